@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds one build tree: scripts/build.sh [main|asan|fuzz] [ninja targets...]
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+kind="${1:-main}"
+shift || true
+case "$kind" in
+  main) dir="$ROOT/build"; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  asan) dir="$ROOT/build-asan"; opts=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DOLVY_SANITIZE=ON -DOLVY_GUI=OFF -DOLVY_BENCH=OFF) ;;
+  fuzz) dir="$ROOT/build-fuzz"; opts=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DOLVY_FUZZ=ON -DOLVY_GUI=OFF -DOLVY_BENCH=OFF -DOLVY_TESTS=OFF) ;;
+  *) echo "usage: $0 [main|asan|fuzz] [targets...]" >&2; exit 2 ;;
+esac
+cmake -S "$ROOT" -B "$dir" -G Ninja "${opts[@]}" >/dev/null
+cmake --build "$dir" -j "$JOBS" ${1:+--target "$@"}

@@ -1,0 +1,171 @@
+#include "core/app/globals.h"
+
+#include <chrono>
+#include <cstring>
+
+QString g_strModelName;
+int g_nRadioKind = 0;
+uint8_t g_byRadioSubType = 0;
+int g_nSignalSystem = 0;
+int g_nFreqNo = 0;
+double g_dMinRxFreq = 0;
+double g_dMaxRxFreq = 0;
+int g_nFirmwareVer = 0;
+uint32_t g_dwIdentFreq = 0;
+int g_nIdentOpt1 = 0;
+int g_nIdentOpt2 = 0;
+int g_nIdentOpt3 = 0;
+int g_nLangBase = 0;
+
+CMachineData* g_pMachineData = nullptr;
+std::atomic<CMainFrame*> g_pMainFrame{nullptr};
+QString g_strStartDir;
+QString g_strFileName;
+QString g_strVersionText;
+INI_CFG* g_pLangInfoIni = nullptr;
+INI_CFG* g_pLangTextIni = nullptr;
+INI_CFG* g_pRepeaterIni = nullptr;
+uint8_t g_b480MFreq = 0;
+uint8_t g_b527MFreq = 0;
+uint8_t g_bAirProtocol = 0;
+uint8_t g_bModified = 0;
+uint8_t g_bNoWriteBack = 0;
+uint8_t g_bFromRadio = 0;
+uint8_t g_bLoadingFromRadio = 0;
+uint8_t g_bRestartOnExit = 0;
+std::atomic<uint8_t> g_bExiting{0};
+int g_nXlsTableType = 4;
+uint8_t g_nMptSystemIndex = 0;
+
+uint32_t g_crPageBack = 0xF1F1F1;
+QString g_strUiFontName;
+double g_dUiFontSize = 0;
+QString g_strDecimalSep;
+QString g_strZeroFreq = QStringLiteral("0.000000");
+
+int g_hDevice = INVALID_DEVICE_HANDLE;
+int g_hReadPipe = INVALID_DEVICE_HANDLE;
+int g_hWritePipe = INVALID_DEVICE_HANDLE;
+uint8_t g_bScsiTransport = 1;
+uint8_t g_nUsbDiskCount = 0;
+std::mutex g_hDeviceMutex;
+AutoResetEvent g_hFrameEvent{true};
+std::recursive_mutex g_csDevice;
+
+#define OLVY_DEFINE_KEYWORD(name, text) char name[KEYWORD_BUFFER_SIZE] = {};
+OLVY_KEYWORDS(OLVY_DEFINE_KEYWORD)
+#undef OLVY_DEFINE_KEYWORD
+
+QStringList g_arrDevicePaths;
+QString g_strDevicePath;
+QString g_strRadioPassword;
+QString g_strInputPassword;
+QStringList g_arrApnInfo;
+QString g_strWifiSsid;
+QString g_strWifiPassword;
+QString g_strMptIdentPrefix;
+QString g_strMptIdentS;
+QString g_strMptIdentG;
+std::vector<uint16_t> g_aMptRangeS;
+std::vector<uint16_t> g_aMptRangeG;
+std::vector<uint32_t> g_BerSamples;
+std::vector<uint32_t> g_BerWindow;
+QString g_strBerLogName;
+QByteArray g_strSnmpCom2Sec;
+QByteArray g_strSnmpAccess;
+QString g_strLoaderRxText;
+
+void AutoResetEvent::Set()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_signalled = true;
+    }
+    m_cv.notify_one();
+}
+
+void AutoResetEvent::Reset()
+{
+    std::lock_guard lock(m_mutex);
+    m_signalled = false;
+}
+
+bool AutoResetEvent::Wait(int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_signalled; }))
+        return false;
+    m_signalled = false;
+    return true;
+}
+
+void FillKeywordBuffers()
+{
+    // The texts are all shorter than the buffers; strncpy pads with zeros.
+#define OLVY_FILL_KEYWORD(name, text)                    \
+    static_assert(sizeof(text) <= KEYWORD_BUFFER_SIZE); \
+    std::strncpy(name, text, KEYWORD_BUFFER_SIZE);
+    OLVY_KEYWORDS(OLVY_FILL_KEYWORD)
+#undef OLVY_FILL_KEYWORD
+}
+
+void resetProgramState()
+{
+    g_strModelName.clear();
+    g_nRadioKind = 0;
+    g_byRadioSubType = 0;
+    g_nSignalSystem = 0;
+    g_nFreqNo = 0;
+    g_dMinRxFreq = 0;
+    g_dMaxRxFreq = 0;
+    g_nFirmwareVer = 0;
+    g_dwIdentFreq = 0;
+    g_nIdentOpt1 = g_nIdentOpt2 = g_nIdentOpt3 = 0;
+    g_nLangBase = 0;
+
+    g_pMachineData = nullptr;  // not owned here; start-up allocates and shut-down deletes it
+    g_pMainFrame = nullptr;
+    g_strStartDir.clear();
+    g_strFileName.clear();
+    g_strVersionText.clear();
+    g_pLangInfoIni = g_pLangTextIni = g_pRepeaterIni = nullptr;
+    g_b480MFreq = g_b527MFreq = g_bAirProtocol = 0;
+    g_bModified = g_bNoWriteBack = g_bFromRadio = g_bLoadingFromRadio = g_bRestartOnExit = 0;
+    g_bExiting = 0;
+    g_nXlsTableType = 4;
+    g_nMptSystemIndex = 0;
+
+    g_crPageBack = 0xF1F1F1;
+    g_strUiFontName.clear();
+    g_dUiFontSize = 0;
+    g_strDecimalSep.clear();
+    g_strZeroFreq = QStringLiteral("0.000000");
+
+    g_hDevice = g_hReadPipe = g_hWritePipe = INVALID_DEVICE_HANDLE;
+    g_bScsiTransport = 1;
+    g_nUsbDiskCount = 0;
+    g_hFrameEvent.Set();
+
+#define OLVY_CLEAR_KEYWORD(name, text) std::memset(name, 0, KEYWORD_BUFFER_SIZE);
+    OLVY_KEYWORDS(OLVY_CLEAR_KEYWORD)
+#undef OLVY_CLEAR_KEYWORD
+
+    g_arrDevicePaths.clear();
+    g_strDevicePath.clear();
+    g_strRadioPassword.clear();
+    g_strInputPassword.clear();
+    g_arrApnInfo.clear();
+    g_strWifiSsid.clear();
+    g_strWifiPassword.clear();
+    g_strMptIdentPrefix.clear();
+    g_strMptIdentS.clear();
+    g_strMptIdentG.clear();
+    g_aMptRangeS.clear();
+    g_aMptRangeG.clear();
+    g_BerSamples.clear();
+    g_BerWindow.clear();
+    g_strBerLogName.clear();
+    g_strSnmpCom2Sec.clear();
+    g_strSnmpAccess.clear();
+    g_strLoaderRxText.clear();
+}

@@ -1,0 +1,3 @@
+#include "core/app/log.h"
+
+Q_LOGGING_CATEGORY(lcOlvy, "olvy")
