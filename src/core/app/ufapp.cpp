@@ -1,0 +1,3 @@
+#include "core/app/ufapp.h"
+
+CUfApp theUf;
