@@ -3,6 +3,7 @@
 // Records are unpacked: one byte per flag, frequencies in MHz, names as NUL-terminated UTF-16.
 // A free record is all 0xFF bytes. Files carry them field by field, never as these structs.
 
+#include <bit>
 #include <cstdint>
 
 constexpr int MAX_CHANNELS = 1024;
@@ -29,17 +30,27 @@ constexpr uint8_t CHANNEL_LIST_DIGITAL = 2;
 constexpr uint8_t CHANNEL_LIST_TRUNK = 3;
 constexpr uint8_t CHANNEL_LIST_DUAL = 4;
 
+// The frequencies of a free record are NaN (0xFF bytes): they compare by their bytes, so that a
+// page comparing its snapshot with the image sees two free records as equal.
+struct CHANNEL_FREQS {
+    double RxFreq; // MHz
+    double TxFreq; // MHz
+    bool operator==(const CHANNEL_FREQS& o) const
+    {
+        return std::bit_cast<uint64_t>(RxFreq) == std::bit_cast<uint64_t>(o.RxFreq) &&
+               std::bit_cast<uint64_t>(TxFreq) == std::bit_cast<uint64_t>(o.TxFreq);
+    }
+};
+
 // One channel; record index = channel number - 1. In use while ChannelNumber is 1..1024.
 // Also the layout of the sixteen test frequencies (ChannelNumber 1..16 there).
-struct CHANNEL_INFO {
+struct CHANNEL_INFO : CHANNEL_FREQS {
     char16_t Name[RECORD_NAME_UNITS];
     uint8_t Kind; // CHANNEL_KIND_*
     uint8_t OptC1;
     uint8_t Bandwidth;
     uint8_t OptC3;
     uint8_t FlagC4;
-    double RxFreq; // MHz
-    double TxFreq; // MHz
     uint8_t OptB1;
     uint8_t OptB2;
     uint8_t OptB3;
@@ -116,6 +127,7 @@ struct CHANNEL_INFO {
     uint8_t PairFlag;
 
     bool isUsed() const { return ChannelNumber >= 1 && ChannelNumber <= MAX_CHANNELS; }
+    bool operator==(const CHANNEL_INFO&) const = default;
 };
 
 // Extra analog signalling of one channel (model VR605 only); in use while ChannelNumber is 1..1024.
@@ -135,6 +147,7 @@ struct CHANNEL_EXT_INFO {
     uint8_t ExtTail[4];             // carried unchanged
 
     bool isUsed() const { return ChannelNumber >= 1 && ChannelNumber <= MAX_CHANNELS; }
+    bool operator==(const CHANNEL_EXT_INFO&) const = default;
 };
 
 // A zone: an ordered selection of channels. InUse 0 = in use, 0xFF = free.
@@ -146,6 +159,7 @@ struct ZONE_INFO {
     uint16_t Channels[MAX_ZONE_CHANNELS];
 
     bool isUsed() const { return InUse == 0; }
+    bool operator==(const ZONE_INFO&) const = default;
 };
 
 struct SCAN_LIST_INFO {
@@ -178,6 +192,7 @@ struct SCAN_LIST_INFO {
     uint8_t InUse; // 0 = in use, 0xFF = free
 
     bool isUsed() const { return InUse == 0; }
+    bool operator==(const SCAN_LIST_INFO&) const = default;
 };
 
 struct ROAM_LIST_INFO {
@@ -191,4 +206,5 @@ struct ROAM_LIST_INFO {
     uint16_t Members[MAX_ROAM_MEMBERS];
 
     bool isUsed() const { return InUse == 0; }
+    bool operator==(const ROAM_LIST_INFO&) const = default;
 };

@@ -29,6 +29,7 @@ struct DIGITAL_CONTACT_INFO {
     uint16_t contactNumber;
 
     bool isUsed() const { return contactNumber >= 1 && contactNumber <= MAX_DIGITAL_CONTACTS; }
+    bool operator==(const DIGITAL_CONTACT_INFO&) const = default;
 };
 
 struct RX_GROUP_LIST_INFO {
@@ -39,6 +40,7 @@ struct RX_GROUP_LIST_INFO {
     uint16_t listNumber;                    // 1..32, record index + 1
 
     bool isUsed() const { return inUse == 0; }
+    bool operator==(const RX_GROUP_LIST_INFO&) const = default;
 };
 
 // PDT group lists, PDT monitor group lists and MPT1327 group lists.
@@ -51,14 +53,17 @@ struct TRUNK_GROUP_LIST_INFO {
     uint8_t listKind;    // monitor and MPT1327 tables only; 0xFF on the PDT group lists
 
     bool isUsed() const { return inUse == 0; }
+    bool operator==(const TRUNK_GROUP_LIST_INFO&) const = default;
 };
 
 struct QUICK_TEXT_INFO {
     char16_t text[71]; // at most 70 characters
+    bool operator==(const QUICK_TEXT_INFO&) const = default;
 };
 
 struct DMR_STATUS_MSG_INFO {
     char16_t text[36]; // at most 35 characters
+    bool operator==(const DMR_STATUS_MSG_INFO&) const = default;
 };
 
 struct TELEMETRY_ENTRY {
@@ -69,12 +74,14 @@ struct TELEMETRY_ENTRY {
     uint16_t contactNumber; // DMR contact 1..512, 0 none
     uint16_t channelNumber; // channel 1..1024, 0 none
     uint8_t reserved2[32];
+    bool operator==(const TELEMETRY_ENTRY&) const = default;
 };
 
 // Stored byte for byte (244 bytes) by its saver, which still packs it field by field.
 struct TELEMETRY_INFO {
     TELEMETRY_ENTRY entries[TELEMETRY_ENTRIES];
     uint32_t enabled; // 0..1
+    bool operator==(const TELEMETRY_INFO&) const = default;
 };
 
 // No page edits it; it only gives the data file the reserved nodes the radio expects.
@@ -83,4 +90,5 @@ struct DMR_RESERVED_AREA {
     uint8_t tables48[3][32][48];
     uint8_t tables688[3][20][688];
     uint8_t table25440[25440];
+    bool operator==(const DMR_RESERVED_AREA&) const = default;
 };

@@ -27,10 +27,12 @@ struct RADIO_IDENT_INFO {
     uint8_t IdentOpt2;
     uint8_t IdentOpt3;
     uint8_t LcdLanguage;
+    bool operator==(const RADIO_IDENT_INFO&) const = default;
 };
 
 // Kept just before the identity block in the image.
 struct GEN_IDENT_EXTRA {
     uint8_t Carried;              // byte 0, carried unchanged
     uint8_t MonitorChannelSelect; // byte 1, selection of the monitor-channel page
+    bool operator==(const GEN_IDENT_EXTRA&) const = default;
 };
