@@ -69,7 +69,7 @@ struct CHANNEL_INFO : CHANNEL_FREQS {
     uint8_t FlagE2;
     uint8_t FlagE3;
     uint8_t FlagE4;   // stored inverted
-    uint8_t ScanList; // 1..256, 0 none
+    uint8_t ScanList; // scan list number, 0 none; a byte cannot name list 256
     uint8_t FlagE5;
     uint8_t FlagE6;
     uint8_t FlagE7;

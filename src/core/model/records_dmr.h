@@ -83,6 +83,7 @@ struct TELEMETRY_INFO {
     uint32_t enabled; // 0..1
     bool operator==(const TELEMETRY_INFO&) const = default;
 };
+static_assert(sizeof(TELEMETRY_INFO) == 244);
 
 // No page edits it; it only gives the data file the reserved nodes the radio expects.
 struct DMR_RESERVED_AREA {
