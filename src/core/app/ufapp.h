@@ -41,6 +41,8 @@ public:
     int DialTextToBcd(const char* text, uint8_t* out, int limit) const;
     void HexTextToFilledBytes(const char* text, uint8_t* out, int size) const;
     QString BytesToHexTextFF(const uint8_t* bytes, int length) const;
+    // The text in the program's 8-bit code page, up to its first NUL, for the JSON writers.
+    std::string ToStdString(const QString& text) const;
 
     // ---- radio identity and model checks (ufapp_identity.cpp) ----
     // Fills the outputs (band only for a known model and band pair) and sets g_nRadioFwNumber.
