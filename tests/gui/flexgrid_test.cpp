@@ -1,5 +1,6 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "testprint.h"
 
 namespace {
 

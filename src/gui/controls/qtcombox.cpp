@@ -9,6 +9,7 @@ CQtCombox::CQtCombox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr); // completion would put list entries into a code being typed
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { OnEditChange(); });
 }
 
