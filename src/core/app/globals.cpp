@@ -16,6 +16,7 @@ int g_nIdentOpt1 = 0;
 int g_nIdentOpt2 = 0;
 int g_nIdentOpt3 = 0;
 int g_nLangBase = 0;
+int g_nRadioFwNumber = 0;
 
 CMachineData* g_pMachineData = nullptr;
 std::atomic<CMainFrame*> g_pMainFrame{nullptr};
@@ -122,6 +123,7 @@ void resetProgramState()
     g_dwIdentFreq = 0;
     g_nIdentOpt1 = g_nIdentOpt2 = g_nIdentOpt3 = 0;
     g_nLangBase = 0;
+    g_nRadioFwNumber = 0;
 
     g_pMachineData = nullptr;  // not owned here; start-up allocates and shut-down deletes it
     g_pMainFrame = nullptr;

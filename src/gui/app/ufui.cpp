@@ -6,9 +6,13 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subspin.h"
 #include "gui/frame/mainframe.h"
+#include "platform/pathnocase.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +21,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QSpinBox>
 
 CUfUi theUi;
@@ -65,6 +72,11 @@ void CUfUi::ShowMessage(const QString& text)
     box.exec();
 }
 
+void CUfUi::ShowMessage(int textNumber)
+{
+    ShowMessage(theUf.LoadLangString(textNumber));
+}
+
 int CUfUi::SelectComboByData(QComboBox* combo, int value)
 {
     if (!combo)
@@ -106,6 +118,45 @@ int CUfUi::DeleteListItemByData(QListWidget* list, int value)
     return list->count();
 }
 
+void CUfUi::FillNumberCombo(QComboBox* combo, int firstTextNumber, bool addFirst, int count, int dataOffset)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    if (addFirst)
+        combo->addItem(theUf.LoadLangString(firstTextNumber), 0);
+    for (int i = 1; i <= count; ++i)
+        combo->addItem(QString::number(i), combo->count() + dataOffset);
+}
+
+void CUfUi::FillNumberedTextCombo(QComboBox* combo, int firstTextNumber, bool addFirst, int itemTextNumber,
+                                  int count, int dataOffset)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    if (addFirst)
+        combo->addItem(theUf.LoadLangString(firstTextNumber), 0);
+    const QString itemText = theUf.LoadLangString(itemTextNumber);
+    for (int i = 1; i <= count; ++i)
+        combo->addItem(itemText + u' ' + QString::number(i), combo->count() + dataOffset);
+}
+
+void CUfUi::FillComboFromLangList(QComboBox* combo, int textNumber)
+{
+    if (!combo)
+        return;
+    const QStringList items = SplitLangList(theUf.LoadLangString(textNumber), DecimalSep());
+    combo->clear();
+    for (int i = 0; i < items.size(); ++i)
+        combo->addItem(items.at(i), i);
+}
+
+QString CUfUi::GetCheckStateText(int checkState)
+{
+    return checkState == 1 ? theUf.LoadLangString(90003) : theUf.LoadLangString(90004);
+}
+
 QStringList CUfUi::SplitLangList(const QString& list, QChar sep) const
 {
     QStringList items;
@@ -145,6 +196,57 @@ void CUfUi::ApplyUiFont(QWidget* parent)
     const auto children = parent->findChildren<QWidget*>();
     for (QWidget* w : children)
         w->setFont(g_fontUi);
+}
+
+QString CUfUi::HelpBook() const
+{
+    const bool chinese = g_nLangBase == 100000;
+    if (g_strModelName == u"RQT6210")
+        return chinese ? QStringLiteral("RepeaterCn") : QStringLiteral("RepeaterEn");
+    return chinese ? QStringLiteral("HelpCn") : QStringLiteral("HelpEn");
+}
+
+bool CUfUi::ShowHelpTopic(const QString& topic)
+{
+    // Topics are relative paths inside the book; one that climbs out of it is no topic.
+    const QString clean = QDir::cleanPath(QString(topic).replace(u'\\', u'/'));
+    const QString book = QStringLiteral("help/") + HelpBook();
+    QString page;
+    if (!clean.isEmpty() && !clean.startsWith(QStringLiteral("..")) && !QDir::isAbsolutePath(clean))
+        page = platform::resolvePathNoCase(g_strStartDir, book + u'/' + clean);
+    if (page.isEmpty() || !QFileInfo(page).isFile())
+        page = platform::resolvePathNoCase(g_strStartDir, book + QStringLiteral("/index.html"));
+    if (!QFileInfo(page).isFile()) {
+        ShowMessage(theUf.LoadLangString(99001));
+        return false;
+    }
+    const QUrl url = QUrl::fromLocalFile(page);
+    return m_urlOpener ? m_urlOpener(url) : QDesktopServices::openUrl(url);
+}
+
+bool CUfUi::PrintGridPage()
+{
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        ShowMessage(theUf.LoadLangString(225));
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (!printer.isValid()) {
+        ShowMessage(theUf.LoadLangString(225));
+        return false;
+    }
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    if (m_gridPrinter)
+        m_gridPrinter(&printer);
+    return true;
 }
 
 int CUfUi::GetMenuIndexShift()
@@ -298,7 +400,7 @@ int CUfUi::GridFindFreeNumber(CFlexGrid* grid, int column, int base)
 
 QChar CUfUi::DecimalSep() const
 {
-    return g_strDecimalSep.isEmpty() ? QChar(u'.') : g_strDecimalSep.at(0);
+    return g_strDecimalSep.isEmpty() ? theUf.GetDecimalSeparator() : g_strDecimalSep.at(0);
 }
 
 void CUfUi::CheckEditRange(QLineEdit* edit, CSubSpin* spin, int mode)

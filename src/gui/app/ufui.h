@@ -55,10 +55,12 @@ public:
     // Opens the topic in the shipped HTML help of the current language (help/<book>/<topic> in
     // the start directory); says so when the help is not installed. True when a page was opened.
     bool ShowHelpTopic(const QString& topic);
-    QString HelpBookDir() const;
+    // The help book of the current language and model (HelpEn, HelpCn, RepeaterEn, RepeaterCn).
+    QString HelpBook() const;
     void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
-    // The print command of the grid pages: the user picks a printer; A4 portrait; the page's
-    // printer (set by the page that is active) draws. No printer: text 225.
+    // The print command of the grid pages: the user picks a printer, which is set to A4 portrait,
+    // and the grid page printer (installed by the print layout of the active page) draws on it.
+    // Without a printer the user is told (text 225) and nothing is printed.
     bool PrintGridPage();
     void SetGridPagePrinter(std::function<void(QPrinter*)> printer) { m_gridPrinter = std::move(printer); }
     int GetMenuIndexShift();

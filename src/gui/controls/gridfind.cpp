@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kCaptionText = 90053;
 constexpr int kFilteredRowHeight = 21;
 constexpr int kNarrowColumn = 25;
 
@@ -84,7 +83,7 @@ void CGridFind::createFilterRow()
         });
         m_edits.push_back(edit);
     }
-    m_caption = new QLabel(theUf.LoadLangString(kCaptionText), m_page);
+    m_caption = new QLabel(theUf.LoadLangString(90053), m_page);
     m_caption->setObjectName(QString::number(kCaptionId));
     m_caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, &CGridFind::Relayout);
