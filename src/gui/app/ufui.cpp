@@ -1,6 +1,7 @@
 #include "gui/app/ufui.h"
 
 #include "core/app/globals.h"
+#include "core/app/log.h"
 #include "core/app/ufapp.h"
 #include "gui/app/uiglobals.h"
 #include "gui/controls/flexgrid.h"
@@ -226,6 +227,10 @@ bool CUfUi::ShowHelpTopic(const QString& topic)
 
 bool CUfUi::PrintGridPage()
 {
+    if (!m_gridPrinter) {
+        qCWarning(lcOlvy) << "print: no grid page layout is installed";
+        return false;
+    }
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         ShowMessage(theUf.LoadLangString(225));
         return false;
@@ -244,8 +249,7 @@ bool CUfUi::PrintGridPage()
     }
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
-    if (m_gridPrinter)
-        m_gridPrinter(&printer);
+    m_gridPrinter(&printer);
     return true;
 }
 
