@@ -17,6 +17,9 @@ int g_nIdentOpt2 = 0;
 int g_nIdentOpt3 = 0;
 int g_nLangBase = 0;
 
+uint8_t g_byLcdLanguage = 0;
+int g_nMaxChannels = 1024;
+
 CMachineData* g_pMachineData = nullptr;
 std::atomic<CMainFrame*> g_pMainFrame{nullptr};
 QString g_strStartDir;
@@ -102,8 +105,8 @@ bool AutoResetEvent::Wait(int timeoutMs)
 void FillKeywordBuffers()
 {
     // The texts are all shorter than the buffers; strncpy pads with zeros.
-#define OLVY_FILL_KEYWORD(name, text)                    \
-    static_assert(sizeof(text) <= KEYWORD_BUFFER_SIZE); \
+#define OLVY_FILL_KEYWORD(name, text)                                                                        \
+    static_assert(sizeof(text) <= KEYWORD_BUFFER_SIZE);                                                      \
     std::strncpy(name, text, KEYWORD_BUFFER_SIZE);
     OLVY_KEYWORDS(OLVY_FILL_KEYWORD)
 #undef OLVY_FILL_KEYWORD
@@ -122,8 +125,10 @@ void resetProgramState()
     g_dwIdentFreq = 0;
     g_nIdentOpt1 = g_nIdentOpt2 = g_nIdentOpt3 = 0;
     g_nLangBase = 0;
+    g_byLcdLanguage = 0;
+    g_nMaxChannels = 1024;
 
-    g_pMachineData = nullptr;  // not owned here; start-up allocates and shut-down deletes it
+    g_pMachineData = nullptr; // not owned here; start-up allocates and shut-down deletes it
     g_pMainFrame = nullptr;
     g_strStartDir.clear();
     g_strFileName.clear();
