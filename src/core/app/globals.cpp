@@ -105,8 +105,8 @@ bool AutoResetEvent::Wait(int timeoutMs)
 void FillKeywordBuffers()
 {
     // The texts are all shorter than the buffers; strncpy pads with zeros.
-#define OLVY_FILL_KEYWORD(name, text)                                                                        \
-    static_assert(sizeof(text) <= KEYWORD_BUFFER_SIZE);                                                      \
+#define OLVY_FILL_KEYWORD(name, text)                    \
+    static_assert(sizeof(text) <= KEYWORD_BUFFER_SIZE); \
     std::strncpy(name, text, KEYWORD_BUFFER_SIZE);
     OLVY_KEYWORDS(OLVY_FILL_KEYWORD)
 #undef OLVY_FILL_KEYWORD
@@ -128,7 +128,7 @@ void resetProgramState()
     g_byLcdLanguage = 0;
     g_nMaxChannels = 1024;
 
-    g_pMachineData = nullptr; // not owned here; start-up allocates and shut-down deletes it
+    g_pMachineData = nullptr;  // not owned here; start-up allocates and shut-down deletes it
     g_pMainFrame = nullptr;
     g_strStartDir.clear();
     g_strFileName.clear();
