@@ -15,6 +15,78 @@ public:
     // ---- language texts (base_lang.cpp) ----
 
     // ---- bits, numbers and texts (base_convert.cpp) ----
+    // Bit 0 is the least significant bit; a field (low, count) covers bits low .. low + count - 1.
+    // Hex texts are upper case, two digits per byte; binary texts are most significant bit first.
+    // Invalid input gives 0 or the empty text; nothing here reports an error.
+
+    int GetBit(uint8_t value, int bit) const;
+    int GetByteBit(uint8_t value, int bit) const;
+    uint8_t* SetBit(uint8_t* byte, int bit, int on) const;
+    int GetBits(const uint8_t* byte, int low, int count) const;
+    void SetBits(uint8_t* byte, int low, int count, int value) const;
+    QString GetBitsText(uint8_t value, int low, int count) const;
+    // The field of the number written in hex (as many bits as 4 x digits).
+    QString GetBitFieldText(const QString& hex, int low, int count) const;
+    // The number with its field replaced by the last count digits of bin, in as many hex digits.
+    QString SetBitFieldText(const QString& hex, int low, int count, const QString& bin) const;
+
+    int HexCharToValue(QChar c) const;
+    // strtoul rules with a 32-bit unsigned long.
+    uint32_t HexTextToInt(const QString& text) const;
+    uint32_t BinTextToInt(const QString& text) const;
+    QString IntToHexText(int value) const;
+    // value taken as unsigned 32 bits.
+    QString IntToHexTextWidth(int value, int bytes) const;
+    QString IntToBinText(int value, int width) const;
+    QString HexTextToBinText(const QString& hex) const;
+    QString BinTextToHexText(const QString& bin) const;
+    // Writes at most capacity bytes; *count receives the number written.
+    void HexTextToBytes(const QString& hex, uint8_t* buffer, int capacity, int* count) const;
+    // The pair at text position i goes to buffer[offset + i / 2]; bytes outside the buffer are skipped.
+    void HexTextToBytesAt(uint8_t* buffer, int capacity, int offset, const QString& hex) const;
+    QString BytesToHexText(const uint8_t* bytes, int length) const;
+    bool IsNumberText(const QString& text) const;
+    bool HasOnlyDigits(const QString& text) const;
+    QString TrimText(const QString& text) const;
+    QString RepeatText(const QString& unit, int length) const;
+    QString UniqueChars(const QString& text) const;
+    // Field n (from 1) of a comma-separated line.
+    QString GetCsvField(const QString& line, int n) const;
+
+    // 8-bit text is the program's code page (codepage.h).
+    QString AnsiToWide(const QByteArray& text) const;
+    QByteArray WideToAnsi(const QString& text) const;
+    // Fixed text fields end at their first 0 or all-ones unit/byte.
+    QString WideFieldToString(const char16_t* field, int sizeBytes) const;
+    // Drops a double-byte character cut off at the end of the field.
+    QByteArray AnsiFieldToString(const uint8_t* field, int size) const;
+    QByteArray AnsiFieldToString(const char* field, int size) const
+    {
+        return AnsiFieldToString(reinterpret_cast<const uint8_t*>(field), size);
+    }
+    // Fill the field with 0xFF, then the text; no terminator when it fills the field. A text that
+    // does not fit is cut before the character that would be split.
+    void AnsiToWideBuffer(char16_t* field, int sizeBytes, const QByteArray& text) const;
+    void AnsiToByteBuffer(uint8_t* field, int size, const QByteArray& text) const;
+    void AnsiToByteBuffer(char* field, int size, const QByteArray& text) const
+    {
+        AnsiToByteBuffer(reinterpret_cast<uint8_t*>(field), size, text);
+    }
+    // Numbers are shown and parsed in the C locale: always '.'.
+    QChar GetDecimalSeparator() const;
+    // The old Windows version code; there is no Windows here, so 0 ("other version").
+    int GetOsVersionCode() const;
 
     // ---- files (base_files.cpp) ----
+    // Writers go through a temporary file in the same folder, so a failed write keeps the old
+    // file. Readers read regular files only and never write past the caller's capacity.
+
+    // FF FE and the text as UTF-16LE, no terminator. false when the file cannot be written.
+    bool WriteUnicodeTextFile(const QString& path, const QString& text) const;
+    // size, or -1 when the file cannot be written.
+    int WriteBinaryFile(const QString& path, const void* data, int size) const;
+    // Bytes placed in the buffer (at most capacity), or -1 when the file cannot be opened.
+    int ReadBinaryFile(const QString& path, void* buffer, int capacity) const;
+    // The file size, or -1 (hex then empty).
+    int ReadFileAsHexText(const QString& path, QString& hex) const;
 };

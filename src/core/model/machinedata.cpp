@@ -31,7 +31,7 @@ uint16_t lastId(const char* path)
 } // namespace
 
 // Value-initialised, so no byte of a fresh image is indeterminate before its defaults or a load.
-CMachineData::CMachineData() : CMachineTables(), m_radioInfo() {}
+CMachineData::CMachineData() : CMachineTables() {}
 CMachineData::~CMachineData() = default;
 
 // ---- node routines ----
@@ -141,7 +141,14 @@ void CMachineData::InitAllDefaults()
 
 void CMachineData::InitPocDevice()
 {
-    m_pocDeviceInfo.InitDefaults();
+    POC_DEVICE_INFO& poc = m_pocDevice;
+    poc.IMEI_1 = poc.IMEI_2 = QStringLiteral("1111111111111111");
+    poc.WIFIMAC = poc.BluetoothMAC = QStringLiteral("AA-BB_CC-DD-EE-FF");
+    const uint32_t address = (192u << 24) | (168u << 16) | (1u << 8) | 100u; // 192.168.1.100
+    poc.BusinessIP = poc.NetworkIP = poc.RemoveIP = poc.LogIP = address;
+    poc.BusinessPort = poc.NetworkPort = poc.RemovePort = poc.LogPort = 2301;
+    poc.Account = QStringLiteral("Admin");
+    poc.Password.clear();
 }
 
 bool CMachineData::LoadDataFile(const QString& path)
@@ -164,7 +171,8 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes)
     if (!RecFileCheckTree(&file))
         return false;
     const ModelState saved = ModelState::Capture();
-    auto work = std::make_unique<CMachineData>(*this);
+    auto work = std::make_unique<CMachineData>();
+    *work = *this;
     work->m_pFile = &file;
     const bool ok = work->LoadImage();
     work->m_pFile = nullptr;
@@ -172,7 +180,7 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes)
         saved.Restore();
         return false;
     }
-    *this = std::move(*work);
+    *this = *work;
     return true;
 }
 
@@ -294,25 +302,25 @@ bool CMachineData::SaveOrderLists(uint32_t node)
         };
         switch (list.id) {
         case 1:
-            putWords(m_wDigitalContactOrder, MAX_DIGITAL_CONTACTS);
+            putWords(m_digitalContactOrder, MAX_DIGITAL_CONTACTS);
             break;
         case 4:
-            putWords(m_wDmrStatusMsgOrder, MAX_DMR_STATUS_MSGS);
+            putWords(m_dmrStatusOrder, MAX_DMR_STATUS_MSGS);
             break;
         case 6:
-            data = QByteArray(reinterpret_cast<const char*>(m_byEncryptKeyOrder), MAX_ENCRYPT_KEYS);
+            data = QByteArray(reinterpret_cast<const char*>(m_encryptKeyOrder), MAX_ENCRYPT_KEYS);
             break;
         case 5:
-            putWords(m_wFiveToneContactOrder, MAX_FIVE_TONE_CONTACTS);
+            putWords(m_fiveToneContactOrder, MAX_FIVE_TONE_CONTACTS);
             break;
         case 2:
-            putWords(m_wTwoToneContactOrder, MAX_TWO_TONE_CONTACTS);
+            putWords(m_twoToneContactOrder, MAX_TWO_TONE_CONTACTS);
             break;
         case 3:
-            putWords(m_wMdcContactOrder, MAX_MDC_CONTACTS);
+            putWords(m_mdcContactOrder, MAX_MDC_CONTACTS);
             break;
         case 12:
-            putWords(m_wPdtContactOrder, MAX_PDT_CONTACTS);
+            putWords(m_pdtContactOrder, MAX_PDT_CONTACTS);
             break;
         }
         if (!AppendDataNode(node, list.id, data.constData(), uint16_t(data.size())))
@@ -332,9 +340,9 @@ bool CMachineData::LoadOrderLists()
         if (list.id == 6) {
             uint8_t buffer[MAX_ENCRYPT_KEYS];
             std::memset(buffer, 0xFF, sizeof buffer);
-            std::memset(m_byEncryptKeyOrder, 0xFF, sizeof m_byEncryptKeyOrder);
+            std::memset(m_encryptKeyOrder, 0xFF, sizeof m_encryptKeyOrder);
             if (ReadNodeAt(path.constData(), buffer, sizeof buffer) >= 30)
-                std::memcpy(m_byEncryptKeyOrder, buffer, sizeof buffer);
+                std::memcpy(m_encryptKeyOrder, buffer, sizeof buffer);
             continue;
         }
         auto takeWords = [&](uint16_t* words, int count) {
@@ -347,22 +355,22 @@ bool CMachineData::LoadOrderLists()
         };
         switch (list.id) {
         case 1:
-            takeWords(m_wDigitalContactOrder, MAX_DIGITAL_CONTACTS);
+            takeWords(m_digitalContactOrder, MAX_DIGITAL_CONTACTS);
             break;
         case 4:
-            takeWords(m_wDmrStatusMsgOrder, MAX_DMR_STATUS_MSGS);
+            takeWords(m_dmrStatusOrder, MAX_DMR_STATUS_MSGS);
             break;
         case 5:
-            takeWords(m_wFiveToneContactOrder, MAX_FIVE_TONE_CONTACTS);
+            takeWords(m_fiveToneContactOrder, MAX_FIVE_TONE_CONTACTS);
             break;
         case 2:
-            takeWords(m_wTwoToneContactOrder, MAX_TWO_TONE_CONTACTS);
+            takeWords(m_twoToneContactOrder, MAX_TWO_TONE_CONTACTS);
             break;
         case 3:
-            takeWords(m_wMdcContactOrder, MAX_MDC_CONTACTS);
+            takeWords(m_mdcContactOrder, MAX_MDC_CONTACTS);
             break;
         case 12:
-            takeWords(m_wPdtContactOrder, MAX_PDT_CONTACTS);
+            takeWords(m_pdtContactOrder, MAX_PDT_CONTACTS);
             break;
         }
     }

@@ -11,12 +11,11 @@
 
 #include "core/model/csvtable.h"
 #include "core/model/machinetables.h"
-#include "core/model/pocdeviceinfo.h"
-#include "core/model/radioidentinfo.h"
 #include "core/model/recfile.h"
 
 // The program's own version text, written into every saved identity block.
 inline constexpr char16_t PROGRAM_VERSION_TEXT[] = u"V3.37";
+constexpr int IDENT_NODE_SIZE = 256; // data bytes of node /1
 // Version number x 100 when a version text gives none.
 constexpr int DEFAULT_FIRMWARE_VER = 155;
 
@@ -119,10 +118,9 @@ class CMachineData : public CMachineTables {
 public:
     CMachineData();
     ~CMachineData();
-    CMachineData(const CMachineData&) = default;
+    // Several megabytes: allocate on the heap; copy by assignment into another heap object.
+    CMachineData(const CMachineData&) = delete;
     CMachineData& operator=(const CMachineData&) = default;
-    CMachineData(CMachineData&&) = default;
-    CMachineData& operator=(CMachineData&&) = default;
 
     // ---- load and save cycle (machinedata.cpp) ----
     void InitAllDefaults();
@@ -195,9 +193,6 @@ public:
 public:
     CsvTable m_csvTable;
     RecFile* m_pFile = nullptr; // the file of the load or save in progress
-    POC_DEVICE_INFO m_pocDeviceInfo;
-    RADIO_IDENT_INFO m_radioInfo;
-    DDA_TEMPLATE_INFO m_ddaTemplateInfo;
 
     void InitPocDevice();
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/app/clock.h"
+#include "core/app/codepage.h"
 #include "core/app/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelgroups.h"
@@ -74,7 +75,7 @@ int CMachineData::ParseFirmwareVersion(const QString& versionText)
 
 void CMachineData::InitRadioInfo()
 {
-    RADIO_IDENT_INFO& info = m_radioInfo;
+    RADIO_IDENT_INFO& info = m_radioIdent;
     std::memset(&info, 0xFF, sizeof info);
     setText(info.ModelName, g_strModelName);
     info.BandLowMHz = uint16_t(g_dMinRxFreq);
@@ -110,7 +111,7 @@ bool CMachineData::ReadRadioInfo()
     if (RecFileReadData(m_pFile, node, d, IDENT_NODE_SIZE) != IDENT_NODE_SIZE)
         return false;
 
-    RADIO_IDENT_INFO& info = m_radioInfo;
+    RADIO_IDENT_INFO& info = m_radioIdent;
     takeUnits(info.ModelName, d, 16);
     g_strModelName = textOf(info.ModelName, 16);
     info.BandLowMHz = uint16_t(d[32] | (d[33] << 8));
@@ -153,7 +154,7 @@ bool CMachineData::ReadRadioInfo()
         ++len8;
     if (len8 == 10) {
         std::fill(std::begin(info.RadioCodeText), std::end(info.RadioCodeText), char16_t(0xFFFF));
-        const QString code = QString::fromLatin1(reinterpret_cast<const char*>(d + 240), 10);
+        const QString code = olvy::gbkToUnicode(reinterpret_cast<const char*>(d + 240), 10);
         setText(info.RadioCodeText, code);
     } else {
         takeUnits(info.RadioCodeText, d + 240, 8);
@@ -163,7 +164,7 @@ bool CMachineData::ReadRadioInfo()
 
 bool CMachineData::WriteRadioInfo(uint32_t root)
 {
-    RADIO_IDENT_INFO& info = m_radioInfo;
+    RADIO_IDENT_INFO& info = m_radioIdent;
     info.FormatMark = 1;
     setText(info.VersionText, QString::fromUtf16(PROGRAM_VERSION_TEXT));
 
@@ -199,8 +200,8 @@ bool CMachineData::WriteRadioInfo(uint32_t root)
 
 void CMachineData::InitIdentityExtra()
 {
-    m_genIdentExtra.Reserved = 0;
-    m_genIdentExtra.MonitorChannel = 0;
+    m_identExtra.Carried = 0;
+    m_identExtra.MonitorChannelSelect = 0;
 }
 
 bool CMachineData::LoadIdentityExtra()
@@ -213,8 +214,8 @@ bool CMachineData::LoadIdentityExtra()
     }
     if (n < int(sizeof d))
         return false;
-    m_genIdentExtra.Reserved = d[0];
-    m_genIdentExtra.MonitorChannel = d[1];
+    m_identExtra.Carried = d[0];
+    m_identExtra.MonitorChannelSelect = d[1];
     return true;
 }
 
@@ -222,16 +223,16 @@ bool CMachineData::SaveIdentityExtra(uint32_t parent)
 {
     uint8_t d[32];
     std::memset(d, 0xFF, sizeof d);
-    d[0] = m_genIdentExtra.Reserved;
-    d[1] = m_genIdentExtra.MonitorChannel;
+    d[0] = m_identExtra.Carried;
+    d[1] = m_identExtra.MonitorChannelSelect;
     return AppendDataNode(parent, 19, d, sizeof d) != 0;
 }
 
 void CMachineData::StampProgrammingTime()
 {
     const QByteArray stamp = olvy::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
-    std::memcpy(m_radioInfo.ProgramTime, stamp.constData(), 14);
-    m_radioInfo.ProgramTime[14] = 0;
+    std::memcpy(m_radioIdent.ProgramTime, stamp.constData(), 14);
+    m_radioIdent.ProgramTime[14] = 0;
 }
 
 void CMachineData::SetTransferImageLength(QByteArray& image)

@@ -32,11 +32,11 @@ TEST(IdentityBlock, SubTypeByteSetsSubTypeAndSignallingSet)
         SetModelState(QStringLiteral("VR615"), 0x04);
         QByteArray file = BuildFile();
         file[IDENT_DATA + 37] = char(c.byte37);
-        CMachineData image;
-        ASSERT_TRUE(image.LoadDataBytes(file));
+        auto image = std::make_unique<CMachineData>();
+        ASSERT_TRUE(image->LoadDataBytes(file));
         EXPECT_EQ(g_byRadioSubType, c.subType) << int(c.byte37);
         EXPECT_EQ(g_nSignalSystem, c.signalSystem) << int(c.byte37);
-        EXPECT_EQ(image.m_radioInfo.SignalSystem, c.signalSystem);
+        EXPECT_EQ(image->m_radioIdent.SignalSystem, c.signalSystem);
     }
 }
 
@@ -63,8 +63,8 @@ TEST(IdentityBlock, LoadSetsTheModelStateFromTheFile)
     file[IDENT_DATA + 68] = 7;
 
     SetModelState(QStringLiteral("VR405"), 0x02);
-    CMachineData image;
-    ASSERT_TRUE(image.LoadDataBytes(file));
+    auto image = std::make_unique<CMachineData>();
+    ASSERT_TRUE(image->LoadDataBytes(file));
     EXPECT_EQ(g_strModelName, QStringLiteral("VB520"));
     EXPECT_EQ(g_nRadioKind, 1) << "from the model name, not the file";
     EXPECT_EQ(g_nFirmwareVer, 242);
@@ -74,11 +74,11 @@ TEST(IdentityBlock, LoadSetsTheModelStateFromTheFile)
     EXPECT_EQ(g_nIdentOpt1, 0);
     EXPECT_EQ(g_nIdentOpt2, 1);
     EXPECT_EQ(g_byLcdLanguage, 7);
-    EXPECT_EQ(image.m_radioInfo.OptionBitsA, 1);
-    EXPECT_EQ(image.m_radioInfo.OptionBitsB, 3);
-    for (uint8_t flag : image.m_radioInfo.EnableFlags)
+    EXPECT_EQ(image->m_radioIdent.OptionBitsA, 1);
+    EXPECT_EQ(image->m_radioIdent.OptionBitsB, 3);
+    for (uint8_t flag : image->m_radioIdent.EnableFlags)
         EXPECT_EQ(flag, 1);
-    EXPECT_EQ(uint8_t(IdentData(SavedBytes(image))[46]), 0x7F);
+    EXPECT_EQ(uint8_t(IdentData(SavedBytes(*image))[46]), 0x7F);
     EXPECT_EQ(g_nFirmwareVer, 242) << "saving does not change the version number";
 }
 
@@ -110,7 +110,7 @@ TEST(IdentityBlock, Vs300IsWrittenAsVb520)
     auto image = DefaultImage(QStringLiteral("VS300"), 0x04);
     const QByteArray d = IdentData(SavedBytes(*image));
     EXPECT_EQ(d.left(12), QByteArray("V\0B\0005\0002\0000\0\0\0", 12));
-    EXPECT_EQ(Text16(image->m_radioInfo.ModelName), QStringLiteral("VS300"));
+    EXPECT_EQ(Text16(image->m_radioIdent.ModelName), QStringLiteral("VS300"));
 }
 
 TEST(IdentityBlock, RadioCodeTextHasTwoForms)
@@ -118,18 +118,18 @@ TEST(IdentityBlock, RadioCodeTextHasTwoForms)
     SetModelState(QStringLiteral("VR615"), 0x04);
     QByteArray tenDigits = BuildFile();
     tenDigits.replace(IDENT_DATA + 240, 16, QByteArray(QByteArray("0123456789") + QByteArray(6, char(0xFF))));
-    CMachineData image;
-    ASSERT_TRUE(image.LoadDataBytes(tenDigits));
-    EXPECT_EQ(Text16(image.m_radioInfo.RadioCodeText), QStringLiteral("0123456789"));
-    EXPECT_EQ(IdentData(SavedBytes(image)).mid(240, 16),
+    auto image = std::make_unique<CMachineData>();
+    ASSERT_TRUE(image->LoadDataBytes(tenDigits));
+    EXPECT_EQ(Text16(image->m_radioIdent.RadioCodeText), QStringLiteral("0123456789"));
+    EXPECT_EQ(IdentData(SavedBytes(*image)).mid(240, 16),
               QByteArray("0\0001\0002\0003\0004\0005\0006\0007\0", 16))
         << "only 8 characters fit back";
 
     QByteArray fiveDigits = BuildFile();
     fiveDigits.replace(IDENT_DATA + 240, 16, QByteArray(QByteArray("12345") + QByteArray(11, char(0xFF))));
-    ASSERT_TRUE(image.LoadDataBytes(fiveDigits));
-    EXPECT_EQ(image.m_radioInfo.RadioCodeText[0], char16_t(0x3231));
-    EXPECT_EQ(image.m_radioInfo.RadioCodeText[2], char16_t(0xFF35));
+    ASSERT_TRUE(image->LoadDataBytes(fiveDigits));
+    EXPECT_EQ(image->m_radioIdent.RadioCodeText[0], char16_t(0x3231));
+    EXPECT_EQ(image->m_radioIdent.RadioCodeText[2], char16_t(0xFF35));
 }
 
 TEST(IdentityBlock, ShortOrMissingIdentityNode)
@@ -152,7 +152,7 @@ TEST(IdentityBlock, ShortOrMissingIdentityNode)
     RecFileAppendNode(&bare, 0, 0, 0, 4, 35);
     g_dwIdentFreq = 1;
     ASSERT_TRUE(image->LoadDataBytes(bare.bytes));
-    EXPECT_EQ(image->m_radioInfo.IdentFreq, 1u);
+    EXPECT_EQ(image->m_radioIdent.IdentFreq, 1u);
     EXPECT_EQ(g_nFirmwareVer, 337);
 }
 
@@ -160,7 +160,7 @@ TEST(IdentityBlock, IdentityExtraBytes)
 {
     SetModelState(QStringLiteral("VR615"), 0x04);
     const QByteArray file = BuildFile([&](CMachineData& w, uint32_t root) {
-        w.m_genIdentExtra = {5, 6};
+        w.m_identExtra = {5, 6};
         const uint32_t n2 = RecFileAppendNode(w.m_pFile, root, NODE_LINK_CHILD, 2, 0, 8);
         const uint32_t n21 = RecFileAppendNode(w.m_pFile, n2, NODE_LINK_CHILD, 1, 0, 25);
         EXPECT_TRUE(w.SaveIdentityExtra(n21));
@@ -171,16 +171,16 @@ TEST(IdentityBlock, IdentityExtraBytes)
     ASSERT_EQ(RecFileReadData(&f, RecFileFindNode(&f, "/2/1/19"), d, 32), 32);
     EXPECT_EQ(QByteArray(d, 32), QByteArray("\x05\x06") + QByteArray(30, char(0xFF)));
 
-    CMachineData image;
-    image.m_genIdentExtra = {9, 9};
-    ASSERT_TRUE(image.LoadDataBytes(file));
-    EXPECT_EQ(image.m_genIdentExtra.MonitorChannel, 6);
+    auto image = std::make_unique<CMachineData>();
+    image->m_identExtra = {9, 9};
+    ASSERT_TRUE(image->LoadDataBytes(file));
+    EXPECT_EQ(image->m_identExtra.MonitorChannelSelect, 6);
 
     QByteArray old = file; // version 1.60 and older do not carry the bytes
     PutText16(old, IDENT_DATA + 80, u"V1.60");
-    ASSERT_TRUE(image.LoadDataBytes(old));
-    EXPECT_EQ(image.m_genIdentExtra.Reserved, 0);
-    EXPECT_EQ(image.m_genIdentExtra.MonitorChannel, 0);
+    ASSERT_TRUE(image->LoadDataBytes(old));
+    EXPECT_EQ(image->m_identExtra.Carried, 0);
+    EXPECT_EQ(image->m_identExtra.MonitorChannelSelect, 0);
 }
 
 TEST(TransferImage, LengthAndChecksums)

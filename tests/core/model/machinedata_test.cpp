@@ -17,16 +17,16 @@ const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
 void FillOrderLists(CMachineData& image, uint16_t base)
 {
     for (int i = 0; i < MAX_DIGITAL_CONTACTS; ++i)
-        image.m_wDigitalContactOrder[i] = uint16_t(base + i);
+        image.m_digitalContactOrder[i] = uint16_t(base + i);
     for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i)
-        image.m_wDmrStatusMsgOrder[i] = uint16_t(base + 2 * i);
+        image.m_dmrStatusOrder[i] = uint16_t(base + 2 * i);
     for (int i = 0; i < MAX_TWO_TONE_CONTACTS; ++i)
-        image.m_wTwoToneContactOrder[i] = image.m_wFiveToneContactOrder[i] = image.m_wMdcContactOrder[i] =
+        image.m_twoToneContactOrder[i] = image.m_fiveToneContactOrder[i] = image.m_mdcContactOrder[i] =
             uint16_t(base + 3 * i);
     for (int i = 0; i < MAX_PDT_CONTACTS; ++i)
-        image.m_wPdtContactOrder[i] = uint16_t(base + 5 * i);
+        image.m_pdtContactOrder[i] = uint16_t(base + 5 * i);
     for (int i = 0; i < MAX_ENCRYPT_KEYS; ++i)
-        image.m_byEncryptKeyOrder[i] = uint8_t(base + i);
+        image.m_encryptKeyOrder[i] = uint8_t(base + i);
 }
 
 bool AllFF(const void* p, size_t n)
@@ -55,11 +55,11 @@ TEST(MachineDataCycle, EveryModelAndSubTypeSavesLoadsAndSavesTheSameBytes)
             ASSERT_GT(first.size(), 28 + 24 + 256);
 
             SetModelState(QStringLiteral("VR405"), 0x02); // the file must bring its own model state
-            CMachineData loaded;
-            ASSERT_TRUE(loaded.LoadDataBytes(first));
+            auto loaded = std::make_unique<CMachineData>();
+            ASSERT_TRUE(loaded->LoadDataBytes(first));
             EXPECT_EQ(g_nFirmwareVer, 337);
             EXPECT_EQ(g_byRadioSubType, sub);
-            const QByteArray second = SavedBytes(loaded);
+            const QByteArray second = SavedBytes(*loaded);
             EXPECT_EQ(first, second);
         }
     }
@@ -81,9 +81,9 @@ TEST(MachineDataCycle, FilesOnDiskRoundTripAndReplaceTheOldFile)
     EXPECT_EQ(saved.readAll(), SavedBytes(*image));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("radio.dat")});
 
-    CMachineData loaded;
-    EXPECT_TRUE(loaded.LoadDataFile(path));
-    EXPECT_FALSE(loaded.LoadDataFile(dir.filePath(QStringLiteral("missing.dat"))));
+    auto loaded = std::make_unique<CMachineData>();
+    EXPECT_TRUE(loaded->LoadDataFile(path));
+    EXPECT_FALSE(loaded->LoadDataFile(dir.filePath(QStringLiteral("missing.dat"))));
     EXPECT_FALSE(image->SaveDataFile(dir.filePath(QStringLiteral("no/such/dir/radio.dat"))));
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("no"))).exists());
 }
@@ -136,10 +136,10 @@ TEST(MachineDataCycle, UnknownModelSavesNothingAndLoadsOnlyItsIdentity)
 
     // A file of a known model whose name is then changed: its order lists must not load.
     SetModelState(QStringLiteral("VR446"), 0x04);
-    CMachineData source;
-    source.InitAllDefaults();
-    FillOrderLists(source, 100);
-    QByteArray bytes = SavedBytes(source);
+    auto source = std::make_unique<CMachineData>();
+    source->InitAllDefaults();
+    FillOrderLists(*source, 100);
+    QByteArray bytes = SavedBytes(*source);
     PutText16(bytes, IDENT_DATA, u"XY999");
 
     auto target = DefaultImage(QStringLiteral("VR615"), 0x02);
@@ -148,7 +148,7 @@ TEST(MachineDataCycle, UnknownModelSavesNothingAndLoadsOnlyItsIdentity)
     EXPECT_EQ(g_strModelName, QStringLiteral("XY999"));
     EXPECT_EQ(g_nRadioKind, 2);
     EXPECT_EQ(g_nSignalSystem, 4);
-    EXPECT_EQ(target->m_wDigitalContactOrder[0], 7);
+    EXPECT_EQ(target->m_digitalContactOrder[0], 7);
 }
 
 TEST(MachineDataCycle, OrderLists)
@@ -173,13 +173,13 @@ TEST(MachineDataCycle, OrderLists)
     auto image = DefaultImage(QStringLiteral("VR615"), 0x14);
     FillOrderLists(*image, 0);
     ASSERT_TRUE(image->LoadDataBytes(file));
-    EXPECT_EQ(image->m_wDigitalContactOrder[511], 0x0102);
-    EXPECT_TRUE(AllFF(image->m_wDmrStatusMsgOrder, sizeof image->m_wDmrStatusMsgOrder)) << "short node";
-    EXPECT_EQ(image->m_byEncryptKeyOrder[29], 'k');
-    EXPECT_TRUE(AllFF(image->m_byEncryptKeyOrder + 30, 98));
-    EXPECT_TRUE(AllFF(image->m_wMdcContactOrder, sizeof image->m_wMdcContactOrder)) << "missing node";
-    EXPECT_EQ(image->m_wPdtContactOrder[1023], 0x0506);
-    EXPECT_EQ(image->m_wFiveToneContactOrder[5], 15) << "the 5-tone list is not the MDC set's; it stays";
+    EXPECT_EQ(image->m_digitalContactOrder[511], 0x0102);
+    EXPECT_TRUE(AllFF(image->m_dmrStatusOrder, sizeof image->m_dmrStatusOrder)) << "short node";
+    EXPECT_EQ(image->m_encryptKeyOrder[29], 'k');
+    EXPECT_TRUE(AllFF(image->m_encryptKeyOrder + 30, 98));
+    EXPECT_TRUE(AllFF(image->m_mdcContactOrder, sizeof image->m_mdcContactOrder)) << "missing node";
+    EXPECT_EQ(image->m_pdtContactOrder[1023], 0x0506);
+    EXPECT_EQ(image->m_fiveToneContactOrder[5], 15) << "the 5-tone list is not the MDC set's; it stays";
 
     // Older files carry no order lists; the tables rebuild theirs.
     QByteArray old = file;
@@ -187,7 +187,7 @@ TEST(MachineDataCycle, OrderLists)
     FillOrderLists(*image, 0);
     ASSERT_TRUE(image->LoadDataBytes(old));
     EXPECT_EQ(g_nFirmwareVer, 168);
-    EXPECT_EQ(image->m_wDigitalContactOrder[3], 3);
+    EXPECT_EQ(image->m_digitalContactOrder[3], 3);
 }
 
 TEST(MachineDataCycle, FailedLoadLeavesImageAndModelStateAsTheyWere)
@@ -204,7 +204,7 @@ TEST(MachineDataCycle, FailedLoadLeavesImageAndModelStateAsTheyWere)
 
     auto image = DefaultImage(QStringLiteral("VR625Max"), 0x02);
     FillOrderLists(*image, 9);
-    image->m_genIdentExtra.MonitorChannel = 3;
+    image->m_identExtra.MonitorChannelSelect = 3;
     const ModelState state = ModelState::Capture();
     const QByteArray before = SavedBytes(*image);
     EXPECT_FALSE(image->LoadDataBytes(file));

@@ -38,15 +38,15 @@ QByteArray SavedBytes(CMachineData& image)
 
 QByteArray BuildFile(const std::function<void(CMachineData& writer, uint32_t root)>& addNodes)
 {
-    CMachineData writer;
-    writer.InitRadioInfo();
+    auto writer = std::make_unique<CMachineData>();
+    writer->InitRadioInfo();
     RecFile file;
-    writer.m_pFile = &file;
+    writer->m_pFile = &file;
     const uint32_t root = RecFileAppendNode(&file, 0, 0, 0, 4, 35);
-    EXPECT_TRUE(writer.WriteRadioInfo(root));
+    EXPECT_TRUE(writer->WriteRadioInfo(root));
     if (addNodes)
-        addNodes(writer, root);
-    writer.m_pFile = nullptr;
+        addNodes(*writer, root);
+    writer->m_pFile = nullptr;
     return file.bytes;
 }
 

@@ -1,0 +1,130 @@
+#include "core/app/codepage.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace olvy {
+
+namespace {
+
+// One descriptor per thread and direction: an iconv_t must not be shared between threads, and
+// opening one per call costs more than most conversions.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts in to the output, handing each unconvertible input unit to onBad, which appends
+    // the replacement and returns how many input bytes to skip.
+    template <typename OnBad> void run(const char* in, size_t inLeft, QByteArray& out, OnBad onBad)
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char buffer[4096];
+        auto* src = const_cast<char*>(in);
+        while (inLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            const size_t rc = iconv(m_cd, &src, &inLeft, &dst, &dstLeft);
+            const int err = errno;
+            out.append(buffer, dst - buffer);
+            if (rc != static_cast<size_t>(-1))
+                break;
+            if (err == E2BIG)
+                continue;
+            // EILSEQ or EINVAL (incomplete at the end): replace and go on after the bad unit.
+            const size_t skip = std::min(inLeft, onBad(src, inLeft, out));
+            src += skip;
+            inLeft -= skip;
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter& decoder()
+{
+    thread_local Converter c("UTF-16LE", "CP936");
+    return c;
+}
+
+Converter& encoder()
+{
+    thread_local Converter c("CP936", "UTF-16LE");
+    return c;
+}
+
+bool isAscii(const char* data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString gbkToUnicode(const char* data, qsizetype size)
+{
+    if (!data || size <= 0)
+        return QString();
+    if (isAscii(data, size))
+        return QString::fromLatin1(data, size);
+    Converter& c = decoder();
+    if (!c.valid())
+        return QString::fromLatin1(data, size);
+    QByteArray utf16;
+    utf16.reserve(size * 2);
+    c.run(data, static_cast<size_t>(size), utf16, [](const char*, size_t, QByteArray& out) {
+        out.append("?\0", 2);
+        return size_t(1);
+    });
+    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+}
+
+QString gbkToUnicode(const QByteArray& bytes)
+{
+    return gbkToUnicode(bytes.constData(), bytes.size());
+}
+
+QByteArray unicodeToGbk(QStringView text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    bool ascii = true;
+    for (QChar ch : text)
+        if (ch.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toLatin1();
+    Converter& c = encoder();
+    QByteArray out;
+    if (!c.valid()) {
+        for (QChar ch : text)
+            out.append(ch.unicode() < 0x80 ? char(ch.unicode()) : '?');
+        return out;
+    }
+    out.reserve(text.size() * 2);
+    c.run(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2, out,
+          [](const char* at, size_t left, QByteArray& o) {
+              o.append('?');
+              // A surrogate pair is one character: one '?' for both units.
+              const auto unit = static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8;
+              const bool pair = left >= 4 && (unit & 0xFC00) == 0xD800;
+              return size_t(pair ? 4 : 2);
+          });
+    return out;
+}
+
+} // namespace olvy
