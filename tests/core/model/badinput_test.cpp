@@ -18,6 +18,7 @@ struct Guarded {
     std::unique_ptr<CMachineData> image = DefaultImage(QStringLiteral("VR620Gx"), 0x32);
     ModelState state = ModelState::Capture();
     QByteArray saved = SavedBytes(*image);
+    std::unique_ptr<CMachineData> copy = CopyOf(*image);
 
     void ExpectRefused(const QByteArray& bytes, const std::string& what)
     {
@@ -29,6 +30,7 @@ struct Guarded {
         QByteArray now;
         image->SaveDataBytes(now);
         EXPECT_EQ(now, saved);
+        EXPECT_TRUE(SameRecords(*image, *copy));
     }
 };
 
@@ -90,6 +92,7 @@ TEST(BadDataFiles, RandomBytes)
             g.state = ModelState::Capture();
             g.saved.clear();
             g.image->SaveDataBytes(g.saved);
+            g.copy = CopyOf(*g.image);
         }
     }
 }

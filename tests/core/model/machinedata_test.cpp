@@ -206,10 +206,10 @@ TEST(MachineDataCycle, FailedLoadLeavesImageAndModelStateAsTheyWere)
     FillOrderLists(*image, 9);
     image->m_identExtra.MonitorChannelSelect = 3;
     const ModelState state = ModelState::Capture();
-    const QByteArray before = SavedBytes(*image);
+    const auto before = CopyOf(*image);
     EXPECT_FALSE(image->LoadDataBytes(file));
     EXPECT_EQ(ModelState::Capture(), state);
-    EXPECT_EQ(SavedBytes(*image), before);
+    EXPECT_TRUE(SameRecords(*image, *before));
 }
 
 TEST(MachineDataCycle, SaveOrderNamesEveryContainerBeforeItsChildren)

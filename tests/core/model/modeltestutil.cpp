@@ -59,3 +59,15 @@ void PutText16(QByteArray& bytes, int at, const char16_t* text)
             break;
     }
 }
+
+std::unique_ptr<CMachineData> CopyOf(const CMachineData& image)
+{
+    auto copy = std::make_unique<CMachineData>();
+    *copy = image;
+    return copy;
+}
+
+bool SameRecords(const CMachineData& a, const CMachineData& b)
+{
+    return static_cast<const CMachineTables&>(a) == static_cast<const CMachineTables&>(b);
+}

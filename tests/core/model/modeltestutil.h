@@ -21,6 +21,10 @@ QByteArray SavedBytes(CMachineData& image);
 // A data file of root and /1 of the current model state, then whatever addNodes appends under the root.
 QByteArray BuildFile(const std::function<void(CMachineData& writer, uint32_t root)>& addNodes = {});
 
+// A heap copy of an image, and whether two images hold the same records.
+std::unique_ptr<CMachineData> CopyOf(const CMachineData& image);
+bool SameRecords(const CMachineData& a, const CMachineData& b);
+
 // Byte access to a file image; /1's data starts at IDENT_DATA.
 constexpr int IDENT_DATA = 52;
 void PutText16(QByteArray& bytes, int at, const char16_t* text);
