@@ -1,11 +1,13 @@
 #include <QApplication>
 
-#include "gui/frame/mainframe.h"
+#include "gui/app/olvyapp.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    CMainFrame frame;
-    frame.showMaximized();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Olvy"));
+    COlvyApp olvy;
+    if (!olvy.InitInstance())
+        return olvy.ExitInstance(1);
+    return olvy.ExitInstance(app.exec());
 }

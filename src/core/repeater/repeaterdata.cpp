@@ -1,0 +1,151 @@
+#include "core/repeater/repeaterdata.h"
+
+#include "core/app/globals.h"
+#include "core/app/inilib.h"
+#include "core/app/ufapp.h"
+
+#include <algorithm>
+#include <memory>
+
+RepeaterData g_RepeaterData;
+RepeaterData* g_pRepeaterData = &g_RepeaterData;
+
+namespace {
+
+constexpr char16_t kModelSection[] = u"SECTION_MODEL";
+// Repeaters store their model under this name; the program knows the model as RQT6210.
+const QString kStoredModelName = QStringLiteral("TOVELA_REPEATER");
+const QString kRepeaterModel = QStringLiteral("RQT6210");
+constexpr int kChannelSections = 64;
+
+struct IniDeleter {
+    void operator()(INI_CFG* cfg) const { IniDelete(cfg); }
+};
+
+uint32_t mhzToHz(double mhz)
+{
+    return uint32_t((mhz + 0.0000005) * 1000000);
+}
+
+} // namespace
+
+bool RepeaterData::ReadModelInfo(REPEATER_MODEL_INFO* info, const QString& path) const
+{
+    if (info == nullptr)
+        return false;
+    std::unique_ptr<INI_CFG, IniDeleter> loaded;
+    INI_CFG* cfg = g_pRepeaterIni;
+    if (path != QLatin1String(" ")) {
+        loaded.reset(IniLoadFile(path));
+        cfg = loaded.get();
+    }
+    if (cfg == nullptr)
+        return false;
+    int found = 0;
+    found += IniGetValue(cfg, kModelSection, u"type", &info->type, INI_TYPE_INT) >= 0;
+    found += IniGetValue(cfg, kModelSection, u"subtype", &info->subtype, INI_TYPE_INT) >= 0;
+    found += IniGetValue(cfg, kModelSection, u"freqno", &info->freqno, INI_TYPE_INT) >= 0;
+    found += IniGetValue(cfg, kModelSection, u"freqmin", &info->freqmin, INI_TYPE_UINT) >= 0;
+    found += IniGetValue(cfg, kModelSection, u"freqmax", &info->freqmax, INI_TYPE_UINT) >= 0;
+    QString model;
+    if (IniGetValue(cfg, kModelSection, u"model", &model, INI_TYPE_STRING) >= 0) {
+        ++found;
+        if (model == kStoredModelName)
+            model = kRepeaterModel;
+        const int length = int(std::min<qsizetype>(model.size(), std::size(info->model) - 1));
+        std::fill(std::begin(info->model), std::end(info->model), u'\0');
+        std::copy_n(model.utf16(), length, info->model);
+    }
+    return found == 6;
+}
+
+bool RepeaterData::WriteModelInfo(const REPEATER_MODEL_INFO* info) const
+{
+    if (info == nullptr || g_pRepeaterIni == nullptr)
+        return false;
+    const QString model = QString::fromUtf16(info->model).left(int(std::size(info->model)) - 1);
+    int written = 0;
+    written += IniSetValue(g_pRepeaterIni, kModelSection, u"type", &info->type, INI_TYPE_INT);
+    written += IniSetValue(g_pRepeaterIni, kModelSection, u"subtype", &info->subtype, INI_TYPE_INT);
+    written += IniSetValue(g_pRepeaterIni, kModelSection, u"freqno", &info->freqno, INI_TYPE_INT);
+    written += IniSetValue(g_pRepeaterIni, kModelSection, u"freqmin", &info->freqmin, INI_TYPE_UINT);
+    written += IniSetValue(g_pRepeaterIni, kModelSection, u"freqmax", &info->freqmax, INI_TYPE_UINT);
+    written += IniSetValue(g_pRepeaterIni, kModelSection, u"model", &model, INI_TYPE_STRING);
+    return written == 6;
+}
+
+void RepeaterData::InsertModelSection() const
+{
+    IniInsertSectionFirst(g_pRepeaterIni, kModelSection);
+}
+
+void RepeaterData::FillDefaults() const
+{
+    // Minimal for now: the settings sections and their defaults arrive with the repeater
+    // configuration pages. A loaded document keeps every key it holds.
+}
+
+void RepeaterData::ReloadDocument(const QString& fileName) const
+{
+    IniDelete(g_pRepeaterIni);
+    g_pRepeaterIni = IniLoadFile(fileName);
+    InsertModelSection();
+    FillDefaults();
+}
+
+bool RepeaterData::ApplyModelInfo() const
+{
+    REPEATER_MODEL_INFO info;
+    if (ReadModelInfo(&info, QStringLiteral(" "))) {
+        g_nRadioKind = info.type;
+        g_nSignalSystem = info.subtype;
+        g_nFreqNo = info.freqno;
+        g_dMinRxFreq = info.freqmin / 1000000.0;
+        g_dMaxRxFreq = info.freqmax / 1000000.0;
+        g_strModelName = QString::fromUtf16(info.model);
+        return true;
+    }
+
+    g_nRadioKind = 2;
+    g_nSignalSystem = 0;
+    g_nFreqNo = 16;
+    g_dMinRxFreq = 100;
+    g_dMaxRxFreq = 800;
+    for (int channel = 0; channel < kChannelSections; ++channel) {
+        uint32_t sendFreq = 0;
+        const QString section = QStringLiteral("SECTION_CHN") + QString::number(channel);
+        if (IniGetValue(g_pRepeaterIni, section, u"send_freq", &sendFreq, INI_TYPE_UINT) < 0)
+            continue;
+        if (sendFreq >= 400000000u && sendFreq <= 480000000u) {
+            g_nFreqNo = 1;
+            g_dMinRxFreq = 400;
+            if (theUf.FileExists(g_strStartDir + QStringLiteral("/480MFreq.txt")))
+                g_dMaxRxFreq = 480;
+            else if (theUf.FileExists(g_strStartDir + QStringLiteral("/527MFreq.txt")))
+                g_dMaxRxFreq = 527;
+            else
+                g_dMaxRxFreq = 470;
+        } else if (sendFreq >= 136000000u && sendFreq <= 174000000u) {
+            g_nFreqNo = 0;
+            g_dMinRxFreq = 136;
+            g_dMaxRxFreq = 174;
+        }
+        break;
+    }
+    g_strModelName = kRepeaterModel;
+    StoreModelInfo();
+    return false;
+}
+
+bool RepeaterData::StoreModelInfo() const
+{
+    REPEATER_MODEL_INFO info;
+    info.type = g_nRadioKind;
+    info.subtype = g_nSignalSystem;
+    info.freqno = g_nFreqNo;
+    info.freqmin = mhzToHz(g_dMinRxFreq);
+    info.freqmax = mhzToHz(g_dMaxRxFreq);
+    const QString model = g_strModelName.left(int(std::size(info.model)) - 1);
+    std::copy_n(model.utf16(), model.size(), info.model);
+    return WriteModelInfo(&info);
+}

@@ -1,0 +1,293 @@
+#include "gui/app/olvyapp.h"
+
+#include "core/app/globals.h"
+#include "core/app/inilib.h"
+#include "core/app/log.h"
+#include "core/app/ufapp.h"
+#include "core/model/machinedata.h"
+#include "core/repeater/repeaterdata.h"
+#include "gui/app/aboutdlg.h"
+#include "gui/app/ufui.h"
+#include "gui/app/uiglobals.h"
+#include "gui/frame/mainframe.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <clocale>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+const QString kRepeaterModel = QStringLiteral("RQT6210");
+const QString kFallbackModel = QStringLiteral("VR615");
+// Worker threads wake at once on shut-down; this only bounds a thread stuck in device work.
+constexpr int kWorkerStopTimeoutMs = 5000;
+
+QString marker(const char* name)
+{
+    return g_strStartDir + QLatin1Char('/') + QLatin1String(name);
+}
+
+void setIdentityDefaults()
+{
+    g_dwIdentFreq = 49950000;
+    g_nIdentOpt1 = g_nIdentOpt2 = g_nIdentOpt3 = 0;
+}
+
+bool isPathMissing(const QString& path)
+{
+    return path.trimmed().isEmpty() || !theUf.FileExists(path);
+}
+
+bool restartDetached(const QString& program, const QString& startDir)
+{
+    return QProcess::startDetached(program, {}, startDir);
+}
+
+} // namespace
+
+COlvyApp::COlvyApp() : m_restart(restartDetached) {}
+
+COlvyApp::~COlvyApp()
+{
+    ExitInstance();
+}
+
+CMachineData* COlvyApp::AllocateImage()
+{
+    try {
+        return new (std::nothrow) CMachineData;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+bool COlvyApp::InitInstance()
+{
+    return InitInstance(QDir::currentPath());
+}
+
+bool COlvyApp::InitInstance(const QString& startDir)
+{
+    if (!InitProgramState(startDir) || !CreateMainFrame())
+        return false;
+    OpenLastFile();
+    ShowMainFrame();
+    return true;
+}
+
+bool COlvyApp::InitProgramState(const QString& startDir)
+{
+    FillKeywordBuffers();
+    g_strVersionText = QString::fromUtf16(PROGRAM_VERSION_TEXT).mid(1);
+
+    g_nXlsTableType = 4;
+    g_bScsiTransport = 1;
+    g_nUsbDiskCount = 0;
+    g_hDevice = INVALID_DEVICE_HANDLE;
+    g_nMptSystemIndex = 0;
+    g_bLoadingFromRadio = 0;
+    g_hFrameEvent.Set();
+
+    g_pMachineData = AllocateImage();
+    if (g_pMachineData == nullptr) {
+        theUi.ShowMessage(QStringLiteral("Memory is not enough!"));
+        return false;
+    }
+
+    g_strStartDir = QDir(startDir).absolutePath();
+    QDir::setCurrent(g_strStartDir);
+
+    // No frame yet: only the files themselves count, not module.ini switches.
+    g_b480MFreq = theUf.FileExists(marker("480MFreq.txt"));
+    g_b527MFreq = theUf.FileExists(marker("527MFreq.txt"));
+
+    const QString language = theUf.GetIniString(QStringLiteral("language"), QStringLiteral("language"));
+    const bool english = language == QLatin1String("english") || language == QLatin1String("1");
+    g_nLangBase = (english ? 2 : 1) * 100000;
+
+    g_bAirProtocol = theUf.FileExists(marker("AirProtocol.txt"));
+
+    const QString section = QStringLiteral("default");
+    g_nRadioKind = theUf.GetIniInt(section, QStringLiteral("radio_kind"));
+    if (g_nRadioKind < 0 || g_nRadioKind > 2)
+        g_nRadioKind = 0;
+    g_strModelName = theUf.GetIniString(section, QStringLiteral("radio_model"));
+    g_byRadioSubType = uint8_t(theUf.GetIniInt(section, QStringLiteral("radio_SubType")));
+    g_nSignalSystem = g_byRadioSubType & 0x0F;
+    g_nFreqNo = theUf.GetIniInt(section, QStringLiteral("radio_FreqNo"));
+    g_dMinRxFreq = theUf.GetIniDouble(section, QStringLiteral("radio_MinRxFreq"));
+    g_dMaxRxFreq = theUf.GetIniDouble(section, QStringLiteral("radio_MaxRxFreq"));
+    if (g_nFreqNo == 1) {
+        if (g_b480MFreq)
+            g_dMaxRxFreq = 480.0;
+        if (g_b527MFreq)
+            g_dMaxRxFreq = 527.0;
+    }
+    m_bModelStateRead = true;
+
+    theUf.CheckStartupModel(g_nRadioKind, g_strModelName);
+
+    // The user's locale for texts; numbers stay in the C locale whatever the user's is.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    g_strDecimalSep = theUf.GetDecimalSeparator();
+
+    g_crPageBack = 0xF1F1F1;
+    g_hPageBackBrush = QBrush(QColor::fromRgb(g_crPageBack));
+    g_strUiFontName = theUi.GetUiFontName();
+    g_dUiFontSize = theUi.GetUiFontSize(1);
+    g_fontUi = QFont(g_strUiFontName);
+    g_fontUi.setPointSizeF(int(g_dUiFontSize * 10) / 10.0);
+
+    g_strZeroFreq = QStringLiteral("0.000000");
+    return true;
+}
+
+bool COlvyApp::CreateMainFrame()
+{
+    m_pMainWnd = std::make_unique<CMainFrame>();
+    if (!m_pMainWnd->Create()) {
+        m_pMainWnd.reset();
+        return false;
+    }
+    g_pMainFrame = m_pMainWnd.get();
+    g_bNoWriteBack = 0;
+    return true;
+}
+
+void COlvyApp::OpenLastFile()
+{
+    const QString path = theUf.GetIniString(QStringLiteral("file"), QStringLiteral("file_path"));
+    g_bModified = 0;
+
+    if (!path.isEmpty()) {
+        REPEATER_MODEL_INFO info;
+        const bool repeaterFile = g_RepeaterData.ReadModelInfo(&info, path);
+        if (repeaterFile && g_strModelName != kRepeaterModel)
+            g_strModelName = kRepeaterModel;
+        else if (!repeaterFile && g_strModelName == kRepeaterModel)
+            g_strModelName = kFallbackModel;
+    }
+
+    if (g_strModelName == kRepeaterModel)
+        OpenLastRepeaterFile(path);
+    else
+        OpenLastDataFile(path);
+    // The navigation tree and the menu bar are rebuilt here once the frame has them.
+    g_bFromRadio = 0;
+}
+
+void COlvyApp::OpenLastRepeaterFile(const QString& path)
+{
+    if (isPathMissing(path)) {
+        g_strFileName.clear();
+        m_pMainWnd->ReloadRepeaterDocument();
+        m_pMainWnd->ApplyRepeaterModelInfo();
+        if (g_strModelName == kRepeaterModel && g_pRepeaterIni)
+            g_pRepeaterIni->bModified = 0;
+        return;
+    }
+    QDir::setCurrent(g_strStartDir);
+    REPEATER_MODEL_INFO info;
+    g_strFileName = g_RepeaterData.ReadModelInfo(&info, path) ? path : QString();
+    m_pMainWnd->ReloadRepeaterDocument();
+    m_pMainWnd->ApplyRepeaterModelInfo();
+}
+
+void COlvyApp::OpenLastDataFile(const QString& path)
+{
+    const bool qj205fWithoutMdc = g_strModelName == QLatin1String("QJ205F") && g_nSignalSystem != 4;
+    if (isPathMissing(path)) {
+        if (qj205fWithoutMdc)
+            g_nSignalSystem = 4;
+        setIdentityDefaults();
+        g_pMachineData->InitAllDefaults();
+        return;
+    }
+    const bool knownDataFile = theUf.GetDataFileModelCode(path) != 0;
+    if (!knownDataFile || qj205fWithoutMdc) {
+        if (knownDataFile)
+            g_nSignalSystem = 4;
+        setIdentityDefaults();
+        g_strModelName = kFallbackModel;
+        g_pMachineData->InitAllDefaults();
+        g_strFileName.clear();
+        return;
+    }
+    g_strFileName = path;
+    // A successful load takes the band, the band limits and the signalling set from the
+    // file's identity block; a failed one leaves the model state as it was.
+    if (!g_pMachineData->LoadDataFile(path)) {
+        qCInfo(lcOlvy) << "start-up: the last file does not load; using the model's defaults:" << path;
+        setIdentityDefaults();
+        g_pMachineData->InitAllDefaults();
+        g_strFileName.clear();
+    }
+}
+
+void COlvyApp::ShowMainFrame()
+{
+    CMainFrame* frame = m_pMainWnd.get();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        frame->setGeometry((area.width() - 1024) / 2, (area.height() - 740) / 2 - 12, 1024, 740);
+    }
+    frame->setWindowTitle(QString());
+    frame->showMaximized();
+    frame->OnSetText();
+
+    g_hWritePipe = g_hReadPipe = g_hDevice = INVALID_DEVICE_HANDLE;
+}
+
+int COlvyApp::ExitInstance(int exitCode)
+{
+    if (m_bExited)
+        return exitCode;
+    m_bExited = true;
+
+    delete g_pMachineData;
+    g_pMachineData = nullptr;
+
+    g_bExiting = 1;
+    g_pMainFrame = nullptr;
+    if (m_pMainWnd && !m_pMainWnd->WaitWorkerThreads(kWorkerStopTimeoutMs))
+        qCWarning(lcOlvy) << "shut-down: a worker thread did not end in time";
+
+    if (m_bModelStateRead) {
+        const QString section = QStringLiteral("default");
+        theUf.WriteIniInt(section, QStringLiteral("radio_kind"), g_nRadioKind);
+        theUf.WriteIniString(section, QStringLiteral("radio_model"), g_strModelName);
+        theUf.WriteIniInt(section, QStringLiteral("radio_SubType"), g_byRadioSubType);
+        theUf.WriteIniInt(section, QStringLiteral("radio_FreqNo"), g_nFreqNo);
+        theUf.WriteIniInt(section, QStringLiteral("radio_MinRxFreq"), int(g_dMinRxFreq));
+        theUf.WriteIniInt(section, QStringLiteral("radio_MaxRxFreq"), int(g_dMaxRxFreq));
+    }
+
+    if (g_bRestartOnExit && m_restart) {
+        if (!m_restart(QCoreApplication::applicationFilePath(), g_strStartDir))
+            qCWarning(lcOlvy) << "shut-down: the program could not be started again";
+    }
+
+    if (g_hDevice != INVALID_DEVICE_HANDLE) {
+        ::close(g_hDevice);
+        g_hDevice = INVALID_DEVICE_HANDLE;
+    }
+    m_pMainWnd.reset();
+    return exitCode;
+}
+
+void COlvyApp::SetRestarter(Restarter restarter)
+{
+    m_restart = restarter ? std::move(restarter) : Restarter(restartDetached);
+}
+
+void COlvyApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_pMainWnd.get());
+    dlg.exec();
+}

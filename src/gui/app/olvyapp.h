@@ -1,0 +1,55 @@
+#pragma once
+// COlvyApp: start-up and shut-down of the program. Start-up is a function of system.ini, the
+// marker files and the start directory; shut-down writes the model state back.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CMachineData;
+class CMainFrame;
+
+class COlvyApp {
+public:
+    // Starts the program again: the program's path and the directory it starts in.
+    using Restarter = std::function<bool(const QString& program, const QString& startDir)>;
+
+    COlvyApp();
+    virtual ~COlvyApp();
+    COlvyApp(const COlvyApp&) = delete;
+    COlvyApp& operator=(const COlvyApp&) = delete;
+
+    // Start-up in the current directory. False ends the program (ExitInstance still runs).
+    bool InitInstance();
+    // Start-up with startDir as the start directory (made the current directory).
+    bool InitInstance(const QString& startDir);
+    // Shut-down; returns exitCode. Runs once; later calls only return.
+    int ExitInstance(int exitCode = 0);
+
+    // The about box (ID_APP_ABOUT).
+    void OnAppAbout();
+
+    CMainFrame* MainFrame() const { return m_pMainWnd.get(); }
+    // Tests watch the restart here; empty restores the real one (a detached process, no shell).
+    void SetRestarter(Restarter restarter);
+
+protected:
+    // The one image; null when memory is exhausted.
+    virtual CMachineData* AllocateImage();
+
+private:
+    // Everything before the main frame: program state, image, system.ini, markers, appearance.
+    bool InitProgramState(const QString& startDir);
+    bool CreateMainFrame();
+    // Reopens [file] file_path, or builds the model's defaults.
+    void OpenLastFile();
+    void OpenLastRepeaterFile(const QString& path);
+    void OpenLastDataFile(const QString& path);
+    void ShowMainFrame();
+
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    // Until system.ini has been read, shut-down must not overwrite its model keys.
+    bool m_bModelStateRead = false;
+    bool m_bExited = false;
+    Restarter m_restart;
+};

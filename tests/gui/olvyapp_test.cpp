@@ -1,0 +1,494 @@
+// Start-up and shut-down in a start directory laid out from the shipped res/ files.
+#include "core/app/globals.h"
+#include "core/app/langtexts.h"
+#include "core/app/ufapp.h"
+#include "core/model/machinedata.h"
+#include "gui/app/aboutdlg.h"
+#include "gui/app/olvyapp.h"
+#include "gui/app/ufui.h"
+#include "gui/frame/mainframe.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class OlvyApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        m_savedCwd = QDir::currentPath();
+        ASSERT_TRUE(m_dir.isValid());
+        QDirIterator it(QStringLiteral(OLVY_RES_DIR), QDir::Files, QDirIterator::Subdirectories);
+        const QDir res(QStringLiteral(OLVY_RES_DIR));
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = m_dir.filePath(res.relativeFilePath(from));
+            QDir().mkpath(QFileInfo(to).path());
+            ASSERT_TRUE(QFile::copy(from, to));
+        }
+        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
+        m_app.SetRestarter([this](const QString& program, const QString& dir) {
+            m_restarts << program + u'|' + dir;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        m_app.ExitInstance();
+        theUi.SetMessageSink(nullptr);
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    void writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    // Reads system.ini as start-up and shut-down see it.
+    QString ini(const char* section, const char* key) const
+    {
+        const QString saved = g_strStartDir;
+        g_strStartDir = m_dir.path();
+        const QString value = theUf.GetIniString(QLatin1String(section), QLatin1String(key));
+        g_strStartDir = saved;
+        return value;
+    }
+    // A data file of a portable VR615 on band 0 (136-174 MHz), saved by the image itself.
+    QByteArray vr615Band0File()
+    {
+        resetProgramState();
+        g_strStartDir = m_dir.path();
+        g_nLangBase = 200000;
+        g_strModelName = QStringLiteral("VR615");
+        g_byRadioSubType = 4;
+        g_nSignalSystem = 4;
+        g_nFreqNo = 0;
+        g_dMinRxFreq = 136;
+        g_dMaxRxFreq = 174;
+        auto image = std::make_unique<CMachineData>();
+        image->InitAllDefaults();
+        QByteArray bytes;
+        EXPECT_TRUE(image->SaveDataBytes(bytes));
+        resetProgramState();
+        return bytes;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_savedCwd;
+    COlvyApp m_app;
+    QStringList m_messages;
+    QStringList m_restarts;
+};
+
+TEST_F(OlvyApp, FreshMachineStartsInEnglishOnTheModelOfSystemIniAndWritesItsStateBack)
+{
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    CMainFrame* frame = m_app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(g_pMainFrame.load(), frame);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle(), "Olvy_V3.37(400-470MHz) [USB XX]");
+    EXPECT_EQ(frame->statusBar()->findChild<QLabel*>("55557")->text(), "Version:3.37");
+    EXPECT_TRUE(frame->IsDriveScanRunning());
+    EXPECT_TRUE(frame->IsNetworkLinkRunning());
+
+    EXPECT_EQ(g_nLangBase, 200000);
+    EXPECT_EQ(theUf.LoadLangString(14), "About Olvy");
+    EXPECT_EQ(frame->RepeaterLangIndex(), 1);
+    EXPECT_EQ(GetLangTextBuffer("root"), "Repeater");
+    {
+        CAboutDlg about(frame);
+        EXPECT_EQ(about.windowTitle(), "About Olvy");
+        EXPECT_EQ(about.findChild<QLabel*>("1761")->text(), "Olvy_V3.37");
+        EXPECT_EQ(about.findChild<QPushButton*>("1")->text(), "OK");
+    }
+
+    EXPECT_EQ(g_strModelName, "VR615");
+    EXPECT_EQ(g_nRadioKind, 0);
+    EXPECT_EQ(g_byRadioSubType, 4);
+    EXPECT_EQ(g_nFreqNo, 1);
+    EXPECT_TRUE(g_strFileName.isEmpty());
+    ASSERT_NE(g_pMachineData, nullptr);
+    EXPECT_EQ(g_dwIdentFreq, 49950000u);
+    EXPECT_EQ(g_strVersionText, "3.37");
+    EXPECT_EQ(std::string(g_szCmdSavedApn), "CMD_SAVED_APN");
+    EXPECT_TRUE(m_messages.isEmpty());
+
+    // The model changes while the program runs; the limits are stored as whole numbers.
+    g_strModelName = QStringLiteral("VR405");
+    g_nRadioKind = 0;
+    g_byRadioSubType = 2;
+    g_nFreqNo = 0;
+    g_dMinRxFreq = 136.5;
+    g_dMaxRxFreq = 470.9;
+    frame->close();
+    EXPECT_EQ(m_app.ExitInstance(3), 3);
+
+    EXPECT_EQ(g_pMachineData, nullptr);
+    EXPECT_EQ(g_pMainFrame.load(), nullptr);
+    EXPECT_TRUE(g_bExiting);
+    EXPECT_EQ(m_app.MainFrame(), nullptr);
+    const char* keys[][2] = {{"radio_kind", "0"},   {"radio_model", "VR405"},   {"radio_SubType", "2"},
+                             {"radio_FreqNo", "0"}, {"radio_MinRxFreq", "136"}, {"radio_MaxRxFreq", "470"}};
+    for (const auto& [key, value] : keys)
+        EXPECT_EQ(ini("default", key), value) << key;
+    EXPECT_EQ(ini("language", "language"), "english");
+    EXPECT_TRUE(m_restarts.isEmpty());
+}
+
+enum class LastFile { None, Missing, Repeater, DataFile, BrokenDataFile, NotADataFile };
+
+TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
+{
+    const char* vr615 = "[default]\nradio_kind=0\nradio_model=VR615\nradio_SubType=4\nradio_FreqNo=1\n"
+                        "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n";
+    struct Case {
+        const char* name;
+        QByteArray systemIni; // empty: no system.ini
+        QStringList markers;
+        LastFile file;
+        QString model;
+        int kind, subType, signal, freqNo;
+        double minRx, maxRx;
+        int langBase;
+        bool reopened;
+        bool filePathCleared;
+    };
+    const QByteArray en = "[language]\nlanguage=english\n";
+    const QStringList both = {"480MFreq.txt", "527MFreq.txt"};
+    const Case cases[] = {
+        {"no system.ini", {}, {}, LastFile::None, "VR405", 0, 0, 2, 1, 400, 470, 100000, false, true},
+        {"English with capital E is Chinese",
+         QByteArray(vr615) + "[language]\nlanguage=English\n",
+         {},
+         LastFile::None,
+         "VR615",
+         0,
+         4,
+         4,
+         1,
+         400,
+         470,
+         100000,
+         false,
+         false},
+        {"english",
+         QByteArray(vr615) + en,
+         {},
+         LastFile::None,
+         "VR615",
+         0,
+         4,
+         4,
+         1,
+         400,
+         470,
+         200000,
+         false,
+         false},
+        {"language 1",
+         QByteArray(vr615) + "[language]\nlanguage=1\n",
+         {},
+         LastFile::None,
+         "VR615",
+         0,
+         4,
+         4,
+         1,
+         400,
+         470,
+         200000,
+         false,
+         false},
+        {"radio_kind 3",
+         QByteArray(vr615).replace("kind=0", "kind=3") + en,
+         {},
+         LastFile::None,
+         "VR615",
+         0,
+         4,
+         4,
+         1,
+         400,
+         470,
+         200000,
+         false,
+         false},
+        {"radio_kind -1",
+         QByteArray(vr615).replace("kind=0", "kind=-1") + en,
+         {},
+         LastFile::None,
+         "VR615",
+         0,
+         4,
+         4,
+         1,
+         400,
+         470,
+         200000,
+         false,
+         false},
+        {"radio_SubType 275",
+         QByteArray(vr615).replace("SubType=4", "SubType=275") + en,
+         {},
+         LastFile::None,
+         "VR615",
+         0,
+         19,
+         3,
+         1,
+         400,
+         470,
+         200000,
+         false,
+         false},
+        {"band 1 with both markers", QByteArray(vr615) + en, both, LastFile::None, "VR615", 0, 4, 4, 1, 400,
+         527, 200000, false, false},
+        {"band 0 keeps its limit",
+         QByteArray(vr615).replace("FreqNo=1", "FreqNo=0").replace("Freq=400", "Freq=136") + en, both,
+         LastFile::None, "VR615", 0, 4, 4, 0, 136, 470, 200000, false, false},
+        {"portable model on the mobile kind is corrected",
+         QByteArray(vr615).replace("kind=0", "kind=1") + en,
+         {},
+         LastFile::DataFile,
+         "VB520",
+         1,
+         4,
+         2,
+         1,
+         400,
+         470,
+         200000,
+         false,
+         true},
+        {"repeater file on a hand-held model",
+         QByteArray(vr615) + en,
+         {},
+         LastFile::Repeater,
+         "RQT6210",
+         2,
+         4,
+         0,
+         0,
+         136,
+         174,
+         200000,
+         true,
+         false},
+        {"repeater model with a radio data file",
+         QByteArray(vr615)
+                 .replace("kind=0", "kind=2")
+                 .replace("VR615", "RQT6210")
+                 .replace("SubType=4", "SubType=0") +
+             en,
+         {},
+         LastFile::DataFile,
+         "VR615",
+         0,
+         4,
+         4,
+         0,
+         136,
+         174,
+         200000,
+         true,
+         false},
+        {"data file loads",
+         QByteArray(vr615) + en,
+         {},
+         LastFile::DataFile,
+         "VR615",
+         0,
+         4,
+         4,
+         0,
+         136,
+         174,
+         200000,
+         true,
+         false},
+        {"data file fails to load",
+         QByteArray(vr615) + en,
+         {},
+         LastFile::BrokenDataFile,
+         "VR615",
+         0,
+         4,
+         4,
+         1,
+         400,
+         470,
+         200000,
+         false,
+         false},
+        {"not a data file",
+         QByteArray(vr615).replace("VR615", "VR405") + en,
+         {},
+         LastFile::NotADataFile,
+         "VR615",
+         0,
+         4,
+         4,
+         1,
+         400,
+         470,
+         200000,
+         false,
+         false},
+        {"missing file",
+         QByteArray(vr615) + en,
+         {},
+         LastFile::Missing,
+         "VR615",
+         0,
+         4,
+         4,
+         1,
+         400,
+         470,
+         200000,
+         false,
+         false},
+    };
+    const QByteArray dataFile = vr615Band0File();
+    ASSERT_GT(dataFile.size(), 400);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QString lastFile;
+        auto write = [&dir](const QString& name, const QByteArray& bytes) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        switch (c.file) {
+        case LastFile::None:
+            break;
+        case LastFile::Missing:
+            lastFile = dir.filePath("gone.dat");
+            break;
+        case LastFile::Repeater:
+            lastFile = dir.filePath("site.ini");
+            write("site.ini",
+                  "[SECTION_MODEL]\ntype=2\nsubtype=0\nfreqno=0\nfreqmin=136000000\n"
+                  "freqmax=174000000\nmodel=TOVELA_REPEATER\n[SECTION_CHN0]\nsend_freq=150000000\n");
+            break;
+        case LastFile::DataFile:
+            lastFile = dir.filePath("radio.dat");
+            write("radio.dat", dataFile);
+            break;
+        case LastFile::BrokenDataFile:
+            lastFile = dir.filePath("radio.dat");
+            write("radio.dat", dataFile.left(200));
+            break;
+        case LastFile::NotADataFile:
+            lastFile = dir.filePath("notes.dat");
+            write("notes.dat", QByteArray(300, 'x'));
+            break;
+        }
+        if (!c.systemIni.isEmpty())
+            write("system.ini", c.systemIni + "[file]\nfile_path=" + lastFile.toUtf8() + "\n");
+        for (const QString& marker : c.markers)
+            write(marker, "");
+        // Language files from res/, so both languages have texts.
+        for (const char* name : {"language(405).sys", "module.ini", "language/lang_info.ini",
+                                 "language/lang_en.txt", "language/lang_ch.txt"}) {
+            QDir().mkpath(dir.filePath("language"));
+            QFile::copy(QStringLiteral(OLVY_RES_DIR "/") + name, dir.filePath(name));
+        }
+
+        COlvyApp app;
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(app.InitInstance(dir.path()));
+        EXPECT_EQ(g_strModelName, c.model);
+        EXPECT_EQ(g_nRadioKind, c.kind);
+        EXPECT_EQ(g_byRadioSubType, c.subType);
+        EXPECT_EQ(g_nSignalSystem, c.signal);
+        EXPECT_EQ(g_nFreqNo, c.freqNo);
+        EXPECT_DOUBLE_EQ(g_dMinRxFreq, c.minRx);
+        EXPECT_DOUBLE_EQ(g_dMaxRxFreq, c.maxRx);
+        EXPECT_EQ(g_nLangBase, c.langBase);
+        EXPECT_EQ(g_strFileName, c.reopened ? lastFile : QString());
+        EXPECT_NE(g_pMachineData, nullptr);
+        if (c.filePathCleared) {
+            g_strStartDir = dir.path();
+            EXPECT_EQ(theUf.GetIniString("file", "file_path"), QString());
+        }
+        if (c.model == "RQT6210")
+            EXPECT_NE(g_pRepeaterIni, nullptr);
+        app.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
+}
+
+TEST_F(OlvyApp, LanguageCommandClosesTheWindowAndStartsOneNewInstanceInTheOtherLanguage)
+{
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    CMainFrame* frame = m_app.MainFrame();
+    QStringList asked;
+    bool answer = false;
+    frame->SetQuestionForTests([&](const QString& question) {
+        asked << question;
+        return answer;
+    });
+
+    frame->OnLanguageChinese();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(g_bRestartOnExit);
+    EXPECT_EQ(ini("language", "language"), "english");
+
+    answer = true;
+    frame->OnLanguageChinese();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], theUf.LoadLangString(240));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(ini("language", "language"), "0");
+    m_app.ExitInstance();
+    ASSERT_EQ(m_restarts.size(), 1);
+    EXPECT_EQ(m_restarts[0], QCoreApplication::applicationFilePath() + u'|' + m_dir.path());
+
+    // The new instance reads the language written.
+    resetProgramState();
+    COlvyApp next;
+    ASSERT_TRUE(next.InitInstance(m_dir.path()));
+    EXPECT_EQ(g_nLangBase, 100000);
+    EXPECT_EQ(next.MainFrame()->RepeaterLangIndex(), 0);
+    next.ExitInstance();
+}
+
+class NoMemoryApp : public COlvyApp {
+protected:
+    CMachineData* AllocateImage() override { return nullptr; }
+};
+
+TEST_F(OlvyApp, NoMemoryForTheImageEndsStartUpAndKeepsTheStoredModel)
+{
+    const QByteArray before = [this] {
+        QFile file(path("system.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    NoMemoryApp app;
+    EXPECT_FALSE(app.InitInstance(m_dir.path()));
+    EXPECT_EQ(m_messages, QStringList{"Memory is not enough!"});
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    app.ExitInstance();
+    QFile file(path("system.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+} // namespace
