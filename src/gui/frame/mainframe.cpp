@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QThread>
@@ -62,6 +63,11 @@ bool CMainFrame::Create()
     SetDefaultLangList();
     LoadLangFile(m_nRepeaterLangIndex);
     LoadModuleIni();
+
+    // Page windows open in here.
+    auto* pages = new QMdiArea(this);
+    pages->setObjectName(QStringLiteral("59648"));
+    setCentralWidget(pages);
 
     QToolBar* toolBar = addToolBar(QString());
     toolBar->setObjectName(QStringLiteral("59392"));
