@@ -1,8 +1,10 @@
 // Start-up and shut-down in a start directory laid out from the shipped res/ files.
 #include "core/app/globals.h"
+#include "core/app/inilib.h"
 #include "core/app/langtexts.h"
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
+#include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
 #include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
@@ -304,6 +306,24 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
          200000,
          true,
          false},
+        {"repeater model without a file",
+         QByteArray(vr615)
+                 .replace("kind=0", "kind=2")
+                 .replace("VR615", "RQT6210")
+                 .replace("SubType=4", "SubType=0") +
+             en,
+         {},
+         LastFile::None,
+         "RQT6210",
+         2,
+         0,
+         0,
+         16,
+         100,
+         800,
+         200000,
+         false,
+         false},
         {"data file loads",
          QByteArray(vr615) + en,
          {},
@@ -427,8 +447,10 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
             g_strStartDir = dir.path();
             EXPECT_EQ(theUf.GetIniString("file", "file_path"), QString());
         }
-        if (c.model == "RQT6210")
-            EXPECT_NE(g_pRepeaterIni, nullptr);
+        if (c.model == "RQT6210") {
+            ASSERT_NE(g_pRepeaterIni, nullptr);
+            EXPECT_EQ(g_pRepeaterIni->bModified, 0);
+        }
         app.ExitInstance();
         QDir::setCurrent(m_savedCwd);
         resetProgramState();
@@ -468,6 +490,58 @@ TEST_F(OlvyApp, LanguageCommandClosesTheWindowAndStartsOneNewInstanceInTheOtherL
     EXPECT_EQ(g_nLangBase, 100000);
     EXPECT_EQ(next.MainFrame()->RepeaterLangIndex(), 0);
     next.ExitInstance();
+}
+
+TEST_F(OlvyApp, RepeaterDocumentWithoutModelSectionTakesTheBandOfItsFirstChannel)
+{
+    struct {
+        const char* channels;
+        const char* marker;
+        int freqNo;
+        double minRx, maxRx;
+    } cases[] = {
+        {"[SECTION_CHN3]\nsend_freq=450000000\n[SECTION_CHN5]\nsend_freq=150000000\n", nullptr, 1, 400, 470},
+        {"[SECTION_CHN0]\nsend_freq=480000000\n", "480MFreq.txt", 1, 400, 480},
+        {"[SECTION_CHN0]\nsend_freq=400000000\n", "527MFreq.txt", 1, 400, 527},
+        {"[SECTION_CHN1]\nsend_freq=136000000\n", nullptr, 0, 136, 174},
+        {"[SECTION_CHN0]\nsend_freq=174000001\n", nullptr, 16, 100, 800},
+        {"[SECTION_CHN64]\nsend_freq=150000000\n", nullptr, 16, 100, 800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channels);
+        QTemporaryDir dir;
+        g_strStartDir = dir.path();
+        if (c.marker)
+            QFile(dir.filePath(c.marker)).open(QIODevice::WriteOnly);
+        QFile file(dir.filePath("site.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.channels);
+        file.close();
+
+        g_RepeaterData.ReloadDocument(file.fileName());
+        EXPECT_FALSE(g_RepeaterData.ApplyModelInfo());
+        EXPECT_EQ(g_strModelName, "RQT6210");
+        EXPECT_EQ(g_nRadioKind, 2);
+        EXPECT_EQ(g_nFreqNo, c.freqNo);
+        EXPECT_DOUBLE_EQ(g_dMinRxFreq, c.minRx);
+        EXPECT_DOUBLE_EQ(g_dMaxRxFreq, c.maxRx);
+
+        // The derived model is stored, so the document now reads as a repeater configuration.
+        REPEATER_MODEL_INFO info;
+        ASSERT_TRUE(g_RepeaterData.ReadModelInfo(&info, " "));
+        EXPECT_EQ(info.freqmax, uint32_t(c.maxRx) * 1000000u);
+        EXPECT_EQ(QString::fromUtf16(info.model), "RQT6210");
+        IniDelete(g_pRepeaterIni);
+        g_pRepeaterIni = nullptr;
+    }
+
+    // Five of the six keys are no repeater configuration.
+    QFile partial(path("partial.ini"));
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.write("[SECTION_MODEL]\ntype=2\nsubtype=0\nfreqno=1\nfreqmin=400000000\nfreqmax=470000000\n");
+    partial.close();
+    REPEATER_MODEL_INFO info;
+    EXPECT_FALSE(g_RepeaterData.ReadModelInfo(&info, partial.fileName()));
 }
 
 class NoMemoryApp : public COlvyApp {
