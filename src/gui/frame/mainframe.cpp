@@ -128,7 +128,9 @@ void CMainFrame::OnSetText()
     title += QStringLiteral("(%1-%2MHz)").arg(uint16_t(int(g_dMinRxFreq))).arg(uint16_t(int(g_dMaxRxFreq)));
     if (m_bNetMode) {
         // The network link reports its connection once it exists.
-        title += GetLangTextBuffer("netxx");
+        const QString state = GetLangTextBuffer("netxx");
+        if (!state.isEmpty())
+            title += u' ' + state;
     } else if (g_bScsiTransport) {
         const bool ipConfig = theUf.FileExists(markerPath("IPconfig.txt"));
         const QString state =
