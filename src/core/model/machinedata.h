@@ -220,7 +220,6 @@ private:
                             const EMERGENCY_SYSTEM_INFO (&table)[MAX_EMERGENCY_SYSTEMS]);
 
 public:
-
     // ---- DMR contacts, messages and group lists, priority call ----
 
     // ---- 2-tone, 5-tone, DTMF and MDC1200 tables, signalling settings and personalities ----
