@@ -32,6 +32,10 @@ extern int g_nIdentOpt3;
 extern int g_nLangBase;            // 100000 Chinese, 200000 English
 extern int g_nRadioFwNumber;       // from the version text of the last radio identity reply
 
+// ---- model state of the image's identity block and channel table ----
+extern uint8_t g_byLcdLanguage;    // display language of the radio
+extern int g_nMaxChannels;         // capacity of the channel table
+
 // ---- application objects and files ----
 extern CMachineData* g_pMachineData;
 extern std::atomic<CMainFrame*> g_pMainFrame;  // worker threads end when it is cleared

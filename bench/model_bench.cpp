@@ -1,0 +1,62 @@
+// Saving and loading a whole radio data image, in memory and through a file.
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "core/app/globals.h"
+#include "core/model/machinedata.h"
+
+namespace {
+
+std::unique_ptr<CMachineData> trunkImage()
+{
+    resetProgramState();
+    g_strModelName = QStringLiteral("VR615");
+    g_byRadioSubType = 0x34;
+    g_nSignalSystem = 4;
+    g_dMinRxFreq = 400;
+    g_dMaxRxFreq = 470;
+    auto image = std::make_unique<CMachineData>();
+    image->InitAllDefaults();
+    return image;
+}
+
+void BM_SaveImage(benchmark::State& state)
+{
+    auto image = trunkImage();
+    QByteArray bytes;
+    for (auto _ : state) {
+        image->SaveDataBytes(bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_SaveImage);
+
+void BM_LoadImage(benchmark::State& state)
+{
+    auto image = trunkImage();
+    QByteArray bytes;
+    image->SaveDataBytes(bytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(image->LoadDataBytes(bytes));
+    state.counters["image_bytes"] = double(sizeof(CMachineData));
+}
+BENCHMARK(BM_LoadImage);
+
+void BM_SaveAndLoadFile(benchmark::State& state)
+{
+    auto image = trunkImage();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.dat"));
+    for (auto _ : state) {
+        image->SaveDataFile(path);
+        benchmark::DoNotOptimize(image->LoadDataFile(path));
+    }
+}
+BENCHMARK(BM_SaveAndLoadFile);
+
+} // namespace
+
+BENCHMARK_MAIN();

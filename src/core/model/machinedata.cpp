@@ -1,0 +1,378 @@
+#include "core/model/machinedata.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <cstring>
+#include <memory>
+
+#include "core/app/globals.h"
+#include "core/model/modelgroups.h"
+#include "core/model/modelstate.h"
+
+namespace {
+
+// No data file of any model comes near this; a larger file is not one of ours.
+constexpr qint64 kMaxDataFileSize = 64 * 1024 * 1024;
+
+QByteArray parentPath(const char* path)
+{
+    QByteArray p(path);
+    const qsizetype slash = p.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : p.left(slash);
+}
+
+uint16_t lastId(const char* path)
+{
+    QByteArray p(path);
+    return uint16_t(p.mid(p.lastIndexOf('/') + 1).toUInt());
+}
+
+} // namespace
+
+// Value-initialised, so no byte of a fresh image is indeterminate before its defaults or a load.
+CMachineData::CMachineData() : CMachineTables() {}
+CMachineData::~CMachineData() = default;
+
+// ---- node routines ----
+
+int CMachineData::WriteNodeData(RecFile* file, uint32_t node, const void* data, int length)
+{
+    NODE_HEADER header;
+    if (!data || length < 0 || !RecFileReadHeader(file, node, header))
+        return -1;
+    header.flags |= NODE_FLAG_WRITTEN;
+    const int n = int(std::min<int64_t>(length, header.dataLength));
+    uint8_t raw[NODE_HEADER_SIZE];
+    header.ToBytes(raw);
+    header.checksum = NodeChecksum(data, n, raw);
+    header.ToBytes(raw);
+    const int64_t offset = node < NODE_HEADER_SIZE ? 0 : node;
+    if (RecFileSeek(file, offset, RECFILE_SEEK_SET) != 0 ||
+        RecFileWrite(file, raw, NODE_HEADER_SIZE) != NODE_HEADER_SIZE)
+        return -1;
+    if (RecFileSeek(file, offset + NODE_HEADER_SIZE, RECFILE_SEEK_SET) != 0)
+        return -1;
+    return n == 0 ? 0 : int(RecFileWrite(file, data, n));
+}
+
+uint16_t CMachineData::NodeChecksum(const void* data, int length, const uint8_t* header)
+{
+    if (!data || !header)
+        return 0xFFFF;
+    uint16_t sum = 0;
+    bool allZero = true;
+    for (int i = 0; i < NODE_HEADER_SIZE; ++i) {
+        sum = uint16_t(sum + header[i]);
+        allZero = allZero && header[i] == 0;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (int i = 0; i < length; ++i) {
+        sum = uint16_t(sum + bytes[i]);
+        allZero = allZero && bytes[i] == 0;
+    }
+    if (allZero)
+        return 0xFFFF;
+    return uint16_t(sum - header[8] - header[9]);
+}
+
+uint16_t CMachineData::CalcBlockChecksum(const void* buffer, int count)
+{
+    if (!buffer || count <= 0)
+        return 0xFFFF;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    uint16_t sum = 0;
+    bool allZero = true;
+    for (int i = 0; i < count; ++i) {
+        allZero = allZero && bytes[i] == 0;
+        if (i == 8 || i == 9 || (i >= 12 && i <= 15))
+            continue;
+        sum = uint16_t(sum + bytes[i]);
+    }
+    return allZero ? 0xFFFF : sum;
+}
+
+uint32_t CMachineData::AppendDataNode(uint32_t parent, uint16_t id, const void* data, uint16_t length,
+                                      uint16_t childCount)
+{
+    const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount);
+    if (!node || WriteNodeData(m_pFile, node, data, length) != length)
+        return 0;
+    return node;
+}
+
+int CMachineData::ReadNodeAt(const char* path, void* buffer, int length)
+{
+    const uint32_t node = RecFileFindNode(m_pFile, path);
+    if (!node)
+        return -1;
+    return std::max(0, RecFileReadData(m_pFile, node, buffer, length));
+}
+
+bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChildren,
+                                      const std::function<bool(const uint8_t* data)>& visit)
+{
+    QByteArray buffer(childLength, char(0xFF));
+    int visited = 0;
+    for (uint32_t child = RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN);
+         child && visited < maxChildren;
+         child = RecFileNextSibling(m_pFile, child, NODE_FILTER_WRITTEN), ++visited) {
+        buffer.fill(char(0xFF));
+        if (RecFileReadData(m_pFile, child, buffer.data(), childLength) != childLength)
+            return false;
+        if (!visit(reinterpret_cast<const uint8_t*>(buffer.constData())))
+            return false;
+    }
+    return true;
+}
+
+// ---- the cycle ----
+
+void CMachineData::InitAllDefaults()
+{
+    g_nMaxChannels = 1024;
+    for (const DefaultsStep& step : DefaultsOrder()) {
+        if (step.when && !step.when())
+            continue;
+        if (auto init = SectionInfo(step.section).initDefaults)
+            (this->*init)();
+    }
+}
+
+void CMachineData::InitPocDevice()
+{
+    POC_DEVICE_INFO& poc = m_pocDevice;
+    poc.IMEI_1 = poc.IMEI_2 = QStringLiteral("1111111111111111");
+    poc.WIFIMAC = poc.BluetoothMAC = QStringLiteral("AA-BB_CC-DD-EE-FF");
+    const uint32_t address = (192u << 24) | (168u << 16) | (1u << 8) | 100u; // 192.168.1.100
+    poc.BusinessIP = poc.NetworkIP = poc.RemoveIP = poc.LogIP = address;
+    poc.BusinessPort = poc.NetworkPort = poc.RemovePort = poc.LogPort = 2301;
+    poc.Account = QStringLiteral("Admin");
+    poc.Password.clear();
+}
+
+bool CMachineData::LoadDataFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDataFileSize)
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    return LoadDataBytes(bytes);
+}
+
+bool CMachineData::LoadDataBytes(const QByteArray& bytes)
+{
+    // A load either takes the whole file or changes nothing: it runs on a copy of the image
+    // (sections the file does not carry keep their content) with the model state saved aside.
+    RecFile file;
+    file.bytes = bytes;
+    if (!RecFileCheckTree(&file))
+        return false;
+    const ModelState saved = ModelState::Capture();
+    auto work = std::make_unique<CMachineData>();
+    *work = *this;
+    work->m_pFile = &file;
+    const bool ok = work->LoadImage();
+    work->m_pFile = nullptr;
+    if (!ok) {
+        saved.Restore();
+        return false;
+    }
+    *this = *work;
+    return true;
+}
+
+bool CMachineData::LoadImage()
+{
+    if (!ReadRadioInfo())
+        return false;
+    g_nMaxChannels = 1024;
+    if (!IsKnownModel(g_strModelName))
+        return true;
+    for (const LoadStep& step : LoadOrder()) {
+        if (step.when && !step.when())
+            continue;
+        if (auto load = SectionInfo(step.section).load; load && !(this->*load)())
+            return false;
+    }
+    return true;
+}
+
+bool CMachineData::SaveDataFile(const QString& path)
+{
+    if (!IsKnownModel(g_strModelName))
+        return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes;
+    if (!SaveDataBytes(bytes) || out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+bool CMachineData::SaveDataBytes(QByteArray& bytes)
+{
+    // An image of an unknown model has no layout to write; an empty file would load as nothing.
+    if (!IsKnownModel(g_strModelName))
+        return false;
+    RecFile file;
+    m_pFile = &file;
+    const bool ok = SaveImage();
+    m_pFile = nullptr;
+    if (ok)
+        bytes = file.bytes;
+    return ok;
+}
+
+bool CMachineData::SaveImage()
+{
+    const uint32_t root = RecFileAppendNode(m_pFile, 0, 0, 0, 4, 35);
+    if (!root)
+        return false;
+    QHash<QByteArray, uint32_t> containers{{QByteArray("/"), root}};
+    for (const SaveStep& step : SaveOrder()) {
+        if (step.when && !step.when())
+            continue;
+        const uint32_t parent = containers.value(parentPath(step.path), 0);
+        if (!parent)
+            return false;
+        if (step.section == MachineSection::Group) {
+            const uint32_t node =
+                RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, lastId(step.path), 0, step.childCount);
+            if (!node)
+                return false;
+            containers.insert(QByteArray(step.path), node);
+        } else if (auto save = SectionInfo(step.section).save; save && !(this->*save)(parent)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- order lists ----
+
+namespace {
+
+struct OrderListNode {
+    uint16_t id;
+    bool (*applies)();
+};
+
+bool always()
+{
+    return true;
+}
+bool fiveTone()
+{
+    return g_nSignalSystem == 2;
+}
+// The 2-tone and MDC lists go with the MDC tables, which every set but the 5-tone set carries.
+bool mdcTables()
+{
+    return g_nSignalSystem != 2;
+}
+bool trunkTables()
+{
+    return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
+}
+
+const OrderListNode kOrderListNodes[] = {
+    {1, always}, {4, always}, {6, always}, {5, fiveTone}, {2, mdcTables}, {3, mdcTables}, {12, trunkTables},
+};
+
+} // namespace
+
+bool CMachineData::SaveOrderLists(uint32_t node)
+{
+    for (const OrderListNode& list : kOrderListNodes) {
+        if (!list.applies())
+            continue;
+        QByteArray data;
+        auto putWords = [&data](const uint16_t* words, int count) {
+            data.resize(count * 2);
+            for (int i = 0; i < count; ++i) {
+                data[2 * i] = char(words[i] & 0xFF);
+                data[2 * i + 1] = char(words[i] >> 8);
+            }
+        };
+        switch (list.id) {
+        case 1:
+            putWords(m_digitalContactOrder, MAX_DIGITAL_CONTACTS);
+            break;
+        case 4:
+            putWords(m_dmrStatusOrder, MAX_DMR_STATUS_MSGS);
+            break;
+        case 6:
+            data = QByteArray(reinterpret_cast<const char*>(m_encryptKeyOrder), MAX_ENCRYPT_KEYS);
+            break;
+        case 5:
+            putWords(m_fiveToneContactOrder, MAX_FIVE_TONE_CONTACTS);
+            break;
+        case 2:
+            putWords(m_twoToneContactOrder, MAX_TWO_TONE_CONTACTS);
+            break;
+        case 3:
+            putWords(m_mdcContactOrder, MAX_MDC_CONTACTS);
+            break;
+        case 12:
+            putWords(m_pdtContactOrder, MAX_PDT_CONTACTS);
+            break;
+        }
+        if (!AppendDataNode(node, list.id, data.constData(), uint16_t(data.size())))
+            return false;
+    }
+    return true;
+}
+
+bool CMachineData::LoadOrderLists()
+{
+    if (g_nFirmwareVer < 169)
+        return true;
+    for (const OrderListNode& list : kOrderListNodes) {
+        if (!list.applies())
+            continue;
+        const QByteArray path = "/23/" + QByteArray::number(list.id);
+        if (list.id == 6) {
+            uint8_t buffer[MAX_ENCRYPT_KEYS];
+            std::memset(buffer, 0xFF, sizeof buffer);
+            std::memset(m_encryptKeyOrder, 0xFF, sizeof m_encryptKeyOrder);
+            if (ReadNodeAt(path.constData(), buffer, sizeof buffer) >= 30)
+                std::memcpy(m_encryptKeyOrder, buffer, sizeof buffer);
+            continue;
+        }
+        auto takeWords = [&](uint16_t* words, int count) {
+            std::memset(words, 0xFF, size_t(count) * 2);
+            QByteArray buffer(count * 2, char(0xFF));
+            if (ReadNodeAt(path.constData(), buffer.data(), count * 2) != count * 2)
+                return;
+            for (int i = 0; i < count; ++i)
+                words[i] = uint16_t(uint8_t(buffer[2 * i]) | (uint8_t(buffer[2 * i + 1]) << 8));
+        };
+        switch (list.id) {
+        case 1:
+            takeWords(m_digitalContactOrder, MAX_DIGITAL_CONTACTS);
+            break;
+        case 4:
+            takeWords(m_dmrStatusOrder, MAX_DMR_STATUS_MSGS);
+            break;
+        case 5:
+            takeWords(m_fiveToneContactOrder, MAX_FIVE_TONE_CONTACTS);
+            break;
+        case 2:
+            takeWords(m_twoToneContactOrder, MAX_TWO_TONE_CONTACTS);
+            break;
+        case 3:
+            takeWords(m_mdcContactOrder, MAX_MDC_CONTACTS);
+            break;
+        case 12:
+            takeWords(m_pdtContactOrder, MAX_PDT_CONTACTS);
+            break;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,202 @@
+#pragma once
+// CMachineData: the radio data image, its defaults, and its load and save cycle through the
+// node-tree data file. Sections plug their defaults, loader and saver into the section table
+// (machinedata_sections.cpp); the cycle runs them in its three orders.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "core/model/csvtable.h"
+#include "core/model/machinetables.h"
+#include "core/model/recfile.h"
+
+// The program's own version text, written into every saved identity block.
+inline constexpr char16_t PROGRAM_VERSION_TEXT[] = u"V3.37";
+constexpr int IDENT_NODE_SIZE = 256; // data bytes of node /1
+// Version number x 100 when a version text gives none.
+constexpr int DEFAULT_FIRMWARE_VER = 155;
+
+// Sections of the image, each with its node(s), defaults, loader and saver.
+enum class MachineSection : uint8_t {
+    Group, // a container node that the cycle appends itself (save order only)
+    Ident,
+    Channels,
+    ChannelExt,
+    PriorityCall,
+    SignallingDigital,
+    Signalling2Tone,
+    Signalling5Tone,
+    PhoneSystems,
+    Personalities,
+    Emergency,
+    MdcTables,
+    CallIndex,
+    DtmfTables,
+    TwoToneContacts,
+    TwoToneTables,
+    FiveToneTables,
+    FiveToneLists,
+    FiveToneUser,
+    ScanLists,
+    RoamLists,
+    Zones,
+    GeneralSettings,
+    IdentityExtra,
+    IpConfig,
+    MobileTexts,
+    DigitalContacts,
+    RxGroupLists,
+    QuickTexts,
+    DmrStatusMsgs,
+    DmrReserved,
+    Telemetry,
+    Alerts,
+    Accessories,
+    Keys,
+    RadioMenu,
+    CallTones,
+    EncryptKeys,
+    KeyOrigins,
+    TestFreqs,
+    TestFreqExtra,
+    OrderLists,
+    DdaTemplates,
+    PocDevice,
+    PdtBase,
+    PdtNetwork,
+    PdtScan,
+    PdtScheme,
+    PdtContacts,
+    PdtGroupLists,
+    PdtGroupListSel,
+    PdtCommonContacts,
+    PdtMonitorGroupLists,
+    PdtSystem,
+    PdtTimers,
+    MptNetworkList,
+    MptSystems,
+    Count
+};
+
+class CMachineData;
+
+// A test of the model state deciding whether a step applies.
+using ModelCondition = bool (*)();
+
+struct MachineSectionInfo {
+    MachineSection section;
+    const char* name;
+    const char* nodes;                           // the node paths the section reads and writes
+    void (CMachineData::*initDefaults)();        // null: not built yet
+    bool (CMachineData::*load)();                // false fails the whole load
+    bool (CMachineData::*save)(uint32_t parent); // appends its node(s) under parent
+};
+
+struct DefaultsStep {
+    MachineSection section;
+    ModelCondition when;
+};
+
+struct LoadStep {
+    MachineSection section;
+    ModelCondition when;
+};
+
+// One node of the saved tree, in file order: a container the cycle appends itself
+// (MachineSection::Group, with its announced child count) or a section whose saver appends `path`.
+struct SaveStep {
+    const char* path;
+    MachineSection section;
+    uint16_t childCount;
+    ModelCondition when;
+};
+
+class CMachineData : public CMachineTables {
+public:
+    CMachineData();
+    ~CMachineData();
+    // Several megabytes: allocate on the heap; copy by assignment into another heap object.
+    CMachineData(const CMachineData&) = delete;
+    CMachineData& operator=(const CMachineData&) = default;
+
+    // ---- load and save cycle (machinedata.cpp) ----
+    void InitAllDefaults();
+    // Loads a data file. On false the image and the model state are as they were before.
+    bool LoadDataFile(const QString& path);
+    bool LoadDataBytes(const QByteArray& bytes);
+    // Saves the image of the current model through a temporary file in the same folder.
+    bool SaveDataFile(const QString& path);
+    bool SaveDataBytes(QByteArray& bytes);
+
+    static std::span<const MachineSectionInfo> Sections();
+    static const MachineSectionInfo& SectionInfo(MachineSection section);
+    static std::span<const DefaultsStep> DefaultsOrder();
+    static std::span<const LoadStep> LoadOrder();
+    static std::span<const SaveStep> SaveOrder();
+
+    // ---- node routines and helpers for section loaders and savers (machinedata.cpp) ----
+    static int WriteNodeData(RecFile* file, uint32_t node, const void* data, int length);
+    static uint16_t NodeChecksum(const void* data, int length, const uint8_t* header);
+    static uint16_t CalcBlockChecksum(const void* buffer, int count);
+
+    // Appends a node under parent (as its last child) and writes `length` bytes into it; 0 on failure.
+    uint32_t AppendDataNode(uint32_t parent, uint16_t id, const void* data, uint16_t length,
+                            uint16_t childCount = 0);
+    // Reads the node at path: -1 when it is missing, else the number of bytes read (at most length).
+    int ReadNodeAt(const char* path, void* buffer, int length);
+    // Visits the written children of node, at most maxChildren of them, each read as childLength
+    // bytes. False when a child is shorter or visit returns false.
+    bool ForEachRecordChild(uint32_t node, int childLength, int maxChildren,
+                            const std::function<bool(const uint8_t* data)>& visit);
+
+    // ---- identity block (machinedata_ident.cpp) ----
+    void InitRadioInfo();
+    bool ReadRadioInfo();
+    bool WriteRadioInfo(uint32_t root);
+    void InitIdentityExtra();
+    bool LoadIdentityExtra();
+    bool SaveIdentityExtra(uint32_t parent);
+    // Writes the local time as 14 digits and a terminator into ProgramTime.
+    void StampProgrammingTime();
+    // Saves the image to tempPath and returns it as a transfer image: length and root checksum set,
+    // the radio's identity copied in by copyIdentity, the identity checksum recomputed last.
+    bool PrepareTransferImage(const QString& tempPath,
+                              const std::function<void(QByteArray& image)>& copyIdentity, QByteArray& image);
+    // Steps of the transfer image: the root's data = the image length and its checksum; then, after
+    // the identity is patched, the identity node's checksum.
+    static void SetTransferImageLength(QByteArray& image);
+    static void UpdateIdentityChecksum(QByteArray& image);
+    // Version number x 100 of a version text, DEFAULT_FIRMWARE_VER when it gives none.
+    static int ParseFirmwareVersion(const QString& versionText);
+
+    // ---- order lists, node /23 (machinedata.cpp) ----
+    bool LoadOrderLists();
+    bool SaveOrderLists(uint32_t node);
+
+    // ---- channels, zones, scan and roaming lists, test frequencies, DDA templates ----
+
+    // ---- general settings, alerts, keys, menu, accessories, encryption, emergency, GPS ----
+
+    // ---- DMR contacts, messages and group lists, priority call ----
+
+    // ---- 2-tone, 5-tone, DTMF and MDC1200 tables, signalling settings and personalities ----
+
+    // ---- PDT tables and dial scheme ----
+
+    // ---- MPT1327 systems and dial-scheme tables ----
+
+    // ---- template and JSON files ----
+
+public:
+    CsvTable m_csvTable;
+    RecFile* m_pFile = nullptr; // the file of the load or save in progress
+
+    void InitPocDevice();
+
+private:
+    bool LoadImage();
+    bool SaveImage();
+};

@@ -1,0 +1,273 @@
+// The identity block (node /1), the two identity-area bytes (/2/1/19) and the transfer image.
+
+#include <QFile>
+#include <cstring>
+
+#include "core/app/clock.h"
+#include "core/app/codepage.h"
+#include "core/app/globals.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelgroups.h"
+
+namespace {
+
+template <size_t N> void setText(char16_t (&field)[N], const QString& text)
+{
+    const qsizetype n = std::min<qsizetype>(text.size(), N - 1);
+    for (qsizetype i = 0; i < n; ++i)
+        field[i] = text[i].unicode();
+    field[n] = 0;
+}
+
+QString textOf(const char16_t* field, int maxUnits)
+{
+    int n = 0;
+    while (n < maxUnits && field[n] != 0 && field[n] != 0xFFFF)
+        ++n;
+    return QString(reinterpret_cast<const QChar*>(field), n);
+}
+
+void putUnits(uint8_t* out, const char16_t* field, int units)
+{
+    for (int i = 0; i < units; ++i) {
+        out[2 * i] = uint8_t(field[i] & 0xFF);
+        out[2 * i + 1] = uint8_t(field[i] >> 8);
+    }
+}
+
+// Takes `units` raw units (fill included, so a re-save gives the same bytes) and terminates the field.
+template <size_t N> void takeUnits(char16_t (&field)[N], const uint8_t* in, int units)
+{
+    std::fill(std::begin(field), std::end(field), char16_t(0xFFFF));
+    for (int i = 0; i < units; ++i)
+        field[i] = char16_t(in[2 * i] | (in[2 * i + 1] << 8));
+    field[units] = 0;
+}
+
+void put16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+} // namespace
+
+int CMachineData::ParseFirmwareVersion(const QString& versionText)
+{
+    QString digits = versionText.mid(1, 4);
+    if (digits.isEmpty() || !digits.contains(QLatin1Char('.')))
+        return DEFAULT_FIRMWARE_VER;
+    digits.remove(QLatin1Char('.'));
+    int value = 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+void CMachineData::InitRadioInfo()
+{
+    RADIO_IDENT_INFO& info = m_radioIdent;
+    std::memset(&info, 0xFF, sizeof info);
+    setText(info.ModelName, g_strModelName);
+    info.BandLowMHz = uint16_t(g_dMinRxFreq);
+    info.BandHighMHz = uint16_t(g_dMaxRxFreq);
+    info.FreqNo = uint8_t(g_nFreqNo);
+    info.SignalSystem = uint8_t(g_nSignalSystem);
+    info.RadioKind = uint8_t(g_nRadioKind);
+    info.HardwareText[0] = info.RadioCodeText[0] = info.RadioVersionText[0] = info.InfoText[0] = 0;
+    info.ProgramTime[0] = 0;
+    setText(info.VersionText, QString::fromUtf16(PROGRAM_VERSION_TEXT));
+    g_nFirmwareVer = ParseFirmwareVersion(textOf(info.VersionText, 16));
+    info.IdentFreq = g_dwIdentFreq;
+    info.IdentOpt1 = uint8_t(g_nIdentOpt1);
+    info.IdentOpt2 = uint8_t(g_nIdentOpt2);
+    info.IdentOpt3 = uint8_t(g_nIdentOpt3);
+    info.OptionBitsB = 3;
+    info.OptionByte = 0;
+    info.OptionBitsA = 0;
+    std::fill(std::begin(info.EnableFlags), std::end(info.EnableFlags), uint8_t(1));
+    info.FormatMark = 1;
+    info.LcdLanguage = 1;
+    g_byLcdLanguage = g_nLangBase == 100000 ? 1 : 0;
+}
+
+bool CMachineData::ReadRadioInfo()
+{
+    const uint32_t node = RecFileFindNode(m_pFile, "/1");
+    if (!node) {
+        InitRadioInfo();
+        return true;
+    }
+    uint8_t d[IDENT_NODE_SIZE];
+    if (RecFileReadData(m_pFile, node, d, IDENT_NODE_SIZE) != IDENT_NODE_SIZE)
+        return false;
+
+    RADIO_IDENT_INFO& info = m_radioIdent;
+    takeUnits(info.ModelName, d, 16);
+    g_strModelName = textOf(info.ModelName, 16);
+    info.BandLowMHz = uint16_t(d[32] | (d[33] << 8));
+    info.BandHighMHz = uint16_t(d[34] | (d[35] << 8));
+    info.FreqNo = d[36];
+    g_byRadioSubType = d[37];
+    info.SignalSystem = (d[37] & 0x0F) == 2 ? 2 : 4;
+    info.IdentFreq = uint32_t(d[40]) | uint32_t(d[41]) << 8 | uint32_t(d[42]) << 16 | uint32_t(d[43]) << 24;
+    info.IdentOpt1 = d[44] & 1;
+    info.IdentOpt2 = (d[44] >> 1) & 1;
+    info.IdentOpt3 = (d[44] >> 2) & 1;
+
+    g_dMinRxFreq = info.BandLowMHz;
+    g_dMaxRxFreq = info.BandHighMHz;
+    g_nFreqNo = info.FreqNo;
+    g_nSignalSystem = info.SignalSystem;
+    g_dwIdentFreq = info.IdentFreq;
+    g_nIdentOpt1 = info.IdentOpt1;
+    g_nIdentOpt2 = info.IdentOpt2;
+    g_nIdentOpt3 = info.IdentOpt3;
+
+    std::fill(std::begin(info.EnableFlags), std::end(info.EnableFlags), uint8_t(1));
+    takeUnits(info.VersionText, d + 80, 16);
+    g_nFirmwareVer = ParseFirmwareVersion(textOf(info.VersionText, 16));
+    std::memcpy(info.ProgramTime, d + 48, 16);
+    info.OptionBitsA = d[64] & 0x03;
+    info.OptionBitsB = d[64] >> 4;
+    g_nRadioKind = RadioKindOfModel(g_strModelName);
+    info.RadioKind = uint8_t(g_nRadioKind);
+    info.OptionByte = d[65];
+    info.FormatMark = d[67];
+    info.LcdLanguage = g_byLcdLanguage = d[68];
+    takeUnits(info.InfoText, d + 112, 32);
+    takeUnits(info.RadioVersionText, d + 176, 16);
+    takeUnits(info.HardwareText, d + 208, 16);
+
+    // A 10-character 8-bit code is the older form of this field; otherwise it is UTF-16.
+    int len8 = 0;
+    while (len8 < 16 && d[240 + len8] != 0 && d[240 + len8] != 0xFF)
+        ++len8;
+    if (len8 == 10) {
+        std::fill(std::begin(info.RadioCodeText), std::end(info.RadioCodeText), char16_t(0xFFFF));
+        const QString code = olvy::gbkToUnicode(reinterpret_cast<const char*>(d + 240), 10);
+        setText(info.RadioCodeText, code);
+    } else {
+        takeUnits(info.RadioCodeText, d + 240, 8);
+    }
+    return true;
+}
+
+bool CMachineData::WriteRadioInfo(uint32_t root)
+{
+    RADIO_IDENT_INFO& info = m_radioIdent;
+    info.FormatMark = 1;
+    setText(info.VersionText, QString::fromUtf16(PROGRAM_VERSION_TEXT));
+
+    uint8_t d[IDENT_NODE_SIZE];
+    std::memset(d, 0xFF, sizeof d);
+    putUnits(d, info.ModelName, 16);
+    if (textOf(info.ModelName, 16) == QLatin1String("VS300"))
+        putUnits(d, u"VB520", 6); // the radio knows this model under the other name
+    put16(d + 32, info.BandLowMHz);
+    put16(d + 34, info.BandHighMHz);
+    d[36] = info.FreqNo;
+    d[37] = g_byRadioSubType;
+    put32(d + 40, info.IdentFreq);
+    d[44] = uint8_t(0xF8 | (info.IdentOpt1 ? 1 : 0) | (info.IdentOpt2 ? 2 : 0) | (info.IdentOpt3 ? 4 : 0));
+    uint8_t flags = 0;
+    for (int i = 1; i < 8; ++i)
+        flags |= uint8_t(info.EnableFlags[i] ? 1 << (i - 1) : 0);
+    d[46] = flags;
+    d[47] = 0;
+    std::memcpy(d + 48, info.ProgramTime, 16);
+    d[64] = uint8_t((info.OptionBitsA & 0x03) | ((info.RadioKind & 0x03) << 2) |
+                    ((info.OptionBitsB & 0x0F) << 4));
+    d[65] = info.OptionByte;
+    d[67] = info.FormatMark;
+    d[68] = g_byLcdLanguage;
+    putUnits(d + 80, info.VersionText, 16);
+    putUnits(d + 112, info.InfoText, 32);
+    putUnits(d + 176, info.RadioVersionText, 16);
+    putUnits(d + 208, info.HardwareText, 16);
+    putUnits(d + 240, info.RadioCodeText, 8);
+    return AppendDataNode(root, 1, d, IDENT_NODE_SIZE) != 0;
+}
+
+void CMachineData::InitIdentityExtra()
+{
+    m_identExtra.Carried = 0;
+    m_identExtra.MonitorChannelSelect = 0;
+}
+
+bool CMachineData::LoadIdentityExtra()
+{
+    uint8_t d[32];
+    const int n = g_nFirmwareVer > 160 ? ReadNodeAt("/2/1/19", d, sizeof d) : -1;
+    if (n < 0) {
+        InitIdentityExtra();
+        return true;
+    }
+    if (n < int(sizeof d))
+        return false;
+    m_identExtra.Carried = d[0];
+    m_identExtra.MonitorChannelSelect = d[1];
+    return true;
+}
+
+bool CMachineData::SaveIdentityExtra(uint32_t parent)
+{
+    uint8_t d[32];
+    std::memset(d, 0xFF, sizeof d);
+    d[0] = m_identExtra.Carried;
+    d[1] = m_identExtra.MonitorChannelSelect;
+    return AppendDataNode(parent, 19, d, sizeof d) != 0;
+}
+
+void CMachineData::StampProgrammingTime()
+{
+    const QByteArray stamp = olvy::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    std::memcpy(m_radioIdent.ProgramTime, stamp.constData(), 14);
+    m_radioIdent.ProgramTime[14] = 0;
+}
+
+void CMachineData::SetTransferImageLength(QByteArray& image)
+{
+    if (image.size() < 28)
+        return;
+    auto* p = reinterpret_cast<uint8_t*>(image.data());
+    put32(p + 24, uint32_t(image.size()));
+    put16(p + 8, CalcBlockChecksum(p, 28));
+}
+
+void CMachineData::UpdateIdentityChecksum(QByteArray& image)
+{
+    if (image.size() < 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE)
+        return;
+    auto* p = reinterpret_cast<uint8_t*>(image.data());
+    put16(p + 28 + 8, CalcBlockChecksum(p + 28, NODE_HEADER_SIZE + IDENT_NODE_SIZE));
+}
+
+bool CMachineData::PrepareTransferImage(const QString& tempPath,
+                                        const std::function<void(QByteArray& image)>& copyIdentity,
+                                        QByteArray& image)
+{
+    StampProgrammingTime();
+    if (!SaveDataFile(tempPath))
+        return false;
+    QFile file(tempPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    image = file.readAll();
+    if (file.error() != QFileDevice::NoError || image.size() < 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE)
+        return false;
+    SetTransferImageLength(image);
+    if (copyIdentity)
+        copyIdentity(image);
+    UpdateIdentityChecksum(image);
+    return true;
+}

@@ -1,0 +1,43 @@
+#include "core/model/modelstate.h"
+
+#include "core/app/globals.h"
+
+ModelState ModelState::Capture()
+{
+    ModelState s;
+    s.modelName = g_strModelName;
+    s.radioKind = g_nRadioKind;
+    s.radioSubType = g_byRadioSubType;
+    s.signalSystem = g_nSignalSystem;
+    s.freqNo = g_nFreqNo;
+    s.minRxFreq = g_dMinRxFreq;
+    s.maxRxFreq = g_dMaxRxFreq;
+    s.firmwareVer = g_nFirmwareVer;
+    s.identFreq = g_dwIdentFreq;
+    s.identOpt1 = g_nIdentOpt1;
+    s.identOpt2 = g_nIdentOpt2;
+    s.identOpt3 = g_nIdentOpt3;
+    s.lcdLanguage = g_byLcdLanguage;
+    s.maxChannels = g_nMaxChannels;
+    s.mptSystemIndex = g_nMptSystemIndex;
+    return s;
+}
+
+void ModelState::Restore() const
+{
+    g_strModelName = modelName;
+    g_nRadioKind = radioKind;
+    g_byRadioSubType = radioSubType;
+    g_nSignalSystem = signalSystem;
+    g_nFreqNo = freqNo;
+    g_dMinRxFreq = minRxFreq;
+    g_dMaxRxFreq = maxRxFreq;
+    g_nFirmwareVer = firmwareVer;
+    g_dwIdentFreq = identFreq;
+    g_nIdentOpt1 = identOpt1;
+    g_nIdentOpt2 = identOpt2;
+    g_nIdentOpt3 = identOpt3;
+    g_byLcdLanguage = lcdLanguage;
+    g_nMaxChannels = maxChannels;
+    g_nMptSystemIndex = mptSystemIndex;
+}

@@ -1,0 +1,346 @@
+#include "core/model/recfile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint16_t get16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t get32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void put16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+uint32_t nodeOffset(uint32_t handle)
+{
+    return handle < NODE_HEADER_SIZE ? 0 : handle;
+}
+uint32_t handleOf(uint32_t offset)
+{
+    return offset < NODE_HEADER_SIZE ? ROOT_NODE_HANDLE : offset;
+}
+
+bool readHeaderAt(RecFile* file, uint32_t offset, NODE_HEADER& header)
+{
+    uint8_t raw[NODE_HEADER_SIZE];
+    if (RecFileSeek(file, offset, RECFILE_SEEK_SET) != 0 ||
+        RecFileRead(file, raw, NODE_HEADER_SIZE) != NODE_HEADER_SIZE)
+        return false;
+    header = NODE_HEADER::FromBytes(raw);
+    return true;
+}
+
+bool writeHeaderAt(RecFile* file, uint32_t offset, const NODE_HEADER& header)
+{
+    uint8_t raw[NODE_HEADER_SIZE];
+    header.ToBytes(raw);
+    return RecFileSeek(file, offset, RECFILE_SEEK_SET) == 0 &&
+           RecFileWrite(file, raw, NODE_HEADER_SIZE) == NODE_HEADER_SIZE;
+}
+
+// A corrupt file can link its nodes into a cycle; no walk may visit more headers than the file holds.
+int64_t walkLimit(const RecFile* file)
+{
+    return file->bytes.size() / NODE_HEADER_SIZE + 1;
+}
+
+uint32_t firstPassing(RecFile* file, uint32_t link, int filter)
+{
+    int64_t budget = walkLimit(file);
+    NODE_HEADER header;
+    while (link != 0) {
+        if (--budget < 0 || !readHeaderAt(file, link, header))
+            return 0;
+        if (filter == NODE_FILTER_ANY || filter == (header.flags & NODE_FLAG_WRITTEN))
+            return handleOf(link);
+        link = header.nextSibling;
+    }
+    return 0;
+}
+
+} // namespace
+
+void NODE_HEADER::ToBytes(uint8_t out[NODE_HEADER_SIZE]) const
+{
+    put16(out + 0, id);
+    put16(out + 2, flags);
+    put32(out + 4, dataLength);
+    put16(out + 8, checksum);
+    put16(out + 10, childCount);
+    put32(out + 12, nextSibling);
+    put32(out + 16, firstChild);
+    put32(out + 20, reserved);
+}
+
+NODE_HEADER NODE_HEADER::FromBytes(const uint8_t in[NODE_HEADER_SIZE])
+{
+    NODE_HEADER h;
+    h.id = get16(in + 0);
+    h.flags = get16(in + 2);
+    h.dataLength = get32(in + 4);
+    h.checksum = get16(in + 8);
+    h.childCount = get16(in + 10);
+    h.nextSibling = get32(in + 12);
+    h.firstChild = get32(in + 16);
+    h.reserved = get32(in + 20);
+    return h;
+}
+
+int RecFileInit(RecFile*)
+{
+    return 0;
+}
+
+int64_t RecFileRead(RecFile* file, void* buffer, int64_t count)
+{
+    if (!file || !buffer || count <= 0 || file->pos >= file->bytes.size())
+        return 0;
+    const int64_t n = std::min<int64_t>(count, file->bytes.size() - file->pos);
+    std::memcpy(buffer, file->bytes.constData() + file->pos, size_t(n));
+    file->pos += n;
+    return n;
+}
+
+int64_t RecFileWrite(RecFile* file, const void* buffer, int64_t count)
+{
+    if (!file || !buffer || count <= 0)
+        return 0;
+    const int64_t end = file->pos + count;
+    if (end > INT32_MAX)
+        return 0;
+    if (end > file->bytes.size())
+        file->bytes.resize(qsizetype(end), '\0'); // a gap behind the old end reads as zeros, as in stdio
+    std::memcpy(file->bytes.data() + file->pos, buffer, size_t(count));
+    file->pos = end;
+    return count;
+}
+
+int RecFileSeek(RecFile* file, int64_t offset, int origin)
+{
+    if (!file)
+        return -1;
+    int64_t base = 0;
+    if (origin == RECFILE_SEEK_CUR)
+        base = file->pos;
+    else if (origin == RECFILE_SEEK_END)
+        base = file->bytes.size();
+    else if (origin != RECFILE_SEEK_SET)
+        return -1;
+    if (base + offset < 0)
+        return -1;
+    file->pos = base + offset;
+    return 0;
+}
+
+int RecFileClose(RecFile* file)
+{
+    if (!file)
+        return -1;
+    file->pos = 0;
+    return 0;
+}
+
+bool RecFileReadHeader(RecFile* file, uint32_t node, NODE_HEADER& header)
+{
+    return file && readHeaderAt(file, nodeOffset(node), header);
+}
+
+uint32_t RecFileFindNode(RecFile* file, const char* path)
+{
+    if (!file || !path || path[0] != '/')
+        return 0;
+    NODE_HEADER current;
+    uint32_t currentOffset = 0;
+    if (!readHeaderAt(file, 0, current))
+        return 0;
+    if (std::strcmp(path, "/") == 0)
+        return ROOT_NODE_HANDLE;
+
+    int64_t budget = walkLimit(file);
+    for (const char* p = path; *p; ++p) {
+        if (*p != '/')
+            continue;
+        if (current.firstChild == 0)
+            return 0;
+        const uint16_t wanted = uint16_t(std::strtol(p + 1, nullptr, 10));
+        if (wanted == 0)
+            return 0;
+        uint32_t link = current.firstChild;
+        for (;;) {
+            if (link == 0 || --budget < 0 || !readHeaderAt(file, link, current))
+                return 0;
+            if (current.id == wanted)
+                break;
+            link = current.nextSibling;
+        }
+        currentOffset = link;
+    }
+    return handleOf(currentOffset);
+}
+
+uint32_t RecFileFirstChild(RecFile* file, uint32_t node, int filter)
+{
+    NODE_HEADER header;
+    if (!RecFileReadHeader(file, node, header))
+        return 0;
+    return firstPassing(file, header.firstChild, filter);
+}
+
+uint32_t RecFileNextSibling(RecFile* file, uint32_t node, int filter)
+{
+    NODE_HEADER header;
+    if (!RecFileReadHeader(file, node, header))
+        return 0;
+    return firstPassing(file, header.nextSibling, filter);
+}
+
+int64_t RecFileDataLength(RecFile* file, uint32_t node)
+{
+    NODE_HEADER header;
+    if (!node || !RecFileReadHeader(file, node, header))
+        return -1;
+    return header.dataLength;
+}
+
+int RecFileReadData(RecFile* file, uint32_t node, void* buffer, int length)
+{
+    NODE_HEADER header;
+    if (!node || !buffer || !RecFileReadHeader(file, node, header))
+        return -1;
+    if (length <= 0)
+        return 0;
+    const int64_t want = std::min<int64_t>(length, header.dataLength);
+    if (RecFileSeek(file, int64_t(nodeOffset(node)) + NODE_HEADER_SIZE, RECFILE_SEEK_SET) != 0)
+        return -1;
+    return int(RecFileRead(file, buffer, want));
+}
+
+int RecFileDeleteNode(RecFile* file, uint32_t offset)
+{
+    NODE_HEADER header;
+    if (!file || !readHeaderAt(file, offset, header))
+        return -1;
+    header.flags &= uint16_t(~NODE_FLAG_WRITTEN);
+    const int64_t padded = (int64_t(header.dataLength) + 3) / 4 * 4;
+    // Only a node's own data area is cleared; a corrupt length reaching past the end is refused.
+    if (int64_t(offset) + NODE_HEADER_SIZE + padded > file->bytes.size())
+        return -1;
+    if (!writeHeaderAt(file, offset, header))
+        return -1;
+    if (padded > 0) {
+        const QByteArray zeros(qsizetype(padded), '\0');
+        if (RecFileWrite(file, zeros.constData(), padded) != padded)
+            return -1;
+    }
+    return 0;
+}
+
+uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t id, uint16_t length,
+                           uint16_t childCount)
+{
+    if (!file)
+        return 0;
+    const int64_t size = file->bytes.size();
+    if (size > INT32_MAX)
+        return 0;
+    const uint32_t newOffset = uint32_t(size);
+
+    if (reference == 0) {
+        if (size != 0)
+            return 0;
+    } else {
+        const uint32_t refOffset = nodeOffset(reference);
+        NODE_HEADER ref;
+        if (!readHeaderAt(file, refOffset, ref))
+            return 0;
+        uint32_t link;
+        if (mode == NODE_LINK_SIBLING)
+            link = ref.nextSibling;
+        else if (mode == NODE_LINK_CHILD)
+            link = ref.firstChild;
+        else
+            return 0;
+
+        if (mode == NODE_LINK_CHILD && link == 0) {
+            ref.firstChild = newOffset;
+            if (!writeHeaderAt(file, refOffset, ref))
+                return 0;
+        } else {
+            uint32_t lastOffset = refOffset;
+            NODE_HEADER last = ref;
+            int64_t budget = walkLimit(file);
+            while (link != 0) {
+                if (--budget < 0 || !readHeaderAt(file, link, last))
+                    return 0;
+                lastOffset = link;
+                link = last.nextSibling;
+            }
+            last.nextSibling = newOffset;
+            if (!writeHeaderAt(file, lastOffset, last))
+                return 0;
+        }
+    }
+
+    NODE_HEADER header;
+    header.id = id;
+    header.dataLength = length;
+    header.childCount = childCount;
+    if (!writeHeaderAt(file, newOffset, header))
+        return 0;
+    const int64_t padded = (int64_t(length) + 3) / 4 * 4;
+    if (padded > 0) {
+        const QByteArray zeros(qsizetype(padded), '\0');
+        if (RecFileWrite(file, zeros.constData(), padded) != padded)
+            return 0;
+    }
+    return handleOf(newOffset);
+}
+
+bool RecFileCheckTree(RecFile* file)
+{
+    if (!file)
+        return false;
+    const int64_t size = file->bytes.size();
+    NODE_HEADER root;
+    if (!readHeaderAt(file, 0, root) || NODE_HEADER_SIZE + int64_t(root.dataLength) > size)
+        return false;
+    QByteArray seen(qsizetype(size / NODE_HEADER_SIZE + 1), '\0');
+    std::vector<uint32_t> pending;
+    if (root.firstChild)
+        pending.push_back(root.firstChild);
+    while (!pending.empty()) {
+        uint32_t link = pending.back();
+        pending.pop_back();
+        while (link != 0) {
+            NODE_HEADER header;
+            // Nodes start on 4-byte boundaries behind the root; anything else is a damaged link.
+            if (link < NODE_HEADER_SIZE || link % 4 != 0 || !readHeaderAt(file, link, header))
+                return false;
+            if (int64_t(link) + NODE_HEADER_SIZE + (int64_t(header.dataLength) + 3) / 4 * 4 > size)
+                return false;
+            char& mark = seen[qsizetype(link / NODE_HEADER_SIZE)];
+            // Two headers cannot share one 24-byte slot, so a slot seen twice means a node reached twice.
+            if (mark)
+                return false;
+            mark = 1;
+            if (header.firstChild)
+                pending.push_back(header.firstChild);
+            link = header.nextSibling;
+        }
+    }
+    return true;
+}

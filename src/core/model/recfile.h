@@ -1,0 +1,68 @@
+#pragma once
+// The node-tree container of data files, templates and transfer images.
+// The file is held in memory; callers read it from disk before and write it out after.
+// A node handle is the file offset of its header; the root's handle is 20 and any handle
+// below 24 means the root. 0 means "no node".
+
+#include <QByteArray>
+#include <cstdint>
+
+constexpr int NODE_HEADER_SIZE = 24;
+constexpr uint32_t ROOT_NODE_HANDLE = 20;
+constexpr uint16_t NODE_FLAG_WRITTEN = 0x0001;
+
+// Child filters of RecFileFirstChild / RecFileNextSibling.
+constexpr int NODE_FILTER_DELETED = 0;
+constexpr int NODE_FILTER_WRITTEN = 1;
+constexpr int NODE_FILTER_ANY = 2;
+
+// Link modes of RecFileAppendNode.
+constexpr int NODE_LINK_SIBLING = 4;
+constexpr int NODE_LINK_CHILD = 8;
+
+constexpr int RECFILE_SEEK_SET = 0;
+constexpr int RECFILE_SEEK_CUR = 1;
+constexpr int RECFILE_SEEK_END = 2;
+
+struct NODE_HEADER {
+    uint16_t id = 0;
+    uint16_t flags = 0;
+    uint32_t dataLength = 0;
+    uint16_t checksum = 0;
+    uint16_t childCount = 0;
+    uint32_t nextSibling = 0;
+    uint32_t firstChild = 0;
+    uint32_t reserved = 0;
+
+    void ToBytes(uint8_t out[NODE_HEADER_SIZE]) const;
+    static NODE_HEADER FromBytes(const uint8_t in[NODE_HEADER_SIZE]);
+};
+
+// An open container file: its bytes and the current position.
+struct RecFile {
+    QByteArray bytes;
+    int64_t pos = 0;
+};
+
+int RecFileInit(RecFile* file);
+int64_t RecFileRead(RecFile* file, void* buffer, int64_t count);
+int64_t RecFileWrite(RecFile* file, const void* buffer, int64_t count);
+int RecFileSeek(RecFile* file, int64_t offset, int origin);
+int RecFileClose(RecFile* file);
+
+uint32_t RecFileFindNode(RecFile* file, const char* path);
+uint32_t RecFileFirstChild(RecFile* file, uint32_t node, int filter);
+uint32_t RecFileNextSibling(RecFile* file, uint32_t node, int filter);
+int64_t RecFileDataLength(RecFile* file, uint32_t node);
+int RecFileReadData(RecFile* file, uint32_t node, void* buffer, int length);
+int RecFileDeleteNode(RecFile* file, uint32_t offset);
+uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t id, uint16_t length,
+                           uint16_t childCount);
+
+// Reads the header at the node's offset (a handle below 24 is the root); false past the end.
+bool RecFileReadHeader(RecFile* file, uint32_t node, NODE_HEADER& header);
+
+// True when every node reachable from the root lies inside the file with its data, and no node is
+// reached twice (no cycle, no shared child). Loaders check this first: a file cut short or damaged
+// would otherwise read as a file with missing nodes.
+bool RecFileCheckTree(RecFile* file);

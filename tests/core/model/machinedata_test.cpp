@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "core/app/globals.h"
+#include "core/model/modelgroups.h"
+#include "core/model/modelstate.h"
+#include "modeltestutil.h"
+
+namespace {
+
+const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
+
+void FillOrderLists(CMachineData& image, uint16_t base)
+{
+    for (int i = 0; i < MAX_DIGITAL_CONTACTS; ++i)
+        image.m_digitalContactOrder[i] = uint16_t(base + i);
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i)
+        image.m_dmrStatusOrder[i] = uint16_t(base + 2 * i);
+    for (int i = 0; i < MAX_TWO_TONE_CONTACTS; ++i)
+        image.m_twoToneContactOrder[i] = image.m_fiveToneContactOrder[i] = image.m_mdcContactOrder[i] =
+            uint16_t(base + 3 * i);
+    for (int i = 0; i < MAX_PDT_CONTACTS; ++i)
+        image.m_pdtContactOrder[i] = uint16_t(base + 5 * i);
+    for (int i = 0; i < MAX_ENCRYPT_KEYS; ++i)
+        image.m_encryptKeyOrder[i] = uint8_t(base + i);
+}
+
+bool AllFF(const void* p, size_t n)
+{
+    const auto* b = static_cast<const uint8_t*>(p);
+    return std::all_of(b, b + n, [](uint8_t v) { return v == 0xFF; });
+}
+
+bool HasNode(const QByteArray& bytes, const char* path)
+{
+    RecFile f;
+    f.bytes = bytes;
+    return RecFileFindNode(&f, path) != 0;
+}
+
+} // namespace
+
+TEST(MachineDataCycle, EveryModelAndSubTypeSavesLoadsAndSavesTheSameBytes)
+{
+    for (const QString& model : KnownModels()) {
+        for (uint8_t sub : kSubTypes) {
+            SCOPED_TRACE(model.toStdString() + " sub-type " + std::to_string(sub));
+            auto image = DefaultImage(model, sub);
+            FillOrderLists(*image, 1);
+            const QByteArray first = SavedBytes(*image);
+            ASSERT_GT(first.size(), 28 + 24 + 256);
+
+            SetModelState(QStringLiteral("VR405"), 0x02); // the file must bring its own model state
+            auto loaded = std::make_unique<CMachineData>();
+            ASSERT_TRUE(loaded->LoadDataBytes(first));
+            EXPECT_EQ(g_nFirmwareVer, 337);
+            EXPECT_EQ(g_byRadioSubType, sub);
+            const QByteArray second = SavedBytes(*loaded);
+            EXPECT_EQ(first, second);
+        }
+    }
+}
+
+TEST(MachineDataCycle, FilesOnDiskRoundTripAndReplaceTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("radio.dat"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x14);
+    ASSERT_TRUE(image->SaveDataFile(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), SavedBytes(*image));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("radio.dat")});
+
+    auto loaded = std::make_unique<CMachineData>();
+    EXPECT_TRUE(loaded->LoadDataFile(path));
+    EXPECT_FALSE(loaded->LoadDataFile(dir.filePath(QStringLiteral("missing.dat"))));
+    EXPECT_FALSE(image->SaveDataFile(dir.filePath(QStringLiteral("no/such/dir/radio.dat"))));
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("no"))).exists());
+}
+
+TEST(MachineDataCycle, NodeTreeFollowsTheModelState)
+{
+    const struct {
+        const char* model;
+        uint8_t sub;
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+    } cases[] = {
+        {"VR625",
+         0x04,
+         {"/1", "/2", "/4", "/5", "/17", "/23/2", "/23/3", "/23/6"},
+         {"/6", "/23/5", "/20", "/23/12"}},
+        {"VR625", 0x02, {"/6", "/23/5"}, {"/4", "/5", "/17", "/23/2"}},
+        {"VR615", 0x0F, {"/4"}, {"/20", "/23/12"}},
+        {"VR615", 0x10, {"/20", "/20/5", "/20/7", "/23/12", "/4", "/5"}, {"/6"}},
+        {"QJ205F", 0x14, {"/20", "/17"}, {"/5"}},
+        {"VR605", 0x34, {"/12", "/4"}, {"/20", "/23/12"}},
+        {"VB520", 0x12, {"/6", "/20"}, {"/4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.sub));
+        auto image = DefaultImage(QString::fromLatin1(c.model), c.sub);
+        const QByteArray bytes = SavedBytes(*image);
+        for (const char* p : c.present)
+            EXPECT_TRUE(HasNode(bytes, p)) << p;
+        for (const char* p : c.absent)
+            EXPECT_FALSE(HasNode(bytes, p)) << p;
+    }
+}
+
+TEST(MachineDataCycle, UnknownModelSavesNothingAndLoadsOnlyItsIdentity)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.dat"));
+    auto image = DefaultImage(QStringLiteral("VR446"), 0x04);
+    ASSERT_TRUE(image->SaveDataFile(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    g_strModelName = QStringLiteral("RQT6210");
+    EXPECT_FALSE(image->SaveDataFile(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before) << "a refused save keeps the old file";
+
+    // A file of a known model whose name is then changed: its order lists must not load.
+    SetModelState(QStringLiteral("VR446"), 0x04);
+    auto source = std::make_unique<CMachineData>();
+    source->InitAllDefaults();
+    FillOrderLists(*source, 100);
+    QByteArray bytes = SavedBytes(*source);
+    PutText16(bytes, IDENT_DATA, u"XY999");
+
+    auto target = DefaultImage(QStringLiteral("VR615"), 0x02);
+    FillOrderLists(*target, 7);
+    ASSERT_TRUE(target->LoadDataBytes(bytes));
+    EXPECT_EQ(g_strModelName, QStringLiteral("XY999"));
+    EXPECT_EQ(g_nRadioKind, 2);
+    EXPECT_EQ(g_nSignalSystem, 4);
+    EXPECT_EQ(target->m_digitalContactOrder[0], 7);
+}
+
+TEST(MachineDataCycle, OrderLists)
+{
+    SetModelState(QStringLiteral("VR615"), 0x14);
+    const auto words = [](uint16_t v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(char(v & 0xFF)).append(char(v >> 8));
+        return b;
+    };
+    // /23/1 whole, /23/4 short, /23/6 with 30 bytes, /23/12 whole; no /23/2 or /23/3.
+    const QByteArray file = BuildFile([&](CMachineData& w, uint32_t root) {
+        const uint32_t n23 = RecFileAppendNode(w.m_pFile, root, NODE_LINK_CHILD, 23, 0, 12);
+        const QByteArray l1 = words(0x0102, 512), l4 = words(0x0304, 100), l12 = words(0x0506, 1024);
+        w.AppendDataNode(n23, 1, l1.constData(), uint16_t(l1.size()));
+        w.AppendDataNode(n23, 4, l4.constData(), uint16_t(l4.size()));
+        w.AppendDataNode(n23, 6, QByteArray(30, 'k').constData(), 30);
+        w.AppendDataNode(n23, 12, l12.constData(), uint16_t(l12.size()));
+    });
+
+    auto image = DefaultImage(QStringLiteral("VR615"), 0x14);
+    FillOrderLists(*image, 0);
+    ASSERT_TRUE(image->LoadDataBytes(file));
+    EXPECT_EQ(image->m_digitalContactOrder[511], 0x0102);
+    EXPECT_TRUE(AllFF(image->m_dmrStatusOrder, sizeof image->m_dmrStatusOrder)) << "short node";
+    EXPECT_EQ(image->m_encryptKeyOrder[29], 'k');
+    EXPECT_TRUE(AllFF(image->m_encryptKeyOrder + 30, 98));
+    EXPECT_TRUE(AllFF(image->m_mdcContactOrder, sizeof image->m_mdcContactOrder)) << "missing node";
+    EXPECT_EQ(image->m_pdtContactOrder[1023], 0x0506);
+    EXPECT_EQ(image->m_fiveToneContactOrder[5], 15) << "the 5-tone list is not the MDC set's; it stays";
+
+    // Older files carry no order lists; the tables rebuild theirs.
+    QByteArray old = file;
+    PutText16(old, IDENT_DATA + 80, u"V1.68");
+    FillOrderLists(*image, 0);
+    ASSERT_TRUE(image->LoadDataBytes(old));
+    EXPECT_EQ(g_nFirmwareVer, 168);
+    EXPECT_EQ(image->m_digitalContactOrder[3], 3);
+}
+
+TEST(MachineDataCycle, FailedLoadLeavesImageAndModelStateAsTheyWere)
+{
+    // /23 loads before /2/1/19, which is too short and fails the load.
+    SetModelState(QStringLiteral("VB550"), 0x34);
+    const QByteArray file = BuildFile([](CMachineData& w, uint32_t root) {
+        const uint32_t n2 = RecFileAppendNode(w.m_pFile, root, NODE_LINK_CHILD, 2, 0, 8);
+        const uint32_t n21 = RecFileAppendNode(w.m_pFile, n2, NODE_LINK_CHILD, 1, 0, 25);
+        w.AppendDataNode(n21, 19, "ab", 2);
+        const uint32_t n23 = RecFileAppendNode(w.m_pFile, root, NODE_LINK_CHILD, 23, 0, 12);
+        w.AppendDataNode(n23, 1, QByteArray(1024, 'z').constData(), 1024);
+    });
+
+    auto image = DefaultImage(QStringLiteral("VR625Max"), 0x02);
+    FillOrderLists(*image, 9);
+    image->m_identExtra.MonitorChannelSelect = 3;
+    const ModelState state = ModelState::Capture();
+    const auto before = CopyOf(*image);
+    EXPECT_FALSE(image->LoadDataBytes(file));
+    EXPECT_EQ(ModelState::Capture(), state);
+    EXPECT_TRUE(SameRecords(*image, *before));
+}
+
+TEST(MachineDataCycle, SaveOrderNamesEveryContainerBeforeItsChildren)
+{
+    QStringList containers{QStringLiteral("/")};
+    for (const SaveStep& step : CMachineData::SaveOrder()) {
+        const QString path = QString::fromLatin1(step.path);
+        const QString parent = path.left(std::max<qsizetype>(1, path.lastIndexOf(QLatin1Char('/'))));
+        EXPECT_TRUE(containers.contains(parent)) << step.path;
+        if (step.section == MachineSection::Group)
+            containers << path;
+    }
+    for (size_t i = 0; i < CMachineData::Sections().size(); ++i)
+        EXPECT_EQ(size_t(CMachineData::Sections()[i].section), i);
+}

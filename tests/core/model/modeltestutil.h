@@ -1,0 +1,30 @@
+#pragma once
+// Shared set-up of the image tests: a model state as start-up sets it, a fixed clock, and
+// hand-built data files.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "core/model/machinedata.h"
+
+// Resets the program state and sets the model state the way start-up does from system.ini.
+void SetModelState(const QString& model, uint8_t subType);
+
+// An image with the defaults of the given model state.
+std::unique_ptr<CMachineData> DefaultImage(const QString& model, uint8_t subType);
+
+// Saves the image and fails the test when that fails.
+QByteArray SavedBytes(CMachineData& image);
+
+// A data file of root and /1 of the current model state, then whatever addNodes appends under the root.
+QByteArray BuildFile(const std::function<void(CMachineData& writer, uint32_t root)>& addNodes = {});
+
+// A heap copy of an image, and whether two images hold the same records.
+std::unique_ptr<CMachineData> CopyOf(const CMachineData& image);
+bool SameRecords(const CMachineData& a, const CMachineData& b);
+
+// Byte access to a file image; /1's data starts at IDENT_DATA.
+constexpr int IDENT_DATA = 52;
+void PutText16(QByteArray& bytes, int at, const char16_t* text);

@@ -1,0 +1,134 @@
+// datfile: a developer's look into data files.
+//   datfile dump FILE
+//   datfile defaults --model NAME --subtype N [--marker NAME]... OUT
+
+#include <QFile>
+#include <QSet>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/app/globals.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelgroups.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: datfile dump FILE\n"
+                         "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
+                         "markers: AirProtocol, 480MFreq, 527MFreq\n");
+    return 2;
+}
+
+void dumpNode(RecFile& file, uint32_t handle, const std::string& path, QSet<uint32_t>& seen)
+{
+    NODE_HEADER h;
+    if (!RecFileReadHeader(&file, handle, h))
+        return;
+    const uint32_t offset = handle < NODE_HEADER_SIZE ? 0 : handle;
+    const int64_t available = std::max<int64_t>(0, file.bytes.size() - offset);
+    const int count = int(std::min<int64_t>(NODE_HEADER_SIZE + int64_t(h.dataLength), available));
+    const uint16_t recomputed = CMachineData::CalcBlockChecksum(
+        reinterpret_cast<const uint8_t*>(file.bytes.constData()) + offset, count);
+    std::printf(
+        "%-14s offset %7u id %5u flags %04x length %6u children %4u checksum %04x recomputed %04x%s\n",
+        path.c_str(), offset, h.id, h.flags, h.dataLength, h.childCount, h.checksum, recomputed,
+        h.flags & NODE_FLAG_WRITTEN ? "" : " (no data written)");
+    for (uint32_t child = RecFileFirstChild(&file, handle, NODE_FILTER_ANY); child;
+         child = RecFileNextSibling(&file, child, NODE_FILTER_ANY)) {
+        if (seen.contains(child)) {
+            std::printf("%s: link back to offset %u, stopping\n", path.c_str(), child);
+            return;
+        }
+        seen.insert(child);
+        NODE_HEADER ch;
+        RecFileReadHeader(&file, child, ch);
+        dumpNode(file, child, (path == "/" ? "" : path) + "/" + std::to_string(ch.id), seen);
+    }
+}
+
+int dump(const char* name)
+{
+    QFile in(QString::fromLocal8Bit(name));
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "datfile: cannot open %s\n", name);
+        return 1;
+    }
+    RecFile file;
+    file.bytes = in.readAll();
+    std::printf("%s: %lld bytes\n", name, static_cast<long long>(file.bytes.size()));
+    if (!RecFileCheckTree(&file))
+        std::printf(
+            "warning: the node tree is damaged (links outside the file, a node past its end, or a cycle)\n");
+    if (file.bytes.size() < NODE_HEADER_SIZE) {
+        std::printf("no root node\n");
+        return 1;
+    }
+    QSet<uint32_t> seen{ROOT_NODE_HANDLE};
+    dumpNode(file, ROOT_NODE_HANDLE, "/", seen);
+    return 0;
+}
+
+int defaults(int argc, char** argv)
+{
+    QString model, out;
+    int subType = -1;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--model" && i + 1 < argc) {
+            model = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--subtype" && i + 1 < argc) {
+            subType = int(std::strtol(argv[++i], nullptr, 0));
+        } else if (arg == "--marker" && i + 1 < argc) {
+            const std::string marker = argv[++i];
+            if (marker == "AirProtocol")
+                g_bAirProtocol = 1;
+            else if (marker == "480MFreq")
+                g_b480MFreq = 1;
+            else if (marker == "527MFreq")
+                g_b527MFreq = 1;
+            else
+                return usage();
+        } else if (out.isEmpty() && arg.rfind("--", 0) != 0) {
+            out = QString::fromLocal8Bit(argv[i]);
+        } else {
+            return usage();
+        }
+    }
+    if (model.isEmpty() || subType < 0 || subType > 255 || out.isEmpty())
+        return usage();
+    if (!IsKnownModel(model)) {
+        std::fprintf(stderr, "datfile: %s is not a known model; known: %s\n", qPrintable(model),
+                     qPrintable(KnownModels().join(QLatin1Char(' '))));
+        return 1;
+    }
+    g_strModelName = model;
+    g_nRadioKind = RadioKindOfModel(model);
+    g_byRadioSubType = uint8_t(subType);
+    g_nSignalSystem = subType & 0x0F;
+    g_nFreqNo = 1;
+    g_dMinRxFreq = 400;
+    g_dMaxRxFreq = 470;
+    g_dwIdentFreq = 49950000;
+    g_nLangBase = 200000;
+    auto image = std::make_unique<CMachineData>();
+    image->InitAllDefaults();
+    if (!image->SaveDataFile(out)) {
+        std::fprintf(stderr, "datfile: cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
+        return dump(argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "defaults") == 0)
+        return defaults(argc, argv);
+    return usage();
+}
