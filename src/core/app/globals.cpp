@@ -132,12 +132,9 @@ void resetProgramState()
     g_dwIdentFreq = 0;
     g_nIdentOpt1 = g_nIdentOpt2 = g_nIdentOpt3 = 0;
     g_nLangBase = 0;
-<<<<<<< HEAD
     g_nRadioFwNumber = 0;
-=======
     g_byLcdLanguage = 0;
     g_nMaxChannels = 1024;
->>>>>>> model
 
     g_pMachineData = nullptr;  // not owned here; start-up allocates and shut-down deletes it
     g_pMainFrame = nullptr;
