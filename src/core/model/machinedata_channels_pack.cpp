@@ -828,6 +828,8 @@ bool WriteNewChannelRecord(CMachineTables& t, int number, int position)
     std::memset(ch.RxTone + 1, 0xFF, sizeof ch.RxTone - 1);
     std::memset(ch.TxTone + 1, 0xFF, sizeof ch.TxTone - 1);
 
+    // Empty, with the rest of the field as a loaded name has it, so the record saves as it reloads.
+    setName(ch.Name, QString());
     ch.Kind = CHANNEL_KIND_DIGITAL;
     ch.OptB1 = 12;
     ch.TxContact = 0xFFFF;
