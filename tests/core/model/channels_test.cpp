@@ -145,8 +145,9 @@ void fillAllChannels(CMachineData& image)
 void expectNodeSizes(const QByteArray& bytes, bool vr605)
 {
     for (const NodeInfo& c : childrenOf(bytes, "/12/1"))
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(c.length, uint32_t(CHANNEL_CHILD_SIZE));
+        }
     EXPECT_EQ(nodeLength(bytes, "/12/1"), 0);
     EXPECT_EQ(nodeLength(bytes, "/12/2"), CHANNEL_BITMAP_SIZE);
     if (vr605) {
@@ -219,8 +220,9 @@ TEST(Channels, FullTableOfEveryKindRoundTrips)
             }
             EXPECT_EQ(ChannelFreqToHz(b.RxFreq), ChannelFreqToHz(a.RxFreq));
             EXPECT_EQ(b.EmergencySystem, a.EmergencySystem);
-            if (a.Kind != CHANNEL_KIND_ANALOG)
+            if (a.Kind != CHANNEL_KIND_ANALOG) {
                 EXPECT_EQ(b.ColourCode, a.ColourCode);
+            }
             if (a.Kind == CHANNEL_KIND_DIGITAL) {
                 EXPECT_EQ(b.RoamList, a.RoamList);
                 EXPECT_EQ(b.EncryptKey, a.EncryptKey);
@@ -319,8 +321,9 @@ TEST(Channels, NorthAmericaMarkerForcesNarrowBandwidthInTheImage)
     const QByteArray with = SavedBytes(*image);
     EXPECT_NE(with, without);
     for (const CHANNEL_INFO& ch : image->m_channels)
-        if (ch.isUsed() && ch.Kind != CHANNEL_KIND_DUAL && ch.Kind != CHANNEL_KIND_TRUNK)
+        if (ch.isUsed() && ch.Kind != CHANNEL_KIND_DUAL && ch.Kind != CHANNEL_KIND_TRUNK) {
             EXPECT_EQ(ch.Bandwidth, 0);
+        }
 }
 
 TEST(Channels, EmptyTableLoadsBackAsEmpty)
