@@ -1,11 +1,11 @@
 #include "core/app/profilefile.h"
 
+#include "core/app/atomicfile.h"
 #include "core/app/codepage.h"
 #include "core/app/log.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool ProfileFile::load(const QString& path)
 {
@@ -183,14 +183,9 @@ bool ProfileFile::save(const QString& path) const
     const QFileInfo info(path);
     if (info.exists() && !info.isWritable())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcOlvy) << "cannot write" << path << file.errorString();
-        return false;
-    }
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcOlvy) << "cannot write" << path << file.errorString();
+    QString error;
+    if (!olvy::writeFileAtomically(path, toBytes(), &error)) {
+        qCWarning(lcOlvy) << "cannot write" << path << error;
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 // Tone code words, DTMF and selective-call codes, packed BCD dial strings and hex byte texts.
+#include "core/app/codepage.h"
 #include "core/app/log.h"
 #include "core/app/ufapp.h"
 
@@ -314,4 +315,10 @@ QString CUfApp::BytesToHexTextFF(const uint8_t* bytes, int length) const
     for (int i = 0; i < length && bytes[i] != 0xFF; ++i)
         text += QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0')).toUpper();
     return text;
+}
+
+std::string CUfApp::ToStdString(const QString& text) const
+{
+    const QByteArray bytes = olvy::unicodeToGbk(text);
+    return std::string(bytes.constData(), strnlen(bytes.constData(), size_t(bytes.size())));
 }

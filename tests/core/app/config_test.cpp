@@ -180,3 +180,55 @@ TEST_F(Config, FileExistsOpensTheFile)
         EXPECT_EQ(theUf.FileExists(g_strStartDir + QLatin1String(c.path)), c.exists) << c.path;
     EXPECT_FALSE(theUf.FileExists(QString()));
 }
+
+namespace {
+
+// The marker test consults module.ini only once a main frame exists; any non-null pointer does.
+int g_frameStandIn = 0;
+
+} // namespace
+
+TEST_F(Config, ModuleIniSwitchesMarkersOnOnceTheFrameExists)
+{
+    write(QStringLiteral("Module.INI"),
+          "[module]\ntestfreq=1\ntone2=1\nnamerica=0\nreport=2\nnoextension=1\n");
+    write(QStringLiteral("NAmerica.txt"), "");
+    auto marker = [](const char* name) { return theUf.FileExists(g_strStartDir + QLatin1String(name)); };
+
+    LoadModuleIni();
+    EXPECT_FALSE(marker("\\TestFreq.txt")); // no frame yet: the file alone counts
+
+    g_pMainFrame = reinterpret_cast<CMainFrame*>(&g_frameStandIn);
+    struct Case {
+        const char* path;
+        bool present;
+    };
+    const Case cases[] = {
+        {"\\TestFreq.txt", true},   // switched on, no file
+        {"/NAmerica.txt", true},    // switch 0 never hides a file
+        {"\\Tone2.TXT", false},     // upper-case extension: the file alone decides
+        {"/data/Report.txt", true}, // any path ending in .txt is looked up by its base name
+        {"/noextension", false},    // no extension: only opened
+        {"/FreqRange.txt", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(marker(c.path), c.present) << c.path;
+    EXPECT_FALSE(theUf.FileExists(QStringLiteral(".txt")));
+    EXPECT_EQ(GetModuleSwitch(QString()), 0);
+    EXPECT_EQ(GetModuleSwitch(QStringLiteral("report")), 2);
+    EXPECT_EQ(GetModuleSwitch(QStringLiteral("REPORT")), 0);
+
+    FreeModuleIni();
+    EXPECT_FALSE(marker("\\TestFreq.txt"));
+    g_pMainFrame = nullptr;
+}
+
+TEST_F(Config, MissingModuleIniSwitchesNothing)
+{
+    g_pMainFrame = reinterpret_cast<CMainFrame*>(&g_frameStandIn);
+    LoadModuleIni();
+    EXPECT_TRUE(IsModuleIniLoaded());
+    EXPECT_EQ(GetModuleSwitch(QStringLiteral("testfreq")), 0);
+    EXPECT_FALSE(theUf.FileExists(g_strStartDir + QStringLiteral("/TestFreq.txt")));
+    g_pMainFrame = nullptr;
+}

@@ -1,4 +1,5 @@
 #include "core/app/globals.h"
+#include "core/app/langtexts.h"
 #include "core/app/ufapp.h"
 #include "langtable/langtable.h"
 
@@ -118,4 +119,138 @@ TEST(ShippedLanguageFiles, HoldEveryTextNumberTheCodeUses)
                 << "text " << number << " (base " << base << ")";
     }
     resetProgramState();
+}
+
+namespace {
+
+// Named texts are found relative to the current directory.
+class LangNamed : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        QDir().mkpath(QStringLiteral("language"));
+    }
+    void TearDown() override
+    {
+        FreeLangDocuments();
+        QDir::setCurrent(m_previous);
+        resetProgramState();
+    }
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+} // namespace
+
+TEST_F(LangNamed, SectionsAreTakenByPosition)
+{
+    write(QStringLiteral("language/Lang_Info.ini"),
+          "[Mine]\nlang=Deutsch\nfile=./language/de.txt\n[Yours]\nlang=Fran\xc3\xa7"
+          "ais\nfile=./language/fr.txt\n");
+    write(QStringLiteral("language/de.txt"), "[SECTION_LANG]\nfile=Datei\n");
+    write(QStringLiteral("language/FR.txt"), utf16le(QStringLiteral("[SECTION_LANG]\r\nfile=Fichier\r\n")));
+
+    SetDefaultLangList();
+    EXPECT_EQ(GetLangCount(), 4);
+    QString name;
+    EXPECT_EQ(GetLangName(0, &name), 7);
+    EXPECT_EQ(name, QStringLiteral("Deutsch"));
+    EXPECT_GT(GetLangName(2, &name), 0);
+    EXPECT_EQ(name, QStringLiteral("中文"));
+    EXPECT_GT(GetLangName(3, &name), 0);
+    EXPECT_EQ(name, QStringLiteral("English"));
+    EXPECT_EQ(GetLangName(4, &name), 0);
+    EXPECT_EQ(GetLangName(-1, &name), 0);
+    EXPECT_EQ(GetLangName(0, nullptr), 0);
+
+    EXPECT_TRUE(LoadLangFile(1));
+    EXPECT_EQ(GetLangTextBuffer("file"), QStringLiteral("Fichier"));
+    EXPECT_TRUE(LoadLangFile(5)); // out of range: the first section
+    EXPECT_EQ(GetLangTextBuffer("file"), QStringLiteral("Datei"));
+    // The default entries name files that are not there: the current texts stay.
+    EXPECT_FALSE(LoadLangFile(3));
+    EXPECT_EQ(GetLangTextBuffer("file"), QStringLiteral("Datei"));
+}
+
+TEST_F(LangNamed, DefaultsFillMissingKeys)
+{
+    write(QStringLiteral("language/lang_info.ini"), "[LANGUAGE2]\nlang=English\n");
+    write(QStringLiteral("language/lang_en.txt"), "[SECTION_LANG]\nfile=File\nedit=\ncopy=Copy\n");
+    SetDefaultLangList();
+    EXPECT_EQ(GetLangCount(), 2); // LANGUAGE2 completed, LANGUAGE1 appended
+    EXPECT_TRUE(LoadLangFile(0)); // position 0 is LANGUAGE2 here
+    QString text = QStringLiteral("untouched");
+    EXPECT_TRUE(GetLangText("edit", &text));
+    EXPECT_EQ(text, QString());
+
+    struct Case {
+        int number;
+        bool found;
+        const char* text;
+    };
+    for (const Case& c : {Case{12, true, "File"}, Case{32977, true, "Copy"}, Case{14, false, ""},
+                          Case{25, false, ""}, Case{57600, false, ""}}) {
+        QString t;
+        EXPECT_EQ(GetLangTextById(c.number, &t), c.found) << c.number;
+        EXPECT_EQ(t, QLatin1String(c.text)) << c.number;
+    }
+    text = QStringLiteral("untouched");
+    EXPECT_FALSE(GetLangText("missing", &text));
+    EXPECT_EQ(text, QStringLiteral("untouched"));
+    EXPECT_FALSE(GetLangText("file", nullptr));
+}
+
+TEST_F(LangNamed, WithoutListFile)
+{
+    SetDefaultLangList();
+    EXPECT_EQ(GetLangCount(), 2);
+    EXPECT_FALSE(LoadLangFile(1));
+    QString text;
+    EXPECT_FALSE(GetLangText("file", &text));
+    EXPECT_FALSE(GetLangTextById(12, &text));
+    FreeLangDocuments();
+    EXPECT_EQ(GetLangCount(), 0);
+    EXPECT_EQ(GetLangName(0, &text), 0);
+}
+
+TEST_F(LangNamed, ShippedFilesNameEveryNumberedEntryAndEveryNameTheCodeUses)
+{
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(OLVY_RES_DIR)));
+    static const QRegularExpression byName(QStringLiteral(R"(\bGetLangText(?:Buffer)?\s*\(\s*"([^"]+)\")"));
+    static const QRegularExpression byId(QStringLiteral(R"(\bGetLangTextById\s*\(\s*(\d+)\s*,)"));
+    QSet<QString> names;
+    QSet<int> ids;
+    QDirIterator it(QStringLiteral(OLVY_RES_DIR "/../src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = QString::fromUtf8(readFile(it.next()));
+        for (auto m = byName.globalMatch(source); m.hasNext();)
+            names.insert(m.next().captured(1));
+        for (auto m = byId.globalMatch(source); m.hasNext();)
+            ids.insert(m.next().captured(1).toInt());
+    }
+    SetDefaultLangList();
+    for (int language : {0, 1}) {
+        ASSERT_TRUE(LoadLangFile(language));
+        int numbered = 0;
+        QString text;
+        for (int number = 0; number < 60000; ++number)
+            numbered += GetLangTextById(number, &text) ? 1 : 0;
+        EXPECT_EQ(numbered, 59) << "language " << language;
+        for (const QString& name : names)
+            EXPECT_TRUE(GetLangText(name.toLatin1().constData(), &text)) << name.toStdString();
+        for (int id : ids)
+            EXPECT_TRUE(GetLangTextById(id, &text)) << id;
+    }
 }

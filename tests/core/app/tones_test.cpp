@@ -201,3 +201,9 @@ TEST_F(Tones, HexTexts)
     EXPECT_EQ(theUf.BytesToHexTextFF(bytes + 2, 2), QString());
     EXPECT_EQ(theUf.BytesToHexTextFF(bytes, 1), QStringLiteral("12"));
 }
+
+TEST_F(Tones, EightBitCopyForJson)
+{
+    EXPECT_EQ(theUf.ToStdString(QStringLiteral("VR615 \u4e2d")), std::string("VR615 \xd6\xd0"));
+    EXPECT_EQ(theUf.ToStdString(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")), std::string("ab"));
+}
