@@ -177,6 +177,22 @@ public:
     bool SaveOrderLists(uint32_t node);
 
     // ---- channels, zones, scan and roaming lists, test frequencies, DDA templates ----
+    // Channels (machinedata_channels.cpp): the table, its kind list and the list counts.
+    void InitChannels();
+    // The default channels of the current model over the table; nothing else is touched.
+    void InitDefaultChannels();
+    void InitChannelExtensions();
+    // Node /12/1 and its bitmap /12/2 under the /12 node.
+    bool SaveChannelNodes(uint32_t parent);
+    bool SaveChannels(uint32_t parent);
+    bool SaveChannelBitmap(uint32_t parent);
+    bool SaveChannelExtensions(uint32_t parent);
+    bool LoadChannels();
+    bool LoadChannelExtensions();
+    // A default digital (analog) channel at number 1..1024 with ListPosition position + 1.
+    bool NewChannelRecord(int number, int position);
+    bool NewAnalogChannelRecord(int number, int position);
+    uint16_t FindChannelWithCallType(uint16_t skip, uint8_t callType) const;
 
     // ---- general settings, alerts, keys, menu, accessories, encryption, emergency, GPS ----
 

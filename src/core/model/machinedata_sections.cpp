@@ -76,8 +76,9 @@ bool pdtMonitorLoaded()
 const MachineSectionInfo kSections[] = {
     {S::Group, "container", "", nullptr, nullptr, nullptr},
     {S::Ident, "identity block", "/1", &M::InitRadioInfo, &M::ReadRadioInfo, &M::WriteRadioInfo},
-    {S::Channels, "channels", "/12/1 /12/2", nullptr, nullptr, nullptr},
-    {S::ChannelExt, "channel extensions", "/12/3", nullptr, nullptr, nullptr},
+    {S::Channels, "channels", "/12/1 /12/2", &M::InitChannels, &M::LoadChannels, &M::SaveChannelNodes},
+    {S::ChannelExt, "channel extensions", "/12/3", &M::InitChannelExtensions, &M::LoadChannelExtensions,
+     &M::SaveChannelExtensions},
     {S::PriorityCall, "priority call", "/30", nullptr, nullptr, nullptr},
     {S::SignallingDigital, "digital signalling", "/3/1", nullptr, nullptr, nullptr},
     {S::Signalling2Tone, "2-tone signalling", "/3/2", nullptr, nullptr, nullptr},
