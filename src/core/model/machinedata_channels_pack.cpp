@@ -1,6 +1,7 @@
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/model/channelpack.h"
+#include "core/model/bytefield.h"
 
 #include <QString>
 #include <cmath>
@@ -43,28 +44,6 @@ bool limitedSubType()
            !modelIn({"VR615", "VR616", "VR620", "VR625", "VR625Max", "VR630", "QM48", "VR445", "VR446"});
 }
 
-void put16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v & 0xFF);
-    p[1] = uint8_t(v >> 8);
-}
-
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
-uint16_t get16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 // Writes value into bits low .. low + count - 1 of *p; the other bits keep their value.
 void setBits(uint8_t* p, int low, int count, unsigned value)
 {
@@ -86,15 +65,6 @@ uint8_t bit(uint8_t byte, int n)
 unsigned inv(uint8_t flag)
 {
     return flag == 0 ? 1u : 0u;
-}
-
-void setName(char16_t* name, const QString& text)
-{
-    std::memset(name, 0xFF, sizeof(char16_t) * RECORD_NAME_UNITS);
-    const int n = std::min<int>(int(text.size()), RECORD_NAME_UNITS - 1);
-    for (int i = 0; i < n; ++i)
-        name[i] = char16_t(text.at(i).unicode());
-    name[n] = 0;
 }
 
 void setTone(char* field, const char* text)

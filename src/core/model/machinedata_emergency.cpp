@@ -6,6 +6,7 @@
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
+#include "core/model/bytefield.h"
 
 namespace {
 
@@ -17,26 +18,6 @@ enum class Form { Digital, Full, Analog };
 bool isQj205f()
 {
     return g_strModelName == QLatin1String("QJ205F");
-}
-
-void put16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-uint16_t get16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-void setName(char16_t (&name)[17], const char16_t* text)
-{
-    std::memset(name, 0xFF, sizeof name);
-    int n = 0;
-    for (; n < 16 && text[n]; ++n)
-        name[n] = text[n];
-    name[n] = 0;
 }
 
 void packSystem(const EMERGENCY_SYSTEM_INFO& s, int number, Form form, uint8_t* out)

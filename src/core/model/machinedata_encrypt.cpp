@@ -8,6 +8,7 @@
 #include "core/app/clock.h"
 #include "core/app/globals.h"
 #include "core/model/machinedata.h"
+#include "core/model/bytefield.h"
 
 namespace {
 
@@ -15,38 +16,6 @@ constexpr int kKeyNodeLength = 4 + 68 * MAX_ENCRYPT_KEYS; // 8708
 constexpr int kKeyRecordLength = 68;
 constexpr int kDefaultKeyBytes = 5; // 40 bits, 10 hex digits
 constexpr uint8_t kFreeOrder = 0xFF;
-
-// Copies a UTF-16 name of at most 16 units from little-endian bytes, up to its first 0x0000 or
-// 0xFFFF unit, into a 0xFF-filled field with a terminator.
-void takeName(char16_t (&name)[17], const uint8_t* bytes)
-{
-    std::memset(name, 0xFF, sizeof name);
-    int n = 0;
-    for (; n < 16; ++n) {
-        const char16_t unit = char16_t(bytes[2 * n] | (bytes[2 * n + 1] << 8));
-        if (unit == 0 || unit == 0xFFFF)
-            break;
-        name[n] = unit;
-    }
-    name[n] = 0;
-}
-
-void putName(uint8_t* bytes, const char16_t (&name)[17])
-{
-    for (int i = 0; i < 16; ++i) {
-        bytes[2 * i] = uint8_t(name[i]);
-        bytes[2 * i + 1] = uint8_t(name[i] >> 8);
-    }
-}
-
-void setName(char16_t (&name)[17], const char16_t* text)
-{
-    std::memset(name, 0xFF, sizeof name);
-    int n = 0;
-    for (; n < 16 && text[n]; ++n)
-        name[n] = text[n];
-    name[n] = 0;
-}
 
 uint8_t packHeader(const ENCRYPT_KEY_HEADER& header)
 {
@@ -252,7 +221,7 @@ bool CMachineData::SaveEncryptKeys(uint32_t parent)
         rec[0] = key.KeyId;
         rec[1] = key.LengthCode;
         rec[2] = key.Algorithm;
-        putName(rec + 4, key.Name);
+        putUnits(rec + 4, key.Name, 16);
         std::memcpy(rec + 36, key.KeyValue, ENCRYPT_KEY_BYTES);
     }
     const bool ok = AppendDataNode(parent, 6, bytes, kKeyNodeLength) != 0;
