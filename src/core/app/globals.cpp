@@ -113,6 +113,12 @@ void FillKeywordBuffers()
 #undef OLVY_FILL_KEYWORD
 }
 
+// ---- channel list counts ----
+int g_nAnaChanCount = 0;
+int g_nDigiChanCount = 0;
+int g_nDualChanCount = 0;
+int g_nTrunkChanCount = 0;
+
 void resetProgramState()
 {
     g_strModelName.clear();
@@ -175,4 +181,6 @@ void resetProgramState()
     g_strSnmpCom2Sec.clear();
     g_strSnmpAccess.clear();
     g_strLoaderRxText.clear();
+
+    g_nAnaChanCount = g_nDigiChanCount = g_nDualChanCount = g_nTrunkChanCount = 0;
 }

@@ -158,5 +158,11 @@ extern QByteArray g_strSnmpCom2Sec;
 extern QByteArray g_strSnmpAccess;
 extern QString g_strLoaderRxText;
 
+// ---- channel list counts (shared by the image defaults and the channel pages) ----
+extern int g_nAnaChanCount;
+extern int g_nDigiChanCount;
+extern int g_nDualChanCount;
+extern int g_nTrunkChanCount;
+
 // Puts every program-wide value back to its start value (empty, zero or the listed default).
 void resetProgramState();

@@ -177,9 +177,65 @@ public:
     bool SaveOrderLists(uint32_t node);
 
     // ---- channels, zones, scan and roaming lists, test frequencies, DDA templates ----
+    // Channels (machinedata_channels.cpp): the table, its kind list and the list counts.
+    void InitChannels();
+    // The default channels of the current model over the table; nothing else is touched.
+    void InitDefaultChannels();
+    void InitChannelExtensions();
+    // Node /12/1 and its bitmap /12/2 under the /12 node.
+    bool SaveChannelNodes(uint32_t parent);
+    bool SaveChannels(uint32_t parent);
+    bool SaveChannelBitmap(uint32_t parent);
+    bool SaveChannelExtensions(uint32_t parent);
+    bool LoadChannels();
+    bool LoadChannelExtensions();
+    // A default digital (analog) channel at number 1..1024 with ListPosition position + 1.
+    bool NewChannelRecord(int number, int position);
+    bool NewAnalogChannelRecord(int number, int position);
+    uint16_t FindChannelWithCallType(uint16_t skip, uint8_t callType) const;
 
     // ---- general settings, alerts, keys, menu, accessories, encryption, emergency, GPS ----
 
+    // Encryption keys, nodes /2/6 and /2/8 (machinedata_encrypt.cpp).
+    void InitEncryptKeys();
+    // Origin "entered in the program" for every key in use, none for the free entries.
+    void InitKeyOrigins();
+    void InitEnhancedKeys();
+    bool LoadEncryptKeys();
+    bool LoadKeyOrigins();
+    bool SaveEncryptKeys(uint32_t parent);
+    bool SaveKeyOrigins(uint32_t parent);
+    // True when the keys come from one source only (all from the program or all from a radio).
+    bool IsKeyListUniform() const;
+
+    // Emergency systems and lone worker, node /9 (machinedata_emergency.cpp).
+    void InitEmergency();
+    void InitDigitalEmergency();
+    void InitMdcEmergency();
+    void InitFiveToneEmergency();
+    void InitAnalogEmergency();
+    void InitManDown();
+    bool LoadEmergency();
+    bool LoadDigitalEmergency();
+    bool LoadFiveToneEmergency();
+    bool LoadMdcEmergency();
+    bool LoadManDown();
+    bool LoadAnalogEmergency();
+    // Appends /9/1, /9/2 or /9/3, /9/4 and on QJ205F /9/5 under parent (/9).
+    bool SaveEmergency(uint32_t parent);
+    bool SaveDigitalEmergency(uint32_t parent);
+    bool SaveFiveToneEmergency(uint32_t parent);
+    bool SaveMdcEmergency(uint32_t parent);
+    bool SaveManDown(uint32_t parent);
+    bool SaveAnalogEmergency(uint32_t parent);
+
+private:
+    bool LoadEmergencyTable(const char* path, EMERGENCY_SYSTEM_INFO (&table)[MAX_EMERGENCY_SYSTEMS],
+                            void (CMachineData::*initDefaults)());
+    bool SaveEmergencyTable(uint32_t parent, uint16_t id,
+                            const EMERGENCY_SYSTEM_INFO (&table)[MAX_EMERGENCY_SYSTEMS]);
+
+public:
     // ---- DMR contacts, messages and group lists, priority call ----
 
     // ---- 2-tone, 5-tone, DTMF and MDC1200 tables, signalling settings and personalities ----

@@ -7,6 +7,7 @@
 #include "core/app/codepage.h"
 #include "core/app/globals.h"
 #include "core/model/machinedata.h"
+#include "core/model/bytefield.h"
 #include "core/model/modelgroups.h"
 
 namespace {
@@ -27,14 +28,6 @@ QString textOf(const char16_t* field, int maxUnits)
     return QString(reinterpret_cast<const QChar*>(field), n);
 }
 
-void putUnits(uint8_t* out, const char16_t* field, int units)
-{
-    for (int i = 0; i < units; ++i) {
-        out[2 * i] = uint8_t(field[i] & 0xFF);
-        out[2 * i + 1] = uint8_t(field[i] >> 8);
-    }
-}
-
 // Takes `units` raw units (fill included, so a re-save gives the same bytes) and terminates the field.
 template <size_t N> void takeUnits(char16_t (&field)[N], const uint8_t* in, int units)
 {
@@ -42,18 +35,6 @@ template <size_t N> void takeUnits(char16_t (&field)[N], const uint8_t* in, int 
     for (int i = 0; i < units; ++i)
         field[i] = char16_t(in[2 * i] | (in[2 * i + 1] << 8));
     field[units] = 0;
-}
-
-void put16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
 }
 
 } // namespace

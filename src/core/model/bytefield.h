@@ -1,0 +1,70 @@
+#pragma once
+// Little-endian fields of the data file, read and written byte by byte.
+
+#include <QString>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+inline uint16_t get16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+
+inline uint32_t get32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+inline void put16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+inline void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+// Writes `units` UTF-16 units of a field as they are (fill included).
+inline void putUnits(uint8_t* out, const char16_t* field, int units)
+{
+    for (int i = 0; i < units; ++i)
+        put16(out + 2 * i, field[i]);
+}
+
+// A name field of N - 1 units and a terminator: 0xFF-filled, the units up to the first 0x0000 or
+// 0xFFFF unit, then a terminator.
+template <size_t N> void takeName(char16_t (&field)[N], const uint8_t* in)
+{
+    std::memset(field, 0xFF, sizeof field);
+    size_t n = 0;
+    for (; n < N - 1; ++n) {
+        const char16_t unit = char16_t(get16(in + 2 * n));
+        if (unit == 0 || unit == 0xFFFF)
+            break;
+        field[n] = unit;
+    }
+    field[n] = 0;
+}
+
+template <size_t N> void setName(char16_t (&field)[N], const char16_t* text)
+{
+    std::memset(field, 0xFF, sizeof field);
+    size_t n = 0;
+    for (; n < N - 1 && text[n]; ++n)
+        field[n] = text[n];
+    field[n] = 0;
+}
+
+template <size_t N> void setName(char16_t (&field)[N], const QString& text)
+{
+    std::memset(field, 0xFF, sizeof field);
+    const size_t n = std::min<size_t>(size_t(text.size()), N - 1);
+    for (size_t i = 0; i < n; ++i)
+        field[i] = char16_t(text.at(qsizetype(i)).unicode());
+    field[n] = 0;
+}
