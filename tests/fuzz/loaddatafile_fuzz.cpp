@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pristine = new CMachineData;
         pristine->InitAllDefaults();
         pristine->SaveDataBytes(baseBytes);
-        image = new CMachineData(*pristine);
+        image = new CMachineData;
+        *image = *pristine;
     }
     setBaseState();
     const ModelState before = ModelState::Capture();

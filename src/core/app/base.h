@@ -11,8 +11,23 @@ public:
     virtual ~CBase() = default;
 
     // ---- configuration files and marker files (base_config.cpp) ----
+    // system.ini in g_strStartDir, read on every call; missing file, section or key reads as
+    // the empty text (0, 0.0). Values are cut to 1023 characters; numbers follow the C library
+    // in the C locale.
+    QString GetIniString(const QString& section, const QString& key) const;
+    int GetIniInt(const QString& section, const QString& key) const;
+    double GetIniDouble(const QString& section, const QString& key) const;
+    // False when system.ini cannot be written; the file keeps its encoding.
+    bool WriteIniString(const QString& section, const QString& key, const QString& value) const;
+    bool WriteIniInt(const QString& section, const QString& key, int value) const;
+    // The file opens for reading. A path ending in ".txt" is a marker: once the main frame
+    // exists, a nonzero switch of its lower-cased base name in module.ini [module] counts too.
+    bool FileExists(const QString& path) const;
 
     // ---- language texts (base_lang.cpp) ----
+    // Text number + g_nLangBase in section [language] of language(405).sys in g_strStartDir;
+    // the empty text when missing. At most 4095 characters.
+    QString LoadLangString(int number) const;
 
     // ---- bits, numbers and texts (base_convert.cpp) ----
     // Bit 0 is the least significant bit; a field (low, count) covers bits low .. low + count - 1.

@@ -292,7 +292,8 @@ void CBase::AnsiToWideBuffer(char16_t* field, int sizeBytes, const QByteArray& t
     qsizetype n = std::min<qsizetype>(wide.size(), units);
     if (n < wide.size() && n > 0 && wide[n - 1].isHighSurrogate())
         --n;
-    std::memcpy(field, wide.utf16(), n * sizeof(char16_t));
+    if (n > 0)
+        std::memcpy(field, wide.utf16(), n * sizeof(char16_t));
     if (n < units)
         field[n] = 0;
 }
@@ -309,7 +310,8 @@ void CBase::AnsiToByteBuffer(uint8_t* field, int size, const QByteArray& text) c
             break;
         n += step;
     }
-    std::memcpy(field, text.constData(), n);
+    if (n > 0)
+        std::memcpy(field, text.constData(), n);
     std::memset(field + n, 0xFF, size - n);
 }
 

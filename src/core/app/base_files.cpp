@@ -1,8 +1,8 @@
+#include "core/app/atomicfile.h"
 #include "core/app/base.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <climits>
 
 namespace {
@@ -11,18 +11,6 @@ namespace {
 bool openRegularFile(QFile& file)
 {
     return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
-}
-
-bool writeWhole(const QString& path, const char* data, qint64 size)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (size > 0 && file.write(data, size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace
@@ -35,14 +23,14 @@ bool CBase::WriteUnicodeTextFile(const QString& path, const QString& text) const
         bytes.append(static_cast<char>(c.unicode() & 0xFF));
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
-    return writeWhole(path, bytes.constData(), bytes.size());
+    return olvy::writeFileAtomically(path, bytes);
 }
 
 int CBase::WriteBinaryFile(const QString& path, const void* data, int size) const
 {
     if (size < 0 || (size > 0 && !data))
         return -1;
-    return writeWhole(path, static_cast<const char*>(data), size) ? size : -1;
+    return olvy::writeFileAtomically(path, QByteArray(static_cast<const char*>(data), size)) ? size : -1;
 }
 
 int CBase::ReadBinaryFile(const QString& path, void* buffer, int capacity) const

@@ -16,6 +16,7 @@ int g_nIdentOpt1 = 0;
 int g_nIdentOpt2 = 0;
 int g_nIdentOpt3 = 0;
 int g_nLangBase = 0;
+int g_nRadioFwNumber = 0;
 
 uint8_t g_byLcdLanguage = 0;
 int g_nMaxChannels = 1024;
@@ -125,6 +126,7 @@ void resetProgramState()
     g_dwIdentFreq = 0;
     g_nIdentOpt1 = g_nIdentOpt2 = g_nIdentOpt3 = 0;
     g_nLangBase = 0;
+    g_nRadioFwNumber = 0;
     g_byLcdLanguage = 0;
     g_nMaxChannels = 1024;
 

@@ -30,6 +30,7 @@ extern int g_nIdentOpt1;
 extern int g_nIdentOpt2;
 extern int g_nIdentOpt3;
 extern int g_nLangBase;            // 100000 Chinese, 200000 English
+extern int g_nRadioFwNumber;       // from the version text of the last radio identity reply
 
 // ---- model state of the image's identity block and channel table ----
 extern uint8_t g_byLcdLanguage;    // display language of the radio

@@ -3,16 +3,99 @@
 // routine is called. The routines that need widgets live in gui/app (CUfUi).
 
 #include "core/app/base.h"
+#include "core/app/radioidentreply.h"
+
+#include <QStringList>
+#include <string>
+#include <vector>
 
 class CUfApp : public CBase {
 public:
     // ---- tone codes and signalling conversions (ufapp_tones.cpp) ----
+    // The decimal separator that tone texts insert and remove.
+    char DecimalSeparator() const { return m_cDecimalSep; }
+    void SetDecimalSeparator(char sep) { m_cDecimalSep = sep; }
+
+    // The item texts of a tone choice list: item 0 is language text 90025, then by mode
+    // 0 (CTCSS), 9 (CTCSS and DCS), 8 (standard CTCSS first, then DCS) or 1 (DCS only).
+    QStringList GetToneChoiceList(int mode) const;
+    // out holds 6 bytes: at most five characters and the terminator.
+    void ToneCodeToText(const uint16_t* pCode, char* out) const;
+    QString ToneCodeToText(uint16_t code) const;
+    // A text that is no tone the radios know in the code's form gives 0xFFFF (no tone).
+    void ToneTextToCode(const char* text, uint16_t* pCode) const;
+    uint16_t ToneTextToCode(const QString& text) const;
+
+    // One DTMF code per character into size bytes; false (output untouched) for an empty text.
+    bool DigitTextToCodes(const char* text, uint8_t* out, int size) const;
+    // out holds count + 1 bytes; 0 for count 0, otherwise 2.
+    int DigitCodesToText(const uint8_t* codes, char* out, int count) const;
+    // Selective-call symbols: direction != 0 converts text into buf[start..start+count-1]
+    // (0xFF after the last symbol); direction 0 converts those codes into text, which must hold
+    // 4 x count + 1 bytes. Returns the number of symbols converted.
+    int ConvertCallDigits(uint8_t* buf, int direction, int start, char* text, int count) const;
+    // Two digits a byte, first in the low nibble, at most limit digits; the output holds
+    // (limit + 1) / 2 bytes. False for an empty text or a character that is no hex digit.
+    bool PackBcdLowFirst(const char* text, uint8_t* out, int limit) const;
+    // Fills (limit + 1) / 2 bytes with 0xFF and packs the dial text with * as E and # as F.
+    int DialTextToBcd(const char* text, uint8_t* out, int limit) const;
+    void HexTextToFilledBytes(const char* text, uint8_t* out, int size) const;
+    QString BytesToHexTextFF(const uint8_t* bytes, int length) const;
+    // The text in the program's 8-bit code page, up to its first NUL, for the JSON writers.
+    std::string ToStdString(const QString& text) const;
 
     // ---- radio identity and model checks (ufapp_identity.cpp) ----
+    // Fills the outputs (band only for a known model and band pair) and sets g_nRadioFwNumber.
+    // False, with nothing changed, when the block is shorter than RADIO_IDENT_REPLY::SIZE.
+    bool ParseIdentifyReply(QString* pModel, uint8_t* pByte163, uint8_t* pSubType, int* pBand,
+                            uint8_t* pByte162, const uint8_t* block, size_t blockSize) const;
+    // Copies the radio's identity bytes into the identity node of a data-file image.
+    // False, with nothing changed, when either buffer is too short.
+    bool CopyIdentityToHeader(const uint8_t* block, size_t blockSize, uint8_t* image, size_t imageSize) const;
+    bool IsOldHardwareRevision(const uint8_t* block, size_t blockSize) const;
+    int GetKindOfModel(const QString& model) const;
+    // False, with an empty name and the band untouched, for a file that cannot be read or is
+    // shorter than 100 bytes.
+    bool ReadDataFileModel(const QString& path, QString* pModel, int* pBand) const;
+    int GetDataFileModelCode(const QString& path) const;
+    bool CheckStartupModel(int kind, const QString& model);
+    static int ModelCodeOfName(const QString& model);
 
     // ---- MPT 1343 numbering ranges (ufapp_mpt.cpp) ----
+    QString LookupMpt1343Ranges(const QString& key, const QString& selector) const;
+    void ExpandRangeList(const QString& ranges, std::vector<uint16_t>& list) const;
+    bool WordListContains(int value, const std::vector<uint16_t>& list) const;
+    // The allowed value that replaces one not in the ascending list; 0 for an empty list.
+    int FloorInWordList(int value, const std::vector<uint16_t>& list) const;
+    int GetWordListLast(const std::vector<uint16_t>& list) const;
 
     // ---- edit range checks (ufapp_range.cpp) ----
+    // The pure half of the checks an edit gets when it loses the focus; the widget adapters
+    // (CUfUi::CheckEditRange ...) read the edit and its spin and write the result back.
+    // sep is the decimal separator the user sees; '.' is accepted as well when reading.
+
+    // Leading integer of a text as C atoi reads it (blanks, sign, digits), saturated to int.
+    int LeadingInt(const QString& text) const;
+    // Leading number of a text as C strtod reads it; 0 when there is none.
+    double LeadingDouble(const QString& text, QChar sep = u'.') const;
+    // Number of decimals a step shows: digits after the point of "%f", trailing zeros dropped.
+    int StepDecimals(double step) const;
+    // value x scale cut toward zero, without losing a unit to binary representation (4.35 x 100).
+    long long ScaleTruncate(double value, long long scale) const;
+    // The text of a list spin's edit after the check; mode 0 falls back to the first entry,
+    // 1 rounds up in an ascending list, 2 down in a descending one. An empty list keeps the text.
+    QString CheckListRangeText(const QString& text, const QStringList& entries, int mode,
+                               QChar sep = u'.') const;
+    // A numeric edit clamped to lo..hi and rounded to the step, shown with the step's decimals.
+    QString CheckFloatRangeText(const QString& text, double lo, double hi, double step,
+                                QChar sep = u'.') const;
+    // An integer edit clamped to lo..hi and rounded toward zero to a multiple of the step; when
+    // that rounding leaves the range the nearest multiple inside it (or the limit) wins.
+    QString ClampValueText(const QString& text, int lo, int hi, int step) const;
+    int ClampValue(int value, int lo, int hi, int step) const;
+
+private:
+    char m_cDecimalSep = '.'; // numbers are shown in the C locale
 };
 
 extern CUfApp theUf;

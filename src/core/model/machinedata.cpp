@@ -1,8 +1,10 @@
 #include "core/model/machinedata.h"
 
+#include "core/app/atomicfile.h"
+#include "core/app/log.h"
+
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <cstring>
 #include <memory>
 
@@ -202,17 +204,15 @@ bool CMachineData::LoadImage()
 
 bool CMachineData::SaveDataFile(const QString& path)
 {
-    if (!IsKnownModel(g_strModelName))
-        return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes;
-    if (!SaveDataBytes(bytes) || out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
+    if (!SaveDataBytes(bytes))
+        return false;
+    QString error;
+    if (!olvy::writeFileAtomically(path, bytes, &error)) {
+        qCWarning(lcOlvy) << "cannot save" << path << ":" << error;
         return false;
     }
-    return out.commit();
+    return true;
 }
 
 bool CMachineData::SaveDataBytes(QByteArray& bytes)

@@ -180,6 +180,46 @@ public:
 
     // ---- general settings, alerts, keys, menu, accessories, encryption, emergency, GPS ----
 
+    // Encryption keys, nodes /2/6 and /2/8 (machinedata_encrypt.cpp).
+    void InitEncryptKeys();
+    // Origin "entered in the program" for every key in use, none for the free entries.
+    void InitKeyOrigins();
+    void InitEnhancedKeys();
+    bool LoadEncryptKeys();
+    bool LoadKeyOrigins();
+    bool SaveEncryptKeys(uint32_t parent);
+    bool SaveKeyOrigins(uint32_t parent);
+    // True when the keys come from one source only (all from the program or all from a radio).
+    bool IsKeyListUniform() const;
+
+    // Emergency systems and lone worker, node /9 (machinedata_emergency.cpp).
+    void InitEmergency();
+    void InitDigitalEmergency();
+    void InitMdcEmergency();
+    void InitFiveToneEmergency();
+    void InitAnalogEmergency();
+    void InitManDown();
+    bool LoadEmergency();
+    bool LoadDigitalEmergency();
+    bool LoadFiveToneEmergency();
+    bool LoadMdcEmergency();
+    bool LoadManDown();
+    bool LoadAnalogEmergency();
+    // Appends /9/1, /9/2 or /9/3, /9/4 and on QJ205F /9/5 under parent (/9).
+    bool SaveEmergency(uint32_t parent);
+    bool SaveDigitalEmergency(uint32_t parent);
+    bool SaveFiveToneEmergency(uint32_t parent);
+    bool SaveMdcEmergency(uint32_t parent);
+    bool SaveManDown(uint32_t parent);
+    bool SaveAnalogEmergency(uint32_t parent);
+
+private:
+    bool LoadEmergencyTable(const char* path, EMERGENCY_SYSTEM_INFO (&table)[MAX_EMERGENCY_SYSTEMS],
+                            void (CMachineData::*initDefaults)());
+    bool SaveEmergencyTable(uint32_t parent, uint16_t id,
+                            const EMERGENCY_SYSTEM_INFO (&table)[MAX_EMERGENCY_SYSTEMS]);
+
+public:
     // ---- DMR contacts, messages and group lists, priority call ----
     // DMR tables (machinedata_dmr.cpp). Savers take /8 (group lists of kind 2: /20/5).
     void InitDmrTables();
@@ -213,11 +253,15 @@ public:
     // Order lists: entry i is the 1-based display position of record i, ORDER_FREE for a free
     // record. Valid when every position belongs to a record in use, none repeats, there are as
     // many positions as records in use and none exceeds that count.
+    // One-byte lists (the encryption keys) mark a free record with 0xFF.
     static bool IsOrderListValid(std::span<const uint16_t> order, const std::function<bool(int)>& inUse);
+    static bool IsOrderListValid(std::span<const uint8_t> order, const std::function<bool(int)>& inUse);
     // Positions 1, 2, 3 ... to the records in use, in record order.
     static void RebuildOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse);
+    static void RebuildOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse);
     // After a table is read: rebuilt for files before 1.69 or when not valid, else kept.
     static void CheckOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse);
+    static void CheckOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse);
 
     // ---- 2-tone, 5-tone, DTMF and MDC1200 tables, signalling settings and personalities ----
     // Signalling settings and personalities (machinedata_signalling.cpp). Savers take /3, /7 the root.

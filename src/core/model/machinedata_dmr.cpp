@@ -72,12 +72,6 @@ void setBit(uint8_t* bitmap, int i)
     bitmap[i / 8] = uint8_t(bitmap[i / 8] | (1u << (i % 8)));
 }
 
-// Default names come from the language file by number.
-QString langText(int number)
-{
-    return QString::number(number) /* LANGSTUB */;
-}
-
 bool modelIn(std::initializer_list<const char*> models)
 {
     for (const char* m : models)
@@ -90,8 +84,12 @@ bool modelIn(std::initializer_list<const char*> models)
 
 // ---- order lists ----
 
-bool CMachineData::IsOrderListValid(std::span<const uint16_t> order, const std::function<bool(int)>& inUse)
+namespace {
+
+template <typename Entry>
+bool orderListValid(std::span<const Entry> order, const std::function<bool(int)>& inUse)
 {
+    constexpr Entry kFree = Entry(~Entry(0));
     const int n = int(order.size());
     int used = 0;
     for (int i = 0; i < n; ++i)
@@ -99,8 +97,8 @@ bool CMachineData::IsOrderListValid(std::span<const uint16_t> order, const std::
     std::vector<bool> seen(size_t(n) + 1, false);
     int positions = 0;
     for (int i = 0; i < n; ++i) {
-        const uint16_t v = order[i];
-        if (v == ORDER_FREE)
+        const Entry v = order[i];
+        if (v == kFree)
             continue;
         if (v > used)
             return false;
@@ -114,18 +112,45 @@ bool CMachineData::IsOrderListValid(std::span<const uint16_t> order, const std::
     return positions == used;
 }
 
-void CMachineData::RebuildOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse)
+template <typename Entry> void rebuildOrderList(std::span<Entry> order, const std::function<bool(int)>& inUse)
 {
-    uint16_t next = 1;
+    Entry next = 1;
     for (size_t i = 0; i < order.size(); ++i)
-        order[i] = inUse(int(i)) ? next++ : ORDER_FREE;
+        order[i] = inUse(int(i)) ? next++ : Entry(~Entry(0));
 }
 
-void CMachineData::CheckOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse)
+template <typename Entry> void checkOrderList(std::span<Entry> order, const std::function<bool(int)>& inUse)
 {
     // Files before 1.69 carry no order lists.
-    if (g_nFirmwareVer < 169 || !IsOrderListValid(order, inUse))
-        RebuildOrderList(order, inUse);
+    if (g_nFirmwareVer < 169 || !orderListValid<Entry>(order, inUse))
+        rebuildOrderList(order, inUse);
+}
+
+} // namespace
+
+bool CMachineData::IsOrderListValid(std::span<const uint16_t> order, const std::function<bool(int)>& inUse)
+{
+    return orderListValid(order, inUse);
+}
+bool CMachineData::IsOrderListValid(std::span<const uint8_t> order, const std::function<bool(int)>& inUse)
+{
+    return orderListValid(order, inUse);
+}
+void CMachineData::RebuildOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse)
+{
+    rebuildOrderList(order, inUse);
+}
+void CMachineData::RebuildOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse)
+{
+    rebuildOrderList(order, inUse);
+}
+void CMachineData::CheckOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse)
+{
+    checkOrderList(order, inUse);
+}
+void CMachineData::CheckOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse)
+{
+    checkOrderList(order, inUse);
 }
 
 // ---- DMR contacts ----
@@ -146,7 +171,7 @@ void CMachineData::InitDigitalContacts()
     fillFree(m_digitalContactOrder);
 
     DIGITAL_CONTACT_INFO& all = m_digitalContacts[0];
-    setText(all.name, std::size(all.name), langText(2272), 16);
+    setText(all.name, std::size(all.name), theUf.LoadLangString(2272), 16);
     all.callId = DMR_ALL_CALL_ID;
     all.callType = CALL_TYPE_ALL;
     all.contactNumber = 1;
@@ -157,7 +182,7 @@ void CMachineData::InitDigitalContacts()
     group.contactNumber = 2;
     m_digitalContactOrder[1] = 2;
     if (m_signalDigital.protocol == PROTOCOL_DMR) {
-        setText(group.name, std::size(group.name), langText(1725) + QStringLiteral(" 1"), 16);
+        setText(group.name, std::size(group.name), theUf.LoadLangString(1725) + QStringLiteral(" 1"), 16);
         group.callId = 1;
     } else {
         setText(group.name, std::size(group.name), QStringLiteral("80020900"), 16);
@@ -176,7 +201,7 @@ void CMachineData::NewDigitalContactRecord(int index, uint16_t orderValue)
     c.contactNumber = uint16_t(index);
     if (m_signalDigital.protocol == PROTOCOL_DMR) {
         c.callId = uint32_t(index);
-        setText(c.name, std::size(c.name), langText(1725) + QString::number(index), 16);
+        setText(c.name, std::size(c.name), theUf.LoadLangString(1725) + QString::number(index), 16);
     } else {
         c.callId = uint32_t(80020899 + index);
         setText(c.name, std::size(c.name), QString::number(c.callId), 16);
@@ -256,7 +281,7 @@ void CMachineData::InitQuickTexts()
     std::memset(m_quickTexts, 0, sizeof m_quickTexts);
     std::memset(m_quickTextNumbers, 0xFF, sizeof m_quickTextNumbers);
     for (int i = 0; i < 5; ++i) {
-        setText(m_quickTexts[i].text, std::size(m_quickTexts[i].text), langText(3902 + i), 70);
+        setText(m_quickTexts[i].text, std::size(m_quickTexts[i].text), theUf.LoadLangString(3902 + i), 70);
         m_quickTextNumbers[i] = uint8_t(i + 1);
     }
 }
@@ -322,7 +347,7 @@ void CMachineData::InitDmrStatusMsgs()
     fillFree(m_dmrStatusCodes);
     fillFree(m_dmrStatusNumbers);
     fillFree(m_dmrStatusOrder);
-    setText(m_dmrStatusMsgs[0].text, std::size(m_dmrStatusMsgs[0].text), langText(3907), 35);
+    setText(m_dmrStatusMsgs[0].text, std::size(m_dmrStatusMsgs[0].text), theUf.LoadLangString(3907), 35);
     m_dmrStatusCodes[0] = 0;
     m_dmrStatusNumbers[0] = 1;
     m_dmrStatusOrder[0] = 1;
@@ -511,7 +536,7 @@ namespace {
 
 QString defaultGroupListName()
 {
-    return langText(90020) + QStringLiteral(" 1");
+    return theUf.LoadLangString(90020) + QStringLiteral(" 1");
 }
 
 void initRxGroupLists(RX_GROUP_LIST_INFO (&lists)[MAX_RX_GROUP_LISTS])

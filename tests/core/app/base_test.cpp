@@ -1,5 +1,6 @@
 #include "core/app/base.h"
 #include "core/app/codepage.h"
+#include "filesizelimit.h"
 
 namespace {
 
@@ -225,4 +226,18 @@ TEST(BaseFiles, UnicodeTextFileReplacesTheWholeContent)
                                           "A\x00\x2D\x4E",
                                           6));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.txt"}); // no temporary left
+
+    // A write that fails part way keeps the old file.
+    const QByteArray big(4096, 'x');
+    int result = 0;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.ok());
+        result = b.WriteBinaryFile(path, big.constData(), big.size());
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(fileBytes(path), QByteArray("\xFF\xFE"
+                                          "A\x00\x2D\x4E",
+                                          6));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.txt"});
 }

@@ -23,8 +23,7 @@ void FillOrderLists(CMachineData& image, uint16_t base)
             uint16_t(base + 3 * i);
     for (int i = 0; i < MAX_PDT_CONTACTS; ++i)
         image.m_pdtContactOrder[i] = uint16_t(base + 5 * i);
-    for (int i = 0; i < MAX_ENCRYPT_KEYS; ++i)
-        image.m_encryptKeyOrder[i] = uint8_t(base + i);
+    // The key list is left alone: the key loader checks it against the keys in use.
 }
 
 bool AllFF(const void* p, size_t n)
@@ -174,7 +173,14 @@ TEST(MachineDataCycle, OrderLists)
     EXPECT_EQ(image->m_digitalContactOrder[0], 1) << "read, then rebuilt for the default contacts";
     EXPECT_EQ(image->m_digitalContactOrder[511], ORDER_FREE);
     EXPECT_EQ(image->m_dmrStatusOrder[0], 1) << "short node, then rebuilt for the default message";
-    EXPECT_TRUE(AllFF(image->m_dmrStatusOrder + 1, sizeof image->m_dmrStatusOrder - 2));
+    // The tables check their lists right after; /23 alone shows what it took.
+    RecFile keyFile;
+    keyFile.bytes = file;
+    image->m_pFile = &keyFile;
+    ASSERT_TRUE(image->LoadOrderLists());
+    image->m_pFile = nullptr;
+    EXPECT_EQ(image->m_digitalContactOrder[511], 0x0102);
+    EXPECT_TRUE(AllFF(image->m_dmrStatusOrder, sizeof image->m_dmrStatusOrder)) << "short node";
     EXPECT_EQ(image->m_encryptKeyOrder[29], 'k');
     EXPECT_TRUE(AllFF(image->m_encryptKeyOrder + 30, 98));
     EXPECT_TRUE(AllFF(image->m_mdcContactOrder, sizeof image->m_mdcContactOrder)) << "missing node";

@@ -1,0 +1,65 @@
+// Numbered language texts from language(405).sys.
+#include "core/app/base.h"
+#include "core/app/globals.h"
+#include "core/app/profilefile.h"
+#include "platform/pathnocase.h"
+
+#include <QHash>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace {
+
+// The file is parsed once and parsed again only when it changes (another file, inode, size or
+// modification time), so every lookup gives what the file holds now.
+struct LangFileCache {
+    std::mutex mutex;
+    QString path;
+    bool present = false;
+    struct stat info {};
+    QHash<QString, QString> texts; // lower-cased key -> text, first occurrence wins
+};
+
+LangFileCache& langCache()
+{
+    static LangFileCache cache;
+    return cache;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+constexpr int kLangTextMax = 4095;
+
+} // namespace
+
+QString CBase::LoadLangString(int number) const
+{
+    const QString path = platform::resolvePathNoCase(g_strStartDir, QStringLiteral("language(405).sys"));
+    struct stat info {};
+    const bool present = ::stat(QFile::encodeName(path).constData(), &info) == 0;
+
+    LangFileCache& cache = langCache();
+    std::lock_guard lock(cache.mutex);
+    if (path != cache.path || present != cache.present || (present && !sameFile(info, cache.info))) {
+        cache.path = path;
+        cache.present = present;
+        cache.info = info;
+        cache.texts.clear();
+        ProfileFile profile;
+        if (present && profile.load(path)) {
+            const auto entries = profile.entries(QStringLiteral("language"));
+            cache.texts.reserve(entries.size());
+            for (const auto& [key, text] : entries) {
+                const QString k = key.toLower();
+                if (!cache.texts.contains(k))
+                    cache.texts.insert(k, text.left(kLangTextMax));
+            }
+        }
+    }
+    return cache.texts.value(QString::number(qint64(number) + g_nLangBase));
+}

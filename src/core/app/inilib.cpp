@@ -1,0 +1,837 @@
+#include "core/app/inilib.h"
+#include "core/app/atomicfile.h"
+#include "core/app/cnumber.h"
+#include "core/app/codepage.h"
+#include "core/app/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <new>
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r';
+}
+
+QStringView trimLeft(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+    return s.mid(i);
+}
+
+QStringView trimRight(QStringView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && isBlank(s[n - 1]))
+        --n;
+    return s.left(n);
+}
+
+// The text up to its first NUL (the file form and the fields cannot hold one).
+QStringView upToNul(QStringView s)
+{
+    const qsizetype z = s.indexOf(QChar(0));
+    return z < 0 ? s : s.left(z);
+}
+
+// Copies at most size - 1 units and a terminator, never ending on half a surrogate pair.
+void setField(char16_t* dst, int size, QStringView src)
+{
+    src = upToNul(src);
+    qsizetype n = std::min<qsizetype>(src.size(), size - 1);
+    if (n < src.size() && n > 0 && src[n - 1].isHighSurrogate())
+        --n;
+    if (n > 0)
+        std::memcpy(dst, src.utf16(), n * sizeof(char16_t));
+    dst[n] = 0;
+}
+
+QStringView field(const char16_t* s)
+{
+    return QStringView(s, static_cast<qsizetype>(std::char_traits<char16_t>::length(s)));
+}
+
+// Names are cut like the fields they are compared with.
+QStringView boundName(QStringView name)
+{
+    name = upToNul(name);
+    qsizetype n = std::min<qsizetype>(name.size(), INI_NAME_SIZE - 1);
+    if (n < name.size() && n > 0 && name[n - 1].isHighSurrogate())
+        --n;
+    return name.left(n);
+}
+
+// A name the file form can hold, so that a saved document reads back the same.
+bool storableName(QStringView name, bool section)
+{
+    if (name.isEmpty() || upToNul(name).size() != name.size() || name.size() > INI_NAME_SIZE - 1)
+        return false;
+    if (name.contains(u'\n') || name.contains(u'\r'))
+        return false;
+    return section ? !name.contains(u']') && !name.contains(u';') : !name.contains(u'=');
+}
+
+void freeKey(INI_KEY* key)
+{
+    delete[] key->pLongValue;
+    delete key;
+}
+
+bool setKeyValue(INI_KEY* key, QStringView value)
+{
+    value = upToNul(value);
+    if (value.size() < INI_VALUE_SIZE) {
+        setField(key->szValue, INI_VALUE_SIZE, value);
+        delete[] key->pLongValue;
+        key->pLongValue = nullptr;
+        return true;
+    }
+    auto* block = new (std::nothrow) char16_t[value.size() + 1];
+    if (!block)
+        return false;
+    std::memcpy(block, value.utf16(), value.size() * sizeof(char16_t));
+    block[value.size()] = 0;
+    delete[] key->pLongValue;
+    key->pLongValue = block;
+    key->szValue[0] = 0;
+    return true;
+}
+
+INI_SECTION* findSection(const INI_CFG* cfg, QStringView name)
+{
+    if (!cfg)
+        return nullptr;
+    name = boundName(name);
+    for (INI_SECTION* s = cfg->pFirstSection; s; s = s->pNext)
+        if (field(s->szName) == name)
+            return s;
+    return nullptr;
+}
+
+INI_KEY* findKey(const INI_SECTION* section, QStringView name, bool last = false)
+{
+    if (!section)
+        return nullptr;
+    name = boundName(name);
+    if (name.isEmpty())
+        return nullptr;
+    INI_KEY* found = nullptr;
+    for (INI_KEY* k = section->pFirstKey; k; k = k->pNext)
+        if (field(k->szName) == name) {
+            found = k;
+            if (!last)
+                break;
+        }
+    return found;
+}
+
+INI_SECTION* newSection(QStringView name, QStringView comment)
+{
+    auto* s = new (std::nothrow) INI_SECTION{};
+    if (s) {
+        setField(s->szName, INI_NAME_SIZE, name);
+        setField(s->szComment, INI_COMMENT_SIZE, comment);
+    }
+    return s;
+}
+
+INI_CFG* newDocument(QStringView fileName)
+{
+    auto* cfg = new (std::nothrow) INI_CFG{};
+    if (!cfg)
+        return nullptr;
+    if (fileName.size() < INI_FILE_NAME_SIZE && upToNul(fileName).size() == fileName.size())
+        setField(cfg->szFileName, INI_FILE_NAME_SIZE, fileName);
+    else
+        qCWarning(lcOlvy) << "INI document: the path is longer than" << INI_FILE_NAME_SIZE - 1
+                          << "characters and cannot be saved to:" << fileName;
+    return cfg;
+}
+
+// Section line: '[', a ']' at least two characters on, then only blanks up to the end or a ';'.
+bool parseSectionLine(QStringView line, QStringView* name, QStringView* comment)
+{
+    qsizetype open = 0;
+    while (open < line.size() && isBlank(line[open]))
+        ++open;
+    if (open >= line.size() || line[open] != u'[')
+        return false;
+    const qsizetype close = line.indexOf(u']', open + 2);
+    if (close < 0)
+        return false;
+    qsizetype after = close + 1;
+    while (after < line.size() && isBlank(line[after]))
+        ++after;
+    if (after < line.size() && line[after] != u';')
+        return false;
+    const qsizetype firstClose = line.indexOf(u']', open + 1);
+    const QStringView text = line.mid(open + 1, firstClose - open - 1);
+    if (firstClose < 32 && !text.contains(u';')) {
+        *name = text;
+        const qsizetype semi = line.indexOf(u';', close + 1);
+        *comment = semi < 0 ? QStringView() : line.mid(semi + 1);
+    } else {
+        *name = QStringView();
+        *comment = QStringView();
+    }
+    return true;
+}
+
+QString unescapeValue(QStringView value)
+{
+    QString v = value.toString();
+    v.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n"));
+    v.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+    return v;
+}
+
+INI_KEY* parseKeyLine(QStringView line)
+{
+    auto* key = new (std::nothrow) INI_KEY{};
+    if (!key)
+        return nullptr;
+    const QStringView s = trimLeft(line);
+    const qsizetype eq = s.indexOf(u'=');
+    if (eq <= 0) {
+        setField(key->szComment, INI_COMMENT_SIZE, s.startsWith(u';') ? s.mid(1) : s);
+        return key;
+    }
+    setField(key->szName, INI_NAME_SIZE, trimRight(s.left(eq)));
+    QStringView value = trimLeft(s.mid(eq + 1));
+    const qsizetype semi = value.indexOf(u';');
+    if (semi >= 0) {
+        setField(key->szComment, INI_COMMENT_SIZE, value.mid(semi + 1));
+        value = value.left(semi);
+    }
+    value = trimRight(value);
+    if (value.endsWith(u'"'))
+        value.chop(1);
+    if (value.startsWith(u'"'))
+        value = value.mid(1);
+    if (!setKeyValue(key, unescapeValue(value))) {
+        freeKey(key);
+        return nullptr;
+    }
+    return key;
+}
+
+void parseText(INI_CFG* cfg, QStringView text)
+{
+    text = upToNul(text);
+    // Parsing starts at the first '[' outside a comment, even in the middle of a line.
+    qsizetype pos = -1;
+    bool inComment = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n')
+            inComment = false;
+        else if (c == u';')
+            inComment = true;
+        else if (c == u'[' && !inComment) {
+            pos = i;
+            break;
+        }
+    }
+    if (pos < 0)
+        return;
+
+    INI_SECTION* lastSection = cfg->pFirstSection;
+    while (lastSection && lastSection->pNext)
+        lastSection = lastSection->pNext;
+    INI_KEY* lastKey = nullptr;
+    bool inSection = false;
+    while (pos < text.size()) {
+        qsizetype end = text.indexOf(u'\n', pos);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.mid(pos, end - pos);
+        while (line.endsWith(u'\r'))
+            line.chop(1);
+        pos = next;
+
+        QStringView name, comment;
+        if (parseSectionLine(line, &name, &comment)) {
+            INI_SECTION* s = newSection(name, comment);
+            if (!s)
+                return;
+            (lastSection ? lastSection->pNext : cfg->pFirstSection) = s;
+            lastSection = s;
+            lastKey = nullptr;
+            inSection = true;
+        } else if (inSection) {
+            INI_KEY* k = parseKeyLine(line);
+            if (!k)
+                return;
+            (lastKey ? lastKey->pNext : lastSection->pFirstKey) = k;
+            lastKey = k;
+        }
+    }
+}
+
+// Value text as written: line breaks and TABs become the escapes reading turns back.
+QString escapeValue(QStringView value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == u'\r' || c == u'\n') {
+            out.append(QStringLiteral("\\r\\n"));
+            if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\t') {
+            out.append(QStringLiteral("\\t"));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+// Calls emit(line) for each line of the document, its LF included.
+template <typename Emit> void forEachLine(const INI_CFG* cfg, Emit emit)
+{
+    QString line;
+    for (const INI_SECTION* s = cfg->pFirstSection; s; s = s->pNext) {
+        line = u'[' + field(s->szName).toString() + u']';
+        if (s->szComment[0])
+            line += u';' + field(s->szComment).toString();
+        line += u'\n';
+        if (!emit(line))
+            return;
+        for (const INI_KEY* k = s->pFirstKey; k; k = k->pNext) {
+            if (!k->szName[0])
+                line = u';' + field(k->szComment).toString();
+            else {
+                line = field(k->szName).toString() + u'=' + escapeValue(IniKeyValue(k));
+                if (k->szComment[0])
+                    line += u';' + field(k->szComment).toString();
+            }
+            line += u'\n';
+            if (!emit(line))
+                return;
+        }
+    }
+}
+
+int readTyped(QStringView text, void* out, int type)
+{
+    switch (type) {
+    case INI_TYPE_BOOL:
+    case INI_TYPE_INT:
+        if (out)
+            *static_cast<int32_t*>(out) = olvy::cStrToLong(text, 10);
+        return 4;
+    case INI_TYPE_BYTE:
+        if (out)
+            *static_cast<uint8_t*>(out) = static_cast<uint8_t>(olvy::cStrToLong(text, 10));
+        return 1;
+    case INI_TYPE_SHORT:
+        if (out)
+            *static_cast<int16_t*>(out) = static_cast<int16_t>(olvy::cStrToLong(text, 10));
+        return 2;
+    case INI_TYPE_USHORT:
+        if (out)
+            *static_cast<uint16_t*>(out) = static_cast<uint16_t>(olvy::cStrToLong(text, 10));
+        return 2;
+    case INI_TYPE_UINT:
+        if (out)
+            *static_cast<uint32_t*>(out) = olvy::cStrToULong(text, 10);
+        return 4;
+    case INI_TYPE_HEX:
+        if (out)
+            *static_cast<uint32_t*>(out) = olvy::cStrToULong(text, 16);
+        return 4;
+    case INI_TYPE_FLOAT:
+        if (out)
+            *static_cast<float*>(out) = static_cast<float>(olvy::cStrToDouble(text));
+        return 4;
+    case INI_TYPE_IPV4:
+        if (out)
+            *static_cast<uint32_t*>(out) = IniParseIPv4(text);
+        return 4;
+    default:
+        if (out)
+            *static_cast<QString*>(out) = text.toString();
+        return static_cast<int>(std::min<qsizetype>(text.size(), INT32_MAX));
+    }
+}
+
+bool formatTyped(const void* value, int type, QString& text)
+{
+    if (!value)
+        return false;
+    switch (type) {
+    case INI_TYPE_BOOL:
+    case INI_TYPE_INT:
+        text = QString::number(*static_cast<const int32_t*>(value));
+        return true;
+    case INI_TYPE_BYTE:
+        text = QString::number(*static_cast<const uint8_t*>(value));
+        return true;
+    case INI_TYPE_SHORT:
+        text = QString::number(*static_cast<const int16_t*>(value));
+        return true;
+    case INI_TYPE_USHORT:
+        text = QString::number(*static_cast<const uint16_t*>(value));
+        return true;
+    case INI_TYPE_UINT:
+        text = QString::number(*static_cast<const uint32_t*>(value));
+        return true;
+    case INI_TYPE_STRING:
+        text = *static_cast<const QString*>(value);
+        return true;
+    case INI_TYPE_HEX:
+        text = QString::number(*static_cast<const uint32_t*>(value), 16).toUpper();
+        return true;
+    case INI_TYPE_FLOAT:
+        text = QString::number(static_cast<double>(*static_cast<const float*>(value)), 'f', 6);
+        return true;
+    case INI_TYPE_IPV4:
+        text = IniFormatIPv4(*static_cast<const uint32_t*>(value));
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString fromAnsi(const char* s)
+{
+    return s ? olvy::gbkToUnicode(s, static_cast<qsizetype>(std::strlen(s))) : QString();
+}
+
+} // namespace
+
+INI_CFG* IniLoadText(const QString& name, QStringView text)
+{
+    INI_CFG* cfg = newDocument(name);
+    if (cfg)
+        parseText(cfg, text);
+    return cfg;
+}
+
+INI_CFG* IniLoadFile(const QString& path)
+{
+    INI_CFG* cfg = newDocument(path);
+    if (!cfg || path.isEmpty())
+        return cfg;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return cfg;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 3)
+        return cfg;
+    QString text;
+    if (static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {
+        // UTF-16LE; an odd last byte is no character.
+        const qsizetype units = (bytes.size() - 2) / 2;
+        text.resize(units);
+        auto* dst = reinterpret_cast<char16_t*>(text.data());
+        const auto* src = reinterpret_cast<const uint8_t*>(bytes.constData()) + 2;
+        for (qsizetype i = 0; i < units; ++i)
+            dst[i] = static_cast<char16_t>(src[2 * i] | src[2 * i + 1] << 8);
+    } else {
+        const qsizetype zero = bytes.indexOf('\0');
+        text = olvy::gbkToUnicode(bytes.constData(), zero < 0 ? bytes.size() : zero);
+    }
+    parseText(cfg, text);
+    return cfg;
+}
+
+void IniFreeNodes(INI_CFG* cfg)
+{
+    if (!cfg)
+        return;
+    INI_SECTION* s = cfg->pFirstSection;
+    while (s) {
+        INI_KEY* k = s->pFirstKey;
+        while (k) {
+            INI_KEY* nextKey = k->pNext;
+            freeKey(k);
+            k = nextKey;
+        }
+        INI_SECTION* nextSection = s->pNext;
+        delete s;
+        s = nextSection;
+    }
+    cfg->pFirstSection = nullptr;
+}
+
+void IniDelete(INI_CFG* cfg)
+{
+    IniFreeNodes(cfg);
+    delete cfg;
+}
+
+QStringView IniKeyValue(const INI_KEY* key)
+{
+    if (!key)
+        return QStringView();
+    return field(key->pLongValue ? key->pLongValue : key->szValue);
+}
+
+int IniGetValue(INI_CFG* cfg, QStringView section, QStringView key, void* out, int type)
+{
+    const INI_KEY* k = findKey(findSection(cfg, section), key);
+    return k ? readTyped(IniKeyValue(k), out, type) : -1;
+}
+
+int IniGetValueW(INI_CFG* cfg, const QString& section, const QString& key, void* out, int type)
+{
+    return IniGetValue(cfg, section, key, out, type);
+}
+
+int IniGetValueA(INI_CFG* cfg, const char* section, const char* key, void* out, int type)
+{
+    return IniGetValue(cfg, fromAnsi(section), fromAnsi(key), out, type);
+}
+
+int IniGetValueCS(INI_CFG* cfg, const QString& section, const char* key, void* out, int type)
+{
+    return IniGetValue(cfg, section, fromAnsi(key), out, type);
+}
+
+uint16_t IniGetValueByIndex(INI_CFG* cfg, int section, QStringView key, void* out, int type)
+{
+    if (!cfg || section < 0)
+        return 0xFFFF;
+    INI_SECTION* s = cfg->pFirstSection;
+    for (int i = 0; s && i < section; ++i)
+        s = s->pNext;
+    const INI_KEY* k = findKey(s, key, true);
+    if (!k)
+        return 0xFFFF;
+    return static_cast<uint16_t>(std::min(readTyped(IniKeyValue(k), out, type), 0xFFFE));
+}
+
+uint16_t IniGetValueByIndexW(INI_CFG* cfg, int section, const QString& key, void* out, int type)
+{
+    return IniGetValueByIndex(cfg, section, key, out, type);
+}
+
+uint16_t IniGetValueByIndexA(INI_CFG* cfg, int section, const char* key, void* out, int type)
+{
+    return IniGetValueByIndex(cfg, section, fromAnsi(key), out, type);
+}
+
+int IniGetInt(INI_CFG* cfg, QStringView section, QStringView key)
+{
+    int32_t v = 0;
+    IniGetValue(cfg, section, key, &v, INI_TYPE_INT);
+    return v;
+}
+
+const char16_t* IniGetString(INI_CFG* cfg, QStringView section, QStringView key)
+{
+    thread_local char16_t buffer[1024];
+    const INI_KEY* k = findKey(findSection(cfg, section), key);
+    if (!k)
+        return nullptr;
+    setField(buffer, 1024, IniKeyValue(k));
+    return buffer;
+}
+
+const char16_t* IniGetStringA(INI_CFG* cfg, const char* section, const char* key)
+{
+    return IniGetString(cfg, fromAnsi(section), fromAnsi(key));
+}
+
+int IniSetValue(INI_CFG* cfg, QStringView section, QStringView key, const void* value, int type)
+{
+    if (!cfg || !storableName(section, true) || !storableName(key, false))
+        return 0;
+    QString text;
+    if (type < INI_TYPE_BOOL || type > INI_TYPE_IPV4 || !formatTyped(value, type, text))
+        return 0;
+
+    INI_SECTION* s = findSection(cfg, section);
+    INI_KEY* k = findKey(s, key);
+    if (k) {
+        if (!setKeyValue(k, text))
+            return 0;
+        cfg->bModified = 1;
+        return 1;
+    }
+    k = new (std::nothrow) INI_KEY{};
+    if (!k)
+        return 0;
+    setField(k->szName, INI_NAME_SIZE, key);
+    if (!setKeyValue(k, text)) {
+        freeKey(k);
+        return 0;
+    }
+    if (!s) {
+        s = newSection(section, QStringView());
+        if (!s) {
+            freeKey(k);
+            return 0;
+        }
+        INI_SECTION** tail = &cfg->pFirstSection;
+        while (*tail)
+            tail = &(*tail)->pNext;
+        *tail = s;
+    }
+    INI_KEY** tail = &s->pFirstKey;
+    while (*tail)
+        tail = &(*tail)->pNext;
+    *tail = k;
+    cfg->bModified = 1;
+    return 1;
+}
+
+int IniSetValueW(INI_CFG* cfg, const QString& section, const QString& key, const void* value, int type)
+{
+    return IniSetValue(cfg, section, key, value, type);
+}
+
+int IniSetValueA(INI_CFG* cfg, const char* section, const char* key, const void* value, int type)
+{
+    return IniSetValue(cfg, fromAnsi(section), fromAnsi(key), value, type);
+}
+
+int IniSetValueCS(INI_CFG* cfg, const QString& section, const char* key, const void* value, int type)
+{
+    return IniSetValue(cfg, section, fromAnsi(key), value, type);
+}
+
+int IniSetDefault(INI_CFG* cfg, QStringView section, QStringView key, const void* value, int type)
+{
+    if (!cfg || key.size() > INI_NAME_SIZE - 1 || findKey(findSection(cfg, section), key))
+        return 0;
+    return IniSetValue(cfg, section, key, value, type);
+}
+
+int IniSetDefaultA(INI_CFG* cfg, const char* section, const char* key, const void* value, int type)
+{
+    if (type == INI_TYPE_STRING) {
+        if (!value)
+            return 0;
+        const QString text = fromAnsi(static_cast<const char*>(value));
+        return IniSetDefault(cfg, fromAnsi(section), fromAnsi(key), &text, type);
+    }
+    return IniSetDefault(cfg, fromAnsi(section), fromAnsi(key), value, type);
+}
+
+int IniDeleteKeyAt(INI_CFG* cfg, QStringView section, int position)
+{
+    INI_SECTION* s = findSection(cfg, section);
+    if (!s || position < 0)
+        return 0;
+    INI_KEY** link = &s->pFirstKey;
+    for (int i = 0; *link && i < position; ++i)
+        link = &(*link)->pNext;
+    INI_KEY* k = *link;
+    if (!k)
+        return 0;
+    *link = k->pNext;
+    freeKey(k);
+    return 1;
+}
+
+int IniDeleteSection(INI_CFG* cfg, QStringView section)
+{
+    if (!cfg)
+        return 0;
+    const QStringView name = boundName(section);
+    INI_SECTION** link = &cfg->pFirstSection;
+    while (*link && field((*link)->szName) != name)
+        link = &(*link)->pNext;
+    INI_SECTION* s = *link;
+    if (!s || !s->pFirstKey)
+        return 0;
+    for (INI_KEY* k = s->pFirstKey; k;) {
+        INI_KEY* next = k->pNext;
+        freeKey(k);
+        k = next;
+    }
+    *link = s->pNext;
+    delete s;
+    return 1;
+}
+
+int IniCountSections(const INI_CFG* cfg)
+{
+    int n = 0;
+    for (const INI_SECTION* s = cfg ? cfg->pFirstSection : nullptr; s; s = s->pNext)
+        ++n;
+    return n;
+}
+
+int IniInsertSectionAfter(INI_CFG* cfg, QStringView name, QStringView after)
+{
+    if (!cfg || !cfg->pFirstSection || !storableName(name, true) || findSection(cfg, name))
+        return 0;
+    INI_SECTION* prev = findSection(cfg, after);
+    if (!prev)
+        return 0;
+    INI_SECTION* s = newSection(name, QStringView());
+    if (!s)
+        return 0;
+    s->pNext = prev->pNext;
+    prev->pNext = s;
+    return 1;
+}
+
+int IniInsertSectionFirst(INI_CFG* cfg, QStringView name)
+{
+    if (!cfg || !storableName(name, true))
+        return 0;
+    if (cfg->pFirstSection && field(cfg->pFirstSection->szName) == name)
+        return 0;
+    INI_SECTION* s = newSection(name, QStringView());
+    if (s) {
+        s->pNext = cfg->pFirstSection;
+        cfg->pFirstSection = s;
+    }
+    return 0;
+}
+
+int IniGetTextLength(const INI_CFG* cfg)
+{
+    if (!cfg)
+        return 0;
+    qsizetype total = 1;
+    forEachLine(cfg, [&](const QString& line) {
+        total += line.size();
+        return true;
+    });
+    return static_cast<int>(std::min<qsizetype>(total, INT32_MAX));
+}
+
+int IniWriteText(const INI_CFG* cfg, char16_t* buffer, int capacity)
+{
+    if (!cfg || !buffer || capacity <= 0)
+        return 0;
+    buffer[0] = 0xFEFF;
+    int written = 1;
+    forEachLine(cfg, [&](const QString& line) {
+        const int n = static_cast<int>(std::min<qsizetype>(line.size(), capacity - written));
+        if (n > 0)
+            std::memcpy(buffer + written, line.utf16(), n * sizeof(char16_t));
+        written += n;
+        return n == line.size();
+    });
+    return written;
+}
+
+int IniSaveFile(INI_CFG* cfg)
+{
+    if (!cfg) {
+        qCWarning(lcOlvy) << "INI save: no document";
+        return 0;
+    }
+    if (!cfg->szFileName[0]) {
+        qCWarning(lcOlvy) << "INI save: the document has no file name";
+        return 0;
+    }
+    QByteArray bytes("\xFF\xFE", 2);
+    auto put = [&bytes](char16_t c) {
+        bytes.append(static_cast<char>(c & 0xFF));
+        bytes.append(static_cast<char>(c >> 8));
+    };
+    forEachLine(cfg, [&](const QString& line) {
+        for (qsizetype i = 0; i + 1 < line.size(); ++i)
+            put(line[i].unicode());
+        put(u'\r');
+        put(u'\n');
+        return true;
+    });
+    const QString path = field(cfg->szFileName).toString();
+    QString error;
+    if (!olvy::writeFileAtomically(path, bytes, &error)) {
+        qCWarning(lcOlvy) << "INI save: cannot write" << path << ":" << error;
+        return 0;
+    }
+    cfg->bModified = 0;
+    return 1;
+}
+
+bool PathExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const QString last = info.fileName();
+    if (!last.contains(u'*') && !last.contains(u'?'))
+        return info.exists();
+    const QDir dir = info.dir();
+    return !dir.entryList({last}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+uint32_t IniParseIPv4(QStringView text)
+{
+    constexpr uint32_t none = 0xFFFFFFFF;
+    uint32_t parts[4] = {};
+    int count = 0;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    for (;;) {
+        if (i >= n || text[i] < u'0' || text[i] > u'9')
+            return none;
+        int base = 10;
+        if (text[i] == u'0') {
+            base = 8;
+            ++i;
+            if (i < n && (text[i] == u'x' || text[i] == u'X')) {
+                base = 16;
+                ++i;
+            }
+        }
+        uint64_t v = 0;
+        for (; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            int d;
+            if (c >= u'0' && c <= u'9')
+                d = c - u'0';
+            else if (base == 16 && c >= u'a' && c <= u'f')
+                d = c - u'a' + 10;
+            else if (base == 16 && c >= u'A' && c <= u'F')
+                d = c - u'A' + 10;
+            else
+                break;
+            if (d >= base)
+                return none;
+            v = v * base + d;
+            if (v > 0xFFFFFFFFull)
+                return none;
+        }
+        if (count == 4)
+            return none;
+        parts[count++] = static_cast<uint32_t>(v);
+        if (i < n && text[i] == u'.') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    // Anything after the address must be blank.
+    if (i < n && !isBlank(text[i]) && text[i] != u'\n')
+        return none;
+    for (int p = 0; p < count - 1; ++p)
+        if (parts[p] > 0xFF)
+            return none;
+    const uint32_t lastMax = count == 1 ? 0xFFFFFFFF : (0xFFFFFFFFu >> (8 * (count - 1)));
+    if (parts[count - 1] > lastMax)
+        return none;
+    uint32_t address = parts[count - 1];
+    for (int p = 0; p < count - 1; ++p)
+        address |= parts[p] << (24 - 8 * p);
+    return address;
+}
+
+QString IniFormatIPv4(uint32_t address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
+}

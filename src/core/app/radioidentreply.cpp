@@ -1,0 +1,28 @@
+#include "core/app/radioidentreply.h"
+
+QString RADIO_IDENT_REPLY::readText(const uint8_t* p, int units)
+{
+    QString text;
+    for (int i = 0; i < units; ++i) {
+        const char16_t unit = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
+        if (unit == 0x0000 || unit == 0xFFFF)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+bool RADIO_IDENT_REPLY::read(const uint8_t* block, size_t size)
+{
+    if (block == nullptr || size < SIZE)
+        return false;
+    modelName = readText(block + 36, 16);
+    firmwareVersion = readText(block + 68, 16);
+    hardwareRevision = readText(block + 100, 16);
+    lowerBandMHz = uint16_t(block[148] | (block[149] << 8));
+    upperBandMHz = uint16_t(block[150] | (block[151] << 8));
+    byte162 = block[162];
+    byte163 = block[163];
+    subType = block[166];
+    return true;
+}

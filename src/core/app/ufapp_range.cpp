@@ -1,0 +1,146 @@
+#include "core/app/ufapp.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+int saturateInt(long long v)
+{
+    return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Floor division for a positive divisor (C++ division cuts toward zero).
+long long floorDiv(long long a, long long b)
+{
+    long long q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+} // namespace
+
+int CUfApp::LeadingInt(const QString& text) const
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    long long v = 0;
+    for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        v = v * 10 + (text.at(i).unicode() - u'0');
+        if (v > (1LL << 40))
+            break; // far beyond int; saturation below gives the same result
+    }
+    return saturateInt(negative ? -v : v);
+}
+
+double CUfApp::LeadingDouble(const QString& text, QChar sep) const
+{
+    QString t = text.trimmed();
+    if (sep != u'.')
+        t.replace(sep, u'.');
+    if (t.startsWith(u'+'))
+        t.remove(0, 1);
+    const QByteArray bytes = t.toLatin1();
+    double v = 0;
+    const auto res = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), v);
+    if (res.ec != std::errc() || !std::isfinite(v))
+        return 0;
+    return v;
+}
+
+int CUfApp::StepDecimals(double step) const
+{
+    const QString text = QString::number(step, 'f', 6);
+    const int point = text.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    QString digits = text.mid(point + 1);
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    return int(digits.size());
+}
+
+long long CUfApp::ScaleTruncate(double value, long long scale) const
+{
+    const double x = value * double(scale);
+    const double nearest = std::round(x);
+    // A typed 4.35 is 4.34999... in binary: within a few ulps of a whole unit counts as that unit.
+    if (std::fabs(x - nearest) <= 1e-9 * std::max(1.0, std::fabs(x)))
+        return (long long)nearest;
+    if (x >= 9.2e18)
+        return std::numeric_limits<long long>::max();
+    if (x <= -9.2e18)
+        return std::numeric_limits<long long>::min();
+    return (long long)std::trunc(x);
+}
+
+int CUfApp::ClampValue(int value, int lo, int hi, int step) const
+{
+    long long v = value;
+    if (v < lo)
+        return lo;
+    if (v > hi)
+        return hi;
+    if (step > 0 && v % step != 0) {
+        v = (v / step) * step;
+        // Rounding toward zero counts from 0, not from lo: keep the result inside the range.
+        if (v < lo) {
+            const long long up = -floorDiv(-(long long)lo, step) * step;
+            v = up <= hi ? up : lo;
+        } else if (v > hi) {
+            const long long down = floorDiv(hi, step) * step;
+            v = down >= lo ? down : hi;
+        }
+    }
+    return int(v);
+}
+
+QString CUfApp::ClampValueText(const QString& text, int lo, int hi, int step) const
+{
+    return QString::number(ClampValue(LeadingInt(text), lo, hi, step));
+}
+
+QString CUfApp::CheckFloatRangeText(const QString& text, double lo, double hi, double step, QChar sep) const
+{
+    const int decimals = StepDecimals(step);
+    long long scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const int units = saturateInt(ScaleTruncate(LeadingDouble(text, sep), scale));
+    const int v = ClampValue(units, saturateInt(ScaleTruncate(lo, scale)),
+                             saturateInt(ScaleTruncate(hi, scale)), saturateInt(ScaleTruncate(step, scale)));
+    QString out = QString::number(double(v) / double(scale), 'f', decimals);
+    if (sep != u'.')
+        out.replace(u'.', sep);
+    return out;
+}
+
+QString CUfApp::CheckListRangeText(const QString& text, const QStringList& entries, int mode, QChar sep) const
+{
+    QString t = text.trimmed();
+    const int n = LeadingInt(t);
+    if (n != 0)
+        t = QString::number(n);
+    else if (std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        t = QStringLiteral("0");
+    if (entries.isEmpty() || entries.contains(t))
+        return t;
+    if (mode != 1 && mode != 2)
+        return entries.first();
+    const double value = LeadingDouble(t, sep);
+    qsizetype i = 0;
+    for (; i < entries.size(); ++i) {
+        const double entry = LeadingDouble(entries.at(i), sep);
+        if ((mode == 1 && entry > value) || (mode == 2 && entry < value))
+            break;
+    }
+    return entries.at(std::min(i, entries.size() - 1));
+}

@@ -1,0 +1,460 @@
+#include "gui/app/ufui.h"
+
+#include "core/app/globals.h"
+#include "core/app/log.h"
+#include "core/app/ufapp.h"
+#include "gui/app/uiglobals.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/controls/subspin.h"
+#include "gui/frame/mainframe.h"
+#include "platform/pathnocase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
+
+CUfUi theUi;
+
+namespace {
+
+constexpr int kNewRowHeight = 22;
+
+// The picture a page shows in one of its windows, kept on top of that window's client area.
+class PictureOverlay : public QWidget {
+public:
+    PictureOverlay(QWidget* parent, QImage image) : QWidget(parent), m_image(std::move(image))
+    {
+        setObjectName(QStringLiteral("olvyPicture"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setImage(QImage image)
+    {
+        m_image = std::move(image);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawImage(rect(), m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+} // namespace
+
+void CUfUi::ShowMessage(const QString& text)
+{
+    if (m_messageSink) {
+        m_messageSink(text);
+        return;
+    }
+    QString title = QGuiApplication::applicationDisplayName();
+    if (title.isEmpty())
+        title = QStringLiteral("Olvy");
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void CUfUi::ShowMessage(int textNumber)
+{
+    ShowMessage(theUf.LoadLangString(textNumber));
+}
+
+int CUfUi::SelectComboByData(QComboBox* combo, int value)
+{
+    if (!combo)
+        return -1;
+    int index = combo->findData(value);
+    if (index < 0)
+        index = combo->count() > 0 ? 0 : -1;
+    combo->setCurrentIndex(index);
+    return index;
+}
+
+int CUfUi::GetComboSelData(QComboBox* combo)
+{
+    if (!combo || combo->currentIndex() < 0)
+        return -1;
+    return combo->currentData().toInt();
+}
+
+int CUfUi::DeleteComboItemByData(QComboBox* combo, int value)
+{
+    if (!combo)
+        return 0;
+    const int index = combo->findData(value);
+    if (index >= 0)
+        combo->removeItem(index);
+    return combo->count();
+}
+
+int CUfUi::DeleteListItemByData(QListWidget* list, int value)
+{
+    if (!list)
+        return 0;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->data(Qt::UserRole).toInt() == value) {
+            delete list->takeItem(i);
+            break;
+        }
+    }
+    return list->count();
+}
+
+void CUfUi::FillNumberCombo(QComboBox* combo, int firstTextNumber, bool addFirst, int count, int dataOffset)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    if (addFirst)
+        combo->addItem(theUf.LoadLangString(firstTextNumber), 0);
+    for (int i = 1; i <= count; ++i)
+        combo->addItem(QString::number(i), combo->count() + dataOffset);
+}
+
+void CUfUi::FillNumberedTextCombo(QComboBox* combo, int firstTextNumber, bool addFirst, int itemTextNumber,
+                                  int count, int dataOffset)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    if (addFirst)
+        combo->addItem(theUf.LoadLangString(firstTextNumber), 0);
+    const QString itemText = theUf.LoadLangString(itemTextNumber);
+    for (int i = 1; i <= count; ++i)
+        combo->addItem(itemText + u' ' + QString::number(i), combo->count() + dataOffset);
+}
+
+void CUfUi::FillComboFromLangList(QComboBox* combo, int textNumber)
+{
+    if (!combo)
+        return;
+    const QStringList items = SplitLangList(theUf.LoadLangString(textNumber), DecimalSep());
+    combo->clear();
+    for (int i = 0; i < items.size(); ++i)
+        combo->addItem(items.at(i), i);
+}
+
+QString CUfUi::GetCheckStateText(int checkState)
+{
+    return checkState == 1 ? theUf.LoadLangString(90003) : theUf.LoadLangString(90004);
+}
+
+QStringList CUfUi::SplitLangList(const QString& list, QChar sep) const
+{
+    QStringList items;
+    QString rest = list;
+    while (!rest.isEmpty() && rest.contains(u'|')) {
+        const qsizetype bar = rest.indexOf(u'|');
+        QString item = rest.left(bar);
+        item.replace(u'.', sep);
+        items.append(item);
+        rest = rest.mid(bar + 1);
+    }
+    return items;
+}
+
+int CUfUi::SystemLangId()
+{
+    const QLocale sys = QLocale::system();
+    return sys.language() == QLocale::Chinese && sys.territory() == QLocale::China ? 2052 : 1033;
+}
+
+QString CUfUi::GetUiFontName(int langId) const
+{
+    return langId == 2052 ? QStringLiteral("宋体") : QStringLiteral("Arial");
+}
+
+double CUfUi::GetUiFontSize(int fontKind, int langId) const
+{
+    if (langId != 2052)
+        return 8.5;
+    return fontKind == 2 ? 8 : 9;
+}
+
+void CUfUi::ApplyUiFont(QWidget* parent)
+{
+    if (!parent)
+        return;
+    const auto children = parent->findChildren<QWidget*>();
+    for (QWidget* w : children)
+        w->setFont(g_fontUi);
+}
+
+QString CUfUi::HelpBook() const
+{
+    const bool chinese = g_nLangBase == 100000;
+    if (g_strModelName == u"RQT6210")
+        return chinese ? QStringLiteral("RepeaterCn") : QStringLiteral("RepeaterEn");
+    return chinese ? QStringLiteral("HelpCn") : QStringLiteral("HelpEn");
+}
+
+bool CUfUi::ShowHelpTopic(const QString& topic)
+{
+    // Topics are relative paths inside the book; one that climbs out of it is no topic.
+    const QString clean = QDir::cleanPath(QString(topic).replace(u'\\', u'/'));
+    const QString book = QStringLiteral("help/") + HelpBook();
+    QString page;
+    if (!clean.isEmpty() && !clean.startsWith(QStringLiteral("..")) && !QDir::isAbsolutePath(clean))
+        page = platform::resolvePathNoCase(g_strStartDir, book + u'/' + clean);
+    if (page.isEmpty() || !QFileInfo(page).isFile())
+        page = platform::resolvePathNoCase(g_strStartDir, book + QStringLiteral("/index.html"));
+    if (!QFileInfo(page).isFile()) {
+        ShowMessage(theUf.LoadLangString(99001));
+        return false;
+    }
+    const QUrl url = QUrl::fromLocalFile(page);
+    return m_urlOpener ? m_urlOpener(url) : QDesktopServices::openUrl(url);
+}
+
+bool CUfUi::PrintGridPage()
+{
+    if (!m_gridPrinter) {
+        qCWarning(lcOlvy) << "print: no grid page layout is installed";
+        return false;
+    }
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        ShowMessage(theUf.LoadLangString(225));
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (!printer.isValid()) {
+        ShowMessage(theUf.LoadLangString(225));
+        return false;
+    }
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    m_gridPrinter(&printer);
+    return true;
+}
+
+int CUfUi::GetMenuIndexShift()
+{
+    CMainFrame* frame = g_pMainFrame.load();
+    if (!frame || !frame->menuBar())
+        return 0;
+    return frame->menuBar()->actions().size() > 8 ? 1 : 0;
+}
+
+bool CUfUi::GridTabToNextCell(QEvent* event, CFlexGrid* grid)
+{
+    if (!grid || !event || event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Tab)
+        return false;
+    const int row = grid->GetRow();
+    const int cols = grid->GetCols();
+    for (int col = grid->GetCol() + 1; col < cols; ++col) {
+        grid->SetRow(row);
+        grid->SetCol(col);
+        if (!CFlexGrid::IsLockedColor(grid->GetCellBackColor())) {
+            grid->RequestCellEdit(row, col);
+            return true;
+        }
+    }
+    const int next = row < grid->GetRows() - 1 ? row + 1 : 1;
+    grid->SetRow(next);
+    grid->SetCol(1);
+    grid->RequestCellEdit(next, 1);
+    return true;
+}
+
+namespace {
+
+QWidget* ancestorAt(QWidget* w, int level)
+{
+    const int steps = level == 1 ? 1 : level == 2 ? 2 : 3;
+    QWidget* a = w;
+    for (int i = 0; i < steps && a->parentWidget(); ++i)
+        a = a->parentWidget();
+    return a;
+}
+
+} // namespace
+
+int CUfUi::GetGridCellLeft(CFlexGrid* grid, int, int level)
+{
+    if (!grid)
+        return 0;
+    return grid->mapTo(ancestorAt(grid, level), grid->GetCellRect().topLeft()).x();
+}
+
+int CUfUi::GetGridCellTop(CFlexGrid* grid, int, int level)
+{
+    if (!grid)
+        return 0;
+    return grid->mapTo(ancestorAt(grid, level), grid->GetCellRect().topLeft()).y() + 1;
+}
+
+bool CUfUi::GridAppendRow(CFlexGrid* grid, int rowLimit)
+{
+    if (!grid)
+        return false;
+    const int rows = grid->GetRows();
+    if (rows > rowLimit) {
+        grid->SetRedraw(true);
+        return false;
+    }
+    grid->SetRedraw(false);
+    grid->SetRows(rows + 1);
+    grid->SetTextMatrix(rows, 0, QString::number(rows));
+    grid->SetRowHeight(rows, kNewRowHeight);
+    grid->SetRedraw(true);
+    return true;
+}
+
+bool CUfUi::gridInsert(CFlexGrid* grid, int rowLimit, int row, bool select)
+{
+    if (!grid)
+        return false;
+    const int rows = grid->GetRows();
+    if (rows > rowLimit || row < 1 || row > rows) {
+        grid->SetRedraw(true);
+        return false;
+    }
+    grid->SetRedraw(false);
+    grid->SetRows(rows + 1);
+    grid->SetTextMatrix(rows, 0, QString::number(rows));
+    grid->SetRowHeight(rows, kNewRowHeight);
+    const int cols = grid->GetCols();
+    for (int r = rows - 1; r >= row; --r)
+        for (int c = 1; c < cols; ++c)
+            grid->SetTextMatrix(r + 1, c, grid->GetTextMatrix(r, c));
+    for (int c = 1; c < cols; ++c)
+        grid->SetTextMatrix(row, c, QString());
+    if (select) {
+        grid->SetRow(row);
+        grid->SetCol(0);
+        grid->SetTopRow(row);
+        grid->SetColSel(cols - 1);
+    }
+    grid->SetRedraw(true);
+    return true;
+}
+
+bool CUfUi::GridInsertRowAt(CFlexGrid* grid, int rowLimit, int row)
+{
+    return gridInsert(grid, rowLimit, row, true);
+}
+
+bool CUfUi::GridInsertRowAtCurrent(CFlexGrid* grid, int rowLimit)
+{
+    return grid && gridInsert(grid, rowLimit, grid->GetRow(), false);
+}
+
+void CUfUi::GridRenumberForDelete(CFlexGrid* grid)
+{
+    if (!grid)
+        return;
+    grid->SetRedraw(false);
+    const int row = grid->GetRow();
+    const int rows = grid->GetRows();
+    if (row != 0 && rows > 1)
+        for (int i = row + 1; i < rows; ++i)
+            grid->SetTextMatrix(i, 0, QString::number(i - 1));
+    grid->SetRedraw(true);
+}
+
+int CUfUi::GridFindFreeNumber(CFlexGrid* grid, int column, int base)
+{
+    if (!grid || grid->GetRows() <= 1)
+        return -1;
+    const int rows = grid->GetRows();
+    for (int k = 1; k < rows; ++k) {
+        const int candidate = base + k - 1;
+        bool taken = false;
+        for (int r = 1; r < rows; ++r) {
+            const QString text = grid->GetTextMatrix(r, column).trimmed();
+            if (text.isEmpty())
+                break;
+            if (theUf.LeadingInt(text) == candidate) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken)
+            return candidate;
+    }
+    return -1;
+}
+
+QChar CUfUi::DecimalSep() const
+{
+    return g_strDecimalSep.isEmpty() ? theUf.GetDecimalSeparator() : g_strDecimalSep.at(0);
+}
+
+void CUfUi::CheckEditRange(QLineEdit* edit, CSubSpin* spin, int mode)
+{
+    if (!edit || !spin)
+        return;
+    if (spin->IsNumeric()) {
+        CheckFloatEditRange(edit, spin->GetMin(), spin->GetMax(), spin->GetStep());
+        return;
+    }
+    const QString checked = theUf.CheckListRangeText(edit->text(), spin->GetStrings(), mode, DecimalSep());
+    if (checked != edit->text())
+        edit->setText(checked);
+}
+
+void CUfUi::CheckFloatEditRange(QLineEdit* edit, double minimum, double maximum, double step)
+{
+    if (edit)
+        edit->setText(theUf.CheckFloatRangeText(edit->text(), minimum, maximum, step, DecimalSep()));
+}
+
+void CUfUi::ClampEditValue(QLineEdit* edit, int minimum, int maximum, int step)
+{
+    if (edit)
+        edit->setText(theUf.ClampValueText(edit->text(), minimum, maximum, step));
+}
+
+void CUfUi::ClampEditToSpin(QLineEdit* edit, QSpinBox* spin)
+{
+    if (spin)
+        ClampEditValue(edit, spin->minimum(), spin->maximum(), spin->singleStep());
+}
+
+bool CUfUi::ShowPictureFile(QWidget* target, const QString& path, int x, int y)
+{
+    if (!target)
+        return false;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    auto* overlay =
+        target->findChild<PictureOverlay*>(QStringLiteral("olvyPicture"), Qt::FindDirectChildrenOnly);
+    if (overlay)
+        overlay->setImage(std::move(image));
+    else
+        overlay = new PictureOverlay(target, std::move(image));
+    overlay->setGeometry(x, y, target->width(), target->height());
+    overlay->show();
+    overlay->raise();
+    return true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// CUfUi: the shared routines of the utility object that need widgets (message boxes, combo and
+// list boxes by item data, the UI font, help, the grid print command, the grid routines, the
+// edit range checks and picture drawing). One instance, theUi; like theUf it keeps no page state.
+// The pure halves of the range checks are in CUfApp (core).
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+class CFlexGrid;
+class CSubSpin;
+class QComboBox;
+class QEvent;
+class QFont;
+class QLineEdit;
+class QListWidget;
+class QPrinter;
+class QSpinBox;
+class QWidget;
+
+class CUfUi {
+public:
+    // ---- message box ----
+    // One OK button, warning icon, the program's title as caption.
+    void ShowMessage(const QString& text);
+    void ShowMessage(int textNumber);
+    // Tests and batch runs divert messages here instead of a modal box; empty restores the box.
+    void SetMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
+
+    // ---- combo boxes and list boxes by item data ----
+    int SelectComboByData(QComboBox* combo, int value);
+    int GetComboSelData(QComboBox* combo); // -1 when nothing is selected
+    int DeleteComboItemByData(QComboBox* combo, int value);
+    int DeleteListItemByData(QListWidget* list, int value);
+    void FillNumberCombo(QComboBox* combo, int firstTextNumber, bool addFirst, int count, int dataOffset);
+    void FillNumberedTextCombo(QComboBox* combo, int firstTextNumber, bool addFirst, int itemTextNumber,
+                               int count, int dataOffset);
+    void FillComboFromLangList(QComboBox* combo, int textNumber);
+    // The items of a bar-separated language list ("Off|Low|High|"); text after the last bar is
+    // not an item. Every "." becomes the decimal separator.
+    QStringList SplitLangList(const QString& list, QChar sep) const;
+    QString GetCheckStateText(int checkState);
+
+    // ---- UI font ----
+    // langId is the system's default language identifier (2052 = Chinese, PRC).
+    static int SystemLangId();
+    QString GetUiFontName(int langId = SystemLangId()) const;
+    double GetUiFontSize(int fontKind, int langId = SystemLangId()) const;
+    void ApplyUiFont(QWidget* parent);
+
+    // ---- help, print, menus ----
+    // Opens the topic in the shipped HTML help of the current language (help/<book>/<topic> in
+    // the start directory); says so when the help is not installed. True when a page was opened.
+    bool ShowHelpTopic(const QString& topic);
+    // The help book of the current language and model (HelpEn, HelpCn, RepeaterEn, RepeaterCn).
+    QString HelpBook() const;
+    void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
+    // The print command of the grid pages: the user picks a printer, which is set to A4 portrait,
+    // and the grid page printer (installed by the print layout of the active page) draws on it.
+    // Without a printer the user is told (text 225) and nothing is printed.
+    bool PrintGridPage();
+    void SetGridPagePrinter(std::function<void(QPrinter*)> printer) { m_gridPrinter = std::move(printer); }
+    int GetMenuIndexShift();
+
+    // ---- grid routines ----
+    // True when the event is a Tab key and the grid moved to its next editable cell.
+    bool GridTabToNextCell(QEvent* event, CFlexGrid* grid);
+    int GetGridCellLeft(CFlexGrid* grid, int ignored, int level);
+    int GetGridCellTop(CFlexGrid* grid, int ignored, int level);
+    bool GridAppendRow(CFlexGrid* grid, int rowLimit);
+    bool GridInsertRowAtCurrent(CFlexGrid* grid, int rowLimit);
+    bool GridInsertRowAt(CFlexGrid* grid, int rowLimit, int row);
+    void GridRenumberForDelete(CFlexGrid* grid);
+    int GridFindFreeNumber(CFlexGrid* grid, int column, int base);
+
+    // ---- edit range checks (the widget half) ----
+    void CheckEditRange(QLineEdit* edit, CSubSpin* spin, int mode);
+    void CheckFloatEditRange(QLineEdit* edit, double minimum, double maximum, double step);
+    void ClampEditValue(QLineEdit* edit, int minimum, int maximum, int step);
+    void ClampEditToSpin(QLineEdit* edit, QSpinBox* spin);
+    // The decimal separator the user sees: the program's g_strDecimalSep, "." until start-up sets it.
+    QChar DecimalSep() const;
+
+    // ---- pictures ----
+    // Draws the picture file into the target, stretched to its client size, at (x, y). False
+    // when the file cannot be read or is no picture.
+    bool ShowPictureFile(QWidget* target, const QString& path, int x, int y);
+
+private:
+    bool gridInsert(CFlexGrid* grid, int rowLimit, int row, bool select);
+    std::function<void(const QString&)> m_messageSink;
+    std::function<bool(const QUrl&)> m_urlOpener;
+    std::function<void(QPrinter*)> m_gridPrinter;
+};
+
+extern CUfUi theUi;

@@ -1,0 +1,504 @@
+#include "gui/controls/flexgrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+struct GridCell {
+    QString text;
+    QColor back; // invalid: the grid's colour
+    bool bold = false;
+};
+
+constexpr int kDefaultRowHeight = 22;
+constexpr int kDefaultColWidth = 64;
+
+} // namespace
+
+// Every cell of the grid, fixed ones included; the view sees the data cells, the headers the
+// fixed ones.
+class CFlexGridModel : public QAbstractTableModel {
+public:
+    int fixedRows = 1;
+    int fixedCols = 1;
+    int cols = 2;
+    std::vector<std::vector<GridCell>> cells =
+        std::vector<std::vector<GridCell>>(2, std::vector<GridCell>(2));
+    bool quiet = false; // drawing is off: change notices are saved for later
+    bool dirty = false;
+
+    int rows() const { return int(cells.size()); }
+    GridCell* cell(int r, int c)
+    {
+        if (r < 0 || c < 0 || r >= rows() || c >= cols)
+            return nullptr;
+        return &cells[size_t(r)][size_t(c)];
+    }
+    const GridCell* cell(int r, int c) const { return const_cast<CFlexGridModel*>(this)->cell(r, c); }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : std::max(0, rows() - fixedRows);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : std::max(0, cols - fixedCols);
+    }
+
+    static QVariant roleOf(const GridCell* c, int role)
+    {
+        if (!c)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return c->text;
+        case Qt::BackgroundRole:
+            return c->back.isValid() ? QVariant(QBrush(c->back)) : QVariant();
+        case Qt::FontRole:
+            if (c->bold) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return roleOf(cell(index.row() + fixedRows, index.column() + fixedCols), role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal)
+            return fixedRows > 0 ? roleOf(cell(0, section + fixedCols), role) : QVariant();
+        return fixedCols > 0 ? roleOf(cell(section + fixedRows, 0), role) : QVariant();
+    }
+
+    void changed(int r, int c)
+    {
+        if (quiet) {
+            dirty = true;
+            return;
+        }
+        if (r < fixedRows) {
+            if (c >= fixedCols)
+                Q_EMIT headerDataChanged(Qt::Horizontal, c - fixedCols, c - fixedCols);
+        } else if (c < fixedCols) {
+            Q_EMIT headerDataChanged(Qt::Vertical, r - fixedRows, r - fixedRows);
+        } else {
+            const QModelIndex i = index(r - fixedRows, c - fixedCols);
+            Q_EMIT dataChanged(i, i);
+        }
+    }
+
+    void flush()
+    {
+        if (!dirty)
+            return;
+        dirty = false;
+        if (rowCount() > 0 && columnCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        if (columnCount() > 0)
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        if (rowCount() > 0)
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    }
+
+    void setRows(int n)
+    {
+        n = std::max(n, fixedRows);
+        const int old = rows();
+        if (n > old) {
+            beginInsertRows({}, old - fixedRows, n - fixedRows - 1);
+            cells.resize(size_t(n), std::vector<GridCell>(size_t(cols)));
+            endInsertRows();
+        } else if (n < old) {
+            beginRemoveRows({}, n - fixedRows, old - fixedRows - 1);
+            cells.resize(size_t(n));
+            endRemoveRows();
+        }
+    }
+
+    void setCols(int n)
+    {
+        n = std::max(n, fixedCols);
+        if (n == cols)
+            return;
+        if (n > cols)
+            beginInsertColumns({}, cols - fixedCols, n - fixedCols - 1);
+        else
+            beginRemoveColumns({}, n - fixedCols, cols - fixedCols - 1);
+        const bool growing = n > cols;
+        for (auto& row : cells)
+            row.resize(size_t(n));
+        cols = n;
+        if (growing)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    }
+
+    void insertRow(int at, std::vector<GridCell> row)
+    {
+        beginInsertRows({}, at - fixedRows, at - fixedRows);
+        row.resize(size_t(cols));
+        cells.insert(cells.begin() + at, std::move(row));
+        endInsertRows();
+    }
+
+    void removeRow(int at)
+    {
+        beginRemoveRows({}, at - fixedRows, at - fixedRows);
+        cells.erase(cells.begin() + at);
+        endRemoveRows();
+    }
+
+    void setFixed(int r, int c)
+    {
+        beginResetModel();
+        fixedRows = r;
+        fixedCols = c;
+        if (rows() < r)
+            cells.resize(size_t(r), std::vector<GridCell>(size_t(cols)));
+        if (cols < c)
+            setCols(c);
+        endResetModel();
+    }
+};
+
+CFlexGrid::CFlexGrid(QWidget* parent) : QTableView(parent), m_model(new CFlexGridModel)
+{
+    m_model->setParent(this);
+    setModel(m_model);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectItems);
+    setTabKeyNavigation(false);
+    setVerticalScrollMode(ScrollPerItem);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CFlexGrid::Scroll);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &CFlexGrid::Scroll);
+    updateHeaders();
+    syncCurrent();
+}
+
+CFlexGrid::~CFlexGrid() = default;
+
+int CFlexGrid::GetRows() const
+{
+    return m_model->rows();
+}
+
+void CFlexGrid::SetRows(int rows)
+{
+    m_model->setRows(rows);
+    if (m_row >= GetRows())
+        m_row = std::max(m_fixedRows, GetRows() - 1);
+    syncCurrent();
+}
+
+int CFlexGrid::GetCols() const
+{
+    return m_model->cols;
+}
+
+void CFlexGrid::SetCols(int cols)
+{
+    m_model->setCols(cols);
+    if (m_col >= GetCols())
+        m_col = std::max(m_fixedCols, GetCols() - 1);
+    syncCurrent();
+}
+
+void CFlexGrid::SetFixedRows(int fixedRows)
+{
+    m_fixedRows = std::clamp(fixedRows, 0, 1);
+    m_model->setFixed(m_fixedRows, m_fixedCols);
+    updateHeaders();
+    syncCurrent();
+}
+
+void CFlexGrid::SetFixedCols(int fixedCols)
+{
+    m_fixedCols = std::clamp(fixedCols, 0, 1);
+    m_model->setFixed(m_fixedRows, m_fixedCols);
+    updateHeaders();
+    syncCurrent();
+}
+
+void CFlexGrid::updateHeaders()
+{
+    horizontalHeader()->setVisible(m_fixedRows > 0);
+    verticalHeader()->setVisible(m_fixedCols > 0);
+}
+
+QString CFlexGrid::GetTextMatrix(int row, int col) const
+{
+    const GridCell* c = m_model->cell(row, col);
+    return c ? c->text : QString();
+}
+
+void CFlexGrid::SetTextMatrix(int row, int col, const QString& text)
+{
+    if (GridCell* c = m_model->cell(row, col)) {
+        c->text = text;
+        m_model->changed(row, col);
+    }
+}
+
+void CFlexGrid::SetRow(int row)
+{
+    if (row < 0 || row >= GetRows())
+        return;
+    m_row = row;
+    m_colSel = m_col;
+    syncCurrent();
+}
+
+void CFlexGrid::SetCol(int col)
+{
+    if (col < 0 || col >= GetCols())
+        return;
+    m_col = col;
+    m_colSel = col;
+    syncCurrent();
+}
+
+// Mirrors Row/Col into the view's current index (only data cells have one).
+void CFlexGrid::syncCurrent()
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    const QModelIndex idx = m_model->index(m_row - m_fixedRows, m_col - m_fixedCols);
+    if (idx.isValid())
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clearSelection();
+    m_syncing = false;
+}
+
+void CFlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid())
+        return;
+    m_row = current.row() + m_fixedRows;
+    m_col = m_colSel = current.column() + m_fixedCols;
+    Q_EMIT EnterCell();
+}
+
+int CFlexGrid::GetTopRow() const
+{
+    if (m_model->rowCount() == 0)
+        return m_fixedRows;
+    return verticalScrollBar()->value() + m_fixedRows;
+}
+
+void CFlexGrid::SetTopRow(int row)
+{
+    verticalScrollBar()->setValue(row - m_fixedRows);
+}
+
+void CFlexGrid::SetColSel(int col)
+{
+    if (col < 0 || col >= GetCols())
+        return;
+    m_colSel = col;
+    const int r = m_row - m_fixedRows;
+    const int from = std::max(std::min(m_col, col), m_fixedCols) - m_fixedCols;
+    const int to = std::max(m_col, col) - m_fixedCols;
+    if (r < 0 || to < 0)
+        return;
+    selectionModel()->select(QItemSelection(m_model->index(r, from), m_model->index(r, to)),
+                             QItemSelectionModel::ClearAndSelect);
+}
+
+QColor CFlexGrid::GetCellBackColor() const
+{
+    const GridCell* c = m_model->cell(m_row, m_col);
+    if (c && c->back.isValid())
+        return c->back;
+    const bool fixed = m_row < m_fixedRows || m_col < m_fixedCols;
+    return palette().color(fixed ? QPalette::Button : QPalette::Base);
+}
+
+void CFlexGrid::SetCellBackColor(const QColor& colour)
+{
+    if (GridCell* c = m_model->cell(m_row, m_col)) {
+        c->back = colour;
+        m_model->changed(m_row, m_col);
+    }
+}
+
+bool CFlexGrid::GetCellFontBold() const
+{
+    const GridCell* c = m_model->cell(m_row, m_col);
+    return c && c->bold;
+}
+
+void CFlexGrid::SetCellFontBold(bool bold)
+{
+    if (GridCell* c = m_model->cell(m_row, m_col)) {
+        c->bold = bold;
+        m_model->changed(m_row, m_col);
+    }
+}
+
+QRect CFlexGrid::GetCellRect() const
+{
+    int x, w, y, h;
+    if (m_col < m_fixedCols) {
+        x = verticalHeader()->geometry().x();
+        w = verticalHeader()->width();
+    } else {
+        x = viewport()->x() + columnViewportPosition(m_col - m_fixedCols);
+        w = columnWidth(m_col - m_fixedCols);
+    }
+    if (m_row < m_fixedRows) {
+        y = horizontalHeader()->geometry().y();
+        h = horizontalHeader()->height();
+    } else {
+        y = viewport()->y() + rowViewportPosition(m_row - m_fixedRows);
+        h = rowHeight(m_row - m_fixedRows);
+    }
+    return QRect(x, y, w, h);
+}
+
+int CFlexGrid::GetColWidth(int col) const
+{
+    if (col < m_fixedCols)
+        return verticalHeader()->width();
+    return columnWidth(col - m_fixedCols);
+}
+
+void CFlexGrid::SetColWidth(int col, int pixels)
+{
+    if (col < 0)
+        return;
+    if (col < m_fixedCols)
+        verticalHeader()->setFixedWidth(pixels);
+    else
+        setColumnWidth(col - m_fixedCols, pixels);
+}
+
+int CFlexGrid::GetRowHeight(int row) const
+{
+    if (row < m_fixedRows)
+        return horizontalHeader()->height();
+    return rowHeight(row - m_fixedRows);
+}
+
+void CFlexGrid::SetRowHeight(int row, int pixels)
+{
+    if (row < 0)
+        return;
+    if (row < m_fixedRows)
+        horizontalHeader()->setFixedHeight(pixels);
+    else
+        setRowHeight(row - m_fixedRows, pixels);
+}
+
+void CFlexGrid::SetRedraw(bool on)
+{
+    if (on == m_redraw)
+        return;
+    m_redraw = on;
+    m_model->quiet = !on;
+    if (on) {
+        m_model->flush();
+        setUpdatesEnabled(true);
+        viewport()->update();
+    } else {
+        setUpdatesEnabled(false);
+    }
+}
+
+void CFlexGrid::AddItem(const QString& tabSeparated, int index)
+{
+    if (index < 0 || index > GetRows())
+        index = GetRows();
+    index = std::max(index, m_fixedRows);
+    std::vector<GridCell> row;
+    const QStringList parts = tabSeparated.split(u'\t');
+    for (const QString& part : parts)
+        row.push_back(GridCell{part, {}, false});
+    m_model->insertRow(index, std::move(row));
+    syncCurrent();
+}
+
+void CFlexGrid::RemoveItem(int row)
+{
+    if (row < m_fixedRows || row >= GetRows())
+        return;
+    m_model->removeRow(row);
+    if (m_row >= GetRows())
+        m_row = std::max(m_fixedRows, GetRows() - 1);
+    syncCurrent();
+}
+
+void CFlexGrid::ShowCell(int row, int col)
+{
+    const QModelIndex idx = m_model->index(row - m_fixedRows, std::max(col, m_fixedCols) - m_fixedCols);
+    if (idx.isValid())
+        scrollTo(idx);
+}
+
+void CFlexGrid::RequestCellEdit(int row, int col)
+{
+    ShowCell(row, col);
+    Q_EMIT CellEditRequested(row, col);
+}
+
+bool CFlexGrid::IsLockedColor(const QColor& colour)
+{
+    const QRgb rgb = colour.rgb() & 0xFFFFFF;
+    return rgb == 0x808080 || rgb == 0xC0C0C0 || rgb == 0xD4D0C8;
+}
+
+void CFlexGrid::keyPressEvent(QKeyEvent* event)
+{
+    Q_EMIT KeyDown(event->key(), event->modifiers());
+    QTableView::keyPressEvent(event);
+}
+
+void CFlexGrid::trackMouse(const QPoint& pos)
+{
+    const int r = rowAt(pos.y());
+    const int c = columnAt(pos.x());
+    m_mouseRow = r < 0 ? -1 : r + m_fixedRows;
+    m_mouseCol = c < 0 ? -1 : c + m_fixedCols;
+}
+
+void CFlexGrid::mousePressEvent(QMouseEvent* event)
+{
+    trackMouse(event->position().toPoint());
+    QTableView::mousePressEvent(event);
+    Q_EMIT Click();
+}
+
+void CFlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    trackMouse(event->position().toPoint());
+    QTableView::mouseDoubleClickEvent(event);
+    Q_EMIT DblClick();
+}

@@ -1,0 +1,109 @@
+#pragma once
+// CFlexGrid: the table of every list page. It keeps the cell model of the grid control the pages
+// were written for: rows and columns counted with the fixed header row and number column
+// (row 0 / column 0), texts by TextMatrix, a current cell (Row, Col) with its own background
+// colour and bold flag, and drawing that can be suspended while a page fills it.
+// Fixed cells are shown in Qt's headers so they stay in place while the data scrolls.
+// Lengths are pixels (the original control used twips).
+
+#include <QColor>
+#include <QTableView>
+#include <vector>
+
+class CFlexGridModel;
+
+class CFlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit CFlexGrid(QWidget* parent = nullptr);
+    ~CFlexGrid() override;
+
+    int GetRows() const;
+    void SetRows(int rows);
+    int GetCols() const;
+    void SetCols(int cols);
+    int GetFixedRows() const { return m_fixedRows; }
+    void SetFixedRows(int fixedRows); // 0 or 1
+    int GetFixedCols() const { return m_fixedCols; }
+    void SetFixedCols(int fixedCols); // 0 or 1
+
+    QString GetTextMatrix(int row, int col) const;
+    void SetTextMatrix(int row, int col, const QString& text);
+
+    // The current cell; setting it selects that one cell.
+    int GetRow() const { return m_row; }
+    void SetRow(int row);
+    int GetCol() const { return m_col; }
+    void SetCol(int col);
+    // The first data row shown at the top.
+    int GetTopRow() const;
+    void SetTopRow(int row);
+    // Extends the selection of the current row from Col to this column.
+    int GetColSel() const { return m_colSel; }
+    void SetColSel(int col);
+
+    // Properties of the current cell. A cell without a colour of its own answers the grid's
+    // (white for data cells, the button face for fixed ones).
+    QColor GetCellBackColor() const;
+    void SetCellBackColor(const QColor& colour);
+    bool GetCellFontBold() const;
+    void SetCellFontBold(bool bold);
+    // The current cell's rectangle in the grid's own coordinates.
+    QRect GetCellRect() const;
+    int GetCellLeft() const { return GetCellRect().left(); }
+    int GetCellTop() const { return GetCellRect().top(); }
+
+    int GetColWidth(int col) const;
+    void SetColWidth(int col, int pixels);
+    int GetRowHeight(int row) const;
+    void SetRowHeight(int row, int pixels);
+
+    // Off: changes are collected and shown at once when drawing is switched back on.
+    bool GetRedraw() const { return m_redraw; }
+    void SetRedraw(bool on);
+
+    // Adds a row (texts separated by tabs, from column 0) at index, or at the end for -1.
+    void AddItem(const QString& tabSeparated, int index = -1);
+    void RemoveItem(int row);
+
+    // Cell under the last mouse press.
+    int GetMouseRow() const { return m_mouseRow; }
+    int GetMouseCol() const { return m_mouseCol; }
+
+    // Scrolls the cell into view and asks the page to open its in-place editor there.
+    void RequestCellEdit(int row, int col);
+    void ShowCell(int row, int col);
+
+    // Colours that mark a cell the user cannot edit.
+    static bool IsLockedColor(const QColor& colour);
+
+Q_SIGNALS:
+    void Click();
+    void DblClick();
+    void EnterCell();
+    void Scroll();
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void CellEditRequested(int row, int col);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void syncCurrent();
+    void updateHeaders();
+    void trackMouse(const QPoint& pos);
+
+    CFlexGridModel* m_model;
+    int m_fixedRows = 1;
+    int m_fixedCols = 1;
+    int m_row = 1;
+    int m_col = 1;
+    int m_colSel = 1;
+    int m_mouseRow = -1;
+    int m_mouseCol = -1;
+    bool m_redraw = true;
+    bool m_syncing = false;
+};

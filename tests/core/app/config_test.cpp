@@ -1,0 +1,234 @@
+#include "core/app/codepage.h"
+#include "core/app/globals.h"
+#include "core/app/moduleswitches.h"
+#include "core/app/ufapp.h"
+
+namespace {
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+class Config : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(m_dir.isValid());
+        g_strStartDir = m_dir.path();
+    }
+    void TearDown() override
+    {
+        FreeModuleIni();
+        resetProgramState();
+    }
+
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray read(const QString& name)
+    {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString ini(const char* section, const char* key)
+    {
+        return theUf.GetIniString(QLatin1String(section), QLatin1String(key));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+const QString kChinesePath = QStringLiteral("/data/中文配置.dat");
+
+} // namespace
+
+TEST_F(Config, ReadsLikeTheProfileFunctions)
+{
+    const QString text = QStringLiteral("; settings of the last run\n"
+                                        "[Default]\n"
+                                        "radio_kind = 2x\n"
+                                        "  radio_MinRxFreq=136.5\n"
+                                        "radio_MaxRxFreq=no number\n"
+                                        "radio_model=\"VR615\"\n"
+                                        "Radio_FreqNo=  -3  \n"
+                                        "radio_SubType= 275;x\n"
+                                        "\n"
+                                        "[file]\n"
+                                        "file_path=") +
+                         kChinesePath +
+                         QStringLiteral("\n"
+                                        "[default]\n"
+                                        "radio_kind=1\n"
+                                        "radio_extra=7\n");
+    for (const QByteArray& bytes :
+         {olvy::unicodeToGbk(text),
+          utf16le(QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")))}) {
+        write(QStringLiteral("system.ini"), bytes);
+        EXPECT_EQ(theUf.GetIniInt(QStringLiteral("default"), QStringLiteral("radio_kind")), 2);
+        EXPECT_EQ(theUf.GetIniDouble(QStringLiteral("DEFAULT"), QStringLiteral("radio_minrxfreq")), 136.5);
+        EXPECT_EQ(theUf.GetIniDouble(QStringLiteral("default"), QStringLiteral("radio_MaxRxFreq")), 0.0);
+        EXPECT_EQ(ini("default", "radio_model"), QStringLiteral("VR615"));
+        EXPECT_EQ(theUf.GetIniInt(QStringLiteral("default"), QStringLiteral("radio_FreqNo")), -3);
+        EXPECT_EQ(theUf.GetIniInt(QStringLiteral("default"), QStringLiteral("radio_SubType")), 275);
+        EXPECT_EQ(ini("file", "file_path"), kChinesePath);
+        // Only the first section of a name is looked at.
+        EXPECT_EQ(ini("default", "radio_extra"), QString());
+        EXPECT_EQ(ini("default", "missing"), QString());
+        EXPECT_EQ(ini("nosection", "radio_kind"), QString());
+        EXPECT_EQ(theUf.GetIniInt(QStringLiteral("nosection"), QStringLiteral("radio_kind")), 0);
+    }
+}
+
+TEST_F(Config, MissingFileLongValueAndFileNameCase)
+{
+    EXPECT_EQ(ini("default", "radio_model"), QString());
+    EXPECT_EQ(theUf.GetIniDouble(QStringLiteral("default"), QStringLiteral("radio_MinRxFreq")), 0.0);
+
+    write(QStringLiteral("SYSTEM.INI"), "[mes]\nradio_id=" + QByteArray(1500, 'x') + "\n");
+    EXPECT_EQ(ini("mes", "radio_id").size(), 1023);
+    ASSERT_TRUE(theUf.WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_id_add1"), -12));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("system.ini"))));
+    EXPECT_TRUE(read(QStringLiteral("SYSTEM.INI")).contains("auto_id_add1=-12"));
+}
+
+TEST_F(Config, WritingEditsTheFileInPlaceAndKeepsItsEncoding)
+{
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QByteArray after;
+    };
+    const QString text = QStringLiteral("; keep me\r\n[default]\r\nradio_kind=0\r\nradio_model=VR405\r\n\r\n"
+                                        "[file]\r\nfile_path=") +
+                         kChinesePath + QStringLiteral("\r\n");
+    const QString expected = QStringLiteral("; keep me\r\n[default]\r\nradio_kind=1\r\nradio_model=VR405\r\n"
+                                            "radio_FreqNo=4\r\n\r\n[file]\r\nfile_path=") +
+                             kChinesePath + QStringLiteral("\r\n[LOCAL_SOFT]\r\ndevice_ip=10.0.0.7\r\n");
+    const Case cases[] = {
+        {"UTF-16LE", utf16le(text), utf16le(expected)},
+        {"8-bit", olvy::unicodeToGbk(text), olvy::unicodeToGbk(expected)},
+        {"8-bit with LF", olvy::unicodeToGbk(QString(text).remove(QLatin1Char('\r'))),
+         olvy::unicodeToGbk(QString(expected).remove(QLatin1Char('\r')))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("system.ini"), c.before);
+        EXPECT_TRUE(theUf.WriteIniInt(QStringLiteral("Default"), QStringLiteral("RADIO_KIND"), 1));
+        EXPECT_TRUE(theUf.WriteIniInt(QStringLiteral("default"), QStringLiteral("radio_FreqNo"), 4));
+        EXPECT_TRUE(theUf.WriteIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
+                                         QStringLiteral("10.0.0.7")));
+        EXPECT_EQ(read(QStringLiteral("system.ini")), c.after);
+    }
+    // Nothing but the file is left behind.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("system.ini")});
+}
+
+TEST_F(Config, FirstWriteCreatesTheFile)
+{
+    ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), kChinesePath));
+    EXPECT_EQ(read(QStringLiteral("system.ini")),
+              utf16le(QStringLiteral("[file]\r\nfile_path=") + kChinesePath + QStringLiteral("\r\n")));
+    EXPECT_EQ(ini("file", "file_path"), kChinesePath);
+}
+
+TEST_F(Config, ValueCannotAddLines)
+{
+    write(QStringLiteral("system.ini"), "[default]\nradio_model=VR615\n");
+    ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"),
+                                     QStringLiteral("7\r\n[default]\nradio_model=X")));
+    EXPECT_EQ(ini("default", "radio_model"), QStringLiteral("VR615"));
+    EXPECT_EQ(ini("mes", "radio_id"), QStringLiteral("7  [default] radio_model=X"));
+}
+
+TEST_F(Config, UnwritableFileReportsFailure)
+{
+    // A folder in the file's place can be neither read nor replaced.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("system.ini")));
+    EXPECT_FALSE(
+        theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QStringLiteral("x")));
+    EXPECT_FALSE(theUf.WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_id_add1"), 1));
+    g_strStartDir = m_dir.filePath(QStringLiteral("no/such/folder"));
+    EXPECT_FALSE(
+        theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QStringLiteral("x")));
+}
+
+TEST_F(Config, FileExistsOpensTheFile)
+{
+    write(QStringLiteral("Tone2.TXT"), "");
+    write(QStringLiteral("ZheJiang.txt"), "");
+    write(QStringLiteral("noextension"), "");
+    write(QStringLiteral(".hidden"), "");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.txt")));
+    struct Case {
+        const char* path;
+        bool exists;
+    };
+    const Case cases[] = {{"/Tone2.TXT", true},      {"\\tone2.txt", true},  {"/zhejiang.TXT", true},
+                          {"/ZheJiang1.txt", false}, {"/noextension", true}, {"/NOEXTENSION", true},
+                          {"/.hidden", true},        {"/folder.txt", false}, {"/missing.dat", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(theUf.FileExists(g_strStartDir + QLatin1String(c.path)), c.exists) << c.path;
+    EXPECT_FALSE(theUf.FileExists(QString()));
+}
+
+namespace {
+
+// The marker test consults module.ini only once a main frame exists; any non-null pointer does.
+int g_frameStandIn = 0;
+
+} // namespace
+
+TEST_F(Config, ModuleIniSwitchesMarkersOnOnceTheFrameExists)
+{
+    write(QStringLiteral("Module.INI"),
+          "[module]\ntestfreq=1\ntone2=1\nnamerica=0\nreport=2\nnoextension=1\n");
+    write(QStringLiteral("NAmerica.txt"), "");
+    auto marker = [](const char* name) { return theUf.FileExists(g_strStartDir + QLatin1String(name)); };
+
+    LoadModuleIni();
+    EXPECT_FALSE(marker("\\TestFreq.txt")); // no frame yet: the file alone counts
+
+    g_pMainFrame = reinterpret_cast<CMainFrame*>(&g_frameStandIn);
+    struct Case {
+        const char* path;
+        bool present;
+    };
+    const Case cases[] = {
+        {"\\TestFreq.txt", true},   // switched on, no file
+        {"/NAmerica.txt", true},    // switch 0 never hides a file
+        {"\\Tone2.TXT", false},     // upper-case extension: the file alone decides
+        {"/data/Report.txt", true}, // any path ending in .txt is looked up by its base name
+        {"/noextension", false},    // no extension: only opened
+        {"/FreqRange.txt", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(marker(c.path), c.present) << c.path;
+    EXPECT_FALSE(theUf.FileExists(QStringLiteral(".txt")));
+    EXPECT_EQ(GetModuleSwitch(QString()), 0);
+    EXPECT_EQ(GetModuleSwitch(QStringLiteral("report")), 2);
+    EXPECT_EQ(GetModuleSwitch(QStringLiteral("REPORT")), 0);
+
+    FreeModuleIni();
+    EXPECT_FALSE(marker("\\TestFreq.txt"));
+    g_pMainFrame = nullptr;
+}
+
+TEST_F(Config, MissingModuleIniSwitchesNothing)
+{
+    g_pMainFrame = reinterpret_cast<CMainFrame*>(&g_frameStandIn);
+    LoadModuleIni();
+    EXPECT_TRUE(IsModuleIniLoaded());
+    EXPECT_EQ(GetModuleSwitch(QStringLiteral("testfreq")), 0);
+    EXPECT_FALSE(theUf.FileExists(g_strStartDir + QStringLiteral("/TestFreq.txt")));
+    g_pMainFrame = nullptr;
+}

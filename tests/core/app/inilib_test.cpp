@@ -1,0 +1,435 @@
+#include "core/app/codepage.h"
+#include "core/app/inilib.h"
+
+#include "filesizelimit.h"
+
+namespace {
+
+struct Doc {
+    INI_CFG* cfg;
+    explicit Doc(INI_CFG* c) : cfg(c) {}
+    ~Doc() { IniDelete(cfg); }
+    Doc(const Doc&) = delete;
+    Doc& operator=(const Doc&) = delete;
+    INI_CFG* operator->() const { return cfg; }
+    operator INI_CFG*() const { return cfg; }
+};
+
+INI_CFG* load(const QString& text)
+{
+    return IniLoadText(QString(), text);
+}
+
+// The document as IniWriteText produces it (without the leading U+FEFF).
+QString written(const INI_CFG* cfg)
+{
+    const int length = IniGetTextLength(cfg);
+    std::vector<char16_t> buffer(length + 1, 0);
+    const int n = IniWriteText(cfg, buffer.data(), length);
+    EXPECT_EQ(n, length);
+    EXPECT_EQ(buffer[0], 0xFEFF);
+    return QString::fromUtf16(buffer.data() + 1, n - 1);
+}
+
+QString str(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray out("\xFF\xFE", 2);
+    for (QChar c : text) {
+        out.append(static_cast<char>(c.unicode() & 0xFF));
+        out.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString getString(INI_CFG* cfg, const char* section, const char* key)
+{
+    QString v = "<unset>";
+    IniGetValueA(cfg, section, key, &v, INI_TYPE_STRING);
+    return v;
+}
+
+} // namespace
+
+TEST(IniLoad, Utf16CrLfAndGbkLfFilesGiveTheSameDocument)
+{
+    QTemporaryDir dir;
+    const QString text =
+        QString::fromUtf8("; head\n[网络]\nip = 10.0.0.1 ; 主机\nname=\"中文\"\n\n[b];c\nk=v\n");
+    QString crlf = text;
+    crlf.replace("\n", "\r\n");
+    writeFile(dir.filePath("wide.ini"), utf16le(crlf));
+    writeFile(dir.filePath("narrow.ini"), olvy::unicodeToGbk(text));
+
+    Doc wide(IniLoadFile(dir.filePath("wide.ini")));
+    Doc narrow(IniLoadFile(dir.filePath("narrow.ini")));
+    EXPECT_EQ(written(wide), written(narrow));
+    EXPECT_EQ(written(wide), QString::fromUtf8("[网络]\nip=10.0.0.1; 主机\nname=中文\n;\n[b];c\nk=v\n"));
+    EXPECT_EQ(str(wide->szFileName), dir.filePath("wide.ini"));
+    EXPECT_EQ(getString(narrow, "\xCD\xF8\xC2\xE7", "name"), QString::fromUtf8("中文")); // GBK names
+}
+
+TEST(IniLoad, ShortOrMissingFilesGiveAnEmptyDocumentThatKeepsItsName)
+{
+    QTemporaryDir dir;
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("["), QByteArray("\xFF\xFE")}) {
+        const QString path = dir.filePath(QString("f%1.ini").arg(bytes.size()));
+        writeFile(path, bytes);
+        Doc d(IniLoadFile(path));
+        ASSERT_NE(d.cfg, nullptr);
+        EXPECT_EQ(IniCountSections(d), 0);
+        EXPECT_EQ(str(d->szFileName), path);
+        EXPECT_EQ(IniSaveFile(d), 1);
+        EXPECT_EQ(readFile(path), QByteArray("\xFF\xFE"));
+    }
+    const QString missing = dir.filePath("missing.ini");
+    Doc m(IniLoadFile(missing));
+    EXPECT_EQ(IniCountSections(m), 0);
+    EXPECT_EQ(str(m->szFileName), missing);
+
+    Doc unnamed(IniLoadFile(QString()));
+    EXPECT_EQ(unnamed->szFileName[0], 0);
+    EXPECT_EQ(IniSaveFile(unnamed), 0);
+}
+
+TEST(IniLoad, KeyLines)
+{
+    struct {
+        const char *line, *name, *value, *comment;
+    } const cases[] = {
+        {"  key  =  value  ;  note", "key", "value", "  note"},
+        {"k=\"quoted\"", "k", "quoted", ""},
+        {"k=\"open", "k", "open", ""},
+        {"k=\"a;b\"", "k", "a", "b\""}, // quotes do not protect a ';'
+        {"k=", "k", "", ""},
+        {"k=;c", "k", "", "c"},
+        {";x=1", ";x", "1", ""},
+        {"; only a comment", "", "", " only a comment"},
+        {"no equals sign", "", "", "no equals sign"},
+        {"=starts with equals", "", "", "=starts with equals"},
+        {"", "", "", ""},
+        {"k=a\\r\\nb\\tc", "k", "a\r\nb\tc", ""},
+    };
+    for (const auto& c : cases) {
+        Doc d(load(QString("[s]\n") + c.line + "\n"));
+        const INI_KEY* k = d->pFirstSection->pFirstKey;
+        ASSERT_NE(k, nullptr) << c.line;
+        EXPECT_EQ(str(k->szName), c.name) << c.line;
+        EXPECT_EQ(IniKeyValue(k), QString(c.value)) << c.line;
+        EXPECT_EQ(str(k->szComment), c.comment) << c.line;
+        EXPECT_EQ(k->pNext, nullptr) << c.line;
+    }
+}
+
+TEST(IniLoad, SectionsAndWhatIsDropped)
+{
+    Doc d(load("garbage ; [not this]\nmore=1\n[a] ;sc\nx=1\n[]\n[a]\nx=2\ny=3\n"
+               "[name;semi]\nz=1\n[0123456789012345678901234567890123]\nw=1\n[bad] tail\n"));
+    // "[]" and "[bad] tail" are no section lines; they become entries of the section before.
+    EXPECT_EQ(written(d), "[a];sc\nx=1\n;[]\n[a]\nx=2\ny=3\n[]\nz=1\n[]\nw=1\n;[bad] tail\n");
+    EXPECT_EQ(IniGetInt(d, u"a", u"x"), 1); // the first section of a name only
+    int32_t y = 7;
+    EXPECT_EQ(IniGetValue(d, u"a", u"y", &y, INI_TYPE_INT), -1);
+    EXPECT_EQ(y, 7);
+    EXPECT_EQ(IniGetValueByIndex(d, 2, u"y", &y, INI_TYPE_INT), 0xFFFF);
+    EXPECT_EQ(IniGetValueByIndex(d, 1, u"y", &y, INI_TYPE_INT), 4);
+    EXPECT_EQ(y, 3);
+
+    Doc start(load("x=1 [s]\nk=v\n")); // parsing starts at the first '[' even mid-line
+    EXPECT_EQ(written(start), "[s]\nk=v\n");
+    Doc none(load("; [x]\nk=v\n"));
+    EXPECT_EQ(IniCountSections(none), 0);
+}
+
+TEST(IniValues, LongValuesRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString v67(67, u'a'), v68(68, u'b'), v5000(5000, u'c');
+    Doc d(IniLoadFile(dir.filePath("v.ini")));
+    ASSERT_EQ(IniSetValue(d, u"s", u"k67", &v67, INI_TYPE_STRING), 1);
+    ASSERT_EQ(IniSetValue(d, u"s", u"k68", &v68, INI_TYPE_STRING), 1);
+    ASSERT_EQ(IniSetValue(d, u"s", u"k5000", &v5000, INI_TYPE_STRING), 1);
+    const INI_KEY* k = d->pFirstSection->pFirstKey;
+    EXPECT_EQ(k->pLongValue, nullptr);
+    EXPECT_NE(k->pNext->pLongValue, nullptr);
+
+    ASSERT_EQ(IniSaveFile(d), 1);
+    Doc back(IniLoadFile(dir.filePath("v.ini")));
+    EXPECT_EQ(getString(back, "s", "k67"), v67);
+    EXPECT_EQ(getString(back, "s", "k68"), v68);
+    EXPECT_EQ(getString(back, "s", "k5000"), v5000);
+    EXPECT_EQ(back->pFirstSection->pFirstKey->pNext->pLongValue != nullptr, true);
+
+    // Replacing a long value by a short one moves it back into the key.
+    const QString shortValue = "short";
+    ASSERT_EQ(IniSetValue(back, u"s", u"k68", &shortValue, INI_TYPE_STRING), 1);
+    EXPECT_EQ(back->pFirstSection->pFirstKey->pNext->pLongValue, nullptr);
+    EXPECT_EQ(getString(back, "s", "k68"), "short");
+
+    // The shared string buffer holds at most 1023 characters.
+    EXPECT_EQ(QString::fromUtf16(IniGetString(back, u"s", u"k5000")), v5000.left(1023));
+    EXPECT_EQ(IniGetString(back, u"s", u"none"), nullptr);
+}
+
+TEST(IniValues, TypedReads)
+{
+    Doc d(load("[s]\nbig=300\nneg=-1\nhuge=99999999999\nhex=fF\nip=192.168.1.2\nbadip=1.2.3.256\n"
+               "float=2.5e1x\nshort=70000\nword=  +12abc\n"));
+    struct {
+        const char* key;
+        int type;
+        int result;
+        uint32_t value; // the variable's bytes, zero-extended
+    } const cases[] = {
+        {"big", INI_TYPE_BYTE, 1, 44},
+        {"neg", INI_TYPE_BYTE, 1, 255},
+        {"neg", INI_TYPE_USHORT, 2, 0xFFFF},
+        {"neg", INI_TYPE_UINT, 4, 0xFFFFFFFF},
+        {"huge", INI_TYPE_INT, 4, 0x7FFFFFFF},
+        {"huge", INI_TYPE_UINT, 4, 0xFFFFFFFF},
+        {"short", INI_TYPE_SHORT, 2, 70000 & 0xFFFF},
+        {"word", INI_TYPE_BOOL, 4, 12},
+        {"hex", INI_TYPE_HEX, 4, 0xFF},
+        {"ip", INI_TYPE_IPV4, 4, 0xC0A80102},
+        {"badip", INI_TYPE_IPV4, 4, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        uint32_t v = 0;
+        EXPECT_EQ(IniGetValueA(d, "s", c.key, &v, c.type), c.result) << c.key << " " << c.type;
+        EXPECT_EQ(v, c.value) << c.key << " " << c.type;
+    }
+    float f = 0;
+    EXPECT_EQ(IniGetValueA(d, "s", "float", &f, INI_TYPE_FLOAT), 4);
+    EXPECT_EQ(f, 25.0f);
+    QString text;
+    EXPECT_EQ(IniGetValueA(d, "s", "word", &text, 99), 6); // unknown codes read as text
+    EXPECT_EQ(text, "+12abc");
+}
+
+TEST(IniValues, TypedWritesReadBackTheSame)
+{
+    Doc d(load(""));
+    const uint32_t ip = 0xC0A80102, hex = 0xDEADBEEF;
+    const uint8_t byte = 200;
+    const int16_t sh = -5;
+    const float fl = 0.5f;
+    ASSERT_EQ(IniSetValue(d, u"s", u"ip", &ip, INI_TYPE_IPV4), 1);
+    ASSERT_EQ(IniSetValue(d, u"s", u"hex", &hex, INI_TYPE_HEX), 1);
+    ASSERT_EQ(IniSetValue(d, u"s", u"byte", &byte, INI_TYPE_BYTE), 1);
+    ASSERT_EQ(IniSetValue(d, u"s", u"short", &sh, INI_TYPE_SHORT), 1);
+    ASSERT_EQ(IniSetValue(d, u"s", u"float", &fl, INI_TYPE_FLOAT), 1);
+    EXPECT_EQ(written(d), "[s]\nip=192.168.1.2\nhex=DEADBEEF\nbyte=200\nshort=-5\nfloat=0.500000\n");
+    uint32_t back = 0;
+    IniGetValue(d, u"s", u"hex", &back, INI_TYPE_HEX);
+    EXPECT_EQ(back, hex);
+    EXPECT_EQ(IniFormatIPv4(IniParseIPv4(u"10.1.2.3")), "10.1.2.3");
+    EXPECT_EQ(IniParseIPv4(u"10.0x10.010"), 0x0A100008u); // inet_addr forms
+    for (const char16_t* bad : {u"", u"1..2", u"a.b.c.d", u"1.2.3.4.5", u"300.1.1.1", u"1.2.3.4x", u"09"})
+        EXPECT_EQ(IniParseIPv4(bad), 0xFFFFFFFFu) << QString::fromUtf16(bad).toStdString();
+}
+
+TEST(IniEdit, SetValueCreatesAndRefuses)
+{
+    Doc d(load("[a]\nk=1\n"));
+    EXPECT_EQ(d->bModified, 0);
+    const int32_t two = 2;
+    EXPECT_EQ(IniSetValueA(d, "a", "k", &two, INI_TYPE_INT), 1);
+    EXPECT_EQ(d->bModified, 1);
+    EXPECT_EQ(IniSetValueW(d, "a", "n", &two, INI_TYPE_INT), 1);
+    EXPECT_EQ(IniSetValueCS(d, "b", "k", &two, INI_TYPE_INT), 1);
+    EXPECT_EQ(written(d), "[a]\nk=2\nn=2\n[b]\nk=2\n");
+
+    const QString name31(31, u'n'), name32(32, u'n');
+    EXPECT_EQ(IniSetValue(d, u"a", name31, &two, INI_TYPE_INT), 1);
+    d->bModified = 0;
+    struct {
+        QString section, key;
+        int type;
+    } const refused[] = {
+        {"a", name32, INI_TYPE_INT},
+        {name32, "k", INI_TYPE_INT},
+        {"", "k", INI_TYPE_INT},
+        {"a", "", INI_TYPE_INT},
+        {"a", "k", 0},
+        {"a", "k", 11},
+        {"a", "x=y", INI_TYPE_INT},
+        {"a]", "k", INI_TYPE_INT},
+        {"a", "line\nbreak", INI_TYPE_INT},
+    };
+    const QString before = written(d);
+    for (const auto& r : refused)
+        EXPECT_EQ(IniSetValue(d, r.section, r.key, &two, r.type), 0)
+            << r.section.toStdString() << "/" << r.key.toStdString();
+    EXPECT_EQ(IniSetValue(nullptr, u"a", u"k", &two, INI_TYPE_INT), 0);
+    EXPECT_EQ(IniSetValue(d, u"a", u"k", nullptr, INI_TYPE_INT), 0);
+    EXPECT_EQ(written(d), before);
+    EXPECT_EQ(d->bModified, 0);
+
+    const int32_t nine = 9;
+    EXPECT_EQ(IniSetDefault(d, u"a", u"k", &nine, INI_TYPE_INT), 0); // exists: untouched
+    EXPECT_EQ(IniGetInt(d, u"a", u"k"), 2);
+    EXPECT_EQ(IniSetDefaultA(d, "c", "t", "\xD6\xD0", INI_TYPE_STRING), 1);
+    EXPECT_EQ(getString(d, "c", "t"), QString::fromUtf8("中"));
+    EXPECT_EQ(IniGetInt(d, u"c", u"missing"), 0);
+}
+
+TEST(IniEdit, DeleteAndInsertSections)
+{
+    Doc d(load("[a]\nk=1\n;c\nm=2\n[empty]\n[b]\nx=1\n"));
+    EXPECT_EQ(IniDeleteKeyAt(d, u"a", 1), 1); // the comment entry
+    EXPECT_EQ(IniDeleteKeyAt(d, u"a", 5), 0);
+    EXPECT_EQ(IniDeleteKeyAt(d, u"zz", 0), 0);
+    EXPECT_EQ(IniDeleteSection(d, u"empty"), 0); // no keys: stays
+    EXPECT_EQ(IniCountSections(d), 3);
+    EXPECT_EQ(IniDeleteSection(d, u"b"), 1);
+    EXPECT_EQ(IniDeleteSection(d, u"b"), 0);
+
+    EXPECT_EQ(IniInsertSectionAfter(d, u"n", u"a"), 1);
+    EXPECT_EQ(IniInsertSectionAfter(d, u"n", u"a"), 0); // exists
+    EXPECT_EQ(IniInsertSectionAfter(d, u"o", u"zz"), 0);
+    EXPECT_EQ(IniInsertSectionFirst(d, u"f"), 0);
+    EXPECT_EQ(IniInsertSectionFirst(d, u"f"), 0); // the first is "f" already
+    EXPECT_EQ(written(d), "[f]\n[a]\nk=1\nm=2\n[n]\n[empty]\n");
+    EXPECT_EQ(d->bModified, 0);
+    EXPECT_EQ(IniCountSections(nullptr), 0);
+}
+
+TEST(IniSave, EscapesRoundTripAndTextLengthMatchesTheWriter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("e.ini");
+    Doc d(IniLoadFile(path));
+    const QString value = "line1\r\nline2\tcol\nend";
+    ASSERT_EQ(IniSetValue(d, u"s", u"k", &value, INI_TYPE_STRING), 1);
+    EXPECT_EQ(written(d), "[s]\nk=line1\\r\\nline2\\tcol\\r\\nend\n");
+    ASSERT_EQ(IniSaveFile(d), 1);
+    EXPECT_EQ(d->bModified, 0);
+    EXPECT_EQ(readFile(path), utf16le("[s]\r\nk=line1\\r\\nline2\\tcol\\r\\nend\r\n"));
+    Doc back(IniLoadFile(path));
+    EXPECT_EQ(getString(back, "s", "k"), "line1\r\nline2\tcol\r\nend"); // a lone LF comes back as CR LF
+
+    // A buffer too small takes what fits of the next line and returns its capacity.
+    std::vector<char16_t> small(8, 0);
+    EXPECT_EQ(IniWriteText(d, small.data(), 7), 7);
+    EXPECT_EQ(QString::fromUtf16(small.data() + 1, 6), "[s]\nk=");
+    EXPECT_EQ(IniWriteText(nullptr, small.data(), 7), 0);
+    EXPECT_EQ(IniGetTextLength(nullptr), 0);
+}
+
+TEST(IniSave, FailuresAreLoggedAndChangeNothing)
+{
+    QTemporaryDir dir;
+    Doc d(IniLoadFile(dir.filePath("no/such/folder/x.ini")));
+    const QString v = "new";
+    IniSetValue(d, u"s", u"k", &v, INI_TYPE_STRING);
+
+    static QStringList categories;
+    categories.clear();
+    const QtMessageHandler old = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& ctx, const QString&) { categories << ctx.category; });
+    EXPECT_EQ(IniSaveFile(d), 0);
+    EXPECT_EQ(IniSaveFile(nullptr), 0);
+    qInstallMessageHandler(old);
+    EXPECT_EQ(categories, QStringList({"olvy", "olvy"}));
+    EXPECT_EQ(d->bModified, 1);
+}
+
+TEST(IniSave, AWriteFailingHalfwayKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.ini");
+    const QByteArray before = utf16le("[s]\r\nk=old\r\n");
+    writeFile(path, before);
+    Doc d(IniLoadFile(path));
+    const QString v(500, u'n');
+    IniSetValue(d, u"s", u"k", &v, INI_TYPE_STRING);
+
+    int result = -1;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        result = IniSaveFile(d);
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(d->bModified, 1);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.ini"});
+}
+
+TEST(IniLoad, BadInputIsBoundedAndKeepsWhatParsed)
+{
+    QTemporaryDir dir;
+    const QString longName(40, u'N'), longComment(100, u'C');
+    QString big = "[s]\nfirst=1\nhuge=" + QString(1 << 20, u'x') + "\n" + longName + "=v;" + longComment +
+                  "\n[t];" + longComment + "\nlast=2\n";
+    // A surrogate pair across the name limit is not split.
+    big += QString(30, u'p') + QString::fromUtf8("\U0001F600") + "=s\n";
+
+    // Odd-length UTF-16 (the last byte is dropped) and a huge line.
+    QByteArray odd = utf16le(big);
+    odd.append('\x41');
+    writeFile(dir.filePath("odd.ini"), odd);
+    Doc d(IniLoadFile(dir.filePath("odd.ini")));
+    EXPECT_EQ(IniGetInt(d, u"s", u"first"), 1);
+    EXPECT_EQ(IniKeyValue(d->pFirstSection->pFirstKey->pNext).size(), 1 << 20);
+    const INI_KEY* cut = d->pFirstSection->pFirstKey->pNext->pNext;
+    EXPECT_EQ(str(cut->szName), longName.left(31));
+    EXPECT_EQ(str(cut->szComment), longComment.left(63));
+    EXPECT_EQ(getString(d, "s", QString(longName).toLatin1().constData()), "v"); // looked up cut alike
+    EXPECT_EQ(str(d->pFirstSection->pNext->szComment), longComment.left(63));
+    EXPECT_EQ(IniGetInt(d, u"t", u"last"), 2);
+    EXPECT_EQ(str(d->pFirstSection->pNext->pFirstKey->pNext->szName), QString(30, u'p'));
+
+    // Binary garbage: whatever parses, nothing more.
+    QByteArray garbage;
+    for (int i = 0; i < 70000; ++i)
+        garbage.append(static_cast<char>((i * 2654435761u) >> 13));
+    garbage[0] = 'x';
+    garbage.replace(QByteArray(1, '\0'), QByteArray("\x01"));
+    for (const QByteArray& bytes :
+         {garbage, QByteArray(QByteArray("\xFF\xFE") + garbage), QByteArray("[a]\nk=v\n\0[b]\nz=1\n", 17)}) {
+        writeFile(dir.filePath("g.ini"), bytes);
+        Doc g(IniLoadFile(dir.filePath("g.ini")));
+        ASSERT_NE(g.cfg, nullptr);
+        EXPECT_EQ(static_cast<int>(written(g).size()) + 1, IniGetTextLength(g));
+    }
+    Doc nul(IniLoadFile(dir.filePath("g.ini")));
+    EXPECT_EQ(written(nul), "[a]\nk=v\n"); // the text ends at its first zero byte
+
+    // A path longer than the file name field is not cut to another file's name.
+    const QString longPath = dir.filePath(QString(130, u'p'));
+    Doc lp(IniLoadFile(longPath));
+    EXPECT_EQ(lp->szFileName[0], 0);
+    EXPECT_EQ(IniSaveFile(lp), 0);
+}
+
+TEST(IniFiles, PathExists)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("fw_v1.bin"), "x");
+    QDir(dir.path()).mkdir("sub");
+    EXPECT_TRUE(PathExists(dir.filePath("fw_v1.bin")));
+    EXPECT_TRUE(PathExists(dir.filePath("sub")));
+    EXPECT_TRUE(PathExists(dir.filePath("fw_*.bin")));
+    EXPECT_TRUE(PathExists(dir.filePath("fw_v?.bin")));
+    EXPECT_FALSE(PathExists(dir.filePath("*.txt")));
+    EXPECT_FALSE(PathExists(dir.filePath("none")));
+    EXPECT_FALSE(PathExists(QString()));
+}

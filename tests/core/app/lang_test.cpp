@@ -1,0 +1,256 @@
+#include "core/app/globals.h"
+#include "core/app/langtexts.h"
+#include "core/app/ufapp.h"
+#include "langtable/langtable.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+namespace {
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class LangNumbered : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(m_dir.isValid());
+        g_strStartDir = m_dir.path();
+    }
+    void TearDown() override { resetProgramState(); }
+
+    // In place, so the file keeps its inode: only its contents and times tell the change.
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(LangNumbered, NumberPlusLanguageBase)
+{
+    write(QStringLiteral("Language(405).SYS"),
+          utf16le(QStringLiteral("[Language]\r\n100014=关于\r\n200014=About\r\n 200015 = Spaced \r\n")));
+    struct Case {
+        int base, number;
+        const char* text;
+    };
+    for (const Case& c : {Case{200000, 14, "About"}, Case{100000, 14, "关于"}, Case{200000, 15, "Spaced"},
+                          Case{100000, 15, ""}, Case{200000, 16, ""}}) {
+        g_nLangBase = c.base;
+        EXPECT_EQ(theUf.LoadLangString(c.number), QString::fromUtf8(c.text)) << c.base << "+" << c.number;
+    }
+}
+
+TEST_F(LangNumbered, FollowsEveryChangeOfTheFile)
+{
+    g_nLangBase = 200000;
+    EXPECT_EQ(theUf.LoadLangString(14), QString());
+    write(QStringLiteral("language(405).sys"), "[language]\n200014=First\n");
+    EXPECT_EQ(theUf.LoadLangString(14), QStringLiteral("First"));
+    write(QStringLiteral("language(405).sys"), "[language]\n200014=Other\n"); // same size
+    EXPECT_EQ(theUf.LoadLangString(14), QStringLiteral("Other"));
+    write(QStringLiteral("language(405).sys"), "[language]\n200014=" + QByteArray(5000, 'x') + "\n");
+    EXPECT_EQ(theUf.LoadLangString(14).size(), 4095);
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("language(405).sys"))));
+    EXPECT_EQ(theUf.LoadLangString(14), QString());
+    // Another start directory is another file.
+    write(QStringLiteral("language(405).sys"), "[language]\n200014=Here\n");
+    QTemporaryDir other;
+    g_strStartDir = other.path();
+    EXPECT_EQ(theUf.LoadLangString(14), QString());
+    g_strStartDir = m_dir.path();
+    EXPECT_EQ(theUf.LoadLangString(14), QStringLiteral("Here"));
+}
+
+TEST(ShippedLanguageFiles, AreGeneratedFromTheTextTables)
+{
+    const QString res = QStringLiteral(OLVY_RES_DIR);
+    QString error;
+    const auto files = langtable::generate(readFile(res + QStringLiteral("/texts.tsv")),
+                                           readFile(res + QStringLiteral("/named_texts.tsv")), &error);
+    ASSERT_FALSE(files.isEmpty()) << error.toStdString();
+    for (auto it = files.begin(); it != files.end(); ++it)
+        EXPECT_TRUE(readFile(res + QLatin1Char('/') + it.key()) == it.value())
+            << it.key().toStdString() << " is out of date: build olvy_langtable and run it on the repository";
+}
+
+TEST(ShippedLanguageFiles, HoldEveryTextNumberTheCodeUses)
+{
+    // Calls that take a text number as their first argument.
+    static const QRegularExpression call(QStringLiteral(
+        R"(\b(?:LoadLangString|ShowMessageByNumber|ShowLangMessage|GetLangString|LangText)\s*\(\s*(\d+)\s*[,)])"));
+    QSet<int> numbers;
+    QDirIterator it(QStringLiteral(OLVY_RES_DIR "/../src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = QString::fromUtf8(readFile(it.next()));
+        for (auto m = call.globalMatch(source); m.hasNext();)
+            numbers.insert(m.next().captured(1).toInt());
+    }
+    ASSERT_FALSE(numbers.isEmpty());
+
+    resetProgramState();
+    g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        for (int number : numbers)
+            EXPECT_FALSE(theUf.LoadLangString(number).isEmpty())
+                << "text " << number << " (base " << base << ")";
+    }
+    resetProgramState();
+}
+
+namespace {
+
+// Named texts are found relative to the current directory.
+class LangNamed : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        QDir().mkpath(QStringLiteral("language"));
+    }
+    void TearDown() override
+    {
+        FreeLangDocuments();
+        QDir::setCurrent(m_previous);
+        resetProgramState();
+    }
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+} // namespace
+
+TEST_F(LangNamed, SectionsAreTakenByPosition)
+{
+    write(QStringLiteral("language/Lang_Info.ini"),
+          "[Mine]\nlang=Deutsch\nfile=./language/de.txt\n[Yours]\nlang=Fran\xc3\xa7"
+          "ais\nfile=./language/fr.txt\n");
+    write(QStringLiteral("language/de.txt"), "[SECTION_LANG]\nfile=Datei\n");
+    write(QStringLiteral("language/FR.txt"), utf16le(QStringLiteral("[SECTION_LANG]\r\nfile=Fichier\r\n")));
+
+    SetDefaultLangList();
+    EXPECT_EQ(GetLangCount(), 4);
+    QString name;
+    EXPECT_EQ(GetLangName(0, &name), 7);
+    EXPECT_EQ(name, QStringLiteral("Deutsch"));
+    EXPECT_GT(GetLangName(2, &name), 0);
+    EXPECT_EQ(name, QStringLiteral("中文"));
+    EXPECT_GT(GetLangName(3, &name), 0);
+    EXPECT_EQ(name, QStringLiteral("English"));
+    EXPECT_EQ(GetLangName(4, &name), 0);
+    EXPECT_EQ(GetLangName(-1, &name), 0);
+    EXPECT_EQ(GetLangName(0, nullptr), 0);
+
+    EXPECT_TRUE(LoadLangFile(1));
+    EXPECT_EQ(GetLangTextBuffer("file"), QStringLiteral("Fichier"));
+    EXPECT_TRUE(LoadLangFile(5)); // out of range: the first section
+    EXPECT_EQ(GetLangTextBuffer("file"), QStringLiteral("Datei"));
+    // The default entries name files that are not there: the current texts stay.
+    EXPECT_FALSE(LoadLangFile(3));
+    EXPECT_EQ(GetLangTextBuffer("file"), QStringLiteral("Datei"));
+}
+
+TEST_F(LangNamed, DefaultsFillMissingKeys)
+{
+    write(QStringLiteral("language/lang_info.ini"), "[LANGUAGE2]\nlang=English\n");
+    write(QStringLiteral("language/lang_en.txt"), "[SECTION_LANG]\nfile=File\nedit=\ncopy=Copy\n");
+    SetDefaultLangList();
+    EXPECT_EQ(GetLangCount(), 2); // LANGUAGE2 completed, LANGUAGE1 appended
+    EXPECT_TRUE(LoadLangFile(0)); // position 0 is LANGUAGE2 here
+    QString text = QStringLiteral("untouched");
+    EXPECT_TRUE(GetLangText("edit", &text));
+    EXPECT_EQ(text, QString());
+
+    struct Case {
+        int number;
+        bool found;
+        const char* text;
+    };
+    for (const Case& c : {Case{12, true, "File"}, Case{32977, true, "Copy"}, Case{14, false, ""},
+                          Case{25, false, ""}, Case{57600, false, ""}}) {
+        QString t;
+        EXPECT_EQ(GetLangTextById(c.number, &t), c.found) << c.number;
+        EXPECT_EQ(t, QLatin1String(c.text)) << c.number;
+    }
+    text = QStringLiteral("untouched");
+    EXPECT_FALSE(GetLangText("missing", &text));
+    EXPECT_EQ(text, QStringLiteral("untouched"));
+    EXPECT_FALSE(GetLangText("file", nullptr));
+}
+
+TEST_F(LangNamed, WithoutListFile)
+{
+    SetDefaultLangList();
+    EXPECT_EQ(GetLangCount(), 2);
+    EXPECT_FALSE(LoadLangFile(1));
+    QString text;
+    EXPECT_FALSE(GetLangText("file", &text));
+    EXPECT_FALSE(GetLangTextById(12, &text));
+    FreeLangDocuments();
+    EXPECT_EQ(GetLangCount(), 0);
+    EXPECT_EQ(GetLangName(0, &text), 0);
+}
+
+TEST_F(LangNamed, ShippedFilesNameEveryNumberedEntryAndEveryNameTheCodeUses)
+{
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(OLVY_RES_DIR)));
+    static const QRegularExpression byName(QStringLiteral(R"(\bGetLangText(?:Buffer)?\s*\(\s*"([^"]+)\")"));
+    static const QRegularExpression byId(QStringLiteral(R"(\bGetLangTextById\s*\(\s*(\d+)\s*,)"));
+    QSet<QString> names;
+    QSet<int> ids;
+    QDirIterator it(QStringLiteral(OLVY_RES_DIR "/../src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = QString::fromUtf8(readFile(it.next()));
+        for (auto m = byName.globalMatch(source); m.hasNext();)
+            names.insert(m.next().captured(1));
+        for (auto m = byId.globalMatch(source); m.hasNext();)
+            ids.insert(m.next().captured(1).toInt());
+    }
+    SetDefaultLangList();
+    for (int language : {0, 1}) {
+        ASSERT_TRUE(LoadLangFile(language));
+        int numbered = 0;
+        QString text;
+        for (int number = 0; number < 60000; ++number)
+            numbered += GetLangTextById(number, &text) ? 1 : 0;
+        EXPECT_EQ(numbered, 59) << "language " << language;
+        for (const QString& name : names)
+            EXPECT_TRUE(GetLangText(name.toLatin1().constData(), &text)) << name.toStdString();
+        for (int id : ids)
+            EXPECT_TRUE(GetLangTextById(id, &text)) << id;
+    }
+}

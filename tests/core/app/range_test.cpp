@@ -1,0 +1,99 @@
+#include "core/app/ufapp.h"
+
+namespace {
+
+struct ListCase {
+    const char* typed;
+    int mode;
+    const char* expected;
+};
+
+TEST(EditRangeCheck, ListSpinSnapsToAnEntry)
+{
+    const QStringList entries{QStringLiteral("Off"), QStringLiteral("5"), QStringLiteral("10"),
+                              QStringLiteral("15")};
+    const ListCase cases[] = {
+        {"007", 0, "Off"}, {"007", 1, "10"},  {"12", 1, "15"},   {"40", 1, "15"},    {"10", 0, "10"},
+        {"Off", 0, "Off"}, {"Off", 1, "Off"}, {" 10 ", 0, "10"}, {"12abc", 1, "15"}, {"", 1, "5"},
+        {"000", 0, "Off"}, {"Foo", 0, "Off"}, {"-3", 1, "Off"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(theUf.CheckListRangeText(QString::fromLatin1(c.typed), entries, c.mode), c.expected)
+            << c.typed << " mode " << c.mode;
+}
+
+TEST(EditRangeCheck, ListSpinRoundsDownInADescendingList)
+{
+    const QStringList entries{QStringLiteral("30"), QStringLiteral("20"), QStringLiteral("10")};
+    EXPECT_EQ(theUf.CheckListRangeText(QStringLiteral("25"), entries, 2), "20");
+    EXPECT_EQ(theUf.CheckListRangeText(QStringLiteral("5"), entries, 2), "10");
+    EXPECT_EQ(theUf.CheckListRangeText(QStringLiteral("99"), entries, 2), "30");
+}
+
+TEST(EditRangeCheck, ListSpinWithoutEntriesKeepsTheNormalisedText)
+{
+    EXPECT_EQ(theUf.CheckListRangeText(QStringLiteral(" 007 "), {}, 0), "7");
+    EXPECT_EQ(theUf.CheckListRangeText(QStringLiteral("Off"), {}, 1), "Off");
+}
+
+struct FloatCase {
+    const char* typed;
+    double lo, hi, step;
+    const char* expected;
+};
+
+TEST(EditRangeCheck, NumericSpinClampsAndRoundsToTheStep)
+{
+    const FloatCase cases[] = {
+        {"7", 0, 100, 5, "5"},         {"-3", 0, 100, 5, "0"},
+        {"250", 0, 100, 5, "100"},     {"abc", 0, 100, 5, "0"},
+        {"7", 1, 100, 5, "5"},         {"3.3", 0.5, 10, 0.5, "3.0"},
+        {"0.2", 0.5, 10, 0.5, "0.5"},  {"10", 0.5, 10, 0.5, "10.0"},
+        {"4.35", 0, 10, 0.01, "4.35"}, {"0.29", 0, 1, 0.01, "0.29"},
+        {"3.37", 0, 10, 0.1, "3.3"},   {"1e12", 0, 100, 1, "100"},
+        {"-5", -42, 20, 1, "-5"},      {"137.25", 136, 174, 0.00625, "137.25000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(theUf.CheckFloatRangeText(QString::fromLatin1(c.typed), c.lo, c.hi, c.step), c.expected)
+            << c.typed << " in " << c.lo << ".." << c.hi << " step " << c.step;
+}
+
+TEST(EditRangeCheck, NumericSpinUsesTheUsersDecimalSeparator)
+{
+    EXPECT_EQ(theUf.CheckFloatRangeText(QStringLiteral("2,5"), 0, 10, 0.5, u','), "2,5");
+    EXPECT_EQ(theUf.CheckFloatRangeText(QStringLiteral("2.5"), 0, 10, 0.5, u','), "2,5");
+}
+
+TEST(EditRangeCheck, IntegerClampStaysInsideTheRangeAfterStepRounding)
+{
+    struct {
+        const char* typed;
+        int lo, hi, step;
+        const char* expected;
+    } cases[] = {
+        {"3", 1, 100, 5, "5"},       // rounding toward zero would give 0, below the minimum
+        {"7", 1, 100, 5, "5"},       // multiples of the step count from 0
+        {"2", 1, 4, 5, "1"},         // no multiple of the step inside the range: the minimum
+        {"-13", -20, -12, 5, "-15"}, // rounding toward zero would pass the maximum
+        {"12abc", 0, 100, 1, "12"},  {"x", 10, 20, 0, "10"}, {"99999999999", 0, 50, 1, "50"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(theUf.ClampValueText(QString::fromLatin1(c.typed), c.lo, c.hi, c.step), c.expected)
+            << c.typed;
+}
+
+TEST(EditRangeCheck, StepDecimalsAndLeadingNumbers)
+{
+    EXPECT_EQ(theUf.StepDecimals(1), 0);
+    EXPECT_EQ(theUf.StepDecimals(0.5), 1);
+    EXPECT_EQ(theUf.StepDecimals(0.25), 2);
+    EXPECT_EQ(theUf.StepDecimals(0.00625), 5);
+    EXPECT_EQ(theUf.LeadingInt(QStringLiteral("  -12x")), -12);
+    EXPECT_EQ(theUf.LeadingInt(QStringLiteral("x12")), 0);
+    EXPECT_DOUBLE_EQ(theUf.LeadingDouble(QStringLiteral(" 2.5kHz")), 2.5);
+    EXPECT_EQ(theUf.ScaleTruncate(4.35, 100), 435);
+    EXPECT_EQ(theUf.ScaleTruncate(-4.35, 100), -435);
+    EXPECT_EQ(theUf.ScaleTruncate(3.37, 10), 33);
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "testprint.h"
+
+namespace {
+
+// A grid of numbered rows 1..rows-1 with texts "r.c" in the data columns.
+void fill(CFlexGrid& grid, int rows, int cols)
+{
+    grid.SetCols(cols);
+    grid.SetRows(rows);
+    for (int r = 1; r < rows; ++r) {
+        grid.SetTextMatrix(r, 0, QString::number(r));
+        for (int c = 1; c < cols; ++c)
+            grid.SetTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    }
+}
+
+TEST(FlexGrid, FixedCellsAreTheHeadersAndDataCellsTheModel)
+{
+    CFlexGrid grid;
+    fill(grid, 4, 3);
+    grid.SetTextMatrix(0, 1, QStringLiteral("Name"));
+    QAbstractItemModel* m = grid.model();
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->columnCount(), 2);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(m->headerData(2, Qt::Vertical).toString(), "3");
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), "2.2");
+
+    grid.AddItem(QStringLiteral("9\ta\tb"), 2);
+    EXPECT_EQ(grid.GetRows(), 5);
+    EXPECT_EQ(grid.GetTextMatrix(2, 1), "a");
+    EXPECT_EQ(grid.GetTextMatrix(3, 1), "2.1");
+    grid.RemoveItem(1);
+    EXPECT_EQ(grid.GetTextMatrix(1, 0), "9");
+    grid.RemoveItem(0); // the header row stays
+    EXPECT_EQ(grid.GetRows(), 4);
+}
+
+TEST(FlexGrid, CurrentCellCarriesColourAndBoldAndFollowsTheMouse)
+{
+    CFlexGrid grid;
+    fill(grid, 6, 4);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.SetRow(2);
+    grid.SetCol(3);
+    EXPECT_FALSE(CFlexGrid::IsLockedColor(grid.GetCellBackColor()));
+    grid.SetCellBackColor(QColor(0xC0, 0xC0, 0xC0));
+    grid.SetCellFontBold(true);
+    grid.SetRow(1);
+    EXPECT_FALSE(grid.GetCellFontBold());
+    grid.SetRow(2);
+    EXPECT_TRUE(CFlexGrid::IsLockedColor(grid.GetCellBackColor()));
+    EXPECT_TRUE(grid.GetCellFontBold());
+
+    QSignalSpy clicks(&grid, &CFlexGrid::Click);
+    const QRect cell = grid.visualRect(grid.model()->index(3, 0)); // row 4, column 1
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(grid.GetRow(), 4);
+    EXPECT_EQ(grid.GetCol(), 1);
+    EXPECT_EQ(grid.GetMouseRow(), 4);
+}
+
+TEST(FlexGrid, RedrawOffCollectsChangesUntilSwitchedOn)
+{
+    CFlexGrid grid;
+    fill(grid, 3, 3);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    grid.SetRedraw(false);
+    grid.SetTextMatrix(1, 1, QStringLiteral("x"));
+    grid.SetTextMatrix(2, 2, QStringLiteral("y"));
+    EXPECT_EQ(changed.count(), 0);
+    grid.SetRedraw(true);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(grid.model()->data(grid.model()->index(1, 1)).toString(), "y");
+}
+
+TEST(FlexGrid, TopRowScrollsAThousandRows)
+{
+    CFlexGrid grid;
+    grid.resize(400, 300);
+    fill(grid, 1025, 5);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy scrolled(&grid, &CFlexGrid::Scroll);
+    grid.SetTopRow(500);
+    EXPECT_EQ(grid.GetTopRow(), 500);
+    EXPECT_GE(scrolled.count(), 1);
+    EXPECT_EQ(grid.rowAt(1), 499); // the view shows record row 500 at its top
+}
+
+// Pages call the Tab routine from their event filter; this stands in for one.
+class TabFilter : public QObject {
+public:
+    explicit TabFilter(CFlexGrid* g) : grid(g) {}
+    bool eventFilter(QObject*, QEvent* e) override { return theUi.GridTabToNextCell(e, grid); }
+    CFlexGrid* grid;
+};
+
+TEST(GridRoutines, TabMovesToTheNextEditableCell)
+{
+    struct {
+        int row, col;
+        int lockedCol; // locked in every row, 0 for none
+        int expectRow, expectCol;
+    } cases[] = {
+        {1, 1, 2, 1, 3}, // skips the locked column
+        {1, 3, 0, 2, 1}, // past the last column: next row, column 1
+        {3, 3, 0, 1, 1}, // last cell of the last row: back to row 1
+        {2, 2, 3, 3, 1}, // nothing editable left in the row
+        {2, 3, 1, 3, 1}, // column 1 of the next row is taken without a colour test
+    };
+    for (const auto& c : cases) {
+        CFlexGrid grid;
+        fill(grid, 4, 4);
+        if (c.lockedCol)
+            for (int r = 1; r < 4; ++r) {
+                grid.SetRow(r);
+                grid.SetCol(c.lockedCol);
+                grid.SetCellBackColor(QColor(0x80, 0x80, 0x80));
+            }
+        grid.SetRow(c.row);
+        grid.SetCol(c.col);
+        TabFilter filter(&grid);
+        grid.installEventFilter(&filter);
+        QSignalSpy edit(&grid, &CFlexGrid::CellEditRequested);
+        QTest::keyClick(&grid, Qt::Key_Tab);
+        ASSERT_EQ(edit.count(), 1) << c.row << "," << c.col;
+        EXPECT_EQ(edit.at(0).at(0).toInt(), c.expectRow) << c.row << "," << c.col;
+        EXPECT_EQ(edit.at(0).at(1).toInt(), c.expectCol) << c.row << "," << c.col;
+        EXPECT_EQ(grid.GetRow(), c.expectRow);
+        EXPECT_EQ(grid.GetCol(), c.expectCol);
+    }
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_Right, {});
+    CFlexGrid grid;
+    EXPECT_FALSE(theUi.GridTabToNextCell(&other, &grid));
+}
+
+TEST(GridRoutines, FindFreeNumberStopsAtTheFirstEmptyCell)
+{
+    struct {
+        QStringList column;
+        int base;
+        int expected;
+    } cases[] = {
+        {{"1", "2", "4"}, 1, 3},
+        {{"1", "2", "3"}, 1, -1},
+        {{"1", "", "2"}, 1, 2},
+        {{" 5 ", "7"}, 5, 6},
+        {{}, 1, -1},
+    };
+    for (const auto& c : cases) {
+        CFlexGrid grid;
+        grid.SetCols(3);
+        grid.SetRows(1 + int(c.column.size()));
+        for (int r = 0; r < c.column.size(); ++r)
+            grid.SetTextMatrix(r + 1, 2, c.column.at(r));
+        EXPECT_EQ(theUi.GridFindFreeNumber(&grid, 2, c.base), c.expected)
+            << c.column.join(u',').toStdString();
+    }
+}
+
+TEST(GridRoutines, InsertMovesTextsDownAndSelectsTheNewRow)
+{
+    CFlexGrid grid;
+    grid.resize(400, 300);
+    fill(grid, 6, 4);
+    grid.show();
+    EXPECT_TRUE(theUi.GridInsertRowAt(&grid, 512, 2));
+    EXPECT_EQ(grid.GetRows(), 7);
+    EXPECT_EQ(grid.GetTextMatrix(6, 0), "6");
+    EXPECT_EQ(grid.GetTextMatrix(6, 1), "5.1");
+    EXPECT_EQ(grid.GetTextMatrix(3, 3), "2.3");
+    EXPECT_EQ(grid.GetTextMatrix(2, 1), "");
+    EXPECT_EQ(grid.GetTextMatrix(2, 0), "2");
+    EXPECT_EQ(grid.GetRow(), 2);
+    EXPECT_EQ(grid.GetColSel(), 3);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 3);
+    EXPECT_TRUE(grid.GetRedraw());
+
+    grid.SetRow(3);
+    EXPECT_TRUE(theUi.GridInsertRowAtCurrent(&grid, 512));
+    EXPECT_EQ(grid.GetTextMatrix(4, 1), "2.1");
+    EXPECT_EQ(grid.GetTextMatrix(3, 1), "");
+}
+
+TEST(GridRoutines, AppendRespectsTheRowLimitAndLeavesDrawingOn)
+{
+    CFlexGrid grid;
+    fill(grid, 513, 2);
+    grid.SetRedraw(false);
+    EXPECT_FALSE(theUi.GridAppendRow(&grid, 512));
+    EXPECT_EQ(grid.GetRows(), 513);
+    EXPECT_TRUE(grid.GetRedraw());
+    EXPECT_FALSE(theUi.GridInsertRowAt(&grid, 512, 1));
+
+    CFlexGrid small;
+    fill(small, 3, 2);
+    EXPECT_TRUE(theUi.GridAppendRow(&small, 512));
+    EXPECT_EQ(small.GetTextMatrix(3, 0), "3");
+    EXPECT_EQ(small.GetRowHeight(3), 22);
+}
+
+TEST(GridRoutines, RenumberForDeleteClosesTheGap)
+{
+    CFlexGrid grid;
+    fill(grid, 5, 2);
+    grid.SetRow(2);
+    theUi.GridRenumberForDelete(&grid);
+    grid.RemoveItem(2);
+    QStringList numbers;
+    for (int r = 1; r < grid.GetRows(); ++r)
+        numbers << grid.GetTextMatrix(r, 0);
+    EXPECT_EQ(numbers, QStringList({"1", "2", "3"}));
+}
+
+TEST(GridRoutines, CellPositionIsInTheAncestorsCoordinates)
+{
+    QWidget page;
+    page.resize(600, 400);
+    auto* frame = new QWidget(&page);
+    frame->setGeometry(30, 40, 500, 300);
+    auto* grid = new CFlexGrid(frame);
+    grid->setGeometry(10, 20, 400, 250);
+    fill(*grid, 5, 4);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    grid->SetRow(3);
+    grid->SetCol(2);
+    const QRect cell = grid->GetCellRect();
+    EXPECT_EQ(theUi.GetGridCellLeft(grid, 0, 1), 10 + cell.left());
+    EXPECT_EQ(theUi.GetGridCellTop(grid, 0, 1), 20 + cell.top() + 1);
+    EXPECT_EQ(theUi.GetGridCellLeft(grid, 0, 2), 40 + cell.left());
+    // The cell rectangle is where the view draws that cell.
+    const QRect view = grid->visualRect(grid->model()->index(2, 1));
+    EXPECT_EQ(cell.topLeft(), grid->viewport()->mapTo(grid, view.topLeft()));
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// A start directory with a small language file of our own, English texts.
+#include "core/app/globals.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+class LangFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(m_dir.isValid());
+        g_strStartDir = m_dir.path();
+        g_nLangBase = 200000;
+    }
+    void TearDown() override { resetProgramState(); }
+
+    // The texts as the shipped file holds them: UTF-16LE with byte-order mark, CR LF.
+    void writeTexts(const std::map<int, QString>& texts)
+    {
+        QString ini = QStringLiteral("[language]\r\n");
+        for (const auto& [number, text] : texts)
+            ini += QString::number(number + 200000) + u'=' + text + QStringLiteral("\r\n");
+        QByteArray bytes("\xFF\xFE", 2);
+        for (QChar c : ini) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        QFile file(m_dir.filePath(QStringLiteral("language(405).sys")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,215 @@
+#include "testprint.h"
+
+#include "core/app/globals.h"
+#include "gui/app/ufui.h"
+#include "gui/app/uiglobals.h"
+#include "gui/frame/mainframe.h"
+#include "langfixture.h"
+
+#include <QPrinterInfo>
+
+namespace {
+
+class UfUi : public LangFixture {
+protected:
+    void SetUp() override
+    {
+        LangFixture::SetUp();
+        writeTexts({{501, "Off|Low|High|"},
+                    {502, "Off|Low|High"},
+                    {503, "A||B|"},
+                    {504, "2.5|5|"},
+                    {10, "None"},
+                    {11, "Channel"},
+                    {90003, "Yes"},
+                    {90004, "No"},
+                    {225, "No printer"},
+                    {99001, "No help"}});
+        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
+    }
+    void TearDown() override
+    {
+        theUi.SetMessageSink(nullptr);
+        theUi.SetUrlOpener(nullptr);
+        LangFixture::TearDown();
+    }
+
+    static QStringList items(QComboBox& combo)
+    {
+        QStringList out;
+        for (int i = 0; i < combo.count(); ++i)
+            out << combo.itemText(i) + u'=' + combo.itemData(i).toString();
+        return out;
+    }
+    QStringList m_messages;
+};
+
+TEST_F(UfUi, FillComboFromLangListTakesEveryItemThatEndsWithABar)
+{
+    struct {
+        int number;
+        const char* sep;
+        QStringList expected;
+    } cases[] = {
+        {501, "", {"Off=0", "Low=1", "High=2"}},
+        {502, "", {"Off=0", "Low=1"}},
+        {503, "", {"A=0", "=1", "B=2"}},
+        {504, ",", {"2,5=0", "5=1"}},
+        {999, "", {}},
+    };
+    for (const auto& c : cases) {
+        g_strDecimalSep = QString::fromLatin1(c.sep);
+        QComboBox combo;
+        combo.addItem(QStringLiteral("old"));
+        theUi.FillComboFromLangList(&combo, c.number);
+        EXPECT_EQ(items(combo), c.expected) << c.number;
+    }
+}
+
+TEST_F(UfUi, NumberCombosCountFromTheDataOffset)
+{
+    QComboBox combo;
+    theUi.FillNumberCombo(&combo, 10, true, 3, 10);
+    EXPECT_EQ(items(combo), QStringList({"None=0", "1=11", "2=12", "3=13"}));
+    theUi.FillNumberCombo(&combo, 10, false, 3, 10);
+    EXPECT_EQ(items(combo), QStringList({"1=10", "2=11", "3=12"}));
+    theUi.FillNumberedTextCombo(&combo, 10, true, 11, 2, 0);
+    EXPECT_EQ(items(combo), QStringList({"None=0", "Channel 1=1", "Channel 2=2"}));
+    EXPECT_EQ(theUi.GetCheckStateText(1), "Yes");
+    EXPECT_EQ(theUi.GetCheckStateText(0), "No");
+    EXPECT_EQ(theUi.GetCheckStateText(2), "No");
+}
+
+TEST_F(UfUi, ComboAndListItemsByData)
+{
+    QComboBox combo;
+    EXPECT_EQ(theUi.SelectComboByData(&combo, 5), -1);
+    EXPECT_EQ(theUi.GetComboSelData(&combo), -1);
+    theUi.FillNumberCombo(&combo, 10, true, 3, 10);
+    EXPECT_EQ(theUi.SelectComboByData(&combo, 12), 2);
+    EXPECT_EQ(theUi.GetComboSelData(&combo), 12);
+    EXPECT_EQ(theUi.SelectComboByData(&combo, 99), 0);
+    EXPECT_EQ(theUi.DeleteComboItemByData(&combo, 99), 4);
+    EXPECT_EQ(theUi.DeleteComboItemByData(&combo, 12), 3);
+    EXPECT_EQ(combo.findData(12), -1);
+
+    QListWidget list;
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new QListWidgetItem(QString::number(i), &list);
+        item->setData(Qt::UserRole, 100 + i);
+    }
+    EXPECT_EQ(theUi.DeleteListItemByData(&list, 101), 2);
+    EXPECT_EQ(list.item(1)->text(), "2");
+    EXPECT_EQ(theUi.DeleteListItemByData(&list, 7), 2);
+}
+
+TEST_F(UfUi, UiFontFollowsTheSystemLanguageOnly)
+{
+    EXPECT_EQ(theUi.GetUiFontName(1033), "Arial");
+    EXPECT_EQ(theUi.GetUiFontSize(1, 1033), 8.5);
+    EXPECT_EQ(theUi.GetUiFontName(2052), QString::fromUtf8("宋体"));
+    EXPECT_EQ(theUi.GetUiFontSize(1, 2052), 9);
+    EXPECT_EQ(theUi.GetUiFontSize(2, 2052), 8);
+
+    g_fontUi = QFont(QStringLiteral("Arial"));
+    g_fontUi.setPointSizeF(8.5);
+    QWidget page;
+    auto* box = new QGroupBox(&page);
+    auto* edit = new QLineEdit(box);
+    theUi.ApplyUiFont(&page);
+    EXPECT_EQ(edit->font().pointSizeF(), 8.5);
+    EXPECT_EQ(box->font().family(), g_fontUi.family());
+}
+
+TEST_F(UfUi, MessagesGoToTheSinkOrAModalBox)
+{
+    theUi.ShowMessage(225);
+    EXPECT_EQ(m_messages, QStringList({"No printer"}));
+
+    theUi.SetMessageSink(nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    theUi.ShowMessage(QStringLiteral("Saved"));
+    EXPECT_EQ(shown, "Saved");
+}
+
+TEST_F(UfUi, HelpOpensTheShippedPageOrSaysItIsMissing)
+{
+    QList<QUrl> opened;
+    theUi.SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    EXPECT_FALSE(theUi.ShowHelpTopic(QStringLiteral("edit/Digital/Contact.htm")));
+    EXPECT_EQ(m_messages, QStringList({"No help"}));
+
+    QDir(m_dir.path()).mkpath(QStringLiteral("help/HelpEn/edit/digital"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("help/RepeaterCn"));
+    for (const char* f :
+         {"help/HelpEn/edit/digital/contact.htm", "help/HelpEn/index.html", "help/RepeaterCn/index.html"}) {
+        QFile file(m_dir.filePath(QString::fromLatin1(f)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(theUi.ShowHelpTopic(QStringLiteral("edit/Digital/Contact.htm")));
+    EXPECT_TRUE(theUi.ShowHelpTopic(QStringLiteral("../../../etc/passwd")));
+    EXPECT_TRUE(theUi.ShowHelpTopic(QStringLiteral("edit/none.htm")));
+    g_nLangBase = 100000;
+    g_strModelName = QStringLiteral("RQT6210");
+    EXPECT_TRUE(theUi.ShowHelpTopic(QStringLiteral("x.htm")));
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_EQ(opened[0].toLocalFile(),
+              m_dir.filePath(QStringLiteral("help/HelpEn/edit/digital/contact.htm")));
+    EXPECT_EQ(opened[1].toLocalFile(), m_dir.filePath(QStringLiteral("help/HelpEn/index.html")));
+    EXPECT_EQ(opened[2].toLocalFile(), m_dir.filePath(QStringLiteral("help/HelpEn/index.html")));
+    EXPECT_EQ(opened[3].toLocalFile(), m_dir.filePath(QStringLiteral("help/RepeaterCn/index.html")));
+}
+
+TEST_F(UfUi, PrintingWithoutAPrinterSaysSo)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    bool printed = false;
+    theUi.SetGridPagePrinter([&](QPrinter*) { printed = true; });
+    EXPECT_FALSE(theUi.PrintGridPage());
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(m_messages, QStringList({"No printer"}));
+    theUi.SetGridPagePrinter(nullptr);
+}
+
+TEST_F(UfUi, PictureIsDrawnStretchedIntoTheWindow)
+{
+    QImage red(4, 3, QImage::Format_RGB888);
+    red.fill(QColor(255, 0, 0));
+    const QString bmp = m_dir.filePath(QStringLiteral("model.bmp"));
+    ASSERT_TRUE(red.save(bmp, "BMP"));
+    QFile junk(m_dir.filePath(QStringLiteral("junk.bmp")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+
+    QWidget target;
+    target.resize(80, 60);
+    EXPECT_FALSE(theUi.ShowPictureFile(&target, m_dir.filePath(QStringLiteral("missing.bmp")), 0, 0));
+    EXPECT_FALSE(theUi.ShowPictureFile(&target, junk.fileName(), 0, 0));
+    ASSERT_TRUE(theUi.ShowPictureFile(&target, bmp, 0, 0));
+    const QImage shown = target.grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(1, 1)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(shown.pixel(79, 59)), QColor(255, 0, 0));
+}
+
+TEST_F(UfUi, MenuIndexShiftCountsTheTopLevelMenus)
+{
+    CMainFrame frame;
+    for (int i = 0; i < 8; ++i)
+        frame.menuBar()->addMenu(QStringLiteral("M%1").arg(i));
+    EXPECT_EQ(theUi.GetMenuIndexShift(), 0);
+    frame.menuBar()->addMenu(QStringLiteral("Child"));
+    EXPECT_EQ(theUi.GetMenuIndexShift(), 1);
+}
+
+} // namespace
