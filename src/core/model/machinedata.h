@@ -237,8 +237,68 @@ private:
 
 public:
     // ---- DMR contacts, messages and group lists, priority call ----
+    // DMR tables (machinedata_dmr.cpp). Savers take /8 (group lists of kind 2: /20/5).
+    void InitDmrTables();
+    void InitDigitalContacts();
+    // Record index (1..512) becomes a default contact with the given order-list entry.
+    void NewDigitalContactRecord(int index, uint16_t orderValue);
+    bool LoadDigitalContacts();
+    bool SaveDigitalContacts(uint32_t parent);
+    void InitQuickTexts();
+    bool LoadQuickTexts();
+    bool SaveQuickTexts(uint32_t parent);
+    void InitDmrStatusMsgs();
+    bool LoadDmrStatusMsgs();
+    bool SaveDmrStatusMsgs(uint32_t parent);
+    void InitTelemetry();
+    bool LoadTelemetry();
+    bool SaveTelemetry(uint32_t parent);
+    // Also clears the quick-text bitmap copy.
+    void ResetDmrReservedArea();
+    bool SaveDmrReservedNodes(uint32_t parent);
+    // Defaults of both the DMR RX group lists and the PDT group lists.
+    void InitGroupLists();
+    // kind 1: DMR RX group lists (/8/5); any other kind: PDT group lists (/20/5/2).
+    bool LoadGroupLists(int kind);
+    bool SaveGroupLists(uint32_t parent, int kind);
+    bool LoadRxGroupLists();
+    bool SaveRxGroupLists(uint32_t parent);
+    bool LoadPdtGroupLists();
+    bool SavePdtGroupLists(uint32_t parent);
+
+    // Order lists: entry i is the 1-based display position of record i, ORDER_FREE for a free
+    // record. Valid when every position belongs to a record in use, none repeats, there are as
+    // many positions as records in use and none exceeds that count.
+    // One-byte lists (the encryption keys) mark a free record with 0xFF.
+    static bool IsOrderListValid(std::span<const uint16_t> order, const std::function<bool(int)>& inUse);
+    static bool IsOrderListValid(std::span<const uint8_t> order, const std::function<bool(int)>& inUse);
+    // Positions 1, 2, 3 ... to the records in use, in record order.
+    static void RebuildOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse);
+    static void RebuildOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse);
+    // After a table is read: rebuilt for files before 1.69 or when not valid, else kept.
+    static void CheckOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse);
+    static void CheckOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse);
 
     // ---- 2-tone, 5-tone, DTMF and MDC1200 tables, signalling settings and personalities ----
+    // Signalling settings and personalities (machinedata_signalling.cpp). Savers take /3, /7 the root.
+    void InitSignallingSettings();
+    void InitSignallingDigital(uint8_t protocol);
+    // The digital defaults with the protocol of the sub-type.
+    void InitSignallingDigitalDefaults();
+    void InitSignalling2Tone();
+    void InitSignalling5Tone();
+    void InitPhoneSystems();
+    void InitPersonalities();
+    bool LoadSignallingDigital();
+    bool SaveSignallingDigital(uint32_t parent);
+    bool LoadSignalling2Tone();
+    bool SaveSignalling2Tone(uint32_t parent);
+    bool LoadSignalling5Tone();
+    bool SaveSignalling5Tone(uint32_t parent);
+    bool LoadPhoneSystems();
+    bool SavePhoneSystems(uint32_t parent);
+    bool LoadPersonalities();
+    bool SavePersonalities(uint32_t parent);
 
     // ---- PDT tables and dial scheme ----
 

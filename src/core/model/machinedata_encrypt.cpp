@@ -43,37 +43,6 @@ bool unpackHeader(ENCRYPT_KEY_HEADER& header, uint8_t b)
     return true;
 }
 
-// Checks a 1-based display-order list against the records in use and rebuilds it in record order
-// when it is inconsistent. Kept generic so the DMR tables' check can take its place.
-template <typename Entry, typename IsUsed>
-bool CheckOrderList(Entry* order, int count, IsUsed isUsed, bool rebuild)
-{
-    int used = 0;
-    for (int i = 0; i < count; ++i)
-        used += isUsed(i) ? 1 : 0;
-    bool valid = !rebuild;
-    if (valid) {
-        std::vector<bool> seen(size_t(count) + 1, false);
-        int values = 0;
-        for (int i = 0; i < count && valid; ++i) {
-            const int v = order[i];
-            if (v < 1 || v > count)
-                continue;
-            valid = isUsed(i) && v <= used && !seen[size_t(v)];
-            seen[size_t(v)] = true;
-            ++values;
-        }
-        valid = valid && values == used;
-    }
-    if (!valid) {
-        const Entry none = Entry(~Entry(0));
-        int position = 0;
-        for (int i = 0; i < count; ++i)
-            order[i] = isUsed(i) ? Entry(++position) : none;
-    }
-    return valid;
-}
-
 // A fresh 40-bit key from the cryptographic random source.
 void randomDefaultKey(uint8_t (&key)[kDefaultKeyBytes])
 {
@@ -186,9 +155,8 @@ bool CMachineData::LoadEncryptKeys()
     }
     buffer.fill(char(0xFF));
 
-    CheckOrderList(
-        m_encryptKeyOrder, MAX_ENCRYPT_KEYS, [this](int k) { return m_encryptKeys[k].isUsed(); },
-        g_nFirmwareVer <= 168);
+    CheckOrderList(std::span<uint8_t>(m_encryptKeyOrder),
+                   [this](int k) { return m_encryptKeys[k].isUsed(); });
     return true;
 }
 

@@ -64,7 +64,7 @@ TEST(BadDataFiles, DamagedLinks)
         {"link past the end", n2 + 12, uint32_t(full.size() + 64)},
         {"link into the root", n2 + 12, 8},
         {"unaligned link", n2 + 12, uint32_t(n2 + 2)},
-        {"node longer than the file", 28 + 4, 0xFFFF},
+        {"node longer than the file", 28 + 4, uint32_t(full.size())},
         {"root longer than the file", 4, 0x7FFFFFFF},
     };
     for (const auto& c : cases) {

@@ -119,8 +119,10 @@ void markReferencedRecordsUsed(CMachineData& image)
     image.m_encryptHeader.KeySwitch = 1;
     for (int i = 0; i < 32; ++i)
         image.m_roamLists[i].InUse = 0;
-    for (int i = 0; i < MAX_PERSONALITIES; ++i)
-        image.m_personalities[i].inUse = 0;
+    for (int i = 0; i < MAX_PERSONALITIES; ++i) {
+        image.m_personalities[i] = image.m_personalities[0];
+        image.m_personalities[i].number = uint8_t(i + 1);
+    }
 }
 
 // 1024 channels in use, the four kinds in turn, with values in every stored field.

@@ -14,12 +14,10 @@ namespace {
 
 const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
 
+// The DMR contact and status-message lists are left out: their tables check them against the
+// records in use and rebuild lists like these.
 void FillOrderLists(CMachineData& image, uint16_t base)
 {
-    for (int i = 0; i < MAX_DIGITAL_CONTACTS; ++i)
-        image.m_digitalContactOrder[i] = uint16_t(base + i);
-    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i)
-        image.m_dmrStatusOrder[i] = uint16_t(base + 2 * i);
     for (int i = 0; i < MAX_TWO_TONE_CONTACTS; ++i)
         image.m_twoToneContactOrder[i] = image.m_fiveToneContactOrder[i] = image.m_mdcContactOrder[i] =
             uint16_t(base + 3 * i);
@@ -147,7 +145,7 @@ TEST(MachineDataCycle, UnknownModelSavesNothingAndLoadsOnlyItsIdentity)
     EXPECT_EQ(g_strModelName, QStringLiteral("XY999"));
     EXPECT_EQ(g_nRadioKind, 2);
     EXPECT_EQ(g_nSignalSystem, 4);
-    EXPECT_EQ(target->m_digitalContactOrder[0], 7);
+    EXPECT_EQ(target->m_pdtContactOrder[0], 7);
 }
 
 TEST(MachineDataCycle, OrderLists)
@@ -172,14 +170,17 @@ TEST(MachineDataCycle, OrderLists)
     auto image = DefaultImage(QStringLiteral("VR615"), 0x14);
     FillOrderLists(*image, 0);
     ASSERT_TRUE(image->LoadDataBytes(file));
-    EXPECT_EQ(image->m_digitalContactOrder[511], 0x0102);
-    EXPECT_TRUE(AllFF(image->m_dmrStatusOrder, sizeof image->m_dmrStatusOrder)) << "short node";
-    // The key loader checks the key list against the keys right after; /23 alone shows what it took.
+    EXPECT_EQ(image->m_digitalContactOrder[0], 1) << "read, then rebuilt for the default contacts";
+    EXPECT_EQ(image->m_digitalContactOrder[511], ORDER_FREE);
+    EXPECT_EQ(image->m_dmrStatusOrder[0], 1) << "short node, then rebuilt for the default message";
+    // The tables check their lists right after; /23 alone shows what it took.
     RecFile keyFile;
     keyFile.bytes = file;
     image->m_pFile = &keyFile;
     ASSERT_TRUE(image->LoadOrderLists());
     image->m_pFile = nullptr;
+    EXPECT_EQ(image->m_digitalContactOrder[511], 0x0102);
+    EXPECT_TRUE(AllFF(image->m_dmrStatusOrder, sizeof image->m_dmrStatusOrder)) << "short node";
     EXPECT_EQ(image->m_encryptKeyOrder[29], 'k');
     EXPECT_TRUE(AllFF(image->m_encryptKeyOrder + 30, 98));
     EXPECT_TRUE(AllFF(image->m_mdcContactOrder, sizeof image->m_mdcContactOrder)) << "missing node";
@@ -192,7 +193,8 @@ TEST(MachineDataCycle, OrderLists)
     FillOrderLists(*image, 0);
     ASSERT_TRUE(image->LoadDataBytes(old));
     EXPECT_EQ(g_nFirmwareVer, 168);
-    EXPECT_EQ(image->m_digitalContactOrder[3], 3);
+    EXPECT_EQ(image->m_digitalContactOrder[1], 2);
+    EXPECT_EQ(image->m_pdtContactOrder[3], 15) << "a list no table has checked yet keeps what it held";
 }
 
 TEST(MachineDataCycle, FailedLoadLeavesImageAndModelStateAsTheyWere)

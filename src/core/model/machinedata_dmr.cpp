@@ -1,0 +1,699 @@
+// DMR contacts, quick texts, status messages, telemetry, the reserved DMR nodes, the RX and PDT
+// group lists, and the order-list check shared by every table that keeps an order list.
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstring>
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/model/machinedata.h"
+
+namespace {
+
+constexpr int kContactChild = 40;
+constexpr int kQuickTextChild = 144;
+constexpr int kStatusMsgChild = 76;
+constexpr int kTelemetrySize = 244;
+constexpr int kRxGroupChild = 72;
+constexpr int kTrunkGroupChild = 1064;
+
+uint16_t get16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t get32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+void put16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+// Writes the units of a record's text field as they are, terminator and filler included.
+void putUnits(uint8_t* p, const char16_t* field, int units)
+{
+    for (int i = 0; i < units; ++i)
+        put16(p + 2 * i, field[i]);
+}
+
+// Takes a file text field of `units` units as it is (the text ends at its first 0 or 0xFFFF unit;
+// what follows is carried so that a file saves back unchanged), then a terminator where there is room.
+void takeText(char16_t* field, int fieldUnits, const uint8_t* p, int units)
+{
+    const int n = std::min(units, fieldUnits);
+    bool ended = false;
+    for (int i = 0; i < n; ++i) {
+        field[i] = get16(p + 2 * i);
+        ended = ended || field[i] == 0 || field[i] == 0xFFFF;
+    }
+    if (!ended && n < fieldUnits)
+        field[n] = 0;
+}
+
+// A default text: at most maxChars characters and a terminator, over a field filled with 0xFF.
+void setText(char16_t* field, int fieldUnits, const QString& text, int maxChars)
+{
+    const int n = int(std::min<qsizetype>(text.size(), std::min(maxChars, fieldUnits - 1)));
+    for (int i = 0; i < n; ++i)
+        field[i] = text.at(i).unicode();
+    field[n] = 0;
+}
+
+void setBit(uint8_t* bitmap, int i)
+{
+    bitmap[i / 8] = uint8_t(bitmap[i / 8] | (1u << (i % 8)));
+}
+
+bool modelIn(std::initializer_list<const char*> models)
+{
+    for (const char* m : models)
+        if (g_strModelName == QLatin1String(m))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- order lists ----
+
+namespace {
+
+template <typename Entry>
+bool orderListValid(std::span<const Entry> order, const std::function<bool(int)>& inUse)
+{
+    constexpr Entry kFree = Entry(~Entry(0));
+    const int n = int(order.size());
+    int used = 0;
+    for (int i = 0; i < n; ++i)
+        used += inUse(i) ? 1 : 0;
+    std::vector<bool> seen(size_t(n) + 1, false);
+    int positions = 0;
+    for (int i = 0; i < n; ++i) {
+        const Entry v = order[i];
+        if (v == kFree)
+            continue;
+        if (v > used)
+            return false;
+        if (v == 0)
+            continue;
+        if (!inUse(i) || seen[v])
+            return false;
+        seen[v] = true;
+        ++positions;
+    }
+    return positions == used;
+}
+
+template <typename Entry> void rebuildOrderList(std::span<Entry> order, const std::function<bool(int)>& inUse)
+{
+    Entry next = 1;
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = inUse(int(i)) ? next++ : Entry(~Entry(0));
+}
+
+template <typename Entry> void checkOrderList(std::span<Entry> order, const std::function<bool(int)>& inUse)
+{
+    // Files before 1.69 carry no order lists.
+    if (g_nFirmwareVer < 169 || !orderListValid<Entry>(order, inUse))
+        rebuildOrderList(order, inUse);
+}
+
+} // namespace
+
+bool CMachineData::IsOrderListValid(std::span<const uint16_t> order, const std::function<bool(int)>& inUse)
+{
+    return orderListValid(order, inUse);
+}
+bool CMachineData::IsOrderListValid(std::span<const uint8_t> order, const std::function<bool(int)>& inUse)
+{
+    return orderListValid(order, inUse);
+}
+void CMachineData::RebuildOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse)
+{
+    rebuildOrderList(order, inUse);
+}
+void CMachineData::RebuildOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse)
+{
+    rebuildOrderList(order, inUse);
+}
+void CMachineData::CheckOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse)
+{
+    checkOrderList(order, inUse);
+}
+void CMachineData::CheckOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse)
+{
+    checkOrderList(order, inUse);
+}
+
+// ---- DMR contacts ----
+
+void CMachineData::InitDmrTables()
+{
+    InitDigitalContacts();
+    InitGroupLists();
+    InitQuickTexts();
+    InitDmrStatusMsgs();
+    ResetDmrReservedArea();
+}
+
+void CMachineData::InitDigitalContacts()
+{
+    for (DIGITAL_CONTACT_INFO& c : m_digitalContacts)
+        fillFree(c);
+    fillFree(m_digitalContactOrder);
+
+    DIGITAL_CONTACT_INFO& all = m_digitalContacts[0];
+    setText(all.name, std::size(all.name), theUf.LoadLangString(2272), 16);
+    all.callId = DMR_ALL_CALL_ID;
+    all.callType = CALL_TYPE_ALL;
+    all.contactNumber = 1;
+    m_digitalContactOrder[0] = 1;
+
+    DIGITAL_CONTACT_INFO& group = m_digitalContacts[1];
+    group.callType = CALL_TYPE_GROUP;
+    group.contactNumber = 2;
+    m_digitalContactOrder[1] = 2;
+    if (m_signalDigital.protocol == PROTOCOL_DMR) {
+        setText(group.name, std::size(group.name), theUf.LoadLangString(1725) + QStringLiteral(" 1"), 16);
+        group.callId = 1;
+    } else {
+        setText(group.name, std::size(group.name), QStringLiteral("80020900"), 16);
+        group.callId = 80020900;
+    }
+}
+
+void CMachineData::NewDigitalContactRecord(int index, uint16_t orderValue)
+{
+    if (index < 1 || index > MAX_DIGITAL_CONTACTS)
+        return;
+    DIGITAL_CONTACT_INFO& c = m_digitalContacts[index - 1];
+    fillFree(c);
+    m_digitalContactOrder[index - 1] = orderValue;
+    c.callType = CALL_TYPE_GROUP;
+    c.contactNumber = uint16_t(index);
+    if (m_signalDigital.protocol == PROTOCOL_DMR) {
+        c.callId = uint32_t(index);
+        setText(c.name, std::size(c.name), theUf.LoadLangString(1725) + QString::number(index), 16);
+    } else {
+        c.callId = uint32_t(80020899 + index);
+        setText(c.name, std::size(c.name), QString::number(c.callId), 16);
+    }
+}
+
+bool CMachineData::SaveDigitalContacts(uint32_t parent)
+{
+    const uint32_t list = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, 1, 0, MAX_DIGITAL_CONTACTS);
+    if (!list)
+        return false;
+    uint8_t bitmap[MAX_DIGITAL_CONTACTS / 8] = {};
+    for (int i = 0; i < MAX_DIGITAL_CONTACTS; ++i) {
+        const DIGITAL_CONTACT_INFO& c = m_digitalContacts[i];
+        // Every record has its child, a free one as a deleted placeholder, so that child id = number.
+        const uint32_t child =
+            RecFileAppendNode(m_pFile, list, NODE_LINK_CHILD, uint16_t(i + 1), kContactChild, 0);
+        if (!child)
+            return false;
+        if (!c.isUsed()) {
+            if (RecFileDeleteNode(m_pFile, child) != 0)
+                return false;
+            continue;
+        }
+        uint8_t buf[kContactChild];
+        std::memset(buf, 0xFF, sizeof buf);
+        putUnits(buf, c.name, 16);
+        put32(buf + 32, c.callId);
+        buf[36] = c.callType;
+        put16(buf + 38, c.contactNumber);
+        if (WriteNodeData(m_pFile, child, buf, kContactChild) != kContactChild)
+            return false;
+        setBit(bitmap, i);
+    }
+    return AppendDataNode(parent, 11, bitmap, sizeof bitmap) != 0;
+}
+
+bool CMachineData::LoadDigitalContacts()
+{
+    const uint32_t list = RecFileFindNode(m_pFile, "/8/1");
+    if (!list) {
+        InitDigitalContacts();
+        return true;
+    }
+    // A table whose records are all free is saved as placeholders only: it loads as an empty table.
+    for (DIGITAL_CONTACT_INFO& c : m_digitalContacts)
+        fillFree(c);
+    const bool ok = ForEachRecordChild(list, kContactChild, MAX_DIGITAL_CONTACTS, [this](const uint8_t* d) {
+        const uint16_t number = get16(d + 38);
+        if (number < 1 || number > MAX_DIGITAL_CONTACTS)
+            return false;
+        DIGITAL_CONTACT_INFO& c = m_digitalContacts[number - 1];
+        takeText(c.name, std::size(c.name), d, 16);
+        c.callId = get32(d + 32);
+        c.callType = d[36];
+        c.contactNumber = number;
+        return true;
+    });
+    if (!ok)
+        return false;
+
+    // Older firmware of most models could not keep PDT contacts: such a file goes back to DMR.
+    if (!modelIn({"VR415", "VR615", "QJ205F", "VR616", "VR620", "VR305", "VR615Gx", "VR620Gx", "VB550",
+                  "VB550(Z)"}) &&
+        g_nFirmwareVer < 227 && m_signalDigital.protocol == PROTOCOL_PDT) {
+        InitSignallingDigital(PROTOCOL_DMR);
+        InitDigitalContacts();
+    }
+    CheckOrderList(m_digitalContactOrder, [this](int i) { return m_digitalContacts[i].isUsed(); });
+    return true;
+}
+
+// ---- quick texts ----
+
+void CMachineData::InitQuickTexts()
+{
+    std::memset(m_quickTexts, 0, sizeof m_quickTexts);
+    std::memset(m_quickTextNumbers, 0xFF, sizeof m_quickTextNumbers);
+    for (int i = 0; i < 5; ++i) {
+        setText(m_quickTexts[i].text, std::size(m_quickTexts[i].text), theUf.LoadLangString(3902 + i), 70);
+        m_quickTextNumbers[i] = uint8_t(i + 1);
+    }
+}
+
+bool CMachineData::SaveQuickTexts(uint32_t parent)
+{
+    auto inUse = [this](int i) {
+        return m_quickTextNumbers[i] >= 1 && m_quickTextNumbers[i] <= MAX_QUICK_TEXTS;
+    };
+    uint16_t used = 0;
+    for (int i = 0; i < MAX_QUICK_TEXTS; ++i)
+        used += inUse(i) ? 1 : 0;
+    const uint32_t list = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, 6, 0, used);
+    if (!list)
+        return false;
+    std::memset(m_quickTextBitmap, 0, sizeof m_quickTextBitmap);
+    uint16_t id = 0;
+    for (int i = 0; i < MAX_QUICK_TEXTS; ++i) {
+        if (!inUse(i))
+            continue;
+        uint8_t buf[kQuickTextChild];
+        std::memset(buf, 0xFF, sizeof buf);
+        putUnits(buf, m_quickTexts[i].text, 70);
+        buf[140] = m_quickTextNumbers[i];
+        if (!AppendDataNode(list, ++id, buf, kQuickTextChild))
+            return false;
+        setBit(m_quickTextBitmap, i);
+    }
+    return AppendDataNode(parent, 13, m_quickTextBitmap, sizeof m_quickTextBitmap) != 0;
+}
+
+bool CMachineData::LoadQuickTexts()
+{
+    const uint32_t list = g_nFirmwareVer < 165 ? 0 : RecFileFindNode(m_pFile, "/8/6");
+    if (!list) {
+        InitQuickTexts();
+        return true;
+    }
+    std::memset(m_quickTexts, 0, sizeof m_quickTexts);
+    std::memset(m_quickTextNumbers, 0xFF, sizeof m_quickTextNumbers);
+    // No written child: every text was free when the file was saved.
+    if (!RecFileFirstChild(m_pFile, list, NODE_FILTER_WRITTEN)) {
+        std::memset(m_quickTextBitmap, 0, sizeof m_quickTextBitmap);
+        return true;
+    }
+    const bool ok = ForEachRecordChild(list, kQuickTextChild, MAX_QUICK_TEXTS, [this](const uint8_t* d) {
+        const uint8_t number = d[140];
+        if (number < 1 || number > MAX_QUICK_TEXTS)
+            return false;
+        takeText(m_quickTexts[number - 1].text, std::size(m_quickTexts[number - 1].text), d, 70);
+        m_quickTextNumbers[number - 1] = number;
+        return true;
+    });
+    return ok &&
+           ReadNodeAt("/8/13", m_quickTextBitmap, sizeof m_quickTextBitmap) == int(sizeof m_quickTextBitmap);
+}
+
+// ---- status messages ----
+
+void CMachineData::InitDmrStatusMsgs()
+{
+    std::memset(m_dmrStatusMsgs, 0, sizeof m_dmrStatusMsgs);
+    fillFree(m_dmrStatusCodes);
+    fillFree(m_dmrStatusNumbers);
+    fillFree(m_dmrStatusOrder);
+    setText(m_dmrStatusMsgs[0].text, std::size(m_dmrStatusMsgs[0].text), theUf.LoadLangString(3907), 35);
+    m_dmrStatusCodes[0] = 0;
+    m_dmrStatusNumbers[0] = 1;
+    m_dmrStatusOrder[0] = 1;
+}
+
+bool CMachineData::SaveDmrStatusMsgs(uint32_t parent)
+{
+    auto inUse = [this](int i) {
+        return m_dmrStatusNumbers[i] >= 1 && m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
+    };
+    uint16_t used = 0;
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i)
+        used += inUse(i) ? 1 : 0;
+    const uint32_t list = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, 14, 0, used);
+    if (!list)
+        return false;
+    uint8_t bitmap[MAX_DMR_STATUS_MSGS / 8] = {};
+    uint16_t id = 0;
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i) {
+        if (!inUse(i))
+            continue;
+        uint8_t buf[kStatusMsgChild];
+        std::memset(buf, 0xFF, sizeof buf);
+        putUnits(buf, m_dmrStatusMsgs[i].text, 35);
+        put16(buf + 70, m_dmrStatusCodes[i]);
+        put16(buf + 72, m_dmrStatusNumbers[i]);
+        if (!AppendDataNode(list, ++id, buf, kStatusMsgChild))
+            return false;
+        setBit(bitmap, i);
+    }
+    return AppendDataNode(parent, 15, bitmap, sizeof bitmap) != 0;
+}
+
+bool CMachineData::LoadDmrStatusMsgs()
+{
+    const uint32_t list = g_nFirmwareVer < 163 ? 0 : RecFileFindNode(m_pFile, "/8/14");
+    if (!list) {
+        InitDmrStatusMsgs();
+        return true;
+    }
+    // Without a written child every message was free when the file was saved: an empty table.
+    fillFree(m_dmrStatusNumbers);
+    const bool ok = ForEachRecordChild(list, kStatusMsgChild, MAX_DMR_STATUS_MSGS, [this](const uint8_t* d) {
+        const uint16_t number = get16(d + 72);
+        if (number < 1 || number > MAX_DMR_STATUS_MSGS)
+            return false;
+        DMR_STATUS_MSG_INFO& m = m_dmrStatusMsgs[number - 1];
+        takeText(m.text, std::size(m.text), d, 35);
+        m_dmrStatusCodes[number - 1] = get16(d + 70);
+        m_dmrStatusNumbers[number - 1] = number;
+        return true;
+    });
+    if (!ok)
+        return false;
+    CheckOrderList(m_dmrStatusOrder, [this](int i) {
+        return m_dmrStatusNumbers[i] >= 1 && m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
+    });
+    return true;
+}
+
+// ---- telemetry ----
+
+void CMachineData::InitTelemetry()
+{
+    fillFree(m_telemetry);
+    for (int k = 0; k < TELEMETRY_ENTRIES; ++k) {
+        TELEMETRY_ENTRY& e = m_telemetry.entries[k];
+        e.code = uint8_t(24 + k);
+        e.optionA = 0;
+        e.optionB = 0;
+        e.contactNumber = 0;
+        e.channelNumber = 0;
+    }
+    m_telemetry.enabled = 1;
+}
+
+bool CMachineData::SaveTelemetry(uint32_t parent)
+{
+    uint8_t buf[kTelemetrySize];
+    for (int k = 0; k < TELEMETRY_ENTRIES; ++k) {
+        const TELEMETRY_ENTRY& e = m_telemetry.entries[k];
+        uint8_t* p = buf + 48 * k;
+        p[0] = e.code;
+        std::memcpy(p + 1, e.reserved1, 3);
+        put32(p + 4, e.optionA);
+        put32(p + 8, e.optionB);
+        put16(p + 12, e.contactNumber);
+        put16(p + 14, e.channelNumber);
+        std::memcpy(p + 16, e.reserved2, 32);
+    }
+    put32(buf + 240, m_telemetry.enabled);
+    return AppendDataNode(parent, 10, buf, kTelemetrySize) != 0;
+}
+
+bool CMachineData::LoadTelemetry()
+{
+    uint8_t buf[kTelemetrySize];
+    if (ReadNodeAt("/8/10", buf, kTelemetrySize) != kTelemetrySize) {
+        InitTelemetry();
+        return true;
+    }
+    for (int k = 0; k < TELEMETRY_ENTRIES; ++k) {
+        TELEMETRY_ENTRY& e = m_telemetry.entries[k];
+        const uint8_t* p = buf + 48 * k;
+        e.code = p[0];
+        std::memcpy(e.reserved1, p + 1, 3);
+        e.optionA = get32(p + 4);
+        e.optionB = get32(p + 8);
+        e.contactNumber = get16(p + 12);
+        e.channelNumber = get16(p + 14);
+        std::memcpy(e.reserved2, p + 16, 32);
+        // The contacts are read by now; the channels only later, so a channel is checked by range.
+        if (e.contactNumber != 0 &&
+            (e.contactNumber > MAX_DIGITAL_CONTACTS || !m_digitalContacts[e.contactNumber - 1].isUsed()))
+            e.contactNumber = 0;
+        if (e.channelNumber > MAX_CHANNELS)
+            e.channelNumber = 0;
+    }
+    m_telemetry.enabled = get32(buf + 240);
+    return true;
+}
+
+// ---- reserved DMR nodes ----
+
+void CMachineData::ResetDmrReservedArea()
+{
+    fillFree(m_dmrReserved);
+    std::memset(m_dmrReserved.header, 0, sizeof m_dmrReserved.header);
+    std::memset(m_quickTextBitmap, 0, sizeof m_quickTextBitmap);
+}
+
+bool CMachineData::SaveDmrReservedNodes(uint32_t parent)
+{
+    ResetDmrReservedArea();
+    const DMR_RESERVED_AREA& r = m_dmrReserved;
+    // stride 0: every child from the same bytes.
+    auto table = [this, parent](uint16_t id, uint16_t count, const uint8_t* entries, int size, int stride) {
+        const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, 0, count);
+        if (!node)
+            return false;
+        for (uint16_t i = 0; i < count; ++i)
+            if (!AppendDataNode(node, uint16_t(i + 1), entries + size_t(i) * stride, uint16_t(size)))
+                return false;
+        return true;
+    };
+    if (!AppendDataNode(parent, 12, r.header, sizeof r.header))
+        return false;
+    for (int t = 0; t < 3; ++t)
+        if (!table(uint16_t(2 + t), 32, &r.tables48[t][0][0], 48, 48))
+            return false;
+    for (int t = 0; t < 3; ++t)
+        if (!table(uint16_t(7 + t), 20, &r.tables688[t][0][0], 688, 688))
+            return false;
+
+    if (!(modelIn({"VR405", "VR610", "VR415",  "VR612", "VR446",  "QM48",    "VR625",    "VR625Max",
+                   "VR445", "VR630", "VR615",  "VR616", "VR620",  "VR305",   "VB550(Z)", "VB550",
+                   "VB520", "VS300", "VB520K", "WB510", "WB510K", "VR615Gx", "VR620Gx",  "QJ205F"}) &&
+          g_byRadioSubType >= 16))
+        return true;
+
+    // The trunking half has constant content of its own; only its sizes matter.
+    const QByteArray ff(10088, char(0xFF));
+    const auto* filler = reinterpret_cast<const uint8_t*>(ff.constData());
+    for (uint16_t id : {23, 27})
+        if (!AppendDataNode(parent, id, r.header, sizeof r.header))
+            return false;
+    for (uint16_t id : {20, 24, 21, 25, 22, 26})
+        if (!table(id, 32, filler, 48, 0))
+            return false;
+    for (uint16_t id : {16, 17, 18})
+        if (!table(id, 20, filler, 1088, 0))
+            return false;
+    uint8_t pdtBitmap[16] = {};
+    for (int i = 0; i < PDT_QUICK_TEXTS; ++i)
+        if (m_pdtQuickTexts[i].number >= 1 && m_pdtQuickTexts[i].number <= 10)
+            setBit(pdtBitmap, i);
+    if (!AppendDataNode(parent, 19, pdtBitmap, sizeof pdtBitmap) || !table(28, 15, filler, 10088, 0))
+        return false;
+    const uint8_t zero[4] = {};
+    return AppendDataNode(parent, 29, zero, sizeof zero) != 0;
+}
+
+// ---- group lists ----
+
+namespace {
+
+QString defaultGroupListName()
+{
+    return theUf.LoadLangString(90020) + QStringLiteral(" 1");
+}
+
+void initRxGroupLists(RX_GROUP_LIST_INFO (&lists)[MAX_RX_GROUP_LISTS])
+{
+    for (RX_GROUP_LIST_INFO& l : lists)
+        fillFree(l);
+    RX_GROUP_LIST_INFO& rx = lists[0];
+    rx.inUse = 0;
+    setText(rx.name, RECORD_NAME_UNITS, defaultGroupListName(), 16);
+    rx.members[0] = 2; // the default group contact
+    rx.memberCount = 1;
+    rx.listNumber = 1;
+}
+
+void initPdtGroupLists(TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS])
+{
+    for (TRUNK_GROUP_LIST_INFO& l : lists)
+        fillFree(l);
+    TRUNK_GROUP_LIST_INFO& pdt = lists[0];
+    pdt.inUse = 0;
+    setText(pdt.name, RECORD_NAME_UNITS, defaultGroupListName(), 16);
+    pdt.members[0] = 1;
+    pdt.memberCount = 1;
+    pdt.listNumber = 1;
+}
+
+} // namespace
+
+void CMachineData::InitGroupLists()
+{
+    initRxGroupLists(m_rxGroupLists);
+    initPdtGroupLists(m_pdtGroupLists);
+}
+
+bool CMachineData::SaveRxGroupLists(uint32_t parent)
+{
+    return SaveGroupLists(parent, 1);
+}
+bool CMachineData::SavePdtGroupLists(uint32_t parent)
+{
+    return SaveGroupLists(parent, 2);
+}
+bool CMachineData::LoadRxGroupLists()
+{
+    return LoadGroupLists(1);
+}
+bool CMachineData::LoadPdtGroupLists()
+{
+    return LoadGroupLists(2);
+}
+
+bool CMachineData::SaveGroupLists(uint32_t parent, int kind)
+{
+    const bool dmr = kind == 1;
+    const int length = dmr ? kRxGroupChild : kTrunkGroupChild;
+    const uint32_t list =
+        RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, dmr ? 5 : 2, 0, MAX_RX_GROUP_LISTS);
+    if (!list)
+        return false;
+    QByteArray buffer(length, char(0xFF));
+    auto* buf = reinterpret_cast<uint8_t*>(buffer.data());
+    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i) {
+        const uint32_t child =
+            RecFileAppendNode(m_pFile, list, NODE_LINK_CHILD, uint16_t(i + 1), uint16_t(length), 0);
+        if (!child)
+            return false;
+        const bool used = dmr ? m_rxGroupLists[i].isUsed() : m_pdtGroupLists[i].isUsed();
+        if (!used) {
+            if (RecFileDeleteNode(m_pFile, child) != 0)
+                return false;
+            continue;
+        }
+        buffer.fill(char(0xFF));
+        if (dmr) {
+            const RX_GROUP_LIST_INFO& l = m_rxGroupLists[i];
+            putUnits(buf, l.name, 16);
+            for (int m = 0; m < MAX_RX_GROUP_MEMBERS; ++m)
+                put16(buf + 32 + 2 * m, l.members[m]);
+            buf[64] = uint8_t(l.memberCount);
+            buf[65] = uint8_t(l.listNumber);
+        } else {
+            const TRUNK_GROUP_LIST_INFO& l = m_pdtGroupLists[i];
+            putUnits(buf, l.name, 16);
+            for (int m = 0; m < MAX_TRUNK_GROUP_MEMBERS; ++m)
+                put16(buf + 32 + 2 * m, l.members[m]);
+            put16(buf + 1056, l.memberCount);
+            put16(buf + 1058, l.listNumber);
+        }
+        if (WriteNodeData(m_pFile, child, buf, length) != length)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Keeps the first `count` members (bounded by the table's capacity) that name a record in use, in
+// their order; the rest of the array becomes free. Returns the number kept.
+template <typename InUse>
+uint16_t keepMembers(uint16_t* members, int capacity, const uint8_t* p, int count, InUse inUse)
+{
+    uint16_t kept = 0;
+    for (int m = 0; m < std::min(count, capacity); ++m) {
+        const uint16_t v = get16(p + 2 * m);
+        if (inUse(v))
+            members[kept++] = v;
+    }
+    std::fill(members + kept, members + capacity, uint16_t(0xFFFF));
+    return kept;
+}
+
+} // namespace
+
+bool CMachineData::LoadGroupLists(int kind)
+{
+    const bool dmr = kind == 1;
+    const uint32_t list = RecFileFindNode(m_pFile, dmr ? "/8/5" : "/20/5/2");
+    // A missing node resets only its own table: the other one may already hold the file's lists.
+    if (!list) {
+        if (dmr)
+            initRxGroupLists(m_rxGroupLists);
+        else
+            initPdtGroupLists(m_pdtGroupLists);
+        return true;
+    }
+    if (dmr) {
+        for (RX_GROUP_LIST_INFO& l : m_rxGroupLists)
+            fillFree(l);
+        return ForEachRecordChild(list, kRxGroupChild, MAX_RX_GROUP_LISTS, [this](const uint8_t* d) {
+            const uint8_t number = d[65];
+            if (number < 1 || number > MAX_RX_GROUP_LISTS)
+                return false;
+            RX_GROUP_LIST_INFO& l = m_rxGroupLists[number - 1];
+            takeText(l.name, RECORD_NAME_UNITS, d, 16);
+            l.memberCount = keepMembers(l.members, MAX_RX_GROUP_MEMBERS, d + 32, d[64], [this](uint16_t c) {
+                return c >= 1 && c <= MAX_DIGITAL_CONTACTS && m_digitalContacts[c - 1].isUsed();
+            });
+            l.listNumber = number;
+            l.inUse = 0;
+            return true;
+        });
+    }
+    for (TRUNK_GROUP_LIST_INFO& l : m_pdtGroupLists)
+        fillFree(l);
+    return ForEachRecordChild(list, kTrunkGroupChild, MAX_TRUNK_GROUP_LISTS, [this](const uint8_t* d) {
+        uint16_t number = get16(d + 1058);
+        if (number == 0xFFFF)
+            number = 1;
+        if (number < 1 || number > MAX_TRUNK_GROUP_LISTS)
+            return false;
+        TRUNK_GROUP_LIST_INFO& l = m_pdtGroupLists[number - 1];
+        takeText(l.name, RECORD_NAME_UNITS, d, 16);
+        // The PDT contacts belong to their own section; a member is checked against their range.
+        l.memberCount = keepMembers(l.members, MAX_TRUNK_GROUP_MEMBERS, d + 32, get16(d + 1056),
+                                    [](uint16_t c) { return c >= 1 && c <= MAX_PDT_CONTACTS; });
+        l.listNumber = number;
+        l.inUse = 0;
+        return true;
+    });
+}

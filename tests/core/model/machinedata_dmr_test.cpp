@@ -1,0 +1,714 @@
+// DMR contacts, messages and group lists; signalling settings and personalities.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/app/globals.h"
+#include "core/model/modelgroups.h"
+#include "modeltestutil.h"
+
+namespace {
+
+const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
+
+template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
+{
+    return std::equal(a, a + N, b); // by fields: padding is not part of a record
+}
+
+// The tables of these sections, compared byte for byte.
+void ExpectSameDmrTables(const CMachineData& a, const CMachineData& b)
+{
+    EXPECT_TRUE(SameTable(a.m_digitalContacts, b.m_digitalContacts));
+    EXPECT_TRUE(SameTable(a.m_digitalContactOrder, b.m_digitalContactOrder));
+    EXPECT_TRUE(SameTable(a.m_rxGroupLists, b.m_rxGroupLists));
+    EXPECT_TRUE(SameTable(a.m_quickTexts, b.m_quickTexts));
+    EXPECT_TRUE(SameTable(a.m_quickTextNumbers, b.m_quickTextNumbers));
+    EXPECT_TRUE(SameTable(a.m_dmrStatusNumbers, b.m_dmrStatusNumbers));
+    // A load leaves the text and code of a free message as they were.
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i)
+        if (a.m_dmrStatusNumbers[i] != ORDER_FREE) {
+            EXPECT_TRUE(a.m_dmrStatusMsgs[i] == b.m_dmrStatusMsgs[i]) << i;
+            EXPECT_EQ(a.m_dmrStatusCodes[i], b.m_dmrStatusCodes[i]) << i;
+        }
+    EXPECT_TRUE(SameTable(a.m_dmrStatusOrder, b.m_dmrStatusOrder));
+    EXPECT_TRUE(a.m_telemetry == b.m_telemetry);
+    EXPECT_TRUE(a.m_signalDigital == b.m_signalDigital);
+    EXPECT_TRUE(a.m_signal2Tone == b.m_signal2Tone);
+    EXPECT_TRUE(a.m_signal5Tone == b.m_signal5Tone);
+    EXPECT_TRUE(SameTable(a.m_phoneSystems, b.m_phoneSystems));
+    EXPECT_TRUE(SameTable(a.m_personalities, b.m_personalities));
+    EXPECT_TRUE(SameTable(a.m_pdtGroupLists, b.m_pdtGroupLists));
+}
+
+// Saves, loads into a default image of the same model, saves again: the same bytes. With
+// compareTables, also the same tables (the defaults hold values wider than their file fields).
+std::unique_ptr<CMachineData> ExpectRoundTrip(CMachineData& image, bool compareTables)
+{
+    const QByteArray first = SavedBytes(image);
+    auto loaded = DefaultImage(g_strModelName, g_byRadioSubType);
+    EXPECT_TRUE(loaded->LoadDataBytes(first));
+    EXPECT_EQ(SavedBytes(*loaded), first);
+    if (compareTables)
+        ExpectSameDmrTables(image, *loaded);
+    return loaded;
+}
+
+// ---- editing saved files: a node handle is the offset of its header ----
+
+uint32_t Node(const QByteArray& bytes, const char* path)
+{
+    RecFile f;
+    f.bytes = bytes;
+    return RecFileFindNode(&f, path);
+}
+
+void Patch(QByteArray& bytes, const char* path, int at, std::initializer_list<uint8_t> values)
+{
+    const uint32_t node = Node(bytes, path);
+    ASSERT_NE(node, 0u) << path;
+    int i = 0;
+    for (uint8_t v : values)
+        bytes[qsizetype(node) + NODE_HEADER_SIZE + at + i++] = char(v);
+}
+
+void Patch16(QByteArray& bytes, const char* path, int at, uint16_t v)
+{
+    Patch(bytes, path, at, {uint8_t(v), uint8_t(v >> 8)});
+}
+
+uint8_t At(const QByteArray& bytes, const char* path, int at)
+{
+    return uint8_t(bytes[qsizetype(Node(bytes, path)) + NODE_HEADER_SIZE + at]);
+}
+
+// Makes a node shorter in its header; the tree stays intact.
+void Shorten(QByteArray& bytes, const char* path, uint32_t length)
+{
+    const uint32_t node = Node(bytes, path);
+    ASSERT_NE(node, 0u) << path;
+    for (int i = 0; i < 4; ++i)
+        bytes[qsizetype(node) + 4 + i] = char(length >> (8 * i));
+}
+
+// Gives a node another id, so that the loader does not find it.
+void Hide(QByteArray& bytes, const char* path)
+{
+    const uint32_t node = Node(bytes, path);
+    ASSERT_NE(node, 0u) << path;
+    bytes[qsizetype(node)] = char(99);
+    bytes[qsizetype(node) + 1] = 0;
+}
+
+void SetVersion(QByteArray& bytes, const char16_t* version)
+{
+    PutText16(bytes, IDENT_DATA + 80, version);
+}
+
+void SetName(char16_t* field, const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        field[i] = text.at(i).unicode();
+    field[text.size()] = 0;
+}
+
+// ---- node sizes ----
+
+bool Always()
+{
+    return true;
+}
+bool FiveToneSet()
+{
+    return g_nSignalSystem == 2;
+}
+bool MdcSet()
+{
+    return g_nSignalSystem != 2;
+}
+bool ExtendedDigital()
+{
+    return IsExtendedDigitalModel(g_strModelName);
+}
+bool Trunking()
+{
+    return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
+}
+struct NodeSize {
+    const char* path;
+    int size;       // the node's own data
+    int childSize;  // -1: no children
+    int childCount; // -1: as many as in use, ids 1, 2, 3 ...
+    bool (*when)();
+};
+
+const NodeSize kNodeSizes[] = {
+    {"/3/1", 32, -1, 0, Always},        {"/3/2", 16, -1, 0, MdcSet},
+    {"/3/3", 16, -1, 0, FiveToneSet},   {"/3/4", 0, 52, -1, ExtendedDigital},
+    {"/7", 0, 32, -1, Always},          {"/8/1", 0, 40, 512, Always},
+    {"/8/11", 64, -1, 0, Always},       {"/8/5", 0, 72, 32, Always},
+    {"/8/6", 0, 144, -1, Always},       {"/8/13", 16, -1, 0, Always},
+    {"/8/14", 0, 76, -1, Always},       {"/8/15", 128, -1, 0, Always},
+    {"/8/12", 12, -1, 0, Always},       {"/8/2", 0, 48, 32, Always},
+    {"/8/3", 0, 48, 32, Always},        {"/8/4", 0, 48, 32, Always},
+    {"/8/7", 0, 688, 20, Always},       {"/8/8", 0, 688, 20, Always},
+    {"/8/9", 0, 688, 20, Always},       {"/8/23", 12, -1, 0, Trunking},
+    {"/8/27", 12, -1, 0, Trunking},     {"/8/20", 0, 48, 32, Trunking},
+    {"/8/24", 0, 48, 32, Trunking},     {"/8/21", 0, 48, 32, Trunking},
+    {"/8/25", 0, 48, 32, Trunking},     {"/8/22", 0, 48, 32, Trunking},
+    {"/8/26", 0, 48, 32, Trunking},     {"/8/16", 0, 1088, 20, Trunking},
+    {"/8/17", 0, 1088, 20, Trunking},   {"/8/18", 0, 1088, 20, Trunking},
+    {"/8/19", 16, -1, 0, Trunking},     {"/8/28", 0, 10088, 15, Trunking},
+    {"/8/29", 4, -1, 0, Trunking},      {"/8/10", 244, -1, 0, Always},
+    {"/20/5/2", 0, 1064, 32, Trunking},
+};
+
+void ExpectNodeSizes(const QByteArray& bytes)
+{
+    RecFile f;
+    f.bytes = bytes;
+    for (const NodeSize& n : kNodeSizes) {
+        SCOPED_TRACE(n.path);
+        const uint32_t node = RecFileFindNode(&f, n.path);
+        ASSERT_EQ(node != 0, n.when());
+        if (!node)
+            continue;
+        NODE_HEADER h;
+        ASSERT_TRUE(RecFileReadHeader(&f, node, h));
+        EXPECT_EQ(h.dataLength, uint32_t(n.size));
+        int count = 0;
+        for (uint32_t c = RecFileFirstChild(&f, node, NODE_FILTER_ANY); c;
+             c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
+            NODE_HEADER ch;
+            ASSERT_TRUE(RecFileReadHeader(&f, c, ch));
+            EXPECT_EQ(ch.dataLength, uint32_t(n.childSize));
+            EXPECT_EQ(ch.id, ++count);
+        }
+        if (n.childCount >= 0) {
+            EXPECT_EQ(count, n.childCount);
+        }
+        EXPECT_EQ(h.childCount, count) << "announced children";
+    }
+}
+
+// ---- a full image ----
+
+void FillFullImage(CMachineData& m)
+{
+    for (int i = 0; i < MAX_DIGITAL_CONTACTS; ++i) {
+        DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[i];
+        fillFree(c);
+        SetName(c.name,
+                i % 2 ? QStringLiteral("Contact %1").arg(i) : QStringLiteral("Sixteen chars %1").arg(i % 10));
+        c.callId = uint32_t(1000 + i);
+        c.callType = uint8_t(i % 3);
+        c.contactNumber = uint16_t(i + 1);
+        m.m_digitalContactOrder[i] = uint16_t(MAX_DIGITAL_CONTACTS - i);
+    }
+    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i) {
+        RX_GROUP_LIST_INFO& l = m.m_rxGroupLists[i];
+        fillFree(l);
+        l.inUse = 0;
+        SetName(l.name, QStringLiteral("List %1").arg(i + 1));
+        for (int k = 0; k < MAX_RX_GROUP_MEMBERS; ++k)
+            l.members[k] = uint16_t(i * 16 + k + 1);
+        l.memberCount = MAX_RX_GROUP_MEMBERS;
+        l.listNumber = uint16_t(i + 1);
+    }
+    for (int i = 0; i < MAX_QUICK_TEXTS; ++i) {
+        SetName(m.m_quickTexts[i].text, QString(70, QChar(u'a' + i)));
+        m.m_quickTextNumbers[i] = uint8_t(i + 1);
+    }
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i) {
+        SetName(m.m_dmrStatusMsgs[i].text, QStringLiteral("Status %1").arg(i));
+        m.m_dmrStatusCodes[i] = uint16_t(65535 - i);
+        m.m_dmrStatusNumbers[i] = uint16_t(i + 1);
+        m.m_dmrStatusOrder[i] = uint16_t(MAX_DMR_STATUS_MSGS - i);
+    }
+    for (int k = 0; k < TELEMETRY_ENTRIES; ++k) {
+        m.m_telemetry.entries[k].optionB = 2;
+        m.m_telemetry.entries[k].contactNumber = uint16_t(500 + k);
+        m.m_telemetry.entries[k].channelNumber = uint16_t(1020 + k);
+    }
+    SIGNAL_DIGITAL_INFO& s = m.m_signalDigital;
+    s.radioId = 123456;
+    std::strcpy(s.ipAddress, "10.0.0.254");
+    s.D4 = 2;
+    s.F3 = 1;
+    s.F6 = 1;
+    s.GPSMode = 4;
+    s.protocol = PROTOCOL_PDT;
+    s.D8 = 55;
+    s.V1 = 0xCAFEF00D;
+    for (int i = 0; i < MAX_PHONE_SYSTEMS; ++i) {
+        PHONE_SYSTEM_INFO& p = m.m_phoneSystems[i];
+        fillFree(p);
+        p.code = uint16_t(100 + i);
+        SetName(p.accessText, QStringLiteral("*%1#45678").left(8).arg(i % 10));
+        SetName(p.deAccessText, QStringLiteral("#%1").arg(i));
+        p.P1 = 1;
+        p.P2 = 2;
+        p.P3 = 3;
+        p.P4 = uint16_t(i);
+        p.number = uint8_t(i + 1);
+        p.inUse = 0;
+    }
+    for (int i = 0; i < MAX_PERSONALITIES; ++i) {
+        PERSONALITY_INFO& p = m.m_personalities[i];
+        fillFree(p);
+        uint8_t* two[] = {&p.A1, &p.A2, &p.B1, &p.B2, &p.B3, &p.B4, &p.B5, &p.B6, &p.A8};
+        for (int k = 0; k < 9; ++k)
+            *two[k] = uint8_t((i + k) % 4);
+        uint8_t* flags[] = {&p.A7, &p.A9, &p.E1,  &p.E2,  &p.E3,  &p.E4,  &p.E5,  &p.E6,  &p.E7,
+                            &p.E8, &p.E9, &p.E10, &p.E11, &p.E12, &p.E13, &p.E14, &p.E15, &p.E16};
+        for (int k = 0; k < 18; ++k)
+            *flags[k] = uint8_t(((i * 7) >> (k % 6)) & 1);
+        p.A3 = uint8_t(i);
+        p.A4 = uint8_t(200 - i);
+        p.C1 = p.C2 = p.C3 = p.C4 = p.C5 = p.C6 = uint8_t(i * 3);
+        p.A5 = 5;
+        p.A6 = 6;
+        p.A10 = uint8_t(i);
+        p.inUse = 0;
+        p.number = uint8_t(i + 1);
+    }
+    for (int i = 0; i < MAX_TRUNK_GROUP_LISTS; ++i) {
+        TRUNK_GROUP_LIST_INFO& l = m.m_pdtGroupLists[i];
+        fillFree(l);
+        l.inUse = 0;
+        SetName(l.name, QStringLiteral("PDT %1").arg(i));
+        for (int k = 0; k < MAX_TRUNK_GROUP_MEMBERS; ++k)
+            l.members[k] = uint16_t(k + 1 + i);
+        l.memberCount = MAX_TRUNK_GROUP_MEMBERS;
+        l.listNumber = uint16_t(i + 1);
+    }
+}
+
+void FreeAll(CMachineData& m)
+{
+    for (auto& c : m.m_digitalContacts)
+        fillFree(c);
+    for (auto& l : m.m_rxGroupLists)
+        fillFree(l);
+    std::memset(m.m_quickTextNumbers, 0xFF, sizeof m.m_quickTextNumbers);
+    std::memset(m.m_quickTexts, 0, sizeof m.m_quickTexts);
+    fillFree(m.m_dmrStatusNumbers);
+    for (auto& p : m.m_phoneSystems)
+        fillFree(p);
+    for (auto& p : m.m_personalities)
+        fillFree(p);
+    // As the pages do when a personality is deleted: channels stop pointing at it.
+    for (auto& ch : m.m_channels)
+        if (ch.isUsed())
+            ch.Personality = 0;
+    for (auto& l : m.m_pdtGroupLists)
+        fillFree(l);
+    fillFree(m.m_digitalContactOrder);
+    fillFree(m.m_dmrStatusOrder);
+}
+
+} // namespace
+
+TEST(DmrSections, DefaultsRoundTripForEveryModelWithTheNodeSizesOfTheLayout)
+{
+    for (const QString& model : KnownModels()) {
+        for (uint8_t sub : kSubTypes) {
+            SCOPED_TRACE(model.toStdString() + " sub-type " + std::to_string(sub));
+            auto image = DefaultImage(model, sub);
+            ExpectNodeSizes(SavedBytes(*image));
+            ExpectRoundTrip(*image, false);
+        }
+    }
+}
+
+TEST(DmrSections, FullTablesRoundTrip)
+{
+    for (uint8_t sub : {uint8_t(0x34), uint8_t(0x32)}) {
+        SCOPED_TRACE(sub);
+        auto image = DefaultImage(QStringLiteral("VR625"), sub);
+        FillFullImage(*image);
+        if (sub == 0x32) // the 5-tone set does not store A10
+            for (auto& p : image->m_personalities)
+                p.A10 = 0xFF;
+        ExpectNodeSizes(SavedBytes(*image));
+        auto loaded = ExpectRoundTrip(*image, true);
+        EXPECT_EQ(loaded->m_rxGroupLists[31].members[15], 512) << "all 16 members are kept";
+        EXPECT_EQ(loaded->m_digitalContactOrder[0], 512) << "a valid order list is kept";
+    }
+}
+
+// Deleting every record of a table must not make the file unloadable.
+TEST(DmrSections, TablesWithEveryRecordFreeLoadAsEmptyTables)
+{
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    FreeAll(*image);
+    ExpectNodeSizes(SavedBytes(*image));
+    auto loaded = ExpectRoundTrip(*image, true);
+    EXPECT_FALSE(loaded->m_digitalContacts[0].isUsed());
+    EXPECT_FALSE(loaded->m_rxGroupLists[0].isUsed());
+    EXPECT_EQ(loaded->m_quickTextNumbers[0], 0xFF);
+    EXPECT_EQ(loaded->m_dmrStatusNumbers[0], 0xFFFF);
+    EXPECT_FALSE(loaded->m_phoneSystems[0].isUsed());
+    EXPECT_FALSE(loaded->m_personalities[0].isUsed());
+    EXPECT_FALSE(loaded->m_pdtGroupLists[0].isUsed());
+}
+
+TEST(DmrSections, RecordNumbersAndShortNodes)
+{
+    const struct {
+        const char* what;
+        uint8_t sub;
+        std::function<void(QByteArray&)> damage;
+        bool loads;
+    } cases[] = {
+        {"contact 0", 0x34, [](QByteArray& b) { Patch16(b, "/8/1/1", 38, 0); }, false},
+        {"contact 513", 0x34, [](QByteArray& b) { Patch16(b, "/8/1/1", 38, 513); }, false},
+        {"contact 512", 0x34, [](QByteArray& b) { Patch16(b, "/8/1/1", 38, 512); }, true},
+        {"RX list 33", 0x34, [](QByteArray& b) { Patch(b, "/8/5/1", 65, {33}); }, false},
+        {"RX list 0", 0x34, [](QByteArray& b) { Patch(b, "/8/5/1", 65, {0}); }, false},
+        {"PDT list 0", 0x34, [](QByteArray& b) { Patch16(b, "/20/5/2/1", 1058, 0); }, false},
+        {"PDT list 33", 0x34, [](QByteArray& b) { Patch16(b, "/20/5/2/1", 1058, 33); }, false},
+        {"quick text 11", 0x34, [](QByteArray& b) { Patch(b, "/8/6/1", 140, {11}); }, false},
+        {"quick text 0", 0x34, [](QByteArray& b) { Patch(b, "/8/6/1", 140, {0}); }, false},
+        {"status message 1025", 0x34, [](QByteArray& b) { Patch16(b, "/8/14/1", 72, 1025); }, false},
+        {"personality 65", 0x34, [](QByteArray& b) { Patch(b, "/7/1", 23, {65}); }, false},
+        {"personality 0", 0x34, [](QByteArray& b) { Patch(b, "/7/1", 23, {0}); }, false},
+        {"phone system 17", 0x34, [](QByteArray& b) { Patch(b, "/3/4/1", 42, {17}); }, false},
+        {"phone system 0", 0x34, [](QByteArray& b) { Patch(b, "/3/4/1", 42, {0}); }, false},
+        {"short /3/1", 0x34, [](QByteArray& b) { Shorten(b, "/3/1", 31); }, false},
+        {"short /3/2", 0x34, [](QByteArray& b) { Shorten(b, "/3/2", 15); }, false},
+        {"short /3/3", 0x32, [](QByteArray& b) { Shorten(b, "/3/3", 15); }, false},
+        {"short phone system", 0x34, [](QByteArray& b) { Shorten(b, "/3/4/1", 51); }, false},
+        {"short personality", 0x34, [](QByteArray& b) { Shorten(b, "/7/1", 31); }, false},
+        {"short contact", 0x34, [](QByteArray& b) { Shorten(b, "/8/1/2", 39); }, false},
+        {"short RX list", 0x34, [](QByteArray& b) { Shorten(b, "/8/5/1", 71); }, false},
+        {"short PDT list", 0x34, [](QByteArray& b) { Shorten(b, "/20/5/2/1", 1063); }, false},
+        {"short quick text", 0x34, [](QByteArray& b) { Shorten(b, "/8/6/1", 143); }, false},
+        {"short quick-text bitmap", 0x34, [](QByteArray& b) { Shorten(b, "/8/13", 15); }, false},
+        {"no quick-text bitmap", 0x34, [](QByteArray& b) { Hide(b, "/8/13"); }, false},
+        {"short status message", 0x34, [](QByteArray& b) { Shorten(b, "/8/14/1", 75); }, false},
+        {"short telemetry: defaults", 0x34, [](QByteArray& b) { Shorten(b, "/8/10", 200); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = DefaultImage(QStringLiteral("VR625"), c.sub);
+        source->m_telemetry.enabled = 0;
+        QByteArray bytes = SavedBytes(*source);
+        c.damage(bytes);
+        auto image = DefaultImage(QStringLiteral("VR625"), c.sub);
+        EXPECT_EQ(image->LoadDataBytes(bytes), c.loads);
+    }
+
+    // The loader places a record by its own number.
+    auto source = DefaultImage(QStringLiteral("VR625"), 0x34);
+    QByteArray bytes = SavedBytes(*source);
+    Patch16(bytes, "/8/1/2", 38, 512);
+    Shorten(bytes, "/8/10", 200);
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    image->m_telemetry.enabled = 0;
+    ASSERT_TRUE(image->LoadDataBytes(bytes));
+    EXPECT_FALSE(image->m_digitalContacts[1].isUsed());
+    EXPECT_EQ(image->m_digitalContacts[511].contactNumber, 512);
+    EXPECT_EQ(image->m_digitalContacts[511].callId, source->m_digitalContacts[1].callId);
+    EXPECT_EQ(image->m_telemetry.enabled, 1u) << "a short telemetry node gives the defaults";
+}
+
+TEST(DmrSections, OrderListCheck)
+{
+    // Records 3 and 7 in use.
+    const auto inUse = [](int i) { return i == 2 || i == 6; };
+    const struct {
+        int firmware;
+        uint16_t free0, rec3, rec7;
+        bool kept;
+    } cases[] = {
+        {169, ORDER_FREE, 2, 1, true},  {169, ORDER_FREE, 1, 2, true},
+        {169, ORDER_FREE, 1, 1, false}, {169, ORDER_FREE, 1, 3, false},
+        {169, 1, 2, ORDER_FREE, false}, {169, 3, 1, 2, false},
+        {169, ORDER_FREE, 1, 0, false}, {169, ORDER_FREE, 1, ORDER_FREE, false},
+        {169, 0x1234, 2, 1, false},     {168, ORDER_FREE, 2, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.firmware << ": " << c.free0 << " " << c.rec3 << " " << c.rec7);
+        g_nFirmwareVer = c.firmware;
+        uint16_t order[8];
+        std::fill(std::begin(order), std::end(order), ORDER_FREE);
+        order[0] = c.free0;
+        order[2] = c.rec3;
+        order[6] = c.rec7;
+        CMachineData::CheckOrderList(order, inUse);
+        if (c.kept) {
+            EXPECT_EQ(order[2], c.rec3);
+            EXPECT_EQ(order[6], c.rec7);
+        } else {
+            EXPECT_EQ(order[2], 1);
+            EXPECT_EQ(order[6], 2);
+        }
+        EXPECT_EQ(order[0], c.kept ? c.free0 : ORDER_FREE);
+    }
+
+    // Through a load: a damaged contact list is rebuilt, the status list kept.
+    auto source = DefaultImage(QStringLiteral("VR446"), 0x04);
+    source->NewDigitalContactRecord(7, 1);
+    source->m_digitalContactOrder[0] = 1;
+    source->m_digitalContactOrder[1] = 1;
+    QByteArray bytes = SavedBytes(*source);
+    auto image = DefaultImage(QStringLiteral("VR446"), 0x04);
+    ASSERT_TRUE(image->LoadDataBytes(bytes));
+    EXPECT_EQ(image->m_digitalContactOrder[0], 1);
+    EXPECT_EQ(image->m_digitalContactOrder[1], 2);
+    EXPECT_EQ(image->m_digitalContactOrder[6], 3);
+    EXPECT_EQ(image->m_dmrStatusOrder[0], 1);
+}
+
+TEST(DmrSections, OldFirmwareGates)
+{
+    // A PDT contact table of a model that needs 2.27 for it goes back to DMR and the default contacts.
+    const struct {
+        const char* model;
+        const char16_t* version;
+        bool backToDmr;
+    } cases[] = {
+        {"VR605", u"V2.26", true},
+        {"VR605", u"V2.27", false},
+        {"VR615", u"V2.26", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        auto source = DefaultImage(QString::fromLatin1(c.model), 0x04);
+        source->m_signalDigital.protocol = PROTOCOL_PDT;
+        source->m_signalDigital.radioId = 777;
+        source->NewDigitalContactRecord(3, 3);
+        QByteArray bytes = SavedBytes(*source);
+        SetVersion(bytes, c.version);
+        auto image = DefaultImage(QStringLiteral("VR405"), 0x02);
+        ASSERT_TRUE(image->LoadDataBytes(bytes));
+        EXPECT_EQ(image->m_signalDigital.protocol, c.backToDmr ? PROTOCOL_DMR : PROTOCOL_PDT);
+        EXPECT_EQ(image->m_signalDigital.radioId, c.backToDmr ? 1u : 777u);
+        EXPECT_EQ(image->m_digitalContacts[2].isUsed(), !c.backToDmr);
+        EXPECT_EQ(image->m_digitalContacts[1].callId, c.backToDmr ? 1u : source->m_digitalContacts[1].callId);
+    }
+
+    // Status messages before 1.63 and quick texts before 1.65 are not read.
+    auto source = DefaultImage(QStringLiteral("VR446"), 0x04);
+    source->m_dmrStatusNumbers[5] = 6;
+    source->m_quickTextNumbers[0] = 0xFF;
+    QByteArray bytes = SavedBytes(*source);
+    SetVersion(bytes, u"V1.62");
+    auto image = DefaultImage(QStringLiteral("VR446"), 0x04);
+    image->m_dmrStatusNumbers[9] = 10;
+    image->m_quickTextNumbers[8] = 9;
+    ASSERT_TRUE(image->LoadDataBytes(bytes));
+    EXPECT_EQ(image->m_dmrStatusNumbers[0], 1);
+    EXPECT_EQ(image->m_dmrStatusNumbers[5], 0xFFFF);
+    EXPECT_EQ(image->m_dmrStatusNumbers[9], 0xFFFF);
+    EXPECT_EQ(image->m_quickTextNumbers[0], 1) << "the default quick texts";
+    EXPECT_EQ(image->m_quickTextNumbers[8], 0xFF);
+}
+
+TEST(DmrSections, QuickTextsAreNumberedChildrenCarryingTheirRecordNumbers)
+{
+    auto source = DefaultImage(QStringLiteral("VR446"), 0x04);
+    std::memset(source->m_quickTextNumbers, 0xFF, sizeof source->m_quickTextNumbers);
+    source->m_quickTextNumbers[1] = 2;
+    source->m_quickTextNumbers[8] = 9;
+    SetName(source->m_quickTexts[8].text, QStringLiteral("Ninth"));
+    const QByteArray bytes = SavedBytes(*source);
+    EXPECT_EQ(At(bytes, "/8/6/1", 140), 2);
+    EXPECT_EQ(At(bytes, "/8/6/2", 140), 9);
+    EXPECT_EQ(Node(bytes, "/8/6/3"), 0u);
+    EXPECT_EQ(At(bytes, "/8/13", 0), 0x02);
+    EXPECT_EQ(At(bytes, "/8/13", 1), 0x01);
+
+    auto image = DefaultImage(QStringLiteral("VR446"), 0x04);
+    ASSERT_TRUE(image->LoadDataBytes(bytes));
+    EXPECT_EQ(image->m_quickTextNumbers[0], 0xFF);
+    EXPECT_EQ(image->m_quickTextNumbers[1], 2);
+    EXPECT_EQ(image->m_quickTextNumbers[8], 9);
+    EXPECT_EQ(QString::fromUtf16(image->m_quickTexts[8].text), QStringLiteral("Ninth"));
+}
+
+TEST(DmrSections, ReservedNodesAreTheSameWhateverTheImageHeld)
+{
+    auto image = DefaultImage(QStringLiteral("VR615"), 0x14);
+    std::memset(&image->m_dmrReserved, 0x11, sizeof image->m_dmrReserved);
+    const QByteArray first = SavedBytes(*image);
+    std::memset(&image->m_dmrReserved, 0x22, sizeof image->m_dmrReserved);
+    std::memset(image->m_quickTextBitmap, 0x33, sizeof image->m_quickTextBitmap);
+    EXPECT_EQ(SavedBytes(*image), first);
+    EXPECT_EQ(At(first, "/8/12", 0), 0);
+    EXPECT_EQ(At(first, "/8/2/32", 47), 0xFF);
+}
+
+TEST(DmrSections, MembersAndReferencesToNoRecordInUseAreDropped)
+{
+    auto source = DefaultImage(QStringLiteral("VR625"), 0x34);
+    source->NewDigitalContactRecord(3, 3);
+    QByteArray bytes = SavedBytes(*source);
+    // RX list 1: 0, 2, 600, 3, 5 (free), then free entries; the count byte says 200.
+    const uint16_t rx[] = {0, 2, 600, 3, 5};
+    for (int k = 0; k < 5; ++k)
+        Patch16(bytes, "/8/5/1", 32 + 2 * k, rx[k]);
+    Patch(bytes, "/8/5/1", 64, {200});
+    // PDT list 1: 2000, 7, 0 with a count of 0xFFFF.
+    Patch16(bytes, "/20/5/2/1", 32, 2000);
+    Patch16(bytes, "/20/5/2/1", 34, 7);
+    Patch16(bytes, "/20/5/2/1", 36, 0);
+    Patch16(bytes, "/20/5/2/1", 1056, 0xFFFF);
+    // Telemetry: a free contact, a contact in use, a channel beyond the table, the last channel.
+    Patch16(bytes, "/8/10", 12, 5);
+    Patch16(bytes, "/8/10", 48 + 12, 3);
+    Patch16(bytes, "/8/10", 14, 2000);
+    Patch16(bytes, "/8/10", 48 + 14, 1024);
+
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    ASSERT_TRUE(image->LoadDataBytes(bytes));
+    const RX_GROUP_LIST_INFO& l = image->m_rxGroupLists[0];
+    EXPECT_EQ(l.memberCount, 2);
+    EXPECT_EQ(l.members[0], 2);
+    EXPECT_EQ(l.members[1], 3);
+    EXPECT_TRUE(std::all_of(l.members + 2, l.members + 16, [](uint16_t m) { return m == 0xFFFF; }));
+    const TRUNK_GROUP_LIST_INFO& p = image->m_pdtGroupLists[0];
+    EXPECT_EQ(p.memberCount, 1);
+    EXPECT_EQ(p.members[0], 7);
+    EXPECT_EQ(p.members[1], 0xFFFF);
+    EXPECT_EQ(image->m_telemetry.entries[0].contactNumber, 0);
+    EXPECT_EQ(image->m_telemetry.entries[1].contactNumber, 3);
+    EXPECT_EQ(image->m_telemetry.entries[0].channelNumber, 0);
+    EXPECT_EQ(image->m_telemetry.entries[1].channelNumber, 1024);
+
+    // The count bounds the members read: only 0, 2, 600 are looked at.
+    Patch(bytes, "/8/5/1", 64, {3});
+    ASSERT_TRUE(image->LoadDataBytes(bytes));
+    EXPECT_EQ(image->m_rxGroupLists[0].memberCount, 1);
+    EXPECT_EQ(image->m_rxGroupLists[0].members[1], 0xFFFF);
+}
+
+TEST(DmrSections, GroupListNumbersAndMissingNodes)
+{
+    // A PDT child numbered 0xFFFF is list 1.
+    auto source = DefaultImage(QStringLiteral("VR615"), 0x14);
+    source->m_pdtGroupLists[4] = source->m_pdtGroupLists[0];
+    source->m_pdtGroupLists[4].listNumber = 0xFFFF;
+    SetName(source->m_pdtGroupLists[4].name, QStringLiteral("Fifth"));
+    fillFree(source->m_pdtGroupLists[0]);
+    SetName(source->m_rxGroupLists[0].name, QStringLiteral("Mine"));
+    QByteArray bytes = SavedBytes(*source);
+    auto image = DefaultImage(QStringLiteral("VR615"), 0x14);
+    ASSERT_TRUE(image->LoadDataBytes(bytes));
+    EXPECT_EQ(QString::fromUtf16(image->m_pdtGroupLists[0].name), QStringLiteral("Fifth"));
+    EXPECT_EQ(image->m_pdtGroupLists[0].listNumber, 1);
+    EXPECT_FALSE(image->m_pdtGroupLists[4].isUsed());
+
+    // Without /20/5/2 the PDT lists take their defaults; the RX lists just read stay.
+    Hide(bytes, "/20/5/2");
+    ASSERT_TRUE(image->LoadDataBytes(bytes));
+    EXPECT_EQ(QString::fromUtf16(image->m_rxGroupLists[0].name), QStringLiteral("Mine"));
+    EXPECT_EQ(image->m_pdtGroupLists[0].members[0], 1);
+    EXPECT_FALSE(image->m_pdtGroupLists[4].isUsed());
+}
+
+TEST(SignallingSections, DigitalSettingsLayout)
+{
+    // Sub-types 18 and 20 keep the protocol in byte 27 and lose D8.
+    const struct {
+        uint8_t sub;
+        uint8_t byte26High;
+        uint8_t byte27;
+        uint8_t d8Loaded;
+    } cases[] = {
+        {0x12, 1, 1, 37},
+        {0x14, 1, 1, 37},
+        {0x10, 1, 50, 50},
+        {0x04, 1, 50, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sub);
+        auto source = DefaultImage(QStringLiteral("VR615"), c.sub);
+        source->m_signalDigital.protocol = PROTOCOL_PDT;
+        source->m_signalDigital.D8 = 50;
+        const QByteArray bytes = SavedBytes(*source);
+        EXPECT_EQ(At(bytes, "/3/1", 26) >> 6, c.byte26High);
+        EXPECT_EQ(At(bytes, "/3/1", 26) & 0x30, 0x10);
+        EXPECT_EQ(At(bytes, "/3/1", 27), c.byte27);
+        auto image = DefaultImage(QStringLiteral("VR615"), c.sub);
+        ASSERT_TRUE(image->LoadDataBytes(bytes));
+        EXPECT_EQ(image->m_signalDigital.protocol, PROTOCOL_PDT);
+        EXPECT_EQ(image->m_signalDigital.D8, c.d8Loaded);
+    }
+}
+
+TEST(SignallingSections, DigitalSettingsReadRules)
+{
+    const struct {
+        const char16_t* version;
+        uint8_t byte24, byte26, byte27;
+        uint8_t d4, gps, protocol, d8;
+    } cases[] = {
+        // byte 24 bits 5-6 D4; byte 26 bits 1-3 GPSMode, bits 6-7 protocol; byte 27 D8
+        {u"V2.41", 0x60, 5 << 1, 20, 3, 1, 0, 20},
+        {u"V2.42", 0x60, 5 << 1, 14, 3, 5, 0, 14},
+        {u"V3.37", 0x00, 6 << 1, 70, 0, 3, 0, 70},
+        {u"V3.37", 0x00, 7 << 1, 71, 0, 3, 0, 37},
+        {u"V3.37", 0x00, 0x40, 13, 0, 0, 1, 37},
+        {u"V3.37", 0x00, 0xC0, 37, 0, 0, 0, 37}, // protocol 3: no radio writes it
+        {u"V1.63", 0x60, 0, 37, 0, 0, 0, 37},
+        {u"V1.64", 0x60, 0, 37, 3, 0, 0, 37},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << QString::fromUtf16(c.version).toStdString() << " " << int(c.byte26));
+        auto source = DefaultImage(QStringLiteral("VR615"), 0x04);
+        QByteArray bytes = SavedBytes(*source);
+        SetVersion(bytes, c.version);
+        Patch(bytes, "/3/1", 24, {c.byte24});
+        Patch(bytes, "/3/1", 26, {c.byte26});
+        Patch(bytes, "/3/1", 27, {c.byte27});
+        auto image = DefaultImage(QStringLiteral("VR615"), 0x04);
+        ASSERT_TRUE(image->LoadDataBytes(bytes));
+        EXPECT_EQ(image->m_signalDigital.D4, c.d4);
+        EXPECT_EQ(image->m_signalDigital.GPSMode, c.gps);
+        EXPECT_EQ(image->m_signalDigital.protocol, c.protocol);
+        EXPECT_EQ(image->m_signalDigital.D8, c.d8);
+    }
+}
+
+TEST(SignallingSections, PackedSettingsAndPersonalities)
+{
+    // 2-tone: flags T1-T8 in byte 0, T9 in bit 0 of byte 1.
+    auto mdc = DefaultImage(QStringLiteral("VR625"), 0x04);
+    mdc->m_signal2Tone.T3 = 0;
+    mdc->m_signal2Tone.T9 = 1;
+    mdc->m_signal2Tone.T14 = 9;
+    mdc->m_personalities[0].E9 = 1;
+    mdc->m_personalities[0].A10 = 7;
+    QByteArray bytes = SavedBytes(*mdc);
+    EXPECT_EQ(At(bytes, "/3/2", 0), 0xFB);
+    EXPECT_EQ(At(bytes, "/3/2", 1), 0xFF);
+    EXPECT_EQ(At(bytes, "/3/2", 6), 9);
+    EXPECT_EQ(At(bytes, "/3/2", 7), 0xFF);
+    EXPECT_EQ(At(bytes, "/7/1", 20), 0x00);
+    EXPECT_EQ(At(bytes, "/7/1", 21), 0x01);
+    EXPECT_EQ(At(bytes, "/7/1", 24), 7);
+    EXPECT_EQ(At(bytes, "/3/4/1", 42), 1);
+    EXPECT_EQ(At(bytes, "/3/4/1", 0), 999 & 0xFF);
+
+    // 5-tone: S1 bit 0 of byte 0, S11 and S12 bits 0 and 1 of byte 10; A10 is not stored.
+    auto five = DefaultImage(QStringLiteral("VR625"), 0x02);
+    five->m_signal5Tone.S1 = 1;
+    five->m_signal5Tone.S12 = 1;
+    five->m_signal5Tone.S10 = 42;
+    five->m_personalities[0].A10 = 7;
+    bytes = SavedBytes(*five);
+    EXPECT_EQ(At(bytes, "/3/3", 0), 0xFF);
+    EXPECT_EQ(At(bytes, "/3/3", 9), 42);
+    EXPECT_EQ(At(bytes, "/3/3", 10), 0xFE);
+    EXPECT_EQ(At(bytes, "/7/1", 24), 0xFF);
+    EXPECT_EQ(At(bytes, "/7/1", 0), 0xF0) << "A1 and A2 are 0";
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x02);
+    ASSERT_TRUE(image->LoadDataBytes(bytes));
+    EXPECT_TRUE(image->m_signal5Tone == five->m_signal5Tone);
+    EXPECT_EQ(image->m_personalities[0].A10, 0xFF);
+}
