@@ -7,6 +7,7 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 
 namespace {
@@ -17,32 +18,6 @@ constexpr int kStatusMsgChild = 76;
 constexpr int kTelemetrySize = 244;
 constexpr int kRxGroupChild = 72;
 constexpr int kTrunkGroupChild = 1064;
-
-uint16_t get16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void put16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
-// Writes the units of a record's text field as they are, terminator and filler included.
-void putUnits(uint8_t* p, const char16_t* field, int units)
-{
-    for (int i = 0; i < units; ++i)
-        put16(p + 2 * i, field[i]);
-}
 
 // Takes a file text field of `units` units as it is (the text ends at its first 0 or 0xFFFF unit;
 // what follows is carried so that a file saves back unchanged), then a terminator where there is room.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/app/globals.h"
+#include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 
 namespace {
@@ -13,24 +14,6 @@ constexpr int kToneSize = 16;
 constexpr int kPhoneChild = 52;
 constexpr int kPersonalityChild = 32;
 
-uint16_t get16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void put16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
 int bits(uint8_t byte, int low, int count)
 {
     return (byte >> low) & ((1 << count) - 1);
