@@ -9,7 +9,7 @@ void put32(QByteArray& b, int at, uint32_t v)
         b[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 160;
     int height = 128;
     int bitsPerPixel = 24;
@@ -20,7 +20,7 @@ struct BmpSpec {
 };
 
 // A bitmap whose top-left pixel (as seen) is red and whose bottom-right is blue; the rest gray.
-QByteArray bmp(const BmpSpec& s)
+QByteArray bmp(const BmpLayout& s)
 {
     const int rows = std::abs(s.height);
     const int stride = CDibImage::StrideOf(s.width, s.bitsPerPixel);
@@ -95,12 +95,12 @@ TEST_F(DibImage, ConvertsTopRowFirst)
     };
     for (const Case& c : {Case{"VR615", 160, 128, 40960}, Case{"QM48", 320, 240, 153600}}) {
         g_strModelName = QLatin1String(c.model);
-        BmpSpec spec;
-        spec.width = c.width;
-        spec.height = c.height;
+        BmpLayout layout;
+        layout.width = c.width;
+        layout.height = c.height;
         CDibImage image;
         bool badSize = true;
-        ASSERT_TRUE(image.LoadBmp(write(bmp(spec)), &badSize)) << c.model;
+        ASSERT_TRUE(image.LoadBmp(write(bmp(layout)), &badSize)) << c.model;
         EXPECT_FALSE(badSize);
         const QByteArray out = image.ToRgb565Bytes();
         ASSERT_EQ(out.size(), c.bytes);
@@ -116,34 +116,34 @@ TEST_F(DibImage, RefusesBadPictures)
     struct Case {
         const char* what;
         const char* model;
-        BmpSpec spec;
+        BmpLayout layout;
         bool badSize;
     };
-    auto spec = [](auto change) {
-        BmpSpec s;
+    auto layout = [](auto change) {
+        BmpLayout s;
         change(s);
         return s;
     };
     const Case cases[] = {
-        {"160x128 for the large-screen model", "VR625Max", BmpSpec{}, true},
-        {"top-down rows", "VR615", spec([](BmpSpec& s) { s.height = -128; }), true},
-        {"32 bits per pixel", "VR615", spec([](BmpSpec& s) { s.bitsPerPixel = 32; }), true},
-        {"161 wide", "VR615", spec([](BmpSpec& s) { s.width = 161; }), true},
-        {"one pixel byte short", "VR615", spec([](BmpSpec& s) { s.cut = 1; }), false},
-        {"headers only, cut", "VR615", spec([](BmpSpec& s) { s.cut = 480 * 128 + 10; }), false},
-        {"pixel offset inside the headers", "VR615", spec([](BmpSpec& s) { s.dataOffset = 0; }), false},
-        {"pixel offset past the end", "VR615", spec([](BmpSpec& s) { s.dataOffset = 0x7FFFFFF0; }), false},
-        {"info header larger than the file", "VR615", spec([](BmpSpec& s) { s.infoSize = 0xFFFFFFF0; }),
+        {"160x128 for the large-screen model", "VR625Max", BmpLayout{}, true},
+        {"top-down rows", "VR615", layout([](BmpLayout& s) { s.height = -128; }), true},
+        {"32 bits per pixel", "VR615", layout([](BmpLayout& s) { s.bitsPerPixel = 32; }), true},
+        {"161 wide", "VR615", layout([](BmpLayout& s) { s.width = 161; }), true},
+        {"one pixel byte short", "VR615", layout([](BmpLayout& s) { s.cut = 1; }), false},
+        {"headers only, cut", "VR615", layout([](BmpLayout& s) { s.cut = 480 * 128 + 10; }), false},
+        {"pixel offset inside the headers", "VR615", layout([](BmpLayout& s) { s.dataOffset = 0; }), false},
+        {"pixel offset past the end", "VR615", layout([](BmpLayout& s) { s.dataOffset = 0x7FFFFFF0; }), false},
+        {"info header larger than the file", "VR615", layout([](BmpLayout& s) { s.infoSize = 0xFFFFFFF0; }),
          false},
-        {"info header too small", "VR615", spec([](BmpSpec& s) { s.infoSize = 12; }), false},
-        {"not a bitmap", "VR615", spec([](BmpSpec& s) { s.magic = "PK"; }), false},
+        {"info header too small", "VR615", layout([](BmpLayout& s) { s.infoSize = 12; }), false},
+        {"not a bitmap", "VR615", layout([](BmpLayout& s) { s.magic = "PK"; }), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_strModelName = QLatin1String(c.model);
         CDibImage image;
         bool badSize = !c.badSize;
-        EXPECT_FALSE(image.LoadBmp(write(bmp(c.spec)), &badSize));
+        EXPECT_FALSE(image.LoadBmp(write(bmp(c.layout)), &badSize));
         EXPECT_EQ(badSize, c.badSize);
         EXPECT_FALSE(image.IsLoaded());
         EXPECT_TRUE(image.ToRgb565Bytes().isEmpty());
@@ -157,7 +157,7 @@ TEST_F(DibImage, RefusesBadPictures)
 TEST_F(DibImage, LongerInfoHeaderIsFollowed)
 {
     // Tools that write colour-space headers put the pixels later; the file header says where.
-    BmpSpec s;
+    BmpLayout s;
     s.infoSize = 108;
     CDibImage image;
     bool badSize = true;
