@@ -9,7 +9,8 @@
 
 namespace {
 
-std::unique_ptr<CMachineData> trunkImage()
+// A trunking-capable portable with its defaults; with fullChannels, all 1024 channels in use.
+std::unique_ptr<CMachineData> trunkImage(bool fullChannels = false)
 {
     resetProgramState();
     g_strModelName = QStringLiteral("VR615");
@@ -19,12 +20,20 @@ std::unique_ptr<CMachineData> trunkImage()
     g_dMaxRxFreq = 470;
     auto image = std::make_unique<CMachineData>();
     image->InitAllDefaults();
+    if (fullChannels) {
+        for (int i = 0; i < MAX_CHANNELS; ++i) {
+            if (i % 2)
+                image->NewAnalogChannelRecord(i + 1, i);
+            else
+                image->NewChannelRecord(i + 1, i);
+        }
+    }
     return image;
 }
 
 void BM_SaveImage(benchmark::State& state)
 {
-    auto image = trunkImage();
+    auto image = trunkImage(state.range(0) != 0);
     QByteArray bytes;
     for (auto _ : state) {
         image->SaveDataBytes(bytes);
@@ -32,22 +41,22 @@ void BM_SaveImage(benchmark::State& state)
     }
     state.counters["bytes"] = double(bytes.size());
 }
-BENCHMARK(BM_SaveImage);
+BENCHMARK(BM_SaveImage)->ArgName("full_channels")->Arg(0)->Arg(1);
 
 void BM_LoadImage(benchmark::State& state)
 {
-    auto image = trunkImage();
+    auto image = trunkImage(state.range(0) != 0);
     QByteArray bytes;
     image->SaveDataBytes(bytes);
     for (auto _ : state)
         benchmark::DoNotOptimize(image->LoadDataBytes(bytes));
     state.counters["image_bytes"] = double(sizeof(CMachineData));
 }
-BENCHMARK(BM_LoadImage);
+BENCHMARK(BM_LoadImage)->ArgName("full_channels")->Arg(0)->Arg(1);
 
 void BM_SaveAndLoadFile(benchmark::State& state)
 {
-    auto image = trunkImage();
+    auto image = trunkImage(state.range(0) != 0);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.dat"));
     for (auto _ : state) {
@@ -55,7 +64,7 @@ void BM_SaveAndLoadFile(benchmark::State& state)
         benchmark::DoNotOptimize(image->LoadDataFile(path));
     }
 }
-BENCHMARK(BM_SaveAndLoadFile);
+BENCHMARK(BM_SaveAndLoadFile)->ArgName("full_channels")->Arg(0)->Arg(1);
 
 } // namespace
 

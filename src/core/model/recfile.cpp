@@ -104,8 +104,12 @@ int64_t RecFileWrite(RecFile* file, const void* buffer, int64_t count)
     const int64_t end = file->pos + count;
     if (end > INT32_MAX)
         return 0;
-    if (end > file->bytes.size())
+    if (end > file->bytes.size()) {
+        // Saving appends node after node: grow the buffer geometrically, not by each node.
+        if (end > file->bytes.capacity())
+            file->bytes.reserve(qsizetype(std::max<int64_t>(end, 2 * file->bytes.capacity())));
         file->bytes.resize(qsizetype(end), '\0'); // a gap behind the old end reads as zeros, as in stdio
+    }
     std::memcpy(file->bytes.data() + file->pos, buffer, size_t(count));
     file->pos = end;
     return count;
@@ -264,6 +268,11 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
         } else {
             uint32_t lastOffset = refOffset;
             NODE_HEADER last = ref;
+            if (mode == NODE_LINK_CHILD && file->appendParent == refOffset && file->appendLastChild != 0 &&
+                readHeaderAt(file, file->appendLastChild, last)) {
+                lastOffset = file->appendLastChild;
+                link = last.nextSibling;
+            }
             int64_t budget = walkLimit(file);
             while (link != 0) {
                 if (--budget < 0 || !readHeaderAt(file, link, last))
@@ -283,6 +292,10 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
     header.childCount = childCount;
     if (!writeHeaderAt(file, newOffset, header))
         return 0;
+    if (mode == NODE_LINK_CHILD && reference != 0) {
+        file->appendParent = nodeOffset(reference);
+        file->appendLastChild = newOffset;
+    }
     const int64_t padded = (int64_t(length) + 3) / 4 * 4;
     if (padded > 0) {
         const QByteArray zeros(qsizetype(padded), '\0');

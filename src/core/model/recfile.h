@@ -42,6 +42,11 @@ struct NODE_HEADER {
 struct RecFile {
     QByteArray bytes;
     int64_t pos = 0;
+    // The child last appended and its parent: a save appends a table's records one after the
+    // other, and walking the whole sibling chain for each would make a save quadratic. Nodes are
+    // never unlinked, so the hint is always on its parent's chain.
+    uint32_t appendParent = 0;
+    uint32_t appendLastChild = 0;
 };
 
 int RecFileInit(RecFile* file);

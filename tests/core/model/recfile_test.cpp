@@ -130,6 +130,31 @@ TEST(RecFile, SiblingModeAppendsBehindTheLastSibling)
     EXPECT_EQ(u32At(t.f.bytes, int(t.n12) + 12), n13);
 }
 
+TEST(RecFile, ChildrenAppendedInTurnToTwoParentsKeepTheirOrder)
+{
+    RecFile f;
+    const uint32_t root = RecFileAppendNode(&f, 0, 0, 0, 4, 2);
+    const uint32_t a = RecFileAppendNode(&f, root, NODE_LINK_CHILD, 1, 0, 3);
+    const uint32_t b = RecFileAppendNode(&f, root, NODE_LINK_CHILD, 2, 0, 2);
+    for (uint16_t id = 1; id <= 3; ++id) {
+        ASSERT_NE(RecFileAppendNode(&f, a, NODE_LINK_CHILD, id, 4, 0), 0u);
+        if (id <= 2)
+            ASSERT_NE(RecFileAppendNode(&f, b, NODE_LINK_CHILD, id, 4, 0), 0u);
+    }
+    ASSERT_NE(RecFileAppendNode(&f, root, NODE_LINK_CHILD, 3, 0, 0), 0u);
+    for (const char* path : {"/1/1", "/1/2", "/1/3", "/2/1", "/2/2", "/3"})
+        EXPECT_NE(RecFileFindNode(&f, path), 0u) << path;
+    int count = 0;
+    for (uint32_t c = RecFileFirstChild(&f, a, NODE_FILTER_ANY); c;
+         c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
+        NODE_HEADER h;
+        ASSERT_TRUE(RecFileReadHeader(&f, c, h));
+        EXPECT_EQ(h.id, ++count);
+    }
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(RecFileCheckTree(&f));
+}
+
 TEST(RecFile, Checksums)
 {
     uint8_t header[24] = {};
