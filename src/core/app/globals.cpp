@@ -50,6 +50,7 @@ QString g_strZeroFreq = QStringLiteral("0.000000");
 int g_hDevice = INVALID_DEVICE_HANDLE;
 int g_hReadPipe = INVALID_DEVICE_HANDLE;
 int g_hWritePipe = INVALID_DEVICE_HANDLE;
+int g_hThirdPipe = INVALID_DEVICE_HANDLE;
 uint8_t g_bScsiTransport = 1;
 uint8_t g_nUsbDiskCount = 0;
 std::mutex g_hDeviceMutex;
@@ -154,7 +155,7 @@ void resetProgramState()
     g_strDecimalSep.clear();
     g_strZeroFreq = QStringLiteral("0.000000");
 
-    g_hDevice = g_hReadPipe = g_hWritePipe = INVALID_DEVICE_HANDLE;
+    g_hDevice = g_hReadPipe = g_hWritePipe = g_hThirdPipe = INVALID_DEVICE_HANDLE;
     g_bScsiTransport = 1;
     g_nUsbDiskCount = 0;
     g_hFrameEvent.Set();

@@ -83,6 +83,7 @@ private:
 extern int g_hDevice;     // file descriptor of the radio's USB volume
 extern int g_hReadPipe;   // USB bulk pipes
 extern int g_hWritePipe;
+extern int g_hThirdPipe;
 extern uint8_t g_bScsiTransport;
 extern uint8_t g_nUsbDiskCount;
 extern std::mutex g_hDeviceMutex;       // every exchange with the radio over the volume holds it

@@ -69,6 +69,11 @@ public:
     int FloorInWordList(int value, const std::vector<uint16_t>& list) const;
     int GetWordListLast(const std::vector<uint16_t>& list) const;
 
+    // ---- USB pipes (ufapp_device.cpp) ----
+    // Closes the write and read pipes when open and marks them invalid; with closeAll, the third
+    // pipe too. The dialogs that use the pipes call it when they are done with them.
+    void CloseUsbPipes(bool closeAll);
+
     // ---- edit range checks (ufapp_range.cpp) ----
     // The pure half of the checks an edit gets when it loses the focus; the widget adapters
     // (CUfUi::CheckEditRange ...) read the edit and its spin and write the result back.

@@ -1,5 +1,9 @@
 #include "core/app/clock.h"
 #include "core/app/globals.h"
+#include "core/app/ufapp.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TEST(ProgramState, ResetRestoresStartValues)
 {
@@ -54,4 +58,30 @@ TEST(Injectables, ClockAndRandomSourceCanBeReplaced)
     olvy::randomBytes(a, sizeof a);
     olvy::randomBytes(b, sizeof b);
     EXPECT_NE(std::memcmp(a, b, sizeof a), 0);
+}
+
+TEST(UsbPipes, CloseUsbPipesClosesTheOpenPipesAndTheThirdOnlyWhenAsked)
+{
+    resetProgramState();
+    auto openPipe = [] {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        ::close(fds[1]);
+        return fds[0];
+    };
+    g_hWritePipe = openPipe();
+    g_hReadPipe = openPipe();
+    g_hThirdPipe = openPipe();
+    const int third = g_hThirdPipe;
+
+    theUf.CloseUsbPipes(false);
+    EXPECT_EQ(g_hWritePipe, INVALID_DEVICE_HANDLE);
+    EXPECT_EQ(g_hReadPipe, INVALID_DEVICE_HANDLE);
+    EXPECT_EQ(g_hThirdPipe, third);
+    EXPECT_NE(::fcntl(third, F_GETFD), -1);
+
+    theUf.CloseUsbPipes(true);
+    EXPECT_EQ(g_hThirdPipe, INVALID_DEVICE_HANDLE);
+    EXPECT_EQ(::fcntl(third, F_GETFD), -1);
+    theUf.CloseUsbPipes(true); // closing closed pipes does nothing
 }
