@@ -6,6 +6,7 @@
 
 #include "core/app/globals.h"
 #include "core/model/machinedata.h"
+#include "core/model/modelstate.h"
 
 namespace {
 
@@ -13,11 +14,7 @@ namespace {
 std::unique_ptr<CMachineData> trunkImage(bool fullChannels = false)
 {
     resetProgramState();
-    g_strModelName = QStringLiteral("VR615");
-    g_byRadioSubType = 0x34;
-    g_nSignalSystem = 4;
-    g_dMinRxFreq = 400;
-    g_dMaxRxFreq = 470;
+    ModelState::Chosen(QStringLiteral("VR615"), 0x34, 1, 400, 470).Restore();
     auto image = std::make_unique<CMachineData>();
     image->InitAllDefaults();
     if (fullChannels) {

@@ -12,14 +12,7 @@ namespace {
 void setBaseState()
 {
     resetProgramState();
-    g_strModelName = QStringLiteral("VR615");
-    g_nRadioKind = 0;
-    g_byRadioSubType = 0x14;
-    g_nSignalSystem = 4;
-    g_nFreqNo = 1;
-    g_dMinRxFreq = 400;
-    g_dMaxRxFreq = 470;
-    g_dwIdentFreq = 49950000;
+    ModelState::Chosen(QStringLiteral("VR615"), 0x14, 1, 400, 470).Restore();
 }
 
 } // namespace

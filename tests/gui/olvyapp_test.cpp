@@ -4,6 +4,7 @@
 #include "core/app/langtexts.h"
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
+#include "core/model/modelstate.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
 #include "gui/app/olvyapp.h"
@@ -72,12 +73,7 @@ protected:
         resetProgramState();
         g_strStartDir = m_dir.path();
         g_nLangBase = 200000;
-        g_strModelName = QStringLiteral("VR615");
-        g_byRadioSubType = 4;
-        g_nSignalSystem = 4;
-        g_nFreqNo = 0;
-        g_dMinRxFreq = 136;
-        g_dMaxRxFreq = 174;
+        ModelState::Chosen(QStringLiteral("VR615"), 4, 0, 136, 174).Restore();
         auto image = std::make_unique<CMachineData>();
         image->InitAllDefaults();
         QByteArray bytes;

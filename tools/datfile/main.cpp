@@ -11,6 +11,7 @@
 #include "core/app/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelgroups.h"
+#include "core/model/modelstate.h"
 
 namespace {
 
@@ -104,14 +105,7 @@ int defaults(int argc, char** argv)
                      qPrintable(KnownModels().join(QLatin1Char(' '))));
         return 1;
     }
-    g_strModelName = model;
-    g_nRadioKind = RadioKindOfModel(model);
-    g_byRadioSubType = uint8_t(subType);
-    g_nSignalSystem = subType & 0x0F;
-    g_nFreqNo = 1;
-    g_dMinRxFreq = 400;
-    g_dMaxRxFreq = 470;
-    g_dwIdentFreq = 49950000;
+    ModelState::Chosen(model, uint8_t(subType), 1, 400, 470).Restore();
     g_nLangBase = 200000;
     auto image = std::make_unique<CMachineData>();
     image->InitAllDefaults();

@@ -1,6 +1,7 @@
 #include "core/model/modelstate.h"
 
 #include "core/app/globals.h"
+#include "core/model/modelgroups.h"
 
 ModelState ModelState::Capture()
 {
@@ -20,6 +21,22 @@ ModelState ModelState::Capture()
     s.lcdLanguage = g_byLcdLanguage;
     s.maxChannels = g_nMaxChannels;
     s.mptSystemIndex = g_nMptSystemIndex;
+    return s;
+}
+
+ModelState ModelState::Chosen(const QString& model, uint8_t subType, int freqNo, double minRxFreq,
+                              double maxRxFreq)
+{
+    ModelState s;
+    s.modelName = model;
+    s.radioKind = RadioKindOfModel(model);
+    s.radioSubType = subType;
+    s.signalSystem = subType & 0x0F;
+    s.freqNo = freqNo;
+    s.minRxFreq = minRxFreq;
+    s.maxRxFreq = maxRxFreq;
+    s.identFreq = 49950000;
+    s.maxChannels = 1024;
     return s;
 }
 

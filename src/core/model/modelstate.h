@@ -23,6 +23,11 @@ struct ModelState {
     uint8_t mptSystemIndex = 0;
 
     static ModelState Capture();
+    // The state of a model as chosen by the user: its radio kind, the signalling set in the
+    // sub-type's low four bits, the band, and nothing yet read from an image.
+    static ModelState Chosen(const QString& model, uint8_t subType, int freqNo, double minRxFreq,
+                             double maxRxFreq);
+    // Puts this state into the program-wide globals.
     void Restore() const;
     bool operator==(const ModelState&) const = default;
 };

@@ -5,18 +5,12 @@
 #include "core/app/clock.h"
 #include "core/app/globals.h"
 #include "core/model/modelgroups.h"
+#include "core/model/modelstate.h"
 
 void SetModelState(const QString& model, uint8_t subType)
 {
     resetProgramState();
-    g_strModelName = model;
-    g_nRadioKind = RadioKindOfModel(model);
-    g_byRadioSubType = subType;
-    g_nSignalSystem = subType & 0x0F;
-    g_nFreqNo = 1;
-    g_dMinRxFreq = 400.5;
-    g_dMaxRxFreq = 470;
-    g_dwIdentFreq = 49950000;
+    ModelState::Chosen(model, subType, 1, 400.5, 470).Restore();
     g_nLangBase = 200000;
     olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
 }
