@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Bounded fuzzing of the data-file loader: builds the fuzz tree with clang and runs the target for
-# FUZZ_SECONDS (default 60). Exits non-zero when the fuzzer finds a crash; skips without clang.
+# Bounded fuzzing of the data-file loader and the INI parser: builds the fuzz tree with clang and
+# runs each target for a bounded time (FUZZ_SECONDS for the loader, default 60; a third of it for
+# the INI parser). Exits non-zero when a fuzzer finds a failure; skips without clang.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
@@ -9,23 +10,37 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 seconds="${FUZZ_SECONDS:-60}"
-bash scripts/build.sh fuzz loaddatafile_fuzz datfile || exit 1
+bash scripts/build.sh fuzz loaddatafile_fuzz initext_fuzz datfile || exit 1
 
-work="$ROOT/build-fuzz/fuzz-run"
-corpus="$work/corpus"
-mkdir -p "$corpus" "$work/artifacts"
+# run NAME SECONDS MAX_LEN CORPUS
+run() {
+  local name=$1 time=$2 maxlen=$3 corpus=$4 work="$ROOT/build-fuzz/fuzz-run/$1"
+  mkdir -p "$work/artifacts"
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$ROOT/build-fuzz/tests/fuzz/$name" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
+    -max_len="$maxlen" -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$corpus" 2>"$work/log.txt"
+  local status=$?
+  tail -n 15 "$work/log.txt"
+  if [ $status -ne 0 ]; then
+    echo "fuzz: $name failed; see $work/log.txt and $work/artifacts/"
+    return 1
+  fi
+  echo "fuzz: $name, no failure in ${time}s"
+}
+
 # Seeds: default images of a few model variants (5-tone set, MDC set, trunking, the one mobile kind).
+dat="$ROOT/build-fuzz/fuzz-run/loaddatafile_fuzz/corpus"
+mkdir -p "$dat"
 for seed in "VR615 0x14" "VR625 0x02" "VR605 0x04" "VB550 0x32" "QJ205F 0x12"; do
   set -- $seed
-  "$ROOT/build-fuzz/tools/datfile/datfile" defaults --model "$1" --subtype "$2" "$corpus/seed-$1-$2.dat" || exit 1
+  "$ROOT/build-fuzz/tools/datfile/datfile" defaults --model "$1" --subtype "$2" "$dat/seed-$1-$2.dat" || exit 1
 done
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$ROOT/build-fuzz/tests/fuzz/loaddatafile_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=65536 -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$corpus" 2>"$work/log.txt"
-status=$?
-tail -n 15 "$work/log.txt"
-if [ $status -ne 0 ]; then
-  echo "fuzz: the loader failed; see $work/log.txt and $work/artifacts/"
-  exit 1
-fi
-echo "fuzz: no failure in ${seconds}s"
+# Seeds: the shipped INI documents (UTF-16LE).
+ini="$ROOT/build-fuzz/fuzz-run/initext_fuzz/corpus"
+mkdir -p "$ini"
+cp "$ROOT/res/language/lang_info.ini" "$ROOT/res/language/lang_en.txt" "$ini/"
+
+status=0
+run loaddatafile_fuzz "$seconds" 65536 "$dat" || status=1
+run initext_fuzz $((seconds / 3 > 5 ? seconds / 3 : 5)) 16384 "$ini" || status=1
+exit $status
