@@ -2,50 +2,24 @@
 #include "core/app/globals.h"
 #include "core/app/moduleswitches.h"
 #include "core/app/ufapp.h"
+#include "testfiles.h"
 
 namespace {
 
-QByteArray utf16le(const QString& text)
-{
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
-class Config : public ::testing::Test {
+class Config : public StartDirTest {
 protected:
-    void SetUp() override
-    {
-        resetProgramState();
-        ASSERT_TRUE(m_dir.isValid());
-        g_strStartDir = m_dir.path();
-    }
     void TearDown() override
     {
         FreeModuleIni();
-        resetProgramState();
+        StartDirTest::TearDown();
     }
 
-    void write(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(m_dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray read(const QString& name)
-    {
-        QFile file(m_dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void write(const QString& name, const QByteArray& bytes) { writeFile(m_dir.filePath(name), bytes); }
+    QByteArray read(const QString& name) { return readFile(m_dir.filePath(name)); }
     QString ini(const char* section, const char* key)
     {
         return theUf.GetIniString(QLatin1String(section), QLatin1String(key));
     }
-
-    QTemporaryDir m_dir;
 };
 
 const QString kChinesePath = QStringLiteral("/data/中文配置.dat");

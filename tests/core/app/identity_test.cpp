@@ -1,5 +1,6 @@
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "testfiles.h"
 
 namespace {
 
@@ -28,25 +29,14 @@ std::vector<uint8_t> identityBlock(const QString& model, int lower, int upper,
     return block;
 }
 
-class Identity : public ::testing::Test {
+class Identity : public StartDirTest {
 protected:
-    void SetUp() override
-    {
-        resetProgramState();
-        ASSERT_TRUE(m_dir.isValid());
-        g_strStartDir = m_dir.path();
-    }
-    void TearDown() override { resetProgramState(); }
-
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
-        QFile file(m_dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
+        const QString path = m_dir.filePath(name);
+        ::writeFile(path, bytes);
+        return path;
     }
-
-    QTemporaryDir m_dir;
 };
 
 } // namespace

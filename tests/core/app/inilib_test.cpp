@@ -1,5 +1,6 @@
 #include "core/app/codepage.h"
 #include "core/app/inilib.h"
+#include "testfiles.h"
 
 #include "filesizelimit.h"
 
@@ -34,29 +35,6 @@ QString written(const INI_CFG* cfg)
 QString str(const char16_t* s)
 {
     return QString::fromUtf16(s);
-}
-
-QByteArray utf16le(const QString& text)
-{
-    QByteArray out("\xFF\xFE", 2);
-    for (QChar c : text) {
-        out.append(static_cast<char>(c.unicode() & 0xFF));
-        out.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return out;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString getString(INI_CFG* cfg, const char* section, const char* key)

@@ -2,38 +2,15 @@
 #include "core/app/langtexts.h"
 #include "core/app/ufapp.h"
 #include "langtable/langtable.h"
+#include "testfiles.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
 
 namespace {
 
-QByteArray utf16le(const QString& text)
-{
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class LangNumbered : public ::testing::Test {
+class LangNumbered : public StartDirTest {
 protected:
-    void SetUp() override
-    {
-        resetProgramState();
-        ASSERT_TRUE(m_dir.isValid());
-        g_strStartDir = m_dir.path();
-    }
-    void TearDown() override { resetProgramState(); }
-
     // In place, so the file keeps its inode: only its contents and times tell the change.
     void write(const QString& name, const QByteArray& bytes)
     {
@@ -41,8 +18,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
         file.write(bytes);
     }
-
-    QTemporaryDir m_dir;
 };
 
 } // namespace
