@@ -33,6 +33,14 @@ namespace {
 
 constexpr int kNewRowHeight = 22;
 
+// Adds one numbered row of the new-row height at the end; the caller holds back drawing.
+void appendNumberedRow(CFlexGrid* grid, int rows)
+{
+    grid->SetRows(rows + 1);
+    grid->SetTextMatrix(rows, 0, QString::number(rows));
+    grid->SetRowHeight(rows, kNewRowHeight);
+}
+
 // The picture a page shows in one of its windows, kept on top of that window's client area.
 class PictureOverlay : public QWidget {
 public:
@@ -320,9 +328,7 @@ bool CUfUi::GridAppendRow(CFlexGrid* grid, int rowLimit)
         return false;
     }
     grid->SetRedraw(false);
-    grid->SetRows(rows + 1);
-    grid->SetTextMatrix(rows, 0, QString::number(rows));
-    grid->SetRowHeight(rows, kNewRowHeight);
+    appendNumberedRow(grid, rows);
     grid->SetRedraw(true);
     return true;
 }
@@ -337,9 +343,7 @@ bool CUfUi::gridInsert(CFlexGrid* grid, int rowLimit, int row, bool select)
         return false;
     }
     grid->SetRedraw(false);
-    grid->SetRows(rows + 1);
-    grid->SetTextMatrix(rows, 0, QString::number(rows));
-    grid->SetRowHeight(rows, kNewRowHeight);
+    appendNumberedRow(grid, rows);
     const int cols = grid->GetCols();
     for (int r = rows - 1; r >= row; --r)
         for (int c = 1; c < cols; ++c)

@@ -1,4 +1,5 @@
 #include "gui/controls/dtmfedit.h"
+#include "gui/controls/typedchar.h"
 
 #include <QKeyEvent>
 
@@ -137,9 +138,7 @@ int CDtmfEdit::GetDigitCount() const
 void CDtmfEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
-    const bool printable = typed.size() == 1 && typed.at(0).unicode() >= 0x20 &&
-                           typed.at(0).unicode() != 0x7F && !(event->modifiers() & Qt::ControlModifier);
-    if (!printable) {
+    if (!IsTypedCharacter(event)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

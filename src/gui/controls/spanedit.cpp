@@ -1,4 +1,5 @@
 #include "gui/controls/spanedit.h"
+#include "gui/controls/typedchar.h"
 
 #include "core/app/ufapp.h"
 
@@ -126,9 +127,7 @@ void CSpanEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    const bool printable = typed.size() == 1 && typed.at(0).unicode() >= 0x20 &&
-                           typed.at(0).unicode() != 0x7F && !(event->modifiers() & Qt::ControlModifier);
-    if (!printable) {
+    if (!IsTypedCharacter(event)) {
         QLineEdit::keyPressEvent(event);
         return;
     }
