@@ -104,12 +104,8 @@ int64_t RecFileWrite(RecFile* file, const void* buffer, int64_t count)
     const int64_t end = file->pos + count;
     if (end > INT32_MAX)
         return 0;
-    if (end > file->bytes.size()) {
-        // Saving appends node after node: grow the buffer geometrically, not by each node.
-        if (end > file->bytes.capacity())
-            file->bytes.reserve(qsizetype(std::max<int64_t>(end, 2 * file->bytes.capacity())));
+    if (end > file->bytes.size())
         file->bytes.resize(qsizetype(end), '\0'); // a gap behind the old end reads as zeros, as in stdio
-    }
     std::memcpy(file->bytes.data() + file->pos, buffer, size_t(count));
     file->pos = end;
     return count;
