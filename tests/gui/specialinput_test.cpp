@@ -135,12 +135,15 @@ TEST(SpanEdit, StepsWithinTheRangeAndWrapsThroughTheSpecialValue)
         int expected;
         const char* expectedText;
     } cases[] = {
-        {false, false, "97", 1, 100, "100"}, {false, false, "42", 1, 45, "45"},
-        {false, false, "42", 0, 40, "40"},   {false, false, "150", 0, 100, "100"},
-        {false, false, "3", -1, 0, "0"},     {true, false, "98", 1, 0, "0"},
-        {true, true, "Off", 1, 0, "0"},      {true, true, "Off", -1, 100, "100"},
-        {true, true, "98", 1, -1, "Off"},    {true, true, "2", -1, -1, "Off"},
-        {true, true, "", 0, -1, "Off"},
+        {false, false, "97", 1, 100, "100"},    {false, false, "42", 1, 45, "45"},
+        {false, false, "42", 0, 40, "40"},      {false, false, "150", 0, 100, "100"},
+        {false, false, "3", -1, 0, "0"},        {true, false, "98", 1, 0, "0"},
+        {true, true, "Off", 1, 0, "0"},         {true, true, "Off", -1, 100, "100"},
+        {true, true, "98", 1, -1, "Off"},       {true, true, "2", -1, -1, "Off"},
+        {true, true, "", 0, -1, "Off"},         {false, false, "9e99", -1, 100, "100"},
+        {false, false, "1e10", -1, 100, "100"}, {false, false, "9e99", 0, 100, "100"},
+        {true, false, "9e99", 1, 0, "0"},       {true, true, "9e99", -1, 100, "100"},
+        {false, false, "inf", -1, 100, "100"},  {false, false, "nan", 0, 0, "0"},
     };
     for (const auto& c : cases) {
         CSpanEdit edit;
@@ -165,6 +168,11 @@ TEST(SpanEdit, TenthsModeAndTyping)
     edit.setText(QStringLiteral("99"));
     EXPECT_EQ(edit.StepValueTenths(0), 600);
     EXPECT_EQ(edit.text(), "60.0");
+    for (int direction : {1, -1, 0}) {
+        edit.setText(QStringLiteral("9e99")); // pasted: past the maximum, whatever the step
+        EXPECT_EQ(edit.StepValueTenths(direction), 600) << direction;
+        EXPECT_EQ(edit.text(), "60.0");
+    }
 
     edit.clear();
     QTest::keyClicks(&edit, QStringLiteral("-1.2.3a"));

@@ -81,11 +81,13 @@ public:
 
     // Leading integer of a text as C atoi reads it (blanks, sign, digits), saturated to int.
     int LeadingInt(const QString& text) const;
-    // Leading number of a text as C strtod reads it; 0 when there is none.
+    // Leading number of a text as C strtod reads it; 0 when there is none or it is a NaN; a number
+    // too large for a double reads as an infinity, as "inf" does.
     double LeadingDouble(const QString& text, QChar sep = u'.') const;
     // Number of decimals a step shows: digits after the point of "%f", trailing zeros dropped.
     int StepDecimals(double step) const;
-    // value x scale cut toward zero, without losing a unit to binary representation (4.35 x 100).
+    // value x scale cut toward zero, without losing a unit to binary representation (4.35 x 100);
+    // saturated to the 64-bit range (infinities too), 0 for a NaN.
     long long ScaleTruncate(double value, long long scale) const;
     // The text of a list spin's edit after the check; mode 0 falls back to the first entry,
     // 1 rounds up in an ascending list, 2 down in a descending one. An empty list keeps the text.

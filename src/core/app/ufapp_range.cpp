@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -17,6 +18,39 @@ long long floorDiv(long long a, long long b)
 {
     long long q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Whether a number text that a double cannot hold is too large (rather than too small): its
+// decimal exponent counts the digits before the point (leading zeros aside) and its e-part.
+bool tooLargeForDouble(std::string_view number)
+{
+    long long exponent = 0;
+    bool seenDigit = false, seenPoint = false;
+    size_t i = 0;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        const char c = number[i];
+        if (c == '.')
+            seenPoint = true;
+        else if (c >= '1' && c <= '9')
+            seenDigit = true;
+        if (c >= '0' && c <= '9') {
+            if (seenDigit && !seenPoint)
+                ++exponent;
+            else if (!seenDigit && seenPoint)
+                --exponent;
+        }
+    }
+    if (i < number.size()) {
+        size_t j = i + 1;
+        const bool negative = j < number.size() && number[j] == '-';
+        if (j < number.size() && (number[j] == '+' || number[j] == '-'))
+            ++j;
+        long long e = 0;
+        for (; j < number.size(); ++j)
+            e = std::min(e * 10 + (number[j] - '0'), 1000000LL);
+        exponent += negative ? -e : e;
+    }
+    return exponent > 0;
 }
 
 } // namespace
@@ -51,8 +85,14 @@ double CUfApp::LeadingDouble(const QString& text, QChar sep) const
     const QByteArray bytes = t.toLatin1();
     double v = 0;
     const auto res = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), v);
-    if (res.ec != std::errc() || !std::isfinite(v))
-        return 0;
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: as strtod, a signed infinity or 0.
+        const auto digits = std::string_view(bytes.constData(), size_t(res.ptr - bytes.constData()));
+        const double big = std::numeric_limits<double>::infinity();
+        return tooLargeForDouble(digits) ? (digits.front() == '-' ? -big : big) : 0.0;
+    }
+    if (res.ec != std::errc() || std::isnan(v))
+        return 0; // no number, or a NaN: a text that is not a number reads as 0
     return v;
 }
 
@@ -71,14 +111,18 @@ int CUfApp::StepDecimals(double step) const
 long long CUfApp::ScaleTruncate(double value, long long scale) const
 {
     const double x = value * double(scale);
+    if (std::isnan(x))
+        return 0;
+    // Beyond 64 bits the conversion is undefined: such values are past every range anyway.
+    constexpr double kLimit = 0x1p63;
+    if (x >= kLimit)
+        return std::numeric_limits<long long>::max();
+    if (x < -kLimit)
+        return std::numeric_limits<long long>::min();
     const double nearest = std::round(x);
     // A typed 4.35 is 4.34999... in binary: within a few ulps of a whole unit counts as that unit.
-    if (std::fabs(x - nearest) <= 1e-9 * std::max(1.0, std::fabs(x)))
+    if (std::fabs(x - nearest) <= 1e-9 * std::max(1.0, std::fabs(x)) && nearest < kLimit)
         return (long long)nearest;
-    if (x >= 9.2e18)
-        return std::numeric_limits<long long>::max();
-    if (x <= -9.2e18)
-        return std::numeric_limits<long long>::min();
     return (long long)std::trunc(x);
 }
 

@@ -4,7 +4,9 @@
 #include "core/app/ufapp.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 CSpanEdit::CSpanEdit(QWidget* parent) : QLineEdit(parent) {}
 
@@ -59,22 +61,41 @@ int CSpanEdit::pastEnd(bool up) const
     return up ? m_max : m_min;
 }
 
+// The text's value, in the displayed unit. A value the edit's integers cannot hold (a pasted
+// 9e99, inf) lies past one end of the range: it is taken as one step past that end, so a step
+// brings it to that end or wraps, as for any value out of range.
+double CSpanEdit::readValue(double unit) const
+{
+    const double v = theUf.LeadingDouble(text()) * unit;
+    if (v > std::numeric_limits<int>::max())
+        return double(m_max) + m_step;
+    if (v < std::numeric_limits<int>::min())
+        return double(m_min) - m_step;
+    return v;
+}
+
+// A multiple of the step as an int; the callers keep it inside the range or next to it.
+int CSpanEdit::toInt(double n)
+{
+    return int(std::clamp<double>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int CSpanEdit::StepValue(int direction)
 {
-    const double v = theUf.LeadingDouble(text());
+    const double v = readValue(1);
     int result;
     if (direction > 0) {
         if (atSpecialText() && m_wrap)
             result = m_min;
         else if (v + m_step <= m_max)
-            result = m_step * int(std::trunc((v + m_step) / m_step));
+            result = toInt(m_step * std::trunc((v + m_step) / m_step));
         else
             result = pastEnd(true);
     } else if (direction < 0) {
         if (atSpecialText() && m_wrap)
             result = m_max;
         else if (v - m_step >= m_min)
-            result = m_step * int(std::trunc((v - m_step) / m_step));
+            result = toInt(m_step * std::trunc((v - m_step) / m_step));
         else
             result = pastEnd(false);
     } else {
@@ -85,7 +106,7 @@ int CSpanEdit::StepValue(int direction)
         else if (v > m_max)
             result = m_max;
         else
-            result = m_step * int(std::trunc(v / m_step));
+            result = toInt(m_step * std::trunc(v / m_step));
     }
     SetValue(result, m_useSpecial);
     return result;
@@ -93,25 +114,25 @@ int CSpanEdit::StepValue(int direction)
 
 int CSpanEdit::StepValueTenths(int direction)
 {
-    const double v = theUf.LeadingDouble(text()) * 10 + m_step * 0.5;
+    const double v = readValue(10) + m_step * 0.5;
     int result;
     if (direction > 0) {
-        const int n = m_step * int(std::trunc((v + m_step) / m_step));
+        const double n = m_step * std::trunc((v + m_step) / m_step);
         if (atSpecialText() && m_wrap)
             result = m_min;
         else
-            result = n > m_max ? pastEnd(true) : n;
+            result = n > m_max ? pastEnd(true) : toInt(n);
     } else if (direction < 0) {
-        const int n = m_step * int(std::trunc((v - m_step) / m_step));
+        const double n = m_step * std::trunc((v - m_step) / m_step);
         if (atSpecialText() && m_wrap)
             result = m_max;
         else
-            result = n < m_min ? pastEnd(false) : n;
+            result = n < m_min ? pastEnd(false) : toInt(n);
     } else {
         if (m_useSpecial && (atSpecialText() || text().isEmpty()))
             result = m_special;
         else
-            result = std::clamp(m_step * int(std::trunc(v / m_step)), m_min, m_max);
+            result = toInt(std::clamp<double>(m_step * std::trunc(v / m_step), m_min, m_max));
     }
     SetValueTenths(result, m_useSpecial);
     return result;

@@ -24,6 +24,8 @@ protected:
 private:
     int pastEnd(bool up) const;
     bool atSpecialText() const;
+    double readValue(double unit) const;
+    static int toInt(double n);
 
     int m_mode = 0;
     int m_min = 0;

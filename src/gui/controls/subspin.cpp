@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 CSubSpin::CSubSpin(QWidget* parent)
     : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
@@ -121,11 +122,19 @@ void CSubSpin::OnDeltaPos(int delta)
     const long long scale = m_wholeNumbers ? 1 : m_scale;
     const double v = m_wholeNumbers ? double(theUf.LeadingInt(m_buddy->text()))
                                     : theUf.LeadingDouble(m_buddy->text(), sep);
-    const long long value = theUf.ScaleTruncate(v, scale);
     const long long step = theUf.ScaleTruncate(m_step, scale);
     const long long lo = theUf.ScaleTruncate(m_min, scale);
     const long long hi = theUf.ScaleTruncate(m_max, scale);
-    long long r;
+    // A value past what the spin counts in (a pasted 9e99, inf, or a whole number that saturated
+    // on reading) lies past one end of the range: it is taken as one step past that end, so the
+    // arrows bring it to that end or wrap.
+    const double scaled = v * double(scale);
+    const double limit = m_wholeNumbers ? double(std::numeric_limits<int>::max()) : 0x1p63;
+    const __int128 past = std::max<__int128>(step, 1);
+    const __int128 value = scaled >= limit    ? __int128(hi) + past
+                           : scaled <= -limit ? __int128(lo) - past
+                                              : __int128(theUf.ScaleTruncate(v, scale));
+    __int128 r;
     if (delta < 0) {
         r = value - step;
         if (r < lo)
@@ -135,8 +144,11 @@ void CSubSpin::OnDeltaPos(int delta)
         if (r > hi)
             r = lo;
     }
-    QString text =
-        m_wholeNumbers ? QString::number(r) : QString::number(double(r) / double(scale), 'f', m_decimals);
+    // Only a negative step can leave the 64-bit count here; it then ends at the nearer limit.
+    if (r > std::numeric_limits<long long>::max() || r < std::numeric_limits<long long>::min())
+        r = r > 0 ? std::max(lo, hi) : std::min(lo, hi);
+    QString text = m_wholeNumbers ? QString::number((long long)r)
+                                  : QString::number(double(r) / double(scale), 'f', m_decimals);
     if (sep != u'.')
         text.replace(u'.', sep);
     m_buddy->setText(text);

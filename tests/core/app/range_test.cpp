@@ -1,5 +1,8 @@
 #include "core/app/ufapp.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct ListCase {
@@ -45,13 +48,31 @@ struct FloatCase {
 TEST(EditRangeCheck, NumericSpinClampsAndRoundsToTheStep)
 {
     const FloatCase cases[] = {
-        {"7", 0, 100, 5, "5"},         {"-3", 0, 100, 5, "0"},
-        {"250", 0, 100, 5, "100"},     {"abc", 0, 100, 5, "0"},
-        {"7", 1, 100, 5, "5"},         {"3.3", 0.5, 10, 0.5, "3.0"},
-        {"0.2", 0.5, 10, 0.5, "0.5"},  {"10", 0.5, 10, 0.5, "10.0"},
-        {"4.35", 0, 10, 0.01, "4.35"}, {"0.29", 0, 1, 0.01, "0.29"},
-        {"3.37", 0, 10, 0.1, "3.3"},   {"1e12", 0, 100, 1, "100"},
-        {"-5", -42, 20, 1, "-5"},      {"137.25", 136, 174, 0.00625, "137.25000"},
+        {"7", 0, 100, 5, "5"},
+        {"-3", 0, 100, 5, "0"},
+        {"250", 0, 100, 5, "100"},
+        {"abc", 0, 100, 5, "0"},
+        {"7", 1, 100, 5, "5"},
+        {"3.3", 0.5, 10, 0.5, "3.0"},
+        {"0.2", 0.5, 10, 0.5, "0.5"},
+        {"10", 0.5, 10, 0.5, "10.0"},
+        {"4.35", 0, 10, 0.01, "4.35"},
+        {"0.29", 0, 1, 0.01, "0.29"},
+        {"3.37", 0, 10, 0.1, "3.3"},
+        {"1e12", 0, 100, 1, "100"},
+        {"-5", -42, 20, 1, "-5"},
+        {"137.25", 136, 174, 0.00625, "137.25000"},
+        {"12345678901234567890", 0, 100, 1, "100"},
+        {"123456789012345", 136, 174, 0.00625, "174.00000"},
+        {"-123456789012345", 136, 174, 0.00625, "136.00000"},
+        {"9e99", 0, 100, 5, "100"},
+        {"-9e99", 0, 100, 5, "0"},
+        {"1e999", 0, 100, 1, "100"},
+        {"-1e999", 0, 100, 1, "0"},
+        {"inf", 0.5, 10, 0.5, "10.0"},
+        {"nan", 1, 100, 1, "1"},
+        {"1e-999", 0, 10, 0.1, "0.0"},
+        {"1e400", 136, 174, 0.00625, "174.00000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(theUf.CheckFloatRangeText(QString::fromLatin1(c.typed), c.lo, c.hi, c.step), c.expected)
@@ -94,6 +115,17 @@ TEST(EditRangeCheck, StepDecimalsAndLeadingNumbers)
     EXPECT_EQ(theUf.ScaleTruncate(4.35, 100), 435);
     EXPECT_EQ(theUf.ScaleTruncate(-4.35, 100), -435);
     EXPECT_EQ(theUf.ScaleTruncate(3.37, 10), 33);
+
+    EXPECT_EQ(theUf.LeadingDouble(QStringLiteral("1e999")), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(theUf.LeadingDouble(QStringLiteral("-12e998x")), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(theUf.LeadingDouble(QStringLiteral("1e-999")), 0);
+    EXPECT_EQ(theUf.LeadingDouble(QStringLiteral("0.0001e-330")), 0);
+    EXPECT_EQ(theUf.LeadingDouble(QStringLiteral("nan")), 0);
+    EXPECT_EQ(theUf.ScaleTruncate(1e20, 1), std::numeric_limits<long long>::max());
+    EXPECT_EQ(theUf.ScaleTruncate(1e15, 100000), std::numeric_limits<long long>::max());
+    EXPECT_EQ(theUf.ScaleTruncate(-std::numeric_limits<double>::infinity(), 1),
+              std::numeric_limits<long long>::min());
+    EXPECT_EQ(theUf.ScaleTruncate(std::nan(""), 10), 0);
 }
 
 } // namespace
