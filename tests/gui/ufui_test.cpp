@@ -1,11 +1,14 @@
 #include "testprint.h"
 
+#include "core/app/dibimage.h"
 #include "core/app/globals.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
 #include "langfixture.h"
 
+#include <QComboBox>
+#include <QPainter>
 #include <QPrinterInfo>
 
 namespace {
@@ -23,6 +26,7 @@ protected:
                     {11, "Channel"},
                     {90003, "Yes"},
                     {90004, "No"},
+                    {90025, "Off"},
                     {225, "No printer"},
                     {99001, "No help"}});
         theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
@@ -200,6 +204,68 @@ TEST_F(UfUi, PictureIsDrawnStretchedIntoTheWindow)
     const QImage shown = target.grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(1, 1)), QColor(255, 0, 0));
     EXPECT_EQ(QColor(shown.pixel(79, 59)), QColor(255, 0, 0));
+}
+
+TEST_F(UfUi, ToneComboIsRefilledWithTheListOfItsMode)
+{
+    QComboBox combo;
+    combo.addItem(QStringLiteral("stale"));
+    theUi.FillToneCombo(&combo, 9);
+    ASSERT_EQ(combo.count(), 1 + 51 + 166);
+    EXPECT_EQ(combo.itemText(0), "Off");
+    EXPECT_EQ(combo.itemText(1), "67.0");
+    EXPECT_EQ(combo.itemText(52), "D023N");
+    EXPECT_EQ(combo.itemText(217), "D754I");
+    EXPECT_EQ(combo.itemData(52).toInt(), 52);
+    for (const auto& [mode, count] : {std::pair{0, 52}, {1, 167}, {8, 218}, {5, 1}}) {
+        theUi.FillToneCombo(&combo, mode);
+        EXPECT_EQ(combo.count(), count) << "mode " << mode;
+        EXPECT_EQ(combo.itemText(0), "Off");
+    }
+    theUi.FillToneCombo(nullptr, 9); // no combo: nothing happens
+}
+
+TEST_F(UfUi, LoadedPictureIsDrawnUnscaledTopRowFirst)
+{
+    // A picture of the size the default model needs, marked at two corners.
+    QImage picture(160, 128, QImage::Format_RGB888);
+    picture.fill(QColor(0, 255, 0));
+    picture.setPixelColor(0, 0, QColor(255, 0, 0));
+    picture.setPixelColor(159, 127, QColor(0, 0, 255));
+    const QString bmp = m_dir.filePath(QStringLiteral("logo.bmp"));
+    ASSERT_TRUE(picture.save(bmp, "BMP"));
+    CDibImage image;
+    bool badSize = true;
+    ASSERT_TRUE(image.LoadBmp(bmp, &badSize));
+
+    QImage canvas(200, 150, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        ASSERT_TRUE(theUi.DrawDibImage(&painter, image, 10, 5));
+    }
+    EXPECT_EQ(canvas.pixelColor(10, 5), QColor(255, 0, 0));
+    EXPECT_EQ(canvas.pixelColor(169, 132), QColor(0, 0, 255));
+    EXPECT_EQ(canvas.pixelColor(90, 70), QColor(0, 255, 0));
+    EXPECT_EQ(canvas.pixelColor(9, 5), QColor(Qt::white));
+    EXPECT_EQ(canvas.pixelColor(170, 133), QColor(Qt::white));
+
+    QWidget preview;
+    preview.resize(300, 200);
+    ASSERT_TRUE(theUi.ShowDibImage(&preview, image, 20, 10));
+    ASSERT_TRUE(theUi.ShowDibImage(&preview, image, 20, 10)); // a second picture replaces the first
+    EXPECT_EQ(preview.findChildren<QWidget*>().size(), 1);
+    const QImage shown = preview.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(20, 10), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(179, 137), QColor(0, 0, 255));
+    EXPECT_NE(shown.pixelColor(180, 138), QColor(0, 0, 255));
+
+    // Nothing loaded: nothing drawn.
+    CDibImage empty;
+    QPainter painter(&canvas);
+    EXPECT_FALSE(theUi.DrawDibImage(&painter, empty, 0, 0));
+    EXPECT_FALSE(theUi.ShowDibImage(&preview, empty, 0, 0));
+    EXPECT_TRUE(CUfUi::DibImageToQImage(empty).isNull());
 }
 
 TEST_F(UfUi, MenuIndexShiftCountsTheTopLevelMenus)

@@ -1,5 +1,6 @@
 #include "gui/app/ufui.h"
 
+#include "core/app/dibimage.h"
 #include "core/app/globals.h"
 #include "core/app/log.h"
 #include "core/app/ufapp.h"
@@ -26,6 +27,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
+#include <cstring>
 
 CUfUi theUi;
 
@@ -156,6 +158,16 @@ void CUfUi::FillComboFromLangList(QComboBox* combo, int textNumber)
     if (!combo)
         return;
     const QStringList items = SplitLangList(theUf.LoadLangString(textNumber), DecimalSep());
+    combo->clear();
+    for (int i = 0; i < items.size(); ++i)
+        combo->addItem(items.at(i), i);
+}
+
+void CUfUi::FillToneCombo(QComboBox* combo, int mode)
+{
+    if (!combo)
+        return;
+    const QStringList items = theUf.GetToneChoiceList(mode);
     combo->clear();
     for (int i = 0; i < items.size(); ++i)
         combo->addItem(items.at(i), i);
@@ -458,6 +470,48 @@ bool CUfUi::ShowPictureFile(QWidget* target, const QString& path, int x, int y)
     else
         overlay = new PictureOverlay(target, std::move(image));
     overlay->setGeometry(x, y, target->width(), target->height());
+    overlay->show();
+    overlay->raise();
+    return true;
+}
+
+QImage CUfUi::DibImageToQImage(const CDibImage& image)
+{
+    const int w = image.Width(), h = image.Height(), stride = image.Stride();
+    if (!image.IsLoaded() || image.BitsPerPixel() != 24 || w <= 0 || h <= 0 ||
+        image.Bits().size() < qsizetype(stride) * h)
+        return QImage();
+    QImage out(w, h, QImage::Format_BGR888);
+    if (out.isNull())
+        return out;
+    const char* bits = image.Bits().constData();
+    for (int y = 0; y < h; ++y) // the file's rows run bottom to top
+        std::memcpy(out.scanLine(y), bits + qsizetype(h - 1 - y) * stride, size_t(w) * 3);
+    return out;
+}
+
+bool CUfUi::DrawDibImage(QPainter* painter, const CDibImage& image, int x, int y)
+{
+    const QImage picture = DibImageToQImage(image);
+    if (!painter || picture.isNull())
+        return false;
+    painter->drawImage(x, y, picture);
+    return true;
+}
+
+bool CUfUi::ShowDibImage(QWidget* target, const CDibImage& image, int x, int y)
+{
+    QImage picture = DibImageToQImage(image);
+    if (!target || picture.isNull())
+        return false;
+    const QSize size = picture.size();
+    auto* overlay =
+        target->findChild<PictureOverlay*>(QStringLiteral("olvyPicture"), Qt::FindDirectChildrenOnly);
+    if (overlay)
+        overlay->setImage(std::move(picture));
+    else
+        overlay = new PictureOverlay(target, std::move(picture));
+    overlay->setGeometry(x, y, size.width(), size.height()); // its own size: drawn unscaled
     overlay->show();
     overlay->raise();
     return true;

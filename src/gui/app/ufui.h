@@ -10,13 +10,16 @@
 #include <QUrl>
 #include <functional>
 
+class CDibImage;
 class CFlexGrid;
 class CSubSpin;
 class QComboBox;
 class QEvent;
 class QFont;
+class QImage;
 class QLineEdit;
 class QListWidget;
+class QPainter;
 class QPrinter;
 class QSpinBox;
 class QWidget;
@@ -43,6 +46,9 @@ public:
     // not an item. Every "." becomes the decimal separator.
     QStringList SplitLangList(const QString& list, QChar sep) const;
     QString GetCheckStateText(int checkState);
+    // Empties the combo and fills it with the tone choice list of the mode (0 CTCSS, 9 CTCSS and
+    // DCS, 8 standard CTCSS first, 1 DCS; item 0 is the word for no tone); item data is the index.
+    void FillToneCombo(QComboBox* combo, int mode);
 
     // ---- UI font ----
     // langId is the system's default language identifier (2052 = Chinese, PRC).
@@ -88,6 +94,13 @@ public:
     // Draws the picture file into the target, stretched to its client size, at (x, y). False
     // when the file cannot be read or is no picture.
     bool ShowPictureFile(QWidget* target, const QString& path, int x, int y);
+    // The loaded power-on picture as the screen shows it (top row first); null when none is loaded.
+    static QImage DibImageToQImage(const CDibImage& image);
+    // Draws the loaded picture unscaled with its top-left corner at (x, y); false when none is loaded.
+    bool DrawDibImage(QPainter* painter, const CDibImage& image, int x, int y);
+    // Shows the loaded picture unscaled at (x, y) in the target until the next call (a preview);
+    // false, with the target left as it was, when none is loaded.
+    bool ShowDibImage(QWidget* target, const CDibImage& image, int x, int y);
 
 private:
     bool gridInsert(CFlexGrid* grid, int rowLimit, int row, bool select);
