@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class CBase {
 public:
@@ -28,6 +29,9 @@ public:
     // Text number + g_nLangBase in section [language] of language(405).sys in g_strStartDir;
     // the empty text when missing. At most 4095 characters.
     QString LoadLangString(int number) const;
+    // Tests see every text number asked for (found or not) through this observer; none in the
+    // program. It runs under the lookup's lock: it must not look texts up itself.
+    static void SetLangNumberObserver(std::function<void(int number)> observer);
 
     // ---- bits, numbers and texts (base_convert.cpp) ----
     // Bit 0 is the least significant bit; a field (low, count) covers bits low .. low + count - 1.

@@ -18,6 +18,7 @@ struct LangFileCache {
     bool present = false;
     struct stat info {};
     QHash<QString, QString> texts; // lower-cased key -> text, first occurrence wins
+    std::function<void(int)> observer;
 };
 
 LangFileCache& langCache()
@@ -45,6 +46,8 @@ QString CBase::LoadLangString(int number) const
 
     LangFileCache& cache = langCache();
     std::lock_guard lock(cache.mutex);
+    if (cache.observer)
+        cache.observer(number);
     if (path != cache.path || present != cache.present || (present && !sameFile(info, cache.info))) {
         cache.path = path;
         cache.present = present;
@@ -62,4 +65,11 @@ QString CBase::LoadLangString(int number) const
         }
     }
     return cache.texts.value(QString::number(qint64(number) + g_nLangBase));
+}
+
+void CBase::SetLangNumberObserver(std::function<void(int number)> observer)
+{
+    LangFileCache& cache = langCache();
+    std::lock_guard lock(cache.mutex);
+    cache.observer = std::move(observer);
 }
