@@ -110,8 +110,9 @@ TEST(QtCombox, FocusLossCompletesTheCode)
         const char* text;
         const char* normalised;
     } cases[] = {
-        {"100", "100.0"}, {"300", "254.1"},  {"5", "67.0"},  {"D12", "D120N"},  {"D", "D000N"},
-        {"D2I", "D200I"}, {"D234", "D234N"}, {"Off", "Off"}, {"88.55", "88.5"},
+        {"100", "100.0"},  {"300", "254.1"},   {"5", "67.0"},     {"D12", "D120N"},
+        {"D", "D000N"},    {"D2I", "D200I"},   {"D234", "D234N"}, {"Off", "Off"},
+        {"88.55", "88.5"}, {"1e999", "254.1"}, {"9e99", "254.1"},
     };
     for (const auto& c : cases) {
         ToneCombo t;
