@@ -22,9 +22,11 @@ void ChannelToneCodeToField(uint16_t code, char* field);
 
 // The child of an in-use record, 0xFF where its kind stores nothing.
 void PackChannelRecord(const CHANNEL_INFO& ch, uint8_t out[CHANNEL_CHILD_SIZE]);
-// Places a child in the record its number names, correcting what is out of range and dropping
-// references to records not in use (the tables those live in must be loaded first). Returns the
-// channel number, or 0 (nothing changed) when the number is outside 1..1024.
+// Places a child in the record its number names, correcting the options the format corrects and
+// dropping emergency systems, encryption keys, roaming lists and personalities that are not in use
+// (the tables those live in must be loaded first); the kind, contact, group list and trunk pairs
+// stay as stored. Returns the channel number, or 0 (nothing changed) when the number is outside
+// 1..1024.
 int UnpackChannelRecord(CMachineTables& t, const uint8_t in[CHANNEL_CHILD_SIZE]);
 // Before the children: every record free, the kind list cleared.
 void ClearChannelTable(CMachineTables& t);

@@ -1,7 +1,8 @@
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
-#include "core/model/channelpack.h"
 #include "core/model/bytefield.h"
+#include "core/model/channelpack.h"
+#include "core/model/recordrefs.h"
 
 #include <QString>
 #include <cmath>
@@ -219,12 +220,6 @@ bool digitalEmergencyUsed(const CMachineTables& t, int n)
     return n >= 1 && n <= MAX_EMERGENCY_SYSTEMS && t.m_emergencyDigital[n - 1].isUsed();
 }
 
-// Record numbers read from a file: a value past the table is no reference at all.
-uint16_t boundedRef(uint16_t value, int max)
-{
-    return value != 0xFFFF && value > max ? 0xFFFF : value;
-}
-
 void unpackCommonOptions(CHANNEL_INFO& ch, const uint8_t* in)
 {
     ch.OptC1 = bits(in[33], 0, 2);
@@ -251,8 +246,9 @@ void unpackDigital(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
         ch.UseExtension = 0;
     ch.OptD20 = in[35];
     unpackFreqsAndBytes(ch, in);
-    ch.TxContact = boundedRef(get16(&in[48]), MAX_DIGITAL_CONTACTS);
-    ch.RxGroupList = boundedRef(get16(&in[50]), MAX_RX_GROUP_LISTS);
+    // Contact and group list stay as stored: the pages keep them consistent, users resolve them.
+    ch.TxContact = get16(&in[48]);
+    ch.RxGroupList = get16(&in[50]);
     ch.ColourCode = bits(in[52], 0, 4);
     ch.FlagD1 = bit(in[52], 4);
     ch.TimeSlot = bit(in[52], 5);
@@ -286,13 +282,10 @@ void unpackDigital(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
     }
     ch.OptD16 = bits(in[60], 3, 5) > 16 ? 0 : bits(in[60], 3, 5);
 
-    const uint8_t key = in[61];
-    if (key >= 1 && key <= MAX_ENCRYPT_KEYS && t.m_encryptKeys[key - 1].isUsed()) {
-        ch.EncryptKey = key;
-    } else {
+    // A key not in use gives way to the first key in use; with none in use it stays as stored.
+    ch.EncryptKey = in[61];
+    if (EncryptKeyIndex(t, ch.EncryptKey) == NO_RECORD) {
         ch.EncryptOn = 0;
-        // A key number past the table would index beyond it in the pages: the first entry then.
-        ch.EncryptKey = key >= 1 && key <= MAX_ENCRYPT_KEYS ? key : 1;
         for (int i = 0; i < MAX_ENCRYPT_KEYS; ++i) {
             if (t.m_encryptKeys[i].isUsed()) {
                 ch.EncryptKey = uint8_t(i + 1);
@@ -390,8 +383,9 @@ void unpackDual(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
     ch.Bandwidth = bits(in[33], 2, 2);
     ch.OptC3 = bits(in[33], 4, 2);
     unpackFreqsAndBytes(ch, in);
-    ch.TxContact = boundedRef(get16(&in[48]), MAX_DIGITAL_CONTACTS);
-    ch.RxGroupList = boundedRef(get16(&in[50]), MAX_RX_GROUP_LISTS);
+    // Contact and group list stay as stored: the pages keep them consistent, users resolve them.
+    ch.TxContact = get16(&in[48]);
+    ch.RxGroupList = get16(&in[50]);
     ch.ColourCode = bits(in[52], 0, 4);
     ch.FlagD1 = bit(in[52], 4);
     ch.OptD13 = in[53];
@@ -406,8 +400,8 @@ void unpackDual(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
 void unpackTrunk(CHANNEL_INFO& ch, const uint8_t* in)
 {
     ch.PairFlag = bit(in[59], 0);
-    ch.PairA = boundedRef(get16(&in[62]), MAX_CHANNELS);
-    ch.PairB = boundedRef(get16(&in[64]), MAX_CHANNELS);
+    ch.PairA = get16(&in[62]);
+    ch.PairB = get16(&in[64]);
 }
 
 } // namespace
@@ -456,7 +450,7 @@ void PackChannelRecord(const CHANNEL_INFO& ch, uint8_t out[CHANNEL_CHILD_SIZE])
     out[32] = ch.Kind;
     put16(&out[66], ch.ListPosition);
     put16(&out[70], ch.ChannelNumber);
-    switch (ch.Kind) {
+    switch (ChannelKindOf(ch)) {
     case CHANNEL_KIND_DIGITAL:
         packDigital(ch, out);
         break;
@@ -490,30 +484,23 @@ int UnpackChannelRecord(CMachineTables& t, const uint8_t in[CHANNEL_CHILD_SIZE])
     }
     ch.Name[len] = 0;
 
-    uint8_t list = CHANNEL_LIST_ANALOG;
-    switch (in[32]) {
+    // An unknown kind is read, listed and written by the analog rules but kept as stored.
+    ch.Kind = in[32];
+    switch (ChannelKindOf(ch)) {
     case CHANNEL_KIND_DIGITAL:
-        ch.Kind = CHANNEL_KIND_DIGITAL;
         unpackDigital(t, ch, in);
-        list = CHANNEL_LIST_DIGITAL;
         break;
     case CHANNEL_KIND_DUAL:
-        ch.Kind = CHANNEL_KIND_DUAL;
         unpackDual(t, ch, in);
-        list = CHANNEL_LIST_DUAL;
         break;
     case CHANNEL_KIND_TRUNK:
-        ch.Kind = CHANNEL_KIND_TRUNK;
         unpackTrunk(ch, in);
-        list = CHANNEL_LIST_TRUNK;
         break;
     default:
-        // Read and listed as analog, so it is also kept as analog.
-        ch.Kind = CHANNEL_KIND_ANALOG;
         unpackAnalog(t, ch, in);
         break;
     }
-    t.m_channelKinds[number - 1] = list;
+    t.m_channelKinds[number - 1] = ChannelListOf(ch);
     return number;
 }
 
@@ -533,7 +520,7 @@ void FinishChannelLoad(CMachineTables& t)
         for (CHANNEL_INFO& ch : t.m_channels) {
             if (!ch.isUsed())
                 ch.ListPosition = 0xFFFF;
-            else if (ch.Kind == CHANNEL_KIND_ANALOG)
+            else if (ChannelListOf(ch) == CHANNEL_LIST_ANALOG)
                 ch.ListPosition = ++analog;
             else
                 ch.ListPosition = ++other;

@@ -9,6 +9,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ void CMachineData::InitDigitalContacts()
     group.callType = CALL_TYPE_GROUP;
     group.contactNumber = 2;
     m_digitalContactOrder[1] = 2;
-    if (m_signalDigital.protocol == PROTOCOL_DMR) {
+    if (!IsPdtProtocol(m_signalDigital)) {
         setText(group.name, std::size(group.name), theUf.LoadLangString(1725) + QStringLiteral(" 1"), 16);
         group.callId = 1;
     } else {
@@ -174,7 +175,7 @@ void CMachineData::NewDigitalContactRecord(int index, uint16_t orderValue)
     m_digitalContactOrder[index - 1] = orderValue;
     c.callType = CALL_TYPE_GROUP;
     c.contactNumber = uint16_t(index);
-    if (m_signalDigital.protocol == PROTOCOL_DMR) {
+    if (!IsPdtProtocol(m_signalDigital)) {
         c.callId = uint32_t(index);
         setText(c.name, std::size(c.name), theUf.LoadLangString(1725) + QString::number(index), 16);
     } else {
@@ -241,7 +242,7 @@ bool CMachineData::LoadDigitalContacts()
     // Older firmware of most models could not keep PDT contacts: such a file goes back to DMR.
     if (!modelIn({"VR415", "VR615", "QJ205F", "VR616", "VR620", "VR305", "VR615Gx", "VR620Gx", "VB550",
                   "VB550(Z)"}) &&
-        g_nFirmwareVer < 227 && m_signalDigital.protocol == PROTOCOL_PDT) {
+        g_nFirmwareVer < 227 && IsPdtProtocol(m_signalDigital)) {
         InitSignallingDigital(PROTOCOL_DMR);
         InitDigitalContacts();
     }
@@ -432,14 +433,9 @@ bool CMachineData::LoadTelemetry()
         e.optionA = get32(p + 4);
         e.optionB = get32(p + 8);
         e.contactNumber = get16(p + 12);
+        // Contact and channel stay as stored; users resolve them (DigitalContactIndex, ChannelIndex).
         e.channelNumber = get16(p + 14);
         std::memcpy(e.reserved2, p + 16, 32);
-        // The contacts are read by now; the channels only later, so a channel is checked by range.
-        if (e.contactNumber != 0 &&
-            (e.contactNumber > MAX_DIGITAL_CONTACTS || !m_digitalContacts[e.contactNumber - 1].isUsed()))
-            e.contactNumber = 0;
-        if (e.channelNumber > MAX_CHANNELS)
-            e.channelNumber = 0;
     }
     m_telemetry.enabled = get32(buf + 240);
     return true;
@@ -606,25 +602,6 @@ bool CMachineData::SaveGroupLists(uint32_t parent, int kind)
     return true;
 }
 
-namespace {
-
-// Keeps the first `count` members (bounded by the table's capacity) that name a record in use, in
-// their order; the rest of the array becomes free. Returns the number kept.
-template <typename InUse>
-uint16_t keepMembers(uint16_t* members, int capacity, const uint8_t* p, int count, InUse inUse)
-{
-    uint16_t kept = 0;
-    for (int m = 0; m < std::min(count, capacity); ++m) {
-        const uint16_t v = get16(p + 2 * m);
-        if (inUse(v))
-            members[kept++] = v;
-    }
-    std::fill(members + kept, members + capacity, uint16_t(0xFFFF));
-    return kept;
-}
-
-} // namespace
-
 bool CMachineData::LoadGroupLists(int kind)
 {
     const bool dmr = kind == 1;
@@ -646,9 +623,10 @@ bool CMachineData::LoadGroupLists(int kind)
                 return false;
             RX_GROUP_LIST_INFO& l = m_rxGroupLists[number - 1];
             takeText(l.name, RECORD_NAME_UNITS, d, 16);
-            l.memberCount = keepMembers(l.members, MAX_RX_GROUP_MEMBERS, d + 32, d[64], [this](uint16_t c) {
-                return c >= 1 && c <= MAX_DIGITAL_CONTACTS && m_digitalContacts[c - 1].isUsed();
-            });
+            // Members and count as stored; users resolve them (RxGroupMemberIndex).
+            for (int m = 0; m < MAX_RX_GROUP_MEMBERS; ++m)
+                l.members[m] = get16(d + 32 + 2 * m);
+            l.memberCount = d[64];
             l.listNumber = number;
             l.inUse = 0;
             return true;
@@ -664,9 +642,9 @@ bool CMachineData::LoadGroupLists(int kind)
             return false;
         TRUNK_GROUP_LIST_INFO& l = m_pdtGroupLists[number - 1];
         takeText(l.name, RECORD_NAME_UNITS, d, 16);
-        // The PDT contacts belong to their own section; a member is checked against their range.
-        l.memberCount = keepMembers(l.members, MAX_TRUNK_GROUP_MEMBERS, d + 32, get16(d + 1056),
-                                    [](uint16_t c) { return c >= 1 && c <= MAX_PDT_CONTACTS; });
+        for (int m = 0; m < MAX_TRUNK_GROUP_MEMBERS; ++m)
+            l.members[m] = get16(d + 32 + 2 * m);
+        l.memberCount = get16(d + 1056);
         l.listNumber = number;
         l.inUse = 0;
         return true;

@@ -182,11 +182,10 @@ bool CMachineData::SaveSignallingDigital(uint32_t parent)
     setBits(buf[24], 5, 2, s.D4);
     setBits(buf[24], 7, 1, s.F6);
     buf[25] = s.D5;
+    // Bits 4-5 stay 1, as do bits 6-7 on the PDT-only sub-types.
     setBits(buf[26], 0, 1, s.F8);
     setBits(buf[26], 1, 3, s.GPSMode);
-    setBits(buf[26], 4, 2, 1);
     if (pdtOnlySubType()) {
-        setBits(buf[26], 6, 2, 1);
         buf[27] = s.protocol;
     } else {
         setBits(buf[26], 6, 2, s.protocol);
@@ -231,9 +230,8 @@ bool CMachineData::LoadSignallingDigital()
     if (pdtOnlySubType()) {
         s.protocol = buf[27] > 1 ? PROTOCOL_DMR : buf[27];
     } else {
-        // The two bits can hold 2 or 3, which no radio writes: DMR, as for the byte form.
-        const int protocol = bits(buf[26], 6, 2);
-        s.protocol = protocol > 1 ? PROTOCOL_DMR : uint8_t(protocol);
+        // Kept as stored, 2 and 3 included: users go through IsPdtProtocol.
+        s.protocol = uint8_t(bits(buf[26], 6, 2));
         s.D8 = buf[27] < 14 || buf[27] > 70 ? 37 : buf[27];
     }
     s.V1 = get32(buf + 28);
@@ -411,6 +409,8 @@ bool CMachineData::SavePersonalities(uint32_t parent)
         setBits(buf[22], 0, 2, p.A8);
         setBits(buf[22], 2, 1, p.A9);
         buf[23] = p.number;
+        // Not only for set 4: every set but 2 reopens as set 4 (the identity block makes it so),
+        // whose loader reads A10 back, so a default image of another set keeps its A10.
         if (!fiveToneSet())
             buf[24] = p.A10;
         if (!AppendDataNode(list, ++id, buf, kPersonalityChild))

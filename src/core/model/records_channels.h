@@ -46,7 +46,7 @@ struct CHANNEL_FREQS {
 // Also the layout of the sixteen test frequencies (ChannelNumber 1..16 there).
 struct CHANNEL_INFO : CHANNEL_FREQS {
     char16_t Name[RECORD_NAME_UNITS];
-    uint8_t Kind; // CHANNEL_KIND_*
+    uint8_t Kind; // CHANNEL_KIND_*; a file may hold others, which work as analog (ChannelKindOf)
     uint8_t OptC1;
     uint8_t Bandwidth;
     uint8_t OptC3;

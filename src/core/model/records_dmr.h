@@ -36,7 +36,7 @@ struct RX_GROUP_LIST_INFO {
     uint8_t inUse; // 0 = in use, anything else free
     char16_t name[RECORD_NAME_UNITS];
     uint16_t members[MAX_RX_GROUP_MEMBERS]; // DMR contact numbers, ascending; unused 0xFFFF
-    uint16_t memberCount;                   // 1..16 for a list in use
+    uint16_t memberCount;                   // 1..16 for a list in use; a file may hold more
     uint16_t listNumber;                    // 1..32, record index + 1
 
     bool isUsed() const { return inUse == 0; }

@@ -28,7 +28,7 @@ struct SIGNAL_DIGITAL_INFO {
     uint32_t V1;
     uint8_t F8;
     uint8_t GPSMode;  // 0..5
-    uint8_t protocol; // PROTOCOL_DMR or PROTOCOL_PDT
+    uint8_t protocol; // PROTOCOL_DMR or PROTOCOL_PDT; a file may hold 2 or 3 (IsPdtProtocol)
     uint8_t D8;       // 14..70
     bool operator==(const SIGNAL_DIGITAL_INFO&) const = default;
 };

@@ -11,6 +11,7 @@
 #include "core/app/globals.h"
 #include "core/model/channelpack.h"
 #include "core/model/modelgroups.h"
+#include "core/model/recordrefs.h"
 #include "modeltestutil.h"
 
 namespace {
@@ -216,6 +217,12 @@ TEST(Channels, FullTableOfEveryKindRoundTrips)
         auto image = DefaultImage(QString::fromLatin1(model), 0x14);
         markReferencedRecordsUsed(*image);
         fillAllChannels(*image);
+        // Values that name no record are kept as stored, so the file still saves back the same.
+        image->m_channels[0].TxContact = 600;
+        image->m_channels[0].RxGroupList = 40;
+        image->m_channels[2].TxContact = 0;
+        image->m_channels[3].PairA = 2000;
+        image->m_channels[5].Kind = 7;
         const QByteArray first = SavedBytes(*image);
         EXPECT_EQ(childrenOf(first, "/12/1").size(), size_t(MAX_CHANNELS));
         expectNodeSizes(first, std::strcmp(model, "VR605") == 0);
@@ -227,26 +234,27 @@ TEST(Channels, FullTableOfEveryKindRoundTrips)
             const CHANNEL_INFO& a = image->m_channels[i];
             const CHANNEL_INFO& b = loaded->m_channels[i];
             SCOPED_TRACE(i);
+            const uint8_t kind = ChannelKindOf(a);
             EXPECT_EQ(std::memcmp(a.Name, b.Name, sizeof a.Name), 0);
             EXPECT_EQ(b.Kind, a.Kind);
             static const uint8_t kListOfKind[] = {2, 1, 4, 3};
             EXPECT_EQ(loaded->m_channelKinds[i], kListOfKind[i % 4]);
-            if (a.Kind == CHANNEL_KIND_TRUNK) {
+            if (kind == CHANNEL_KIND_TRUNK) {
                 EXPECT_EQ(b.PairA, a.PairA);
                 EXPECT_EQ(b.PairB, a.PairB);
                 continue;
             }
             EXPECT_EQ(ChannelFreqToHz(b.RxFreq), ChannelFreqToHz(a.RxFreq));
             EXPECT_EQ(b.EmergencySystem, a.EmergencySystem);
-            if (a.Kind != CHANNEL_KIND_ANALOG) {
+            if (kind != CHANNEL_KIND_ANALOG) {
                 EXPECT_EQ(b.ColourCode, a.ColourCode);
             }
-            if (a.Kind == CHANNEL_KIND_DIGITAL) {
+            if (kind == CHANNEL_KIND_DIGITAL) {
                 EXPECT_EQ(b.RoamList, a.RoamList);
                 EXPECT_EQ(b.EncryptKey, a.EncryptKey);
                 EXPECT_EQ(b.OptD16, a.OptD16);
             }
-            if (a.Kind == CHANNEL_KIND_ANALOG) {
+            if (kind == CHANNEL_KIND_ANALOG) {
                 EXPECT_EQ(b.Personality, a.Personality);
                 EXPECT_STREQ(b.TxTone, a.TxTone);
             }
@@ -395,8 +403,9 @@ TEST(Channels, DamagedChildrenFailTheLoad)
     EXPECT_FALSE(image->LoadDataBytes(shortChild));
 }
 
-// Values read from a digital child are corrected as the radios expect; references to records not
-// in use are dropped.
+// Values read from a digital child are corrected as the radios expect; references to emergency
+// systems, keys and roaming lists not in use are dropped. What is kept as stored packs back into
+// the same child, so a save gives the radio what the file held.
 TEST(Channels, DigitalChildCorrections)
 {
     struct Case {
@@ -406,6 +415,8 @@ TEST(Channels, DigitalChildCorrections)
         int firmware;
         void (*poke)(Child&);
         void (*check)(const CHANNEL_INFO&);
+        bool keptAsStored = false;
+        void (*prepare)(CMachineData&) = nullptr;
     };
     const Case cases[] = {
         {"D13 above 2", "VR615", 0x04, 337, [](Child& c) { c[53] = 7; },
@@ -458,6 +469,29 @@ TEST(Channels, DigitalChildCorrections)
              EXPECT_EQ(ch.EncryptOn, 0);
              EXPECT_EQ(ch.EncryptKey, 3);
          }},
+        {"key past the table: encryption off, first key in use", "VR615", 0x04, 337,
+         [](Child& c) {
+             c[60] |= 1;
+             c[61] = 200;
+         },
+         [](const CHANNEL_INFO& ch) {
+             EXPECT_EQ(ch.EncryptOn, 0);
+             EXPECT_EQ(ch.EncryptKey, 3);
+         }},
+        {"key past the table and no key in use: kept", "VR615", 0x04, 337,
+         [](Child& c) {
+             c[60] &= 0xFE;
+             c[61] = 200;
+         },
+         [](const CHANNEL_INFO& ch) {
+             EXPECT_EQ(ch.EncryptOn, 0);
+             EXPECT_EQ(ch.EncryptKey, 200);
+         },
+         true,
+         [](CMachineData& m) {
+             for (ENCRYPT_KEY_INFO& k : m.m_encryptKeys)
+                 k.KeyNumber = 0xFF;
+         }},
         {"key in use kept", "VR615", 0x04, 337,
          [](Child& c) {
              c[60] |= 1;
@@ -466,7 +500,8 @@ TEST(Channels, DigitalChildCorrections)
          [](const CHANNEL_INFO& ch) {
              EXPECT_EQ(ch.EncryptOn, 1);
              EXPECT_EQ(ch.EncryptKey, 4);
-         }},
+         },
+         true},
         {"scan list drops the roaming list", "VR615", 0x04, 337,
          [](Child& c) {
              c[58] = 2;
@@ -516,24 +551,28 @@ TEST(Channels, DigitalChildCorrections)
              EXPECT_EQ(ch.FlagD11 + ch.FlagD12, 0);
              EXPECT_EQ(ch.OptD13, 1);
          }},
-        {"contact and group list past their tables", "VR615", 0x04, 337,
+        {"contact and group list past their tables are kept", "VR615", 0x04, 337,
          [](Child& c) {
-             put16(c, 48, 513);
-             put16(c, 50, 33);
+             put16(c, 48, 600);
+             put16(c, 50, 40);
+             c[61] = 4; // a key in use, so that the record packs back whole
          },
          [](const CHANNEL_INFO& ch) {
-             EXPECT_EQ(ch.TxContact, 0xFFFF);
-             EXPECT_EQ(ch.RxGroupList, 0xFFFF);
-         }},
+             EXPECT_EQ(ch.TxContact, 600);
+             EXPECT_EQ(ch.RxGroupList, 40);
+         },
+         true},
         {"contact and group list not in use are kept", "VR615", 0x04, 337,
          [](Child& c) {
              put16(c, 48, 512);
              put16(c, 50, 32);
+             c[61] = 4;
          },
          [](const CHANNEL_INFO& ch) {
              EXPECT_EQ(ch.TxContact, 512);
              EXPECT_EQ(ch.RxGroupList, 32);
-         }},
+         },
+         true},
         {"inverted flags", "VR615", 0x04, 337,
          [](Child& c) {
              c[57] = 0x00;
@@ -559,11 +598,18 @@ TEST(Channels, DigitalChildCorrections)
         image->m_encryptKeys[3].KeyNumber = 4;
         image->m_encryptHeader.KeySwitch = 1;
         image->m_roamLists[0].InUse = 0;
+        if (c.prepare)
+            c.prepare(*image);
         Child child = packedDefault(*image, 0);
         c.poke(child);
         ASSERT_EQ(UnpackChannelRecord(*image, child.data()), 1);
         EXPECT_EQ(image->m_channelKinds[0], CHANNEL_LIST_DIGITAL);
         c.check(image->m_channels[0]);
+        if (c.keptAsStored) {
+            Child back = packedDefault(*image, 0);
+            for (int i = 0; i < CHANNEL_CHILD_SIZE; ++i)
+                EXPECT_EQ(back[i], child[i]) << "byte " << i;
+        }
     }
 }
 
@@ -575,6 +621,7 @@ TEST(Channels, AnalogChildCorrections)
         int signalSystem;
         void (*poke)(Child&);
         void (*check)(const CHANNEL_INFO&);
+        bool keptAsStored = false;
     };
     const Case cases[] = {
         {"MDC emergency system in use", "VR615", 4, [](Child& c) { c[52] = 2; },
@@ -642,8 +689,17 @@ TEST(Channels, AnalogChildCorrections)
              EXPECT_EQ(ch.UseExtension, 0);
              EXPECT_STREQ(ch.RxTone, "67.0");
          }},
-        {"unknown kind reads as analog", "VR615", 4, [](Child& c) { c[32] = 9; },
-         [](const CHANNEL_INFO& ch) { EXPECT_EQ(ch.Kind, CHANNEL_KIND_ANALOG); }},
+        {"unknown kind works as analog and is kept", "VR615", 4,
+         [](Child& c) {
+             c[32] = 7;
+             c[57] = 64;
+         },
+         [](const CHANNEL_INFO& ch) {
+             EXPECT_EQ(ch.Kind, 7);
+             EXPECT_EQ(ChannelKindOf(ch), CHANNEL_KIND_ANALOG);
+             EXPECT_EQ(ch.Personality, 64);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -658,6 +714,9 @@ TEST(Channels, AnalogChildCorrections)
         ASSERT_EQ(UnpackChannelRecord(*image, child.data()), 4);
         EXPECT_EQ(image->m_channelKinds[3], CHANNEL_LIST_ANALOG);
         c.check(image->m_channels[3]);
+        if (c.keptAsStored) {
+            EXPECT_EQ(packedDefault(*image, 3), child);
+        }
     }
 }
 
@@ -685,15 +744,19 @@ TEST(Channels, LoadFinishing)
     EXPECT_EQ(image->m_channels[0].ListPosition, 9);
 }
 
-TEST(Channels, TrunkPairsPastTheTableAreDropped)
+TEST(Channels, TrunkPairsStayAsStoredAndResolveOnlyToChannelsInUse)
 {
     auto image = DefaultImage(QStringLiteral("QM48"), 0x14);
     Child child = packedDefault(*image, 8);
-    put16(child, 62, 1025);
+    put16(child, 62, 2000);
     put16(child, 64, 7);
     ASSERT_EQ(UnpackChannelRecord(*image, child.data()), 9);
-    EXPECT_EQ(image->m_channels[8].PairA, 0xFFFF);
-    EXPECT_EQ(image->m_channels[8].PairB, 7);
+    const CHANNEL_INFO& trunk = image->m_channels[8];
+    EXPECT_EQ(trunk.PairA, 2000);
+    EXPECT_EQ(trunk.PairB, 7);
+    EXPECT_EQ(ChannelIndex(*image, trunk.PairA), NO_RECORD);
+    EXPECT_EQ(ChannelIndex(*image, trunk.PairB), 6);
+    EXPECT_EQ(packedDefault(*image, 8), child);
 }
 
 TEST(ChannelDefaults, PerModelAndBand)

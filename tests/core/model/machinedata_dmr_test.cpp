@@ -7,6 +7,7 @@
 
 #include "core/app/globals.h"
 #include "core/model/modelgroups.h"
+#include "core/model/recordrefs.h"
 #include "modeltestutil.h"
 
 namespace {
@@ -65,13 +66,25 @@ uint32_t Node(const QByteArray& bytes, const char* path)
     return RecFileFindNode(&f, path);
 }
 
+// Changes data bytes of a node, and its checksum as the writer computed it: over the header as it
+// stood then, before a later sibling was linked in.
 void Patch(QByteArray& bytes, const char* path, int at, std::initializer_list<uint8_t> values)
 {
     const uint32_t node = Node(bytes, path);
     ASSERT_NE(node, 0u) << path;
+    auto* raw = reinterpret_cast<uint8_t*>(bytes.data()) + node;
     int i = 0;
     for (uint8_t v : values)
-        bytes[qsizetype(node) + NODE_HEADER_SIZE + at + i++] = char(v);
+        raw[NODE_HEADER_SIZE + at + i++] = v;
+    NODE_HEADER h = NODE_HEADER::FromBytes(raw);
+    const NODE_HEADER linked = h;
+    h.checksum = 0;
+    h.nextSibling = 0;
+    uint8_t asWritten[NODE_HEADER_SIZE];
+    h.ToBytes(asWritten);
+    h = linked;
+    h.checksum = CMachineData::NodeChecksum(raw + NODE_HEADER_SIZE, int(h.dataLength), asWritten);
+    h.ToBytes(raw);
 }
 
 void Patch16(QByteArray& bytes, const char* path, int at, uint16_t v)
@@ -542,48 +555,130 @@ TEST(DmrSections, ReservedNodesAreTheSameWhateverTheImageHeld)
     EXPECT_EQ(At(first, "/8/2/32", 47), 0xFF);
 }
 
-TEST(DmrSections, MembersAndReferencesToNoRecordInUseAreDropped)
+// What the format keeps as stored survives opening and saving byte for byte, however little it
+// names; it resolves to no record where it is used.
+TEST(DmrSections, StoredValuesSurviveOpenAndSave)
 {
-    auto source = DefaultImage(QStringLiteral("VR625"), 0x34);
-    source->NewDigitalContactRecord(3, 3);
-    QByteArray bytes = SavedBytes(*source);
-    // RX list 1: 0, 2, 600, 3, 5 (free), then free entries; the count byte says 200.
-    const uint16_t rx[] = {0, 2, 600, 3, 5};
-    for (int k = 0; k < 5; ++k)
-        Patch16(bytes, "/8/5/1", 32 + 2 * k, rx[k]);
-    Patch(bytes, "/8/5/1", 64, {200});
-    // PDT list 1: 2000, 7, 0 with a count of 0xFFFF.
-    Patch16(bytes, "/20/5/2/1", 32, 2000);
-    Patch16(bytes, "/20/5/2/1", 34, 7);
-    Patch16(bytes, "/20/5/2/1", 36, 0);
-    Patch16(bytes, "/20/5/2/1", 1056, 0xFFFF);
-    // Telemetry: a free contact, a contact in use, a channel beyond the table, the last channel.
-    Patch16(bytes, "/8/10", 12, 5);
-    Patch16(bytes, "/8/10", 48 + 12, 3);
-    Patch16(bytes, "/8/10", 14, 2000);
-    Patch16(bytes, "/8/10", 48 + 14, 1024);
-
-    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
-    ASSERT_TRUE(image->LoadDataBytes(bytes));
-    const RX_GROUP_LIST_INFO& l = image->m_rxGroupLists[0];
-    EXPECT_EQ(l.memberCount, 2);
-    EXPECT_EQ(l.members[0], 2);
-    EXPECT_EQ(l.members[1], 3);
-    EXPECT_TRUE(std::all_of(l.members + 2, l.members + 16, [](uint16_t m) { return m == 0xFFFF; }));
-    const TRUNK_GROUP_LIST_INFO& p = image->m_pdtGroupLists[0];
-    EXPECT_EQ(p.memberCount, 1);
-    EXPECT_EQ(p.members[0], 7);
-    EXPECT_EQ(p.members[1], 0xFFFF);
-    EXPECT_EQ(image->m_telemetry.entries[0].contactNumber, 0);
-    EXPECT_EQ(image->m_telemetry.entries[1].contactNumber, 3);
-    EXPECT_EQ(image->m_telemetry.entries[0].channelNumber, 0);
-    EXPECT_EQ(image->m_telemetry.entries[1].channelNumber, 1024);
-
-    // The count bounds the members read: only 0, 2, 600 are looked at.
-    Patch(bytes, "/8/5/1", 64, {3});
-    ASSERT_TRUE(image->LoadDataBytes(bytes));
-    EXPECT_EQ(image->m_rxGroupLists[0].memberCount, 1);
-    EXPECT_EQ(image->m_rxGroupLists[0].members[1], 0xFFFF);
+    const struct {
+        const char* what;
+        std::function<void(QByteArray&)> patch;
+        std::function<void(const CMachineData&)> check;
+        void (*prepare)(CMachineData&) = nullptr;
+    } cases[] = {
+        {"RX members: none, free contact, past the table; count past 16",
+         [](QByteArray& b) {
+             const uint16_t rx[] = {0, 2, 600, 3, 5};
+             for (int k = 0; k < 5; ++k)
+                 Patch16(b, "/8/5/1", 32 + 2 * k, rx[k]);
+             Patch(b, "/8/5/1", 64, {200});
+         },
+         [](const CMachineData& m) {
+             const RX_GROUP_LIST_INFO& l = m.m_rxGroupLists[0];
+             EXPECT_EQ(l.memberCount, 200);
+             EXPECT_EQ(l.members[2], 600);
+             EXPECT_EQ(RxGroupMemberCount(l), 16);
+             const int expected[] = {NO_RECORD, 1, NO_RECORD, 2, NO_RECORD, NO_RECORD};
+             for (int k = 0; k < 6; ++k)
+                 EXPECT_EQ(RxGroupMemberIndex(m, l, k), expected[k]) << k;
+             EXPECT_EQ(RxGroupMemberIndex(m, l, 16), NO_RECORD);
+         }},
+        {"RX members beyond the stored count",
+         [](QByteArray& b) {
+             Patch16(b, "/8/5/1", 34, 2);
+             Patch(b, "/8/5/1", 64, {1});
+         },
+         [](const CMachineData& m) {
+             EXPECT_EQ(m.m_rxGroupLists[0].members[1], 2);
+             EXPECT_EQ(RxGroupMemberIndex(m, m.m_rxGroupLists[0], 1), NO_RECORD);
+         }},
+        {"PDT members past the table, count 0xFFFF",
+         [](QByteArray& b) {
+             Patch16(b, "/20/5/2/1", 32, 2000);
+             Patch16(b, "/20/5/2/1", 34, 7);
+             Patch16(b, "/20/5/2/1", 1056, 0xFFFF);
+         },
+         [](const CMachineData& m) {
+             const TRUNK_GROUP_LIST_INFO& l = m.m_pdtGroupLists[0];
+             EXPECT_EQ(l.members[0], 2000);
+             EXPECT_EQ(l.memberCount, 0xFFFF);
+             EXPECT_EQ(TrunkGroupMemberCount(l), MAX_TRUNK_GROUP_MEMBERS);
+             EXPECT_EQ(PdtGroupMemberIndex(m, l, 0), NO_RECORD);
+         }},
+        {"telemetry: free contact, channel past the table",
+         [](QByteArray& b) {
+             Patch16(b, "/8/10", 12, 5);
+             Patch16(b, "/8/10", 14, 2000);
+             Patch16(b, "/8/10", 48 + 12, 600);
+             Patch16(b, "/8/10", 48 + 14, 3);
+         },
+         [](const CMachineData& m) {
+             const TELEMETRY_ENTRY* e = m.m_telemetry.entries;
+             EXPECT_EQ(e[0].contactNumber, 5);
+             EXPECT_EQ(e[0].channelNumber, 2000);
+             EXPECT_EQ(DigitalContactIndex(m, e[0].contactNumber), NO_RECORD);
+             EXPECT_EQ(DigitalContactIndex(m, e[1].contactNumber), NO_RECORD);
+             EXPECT_EQ(ChannelIndex(m, e[0].channelNumber), NO_RECORD);
+             EXPECT_EQ(ChannelIndex(m, e[1].channelNumber), 2);
+         }},
+        {"protocol bits 2",
+         [](QByteArray& b) { Patch(b, "/3/1", 26, {uint8_t((At(b, "/3/1", 26) & 0x3F) | 0x80)}); },
+         [](const CMachineData& m) {
+             EXPECT_EQ(m.m_signalDigital.protocol, 2);
+             EXPECT_FALSE(IsPdtProtocol(m.m_signalDigital));
+         }},
+        {"protocol bits 3", [](QByteArray& b) { Patch(b, "/3/1", 26, {uint8_t(At(b, "/3/1", 26) | 0xC0)}); },
+         [](const CMachineData& m) { EXPECT_EQ(m.m_signalDigital.protocol, 3); }},
+        {"digital channel: contact 600, group list 40",
+         [](QByteArray& b) {
+             Patch16(b, "/12/1/1", 48, 600);
+             Patch16(b, "/12/1/1", 50, 40);
+         },
+         [](const CMachineData& m) {
+             EXPECT_EQ(m.m_channels[0].TxContact, 600);
+             EXPECT_EQ(m.m_channels[0].RxGroupList, 40);
+             EXPECT_EQ(DigitalContactIndex(m, m.m_channels[0].TxContact), NO_RECORD);
+             EXPECT_EQ(RxGroupListIndex(m, m.m_channels[0].RxGroupList), NO_RECORD);
+         }},
+        {"dual-mode channel: contact 0, group list 0", // channel 7 of the band-1 defaults
+         [](QByteArray& b) {
+             Patch16(b, "/12/1/7", 48, 0);
+             Patch16(b, "/12/1/7", 50, 0);
+         },
+         [](const CMachineData& m) { EXPECT_EQ(m.m_channels[6].TxContact, 0); }},
+        {"trunk channel: pair 2000", [](QByteArray& b) { Patch16(b, "/12/1/9", 62, 2000); },
+         [](const CMachineData& m) {
+             EXPECT_EQ(m.m_channels[8].PairA, 2000);
+             EXPECT_EQ(ChannelIndex(m, m.m_channels[8].PairA), NO_RECORD);
+         }},
+        {"kind byte 7", [](QByteArray& b) { Patch(b, "/12/1/4", 32, {7}); },
+         [](const CMachineData& m) {
+             EXPECT_EQ(m.m_channels[3].Kind, 7);
+             EXPECT_EQ(m.m_channelKinds[3], CHANNEL_LIST_ANALOG);
+         }},
+        {"key 200 with no key in use", [](QByteArray& b) { Patch(b, "/12/1/1", 61, {200}); },
+         [](const CMachineData& m) {
+             EXPECT_EQ(m.m_channels[0].EncryptKey, 200);
+             EXPECT_EQ(EncryptKeyIndex(m, m.m_channels[0].EncryptKey), NO_RECORD);
+         },
+         [](CMachineData& m) {
+             for (ENCRYPT_KEY_INFO& k : m.m_encryptKeys)
+                 k.KeyNumber = 0xFF;
+             fillFree(m.m_encryptKeyOrder);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = DefaultImage(QStringLiteral("QM48"), 0x34);
+        source->NewDigitalContactRecord(3, 3);
+        if (c.prepare)
+            c.prepare(*source);
+        QByteArray bytes = SavedBytes(*source);
+        c.patch(bytes);
+        auto image = DefaultImage(QStringLiteral("QM48"), 0x34);
+        ASSERT_TRUE(image->LoadDataBytes(bytes));
+        c.check(*image);
+        EXPECT_EQ(SavedBytes(*image), bytes);
+    }
 }
 
 TEST(DmrSections, GroupListNumbersAndMissingNodes)
@@ -619,8 +714,8 @@ TEST(SignallingSections, DigitalSettingsLayout)
         uint8_t byte27;
         uint8_t d8Loaded;
     } cases[] = {
-        {0x12, 1, 1, 37},
-        {0x14, 1, 1, 37},
+        {0x12, 3, 1, 37},
+        {0x14, 3, 1, 37},
         {0x10, 1, 50, 50},
         {0x04, 1, 50, 50},
     };
@@ -631,7 +726,7 @@ TEST(SignallingSections, DigitalSettingsLayout)
         source->m_signalDigital.D8 = 50;
         const QByteArray bytes = SavedBytes(*source);
         EXPECT_EQ(At(bytes, "/3/1", 26) >> 6, c.byte26High);
-        EXPECT_EQ(At(bytes, "/3/1", 26) & 0x30, 0x10);
+        EXPECT_EQ(At(bytes, "/3/1", 26) & 0x30, 0x30) << "filler bits";
         EXPECT_EQ(At(bytes, "/3/1", 27), c.byte27);
         auto image = DefaultImage(QStringLiteral("VR615"), c.sub);
         ASSERT_TRUE(image->LoadDataBytes(bytes));
@@ -653,7 +748,8 @@ TEST(SignallingSections, DigitalSettingsReadRules)
         {u"V3.37", 0x00, 6 << 1, 70, 0, 3, 0, 70},
         {u"V3.37", 0x00, 7 << 1, 71, 0, 3, 0, 37},
         {u"V3.37", 0x00, 0x40, 13, 0, 0, 1, 37},
-        {u"V3.37", 0x00, 0xC0, 37, 0, 0, 0, 37}, // protocol 3: no radio writes it
+        {u"V3.37", 0x00, 0x80, 37, 0, 0, 2, 37}, // protocols 2 and 3 are kept as stored
+        {u"V3.37", 0x00, 0xC0, 37, 0, 0, 3, 37},
         {u"V1.63", 0x60, 0, 37, 0, 0, 0, 37},
         {u"V1.64", 0x60, 0, 37, 3, 0, 0, 37},
     };
@@ -711,4 +807,14 @@ TEST(SignallingSections, PackedSettingsAndPersonalities)
     ASSERT_TRUE(image->LoadDataBytes(bytes));
     EXPECT_TRUE(image->m_signal5Tone == five->m_signal5Tone);
     EXPECT_EQ(image->m_personalities[0].A10, 0xFF);
+
+    // A default image of set 0 reopens as set 4, whose loader reads A10: it is saved as well.
+    auto set0 = DefaultImage(QStringLiteral("VR625"), 0x10);
+    ASSERT_EQ(set0->m_personalities[0].A10, 1);
+    bytes = SavedBytes(*set0);
+    EXPECT_EQ(At(bytes, "/7/1", 24), 1);
+    auto reopened = DefaultImage(QStringLiteral("VR405"), 0x02);
+    ASSERT_TRUE(reopened->LoadDataBytes(bytes));
+    EXPECT_EQ(g_nSignalSystem, 4);
+    EXPECT_EQ(reopened->m_personalities[0].A10, 1);
 }

@@ -1,4 +1,5 @@
 #include "core/model/machinetables.h"
+#include "core/model/recordrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,94 @@ TEST(Records, MptContactsCompareTheirTail)
     EXPECT_EQ(a, b);
     b.Tail.PhoneNumber[31] = '7';
     EXPECT_NE(a, b);
+}
+
+// Loaders keep references as stored; their users resolve them here, so a value that names no
+// record in use is never an index.
+TEST(RecordRefs, StoredNumbersResolveOnlyToRecordsInUse)
+{
+    auto image = std::make_unique<CMachineTables>();
+    fillFree(image->m_digitalContacts);
+    fillFree(image->m_rxGroupLists);
+    fillFree(image->m_channels);
+    fillFree(image->m_encryptKeys);
+    fillFree(image->m_pdtContacts);
+    image->m_digitalContacts[1].contactNumber = 2;
+    image->m_digitalContacts[511].contactNumber = 512;
+    image->m_rxGroupLists[31].inUse = 0;
+    image->m_channels[1023].ChannelNumber = 1024;
+    image->m_encryptKeys[127].KeyNumber = 128;
+    image->m_pdtContacts[1023].number = 1024;
+    constexpr int no = NO_RECORD;
+    const struct {
+        unsigned number;
+        int contact, group, channel, key, pdt;
+    } cases[] = {
+        {0, no, no, no, no, no},          {1, no, no, no, no, no},    {2, 1, no, no, no, no},
+        {32, no, 31, no, no, no},         {33, no, no, no, no, no},   {128, no, no, no, 127, no},
+        {200, no, no, no, no, no},        {512, 511, no, no, no, no}, {600, no, no, no, no, no},
+        {1024, no, no, 1023, no, 1023},   {2000, no, no, no, no, no}, {0xFFFF, no, no, no, no, no},
+        {0xFFFFFFFF, no, no, no, no, no},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(DigitalContactIndex(*image, c.number), c.contact);
+        EXPECT_EQ(RxGroupListIndex(*image, c.number), c.group);
+        EXPECT_EQ(ChannelIndex(*image, c.number), c.channel);
+        EXPECT_EQ(EncryptKeyIndex(*image, c.number), c.key);
+        EXPECT_EQ(PdtContactIndex(*image, c.number), c.pdt);
+    }
+
+    // Members count only up to the stored count, which is bounded by the member array.
+    RX_GROUP_LIST_INFO& rx = image->m_rxGroupLists[31];
+    const uint16_t members[] = {2, 600, 0, 3, 512};
+    std::copy(std::begin(members), std::end(members), rx.members);
+    for (const auto& [count, bounded] : {std::pair<uint16_t, int>{200, 16}, {4, 4}, {0, 0}}) {
+        rx.memberCount = count;
+        EXPECT_EQ(RxGroupMemberCount(rx), bounded) << count;
+    }
+    rx.memberCount = 5;
+    const int expected[] = {1, no, no, no, 511, no};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(RxGroupMemberIndex(*image, rx, k), expected[k]) << k;
+    EXPECT_EQ(RxGroupMemberIndex(*image, rx, -1), no);
+    TRUNK_GROUP_LIST_INFO& pdt = image->m_pdtGroupLists[0];
+    fillFree(pdt);
+    pdt.members[0] = 1024;
+    pdt.members[511] = 1024;
+    EXPECT_EQ(TrunkGroupMemberCount(pdt), MAX_TRUNK_GROUP_MEMBERS) << "a count of 0xFFFF";
+    EXPECT_EQ(PdtGroupMemberIndex(*image, pdt, 511), 1023);
+    EXPECT_EQ(PdtGroupMemberIndex(*image, pdt, 512), no);
+    pdt.memberCount = 1;
+    EXPECT_EQ(PdtGroupMemberIndex(*image, pdt, 0), 1023);
+    EXPECT_EQ(PdtGroupMemberIndex(*image, pdt, 511), no);
+}
+
+TEST(RecordRefs, KindsAndProtocolsOutsideTheirRangesWorkAsTheFormatReadsThem)
+{
+    CHANNEL_INFO ch = freeRecord<CHANNEL_INFO>();
+    ch.Kind = CHANNEL_KIND_DIGITAL;
+    EXPECT_EQ(ChannelListOf(ch), CHANNEL_LIST_NONE) << "a free record is in no list";
+    ch.ChannelNumber = 5;
+    const struct {
+        uint8_t kind, worksAs, list;
+    } kinds[] = {
+        {0, CHANNEL_KIND_DIGITAL, CHANNEL_LIST_DIGITAL}, {1, CHANNEL_KIND_ANALOG, CHANNEL_LIST_ANALOG},
+        {2, CHANNEL_KIND_DUAL, CHANNEL_LIST_DUAL},       {3, CHANNEL_KIND_TRUNK, CHANNEL_LIST_TRUNK},
+        {7, CHANNEL_KIND_ANALOG, CHANNEL_LIST_ANALOG},   {0xFF, CHANNEL_KIND_ANALOG, CHANNEL_LIST_ANALOG},
+    };
+    for (const auto& k : kinds) {
+        ch.Kind = k.kind;
+        EXPECT_EQ(ChannelKindOf(ch), k.worksAs) << int(k.kind);
+        EXPECT_EQ(ChannelListOf(ch), k.list) << int(k.kind);
+    }
+
+    SIGNAL_DIGITAL_INFO s = freeRecord<SIGNAL_DIGITAL_INFO>();
+    for (const auto& [protocol, pdt] :
+         {std::pair<uint8_t, bool>{0, false}, {1, true}, {2, false}, {3, false}}) {
+        s.protocol = protocol;
+        EXPECT_EQ(IsPdtProtocol(s), pdt) << int(protocol);
+    }
 }
 
 TEST(MachineTables, HeapImageFilledFreeComparesAsAWhole)
