@@ -221,7 +221,9 @@ const SectionChecks kSections[] = {
              if (c.flags & NODE_FLAG_WRITTEN) {
                  EXPECT_EQ(c.dataLength, uint32_t(CHANNEL_CHILD_SIZE));
              }
-         EXPECT_EQ(Node(s.file, "/12/1").header.dataLength, 0u);
+         const NodeInfo table = Node(s.file, "/12/1");
+         EXPECT_TRUE(table.found);
+         EXPECT_EQ(table.header.dataLength, 0u);
          const NodeInfo bitmap = Node(s.file, "/12/2");
          EXPECT_TRUE(bitmap.found);
          EXPECT_EQ(bitmap.header.dataLength, uint32_t(CHANNEL_BITMAP_SIZE));
@@ -339,6 +341,7 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
     for (uint8_t sub : kSubTypes) {
         SCOPED_TRACE(GetParam() + " sub-type " + std::to_string(sub));
         auto image = DefaultImage(model, sub);
+        const auto ownDefaults = CopyOf(*image);
         FillOrderLists(*image);
         FillKeysAndEmergency(*image);
         const QByteArray first = SavedBytes(*image);
@@ -350,12 +353,21 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
             c.file(saved);
         }
 
-        auto fromEmpty = std::make_unique<CMachineData>();
-        auto fromOther = CopyOf(*otherModel);
-        for (CMachineData* loaded : {fromEmpty.get(), fromOther.get()}) {
-            SCOPED_TRACE(loaded == fromEmpty.get() ? "loaded into an empty image"
-                                                   : "loaded over another model's defaults");
-            SetModelState(QStringLiteral("VR405"), 0x02);
+        // The image a load starts from, and the model state in force when it starts.
+        const struct {
+            const char* what;
+            std::unique_ptr<CMachineData> image;
+            QString model;
+            uint8_t subType;
+        } targets[] = {
+            {"loaded into an empty image", std::make_unique<CMachineData>(), QStringLiteral("VR405"), 0x02},
+            {"loaded over another model's defaults", CopyOf(*otherModel), QStringLiteral("VR405"), 0x02},
+            {"loaded over its own defaults", CopyOf(*ownDefaults), model, sub},
+        };
+        for (const auto& target : targets) {
+            SCOPED_TRACE(target.what);
+            SetModelState(target.model, target.subType);
+            CMachineData* loaded = target.image.get();
             ASSERT_TRUE(loaded->LoadDataBytes(first));
             EXPECT_EQ(g_nFirmwareVer, 337);
             EXPECT_EQ(g_byRadioSubType, sub);
