@@ -54,6 +54,7 @@ std::vector<qsizetype> CutLengths(const QByteArray& full)
     const qsizetype identEnd = IDENT_DATA + IDENT_NODE_SIZE;
     for (qsizetype n = 0; n <= identEnd; ++n)
         lengths.insert(n);
+    int nodes = 0;
     std::vector<uint32_t> pending{ROOT_NODE_HANDLE};
     while (!pending.empty()) {
         const uint32_t node = pending.back();
@@ -67,8 +68,10 @@ std::vector<qsizetype> CutLengths(const QByteArray& full)
                                 qsizetype(c) + NODE_HEADER_SIZE, end - 1, end})
                 lengths.insert(n);
             pending.push_back(c);
+            ++nodes;
         }
     }
+    EXPECT_GT(nodes, 1000) << "the walk reached every node";
     std::mt19937 random(20240309);
     for (int i = 0; i < 2000; ++i)
         lengths.insert(qsizetype(random() % uint32_t(full.size())));
@@ -87,9 +90,7 @@ TEST(BadDataFiles, CutOffFilesAreRefused)
     auto source = DefaultImage(QStringLiteral("VR615"), 0x14);
     const QByteArray full = SavedBytes(*source);
     g.state.Restore();
-    const std::vector<qsizetype> lengths = CutLengths(full);
-    EXPECT_GT(lengths.size(), 1000u);
-    for (qsizetype n : lengths) // views of the one buffer, not copies
+    for (qsizetype n : CutLengths(full)) // views of the one buffer, not copies
         g.ExpectRefused(QByteArray::fromRawData(full.constData(), n), "length " + std::to_string(n));
     g.ExpectUntouched();
 }
