@@ -24,32 +24,50 @@ function(olvy_gui_library name)
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/gui/pch.h)
 endfunction()
 
-# olvy_core_test(name sources...): GoogleTest executable against olvy_core, one CTest test per case.
-function(olvy_core_test name)
-  add_executable(${name} ${ARGN})
+# Time-out of every test, in seconds: the one place it is set (ctest --timeout does not override a
+# test's own property). Tests are meant to take well under 20 s under the sanitizers on 2 cores.
+set(OLVY_TEST_TIMEOUT 120 CACHE STRING "Time-out of each test in seconds")
+
+# olvy_test_support(name kind sources...): the sources every test program of a kind (core or gui)
+# links, compiled once, and the kind's precompiled header that its test programs reuse.
+function(olvy_test_support name kind)
+  add_library(${name} STATIC ${ARGN})
   olvy_target_defaults(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE olvy_core olvy_core_test_main GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/pch_core.h)
-  target_compile_definitions(${name} PRIVATE OLVY_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-                                             OLVY_RES_DIR="${PROJECT_SOURCE_DIR}/res")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 LABELS core)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+  if(kind STREQUAL "gui")
+    target_link_libraries(${name} PUBLIC olvy_gui Qt6::Test GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PUBLIC olvy_core GTest::gtest GTest::gmock)
+  endif()
+  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/pch_${kind}.h)
 endfunction()
 
-# olvy_gui_test(name sources...): as above, against olvy_gui, on the offscreen platform.
-function(olvy_gui_test name)
+# olvy_test(name kind sources...): GoogleTest executable with the kind's support library and
+# precompiled header, one CTest test per case.
+function(olvy_test name kind)
   add_executable(${name} ${ARGN})
   olvy_target_defaults(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE olvy_gui olvy_gui_test_main Qt6::Test GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/pch_gui.h)
+  target_link_libraries(${name} PRIVATE olvy_${kind}_test_support)
+  target_precompile_headers(${name} REUSE_FROM olvy_${kind}_test_support)
   target_compile_definitions(${name} PRIVATE OLVY_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                              OLVY_RES_DIR="${PROJECT_SOURCE_DIR}/res")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 LABELS gui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  set(properties TIMEOUT ${OLVY_TEST_TIMEOUT} LABELS ${kind})
+  if(kind STREQUAL "gui")
+    list(APPEND properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# olvy_core_test(name sources...): a test of the core library.
+function(olvy_core_test name)
+  olvy_test(${name} core ${ARGN})
+endfunction()
+
+# olvy_gui_test(name sources...): a test of the widgets library, on the offscreen platform.
+function(olvy_gui_test name)
+  olvy_test(${name} gui ${ARGN})
 endfunction()
 
 # olvy_bench(name sources...): Google Benchmark executable.

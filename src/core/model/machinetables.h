@@ -13,7 +13,9 @@ struct CMachineTables {
     CMachineTables() = default;
     CMachineTables(const CMachineTables&) = delete;
     CMachineTables& operator=(const CMachineTables&) = default;
-    bool operator==(const CMachineTables&) const = default;
+    // Field by field; defined out of line, as inline it would be compiled again in every file
+    // that compares images.
+    bool operator==(const CMachineTables&) const;
 
     // ---- channels ----
     CHANNEL_INFO m_channels[MAX_CHANNELS];

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <vector>
 
 #include "core/app/globals.h"
 #include "core/model/modelstate.h"
@@ -25,6 +27,12 @@ struct Guarded {
         EXPECT_FALSE(image->LoadDataBytes(bytes)) << what;
         EXPECT_EQ(ModelState::Capture(), state) << what;
     }
+    // The raw bytes of the records: a refused load never writes to the image at all.
+    size_t TablesHash() const
+    {
+        const auto& tables = static_cast<const CMachineTables&>(*image);
+        return qHash(QByteArrayView(reinterpret_cast<const char*>(&tables), sizeof tables));
+    }
     void ExpectUntouched()
     {
         QByteArray now;
@@ -34,16 +42,56 @@ struct Guarded {
     }
 };
 
+// Where a cut-off file can end: every length through the identity node, then around each node's
+// edges (its header's first and last bytes, the first byte of its data, the last byte of the node),
+// then a seeded sample of the lengths in between. The loader walks the whole tree for each, so
+// every length of a large file would cost the square of its size.
+std::vector<qsizetype> CutLengths(const QByteArray& full)
+{
+    RecFile f;
+    f.bytes = full;
+    std::set<qsizetype> lengths;
+    const qsizetype identEnd = IDENT_DATA + IDENT_NODE_SIZE;
+    for (qsizetype n = 0; n <= identEnd; ++n)
+        lengths.insert(n);
+    int nodes = 0;
+    std::vector<uint32_t> pending{ROOT_NODE_HANDLE};
+    while (!pending.empty()) {
+        const uint32_t node = pending.back();
+        pending.pop_back();
+        for (uint32_t c = RecFileFirstChild(&f, node, NODE_FILTER_ANY); c;
+             c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
+            NODE_HEADER h;
+            EXPECT_TRUE(RecFileReadHeader(&f, c, h));
+            const qsizetype end = qsizetype(c) + NODE_HEADER_SIZE + h.dataLength;
+            for (qsizetype n : {qsizetype(c), qsizetype(c) + 1, qsizetype(c) + NODE_HEADER_SIZE - 1,
+                                qsizetype(c) + NODE_HEADER_SIZE, end - 1, end})
+                lengths.insert(n);
+            pending.push_back(c);
+            ++nodes;
+        }
+    }
+    EXPECT_GT(nodes, 1000) << "the walk reached every node";
+    std::mt19937 random(20240309);
+    for (int i = 0; i < 2000; ++i)
+        lengths.insert(qsizetype(random() % uint32_t(full.size())));
+    std::vector<qsizetype> out;
+    for (qsizetype n : lengths)
+        if (n < full.size())
+            out.push_back(n);
+    return out;
+}
+
 } // namespace
 
-TEST(BadDataFiles, TruncatedAtEveryLength)
+TEST(BadDataFiles, CutOffFilesAreRefused)
 {
     Guarded g;
     auto source = DefaultImage(QStringLiteral("VR615"), 0x14);
     const QByteArray full = SavedBytes(*source);
     g.state.Restore();
-    for (qsizetype n = 0; n < full.size(); ++n)
-        g.ExpectRefused(full.left(n), "length " + std::to_string(n));
+    for (qsizetype n : CutLengths(full)) // views of the one buffer, not copies
+        g.ExpectRefused(QByteArray::fromRawData(full.constData(), n), "length " + std::to_string(n));
     g.ExpectUntouched();
 }
 
@@ -78,6 +126,7 @@ TEST(BadDataFiles, DamagedLinks)
 TEST(BadDataFiles, RandomBytes)
 {
     Guarded g;
+    size_t hash = g.TablesHash();
     std::mt19937 random(20240309);
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes(int(random() % 2048), '\0');
@@ -86,13 +135,16 @@ TEST(BadDataFiles, RandomBytes)
         if (round % 3 == 0 && bytes.size() >= 28) // a plausible root, so the walk gets further
             bytes.replace(0, 28, QByteArray(28, '\0'));
         if (!g.image->LoadDataBytes(bytes)) {
+            // A hash of the records after each refusal; saved bytes and records compared at the end.
             EXPECT_EQ(ModelState::Capture(), g.state) << round;
-            g.ExpectUntouched();
+            EXPECT_EQ(g.TablesHash(), hash) << round;
         } else {
             g.state = ModelState::Capture();
             g.saved.clear();
             g.image->SaveDataBytes(g.saved);
             g.copy = CopyOf(*g.image);
+            hash = g.TablesHash();
         }
     }
+    g.ExpectUntouched();
 }

@@ -16,8 +16,6 @@
 
 namespace {
 
-const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
-
 using Child = std::array<uint8_t, CHANNEL_CHILD_SIZE>;
 
 struct NodeInfo {
@@ -193,22 +191,6 @@ void put16(Child& c, int at, uint16_t v)
 }
 
 } // namespace
-
-TEST(Channels, EveryModelAndSubTypeRoundTripsWithNodesOfTheirSize)
-{
-    for (const QString& model : KnownModels()) {
-        for (uint8_t sub : kSubTypes) {
-            SCOPED_TRACE(model.toStdString() + " sub-type " + std::to_string(sub));
-            auto image = DefaultImage(model, sub);
-            const QByteArray first = SavedBytes(*image);
-            auto loaded = std::make_unique<CMachineData>();
-            ASSERT_TRUE(loaded->LoadDataBytes(first));
-            EXPECT_EQ(SavedBytes(*loaded), first);
-            expectNodeSizes(first, model == QLatin1String("VR605"));
-            EXPECT_EQ(std::memcmp(loaded->m_channelKinds, image->m_channelKinds, MAX_CHANNELS), 0);
-        }
-    }
-}
 
 TEST(Channels, FullTableOfEveryKindRoundTrips)
 {

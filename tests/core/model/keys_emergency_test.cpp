@@ -12,7 +12,6 @@
 
 namespace {
 
-const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
 constexpr int kVersionAt = IDENT_DATA + 80;
 
 // A counter, so every default key is known and no two are alike.
@@ -113,41 +112,6 @@ EMERGENCY_SYSTEM_INFO System(int number, const char16_t* name, uint8_t seed, boo
     return s;
 }
 
-// Keys and systems that use every field, the way the pages leave them.
-void FillSections(CMachineData& image)
-{
-    image.m_encryptHeader.KeySwitch = 1;
-    image.m_encryptHeader.CapFlags[0] = 0;
-    image.m_encryptHeader.CapFlags[3] = 1;
-    image.m_encryptHeader.Flag6 = 1;
-    for (int k : {4, 9, 127}) {
-        ENCRYPT_KEY_INFO& key = image.m_encryptKeys[k];
-        std::memset(&key, 0xFF, sizeof key);
-        key.KeyNumber = uint8_t(k + 1);
-        key.KeyId = uint8_t(200 + k);
-        key.LengthCode = uint8_t(k % 5);
-        key.Algorithm = uint8_t(k % 4);
-        SetName(key.Name, k == 9 ? u"ABCDEFGHIJKLMNOP" : u"Key");
-        for (int i = 0; i < ENCRYPT_KEY_BYTES; ++i)
-            key.KeyValue[i] = uint8_t(k * 7 + i);
-        image.m_encryptKeyOrigin[k] = KEY_ORIGIN_RADIO;
-    }
-    int pos = 0;
-    for (int k = 0; k < MAX_ENCRYPT_KEYS; ++k)
-        image.m_encryptKeyOrder[k] = image.m_encryptKeys[k].isUsed() ? uint8_t(5 - ++pos) : 0xFF;
-
-    image.m_emergencyDigital[2] = System(3, u"Digital three", 3, true);
-    image.m_emergencyDigital[31] = System(32, u"Last", 6, true);
-    image.m_emergencyMdc[1] = System(2, u"MDC", 5, false);
-    image.m_emergencyFiveTone[9] = System(10, u"Five", 7, false);
-    EMERGENCY_SYSTEM_INFO analog = System(5, u"Analog", 5, false);
-    analog.OptO1 = 6;
-    analog.OptO2 = 1;
-    analog.FlagE2 = 0;
-    image.m_emergencyAnalog[4] = analog;
-    image.m_manDown = {1, 0, 1, 20, 30, 40, 50, 60, 45, 1, 70, 80, 1};
-}
-
 QByteArray VersionedFile(const char16_t* version, const std::function<void(CMachineData&, uint32_t)>& add)
 {
     QByteArray bytes = BuildFile(add);
@@ -200,57 +164,6 @@ QByteArray FileWithKeys(const char16_t* version, const QByteArray& keyNode, cons
 }
 
 } // namespace
-
-// ---- round trip and node sizes ----
-
-TEST_F(KeysTest, EveryModelAndSubTypeRoundTripsWithNodesOfTheirSizes)
-{
-    for (const QString& model : KnownModels()) {
-        for (uint8_t sub : kSubTypes) {
-            SCOPED_TRACE(model.toStdString() + " sub-type " + std::to_string(sub));
-            auto image = DefaultImage(model, sub);
-            FillSections(*image);
-            QByteArray first = SavedBytes(*image);
-
-            NodeInfo keys = Node(first, "/2/6"), origins = Node(first, "/2/8"), manDown = Node(first, "/9/4");
-            ASSERT_TRUE(keys.found && origins.found && manDown.found);
-            EXPECT_EQ(keys.header.dataLength, 8708u);
-            EXPECT_EQ(origins.header.dataLength, 128u);
-            EXPECT_EQ(manDown.header.dataLength, 12u);
-            const bool fiveTone = g_nSignalSystem == 2;
-            const bool qj = model == QLatin1String("QJ205F");
-            EXPECT_EQ(Node(first, "/9/2").found, fiveTone);
-            EXPECT_EQ(Node(first, "/9/3").found, !fiveTone);
-            EXPECT_EQ(Node(first, "/9/5").found, qj);
-            EXPECT_EQ(Node(first, "/9").header.childCount, 4);
-            for (const char* table : {"/9/1", "/9/2", "/9/3", "/9/5"})
-                for (const Child& c : Children(first, table))
-                    EXPECT_EQ(c.data.size(), 48) << table;
-
-            auto loaded = DefaultImage(QStringLiteral("VR405"), 0x02);
-            ASSERT_TRUE(loaded->LoadDataBytes(first));
-            EXPECT_EQ(std::memcmp(loaded->m_encryptKeys, image->m_encryptKeys, sizeof image->m_encryptKeys),
-                      0);
-            EXPECT_EQ(loaded->m_encryptHeader, image->m_encryptHeader);
-            EXPECT_EQ(std::memcmp(loaded->m_encryptKeyOrder, image->m_encryptKeyOrder, 128), 0);
-            EXPECT_EQ(std::memcmp(loaded->m_encryptKeyOrigin, image->m_encryptKeyOrigin, 128), 0);
-            EXPECT_EQ(std::memcmp(loaded->m_emergencyDigital, image->m_emergencyDigital,
-                                  sizeof image->m_emergencyDigital),
-                      0);
-            const auto& signalling =
-                fiveTone ? &CMachineData::m_emergencyFiveTone : &CMachineData::m_emergencyMdc;
-            EXPECT_EQ(std::memcmp((*loaded).*signalling, (*image).*signalling, sizeof image->m_emergencyMdc),
-                      0);
-            if (qj) {
-                EXPECT_EQ(loaded->m_manDown, image->m_manDown);
-                EXPECT_EQ(std::memcmp(loaded->m_emergencyAnalog, image->m_emergencyAnalog,
-                                      sizeof image->m_emergencyAnalog),
-                          0);
-            }
-            EXPECT_EQ(SavedBytes(*loaded), first);
-        }
-    }
-}
 
 TEST_F(KeysTest, DefaultKeyComesFromTheRandomSource)
 {

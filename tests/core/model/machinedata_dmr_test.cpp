@@ -12,8 +12,6 @@
 
 namespace {
 
-const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
-
 template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
 {
     return std::equal(a, a + N, b); // by fields: padding is not part of a record
@@ -323,18 +321,6 @@ void FreeAll(CMachineData& m)
 }
 
 } // namespace
-
-TEST(DmrSections, DefaultsRoundTripForEveryModelWithTheNodeSizesOfTheLayout)
-{
-    for (const QString& model : KnownModels()) {
-        for (uint8_t sub : kSubTypes) {
-            SCOPED_TRACE(model.toStdString() + " sub-type " + std::to_string(sub));
-            auto image = DefaultImage(model, sub);
-            ExpectNodeSizes(SavedBytes(*image));
-            ExpectRoundTrip(*image, false);
-        }
-    }
-}
 
 TEST(DmrSections, FullTablesRoundTrip)
 {

@@ -12,8 +12,6 @@
 
 namespace {
 
-const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
-
 // The DMR contact and status-message lists are left out: their tables check them against the
 // records in use and rebuild lists like these.
 void FillOrderLists(CMachineData& image, uint16_t base)
@@ -40,27 +38,6 @@ bool HasNode(const QByteArray& bytes, const char* path)
 }
 
 } // namespace
-
-TEST(MachineDataCycle, EveryModelAndSubTypeSavesLoadsAndSavesTheSameBytes)
-{
-    for (const QString& model : KnownModels()) {
-        for (uint8_t sub : kSubTypes) {
-            SCOPED_TRACE(model.toStdString() + " sub-type " + std::to_string(sub));
-            auto image = DefaultImage(model, sub);
-            FillOrderLists(*image, 1);
-            const QByteArray first = SavedBytes(*image);
-            ASSERT_GT(first.size(), 28 + 24 + 256);
-
-            SetModelState(QStringLiteral("VR405"), 0x02); // the file must bring its own model state
-            auto loaded = std::make_unique<CMachineData>();
-            ASSERT_TRUE(loaded->LoadDataBytes(first));
-            EXPECT_EQ(g_nFirmwareVer, 337);
-            EXPECT_EQ(g_byRadioSubType, sub);
-            const QByteArray second = SavedBytes(*loaded);
-            EXPECT_EQ(first, second);
-        }
-    }
-}
 
 TEST(MachineDataCycle, FilesOnDiskRoundTripAndReplaceTheOldFile)
 {

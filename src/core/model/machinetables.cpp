@@ -1,0 +1,3 @@
+#include "core/model/machinetables.h"
+
+bool CMachineTables::operator==(const CMachineTables&) const = default;

@@ -1,0 +1,391 @@
+// Every model and sub-type: the default image (with order lists, keys and emergency systems in use)
+// is built, saved and loaded back once, then each section's checks run on the saved file and on
+// the loaded images.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/app/clock.h"
+#include "core/app/globals.h"
+#include "core/model/channelpack.h"
+#include "core/model/modelgroups.h"
+#include "modeltestutil.h"
+
+namespace {
+
+const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
+
+// ---- the image under test ----
+
+void FillOrderLists(CMachineData& image)
+{
+    // The DMR contact and status-message lists and the key list are left out: their loaders check
+    // them against the records in use and rebuild them.
+    for (int i = 0; i < MAX_TWO_TONE_CONTACTS; ++i)
+        image.m_twoToneContactOrder[i] = image.m_fiveToneContactOrder[i] = image.m_mdcContactOrder[i] =
+            uint16_t(1 + 3 * i);
+    for (int i = 0; i < MAX_PDT_CONTACTS; ++i)
+        image.m_pdtContactOrder[i] = uint16_t(1 + 5 * i);
+}
+
+void SetName(char16_t (&name)[17], const char16_t* text)
+{
+    std::memset(name, 0xFF, sizeof name);
+    int n = 0;
+    for (; n < 16 && text[n]; ++n)
+        name[n] = text[n];
+    name[n] = 0;
+}
+
+EMERGENCY_SYSTEM_INFO System(int number, const char16_t* name, uint8_t seed, bool digital)
+{
+    EMERGENCY_SYSTEM_INFO s;
+    std::memset(&s, 0xFF, sizeof s);
+    SetName(s.Name, name);
+    s.EmergencyChannel = uint16_t(0x0100 + seed);
+    s.Mode = seed % 8;
+    s.FlagE1 = seed & 1;
+    s.OptO1 = seed % 4;
+    s.FlagE2 = (seed >> 1) & 1;
+    s.FlagE3 = (seed >> 2) & 1;
+    s.V1 = seed;
+    s.V2 = 255;
+    s.V3 = uint8_t(seed + 1);
+    s.V4 = uint8_t(seed + 2);
+    s.V5 = uint8_t(seed + 3);
+    s.W = uint16_t(0x1234 + seed);
+    s.F1 = s.F3 = s.F5 = s.F7 = 1;
+    s.F2 = s.F4 = s.F6 = 0;
+    s.V6 = uint8_t(seed + 4);
+    s.OptO2 = seed % 3;
+    s.FlagG1 = 1;
+    if (digital)
+        s.FlagG2 = seed & 1;
+    s.SystemNumber = uint8_t(number);
+    s.FreeMark = 0;
+    return s;
+}
+
+// Keys and emergency systems that use every field, the way the pages leave them.
+void FillKeysAndEmergency(CMachineData& image)
+{
+    image.m_encryptHeader.KeySwitch = 1;
+    image.m_encryptHeader.CapFlags[0] = 0;
+    image.m_encryptHeader.CapFlags[3] = 1;
+    image.m_encryptHeader.Flag6 = 1;
+    for (int k : {4, 9, 127}) {
+        ENCRYPT_KEY_INFO& key = image.m_encryptKeys[k];
+        std::memset(&key, 0xFF, sizeof key);
+        key.KeyNumber = uint8_t(k + 1);
+        key.KeyId = uint8_t(200 + k);
+        key.LengthCode = uint8_t(k % 5);
+        key.Algorithm = uint8_t(k % 4);
+        SetName(key.Name, k == 9 ? u"ABCDEFGHIJKLMNOP" : u"Key");
+        for (int i = 0; i < ENCRYPT_KEY_BYTES; ++i)
+            key.KeyValue[i] = uint8_t(k * 7 + i);
+        image.m_encryptKeyOrigin[k] = KEY_ORIGIN_RADIO;
+    }
+    int pos = 0;
+    for (int k = 0; k < MAX_ENCRYPT_KEYS; ++k)
+        image.m_encryptKeyOrder[k] = image.m_encryptKeys[k].isUsed() ? uint8_t(5 - ++pos) : 0xFF;
+
+    image.m_emergencyDigital[2] = System(3, u"Digital three", 3, true);
+    image.m_emergencyDigital[31] = System(32, u"Last", 6, true);
+    image.m_emergencyMdc[1] = System(2, u"MDC", 5, false);
+    image.m_emergencyFiveTone[9] = System(10, u"Five", 7, false);
+    EMERGENCY_SYSTEM_INFO analog = System(5, u"Analog", 5, false);
+    analog.OptO1 = 6;
+    analog.OptO2 = 1;
+    analog.FlagE2 = 0;
+    image.m_emergencyAnalog[4] = analog;
+    image.m_manDown = {1, 0, 1, 20, 30, 40, 50, 60, 45, 1, 70, 80, 1};
+}
+
+// ---- reading the saved file ----
+
+struct NodeInfo {
+    bool found = false;
+    NODE_HEADER header;
+};
+
+NodeInfo Node(const QByteArray& bytes, const char* path)
+{
+    RecFile f;
+    f.bytes = bytes;
+    NodeInfo info;
+    const uint32_t handle = RecFileFindNode(&f, path);
+    info.found = handle && RecFileReadHeader(&f, handle, info.header);
+    return info;
+}
+
+// Every child of a node, deleted ones included, in link order.
+std::vector<NODE_HEADER> Children(const QByteArray& bytes, const char* path)
+{
+    RecFile f;
+    f.bytes = bytes;
+    std::vector<NODE_HEADER> out;
+    const uint32_t node = RecFileFindNode(&f, path);
+    for (uint32_t c = node ? RecFileFirstChild(&f, node, NODE_FILTER_ANY) : 0; c;
+         c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
+        NODE_HEADER h;
+        EXPECT_TRUE(RecFileReadHeader(&f, c, h)) << path;
+        out.push_back(h);
+    }
+    return out;
+}
+
+// ---- node layout of the signalling, DMR and trunking sections ----
+
+bool Always()
+{
+    return true;
+}
+bool FiveToneSet()
+{
+    return g_nSignalSystem == 2;
+}
+bool MdcSet()
+{
+    return g_nSignalSystem != 2;
+}
+bool ExtendedDigital()
+{
+    return IsExtendedDigitalModel(g_strModelName);
+}
+bool Trunking()
+{
+    return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
+}
+struct NodeSize {
+    const char* path;
+    int size;       // the node's own data
+    int childSize;  // -1: no children
+    int childCount; // -1: as many as in use, ids 1, 2, 3 ...
+    bool (*when)();
+};
+
+const NodeSize kNodeSizes[] = {
+    {"/3/1", 32, -1, 0, Always},        {"/3/2", 16, -1, 0, MdcSet},
+    {"/3/3", 16, -1, 0, FiveToneSet},   {"/3/4", 0, 52, -1, ExtendedDigital},
+    {"/7", 0, 32, -1, Always},          {"/8/1", 0, 40, 512, Always},
+    {"/8/11", 64, -1, 0, Always},       {"/8/5", 0, 72, 32, Always},
+    {"/8/6", 0, 144, -1, Always},       {"/8/13", 16, -1, 0, Always},
+    {"/8/14", 0, 76, -1, Always},       {"/8/15", 128, -1, 0, Always},
+    {"/8/12", 12, -1, 0, Always},       {"/8/2", 0, 48, 32, Always},
+    {"/8/3", 0, 48, 32, Always},        {"/8/4", 0, 48, 32, Always},
+    {"/8/7", 0, 688, 20, Always},       {"/8/8", 0, 688, 20, Always},
+    {"/8/9", 0, 688, 20, Always},       {"/8/23", 12, -1, 0, Trunking},
+    {"/8/27", 12, -1, 0, Trunking},     {"/8/20", 0, 48, 32, Trunking},
+    {"/8/24", 0, 48, 32, Trunking},     {"/8/21", 0, 48, 32, Trunking},
+    {"/8/25", 0, 48, 32, Trunking},     {"/8/22", 0, 48, 32, Trunking},
+    {"/8/26", 0, 48, 32, Trunking},     {"/8/16", 0, 1088, 20, Trunking},
+    {"/8/17", 0, 1088, 20, Trunking},   {"/8/18", 0, 1088, 20, Trunking},
+    {"/8/19", 16, -1, 0, Trunking},     {"/8/28", 0, 10088, 15, Trunking},
+    {"/8/29", 4, -1, 0, Trunking},      {"/8/10", 244, -1, 0, Always},
+    {"/20/5/2", 0, 1064, 32, Trunking},
+};
+
+// ---- the table of section checks ----
+
+// What a check sees: the image as built, its saved file, and the model state it was saved under
+// (a load replaces the model state, so the checks do not read it from the globals).
+struct Saved {
+    const CMachineData& image;
+    const QByteArray& file;
+    bool vr605;
+    bool qj205f;
+    bool fiveToneSet;
+};
+
+template <typename T, size_t N> bool SameBytes(const T (&a)[N], const T (&b)[N])
+{
+    return std::memcmp(a, b, sizeof a) == 0;
+}
+
+struct SectionChecks {
+    const char* name;
+    // The saved file's nodes, checked once under the image's model state.
+    void (*file)(const Saved& s);
+    // A loaded image against the one that was saved.
+    void (*loaded)(const Saved& s, const CMachineData& loaded);
+};
+
+const SectionChecks kSections[] = {
+    {"channels /12",
+     [](const Saved& s) {
+         for (const NODE_HEADER& c : Children(s.file, "/12/1"))
+             if (c.flags & NODE_FLAG_WRITTEN) {
+                 EXPECT_EQ(c.dataLength, uint32_t(CHANNEL_CHILD_SIZE));
+             }
+         const NodeInfo table = Node(s.file, "/12/1");
+         EXPECT_TRUE(table.found);
+         EXPECT_EQ(table.header.dataLength, 0u);
+         const NodeInfo bitmap = Node(s.file, "/12/2");
+         EXPECT_TRUE(bitmap.found);
+         EXPECT_EQ(bitmap.header.dataLength, uint32_t(CHANNEL_BITMAP_SIZE));
+         if (s.vr605) {
+             EXPECT_FALSE(Children(s.file, "/12/3").empty());
+             for (const NODE_HEADER& c : Children(s.file, "/12/3"))
+                 EXPECT_EQ(c.dataLength, uint32_t(CHANNEL_EXT_CHILD_SIZE));
+         } else {
+             EXPECT_FALSE(Node(s.file, "/12/3").found);
+         }
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         EXPECT_TRUE(SameBytes(loaded.m_channelKinds, s.image.m_channelKinds));
+     }},
+    {"encryption keys /2/6 /2/8",
+     [](const Saved& s) {
+         const NodeInfo keys = Node(s.file, "/2/6"), origins = Node(s.file, "/2/8");
+         ASSERT_TRUE(keys.found && origins.found);
+         EXPECT_EQ(keys.header.dataLength, 8708u);
+         EXPECT_EQ(origins.header.dataLength, 128u);
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         EXPECT_TRUE(SameBytes(loaded.m_encryptKeys, s.image.m_encryptKeys));
+         EXPECT_EQ(loaded.m_encryptHeader, s.image.m_encryptHeader);
+         EXPECT_TRUE(SameBytes(loaded.m_encryptKeyOrder, s.image.m_encryptKeyOrder));
+         EXPECT_TRUE(SameBytes(loaded.m_encryptKeyOrigin, s.image.m_encryptKeyOrigin));
+     }},
+    {"emergency systems and lone worker /9",
+     [](const Saved& s) {
+         const NodeInfo manDown = Node(s.file, "/9/4");
+         ASSERT_TRUE(manDown.found);
+         EXPECT_EQ(manDown.header.dataLength, 12u);
+         EXPECT_EQ(Node(s.file, "/9/2").found, s.fiveToneSet);
+         EXPECT_EQ(Node(s.file, "/9/3").found, !s.fiveToneSet);
+         EXPECT_EQ(Node(s.file, "/9/5").found, s.qj205f);
+         EXPECT_EQ(Node(s.file, "/9").header.childCount, 4);
+         for (const char* table : {"/9/1", "/9/2", "/9/3", "/9/5"})
+             for (const NODE_HEADER& c : Children(s.file, table))
+                 EXPECT_EQ(c.dataLength, 48u) << table;
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         EXPECT_TRUE(SameBytes(loaded.m_emergencyDigital, s.image.m_emergencyDigital));
+         if (s.fiveToneSet) {
+             EXPECT_TRUE(SameBytes(loaded.m_emergencyFiveTone, s.image.m_emergencyFiveTone));
+         } else {
+             EXPECT_TRUE(SameBytes(loaded.m_emergencyMdc, s.image.m_emergencyMdc));
+         }
+         if (s.qj205f) {
+             EXPECT_EQ(loaded.m_manDown, s.image.m_manDown);
+             EXPECT_TRUE(SameBytes(loaded.m_emergencyAnalog, s.image.m_emergencyAnalog));
+         }
+     }},
+    {"signalling, personalities, DMR and trunking tables /3 /7 /8 /20/5",
+     [](const Saved& s) {
+         RecFile f;
+         f.bytes = s.file;
+         for (const NodeSize& n : kNodeSizes) {
+             SCOPED_TRACE(n.path);
+             const uint32_t node = RecFileFindNode(&f, n.path);
+             ASSERT_EQ(node != 0, n.when());
+             if (!node)
+                 continue;
+             NODE_HEADER h;
+             ASSERT_TRUE(RecFileReadHeader(&f, node, h));
+             EXPECT_EQ(h.dataLength, uint32_t(n.size));
+             int count = 0;
+             for (const NODE_HEADER& c : Children(s.file, n.path)) {
+                 EXPECT_EQ(c.dataLength, uint32_t(n.childSize));
+                 EXPECT_EQ(c.id, ++count);
+             }
+             if (n.childCount >= 0) {
+                 EXPECT_EQ(count, n.childCount);
+             }
+             EXPECT_EQ(h.childCount, count) << "announced children";
+         }
+     },
+     nullptr},
+};
+
+class ModelMatrix : public ::testing::TestWithParam<std::string> {
+protected:
+    // A counter as the random source, so every default key is known and no two are alike.
+    void SetUp() override
+    {
+        olvy::setRandomSourceForTests([this](void* buffer, size_t size) {
+            auto* b = static_cast<uint8_t*>(buffer);
+            for (size_t i = 0; i < size; ++i)
+                b[i] = uint8_t(0xA0 + next++);
+        });
+    }
+    void TearDown() override
+    {
+        olvy::setRandomSourceForTests({});
+        g_bLoadingFromRadio = 0;
+    }
+    int next = 0;
+};
+
+std::vector<std::string> ModelNames()
+{
+    std::vector<std::string> names;
+    for (const QString& model : KnownModels())
+        names.push_back(model.toStdString());
+    return names;
+}
+
+} // namespace
+
+// Each sub-type of the model: save, load, save gives the same bytes, whether the load starts from
+// an empty image or from another model's defaults, and the file brings its own model state.
+TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
+{
+    const QString model = QString::fromStdString(GetParam());
+    const auto otherModel = DefaultImage(QStringLiteral("VR405"), 0x02);
+    for (uint8_t sub : kSubTypes) {
+        SCOPED_TRACE(GetParam() + " sub-type " + std::to_string(sub));
+        auto image = DefaultImage(model, sub);
+        const auto ownDefaults = CopyOf(*image);
+        FillOrderLists(*image);
+        FillKeysAndEmergency(*image);
+        const QByteArray first = SavedBytes(*image);
+        ASSERT_GT(first.size(), 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE);
+        const Saved saved{*image, first, model == QLatin1String("VR605"), model == QLatin1String("QJ205F"),
+                          g_nSignalSystem == 2};
+        for (const SectionChecks& c : kSections) {
+            SCOPED_TRACE(c.name);
+            c.file(saved);
+        }
+
+        // The image a load starts from, and the model state in force when it starts.
+        const struct {
+            const char* what;
+            std::unique_ptr<CMachineData> image;
+            QString model;
+            uint8_t subType;
+        } targets[] = {
+            {"loaded into an empty image", std::make_unique<CMachineData>(), QStringLiteral("VR405"), 0x02},
+            {"loaded over another model's defaults", CopyOf(*otherModel), QStringLiteral("VR405"), 0x02},
+            {"loaded over its own defaults", CopyOf(*ownDefaults), model, sub},
+        };
+        for (const auto& target : targets) {
+            SCOPED_TRACE(target.what);
+            SetModelState(target.model, target.subType);
+            CMachineData* loaded = target.image.get();
+            ASSERT_TRUE(loaded->LoadDataBytes(first));
+            EXPECT_EQ(g_nFirmwareVer, 337);
+            EXPECT_EQ(g_byRadioSubType, sub);
+            EXPECT_EQ(SavedBytes(*loaded), first);
+            for (const SectionChecks& c : kSections)
+                if (c.loaded) {
+                    SCOPED_TRACE(c.name);
+                    c.loaded(saved, *loaded);
+                }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, ModelMatrix, ::testing::ValuesIn(ModelNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
