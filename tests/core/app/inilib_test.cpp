@@ -411,8 +411,8 @@ TEST(IniLoad, WhatIsNoDocumentGivesAnEmptyOne)
     manyLines.append(QByteArray(INI_MAX_LINES, '\n'));
     writeFile(dir.filePath("lines.ini"), manyLines);
 
-    for (const QString& path : {fifo, dir.filePath("folder.ini"), huge, dir.filePath("lines.ini"),
-                                QString("/dev/zero")}) {
+    for (const QString& path :
+         {fifo, dir.filePath("folder.ini"), huge, dir.filePath("lines.ini"), QString("/dev/zero")}) {
         Doc d(IniLoadFile(path));
         ASSERT_NE(d.cfg, nullptr) << path.toStdString();
         EXPECT_EQ(IniCountSections(d), 0) << path.toStdString();
