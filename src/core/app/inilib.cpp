@@ -242,32 +242,31 @@ QString unescapeValue(QStringView value)
 
 INI_KEY* parseKeyLine(QStringView line)
 {
-    auto* key = new (std::nothrow) INI_KEY{};
-    if (!key)
-        return nullptr;
     const QStringView s = trimLeft(line);
     const qsizetype eq = s.indexOf(u'=');
-    bool ok;
+    QStringView name, comment;
+    QString value;
     if (eq <= 0) {
-        ok = setKeyTexts(key, QStringView(), QStringView(), s.startsWith(u';') ? s.mid(1) : s);
+        comment = s.startsWith(u';') ? s.mid(1) : s;
     } else {
-        QStringView value = trimLeft(s.mid(eq + 1));
-        QStringView comment;
-        const qsizetype semi = value.indexOf(u';');
+        name = trimRight(s.left(eq));
+        QStringView v = trimLeft(s.mid(eq + 1));
+        const qsizetype semi = v.indexOf(u';');
         if (semi >= 0) {
-            comment = value.mid(semi + 1);
-            value = value.left(semi);
+            comment = v.mid(semi + 1);
+            v = v.left(semi);
         }
-        value = trimRight(value);
-        if (value.endsWith(u'"'))
-            value.chop(1);
-        if (value.startsWith(u'"'))
-            value = value.mid(1);
-        ok = setKeyTexts(key, trimRight(s.left(eq)), unescapeValue(value), comment);
+        v = trimRight(v);
+        if (v.endsWith(u'"'))
+            v.chop(1);
+        if (v.startsWith(u'"'))
+            v = v.mid(1);
+        value = unescapeValue(v);
     }
-    if (!ok) {
-        freeKey(key);
-        return nullptr;
+    auto* key = new (std::nothrow) INI_KEY{};
+    if (key && !setKeyTexts(key, name, value, comment)) {
+        delete key;
+        key = nullptr;
     }
     return key;
 }

@@ -14,9 +14,6 @@
 constexpr int INI_NAME_SIZE = 32;
 constexpr int INI_COMMENT_SIZE = 64;
 constexpr int INI_FILE_NAME_SIZE = 128;
-// Values of this many characters or more are held beyond the key's own record in the original
-// layout; the texts of an entry now always share one block sized to them.
-constexpr int INI_VALUE_SIZE = 68;
 
 // What a document may hold when it is read: nothing legitimate comes near. A larger file or
 // text, or one with more lines, is refused (logged) and gives an empty document, so memory stays
