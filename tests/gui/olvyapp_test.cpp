@@ -185,6 +185,25 @@ TEST_F(OlvyApp, ReadOnlyStartDirectoryStillGetsTheModelStateOnClose)
     EXPECT_EQ(ini("default", "radio_model"), "VR405");
 }
 
+TEST_F(OlvyApp, BytesOfSystemIniThatAreNoGbkSurviveAClose)
+{
+    // UTF-8 from a Linux editor and Latin-1 in lines the program never sets.
+    const QByteArray mine = "; r\xC3\xA9glages de Jos\xE9 \xFF\n[cvbt]\nfile_path=/home/jos\xE9/voix.bin\n";
+    QFile shipped(path("system.ini"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray before = mine + shipped.readAll();
+    shipped.close();
+    writeFile("system.ini", before);
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    g_strModelName = QStringLiteral("VR405");
+    m_app.ExitInstance();
+    QFile after(path("system.ini"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    const QByteArray bytes = after.readAll();
+    EXPECT_TRUE(bytes.startsWith(mine)) << bytes.toStdString();
+    EXPECT_EQ(ini("default", "radio_model"), "VR405");
+}
+
 TEST(TerminationSignals, EndStartUpAtOnceEvenWhileAReaderWaits)
 {
     QTemporaryDir dir;
