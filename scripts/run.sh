@@ -7,11 +7,23 @@ bash scripts/setup.sh
 bash scripts/build.sh main olvy
 start="${OLVY_START_DIR:-$ROOT/build/start}"
 mkdir -p "$start"
-# Shipped files are copied only where missing: the start directory keeps the user's settings.
-cp -rn "$ROOT/res/." "$start/"
+# Shipped files are refreshed on every start, so an update's texts arrive. The user's settings,
+# system.ini and module.ini, are copied only when the start directory has none (in any case).
+while IFS= read -r -d '' from; do
+  rel="${from#"$ROOT/res/"}"
+  case "$rel" in
+    system.ini | module.ini)
+      [ -n "$(find "$start" -maxdepth 1 -iname "$rel" -print -quit)" ] && continue ;;
+  esac
+  mkdir -p "$(dirname "$start/$rel")"
+  cp -f "$from" "$start/$rel"
+done < <(find "$ROOT/res" -type f ! -name .keep -print0)
 cd "$start"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run: no display found; starting on a virtual X display (xvfb-run)"
-  exec xvfb-run -a "$ROOT/build/olvy" "$@"
+  # The inner shell reports its own PID, which the program keeps when it replaces the shell.
+  exec xvfb-run -a bash -c 'echo "run: the program runs with PID $$ on a virtual display; nothing is shown."
+echo "run: stop it with: kill $$   (or Ctrl+C here); it closes as after File > Exit."
+exec "$0" "$@"' "$ROOT/build/olvy" "$@"
 fi
 exec "$ROOT/build/olvy" "$@"

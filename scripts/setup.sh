@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build, the program and the tests need on Debian 12 (run as root).
+# fonts-wqy-microhei gives the Chinese interface its glyphs (a plain machine shows boxes).
 # Skips apt entirely when everything is already there.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  fonts-wqy-microhei
 )
 
 missing=()

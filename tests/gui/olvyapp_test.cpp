@@ -2,6 +2,7 @@
 #include "core/app/globals.h"
 #include "core/app/inilib.h"
 #include "core/app/langtexts.h"
+#include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
@@ -15,10 +16,21 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -145,7 +157,154 @@ TEST_F(OlvyApp, FreshMachineStartsInEnglishOnTheModelOfSystemIniAndWritesItsStat
     EXPECT_TRUE(m_restarts.isEmpty());
 }
 
-enum class LastFile { None, Missing, Repeater, DataFile, BrokenDataFile, NotADataFile };
+TEST_F(OlvyApp, LogFileIsOpenForAppendingWhileTheProgramRuns)
+{
+    writeFile("log.txt", "earlier run\n");
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    EXPECT_TRUE(g_TftpLog.IsOpen());
+    EXPECT_TRUE(g_TftpLog.Write("this run\n"));
+    m_app.ExitInstance();
+    EXPECT_FALSE(g_TftpLog.IsOpen());
+    QFile log(path("log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "earlier run\nthis run\n");
+}
+
+TEST_F(OlvyApp, ReadOnlyStartDirectoryStillGetsTheModelStateOnClose)
+{
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    g_strModelName = QStringLiteral("VR405");
+    const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        WithoutFileCapabilities asUser; // root ignores the folder's permissions otherwise
+        ASSERT_FALSE(QFile(path("probe")).open(QIODevice::WriteOnly));
+        m_app.ExitInstance();
+    }
+    QFile::setPermissions(m_dir.path(), writable);
+    EXPECT_EQ(ini("default", "radio_model"), "VR405");
+}
+
+TEST_F(OlvyApp, BytesOfSystemIniThatAreNoGbkSurviveAClose)
+{
+    // UTF-8 from a Linux editor and Latin-1 in lines the program never sets.
+    const QByteArray mine = "; r\xC3\xA9glages de Jos\xE9 \xFF\n[cvbt]\nfile_path=/home/jos\xE9/voix.bin\n";
+    QFile shipped(path("system.ini"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray before = mine + shipped.readAll();
+    shipped.close();
+    writeFile("system.ini", before);
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    g_strModelName = QStringLiteral("VR405");
+    m_app.ExitInstance();
+    QFile after(path("system.ini"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    const QByteArray bytes = after.readAll();
+    EXPECT_TRUE(bytes.startsWith(mine)) << bytes.toStdString();
+    EXPECT_EQ(ini("default", "radio_model"), "VR405");
+}
+
+TEST(TerminationSignals, EndStartUpAtOnceEvenWhileAReaderWaits)
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("system.ini"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only async-signal-safe calls from here on: the parent has threads.
+        InstallTerminationHandlers();
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], &byte, 1);
+        ::open(fifo.constData(), O_RDONLY); // waits for a writer that never comes
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::usleep(50 * 1000); // the child is now (most likely) inside open()
+    ::kill(child, SIGTERM);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 200 && done == 0; ++i) { // a hang guard, not a timing check
+        done = ::waitpid(child, &status, WNOHANG);
+        if (done == 0)
+            ::usleep(50 * 1000);
+    }
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "SIGTERM did not end start-up";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+TEST(TerminationSignals, CloseTheWindowsThroughTheEventLoopOnceItRuns)
+{
+    struct sigaction saved[3];
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int i = 0; i < 3; ++i)
+        sigaction(signals[i], nullptr, &saved[i]);
+    InstallTerminationHandlers();
+    CloseOnTerminationSignals();
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(window.isVisible());
+    ::raise(SIGHUP);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 10000));
+    for (int i = 0; i < 3; ++i)
+        sigaction(signals[i], &saved[i], nullptr);
+}
+
+enum class LastFile { None, Missing, Repeater, DataFile, BrokenDataFile, NotADataFile, Fifo, Huge };
+
+// Start-up must never wait on a named pipe. Should a reader open one and wait for a writer, this
+// opens the pipes for writing after a grace period, so the test fails instead of hanging.
+class PipeWatch {
+public:
+    explicit PipeWatch(QStringList paths) : m_paths(std::move(paths))
+    {
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; }))
+                return;
+            while (!m_done) {
+                for (const QString& path : m_paths) {
+                    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0) {
+                        m_blocked = true;
+                        ::close(fd);
+                    }
+                }
+                m_cv.wait_for(lock, std::chrono::milliseconds(50));
+            }
+        });
+    }
+    ~PipeWatch() { stop(); }
+    // True when something was found waiting on a pipe.
+    bool stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_cv.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_blocked;
+    }
+
+private:
+    QStringList m_paths;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_done = false;
+    bool m_blocked = false;
+    std::thread m_thread;
+};
 
 TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
 {
@@ -155,6 +314,7 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         const char* name;
         QByteArray systemIni; // empty: no system.ini
         QStringList markers;
+        QStringList fifos; // named pipes in the start directory
         LastFile file;
         QString model;
         int kind, subType, signal, freqNo;
@@ -167,23 +327,28 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
     const QStringList both = {"480MFreq.txt", "527MFreq.txt"};
     // clang-format off
     const Case cases[] = {
-        {"no system.ini", {}, {}, LastFile::None, "VR405", 0, 0, 2, 1, 400, 470, 100000, false, true},
-        {"English with capital E is Chinese", QByteArray(vr615) + "[language]\nlanguage=English\n", {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 100000, false, false},
-        {"english", QByteArray(vr615) + en, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
-        {"language 1", QByteArray(vr615) + "[language]\nlanguage=1\n", {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
-        {"radio_kind 3", QByteArray(vr615).replace("kind=0", "kind=3") + en, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
-        {"radio_kind -1", QByteArray(vr615).replace("kind=0", "kind=-1") + en, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
-        {"radio_SubType 275", QByteArray(vr615).replace("SubType=4", "SubType=275") + en, {}, LastFile::None, "VR615", 0, 19, 3, 1, 400, 470, 200000, false, false},
-        {"band 1 with both markers", QByteArray(vr615) + en, both, LastFile::None, "VR615", 0, 4, 4, 1, 400, 527, 200000, false, false},
-        {"band 0 keeps its limit", QByteArray(vr615).replace("FreqNo=1", "FreqNo=0").replace("Freq=400", "Freq=136") + en, both, LastFile::None, "VR615", 0, 4, 4, 0, 136, 470, 200000, false, false},
-        {"portable model on the mobile kind is corrected", QByteArray(vr615).replace("kind=0", "kind=1") + en, {}, LastFile::DataFile, "VB520", 1, 4, 2, 1, 400, 470, 200000, false, true},
-        {"repeater file on a hand-held model", QByteArray(vr615) + en, {}, LastFile::Repeater, "RQT6210", 2, 4, 0, 0, 136, 174, 200000, true, false},
-        {"repeater model with a radio data file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
-        {"repeater model without a file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, LastFile::None, "RQT6210", 2, 0, 0, 16, 100, 800, 200000, false, false},
-        {"data file loads", QByteArray(vr615) + en, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
-        {"data file fails to load", QByteArray(vr615) + en, {}, LastFile::BrokenDataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
-        {"not a data file", QByteArray(vr615).replace("VR615", "VR405") + en, {}, LastFile::NotADataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
-        {"missing file", QByteArray(vr615) + en, {}, LastFile::Missing, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"no system.ini", {}, {}, {}, LastFile::None, "VR405", 0, 0, 2, 1, 400, 470, 100000, false, true},
+        {"English with capital E is Chinese", QByteArray(vr615) + "[language]\nlanguage=English\n", {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 100000, false, false},
+        {"english", QByteArray(vr615) + en, {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"language 1", QByteArray(vr615) + "[language]\nlanguage=1\n", {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"radio_kind 3", QByteArray(vr615).replace("kind=0", "kind=3") + en, {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"radio_kind -1", QByteArray(vr615).replace("kind=0", "kind=-1") + en, {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"radio_SubType 275", QByteArray(vr615).replace("SubType=4", "SubType=275") + en, {}, {}, LastFile::None, "VR615", 0, 19, 3, 1, 400, 470, 200000, false, false},
+        {"band 1 with both markers", QByteArray(vr615) + en, both, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 527, 200000, false, false},
+        {"band 0 keeps its limit", QByteArray(vr615).replace("FreqNo=1", "FreqNo=0").replace("Freq=400", "Freq=136") + en, both, {}, LastFile::None, "VR615", 0, 4, 4, 0, 136, 470, 200000, false, false},
+        {"portable model on the mobile kind is corrected", QByteArray(vr615).replace("kind=0", "kind=1") + en, {}, {}, LastFile::DataFile, "VB520", 1, 4, 2, 1, 400, 470, 200000, false, true},
+        {"repeater file on a hand-held model", QByteArray(vr615) + en, {}, {}, LastFile::Repeater, "RQT6210", 2, 4, 0, 0, 136, 174, 200000, true, false},
+        {"repeater model with a radio data file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
+        {"repeater model without a file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::None, "RQT6210", 2, 0, 0, 16, 100, 800, 200000, false, false},
+        {"data file loads", QByteArray(vr615) + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
+        {"data file fails to load", QByteArray(vr615) + en, {}, {}, LastFile::BrokenDataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"not a data file", QByteArray(vr615).replace("VR615", "VR405") + en, {}, {}, LastFile::NotADataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"missing file", QByteArray(vr615) + en, {}, {}, LastFile::Missing, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"named pipe as the last file", QByteArray(vr615) + en, {}, {}, LastFile::Fifo, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"sparse 40 GB last file", QByteArray(vr615) + en, {}, {}, LastFile::Huge, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"named pipe as a marker", QByteArray(vr615) + en, {}, {"480MFreq.txt"}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"named pipe as system.ini", {}, {}, {"system.ini"}, LastFile::None, "VR405", 0, 0, 2, 1, 400, 470, 100000, false, false},
+        {"named pipe as the language file", QByteArray(vr615) + en, {}, {"language(405).sys"}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
     };
     // clang-format on
     const QByteArray dataFile = vr615Band0File();
@@ -223,7 +388,24 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
             lastFile = dir.filePath("notes.dat");
             write("notes.dat", QByteArray(300, 'x'));
             break;
+        case LastFile::Fifo:
+            lastFile = dir.filePath("radio.dat");
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lastFile).constData(), 0600), 0);
+            break;
+        case LastFile::Huge:
+            // A data file's head, then holes: no disk is used, and nothing may read it whole.
+            lastFile = dir.filePath("radio.dat");
+            write("radio.dat", dataFile);
+            ASSERT_EQ(::truncate(QFile::encodeName(lastFile).constData(), 40LL << 30), 0);
+            break;
         }
+        QStringList pipes;
+        for (const QString& name : c.fifos) {
+            pipes << dir.filePath(name);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(pipes.last()).constData(), 0600), 0);
+        }
+        if (c.file == LastFile::Fifo)
+            pipes << lastFile;
         if (!c.systemIni.isEmpty())
             write("system.ini", c.systemIni + "[file]\nfile_path=" + lastFile.toUtf8() + "\n");
         for (const QString& marker : c.markers)
@@ -235,6 +417,7 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
             QFile::copy(QStringLiteral(OLVY_RES_DIR "/") + name, dir.filePath(name));
         }
 
+        PipeWatch watch(pipes);
         COlvyApp app;
         app.SetRestarter([](const QString&, const QString&) { return true; });
         ASSERT_TRUE(app.InitInstance(dir.path()));
@@ -257,6 +440,10 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
             EXPECT_EQ(g_pRepeaterIni->bModified, 0);
         }
         app.ExitInstance();
+        EXPECT_FALSE(watch.stop()) << "start-up or shut-down waited on a named pipe";
+        for (const QString& pipe : pipes) {
+            EXPECT_FALSE(QFileInfo(pipe).isFile()) << "a pipe was replaced: " << pipe.toStdString();
+        }
         QDir::setCurrent(m_savedCwd);
         resetProgramState();
     }

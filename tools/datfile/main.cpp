@@ -2,8 +2,6 @@
 //   datfile dump FILE
 //   datfile defaults --model NAME --subtype N [--marker NAME]... OUT
 
-#include <QFile>
-#include <QSet>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +10,7 @@
 #include "core/model/machinedata.h"
 #include "core/model/modelgroups.h"
 #include "core/model/modelstate.h"
+#include "nodedump.h"
 
 namespace {
 
@@ -23,42 +22,14 @@ int usage()
     return 2;
 }
 
-void dumpNode(RecFile& file, uint32_t handle, const std::string& path, QSet<uint32_t>& seen)
-{
-    NODE_HEADER h;
-    if (!RecFileReadHeader(&file, handle, h))
-        return;
-    const uint32_t offset = handle < NODE_HEADER_SIZE ? 0 : handle;
-    const int64_t available = std::max<int64_t>(0, file.bytes.size() - offset);
-    const int count = int(std::min<int64_t>(NODE_HEADER_SIZE + int64_t(h.dataLength), available));
-    const uint16_t recomputed = CMachineData::CalcBlockChecksum(
-        reinterpret_cast<const uint8_t*>(file.bytes.constData()) + offset, count);
-    std::printf(
-        "%-14s offset %7u id %5u flags %04x length %6u children %4u checksum %04x recomputed %04x%s\n",
-        path.c_str(), offset, h.id, h.flags, h.dataLength, h.childCount, h.checksum, recomputed,
-        h.flags & NODE_FLAG_WRITTEN ? "" : " (no data written)");
-    for (uint32_t child = RecFileFirstChild(&file, handle, NODE_FILTER_ANY); child;
-         child = RecFileNextSibling(&file, child, NODE_FILTER_ANY)) {
-        if (seen.contains(child)) {
-            std::printf("%s: link back to offset %u, stopping\n", path.c_str(), child);
-            return;
-        }
-        seen.insert(child);
-        NODE_HEADER ch;
-        RecFileReadHeader(&file, child, ch);
-        dumpNode(file, child, (path == "/" ? "" : path) + "/" + std::to_string(ch.id), seen);
-    }
-}
-
 int dump(const char* name)
 {
-    QFile in(QString::fromLocal8Bit(name));
-    if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "datfile: cannot open %s\n", name);
+    RecFile file;
+    std::string error;
+    if (!readFileForDump(QString::fromLocal8Bit(name), &file.bytes, &error)) {
+        std::fprintf(stderr, "datfile: %s %s\n", name, error.c_str());
         return 1;
     }
-    RecFile file;
-    file.bytes = in.readAll();
     std::printf("%s: %lld bytes\n", name, static_cast<long long>(file.bytes.size()));
     if (!RecFileCheckTree(&file))
         std::printf(
@@ -67,8 +38,7 @@ int dump(const char* name)
         std::printf("no root node\n");
         return 1;
     }
-    QSet<uint32_t> seen{ROOT_NODE_HANDLE};
-    dumpNode(file, ROOT_NODE_HANDLE, "/", seen);
+    dumpNodes(file, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     return 0;
 }
 

@@ -1,36 +1,206 @@
 #include "core/app/atomicfile.h"
 
-#include <QSaveFile>
+#include "core/app/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace olvy {
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+constexpr int kTemplateXs = 6;
+
+QString errnoText(int err)
 {
-    QSaveFile file(path);
-    // Unbuffered: a buffered write that the disk takes only in part is flushed at commit, where
-    // the short write goes unreported and a cut file would replace the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    qint64 done = 0;
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+bool writeAll(int fd, const QByteArray& bytes, QString* error)
+{
+    qsizetype done = 0;
     while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             if (error)
-                *error = file.errorString();
-            file.cancelWriting();
+                *error = n < 0 ? errnoText(errno) : QStringLiteral("nothing written");
             return false;
         }
         done += n;
     }
-    if (!file.commit()) {
+    return true;
+}
+
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+    }
+    return 022;
+}
+
+// Removes the temporaries of the target that no running save holds.
+void removeStaleTemporaries(const QByteArray& dir, const QByteArray& prefix)
+{
+    DIR* d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    const int dirFd = ::dirfd(d);
+    while (const dirent* entry = ::readdir(d)) {
+        const size_t length = std::strlen(entry->d_name);
+        if (length != size_t(prefix.size()) + kTemplateXs ||
+            std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        struct stat named {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == info.st_ino && named.st_dev == info.st_dev) {
+            if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+                qCInfo(lcOlvy) << "removed a temporary file left by an interrupted save:"
+                               << QFile::decodeName(dir) + QLatin1Char('/') +
+                                      QFile::decodeName(entry->d_name);
+        }
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+// A locked temporary file for the target; -1 with errno set when none can be made.
+int createTemporary(const QByteArray& dir, const QByteArray& prefix, QByteArray* tempPath)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        QByteArray name = dir + '/' + prefix + QByteArray(kTemplateXs, 'X');
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // Locked before anything is written; a cleaner that got in first took the name away,
+        // so the file is checked to be still there under its name.
+        struct stat info {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && ::lstat(name.constData(), &named) == 0 &&
+            named.st_ino == info.st_ino && named.st_dev == info.st_dev) {
+            *tempPath = name;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+bool writeInPlace(const QByteArray& target, const QByteArray& bytes, QString* error)
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         if (error)
-            *error = file.errorString();
+            *error = errnoText(errno);
         return false;
     }
-    return true;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!ok && error)
+        *error = QStringLiteral("not a regular file");
+    ok = ok && writeAll(fd, bytes, error);
+    if (ok && ::ftruncate(fd, off_t(bytes.size())) != 0) {
+        ok = false;
+        if (error)
+            *error = errnoText(errno);
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        if (error)
+            *error = errnoText(errno);
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+QString temporaryFilePrefix(const QString& fileName)
+{
+    return QLatin1Char('.') + fileName + QLatin1String(".tmp-");
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QString target = path;
+    // A link is followed: the file it names is replaced, the link stays.
+    const QFileInfo linkInfo(path);
+    if (linkInfo.isSymLink() && linkInfo.exists())
+        target = linkInfo.canonicalFilePath();
+    const QFileInfo info(target);
+    const QByteArray dir = QFile::encodeName(info.absolutePath());
+    const QByteArray prefix = QFile::encodeName(temporaryFilePrefix(info.fileName()));
+    const QByteArray targetName = QFile::encodeName(info.absoluteFilePath());
+
+    struct stat old {};
+    const bool exists = ::stat(targetName.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        if (error)
+            *error = QStringLiteral("not a regular file");
+        return false;
+    }
+
+    removeStaleTemporaries(dir, prefix);
+    QByteArray tempPath;
+    const int fd = createTemporary(dir, prefix, &tempPath);
+    if (fd < 0) {
+        const QString reason = errnoText(errno);
+        if (!exists) {
+            if (error)
+                *error = QStringLiteral("cannot create a temporary file in %1: %2")
+                             .arg(QFile::decodeName(dir), reason);
+            return false;
+        }
+        qCWarning(lcOlvy).noquote() << "cannot create a temporary file in" << QFile::decodeName(dir) << "("
+                                    << reason << "); writing" << info.absoluteFilePath() << "in place";
+        return writeInPlace(targetName, bytes, error);
+    }
+
+    bool ok = writeAll(fd, bytes, error);
+    // The new file keeps the old one's permissions; a new one gets the usual ones.
+    const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    if (ok)
+        (void)::fchmod(fd, mode); // not fatal: the contents matter more than the mode
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        if (error)
+            *error = errnoText(errno);
+    }
+    if (ok && ::rename(tempPath.constData(), targetName.constData()) != 0) {
+        ok = false;
+        if (error)
+            *error = errnoText(errno);
+    }
+    if (!ok)
+        ::unlink(tempPath.constData());
+    ::close(fd);
+    if (ok) {
+        const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+    }
+    return ok;
 }
 
 } // namespace olvy

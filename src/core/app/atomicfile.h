@@ -1,6 +1,12 @@
 #pragma once
 // Writing a whole file safely: a temporary file in the same folder, every byte checked,
 // flushed to disk, then renamed over the old file. A failure at any step leaves the old file.
+//
+// The temporary file of target NAME is ".NAME.tmp-XXXXXX" (X: random letters and digits). A save
+// holds a lock on its temporary file while it runs, so a save removes the temporaries of the
+// same target that no running save holds: those a killed save left behind.
+// When no temporary file can be made in the folder (a read-only folder holding a writable file),
+// an existing regular file is written in place instead, and that is logged.
 
 #include <QByteArray>
 #include <QString>
@@ -9,5 +15,8 @@ namespace olvy {
 
 // false on any failure; error (when given) receives the reason.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The prefix of the temporary files of a target's name: ".NAME.tmp-".
+QString temporaryFilePrefix(const QString& fileName);
 
 } // namespace olvy

@@ -5,6 +5,7 @@
 #include "core/app/moduleswitches.h"
 #include "core/app/profilefile.h"
 #include "platform/pathnocase.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <mutex>
@@ -85,6 +86,7 @@ bool CBase::FileExists(const QString& path) const
                                          : unixPath.left(slash);
         resolved = platform::resolvePathNoCase(dir, unixPath.mid(slash + 1));
     }
-    QFile file(resolved);
-    return file.open(QIODevice::ReadOnly);
+    // Only a regular file counts: a folder, a pipe or a device of that name is no marker and no
+    // data file, and testing it must not wait on it.
+    return platform::isReadableRegularFile(resolved);
 }

@@ -1,16 +1,26 @@
 #include "core/app/atomicfile.h"
 #include "core/app/base.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <climits>
+#include <unistd.h>
 
 namespace {
 
-// Readers take regular files only: a folder, a device or a pipe is "cannot be opened".
+// Readers take regular files only: a folder, a device or a pipe is "cannot be opened", and
+// opening never waits for a pipe's writer.
 bool openRegularFile(QFile& file)
 {
-    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+    const int fd = platform::openRegularFile(file.fileName());
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 } // namespace

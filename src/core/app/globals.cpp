@@ -1,7 +1,13 @@
 #include "core/app/globals.h"
+#include "core/app/log.h"
 
+#include <QFile>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString g_strModelName;
 int g_nRadioKind = 0;
@@ -79,6 +85,60 @@ QString g_strBerLogName;
 QByteArray g_strSnmpCom2Sec;
 QByteArray g_strSnmpAccess;
 QString g_strLoaderRxText;
+AppendLogFile g_TftpLog;
+
+bool AppendLogFile::Open(const QString& path)
+{
+    Close();
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        qCWarning(lcOlvy) << "cannot open the log file" << path << ":" << std::strerror(errno)
+                          << "; nothing is logged to it";
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        qCWarning(lcOlvy) << "the log file" << path << "is not a regular file; nothing is logged to it";
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+    std::lock_guard lock(m_mutex);
+    m_fd = fd;
+    return true;
+}
+
+void AppendLogFile::Close()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool AppendLogFile::IsOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_fd >= 0;
+}
+
+bool AppendLogFile::Write(const QByteArray& text)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(m_fd, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
 
 void AutoResetEvent::Set()
 {
@@ -107,8 +167,8 @@ bool AutoResetEvent::Wait(int timeoutMs)
 void FillKeywordBuffers()
 {
     // The texts are all shorter than the buffers; strncpy pads with zeros.
-#define OLVY_FILL_KEYWORD(name, text)                    \
-    static_assert(sizeof(text) <= KEYWORD_BUFFER_SIZE); \
+#define OLVY_FILL_KEYWORD(name, text)                                                                        \
+    static_assert(sizeof(text) <= KEYWORD_BUFFER_SIZE);                                                      \
     std::strncpy(name, text, KEYWORD_BUFFER_SIZE);
     OLVY_KEYWORDS(OLVY_FILL_KEYWORD)
 #undef OLVY_FILL_KEYWORD
@@ -137,7 +197,7 @@ void resetProgramState()
     g_byLcdLanguage = 0;
     g_nMaxChannels = 1024;
 
-    g_pMachineData = nullptr;  // not owned here; start-up allocates and shut-down deletes it
+    g_pMachineData = nullptr; // not owned here; start-up allocates and shut-down deletes it
     g_pMainFrame = nullptr;
     g_strStartDir.clear();
     g_strFileName.clear();
@@ -182,6 +242,7 @@ void resetProgramState()
     g_strSnmpCom2Sec.clear();
     g_strSnmpAccess.clear();
     g_strLoaderRxText.clear();
+    g_TftpLog.Close();
 
     g_nAnaChanCount = g_nDigiChanCount = g_nDualChanCount = g_nTrunkChanCount = 0;
 }

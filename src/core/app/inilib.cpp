@@ -3,10 +3,12 @@
 #include "core/app/cnumber.h"
 #include "core/app/codepage.h"
 #include "core/app/log.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -40,16 +42,67 @@ QStringView upToNul(QStringView s)
     return z < 0 ? s : s.left(z);
 }
 
-// Copies at most size - 1 units and a terminator, never ending on half a surrogate pair.
-void setField(char16_t* dst, int size, QStringView src)
+// At most size - 1 units, never ending on half a surrogate pair.
+QStringView cutText(QStringView src, int size)
 {
     src = upToNul(src);
     qsizetype n = std::min<qsizetype>(src.size(), size - 1);
     if (n < src.size() && n > 0 && src[n - 1].isHighSurrogate())
         --n;
-    if (n > 0)
-        std::memcpy(dst, src.utf16(), n * sizeof(char16_t));
-    dst[n] = 0;
+    return src.left(n);
+}
+
+// Copies at most size - 1 units and a terminator, never ending on half a surrogate pair.
+void setField(char16_t* dst, int size, QStringView src)
+{
+    src = cutText(src, size);
+    if (!src.isEmpty())
+        std::memcpy(dst, src.utf16(), src.size() * sizeof(char16_t));
+    dst[src.size()] = 0;
+}
+
+// Places the texts in one new block and points the fields at them (an empty text at the shared
+// empty string); the old block is released afterwards, so texts may come from it. False, with
+// nothing changed, when memory is exhausted.
+template <size_t N>
+bool setTexts(char16_t*& block, const std::array<const char16_t**, N>& fields,
+              const std::array<QStringView, N>& texts)
+{
+    qsizetype total = 0;
+    for (QStringView t : texts)
+        total += t.isEmpty() ? 0 : t.size() + 1;
+    char16_t* fresh = nullptr;
+    if (total > 0) {
+        fresh = new (std::nothrow) char16_t[size_t(total)];
+        if (!fresh)
+            return false;
+    }
+    char16_t* at = fresh;
+    for (size_t i = 0; i < N; ++i) {
+        if (texts[i].isEmpty()) {
+            *fields[i] = u"";
+            continue;
+        }
+        std::memcpy(at, texts[i].utf16(), texts[i].size() * sizeof(char16_t));
+        at[texts[i].size()] = 0;
+        *fields[i] = at;
+        at += texts[i].size() + 1;
+    }
+    delete[] block;
+    block = fresh;
+    return true;
+}
+
+bool setKeyTexts(INI_KEY* key, QStringView name, QStringView value, QStringView comment)
+{
+    return setTexts<3>(key->pText, {&key->szName, &key->szValue, &key->szComment},
+                       {cutText(name, INI_NAME_SIZE), upToNul(value), cutText(comment, INI_COMMENT_SIZE)});
+}
+
+bool setSectionTexts(INI_SECTION* section, QStringView name, QStringView comment)
+{
+    return setTexts<2>(section->pText, {&section->szName, &section->szComment},
+                       {cutText(name, INI_NAME_SIZE), cutText(comment, INI_COMMENT_SIZE)});
 }
 
 QStringView field(const char16_t* s)
@@ -79,28 +132,24 @@ bool storableName(QStringView name, bool section)
 
 void freeKey(INI_KEY* key)
 {
-    delete[] key->pLongValue;
+    delete[] key->pText;
     delete key;
+}
+
+void freeSection(INI_SECTION* section)
+{
+    for (INI_KEY* k = section->pFirstKey; k;) {
+        INI_KEY* next = k->pNext;
+        freeKey(k);
+        k = next;
+    }
+    delete[] section->pText;
+    delete section;
 }
 
 bool setKeyValue(INI_KEY* key, QStringView value)
 {
-    value = upToNul(value);
-    if (value.size() < INI_VALUE_SIZE) {
-        setField(key->szValue, INI_VALUE_SIZE, value);
-        delete[] key->pLongValue;
-        key->pLongValue = nullptr;
-        return true;
-    }
-    auto* block = new (std::nothrow) char16_t[value.size() + 1];
-    if (!block)
-        return false;
-    std::memcpy(block, value.utf16(), value.size() * sizeof(char16_t));
-    block[value.size()] = 0;
-    delete[] key->pLongValue;
-    key->pLongValue = block;
-    key->szValue[0] = 0;
-    return true;
+    return setKeyTexts(key, field(key->szName), value, field(key->szComment));
 }
 
 INI_SECTION* findSection(const INI_CFG* cfg, QStringView name)
@@ -134,9 +183,9 @@ INI_KEY* findKey(const INI_SECTION* section, QStringView name, bool last = false
 INI_SECTION* newSection(QStringView name, QStringView comment)
 {
     auto* s = new (std::nothrow) INI_SECTION{};
-    if (s) {
-        setField(s->szName, INI_NAME_SIZE, name);
-        setField(s->szComment, INI_COMMENT_SIZE, comment);
+    if (s && !setSectionTexts(s, name, comment)) {
+        delete s;
+        s = nullptr;
     }
     return s;
 }
@@ -193,35 +242,38 @@ QString unescapeValue(QStringView value)
 
 INI_KEY* parseKeyLine(QStringView line)
 {
-    auto* key = new (std::nothrow) INI_KEY{};
-    if (!key)
-        return nullptr;
     const QStringView s = trimLeft(line);
     const qsizetype eq = s.indexOf(u'=');
+    QStringView name, comment;
+    QString value;
     if (eq <= 0) {
-        setField(key->szComment, INI_COMMENT_SIZE, s.startsWith(u';') ? s.mid(1) : s);
-        return key;
+        comment = s.startsWith(u';') ? s.mid(1) : s;
+    } else {
+        name = trimRight(s.left(eq));
+        QStringView v = trimLeft(s.mid(eq + 1));
+        const qsizetype semi = v.indexOf(u';');
+        if (semi >= 0) {
+            comment = v.mid(semi + 1);
+            v = v.left(semi);
+        }
+        v = trimRight(v);
+        if (v.endsWith(u'"'))
+            v.chop(1);
+        if (v.startsWith(u'"'))
+            v = v.mid(1);
+        value = unescapeValue(v);
     }
-    setField(key->szName, INI_NAME_SIZE, trimRight(s.left(eq)));
-    QStringView value = trimLeft(s.mid(eq + 1));
-    const qsizetype semi = value.indexOf(u';');
-    if (semi >= 0) {
-        setField(key->szComment, INI_COMMENT_SIZE, value.mid(semi + 1));
-        value = value.left(semi);
-    }
-    value = trimRight(value);
-    if (value.endsWith(u'"'))
-        value.chop(1);
-    if (value.startsWith(u'"'))
-        value = value.mid(1);
-    if (!setKeyValue(key, unescapeValue(value))) {
-        freeKey(key);
-        return nullptr;
+    auto* key = new (std::nothrow) INI_KEY{};
+    if (key && !setKeyTexts(key, name, value, comment)) {
+        delete key;
+        key = nullptr;
     }
     return key;
 }
 
-void parseText(INI_CFG* cfg, QStringView text)
+// False when memory ran out or the text has more lines than a document may hold; the document
+// then keeps what was read so far, which the caller releases.
+bool parseText(INI_CFG* cfg, QStringView text)
 {
     text = upToNul(text);
     // Parsing starts at the first '[' outside a comment, even in the middle of a line.
@@ -239,14 +291,19 @@ void parseText(INI_CFG* cfg, QStringView text)
         }
     }
     if (pos < 0)
-        return;
+        return true;
 
     INI_SECTION* lastSection = cfg->pFirstSection;
     while (lastSection && lastSection->pNext)
         lastSection = lastSection->pNext;
     INI_KEY* lastKey = nullptr;
     bool inSection = false;
+    int lines = 0;
     while (pos < text.size()) {
+        if (++lines > INI_MAX_LINES) {
+            qCWarning(lcOlvy) << "INI document: more than" << INI_MAX_LINES << "lines; refused";
+            return false;
+        }
         qsizetype end = text.indexOf(u'\n', pos);
         const qsizetype next = end < 0 ? text.size() : end + 1;
         if (end < 0)
@@ -260,7 +317,7 @@ void parseText(INI_CFG* cfg, QStringView text)
         if (parseSectionLine(line, &name, &comment)) {
             INI_SECTION* s = newSection(name, comment);
             if (!s)
-                return;
+                return false;
             (lastSection ? lastSection->pNext : cfg->pFirstSection) = s;
             lastSection = s;
             lastKey = nullptr;
@@ -268,11 +325,12 @@ void parseText(INI_CFG* cfg, QStringView text)
         } else if (inSection) {
             INI_KEY* k = parseKeyLine(line);
             if (!k)
-                return;
+                return false;
             (lastKey ? lastKey->pNext : lastSection->pFirstKey) = k;
             lastKey = k;
         }
     }
+    return true;
 }
 
 // Value text as written: line breaks and TABs become the escapes reading turns back.
@@ -409,11 +467,33 @@ QString fromAnsi(const char* s)
 
 } // namespace
 
+namespace {
+
+// Parses into the empty document; a refusal or memory exhaustion leaves it empty.
+void parseInto(INI_CFG* cfg, QStringView text)
+{
+    bool ok = false;
+    try {
+        ok = parseText(cfg, text);
+    } catch (const std::bad_alloc&) {
+        qCWarning(lcOlvy) << "INI document: out of memory while reading; read as empty";
+    }
+    if (!ok)
+        IniFreeNodes(cfg);
+}
+
+} // namespace
+
 INI_CFG* IniLoadText(const QString& name, QStringView text)
 {
     INI_CFG* cfg = newDocument(name);
-    if (cfg)
-        parseText(cfg, text);
+    if (!cfg)
+        return nullptr;
+    if (text.size() > INI_MAX_FILE_BYTES) {
+        qCWarning(lcOlvy) << "INI document" << name << "of" << text.size() << "characters; refused";
+        return cfg;
+    }
+    parseInto(cfg, text);
     return cfg;
 }
 
@@ -422,26 +502,36 @@ INI_CFG* IniLoadFile(const QString& path)
     INI_CFG* cfg = newDocument(path);
     if (!cfg || path.isEmpty())
         return cfg;
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return cfg;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 3)
-        return cfg;
-    QString text;
-    if (static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {
-        // UTF-16LE; an odd last byte is no character.
-        const qsizetype units = (bytes.size() - 2) / 2;
-        text.resize(units);
-        auto* dst = reinterpret_cast<char16_t*>(text.data());
-        const auto* src = reinterpret_cast<const uint8_t*>(bytes.constData()) + 2;
-        for (qsizetype i = 0; i < units; ++i)
-            dst[i] = static_cast<char16_t>(src[2 * i] | src[2 * i + 1] << 8);
-    } else {
-        const qsizetype zero = bytes.indexOf('\0');
-        text = olvy::gbkToUnicode(bytes.constData(), zero < 0 ? bytes.size() : zero);
+    try {
+        QByteArray bytes;
+        const platform::FileRead result = platform::readRegularFile(path, INI_MAX_FILE_BYTES, &bytes);
+        if (result != platform::FileRead::Ok) {
+            if (result != platform::FileRead::CannotOpen)
+                qCWarning(lcOlvy) << "INI file" << path << platform::fileReadText(result)
+                                  << "; read as empty";
+            return cfg;
+        }
+        if (bytes.size() < 3)
+            return cfg;
+        QString text;
+        if (static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {
+            // UTF-16LE; an odd last byte is no character.
+            const qsizetype units = (bytes.size() - 2) / 2;
+            text.resize(units);
+            auto* dst = reinterpret_cast<char16_t*>(text.data());
+            const auto* src = reinterpret_cast<const uint8_t*>(bytes.constData()) + 2;
+            for (qsizetype i = 0; i < units; ++i)
+                dst[i] = static_cast<char16_t>(src[2 * i] | src[2 * i + 1] << 8);
+        } else {
+            const qsizetype zero = bytes.indexOf('\0');
+            text = olvy::gbkToUnicode(bytes.constData(), zero < 0 ? bytes.size() : zero);
+        }
+        bytes = QByteArray();
+        parseInto(cfg, text);
+    } catch (const std::bad_alloc&) {
+        qCWarning(lcOlvy) << "INI file" << path << ": out of memory while reading; read as empty";
+        IniFreeNodes(cfg);
     }
-    parseText(cfg, text);
     return cfg;
 }
 
@@ -449,17 +539,10 @@ void IniFreeNodes(INI_CFG* cfg)
 {
     if (!cfg)
         return;
-    INI_SECTION* s = cfg->pFirstSection;
-    while (s) {
-        INI_KEY* k = s->pFirstKey;
-        while (k) {
-            INI_KEY* nextKey = k->pNext;
-            freeKey(k);
-            k = nextKey;
-        }
-        INI_SECTION* nextSection = s->pNext;
-        delete s;
-        s = nextSection;
+    for (INI_SECTION* s = cfg->pFirstSection; s;) {
+        INI_SECTION* next = s->pNext;
+        freeSection(s);
+        s = next;
     }
     cfg->pFirstSection = nullptr;
 }
@@ -474,7 +557,7 @@ QStringView IniKeyValue(const INI_KEY* key)
 {
     if (!key)
         return QStringView();
-    return field(key->pLongValue ? key->pLongValue : key->szValue);
+    return field(key->szValue);
 }
 
 int IniGetValue(INI_CFG* cfg, QStringView section, QStringView key, void* out, int type)
@@ -562,8 +645,7 @@ int IniSetValue(INI_CFG* cfg, QStringView section, QStringView key, const void* 
     k = new (std::nothrow) INI_KEY{};
     if (!k)
         return 0;
-    setField(k->szName, INI_NAME_SIZE, key);
-    if (!setKeyValue(k, text)) {
+    if (!setKeyTexts(k, key, text, QStringView())) {
         freeKey(k);
         return 0;
     }
@@ -646,13 +728,8 @@ int IniDeleteSection(INI_CFG* cfg, QStringView section)
     INI_SECTION* s = *link;
     if (!s || !s->pFirstKey)
         return 0;
-    for (INI_KEY* k = s->pFirstKey; k;) {
-        INI_KEY* next = k->pNext;
-        freeKey(k);
-        k = next;
-    }
     *link = s->pNext;
-    delete s;
+    freeSection(s);
     return 1;
 }
 

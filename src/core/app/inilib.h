@@ -10,12 +10,16 @@
 #include <cstdint>
 
 // Field sizes in UTF-16 units, terminator included. Longer names and comments are cut (never
-// in the middle of a surrogate pair); values of INI_VALUE_SIZE characters or more live in a
-// heap block of their own.
+// in the middle of a surrogate pair); values have no limit.
 constexpr int INI_NAME_SIZE = 32;
-constexpr int INI_VALUE_SIZE = 68;
 constexpr int INI_COMMENT_SIZE = 64;
 constexpr int INI_FILE_NAME_SIZE = 128;
+
+// What a document may hold when it is read: nothing legitimate comes near. A larger file or
+// text, or one with more lines, is refused (logged) and gives an empty document, so memory stays
+// a small multiple of what is read.
+constexpr qint64 INI_MAX_FILE_BYTES = 4 * 1024 * 1024;
+constexpr int INI_MAX_LINES = 128 * 1024;
 
 // Type codes of typed reads and writes, with the caller's variable:
 enum : int {
@@ -31,19 +35,22 @@ enum : int {
     INI_TYPE_IPV4,     // uint32_t, first octet most significant; dotted decimal
 };
 
+// An entry's texts share one heap block sized to them (pText; null when all are empty); the
+// pointers are never null, an empty text points at a shared empty string.
 struct INI_KEY {
-    char16_t szName[INI_NAME_SIZE]; // empty: a comment line or a blank line
-    char16_t szValue[INI_VALUE_SIZE];
-    char16_t szComment[INI_COMMENT_SIZE]; // without the leading ';'
-    INI_KEY* pNext;
-    char16_t* pLongValue; // the value when it has INI_VALUE_SIZE characters or more, else null
+    const char16_t* szName = u""; // empty: a comment line or a blank line
+    const char16_t* szValue = u"";
+    const char16_t* szComment = u""; // without the leading ';'
+    INI_KEY* pNext = nullptr;
+    char16_t* pText = nullptr;
 };
 
 struct INI_SECTION {
-    char16_t szName[INI_NAME_SIZE];
-    char16_t szComment[INI_COMMENT_SIZE];
-    INI_KEY* pFirstKey;
-    INI_SECTION* pNext;
+    const char16_t* szName = u"";
+    const char16_t* szComment = u"";
+    INI_KEY* pFirstKey = nullptr;
+    INI_SECTION* pNext = nullptr;
+    char16_t* pText = nullptr;
 };
 
 struct INI_CFG {
@@ -53,16 +60,18 @@ struct INI_CFG {
 };
 
 // A new document (null only when memory is exhausted). A file that is missing, not a regular
-// file or shorter than 3 bytes gives an empty document that keeps the file name. A path that
-// does not fit the file name field is not kept (the document then cannot be saved).
+// file, shorter than 3 bytes or refused by the limits above gives an empty document that keeps
+// the file name; so does memory exhaustion while reading. A path that does not fit the file name
+// field is not kept (the document then cannot be saved).
 INI_CFG* IniLoadFile(const QString& path);
+// As IniLoadFile, from text (the same limits, counted in characters).
 INI_CFG* IniLoadText(const QString& name, QStringView text);
 // Releases the sections, keys and long values; the record stays with its owner.
 void IniFreeNodes(INI_CFG* cfg);
 // IniFreeNodes and the record itself.
 void IniDelete(INI_CFG* cfg);
 
-// The key's value text (inline or long).
+// The key's value text.
 QStringView IniKeyValue(const INI_KEY* key);
 
 // Bytes written (text: its length), or -1 when the key is missing (out is then untouched).

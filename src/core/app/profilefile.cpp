@@ -3,50 +3,159 @@
 #include "core/app/atomicfile.h"
 #include "core/app/codepage.h"
 #include "core/app/log.h"
+#include "platform/regularfile.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+// The code unit at a byte offset (a lone last byte of UTF-16 text reads as 0).
+char16_t unitAt(const QByteArray& bytes, qsizetype at, int unit)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+    if (unit == 1)
+        return p[at];
+    return at + 1 < bytes.size() ? char16_t(p[at] | p[at + 1] << 8) : 0;
+}
+
+} // namespace
 
 bool ProfileFile::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    const platform::FileRead result = platform::readRegularFile(path, kMaxFileBytes, &bytes);
+    if (result != platform::FileRead::Ok) {
+        if (result != platform::FileRead::CannotOpen)
+            qCWarning(lcOlvy) << "profile file" << path << platform::fileReadText(result)
+                              << "; read as empty";
         parse(QByteArray());
         return false;
     }
-    parse(file.readAll());
+    parse(bytes);
     return true;
 }
 
 void ProfileFile::parse(const QByteArray& bytes)
 {
-    QString text;
+    m_bom.clear();
     if (bytes.startsWith("\xFF\xFE")) {
         m_encoding = Encoding::Utf16Le;
-        const qsizetype units = (bytes.size() - 2) / 2;
-        text.resize(units);
-        const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData()) + 2;
-        for (qsizetype i = 0; i < units; ++i)
-            text[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+        m_bom = bytes.left(2);
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_encoding = Encoding::Utf8;
-        text = QString::fromUtf8(bytes.mid(3));
+        m_bom = bytes.left(3);
     } else if (bytes.isEmpty()) {
         m_encoding = Encoding::Utf16Le;
+        m_bom = QByteArray("\xFF\xFE", 2);
     } else {
         m_encoding = Encoding::Ansi;
-        text = olvy::gbkToUnicode(bytes);
     }
-    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
-    m_eol = lf > 0 && text.at(lf - 1) == QLatin1Char('\r') ? QStringLiteral("\r\n")
-            : lf >= 0                                      ? QStringLiteral("\n")
-                                                           : QStringLiteral("\r\n");
-    m_lines = text.split(QLatin1Char('\n'));
-    for (QString& line : m_lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
+    m_unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
+    m_body = bytes.mid(bytes.isEmpty() ? 0 : m_bom.size());
+    indexLines();
+
+    // New lines take the line end of the first line.
+    bool crlf = true;
+    for (qsizetype i = 0; i + m_unit <= m_body.size(); i += m_unit) {
+        if (unitAt(m_body, i, m_unit) == u'\n') {
+            crlf = i > 0 && unitAt(m_body, i - m_unit, m_unit) == u'\r';
+            break;
+        }
+    }
+    m_eol = encode(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+}
+
+void ProfileFile::indexLines()
+{
+    m_starts.clear();
+    const qsizetype size = m_body.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + m_unit <= size; i += m_unit) {
+        if (unitAt(m_body, i, m_unit) == u'\n') {
+            m_starts.push_back(uint32_t(start));
+            start = i + m_unit;
+        }
+    }
+    if (start < size)
+        m_starts.push_back(uint32_t(start));
+}
+
+void ProfileFile::lineRange(int line, qsizetype* begin, qsizetype* end) const
+{
+    *begin = m_starts[size_t(line)];
+    const qsizetype next = line + 1 < lineCount() ? qsizetype(m_starts[size_t(line) + 1]) : m_body.size();
+    // A lone last byte of UTF-16 text is kept in the file but is no character.
+    qsizetype e = *begin + (next - *begin) / m_unit * m_unit;
+    if (e - *begin >= m_unit && unitAt(m_body, e - m_unit, m_unit) == u'\n')
+        e -= m_unit;
+    if (e - *begin >= m_unit && unitAt(m_body, e - m_unit, m_unit) == u'\r')
+        e -= m_unit;
+    *end = e;
+}
+
+QString ProfileFile::lineText(int line) const
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    lineRange(line, &begin, &end);
+    const char* data = m_body.constData() + begin;
+    const qsizetype size = end - begin;
+    switch (m_encoding) {
+    case Encoding::Utf16Le: {
+        QString text(size / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size / 2; ++i)
+            text[i] = QChar(unitAt(m_body, begin + 2 * i, 2));
+        return text;
+    }
+    case Encoding::Utf8:
+        return QString::fromUtf8(data, size);
+    case Encoding::Ansi:
+        break;
+    }
+    return olvy::gbkToUnicode(data, size);
+}
+
+QByteArray ProfileFile::encode(const QString& text) const
+{
+    switch (m_encoding) {
+    case Encoding::Utf16Le: {
+        QByteArray bytes;
+        bytes.reserve(text.size() * 2);
+        for (QChar c : text) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        return bytes;
+    }
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Ansi:
+        break;
+    }
+    return olvy::unicodeToGbk(text);
+}
+
+void ProfileFile::replaceLine(int line, const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    lineRange(line, &begin, &end);
+    m_body.replace(begin, end - begin, encode(text));
+    indexLines();
+}
+
+void ProfileFile::insertLine(int before, const QString& text)
+{
+    qsizetype at = before < lineCount() ? qsizetype(m_starts[size_t(before)]) : m_body.size();
+    // A last line without a line end gets one before anything follows it.
+    if (at == m_body.size() && at > 0 && (at % m_unit != 0 || unitAt(m_body, at - m_unit, m_unit) != u'\n')) {
+        if (at % m_unit != 0)
+            m_body.append('\0'); // a lone byte left of a UTF-16 unit: completed, not dropped
+        m_body.append(m_eol);
+        at = m_body.size();
+    }
+    m_body.insert(at, encode(text) + m_eol);
+    indexLines();
 }
 
 bool ProfileFile::isSectionLine(const QString& line, QString* name)
@@ -80,8 +189,8 @@ void ProfileFile::findSection(const QString& section, int* first, int* end) cons
     *first = -1;
     *end = -1;
     QString name;
-    for (int i = 0; i < m_lines.size(); ++i) {
-        if (!isSectionLine(m_lines.at(i), &name))
+    for (int i = 0; i < lineCount(); ++i) {
+        if (!isSectionLine(lineText(i), &name))
             continue;
         if (*first >= 0) {
             *end = i;
@@ -91,7 +200,7 @@ void ProfileFile::findSection(const QString& section, int* first, int* end) cons
             *first = i + 1;
     }
     if (*first >= 0)
-        *end = int(m_lines.size());
+        *end = lineCount();
 }
 
 QString ProfileFile::value(const QString& section, const QString& key, bool* found) const
@@ -102,7 +211,7 @@ QString ProfileFile::value(const QString& section, const QString& key, bool* fou
     QString name;
     QString v;
     for (int i = first; first >= 0 && i < end; ++i) {
-        if (splitKeyLine(m_lines.at(i), &name, &v) && name.compare(key, Qt::CaseInsensitive) == 0) {
+        if (splitKeyLine(lineText(i), &name, &v) && name.compare(key, Qt::CaseInsensitive) == 0) {
             if (found)
                 *found = true;
             return v;
@@ -122,7 +231,7 @@ QList<QPair<QString, QString>> ProfileFile::entries(const QString& section) cons
     QString name;
     QString v;
     for (int i = first; first >= 0 && i < end; ++i)
-        if (splitKeyLine(m_lines.at(i), &name, &v))
+        if (splitKeyLine(lineText(i), &name, &v))
             result.append({name, v});
     return result;
 }
@@ -137,45 +246,28 @@ void ProfileFile::setValue(const QString& section, const QString& key, const QSt
     int end = 0;
     findSection(section, &first, &end);
     if (first < 0) {
-        m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        m_lines.append(key + QLatin1Char('=') + clean);
+        insertLine(lineCount(), QLatin1Char('[') + section + QLatin1Char(']'));
+        insertLine(lineCount(), key + QLatin1Char('=') + clean);
         return;
     }
     QString name;
     int lastEntry = first - 1;
     for (int i = first; i < end; ++i) {
-        if (m_lines.at(i).trimmed().isEmpty())
+        const QString line = lineText(i);
+        if (line.trimmed().isEmpty())
             continue;
         lastEntry = i;
-        if (splitKeyLine(m_lines.at(i), &name, nullptr) && name.compare(key, Qt::CaseInsensitive) == 0) {
-            m_lines[i] = name + QLatin1Char('=') + clean;
+        if (splitKeyLine(line, &name, nullptr) && name.compare(key, Qt::CaseInsensitive) == 0) {
+            replaceLine(i, name + QLatin1Char('=') + clean);
             return;
         }
     }
-    m_lines.insert(lastEntry + 1, key + QLatin1Char('=') + clean);
+    insertLine(lastEntry + 1, key + QLatin1Char('=') + clean);
 }
 
 QByteArray ProfileFile::toBytes() const
 {
-    QString text;
-    for (const QString& line : m_lines)
-        text += line + m_eol;
-    switch (m_encoding) {
-    case Encoding::Utf16Le: {
-        QByteArray bytes("\xFF\xFE", 2);
-        bytes.reserve(2 + text.size() * 2);
-        for (QChar c : text) {
-            bytes.append(char(c.unicode() & 0xFF));
-            bytes.append(char(c.unicode() >> 8));
-        }
-        return bytes;
-    }
-    case Encoding::Utf8:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case Encoding::Ansi:
-        break;
-    }
-    return olvy::unicodeToGbk(text);
+    return m_bom + m_body;
 }
 
 bool ProfileFile::save(const QString& path) const

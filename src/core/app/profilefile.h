@@ -2,20 +2,25 @@
 // ProfileFile: a profile (INI) file read and written the way the Windows profile-string
 // functions do it: section and key names without regard to case, values trimmed and stripped
 // of one pair of enclosing quotes, the first section of a name and its first key win.
-// Writing edits the file's own lines, keeps its encoding (UTF-16LE or UTF-8 with a byte-order
-// mark, else the 8-bit code page) and its line ends, and saves via a temporary file.
+// The file is held as its own bytes: a write changes only the lines it sets and keeps every
+// other byte (encoding, line ends, bytes the code page lacks) as it was. Saved via a temporary
+// file.
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QStringList>
+#include <vector>
 
 class ProfileFile {
 public:
     enum class Encoding { Ansi, Utf16Le, Utf8 };
 
-    // A missing or unreadable file gives an empty profile (false) that a save creates as UTF-16LE.
+    // Profile files are small; a larger file is refused (logged) and reads as empty.
+    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
+    // A missing, unreadable, refused or not regular file gives an empty profile (false) that a
+    // save creates as UTF-16LE.
     bool load(const QString& path);
     void parse(const QByteArray& bytes);
 
@@ -33,12 +38,24 @@ public:
     Encoding encoding() const { return m_encoding; }
 
 private:
+    int lineCount() const { return int(m_starts.size()); }
+    // The line's text without its line end, decoded.
+    QString lineText(int line) const;
+    // Byte range of the line's text (without its line end) in m_body.
+    void lineRange(int line, qsizetype* begin, qsizetype* end) const;
+    QByteArray encode(const QString& text) const;
+    void replaceLine(int line, const QString& text);
+    void insertLine(int before, const QString& text);
+    void indexLines();
     // Line index range [first, end) of the first section of that name, or first = -1.
     void findSection(const QString& section, int* first, int* end) const;
     static bool isSectionLine(const QString& line, QString* name);
     static bool splitKeyLine(const QString& line, QString* key, QString* value);
 
-    QStringList m_lines;
+    QByteArray m_bom;
+    QByteArray m_body;              // everything after the byte-order mark, as read
+    std::vector<uint32_t> m_starts; // offset of each line in m_body
     Encoding m_encoding = Encoding::Utf16Le;
-    QString m_eol = QStringLiteral("\r\n");
+    int m_unit = 2; // bytes per code unit
+    QByteArray m_eol = QByteArray("\r\0\n\0", 4);
 };

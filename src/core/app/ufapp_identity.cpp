@@ -1,8 +1,8 @@
 // The radio's identity block, model kinds, data-file model codes and the start-up model check.
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "platform/regularfile.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstring>
 
@@ -123,11 +123,9 @@ bool CUfApp::ReadDataFileModel(const QString& path, QString* pModel, int* pBand)
 {
     if (pModel)
         pModel->clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(kDataFileHeadSize);
-    if (size_t(head.size()) < kDataFileHeadSize)
+    QByteArray head;
+    if (platform::readRegularFileHead(path, kDataFileHeadSize, &head) != platform::FileRead::Ok ||
+        size_t(head.size()) < kDataFileHeadSize)
         return false;
     const auto* bytes = reinterpret_cast<const uint8_t*>(head.constData());
     if (pModel)

@@ -3,7 +3,6 @@
 #include "core/app/atomicfile.h"
 #include "core/app/log.h"
 
-#include <QFile>
 #include <QHash>
 #include <cstring>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "core/app/globals.h"
 #include "core/model/modelgroups.h"
 #include "core/model/modelstate.h"
+#include "platform/regularfile.h"
 
 namespace {
 
@@ -155,11 +155,8 @@ void CMachineData::InitPocDevice()
 
 bool CMachineData::LoadDataFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDataFileSize)
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (platform::readRegularFile(path, kMaxDataFileSize, &bytes) != platform::FileRead::Ok)
         return false;
     return LoadDataBytes(bytes);
 }

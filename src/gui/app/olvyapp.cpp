@@ -11,13 +11,18 @@
 #include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <atomic>
 #include <clocale>
+#include <csignal>
 #include <new>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -48,7 +53,53 @@ bool restartDetached(const QString& program, const QString& startDir)
     return QProcess::startDetached(program, {}, startDir);
 }
 
+// Write end of the pipe the event loop watches; -1 until the loop takes termination signals.
+std::atomic<int> g_closeSignalFd{-1};
+int g_closeSignalPipe[2] = {-1, -1};
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void onTerminationSignal(int sig)
+{
+    const int fd = g_closeSignalFd.load();
+    if (fd < 0) {
+        // The signal is blocked while its handler runs; it ends the program once this returns.
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+}
+
 } // namespace
+
+void InstallTerminationHandlers()
+{
+    static_assert(std::atomic<int>::is_always_lock_free);
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : kTerminationSignals)
+        sigaction(sig, &action, nullptr);
+}
+
+void CloseOnTerminationSignals()
+{
+    if (g_closeSignalFd.load() >= 0 || !qApp)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_closeSignalPipe) != 0) {
+        qCWarning(lcOlvy) << "termination signals will end the program without writing its state back";
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_closeSignalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(g_closeSignalPipe[0], &byte, 1);
+        QApplication::closeAllWindows();
+    });
+    g_closeSignalFd.store(g_closeSignalPipe[1]);
+}
 
 COlvyApp::COlvyApp() : m_restart(restartDetached) {}
 
@@ -101,6 +152,7 @@ bool COlvyApp::InitProgramState(const QString& startDir)
 
     g_strStartDir = QDir(startDir).absolutePath();
     QDir::setCurrent(g_strStartDir);
+    g_TftpLog.Open(g_strStartDir + QStringLiteral("/log.txt"));
 
     // No frame yet: only the files themselves count, not module.ini switches.
     g_b480MFreq = theUf.FileExists(marker("480MFreq.txt"));
@@ -277,6 +329,7 @@ int COlvyApp::ExitInstance(int exitCode)
         ::close(g_hDevice);
         g_hDevice = INVALID_DEVICE_HANDLE;
     }
+    g_TftpLog.Close();
     m_pMainWnd.reset();
     return exitCode;
 }

@@ -9,6 +9,14 @@
 class CMachineData;
 class CMainFrame;
 
+// Termination signals (SIGTERM, SIGINT, SIGHUP). Until CloseOnTerminationSignals they end the
+// program at once: start-up has nothing to write back yet, and nothing it waits on may keep the
+// program alive.
+void InstallTerminationHandlers();
+// From now on a termination signal closes the windows through the event loop, so shut-down runs
+// and writes the state back as after File > Exit. Needs the application object.
+void CloseOnTerminationSignals();
+
 class COlvyApp {
 public:
     // Starts the program again: the program's path and the directory it starts in.

@@ -1,8 +1,15 @@
+#include "core/app/atomicfile.h"
 #include "core/app/codepage.h"
 #include "core/app/globals.h"
 #include "core/app/moduleswitches.h"
 #include "core/app/ufapp.h"
 #include "testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,8 +95,16 @@ TEST_F(Config, WritingEditsTheFileInPlaceAndKeepsItsEncoding)
     const QString expected = QStringLiteral("; keep me\r\n[default]\r\nradio_kind=1\r\nradio_model=VR405\r\n"
                                             "radio_FreqNo=4\r\n\r\n[file]\r\nfile_path=") +
                              kChinesePath + QStringLiteral("\r\n[LOCAL_SOFT]\r\ndevice_ip=10.0.0.7\r\n");
+    // A Linux editor's UTF-8 and Latin-1 bytes in lines the program does not set: GBK lacks them,
+    // so only the lines that are set may be converted.
+    auto foreign = [](QByteArray bytes) {
+        return bytes.replace("keep me", "caf\xC3\xA9 \xFF")
+            .replace(olvy::unicodeToGbk(kChinesePath), "/data/jos\xE9");
+    };
     const Case cases[] = {
         {"UTF-16LE", utf16le(text), utf16le(expected)},
+        {"8-bit with bytes that are no GBK", foreign(olvy::unicodeToGbk(QString(text).remove(u'\r'))),
+         foreign(olvy::unicodeToGbk(QString(expected).remove(u'\r')))},
         {"8-bit", olvy::unicodeToGbk(text), olvy::unicodeToGbk(expected)},
         {"8-bit with LF", olvy::unicodeToGbk(QString(text).remove(QLatin1Char('\r'))),
          olvy::unicodeToGbk(QString(expected).remove(QLatin1Char('\r')))},
@@ -131,6 +146,12 @@ TEST_F(Config, UnwritableFileReportsFailure)
     EXPECT_FALSE(
         theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QStringLiteral("x")));
     EXPECT_FALSE(theUf.WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_id_add1"), 1));
+    // Nor can a named pipe, and reading it does not wait for a writer.
+    ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("system.ini")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("system.ini"))).constData(), 0600), 0);
+    EXPECT_EQ(ini("default", "radio_model"), QString());
+    EXPECT_FALSE(theUf.WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_id_add1"), 1));
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("system.ini"))).isFile() == false);
     g_strStartDir = m_dir.filePath(QStringLiteral("no/such/folder"));
     EXPECT_FALSE(
         theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QStringLiteral("x")));
@@ -143,16 +164,73 @@ TEST_F(Config, FileExistsOpensTheFile)
     write(QStringLiteral("noextension"), "");
     write(QStringLiteral(".hidden"), "");
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.txt")));
+    // Neither a named pipe nor a device is a file, and testing one does not wait on it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("Pipe.txt"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), m_dir.filePath(QStringLiteral("zero.txt"))));
     struct Case {
         const char* path;
         bool exists;
     };
     const Case cases[] = {{"/Tone2.TXT", true},      {"\\tone2.txt", true},  {"/zhejiang.TXT", true},
                           {"/ZheJiang1.txt", false}, {"/noextension", true}, {"/NOEXTENSION", true},
-                          {"/.hidden", true},        {"/folder.txt", false}, {"/missing.dat", false}};
+                          {"/.hidden", true},        {"/folder.txt", false}, {"/missing.dat", false},
+                          {"/pipe.txt", false},      {"/zero.txt", false}};
     for (const Case& c : cases)
         EXPECT_EQ(theUf.FileExists(g_strStartDir + QLatin1String(c.path)), c.exists) << c.path;
     EXPECT_FALSE(theUf.FileExists(QString()));
+}
+
+TEST_F(Config, ASaveRemovesTheTemporariesOfKilledSavesOnly)
+{
+    write(QStringLiteral("system.ini"), "[default]\nradio_kind=0\n");
+    const QString prefix = olvy::temporaryFilePrefix(QStringLiteral("system.ini"));
+    const QString stale = prefix + QStringLiteral("a1B2c3"); // left by a killed save
+    const QString held = prefix + QStringLiteral("Zz9Yy8");  // a save running right now
+    const QString other = olvy::temporaryFilePrefix(QStringLiteral("module.ini")) + QStringLiteral("a1B2c3");
+    const QString alike = prefix + QStringLiteral("a1B2c3x"); // not a name a save makes
+    for (const QString& name : {stale, held, other, alike})
+        write(name, "half a file");
+    const int heldFd = ::open(QFile::encodeName(m_dir.filePath(held)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(heldFd, 0);
+    ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
+
+    ASSERT_TRUE(theUf.WriteIniInt(QStringLiteral("default"), QStringLiteral("radio_kind"), 1));
+    ::close(heldFd);
+    QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList expected{QStringLiteral("system.ini"), held, other, alike};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(ini("default", "radio_kind"), QStringLiteral("1"));
+}
+
+TEST_F(Config, AReadOnlyStartDirectoryGetsSystemIniWrittenInPlace)
+{
+    const QString path = m_dir.filePath(QStringLiteral("system.ini"));
+    write(QStringLiteral("system.ini"), "[default]\nradio_kind=0\nradio_model=VR405\n");
+    const QString missingDir = m_dir.filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkdir(missingDir));
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(missingDir, QFile::ReadOwner | QFile::ExeOwner));
+    bool written = false;
+    bool createdFile = false;
+    {
+        WithoutFileCapabilities asUser;
+        // The folder really is read-only for this thread, root or not.
+        QFile probe(m_dir.filePath(QStringLiteral("probe")));
+        ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
+        written = theUf.WriteIniInt(QStringLiteral("default"), QStringLiteral("radio_kind"), 2);
+        // Without a file there is nothing to write in place.
+        g_strStartDir = missingDir;
+        createdFile = theUf.WriteIniInt(QStringLiteral("default"), QStringLiteral("radio_kind"), 2);
+        g_strStartDir = m_dir.path();
+    }
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(missingDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(createdFile);
+    EXPECT_EQ(readFile(path), "[default]\nradio_kind=2\nradio_model=VR405\n");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("system.ini")});
 }
 
 namespace {

@@ -2,7 +2,10 @@
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(ProgramState, ResetRestoresStartValues)
@@ -84,4 +87,28 @@ TEST(UsbPipes, CloseUsbPipesClosesTheOpenPipesAndTheThirdOnlyWhenAsked)
     EXPECT_EQ(g_hThirdPipe, INVALID_DEVICE_HANDLE);
     EXPECT_EQ(::fcntl(third, F_GETFD), -1);
     theUf.CloseUsbPipes(true); // closing closed pipes does nothing
+}
+
+TEST(ProgramState, LogFileIsAppendedToAndNeverWaitsOnAPipe)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("log.txt");
+    ASSERT_TRUE(g_TftpLog.Open(log));
+    EXPECT_TRUE(g_TftpLog.Write("first\n"));
+    ASSERT_TRUE(g_TftpLog.Open(log));
+    EXPECT_TRUE(g_TftpLog.Write("second\n"));
+    resetProgramState();
+    EXPECT_FALSE(g_TftpLog.IsOpen());
+    EXPECT_FALSE(g_TftpLog.Write("closed\n"));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "first\nsecond\n");
+
+    // A pipe, a folder or no folder: not opened, and nothing else happens.
+    const QString fifo = dir.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, dir.path(), dir.filePath("none/log.txt")}) {
+        EXPECT_FALSE(g_TftpLog.Open(path)) << path.toStdString();
+        EXPECT_FALSE(g_TftpLog.IsOpen());
+    }
 }

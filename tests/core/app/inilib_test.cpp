@@ -4,6 +4,9 @@
 
 #include "filesizelimit.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Doc {
@@ -144,22 +147,18 @@ TEST(IniValues, LongValuesRoundTrip)
     ASSERT_EQ(IniSetValue(d, u"s", u"k67", &v67, INI_TYPE_STRING), 1);
     ASSERT_EQ(IniSetValue(d, u"s", u"k68", &v68, INI_TYPE_STRING), 1);
     ASSERT_EQ(IniSetValue(d, u"s", u"k5000", &v5000, INI_TYPE_STRING), 1);
-    const INI_KEY* k = d->pFirstSection->pFirstKey;
-    EXPECT_EQ(k->pLongValue, nullptr);
-    EXPECT_NE(k->pNext->pLongValue, nullptr);
 
     ASSERT_EQ(IniSaveFile(d), 1);
     Doc back(IniLoadFile(dir.filePath("v.ini")));
     EXPECT_EQ(getString(back, "s", "k67"), v67);
     EXPECT_EQ(getString(back, "s", "k68"), v68);
     EXPECT_EQ(getString(back, "s", "k5000"), v5000);
-    EXPECT_EQ(back->pFirstSection->pFirstKey->pNext->pLongValue != nullptr, true);
 
-    // Replacing a long value by a short one moves it back into the key.
+    // Replacing a value keeps the key's name and comment.
+    Doc c(load("[s]\nk=long value;note\n"));
     const QString shortValue = "short";
-    ASSERT_EQ(IniSetValue(back, u"s", u"k68", &shortValue, INI_TYPE_STRING), 1);
-    EXPECT_EQ(back->pFirstSection->pFirstKey->pNext->pLongValue, nullptr);
-    EXPECT_EQ(getString(back, "s", "k68"), "short");
+    ASSERT_EQ(IniSetValue(c, u"s", u"k", &shortValue, INI_TYPE_STRING), 1);
+    EXPECT_EQ(written(c), "[s]\nk=short;note\n");
 
     // The shared string buffer holds at most 1023 characters.
     EXPECT_EQ(QString::fromUtf16(IniGetString(back, u"s", u"k5000")), v5000.left(1023));
@@ -396,6 +395,36 @@ TEST(IniLoad, BadInputIsBoundedAndKeepsWhatParsed)
     Doc lp(IniLoadFile(longPath));
     EXPECT_EQ(lp->szFileName[0], 0);
     EXPECT_EQ(IniSaveFile(lp), 0);
+}
+
+TEST(IniLoad, WhatIsNoDocumentGivesAnEmptyOne)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(dir.path()).mkdir("folder.ini");
+    // Larger than the limit, sparse: no disk is used and nothing of it may be read.
+    const QString huge = dir.filePath("huge.ini");
+    writeFile(huge, "[s]\nk=1\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), 40LL << 30), 0);
+    QByteArray manyLines("[s]\n");
+    manyLines.append(QByteArray(INI_MAX_LINES, '\n'));
+    writeFile(dir.filePath("lines.ini"), manyLines);
+
+    for (const QString& path :
+         {fifo, dir.filePath("folder.ini"), huge, dir.filePath("lines.ini"), QString("/dev/zero")}) {
+        Doc d(IniLoadFile(path));
+        ASSERT_NE(d.cfg, nullptr) << path.toStdString();
+        EXPECT_EQ(IniCountSections(d), 0) << path.toStdString();
+        EXPECT_EQ(str(d->szFileName), path);
+    }
+    // Text takes the same limits; one line fewer is a document.
+    Doc many(load(QString::fromLatin1(manyLines)));
+    EXPECT_EQ(IniCountSections(many), 0);
+    Doc fits(load(QString::fromLatin1(manyLines.chopped(1))));
+    EXPECT_EQ(IniCountSections(fits), 1);
+    Doc tooLong(load("[s]\nk=" + QString(int(INI_MAX_FILE_BYTES), u'x')));
+    EXPECT_EQ(IniCountSections(tooLong), 0);
 }
 
 TEST(IniFiles, PathExists)

@@ -2,6 +2,10 @@
 
 #include "core/model/machinedata.h"
 #include "core/model/recfile.h"
+#include "datfile/nodedump.h"
+
+#include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace {
 
@@ -204,4 +208,68 @@ TEST(RecFile, CorruptLinksEndWalksAsNotFound)
     EXPECT_TRUE(RecFileCheckTree(&good.f));
     RecFile empty;
     EXPECT_FALSE(RecFileCheckTree(&empty));
+}
+
+TEST(DatfileDump, ListsEveryNodeOfADeepTreeInFileOrder)
+{
+    SmallTree t;
+    std::vector<std::string> lines;
+    auto collect = [&lines](const std::string& line) { lines.push_back(line); };
+    dumpNodes(t.f, collect);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].rfind("/ ", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("/1 ", 0), 0u);
+    EXPECT_EQ(lines[3].rfind("/12/1 ", 0), 0u);
+    EXPECT_NE(lines[4].find("/12/2 "), std::string::npos);
+    EXPECT_NE(lines[4].find("(no data written)"), std::string::npos);
+
+    // Nested 50,000 deep: a walk that recursed would run out of stack.
+    RecFile deep;
+    uint32_t node = RecFileAppendNode(&deep, 0, 0, 0, 4, 1);
+    constexpr int kDepth = 50000;
+    for (int i = 1; i <= kDepth; ++i)
+        node = RecFileAppendNode(&deep, node, NODE_LINK_CHILD, uint16_t(i % 7 + 1), 0, 1);
+    ASSERT_NE(node, 0u);
+    lines.clear();
+    dumpNodes(deep, collect);
+    ASSERT_EQ(lines.size(), size_t(kDepth) + 1);
+    EXPECT_EQ(lines.back().rfind("/2/3/4/5/.../", 0), 0u) << lines.back();
+    EXPECT_NE(lines.back().find("(depth 50000)"), std::string::npos);
+
+    // A child linked back to its parent is listed once and reported.
+    put32(t.f.bytes, int(t.n12_1) + 16, t.n12);
+    lines.clear();
+    dumpNodes(t.f, collect);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[4], "/12/1: link back to offset " + std::to_string(t.n12) + ", stopping");
+}
+
+TEST(DatfileDump, ReadsRegularFilesOnly)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath("big.dat");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kDumpMaxFileBytes + 1));
+    }
+    for (const QString& path : {fifo, QString("/dev/zero"), dir.path(), big, dir.filePath("none")}) {
+        QByteArray bytes;
+        std::string error;
+        EXPECT_FALSE(readFileForDump(path, &bytes, &error)) << path.toStdString();
+        EXPECT_FALSE(error.empty());
+    }
+    SmallTree t;
+    const QString good = dir.filePath("good.dat");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(t.f.bytes);
+    }
+    QByteArray bytes;
+    std::string error;
+    EXPECT_TRUE(readFileForDump(good, &bytes, &error));
+    EXPECT_EQ(bytes, t.f.bytes);
 }
