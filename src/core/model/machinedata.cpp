@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/app/globals.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 
 #include <QString>
@@ -11,38 +12,23 @@
 
 namespace {
 
-bool modelIs(const char* name)
-{
-    return g_strModelName == QLatin1String(name);
-}
-
-bool modelIn(std::initializer_list<const char*> models)
-{
-    for (const char* m : models)
-        if (modelIs(m))
-            return true;
-    return false;
-}
-
+// Models with channel extensions keep the extension switch in the analog child.
 bool isVr605()
 {
-    return modelIs("VR605");
+    return ModelHas(g_strModelName, TABLE_CHANNEL_EXT);
 }
 
-// Models on which the digital option D4 is two bits wide (with a trunking sub-type).
+// The digital option D4 is two bits wide on some models with a trunking sub-type.
 bool wideOptD4()
 {
-    return g_byRadioSubType > 15 &&
-           modelIn({"VB550", "VB550(Z)", "VR446",  "QM48",    "VR625",   "VR625Max", "VR445", "VR630",
-                    "VB520", "VS300",    "VB520K", "VR405",   "VR610",   "VR415",    "VR612", "VR615",
-                    "VR616", "VR620",    "VR305",  "VR615Gx", "VR620Gx", "WB510",    "WB510K"});
+    return g_byRadioSubType > 15 && ModelIs(g_strModelName, TRAIT_WIDE_OPT_D4);
 }
 
-// Sub-types 18 and 20 lack flags D11 and D12 and the top value of D13, except on these models.
+// Sub-types 18 and 20 lack flags D11 and D12 and the top value of D13, except on some models.
 bool limitedSubType()
 {
     return (g_byRadioSubType == 18 || g_byRadioSubType == 20) &&
-           !modelIn({"VR615", "VR616", "VR620", "VR625", "VR625Max", "VR630", "QM48", "VR445", "VR446"});
+           !ModelIs(g_strModelName, TRAIT_FULL_SUBTYPE_18_20);
 }
 
 // Writes value into bits low .. low + count - 1 of *p; the other bits keep their value.
@@ -651,8 +637,8 @@ void writeDefaultAnalog(CHANNEL_INFO& ch, int n, int i, double freq)
     const bool vr605 = isVr605();
     writeDefaultBase(ch, n + i + 1, i + 1, freq);
     ch.Kind = CHANNEL_KIND_ANALOG;
-    ch.Bandwidth = g_nLangBase == 100000 || vr605 ? 2 : 0;
-    ch.OptB3 = modelIs("QJ205F") ? 1 : 0;
+    ch.Bandwidth = g_nLangBase == 100000 || ModelIs(g_strModelName, TRAIT_NARROW_ANALOG) ? 2 : 0;
+    ch.OptB3 = ModelIs(g_strModelName, TRAIT_ANALOG_OPT_B3) ? 1 : 0;
     ch.TxContact = 0;
     ch.RxGroupList = 0;
     ch.Word2 = 1;
@@ -673,7 +659,7 @@ void writeDefaultAnalog(CHANNEL_INFO& ch, int n, int i, double freq)
 
 bool hasDualDefaults()
 {
-    return modelIs("VR625Max") || modelIs("QM48");
+    return ModelHas(g_strModelName, TABLE_DUAL_TRUNK_DEFAULTS);
 }
 
 } // namespace
@@ -822,7 +808,7 @@ bool WriteNewAnalogChannelRecord(CMachineTables& t, int number, int position)
     ch.OptC1 = ch.Bandwidth = ch.OptC3 = ch.FlagC4 = 0;
     ch.OptB1 = 12;
     ch.OptB2 = ch.OptB4 = 0;
-    ch.OptB3 = modelIs("QJ205F") ? 1 : 0;
+    ch.OptB3 = ModelIs(g_strModelName, TRAIT_ANALOG_OPT_B3) ? 1 : 0;
     ch.TxContact = ch.RxGroupList = 0;
     ch.ColourCode = 1;
     ch.FlagD1 = ch.TimeSlot = ch.OptA1 = ch.OptA2 = ch.EmergencySystem = 0;

@@ -9,6 +9,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 
 namespace {
@@ -46,14 +47,6 @@ void setText(char16_t* field, int fieldUnits, const QString& text, int maxChars)
 void setBit(uint8_t* bitmap, int i)
 {
     bitmap[i / 8] = uint8_t(bitmap[i / 8] | (1u << (i % 8)));
-}
-
-bool modelIn(std::initializer_list<const char*> models)
-{
-    for (const char* m : models)
-        if (g_strModelName == QLatin1String(m))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -240,9 +233,8 @@ bool CMachineData::LoadDigitalContacts()
         return false;
 
     // Older firmware of most models could not keep PDT contacts: such a file goes back to DMR.
-    if (!modelIn({"VR415", "VR615", "QJ205F", "VR616", "VR620", "VR305", "VR615Gx", "VR620Gx", "VB550",
-                  "VB550(Z)"}) &&
-        g_nFirmwareVer < 227 && IsPdtProtocol(m_signalDigital)) {
+    if (!ModelIs(g_strModelName, TRAIT_PDT_OLD_FIRMWARE) && g_nFirmwareVer < 227 &&
+        IsPdtProtocol(m_signalDigital)) {
         InitSignallingDigital(PROTOCOL_DMR);
         InitDigitalContacts();
     }
@@ -473,10 +465,7 @@ bool CMachineData::SaveDmrReservedNodes(uint32_t parent)
         if (!table(uint16_t(7 + t), 20, &r.tables688[t][0][0], 688, 688))
             return false;
 
-    if (!(modelIn({"VR405", "VR610", "VR415",  "VR612", "VR446",  "QM48",    "VR625",    "VR625Max",
-                   "VR445", "VR630", "VR615",  "VR616", "VR620",  "VR305",   "VB550(Z)", "VB550",
-                   "VB520", "VS300", "VB520K", "WB510", "WB510K", "VR615Gx", "VR620Gx",  "QJ205F"}) &&
-          g_byRadioSubType >= 16))
+    if (!(IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16))
         return true;
 
     // The trunking half has constant content of its own; only its sizes matter.

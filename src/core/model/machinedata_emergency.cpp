@@ -5,8 +5,9 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
-#include "core/model/machinedata.h"
 #include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ enum class Form { Digital, Full, Analog };
 
 bool isQj205f()
 {
-    return g_strModelName == QLatin1String("QJ205F");
+    return ModelHas(g_strModelName, TABLE_ANALOG_EMERGENCY);
 }
 
 void packSystem(const EMERGENCY_SYSTEM_INFO& s, int number, Form form, uint8_t* out)

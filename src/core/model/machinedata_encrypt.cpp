@@ -7,8 +7,8 @@
 
 #include "core/app/clock.h"
 #include "core/app/globals.h"
-#include "core/model/machinedata.h"
 #include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
 
 namespace {
 

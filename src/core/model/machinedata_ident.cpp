@@ -6,9 +6,9 @@
 #include "core/app/clock.h"
 #include "core/app/codepage.h"
 #include "core/app/globals.h"
-#include "core/model/machinedata.h"
 #include "core/model/bytefield.h"
-#include "core/model/modelgroups.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 
 namespace {
 
@@ -152,8 +152,12 @@ bool CMachineData::WriteRadioInfo(uint32_t root)
     uint8_t d[IDENT_NODE_SIZE];
     std::memset(d, 0xFF, sizeof d);
     putUnits(d, info.ModelName, 16);
-    if (textOf(info.ModelName, 16) == QLatin1String("VS300"))
-        putUnits(d, u"VB520", 6); // the radio knows this model under the other name
+    // Some models are known to the radio under another name.
+    const ModelInfo* row = FindModel(textOf(info.ModelName, 16));
+    if (row && std::strcmp(row->identityName, row->name) != 0) {
+        const QString name = QString::fromLatin1(row->identityName);
+        putUnits(d, reinterpret_cast<const char16_t*>(name.utf16()), int(name.size()) + 1);
+    }
     put16(d + 32, info.BandLowMHz);
     put16(d + 34, info.BandHighMHz);
     d[36] = info.FreqNo;

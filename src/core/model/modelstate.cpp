@@ -1,7 +1,7 @@
 #include "core/model/modelstate.h"
 
 #include "core/app/globals.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 
 ModelState ModelState::Capture()
 {

@@ -10,7 +10,7 @@
 
 #include "core/app/globals.h"
 #include "core/model/channelpack.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 #include "modeltestutil.h"
 

@@ -10,7 +10,7 @@
 #include <QTextStream>
 
 #include "core/app/clock.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/app/globals.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "modeltestutil.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/app/clock.h"
 #include "core/app/globals.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 
 void SetModelState(const QString& model, uint8_t subType)
