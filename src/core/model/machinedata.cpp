@@ -130,15 +130,38 @@ bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChi
 
 // ---- the cycle ----
 
+void CMachineData::SetEnv(const ImageEnv& env)
+{
+    m_env = env;
+    m_envSet = true;
+}
+
+const ImageEnv& CMachineData::Env() const
+{
+    if (!m_envSet) {
+        m_env = ImageEnv::FromProgram();
+        m_envSet = true;
+    }
+    return m_env;
+}
+
 void CMachineData::InitAllDefaults()
 {
-    g_nMaxChannels = 1024;
+    InitAllDefaults(ModelState::Capture());
+}
+
+void CMachineData::InitAllDefaults(const ModelState& state)
+{
+    m_model = state;
+    m_model.maxChannels = 1024;
     for (const DefaultsStep& step : DefaultsOrder()) {
-        if (step.when && !step.when())
+        if (step.when && !step.when(m_model))
             continue;
         if (auto init = SectionInfo(step.section).initDefaults)
             (this->*init)();
     }
+    if (m_mirrorsProgramState)
+        m_model.Restore();
 }
 
 void CMachineData::InitPocDevice()
@@ -155,34 +178,46 @@ void CMachineData::InitPocDevice()
 
 bool CMachineData::LoadDataFile(const QString& path)
 {
+    return LoadDataFile(path, g_bLoadingFromRadio);
+}
+
+bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDataFileSize)
         return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    return LoadDataBytes(bytes);
+    return LoadDataBytes(bytes, fromRadio);
 }
 
 bool CMachineData::LoadDataBytes(const QByteArray& bytes)
 {
+    return LoadDataBytes(bytes, g_bLoadingFromRadio);
+}
+
+bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
+{
     // A load either takes the whole file or changes nothing: it runs on a copy of the image
-    // (sections the file does not carry keep their content) with the model state saved aside.
+    // (sections the file does not carry keep their content, the model state comes from the file),
+    // and only a load that succeeded is published.
     RecFile file;
     file.bytes = bytes;
     if (!RecFileCheckTree(&file))
         return false;
-    const ModelState saved = ModelState::Capture();
     auto work = std::make_unique<CMachineData>();
     *work = *this;
     work->m_pFile = &file;
+    work->m_fromRadio = fromRadio;
     const bool ok = work->LoadImage();
     work->m_pFile = nullptr;
-    if (!ok) {
-        saved.Restore();
+    work->m_fromRadio = false;
+    if (!ok)
         return false;
-    }
     *this = *work;
+    if (m_mirrorsProgramState)
+        m_model.Restore();
     return true;
 }
 
@@ -190,11 +225,11 @@ bool CMachineData::LoadImage()
 {
     if (!ReadRadioInfo())
         return false;
-    g_nMaxChannels = 1024;
-    if (!IsKnownModel(g_strModelName))
+    m_model.maxChannels = 1024;
+    if (!m_model.Known())
         return true;
     for (const LoadStep& step : LoadOrder()) {
-        if (step.when && !step.when())
+        if (step.when && !step.when(m_model))
             continue;
         if (auto load = SectionInfo(step.section).load; load && !(this->*load)())
             return false;
@@ -218,7 +253,7 @@ bool CMachineData::SaveDataFile(const QString& path)
 bool CMachineData::SaveDataBytes(QByteArray& bytes)
 {
     // An image of an unknown model has no layout to write; an empty file would load as nothing.
-    if (!IsKnownModel(g_strModelName))
+    if (!m_model.Known())
         return false;
     RecFile file;
     m_pFile = &file;
@@ -236,7 +271,7 @@ bool CMachineData::SaveImage()
         return false;
     QHash<QByteArray, uint32_t> containers{{QByteArray("/"), root}};
     for (const SaveStep& step : SaveOrder()) {
-        if (step.when && !step.when())
+        if (step.when && !step.when(m_model))
             continue;
         const uint32_t parent = containers.value(parentPath(step.path), 0);
         if (!parent)
@@ -260,25 +295,25 @@ namespace {
 
 struct OrderListNode {
     uint16_t id;
-    bool (*applies)();
+    bool (*applies)(const ModelState&);
 };
 
-bool always()
+bool always(const ModelState&)
 {
     return true;
 }
-bool fiveTone()
+bool fiveTone(const ModelState& m)
 {
-    return g_nSignalSystem == 2;
+    return m.FiveToneSet();
 }
-// The 2-tone and MDC lists go with the MDC tables, which every set but the 5-tone set carries.
-bool mdcTables()
+// The 2-tone and MDC lists go with the MDC tables.
+bool mdcTables(const ModelState& m)
 {
-    return g_nSignalSystem != 2;
+    return m.MdcSet();
 }
-bool trunkTables()
+bool trunkTables(const ModelState& m)
 {
-    return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
+    return m.Trunking();
 }
 
 const OrderListNode kOrderListNodes[] = {
@@ -290,7 +325,7 @@ const OrderListNode kOrderListNodes[] = {
 bool CMachineData::SaveOrderLists(uint32_t node)
 {
     for (const OrderListNode& list : kOrderListNodes) {
-        if (!list.applies())
+        if (!list.applies(m_model))
             continue;
         QByteArray data;
         auto putWords = [&data](const uint16_t* words, int count) {
@@ -331,10 +366,10 @@ bool CMachineData::SaveOrderLists(uint32_t node)
 
 bool CMachineData::LoadOrderLists()
 {
-    if (g_nFirmwareVer < 169)
+    if (m_model.firmwareVer < 169)
         return true;
     for (const OrderListNode& list : kOrderListNodes) {
-        if (!list.applies())
+        if (!list.applies(m_model))
             continue;
         const QByteArray path = "/23/" + QByteArray::number(list.id);
         if (list.id == 6) {

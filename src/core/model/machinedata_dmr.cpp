@@ -88,10 +88,11 @@ template <typename Entry> void rebuildOrderList(std::span<Entry> order, const st
         order[i] = inUse(int(i)) ? next++ : Entry(~Entry(0));
 }
 
-template <typename Entry> void checkOrderList(std::span<Entry> order, const std::function<bool(int)>& inUse)
+template <typename Entry>
+void checkOrderList(int firmwareVer, std::span<Entry> order, const std::function<bool(int)>& inUse)
 {
     // Files before 1.69 carry no order lists.
-    if (g_nFirmwareVer < 169 || !orderListValid<Entry>(order, inUse))
+    if (firmwareVer < 169 || !orderListValid<Entry>(order, inUse))
         rebuildOrderList(order, inUse);
 }
 
@@ -113,13 +114,15 @@ void CMachineData::RebuildOrderList(std::span<uint8_t> order, const std::functio
 {
     rebuildOrderList(order, inUse);
 }
-void CMachineData::CheckOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse)
+void CMachineData::CheckOrderList(int firmwareVer, std::span<uint16_t> order,
+                                  const std::function<bool(int)>& inUse)
 {
-    checkOrderList(order, inUse);
+    checkOrderList(firmwareVer, order, inUse);
 }
-void CMachineData::CheckOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse)
+void CMachineData::CheckOrderList(int firmwareVer, std::span<uint8_t> order,
+                                  const std::function<bool(int)>& inUse)
 {
-    checkOrderList(order, inUse);
+    checkOrderList(firmwareVer, order, inUse);
 }
 
 // ---- DMR contacts ----
@@ -140,7 +143,7 @@ void CMachineData::InitDigitalContacts()
     fillFree(m_digitalContactOrder);
 
     DIGITAL_CONTACT_INFO& all = m_digitalContacts[0];
-    setText(all.name, std::size(all.name), theUf.LoadLangString(2272), 16);
+    setText(all.name, std::size(all.name), Env().Text(2272), 16);
     all.callId = DMR_ALL_CALL_ID;
     all.callType = CALL_TYPE_ALL;
     all.contactNumber = 1;
@@ -151,7 +154,7 @@ void CMachineData::InitDigitalContacts()
     group.contactNumber = 2;
     m_digitalContactOrder[1] = 2;
     if (!IsPdtProtocol(m_signalDigital)) {
-        setText(group.name, std::size(group.name), theUf.LoadLangString(1725) + QStringLiteral(" 1"), 16);
+        setText(group.name, std::size(group.name), Env().Text(1725) + QStringLiteral(" 1"), 16);
         group.callId = 1;
     } else {
         setText(group.name, std::size(group.name), QStringLiteral("80020900"), 16);
@@ -170,7 +173,7 @@ void CMachineData::NewDigitalContactRecord(int index, uint16_t orderValue)
     c.contactNumber = uint16_t(index);
     if (!IsPdtProtocol(m_signalDigital)) {
         c.callId = uint32_t(index);
-        setText(c.name, std::size(c.name), theUf.LoadLangString(1725) + QString::number(index), 16);
+        setText(c.name, std::size(c.name), Env().Text(1725) + QString::number(index), 16);
     } else {
         c.callId = uint32_t(80020899 + index);
         setText(c.name, std::size(c.name), QString::number(c.callId), 16);
@@ -233,12 +236,12 @@ bool CMachineData::LoadDigitalContacts()
         return false;
 
     // Older firmware of most models could not keep PDT contacts: such a file goes back to DMR.
-    if (!ModelIs(g_strModelName, TRAIT_PDT_OLD_FIRMWARE) && g_nFirmwareVer < 227 &&
-        IsPdtProtocol(m_signalDigital)) {
+    if (!m_model.Is(TRAIT_PDT_OLD_FIRMWARE) && m_model.firmwareVer < 227 && IsPdtProtocol(m_signalDigital)) {
         InitSignallingDigital(PROTOCOL_DMR);
         InitDigitalContacts();
     }
-    CheckOrderList(m_digitalContactOrder, [this](int i) { return m_digitalContacts[i].isUsed(); });
+    CheckOrderList(m_model.firmwareVer, m_digitalContactOrder,
+                   [this](int i) { return m_digitalContacts[i].isUsed(); });
     return true;
 }
 
@@ -249,7 +252,7 @@ void CMachineData::InitQuickTexts()
     std::memset(m_quickTexts, 0, sizeof m_quickTexts);
     std::memset(m_quickTextNumbers, 0xFF, sizeof m_quickTextNumbers);
     for (int i = 0; i < 5; ++i) {
-        setText(m_quickTexts[i].text, std::size(m_quickTexts[i].text), theUf.LoadLangString(3902 + i), 70);
+        setText(m_quickTexts[i].text, std::size(m_quickTexts[i].text), Env().Text(3902 + i), 70);
         m_quickTextNumbers[i] = uint8_t(i + 1);
     }
 }
@@ -283,7 +286,7 @@ bool CMachineData::SaveQuickTexts(uint32_t parent)
 
 bool CMachineData::LoadQuickTexts()
 {
-    const uint32_t list = g_nFirmwareVer < 165 ? 0 : RecFileFindNode(m_pFile, "/8/6");
+    const uint32_t list = m_model.firmwareVer < 165 ? 0 : RecFileFindNode(m_pFile, "/8/6");
     if (!list) {
         InitQuickTexts();
         return true;
@@ -315,7 +318,7 @@ void CMachineData::InitDmrStatusMsgs()
     fillFree(m_dmrStatusCodes);
     fillFree(m_dmrStatusNumbers);
     fillFree(m_dmrStatusOrder);
-    setText(m_dmrStatusMsgs[0].text, std::size(m_dmrStatusMsgs[0].text), theUf.LoadLangString(3907), 35);
+    setText(m_dmrStatusMsgs[0].text, std::size(m_dmrStatusMsgs[0].text), Env().Text(3907), 35);
     m_dmrStatusCodes[0] = 0;
     m_dmrStatusNumbers[0] = 1;
     m_dmrStatusOrder[0] = 1;
@@ -351,7 +354,7 @@ bool CMachineData::SaveDmrStatusMsgs(uint32_t parent)
 
 bool CMachineData::LoadDmrStatusMsgs()
 {
-    const uint32_t list = g_nFirmwareVer < 163 ? 0 : RecFileFindNode(m_pFile, "/8/14");
+    const uint32_t list = m_model.firmwareVer < 163 ? 0 : RecFileFindNode(m_pFile, "/8/14");
     if (!list) {
         InitDmrStatusMsgs();
         return true;
@@ -370,7 +373,7 @@ bool CMachineData::LoadDmrStatusMsgs()
     });
     if (!ok)
         return false;
-    CheckOrderList(m_dmrStatusOrder, [this](int i) {
+    CheckOrderList(m_model.firmwareVer, m_dmrStatusOrder, [this](int i) {
         return m_dmrStatusNumbers[i] >= 1 && m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
     });
     return true;
@@ -465,7 +468,7 @@ bool CMachineData::SaveDmrReservedNodes(uint32_t parent)
         if (!table(uint16_t(7 + t), 20, &r.tables688[t][0][0], 688, 688))
             return false;
 
-    if (!(IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16))
+    if (!m_model.Trunking())
         return true;
 
     // The trunking half has constant content of its own; only its sizes matter.
@@ -494,30 +497,30 @@ bool CMachineData::SaveDmrReservedNodes(uint32_t parent)
 
 namespace {
 
-QString defaultGroupListName()
+QString defaultGroupListName(const ImageEnv& env)
 {
-    return theUf.LoadLangString(90020) + QStringLiteral(" 1");
+    return env.Text(90020) + QStringLiteral(" 1");
 }
 
-void initRxGroupLists(RX_GROUP_LIST_INFO (&lists)[MAX_RX_GROUP_LISTS])
+void initRxGroupLists(RX_GROUP_LIST_INFO (&lists)[MAX_RX_GROUP_LISTS], const QString& name)
 {
     for (RX_GROUP_LIST_INFO& l : lists)
         fillFree(l);
     RX_GROUP_LIST_INFO& rx = lists[0];
     rx.inUse = 0;
-    setText(rx.name, RECORD_NAME_UNITS, defaultGroupListName(), 16);
+    setText(rx.name, RECORD_NAME_UNITS, name, 16);
     rx.members[0] = 2; // the default group contact
     rx.memberCount = 1;
     rx.listNumber = 1;
 }
 
-void initPdtGroupLists(TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS])
+void initPdtGroupLists(TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS], const QString& name)
 {
     for (TRUNK_GROUP_LIST_INFO& l : lists)
         fillFree(l);
     TRUNK_GROUP_LIST_INFO& pdt = lists[0];
     pdt.inUse = 0;
-    setText(pdt.name, RECORD_NAME_UNITS, defaultGroupListName(), 16);
+    setText(pdt.name, RECORD_NAME_UNITS, name, 16);
     pdt.members[0] = 1;
     pdt.memberCount = 1;
     pdt.listNumber = 1;
@@ -527,8 +530,8 @@ void initPdtGroupLists(TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS])
 
 void CMachineData::InitGroupLists()
 {
-    initRxGroupLists(m_rxGroupLists);
-    initPdtGroupLists(m_pdtGroupLists);
+    initRxGroupLists(m_rxGroupLists, defaultGroupListName(Env()));
+    initPdtGroupLists(m_pdtGroupLists, defaultGroupListName(Env()));
 }
 
 bool CMachineData::SaveRxGroupLists(uint32_t parent)
@@ -598,9 +601,9 @@ bool CMachineData::LoadGroupLists(int kind)
     // A missing node resets only its own table: the other one may already hold the file's lists.
     if (!list) {
         if (dmr)
-            initRxGroupLists(m_rxGroupLists);
+            initRxGroupLists(m_rxGroupLists, defaultGroupListName(Env()));
         else
-            initPdtGroupLists(m_pdtGroupLists);
+            initPdtGroupLists(m_pdtGroupLists, defaultGroupListName(Env()));
         return true;
     }
     if (dmr) {

@@ -16,11 +16,6 @@ constexpr int kManDownLength = 12;
 
 enum class Form { Digital, Full, Analog };
 
-bool isQj205f()
-{
-    return ModelHas(g_strModelName, TABLE_ANALOG_EMERGENCY);
-}
-
 void packSystem(const EMERGENCY_SYSTEM_INFO& s, int number, Form form, uint8_t* out)
 {
     std::memset(out, 0xFF, kSystemLength);
@@ -204,11 +199,11 @@ bool CMachineData::LoadEmergency()
 {
     if (!LoadDigitalEmergency())
         return false;
-    if (!(g_nSignalSystem == 2 ? LoadFiveToneEmergency() : LoadMdcEmergency()))
+    if (!(m_model.FiveToneSet() ? LoadFiveToneEmergency() : LoadMdcEmergency()))
         return false;
     if (!LoadManDown())
         return false;
-    return !isQj205f() || LoadAnalogEmergency();
+    return !m_model.Has(TABLE_ANALOG_EMERGENCY) || LoadAnalogEmergency();
 }
 
 bool CMachineData::LoadEmergencyTable(const char* path, EMERGENCY_SYSTEM_INFO (&table)[MAX_EMERGENCY_SYSTEMS],
@@ -269,7 +264,7 @@ bool CMachineData::LoadManDown()
     const int8_t portion = int8_t(b[10]);
     m.ManDownPreProPortion = portion < 10 || portion > 64 ? 30 : uint8_t(portion / 5 * 5);
     m.bManDown = b[11] & 1;
-    if (isQj205f()) {
+    if (m_model.Has(TABLE_ANALOG_EMERGENCY)) {
         m.StaticEmerDelayTime = b[5];
         m.StaticEmerPreAlertTime = b[6];
         m.bStatic = (b[11] >> 1) & 1;
@@ -283,11 +278,11 @@ bool CMachineData::SaveEmergency(uint32_t parent)
 {
     if (!SaveDigitalEmergency(parent))
         return false;
-    if (!(g_nSignalSystem == 2 ? SaveFiveToneEmergency(parent) : SaveMdcEmergency(parent)))
+    if (!(m_model.FiveToneSet() ? SaveFiveToneEmergency(parent) : SaveMdcEmergency(parent)))
         return false;
     if (!SaveManDown(parent))
         return false;
-    return !isQj205f() || SaveAnalogEmergency(parent);
+    return !m_model.Has(TABLE_ANALOG_EMERGENCY) || SaveAnalogEmergency(parent);
 }
 
 bool CMachineData::SaveEmergencyTable(uint32_t parent, uint16_t id,
@@ -363,7 +358,7 @@ bool CMachineData::SaveManDown(uint32_t parent)
     b[9] = m.ManDownPreAlertTime;
     b[10] = m.ManDownPreProPortion;
     b[11] = uint8_t(0xFE | (m.bManDown & 1));
-    if (isQj205f()) {
+    if (m_model.Has(TABLE_ANALOG_EMERGENCY)) {
         b[5] = m.StaticEmerDelayTime;
         b[6] = m.StaticEmerPreAlertTime;
         b[11] = uint8_t(0xFC | (m.bManDown & 1) | (m.bStatic & 1) << 1);

@@ -1,7 +1,6 @@
 // The section table of the image and the three orders in which the cycle runs it.
 // A section that is not built yet keeps null routines: it is listed with its nodes and does nothing.
 
-#include "core/app/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 
@@ -10,59 +9,54 @@ namespace {
 using S = MachineSection;
 using M = CMachineData;
 
-bool accessories()
+bool accessories(const ModelState& m)
 {
-    return ModelHas(g_strModelName, TABLE_ACCESSORIES);
+    return m.Has(TABLE_ACCESSORIES);
 }
-bool channelExt()
+bool channelExt(const ModelState& m)
 {
-    return ModelHas(g_strModelName, TABLE_CHANNEL_EXT);
+    return m.Has(TABLE_CHANNEL_EXT);
 }
-bool priorityCall()
+bool priorityCall(const ModelState& m)
 {
-    return ModelHas(g_strModelName, TABLE_PRIORITY_CALL);
+    return m.Has(TABLE_PRIORITY_CALL);
 }
-bool extendedDigital()
+bool extendedDigital(const ModelState& m)
 {
-    return IsExtendedDigitalModel(g_strModelName);
+    return m.ExtendedDigital();
 }
-bool fiveToneSet()
+bool fiveToneSet(const ModelState& m)
 {
-    return g_nSignalSystem == 2;
+    return m.FiveToneSet();
 }
-bool mdcSet()
+bool mdcSet(const ModelState& m)
 {
-    return g_nSignalSystem != 2;
+    return m.MdcSet();
 }
-bool twoToneTables()
+bool twoToneTables(const ModelState& m)
 {
-    return mdcSet() && ModelHas(g_strModelName, TABLE_TWO_TONE);
+    return m.MdcSet() && m.Has(TABLE_TWO_TONE);
 }
-bool subType16()
+bool subType16(const ModelState& m)
 {
-    return g_byRadioSubType >= 16;
+    return m.TrunkSubType();
 }
-bool trunking()
+bool trunking(const ModelState& m)
 {
-    return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
+    return m.Trunking();
 }
-bool mptTables()
+bool mptTables(const ModelState& m)
 {
-    return trunking() && ModelHas(g_strModelName, TABLE_MPT);
+    return m.Trunking() && m.Has(TABLE_MPT);
 }
-bool notFromRadio()
-{
-    return !g_bLoadingFromRadio;
-}
-
 // The monitor group lists are written for one set of models and read for a slightly different one.
-bool pdtMonitorSaved()
+bool pdtMonitorSaved(const ModelState& m)
 {
-    return trunking() && ModelHas(g_strModelName, TABLE_PDT_MONITOR_SAVED);
+    return m.Trunking() && m.Has(TABLE_PDT_MONITOR_SAVED);
 }
-bool pdtMonitorLoaded()
+bool pdtMonitorLoaded(const ModelState& m)
 {
-    return trunking() && ModelHas(g_strModelName, TABLE_PDT_MONITOR_LOADED);
+    return m.Trunking() && m.Has(TABLE_PDT_MONITOR_LOADED);
 }
 
 // Indexed by MachineSection.
@@ -229,7 +223,7 @@ const LoadStep kLoadOrder[] = {
     {S::Emergency, nullptr},
     {S::ScanLists, nullptr},
     {S::EncryptKeys, nullptr},
-    {S::KeyOrigins, notFromRadio},
+    {S::KeyOrigins, nullptr}, // skipped by its loader for an image read from a radio
     {S::RoamLists, nullptr},
     {S::Channels, nullptr},
     {S::ChannelExt, channelExt},

@@ -35,6 +35,7 @@ QByteArray SavedBytes(CMachineData& image)
 QByteArray BuildFile(const std::function<void(CMachineData& writer, uint32_t root)>& addNodes)
 {
     auto writer = std::make_unique<CMachineData>();
+    writer->UseModelState(ModelState::Capture());
     writer->InitRadioInfo();
     RecFile file;
     writer->m_pFile = &file;
