@@ -45,8 +45,11 @@ int UnpackChannelExtRecord(CMachineTables& t, const uint8_t in[CHANNEL_EXT_CHILD
 int DefaultChannelPairs(const ModelState& m);
 // The default channels of the current model over the table (other records untouched).
 void WriteDefaultChannels(const ModelState& m, const ImageEnv& env, CMachineTables& t);
-// The whole channel section: table freed, default channels, kind list and the four list counts.
-void InitChannelSection(const ModelState& m, const ImageEnv& env, CMachineTables& t);
+struct ChannelListCounts {
+    int digital, analog, dual, trunk;
+};
+// The whole channel section: table freed, default channels and kind list; returns the list counts.
+ChannelListCounts InitChannelSection(const ModelState& m, const ImageEnv& env, CMachineTables& t);
 // Every extension record free, then one per default analog channel.
 void WriteDefaultChannelExtensions(const ModelState& m, CMachineTables& t);
 

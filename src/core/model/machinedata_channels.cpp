@@ -10,7 +10,14 @@
 
 void CMachineData::InitChannels()
 {
-    InitChannelSection(m_model, Env(), *this);
+    const ChannelListCounts counts = InitChannelSection(m_model, Env(), *this);
+    // The pages' list counts follow the open image only.
+    if (m_mirrorsProgramState) {
+        g_nDigiChanCount = counts.digital;
+        g_nAnaChanCount = counts.analog;
+        g_nDualChanCount = counts.dual;
+        g_nTrunkChanCount = counts.trunk;
+    }
 }
 
 void CMachineData::InitDefaultChannels()

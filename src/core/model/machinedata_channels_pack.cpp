@@ -1,4 +1,3 @@
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
@@ -710,7 +709,7 @@ void WriteDefaultChannels(const ModelState& m, const ImageEnv& env, CMachineTabl
     trunk.ChannelNumber = uint16_t(2 * n + 3);
 }
 
-void InitChannelSection(const ModelState& m, const ImageEnv& env, CMachineTables& t)
+ChannelListCounts InitChannelSection(const ModelState& m, const ImageEnv& env, CMachineTables& t)
 {
     for (CHANNEL_INFO& ch : t.m_channels)
         freeChannel(ch);
@@ -719,15 +718,11 @@ void InitChannelSection(const ModelState& m, const ImageEnv& env, CMachineTables
     std::memset(t.m_channelKinds, CHANNEL_LIST_NONE, sizeof t.m_channelKinds);
     std::memset(t.m_channelKinds, CHANNEL_LIST_DIGITAL, size_t(n));
     std::memset(t.m_channelKinds + n, CHANNEL_LIST_ANALOG, size_t(n));
-    g_nDigiChanCount = g_nAnaChanCount = n;
-    if (hasDualDefaults(m)) {
-        t.m_channelKinds[2 * n] = t.m_channelKinds[2 * n + 1] = CHANNEL_LIST_DUAL;
-        t.m_channelKinds[2 * n + 2] = CHANNEL_LIST_TRUNK;
-        g_nDualChanCount = 2;
-        g_nTrunkChanCount = 1;
-    } else {
-        g_nDualChanCount = g_nTrunkChanCount = 0;
-    }
+    if (!hasDualDefaults(m))
+        return {n, n, 0, 0};
+    t.m_channelKinds[2 * n] = t.m_channelKinds[2 * n + 1] = CHANNEL_LIST_DUAL;
+    t.m_channelKinds[2 * n + 2] = CHANNEL_LIST_TRUNK;
+    return {n, n, 2, 1};
 }
 
 void WriteDefaultChannelExtensions(const ModelState& m, CMachineTables& t)

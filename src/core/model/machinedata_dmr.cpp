@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"

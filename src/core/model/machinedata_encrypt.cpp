@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/app/clock.h"
-#include "core/app/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 

@@ -5,7 +5,6 @@
 
 #include "core/app/clock.h"
 #include "core/app/codepage.h"
-#include "core/app/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
