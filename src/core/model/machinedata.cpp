@@ -295,29 +295,15 @@ namespace {
 
 struct OrderListNode {
     uint16_t id;
-    bool (*applies)(const ModelState&);
+    ModelCondition applies; // null: always
 };
 
-bool always(const ModelState&)
-{
-    return true;
-}
-bool fiveTone(const ModelState& m)
-{
-    return m.FiveToneSet();
-}
 // The 2-tone and MDC lists go with the MDC tables.
-bool mdcTables(const ModelState& m)
-{
-    return m.MdcSet();
-}
-bool trunkTables(const ModelState& m)
-{
-    return m.Trunking();
-}
-
+constexpr ModelCondition kFiveTone = StateIs<&ModelState::FiveToneSet>;
+constexpr ModelCondition kMdc = StateIs<&ModelState::MdcSet>;
+constexpr ModelCondition kTrunking = StateIs<&ModelState::Trunking>;
 const OrderListNode kOrderListNodes[] = {
-    {1, always}, {4, always}, {6, always}, {5, fiveTone}, {2, mdcTables}, {3, mdcTables}, {12, trunkTables},
+    {1, nullptr}, {4, nullptr}, {6, nullptr}, {5, kFiveTone}, {2, kMdc}, {3, kMdc}, {12, kTrunking},
 };
 
 } // namespace
@@ -325,7 +311,7 @@ const OrderListNode kOrderListNodes[] = {
 bool CMachineData::SaveOrderLists(uint32_t node)
 {
     for (const OrderListNode& list : kOrderListNodes) {
-        if (!list.applies(m_model))
+        if (list.applies && !list.applies(m_model))
             continue;
         QByteArray data;
         auto putWords = [&data](const uint16_t* words, int count) {
@@ -369,7 +355,7 @@ bool CMachineData::LoadOrderLists()
     if (m_model.firmwareVer < 169)
         return true;
     for (const OrderListNode& list : kOrderListNodes) {
-        if (!list.applies(m_model))
+        if (list.applies && !list.applies(m_model))
             continue;
         const QByteArray path = "/23/" + QByteArray::number(list.id);
         if (list.id == 6) {

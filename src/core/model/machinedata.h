@@ -87,6 +87,19 @@ class CMachineData;
 
 // A test of the image's model state deciding whether a step applies.
 using ModelCondition = bool (*)(const ModelState&);
+// Conditions made of one predicate of the state, or of one optional table of the model.
+template <bool (ModelState::*Test)() const> bool StateIs(const ModelState& m)
+{
+    return (m.*Test)();
+}
+template <ModelTable Table> bool ModelKeeps(const ModelState& m)
+{
+    return m.Has(Table);
+}
+template <ModelTable Table> bool TrunkingKeeps(const ModelState& m)
+{
+    return m.Trunking() && m.Has(Table);
+}
 
 struct MachineSectionInfo {
     MachineSection section;

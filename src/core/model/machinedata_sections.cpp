@@ -9,54 +9,21 @@ namespace {
 using S = MachineSection;
 using M = CMachineData;
 
-bool accessories(const ModelState& m)
-{
-    return m.Has(TABLE_ACCESSORIES);
-}
-bool channelExt(const ModelState& m)
-{
-    return m.Has(TABLE_CHANNEL_EXT);
-}
-bool priorityCall(const ModelState& m)
-{
-    return m.Has(TABLE_PRIORITY_CALL);
-}
-bool extendedDigital(const ModelState& m)
-{
-    return m.ExtendedDigital();
-}
-bool fiveToneSet(const ModelState& m)
-{
-    return m.FiveToneSet();
-}
-bool mdcSet(const ModelState& m)
-{
-    return m.MdcSet();
-}
+constexpr ModelCondition accessories = ModelKeeps<TABLE_ACCESSORIES>;
+constexpr ModelCondition channelExt = ModelKeeps<TABLE_CHANNEL_EXT>;
+constexpr ModelCondition priorityCall = ModelKeeps<TABLE_PRIORITY_CALL>;
+constexpr ModelCondition extendedDigital = StateIs<&ModelState::ExtendedDigital>;
+constexpr ModelCondition fiveToneSet = StateIs<&ModelState::FiveToneSet>;
+constexpr ModelCondition mdcSet = StateIs<&ModelState::MdcSet>;
+constexpr ModelCondition subType16 = StateIs<&ModelState::TrunkSubType>;
+constexpr ModelCondition trunking = StateIs<&ModelState::Trunking>;
+constexpr ModelCondition mptTables = TrunkingKeeps<TABLE_MPT>;
+// The monitor group lists are written for one set of models and read for a slightly different one.
+constexpr ModelCondition pdtMonitorSaved = TrunkingKeeps<TABLE_PDT_MONITOR_SAVED>;
+constexpr ModelCondition pdtMonitorLoaded = TrunkingKeeps<TABLE_PDT_MONITOR_LOADED>;
 bool twoToneTables(const ModelState& m)
 {
     return m.MdcSet() && m.Has(TABLE_TWO_TONE);
-}
-bool subType16(const ModelState& m)
-{
-    return m.TrunkSubType();
-}
-bool trunking(const ModelState& m)
-{
-    return m.Trunking();
-}
-bool mptTables(const ModelState& m)
-{
-    return m.Trunking() && m.Has(TABLE_MPT);
-}
-// The monitor group lists are written for one set of models and read for a slightly different one.
-bool pdtMonitorSaved(const ModelState& m)
-{
-    return m.Trunking() && m.Has(TABLE_PDT_MONITOR_SAVED);
-}
-bool pdtMonitorLoaded(const ModelState& m)
-{
-    return m.Trunking() && m.Has(TABLE_PDT_MONITOR_LOADED);
 }
 
 // Indexed by MachineSection.
