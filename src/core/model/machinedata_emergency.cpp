@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
-#include "core/model/machinedata.h"
 #include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 
 namespace {
 
@@ -14,11 +14,6 @@ constexpr int kSystemLength = 48;
 constexpr int kManDownLength = 12;
 
 enum class Form { Digital, Full, Analog };
-
-bool isQj205f()
-{
-    return g_strModelName == QLatin1String("QJ205F");
-}
 
 void packSystem(const EMERGENCY_SYSTEM_INFO& s, int number, Form form, uint8_t* out)
 {
@@ -203,11 +198,11 @@ bool CMachineData::LoadEmergency()
 {
     if (!LoadDigitalEmergency())
         return false;
-    if (!(g_nSignalSystem == 2 ? LoadFiveToneEmergency() : LoadMdcEmergency()))
+    if (!(m_model.FiveToneSet() ? LoadFiveToneEmergency() : LoadMdcEmergency()))
         return false;
     if (!LoadManDown())
         return false;
-    return !isQj205f() || LoadAnalogEmergency();
+    return !m_model.Has(TABLE_ANALOG_EMERGENCY) || LoadAnalogEmergency();
 }
 
 bool CMachineData::LoadEmergencyTable(const char* path, EMERGENCY_SYSTEM_INFO (&table)[MAX_EMERGENCY_SYSTEMS],
@@ -268,7 +263,7 @@ bool CMachineData::LoadManDown()
     const int8_t portion = int8_t(b[10]);
     m.ManDownPreProPortion = portion < 10 || portion > 64 ? 30 : uint8_t(portion / 5 * 5);
     m.bManDown = b[11] & 1;
-    if (isQj205f()) {
+    if (m_model.Has(TABLE_ANALOG_EMERGENCY)) {
         m.StaticEmerDelayTime = b[5];
         m.StaticEmerPreAlertTime = b[6];
         m.bStatic = (b[11] >> 1) & 1;
@@ -282,11 +277,11 @@ bool CMachineData::SaveEmergency(uint32_t parent)
 {
     if (!SaveDigitalEmergency(parent))
         return false;
-    if (!(g_nSignalSystem == 2 ? SaveFiveToneEmergency(parent) : SaveMdcEmergency(parent)))
+    if (!(m_model.FiveToneSet() ? SaveFiveToneEmergency(parent) : SaveMdcEmergency(parent)))
         return false;
     if (!SaveManDown(parent))
         return false;
-    return !isQj205f() || SaveAnalogEmergency(parent);
+    return !m_model.Has(TABLE_ANALOG_EMERGENCY) || SaveAnalogEmergency(parent);
 }
 
 bool CMachineData::SaveEmergencyTable(uint32_t parent, uint16_t id,
@@ -362,7 +357,7 @@ bool CMachineData::SaveManDown(uint32_t parent)
     b[9] = m.ManDownPreAlertTime;
     b[10] = m.ManDownPreProPortion;
     b[11] = uint8_t(0xFE | (m.bManDown & 1));
-    if (isQj205f()) {
+    if (m_model.Has(TABLE_ANALOG_EMERGENCY)) {
         b[5] = m.StaticEmerDelayTime;
         b[6] = m.StaticEmerPreAlertTime;
         b[11] = uint8_t(0xFC | (m.bManDown & 1) | (m.bStatic & 1) << 1);

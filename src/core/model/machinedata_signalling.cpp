@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "core/app/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 
@@ -26,13 +25,9 @@ void setBits(uint8_t& byte, int low, int count, int value)
 }
 
 // Sub-types 18 and 20 are PDT-only radios: they keep the protocol where others keep D8.
-bool pdtOnlySubType()
+bool pdtOnlySubType(const ModelState& m)
 {
-    return g_byRadioSubType == 0x12 || g_byRadioSubType == 0x14;
-}
-bool fiveToneSet()
-{
-    return g_nSignalSystem == 2;
+    return m.radioSubType == 0x12 || m.radioSubType == 0x14;
 }
 
 void putText8Units(uint8_t* p, const char16_t* field)
@@ -72,7 +67,7 @@ void CMachineData::InitSignallingSettings()
 
 void CMachineData::InitSignallingDigitalDefaults()
 {
-    InitSignallingDigital(pdtOnlySubType() ? PROTOCOL_PDT : PROTOCOL_DMR);
+    InitSignallingDigital(pdtOnlySubType(m_model) ? PROTOCOL_PDT : PROTOCOL_DMR);
 }
 
 void CMachineData::InitSignallingDigital(uint8_t protocol)
@@ -144,7 +139,7 @@ void CMachineData::InitPersonalities()
     for (uint8_t* e : {&p.E1, &p.E2, &p.E3, &p.E4, &p.E5, &p.E6, &p.E7, &p.E8, &p.E9, &p.E10, &p.E11, &p.E12,
                        &p.E13, &p.E14, &p.E15, &p.E16})
         *e = 0;
-    if (fiveToneSet()) {
+    if (m_model.FiveToneSet()) {
         p.A1 = 0;
         p.A2 = 0;
         p.A3 = 1;
@@ -185,7 +180,7 @@ bool CMachineData::SaveSignallingDigital(uint32_t parent)
     // Bits 4-5 stay 1, as do bits 6-7 on the PDT-only sub-types.
     setBits(buf[26], 0, 1, s.F8);
     setBits(buf[26], 1, 3, s.GPSMode);
-    if (pdtOnlySubType()) {
+    if (pdtOnlySubType(m_model)) {
         buf[27] = s.protocol;
     } else {
         setBits(buf[26], 6, 2, s.protocol);
@@ -217,17 +212,17 @@ bool CMachineData::LoadSignallingDigital()
     s.F3 = uint8_t(bits(buf[24], 2, 1));
     s.F4 = uint8_t(bits(buf[24], 3, 1));
     s.F5 = uint8_t(bits(buf[24], 4, 1));
-    s.D4 = g_nFirmwareVer < 164 ? 0 : uint8_t(bits(buf[24], 5, 2));
+    s.D4 = m_model.firmwareVer < 164 ? 0 : uint8_t(bits(buf[24], 5, 2));
     s.F6 = uint8_t(bits(buf[24], 7, 1));
     s.D5 = buf[25];
     s.F8 = uint8_t(bits(buf[26], 0, 1));
     int gps = bits(buf[26], 1, 3);
     if (gps > 5)
         gps = 3;
-    else if (gps == 5 && g_nFirmwareVer < 242)
+    else if (gps == 5 && m_model.firmwareVer < 242)
         gps = 1;
     s.GPSMode = uint8_t(gps);
-    if (pdtOnlySubType()) {
+    if (pdtOnlySubType(m_model)) {
         s.protocol = buf[27] > 1 ? PROTOCOL_DMR : buf[27];
     } else {
         // Kept as stored, 2 and 3 included: users go through IsPdtProtocol.
@@ -411,7 +406,7 @@ bool CMachineData::SavePersonalities(uint32_t parent)
         buf[23] = p.number;
         // Not only for set 4: every set but 2 reopens as set 4 (the identity block makes it so),
         // whose loader reads A10 back, so a default image of another set keeps its A10.
-        if (!fiveToneSet())
+        if (!m_model.FiveToneSet())
             buf[24] = p.A10;
         if (!AppendDataNode(list, ++id, buf, kPersonalityChild))
             return false;
@@ -453,7 +448,7 @@ bool CMachineData::LoadPersonalities()
             *e[k] = uint8_t(bits(d[20 + k / 8], k % 8, 1));
         p.A8 = uint8_t(bits(d[22], 0, 2));
         p.A9 = uint8_t(bits(d[22], 2, 1));
-        if (!fiveToneSet())
+        if (!m_model.FiveToneSet())
             p.A10 = d[24];
         p.number = number;
         p.inUse = 0;

@@ -10,7 +10,7 @@
 
 #include "core/app/globals.h"
 #include "core/model/channelpack.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 #include "modeltestutil.h"
 
@@ -66,15 +66,6 @@ QByteArray fileWithChannels(const std::vector<Child>& children)
     });
 }
 
-void setName(CHANNEL_INFO& ch, const char16_t* name)
-{
-    std::memset(ch.Name, 0xFF, sizeof ch.Name);
-    int i = 0;
-    for (; name[i]; ++i)
-        ch.Name[i] = name[i];
-    ch.Name[i] = 0;
-}
-
 // No emergency system, key, roaming list or personality in use, whatever their sections default to.
 void freeReferencedTables(CMachineData& image)
 {
@@ -87,76 +78,6 @@ void freeReferencedTables(CMachineData& image)
         r.InUse = 0xFF;
     for (PERSONALITY_INFO& p : image.m_personalities)
         p.inUse = 0xFF;
-}
-
-// Every table an image needs for its channels to keep all their references.
-void markReferencedRecordsUsed(CMachineData& image)
-{
-    // Every referenced record is put in use as a copy of a valid default record, so the other
-    // sections round-trip too and the load keeps every reference.
-    auto fillTable = [](EMERGENCY_SYSTEM_INFO(&table)[MAX_EMERGENCY_SYSTEMS], EMERGENCY_SYSTEM_INFO model) {
-        for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i) {
-            table[i] = model;
-            table[i].SystemNumber = uint8_t(i + 1);
-        }
-    };
-    EMERGENCY_SYSTEM_INFO digital = image.m_emergencyMdc[0];
-    digital.FlagG2 = 0;
-    fillTable(image.m_emergencyDigital, digital);
-    fillTable(image.m_emergencyMdc, image.m_emergencyMdc[0]);
-    fillTable(image.m_emergencyFiveTone, image.m_emergencyFiveTone[0]);
-    fillTable(image.m_emergencyAnalog, image.m_emergencyAnalog[0]);
-
-    const ENCRYPT_KEY_INFO key = image.m_encryptKeys[0];
-    for (int i = 0; i < MAX_ENCRYPT_KEYS; ++i) {
-        image.m_encryptKeys[i] = key;
-        image.m_encryptKeys[i].KeyNumber = uint8_t(i + 1);
-        image.m_encryptKeys[i].KeyId = uint8_t(i + 1);
-        image.m_encryptKeyOrder[i] = uint8_t(i + 1);
-        image.m_encryptKeyOrigin[i] = image.m_encryptKeyOrigin[0];
-    }
-    image.m_encryptHeader.KeySwitch = 1;
-    for (int i = 0; i < 32; ++i)
-        image.m_roamLists[i].InUse = 0;
-    for (int i = 0; i < MAX_PERSONALITIES; ++i) {
-        image.m_personalities[i] = image.m_personalities[0];
-        image.m_personalities[i].number = uint8_t(i + 1);
-    }
-}
-
-// 1024 channels in use, the four kinds in turn, with values in every stored field.
-void fillAllChannels(CMachineData& image)
-{
-    for (int i = 0; i < MAX_CHANNELS; ++i) {
-        CHANNEL_INFO& ch = image.m_channels[i];
-        const int kind = i % 4;
-        if (kind == CHANNEL_KIND_ANALOG)
-            image.NewAnalogChannelRecord(i + 1, i);
-        else
-            image.NewChannelRecord(i + 1, i);
-        ch.Kind = uint8_t(kind);
-        setName(ch, i % 7 == 0 ? u"ABCDEFGHIJKLMNOP" : u"Ch");
-        ch.RxFreq = 400 + i * 0.0125;
-        ch.TxFreq = 410 + i * 0.00625;
-        ch.OptC1 = uint8_t(i % 4);
-        ch.OptC3 = uint8_t((i / 4) % 2);
-        ch.ColourCode = uint8_t(i % 16);
-        ch.EmergencySystem = uint8_t(1 + i % 32);
-        ch.ScanList = uint8_t(i % 3);
-        ch.RoamList = ch.ScanList ? 0 : uint8_t(1 + i % 32);
-        ch.EncryptKey = uint8_t(1 + i % 128);
-        ch.Personality = uint8_t(1 + i % 64);
-        ch.OptD16 = uint8_t(i % 17);
-        ch.OptA9 = 2;
-        ch.PairA = uint16_t(1 + (i + 1) % MAX_CHANNELS);
-        ch.PairB = uint16_t(1 + (i + 2) % MAX_CHANNELS);
-        ch.PairFlag = uint8_t(i % 2);
-        ch.DualOpt1 = uint8_t(i);
-        ch.DualFlag1 = ch.DualFlag2 = ch.DualFlag3 = ch.DualFlag4 = uint8_t(i % 2);
-        std::strcpy(ch.RxTone, i % 2 ? "67.0" : "D023N");
-        std::strcpy(ch.TxTone, i % 3 ? "D754I" : "");
-        ch.Word1 = uint16_t(i * 7);
-    }
 }
 
 void expectNodeSizes(const QByteArray& bytes, bool vr605)
@@ -180,7 +101,7 @@ void expectNodeSizes(const QByteArray& bytes, bool vr605)
 Child packedDefault(CMachineData& image, int index)
 {
     Child c;
-    PackChannelRecord(image.m_channels[index], c.data());
+    PackChannelRecord(image.Model(), image.m_channels[index], c.data());
     return c;
 }
 
@@ -197,8 +118,8 @@ TEST(Channels, FullTableOfEveryKindRoundTrips)
     for (const char* model : {"VR625", "VR605"}) {
         SCOPED_TRACE(model);
         auto image = DefaultImage(QString::fromLatin1(model), 0x14);
-        markReferencedRecordsUsed(*image);
-        fillAllChannels(*image);
+        MarkReferencedRecordsUsed(*image);
+        FillAllChannels(*image);
         // Values that name no record are kept as stored, so the file still saves back the same.
         image->m_channels[0].TxContact = 600;
         image->m_channels[0].RxGroupList = 40;
@@ -262,7 +183,9 @@ TEST(Channels, NumberedChildrenWithAndWithoutTheAirProtocolMarker)
         for (int n : {1, 5, 1024}) {
             image->NewChannelRecord(n, n);
         }
-        g_bAirProtocol = c.airProtocol;
+        ImageEnv env = image->Env();
+        env.airProtocol = c.airProtocol != 0;
+        image->SetEnv(env);
         const QByteArray bytes = SavedBytes(*image);
 
         std::vector<uint16_t> written;
@@ -285,6 +208,7 @@ TEST(Channels, NumberedChildrenWithAndWithoutTheAirProtocolMarker)
         EXPECT_EQ(bitmap[127], 0x80);
 
         auto loaded = std::make_unique<CMachineData>();
+        loaded->SetEnv(env);
         ASSERT_TRUE(loaded->LoadDataBytes(bytes));
         int used = 0;
         for (const CHANNEL_INFO& ch : loaded->m_channels)
@@ -323,9 +247,12 @@ TEST(Channels, NorthAmericaMarkerForcesNarrowBandwidthInTheImage)
     const QByteArray without = SavedBytes(*image);
     EXPECT_EQ(image->m_channels[0].Bandwidth, 2);
 
+    // The marker is read once per image, from the start directory.
     QFile marker(dir.filePath(QStringLiteral("NAmerica.txt")));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
+    EXPECT_EQ(SavedBytes(*image), without);
+    image->SetEnv(ImageEnv::FromProgram());
     const QByteArray with = SavedBytes(*image);
     EXPECT_NE(with, without);
     for (const CHANNEL_INFO& ch : image->m_channels)
@@ -339,12 +266,14 @@ TEST(Channels, EmptyTableLoadsBackAsEmpty)
     for (uint8_t air : {0, 1}) {
         SCOPED_TRACE(int(air));
         auto image = DefaultImage(QStringLiteral("VR625Max"), 0x14);
-        g_bAirProtocol = air;
+        ImageEnv env = image->Env();
+        env.airProtocol = air != 0;
+        image->SetEnv(env);
         for (CHANNEL_INFO& ch : image->m_channels)
             std::memset(static_cast<void*>(&ch), 0xFF, sizeof ch);
         const QByteArray bytes = SavedBytes(*image);
         auto loaded = DefaultImage(QStringLiteral("VR625Max"), 0x14);
-        g_bAirProtocol = air;
+        loaded->SetEnv(env);
         ASSERT_TRUE(loaded->LoadDataBytes(bytes));
         for (int i = 0; i < MAX_CHANNELS; ++i) {
             EXPECT_FALSE(loaded->m_channels[i].isUsed()) << i;
@@ -573,7 +502,9 @@ TEST(Channels, DigitalChildCorrections)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto image = DefaultImage(QString::fromLatin1(c.model), c.sub);
-        g_nFirmwareVer = c.firmware;
+        ModelState state = image->Model();
+        state.firmwareVer = c.firmware;
+        image->UseModelState(state);
         freeReferencedTables(*image);
         image->m_emergencyDigital[2].FreeMark = 0;
         image->m_encryptKeys[2].KeyNumber = 3;
@@ -584,7 +515,7 @@ TEST(Channels, DigitalChildCorrections)
             c.prepare(*image);
         Child child = packedDefault(*image, 0);
         c.poke(child);
-        ASSERT_EQ(UnpackChannelRecord(*image, child.data()), 1);
+        ASSERT_EQ(UnpackChannelRecord(image->Model(), *image, child.data()), 1);
         EXPECT_EQ(image->m_channelKinds[0], CHANNEL_LIST_DIGITAL);
         c.check(image->m_channels[0]);
         if (c.keptAsStored) {
@@ -693,7 +624,7 @@ TEST(Channels, AnalogChildCorrections)
         image->m_personalities[63].inUse = 0;
         Child child = packedDefault(*image, 3);
         c.poke(child);
-        ASSERT_EQ(UnpackChannelRecord(*image, child.data()), 4);
+        ASSERT_EQ(UnpackChannelRecord(image->Model(), *image, child.data()), 4);
         EXPECT_EQ(image->m_channelKinds[3], CHANNEL_LIST_ANALOG);
         c.check(image->m_channels[3]);
         if (c.keptAsStored) {
@@ -710,9 +641,10 @@ TEST(Channels, LoadFinishing)
     image->m_channels[0].EncryptOn = 1;
     image->m_channels[3].EncryptOn = 1;
 
-    g_nFirmwareVer = 168;
+    ModelState state = image->Model();
+    state.firmwareVer = 168;
     image->m_encryptHeader.KeySwitch = 0;
-    FinishChannelLoad(*image);
+    FinishChannelLoad(state, *image);
     // Digital 1-3 and analog 4-6: one sequence per list.
     const uint16_t expected[] = {1, 2, 3, 1, 2, 3, 0xFFFF};
     for (int i = 0; i < 7; ++i)
@@ -720,9 +652,9 @@ TEST(Channels, LoadFinishing)
     EXPECT_EQ(image->m_channels[0].EncryptOn, 0);
     EXPECT_EQ(image->m_channels[3].EncryptOn, 1); // analog channels keep theirs
 
-    g_nFirmwareVer = 169;
+    state.firmwareVer = 169;
     image->m_channels[0].ListPosition = 9;
-    FinishChannelLoad(*image);
+    FinishChannelLoad(state, *image);
     EXPECT_EQ(image->m_channels[0].ListPosition, 9);
 }
 
@@ -732,7 +664,7 @@ TEST(Channels, TrunkPairsStayAsStoredAndResolveOnlyToChannelsInUse)
     Child child = packedDefault(*image, 8);
     put16(child, 62, 2000);
     put16(child, 64, 7);
-    ASSERT_EQ(UnpackChannelRecord(*image, child.data()), 9);
+    ASSERT_EQ(UnpackChannelRecord(image->Model(), *image, child.data()), 9);
     const CHANNEL_INFO& trunk = image->m_channels[8];
     EXPECT_EQ(trunk.PairA, 2000);
     EXPECT_EQ(trunk.PairB, 7);
