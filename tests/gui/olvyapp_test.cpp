@@ -1,9 +1,9 @@
 // Start-up and shut-down in a start directory laid out from the shipped res/ files.
 #include "core/app/globals.h"
-#include "core/app/inilib.h"
-#include "core/app/langtexts.h"
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
+#include "core/config/inilib.h"
+#include "core/config/langtexts.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 #include "core/repeater/repeaterdata.h"

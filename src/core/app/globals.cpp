@@ -1,5 +1,5 @@
 #include "core/app/globals.h"
-#include "core/app/log.h"
+#include "core/base/log.h"
 
 #include <QFile>
 #include <cerrno>

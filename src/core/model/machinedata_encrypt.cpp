@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app/clock.h"
 #include "core/app/globals.h"
-#include "core/model/machinedata.h"
+#include "core/base/clock.h"
 #include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
 
 namespace {
 

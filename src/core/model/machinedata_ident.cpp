@@ -3,11 +3,11 @@
 #include <QFile>
 #include <cstring>
 
-#include "core/app/clock.h"
-#include "core/app/codepage.h"
 #include "core/app/globals.h"
-#include "core/model/machinedata.h"
+#include "core/base/clock.h"
+#include "core/base/codepage.h"
 #include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
 #include "core/model/modelgroups.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "gui/app/olvyapp.h"
 
 #include "core/app/globals.h"
-#include "core/app/inilib.h"
-#include "core/app/log.h"
 #include "core/app/ufapp.h"
+#include "core/base/log.h"
+#include "core/config/inilib.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"

@@ -1,11 +1,11 @@
 #include "gui/frame/mainframe.h"
 
-#include "core/app/clock.h"
 #include "core/app/globals.h"
-#include "core/app/inilib.h"
-#include "core/app/langtexts.h"
-#include "core/app/moduleswitches.h"
 #include "core/app/ufapp.h"
+#include "core/base/clock.h"
+#include "core/config/inilib.h"
+#include "core/config/langtexts.h"
+#include "core/config/moduleswitches.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
 

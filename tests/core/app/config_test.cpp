@@ -1,8 +1,8 @@
-#include "core/app/atomicfile.h"
-#include "core/app/codepage.h"
 #include "core/app/globals.h"
-#include "core/app/moduleswitches.h"
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
+#include "core/config/moduleswitches.h"
 #include "testfiles.h"
 
 #include <QDir>

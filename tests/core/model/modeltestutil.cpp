@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app/clock.h"
 #include "core/app/globals.h"
+#include "core/base/clock.h"
 #include "core/model/modelgroups.h"
 #include "core/model/modelstate.h"
 

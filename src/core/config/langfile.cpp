@@ -1,7 +1,7 @@
 // Numbered language texts from language(405).sys.
 #include "core/app/base.h"
 #include "core/app/globals.h"
-#include "core/app/profilefile.h"
+#include "core/config/profilefile.h"
 #include "platform/pathnocase.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "core/app/moduleswitches.h"
+#include "core/config/moduleswitches.h"
 
 #include "core/app/globals.h"
-#include "core/app/inilib.h"
+#include "core/config/inilib.h"
 #include "platform/pathnocase.h"
 
 #include <mutex>

@@ -1,9 +1,9 @@
 // system.ini access and the marker-file test.
 #include "core/app/base.h"
-#include "core/app/cnumber.h"
 #include "core/app/globals.h"
-#include "core/app/moduleswitches.h"
-#include "core/app/profilefile.h"
+#include "core/base/cnumber.h"
+#include "core/config/moduleswitches.h"
+#include "core/config/profilefile.h"
 #include "platform/pathnocase.h"
 #include "platform/regularfile.h"
 

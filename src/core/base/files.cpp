@@ -1,5 +1,5 @@
-#include "core/app/atomicfile.h"
 #include "core/app/base.h"
+#include "core/base/atomicfile.h"
 #include "platform/regularfile.h"
 
 #include <QFile>
