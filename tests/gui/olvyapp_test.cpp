@@ -4,12 +4,14 @@
 #include "core/app/ufapp.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
+#include "core/config/moduleswitches.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
 #include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
+#include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
 
 #include <QDirIterator>
@@ -31,6 +33,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 

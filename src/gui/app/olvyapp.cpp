@@ -4,6 +4,7 @@
 #include "core/app/ufapp.h"
 #include "core/base/log.h"
 #include "core/config/inilib.h"
+#include "core/config/moduleswitches.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
@@ -307,6 +308,7 @@ int COlvyApp::ExitInstance(int exitCode)
 
     g_bExiting = 1;
     g_pMainFrame = nullptr;
+    olvy::setModuleSwitchesActive(false);
     if (m_pMainWnd && !m_pMainWnd->WaitWorkerThreads(kWorkerStopTimeoutMs))
         qCWarning(lcOlvy) << "shut-down: a worker thread did not end in time";
 

@@ -8,6 +8,7 @@
 #include "core/config/moduleswitches.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
+#include "gui/app/uiglobals.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -36,6 +37,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     resize(1024, 740);
     // Nothing runs between construction and creation, so the frame is reachable from here on.
     g_pMainFrame = this;
+    olvy::setModuleSwitchesActive(true);
 }
 
 CMainFrame::~CMainFrame()
@@ -51,12 +53,14 @@ CMainFrame::~CMainFrame()
         m_networkLinkThread->wait();
     ReleaseDocuments();
     CMainFrame* self = this;
-    g_pMainFrame.compare_exchange_strong(self, nullptr);
+    if (g_pMainFrame.compare_exchange_strong(self, nullptr))
+        olvy::setModuleSwitchesActive(false);
 }
 
 bool CMainFrame::Create()
 {
     g_pMainFrame = this;
+    olvy::setModuleSwitchesActive(true);
     m_bCreated = true;
 
     m_nRepeaterLangIndex = g_nLangBase == 100000 ? 0 : 1;
@@ -93,10 +97,10 @@ bool CMainFrame::Create()
     m_nTimer1 = startTimer(kWorkerPeriod);
     m_bNetMode = theUf.GetIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"));
 
+    g_bExiting = 0;
     m_networkLinkThread.reset(QThread::create([this] { NetworkLinkThread(); }));
     m_networkLinkThread->setObjectName(QStringLiteral("NetworkLinkThread"));
     m_networkLinkThread->start();
-    g_bExiting = 0;
     m_driveScanThread.reset(QThread::create([this] { DriveScanThread(); }));
     m_driveScanThread->setObjectName(QStringLiteral("DriveScanThread"));
     m_driveScanThread->start();
@@ -235,7 +239,7 @@ void CMainFrame::DriveScanThread()
 void CMainFrame::NetworkLinkThread()
 {
     std::unique_lock lock(m_workerMutex);
-    while (g_pMainFrame.load() == this && !m_bWindowGone) {
+    while (!g_bExiting && !m_bWindowGone) {
         // The heartbeat of the network link comes with the link.
         m_workerWake.wait_for(lock, kWorkerPeriod);
     }

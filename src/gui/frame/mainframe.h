@@ -45,8 +45,8 @@ public:
     // Tests answer the Yes/No question here; empty restores the message box.
     void SetQuestionForTests(std::function<bool(const QString&)> ask) { m_askYesNo = std::move(ask); }
 
-    // Wakes the worker threads so they see g_bExiting and g_pMainFrame at once, and waits for
-    // them to end; false when one still runs after the time.
+    // Wakes the worker threads so they see g_bExiting at once, and waits for them to end; false
+    // when one still runs after the time.
     bool WaitWorkerThreads(int timeoutMs);
     bool IsDriveScanRunning() const;
     bool IsNetworkLinkRunning() const;
