@@ -160,6 +160,31 @@ TEST_F(OlvyApp, FreshMachineStartsInEnglishOnTheModelOfSystemIniAndWritesItsStat
     EXPECT_TRUE(m_restarts.isEmpty());
 }
 
+TEST_F(OlvyApp, ShutDownStopsTheWorkerThreadsBeforeItFreesTheImage)
+{
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    CMainFrame* frame = m_app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    CMachineData* image = g_pMachineData;
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(olvy::moduleSwitchesActive());
+
+    // What each worker sees of the image as it ends: still the image, never a freed one.
+    std::mutex mutex;
+    std::vector<CMachineData*> seen;
+    frame->SetWorkerEndHookForTests([&] {
+        std::lock_guard lock(mutex);
+        seen.push_back(g_pMachineData);
+    });
+    frame->close();
+    EXPECT_TRUE(seen.empty());
+    m_app.ExitInstance();
+
+    EXPECT_EQ(seen, (std::vector<CMachineData*>{image, image}));
+    EXPECT_EQ(g_pMachineData, nullptr);
+    EXPECT_FALSE(olvy::moduleSwitchesActive());
+}
+
 TEST_F(OlvyApp, LogFileIsOpenForAppendingWhileTheProgramRuns)
 {
     writeFile("log.txt", "earlier run\n");

@@ -303,14 +303,15 @@ int COlvyApp::ExitInstance(int exitCode)
         return exitCode;
     m_bExited = true;
 
-    delete g_pMachineData;
-    g_pMachineData = nullptr;
-
+    // The worker threads stop before the image goes: a worker may still be reading it.
     g_bExiting = 1;
     g_pMainFrame = nullptr;
     olvy::setModuleSwitchesActive(false);
     if (m_pMainWnd && !m_pMainWnd->WaitWorkerThreads(kWorkerStopTimeoutMs))
         qCWarning(lcOlvy) << "shut-down: a worker thread did not end in time";
+
+    delete g_pMachineData;
+    g_pMachineData = nullptr;
 
     if (m_bModelStateRead) {
         const QString section = QStringLiteral("default");

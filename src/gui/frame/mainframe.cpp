@@ -217,6 +217,12 @@ bool CMainFrame::WaitWorkerThreads(int timeoutMs)
     return ended;
 }
 
+void CMainFrame::SetWorkerEndHookForTests(std::function<void()> hook)
+{
+    std::lock_guard lock(m_workerMutex);
+    m_workerEndHook = std::move(hook);
+}
+
 bool CMainFrame::IsDriveScanRunning() const
 {
     return m_driveScanThread && m_driveScanThread->isRunning();
@@ -234,6 +240,8 @@ void CMainFrame::DriveScanThread()
         // The scan of removable drives for radios comes with the radio link.
         m_workerWake.wait_for(lock, kWorkerPeriod);
     }
+    if (m_workerEndHook)
+        m_workerEndHook();
 }
 
 void CMainFrame::NetworkLinkThread()
@@ -243,4 +251,6 @@ void CMainFrame::NetworkLinkThread()
         // The heartbeat of the network link comes with the link.
         m_workerWake.wait_for(lock, kWorkerPeriod);
     }
+    if (m_workerEndHook)
+        m_workerEndHook();
 }
