@@ -1,7 +1,7 @@
 // Loading and saving an INI document of 5,000 keys (the size of a large repeater configuration),
 // from a UTF-16 file and from an 8-bit file.
-#include "core/app/codepage.h"
-#include "core/app/inilib.h"
+#include "core/base/codepage.h"
+#include "core/config/inilib.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/app/inilib.h"
+#include "core/config/inilib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

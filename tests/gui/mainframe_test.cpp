@@ -3,6 +3,8 @@
 #include <QThread>
 
 #include "core/app/globals.h"
+#include "core/config/moduleswitches.h"
+#include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
 
 TEST(MainFrame, OpensAndClosesCleanly)
@@ -12,12 +14,14 @@ TEST(MainFrame, OpensAndClosesCleanly)
         frame.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(g_pMainFrame.load(), &frame);
+        EXPECT_TRUE(olvy::moduleSwitchesActive());
         EXPECT_TRUE(frame.close());
     }
     EXPECT_EQ(g_pMainFrame.load(), nullptr);
+    EXPECT_FALSE(olvy::moduleSwitchesActive());
 }
 
-TEST(MainFrame, WorkerThreadsEndOnTheirOwnSignals)
+TEST(MainFrame, WorkerThreadsEndOnShutDownOrWithTheWindow)
 {
     resetProgramState();
     QTemporaryDir dir;
@@ -36,17 +40,14 @@ TEST(MainFrame, WorkerThreadsEndOnTheirOwnSignals)
         EXPECT_TRUE(frame.IsDriveScanRunning());
         EXPECT_TRUE(frame.IsNetworkLinkRunning());
 
-        // Each thread ends on its own signal; the bounds are generous so a busy machine passes.
-        g_bExiting = 1;
+        // Both threads end on the core's shut-down flag, whatever the frame pointer says; the
+        // bound is generous so a busy machine passes.
         EXPECT_FALSE(frame.WaitWorkerThreads(100));
-        for (int i = 0; i < 100 && frame.IsDriveScanRunning(); ++i)
-            QThread::msleep(50);
-        EXPECT_FALSE(frame.IsDriveScanRunning());
-        EXPECT_TRUE(frame.IsNetworkLinkRunning());
-
-        g_pMainFrame = nullptr;
+        g_bExiting = 1;
         EXPECT_TRUE(frame.WaitWorkerThreads(5000));
+        EXPECT_FALSE(frame.IsDriveScanRunning());
         EXPECT_FALSE(frame.IsNetworkLinkRunning());
+        EXPECT_EQ(g_pMainFrame.load(), &frame);
     }
     // A frame destroyed without shut-down still stops its threads.
     {

@@ -1,15 +1,17 @@
 // Start-up and shut-down in a start directory laid out from the shipped res/ files.
 #include "core/app/globals.h"
-#include "core/app/inilib.h"
-#include "core/app/langtexts.h"
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
+#include "core/config/inilib.h"
+#include "core/config/langtexts.h"
+#include "core/config/moduleswitches.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
 #include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
+#include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
 
 #include <QDirIterator>
@@ -31,6 +33,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -155,6 +158,31 @@ TEST_F(OlvyApp, FreshMachineStartsInEnglishOnTheModelOfSystemIniAndWritesItsStat
         EXPECT_EQ(ini("default", key), value) << key;
     EXPECT_EQ(ini("language", "language"), "english");
     EXPECT_TRUE(m_restarts.isEmpty());
+}
+
+TEST_F(OlvyApp, ShutDownStopsTheWorkerThreadsBeforeItFreesTheImage)
+{
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    CMainFrame* frame = m_app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    CMachineData* image = g_pMachineData;
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(olvy::moduleSwitchesActive());
+
+    // What each worker sees of the image as it ends: still the image, never a freed one.
+    std::mutex mutex;
+    std::vector<CMachineData*> seen;
+    frame->SetWorkerEndHookForTests([&] {
+        std::lock_guard lock(mutex);
+        seen.push_back(g_pMachineData);
+    });
+    frame->close();
+    EXPECT_TRUE(seen.empty());
+    m_app.ExitInstance();
+
+    EXPECT_EQ(seen, (std::vector<CMachineData*>{image, image}));
+    EXPECT_EQ(g_pMachineData, nullptr);
+    EXPECT_FALSE(olvy::moduleSwitchesActive());
 }
 
 TEST_F(OlvyApp, LogFileIsOpenForAppendingWhileTheProgramRuns)

@@ -1,6 +1,7 @@
 #pragma once
 // CBase: the utility routines every caller reaches through theUf. They keep no state.
-// Each group is implemented in a source file of its own (base_*.cpp).
+// The conversions are its own (base_convert.cpp); files, system.ini, markers and language texts
+// forward to core/base and core/config (base.cpp).
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +12,7 @@ class CBase {
 public:
     virtual ~CBase() = default;
 
-    // ---- configuration files and marker files (base_config.cpp) ----
+    // ---- configuration files and marker files (config/systemini, config/moduleswitches) ----
     // system.ini in g_strStartDir, read on every call; missing file, section or key reads as
     // the empty text (0, 0.0). Values are cut to 1023 characters; numbers follow the C library
     // in the C locale.
@@ -21,11 +22,12 @@ public:
     // False when system.ini cannot be written; the file keeps its encoding.
     bool WriteIniString(const QString& section, const QString& key, const QString& value) const;
     bool WriteIniInt(const QString& section, const QString& key, int value) const;
-    // The file opens for reading. A path ending in ".txt" is a marker: once the main frame
-    // exists, a nonzero switch of its lower-cased base name in module.ini [module] counts too.
+    // The file opens for reading. A path ending in ".txt" is a marker: while the main frame has
+    // the module switches active, a nonzero switch of its lower-cased base name in module.ini
+    // [module] counts too.
     bool FileExists(const QString& path) const;
 
-    // ---- language texts (base_lang.cpp) ----
+    // ---- language texts (config/langfile) ----
     // Text number + g_nLangBase in section [language] of language(405).sys in g_strStartDir;
     // the empty text when missing. At most 4095 characters.
     QString LoadLangString(int number) const;
@@ -96,7 +98,7 @@ public:
     // The old Windows version code; there is no Windows here, so 0 ("other version").
     int GetOsVersionCode() const;
 
-    // ---- files (base_files.cpp) ----
+    // ---- files (base/files) ----
     // Writers go through a temporary file in the same folder, so a failed write keeps the old
     // file. Readers read regular files only and never write past the caller's capacity.
 

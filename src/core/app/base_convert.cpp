@@ -1,6 +1,6 @@
 #include "core/app/base.h"
-#include "core/app/cnumber.h"
-#include "core/app/codepage.h"
+#include "core/base/cnumber.h"
+#include "core/base/codepage.h"
 
 namespace {
 

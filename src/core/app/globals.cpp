@@ -1,5 +1,6 @@
 #include "core/app/globals.h"
-#include "core/app/log.h"
+#include "core/base/log.h"
+#include "core/config/moduleswitches.h"
 
 #include <QFile>
 #include <cerrno>
@@ -28,7 +29,6 @@ uint8_t g_byLcdLanguage = 0;
 int g_nMaxChannels = 1024;
 
 CMachineData* g_pMachineData = nullptr;
-std::atomic<CMainFrame*> g_pMainFrame{nullptr};
 QString g_strStartDir;
 QString g_strFileName;
 QString g_strVersionText;
@@ -198,7 +198,7 @@ void resetProgramState()
     g_nMaxChannels = 1024;
 
     g_pMachineData = nullptr; // not owned here; start-up allocates and shut-down deletes it
-    g_pMainFrame = nullptr;
+    olvy::setModuleSwitchesActive(false);
     g_strStartDir.clear();
     g_strFileName.clear();
     g_strVersionText.clear();

@@ -13,7 +13,6 @@
 
 class CUfApp;
 class CMachineData;
-class CMainFrame;
 struct INI_CFG;
 
 // ---- model state ----
@@ -38,7 +37,6 @@ extern int g_nMaxChannels;      // capacity of the channel table
 
 // ---- application objects and files ----
 extern CMachineData* g_pMachineData;
-extern std::atomic<CMainFrame*> g_pMainFrame; // worker threads end when it is cleared
 extern QString g_strStartDir;
 extern QString g_strFileName;
 extern QString g_strVersionText;

@@ -1,7 +1,7 @@
 // Tone code words, DTMF and selective-call codes, packed BCD dial strings and hex byte texts.
-#include "core/app/codepage.h"
-#include "core/app/log.h"
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
+#include "core/base/log.h"
 
 #include <cstdio>
 #include <cstring>

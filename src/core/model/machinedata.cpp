@@ -1,7 +1,7 @@
 #include "core/model/machinedata.h"
 
-#include "core/app/atomicfile.h"
-#include "core/app/log.h"
+#include "core/base/atomicfile.h"
+#include "core/base/log.h"
 
 #include <QHash>
 #include <cstring>

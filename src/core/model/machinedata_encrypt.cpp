@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app/clock.h"
+#include "core/base/clock.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <cstring>
 
-#include "core/app/clock.h"
-#include "core/app/codepage.h"
+#include "core/base/clock.h"
+#include "core/base/codepage.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"

@@ -1,8 +1,8 @@
 #include "core/repeater/repeaterdata.h"
 
 #include "core/app/globals.h"
-#include "core/app/inilib.h"
 #include "core/app/ufapp.h"
+#include "core/config/inilib.h"
 #include "core/model/modelcatalog.h"
 
 #include <algorithm>

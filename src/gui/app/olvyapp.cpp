@@ -1,9 +1,10 @@
 #include "gui/app/olvyapp.h"
 
 #include "core/app/globals.h"
-#include "core/app/inilib.h"
-#include "core/app/log.h"
 #include "core/app/ufapp.h"
+#include "core/base/log.h"
+#include "core/config/inilib.h"
+#include "core/config/moduleswitches.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
@@ -303,13 +304,15 @@ int COlvyApp::ExitInstance(int exitCode)
         return exitCode;
     m_bExited = true;
 
-    delete g_pMachineData;
-    g_pMachineData = nullptr;
-
+    // The worker threads stop before the image goes: a worker may still be reading it.
     g_bExiting = 1;
     g_pMainFrame = nullptr;
+    olvy::setModuleSwitchesActive(false);
     if (m_pMainWnd && !m_pMainWnd->WaitWorkerThreads(kWorkerStopTimeoutMs))
         qCWarning(lcOlvy) << "shut-down: a worker thread did not end in time";
+
+    delete g_pMachineData;
+    g_pMachineData = nullptr;
 
     if (m_bModelStateRead) {
         const QString section = QStringLiteral("default");

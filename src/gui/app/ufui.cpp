@@ -2,8 +2,8 @@
 
 #include "core/app/dibimage.h"
 #include "core/app/globals.h"
-#include "core/app/log.h"
 #include "core/app/ufapp.h"
+#include "core/base/log.h"
 #include "core/model/modelcatalog.h"
 #include "gui/app/uiglobals.h"
 #include "gui/controls/flexgrid.h"

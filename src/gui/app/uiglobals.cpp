@@ -2,3 +2,4 @@
 
 QBrush g_hPageBackBrush;
 QFont g_fontUi;
+std::atomic<CMainFrame*> g_pMainFrame{nullptr};

@@ -1,13 +1,14 @@
 #include "gui/frame/mainframe.h"
 
-#include "core/app/clock.h"
 #include "core/app/globals.h"
-#include "core/app/inilib.h"
-#include "core/app/langtexts.h"
-#include "core/app/moduleswitches.h"
 #include "core/app/ufapp.h"
+#include "core/base/clock.h"
+#include "core/config/inilib.h"
+#include "core/config/langtexts.h"
+#include "core/config/moduleswitches.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
+#include "gui/app/uiglobals.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -36,6 +37,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     resize(1024, 740);
     // Nothing runs between construction and creation, so the frame is reachable from here on.
     g_pMainFrame = this;
+    olvy::setModuleSwitchesActive(true);
 }
 
 CMainFrame::~CMainFrame()
@@ -51,12 +53,14 @@ CMainFrame::~CMainFrame()
         m_networkLinkThread->wait();
     ReleaseDocuments();
     CMainFrame* self = this;
-    g_pMainFrame.compare_exchange_strong(self, nullptr);
+    if (g_pMainFrame.compare_exchange_strong(self, nullptr))
+        olvy::setModuleSwitchesActive(false);
 }
 
 bool CMainFrame::Create()
 {
     g_pMainFrame = this;
+    olvy::setModuleSwitchesActive(true);
     m_bCreated = true;
 
     m_nRepeaterLangIndex = g_nLangBase == 100000 ? 0 : 1;
@@ -93,10 +97,10 @@ bool CMainFrame::Create()
     m_nTimer1 = startTimer(kWorkerPeriod);
     m_bNetMode = theUf.GetIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"));
 
+    g_bExiting = 0;
     m_networkLinkThread.reset(QThread::create([this] { NetworkLinkThread(); }));
     m_networkLinkThread->setObjectName(QStringLiteral("NetworkLinkThread"));
     m_networkLinkThread->start();
-    g_bExiting = 0;
     m_driveScanThread.reset(QThread::create([this] { DriveScanThread(); }));
     m_driveScanThread->setObjectName(QStringLiteral("DriveScanThread"));
     m_driveScanThread->start();
@@ -213,6 +217,12 @@ bool CMainFrame::WaitWorkerThreads(int timeoutMs)
     return ended;
 }
 
+void CMainFrame::SetWorkerEndHookForTests(std::function<void()> hook)
+{
+    std::lock_guard lock(m_workerMutex);
+    m_workerEndHook = std::move(hook);
+}
+
 bool CMainFrame::IsDriveScanRunning() const
 {
     return m_driveScanThread && m_driveScanThread->isRunning();
@@ -230,13 +240,17 @@ void CMainFrame::DriveScanThread()
         // The scan of removable drives for radios comes with the radio link.
         m_workerWake.wait_for(lock, kWorkerPeriod);
     }
+    if (m_workerEndHook)
+        m_workerEndHook();
 }
 
 void CMainFrame::NetworkLinkThread()
 {
     std::unique_lock lock(m_workerMutex);
-    while (g_pMainFrame.load() == this && !m_bWindowGone) {
+    while (!g_bExiting && !m_bWindowGone) {
         // The heartbeat of the network link comes with the link.
         m_workerWake.wait_for(lock, kWorkerPeriod);
     }
+    if (m_workerEndHook)
+        m_workerEndHook();
 }

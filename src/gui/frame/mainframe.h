@@ -45,9 +45,11 @@ public:
     // Tests answer the Yes/No question here; empty restores the message box.
     void SetQuestionForTests(std::function<bool(const QString&)> ask) { m_askYesNo = std::move(ask); }
 
-    // Wakes the worker threads so they see g_bExiting and g_pMainFrame at once, and waits for
-    // them to end; false when one still runs after the time.
+    // Wakes the worker threads so they see g_bExiting at once, and waits for them to end; false
+    // when one still runs after the time.
     bool WaitWorkerThreads(int timeoutMs);
+    // Tests watch shut-down from inside a worker: each worker thread runs the hook as its last act.
+    void SetWorkerEndHookForTests(std::function<void()> hook);
     bool IsDriveScanRunning() const;
     bool IsNetworkLinkRunning() const;
 
@@ -75,4 +77,5 @@ private:
     std::condition_variable m_workerWake;
     std::unique_ptr<QThread> m_driveScanThread;
     std::unique_ptr<QThread> m_networkLinkThread;
+    std::function<void()> m_workerEndHook; // guarded by m_workerMutex
 };

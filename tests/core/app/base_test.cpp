@@ -1,5 +1,5 @@
 #include "core/app/base.h"
-#include "core/app/codepage.h"
+#include "core/base/codepage.h"
 #include "filesizelimit.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "core/app/atomicfile.h"
-#include "core/app/codepage.h"
 #include "core/app/globals.h"
-#include "core/app/moduleswitches.h"
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
+#include "core/config/moduleswitches.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -233,14 +233,7 @@ TEST_F(Config, AReadOnlyStartDirectoryGetsSystemIniWrittenInPlace)
               QStringList{QStringLiteral("system.ini")});
 }
 
-namespace {
-
-// The marker test consults module.ini only once a main frame exists; any non-null pointer does.
-int g_frameStandIn = 0;
-
-} // namespace
-
-TEST_F(Config, ModuleIniSwitchesMarkersOnOnceTheFrameExists)
+TEST_F(Config, ModuleIniSwitchesMarkersOnWhileTheFrameHasThemActive)
 {
     write(QStringLiteral("Module.INI"),
           "[module]\ntestfreq=1\ntone2=1\nnamerica=0\nreport=2\nnoextension=1\n");
@@ -250,7 +243,7 @@ TEST_F(Config, ModuleIniSwitchesMarkersOnOnceTheFrameExists)
     LoadModuleIni();
     EXPECT_FALSE(marker("\\TestFreq.txt")); // no frame yet: the file alone counts
 
-    g_pMainFrame = reinterpret_cast<CMainFrame*>(&g_frameStandIn);
+    olvy::setModuleSwitchesActive(true);
     struct Case {
         const char* path;
         bool present;
@@ -272,15 +265,23 @@ TEST_F(Config, ModuleIniSwitchesMarkersOnOnceTheFrameExists)
 
     FreeModuleIni();
     EXPECT_FALSE(marker("\\TestFreq.txt"));
-    g_pMainFrame = nullptr;
+
+    // The frame gone, a loaded module.ini no longer counts; resetting the program state too.
+    LoadModuleIni();
+    EXPECT_TRUE(marker("\\TestFreq.txt"));
+    olvy::setModuleSwitchesActive(false);
+    EXPECT_FALSE(marker("\\TestFreq.txt"));
+    olvy::setModuleSwitchesActive(true);
+    resetProgramState();
+    EXPECT_FALSE(olvy::moduleSwitchesActive());
 }
 
 TEST_F(Config, MissingModuleIniSwitchesNothing)
 {
-    g_pMainFrame = reinterpret_cast<CMainFrame*>(&g_frameStandIn);
+    olvy::setModuleSwitchesActive(true);
     LoadModuleIni();
     EXPECT_TRUE(IsModuleIniLoaded());
     EXPECT_EQ(GetModuleSwitch(QStringLiteral("testfreq")), 0);
     EXPECT_FALSE(theUf.FileExists(g_strStartDir + QStringLiteral("/TestFreq.txt")));
-    g_pMainFrame = nullptr;
+    olvy::setModuleSwitchesActive(false);
 }

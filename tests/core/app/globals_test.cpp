@@ -1,6 +1,6 @@
-#include "core/app/clock.h"
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/base/clock.h"
 
 #include <QFile>
 #include <QTemporaryDir>

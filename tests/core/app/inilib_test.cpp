@@ -1,5 +1,5 @@
-#include "core/app/codepage.h"
-#include "core/app/inilib.h"
+#include "core/base/codepage.h"
+#include "core/config/inilib.h"
 #include "testfiles.h"
 
 #include "filesizelimit.h"

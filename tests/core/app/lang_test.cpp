@@ -1,6 +1,6 @@
 #include "core/app/globals.h"
-#include "core/app/langtexts.h"
 #include "core/app/ufapp.h"
+#include "core/config/langtexts.h"
 #include "langtable/langtable.h"
 #include "testfiles.h"
 

@@ -9,7 +9,7 @@
 #include <QMap>
 #include <QTextStream>
 
-#include "core/app/clock.h"
+#include "core/base/clock.h"
 #include "core/app/globals.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"

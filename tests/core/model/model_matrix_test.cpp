@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/clock.h"
 #include "core/app/globals.h"
+#include "core/base/clock.h"
 #include "core/model/channelpack.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"

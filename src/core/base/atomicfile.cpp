@@ -1,6 +1,6 @@
-#include "core/app/atomicfile.h"
+#include "core/base/atomicfile.h"
 
-#include "core/app/log.h"
+#include "core/base/log.h"
 
 #include <QDir>
 #include <QFile>

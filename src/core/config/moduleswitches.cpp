@@ -1,9 +1,10 @@
-#include "core/app/moduleswitches.h"
+#include "core/config/moduleswitches.h"
 
 #include "core/app/globals.h"
-#include "core/app/inilib.h"
+#include "core/config/inilib.h"
 #include "platform/pathnocase.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 // Marker tests may come from worker threads; the document is only read after loading.
 std::mutex g_moduleMutex;
 INI_CFG* g_pModuleIni = nullptr;
+std::atomic<bool> g_moduleSwitchesActive{false};
 
 } // namespace
 
@@ -41,3 +43,28 @@ int GetModuleSwitch(const QString& name)
         return 0;
     return IniGetInt(g_pModuleIni, u"module", name);
 }
+
+namespace olvy {
+
+void setModuleSwitchesActive(bool active)
+{
+    g_moduleSwitchesActive = active;
+}
+
+bool moduleSwitchesActive()
+{
+    return g_moduleSwitchesActive;
+}
+
+bool isMarkerSwitchedOn(const QString& path)
+{
+    QString unixPath = path;
+    unixPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype dot = unixPath.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || unixPath.mid(dot + 1) != QLatin1String("txt") || !moduleSwitchesActive())
+        return false;
+    const QString base = unixPath.mid(unixPath.lastIndexOf(QLatin1Char('/')) + 1).chopped(4).toLower();
+    return GetModuleSwitch(base) != 0;
+}
+
+} // namespace olvy

@@ -1,5 +1,7 @@
-#include "core/app/atomicfile.h"
-#include "core/app/base.h"
+#include "core/base/files.h"
+
+#include "core/base/atomicfile.h"
+#include "platform/pathnocase.h"
 #include "platform/regularfile.h"
 
 #include <QFile>
@@ -25,7 +27,9 @@ bool openRegularFile(QFile& file)
 
 } // namespace
 
-bool CBase::WriteUnicodeTextFile(const QString& path, const QString& text) const
+namespace olvy {
+
+bool writeUnicodeTextFile(const QString& path, const QString& text)
 {
     QByteArray bytes("\xFF\xFE", 2);
     bytes.reserve(2 + text.size() * 2);
@@ -33,17 +37,17 @@ bool CBase::WriteUnicodeTextFile(const QString& path, const QString& text) const
         bytes.append(static_cast<char>(c.unicode() & 0xFF));
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
-    return olvy::writeFileAtomically(path, bytes);
+    return writeFileAtomically(path, bytes);
 }
 
-int CBase::WriteBinaryFile(const QString& path, const void* data, int size) const
+int writeBinaryFile(const QString& path, const void* data, int size)
 {
     if (size < 0 || (size > 0 && !data))
         return -1;
-    return olvy::writeFileAtomically(path, QByteArray(static_cast<const char*>(data), size)) ? size : -1;
+    return writeFileAtomically(path, QByteArray(static_cast<const char*>(data), size)) ? size : -1;
 }
 
-int CBase::ReadBinaryFile(const QString& path, void* buffer, int capacity) const
+int readBinaryFile(const QString& path, void* buffer, int capacity)
 {
     QFile file(path);
     if (!openRegularFile(file))
@@ -61,7 +65,7 @@ int CBase::ReadBinaryFile(const QString& path, void* buffer, int capacity) const
     return total;
 }
 
-int CBase::ReadFileAsHexText(const QString& path, QString& hex) const
+int readFileAsHexText(const QString& path, QString& hex)
 {
     hex.clear();
     QFile file(path);
@@ -79,3 +83,23 @@ int CBase::ReadFileAsHexText(const QString& path, QString& hex) const
     }
     return static_cast<int>(total);
 }
+
+bool regularFileExistsNoCase(const QString& path, const QString& startDir)
+{
+    QString unixPath = path;
+    unixPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString resolved;
+    const QString startPrefix = startDir + QLatin1Char('/');
+    if (!startDir.isEmpty() && unixPath.startsWith(startPrefix)) {
+        resolved = platform::resolvePathNoCase(startDir, unixPath.mid(startPrefix.size()));
+    } else {
+        const qsizetype slash = unixPath.lastIndexOf(QLatin1Char('/'));
+        const QString dir = slash < 0    ? QStringLiteral(".")
+                            : slash == 0 ? QStringLiteral("/")
+                                         : unixPath.left(slash);
+        resolved = platform::resolvePathNoCase(dir, unixPath.mid(slash + 1));
+    }
+    return platform::isReadableRegularFile(resolved);
+}
+
+} // namespace olvy

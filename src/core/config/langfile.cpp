@@ -1,9 +1,9 @@
-// Numbered language texts from language(405).sys.
-#include "core/app/base.h"
-#include "core/app/globals.h"
-#include "core/app/profilefile.h"
+#include "core/config/langfile.h"
+
+#include "core/config/profilefile.h"
 #include "platform/pathnocase.h"
 
+#include <QFile>
 #include <QHash>
 #include <mutex>
 #include <sys/stat.h>
@@ -38,9 +38,11 @@ constexpr int kLangTextMax = 4095;
 
 } // namespace
 
-QString CBase::LoadLangString(int number) const
+namespace olvy {
+
+QString loadLangString(const QString& startDir, int langBase, int number)
 {
-    const QString path = platform::resolvePathNoCase(g_strStartDir, QStringLiteral("language(405).sys"));
+    const QString path = platform::resolvePathNoCase(startDir, QStringLiteral("language(405).sys"));
     struct stat info {};
     const bool present = ::stat(QFile::encodeName(path).constData(), &info) == 0;
 
@@ -64,12 +66,14 @@ QString CBase::LoadLangString(int number) const
             }
         }
     }
-    return cache.texts.value(QString::number(qint64(number) + g_nLangBase));
+    return cache.texts.value(QString::number(qint64(number) + langBase));
 }
 
-void CBase::SetLangNumberObserver(std::function<void(int number)> observer)
+void setLangNumberObserver(std::function<void(int number)> observer)
 {
     LangFileCache& cache = langCache();
     std::lock_guard lock(cache.mutex);
     cache.observer = std::move(observer);
 }
+
+} // namespace olvy

@@ -1,4 +1,4 @@
-#include "core/app/cnumber.h"
+#include "core/base/cnumber.h"
 
 #include <QByteArray>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "core/app/codepage.h"
+#include "core/base/codepage.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,7 +1,7 @@
-#include "core/app/langtexts.h"
+#include "core/config/langtexts.h"
 
 #include "core/app/globals.h"
-#include "core/app/inilib.h"
+#include "core/config/inilib.h"
 #include "platform/pathnocase.h"
 
 namespace {

@@ -12,3 +12,15 @@ bool IsModuleIniLoaded();
 // 0 when no document is loaded or the name is empty; else key name of section "module" read
 // as an integer (0 when missing).
 int GetModuleSwitch(const QString& name);
+
+namespace olvy {
+
+// The switches count for marker files only while the main frame exists: the frame turns them
+// on when it is made and off when it goes. Core knows no window, only this flag.
+void setModuleSwitchesActive(bool active);
+bool moduleSwitchesActive();
+// True for a path ending in ".txt" whose lower-cased base name has a nonzero switch, while the
+// switches are active. Either separator may be used.
+bool isMarkerSwitchedOn(const QString& path);
+
+} // namespace olvy

@@ -1,3 +1,3 @@
-#include "core/app/log.h"
+#include "core/base/log.h"
 
 Q_LOGGING_CATEGORY(lcOlvy, "olvy")

@@ -1,8 +1,8 @@
-#include "core/app/profilefile.h"
+#include "core/config/profilefile.h"
 
-#include "core/app/atomicfile.h"
-#include "core/app/codepage.h"
-#include "core/app/log.h"
+#include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
+#include "core/base/log.h"
 #include "platform/regularfile.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "core/app/inilib.h"
-#include "core/app/atomicfile.h"
-#include "core/app/cnumber.h"
-#include "core/app/codepage.h"
-#include "core/app/log.h"
+#include "core/config/inilib.h"
+#include "core/base/atomicfile.h"
+#include "core/base/cnumber.h"
+#include "core/base/codepage.h"
+#include "core/base/log.h"
 #include "platform/regularfile.h"
 
 #include <QDir>

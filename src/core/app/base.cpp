@@ -1,0 +1,70 @@
+// The façade's file, configuration and language routines: each forwards to where it lives, with
+// the program's start directory and language base.
+#include "core/app/base.h"
+
+#include "core/app/globals.h"
+#include "core/base/cnumber.h"
+#include "core/base/files.h"
+#include "core/config/langfile.h"
+#include "core/config/moduleswitches.h"
+#include "core/config/systemini.h"
+
+QString CBase::GetIniString(const QString& section, const QString& key) const
+{
+    return olvy::readSystemIniString(g_strStartDir, section, key);
+}
+
+int CBase::GetIniInt(const QString& section, const QString& key) const
+{
+    return olvy::cStrToLong(GetIniString(section, key), 10);
+}
+
+double CBase::GetIniDouble(const QString& section, const QString& key) const
+{
+    return olvy::cStrToDouble(GetIniString(section, key));
+}
+
+bool CBase::WriteIniString(const QString& section, const QString& key, const QString& value) const
+{
+    return olvy::writeSystemIniString(g_strStartDir, section, key, value);
+}
+
+bool CBase::WriteIniInt(const QString& section, const QString& key, int value) const
+{
+    return WriteIniString(section, key, QString::number(value));
+}
+
+bool CBase::FileExists(const QString& path) const
+{
+    return olvy::isMarkerSwitchedOn(path) || olvy::regularFileExistsNoCase(path, g_strStartDir);
+}
+
+QString CBase::LoadLangString(int number) const
+{
+    return olvy::loadLangString(g_strStartDir, g_nLangBase, number);
+}
+
+void CBase::SetLangNumberObserver(std::function<void(int number)> observer)
+{
+    olvy::setLangNumberObserver(std::move(observer));
+}
+
+bool CBase::WriteUnicodeTextFile(const QString& path, const QString& text) const
+{
+    return olvy::writeUnicodeTextFile(path, text);
+}
+
+int CBase::WriteBinaryFile(const QString& path, const void* data, int size) const
+{
+    return olvy::writeBinaryFile(path, data, size);
+}
+
+int CBase::ReadBinaryFile(const QString& path, void* buffer, int capacity) const
+{
+    return olvy::readBinaryFile(path, buffer, capacity);
+}
+
+int CBase::ReadFileAsHexText(const QString& path, QString& hex) const
+{
+    return olvy::readFileAsHexText(path, hex);
+}

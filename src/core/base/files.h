@@ -1,0 +1,24 @@
+#pragma once
+// Whole files read and written at once. Writers go through a temporary file in the same folder
+// (atomicfile.h), so a failed write keeps the old file. Readers read regular files only and
+// never write past the caller's capacity.
+
+#include <QString>
+
+namespace olvy {
+
+// FF FE and the text as UTF-16LE, no terminator. false when the file cannot be written.
+bool writeUnicodeTextFile(const QString& path, const QString& text);
+// size, or -1 when the file cannot be written.
+int writeBinaryFile(const QString& path, const void* data, int size);
+// Bytes placed in the buffer (at most capacity), or -1 when the file cannot be opened.
+int readBinaryFile(const QString& path, void* buffer, int capacity);
+// The file size, or -1 (hex then empty). Hex is upper case, two digits per byte.
+int readFileAsHexText(const QString& path, QString& hex);
+
+// True when the path ('\' or '/' separated) names a readable regular file. Names are matched
+// without regard to case: below startDir element by element, elsewhere the last element in its
+// folder. A folder, a pipe or a device of that name does not count, and testing never waits.
+bool regularFileExistsNoCase(const QString& path, const QString& startDir);
+
+} // namespace olvy

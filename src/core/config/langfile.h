@@ -1,0 +1,17 @@
+#pragma once
+// Numbered texts of the language file language(405).sys in the start directory: the key is the
+// text number plus the language base, in section [language]. The file is parsed once and again
+// only when it changes, so every lookup gives what the file holds now.
+
+#include <QString>
+#include <functional>
+
+namespace olvy {
+
+// The empty text when the file, the section or the key is missing. At most 4095 characters.
+QString loadLangString(const QString& startDir, int langBase, int number);
+// Tests see every text number asked for (found or not) through this observer; none in the
+// program. It runs under the lookup's lock: it must not look texts up itself.
+void setLangNumberObserver(std::function<void(int number)> observer);
+
+} // namespace olvy

@@ -1,0 +1,48 @@
+#include "core/config/systemini.h"
+
+#include "core/config/profilefile.h"
+#include "platform/pathnocase.h"
+
+#include <QFile>
+#include <mutex>
+
+namespace {
+
+// Dialogs and shut-down write system.ini; a read-modify-write must not interleave.
+std::mutex g_systemIniMutex;
+
+QString systemIniPath(const QString& startDir)
+{
+    return platform::resolvePathNoCase(startDir, QStringLiteral("system.ini"));
+}
+
+constexpr int kProfileValueMax = 1023;
+
+} // namespace
+
+namespace olvy {
+
+QString readSystemIniString(const QString& startDir, const QString& section, const QString& key)
+{
+    std::lock_guard lock(g_systemIniMutex);
+    ProfileFile profile;
+    if (!profile.load(systemIniPath(startDir)))
+        return QString();
+    return profile.value(section, key).left(kProfileValueMax);
+}
+
+bool writeSystemIniString(const QString& startDir, const QString& section, const QString& key,
+                          const QString& value)
+{
+    if (section.isEmpty() || key.isEmpty())
+        return false;
+    std::lock_guard lock(g_systemIniMutex);
+    const QString path = systemIniPath(startDir);
+    ProfileFile profile;
+    if (!profile.load(path) && QFile::exists(path))
+        return false; // there but unreadable: rewriting it would lose its other keys
+    profile.setValue(section, key, value);
+    return profile.save(path);
+}
+
+} // namespace olvy

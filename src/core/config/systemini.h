@@ -1,0 +1,16 @@
+#pragma once
+// The program's settings file system.ini in the start directory, found without regard to case.
+// It is read on every call, so a value written by one part of the program is what the next read
+// sees; reads and writes of the program never interleave.
+
+#include <QString>
+
+namespace olvy {
+
+// Missing file, section or key reads as the empty text. Values are cut to 1023 characters.
+QString readSystemIniString(const QString& startDir, const QString& section, const QString& key);
+// False when system.ini cannot be written; the file keeps its encoding and its other bytes.
+bool writeSystemIniString(const QString& startDir, const QString& section, const QString& key,
+                          const QString& value);
+
+} // namespace olvy
