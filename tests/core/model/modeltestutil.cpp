@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 
 #include "core/app/globals.h"
 #include "core/base/clock.h"
 #include "core/model/modelcatalog.h"
-#include <cstring>
 #include "core/model/modelstate.h"
 
 void SetModelState(const QString& model, uint8_t subType)
