@@ -419,6 +419,13 @@ QMdiSubWindow* CMainFrame::OpenPage(int slot, const std::function<QWidget*()>& m
 
 void CMainFrame::OnWindowCloseAll()
 {
+    // A closed window leaves its slot at once; it is deleted later.
+    for (auto it = m_pageWindows.begin(); it != m_pageWindows.end();) {
+        if (!it.value() || it.value()->close())
+            it = m_pageWindows.erase(it);
+        else
+            ++it;
+    }
     m_pPageArea->closeAllSubWindows();
 }
 
@@ -436,8 +443,9 @@ bool CMainFrame::QuerySaveModified()
 {
     theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
     if (g_bFromRadio == 1) {
+        // A save the user asked for that did not happen keeps the window open, as for edits.
         if (AskYesNo(theUf.LoadLangString(202), theUf.LoadLangString(90006)))
-            SaveFile();
+            return SaveFile();
         return true;
     }
     if (g_bModified) {
@@ -553,9 +561,9 @@ QLabel* CMainFrame::Pane(int id) const
 
 void CMainFrame::WakeWorkerThreads()
 {
-    // Taking the lock orders the wake after a thread's test of the flags.
     {
         std::lock_guard lock(m_workerMutex);
+        m_bWakeRequested = true;
     }
     m_workerWake.notify_all();
 }
@@ -588,9 +596,12 @@ bool CMainFrame::IsNetworkLinkRunning() const
 void CMainFrame::NetworkLinkThread()
 {
     std::unique_lock lock(m_workerMutex);
+    auto gone = [this] { return g_pMainFrame.load() != this || m_bWindowGone; };
     for (;;) {
-        m_workerWake.wait_for(lock, kWorkerPeriod);
-        if (g_pMainFrame.load() != this || m_bWindowGone)
+        // A wake that came before the wait still counts.
+        m_workerWake.wait_for(lock, kWorkerPeriod, [&] { return m_bWakeRequested || gone(); });
+        m_bWakeRequested = false;
+        if (gone())
             return;
         lock.unlock();
         NetworkLinkPass();

@@ -175,7 +175,8 @@ private:
     std::atomic<bool> m_bBusyMessageOpen{false};
     BaseSock m_sock;
 
-    bool m_bWindowGone = false; // guarded by m_workerMutex
+    bool m_bWindowGone = false;    // guarded by m_workerMutex
+    bool m_bWakeRequested = false; // guarded by m_workerMutex
     std::mutex m_workerMutex;
     std::condition_variable m_workerWake;
     std::unique_ptr<DriveScanThread> m_driveScanThread;
