@@ -369,6 +369,11 @@ void CMainFrame::OnHelpTopics()
     theUi.ShowHelpTopic(theUf.LoadLangString(92049));
 }
 
+void CMainFrame::OnAtReply()
+{
+    g_hFrameEvent.Set();
+}
+
 void CMainFrame::UpdateFilePane()
 {
     if (QLabel* pane = Pane(kPaneFile))

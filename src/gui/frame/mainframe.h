@@ -81,6 +81,8 @@ public:
     void SetRWDlg(QWidget* dialog) { m_pRWDlg = dialog; }
     void SetMulProgramDlg(QWidget* dialog) { m_pMulProgramDlg = dialog; }
     void OnHelpTopics();
+    // WM_AT_REPLY: signals g_hFrameEvent.
+    void OnAtReply();
     // Tool-tip text of a toolbar command or control id; empty when it has none.
     QString ToolTipOf(int id) const { return m_toolTips.value(id); }
 
