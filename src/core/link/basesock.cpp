@@ -163,7 +163,8 @@ bool BaseSock::Accept(BaseSock& peer)
     const int fd = m_socket.load();
     if (fd < 0)
         return false;
-    const int accepted = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+    // Non-blocking like a connected client, so its sends wait boundedly too.
+    const int accepted = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     std::lock_guard peerLock(peer.m_lock);
     peer.m_socket = accepted;
     peer.m_nState = kConnected;

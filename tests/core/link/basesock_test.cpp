@@ -76,6 +76,31 @@ TEST(BaseSock, ConnectFailures)
     EXPECT_EQ(sock.State(), BaseSock::kClosed);
     EXPECT_EQ(sock.GetPort(), dead.port);
 
+    // A peer that never completes the handshake: a listener whose queue is full drops the SYN.
+    {
+        const int full = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(full, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t size = sizeof address;
+        ::getsockname(full, reinterpret_cast<sockaddr*>(&address), &size);
+        ::listen(full, 0);
+        std::vector<int> queued;
+        for (int i = 0; i < 3; ++i) {
+            queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            ::connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        QThread::msleep(50);
+        ASSERT_TRUE(sock.Create(false));
+        EXPECT_FALSE(sock.Connect(kLocal, ntohs(address.sin_port), 300));
+        EXPECT_FALSE(sock.HasSocket());
+        EXPECT_EQ(sock.State(), BaseSock::kClosed);
+        for (int fd : queued)
+            ::close(fd);
+        ::close(full);
+    }
+
     // A host that does not resolve closes the link.
     ASSERT_TRUE(sock.Create(false));
     EXPECT_FALSE(sock.Connect(QStringLiteral("no.such.host.invalid"), 2301, 1000));
