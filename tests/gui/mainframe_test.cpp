@@ -174,6 +174,7 @@ TEST_F(Frame, TitleFollowsBandLinkAndMarkers)
         {"IPconfig.txt", 400.0, 470.0, true, "Olvy_V3.37(400-470MHz) [Net ok]", " [Net ok]"},
         {"IPconfig.txt", 400.0, 470.0, false, "Olvy_V3.37(400-470MHz) [Net xx]", " [Net xx]"},
         {"NAmerica.txt", 136.0, 174.0, false, "Olvy_Olvy(NA)_V3.37(136-174MHz) [USB XX]", " [USB XX]"},
+        {nullptr, 1e300, 70000.0, false, "Olvy_V3.37(0-4464MHz) [USB XX]", " [USB XX]"},
         {nullptr, 136.125, 173.9875, true, "Olvy_V3.37(136-173MHz) [USB OK]", " [USB OK]"},
     };
     CMainFrame& frame = create();

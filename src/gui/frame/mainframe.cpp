@@ -34,6 +34,8 @@
 #include <QTreeWidget>
 #include <arpa/inet.h>
 #include <chrono>
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -52,6 +54,15 @@ QString markerPath(const char* name)
 QString keyedText(const char* key)
 {
     return GetLangTextBuffer(key).left(63);
+}
+
+// A band limit as the title shows it: cut to a whole number, taken as 16 bits. A value no int
+// holds (a damaged system.ini) shows as the processor's conversion gives it, 0x80000000 -> 0.
+uint16_t titleLimit(double mhz)
+{
+    if (!std::isfinite(mhz) || mhz <= double(INT_MIN) - 1.0 || mhz >= double(INT_MAX) + 1.0)
+        return 0;
+    return uint16_t(int(mhz));
 }
 
 // The radio drawn for the read and write buttons, with the arrow of the transfer's direction.
@@ -326,7 +337,7 @@ void CMainFrame::OnSetText()
     if (theUf.FileExists(markerPath("NAmerica.txt")))
         title.prepend(QStringLiteral("Olvy(NA)_"));
     title.prepend(QStringLiteral("Olvy_"));
-    title += QStringLiteral("(%1-%2MHz)").arg(uint16_t(int(g_dMinRxFreq))).arg(uint16_t(int(g_dMaxRxFreq)));
+    title += QStringLiteral("(%1-%2MHz)").arg(titleLimit(g_dMinRxFreq)).arg(titleLimit(g_dMaxRxFreq));
     if (m_bNetMode) {
         const QString state = keyedText(m_sock.IsConnected() ? "netok" : "netxx");
         if (!state.isEmpty())
