@@ -3,6 +3,11 @@
 function(olvy_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Without it clang stamps the precompiled header with its build time, and ccache then misses
+    # every file built against it in a new build tree.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # olvy_core_library(name): a static library of core code (QtCore, QtNetwork, JsonCpp; never widgets).
