@@ -221,3 +221,86 @@ TEST(LinkDevice, RadioFromEnvironmentJoinsTheDriveList)
     EXPECT_TRUE(CUSB().IsDeviceConnected());
     CUSB::SetDeviceListProvider(nullptr);
 }
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+ToolRun runDatfile(const QStringList& arguments, const QString& startDir)
+{
+    QProcess process;
+    process.start(QStringLiteral(OLVY_DATFILE),
+                  arguments + QStringList{QStringLiteral("--start-dir"), startDir});
+    ToolRun run;
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    run.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return run;
+}
+
+} // namespace
+
+TEST(DatfileRadio, WriteAndReadFromTheShell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
+                            dir.filePath(QStringLiteral("language(405).sys"))));
+    const QString image = dir.filePath(QStringLiteral("vr615.dat"));
+    QProcess defaults;
+    defaults.start(QStringLiteral(OLVY_DATFILE),
+                   {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR615"),
+                    QStringLiteral("--subtype"), QStringLiteral("0x14"), image});
+    ASSERT_TRUE(defaults.waitForFinished(15000) && defaults.exitCode() == 0);
+
+    const QString socket = dir.filePath(QStringLiteral("radio.sock"));
+    SimProcess sim(socket,
+                   {QStringLiteral("--password"), QStringLiteral("pw"), QStringLiteral("--write-state"),
+                    QStringLiteral("4"), QStringLiteral("--read-state"), QStringLiteral("2")});
+    ASSERT_TRUE(sim.started());
+    const QString device = QStringLiteral("unix:") + socket;
+
+    ToolRun run = runDatfile(
+        {QStringLiteral("write"), device, image, QStringLiteral("--password"), QStringLiteral("no")},
+        dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("datfile: The password is wrong. The transfer was stopped."));
+
+    run = runDatfile(
+        {QStringLiteral("write"), device, image, QStringLiteral("--password"), QStringLiteral("pw")},
+        dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("The radio was written successfully."));
+
+    const QString back = dir.filePath(QStringLiteral("back.dat"));
+    run =
+        runDatfile({QStringLiteral("read"), device, back, QStringLiteral("--password"), QStringLiteral("pw")},
+                   dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("The radio was read successfully."));
+    QFile sent(dir.filePath(QStringLiteral("~~TempFile.dat")));
+    QFile got(back);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly) && got.open(QIODevice::ReadOnly));
+    const QByteArray readBack = got.readAll();
+    EXPECT_EQ(readBack.size(), sent.size());
+    EXPECT_EQ(readBack.mid(308), sent.readAll().mid(308))
+        << "past the patched head, the saved file came back";
+
+    const QString other = dir.filePath(QStringLiteral("vr405.dat"));
+    defaults.start(QStringLiteral(OLVY_DATFILE),
+                   {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR405"),
+                    QStringLiteral("--subtype"), QStringLiteral("0x14"), other});
+    ASSERT_TRUE(defaults.waitForFinished(15000) && defaults.exitCode() == 0);
+    run = runDatfile(
+        {QStringLiteral("write"), device, other, QStringLiteral("--password"), QStringLiteral("pw")},
+        dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("datfile: The radio's model does not match the current data."));
+}
