@@ -3,6 +3,7 @@
 //   --model NAME --version TEXT --hardware TEXT --band LOW HIGH --subtype N
 //   --password PW --read-state N --write-state N --chunk N --image FILE
 //   --fault silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count --fault-after N
+//   --slow MS (waits before answering each block written: a slow radio)
 //   --once (serve one connection, then end)
 #include "radiosim.h"
 
@@ -56,7 +57,7 @@ uint32_t u32(const uint8_t* p)
 }
 
 // One connection: blocks until the peer leaves or the radio drops the link.
-void serve(int fd, RadioSim& sim)
+void serve(int fd, RadioSim& sim, int slowMs)
 {
     constexpr uint32_t kMaxBlock = 1 << 20;
     std::vector<uint8_t> block;
@@ -71,6 +72,8 @@ void serve(int fd, RadioSim& sim)
         if (head[0] == 'W') {
             if (!readAll(fd, block.data(), length))
                 return;
+            if (slowMs > 0)
+                usleep(useconds_t(slowMs) * 1000);
             const int result = sim.writeBlock(block.data(), length);
             if (sim.dropped())
                 return;
@@ -118,7 +121,7 @@ RadioSim::Fault faultOf(const std::string& name)
 int main(int argc, char** argv)
 {
     std::string path, model = "VR615", version = "V1.23.105A", hardware = "HW-REV-00001500", image;
-    int low = 400, high = 470, subType = 0x14;
+    int low = 400, high = 470, subType = 0x14, slowMs = 0;
     bool once = false;
     RadioSim::Config config;
     for (int i = 1; i < argc; ++i) {
@@ -158,6 +161,8 @@ int main(int argc, char** argv)
             config.fault = faultOf(next());
         else if (arg == "--fault-after")
             config.faultAfter = std::atoi(next().c_str());
+        else if (arg == "--slow")
+            slowMs = std::atoi(next().c_str());
         else if (arg == "--once")
             once = true;
         else {
@@ -209,7 +214,7 @@ int main(int argc, char** argv)
                 continue;
             break;
         }
-        serve(fd, sim);
+        serve(fd, sim, slowMs);
         ::close(fd);
         if (once || sim.dropped())
             break;

@@ -1,5 +1,6 @@
 // The identity checks before a read or write.
 #include "core/app/globals.h"
+#include "core/app/ufapp.h"
 #include "core/link/transferchecks.h"
 #include "simlink.h"
 
@@ -100,5 +101,22 @@ TEST(TransferChecks, FactsOfAnIdentityBlock)
     const std::vector<uint8_t> nine = RadioSim::MakeIdentity("VR615", "V1.23.104", "HW", 400, 470, 18);
     EXPECT_EQ(ParseRadioFacts(nine.data(), nine.size()).fwNumber, 0);
     EXPECT_EQ(ParseRadioFacts(nine.data(), 100).model, QString()) << "a short block gives nothing";
+    resetProgramState();
+}
+
+TEST(TransferTexts, ShippedInBothLanguages)
+{
+    // Every text the link, the transfer, the command-line tool and the read/write dialog show.
+    const int numbers[] = {207,   211,   232,   233,   234,   235,   236,   252,   253,
+                           408,   409,   412,   413,   427,   1065,  1109,  1716,  80009,
+                           80015, 80016, 80018, 80023, 80033, 80037, 80057, 80066, 80067,
+                           80074, 80079, 80080, 90052, 90064, 91033, 99101, 99102, 99103};
+    resetProgramState();
+    g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        for (int number : numbers)
+            EXPECT_FALSE(theUf.LoadLangString(number).isEmpty()) << number << " base " << base;
+    }
     resetProgramState();
 }
