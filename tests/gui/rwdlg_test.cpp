@@ -141,6 +141,7 @@ TEST_F(RwDlgTest, FailedReadLeavesTheImage)
     startSim({QStringLiteral("--fault"), QStringLiteral("garbage"), QStringLiteral("--fault-after"),
               QStringLiteral("1")});
     m_image->m_signalDigital.radioId = 99;
+    g_strFileName = QStringLiteral("/somewhere/open.dat");
     QByteArray before;
     m_image->SaveDataBytes(before);
     CRWDlg dlg(false);
@@ -148,6 +149,7 @@ TEST_F(RwDlgTest, FailedReadLeavesTheImage)
     ASSERT_TRUE(runTransfer(dlg));
     EXPECT_EQ(m_messages, QStringList{text(234)});
     EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_TRUE(g_strFileName.isEmpty()) << "the read loop ran";
     QByteArray after;
     m_image->SaveDataBytes(after);
     EXPECT_EQ(after, before);

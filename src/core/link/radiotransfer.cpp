@@ -106,6 +106,8 @@ TransferResult RadioTransfer::read(const std::atomic<bool>* cancel)
 
 void RadioTransfer::readLoop(const std::atomic<bool>* cancel, TransferResult& result)
 {
+    if (m_hooks.loopStarted)
+        m_hooks.loopStarted();
     std::vector<uint8_t>& image = result.image;
     image.clear();
     size_t total = 0;
@@ -187,6 +189,8 @@ TransferResult RadioTransfer::write(const std::atomic<bool>* cancel)
 void RadioTransfer::writeLoop(const std::vector<uint8_t>& image, const std::atomic<bool>* cancel,
                               TransferResult& result)
 {
+    if (m_hooks.loopStarted)
+        m_hooks.loopStarted();
     const size_t length = image.size();
     const int64_t blocks = int64_t(length / LINK_MAX_WRITE_PIECE);
     if (m_hooks.progress)

@@ -42,6 +42,8 @@ public:
         std::function<int(const std::vector<uint8_t>& identity, std::vector<uint8_t>& image)> prepareImage;
         // The password the user typed at the attempt (0, 1, 2); nullopt when cancelled.
         std::function<std::optional<std::u16string>(int attempt)> askPassword;
+        // The read or write loop begins: from here on the cancel flag is heeded.
+        std::function<void()> loopStarted;
         // Progress of the loop: done of total (blocks of 1024 bytes for a write, bytes for a read).
         std::function<void(int64_t done, int64_t total)> progress;
         // A write has sent its last piece and waits for the radio to commit.

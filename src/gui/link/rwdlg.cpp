@@ -293,6 +293,7 @@ void CRWDlg::OnUsbTransfer()
     m_usb->setEnabled(false);
     m_cleared->clear();
     m_readSuccess = false;
+    m_loopRan = false;
     m_cancel = false;
     m_progress->setValue(0);
 
@@ -325,15 +326,20 @@ void CRWDlg::OnUsbTransfer()
         return typed;
     };
     QPointer<CRWDlg> self(this);
+    hooks.loopStarted = [self] {
+        QMetaObject::invokeMethod(self, [self] {
+            if (!self)
+                return;
+            g_bLoadingFromRadio = 1;
+            self->m_loopRan = true;
+            self->m_exit->setText(text(90052));
+            self->m_exit->setEnabled(true);
+        });
+    };
     hooks.progress = [self](int64_t done, int64_t total) {
         QMetaObject::invokeMethod(self, [self, done, total] {
             if (!self)
                 return;
-            if (g_bLoadingFromRadio == 0) {
-                g_bLoadingFromRadio = 1;
-                self->m_exit->setText(text(90052));
-                self->m_exit->setEnabled(true);
-            }
             self->m_progress->setRange(0, int(std::min<int64_t>(total, INT_MAX)));
             self->m_progress->setValue(int(std::min<int64_t>(done, INT_MAX)));
         });
@@ -374,7 +380,7 @@ void CRWDlg::Finish(const TransferResult& result)
     m_waitTimer->stop();
     SetStatusText(QString());
     m_link.reset();
-    const bool loopRan = g_bLoadingFromRadio != 0;
+    const bool loopRan = m_loopRan;
     int message = result.text;
     if (!m_writeMode && result.status == TransferStatus::Done) {
         CMachineData* image = g_pMachineData;
@@ -386,7 +392,7 @@ void CRWDlg::Finish(const TransferResult& result)
     }
     if (m_writeMode && result.status == TransferStatus::Done && m_idAdd->isChecked())
         IncrementRadioId();
-    if (!m_writeMode && loopRan)
+    if (!m_writeMode && loopRan && result.status != TransferStatus::Aborted)
         g_strFileName.clear();
     RestoreIdle();
     if (message > 0)

@@ -91,6 +91,7 @@ private:
 
     bool m_writeMode;
     bool m_readSuccess = false;
+    bool m_loopRan = false; // the read or write loop of the last transfer began
     bool m_passwordKind = false;
     std::atomic<bool> m_cancel = false;
     std::atomic<bool> m_closing = false;
