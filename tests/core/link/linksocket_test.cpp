@@ -190,6 +190,21 @@ TEST(LinkSocket, OpeningFailures)
         EXPECT_FALSE(OpenLinkTransport(device, &error));
         EXPECT_EQ(error, noRadio) << device.toStdString();
     }
+    {
+        // A node that is no SCSI-generic device opens, and every block then fails at once.
+        QTemporaryDir dir;
+        QFile plain(dir.filePath(QStringLiteral("sg8")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QString error;
+        auto link = OpenLinkTransport(plain.fileName(), &error);
+        ASSERT_TRUE(link) << error.toStdString();
+        uint8_t block[512] = {};
+        EXPECT_EQ(link->writeBlock(block, sizeof block), LINK_IO_FAILED);
+        EXPECT_EQ(link->readBlock(block, sizeof block), LINK_IO_FAILED);
+        RadioTransfer transfer(*link, {});
+        EXPECT_EQ(transfer.read().text, 427);
+    }
     if (::geteuid() != 0) {
         // A node the user may not open names itself and the rule that gives access.
         QTemporaryDir dir;
