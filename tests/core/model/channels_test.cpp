@@ -66,15 +66,6 @@ QByteArray fileWithChannels(const std::vector<Child>& children)
     });
 }
 
-void setName(CHANNEL_INFO& ch, const char16_t* name)
-{
-    std::memset(ch.Name, 0xFF, sizeof ch.Name);
-    int i = 0;
-    for (; name[i]; ++i)
-        ch.Name[i] = name[i];
-    ch.Name[i] = 0;
-}
-
 // No emergency system, key, roaming list or personality in use, whatever their sections default to.
 void freeReferencedTables(CMachineData& image)
 {
@@ -87,76 +78,6 @@ void freeReferencedTables(CMachineData& image)
         r.InUse = 0xFF;
     for (PERSONALITY_INFO& p : image.m_personalities)
         p.inUse = 0xFF;
-}
-
-// Every table an image needs for its channels to keep all their references.
-void markReferencedRecordsUsed(CMachineData& image)
-{
-    // Every referenced record is put in use as a copy of a valid default record, so the other
-    // sections round-trip too and the load keeps every reference.
-    auto fillTable = [](EMERGENCY_SYSTEM_INFO(&table)[MAX_EMERGENCY_SYSTEMS], EMERGENCY_SYSTEM_INFO model) {
-        for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i) {
-            table[i] = model;
-            table[i].SystemNumber = uint8_t(i + 1);
-        }
-    };
-    EMERGENCY_SYSTEM_INFO digital = image.m_emergencyMdc[0];
-    digital.FlagG2 = 0;
-    fillTable(image.m_emergencyDigital, digital);
-    fillTable(image.m_emergencyMdc, image.m_emergencyMdc[0]);
-    fillTable(image.m_emergencyFiveTone, image.m_emergencyFiveTone[0]);
-    fillTable(image.m_emergencyAnalog, image.m_emergencyAnalog[0]);
-
-    const ENCRYPT_KEY_INFO key = image.m_encryptKeys[0];
-    for (int i = 0; i < MAX_ENCRYPT_KEYS; ++i) {
-        image.m_encryptKeys[i] = key;
-        image.m_encryptKeys[i].KeyNumber = uint8_t(i + 1);
-        image.m_encryptKeys[i].KeyId = uint8_t(i + 1);
-        image.m_encryptKeyOrder[i] = uint8_t(i + 1);
-        image.m_encryptKeyOrigin[i] = image.m_encryptKeyOrigin[0];
-    }
-    image.m_encryptHeader.KeySwitch = 1;
-    for (int i = 0; i < 32; ++i)
-        image.m_roamLists[i].InUse = 0;
-    for (int i = 0; i < MAX_PERSONALITIES; ++i) {
-        image.m_personalities[i] = image.m_personalities[0];
-        image.m_personalities[i].number = uint8_t(i + 1);
-    }
-}
-
-// 1024 channels in use, the four kinds in turn, with values in every stored field.
-void fillAllChannels(CMachineData& image)
-{
-    for (int i = 0; i < MAX_CHANNELS; ++i) {
-        CHANNEL_INFO& ch = image.m_channels[i];
-        const int kind = i % 4;
-        if (kind == CHANNEL_KIND_ANALOG)
-            image.NewAnalogChannelRecord(i + 1, i);
-        else
-            image.NewChannelRecord(i + 1, i);
-        ch.Kind = uint8_t(kind);
-        setName(ch, i % 7 == 0 ? u"ABCDEFGHIJKLMNOP" : u"Ch");
-        ch.RxFreq = 400 + i * 0.0125;
-        ch.TxFreq = 410 + i * 0.00625;
-        ch.OptC1 = uint8_t(i % 4);
-        ch.OptC3 = uint8_t((i / 4) % 2);
-        ch.ColourCode = uint8_t(i % 16);
-        ch.EmergencySystem = uint8_t(1 + i % 32);
-        ch.ScanList = uint8_t(i % 3);
-        ch.RoamList = ch.ScanList ? 0 : uint8_t(1 + i % 32);
-        ch.EncryptKey = uint8_t(1 + i % 128);
-        ch.Personality = uint8_t(1 + i % 64);
-        ch.OptD16 = uint8_t(i % 17);
-        ch.OptA9 = 2;
-        ch.PairA = uint16_t(1 + (i + 1) % MAX_CHANNELS);
-        ch.PairB = uint16_t(1 + (i + 2) % MAX_CHANNELS);
-        ch.PairFlag = uint8_t(i % 2);
-        ch.DualOpt1 = uint8_t(i);
-        ch.DualFlag1 = ch.DualFlag2 = ch.DualFlag3 = ch.DualFlag4 = uint8_t(i % 2);
-        std::strcpy(ch.RxTone, i % 2 ? "67.0" : "D023N");
-        std::strcpy(ch.TxTone, i % 3 ? "D754I" : "");
-        ch.Word1 = uint16_t(i * 7);
-    }
 }
 
 void expectNodeSizes(const QByteArray& bytes, bool vr605)
@@ -197,8 +118,8 @@ TEST(Channels, FullTableOfEveryKindRoundTrips)
     for (const char* model : {"VR625", "VR605"}) {
         SCOPED_TRACE(model);
         auto image = DefaultImage(QString::fromLatin1(model), 0x14);
-        markReferencedRecordsUsed(*image);
-        fillAllChannels(*image);
+        MarkReferencedRecordsUsed(*image);
+        FillAllChannels(*image);
         // Values that name no record are kept as stored, so the file still saves back the same.
         image->m_channels[0].TxContact = 600;
         image->m_channels[0].RxGroupList = 40;

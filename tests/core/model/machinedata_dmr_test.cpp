@@ -206,97 +206,6 @@ void ExpectNodeSizes(const QByteArray& bytes)
 
 // ---- a full image ----
 
-void FillFullImage(CMachineData& m)
-{
-    for (int i = 0; i < MAX_DIGITAL_CONTACTS; ++i) {
-        DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[i];
-        fillFree(c);
-        SetName(c.name,
-                i % 2 ? QStringLiteral("Contact %1").arg(i) : QStringLiteral("Sixteen chars %1").arg(i % 10));
-        c.callId = uint32_t(1000 + i);
-        c.callType = uint8_t(i % 3);
-        c.contactNumber = uint16_t(i + 1);
-        m.m_digitalContactOrder[i] = uint16_t(MAX_DIGITAL_CONTACTS - i);
-    }
-    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i) {
-        RX_GROUP_LIST_INFO& l = m.m_rxGroupLists[i];
-        fillFree(l);
-        l.inUse = 0;
-        SetName(l.name, QStringLiteral("List %1").arg(i + 1));
-        for (int k = 0; k < MAX_RX_GROUP_MEMBERS; ++k)
-            l.members[k] = uint16_t(i * 16 + k + 1);
-        l.memberCount = MAX_RX_GROUP_MEMBERS;
-        l.listNumber = uint16_t(i + 1);
-    }
-    for (int i = 0; i < MAX_QUICK_TEXTS; ++i) {
-        SetName(m.m_quickTexts[i].text, QString(70, QChar(u'a' + i)));
-        m.m_quickTextNumbers[i] = uint8_t(i + 1);
-    }
-    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i) {
-        SetName(m.m_dmrStatusMsgs[i].text, QStringLiteral("Status %1").arg(i));
-        m.m_dmrStatusCodes[i] = uint16_t(65535 - i);
-        m.m_dmrStatusNumbers[i] = uint16_t(i + 1);
-        m.m_dmrStatusOrder[i] = uint16_t(MAX_DMR_STATUS_MSGS - i);
-    }
-    for (int k = 0; k < TELEMETRY_ENTRIES; ++k) {
-        m.m_telemetry.entries[k].optionB = 2;
-        m.m_telemetry.entries[k].contactNumber = uint16_t(500 + k);
-        m.m_telemetry.entries[k].channelNumber = uint16_t(1020 + k);
-    }
-    SIGNAL_DIGITAL_INFO& s = m.m_signalDigital;
-    s.radioId = 123456;
-    std::strcpy(s.ipAddress, "10.0.0.254");
-    s.D4 = 2;
-    s.F3 = 1;
-    s.F6 = 1;
-    s.GPSMode = 4;
-    s.protocol = PROTOCOL_PDT;
-    s.D8 = 55;
-    s.V1 = 0xCAFEF00D;
-    for (int i = 0; i < MAX_PHONE_SYSTEMS; ++i) {
-        PHONE_SYSTEM_INFO& p = m.m_phoneSystems[i];
-        fillFree(p);
-        p.code = uint16_t(100 + i);
-        SetName(p.accessText, QStringLiteral("*%1#45678").left(8).arg(i % 10));
-        SetName(p.deAccessText, QStringLiteral("#%1").arg(i));
-        p.P1 = 1;
-        p.P2 = 2;
-        p.P3 = 3;
-        p.P4 = uint16_t(i);
-        p.number = uint8_t(i + 1);
-        p.inUse = 0;
-    }
-    for (int i = 0; i < MAX_PERSONALITIES; ++i) {
-        PERSONALITY_INFO& p = m.m_personalities[i];
-        fillFree(p);
-        uint8_t* two[] = {&p.A1, &p.A2, &p.B1, &p.B2, &p.B3, &p.B4, &p.B5, &p.B6, &p.A8};
-        for (int k = 0; k < 9; ++k)
-            *two[k] = uint8_t((i + k) % 4);
-        uint8_t* flags[] = {&p.A7, &p.A9, &p.E1,  &p.E2,  &p.E3,  &p.E4,  &p.E5,  &p.E6,  &p.E7,
-                            &p.E8, &p.E9, &p.E10, &p.E11, &p.E12, &p.E13, &p.E14, &p.E15, &p.E16};
-        for (int k = 0; k < 18; ++k)
-            *flags[k] = uint8_t(((i * 7) >> (k % 6)) & 1);
-        p.A3 = uint8_t(i);
-        p.A4 = uint8_t(200 - i);
-        p.C1 = p.C2 = p.C3 = p.C4 = p.C5 = p.C6 = uint8_t(i * 3);
-        p.A5 = 5;
-        p.A6 = 6;
-        p.A10 = uint8_t(i);
-        p.inUse = 0;
-        p.number = uint8_t(i + 1);
-    }
-    for (int i = 0; i < MAX_TRUNK_GROUP_LISTS; ++i) {
-        TRUNK_GROUP_LIST_INFO& l = m.m_pdtGroupLists[i];
-        fillFree(l);
-        l.inUse = 0;
-        SetName(l.name, QStringLiteral("PDT %1").arg(i));
-        for (int k = 0; k < MAX_TRUNK_GROUP_MEMBERS; ++k)
-            l.members[k] = uint16_t(k + 1 + i);
-        l.memberCount = MAX_TRUNK_GROUP_MEMBERS;
-        l.listNumber = uint16_t(i + 1);
-    }
-}
-
 void FreeAll(CMachineData& m)
 {
     for (auto& c : m.m_digitalContacts)
@@ -327,7 +236,7 @@ TEST(DmrSections, FullTablesRoundTrip)
     for (uint8_t sub : {uint8_t(0x34), uint8_t(0x32)}) {
         SCOPED_TRACE(sub);
         auto image = DefaultImage(QStringLiteral("VR625"), sub);
-        FillFullImage(*image);
+        FillFullDmrImage(*image);
         if (sub == 0x32) // the 5-tone set does not store A10
             for (auto& p : image->m_personalities)
                 p.A10 = 0xFF;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/app/clock.h"
 #include "core/app/globals.h"
 #include "core/model/modelgroups.h"
@@ -64,4 +66,185 @@ std::unique_ptr<CMachineData> CopyOf(const CMachineData& image)
 bool SameRecords(const CMachineData& a, const CMachineData& b)
 {
     return static_cast<const CMachineTables&>(a) == static_cast<const CMachineTables&>(b);
+}
+
+namespace {
+
+void SetText16(char16_t* field, const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        field[i] = text.at(i).unicode();
+    field[text.size()] = 0;
+}
+
+void setChannelName(CHANNEL_INFO& ch, const char16_t* name)
+{
+    std::memset(ch.Name, 0xFF, sizeof ch.Name);
+    int i = 0;
+    for (; name[i]; ++i)
+        ch.Name[i] = name[i];
+    ch.Name[i] = 0;
+}
+
+} // namespace
+
+void FillFullDmrImage(CMachineData& m)
+{
+    for (int i = 0; i < MAX_DIGITAL_CONTACTS; ++i) {
+        DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[i];
+        fillFree(c);
+        SetText16(c.name, i % 2 ? QStringLiteral("Contact %1").arg(i)
+                                : QStringLiteral("Sixteen chars %1").arg(i % 10));
+        c.callId = uint32_t(1000 + i);
+        c.callType = uint8_t(i % 3);
+        c.contactNumber = uint16_t(i + 1);
+        m.m_digitalContactOrder[i] = uint16_t(MAX_DIGITAL_CONTACTS - i);
+    }
+    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i) {
+        RX_GROUP_LIST_INFO& l = m.m_rxGroupLists[i];
+        fillFree(l);
+        l.inUse = 0;
+        SetText16(l.name, QStringLiteral("List %1").arg(i + 1));
+        for (int k = 0; k < MAX_RX_GROUP_MEMBERS; ++k)
+            l.members[k] = uint16_t(i * 16 + k + 1);
+        l.memberCount = MAX_RX_GROUP_MEMBERS;
+        l.listNumber = uint16_t(i + 1);
+    }
+    for (int i = 0; i < MAX_QUICK_TEXTS; ++i) {
+        SetText16(m.m_quickTexts[i].text, QString(70, QChar(u'a' + i)));
+        m.m_quickTextNumbers[i] = uint8_t(i + 1);
+    }
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i) {
+        SetText16(m.m_dmrStatusMsgs[i].text, QStringLiteral("Status %1").arg(i));
+        m.m_dmrStatusCodes[i] = uint16_t(65535 - i);
+        m.m_dmrStatusNumbers[i] = uint16_t(i + 1);
+        m.m_dmrStatusOrder[i] = uint16_t(MAX_DMR_STATUS_MSGS - i);
+    }
+    for (int k = 0; k < TELEMETRY_ENTRIES; ++k) {
+        m.m_telemetry.entries[k].optionB = 2;
+        m.m_telemetry.entries[k].contactNumber = uint16_t(500 + k);
+        m.m_telemetry.entries[k].channelNumber = uint16_t(1020 + k);
+    }
+    SIGNAL_DIGITAL_INFO& s = m.m_signalDigital;
+    s.radioId = 123456;
+    std::strcpy(s.ipAddress, "10.0.0.254");
+    s.D4 = 2;
+    s.F3 = 1;
+    s.F6 = 1;
+    s.GPSMode = 4;
+    s.protocol = PROTOCOL_PDT;
+    s.D8 = 55;
+    s.V1 = 0xCAFEF00D;
+    for (int i = 0; i < MAX_PHONE_SYSTEMS; ++i) {
+        PHONE_SYSTEM_INFO& p = m.m_phoneSystems[i];
+        fillFree(p);
+        p.code = uint16_t(100 + i);
+        SetText16(p.accessText, QStringLiteral("*%1#45678").left(8).arg(i % 10));
+        SetText16(p.deAccessText, QStringLiteral("#%1").arg(i));
+        p.P1 = 1;
+        p.P2 = 2;
+        p.P3 = 3;
+        p.P4 = uint16_t(i);
+        p.number = uint8_t(i + 1);
+        p.inUse = 0;
+    }
+    for (int i = 0; i < MAX_PERSONALITIES; ++i) {
+        PERSONALITY_INFO& p = m.m_personalities[i];
+        fillFree(p);
+        uint8_t* two[] = {&p.A1, &p.A2, &p.B1, &p.B2, &p.B3, &p.B4, &p.B5, &p.B6, &p.A8};
+        for (int k = 0; k < 9; ++k)
+            *two[k] = uint8_t((i + k) % 4);
+        uint8_t* flags[] = {&p.A7, &p.A9, &p.E1,  &p.E2,  &p.E3,  &p.E4,  &p.E5,  &p.E6,  &p.E7,
+                            &p.E8, &p.E9, &p.E10, &p.E11, &p.E12, &p.E13, &p.E14, &p.E15, &p.E16};
+        for (int k = 0; k < 18; ++k)
+            *flags[k] = uint8_t(((i * 7) >> (k % 6)) & 1);
+        p.A3 = uint8_t(i);
+        p.A4 = uint8_t(200 - i);
+        p.C1 = p.C2 = p.C3 = p.C4 = p.C5 = p.C6 = uint8_t(i * 3);
+        p.A5 = 5;
+        p.A6 = 6;
+        p.A10 = uint8_t(i);
+        p.inUse = 0;
+        p.number = uint8_t(i + 1);
+    }
+    for (int i = 0; i < MAX_TRUNK_GROUP_LISTS; ++i) {
+        TRUNK_GROUP_LIST_INFO& l = m.m_pdtGroupLists[i];
+        fillFree(l);
+        l.inUse = 0;
+        SetText16(l.name, QStringLiteral("PDT %1").arg(i));
+        for (int k = 0; k < MAX_TRUNK_GROUP_MEMBERS; ++k)
+            l.members[k] = uint16_t(k + 1 + i);
+        l.memberCount = MAX_TRUNK_GROUP_MEMBERS;
+        l.listNumber = uint16_t(i + 1);
+    }
+}
+
+// Every table an image needs for its channels to keep all their references.
+void MarkReferencedRecordsUsed(CMachineData& image)
+{
+    // Every referenced record is put in use as a copy of a valid default record, so the other
+    // sections round-trip too and the load keeps every reference.
+    auto fillTable = [](EMERGENCY_SYSTEM_INFO(&table)[MAX_EMERGENCY_SYSTEMS], EMERGENCY_SYSTEM_INFO model) {
+        for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i) {
+            table[i] = model;
+            table[i].SystemNumber = uint8_t(i + 1);
+        }
+    };
+    EMERGENCY_SYSTEM_INFO digital = image.m_emergencyMdc[0];
+    digital.FlagG2 = 0;
+    fillTable(image.m_emergencyDigital, digital);
+    fillTable(image.m_emergencyMdc, image.m_emergencyMdc[0]);
+    fillTable(image.m_emergencyFiveTone, image.m_emergencyFiveTone[0]);
+    fillTable(image.m_emergencyAnalog, image.m_emergencyAnalog[0]);
+
+    const ENCRYPT_KEY_INFO key = image.m_encryptKeys[0];
+    for (int i = 0; i < MAX_ENCRYPT_KEYS; ++i) {
+        image.m_encryptKeys[i] = key;
+        image.m_encryptKeys[i].KeyNumber = uint8_t(i + 1);
+        image.m_encryptKeys[i].KeyId = uint8_t(i + 1);
+        image.m_encryptKeyOrder[i] = uint8_t(i + 1);
+        image.m_encryptKeyOrigin[i] = image.m_encryptKeyOrigin[0];
+    }
+    image.m_encryptHeader.KeySwitch = 1;
+    for (int i = 0; i < 32; ++i)
+        image.m_roamLists[i].InUse = 0;
+    for (int i = 0; i < MAX_PERSONALITIES; ++i) {
+        image.m_personalities[i] = image.m_personalities[0];
+        image.m_personalities[i].number = uint8_t(i + 1);
+    }
+}
+
+// 1024 channels in use, the four kinds in turn, with values in every stored field.
+void FillAllChannels(CMachineData& image)
+{
+    for (int i = 0; i < MAX_CHANNELS; ++i) {
+        CHANNEL_INFO& ch = image.m_channels[i];
+        const int kind = i % 4;
+        if (kind == CHANNEL_KIND_ANALOG)
+            image.NewAnalogChannelRecord(i + 1, i);
+        else
+            image.NewChannelRecord(i + 1, i);
+        ch.Kind = uint8_t(kind);
+        setChannelName(ch, i % 7 == 0 ? u"ABCDEFGHIJKLMNOP" : u"Ch");
+        ch.RxFreq = 400 + i * 0.0125;
+        ch.TxFreq = 410 + i * 0.00625;
+        ch.OptC1 = uint8_t(i % 4);
+        ch.OptC3 = uint8_t((i / 4) % 2);
+        ch.ColourCode = uint8_t(i % 16);
+        ch.EmergencySystem = uint8_t(1 + i % 32);
+        ch.ScanList = uint8_t(i % 3);
+        ch.RoamList = ch.ScanList ? 0 : uint8_t(1 + i % 32);
+        ch.EncryptKey = uint8_t(1 + i % 128);
+        ch.Personality = uint8_t(1 + i % 64);
+        ch.OptD16 = uint8_t(i % 17);
+        ch.OptA9 = 2;
+        ch.PairA = uint16_t(1 + (i + 1) % MAX_CHANNELS);
+        ch.PairB = uint16_t(1 + (i + 2) % MAX_CHANNELS);
+        ch.PairFlag = uint8_t(i % 2);
+        ch.DualOpt1 = uint8_t(i);
+        ch.DualFlag1 = ch.DualFlag2 = ch.DualFlag3 = ch.DualFlag4 = uint8_t(i % 2);
+        std::strcpy(ch.RxTone, i % 2 ? "67.0" : "D023N");
+        std::strcpy(ch.TxTone, i % 3 ? "D754I" : "");
+        ch.Word1 = uint16_t(i * 7);
+    }
 }

@@ -28,3 +28,11 @@ bool SameRecords(const CMachineData& a, const CMachineData& b);
 // Byte access to a file image; /1's data starts at IDENT_DATA.
 constexpr int IDENT_DATA = 52;
 void PutText16(QByteArray& bytes, int at, const char16_t* text);
+
+// Full tables as the pages can leave them: every DMR contact, group list, quick text, status
+// message, phone system, personality and PDT group list in use with values in every field.
+void FillFullDmrImage(CMachineData& image);
+// Every emergency system, key, roaming list and personality that channels may name put in use.
+void MarkReferencedRecordsUsed(CMachineData& image);
+// 1024 channels in use, the four kinds in turn, with values in every stored field.
+void FillAllChannels(CMachineData& image);
