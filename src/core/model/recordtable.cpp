@@ -81,3 +81,24 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         t.keepBitmap(m, bitmap.data());
     return m.AppendDataNode(parent, t.bitmapId, bitmap.data(), uint16_t(t.bitmapBytes)) != 0;
 }
+
+bool LoadBlockNode(CMachineData& m, const BlockNode& b)
+{
+    std::vector<uint8_t> data(size_t(b.size), 0xFF);
+    const int read = m.ReadNodeAt(b.path, data.data(), b.size);
+    if (read < 0) {
+        b.defaults(m);
+        return true;
+    }
+    if (read != b.size)
+        return false;
+    b.unpack(m, data.data());
+    return true;
+}
+
+bool SaveBlockNode(CMachineData& m, uint32_t parent, const BlockNode& b)
+{
+    std::vector<uint8_t> data(size_t(b.size), 0xFF);
+    b.pack(m, data.data());
+    return m.AppendDataNode(parent, nodeId(b.path), data.data(), uint16_t(b.size)) != 0;
+}

@@ -53,6 +53,18 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& table);
 // Appends the table's node under parent with its children, then its bitmap node.
 bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& table);
 
+// A node of one fixed-size block: missing, it takes the defaults; shorter, it fails the load.
+struct BlockNode {
+    const char* path; // its last number is the id the saver gives it
+    int size;
+    void (*pack)(const CMachineData& m, uint8_t* out); // out filled with 0xFF first
+    void (*unpack)(CMachineData& m, const uint8_t* in);
+    void (*defaults)(CMachineData& m);
+};
+
+bool LoadBlockNode(CMachineData& m, const BlockNode& block);
+bool SaveBlockNode(CMachineData& m, uint32_t parent, const BlockNode& block);
+
 inline bool EveryRecordAlways(const CMachineData&)
 {
     return true;
