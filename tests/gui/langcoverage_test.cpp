@@ -7,7 +7,7 @@
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "gui/app/aboutdlg.h"
 #include "gui/app/ufui.h"

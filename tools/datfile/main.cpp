@@ -8,7 +8,7 @@
 
 #include "core/app/globals.h"
 #include "core/model/machinedata.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "nodedump.h"
 

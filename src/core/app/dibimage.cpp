@@ -1,6 +1,7 @@
 #include "core/app/dibimage.h"
 
 #include "core/app/globals.h"
+#include "core/model/modelcatalog.h"
 
 #include <QFile>
 
@@ -44,9 +45,7 @@ bool CDibImage::Create(int width, int height, int bitsPerPixel)
 
 void CDibImage::RequiredSize(int* width, int* height)
 {
-    const bool large = g_strModelName == QLatin1String("VR625Max") || g_strModelName == QLatin1String("QM48");
-    *width = large ? 320 : 160;
-    *height = large ? 240 : 128;
+    ModelPictureSize(g_strModelName, width, height);
 }
 
 bool CDibImage::LoadBmp(const QString& path, bool* badSize)

@@ -1,38 +1,13 @@
 // The radio's identity block, model kinds, data-file model codes and the start-up model check.
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/model/modelcatalog.h"
 #include "platform/regularfile.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-const QStringList& portableModels()
-{
-    static const QStringList models = {
-        QStringLiteral("VR405"),    QStringLiteral("VR610"),   QStringLiteral("VR605"),
-        QStringLiteral("VR612"),    QStringLiteral("VR615Gx"), QStringLiteral("VR625"),
-        QStringLiteral("VR625Max"), QStringLiteral("VR445"),   QStringLiteral("VR620Gx"),
-        QStringLiteral("VR630"),    QStringLiteral("VR415"),   QStringLiteral("VR615"),
-        QStringLiteral("VR446"),    QStringLiteral("QM48"),    QStringLiteral("VR616"),
-        QStringLiteral("VR620"),    QStringLiteral("QJ205F"),  QStringLiteral("VR305")};
-    return models;
-}
-
-const QStringList& mobileModels()
-{
-    static const QStringList models = {QStringLiteral("VB520"),   QStringLiteral("VS300"),
-                                       QStringLiteral("WB510"),   QStringLiteral("VB520K"),
-                                       QStringLiteral("WB510K"),  QStringLiteral("VB550"),
-                                       QStringLiteral("VB550(Z)")};
-    return models;
-}
-
-bool isKnownModel(const QString& model)
-{
-    return portableModels().contains(model) || mobileModels().contains(model);
-}
 
 // The band number of a pair of band limits, or -1.
 int bandOfLimits(int lower, int upper)
@@ -74,7 +49,7 @@ bool CUfApp::ParseIdentifyReply(QString* pModel, uint8_t* pByte163, uint8_t* pSu
     if (pModel)
         *pModel = reply.modelName;
     const int band = bandOfLimits(reply.lowerBandMHz, reply.upperBandMHz);
-    if (pBand && band >= 0 && isKnownModel(reply.modelName))
+    if (pBand && band >= 0 && IsKnownModel(reply.modelName))
         *pBand = band;
 
     const QString& version = reply.firmwareVersion;
@@ -101,8 +76,7 @@ bool CUfApp::CopyIdentityToHeader(const uint8_t* block, size_t blockSize, uint8_
 
 bool CUfApp::IsOldHardwareRevision(const uint8_t* block, size_t blockSize) const
 {
-    if (g_strModelName != QLatin1String("VB520") && g_strModelName != QLatin1String("VS300") &&
-        g_strModelName != QLatin1String("WB510"))
+    if (!ModelIs(g_strModelName, TRAIT_OLD_HARDWARE_CHECK))
         return false;
     RADIO_IDENT_REPLY reply;
     if (!reply.read(block, blockSize) || reply.hardwareRevision.size() <= 15)
@@ -112,11 +86,7 @@ bool CUfApp::IsOldHardwareRevision(const uint8_t* block, size_t blockSize) const
 
 int CUfApp::GetKindOfModel(const QString& model) const
 {
-    if (portableModels().contains(model))
-        return 0;
-    if (mobileModels().contains(model))
-        return 1;
-    return 2;
+    return RadioKindOfModel(model);
 }
 
 bool CUfApp::ReadDataFileModel(const QString& path, QString* pModel, int* pBand) const
@@ -137,20 +107,7 @@ bool CUfApp::ReadDataFileModel(const QString& path, QString* pModel, int* pBand)
 
 int CUfApp::ModelCodeOfName(const QString& model)
 {
-    struct Code {
-        const char* name;
-        int code;
-    };
-    static constexpr Code kCodes[] = {
-        {"VR405", 1},   {"VR615", 2},    {"VR415", 3},   {"VB520", 4},   {"VS300", 4},    {"VB550", 9},
-        {"QJ205F", 10}, {"WB510", 11},   {"WB510K", 12}, {"VB520K", 13}, {"VR625", 15},   {"VB550(Z)", 16},
-        {"VR616", 17},  {"VR615Gx", 18}, {"VR605", 19},  {"VR630", 20},  {"VR620Gx", 21}, {"VR610", 22},
-        {"VR612", 23},  {"VR305", 24},   {"VR445", 25},  {"VR620", 26},  {"VR446", 27},   {"VR625Max", 28},
-        {"QM48", 29},   {"A55A", 50}};
-    for (const Code& entry : kCodes)
-        if (model == QLatin1String(entry.name))
-            return entry.code;
-    return 0;
+    return ModelCodeOf(model);
 }
 
 int CUfApp::GetDataFileModelCode(const QString& path) const
@@ -163,20 +120,9 @@ int CUfApp::GetDataFileModelCode(const QString& path) const
 
 bool CUfApp::CheckStartupModel(int kind, const QString& model)
 {
-    QString fallback;
-    if (kind <= 0) {
-        if (portableModels().contains(model))
-            return true;
-        fallback = QStringLiteral("VR405");
-    } else if (kind == 1) {
-        if (mobileModels().contains(model))
-            return true;
-        fallback = QStringLiteral("VB520");
-    } else {
-        if (g_nSignalSystem <= 1)
-            return true;
-        fallback = QStringLiteral("RQT6210");
-    }
+    if (kind <= 0 ? IsPortableModel(model) : kind == 1 ? IsMobileModel(model) : g_nSignalSystem <= 1)
+        return true;
+    const QString fallback = FallbackModelOfKind(kind);
     // A corrected model must not reopen the last file, which belongs to another model.
     WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QString());
     g_strModelName = fallback;

@@ -3,7 +3,9 @@
 // the in-use bitmap), the default channels per model and the default new records. Free functions
 // on the record tables, so the section routines of CMachineData stay thin.
 
+#include "core/model/imageenv.h"
 #include "core/model/machinetables.h"
+#include "core/model/modelstate.h"
 
 #include <cstdint>
 
@@ -21,17 +23,17 @@ uint16_t ChannelToneFieldToCode(const char* field);
 void ChannelToneCodeToField(uint16_t code, char* field);
 
 // The child of an in-use record, 0xFF where its kind stores nothing.
-void PackChannelRecord(const CHANNEL_INFO& ch, uint8_t out[CHANNEL_CHILD_SIZE]);
+void PackChannelRecord(const ModelState& m, const CHANNEL_INFO& ch, uint8_t out[CHANNEL_CHILD_SIZE]);
 // Places a child in the record its number names, correcting the options the format corrects and
 // dropping emergency systems, encryption keys, roaming lists and personalities that are not in use
 // (the tables those live in must be loaded first); the kind, contact, group list and trunk pairs
 // stay as stored. Returns the channel number, or 0 (nothing changed) when the number is outside
 // 1..1024.
-int UnpackChannelRecord(CMachineTables& t, const uint8_t in[CHANNEL_CHILD_SIZE]);
+int UnpackChannelRecord(const ModelState& m, CMachineTables& t, const uint8_t in[CHANNEL_CHILD_SIZE]);
 // Before the children: every record free, the kind list cleared.
 void ClearChannelTable(CMachineTables& t);
 // After the children: list positions of files from before per-list numbering, encryption switch.
-void FinishChannelLoad(CMachineTables& t);
+void FinishChannelLoad(const ModelState& m, CMachineTables& t);
 
 void PackChannelBitmap(const CMachineTables& t, uint8_t out[CHANNEL_BITMAP_SIZE]);
 
@@ -40,18 +42,21 @@ void PackChannelExtRecord(const CHANNEL_EXT_INFO& ext, uint8_t out[CHANNEL_EXT_C
 int UnpackChannelExtRecord(CMachineTables& t, const uint8_t in[CHANNEL_EXT_CHILD_SIZE]);
 
 // Digital and analog default channels of the current band: 6 each for band 0 (or below), else 3.
-int DefaultChannelPairs();
+int DefaultChannelPairs(const ModelState& m);
 // The default channels of the current model over the table (other records untouched).
-void WriteDefaultChannels(CMachineTables& t);
-// The whole channel section: table freed, default channels, kind list and the four list counts.
-void InitChannelSection(CMachineTables& t);
+void WriteDefaultChannels(const ModelState& m, const ImageEnv& env, CMachineTables& t);
+struct ChannelListCounts {
+    int digital, analog, dual, trunk;
+};
+// The whole channel section: table freed, default channels and kind list; returns the list counts.
+ChannelListCounts InitChannelSection(const ModelState& m, const ImageEnv& env, CMachineTables& t);
 // Every extension record free, then one per default analog channel.
-void WriteDefaultChannelExtensions(CMachineTables& t);
+void WriteDefaultChannelExtensions(const ModelState& m, CMachineTables& t);
 
 // A default digital channel at number (1..1024), ListPosition position + 1; false for a bad number.
-bool WriteNewChannelRecord(CMachineTables& t, int number, int position);
+bool WriteNewChannelRecord(const ModelState& m, CMachineTables& t, int number, int position);
 // A default analog channel with an empty name; also frees the channel's extension record.
-bool WriteNewAnalogChannelRecord(CMachineTables& t, int number, int position);
+bool WriteNewAnalogChannelRecord(const ModelState& m, CMachineTables& t, int number, int position);
 
 // The lowest-numbered channel other than skip whose TxContact names a DMR contact of callType;
 // 0xFFFF when none.

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/app/globals.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "platform/regularfile.h"
 
@@ -130,15 +130,38 @@ bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChi
 
 // ---- the cycle ----
 
+void CMachineData::SetEnv(const ImageEnv& env)
+{
+    m_env = env;
+    m_envSet = true;
+}
+
+const ImageEnv& CMachineData::Env() const
+{
+    if (!m_envSet) {
+        m_env = ImageEnv::FromProgram();
+        m_envSet = true;
+    }
+    return m_env;
+}
+
 void CMachineData::InitAllDefaults()
 {
-    g_nMaxChannels = 1024;
+    InitAllDefaults(ModelState::Capture());
+}
+
+void CMachineData::InitAllDefaults(const ModelState& state)
+{
+    m_model = state;
+    m_model.maxChannels = 1024;
     for (const DefaultsStep& step : DefaultsOrder()) {
-        if (step.when && !step.when())
+        if (step.when && !step.when(m_model))
             continue;
         if (auto init = SectionInfo(step.section).initDefaults)
             (this->*init)();
     }
+    if (m_mirrorsProgramState)
+        m_model.Restore();
 }
 
 void CMachineData::InitPocDevice()
@@ -155,31 +178,43 @@ void CMachineData::InitPocDevice()
 
 bool CMachineData::LoadDataFile(const QString& path)
 {
+    return LoadDataFile(path, g_bLoadingFromRadio);
+}
+
+bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
+{
     QByteArray bytes;
     if (platform::readRegularFile(path, kMaxDataFileSize, &bytes) != platform::FileRead::Ok)
         return false;
-    return LoadDataBytes(bytes);
+    return LoadDataBytes(bytes, fromRadio);
 }
 
 bool CMachineData::LoadDataBytes(const QByteArray& bytes)
 {
+    return LoadDataBytes(bytes, g_bLoadingFromRadio);
+}
+
+bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
+{
     // A load either takes the whole file or changes nothing: it runs on a copy of the image
-    // (sections the file does not carry keep their content) with the model state saved aside.
+    // (sections the file does not carry keep their content, the model state comes from the file),
+    // and only a load that succeeded is published.
     RecFile file;
     file.bytes = bytes;
     if (!RecFileCheckTree(&file))
         return false;
-    const ModelState saved = ModelState::Capture();
     auto work = std::make_unique<CMachineData>();
     *work = *this;
     work->m_pFile = &file;
+    work->m_fromRadio = fromRadio;
     const bool ok = work->LoadImage();
     work->m_pFile = nullptr;
-    if (!ok) {
-        saved.Restore();
+    work->m_fromRadio = false;
+    if (!ok)
         return false;
-    }
     *this = *work;
+    if (m_mirrorsProgramState)
+        m_model.Restore();
     return true;
 }
 
@@ -187,11 +222,11 @@ bool CMachineData::LoadImage()
 {
     if (!ReadRadioInfo())
         return false;
-    g_nMaxChannels = 1024;
-    if (!IsKnownModel(g_strModelName))
+    m_model.maxChannels = 1024;
+    if (!m_model.Known())
         return true;
     for (const LoadStep& step : LoadOrder()) {
-        if (step.when && !step.when())
+        if (step.when && !step.when(m_model))
             continue;
         if (auto load = SectionInfo(step.section).load; load && !(this->*load)())
             return false;
@@ -215,7 +250,7 @@ bool CMachineData::SaveDataFile(const QString& path)
 bool CMachineData::SaveDataBytes(QByteArray& bytes)
 {
     // An image of an unknown model has no layout to write; an empty file would load as nothing.
-    if (!IsKnownModel(g_strModelName))
+    if (!m_model.Known())
         return false;
     RecFile file;
     m_pFile = &file;
@@ -233,7 +268,7 @@ bool CMachineData::SaveImage()
         return false;
     QHash<QByteArray, uint32_t> containers{{QByteArray("/"), root}};
     for (const SaveStep& step : SaveOrder()) {
-        if (step.when && !step.when())
+        if (step.when && !step.when(m_model))
             continue;
         const uint32_t parent = containers.value(parentPath(step.path), 0);
         if (!parent)
@@ -257,29 +292,15 @@ namespace {
 
 struct OrderListNode {
     uint16_t id;
-    bool (*applies)();
+    ModelCondition applies; // null: always
 };
 
-bool always()
-{
-    return true;
-}
-bool fiveTone()
-{
-    return g_nSignalSystem == 2;
-}
-// The 2-tone and MDC lists go with the MDC tables, which every set but the 5-tone set carries.
-bool mdcTables()
-{
-    return g_nSignalSystem != 2;
-}
-bool trunkTables()
-{
-    return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
-}
-
+// The 2-tone and MDC lists go with the MDC tables.
+constexpr ModelCondition kFiveTone = StateIs<&ModelState::FiveToneSet>;
+constexpr ModelCondition kMdc = StateIs<&ModelState::MdcSet>;
+constexpr ModelCondition kTrunking = StateIs<&ModelState::Trunking>;
 const OrderListNode kOrderListNodes[] = {
-    {1, always}, {4, always}, {6, always}, {5, fiveTone}, {2, mdcTables}, {3, mdcTables}, {12, trunkTables},
+    {1, nullptr}, {4, nullptr}, {6, nullptr}, {5, kFiveTone}, {2, kMdc}, {3, kMdc}, {12, kTrunking},
 };
 
 } // namespace
@@ -287,7 +308,7 @@ const OrderListNode kOrderListNodes[] = {
 bool CMachineData::SaveOrderLists(uint32_t node)
 {
     for (const OrderListNode& list : kOrderListNodes) {
-        if (!list.applies())
+        if (list.applies && !list.applies(m_model))
             continue;
         QByteArray data;
         auto putWords = [&data](const uint16_t* words, int count) {
@@ -328,10 +349,10 @@ bool CMachineData::SaveOrderLists(uint32_t node)
 
 bool CMachineData::LoadOrderLists()
 {
-    if (g_nFirmwareVer < 169)
+    if (m_model.firmwareVer < 169)
         return true;
     for (const OrderListNode& list : kOrderListNodes) {
-        if (!list.applies())
+        if (list.applies && !list.applies(m_model))
             continue;
         const QByteArray path = "/23/" + QByteArray::number(list.id);
         if (list.id == 6) {

@@ -10,7 +10,9 @@
 #include <span>
 
 #include "core/model/csvtable.h"
+#include "core/model/imageenv.h"
 #include "core/model/machinetables.h"
+#include "core/model/modelstate.h"
 #include "core/model/recfile.h"
 
 // The program's own version text, written into every saved identity block.
@@ -83,8 +85,21 @@ enum class MachineSection : uint8_t {
 
 class CMachineData;
 
-// A test of the model state deciding whether a step applies.
-using ModelCondition = bool (*)();
+// A test of the image's model state deciding whether a step applies.
+using ModelCondition = bool (*)(const ModelState&);
+// Conditions made of one predicate of the state, or of one optional table of the model.
+template <bool (ModelState::*Test)() const> bool StateIs(const ModelState& m)
+{
+    return (m.*Test)();
+}
+template <ModelTable Table> bool ModelKeeps(const ModelState& m)
+{
+    return m.Has(Table);
+}
+template <ModelTable Table> bool TrunkingKeeps(const ModelState& m)
+{
+    return m.Trunking() && m.Has(Table);
+}
 
 struct MachineSectionInfo {
     MachineSection section;
@@ -123,13 +138,31 @@ public:
     CMachineData& operator=(const CMachineData&) = default;
 
     // ---- load and save cycle (machinedata.cpp) ----
+    // The defaults of the model state the program-wide globals hold.
     void InitAllDefaults();
-    // Loads a data file. On false the image and the model state are as they were before.
+    // The defaults of the given model state, which the image then holds.
+    void InitAllDefaults(const ModelState& state);
+    // Loads a data file; the image then holds the model state of its identity block. On false the
+    // image and the program-wide globals are as they were before. The forms without fromRadio
+    // take it from g_bLoadingFromRadio.
     bool LoadDataFile(const QString& path);
+    bool LoadDataFile(const QString& path, bool fromRadio);
     bool LoadDataBytes(const QByteArray& bytes);
-    // Saves the image of the current model through a temporary file in the same folder.
+    bool LoadDataBytes(const QByteArray& bytes, bool fromRadio);
+    // Saves the image of its own model through a temporary file in the same folder.
     bool SaveDataFile(const QString& path);
     bool SaveDataBytes(QByteArray& bytes);
+
+    // The model state the image's defaults or load set; its sections read it.
+    const ModelState& Model() const { return m_model; }
+    // Replaces the model state without touching the tables (a file written step by step).
+    void UseModelState(const ModelState& state) { m_model = state; }
+    // The open image publishes its model state to the program-wide globals after its defaults and
+    // each successful load; an image beside it (a template, a radio read) does not.
+    void SetMirrorsProgramState(bool mirrors) { m_mirrorsProgramState = mirrors; }
+    // The surroundings the defaults and the saver use: read from the program at first use unless set.
+    void SetEnv(const ImageEnv& env);
+    const ImageEnv& Env() const;
 
     static std::span<const MachineSectionInfo> Sections();
     static const MachineSectionInfo& SectionInfo(MachineSection section);
@@ -269,9 +302,12 @@ public:
     // Positions 1, 2, 3 ... to the records in use, in record order.
     static void RebuildOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse);
     static void RebuildOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse);
-    // After a table is read: rebuilt for files before 1.69 or when not valid, else kept.
-    static void CheckOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse);
-    static void CheckOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse);
+    // After a table is read from a file of firmwareVer: rebuilt for files before 1.69 or when not
+    // valid, else kept.
+    static void CheckOrderList(int firmwareVer, std::span<uint16_t> order,
+                               const std::function<bool(int)>& inUse);
+    static void CheckOrderList(int firmwareVer, std::span<uint8_t> order,
+                               const std::function<bool(int)>& inUse);
 
     // ---- 2-tone, 5-tone, DTMF and MDC1200 tables, signalling settings and personalities ----
     // Signalling settings and personalities (machinedata_signalling.cpp). Savers take /3, /7 the root.
@@ -309,4 +345,10 @@ public:
 private:
     bool LoadImage();
     bool SaveImage();
+
+    ModelState m_model;
+    mutable ImageEnv m_env;
+    mutable bool m_envSet = false;
+    bool m_fromRadio = false; // the load in progress takes an image read from a radio
+    bool m_mirrorsProgramState = true;
 };

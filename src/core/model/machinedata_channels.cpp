@@ -10,17 +10,24 @@
 
 void CMachineData::InitChannels()
 {
-    InitChannelSection(*this);
+    const ChannelListCounts counts = InitChannelSection(m_model, Env(), *this);
+    // The pages' list counts follow the open image only.
+    if (m_mirrorsProgramState) {
+        g_nDigiChanCount = counts.digital;
+        g_nAnaChanCount = counts.analog;
+        g_nDualChanCount = counts.dual;
+        g_nTrunkChanCount = counts.trunk;
+    }
 }
 
 void CMachineData::InitDefaultChannels()
 {
-    WriteDefaultChannels(*this);
+    WriteDefaultChannels(m_model, Env(), *this);
 }
 
 void CMachineData::InitChannelExtensions()
 {
-    WriteDefaultChannelExtensions(*this);
+    WriteDefaultChannelExtensions(m_model, *this);
 }
 
 bool CMachineData::SaveChannelNodes(uint32_t parent)
@@ -32,8 +39,8 @@ bool CMachineData::SaveChannels(uint32_t parent)
 {
     // With the air-protocol marker every record gets a child whose id is its number, so a radio
     // finds channel n at child n; the free ones are deleted placeholders.
-    const bool everyRecord = g_bAirProtocol != 0;
-    const bool northAmerica = theUf.FileExists(g_strStartDir + QStringLiteral("/NAmerica.txt"));
+    const bool everyRecord = Env().airProtocol;
+    const bool northAmerica = Env().northAmerica;
     int used = 0;
     for (const CHANNEL_INFO& ch : m_channels)
         used += ch.isUsed() ? 1 : 0;
@@ -58,7 +65,7 @@ bool CMachineData::SaveChannels(uint32_t parent)
         // Only the narrow bandwidth is allowed there, in the image as in the file.
         if (northAmerica)
             ch.Bandwidth = 0;
-        PackChannelRecord(ch, data);
+        PackChannelRecord(m_model, ch, data);
         const uint16_t id = everyRecord ? uint16_t(i + 1) : ++written;
         if (!AppendDataNode(node, id, data, CHANNEL_CHILD_SIZE))
             return false;
@@ -104,11 +111,11 @@ bool CMachineData::LoadChannels()
     // it loads as that empty table.
     ClearChannelTable(*this);
     const bool ok = ForEachRecordChild(node, CHANNEL_CHILD_SIZE, MAX_CHANNELS, [this](const uint8_t* data) {
-        return UnpackChannelRecord(*this, data) != 0;
+        return UnpackChannelRecord(m_model, *this, data) != 0;
     });
     if (!ok)
         return false;
-    FinishChannelLoad(*this);
+    FinishChannelLoad(m_model, *this);
     return true;
 }
 
@@ -128,12 +135,12 @@ bool CMachineData::LoadChannelExtensions()
 
 bool CMachineData::NewChannelRecord(int number, int position)
 {
-    return WriteNewChannelRecord(*this, number, position);
+    return WriteNewChannelRecord(m_model, *this, number, position);
 }
 
 bool CMachineData::NewAnalogChannelRecord(int number, int position)
 {
-    return WriteNewAnalogChannelRecord(*this, number, position);
+    return WriteNewAnalogChannelRecord(m_model, *this, number, position);
 }
 
 uint16_t CMachineData::FindChannelWithCallType(uint16_t skip, uint8_t callType) const

@@ -1,7 +1,7 @@
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
+#include "core/model/modelstate.h"
 #include "core/model/recordrefs.h"
 
 #include <QString>
@@ -11,38 +11,22 @@
 
 namespace {
 
-bool modelIs(const char* name)
+// Models with channel extensions keep the extension switch in the analog child.
+bool isVr605(const ModelState& m)
 {
-    return g_strModelName == QLatin1String(name);
+    return m.Has(TABLE_CHANNEL_EXT);
 }
 
-bool modelIn(std::initializer_list<const char*> models)
+// The digital option D4 is two bits wide on some models with a trunking sub-type.
+bool wideOptD4(const ModelState& m)
 {
-    for (const char* m : models)
-        if (modelIs(m))
-            return true;
-    return false;
+    return m.radioSubType > 15 && m.Is(TRAIT_WIDE_OPT_D4);
 }
 
-bool isVr605()
+// Sub-types 18 and 20 lack flags D11 and D12 and the top value of D13, except on some models.
+bool limitedSubType(const ModelState& m)
 {
-    return modelIs("VR605");
-}
-
-// Models on which the digital option D4 is two bits wide (with a trunking sub-type).
-bool wideOptD4()
-{
-    return g_byRadioSubType > 15 &&
-           modelIn({"VB550", "VB550(Z)", "VR446",  "QM48",    "VR625",   "VR625Max", "VR445", "VR630",
-                    "VB520", "VS300",    "VB520K", "VR405",   "VR610",   "VR415",    "VR612", "VR615",
-                    "VR616", "VR620",    "VR305",  "VR615Gx", "VR620Gx", "WB510",    "WB510K"});
-}
-
-// Sub-types 18 and 20 lack flags D11 and D12 and the top value of D13, except on these models.
-bool limitedSubType()
-{
-    return (g_byRadioSubType == 18 || g_byRadioSubType == 20) &&
-           !modelIn({"VR615", "VR616", "VR620", "VR625", "VR625Max", "VR630", "QM48", "VR445", "VR446"});
+    return (m.radioSubType == 18 || m.radioSubType == 20) && !m.Is(TRAIT_FULL_SUBTYPE_18_20);
 }
 
 // Writes value into bits low .. low + count - 1 of *p; the other bits keep their value.
@@ -112,10 +96,10 @@ void packFreqsAndBytes(const CHANNEL_INFO& ch, uint8_t* o)
     o[47] = ch.OptB4;
 }
 
-void packDigital(const CHANNEL_INFO& ch, uint8_t* o)
+void packDigital(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
 {
     packCommonOptions(ch, o);
-    o[34] = isVr605() ? 0 : 0xFF;
+    o[34] = isVr605(m) ? 0 : 0xFF;
     o[35] = ch.OptD20;
     packFreqsAndBytes(ch, o);
     put16(&o[48], ch.TxContact);
@@ -155,9 +139,9 @@ void packDigital(const CHANNEL_INFO& ch, uint8_t* o)
     put16(&o[68], ch.Word1);
 }
 
-void packAnalog(const CHANNEL_INFO& ch, uint8_t* o)
+void packAnalog(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
 {
-    const bool vr605 = isVr605();
+    const bool vr605 = isVr605(m);
     packCommonOptions(ch, o);
     o[34] = vr605 ? ch.UseExtension : 0xFF;
     packFreqsAndBytes(ch, o);
@@ -215,7 +199,7 @@ void packTrunk(const CHANNEL_INFO& ch, uint8_t* o)
 
 // ---- unpacking by kind, with the load checks ----
 
-bool digitalEmergencyUsed(const CMachineTables& t, int n)
+bool digitalEmergencyUsed(const ModelState& m, const CMachineTables& t, int n)
 {
     return n >= 1 && n <= MAX_EMERGENCY_SYSTEMS && t.m_emergencyDigital[n - 1].isUsed();
 }
@@ -239,10 +223,10 @@ void unpackFreqsAndBytes(CHANNEL_INFO& ch, const uint8_t* in)
     ch.OptB4 = in[47];
 }
 
-void unpackDigital(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
+void unpackDigital(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
 {
     unpackCommonOptions(ch, in);
-    if (isVr605())
+    if (isVr605(m))
         ch.UseExtension = 0;
     ch.OptD20 = in[35];
     unpackFreqsAndBytes(ch, in);
@@ -255,14 +239,14 @@ void unpackDigital(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
     ch.FlagD11 = bit(in[52], 6);
     ch.FlagD12 = bit(in[52], 7);
     ch.OptD13 = in[53] > 2 ? 1 : in[53];
-    if (limitedSubType()) {
+    if (limitedSubType(m)) {
         ch.FlagD11 = ch.FlagD12 = 0;
         if (ch.OptD13 == 2)
             ch.OptD13 = 1;
     }
     ch.OptD9 = in[54] > 3 ? 0 : in[54];
     ch.OptD14 = in[55] > 2 ? 0 : in[55];
-    ch.EmergencySystem = digitalEmergencyUsed(t, in[56]) ? in[56] : 0;
+    ch.EmergencySystem = digitalEmergencyUsed(m, t, in[56]) ? in[56] : 0;
     ch.FlagE1 = bit(in[57], 0);
     ch.FlagE2 = bit(in[57], 1);
     ch.FlagE3 = bit(in[57], 2);
@@ -274,7 +258,7 @@ void unpackDigital(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
     ch.FlagD10 = uint8_t(inv(bit(in[59], 6)));
     ch.FlagD18 = uint8_t(inv(bit(in[59], 7)));
     ch.EncryptOn = bit(in[60], 0);
-    if (wideOptD4()) {
+    if (wideOptD4(m)) {
         const uint8_t v = bits(in[60], 1, 2);
         ch.OptD4 = v > 2 ? bit(in[60], 1) : v;
     } else {
@@ -294,7 +278,7 @@ void unpackDigital(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
         }
     }
 
-    if (g_nFirmwareVer > 196) {
+    if (m.firmwareVer > 196) {
         ch.FlagD3 = bit(in[62], 0);
         ch.FlagD6 = bit(in[62], 1);
         ch.FlagD7 = ch.FlagD6 ? bit(in[62], 2) : 0;
@@ -318,20 +302,19 @@ void unpackDigital(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
     ch.Word1 = get16(&in[68]);
 }
 
-bool analogEmergencyUsed(const CMachineTables& t, int n)
+bool analogEmergencyUsed(const ModelState& m, const CMachineTables& t, int n)
 {
     if (n >= 1 && n <= MAX_EMERGENCY_SYSTEMS)
-        return g_nSignalSystem == 2 ? t.m_emergencyFiveTone[n - 1].isUsed()
-                                    : t.m_emergencyMdc[n - 1].isUsed();
+        return m.FiveToneSet() ? t.m_emergencyFiveTone[n - 1].isUsed() : t.m_emergencyMdc[n - 1].isUsed();
     // The analog emergency systems do not depend on the signalling set.
     if (n > MAX_EMERGENCY_SYSTEMS && n <= 2 * MAX_EMERGENCY_SYSTEMS)
         return t.m_emergencyAnalog[n - MAX_EMERGENCY_SYSTEMS - 1].isUsed();
     return false;
 }
 
-void unpackAnalog(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
+void unpackAnalog(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
 {
-    const bool vr605 = isVr605();
+    const bool vr605 = isVr605(m);
     unpackCommonOptions(ch, in);
     if (vr605)
         ch.UseExtension = in[34] > 1 ? 0 : in[34];
@@ -339,7 +322,7 @@ void unpackAnalog(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
     ch.OptA1 = in[48];
     ch.OptA2 = in[49];
     ch.Word2 = get16(&in[50]);
-    ch.EmergencySystem = analogEmergencyUsed(t, in[52]) ? in[52] : 0;
+    ch.EmergencySystem = analogEmergencyUsed(m, t, in[52]) ? in[52] : 0;
     ch.FlagE1 = bit(in[53], 0);
     ch.FlagE2 = bit(in[53], 1);
     ch.FlagE3 = bit(in[53], 2);
@@ -377,7 +360,7 @@ void unpackAnalog(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
     ch.Word1 = get16(&in[68]);
 }
 
-void unpackDual(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
+void unpackDual(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
 {
     ch.OptC1 = bits(in[33], 0, 2);
     ch.Bandwidth = bits(in[33], 2, 2);
@@ -389,7 +372,7 @@ void unpackDual(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
     ch.ColourCode = bits(in[52], 0, 4);
     ch.FlagD1 = bit(in[52], 4);
     ch.OptD13 = in[53];
-    ch.EmergencySystem = digitalEmergencyUsed(t, in[56]) ? in[56] : 0;
+    ch.EmergencySystem = digitalEmergencyUsed(m, t, in[56]) ? in[56] : 0;
     ch.DualOpt1 = in[58];
     ch.DualFlag1 = bit(in[62], 0);
     ch.DualFlag2 = bit(in[62], 1);
@@ -442,7 +425,7 @@ void ChannelToneCodeToField(uint16_t code, char* field)
 
 // ---- channel children ----
 
-void PackChannelRecord(const CHANNEL_INFO& ch, uint8_t out[CHANNEL_CHILD_SIZE])
+void PackChannelRecord(const ModelState& m, const CHANNEL_INFO& ch, uint8_t out[CHANNEL_CHILD_SIZE])
 {
     std::memset(out, 0xFF, CHANNEL_CHILD_SIZE);
     for (int i = 0; i < 16; ++i)
@@ -452,7 +435,7 @@ void PackChannelRecord(const CHANNEL_INFO& ch, uint8_t out[CHANNEL_CHILD_SIZE])
     put16(&out[70], ch.ChannelNumber);
     switch (ChannelKindOf(ch)) {
     case CHANNEL_KIND_DIGITAL:
-        packDigital(ch, out);
+        packDigital(m, ch, out);
         break;
     case CHANNEL_KIND_DUAL:
         packDual(ch, out);
@@ -461,12 +444,12 @@ void PackChannelRecord(const CHANNEL_INFO& ch, uint8_t out[CHANNEL_CHILD_SIZE])
         packTrunk(ch, out);
         break;
     default:
-        packAnalog(ch, out);
+        packAnalog(m, ch, out);
         break;
     }
 }
 
-int UnpackChannelRecord(CMachineTables& t, const uint8_t in[CHANNEL_CHILD_SIZE])
+int UnpackChannelRecord(const ModelState& m, CMachineTables& t, const uint8_t in[CHANNEL_CHILD_SIZE])
 {
     const int number = get16(&in[70]);
     if (number < 1 || number > MAX_CHANNELS)
@@ -488,16 +471,16 @@ int UnpackChannelRecord(CMachineTables& t, const uint8_t in[CHANNEL_CHILD_SIZE])
     ch.Kind = in[32];
     switch (ChannelKindOf(ch)) {
     case CHANNEL_KIND_DIGITAL:
-        unpackDigital(t, ch, in);
+        unpackDigital(m, t, ch, in);
         break;
     case CHANNEL_KIND_DUAL:
-        unpackDual(t, ch, in);
+        unpackDual(m, t, ch, in);
         break;
     case CHANNEL_KIND_TRUNK:
         unpackTrunk(ch, in);
         break;
     default:
-        unpackAnalog(t, ch, in);
+        unpackAnalog(m, t, ch, in);
         break;
     }
     t.m_channelKinds[number - 1] = ChannelListOf(ch);
@@ -511,10 +494,10 @@ void ClearChannelTable(CMachineTables& t)
     std::memset(t.m_channelKinds, CHANNEL_LIST_NONE, sizeof t.m_channelKinds);
 }
 
-void FinishChannelLoad(CMachineTables& t)
+void FinishChannelLoad(const ModelState& m, CMachineTables& t)
 {
     // Files of versions below 1.69 numbered the list positions across all lists.
-    if (g_nFirmwareVer < 169) {
+    if (m.firmwareVer < 169) {
         uint16_t analog = 0;
         uint16_t other = 0;
         for (CHANNEL_INFO& ch : t.m_channels) {
@@ -590,25 +573,25 @@ const double kBand2[] = {481.825, 486.375, 491.675, 480.825, 485.375, 490.675};
 const double kBand3[] = {354.825, 358.375, 360.625, 353.825, 355.375, 359.625};
 
 // A negative band number gets the six pairs of band 0, whose frequencies it then has.
-const double* defaultFrequencies()
+const double* defaultFrequencies(const ModelState& m)
 {
-    switch (g_nFreqNo) {
+    switch (m.freqNo) {
     case 2:
         return kBand2;
     case 3:
         return kBand3;
     default:
-        return g_nFreqNo <= 0 ? kBand0 : kBand1;
+        return m.freqNo <= 0 ? kBand0 : kBand1;
     }
 }
 
-uint8_t defaultPersonality()
+uint8_t defaultPersonality(const ModelState& m)
 {
-    return g_nSignalSystem == 2 ? 0 : 1;
+    return m.FiveToneSet() ? 0 : 1;
 }
 
 // The fields that the digital and analog defaults share.
-void writeDefaultBase(CHANNEL_INFO& ch, int number, int listPosition, double freq)
+void writeDefaultBase(const ModelState& m, CHANNEL_INFO& ch, int number, int listPosition, double freq)
 {
     freeChannel(ch);
     ch.RxFreq = ch.TxFreq = freq;
@@ -622,7 +605,7 @@ void writeDefaultBase(CHANNEL_INFO& ch, int number, int listPosition, double fre
     ch.FlagE5 = ch.FlagE7 = ch.FlagE8 = ch.FlagE9 = ch.FlagE10 = ch.EncryptOn = 0;
     ch.FlagE6 = ch.OptD4 = ch.EncryptKey = ch.FlagA3 = ch.FlagA7 = 1;
     ch.FlagA4 = ch.FlagA5 = ch.FlagA6 = ch.OptA8 = 0;
-    ch.Personality = defaultPersonality();
+    ch.Personality = defaultPersonality(m);
     std::memset(ch.RxTone, 0, sizeof ch.RxTone);
     std::memset(ch.TxTone, 0, sizeof ch.TxTone);
     ch.OptA9 = ch.OptA10 = ch.OptA11 = ch.OptA12 = 0;
@@ -636,9 +619,9 @@ void writeDefaultBase(CHANNEL_INFO& ch, int number, int listPosition, double fre
     ch.ExtCode = 0;
 }
 
-void writeDefaultDigital(CHANNEL_INFO& ch, int i, double freq)
+void writeDefaultDigital(const ModelState& m, CHANNEL_INFO& ch, int i, double freq)
 {
-    writeDefaultBase(ch, i + 1, i + 1, freq);
+    writeDefaultBase(m, ch, i + 1, i + 1, freq);
     ch.Kind = CHANNEL_KIND_DIGITAL;
     ch.TxContact = 2;
     ch.RxGroupList = 1;
@@ -646,13 +629,13 @@ void writeDefaultDigital(CHANNEL_INFO& ch, int i, double freq)
     setName(ch.Name, QString::asprintf("D%.3f", freq));
 }
 
-void writeDefaultAnalog(CHANNEL_INFO& ch, int n, int i, double freq)
+void writeDefaultAnalog(const ModelState& m, const ImageEnv& env, CHANNEL_INFO& ch, int n, int i, double freq)
 {
-    const bool vr605 = isVr605();
-    writeDefaultBase(ch, n + i + 1, i + 1, freq);
+    const bool vr605 = isVr605(m);
+    writeDefaultBase(m, ch, n + i + 1, i + 1, freq);
     ch.Kind = CHANNEL_KIND_ANALOG;
-    ch.Bandwidth = g_nLangBase == 100000 || vr605 ? 2 : 0;
-    ch.OptB3 = modelIs("QJ205F") ? 1 : 0;
+    ch.Bandwidth = env.NarrowLanguage() || m.Is(TRAIT_NARROW_ANALOG) ? 2 : 0;
+    ch.OptB3 = m.Is(TRAIT_ANALOG_OPT_B3) ? 1 : 0;
     ch.TxContact = 0;
     ch.RxGroupList = 0;
     ch.Word2 = 1;
@@ -664,43 +647,43 @@ void writeDefaultAnalog(CHANNEL_INFO& ch, int n, int i, double freq)
     if (vr605) {
         ch.UseExtension = 1;
         ch.ExtCode = 0;
-        setName(ch.Name, theUf.LoadLangString(7544) + QString::asprintf(" %d", i + 1));
+        setName(ch.Name, env.Text(7544) + QString::asprintf(" %d", i + 1));
     } else {
         ch.ExtCode = 0xFFFF;
         setName(ch.Name, QString::asprintf("A%.3f", freq));
     }
 }
 
-bool hasDualDefaults()
+bool hasDualDefaults(const ModelState& m)
 {
-    return modelIs("VR625Max") || modelIs("QM48");
+    return m.Has(TABLE_DUAL_TRUNK_DEFAULTS);
 }
 
 } // namespace
 
-int DefaultChannelPairs()
+int DefaultChannelPairs(const ModelState& m)
 {
-    return g_nFreqNo <= 0 ? 6 : 3;
+    return m.freqNo <= 0 ? 6 : 3;
 }
 
-void WriteDefaultChannels(CMachineTables& t)
+void WriteDefaultChannels(const ModelState& m, const ImageEnv& env, CMachineTables& t)
 {
-    const int n = DefaultChannelPairs();
-    const double* freqs = defaultFrequencies();
+    const int n = DefaultChannelPairs(m);
+    const double* freqs = defaultFrequencies(m);
     for (int i = 0; i < n; ++i) {
-        writeDefaultDigital(t.m_channels[i], i, freqs[i]);
-        writeDefaultAnalog(t.m_channels[n + i], n, i, freqs[n + i]);
+        writeDefaultDigital(m, t.m_channels[i], i, freqs[i]);
+        writeDefaultAnalog(m, env, t.m_channels[n + i], n, i, freqs[n + i]);
     }
-    if (!hasDualDefaults())
+    if (!hasDualDefaults(m))
         return;
     for (int j = 0; j < 2; ++j) {
         const int k = 2 * n + j;
         CHANNEL_INFO& ch = t.m_channels[k];
         freeChannel(ch);
         ch.Kind = CHANNEL_KIND_DUAL;
-        ch.RxFreq = g_dMinRxFreq + 0.025 * k;
+        ch.RxFreq = m.minRxFreq + 0.025 * k;
         ch.TxFreq = ch.RxFreq + 0.1;
-        setName(ch.Name, theUf.LoadLangString(4946) + QString::number(j + 1));
+        setName(ch.Name, env.Text(4946) + QString::number(j + 1));
         ch.ListPosition = uint16_t(j + 1);
         ch.DualOpt1 = uint8_t(j);
         ch.OptC1 = ch.OptC3 = 0;
@@ -718,7 +701,7 @@ void WriteDefaultChannels(CMachineTables& t)
     CHANNEL_INFO& trunk = t.m_channels[2 * n + 2];
     freeChannel(trunk);
     trunk.Kind = CHANNEL_KIND_TRUNK;
-    setName(trunk.Name, theUf.LoadLangString(4947) + QStringLiteral("1"));
+    setName(trunk.Name, env.Text(4947) + QStringLiteral("1"));
     trunk.ListPosition = 1;
     trunk.PairA = uint16_t(2 * n + 1);
     trunk.PairB = uint16_t(2 * n + 2);
@@ -726,32 +709,28 @@ void WriteDefaultChannels(CMachineTables& t)
     trunk.ChannelNumber = uint16_t(2 * n + 3);
 }
 
-void InitChannelSection(CMachineTables& t)
+ChannelListCounts InitChannelSection(const ModelState& m, const ImageEnv& env, CMachineTables& t)
 {
     for (CHANNEL_INFO& ch : t.m_channels)
         freeChannel(ch);
-    WriteDefaultChannels(t);
-    const int n = DefaultChannelPairs();
+    WriteDefaultChannels(m, env, t);
+    const int n = DefaultChannelPairs(m);
     std::memset(t.m_channelKinds, CHANNEL_LIST_NONE, sizeof t.m_channelKinds);
     std::memset(t.m_channelKinds, CHANNEL_LIST_DIGITAL, size_t(n));
     std::memset(t.m_channelKinds + n, CHANNEL_LIST_ANALOG, size_t(n));
-    g_nDigiChanCount = g_nAnaChanCount = n;
-    if (hasDualDefaults()) {
-        t.m_channelKinds[2 * n] = t.m_channelKinds[2 * n + 1] = CHANNEL_LIST_DUAL;
-        t.m_channelKinds[2 * n + 2] = CHANNEL_LIST_TRUNK;
-        g_nDualChanCount = 2;
-        g_nTrunkChanCount = 1;
-    } else {
-        g_nDualChanCount = g_nTrunkChanCount = 0;
-    }
+    if (!hasDualDefaults(m))
+        return {n, n, 0, 0};
+    t.m_channelKinds[2 * n] = t.m_channelKinds[2 * n + 1] = CHANNEL_LIST_DUAL;
+    t.m_channelKinds[2 * n + 2] = CHANNEL_LIST_TRUNK;
+    return {n, n, 2, 1};
 }
 
-void WriteDefaultChannelExtensions(CMachineTables& t)
+void WriteDefaultChannelExtensions(const ModelState& m, CMachineTables& t)
 {
     static const char* const kTones[8] = {"123.0", "", "114.8", "", "131.8", "", "186.2", "114.8"};
     for (CHANNEL_EXT_INFO& ext : t.m_channelExt)
         freeExt(ext);
-    const int n = DefaultChannelPairs();
+    const int n = DefaultChannelPairs(m);
     for (int index = n; index < 2 * n; ++index) {
         CHANNEL_EXT_INFO& ext = t.m_channelExt[index];
         ext.ChannelNumber = uint16_t(index + 1);
@@ -771,7 +750,7 @@ void WriteDefaultChannelExtensions(CMachineTables& t)
 
 // ---- new records ----
 
-bool WriteNewChannelRecord(CMachineTables& t, int number, int position)
+bool WriteNewChannelRecord(const ModelState& m, CMachineTables& t, int number, int position)
 {
     if (number < 1 || number > MAX_CHANNELS)
         return false;
@@ -805,13 +784,13 @@ bool WriteNewChannelRecord(CMachineTables& t, int number, int position)
     }
     ch.ColourCode = 1;
     ch.FlagE6 = ch.OptD4 = ch.EncryptKey = ch.FlagA3 = ch.FlagA7 = ch.OptD13 = ch.OptD9 = 1;
-    ch.Personality = defaultPersonality();
+    ch.Personality = defaultPersonality(m);
     ch.ChannelNumber = uint16_t(number);
     ch.ListPosition = uint16_t(position + 1);
     return true;
 }
 
-bool WriteNewAnalogChannelRecord(CMachineTables& t, int number, int position)
+bool WriteNewAnalogChannelRecord(const ModelState& m, CMachineTables& t, int number, int position)
 {
     if (number < 1 || number > MAX_CHANNELS)
         return false;
@@ -822,7 +801,7 @@ bool WriteNewAnalogChannelRecord(CMachineTables& t, int number, int position)
     ch.OptC1 = ch.Bandwidth = ch.OptC3 = ch.FlagC4 = 0;
     ch.OptB1 = 12;
     ch.OptB2 = ch.OptB4 = 0;
-    ch.OptB3 = modelIs("QJ205F") ? 1 : 0;
+    ch.OptB3 = m.Is(TRAIT_ANALOG_OPT_B3) ? 1 : 0;
     ch.TxContact = ch.RxGroupList = 0;
     ch.ColourCode = 1;
     ch.FlagD1 = ch.TimeSlot = ch.OptA1 = ch.OptA2 = ch.EmergencySystem = 0;
@@ -830,7 +809,7 @@ bool WriteNewAnalogChannelRecord(CMachineTables& t, int number, int position)
     ch.FlagE7 = ch.FlagE8 = ch.FlagE9 = ch.FlagE10 = ch.EncryptOn = 0;
     ch.FlagA4 = ch.FlagA5 = ch.FlagA6 = ch.OptA8 = 0;
     ch.FlagE6 = ch.OptD4 = ch.EncryptKey = ch.FlagA3 = ch.FlagA7 = ch.OptD13 = 1;
-    ch.Personality = defaultPersonality();
+    ch.Personality = defaultPersonality(m);
     std::memset(ch.RxTone, 0, sizeof ch.RxTone);
     std::memset(ch.TxTone, 0, sizeof ch.TxTone);
     ch.OptA9 = ch.OptA10 = ch.OptA11 = ch.OptA12 = 0;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 #include "core/model/recordtable.h"
 
@@ -58,14 +58,6 @@ void setBit(uint8_t* bitmap, int i)
     bitmap[i / 8] = uint8_t(bitmap[i / 8] | (1u << (i % 8)));
 }
 
-bool modelIn(std::initializer_list<const char*> models)
-{
-    for (const char* m : models)
-        if (g_strModelName == QLatin1String(m))
-            return true;
-    return false;
-}
-
 } // namespace
 
 // ---- order lists ----
@@ -105,10 +97,11 @@ template <typename Entry> void rebuildOrderList(std::span<Entry> order, const st
         order[i] = inUse(int(i)) ? next++ : Entry(~Entry(0));
 }
 
-template <typename Entry> void checkOrderList(std::span<Entry> order, const std::function<bool(int)>& inUse)
+template <typename Entry>
+void checkOrderList(int firmwareVer, std::span<Entry> order, const std::function<bool(int)>& inUse)
 {
     // Files before 1.69 carry no order lists.
-    if (g_nFirmwareVer < 169 || !orderListValid<Entry>(order, inUse))
+    if (firmwareVer < 169 || !orderListValid<Entry>(order, inUse))
         rebuildOrderList(order, inUse);
 }
 
@@ -130,13 +123,15 @@ void CMachineData::RebuildOrderList(std::span<uint8_t> order, const std::functio
 {
     rebuildOrderList(order, inUse);
 }
-void CMachineData::CheckOrderList(std::span<uint16_t> order, const std::function<bool(int)>& inUse)
+void CMachineData::CheckOrderList(int firmwareVer, std::span<uint16_t> order,
+                                  const std::function<bool(int)>& inUse)
 {
-    checkOrderList(order, inUse);
+    checkOrderList(firmwareVer, order, inUse);
 }
-void CMachineData::CheckOrderList(std::span<uint8_t> order, const std::function<bool(int)>& inUse)
+void CMachineData::CheckOrderList(int firmwareVer, std::span<uint8_t> order,
+                                  const std::function<bool(int)>& inUse)
 {
-    checkOrderList(order, inUse);
+    checkOrderList(firmwareVer, order, inUse);
 }
 
 // ---- DMR contacts ----
@@ -157,7 +152,7 @@ void CMachineData::InitDigitalContacts()
     fillFree(m_digitalContactOrder);
 
     DIGITAL_CONTACT_INFO& all = m_digitalContacts[0];
-    setText(all.name, std::size(all.name), theUf.LoadLangString(2272), 16);
+    setText(all.name, std::size(all.name), Env().Text(2272), 16);
     all.callId = DMR_ALL_CALL_ID;
     all.callType = CALL_TYPE_ALL;
     all.contactNumber = 1;
@@ -168,7 +163,7 @@ void CMachineData::InitDigitalContacts()
     group.contactNumber = 2;
     m_digitalContactOrder[1] = 2;
     if (!IsPdtProtocol(m_signalDigital)) {
-        setText(group.name, std::size(group.name), theUf.LoadLangString(1725) + QStringLiteral(" 1"), 16);
+        setText(group.name, std::size(group.name), Env().Text(1725) + QStringLiteral(" 1"), 16);
         group.callId = 1;
     } else {
         setText(group.name, std::size(group.name), QStringLiteral("80020900"), 16);
@@ -187,7 +182,7 @@ void CMachineData::NewDigitalContactRecord(int index, uint16_t orderValue)
     c.contactNumber = uint16_t(index);
     if (!IsPdtProtocol(m_signalDigital)) {
         c.callId = uint32_t(index);
-        setText(c.name, std::size(c.name), theUf.LoadLangString(1725) + QString::number(index), 16);
+        setText(c.name, std::size(c.name), Env().Text(1725) + QString::number(index), 16);
     } else {
         c.callId = uint32_t(80020899 + index);
         setText(c.name, std::size(c.name), QString::number(c.callId), 16);
@@ -199,9 +194,8 @@ namespace {
 // Older firmware of most models could not keep PDT contacts: such a file goes back to DMR.
 bool finishDigitalContacts(CMachineData& m)
 {
-    if (!modelIn({"VR415", "VR615", "QJ205F", "VR616", "VR620", "VR305", "VR615Gx", "VR620Gx", "VB550",
-                  "VB550(Z)"}) &&
-        g_nFirmwareVer < 227 && IsPdtProtocol(m.m_signalDigital)) {
+    const ModelState& model = m.Model();
+    if (!model.Is(TRAIT_PDT_OLD_FIRMWARE) && model.firmwareVer < 227 && IsPdtProtocol(m.m_signalDigital)) {
         m.InitSignallingDigital(PROTOCOL_DMR);
         m.InitDigitalContacts();
     }
@@ -261,7 +255,7 @@ void CMachineData::InitQuickTexts()
     std::memset(m_quickTexts, 0, sizeof m_quickTexts);
     std::memset(m_quickTextNumbers, 0xFF, sizeof m_quickTextNumbers);
     for (int i = 0; i < 5; ++i) {
-        setText(m_quickTexts[i].text, std::size(m_quickTexts[i].text), theUf.LoadLangString(3902 + i), 70);
+        setText(m_quickTexts[i].text, std::size(m_quickTexts[i].text), Env().Text(3902 + i), 70);
         m_quickTextNumbers[i] = uint8_t(i + 1);
     }
 }
@@ -366,7 +360,7 @@ void CMachineData::InitDmrStatusMsgs()
     fillFree(m_dmrStatusCodes);
     fillFree(m_dmrStatusNumbers);
     fillFree(m_dmrStatusOrder);
-    setText(m_dmrStatusMsgs[0].text, std::size(m_dmrStatusMsgs[0].text), theUf.LoadLangString(3907), 35);
+    setText(m_dmrStatusMsgs[0].text, std::size(m_dmrStatusMsgs[0].text), Env().Text(3907), 35);
     m_dmrStatusCodes[0] = 0;
     m_dmrStatusNumbers[0] = 1;
     m_dmrStatusOrder[0] = 1;
@@ -471,10 +465,7 @@ bool CMachineData::SaveDmrReservedNodes(uint32_t parent)
         if (!table(uint16_t(7 + t), 20, &r.tables688[t][0][0], 688, 688))
             return false;
 
-    if (!(modelIn({"VR405", "VR610", "VR415",  "VR612", "VR446",  "QM48",    "VR625",    "VR625Max",
-                   "VR445", "VR630", "VR615",  "VR616", "VR620",  "VR305",   "VB550(Z)", "VB550",
-                   "VB520", "VS300", "VB520K", "WB510", "WB510K", "VR615Gx", "VR620Gx",  "QJ205F"}) &&
-          g_byRadioSubType >= 16))
+    if (!m_model.Trunking())
         return true;
 
     // The trunking half has constant content of its own; only its sizes matter.
@@ -503,30 +494,30 @@ bool CMachineData::SaveDmrReservedNodes(uint32_t parent)
 
 namespace {
 
-QString defaultGroupListName()
+QString defaultGroupListName(const ImageEnv& env)
 {
-    return theUf.LoadLangString(90020) + QStringLiteral(" 1");
+    return env.Text(90020) + QStringLiteral(" 1");
 }
 
-void initRxGroupLists(RX_GROUP_LIST_INFO (&lists)[MAX_RX_GROUP_LISTS])
+void initRxGroupLists(RX_GROUP_LIST_INFO (&lists)[MAX_RX_GROUP_LISTS], const QString& name)
 {
     for (RX_GROUP_LIST_INFO& l : lists)
         fillFree(l);
     RX_GROUP_LIST_INFO& rx = lists[0];
     rx.inUse = 0;
-    setText(rx.name, RECORD_NAME_UNITS, defaultGroupListName(), 16);
+    setText(rx.name, RECORD_NAME_UNITS, name, 16);
     rx.members[0] = 2; // the default group contact
     rx.memberCount = 1;
     rx.listNumber = 1;
 }
 
-void initPdtGroupLists(TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS])
+void initPdtGroupLists(TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS], const QString& name)
 {
     for (TRUNK_GROUP_LIST_INFO& l : lists)
         fillFree(l);
     TRUNK_GROUP_LIST_INFO& pdt = lists[0];
     pdt.inUse = 0;
-    setText(pdt.name, RECORD_NAME_UNITS, defaultGroupListName(), 16);
+    setText(pdt.name, RECORD_NAME_UNITS, name, 16);
     pdt.members[0] = 1;
     pdt.memberCount = 1;
     pdt.listNumber = 1;
@@ -536,8 +527,8 @@ void initPdtGroupLists(TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS])
 
 void CMachineData::InitGroupLists()
 {
-    initRxGroupLists(m_rxGroupLists);
-    initPdtGroupLists(m_pdtGroupLists);
+    initRxGroupLists(m_rxGroupLists, defaultGroupListName(Env()));
+    initPdtGroupLists(m_pdtGroupLists, defaultGroupListName(Env()));
 }
 
 bool CMachineData::SaveRxGroupLists(uint32_t parent)
@@ -585,7 +576,7 @@ const RecordTable kRxGroupLists{
             l.inUse = 0;
         },
     // A missing node resets only its own table: the other one may already hold the file's lists.
-    .defaults = [](CMachineData& m) { initRxGroupLists(m.m_rxGroupLists); },
+    .defaults = [](CMachineData& m) { initRxGroupLists(m.m_rxGroupLists, defaultGroupListName(m.Env())); },
     .clear =
         [](CMachineData& m) {
             for (RX_GROUP_LIST_INFO& l : m.m_rxGroupLists)
@@ -622,7 +613,7 @@ const RecordTable kPdtGroupLists{
             l.listNumber = uint16_t(number);
             l.inUse = 0;
         },
-    .defaults = [](CMachineData& m) { initPdtGroupLists(m.m_pdtGroupLists); },
+    .defaults = [](CMachineData& m) { initPdtGroupLists(m.m_pdtGroupLists, defaultGroupListName(m.Env())); },
     .clear =
         [](CMachineData& m) {
             for (TRUNK_GROUP_LIST_INFO& l : m.m_pdtGroupLists)

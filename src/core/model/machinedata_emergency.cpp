@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
@@ -16,11 +15,6 @@ constexpr int kSystemLength = 48;
 constexpr int kManDownLength = 12;
 
 enum class Form { Digital, Full, Analog };
-
-bool isQj205f()
-{
-    return g_strModelName == QLatin1String("QJ205F");
-}
 
 using SystemField = RecordField<EMERGENCY_SYSTEM_INFO>;
 using S = EMERGENCY_SYSTEM_INFO;
@@ -242,11 +236,11 @@ bool CMachineData::LoadEmergency()
 {
     if (!LoadDigitalEmergency())
         return false;
-    if (!(g_nSignalSystem == 2 ? LoadFiveToneEmergency() : LoadMdcEmergency()))
+    if (!(m_model.FiveToneSet() ? LoadFiveToneEmergency() : LoadMdcEmergency()))
         return false;
     if (!LoadManDown())
         return false;
-    return !isQj205f() || LoadAnalogEmergency();
+    return !m_model.Has(TABLE_ANALOG_EMERGENCY) || LoadAnalogEmergency();
 }
 
 bool CMachineData::LoadDigitalEmergency()
@@ -285,7 +279,7 @@ bool CMachineData::LoadManDown()
     m.ManDownPreAlertTime = std::max<uint8_t>(b[9], 10);
     const int8_t portion = int8_t(b[10]);
     m.ManDownPreProPortion = portion < 10 || portion > 64 ? 30 : uint8_t(portion / 5 * 5);
-    if (isQj205f())
+    if (m_model.Has(TABLE_ANALOG_EMERGENCY))
         UnpackFields<MD>(kStaticEmergencyFields, m, b);
     return true;
 }
@@ -296,11 +290,11 @@ bool CMachineData::SaveEmergency(uint32_t parent)
 {
     if (!SaveDigitalEmergency(parent))
         return false;
-    if (!(g_nSignalSystem == 2 ? SaveFiveToneEmergency(parent) : SaveMdcEmergency(parent)))
+    if (!(m_model.FiveToneSet() ? SaveFiveToneEmergency(parent) : SaveMdcEmergency(parent)))
         return false;
     if (!SaveManDown(parent))
         return false;
-    return !isQj205f() || SaveAnalogEmergency(parent);
+    return !m_model.Has(TABLE_ANALOG_EMERGENCY) || SaveAnalogEmergency(parent);
 }
 
 bool CMachineData::SaveDigitalEmergency(uint32_t parent)
@@ -328,7 +322,7 @@ bool CMachineData::SaveManDown(uint32_t parent)
     uint8_t b[kManDownLength];
     std::memset(b, 0xFF, sizeof b);
     PackFields<MD>(kManDownFields, m_manDown, b);
-    if (isQj205f())
+    if (m_model.Has(TABLE_ANALOG_EMERGENCY))
         PackFields<MD>(kStaticEmergencyFields, m_manDown, b);
     return AppendDataNode(parent, 4, b, kManDownLength) != 0;
 }

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "core/app/clock.h"
-#include "core/app/globals.h"
-#include "core/model/machinedata.h"
 #include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
 
 namespace {
 
@@ -109,7 +108,7 @@ void CMachineData::InitEnhancedKeys()
 
 bool CMachineData::LoadEncryptKeys()
 {
-    if (g_nFirmwareVer <= 175) {
+    if (m_model.firmwareVer <= 175) {
         InitEncryptKeys();
         return true;
     }
@@ -131,7 +130,7 @@ bool CMachineData::LoadEncryptKeys()
 
     const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.constData());
     const bool olderFormat = unpackHeader(m_encryptHeader, bytes[0]);
-    if (g_bLoadingFromRadio)
+    if (m_fromRadio)
         std::memset(m_encryptKeyOrigin, 0xFF, sizeof m_encryptKeyOrigin);
 
     for (int k = 0; k < MAX_ENCRYPT_KEYS; ++k) {
@@ -150,18 +149,21 @@ bool CMachineData::LoadEncryptKeys()
             key.LengthCode = rec[1];
             std::memcpy(key.KeyValue, rec + 36, ENCRYPT_KEY_BYTES);
         }
-        if (g_bLoadingFromRadio)
+        if (m_fromRadio)
             m_encryptKeyOrigin[k] = KEY_ORIGIN_RADIO;
     }
     buffer.fill(char(0xFF));
 
-    CheckOrderList(std::span<uint8_t>(m_encryptKeyOrder),
+    CheckOrderList(m_model.firmwareVer, std::span<uint8_t>(m_encryptKeyOrder),
                    [this](int k) { return m_encryptKeys[k].isUsed(); });
     return true;
 }
 
 bool CMachineData::LoadKeyOrigins()
 {
+    // An image read from a radio keeps the origins its key loader gave it.
+    if (m_fromRadio)
+        return true;
     uint8_t buffer[MAX_ENCRYPT_KEYS];
     const int read = ReadNodeAt("/2/8", buffer, sizeof buffer);
     if (read < 0) {

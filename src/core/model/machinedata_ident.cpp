@@ -5,10 +5,9 @@
 
 #include "core/app/clock.h"
 #include "core/app/codepage.h"
-#include "core/app/globals.h"
-#include "core/model/machinedata.h"
 #include "core/model/bytefield.h"
-#include "core/model/modelgroups.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 
 namespace {
 
@@ -58,27 +57,27 @@ void CMachineData::InitRadioInfo()
 {
     RADIO_IDENT_INFO& info = m_radioIdent;
     std::memset(&info, 0xFF, sizeof info);
-    setText(info.ModelName, g_strModelName);
-    info.BandLowMHz = uint16_t(g_dMinRxFreq);
-    info.BandHighMHz = uint16_t(g_dMaxRxFreq);
-    info.FreqNo = uint8_t(g_nFreqNo);
-    info.SignalSystem = uint8_t(g_nSignalSystem);
-    info.RadioKind = uint8_t(g_nRadioKind);
+    setText(info.ModelName, m_model.modelName);
+    info.BandLowMHz = uint16_t(m_model.minRxFreq);
+    info.BandHighMHz = uint16_t(m_model.maxRxFreq);
+    info.FreqNo = uint8_t(m_model.freqNo);
+    info.SignalSystem = uint8_t(m_model.signalSystem);
+    info.RadioKind = uint8_t(m_model.radioKind);
     info.HardwareText[0] = info.RadioCodeText[0] = info.RadioVersionText[0] = info.InfoText[0] = 0;
     info.ProgramTime[0] = 0;
     setText(info.VersionText, QString::fromUtf16(PROGRAM_VERSION_TEXT));
-    g_nFirmwareVer = ParseFirmwareVersion(textOf(info.VersionText, 16));
-    info.IdentFreq = g_dwIdentFreq;
-    info.IdentOpt1 = uint8_t(g_nIdentOpt1);
-    info.IdentOpt2 = uint8_t(g_nIdentOpt2);
-    info.IdentOpt3 = uint8_t(g_nIdentOpt3);
+    m_model.firmwareVer = ParseFirmwareVersion(textOf(info.VersionText, 16));
+    info.IdentFreq = m_model.identFreq;
+    info.IdentOpt1 = uint8_t(m_model.identOpt1);
+    info.IdentOpt2 = uint8_t(m_model.identOpt2);
+    info.IdentOpt3 = uint8_t(m_model.identOpt3);
     info.OptionBitsB = 3;
     info.OptionByte = 0;
     info.OptionBitsA = 0;
     std::fill(std::begin(info.EnableFlags), std::end(info.EnableFlags), uint8_t(1));
     info.FormatMark = 1;
     info.LcdLanguage = 1;
-    g_byLcdLanguage = g_nLangBase == 100000 ? 1 : 0;
+    m_model.lcdLanguage = Env().NarrowLanguage() ? 1 : 0;
 }
 
 bool CMachineData::ReadRadioInfo()
@@ -94,37 +93,37 @@ bool CMachineData::ReadRadioInfo()
 
     RADIO_IDENT_INFO& info = m_radioIdent;
     takeUnits(info.ModelName, d, 16);
-    g_strModelName = textOf(info.ModelName, 16);
+    m_model.SetModelName(textOf(info.ModelName, 16));
     info.BandLowMHz = uint16_t(d[32] | (d[33] << 8));
     info.BandHighMHz = uint16_t(d[34] | (d[35] << 8));
     info.FreqNo = d[36];
-    g_byRadioSubType = d[37];
+    m_model.radioSubType = d[37];
     info.SignalSystem = (d[37] & 0x0F) == 2 ? 2 : 4;
     info.IdentFreq = uint32_t(d[40]) | uint32_t(d[41]) << 8 | uint32_t(d[42]) << 16 | uint32_t(d[43]) << 24;
     info.IdentOpt1 = d[44] & 1;
     info.IdentOpt2 = (d[44] >> 1) & 1;
     info.IdentOpt3 = (d[44] >> 2) & 1;
 
-    g_dMinRxFreq = info.BandLowMHz;
-    g_dMaxRxFreq = info.BandHighMHz;
-    g_nFreqNo = info.FreqNo;
-    g_nSignalSystem = info.SignalSystem;
-    g_dwIdentFreq = info.IdentFreq;
-    g_nIdentOpt1 = info.IdentOpt1;
-    g_nIdentOpt2 = info.IdentOpt2;
-    g_nIdentOpt3 = info.IdentOpt3;
+    m_model.minRxFreq = info.BandLowMHz;
+    m_model.maxRxFreq = info.BandHighMHz;
+    m_model.freqNo = info.FreqNo;
+    m_model.signalSystem = info.SignalSystem;
+    m_model.identFreq = info.IdentFreq;
+    m_model.identOpt1 = info.IdentOpt1;
+    m_model.identOpt2 = info.IdentOpt2;
+    m_model.identOpt3 = info.IdentOpt3;
 
     std::fill(std::begin(info.EnableFlags), std::end(info.EnableFlags), uint8_t(1));
     takeUnits(info.VersionText, d + 80, 16);
-    g_nFirmwareVer = ParseFirmwareVersion(textOf(info.VersionText, 16));
+    m_model.firmwareVer = ParseFirmwareVersion(textOf(info.VersionText, 16));
     std::memcpy(info.ProgramTime, d + 48, 16);
     info.OptionBitsA = d[64] & 0x03;
     info.OptionBitsB = d[64] >> 4;
-    g_nRadioKind = RadioKindOfModel(g_strModelName);
-    info.RadioKind = uint8_t(g_nRadioKind);
+    m_model.radioKind = RadioKindOfModel(m_model.modelName);
+    info.RadioKind = uint8_t(m_model.radioKind);
     info.OptionByte = d[65];
     info.FormatMark = d[67];
-    info.LcdLanguage = g_byLcdLanguage = d[68];
+    info.LcdLanguage = m_model.lcdLanguage = d[68];
     takeUnits(info.InfoText, d + 112, 32);
     takeUnits(info.RadioVersionText, d + 176, 16);
     takeUnits(info.HardwareText, d + 208, 16);
@@ -152,12 +151,16 @@ bool CMachineData::WriteRadioInfo(uint32_t root)
     uint8_t d[IDENT_NODE_SIZE];
     std::memset(d, 0xFF, sizeof d);
     putUnits(d, info.ModelName, 16);
-    if (textOf(info.ModelName, 16) == QLatin1String("VS300"))
-        putUnits(d, u"VB520", 6); // the radio knows this model under the other name
+    // Some models are known to the radio under another name.
+    const ModelInfo* row = FindModel(textOf(info.ModelName, 16));
+    if (row && std::strcmp(row->identityName, row->name) != 0) {
+        const QString name = QString::fromLatin1(row->identityName);
+        putUnits(d, reinterpret_cast<const char16_t*>(name.utf16()), int(name.size()) + 1);
+    }
     put16(d + 32, info.BandLowMHz);
     put16(d + 34, info.BandHighMHz);
     d[36] = info.FreqNo;
-    d[37] = g_byRadioSubType;
+    d[37] = m_model.radioSubType;
     put32(d + 40, info.IdentFreq);
     d[44] = uint8_t(0xF8 | (info.IdentOpt1 ? 1 : 0) | (info.IdentOpt2 ? 2 : 0) | (info.IdentOpt3 ? 4 : 0));
     uint8_t flags = 0;
@@ -170,7 +173,7 @@ bool CMachineData::WriteRadioInfo(uint32_t root)
                     ((info.OptionBitsB & 0x0F) << 4));
     d[65] = info.OptionByte;
     d[67] = info.FormatMark;
-    d[68] = g_byLcdLanguage;
+    d[68] = m_model.lcdLanguage;
     putUnits(d + 80, info.VersionText, 16);
     putUnits(d + 112, info.InfoText, 32);
     putUnits(d + 176, info.RadioVersionText, 16);
@@ -188,7 +191,7 @@ void CMachineData::InitIdentityExtra()
 bool CMachineData::LoadIdentityExtra()
 {
     uint8_t d[32];
-    const int n = g_nFirmwareVer > 160 ? ReadNodeAt("/2/1/19", d, sizeof d) : -1;
+    const int n = m_model.firmwareVer > 160 ? ReadNodeAt("/2/1/19", d, sizeof d) : -1;
     if (n < 0) {
         InitIdentityExtra();
         return true;

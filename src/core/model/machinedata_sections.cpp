@@ -1,75 +1,29 @@
 // The section table of the image and the three orders in which the cycle runs it.
 // A section that is not built yet keeps null routines: it is listed with its nodes and does nothing.
 
-#include "core/app/globals.h"
 #include "core/model/machinedata.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 
 namespace {
 
 using S = MachineSection;
 using M = CMachineData;
 
-bool mobile()
+constexpr ModelCondition accessories = ModelKeeps<TABLE_ACCESSORIES>;
+constexpr ModelCondition channelExt = ModelKeeps<TABLE_CHANNEL_EXT>;
+constexpr ModelCondition priorityCall = ModelKeeps<TABLE_PRIORITY_CALL>;
+constexpr ModelCondition extendedDigital = StateIs<&ModelState::ExtendedDigital>;
+constexpr ModelCondition fiveToneSet = StateIs<&ModelState::FiveToneSet>;
+constexpr ModelCondition mdcSet = StateIs<&ModelState::MdcSet>;
+constexpr ModelCondition subType16 = StateIs<&ModelState::TrunkSubType>;
+constexpr ModelCondition trunking = StateIs<&ModelState::Trunking>;
+constexpr ModelCondition mptTables = TrunkingKeeps<TABLE_MPT>;
+// The monitor group lists are written for one set of models and read for a slightly different one.
+constexpr ModelCondition pdtMonitorSaved = TrunkingKeeps<TABLE_PDT_MONITOR_SAVED>;
+constexpr ModelCondition pdtMonitorLoaded = TrunkingKeeps<TABLE_PDT_MONITOR_LOADED>;
+bool twoToneTables(const ModelState& m)
 {
-    return IsMobileModel(g_strModelName);
-}
-bool vr605()
-{
-    return g_strModelName == QLatin1String("VR605");
-}
-bool notQj205f()
-{
-    return g_strModelName != QLatin1String("QJ205F");
-}
-bool extendedDigital()
-{
-    return IsExtendedDigitalModel(g_strModelName);
-}
-bool fiveToneSet()
-{
-    return g_nSignalSystem == 2;
-}
-bool mdcSet()
-{
-    return g_nSignalSystem != 2;
-}
-bool mdcSetNotQj205f()
-{
-    return mdcSet() && notQj205f();
-}
-bool subType16()
-{
-    return g_byRadioSubType >= 16;
-}
-bool trunking()
-{
-    return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
-}
-bool trunkingNotQj205f()
-{
-    return trunking() && notQj205f();
-}
-bool notFromRadio()
-{
-    return !g_bLoadingFromRadio;
-}
-
-bool modelIn(std::initializer_list<const char*> models)
-{
-    for (const char* m : models)
-        if (g_strModelName == QLatin1String(m))
-            return true;
-    return false;
-}
-// The monitor group lists are written for one list of models and read for a slightly different one.
-bool pdtMonitorSaved()
-{
-    return modelIn({"VR415", "VR615", "VR616", "VR620", "VR305", "VB550", "VR615Gx", "VR620Gx"});
-}
-bool pdtMonitorLoaded()
-{
-    return modelIn({"VR415", "VR620Gx", "VR615", "VR616", "VR620", "VR305", "VB550", "VR615Gx", "VB550(Z)"});
+    return m.MdcSet() && m.Has(TABLE_TWO_TONE);
 }
 
 // Indexed by MachineSection.
@@ -160,8 +114,8 @@ static_assert(std::size(kSections) == size_t(MachineSection::Count));
 const DefaultsStep kDefaultsOrder[] = {
     {S::Ident, nullptr},
     {S::Channels, nullptr},
-    {S::ChannelExt, vr605},
-    {S::PriorityCall, vr605},
+    {S::ChannelExt, channelExt},
+    {S::PriorityCall, priorityCall},
     {S::SignallingDigital, nullptr},
     {S::Signalling2Tone, nullptr},
     {S::Signalling5Tone, nullptr},
@@ -221,7 +175,7 @@ const LoadStep kLoadOrder[] = {
     {S::SignallingDigital, nullptr},
     {S::GeneralSettings, nullptr},
     {S::Alerts, nullptr},
-    {S::Accessories, mobile},
+    {S::Accessories, accessories},
     {S::Keys, nullptr},
     {S::RadioMenu, nullptr},
     {S::Signalling5Tone, fiveToneSet},
@@ -236,11 +190,11 @@ const LoadStep kLoadOrder[] = {
     {S::Emergency, nullptr},
     {S::ScanLists, nullptr},
     {S::EncryptKeys, nullptr},
-    {S::KeyOrigins, notFromRadio},
+    {S::KeyOrigins, nullptr}, // skipped by its loader for an image read from a radio
     {S::RoamLists, nullptr},
     {S::Channels, nullptr},
-    {S::ChannelExt, vr605},
-    {S::PriorityCall, vr605},
+    {S::ChannelExt, channelExt},
+    {S::PriorityCall, priorityCall},
     {S::Zones, nullptr},
     {S::TestFreqs, nullptr},
     {S::CallTones, nullptr},
@@ -252,21 +206,21 @@ const LoadStep kLoadOrder[] = {
     {S::FiveToneUser, fiveToneSet},
     {S::MdcTables, mdcSet},
     {S::DtmfTables, mdcSet},
-    {S::TwoToneContacts, mdcSetNotQj205f},
-    {S::TwoToneTables, mdcSetNotQj205f},
+    {S::TwoToneContacts, twoToneTables},
+    {S::TwoToneTables, twoToneTables},
     {S::PdtBase, trunking},
     {S::PdtNetwork, trunking},
     {S::PdtContacts, trunking},
     {S::PdtGroupLists, trunking},
     {S::PdtGroupListSel, trunking},
     {S::PdtCommonContacts, trunking},
-    {S::PdtMonitorGroupLists, [] { return trunking() && pdtMonitorLoaded(); }},
+    {S::PdtMonitorGroupLists, pdtMonitorLoaded},
     {S::PdtScan, trunking},
     {S::PdtScheme, trunking},
     {S::PdtSystem, trunking},
     {S::PdtTimers, trunking},
-    {S::MptNetworkList, trunkingNotQj205f},
-    {S::MptSystems, trunkingNotQj205f}, // then fills the working copy from the selected system
+    {S::MptNetworkList, mptTables},
+    {S::MptSystems, mptTables}, // then fills the working copy from the selected system
 };
 
 // The saved tree in file order. A step is skipped with its container when that was skipped.
@@ -275,7 +229,7 @@ const SaveStep kSaveOrder[] = {
     {"/2", S::Group, 8, nullptr},
     {"/2/1", S::GeneralSettings, 0, nullptr}, // appends /2/1 with its children, /2/1/19 among them
     {"/2/2", S::Alerts, 0, nullptr},
-    {"/2/3", S::Accessories, 0, mobile},
+    {"/2/3", S::Accessories, 0, accessories},
     {"/2/4", S::Keys, 0, nullptr},
     {"/2/5", S::RadioMenu, 0, nullptr},
     {"/2/6", S::EncryptKeys, 0, nullptr},
@@ -302,7 +256,7 @@ const SaveStep kSaveOrder[] = {
     {"/11/1", S::Zones, 0, nullptr},
     {"/12", S::Group, 2, nullptr},
     {"/12/1", S::Channels, 0, nullptr},
-    {"/12/3", S::ChannelExt, 0, vr605},
+    {"/12/3", S::ChannelExt, 0, channelExt},
     {"/15", S::Group, 2, nullptr},
     {"/15/1", S::TestFreqs, 0, nullptr},
     {"/16", S::CallTones, 0, nullptr},
@@ -315,16 +269,16 @@ const SaveStep kSaveOrder[] = {
     {"/4", S::Group, 11, mdcSet},
     {"/4/1", S::MdcTables, 0, mdcSet},
     {"/18", S::CallIndex, 0, mdcSet},
-    {"/5", S::Group, 4, mdcSetNotQj205f},
-    {"/5/2", S::TwoToneContacts, 0, mdcSetNotQj205f},
-    {"/5/1", S::TwoToneTables, 0, mdcSetNotQj205f},
+    {"/5", S::Group, 4, twoToneTables},
+    {"/5/2", S::TwoToneContacts, 0, twoToneTables},
+    {"/5/1", S::TwoToneTables, 0, twoToneTables},
     {"/17", S::Group, 6, mdcSet},
     {"/17/1", S::DtmfTables, 0, mdcSet},
     {"/23", S::Group, 12, nullptr},
     {"/23/1", S::OrderLists, 0, nullptr},
     {"/24", S::Group, 2, nullptr},
     {"/24/1", S::DdaTemplates, 0, nullptr},
-    {"/30", S::PriorityCall, 0, vr605},
+    {"/30", S::PriorityCall, 0, priorityCall},
     {"/20", S::Group, 8, trunking},
     {"/20/1", S::Group, 12, trunking},
     {"/20/1/3", S::PdtBase, 0, trunking},
@@ -339,12 +293,12 @@ const SaveStep kSaveOrder[] = {
     {"/20/5/2", S::PdtGroupLists, 0, trunking},
     {"/20/5/3", S::PdtGroupListSel, 0, trunking},
     {"/20/5/5", S::PdtCommonContacts, 0, trunking},
-    {"/20/5/6", S::PdtMonitorGroupLists, 0, [] { return trunking() && pdtMonitorSaved(); }},
+    {"/20/5/6", S::PdtMonitorGroupLists, 0, pdtMonitorSaved},
     {"/20/6", S::Group, 2, trunking},
     {"/20/6/1", S::PdtSystem, 0, trunking},
     {"/20/7", S::Group, 2, trunking},
     {"/20/7/1", S::PdtTimers, 0, trunking},
-    {"/21", S::MptSystems, 0, trunkingNotQj205f}, // copies the working copy back first
+    {"/21", S::MptSystems, 0, mptTables}, // copies the working copy back first
 };
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "core/app/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
@@ -28,13 +27,9 @@ void setBits(uint8_t& byte, int low, int count, int value)
 }
 
 // Sub-types 18 and 20 are PDT-only radios: they keep the protocol where others keep D8.
-bool pdtOnlySubType()
+bool pdtOnlySubType(const ModelState& m)
 {
-    return g_byRadioSubType == 0x12 || g_byRadioSubType == 0x14;
-}
-bool fiveToneSet()
-{
-    return g_nSignalSystem == 2;
+    return m.radioSubType == 0x12 || m.radioSubType == 0x14;
 }
 
 // The 8 units of a file text field as they are, then the terminator.
@@ -69,7 +64,7 @@ void CMachineData::InitSignallingSettings()
 
 void CMachineData::InitSignallingDigitalDefaults()
 {
-    InitSignallingDigital(pdtOnlySubType() ? PROTOCOL_PDT : PROTOCOL_DMR);
+    InitSignallingDigital(pdtOnlySubType(m_model) ? PROTOCOL_PDT : PROTOCOL_DMR);
 }
 
 void CMachineData::InitSignallingDigital(uint8_t protocol)
@@ -141,7 +136,7 @@ void CMachineData::InitPersonalities()
     for (uint8_t* e : {&p.E1, &p.E2, &p.E3, &p.E4, &p.E5, &p.E6, &p.E7, &p.E8, &p.E9, &p.E10, &p.E11, &p.E12,
                        &p.E13, &p.E14, &p.E15, &p.E16})
         *e = 0;
-    if (fiveToneSet()) {
+    if (m_model.FiveToneSet()) {
         p.A1 = 0;
         p.A2 = 0;
         p.A3 = 1;
@@ -247,7 +242,7 @@ const BlockNode kDigitalBlock{
             PackFields<SD>(kDigitalFields, s, buf);
             std::memcpy(buf + 4, s.ipAddress, 16);
             // Bits 4-5 of byte 26 stay 1, as do bits 6-7 on the PDT-only sub-types.
-            if (pdtOnlySubType()) {
+            if (pdtOnlySubType(m.Model())) {
                 buf[27] = s.protocol;
             } else {
                 setBits(buf[26], 6, 2, s.protocol);
@@ -259,13 +254,13 @@ const BlockNode kDigitalBlock{
             SIGNAL_DIGITAL_INFO& s = m.m_signalDigital;
             UnpackFields<SD>(kDigitalFields, s, buf);
             std::memcpy(s.ipAddress, buf + 4, 16);
-            if (g_nFirmwareVer < 164)
+            if (m.Model().firmwareVer < 164)
                 s.D4 = 0;
             if (s.GPSMode > 5)
                 s.GPSMode = 3;
-            else if (s.GPSMode == 5 && g_nFirmwareVer < 242)
+            else if (s.GPSMode == 5 && m.Model().firmwareVer < 242)
                 s.GPSMode = 1;
-            if (pdtOnlySubType()) {
+            if (pdtOnlySubType(m.Model())) {
                 s.protocol = buf[27] > 1 ? PROTOCOL_DMR : buf[27];
             } else {
                 // Kept as stored, 2 and 3 included: users go through IsPdtProtocol.
@@ -341,14 +336,14 @@ const RecordTable kPersonalities{
             buf[19] = uint8_t(i + 1);
             // Not only for set 4: every set but 2 reopens as set 4 (the identity block makes it so),
             // whose loader reads A10 back, so a default image of another set keeps its A10.
-            if (!fiveToneSet())
+            if (!m.Model().FiveToneSet())
                 buf[24] = p.A10;
         },
     .unpack =
         [](CMachineData& m, int number, const uint8_t* d) {
             PERSONALITY_INFO& p = m.m_personalities[number - 1];
             UnpackFields<P>(kPersonalityFields, p, d);
-            if (!fiveToneSet())
+            if (!m.Model().FiveToneSet())
                 p.A10 = d[24];
             p.inUse = 0;
         },

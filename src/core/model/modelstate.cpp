@@ -1,12 +1,11 @@
 #include "core/model/modelstate.h"
 
 #include "core/app/globals.h"
-#include "core/model/modelgroups.h"
 
 ModelState ModelState::Capture()
 {
     ModelState s;
-    s.modelName = g_strModelName;
+    s.SetModelName(g_strModelName);
     s.radioKind = g_nRadioKind;
     s.radioSubType = g_byRadioSubType;
     s.signalSystem = g_nSignalSystem;
@@ -28,7 +27,7 @@ ModelState ModelState::Chosen(const QString& model, uint8_t subType, int freqNo,
                               double maxRxFreq)
 {
     ModelState s;
-    s.modelName = model;
+    s.SetModelName(model);
     s.radioKind = RadioKindOfModel(model);
     s.radioSubType = subType;
     s.signalSystem = subType & 0x0F;

@@ -1,12 +1,16 @@
 #pragma once
-// A copy of the program-wide model state that loading an image sets, so a failed load can put
-// it back. A global that a section loader starts to set belongs in here too.
+// The model state of an image: what its defaults were built for or its load read from the identity
+// block, and what its sections branch on. The program-wide model globals mirror the state of the
+// open image (Capture reads them, Restore publishes a state to them).
 
 #include <QString>
 #include <cstdint>
 
+#include "core/model/modelcatalog.h"
+
 struct ModelState {
     QString modelName;
+    const ModelInfo* model = nullptr; // the catalogue row of modelName; null for an unknown name
     int radioKind = 0;
     uint8_t radioSubType = 0;
     int signalSystem = 0;
@@ -22,6 +26,7 @@ struct ModelState {
     int maxChannels = 0;
     uint8_t mptSystemIndex = 0;
 
+    // The state the program-wide globals hold.
     static ModelState Capture();
     // The state of a model as chosen by the user: its radio kind, the signalling set in the
     // sub-type's low four bits, the band, and nothing yet read from an image.
@@ -29,5 +34,24 @@ struct ModelState {
                              double maxRxFreq);
     // Puts this state into the program-wide globals.
     void Restore() const;
+    void SetModelName(const QString& name)
+    {
+        modelName = name;
+        model = FindModel(name);
+    }
+
+    // ---- what the sections branch on ----
+    bool Known() const { return model != nullptr; }
+    bool Has(ModelTable table) const { return model && model->Has(table); }
+    bool Is(ModelTrait trait) const { return model && model->Is(trait); }
+    bool Mobile() const { return model && model->kind == RadioKind::Mobile; }
+    bool ExtendedDigital() const { return model && model->extendedDigital; }
+    bool FiveToneSet() const { return signalSystem == 2; }
+    // The MDC tables go with every set but the 5-tone set.
+    bool MdcSet() const { return signalSystem != 2; }
+    bool TrunkSubType() const { return radioSubType >= 16; }
+    // A trunking-capable model with a trunking sub-type carries the PDT and MPT1327 tables.
+    bool Trunking() const { return model && model->trunking && radioSubType >= 16; }
+
     bool operator==(const ModelState&) const = default;
 };

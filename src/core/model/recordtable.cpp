@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/app/globals.h"
 #include "core/model/machinedata.h"
 
 namespace {
@@ -19,7 +18,7 @@ uint16_t nodeId(const char* path)
 
 bool LoadRecordTable(CMachineData& m, const RecordTable& t)
 {
-    const uint32_t node = g_nFirmwareVer < t.minFirmware ? 0 : RecFileFindNode(m.m_pFile, t.path);
+    const uint32_t node = m.Model().firmwareVer < t.minFirmware ? 0 : RecFileFindNode(m.m_pFile, t.path);
     if (!node) {
         t.defaults(m);
         return true;
@@ -37,7 +36,8 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
     if (!ok || (t.finish && !t.finish(m)))
         return false;
     if (t.orderList)
-        CMachineData::CheckOrderList(t.orderList(m), [&](int i) { return t.inUse(m, i); });
+        CMachineData::CheckOrderList(m.Model().firmwareVer, t.orderList(m),
+                                     [&](int i) { return t.inUse(m, i); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/app/log.h"
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
 #include "gui/app/ufui.h"
@@ -253,7 +254,7 @@ void COlvyApp::OpenLastRepeaterFile(const QString& path)
 
 void COlvyApp::OpenLastDataFile(const QString& path)
 {
-    const bool qj205fWithoutMdc = g_strModelName == QLatin1String("QJ205F") && g_nSignalSystem != 4;
+    const bool qj205fWithoutMdc = ModelIs(g_strModelName, TRAIT_MDC_SET_ONLY) && g_nSignalSystem != 4;
     if (isPathMissing(path)) {
         if (qj205fWithoutMdc)
             g_nSignalSystem = 4;

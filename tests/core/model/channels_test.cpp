@@ -10,7 +10,7 @@
 
 #include "core/app/globals.h"
 #include "core/model/channelpack.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 #include "modeltestutil.h"
 
@@ -101,7 +101,7 @@ void expectNodeSizes(const QByteArray& bytes, bool vr605)
 Child packedDefault(CMachineData& image, int index)
 {
     Child c;
-    PackChannelRecord(image.m_channels[index], c.data());
+    PackChannelRecord(image.Model(), image.m_channels[index], c.data());
     return c;
 }
 
@@ -183,7 +183,9 @@ TEST(Channels, NumberedChildrenWithAndWithoutTheAirProtocolMarker)
         for (int n : {1, 5, 1024}) {
             image->NewChannelRecord(n, n);
         }
-        g_bAirProtocol = c.airProtocol;
+        ImageEnv env = image->Env();
+        env.airProtocol = c.airProtocol != 0;
+        image->SetEnv(env);
         const QByteArray bytes = SavedBytes(*image);
 
         std::vector<uint16_t> written;
@@ -206,6 +208,7 @@ TEST(Channels, NumberedChildrenWithAndWithoutTheAirProtocolMarker)
         EXPECT_EQ(bitmap[127], 0x80);
 
         auto loaded = std::make_unique<CMachineData>();
+        loaded->SetEnv(env);
         ASSERT_TRUE(loaded->LoadDataBytes(bytes));
         int used = 0;
         for (const CHANNEL_INFO& ch : loaded->m_channels)
@@ -244,9 +247,12 @@ TEST(Channels, NorthAmericaMarkerForcesNarrowBandwidthInTheImage)
     const QByteArray without = SavedBytes(*image);
     EXPECT_EQ(image->m_channels[0].Bandwidth, 2);
 
+    // The marker is read once per image, from the start directory.
     QFile marker(dir.filePath(QStringLiteral("NAmerica.txt")));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
+    EXPECT_EQ(SavedBytes(*image), without);
+    image->SetEnv(ImageEnv::FromProgram());
     const QByteArray with = SavedBytes(*image);
     EXPECT_NE(with, without);
     for (const CHANNEL_INFO& ch : image->m_channels)
@@ -260,12 +266,14 @@ TEST(Channels, EmptyTableLoadsBackAsEmpty)
     for (uint8_t air : {0, 1}) {
         SCOPED_TRACE(int(air));
         auto image = DefaultImage(QStringLiteral("VR625Max"), 0x14);
-        g_bAirProtocol = air;
+        ImageEnv env = image->Env();
+        env.airProtocol = air != 0;
+        image->SetEnv(env);
         for (CHANNEL_INFO& ch : image->m_channels)
             std::memset(static_cast<void*>(&ch), 0xFF, sizeof ch);
         const QByteArray bytes = SavedBytes(*image);
         auto loaded = DefaultImage(QStringLiteral("VR625Max"), 0x14);
-        g_bAirProtocol = air;
+        loaded->SetEnv(env);
         ASSERT_TRUE(loaded->LoadDataBytes(bytes));
         for (int i = 0; i < MAX_CHANNELS; ++i) {
             EXPECT_FALSE(loaded->m_channels[i].isUsed()) << i;
@@ -494,7 +502,9 @@ TEST(Channels, DigitalChildCorrections)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto image = DefaultImage(QString::fromLatin1(c.model), c.sub);
-        g_nFirmwareVer = c.firmware;
+        ModelState state = image->Model();
+        state.firmwareVer = c.firmware;
+        image->UseModelState(state);
         freeReferencedTables(*image);
         image->m_emergencyDigital[2].FreeMark = 0;
         image->m_encryptKeys[2].KeyNumber = 3;
@@ -505,7 +515,7 @@ TEST(Channels, DigitalChildCorrections)
             c.prepare(*image);
         Child child = packedDefault(*image, 0);
         c.poke(child);
-        ASSERT_EQ(UnpackChannelRecord(*image, child.data()), 1);
+        ASSERT_EQ(UnpackChannelRecord(image->Model(), *image, child.data()), 1);
         EXPECT_EQ(image->m_channelKinds[0], CHANNEL_LIST_DIGITAL);
         c.check(image->m_channels[0]);
         if (c.keptAsStored) {
@@ -614,7 +624,7 @@ TEST(Channels, AnalogChildCorrections)
         image->m_personalities[63].inUse = 0;
         Child child = packedDefault(*image, 3);
         c.poke(child);
-        ASSERT_EQ(UnpackChannelRecord(*image, child.data()), 4);
+        ASSERT_EQ(UnpackChannelRecord(image->Model(), *image, child.data()), 4);
         EXPECT_EQ(image->m_channelKinds[3], CHANNEL_LIST_ANALOG);
         c.check(image->m_channels[3]);
         if (c.keptAsStored) {
@@ -631,9 +641,10 @@ TEST(Channels, LoadFinishing)
     image->m_channels[0].EncryptOn = 1;
     image->m_channels[3].EncryptOn = 1;
 
-    g_nFirmwareVer = 168;
+    ModelState state = image->Model();
+    state.firmwareVer = 168;
     image->m_encryptHeader.KeySwitch = 0;
-    FinishChannelLoad(*image);
+    FinishChannelLoad(state, *image);
     // Digital 1-3 and analog 4-6: one sequence per list.
     const uint16_t expected[] = {1, 2, 3, 1, 2, 3, 0xFFFF};
     for (int i = 0; i < 7; ++i)
@@ -641,9 +652,9 @@ TEST(Channels, LoadFinishing)
     EXPECT_EQ(image->m_channels[0].EncryptOn, 0);
     EXPECT_EQ(image->m_channels[3].EncryptOn, 1); // analog channels keep theirs
 
-    g_nFirmwareVer = 169;
+    state.firmwareVer = 169;
     image->m_channels[0].ListPosition = 9;
-    FinishChannelLoad(*image);
+    FinishChannelLoad(state, *image);
     EXPECT_EQ(image->m_channels[0].ListPosition, 9);
 }
 
@@ -653,7 +664,7 @@ TEST(Channels, TrunkPairsStayAsStoredAndResolveOnlyToChannelsInUse)
     Child child = packedDefault(*image, 8);
     put16(child, 62, 2000);
     put16(child, 64, 7);
-    ASSERT_EQ(UnpackChannelRecord(*image, child.data()), 9);
+    ASSERT_EQ(UnpackChannelRecord(image->Model(), *image, child.data()), 9);
     const CHANNEL_INFO& trunk = image->m_channels[8];
     EXPECT_EQ(trunk.PairA, 2000);
     EXPECT_EQ(trunk.PairB, 7);

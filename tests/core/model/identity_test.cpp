@@ -147,10 +147,12 @@ TEST(IdentityBlock, ShortOrMissingIdentityNode)
     EXPECT_EQ(ModelState::Capture(), state);
     EXPECT_EQ(SavedBytes(*image), before);
 
-    // Without /1 the identity defaults of the current model state are taken.
+    // Without /1 the identity defaults of the image's model state are taken.
     RecFile bare;
     RecFileAppendNode(&bare, 0, 0, 0, 4, 35);
-    g_dwIdentFreq = 1;
+    ModelState identFreq1 = image->Model();
+    identFreq1.identFreq = 1;
+    image->UseModelState(identFreq1);
     ASSERT_TRUE(image->LoadDataBytes(bare.bytes));
     EXPECT_EQ(image->m_radioIdent.IdentFreq, 1u);
     EXPECT_EQ(g_nFirmwareVer, 337);

@@ -10,7 +10,8 @@
 #include <QTextStream>
 
 #include "core/app/clock.h"
-#include "core/model/modelgroups.h"
+#include "core/app/globals.h"
+#include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
 
 namespace {
@@ -116,4 +117,54 @@ TEST(ImageHashes, SavedBytesAreUnchanged)
     EXPECT_EQ(table.size(), hashes.size());
     for (auto it = hashes.cbegin(); it != hashes.cend(); ++it)
         EXPECT_EQ(table.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+}
+
+TEST(ImageHashes, TwoModelsSideBySideEachSaveTheirOwnBytes)
+{
+    QString error;
+    const QMap<QString, QString> table = readTable(&error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    olvy::setRandomSourceForTests(fixedRandomBytes);
+    SetModelState(QStringLiteral("VR615"), 0x02); // what the program shows: neither of the two
+    const ModelState shown = ModelState::Capture();
+
+    // Both built from their own state, beside the open image: the globals stay as they were.
+    const ModelState vr605 = ModelState::Chosen(QStringLiteral("VR605"), 0x04, 1, 400.5, 470);
+    const ModelState qm48 = ModelState::Chosen(QStringLiteral("QM48"), 0x34, 1, 400.5, 470);
+    auto a = std::make_unique<CMachineData>();
+    auto b = std::make_unique<CMachineData>();
+    a->SetMirrorsProgramState(false);
+    b->SetMirrorsProgramState(false);
+    a->InitAllDefaults(vr605);
+    b->InitAllDefaults(qm48);
+    EXPECT_EQ(ModelState::Capture(), shown);
+    EXPECT_EQ(g_nDualChanCount, 0); // the pages' channel counts too
+    const QByteArray bytesA = SavedBytes(*a);
+    const QByteArray bytesB = SavedBytes(*b);
+    EXPECT_EQ(hashOf(*a), table.value(keyOf("defaults", QStringLiteral("VR605"), 0x04)));
+    EXPECT_EQ(hashOf(*b), table.value(keyOf("defaults", QStringLiteral("QM48"), 0x34)));
+
+    // Each loads the other's file and back, in turns; neither disturbs the other.
+    ASSERT_TRUE(a->LoadDataBytes(bytesB));
+    ASSERT_TRUE(b->LoadDataBytes(bytesA));
+    EXPECT_EQ(a->Model().modelName, QStringLiteral("QM48"));
+    EXPECT_EQ(b->Model().radioSubType, 0x04);
+    EXPECT_EQ(SavedBytes(*b), bytesA);
+    EXPECT_EQ(SavedBytes(*a), bytesB);
+    ASSERT_TRUE(a->LoadDataBytes(bytesA));
+    EXPECT_EQ(SavedBytes(*a), bytesA);
+    EXPECT_EQ(SavedBytes(*b), bytesA);
+    EXPECT_EQ(ModelState::Capture(), shown);
+
+    // The open image publishes what it loaded; a failed load publishes nothing.
+    auto open = std::make_unique<CMachineData>();
+    ASSERT_TRUE(open->LoadDataBytes(bytesB));
+    EXPECT_EQ(ModelState::Capture(), open->Model());
+    EXPECT_EQ(g_strModelName, QStringLiteral("QM48"));
+    EXPECT_EQ(g_byRadioSubType, 0x34);
+    EXPECT_FALSE(open->LoadDataBytes(bytesA.left(100)));
+    EXPECT_EQ(g_strModelName, QStringLiteral("QM48"));
+    EXPECT_EQ(SavedBytes(*open), bytesB);
+    EXPECT_EQ(SavedBytes(*b), bytesA);
+    olvy::setRandomSourceForTests({});
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/app/globals.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 #include "modeltestutil.h"
 
@@ -340,13 +340,12 @@ TEST(DmrSections, OrderListCheck)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.firmware << ": " << c.free0 << " " << c.rec3 << " " << c.rec7);
-        g_nFirmwareVer = c.firmware;
         uint16_t order[8];
         std::fill(std::begin(order), std::end(order), ORDER_FREE);
         order[0] = c.free0;
         order[2] = c.rec3;
         order[6] = c.rec7;
-        CMachineData::CheckOrderList(order, inUse);
+        CMachineData::CheckOrderList(c.firmware, order, inUse);
         if (c.kept) {
             EXPECT_EQ(order[2], c.rec3);
             EXPECT_EQ(order[6], c.rec7);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/app/globals.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "modeltestutil.h"
 
@@ -103,7 +103,9 @@ TEST(MachineDataCycle, UnknownModelSavesNothingAndLoadsOnlyItsIdentity)
     const QByteArray before = f.readAll();
     f.close();
 
-    g_strModelName = QStringLiteral("RQT6210");
+    ModelState repeater = image->Model();
+    repeater.SetModelName(QStringLiteral("RQT6210"));
+    image->UseModelState(repeater);
     EXPECT_FALSE(image->SaveDataFile(path));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before) << "a refused save keeps the old file";

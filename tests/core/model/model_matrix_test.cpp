@@ -12,7 +12,7 @@
 #include "core/app/clock.h"
 #include "core/app/globals.h"
 #include "core/model/channelpack.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
 
 namespace {

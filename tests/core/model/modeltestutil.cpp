@@ -6,7 +6,7 @@
 
 #include "core/app/clock.h"
 #include "core/app/globals.h"
-#include "core/model/modelgroups.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 
 void SetModelState(const QString& model, uint8_t subType)
@@ -35,6 +35,7 @@ QByteArray SavedBytes(CMachineData& image)
 QByteArray BuildFile(const std::function<void(CMachineData& writer, uint32_t root)>& addNodes)
 {
     auto writer = std::make_unique<CMachineData>();
+    writer->UseModelState(ModelState::Capture());
     writer->InitRadioInfo();
     RecFile file;
     writer->m_pFile = &file;

@@ -1,0 +1,23 @@
+#pragma once
+// What an image's defaults and saver take from the program's surroundings rather than from the
+// image: the start directory's markers, the language and the default record names of the language
+// files. Read once per image (or set by the caller), never on each save.
+
+#include <QHash>
+#include <QString>
+
+struct ImageEnv {
+    bool airProtocol = false;  // a child for every channel record, numbered by the record
+    bool northAmerica = false; // only the narrow bandwidth is allowed
+    int langBase = 0;          // 100000: the language whose radios default to narrow analog channels
+    QHash<int, QString> texts; // default record names by text number
+
+    QString Text(int number) const { return texts.value(number); }
+    // The language whose radio display and analog defaults differ.
+    bool NarrowLanguage() const { return langBase == 100000; }
+
+    // The text numbers of the default record names.
+    static const QList<int>& TextNumbers();
+    // From the program: the markers of the start directory, the language and its texts.
+    static ImageEnv FromProgram();
+};

@@ -1,0 +1,152 @@
+#include "core/model/modelcatalog.h"
+
+namespace {
+
+constexpr RadioKind P = RadioKind::Portable;
+constexpr RadioKind M = RadioKind::Mobile;
+
+// Tables of most trunking-capable models.
+constexpr uint32_t kStd = TABLE_TWO_TONE | TABLE_MPT;
+constexpr uint32_t kMonitor = TABLE_PDT_MONITOR_SAVED | TABLE_PDT_MONITOR_LOADED;
+constexpr uint32_t kMobile = kStd | TABLE_ACCESSORIES;
+
+constexpr uint32_t W = TRAIT_WIDE_OPT_D4;
+constexpr uint32_t F = TRAIT_FULL_SUBTYPE_18_20;
+constexpr uint32_t O = TRAIT_PDT_OLD_FIRMWARE;
+constexpr uint32_t H = TRAIT_OLD_HARDWARE_CHECK;
+
+// name, identity name, code, kind, trunking, extended digital, picture, tables, traits
+constexpr ModelInfo kModels[] = {
+    {"VR405", "VR405", 1, P, true, false, 160, 128, kStd, W},
+    {"VR610", "VR610", 22, P, true, false, 160, 128, kStd, W},
+    {"VR615Gx", "VR615Gx", 18, P, true, false, 160, 128, kStd | kMonitor, W | O},
+    {"VR625", "VR625", 15, P, true, true, 160, 128, kStd, W | F},
+    {"VR625Max", "VR625Max", 28, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
+    {"VR445", "VR445", 25, P, true, true, 160, 128, kStd, W | F},
+    {"VR415", "VR415", 3, P, true, false, 160, 128, kStd | kMonitor, W | O},
+    {"VR615", "VR615", 2, P, true, false, 160, 128, kStd | kMonitor, W | F | O},
+    {"VR446", "VR446", 27, P, true, false, 160, 128, kStd, W | F},
+    {"QM48", "QM48", 29, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
+    {"VR616", "VR616", 17, P, true, false, 160, 128, kStd | kMonitor, W | F | O},
+    {"VR620", "VR620", 26, P, true, false, 160, 128, kStd | kMonitor, W | F | O},
+    {"QJ205F", "QJ205F", 10, P, true, false, 160, 128, TABLE_ANALOG_EMERGENCY,
+     O | TRAIT_ANALOG_OPT_B3 | TRAIT_MDC_SET_ONLY},
+    {"VR305", "VR305", 24, P, true, false, 160, 128, kStd | kMonitor, W | O},
+    {"VB520", "VB520", 4, M, true, false, 160, 128, kMobile, W | H},
+    // The radio knows this model under the other name.
+    {"VS300", "VB520", 4, M, true, false, 160, 128, kMobile, W | H},
+    {"WB510", "WB510", 11, M, true, false, 160, 128, kMobile, W | H},
+    {"VB520K", "VB520K", 13, M, true, false, 160, 128, kMobile, W},
+    {"WB510K", "WB510K", 12, M, true, false, 160, 128, kMobile, W},
+    {"VB550", "VB550", 9, M, true, false, 160, 128, kMobile | kMonitor, W | O},
+    {"VB550(Z)", "VB550(Z)", 16, M, true, false, 160, 128, kMobile | TABLE_PDT_MONITOR_LOADED, W | O},
+    {"VR605", "VR605", 19, P, false, false, 160, 128,
+     TABLE_CHANNEL_EXT | TABLE_PRIORITY_CALL | TABLE_TWO_TONE, TRAIT_NARROW_ANALOG},
+    {"VR620Gx", "VR620Gx", 21, P, true, false, 160, 128, kStd | kMonitor, W | O},
+    {"VR630", "VR630", 20, P, true, false, 160, 128, kStd, W | F},
+    {"VR612", "VR612", 23, P, true, false, 160, 128, kStd, W},
+};
+
+// Data-file codes of names that have no image layout here.
+struct OtherCode {
+    const char* name;
+    int code;
+};
+constexpr OtherCode kOtherCodes[] = {{"A55A", 50}};
+
+} // namespace
+
+std::span<const ModelInfo> ModelCatalog()
+{
+    return kModels;
+}
+
+const ModelInfo* FindModel(const QString& model)
+{
+    for (const ModelInfo& row : kModels)
+        if (model == QLatin1String(row.name))
+            return &row;
+    return nullptr;
+}
+
+int ModelCodeOf(const QString& model)
+{
+    if (const ModelInfo* row = FindModel(model))
+        return row->code;
+    for (const OtherCode& other : kOtherCodes)
+        if (model == QLatin1String(other.name))
+            return other.code;
+    return 0;
+}
+
+QString FallbackModelOfKind(int kind)
+{
+    if (kind <= 0)
+        return QStringLiteral("VR405");
+    return kind == 1 ? QStringLiteral("VB520") : QStringLiteral("RQT6210");
+}
+
+const QStringList& KnownModels()
+{
+    static const QStringList models = [] {
+        QStringList names;
+        for (const ModelInfo& row : kModels)
+            names << row.Name();
+        return names;
+    }();
+    return models;
+}
+
+bool IsKnownModel(const QString& model)
+{
+    return FindModel(model) != nullptr;
+}
+
+bool IsMobileModel(const QString& model)
+{
+    const ModelInfo* row = FindModel(model);
+    return row && row->kind == RadioKind::Mobile;
+}
+
+bool IsPortableModel(const QString& model)
+{
+    const ModelInfo* row = FindModel(model);
+    return row && row->kind == RadioKind::Portable;
+}
+
+bool IsTrunkModel(const QString& model)
+{
+    const ModelInfo* row = FindModel(model);
+    return row && row->trunking;
+}
+
+bool IsExtendedDigitalModel(const QString& model)
+{
+    const ModelInfo* row = FindModel(model);
+    return row && row->extendedDigital;
+}
+
+int RadioKindOfModel(const QString& model)
+{
+    const ModelInfo* row = FindModel(model);
+    return row ? int(row->kind) : 2;
+}
+
+bool ModelHas(const QString& model, ModelTable table)
+{
+    const ModelInfo* row = FindModel(model);
+    return row && row->Has(table);
+}
+
+bool ModelIs(const QString& model, ModelTrait trait)
+{
+    const ModelInfo* row = FindModel(model);
+    return row && row->Is(trait);
+}
+
+void ModelPictureSize(const QString& model, int* width, int* height)
+{
+    const ModelInfo* row = FindModel(model);
+    *width = row ? row->pictureWidth : 160;
+    *height = row ? row->pictureHeight : 128;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The model catalogue: one row per radio model with every fact the program attaches to a model,
+// a lookup by name (exact, case-sensitive) and the named groups on top. No other file keeps a model
+// list or compares model names.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <span>
+
+enum class RadioKind : uint8_t { Portable = 0, Mobile = 1 };
+
+// Optional tables and blocks an image of the model saves and loads.
+enum ModelTable : uint32_t {
+    TABLE_CHANNEL_EXT = 1u << 0,         // channel extensions /12/3, with extension-style analog defaults
+    TABLE_PRIORITY_CALL = 1u << 1,       // /30
+    TABLE_TWO_TONE = 1u << 2,            // 2-tone contacts and tables /5 (with the MDC set)
+    TABLE_ANALOG_EMERGENCY = 1u << 3,    // /9/5, and the static-emergency fields of /9/4
+    TABLE_ACCESSORIES = 1u << 4,         // /2/3
+    TABLE_MPT = 1u << 5,                 // MPT1327 network list and systems (with trunking)
+    TABLE_PDT_MONITOR_SAVED = 1u << 6,   // /20/5/6 written (with trunking)
+    TABLE_PDT_MONITOR_LOADED = 1u << 7,  // /20/5/6 read (with trunking)
+    TABLE_DUAL_TRUNK_DEFAULTS = 1u << 8, // two dual channels and a trunk pair among the defaults
+};
+
+// Channel-record and identity quirks of a model.
+enum ModelTrait : uint32_t {
+    TRAIT_WIDE_OPT_D4 = 1u << 0,        // digital option D4 two bits wide on trunking sub-types
+    TRAIT_FULL_SUBTYPE_18_20 = 1u << 1, // keeps flags D11, D12 and the top D13 on sub-types 18 and 20
+    TRAIT_PDT_OLD_FIRMWARE = 1u << 2,   // keeps PDT contacts on firmware before 2.27
+    TRAIT_OLD_HARDWARE_CHECK = 1u << 3, // an old hardware revision is told apart by its identify reply
+    TRAIT_NARROW_ANALOG = 1u << 4,      // default analog channels are narrow band in every language
+    TRAIT_ANALOG_OPT_B3 = 1u << 5,      // default analog channels set option B3
+    TRAIT_MDC_SET_ONLY = 1u << 6,       // runs only the MDC signalling set
+};
+
+struct ModelInfo {
+    const char* name;
+    const char* identityName; // the name written into the identity block
+    int code;                 // data-file model code of the identity routines
+    RadioKind kind;
+    bool trunking;        // can carry the trunking tables (with a sub-type of 16 or more)
+    bool extendedDigital; // carries the phone-interconnect systems
+    int pictureWidth;
+    int pictureHeight;
+    uint32_t tables; // ModelTable bits
+    uint32_t traits; // ModelTrait bits
+
+    bool Has(ModelTable t) const { return (tables & t) != 0; }
+    bool Is(ModelTrait t) const { return (traits & t) != 0; }
+    QString Name() const { return QString::fromLatin1(name); }
+};
+
+// Every known model, in a fixed order.
+std::span<const ModelInfo> ModelCatalog();
+// The row of a model name; null for a name the program has no image layout for.
+const ModelInfo* FindModel(const QString& model);
+// The data-file model code of a name (also of names that are not image models); 0 when none.
+int ModelCodeOf(const QString& model);
+
+// The models start-up falls back to for each kind, and that of a repeater.
+QString FallbackModelOfKind(int kind);
+
+// The named groups.
+const QStringList& KnownModels();
+bool IsKnownModel(const QString& model);
+bool IsMobileModel(const QString& model);
+bool IsPortableModel(const QString& model); // known and not mobile
+bool IsTrunkModel(const QString& model);    // can carry the trunking tables
+bool IsExtendedDigitalModel(const QString& model);
+// 0 portable, 1 mobile, 2 any other name.
+int RadioKindOfModel(const QString& model);
+// True when the model's row has the table or trait; false for an unknown name.
+bool ModelHas(const QString& model, ModelTable table);
+bool ModelIs(const QString& model, ModelTrait trait);
+// The power-on picture size of a model: 320 x 240 on the large-screen models, else 160 x 128.
+void ModelPictureSize(const QString& model, int* width, int* height);
