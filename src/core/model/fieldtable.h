@@ -21,6 +21,7 @@ template <typename Rec> struct RecordField {
     bool inverted = false;
     uint8_t max = 0xFF;
     uint8_t fallback = 0;
+    bool packs = true; // false: read on load, left as the 0xFF fill on save
 
     // A whole byte, with an optional range.
     static constexpr RecordField byte(uint8_t Rec::*m, uint16_t at, uint8_t max = 0xFF, uint8_t fallback = 0)
@@ -42,6 +43,12 @@ template <typename Rec> struct RecordField {
     {
         return {m, nullptr, nullptr, at, bit, 1, true, 0xFF, 0};
     }
+    // A row that is read but never written.
+    static constexpr RecordField loadOnly(RecordField f)
+    {
+        f.packs = false;
+        return f;
+    }
     static constexpr RecordField word(uint16_t Rec::*m, uint16_t at)
     {
         return {nullptr, m, nullptr, at, 0, 16, false, 0xFF, 0};
@@ -57,6 +64,8 @@ template <typename Rec>
 void PackFields(std::span<const RecordField<Rec>> fields, const Rec& r, uint8_t* out, int base = 0)
 {
     for (const RecordField<Rec>& f : fields) {
+        if (!f.packs)
+            continue;
         uint8_t* p = out + base + f.offset;
         if (f.u16) {
             put16(p, r.*f.u16);
