@@ -48,7 +48,7 @@ const RecordTable kChannels{
     .maxRecords = MAX_CHANNELS,
     .minFirmware = 0,
     .number = [](const uint8_t* d) { return int(get16(d + 70)); },
-    .inUse = [](const CMachineData& m, int i) { return m.m_channels[i].isUsed(); },
+    .inUse = RecordInUse<&CMachineTables::m_channels>,
     .pack = [](const CMachineData& m, int i,
                uint8_t* out) { PackChannelRecord(m.Model(), m.m_channels[i], out); },
     .unpack = [](CMachineData& m, int, const uint8_t* d) { UnpackChannelRecord(m.Model(), m, d); },
@@ -78,15 +78,11 @@ const RecordTable kChannelExtensions{
     .maxRecords = MAX_CHANNELS,
     .minFirmware = 0,
     .number = [](const uint8_t* d) { return int(get16(d)); },
-    .inUse = [](const CMachineData& m, int i) { return m.m_channelExt[i].isUsed(); },
+    .inUse = RecordInUse<&CMachineTables::m_channelExt>,
     .pack = [](const CMachineData& m, int i, uint8_t* out) { PackChannelExtRecord(m.m_channelExt[i], out); },
     .unpack = [](CMachineData& m, int, const uint8_t* d) { UnpackChannelExtRecord(m, d); },
     .defaults = [](CMachineData& m) { m.InitChannelExtensions(); },
-    .clear =
-        [](CMachineData& m) {
-            for (CHANNEL_EXT_INFO& ext : m.m_channelExt)
-                std::memset(static_cast<void*>(&ext), 0xFF, sizeof ext);
-        },
+    .clear = FreeRecords<&CMachineTables::m_channelExt>,
 };
 
 } // namespace

@@ -210,7 +210,7 @@ const RecordTable kDigitalContacts{
     .maxRecords = MAX_DIGITAL_CONTACTS,
     .minFirmware = 0,
     .number = [](const uint8_t* d) { return int(get16(d + 38)); },
-    .inUse = [](const CMachineData& m, int i) { return m.m_digitalContacts[i].isUsed(); },
+    .inUse = RecordInUse<&CMachineTables::m_digitalContacts>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
             const DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[i];
@@ -224,11 +224,7 @@ const RecordTable kDigitalContacts{
             UnpackFields<DIGITAL_CONTACT_INFO>(kContactFields, c, d);
         },
     .defaults = [](CMachineData& m) { m.InitDigitalContacts(); },
-    .clear =
-        [](CMachineData& m) {
-            for (DIGITAL_CONTACT_INFO& c : m.m_digitalContacts)
-                fillFree(c);
-        },
+    .clear = FreeRecords<&CMachineTables::m_digitalContacts>,
     .everyRecord = EveryRecordAlways,
     .orderList = [](CMachineData& m) { return std::span<uint16_t>(m.m_digitalContactOrder); },
     .bitmapId = 11,
@@ -557,7 +553,7 @@ const RecordTable kRxGroupLists{
     .maxRecords = MAX_RX_GROUP_LISTS,
     .minFirmware = 0,
     .number = [](const uint8_t* d) { return int(d[65]); },
-    .inUse = [](const CMachineData& m, int i) { return m.m_rxGroupLists[i].isUsed(); },
+    .inUse = RecordInUse<&CMachineTables::m_rxGroupLists>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
             const RX_GROUP_LIST_INFO& l = m.m_rxGroupLists[i];
@@ -577,11 +573,7 @@ const RecordTable kRxGroupLists{
         },
     // A missing node resets only its own table: the other one may already hold the file's lists.
     .defaults = [](CMachineData& m) { initRxGroupLists(m.m_rxGroupLists, defaultGroupListName(m.Env())); },
-    .clear =
-        [](CMachineData& m) {
-            for (RX_GROUP_LIST_INFO& l : m.m_rxGroupLists)
-                fillFree(l);
-        },
+    .clear = FreeRecords<&CMachineTables::m_rxGroupLists>,
     .everyRecord = EveryRecordAlways,
 };
 
@@ -595,7 +587,7 @@ const RecordTable kPdtGroupLists{
             const uint16_t number = get16(d + 1058);
             return number == 0xFFFF ? 1 : int(number);
         },
-    .inUse = [](const CMachineData& m, int i) { return m.m_pdtGroupLists[i].isUsed(); },
+    .inUse = RecordInUse<&CMachineTables::m_pdtGroupLists>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
             const TRUNK_GROUP_LIST_INFO& l = m.m_pdtGroupLists[i];
@@ -614,11 +606,7 @@ const RecordTable kPdtGroupLists{
             l.inUse = 0;
         },
     .defaults = [](CMachineData& m) { initPdtGroupLists(m.m_pdtGroupLists, defaultGroupListName(m.Env())); },
-    .clear =
-        [](CMachineData& m) {
-            for (TRUNK_GROUP_LIST_INFO& l : m.m_pdtGroupLists)
-                fillFree(l);
-        },
+    .clear = FreeRecords<&CMachineTables::m_pdtGroupLists>,
     .everyRecord = EveryRecordAlways,
 };
 

@@ -134,13 +134,13 @@ RecordTable systemTable(const char* path, bool everyRecord)
         .maxRecords = MAX_EMERGENCY_SYSTEMS,
         .minFirmware = 0,
         .number = [](const uint8_t* d) { return int(d[45]); },
-        .inUse = [](const CMachineData& m, int i) { return (m.*Table)[i].isUsed(); },
+        .inUse = RecordInUse<Table>,
         .pack = [](const CMachineData& m, int i,
                    uint8_t* out) { packSystem((m.*Table)[i], i + 1, form, out); },
         .unpack = [](CMachineData& m, int number,
                      const uint8_t* d) { unpackSystem(d, form, (m.*Table)[number - 1]); },
         .defaults = [](CMachineData& m) { (m.*Init)(); },
-        .clear = [](CMachineData& m) { std::memset(m.*Table, 0xFF, sizeof(m.*Table)); },
+        .clear = FreeRecords<Table>,
         .everyRecord = everyRecord ? EveryRecordAlways : nullptr,
     };
 }

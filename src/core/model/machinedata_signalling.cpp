@@ -297,7 +297,7 @@ const RecordTable kPhoneSystems{
     .maxRecords = MAX_PHONE_SYSTEMS,
     .minFirmware = 0,
     .number = [](const uint8_t* d) { return int(d[42]); },
-    .inUse = [](const CMachineData& m, int i) { return m.m_phoneSystems[i].isUsed(); },
+    .inUse = RecordInUse<&CMachineTables::m_phoneSystems>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
             const PHONE_SYSTEM_INFO& p = m.m_phoneSystems[i];
@@ -314,11 +314,7 @@ const RecordTable kPhoneSystems{
             p.inUse = 0;
         },
     .defaults = [](CMachineData& m) { m.InitPhoneSystems(); },
-    .clear =
-        [](CMachineData& m) {
-            for (PHONE_SYSTEM_INFO& p : m.m_phoneSystems)
-                fillFree(p);
-        },
+    .clear = FreeRecords<&CMachineTables::m_phoneSystems>,
 };
 
 // Without a written child every record was free when the file was saved: an empty table.
@@ -328,7 +324,7 @@ const RecordTable kPersonalities{
     .maxRecords = MAX_PERSONALITIES,
     .minFirmware = 0,
     .number = [](const uint8_t* d) { return int(d[23]); },
-    .inUse = [](const CMachineData& m, int i) { return m.m_personalities[i].isUsed(); },
+    .inUse = RecordInUse<&CMachineTables::m_personalities>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
             const PERSONALITY_INFO& p = m.m_personalities[i];
@@ -348,11 +344,7 @@ const RecordTable kPersonalities{
             p.inUse = 0;
         },
     .defaults = [](CMachineData& m) { m.InitPersonalities(); },
-    .clear =
-        [](CMachineData& m) {
-            for (PERSONALITY_INFO& p : m.m_personalities)
-                fillFree(p);
-        },
+    .clear = FreeRecords<&CMachineTables::m_personalities>,
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/model/records.h"
+
 class CMachineData;
 
 struct RecordTable {
@@ -68,4 +70,16 @@ bool SaveBlockNode(CMachineData& m, uint32_t parent, const BlockNode& block);
 inline bool EveryRecordAlways(const CMachineData&)
 {
     return true;
+}
+
+// For a table whose records say themselves whether they are in use: Table is the image's array.
+template <auto Table> bool RecordInUse(const CMachineData& m, int index)
+{
+    return (m.*Table)[index].isUsed();
+}
+
+template <auto Table> void FreeRecords(CMachineData& m)
+{
+    for (auto& record : m.*Table)
+        fillFree(record);
 }
