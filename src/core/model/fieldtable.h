@@ -98,3 +98,22 @@ void UnpackFields(std::span<const RecordField<Rec>> fields, Rec& r, const uint8_
         }
     }
 }
+
+// A record whose layout is made of blocks: a field table placed at a base offset. One list of
+// blocks per layout serves packing and unpacking alike.
+template <typename Rec> struct FieldBlock {
+    std::span<const RecordField<Rec>> fields;
+    int base = 0;
+};
+
+template <typename Rec> void PackBlocks(std::span<const FieldBlock<Rec>> blocks, const Rec& r, uint8_t* out)
+{
+    for (const FieldBlock<Rec>& b : blocks)
+        PackFields<Rec>(b.fields, r, out, b.base);
+}
+
+template <typename Rec> void UnpackBlocks(std::span<const FieldBlock<Rec>> blocks, Rec& r, const uint8_t* in)
+{
+    for (const FieldBlock<Rec>& b : blocks)
+        UnpackFields<Rec>(b.fields, r, in, b.base);
+}

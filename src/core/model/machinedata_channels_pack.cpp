@@ -189,62 +189,61 @@ constexpr ExtField kExtFields[] = {
     ExtField::byte(&X::ExtOpt8, 10),      ExtField::byte(&X::ExtOpt9, 11),
 };
 
-void pack(std::span<const ChannelField> fields, const CHANNEL_INFO& ch, uint8_t* o, int base = 0)
+// The blocks of each kind. Digital children from version 1.97 on also carry kDigitalLateFields.
+using ChannelBlock = FieldBlock<CHANNEL_INFO>;
+constexpr ChannelBlock kDigitalLayout[] = {
+    {kCommonFields},  {kBandwidthFields}, {kDigitalBlockFields}, {kScanBlockFields, kDigitalScanBlock},
+    {kDigitalFields},
+};
+constexpr ChannelBlock kAnalogLayout[] = {
+    {kCommonFields},
+    {kBandwidthFields},
+    {kScanBlockFields, kAnalogScanBlock},
+    {kAnalogFields},
+};
+constexpr ChannelBlock kDualLayout[] = {{kCommonFields}, {kDigitalBlockFields}, {kDualFields}};
+constexpr ChannelBlock kTrunkLayout[] = {{kTrunkFields}};
+
+// An unknown kind is read, listed and written by the analog rules.
+std::span<const ChannelBlock> layoutOf(const CHANNEL_INFO& ch)
 {
-    PackFields<C>(fields, ch, o, base);
+    switch (ChannelKindOf(ch)) {
+    case CHANNEL_KIND_DIGITAL:
+        return kDigitalLayout;
+    case CHANNEL_KIND_DUAL:
+        return kDualLayout;
+    case CHANNEL_KIND_TRUNK:
+        return kTrunkLayout;
+    default:
+        return kAnalogLayout;
+    }
 }
 
-void unpack(std::span<const ChannelField> fields, CHANNEL_INFO& ch, const uint8_t* in, int base = 0)
-{
-    UnpackFields<C>(fields, ch, in, base);
-}
+// ---- what the blocks leave: frequencies, tones, byte 34, D4 ----
 
-void packFreqs(const CHANNEL_INFO& ch, uint8_t* o)
+void packOddFields(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
 {
+    const uint8_t kind = ChannelKindOf(ch);
+    if (kind == CHANNEL_KIND_TRUNK)
+        return;
     put32(&o[36], ChannelFreqToHz(ch.RxFreq));
     put32(&o[40], ChannelFreqToHz(ch.TxFreq));
+    const bool vr605 = isVr605(m);
+    if (kind == CHANNEL_KIND_DIGITAL) {
+        PackFields<C>(kDigitalLateFields, ch, o);
+        o[34] = vr605 ? 0 : 0xFF;
+        setBits(&o[60], 1, 2, ch.OptD4);
+    } else if (kind != CHANNEL_KIND_DUAL) {
+        o[34] = vr605 ? ch.UseExtension : 0xFF;
+        put16(&o[58], vr605 && ch.UseExtension == 1 ? ch.ExtCode : ChannelToneFieldToCode(ch.RxTone));
+        put16(&o[60], ChannelToneFieldToCode(ch.TxTone));
+    }
 }
 
 void unpackFreqs(CHANNEL_INFO& ch, const uint8_t* in)
 {
     ch.RxFreq = ChannelHzToFreq(get32(&in[36]));
     ch.TxFreq = ChannelHzToFreq(get32(&in[40]));
-}
-
-// ---- packing by kind ----
-
-void packDigital(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
-{
-    pack(kCommonFields, ch, o);
-    pack(kBandwidthFields, ch, o);
-    pack(kDigitalBlockFields, ch, o);
-    pack(kScanBlockFields, ch, o, kDigitalScanBlock);
-    pack(kDigitalFields, ch, o);
-    pack(kDigitalLateFields, ch, o);
-    packFreqs(ch, o);
-    o[34] = isVr605(m) ? 0 : 0xFF;
-    setBits(&o[60], 1, 2, ch.OptD4);
-}
-
-void packAnalog(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
-{
-    const bool vr605 = isVr605(m);
-    pack(kCommonFields, ch, o);
-    pack(kBandwidthFields, ch, o);
-    pack(kScanBlockFields, ch, o, kAnalogScanBlock);
-    pack(kAnalogFields, ch, o);
-    packFreqs(ch, o);
-    o[34] = vr605 ? ch.UseExtension : 0xFF;
-    put16(&o[58], vr605 && ch.UseExtension == 1 ? ch.ExtCode : ChannelToneFieldToCode(ch.RxTone));
-    put16(&o[60], ChannelToneFieldToCode(ch.TxTone));
-}
-
-void packDual(const CHANNEL_INFO& ch, uint8_t* o)
-{
-    pack(kCommonFields, ch, o);
-    pack(kDigitalBlockFields, ch, o);
-    pack(kDualFields, ch, o);
-    packFreqs(ch, o);
 }
 
 // ---- unpacking by kind, with the load checks ----
@@ -256,11 +255,6 @@ bool digitalEmergencyUsed(const CMachineTables& t, int n)
 
 void unpackDigital(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
 {
-    unpack(kCommonFields, ch, in);
-    unpack(kBandwidthFields, ch, in);
-    unpack(kDigitalBlockFields, ch, in);
-    unpack(kScanBlockFields, ch, in, kDigitalScanBlock);
-    unpack(kDigitalFields, ch, in);
     unpackFreqs(ch, in);
     if (isVr605(m))
         ch.UseExtension = 0;
@@ -291,7 +285,7 @@ void unpackDigital(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& c
     }
 
     if (m.firmwareVer > 196) {
-        unpack(kDigitalLateFields, ch, in);
+        UnpackFields<C>(kDigitalLateFields, ch, in);
         if (!ch.FlagD6)
             ch.FlagD7 = 0;
         const uint8_t roam = ch.RoamList;
@@ -321,10 +315,6 @@ bool analogEmergencyUsed(const ModelState& m, const CMachineTables& t, int n)
 void unpackAnalog(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
 {
     const bool vr605 = isVr605(m);
-    unpack(kCommonFields, ch, in);
-    unpack(kBandwidthFields, ch, in);
-    unpack(kScanBlockFields, ch, in, kAnalogScanBlock);
-    unpack(kAnalogFields, ch, in);
     unpackFreqs(ch, in);
     if (vr605)
         ch.UseExtension = in[34] > 1 ? 0 : in[34];
@@ -349,9 +339,6 @@ void unpackAnalog(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& ch
 
 void unpackDual(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
 {
-    unpack(kCommonFields, ch, in);
-    unpack(kDigitalBlockFields, ch, in);
-    unpack(kDualFields, ch, in);
     unpackFreqs(ch, in);
     // Contact and group list stay as stored: the pages keep them consistent, users resolve them.
     if (!digitalEmergencyUsed(t, ch.EmergencySystem))
@@ -400,21 +387,9 @@ void PackChannelRecord(const ModelState& m, const CHANNEL_INFO& ch, uint8_t out[
 {
     std::memset(out, 0xFF, CHANNEL_CHILD_SIZE);
     putUnits(out, ch.Name, 16);
-    pack(kHeaderFields, ch, out);
-    switch (ChannelKindOf(ch)) {
-    case CHANNEL_KIND_DIGITAL:
-        packDigital(m, ch, out);
-        break;
-    case CHANNEL_KIND_DUAL:
-        packDual(ch, out);
-        break;
-    case CHANNEL_KIND_TRUNK:
-        pack(kTrunkFields, ch, out);
-        break;
-    default:
-        packAnalog(m, ch, out);
-        break;
-    }
+    PackFields<C>(kHeaderFields, ch, out);
+    PackBlocks<C>(layoutOf(ch), ch, out);
+    packOddFields(m, ch, out);
 }
 
 int UnpackChannelRecord(const ModelState& m, CMachineTables& t, const uint8_t in[CHANNEL_CHILD_SIZE])
@@ -425,8 +400,9 @@ int UnpackChannelRecord(const ModelState& m, CMachineTables& t, const uint8_t in
     CHANNEL_INFO& ch = t.m_channels[number - 1];
     freeChannel(ch);
     takeName(ch.Name, in);
-    // An unknown kind is read, listed and written by the analog rules but kept as stored.
-    unpack(kHeaderFields, ch, in);
+    // An unknown kind is kept as stored.
+    UnpackFields<C>(kHeaderFields, ch, in);
+    UnpackBlocks<C>(layoutOf(ch), ch, in);
     switch (ChannelKindOf(ch)) {
     case CHANNEL_KIND_DIGITAL:
         unpackDigital(m, t, ch, in);
@@ -435,7 +411,6 @@ int UnpackChannelRecord(const ModelState& m, CMachineTables& t, const uint8_t in
         unpackDual(t, ch, in);
         break;
     case CHANNEL_KIND_TRUNK:
-        unpack(kTrunkFields, ch, in);
         break;
     default:
         unpackAnalog(m, t, ch, in);
