@@ -79,11 +79,21 @@ int ModelCodeOf(const QString& model)
     return 0;
 }
 
+QString RepeaterModelName()
+{
+    return QStringLiteral("RQT6210");
+}
+
+bool IsRepeaterModel(const QString& model)
+{
+    return model == QLatin1String("RQT6210");
+}
+
 QString FallbackModelOfKind(int kind)
 {
     if (kind <= 0)
         return QStringLiteral("VR405");
-    return kind == 1 ? QStringLiteral("VB520") : QStringLiteral("RQT6210");
+    return kind == 1 ? QStringLiteral("VB520") : RepeaterModelName();
 }
 
 const QStringList& KnownModels()

@@ -58,7 +58,10 @@ const ModelInfo* FindModel(const QString& model);
 // The data-file model code of a name (also of names that are not image models); 0 when none.
 int ModelCodeOf(const QString& model);
 
-// The models start-up falls back to for each kind, and that of a repeater.
+// The repeater's model name: configured through its own document, not through an image.
+QString RepeaterModelName();
+bool IsRepeaterModel(const QString& model);
+// The models start-up falls back to for each kind (2: the repeater).
 QString FallbackModelOfKind(int kind);
 
 // The named groups.

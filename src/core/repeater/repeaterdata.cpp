@@ -3,6 +3,7 @@
 #include "core/app/globals.h"
 #include "core/app/inilib.h"
 #include "core/app/ufapp.h"
+#include "core/model/modelcatalog.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,7 +16,7 @@ namespace {
 constexpr char16_t kModelSection[] = u"SECTION_MODEL";
 // Repeaters store their model under this name; the program knows the model as RQT6210.
 const QString kStoredModelName = QStringLiteral("TOVELA_REPEATER");
-const QString kRepeaterModel = QStringLiteral("RQT6210");
+const QString kRepeaterModel = RepeaterModelName();
 constexpr int kChannelSections = 64;
 
 struct IniDeleter {

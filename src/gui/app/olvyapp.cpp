@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kRepeaterModel = QStringLiteral("RQT6210");
+const QString kRepeaterModel = RepeaterModelName();
 const QString kFallbackModel = QStringLiteral("VR615");
 // Worker threads wake at once on shut-down; this only bounds a thread stuck in device work.
 constexpr int kWorkerStopTimeoutMs = 5000;

@@ -4,6 +4,7 @@
 #include "core/app/globals.h"
 #include "core/app/log.h"
 #include "core/app/ufapp.h"
+#include "core/model/modelcatalog.h"
 #include "gui/app/uiglobals.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subspin.h"
@@ -222,7 +223,7 @@ void CUfUi::ApplyUiFont(QWidget* parent)
 QString CUfUi::HelpBook() const
 {
     const bool chinese = g_nLangBase == 100000;
-    if (g_strModelName == u"RQT6210")
+    if (IsRepeaterModel(g_strModelName))
         return chinese ? QStringLiteral("RepeaterCn") : QStringLiteral("RepeaterEn");
     return chinese ? QStringLiteral("HelpCn") : QStringLiteral("HelpEn");
 }

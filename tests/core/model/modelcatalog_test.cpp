@@ -103,6 +103,9 @@ TEST(ModelCatalog, NamesMatchExactly)
         EXPECT_EQ(w, 160);
         EXPECT_EQ(h, 128);
     }
+    EXPECT_TRUE(IsRepeaterModel(RepeaterModelName()));
+    EXPECT_FALSE(IsRepeaterModel(QStringLiteral("rqt6210")));
+    EXPECT_EQ(FallbackModelOfKind(2), RepeaterModelName());
     EXPECT_EQ(ModelCodeOf(QStringLiteral("A55A")), 50);
     EXPECT_EQ(ModelCodeOf(QStringLiteral("a55a")), 0);
 }
