@@ -262,12 +262,6 @@ public:
     bool SaveManDown(uint32_t parent);
     bool SaveAnalogEmergency(uint32_t parent);
 
-private:
-    bool LoadEmergencyTable(const char* path, EMERGENCY_SYSTEM_INFO (&table)[MAX_EMERGENCY_SYSTEMS],
-                            void (CMachineData::*initDefaults)());
-    bool SaveEmergencyTable(uint32_t parent, uint16_t id,
-                            const EMERGENCY_SYSTEM_INFO (&table)[MAX_EMERGENCY_SYSTEMS]);
-
 public:
     // ---- DMR contacts, messages and group lists, priority call ----
     // DMR tables (machinedata_dmr.cpp). Savers take /8 (group lists of kind 2: /20/5).
