@@ -35,7 +35,13 @@ uint16_t lastId(const char* path)
 } // namespace
 
 // Value-initialised, so no byte of a fresh image is indeterminate before its defaults or a load.
-CMachineData::CMachineData() : CMachineTables() {}
+// The channel groupings start free: a zeroed list would read as in use.
+CMachineData::CMachineData() : CMachineTables()
+{
+    fillFree(m_zones);
+    fillFree(m_scanLists);
+    fillFree(m_roamLists);
+}
 CMachineData::~CMachineData() = default;
 
 // ---- node routines ----
@@ -116,13 +122,19 @@ int CMachineData::ReadNodeAt(const char* path, void* buffer, int length)
 bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChildren,
                                       const std::function<bool(const uint8_t* data)>& visit)
 {
+    return ForEachRecordChild(node, childLength, maxChildren, childLength, visit);
+}
+
+bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChildren, int minLength,
+                                      const std::function<bool(const uint8_t* data)>& visit)
+{
     QByteArray buffer(childLength, char(0xFF));
     int visited = 0;
     for (uint32_t child = RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN);
          child && visited < maxChildren;
          child = RecFileNextSibling(m_pFile, child, NODE_FILTER_WRITTEN), ++visited) {
         buffer.fill(char(0xFF));
-        if (RecFileReadData(m_pFile, child, buffer.data(), childLength) != childLength)
+        if (RecFileReadData(m_pFile, child, buffer.data(), childLength) < minLength)
             return false;
         if (!visit(reinterpret_cast<const uint8_t*>(buffer.constData())))
             return false;

@@ -32,6 +32,9 @@ enum ModelTrait : uint32_t {
     TRAIT_NARROW_ANALOG = 1u << 4,      // default analog channels are narrow band in every language
     TRAIT_ANALOG_OPT_B3 = 1u << 5,      // default analog channels set option B3
     TRAIT_MDC_SET_ONLY = 1u << 6,       // runs only the MDC signalling set
+    TRAIT_ANALOG_FIRST_ZONE = 1u << 7,  // the default zone lists the analog default channels first
+    TRAIT_LOW_TEST_TONES = 1u << 8,     // test signalling tones 114.8 and 186.2 Hz for 151.4 and 254.1 Hz
+    TRAIT_TEST_POINT_173975 = 1u << 9,  // the last portable test point of band 0 receives on 173.975 MHz
 };
 
 struct ModelInfo {
