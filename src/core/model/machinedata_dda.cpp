@@ -167,23 +167,26 @@ bool CMachineData::LoadDdaTemplates()
     const QString folder = Env().ddaFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
+    QStringList targets;
+    for (const QString& name : names) {
+        targets.append(QDir(folder).filePath(name + QStringLiteral(".dda")));
+        // A link there would lead the write elsewhere.
+        if (QFileInfo(targets.last()).isSymLink()) {
+            qCWarning(lcOlvy) << "not replacing the link" << targets.last();
+            return false;
+        }
+    }
 
     DDA_TEMPLATE_INFO& d = m_ddaTemplates;
     for (int i = 0; i < count; ++i) {
-        const QString target = QDir(folder).filePath(names[i] + QStringLiteral(".dda"));
-        // A link there would lead the write elsewhere.
-        if (QFileInfo(target).isSymLink()) {
-            qCWarning(lcOlvy) << "not replacing the link" << target;
-            return false;
-        }
         QString error;
-        if (!olvy::writeFileAtomically(target, files[size_t(i)], &error)) {
-            qCWarning(lcOlvy) << "cannot re-create the DDA template" << target << ":" << error;
+        if (!olvy::writeFileAtomically(targets[i], files[size_t(i)], &error)) {
+            qCWarning(lcOlvy) << "cannot re-create the DDA template" << targets[i] << ":" << error;
             return false;
         }
         d.FileHeads[i] = get32(data + 4 + 8 * i);
         d.FileLengths[i] = uint32_t(files[size_t(i)].size());
-        d.FilePaths[i] = target;
+        d.FilePaths[i] = targets[i];
     }
     d.TemplateCount = uint16_t(count);
     d.SelectedTemplate = get16(data + 2);
