@@ -68,3 +68,16 @@ template <size_t N> void setName(char16_t (&field)[N], const QString& text)
         field[i] = char16_t(text.at(qsizetype(i)).unicode());
     field[n] = 0;
 }
+
+// An array of 16-bit words, each as it is.
+template <size_t N> void putWords(uint8_t* out, const uint16_t (&words)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        put16(out + 2 * i, words[i]);
+}
+
+template <size_t N> void takeWords(uint16_t (&words)[N], const uint8_t* in)
+{
+    for (size_t i = 0; i < N; ++i)
+        words[i] = get16(in + 2 * i);
+}

@@ -5,8 +5,8 @@
 
 const QList<int>& ImageEnv::TextNumbers()
 {
-    static const QList<int> numbers = {1725, 2272, 3902, 3903, 3904, 3905,
-                                       3906, 3907, 4946, 4947, 7544, 90020};
+    static const QList<int> numbers = {1462, 1725, 2272, 3902, 3903, 3904,  3905,
+                                       3906, 3907, 4946, 4947, 7544, 90020, 90021};
     return numbers;
 }
 
@@ -16,6 +16,7 @@ ImageEnv ImageEnv::FromProgram()
     env.airProtocol = g_bAirProtocol != 0;
     env.northAmerica = theUf.FileExists(g_strStartDir + QStringLiteral("/NAmerica.txt"));
     env.langBase = g_nLangBase;
+    env.ddaFolder = g_strStartDir;
     for (int number : TextNumbers())
         env.texts.insert(number, theUf.LoadLangString(number));
     return env;

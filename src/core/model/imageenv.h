@@ -11,6 +11,7 @@ struct ImageEnv {
     bool northAmerica = false; // only the narrow bandwidth is allowed
     int langBase = 0;          // 100000: the language whose radios default to narrow analog channels
     QHash<int, QString> texts; // default record names by text number
+    QString ddaFolder;         // where a loaded file's DDA templates are re-created: the start directory
 
     QString Text(int number) const { return texts.value(number); }
     // The language whose radio display and analog defaults differ.

@@ -4,10 +4,12 @@
 #include "core/base/log.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "core/app/globals.h"
+#include "core/model/bytefield.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "platform/regularfile.h"
@@ -33,7 +35,13 @@ uint16_t lastId(const char* path)
 } // namespace
 
 // Value-initialised, so no byte of a fresh image is indeterminate before its defaults or a load.
-CMachineData::CMachineData() : CMachineTables() {}
+// The channel groupings start free: a zeroed list would read as in use.
+CMachineData::CMachineData() : CMachineTables()
+{
+    fillFree(m_zones);
+    fillFree(m_scanLists);
+    fillFree(m_roamLists);
+}
 CMachineData::~CMachineData() = default;
 
 // ---- node routines ----
@@ -114,13 +122,19 @@ int CMachineData::ReadNodeAt(const char* path, void* buffer, int length)
 bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChildren,
                                       const std::function<bool(const uint8_t* data)>& visit)
 {
+    return ForEachRecordChild(node, childLength, maxChildren, childLength, visit);
+}
+
+bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChildren, int minLength,
+                                      const std::function<bool(const uint8_t* data)>& visit)
+{
     QByteArray buffer(childLength, char(0xFF));
     int visited = 0;
     for (uint32_t child = RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN);
          child && visited < maxChildren;
          child = RecFileNextSibling(m_pFile, child, NODE_FILTER_WRITTEN), ++visited) {
         buffer.fill(char(0xFF));
-        if (RecFileReadData(m_pFile, child, buffer.data(), childLength) != childLength)
+        if (RecFileReadData(m_pFile, child, buffer.data(), childLength) < minLength)
             return false;
         if (!visit(reinterpret_cast<const uint8_t*>(buffer.constData())))
             return false;
@@ -290,18 +304,34 @@ bool CMachineData::SaveImage()
 
 namespace {
 
+// A list of 16-bit entries, or (words null) the one-byte list of the encryption keys.
 struct OrderListNode {
     uint16_t id;
     ModelCondition applies; // null: always
+    std::span<uint16_t> (*words)(CMachineTables& t);
 };
+
+template <auto List> std::span<uint16_t> wordList(CMachineTables& t)
+{
+    return std::span<uint16_t>(t.*List);
+}
 
 // The 2-tone and MDC lists go with the MDC tables.
 constexpr ModelCondition kFiveTone = StateIs<&ModelState::FiveToneSet>;
 constexpr ModelCondition kMdc = StateIs<&ModelState::MdcSet>;
 constexpr ModelCondition kTrunking = StateIs<&ModelState::Trunking>;
 const OrderListNode kOrderListNodes[] = {
-    {1, nullptr}, {4, nullptr}, {6, nullptr}, {5, kFiveTone}, {2, kMdc}, {3, kMdc}, {12, kTrunking},
+    {1, nullptr, wordList<&CMachineTables::m_digitalContactOrder>},
+    {4, nullptr, wordList<&CMachineTables::m_dmrStatusOrder>},
+    {6, nullptr, nullptr},
+    {5, kFiveTone, wordList<&CMachineTables::m_fiveToneContactOrder>},
+    {2, kMdc, wordList<&CMachineTables::m_twoToneContactOrder>},
+    {3, kMdc, wordList<&CMachineTables::m_mdcContactOrder>},
+    {12, kTrunking, wordList<&CMachineTables::m_pdtContactOrder>},
 };
+
+// The encryption key list: a shorter node of at least this many bytes is taken too.
+constexpr int kShortestKeyOrder = 30;
 
 } // namespace
 
@@ -311,35 +341,13 @@ bool CMachineData::SaveOrderLists(uint32_t node)
         if (list.applies && !list.applies(m_model))
             continue;
         QByteArray data;
-        auto putWords = [&data](const uint16_t* words, int count) {
-            data.resize(count * 2);
-            for (int i = 0; i < count; ++i) {
-                data[2 * i] = char(words[i] & 0xFF);
-                data[2 * i + 1] = char(words[i] >> 8);
-            }
-        };
-        switch (list.id) {
-        case 1:
-            putWords(m_digitalContactOrder, MAX_DIGITAL_CONTACTS);
-            break;
-        case 4:
-            putWords(m_dmrStatusOrder, MAX_DMR_STATUS_MSGS);
-            break;
-        case 6:
+        if (!list.words) {
             data = QByteArray(reinterpret_cast<const char*>(m_encryptKeyOrder), MAX_ENCRYPT_KEYS);
-            break;
-        case 5:
-            putWords(m_fiveToneContactOrder, MAX_FIVE_TONE_CONTACTS);
-            break;
-        case 2:
-            putWords(m_twoToneContactOrder, MAX_TWO_TONE_CONTACTS);
-            break;
-        case 3:
-            putWords(m_mdcContactOrder, MAX_MDC_CONTACTS);
-            break;
-        case 12:
-            putWords(m_pdtContactOrder, MAX_PDT_CONTACTS);
-            break;
+        } else {
+            const std::span<uint16_t> words = list.words(*this);
+            data.resize(qsizetype(words.size()) * 2);
+            for (size_t i = 0; i < words.size(); ++i)
+                put16(reinterpret_cast<uint8_t*>(data.data()) + 2 * i, words[i]);
         }
         if (!AppendDataNode(node, list.id, data.constData(), uint16_t(data.size())))
             return false;
@@ -355,42 +363,22 @@ bool CMachineData::LoadOrderLists()
         if (list.applies && !list.applies(m_model))
             continue;
         const QByteArray path = "/23/" + QByteArray::number(list.id);
-        if (list.id == 6) {
+        if (!list.words) {
             uint8_t buffer[MAX_ENCRYPT_KEYS];
             std::memset(buffer, 0xFF, sizeof buffer);
             std::memset(m_encryptKeyOrder, 0xFF, sizeof m_encryptKeyOrder);
-            if (ReadNodeAt(path.constData(), buffer, sizeof buffer) >= 30)
+            if (ReadNodeAt(path.constData(), buffer, sizeof buffer) >= kShortestKeyOrder)
                 std::memcpy(m_encryptKeyOrder, buffer, sizeof buffer);
             continue;
         }
-        auto takeWords = [&](uint16_t* words, int count) {
-            std::memset(words, 0xFF, size_t(count) * 2);
-            QByteArray buffer(count * 2, char(0xFF));
-            if (ReadNodeAt(path.constData(), buffer.data(), count * 2) != count * 2)
-                return;
-            for (int i = 0; i < count; ++i)
-                words[i] = uint16_t(uint8_t(buffer[2 * i]) | (uint8_t(buffer[2 * i + 1]) << 8));
-        };
-        switch (list.id) {
-        case 1:
-            takeWords(m_digitalContactOrder, MAX_DIGITAL_CONTACTS);
-            break;
-        case 4:
-            takeWords(m_dmrStatusOrder, MAX_DMR_STATUS_MSGS);
-            break;
-        case 5:
-            takeWords(m_fiveToneContactOrder, MAX_FIVE_TONE_CONTACTS);
-            break;
-        case 2:
-            takeWords(m_twoToneContactOrder, MAX_TWO_TONE_CONTACTS);
-            break;
-        case 3:
-            takeWords(m_mdcContactOrder, MAX_MDC_CONTACTS);
-            break;
-        case 12:
-            takeWords(m_pdtContactOrder, MAX_PDT_CONTACTS);
-            break;
-        }
+        const std::span<uint16_t> words = list.words(*this);
+        std::fill(words.begin(), words.end(), uint16_t(0xFFFF));
+        const int bytes = int(words.size()) * 2;
+        QByteArray buffer(bytes, char(0xFF));
+        if (ReadNodeAt(path.constData(), buffer.data(), bytes) != bytes)
+            continue;
+        for (size_t i = 0; i < words.size(); ++i)
+            words[i] = get16(reinterpret_cast<const uint8_t*>(buffer.constData()) + 2 * i);
     }
     return true;
 }

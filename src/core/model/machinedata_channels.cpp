@@ -3,8 +3,10 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/machinedata.h"
+#include "core/model/recordtable.h"
 
 #include <cstring>
 
@@ -35,42 +37,59 @@ bool CMachineData::SaveChannelNodes(uint32_t parent)
     return SaveChannels(parent) && SaveChannelBitmap(parent);
 }
 
+namespace {
+
+// With the air-protocol marker every record gets a child whose id is its number, so a radio finds
+// channel n at child n; the free ones are deleted placeholders. A node without written children is
+// what saving a table with every channel deleted gives: it loads as that empty table.
+const RecordTable kChannels{
+    .path = "/12/1",
+    .childSize = CHANNEL_CHILD_SIZE,
+    .maxRecords = MAX_CHANNELS,
+    .minFirmware = 0,
+    .number = [](const uint8_t* d) { return int(get16(d + 70)); },
+    .inUse = RecordInUse<&CMachineTables::m_channels>,
+    .pack = [](const CMachineData& m, int i,
+               uint8_t* out) { PackChannelRecord(m.Model(), m.m_channels[i], out); },
+    .unpack = [](CMachineData& m, int, const uint8_t* d) { UnpackChannelRecord(m.Model(), m, d); },
+    // The default channels over the table as it is.
+    .defaults = [](CMachineData& m) { m.InitDefaultChannels(); },
+    .clear = [](CMachineData& m) { ClearChannelTable(m); },
+    .everyRecord = [](const CMachineData& m) { return m.Env().airProtocol; },
+    .finish =
+        [](CMachineData& m) {
+            FinishChannelLoad(m.Model(), m);
+            return true;
+        },
+    // Only the narrow bandwidth is allowed there, in the image as in the file.
+    .prepareSave =
+        [](CMachineData& m) {
+            if (!m.Env().northAmerica)
+                return;
+            for (CHANNEL_INFO& ch : m.m_channels)
+                if (ch.isUsed())
+                    ch.Bandwidth = 0;
+        },
+};
+
+const RecordTable kChannelExtensions{
+    .path = "/12/3",
+    .childSize = CHANNEL_EXT_CHILD_SIZE,
+    .maxRecords = MAX_CHANNELS,
+    .minFirmware = 0,
+    .number = [](const uint8_t* d) { return int(get16(d)); },
+    .inUse = RecordInUse<&CMachineTables::m_channelExt>,
+    .pack = [](const CMachineData& m, int i, uint8_t* out) { PackChannelExtRecord(m.m_channelExt[i], out); },
+    .unpack = [](CMachineData& m, int, const uint8_t* d) { UnpackChannelExtRecord(m, d); },
+    .defaults = [](CMachineData& m) { m.InitChannelExtensions(); },
+    .clear = FreeRecords<&CMachineTables::m_channelExt>,
+};
+
+} // namespace
+
 bool CMachineData::SaveChannels(uint32_t parent)
 {
-    // With the air-protocol marker every record gets a child whose id is its number, so a radio
-    // finds channel n at child n; the free ones are deleted placeholders.
-    const bool everyRecord = Env().airProtocol;
-    const bool northAmerica = Env().northAmerica;
-    int used = 0;
-    for (const CHANNEL_INFO& ch : m_channels)
-        used += ch.isUsed() ? 1 : 0;
-    const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, 1, 0,
-                                            uint16_t(everyRecord ? MAX_CHANNELS : used));
-    if (!node)
-        return false;
-
-    uint8_t data[CHANNEL_CHILD_SIZE];
-    uint16_t written = 0;
-    for (int i = 0; i < MAX_CHANNELS; ++i) {
-        CHANNEL_INFO& ch = m_channels[i];
-        if (!ch.isUsed()) {
-            if (!everyRecord)
-                continue;
-            const uint32_t placeholder =
-                RecFileAppendNode(m_pFile, node, NODE_LINK_CHILD, uint16_t(i + 1), CHANNEL_CHILD_SIZE, 0);
-            if (!placeholder || RecFileDeleteNode(m_pFile, placeholder) != 0)
-                return false;
-            continue;
-        }
-        // Only the narrow bandwidth is allowed there, in the image as in the file.
-        if (northAmerica)
-            ch.Bandwidth = 0;
-        PackChannelRecord(m_model, ch, data);
-        const uint16_t id = everyRecord ? uint16_t(i + 1) : ++written;
-        if (!AppendDataNode(node, id, data, CHANNEL_CHILD_SIZE))
-            return false;
-    }
-    return true;
+    return SaveRecordTable(*this, parent, kChannels);
 }
 
 bool CMachineData::SaveChannelBitmap(uint32_t parent)
@@ -82,55 +101,17 @@ bool CMachineData::SaveChannelBitmap(uint32_t parent)
 
 bool CMachineData::SaveChannelExtensions(uint32_t parent)
 {
-    int used = 0;
-    for (const CHANNEL_EXT_INFO& ext : m_channelExt)
-        used += ext.isUsed() ? 1 : 0;
-    const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, 3, 0, uint16_t(used));
-    if (!node)
-        return false;
-    uint8_t data[CHANNEL_EXT_CHILD_SIZE];
-    uint16_t written = 0;
-    for (const CHANNEL_EXT_INFO& ext : m_channelExt) {
-        if (!ext.isUsed())
-            continue;
-        PackChannelExtRecord(ext, data);
-        if (!AppendDataNode(node, ++written, data, CHANNEL_EXT_CHILD_SIZE))
-            return false;
-    }
-    return true;
+    return SaveRecordTable(*this, parent, kChannelExtensions);
 }
 
 bool CMachineData::LoadChannels()
 {
-    const uint32_t node = RecFileFindNode(m_pFile, "/12/1");
-    if (!node) {
-        InitDefaultChannels();
-        return true;
-    }
-    // A node without written children is what saving a table with every channel deleted gives:
-    // it loads as that empty table.
-    ClearChannelTable(*this);
-    const bool ok = ForEachRecordChild(node, CHANNEL_CHILD_SIZE, MAX_CHANNELS, [this](const uint8_t* data) {
-        return UnpackChannelRecord(m_model, *this, data) != 0;
-    });
-    if (!ok)
-        return false;
-    FinishChannelLoad(m_model, *this);
-    return true;
+    return LoadRecordTable(*this, kChannels);
 }
 
 bool CMachineData::LoadChannelExtensions()
 {
-    const uint32_t node = RecFileFindNode(m_pFile, "/12/3");
-    if (!node) {
-        InitChannelExtensions();
-        return true;
-    }
-    for (CHANNEL_EXT_INFO& ext : m_channelExt)
-        std::memset(static_cast<void*>(&ext), 0xFF, sizeof ext);
-    return ForEachRecordChild(node, CHANNEL_EXT_CHILD_SIZE, MAX_CHANNELS, [this](const uint8_t* data) {
-        return UnpackChannelExtRecord(*this, data) != 0;
-    });
+    return LoadRecordTable(*this, kChannelExtensions);
 }
 
 bool CMachineData::NewChannelRecord(int number, int position)

@@ -1,6 +1,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
+#include "core/model/fieldtable.h"
 #include "core/model/modelstate.h"
 #include "core/model/recordrefs.h"
 
@@ -46,12 +47,6 @@ uint8_t bit(uint8_t byte, int n)
     return bits(byte, n, 1);
 }
 
-// A flag stored inverted: the bit is 1 when the flag is off.
-unsigned inv(uint8_t flag)
-{
-    return flag == 0 ? 1u : 0u;
-}
-
 void setTone(char* field, const char* text)
 {
     std::memset(field, 0xFF, TONE_TEXT_LEN);
@@ -75,199 +70,210 @@ void freeExt(CHANNEL_EXT_INFO& ext)
     std::memset(static_cast<void*>(&ext), 0xFF, sizeof ext);
 }
 
-// ---- packing by kind ----
+// ---- field tables ----
 
-void packCommonOptions(const CHANNEL_INFO& ch, uint8_t* o)
+using ChannelField = RecordField<CHANNEL_INFO>;
+using C = CHANNEL_INFO;
+
+// The number, position and kind of every child; the name (bytes 0-31) is written by hand.
+constexpr ChannelField kHeaderFields[] = {
+    ChannelField::byte(&C::Kind, 32),
+    ChannelField::word(&C::ListPosition, 66),
+    ChannelField::word(&C::ChannelNumber, 70),
+};
+// Digital, analog and dual channels; the frequencies (bytes 36-43) are done by hand.
+constexpr ChannelField kCommonFields[] = {
+    ChannelField::bits(&C::OptC1, 33, 0, 2), ChannelField::bits(&C::OptC3, 33, 4, 2),
+    ChannelField::byte(&C::OptB1, 44),       ChannelField::byte(&C::OptB2, 45),
+    ChannelField::byte(&C::OptB3, 46),       ChannelField::byte(&C::OptB4, 47),
+};
+// Digital and analog channels.
+constexpr ChannelField kBandwidthFields[] = {
+    ChannelField::bits(&C::Bandwidth, 33, 2, 2),
+    ChannelField::flag(&C::FlagC4, 33, 6),
+    ChannelField::invertedFlag(&C::FlagE4, 33, 7),
+};
+// The digital block of digital and dual channels. The emergency system is checked on load.
+constexpr ChannelField kDigitalBlockFields[] = {
+    ChannelField::word(&C::TxContact, 48),
+    ChannelField::word(&C::RxGroupList, 50),
+    ChannelField::bits(&C::ColourCode, 52, 0, 4),
+    ChannelField::byte(&C::EmergencySystem, 56),
+};
+// Emergency flags, scan list and the E5-E10 flags: at byte 57 in a digital child, 53 in an analog one.
+constexpr ChannelField kScanBlockFields[] = {
+    ChannelField::flag(&C::FlagE1, 0, 0), ChannelField::flag(&C::FlagE2, 0, 1),
+    ChannelField::flag(&C::FlagE3, 0, 2), ChannelField::byte(&C::ScanList, 1),
+    ChannelField::flag(&C::FlagE5, 2, 0), ChannelField::flag(&C::FlagE6, 2, 1),
+    ChannelField::flag(&C::FlagE7, 2, 2), ChannelField::flag(&C::FlagE8, 2, 3),
+    ChannelField::flag(&C::FlagE9, 2, 4), ChannelField::flag(&C::FlagE10, 2, 5),
+};
+constexpr int kDigitalScanBlock = 57;
+constexpr int kAnalogScanBlock = 53;
+// Digital channels. D4 (byte 60 bits 1-2) is done by hand; the key is checked on load.
+constexpr ChannelField kDigitalFields[] = {
+    ChannelField::byte(&C::OptD20, 35),
+    ChannelField::flag(&C::FlagD1, 52, 4),
+    ChannelField::flag(&C::TimeSlot, 52, 5),
+    ChannelField::flag(&C::FlagD11, 52, 6),
+    ChannelField::flag(&C::FlagD12, 52, 7),
+    ChannelField::byte(&C::OptD13, 53, 2, 1),
+    ChannelField::byte(&C::OptD9, 54, 3, 0),
+    ChannelField::byte(&C::OptD14, 55, 2, 0),
+    ChannelField::invertedFlag(&C::FlagD15, 57, 3),
+    ChannelField::invertedFlag(&C::FlagD10, 59, 6),
+    ChannelField::invertedFlag(&C::FlagD18, 59, 7),
+    ChannelField::flag(&C::EncryptOn, 60, 0),
+    ChannelField::bits(&C::OptD16, 60, 3, 5, 16, 0),
+    ChannelField::byte(&C::EncryptKey, 61),
+    ChannelField::word(&C::Word1, 68),
+};
+// Digital fields that files from version 1.97 on carry; the roaming list is checked on load.
+constexpr ChannelField kDigitalLateFields[] = {
+    ChannelField::flag(&C::FlagD3, 62, 0),
+    ChannelField::flag(&C::FlagD6, 62, 1),
+    ChannelField::flag(&C::FlagD7, 62, 2),
+    ChannelField::flag(&C::FlagD8, 62, 3),
+    ChannelField::bits(&C::OptD17, 62, 4, 2, 2, 0),
+    ChannelField::invertedFlag(&C::FlagD19, 62, 6),
+    ChannelField::byte(&C::OptD2, 63, 2, 0),
+    ChannelField::byte(&C::RoamList, 64),
+    ChannelField::byte(&C::OptD5, 65),
+};
+// Analog channels. Byte 34 and the tones (58-61) are done by hand; the emergency system and the
+// personality are checked on load.
+constexpr ChannelField kAnalogFields[] = {
+    ChannelField::byte(&C::OptA1, 48),
+    ChannelField::byte(&C::OptA2, 49),
+    ChannelField::word(&C::Word2, 50),
+    ChannelField::byte(&C::EmergencySystem, 52),
+    ChannelField::flag(&C::FlagA3, 55, 6),
+    ChannelField::flag(&C::FlagA4, 55, 7),
+    ChannelField::flag(&C::FlagA5, 56, 0),
+    ChannelField::flag(&C::FlagA6, 56, 1),
+    ChannelField::bits(&C::OptA8, 56, 2, 2),
+    ChannelField::flag(&C::FlagA7, 56, 4),
+    ChannelField::invertedFlag(&C::FlagA13, 56, 5),
+    ChannelField::bits(&C::OptA14, 56, 6, 2),
+    ChannelField::byte(&C::Personality, 57),
+    ChannelField::byte(&C::OptA9, 62),
+    ChannelField::byte(&C::OptA10, 63),
+    ChannelField::byte(&C::OptA11, 64),
+    ChannelField::byte(&C::OptA12, 65),
+    ChannelField::word(&C::Word1, 68),
+};
+// Dual channels: the bandwidth and D1 are read but never written.
+constexpr ChannelField kDualFields[] = {
+    ChannelField::loadOnly(ChannelField::bits(&C::Bandwidth, 33, 2, 2)),
+    ChannelField::loadOnly(ChannelField::flag(&C::FlagD1, 52, 4)),
+    ChannelField::byte(&C::OptD13, 53),
+    ChannelField::byte(&C::DualOpt1, 58),
+    ChannelField::flag(&C::DualFlag1, 62, 0),
+    ChannelField::flag(&C::DualFlag2, 62, 1),
+    ChannelField::flag(&C::DualFlag3, 62, 2),
+    ChannelField::flag(&C::DualFlag4, 62, 3),
+};
+constexpr ChannelField kTrunkFields[] = {
+    ChannelField::flag(&C::PairFlag, 59, 0),
+    ChannelField::word(&C::PairA, 62),
+    ChannelField::word(&C::PairB, 64),
+};
+
+using ExtField = RecordField<CHANNEL_EXT_INFO>;
+using X = CHANNEL_EXT_INFO;
+// The nibbles are mended on load; the tones (12-27) and the tail (28-31) are done by hand.
+constexpr ExtField kExtFields[] = {
+    ExtField::word(&X::ChannelNumber, 0), ExtField::byte(&X::ExtOpt1, 2),  ExtField::byte(&X::ExtOpt2, 3),
+    ExtField::byte(&X::ExtOpt3, 4),       ExtField::byte(&X::ExtOpt4, 5),  ExtField::byte(&X::ExtNibbles, 6),
+    ExtField::byte(&X::ExtOpt5, 7),       ExtField::byte(&X::ExtOpt6, 8),  ExtField::byte(&X::ExtOpt7, 9),
+    ExtField::byte(&X::ExtOpt8, 10),      ExtField::byte(&X::ExtOpt9, 11),
+};
+
+// The blocks of each kind. Digital children from version 1.97 on also carry kDigitalLateFields.
+using ChannelBlock = FieldBlock<CHANNEL_INFO>;
+constexpr ChannelBlock kDigitalLayout[] = {
+    {kCommonFields},  {kBandwidthFields}, {kDigitalBlockFields}, {kScanBlockFields, kDigitalScanBlock},
+    {kDigitalFields},
+};
+constexpr ChannelBlock kAnalogLayout[] = {
+    {kCommonFields},
+    {kBandwidthFields},
+    {kScanBlockFields, kAnalogScanBlock},
+    {kAnalogFields},
+};
+constexpr ChannelBlock kDualLayout[] = {{kCommonFields}, {kDigitalBlockFields}, {kDualFields}};
+constexpr ChannelBlock kTrunkLayout[] = {{kTrunkFields}};
+
+// An unknown kind is read, listed and written by the analog rules.
+std::span<const ChannelBlock> layoutOf(const CHANNEL_INFO& ch)
 {
-    setBits(&o[33], 0, 2, ch.OptC1);
-    setBits(&o[33], 2, 2, ch.Bandwidth);
-    setBits(&o[33], 4, 2, ch.OptC3);
-    setBits(&o[33], 6, 1, ch.FlagC4);
-    setBits(&o[33], 7, 1, inv(ch.FlagE4));
+    switch (ChannelKindOf(ch)) {
+    case CHANNEL_KIND_DIGITAL:
+        return kDigitalLayout;
+    case CHANNEL_KIND_DUAL:
+        return kDualLayout;
+    case CHANNEL_KIND_TRUNK:
+        return kTrunkLayout;
+    default:
+        return kAnalogLayout;
+    }
 }
 
-void packFreqsAndBytes(const CHANNEL_INFO& ch, uint8_t* o)
+// ---- what the blocks leave: frequencies, tones, byte 34, D4 ----
+
+void packOddFields(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
 {
+    const uint8_t kind = ChannelKindOf(ch);
+    if (kind == CHANNEL_KIND_TRUNK)
+        return;
     put32(&o[36], ChannelFreqToHz(ch.RxFreq));
     put32(&o[40], ChannelFreqToHz(ch.TxFreq));
-    o[44] = ch.OptB1;
-    o[45] = ch.OptB2;
-    o[46] = ch.OptB3;
-    o[47] = ch.OptB4;
-}
-
-void packDigital(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
-{
-    packCommonOptions(ch, o);
-    o[34] = isVr605(m) ? 0 : 0xFF;
-    o[35] = ch.OptD20;
-    packFreqsAndBytes(ch, o);
-    put16(&o[48], ch.TxContact);
-    put16(&o[50], ch.RxGroupList);
-    setBits(&o[52], 0, 4, ch.ColourCode);
-    setBits(&o[52], 4, 1, ch.FlagD1);
-    setBits(&o[52], 5, 1, ch.TimeSlot);
-    setBits(&o[52], 6, 1, ch.FlagD11);
-    setBits(&o[52], 7, 1, ch.FlagD12);
-    o[53] = ch.OptD13;
-    o[54] = ch.OptD9;
-    o[55] = ch.OptD14;
-    o[56] = ch.EmergencySystem;
-    setBits(&o[57], 0, 1, ch.FlagE1);
-    setBits(&o[57], 1, 1, ch.FlagE2);
-    setBits(&o[57], 2, 1, ch.FlagE3);
-    setBits(&o[57], 3, 1, inv(ch.FlagD15));
-    o[58] = ch.ScanList;
-    const uint8_t e[6] = {ch.FlagE5, ch.FlagE6, ch.FlagE7, ch.FlagE8, ch.FlagE9, ch.FlagE10};
-    for (int i = 0; i < 6; ++i)
-        setBits(&o[59], i, 1, e[i]);
-    setBits(&o[59], 6, 1, inv(ch.FlagD10));
-    setBits(&o[59], 7, 1, inv(ch.FlagD18));
-    setBits(&o[60], 0, 1, ch.EncryptOn);
-    setBits(&o[60], 1, 2, ch.OptD4);
-    setBits(&o[60], 3, 5, ch.OptD16);
-    o[61] = ch.EncryptKey;
-    setBits(&o[62], 0, 1, ch.FlagD3);
-    setBits(&o[62], 1, 1, ch.FlagD6);
-    setBits(&o[62], 2, 1, ch.FlagD7);
-    setBits(&o[62], 3, 1, ch.FlagD8);
-    setBits(&o[62], 4, 2, ch.OptD17);
-    setBits(&o[62], 6, 1, inv(ch.FlagD19));
-    o[63] = ch.OptD2;
-    o[64] = ch.RoamList;
-    o[65] = ch.OptD5;
-    put16(&o[68], ch.Word1);
-}
-
-void packAnalog(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
-{
     const bool vr605 = isVr605(m);
-    packCommonOptions(ch, o);
-    o[34] = vr605 ? ch.UseExtension : 0xFF;
-    packFreqsAndBytes(ch, o);
-    o[48] = ch.OptA1;
-    o[49] = ch.OptA2;
-    put16(&o[50], ch.Word2);
-    o[52] = ch.EmergencySystem;
-    setBits(&o[53], 0, 1, ch.FlagE1);
-    setBits(&o[53], 1, 1, ch.FlagE2);
-    setBits(&o[53], 2, 1, ch.FlagE3);
-    o[54] = ch.ScanList;
-    const uint8_t e[6] = {ch.FlagE5, ch.FlagE6, ch.FlagE7, ch.FlagE8, ch.FlagE9, ch.FlagE10};
-    for (int i = 0; i < 6; ++i)
-        setBits(&o[55], i, 1, e[i]);
-    setBits(&o[55], 6, 1, ch.FlagA3);
-    setBits(&o[55], 7, 1, ch.FlagA4);
-    setBits(&o[56], 0, 1, ch.FlagA5);
-    setBits(&o[56], 1, 1, ch.FlagA6);
-    setBits(&o[56], 2, 2, ch.OptA8);
-    setBits(&o[56], 4, 1, ch.FlagA7);
-    setBits(&o[56], 5, 1, inv(ch.FlagA13));
-    setBits(&o[56], 6, 2, ch.OptA14);
-    o[57] = ch.Personality;
-    put16(&o[58], vr605 && ch.UseExtension == 1 ? ch.ExtCode : ChannelToneFieldToCode(ch.RxTone));
-    put16(&o[60], ChannelToneFieldToCode(ch.TxTone));
-    o[62] = ch.OptA9;
-    o[63] = ch.OptA10;
-    o[64] = ch.OptA11;
-    o[65] = ch.OptA12;
-    put16(&o[68], ch.Word1);
+    if (kind == CHANNEL_KIND_DIGITAL) {
+        PackFields<C>(kDigitalLateFields, ch, o);
+        o[34] = vr605 ? 0 : 0xFF;
+        setBits(&o[60], 1, 2, ch.OptD4);
+    } else if (kind != CHANNEL_KIND_DUAL) {
+        o[34] = vr605 ? ch.UseExtension : 0xFF;
+        put16(&o[58], vr605 && ch.UseExtension == 1 ? ch.ExtCode : ChannelToneFieldToCode(ch.RxTone));
+        put16(&o[60], ChannelToneFieldToCode(ch.TxTone));
+    }
 }
 
-void packDual(const CHANNEL_INFO& ch, uint8_t* o)
+void unpackFreqs(CHANNEL_INFO& ch, const uint8_t* in)
 {
-    setBits(&o[33], 0, 2, ch.OptC1);
-    setBits(&o[33], 4, 2, ch.OptC3);
-    packFreqsAndBytes(ch, o);
-    put16(&o[48], ch.TxContact);
-    put16(&o[50], ch.RxGroupList);
-    setBits(&o[52], 0, 4, ch.ColourCode);
-    o[53] = ch.OptD13;
-    o[56] = ch.EmergencySystem;
-    o[58] = ch.DualOpt1;
-    const uint8_t f[4] = {ch.DualFlag1, ch.DualFlag2, ch.DualFlag3, ch.DualFlag4};
-    for (int i = 0; i < 4; ++i)
-        setBits(&o[62], i, 1, f[i]);
-}
-
-void packTrunk(const CHANNEL_INFO& ch, uint8_t* o)
-{
-    setBits(&o[59], 0, 1, ch.PairFlag);
-    put16(&o[62], ch.PairA);
-    put16(&o[64], ch.PairB);
+    ch.RxFreq = ChannelHzToFreq(get32(&in[36]));
+    ch.TxFreq = ChannelHzToFreq(get32(&in[40]));
 }
 
 // ---- unpacking by kind, with the load checks ----
 
-bool digitalEmergencyUsed(const ModelState& m, const CMachineTables& t, int n)
+bool digitalEmergencyUsed(const CMachineTables& t, int n)
 {
     return n >= 1 && n <= MAX_EMERGENCY_SYSTEMS && t.m_emergencyDigital[n - 1].isUsed();
 }
 
-void unpackCommonOptions(CHANNEL_INFO& ch, const uint8_t* in)
-{
-    ch.OptC1 = bits(in[33], 0, 2);
-    ch.Bandwidth = bits(in[33], 2, 2);
-    ch.OptC3 = bits(in[33], 4, 2);
-    ch.FlagC4 = bit(in[33], 6);
-    ch.FlagE4 = uint8_t(inv(bit(in[33], 7)));
-}
-
-void unpackFreqsAndBytes(CHANNEL_INFO& ch, const uint8_t* in)
-{
-    ch.RxFreq = ChannelHzToFreq(get32(&in[36]));
-    ch.TxFreq = ChannelHzToFreq(get32(&in[40]));
-    ch.OptB1 = in[44];
-    ch.OptB2 = in[45];
-    ch.OptB3 = in[46];
-    ch.OptB4 = in[47];
-}
-
 void unpackDigital(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
 {
-    unpackCommonOptions(ch, in);
+    unpackFreqs(ch, in);
     if (isVr605(m))
         ch.UseExtension = 0;
-    ch.OptD20 = in[35];
-    unpackFreqsAndBytes(ch, in);
     // Contact and group list stay as stored: the pages keep them consistent, users resolve them.
-    ch.TxContact = get16(&in[48]);
-    ch.RxGroupList = get16(&in[50]);
-    ch.ColourCode = bits(in[52], 0, 4);
-    ch.FlagD1 = bit(in[52], 4);
-    ch.TimeSlot = bit(in[52], 5);
-    ch.FlagD11 = bit(in[52], 6);
-    ch.FlagD12 = bit(in[52], 7);
-    ch.OptD13 = in[53] > 2 ? 1 : in[53];
     if (limitedSubType(m)) {
         ch.FlagD11 = ch.FlagD12 = 0;
         if (ch.OptD13 == 2)
             ch.OptD13 = 1;
     }
-    ch.OptD9 = in[54] > 3 ? 0 : in[54];
-    ch.OptD14 = in[55] > 2 ? 0 : in[55];
-    ch.EmergencySystem = digitalEmergencyUsed(m, t, in[56]) ? in[56] : 0;
-    ch.FlagE1 = bit(in[57], 0);
-    ch.FlagE2 = bit(in[57], 1);
-    ch.FlagE3 = bit(in[57], 2);
-    ch.FlagD15 = uint8_t(inv(bit(in[57], 3)));
-    ch.ScanList = in[58];
-    uint8_t* e[6] = {&ch.FlagE5, &ch.FlagE6, &ch.FlagE7, &ch.FlagE8, &ch.FlagE9, &ch.FlagE10};
-    for (int i = 0; i < 6; ++i)
-        *e[i] = bit(in[59], i);
-    ch.FlagD10 = uint8_t(inv(bit(in[59], 6)));
-    ch.FlagD18 = uint8_t(inv(bit(in[59], 7)));
-    ch.EncryptOn = bit(in[60], 0);
+    if (!digitalEmergencyUsed(t, ch.EmergencySystem))
+        ch.EmergencySystem = 0;
     if (wideOptD4(m)) {
         const uint8_t v = bits(in[60], 1, 2);
         ch.OptD4 = v > 2 ? bit(in[60], 1) : v;
     } else {
         ch.OptD4 = bit(in[60], 1);
     }
-    ch.OptD16 = bits(in[60], 3, 5) > 16 ? 0 : bits(in[60], 3, 5);
 
     // A key not in use gives way to the first key in use; with none in use it stays as stored.
-    ch.EncryptKey = in[61];
     if (EncryptKeyIndex(t, ch.EncryptKey) == NO_RECORD) {
         ch.EncryptOn = 0;
         for (int i = 0; i < MAX_ENCRYPT_KEYS; ++i) {
@@ -279,16 +285,11 @@ void unpackDigital(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& c
     }
 
     if (m.firmwareVer > 196) {
-        ch.FlagD3 = bit(in[62], 0);
-        ch.FlagD6 = bit(in[62], 1);
-        ch.FlagD7 = ch.FlagD6 ? bit(in[62], 2) : 0;
-        ch.FlagD8 = bit(in[62], 3);
-        ch.OptD17 = bits(in[62], 4, 2) > 2 ? 0 : bits(in[62], 4, 2);
-        ch.FlagD19 = uint8_t(inv(bit(in[62], 6)));
-        ch.OptD2 = in[63] > 2 ? 0 : in[63];
-        const uint8_t roam = in[64];
+        UnpackFields<C>(kDigitalLateFields, ch, in);
+        if (!ch.FlagD6)
+            ch.FlagD7 = 0;
+        const uint8_t roam = ch.RoamList;
         ch.RoamList = roam >= 1 && roam <= 32 && t.m_roamLists[roam - 1].isUsed() ? roam : 0;
-        ch.OptD5 = in[65];
     } else {
         ch.FlagD3 = ch.FlagD6 = ch.FlagD7 = ch.FlagD8 = ch.OptD17 = ch.OptD2 = ch.RoamList = ch.OptD5 = 0;
     }
@@ -299,7 +300,6 @@ void unpackDigital(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& c
         if (ch.OptD13 == 2)
             ch.OptD13 = 1;
     }
-    ch.Word1 = get16(&in[68]);
 }
 
 bool analogEmergencyUsed(const ModelState& m, const CMachineTables& t, int n)
@@ -315,32 +315,14 @@ bool analogEmergencyUsed(const ModelState& m, const CMachineTables& t, int n)
 void unpackAnalog(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
 {
     const bool vr605 = isVr605(m);
-    unpackCommonOptions(ch, in);
+    unpackFreqs(ch, in);
     if (vr605)
         ch.UseExtension = in[34] > 1 ? 0 : in[34];
-    unpackFreqsAndBytes(ch, in);
-    ch.OptA1 = in[48];
-    ch.OptA2 = in[49];
-    ch.Word2 = get16(&in[50]);
-    ch.EmergencySystem = analogEmergencyUsed(m, t, in[52]) ? in[52] : 0;
-    ch.FlagE1 = bit(in[53], 0);
-    ch.FlagE2 = bit(in[53], 1);
-    ch.FlagE3 = bit(in[53], 2);
-    ch.ScanList = in[54];
-    uint8_t* e[6] = {&ch.FlagE5, &ch.FlagE6, &ch.FlagE7, &ch.FlagE8, &ch.FlagE9, &ch.FlagE10};
-    for (int i = 0; i < 6; ++i)
-        *e[i] = bit(in[55], i);
-    ch.FlagA3 = bit(in[55], 6);
-    ch.FlagA4 = bit(in[55], 7);
-    ch.FlagA5 = bit(in[56], 0);
-    ch.FlagA6 = bit(in[56], 1);
-    ch.OptA8 = bits(in[56], 2, 2);
-    ch.FlagA7 = bit(in[56], 4);
-    ch.FlagA13 = uint8_t(inv(bit(in[56], 5)));
-    ch.OptA14 = bits(in[56], 6, 2);
-    const uint8_t pers = in[57];
-    ch.Personality =
-        pers >= 1 && pers <= MAX_PERSONALITIES && t.m_personalities[pers - 1].isUsed() ? pers : 0;
+    if (!analogEmergencyUsed(m, t, ch.EmergencySystem))
+        ch.EmergencySystem = 0;
+    const uint8_t pers = ch.Personality;
+    if (!(pers >= 1 && pers <= MAX_PERSONALITIES && t.m_personalities[pers - 1].isUsed()))
+        ch.Personality = 0;
     if (vr605 && ch.UseExtension == 1) {
         ch.ExtCode = get16(&in[58]);
         ChannelToneCodeToField(ch.ExtCode, ch.RxTone);
@@ -348,43 +330,19 @@ void unpackAnalog(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& ch
         ChannelToneCodeToField(get16(&in[58]), ch.RxTone);
         ChannelToneCodeToField(get16(&in[60]), ch.TxTone);
     }
-    ch.OptA9 = in[62];
-    ch.OptA10 = in[63];
-    ch.OptA11 = in[64];
-    ch.OptA12 = in[65];
     if (toneEmpty(ch.RxTone) && ch.OptA9 != 0 && ch.OptA9 != 2)
         ch.OptA9 = 0;
     if ((ch.OptA9 == 0 || ch.OptA9 == 2) && ch.OptC3 == 2)
         ch.OptC3 = 0;
     ch.FlagD10 = 0;
-    ch.Word1 = get16(&in[68]);
 }
 
-void unpackDual(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
+void unpackDual(const CMachineTables& t, CHANNEL_INFO& ch, const uint8_t* in)
 {
-    ch.OptC1 = bits(in[33], 0, 2);
-    ch.Bandwidth = bits(in[33], 2, 2);
-    ch.OptC3 = bits(in[33], 4, 2);
-    unpackFreqsAndBytes(ch, in);
+    unpackFreqs(ch, in);
     // Contact and group list stay as stored: the pages keep them consistent, users resolve them.
-    ch.TxContact = get16(&in[48]);
-    ch.RxGroupList = get16(&in[50]);
-    ch.ColourCode = bits(in[52], 0, 4);
-    ch.FlagD1 = bit(in[52], 4);
-    ch.OptD13 = in[53];
-    ch.EmergencySystem = digitalEmergencyUsed(m, t, in[56]) ? in[56] : 0;
-    ch.DualOpt1 = in[58];
-    ch.DualFlag1 = bit(in[62], 0);
-    ch.DualFlag2 = bit(in[62], 1);
-    ch.DualFlag3 = bit(in[62], 2);
-    ch.DualFlag4 = bit(in[62], 3);
-}
-
-void unpackTrunk(CHANNEL_INFO& ch, const uint8_t* in)
-{
-    ch.PairFlag = bit(in[59], 0);
-    ch.PairA = get16(&in[62]);
-    ch.PairB = get16(&in[64]);
+    if (!digitalEmergencyUsed(t, ch.EmergencySystem))
+        ch.EmergencySystem = 0;
 }
 
 } // namespace
@@ -428,25 +386,10 @@ void ChannelToneCodeToField(uint16_t code, char* field)
 void PackChannelRecord(const ModelState& m, const CHANNEL_INFO& ch, uint8_t out[CHANNEL_CHILD_SIZE])
 {
     std::memset(out, 0xFF, CHANNEL_CHILD_SIZE);
-    for (int i = 0; i < 16; ++i)
-        put16(&out[2 * i], ch.Name[i]);
-    out[32] = ch.Kind;
-    put16(&out[66], ch.ListPosition);
-    put16(&out[70], ch.ChannelNumber);
-    switch (ChannelKindOf(ch)) {
-    case CHANNEL_KIND_DIGITAL:
-        packDigital(m, ch, out);
-        break;
-    case CHANNEL_KIND_DUAL:
-        packDual(ch, out);
-        break;
-    case CHANNEL_KIND_TRUNK:
-        packTrunk(ch, out);
-        break;
-    default:
-        packAnalog(m, ch, out);
-        break;
-    }
+    putUnits(out, ch.Name, 16);
+    PackFields<C>(kHeaderFields, ch, out);
+    PackBlocks<C>(layoutOf(ch), ch, out);
+    packOddFields(m, ch, out);
 }
 
 int UnpackChannelRecord(const ModelState& m, CMachineTables& t, const uint8_t in[CHANNEL_CHILD_SIZE])
@@ -456,28 +399,18 @@ int UnpackChannelRecord(const ModelState& m, CMachineTables& t, const uint8_t in
         return 0;
     CHANNEL_INFO& ch = t.m_channels[number - 1];
     freeChannel(ch);
-    ch.ChannelNumber = uint16_t(number);
-    ch.ListPosition = get16(&in[66]);
-    int len = 0;
-    for (; len < 16; ++len) {
-        const char16_t unit = get16(&in[2 * len]);
-        if (unit == 0 || unit == 0xFFFF)
-            break;
-        ch.Name[len] = unit;
-    }
-    ch.Name[len] = 0;
-
-    // An unknown kind is read, listed and written by the analog rules but kept as stored.
-    ch.Kind = in[32];
+    takeName(ch.Name, in);
+    // An unknown kind is kept as stored.
+    UnpackFields<C>(kHeaderFields, ch, in);
+    UnpackBlocks<C>(layoutOf(ch), ch, in);
     switch (ChannelKindOf(ch)) {
     case CHANNEL_KIND_DIGITAL:
         unpackDigital(m, t, ch, in);
         break;
     case CHANNEL_KIND_DUAL:
-        unpackDual(m, t, ch, in);
+        unpackDual(t, ch, in);
         break;
     case CHANNEL_KIND_TRUNK:
-        unpackTrunk(ch, in);
         break;
     default:
         unpackAnalog(m, t, ch, in);
@@ -528,10 +461,7 @@ void PackChannelBitmap(const CMachineTables& t, uint8_t out[CHANNEL_BITMAP_SIZE]
 void PackChannelExtRecord(const CHANNEL_EXT_INFO& ext, uint8_t out[CHANNEL_EXT_CHILD_SIZE])
 {
     std::memset(out, 0xFF, CHANNEL_EXT_CHILD_SIZE);
-    put16(&out[0], ext.ChannelNumber);
-    const uint8_t b[10] = {ext.ExtOpt1, ext.ExtOpt2, ext.ExtOpt3, ext.ExtOpt4, ext.ExtNibbles,
-                           ext.ExtOpt5, ext.ExtOpt6, ext.ExtOpt7, ext.ExtOpt8, ext.ExtOpt9};
-    std::memcpy(&out[2], b, sizeof b);
+    PackFields<X>(kExtFields, ext, out);
     for (int i = 0; i < 8; ++i)
         put16(&out[12 + 2 * i], ChannelToneFieldToCode(ext.ExtTone[i]));
     std::memcpy(&out[28], ext.ExtTail, sizeof ext.ExtTail);
@@ -544,11 +474,7 @@ int UnpackChannelExtRecord(CMachineTables& t, const uint8_t in[CHANNEL_EXT_CHILD
         return 0;
     CHANNEL_EXT_INFO& ext = t.m_channelExt[number - 1];
     freeExt(ext);
-    ext.ChannelNumber = uint16_t(number);
-    uint8_t* b[10] = {&ext.ExtOpt1, &ext.ExtOpt2, &ext.ExtOpt3, &ext.ExtOpt4, &ext.ExtNibbles,
-                      &ext.ExtOpt5, &ext.ExtOpt6, &ext.ExtOpt7, &ext.ExtOpt8, &ext.ExtOpt9};
-    for (int i = 0; i < 10; ++i)
-        *b[i] = in[2 + i];
+    UnpackFields<X>(kExtFields, ext, in);
     uint8_t low = ext.ExtNibbles & 0x0F;
     uint8_t high = ext.ExtNibbles >> 4;
     if (low > 1)

@@ -7,9 +7,11 @@
 
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
+#include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
+#include "core/model/recordtable.h"
 
 namespace {
 
@@ -19,6 +21,14 @@ constexpr int kStatusMsgChild = 76;
 constexpr int kTelemetrySize = 244;
 constexpr int kRxGroupChild = 72;
 constexpr int kTrunkGroupChild = 1064;
+
+using ContactField = RecordField<DIGITAL_CONTACT_INFO>;
+// The name (bytes 0-31) is written by hand.
+constexpr ContactField kContactFields[] = {
+    ContactField::dword(&DIGITAL_CONTACT_INFO::callId, 32),
+    ContactField::byte(&DIGITAL_CONTACT_INFO::callType, 36),
+    ContactField::word(&DIGITAL_CONTACT_INFO::contactNumber, 38),
+};
 
 // Takes a file text field of `units` units as it is (the text ends at its first 0 or 0xFFFF unit;
 // what follows is carried so that a file saves back unchanged), then a terminator where there is room.
@@ -179,69 +189,59 @@ void CMachineData::NewDigitalContactRecord(int index, uint16_t orderValue)
     }
 }
 
+namespace {
+
+// Older firmware of most models could not keep PDT contacts: such a file goes back to DMR.
+bool finishDigitalContacts(CMachineData& m)
+{
+    const ModelState& model = m.Model();
+    if (!model.Is(TRAIT_PDT_OLD_FIRMWARE) && model.firmwareVer < 227 && IsPdtProtocol(m.m_signalDigital)) {
+        m.InitSignallingDigital(PROTOCOL_DMR);
+        m.InitDigitalContacts();
+    }
+    return true;
+}
+
+// Every record has its child, a free one as a deleted placeholder, so that child id = number.
+// A table whose records are all free is saved as placeholders only: it loads as an empty table.
+const RecordTable kDigitalContacts{
+    .path = "/8/1",
+    .childSize = kContactChild,
+    .maxRecords = MAX_DIGITAL_CONTACTS,
+    .minFirmware = 0,
+    .number = [](const uint8_t* d) { return int(get16(d + 38)); },
+    .inUse = RecordInUse<&CMachineTables::m_digitalContacts>,
+    .pack =
+        [](const CMachineData& m, int i, uint8_t* buf) {
+            const DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[i];
+            putUnits(buf, c.name, 16);
+            PackFields<DIGITAL_CONTACT_INFO>(kContactFields, c, buf);
+        },
+    .unpack =
+        [](CMachineData& m, int number, const uint8_t* d) {
+            DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[number - 1];
+            takeText(c.name, std::size(c.name), d, 16);
+            UnpackFields<DIGITAL_CONTACT_INFO>(kContactFields, c, d);
+        },
+    .defaults = [](CMachineData& m) { m.InitDigitalContacts(); },
+    .clear = FreeRecords<&CMachineTables::m_digitalContacts>,
+    .everyRecord = EveryRecordAlways,
+    .orderList = [](CMachineData& m) { return std::span<uint16_t>(m.m_digitalContactOrder); },
+    .bitmapId = 11,
+    .bitmapBytes = MAX_DIGITAL_CONTACTS / 8,
+    .finish = finishDigitalContacts,
+};
+
+} // namespace
+
 bool CMachineData::SaveDigitalContacts(uint32_t parent)
 {
-    const uint32_t list = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, 1, 0, MAX_DIGITAL_CONTACTS);
-    if (!list)
-        return false;
-    uint8_t bitmap[MAX_DIGITAL_CONTACTS / 8] = {};
-    for (int i = 0; i < MAX_DIGITAL_CONTACTS; ++i) {
-        const DIGITAL_CONTACT_INFO& c = m_digitalContacts[i];
-        // Every record has its child, a free one as a deleted placeholder, so that child id = number.
-        const uint32_t child =
-            RecFileAppendNode(m_pFile, list, NODE_LINK_CHILD, uint16_t(i + 1), kContactChild, 0);
-        if (!child)
-            return false;
-        if (!c.isUsed()) {
-            if (RecFileDeleteNode(m_pFile, child) != 0)
-                return false;
-            continue;
-        }
-        uint8_t buf[kContactChild];
-        std::memset(buf, 0xFF, sizeof buf);
-        putUnits(buf, c.name, 16);
-        put32(buf + 32, c.callId);
-        buf[36] = c.callType;
-        put16(buf + 38, c.contactNumber);
-        if (WriteNodeData(m_pFile, child, buf, kContactChild) != kContactChild)
-            return false;
-        setBit(bitmap, i);
-    }
-    return AppendDataNode(parent, 11, bitmap, sizeof bitmap) != 0;
+    return SaveRecordTable(*this, parent, kDigitalContacts);
 }
 
 bool CMachineData::LoadDigitalContacts()
 {
-    const uint32_t list = RecFileFindNode(m_pFile, "/8/1");
-    if (!list) {
-        InitDigitalContacts();
-        return true;
-    }
-    // A table whose records are all free is saved as placeholders only: it loads as an empty table.
-    for (DIGITAL_CONTACT_INFO& c : m_digitalContacts)
-        fillFree(c);
-    const bool ok = ForEachRecordChild(list, kContactChild, MAX_DIGITAL_CONTACTS, [this](const uint8_t* d) {
-        const uint16_t number = get16(d + 38);
-        if (number < 1 || number > MAX_DIGITAL_CONTACTS)
-            return false;
-        DIGITAL_CONTACT_INFO& c = m_digitalContacts[number - 1];
-        takeText(c.name, std::size(c.name), d, 16);
-        c.callId = get32(d + 32);
-        c.callType = d[36];
-        c.contactNumber = number;
-        return true;
-    });
-    if (!ok)
-        return false;
-
-    // Older firmware of most models could not keep PDT contacts: such a file goes back to DMR.
-    if (!m_model.Is(TRAIT_PDT_OLD_FIRMWARE) && m_model.firmwareVer < 227 && IsPdtProtocol(m_signalDigital)) {
-        InitSignallingDigital(PROTOCOL_DMR);
-        InitDigitalContacts();
-    }
-    CheckOrderList(m_model.firmwareVer, m_digitalContactOrder,
-                   [this](int i) { return m_digitalContacts[i].isUsed(); });
-    return true;
+    return LoadRecordTable(*this, kDigitalContacts);
 }
 
 // ---- quick texts ----
@@ -256,57 +256,96 @@ void CMachineData::InitQuickTexts()
     }
 }
 
+namespace {
+
+bool quickTextInUse(const CMachineData& m, int i)
+{
+    return m.m_quickTextNumbers[i] >= 1 && m.m_quickTextNumbers[i] <= MAX_QUICK_TEXTS;
+}
+
+const RecordTable kQuickTexts{
+    .path = "/8/6",
+    .childSize = kQuickTextChild,
+    .maxRecords = MAX_QUICK_TEXTS,
+    .minFirmware = 165,
+    .number = [](const uint8_t* d) { return int(d[140]); },
+    .inUse = quickTextInUse,
+    .pack =
+        [](const CMachineData& m, int i, uint8_t* buf) {
+            putUnits(buf, m.m_quickTexts[i].text, 70);
+            buf[140] = m.m_quickTextNumbers[i];
+        },
+    .unpack =
+        [](CMachineData& m, int number, const uint8_t* d) {
+            takeText(m.m_quickTexts[number - 1].text, std::size(m.m_quickTexts[number - 1].text), d, 70);
+            m.m_quickTextNumbers[number - 1] = uint8_t(number);
+        },
+    .defaults = [](CMachineData& m) { m.InitQuickTexts(); },
+    .clear =
+        [](CMachineData& m) {
+            std::memset(m.m_quickTexts, 0, sizeof m.m_quickTexts);
+            std::memset(m.m_quickTextNumbers, 0xFF, sizeof m.m_quickTextNumbers);
+        },
+    .bitmapId = 13,
+    .bitmapBytes = sizeof(CMachineTables::m_quickTextBitmap),
+    // No written child: every text was free when the file was saved.
+    .noChildren =
+        [](CMachineData& m) {
+            std::memset(m.m_quickTextBitmap, 0, sizeof m.m_quickTextBitmap);
+            return true;
+        },
+    .finish =
+        [](CMachineData& m) {
+            return m.ReadNodeAt("/8/13", m.m_quickTextBitmap, sizeof m.m_quickTextBitmap) ==
+                   int(sizeof m.m_quickTextBitmap);
+        },
+    .keepBitmap =
+        [](CMachineData& m, const uint8_t* bitmap) {
+            std::memcpy(m.m_quickTextBitmap, bitmap, sizeof m.m_quickTextBitmap);
+        },
+};
+
+// Without a written child every message was free when the file was saved: an empty table.
+const RecordTable kDmrStatusMsgs{
+    .path = "/8/14",
+    .childSize = kStatusMsgChild,
+    .maxRecords = MAX_DMR_STATUS_MSGS,
+    .minFirmware = 163,
+    .number = [](const uint8_t* d) { return int(get16(d + 72)); },
+    .inUse =
+        [](const CMachineData& m, int i) {
+            return m.m_dmrStatusNumbers[i] >= 1 && m.m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
+        },
+    .pack =
+        [](const CMachineData& m, int i, uint8_t* buf) {
+            putUnits(buf, m.m_dmrStatusMsgs[i].text, 35);
+            put16(buf + 70, m.m_dmrStatusCodes[i]);
+            put16(buf + 72, m.m_dmrStatusNumbers[i]);
+        },
+    .unpack =
+        [](CMachineData& m, int number, const uint8_t* d) {
+            DMR_STATUS_MSG_INFO& msg = m.m_dmrStatusMsgs[number - 1];
+            takeText(msg.text, std::size(msg.text), d, 35);
+            m.m_dmrStatusCodes[number - 1] = get16(d + 70);
+            m.m_dmrStatusNumbers[number - 1] = uint16_t(number);
+        },
+    .defaults = [](CMachineData& m) { m.InitDmrStatusMsgs(); },
+    .clear = [](CMachineData& m) { fillFree(m.m_dmrStatusNumbers); },
+    .orderList = [](CMachineData& m) { return std::span<uint16_t>(m.m_dmrStatusOrder); },
+    .bitmapId = 15,
+    .bitmapBytes = MAX_DMR_STATUS_MSGS / 8,
+};
+
+} // namespace
+
 bool CMachineData::SaveQuickTexts(uint32_t parent)
 {
-    auto inUse = [this](int i) {
-        return m_quickTextNumbers[i] >= 1 && m_quickTextNumbers[i] <= MAX_QUICK_TEXTS;
-    };
-    uint16_t used = 0;
-    for (int i = 0; i < MAX_QUICK_TEXTS; ++i)
-        used += inUse(i) ? 1 : 0;
-    const uint32_t list = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, 6, 0, used);
-    if (!list)
-        return false;
-    std::memset(m_quickTextBitmap, 0, sizeof m_quickTextBitmap);
-    uint16_t id = 0;
-    for (int i = 0; i < MAX_QUICK_TEXTS; ++i) {
-        if (!inUse(i))
-            continue;
-        uint8_t buf[kQuickTextChild];
-        std::memset(buf, 0xFF, sizeof buf);
-        putUnits(buf, m_quickTexts[i].text, 70);
-        buf[140] = m_quickTextNumbers[i];
-        if (!AppendDataNode(list, ++id, buf, kQuickTextChild))
-            return false;
-        setBit(m_quickTextBitmap, i);
-    }
-    return AppendDataNode(parent, 13, m_quickTextBitmap, sizeof m_quickTextBitmap) != 0;
+    return SaveRecordTable(*this, parent, kQuickTexts);
 }
 
 bool CMachineData::LoadQuickTexts()
 {
-    const uint32_t list = m_model.firmwareVer < 165 ? 0 : RecFileFindNode(m_pFile, "/8/6");
-    if (!list) {
-        InitQuickTexts();
-        return true;
-    }
-    std::memset(m_quickTexts, 0, sizeof m_quickTexts);
-    std::memset(m_quickTextNumbers, 0xFF, sizeof m_quickTextNumbers);
-    // No written child: every text was free when the file was saved.
-    if (!RecFileFirstChild(m_pFile, list, NODE_FILTER_WRITTEN)) {
-        std::memset(m_quickTextBitmap, 0, sizeof m_quickTextBitmap);
-        return true;
-    }
-    const bool ok = ForEachRecordChild(list, kQuickTextChild, MAX_QUICK_TEXTS, [this](const uint8_t* d) {
-        const uint8_t number = d[140];
-        if (number < 1 || number > MAX_QUICK_TEXTS)
-            return false;
-        takeText(m_quickTexts[number - 1].text, std::size(m_quickTexts[number - 1].text), d, 70);
-        m_quickTextNumbers[number - 1] = number;
-        return true;
-    });
-    return ok &&
-           ReadNodeAt("/8/13", m_quickTextBitmap, sizeof m_quickTextBitmap) == int(sizeof m_quickTextBitmap);
+    return LoadRecordTable(*this, kQuickTexts);
 }
 
 // ---- status messages ----
@@ -325,57 +364,12 @@ void CMachineData::InitDmrStatusMsgs()
 
 bool CMachineData::SaveDmrStatusMsgs(uint32_t parent)
 {
-    auto inUse = [this](int i) {
-        return m_dmrStatusNumbers[i] >= 1 && m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
-    };
-    uint16_t used = 0;
-    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i)
-        used += inUse(i) ? 1 : 0;
-    const uint32_t list = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, 14, 0, used);
-    if (!list)
-        return false;
-    uint8_t bitmap[MAX_DMR_STATUS_MSGS / 8] = {};
-    uint16_t id = 0;
-    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i) {
-        if (!inUse(i))
-            continue;
-        uint8_t buf[kStatusMsgChild];
-        std::memset(buf, 0xFF, sizeof buf);
-        putUnits(buf, m_dmrStatusMsgs[i].text, 35);
-        put16(buf + 70, m_dmrStatusCodes[i]);
-        put16(buf + 72, m_dmrStatusNumbers[i]);
-        if (!AppendDataNode(list, ++id, buf, kStatusMsgChild))
-            return false;
-        setBit(bitmap, i);
-    }
-    return AppendDataNode(parent, 15, bitmap, sizeof bitmap) != 0;
+    return SaveRecordTable(*this, parent, kDmrStatusMsgs);
 }
 
 bool CMachineData::LoadDmrStatusMsgs()
 {
-    const uint32_t list = m_model.firmwareVer < 163 ? 0 : RecFileFindNode(m_pFile, "/8/14");
-    if (!list) {
-        InitDmrStatusMsgs();
-        return true;
-    }
-    // Without a written child every message was free when the file was saved: an empty table.
-    fillFree(m_dmrStatusNumbers);
-    const bool ok = ForEachRecordChild(list, kStatusMsgChild, MAX_DMR_STATUS_MSGS, [this](const uint8_t* d) {
-        const uint16_t number = get16(d + 72);
-        if (number < 1 || number > MAX_DMR_STATUS_MSGS)
-            return false;
-        DMR_STATUS_MSG_INFO& m = m_dmrStatusMsgs[number - 1];
-        takeText(m.text, std::size(m.text), d, 35);
-        m_dmrStatusCodes[number - 1] = get16(d + 70);
-        m_dmrStatusNumbers[number - 1] = number;
-        return true;
-    });
-    if (!ok)
-        return false;
-    CheckOrderList(m_model.firmwareVer, m_dmrStatusOrder, [this](int i) {
-        return m_dmrStatusNumbers[i] >= 1 && m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
-    });
-    return true;
+    return LoadRecordTable(*this, kDmrStatusMsgs);
 }
 
 // ---- telemetry ----
@@ -550,94 +544,80 @@ bool CMachineData::LoadPdtGroupLists()
     return LoadGroupLists(2);
 }
 
-bool CMachineData::SaveGroupLists(uint32_t parent, int kind)
-{
-    const bool dmr = kind == 1;
-    const int length = dmr ? kRxGroupChild : kTrunkGroupChild;
-    const uint32_t list =
-        RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, dmr ? 5 : 2, 0, MAX_RX_GROUP_LISTS);
-    if (!list)
-        return false;
-    QByteArray buffer(length, char(0xFF));
-    auto* buf = reinterpret_cast<uint8_t*>(buffer.data());
-    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i) {
-        const uint32_t child =
-            RecFileAppendNode(m_pFile, list, NODE_LINK_CHILD, uint16_t(i + 1), uint16_t(length), 0);
-        if (!child)
-            return false;
-        const bool used = dmr ? m_rxGroupLists[i].isUsed() : m_pdtGroupLists[i].isUsed();
-        if (!used) {
-            if (RecFileDeleteNode(m_pFile, child) != 0)
-                return false;
-            continue;
-        }
-        buffer.fill(char(0xFF));
-        if (dmr) {
-            const RX_GROUP_LIST_INFO& l = m_rxGroupLists[i];
+namespace {
+
+// Members and count stay as stored; users resolve them (RxGroupMemberIndex).
+const RecordTable kRxGroupLists{
+    .path = "/8/5",
+    .childSize = kRxGroupChild,
+    .maxRecords = MAX_RX_GROUP_LISTS,
+    .minFirmware = 0,
+    .number = [](const uint8_t* d) { return int(d[65]); },
+    .inUse = RecordInUse<&CMachineTables::m_rxGroupLists>,
+    .pack =
+        [](const CMachineData& m, int i, uint8_t* buf) {
+            const RX_GROUP_LIST_INFO& l = m.m_rxGroupLists[i];
             putUnits(buf, l.name, 16);
-            for (int m = 0; m < MAX_RX_GROUP_MEMBERS; ++m)
-                put16(buf + 32 + 2 * m, l.members[m]);
+            putWords(buf + 32, l.members);
             buf[64] = uint8_t(l.memberCount);
             buf[65] = uint8_t(l.listNumber);
-        } else {
-            const TRUNK_GROUP_LIST_INFO& l = m_pdtGroupLists[i];
+        },
+    .unpack =
+        [](CMachineData& m, int number, const uint8_t* d) {
+            RX_GROUP_LIST_INFO& l = m.m_rxGroupLists[number - 1];
+            takeText(l.name, RECORD_NAME_UNITS, d, 16);
+            takeWords(l.members, d + 32);
+            l.memberCount = d[64];
+            l.listNumber = uint16_t(number);
+            l.inUse = 0;
+        },
+    // A missing node resets only its own table: the other one may already hold the file's lists.
+    .defaults = [](CMachineData& m) { initRxGroupLists(m.m_rxGroupLists, defaultGroupListName(m.Env())); },
+    .clear = FreeRecords<&CMachineTables::m_rxGroupLists>,
+    .everyRecord = EveryRecordAlways,
+};
+
+const RecordTable kPdtGroupLists{
+    .path = "/20/5/2",
+    .childSize = kTrunkGroupChild,
+    .maxRecords = MAX_TRUNK_GROUP_LISTS,
+    .minFirmware = 0,
+    .number =
+        [](const uint8_t* d) {
+            const uint16_t number = get16(d + 1058);
+            return number == 0xFFFF ? 1 : int(number);
+        },
+    .inUse = RecordInUse<&CMachineTables::m_pdtGroupLists>,
+    .pack =
+        [](const CMachineData& m, int i, uint8_t* buf) {
+            const TRUNK_GROUP_LIST_INFO& l = m.m_pdtGroupLists[i];
             putUnits(buf, l.name, 16);
-            for (int m = 0; m < MAX_TRUNK_GROUP_MEMBERS; ++m)
-                put16(buf + 32 + 2 * m, l.members[m]);
+            putWords(buf + 32, l.members);
             put16(buf + 1056, l.memberCount);
             put16(buf + 1058, l.listNumber);
-        }
-        if (WriteNodeData(m_pFile, child, buf, length) != length)
-            return false;
-    }
-    return true;
+        },
+    .unpack =
+        [](CMachineData& m, int number, const uint8_t* d) {
+            TRUNK_GROUP_LIST_INFO& l = m.m_pdtGroupLists[number - 1];
+            takeText(l.name, RECORD_NAME_UNITS, d, 16);
+            takeWords(l.members, d + 32);
+            l.memberCount = get16(d + 1056);
+            l.listNumber = uint16_t(number);
+            l.inUse = 0;
+        },
+    .defaults = [](CMachineData& m) { initPdtGroupLists(m.m_pdtGroupLists, defaultGroupListName(m.Env())); },
+    .clear = FreeRecords<&CMachineTables::m_pdtGroupLists>,
+    .everyRecord = EveryRecordAlways,
+};
+
+} // namespace
+
+bool CMachineData::SaveGroupLists(uint32_t parent, int kind)
+{
+    return SaveRecordTable(*this, parent, kind == 1 ? kRxGroupLists : kPdtGroupLists);
 }
 
 bool CMachineData::LoadGroupLists(int kind)
 {
-    const bool dmr = kind == 1;
-    const uint32_t list = RecFileFindNode(m_pFile, dmr ? "/8/5" : "/20/5/2");
-    // A missing node resets only its own table: the other one may already hold the file's lists.
-    if (!list) {
-        if (dmr)
-            initRxGroupLists(m_rxGroupLists, defaultGroupListName(Env()));
-        else
-            initPdtGroupLists(m_pdtGroupLists, defaultGroupListName(Env()));
-        return true;
-    }
-    if (dmr) {
-        for (RX_GROUP_LIST_INFO& l : m_rxGroupLists)
-            fillFree(l);
-        return ForEachRecordChild(list, kRxGroupChild, MAX_RX_GROUP_LISTS, [this](const uint8_t* d) {
-            const uint8_t number = d[65];
-            if (number < 1 || number > MAX_RX_GROUP_LISTS)
-                return false;
-            RX_GROUP_LIST_INFO& l = m_rxGroupLists[number - 1];
-            takeText(l.name, RECORD_NAME_UNITS, d, 16);
-            // Members and count as stored; users resolve them (RxGroupMemberIndex).
-            for (int m = 0; m < MAX_RX_GROUP_MEMBERS; ++m)
-                l.members[m] = get16(d + 32 + 2 * m);
-            l.memberCount = d[64];
-            l.listNumber = number;
-            l.inUse = 0;
-            return true;
-        });
-    }
-    for (TRUNK_GROUP_LIST_INFO& l : m_pdtGroupLists)
-        fillFree(l);
-    return ForEachRecordChild(list, kTrunkGroupChild, MAX_TRUNK_GROUP_LISTS, [this](const uint8_t* d) {
-        uint16_t number = get16(d + 1058);
-        if (number == 0xFFFF)
-            number = 1;
-        if (number < 1 || number > MAX_TRUNK_GROUP_LISTS)
-            return false;
-        TRUNK_GROUP_LIST_INFO& l = m_pdtGroupLists[number - 1];
-        takeText(l.name, RECORD_NAME_UNITS, d, 16);
-        for (int m = 0; m < MAX_TRUNK_GROUP_MEMBERS; ++m)
-            l.members[m] = get16(d + 32 + 2 * m);
-        l.memberCount = get16(d + 1056);
-        l.listNumber = number;
-        l.inUse = 0;
-        return true;
-    });
+    return LoadRecordTable(*this, kind == 1 ? kRxGroupLists : kPdtGroupLists);
 }

@@ -42,6 +42,17 @@ bool unpackHeader(ENCRYPT_KEY_HEADER& header, uint8_t b)
     return true;
 }
 
+// The default header: only the 40-bit length offered.
+void initHeader(ENCRYPT_KEY_HEADER& header, uint8_t keySwitch)
+{
+    std::memset(&header, 0xFF, sizeof header);
+    header.KeySwitch = keySwitch;
+    header.CapFlags[0] = 1;
+    for (int i = 1; i < 5; ++i)
+        header.CapFlags[i] = 0;
+    header.Flag6 = 0;
+}
+
 // A fresh 40-bit key from the cryptographic random source.
 void randomDefaultKey(uint8_t (&key)[kDefaultKeyBytes])
 {
@@ -52,14 +63,9 @@ void randomDefaultKey(uint8_t (&key)[kDefaultKeyBytes])
 
 void CMachineData::InitEncryptKeys()
 {
-    std::memset(&m_encryptHeader, 0xFF, sizeof m_encryptHeader);
+    initHeader(m_encryptHeader, 0);
     std::memset(m_encryptKeys, 0xFF, sizeof m_encryptKeys);
     std::memset(m_encryptKeyOrder, kFreeOrder, sizeof m_encryptKeyOrder);
-    m_encryptHeader.KeySwitch = 0;
-    m_encryptHeader.CapFlags[0] = 1;
-    for (int i = 1; i < 5; ++i)
-        m_encryptHeader.CapFlags[i] = 0;
-    m_encryptHeader.Flag6 = 0;
 
     ENCRYPT_KEY_INFO& key = m_encryptKeys[0];
     key.KeyNumber = 1;
@@ -83,13 +89,8 @@ void CMachineData::InitKeyOrigins()
 
 void CMachineData::InitEnhancedKeys()
 {
-    std::memset(&m_encryptExHeader, 0xFF, sizeof m_encryptExHeader);
+    initHeader(m_encryptExHeader, 1);
     std::memset(m_encryptKeysEx, 0xFF, sizeof m_encryptKeysEx);
-    m_encryptExHeader.KeySwitch = 1;
-    m_encryptExHeader.CapFlags[0] = 1;
-    for (int i = 1; i < 5; ++i)
-        m_encryptExHeader.CapFlags[i] = 0;
-    m_encryptExHeader.Flag6 = 0;
 
     ENCRYPT_KEY_EX_INFO& key = m_encryptKeysEx[0];
     key.KeyNumber = 1;

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "core/model/bytefield.h"
+#include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
+#include "core/model/recordtable.h"
 
 namespace {
 
@@ -30,11 +32,6 @@ bool pdtOnlySubType(const ModelState& m)
     return m.radioSubType == 0x12 || m.radioSubType == 0x14;
 }
 
-void putText8Units(uint8_t* p, const char16_t* field)
-{
-    for (int i = 0; i < 8; ++i)
-        put16(p + 2 * i, field[i]);
-}
 // The 8 units of a file text field as they are, then the terminator.
 void takeText8Units(char16_t* field, const uint8_t* p)
 {
@@ -156,302 +153,248 @@ void CMachineData::InitPersonalities()
     }
 }
 
-// ---- /3/1 digital signalling ----
+// ---- file forms ----
+
+namespace {
+
+using DigitalField = RecordField<SIGNAL_DIGITAL_INFO>;
+using SD = SIGNAL_DIGITAL_INFO;
+// The address (bytes 4-19), the protocol and D8 are done by hand; D4 and GPSMode are mended on load.
+constexpr DigitalField kDigitalFields[] = {
+    DigitalField::dword(&SD::radioId, 0),
+    DigitalField::byte(&SD::D1, 20),
+    DigitalField::byte(&SD::D2, 21),
+    DigitalField::byte(&SD::D3, 22),
+    DigitalField::byte(&SD::D6, 23),
+    DigitalField::flag(&SD::F1, 24, 0),
+    DigitalField::flag(&SD::F2, 24, 1),
+    DigitalField::flag(&SD::F3, 24, 2),
+    DigitalField::flag(&SD::F4, 24, 3),
+    DigitalField::flag(&SD::F5, 24, 4),
+    DigitalField::bits(&SD::D4, 24, 5, 2),
+    DigitalField::flag(&SD::F6, 24, 7),
+    DigitalField::byte(&SD::D5, 25),
+    DigitalField::flag(&SD::F8, 26, 0),
+    DigitalField::bits(&SD::GPSMode, 26, 1, 3),
+    DigitalField::dword(&SD::V1, 28),
+};
+
+using TwoToneField = RecordField<SIGNAL_2TONE_INFO>;
+using T2 = SIGNAL_2TONE_INFO;
+constexpr TwoToneField kTwoToneFields[] = {
+    TwoToneField::flag(&T2::T1, 0, 0), TwoToneField::flag(&T2::T2, 0, 1), TwoToneField::flag(&T2::T3, 0, 2),
+    TwoToneField::flag(&T2::T4, 0, 3), TwoToneField::flag(&T2::T5, 0, 4), TwoToneField::flag(&T2::T6, 0, 5),
+    TwoToneField::flag(&T2::T7, 0, 6), TwoToneField::flag(&T2::T8, 0, 7), TwoToneField::flag(&T2::T9, 1, 0),
+    TwoToneField::byte(&T2::T10, 2),   TwoToneField::byte(&T2::T11, 3),   TwoToneField::byte(&T2::T12, 4),
+    TwoToneField::byte(&T2::T13, 5),   TwoToneField::byte(&T2::T14, 6),
+};
+
+using FiveToneField = RecordField<SIGNAL_5TONE_INFO>;
+using T5 = SIGNAL_5TONE_INFO;
+constexpr FiveToneField kFiveToneFields[] = {
+    FiveToneField::flag(&T5::S1, 0, 0),   FiveToneField::byte(&T5::S2, 1),
+    FiveToneField::byte(&T5::S3, 2),      FiveToneField::byte(&T5::S4, 3),
+    FiveToneField::byte(&T5::S5, 4),      FiveToneField::byte(&T5::S6, 5),
+    FiveToneField::byte(&T5::S7, 6),      FiveToneField::byte(&T5::S8, 7),
+    FiveToneField::byte(&T5::S9, 8),      FiveToneField::byte(&T5::S10, 9),
+    FiveToneField::flag(&T5::S11, 10, 0), FiveToneField::flag(&T5::S12, 10, 1),
+};
+
+using PhoneField = RecordField<PHONE_SYSTEM_INFO>;
+using PS = PHONE_SYSTEM_INFO;
+// The access texts (bytes 2-33) are done by hand.
+constexpr PhoneField kPhoneFields[] = {
+    PhoneField::word(&PS::code, 0), PhoneField::word(&PS::P1, 34), PhoneField::word(&PS::P2, 36),
+    PhoneField::word(&PS::P3, 38),  PhoneField::word(&PS::P4, 40), PhoneField::byte(&PS::number, 42),
+};
+
+using PersonalityField = RecordField<PERSONALITY_INFO>;
+using P = PERSONALITY_INFO;
+// Byte 19 (the slot) and A10 (byte 24, not in the 5-tone set) are done by hand.
+constexpr PersonalityField kPersonalityFields[] = {
+    PersonalityField::bits(&P::A1, 0, 0, 2),  PersonalityField::bits(&P::A2, 0, 2, 2),
+    PersonalityField::byte(&P::A3, 1),        PersonalityField::byte(&P::A4, 2),
+    PersonalityField::bits(&P::B1, 4, 0, 2),  PersonalityField::byte(&P::C1, 5),
+    PersonalityField::bits(&P::B2, 6, 0, 2),  PersonalityField::byte(&P::C2, 7),
+    PersonalityField::bits(&P::B3, 8, 0, 2),  PersonalityField::byte(&P::C3, 9),
+    PersonalityField::bits(&P::B4, 10, 0, 2), PersonalityField::byte(&P::C4, 11),
+    PersonalityField::bits(&P::B5, 12, 0, 2), PersonalityField::byte(&P::C5, 13),
+    PersonalityField::bits(&P::B6, 14, 0, 2), PersonalityField::byte(&P::C6, 15),
+    PersonalityField::byte(&P::A5, 16),       PersonalityField::byte(&P::A6, 17),
+    PersonalityField::flag(&P::A7, 18, 0),    PersonalityField::flag(&P::E1, 20, 0),
+    PersonalityField::flag(&P::E2, 20, 1),    PersonalityField::flag(&P::E3, 20, 2),
+    PersonalityField::flag(&P::E4, 20, 3),    PersonalityField::flag(&P::E5, 20, 4),
+    PersonalityField::flag(&P::E6, 20, 5),    PersonalityField::flag(&P::E7, 20, 6),
+    PersonalityField::flag(&P::E8, 20, 7),    PersonalityField::flag(&P::E9, 21, 0),
+    PersonalityField::flag(&P::E10, 21, 1),   PersonalityField::flag(&P::E11, 21, 2),
+    PersonalityField::flag(&P::E12, 21, 3),   PersonalityField::flag(&P::E13, 21, 4),
+    PersonalityField::flag(&P::E14, 21, 5),   PersonalityField::flag(&P::E15, 21, 6),
+    PersonalityField::flag(&P::E16, 21, 7),   PersonalityField::bits(&P::A8, 22, 0, 2),
+    PersonalityField::flag(&P::A9, 22, 2),    PersonalityField::byte(&P::number, 23),
+};
+
+const BlockNode kDigitalBlock{
+    .path = "/3/1",
+    .size = kDigitalSize,
+    .pack =
+        [](const CMachineData& m, uint8_t* buf) {
+            const SIGNAL_DIGITAL_INFO& s = m.m_signalDigital;
+            PackFields<SD>(kDigitalFields, s, buf);
+            std::memcpy(buf + 4, s.ipAddress, 16);
+            // Bits 4-5 of byte 26 stay 1, as do bits 6-7 on the PDT-only sub-types.
+            if (pdtOnlySubType(m.Model())) {
+                buf[27] = s.protocol;
+            } else {
+                setBits(buf[26], 6, 2, s.protocol);
+                buf[27] = s.D8;
+            }
+        },
+    .unpack =
+        [](CMachineData& m, const uint8_t* buf) {
+            SIGNAL_DIGITAL_INFO& s = m.m_signalDigital;
+            UnpackFields<SD>(kDigitalFields, s, buf);
+            std::memcpy(s.ipAddress, buf + 4, 16);
+            if (m.Model().firmwareVer < 164)
+                s.D4 = 0;
+            if (s.GPSMode > 5)
+                s.GPSMode = 3;
+            else if (s.GPSMode == 5 && m.Model().firmwareVer < 242)
+                s.GPSMode = 1;
+            if (pdtOnlySubType(m.Model())) {
+                s.protocol = buf[27] > 1 ? PROTOCOL_DMR : buf[27];
+            } else {
+                // Kept as stored, 2 and 3 included: users go through IsPdtProtocol.
+                s.protocol = uint8_t(bits(buf[26], 6, 2));
+                s.D8 = buf[27] < 14 || buf[27] > 70 ? 37 : buf[27];
+            }
+        },
+    .defaults = [](CMachineData& m) { m.InitSignallingDigitalDefaults(); },
+};
+
+const BlockNode kTwoToneBlock{
+    .path = "/3/2",
+    .size = kToneSize,
+    .pack = [](const CMachineData& m, uint8_t* buf) { PackFields<T2>(kTwoToneFields, m.m_signal2Tone, buf); },
+    .unpack = [](CMachineData& m,
+                 const uint8_t* buf) { UnpackFields<T2>(kTwoToneFields, m.m_signal2Tone, buf); },
+    .defaults = [](CMachineData& m) { m.InitSignalling2Tone(); },
+};
+
+const BlockNode kFiveToneBlock{
+    .path = "/3/3",
+    .size = kToneSize,
+    .pack = [](const CMachineData& m,
+               uint8_t* buf) { PackFields<T5>(kFiveToneFields, m.m_signal5Tone, buf); },
+    .unpack = [](CMachineData& m,
+                 const uint8_t* buf) { UnpackFields<T5>(kFiveToneFields, m.m_signal5Tone, buf); },
+    .defaults = [](CMachineData& m) { m.InitSignalling5Tone(); },
+};
+
+// Without a written child every system was free when the file was saved: an empty table.
+const RecordTable kPhoneSystems{
+    .path = "/3/4",
+    .childSize = kPhoneChild,
+    .maxRecords = MAX_PHONE_SYSTEMS,
+    .minFirmware = 0,
+    .number = [](const uint8_t* d) { return int(d[42]); },
+    .inUse = RecordInUse<&CMachineTables::m_phoneSystems>,
+    .pack =
+        [](const CMachineData& m, int i, uint8_t* buf) {
+            const PHONE_SYSTEM_INFO& p = m.m_phoneSystems[i];
+            PackFields<PS>(kPhoneFields, p, buf);
+            putUnits(buf + 2, p.accessText, 8);
+            putUnits(buf + 18, p.deAccessText, 8);
+        },
+    .unpack =
+        [](CMachineData& m, int number, const uint8_t* d) {
+            PHONE_SYSTEM_INFO& p = m.m_phoneSystems[number - 1];
+            UnpackFields<PS>(kPhoneFields, p, d);
+            takeText8Units(p.accessText, d + 2);
+            takeText8Units(p.deAccessText, d + 18);
+            p.inUse = 0;
+        },
+    .defaults = [](CMachineData& m) { m.InitPhoneSystems(); },
+    .clear = FreeRecords<&CMachineTables::m_phoneSystems>,
+};
+
+// Without a written child every record was free when the file was saved: an empty table.
+const RecordTable kPersonalities{
+    .path = "/7",
+    .childSize = kPersonalityChild,
+    .maxRecords = MAX_PERSONALITIES,
+    .minFirmware = 0,
+    .number = [](const uint8_t* d) { return int(d[23]); },
+    .inUse = RecordInUse<&CMachineTables::m_personalities>,
+    .pack =
+        [](const CMachineData& m, int i, uint8_t* buf) {
+            const PERSONALITY_INFO& p = m.m_personalities[i];
+            PackFields<P>(kPersonalityFields, p, buf);
+            buf[19] = uint8_t(i + 1);
+            // Not only for set 4: every set but 2 reopens as set 4 (the identity block makes it so),
+            // whose loader reads A10 back, so a default image of another set keeps its A10.
+            if (!m.Model().FiveToneSet())
+                buf[24] = p.A10;
+        },
+    .unpack =
+        [](CMachineData& m, int number, const uint8_t* d) {
+            PERSONALITY_INFO& p = m.m_personalities[number - 1];
+            UnpackFields<P>(kPersonalityFields, p, d);
+            if (!m.Model().FiveToneSet())
+                p.A10 = d[24];
+            p.inUse = 0;
+        },
+    .defaults = [](CMachineData& m) { m.InitPersonalities(); },
+    .clear = FreeRecords<&CMachineTables::m_personalities>,
+};
+
+} // namespace
 
 bool CMachineData::SaveSignallingDigital(uint32_t parent)
 {
-    const SIGNAL_DIGITAL_INFO& s = m_signalDigital;
-    uint8_t buf[kDigitalSize];
-    std::memset(buf, 0xFF, sizeof buf);
-    put32(buf, s.radioId);
-    std::memcpy(buf + 4, s.ipAddress, 16);
-    buf[20] = s.D1;
-    buf[21] = s.D2;
-    buf[22] = s.D3;
-    buf[23] = s.D6;
-    setBits(buf[24], 0, 1, s.F1);
-    setBits(buf[24], 1, 1, s.F2);
-    setBits(buf[24], 2, 1, s.F3);
-    setBits(buf[24], 3, 1, s.F4);
-    setBits(buf[24], 4, 1, s.F5);
-    setBits(buf[24], 5, 2, s.D4);
-    setBits(buf[24], 7, 1, s.F6);
-    buf[25] = s.D5;
-    // Bits 4-5 stay 1, as do bits 6-7 on the PDT-only sub-types.
-    setBits(buf[26], 0, 1, s.F8);
-    setBits(buf[26], 1, 3, s.GPSMode);
-    if (pdtOnlySubType(m_model)) {
-        buf[27] = s.protocol;
-    } else {
-        setBits(buf[26], 6, 2, s.protocol);
-        buf[27] = s.D8;
-    }
-    put32(buf + 28, s.V1);
-    return AppendDataNode(parent, 1, buf, kDigitalSize) != 0;
+    return SaveBlockNode(*this, parent, kDigitalBlock);
 }
 
 bool CMachineData::LoadSignallingDigital()
 {
-    uint8_t buf[kDigitalSize];
-    const int n = ReadNodeAt("/3/1", buf, kDigitalSize);
-    if (n < 0) {
-        InitSignallingDigitalDefaults();
-        return true;
-    }
-    if (n < kDigitalSize)
-        return false;
-    SIGNAL_DIGITAL_INFO& s = m_signalDigital;
-    s.radioId = get32(buf);
-    std::memcpy(s.ipAddress, buf + 4, 16);
-    s.D1 = buf[20];
-    s.D2 = buf[21];
-    s.D3 = buf[22];
-    s.D6 = buf[23];
-    s.F1 = uint8_t(bits(buf[24], 0, 1));
-    s.F2 = uint8_t(bits(buf[24], 1, 1));
-    s.F3 = uint8_t(bits(buf[24], 2, 1));
-    s.F4 = uint8_t(bits(buf[24], 3, 1));
-    s.F5 = uint8_t(bits(buf[24], 4, 1));
-    s.D4 = m_model.firmwareVer < 164 ? 0 : uint8_t(bits(buf[24], 5, 2));
-    s.F6 = uint8_t(bits(buf[24], 7, 1));
-    s.D5 = buf[25];
-    s.F8 = uint8_t(bits(buf[26], 0, 1));
-    int gps = bits(buf[26], 1, 3);
-    if (gps > 5)
-        gps = 3;
-    else if (gps == 5 && m_model.firmwareVer < 242)
-        gps = 1;
-    s.GPSMode = uint8_t(gps);
-    if (pdtOnlySubType(m_model)) {
-        s.protocol = buf[27] > 1 ? PROTOCOL_DMR : buf[27];
-    } else {
-        // Kept as stored, 2 and 3 included: users go through IsPdtProtocol.
-        s.protocol = uint8_t(bits(buf[26], 6, 2));
-        s.D8 = buf[27] < 14 || buf[27] > 70 ? 37 : buf[27];
-    }
-    s.V1 = get32(buf + 28);
-    return true;
+    return LoadBlockNode(*this, kDigitalBlock);
 }
-
-// ---- /3/2 and /3/3 ----
 
 bool CMachineData::SaveSignalling2Tone(uint32_t parent)
 {
-    const SIGNAL_2TONE_INFO& t = m_signal2Tone;
-    uint8_t buf[kToneSize];
-    std::memset(buf, 0xFF, sizeof buf);
-    const uint8_t flags[8] = {t.T1, t.T2, t.T3, t.T4, t.T5, t.T6, t.T7, t.T8};
-    for (int i = 0; i < 8; ++i)
-        setBits(buf[0], i, 1, flags[i]);
-    setBits(buf[1], 0, 1, t.T9);
-    buf[2] = t.T10;
-    buf[3] = t.T11;
-    buf[4] = t.T12;
-    buf[5] = t.T13;
-    buf[6] = t.T14;
-    return AppendDataNode(parent, 2, buf, kToneSize) != 0;
+    return SaveBlockNode(*this, parent, kTwoToneBlock);
 }
 
 bool CMachineData::LoadSignalling2Tone()
 {
-    uint8_t buf[kToneSize];
-    const int n = ReadNodeAt("/3/2", buf, kToneSize);
-    if (n < 0) {
-        InitSignalling2Tone();
-        return true;
-    }
-    if (n < kToneSize)
-        return false;
-    SIGNAL_2TONE_INFO& t = m_signal2Tone;
-    uint8_t* flags[8] = {&t.T1, &t.T2, &t.T3, &t.T4, &t.T5, &t.T6, &t.T7, &t.T8};
-    for (int i = 0; i < 8; ++i)
-        *flags[i] = uint8_t(bits(buf[0], i, 1));
-    t.T9 = uint8_t(bits(buf[1], 0, 1));
-    t.T10 = buf[2];
-    t.T11 = buf[3];
-    t.T12 = buf[4];
-    t.T13 = buf[5];
-    t.T14 = buf[6];
-    return true;
+    return LoadBlockNode(*this, kTwoToneBlock);
 }
 
 bool CMachineData::SaveSignalling5Tone(uint32_t parent)
 {
-    const SIGNAL_5TONE_INFO& s = m_signal5Tone;
-    uint8_t buf[kToneSize];
-    std::memset(buf, 0xFF, sizeof buf);
-    setBits(buf[0], 0, 1, s.S1);
-    const uint8_t values[9] = {s.S2, s.S3, s.S4, s.S5, s.S6, s.S7, s.S8, s.S9, s.S10};
-    std::memcpy(buf + 1, values, sizeof values);
-    setBits(buf[10], 0, 1, s.S11);
-    setBits(buf[10], 1, 1, s.S12);
-    return AppendDataNode(parent, 3, buf, kToneSize) != 0;
+    return SaveBlockNode(*this, parent, kFiveToneBlock);
 }
 
 bool CMachineData::LoadSignalling5Tone()
 {
-    uint8_t buf[kToneSize];
-    const int n = ReadNodeAt("/3/3", buf, kToneSize);
-    if (n < 0) {
-        InitSignalling5Tone();
-        return true;
-    }
-    if (n < kToneSize)
-        return false;
-    SIGNAL_5TONE_INFO& s = m_signal5Tone;
-    s.S1 = uint8_t(bits(buf[0], 0, 1));
-    uint8_t* values[9] = {&s.S2, &s.S3, &s.S4, &s.S5, &s.S6, &s.S7, &s.S8, &s.S9, &s.S10};
-    for (int i = 0; i < 9; ++i)
-        *values[i] = buf[1 + i];
-    s.S11 = uint8_t(bits(buf[10], 0, 1));
-    s.S12 = uint8_t(bits(buf[10], 1, 1));
-    return true;
+    return LoadBlockNode(*this, kFiveToneBlock);
 }
-
-// ---- /3/4 phone-interconnect systems ----
 
 bool CMachineData::SavePhoneSystems(uint32_t parent)
 {
-    uint16_t used = 0;
-    for (const PHONE_SYSTEM_INFO& p : m_phoneSystems)
-        used += p.isUsed() ? 1 : 0;
-    const uint32_t list = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, 4, 0, used);
-    if (!list)
-        return false;
-    uint16_t id = 0;
-    for (const PHONE_SYSTEM_INFO& p : m_phoneSystems) {
-        if (!p.isUsed())
-            continue;
-        uint8_t buf[kPhoneChild];
-        std::memset(buf, 0xFF, sizeof buf);
-        put16(buf, p.code);
-        putText8Units(buf + 2, p.accessText);
-        putText8Units(buf + 18, p.deAccessText);
-        put16(buf + 34, p.P1);
-        put16(buf + 36, p.P2);
-        put16(buf + 38, p.P3);
-        put16(buf + 40, p.P4);
-        buf[42] = p.number;
-        if (!AppendDataNode(list, ++id, buf, kPhoneChild))
-            return false;
-    }
-    return true;
+    return SaveRecordTable(*this, parent, kPhoneSystems);
 }
 
 bool CMachineData::LoadPhoneSystems()
 {
-    const uint32_t list = RecFileFindNode(m_pFile, "/3/4");
-    if (!list) {
-        InitPhoneSystems();
-        return true;
-    }
-    // Without a written child every system was free when the file was saved: an empty table.
-    for (PHONE_SYSTEM_INFO& p : m_phoneSystems)
-        fillFree(p);
-    return ForEachRecordChild(list, kPhoneChild, MAX_PHONE_SYSTEMS, [this](const uint8_t* d) {
-        const uint8_t number = d[42];
-        if (number < 1 || number > MAX_PHONE_SYSTEMS)
-            return false;
-        PHONE_SYSTEM_INFO& p = m_phoneSystems[number - 1];
-        p.code = get16(d);
-        takeText8Units(p.accessText, d + 2);
-        takeText8Units(p.deAccessText, d + 18);
-        p.P1 = get16(d + 34);
-        p.P2 = get16(d + 36);
-        p.P3 = get16(d + 38);
-        p.P4 = get16(d + 40);
-        p.number = number;
-        p.inUse = 0;
-        return true;
-    });
+    return LoadRecordTable(*this, kPhoneSystems);
 }
-
-// ---- /7 personalities ----
 
 bool CMachineData::SavePersonalities(uint32_t parent)
 {
-    uint16_t used = 0;
-    for (const PERSONALITY_INFO& p : m_personalities)
-        used += p.isUsed() ? 1 : 0;
-    const uint32_t list = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, 7, 0, used);
-    if (!list)
-        return false;
-    uint16_t id = 0;
-    for (int i = 0; i < MAX_PERSONALITIES; ++i) {
-        const PERSONALITY_INFO& p = m_personalities[i];
-        if (!p.isUsed())
-            continue;
-        uint8_t buf[kPersonalityChild];
-        std::memset(buf, 0xFF, sizeof buf);
-        setBits(buf[0], 0, 2, p.A1);
-        setBits(buf[0], 2, 2, p.A2);
-        buf[1] = p.A3;
-        buf[2] = p.A4;
-        const uint8_t b[6] = {p.B1, p.B2, p.B3, p.B4, p.B5, p.B6};
-        const uint8_t c[6] = {p.C1, p.C2, p.C3, p.C4, p.C5, p.C6};
-        for (int k = 0; k < 6; ++k) {
-            setBits(buf[4 + 2 * k], 0, 2, b[k]);
-            buf[5 + 2 * k] = c[k];
-        }
-        buf[16] = p.A5;
-        buf[17] = p.A6;
-        setBits(buf[18], 0, 1, p.A7);
-        buf[19] = uint8_t(i + 1);
-        const uint8_t e[16] = {p.E1, p.E2,  p.E3,  p.E4,  p.E5,  p.E6,  p.E7,  p.E8,
-                               p.E9, p.E10, p.E11, p.E12, p.E13, p.E14, p.E15, p.E16};
-        for (int k = 0; k < 16; ++k)
-            setBits(buf[20 + k / 8], k % 8, 1, e[k]);
-        setBits(buf[22], 0, 2, p.A8);
-        setBits(buf[22], 2, 1, p.A9);
-        buf[23] = p.number;
-        // Not only for set 4: every set but 2 reopens as set 4 (the identity block makes it so),
-        // whose loader reads A10 back, so a default image of another set keeps its A10.
-        if (!m_model.FiveToneSet())
-            buf[24] = p.A10;
-        if (!AppendDataNode(list, ++id, buf, kPersonalityChild))
-            return false;
-    }
-    return true;
+    return SaveRecordTable(*this, parent, kPersonalities);
 }
 
 bool CMachineData::LoadPersonalities()
 {
-    const uint32_t list = RecFileFindNode(m_pFile, "/7");
-    if (!list) {
-        InitPersonalities();
-        return true;
-    }
-    // Without a written child every record was free when the file was saved: an empty table.
-    for (PERSONALITY_INFO& p : m_personalities)
-        fillFree(p);
-    return ForEachRecordChild(list, kPersonalityChild, MAX_PERSONALITIES, [this](const uint8_t* d) {
-        const uint8_t number = d[23];
-        if (number < 1 || number > MAX_PERSONALITIES)
-            return false;
-        PERSONALITY_INFO& p = m_personalities[number - 1];
-        p.A1 = uint8_t(bits(d[0], 0, 2));
-        p.A2 = uint8_t(bits(d[0], 2, 2));
-        p.A3 = d[1];
-        p.A4 = d[2];
-        uint8_t* b[6] = {&p.B1, &p.B2, &p.B3, &p.B4, &p.B5, &p.B6};
-        uint8_t* c[6] = {&p.C1, &p.C2, &p.C3, &p.C4, &p.C5, &p.C6};
-        for (int k = 0; k < 6; ++k) {
-            *b[k] = uint8_t(bits(d[4 + 2 * k], 0, 2));
-            *c[k] = d[5 + 2 * k];
-        }
-        p.A5 = d[16];
-        p.A6 = d[17];
-        p.A7 = uint8_t(bits(d[18], 0, 1));
-        uint8_t* e[16] = {&p.E1, &p.E2,  &p.E3,  &p.E4,  &p.E5,  &p.E6,  &p.E7,  &p.E8,
-                          &p.E9, &p.E10, &p.E11, &p.E12, &p.E13, &p.E14, &p.E15, &p.E16};
-        for (int k = 0; k < 16; ++k)
-            *e[k] = uint8_t(bits(d[20 + k / 8], k % 8, 1));
-        p.A8 = uint8_t(bits(d[22], 0, 2));
-        p.A9 = uint8_t(bits(d[22], 2, 1));
-        if (!m_model.FiveToneSet())
-            p.A10 = d[24];
-        p.number = number;
-        p.inUse = 0;
-        return true;
-    });
+    return LoadRecordTable(*this, kPersonalities);
 }

@@ -18,13 +18,13 @@ constexpr uint32_t L = TRAIT_LINK_FW_104;
 
 // name, identity name, code, kind, trunking, extended digital, picture, tables, traits
 constexpr ModelInfo kModels[] = {
-    {"VR405", "VR405", 1, P, true, false, 160, 128, kStd, W},
+    {"VR405", "VR405", 1, P, true, false, 160, 128, kStd, W | TRAIT_TEST_POINT_173975},
     {"VR610", "VR610", 22, P, true, false, 160, 128, kStd, W},
     {"VR615Gx", "VR615Gx", 18, P, true, false, 160, 128, kStd | kMonitor, W | O},
     {"VR625", "VR625", 15, P, true, true, 160, 128, kStd, W | F},
     {"VR625Max", "VR625Max", 28, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
     {"VR445", "VR445", 25, P, true, true, 160, 128, kStd, W | F},
-    {"VR415", "VR415", 3, P, true, false, 160, 128, kStd | kMonitor, W | O | L},
+    {"VR415", "VR415", 3, P, true, false, 160, 128, kStd | kMonitor, W | O | L | TRAIT_TEST_POINT_173975},
     {"VR615", "VR615", 2, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L},
     {"VR446", "VR446", 27, P, true, false, 160, 128, kStd, W | F},
     {"QM48", "QM48", 29, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
@@ -42,7 +42,8 @@ constexpr ModelInfo kModels[] = {
     {"VB550", "VB550", 9, M, true, false, 160, 128, kMobile | kMonitor, W | O | L},
     {"VB550(Z)", "VB550(Z)", 16, M, true, false, 160, 128, kMobile | TABLE_PDT_MONITOR_LOADED, W | O | L},
     {"VR605", "VR605", 19, P, false, false, 160, 128,
-     TABLE_CHANNEL_EXT | TABLE_PRIORITY_CALL | TABLE_TWO_TONE, TRAIT_NARROW_ANALOG | TRAIT_LINK_ANY_SUBTYPE},
+     TABLE_CHANNEL_EXT | TABLE_PRIORITY_CALL | TABLE_TWO_TONE,
+     TRAIT_NARROW_ANALOG | TRAIT_LINK_ANY_SUBTYPE | TRAIT_ANALOG_FIRST_ZONE | TRAIT_LOW_TEST_TONES},
     {"VR620Gx", "VR620Gx", 21, P, true, false, 160, 128, kStd | kMonitor, W | O},
     {"VR630", "VR630", 20, P, true, false, 160, 128, kStd, W | F},
     {"VR612", "VR612", 23, P, true, false, 160, 128, kStd, W},

@@ -34,6 +34,9 @@ enum ModelTrait : uint32_t {
     TRAIT_MDC_SET_ONLY = 1u << 6,       // runs only the MDC signalling set
     TRAIT_LINK_FW_104 = 1u << 7,        // the radio link needs firmware number 104 or later
     TRAIT_LINK_ANY_SUBTYPE = 1u << 8,   // a write does not compare the radio's sub-type
+    TRAIT_ANALOG_FIRST_ZONE = 1u << 9,  // the default zone lists the analog default channels first
+    TRAIT_LOW_TEST_TONES = 1u << 10,    // test signalling tones 114.8 and 186.2 Hz for 151.4 and 254.1 Hz
+    TRAIT_TEST_POINT_173975 = 1u << 11, // the last portable test point of band 0 receives on 173.975 MHz
 };
 
 struct ModelInfo {

@@ -189,6 +189,24 @@ const NodeSize kNodeSizes[] = {
     {"/20/5/2", 0, 1064, 32, Trunking},
 };
 
+// ---- node layout of the channel groupings, test frequencies, DDA templates and priority call ----
+
+struct GroupNode {
+    const char* path;
+    int size;      // the node's own data
+    int childSize; // -1: no children
+    int announced; // announced children; -1: as many as written
+    bool vr605Only;
+};
+
+const GroupNode kGroupNodes[] = {
+    {"/10", 0, 314, -1, false},    {"/13", 0, 296, -1, false},  {"/11", 0, -1, 2, false},
+    {"/11/1", 0, 292, -1, false},  {"/11/2", 32, -1, 0, false}, {"/15", 0, -1, 2, false},
+    {"/15/1", 1152, -1, 0, false}, {"/15/2", 64, -1, 0, false}, {"/22", 0, -1, 6, false},
+    {"/22/1", 448, -1, 0, false},  {"/24", 0, -1, 2, false},    {"/24/1", 84, -1, 0, false},
+    {"/30", 48, -1, 0, true},
+};
+
 // ---- the table of section checks ----
 
 // What a check sees: the image as built, its saved file, and the model state it was saved under
@@ -274,6 +292,39 @@ const SectionChecks kSections[] = {
          if (s.qj205f) {
              EXPECT_EQ(loaded.m_manDown, s.image.m_manDown);
              EXPECT_TRUE(SameBytes(loaded.m_emergencyAnalog, s.image.m_emergencyAnalog));
+         }
+     }},
+    {"zones, scan and roaming lists, test frequencies, DDA templates, priority call /10 /11 /13 /15 /22 /24 "
+     "/30",
+     [](const Saved& s) {
+         for (const GroupNode& n : kGroupNodes) {
+             SCOPED_TRACE(n.path);
+             const NodeInfo node = Node(s.file, n.path);
+             ASSERT_EQ(node.found, !n.vr605Only || s.vr605);
+             if (!node.found)
+                 continue;
+             EXPECT_EQ(node.header.dataLength, uint32_t(n.size));
+             int count = 0;
+             for (const NODE_HEADER& c : Children(s.file, n.path)) {
+                 if (n.childSize >= 0) {
+                     EXPECT_EQ(c.dataLength, uint32_t(n.childSize));
+                     EXPECT_EQ(c.id, ++count);
+                 }
+             }
+             EXPECT_EQ(node.header.childCount, n.announced >= 0 ? n.announced : count);
+         }
+         // The defaults: one zone and one scan list, no roaming list.
+         EXPECT_EQ(Children(s.file, "/11/1").size(), 1u);
+         EXPECT_EQ(Children(s.file, "/10").size(), 1u);
+         EXPECT_TRUE(Children(s.file, "/13").empty());
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         EXPECT_TRUE(SameBytes(loaded.m_zones, s.image.m_zones));
+         EXPECT_TRUE(SameBytes(loaded.m_scanLists, s.image.m_scanLists));
+         EXPECT_TRUE(SameBytes(loaded.m_roamLists, s.image.m_roamLists));
+         EXPECT_EQ(loaded.m_ddaTemplates, s.image.m_ddaTemplates);
+         if (s.vr605) {
+             EXPECT_EQ(loaded.m_priorityCall, s.image.m_priorityCall);
          }
      }},
     {"signalling, personalities, DMR and trunking tables /3 /7 /8 /20/5",

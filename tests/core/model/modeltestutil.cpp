@@ -207,8 +207,16 @@ void MarkReferencedRecordsUsed(CMachineData& image)
         image.m_encryptKeyOrigin[i] = image.m_encryptKeyOrigin[0];
     }
     image.m_encryptHeader.KeySwitch = 1;
-    for (int i = 0; i < 32; ++i)
-        image.m_roamLists[i].InUse = 0;
+    for (int i = 0; i < 32; ++i) {
+        ROAM_LIST_INFO& roam = image.m_roamLists[i];
+        fillFree(roam);
+        roam.InUse = 0;
+        SetText16(roam.Name, QStringLiteral("Roam %1").arg(i + 1));
+        roam.R1 = roam.R2 = 0;
+        roam.R3 = 0;
+        roam.ListNumber = uint16_t(i + 1);
+        roam.MemberCount = 0;
+    }
     for (int i = 0; i < MAX_PERSONALITIES; ++i) {
         image.m_personalities[i] = image.m_personalities[0];
         image.m_personalities[i].number = uint8_t(i + 1);

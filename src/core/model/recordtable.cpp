@@ -1,0 +1,108 @@
+#include "core/model/recordtable.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <vector>
+
+#include "core/model/machinedata.h"
+
+namespace {
+
+uint16_t nodeId(const char* path)
+{
+    const QByteArray p(path);
+    return uint16_t(p.mid(p.lastIndexOf('/') + 1).toUInt());
+}
+
+} // namespace
+
+bool LoadRecordTable(CMachineData& m, const RecordTable& t)
+{
+    const uint32_t node = m.Model().firmwareVer < t.minFirmware ? 0 : RecFileFindNode(m.m_pFile, t.path);
+    if (!node) {
+        t.defaults(m);
+        return true;
+    }
+    t.clear(m);
+    if (t.noChildren && !RecFileFirstChild(m.m_pFile, node, NODE_FILTER_WRITTEN))
+        return t.noChildren(m);
+    const int readSize = std::max(t.childSize, t.longestChild);
+    const bool ok =
+        m.ForEachRecordChild(node, readSize, t.maxRecords, t.childSize, [&](const uint8_t* child) {
+            const int number = t.number(child);
+            if (number < 1 || number > t.maxRecords)
+                return false;
+            t.unpack(m, number, child);
+            return true;
+        });
+    if (!ok || (t.finish && !t.finish(m)))
+        return false;
+    if (t.orderList)
+        CMachineData::CheckOrderList(m.Model().firmwareVer, t.orderList(m),
+                                     [&](int i) { return t.inUse(m, i); });
+    return true;
+}
+
+bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
+{
+    if (t.prepareSave)
+        t.prepareSave(m);
+    const bool everyRecord = t.everyRecord && t.everyRecord(m);
+    int used = 0;
+    for (int i = 0; i < t.maxRecords; ++i)
+        used += t.inUse(m, i) ? 1 : 0;
+    const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, nodeId(t.path), 0,
+                                            uint16_t(everyRecord ? t.maxRecords : used));
+    if (!list)
+        return false;
+    std::vector<uint8_t> bitmap(size_t(t.bitmapBytes), 0);
+    std::vector<uint8_t> data(size_t(std::max(t.childSize, t.longestChild)));
+    uint16_t written = 0;
+    for (int i = 0; i < t.maxRecords; ++i) {
+        const uint16_t id = everyRecord ? uint16_t(i + 1) : uint16_t(written + 1);
+        if (!t.inUse(m, i)) {
+            if (!everyRecord)
+                continue;
+            const uint32_t placeholder =
+                RecFileAppendNode(m.m_pFile, list, NODE_LINK_CHILD, id, uint16_t(t.childSize), 0);
+            if (!placeholder || RecFileDeleteNode(m.m_pFile, placeholder) != 0)
+                return false;
+            continue;
+        }
+        std::fill(data.begin(), data.end(), uint8_t(0xFF));
+        t.pack(m, i, data.data());
+        const int size =
+            t.packedSize ? std::clamp(t.packedSize(m, i), t.childSize, int(data.size())) : t.childSize;
+        if (!m.AppendDataNode(list, id, data.data(), uint16_t(size)))
+            return false;
+        ++written;
+        if (t.bitmapBytes)
+            bitmap[size_t(i / 8)] = uint8_t(bitmap[size_t(i / 8)] | (1u << (i % 8)));
+    }
+    if (!t.bitmapId)
+        return true;
+    if (t.keepBitmap)
+        t.keepBitmap(m, bitmap.data());
+    return m.AppendDataNode(parent, t.bitmapId, bitmap.data(), uint16_t(t.bitmapBytes)) != 0;
+}
+
+bool LoadBlockNode(CMachineData& m, const BlockNode& b)
+{
+    std::vector<uint8_t> data(size_t(b.size), 0xFF);
+    const int read = m.ReadNodeAt(b.path, data.data(), b.size);
+    if (read < 0) {
+        b.defaults(m);
+        return true;
+    }
+    if (read != b.size)
+        return false;
+    b.unpack(m, data.data());
+    return true;
+}
+
+bool SaveBlockNode(CMachineData& m, uint32_t parent, const BlockNode& b)
+{
+    std::vector<uint8_t> data(size_t(b.size), 0xFF);
+    b.pack(m, data.data());
+    return m.AppendDataNode(parent, nodeId(b.path), data.data(), uint16_t(b.size)) != 0;
+}
