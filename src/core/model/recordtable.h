@@ -46,6 +46,8 @@ struct RecordTable {
     void (*prepareSave)(CMachineData& m) = nullptr;
     // The bitmap as written, for a table that keeps a copy of it.
     void (*keepBitmap)(CMachineData& m, const uint8_t* bitmap) = nullptr;
+    // Data bytes the list node itself announces; never written, so they stay zero.
+    uint16_t listBytes = 0;
 };
 
 // Loads a table: defaults for a missing node or a file older than the gate; otherwise the table
