@@ -357,6 +357,19 @@ bool CMachineData::SaveOrderLists(uint32_t node)
 
 bool CMachineData::LoadOrderLists()
 {
+    // Files before 1.69 keep no order lists: each list is free until its table rebuilds it. A list
+    // whose table the model does not read (2-tone on a model without 2-tone tables) stays free, so
+    // it never saves what the image held before.
+    for (const OrderListNode& list : kOrderListNodes) {
+        if (list.applies && !list.applies(m_model))
+            continue;
+        if (!list.words) {
+            std::memset(m_encryptKeyOrder, 0xFF, sizeof m_encryptKeyOrder);
+            continue;
+        }
+        const std::span<uint16_t> words = list.words(*this);
+        std::fill(words.begin(), words.end(), uint16_t(0xFFFF));
+    }
     if (m_model.firmwareVer < 169)
         return true;
     for (const OrderListNode& list : kOrderListNodes) {
@@ -366,13 +379,11 @@ bool CMachineData::LoadOrderLists()
         if (!list.words) {
             uint8_t buffer[MAX_ENCRYPT_KEYS];
             std::memset(buffer, 0xFF, sizeof buffer);
-            std::memset(m_encryptKeyOrder, 0xFF, sizeof m_encryptKeyOrder);
             if (ReadNodeAt(path.constData(), buffer, sizeof buffer) >= kShortestKeyOrder)
                 std::memcpy(m_encryptKeyOrder, buffer, sizeof buffer);
             continue;
         }
         const std::span<uint16_t> words = list.words(*this);
-        std::fill(words.begin(), words.end(), uint16_t(0xFFFF));
         const int bytes = int(words.size()) * 2;
         QByteArray buffer(bytes, char(0xFF));
         if (ReadNodeAt(path.constData(), buffer.data(), bytes) != bytes)

@@ -342,6 +342,49 @@ public:
                                const std::function<bool(int)>& inUse);
 
     // ---- 2-tone, 5-tone, DTMF and MDC1200 tables, signalling settings and personalities ----
+    // Analog signalling tables (machinedata_analog.cpp). Savers take the family node (/4, /5, /6,
+    // /17); the call index takes the root.
+    void InitTwoToneContacts();
+    void InitTwoToneSystems();
+    void InitTwoToneDecode();
+    void InitTwoToneTables(); // systems and decode table
+    bool LoadTwoToneContacts();
+    bool SaveTwoToneContacts(uint32_t parent);
+    bool LoadTwoToneTables();
+    bool SaveTwoToneTables(uint32_t parent);
+    void InitFiveToneSequences();
+    void InitFiveToneTelegrams();
+    void InitFiveToneDecodeDefs();
+    void InitFiveToneSystems();
+    void InitUserFiveToneSystems();
+    void InitFiveToneAutoAck();
+    void InitFiveToneContacts();
+    void InitFiveToneStatus();
+    // Sequences, telegrams, decode definitions and systems (/6/1, /6/2, /6/3, /6/5).
+    void InitFiveToneTables();
+    bool LoadFiveToneTables();
+    bool SaveFiveToneTables(uint32_t parent);
+    // Auto-acknowledge entries, contacts, status messages (/6/4, /6/7-/6/10) and /6/11-/6/13.
+    void InitFiveToneLists();
+    bool LoadFiveToneLists();
+    bool SaveFiveToneLists(uint32_t parent);
+    bool LoadUserFiveToneSystems();
+    bool SaveUserFiveToneSystems(uint32_t parent);
+    void InitDtmfSystems();
+    void InitDtmfContacts();
+    void InitDtmfDecode();
+    void InitDtmfTables();
+    bool LoadDtmfTables();
+    bool SaveDtmfTables(uint32_t parent);
+    void InitMdcStatus();
+    void InitMdcSystems();
+    void InitMdcShortMsgs();
+    void InitMdcContacts();
+    void InitMdcTables();
+    bool LoadMdcTables();
+    bool SaveMdcTables(uint32_t parent);
+    // Node /18: every MDC1200 contact, 2-tone contact and DTMF call-list entry in use.
+    bool SaveAnalogCallIndex(uint32_t root);
     // Signalling settings and personalities (machinedata_signalling.cpp). Savers take /3, /7 the root.
     void InitSignallingSettings();
     void InitSignallingDigital(uint8_t protocol);

@@ -51,7 +51,7 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
     int used = 0;
     for (int i = 0; i < t.maxRecords; ++i)
         used += t.inUse(m, i) ? 1 : 0;
-    const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, nodeId(t.path), 0,
+    const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, nodeId(t.path), t.listBytes,
                                             uint16_t(everyRecord ? t.maxRecords : used));
     if (!list)
         return false;

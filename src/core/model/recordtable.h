@@ -50,6 +50,8 @@ struct RecordTable {
     // the loader reads a child up to the longest size a record can take.
     int (*packedSize)(const CMachineData& m, int index) = nullptr;
     int longestChild = 0;
+    // Data bytes the list node itself announces; never written, so they stay zero.
+    uint16_t listBytes = 0;
 };
 
 // Loads a table: defaults for a missing node or a file older than the gate; otherwise the table

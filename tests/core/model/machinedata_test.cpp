@@ -173,7 +173,8 @@ TEST(MachineDataCycle, OrderLists)
     ASSERT_TRUE(image->LoadDataBytes(old));
     EXPECT_EQ(g_nFirmwareVer, 168);
     EXPECT_EQ(image->m_digitalContactOrder[1], 2);
-    EXPECT_EQ(image->m_pdtContactOrder[3], 15) << "a list no table has checked yet keeps what it held";
+    EXPECT_TRUE(AllFF(image->m_pdtContactOrder, sizeof image->m_pdtContactOrder))
+        << "no list is kept from the image before: each is free until its table rebuilds it";
 }
 
 TEST(MachineDataCycle, FailedLoadLeavesImageAndModelStateAsTheyWere)

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,8 @@ const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
 
 void FillOrderLists(CMachineData& image)
 {
-    // The DMR contact and status-message lists and the key list are left out: their loaders check
-    // them against the records in use and rebuild them.
-    for (int i = 0; i < MAX_TWO_TONE_CONTACTS; ++i)
-        image.m_twoToneContactOrder[i] = image.m_fiveToneContactOrder[i] = image.m_mdcContactOrder[i] =
-            uint16_t(1 + 3 * i);
+    // The DMR contact, status-message, 2-tone, 5-tone and MDC contact lists and the key list are
+    // left out: their loaders check them against the records in use and rebuild them.
     for (int i = 0; i < MAX_PDT_CONTACTS; ++i)
         image.m_pdtContactOrder[i] = uint16_t(1 + 5 * i);
 }
@@ -160,6 +159,11 @@ bool Trunking()
 {
     return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
 }
+bool TwoToneSet()
+{
+    const ModelInfo* model = FindModel(g_strModelName);
+    return g_nSignalSystem != 2 && model && model->Has(TABLE_TWO_TONE);
+}
 struct NodeSize {
     const char* path;
     int size;       // the node's own data
@@ -206,6 +210,66 @@ const GroupNode kGroupNodes[] = {
     {"/22/1", 448, -1, 0, false},  {"/24", 0, -1, 2, false},    {"/24/1", 84, -1, 0, false},
     {"/30", 48, -1, 0, true},
 };
+
+// The analog signalling tables as the full-table filler leaves them.
+const NodeSize kAnalogNodeSizes[] = {
+    {"/4/1", 0, 24, 8, MdcSet},          {"/4/2", 0, 40, 512, MdcSet},
+    {"/4/3", 64, -1, 0, MdcSet},         {"/4/4", 0, 40, 64, MdcSet},
+    {"/4/5", 8, -1, 0, MdcSet},          {"/4/6", 0, 36, 64, MdcSet},
+    {"/4/7", 8, -1, 0, MdcSet},          {"/4/8", 240, -1, 0, MdcSet},
+    {"/4/9", 80, -1, 0, MdcSet},         {"/4/10", 160, -1, 0, MdcSet},
+    {"/4/11", 12, -1, 0, MdcSet},        {"/18", 6144, -1, 0, MdcSet},
+    {"/5/2", 0, 40, 512, TwoToneSet},    {"/5/3", 64, -1, 0, TwoToneSet},
+    {"/5/1", 0, 44, 8, TwoToneSet},      {"/5/4", 8, 8, 16, TwoToneSet},
+    {"/17/1", 0, 36, 8, MdcSet},         {"/17/2", 0, 56, 512, MdcSet},
+    {"/17/5", 64, -1, 0, MdcSet},        {"/17/3", 512, -1, 0, MdcSet},
+    {"/6/1", 2560, -1, 0, FiveToneSet},  {"/6/2", 1024, -1, 0, FiveToneSet},
+    {"/6/3", 1088, -1, 0, FiveToneSet},  {"/6/5", 0, 24, 8, FiveToneSet},
+    {"/6/6", 0, 40, 2, FiveToneSet},     {"/6/4", 128, -1, 0, FiveToneSet},
+    {"/6/7", 0, 44, 512, FiveToneSet},   {"/6/8", 64, -1, 0, FiveToneSet},
+    {"/6/9", 0, 40, 64, FiveToneSet},    {"/6/10", 8, -1, 0, FiveToneSet},
+    {"/6/11", 1680, -1, 0, FiveToneSet}, {"/6/12", 1680, -1, 0, FiveToneSet},
+    {"/6/13", 8, -1, 0, FiveToneSet},    {"/23/2", 1024, -1, 0, MdcSet},
+    {"/23/3", 1024, -1, 0, MdcSet},      {"/23/5", 1024, -1, 0, FiveToneSet},
+};
+
+struct Container {
+    const char* path;
+    int announced;
+    bool (*when)();
+};
+const Container kAnalogContainers[] = {
+    {"/4", 11, MdcSet},
+    {"/5", 4, TwoToneSet},
+    {"/17", 6, MdcSet},
+    {"/6", 13, FiveToneSet},
+};
+
+void ExpectNodeSizes(const QByteArray& file, std::span<const NodeSize> sizes)
+{
+    for (const NodeSize& n : sizes) {
+        SCOPED_TRACE(n.path);
+        const NodeInfo node = Node(file, n.path);
+        ASSERT_EQ(node.found, n.when());
+        if (!node.found)
+            continue;
+        EXPECT_EQ(node.header.dataLength, uint32_t(n.size));
+        int count = 0;
+        for (const NODE_HEADER& c : Children(file, n.path)) {
+            EXPECT_EQ(c.dataLength, uint32_t(n.childSize));
+            EXPECT_EQ(c.id, ++count);
+        }
+        if (n.childCount >= 0) {
+            EXPECT_EQ(count, n.childCount);
+        }
+        EXPECT_EQ(node.header.childCount, count) << "announced children";
+    }
+}
+
+template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
+{
+    return std::equal(a, a + N, b); // by fields: padding is not part of a record
+}
 
 // ---- the table of section checks ----
 
@@ -352,6 +416,47 @@ const SectionChecks kSections[] = {
          }
      },
      nullptr},
+    {"analog signalling tables /4 /5 /6 /17 /18 and their order lists",
+     [](const Saved& s) {
+         ExpectNodeSizes(s.file, kAnalogNodeSizes);
+         for (const Container& c : kAnalogContainers) {
+             SCOPED_TRACE(c.path);
+             const NodeInfo node = Node(s.file, c.path);
+             ASSERT_EQ(node.found, c.when());
+             if (node.found) {
+                 EXPECT_EQ(node.header.childCount, c.announced);
+             }
+         }
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         const CMachineData& a = s.image;
+         if (s.fiveToneSet) {
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneSequences, a.m_fiveToneSequences));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneTelegrams, a.m_fiveToneTelegrams));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneDecodeDefs, a.m_fiveToneDecodeDefs));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneSystems, a.m_fiveToneSystems));
+             EXPECT_TRUE(SameTable(loaded.m_userFiveToneSystems, a.m_userFiveToneSystems));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneAutoAcks, a.m_fiveToneAutoAcks));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneContacts, a.m_fiveToneContacts));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneContactOrder, a.m_fiveToneContactOrder));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneStatus, a.m_fiveToneStatus));
+             return;
+         }
+         EXPECT_TRUE(SameTable(loaded.m_mdcStatus, a.m_mdcStatus));
+         EXPECT_TRUE(SameTable(loaded.m_mdcSystems, a.m_mdcSystems));
+         EXPECT_TRUE(SameTable(loaded.m_mdcShortMsgs, a.m_mdcShortMsgs));
+         EXPECT_TRUE(SameTable(loaded.m_mdcContacts, a.m_mdcContacts));
+         EXPECT_TRUE(SameTable(loaded.m_mdcContactOrder, a.m_mdcContactOrder));
+         EXPECT_TRUE(SameTable(loaded.m_dtmfSystems, a.m_dtmfSystems));
+         EXPECT_TRUE(SameTable(loaded.m_dtmfContacts, a.m_dtmfContacts));
+         EXPECT_TRUE(SameTable(loaded.m_dtmfDecodes, a.m_dtmfDecodes));
+         if (!s.qj205f) {
+             EXPECT_TRUE(SameTable(loaded.m_twoToneContacts, a.m_twoToneContacts));
+             EXPECT_TRUE(SameTable(loaded.m_twoToneContactOrder, a.m_twoToneContactOrder));
+             EXPECT_TRUE(SameTable(loaded.m_twoToneSystems, a.m_twoToneSystems));
+             EXPECT_TRUE(SameTable(loaded.m_twoToneDecodes, a.m_twoToneDecodes));
+         }
+     }},
 };
 
 class ModelMatrix : public ::testing::TestWithParam<std::string> {
@@ -395,6 +500,7 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
         const auto ownDefaults = CopyOf(*image);
         FillOrderLists(*image);
         FillKeysAndEmergency(*image);
+        FillFullAnalogImage(*image);
         const QByteArray first = SavedBytes(*image);
         ASSERT_GT(first.size(), 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE);
         const Saved saved{*image, first, model == QLatin1String("VR605"), model == QLatin1String("QJ205F"),

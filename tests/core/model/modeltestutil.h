@@ -36,3 +36,6 @@ void FillFullDmrImage(CMachineData& image);
 void MarkReferencedRecordsUsed(CMachineData& image);
 // 1024 channels in use, the four kinds in turn, with values in every stored field.
 void FillAllChannels(CMachineData& image);
+// Every 2-tone, 5-tone, DTMF and MDC1200 table full, with values in every stored field; one 5-tone
+// sequence in five a DTMF sequence.
+void FillFullAnalogImage(CMachineData& image);
