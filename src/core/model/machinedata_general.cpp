@@ -993,8 +993,7 @@ void CMachineData::InitGeneralSettings()
     initVibration(*this);
     initMisc(*this);
     initIp(*this);
-    if (m_model.General().Is(GEN_RESERVED_BLOCK))
-        kReserved22Child.defaults(*this);
+    kReserved22Child.defaults(*this);
 }
 
 void CMachineData::InitMobileTexts()
@@ -1017,8 +1016,9 @@ bool CMachineData::LoadGeneralSettings()
             return false;
     if (!LoadBlockNode(*this, kMiscBChild))
         return false;
-    // Child 20 may have changed the model; the later children follow the model it names.
-    if (m_model.General().Is(GEN_RESERVED_BLOCK) && !LoadBlockNode(*this, kReserved22Child))
+    // Every model writes child 22, so every model reads it back. Child 20 may have changed the
+    // model; child 23 follows the model it names.
+    if (!LoadBlockNode(*this, kReserved22Child))
         return false;
     return !m_model.Mobile() || LoadMobileTexts();
 }
@@ -1035,7 +1035,7 @@ bool CMachineData::SaveGeneralSettings(uint32_t parent)
     if (!SaveIdentityExtra(node) || !SaveBlockNode(*this, node, kMiscBChild) ||
         !SaveBlockNode(*this, node, kReserved22Child))
         return false;
-    if (m_model.General().Is(GEN_RESERVED_BLOCK) && !SaveIpConfig(node))
+    if (m_model.General().Is(GEN_IP_SETTINGS) && !SaveIpConfig(node))
         return false;
     return !m_model.Mobile() || SaveMobileTexts(node);
 }

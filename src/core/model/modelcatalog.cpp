@@ -51,7 +51,7 @@ constexpr ModelInfo kModels[] = {
 };
 
 using PC = PowerClass;
-constexpr uint32_t R = GEN_RESERVED_BLOCK;
+constexpr uint32_t R = GEN_IP_SETTINGS;
 constexpr uint32_t M17 = GEN_MENU_M17_SHOWN;
 
 // name, microphone gains, analog gain fallback, audio levels, A1, A2, F2, F4, display option 3,

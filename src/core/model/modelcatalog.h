@@ -44,7 +44,7 @@ enum class PowerClass : uint8_t {
 
 // General-settings facts of a model.
 enum GeneralFlag : uint32_t {
-    GEN_RESERVED_BLOCK = 1u << 0,     // /2/1/22 read and cleared by the defaults, /2/1/21 written
+    GEN_IP_SETTINGS = 1u << 0,        // /2/1/21 (the IP settings) is written
     GEN_DISPLAY_OPT3_FIXED = 1u << 1, // display option 3 is the default whatever a file holds
     GEN_MODEL_OPTION_OFF = 1u << 2,   // the model option is always 0
     GEN_MISC_FLAG5_VARIANT =
