@@ -511,6 +511,8 @@ void initIp(CMachineData& m)
     std::memcpy(ip.Address, address, 4);
     std::memcpy(ip.Mask, mask, 4);
     std::memcpy(ip.Gateway, gateway, 4);
+    // What the radio keeps there is its own: a missing node must not hand on another file's bytes.
+    std::memset(ip.Kept, 0, sizeof ip.Kept);
 }
 
 // ---- the children ----

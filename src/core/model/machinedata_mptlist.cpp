@@ -24,6 +24,7 @@ void CMachineData::InitMptNetworks()
     std::memset(n.InUse, 0, sizeof n.InUse);
     n.InUse[0] = 1;
     n.CurrentIndex = 0;
+    std::memset(n.Kept, 0, sizeof n.Kept);
     m_model.mptSystemIndex = 0;
 }
 
