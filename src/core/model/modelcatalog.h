@@ -32,6 +32,8 @@ enum ModelTrait : uint32_t {
     TRAIT_NARROW_ANALOG = 1u << 4,      // default analog channels are narrow band in every language
     TRAIT_ANALOG_OPT_B3 = 1u << 5,      // default analog channels set option B3
     TRAIT_MDC_SET_ONLY = 1u << 6,       // runs only the MDC signalling set
+    TRAIT_LINK_FW_104 = 1u << 7,        // the radio link needs firmware number 104 or later
+    TRAIT_LINK_ANY_SUBTYPE = 1u << 8,   // a write does not compare the radio's sub-type
 };
 
 // How a model's two power levels default and what the saver allows.
@@ -117,5 +119,7 @@ int RadioKindOfModel(const QString& model);
 // True when the model's row has the table or trait; false for an unknown name.
 bool ModelHas(const QString& model, ModelTable table);
 bool ModelIs(const QString& model, ModelTrait trait);
+// Radio model and current model that a write accepts as the same radio although the names differ.
+bool IsLinkTwin(const QString& radioModel, const QString& currentModel);
 // The power-on picture size of a model: 320 x 240 on the large-screen models, else 160 x 128.
 void ModelPictureSize(const QString& model, int* width, int* height);

@@ -1,6 +1,6 @@
 // Every model and sub-type: the default image (with order lists, keys and emergency systems in use)
-// is built, saved and loaded back once, then each section's checks run on the saved file and on
-// the loaded images.
+// is built and saved once and loaded back over three starting images; each section's checks run
+// on the saved file and on every loaded image.
 
 #include <gtest/gtest.h>
 
