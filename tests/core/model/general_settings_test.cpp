@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,63 @@ std::unique_ptr<CMachineData> Customised(const QString& model, uint8_t sub, uint
 }
 
 } // namespace
+
+// ---- the catalogue's general-settings facts against the model groups they come from ----
+
+TEST(GeneralFacts, EveryModelAgainstItsGroups)
+{
+    using Names = std::set<std::string>;
+    const Names micHigh = {"VR445", "VR446"};
+    const Names mic55 = {"VR625Max", "VR615", "VR616", "VR620", "VR625", "VR630"};
+    const Names mic60 = {"VB550", "VB550(Z)"};
+    const Names analog51 = {"VR615", "VR616", "VR620", "VR305", "VR615Gx", "VR620Gx"};
+    const Names audio58 = {"VB520", "VS300", "WB510", "VB520K", "WB510K"};
+    const Names a2Of8 = {"VR446", "VR620Gx", "VR620", "VR630", "VR612"};
+    const Names f4 = {"VR620Gx", "VR630", "QJ205F", "VR605", "VR612", "VR446", "VR620"};
+    const Names ipSettings = {"VR625", "VR625Max", "VR445", "VB550(Z)", "WB510", "WB510K", "VR446",
+                              "QM48",  "VB520",    "VS300", "VB520K",   "VB550", "VR615",  "VR616",
+                              "VR620", "VR630",    "VR610", "VR612",    "VR405"};
+    const Names highPower = {"VB520K", "WB510K"};
+    auto in = [](const Names& names, const std::string& name) { return names.count(name) != 0; };
+    auto Quad = [](uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return std::vector<uint8_t>{a, b, c, d}; };
+    for (const ModelInfo& row : ModelCatalog()) {
+        const std::string name = row.name;
+        SCOPED_TRACE(name);
+        const GeneralFacts& f = row.General();
+        EXPECT_EQ(std::string(f.name), name);
+        const bool mobile = row.kind == RadioKind::Mobile;
+        const std::vector<uint8_t> mic(f.micGains, f.micGains + 4), audio(f.audioLevels, f.audioLevels + 4);
+        EXPECT_EQ(mic, in(micHigh, name) ? Quad(58, 48, 50, 50)
+                       : in(mic55, name) ? Quad(55, 50, 42, 37)
+                       : in(mic60, name) ? Quad(60, 60, 60, 60)
+                                         : Quad(50, 52, 37, 32));
+        EXPECT_EQ(f.analogMicFallback, mobile ? 70 : in(analog51, name) ? 51 : 60);
+        EXPECT_EQ(audio, in(audio58, name)   ? Quad(58, 58, 51, 57)
+                         : in(mic60, name)   ? Quad(62, 62, 51, 57)
+                         : name == "VR405"   ? Quad(54, 57, 51, 57)
+                         : in(micHigh, name) ? Quad(57, 62, 45, 45)
+                         : name == "QJ205F"  ? Quad(58, 58, 58, 58)
+                                             : Quad(56, 60, 51, 57));
+        EXPECT_EQ(f.audioA1, name == "VR445" ? 0 : 1);
+        EXPECT_EQ(f.audioA2, in(a2Of8, name) ? 8 : name == "VR445" ? 3 : 4);
+        EXPECT_EQ(f.audioF2, name == "QJ205F" ? 1 : 0);
+        EXPECT_EQ(f.audioF4, in(f4, name) ? 1 : 0);
+        EXPECT_EQ(f.displayOpt3, name == "QJ205F" ? 1 : 2);
+        EXPECT_EQ(f.Is(GEN_DISPLAY_OPT3_FIXED), name == "QJ205F");
+        EXPECT_EQ(f.power, in(highPower, name) ? PowerClass::MobileHigh
+                           : mobile            ? PowerClass::Mobile
+                           : name == "QJ205F"  ? PowerClass::LowPower
+                                               : PowerClass::Portable);
+        EXPECT_EQ(f.Is(GEN_IP_SETTINGS), in(ipSettings, name));
+        EXPECT_EQ(f.Is(GEN_MODEL_OPTION_OFF), in(micHigh, name));
+        EXPECT_EQ(f.Is(GEN_MISC_FLAG5_VARIANT), name == "VS300");
+        EXPECT_EQ(f.Is(GEN_MENU_M17_SHOWN), mobile || in(analog51, name));
+        EXPECT_EQ(f.Is(GEN_MENU_M44_HIDDEN), name == "VR615Gx" || name == "VR620Gx");
+        EXPECT_EQ(f.Is(GEN_PRESET_SIDE_KEYS), name == "VR605");
+        const ModelInfo* variant = MiscFlag5Variant(row);
+        EXPECT_EQ(variant ? std::string(variant->name) : std::string(), name == "VB520" ? "VS300" : "");
+    }
+}
 
 // ---- general settings ----
 
