@@ -23,7 +23,7 @@ int usage()
                          "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
                          "       datfile read DEVICE OUT [--password PW]\n"
                          "       datfile write DEVICE FILE [--password PW]\n"
-                         "markers: AirProtocol, 480MFreq, 527MFreq\n");
+                         "markers: AirProtocol, 480MFreq, 527MFreq, huxdata, mobile50w, mobile45w\n");
     return 2;
 }
 
@@ -51,6 +51,7 @@ int defaults(int argc, char** argv)
 {
     QString model, out;
     int subType = -1;
+    bool keypadExtension = false, mobile50W = false, mobile45W = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--model" && i + 1 < argc) {
@@ -65,6 +66,12 @@ int defaults(int argc, char** argv)
                 g_b480MFreq = 1;
             else if (marker == "527MFreq")
                 g_b527MFreq = 1;
+            else if (marker == "huxdata")
+                keypadExtension = true;
+            else if (marker == "mobile50w")
+                mobile50W = true;
+            else if (marker == "mobile45w")
+                mobile45W = true;
             else
                 return usage();
         } else if (out.isEmpty() && arg.rfind("--", 0) != 0) {
@@ -83,6 +90,11 @@ int defaults(int argc, char** argv)
     ModelState::Chosen(model, uint8_t(subType), 1, 400, 470).Restore();
     g_nLangBase = 200000;
     auto image = std::make_unique<CMachineData>();
+    ImageEnv env = ImageEnv::FromProgram();
+    env.keypadExtension = env.keypadExtension || keypadExtension;
+    env.mobile50W = env.mobile50W || mobile50W;
+    env.mobile45W = env.mobile45W || mobile45W;
+    image->SetEnv(env);
     image->InitAllDefaults();
     if (!image->SaveDataFile(out)) {
         std::fprintf(stderr, "datfile: cannot write %s\n", qPrintable(out));

@@ -54,6 +54,7 @@ extern uint8_t g_bRestartOnExit;
 extern std::atomic<uint8_t> g_bExiting; // shut-down has begun; worker threads end
 extern int g_nXlsTableType;
 extern uint8_t g_nMptSystemIndex;
+extern uint8_t g_bGpsFlag; // GPS switched on (general settings and PDT positioning)
 
 // ---- page appearance (the brush and font objects live with the widgets) ----
 extern uint32_t g_crPageBack; // 0xRRGGBB

@@ -99,6 +99,19 @@ void UnpackFields(std::span<const RecordField<Rec>> fields, Rec& r, const uint8_
     }
 }
 
+// Copies the members the rows name (the part of a record one node stores), e.g. from the defaults.
+template <typename Rec> void CopyFields(std::span<const RecordField<Rec>> fields, const Rec& from, Rec& to)
+{
+    for (const RecordField<Rec>& f : fields) {
+        if (f.u16)
+            to.*f.u16 = from.*f.u16;
+        else if (f.u32)
+            to.*f.u32 = from.*f.u32;
+        else
+            to.*f.u8 = from.*f.u8;
+    }
+}
+
 // A record whose layout is made of blocks: a field table placed at a base offset. One list of
 // blocks per layout serves packing and unpacking alike.
 template <typename Rec> struct FieldBlock {

@@ -15,6 +15,9 @@ ImageEnv ImageEnv::FromProgram()
     ImageEnv env;
     env.airProtocol = g_bAirProtocol != 0;
     env.northAmerica = theUf.FileExists(g_strStartDir + QStringLiteral("/NAmerica.txt"));
+    env.keypadExtension = theUf.FileExists(g_strStartDir + QStringLiteral("/huxdata.txt"));
+    env.mobile50W = theUf.FileExists(g_strStartDir + QStringLiteral("/mobile50w.txt"));
+    env.mobile45W = theUf.FileExists(g_strStartDir + QStringLiteral("/mobile45w.txt"));
     env.langBase = g_nLangBase;
     env.ddaFolder = g_strStartDir;
     for (int number : TextNumbers())

@@ -7,11 +7,14 @@
 #include <QString>
 
 struct ImageEnv {
-    bool airProtocol = false;  // a child for every channel record, numbered by the record
-    bool northAmerica = false; // only the narrow bandwidth is allowed
-    int langBase = 0;          // 100000: the language whose radios default to narrow analog channels
-    QHash<int, QString> texts; // default record names by text number
-    QString ddaFolder;         // where a loaded file's DDA templates are re-created: the start directory
+    bool airProtocol = false;     // a child for every channel record, numbered by the record
+    bool northAmerica = false;    // only the narrow bandwidth is allowed
+    bool keypadExtension = false; // the keypad extension fields are stored
+    bool mobile50W = false;       // the high-power mobiles default to 50 W on band 0
+    bool mobile45W = false;       // ... and to 45 W on the other bands
+    int langBase = 0;             // 100000: the language whose radios default to narrow analog channels
+    QHash<int, QString> texts;    // default record names by text number
+    QString ddaFolder;            // where a loaded file's DDA templates are re-created: the start directory
 
     QString Text(int number) const { return texts.value(number); }
     // The language whose radio display and analog defaults differ.

@@ -256,6 +256,50 @@ public:
     bool SaveDdaTemplates(uint32_t parent);
 
     // ---- general settings, alerts, keys, menu, accessories, encryption, emergency, GPS ----
+    // General settings, node /2/1 (machinedata_general.cpp). Each child has its own defaults,
+    // which a missing child takes; the reading goes on with the next child.
+    // The embedded message texts, then the general settings.
+    void InitGeneralSettingsArea();
+    // The embedded message texts: no node holds them, a load leaves them as they are.
+    void InitEmbeddedMessages();
+    // Every sub-block of /2/1 for the current model.
+    void InitGeneralSettings();
+    void InitMobileTexts();
+    void InitIpConfig();
+    // Children 1-17, 20, 22 and, on mobile radios, 23 (19 and 21 are read by their own steps).
+    bool LoadGeneralSettings();
+    // Appends /2/1 with its children, 19 among them, under parent (/2); may adjust the image first.
+    bool SaveGeneralSettings(uint32_t parent);
+    bool LoadIpConfig();
+    bool SaveIpConfig(uint32_t parent);
+    bool LoadMobileTexts();
+    bool SaveMobileTexts(uint32_t parent);
+
+    // The six stored MPT1327 networks, node /2/7 (machinedata_mptlist.cpp).
+    void InitMptNetworks();
+    bool LoadMptNetworkList();
+    bool SaveMptNetworkList(uint32_t parent);
+
+    // Alerts /2/2, call tones /16, accessories /2/3, keys /2/4, menu /2/5 (machinedata_alerts.cpp).
+    // Savers of /2 nodes take /2, that of /16 the root; the menu and call-tone savers adjust the
+    // image before they write it.
+    void InitAlerts();
+    void InitAlertSetup();
+    void InitAccessories();
+    void InitKeys();
+    void InitCallKeys();
+    void InitShortcutKeys();
+    void InitRadioMenu();
+    bool LoadAlerts();
+    bool LoadAlertSetup();
+    bool LoadAccessories();
+    bool LoadKeys();
+    bool LoadRadioMenu();
+    bool SaveAlerts(uint32_t parent);
+    bool SaveAlertSetup(uint32_t parent);
+    bool SaveAccessories(uint32_t parent);
+    bool SaveKeys(uint32_t parent);
+    bool SaveRadioMenu(uint32_t parent);
 
     // Encryption keys, nodes /2/6 and /2/8 (machinedata_encrypt.cpp).
     void InitEncryptKeys();

@@ -66,11 +66,13 @@ const MachineSectionInfo kSections[] = {
     {S::ScanLists, "scan lists", "/10", &M::InitScanLists, &M::LoadScanLists, &M::SaveScanLists},
     {S::RoamLists, "roaming lists", "/13", &M::InitRoamLists, &M::LoadRoamLists, &M::SaveRoamLists},
     {S::Zones, "zones", "/11/1 /11/2", &M::InitZones, &M::LoadZones, &M::SaveZones},
-    {S::GeneralSettings, "general settings", "/2/1", nullptr, nullptr, nullptr},
+    {S::GeneralSettings, "general settings", "/2/1", &M::InitGeneralSettingsArea, &M::LoadGeneralSettings,
+     &M::SaveGeneralSettings},
     {S::IdentityExtra, "identity extra bytes", "/2/1/19", &M::InitIdentityExtra, &M::LoadIdentityExtra,
      &M::SaveIdentityExtra},
-    {S::IpConfig, "IP settings", "/2/1/21", nullptr, nullptr, nullptr},
-    {S::MobileTexts, "mobile display texts", "/2/1/23", nullptr, nullptr, nullptr},
+    {S::IpConfig, "IP settings", "/2/1/21", &M::InitIpConfig, &M::LoadIpConfig, &M::SaveIpConfig},
+    {S::MobileTexts, "mobile display texts", "/2/1/23", &M::InitMobileTexts, &M::LoadMobileTexts,
+     &M::SaveMobileTexts},
     {S::DigitalContacts, "DMR contacts", "/8/1 /8/11", &M::InitDigitalContacts, &M::LoadDigitalContacts,
      &M::SaveDigitalContacts},
     {S::RxGroupLists, "RX group lists", "/8/5", &M::InitGroupLists, &M::LoadRxGroupLists,
@@ -83,11 +85,11 @@ const MachineSectionInfo kSections[] = {
      "/8/19 /8/28 /8/29",
      &M::ResetDmrReservedArea, nullptr, &M::SaveDmrReservedNodes},
     {S::Telemetry, "telemetry", "/8/10", &M::InitTelemetry, &M::LoadTelemetry, &M::SaveTelemetry},
-    {S::Alerts, "alerts", "/2/2", nullptr, nullptr, nullptr},
-    {S::Accessories, "accessories", "/2/3", nullptr, nullptr, nullptr},
-    {S::Keys, "keys", "/2/4", nullptr, nullptr, nullptr},
-    {S::RadioMenu, "radio menu", "/2/5", nullptr, nullptr, nullptr},
-    {S::CallTones, "call tones", "/16", nullptr, nullptr, nullptr},
+    {S::Alerts, "alerts", "/2/2", &M::InitAlerts, &M::LoadAlerts, &M::SaveAlerts},
+    {S::Accessories, "accessories", "/2/3", &M::InitAccessories, &M::LoadAccessories, &M::SaveAccessories},
+    {S::Keys, "keys", "/2/4", &M::InitKeys, &M::LoadKeys, &M::SaveKeys},
+    {S::RadioMenu, "radio menu", "/2/5", &M::InitRadioMenu, &M::LoadRadioMenu, &M::SaveRadioMenu},
+    {S::CallTones, "call tones", "/16", &M::InitAlertSetup, &M::LoadAlertSetup, &M::SaveAlertSetup},
     {S::EncryptKeys, "encryption keys", "/2/6", &M::InitEncryptKeys, &M::LoadEncryptKeys,
      &M::SaveEncryptKeys},
     {S::KeyOrigins, "encryption key origins", "/2/8", &M::InitKeyOrigins, &M::LoadKeyOrigins,
@@ -113,7 +115,8 @@ const MachineSectionInfo kSections[] = {
     {S::PdtMonitorGroupLists, "PDT monitor group lists", "/20/5/6", nullptr, nullptr, nullptr},
     {S::PdtSystem, "PDT system parameters", "/20/6/1", nullptr, nullptr, nullptr},
     {S::PdtTimers, "PDT timers", "/20/7/1", nullptr, nullptr, nullptr},
-    {S::MptNetworkList, "MPT1327 network list", "/2/7", nullptr, nullptr, nullptr},
+    {S::MptNetworkList, "MPT1327 network list", "/2/7", &M::InitMptNetworks, &M::LoadMptNetworkList,
+     &M::SaveMptNetworkList},
     {S::MptSystems, "MPT1327 systems", "/21 /25 /26 /27 /28 /29", nullptr, nullptr, nullptr},
 };
 static_assert(std::size(kSections) == size_t(MachineSection::Count));
@@ -227,8 +230,8 @@ const LoadStep kLoadOrder[] = {
     {S::PdtScheme, trunking},
     {S::PdtSystem, trunking},
     {S::PdtTimers, trunking},
-    {S::MptNetworkList, mptTables},
-    {S::MptSystems, mptTables}, // then fills the working copy from the selected system
+    {S::MptNetworkList, trunking}, // written for every trunking model, so read back for each too
+    {S::MptSystems, mptTables},    // then fills the working copy from the selected system
 };
 
 // The saved tree in file order. A step is skipped with its container when that was skipped.

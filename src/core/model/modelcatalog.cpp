@@ -1,5 +1,8 @@
 #include "core/model/modelcatalog.h"
 
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 constexpr RadioKind P = RadioKind::Portable;
@@ -49,6 +52,89 @@ constexpr ModelInfo kModels[] = {
     {"VR612", "VR612", 23, P, true, false, 160, 128, kStd, W},
 };
 
+using PC = PowerClass;
+constexpr uint32_t R = GEN_IP_SETTINGS;
+constexpr uint32_t M17 = GEN_MENU_M17_SHOWN;
+
+// name, microphone gains, analog gain fallback, audio levels, A1, A2, F2, F4, display option 3,
+// power class, flags; in the order of kModels.
+constexpr GeneralFacts kGeneral[] = {
+    {"VR405", {50, 52, 37, 32}, 60, {54, 57, 51, 57}, 1, 4, 0, 0, 2, PC::Portable, R},
+    {"VR610", {50, 52, 37, 32}, 60, {56, 60, 51, 57}, 1, 4, 0, 0, 2, PC::Portable, R},
+    {"VR615Gx",
+     {50, 52, 37, 32},
+     51,
+     {56, 60, 51, 57},
+     1,
+     4,
+     0,
+     0,
+     2,
+     PC::Portable,
+     M17 | GEN_MENU_M44_HIDDEN},
+    {"VR625", {55, 50, 42, 37}, 60, {56, 60, 51, 57}, 1, 4, 0, 0, 2, PC::Portable, R},
+    {"VR625Max", {55, 50, 42, 37}, 60, {56, 60, 51, 57}, 1, 4, 0, 0, 2, PC::Portable, R},
+    {"VR445", {58, 48, 50, 50}, 60, {57, 62, 45, 45}, 0, 3, 0, 0, 2, PC::Portable, R | GEN_MODEL_OPTION_OFF},
+    {"VR415", {50, 52, 37, 32}, 60, {56, 60, 51, 57}, 1, 4, 0, 0, 2, PC::Portable, 0},
+    {"VR615", {55, 50, 42, 37}, 51, {56, 60, 51, 57}, 1, 4, 0, 0, 2, PC::Portable, R | M17},
+    {"VR446", {58, 48, 50, 50}, 60, {57, 62, 45, 45}, 1, 8, 0, 1, 2, PC::Portable, R | GEN_MODEL_OPTION_OFF},
+    {"QM48", {50, 52, 37, 32}, 60, {56, 60, 51, 57}, 1, 4, 0, 0, 2, PC::Portable, R},
+    {"VR616", {55, 50, 42, 37}, 51, {56, 60, 51, 57}, 1, 4, 0, 0, 2, PC::Portable, R | M17},
+    {"VR620", {55, 50, 42, 37}, 51, {56, 60, 51, 57}, 1, 8, 0, 1, 2, PC::Portable, R | M17},
+    {"QJ205F", {50, 52, 37, 32}, 60, {58, 58, 58, 58}, 1, 4, 1, 1, 1, PC::LowPower, GEN_DISPLAY_OPT3_FIXED},
+    {"VR305", {50, 52, 37, 32}, 51, {56, 60, 51, 57}, 1, 4, 0, 0, 2, PC::Portable, M17},
+    {"VB520", {50, 52, 37, 32}, 70, {58, 58, 51, 57}, 1, 4, 0, 0, 2, PC::Mobile, R | M17},
+    {"VS300",
+     {50, 52, 37, 32},
+     70,
+     {58, 58, 51, 57},
+     1,
+     4,
+     0,
+     0,
+     2,
+     PC::Mobile,
+     R | M17 | GEN_MISC_FLAG5_VARIANT},
+    {"WB510", {50, 52, 37, 32}, 70, {58, 58, 51, 57}, 1, 4, 0, 0, 2, PC::Mobile, R | M17},
+    {"VB520K", {50, 52, 37, 32}, 70, {58, 58, 51, 57}, 1, 4, 0, 0, 2, PC::MobileHigh, R | M17},
+    {"WB510K", {50, 52, 37, 32}, 70, {58, 58, 51, 57}, 1, 4, 0, 0, 2, PC::MobileHigh, R | M17},
+    {"VB550", {60, 60, 60, 60}, 70, {62, 62, 51, 57}, 1, 4, 0, 0, 2, PC::Mobile, R | M17},
+    {"VB550(Z)", {60, 60, 60, 60}, 70, {62, 62, 51, 57}, 1, 4, 0, 0, 2, PC::Mobile, R | M17},
+    {"VR605", {50, 52, 37, 32}, 60, {56, 60, 51, 57}, 1, 4, 0, 1, 2, PC::Portable, GEN_PRESET_SIDE_KEYS},
+    {"VR620Gx",
+     {50, 52, 37, 32},
+     51,
+     {56, 60, 51, 57},
+     1,
+     8,
+     0,
+     1,
+     2,
+     PC::Portable,
+     M17 | GEN_MENU_M44_HIDDEN},
+    {"VR630", {55, 50, 42, 37}, 60, {56, 60, 51, 57}, 1, 8, 0, 1, 2, PC::Portable, R},
+    {"VR612", {50, 52, 37, 32}, 60, {56, 60, 51, 57}, 1, 8, 0, 1, 2, PC::Portable, R},
+};
+constexpr GeneralFacts kOtherGeneral = {"", {50, 52, 37, 32}, 60, {56, 60, 51, 57}, 1, 4, 0, 0,
+                                        2,  PC::Portable,     0};
+
+constexpr bool sameName(const char* a, const char* b)
+{
+    for (; *a && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+constexpr bool generalRowsInCatalogueOrder()
+{
+    if (std::size(kGeneral) != std::size(kModels))
+        return false;
+    for (size_t i = 0; i < std::size(kModels); ++i)
+        if (!sameName(kGeneral[i].name, kModels[i].name))
+            return false;
+    return true;
+}
+static_assert(generalRowsInCatalogueOrder());
+
 // Data-file codes of names that have no image layout here.
 struct OtherCode {
     const char* name;
@@ -65,6 +151,25 @@ constexpr LinkTwin kLinkTwins[] = {
     {"VB520", "WB510"}, {"VB520", "VS300"}, {"VB520K", "WB510K"}, {"WB510", "VB520"}, {"WB510K", "VB520K"}};
 
 } // namespace
+
+const GeneralFacts& ModelInfo::General() const
+{
+    return kGeneral[this - kModels];
+}
+
+const GeneralFacts& OtherModelGeneralFacts()
+{
+    return kOtherGeneral;
+}
+
+const ModelInfo* MiscFlag5Variant(const ModelInfo& row)
+{
+    for (const ModelInfo& other : kModels)
+        if (&other != &row && other.General().Is(GEN_MISC_FLAG5_VARIANT) &&
+            std::strcmp(other.identityName, row.name) == 0)
+            return &other;
+    return nullptr;
+}
 
 std::span<const ModelInfo> ModelCatalog()
 {

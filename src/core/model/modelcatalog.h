@@ -39,6 +39,42 @@ enum ModelTrait : uint32_t {
     TRAIT_TEST_POINT_173975 = 1u << 11, // the last portable test point of band 0 receives on 173.975 MHz
 };
 
+// How a model's two power levels default and what the saver allows.
+enum class PowerClass : uint8_t {
+    Portable,   // high 19 on band 0, else 15; low 3; neither below 3
+    LowPower,   // high 3, low 1 by default; neither below 3 when saved
+    Mobile,     // high 25, low 5
+    MobileHigh, // high 50 / 45 / 40 by band and power marker, low 25; 0 becomes 1
+};
+
+// General-settings facts of a model.
+enum GeneralFlag : uint32_t {
+    GEN_IP_SETTINGS = 1u << 0,        // /2/1/21 (the IP settings) is written
+    GEN_DISPLAY_OPT3_FIXED = 1u << 1, // display option 3 is the default whatever a file holds
+    GEN_MODEL_OPTION_OFF = 1u << 2,   // the model option is always 0
+    GEN_MISC_FLAG5_VARIANT =
+        1u << 3, // a file of the model of its identity name with misc flag 5 set is this model
+    GEN_MENU_M17_SHOWN = 1u << 4,   // menu switch M17 is always shown
+    GEN_MENU_M44_HIDDEN = 1u << 5,  // menu switch M44 defaults to hidden
+    GEN_PRESET_SIDE_KEYS = 1u << 6, // the three side keys have functions by default
+};
+
+struct GeneralFacts {
+    const char* name;
+    uint8_t micGains[4];       // digital internal, digital external, analog internal, analog external
+    uint8_t analogMicFallback; // both analog gains when a file holds 0xFF in either
+    uint8_t audioLevels[4];    // L1 .. L4
+    uint8_t audioA1;
+    uint8_t audioA2;
+    uint8_t audioF2;
+    uint8_t audioF4;
+    uint8_t displayOpt3;
+    PowerClass power;
+    uint32_t flags; // GeneralFlag bits
+
+    bool Is(GeneralFlag f) const { return (flags & f) != 0; }
+};
+
 struct ModelInfo {
     const char* name;
     const char* identityName; // the name written into the identity block
@@ -54,12 +90,17 @@ struct ModelInfo {
     bool Has(ModelTable t) const { return (tables & t) != 0; }
     bool Is(ModelTrait t) const { return (traits & t) != 0; }
     QString Name() const { return QString::fromLatin1(name); }
+    const GeneralFacts& General() const;
 };
 
 // Every known model, in a fixed order.
 std::span<const ModelInfo> ModelCatalog();
 // The row of a model name; null for a name the program has no image layout for.
 const ModelInfo* FindModel(const QString& model);
+// The general-settings facts of a name that is no catalogue model (those of most portables).
+const GeneralFacts& OtherModelGeneralFacts();
+// The model that a file of this model stands for when its misc flag 5 is set; null for none.
+const ModelInfo* MiscFlag5Variant(const ModelInfo& row);
 // The data-file model code of a name (also of names that are not image models); 0 when none.
 int ModelCodeOf(const QString& model);
 

@@ -20,6 +20,7 @@ ModelState ModelState::Capture()
     s.lcdLanguage = g_byLcdLanguage;
     s.maxChannels = g_nMaxChannels;
     s.mptSystemIndex = g_nMptSystemIndex;
+    s.gpsFlag = g_bGpsFlag;
     return s;
 }
 
@@ -56,4 +57,5 @@ void ModelState::Restore() const
     g_byLcdLanguage = lcdLanguage;
     g_nMaxChannels = maxChannels;
     g_nMptSystemIndex = mptSystemIndex;
+    g_bGpsFlag = gpsFlag;
 }

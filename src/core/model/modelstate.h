@@ -25,6 +25,7 @@ struct ModelState {
     uint8_t lcdLanguage = 0;
     int maxChannels = 0;
     uint8_t mptSystemIndex = 0;
+    uint8_t gpsFlag = 0; // GPS switched on; the general settings' GPS block mirrors it
 
     // The state the program-wide globals hold.
     static ModelState Capture();
@@ -44,6 +45,7 @@ struct ModelState {
     bool Known() const { return model != nullptr; }
     bool Has(ModelTable table) const { return model && model->Has(table); }
     bool Is(ModelTrait trait) const { return model && model->Is(trait); }
+    const GeneralFacts& General() const { return model ? model->General() : OtherModelGeneralFacts(); }
     bool Mobile() const { return model && model->kind == RadioKind::Mobile; }
     bool ExtendedDigital() const { return model && model->extendedDigital; }
     bool FiveToneSet() const { return signalSystem == 2; }

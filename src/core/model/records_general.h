@@ -257,6 +257,12 @@ struct GEN_MISC_INFO {
     bool operator==(const GEN_MISC_INFO&) const = default;
 };
 
+// Audio values V1 and V2 as the pages take them: above 248 (the default 255 among them) they read as 1.
+inline uint16_t AudioValueShown(uint16_t stored)
+{
+    return stored > 248 ? 1 : stored;
+}
+
 struct GEN_IP_INFO {
     uint8_t Address[4]; // dotted order
     uint8_t Mask[4];

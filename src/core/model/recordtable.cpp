@@ -89,7 +89,7 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
 bool LoadBlockNode(CMachineData& m, const BlockNode& b)
 {
     std::vector<uint8_t> data(size_t(b.size), 0xFF);
-    const int read = m.ReadNodeAt(b.path, data.data(), b.size);
+    const int read = m.Model().firmwareVer < b.minFirmware ? -1 : m.ReadNodeAt(b.path, data.data(), b.size);
     if (read < 0) {
         b.defaults(m);
         return true;

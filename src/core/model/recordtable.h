@@ -68,6 +68,7 @@ struct BlockNode {
     void (*pack)(const CMachineData& m, uint8_t* out); // out filled with 0xFF first
     void (*unpack)(CMachineData& m, const uint8_t* in);
     void (*defaults)(CMachineData& m);
+    int minFirmware = 0; // files of older versions take the defaults, node or not
 };
 
 bool LoadBlockNode(CMachineData& m, const BlockNode& block);

@@ -31,6 +31,15 @@ void FillOrderLists(CMachineData& image)
         image.m_pdtContactOrder[i] = uint16_t(1 + 5 * i);
 }
 
+template <size_t N> void SetText(char16_t (&field)[N], const char16_t* text)
+{
+    std::memset(field, 0xFF, sizeof field);
+    size_t n = 0;
+    for (; n < N - 1 && text[n]; ++n)
+        field[n] = text[n];
+    field[n] = 0;
+}
+
 void SetName(char16_t (&name)[17], const char16_t* text)
 {
     std::memset(name, 0xFF, sizeof name);
@@ -102,6 +111,80 @@ void FillKeysAndEmergency(CMachineData& image)
     analog.FlagE2 = 0;
     image.m_emergencyAnalog[4] = analog;
     image.m_manDown = {1, 0, 1, 20, 30, 40, 50, 60, 45, 1, 70, 80, 1};
+}
+
+// General settings, alerts, keys, menu, accessories and the network list away from their defaults,
+// with values the loaders keep.
+void FillGeneralSettings(CMachineData& image)
+{
+    GENERAL_SETTINGS_INFO& g = image.m_generalSettings;
+    image.m_identExtra = {0x5C, 3};
+    g.Lcd.DisplayTime = 60;
+    SetName(g.Lcd.WelcomeText, u"Sixteen chars!!!");
+    g.Lcd.F4 = 0;
+    g.Time.Entries[1].ByteA = 5;
+    g.Time.Entries[1].Flag = 1;
+    g.Time.Entries[1].AlertTemplate = 2;
+    SetName(g.Time.Entries[1].Text, u"Alarm");
+    g.Password.bPasEnableRadio = 1;
+    std::memcpy(g.Password.PasRadio, u"12345678", 18);
+    g.Chan.Selections[0] = {3, 17};
+    g.Chan.Selections[2] = {254, 1024};
+    g.DateRange.Start.Year = 2031;
+    g.DateRange.End.Year = 2255;
+    g.Audio.L3 = 62;
+    g.Audio.F1 = 1;
+    g.Vox.VoxKeepTime = 200;
+    g.Gps.bGpsDataSave = 1;
+    g.Gps.bPTTLooseReport = 1;
+    g.Gps.DestinationID = 0x00ABCDEF;
+    g.Gps.GpsDataSaveInterval = 120;
+    g.Vibrate.bEmergencyReceive = 1;
+    g.Misc.KeypadAutoLockTime = 63;
+    g.Misc.BatterySaveOpt1 = 14;
+    g.Misc.PowerLevelHigh = 10;
+    g.Misc.IdValue1 = 16776415;
+    g.Misc.ContactRef2 = 512;
+    g.Misc.ChannelEditEnable = 1;
+    std::memcpy(g.Misc.PasChanEdit, u"87654321", 18);
+    g.Misc.MiscFlag7 = 1;
+    g.Misc.MiscValue5 = 2400;
+    for (int i = 0; i < 64; ++i)
+        g.Ip.Kept[i] = uint8_t(i * 3);
+    for (int i = 0; i < 660; ++i)
+        g.Reserved22.Data[i] = uint8_t(i);
+
+    ALERT_INFO& a = image.m_alert;
+    a.TalkPermitTone = 1;
+    a.TemplateFree[7] = 0;
+    a.TemplateA[7] = 9;
+    a.TemplateB[7] = 8;
+    for (int i = 0; i < ALERT_TEMPLATE_TONES; ++i) {
+        a.TemplateFreq[7][i] = uint8_t(i * 10); // a pause first
+        a.TemplateDuration[7][i] = uint8_t(i + 1);
+    }
+    image.m_alertSetup.CallingTone = 1;
+    image.m_alertSetup.CallEndTone = 0;
+    ACCESSORY_INFO& acc = image.m_accessory;
+    acc.Hours = 18;
+    acc.Minutes = 12;
+    acc.Seconds = 15; // 65535 s
+    acc.Entries[6] = {200, 1, 0};
+    acc.AccValue = 0xBEEF;
+    image.m_keyFunc.P6Long = 77;
+    image.m_keyFunc.DesignSk2Chan = 1024;
+    image.m_keyFunc.EnableAccessory = 1;
+    image.m_callKeys.CallType[5] = 15;
+    image.m_callKeys.CallList[5] = 0xFFFF;
+    image.m_shortcutKeys.CallMode[8] = 3;
+    image.m_shortcutKeys.TextMsg[8] = 10;
+    image.m_radioMenu.M[0] = 20;
+    image.m_radioMenu.M[37] = 0;
+    image.m_radioMenu.M[56] = 1;
+    SetText(image.m_mobileTexts.Text1, u"Twenty characters!!!");
+    SetText(image.m_mobileTexts.Text4, u"X");
+    SetText(image.m_mptNetworks.Names[4], u"Net five");
+    std::memset(image.m_mptNetworks.Kept, 0x3C, sizeof image.m_mptNetworks.Kept);
 }
 
 // ---- reading the saved file ----
@@ -272,6 +355,35 @@ template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
 }
 
 // ---- the table of section checks ----
+
+// A container node: its announced child count, then its children in file order with their sizes.
+struct ChildSize {
+    uint16_t id;
+    uint32_t size;
+};
+void ExpectContainer(const QByteArray& file, const char* path, uint16_t announced,
+                     const std::vector<ChildSize>& children)
+{
+    SCOPED_TRACE(path);
+    const NodeInfo node = Node(file, path);
+    ASSERT_TRUE(node.found);
+    EXPECT_EQ(node.header.dataLength, 0u);
+    EXPECT_EQ(node.header.childCount, announced);
+    const std::vector<NODE_HEADER> found = Children(file, path);
+    ASSERT_EQ(found.size(), children.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].id, children[i].id);
+        EXPECT_EQ(found[i].dataLength, children[i].size) << "child " << found[i].id;
+    }
+}
+
+// The part of the miscellaneous block a file carries (without the keypad extension marker).
+GEN_MISC_INFO StoredMisc(GEN_MISC_INFO m)
+{
+    m.DigiOpt5 = m.KeypadExtK1 = m.KeypadExtK2 = m.KeypadExtK3 = 0;
+    m.DigiOpt6 = m.KeypadExtK4 = m.KeypadExtK5 = 0;
+    return m;
+}
 
 // What a check sees: the image as built, its saved file, and the model state it was saved under
 // (a load replaces the model state, so the checks do not read it from the globals).
@@ -457,6 +569,73 @@ const SectionChecks kSections[] = {
              EXPECT_TRUE(SameTable(loaded.m_twoToneDecodes, a.m_twoToneDecodes));
          }
      }},
+    {"general settings, alerts, accessories, keys, menu, call tones, network list /2 /16",
+     [](const Saved& s) {
+         const ModelState& m = s.image.Model();
+         std::vector<ChildSize> general = {{1, 40}, {2, 154}, {3, 8},   {4, 52},   {5, 10},  {6, 4},
+                                           {7, 12}, {8, 4},   {10, 8},  {11, 2},   {12, 4},  {14, 32},
+                                           {15, 8}, {17, 16}, {19, 32}, {20, 256}, {22, 660}};
+         if (m.General().Is(GEN_IP_SETTINGS))
+             general.push_back({21, 76});
+         if (m.Mobile())
+             general.push_back({23, 180});
+         ExpectContainer(s.file, "/2/1", 25, general);
+         ExpectContainer(s.file, "/2/2", 9, {{1, 4}, {2, 256}});
+         if (m.Mobile())
+             ExpectContainer(s.file, "/2/3", 4, {{1, 32}, {2, 64}, {3, 16}});
+         EXPECT_EQ(Node(s.file, "/2/3").found, m.Mobile());
+         ExpectContainer(s.file, "/2/4", 2, {{1, 36}, {2, 36}, {3, 60}});
+         std::vector<ChildSize> two = {{1, 0}, {2, 0}};
+         if (m.Mobile())
+             two.push_back({3, 0});
+         two.insert(two.end(), {{4, 0}, {5, 24}, {6, 8708}, {8, 128}});
+         if (m.Trunking())
+             two.push_back({7, 240});
+         ExpectContainer(s.file, "/2", 8, two);
+         EXPECT_TRUE(Children(s.file, "/2/5").empty());
+         const NodeInfo callTones = Node(s.file, "/16");
+         ASSERT_TRUE(callTones.found);
+         EXPECT_EQ(callTones.header.dataLength, 128u);
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         const GENERAL_SETTINGS_INFO &a = s.image.m_generalSettings, &b = loaded.m_generalSettings;
+         EXPECT_EQ(b.Lcd, a.Lcd);
+         EXPECT_EQ(b.Time, a.Time);
+         EXPECT_EQ(b.Mic, a.Mic);
+         EXPECT_EQ(b.Password, a.Password);
+         EXPECT_EQ(b.Chan, a.Chan);
+         EXPECT_EQ(b.DateRange, a.DateRange);
+         EXPECT_EQ(b.Reserved8, a.Reserved8);
+         EXPECT_EQ(b.Audio, a.Audio);
+         EXPECT_EQ(b.Reserved11, a.Reserved11);
+         EXPECT_EQ(b.Vox, a.Vox);
+         EXPECT_EQ(b.Gps, a.Gps);
+         EXPECT_EQ(b.Vibrate, a.Vibrate);
+         EXPECT_EQ(StoredMisc(b.Misc), StoredMisc(a.Misc));
+         EXPECT_EQ(b.Reserved22, a.Reserved22);
+         EXPECT_EQ(loaded.m_identExtra, s.image.m_identExtra);
+         EXPECT_EQ(loaded.m_alert, s.image.m_alert);
+         EXPECT_EQ(loaded.m_keyFunc, s.image.m_keyFunc);
+         EXPECT_EQ(loaded.m_callKeys, s.image.m_callKeys);
+         EXPECT_EQ(loaded.m_shortcutKeys, s.image.m_shortcutKeys);
+         EXPECT_EQ(loaded.m_radioMenu, s.image.m_radioMenu);
+         const ALERT_SETUP_INFO &t = s.image.m_alertSetup, &u = loaded.m_alertSetup;
+         EXPECT_TRUE(SameBytes(u.Block, t.Block));
+         EXPECT_EQ(u.CallingTone != 0, t.CallingTone != 0);
+         EXPECT_EQ(u.CallEndTone != 0, t.CallEndTone != 0);
+         EXPECT_EQ(u.KeypadTone != 0, t.KeypadTone != 0);
+         const ModelState& m = s.image.Model();
+         if (m.Mobile()) {
+             EXPECT_EQ(loaded.m_accessory, s.image.m_accessory);
+             EXPECT_EQ(loaded.m_mobileTexts, s.image.m_mobileTexts);
+         }
+         if (m.General().Is(GEN_IP_SETTINGS)) {
+             EXPECT_EQ(b.Ip, a.Ip);
+         }
+         if (m.Trunking()) {
+             EXPECT_EQ(loaded.m_mptNetworks, s.image.m_mptNetworks);
+         }
+     }},
 };
 
 class ModelMatrix : public ::testing::TestWithParam<std::string> {
@@ -501,6 +680,7 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
         FillOrderLists(*image);
         FillKeysAndEmergency(*image);
         FillFullAnalogImage(*image);
+        FillGeneralSettings(*image);
         const QByteArray first = SavedBytes(*image);
         ASSERT_GT(first.size(), 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE);
         const Saved saved{*image, first, model == QLatin1String("VR605"), model == QLatin1String("QJ205F"),

@@ -132,6 +132,7 @@ void FillFullDmrImage(CMachineData& m)
     std::strcpy(s.ipAddress, "10.0.0.254");
     s.D4 = 2;
     s.F3 = 1;
+    m.m_generalSettings.Misc.DigiMirrorFlag1 = 0xA5; // the digital page sets F3's mirror with it
     s.F6 = 1;
     s.GPSMode = 4;
     s.protocol = PROTOCOL_PDT;
