@@ -451,7 +451,8 @@ TEST_F(Frame, RepeaterLinkFollowsTheConnectButton)
 
     frame.NetConnectAction()->setChecked(false);
     ASSERT_TRUE(waitUntil([&] { return peerClosed.load(); }));
-    EXPECT_EQ(frame.Sock().State(), BaseSock::kClosed);
+    // The peer can see the close before the link thread has recorded it.
+    EXPECT_TRUE(waitUntil([&] { return frame.Sock().State() == BaseSock::kClosed; }));
     ASSERT_TRUE(waitUntil([&] { return frame.windowTitle().endsWith(QStringLiteral(" [Network XX]")); }));
 }
 
