@@ -331,6 +331,60 @@ public:
     bool SavePersonalities(uint32_t parent);
 
     // ---- PDT tables and dial scheme ----
+    // Base settings and network, nodes /20/1 and /20/2 (machinedata_pdt.cpp).
+    void InitPdtBase(); // positioning, call keys, one-touch calls, keys, quick texts, status, security
+    void InitPdtPositioning();
+    void InitPdtCallKeys();
+    void InitPdtOneTouchCalls();
+    void InitPdtKeys();
+    void InitPdtQuickTexts();
+    void InitPdtStatusMsgs();
+    void InitPdtSecurity();
+    // Only the network block the environment selects.
+    void InitPdtNetwork();
+    bool LoadPdtBase();
+    bool SavePdtBase(uint32_t parent); // under /20/1
+    bool LoadPdtNetwork();
+    bool SavePdtNetwork(uint32_t parent); // under /20/2
+    // Scanning, system parameters and Tier III timers, /20/3, /20/6, /20/7 (machinedata_pdt.cpp).
+    void InitPdtScan(); // scan parameters, fixed, extended fixed, flexible, additional fixed channels
+    void InitPdtScanParams();
+    void InitPdtFixedChannels();
+    void InitPdtExtFixedChannels();
+    void InitPdtFlexChannels();
+    void InitPdtExtraFixedChannels();
+    bool LoadPdtScan();
+    bool SavePdtScan(uint32_t parent); // under /20/3
+    void InitPdtSystemParams();
+    bool LoadPdtSystemParams();
+    bool SavePdtSystemParams(uint32_t parent);
+    void InitTier3Timers();
+    bool LoadTier3Timers();
+    bool SaveTier3Timers(uint32_t parent);
+    // Dial mode and the PDT 1343 scheme, /20/4 (machinedata_pdt.cpp).
+    void InitPdtDialScheme(); // the dial mode, then the long-form 1343 scheme
+    void InitPdtDialMode();
+    void InitPdt1343Scheme(bool longForm);
+    bool LoadPdtDialScheme();
+    bool SavePdtDialScheme(uint32_t parent); // under /20/4
+    // Contacts, group-list selection, common contacts, monitor group lists, /20/5
+    // (machinedata_pdtcontacts.cpp). Savers take /20/5.
+    // Contact 1 by the dial mode (the dial-mode byte), every other record and order entry free.
+    void InitPdtContacts(uint8_t dialMode);
+    void InitPdtContactDefaults(); // dial mode 0, as the image's defaults
+    // Record index (1..1024) becomes a default contact with the given order-list entry.
+    void NewPdtContactRecord(int index, uint16_t orderValue);
+    void InitPdtCommonContacts();
+    void ClearPdtMonitorGroupLists();
+    void InitPdtGroupListSel();
+    bool LoadPdtContacts();
+    bool SavePdtContacts(uint32_t parent);
+    bool LoadPdtGroupListSel();
+    bool SavePdtGroupListSel(uint32_t parent);
+    bool LoadPdtCommonContacts();
+    bool SavePdtCommonContacts(uint32_t parent);
+    bool LoadPdtMonitorGroupLists();
+    bool SavePdtMonitorGroupLists(uint32_t parent);
 
     // ---- MPT1327 systems and dial-scheme tables ----
 

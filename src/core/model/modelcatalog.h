@@ -21,6 +21,7 @@ enum ModelTable : uint32_t {
     TABLE_PDT_MONITOR_SAVED = 1u << 6,   // /20/5/6 written (with trunking)
     TABLE_PDT_MONITOR_LOADED = 1u << 7,  // /20/5/6 read (with trunking)
     TABLE_DUAL_TRUNK_DEFAULTS = 1u << 8, // two dual channels and a trunk pair among the defaults
+    TABLE_PDT_1343_SCHEME = 1u << 9,     // PDT 1343 dial scheme /20/4/2 on every trunking sub-type
 };
 
 // Channel-record and identity quirks of a model.
@@ -32,6 +33,7 @@ enum ModelTrait : uint32_t {
     TRAIT_NARROW_ANALOG = 1u << 4,      // default analog channels are narrow band in every language
     TRAIT_ANALOG_OPT_B3 = 1u << 5,      // default analog channels set option B3
     TRAIT_MDC_SET_ONLY = 1u << 6,       // runs only the MDC signalling set
+    TRAIT_PDT_CODE_E = 1u << 7,         // PDT system parameters name the model with code 101 ("e"), not 86
 };
 
 struct ModelInfo {

@@ -20,6 +20,8 @@ ModelState ModelState::Capture()
     s.lcdLanguage = g_byLcdLanguage;
     s.maxChannels = g_nMaxChannels;
     s.mptSystemIndex = g_nMptSystemIndex;
+    s.pdtNumbering = g_bPdtNumbering;
+    s.mptIdentForm = g_byMptIdentForm;
     return s;
 }
 
@@ -56,4 +58,6 @@ void ModelState::Restore() const
     g_byLcdLanguage = lcdLanguage;
     g_nMaxChannels = maxChannels;
     g_nMptSystemIndex = mptSystemIndex;
+    g_bPdtNumbering = pdtNumbering;
+    g_byMptIdentForm = mptIdentForm;
 }

@@ -25,6 +25,8 @@ struct ModelState {
     uint8_t lcdLanguage = 0;
     int maxChannels = 0;
     uint8_t mptSystemIndex = 0;
+    uint8_t pdtNumbering = 0; // the PDT numbering flag of the dial mode
+    uint8_t mptIdentForm = 0; // ident form of the MPT1327 working copy: 1 long, 0 short
 
     // The state the program-wide globals hold.
     static ModelState Capture();

@@ -23,13 +23,11 @@ const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
 
 void FillOrderLists(CMachineData& image)
 {
-    // The DMR contact and status-message lists and the key list are left out: their loaders check
-    // them against the records in use and rebuild them.
+    // The DMR contact, status-message and PDT contact lists and the key list are left out: their
+    // loaders check them against the records in use and rebuild them.
     for (int i = 0; i < MAX_TWO_TONE_CONTACTS; ++i)
         image.m_twoToneContactOrder[i] = image.m_fiveToneContactOrder[i] = image.m_mdcContactOrder[i] =
             uint16_t(1 + 3 * i);
-    for (int i = 0; i < MAX_PDT_CONTACTS; ++i)
-        image.m_pdtContactOrder[i] = uint16_t(1 + 5 * i);
 }
 
 void SetName(char16_t (&name)[17], const char16_t* text)
