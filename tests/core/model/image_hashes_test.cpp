@@ -62,6 +62,11 @@ QMap<QString, QString> currentHashes()
     FillAllChannels(*all);
     FillFullDmrImage(*all);
     hashes.insert(keyOf("full-all", QStringLiteral("VR615"), 0x34), hashOf(*all));
+    for (uint8_t sub : {uint8_t(0x14), uint8_t(0x34)}) {
+        auto trunk = DefaultImage(QStringLiteral("VR415"), sub);
+        FillFullTrunkImage(*trunk);
+        hashes.insert(keyOf("full-trunk", QStringLiteral("VR415"), sub), hashOf(*trunk));
+    }
     olvy::setRandomSourceForTests({});
     return hashes;
 }
@@ -106,7 +111,7 @@ bool writeTable(const QMap<QString, QString>& hashes)
 TEST(ImageHashes, SavedBytesAreUnchanged)
 {
     const QMap<QString, QString> hashes = currentHashes();
-    ASSERT_EQ(hashes.size(), KnownModels().size() * qsizetype(std::size(kSubTypes)) + 5);
+    ASSERT_EQ(hashes.size(), KnownModels().size() * qsizetype(std::size(kSubTypes)) + 7);
     if (qEnvironmentVariableIntValue("OLVY_WRITE_IMAGE_HASHES") == 1) {
         ASSERT_TRUE(writeTable(hashes)) << kTablePath.toStdString();
         GTEST_SKIP() << "table rewritten: " << kTablePath.toStdString();

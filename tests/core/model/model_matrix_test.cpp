@@ -11,6 +11,7 @@
 
 #include "core/app/globals.h"
 #include "core/base/clock.h"
+#include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
@@ -158,6 +159,18 @@ bool Trunking()
 {
     return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
 }
+bool WidePdt()
+{
+    return Trunking() && (g_byRadioSubType == 0x32 || g_byRadioSubType == 0x34);
+}
+bool Pdt1343Scheme()
+{
+    return WidePdt() || (Trunking() && ModelHas(g_strModelName, TABLE_PDT_1343_SCHEME));
+}
+bool PdtMonitorSaved()
+{
+    return Trunking() && ModelHas(g_strModelName, TABLE_PDT_MONITOR_SAVED);
+}
 struct NodeSize {
     const char* path;
     int size;       // the node's own data
@@ -185,6 +198,19 @@ const NodeSize kNodeSizes[] = {
     {"/8/19", 16, -1, 0, Trunking},     {"/8/28", 0, 10088, 15, Trunking},
     {"/8/29", 4, -1, 0, Trunking},      {"/8/10", 244, -1, 0, Always},
     {"/20/5/2", 0, 1064, 32, Trunking},
+};
+const NodeSize kPdtNodeSizes[] = {
+    {"/20/1/3", 48, -1, 0, Trunking},        {"/20/1/4", 240, -1, 0, Trunking},
+    {"/20/1/10", 720, -1, 0, Trunking},      {"/20/1/6", 48, -1, 0, Trunking},
+    {"/20/1/7", 1440, -1, 0, Trunking},      {"/20/1/8", 6080, -1, 0, Trunking},
+    {"/20/1/9", 48, -1, 0, Trunking},        {"/20/2/1", 64, -1, 0, Trunking},
+    {"/20/3/1", 48, -1, 0, Trunking},        {"/20/3/2", 11216, -1, 0, Trunking},
+    {"/20/3/3", 10400, -1, 0, WidePdt},      {"/20/3/6", 11520, -1, 0, WidePdt},
+    {"/20/3/5", 560, -1, 0, Trunking},       {"/20/4/1", 16, -1, 0, Trunking},
+    {"/20/4/2", 2400, -1, 0, Pdt1343Scheme}, {"/20/5/1", 0, 96, 1024, Trunking},
+    {"/20/5/4", 128, -1, 0, Trunking},       {"/20/5/3", 32, -1, 0, Trunking},
+    {"/20/5/5", 8192, -1, 0, Trunking},      {"/20/5/6", 0, 1064, -1, PdtMonitorSaved},
+    {"/20/6/1", 48, -1, 0, Trunking},        {"/20/7/1", 128, -1, 0, Trunking},
 };
 
 // ---- the table of section checks ----
@@ -278,7 +304,9 @@ const SectionChecks kSections[] = {
      [](const Saved& s) {
          RecFile f;
          f.bytes = s.file;
-         for (const NodeSize& n : kNodeSizes) {
+         std::vector<NodeSize> sizes(std::begin(kNodeSizes), std::end(kNodeSizes));
+         sizes.insert(sizes.end(), std::begin(kPdtNodeSizes), std::end(kPdtNodeSizes));
+         for (const NodeSize& n : sizes) {
              SCOPED_TRACE(n.path);
              const uint32_t node = RecFileFindNode(&f, n.path);
              ASSERT_EQ(node != 0, n.when());
@@ -299,6 +327,43 @@ const SectionChecks kSections[] = {
          }
      },
      nullptr},
+    {"PDT tables /20 and their order list /23/12",
+     [](const Saved& s) {
+         if (!s.image.Model().Trunking()) {
+             EXPECT_FALSE(Node(s.file, "/20").found);
+             return;
+         }
+         const struct {
+             const char* path;
+             int announced;
+         } containers[] = {{"/20", 8},   {"/20/1", 12}, {"/20/2", 2}, {"/20/3", 6},
+                           {"/20/4", 6}, {"/20/5", 6},  {"/20/6", 2}, {"/20/7", 2}};
+         for (const auto& c : containers)
+             EXPECT_EQ(Node(s.file, c.path).header.childCount, c.announced) << c.path;
+         // Every contact is in use: no free entry, and no 0 standing for one.
+         RecFile f;
+         f.bytes = s.file;
+         uint8_t order[2 * MAX_PDT_CONTACTS];
+         ASSERT_EQ(RecFileReadData(&f, RecFileFindNode(&f, "/23/12"), order, sizeof order),
+                   int(sizeof order));
+         for (int i = 0; i < MAX_PDT_CONTACTS; ++i)
+             EXPECT_EQ(get16(order + 2 * i), s.image.m_pdtContactOrder[i]) << i;
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         if (!s.image.Model().Trunking())
+             return;
+         EXPECT_TRUE(SameBytes(loaded.m_pdtContacts, s.image.m_pdtContacts));
+         EXPECT_TRUE(SameBytes(loaded.m_pdtContactOrder, s.image.m_pdtContactOrder));
+         EXPECT_TRUE(SameBytes(loaded.m_pdtCommonContacts, s.image.m_pdtCommonContacts));
+         EXPECT_TRUE(SameBytes(loaded.m_pdtGroupListSel, s.image.m_pdtGroupListSel));
+         EXPECT_TRUE(SameBytes(loaded.m_pdtStatusMsgs, s.image.m_pdtStatusMsgs));
+         if (ModelHas(s.image.Model().modelName, TABLE_PDT_MONITOR_SAVED)) {
+             EXPECT_TRUE(SameBytes(loaded.m_pdtMonitorGroupLists, s.image.m_pdtMonitorGroupLists));
+         }
+         EXPECT_EQ(loaded.m_pdtFixedChannels, s.image.m_pdtFixedChannels);
+         EXPECT_EQ(loaded.m_pdtSystemParams, s.image.m_pdtSystemParams);
+         EXPECT_EQ(loaded.m_tier3Timers, s.image.m_tier3Timers);
+     }},
 };
 
 class ModelMatrix : public ::testing::TestWithParam<std::string> {
@@ -342,6 +407,8 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
         const auto ownDefaults = CopyOf(*image);
         FillOrderLists(*image);
         FillKeysAndEmergency(*image);
+        if (image->Model().Trunking())
+            FillFullPdtImage(*image);
         const QByteArray first = SavedBytes(*image);
         ASSERT_GT(first.size(), 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE);
         const Saved saved{*image, first, model == QLatin1String("VR605"), model == QLatin1String("QJ205F"),

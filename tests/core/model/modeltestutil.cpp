@@ -249,3 +249,127 @@ void FillAllChannels(CMachineData& image)
         ch.Word1 = uint16_t(i * 7);
     }
 }
+
+namespace {
+
+// A byte pattern over a block: every stored byte set, none left as the defaults put it.
+template <typename T> void FillPattern(T& block, uint8_t seed)
+{
+    auto* b = reinterpret_cast<uint8_t*>(&block);
+    for (size_t i = 0; i < sizeof block; ++i)
+        b[i] = uint8_t(seed + i * 7);
+}
+
+} // namespace
+
+void FillFullPdtImage(CMachineData& m)
+{
+    const bool wide = m.Model().radioSubType == 0x32 || m.Model().radioSubType == 0x34;
+    for (int i = 0; i < MAX_PDT_CONTACTS; ++i) {
+        PDT_CONTACT_INFO& c = m.m_pdtContacts[i];
+        fillFree(c);
+        SetText16(c.name, i % 3 ? QStringLiteral("PDT contact %1").arg(i)
+                                : QStringLiteral("Sixteen chars %1").arg(i % 10));
+        c.callId = uint32_t(80020900 + i);
+        c.callType = uint8_t(i % 2);
+        c.callSubType = uint8_t(i % 3);
+        c.number = uint16_t(i + 1);
+        std::memset(c.reserved, 0, sizeof c.reserved);
+        c.optionFlag = uint8_t(i % 3 == 2 ? 0xFF : i % 2);
+        c.keyNumber = wide ? uint8_t(i % 129) : 0;
+        const QByteArray phone = QByteArray::number(13800000000LL + i).left(wide ? 43 : 31);
+        std::memcpy(c.phoneNumber, phone.constData(), size_t(phone.size()));
+        c.phoneNumber[phone.size()] = 0; // the rest stays 0xFF, as a load leaves what no file keeps
+        m.m_pdtContactOrder[i] = uint16_t(MAX_PDT_CONTACTS - i);
+    }
+    for (int i = 0; i < MAX_PDT_COMMON_CONTACTS; ++i) {
+        m.m_pdtCommonContacts[i].contact = uint16_t(1 + (i * 5) % MAX_PDT_CONTACTS);
+        for (int k = 0; k < 6; ++k)
+            m.m_pdtCommonContacts[i].kept[k] = uint8_t(i + k);
+    }
+    for (int i = 0; i < 32; ++i)
+        m.m_pdtGroupListSel[i] = uint8_t(32 - i);
+    for (int i = 0; i < MAX_TRUNK_GROUP_LISTS; ++i) {
+        TRUNK_GROUP_LIST_INFO& l = m.m_pdtMonitorGroupLists[i];
+        fillFree(l);
+        l.inUse = 0;
+        SetText16(l.name, QStringLiteral("Monitor %1").arg(i));
+        l.listKind = uint8_t(1 + i % 2); // only kind 1 keeps members
+        if (l.listKind == 1) {
+            for (int k = 0; k < MAX_TRUNK_GROUP_MEMBERS; ++k)
+                l.members[k] = uint16_t(1 + (k + i) % MAX_PDT_CONTACTS);
+            l.memberCount = MAX_TRUNK_GROUP_MEMBERS;
+        }
+        l.listNumber = uint16_t(i + 1);
+    }
+    for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
+        PDT_STATUS_MSG_INFO& s = m.m_pdtStatusMsgs[i];
+        FillPattern(s, uint8_t(i));
+        s.number = uint8_t(i + 1);
+    }
+    for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
+        FillPattern(m.m_pdtQuickTexts[i], uint8_t(i));
+        SetText16(m.m_pdtQuickTexts[i].text, QString(69, QChar(u'A' + i)));
+        m.m_pdtQuickTexts[i].number = uint8_t(i + 1);
+    }
+    FillPattern(m.m_pdtCallKeys, 1);
+    FillPattern(m.m_pdtOneTouchCalls, 2);
+    FillPattern(m.m_pdtFixedChannels, 3);
+    FillPattern(m.m_pdtExtraFixedChannels, 4);
+    FillPattern(m.m_pdtExtFixedChannels, 5);
+    FillPattern(m.m_pdtFlexChannels, 6);
+    FillPattern(m.m_tier3Timers, 7);
+    for (int i = 0; i < PDT_1343_SCHEME_ENTRIES; ++i) {
+        PDT_1343_SCHEME_ENTRY& e = m.m_pdt1343Scheme[i];
+        FillPattern(e, uint8_t(i));
+        e.FirstNumber = uint16_t(2001 + 10 * i);
+        e.Number = uint16_t(i + 1);
+        e.Derived = uint16_t(e.FirstNumber * 2 - 4000);
+    }
+    // The checked blocks keep values their loaders take as they are.
+    PDT_POSITIONING_INFO& p = m.m_pdtPositioning;
+    FillPattern(p, 8);
+    p.Switch = m.m_generalSettings.Gps.GpsOn ? 1 : 0;
+    p.Byte3 = 1;
+    p.Byte8 = p.Byte9 = 1;
+    p.Word10 = 127;
+    p.ReportInterval = 3500;
+    p.Mode = 2;
+    FillPattern(m.m_pdtKeys, 9);
+    for (int i = 7; i <= 10; ++i)
+        m.m_pdtKeys.Bytes[i] = uint8_t(15 + i);
+    PDT_SECURITY_INFO& sec = m.m_pdtSecurity;
+    FillPattern(sec, 10);
+    sec.Byte15 = 60;
+    sec.Byte12 = uint8_t(wide ? 0xF9 : 0xF8);
+    PDT_NETWORK_INFO& n = m.m_pdtNetwork;
+    FillPattern(n, 11);
+    n.Byte16 = 7;
+    n.Byte17 = wide ? 1 : 0;
+    n.Byte18 = 1;
+    PDT_SCAN_PARAM_INFO& sp = m.m_pdtScanParams;
+    FillPattern(sp, 12);
+    sp.Values20[0] = 30;
+    sp.Time = 5;
+    sp.Mode = 1;
+    sp.Level = 90;
+    PDT_SYSTEM_PARAM_INFO& sys = m.m_pdtSystemParams;
+    FillPattern(sys, 13);
+    sys.Byte8 = 0x70;
+    sys.Mode = 3;
+    sys.ModelCode = 101;
+    sys.Word14 = 999;
+    sys.Byte16 = 10;
+    sys.Byte17 = 3;
+    sys.Word22 = 1000;
+    PDT_DIAL_MODE_INFO& d = m.m_pdtDialMode;
+    FillPattern(d, 14);
+    d.Prefix1 = 806;
+    d.Prefix2 = 0;
+    d.NumberingForm = 0;
+}
+
+void FillFullTrunkImage(CMachineData& image)
+{
+    FillFullPdtImage(image);
+}

@@ -36,3 +36,9 @@ void FillFullDmrImage(CMachineData& image);
 void MarkReferencedRecordsUsed(CMachineData& image);
 // 1024 channels in use, the four kinds in turn, with values in every stored field.
 void FillAllChannels(CMachineData& image);
+// Every PDT table full as the pages can leave them: 1024 contacts with a valid order list, every
+// common contact, group-list selection, monitor group list, status message and quick text in use,
+// and values in every stored field of the PDT blocks.
+void FillFullPdtImage(CMachineData& image);
+// Every PDT and MPT1327 table full.
+void FillFullTrunkImage(CMachineData& image);
