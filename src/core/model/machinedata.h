@@ -387,6 +387,54 @@ public:
     bool SavePdtMonitorGroupLists(uint32_t parent);
 
     // ---- MPT1327 systems and dial-scheme tables ----
+    // Dial-scheme tables of the working copy (machinedata_mptscheme.cpp).
+    // By the sub-type and the working copy's ident form.
+    void InitMpt1343Scheme();
+    // Preset kind 0, 2, 3 or 4; any other kind leaves the table free.
+    void InitMptCpsScheme(uint8_t kind);
+    // Shift the CPS idents of the first 60 entries by one.
+    void IncMptCpsNumbers();
+    void DecMptCpsNumbers();
+    // Systems (machinedata_mpt.cpp): the working copy's defaults, then copied into the six systems.
+    void InitMptSystems();
+    void InitMptReserved();
+    void InitMptControlChannels();
+    void InitMptTimers();
+    void InitMptCounters();
+    void InitMptContacts();
+    // The default contact again, in the address form of the working copy's system block.
+    void ResetMptContacts();
+    void InitMptStatusMsgs();
+    void InitMptHuntParams();
+    void InitMptSystemBlock();
+    void InitMptHuntParamsB();
+    void InitMptGroupListSel();
+    void InitMptGroupLists();
+    void InitMptKeys();
+    void InitMptFlexHunt();
+    // True: stored system index into the working copy; false: the working copy into system index.
+    void CopyMptSystem(int index, bool toWorkingCopy);
+    // The stored system the working copy holds (0 when the state names none of the six).
+    int MptSystemIndex() const;
+    // Every system whose in-use flag is set, under the root as /21 or /25../29.
+    bool SaveMptSystems(uint32_t root);
+    // Every system's nodes, then the working copy from its system. False when a node is short;
+    // the later systems are read all the same.
+    bool LoadMptSystems();
+    // Each for all six systems, in the order the cycle runs them.
+    bool LoadMptContacts();
+    bool LoadMptStatusMsgs();
+    bool LoadMptSystemBlocks();
+    bool LoadMptHuntParams();
+    bool LoadMptSchemes();
+    bool LoadMptCounters();
+    bool LoadMptTimers();
+    bool LoadMptControlChannels();
+    bool LoadMptHuntParamsB();
+    bool LoadMptGroupLists();
+    bool LoadMptGroupListSel();
+    bool LoadMptKeys();
+    bool LoadMptFlexHunt();
 
     // ---- template and JSON files ----
 

@@ -115,7 +115,8 @@ const MachineSectionInfo kSections[] = {
      &M::SavePdtSystemParams},
     {S::PdtTimers, "PDT timers", "/20/7/1", &M::InitTier3Timers, &M::LoadTier3Timers, &M::SaveTier3Timers},
     {S::MptNetworkList, "MPT1327 network list", "/2/7", nullptr, nullptr, nullptr},
-    {S::MptSystems, "MPT1327 systems", "/21 /25 /26 /27 /28 /29", nullptr, nullptr, nullptr},
+    {S::MptSystems, "MPT1327 systems", "/21 /25 /26 /27 /28 /29", &M::InitMptSystems, &M::LoadMptSystems,
+     &M::SaveMptSystems},
 };
 static_assert(std::size(kSections) == size_t(MachineSection::Count));
 
