@@ -364,6 +364,51 @@ const SectionChecks kSections[] = {
          EXPECT_EQ(loaded.m_pdtSystemParams, s.image.m_pdtSystemParams);
          EXPECT_EQ(loaded.m_tier3Timers, s.image.m_tier3Timers);
      }},
+    {"MPT1327 systems /21 /25-/29",
+     [](const Saved& s) {
+         const bool written = s.image.Model().Trunking() && s.image.Model().Has(TABLE_MPT);
+         for (int i = 0; i < MPT_SYSTEMS; ++i) {
+             const std::string root = "/" + std::to_string(i == 0 ? 21 : 24 + i);
+             SCOPED_TRACE(root);
+             const NodeInfo system = Node(s.file, root.c_str());
+             ASSERT_EQ(system.found, written && s.image.m_mptNetworks.InUse[i] == 1);
+             if (!system.found)
+                 continue;
+             EXPECT_EQ(system.header.childCount, 30);
+             const struct {
+                 int child, size, childSize, children;
+             } blocks[] = {{9, 12, -1, 0},    {10, 0, 120, 20}, {11, 0, 120, 20}, {12, 0, 120, 20},
+                           {3, 68, 68, 512},  {20, 64, -1, 0},  {6, 0, 72, 32},   {7, 4, -1, 0},
+                           {15, 4800, -1, 0}, {13, 48, -1, 0},  {8, 32, -1, 0},   {5, 16, -1, 0},
+                           {4, 16, -1, 0},    {2, 512, -1, 0},  {16, 84, -1, 0},  {18, 32, -1, 0},
+                           {17, 0, 1064, 32}, {19, 48, -1, 0},  {21, 400, -1, 0}};
+             for (const auto& b : blocks) {
+                 const std::string path = root + "/" + std::to_string(b.child);
+                 const NodeInfo node = Node(s.file, path.c_str());
+                 ASSERT_TRUE(node.found) << path;
+                 EXPECT_EQ(node.header.dataLength, uint32_t(b.size)) << path;
+                 const std::vector<NODE_HEADER> children = Children(s.file, path.c_str());
+                 EXPECT_EQ(int(children.size()), b.children) << path;
+                 EXPECT_EQ(node.header.childCount, b.children) << path;
+                 for (const NODE_HEADER& c : children)
+                     EXPECT_EQ(c.dataLength, uint32_t(b.childSize)) << path;
+             }
+         }
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         if (!s.image.Model().Trunking() || !s.image.Model().Has(TABLE_MPT))
+             return;
+         for (int i = 0; i < MPT_SYSTEMS; ++i) {
+             const MPT_SYSTEM_INFO &a = s.image.m_mptSystems[i], &b = loaded.m_mptSystems[i];
+             EXPECT_TRUE(SameBytes(a.Contacts, b.Contacts)) << i;
+             EXPECT_TRUE(SameBytes(a.GroupLists, b.GroupLists)) << i;
+             EXPECT_EQ(a.System, b.System) << i;
+             EXPECT_TRUE(a.System.DialScheme == 1 ? SameBytes(a.Scheme1343, b.Scheme1343)
+                                                  : SameBytes(a.SchemeCps, b.SchemeCps))
+                 << i;
+             EXPECT_TRUE(SameBytes(a.FlexHunt, b.FlexHunt)) << i;
+         }
+     }},
 };
 
 class ModelMatrix : public ::testing::TestWithParam<std::string> {
@@ -408,7 +453,7 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
         FillOrderLists(*image);
         FillKeysAndEmergency(*image);
         if (image->Model().Trunking())
-            FillFullPdtImage(*image);
+            FillFullTrunkImage(*image);
         const QByteArray first = SavedBytes(*image);
         ASSERT_GT(first.size(), 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE);
         const Saved saved{*image, first, model == QLatin1String("VR605"), model == QLatin1String("QJ205F"),
@@ -433,6 +478,10 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
             SCOPED_TRACE(target.what);
             SetModelState(target.model, target.subType);
             CMachineData* loaded = target.image.get();
+            // Until the six-network block /2/7 is read by its own section, the target holds the
+            // block the file was saved with, so the MPT1327 systems' in-use flags agree.
+            if (!CMachineData::SectionInfo(MachineSection::MptNetworkList).load)
+                loaded->m_mptNetworks = image->m_mptNetworks;
             ASSERT_TRUE(loaded->LoadDataBytes(first));
             EXPECT_EQ(g_nFirmwareVer, 337);
             EXPECT_EQ(g_byRadioSubType, sub);

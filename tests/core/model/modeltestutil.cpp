@@ -369,7 +369,68 @@ void FillFullPdtImage(CMachineData& m)
     d.NumberingForm = 0;
 }
 
+void FillFullMptImage(CMachineData& m)
+{
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        SetText16(m.m_mptNetworks.Names[i], QStringLiteral("Net %1").arg(i + 1));
+        m.m_mptNetworks.InUse[i] = 1;
+        MPT_SYSTEM_INFO& s = m.m_mptSystems[i];
+        FillPattern(s.ControlChannels, uint8_t(i));
+        for (int k = 0; k < MAX_MPT_CONTACTS; ++k) {
+            MPT_CONTACT_INFO& c = s.Contacts[k];
+            FillPattern(c, uint8_t(k + i));
+            c.CallType = uint8_t((k + i) % 7);
+            c.ContactNumber = uint16_t(k + 1);
+        }
+        FillPattern(s.Timers, uint8_t(20 + i));
+        FillPattern(s.Counters, uint8_t(30 + i));
+        for (int k = 0; k < MPT_STATUS_MSGS; ++k) {
+            std::fill(std::begin(s.StatusMsgs.Texts[k]), std::end(s.StatusMsgs.Texts[k]), char16_t(u'a' + k));
+            s.StatusMsgs.Texts[k][35] = 0xFFFF; // beyond what the file keeps, as a load leaves it
+            s.StatusMsgs.Codes[k] = uint8_t(k * 3);
+            s.StatusMsgs.Numbers[k] = uint8_t(k + 1);
+        }
+        FillPattern(s.HuntA, uint8_t(40 + i));
+        s.HuntA.Flag9 = 1;
+        s.HuntA.Word24 = 1000;
+        s.HuntA.Byte27 = 130;
+        s.HuntA.Dword28 = 360;
+        FillPattern(s.System, uint8_t(50 + i));
+        s.System.IdentForm = uint8_t(i % 2);
+        s.System.DialScheme = i % 2 ? 1 : 2;
+        for (int k = 0; k < MPT_SCHEME_ENTRIES; ++k) {
+            FillPattern(s.Scheme1343[k], uint8_t(k));
+            s.Scheme1343[k].FirstNumber = uint16_t(2001 + k);
+            s.Scheme1343[k].Number = uint16_t(k + 1);
+            FillPattern(s.SchemeCps[k], uint8_t(k + 1));
+            s.SchemeCps[k].Prefix = uint8_t(k);
+            s.SchemeCps[k].Unused1 = 0xFF;
+        }
+        FillPattern(s.HuntB, uint8_t(60 + i));
+        s.HuntB[2] = 7;
+        s.HuntB[3] = 1;
+        for (int k = 0; k < MAX_TRUNK_GROUP_LISTS; ++k) {
+            TRUNK_GROUP_LIST_INFO& l = s.GroupLists[k];
+            fillFree(l);
+            l.inUse = 0;
+            SetText16(l.name, QStringLiteral("MPT list %1").arg(k));
+            for (int n = 0; n < MAX_TRUNK_GROUP_MEMBERS; ++n)
+                l.members[n] = uint16_t(1 + (n + k) % MAX_MPT_CONTACTS);
+            l.memberCount = MAX_TRUNK_GROUP_MEMBERS;
+            l.listNumber = uint16_t(k + 1);
+        }
+        for (int k = 0; k < 32; ++k)
+            s.GroupListSel[k] = uint8_t(k + 1);
+        FillPattern(s.Keys, uint8_t(70 + i));
+        s.Keys[1] = 3;
+        s.Keys[2] = 4;
+        FillPattern(s.FlexHunt, uint8_t(80 + i));
+    }
+    m.CopyMptSystem(0, true);
+}
+
 void FillFullTrunkImage(CMachineData& image)
 {
     FillFullPdtImage(image);
+    FillFullMptImage(image);
 }

@@ -40,5 +40,8 @@ void FillAllChannels(CMachineData& image);
 // common contact, group-list selection, monitor group list, status message and quick text in use,
 // and values in every stored field of the PDT blocks.
 void FillFullPdtImage(CMachineData& image);
+// Six MPT1327 systems in use, each with every contact, status message and group list in use,
+// values in every stored field, and the two dial schemes in turn; the working copy holds system 0.
+void FillFullMptImage(CMachineData& image);
 // Every PDT and MPT1327 table full.
 void FillFullTrunkImage(CMachineData& image);

@@ -30,6 +30,7 @@ struct Trunk {
     {
         auto target = DefaultImage(image->Model().modelName, image->Model().radioSubType);
         target->SetEnv(image->Env());
+        KeepNetworkList(*image, *target);
         if (before)
             before(*target);
         if (!target->LoadDataBytes(file))

@@ -91,3 +91,9 @@ void SetVersion(QByteArray& bytes, const char16_t* version)
 {
     PutText16(bytes, IDENT_DATA + 80, version);
 }
+
+void KeepNetworkList(const CMachineData& saved, CMachineData& target)
+{
+    if (!CMachineData::SectionInfo(MachineSection::MptNetworkList).load)
+        target.m_mptNetworks = saved.m_mptNetworks;
+}

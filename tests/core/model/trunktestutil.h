@@ -19,3 +19,6 @@ void Shorten(QByteArray& bytes, const char* path, uint32_t length);
 // Gives a node another id, so that the loader does not find it.
 void Hide(QByteArray& bytes, const char* path);
 void SetVersion(QByteArray& bytes, const char16_t* version);
+// Until the six-network block /2/7 is read by its own section, a load target holds the block the
+// file was saved with, so the in-use flags of the MPT1327 systems agree.
+void KeepNetworkList(const CMachineData& saved, CMachineData& target);
