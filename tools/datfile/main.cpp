@@ -18,7 +18,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: datfile dump FILE\n"
                          "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
-                         "markers: AirProtocol, 480MFreq, 527MFreq\n");
+                         "markers: AirProtocol, 480MFreq, 527MFreq, ZheJiang, ZheJiang1\n");
     return 2;
 }
 
@@ -46,6 +46,7 @@ int defaults(int argc, char** argv)
 {
     QString model, out;
     int subType = -1;
+    bool regionalNetwork = false, regionalQuickTexts = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--model" && i + 1 < argc) {
@@ -60,6 +61,10 @@ int defaults(int argc, char** argv)
                 g_b480MFreq = 1;
             else if (marker == "527MFreq")
                 g_b527MFreq = 1;
+            else if (marker == "ZheJiang")
+                regionalNetwork = true;
+            else if (marker == "ZheJiang1")
+                regionalQuickTexts = true;
             else
                 return usage();
         } else if (out.isEmpty() && arg.rfind("--", 0) != 0) {
@@ -78,6 +83,10 @@ int defaults(int argc, char** argv)
     ModelState::Chosen(model, uint8_t(subType), 1, 400, 470).Restore();
     g_nLangBase = 200000;
     auto image = std::make_unique<CMachineData>();
+    ImageEnv env = ImageEnv::FromProgram();
+    env.pdtRegionalNetwork = env.pdtRegionalNetwork || regionalNetwork;
+    env.pdtRegionalQuickTexts = env.pdtRegionalQuickTexts || regionalQuickTexts;
+    image->SetEnv(env);
     image->InitAllDefaults();
     if (!image->SaveDataFile(out)) {
         std::fprintf(stderr, "datfile: cannot write %s\n", qPrintable(out));
