@@ -106,6 +106,31 @@ TEST(PdtContacts, NodeWithoutWrittenChildrenAndMissingNode)
     EXPECT_EQ(defaults->m_pdtContactOrder[0], 1);
 }
 
+TEST(PdtContacts, OrderListMarksFreeRecordsAsFree)
+{
+    // /23/12 of the defaults and of a table with gaps: the records in use by position, 0xFFFF for
+    // every free one, never 0.
+    for (bool gaps : {false, true}) {
+        const Trunk t("VR615", 0x14, [&](CMachineData& m) {
+            uint16_t position = 1;
+            if (gaps)
+                for (int i : {3, 700, 1023})
+                    m.NewPdtContactRecord(i + 1, ++position);
+        });
+        const auto loaded = t.Load();
+        ASSERT_TRUE(loaded);
+        const QByteArray again = SavedBytes(*loaded);
+        EXPECT_EQ(again, t.file);
+        for (int i = 0; i < MAX_PDT_CONTACTS; ++i) {
+            const uint16_t entry = At16(again, "/23/12", 2 * i);
+            if (loaded->m_pdtContacts[i].isUsed())
+                EXPECT_TRUE(entry >= 1 && entry <= 4) << i;
+            else
+                ASSERT_EQ(entry, ORDER_FREE) << i;
+        }
+    }
+}
+
 TEST(PdtContacts, ChildRules)
 {
     const struct {
