@@ -3,12 +3,18 @@
 function(olvy_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Without it clang stamps the precompiled header with its build time, and ccache then misses
+    # every file built against it in a new build tree.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # olvy_core_library(name): a static library of core code (QtCore, QtNetwork, JsonCpp; never widgets).
 function(olvy_core_library name)
   add_library(${name} STATIC)
   olvy_target_defaults(${name})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Network PkgConfig::JSONCPP)
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/core/pch.h)

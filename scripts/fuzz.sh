@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Bounded fuzzing of the data-file loader and the INI parser: builds the fuzz tree with clang and
-# runs each target for a bounded time (FUZZ_SECONDS for the loader, default 60; a third of it for
-# the INI parser). Exits non-zero when a fuzzer finds a failure; skips without clang.
+# Bounded fuzzing of the data-file loader, the INI parser and the radio link's frame receiver:
+# builds the fuzz tree with clang and runs each target for a bounded time (FUZZ_SECONDS for the
+# loader, default 60; a third of it for the INI parser; 10 s for the frame receiver). Exits
+# non-zero when a fuzzer finds a failure; skips without clang.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
@@ -10,7 +11,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 seconds="${FUZZ_SECONDS:-60}"
-bash scripts/build.sh fuzz loaddatafile_fuzz initext_fuzz datfile || exit 1
+bash scripts/build.sh fuzz loaddatafile_fuzz initext_fuzz linkframe_fuzz datfile || exit 1
 
 # run NAME SECONDS MAX_LEN CORPUS
 run() {
@@ -40,7 +41,13 @@ ini="$ROOT/build-fuzz/fuzz-run/initext_fuzz/corpus"
 mkdir -p "$ini"
 cp "$ROOT/res/language/lang_info.ini" "$ROOT/res/language/lang_en.txt" "$ini/"
 
+# Seeds: a handshake answer and a short read of a radio, as the program receives them.
+link="$ROOT/build-fuzz/fuzz-run/linkframe_fuzz/corpus"
+mkdir -p "$link"
+printf '\x00\x02\x5b\x10\x00\x30\x00\x00\x00\x00\x00\x00\x00\x38\x13\x80\x45\x00\x00\x00\xc5\x31' >"$link/seed-short"
+
 status=0
+run linkframe_fuzz 10 8192 "$link" || status=1
 run loaddatafile_fuzz "$seconds" 65536 "$dat" || status=1
 run initext_fuzz $((seconds / 3 > 5 ? seconds / 3 : 5)) 16384 "$ini" || status=1
 exit $status

@@ -6,6 +6,11 @@ source scripts/env.sh
 bash scripts/setup.sh
 bash scripts/build.sh main olvy
 start="${OLVY_START_DIR:-$ROOT/build/start}"
+# As root, install the rule that lets the logged-in user reach a radio's SCSI-generic node.
+if [ "$(id -u)" = 0 ] && [ -d /etc/udev/rules.d ]; then
+  install -m 644 "$ROOT/res/udev/70-olvy-radio.rules" /etc/udev/rules.d/ &&
+    { udevadm control --reload && udevadm trigger --subsystem-match=scsi_generic; } 2>/dev/null || true
+fi
 mkdir -p "$start"
 # Shipped files are refreshed on every start, so an update's texts arrive. The user's settings,
 # system.ini and module.ini, are copied only when the start directory has none (in any case).

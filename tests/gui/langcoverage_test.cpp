@@ -15,6 +15,9 @@
 #include "gui/controls/gridfind.h"
 #include "gui/controls/qtcombox.h"
 #include "gui/frame/mainframe.h"
+#include "gui/link/commprogress.h"
+#include "gui/link/msgdlg.h"
+#include "gui/link/pasinputdlg.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -93,6 +96,25 @@ TEST_F(LangCoverage, WindowsBuiltSoFar)
             frame.OnSetText();
             frame.OnLanguageEnglish();
             frame.OnLanguageChinese();
+            // Every question closing can ask (all answered No).
+            for (const QString& name : {QString(), QStringLiteral("named.dat")}) {
+                g_strFileName = name;
+                g_bModified = 1;
+                frame.QuerySaveModified();
+            }
+            g_bModified = 0;
+            g_bFromRadio = 1;
+            frame.QuerySaveModified();
+            g_bFromRadio = 0;
+            g_strFileName.clear();
+
+            CPasInputDlg password;
+            password.show();
+            CMsgDlg box;
+            box.show();
+            box.close();
+            CCommProgress progress(&frame, false, 14, true, QString());
+            progress.Create();
 
             CAboutDlg about(&frame);
             about.show();

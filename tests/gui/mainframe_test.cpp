@@ -1,6 +1,27 @@
+#include "core/base/clock.h"
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/link/fakesysfs.h"
+#include "core/link/loopbackserver.h"
+#include "core/model/machinedata.h"
+#include "gui/app/ufui.h"
+#include "gui/frame/ipaddressctrl.h"
+#include "gui/frame/mainframe.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolBar>
+#include <functional>
+#include <memory>
 
 #include "core/app/globals.h"
 #include "core/config/moduleswitches.h"
@@ -57,4 +78,398 @@ TEST(MainFrame, WorkerThreadsEndOnShutDownOrWithTheWindow)
     }
     EXPECT_EQ(g_pMainFrame.load(), nullptr);
     resetProgramState();
+}
+
+// ---- the frame in a start directory laid out from the shipped files ----
+
+namespace {
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        m_savedCwd = QDir::currentPath();
+        ASSERT_TRUE(m_dir.isValid());
+        const QDir res(QStringLiteral(OLVY_RES_DIR));
+        QDirIterator it(res.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = m_dir.filePath(res.relativeFilePath(from));
+            QDir().mkpath(QFileInfo(to).path());
+            ASSERT_TRUE(QFile::copy(from, to));
+            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QDir::setCurrent(m_dir.path());
+        g_strStartDir = m_dir.path();
+        g_nLangBase = 200000;
+        g_strVersionText = QStringLiteral("3.37");
+        g_strModelName = QStringLiteral("VR615");
+        g_dMinRxFreq = 400.0;
+        g_dMaxRxFreq = 470.0;
+        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        theUi.SetMessageSink(nullptr);
+        olvy::setClockForTests({});
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
+
+    CMainFrame& create(const QString& sysfsRoot = QString())
+    {
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->SetSysfsRoot(sysfsRoot.isEmpty() ? m_emptySys.root() : sysfsRoot);
+        EXPECT_TRUE(m_frame->Create());
+        return *m_frame;
+    }
+    QString pane(int id) const
+    {
+        auto* label = m_frame->statusBar()->findChild<QLabel*>(QString::number(id));
+        return label ? label->text() : QStringLiteral("(no pane)");
+    }
+    QString ini(const char* section, const char* key) const
+    {
+        return theUf.GetIniString(QLatin1String(section), QLatin1String(key));
+    }
+    void writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    void writeIni(const QByteArray& localSoft)
+    {
+        writeFile(QStringLiteral("system.ini"), "[language]\nlanguage=english\n[LOCAL_SOFT]\n" + localSoft);
+    }
+    // Runs the event loop until the condition holds or the time is up.
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 8000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return done();
+    }
+
+    QTemporaryDir m_dir;
+    FakeSysfs m_emptySys;
+    QString m_savedCwd;
+    QStringList m_messages;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+} // namespace
+
+TEST_F(Frame, TitleFollowsBandLinkAndMarkers)
+{
+    struct Case {
+        const char* marker; // nullptr: none
+        double low, high;
+        bool usb;
+        const char* title;
+        const char* linkPane;
+    };
+    const Case cases[] = {
+        {nullptr, 400.0, 470.0, true, "Olvy_V3.37(400-470MHz) [USB OK]", " [USB OK]"},
+        {nullptr, 400.0, 470.0, false, "Olvy_V3.37(400-470MHz) [USB XX]", " [USB XX]"},
+        {"IPconfig.txt", 400.0, 470.0, true, "Olvy_V3.37(400-470MHz) [Net ok]", " [Net ok]"},
+        {"IPconfig.txt", 400.0, 470.0, false, "Olvy_V3.37(400-470MHz) [Net xx]", " [Net xx]"},
+        {"NAmerica.txt", 136.0, 174.0, false, "Olvy_Olvy(NA)_V3.37(136-174MHz) [USB XX]", " [USB XX]"},
+        {nullptr, 1e300, 70000.0, false, "Olvy_V3.37(0-4464MHz) [USB XX]", " [USB XX]"},
+        {nullptr, 136.125, 173.9875, true, "Olvy_V3.37(136-173MHz) [USB OK]", " [USB OK]"},
+    };
+    CMainFrame& frame = create();
+    for (const Case& c : cases) {
+        for (const char* name : {"IPconfig.txt", "NAmerica.txt"})
+            QFile::remove(m_dir.filePath(QLatin1String(name)));
+        if (c.marker)
+            writeFile(QLatin1String(c.marker), "");
+        g_dMinRxFreq = c.low;
+        g_dMaxRxFreq = c.high;
+        g_bUsbConnected = c.usb;
+        frame.OnSetText();
+        EXPECT_EQ(frame.windowTitle(), QLatin1String(c.title));
+        EXPECT_EQ(pane(CMainFrame::kPaneLink), QLatin1String(c.linkPane)) << c.title;
+    }
+    // Whatever text is set, the composed title stays.
+    frame.setWindowTitle(QStringLiteral("anything"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Olvy_V3.37(136-173MHz) [USB OK]"));
+
+    // Network mode: the link state of the socket, the USB texts not shown.
+    frame.SetNetMode(1);
+    frame.OnSetText();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Olvy_V3.37(136-173MHz) [Network XX]"));
+}
+
+TEST_F(Frame, PanesToolbarAndTips)
+{
+    olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+    writeIni("device_ip=192.168.1.100\n");
+    CMainFrame& frame = create();
+    EXPECT_EQ(pane(CMainFrame::kPaneVersion), QStringLiteral("Version:3.37"));
+    EXPECT_EQ(pane(CMainFrame::kPaneClock), QStringLiteral("2024-03-05 14:07:09"));
+    EXPECT_EQ(pane(CMainFrame::kPaneFile), QStringLiteral("Data file: Untitled"));
+    g_strFileName = QStringLiteral("/data/radio.dat");
+    frame.OnSetText();
+    EXPECT_EQ(pane(CMainFrame::kPaneFile), QStringLiteral("Data file: /data/radio.dat"));
+
+    QToolBar* bar = frame.findChild<QToolBar*>(QStringLiteral("59392"));
+    ASSERT_NE(bar, nullptr);
+    struct Tip {
+        int id;
+        const char* text;
+    };
+    for (const Tip& t : {Tip{57600, "New file"}, Tip{57601, "Open a file"}, Tip{57603, "Save the file"},
+                         Tip{32775, "Read from the radio"}, Tip{32776, "Write to the radio"},
+                         Tip{32781, "Help"}, Tip{33846, "Connect to the network device"}}) {
+        QAction* action = bar->findChild<QAction*>(QString::number(t.id));
+        ASSERT_NE(action, nullptr) << t.id;
+        EXPECT_EQ(action->toolTip(), QLatin1String(t.text)) << t.id;
+        EXPECT_EQ(frame.ToolTipOf(t.id), QLatin1String(t.text));
+    }
+    EXPECT_TRUE(frame.NetConnectAction()->isCheckable());
+    CIPAddressCtrl* address = frame.NetAddress();
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->objectName(), QStringLiteral("31002"));
+    EXPECT_EQ(address->parentWidget()->objectName(), QStringLiteral("33733"));
+    EXPECT_EQ(address->parentWidget()->width(), 150);
+    EXPECT_EQ(address->toolTip(), QStringLiteral("IP address of the network radio"));
+    EXPECT_EQ(address->text(), QStringLiteral("192.168.1.100"));
+    EXPECT_FALSE(address->isEnabled()) << "network mode is off";
+
+    QDockWidget* side = frame.findChild<QDockWidget*>(QStringLiteral("123"));
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->windowTitle(), QStringLiteral("Side Menu"));
+    EXPECT_EQ(frame.dockWidgetArea(side), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(Frame, RepeaterKindAtCreationTipsTheRepeaterAddress)
+{
+    g_nRadioKind = 2;
+    CMainFrame& frame = create();
+    EXPECT_EQ(frame.ToolTipOf(33733), QStringLiteral("IP address of the repeater"));
+    EXPECT_EQ(frame.ToolTipOf(31002), frame.ToolTipOf(33733));
+    g_nRadioKind = 0;
+    frame.OnSetText();
+    EXPECT_EQ(frame.NetAddress()->toolTip(), QStringLiteral("IP address of the repeater"));
+}
+
+TEST_F(Frame, DeviceIpIsReadAndWrittenBack)
+{
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"192.168.1.100", "192.168.1.100"}, Case{"not an address", "255.255.255.255"},
+                          Case{"", "255.255.255.255"}, Case{"300.1.2.3", "255.255.255.255"}}) {
+        writeIni(QByteArray("device_ip=") + c.stored + "\nuse_network=1\n");
+        CMainFrame& frame = create();
+        EXPECT_EQ(frame.NetAddress()->text(), QLatin1String(c.shown)) << c.stored;
+        EXPECT_TRUE(frame.NetAddress()->isEnabled());
+        EXPECT_TRUE(frame.close());
+        EXPECT_EQ(ini("LOCAL_SOFT", "device_ip"), QLatin1String(c.shown));
+        EXPECT_EQ(ini("LOCAL_SOFT", "use_network"), QStringLiteral("1"));
+        m_frame.reset();
+    }
+}
+
+TEST_F(Frame, PageWindowsOnePerSlot)
+{
+    CMainFrame& frame = create();
+    int built = 0;
+    auto make = [&built] {
+        ++built;
+        return new QWidget;
+    };
+    QMdiSubWindow* first = frame.OpenPage(32782, make);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(frame.OpenPage(32782, make), first) << "an open page is activated, not built again";
+    EXPECT_EQ(built, 1);
+    ASSERT_NE(frame.OpenPage(32855, make), nullptr);
+    EXPECT_EQ(frame.PageArea()->subWindowList().size(), 2);
+    EXPECT_EQ(frame.OpenPage(1, [] { return nullptr; }), nullptr);
+
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame.PageWindow(32782), nullptr);
+    frame.OnWindowCloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame.PageWindow(32855), nullptr);
+    EXPECT_TRUE(frame.PageArea()->subWindowList().isEmpty());
+}
+
+TEST_F(Frame, CleanCloseWritesTheState)
+{
+    writeIni("device_ip=10.1.2.3\nuse_network=0\n");
+    CMainFrame& frame = create();
+    frame.show();
+    g_strFileName = m_dir.filePath(QStringLiteral("kept.dat"));
+    bool pageOpenAtQuestion = true;
+    frame.SetQuestionForTests([&](const QString&) {
+        pageOpenAtQuestion = frame.PageWindow(7) != nullptr;
+        return false;
+    });
+    frame.OpenPage(7, [] { return new QWidget; });
+    g_bModified = 1;
+    EXPECT_TRUE(frame.close());
+    EXPECT_FALSE(pageOpenAtQuestion) << "pages close before the save question";
+    EXPECT_EQ(ini("LOCAL_SOFT", "device_ip"), QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(ini("LOCAL_SOFT", "use_network"), QStringLiteral("0"));
+    EXPECT_EQ(ini("file", "file_path"), g_strFileName);
+    EXPECT_FALSE(QFile::exists(g_strFileName)) << "No saves nothing";
+    EXPECT_EQ(g_pRepeaterIni, nullptr);
+    EXPECT_EQ(g_bNoWriteBack, 1);
+}
+
+TEST_F(Frame, SaveQuestionOnClose)
+{
+    auto image = std::make_unique<CMachineData>();
+    g_pMachineData = image.get();
+    image->InitAllDefaults();
+    const QString unwritable = m_dir.filePath(QStringLiteral("no/such/folder/radio.dat"));
+    const QString good = m_dir.filePath(QStringLiteral("radio.dat"));
+    struct Case {
+        bool fromRadio;
+        const char* fileName; // "bad", "good" or "" (the save dialog gives the good name)
+        bool answer;
+        bool closes;
+        bool written;
+        const char* question;
+    };
+    const Case cases[] = {
+        {true, "", false, true, false, "The data read from the radio has not been saved. Save it now?"},
+        {true, "good", true, true, true, "The data read from the radio has not been saved. Save it now?"},
+        {true, "bad", true, false, false, "The data read from the radio has not been saved. Save it now?"},
+        {false, "good", true, true, true, "The data has been changed. Save the changes?"},
+        {false, "", true, true, true, "The data has been changed and has no file name yet. Save it?"},
+        {false, "bad", true, false, false, "The data has been changed. Save the changes?"},
+        {false, "bad", false, true, false, "The data has been changed. Save the changes?"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(good);
+        writeIni("device_ip=1.2.3.4\n");
+        CMainFrame& frame = create();
+        frame.NetAddress()->SetAddress(0x05060708);
+        QStringList asked;
+        frame.SetQuestionForTests([&](const QString& q) {
+            asked << q;
+            return c.answer;
+        });
+        frame.SetSavePathForTests([&] { return good; });
+        g_bFromRadio = c.fromRadio;
+        g_bModified = !c.fromRadio;
+        g_strFileName = QLatin1String(c.fileName) == QLatin1String("bad")    ? unwritable
+                        : QLatin1String(c.fileName) == QLatin1String("good") ? good
+                                                                             : QString();
+        m_messages.clear();
+        const std::string label = std::string(c.question) + " / " + c.fileName + (c.answer ? " yes" : " no");
+        EXPECT_EQ(frame.close(), c.closes) << label;
+        EXPECT_EQ(asked, QStringList{QLatin1String(c.question)}) << label;
+        EXPECT_EQ(QFile::exists(good), c.written) << label;
+        // A failed save says so and keeps everything: the window, the flags, the stored address.
+        EXPECT_EQ(
+            m_messages.contains(QStringLiteral("The file could not be saved. The previous file was kept.")),
+            !c.closes)
+            << label;
+        EXPECT_EQ(ini("LOCAL_SOFT", "device_ip"),
+                  c.closes ? QStringLiteral("5.6.7.8") : QStringLiteral("1.2.3.4"))
+            << label;
+        if (!c.closes) {
+            EXPECT_TRUE(g_bFromRadio || g_bModified) << label;
+        }
+        if (c.written) {
+            EXPECT_EQ(g_strFileName, good) << label;
+        }
+        m_frame.reset();
+    }
+    g_pMachineData = nullptr;
+}
+
+TEST_F(Frame, DriveChangesReachTheTitleAndTheOpenDeviceDialogs)
+{
+    FakeSysfs sys;
+    CMainFrame& frame = create(sys.root());
+    frame.OnSetText();
+    EXPECT_TRUE(frame.windowTitle().endsWith(QStringLiteral(" [USB XX]")));
+
+    struct Receiver : QWidget {
+        int notices = 0;
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User + WM_DEVICE_LIST_CHANGED)
+                ++notices;
+            return QWidget::event(e);
+        }
+    } rw, batch;
+    frame.SetRWDlg(&rw);
+    sys.add({QStringLiteral("sdb"), "RADIO   \n", true, QStringLiteral("sg2")});
+    ASSERT_TRUE(waitUntil([&] { return frame.windowTitle().endsWith(QStringLiteral(" [USB OK]")); }));
+    ASSERT_TRUE(waitUntil([&] { return rw.notices > 0; }));
+    EXPECT_EQ(batch.notices, 0);
+
+    // Neither dialog open: only the title follows.
+    frame.SetRWDlg(nullptr);
+    const int before = rw.notices;
+    sys.remove(QStringLiteral("sdb"));
+    ASSERT_TRUE(waitUntil([&] { return frame.windowTitle().endsWith(QStringLiteral(" [USB XX]")); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rw.notices, before);
+}
+
+TEST_F(Frame, RepeaterLinkFollowsTheConnectButton)
+{
+    std::atomic<bool> peerClosed{false};
+    LoopbackServer server([&](LoopbackServer& s, int fd) {
+        LoopbackServer::sendText(fd, "welcome");
+        while (!s.stopping()) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) == 1) {
+                char b[256];
+                if (::recv(fd, b, sizeof b, 0) <= 0) {
+                    peerClosed = true;
+                    return;
+                }
+            }
+        }
+    });
+    g_nRadioKind = 2;
+    writeIni("device_ip=127.0.0.1\nuse_network=1\n");
+    CMainFrame& frame = create();
+    frame.SetNetPortForTests(server.port());
+    QCoreApplication::processEvents();
+    QThread::msleep(1200);
+    EXPECT_FALSE(frame.Sock().HasSocket()) << "the button is not pressed: no connect";
+
+    frame.NetConnectAction()->setChecked(true);
+    ASSERT_TRUE(waitUntil([&] { return frame.Sock().IsConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return frame.windowTitle().endsWith(QStringLiteral(" [Network OK]")); }));
+    EXPECT_TRUE(waitUntil([&] { return pane(CMainFrame::kPaneLink) == QStringLiteral("[Network OK]"); }))
+        << "the clock tick writes the link pane";
+
+    frame.NetConnectAction()->setChecked(false);
+    ASSERT_TRUE(waitUntil([&] { return peerClosed.load(); }));
+    EXPECT_EQ(frame.Sock().State(), BaseSock::kClosed);
+    ASSERT_TRUE(waitUntil([&] { return frame.windowTitle().endsWith(QStringLiteral(" [Network XX]")); }));
+}
+
+TEST_F(Frame, BusyRepeaterGivesOneMessageAndReleasesTheButton)
+{
+    LoopbackServer server([](LoopbackServer& s, int fd) {
+        LoopbackServer::sendText(fd, "Server busy");
+        while (!s.stopping() && LoopbackServer::waitFor(fd, POLLIN, 50) != 1) {
+        }
+    });
+    g_nRadioKind = 2;
+    writeIni("device_ip=127.0.0.1\nuse_network=1\n");
+    CMainFrame& frame = create();
+    frame.SetNetPortForTests(server.port());
+    frame.NetConnectAction()->setChecked(true);
+    ASSERT_TRUE(waitUntil([&] { return !frame.NetConnectAction()->isChecked(); }));
+    EXPECT_EQ(m_messages,
+              QStringList{QStringLiteral("The repeater is busy with another connection. Try again later.")});
+    ASSERT_TRUE(waitUntil([&] { return frame.Sock().State() == BaseSock::kClosed; }));
+    EXPECT_EQ(m_messages.size(), 1);
 }

@@ -1,6 +1,8 @@
 // datfile: a developer's look into data files.
 //   datfile dump FILE
 //   datfile defaults --model NAME --subtype N [--marker NAME]... OUT
+//   datfile read DEVICE OUT [--password PW]
+//   datfile write DEVICE FILE [--password PW]
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "nodedump.h"
+#include "radiocmd.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ int usage()
 {
     std::fprintf(stderr, "usage: datfile dump FILE\n"
                          "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
+                         "       datfile read DEVICE OUT [--password PW]\n"
+                         "       datfile write DEVICE FILE [--password PW]\n"
                          "markers: AirProtocol, 480MFreq, 527MFreq, ZheJiang, ZheJiang1\n");
     return 2;
 }
@@ -103,5 +108,7 @@ int main(int argc, char** argv)
         return dump(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "defaults") == 0)
         return defaults(argc, argv);
+    if (argc >= 2 && (std::strcmp(argv[1], "read") == 0 || std::strcmp(argv[1], "write") == 0))
+        return radioCommand(argc, argv);
     return usage();
 }

@@ -64,6 +64,9 @@ uint8_t g_nUsbDiskCount = 0;
 std::mutex g_hDeviceMutex;
 AutoResetEvent g_hFrameEvent{true};
 std::recursive_mutex g_csDevice;
+std::vector<USB_DISK_RADIO_INFO> g_aUsbDiskRadios;
+std::atomic<uint8_t> g_bUsbConnected{0};
+uint8_t g_bPasswordEntered = 0;
 
 #define OLVY_DEFINE_KEYWORD(name, text) char name[KEYWORD_BUFFER_SIZE] = {};
 OLVY_KEYWORDS(OLVY_DEFINE_KEYWORD)
@@ -222,6 +225,12 @@ void resetProgramState()
     g_hDevice = g_hReadPipe = g_hWritePipe = g_hThirdPipe = INVALID_DEVICE_HANDLE;
     g_bScsiTransport = 1;
     g_nUsbDiskCount = 0;
+    {
+        std::lock_guard lock(g_csDevice);
+        g_aUsbDiskRadios.clear();
+    }
+    g_bUsbConnected = 0;
+    g_bPasswordEntered = 0;
     g_hFrameEvent.Set();
 
 #define OLVY_CLEAR_KEYWORD(name, text) std::memset(name, 0, KEYWORD_BUFFER_SIZE);

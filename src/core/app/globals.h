@@ -90,6 +90,17 @@ extern std::mutex g_hDeviceMutex; // every exchange with the radio over the volu
 extern AutoResetEvent g_hFrameEvent;
 extern std::recursive_mutex g_csDevice; // device lists and shared progress drawing
 
+// One radio volume found by the drive scan: the INQUIRY texts ("(NULL)" when missing), the
+// block device name ("sdb") and the node the link opens ("/dev/sg2").
+struct USB_DISK_RADIO_INFO {
+    QString strVendorId, strProductId, strProductRevision, strSerialNumber, strDrive, strDevicePath;
+};
+// Written by the drive scan's thread and read by the UI, all under g_csDevice, together with
+// g_nUsbDiskCount, g_strDevicePath and g_arrDevicePaths.
+extern std::vector<USB_DISK_RADIO_INFO> g_aUsbDiskRadios;
+extern std::atomic<uint8_t> g_bUsbConnected;
+extern uint8_t g_bPasswordEntered; // the password prompt was confirmed
+
 // ---- text-command keyword buffers ----
 constexpr int KEYWORD_BUFFER_SIZE = 40;
 #define OLVY_KEYWORDS(X)                                                                                     \

@@ -29,8 +29,8 @@ const char kShippedPdtKey[] = "7E5C9A3F1D8B6E2A4C0F9D7B5E3A1C8F";
 
 const QList<int>& ImageEnv::TextNumbers()
 {
-    static const QList<int> numbers = {1725, 2272, 3902, 3903, 3904, 3905, 3906, 3907,
-                                       3908, 4946, 4947, 6311, 6312, 6313, 7544, 90020};
+    static const QList<int> numbers = {1462, 1725, 2272, 3902, 3903, 3904, 3905, 3906,  3907,
+                                       3908, 4946, 4947, 6311, 6312, 6313, 7544, 90020, 90021};
     return numbers;
 }
 
@@ -50,6 +50,7 @@ ImageEnv ImageEnv::FromProgram()
     env.pdtSecurityKey = keyFromHex(
         olvy::readSystemIniString(g_strStartDir, QStringLiteral("pdt"), QStringLiteral("security_key")));
     env.langBase = g_nLangBase;
+    env.ddaFolder = g_strStartDir;
     for (int number : TextNumbers())
         env.texts.insert(number, theUf.LoadLangString(number));
     return env;

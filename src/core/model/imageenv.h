@@ -16,6 +16,7 @@ struct ImageEnv {
     // The 16-byte key of the PDT security defaults: a setting, never logged. Empty: the shipped default.
     QByteArray pdtSecurityKey;
     QHash<int, QString> texts; // default record names by text number
+    QString ddaFolder;         // where a loaded file's DDA templates are re-created: the start directory
 
     QString Text(int number) const { return texts.value(number); }
     // The language whose radio display and analog defaults differ.

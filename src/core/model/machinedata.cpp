@@ -35,7 +35,13 @@ uint16_t lastId(const char* path)
 } // namespace
 
 // Value-initialised, so no byte of a fresh image is indeterminate before its defaults or a load.
-CMachineData::CMachineData() : CMachineTables() {}
+// The channel groupings start free: a zeroed list would read as in use.
+CMachineData::CMachineData() : CMachineTables()
+{
+    fillFree(m_zones);
+    fillFree(m_scanLists);
+    fillFree(m_roamLists);
+}
 CMachineData::~CMachineData() = default;
 
 // ---- node routines ----
@@ -116,13 +122,19 @@ int CMachineData::ReadNodeAt(const char* path, void* buffer, int length)
 bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChildren,
                                       const std::function<bool(const uint8_t* data)>& visit)
 {
+    return ForEachRecordChild(node, childLength, maxChildren, childLength, visit);
+}
+
+bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChildren, int minLength,
+                                      const std::function<bool(const uint8_t* data)>& visit)
+{
     QByteArray buffer(childLength, char(0xFF));
     int visited = 0;
     for (uint32_t child = RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN);
          child && visited < maxChildren;
          child = RecFileNextSibling(m_pFile, child, NODE_FILTER_WRITTEN), ++visited) {
         buffer.fill(char(0xFF));
-        if (RecFileReadData(m_pFile, child, buffer.data(), childLength) != childLength)
+        if (RecFileReadData(m_pFile, child, buffer.data(), childLength) < minLength)
             return false;
         if (!visit(reinterpret_cast<const uint8_t*>(buffer.constData())))
             return false;
@@ -345,6 +357,19 @@ bool CMachineData::SaveOrderLists(uint32_t node)
 
 bool CMachineData::LoadOrderLists()
 {
+    // Files before 1.69 keep no order lists: each list is free until its table rebuilds it. A list
+    // whose table the model does not read (2-tone on a model without 2-tone tables) stays free, so
+    // it never saves what the image held before.
+    for (const OrderListNode& list : kOrderListNodes) {
+        if (list.applies && !list.applies(m_model))
+            continue;
+        if (!list.words) {
+            std::memset(m_encryptKeyOrder, 0xFF, sizeof m_encryptKeyOrder);
+            continue;
+        }
+        const std::span<uint16_t> words = list.words(*this);
+        std::fill(words.begin(), words.end(), uint16_t(0xFFFF));
+    }
     if (m_model.firmwareVer < 169)
         return true;
     for (const OrderListNode& list : kOrderListNodes) {
@@ -354,13 +379,11 @@ bool CMachineData::LoadOrderLists()
         if (!list.words) {
             uint8_t buffer[MAX_ENCRYPT_KEYS];
             std::memset(buffer, 0xFF, sizeof buffer);
-            std::memset(m_encryptKeyOrder, 0xFF, sizeof m_encryptKeyOrder);
             if (ReadNodeAt(path.constData(), buffer, sizeof buffer) >= kShortestKeyOrder)
                 std::memcpy(m_encryptKeyOrder, buffer, sizeof buffer);
             continue;
         }
         const std::span<uint16_t> words = list.words(*this);
-        std::fill(words.begin(), words.end(), uint16_t(0xFFFF));
         const int bytes = int(words.size()) * 2;
         QByteArray buffer(bytes, char(0xFF));
         if (ReadNodeAt(path.constData(), buffer.data(), bytes) != bytes)

@@ -184,6 +184,10 @@ public:
     // bytes. False when a child is shorter or visit returns false.
     bool ForEachRecordChild(uint32_t node, int childLength, int maxChildren,
                             const std::function<bool(const uint8_t* data)>& visit);
+    // As above, each child read up to childLength bytes (0xFF behind a shorter one); false when a
+    // child holds fewer than minLength.
+    bool ForEachRecordChild(uint32_t node, int childLength, int maxChildren, int minLength,
+                            const std::function<bool(const uint8_t* data)>& visit);
 
     // ---- identity block (machinedata_ident.cpp) ----
     void InitRadioInfo();
@@ -226,6 +230,30 @@ public:
     bool NewChannelRecord(int number, int position);
     bool NewAnalogChannelRecord(int number, int position);
     uint16_t FindChannelWithCallType(uint16_t skip, uint8_t callType) const;
+    // Zones (/11/1, bitmap /11/2 under /11), scan lists (/10) and roaming lists (/13)
+    // (machinedata_zones.cpp). The zone loader checks channel numbers against the loaded channels.
+    void InitZones();
+    bool LoadZones();
+    bool SaveZones(uint32_t parent);
+    void InitScanLists();
+    bool LoadScanLists();
+    bool SaveScanLists(uint32_t parent);
+    void InitRoamLists();
+    bool LoadRoamLists();
+    bool SaveRoamLists(uint32_t parent);
+    // Test frequencies (machinedata_testfreq.cpp): /15/1 and the test signalling /15/2 under /15;
+    // the reserved block /22/1 under /22.
+    void InitTestFrequencies();
+    bool LoadTestFrequencies();
+    bool SaveTestFrequencyNodes(uint32_t parent);
+    bool SaveTestFrequencies(uint32_t parent);
+    bool SaveTestSignalling(uint32_t parent);
+    bool SaveReservedBlock22(uint32_t parent);
+    // DDA templates (machinedata_dda.cpp): /24/1 and one child of /24 per template file. The saver
+    // reads the files, the loader re-creates them in the environment's template folder.
+    void InitDdaTemplates();
+    bool LoadDdaTemplates();
+    bool SaveDdaTemplates(uint32_t parent);
 
     // ---- general settings, alerts, keys, menu, accessories, encryption, emergency, GPS ----
 
@@ -292,6 +320,10 @@ public:
     bool SaveRxGroupLists(uint32_t parent);
     bool LoadPdtGroupLists();
     bool SavePdtGroupLists(uint32_t parent);
+    // Priority call, node /30 under the root (machinedata_prioritycall.cpp).
+    void InitPriorityCall();
+    bool LoadPriorityCall();
+    bool SavePriorityCall(uint32_t parent);
 
     // Order lists: entry i is the 1-based display position of record i, ORDER_FREE for a free
     // record. Valid when every position belongs to a record in use, none repeats, there are as
@@ -310,6 +342,49 @@ public:
                                const std::function<bool(int)>& inUse);
 
     // ---- 2-tone, 5-tone, DTMF and MDC1200 tables, signalling settings and personalities ----
+    // Analog signalling tables (machinedata_analog.cpp). Savers take the family node (/4, /5, /6,
+    // /17); the call index takes the root.
+    void InitTwoToneContacts();
+    void InitTwoToneSystems();
+    void InitTwoToneDecode();
+    void InitTwoToneTables(); // systems and decode table
+    bool LoadTwoToneContacts();
+    bool SaveTwoToneContacts(uint32_t parent);
+    bool LoadTwoToneTables();
+    bool SaveTwoToneTables(uint32_t parent);
+    void InitFiveToneSequences();
+    void InitFiveToneTelegrams();
+    void InitFiveToneDecodeDefs();
+    void InitFiveToneSystems();
+    void InitUserFiveToneSystems();
+    void InitFiveToneAutoAck();
+    void InitFiveToneContacts();
+    void InitFiveToneStatus();
+    // Sequences, telegrams, decode definitions and systems (/6/1, /6/2, /6/3, /6/5).
+    void InitFiveToneTables();
+    bool LoadFiveToneTables();
+    bool SaveFiveToneTables(uint32_t parent);
+    // Auto-acknowledge entries, contacts, status messages (/6/4, /6/7-/6/10) and /6/11-/6/13.
+    void InitFiveToneLists();
+    bool LoadFiveToneLists();
+    bool SaveFiveToneLists(uint32_t parent);
+    bool LoadUserFiveToneSystems();
+    bool SaveUserFiveToneSystems(uint32_t parent);
+    void InitDtmfSystems();
+    void InitDtmfContacts();
+    void InitDtmfDecode();
+    void InitDtmfTables();
+    bool LoadDtmfTables();
+    bool SaveDtmfTables(uint32_t parent);
+    void InitMdcStatus();
+    void InitMdcSystems();
+    void InitMdcShortMsgs();
+    void InitMdcContacts();
+    void InitMdcTables();
+    bool LoadMdcTables();
+    bool SaveMdcTables(uint32_t parent);
+    // Node /18: every MDC1200 contact, 2-tone contact and DTMF call-list entry in use.
+    bool SaveAnalogCallIndex(uint32_t root);
     // Signalling settings and personalities (machinedata_signalling.cpp). Savers take /3, /7 the root.
     void InitSignallingSettings();
     void InitSignallingDigital(uint8_t protocol);

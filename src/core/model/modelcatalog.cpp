@@ -14,35 +14,38 @@ constexpr uint32_t W = TRAIT_WIDE_OPT_D4;
 constexpr uint32_t F = TRAIT_FULL_SUBTYPE_18_20;
 constexpr uint32_t O = TRAIT_PDT_OLD_FIRMWARE;
 constexpr uint32_t H = TRAIT_OLD_HARDWARE_CHECK;
+constexpr uint32_t L = TRAIT_LINK_FW_104;
 constexpr uint32_t E = TRAIT_PDT_CODE_E;
 
 // name, identity name, code, kind, trunking, extended digital, picture, tables, traits
 constexpr ModelInfo kModels[] = {
-    {"VR405", "VR405", 1, P, true, false, 160, 128, kStd, W},
+    {"VR405", "VR405", 1, P, true, false, 160, 128, kStd, W | TRAIT_TEST_POINT_173975},
     {"VR610", "VR610", 22, P, true, false, 160, 128, kStd, W},
     {"VR615Gx", "VR615Gx", 18, P, true, false, 160, 128, kStd | kMonitor, W | O},
     {"VR625", "VR625", 15, P, true, true, 160, 128, kStd, W | F},
     {"VR625Max", "VR625Max", 28, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
     {"VR445", "VR445", 25, P, true, true, 160, 128, kStd, W | F},
-    {"VR415", "VR415", 3, P, true, false, 160, 128, kStd | kMonitor | TABLE_PDT_1343_SCHEME, W | O},
-    {"VR615", "VR615", 2, P, true, false, 160, 128, kStd | kMonitor, W | F | O | E},
+    {"VR415", "VR415", 3, P, true, false, 160, 128, kStd | kMonitor | TABLE_PDT_1343_SCHEME,
+     W | O | L | TRAIT_TEST_POINT_173975},
+    {"VR615", "VR615", 2, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L | E},
     {"VR446", "VR446", 27, P, true, false, 160, 128, kStd, W | F | E},
     {"QM48", "QM48", 29, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
-    {"VR616", "VR616", 17, P, true, false, 160, 128, kStd | kMonitor, W | F | O},
+    {"VR616", "VR616", 17, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L},
     {"VR620", "VR620", 26, P, true, false, 160, 128, kStd | kMonitor, W | F | O},
     {"QJ205F", "QJ205F", 10, P, true, false, 160, 128, TABLE_ANALOG_EMERGENCY,
      O | E | TRAIT_ANALOG_OPT_B3 | TRAIT_MDC_SET_ONLY},
-    {"VR305", "VR305", 24, P, true, false, 160, 128, kStd | kMonitor, W | O},
+    {"VR305", "VR305", 24, P, true, false, 160, 128, kStd | kMonitor, W | O | L},
     {"VB520", "VB520", 4, M, true, false, 160, 128, kMobile, W | H},
     // The radio knows this model under the other name.
     {"VS300", "VB520", 4, M, true, false, 160, 128, kMobile, W | H},
     {"WB510", "WB510", 11, M, true, false, 160, 128, kMobile, W | H},
     {"VB520K", "VB520K", 13, M, true, false, 160, 128, kMobile, W},
     {"WB510K", "WB510K", 12, M, true, false, 160, 128, kMobile, W},
-    {"VB550", "VB550", 9, M, true, false, 160, 128, kMobile | kMonitor, W | O},
-    {"VB550(Z)", "VB550(Z)", 16, M, true, false, 160, 128, kMobile | TABLE_PDT_MONITOR_LOADED, W | O},
+    {"VB550", "VB550", 9, M, true, false, 160, 128, kMobile | kMonitor, W | O | L},
+    {"VB550(Z)", "VB550(Z)", 16, M, true, false, 160, 128, kMobile | TABLE_PDT_MONITOR_LOADED, W | O | L},
     {"VR605", "VR605", 19, P, false, false, 160, 128,
-     TABLE_CHANNEL_EXT | TABLE_PRIORITY_CALL | TABLE_TWO_TONE, TRAIT_NARROW_ANALOG},
+     TABLE_CHANNEL_EXT | TABLE_PRIORITY_CALL | TABLE_TWO_TONE,
+     TRAIT_NARROW_ANALOG | TRAIT_LINK_ANY_SUBTYPE | TRAIT_ANALOG_FIRST_ZONE | TRAIT_LOW_TEST_TONES},
     {"VR620Gx", "VR620Gx", 21, P, true, false, 160, 128, kStd | kMonitor, W | O | E},
     {"VR630", "VR630", 20, P, true, false, 160, 128, kStd, W | F | E},
     {"VR612", "VR612", 23, P, true, false, 160, 128, kStd, W | E},
@@ -54,6 +57,14 @@ struct OtherCode {
     int code;
 };
 constexpr OtherCode kOtherCodes[] = {{"A55A", 50}};
+
+// Radio model, current model.
+struct LinkTwin {
+    const char* radio;
+    const char* current;
+};
+constexpr LinkTwin kLinkTwins[] = {
+    {"VB520", "WB510"}, {"VB520", "VS300"}, {"VB520K", "WB510K"}, {"WB510", "VB520"}, {"WB510K", "VB520K"}};
 
 } // namespace
 
@@ -160,4 +171,12 @@ void ModelPictureSize(const QString& model, int* width, int* height)
     const ModelInfo* row = FindModel(model);
     *width = row ? row->pictureWidth : 160;
     *height = row ? row->pictureHeight : 128;
+}
+
+bool IsLinkTwin(const QString& radioModel, const QString& currentModel)
+{
+    for (const LinkTwin& twin : kLinkTwins)
+        if (radioModel == QLatin1String(twin.radio) && currentModel == QLatin1String(twin.current))
+            return true;
+    return false;
 }

@@ -33,7 +33,12 @@ enum ModelTrait : uint32_t {
     TRAIT_NARROW_ANALOG = 1u << 4,      // default analog channels are narrow band in every language
     TRAIT_ANALOG_OPT_B3 = 1u << 5,      // default analog channels set option B3
     TRAIT_MDC_SET_ONLY = 1u << 6,       // runs only the MDC signalling set
-    TRAIT_PDT_CODE_E = 1u << 7,         // PDT system parameters name the model with code 101 ("e"), not 86
+    TRAIT_LINK_FW_104 = 1u << 7,        // the radio link needs firmware number 104 or later
+    TRAIT_LINK_ANY_SUBTYPE = 1u << 8,   // a write does not compare the radio's sub-type
+    TRAIT_ANALOG_FIRST_ZONE = 1u << 9,  // the default zone lists the analog default channels first
+    TRAIT_LOW_TEST_TONES = 1u << 10,    // test signalling tones 114.8 and 186.2 Hz for 151.4 and 254.1 Hz
+    TRAIT_TEST_POINT_173975 = 1u << 11, // the last portable test point of band 0 receives on 173.975 MHz
+    TRAIT_PDT_CODE_E = 1u << 12,        // PDT system parameters name the model with code 101 ("e"), not 86
 };
 
 struct ModelInfo {
@@ -78,5 +83,7 @@ int RadioKindOfModel(const QString& model);
 // True when the model's row has the table or trait; false for an unknown name.
 bool ModelHas(const QString& model, ModelTable table);
 bool ModelIs(const QString& model, ModelTrait trait);
+// Radio model and current model that a write accepts as the same radio although the names differ.
+bool IsLinkTwin(const QString& radioModel, const QString& currentModel);
 // The power-on picture size of a model: 320 x 240 on the large-screen models, else 160 x 128.
 void ModelPictureSize(const QString& model, int* width, int* height);

@@ -159,6 +159,8 @@ struct ZONE_INFO {
     uint16_t Channels[MAX_ZONE_CHANNELS];
 
     bool isUsed() const { return InUse == 0; }
+    // The count as far as the places reach.
+    int channelCount() const { return ChannelCount < MAX_ZONE_CHANNELS ? ChannelCount : MAX_ZONE_CHANNELS; }
     bool operator==(const ZONE_INFO&) const = default;
 };
 
@@ -186,12 +188,17 @@ struct SCAN_LIST_INFO {
     uint8_t F8;
     uint8_t F9;
     uint8_t F10;
-    uint16_t ListNumber; // 1..256, record index + 1
-    uint16_t MemberCount;
+    uint16_t ListNumber;  // 1..256, record index + 1
+    uint16_t MemberCount; // the file stores it plus one: a stored 0 reads as 0xFFFF
     uint16_t Members[MAX_SCAN_MEMBERS];
     uint8_t InUse; // 0 = in use, 0xFF = free
 
     bool isUsed() const { return InUse == 0; }
+    // The count as far as the places reach; the count a stored 0 gives is no member.
+    int memberCount() const
+    {
+        return MemberCount == 0xFFFF ? 0 : MemberCount < MAX_SCAN_MEMBERS ? MemberCount : MAX_SCAN_MEMBERS;
+    }
     bool operator==(const SCAN_LIST_INFO&) const = default;
 };
 
@@ -206,5 +213,6 @@ struct ROAM_LIST_INFO {
     uint16_t Members[MAX_ROAM_MEMBERS];
 
     bool isUsed() const { return InUse == 0; }
+    int memberCount() const { return MemberCount < MAX_ROAM_MEMBERS ? MemberCount : MAX_ROAM_MEMBERS; }
     bool operator==(const ROAM_LIST_INFO&) const = default;
 };

@@ -44,3 +44,9 @@ struct PRIORITY_CALL_INFO {
     uint16_t channels[PRIORITY_CALL_CHANNELS]; // the rest 0xFFFF
     bool operator==(const PRIORITY_CALL_INFO&) const = default;
 };
+
+// The entries of the channel list that count: the stored count as far as the list reaches.
+inline int PriorityCallChannelCount(const PRIORITY_CALL_INFO& p)
+{
+    return p.channelCount < PRIORITY_CALL_CHANNELS ? p.channelCount : PRIORITY_CALL_CHANNELS;
+}

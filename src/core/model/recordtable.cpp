@@ -26,13 +26,15 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
     t.clear(m);
     if (t.noChildren && !RecFileFirstChild(m.m_pFile, node, NODE_FILTER_WRITTEN))
         return t.noChildren(m);
-    const bool ok = m.ForEachRecordChild(node, t.childSize, t.maxRecords, [&](const uint8_t* child) {
-        const int number = t.number(child);
-        if (number < 1 || number > t.maxRecords)
-            return false;
-        t.unpack(m, number, child);
-        return true;
-    });
+    const int readSize = std::max(t.childSize, t.longestChild);
+    const bool ok =
+        m.ForEachRecordChild(node, readSize, t.maxRecords, t.childSize, [&](const uint8_t* child) {
+            const int number = t.number(child);
+            if (number < 1 || number > t.maxRecords)
+                return false;
+            t.unpack(m, number, child);
+            return true;
+        });
     if (!ok || (t.finish && !t.finish(m)))
         return false;
     if (t.orderList)
@@ -49,12 +51,12 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
     int used = 0;
     for (int i = 0; i < t.maxRecords; ++i)
         used += t.inUse(m, i) ? 1 : 0;
-    const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, nodeId(t.path), 0,
+    const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, nodeId(t.path), t.listBytes,
                                             uint16_t(everyRecord ? t.maxRecords : used));
     if (!list)
         return false;
     std::vector<uint8_t> bitmap(size_t(t.bitmapBytes), 0);
-    std::vector<uint8_t> data(size_t(t.childSize));
+    std::vector<uint8_t> data(size_t(std::max(t.childSize, t.longestChild)));
     uint16_t written = 0;
     for (int i = 0; i < t.maxRecords; ++i) {
         const uint16_t id = everyRecord ? uint16_t(i + 1) : uint16_t(written + 1);
@@ -69,7 +71,9 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         }
         std::fill(data.begin(), data.end(), uint8_t(0xFF));
         t.pack(m, i, data.data());
-        if (!m.AppendDataNode(list, id, data.data(), uint16_t(t.childSize)))
+        const int size =
+            t.packedSize ? std::clamp(t.packedSize(m, i), t.childSize, int(data.size())) : t.childSize;
+        if (!m.AppendDataNode(list, id, data.data(), uint16_t(size)))
             return false;
         ++written;
         if (t.bitmapBytes)

@@ -46,6 +46,12 @@ struct RecordTable {
     void (*prepareSave)(CMachineData& m) = nullptr;
     // The bitmap as written, for a table that keeps a copy of it.
     void (*keepBitmap)(CMachineData& m, const uint8_t* bitmap) = nullptr;
+    // A record that needs more room than childSize: its child is this many bytes (0: childSize), and
+    // the loader reads a child up to the longest size a record can take.
+    int (*packedSize)(const CMachineData& m, int index) = nullptr;
+    int longestChild = 0;
+    // Data bytes the list node itself announces; never written, so they stay zero.
+    uint16_t listBytes = 0;
 };
 
 // Loads a table: defaults for a missing node or a file older than the gate; otherwise the table

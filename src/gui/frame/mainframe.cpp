@@ -3,30 +3,105 @@
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
+#include "core/base/log.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
 #include "core/config/moduleswitches.h"
+#include "core/link/drivescan.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
+#include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
+#include "gui/frame/ipaddressctrl.h"
+#include "gui/link/saveassistdlg.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStatusBar>
+#include <QStyle>
 #include <QThread>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <arpa/inet.h>
 #include <chrono>
+#include <climits>
+#include <cmath>
 
 namespace {
 
 constexpr auto kWorkerPeriod = std::chrono::milliseconds(1000);
+constexpr int kConnectTimeoutMs = 3000;
+const QString kRepeaterModel = QStringLiteral("RQT6210");
+const QString kHandheldModel = QStringLiteral("QM48");
 
 QString markerPath(const char* name)
 {
     return g_strStartDir + QLatin1Char('/') + QLatin1String(name);
+}
+
+// A text of the repeater language document, at most 63 characters as its 64-character buffer
+// holds.
+QString keyedText(const char* key)
+{
+    return GetLangTextBuffer(key).left(63);
+}
+
+// A band limit as the title shows it: cut to a whole number, taken as 16 bits. A value no int
+// holds (a damaged system.ini) shows as the processor's conversion gives it, 0x80000000 -> 0.
+uint16_t titleLimit(double mhz)
+{
+    if (!std::isfinite(mhz) || mhz <= double(INT_MIN) - 1.0 || mhz >= double(INT_MAX) + 1.0)
+        return 0;
+    return uint16_t(int(mhz));
+}
+
+// The radio drawn for the read and write buttons, with the arrow of the transfer's direction.
+QIcon radioIcon(bool toRadio)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9, 9), QPointF(9, 2));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(55, 60, 68));
+    p.drawRoundedRect(QRectF(5, 8, 13, 22), 3, 3);
+    p.setBrush(QColor(120, 190, 230));
+    p.drawRect(QRectF(7.5, 11, 8, 5));
+    p.setBrush(QColor(150, 150, 150));
+    for (int row = 0; row < 3; ++row)
+        p.drawRect(QRectF(7.5, 19 + row * 3, 8, 1.5));
+    const QColor arrow = toRadio ? QColor(214, 92, 20) : QColor(30, 140, 60);
+    p.setPen(QPen(arrow, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    if (toRadio) { // from the computer side into the radio
+        path.moveTo(30, 19);
+        path.lineTo(21, 19);
+        path.moveTo(25, 15);
+        path.lineTo(21, 19);
+        path.lineTo(25, 23);
+    } else {
+        path.moveTo(21, 19);
+        path.lineTo(30, 19);
+        path.moveTo(26, 15);
+        path.lineTo(30, 19);
+        path.lineTo(26, 23);
+    }
+    p.drawPath(path);
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -47,8 +122,10 @@ CMainFrame::~CMainFrame()
         m_bWindowGone = true;
     }
     m_workerWake.notify_all();
-    if (m_driveScanThread)
+    if (m_driveScanThread) {
+        m_driveScanThread->Stop();
         m_driveScanThread->wait();
+    }
     if (m_networkLinkThread)
         m_networkLinkThread->wait();
     ReleaseDocuments();
@@ -63,53 +140,197 @@ bool CMainFrame::Create()
     olvy::setModuleSwitchesActive(true);
     m_bCreated = true;
 
-    m_nRepeaterLangIndex = g_nLangBase == 100000 ? 0 : 1;
+    InitRepeaterLangIndex();
     SetDefaultLangList();
     LoadLangFile(m_nRepeaterLangIndex);
     LoadModuleIni();
 
-    // Page windows open in here.
-    auto* pages = new QMdiArea(this);
-    pages->setObjectName(QStringLiteral("59648"));
-    setCentralWidget(pages);
+    // Page windows open in here, one per page class.
+    m_pPageArea = new QMdiArea(this);
+    m_pPageArea->setObjectName(QStringLiteral("59648"));
+    m_pPageArea->setBackground(QColor(0xAB, 0xAB, 0xAB));
+    m_pPageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pPageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_pPageArea);
 
-    QToolBar* toolBar = addToolBar(QString());
-    toolBar->setObjectName(QStringLiteral("59392"));
-    toolBar->setMovable(true);
-
-    for (int id : {kPaneFile, kPaneVersion, kPaneLink, kPaneClock}) {
-        auto* pane = new QLabel(statusBar());
-        pane->setObjectName(QString::number(id));
-        if (id == kPaneFile)
-            statusBar()->addWidget(pane, 1);
-        else
-            statusBar()->addPermanentWidget(pane);
-    }
-    Pane(kPaneVersion)->setText(QStringLiteral("Version:") + g_strVersionText);
-
-    // The navigation tree moves in with the tree bar; the bar is docked already.
-    auto* editBar = new QDockWidget(QStringLiteral("Side Menu"), this);
-    editBar->setObjectName(QStringLiteral("123"));
-    editBar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    editBar->setMinimumWidth(210);
-    addDockWidget(Qt::LeftDockWidgetArea, editBar);
+    if (!CreateToolBar())
+        return false;
+    CreateStatusPanes();
+    CreateEditBar();
+    SetToolbarTips();
 
     m_nTimer1 = startTimer(kWorkerPeriod);
-    m_bNetMode = theUf.GetIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"));
+    if (QLabel* pane = Pane(kPaneClock))
+        pane->setText(olvy::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+
+    m_wndNetAddress->SetAddress(ReadDeviceIp());
+    SetNetMode(theUf.GetIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network")));
+    UpdateLinkTarget();
+    UpdateFilePane();
 
     g_bExiting = 0;
     m_networkLinkThread.reset(QThread::create([this] { NetworkLinkThread(); }));
     m_networkLinkThread->setObjectName(QStringLiteral("NetworkLinkThread"));
     m_networkLinkThread->start();
-    m_driveScanThread.reset(QThread::create([this] { DriveScanThread(); }));
-    m_driveScanThread->setObjectName(QStringLiteral("DriveScanThread"));
+    m_driveScanThread = std::make_unique<DriveScanThread>(m_strSysfsRoot);
+    connect(m_driveScanThread.get(), &DriveScanThread::driveListChanged, this,
+            &CMainFrame::OnDeviceListChanged, Qt::QueuedConnection);
+    // Each worker's last act is the test hook, so shut-down order can be observed.
+    connect(
+        m_driveScanThread.get(), &QThread::finished, this,
+        [this] {
+            std::lock_guard lock(m_workerMutex);
+            if (m_workerEndHook)
+                m_workerEndHook();
+        },
+        Qt::DirectConnection);
     m_driveScanThread->start();
     return true;
+}
+
+bool CMainFrame::CreateToolBar()
+{
+    m_wndToolBar = new QToolBar(this);
+    m_wndToolBar->setObjectName(QStringLiteral("59392"));
+    m_wndToolBar->setMovable(true);
+    m_wndToolBar->setIconSize(QSize(32, 32));
+    m_wndToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+
+    const QStyle* s = style();
+    struct Button {
+        int id;
+        QIcon icon;
+    };
+    const Button buttons[] = {
+        {ID_FILE_NEW, s->standardIcon(QStyle::SP_FileIcon)},
+        {ID_FILE_OPEN, s->standardIcon(QStyle::SP_DirOpenIcon)},
+        {ID_FILE_SAVE, s->standardIcon(QStyle::SP_DialogSaveButton)},
+        {ID_RADIO_READ, radioIcon(false)},
+        {ID_RADIO_WRITE, radioIcon(true)},
+        {ID_HELP_TOPICS, s->standardIcon(QStyle::SP_DialogHelpButton)},
+    };
+    for (const Button& b : buttons) {
+        QAction* action = m_wndToolBar->addAction(b.icon, QString());
+        action->setObjectName(QString::number(b.id));
+        action->setData(b.id);
+        // Commands come with their parts; until a part handles one its button stays disabled.
+        action->setEnabled(false);
+    }
+    if (QAction* save = m_wndToolBar->findChild<QAction*>(QString::number(ID_FILE_SAVE))) {
+        save->setEnabled(true);
+        connect(save, &QAction::triggered, this, [this] { SaveFile(); });
+    }
+    if (QAction* help = m_wndToolBar->findChild<QAction*>(QString::number(ID_HELP_TOPICS))) {
+        help->setEnabled(true);
+        connect(help, &QAction::triggered, this, &CMainFrame::OnHelpTopics);
+    }
+    m_wndToolBar->addSeparator();
+
+    // The address slot: 150 pixels, the control 3 pixels in on either side.
+    auto* slot = new QWidget(m_wndToolBar);
+    slot->setObjectName(QString::number(ID_NET_ADDRESS));
+    slot->setFixedWidth(150);
+    auto* layout = new QHBoxLayout(slot);
+    layout->setContentsMargins(3, 0, 3, 0);
+    m_wndNetAddress = new CIPAddressCtrl(slot);
+    m_wndNetAddress->setObjectName(QString::number(kNetAddressCtrlId));
+    m_wndNetAddress->setFixedHeight(28);
+    layout->addWidget(m_wndNetAddress);
+    m_wndToolBar->addWidget(slot);
+    connect(m_wndNetAddress, &CIPAddressCtrl::addressChanged, this,
+            [this](uint32_t a) { m_dwNetAddress = a; });
+
+    m_actNetConnect = m_wndToolBar->addAction(s->standardIcon(QStyle::SP_DriveNetIcon), QString());
+    m_actNetConnect->setObjectName(QString::number(ID_NET_CONNECT));
+    m_actNetConnect->setData(ID_NET_CONNECT);
+    m_actNetConnect->setCheckable(true);
+    connect(m_actNetConnect, &QAction::toggled, this, [this](bool on) {
+        m_bConnectChecked = on;
+        WakeWorkerThreads();
+    });
+    return true;
+}
+
+void CMainFrame::CreateStatusPanes()
+{
+    struct PaneSpec {
+        int id;
+        int width; // 0: the rest of the bar
+    };
+    for (const PaneSpec& p : {PaneSpec{kPaneFile, 0}, PaneSpec{kPaneVersion, 80}, PaneSpec{kPaneLink, 80},
+                              PaneSpec{kPaneClock, 120}}) {
+        auto* pane = new QLabel(statusBar());
+        pane->setObjectName(QString::number(p.id));
+        if (p.width == 0) {
+            statusBar()->addWidget(pane, 1);
+        } else {
+            pane->setMinimumWidth(p.width);
+            pane->setFrameShape(QFrame::StyledPanel);
+            pane->setFrameShadow(QFrame::Sunken);
+            statusBar()->addPermanentWidget(pane);
+        }
+    }
+    statusBar()->setObjectName(QStringLiteral("59393"));
+    Pane(kPaneVersion)->setText(QStringLiteral("Version:") + g_strVersionText);
+}
+
+void CMainFrame::CreateEditBar()
+{
+    m_wndEditBar = new QDockWidget(QStringLiteral("Side Menu"), this);
+    m_wndEditBar->setObjectName(QString::number(kEditBarId));
+    m_wndEditBar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_wndEditBar->setMinimumWidth(210);
+    // The navigation tree; its contents follow the model.
+    m_wndEditTree = new QTreeWidget(m_wndEditBar);
+    m_wndEditTree->setObjectName(QStringLiteral("EditTree"));
+    m_wndEditTree->setHeaderHidden(true);
+    m_wndEditTree->setRootIsDecorated(true);
+    m_wndEditBar->setWidget(m_wndEditTree);
+    addDockWidget(Qt::LeftDockWidgetArea, m_wndEditBar);
+    resizeDocks({m_wndEditBar}, {210}, Qt::Horizontal);
+}
+
+void CMainFrame::SetToolbarTips()
+{
+    // The tips of the buttons this toolbar holds; the address tip is chosen once, here.
+    const int addressTip = g_nRadioKind == 2 ? 97 : 96;
+    const std::pair<int, int> tips[] = {
+        {ID_FILE_NEW, 2},
+        {ID_FILE_OPEN, 3},
+        {ID_FILE_SAVE, 4},
+        {ID_RADIO_READ, 8},
+        {ID_RADIO_WRITE, 9},
+        {ID_HELP_TOPICS, 13},
+        {ID_NET_CONNECT, 98},
+        {ID_NET_ADDRESS, addressTip},
+        {kNetAddressCtrlId, addressTip},
+    };
+    for (const auto& [id, number] : tips) {
+        const QString text = theUf.LoadLangString(number);
+        m_toolTips.insert(id, text);
+        if (QAction* action = m_wndToolBar->findChild<QAction*>(QString::number(id)))
+            action->setToolTip(text);
+        else if (QWidget* widget = m_wndToolBar->findChild<QWidget*>(QString::number(id)))
+            widget->setToolTip(text);
+    }
 }
 
 int CMainFrame::GetModuleSwitch(const QString& name) const
 {
     return ::GetModuleSwitch(name);
+}
+
+void CMainFrame::InitRepeaterLangIndex()
+{
+    m_nRepeaterLangIndex = g_nLangBase != 100000 ? 1 : 0;
+}
+
+uint32_t CMainFrame::ReadDeviceIp()
+{
+    const QByteArray text =
+        theUf.GetIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip")).left(30).toLatin1();
+    return ntohl(::inet_addr(text.constData()));
 }
 
 int CMainFrame::ReloadRepeaterDocument()
@@ -129,47 +350,212 @@ void CMainFrame::OnSetText()
     if (theUf.FileExists(markerPath("NAmerica.txt")))
         title.prepend(QStringLiteral("Olvy(NA)_"));
     title.prepend(QStringLiteral("Olvy_"));
-    title += QStringLiteral("(%1-%2MHz)").arg(uint16_t(int(g_dMinRxFreq))).arg(uint16_t(int(g_dMaxRxFreq)));
+    title += QStringLiteral("(%1-%2MHz)").arg(titleLimit(g_dMinRxFreq)).arg(titleLimit(g_dMaxRxFreq));
     if (m_bNetMode) {
-        // The network link reports its connection once it exists.
-        const QString state = GetLangTextBuffer("netxx");
+        const QString state = keyedText(m_sock.IsConnected() ? "netok" : "netxx");
         if (!state.isEmpty())
             title += u' ' + state;
     } else if (g_bScsiTransport) {
         const bool ipConfig = theUf.FileExists(markerPath("IPconfig.txt"));
-        const QString state =
-            ipConfig ? (m_bUsbConnected ? QStringLiteral(" [Net ok]") : QStringLiteral(" [Net xx]"))
-                     : (m_bUsbConnected ? QStringLiteral(" [USB OK]") : QStringLiteral(" [USB XX]"));
+        const bool usb = g_bUsbConnected != 0;
+        const QString state = ipConfig ? (usb ? QStringLiteral(" [Net ok]") : QStringLiteral(" [Net xx]"))
+                                       : (usb ? QStringLiteral(" [USB OK]") : QStringLiteral(" [USB XX]"));
         title += state;
         if (QLabel* pane = Pane(kPaneLink))
             pane->setText(state);
     }
+    UpdateLinkTarget();
+    UpdateFilePane();
+    m_bComposingTitle = true;
     setWindowTitle(title);
+    m_bComposingTitle = false;
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Whoever sets the frame's text gets the composed title instead.
+    if (event->type() == QEvent::WindowTitleChange && !m_bComposingTitle && m_bCreated)
+        OnSetText();
+}
+
+void CMainFrame::OnDeviceListChanged()
+{
+    OnSetText();
+    for (QWidget* dialog : {m_pMulProgramDlg.data(), m_pRWDlg.data()})
+        if (dialog)
+            QCoreApplication::postEvent(dialog,
+                                        new QEvent(QEvent::Type(QEvent::User + WM_DEVICE_LIST_CHANGED)));
+}
+
+void CMainFrame::OnHelpTopics()
+{
+    theUi.ShowHelpTopic(theUf.LoadLangString(92049));
+}
+
+void CMainFrame::OnAtReply()
+{
+    g_hFrameEvent.Set();
+}
+
+void CMainFrame::UpdateFilePane()
+{
+    if (QLabel* pane = Pane(kPaneFile))
+        pane->setText(theUf.LoadLangString(213) + QStringLiteral(": ") +
+                      (g_strFileName.isEmpty() ? theUf.LoadLangString(90007) : g_strFileName));
+}
+
+void CMainFrame::UpdateLinkTarget()
+{
+    if (g_nRadioKind == 2)
+        m_nLinkTarget = kRepeaterTarget;
+    else
+        m_nLinkTarget = g_strModelName == kHandheldModel ? kHandheldTarget : kNoTarget;
+}
+
+void CMainFrame::SetNetMode(int on)
+{
+    m_bNetMode = on;
+    m_wndNetAddress->setEnabled(on != 0);
+    m_actNetConnect->setEnabled(on != 0);
+}
+
+// ---- page windows ----
+
+QMdiSubWindow* CMainFrame::PageWindow(int slot) const
+{
+    return m_pageWindows.value(slot).data();
+}
+
+QMdiSubWindow* CMainFrame::OpenPage(int slot, const std::function<QWidget*()>& make)
+{
+    if (QMdiSubWindow* open = PageWindow(slot)) {
+        m_pPageArea->setActiveSubWindow(open);
+        return open;
+    }
+    QWidget* page = make ? make() : nullptr;
+    if (page == nullptr)
+        return nullptr;
+    QMdiSubWindow* window = m_pPageArea->addSubWindow(page);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QString::number(slot));
+    m_pageWindows.insert(slot, window);
+    // The slot empties when its window goes, however it goes.
+    connect(window, &QObject::destroyed, this, [this, slot] { m_pageWindows.remove(slot); });
+    window->show();
+    return window;
+}
+
+void CMainFrame::OnWindowCloseAll()
+{
+    // A closed window leaves its slot at once; it is deleted later.
+    for (auto it = m_pageWindows.begin(); it != m_pageWindows.end();) {
+        if (!it.value() || it.value()->close())
+            it = m_pageWindows.erase(it);
+        else
+            ++it;
+    }
+    m_pPageArea->closeAllSubWindows();
+}
+
+// ---- closing ----
+
+bool CMainFrame::AskYesNo(const QString& question, const QString& caption)
+{
+    if (m_askYesNo)
+        return m_askYesNo(question);
+    return QMessageBox::question(this, caption, question, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool CMainFrame::QuerySaveModified()
+{
+    theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
+    if (g_bFromRadio == 1) {
+        // A save the user asked for that did not happen keeps the window open, as for edits.
+        if (AskYesNo(theUf.LoadLangString(202), theUf.LoadLangString(90006)))
+            return SaveFile();
+        return true;
+    }
+    if (g_bModified) {
+        const int question = g_strFileName.isEmpty() ? 204 : 203;
+        if (AskYesNo(theUf.LoadLangString(question), theUf.LoadLangString(90005)))
+            return SaveFile();
+    }
+    return true;
+}
+
+bool CMainFrame::SaveFile()
+{
+    QString target = g_strFileName;
+    if (target.isEmpty()) {
+        target = m_pickSavePath
+                     ? m_pickSavePath()
+                     : QFileDialog::getSaveFileName(nullptr, QString(), QString(),
+                                                    theUf.LoadLangString(423) + QStringLiteral(" (*.dat)"));
+        if (target.isEmpty())
+            return false;
+        if (!target.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive) && !m_pickSavePath)
+            target += QStringLiteral(".dat");
+    } else if (g_strModelName != kRepeaterModel) {
+        // An edit that stores its value on losing the focus stores it now.
+        CSaveAssistDlg assist;
+        assist.exec();
+    }
+
+    bool written = false;
+    if (g_strModelName == kRepeaterModel) {
+        const std::u16string path = target.toStdU16String();
+        if (g_pRepeaterIni && path.size() < size_t(INI_FILE_NAME_SIZE)) {
+            std::fill(std::begin(g_pRepeaterIni->szFileName), std::end(g_pRepeaterIni->szFileName), u'\0');
+            std::copy(path.begin(), path.end(), g_pRepeaterIni->szFileName);
+            written = IniSaveFile(g_pRepeaterIni) == 1;
+        }
+    } else if (g_pMachineData) {
+        written = g_pMachineData->SaveDataFile(target);
+    }
+    if (!written) {
+        // The data stays unsaved, and says so: closing stops and asks again next time.
+        theUi.ShowMessage(214);
+        return false;
+    }
+    g_strFileName = target;
+    g_bFromRadio = 0;
+    g_bModified = 0;
+    theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
+    UpdateFilePane();
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_bCreated) {
+        event->accept();
+        return;
+    }
+    OnWindowCloseAll();
+    if (!QuerySaveModified()) {
+        event->ignore();
+        return;
+    }
+    theUf.WriteIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
+                         CIPAddressCtrl::AddressText(m_wndNetAddress->GetAddress()));
+    theUf.WriteIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), m_bNetMode);
+    ReleaseDocuments();
+    g_bNoWriteBack = 1;
+    event->accept();
 }
 
 void CMainFrame::SwitchLanguage(bool english)
 {
     const QString question = theUf.LoadLangString(240);
-    const bool yes = m_askYesNo
-                         ? m_askYesNo(question)
-                         : QMessageBox::question(this, windowTitle(), question,
-                                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    if (!yes)
+    if (!AskYesNo(question, windowTitle()))
         return;
     // Through the ordinary close, so whatever closing asks first (unsaved data) is asked here too.
     if (!close())
         return;
     theUf.WriteIniInt(QStringLiteral("language"), QStringLiteral("language"), english ? 1 : 0);
     g_bRestartOnExit = 1;
-}
-
-void CMainFrame::closeEvent(QCloseEvent* event)
-{
-    if (m_bCreated)
-        theUf.WriteIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), m_bNetMode);
-    ReleaseDocuments();
-    g_bNoWriteBack = 1;
-    event->accept();
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event)
@@ -180,8 +566,11 @@ void CMainFrame::timerEvent(QTimerEvent* event)
     }
     if (QLabel* pane = Pane(kPaneClock))
         pane->setText(olvy::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    if (m_bNetMode)
+    if (m_bNetMode) {
+        if (QLabel* pane = Pane(kPaneLink))
+            pane->setText(keyedText(m_sock.IsConnected() ? "netok" : "netxx"));
         OnSetText();
+    }
 }
 
 void CMainFrame::ReleaseDocuments()
@@ -197,11 +586,13 @@ QLabel* CMainFrame::Pane(int id) const
     return statusBar()->findChild<QLabel*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
+// ---- worker threads ----
+
 void CMainFrame::WakeWorkerThreads()
 {
-    // Taking the lock orders the wake after a thread's test of the flags.
     {
         std::lock_guard lock(m_workerMutex);
+        m_bWakeRequested = true;
     }
     m_workerWake.notify_all();
 }
@@ -211,9 +602,13 @@ bool CMainFrame::WaitWorkerThreads(int timeoutMs)
     WakeWorkerThreads();
     QDeadlineTimer deadline(timeoutMs);
     bool ended = true;
-    for (QThread* thread : {m_driveScanThread.get(), m_networkLinkThread.get()})
-        if (thread)
-            ended = thread->wait(deadline) && ended;
+    if (m_driveScanThread) {
+        if (g_bExiting)
+            m_driveScanThread->Stop();
+        ended = m_driveScanThread->wait(deadline) && ended;
+    }
+    if (m_networkLinkThread)
+        ended = m_networkLinkThread->wait(deadline) && ended;
     return ended;
 }
 
@@ -233,24 +628,69 @@ bool CMainFrame::IsNetworkLinkRunning() const
     return m_networkLinkThread && m_networkLinkThread->isRunning();
 }
 
-void CMainFrame::DriveScanThread()
+void CMainFrame::NetworkLinkThread()
 {
     std::unique_lock lock(m_workerMutex);
-    while (!g_bExiting && !m_bWindowGone) {
-        // The scan of removable drives for radios comes with the radio link.
-        m_workerWake.wait_for(lock, kWorkerPeriod);
+    auto gone = [this] { return g_bExiting || m_bWindowGone; };
+    for (;;) {
+        // A wake that came before the wait still counts.
+        m_workerWake.wait_for(lock, kWorkerPeriod, [&] { return m_bWakeRequested || gone(); });
+        m_bWakeRequested = false;
+        if (gone())
+            break;
+        lock.unlock();
+        NetworkLinkPass();
+        lock.lock();
     }
     if (m_workerEndHook)
         m_workerEndHook();
 }
 
-void CMainFrame::NetworkLinkThread()
+void CMainFrame::NetworkLinkPass()
 {
-    std::unique_lock lock(m_workerMutex);
-    while (!g_bExiting && !m_bWindowGone) {
-        // The heartbeat of the network link comes with the link.
-        m_workerWake.wait_for(lock, kWorkerPeriod);
+    const int target = m_nLinkTarget;
+    if (target == kRepeaterTarget) {
+        if (!m_bConnectChecked) {
+            if (m_sock.State() != BaseSock::kClosed)
+                m_sock.Close();
+            return;
+        }
+    } else if (target != kHandheldTarget) {
+        return;
     }
-    if (m_workerEndHook)
-        m_workerEndHook();
+    // The handheld has no address of its own here.
+    const QString address =
+        CIPAddressCtrl::AddressText(target == kRepeaterTarget ? m_dwNetAddress.load() : 0);
+    switch (m_sock.State()) {
+    case BaseSock::kClosed:
+        if (!m_sock.HasSocket() && !m_sock.Create(false))
+            return;
+        m_sock.Connect(address, m_nNetPort, kConnectTimeoutMs);
+        break;
+    case BaseSock::kCreated:
+        if (m_sock.HasSocket())
+            m_sock.Connect(address, m_nNetPort, kConnectTimeoutMs);
+        break;
+    case BaseSock::kBusy:
+        // The message is the UI's to show; this thread goes on.
+        if (!m_bBusyMessageOpen.exchange(true))
+            QMetaObject::invokeMethod(this, &CMainFrame::ShowNetBusy, Qt::QueuedConnection);
+        break;
+    default:
+        if (address != m_sock.GetHost())
+            m_sock.Close(); // the user changed the address: reconnect in the next pass
+        else
+            m_sock.SendHeartbeat();
+        break;
+    }
+}
+
+void CMainFrame::ShowNetBusy()
+{
+    theUi.ShowMessage(keyedText("netbusy"));
+    if (m_nLinkTarget == kRepeaterTarget)
+        m_actNetConnect->setChecked(false); // the next pass closes the link
+    else
+        m_sock.Close(); // the handheld has no button to release
+    m_bBusyMessageOpen = false;
 }

@@ -180,6 +180,7 @@ TEST(Channels, NumberedChildrenWithAndWithoutTheAirProtocolMarker)
         auto image = DefaultImage(QStringLiteral("VR620"), 0x04);
         for (CHANNEL_INFO& ch : image->m_channels)
             std::memset(static_cast<void*>(&ch), 0xFF, sizeof ch);
+        fillFree(image->m_zones); // a zone would lose the default channels on load
         for (int n : {1, 5, 1024}) {
             image->NewChannelRecord(n, n);
         }
@@ -271,6 +272,7 @@ TEST(Channels, EmptyTableLoadsBackAsEmpty)
         image->SetEnv(env);
         for (CHANNEL_INFO& ch : image->m_channels)
             std::memset(static_cast<void*>(&ch), 0xFF, sizeof ch);
+        fillFree(image->m_zones); // a zone would lose the default channels on load
         const QByteArray bytes = SavedBytes(*image);
         auto loaded = DefaultImage(QStringLiteral("VR625Max"), 0x14);
         loaded->SetEnv(env);

@@ -9,8 +9,8 @@
 #include <QMap>
 #include <QTextStream>
 
-#include "core/base/clock.h"
 #include "core/app/globals.h"
+#include "core/base/clock.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
 
@@ -61,7 +61,12 @@ QMap<QString, QString> currentHashes()
     MarkReferencedRecordsUsed(*all);
     FillAllChannels(*all);
     FillFullDmrImage(*all);
+    FillFullAnalogImage(*all);
     hashes.insert(keyOf("full-all", QStringLiteral("VR615"), 0x34), hashOf(*all));
+    // The 5-tone set's tables.
+    auto fiveTone = DefaultImage(QStringLiteral("VR615"), 0x32);
+    FillFullAnalogImage(*fiveTone);
+    hashes.insert(keyOf("full-analog", QStringLiteral("VR615"), 0x32), hashOf(*fiveTone));
     for (uint8_t sub : {uint8_t(0x14), uint8_t(0x34)}) {
         auto trunk = DefaultImage(QStringLiteral("VR415"), sub);
         FillFullTrunkImage(*trunk);
@@ -111,7 +116,7 @@ bool writeTable(const QMap<QString, QString>& hashes)
 TEST(ImageHashes, SavedBytesAreUnchanged)
 {
     const QMap<QString, QString> hashes = currentHashes();
-    ASSERT_EQ(hashes.size(), KnownModels().size() * qsizetype(std::size(kSubTypes)) + 7);
+    ASSERT_EQ(hashes.size(), KnownModels().size() * qsizetype(std::size(kSubTypes)) + 8);
     if (qEnvironmentVariableIntValue("OLVY_WRITE_IMAGE_HASHES") == 1) {
         ASSERT_TRUE(writeTable(hashes)) << kTablePath.toStdString();
         GTEST_SKIP() << "table rewritten: " << kTablePath.toStdString();

@@ -1,11 +1,13 @@
 // Every model and sub-type: the default image (with order lists, keys and emergency systems in use)
-// is built, saved and loaded back once, then each section's checks run on the saved file and on
-// the loaded images.
+// is built and saved once and loaded back over three starting images; each section's checks run
+// on the saved file and on every loaded image.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,11 +26,9 @@ const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
 
 void FillOrderLists(CMachineData& image)
 {
-    // The DMR contact, status-message and PDT contact lists and the key list are left out: their
-    // loaders check them against the records in use and rebuild them.
-    for (int i = 0; i < MAX_TWO_TONE_CONTACTS; ++i)
-        image.m_twoToneContactOrder[i] = image.m_fiveToneContactOrder[i] = image.m_mdcContactOrder[i] =
-            uint16_t(1 + 3 * i);
+    // Every order list is checked by its table's loader against the records in use and rebuilt,
+    // the PDT contacts' among them: the full-table fillers set valid ones.
+    (void)image;
 }
 
 void SetName(char16_t (&name)[17], const char16_t* text)
@@ -159,6 +159,11 @@ bool Trunking()
 {
     return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
 }
+bool TwoToneSet()
+{
+    const ModelInfo* model = FindModel(g_strModelName);
+    return g_nSignalSystem != 2 && model && model->Has(TABLE_TWO_TONE);
+}
 bool WidePdt()
 {
     return Trunking() && (g_byRadioSubType == 0x32 || g_byRadioSubType == 0x34);
@@ -212,6 +217,84 @@ const NodeSize kPdtNodeSizes[] = {
     {"/20/5/5", 8192, -1, 0, Trunking},      {"/20/5/6", 0, 1064, -1, PdtMonitorSaved},
     {"/20/6/1", 48, -1, 0, Trunking},        {"/20/7/1", 128, -1, 0, Trunking},
 };
+
+// ---- node layout of the channel groupings, test frequencies, DDA templates and priority call ----
+
+struct GroupNode {
+    const char* path;
+    int size;      // the node's own data
+    int childSize; // -1: no children
+    int announced; // announced children; -1: as many as written
+    bool vr605Only;
+};
+
+const GroupNode kGroupNodes[] = {
+    {"/10", 0, 314, -1, false},    {"/13", 0, 296, -1, false},  {"/11", 0, -1, 2, false},
+    {"/11/1", 0, 292, -1, false},  {"/11/2", 32, -1, 0, false}, {"/15", 0, -1, 2, false},
+    {"/15/1", 1152, -1, 0, false}, {"/15/2", 64, -1, 0, false}, {"/22", 0, -1, 6, false},
+    {"/22/1", 448, -1, 0, false},  {"/24", 0, -1, 2, false},    {"/24/1", 84, -1, 0, false},
+    {"/30", 48, -1, 0, true},
+};
+
+// The analog signalling tables as the full-table filler leaves them.
+const NodeSize kAnalogNodeSizes[] = {
+    {"/4/1", 0, 24, 8, MdcSet},          {"/4/2", 0, 40, 512, MdcSet},
+    {"/4/3", 64, -1, 0, MdcSet},         {"/4/4", 0, 40, 64, MdcSet},
+    {"/4/5", 8, -1, 0, MdcSet},          {"/4/6", 0, 36, 64, MdcSet},
+    {"/4/7", 8, -1, 0, MdcSet},          {"/4/8", 240, -1, 0, MdcSet},
+    {"/4/9", 80, -1, 0, MdcSet},         {"/4/10", 160, -1, 0, MdcSet},
+    {"/4/11", 12, -1, 0, MdcSet},        {"/18", 6144, -1, 0, MdcSet},
+    {"/5/2", 0, 40, 512, TwoToneSet},    {"/5/3", 64, -1, 0, TwoToneSet},
+    {"/5/1", 0, 44, 8, TwoToneSet},      {"/5/4", 8, 8, 16, TwoToneSet},
+    {"/17/1", 0, 36, 8, MdcSet},         {"/17/2", 0, 56, 512, MdcSet},
+    {"/17/5", 64, -1, 0, MdcSet},        {"/17/3", 512, -1, 0, MdcSet},
+    {"/6/1", 2560, -1, 0, FiveToneSet},  {"/6/2", 1024, -1, 0, FiveToneSet},
+    {"/6/3", 1088, -1, 0, FiveToneSet},  {"/6/5", 0, 24, 8, FiveToneSet},
+    {"/6/6", 0, 40, 2, FiveToneSet},     {"/6/4", 128, -1, 0, FiveToneSet},
+    {"/6/7", 0, 44, 512, FiveToneSet},   {"/6/8", 64, -1, 0, FiveToneSet},
+    {"/6/9", 0, 40, 64, FiveToneSet},    {"/6/10", 8, -1, 0, FiveToneSet},
+    {"/6/11", 1680, -1, 0, FiveToneSet}, {"/6/12", 1680, -1, 0, FiveToneSet},
+    {"/6/13", 8, -1, 0, FiveToneSet},    {"/23/2", 1024, -1, 0, MdcSet},
+    {"/23/3", 1024, -1, 0, MdcSet},      {"/23/5", 1024, -1, 0, FiveToneSet},
+};
+
+struct Container {
+    const char* path;
+    int announced;
+    bool (*when)();
+};
+const Container kAnalogContainers[] = {
+    {"/4", 11, MdcSet},
+    {"/5", 4, TwoToneSet},
+    {"/17", 6, MdcSet},
+    {"/6", 13, FiveToneSet},
+};
+
+void ExpectNodeSizes(const QByteArray& file, std::span<const NodeSize> sizes)
+{
+    for (const NodeSize& n : sizes) {
+        SCOPED_TRACE(n.path);
+        const NodeInfo node = Node(file, n.path);
+        ASSERT_EQ(node.found, n.when());
+        if (!node.found)
+            continue;
+        EXPECT_EQ(node.header.dataLength, uint32_t(n.size));
+        int count = 0;
+        for (const NODE_HEADER& c : Children(file, n.path)) {
+            EXPECT_EQ(c.dataLength, uint32_t(n.childSize));
+            EXPECT_EQ(c.id, ++count);
+        }
+        if (n.childCount >= 0) {
+            EXPECT_EQ(count, n.childCount);
+        }
+        EXPECT_EQ(node.header.childCount, count) << "announced children";
+    }
+}
+
+template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
+{
+    return std::equal(a, a + N, b); // by fields: padding is not part of a record
+}
 
 // ---- the table of section checks ----
 
@@ -300,13 +383,44 @@ const SectionChecks kSections[] = {
              EXPECT_TRUE(SameBytes(loaded.m_emergencyAnalog, s.image.m_emergencyAnalog));
          }
      }},
+    {"zones, scan and roaming lists, test frequencies, DDA templates, priority call /10 /11 /13 /15 /22 /24 "
+     "/30",
+     [](const Saved& s) {
+         for (const GroupNode& n : kGroupNodes) {
+             SCOPED_TRACE(n.path);
+             const NodeInfo node = Node(s.file, n.path);
+             ASSERT_EQ(node.found, !n.vr605Only || s.vr605);
+             if (!node.found)
+                 continue;
+             EXPECT_EQ(node.header.dataLength, uint32_t(n.size));
+             int count = 0;
+             for (const NODE_HEADER& c : Children(s.file, n.path)) {
+                 if (n.childSize >= 0) {
+                     EXPECT_EQ(c.dataLength, uint32_t(n.childSize));
+                     EXPECT_EQ(c.id, ++count);
+                 }
+             }
+             EXPECT_EQ(node.header.childCount, n.announced >= 0 ? n.announced : count);
+         }
+         // The defaults: one zone and one scan list, no roaming list.
+         EXPECT_EQ(Children(s.file, "/11/1").size(), 1u);
+         EXPECT_EQ(Children(s.file, "/10").size(), 1u);
+         EXPECT_TRUE(Children(s.file, "/13").empty());
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         EXPECT_TRUE(SameBytes(loaded.m_zones, s.image.m_zones));
+         EXPECT_TRUE(SameBytes(loaded.m_scanLists, s.image.m_scanLists));
+         EXPECT_TRUE(SameBytes(loaded.m_roamLists, s.image.m_roamLists));
+         EXPECT_EQ(loaded.m_ddaTemplates, s.image.m_ddaTemplates);
+         if (s.vr605) {
+             EXPECT_EQ(loaded.m_priorityCall, s.image.m_priorityCall);
+         }
+     }},
     {"signalling, personalities, DMR and trunking tables /3 /7 /8 /20/5",
      [](const Saved& s) {
          RecFile f;
          f.bytes = s.file;
-         std::vector<NodeSize> sizes(std::begin(kNodeSizes), std::end(kNodeSizes));
-         sizes.insert(sizes.end(), std::begin(kPdtNodeSizes), std::end(kPdtNodeSizes));
-         for (const NodeSize& n : sizes) {
+         for (const NodeSize& n : kNodeSizes) {
              SCOPED_TRACE(n.path);
              const uint32_t node = RecFileFindNode(&f, n.path);
              ASSERT_EQ(node != 0, n.when());
@@ -327,8 +441,50 @@ const SectionChecks kSections[] = {
          }
      },
      nullptr},
+    {"analog signalling tables /4 /5 /6 /17 /18 and their order lists",
+     [](const Saved& s) {
+         ExpectNodeSizes(s.file, kAnalogNodeSizes);
+         for (const Container& c : kAnalogContainers) {
+             SCOPED_TRACE(c.path);
+             const NodeInfo node = Node(s.file, c.path);
+             ASSERT_EQ(node.found, c.when());
+             if (node.found) {
+                 EXPECT_EQ(node.header.childCount, c.announced);
+             }
+         }
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         const CMachineData& a = s.image;
+         if (s.fiveToneSet) {
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneSequences, a.m_fiveToneSequences));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneTelegrams, a.m_fiveToneTelegrams));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneDecodeDefs, a.m_fiveToneDecodeDefs));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneSystems, a.m_fiveToneSystems));
+             EXPECT_TRUE(SameTable(loaded.m_userFiveToneSystems, a.m_userFiveToneSystems));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneAutoAcks, a.m_fiveToneAutoAcks));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneContacts, a.m_fiveToneContacts));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneContactOrder, a.m_fiveToneContactOrder));
+             EXPECT_TRUE(SameTable(loaded.m_fiveToneStatus, a.m_fiveToneStatus));
+             return;
+         }
+         EXPECT_TRUE(SameTable(loaded.m_mdcStatus, a.m_mdcStatus));
+         EXPECT_TRUE(SameTable(loaded.m_mdcSystems, a.m_mdcSystems));
+         EXPECT_TRUE(SameTable(loaded.m_mdcShortMsgs, a.m_mdcShortMsgs));
+         EXPECT_TRUE(SameTable(loaded.m_mdcContacts, a.m_mdcContacts));
+         EXPECT_TRUE(SameTable(loaded.m_mdcContactOrder, a.m_mdcContactOrder));
+         EXPECT_TRUE(SameTable(loaded.m_dtmfSystems, a.m_dtmfSystems));
+         EXPECT_TRUE(SameTable(loaded.m_dtmfContacts, a.m_dtmfContacts));
+         EXPECT_TRUE(SameTable(loaded.m_dtmfDecodes, a.m_dtmfDecodes));
+         if (!s.qj205f) {
+             EXPECT_TRUE(SameTable(loaded.m_twoToneContacts, a.m_twoToneContacts));
+             EXPECT_TRUE(SameTable(loaded.m_twoToneContactOrder, a.m_twoToneContactOrder));
+             EXPECT_TRUE(SameTable(loaded.m_twoToneSystems, a.m_twoToneSystems));
+             EXPECT_TRUE(SameTable(loaded.m_twoToneDecodes, a.m_twoToneDecodes));
+         }
+     }},
     {"PDT tables /20 and their order list /23/12",
      [](const Saved& s) {
+         ExpectNodeSizes(s.file, kPdtNodeSizes);
          if (!s.image.Model().Trunking()) {
              EXPECT_FALSE(Node(s.file, "/20").found);
              return;
@@ -452,6 +608,7 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
         const auto ownDefaults = CopyOf(*image);
         FillOrderLists(*image);
         FillKeysAndEmergency(*image);
+        FillFullAnalogImage(*image);
         if (image->Model().Trunking())
             FillFullTrunkImage(*image);
         const QByteArray first = SavedBytes(*image);

@@ -74,6 +74,9 @@ TEST(ModelCatalog, EveryRowMatchesTheGroupsAndFacts)
         EXPECT_EQ(row.Is(TRAIT_PDT_OLD_FIRMWARE), in(kPdtOldFirmware, name));
         EXPECT_EQ(row.Is(TRAIT_OLD_HARDWARE_CHECK), name == "VB520" || name == "VS300" || name == "WB510");
         EXPECT_EQ(row.Is(TRAIT_NARROW_ANALOG), name == "VR605");
+        EXPECT_EQ(row.Is(TRAIT_ANALOG_FIRST_ZONE), name == "VR605");
+        EXPECT_EQ(row.Is(TRAIT_LOW_TEST_TONES), name == "VR605");
+        EXPECT_EQ(row.Is(TRAIT_TEST_POINT_173975), name == "VR405" || name == "VR415");
         EXPECT_EQ(row.Is(TRAIT_ANALOG_OPT_B3) || row.Is(TRAIT_MDC_SET_ONLY), name == "QJ205F");
         EXPECT_STREQ(row.identityName, name == "VS300" ? "VB520" : row.name);
         mobile += row.kind == RadioKind::Mobile;

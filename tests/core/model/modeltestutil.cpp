@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/app/globals.h"
@@ -207,8 +208,16 @@ void MarkReferencedRecordsUsed(CMachineData& image)
         image.m_encryptKeyOrigin[i] = image.m_encryptKeyOrigin[0];
     }
     image.m_encryptHeader.KeySwitch = 1;
-    for (int i = 0; i < 32; ++i)
-        image.m_roamLists[i].InUse = 0;
+    for (int i = 0; i < 32; ++i) {
+        ROAM_LIST_INFO& roam = image.m_roamLists[i];
+        fillFree(roam);
+        roam.InUse = 0;
+        SetText16(roam.Name, QStringLiteral("Roam %1").arg(i + 1));
+        roam.R1 = roam.R2 = 0;
+        roam.R3 = 0;
+        roam.ListNumber = uint16_t(i + 1);
+        roam.MemberCount = 0;
+    }
     for (int i = 0; i < MAX_PERSONALITIES; ++i) {
         image.m_personalities[i] = image.m_personalities[0];
         image.m_personalities[i].number = uint8_t(i + 1);
@@ -258,6 +267,45 @@ template <typename T> void FillPattern(T& block, uint8_t seed)
     auto* b = reinterpret_cast<uint8_t*>(&block);
     for (size_t i = 0; i < sizeof block; ++i)
         b[i] = uint8_t(seed + i * 7);
+}
+
+template <size_t N> void setAnalogName(char16_t (&field)[N], const QString& text)
+{
+    std::memset(field, 0xFF, sizeof field);
+    const int n = int(std::min<qsizetype>(text.size(), qsizetype(N - 1)));
+    for (int i = 0; i < n; ++i)
+        field[i] = text.at(i).unicode();
+    field[n] = 0;
+}
+
+template <size_t N> void setAnalogDigits(char (&field)[N], const QByteArray& text)
+{
+    std::memset(field, 0xFF, N);
+    std::memcpy(field, text.constData(), size_t(text.size()));
+    field[text.size()] = '\0';
+}
+
+// i-th selective-call text of at most `symbols` symbols, bracketed ones among them when allowed.
+QByteArray callDigits(int i, int symbols, bool brackets)
+{
+    static const char* const kSymbols[] = {"0", "1", "2",    "3",    "4",    "5",    "6",    "7",
+                                           "8", "9", "A",    "B",    "C",    "D",    "E",    "F",
+                                           "G", "R", "(T1)", "(T2)", "(A1)", "(A8)", "(S1)", "(S3)"};
+    const int alphabet = brackets ? 24 : 16;
+    QByteArray text;
+    const int n = 1 + i % symbols;
+    for (int k = 0; k < n; ++k)
+        text += kSymbols[(i * 7 + k * 5) % alphabet];
+    return text;
+}
+
+QByteArray dtmfDigits(int i, int most)
+{
+    static const char kKeys[] = "0123456789*#";
+    QByteArray text;
+    for (int k = 0; k < i % (most + 1); ++k)
+        text += kKeys[(i + 3 * k) % 12];
+    return text;
 }
 
 } // namespace
@@ -433,4 +481,232 @@ void FillFullTrunkImage(CMachineData& image)
 {
     FillFullPdtImage(image);
     FillFullMptImage(image);
+}
+
+void FillFullAnalogImage(CMachineData& m)
+{
+    for (int i = 0; i < MAX_TWO_TONE_CONTACTS; ++i) {
+        TWO_TONE_CONTACT_INFO& c = m.m_twoToneContacts[i];
+        setAnalogName(c.name, i % 5 ? QStringLiteral("Two %1").arg(i) : QStringLiteral("ABCDEFGHIJKLMNOP"));
+        c.toneA = uint16_t(3000 + i);
+        c.toneB = uint16_t(30000 - i);
+        c.optionA = uint8_t(i % 2);
+        c.optionB = uint8_t((i / 2) % 2);
+        c.systemNumber = uint8_t(1 + i % 8);
+        c.contactNumber = uint16_t(i + 1);
+        m.m_twoToneContactOrder[i] = uint16_t(MAX_TWO_TONE_CONTACTS - i);
+    }
+    for (int i = 0; i < MAX_TWO_TONE_SYSTEMS; ++i) {
+        TWO_TONE_SYSTEM_INFO& s = m.m_twoToneSystems[i];
+        setAnalogName(s.name, QStringLiteral("System %1").arg(i + 1));
+        s.time1 = uint8_t(i);
+        s.time2 = uint8_t(10 + i);
+        s.time3 = uint8_t(20 + i);
+        s.time4 = uint8_t(30 + i);
+        s.time5 = uint8_t(255 - i);
+        s.count = uint8_t(i * 3);
+        s.mode = uint8_t(i % 4);
+        s.flag1 = uint8_t(i % 2);
+        s.flag2 = 0; // every save clears it
+        s.flag3 = uint8_t((i / 2) % 2);
+        s.systemNumber = uint8_t(i + 1);
+        s.inUse = 0;
+    }
+    for (int i = 0; i < MAX_TWO_TONE_DECODES; ++i) {
+        TWO_TONE_DECODE_INFO& d = m.m_twoToneDecodes[i];
+        d.toneA = uint16_t(1000 * i);
+        d.toneB = uint16_t(65535 - i);
+        d.mode = uint8_t(i % 4);
+        for (int k = 0; k < 6; ++k)
+            d.flags[k] = uint8_t((i >> (k % 4)) & 1);
+        d.alertTemplate = uint8_t(i % 9);
+        d.value = uint8_t(200 + i);
+        d.entryNumber = uint8_t(i + 1);
+        d.inUse = 0;
+    }
+
+    // Every fifth sequence a DTMF sequence, stored in dial form (texts whose bytes no symbols give).
+    static const char* const kDial[] = {"312*#", "39876543210*#9876543", "32", "345#", "3*0"};
+    for (int i = 0; i < MAX_FIVE_TONE_SEQUENCES; ++i) {
+        FIVE_TONE_SEQUENCE_INFO& s = m.m_fiveToneSequences[i];
+        fillFree(s);
+        const bool dial = i % 5 == 4;
+        const QByteArray text = dial ? QByteArray(kDial[(i / 5) % 5]) : QByteArray();
+        setAnalogDigits(s.digits, dial ? QByteArray() : callDigits(i, 16, true));
+        setAnalogDigits(s.dialText, text);
+        s.dialLength = uint8_t(text.size());
+        s.systemIndex = uint8_t(i % 8);
+        s.option1 = uint8_t(i);
+        s.option2 = uint8_t(255 - i);
+        s.dialForm = dial ? 1 : 0;
+        s.free = 0;
+    }
+    for (int i = 0; i < MAX_FIVE_TONE_TELEGRAMS; ++i)
+        m.m_fiveToneTelegrams[i] = FIVE_TONE_TELEGRAM_INFO{uint8_t(1 + i), uint8_t(i % 129),   uint8_t(i % 7),
+                                                           uint8_t(i),     uint8_t(i % 4),     uint8_t(i % 2),
+                                                           uint8_t(i * 2), uint8_t(1 + i % 8), 0};
+    for (int i = 0; i < MAX_FIVE_TONE_DECODE_DEFS; ++i) {
+        FIVE_TONE_DECODE_DEF_INFO& d = m.m_fiveToneDecodeDefs[i];
+        d.value0 = uint8_t(i);
+        d.mode = uint8_t(i % 4);
+        for (int k = 0; k < 9; ++k)
+            d.flags1[k] = uint8_t((i + k) % 2);
+        for (int k = 0; k < 5; ++k)
+            d.values[k] = uint8_t(i + k);
+        d.systemIndex = uint8_t(i % 8);
+        setAnalogDigits(d.digitsA, callDigits(i + 15, 16, true));
+        setAnalogDigits(d.digitsB, callDigits(i, 16, true));
+        setAnalogDigits(d.digitsC, i % 3 ? callDigits(i * 3, 4, true) : QByteArray());
+        for (int k = 0; k < 16; ++k) {
+            d.flagsA[k] = uint8_t((i + k) % 2);
+            d.flagsB[k] = uint8_t(k % 3 == 0);
+            d.flagsC[k] = uint8_t(k == i);
+        }
+        d.inUse = 0;
+    }
+    for (int i = 0; i < MAX_FIVE_TONE_SYSTEMS; ++i) {
+        FIVE_TONE_SYSTEM_INFO& s = m.m_fiveToneSystems[i];
+        s.value0 = uint8_t(i);
+        s.nibbleA = uint8_t(15 - i);
+        s.nibbleB = uint8_t(i * 2);
+        s.flag1 = uint8_t(i % 2);
+        s.flag2 = uint8_t(1 - i % 2);
+        for (int k = 0; k < 4; ++k) {
+            s.tone1[k] = uint16_t(100 * i + k);
+            s.tone2[k] = uint16_t(60000 + i + k);
+        }
+        s.systemNumber = uint8_t(i + 1);
+        s.inUse = 0;
+    }
+    for (int k = 0; k < MAX_USER_5TONE_SYSTEMS; ++k)
+        for (int j = 0; j < 19; ++j)
+            (j < 3 ? m.m_userFiveToneSystems[k].params[j] : m.m_userFiveToneSystems[k].digitFreqs[j - 3]) =
+                uint16_t(500 * k + 37 * j);
+    for (int i = 0; i < MAX_FIVE_TONE_AUTO_ACKS; ++i)
+        m.m_fiveToneAutoAcks[i] = FIVE_TONE_AUTO_ACK_INFO{
+            uint8_t(1 + i * 8),   uint8_t(i), uint8_t(i * 9), uint8_t(i % 2), uint8_t((i / 2) % 2),
+            uint8_t((i / 4) % 2), 0};
+    for (int i = 0; i < MAX_FIVE_TONE_CONTACTS; ++i) {
+        FIVE_TONE_CONTACT_INFO& c = m.m_fiveToneContacts[i];
+        setAnalogName(c.name, QStringLiteral("Five %1").arg(i));
+        setAnalogDigits(c.digits, callDigits(i, 8, false));
+        c.telegramNumber = uint8_t(1 + i % 128);
+        c.contactNumber = uint16_t(i + 1);
+        m.m_fiveToneContactOrder[i] = uint16_t(1 + (i + 100) % MAX_FIVE_TONE_CONTACTS);
+    }
+    for (int i = 0; i < MAX_FIVE_TONE_STATUS; ++i) {
+        FIVE_TONE_STATUS_INFO& s = m.m_fiveToneStatus[i];
+        s.inUse = 0;
+        setAnalogName(s.name, QStringLiteral("Status %1").arg(i + 1));
+        setAnalogDigits(s.digits, callDigits(i, 3, true));
+        s.statusNumber = uint8_t(i + 1);
+    }
+
+    for (int i = 0; i < MAX_DTMF_SYSTEMS; ++i) {
+        DTMF_SYSTEM_INFO& s = m.m_dtmfSystems[i];
+        s.value1 = uint16_t(i);
+        s.value2 = uint16_t(1000 + i);
+        s.value3 = uint16_t(65000 + i);
+        s.select1 = uint8_t(i % 4);
+        s.select2 = uint8_t(3 - i % 4);
+        s.select3 = uint8_t(i);
+        s.value4 = uint8_t(i * 11);
+        s.flag1 = uint8_t(i % 2);
+        s.flag2 = 0; // every save clears it
+        s.select4 = uint8_t((i + 1) % 4);
+        s.flag3 = uint8_t((i / 2) % 2);
+        const QByteArray code1 = dtmfDigits(i + 1, 8), code2 = dtmfDigits(i * 3, 8);
+        setAnalogDigits(s.code1, code1);
+        setAnalogDigits(s.code2, code2);
+        s.codeLength1 = uint8_t(code1.size());
+        s.codeLength2 = uint8_t(code2.size());
+        for (int k = 0; k < 6; ++k)
+            s.values[k] = uint8_t(i * 6 + k);
+        s.select5 = uint8_t(i % 4);
+        s.value5 = uint8_t(250 - i);
+        s.systemNumber = uint8_t(i + 1);
+        s.inUse = 0;
+    }
+    for (int i = 0; i < MAX_DTMF_CONTACTS; ++i) {
+        DTMF_CONTACT_INFO& c = m.m_dtmfContacts[i];
+        c.systemNumber = uint8_t(1 + i % 8);
+        c.flag = uint8_t(i % 2);
+        c.value = uint16_t(i * 100);
+        const QByteArray digits = dtmfDigits(i, 16);
+        setAnalogDigits(c.digits, digits);
+        c.digitCount = uint8_t(digits.size());
+        setAnalogName(c.name, QStringLiteral("DTMF %1").arg(i));
+        c.contactNumber = uint16_t(i + 1);
+        c.inUse = 0;
+    }
+    for (int i = 0; i < MAX_DTMF_DECODES; ++i) {
+        DTMF_DECODE_INFO& d = m.m_dtmfDecodes[i];
+        const QByteArray digits = dtmfDigits(i + 1, 16);
+        d.digitCount = uint8_t(digits.size());
+        setAnalogDigits(d.digits, digits);
+        d.value1 = uint8_t(i * 3);
+        d.value2 = uint8_t(i % 9);
+        d.callListEntry = uint16_t(i * 30);
+        d.value3 = uint8_t(i);
+        d.flag1 = uint8_t(i % 2);
+        d.flag2 = uint8_t((i / 2) % 2);
+        d.flag3 = uint8_t((i / 4) % 2);
+        d.inUse = 0;
+    }
+
+    for (int i = 0; i < MAX_MDC_STATUS; ++i) {
+        MDC_STATUS_INFO& s = m.m_mdcStatus[i];
+        setAnalogName(s.name, QStringLiteral("MDC status %1").arg(i));
+        s.systemNumber = uint8_t(1 + i % 8);
+        s.flag1 = uint8_t(i % 2);
+        s.flag2 = uint8_t((i / 2) % 2);
+        s.statusNumber = uint8_t(i + 1);
+        s.inUse = 0;
+    }
+    for (int i = 0; i < MAX_MDC_SYSTEMS; ++i) {
+        MDC_SYSTEM_INFO& s = m.m_mdcSystems[i];
+        s.ownId = uint16_t(0x1000 + i);
+        s.groupId = uint16_t(0xF000 - i);
+        s.select1 = uint8_t(i % 4);
+        s.select2 = uint8_t((i + 1) % 4);
+        s.select3 = uint8_t((i + 2) % 4);
+        s.select4 = uint8_t((i + 3) % 4);
+        for (int k = 0; k < 6; ++k) {
+            s.flags1[k] = uint8_t((i + k) % 2);
+            s.flags3[k] = uint8_t((i + k) % 3 == 0);
+            s.values1[k] = uint8_t(i * 10 + k);
+            s.values2[k] = uint8_t(250 - i - k);
+        }
+        for (int k = 0; k < 3; ++k) {
+            s.flags2[k] = uint8_t((i >> k) & 1);
+            s.flags4[k] = uint8_t(((i + 1) >> k) & 1);
+        }
+        s.systemNumber = uint8_t(i + 1);
+        s.inUse = 0;
+    }
+    for (int i = 0; i < MAX_MDC_SHORT_MSGS; ++i) {
+        MDC_SHORT_MSG_INFO& s = m.m_mdcShortMsgs[i];
+        setAnalogName(s.name, QStringLiteral("Message %1").arg(i + 1));
+        s.systemNumber = uint8_t(1 + i % 8);
+        s.value = uint8_t(i * 4);
+        s.flag1 = uint8_t(i % 2);
+        s.flag2 = uint8_t((i / 2) % 2);
+        s.messageNumber = uint8_t(i + 1);
+        s.inUse = 0;
+    }
+    for (int i = 0; i < MAX_MDC_CONTACTS; ++i) {
+        MDC_CONTACT_INFO& c = m.m_mdcContacts[i];
+        setAnalogName(c.name, QStringLiteral("MDC %1").arg(i));
+        c.systemNumber = uint8_t(1 + i % 8);
+        c.flag1 = uint8_t(i % 2);
+        c.flag2 = uint8_t((i / 2) % 2);
+        c.callType = uint8_t(i % 4);
+        // The ID the call type does not use reads back as these.
+        c.id = c.callType == 3 ? 0x1111 : uint16_t(0x2000 + i);
+        c.id2 = c.callType == 3 ? uint16_t(0x3000 + i) : 0xFFFF;
+        c.value1 = uint8_t(i);
+        c.value2 = uint8_t(255 - i % 256);
+        c.contactNumber = uint16_t(i + 1);
+        m.m_mdcContactOrder[i] = uint16_t(1 + (i * 3) % MAX_MDC_CONTACTS);
+    }
 }

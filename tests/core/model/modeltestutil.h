@@ -36,6 +36,9 @@ void FillFullDmrImage(CMachineData& image);
 void MarkReferencedRecordsUsed(CMachineData& image);
 // 1024 channels in use, the four kinds in turn, with values in every stored field.
 void FillAllChannels(CMachineData& image);
+// Every 2-tone, 5-tone, DTMF and MDC1200 table full, with values in every stored field; one 5-tone
+// sequence in five a DTMF sequence.
+void FillFullAnalogImage(CMachineData& image);
 // Every PDT table full as the pages can leave them: 1024 contacts with a valid order list, every
 // common contact, group-list selection, monitor group list, status message and quick text in use,
 // and values in every stored field of the PDT blocks.

@@ -1,0 +1,35 @@
+#include "core/link/cusb.h"
+
+#include "core/app/globals.h"
+#include "core/link/linkdevice.h"
+
+namespace {
+
+CUSB::DeviceListProvider& provider()
+{
+    static CUSB::DeviceListProvider p;
+    return p;
+}
+
+} // namespace
+
+void CUSB::SetDeviceListProvider(DeviceListProvider p)
+{
+    provider() = std::move(p);
+}
+
+QStringList CUSB::DeviceList()
+{
+    if (provider())
+        return provider()();
+    QStringList list = g_arrDevicePaths;
+    const QString extra = RadioFromEnvironment();
+    if (!extra.isEmpty() && !list.contains(extra))
+        list << extra;
+    return list;
+}
+
+bool CUSB::IsDeviceConnected() const
+{
+    return !DeviceList().isEmpty();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// LinkTransport: one radio link that moves raw blocks. Each transport owns the packet and frame
+// buffers of its framed exchanges, so several radios can talk at once, one transport each.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Block results: 0 sent (write) or the number of bytes transferred (read); these on failure.
+constexpr int LINK_IO_FAILED = -1;
+constexpr int LINK_BAD_STATUS = -2; // the device answered with a status other than 0
+
+constexpr int LINK_PACKET_SIZE = 512;
+constexpr int LINK_PACKET_PAYLOAD = 500;
+constexpr int LINK_PACKET_HEADER = 12;
+constexpr int LINK_FRAME_BUFFER = 2100;
+constexpr int LINK_FRAME_OVERHEAD = 8;
+// The most packets an answer may have: four fill the frame buffer (2000 bytes).
+constexpr int LINK_MAX_RX_PACKETS = 4;
+constexpr int LINK_MAX_TX_DATA = LINK_FRAME_BUFFER - LINK_FRAME_OVERHEAD;
+
+struct LinkBuffers {
+    std::array<uint8_t, LINK_PACKET_SIZE> txPacket{};
+    std::array<uint8_t, LINK_PACKET_SIZE> rxPacket{};
+    std::array<uint8_t, LINK_FRAME_BUFFER> frame{};
+};
+
+class LinkTransport {
+public:
+    virtual ~LinkTransport() = default;
+    // One block to the radio: 0, LINK_IO_FAILED or LINK_BAD_STATUS.
+    virtual int writeBlock(const uint8_t* block, size_t length) = 0;
+    // One block from the radio into buffer (at most length bytes): the count, LINK_IO_FAILED or
+    // LINK_BAD_STATUS.
+    virtual int readBlock(uint8_t* buffer, size_t length) = 0;
+
+    // Tries per block and the pause after a failed try.
+    int retries = 300;
+    int retryDelayMs = 5;
+
+    LinkBuffers& buffers() { return m_buffers; }
+
+private:
+    LinkBuffers m_buffers;
+};

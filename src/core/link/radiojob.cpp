@@ -1,0 +1,103 @@
+// The program's side of a radio read or write.
+#include "core/link/radiojob.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/link/transferchecks.h"
+#include "core/model/machinedata.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace radiojob {
+
+namespace {
+
+bool supermode()
+{
+    return theUf.FileExists(g_strStartDir + QStringLiteral("/supermode.txt"));
+}
+
+RadioFacts factsOf(const std::vector<uint8_t>& identity)
+{
+    return ParseRadioFacts(identity.data(), identity.size());
+}
+
+} // namespace
+
+QString WriteTempPath()
+{
+    return g_strStartDir + QStringLiteral("/~~TempFile.dat");
+}
+
+QString ReadTempPath()
+{
+    return g_strStartDir + QStringLiteral("/~~TempFile2.dat");
+}
+
+int CheckWrite(const CMachineData& image, const std::vector<uint8_t>& identity,
+               const std::function<bool(int)>& ask)
+{
+    const RadioFacts radio = factsOf(identity);
+    const ModelState& model = image.Model();
+    ImageFacts facts;
+    facts.model = model.modelName;
+    facts.subType = model.radioSubType;
+    facts.band = model.freqNo;
+    facts.supermode = supermode();
+    facts.powerLevelsOk =
+        CheckMobilePowerLevels(model.modelName, radio.band, image.m_generalSettings.Misc.PowerLevelHigh,
+                               image.m_generalSettings.Misc.PowerLevelLow);
+    return CheckWriteIdentity(radio, facts, ask);
+}
+
+int CheckRead(const std::vector<uint8_t>& identity, const std::function<bool(int)>& ask)
+{
+    return CheckReadIdentity(factsOf(identity), supermode(), ask);
+}
+
+int PrepareWrite(CMachineData& image, const std::vector<uint8_t>& identity, std::vector<uint8_t>& out)
+{
+    const QString path = WriteTempPath();
+    image.StampProgrammingTime();
+    if (!image.SaveDataFile(path)) {
+        QFile::remove(path);
+        return 413;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 207;
+    if (size_t(file.size()) > TRANSFER_IMAGE_LIMIT)
+        return 99101; // refused before it is read
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() < 308)
+        return 207;
+    CMachineData::SetTransferImageLength(bytes);
+    theUf.CopyIdentityToHeader(identity.data(), identity.size(), reinterpret_cast<uint8_t*>(bytes.data()),
+                               size_t(bytes.size()));
+    CMachineData::UpdateIdentityChecksum(bytes);
+    out.assign(bytes.begin(), bytes.end());
+    return 0;
+}
+
+int TakeReadImage(CMachineData& image, const TransferResult& result)
+{
+    const QString path = ReadTempPath();
+    QFile::remove(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(result.image.data()), qint64(result.image.size())) !=
+            qint64(result.image.size()) ||
+        !file.commit())
+        return 236;
+    if (theUf.GetDataFileModelCode(path) == 0 || !image.LoadDataFile(path, true))
+        return 211;
+    RADIO_IDENT_INFO& ident = image.m_radioIdent;
+    constexpr size_t kChars = sizeof ident.HardwareText / sizeof ident.HardwareText[0] - 1;
+    const size_t n = std::min(result.hardwareText.size(), kChars);
+    std::copy_n(result.hardwareText.begin(), n, ident.HardwareText);
+    ident.HardwareText[n] = 0;
+    return 235;
+}
+
+} // namespace radiojob

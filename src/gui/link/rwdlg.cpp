@@ -1,0 +1,469 @@
+// The read/write dialog.
+#include "gui/link/rwdlg.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/link/cusb.h"
+#include "core/link/linkdevice.h"
+#include "core/link/radioid.h"
+#include "core/link/radiojob.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "gui/app/ufui.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+CRWDlg::PasswordPrompt& passwordPrompt()
+{
+    static CRWDlg::PasswordPrompt prompt;
+    return prompt;
+}
+
+std::function<bool(const QString&)>& questionHook()
+{
+    static std::function<bool(const QString&)> hook;
+    return hook;
+}
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+bool fallbackPrompt(QWidget* parent)
+{
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(parent, QString(), g_strInputPassword, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return false;
+    g_strRadioPassword = typed.left(LINK_PASSWORD_MAX_CHARS);
+    return true;
+}
+
+} // namespace
+
+void CRWDlg::SetPasswordPrompt(PasswordPrompt prompt)
+{
+    passwordPrompt() = std::move(prompt);
+}
+
+void CRWDlg::SetQuestionForTests(std::function<bool(const QString&)> ask)
+{
+    questionHook() = std::move(ask);
+}
+
+CRWDlg::CRWDlg(bool writeMode, QWidget* parent) : QDialog(parent), m_writeMode(writeMode)
+{
+    qRegisterMetaType<TransferStatus>("TransferStatus");
+    BuildControls();
+}
+
+CRWDlg::~CRWDlg()
+{
+    if (m_thread) {
+        // Calls the worker still makes into this dialog answer at once from here on.
+        m_closing = true;
+        m_cancel = true;
+        while (!m_thread->wait(10))
+            QCoreApplication::processEvents();
+        delete m_thread;
+    }
+}
+
+void CRWDlg::BuildControls()
+{
+    auto named = [](QWidget* w, int id) {
+        w->setObjectName(QString::number(id));
+        return w;
+    };
+    m_usb = new QPushButton(this);
+    m_network = new QPushButton(this);
+    m_repeater = new QPushButton(this);
+    m_exit = new QPushButton(text(80015), this);
+    m_progress = new QProgressBar(this);
+    m_status = new QLabel(this);
+    m_log = new QPlainTextEdit(this);
+    m_cleared = new QLabel(this);
+    m_autoClose = new QCheckBox(text(412), this);
+    m_idAdd = new QCheckBox(text(90064), this);
+    m_radioId = new QLineEdit(this);
+    m_radioIdLabel = new QLabel(text(1716), this);
+    m_assistant = new QPushButton(text(1065), this);
+    m_drives = new QComboBox(this);
+    m_drivesLabel = new QLabel(text(80023), this);
+    auto* cutMark = new QCheckBox(this);
+    named(m_usb, IDC_USB);
+    named(m_network, IDC_NETWORK);
+    named(m_repeater, IDC_REPEATER);
+    named(m_exit, IDC_EXIT);
+    named(m_progress, IDC_PROGRESS);
+    named(m_status, IDC_STATUS);
+    named(m_log, IDC_LOG);
+    named(m_cleared, IDC_CLEARED);
+    named(m_autoClose, IDC_AUTO_CLOSE);
+    named(m_idAdd, IDC_ID_ADD);
+    named(m_radioId, IDC_RADIO_ID);
+    named(m_radioIdLabel, IDC_RADIO_ID_LABEL);
+    named(m_assistant, IDC_ASSISTANT);
+    named(m_drives, IDC_DRIVES);
+    named(m_drivesLabel, IDC_DRIVES_LABEL);
+    named(cutMark, IDC_CUT_MARK);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_usb), static_cast<QWidget*>(m_network), static_cast<QWidget*>(m_repeater),
+          static_cast<QWidget*>(m_assistant), static_cast<QWidget*>(m_exit)})
+        buttons->addWidget(w);
+    layout->addLayout(buttons);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_status);
+    auto* options = new QGridLayout;
+    options->addWidget(m_autoClose, 0, 0);
+    options->addWidget(m_idAdd, 0, 1);
+    options->addWidget(m_radioIdLabel, 1, 0);
+    options->addWidget(m_radioId, 1, 1);
+    options->addWidget(m_drivesLabel, 2, 0);
+    options->addWidget(m_drives, 2, 1);
+    layout->addLayout(options);
+    layout->addWidget(m_cleared);
+    layout->addWidget(cutMark);
+    layout->addWidget(m_log);
+    cutMark->hide();
+
+    const bool repeater = g_strModelName == QLatin1String("RQT6210");
+    m_repeater->setVisible(repeater);
+    m_repeater->setEnabled(repeater);
+    m_network->setVisible(!repeater && g_strModelName == QLatin1String("QM48"));
+    m_usb->setVisible(!repeater && g_strModelName != QLatin1String("QM48"));
+    m_usb->setEnabled(true);
+    m_progress->setRange(0, 0 + 1);
+    m_progress->setValue(0);
+    g_bLoadingFromRadio = 0;
+
+    m_log->setReadOnly(true);
+    m_log->setMaximumBlockCount(0);
+    m_log->setVisible(theUf.FileExists(g_strStartDir + QStringLiteral("/communication.txt")));
+    m_cleared->clear();
+    m_radioId->setMaxLength(8);
+    m_radioId->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_radioId));
+    m_drives->hide();
+    m_drivesLabel->hide();
+
+    const bool t3 = g_byRadioSubType == 50 || g_byRadioSubType == 52;
+    if (m_writeMode && !repeater) {
+        m_radioIdLabel->show();
+        m_radioId->show();
+        m_idAdd->show();
+        m_radioIdLabel->setEnabled(false);
+        m_radioId->setEnabled(false);
+        m_radioId->setText(QString::number(RadioIdShown()));
+        m_assistant->hide();
+    } else {
+        m_radioIdLabel->hide();
+        m_radioId->hide();
+        m_idAdd->hide();
+        if (!m_writeMode && theUf.FileExists(g_strStartDir + QStringLiteral("/Tool.txt"))) {
+            m_assistant->show();
+            m_assistant->setEnabled(g_bFromRadio != 0);
+        } else {
+            m_assistant->hide();
+        }
+    }
+    m_autoClose->setChecked(
+        theUf.GetIniInt(QStringLiteral("option"), QStringLiteral("auto_close_rw_window")) != 0);
+    m_idAdd->setChecked(!t3 &&
+                        theUf.GetIniInt(QStringLiteral("option"), QStringLiteral("auto_id_add1")) != 0);
+    connect(m_autoClose, &QCheckBox::toggled, this, [](bool on) {
+        theUf.WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_close_rw_window"), on ? 1 : 0);
+    });
+    connect(m_idAdd, &QCheckBox::toggled, this, [](bool on) {
+        theUf.WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_id_add1"), on ? 1 : 0);
+    });
+
+    setWindowTitle(text(m_writeMode ? 253 : 252));
+    const QString caption = text(m_writeMode ? 409 : 408);
+    m_usb->setText(caption);
+    m_network->setText(caption);
+    m_repeater->setText(caption);
+    theUi.ApplyUiFont(this);
+
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(300);
+    connect(m_waitTimer, &QTimer::timeout, this, [this] {
+        m_waitDots = m_waitDots % 3 + 1;
+        SetStatusText(text(80033) + QString(m_waitDots, QLatin1Char('.')));
+    });
+    connect(m_usb, &QPushButton::clicked, this, &CRWDlg::OnUsbTransfer);
+    connect(m_exit, &QPushButton::clicked, this, &CRWDlg::OnExit);
+}
+
+int CRWDlg::RadioIdShown() const
+{
+    const CMachineData* image = g_pMachineData;
+    if (!image)
+        return 0;
+    return g_byRadioSubType < 16 ? int(image->m_signalDigital.radioId) : int(image->m_pdtDialMode.BaseId);
+}
+
+void CRWDlg::SetStatusText(const QString& line)
+{
+    m_status->setText(line);
+}
+
+void CRWDlg::AppendLog(const QString& line)
+{
+    m_log->moveCursor(QTextCursor::End);
+    m_log->insertPlainText(line);
+    m_log->ensureCursorVisible();
+}
+
+bool CRWDlg::Ask(int number)
+{
+    if (questionHook())
+        return questionHook()(text(number));
+    return QMessageBox::question(this, windowTitle(), text(number), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool CRWDlg::AskPassword(int attempt, std::u16string& typed)
+{
+    g_strInputPassword = text(attempt == 0 ? 1109 : 80067);
+    const bool ok = passwordPrompt() ? passwordPrompt()(this) : fallbackPrompt(this);
+    if (ok)
+        typed = g_strRadioPassword.left(LINK_PASSWORD_MAX_CHARS).toStdU16String();
+    return ok;
+}
+
+// Runs f on the UI thread for the worker and hands back its answer; while the dialog closes the
+// worker gets whenClosing at once.
+template <typename R, typename F> R CRWDlg::OnUiThread(F f, R whenClosing)
+{
+    if (m_closing)
+        return whenClosing;
+    R answer = whenClosing;
+    QMetaObject::invokeMethod(
+        this, [this, &answer, &f, &whenClosing] { answer = m_closing ? whenClosing : f(); },
+        Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+void CRWDlg::OnUsbTransfer()
+{
+    if (m_thread)
+        return;
+    m_log->clear();
+    CMachineData* image = g_pMachineData;
+    if (m_writeMode && (!image || !image->IsKeyListUniform())) {
+        theUi.ShowMessage(91033);
+        return;
+    }
+    const QStringList devices = CUSB::DeviceList();
+    const QString device = devices.contains(g_strDevicePath) ? g_strDevicePath : devices.value(0);
+    if (device.isEmpty()) {
+        theUi.ShowMessage(80016);
+        return;
+    }
+    QString error;
+    m_link = OpenLinkTransport(device, &error);
+    if (!m_link) {
+        theUi.ShowMessage(error);
+        return;
+    }
+    m_usb->setEnabled(false);
+    m_cleared->clear();
+    m_readSuccess = false;
+    m_loopRan = false;
+    m_cancel = false;
+    m_progress->setValue(0);
+
+    RadioTransfer::Hooks hooks;
+    hooks.check = [this, image](const std::vector<uint8_t>& identity) {
+        return OnUiThread<int>(
+            [&] {
+                auto ask = [this](int number) { return Ask(number); };
+                return m_writeMode ? radiojob::CheckWrite(*image, identity, ask)
+                                   : radiojob::CheckRead(identity, ask);
+            },
+            TRANSFER_STOP_SILENT);
+    };
+    hooks.prepareImage = [this, image](const std::vector<uint8_t>& identity, std::vector<uint8_t>& out) {
+        return OnUiThread<int>(
+            [&] {
+                m_exit->setEnabled(false);
+                SetStatusText(text(80037));
+                const int result = radiojob::PrepareWrite(*image, identity, out);
+                SetStatusText(QString());
+                m_exit->setEnabled(true);
+                return result;
+            },
+            TRANSFER_STOP_SILENT);
+    };
+    hooks.askPassword = [this](int attempt) -> std::optional<std::u16string> {
+        std::u16string typed;
+        if (!OnUiThread<bool>([&] { return AskPassword(attempt, typed); }, false))
+            return std::nullopt;
+        return typed;
+    };
+    QPointer<CRWDlg> self(this);
+    hooks.loopStarted = [self] {
+        QMetaObject::invokeMethod(self, [self] {
+            if (!self)
+                return;
+            g_bLoadingFromRadio = 1;
+            self->m_loopRan = true;
+            self->m_exit->setText(text(90052));
+            self->m_exit->setEnabled(true);
+        });
+    };
+    hooks.progress = [self](int64_t done, int64_t total) {
+        QMetaObject::invokeMethod(self, [self, done, total] {
+            if (!self)
+                return;
+            self->m_progress->setRange(0, int(std::min<int64_t>(total, INT_MAX)));
+            self->m_progress->setValue(int(std::min<int64_t>(done, INT_MAX)));
+        });
+    };
+    hooks.committing = [self] {
+        QMetaObject::invokeMethod(self, [self] {
+            if (!self)
+                return;
+            self->m_exit->setEnabled(false);
+            self->m_waitDots = 0;
+            self->m_waitTimer->start();
+        });
+    };
+    hooks.log = [self](const std::string& line) {
+        const QString text = QString::fromStdString(line);
+        QMetaObject::invokeMethod(self, [self, text] {
+            if (self)
+                self->AppendLog(text);
+        });
+    };
+
+    auto transfer = std::make_shared<RadioTransfer>(*m_link, hooks);
+    auto result = std::make_shared<TransferResult>();
+    const bool write = m_writeMode;
+    m_thread = QThread::create([transfer, result, write, this] {
+        *result = write ? transfer->write(&m_cancel) : transfer->read(&m_cancel);
+    });
+    connect(m_thread, &QThread::finished, this, [this, result] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        Finish(*result);
+    });
+    m_thread->start();
+}
+
+void CRWDlg::Finish(const TransferResult& result)
+{
+    m_waitTimer->stop();
+    SetStatusText(QString());
+    m_link.reset();
+    const bool loopRan = m_loopRan;
+    int message = result.text;
+    if (!m_writeMode && result.status == TransferStatus::Done) {
+        CMachineData* image = g_pMachineData;
+        message = image ? radiojob::TakeReadImage(*image, result) : 211;
+        if (message == 235) {
+            g_bFromRadio = 1;
+            m_readSuccess = true;
+        }
+    }
+    if (m_writeMode && result.status == TransferStatus::Done && m_idAdd->isChecked())
+        IncrementRadioId();
+    if (!m_writeMode && loopRan && result.status != TransferStatus::Aborted)
+        g_strFileName.clear();
+    RestoreIdle();
+    if (message > 0)
+        theUi.ShowMessage(message);
+    if (m_readSuccess)
+        Q_EMIT ImageReadFromRadio();
+    Q_EMIT TransferFinished(result.status, message);
+    if (loopRan && result.status != TransferStatus::Aborted && m_autoClose->isChecked())
+        accept();
+    else
+        m_exit->setFocus();
+}
+
+void CRWDlg::RestoreIdle()
+{
+    g_bLoadingFromRadio = 0;
+    m_exit->setText(text(80015));
+    m_exit->setEnabled(true);
+    m_usb->setEnabled(true);
+    if (!m_writeMode && theUf.FileExists(g_strStartDir + QStringLiteral("/Tool.txt"))) {
+        m_assistant->show();
+        m_assistant->setEnabled(g_bFromRadio != 0);
+    }
+}
+
+void CRWDlg::IncrementRadioId()
+{
+    CMachineData* image = g_pMachineData;
+    if (!image)
+        return;
+    RadioIdFields fields;
+    fields.radioId = image->m_signalDigital.radioId;
+    fields.pdtProtocol = IsPdtProtocol(image->m_signalDigital);
+    fields.pdtNumber = image->m_pdtDialMode.BaseId;
+    fields.numbering = image->m_pdtDialMode.DialMode;
+    // The numbering systems' own test of a number is not built yet: every number in the range counts.
+    const int64_t next = ::IncrementRadioId(m_radioId->text().trimmed().toLongLong(), g_byRadioSubType,
+                                            fields, [](int64_t) { return true; });
+    image->m_signalDigital.radioId = fields.radioId;
+    image->m_pdtDialMode.BaseId = fields.pdtNumber;
+    m_radioId->setText(QString::number(next));
+}
+
+void CRWDlg::OnExit()
+{
+    if (m_thread) {
+        if (g_bLoadingFromRadio) {
+            g_bLoadingFromRadio = 0;
+            m_cancel = true;
+        }
+        return;
+    }
+    QTimer::singleShot(200, this, [this] { QDialog::reject(); });
+}
+
+void CRWDlg::reject()
+{
+    // Escape and the close box stop a running transfer first; the dialog stays until it has ended.
+    if (m_thread) {
+        m_cancel = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void CRWDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_thread) {
+        m_cancel = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

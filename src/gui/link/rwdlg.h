@@ -1,0 +1,118 @@
+#pragma once
+// CRWDlg: reading the radio data image from a radio and writing it to one over the radio link.
+// The conversation runs on a worker thread (RadioTransfer) with a cancel flag; the checks, the
+// transfer image and the password prompt are made on the UI thread when the worker asks for them.
+
+#include "core/link/radiotransfer.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QThread;
+class QTimer;
+class CMachineData;
+
+class CRWDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Control ids (each control's objectName).
+    enum : int {
+        IDC_USB = 1841,
+        IDC_NETWORK = 1842,
+        IDC_REPEATER = 1482,
+        IDC_EXIT = 1088,
+        IDC_PROGRESS = 1481,
+        IDC_STATUS = 1486,
+        IDC_LOG = 1014,
+        IDC_CLEARED = 1989,
+        IDC_AUTO_CLOSE = 1760,
+        IDC_ID_ADD = 3721,
+        IDC_RADIO_ID = 3466,
+        IDC_RADIO_ID_LABEL = 1593,
+        IDC_ASSISTANT = 3853,
+        IDC_DRIVES = 3890,
+        IDC_DRIVES_LABEL = 3961,
+        IDC_CUT_MARK = 1284,
+    };
+
+    // The password prompt: shows g_strInputPassword as its caption; on OK it stores the password in
+    // g_strRadioPassword and answers true. The program's own prompt is
+    // plugged in here; without one a plain input dialog asks.
+    using PasswordPrompt = std::function<bool(QWidget* parent)>;
+    static void SetPasswordPrompt(PasswordPrompt prompt);
+    // Tests answer Yes/No questions here; empty restores the message box.
+    static void SetQuestionForTests(std::function<bool(const QString&)> ask);
+
+    CRWDlg(bool writeMode, QWidget* parent = nullptr);
+    ~CRWDlg() override;
+
+    bool IsWriteMode() const { return m_writeMode; }
+    bool IsTransferRunning() const { return m_thread != nullptr; }
+    bool ReadSucceeded() const { return m_readSuccess; }
+
+    // Button 1841: the transfer with the device of the drive list (the first radio).
+    void OnUsbTransfer();
+    // Button 1088: stops a running transfer, else closes the dialog.
+    void OnExit();
+    void IncrementRadioId();
+
+Q_SIGNALS:
+    // An image read from a radio was loaded: the frame rebuilds the tree and then the menus, and
+    // refreshes its title.
+    void ImageReadFromRadio();
+    // Every transfer's end, whatever its outcome.
+    void TransferFinished(TransferStatus status, int text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void BuildControls();
+    void SetStatusText(const QString& text);
+    void AppendLog(const QString& line);
+    void Finish(const TransferResult& result);
+    void RestoreIdle();
+    int RadioIdShown() const;
+    bool Ask(int text);
+    bool AskPassword(int attempt, std::u16string& typed);
+
+    template <typename R, typename F> R OnUiThread(F f, R whenClosing);
+
+    bool m_writeMode;
+    bool m_readSuccess = false;
+    bool m_loopRan = false; // the read or write loop of the last transfer began
+    bool m_passwordKind = false;
+    std::atomic<bool> m_cancel = false;
+    std::atomic<bool> m_closing = false;
+    QThread* m_thread = nullptr;
+    std::unique_ptr<LinkTransport> m_link;
+    QTimer* m_waitTimer = nullptr;
+    int m_waitDots = 0;
+
+    QPushButton* m_usb = nullptr;
+    QPushButton* m_network = nullptr;
+    QPushButton* m_repeater = nullptr;
+    QPushButton* m_exit = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_status = nullptr;
+    QPlainTextEdit* m_log = nullptr;
+    QLabel* m_cleared = nullptr;
+    QCheckBox* m_autoClose = nullptr;
+    QCheckBox* m_idAdd = nullptr;
+    QLineEdit* m_radioId = nullptr;
+    QLabel* m_radioIdLabel = nullptr;
+    QPushButton* m_assistant = nullptr;
+    QComboBox* m_drives = nullptr;
+    QLabel* m_drivesLabel = nullptr;
+};

@@ -1,0 +1,321 @@
+// The unix: link against the simulated radio as its own process, and peers that break the protocol.
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/link/cusb.h"
+#include "core/link/linkdevice.h"
+#include "core/link/radiotransfer.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::vector<uint8_t> makeImage(size_t size)
+{
+    std::vector<uint8_t> image(size);
+    for (size_t i = 0; i < size; ++i)
+        image[i] = uint8_t(i * 13 + 5);
+    for (int i = 0; i < 4; ++i)
+        image[24 + size_t(i)] = uint8_t(size >> (8 * i));
+    return image;
+}
+
+// radiosim in a process of its own, ended with the test.
+class SimProcess {
+public:
+    SimProcess(const QString& socket, const QStringList& options)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(OLVY_RADIOSIM),
+                        QStringList{QStringLiteral("--socket"), socket} + options);
+        m_started = m_process.waitForStarted(5000);
+        QElapsedTimer timer;
+        timer.start();
+        while (m_started && !QFileInfo::exists(socket) && timer.elapsed() < 5000)
+            QThread::msleep(10);
+    }
+    ~SimProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+    bool started() const { return m_started; }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+};
+
+RadioTransfer::Hooks hooksWriting(const std::vector<uint8_t>& image)
+{
+    RadioTransfer::Hooks hooks;
+    hooks.prepareImage = [image](const std::vector<uint8_t>&, std::vector<uint8_t>& out) {
+        out = image;
+        return 0;
+    };
+    return hooks;
+}
+
+// A peer on a socket of its own that answers every request with `answer` (or nothing), once.
+class FakePeer {
+public:
+    FakePeer(const QString& path, std::vector<uint8_t> answer) : m_path(path.toStdString())
+    {
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, m_path.c_str(), m_path.size());
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 1);
+        m_thread = std::thread([this, answer] {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            uint8_t buffer[4096];
+            while (!m_stop) {
+                const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got == 0)
+                    break;
+                if (got > 0 && !answer.empty())
+                    ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ::close(fd);
+        });
+    }
+    ~FakePeer()
+    {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        m_thread.join();
+    }
+
+private:
+    std::string m_path;
+    int m_listener = -1;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST(LinkSocket, WriteThenReadBackThroughTheSimulatorProcess)
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("radio.sock"));
+    SimProcess sim(socket, {QStringLiteral("--chunk"), QStringLiteral("1492")});
+    ASSERT_TRUE(sim.started());
+
+    const std::vector<uint8_t> image = makeImage(40000);
+    QString error;
+    {
+        auto link = OpenLinkTransport(QStringLiteral("unix:") + socket, &error);
+        ASSERT_TRUE(link) << error.toStdString();
+        RadioTransfer transfer(*link, hooksWriting(image));
+        const TransferResult result = transfer.write();
+        EXPECT_EQ(result.status, TransferStatus::Done);
+        EXPECT_EQ(result.text, 233);
+    }
+    auto link = OpenLinkTransport(QStringLiteral("unix:") + socket, &error);
+    ASSERT_TRUE(link) << error.toStdString();
+    RadioTransfer transfer(*link, {});
+    transfer.identifyPauseMs = 0;
+    const TransferResult result = transfer.read();
+    ASSERT_EQ(result.status, TransferStatus::Done);
+    EXPECT_EQ(result.image, image);
+}
+
+TEST(LinkSocket, SimulatorDroppingTheLinkMidTransfer)
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("radio.sock"));
+    SimProcess sim(socket, {QStringLiteral("--fault"), QStringLiteral("drop"),
+                            QStringLiteral("--fault-after"), QStringLiteral("3")});
+    ASSERT_TRUE(sim.started());
+    QString error;
+    auto link = OpenLinkTransport(QStringLiteral("unix:") + socket, &error);
+    ASSERT_TRUE(link);
+    RadioTransfer transfer(*link, hooksWriting(makeImage(20000)));
+    const TransferResult result = transfer.write();
+    EXPECT_EQ(result.status, TransferStatus::Failed);
+    EXPECT_EQ(result.text, 232);
+}
+
+TEST(LinkSocket, PeersBreakingTheBlockProtocol)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> answer;
+    };
+    const Case cases[] = {
+        {"never answers", {}},
+        {"announces more bytes than asked for", {0xFF, 0xFF, 0x00, 0x00}},
+        {"answers garbage", {'x', 'y', 'z', 0x7F, 0x01}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString socket = dir.filePath(QStringLiteral("peer.sock"));
+        FakePeer peer(socket, c.answer);
+        QString error;
+        auto link = OpenLinkTransport(QStringLiteral("unix:") + socket, &error);
+        ASSERT_TRUE(link) << c.name;
+        link->retryDelayMs = 1;
+        RadioTransfer transfer(*link, {});
+        const TransferResult result = transfer.read();
+        EXPECT_EQ(result.status, TransferStatus::Failed) << c.name;
+        EXPECT_EQ(result.text, 427) << c.name;
+    }
+}
+
+TEST(LinkSocket, OpeningFailures)
+{
+    resetProgramState();
+    g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+    g_nLangBase = 200000;
+    const QString noRadio = theUf.LoadLangString(80016);
+    ASSERT_FALSE(noRadio.isEmpty());
+    for (const QString& device :
+         {QStringLiteral("unix:/nonexistent/radio.sock"), QStringLiteral("/nonexistent/sg9"), QString()}) {
+        QString error;
+        EXPECT_FALSE(OpenLinkTransport(device, &error));
+        EXPECT_EQ(error, noRadio) << device.toStdString();
+    }
+    {
+        // A node that is no SCSI-generic device opens, and every block then fails at once.
+        QTemporaryDir dir;
+        QFile plain(dir.filePath(QStringLiteral("sg8")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QString error;
+        auto link = OpenLinkTransport(plain.fileName(), &error);
+        ASSERT_TRUE(link) << error.toStdString();
+        uint8_t block[512] = {};
+        EXPECT_EQ(link->writeBlock(block, sizeof block), LINK_IO_FAILED);
+        EXPECT_EQ(link->readBlock(block, sizeof block), LINK_IO_FAILED);
+        RadioTransfer transfer(*link, {});
+        EXPECT_EQ(transfer.read().text, 427);
+    }
+    if (::geteuid() != 0) {
+        // A node the user may not open names itself and the rule that gives access.
+        QTemporaryDir dir;
+        const QString node = dir.filePath(QStringLiteral("sg7"));
+        QFile file(node);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        file.setPermissions(QFileDevice::Permissions());
+        QString error;
+        EXPECT_FALSE(OpenLinkTransport(node, &error));
+        EXPECT_TRUE(error.contains(node)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("udev"))) << error.toStdString();
+    }
+    resetProgramState();
+}
+
+TEST(LinkDevice, RadioFromEnvironmentJoinsTheDriveList)
+{
+    qputenv(RADIO_ENV_VARIABLE, "unix:/tmp/sim.sock");
+    EXPECT_EQ(RadioFromEnvironment(), QStringLiteral("unix:/tmp/sim.sock"));
+    EXPECT_TRUE(CUSB::DeviceList().contains(QStringLiteral("unix:/tmp/sim.sock")));
+    EXPECT_TRUE(CUSB().IsDeviceConnected());
+    qunsetenv(RADIO_ENV_VARIABLE);
+    EXPECT_EQ(RadioFromEnvironment(), QString());
+
+    CUSB::SetDeviceListProvider([] { return QStringList(); });
+    EXPECT_FALSE(CUSB().IsDeviceConnected());
+    CUSB::SetDeviceListProvider([] { return QStringList{QStringLiteral("/dev/sg3")}; });
+    EXPECT_TRUE(CUSB().IsDeviceConnected());
+    CUSB::SetDeviceListProvider(nullptr);
+}
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+ToolRun runDatfile(const QStringList& arguments, const QString& startDir)
+{
+    QProcess process;
+    process.start(QStringLiteral(OLVY_DATFILE),
+                  arguments + QStringList{QStringLiteral("--start-dir"), startDir});
+    ToolRun run;
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    run.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return run;
+}
+
+} // namespace
+
+TEST(DatfileRadio, WriteAndReadFromTheShell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
+                            dir.filePath(QStringLiteral("language(405).sys"))));
+    const QString image = dir.filePath(QStringLiteral("vr615.dat"));
+    QProcess defaults;
+    defaults.start(QStringLiteral(OLVY_DATFILE),
+                   {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR615"),
+                    QStringLiteral("--subtype"), QStringLiteral("0x14"), image});
+    ASSERT_TRUE(defaults.waitForFinished(15000) && defaults.exitCode() == 0);
+
+    const QString socket = dir.filePath(QStringLiteral("radio.sock"));
+    SimProcess sim(socket,
+                   {QStringLiteral("--password"), QStringLiteral("pw"), QStringLiteral("--write-state"),
+                    QStringLiteral("4"), QStringLiteral("--read-state"), QStringLiteral("2")});
+    ASSERT_TRUE(sim.started());
+    const QString device = QStringLiteral("unix:") + socket;
+
+    ToolRun run = runDatfile(
+        {QStringLiteral("write"), device, image, QStringLiteral("--password"), QStringLiteral("no")},
+        dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("datfile: The password is wrong. The transfer was stopped."));
+
+    run = runDatfile(
+        {QStringLiteral("write"), device, image, QStringLiteral("--password"), QStringLiteral("pw")},
+        dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("The radio was written successfully."));
+
+    const QString back = dir.filePath(QStringLiteral("back.dat"));
+    run =
+        runDatfile({QStringLiteral("read"), device, back, QStringLiteral("--password"), QStringLiteral("pw")},
+                   dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("The radio was read successfully."));
+    QFile sent(dir.filePath(QStringLiteral("~~TempFile.dat")));
+    QFile got(back);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly) && got.open(QIODevice::ReadOnly));
+    const QByteArray readBack = got.readAll();
+    EXPECT_EQ(readBack.size(), sent.size());
+    EXPECT_EQ(readBack.mid(308), sent.readAll().mid(308))
+        << "past the patched head, the saved file came back";
+
+    const QString other = dir.filePath(QStringLiteral("vr405.dat"));
+    defaults.start(QStringLiteral(OLVY_DATFILE),
+                   {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR405"),
+                    QStringLiteral("--subtype"), QStringLiteral("0x14"), other});
+    ASSERT_TRUE(defaults.waitForFinished(15000) && defaults.exitCode() == 0);
+    run = runDatfile(
+        {QStringLiteral("write"), device, other, QStringLiteral("--password"), QStringLiteral("pw")},
+        dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("datfile: The radio's model does not match the current data."));
+}

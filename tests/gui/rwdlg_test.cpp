@@ -1,0 +1,204 @@
+// The read/write dialog against the simulated radio in a process of its own, on the offscreen
+// platform.
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/link/cusb.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelstate.h"
+#include "gui/app/ufui.h"
+#include "gui/link/rwdlg.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class RwDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(m_dir.isValid());
+        g_strStartDir = m_dir.path();
+        g_nLangBase = 200000;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
+                                m_dir.filePath(QStringLiteral("language(405).sys"))));
+        ModelState::Chosen(QStringLiteral("VR615"), 0x04, 1, 400, 470).Restore();
+        m_image = std::make_unique<CMachineData>();
+        m_image->InitAllDefaults();
+        g_pMachineData = m_image.get();
+        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
+        CRWDlg::SetPasswordPrompt([this](QWidget*) {
+            m_captions << g_strInputPassword;
+            g_strRadioPassword = m_password;
+            return !m_password.isEmpty();
+        });
+    }
+    void TearDown() override
+    {
+        stopSim();
+        CRWDlg::SetPasswordPrompt(nullptr);
+        CUSB::SetDeviceListProvider(nullptr);
+        theUi.SetMessageSink(nullptr);
+        g_pMachineData = nullptr;
+        resetProgramState();
+    }
+
+    // radiosim with the given options; the drive list names its socket.
+    void startSim(const QStringList& options)
+    {
+        const QString socket = m_dir.filePath(QStringLiteral("radio.sock"));
+        m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_sim.start(QStringLiteral(OLVY_RADIOSIM), QStringList{QStringLiteral("--socket"), socket} + options);
+        ASSERT_TRUE(m_sim.waitForStarted(5000));
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFileInfo::exists(socket) && timer.elapsed() < 5000)
+            QThread::msleep(10);
+        ASSERT_TRUE(QFileInfo::exists(socket));
+        CUSB::SetDeviceListProvider([socket] { return QStringList{QStringLiteral("unix:") + socket}; });
+    }
+    void stopSim()
+    {
+        if (m_sim.state() == QProcess::NotRunning)
+            return;
+        m_sim.terminate();
+        if (!m_sim.waitForFinished(3000))
+            m_sim.kill();
+        m_sim.waitForFinished(1000);
+    }
+    // Clicks the transfer button and waits (bounded) for the transfer to end.
+    bool runTransfer(CRWDlg& dlg, const std::function<void()>& whileRunning = nullptr)
+    {
+        QSignalSpy finished(&dlg, &CRWDlg::TransferFinished);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
+        QElapsedTimer timer;
+        timer.start();
+        while (finished.isEmpty() && timer.elapsed() < 15000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (whileRunning)
+                whileRunning();
+        }
+        return !finished.isEmpty();
+    }
+    QString text(int number) { return theUf.LoadLangString(number); }
+    QString saveImage(const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(m_image->SaveDataFile(path));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CMachineData> m_image;
+    QProcess m_sim;
+    QStringList m_messages;
+    QStringList m_captions;
+    QString m_password;
+};
+
+} // namespace
+
+TEST_F(RwDlgTest, ReadLoadsTheRadiosImage)
+{
+    // The radio holds an image whose radio ID differs from the open one.
+    m_image->m_signalDigital.radioId = 4711;
+    const QString stored = saveImage(QStringLiteral("radio.dat"));
+    m_image->InitAllDefaults();
+    g_strFileName = QStringLiteral("/somewhere/old.dat");
+    startSim({QStringLiteral("--model"), QStringLiteral("VR615"), QStringLiteral("--image"), stored,
+              QStringLiteral("--hardware"), QStringLiteral("HWTEXT-1"), QStringLiteral("--read-state"),
+              QStringLiteral("2"), QStringLiteral("--password"), QStringLiteral("pw")});
+    m_password = QStringLiteral("pw");
+
+    CRWDlg dlg(false);
+    QSignalSpy rebuilt(&dlg, &CRWDlg::ImageReadFromRadio);
+    dlg.show();
+    ASSERT_TRUE(runTransfer(dlg));
+    EXPECT_EQ(m_messages, QStringList{text(235)});
+    EXPECT_EQ(m_captions, QStringList{text(1109)});
+    EXPECT_EQ(rebuilt.count(), 1);
+    EXPECT_TRUE(dlg.ReadSucceeded());
+    EXPECT_EQ(g_bFromRadio, 1);
+    EXPECT_TRUE(g_strFileName.isEmpty());
+    EXPECT_EQ(m_image->m_signalDigital.radioId, 4711u);
+    EXPECT_EQ(QString::fromUtf16(m_image->m_radioIdent.HardwareText), QStringLiteral("HWTEXT-1"));
+    EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1088"))->text(), text(80015));
+    EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1841"))->isEnabled());
+}
+
+TEST_F(RwDlgTest, FailedReadLeavesTheImage)
+{
+    startSim({QStringLiteral("--fault"), QStringLiteral("garbage"), QStringLiteral("--fault-after"),
+              QStringLiteral("1")});
+    m_image->m_signalDigital.radioId = 99;
+    g_strFileName = QStringLiteral("/somewhere/open.dat");
+    QByteArray before;
+    m_image->SaveDataBytes(before);
+    CRWDlg dlg(false);
+    QSignalSpy rebuilt(&dlg, &CRWDlg::ImageReadFromRadio);
+    ASSERT_TRUE(runTransfer(dlg));
+    EXPECT_EQ(m_messages, QStringList{text(234)});
+    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_TRUE(g_strFileName.isEmpty()) << "the read loop ran";
+    QByteArray after;
+    m_image->SaveDataBytes(after);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(RwDlgTest, WriteRaisesTheRadioIdAndAbortKeepsTheRadio)
+{
+    startSim(
+        {QStringLiteral("--slow"), QStringLiteral("2"), QStringLiteral("--subtype"), QStringLiteral("4")});
+    m_image->m_signalDigital.radioId = 16776415;
+    CRWDlg dlg(true);
+    dlg.findChild<QCheckBox*>(QStringLiteral("3721"))->setChecked(true);
+    auto* radioId = dlg.findChild<QLineEdit*>(QStringLiteral("3466"));
+    EXPECT_EQ(radioId->text(), QStringLiteral("16776415"));
+    ASSERT_TRUE(runTransfer(dlg));
+    EXPECT_EQ(m_messages, QStringList{text(233)});
+    EXPECT_EQ(radioId->text(), QStringLiteral("1"));
+    EXPECT_EQ(m_image->m_signalDigital.radioId, 1u);
+
+    // Exit while the blocks go out: the radio is told to drop them and the user that it kept its data.
+    m_messages.clear();
+    auto* exit = dlg.findChild<QPushButton*>(QStringLiteral("1088"));
+    auto* progress = dlg.findChild<QProgressBar*>(QStringLiteral("1481"));
+    bool clicked = false;
+    ASSERT_TRUE(runTransfer(dlg, [&] {
+        if (!clicked && progress->value() >= 2 && exit->text() == text(90052)) {
+            clicked = true;
+            QTest::mouseClick(exit, Qt::LeftButton);
+        }
+    }));
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(m_messages, QStringList{text(99102)});
+    EXPECT_EQ(radioId->text(), QStringLiteral("1")) << "no new ID after an aborted write";
+    EXPECT_EQ(exit->text(), text(80015));
+}
+
+TEST_F(RwDlgTest, WriteRefusedForAnotherModel)
+{
+    startSim({QStringLiteral("--model"), QStringLiteral("VR616")});
+    CRWDlg dlg(true);
+    ASSERT_TRUE(runTransfer(dlg));
+    EXPECT_EQ(m_messages, QStringList{text(80009)});
+}
+
+TEST_F(RwDlgTest, NoRadio)
+{
+    CUSB::SetDeviceListProvider([] { return QStringList(); });
+    CRWDlg dlg(false);
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
+    EXPECT_EQ(m_messages, QStringList{text(80016)});
+    EXPECT_FALSE(dlg.IsTransferRunning());
+}

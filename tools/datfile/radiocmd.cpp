@@ -1,0 +1,127 @@
+// The radio read and write from a shell: the same engine, checks and messages as the dialog.
+#include "radiocmd.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/link/linkdevice.h"
+#include "core/link/radiojob.h"
+#include "core/link/radiotransfer.h"
+#include "core/model/machinedata.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+QString textOf(int number)
+{
+    const QString text = theUf.LoadLangString(number);
+    return text.isEmpty() ? QStringLiteral("text %1").arg(number) : text;
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "datfile: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int radioCommand(int argc, char** argv)
+{
+    const bool write = std::strcmp(argv[1], "write") == 0;
+    QString device, file, startDir = qEnvironmentVariable("OLVY_START_DIR", QDir::currentPath());
+    std::u16string password;
+    bool havePassword = false, yes = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--password" && i + 1 < argc) {
+            password = QString::fromLocal8Bit(argv[++i]).toStdU16String();
+            havePassword = true;
+        } else if (arg == "--start-dir" && i + 1 < argc) {
+            startDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--yes") {
+            yes = true;
+        } else if (arg.rfind("--", 0) != 0 && device.isEmpty()) {
+            device = QString::fromLocal8Bit(argv[i]);
+        } else if (arg.rfind("--", 0) != 0 && file.isEmpty()) {
+            file = QString::fromLocal8Bit(argv[i]);
+        } else {
+            device.clear();
+            break;
+        }
+    }
+    if (device.isEmpty() || file.isEmpty()) {
+        std::fprintf(stderr, "usage: datfile read DEVICE OUT [--password PW] [--start-dir DIR] [--yes]\n"
+                             "       datfile write DEVICE FILE [--password PW] [--start-dir DIR] [--yes]\n"
+                             "DEVICE: a SCSI-generic node (/dev/sgN) or unix:PATH of a simulated radio\n");
+        return 2;
+    }
+    g_strStartDir = startDir;
+    g_nLangBase = 200000;
+    auto image = std::make_unique<CMachineData>();
+    g_pMachineData = image.get();
+    if (write) {
+        if (!image->LoadDataFile(file, false))
+            return fail(QStringLiteral("%1: %2").arg(file, textOf(211)));
+        if (!image->IsKeyListUniform())
+            return fail(textOf(91033));
+    } else {
+        image->InitAllDefaults();
+    }
+
+    QString error;
+    std::unique_ptr<LinkTransport> link = OpenLinkTransport(device, &error);
+    if (!link)
+        return fail(error);
+
+    auto ask = [yes](int text) {
+        std::fprintf(stderr, "datfile: %s %s\n", qPrintable(textOf(text)),
+                     yes ? "(--yes: Yes)" : "(No; --yes answers Yes)");
+        return yes;
+    };
+    RadioTransfer::Hooks hooks;
+    hooks.askPassword = [&](int) -> std::optional<std::u16string> {
+        if (!havePassword)
+            return std::nullopt;
+        return password;
+    };
+    hooks.check = [&](const std::vector<uint8_t>& identity) {
+        return write ? radiojob::CheckWrite(*image, identity, ask) : radiojob::CheckRead(identity, ask);
+    };
+    hooks.prepareImage = [&](const std::vector<uint8_t>& identity, std::vector<uint8_t>& out) {
+        return radiojob::PrepareWrite(*image, identity, out);
+    };
+    RadioTransfer transfer(*link, hooks);
+    const TransferResult result = write ? transfer.write() : transfer.read();
+    g_pMachineData = nullptr;
+
+    if (result.status != TransferStatus::Done) {
+        if (result.text > 0)
+            return fail(textOf(result.text));
+        if (!havePassword &&
+            (result.deviceState == LINK_STATE_READ_PASSWORD ||
+             result.deviceState == LINK_STATE_WRITE_PASSWORD || result.deviceState == LINK_STATE_LOCKED))
+            return fail(textOf(1109) + QStringLiteral(" (--password)"));
+        return fail(QStringLiteral("stopped"));
+    }
+    if (write) {
+        std::printf("%s\n", qPrintable(textOf(result.text)));
+        return 0;
+    }
+    const int text = radiojob::TakeReadImage(*image, result);
+    if (text != 235)
+        return fail(textOf(text));
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(reinterpret_cast<const char*>(result.image.data()), qint64(result.image.size())) !=
+            qint64(result.image.size()) ||
+        !out.commit())
+        return fail(QStringLiteral("cannot write %1").arg(file));
+    std::printf("%s\n", qPrintable(textOf(text)));
+    return 0;
+}

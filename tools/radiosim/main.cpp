@@ -1,0 +1,225 @@
+// radiosim --socket PATH [options]: a simulated radio listening on a Unix stream socket, speaking
+// the block exchange of the program's unix: links. Options:
+//   --model NAME --version TEXT --hardware TEXT --band LOW HIGH --subtype N
+//   --password PW --read-state N --write-state N --chunk N --image FILE
+//   --fault silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count --fault-after N
+//   --slow MS (waits before answering each block written: a slow radio)
+//   --once (serve one connection, then end)
+#include "radiosim.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+bool readAll(int fd, uint8_t* p, size_t n)
+{
+    while (n) {
+        const ssize_t got = ::read(fd, p, n);
+        if (got < 0 && errno == EINTR && !g_stop)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        n -= size_t(got);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const uint8_t* p, size_t n)
+{
+    while (n) {
+        const ssize_t sent = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        p += sent;
+        n -= size_t(sent);
+    }
+    return true;
+}
+
+uint32_t u32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// One connection: blocks until the peer leaves or the radio drops the link.
+void serve(int fd, RadioSim& sim, int slowMs)
+{
+    constexpr uint32_t kMaxBlock = 1 << 20;
+    std::vector<uint8_t> block;
+    for (;;) {
+        uint8_t head[5];
+        if (!readAll(fd, head, sizeof head))
+            return;
+        const uint32_t length = u32(head + 1);
+        if (length > kMaxBlock)
+            return;
+        block.resize(length);
+        if (head[0] == 'W') {
+            if (!readAll(fd, block.data(), length))
+                return;
+            if (slowMs > 0)
+                usleep(useconds_t(slowMs) * 1000);
+            const int result = sim.writeBlock(block.data(), length);
+            if (sim.dropped())
+                return;
+            const uint8_t status = result == 0 ? 0 : result == -2 ? 2 : 1;
+            if (!writeAll(fd, &status, 1))
+                return;
+        } else if (head[0] == 'R') {
+            const int count = sim.readBlock(block.data(), length);
+            if (sim.dropped())
+                return;
+            uint8_t answer[4];
+            for (int i = 0; i < 4; ++i)
+                answer[i] = uint8_t(uint32_t(count) >> (8 * i));
+            if (!writeAll(fd, answer, 4) || (count > 0 && !writeAll(fd, block.data(), size_t(count))))
+                return;
+        } else {
+            return;
+        }
+    }
+}
+
+RadioSim::Fault faultOf(const std::string& name)
+{
+    using F = RadioSim::Fault;
+    if (name == "silent")
+        return F::Silent;
+    if (name == "garbage")
+        return F::Garbage;
+    if (name == "short")
+        return F::Short;
+    if (name == "drop")
+        return F::Drop;
+    if (name == "refuse-password")
+        return F::RefusePassword;
+    if (name == "bad-checksum")
+        return F::BadChecksum;
+    if (name == "oversize-count")
+        return F::OversizeCount;
+    std::fprintf(stderr, "radiosim: unknown fault %s\n", name.c_str());
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string path, model = "VR615", version = "V1.23.105A", hardware = "HW-REV-00001500", image;
+    int low = 400, high = 470, subType = 0x14, slowMs = 0;
+    bool once = false;
+    RadioSim::Config config;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "radiosim: %s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--socket")
+            path = next();
+        else if (arg == "--model")
+            model = next();
+        else if (arg == "--version")
+            version = next();
+        else if (arg == "--hardware")
+            hardware = next();
+        else if (arg == "--band") {
+            low = std::atoi(next().c_str());
+            high = std::atoi(next().c_str());
+        } else if (arg == "--subtype")
+            subType = int(std::strtol(next().c_str(), nullptr, 0));
+        else if (arg == "--password") {
+            const std::string pw = next();
+            config.password.assign(pw.begin(), pw.end());
+        } else if (arg == "--read-state")
+            config.readState = std::atoi(next().c_str());
+        else if (arg == "--write-state")
+            config.writeState = std::atoi(next().c_str());
+        else if (arg == "--chunk")
+            config.chunkSize = size_t(std::atoi(next().c_str()));
+        else if (arg == "--image")
+            image = next();
+        else if (arg == "--fault")
+            config.fault = faultOf(next());
+        else if (arg == "--fault-after")
+            config.faultAfter = std::atoi(next().c_str());
+        else if (arg == "--slow")
+            slowMs = std::atoi(next().c_str());
+        else if (arg == "--once")
+            once = true;
+        else {
+            std::fprintf(stderr, "radiosim: unknown option %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (path.empty() || config.chunkSize == 0 || config.chunkSize > 1992) {
+        std::fprintf(stderr, "usage: radiosim --socket PATH [options] (chunk 1..1992)\n");
+        return 2;
+    }
+    config.identity =
+        RadioSim::MakeIdentity(model, version, hardware, uint16_t(low), uint16_t(high), uint8_t(subType));
+    RadioSim sim(config);
+    if (!image.empty()) {
+        std::ifstream in(image, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "radiosim: cannot read %s\n", image.c_str());
+            return 1;
+        }
+        sim.setImage(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    }
+
+    struct sigaction action {};
+    action.sa_handler = [](int) { g_stop = 1; };
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        std::fprintf(stderr, "radiosim: socket path too long\n");
+        return 1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ::unlink(path.c_str());
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 4) != 0) {
+        std::fprintf(stderr, "radiosim: cannot listen on %s: %s\n", path.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::printf("radiosim: listening on %s\n", path.c_str());
+    std::fflush(stdout);
+    while (!g_stop) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        serve(fd, sim, slowMs);
+        ::close(fd);
+        if (once || sim.dropped())
+            break;
+    }
+    ::close(listener);
+    ::unlink(path.c_str());
+    return 0;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// A simulated radio at the far end of the USB link: it takes the host's packets block by block,
+// answers each framed request as a radio does (identity, password states, the image it stores,
+// reads and writes in chunks, the end with commit or abort), and can misbehave on purpose.
+// Its framing is written from the radio's side and shares no code with the program's link layer.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// An identity block of 200 bytes.
+std::vector<uint8_t> MakeRadioIdentity(const std::string& model, const std::string& version,
+                                       const std::string& hardware, uint16_t lowMHz, uint16_t highMHz,
+                                       uint8_t subType);
+
+enum class RadioSimFault {
+    None,
+    Silent,         // never answers
+    Garbage,        // answers with random packets
+    Short,          // cuts every answer packet short
+    Drop,           // the link dies
+    RefusePassword, // rejects every password
+    BadChecksum,    // one bit of each packet check is wrong
+    OversizeCount,  // the first packet announces more packets than any frame has
+};
+
+struct RadioSimConfig {
+    std::vector<uint8_t> identity =
+        MakeRadioIdentity("VR615", "V1.23.105A", "HW-REV-00001500", 400, 470, 0x14);
+    std::u16string password; // the radio's password
+    int readState = 3;       // device state answered to a read handshake (2 asks for the password)
+    int writeState = 0;      // to a write handshake (3 or 4 ask for the password)
+    size_t chunkSize = 1000; // bytes of image per read chunk (at most 1992)
+    RadioSimFault fault = RadioSimFault::None;
+    int faultAfter = 0; // answers given normally before the fault begins
+};
+
+class RadioSim {
+public:
+    using Fault = RadioSimFault;
+    using Config = RadioSimConfig;
+
+    explicit RadioSim(Config config = Config());
+
+    // The host's side of the link: one packet to the radio, one packet from it.
+    // 0 / the count, -1 when the link is dropped.
+    int writeBlock(const uint8_t* block, size_t length);
+    int readBlock(uint8_t* buffer, size_t length);
+
+    // The image the radio stores; bytes 24-27 are kept at its length, as a radio announces it.
+    std::vector<uint8_t> image() const;
+    void setImage(std::vector<uint8_t> image);
+    // The image exactly as given, whatever its bytes 24-27 announce (a radio that lies).
+    void setImageRaw(std::vector<uint8_t> image);
+    int commits() const;
+    std::vector<uint16_t> commands() const; // every command received, in order
+    uint64_t wireBytes() const;             // bytes of blocks moved both ways
+    std::vector<uint8_t> lastPasswordForm() const;
+    bool dropped() const;
+    void setConfig(const Config& config);
+
+    // An identity block of 200 bytes.
+    static std::vector<uint8_t> MakeIdentity(const std::string& model, const std::string& version,
+                                             const std::string& hardware, uint16_t lowMHz, uint16_t highMHz,
+                                             uint8_t subType);
+
+private:
+    void onFrame(uint16_t command, const std::vector<uint8_t>& data);
+    void reply(uint16_t command, const std::vector<uint8_t>& data);
+    void handshakeReply(uint8_t state);
+    bool faultActive() const;
+
+    mutable std::mutex m_mutex;
+    Config m_config;
+    std::vector<uint8_t> m_image;
+    std::vector<uint8_t> m_pending;
+    std::vector<uint8_t> m_rxFrame;
+    std::deque<std::vector<uint8_t>> m_outbox;
+    std::vector<uint16_t> m_commands;
+    std::vector<uint8_t> m_lastPasswordForm;
+    size_t m_readOffset = 0;
+    int m_mode = -1; // access mode of the open conversation, -1 none
+    bool m_authorized = false;
+    bool m_dropped = false;
+    int m_answers = 0;
+    int m_commits = 0;
+    uint64_t m_wireBytes = 0;
+    uint32_t m_random = 0x12345678;
+};
