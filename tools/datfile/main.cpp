@@ -23,7 +23,8 @@ int usage()
                          "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
                          "       datfile read DEVICE OUT [--password PW]\n"
                          "       datfile write DEVICE FILE [--password PW]\n"
-                         "markers: AirProtocol, 480MFreq, 527MFreq, huxdata, mobile50w, mobile45w\n");
+                         "markers: AirProtocol, 480MFreq, 527MFreq, huxdata, mobile50w, mobile45w, ZheJiang,\n"
+                         "         ZheJiang1\n");
     return 2;
 }
 
@@ -52,6 +53,7 @@ int defaults(int argc, char** argv)
     QString model, out;
     int subType = -1;
     bool keypadExtension = false, mobile50W = false, mobile45W = false;
+    bool regionalNetwork = false, regionalQuickTexts = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--model" && i + 1 < argc) {
@@ -72,6 +74,10 @@ int defaults(int argc, char** argv)
                 mobile50W = true;
             else if (marker == "mobile45w")
                 mobile45W = true;
+            else if (marker == "ZheJiang")
+                regionalNetwork = true;
+            else if (marker == "ZheJiang1")
+                regionalQuickTexts = true;
             else
                 return usage();
         } else if (out.isEmpty() && arg.rfind("--", 0) != 0) {
@@ -94,6 +100,8 @@ int defaults(int argc, char** argv)
     env.keypadExtension = env.keypadExtension || keypadExtension;
     env.mobile50W = env.mobile50W || mobile50W;
     env.mobile45W = env.mobile45W || mobile45W;
+    env.pdtRegionalNetwork = env.pdtRegionalNetwork || regionalNetwork;
+    env.pdtRegionalQuickTexts = env.pdtRegionalQuickTexts || regionalQuickTexts;
     image->SetEnv(env);
     image->InitAllDefaults();
     if (!image->SaveDataFile(out)) {

@@ -47,6 +47,8 @@ std::atomic<uint8_t> g_bExiting{0};
 int g_nXlsTableType = 4;
 uint8_t g_nMptSystemIndex = 0;
 uint8_t g_bGpsFlag = 0;
+uint8_t g_bPdtNumbering = 0;
+uint8_t g_byMptIdentForm = 0;
 
 uint32_t g_crPageBack = 0xF1F1F1;
 QString g_strUiFontName;
@@ -213,6 +215,8 @@ void resetProgramState()
     g_nXlsTableType = 4;
     g_nMptSystemIndex = 0;
     g_bGpsFlag = 0;
+    g_bPdtNumbering = 0;
+    g_byMptIdentForm = 0;
 
     g_crPageBack = 0xF1F1F1;
     g_strUiFontName.clear();

@@ -55,6 +55,8 @@ extern std::atomic<uint8_t> g_bExiting; // shut-down has begun; worker threads e
 extern int g_nXlsTableType;
 extern uint8_t g_nMptSystemIndex;
 extern uint8_t g_bGpsFlag; // GPS switched on (general settings and PDT positioning)
+extern uint8_t g_bPdtNumbering;  // PDT numbering flag of the open image's dial mode
+extern uint8_t g_byMptIdentForm; // ident form of the MPT1327 working copy: 1 long, 0 short
 
 // ---- page appearance (the brush and font objects live with the widgets) ----
 extern uint32_t g_crPageBack; // 0xRRGGBB

@@ -7,7 +7,9 @@
 // Fields that need more than this (texts, frequencies, tones, references) stay hand-written beside.
 
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "core/model/bytefield.h"
 
@@ -129,4 +131,22 @@ template <typename Rec> void UnpackBlocks(std::span<const FieldBlock<Rec>> block
 {
     for (const FieldBlock<Rec>& b : blocks)
         UnpackFields<Rec>(b.fields, r, in, b.base);
+}
+
+// A block the data file keeps byte for byte as it lies in the image: its bytes in order, with its
+// 16- and 32-bit fields written little-endian by their rows (rows for every such field).
+template <typename Rec>
+void PackStoredBlock(std::span<const RecordField<Rec>> words, const Rec& r, uint8_t* out)
+{
+    static_assert(std::has_unique_object_representations_v<Rec>, "a stored block has no padding");
+    std::memcpy(out, &r, sizeof r);
+    PackFields<Rec>(words, r, out);
+}
+
+template <typename Rec>
+void UnpackStoredBlock(std::span<const RecordField<Rec>> words, Rec& r, const uint8_t* in)
+{
+    static_assert(std::has_unique_object_representations_v<Rec>, "a stored block has no padding");
+    std::memcpy(&r, in, sizeof r);
+    UnpackFields<Rec>(words, r, in);
 }

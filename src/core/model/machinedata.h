@@ -450,8 +450,110 @@ public:
     bool SavePersonalities(uint32_t parent);
 
     // ---- PDT tables and dial scheme ----
+    // Base settings and network, nodes /20/1 and /20/2 (machinedata_pdt.cpp).
+    void InitPdtBase(); // positioning, call keys, one-touch calls, keys, quick texts, status, security
+    void InitPdtPositioning();
+    void InitPdtCallKeys();
+    void InitPdtOneTouchCalls();
+    void InitPdtKeys();
+    void InitPdtQuickTexts();
+    void InitPdtStatusMsgs();
+    void InitPdtSecurity();
+    // Only the network block the environment selects.
+    void InitPdtNetwork();
+    bool LoadPdtBase();
+    bool SavePdtBase(uint32_t parent); // under /20/1
+    bool LoadPdtNetwork();
+    bool SavePdtNetwork(uint32_t parent); // under /20/2
+    // Scanning, system parameters and Tier III timers, /20/3, /20/6, /20/7 (machinedata_pdt.cpp).
+    void InitPdtScan(); // scan parameters, fixed, extended fixed, flexible, additional fixed channels
+    void InitPdtScanParams();
+    void InitPdtFixedChannels();
+    void InitPdtExtFixedChannels();
+    void InitPdtFlexChannels();
+    void InitPdtExtraFixedChannels();
+    bool LoadPdtScan();
+    bool SavePdtScan(uint32_t parent); // under /20/3
+    void InitPdtSystemParams();
+    bool LoadPdtSystemParams();
+    bool SavePdtSystemParams(uint32_t parent);
+    void InitTier3Timers();
+    bool LoadTier3Timers();
+    bool SaveTier3Timers(uint32_t parent);
+    // Dial mode and the PDT 1343 scheme, /20/4 (machinedata_pdt.cpp).
+    void InitPdtDialScheme(); // the dial mode, then the long-form 1343 scheme
+    void InitPdtDialMode();
+    void InitPdt1343Scheme(bool longForm);
+    bool LoadPdtDialScheme();
+    bool SavePdtDialScheme(uint32_t parent); // under /20/4
+    // Contacts, group-list selection, common contacts, monitor group lists, /20/5
+    // (machinedata_pdtcontacts.cpp). Savers take /20/5.
+    // Contact 1 by the dial mode (the dial-mode byte), every other record and order entry free.
+    void InitPdtContacts(uint8_t dialMode);
+    void InitPdtContactDefaults(); // dial mode 0, as the image's defaults
+    // Record index (1..1024) becomes a default contact with the given order-list entry.
+    void NewPdtContactRecord(int index, uint16_t orderValue);
+    void InitPdtCommonContacts();
+    void ClearPdtMonitorGroupLists();
+    void InitPdtGroupListSel();
+    bool LoadPdtContacts();
+    bool SavePdtContacts(uint32_t parent);
+    bool LoadPdtGroupListSel();
+    bool SavePdtGroupListSel(uint32_t parent);
+    bool LoadPdtCommonContacts();
+    bool SavePdtCommonContacts(uint32_t parent);
+    bool LoadPdtMonitorGroupLists();
+    bool SavePdtMonitorGroupLists(uint32_t parent);
 
     // ---- MPT1327 systems and dial-scheme tables ----
+    // Dial-scheme tables of the working copy (machinedata_mptscheme.cpp).
+    // By the sub-type and the working copy's ident form.
+    void InitMpt1343Scheme();
+    // Preset kind 0, 2, 3 or 4; any other kind leaves the table free.
+    void InitMptCpsScheme(uint8_t kind);
+    // Shift the CPS idents of the first 60 entries by one.
+    void IncMptCpsNumbers();
+    void DecMptCpsNumbers();
+    // Systems (machinedata_mpt.cpp): the working copy's defaults, then copied into the six systems.
+    void InitMptSystems();
+    void InitMptReserved();
+    void InitMptControlChannels();
+    void InitMptTimers();
+    void InitMptCounters();
+    void InitMptContacts();
+    // The default contact again, in the address form of the working copy's system block.
+    void ResetMptContacts();
+    void InitMptStatusMsgs();
+    void InitMptHuntParams();
+    void InitMptSystemBlock();
+    void InitMptHuntParamsB();
+    void InitMptGroupListSel();
+    void InitMptGroupLists();
+    void InitMptKeys();
+    void InitMptFlexHunt();
+    // True: stored system index into the working copy; false: the working copy into system index.
+    void CopyMptSystem(int index, bool toWorkingCopy);
+    // The stored system the working copy holds (0 when the state names none of the six).
+    int MptSystemIndex() const;
+    // Every system whose in-use flag is set, under the root as /21 or /25../29.
+    bool SaveMptSystems(uint32_t root);
+    // Every system's nodes, then the working copy from its system. False when a node is short;
+    // the later systems are read all the same.
+    bool LoadMptSystems();
+    // Each for all six systems, in the order the cycle runs them.
+    bool LoadMptContacts();
+    bool LoadMptStatusMsgs();
+    bool LoadMptSystemBlocks();
+    bool LoadMptHuntParams();
+    bool LoadMptSchemes();
+    bool LoadMptCounters();
+    bool LoadMptTimers();
+    bool LoadMptControlChannels();
+    bool LoadMptHuntParamsB();
+    bool LoadMptGroupLists();
+    bool LoadMptGroupListSel();
+    bool LoadMptKeys();
+    bool LoadMptFlexHunt();
 
     // ---- template and JSON files ----
 

@@ -18,6 +18,7 @@ constexpr uint32_t F = TRAIT_FULL_SUBTYPE_18_20;
 constexpr uint32_t O = TRAIT_PDT_OLD_FIRMWARE;
 constexpr uint32_t H = TRAIT_OLD_HARDWARE_CHECK;
 constexpr uint32_t L = TRAIT_LINK_FW_104;
+constexpr uint32_t E = TRAIT_PDT_CODE_E;
 
 // name, identity name, code, kind, trunking, extended digital, picture, tables, traits
 constexpr ModelInfo kModels[] = {
@@ -27,14 +28,15 @@ constexpr ModelInfo kModels[] = {
     {"VR625", "VR625", 15, P, true, true, 160, 128, kStd, W | F},
     {"VR625Max", "VR625Max", 28, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
     {"VR445", "VR445", 25, P, true, true, 160, 128, kStd, W | F},
-    {"VR415", "VR415", 3, P, true, false, 160, 128, kStd | kMonitor, W | O | L | TRAIT_TEST_POINT_173975},
-    {"VR615", "VR615", 2, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L},
-    {"VR446", "VR446", 27, P, true, false, 160, 128, kStd, W | F},
+    {"VR415", "VR415", 3, P, true, false, 160, 128, kStd | kMonitor | TABLE_PDT_1343_SCHEME,
+     W | O | L | TRAIT_TEST_POINT_173975},
+    {"VR615", "VR615", 2, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L | E},
+    {"VR446", "VR446", 27, P, true, false, 160, 128, kStd, W | F | E},
     {"QM48", "QM48", 29, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
     {"VR616", "VR616", 17, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L},
     {"VR620", "VR620", 26, P, true, false, 160, 128, kStd | kMonitor, W | F | O},
     {"QJ205F", "QJ205F", 10, P, true, false, 160, 128, TABLE_ANALOG_EMERGENCY,
-     O | TRAIT_ANALOG_OPT_B3 | TRAIT_MDC_SET_ONLY},
+     O | E | TRAIT_ANALOG_OPT_B3 | TRAIT_MDC_SET_ONLY},
     {"VR305", "VR305", 24, P, true, false, 160, 128, kStd | kMonitor, W | O | L},
     {"VB520", "VB520", 4, M, true, false, 160, 128, kMobile, W | H},
     // The radio knows this model under the other name.
@@ -47,9 +49,9 @@ constexpr ModelInfo kModels[] = {
     {"VR605", "VR605", 19, P, false, false, 160, 128,
      TABLE_CHANNEL_EXT | TABLE_PRIORITY_CALL | TABLE_TWO_TONE,
      TRAIT_NARROW_ANALOG | TRAIT_LINK_ANY_SUBTYPE | TRAIT_ANALOG_FIRST_ZONE | TRAIT_LOW_TEST_TONES},
-    {"VR620Gx", "VR620Gx", 21, P, true, false, 160, 128, kStd | kMonitor, W | O},
-    {"VR630", "VR630", 20, P, true, false, 160, 128, kStd, W | F},
-    {"VR612", "VR612", 23, P, true, false, 160, 128, kStd, W},
+    {"VR620Gx", "VR620Gx", 21, P, true, false, 160, 128, kStd | kMonitor, W | O | E},
+    {"VR630", "VR630", 20, P, true, false, 160, 128, kStd, W | F | E},
+    {"VR612", "VR612", 23, P, true, false, 160, 128, kStd, W | E},
 };
 
 using PC = PowerClass;

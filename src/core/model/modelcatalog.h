@@ -21,6 +21,7 @@ enum ModelTable : uint32_t {
     TABLE_PDT_MONITOR_SAVED = 1u << 6,   // /20/5/6 written (with trunking)
     TABLE_PDT_MONITOR_LOADED = 1u << 7,  // /20/5/6 read (with trunking)
     TABLE_DUAL_TRUNK_DEFAULTS = 1u << 8, // two dual channels and a trunk pair among the defaults
+    TABLE_PDT_1343_SCHEME = 1u << 9,     // PDT 1343 dial scheme /20/4/2 on every trunking sub-type
 };
 
 // Channel-record and identity quirks of a model.
@@ -37,6 +38,7 @@ enum ModelTrait : uint32_t {
     TRAIT_ANALOG_FIRST_ZONE = 1u << 9,  // the default zone lists the analog default channels first
     TRAIT_LOW_TEST_TONES = 1u << 10,    // test signalling tones 114.8 and 186.2 Hz for 151.4 and 254.1 Hz
     TRAIT_TEST_POINT_173975 = 1u << 11, // the last portable test point of band 0 receives on 173.975 MHz
+    TRAIT_PDT_CODE_E = 1u << 12,        // PDT system parameters name the model with code 101 ("e"), not 86
 };
 
 // How a model's two power levels default and what the saver allows.

@@ -21,6 +21,8 @@ ModelState ModelState::Capture()
     s.maxChannels = g_nMaxChannels;
     s.mptSystemIndex = g_nMptSystemIndex;
     s.gpsFlag = g_bGpsFlag;
+    s.pdtNumbering = g_bPdtNumbering;
+    s.mptIdentForm = g_byMptIdentForm;
     return s;
 }
 
@@ -58,4 +60,6 @@ void ModelState::Restore() const
     g_nMaxChannels = maxChannels;
     g_nMptSystemIndex = mptSystemIndex;
     g_bGpsFlag = gpsFlag;
+    g_bPdtNumbering = pdtNumbering;
+    g_byMptIdentForm = mptIdentForm;
 }

@@ -26,6 +26,8 @@ struct ModelState {
     int maxChannels = 0;
     uint8_t mptSystemIndex = 0;
     uint8_t gpsFlag = 0; // GPS switched on; the general settings' GPS block mirrors it
+    uint8_t pdtNumbering = 0; // the PDT numbering flag of the dial mode
+    uint8_t mptIdentForm = 0; // ident form of the MPT1327 working copy: 1 long, 0 short
 
     // The state the program-wide globals hold.
     static ModelState Capture();

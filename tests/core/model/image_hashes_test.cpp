@@ -9,8 +9,8 @@
 #include <QMap>
 #include <QTextStream>
 
-#include "core/base/clock.h"
 #include "core/app/globals.h"
+#include "core/base/clock.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
 
@@ -67,6 +67,11 @@ QMap<QString, QString> currentHashes()
     auto fiveTone = DefaultImage(QStringLiteral("VR615"), 0x32);
     FillFullAnalogImage(*fiveTone);
     hashes.insert(keyOf("full-analog", QStringLiteral("VR615"), 0x32), hashOf(*fiveTone));
+    for (uint8_t sub : {uint8_t(0x14), uint8_t(0x34)}) {
+        auto trunk = DefaultImage(QStringLiteral("VR415"), sub);
+        FillFullTrunkImage(*trunk);
+        hashes.insert(keyOf("full-trunk", QStringLiteral("VR415"), sub), hashOf(*trunk));
+    }
     olvy::setRandomSourceForTests({});
     return hashes;
 }
@@ -111,7 +116,7 @@ bool writeTable(const QMap<QString, QString>& hashes)
 TEST(ImageHashes, SavedBytesAreUnchanged)
 {
     const QMap<QString, QString> hashes = currentHashes();
-    ASSERT_EQ(hashes.size(), KnownModels().size() * qsizetype(std::size(kSubTypes)) + 6);
+    ASSERT_EQ(hashes.size(), KnownModels().size() * qsizetype(std::size(kSubTypes)) + 8);
     if (qEnvironmentVariableIntValue("OLVY_WRITE_IMAGE_HASHES") == 1) {
         ASSERT_TRUE(writeTable(hashes)) << kTablePath.toStdString();
         GTEST_SKIP() << "table rewritten: " << kTablePath.toStdString();

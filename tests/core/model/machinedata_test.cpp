@@ -12,15 +12,13 @@
 
 namespace {
 
-// The DMR contact and status-message lists are left out: their tables check them against the
-// records in use and rebuild lists like these.
+// The DMR contact, status-message and PDT contact lists are left out: their tables check them
+// against the records in use and rebuild lists like these.
 void FillOrderLists(CMachineData& image, uint16_t base)
 {
     for (int i = 0; i < MAX_TWO_TONE_CONTACTS; ++i)
         image.m_twoToneContactOrder[i] = image.m_fiveToneContactOrder[i] = image.m_mdcContactOrder[i] =
             uint16_t(base + 3 * i);
-    for (int i = 0; i < MAX_PDT_CONTACTS; ++i)
-        image.m_pdtContactOrder[i] = uint16_t(base + 5 * i);
     // The key list is left alone: the key loader checks it against the keys in use.
 }
 
@@ -124,7 +122,7 @@ TEST(MachineDataCycle, UnknownModelSavesNothingAndLoadsOnlyItsIdentity)
     EXPECT_EQ(g_strModelName, QStringLiteral("XY999"));
     EXPECT_EQ(g_nRadioKind, 2);
     EXPECT_EQ(g_nSignalSystem, 4);
-    EXPECT_EQ(target->m_pdtContactOrder[0], 7);
+    EXPECT_EQ(target->m_twoToneContactOrder[0], 7);
 }
 
 TEST(MachineDataCycle, OrderLists)
@@ -173,8 +171,8 @@ TEST(MachineDataCycle, OrderLists)
     ASSERT_TRUE(image->LoadDataBytes(old));
     EXPECT_EQ(g_nFirmwareVer, 168);
     EXPECT_EQ(image->m_digitalContactOrder[1], 2);
-    EXPECT_TRUE(AllFF(image->m_pdtContactOrder, sizeof image->m_pdtContactOrder))
-        << "no list is kept from the image before: each is free until its table rebuilds it";
+    EXPECT_EQ(image->m_pdtContactOrder[0], 1) << "rebuilt for the default PDT contact";
+    EXPECT_EQ(image->m_pdtContactOrder[3], ORDER_FREE);
 }
 
 TEST(MachineDataCycle, FailedLoadLeavesImageAndModelStateAsTheyWere)

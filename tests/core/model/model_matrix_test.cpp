@@ -13,6 +13,7 @@
 
 #include "core/app/globals.h"
 #include "core/base/clock.h"
+#include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
@@ -25,10 +26,9 @@ const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
 
 void FillOrderLists(CMachineData& image)
 {
-    // The DMR contact, status-message, 2-tone, 5-tone and MDC contact lists and the key list are
-    // left out: their loaders check them against the records in use and rebuild them.
-    for (int i = 0; i < MAX_PDT_CONTACTS; ++i)
-        image.m_pdtContactOrder[i] = uint16_t(1 + 5 * i);
+    // Every order list is checked by its table's loader against the records in use and rebuilt,
+    // the PDT contacts' among them: the full-table fillers set valid ones.
+    (void)image;
 }
 
 template <size_t N> void SetText(char16_t (&field)[N], const char16_t* text)
@@ -247,6 +247,18 @@ bool TwoToneSet()
     const ModelInfo* model = FindModel(g_strModelName);
     return g_nSignalSystem != 2 && model && model->Has(TABLE_TWO_TONE);
 }
+bool WidePdt()
+{
+    return Trunking() && (g_byRadioSubType == 0x32 || g_byRadioSubType == 0x34);
+}
+bool Pdt1343Scheme()
+{
+    return WidePdt() || (Trunking() && ModelHas(g_strModelName, TABLE_PDT_1343_SCHEME));
+}
+bool PdtMonitorSaved()
+{
+    return Trunking() && ModelHas(g_strModelName, TABLE_PDT_MONITOR_SAVED);
+}
 struct NodeSize {
     const char* path;
     int size;       // the node's own data
@@ -274,6 +286,19 @@ const NodeSize kNodeSizes[] = {
     {"/8/19", 16, -1, 0, Trunking},     {"/8/28", 0, 10088, 15, Trunking},
     {"/8/29", 4, -1, 0, Trunking},      {"/8/10", 244, -1, 0, Always},
     {"/20/5/2", 0, 1064, 32, Trunking},
+};
+const NodeSize kPdtNodeSizes[] = {
+    {"/20/1/3", 48, -1, 0, Trunking},        {"/20/1/4", 240, -1, 0, Trunking},
+    {"/20/1/10", 720, -1, 0, Trunking},      {"/20/1/6", 48, -1, 0, Trunking},
+    {"/20/1/7", 1440, -1, 0, Trunking},      {"/20/1/8", 6080, -1, 0, Trunking},
+    {"/20/1/9", 48, -1, 0, Trunking},        {"/20/2/1", 64, -1, 0, Trunking},
+    {"/20/3/1", 48, -1, 0, Trunking},        {"/20/3/2", 11216, -1, 0, Trunking},
+    {"/20/3/3", 10400, -1, 0, WidePdt},      {"/20/3/6", 11520, -1, 0, WidePdt},
+    {"/20/3/5", 560, -1, 0, Trunking},       {"/20/4/1", 16, -1, 0, Trunking},
+    {"/20/4/2", 2400, -1, 0, Pdt1343Scheme}, {"/20/5/1", 0, 96, 1024, Trunking},
+    {"/20/5/4", 128, -1, 0, Trunking},       {"/20/5/3", 32, -1, 0, Trunking},
+    {"/20/5/5", 8192, -1, 0, Trunking},      {"/20/5/6", 0, 1064, -1, PdtMonitorSaved},
+    {"/20/6/1", 48, -1, 0, Trunking},        {"/20/7/1", 128, -1, 0, Trunking},
 };
 
 // ---- node layout of the channel groupings, test frequencies, DDA templates and priority call ----
@@ -636,6 +661,89 @@ const SectionChecks kSections[] = {
              EXPECT_EQ(loaded.m_mptNetworks, s.image.m_mptNetworks);
          }
      }},
+    {"PDT tables /20 and their order list /23/12",
+     [](const Saved& s) {
+         ExpectNodeSizes(s.file, kPdtNodeSizes);
+         if (!s.image.Model().Trunking()) {
+             EXPECT_FALSE(Node(s.file, "/20").found);
+             return;
+         }
+         const struct {
+             const char* path;
+             int announced;
+         } containers[] = {{"/20", 8},   {"/20/1", 12}, {"/20/2", 2}, {"/20/3", 6},
+                           {"/20/4", 6}, {"/20/5", 6},  {"/20/6", 2}, {"/20/7", 2}};
+         for (const auto& c : containers)
+             EXPECT_EQ(Node(s.file, c.path).header.childCount, c.announced) << c.path;
+         // Every contact is in use: no free entry, and no 0 standing for one.
+         RecFile f;
+         f.bytes = s.file;
+         uint8_t order[2 * MAX_PDT_CONTACTS];
+         ASSERT_EQ(RecFileReadData(&f, RecFileFindNode(&f, "/23/12"), order, sizeof order),
+                   int(sizeof order));
+         for (int i = 0; i < MAX_PDT_CONTACTS; ++i)
+             EXPECT_EQ(get16(order + 2 * i), s.image.m_pdtContactOrder[i]) << i;
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         if (!s.image.Model().Trunking())
+             return;
+         EXPECT_TRUE(SameBytes(loaded.m_pdtContacts, s.image.m_pdtContacts));
+         EXPECT_TRUE(SameBytes(loaded.m_pdtContactOrder, s.image.m_pdtContactOrder));
+         EXPECT_TRUE(SameBytes(loaded.m_pdtCommonContacts, s.image.m_pdtCommonContacts));
+         EXPECT_TRUE(SameBytes(loaded.m_pdtGroupListSel, s.image.m_pdtGroupListSel));
+         EXPECT_TRUE(SameBytes(loaded.m_pdtStatusMsgs, s.image.m_pdtStatusMsgs));
+         if (ModelHas(s.image.Model().modelName, TABLE_PDT_MONITOR_SAVED)) {
+             EXPECT_TRUE(SameBytes(loaded.m_pdtMonitorGroupLists, s.image.m_pdtMonitorGroupLists));
+         }
+         EXPECT_EQ(loaded.m_pdtFixedChannels, s.image.m_pdtFixedChannels);
+         EXPECT_EQ(loaded.m_pdtSystemParams, s.image.m_pdtSystemParams);
+         EXPECT_EQ(loaded.m_tier3Timers, s.image.m_tier3Timers);
+     }},
+    {"MPT1327 systems /21 /25-/29",
+     [](const Saved& s) {
+         const bool written = s.image.Model().Trunking() && s.image.Model().Has(TABLE_MPT);
+         for (int i = 0; i < MPT_SYSTEMS; ++i) {
+             const std::string root = "/" + std::to_string(i == 0 ? 21 : 24 + i);
+             SCOPED_TRACE(root);
+             const NodeInfo system = Node(s.file, root.c_str());
+             ASSERT_EQ(system.found, written && s.image.m_mptNetworks.InUse[i] == 1);
+             if (!system.found)
+                 continue;
+             EXPECT_EQ(system.header.childCount, 30);
+             const struct {
+                 int child, size, childSize, children;
+             } blocks[] = {{9, 12, -1, 0},    {10, 0, 120, 20}, {11, 0, 120, 20}, {12, 0, 120, 20},
+                           {3, 68, 68, 512},  {20, 64, -1, 0},  {6, 0, 72, 32},   {7, 4, -1, 0},
+                           {15, 4800, -1, 0}, {13, 48, -1, 0},  {8, 32, -1, 0},   {5, 16, -1, 0},
+                           {4, 16, -1, 0},    {2, 512, -1, 0},  {16, 84, -1, 0},  {18, 32, -1, 0},
+                           {17, 0, 1064, 32}, {19, 48, -1, 0},  {21, 400, -1, 0}};
+             for (const auto& b : blocks) {
+                 const std::string path = root + "/" + std::to_string(b.child);
+                 const NodeInfo node = Node(s.file, path.c_str());
+                 ASSERT_TRUE(node.found) << path;
+                 EXPECT_EQ(node.header.dataLength, uint32_t(b.size)) << path;
+                 const std::vector<NODE_HEADER> children = Children(s.file, path.c_str());
+                 EXPECT_EQ(int(children.size()), b.children) << path;
+                 EXPECT_EQ(node.header.childCount, b.children) << path;
+                 for (const NODE_HEADER& c : children)
+                     EXPECT_EQ(c.dataLength, uint32_t(b.childSize)) << path;
+             }
+         }
+     },
+     [](const Saved& s, const CMachineData& loaded) {
+         if (!s.image.Model().Trunking() || !s.image.Model().Has(TABLE_MPT))
+             return;
+         for (int i = 0; i < MPT_SYSTEMS; ++i) {
+             const MPT_SYSTEM_INFO &a = s.image.m_mptSystems[i], &b = loaded.m_mptSystems[i];
+             EXPECT_TRUE(SameBytes(a.Contacts, b.Contacts)) << i;
+             EXPECT_TRUE(SameBytes(a.GroupLists, b.GroupLists)) << i;
+             EXPECT_EQ(a.System, b.System) << i;
+             EXPECT_TRUE(a.System.DialScheme == 1 ? SameBytes(a.Scheme1343, b.Scheme1343)
+                                                  : SameBytes(a.SchemeCps, b.SchemeCps))
+                 << i;
+             EXPECT_TRUE(SameBytes(a.FlexHunt, b.FlexHunt)) << i;
+         }
+     }},
 };
 
 class ModelMatrix : public ::testing::TestWithParam<std::string> {
@@ -681,6 +789,8 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
         FillKeysAndEmergency(*image);
         FillFullAnalogImage(*image);
         FillGeneralSettings(*image);
+        if (image->Model().Trunking())
+            FillFullTrunkImage(*image);
         const QByteArray first = SavedBytes(*image);
         ASSERT_GT(first.size(), 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE);
         const Saved saved{*image, first, model == QLatin1String("VR605"), model == QLatin1String("QJ205F"),
@@ -705,6 +815,10 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
             SCOPED_TRACE(target.what);
             SetModelState(target.model, target.subType);
             CMachineData* loaded = target.image.get();
+            // Until the six-network block /2/7 is read by its own section, the target holds the
+            // block the file was saved with, so the MPT1327 systems' in-use flags agree.
+            if (!CMachineData::SectionInfo(MachineSection::MptNetworkList).load)
+                loaded->m_mptNetworks = image->m_mptNetworks;
             ASSERT_TRUE(loaded->LoadDataBytes(first));
             EXPECT_EQ(g_nFirmwareVer, 337);
             EXPECT_EQ(g_byRadioSubType, sub);

@@ -262,6 +262,14 @@ void FillAllChannels(CMachineData& image)
 
 namespace {
 
+// A byte pattern over a block: every stored byte set, none left as the defaults put it.
+template <typename T> void FillPattern(T& block, uint8_t seed)
+{
+    auto* b = reinterpret_cast<uint8_t*>(&block);
+    for (size_t i = 0; i < sizeof block; ++i)
+        b[i] = uint8_t(seed + i * 7);
+}
+
 template <size_t N> void setAnalogName(char16_t (&field)[N], const QString& text)
 {
     std::memset(field, 0xFF, sizeof field);
@@ -302,6 +310,179 @@ QByteArray dtmfDigits(int i, int most)
 }
 
 } // namespace
+
+void FillFullPdtImage(CMachineData& m)
+{
+    const bool wide = m.Model().radioSubType == 0x32 || m.Model().radioSubType == 0x34;
+    for (int i = 0; i < MAX_PDT_CONTACTS; ++i) {
+        PDT_CONTACT_INFO& c = m.m_pdtContacts[i];
+        fillFree(c);
+        SetText16(c.name, i % 3 ? QStringLiteral("PDT contact %1").arg(i)
+                                : QStringLiteral("Sixteen chars %1").arg(i % 10));
+        c.callId = uint32_t(80020900 + i);
+        c.callType = uint8_t(i % 2);
+        c.callSubType = uint8_t(i % 3);
+        c.number = uint16_t(i + 1);
+        std::memset(c.reserved, 0, sizeof c.reserved);
+        c.optionFlag = uint8_t(i % 3 == 2 ? 0xFF : i % 2);
+        c.keyNumber = wide ? uint8_t(i % 129) : 0;
+        const QByteArray phone = QByteArray::number(13800000000LL + i).left(wide ? 43 : 31);
+        std::memcpy(c.phoneNumber, phone.constData(), size_t(phone.size()));
+        c.phoneNumber[phone.size()] = 0; // the rest stays 0xFF, as a load leaves what no file keeps
+        m.m_pdtContactOrder[i] = uint16_t(MAX_PDT_CONTACTS - i);
+    }
+    for (int i = 0; i < MAX_PDT_COMMON_CONTACTS; ++i) {
+        m.m_pdtCommonContacts[i].contact = uint16_t(1 + (i * 5) % MAX_PDT_CONTACTS);
+        for (int k = 0; k < 6; ++k)
+            m.m_pdtCommonContacts[i].kept[k] = uint8_t(i + k);
+    }
+    for (int i = 0; i < 32; ++i)
+        m.m_pdtGroupListSel[i] = uint8_t(32 - i);
+    for (int i = 0; i < MAX_TRUNK_GROUP_LISTS; ++i) {
+        TRUNK_GROUP_LIST_INFO& l = m.m_pdtMonitorGroupLists[i];
+        fillFree(l);
+        l.inUse = 0;
+        SetText16(l.name, QStringLiteral("Monitor %1").arg(i));
+        l.listKind = uint8_t(1 + i % 2); // only kind 1 keeps members
+        if (l.listKind == 1) {
+            for (int k = 0; k < MAX_TRUNK_GROUP_MEMBERS; ++k)
+                l.members[k] = uint16_t(1 + (k + i) % MAX_PDT_CONTACTS);
+            l.memberCount = MAX_TRUNK_GROUP_MEMBERS;
+        }
+        l.listNumber = uint16_t(i + 1);
+    }
+    for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
+        PDT_STATUS_MSG_INFO& s = m.m_pdtStatusMsgs[i];
+        FillPattern(s, uint8_t(i));
+        s.number = uint8_t(i + 1);
+    }
+    for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
+        FillPattern(m.m_pdtQuickTexts[i], uint8_t(i));
+        SetText16(m.m_pdtQuickTexts[i].text, QString(69, QChar(u'A' + i)));
+        m.m_pdtQuickTexts[i].number = uint8_t(i + 1);
+    }
+    FillPattern(m.m_pdtCallKeys, 1);
+    FillPattern(m.m_pdtOneTouchCalls, 2);
+    FillPattern(m.m_pdtFixedChannels, 3);
+    FillPattern(m.m_pdtExtraFixedChannels, 4);
+    FillPattern(m.m_pdtExtFixedChannels, 5);
+    FillPattern(m.m_pdtFlexChannels, 6);
+    FillPattern(m.m_tier3Timers, 7);
+    for (int i = 0; i < PDT_1343_SCHEME_ENTRIES; ++i) {
+        PDT_1343_SCHEME_ENTRY& e = m.m_pdt1343Scheme[i];
+        FillPattern(e, uint8_t(i));
+        e.FirstNumber = uint16_t(2001 + 10 * i);
+        e.Number = uint16_t(i + 1);
+        e.Derived = uint16_t(e.FirstNumber * 2 - 4000);
+    }
+    // The checked blocks keep values their loaders take as they are.
+    PDT_POSITIONING_INFO& p = m.m_pdtPositioning;
+    FillPattern(p, 8);
+    p.Switch = m.m_generalSettings.Gps.GpsOn ? 1 : 0;
+    p.Byte3 = 1;
+    p.Byte8 = p.Byte9 = 1;
+    p.Word10 = 127;
+    p.ReportInterval = 3500;
+    p.Mode = 2;
+    FillPattern(m.m_pdtKeys, 9);
+    for (int i = 7; i <= 10; ++i)
+        m.m_pdtKeys.Bytes[i] = uint8_t(15 + i);
+    PDT_SECURITY_INFO& sec = m.m_pdtSecurity;
+    FillPattern(sec, 10);
+    sec.Byte15 = 60;
+    sec.Byte12 = uint8_t(wide ? 0xF9 : 0xF8);
+    PDT_NETWORK_INFO& n = m.m_pdtNetwork;
+    FillPattern(n, 11);
+    n.Byte16 = 7;
+    n.Byte17 = wide ? 1 : 0;
+    n.Byte18 = 1;
+    PDT_SCAN_PARAM_INFO& sp = m.m_pdtScanParams;
+    FillPattern(sp, 12);
+    sp.Values20[0] = 30;
+    sp.Time = 5;
+    sp.Mode = 1;
+    sp.Level = 90;
+    PDT_SYSTEM_PARAM_INFO& sys = m.m_pdtSystemParams;
+    FillPattern(sys, 13);
+    sys.Byte8 = 0x70;
+    sys.Mode = 3;
+    sys.ModelCode = 101;
+    sys.Word14 = 999;
+    sys.Byte16 = 10;
+    sys.Byte17 = 3;
+    sys.Word22 = 1000;
+    PDT_DIAL_MODE_INFO& d = m.m_pdtDialMode;
+    FillPattern(d, 14);
+    d.Prefix1 = 806;
+    d.Prefix2 = 0;
+    d.NumberingForm = 0;
+}
+
+void FillFullMptImage(CMachineData& m)
+{
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        SetText16(m.m_mptNetworks.Names[i], QStringLiteral("Net %1").arg(i + 1));
+        m.m_mptNetworks.InUse[i] = 1;
+        MPT_SYSTEM_INFO& s = m.m_mptSystems[i];
+        FillPattern(s.ControlChannels, uint8_t(i));
+        for (int k = 0; k < MAX_MPT_CONTACTS; ++k) {
+            MPT_CONTACT_INFO& c = s.Contacts[k];
+            FillPattern(c, uint8_t(k + i));
+            c.CallType = uint8_t((k + i) % 7);
+            c.ContactNumber = uint16_t(k + 1);
+        }
+        FillPattern(s.Timers, uint8_t(20 + i));
+        FillPattern(s.Counters, uint8_t(30 + i));
+        for (int k = 0; k < MPT_STATUS_MSGS; ++k) {
+            std::fill(std::begin(s.StatusMsgs.Texts[k]), std::end(s.StatusMsgs.Texts[k]), char16_t(u'a' + k));
+            s.StatusMsgs.Texts[k][35] = 0xFFFF; // beyond what the file keeps, as a load leaves it
+            s.StatusMsgs.Codes[k] = uint8_t(k * 3);
+            s.StatusMsgs.Numbers[k] = uint8_t(k + 1);
+        }
+        FillPattern(s.HuntA, uint8_t(40 + i));
+        s.HuntA.Flag9 = 1;
+        s.HuntA.Word24 = 1000;
+        s.HuntA.Byte27 = 130;
+        s.HuntA.Dword28 = 360;
+        FillPattern(s.System, uint8_t(50 + i));
+        s.System.IdentForm = uint8_t(i % 2);
+        s.System.DialScheme = i % 2 ? 1 : 2;
+        for (int k = 0; k < MPT_SCHEME_ENTRIES; ++k) {
+            FillPattern(s.Scheme1343[k], uint8_t(k));
+            s.Scheme1343[k].FirstNumber = uint16_t(2001 + k);
+            s.Scheme1343[k].Number = uint16_t(k + 1);
+            FillPattern(s.SchemeCps[k], uint8_t(k + 1));
+            s.SchemeCps[k].Prefix = uint8_t(k);
+            s.SchemeCps[k].Unused1 = 0xFF;
+        }
+        FillPattern(s.HuntB, uint8_t(60 + i));
+        s.HuntB[2] = 7;
+        s.HuntB[3] = 1;
+        for (int k = 0; k < MAX_TRUNK_GROUP_LISTS; ++k) {
+            TRUNK_GROUP_LIST_INFO& l = s.GroupLists[k];
+            fillFree(l);
+            l.inUse = 0;
+            SetText16(l.name, QStringLiteral("MPT list %1").arg(k));
+            for (int n = 0; n < MAX_TRUNK_GROUP_MEMBERS; ++n)
+                l.members[n] = uint16_t(1 + (n + k) % MAX_MPT_CONTACTS);
+            l.memberCount = MAX_TRUNK_GROUP_MEMBERS;
+            l.listNumber = uint16_t(k + 1);
+        }
+        for (int k = 0; k < 32; ++k)
+            s.GroupListSel[k] = uint8_t(k + 1);
+        FillPattern(s.Keys, uint8_t(70 + i));
+        s.Keys[1] = 3;
+        s.Keys[2] = 4;
+        FillPattern(s.FlexHunt, uint8_t(80 + i));
+    }
+    m.CopyMptSystem(0, true);
+}
+
+void FillFullTrunkImage(CMachineData& image)
+{
+    FillFullPdtImage(image);
+    FillFullMptImage(image);
+}
 
 void FillFullAnalogImage(CMachineData& m)
 {

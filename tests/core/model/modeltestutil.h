@@ -39,3 +39,12 @@ void FillAllChannels(CMachineData& image);
 // Every 2-tone, 5-tone, DTMF and MDC1200 table full, with values in every stored field; one 5-tone
 // sequence in five a DTMF sequence.
 void FillFullAnalogImage(CMachineData& image);
+// Every PDT table full as the pages can leave them: 1024 contacts with a valid order list, every
+// common contact, group-list selection, monitor group list, status message and quick text in use,
+// and values in every stored field of the PDT blocks.
+void FillFullPdtImage(CMachineData& image);
+// Six MPT1327 systems in use, each with every contact, status message and group list in use,
+// values in every stored field, and the two dial schemes in turn; the working copy holds system 0.
+void FillFullMptImage(CMachineData& image);
+// Every PDT and MPT1327 table full.
+void FillFullTrunkImage(CMachineData& image);

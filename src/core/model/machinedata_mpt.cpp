@@ -1,0 +1,868 @@
+// MPT1327 systems: the working copy the pages edit, the six stored systems, the copy between them,
+// and the file form (one root node per system in use: /21, /25../29, one child per block).
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/model/bytefield.h"
+#include "core/model/fieldtable.h"
+#include "core/model/machinedata.h"
+#include "core/model/mptscheme.h"
+#include "core/model/trunkband.h"
+
+namespace {
+
+constexpr int kContactSize = 68;
+constexpr int kStatusChild = 72;
+constexpr int kStatusTextUnits = 35;
+constexpr int kGroupListChild = 1064;
+constexpr int kSchemeSize = MPT_SCHEME_ENTRIES * 24;
+constexpr int kFlexHuntSize = MPT_FLEX_HUNT_CHANNELS * 20;
+constexpr int kControlChannelsSize = MPT_CONTROL_CHANNELS * 4;
+constexpr uint8_t kFreeCallType = 100; // call types from here on mark a free contact
+constexpr uint16_t kSystemChildren = 30;
+
+uint16_t systemNodeId(int system)
+{
+    return uint16_t(system == 0 ? 21 : 24 + system);
+}
+
+QByteArray childPath(int system, int child)
+{
+    return "/" + QByteArray::number(systemNodeId(system)) + "/" + QByteArray::number(child);
+}
+
+bool inUse(const CMachineData& m, int system)
+{
+    return m.m_mptNetworks.InUse[system] == 1;
+}
+
+// ---- the blocks' file forms ----
+
+using Entry1343 = MPT_1343_SCHEME_ENTRY;
+constexpr RecordField<Entry1343> k1343Words[] = {RecordField<Entry1343>::word(&Entry1343::FirstNumber, 0),
+                                                 RecordField<Entry1343>::word(&Entry1343::SizeA, 2),
+                                                 RecordField<Entry1343>::word(&Entry1343::SizeB, 6),
+                                                 RecordField<Entry1343>::word(&Entry1343::Number, 8)};
+using EntryCps = MPT_CPS_SCHEME_ENTRY;
+constexpr RecordField<EntryCps> kCpsWords[] = {
+    RecordField<EntryCps>::word(&EntryCps::FirstIdent1, 2), RecordField<EntryCps>::word(&EntryCps::Size1, 4),
+    RecordField<EntryCps>::word(&EntryCps::FirstIdent2, 6), RecordField<EntryCps>::word(&EntryCps::Size2, 8)};
+using SystemBlock = MPT_SYSTEM_BLOCK;
+constexpr RecordField<SystemBlock> kSystemWords[] = {
+    RecordField<SystemBlock>::dword(&SystemBlock::OwnAddress, 0),
+    RecordField<SystemBlock>::dword(&SystemBlock::Dword8, 8)};
+
+template <typename Rec, size_t N>
+void packEntries(std::span<const RecordField<Rec>> rows, const Rec (&entries)[N], uint8_t* out)
+{
+    for (size_t i = 0; i < N; ++i)
+        PackStoredBlock<Rec>(rows, entries[i], out + i * sizeof(Rec));
+}
+template <typename Rec, size_t N>
+void unpackEntries(std::span<const RecordField<Rec>> rows, Rec (&entries)[N], const uint8_t* in)
+{
+    for (size_t i = 0; i < N; ++i)
+        UnpackStoredBlock<Rec>(rows, entries[i], in + i * sizeof(Rec));
+}
+
+// The tail after the contact number is kept as its stored bytes: its form depends on the call type
+// and the system's dial scheme.
+void packContact(const MPT_CONTACT_INFO& c, uint8_t* out)
+{
+    putUnits(out, c.Name, 16);
+    out[32] = c.CallType;
+    out[33] = c.Value;
+    put16(out + 34, c.ContactNumber);
+    std::memcpy(out + 36, c.Tail.Bytes, sizeof c.Tail.Bytes);
+}
+
+void unpackContact(MPT_CONTACT_INFO& c, const uint8_t* in)
+{
+    for (int i = 0; i < 16; ++i)
+        c.Name[i] = char16_t(get16(in + 2 * i));
+    c.CallType = in[32];
+    c.Value = in[33];
+    c.ContactNumber = get16(in + 34);
+    std::memcpy(c.Tail.Bytes, in + 36, sizeof c.Tail.Bytes);
+}
+
+void packHuntA(const MPT_HUNT_PARAM_INFO& h, uint8_t* out)
+{
+    put32(out, h.LowFreq);
+    put32(out + 4, h.HighFreq);
+    out[8] = h.Byte8;
+    out[9] = h.Flag9;
+    put16(out + 10, h.Word10);
+    put16(out + 12, h.Word12);
+    put16(out + 14, h.Word14);
+    put16(out + 16, h.Word16);
+    out[18] = h.Byte18;
+    out[19] = h.Byte19;
+    put16(out + 20, h.Word20);
+    put16(out + 22, h.Word22);
+    put16(out + 24, uint16_t(h.Word24));
+    out[26] = h.Unused26;
+    out[27] = h.Byte27;
+    put32(out + 28, h.Dword28);
+}
+
+void unpackHuntA(MPT_HUNT_PARAM_INFO& h, const uint8_t* in)
+{
+    h.LowFreq = get32(in);
+    h.HighFreq = get32(in + 4);
+    h.Byte8 = in[8];
+    h.Flag9 = in[9];
+    h.Word10 = get16(in + 10);
+    h.Word12 = get16(in + 12);
+    h.Word14 = get16(in + 14);
+    h.Word16 = get16(in + 16);
+    h.Byte18 = in[18];
+    h.Byte19 = in[19];
+    h.Word20 = get16(in + 20);
+    h.Word22 = get16(in + 22);
+    h.Word24 = int16_t(get16(in + 24));
+    h.Unused26 = in[26];
+    h.Byte27 = in[27];
+    h.Dword28 = get32(in + 28);
+}
+
+// The checks of hunt parameters A, on save and on load.
+void checkHuntA(MPT_HUNT_PARAM_INFO& h)
+{
+    if (h.Word24 < 0)
+        h.Word24 = 32767;
+    if (h.Byte27 > 130)
+        h.Byte27 = 40;
+    if (h.Dword28 > 360)
+        h.Dword28 = 300;
+}
+
+void packControlChannels(const MPT_SYSTEM_INFO& s, uint8_t* out)
+{
+    for (int i = 0; i < MPT_CONTROL_CHANNELS; ++i) {
+        put16(out + 4 * i, s.ControlChannels[i].Channel);
+        out[4 * i + 2] = s.ControlChannels[i].Value;
+        out[4 * i + 3] = s.ControlChannels[i].Unused;
+    }
+}
+
+void unpackControlChannels(MPT_SYSTEM_INFO& s, const uint8_t* in)
+{
+    for (int i = 0; i < MPT_CONTROL_CHANNELS; ++i) {
+        s.ControlChannels[i].Channel = get16(in + 4 * i);
+        s.ControlChannels[i].Value = in[4 * i + 2];
+        s.ControlChannels[i].Unused = in[4 * i + 3];
+    }
+}
+
+void packFlexHunt(const MPT_SYSTEM_INFO& s, uint8_t* out)
+{
+    for (int i = 0; i < MPT_FLEX_HUNT_CHANNELS; ++i) {
+        const MPT_FLEX_HUNT_ENTRY& e = s.FlexHunt[i];
+        uint8_t* p = out + 20 * i;
+        put16(p, e.Number);
+        put16(p + 2, e.Value);
+        put32(p + 4, e.Freq1);
+        put32(p + 8, e.Freq2);
+        std::memcpy(p + 12, e.Bytes12, 4);
+        put16(p + 16, e.Word16);
+        std::memcpy(p + 18, e.Bytes18, 2);
+    }
+}
+
+void unpackFlexHunt(MPT_SYSTEM_INFO& s, const uint8_t* in)
+{
+    for (int i = 0; i < MPT_FLEX_HUNT_CHANNELS; ++i) {
+        MPT_FLEX_HUNT_ENTRY& e = s.FlexHunt[i];
+        const uint8_t* p = in + 20 * i;
+        e.Number = get16(p);
+        e.Value = get16(p + 2);
+        e.Freq1 = get32(p + 4);
+        e.Freq2 = get32(p + 8);
+        std::memcpy(e.Bytes12, p + 12, 4);
+        e.Word16 = get16(p + 16);
+        std::memcpy(e.Bytes18, p + 18, 2);
+    }
+}
+
+QString defaultGroupListName(const ImageEnv& env)
+{
+    return env.Text(90020) + QStringLiteral(" 1");
+}
+
+uint32_t roundedHz(double mhz)
+{
+    const uint32_t hz = uint32_t(mhz * 1000000.0);
+    return (hz + 5) / 10 * 10;
+}
+
+// The working copy's defaults of one block, copied into stored system i.
+template <auto Block> void defaultsInto(CMachineData& m, int system, void (CMachineData::*init)())
+{
+    (m.*init)();
+    std::memcpy(&(m.m_mptSystems[system].*Block), &(m.m_mptWork.*Block), sizeof(m.m_mptWork.*Block));
+}
+
+} // namespace
+
+// ---- defaults of the working copy ----
+
+void CMachineData::InitMptSystems()
+{
+    InitMptReserved();
+    InitMptControlChannels();
+    InitMptTimers();
+    InitMptCounters();
+    InitMptContacts();
+    InitMptStatusMsgs();
+    InitMptHuntParams();
+    InitMptSystemBlock();
+    InitMpt1343Scheme();
+    InitMptCpsScheme(0);
+    InitMptHuntParamsB();
+    InitMptGroupListSel();
+    InitMptGroupLists();
+    InitMptKeys();
+    InitMptFlexHunt();
+    for (int i = 0; i < MPT_SYSTEMS; ++i)
+        CopyMptSystem(i, false);
+}
+
+void CMachineData::InitMptReserved()
+{
+    fillFree(m_mptReserved);
+    put16(m_mptReserved, 1);
+    m_mptReserved[4] = 0;
+    m_mptReserved[10] = 0;
+}
+
+void CMachineData::InitMptControlChannels()
+{
+    fillFree(m_mptWork.ControlChannels);
+    m_mptWork.ControlChannels[0] = {1, 0, 0xFF};
+}
+
+void CMachineData::InitMptTimers()
+{
+    const uint8_t timers[16] = {50, 20, 7, 5, 60, 60, 2, 5, 60, 2, 60, 60, 0xFF, 0xFF, 0xFF, 0xFF};
+    std::memcpy(m_mptWork.Timers, timers, sizeof timers);
+}
+
+void CMachineData::InitMptCounters()
+{
+    const uint8_t counters[16] = {40, 30, 1, 10, 10, 1, 2, 103, 4, 4, 3, 3, 2, 4, 1, 1};
+    std::memcpy(m_mptWork.Counters, counters, sizeof counters);
+}
+
+namespace {
+
+void setDefaultContact(MPT_SYSTEM_INFO& work, bool mpt1343, bool longIdent)
+{
+    fillFree(work.Contacts);
+    MPT_CONTACT_INFO& c = work.Contacts[0];
+    const char16_t name[] = u"Group 1";
+    std::copy(std::begin(name), std::end(name), c.Name);
+    c.CallType = 0;
+    c.ContactNumber = 1;
+    c.Tail.Fields.Word36 = 200;
+    if (mpt1343) {
+        c.Tail.Fields.Address.Mpt1343.Dialled = 2001;
+        c.Tail.Fields.Address.Mpt1343.Option = 0;
+        c.Tail.Fields.Address.Mpt1343.Value = longIdent ? 900 : 90;
+    } else {
+        c.Tail.Fields.Address.Cps.Prefix = 20;
+        c.Tail.Fields.Address.Cps.Option = 0;
+        c.Tail.Fields.Address.Cps.Ident = 900;
+    }
+}
+
+} // namespace
+
+void CMachineData::InitMptContacts()
+{
+    setDefaultContact(m_mptWork, false, true);
+}
+
+void CMachineData::ResetMptContacts()
+{
+    setDefaultContact(m_mptWork, m_mptWork.System.DialScheme == 1, m_mptWork.System.IdentForm == 1);
+}
+
+void CMachineData::InitMptStatusMsgs()
+{
+    MPT_STATUS_MSG_BLOCK& s = m_mptWork.StatusMsgs;
+    std::memset(s.Texts, 0, sizeof s.Texts);
+    std::memset(s.Codes, 0xFF, sizeof s.Codes);
+    std::memset(s.Numbers, 0xFF, sizeof s.Numbers);
+    const QString text = Env().Text(3908);
+    const int n = int(std::min<qsizetype>(text.size(), kStatusTextUnits));
+    for (int i = 0; i < n; ++i)
+        s.Texts[0][i] = text.at(i).unicode();
+    s.Codes[0] = 0;
+    s.Numbers[0] = 1;
+    fillFree(m_mptStatusOrder);
+    m_mptStatusOrder[0] = 1;
+}
+
+void CMachineData::InitMptHuntParams()
+{
+    static const uint32_t kBands[][2] = {
+        {136000000, 146000000}, {400000000, 410000000}, {450000000, 460000000}, {348000000, 358000000}};
+    MPT_HUNT_PARAM_INFO& h = m_mptWork.HuntA;
+    const uint32_t* band = kBands[TrunkBandOf(m_model)];
+    h.LowFreq = band[0];
+    h.HighFreq = band[1];
+    h.Byte8 = 240;
+    h.Flag9 = 1;
+    h.Word10 = 10000;
+    h.Word12 = 1;
+    h.Word14 = 1023;
+    h.Word16 = 200;
+    h.Byte18 = 20;
+    h.Byte19 = 20;
+    h.Word20 = 200;
+    h.Word22 = 0;
+    h.Word24 = 32767;
+    h.Unused26 = 0xFF;
+    h.Byte27 = 40;
+    h.Dword28 = 300;
+}
+
+void CMachineData::InitMptSystemBlock()
+{
+    SystemBlock& s = m_mptWork.System;
+    fillFree(s);
+    s.OwnAddress = 2008170;
+    s.IdentForm = 1;
+    s.DialScheme = 0;
+    s.Dword8 = 2002001201;
+    std::memset(s.CpsIdentLen, 10, sizeof s.CpsIdentLen);
+    m_model.mptIdentForm = 1;
+}
+
+void CMachineData::InitMptHuntParamsB()
+{
+    uint8_t* b = m_mptWork.HuntB;
+    b[0] = 1;
+    b[1] = 4;
+    b[2] = 4;
+    b[3] = 0;
+    std::memset(b + 8, 0, 4);
+    b[12] = 120;
+    b[13] = 0;
+    b[14] = 0;
+    b[15] = 3;
+    b[16] = 18;
+    b[17] = 5;
+}
+
+void CMachineData::InitMptGroupListSel()
+{
+    fillFree(m_mptWork.GroupListSel);
+    m_mptWork.GroupListSel[0] = 1;
+}
+
+void CMachineData::InitMptGroupLists()
+{
+    for (TRUNK_GROUP_LIST_INFO& l : m_mptWork.GroupLists)
+        fillFree(l);
+    TRUNK_GROUP_LIST_INFO& l = m_mptWork.GroupLists[0];
+    l.inUse = 0;
+    setName(l.name, defaultGroupListName(Env()));
+    l.members[0] = 1;
+    l.memberCount = 1;
+    l.listNumber = 1;
+}
+
+void CMachineData::InitMptKeys()
+{
+    uint8_t* k = m_mptWork.Keys;
+    k[0] = 20;
+    k[1] = 3;
+    k[2] = 4;
+    std::memset(k + 3, 0, 8);
+}
+
+void CMachineData::InitMptFlexHunt()
+{
+    fillFree(m_mptWork.FlexHunt);
+    MPT_FLEX_HUNT_ENTRY& e = m_mptWork.FlexHunt[0];
+    e.Number = 1;
+    e.Value = 3;
+    e.Freq1 = e.Freq2 = roundedHz(m_model.minRxFreq);
+    const uint8_t bytes[4] = {4, 1, 4, 1};
+    std::memcpy(e.Bytes12, bytes, sizeof bytes);
+    e.Word16 = 670;
+    e.Bytes18[0] = 1;
+    e.Bytes18[1] = 0xFF;
+}
+
+void CMachineData::CopyMptSystem(int index, bool toWorkingCopy)
+{
+    if (index < 0 || index >= MPT_SYSTEMS)
+        return;
+    if (toWorkingCopy)
+        m_mptWork = m_mptSystems[index];
+    else
+        m_mptSystems[index] = m_mptWork;
+}
+
+int CMachineData::MptSystemIndex() const
+{
+    return m_model.mptSystemIndex < MPT_SYSTEMS ? m_model.mptSystemIndex : 0;
+}
+
+// ---- saving ----
+
+namespace {
+
+using SystemNodes = uint32_t[MPT_SYSTEMS];
+
+bool appendTable(CMachineData& m, uint32_t parent, uint16_t id, uint16_t count, const uint8_t* data, int size)
+{
+    const uint32_t node = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, id, 0, count);
+    if (!node)
+        return false;
+    for (uint16_t i = 0; i < count; ++i)
+        if (!m.AppendDataNode(node, uint16_t(i + 1), data, uint16_t(size)))
+            return false;
+    return true;
+}
+
+// Children 9 to 12: constant content the radio expects in every system.
+bool savePlaceholders(CMachineData& m, uint32_t node)
+{
+    const uint8_t zeros[12] = {};
+    std::vector<uint8_t> ff(120, 0xFF);
+    if (!m.AppendDataNode(node, 9, zeros, sizeof zeros))
+        return false;
+    for (uint16_t id : {10, 11, 12})
+        if (!appendTable(m, node, id, 20, ff.data(), 120))
+            return false;
+    return true;
+}
+
+bool saveContacts(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    uint8_t bitmap[MAX_MPT_CONTACTS / 8] = {};
+    for (int k = 0; k < MAX_MPT_CONTACTS; ++k)
+        if (s.Contacts[k].CallType < kFreeCallType) {
+            s.Contacts[k].ContactNumber = uint16_t(k + 1);
+            bitmap[k / 8] = uint8_t(bitmap[k / 8] | (1u << (k % 8)));
+        }
+    // The list node's own data area stays zero and unwritten.
+    const uint32_t list =
+        RecFileAppendNode(m.m_pFile, node, NODE_LINK_CHILD, 3, kContactSize, MAX_MPT_CONTACTS);
+    if (!list)
+        return false;
+    uint8_t buf[kContactSize];
+    for (int k = 0; k < MAX_MPT_CONTACTS; ++k) {
+        packContact(s.Contacts[k], buf);
+        if (!m.AppendDataNode(list, uint16_t(k + 1), buf, kContactSize))
+            return false;
+    }
+    return m.AppendDataNode(node, 20, bitmap, sizeof bitmap) != 0;
+}
+
+bool statusUsed(const MPT_STATUS_MSG_BLOCK& s, int slot)
+{
+    return s.Numbers[slot] >= 1 && s.Numbers[slot] <= MPT_STATUS_MSGS;
+}
+
+bool saveStatusMsgs(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    const MPT_STATUS_MSG_BLOCK& b = s.StatusMsgs;
+    uint8_t bitmap[4] = {};
+    uint16_t used = 0;
+    for (int i = 0; i < MPT_STATUS_MSGS; ++i)
+        if (statusUsed(b, i)) {
+            ++used;
+            bitmap[i / 8] = uint8_t(bitmap[i / 8] | (1u << (i % 8)));
+        }
+    const uint32_t list = RecFileAppendNode(m.m_pFile, node, NODE_LINK_CHILD, 6, 0, used);
+    if (!list)
+        return false;
+    uint16_t id = 0;
+    for (int i = 0; i < MPT_STATUS_MSGS; ++i) {
+        if (!statusUsed(b, i))
+            continue;
+        uint8_t buf[kStatusChild];
+        putUnits(buf, b.Texts[i], kStatusTextUnits);
+        buf[70] = b.Codes[i];
+        buf[71] = b.Numbers[i];
+        if (!m.AppendDataNode(list, ++id, buf, kStatusChild))
+            return false;
+    }
+    return m.AppendDataNode(node, 7, bitmap, sizeof bitmap) != 0;
+}
+
+bool saveScheme(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    uint8_t buf[kSchemeSize];
+    if (s.System.DialScheme == 1)
+        packEntries<Entry1343>(k1343Words, s.Scheme1343, buf);
+    else
+        packEntries<EntryCps>(kCpsWords, s.SchemeCps, buf);
+    return m.AppendDataNode(node, 15, buf, kSchemeSize) != 0;
+}
+
+bool saveSystemBlock(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    uint8_t buf[sizeof(SystemBlock)];
+    PackStoredBlock<SystemBlock>(kSystemWords, s.System, buf);
+    return m.AppendDataNode(node, 13, buf, sizeof buf) != 0;
+}
+
+bool saveHuntA(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    checkHuntA(s.HuntA);
+    uint8_t buf[sizeof(MPT_HUNT_PARAM_INFO)];
+    packHuntA(s.HuntA, buf);
+    return m.AppendDataNode(node, 8, buf, sizeof buf) != 0;
+}
+
+bool saveCounters(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    return m.AppendDataNode(node, 5, s.Counters, sizeof s.Counters) != 0;
+}
+
+bool saveTimers(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    return m.AppendDataNode(node, 4, s.Timers, sizeof s.Timers) != 0;
+}
+
+bool saveControlChannels(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    uint8_t buf[kControlChannelsSize];
+    packControlChannels(s, buf);
+    return m.AppendDataNode(node, 2, buf, sizeof buf) != 0;
+}
+
+bool saveHuntB(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    return m.AppendDataNode(node, 16, s.HuntB, sizeof s.HuntB) != 0;
+}
+
+bool saveGroupListSel(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    return m.AppendDataNode(node, 18, s.GroupListSel, sizeof s.GroupListSel) != 0;
+}
+
+// Every list has its child; a free list's is all 0xFF.
+bool saveGroupLists(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    const uint32_t list = RecFileAppendNode(m.m_pFile, node, NODE_LINK_CHILD, 17, 0, MAX_TRUNK_GROUP_LISTS);
+    if (!list)
+        return false;
+    std::vector<uint8_t> buf(kGroupListChild);
+    for (int i = 0; i < MAX_TRUNK_GROUP_LISTS; ++i) {
+        const TRUNK_GROUP_LIST_INFO& l = s.GroupLists[i];
+        std::fill(buf.begin(), buf.end(), uint8_t(0xFF));
+        if (l.isUsed()) {
+            putUnits(buf.data(), l.name, 16);
+            putWords(buf.data() + 32, l.members);
+            put16(buf.data() + 1056, l.memberCount);
+            put16(buf.data() + 1058, l.listNumber);
+        }
+        if (!m.AppendDataNode(list, uint16_t(i + 1), buf.data(), kGroupListChild))
+            return false;
+    }
+    return true;
+}
+
+bool saveKeys(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    s.Keys[1] = 3;
+    s.Keys[2] = 4;
+    return m.AppendDataNode(node, 19, s.Keys, sizeof s.Keys) != 0;
+}
+
+bool saveFlexHunt(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    uint8_t buf[kFlexHuntSize];
+    packFlexHunt(s, buf);
+    return m.AppendDataNode(node, 21, buf, sizeof buf) != 0;
+}
+
+using BlockSaver = bool (*)(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node);
+// In file order: each saver runs for every system before the next one.
+constexpr BlockSaver kSavers[] = {saveContacts, saveStatusMsgs,   saveScheme,     saveSystemBlock,
+                                  saveHuntA,    saveCounters,     saveTimers,     saveControlChannels,
+                                  saveHuntB,    saveGroupListSel, saveGroupLists, saveKeys,
+                                  saveFlexHunt};
+
+} // namespace
+
+bool CMachineData::SaveMptSystems(uint32_t root)
+{
+    CopyMptSystem(MptSystemIndex(), false);
+    SystemNodes nodes = {};
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        if (!inUse(*this, i))
+            continue;
+        nodes[i] = RecFileAppendNode(m_pFile, root, NODE_LINK_CHILD, systemNodeId(i), 0, kSystemChildren);
+        if (!nodes[i] || !savePlaceholders(*this, nodes[i]))
+            return false;
+    }
+    // A block that cannot be written fails the save: the file would lack it.
+    for (BlockSaver save : kSavers)
+        for (int i = 0; i < MPT_SYSTEMS; ++i)
+            if (nodes[i] && !save(*this, m_mptSystems[i], nodes[i]))
+                return false;
+    return true;
+}
+
+// ---- loading ----
+
+bool CMachineData::LoadMptSystems()
+{
+    // Every loader reads all six systems, whatever an earlier one found.
+    bool ok = true;
+    for (bool (CMachineData::*load)() :
+         {&CMachineData::LoadMptContacts, &CMachineData::LoadMptStatusMsgs,
+          &CMachineData::LoadMptSystemBlocks, &CMachineData::LoadMptHuntParams, &CMachineData::LoadMptSchemes,
+          &CMachineData::LoadMptCounters, &CMachineData::LoadMptTimers, &CMachineData::LoadMptControlChannels,
+          &CMachineData::LoadMptHuntParamsB, &CMachineData::LoadMptGroupLists,
+          &CMachineData::LoadMptGroupListSel, &CMachineData::LoadMptKeys, &CMachineData::LoadMptFlexHunt})
+        ok = (this->*load)() && ok;
+    CopyMptSystem(MptSystemIndex(), true);
+    return ok;
+}
+
+bool CMachineData::LoadMptContacts()
+{
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        MPT_SYSTEM_INFO& s = m_mptSystems[i];
+        const uint32_t node = RecFileFindNode(m_pFile, childPath(i, 3).constData());
+        bool read = node && RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN);
+        if (read) {
+            fillFree(s.Contacts);
+            int k = 0;
+            read = ForEachRecordChild(node, kContactSize, MAX_MPT_CONTACTS, [&](const uint8_t* d) {
+                unpackContact(s.Contacts[k++], d);
+                return true;
+            });
+        }
+        if (!read) {
+            defaultsInto<&MPT_SYSTEM_INFO::Contacts>(*this, i, &CMachineData::InitMptContacts);
+            continue;
+        }
+        if (m_model.firmwareVer < 226)
+            for (int k = 0; k < MAX_MPT_CONTACTS; ++k)
+                s.Contacts[k].ContactNumber = s.Contacts[k].CallType < 255 ? uint16_t(k + 1) : 0xFFFF;
+    }
+    return true;
+}
+
+bool CMachineData::LoadMptStatusMsgs()
+{
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        MPT_STATUS_MSG_BLOCK& b = m_mptSystems[i].StatusMsgs;
+        const uint32_t node = RecFileFindNode(m_pFile, childPath(i, 6).constData());
+        if (!node) {
+            defaultsInto<&MPT_SYSTEM_INFO::StatusMsgs>(*this, i, &CMachineData::InitMptStatusMsgs);
+            continue;
+        }
+        // A node without children was saved with every message free: it stays so.
+        fillFree(b);
+        const bool read = ForEachRecordChild(node, kStatusChild, MPT_STATUS_MSGS, [&](const uint8_t* d) {
+            const uint8_t number = d[71];
+            if (number < 1 || number > MPT_STATUS_MSGS)
+                return false;
+            for (int u = 0; u < kStatusTextUnits; ++u)
+                b.Texts[number - 1][u] = char16_t(get16(d + 2 * u));
+            b.Codes[number - 1] = d[70];
+            b.Numbers[number - 1] = number;
+            return true;
+        });
+        if (!read)
+            defaultsInto<&MPT_SYSTEM_INFO::StatusMsgs>(*this, i, &CMachineData::InitMptStatusMsgs);
+    }
+    return true;
+}
+
+bool CMachineData::LoadMptSystemBlocks()
+{
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        SystemBlock& s = m_mptSystems[i].System;
+        uint8_t buf[sizeof(SystemBlock)];
+        if (ReadNodeAt(childPath(i, 13).constData(), buf, sizeof buf) != int(sizeof buf)) {
+            defaultsInto<&MPT_SYSTEM_INFO::System>(*this, i, &CMachineData::InitMptSystemBlock);
+            continue;
+        }
+        UnpackStoredBlock<SystemBlock>(kSystemWords, s, buf);
+        if (m_model.firmwareVer >= 227)
+            continue;
+        // Older files kept the CPS ident lengths as a preset number in the scheme byte.
+        static const uint8_t kLengths[][3] = {
+            {10, 10, 10}, {10, 10, 10}, {4, 6, 10}, {4, 10, 10}, {3, 8, 10}};
+        const uint8_t preset = s.DialScheme <= 4 ? s.DialScheme : 0;
+        std::memcpy(s.CpsIdentLen, kLengths[preset], 3);
+        if (s.DialScheme != 1)
+            s.DialScheme = 0;
+    }
+    return true;
+}
+
+bool CMachineData::LoadMptHuntParams()
+{
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        MPT_HUNT_PARAM_INFO& h = m_mptSystems[i].HuntA;
+        uint8_t buf[sizeof(MPT_HUNT_PARAM_INFO)];
+        if (ReadNodeAt(childPath(i, 8).constData(), buf, sizeof buf) != int(sizeof buf))
+            defaultsInto<&MPT_SYSTEM_INFO::HuntA>(*this, i, &CMachineData::InitMptHuntParams);
+        else
+            unpackHuntA(h, buf);
+        checkHuntA(h);
+        if (h.Flag9 > 1)
+            h.Flag9 = 1;
+    }
+    return true;
+}
+
+bool CMachineData::LoadMptSchemes()
+{
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        MPT_SYSTEM_INFO& s = m_mptSystems[i];
+        uint8_t buf[kSchemeSize];
+        const bool read = ReadNodeAt(childPath(i, 15).constData(), buf, kSchemeSize) == kSchemeSize;
+        // A CPS table never uses its byte 1; in a 1343 table it is the high byte of a number.
+        const bool cps = read && buf[1] == 0xFF;
+        const bool table1343 = read && !cps;
+        if (cps) {
+            unpackEntries<EntryCps>(kCpsWords, s.SchemeCps, buf);
+        } else {
+            InitMptCpsScheme(0);
+            std::memcpy(s.SchemeCps, m_mptWork.SchemeCps, sizeof s.SchemeCps);
+        }
+        if (table1343)
+            unpackEntries<Entry1343>(k1343Words, s.Scheme1343, buf);
+        else
+            defaultsInto<&MPT_SYSTEM_INFO::Scheme1343>(*this, i, &CMachineData::InitMpt1343Scheme);
+    }
+    return true;
+}
+
+namespace {
+
+// Blocks stored whole: missing or short take their defaults.
+template <auto Block>
+bool loadWhole(CMachineData& m, int child, void (CMachineData::*init)(), bool shortFails)
+{
+    bool ok = true;
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        auto& block = m.m_mptSystems[i].*Block;
+        std::vector<uint8_t> buf(sizeof block);
+        const int read = m.ReadNodeAt(childPath(i, child).constData(), buf.data(), int(buf.size()));
+        if (read == int(buf.size())) {
+            std::memcpy(&block, buf.data(), buf.size());
+            continue;
+        }
+        if (read >= 0 && shortFails)
+            ok = false;
+        defaultsInto<Block>(m, i, init);
+    }
+    return ok;
+}
+
+} // namespace
+
+bool CMachineData::LoadMptCounters()
+{
+    return loadWhole<&MPT_SYSTEM_INFO::Counters>(*this, 5, &CMachineData::InitMptCounters, false);
+}
+
+bool CMachineData::LoadMptTimers()
+{
+    return loadWhole<&MPT_SYSTEM_INFO::Timers>(*this, 4, &CMachineData::InitMptTimers, false);
+}
+
+// A short node is a damaged file: the load fails, but every system is read first.
+bool CMachineData::LoadMptControlChannels()
+{
+    bool ok = true;
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        uint8_t buf[kControlChannelsSize];
+        const int read = ReadNodeAt(childPath(i, 2).constData(), buf, sizeof buf);
+        if (read == int(sizeof buf)) {
+            unpackControlChannels(m_mptSystems[i], buf);
+            continue;
+        }
+        ok = ok && read < 0;
+        defaultsInto<&MPT_SYSTEM_INFO::ControlChannels>(*this, i, &CMachineData::InitMptControlChannels);
+    }
+    return ok;
+}
+
+bool CMachineData::LoadMptHuntParamsB()
+{
+    const bool ok = loadWhole<&MPT_SYSTEM_INFO::HuntB>(*this, 16, &CMachineData::InitMptHuntParamsB, true);
+    for (MPT_SYSTEM_INFO& s : m_mptSystems) {
+        if (s.HuntB[2] < 4 || s.HuntB[2] > 7)
+            s.HuntB[2] = 4;
+        if (s.HuntB[3] > 1)
+            s.HuntB[3] = 0;
+    }
+    return ok;
+}
+
+bool CMachineData::LoadMptGroupLists()
+{
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        TRUNK_GROUP_LIST_INFO(&lists)[MAX_TRUNK_GROUP_LISTS] = m_mptSystems[i].GroupLists;
+        const uint32_t node = RecFileFindNode(m_pFile, childPath(i, 17).constData());
+        if (!node || !RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN)) {
+            defaultsInto<&MPT_SYSTEM_INFO::GroupLists>(*this, i, &CMachineData::InitMptGroupLists);
+            continue;
+        }
+        // Lists that were all free when the file was saved stay free.
+        for (TRUNK_GROUP_LIST_INFO& l : lists)
+            fillFree(l);
+        const bool read =
+            ForEachRecordChild(node, kGroupListChild, MAX_TRUNK_GROUP_LISTS, [&](const uint8_t* d) {
+                const uint16_t number = get16(d + 1058);
+                if (number < 1 || number > MAX_TRUNK_GROUP_LISTS)
+                    return true; // a free list's child
+                TRUNK_GROUP_LIST_INFO& l = lists[number - 1];
+                for (int u = 0; u < 16; ++u)
+                    l.name[u] = char16_t(get16(d + 2 * u));
+                takeWords(l.members, d + 32);
+                l.memberCount = get16(d + 1056);
+                l.listNumber = number;
+                l.inUse = 0;
+                return true;
+            });
+        if (!read)
+            defaultsInto<&MPT_SYSTEM_INFO::GroupLists>(*this, i, &CMachineData::InitMptGroupLists);
+    }
+    return true;
+}
+
+bool CMachineData::LoadMptGroupListSel()
+{
+    return loadWhole<&MPT_SYSTEM_INFO::GroupListSel>(*this, 18, &CMachineData::InitMptGroupListSel, true);
+}
+
+bool CMachineData::LoadMptKeys()
+{
+    return loadWhole<&MPT_SYSTEM_INFO::Keys>(*this, 19, &CMachineData::InitMptKeys, true);
+}
+
+bool CMachineData::LoadMptFlexHunt()
+{
+    bool ok = true;
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        uint8_t buf[kFlexHuntSize];
+        const int read = ReadNodeAt(childPath(i, 21).constData(), buf, sizeof buf);
+        if (read == int(sizeof buf)) {
+            unpackFlexHunt(m_mptSystems[i], buf);
+            continue;
+        }
+        ok = ok && read < 0;
+        defaultsInto<&MPT_SYSTEM_INFO::FlexHunt>(*this, i, &CMachineData::InitMptFlexHunt);
+    }
+    return ok;
+}

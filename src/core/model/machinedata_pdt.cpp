@@ -1,0 +1,919 @@
+// PDT base settings and network (/20/1, /20/2), scanning (/20/3), dial scheme (/20/4), system
+// parameters (/20/6) and Tier III timers (/20/7). Every block lies in the file as it lies in the
+// image; the loaders hold each block's own checks.
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstring>
+
+#include "core/model/bytefield.h"
+#include "core/model/fieldtable.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordtable.h"
+#include "core/model/trunkband.h"
+
+namespace {
+
+// ---- shared helpers ----
+
+// UTF-16 units stored as they lie.
+void putUnitsAt(uint8_t* out, const char16_t* units, int n)
+{
+    for (int i = 0; i < n; ++i)
+        put16(out + 2 * i, units[i]);
+}
+
+void takeUnitsAt(char16_t* units, const uint8_t* in, int n)
+{
+    for (int i = 0; i < n; ++i)
+        units[i] = char16_t(get16(in + 2 * i));
+}
+
+// A default text over a field filled with 0xFF: at most units - 1 characters and a terminator.
+void setUnits(char16_t* field, int units, const QString& text)
+{
+    std::fill(field, field + units, char16_t(0xFFFF));
+    const int n = int(std::min<qsizetype>(text.size(), units - 1));
+    for (int i = 0; i < n; ++i)
+        field[i] = text.at(i).unicode();
+    field[n] = 0;
+}
+
+// The 7 pattern bytes of a hex text: pairs of digits, an odd text completed with "F".
+void setPattern(uint8_t (&pattern)[7], const char* hex)
+{
+    std::memset(pattern, 0xFF, sizeof pattern);
+    QByteArray text(hex);
+    if (text.size() % 2)
+        text.append('F');
+    const QByteArray bytes = QByteArray::fromHex(text);
+    std::memcpy(pattern, bytes.constData(), std::min<size_t>(sizeof pattern, size_t(bytes.size())));
+}
+
+constexpr char kPattern[] = "11010111101111";
+constexpr char kWidePattern[] = "11010000001111";
+
+template <typename Rec> using Words = std::span<const RecordField<Rec>>;
+
+// A block node for one stored block of the image.
+template <typename Rec, Rec CMachineTables::*Member, const auto& Rows>
+void packStored(const CMachineData& m, uint8_t* out)
+{
+    PackStoredBlock<Rec>(Rows, m.*Member, out);
+}
+template <typename Rec, Rec CMachineTables::*Member, const auto& Rows>
+void unpackStored(CMachineData& m, const uint8_t* in)
+{
+    UnpackStoredBlock<Rec>(Rows, m.*Member, in);
+}
+
+// An array of stored entries of one layout, one after the other.
+template <typename Rec, size_t N> void packEntries(Words<Rec> rows, const Rec (&entries)[N], uint8_t* out)
+{
+    for (size_t i = 0; i < N; ++i)
+        PackStoredBlock<Rec>(rows, entries[i], out + i * sizeof(Rec));
+}
+template <typename Rec, size_t N> void unpackEntries(Words<Rec> rows, Rec (&entries)[N], const uint8_t* in)
+{
+    for (size_t i = 0; i < N; ++i)
+        UnpackStoredBlock<Rec>(rows, entries[i], in + i * sizeof(Rec));
+}
+
+template <typename Rec> constexpr RecordField<Rec> W16(uint16_t Rec::*m, uint16_t at)
+{
+    return RecordField<Rec>::word(m, at);
+}
+template <typename Rec> constexpr RecordField<Rec> W32(uint32_t Rec::*m, uint16_t at)
+{
+    return RecordField<Rec>::dword(m, at);
+}
+
+// ---- the base blocks' layouts ----
+
+using Pos = PDT_POSITIONING_INFO;
+constexpr RecordField<Pos> kPositioningWords[] = {W32(&Pos::ReportTargetId, 4), W16(&Pos::Word10, 10),
+                                                  W16(&Pos::ReportInterval, 12)};
+
+using CallKey = PDT_CALL_KEY_ENTRY;
+constexpr RecordField<CallKey> kCallKeyWords[] = {W16(&CallKey::Contact, 0), W16(&CallKey::CallMode, 2),
+                                                  W16(&CallKey::Value3, 4)};
+
+using OneTouch = PDT_ONE_TOUCH_ENTRY;
+constexpr RecordField<OneTouch> kOneTouchWords[] = {W16(&OneTouch::Contact, 0), W16(&OneTouch::CallMode, 2),
+                                                    W16(&OneTouch::Value3, 4), W32(&OneTouch::Dword8, 8)};
+
+constexpr RecordField<PDT_KEY_INFO> kNoWords[1] = {};
+constexpr std::span<const RecordField<PDT_KEY_INFO>> kKeyWords(kNoWords, 0);
+
+using Security = PDT_SECURITY_INFO;
+constexpr RecordField<Security> kSecurityWords[] = {W32(&Security::OwnPdtId, 0), W16(&Security::Word8, 8)};
+
+using Network = PDT_NETWORK_INFO;
+constexpr RecordField<Network> kNetworkWords[] = {W16(&Network::NetworkType, 0), W16(&Network::Word4, 4),
+                                                  W16(&Network::Word6, 6)};
+constexpr RecordField<PDT_REGIONAL_NETWORK_INFO> kNoRegionalRows[1] = {};
+constexpr std::span<const RecordField<PDT_REGIONAL_NETWORK_INFO>> kRegionalWords(kNoRegionalRows, 0);
+
+constexpr int kQuickTextSize = PDT_QUICK_TEXTS * int(sizeof(PDT_QUICK_TEXT_INFO));      // 1440
+constexpr int kQuickTextExSize = PDT_QUICK_TEXTS * int(sizeof(PDT_QUICK_TEXT_EX_INFO)); // 1880
+constexpr int kStatusMsgSize = MAX_PDT_STATUS_MSGS * int(sizeof(PDT_STATUS_MSG_INFO));  // 6080
+
+template <typename Text> void packQuickTexts(const Text (&texts)[PDT_QUICK_TEXTS], uint8_t* out)
+{
+    for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
+        uint8_t* p = out + i * int(sizeof(Text));
+        std::memcpy(p, &texts[i], sizeof(Text));
+        putUnitsAt(p, texts[i].text, int(std::size(texts[i].text)));
+    }
+}
+template <typename Text> void unpackQuickTexts(Text (&texts)[PDT_QUICK_TEXTS], const uint8_t* in)
+{
+    for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
+        const uint8_t* p = in + i * int(sizeof(Text));
+        std::memcpy(&texts[i], p, sizeof(Text));
+        takeUnitsAt(texts[i].text, p, int(std::size(texts[i].text)));
+    }
+}
+
+const BlockNode kPositioning{"/20/1/3", int(sizeof(Pos)),
+                             packStored<Pos, &CMachineTables::m_pdtPositioning, kPositioningWords>,
+                             [](CMachineData& m, const uint8_t* in) {
+                                 UnpackStoredBlock<Pos>(kPositioningWords, m.m_pdtPositioning, in);
+                                 Pos& p = m.m_pdtPositioning;
+                                 uint8_t& gps = m.m_generalSettings.Gps.GpsOn;
+                                 if (p.Byte3)
+                                     p.Byte3 = 1;
+                                 // A file whose positioning is on turns the image's GPS on; the saver writes
+                                 // the switch from it.
+                                 if (!gps && p.Switch == 1)
+                                     gps = 1;
+                                 else
+                                     p.Switch = 1;
+                                 if (p.Byte8 > 1)
+                                     p.Byte8 = 0;
+                                 if (p.Byte9 > 1)
+                                     p.Byte9 = 0;
+                                 if (p.Mode > 2)
+                                     p.Mode = 0;
+                                 if (p.Word10 > 127)
+                                     p.Word10 = 10;
+                                 if (p.ReportInterval > 3500)
+                                     p.ReportInterval = 30;
+                             },
+                             [](CMachineData& m) { m.InitPdtPositioning(); }};
+
+const BlockNode kCallKeys{
+    "/20/1/4", int(sizeof(CMachineTables::m_pdtCallKeys)),
+    [](const CMachineData& m, uint8_t* out) { packEntries<CallKey>(kCallKeyWords, m.m_pdtCallKeys, out); },
+    [](CMachineData& m, const uint8_t* in) { unpackEntries<CallKey>(kCallKeyWords, m.m_pdtCallKeys, in); },
+    [](CMachineData& m) { m.InitPdtCallKeys(); }};
+
+const BlockNode kOneTouchCalls{"/20/1/10", int(sizeof(CMachineTables::m_pdtOneTouchCalls)),
+                               [](const CMachineData& m, uint8_t* out) {
+                                   packEntries<OneTouch>(kOneTouchWords, m.m_pdtOneTouchCalls, out);
+                               },
+                               [](CMachineData& m, const uint8_t* in) {
+                                   unpackEntries<OneTouch>(kOneTouchWords, m.m_pdtOneTouchCalls, in);
+                               },
+                               [](CMachineData& m) { m.InitPdtOneTouchCalls(); }};
+
+const BlockNode kKeys{"/20/1/6", int(sizeof(PDT_KEY_INFO)),
+                      packStored<PDT_KEY_INFO, &CMachineTables::m_pdtKeys, kKeyWords>,
+                      [](CMachineData& m, const uint8_t* in) {
+                          UnpackStoredBlock<PDT_KEY_INFO>(kKeyWords, m.m_pdtKeys, in);
+                          for (int i = 7; i <= 10; ++i)
+                              if (m.m_pdtKeys.Bytes[i] > 25)
+                                  m.m_pdtKeys.Bytes[i] = 0;
+                      },
+                      [](CMachineData& m) { m.InitPdtKeys(); }};
+
+const BlockNode kQuickTexts{
+    "/20/1/7", kQuickTextSize,
+    [](const CMachineData& m, uint8_t* out) { packQuickTexts(m.m_pdtQuickTexts, out); },
+    [](CMachineData& m, const uint8_t* in) { unpackQuickTexts(m.m_pdtQuickTexts, in); },
+    [](CMachineData& m) { m.InitPdtQuickTexts(); }};
+const BlockNode kQuickTextsEx{
+    "/20/1/7", kQuickTextExSize,
+    [](const CMachineData& m, uint8_t* out) { packQuickTexts(m.m_pdtQuickTextsEx, out); },
+    [](CMachineData& m, const uint8_t* in) { unpackQuickTexts(m.m_pdtQuickTextsEx, in); },
+    [](CMachineData& m) { m.InitPdtQuickTexts(); }};
+
+const BlockNode kStatusMsgs{"/20/1/8", kStatusMsgSize,
+                            [](const CMachineData& m, uint8_t* out) {
+                                for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
+                                    uint8_t* p = out + 64 * i;
+                                    std::memcpy(p, &m.m_pdtStatusMsgs[i], 64);
+                                    putUnitsAt(p + 2, m.m_pdtStatusMsgs[i].text, 25);
+                                }
+                            },
+                            [](CMachineData& m, const uint8_t* in) {
+                                for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
+                                    const uint8_t* p = in + 64 * i;
+                                    std::memcpy(&m.m_pdtStatusMsgs[i], p, 64);
+                                    takeUnitsAt(m.m_pdtStatusMsgs[i].text, p + 2, 25);
+                                }
+                            },
+                            [](CMachineData& m) { m.InitPdtStatusMsgs(); }};
+
+void resetSecurity(PDT_SECURITY_INFO& s, const ImageEnv& env)
+{
+    s.Byte11 = 0;
+    s.Byte4 = 1;
+    s.Byte5 = 3;
+    s.Byte6 = 0;
+    s.Byte13 = 1;
+    s.Byte14 = 10;
+    s.Byte15 = 5;
+    s.Byte12 = uint8_t((s.Byte12 & ~0x30) | 0x08);
+    const QByteArray key = env.PdtSecurityKey();
+    std::memset(s.SecurityKey, 0xFF, sizeof s.SecurityKey);
+    std::memcpy(s.SecurityKey, key.constData(), std::min<size_t>(sizeof s.SecurityKey, size_t(key.size())));
+}
+
+const BlockNode kSecurity{"/20/1/9", int(sizeof(Security)),
+                          packStored<Security, &CMachineTables::m_pdtSecurity, kSecurityWords>,
+                          [](CMachineData& m, const uint8_t* in) {
+                              Security& s = m.m_pdtSecurity;
+                              UnpackStoredBlock<Security>(kSecurityWords, s, in);
+                              if (s.Byte15 > 60)
+                                  resetSecurity(s, m.Env());
+                              if (PdtWideSubType(m.Model()))
+                                  s.Byte12 |= 0x01;
+                          },
+                          [](CMachineData& m) { m.InitPdtSecurity(); }};
+
+const BlockNode kNetwork{"/20/2/1", int(sizeof(Network)),
+                         packStored<Network, &CMachineTables::m_pdtNetwork, kNetworkWords>,
+                         [](CMachineData& m, const uint8_t* in) {
+                             UnpackStoredBlock<Network>(kNetworkWords, m.m_pdtNetwork, in);
+                             if (PdtWideSubType(m.Model()))
+                                 m.m_pdtNetwork.Byte17 = 1;
+                         },
+                         [](CMachineData& m) { m.InitPdtNetwork(); }};
+const BlockNode kRegionalNetwork{
+    "/20/2/1", int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
+    packStored<PDT_REGIONAL_NETWORK_INFO, &CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
+    unpackStored<PDT_REGIONAL_NETWORK_INFO, &CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
+    [](CMachineData& m) { m.InitPdtNetwork(); }};
+
+// Blocks that newer firmware only reads: an older file takes the defaults.
+bool loadFrom(CMachineData& m, const BlockNode& block, int aboveVersion)
+{
+    if (m.Model().firmwareVer <= aboveVersion) {
+        block.defaults(m);
+        return true;
+    }
+    return LoadBlockNode(m, block);
+}
+
+} // namespace
+
+// ---- base settings ----
+
+void CMachineData::InitPdtBase()
+{
+    InitPdtPositioning();
+    InitPdtCallKeys();
+    InitPdtOneTouchCalls();
+    InitPdtKeys();
+    InitPdtQuickTexts();
+    InitPdtStatusMsgs();
+    InitPdtSecurity();
+}
+
+void CMachineData::InitPdtPositioning()
+{
+    Pos& p = m_pdtPositioning;
+    p.Switch = 0;
+    p.ValueA = 20;
+    p.ValueB = 20;
+    p.Byte3 = 0;
+    p.ReportTargetId = 32820200;
+    p.Byte8 = 0;
+    p.Byte9 = 0;
+    p.Word10 = 10;
+    p.ReportInterval = 30;
+    p.Mode = 0;
+    p.Byte15 &= 0x80;
+    p.Byte16 = 1;
+    p.Byte17 = 0;
+}
+
+void CMachineData::InitPdtCallKeys()
+{
+    for (CallKey& k : m_pdtCallKeys) {
+        fillFree(k);
+        k.Contact = k.CallMode = k.Value3 = 0;
+    }
+}
+
+void CMachineData::InitPdtOneTouchCalls()
+{
+    for (OneTouch& k : m_pdtOneTouchCalls) {
+        fillFree(k);
+        k.Contact = k.CallMode = k.Value3 = 0;
+        k.Dword8 = 0;
+    }
+}
+
+void CMachineData::InitPdtKeys()
+{
+    uint8_t* b = m_pdtKeys.Bytes;
+    b[0] = 20;
+    b[1] = 3;
+    b[2] = 4;
+    std::memset(b + 3, 0, 14);
+}
+
+void CMachineData::InitPdtQuickTexts()
+{
+    const QString first = Env().Text(6312), second = Env().Text(6313);
+    if (Env().pdtRegionalQuickTexts) {
+        fillFree(m_pdtQuickTextsEx);
+        setUnits(m_pdtQuickTextsEx[0].text, 92, first);
+        setUnits(m_pdtQuickTextsEx[1].text, 92, second);
+        m_pdtQuickTextsEx[0].number = 1;
+        m_pdtQuickTextsEx[1].number = 2;
+    } else {
+        fillFree(m_pdtQuickTexts);
+        setUnits(m_pdtQuickTexts[0].text, 70, first);
+        setUnits(m_pdtQuickTexts[1].text, 70, second);
+        m_pdtQuickTexts[0].number = 1;
+        m_pdtQuickTexts[1].number = 2;
+    }
+}
+
+void CMachineData::InitPdtStatusMsgs()
+{
+    fillFree(m_pdtStatusMsgs);
+    const bool wide = PdtWideSubType(m_model);
+    PDT_STATUS_MSG_INFO& msg = m_pdtStatusMsgs[0];
+    msg.number = 1;
+    msg.code = wide ? 2 : 0x20;
+    setUnits(msg.text, 25, Env().Text(6311) + (wide ? QStringLiteral(" 2") : QStringLiteral(" 1")));
+}
+
+void CMachineData::InitPdtSecurity()
+{
+    Security& s = m_pdtSecurity;
+    fillFree(s);
+    s.OwnPdtId = 80020900;
+    s.Byte4 = 1;
+    s.Byte5 = 3;
+    s.Byte6 = 0;
+    s.Byte7 = 0;
+    s.Word8 = 20;
+    s.Byte10 |= 0x01;
+    s.Byte11 = 0;
+    s.Byte12 = PdtWideSubType(m_model) ? 0xC9 : 0xC8;
+    s.Byte13 = 1;
+    s.Byte14 = 10;
+    s.Byte15 = 5;
+    resetSecurity(s, Env());
+}
+
+void CMachineData::InitPdtNetwork()
+{
+    if (Env().pdtRegionalNetwork) {
+        PDT_REGIONAL_NETWORK_INFO& r = m_pdtRegionalNetwork;
+        fillFree(r);
+        r.Byte0 = 3;
+        r.Byte1 = 1;
+        r.Byte2 = 1;
+        r.Byte3 = 14;
+        setPattern(r.Pattern, kPattern);
+        r.Byte11 = 15;
+        r.Byte12 = 1;
+        r.Byte13 = 5;
+        r.Byte14 = 0;
+        m_pdtNetwork.Byte18 = 0;
+        return;
+    }
+    const bool wide = PdtWideSubType(m_model);
+    Network& n = m_pdtNetwork;
+    fillFree(n);
+    n.NetworkType = wide ? 1 : 2;
+    n.Byte2 = 3;
+    n.Byte3 = 1;
+    n.Word4 = 16;
+    n.Word6 = wide ? 15 : 16;
+    setPattern(n.Pattern, wide ? kWidePattern : kPattern);
+    n.Byte15 = 5;
+    n.Byte16 = 1;
+    n.Byte17 = wide ? 1 : 0;
+    n.Byte18 = 0;
+    std::memset(n.Values20, 0, sizeof n.Values20);
+}
+
+bool CMachineData::LoadPdtBase()
+{
+    return LoadBlockNode(*this, kPositioning) && LoadBlockNode(*this, kCallKeys) &&
+           LoadBlockNode(*this, kOneTouchCalls) && LoadBlockNode(*this, kKeys) &&
+           loadFrom(*this, Env().pdtRegionalQuickTexts ? kQuickTextsEx : kQuickTexts, 165) &&
+           loadFrom(*this, kStatusMsgs, 162) && LoadBlockNode(*this, kSecurity);
+}
+
+bool CMachineData::SavePdtBase(uint32_t parent)
+{
+    m_pdtPositioning.Switch = m_generalSettings.Gps.GpsOn ? 1 : 0;
+    return SaveBlockNode(*this, parent, kPositioning) && SaveBlockNode(*this, parent, kCallKeys) &&
+           SaveBlockNode(*this, parent, kOneTouchCalls) && SaveBlockNode(*this, parent, kKeys) &&
+           SaveBlockNode(*this, parent, Env().pdtRegionalQuickTexts ? kQuickTextsEx : kQuickTexts) &&
+           SaveBlockNode(*this, parent, kStatusMsgs) && SaveBlockNode(*this, parent, kSecurity);
+}
+
+bool CMachineData::LoadPdtNetwork()
+{
+    if (!loadFrom(*this, Env().pdtRegionalNetwork ? kRegionalNetwork : kNetwork, 169))
+        return false;
+    if (m_pdtNetwork.Byte18 > 1)
+        m_pdtNetwork.Byte18 = 0;
+    return true;
+}
+
+bool CMachineData::SavePdtNetwork(uint32_t parent)
+{
+    // The radio takes 0 here as no value at all.
+    if (m_pdtRegionalNetwork.Byte12 == 0)
+        m_pdtRegionalNetwork.Byte12 = 1;
+    if (m_pdtNetwork.Byte16 == 0)
+        m_pdtNetwork.Byte16 = 1;
+    return SaveBlockNode(*this, parent, Env().pdtRegionalNetwork ? kRegionalNetwork : kNetwork);
+}
+
+// ---- scanning ----
+
+namespace {
+
+using ScanParams = PDT_SCAN_PARAM_INFO;
+constexpr RecordField<ScanParams> kScanWords[] = {W16(&ScanParams::Word2, 2), W16(&ScanParams::Word4, 4),
+                                                  W16(&ScanParams::Word10, 10)};
+
+using FixedEntry = PDT_FIXED_CHANNEL_ENTRY;
+constexpr RecordField<FixedEntry> kFixedEntryWords[] = {
+    W16(&FixedEntry::State, 0),   W16(&FixedEntry::Word2, 2),     W32(&FixedEntry::Freq1, 4),
+    W32(&FixedEntry::Freq2, 8),   W16(&FixedEntry::Word12, 12),   W16(&FixedEntry::Unused14, 14),
+    W16(&FixedEntry::Word52, 52), W16(&FixedEntry::Unused54, 54),
+};
+
+using FlexEntry = PDT_FLEX_CHANNEL_ENTRY;
+constexpr RecordField<FlexEntry> kFlexEntryWords[] = {
+    W16(&FlexEntry::State, 0),   W32(&FlexEntry::Freq1, 4),   W32(&FlexEntry::Freq2, 8),
+    W16(&FlexEntry::Word12, 12), W16(&FlexEntry::Word14, 14), W16(&FlexEntry::Number, 48),
+};
+
+template <size_t N> void packFixedEntries(const FixedEntry (&entries)[N], uint8_t* out)
+{
+    for (size_t i = 0; i < N; ++i) {
+        uint8_t* p = out + i * sizeof(FixedEntry);
+        PackStoredBlock<FixedEntry>(kFixedEntryWords, entries[i], p);
+        putUnitsAt(p + 16, entries[i].Name, 18);
+    }
+}
+template <size_t N> void unpackFixedEntries(FixedEntry (&entries)[N], const uint8_t* in)
+{
+    for (size_t i = 0; i < N; ++i) {
+        const uint8_t* p = in + i * sizeof(FixedEntry);
+        UnpackStoredBlock<FixedEntry>(kFixedEntryWords, entries[i], p);
+        takeUnitsAt(entries[i].Name, p + 16, 18);
+    }
+}
+
+constexpr int kFixedHead = 16;
+constexpr int kExtFixedHead = 320;
+
+const BlockNode kScanParams{"/20/3/1", int(sizeof(ScanParams)),
+                            packStored<ScanParams, &CMachineTables::m_pdtScanParams, kScanWords>,
+                            [](CMachineData& m, const uint8_t* in) {
+                                ScanParams& s = m.m_pdtScanParams;
+                                UnpackStoredBlock<ScanParams>(kScanWords, s, in);
+                                if (s.Values20[0] < 5 || s.Values20[0] > 30) {
+                                    s.Flags &= uint8_t(~0x08);
+                                    const uint8_t values[6] = {6, 6, 10, 45, 2, 35};
+                                    std::memcpy(s.Values20, values, sizeof values);
+                                }
+                                if (s.Time < 5 || s.Time > 30)
+                                    s.Time = 6;
+                                if (s.Mode > 2)
+                                    s.Mode = 0;
+                                if (s.Level < 30 || s.Level > 90)
+                                    s.Level = 55;
+                            },
+                            [](CMachineData& m) { m.InitPdtScanParams(); }};
+
+const BlockNode kFixedChannels{"/20/3/2", int(sizeof(PDT_FIXED_CHANNELS_INFO)),
+                               [](const CMachineData& m, uint8_t* out) {
+                                   const PDT_FIXED_CHANNELS_INFO& f = m.m_pdtFixedChannels;
+                                   std::memcpy(out, &f, kFixedHead);
+                                   put32(out, f.Freq1);
+                                   put32(out + 4, f.Freq2);
+                                   packFixedEntries(f.Entries, out + kFixedHead);
+                               },
+                               [](CMachineData& m, const uint8_t* in) {
+                                   PDT_FIXED_CHANNELS_INFO& f = m.m_pdtFixedChannels;
+                                   std::memcpy(&f, in, kFixedHead);
+                                   f.Freq1 = get32(in);
+                                   f.Freq2 = get32(in + 4);
+                                   unpackFixedEntries(f.Entries, in + kFixedHead);
+                               },
+                               [](CMachineData& m) { m.InitPdtFixedChannels(); }};
+
+const BlockNode kExtraFixedChannels{
+    "/20/3/5", int(sizeof(PDT_EXTRA_FIXED_CHANNELS_INFO)),
+    [](const CMachineData& m, uint8_t* out) { packFixedEntries(m.m_pdtExtraFixedChannels.Entries, out); },
+    [](CMachineData& m, const uint8_t* in) { unpackFixedEntries(m.m_pdtExtraFixedChannels.Entries, in); },
+    [](CMachineData& m) { m.InitPdtExtraFixedChannels(); }};
+
+const BlockNode kExtFixedChannels{"/20/3/6", int(sizeof(PDT_EXT_FIXED_CHANNELS_INFO)),
+                                  [](const CMachineData& m, uint8_t* out) {
+                                      const PDT_EXT_FIXED_CHANNELS_INFO& f = m.m_pdtExtFixedChannels;
+                                      std::memcpy(out, &f, kExtFixedHead);
+                                      put32(out, f.Freq1);
+                                      put32(out + 4, f.Freq2);
+                                      put16(out + 12, f.Word12);
+                                      put16(out + 14, f.Word14);
+                                      packFixedEntries(f.Entries, out + kExtFixedHead);
+                                  },
+                                  [](CMachineData& m, const uint8_t* in) {
+                                      PDT_EXT_FIXED_CHANNELS_INFO& f = m.m_pdtExtFixedChannels;
+                                      std::memcpy(&f, in, kExtFixedHead);
+                                      f.Freq1 = get32(in);
+                                      f.Freq2 = get32(in + 4);
+                                      f.Word12 = get16(in + 12);
+                                      f.Word14 = get16(in + 14);
+                                      unpackFixedEntries(f.Entries, in + kExtFixedHead);
+                                  },
+                                  [](CMachineData& m) { m.InitPdtExtFixedChannels(); }};
+
+const BlockNode kFlexChannels{"/20/3/3", int(sizeof(CMachineTables::m_pdtFlexChannels)),
+                              [](const CMachineData& m, uint8_t* out) {
+                                  for (int i = 0; i < PDT_FLEX_CHANNELS; ++i) {
+                                      uint8_t* p = out + i * int(sizeof(FlexEntry));
+                                      PackStoredBlock<FlexEntry>(kFlexEntryWords, m.m_pdtFlexChannels[i], p);
+                                      putUnitsAt(p + 16, m.m_pdtFlexChannels[i].Name, 16);
+                                  }
+                              },
+                              [](CMachineData& m, const uint8_t* in) {
+                                  for (int i = 0; i < PDT_FLEX_CHANNELS; ++i) {
+                                      const uint8_t* p = in + i * int(sizeof(FlexEntry));
+                                      UnpackStoredBlock<FlexEntry>(kFlexEntryWords, m.m_pdtFlexChannels[i],
+                                                                   p);
+                                      takeUnitsAt(m.m_pdtFlexChannels[i].Name, p + 16, 16);
+                                  }
+                              },
+                              [](CMachineData& m) { m.InitPdtFlexChannels(); }};
+
+// Band rows: fixed-channel head, additional fixed channel 1 (first, second frequency, Hz).
+struct BandFreqs {
+    uint32_t head1, head2, extra1, extra2;
+};
+constexpr BandFreqs kBandFreqs[] = {
+    {146000000, 136000000, 158475000, 148475000}, // TRUNK_BAND_136_174
+    {410000000, 400000000, 422475000, 412475000}, // TRUNK_BAND_400_480
+    {460000000, 450000000, 472475000, 462475000}, // TRUNK_BAND_450_520
+    {358000000, 348000000, 370475000, 360475000}, // TRUNK_BAND_OTHER
+};
+constexpr uint32_t kFirstChannelStep = 12500;
+
+void setFixedEntry(FixedEntry& e, uint16_t value, uint32_t freq1, uint32_t freq2, const QString& name)
+{
+    e.State = 1;
+    e.Word2 = value;
+    e.Freq1 = freq1;
+    e.Freq2 = freq2;
+    e.Word12 = value;
+    setUnits(e.Name, 18, name);
+    e.Word52 = value;
+}
+
+} // namespace
+
+void CMachineData::InitPdtScan()
+{
+    InitPdtScanParams();
+    InitPdtFixedChannels();
+    InitPdtExtFixedChannels();
+    InitPdtFlexChannels();
+    InitPdtExtraFixedChannels();
+}
+
+void CMachineData::InitPdtScanParams()
+{
+    ScanParams& s = m_pdtScanParams;
+    fillFree(s);
+    s.Byte0 = 0;
+    s.Word2 = 1;
+    s.Word4 = 1023;
+    s.Byte6 = 55;
+    s.Byte7 = 3;
+    s.Byte8 = 50;
+    s.Mode = 0;
+    s.Word10 = 5;
+    s.Byte12 = 50;
+    s.Byte13 = 3;
+    s.Time = 6;
+    s.Level = 55;
+    s.Flags &= 0xF0;
+    const uint8_t values[6] = {6, 6, 10, 45, 2, 35};
+    std::memcpy(s.Values20, values, sizeof values);
+}
+
+void CMachineData::InitPdtFixedChannels()
+{
+    const BandFreqs& band = kBandFreqs[TrunkBandOf(m_model)];
+    PDT_FIXED_CHANNELS_INFO& f = m_pdtFixedChannels;
+    fillFree(f);
+    f.Freq1 = band.head1;
+    f.Freq2 = band.head2;
+    f.Byte8 = f.Byte9 = 0;
+    setFixedEntry(f.Entries[0], 1, band.head1 + kFirstChannelStep, band.head2 + kFirstChannelStep, {});
+}
+
+void CMachineData::InitPdtExtraFixedChannels()
+{
+    const BandFreqs& band = kBandFreqs[TrunkBandOf(m_model)];
+    fillFree(m_pdtExtraFixedChannels);
+    setFixedEntry(m_pdtExtraFixedChannels.Entries[0], 998, band.extra1, band.extra2, QStringLiteral("998"));
+}
+
+void CMachineData::InitPdtExtFixedChannels()
+{
+    const BandFreqs& band = kBandFreqs[TrunkBandOf(m_model)];
+    PDT_EXT_FIXED_CHANNELS_INFO& f = m_pdtExtFixedChannels;
+    fillFree(f);
+    f.Freq1 = band.head1 + kFirstChannelStep;
+    f.Freq2 = band.head2 + kFirstChannelStep;
+    f.Byte8 = 1;
+    f.Byte9 = 1;
+    f.Byte10 = 4;
+    f.Byte11 = 4;
+    f.Word12 = 1;
+    f.Word14 = 2;
+    setFixedEntry(f.Entries[0], 1, f.Freq1, f.Freq2, {});
+}
+
+void CMachineData::InitPdtFlexChannels()
+{
+    fillFree(m_pdtFlexChannels);
+    FlexEntry& e = m_pdtFlexChannels[0];
+    e.State = 1;
+    e.Byte2 = 0;
+    e.Freq1 = uint32_t((m_model.minRxFreq + 0.025) * 1000000);
+    e.Freq2 = uint32_t((m_model.minRxFreq + 10.025) * 1000000);
+    e.Word12 = 1;
+    e.Word14 = 1;
+    setUnits(e.Name, 16, {});
+    e.Number = 1;
+}
+
+bool CMachineData::LoadPdtScan()
+{
+    if (!LoadBlockNode(*this, kScanParams) || !LoadBlockNode(*this, kFixedChannels))
+        return false;
+    if (PdtWideSubType(m_model)) {
+        // A short flexible-channel node is taken as none.
+        if (!LoadBlockNode(*this, kFlexChannels))
+            InitPdtFlexChannels();
+        if (!LoadBlockNode(*this, kExtFixedChannels))
+            return false;
+    }
+    return LoadBlockNode(*this, kExtraFixedChannels);
+}
+
+bool CMachineData::SavePdtScan(uint32_t parent)
+{
+    if (!SaveBlockNode(*this, parent, kScanParams) || !SaveBlockNode(*this, parent, kFixedChannels))
+        return false;
+    if (PdtWideSubType(m_model) &&
+        (!SaveBlockNode(*this, parent, kFlexChannels) || !SaveBlockNode(*this, parent, kExtFixedChannels)))
+        return false;
+    return SaveBlockNode(*this, parent, kExtraFixedChannels);
+}
+
+// ---- system parameters and Tier III timers ----
+
+namespace {
+
+using SystemParams = PDT_SYSTEM_PARAM_INFO;
+constexpr RecordField<SystemParams> kSystemWords[] = {
+    W16(&SystemParams::Word2, 2), W16(&SystemParams::Word4, 4), W16(&SystemParams::Word14, 14),
+    W16(&SystemParams::Word22, 22)};
+constexpr uint8_t kModelCodeE = 101; // "e"
+constexpr uint8_t kModelCodeV = 86;  // "V"
+
+const BlockNode kSystemParams{"/20/6/1", int(sizeof(SystemParams)),
+                              packStored<SystemParams, &CMachineTables::m_pdtSystemParams, kSystemWords>,
+                              [](CMachineData& m, const uint8_t* in) {
+                                  SystemParams& s = m.m_pdtSystemParams;
+                                  UnpackStoredBlock<SystemParams>(kSystemWords, s, in);
+                                  if (s.Word14 > 999)
+                                      s.Word14 = 30;
+                                  if (s.Word22 < 10 || s.Word22 > 1000)
+                                      s.Word22 = 100;
+                                  if (s.Byte16 > 10)
+                                      s.Byte16 = 2;
+                                  if (s.Mode > 3) {
+                                      s.Byte9 = 0xC0;
+                                      s.Byte10 = 0;
+                                      s.Byte11 = 5;
+                                      s.Mode = 2;
+                                  }
+                                  if ((s.Byte8 & 0xC0) == 0xC0)
+                                      s.Byte8 &= uint8_t(~0x80);
+                                  if (s.ModelCode != kModelCodeE)
+                                      s.ModelCode = kModelCodeV;
+                                  if (s.Byte17 >= 4)
+                                      s.Byte17 = 3;
+                              },
+                              [](CMachineData& m) { m.InitPdtSystemParams(); }};
+
+constexpr RecordField<TIER3_TIMER_INFO> kNoTimerRows[1] = {};
+constexpr std::span<const RecordField<TIER3_TIMER_INFO>> kTimerWords(kNoTimerRows, 0);
+
+const BlockNode kTier3Timers{"/20/7/1", int(sizeof(TIER3_TIMER_INFO)),
+                             packStored<TIER3_TIMER_INFO, &CMachineTables::m_tier3Timers, kTimerWords>,
+                             unpackStored<TIER3_TIMER_INFO, &CMachineTables::m_tier3Timers, kTimerWords>,
+                             [](CMachineData& m) { m.InitTier3Timers(); }};
+
+} // namespace
+
+void CMachineData::InitPdtSystemParams()
+{
+    SystemParams& s = m_pdtSystemParams;
+    fillFree(s);
+    s.Byte0 = 0;
+    s.Byte1 = 0;
+    s.Word2 = 30;
+    s.Word4 = 30;
+    s.Byte6 = 60;
+    s.Byte7 = 5;
+    s.Byte8 = 0x30;
+    s.Byte9 = 0x40;
+    s.Byte10 = 0;
+    s.Byte11 = 5;
+    s.Mode = 2;
+    s.ModelCode = m_model.Is(TRAIT_PDT_CODE_E) ? kModelCodeE : kModelCodeV;
+    s.Word14 = 30;
+    s.Byte16 = 2;
+    s.Byte17 = 3;
+    s.Byte18 = uint8_t((s.Byte18 | 0x01) & ~0x0E);
+    s.Byte19 = 0;
+    s.Byte20 = 0;
+    s.Byte21 = 8;
+    s.Word22 = 30;
+}
+
+bool CMachineData::LoadPdtSystemParams()
+{
+    return LoadBlockNode(*this, kSystemParams);
+}
+
+bool CMachineData::SavePdtSystemParams(uint32_t parent)
+{
+    return SaveBlockNode(*this, parent, kSystemParams);
+}
+
+void CMachineData::InitTier3Timers()
+{
+    uint8_t* t = m_tier3Timers.Bytes;
+    const struct {
+        uint8_t at;
+        uint8_t value;
+    } bytes[] = {{0, 10},  {1, 3},   {4, 10}, {10, 10}, {11, 10}, {14, 15}, {15, 60}, {16, 7},
+                 {17, 1},  {18, 60}, {19, 2}, {20, 5},  {26, 10}, {27, 10}, {64, 5},  {65, 6},
+                 {66, 10}, {67, 4},  {74, 0}, {75, 3},  {76, 5},  {77, 5}};
+    for (const auto& b : bytes)
+        t[b.at] = b.value;
+    const struct {
+        uint8_t at;
+        uint16_t value;
+    } words[] = {{2, 400}, {6, 400},  {8, 400},  {12, 100}, {22, 100},
+                 {24, 8},  {68, 100}, {70, 400}, {72, 400}};
+    for (const auto& w : words)
+        put16(t + w.at, w.value);
+}
+
+bool CMachineData::LoadTier3Timers()
+{
+    return LoadBlockNode(*this, kTier3Timers);
+}
+
+bool CMachineData::SaveTier3Timers(uint32_t parent)
+{
+    return SaveBlockNode(*this, parent, kTier3Timers);
+}
+
+// ---- dial scheme ----
+
+namespace {
+
+using DialMode = PDT_DIAL_MODE_INFO;
+constexpr RecordField<DialMode> kDialModeWords[] = {W32(&DialMode::BaseId, 0), W16(&DialMode::Prefix1, 4),
+                                                    W16(&DialMode::Prefix2, 6), W16(&DialMode::Word14, 14)};
+
+using SchemeEntry = PDT_1343_SCHEME_ENTRY;
+constexpr RecordField<SchemeEntry> kSchemeWords[] = {
+    W16(&SchemeEntry::FirstNumber, 0), W16(&SchemeEntry::SizeA, 2),    W16(&SchemeEntry::SizeB, 6),
+    W16(&SchemeEntry::Number, 8),      W16(&SchemeEntry::Derived, 10),
+};
+
+constexpr uint16_t kPrefixMax = 806;
+constexpr uint16_t kPrefixDefault = 800;
+constexpr uint16_t kFleetGroupDefault = 5501;
+
+const BlockNode kDialMode{"/20/4/1", int(sizeof(DialMode)),
+                          packStored<DialMode, &CMachineTables::m_pdtDialMode, kDialModeWords>,
+                          unpackStored<DialMode, &CMachineTables::m_pdtDialMode, kDialModeWords>,
+                          [](CMachineData& m) { m.InitPdtDialMode(); }};
+
+const BlockNode kPdt1343Scheme{"/20/4/2", int(sizeof(CMachineTables::m_pdt1343Scheme)),
+                               [](const CMachineData& m, uint8_t* out) {
+                                   packEntries<SchemeEntry>(kSchemeWords, m.m_pdt1343Scheme, out);
+                               },
+                               [](CMachineData& m, const uint8_t* in) {
+                                   unpackEntries<SchemeEntry>(kSchemeWords, m.m_pdt1343Scheme, in);
+                               },
+                               [](CMachineData& m) { m.InitPdt1343Scheme(true); }};
+
+void updateDerived(SchemeEntry (&scheme)[PDT_1343_SCHEME_ENTRIES])
+{
+    for (SchemeEntry& e : scheme)
+        if (e.Number >= 1 && e.Number <= PDT_1343_SCHEME_ENTRIES)
+            e.Derived = uint16_t(e.FirstNumber * 2 - 4000);
+}
+
+bool hasPdt1343Scheme(const ModelState& m)
+{
+    return m.Has(TABLE_PDT_1343_SCHEME) || PdtWideSubType(m);
+}
+
+} // namespace
+
+void CMachineData::InitPdtDialScheme()
+{
+    InitPdtDialMode();
+    InitPdt1343Scheme(true);
+}
+
+void CMachineData::InitPdtDialMode()
+{
+    DialMode& d = m_pdtDialMode;
+    fillFree(d);
+    d.BaseId = 80020200;
+    d.Prefix1 = kPrefixDefault;
+    d.Prefix2 = kPrefixDefault;
+    d.DialMode = 0;
+    d.NumberingForm = 1;
+    d.Word14 = kFleetGroupDefault;
+    m_model.pdtNumbering = 1;
+}
+
+void CMachineData::InitPdt1343Scheme(bool longForm)
+{
+    fillFree(m_pdt1343Scheme);
+    auto set = [this](int i, uint16_t first, uint16_t sizeA, uint8_t type, uint16_t sizeB) {
+        SchemeEntry& e = m_pdt1343Scheme[i];
+        e.FirstNumber = first;
+        e.SizeA = sizeA;
+        e.Type = type;
+        e.Value = 0;
+        e.SizeB = sizeB;
+        e.Number = uint16_t(i + 1);
+    };
+    if (longForm) {
+        set(0, 2001, 700, 0, 200);
+        set(1, 5501, 100, 1, 900);
+    } else {
+        set(0, 2001, 70, 0, 20);
+        set(1, 2351, 10, 1, 90);
+    }
+    updateDerived(m_pdt1343Scheme);
+}
+
+bool CMachineData::LoadPdtDialScheme()
+{
+    if (!LoadBlockNode(*this, kDialMode))
+        return false;
+    DialMode& d = m_pdtDialMode;
+    if (d.NumberingForm > 1) {
+        d.NumberingForm = 1;
+        d.Word14 = kFleetGroupDefault;
+        m_model.pdtNumbering = 1;
+    }
+    return !hasPdt1343Scheme(m_model) || LoadBlockNode(*this, kPdt1343Scheme);
+}
+
+bool CMachineData::SavePdtDialScheme(uint32_t parent)
+{
+    DialMode& d = m_pdtDialMode;
+    if (d.Prefix1 > kPrefixMax)
+        d.Prefix1 = kPrefixDefault;
+    if (d.Prefix2 > kPrefixMax)
+        d.Prefix2 = kPrefixDefault;
+    if (!SaveBlockNode(*this, parent, kDialMode))
+        return false;
+    if (!hasPdt1343Scheme(m_model))
+        return true;
+    updateDerived(m_pdt1343Scheme);
+    return SaveBlockNode(*this, parent, kPdt1343Scheme);
+}

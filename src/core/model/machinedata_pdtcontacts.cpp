@@ -1,0 +1,289 @@
+// PDT contacts with their order list, the group-list selection, the common contacts and the monitor
+// group lists: the children of /20/5 beside the PDT group lists.
+
+#include <QString>
+#include <algorithm>
+#include <cstring>
+
+#include "core/model/bytefield.h"
+#include "core/model/fieldtable.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordtable.h"
+#include "core/model/trunkband.h"
+
+namespace {
+
+constexpr int kContactChild = 96;
+constexpr int kMonitorChild = 1064;
+constexpr int kGroupListSelSize = 32;
+constexpr int kCommonContactsSize = MAX_PDT_COMMON_CONTACTS * int(sizeof(PDT_COMMON_CONTACT));
+constexpr uint8_t kMaxKeyNumber = 128;
+constexpr uint8_t kWideMark = 0x5A; // "Z": the record has the wide layout
+
+// UTF-16 units as stored; a text ends at its first 0x0000 or 0xFFFF unit, and what follows is
+// carried so that a file saves back unchanged. A terminator follows where the field has room.
+void takeText(char16_t* field, int fieldUnits, const uint8_t* p, int units)
+{
+    bool ended = false;
+    for (int i = 0; i < units; ++i) {
+        field[i] = char16_t(get16(p + 2 * i));
+        ended = ended || field[i] == 0 || field[i] == 0xFFFF;
+    }
+    if (!ended && units < fieldUnits)
+        field[units] = 0;
+}
+
+template <size_t N> void setText(char16_t (&field)[N], const QString& text)
+{
+    std::fill(field, field + N, char16_t(0xFFFF));
+    const size_t n = std::min<size_t>(size_t(text.size()), N - 1);
+    for (size_t i = 0; i < n; ++i)
+        field[i] = text.at(qsizetype(i)).unicode();
+    field[n] = 0;
+}
+
+int phoneBytes(const ModelState& m)
+{
+    return PdtWideSubType(m) ? 44 : 32;
+}
+
+using Contact = PDT_CONTACT_INFO;
+constexpr RecordField<Contact> kContactFields[] = {
+    RecordField<Contact>::dword(&Contact::callId, 32),     RecordField<Contact>::byte(&Contact::callType, 36),
+    RecordField<Contact>::byte(&Contact::callSubType, 37), RecordField<Contact>::word(&Contact::number, 38),
+    RecordField<Contact>::byte(&Contact::optionFlag, 43),
+};
+
+void packContact(const CMachineData& m, int i, uint8_t* buf)
+{
+    const Contact& c = m.m_pdtContacts[i];
+    const bool wide = PdtWideSubType(m.Model());
+    for (int u = 0; u < 16; ++u)
+        put16(buf + 2 * u, c.name[u]);
+    PackFields<Contact>(kContactFields, c, buf);
+    std::memcpy(buf + 40, c.reserved, sizeof c.reserved);
+    buf[44] = wide ? c.keyNumber : 0;
+    std::memcpy(buf + 48, c.phoneNumber, size_t(phoneBytes(m.Model())));
+    if (wide)
+        buf[95] = kWideMark;
+}
+
+void unpackContact(CMachineData& m, int number, const uint8_t* d)
+{
+    Contact& c = m.m_pdtContacts[number - 1];
+    takeText(c.name, int(std::size(c.name)), d, 16);
+    UnpackFields<Contact>(kContactFields, c, d);
+    std::memset(c.reserved, 0, sizeof c.reserved);
+    c.keyNumber = d[44] > kMaxKeyNumber ? 0 : d[44];
+    std::memcpy(c.phoneNumber, d + 48, size_t(phoneBytes(m.Model())));
+}
+
+void freeContacts(CMachineData& m)
+{
+    fillFree(m.m_pdtContacts);
+}
+
+// Every record has its child, a free one a deleted placeholder, so that child id = record number.
+const RecordTable kPdtContacts{
+    .path = "/20/5/1",
+    .childSize = kContactChild,
+    .maxRecords = MAX_PDT_CONTACTS,
+    .minFirmware = 0,
+    .number = [](const uint8_t* d) { return int(get16(d + 38)); },
+    .inUse = RecordInUse<&CMachineTables::m_pdtContacts>,
+    .pack = packContact,
+    .unpack = unpackContact,
+    .defaults = [](CMachineData& m) { m.InitPdtContacts(0); },
+    .clear = freeContacts,
+    .everyRecord = EveryRecordAlways,
+    .orderList = [](CMachineData& m) { return std::span<uint16_t>(m.m_pdtContactOrder); },
+    .bitmapId = 4,
+    .bitmapBytes = MAX_PDT_CONTACTS / 8,
+    // Only placeholders: every contact was free when the file was saved, so the table is empty.
+    .noChildren =
+        [](CMachineData& m) {
+            fillFree(m.m_pdtContactOrder);
+            return true;
+        },
+};
+
+void freeMonitorLists(CMachineData& m)
+{
+    fillFree(m.m_pdtMonitorGroupLists);
+}
+
+constexpr uint8_t kMemberListKind = 1; // the only kind that keeps members
+
+// One child per list in use, ids 1, 2, 3 ...; no child at all is an empty table.
+const RecordTable kMonitorGroupLists{
+    .path = "/20/5/6",
+    .childSize = kMonitorChild,
+    .maxRecords = MAX_TRUNK_GROUP_LISTS,
+    .minFirmware = 0,
+    .number = [](const uint8_t* d) { return int(get16(d + 1058)); },
+    .inUse = RecordInUse<&CMachineTables::m_pdtMonitorGroupLists>,
+    .pack =
+        [](const CMachineData& m, int i, uint8_t* buf) {
+            const TRUNK_GROUP_LIST_INFO& l = m.m_pdtMonitorGroupLists[i];
+            putUnits(buf, l.name, 16);
+            if (l.listKind == kMemberListKind) {
+                putWords(buf + 32, l.members);
+                put16(buf + 1056, l.memberCount);
+            }
+            put16(buf + 1058, l.listNumber);
+            buf[1060] = l.listKind;
+        },
+    .unpack =
+        [](CMachineData& m, int number, const uint8_t* d) {
+            TRUNK_GROUP_LIST_INFO& l = m.m_pdtMonitorGroupLists[number - 1];
+            takeText(l.name, RECORD_NAME_UNITS, d, 16);
+            l.listKind = d[1060];
+            if (l.listKind == kMemberListKind) {
+                takeWords(l.members, d + 32);
+                l.memberCount = get16(d + 1056);
+            }
+            l.listNumber = uint16_t(number);
+            l.inUse = 0;
+        },
+    .defaults = freeMonitorLists,
+    .clear = freeMonitorLists,
+};
+
+const BlockNode kGroupListSel{
+    "/20/5/3", kGroupListSelSize,
+    [](const CMachineData& m, uint8_t* out) { std::memcpy(out, m.m_pdtGroupListSel, kGroupListSelSize); },
+    [](CMachineData& m, const uint8_t* in) { std::memcpy(m.m_pdtGroupListSel, in, kGroupListSelSize); },
+    [](CMachineData& m) { m.InitPdtGroupListSel(); }};
+
+const BlockNode kCommonContacts{"/20/5/5", kCommonContactsSize,
+                                [](const CMachineData& m, uint8_t* out) {
+                                    for (int i = 0; i < MAX_PDT_COMMON_CONTACTS; ++i) {
+                                        const PDT_COMMON_CONTACT& e = m.m_pdtCommonContacts[i];
+                                        put16(out + 8 * i, e.contact);
+                                        std::memcpy(out + 8 * i + 2, e.kept, sizeof e.kept);
+                                    }
+                                },
+                                [](CMachineData& m, const uint8_t* in) {
+                                    for (int i = 0; i < MAX_PDT_COMMON_CONTACTS; ++i) {
+                                        PDT_COMMON_CONTACT& e = m.m_pdtCommonContacts[i];
+                                        e.contact = get16(in + 8 * i);
+                                        std::memcpy(e.kept, in + 8 * i + 2, sizeof e.kept);
+                                    }
+                                },
+                                [](CMachineData& m) { m.InitPdtCommonContacts(); }};
+
+} // namespace
+
+void CMachineData::InitPdtContactDefaults()
+{
+    InitPdtContacts(0);
+}
+
+void CMachineData::InitPdtContacts(uint8_t dialMode)
+{
+    fillFree(m_pdtContacts);
+    fillFree(m_pdtContactOrder);
+    uint32_t id = 80020900;
+    QString name;
+    switch (dialMode) {
+    case 2: // MPT 1343
+        id = m_model.pdtNumbering == 1 ? 2005501900u : 200235190u;
+        break;
+    case 3: // DMR Flat: seven digits
+        id = 1;
+        name = QStringLiteral("0000001");
+        break;
+    case 4: // DMR Air: eight digits
+        id = 1;
+        name = QStringLiteral("00000001");
+        break;
+    default:
+        break;
+    }
+    if (name.isEmpty())
+        name = QString::number(id);
+    Contact& c = m_pdtContacts[0];
+    c.callId = id;
+    setText(c.name, name);
+    c.phoneNumber[0] = 0;
+    c.callType = 1;
+    c.callSubType = 0;
+    c.number = 1;
+    std::memset(c.reserved, 0, sizeof c.reserved);
+    c.keyNumber = 0;
+    c.optionFlag = 0xFF;
+    m_pdtContactOrder[0] = 1;
+}
+
+void CMachineData::NewPdtContactRecord(int index, uint16_t orderValue)
+{
+    if (index < 1 || index > MAX_PDT_CONTACTS)
+        return;
+    Contact& c = m_pdtContacts[index - 1];
+    c.callId = uint32_t(80020899 + index);
+    setText(c.name, QString::number(c.callId));
+    c.phoneNumber[0] = 0;
+    c.callType = 1;
+    c.callSubType = 0;
+    c.number = uint16_t(index);
+    m_pdtContactOrder[index - 1] = orderValue;
+    std::memset(c.reserved, 0, sizeof c.reserved);
+    c.keyNumber = 0;
+    c.optionFlag = 0xFF;
+}
+
+void CMachineData::InitPdtCommonContacts()
+{
+    fillFree(m_pdtCommonContacts);
+}
+
+void CMachineData::ClearPdtMonitorGroupLists()
+{
+    fillFree(m_pdtMonitorGroupLists);
+}
+
+void CMachineData::InitPdtGroupListSel()
+{
+    fillFree(m_pdtGroupListSel);
+    m_pdtGroupListSel[0] = 1;
+}
+
+bool CMachineData::LoadPdtContacts()
+{
+    return LoadRecordTable(*this, kPdtContacts);
+}
+
+bool CMachineData::SavePdtContacts(uint32_t parent)
+{
+    return SaveRecordTable(*this, parent, kPdtContacts);
+}
+
+bool CMachineData::LoadPdtGroupListSel()
+{
+    return LoadBlockNode(*this, kGroupListSel);
+}
+
+bool CMachineData::SavePdtGroupListSel(uint32_t parent)
+{
+    return SaveBlockNode(*this, parent, kGroupListSel);
+}
+
+bool CMachineData::LoadPdtCommonContacts()
+{
+    return LoadBlockNode(*this, kCommonContacts);
+}
+
+bool CMachineData::SavePdtCommonContacts(uint32_t parent)
+{
+    return SaveBlockNode(*this, parent, kCommonContacts);
+}
+
+bool CMachineData::LoadPdtMonitorGroupLists()
+{
+    return LoadRecordTable(*this, kMonitorGroupLists);
+}
+
+bool CMachineData::SavePdtMonitorGroupLists(uint32_t parent)
+{
+    return SaveRecordTable(*this, parent, kMonitorGroupLists);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The band rows of the trunking defaults (PDT fixed channels, MPT1327 hunt frequencies): each band
+// limit is taken in whole MHz after a small rounding allowance.
+
+#include "core/model/modelstate.h"
+
+enum TrunkBand { TRUNK_BAND_136_174, TRUNK_BAND_400_480, TRUNK_BAND_450_520, TRUNK_BAND_OTHER };
+
+inline TrunkBand TrunkBandOf(const ModelState& m)
+{
+    const int lower = int(m.minRxFreq + 0.00001);
+    const int upper = int(m.maxRxFreq + 0.00001);
+    if (lower == 136 && upper == 174)
+        return TRUNK_BAND_136_174;
+    if (lower == 400 && (upper == 470 || upper == 480))
+        return TRUNK_BAND_400_480;
+    if (lower == 450 && upper == 520)
+        return TRUNK_BAND_450_520;
+    return TRUNK_BAND_OTHER;
+}
+
+// Sub-types 0x32 and 0x34 carry the wider PDT layouts.
+inline bool PdtWideSubType(const ModelState& m)
+{
+    return m.radioSubType == 0x32 || m.radioSubType == 0x34;
+}
