@@ -140,15 +140,18 @@ const BlockNode kPositioning{"/20/1/3", int(sizeof(Pos)),
                              [](CMachineData& m, const uint8_t* in) {
                                  UnpackStoredBlock<Pos>(kPositioningWords, m.m_pdtPositioning, in);
                                  Pos& p = m.m_pdtPositioning;
-                                 uint8_t& gps = m.m_generalSettings.Gps.GpsOn;
                                  if (p.Byte3)
                                      p.Byte3 = 1;
-                                 // A file whose positioning is on turns the image's GPS on; the saver writes
-                                 // the switch from it.
-                                 if (!gps && p.Switch == 1)
-                                     gps = 1;
-                                 else
+                                 // A file whose positioning is on turns the image's GPS flag on (and the
+                                 // general settings' mirror of it); the saver writes the switch from it.
+                                 if (!m.Model().gpsFlag && p.Switch == 1) {
+                                     ModelState state = m.Model();
+                                     state.gpsFlag = 1;
+                                     m.UseModelState(state);
+                                     m.m_generalSettings.Gps.GpsOn = 1;
+                                 } else {
                                      p.Switch = 1;
+                                 }
                                  if (p.Byte8 > 1)
                                      p.Byte8 = 0;
                                  if (p.Byte9 > 1)
@@ -415,7 +418,7 @@ bool CMachineData::LoadPdtBase()
 
 bool CMachineData::SavePdtBase(uint32_t parent)
 {
-    m_pdtPositioning.Switch = m_generalSettings.Gps.GpsOn ? 1 : 0;
+    m_pdtPositioning.Switch = Model().gpsFlag ? 1 : 0;
     return SaveBlockNode(*this, parent, kPositioning) && SaveBlockNode(*this, parent, kCallKeys) &&
            SaveBlockNode(*this, parent, kOneTouchCalls) && SaveBlockNode(*this, parent, kKeys) &&
            SaveBlockNode(*this, parent, Env().pdtRegionalQuickTexts ? kQuickTextsEx : kQuickTexts) &&

@@ -375,11 +375,18 @@ TEST(PdtBase, SaverRules)
     EXPECT_EQ(At(regional.file, "/20/2/1", 12), 1);
 
     // The positioning switch follows the image's GPS flag; a file whose switch is on turns it on.
-    const Trunk gps("VR615", 0x14, [](CMachineData& m) { m.m_generalSettings.Gps.GpsOn = 1; });
+    auto setGps = [](CMachineData& m, uint8_t on) {
+        ModelState state = m.Model();
+        state.gpsFlag = on;
+        m.UseModelState(state);
+        m.m_generalSettings.Gps.GpsOn = on;
+    };
+    const Trunk gps("VR615", 0x14, [&](CMachineData& m) { setGps(m, 1); });
     EXPECT_EQ(At(gps.file, "/20/1/3", 0), 1);
-    const auto loaded = gps.Load([](CMachineData& m) { m.m_generalSettings.Gps.GpsOn = 0; });
+    const auto loaded = gps.Load([&](CMachineData& m) { setGps(m, 0); });
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->m_generalSettings.Gps.GpsOn, 1);
+    EXPECT_EQ(loaded->Model().gpsFlag, 1);
 
     // The page-only blocks have no node: a load leaves them as they are.
     const Trunk pages("VR615", 0x14, [](CMachineData& m) {
