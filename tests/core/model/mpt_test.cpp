@@ -220,16 +220,16 @@ TEST(MptSystems, WorkingCopyFollowsTheSystemIndex)
     EXPECT_EQ(image->m_mptSystems[4].Timers[0], 99) << "flushed into its system on save";
     EXPECT_EQ(At(file, "/28/4", 0), 99);
 
-    // Loading fills the working copy from the system the state names; an index outside 0..5 names
-    // none and the working copy holds system 0.
+    // Loading fills the working copy from the system the file's network list names; an index
+    // outside 0..5 names none and the working copy holds system 0.
     for (uint8_t index : {uint8_t(4), uint8_t(9)}) {
+        image->m_mptNetworks.CurrentIndex = index;
+        const QByteArray indexed = SavedBytes(*image);
         auto target = DefaultImage(QStringLiteral("VR615"), 0x14);
         KeepNetworkList(*image, *target);
-        ModelState s = target->Model();
-        s.mptSystemIndex = index;
-        target->UseModelState(s);
-        ASSERT_TRUE(target->LoadDataBytes(file));
+        ASSERT_TRUE(target->LoadDataBytes(indexed));
         EXPECT_EQ(target->m_mptWork, target->m_mptSystems[index == 4 ? 4 : 0]) << int(index);
+        EXPECT_EQ(target->m_mptNetworks.CurrentIndex, index) << "kept as stored";
     }
 }
 
