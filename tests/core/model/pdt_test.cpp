@@ -575,3 +575,41 @@ TEST(PdtDialScheme, SaverAndLoaderRules)
     EXPECT_EQ(image->m_pdt1343Scheme[1].Derived, 702);
     EXPECT_EQ(image->m_pdt1343Scheme[2].Number, 0xFFFF);
 }
+
+// A fresh image of each set: an order list entry of a free record is 0xFFFF, never 0, and the PDT
+// quick-text bitmap has a bit for exactly the texts in use.
+TEST(PdtBase, FreeRecordsReadAsFreeInOrderListsAndTheQuickTextBitmap)
+{
+    struct Case {
+        const char* model;
+        uint8_t subType;
+        const char* lists[3];
+    };
+    const Case cases[] = {
+        {"VR615", 0x14, {"/23/2", "/23/3", "/23/12"}},
+        {"VR615", 0x12, {"/23/5", "/23/12", nullptr}},
+        {"QJ205F", 0x14, {"/23/2", "/23/3", "/23/12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.subType));
+        auto image = DefaultImage(QLatin1String(c.model), c.subType);
+        const QByteArray file = SavedBytes(*image);
+        for (const char* list : c.lists) {
+            if (!list)
+                continue;
+            ASSERT_TRUE(HasNode(file, list)) << list;
+            int zeros = 0;
+            for (int i = 0; i < 512; ++i)
+                zeros += At16(file, list, 2 * i) == 0;
+            EXPECT_EQ(zeros, 0) << list;
+        }
+        int bits = 0;
+        for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
+            const bool inUse = image->m_pdtQuickTexts[i].number >= 1 && image->m_pdtQuickTexts[i].number <= 10;
+            const bool bit = (At(file, "/8/19", i / 8) >> (i % 8)) & 1;
+            EXPECT_EQ(bit, inUse) << i;
+            bits += bit;
+        }
+        EXPECT_EQ(bits, 2) << "the two default texts";
+    }
+}
