@@ -206,13 +206,14 @@ protected:
         m_frame->SetSysfsRoot(m_sys.path());
         ASSERT_TRUE(m_frame->Create());
         m_frame->show();
-        // The drive scan lists the named radio one period after its start.
+        // The drive scan lists the named radio one period after its start, and the title follows.
+        auto connected = [this] { return m_frame->windowTitle().contains(QStringLiteral("[USB OK]")); };
         QElapsedTimer timer;
         timer.start();
-        while (!g_bUsbConnected && timer.elapsed() < 10000)
+        while (!connected() && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(connected()) << m_frame->windowTitle().toStdString();
         ASSERT_TRUE(g_bUsbConnected);
-        QCoreApplication::processEvents();
     }
     void TearDown() override
     {
@@ -307,8 +308,6 @@ TEST_F(FrameRadioTest, ReadReplacesTheOpenImageWithTheRadios)
     g_strFileName = QStringLiteral("/somewhere/old.dat");
     g_bModified = 1;
     m_frame->OpenPage(1, [] { return new QLabel; });
-    EXPECT_TRUE(m_frame->windowTitle().contains(QStringLiteral("[USB OK]")))
-        << m_frame->windowTitle().toStdString();
 
     const CommandRun run = runCommand(CMainFrame::ID_RADIO_READ);
     ASSERT_TRUE(run.opened);
