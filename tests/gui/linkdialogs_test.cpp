@@ -205,8 +205,28 @@ TEST_F(LinkDialogs, MessageBoxStyles)
             const QImage shot = box.grab().toImage();
             const QColor corner = shot.pixelColor(2, 2);
             EXPECT_EQ(corner == QColor(255, 0, 0), box.m_byStyle == 20) << int(box.m_byStyle);
+            // The box is as large as what it holds.
+            const QWidget* message = box.findChild<CXLabel*>(QString::number(CMsgDlg::kMessageId));
+            EXPECT_GE(box.width(), message->minimumWidth());
+            EXPECT_GT(box.height(), message->minimumHeight() + ok->height());
             ok->click();
         });
         EXPECT_EQ(box.exec(), QDialog::Accepted);
     }
+}
+
+TEST_F(LinkDialogs, MessageBoxOpensCentredOnItsOwner)
+{
+    QWidget owner;
+    owner.setGeometry(100, 100, 800, 600);
+    owner.show();
+    CMsgDlg box(&owner);
+    box.m_strMessage = QStringLiteral("The radio was read successfully.");
+    QPoint offset;
+    QTimer::singleShot(0, &box, [&] {
+        offset = box.geometry().center() - owner.geometry().center();
+        box.accept();
+    });
+    box.exec();
+    EXPECT_LE(offset.manhattanLength(), 8) << offset.x() << "," << offset.y();
 }

@@ -1,8 +1,10 @@
 #include "core/link/drivescan.h"
 
 #include "core/app/globals.h"
+#include "core/link/linkdevice.h"
 #include "platform/removabledisks.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -42,6 +44,14 @@ bool CDriveScan::ScanRadioDrives()
     // A disk still settling is read again at the next tick.
     m_bScanned = unreadable == 0;
     m_signature = signature;
+
+    // The radio the user names in the environment (a simulated one, or a node the scan cannot
+    // see) stands beside the radios found, with the same entry, so the lists stay parallel.
+    const QString named = RadioFromEnvironment();
+    const bool listed = std::any_of(radios.begin(), radios.end(),
+                                    [&](const USB_DISK_RADIO_INFO& r) { return r.strDevicePath == named; });
+    if (!named.isEmpty() && !listed && int(radios.size()) < kMaxRadioDrives)
+        radios.push_back({orNull({}), orNull({}), orNull({}), orNull({}), named, named});
 
     QStringList paths;
     for (const USB_DISK_RADIO_INFO& radio : radios)

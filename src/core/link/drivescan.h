@@ -1,7 +1,8 @@
 #pragma once
 // The radio drive scan: once a second it looks at the set of SCSI disks, and when that set has
 // changed it finds the radios among the removable ones by their vendor text and publishes them
-// in the program-wide drive list (g_aUsbDiskRadios and friends, under g_csDevice).
+// in the program-wide drive list (g_aUsbDiskRadios and friends, under g_csDevice), followed by
+// the radio named in OLVY_RADIO when the scan did not find it itself.
 
 #include <QString>
 #include <QThread>

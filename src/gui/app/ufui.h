@@ -32,6 +32,7 @@ public:
     void ShowMessage(int textNumber);
     // Tests and batch runs divert messages here instead of a modal box; empty restores the box.
     void SetMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
+    bool HasMessageSink() const { return bool(m_messageSink); }
 
     // ---- combo boxes and list boxes by item data ----
     int SelectComboByData(QComboBox* combo, int value);

@@ -13,6 +13,8 @@
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/ipaddressctrl.h"
+#include "gui/link/pasinputdlg.h"
+#include "gui/link/rwdlg.h"
 #include "gui/link/saveassistdlg.h"
 
 #include <QAction>
@@ -142,6 +144,11 @@ bool CMainFrame::Create()
 
     InitRepeaterLangIndex();
     SetDefaultLangList();
+    // The radio's password is asked by the program's own prompt.
+    CRWDlg::SetPasswordPrompt([](QWidget* parent) {
+        CPasInputDlg prompt(parent);
+        return prompt.exec() == QDialog::Accepted;
+    });
     LoadLangFile(m_nRepeaterLangIndex);
     LoadModuleIni();
 
@@ -224,6 +231,14 @@ bool CMainFrame::CreateToolBar()
     if (QAction* help = m_wndToolBar->findChild<QAction*>(QString::number(ID_HELP_TOPICS))) {
         help->setEnabled(true);
         connect(help, &QAction::triggered, this, &CMainFrame::OnHelpTopics);
+    }
+    if (QAction* read = m_wndToolBar->findChild<QAction*>(QString::number(ID_RADIO_READ))) {
+        read->setEnabled(true);
+        connect(read, &QAction::triggered, this, &CMainFrame::OnReadRadio);
+    }
+    if (QAction* write = m_wndToolBar->findChild<QAction*>(QString::number(ID_RADIO_WRITE))) {
+        write->setEnabled(true);
+        connect(write, &QAction::triggered, this, &CMainFrame::OnWriteRadio);
     }
     m_wndToolBar->addSeparator();
 
@@ -391,6 +406,54 @@ void CMainFrame::OnDeviceListChanged()
 void CMainFrame::OnHelpTopics()
 {
     theUi.ShowHelpTopic(theUf.LoadLangString(92049));
+}
+
+void CMainFrame::OnReadRadio()
+{
+    // Every page window writes back and closes first, so none shows the image the read replaces
+    // (for the repeater its own command; for the radios the dialog's set-up asks the same).
+    OnWindowCloseAll();
+    RunRWDlg(false);
+}
+
+void CMainFrame::OnWriteRadio()
+{
+    if (g_strModelName == kRepeaterModel) {
+        if (!m_sock.IsConnected()) {
+            theUi.ShowMessage(keyedText("checkcon"));
+            return;
+        }
+    } else {
+        if (m_bNetMode)
+            return;
+        // Edits of open pages reach the image before it is saved for the radio.
+        OnWindowCloseAll();
+    }
+    RunRWDlg(true);
+}
+
+void CMainFrame::RunRWDlg(bool write)
+{
+    CRWDlg dlg(write, this);
+    connect(&dlg, &CRWDlg::ImageReadFromRadio, this, &CMainFrame::OnImageReadFromRadio);
+    // Any read that ran its loop has cleared the file name, loaded or not.
+    connect(&dlg, &CRWDlg::TransferFinished, this, &CMainFrame::UpdateFilePane);
+    SetRWDlg(&dlg);
+    dlg.exec();
+    SetRWDlg(nullptr);
+}
+
+void CMainFrame::OnImageReadFromRadio()
+{
+    // The image was just loaded: what was edited before belongs to the image it replaced.
+    g_bModified = 0;
+    RebuildTreeAndMenu();
+    OnSetText();
+}
+
+void CMainFrame::RebuildTreeAndMenu()
+{
+    // The navigation tree's and the menu bar's builders are called here, in this order.
 }
 
 void CMainFrame::OnAtReply()

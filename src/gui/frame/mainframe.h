@@ -79,8 +79,12 @@ public:
     void OnDeviceListChanged();
     // The dialogs that receive WM_DEVICE_LIST_CHANGED while they run; null when none.
     void SetRWDlg(QWidget* dialog) { m_pRWDlg = dialog; }
+    QWidget* RWDlg() const { return m_pRWDlg; }
     void SetMulProgramDlg(QWidget* dialog) { m_pMulProgramDlg = dialog; }
     void OnHelpTopics();
+    // Program > Read / Write: the read/write dialog, modal, in read or write mode.
+    void OnReadRadio();
+    void OnWriteRadio();
     // WM_AT_REPLY: signals g_hFrameEvent.
     void OnAtReply();
     // Tool-tip text of a toolbar command or control id; empty when it has none.
@@ -141,6 +145,12 @@ private:
     void SetToolbarTips();
     void UpdateFilePane();
     void UpdateLinkTarget();
+    void RunRWDlg(bool write);
+    // An image read from a radio replaced the open one.
+    void OnImageReadFromRadio();
+    // The navigation tree and then the menu bar follow the model of the image; both builders
+    // plug in here.
+    void RebuildTreeAndMenu();
     bool AskYesNo(const QString& question, const QString& caption);
     void SwitchLanguage(bool english);
     void ReleaseDocuments();

@@ -28,6 +28,8 @@ CMsgDlg::CMsgDlg(QWidget* parent) : QDialog(parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* inner = new QVBoxLayout(m_background);
+    // A label sizes itself by its own text, not by a layout on it: the layout sets its least size.
+    inner->setSizeConstraint(QLayout::SetMinimumSize);
     inner->setContentsMargins(16, 16, 16, 12);
     inner->addWidget(m_message, 1);
     inner->addWidget(ok, 0, Qt::AlignHCenter);
@@ -44,6 +46,9 @@ void CMsgDlg::OnInitDialog()
         ok->setText(theUf.LoadLangString(90056));
     m_message->SetText(m_strMessage);
     theUi.ApplyUiFont(this);
+    // Sized to its message before it is shown, so it opens centred on its owner.
+    m_background->layout()->activate();
+    adjustSize();
 }
 
 int CMsgDlg::exec()

@@ -10,6 +10,7 @@
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
 #include "gui/app/ufui.h"
+#include "gui/link/msgdlg.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -57,6 +58,21 @@ bool fallbackPrompt(QWidget* parent)
         return false;
     g_strRadioPassword = typed.left(LINK_PASSWORD_MAX_CHARS);
     return true;
+}
+
+// The outcome of a transfer goes to the program's message dialog, a failed one in its error
+// style; anything else that stops a transfer is a plain message box.
+void showResult(QWidget* parent, int number)
+{
+    const bool failed = number == 232 || number == 234;
+    if ((!failed && number != 233 && number != 235) || theUi.HasMessageSink()) {
+        theUi.ShowMessage(number);
+        return;
+    }
+    CMsgDlg box(parent);
+    box.m_strMessage = text(number);
+    box.m_byStyle = failed ? CMsgDlg::kErrorStyle : 0;
+    box.exec();
 }
 
 } // namespace
@@ -396,7 +412,7 @@ void CRWDlg::Finish(const TransferResult& result)
         g_strFileName.clear();
     RestoreIdle();
     if (message > 0)
-        theUi.ShowMessage(message);
+        showResult(this, message);
     if (m_readSuccess)
         Q_EMIT ImageReadFromRadio();
     Q_EMIT TransferFinished(result.status, message);

@@ -1,5 +1,6 @@
 #include "core/app/globals.h"
 #include "core/link/drivescan.h"
+#include "core/link/linkdevice.h"
 #include "fakesysfs.h"
 
 #include <QCoreApplication>
@@ -23,8 +24,17 @@ Snapshot snapshot()
 
 class DriveScanTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetProgramState(); }
-    void TearDown() override { resetProgramState(); }
+    // A radio named by whoever runs the tests would join every list.
+    void SetUp() override
+    {
+        resetProgramState();
+        qunsetenv(RADIO_ENV_VARIABLE);
+    }
+    void TearDown() override
+    {
+        qunsetenv(RADIO_ENV_VARIABLE);
+        resetProgramState();
+    }
     FakeSysfs m_sys;
 };
 
@@ -108,6 +118,39 @@ TEST_F(DriveScanTest, AnUnreadableDiskIsScannedAgain)
     EXPECT_TRUE(scan.ScanRadioDrives());
     EXPECT_EQ(snapshot().count, 1) << "the other disks are still examined";
     EXPECT_TRUE(scan.ScanRadioDrives()) << "the unreadable disk forces the next scan";
+}
+
+TEST_F(DriveScanTest, TheRadioNamedInTheEnvironmentJoinsTheList)
+{
+    struct Case {
+        const char* named;
+        bool withDisk;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {"unix:/tmp/r.sock", false, {"unix:/tmp/r.sock"}},
+        {" unix:/tmp/r.sock ", true, {"/dev/sg2", "unix:/tmp/r.sock"}},
+        {"/dev/sg2", true, {"/dev/sg2"}}, // found by the scan already: listed once
+        {"", true, {"/dev/sg2"}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        FakeSysfs sys;
+        if (c.withDisk)
+            sys.add({QStringLiteral("sdb"), "RADIO\n", true, QStringLiteral("sg2")});
+        qputenv(RADIO_ENV_VARIABLE, c.named);
+        CDriveScan scan(sys.root());
+        ASSERT_TRUE(scan.ScanRadioDrives());
+        const Snapshot s = snapshot();
+        EXPECT_EQ(s.paths, c.paths);
+        EXPECT_EQ(s.count, int(c.paths.size()));
+        EXPECT_EQ(s.radios.size(), size_t(c.paths.size())) << "the drive table stays parallel to the paths";
+        EXPECT_EQ(s.connected, !c.paths.isEmpty());
+        EXPECT_EQ(s.devicePath, c.paths.value(0));
+        if (!c.paths.isEmpty())
+            EXPECT_EQ(s.radios.back().strDevicePath, c.paths.back());
+    }
 }
 
 TEST_F(DriveScanTest, ThreadReportsAReplugQueued)
