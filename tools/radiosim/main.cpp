@@ -165,7 +165,24 @@ int main(int argc, char** argv)
             slowMs = std::atoi(next().c_str());
         else if (arg == "--once")
             once = true;
-        else {
+        else if (arg == "--help" || arg == "-h") {
+            std::printf(
+                "usage: radiosim --socket PATH [options]\n"
+                "  --model NAME        model the radio reports (VR615)\n"
+                "  --subtype N         hardware sub-type byte (0x14); match the program's model state\n"
+                "  --band LOW HIGH     band limits in MHz (400 470)\n"
+                "  --version TEXT      firmware version text (V1.23.105A)\n"
+                "  --hardware TEXT     hardware version text\n"
+                "  --password PW       the radio asks for this password\n"
+                "  --read-state N, --write-state N   read and write permission states\n"
+                "  --chunk N           bytes per read answer, 1..1992\n"
+                "  --image FILE        data file the radio holds at start\n"
+                "  --fault KIND        silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count\n"
+                "  --fault-after N     the fault starts with the N-th answer\n"
+                "  --slow MS           wait before answering each block written\n"
+                "  --once              serve one connection, then end\n");
+            return 0;
+        } else {
             std::fprintf(stderr, "radiosim: unknown option %s\n", arg.c_str());
             return 2;
         }
