@@ -215,13 +215,13 @@ const RecordTable kDigitalContacts{
         [](const CMachineData& m, int i, uint8_t* buf) {
             const DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[i];
             putUnits(buf, c.name, 16);
-            PackFields<DIGITAL_CONTACT_INFO>(kContactFields, c, buf);
+            PackFields<kContactFields>(c, buf);
         },
     .unpack =
         [](CMachineData& m, int number, const uint8_t* d) {
             DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[number - 1];
             takeText(c.name, std::size(c.name), d, 16);
-            UnpackFields<DIGITAL_CONTACT_INFO>(kContactFields, c, d);
+            UnpackFields<kContactFields>(c, d);
         },
     .defaults = [](CMachineData& m) { m.InitDigitalContacts(); },
     .clear = FreeRecords<&CMachineTables::m_digitalContacts>,

@@ -64,12 +64,13 @@ void packSystem(const EMERGENCY_SYSTEM_INFO& s, int number, Form form, uint8_t* 
     } else {
         putUnits(out, s.Name, 16);
     }
-    PackFields<S>(kSystemFields, s, out);
-    PackFields<S>(form == Form::Analog ? std::span<const SystemField>(kAnalogFormFields)
-                                       : std::span<const SystemField>(kFullFormFields),
-                  s, out);
+    PackFields<kSystemFields>(s, out);
+    if (form == Form::Analog)
+        PackFields<kAnalogFormFields>(s, out);
+    else
+        PackFields<kFullFormFields>(s, out);
     if (form == Form::Digital)
-        PackFields<S>(kDigitalFormFields, s, out);
+        PackFields<kDigitalFormFields>(s, out);
     // The slot gives the number, so a saved table always loads back into the same slots.
     out[45] = uint8_t(number);
 }
@@ -78,14 +79,14 @@ void unpackSystem(const uint8_t* in, Form form, EMERGENCY_SYSTEM_INFO& s)
 {
     std::memset(&s, 0xFF, sizeof s);
     takeName(s.Name, in);
-    UnpackFields<S>(kSystemFields, s, in);
+    UnpackFields<kSystemFields>(s, in);
     if (form == Form::Analog) {
-        UnpackFields<S>(kAnalogFormFields, s, in);
+        UnpackFields<kAnalogFormFields>(s, in);
         s.FlagE2 = 0; // not in the analog form: keep the value the defaults give
     } else {
-        UnpackFields<S>(kFullFormFields, s, in);
+        UnpackFields<kFullFormFields>(s, in);
         if (form == Form::Digital)
-            UnpackFields<S>(kDigitalFormFields, s, in);
+            UnpackFields<kDigitalFormFields>(s, in);
     }
     s.SystemNumber = in[45];
     s.FreeMark = 0;
@@ -274,13 +275,13 @@ bool CMachineData::LoadManDown()
     if (read != kManDownLength)
         return false;
     MAN_DOWN_INFO& m = m_manDown;
-    UnpackFields<MD>(kManDownFields, m, b);
+    UnpackFields<kManDownFields>(m, b);
     m.ManDownDelayTime = std::max<uint8_t>(b[8], 10);
     m.ManDownPreAlertTime = std::max<uint8_t>(b[9], 10);
     const int8_t portion = int8_t(b[10]);
     m.ManDownPreProPortion = portion < 10 || portion > 64 ? 30 : uint8_t(portion / 5 * 5);
     if (m_model.Has(TABLE_ANALOG_EMERGENCY))
-        UnpackFields<MD>(kStaticEmergencyFields, m, b);
+        UnpackFields<kStaticEmergencyFields>(m, b);
     return true;
 }
 
@@ -321,8 +322,8 @@ bool CMachineData::SaveManDown(uint32_t parent)
 {
     uint8_t b[kManDownLength];
     std::memset(b, 0xFF, sizeof b);
-    PackFields<MD>(kManDownFields, m_manDown, b);
+    PackFields<kManDownFields>(m_manDown, b);
     if (m_model.Has(TABLE_ANALOG_EMERGENCY))
-        PackFields<MD>(kStaticEmergencyFields, m_manDown, b);
+        PackFields<kStaticEmergencyFields>(m_manDown, b);
     return AppendDataNode(parent, 4, b, kManDownLength) != 0;
 }
