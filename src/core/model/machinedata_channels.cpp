@@ -56,6 +56,7 @@ const RecordTable kChannels{
     .defaults = [](CMachineData& m) { m.InitDefaultChannels(); },
     .clear = [](CMachineData& m) { ClearChannelTable(m); },
     .everyRecord = [](const CMachineData& m) { return m.Env().airProtocol; },
+    .childlessLoads = true,
     .finish =
         [](CMachineData& m) {
             FinishChannelLoad(m.Model(), m);
@@ -83,6 +84,7 @@ const RecordTable kChannelExtensions{
     .unpack = [](CMachineData& m, int, const uint8_t* d) { UnpackChannelExtRecord(m, d); },
     .defaults = [](CMachineData& m) { m.InitChannelExtensions(); },
     .clear = FreeRecords<&CMachineTables::m_channelExt>,
+    .childlessLoads = true,
 };
 
 } // namespace

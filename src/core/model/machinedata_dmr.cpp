@@ -226,6 +226,7 @@ const RecordTable kDigitalContacts{
     .defaults = [](CMachineData& m) { m.InitDigitalContacts(); },
     .clear = FreeRecords<&CMachineTables::m_digitalContacts>,
     .everyRecord = EveryRecordAlways,
+    .childlessLoads = true,
     .orderList = [](CMachineData& m) { return std::span<uint16_t>(m.m_digitalContactOrder); },
     .bitmapId = 11,
     .bitmapBytes = MAX_DIGITAL_CONTACTS / 8,
@@ -331,6 +332,7 @@ const RecordTable kDmrStatusMsgs{
         },
     .defaults = [](CMachineData& m) { m.InitDmrStatusMsgs(); },
     .clear = [](CMachineData& m) { fillFree(m.m_dmrStatusNumbers); },
+    .childlessLoads = true,
     .orderList = [](CMachineData& m) { return std::span<uint16_t>(m.m_dmrStatusOrder); },
     .bitmapId = 15,
     .bitmapBytes = MAX_DMR_STATUS_MSGS / 8,
@@ -581,6 +583,7 @@ const RecordTable kRxGroupLists{
     .defaults = [](CMachineData& m) { initRxGroupLists(m.m_rxGroupLists, defaultGroupListName(m.Env())); },
     .clear = FreeRecords<&CMachineTables::m_rxGroupLists>,
     .everyRecord = EveryRecordAlways,
+    .childlessLoads = true,
 };
 
 const RecordTable kPdtGroupLists{
@@ -614,6 +617,7 @@ const RecordTable kPdtGroupLists{
     .defaults = [](CMachineData& m) { initPdtGroupLists(m.m_pdtGroupLists, defaultGroupListName(m.Env())); },
     .clear = FreeRecords<&CMachineTables::m_pdtGroupLists>,
     .everyRecord = EveryRecordAlways,
+    .childlessLoads = true,
 };
 
 } // namespace

@@ -143,6 +143,7 @@ RecordTable systemTable(const char* path, bool everyRecord)
         .defaults = [](CMachineData& m) { (m.*Init)(); },
         .clear = FreeRecords<Table>,
         .everyRecord = everyRecord ? EveryRecordAlways : nullptr,
+        .childlessLoads = true,
     };
 }
 

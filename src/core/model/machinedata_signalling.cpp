@@ -313,6 +313,7 @@ const RecordTable kPhoneSystems{
         },
     .defaults = [](CMachineData& m) { m.InitPhoneSystems(); },
     .clear = FreeRecords<&CMachineTables::m_phoneSystems>,
+    .childlessLoads = true,
 };
 
 // Without a written child every record was free when the file was saved: an empty table.
@@ -343,6 +344,7 @@ const RecordTable kPersonalities{
         },
     .defaults = [](CMachineData& m) { m.InitPersonalities(); },
     .clear = FreeRecords<&CMachineTables::m_personalities>,
+    .childlessLoads = true,
 };
 
 } // namespace

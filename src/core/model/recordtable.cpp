@@ -24,8 +24,8 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
         return true;
     }
     t.clear(m);
-    if (t.noChildren && !RecFileFirstChild(m.m_pFile, node, NODE_FILTER_WRITTEN))
-        return t.noChildren(m);
+    if ((t.noChildren || !t.childlessLoads) && !RecFileFirstChild(m.m_pFile, node, NODE_FILTER_WRITTEN))
+        return t.noChildren ? t.noChildren(m) : false;
     const bool ok = m.ForEachRecordChild(node, t.childSize, t.maxRecords, [&](const uint8_t* child) {
         const int number = t.number(child);
         if (number < 1 || number > t.maxRecords)

@@ -189,9 +189,17 @@ TEST_F(RecordTableTest, ReadsAtMostATableOfChildrenAndFreesTheRestFirst)
     EXPECT_EQ(image->m_phoneSystems[0].code, 9); // a later child of the same number wins
 }
 
-TEST_F(RecordTableTest, NodeWithoutWrittenChildGoesToItsHook)
+TEST_F(RecordTableTest, NodeWithoutWrittenChildFailsLoadsEmptyOrGoesToItsHook)
 {
     writeList({});
+    image->m_phoneSystems[0].inUse = 0;
+    RecordTable table = testTable(0);
+    table.noChildren = nullptr;
+    EXPECT_FALSE(LoadRecordTable(*image, table));
+    table.childlessLoads = true;
+    EXPECT_TRUE(LoadRecordTable(*image, table));
+    EXPECT_FALSE(image->m_phoneSystems[0].isUsed());
+    EXPECT_EQ(g_empty, 0);
     EXPECT_TRUE(LoadRecordTable(*image, testTable(0)));
     EXPECT_EQ(g_empty, 1);
 }
