@@ -181,6 +181,30 @@ constexpr ManDownField kStaticEmergencyFields[] = {
     ManDownField::flag(&MD::bStatic, 11, 1),
 };
 
+// The static-emergency fields are kept by one model only.
+const BlockNode kManDown{
+    .path = "/9/4",
+    .size = kManDownLength,
+    .pack =
+        [](const CMachineData& m, uint8_t* b) {
+            PackFields<kManDownFields>(m.m_manDown, b);
+            if (m.Model().Has(TABLE_ANALOG_EMERGENCY))
+                PackFields<kStaticEmergencyFields>(m.m_manDown, b);
+        },
+    .unpack =
+        [](CMachineData& m, const uint8_t* b) {
+            MAN_DOWN_INFO& d = m.m_manDown;
+            UnpackFields<kManDownFields>(d, b);
+            d.ManDownDelayTime = std::max<uint8_t>(b[8], 10);
+            d.ManDownPreAlertTime = std::max<uint8_t>(b[9], 10);
+            const int8_t portion = int8_t(b[10]);
+            d.ManDownPreProPortion = portion < 10 || portion > 64 ? 30 : uint8_t(portion / 5 * 5);
+            if (m.Model().Has(TABLE_ANALOG_EMERGENCY))
+                UnpackFields<kStaticEmergencyFields>(d, b);
+        },
+    .defaults = [](CMachineData& m) { m.InitManDown(); },
+};
+
 } // namespace
 
 // ---- defaults ----
@@ -267,23 +291,7 @@ bool CMachineData::LoadAnalogEmergency()
 
 bool CMachineData::LoadManDown()
 {
-    uint8_t b[kManDownLength];
-    const int read = ReadNodeAt("/9/4", b, sizeof b);
-    if (read < 0) {
-        InitManDown();
-        return true;
-    }
-    if (read != kManDownLength)
-        return false;
-    MAN_DOWN_INFO& m = m_manDown;
-    UnpackFields<kManDownFields>(m, b);
-    m.ManDownDelayTime = std::max<uint8_t>(b[8], 10);
-    m.ManDownPreAlertTime = std::max<uint8_t>(b[9], 10);
-    const int8_t portion = int8_t(b[10]);
-    m.ManDownPreProPortion = portion < 10 || portion > 64 ? 30 : uint8_t(portion / 5 * 5);
-    if (m_model.Has(TABLE_ANALOG_EMERGENCY))
-        UnpackFields<kStaticEmergencyFields>(m, b);
-    return true;
+    return LoadBlockNode(*this, kManDown);
 }
 
 // ---- saving ----
@@ -321,10 +329,5 @@ bool CMachineData::SaveAnalogEmergency(uint32_t parent)
 
 bool CMachineData::SaveManDown(uint32_t parent)
 {
-    uint8_t b[kManDownLength];
-    std::memset(b, 0xFF, sizeof b);
-    PackFields<kManDownFields>(m_manDown, b);
-    if (m_model.Has(TABLE_ANALOG_EMERGENCY))
-        PackFields<kStaticEmergencyFields>(m_manDown, b);
-    return AppendDataNode(parent, 4, b, kManDownLength) != 0;
+    return SaveBlockNode(*this, parent, kManDown);
 }

@@ -72,7 +72,7 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         if (!m.AppendDataNode(list, id, data.data(), uint16_t(t.childSize)))
             return false;
         ++written;
-        if (t.bitmapBytes)
+        if (i / 8 < t.bitmapBytes)
             bitmap[size_t(i / 8)] = uint8_t(bitmap[size_t(i / 8)] | (1u << (i % 8)));
     }
     if (!t.bitmapId)
