@@ -192,17 +192,19 @@ constexpr ExtField kExtFields[] = {
 // The blocks of each kind. Digital children from version 1.97 on also carry kDigitalLateFields.
 using ChannelBlock = FieldBlock<CHANNEL_INFO>;
 constexpr ChannelBlock kDigitalLayout[] = {
-    {kCommonFields},  {kBandwidthFields}, {kDigitalBlockFields}, {kScanBlockFields, kDigitalScanBlock},
-    {kDigitalFields},
+    Block<kCommonFields>(),       Block<kBandwidthFields>(),
+    Block<kDigitalBlockFields>(), Block<kScanBlockFields>(kDigitalScanBlock),
+    Block<kDigitalFields>(),
 };
 constexpr ChannelBlock kAnalogLayout[] = {
-    {kCommonFields},
-    {kBandwidthFields},
-    {kScanBlockFields, kAnalogScanBlock},
-    {kAnalogFields},
+    Block<kCommonFields>(),
+    Block<kBandwidthFields>(),
+    Block<kScanBlockFields>(kAnalogScanBlock),
+    Block<kAnalogFields>(),
 };
-constexpr ChannelBlock kDualLayout[] = {{kCommonFields}, {kDigitalBlockFields}, {kDualFields}};
-constexpr ChannelBlock kTrunkLayout[] = {{kTrunkFields}};
+constexpr ChannelBlock kDualLayout[] = {Block<kCommonFields>(), Block<kDigitalBlockFields>(),
+                                        Block<kDualFields>()};
+constexpr ChannelBlock kTrunkLayout[] = {Block<kTrunkFields>()};
 
 // An unknown kind is read, listed and written by the analog rules.
 std::span<const ChannelBlock> layoutOf(const CHANNEL_INFO& ch)
@@ -230,7 +232,7 @@ void packOddFields(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
     put32(&o[40], ChannelFreqToHz(ch.TxFreq));
     const bool vr605 = isVr605(m);
     if (kind == CHANNEL_KIND_DIGITAL) {
-        PackFields<C>(kDigitalLateFields, ch, o);
+        PackFields<kDigitalLateFields>(ch, o);
         o[34] = vr605 ? 0 : 0xFF;
         setBits(&o[60], 1, 2, ch.OptD4);
     } else if (kind != CHANNEL_KIND_DUAL) {
@@ -285,7 +287,7 @@ void unpackDigital(const ModelState& m, const CMachineTables& t, CHANNEL_INFO& c
     }
 
     if (m.firmwareVer > 196) {
-        UnpackFields<C>(kDigitalLateFields, ch, in);
+        UnpackFields<kDigitalLateFields>(ch, in);
         if (!ch.FlagD6)
             ch.FlagD7 = 0;
         const uint8_t roam = ch.RoamList;
@@ -387,7 +389,7 @@ void PackChannelRecord(const ModelState& m, const CHANNEL_INFO& ch, uint8_t out[
 {
     std::memset(out, 0xFF, CHANNEL_CHILD_SIZE);
     putUnits(out, ch.Name, 16);
-    PackFields<C>(kHeaderFields, ch, out);
+    PackFields<kHeaderFields>(ch, out);
     PackBlocks<C>(layoutOf(ch), ch, out);
     packOddFields(m, ch, out);
 }
@@ -401,7 +403,7 @@ int UnpackChannelRecord(const ModelState& m, CMachineTables& t, const uint8_t in
     freeChannel(ch);
     takeName(ch.Name, in);
     // An unknown kind is kept as stored.
-    UnpackFields<C>(kHeaderFields, ch, in);
+    UnpackFields<kHeaderFields>(ch, in);
     UnpackBlocks<C>(layoutOf(ch), ch, in);
     switch (ChannelKindOf(ch)) {
     case CHANNEL_KIND_DIGITAL:
@@ -461,7 +463,7 @@ void PackChannelBitmap(const CMachineTables& t, uint8_t out[CHANNEL_BITMAP_SIZE]
 void PackChannelExtRecord(const CHANNEL_EXT_INFO& ext, uint8_t out[CHANNEL_EXT_CHILD_SIZE])
 {
     std::memset(out, 0xFF, CHANNEL_EXT_CHILD_SIZE);
-    PackFields<X>(kExtFields, ext, out);
+    PackFields<kExtFields>(ext, out);
     for (int i = 0; i < 8; ++i)
         put16(&out[12 + 2 * i], ChannelToneFieldToCode(ext.ExtTone[i]));
     std::memcpy(&out[28], ext.ExtTail, sizeof ext.ExtTail);
@@ -474,7 +476,7 @@ int UnpackChannelExtRecord(CMachineTables& t, const uint8_t in[CHANNEL_EXT_CHILD
         return 0;
     CHANNEL_EXT_INFO& ext = t.m_channelExt[number - 1];
     freeExt(ext);
-    UnpackFields<X>(kExtFields, ext, in);
+    UnpackFields<kExtFields>(ext, in);
     uint8_t low = ext.ExtNibbles & 0x0F;
     uint8_t high = ext.ExtNibbles >> 4;
     if (low > 1)

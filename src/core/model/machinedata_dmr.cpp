@@ -215,13 +215,13 @@ const RecordTable kDigitalContacts{
         [](const CMachineData& m, int i, uint8_t* buf) {
             const DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[i];
             putUnits(buf, c.name, 16);
-            PackFields<DIGITAL_CONTACT_INFO>(kContactFields, c, buf);
+            PackFields<kContactFields>(c, buf);
         },
     .unpack =
         [](CMachineData& m, int number, const uint8_t* d) {
             DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[number - 1];
             takeText(c.name, std::size(c.name), d, 16);
-            UnpackFields<DIGITAL_CONTACT_INFO>(kContactFields, c, d);
+            UnpackFields<kContactFields>(c, d);
         },
     .defaults = [](CMachineData& m) { m.InitDigitalContacts(); },
     .clear = FreeRecords<&CMachineTables::m_digitalContacts>,
@@ -388,18 +388,28 @@ void CMachineData::InitTelemetry()
     m_telemetry.enabled = 1;
 }
 
+namespace {
+
+using TelemetryField = RecordField<TELEMETRY_ENTRY>;
+using TE = TELEMETRY_ENTRY;
+// An entry every 48 bytes; its reserved bytes (1-3, 16-47) are carried as they are.
+constexpr int kTelemetryEntry = 48;
+constexpr TelemetryField kTelemetryFields[] = {
+    TelemetryField::byte(&TE::code, 0),           TelemetryField::dword(&TE::optionA, 4),
+    TelemetryField::dword(&TE::optionB, 8),       TelemetryField::word(&TE::contactNumber, 12),
+    TelemetryField::word(&TE::channelNumber, 14),
+};
+
+} // namespace
+
 bool CMachineData::SaveTelemetry(uint32_t parent)
 {
     uint8_t buf[kTelemetrySize];
     for (int k = 0; k < TELEMETRY_ENTRIES; ++k) {
         const TELEMETRY_ENTRY& e = m_telemetry.entries[k];
-        uint8_t* p = buf + 48 * k;
-        p[0] = e.code;
+        uint8_t* p = buf + kTelemetryEntry * k;
+        PackFields<kTelemetryFields>(e, p);
         std::memcpy(p + 1, e.reserved1, 3);
-        put32(p + 4, e.optionA);
-        put32(p + 8, e.optionB);
-        put16(p + 12, e.contactNumber);
-        put16(p + 14, e.channelNumber);
         std::memcpy(p + 16, e.reserved2, 32);
     }
     put32(buf + 240, m_telemetry.enabled);
@@ -413,16 +423,12 @@ bool CMachineData::LoadTelemetry()
         InitTelemetry();
         return true;
     }
+    // Contact and channel stay as stored; users resolve them (DigitalContactIndex, ChannelIndex).
     for (int k = 0; k < TELEMETRY_ENTRIES; ++k) {
         TELEMETRY_ENTRY& e = m_telemetry.entries[k];
-        const uint8_t* p = buf + 48 * k;
-        e.code = p[0];
+        const uint8_t* p = buf + kTelemetryEntry * k;
+        UnpackFields<kTelemetryFields>(e, p);
         std::memcpy(e.reserved1, p + 1, 3);
-        e.optionA = get32(p + 4);
-        e.optionB = get32(p + 8);
-        e.contactNumber = get16(p + 12);
-        // Contact and channel stay as stored; users resolve them (DigitalContactIndex, ChannelIndex).
-        e.channelNumber = get16(p + 14);
         std::memcpy(e.reserved2, p + 16, 32);
     }
     m_telemetry.enabled = get32(buf + 240);

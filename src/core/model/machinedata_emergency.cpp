@@ -64,12 +64,13 @@ void packSystem(const EMERGENCY_SYSTEM_INFO& s, int number, Form form, uint8_t* 
     } else {
         putUnits(out, s.Name, 16);
     }
-    PackFields<S>(kSystemFields, s, out);
-    PackFields<S>(form == Form::Analog ? std::span<const SystemField>(kAnalogFormFields)
-                                       : std::span<const SystemField>(kFullFormFields),
-                  s, out);
+    PackFields<kSystemFields>(s, out);
+    if (form == Form::Analog)
+        PackFields<kAnalogFormFields>(s, out);
+    else
+        PackFields<kFullFormFields>(s, out);
     if (form == Form::Digital)
-        PackFields<S>(kDigitalFormFields, s, out);
+        PackFields<kDigitalFormFields>(s, out);
     // The slot gives the number, so a saved table always loads back into the same slots.
     out[45] = uint8_t(number);
 }
@@ -78,14 +79,14 @@ void unpackSystem(const uint8_t* in, Form form, EMERGENCY_SYSTEM_INFO& s)
 {
     std::memset(&s, 0xFF, sizeof s);
     takeName(s.Name, in);
-    UnpackFields<S>(kSystemFields, s, in);
+    UnpackFields<kSystemFields>(s, in);
     if (form == Form::Analog) {
-        UnpackFields<S>(kAnalogFormFields, s, in);
+        UnpackFields<kAnalogFormFields>(s, in);
         s.FlagE2 = 0; // not in the analog form: keep the value the defaults give
     } else {
-        UnpackFields<S>(kFullFormFields, s, in);
+        UnpackFields<kFullFormFields>(s, in);
         if (form == Form::Digital)
-            UnpackFields<S>(kDigitalFormFields, s, in);
+            UnpackFields<kDigitalFormFields>(s, in);
     }
     s.SystemNumber = in[45];
     s.FreeMark = 0;
@@ -179,6 +180,30 @@ constexpr ManDownField kStaticEmergencyFields[] = {
     ManDownField::flag(&MD::bStatic, 11, 1),
 };
 
+// The static-emergency fields are kept by one model only.
+const BlockNode kManDown{
+    .path = "/9/4",
+    .size = kManDownLength,
+    .pack =
+        [](const CMachineData& m, uint8_t* b) {
+            PackFields<kManDownFields>(m.m_manDown, b);
+            if (m.Model().Has(TABLE_ANALOG_EMERGENCY))
+                PackFields<kStaticEmergencyFields>(m.m_manDown, b);
+        },
+    .unpack =
+        [](CMachineData& m, const uint8_t* b) {
+            MAN_DOWN_INFO& d = m.m_manDown;
+            UnpackFields<kManDownFields>(d, b);
+            d.ManDownDelayTime = std::max<uint8_t>(b[8], 10);
+            d.ManDownPreAlertTime = std::max<uint8_t>(b[9], 10);
+            const int8_t portion = int8_t(b[10]);
+            d.ManDownPreProPortion = portion < 10 || portion > 64 ? 30 : uint8_t(portion / 5 * 5);
+            if (m.Model().Has(TABLE_ANALOG_EMERGENCY))
+                UnpackFields<kStaticEmergencyFields>(d, b);
+        },
+    .defaults = [](CMachineData& m) { m.InitManDown(); },
+};
+
 } // namespace
 
 // ---- defaults ----
@@ -265,23 +290,7 @@ bool CMachineData::LoadAnalogEmergency()
 
 bool CMachineData::LoadManDown()
 {
-    uint8_t b[kManDownLength];
-    const int read = ReadNodeAt("/9/4", b, sizeof b);
-    if (read < 0) {
-        InitManDown();
-        return true;
-    }
-    if (read != kManDownLength)
-        return false;
-    MAN_DOWN_INFO& m = m_manDown;
-    UnpackFields<MD>(kManDownFields, m, b);
-    m.ManDownDelayTime = std::max<uint8_t>(b[8], 10);
-    m.ManDownPreAlertTime = std::max<uint8_t>(b[9], 10);
-    const int8_t portion = int8_t(b[10]);
-    m.ManDownPreProPortion = portion < 10 || portion > 64 ? 30 : uint8_t(portion / 5 * 5);
-    if (m_model.Has(TABLE_ANALOG_EMERGENCY))
-        UnpackFields<MD>(kStaticEmergencyFields, m, b);
-    return true;
+    return LoadBlockNode(*this, kManDown);
 }
 
 // ---- saving ----
@@ -319,10 +328,5 @@ bool CMachineData::SaveAnalogEmergency(uint32_t parent)
 
 bool CMachineData::SaveManDown(uint32_t parent)
 {
-    uint8_t b[kManDownLength];
-    std::memset(b, 0xFF, sizeof b);
-    PackFields<MD>(kManDownFields, m_manDown, b);
-    if (m_model.Has(TABLE_ANALOG_EMERGENCY))
-        PackFields<MD>(kStaticEmergencyFields, m_manDown, b);
-    return AppendDataNode(parent, 4, b, kManDownLength) != 0;
+    return SaveBlockNode(*this, parent, kManDown);
 }

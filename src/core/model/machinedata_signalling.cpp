@@ -239,7 +239,7 @@ const BlockNode kDigitalBlock{
     .pack =
         [](const CMachineData& m, uint8_t* buf) {
             const SIGNAL_DIGITAL_INFO& s = m.m_signalDigital;
-            PackFields<SD>(kDigitalFields, s, buf);
+            PackFields<kDigitalFields>(s, buf);
             std::memcpy(buf + 4, s.ipAddress, 16);
             // Bits 4-5 of byte 26 stay 1, as do bits 6-7 on the PDT-only sub-types.
             if (pdtOnlySubType(m.Model())) {
@@ -252,7 +252,7 @@ const BlockNode kDigitalBlock{
     .unpack =
         [](CMachineData& m, const uint8_t* buf) {
             SIGNAL_DIGITAL_INFO& s = m.m_signalDigital;
-            UnpackFields<SD>(kDigitalFields, s, buf);
+            UnpackFields<kDigitalFields>(s, buf);
             std::memcpy(s.ipAddress, buf + 4, 16);
             if (m.Model().firmwareVer < 164)
                 s.D4 = 0;
@@ -274,19 +274,17 @@ const BlockNode kDigitalBlock{
 const BlockNode kTwoToneBlock{
     .path = "/3/2",
     .size = kToneSize,
-    .pack = [](const CMachineData& m, uint8_t* buf) { PackFields<T2>(kTwoToneFields, m.m_signal2Tone, buf); },
-    .unpack = [](CMachineData& m,
-                 const uint8_t* buf) { UnpackFields<T2>(kTwoToneFields, m.m_signal2Tone, buf); },
+    .pack = [](const CMachineData& m, uint8_t* buf) { PackFields<kTwoToneFields>(m.m_signal2Tone, buf); },
+    .unpack = [](CMachineData& m, const uint8_t* buf) { UnpackFields<kTwoToneFields>(m.m_signal2Tone, buf); },
     .defaults = [](CMachineData& m) { m.InitSignalling2Tone(); },
 };
 
 const BlockNode kFiveToneBlock{
     .path = "/3/3",
     .size = kToneSize,
-    .pack = [](const CMachineData& m,
-               uint8_t* buf) { PackFields<T5>(kFiveToneFields, m.m_signal5Tone, buf); },
+    .pack = [](const CMachineData& m, uint8_t* buf) { PackFields<kFiveToneFields>(m.m_signal5Tone, buf); },
     .unpack = [](CMachineData& m,
-                 const uint8_t* buf) { UnpackFields<T5>(kFiveToneFields, m.m_signal5Tone, buf); },
+                 const uint8_t* buf) { UnpackFields<kFiveToneFields>(m.m_signal5Tone, buf); },
     .defaults = [](CMachineData& m) { m.InitSignalling5Tone(); },
 };
 
@@ -301,14 +299,14 @@ const RecordTable kPhoneSystems{
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
             const PHONE_SYSTEM_INFO& p = m.m_phoneSystems[i];
-            PackFields<PS>(kPhoneFields, p, buf);
+            PackFields<kPhoneFields>(p, buf);
             putUnits(buf + 2, p.accessText, 8);
             putUnits(buf + 18, p.deAccessText, 8);
         },
     .unpack =
         [](CMachineData& m, int number, const uint8_t* d) {
             PHONE_SYSTEM_INFO& p = m.m_phoneSystems[number - 1];
-            UnpackFields<PS>(kPhoneFields, p, d);
+            UnpackFields<kPhoneFields>(p, d);
             takeText8Units(p.accessText, d + 2);
             takeText8Units(p.deAccessText, d + 18);
             p.inUse = 0;
@@ -328,7 +326,7 @@ const RecordTable kPersonalities{
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
             const PERSONALITY_INFO& p = m.m_personalities[i];
-            PackFields<P>(kPersonalityFields, p, buf);
+            PackFields<kPersonalityFields>(p, buf);
             buf[19] = uint8_t(i + 1);
             // Not only for set 4: every set but 2 reopens as set 4 (the identity block makes it so),
             // whose loader reads A10 back, so a default image of another set keeps its A10.
@@ -338,7 +336,7 @@ const RecordTable kPersonalities{
     .unpack =
         [](CMachineData& m, int number, const uint8_t* d) {
             PERSONALITY_INFO& p = m.m_personalities[number - 1];
-            UnpackFields<P>(kPersonalityFields, p, d);
+            UnpackFields<kPersonalityFields>(p, d);
             if (!m.Model().FiveToneSet())
                 p.A10 = d[24];
             p.inUse = 0;

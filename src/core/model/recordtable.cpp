@@ -24,8 +24,8 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
         return true;
     }
     t.clear(m);
-    if (t.noChildren && !RecFileFirstChild(m.m_pFile, node, NODE_FILTER_WRITTEN))
-        return t.noChildren(m);
+    if ((t.noChildren || !t.childlessLoads) && !RecFileFirstChild(m.m_pFile, node, NODE_FILTER_WRITTEN))
+        return t.noChildren ? t.noChildren(m) : false;
     const int readSize = std::max(t.childSize, t.longestChild);
     const bool ok =
         m.ForEachRecordChild(node, readSize, t.maxRecords, t.childSize, [&](const uint8_t* child) {
@@ -76,7 +76,7 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         if (!m.AppendDataNode(list, id, data.data(), uint16_t(size)))
             return false;
         ++written;
-        if (t.bitmapBytes)
+        if (i / 8 < t.bitmapBytes)
             bitmap[size_t(i / 8)] = uint8_t(bitmap[size_t(i / 8)] | (1u << (i % 8)));
     }
     if (!t.bitmapId)

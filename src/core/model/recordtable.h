@@ -31,6 +31,10 @@ struct RecordTable {
     // True: every record has a child whose id is its number, a free one a deleted placeholder, so
     // that a radio finds record n at child n. Null: one child per record in use, ids 1, 2, 3 ...
     bool (*everyRecord)(const CMachineData& m) = nullptr;
+    // True: a node without a written child loads as an empty table (all records freed), so a table
+    // saved with every record free reopens; false: such a node fails the load. noChildren, when set,
+    // decides instead.
+    bool childlessLoads = true;
     // The order list kept beside the table, checked after a load against inUse.
     std::span<uint16_t> (*orderList)(CMachineData& m) = nullptr;
     // A bit per record in use (by index), appended after the list node as this sibling.

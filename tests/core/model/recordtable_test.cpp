@@ -36,7 +36,7 @@ TEST(FieldTable, PacksOverTheFillAndUnpacksWithRangesAndInversion)
     const Rec r{3, 5, 1, 1, 3, 0xAB, 0x1234, 0x89ABCDEF};
     uint8_t out[12];
     std::memset(out, 0xFF, sizeof out);
-    PackFields<Rec>(kFields, r, out);
+    PackFields<kFields>(r, out);
     const uint8_t expected[12] = {3, 0x77, 0xFF, 0xAB, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 0xFF, 0xFF};
     // byte 1: bits 0-1 and 5 untouched, 2-4 = 5, 6 = 1, 7 = inverted 1 -> 0
     EXPECT_EQ(std::vector<uint8_t>(out, out + 12), std::vector<uint8_t>(expected, expected + 12));
@@ -53,7 +53,7 @@ TEST(FieldTable, PacksOverTheFillAndUnpacksWithRangesAndInversion)
     };
     for (const Case& c : cases) {
         Rec got{};
-        UnpackFields<Rec>(kFields, got, c.in);
+        UnpackFields<kFields>(got, c.in);
         EXPECT_EQ(std::vector<uint8_t>({got.a, got.b, got.c, got.d, got.e, got.f}),
                   std::vector<uint8_t>({c.want.a, c.want.b, c.want.c, c.want.d, c.want.e, c.want.f}));
         EXPECT_EQ(got.w, c.want.w);
@@ -61,10 +61,11 @@ TEST(FieldTable, PacksOverTheFillAndUnpacksWithRangesAndInversion)
     }
 }
 
+constexpr F kPair[] = {F::byte(&Rec::a, 0), F::flag(&Rec::c, 1, 0)};
+constexpr FieldBlock<Rec> kLayout[] = {Block<kPair>(0), Block<kPair>(4)};
+
 TEST(FieldTable, BlocksPlaceOneTableAtSeveralOffsets)
 {
-    static constexpr F kPair[] = {F::byte(&Rec::a, 0), F::flag(&Rec::c, 1, 0)};
-    static constexpr FieldBlock<Rec> kLayout[] = {{kPair, 0}, {kPair, 4}};
     const Rec r{0x42, 0, 0, 0, 0, 0, 0, 0};
     uint8_t out[6];
     std::memset(out, 0xFF, sizeof out);
@@ -188,9 +189,18 @@ TEST_F(RecordTableTest, ReadsAtMostATableOfChildrenAndFreesTheRestFirst)
     EXPECT_EQ(image->m_phoneSystems[0].code, 9); // a later child of the same number wins
 }
 
-TEST_F(RecordTableTest, NodeWithoutWrittenChildGoesToItsHook)
+TEST_F(RecordTableTest, NodeWithoutWrittenChildFailsLoadsEmptyOrGoesToItsHook)
 {
     writeList({});
+    image->m_phoneSystems[0].inUse = 0;
+    RecordTable table = testTable(0);
+    table.noChildren = nullptr;
+    table.childlessLoads = false;
+    EXPECT_FALSE(LoadRecordTable(*image, table));
+    table.childlessLoads = true;
+    EXPECT_TRUE(LoadRecordTable(*image, table));
+    EXPECT_FALSE(image->m_phoneSystems[0].isUsed());
+    EXPECT_EQ(g_empty, 0);
     EXPECT_TRUE(LoadRecordTable(*image, testTable(0)));
     EXPECT_EQ(g_empty, 1);
 }
