@@ -15,6 +15,9 @@ constexpr int CHANNEL_BITMAP_SIZE = MAX_CHANNELS / 8;
 
 // MHz to whole Hz, then to a multiple of 10 Hz; clamped to what 32 bits hold (NaN gives all ones).
 uint32_t ChannelFreqToHz(double mhz);
+// A frequency cut to whole Hz, held in 32 bits: NaN and values at or below 0 give 0, values past
+// the range the largest value (a band limit from a damaged file must not overflow the conversion).
+uint32_t TruncatedHz(double mhz);
 double ChannelHzToFreq(uint32_t hz);
 
 // Tone text of a fixed 6-byte field (ends at its first 0 or 0xFF byte) to its 16-bit code.

@@ -363,6 +363,14 @@ uint32_t ChannelFreqToHz(double mhz)
     return rounded >= kMax ? uint32_t(kMax) : uint32_t(rounded);
 }
 
+uint32_t TruncatedHz(double mhz)
+{
+    const double hz = std::trunc(mhz * 1000000.0);
+    if (!(hz > 0))
+        return 0;
+    return hz >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(hz);
+}
+
 double ChannelHzToFreq(uint32_t hz)
 {
     return double(hz) / 1000000.0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/model/bytefield.h"
+#include "core/model/channelpack.h"
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
 #include "core/model/mptscheme.h"
@@ -191,12 +192,6 @@ void unpackFlexHunt(MPT_SYSTEM_INFO& s, const uint8_t* in)
 QString defaultGroupListName(const ImageEnv& env)
 {
     return env.Text(90020) + QStringLiteral(" 1");
-}
-
-uint32_t roundedHz(double mhz)
-{
-    const uint32_t hz = uint32_t(mhz * 1000000.0);
-    return (hz + 5) / 10 * 10;
 }
 
 // The working copy's defaults of one block, copied into stored system i.
@@ -392,7 +387,7 @@ void CMachineData::InitMptFlexHunt()
     MPT_FLEX_HUNT_ENTRY& e = m_mptWork.FlexHunt[0];
     e.Number = 1;
     e.Value = 3;
-    e.Freq1 = e.Freq2 = roundedHz(m_model.minRxFreq);
+    e.Freq1 = e.Freq2 = ChannelFreqToHz(m_model.minRxFreq);
     const uint8_t bytes[4] = {4, 1, 4, 1};
     std::memcpy(e.Bytes12, bytes, sizeof bytes);
     e.Word16 = 670;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/model/bytefield.h"
+#include "core/model/channelpack.h"
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordtable.h"
@@ -661,8 +662,8 @@ void CMachineData::InitPdtFlexChannels()
     FlexEntry& e = m_pdtFlexChannels[0];
     e.State = 1;
     e.Byte2 = 0;
-    e.Freq1 = uint32_t((m_model.minRxFreq + 0.025) * 1000000);
-    e.Freq2 = uint32_t((m_model.minRxFreq + 10.025) * 1000000);
+    e.Freq1 = TruncatedHz(m_model.minRxFreq + 0.025);
+    e.Freq2 = TruncatedHz(m_model.minRxFreq + 10.025);
     e.Word12 = 1;
     e.Word14 = 1;
     setUnits(e.Name, 16, {});

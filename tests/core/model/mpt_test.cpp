@@ -382,3 +382,15 @@ TEST(MptSystems, SaverAndLoaderChecks)
     EXPECT_EQ(image->m_mptWork.Contacts[0].Tail.Fields.Address.Cps.Ident, 900);
     EXPECT_FALSE(image->m_mptWork.Contacts[1].isUsed());
 }
+
+// Band limits come from the identity block as whole MHz up to 65535: the frequency defaults that
+// derive from them stay inside 32-bit Hz rather than overflowing the conversion.
+TEST(MptSystems, DefaultsOfABandPastThe32BitRangeStayInRange)
+{
+    auto image = std::make_unique<CMachineData>();
+    image->InitAllDefaults(ModelState::Chosen(QStringLiteral("VR615"), 0x14, 1, 65535, 65535));
+    EXPECT_EQ(image->m_mptWork.FlexHunt[0].Freq1, 4294967290u);
+    EXPECT_EQ(image->m_pdtFlexChannels[0].Freq1, 0xFFFFFFFFu);
+    QByteArray bytes;
+    EXPECT_TRUE(image->SaveDataBytes(bytes));
+}
