@@ -13,7 +13,7 @@ fi
 seconds="${FUZZ_SECONDS:-60}"
 # A fixed seed makes the run repeatable: a slower machine runs a prefix of the same inputs, so the
 # test command's result does not depend on luck. FUZZ_SEED=0 lets libFuzzer pick one.
-seed="${FUZZ_SEED:-1}"
+fuzz_seed="${FUZZ_SEED:-1}"
 bash scripts/build.sh fuzz loaddatafile_fuzz initext_fuzz linkframe_fuzz datfile || exit 1
 
 # run NAME SECONDS MAX_LEN CORPUS
@@ -21,7 +21,7 @@ run() {
   local name=$1 time=$2 maxlen=$3 corpus=$4 work="$ROOT/build-fuzz/fuzz-run/$1"
   mkdir -p "$work/artifacts"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$ROOT/build-fuzz/tests/fuzz/$name" -seed="$seed" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
+    "$ROOT/build-fuzz/tests/fuzz/$name" -seed="$fuzz_seed" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
     -max_len="$maxlen" -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$corpus" 2>"$work/log.txt"
   local status=$?
   tail -n 15 "$work/log.txt"
