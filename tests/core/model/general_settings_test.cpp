@@ -27,21 +27,9 @@ uint32_t Handle(const QByteArray& bytes, const char* path)
     return RecFileFindNode(&f, path);
 }
 
-QByteArray Data(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    const uint32_t node = RecFileFindNode(&f, path);
-    if (!node)
-        return {};
-    QByteArray data(int(RecFileDataLength(&f, node)), char(0));
-    RecFileReadData(&f, node, data.data(), int(data.size()));
-    return data;
-}
-
 uint8_t At(const QByteArray& bytes, const char* path, int at)
 {
-    return uint8_t(Data(bytes, path).at(at));
+    return uint8_t(NodeData(bytes, path).at(at));
 }
 
 void Patch(QByteArray& bytes, const char* path, int at, std::initializer_list<uint8_t> values)
@@ -87,11 +75,6 @@ QByteArray WithVersion(QByteArray bytes, const char16_t* version)
     return bytes;
 }
 
-template <size_t N> void SetText(char16_t (&field)[N], const char16_t* text)
-{
-    setName(field, text);
-}
-
 // Every block of /2/1 away from its defaults, differently for each seed (1 or 2).
 void Customise(CMachineData& m, uint8_t seed)
 {
@@ -100,7 +83,7 @@ void Customise(CMachineData& m, uint8_t seed)
     g.Time.Entries[0].ByteA = seed;
     g.Mic.DigiIntMicGain = uint8_t(60 + seed);
     g.Password.bPasEnableRW = 1;
-    SetText(g.Password.PasRW, seed == 1 ? u"one" : u"two");
+    setName(g.Password.PasRW, seed == 1 ? u"one" : u"two");
     g.Chan.ChanByte = uint8_t(10 + seed);
     g.Chan.Selections[2] = {seed, seed};
     g.DateRange.Start.Minute = uint8_t(59 - seed);
@@ -118,7 +101,7 @@ void Customise(CMachineData& m, uint8_t seed)
     g.Ip.Kept[0] = seed;
     g.Reserved22.Data[5] = seed;
     m.m_identExtra = {seed, seed};
-    SetText(m.m_mobileTexts.Text2, seed == 1 ? u"first" : u"second");
+    setName(m.m_mobileTexts.Text2, seed == 1 ? u"first" : u"second");
 }
 
 std::unique_ptr<CMachineData> Customised(const QString& model, uint8_t sub, uint8_t seed)
@@ -214,7 +197,7 @@ TEST(GeneralSettings, MissingChildTakesItsDefaultsAndTheOthersAreRead)
             for (int child : children) {
                 const std::string p = "/2/1/" + std::to_string(child);
                 const QByteArray& expected = child == missing ? defaults : file;
-                EXPECT_EQ(Data(saved, p.c_str()).toHex(), Data(expected, p.c_str()).toHex()) << p;
+                EXPECT_EQ(NodeData(saved, p.c_str()).toHex(), NodeData(expected, p.c_str()).toHex()) << p;
             }
         }
     }
@@ -253,9 +236,9 @@ TEST(GeneralSettings, StoredFormsOfDisplayTimePasswordsAndDates)
     GENERAL_SETTINGS_INFO& g = image->m_generalSettings;
     g.Lcd.DisplayTime = 60;
     g.Password.bPasEnableRadio = 1;
-    SetText(g.Password.PasRadio, u"12345678");
+    setName(g.Password.PasRadio, u"12345678");
     g.Password.bPasEnableRW = 0; // a text the radio must not get
-    SetText(g.Password.PasRW, u"secret");
+    setName(g.Password.PasRW, u"secret");
     g.DateRange.Start.Year = 2000;
     g.DateRange.End.Year = 2255;
     g.Time.Entries[3].Enable = 1;
@@ -263,8 +246,8 @@ TEST(GeneralSettings, StoredFormsOfDisplayTimePasswordsAndDates)
     const QByteArray file = SavedBytes(*image);
 
     EXPECT_EQ(At(file, "/2/1/1", 2) >> 4, 12) << "60 s kept as 12";
-    EXPECT_EQ(Data(file, "/2/1/4").mid(4, 16), QByteArray("1\0002\0003\0004\0005\0006\0007\0008\0", 16));
-    EXPECT_EQ(Data(file, "/2/1/4").mid(20, 16), QByteArray(16, char(0xFF)));
+    EXPECT_EQ(NodeData(file, "/2/1/4").mid(4, 16), QByteArray("1\0002\0003\0004\0005\0006\0007\0008\0", 16));
+    EXPECT_EQ(NodeData(file, "/2/1/4").mid(20, 16), QByteArray(16, char(0xFF)));
     EXPECT_EQ(At(file, "/2/1/7", 2), 0);
     EXPECT_EQ(At(file, "/2/1/7", 7), 255);
     EXPECT_EQ(At(file, "/2/1/2", 2 + 3 * 38) & 1, 0) << "time entries are written disabled";
@@ -533,7 +516,7 @@ TEST(GeneralSettings, VB520WithMiscFlag5IsAVS300FromFirmware259)
     auto vs300 = DefaultImage(QStringLiteral("VS300"), 0x04);
     const QByteArray vs300File = SavedBytes(*vs300);
     EXPECT_EQ(At(vs300File, "/2/1/20", 89) & 2, 0) << "VS300 writes misc flag 5 (inverted)";
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(Data(vs300File, "/1").constData()), 5),
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(NodeData(vs300File, "/1").constData()), 5),
               QStringLiteral("VB520"));
 
     const QByteArray vb520File = SavedBytes(*DefaultImage(QStringLiteral("VB520"), 0x04));
@@ -587,10 +570,10 @@ TEST(GeneralSettings, DigitalMirrorFlags)
 TEST(GeneralSettings, MobileTexts)
 {
     auto image = DefaultImage(QStringLiteral("WB510"), 0x04);
-    SetText(image->m_mobileTexts.Text1, u"ABCDEFGHIJKLMNOPQRST");
-    SetText(image->m_mobileTexts.Text4, u"Z");
+    setName(image->m_mobileTexts.Text1, u"ABCDEFGHIJKLMNOPQRST");
+    setName(image->m_mobileTexts.Text4, u"Z");
     const QByteArray file = SavedBytes(*image);
-    EXPECT_EQ(Data(file, "/2/1/23").size(), 180);
+    EXPECT_EQ(NodeData(file, "/2/1/23").size(), 180);
     EXPECT_EQ(At(file, "/2/1/23", 38), 'T') << "20 characters and no terminator";
 
     auto loaded = std::make_unique<CMachineData>();
@@ -618,7 +601,7 @@ TEST(GeneralSettings, KeypadExtensionOnlyWithItsMarker)
         image->m_generalSettings.Misc.KeypadExtK1 = 1;
         image->m_generalSettings.Misc.KeypadExtK5 = 0x1234;
         const QByteArray file = SavedBytes(*image);
-        const QByteArray child = Data(file, "/2/1/17");
+        const QByteArray child = NodeData(file, "/2/1/17");
         EXPECT_EQ(uint8_t(child[3]) >> 7, 1);
         EXPECT_EQ(child.mid(8, 2), marker ? QByteArray("\x34\x12") : QByteArray("\xFF\xFF"));
 
@@ -636,7 +619,7 @@ TEST(GeneralSettings, IpSettingsAndReservedBlock)
     image->m_generalSettings.Ip.Address[0] = 10;
     image->m_generalSettings.Ip.Kept[63] = 0x42;
     const QByteArray file = SavedBytes(*image);
-    EXPECT_EQ(Data(file, "/2/1/21").left(12).toHex(), QByteArray("0aa80164ffffffFEc0a80101").toLower());
+    EXPECT_EQ(NodeData(file, "/2/1/21").left(12).toHex(), QByteArray("0aa80164ffffffFEc0a80101").toLower());
     EXPECT_EQ(At(file, "/2/1/21", 75), 0x42);
     auto loaded = std::make_unique<CMachineData>();
     ASSERT_TRUE(loaded->LoadDataBytes(file));
@@ -669,7 +652,7 @@ TEST(Alerts, TemplatesAreFreeByTheirFirstTone)
     EXPECT_NE(a.TemplateFree[4], 0);
     EXPECT_EQ(a.TemplateA[4], 0xFF);
     EXPECT_EQ(a.TemplateFreq[4][1], 0xFF);
-    EXPECT_EQ(Data(SavedBytes(*image), "/2/2/2").mid(32 * 4, 32), QByteArray(32, char(0xFF)));
+    EXPECT_EQ(NodeData(SavedBytes(*image), "/2/2/2").mid(32 * 4, 32), QByteArray(32, char(0xFF)));
 }
 
 TEST(Alerts, MissingChildrenGiveTheirOwnDefaults)
@@ -735,7 +718,7 @@ TEST(Accessories, TimeInSecondsAndAllOrNothing)
     source->m_accessory.Seconds = 1;
     source->m_accessory.Entries[2] = {9, 1, 0};
     const QByteArray file = SavedBytes(*source);
-    EXPECT_EQ(get16(reinterpret_cast<const uint8_t*>(Data(file, "/2/3/1").constData()) + 2), 3661);
+    EXPECT_EQ(get16(reinterpret_cast<const uint8_t*>(NodeData(file, "/2/3/1").constData()) + 2), 3661);
     EXPECT_EQ(At(file, "/2/3/2", 8), 9);
     EXPECT_EQ(At(file, "/2/3/2", 9), 0xFE) << "flag B in bit 1, flag A in bit 0";
 
@@ -775,7 +758,8 @@ TEST(Keys, LoadRules)
     source->m_callKeys.CallList[0] = 300;
     source->m_shortcutKeys.CallType[8] = 15;
     QByteArray file = SavedBytes(*source);
-    EXPECT_EQ(Data(file, "/2/4/1").mid(33, 3), QByteArray("\xFF\x00\xFF", 3)) << "no ACCP codes in the file";
+    EXPECT_EQ(NodeData(file, "/2/4/1").mid(33, 3), QByteArray("\xFF\x00\xFF", 3))
+        << "no ACCP codes in the file";
     Patch(file, "/2/4/1", 2, {5, 6});
     Patch(file, "/2/4/1", 34, {2});
 
@@ -905,7 +889,7 @@ TEST(MptNetworkList, StoredWholeAndDefaultsWhenMissingOrShort)
     source->m_mptNetworks.Kept[40] = 0x99;
     source->m_mptNetworks.CurrentIndex = 3;
     QByteArray file = SavedBytes(*source);
-    const QByteArray block = Data(file, "/2/7");
+    const QByteArray block = NodeData(file, "/2/7");
     ASSERT_EQ(block.size(), 240);
     EXPECT_EQ(block.mid(160, 6), QByteArray("S\0i\0x\0", 6));
     EXPECT_EQ(uint8_t(block[198]), 3);
@@ -923,7 +907,7 @@ TEST(MptNetworkList, StoredWholeAndDefaultsWhenMissingOrShort)
     ASSERT_TRUE(image->LoadDataBytes(wild));
     EXPECT_EQ(image->m_mptNetworks.CurrentIndex, 9);
     EXPECT_EQ(image->Model().mptSystemIndex, 0);
-    EXPECT_EQ(Data(SavedBytes(*image), "/2/7"), Data(wild, "/2/7"));
+    EXPECT_EQ(NodeData(SavedBytes(*image), "/2/7"), NodeData(wild, "/2/7"));
 
     for (bool hide : {true, false}) {
         SCOPED_TRACE(hide ? "missing" : "short");

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "core/model/machinedata.h"
 
@@ -29,6 +31,9 @@ bool SameRecords(const CMachineData& a, const CMachineData& b);
 constexpr int IDENT_DATA = 52;
 void PutText16(QByteArray& bytes, int at, const char16_t* text);
 
+// An emergency system in use with a value in every field, differing by seed.
+EMERGENCY_SYSTEM_INFO EmergencySystem(int number, const char16_t* name, uint8_t seed, bool digital);
+
 // Full tables as the pages can leave them: every DMR contact, group list, quick text, status
 // message, phone system, personality and PDT group list in use with values in every field.
 void FillFullDmrImage(CMachineData& image);
@@ -48,3 +53,43 @@ void FillFullPdtImage(CMachineData& image);
 void FillFullMptImage(CMachineData& image);
 // Every PDT and MPT1327 table full.
 void FillFullTrunkImage(CMachineData& image);
+
+// ---- reading saved files ----
+
+// Offset of a node's data in a file, -1 when the node is missing.
+int NodeDataAt(const QByteArray& bytes, const char* path);
+// A node's data; empty when the node is missing.
+QByteArray NodeData(const QByteArray& bytes, const char* path);
+
+struct ChildNode {
+    uint16_t id;
+    bool written;
+    uint32_t length;
+    QByteArray data;
+};
+// Every child of a node, deleted ones included, in link order.
+std::vector<ChildNode> ChildNodes(const QByteArray& bytes, const char* path);
+
+// ---- node layout of saved files ----
+
+// When the current model state writes a node.
+bool Always();
+bool FiveToneSet();
+bool MdcSet();
+bool ExtendedDigital();
+bool Trunking();
+
+struct NodeSize {
+    const char* path;
+    int size;       // the node's own data
+    int childSize;  // -1: no children
+    int childCount; // -1: as many as in use, ids 1, 2, 3 ...
+    bool (*when)();
+};
+
+// The signalling, personality, DMR and trunking nodes /3 /7 /8 /20/5/2.
+std::span<const NodeSize> DmrNodeSizes();
+
+// Each node is there exactly when its model state writes it, with its size, its children's sizes
+// and ids, and the child count it announces.
+void ExpectNodeSizes(const QByteArray& file, std::span<const NodeSize> sizes);
