@@ -13,65 +13,20 @@
 #include "core/model/bytefield.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
+#include "trunktestutil.h"
 
 namespace {
 
-constexpr int kVersionAt = IDENT_DATA + 80;
-
 // ---- file access ----
-
-uint32_t Handle(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    return RecFileFindNode(&f, path);
-}
-
-uint8_t At(const QByteArray& bytes, const char* path, int at)
-{
-    return uint8_t(NodeData(bytes, path).at(at));
-}
-
-void Patch(QByteArray& bytes, const char* path, int at, std::initializer_list<uint8_t> values)
-{
-    const uint32_t node = Handle(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    int i = 0;
-    for (uint8_t v : values)
-        bytes[qsizetype(node) + NODE_HEADER_SIZE + at + i++] = char(v);
-}
-
-void Patch16(QByteArray& bytes, const char* path, int at, uint16_t v)
-{
-    Patch(bytes, path, at, {uint8_t(v), uint8_t(v >> 8)});
-}
 
 void Patch32(QByteArray& bytes, const char* path, int at, uint32_t v)
 {
     Patch(bytes, path, at, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
 }
 
-// Makes a node shorter in its header; the tree stays intact.
-void Shorten(QByteArray& bytes, const char* path, uint32_t length)
-{
-    const uint32_t node = Handle(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    for (int i = 0; i < 4; ++i)
-        bytes[qsizetype(node) + 4 + i] = char(length >> (8 * i));
-}
-
-// Gives a node another id, so that the loader does not find it.
-void Hide(QByteArray& bytes, const char* path)
-{
-    const uint32_t node = Handle(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    bytes[qsizetype(node)] = char(0xEE);
-    bytes[qsizetype(node) + 1] = char(0x7E);
-}
-
 QByteArray WithVersion(QByteArray bytes, const char16_t* version)
 {
-    PutText16(bytes, kVersionAt, version);
+    SetVersion(bytes, version);
     return bytes;
 }
 
@@ -182,9 +137,9 @@ TEST(GeneralSettings, MissingChildTakesItsDefaultsAndTheOthersAreRead)
         const QByteArray defaults = SavedBytes(*DefaultImage(name, uint8_t(sub)));
         const QByteArray file = SavedBytes(*Customised(name, uint8_t(sub), 1));
         std::vector<int> children = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 17, 19, 20, 22};
-        if (Handle(file, "/2/1/21"))
+        if (HasNode(file, "/2/1/21"))
             children.push_back(21);
-        if (Handle(file, "/2/1/23"))
+        if (HasNode(file, "/2/1/23"))
             children.push_back(23);
         for (int missing : children) {
             SCOPED_TRACE(std::string(model) + " without child " + std::to_string(missing));
@@ -585,7 +540,7 @@ TEST(GeneralSettings, MobileTexts)
 
     // A portable keeps no texts; a load leaves its image's texts alone.
     auto portable = DefaultImage(QStringLiteral("VR405"), 0x04);
-    EXPECT_FALSE(Handle(SavedBytes(*portable), "/2/1/23"));
+    EXPECT_FALSE(HasNode(SavedBytes(*portable), "/2/1/23"));
 }
 
 TEST(GeneralSettings, KeypadExtensionOnlyWithItsMarker)
@@ -629,7 +584,7 @@ TEST(GeneralSettings, IpSettingsAndReservedBlock)
     auto vr415 = DefaultImage(QStringLiteral("VR415"), 0x04);
     vr415->m_generalSettings.Reserved22.Data[659] = 9;
     const QByteArray vr415File = SavedBytes(*vr415);
-    EXPECT_FALSE(Handle(vr415File, "/2/1/21"));
+    EXPECT_FALSE(HasNode(vr415File, "/2/1/21"));
     ASSERT_TRUE(loaded->LoadDataBytes(vr415File));
     EXPECT_EQ(loaded->m_generalSettings.Reserved22.Data[659], 9);
     EXPECT_EQ(loaded->m_generalSettings.Ip.Address[0], 192) << "missing: the defaults";
@@ -745,7 +700,7 @@ TEST(Accessories, TimeInSecondsAndAllOrNothing)
     // A portable neither writes nor reads them.
     auto portable = DefaultImage(QStringLiteral("VR405"), 0x04);
     portable->m_accessory.OptP = 3;
-    EXPECT_FALSE(Handle(SavedBytes(*portable), "/2/3"));
+    EXPECT_FALSE(HasNode(SavedBytes(*portable), "/2/3"));
     ASSERT_TRUE(portable->LoadDataBytes(SavedBytes(*portable)));
     EXPECT_EQ(portable->m_accessory.OptP, 3);
 }
@@ -932,10 +887,10 @@ TEST(MptNetworkList, QJ205FKeepsItsBlock)
     auto source = DefaultImage(QStringLiteral("QJ205F"), 0x10);
     setName(source->m_mptNetworks.Names[1], u"Two");
     const QByteArray file = SavedBytes(*source);
-    ASSERT_TRUE(Handle(file, "/2/7"));
+    ASSERT_TRUE(HasNode(file, "/2/7"));
     auto image = std::make_unique<CMachineData>();
     ASSERT_TRUE(image->LoadDataBytes(file));
     EXPECT_EQ(image->m_mptNetworks, source->m_mptNetworks);
     EXPECT_EQ(SavedBytes(*image), file);
-    EXPECT_FALSE(Handle(SavedBytes(*DefaultImage(QStringLiteral("QJ205F"), 0x04)), "/2/7"));
+    EXPECT_FALSE(HasNode(SavedBytes(*DefaultImage(QStringLiteral("QJ205F"), 0x04)), "/2/7"));
 }

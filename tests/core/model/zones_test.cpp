@@ -10,13 +10,9 @@
 #include "core/app/globals.h"
 #include "core/model/channelpack.h"
 #include "modeltestutil.h"
+#include "trunktestutil.h"
 
 namespace {
-
-void setVersion(QByteArray& bytes, const char16_t* version)
-{
-    PutText16(bytes, IDENT_DATA + 80, version);
-}
 
 void setName(char16_t (&field)[RECORD_NAME_UNITS], const char16_t* text)
 {
@@ -207,7 +203,7 @@ TEST(ChannelGroups, LoadChecks)
         auto source = image();
         c.prepare(*source);
         QByteArray bytes = SavedBytes(*source);
-        setVersion(bytes, c.version);
+        SetVersion(bytes, c.version);
         auto loaded = std::make_unique<CMachineData>();
         ASSERT_TRUE(loaded->LoadDataBytes(bytes));
         c.check(*loaded);
