@@ -45,11 +45,6 @@ template <typename T, size_t N> bool AllFree(const T (&table)[N])
     return true;
 }
 
-template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
-{
-    return std::equal(a, a + N, b);
-}
-
 template <size_t N> void SetText(char (&field)[N], const char* text)
 {
     std::memset(field, 0xFF, N);

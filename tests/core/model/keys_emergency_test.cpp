@@ -14,23 +14,8 @@ namespace {
 
 constexpr int kVersionAt = IDENT_DATA + 80;
 
-// A counter, so every default key is known and no two are alike.
 class KeysTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        olvy::setRandomSourceForTests([this](void* buffer, size_t size) {
-            auto* b = static_cast<uint8_t*>(buffer);
-            for (size_t i = 0; i < size; ++i)
-                b[i] = uint8_t(0xA0 + next++);
-        });
-    }
-    void TearDown() override
-    {
-        olvy::setRandomSourceForTests({});
-        g_bLoadingFromRadio = 0;
-    }
-    int next = 0;
+    CountingRandomSource random;
 };
 
 struct NodeInfo {

@@ -13,11 +13,6 @@
 
 namespace {
 
-template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
-{
-    return std::equal(a, a + N, b); // by fields: padding is not part of a record
-}
-
 // The tables of these sections, compared byte for byte.
 void ExpectSameDmrTables(const CMachineData& a, const CMachineData& b)
 {

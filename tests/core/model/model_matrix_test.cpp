@@ -157,22 +157,6 @@ NodeInfo Node(const QByteArray& bytes, const char* path)
     return info;
 }
 
-// Every child of a node, deleted ones included, in link order.
-std::vector<NODE_HEADER> Children(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    std::vector<NODE_HEADER> out;
-    const uint32_t node = RecFileFindNode(&f, path);
-    for (uint32_t c = node ? RecFileFirstChild(&f, node, NODE_FILTER_ANY) : 0; c;
-         c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
-        NODE_HEADER h;
-        EXPECT_TRUE(RecFileReadHeader(&f, c, h)) << path;
-        out.push_back(h);
-    }
-    return out;
-}
-
 // ---- node layout of the signalling, DMR and trunking sections ----
 
 bool TwoToneSet()
@@ -259,11 +243,6 @@ const Container kAnalogContainers[] = {
     {"/6", 13, FiveToneSet},
 };
 
-template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
-{
-    return std::equal(a, a + N, b); // by fields: padding is not part of a record
-}
-
 // ---- the table of section checks ----
 
 // A container node: its announced child count, then its children in file order with their sizes.
@@ -279,11 +258,11 @@ void ExpectContainer(const QByteArray& file, const char* path, uint16_t announce
     ASSERT_TRUE(node.found);
     EXPECT_EQ(node.header.dataLength, 0u);
     EXPECT_EQ(node.header.childCount, announced);
-    const std::vector<NODE_HEADER> found = Children(file, path);
+    const std::vector<ChildNode> found = ChildNodes(file, path);
     ASSERT_EQ(found.size(), children.size());
     for (size_t i = 0; i < found.size(); ++i) {
         EXPECT_EQ(found[i].id, children[i].id);
-        EXPECT_EQ(found[i].dataLength, children[i].size) << "child " << found[i].id;
+        EXPECT_EQ(found[i].length, children[i].size) << "child " << found[i].id;
     }
 }
 
@@ -321,9 +300,9 @@ struct SectionChecks {
 const SectionChecks kSections[] = {
     {"channels /12",
      [](const Saved& s) {
-         for (const NODE_HEADER& c : Children(s.file, "/12/1"))
-             if (c.flags & NODE_FLAG_WRITTEN) {
-                 EXPECT_EQ(c.dataLength, uint32_t(CHANNEL_CHILD_SIZE));
+         for (const ChildNode& c : ChildNodes(s.file, "/12/1"))
+             if (c.written) {
+                 EXPECT_EQ(c.length, uint32_t(CHANNEL_CHILD_SIZE));
              }
          const NodeInfo table = Node(s.file, "/12/1");
          EXPECT_TRUE(table.found);
@@ -332,9 +311,9 @@ const SectionChecks kSections[] = {
          EXPECT_TRUE(bitmap.found);
          EXPECT_EQ(bitmap.header.dataLength, uint32_t(CHANNEL_BITMAP_SIZE));
          if (s.vr605) {
-             EXPECT_FALSE(Children(s.file, "/12/3").empty());
-             for (const NODE_HEADER& c : Children(s.file, "/12/3"))
-                 EXPECT_EQ(c.dataLength, uint32_t(CHANNEL_EXT_CHILD_SIZE));
+             EXPECT_FALSE(ChildNodes(s.file, "/12/3").empty());
+             for (const ChildNode& c : ChildNodes(s.file, "/12/3"))
+                 EXPECT_EQ(c.length, uint32_t(CHANNEL_EXT_CHILD_SIZE));
          } else {
              EXPECT_FALSE(Node(s.file, "/12/3").found);
          }
@@ -365,8 +344,8 @@ const SectionChecks kSections[] = {
          EXPECT_EQ(Node(s.file, "/9/5").found, s.qj205f);
          EXPECT_EQ(Node(s.file, "/9").header.childCount, 4);
          for (const char* table : {"/9/1", "/9/2", "/9/3", "/9/5"})
-             for (const NODE_HEADER& c : Children(s.file, table))
-                 EXPECT_EQ(c.dataLength, 48u) << table;
+             for (const ChildNode& c : ChildNodes(s.file, table))
+                 EXPECT_EQ(c.length, 48u) << table;
      },
      [](const Saved& s, const CMachineData& loaded) {
          EXPECT_TRUE(SameBytes(loaded.m_emergencyDigital, s.image.m_emergencyDigital));
@@ -391,18 +370,18 @@ const SectionChecks kSections[] = {
                  continue;
              EXPECT_EQ(node.header.dataLength, uint32_t(n.size));
              int count = 0;
-             for (const NODE_HEADER& c : Children(s.file, n.path)) {
+             for (const ChildNode& c : ChildNodes(s.file, n.path)) {
                  if (n.childSize >= 0) {
-                     EXPECT_EQ(c.dataLength, uint32_t(n.childSize));
+                     EXPECT_EQ(c.length, uint32_t(n.childSize));
                      EXPECT_EQ(c.id, ++count);
                  }
              }
              EXPECT_EQ(node.header.childCount, n.announced >= 0 ? n.announced : count);
          }
          // The defaults: one zone and one scan list, no roaming list.
-         EXPECT_EQ(Children(s.file, "/11/1").size(), 1u);
-         EXPECT_EQ(Children(s.file, "/10").size(), 1u);
-         EXPECT_TRUE(Children(s.file, "/13").empty());
+         EXPECT_EQ(ChildNodes(s.file, "/11/1").size(), 1u);
+         EXPECT_EQ(ChildNodes(s.file, "/10").size(), 1u);
+         EXPECT_TRUE(ChildNodes(s.file, "/13").empty());
      },
      [](const Saved& s, const CMachineData& loaded) {
          EXPECT_TRUE(SameBytes(loaded.m_zones, s.image.m_zones));
@@ -479,7 +458,7 @@ const SectionChecks kSections[] = {
          if (m.Trunking())
              two.push_back({7, 240});
          ExpectContainer(s.file, "/2", 8, two);
-         EXPECT_TRUE(Children(s.file, "/2/5").empty());
+         EXPECT_TRUE(ChildNodes(s.file, "/2/5").empty());
          const NodeInfo callTones = Node(s.file, "/16");
          ASSERT_TRUE(callTones.found);
          EXPECT_EQ(callTones.header.dataLength, 128u);
@@ -584,11 +563,11 @@ const SectionChecks kSections[] = {
                  const NodeInfo node = Node(s.file, path.c_str());
                  ASSERT_TRUE(node.found) << path;
                  EXPECT_EQ(node.header.dataLength, uint32_t(b.size)) << path;
-                 const std::vector<NODE_HEADER> children = Children(s.file, path.c_str());
+                 const std::vector<ChildNode> children = ChildNodes(s.file, path.c_str());
                  EXPECT_EQ(int(children.size()), b.children) << path;
                  EXPECT_EQ(node.header.childCount, b.children) << path;
-                 for (const NODE_HEADER& c : children)
-                     EXPECT_EQ(c.dataLength, uint32_t(b.childSize)) << path;
+                 for (const ChildNode& c : children)
+                     EXPECT_EQ(c.length, uint32_t(b.childSize)) << path;
              }
          }
      },
@@ -609,22 +588,7 @@ const SectionChecks kSections[] = {
 };
 
 class ModelMatrix : public ::testing::TestWithParam<std::string> {
-protected:
-    // A counter as the random source, so every default key is known and no two are alike.
-    void SetUp() override
-    {
-        olvy::setRandomSourceForTests([this](void* buffer, size_t size) {
-            auto* b = static_cast<uint8_t*>(buffer);
-            for (size_t i = 0; i < size; ++i)
-                b[i] = uint8_t(0xA0 + next++);
-        });
-    }
-    void TearDown() override
-    {
-        olvy::setRandomSourceForTests({});
-        g_bLoadingFromRadio = 0;
-    }
-    int next = 0;
+    CountingRandomSource random;
 };
 
 std::vector<std::string> ModelNames()

@@ -100,6 +100,21 @@ EMERGENCY_SYSTEM_INFO EmergencySystem(int number, const char16_t* name, uint8_t 
     return s;
 }
 
+CountingRandomSource::CountingRandomSource()
+{
+    olvy::setRandomSourceForTests([this](void* buffer, size_t size) {
+        auto* b = static_cast<uint8_t*>(buffer);
+        for (size_t i = 0; i < size; ++i)
+            b[i] = uint8_t(0xA0 + next++);
+    });
+}
+
+CountingRandomSource::~CountingRandomSource()
+{
+    olvy::setRandomSourceForTests({});
+    g_bLoadingFromRadio = 0;
+}
+
 namespace {
 
 void SetText16(char16_t* field, const QString& text)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <span>
@@ -23,9 +24,26 @@ QByteArray SavedBytes(CMachineData& image);
 // A data file of root and /1 of the current model state, then whatever addNodes appends under the root.
 QByteArray BuildFile(const std::function<void(CMachineData& writer, uint32_t root)>& addNodes = {});
 
-// A heap copy of an image, and whether two images hold the same records.
+// A heap copy of an image, and whether two images (or two tables) hold the same records.
 std::unique_ptr<CMachineData> CopyOf(const CMachineData& image);
 bool SameRecords(const CMachineData& a, const CMachineData& b);
+template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
+{
+    return std::equal(a, a + N, b); // by fields: padding is not part of a record
+}
+
+// While it lives, the random source is a counter, so every default key is known and no two are
+// alike; at its end the real source is back and no load from the radio is under way.
+class CountingRandomSource {
+public:
+    CountingRandomSource();
+    ~CountingRandomSource();
+    CountingRandomSource(const CountingRandomSource&) = delete;
+    CountingRandomSource& operator=(const CountingRandomSource&) = delete;
+
+private:
+    int next = 0;
+};
 
 // Byte access to a file image; /1's data starts at IDENT_DATA.
 constexpr int IDENT_DATA = 52;
