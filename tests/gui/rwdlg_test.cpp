@@ -7,6 +7,7 @@
 #include "core/model/modelstate.h"
 #include "gui/app/ufui.h"
 #include "gui/link/rwdlg.h"
+#include "langfixture.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -22,14 +23,13 @@
 
 namespace {
 
-class RwDlgTest : public ::testing::Test {
+class RwDlgTest : public LangFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        ASSERT_TRUE(m_dir.isValid());
-        g_strStartDir = m_dir.path();
-        g_nLangBase = 200000;
+        LangFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
                                 m_dir.filePath(QStringLiteral("language(405).sys"))));
         ModelState::Chosen(QStringLiteral("VR615"), 0x04, 1, 400, 470).Restore();
@@ -50,7 +50,7 @@ protected:
         CUSB::SetDeviceListProvider(nullptr);
         theUi.SetMessageSink(nullptr);
         g_pMachineData = nullptr;
-        resetProgramState();
+        LangFixture::TearDown();
     }
 
     // radiosim with the given options; the drive list names its socket.
@@ -98,7 +98,6 @@ protected:
         return path;
     }
 
-    QTemporaryDir m_dir;
     std::unique_ptr<CMachineData> m_image;
     QProcess m_sim;
     QStringList m_messages;

@@ -15,13 +15,8 @@ const QString kLocal = QStringLiteral("127.0.0.1");
 struct DeadPort {
     DeadPort()
     {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+        sockaddr_in address;
+        fd = BoundLoopbackSocket(address);
         port = ntohs(address.sin_port);
     }
     ~DeadPort() { ::close(fd); }
@@ -78,13 +73,8 @@ TEST(BaseSock, ConnectFailures)
 
     // A peer that never completes the handshake: a listener whose queue is full drops the SYN.
     {
-        const int full = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(full, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(full, reinterpret_cast<sockaddr*>(&address), &size);
+        sockaddr_in address;
+        const int full = BoundLoopbackSocket(address);
         ::listen(full, 0);
         std::vector<int> queued;
         for (int i = 0; i < 3; ++i) {

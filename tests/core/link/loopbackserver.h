@@ -12,19 +12,27 @@
 #include <thread>
 #include <unistd.h>
 
+// A TCP socket bound to 127.0.0.1 on a port the system picks; address holds that port.
+inline int BoundLoopbackSocket(sockaddr_in& address, int type = SOCK_STREAM)
+{
+    const int fd = ::socket(AF_INET, type, 0);
+    address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    return fd;
+}
+
 class LoopbackServer {
 public:
     using Script = std::function<void(LoopbackServer& server, int fd)>;
 
     explicit LoopbackServer(Script script, int receiveBuffer = 0)
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
+        sockaddr_in address;
+        m_listen = BoundLoopbackSocket(address, SOCK_STREAM | SOCK_CLOEXEC);
         m_port = ntohs(address.sin_port);
         if (receiveBuffer > 0)
             ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);

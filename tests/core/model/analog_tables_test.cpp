@@ -11,74 +11,22 @@
 
 #include "core/app/globals.h"
 #include "modeltestutil.h"
+#include "trunktestutil.h"
 
 namespace {
 
-// ---- reading and editing saved files: a node handle is the offset of its header ----
-
-uint32_t Node(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    return RecFileFindNode(&f, path);
-}
-
-uint8_t At(const QByteArray& bytes, const char* path, int at)
-{
-    const uint32_t node = Node(bytes, path);
-    EXPECT_NE(node, 0u) << path;
-    return node ? uint8_t(bytes[qsizetype(node) + NODE_HEADER_SIZE + at]) : 0;
-}
+// ---- reading saved files ----
 
 QByteArray Data(const QByteArray& bytes, const char* path, int at, int n)
 {
-    const uint32_t node = Node(bytes, path);
-    EXPECT_NE(node, 0u) << path;
-    return bytes.mid(qsizetype(node) + NODE_HEADER_SIZE + at, n);
-}
-
-void Patch(QByteArray& bytes, const char* path, int at, std::initializer_list<uint8_t> values)
-{
-    const uint32_t node = Node(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    int i = 0;
-    for (uint8_t v : values)
-        bytes[qsizetype(node) + NODE_HEADER_SIZE + at + i++] = char(v);
-}
-
-// Gives a node another id, so that the loader does not find it.
-void Hide(QByteArray& bytes, const char* path)
-{
-    const uint32_t node = Node(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    bytes[qsizetype(node)] = char(99);
-    bytes[qsizetype(node) + 1] = 0;
-}
-
-void Shorten(QByteArray& bytes, const char* path, uint32_t length)
-{
-    const uint32_t node = Node(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    for (int i = 0; i < 4; ++i)
-        bytes[qsizetype(node) + 4 + i] = char(length >> (8 * i));
+    EXPECT_TRUE(HasNode(bytes, path)) << path;
+    return NodeData(bytes, path).mid(at, n);
 }
 
 int WrittenChildren(const QByteArray& bytes, const char* path)
 {
-    RecFile f;
-    f.bytes = bytes;
-    const uint32_t node = RecFileFindNode(&f, path);
-    EXPECT_NE(node, 0u) << path;
-    int n = 0;
-    for (uint32_t c = node ? RecFileFirstChild(&f, node, NODE_FILTER_WRITTEN) : 0; c;
-         c = RecFileNextSibling(&f, c, NODE_FILTER_WRITTEN))
-        ++n;
-    return n;
-}
-
-void SetVersion(QByteArray& bytes, const char16_t* version)
-{
-    PutText16(bytes, IDENT_DATA + 80, version);
+    EXPECT_TRUE(HasNode(bytes, path)) << path;
+    return ChildCount(bytes, path, true);
 }
 
 QByteArray Bytes(std::initializer_list<int> values)
@@ -95,11 +43,6 @@ template <typename T, size_t N> bool AllFree(const T (&table)[N])
         if (r.isUsed())
             return false;
     return true;
-}
-
-template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
-{
-    return std::equal(a, a + N, b);
 }
 
 template <size_t N> void SetText(char (&field)[N], const char* text)
@@ -326,7 +269,7 @@ TEST(AnalogTables, TablesWithEveryRecordFreeLoadBackEmpty)
         c.free(*image);
         RebuildContactOrder(*image);
         const QByteArray file = SavedBytes(*image);
-        ASSERT_NE(Node(file, c.path), 0u);
+        ASSERT_TRUE(HasNode(file, c.path));
         EXPECT_EQ(WrittenChildren(file, c.path), 0);
         auto loaded = DefaultImage(kModel, c.subType);
         ASSERT_FALSE(c.empty(*loaded)) << "the defaults have a record in use";

@@ -18,32 +18,11 @@ namespace {
 
 using Child = std::array<uint8_t, CHANNEL_CHILD_SIZE>;
 
-struct NodeInfo {
-    uint16_t id;
-    bool written;
-    uint32_t length;
-};
-
 RecFile fileOf(const QByteArray& bytes)
 {
     RecFile f;
     f.bytes = bytes;
     return f;
-}
-
-// Every child of a node, deleted ones included, in link order.
-std::vector<NodeInfo> childrenOf(const QByteArray& bytes, const char* path)
-{
-    RecFile f = fileOf(bytes);
-    std::vector<NodeInfo> out;
-    const uint32_t node = RecFileFindNode(&f, path);
-    for (uint32_t c = node ? RecFileFirstChild(&f, node, NODE_FILTER_ANY) : 0; c;
-         c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
-        NODE_HEADER h;
-        EXPECT_TRUE(RecFileReadHeader(&f, c, h));
-        out.push_back({h.id, (h.flags & NODE_FLAG_WRITTEN) != 0, h.dataLength});
-    }
-    return out;
 }
 
 int64_t nodeLength(const QByteArray& bytes, const char* path)
@@ -82,15 +61,15 @@ void freeReferencedTables(CMachineData& image)
 
 void expectNodeSizes(const QByteArray& bytes, bool vr605)
 {
-    for (const NodeInfo& c : childrenOf(bytes, "/12/1"))
+    for (const ChildNode& c : ChildNodes(bytes, "/12/1"))
         if (c.written) {
             EXPECT_EQ(c.length, uint32_t(CHANNEL_CHILD_SIZE));
         }
     EXPECT_EQ(nodeLength(bytes, "/12/1"), 0);
     EXPECT_EQ(nodeLength(bytes, "/12/2"), CHANNEL_BITMAP_SIZE);
     if (vr605) {
-        EXPECT_FALSE(childrenOf(bytes, "/12/3").empty());
-        for (const NodeInfo& c : childrenOf(bytes, "/12/3"))
+        EXPECT_FALSE(ChildNodes(bytes, "/12/3").empty());
+        for (const ChildNode& c : ChildNodes(bytes, "/12/3"))
             EXPECT_EQ(c.length, uint32_t(CHANNEL_EXT_CHILD_SIZE));
     } else {
         EXPECT_EQ(nodeLength(bytes, "/12/3"), -1);
@@ -127,7 +106,7 @@ TEST(Channels, FullTableOfEveryKindRoundTrips)
         image->m_channels[3].PairA = 2000;
         image->m_channels[5].Kind = 7;
         const QByteArray first = SavedBytes(*image);
-        EXPECT_EQ(childrenOf(first, "/12/1").size(), size_t(MAX_CHANNELS));
+        EXPECT_EQ(ChildNodes(first, "/12/1").size(), size_t(MAX_CHANNELS));
         expectNodeSizes(first, std::strcmp(model, "VR605") == 0);
 
         auto loaded = CopyOf(*image);
@@ -191,7 +170,7 @@ TEST(Channels, NumberedChildrenWithAndWithoutTheAirProtocolMarker)
 
         std::vector<uint16_t> written;
         size_t deleted = 0;
-        for (const NodeInfo& n : childrenOf(bytes, "/12/1")) {
+        for (const ChildNode& n : ChildNodes(bytes, "/12/1")) {
             EXPECT_EQ(n.length, uint32_t(CHANNEL_CHILD_SIZE));
             if (n.written)
                 written.push_back(n.id);
@@ -772,7 +751,7 @@ TEST(ChannelDefaults, Vr605ExtensionsSurviveSaveAndLoad)
     EXPECT_EQ(ext.ExtOpt4, 0xFF);
 
     const QByteArray bytes = SavedBytes(*image);
-    EXPECT_EQ(childrenOf(bytes, "/12/3").size(), 3u);
+    EXPECT_EQ(ChildNodes(bytes, "/12/3").size(), 3u);
     auto loaded = std::make_unique<CMachineData>();
     ASSERT_TRUE(loaded->LoadDataBytes(bytes));
     for (int i = 3; i < 6; ++i) {

@@ -12,14 +12,6 @@
 
 namespace {
 
-int dataAt(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    const uint32_t node = RecFileFindNode(&f, path);
-    return node ? int(node) + NODE_HEADER_SIZE : -1;
-}
-
 void patch16(QByteArray& bytes, int at, uint16_t v)
 {
     bytes[at] = char(v & 0xFF);
@@ -130,11 +122,11 @@ TEST_F(DdaTemplates, ASaveDropsTemplatesWhoseFileIsGone)
     EXPECT_EQ(d.FilePaths[0], paths[0]);
     EXPECT_EQ(d.FilePaths[1], paths[2]);
     EXPECT_EQ(d.FileLengths[1], 32u);
-    const int at = dataAt(bytes, "/24/1");
+    const int at = NodeDataAt(bytes, "/24/1");
     EXPECT_EQ(bytes.mid(at, 4), QByteArray::fromHex("02000100"));
     EXPECT_EQ(bytes.mid(at + 20, 64), QByteArray(64, char(0xFF))) << "entries of templates not stored";
-    EXPECT_EQ(bytes.mid(dataAt(bytes, "/24/3"), 32), readFile(paths[2]));
-    EXPECT_EQ(dataAt(bytes, "/24/4"), -1);
+    EXPECT_EQ(bytes.mid(NodeDataAt(bytes, "/24/3"), 32), readFile(paths[2]));
+    EXPECT_EQ(NodeDataAt(bytes, "/24/4"), -1);
 }
 
 TEST_F(DdaTemplates, ALoadReCreatesTheFilesByTheirInnerNames)
@@ -192,7 +184,7 @@ TEST_F(DdaTemplates, IndexEdgeCases)
             QFile::remove(QDir(m_folder).filePath(f));
         QByteArray bytes = savedWith(c.names);
         if (c.patch)
-            c.patch(bytes, dataAt(bytes, "/24/1"));
+            c.patch(bytes, NodeDataAt(bytes, "/24/1"));
         auto image = loader();
         ASSERT_EQ(image->LoadDataBytes(bytes), c.loads);
         EXPECT_EQ(filesIn(m_folder), c.files);

@@ -13,83 +13,21 @@
 #include "core/model/bytefield.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
+#include "trunktestutil.h"
 
 namespace {
 
-constexpr int kVersionAt = IDENT_DATA + 80;
-
 // ---- file access ----
-
-uint32_t Handle(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    return RecFileFindNode(&f, path);
-}
-
-QByteArray Data(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    const uint32_t node = RecFileFindNode(&f, path);
-    if (!node)
-        return {};
-    QByteArray data(int(RecFileDataLength(&f, node)), char(0));
-    RecFileReadData(&f, node, data.data(), int(data.size()));
-    return data;
-}
-
-uint8_t At(const QByteArray& bytes, const char* path, int at)
-{
-    return uint8_t(Data(bytes, path).at(at));
-}
-
-void Patch(QByteArray& bytes, const char* path, int at, std::initializer_list<uint8_t> values)
-{
-    const uint32_t node = Handle(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    int i = 0;
-    for (uint8_t v : values)
-        bytes[qsizetype(node) + NODE_HEADER_SIZE + at + i++] = char(v);
-}
-
-void Patch16(QByteArray& bytes, const char* path, int at, uint16_t v)
-{
-    Patch(bytes, path, at, {uint8_t(v), uint8_t(v >> 8)});
-}
 
 void Patch32(QByteArray& bytes, const char* path, int at, uint32_t v)
 {
     Patch(bytes, path, at, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
 }
 
-// Makes a node shorter in its header; the tree stays intact.
-void Shorten(QByteArray& bytes, const char* path, uint32_t length)
-{
-    const uint32_t node = Handle(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    for (int i = 0; i < 4; ++i)
-        bytes[qsizetype(node) + 4 + i] = char(length >> (8 * i));
-}
-
-// Gives a node another id, so that the loader does not find it.
-void Hide(QByteArray& bytes, const char* path)
-{
-    const uint32_t node = Handle(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    bytes[qsizetype(node)] = char(0xEE);
-    bytes[qsizetype(node) + 1] = char(0x7E);
-}
-
 QByteArray WithVersion(QByteArray bytes, const char16_t* version)
 {
-    PutText16(bytes, kVersionAt, version);
+    SetVersion(bytes, version);
     return bytes;
-}
-
-template <size_t N> void SetText(char16_t (&field)[N], const char16_t* text)
-{
-    setName(field, text);
 }
 
 // Every block of /2/1 away from its defaults, differently for each seed (1 or 2).
@@ -100,7 +38,7 @@ void Customise(CMachineData& m, uint8_t seed)
     g.Time.Entries[0].ByteA = seed;
     g.Mic.DigiIntMicGain = uint8_t(60 + seed);
     g.Password.bPasEnableRW = 1;
-    SetText(g.Password.PasRW, seed == 1 ? u"one" : u"two");
+    setName(g.Password.PasRW, seed == 1 ? u"one" : u"two");
     g.Chan.ChanByte = uint8_t(10 + seed);
     g.Chan.Selections[2] = {seed, seed};
     g.DateRange.Start.Minute = uint8_t(59 - seed);
@@ -118,7 +56,7 @@ void Customise(CMachineData& m, uint8_t seed)
     g.Ip.Kept[0] = seed;
     g.Reserved22.Data[5] = seed;
     m.m_identExtra = {seed, seed};
-    SetText(m.m_mobileTexts.Text2, seed == 1 ? u"first" : u"second");
+    setName(m.m_mobileTexts.Text2, seed == 1 ? u"first" : u"second");
 }
 
 std::unique_ptr<CMachineData> Customised(const QString& model, uint8_t sub, uint8_t seed)
@@ -199,9 +137,9 @@ TEST(GeneralSettings, MissingChildTakesItsDefaultsAndTheOthersAreRead)
         const QByteArray defaults = SavedBytes(*DefaultImage(name, uint8_t(sub)));
         const QByteArray file = SavedBytes(*Customised(name, uint8_t(sub), 1));
         std::vector<int> children = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 15, 17, 19, 20, 22};
-        if (Handle(file, "/2/1/21"))
+        if (HasNode(file, "/2/1/21"))
             children.push_back(21);
-        if (Handle(file, "/2/1/23"))
+        if (HasNode(file, "/2/1/23"))
             children.push_back(23);
         for (int missing : children) {
             SCOPED_TRACE(std::string(model) + " without child " + std::to_string(missing));
@@ -214,7 +152,7 @@ TEST(GeneralSettings, MissingChildTakesItsDefaultsAndTheOthersAreRead)
             for (int child : children) {
                 const std::string p = "/2/1/" + std::to_string(child);
                 const QByteArray& expected = child == missing ? defaults : file;
-                EXPECT_EQ(Data(saved, p.c_str()).toHex(), Data(expected, p.c_str()).toHex()) << p;
+                EXPECT_EQ(NodeData(saved, p.c_str()).toHex(), NodeData(expected, p.c_str()).toHex()) << p;
             }
         }
     }
@@ -253,9 +191,9 @@ TEST(GeneralSettings, StoredFormsOfDisplayTimePasswordsAndDates)
     GENERAL_SETTINGS_INFO& g = image->m_generalSettings;
     g.Lcd.DisplayTime = 60;
     g.Password.bPasEnableRadio = 1;
-    SetText(g.Password.PasRadio, u"12345678");
+    setName(g.Password.PasRadio, u"12345678");
     g.Password.bPasEnableRW = 0; // a text the radio must not get
-    SetText(g.Password.PasRW, u"secret");
+    setName(g.Password.PasRW, u"secret");
     g.DateRange.Start.Year = 2000;
     g.DateRange.End.Year = 2255;
     g.Time.Entries[3].Enable = 1;
@@ -263,8 +201,8 @@ TEST(GeneralSettings, StoredFormsOfDisplayTimePasswordsAndDates)
     const QByteArray file = SavedBytes(*image);
 
     EXPECT_EQ(At(file, "/2/1/1", 2) >> 4, 12) << "60 s kept as 12";
-    EXPECT_EQ(Data(file, "/2/1/4").mid(4, 16), QByteArray("1\0002\0003\0004\0005\0006\0007\0008\0", 16));
-    EXPECT_EQ(Data(file, "/2/1/4").mid(20, 16), QByteArray(16, char(0xFF)));
+    EXPECT_EQ(NodeData(file, "/2/1/4").mid(4, 16), QByteArray("1\0002\0003\0004\0005\0006\0007\0008\0", 16));
+    EXPECT_EQ(NodeData(file, "/2/1/4").mid(20, 16), QByteArray(16, char(0xFF)));
     EXPECT_EQ(At(file, "/2/1/7", 2), 0);
     EXPECT_EQ(At(file, "/2/1/7", 7), 255);
     EXPECT_EQ(At(file, "/2/1/2", 2 + 3 * 38) & 1, 0) << "time entries are written disabled";
@@ -533,7 +471,7 @@ TEST(GeneralSettings, VB520WithMiscFlag5IsAVS300FromFirmware259)
     auto vs300 = DefaultImage(QStringLiteral("VS300"), 0x04);
     const QByteArray vs300File = SavedBytes(*vs300);
     EXPECT_EQ(At(vs300File, "/2/1/20", 89) & 2, 0) << "VS300 writes misc flag 5 (inverted)";
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(Data(vs300File, "/1").constData()), 5),
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(NodeData(vs300File, "/1").constData()), 5),
               QStringLiteral("VB520"));
 
     const QByteArray vb520File = SavedBytes(*DefaultImage(QStringLiteral("VB520"), 0x04));
@@ -587,10 +525,10 @@ TEST(GeneralSettings, DigitalMirrorFlags)
 TEST(GeneralSettings, MobileTexts)
 {
     auto image = DefaultImage(QStringLiteral("WB510"), 0x04);
-    SetText(image->m_mobileTexts.Text1, u"ABCDEFGHIJKLMNOPQRST");
-    SetText(image->m_mobileTexts.Text4, u"Z");
+    setName(image->m_mobileTexts.Text1, u"ABCDEFGHIJKLMNOPQRST");
+    setName(image->m_mobileTexts.Text4, u"Z");
     const QByteArray file = SavedBytes(*image);
-    EXPECT_EQ(Data(file, "/2/1/23").size(), 180);
+    EXPECT_EQ(NodeData(file, "/2/1/23").size(), 180);
     EXPECT_EQ(At(file, "/2/1/23", 38), 'T') << "20 characters and no terminator";
 
     auto loaded = std::make_unique<CMachineData>();
@@ -602,7 +540,7 @@ TEST(GeneralSettings, MobileTexts)
 
     // A portable keeps no texts; a load leaves its image's texts alone.
     auto portable = DefaultImage(QStringLiteral("VR405"), 0x04);
-    EXPECT_FALSE(Handle(SavedBytes(*portable), "/2/1/23"));
+    EXPECT_FALSE(HasNode(SavedBytes(*portable), "/2/1/23"));
 }
 
 TEST(GeneralSettings, KeypadExtensionOnlyWithItsMarker)
@@ -618,7 +556,7 @@ TEST(GeneralSettings, KeypadExtensionOnlyWithItsMarker)
         image->m_generalSettings.Misc.KeypadExtK1 = 1;
         image->m_generalSettings.Misc.KeypadExtK5 = 0x1234;
         const QByteArray file = SavedBytes(*image);
-        const QByteArray child = Data(file, "/2/1/17");
+        const QByteArray child = NodeData(file, "/2/1/17");
         EXPECT_EQ(uint8_t(child[3]) >> 7, 1);
         EXPECT_EQ(child.mid(8, 2), marker ? QByteArray("\x34\x12") : QByteArray("\xFF\xFF"));
 
@@ -636,7 +574,7 @@ TEST(GeneralSettings, IpSettingsAndReservedBlock)
     image->m_generalSettings.Ip.Address[0] = 10;
     image->m_generalSettings.Ip.Kept[63] = 0x42;
     const QByteArray file = SavedBytes(*image);
-    EXPECT_EQ(Data(file, "/2/1/21").left(12).toHex(), QByteArray("0aa80164ffffffFEc0a80101").toLower());
+    EXPECT_EQ(NodeData(file, "/2/1/21").left(12).toHex(), QByteArray("0aa80164ffffffFEc0a80101").toLower());
     EXPECT_EQ(At(file, "/2/1/21", 75), 0x42);
     auto loaded = std::make_unique<CMachineData>();
     ASSERT_TRUE(loaded->LoadDataBytes(file));
@@ -646,7 +584,7 @@ TEST(GeneralSettings, IpSettingsAndReservedBlock)
     auto vr415 = DefaultImage(QStringLiteral("VR415"), 0x04);
     vr415->m_generalSettings.Reserved22.Data[659] = 9;
     const QByteArray vr415File = SavedBytes(*vr415);
-    EXPECT_FALSE(Handle(vr415File, "/2/1/21"));
+    EXPECT_FALSE(HasNode(vr415File, "/2/1/21"));
     ASSERT_TRUE(loaded->LoadDataBytes(vr415File));
     EXPECT_EQ(loaded->m_generalSettings.Reserved22.Data[659], 9);
     EXPECT_EQ(loaded->m_generalSettings.Ip.Address[0], 192) << "missing: the defaults";
@@ -669,7 +607,7 @@ TEST(Alerts, TemplatesAreFreeByTheirFirstTone)
     EXPECT_NE(a.TemplateFree[4], 0);
     EXPECT_EQ(a.TemplateA[4], 0xFF);
     EXPECT_EQ(a.TemplateFreq[4][1], 0xFF);
-    EXPECT_EQ(Data(SavedBytes(*image), "/2/2/2").mid(32 * 4, 32), QByteArray(32, char(0xFF)));
+    EXPECT_EQ(NodeData(SavedBytes(*image), "/2/2/2").mid(32 * 4, 32), QByteArray(32, char(0xFF)));
 }
 
 TEST(Alerts, MissingChildrenGiveTheirOwnDefaults)
@@ -735,7 +673,7 @@ TEST(Accessories, TimeInSecondsAndAllOrNothing)
     source->m_accessory.Seconds = 1;
     source->m_accessory.Entries[2] = {9, 1, 0};
     const QByteArray file = SavedBytes(*source);
-    EXPECT_EQ(get16(reinterpret_cast<const uint8_t*>(Data(file, "/2/3/1").constData()) + 2), 3661);
+    EXPECT_EQ(get16(reinterpret_cast<const uint8_t*>(NodeData(file, "/2/3/1").constData()) + 2), 3661);
     EXPECT_EQ(At(file, "/2/3/2", 8), 9);
     EXPECT_EQ(At(file, "/2/3/2", 9), 0xFE) << "flag B in bit 1, flag A in bit 0";
 
@@ -762,7 +700,7 @@ TEST(Accessories, TimeInSecondsAndAllOrNothing)
     // A portable neither writes nor reads them.
     auto portable = DefaultImage(QStringLiteral("VR405"), 0x04);
     portable->m_accessory.OptP = 3;
-    EXPECT_FALSE(Handle(SavedBytes(*portable), "/2/3"));
+    EXPECT_FALSE(HasNode(SavedBytes(*portable), "/2/3"));
     ASSERT_TRUE(portable->LoadDataBytes(SavedBytes(*portable)));
     EXPECT_EQ(portable->m_accessory.OptP, 3);
 }
@@ -775,7 +713,8 @@ TEST(Keys, LoadRules)
     source->m_callKeys.CallList[0] = 300;
     source->m_shortcutKeys.CallType[8] = 15;
     QByteArray file = SavedBytes(*source);
-    EXPECT_EQ(Data(file, "/2/4/1").mid(33, 3), QByteArray("\xFF\x00\xFF", 3)) << "no ACCP codes in the file";
+    EXPECT_EQ(NodeData(file, "/2/4/1").mid(33, 3), QByteArray("\xFF\x00\xFF", 3))
+        << "no ACCP codes in the file";
     Patch(file, "/2/4/1", 2, {5, 6});
     Patch(file, "/2/4/1", 34, {2});
 
@@ -905,7 +844,7 @@ TEST(MptNetworkList, StoredWholeAndDefaultsWhenMissingOrShort)
     source->m_mptNetworks.Kept[40] = 0x99;
     source->m_mptNetworks.CurrentIndex = 3;
     QByteArray file = SavedBytes(*source);
-    const QByteArray block = Data(file, "/2/7");
+    const QByteArray block = NodeData(file, "/2/7");
     ASSERT_EQ(block.size(), 240);
     EXPECT_EQ(block.mid(160, 6), QByteArray("S\0i\0x\0", 6));
     EXPECT_EQ(uint8_t(block[198]), 3);
@@ -923,7 +862,7 @@ TEST(MptNetworkList, StoredWholeAndDefaultsWhenMissingOrShort)
     ASSERT_TRUE(image->LoadDataBytes(wild));
     EXPECT_EQ(image->m_mptNetworks.CurrentIndex, 9);
     EXPECT_EQ(image->Model().mptSystemIndex, 0);
-    EXPECT_EQ(Data(SavedBytes(*image), "/2/7"), Data(wild, "/2/7"));
+    EXPECT_EQ(NodeData(SavedBytes(*image), "/2/7"), NodeData(wild, "/2/7"));
 
     for (bool hide : {true, false}) {
         SCOPED_TRACE(hide ? "missing" : "short");
@@ -948,10 +887,10 @@ TEST(MptNetworkList, QJ205FKeepsItsBlock)
     auto source = DefaultImage(QStringLiteral("QJ205F"), 0x10);
     setName(source->m_mptNetworks.Names[1], u"Two");
     const QByteArray file = SavedBytes(*source);
-    ASSERT_TRUE(Handle(file, "/2/7"));
+    ASSERT_TRUE(HasNode(file, "/2/7"));
     auto image = std::make_unique<CMachineData>();
     ASSERT_TRUE(image->LoadDataBytes(file));
     EXPECT_EQ(image->m_mptNetworks, source->m_mptNetworks);
     EXPECT_EQ(SavedBytes(*image), file);
-    EXPECT_FALSE(Handle(SavedBytes(*DefaultImage(QStringLiteral("QJ205F"), 0x04)), "/2/7"));
+    EXPECT_FALSE(HasNode(SavedBytes(*DefaultImage(QStringLiteral("QJ205F"), 0x04)), "/2/7"));
 }

@@ -14,23 +14,8 @@ namespace {
 
 constexpr int kVersionAt = IDENT_DATA + 80;
 
-// A counter, so every default key is known and no two are alike.
 class KeysTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        olvy::setRandomSourceForTests([this](void* buffer, size_t size) {
-            auto* b = static_cast<uint8_t*>(buffer);
-            for (size_t i = 0; i < size; ++i)
-                b[i] = uint8_t(0xA0 + next++);
-        });
-    }
-    void TearDown() override
-    {
-        olvy::setRandomSourceForTests({});
-        g_bLoadingFromRadio = 0;
-    }
-    int next = 0;
+    CountingRandomSource random;
 };
 
 struct NodeInfo {
@@ -47,69 +32,6 @@ NodeInfo Node(QByteArray& bytes, const char* path)
     info.handle = RecFileFindNode(&f, path);
     info.found = info.handle && RecFileReadHeader(&f, info.handle, info.header);
     return info;
-}
-
-// Children of a node in file order: id, written, data.
-struct Child {
-    uint16_t id;
-    bool written;
-    QByteArray data;
-};
-std::vector<Child> Children(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    std::vector<Child> out;
-    const uint32_t node = RecFileFindNode(&f, path);
-    if (!node)
-        return out;
-    for (uint32_t c = RecFileFirstChild(&f, node, NODE_FILTER_ANY); c;
-         c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
-        NODE_HEADER h;
-        RecFileReadHeader(&f, c, h);
-        QByteArray data(int(h.dataLength), char(0));
-        RecFileReadData(&f, c, data.data(), data.size());
-        out.push_back({h.id, (h.flags & NODE_FLAG_WRITTEN) != 0, data});
-    }
-    return out;
-}
-
-void SetName(char16_t (&name)[17], const char16_t* text)
-{
-    std::memset(name, 0xFF, sizeof name);
-    int n = 0;
-    for (; n < 16 && text[n]; ++n)
-        name[n] = text[n];
-    name[n] = 0;
-}
-
-EMERGENCY_SYSTEM_INFO System(int number, const char16_t* name, uint8_t seed, bool digital)
-{
-    EMERGENCY_SYSTEM_INFO s;
-    std::memset(&s, 0xFF, sizeof s);
-    SetName(s.Name, name);
-    s.EmergencyChannel = uint16_t(0x0100 + seed);
-    s.Mode = seed % 8;
-    s.FlagE1 = seed & 1;
-    s.OptO1 = seed % 4;
-    s.FlagE2 = (seed >> 1) & 1;
-    s.FlagE3 = (seed >> 2) & 1;
-    s.V1 = seed;
-    s.V2 = 255;
-    s.V3 = uint8_t(seed + 1);
-    s.V4 = uint8_t(seed + 2);
-    s.V5 = uint8_t(seed + 3);
-    s.W = uint16_t(0x1234 + seed);
-    s.F1 = s.F3 = s.F5 = s.F7 = 1;
-    s.F2 = s.F4 = s.F6 = 0;
-    s.V6 = uint8_t(seed + 4);
-    s.OptO2 = seed % 3;
-    s.FlagG1 = 1;
-    if (digital)
-        s.FlagG2 = seed & 1;
-    s.SystemNumber = uint8_t(number);
-    s.FreeMark = 0;
-    return s;
 }
 
 QByteArray VersionedFile(const char16_t* version, const std::function<void(CMachineData&, uint32_t)>& add)
@@ -412,21 +334,21 @@ QByteArray FileWithEmergency(uint16_t table, const std::vector<QByteArray>& chil
 TEST_F(KeysTest, TableOfSystemsIsStoredByNumberNotPosition)
 {
     auto image = DefaultImage(QStringLiteral("VR615"), 0x04);
-    image->m_emergencyDigital[2] = System(3, u"Three", 1, true);
-    image->m_emergencyDigital[6] = System(7, u"Seven", 2, true);
+    image->m_emergencyDigital[2] = EmergencySystem(3, u"Three", 1, true);
+    image->m_emergencyDigital[6] = EmergencySystem(7, u"Seven", 2, true);
     image->m_emergencyDigital[6].SystemNumber = 0xFF; // the slot decides
     std::memset(image->m_emergencyMdc, 0xFF, sizeof image->m_emergencyMdc);
     QByteArray bytes = SavedBytes(*image);
 
     EXPECT_EQ(Node(bytes, "/9/1").header.childCount, 2);
-    const std::vector<Child> digital = Children(bytes, "/9/1");
+    const std::vector<ChildNode> digital = ChildNodes(bytes, "/9/1");
     ASSERT_EQ(digital.size(), 2u);
     EXPECT_EQ(digital[0].id, 1);
     EXPECT_EQ(uint8_t(digital[0].data[45]), 3);
     EXPECT_EQ(digital[1].id, 2);
     EXPECT_EQ(uint8_t(digital[1].data[45]), 7);
     EXPECT_EQ(Node(bytes, "/9/3").header.childCount, 0);
-    EXPECT_TRUE(Children(bytes, "/9/3").empty());
+    EXPECT_TRUE(ChildNodes(bytes, "/9/3").empty());
 
     auto loaded = DefaultImage(QStringLiteral("VR615"), 0x04);
     ASSERT_TRUE(loaded->LoadDataBytes(bytes));
@@ -493,10 +415,11 @@ TEST_F(KeysTest, SystemFieldsUnpackFromTheirBits)
 TEST_F(KeysTest, AnalogTableKeepsOneSlotPerSystem)
 {
     auto image = DefaultImage(QStringLiteral("QJ205F"), 0x02);
-    image->m_emergencyAnalog[2] = System(3, u"Zone \u0E01", 4, false); // a letter the code page lacks
+    image->m_emergencyAnalog[2] =
+        EmergencySystem(3, u"Zone \u0E01", 4, false); // a letter the code page lacks
     QByteArray bytes = SavedBytes(*image);
     EXPECT_EQ(Node(bytes, "/9/5").header.childCount, 32);
-    const std::vector<Child> children = Children(bytes, "/9/5");
+    const std::vector<ChildNode> children = ChildNodes(bytes, "/9/5");
     ASSERT_EQ(children.size(), 32u);
     for (int i = 0; i < 32; ++i) {
         EXPECT_EQ(children[size_t(i)].id, i + 1);

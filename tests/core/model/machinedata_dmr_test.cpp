@@ -9,13 +9,9 @@
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 #include "modeltestutil.h"
+#include "trunktestutil.h"
 
 namespace {
-
-template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
-{
-    return std::equal(a, a + N, b); // by fields: padding is not part of a record
-}
 
 // The tables of these sections, compared byte for byte.
 void ExpectSameDmrTables(const CMachineData& a, const CMachineData& b)
@@ -55,153 +51,11 @@ std::unique_ptr<CMachineData> ExpectRoundTrip(CMachineData& image, bool compareT
     return loaded;
 }
 
-// ---- editing saved files: a node handle is the offset of its header ----
-
-uint32_t Node(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    return RecFileFindNode(&f, path);
-}
-
-// Changes data bytes of a node, and its checksum as the writer computed it: over the header as it
-// stood then, before a later sibling was linked in.
-void Patch(QByteArray& bytes, const char* path, int at, std::initializer_list<uint8_t> values)
-{
-    const uint32_t node = Node(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    auto* raw = reinterpret_cast<uint8_t*>(bytes.data()) + node;
-    int i = 0;
-    for (uint8_t v : values)
-        raw[NODE_HEADER_SIZE + at + i++] = v;
-    NODE_HEADER h = NODE_HEADER::FromBytes(raw);
-    const NODE_HEADER linked = h;
-    h.checksum = 0;
-    h.nextSibling = 0;
-    uint8_t asWritten[NODE_HEADER_SIZE];
-    h.ToBytes(asWritten);
-    h = linked;
-    h.checksum = CMachineData::NodeChecksum(raw + NODE_HEADER_SIZE, int(h.dataLength), asWritten);
-    h.ToBytes(raw);
-}
-
-void Patch16(QByteArray& bytes, const char* path, int at, uint16_t v)
-{
-    Patch(bytes, path, at, {uint8_t(v), uint8_t(v >> 8)});
-}
-
-uint8_t At(const QByteArray& bytes, const char* path, int at)
-{
-    return uint8_t(bytes[qsizetype(Node(bytes, path)) + NODE_HEADER_SIZE + at]);
-}
-
-// Makes a node shorter in its header; the tree stays intact.
-void Shorten(QByteArray& bytes, const char* path, uint32_t length)
-{
-    const uint32_t node = Node(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    for (int i = 0; i < 4; ++i)
-        bytes[qsizetype(node) + 4 + i] = char(length >> (8 * i));
-}
-
-// Gives a node another id, so that the loader does not find it.
-void Hide(QByteArray& bytes, const char* path)
-{
-    const uint32_t node = Node(bytes, path);
-    ASSERT_NE(node, 0u) << path;
-    bytes[qsizetype(node)] = char(99);
-    bytes[qsizetype(node) + 1] = 0;
-}
-
-void SetVersion(QByteArray& bytes, const char16_t* version)
-{
-    PutText16(bytes, IDENT_DATA + 80, version);
-}
-
 void SetName(char16_t* field, const QString& text)
 {
     for (int i = 0; i < text.size(); ++i)
         field[i] = text.at(i).unicode();
     field[text.size()] = 0;
-}
-
-// ---- node sizes ----
-
-bool Always()
-{
-    return true;
-}
-bool FiveToneSet()
-{
-    return g_nSignalSystem == 2;
-}
-bool MdcSet()
-{
-    return g_nSignalSystem != 2;
-}
-bool ExtendedDigital()
-{
-    return IsExtendedDigitalModel(g_strModelName);
-}
-bool Trunking()
-{
-    return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
-}
-struct NodeSize {
-    const char* path;
-    int size;       // the node's own data
-    int childSize;  // -1: no children
-    int childCount; // -1: as many as in use, ids 1, 2, 3 ...
-    bool (*when)();
-};
-
-const NodeSize kNodeSizes[] = {
-    {"/3/1", 32, -1, 0, Always},        {"/3/2", 16, -1, 0, MdcSet},
-    {"/3/3", 16, -1, 0, FiveToneSet},   {"/3/4", 0, 52, -1, ExtendedDigital},
-    {"/7", 0, 32, -1, Always},          {"/8/1", 0, 40, 512, Always},
-    {"/8/11", 64, -1, 0, Always},       {"/8/5", 0, 72, 32, Always},
-    {"/8/6", 0, 144, -1, Always},       {"/8/13", 16, -1, 0, Always},
-    {"/8/14", 0, 76, -1, Always},       {"/8/15", 128, -1, 0, Always},
-    {"/8/12", 12, -1, 0, Always},       {"/8/2", 0, 48, 32, Always},
-    {"/8/3", 0, 48, 32, Always},        {"/8/4", 0, 48, 32, Always},
-    {"/8/7", 0, 688, 20, Always},       {"/8/8", 0, 688, 20, Always},
-    {"/8/9", 0, 688, 20, Always},       {"/8/23", 12, -1, 0, Trunking},
-    {"/8/27", 12, -1, 0, Trunking},     {"/8/20", 0, 48, 32, Trunking},
-    {"/8/24", 0, 48, 32, Trunking},     {"/8/21", 0, 48, 32, Trunking},
-    {"/8/25", 0, 48, 32, Trunking},     {"/8/22", 0, 48, 32, Trunking},
-    {"/8/26", 0, 48, 32, Trunking},     {"/8/16", 0, 1088, 20, Trunking},
-    {"/8/17", 0, 1088, 20, Trunking},   {"/8/18", 0, 1088, 20, Trunking},
-    {"/8/19", 16, -1, 0, Trunking},     {"/8/28", 0, 10088, 15, Trunking},
-    {"/8/29", 4, -1, 0, Trunking},      {"/8/10", 244, -1, 0, Always},
-    {"/20/5/2", 0, 1064, 32, Trunking},
-};
-
-void ExpectNodeSizes(const QByteArray& bytes)
-{
-    RecFile f;
-    f.bytes = bytes;
-    for (const NodeSize& n : kNodeSizes) {
-        SCOPED_TRACE(n.path);
-        const uint32_t node = RecFileFindNode(&f, n.path);
-        ASSERT_EQ(node != 0, n.when());
-        if (!node)
-            continue;
-        NODE_HEADER h;
-        ASSERT_TRUE(RecFileReadHeader(&f, node, h));
-        EXPECT_EQ(h.dataLength, uint32_t(n.size));
-        int count = 0;
-        for (uint32_t c = RecFileFirstChild(&f, node, NODE_FILTER_ANY); c;
-             c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
-            NODE_HEADER ch;
-            ASSERT_TRUE(RecFileReadHeader(&f, c, ch));
-            EXPECT_EQ(ch.dataLength, uint32_t(n.childSize));
-            EXPECT_EQ(ch.id, ++count);
-        }
-        if (n.childCount >= 0) {
-            EXPECT_EQ(count, n.childCount);
-        }
-        EXPECT_EQ(h.childCount, count) << "announced children";
-    }
 }
 
 // ---- a full image ----
@@ -240,7 +94,7 @@ TEST(DmrSections, FullTablesRoundTrip)
         if (sub == 0x32) // the 5-tone set does not store A10
             for (auto& p : image->m_personalities)
                 p.A10 = 0xFF;
-        ExpectNodeSizes(SavedBytes(*image));
+        ExpectNodeSizes(SavedBytes(*image), DmrNodeSizes());
         auto loaded = ExpectRoundTrip(*image, true);
         EXPECT_EQ(loaded->m_rxGroupLists[31].members[15], 512) << "all 16 members are kept";
         EXPECT_EQ(loaded->m_digitalContactOrder[0], 512) << "a valid order list is kept";
@@ -252,7 +106,7 @@ TEST(DmrSections, TablesWithEveryRecordFreeLoadAsEmptyTables)
 {
     auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
     FreeAll(*image);
-    ExpectNodeSizes(SavedBytes(*image));
+    ExpectNodeSizes(SavedBytes(*image), DmrNodeSizes());
     auto loaded = ExpectRoundTrip(*image, true);
     EXPECT_FALSE(loaded->m_digitalContacts[0].isUsed());
     EXPECT_FALSE(loaded->m_rxGroupLists[0].isUsed());
@@ -425,7 +279,7 @@ TEST(DmrSections, QuickTextsAreNumberedChildrenCarryingTheirRecordNumbers)
     const QByteArray bytes = SavedBytes(*source);
     EXPECT_EQ(At(bytes, "/8/6/1", 140), 2);
     EXPECT_EQ(At(bytes, "/8/6/2", 140), 9);
-    EXPECT_EQ(Node(bytes, "/8/6/3"), 0u);
+    EXPECT_FALSE(HasNode(bytes, "/8/6/3"));
     EXPECT_EQ(At(bytes, "/8/13", 0), 0x02);
     EXPECT_EQ(At(bytes, "/8/13", 1), 0x01);
 

@@ -31,53 +31,6 @@ void FillOrderLists(CMachineData& image)
     (void)image;
 }
 
-template <size_t N> void SetText(char16_t (&field)[N], const char16_t* text)
-{
-    std::memset(field, 0xFF, sizeof field);
-    size_t n = 0;
-    for (; n < N - 1 && text[n]; ++n)
-        field[n] = text[n];
-    field[n] = 0;
-}
-
-void SetName(char16_t (&name)[17], const char16_t* text)
-{
-    std::memset(name, 0xFF, sizeof name);
-    int n = 0;
-    for (; n < 16 && text[n]; ++n)
-        name[n] = text[n];
-    name[n] = 0;
-}
-
-EMERGENCY_SYSTEM_INFO System(int number, const char16_t* name, uint8_t seed, bool digital)
-{
-    EMERGENCY_SYSTEM_INFO s;
-    std::memset(&s, 0xFF, sizeof s);
-    SetName(s.Name, name);
-    s.EmergencyChannel = uint16_t(0x0100 + seed);
-    s.Mode = seed % 8;
-    s.FlagE1 = seed & 1;
-    s.OptO1 = seed % 4;
-    s.FlagE2 = (seed >> 1) & 1;
-    s.FlagE3 = (seed >> 2) & 1;
-    s.V1 = seed;
-    s.V2 = 255;
-    s.V3 = uint8_t(seed + 1);
-    s.V4 = uint8_t(seed + 2);
-    s.V5 = uint8_t(seed + 3);
-    s.W = uint16_t(0x1234 + seed);
-    s.F1 = s.F3 = s.F5 = s.F7 = 1;
-    s.F2 = s.F4 = s.F6 = 0;
-    s.V6 = uint8_t(seed + 4);
-    s.OptO2 = seed % 3;
-    s.FlagG1 = 1;
-    if (digital)
-        s.FlagG2 = seed & 1;
-    s.SystemNumber = uint8_t(number);
-    s.FreeMark = 0;
-    return s;
-}
-
 // Keys and emergency systems that use every field, the way the pages leave them.
 void FillKeysAndEmergency(CMachineData& image)
 {
@@ -92,7 +45,7 @@ void FillKeysAndEmergency(CMachineData& image)
         key.KeyId = uint8_t(200 + k);
         key.LengthCode = uint8_t(k % 5);
         key.Algorithm = uint8_t(k % 4);
-        SetName(key.Name, k == 9 ? u"ABCDEFGHIJKLMNOP" : u"Key");
+        setName(key.Name, k == 9 ? u"ABCDEFGHIJKLMNOP" : u"Key");
         for (int i = 0; i < ENCRYPT_KEY_BYTES; ++i)
             key.KeyValue[i] = uint8_t(k * 7 + i);
         image.m_encryptKeyOrigin[k] = KEY_ORIGIN_RADIO;
@@ -101,11 +54,11 @@ void FillKeysAndEmergency(CMachineData& image)
     for (int k = 0; k < MAX_ENCRYPT_KEYS; ++k)
         image.m_encryptKeyOrder[k] = image.m_encryptKeys[k].isUsed() ? uint8_t(5 - ++pos) : 0xFF;
 
-    image.m_emergencyDigital[2] = System(3, u"Digital three", 3, true);
-    image.m_emergencyDigital[31] = System(32, u"Last", 6, true);
-    image.m_emergencyMdc[1] = System(2, u"MDC", 5, false);
-    image.m_emergencyFiveTone[9] = System(10, u"Five", 7, false);
-    EMERGENCY_SYSTEM_INFO analog = System(5, u"Analog", 5, false);
+    image.m_emergencyDigital[2] = EmergencySystem(3, u"Digital three", 3, true);
+    image.m_emergencyDigital[31] = EmergencySystem(32, u"Last", 6, true);
+    image.m_emergencyMdc[1] = EmergencySystem(2, u"MDC", 5, false);
+    image.m_emergencyFiveTone[9] = EmergencySystem(10, u"Five", 7, false);
+    EMERGENCY_SYSTEM_INFO analog = EmergencySystem(5, u"Analog", 5, false);
     analog.OptO1 = 6;
     analog.OptO2 = 1;
     analog.FlagE2 = 0;
@@ -120,12 +73,12 @@ void FillGeneralSettings(CMachineData& image)
     GENERAL_SETTINGS_INFO& g = image.m_generalSettings;
     image.m_identExtra = {0x5C, 3};
     g.Lcd.DisplayTime = 60;
-    SetName(g.Lcd.WelcomeText, u"Sixteen chars!!!");
+    setName(g.Lcd.WelcomeText, u"Sixteen chars!!!");
     g.Lcd.F4 = 0;
     g.Time.Entries[1].ByteA = 5;
     g.Time.Entries[1].Flag = 1;
     g.Time.Entries[1].AlertTemplate = 2;
-    SetName(g.Time.Entries[1].Text, u"Alarm");
+    setName(g.Time.Entries[1].Text, u"Alarm");
     g.Password.bPasEnableRadio = 1;
     std::memcpy(g.Password.PasRadio, u"12345678", 18);
     g.Chan.Selections[0] = {3, 17};
@@ -181,9 +134,9 @@ void FillGeneralSettings(CMachineData& image)
     image.m_radioMenu.M[0] = 20;
     image.m_radioMenu.M[37] = 0;
     image.m_radioMenu.M[56] = 1;
-    SetText(image.m_mobileTexts.Text1, u"Twenty characters!!!");
-    SetText(image.m_mobileTexts.Text4, u"X");
-    SetText(image.m_mptNetworks.Names[4], u"Net five");
+    setName(image.m_mobileTexts.Text1, u"Twenty characters!!!");
+    setName(image.m_mobileTexts.Text4, u"X");
+    setName(image.m_mptNetworks.Names[4], u"Net five");
     std::memset(image.m_mptNetworks.Kept, 0x3C, sizeof image.m_mptNetworks.Kept);
 }
 
@@ -204,44 +157,8 @@ NodeInfo Node(const QByteArray& bytes, const char* path)
     return info;
 }
 
-// Every child of a node, deleted ones included, in link order.
-std::vector<NODE_HEADER> Children(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    std::vector<NODE_HEADER> out;
-    const uint32_t node = RecFileFindNode(&f, path);
-    for (uint32_t c = node ? RecFileFirstChild(&f, node, NODE_FILTER_ANY) : 0; c;
-         c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
-        NODE_HEADER h;
-        EXPECT_TRUE(RecFileReadHeader(&f, c, h)) << path;
-        out.push_back(h);
-    }
-    return out;
-}
-
 // ---- node layout of the signalling, DMR and trunking sections ----
 
-bool Always()
-{
-    return true;
-}
-bool FiveToneSet()
-{
-    return g_nSignalSystem == 2;
-}
-bool MdcSet()
-{
-    return g_nSignalSystem != 2;
-}
-bool ExtendedDigital()
-{
-    return IsExtendedDigitalModel(g_strModelName);
-}
-bool Trunking()
-{
-    return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
-}
 bool TwoToneSet()
 {
     const ModelInfo* model = FindModel(g_strModelName);
@@ -259,34 +176,7 @@ bool PdtMonitorSaved()
 {
     return Trunking() && ModelHas(g_strModelName, TABLE_PDT_MONITOR_SAVED);
 }
-struct NodeSize {
-    const char* path;
-    int size;       // the node's own data
-    int childSize;  // -1: no children
-    int childCount; // -1: as many as in use, ids 1, 2, 3 ...
-    bool (*when)();
-};
 
-const NodeSize kNodeSizes[] = {
-    {"/3/1", 32, -1, 0, Always},        {"/3/2", 16, -1, 0, MdcSet},
-    {"/3/3", 16, -1, 0, FiveToneSet},   {"/3/4", 0, 52, -1, ExtendedDigital},
-    {"/7", 0, 32, -1, Always},          {"/8/1", 0, 40, 512, Always},
-    {"/8/11", 64, -1, 0, Always},       {"/8/5", 0, 72, 32, Always},
-    {"/8/6", 0, 144, -1, Always},       {"/8/13", 16, -1, 0, Always},
-    {"/8/14", 0, 76, -1, Always},       {"/8/15", 128, -1, 0, Always},
-    {"/8/12", 12, -1, 0, Always},       {"/8/2", 0, 48, 32, Always},
-    {"/8/3", 0, 48, 32, Always},        {"/8/4", 0, 48, 32, Always},
-    {"/8/7", 0, 688, 20, Always},       {"/8/8", 0, 688, 20, Always},
-    {"/8/9", 0, 688, 20, Always},       {"/8/23", 12, -1, 0, Trunking},
-    {"/8/27", 12, -1, 0, Trunking},     {"/8/20", 0, 48, 32, Trunking},
-    {"/8/24", 0, 48, 32, Trunking},     {"/8/21", 0, 48, 32, Trunking},
-    {"/8/25", 0, 48, 32, Trunking},     {"/8/22", 0, 48, 32, Trunking},
-    {"/8/26", 0, 48, 32, Trunking},     {"/8/16", 0, 1088, 20, Trunking},
-    {"/8/17", 0, 1088, 20, Trunking},   {"/8/18", 0, 1088, 20, Trunking},
-    {"/8/19", 16, -1, 0, Trunking},     {"/8/28", 0, 10088, 15, Trunking},
-    {"/8/29", 4, -1, 0, Trunking},      {"/8/10", 244, -1, 0, Always},
-    {"/20/5/2", 0, 1064, 32, Trunking},
-};
 const NodeSize kPdtNodeSizes[] = {
     {"/20/1/3", 48, -1, 0, Trunking},        {"/20/1/4", 240, -1, 0, Trunking},
     {"/20/1/10", 720, -1, 0, Trunking},      {"/20/1/6", 48, -1, 0, Trunking},
@@ -353,32 +243,6 @@ const Container kAnalogContainers[] = {
     {"/6", 13, FiveToneSet},
 };
 
-void ExpectNodeSizes(const QByteArray& file, std::span<const NodeSize> sizes)
-{
-    for (const NodeSize& n : sizes) {
-        SCOPED_TRACE(n.path);
-        const NodeInfo node = Node(file, n.path);
-        ASSERT_EQ(node.found, n.when());
-        if (!node.found)
-            continue;
-        EXPECT_EQ(node.header.dataLength, uint32_t(n.size));
-        int count = 0;
-        for (const NODE_HEADER& c : Children(file, n.path)) {
-            EXPECT_EQ(c.dataLength, uint32_t(n.childSize));
-            EXPECT_EQ(c.id, ++count);
-        }
-        if (n.childCount >= 0) {
-            EXPECT_EQ(count, n.childCount);
-        }
-        EXPECT_EQ(node.header.childCount, count) << "announced children";
-    }
-}
-
-template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
-{
-    return std::equal(a, a + N, b); // by fields: padding is not part of a record
-}
-
 // ---- the table of section checks ----
 
 // A container node: its announced child count, then its children in file order with their sizes.
@@ -394,11 +258,11 @@ void ExpectContainer(const QByteArray& file, const char* path, uint16_t announce
     ASSERT_TRUE(node.found);
     EXPECT_EQ(node.header.dataLength, 0u);
     EXPECT_EQ(node.header.childCount, announced);
-    const std::vector<NODE_HEADER> found = Children(file, path);
+    const std::vector<ChildNode> found = ChildNodes(file, path);
     ASSERT_EQ(found.size(), children.size());
     for (size_t i = 0; i < found.size(); ++i) {
         EXPECT_EQ(found[i].id, children[i].id);
-        EXPECT_EQ(found[i].dataLength, children[i].size) << "child " << found[i].id;
+        EXPECT_EQ(found[i].length, children[i].size) << "child " << found[i].id;
     }
 }
 
@@ -436,9 +300,9 @@ struct SectionChecks {
 const SectionChecks kSections[] = {
     {"channels /12",
      [](const Saved& s) {
-         for (const NODE_HEADER& c : Children(s.file, "/12/1"))
-             if (c.flags & NODE_FLAG_WRITTEN) {
-                 EXPECT_EQ(c.dataLength, uint32_t(CHANNEL_CHILD_SIZE));
+         for (const ChildNode& c : ChildNodes(s.file, "/12/1"))
+             if (c.written) {
+                 EXPECT_EQ(c.length, uint32_t(CHANNEL_CHILD_SIZE));
              }
          const NodeInfo table = Node(s.file, "/12/1");
          EXPECT_TRUE(table.found);
@@ -447,9 +311,9 @@ const SectionChecks kSections[] = {
          EXPECT_TRUE(bitmap.found);
          EXPECT_EQ(bitmap.header.dataLength, uint32_t(CHANNEL_BITMAP_SIZE));
          if (s.vr605) {
-             EXPECT_FALSE(Children(s.file, "/12/3").empty());
-             for (const NODE_HEADER& c : Children(s.file, "/12/3"))
-                 EXPECT_EQ(c.dataLength, uint32_t(CHANNEL_EXT_CHILD_SIZE));
+             EXPECT_FALSE(ChildNodes(s.file, "/12/3").empty());
+             for (const ChildNode& c : ChildNodes(s.file, "/12/3"))
+                 EXPECT_EQ(c.length, uint32_t(CHANNEL_EXT_CHILD_SIZE));
          } else {
              EXPECT_FALSE(Node(s.file, "/12/3").found);
          }
@@ -480,8 +344,8 @@ const SectionChecks kSections[] = {
          EXPECT_EQ(Node(s.file, "/9/5").found, s.qj205f);
          EXPECT_EQ(Node(s.file, "/9").header.childCount, 4);
          for (const char* table : {"/9/1", "/9/2", "/9/3", "/9/5"})
-             for (const NODE_HEADER& c : Children(s.file, table))
-                 EXPECT_EQ(c.dataLength, 48u) << table;
+             for (const ChildNode& c : ChildNodes(s.file, table))
+                 EXPECT_EQ(c.length, 48u) << table;
      },
      [](const Saved& s, const CMachineData& loaded) {
          EXPECT_TRUE(SameBytes(loaded.m_emergencyDigital, s.image.m_emergencyDigital));
@@ -506,18 +370,18 @@ const SectionChecks kSections[] = {
                  continue;
              EXPECT_EQ(node.header.dataLength, uint32_t(n.size));
              int count = 0;
-             for (const NODE_HEADER& c : Children(s.file, n.path)) {
+             for (const ChildNode& c : ChildNodes(s.file, n.path)) {
                  if (n.childSize >= 0) {
-                     EXPECT_EQ(c.dataLength, uint32_t(n.childSize));
+                     EXPECT_EQ(c.length, uint32_t(n.childSize));
                      EXPECT_EQ(c.id, ++count);
                  }
              }
              EXPECT_EQ(node.header.childCount, n.announced >= 0 ? n.announced : count);
          }
          // The defaults: one zone and one scan list, no roaming list.
-         EXPECT_EQ(Children(s.file, "/11/1").size(), 1u);
-         EXPECT_EQ(Children(s.file, "/10").size(), 1u);
-         EXPECT_TRUE(Children(s.file, "/13").empty());
+         EXPECT_EQ(ChildNodes(s.file, "/11/1").size(), 1u);
+         EXPECT_EQ(ChildNodes(s.file, "/10").size(), 1u);
+         EXPECT_TRUE(ChildNodes(s.file, "/13").empty());
      },
      [](const Saved& s, const CMachineData& loaded) {
          EXPECT_TRUE(SameBytes(loaded.m_zones, s.image.m_zones));
@@ -529,30 +393,7 @@ const SectionChecks kSections[] = {
          }
      }},
     {"signalling, personalities, DMR and trunking tables /3 /7 /8 /20/5",
-     [](const Saved& s) {
-         RecFile f;
-         f.bytes = s.file;
-         for (const NodeSize& n : kNodeSizes) {
-             SCOPED_TRACE(n.path);
-             const uint32_t node = RecFileFindNode(&f, n.path);
-             ASSERT_EQ(node != 0, n.when());
-             if (!node)
-                 continue;
-             NODE_HEADER h;
-             ASSERT_TRUE(RecFileReadHeader(&f, node, h));
-             EXPECT_EQ(h.dataLength, uint32_t(n.size));
-             int count = 0;
-             for (const NODE_HEADER& c : Children(s.file, n.path)) {
-                 EXPECT_EQ(c.dataLength, uint32_t(n.childSize));
-                 EXPECT_EQ(c.id, ++count);
-             }
-             if (n.childCount >= 0) {
-                 EXPECT_EQ(count, n.childCount);
-             }
-             EXPECT_EQ(h.childCount, count) << "announced children";
-         }
-     },
-     nullptr},
+     [](const Saved& s) { ExpectNodeSizes(s.file, DmrNodeSizes()); }, nullptr},
     {"analog signalling tables /4 /5 /6 /17 /18 and their order lists",
      [](const Saved& s) {
          ExpectNodeSizes(s.file, kAnalogNodeSizes);
@@ -617,7 +458,7 @@ const SectionChecks kSections[] = {
          if (m.Trunking())
              two.push_back({7, 240});
          ExpectContainer(s.file, "/2", 8, two);
-         EXPECT_TRUE(Children(s.file, "/2/5").empty());
+         EXPECT_TRUE(ChildNodes(s.file, "/2/5").empty());
          const NodeInfo callTones = Node(s.file, "/16");
          ASSERT_TRUE(callTones.found);
          EXPECT_EQ(callTones.header.dataLength, 128u);
@@ -722,11 +563,11 @@ const SectionChecks kSections[] = {
                  const NodeInfo node = Node(s.file, path.c_str());
                  ASSERT_TRUE(node.found) << path;
                  EXPECT_EQ(node.header.dataLength, uint32_t(b.size)) << path;
-                 const std::vector<NODE_HEADER> children = Children(s.file, path.c_str());
+                 const std::vector<ChildNode> children = ChildNodes(s.file, path.c_str());
                  EXPECT_EQ(int(children.size()), b.children) << path;
                  EXPECT_EQ(node.header.childCount, b.children) << path;
-                 for (const NODE_HEADER& c : children)
-                     EXPECT_EQ(c.dataLength, uint32_t(b.childSize)) << path;
+                 for (const ChildNode& c : children)
+                     EXPECT_EQ(c.length, uint32_t(b.childSize)) << path;
              }
          }
      },
@@ -747,22 +588,7 @@ const SectionChecks kSections[] = {
 };
 
 class ModelMatrix : public ::testing::TestWithParam<std::string> {
-protected:
-    // A counter as the random source, so every default key is known and no two are alike.
-    void SetUp() override
-    {
-        olvy::setRandomSourceForTests([this](void* buffer, size_t size) {
-            auto* b = static_cast<uint8_t*>(buffer);
-            for (size_t i = 0; i < size; ++i)
-                b[i] = uint8_t(0xA0 + next++);
-        });
-    }
-    void TearDown() override
-    {
-        olvy::setRandomSourceForTests({});
-        g_bLoadingFromRadio = 0;
-    }
-    int next = 0;
+    CountingRandomSource random;
 };
 
 std::vector<std::string> ModelNames()

@@ -7,6 +7,7 @@
 
 #include "core/app/globals.h"
 #include "core/base/clock.h"
+#include "core/model/bytefield.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 
@@ -68,6 +69,50 @@ std::unique_ptr<CMachineData> CopyOf(const CMachineData& image)
 bool SameRecords(const CMachineData& a, const CMachineData& b)
 {
     return static_cast<const CMachineTables&>(a) == static_cast<const CMachineTables&>(b);
+}
+
+EMERGENCY_SYSTEM_INFO EmergencySystem(int number, const char16_t* name, uint8_t seed, bool digital)
+{
+    EMERGENCY_SYSTEM_INFO s;
+    std::memset(&s, 0xFF, sizeof s);
+    setName(s.Name, name);
+    s.EmergencyChannel = uint16_t(0x0100 + seed);
+    s.Mode = seed % 8;
+    s.FlagE1 = seed & 1;
+    s.OptO1 = seed % 4;
+    s.FlagE2 = (seed >> 1) & 1;
+    s.FlagE3 = (seed >> 2) & 1;
+    s.V1 = seed;
+    s.V2 = 255;
+    s.V3 = uint8_t(seed + 1);
+    s.V4 = uint8_t(seed + 2);
+    s.V5 = uint8_t(seed + 3);
+    s.W = uint16_t(0x1234 + seed);
+    s.F1 = s.F3 = s.F5 = s.F7 = 1;
+    s.F2 = s.F4 = s.F6 = 0;
+    s.V6 = uint8_t(seed + 4);
+    s.OptO2 = seed % 3;
+    s.FlagG1 = 1;
+    if (digital)
+        s.FlagG2 = seed & 1;
+    s.SystemNumber = uint8_t(number);
+    s.FreeMark = 0;
+    return s;
+}
+
+CountingRandomSource::CountingRandomSource()
+{
+    olvy::setRandomSourceForTests([this](void* buffer, size_t size) {
+        auto* b = static_cast<uint8_t*>(buffer);
+        for (size_t i = 0; i < size; ++i)
+            b[i] = uint8_t(0xA0 + next++);
+    });
+}
+
+CountingRandomSource::~CountingRandomSource()
+{
+    olvy::setRandomSourceForTests({});
+    g_bLoadingFromRadio = 0;
 }
 
 namespace {
@@ -709,5 +754,124 @@ void FillFullAnalogImage(CMachineData& m)
         c.value2 = uint8_t(255 - i % 256);
         c.contactNumber = uint16_t(i + 1);
         m.m_mdcContactOrder[i] = uint16_t(1 + (i * 3) % MAX_MDC_CONTACTS);
+    }
+}
+
+// ---- reading saved files ----
+
+int NodeDataAt(const QByteArray& bytes, const char* path)
+{
+    RecFile f;
+    f.bytes = bytes;
+    const uint32_t node = RecFileFindNode(&f, path);
+    return node ? int(node) + NODE_HEADER_SIZE : -1;
+}
+
+QByteArray NodeData(const QByteArray& bytes, const char* path)
+{
+    RecFile f;
+    f.bytes = bytes;
+    const uint32_t node = RecFileFindNode(&f, path);
+    if (!node)
+        return {};
+    QByteArray data(int(RecFileDataLength(&f, node)), char(0));
+    RecFileReadData(&f, node, data.data(), int(data.size()));
+    return data;
+}
+
+std::vector<ChildNode> ChildNodes(const QByteArray& bytes, const char* path)
+{
+    RecFile f;
+    f.bytes = bytes;
+    std::vector<ChildNode> out;
+    const uint32_t node = RecFileFindNode(&f, path);
+    for (uint32_t c = node ? RecFileFirstChild(&f, node, NODE_FILTER_ANY) : 0; c;
+         c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
+        NODE_HEADER h;
+        EXPECT_TRUE(RecFileReadHeader(&f, c, h)) << path;
+        QByteArray data(int(h.dataLength), char(0));
+        RecFileReadData(&f, c, data.data(), int(data.size()));
+        out.push_back({h.id, (h.flags & NODE_FLAG_WRITTEN) != 0, h.dataLength, data});
+    }
+    return out;
+}
+
+// ---- node layout ----
+
+bool Always()
+{
+    return true;
+}
+bool FiveToneSet()
+{
+    return g_nSignalSystem == 2;
+}
+bool MdcSet()
+{
+    return g_nSignalSystem != 2;
+}
+bool ExtendedDigital()
+{
+    return IsExtendedDigitalModel(g_strModelName);
+}
+bool Trunking()
+{
+    return IsTrunkModel(g_strModelName) && g_byRadioSubType >= 16;
+}
+namespace {
+
+const NodeSize kDmrNodeSizes[] = {
+    {"/3/1", 32, -1, 0, Always},        {"/3/2", 16, -1, 0, MdcSet},
+    {"/3/3", 16, -1, 0, FiveToneSet},   {"/3/4", 0, 52, -1, ExtendedDigital},
+    {"/7", 0, 32, -1, Always},          {"/8/1", 0, 40, 512, Always},
+    {"/8/11", 64, -1, 0, Always},       {"/8/5", 0, 72, 32, Always},
+    {"/8/6", 0, 144, -1, Always},       {"/8/13", 16, -1, 0, Always},
+    {"/8/14", 0, 76, -1, Always},       {"/8/15", 128, -1, 0, Always},
+    {"/8/12", 12, -1, 0, Always},       {"/8/2", 0, 48, 32, Always},
+    {"/8/3", 0, 48, 32, Always},        {"/8/4", 0, 48, 32, Always},
+    {"/8/7", 0, 688, 20, Always},       {"/8/8", 0, 688, 20, Always},
+    {"/8/9", 0, 688, 20, Always},       {"/8/23", 12, -1, 0, Trunking},
+    {"/8/27", 12, -1, 0, Trunking},     {"/8/20", 0, 48, 32, Trunking},
+    {"/8/24", 0, 48, 32, Trunking},     {"/8/21", 0, 48, 32, Trunking},
+    {"/8/25", 0, 48, 32, Trunking},     {"/8/22", 0, 48, 32, Trunking},
+    {"/8/26", 0, 48, 32, Trunking},     {"/8/16", 0, 1088, 20, Trunking},
+    {"/8/17", 0, 1088, 20, Trunking},   {"/8/18", 0, 1088, 20, Trunking},
+    {"/8/19", 16, -1, 0, Trunking},     {"/8/28", 0, 10088, 15, Trunking},
+    {"/8/29", 4, -1, 0, Trunking},      {"/8/10", 244, -1, 0, Always},
+    {"/20/5/2", 0, 1064, 32, Trunking},
+};
+
+} // namespace
+
+std::span<const NodeSize> DmrNodeSizes()
+{
+    return kDmrNodeSizes;
+}
+
+void ExpectNodeSizes(const QByteArray& file, std::span<const NodeSize> sizes)
+{
+    RecFile f;
+    f.bytes = file;
+    for (const NodeSize& n : sizes) {
+        SCOPED_TRACE(n.path);
+        const uint32_t node = RecFileFindNode(&f, n.path);
+        ASSERT_EQ(node != 0, n.when());
+        if (!node)
+            continue;
+        NODE_HEADER h;
+        ASSERT_TRUE(RecFileReadHeader(&f, node, h));
+        EXPECT_EQ(h.dataLength, uint32_t(n.size));
+        int count = 0;
+        for (uint32_t c = RecFileFirstChild(&f, node, NODE_FILTER_ANY); c;
+             c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
+            NODE_HEADER ch;
+            ASSERT_TRUE(RecFileReadHeader(&f, c, ch));
+            EXPECT_EQ(ch.dataLength, uint32_t(n.childSize));
+            EXPECT_EQ(ch.id, ++count);
+        }
+        if (n.childCount >= 0) {
+            EXPECT_EQ(count, n.childCount);
+        }
+        EXPECT_EQ(h.childCount, count) << "announced children";
     }
 }

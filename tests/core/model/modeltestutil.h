@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "core/model/machinedata.h"
 
@@ -21,13 +24,33 @@ QByteArray SavedBytes(CMachineData& image);
 // A data file of root and /1 of the current model state, then whatever addNodes appends under the root.
 QByteArray BuildFile(const std::function<void(CMachineData& writer, uint32_t root)>& addNodes = {});
 
-// A heap copy of an image, and whether two images hold the same records.
+// A heap copy of an image, and whether two images (or two tables) hold the same records.
 std::unique_ptr<CMachineData> CopyOf(const CMachineData& image);
 bool SameRecords(const CMachineData& a, const CMachineData& b);
+template <typename T, size_t N> bool SameTable(const T (&a)[N], const T (&b)[N])
+{
+    return std::equal(a, a + N, b); // by fields: padding is not part of a record
+}
+
+// While it lives, the random source is a counter, so every default key is known and no two are
+// alike; at its end the real source is back and no load from the radio is under way.
+class CountingRandomSource {
+public:
+    CountingRandomSource();
+    ~CountingRandomSource();
+    CountingRandomSource(const CountingRandomSource&) = delete;
+    CountingRandomSource& operator=(const CountingRandomSource&) = delete;
+
+private:
+    int next = 0;
+};
 
 // Byte access to a file image; /1's data starts at IDENT_DATA.
 constexpr int IDENT_DATA = 52;
 void PutText16(QByteArray& bytes, int at, const char16_t* text);
+
+// An emergency system in use with a value in every field, differing by seed.
+EMERGENCY_SYSTEM_INFO EmergencySystem(int number, const char16_t* name, uint8_t seed, bool digital);
 
 // Full tables as the pages can leave them: every DMR contact, group list, quick text, status
 // message, phone system, personality and PDT group list in use with values in every field.
@@ -48,3 +71,43 @@ void FillFullPdtImage(CMachineData& image);
 void FillFullMptImage(CMachineData& image);
 // Every PDT and MPT1327 table full.
 void FillFullTrunkImage(CMachineData& image);
+
+// ---- reading saved files ----
+
+// Offset of a node's data in a file, -1 when the node is missing.
+int NodeDataAt(const QByteArray& bytes, const char* path);
+// A node's data; empty when the node is missing.
+QByteArray NodeData(const QByteArray& bytes, const char* path);
+
+struct ChildNode {
+    uint16_t id;
+    bool written;
+    uint32_t length;
+    QByteArray data;
+};
+// Every child of a node, deleted ones included, in link order.
+std::vector<ChildNode> ChildNodes(const QByteArray& bytes, const char* path);
+
+// ---- node layout of saved files ----
+
+// When the current model state writes a node.
+bool Always();
+bool FiveToneSet();
+bool MdcSet();
+bool ExtendedDigital();
+bool Trunking();
+
+struct NodeSize {
+    const char* path;
+    int size;       // the node's own data
+    int childSize;  // -1: no children
+    int childCount; // -1: as many as in use, ids 1, 2, 3 ...
+    bool (*when)();
+};
+
+// The signalling, personality, DMR and trunking nodes /3 /7 /8 /20/5/2.
+std::span<const NodeSize> DmrNodeSizes();
+
+// Each node is there exactly when its model state writes it, with its size, its children's sizes
+// and ids, and the child count it announces.
+void ExpectNodeSizes(const QByteArray& file, std::span<const NodeSize> sizes);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "core/app/globals.h"
 #include "core/model/modelcatalog.h"
@@ -38,6 +39,24 @@ struct Trunk {
         return target;
     }
 };
+
+// An edit of a VR615 trunking image, and what the loader makes of the saved file.
+struct LoaderCase {
+    const char* what;
+    void (*edit)(CMachineData& m);
+    bool (*expect)(const CMachineData& loaded);
+};
+
+void ExpectLoaderCases(std::span<const LoaderCase> cases)
+{
+    for (const LoaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Trunk t("VR615", 0x14, c.edit);
+        const auto loaded = t.Load();
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(c.expect(*loaded));
+    }
+}
 
 ImageEnv EnvWith(bool regionalQuickTexts, bool regionalNetwork = false)
 {
@@ -315,11 +334,7 @@ TEST(PdtBase, QuickTextsByMarkerAndFirmware)
 
 TEST(PdtBase, LoaderChecks)
 {
-    const struct {
-        const char* what;
-        void (*edit)(CMachineData& m);
-        bool (*expect)(const CMachineData& loaded);
-    } cases[] = {
+    const LoaderCase cases[] = {
         {"security byte 15 = 61 is reset with the default key",
          [](CMachineData& m) {
              m.m_pdtSecurity.Byte15 = 61;
@@ -352,13 +367,7 @@ TEST(PdtBase, LoaderChecks)
         {"network byte 18 above 1 becomes 0", [](CMachineData& m) { m.m_pdtNetwork.Byte18 = 2; },
          [](const CMachineData& l) { return l.m_pdtNetwork.Byte18 == 0; }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Trunk t("VR615", 0x14, c.edit);
-        const auto loaded = t.Load();
-        ASSERT_TRUE(loaded);
-        EXPECT_TRUE(c.expect(*loaded));
-    }
+    ExpectLoaderCases(cases);
 }
 
 TEST(PdtBase, SaverRules)
@@ -480,11 +489,7 @@ TEST(PdtScan, BandDefaults)
 
 TEST(PdtScan, LoaderChecks)
 {
-    const struct {
-        const char* what;
-        void (*edit)(CMachineData& m);
-        bool (*expect)(const CMachineData& loaded);
-    } cases[] = {
+    const LoaderCase cases[] = {
         {"scan byte 20 = 31 restores the group",
          [](CMachineData& m) {
              m.m_pdtScanParams.Values20[0] = 31;
@@ -513,13 +518,7 @@ TEST(PdtScan, LoaderChecks)
         {"system value at 22 of 9 becomes 100", [](CMachineData& m) { m.m_pdtSystemParams.Word22 = 9; },
          [](const CMachineData& l) { return l.m_pdtSystemParams.Word22 == 100; }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Trunk t("VR615", 0x14, c.edit);
-        const auto loaded = t.Load();
-        ASSERT_TRUE(loaded);
-        EXPECT_TRUE(c.expect(*loaded));
-    }
+    ExpectLoaderCases(cases);
     EXPECT_EQ(DefaultImage(QStringLiteral("VR612"), 0x14)->m_pdtSystemParams.ModelCode, 101);
     EXPECT_EQ(DefaultImage(QStringLiteral("VR405"), 0x14)->m_pdtSystemParams.ModelCode, 86);
 }
@@ -605,7 +604,8 @@ TEST(PdtBase, FreeRecordsReadAsFreeInOrderListsAndTheQuickTextBitmap)
         }
         int bits = 0;
         for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
-            const bool inUse = image->m_pdtQuickTexts[i].number >= 1 && image->m_pdtQuickTexts[i].number <= 10;
+            const bool inUse =
+                image->m_pdtQuickTexts[i].number >= 1 && image->m_pdtQuickTexts[i].number <= 10;
             const bool bit = (At(file, "/8/19", i / 8) >> (i % 8)) & 1;
             EXPECT_EQ(bit, inUse) << i;
             bits += bit;

@@ -4,22 +4,6 @@
 
 #include "modeltestutil.h"
 
-namespace {
-
-QByteArray nodeData(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    const uint32_t node = RecFileFindNode(&f, path);
-    if (!node)
-        return {};
-    QByteArray data(int(RecFileDataLength(&f, node)), char(0));
-    RecFileReadData(&f, node, data.data(), int(data.size()));
-    return data;
-}
-
-} // namespace
-
 TEST(PriorityCall, NodeBytes)
 {
     auto image = DefaultImage(QStringLiteral("VR605"), 0x04);
@@ -34,7 +18,7 @@ TEST(PriorityCall, NodeBytes)
     const QByteArray bytes = SavedBytes(*image);
     const QByteArray expected = QByteArray::fromHex("2c01020a") + QByteArray(12, char(0xFF)) +
                                 QByteArray::fromHex("05000900") + QByteArray(28, char(0xFF));
-    EXPECT_EQ(nodeData(bytes, "/30").toHex(), expected.toHex());
+    EXPECT_EQ(NodeData(bytes, "/30").toHex(), expected.toHex());
 
     auto loaded = std::make_unique<CMachineData>();
     ASSERT_TRUE(loaded->LoadDataBytes(bytes));
@@ -108,9 +92,9 @@ TEST(PriorityCall, LoadCases)
         if (c.node.size() == 48 && std::string(c.model) == "VR605") {
             // Saved back: the entries the count covers, the rest none.
             const int used = 16 + 2 * PriorityCallChannelCount(c.expected);
-            EXPECT_EQ(nodeData(SavedBytes(*image), "/30").toHex(),
+            EXPECT_EQ(NodeData(SavedBytes(*image), "/30").toHex(),
                       QByteArray(c.node.left(used) + QByteArray(48 - used, char(0xFF))).toHex());
         }
-        EXPECT_EQ(nodeData(SavedBytes(*image), "/30").isEmpty(), std::string(c.model) != "VR605");
+        EXPECT_EQ(NodeData(SavedBytes(*image), "/30").isEmpty(), std::string(c.model) != "VR605");
     }
 }

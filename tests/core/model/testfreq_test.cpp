@@ -12,14 +12,6 @@
 
 namespace {
 
-int dataAt(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    const uint32_t node = RecFileFindNode(&f, path);
-    return node ? int(node) + NODE_HEADER_SIZE : -1;
-}
-
 uint16_t get16At(const QByteArray& bytes, int at)
 {
     return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
@@ -90,7 +82,7 @@ TEST(TestFrequencies, SignallingBlockTones)
         const bool low = std::strcmp(model, "VR605") == 0;
         auto image = DefaultImage(QString::fromLatin1(model), 0x04);
         const QByteArray bytes = SavedBytes(*image);
-        const int at = dataAt(bytes, "/15/2");
+        const int at = NodeDataAt(bytes, "/15/2");
         ASSERT_GE(at, 0);
         for (int half : {0, 32}) {
             SCOPED_TRACE(half);
@@ -105,7 +97,7 @@ TEST(TestFrequencies, SignallingBlockTones)
             EXPECT_EQ(bytes.mid(at + half + 16, 8), QByteArray::fromHex("0105090dffffffff"));
             EXPECT_EQ(get16At(bytes, at + half + 24), half ? 0x5555 : 0xFFFF);
         }
-        const int reserved = dataAt(bytes, "/22/1");
+        const int reserved = NodeDataAt(bytes, "/22/1");
         EXPECT_EQ(bytes.mid(reserved, 448), QByteArray(448, char(0xFF)));
     }
 }
@@ -186,7 +178,7 @@ TEST(TestFrequencies, LoadRules)
             c.prepare(*source);
         QByteArray bytes = SavedBytes(*source);
         if (c.patch)
-            c.patch(bytes, dataAt(bytes, "/15/1"));
+            c.patch(bytes, NodeDataAt(bytes, "/15/1"));
         auto loaded = std::make_unique<CMachineData>();
         ASSERT_EQ(loaded->LoadDataBytes(bytes), c.loads);
         if (c.check)
@@ -221,13 +213,13 @@ TEST(TestFrequencies, ADuplicateNumberStillSavesALoadableFile)
 {
     auto source = DefaultImage(QStringLiteral("VR620"), 0x04);
     QByteArray bytes = SavedBytes(*source);
-    const int at = dataAt(bytes, "/15/1");
+    const int at = NodeDataAt(bytes, "/15/1");
     patch16(bytes, at + 4 * 72 + 70, 4);
     auto loaded = std::make_unique<CMachineData>();
     ASSERT_TRUE(loaded->LoadDataBytes(bytes));
     EXPECT_FALSE(loaded->m_testFreqs[4].isUsed());
     const QByteArray again = SavedBytes(*loaded);
-    EXPECT_EQ(get16At(again, dataAt(again, "/15/1") + 4 * 72 + 70), 5);
+    EXPECT_EQ(get16At(again, NodeDataAt(again, "/15/1") + 4 * 72 + 70), 5);
     auto reloaded = std::make_unique<CMachineData>();
     EXPECT_TRUE(reloaded->LoadDataBytes(again));
 }

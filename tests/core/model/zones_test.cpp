@@ -10,43 +10,9 @@
 #include "core/app/globals.h"
 #include "core/model/channelpack.h"
 #include "modeltestutil.h"
+#include "trunktestutil.h"
 
 namespace {
-
-// Offset of a node's data in a file, -1 when the node is missing.
-int dataAt(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    const uint32_t node = RecFileFindNode(&f, path);
-    return node ? int(node) + NODE_HEADER_SIZE : -1;
-}
-
-void setVersion(QByteArray& bytes, const char16_t* version)
-{
-    PutText16(bytes, IDENT_DATA + 80, version);
-}
-
-struct Child {
-    uint16_t id;
-    bool written;
-    uint32_t length;
-};
-
-std::vector<Child> childrenOf(const QByteArray& bytes, const char* path)
-{
-    RecFile f;
-    f.bytes = bytes;
-    std::vector<Child> out;
-    const uint32_t node = RecFileFindNode(&f, path);
-    for (uint32_t c = node ? RecFileFirstChild(&f, node, NODE_FILTER_ANY) : 0; c;
-         c = RecFileNextSibling(&f, c, NODE_FILTER_ANY)) {
-        NODE_HEADER h;
-        EXPECT_TRUE(RecFileReadHeader(&f, c, h));
-        out.push_back({h.id, (h.flags & NODE_FLAG_WRITTEN) != 0, h.dataLength});
-    }
-    return out;
-}
 
 void setName(char16_t (&field)[RECORD_NAME_UNITS], const char16_t* text)
 {
@@ -237,7 +203,7 @@ TEST(ChannelGroups, LoadChecks)
         auto source = image();
         c.prepare(*source);
         QByteArray bytes = SavedBytes(*source);
-        setVersion(bytes, c.version);
+        SetVersion(bytes, c.version);
         auto loaded = std::make_unique<CMachineData>();
         ASSERT_TRUE(loaded->LoadDataBytes(bytes));
         c.check(*loaded);
@@ -279,7 +245,7 @@ TEST(ChannelGroups, AirProtocolZoneChildren)
     NODE_HEADER list;
     ASSERT_TRUE(RecFileReadHeader(&f, RecFileFindNode(&f, "/11/1"), list));
     EXPECT_EQ(list.childCount, MAX_ZONES);
-    const std::vector<Child> children = childrenOf(bytes, "/11/1");
+    const std::vector<ChildNode> children = ChildNodes(bytes, "/11/1");
     ASSERT_EQ(children.size(), size_t(MAX_ZONES));
     for (int i = 0; i < MAX_ZONES; ++i) {
         EXPECT_EQ(children[size_t(i)].id, i + 1);
@@ -318,10 +284,10 @@ TEST(ChannelGroups, ScanListMembers)
         for (int k = 0; k < MAX_SCAN_MEMBERS; ++k)
             s.Members[k] = uint16_t(k + 1);
         const QByteArray bytes = SavedBytes(*source);
-        const std::vector<Child> children = childrenOf(bytes, "/10");
+        const std::vector<ChildNode> children = ChildNodes(bytes, "/10");
         ASSERT_EQ(children.size(), 2u);
         EXPECT_EQ(children[1].length, c.childLength);
-        const int at = dataAt(bytes, "/10/2");
+        const int at = NodeDataAt(bytes, "/10/2");
         EXPECT_EQ(uint16_t(uint8_t(bytes[at + 56]) | uint8_t(bytes[at + 57]) << 8),
                   uint16_t(c.memberCount + 1));
 
