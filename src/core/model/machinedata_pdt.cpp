@@ -9,6 +9,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
+#include "core/model/mptscheme.h"
 #include "core/model/recordtable.h"
 #include "core/model/trunkband.h"
 
@@ -874,22 +875,7 @@ void CMachineData::InitPdtDialMode()
 void CMachineData::InitPdt1343Scheme(bool longForm)
 {
     fillFree(m_pdt1343Scheme);
-    auto set = [this](int i, uint16_t first, uint16_t sizeA, uint8_t type, uint16_t sizeB) {
-        SchemeEntry& e = m_pdt1343Scheme[i];
-        e.FirstNumber = first;
-        e.SizeA = sizeA;
-        e.Type = type;
-        e.Value = 0;
-        e.SizeB = sizeB;
-        e.Number = uint16_t(i + 1);
-    };
-    if (longForm) {
-        set(0, 2001, 700, 0, 200);
-        set(1, 5501, 100, 1, 900);
-    } else {
-        set(0, 2001, 70, 0, 20);
-        set(1, 2351, 10, 1, 90);
-    }
+    SetPlain1343Scheme(m_pdt1343Scheme, longForm);
     updateDerived(m_pdt1343Scheme);
 }
 
