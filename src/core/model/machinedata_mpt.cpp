@@ -379,11 +379,7 @@ void CMachineData::InitMptGroupLists()
 
 void CMachineData::InitMptKeys()
 {
-    uint8_t* k = m_mptWork.Keys;
-    k[0] = 20;
-    k[1] = 3;
-    k[2] = 4;
-    std::memset(k + 3, 0, 8);
+    SetTrunkKeyDefaults(m_mptWork.Keys, 8);
 }
 
 void CMachineData::InitMptFlexHunt()

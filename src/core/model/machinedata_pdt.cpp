@@ -322,11 +322,7 @@ void CMachineData::InitPdtOneTouchCalls()
 
 void CMachineData::InitPdtKeys()
 {
-    uint8_t* b = m_pdtKeys.Bytes;
-    b[0] = 20;
-    b[1] = 3;
-    b[2] = 4;
-    std::memset(b + 3, 0, 14);
+    SetTrunkKeyDefaults(m_pdtKeys.Bytes, 14);
 }
 
 void CMachineData::InitPdtQuickTexts()
