@@ -30,20 +30,6 @@ constexpr ContactField kContactFields[] = {
     ContactField::word(&DIGITAL_CONTACT_INFO::contactNumber, 38),
 };
 
-// Takes a file text field of `units` units as it is (the text ends at its first 0 or 0xFFFF unit;
-// what follows is carried so that a file saves back unchanged), then a terminator where there is room.
-void takeText(char16_t* field, int fieldUnits, const uint8_t* p, int units)
-{
-    const int n = std::min(units, fieldUnits);
-    bool ended = false;
-    for (int i = 0; i < n; ++i) {
-        field[i] = get16(p + 2 * i);
-        ended = ended || field[i] == 0 || field[i] == 0xFFFF;
-    }
-    if (!ended && n < fieldUnits)
-        field[n] = 0;
-}
-
 // A default text: at most maxChars characters and a terminator, over a field filled with 0xFF.
 void setText(char16_t* field, int fieldUnits, const QString& text, int maxChars)
 {

@@ -17,29 +17,6 @@ namespace {
 
 // ---- shared helpers ----
 
-// UTF-16 units stored as they lie.
-void putUnitsAt(uint8_t* out, const char16_t* units, int n)
-{
-    for (int i = 0; i < n; ++i)
-        put16(out + 2 * i, units[i]);
-}
-
-void takeUnitsAt(char16_t* units, const uint8_t* in, int n)
-{
-    for (int i = 0; i < n; ++i)
-        units[i] = char16_t(get16(in + 2 * i));
-}
-
-// A default text over a field filled with 0xFF: at most units - 1 characters and a terminator.
-void setUnits(char16_t* field, int units, const QString& text)
-{
-    std::fill(field, field + units, char16_t(0xFFFF));
-    const int n = int(std::min<qsizetype>(text.size(), units - 1));
-    for (int i = 0; i < n; ++i)
-        field[i] = text.at(i).unicode();
-    field[n] = 0;
-}
-
 // The 7 pattern bytes of a hex text: pairs of digits, an odd text completed with "F".
 void setPattern(uint8_t (&pattern)[7], const char* hex)
 {
@@ -124,7 +101,7 @@ template <typename Text> void packQuickTexts(const Text (&texts)[PDT_QUICK_TEXTS
     for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
         uint8_t* p = out + i * int(sizeof(Text));
         std::memcpy(p, &texts[i], sizeof(Text));
-        putUnitsAt(p, texts[i].text, int(std::size(texts[i].text)));
+        putUnits(p, texts[i].text, int(std::size(texts[i].text)));
     }
 }
 template <typename Text> void unpackQuickTexts(Text (&texts)[PDT_QUICK_TEXTS], const uint8_t* in)
@@ -132,7 +109,7 @@ template <typename Text> void unpackQuickTexts(Text (&texts)[PDT_QUICK_TEXTS], c
     for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
         const uint8_t* p = in + i * int(sizeof(Text));
         std::memcpy(&texts[i], p, sizeof(Text));
-        takeUnitsAt(texts[i].text, p, int(std::size(texts[i].text)));
+        getUnits(texts[i].text, p, int(std::size(texts[i].text)));
     }
 }
 
@@ -207,14 +184,14 @@ const BlockNode kStatusMsgs{"/20/1/8", kStatusMsgSize,
                                 for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
                                     uint8_t* p = out + 64 * i;
                                     std::memcpy(p, &m.m_pdtStatusMsgs[i], 64);
-                                    putUnitsAt(p + 2, m.m_pdtStatusMsgs[i].text, 25);
+                                    putUnits(p + 2, m.m_pdtStatusMsgs[i].text, 25);
                                 }
                             },
                             [](CMachineData& m, const uint8_t* in) {
                                 for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
                                     const uint8_t* p = in + 64 * i;
                                     std::memcpy(&m.m_pdtStatusMsgs[i], p, 64);
-                                    takeUnitsAt(m.m_pdtStatusMsgs[i].text, p + 2, 25);
+                                    getUnits(m.m_pdtStatusMsgs[i].text, p + 2, 25);
                                 }
                             },
                             [](CMachineData& m) { m.InitPdtStatusMsgs(); }};
@@ -330,14 +307,14 @@ void CMachineData::InitPdtQuickTexts()
     const QString first = Env().Text(6312), second = Env().Text(6313);
     if (Env().pdtRegionalQuickTexts) {
         fillFree(m_pdtQuickTextsEx);
-        setUnits(m_pdtQuickTextsEx[0].text, 92, first);
-        setUnits(m_pdtQuickTextsEx[1].text, 92, second);
+        setName(m_pdtQuickTextsEx[0].text, first);
+        setName(m_pdtQuickTextsEx[1].text, second);
         m_pdtQuickTextsEx[0].number = 1;
         m_pdtQuickTextsEx[1].number = 2;
     } else {
         fillFree(m_pdtQuickTexts);
-        setUnits(m_pdtQuickTexts[0].text, 70, first);
-        setUnits(m_pdtQuickTexts[1].text, 70, second);
+        setName(m_pdtQuickTexts[0].text, first);
+        setName(m_pdtQuickTexts[1].text, second);
         m_pdtQuickTexts[0].number = 1;
         m_pdtQuickTexts[1].number = 2;
     }
@@ -350,7 +327,7 @@ void CMachineData::InitPdtStatusMsgs()
     PDT_STATUS_MSG_INFO& msg = m_pdtStatusMsgs[0];
     msg.number = 1;
     msg.code = wide ? 2 : 0x20;
-    setUnits(msg.text, 25, Env().Text(6311) + (wide ? QStringLiteral(" 2") : QStringLiteral(" 1")));
+    setName(msg.text, Env().Text(6311) + (wide ? QStringLiteral(" 2") : QStringLiteral(" 1")));
 }
 
 void CMachineData::InitPdtSecurity()
@@ -467,7 +444,7 @@ template <size_t N> void packFixedEntries(const FixedEntry (&entries)[N], uint8_
     for (size_t i = 0; i < N; ++i) {
         uint8_t* p = out + i * sizeof(FixedEntry);
         PackStoredBlock<FixedEntry>(kFixedEntryWords, entries[i], p);
-        putUnitsAt(p + 16, entries[i].Name, 18);
+        putUnits(p + 16, entries[i].Name, 18);
     }
 }
 template <size_t N> void unpackFixedEntries(FixedEntry (&entries)[N], const uint8_t* in)
@@ -475,7 +452,7 @@ template <size_t N> void unpackFixedEntries(FixedEntry (&entries)[N], const uint
     for (size_t i = 0; i < N; ++i) {
         const uint8_t* p = in + i * sizeof(FixedEntry);
         UnpackStoredBlock<FixedEntry>(kFixedEntryWords, entries[i], p);
-        takeUnitsAt(entries[i].Name, p + 16, 18);
+        getUnits(entries[i].Name, p + 16, 18);
     }
 }
 
@@ -550,7 +527,7 @@ const BlockNode kFlexChannels{"/20/3/3", int(sizeof(CMachineTables::m_pdtFlexCha
                                   for (int i = 0; i < PDT_FLEX_CHANNELS; ++i) {
                                       uint8_t* p = out + i * int(sizeof(FlexEntry));
                                       PackStoredBlock<FlexEntry>(kFlexEntryWords, m.m_pdtFlexChannels[i], p);
-                                      putUnitsAt(p + 16, m.m_pdtFlexChannels[i].Name, 16);
+                                      putUnits(p + 16, m.m_pdtFlexChannels[i].Name, 16);
                                   }
                               },
                               [](CMachineData& m, const uint8_t* in) {
@@ -558,7 +535,7 @@ const BlockNode kFlexChannels{"/20/3/3", int(sizeof(CMachineTables::m_pdtFlexCha
                                       const uint8_t* p = in + i * int(sizeof(FlexEntry));
                                       UnpackStoredBlock<FlexEntry>(kFlexEntryWords, m.m_pdtFlexChannels[i],
                                                                    p);
-                                      takeUnitsAt(m.m_pdtFlexChannels[i].Name, p + 16, 16);
+                                      getUnits(m.m_pdtFlexChannels[i].Name, p + 16, 16);
                                   }
                               },
                               [](CMachineData& m) { m.InitPdtFlexChannels(); }};
@@ -582,7 +559,7 @@ void setFixedEntry(FixedEntry& e, uint16_t value, uint32_t freq1, uint32_t freq2
     e.Freq1 = freq1;
     e.Freq2 = freq2;
     e.Word12 = value;
-    setUnits(e.Name, 18, name);
+    setName(e.Name, name);
     e.Word52 = value;
 }
 
@@ -662,7 +639,7 @@ void CMachineData::InitPdtFlexChannels()
     e.Freq2 = uint32_t((m_model.minRxFreq + 10.025) * 1000000);
     e.Word12 = 1;
     e.Word14 = 1;
-    setUnits(e.Name, 16, {});
+    setName(e.Name, QString());
     e.Number = 1;
 }
 
