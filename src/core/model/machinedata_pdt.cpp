@@ -31,32 +31,6 @@ void setPattern(uint8_t (&pattern)[7], const char* hex)
 constexpr char kPattern[] = "11010111101111";
 constexpr char kWidePattern[] = "11010000001111";
 
-template <typename Rec> using Words = std::span<const RecordField<Rec>>;
-
-// A block node for one stored block of the image.
-template <typename Rec, Rec CMachineTables::*Member, const auto& Rows>
-void packStored(const CMachineData& m, uint8_t* out)
-{
-    PackStoredBlock<Rec>(Rows, m.*Member, out);
-}
-template <typename Rec, Rec CMachineTables::*Member, const auto& Rows>
-void unpackStored(CMachineData& m, const uint8_t* in)
-{
-    UnpackStoredBlock<Rec>(Rows, m.*Member, in);
-}
-
-// An array of stored entries of one layout, one after the other.
-template <typename Rec, size_t N> void packEntries(Words<Rec> rows, const Rec (&entries)[N], uint8_t* out)
-{
-    for (size_t i = 0; i < N; ++i)
-        PackStoredBlock<Rec>(rows, entries[i], out + i * sizeof(Rec));
-}
-template <typename Rec, size_t N> void unpackEntries(Words<Rec> rows, Rec (&entries)[N], const uint8_t* in)
-{
-    for (size_t i = 0; i < N; ++i)
-        UnpackStoredBlock<Rec>(rows, entries[i], in + i * sizeof(Rec));
-}
-
 template <typename Rec> constexpr RecordField<Rec> W16(uint16_t Rec::*m, uint16_t at)
 {
     return RecordField<Rec>::word(m, at);
@@ -114,7 +88,7 @@ template <typename Text> void unpackQuickTexts(Text (&texts)[PDT_QUICK_TEXTS], c
 }
 
 const BlockNode kPositioning{"/20/1/3", int(sizeof(Pos)),
-                             packStored<Pos, &CMachineTables::m_pdtPositioning, kPositioningWords>,
+                             PackStoredNode<&CMachineTables::m_pdtPositioning, kPositioningWords>,
                              [](CMachineData& m, const uint8_t* in) {
                                  UnpackStoredBlock<Pos>(kPositioningWords, m.m_pdtPositioning, in);
                                  Pos& p = m.m_pdtPositioning;
@@ -143,23 +117,18 @@ const BlockNode kPositioning{"/20/1/3", int(sizeof(Pos)),
                              },
                              [](CMachineData& m) { m.InitPdtPositioning(); }};
 
-const BlockNode kCallKeys{
-    "/20/1/4", int(sizeof(CMachineTables::m_pdtCallKeys)),
-    [](const CMachineData& m, uint8_t* out) { packEntries<CallKey>(kCallKeyWords, m.m_pdtCallKeys, out); },
-    [](CMachineData& m, const uint8_t* in) { unpackEntries<CallKey>(kCallKeyWords, m.m_pdtCallKeys, in); },
-    [](CMachineData& m) { m.InitPdtCallKeys(); }};
+const BlockNode kCallKeys{"/20/1/4", int(sizeof(CMachineTables::m_pdtCallKeys)),
+                          PackStoredNode<&CMachineTables::m_pdtCallKeys, kCallKeyWords>,
+                          UnpackStoredNode<&CMachineTables::m_pdtCallKeys, kCallKeyWords>,
+                          [](CMachineData& m) { m.InitPdtCallKeys(); }};
 
 const BlockNode kOneTouchCalls{"/20/1/10", int(sizeof(CMachineTables::m_pdtOneTouchCalls)),
-                               [](const CMachineData& m, uint8_t* out) {
-                                   packEntries<OneTouch>(kOneTouchWords, m.m_pdtOneTouchCalls, out);
-                               },
-                               [](CMachineData& m, const uint8_t* in) {
-                                   unpackEntries<OneTouch>(kOneTouchWords, m.m_pdtOneTouchCalls, in);
-                               },
+                               PackStoredNode<&CMachineTables::m_pdtOneTouchCalls, kOneTouchWords>,
+                               UnpackStoredNode<&CMachineTables::m_pdtOneTouchCalls, kOneTouchWords>,
                                [](CMachineData& m) { m.InitPdtOneTouchCalls(); }};
 
 const BlockNode kKeys{"/20/1/6", int(sizeof(PDT_KEY_INFO)),
-                      packStored<PDT_KEY_INFO, &CMachineTables::m_pdtKeys, kKeyWords>,
+                      PackStoredNode<&CMachineTables::m_pdtKeys, kKeyWords>,
                       [](CMachineData& m, const uint8_t* in) {
                           UnpackStoredBlock<PDT_KEY_INFO>(kKeyWords, m.m_pdtKeys, in);
                           for (int i = 7; i <= 10; ++i)
@@ -212,7 +181,7 @@ void resetSecurity(PDT_SECURITY_INFO& s, const ImageEnv& env)
 }
 
 const BlockNode kSecurity{"/20/1/9", int(sizeof(Security)),
-                          packStored<Security, &CMachineTables::m_pdtSecurity, kSecurityWords>,
+                          PackStoredNode<&CMachineTables::m_pdtSecurity, kSecurityWords>,
                           [](CMachineData& m, const uint8_t* in) {
                               Security& s = m.m_pdtSecurity;
                               UnpackStoredBlock<Security>(kSecurityWords, s, in);
@@ -224,18 +193,17 @@ const BlockNode kSecurity{"/20/1/9", int(sizeof(Security)),
                           [](CMachineData& m) { m.InitPdtSecurity(); }};
 
 const BlockNode kNetwork{"/20/2/1", int(sizeof(Network)),
-                         packStored<Network, &CMachineTables::m_pdtNetwork, kNetworkWords>,
+                         PackStoredNode<&CMachineTables::m_pdtNetwork, kNetworkWords>,
                          [](CMachineData& m, const uint8_t* in) {
                              UnpackStoredBlock<Network>(kNetworkWords, m.m_pdtNetwork, in);
                              if (PdtWideSubType(m.Model()))
                                  m.m_pdtNetwork.Byte17 = 1;
                          },
                          [](CMachineData& m) { m.InitPdtNetwork(); }};
-const BlockNode kRegionalNetwork{
-    "/20/2/1", int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
-    packStored<PDT_REGIONAL_NETWORK_INFO, &CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
-    unpackStored<PDT_REGIONAL_NETWORK_INFO, &CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
-    [](CMachineData& m) { m.InitPdtNetwork(); }};
+const BlockNode kRegionalNetwork{"/20/2/1", int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
+                                 PackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
+                                 UnpackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
+                                 [](CMachineData& m) { m.InitPdtNetwork(); }};
 
 // Blocks that newer firmware only reads: an older file takes the defaults.
 bool loadFrom(CMachineData& m, const BlockNode& block, int aboveVersion)
@@ -460,7 +428,7 @@ constexpr int kFixedHead = 16;
 constexpr int kExtFixedHead = 320;
 
 const BlockNode kScanParams{"/20/3/1", int(sizeof(ScanParams)),
-                            packStored<ScanParams, &CMachineTables::m_pdtScanParams, kScanWords>,
+                            PackStoredNode<&CMachineTables::m_pdtScanParams, kScanWords>,
                             [](CMachineData& m, const uint8_t* in) {
                                 ScanParams& s = m.m_pdtScanParams;
                                 UnpackStoredBlock<ScanParams>(kScanWords, s, in);
@@ -679,7 +647,7 @@ constexpr uint8_t kModelCodeE = 101; // "e"
 constexpr uint8_t kModelCodeV = 86;  // "V"
 
 const BlockNode kSystemParams{"/20/6/1", int(sizeof(SystemParams)),
-                              packStored<SystemParams, &CMachineTables::m_pdtSystemParams, kSystemWords>,
+                              PackStoredNode<&CMachineTables::m_pdtSystemParams, kSystemWords>,
                               [](CMachineData& m, const uint8_t* in) {
                                   SystemParams& s = m.m_pdtSystemParams;
                                   UnpackStoredBlock<SystemParams>(kSystemWords, s, in);
@@ -708,8 +676,8 @@ constexpr RecordField<TIER3_TIMER_INFO> kNoTimerRows[1] = {};
 constexpr std::span<const RecordField<TIER3_TIMER_INFO>> kTimerWords(kNoTimerRows, 0);
 
 const BlockNode kTier3Timers{"/20/7/1", int(sizeof(TIER3_TIMER_INFO)),
-                             packStored<TIER3_TIMER_INFO, &CMachineTables::m_tier3Timers, kTimerWords>,
-                             unpackStored<TIER3_TIMER_INFO, &CMachineTables::m_tier3Timers, kTimerWords>,
+                             PackStoredNode<&CMachineTables::m_tier3Timers, kTimerWords>,
+                             UnpackStoredNode<&CMachineTables::m_tier3Timers, kTimerWords>,
                              [](CMachineData& m) { m.InitTier3Timers(); }};
 
 } // namespace
@@ -799,17 +767,13 @@ constexpr uint16_t kPrefixDefault = 800;
 constexpr uint16_t kFleetGroupDefault = 5501;
 
 const BlockNode kDialMode{"/20/4/1", int(sizeof(DialMode)),
-                          packStored<DialMode, &CMachineTables::m_pdtDialMode, kDialModeWords>,
-                          unpackStored<DialMode, &CMachineTables::m_pdtDialMode, kDialModeWords>,
+                          PackStoredNode<&CMachineTables::m_pdtDialMode, kDialModeWords>,
+                          UnpackStoredNode<&CMachineTables::m_pdtDialMode, kDialModeWords>,
                           [](CMachineData& m) { m.InitPdtDialMode(); }};
 
 const BlockNode kPdt1343Scheme{"/20/4/2", int(sizeof(CMachineTables::m_pdt1343Scheme)),
-                               [](const CMachineData& m, uint8_t* out) {
-                                   packEntries<SchemeEntry>(kSchemeWords, m.m_pdt1343Scheme, out);
-                               },
-                               [](CMachineData& m, const uint8_t* in) {
-                                   unpackEntries<SchemeEntry>(kSchemeWords, m.m_pdt1343Scheme, in);
-                               },
+                               PackStoredNode<&CMachineTables::m_pdt1343Scheme, kSchemeWords>,
+                               UnpackStoredNode<&CMachineTables::m_pdt1343Scheme, kSchemeWords>,
                                [](CMachineData& m) { m.InitPdt1343Scheme(true); }};
 
 void updateDerived(SchemeEntry (&scheme)[PDT_1343_SCHEME_ENTRIES])
