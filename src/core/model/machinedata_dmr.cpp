@@ -195,7 +195,7 @@ const RecordTable kDigitalContacts{
     .childSize = kContactChild,
     .maxRecords = MAX_DIGITAL_CONTACTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(get16(d + 38)); },
+    .number = NumberWordAt<38>,
     .inUse = RecordInUse<&CMachineTables::m_digitalContacts>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -254,7 +254,7 @@ const RecordTable kQuickTexts{
     .childSize = kQuickTextChild,
     .maxRecords = MAX_QUICK_TEXTS,
     .minFirmware = 165,
-    .number = [](const uint8_t* d) { return int(d[140]); },
+    .number = NumberByteAt<140>,
     .inUse = quickTextInUse,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -297,7 +297,7 @@ const RecordTable kDmrStatusMsgs{
     .childSize = kStatusMsgChild,
     .maxRecords = MAX_DMR_STATUS_MSGS,
     .minFirmware = 163,
-    .number = [](const uint8_t* d) { return int(get16(d + 72)); },
+    .number = NumberWordAt<72>,
     .inUse =
         [](const CMachineData& m, int i) {
             return m.m_dmrStatusNumbers[i] >= 1 && m.m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
@@ -544,7 +544,7 @@ const RecordTable kRxGroupLists{
     .childSize = kRxGroupChild,
     .maxRecords = MAX_RX_GROUP_LISTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(d[65]); },
+    .number = NumberByteAt<65>,
     .inUse = RecordInUse<&CMachineTables::m_rxGroupLists>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {

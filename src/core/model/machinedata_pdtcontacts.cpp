@@ -67,7 +67,7 @@ const RecordTable kPdtContacts{
     .childSize = kContactChild,
     .maxRecords = MAX_PDT_CONTACTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(get16(d + 38)); },
+    .number = NumberWordAt<38>,
     .inUse = RecordInUse<&CMachineTables::m_pdtContacts>,
     .pack = packContact,
     .unpack = unpackContact,
@@ -98,7 +98,7 @@ const RecordTable kMonitorGroupLists{
     .childSize = kMonitorChild,
     .maxRecords = MAX_TRUNK_GROUP_LISTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(get16(d + 1058)); },
+    .number = NumberWordAt<1058>,
     .inUse = RecordInUse<&CMachineTables::m_pdtMonitorGroupLists>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {

@@ -108,6 +108,17 @@ template <auto Member, const auto& Rows> void UnpackStoredNode(CMachineData& m, 
     }
 }
 
+// The record number a child names: the byte at At, or the 16-bit word at At.
+template <int At> int NumberByteAt(const uint8_t* child)
+{
+    return int(child[At]);
+}
+
+template <int At> int NumberWordAt(const uint8_t* child)
+{
+    return int(get16(child + At));
+}
+
 inline bool EveryRecordAlways(const CMachineData&)
 {
     return true;
