@@ -26,3 +26,16 @@ bool RADIO_IDENT_REPLY::read(const uint8_t* block, size_t size)
     subType = block[166];
     return true;
 }
+
+int BandNumberOfLimits(int lower, int upper)
+{
+    struct Band {
+        int lower, upper, number;
+    };
+    static constexpr Band kBands[] = {
+        {136, 174, 0}, {400, 470, 1}, {450, 520, 2}, {350, 400, 3}, {400, 480, 4}};
+    for (const Band& band : kBands)
+        if (band.lower == lower && band.upper == upper)
+            return band.number;
+    return -1;
+}

@@ -24,3 +24,6 @@ struct RADIO_IDENT_REPLY {
     // A UTF-16LE text of at most units units, ending at the first 0x0000 or 0xFFFF unit.
     static QString readText(const uint8_t* p, int units);
 };
+
+// The band number of a pair of band limits in MHz, -1 for none.
+int BandNumberOfLimits(int lower, int upper);

@@ -1,5 +1,6 @@
 // The radio's identity block, model kinds, data-file model codes and the start-up model check.
 #include "core/app/globals.h"
+#include "core/app/radioidentreply.h"
 #include "core/app/ufapp.h"
 #include "core/model/modelcatalog.h"
 #include "platform/regularfile.h"
@@ -8,20 +9,6 @@
 #include <cstring>
 
 namespace {
-
-// The band number of a pair of band limits, or -1.
-int bandOfLimits(int lower, int upper)
-{
-    struct Band {
-        int lower, upper, number;
-    };
-    static constexpr Band kBands[] = {
-        {136, 174, 0}, {400, 470, 1}, {450, 520, 2}, {350, 400, 3}, {400, 480, 4}};
-    for (const Band& band : kBands)
-        if (band.lower == lower && band.upper == upper)
-            return band.number;
-    return -1;
-}
 
 // The C library's reading of a decimal number: leading blanks, a sign, leading digits.
 int leadingInt(QStringView text)
@@ -48,7 +35,7 @@ bool CUfApp::ParseIdentifyReply(QString* pModel, uint8_t* pByte163, uint8_t* pSu
         *pSubType = reply.subType;
     if (pModel)
         *pModel = reply.modelName;
-    const int band = bandOfLimits(reply.lowerBandMHz, reply.upperBandMHz);
+    const int band = BandNumberOfLimits(reply.lowerBandMHz, reply.upperBandMHz);
     if (pBand && band >= 0 && IsKnownModel(reply.modelName))
         *pBand = band;
 

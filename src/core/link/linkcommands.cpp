@@ -17,19 +17,6 @@ std::vector<uint8_t> MakePasswordForm(uint8_t kind, std::u16string_view password
     return form;
 }
 
-int BandNumberOfLimits(int lower, int upper)
-{
-    struct Band {
-        int lower, upper, number;
-    };
-    static constexpr Band kBands[] = {
-        {136, 174, 0}, {400, 470, 1}, {450, 520, 2}, {350, 400, 3}, {400, 480, 4}};
-    for (const Band& band : kBands)
-        if (band.lower == lower && band.upper == upper)
-            return band.number;
-    return -1;
-}
-
 namespace {
 
 std::string formatLine(char direction, uint16_t command, const uint8_t* data, uint16_t length, bool mask)

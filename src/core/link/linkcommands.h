@@ -60,9 +60,6 @@ constexpr int LINK_MAX_WRITE_PIECE = 1024;
 // The 17-byte password form: kind, then the password's UTF-16LE units (at most 8), 0xFF after.
 std::vector<uint8_t> MakePasswordForm(uint8_t kind, std::u16string_view password);
 
-// The band number of a pair of band limits in MHz, -1 for none.
-int BandNumberOfLimits(int lower, int upper);
-
 // Log lines of the exchange: "S:0x0045  0x01  02\r\n". The data of a password form is masked.
 std::string FormatSendLine(uint16_t command, const uint8_t* data, uint16_t length);
 std::string FormatReceiveLine(uint16_t command, const uint8_t* data, uint16_t length);

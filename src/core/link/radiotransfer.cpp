@@ -1,6 +1,8 @@
 // The read and write conversations with a radio.
 #include "core/link/radiotransfer.h"
 
+#include "core/model/bytefield.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -10,11 +12,6 @@ namespace {
 bool cancelled(const std::atomic<bool>* cancel)
 {
     return cancel && cancel->load();
-}
-
-uint32_t u32le(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 constexpr int kTextExchangeFailed = 427;
@@ -130,7 +127,7 @@ void RadioTransfer::readLoop(const std::atomic<bool>* cancel, TransferResult& re
                 stop(result, TransferStatus::Failed, kTextReadFailed, false);
                 return;
             }
-            total = u32le(chunk.data + kLengthOffset);
+            total = get32(chunk.data + kLengthOffset);
             if (total > TRANSFER_IMAGE_LIMIT) {
                 stop(result, TransferStatus::Failed, kTextImageTooLarge, false);
                 return;

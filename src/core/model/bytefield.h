@@ -36,6 +36,27 @@ inline void putUnits(uint8_t* out, const char16_t* field, int units)
         put16(out + 2 * i, field[i]);
 }
 
+// Reads `units` UTF-16 units of a field as they are (fill included).
+inline void getUnits(char16_t* field, const uint8_t* in, int units)
+{
+    for (int i = 0; i < units; ++i)
+        field[i] = char16_t(get16(in + 2 * i));
+}
+
+// Takes a text field of `units` units as it is (the text ends at its first 0 or 0xFFFF unit; what
+// follows is carried so that a file saves back unchanged), then a terminator where there is room.
+inline void takeText(char16_t* field, int fieldUnits, const uint8_t* in, int units)
+{
+    const int n = std::min(units, fieldUnits);
+    bool ended = false;
+    for (int i = 0; i < n; ++i) {
+        field[i] = char16_t(get16(in + 2 * i));
+        ended = ended || field[i] == 0 || field[i] == 0xFFFF;
+    }
+    if (!ended && n < fieldUnits)
+        field[n] = 0;
+}
+
 // A name field of N - 1 units and a terminator: 0xFF-filled, the units up to the first 0x0000 or
 // 0xFFFF unit, then a terminator.
 template <size_t N> void takeName(char16_t (&field)[N], const uint8_t* in)

@@ -206,7 +206,7 @@ const RecordTable kTwoToneContacts{
     .childSize = 40,
     .maxRecords = MAX_TWO_TONE_CONTACTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(get16(d + 38)); },
+    .number = NumberWordAt<38>,
     .inUse = RecordInUse<&CMachineTables::m_twoToneContacts>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -231,7 +231,7 @@ const RecordTable kTwoToneSystems{
     .childSize = 44,
     .maxRecords = MAX_TWO_TONE_SYSTEMS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(d[40]); },
+    .number = NumberByteAt<40>,
     .inUse = RecordInUse<&CMachineTables::m_twoToneSystems>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -261,7 +261,7 @@ const RecordTable kTwoToneDecode{
     .childSize = 8,
     .maxRecords = MAX_TWO_TONE_DECODES,
     .minFirmware = 165,
-    .number = [](const uint8_t* d) { return int(d[7]); },
+    .number = NumberByteAt<7>,
     .inUse = RecordInUse<&CMachineTables::m_twoToneDecodes>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -651,7 +651,7 @@ const RecordTable kFiveToneSystems{
     .childSize = 24,
     .maxRecords = MAX_FIVE_TONE_SYSTEMS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(d[20]); },
+    .number = NumberByteAt<20>,
     .inUse = RecordInUse<&CMachineTables::m_fiveToneSystems>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -677,7 +677,7 @@ const RecordTable kFiveToneContacts{
     .childSize = 44,
     .maxRecords = MAX_FIVE_TONE_CONTACTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(get16(d + 42)); },
+    .number = NumberWordAt<42>,
     .inUse = RecordInUse<&CMachineTables::m_fiveToneContacts>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -707,7 +707,7 @@ const RecordTable kFiveToneStatus{
     .childSize = 40,
     .maxRecords = MAX_FIVE_TONE_STATUS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(d[35]); },
+    .number = NumberByteAt<35>,
     .inUse = RecordInUse<&CMachineTables::m_fiveToneStatus>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -892,7 +892,7 @@ const RecordTable kDtmfSystems{
     .childSize = 36,
     .maxRecords = MAX_DTMF_SYSTEMS,
     .minFirmware = 165,
-    .number = [](const uint8_t* d) { return int(d[35]); },
+    .number = NumberByteAt<35>,
     .inUse = RecordInUse<&CMachineTables::m_dtmfSystems>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -938,7 +938,7 @@ const RecordTable kDtmfContacts{
     .childSize = 56,
     .maxRecords = MAX_DTMF_CONTACTS,
     .minFirmware = 165,
-    .number = [](const uint8_t* d) { return int(get16(d + 22)); },
+    .number = NumberWordAt<22>,
     .inUse = RecordInUse<&CMachineTables::m_dtmfContacts>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -1124,7 +1124,7 @@ const RecordTable kMdcSystems{
     .childSize = 24,
     .maxRecords = MAX_MDC_SYSTEMS,
     .minFirmware = 165,
-    .number = [](const uint8_t* d) { return int(d[20]); },
+    .number = NumberByteAt<20>,
     .inUse = RecordInUse<&CMachineTables::m_mdcSystems>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -1168,7 +1168,7 @@ const RecordTable kMdcContacts{
     .childSize = 40,
     .maxRecords = MAX_MDC_CONTACTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(get16(d + 38)); },
+    .number = NumberWordAt<38>,
     .inUse = RecordInUse<&CMachineTables::m_mdcContacts>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -1210,7 +1210,7 @@ const RecordTable kMdcShortMsgs{
     .childSize = 40,
     .maxRecords = MAX_MDC_SHORT_MSGS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(d[35]); },
+    .number = NumberByteAt<35>,
     .inUse = RecordInUse<&CMachineTables::m_mdcShortMsgs>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -1245,7 +1245,7 @@ const RecordTable kMdcStatus{
     .childSize = 36,
     .maxRecords = MAX_MDC_STATUS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(d[34]); },
+    .number = NumberByteAt<34>,
     .inUse = RecordInUse<&CMachineTables::m_mdcStatus>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {

@@ -30,20 +30,6 @@ constexpr ContactField kContactFields[] = {
     ContactField::word(&DIGITAL_CONTACT_INFO::contactNumber, 38),
 };
 
-// Takes a file text field of `units` units as it is (the text ends at its first 0 or 0xFFFF unit;
-// what follows is carried so that a file saves back unchanged), then a terminator where there is room.
-void takeText(char16_t* field, int fieldUnits, const uint8_t* p, int units)
-{
-    const int n = std::min(units, fieldUnits);
-    bool ended = false;
-    for (int i = 0; i < n; ++i) {
-        field[i] = get16(p + 2 * i);
-        ended = ended || field[i] == 0 || field[i] == 0xFFFF;
-    }
-    if (!ended && n < fieldUnits)
-        field[n] = 0;
-}
-
 // A default text: at most maxChars characters and a terminator, over a field filled with 0xFF.
 void setText(char16_t* field, int fieldUnits, const QString& text, int maxChars)
 {
@@ -209,7 +195,7 @@ const RecordTable kDigitalContacts{
     .childSize = kContactChild,
     .maxRecords = MAX_DIGITAL_CONTACTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(get16(d + 38)); },
+    .number = NumberWordAt<38>,
     .inUse = RecordInUse<&CMachineTables::m_digitalContacts>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -268,7 +254,7 @@ const RecordTable kQuickTexts{
     .childSize = kQuickTextChild,
     .maxRecords = MAX_QUICK_TEXTS,
     .minFirmware = 165,
-    .number = [](const uint8_t* d) { return int(d[140]); },
+    .number = NumberByteAt<140>,
     .inUse = quickTextInUse,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -311,7 +297,7 @@ const RecordTable kDmrStatusMsgs{
     .childSize = kStatusMsgChild,
     .maxRecords = MAX_DMR_STATUS_MSGS,
     .minFirmware = 163,
-    .number = [](const uint8_t* d) { return int(get16(d + 72)); },
+    .number = NumberWordAt<72>,
     .inUse =
         [](const CMachineData& m, int i) {
             return m.m_dmrStatusNumbers[i] >= 1 && m.m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
@@ -558,7 +544,7 @@ const RecordTable kRxGroupLists{
     .childSize = kRxGroupChild,
     .maxRecords = MAX_RX_GROUP_LISTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(d[65]); },
+    .number = NumberByteAt<65>,
     .inUse = RecordInUse<&CMachineTables::m_rxGroupLists>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {

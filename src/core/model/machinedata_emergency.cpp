@@ -134,7 +134,7 @@ RecordTable systemTable(const char* path, bool everyRecord)
         .childSize = kSystemLength,
         .maxRecords = MAX_EMERGENCY_SYSTEMS,
         .minFirmware = 0,
-        .number = [](const uint8_t* d) { return int(d[45]); },
+        .number = NumberByteAt<45>,
         .inUse = RecordInUse<Table>,
         .pack = [](const CMachineData& m, int i,
                    uint8_t* out) { packSystem((m.*Table)[i], i + 1, form, out); },

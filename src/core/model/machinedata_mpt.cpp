@@ -82,8 +82,7 @@ void packContact(const MPT_CONTACT_INFO& c, uint8_t* out)
 
 void unpackContact(MPT_CONTACT_INFO& c, const uint8_t* in)
 {
-    for (int i = 0; i < 16; ++i)
-        c.Name[i] = char16_t(get16(in + 2 * i));
+    getUnits(c.Name, in, 16);
     c.CallType = in[32];
     c.Value = in[33];
     c.ContactNumber = get16(in + 34);
@@ -374,11 +373,7 @@ void CMachineData::InitMptGroupLists()
 
 void CMachineData::InitMptKeys()
 {
-    uint8_t* k = m_mptWork.Keys;
-    k[0] = 20;
-    k[1] = 3;
-    k[2] = 4;
-    std::memset(k + 3, 0, 8);
+    SetTrunkKeyDefaults(m_mptWork.Keys, 8);
 }
 
 void CMachineData::InitMptFlexHunt()
@@ -667,8 +662,7 @@ bool CMachineData::LoadMptStatusMsgs()
             const uint8_t number = d[71];
             if (number < 1 || number > MPT_STATUS_MSGS)
                 return false;
-            for (int u = 0; u < kStatusTextUnits; ++u)
-                b.Texts[number - 1][u] = char16_t(get16(d + 2 * u));
+            getUnits(b.Texts[number - 1], d, kStatusTextUnits);
             b.Codes[number - 1] = d[70];
             b.Numbers[number - 1] = number;
             return true;
@@ -822,8 +816,7 @@ bool CMachineData::LoadMptGroupLists()
                 if (number < 1 || number > MAX_TRUNK_GROUP_LISTS)
                     return true; // a free list's child
                 TRUNK_GROUP_LIST_INFO& l = lists[number - 1];
-                for (int u = 0; u < 16; ++u)
-                    l.name[u] = char16_t(get16(d + 2 * u));
+                getUnits(l.name, d, 16);
                 takeWords(l.members, d + 32);
                 l.memberCount = get16(d + 1056);
                 l.listNumber = number;

@@ -65,26 +65,18 @@ bool presetSizes(uint8_t kind, int prefix, BlockSizes* sizes)
 void FillMpt1343Scheme(Mpt1343Table& table, uint8_t subType, bool longForm)
 {
     std::memset(table, 0xFF, sizeof table);
-    const int scale = longForm ? 10 : 1;
-    auto set = [&](int i, uint16_t first, uint16_t sizeA, uint8_t type, uint16_t sizeB) {
-        MPT_1343_SCHEME_ENTRY& e = table[i];
-        e.FirstNumber = first;
-        e.SizeA = sizeA;
-        e.Type = type;
-        e.Value = 0;
-        e.SizeB = sizeB;
-        e.Number = uint16_t(i + 1);
-    };
-    const uint16_t groupFleet = longForm ? 5501 : 2351;
     if (subType == 18 || subType == 20) {
+        const int scale = longForm ? 10 : 1;
+        const uint16_t groupFleet = longForm ? 5501 : 2351;
         for (int k = 0; k < 10; ++k)
-            set(k, uint16_t(2001 + 35 * scale * k), uint16_t(70 * scale), 0, uint16_t(20 * scale));
+            Set1343Entry(table, k, uint16_t(2001 + 35 * scale * k), uint16_t(70 * scale), 0,
+                         uint16_t(20 * scale));
         for (int k = 0; k < 11; ++k)
-            set(10 + k, uint16_t(groupFleet + 5 * scale * k), uint16_t(10 * scale), 1, uint16_t(90 * scale));
+            Set1343Entry(table, 10 + k, uint16_t(groupFleet + 5 * scale * k), uint16_t(10 * scale), 1,
+                         uint16_t(90 * scale));
         return;
     }
-    set(0, 2001, uint16_t(70 * scale), 0, uint16_t(20 * scale));
-    set(1, groupFleet, uint16_t(10 * scale), 1, uint16_t(90 * scale));
+    SetPlain1343Scheme(table, longForm);
 }
 
 void FillMptCpsScheme(MptCpsTable& table, uint8_t kind)

@@ -10,35 +10,13 @@
 #include "core/model/channelpack.h"
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
+#include "core/model/mptscheme.h"
 #include "core/model/recordtable.h"
 #include "core/model/trunkband.h"
 
 namespace {
 
 // ---- shared helpers ----
-
-// UTF-16 units stored as they lie.
-void putUnitsAt(uint8_t* out, const char16_t* units, int n)
-{
-    for (int i = 0; i < n; ++i)
-        put16(out + 2 * i, units[i]);
-}
-
-void takeUnitsAt(char16_t* units, const uint8_t* in, int n)
-{
-    for (int i = 0; i < n; ++i)
-        units[i] = char16_t(get16(in + 2 * i));
-}
-
-// A default text over a field filled with 0xFF: at most units - 1 characters and a terminator.
-void setUnits(char16_t* field, int units, const QString& text)
-{
-    std::fill(field, field + units, char16_t(0xFFFF));
-    const int n = int(std::min<qsizetype>(text.size(), units - 1));
-    for (int i = 0; i < n; ++i)
-        field[i] = text.at(i).unicode();
-    field[n] = 0;
-}
 
 // The 7 pattern bytes of a hex text: pairs of digits, an odd text completed with "F".
 void setPattern(uint8_t (&pattern)[7], const char* hex)
@@ -53,32 +31,6 @@ void setPattern(uint8_t (&pattern)[7], const char* hex)
 
 constexpr char kPattern[] = "11010111101111";
 constexpr char kWidePattern[] = "11010000001111";
-
-template <typename Rec> using Words = std::span<const RecordField<Rec>>;
-
-// A block node for one stored block of the image.
-template <typename Rec, Rec CMachineTables::*Member, const auto& Rows>
-void packStored(const CMachineData& m, uint8_t* out)
-{
-    PackStoredBlock<Rec>(Rows, m.*Member, out);
-}
-template <typename Rec, Rec CMachineTables::*Member, const auto& Rows>
-void unpackStored(CMachineData& m, const uint8_t* in)
-{
-    UnpackStoredBlock<Rec>(Rows, m.*Member, in);
-}
-
-// An array of stored entries of one layout, one after the other.
-template <typename Rec, size_t N> void packEntries(Words<Rec> rows, const Rec (&entries)[N], uint8_t* out)
-{
-    for (size_t i = 0; i < N; ++i)
-        PackStoredBlock<Rec>(rows, entries[i], out + i * sizeof(Rec));
-}
-template <typename Rec, size_t N> void unpackEntries(Words<Rec> rows, Rec (&entries)[N], const uint8_t* in)
-{
-    for (size_t i = 0; i < N; ++i)
-        UnpackStoredBlock<Rec>(rows, entries[i], in + i * sizeof(Rec));
-}
 
 template <typename Rec> constexpr RecordField<Rec> W16(uint16_t Rec::*m, uint16_t at)
 {
@@ -124,7 +76,7 @@ template <typename Text> void packQuickTexts(const Text (&texts)[PDT_QUICK_TEXTS
     for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
         uint8_t* p = out + i * int(sizeof(Text));
         std::memcpy(p, &texts[i], sizeof(Text));
-        putUnitsAt(p, texts[i].text, int(std::size(texts[i].text)));
+        putUnits(p, texts[i].text, int(std::size(texts[i].text)));
     }
 }
 template <typename Text> void unpackQuickTexts(Text (&texts)[PDT_QUICK_TEXTS], const uint8_t* in)
@@ -132,12 +84,12 @@ template <typename Text> void unpackQuickTexts(Text (&texts)[PDT_QUICK_TEXTS], c
     for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
         const uint8_t* p = in + i * int(sizeof(Text));
         std::memcpy(&texts[i], p, sizeof(Text));
-        takeUnitsAt(texts[i].text, p, int(std::size(texts[i].text)));
+        getUnits(texts[i].text, p, int(std::size(texts[i].text)));
     }
 }
 
 const BlockNode kPositioning{"/20/1/3", int(sizeof(Pos)),
-                             packStored<Pos, &CMachineTables::m_pdtPositioning, kPositioningWords>,
+                             PackStoredNode<&CMachineTables::m_pdtPositioning, kPositioningWords>,
                              [](CMachineData& m, const uint8_t* in) {
                                  UnpackStoredBlock<Pos>(kPositioningWords, m.m_pdtPositioning, in);
                                  Pos& p = m.m_pdtPositioning;
@@ -166,23 +118,18 @@ const BlockNode kPositioning{"/20/1/3", int(sizeof(Pos)),
                              },
                              [](CMachineData& m) { m.InitPdtPositioning(); }};
 
-const BlockNode kCallKeys{
-    "/20/1/4", int(sizeof(CMachineTables::m_pdtCallKeys)),
-    [](const CMachineData& m, uint8_t* out) { packEntries<CallKey>(kCallKeyWords, m.m_pdtCallKeys, out); },
-    [](CMachineData& m, const uint8_t* in) { unpackEntries<CallKey>(kCallKeyWords, m.m_pdtCallKeys, in); },
-    [](CMachineData& m) { m.InitPdtCallKeys(); }};
+const BlockNode kCallKeys{"/20/1/4", int(sizeof(CMachineTables::m_pdtCallKeys)),
+                          PackStoredNode<&CMachineTables::m_pdtCallKeys, kCallKeyWords>,
+                          UnpackStoredNode<&CMachineTables::m_pdtCallKeys, kCallKeyWords>,
+                          [](CMachineData& m) { m.InitPdtCallKeys(); }};
 
 const BlockNode kOneTouchCalls{"/20/1/10", int(sizeof(CMachineTables::m_pdtOneTouchCalls)),
-                               [](const CMachineData& m, uint8_t* out) {
-                                   packEntries<OneTouch>(kOneTouchWords, m.m_pdtOneTouchCalls, out);
-                               },
-                               [](CMachineData& m, const uint8_t* in) {
-                                   unpackEntries<OneTouch>(kOneTouchWords, m.m_pdtOneTouchCalls, in);
-                               },
+                               PackStoredNode<&CMachineTables::m_pdtOneTouchCalls, kOneTouchWords>,
+                               UnpackStoredNode<&CMachineTables::m_pdtOneTouchCalls, kOneTouchWords>,
                                [](CMachineData& m) { m.InitPdtOneTouchCalls(); }};
 
 const BlockNode kKeys{"/20/1/6", int(sizeof(PDT_KEY_INFO)),
-                      packStored<PDT_KEY_INFO, &CMachineTables::m_pdtKeys, kKeyWords>,
+                      PackStoredNode<&CMachineTables::m_pdtKeys, kKeyWords>,
                       [](CMachineData& m, const uint8_t* in) {
                           UnpackStoredBlock<PDT_KEY_INFO>(kKeyWords, m.m_pdtKeys, in);
                           for (int i = 7; i <= 10; ++i)
@@ -207,14 +154,14 @@ const BlockNode kStatusMsgs{"/20/1/8", kStatusMsgSize,
                                 for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
                                     uint8_t* p = out + 64 * i;
                                     std::memcpy(p, &m.m_pdtStatusMsgs[i], 64);
-                                    putUnitsAt(p + 2, m.m_pdtStatusMsgs[i].text, 25);
+                                    putUnits(p + 2, m.m_pdtStatusMsgs[i].text, 25);
                                 }
                             },
                             [](CMachineData& m, const uint8_t* in) {
                                 for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
                                     const uint8_t* p = in + 64 * i;
                                     std::memcpy(&m.m_pdtStatusMsgs[i], p, 64);
-                                    takeUnitsAt(m.m_pdtStatusMsgs[i].text, p + 2, 25);
+                                    getUnits(m.m_pdtStatusMsgs[i].text, p + 2, 25);
                                 }
                             },
                             [](CMachineData& m) { m.InitPdtStatusMsgs(); }};
@@ -235,7 +182,7 @@ void resetSecurity(PDT_SECURITY_INFO& s, const ImageEnv& env)
 }
 
 const BlockNode kSecurity{"/20/1/9", int(sizeof(Security)),
-                          packStored<Security, &CMachineTables::m_pdtSecurity, kSecurityWords>,
+                          PackStoredNode<&CMachineTables::m_pdtSecurity, kSecurityWords>,
                           [](CMachineData& m, const uint8_t* in) {
                               Security& s = m.m_pdtSecurity;
                               UnpackStoredBlock<Security>(kSecurityWords, s, in);
@@ -247,18 +194,17 @@ const BlockNode kSecurity{"/20/1/9", int(sizeof(Security)),
                           [](CMachineData& m) { m.InitPdtSecurity(); }};
 
 const BlockNode kNetwork{"/20/2/1", int(sizeof(Network)),
-                         packStored<Network, &CMachineTables::m_pdtNetwork, kNetworkWords>,
+                         PackStoredNode<&CMachineTables::m_pdtNetwork, kNetworkWords>,
                          [](CMachineData& m, const uint8_t* in) {
                              UnpackStoredBlock<Network>(kNetworkWords, m.m_pdtNetwork, in);
                              if (PdtWideSubType(m.Model()))
                                  m.m_pdtNetwork.Byte17 = 1;
                          },
                          [](CMachineData& m) { m.InitPdtNetwork(); }};
-const BlockNode kRegionalNetwork{
-    "/20/2/1", int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
-    packStored<PDT_REGIONAL_NETWORK_INFO, &CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
-    unpackStored<PDT_REGIONAL_NETWORK_INFO, &CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
-    [](CMachineData& m) { m.InitPdtNetwork(); }};
+const BlockNode kRegionalNetwork{"/20/2/1", int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
+                                 PackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
+                                 UnpackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
+                                 [](CMachineData& m) { m.InitPdtNetwork(); }};
 
 // Blocks that newer firmware only reads: an older file takes the defaults.
 bool loadFrom(CMachineData& m, const BlockNode& block, int aboveVersion)
@@ -322,11 +268,7 @@ void CMachineData::InitPdtOneTouchCalls()
 
 void CMachineData::InitPdtKeys()
 {
-    uint8_t* b = m_pdtKeys.Bytes;
-    b[0] = 20;
-    b[1] = 3;
-    b[2] = 4;
-    std::memset(b + 3, 0, 14);
+    SetTrunkKeyDefaults(m_pdtKeys.Bytes, 14);
 }
 
 void CMachineData::InitPdtQuickTexts()
@@ -334,14 +276,14 @@ void CMachineData::InitPdtQuickTexts()
     const QString first = Env().Text(6312), second = Env().Text(6313);
     if (Env().pdtRegionalQuickTexts) {
         fillFree(m_pdtQuickTextsEx);
-        setUnits(m_pdtQuickTextsEx[0].text, 92, first);
-        setUnits(m_pdtQuickTextsEx[1].text, 92, second);
+        setName(m_pdtQuickTextsEx[0].text, first);
+        setName(m_pdtQuickTextsEx[1].text, second);
         m_pdtQuickTextsEx[0].number = 1;
         m_pdtQuickTextsEx[1].number = 2;
     } else {
         fillFree(m_pdtQuickTexts);
-        setUnits(m_pdtQuickTexts[0].text, 70, first);
-        setUnits(m_pdtQuickTexts[1].text, 70, second);
+        setName(m_pdtQuickTexts[0].text, first);
+        setName(m_pdtQuickTexts[1].text, second);
         m_pdtQuickTexts[0].number = 1;
         m_pdtQuickTexts[1].number = 2;
     }
@@ -354,7 +296,7 @@ void CMachineData::InitPdtStatusMsgs()
     PDT_STATUS_MSG_INFO& msg = m_pdtStatusMsgs[0];
     msg.number = 1;
     msg.code = wide ? 2 : 0x20;
-    setUnits(msg.text, 25, Env().Text(6311) + (wide ? QStringLiteral(" 2") : QStringLiteral(" 1")));
+    setName(msg.text, Env().Text(6311) + (wide ? QStringLiteral(" 2") : QStringLiteral(" 1")));
 }
 
 void CMachineData::InitPdtSecurity()
@@ -471,7 +413,7 @@ template <size_t N> void packFixedEntries(const FixedEntry (&entries)[N], uint8_
     for (size_t i = 0; i < N; ++i) {
         uint8_t* p = out + i * sizeof(FixedEntry);
         PackStoredBlock<FixedEntry>(kFixedEntryWords, entries[i], p);
-        putUnitsAt(p + 16, entries[i].Name, 18);
+        putUnits(p + 16, entries[i].Name, 18);
     }
 }
 template <size_t N> void unpackFixedEntries(FixedEntry (&entries)[N], const uint8_t* in)
@@ -479,7 +421,7 @@ template <size_t N> void unpackFixedEntries(FixedEntry (&entries)[N], const uint
     for (size_t i = 0; i < N; ++i) {
         const uint8_t* p = in + i * sizeof(FixedEntry);
         UnpackStoredBlock<FixedEntry>(kFixedEntryWords, entries[i], p);
-        takeUnitsAt(entries[i].Name, p + 16, 18);
+        getUnits(entries[i].Name, p + 16, 18);
     }
 }
 
@@ -487,7 +429,7 @@ constexpr int kFixedHead = 16;
 constexpr int kExtFixedHead = 320;
 
 const BlockNode kScanParams{"/20/3/1", int(sizeof(ScanParams)),
-                            packStored<ScanParams, &CMachineTables::m_pdtScanParams, kScanWords>,
+                            PackStoredNode<&CMachineTables::m_pdtScanParams, kScanWords>,
                             [](CMachineData& m, const uint8_t* in) {
                                 ScanParams& s = m.m_pdtScanParams;
                                 UnpackStoredBlock<ScanParams>(kScanWords, s, in);
@@ -554,7 +496,7 @@ const BlockNode kFlexChannels{"/20/3/3", int(sizeof(CMachineTables::m_pdtFlexCha
                                   for (int i = 0; i < PDT_FLEX_CHANNELS; ++i) {
                                       uint8_t* p = out + i * int(sizeof(FlexEntry));
                                       PackStoredBlock<FlexEntry>(kFlexEntryWords, m.m_pdtFlexChannels[i], p);
-                                      putUnitsAt(p + 16, m.m_pdtFlexChannels[i].Name, 16);
+                                      putUnits(p + 16, m.m_pdtFlexChannels[i].Name, 16);
                                   }
                               },
                               [](CMachineData& m, const uint8_t* in) {
@@ -562,7 +504,7 @@ const BlockNode kFlexChannels{"/20/3/3", int(sizeof(CMachineTables::m_pdtFlexCha
                                       const uint8_t* p = in + i * int(sizeof(FlexEntry));
                                       UnpackStoredBlock<FlexEntry>(kFlexEntryWords, m.m_pdtFlexChannels[i],
                                                                    p);
-                                      takeUnitsAt(m.m_pdtFlexChannels[i].Name, p + 16, 16);
+                                      getUnits(m.m_pdtFlexChannels[i].Name, p + 16, 16);
                                   }
                               },
                               [](CMachineData& m) { m.InitPdtFlexChannels(); }};
@@ -586,7 +528,7 @@ void setFixedEntry(FixedEntry& e, uint16_t value, uint32_t freq1, uint32_t freq2
     e.Freq1 = freq1;
     e.Freq2 = freq2;
     e.Word12 = value;
-    setUnits(e.Name, 18, name);
+    setName(e.Name, name);
     e.Word52 = value;
 }
 
@@ -666,7 +608,7 @@ void CMachineData::InitPdtFlexChannels()
     e.Freq2 = TruncatedHz(m_model.minRxFreq + 10.025);
     e.Word12 = 1;
     e.Word14 = 1;
-    setUnits(e.Name, 16, {});
+    setName(e.Name, QString());
     e.Number = 1;
 }
 
@@ -706,7 +648,7 @@ constexpr uint8_t kModelCodeE = 101; // "e"
 constexpr uint8_t kModelCodeV = 86;  // "V"
 
 const BlockNode kSystemParams{"/20/6/1", int(sizeof(SystemParams)),
-                              packStored<SystemParams, &CMachineTables::m_pdtSystemParams, kSystemWords>,
+                              PackStoredNode<&CMachineTables::m_pdtSystemParams, kSystemWords>,
                               [](CMachineData& m, const uint8_t* in) {
                                   SystemParams& s = m.m_pdtSystemParams;
                                   UnpackStoredBlock<SystemParams>(kSystemWords, s, in);
@@ -735,8 +677,8 @@ constexpr RecordField<TIER3_TIMER_INFO> kNoTimerRows[1] = {};
 constexpr std::span<const RecordField<TIER3_TIMER_INFO>> kTimerWords(kNoTimerRows, 0);
 
 const BlockNode kTier3Timers{"/20/7/1", int(sizeof(TIER3_TIMER_INFO)),
-                             packStored<TIER3_TIMER_INFO, &CMachineTables::m_tier3Timers, kTimerWords>,
-                             unpackStored<TIER3_TIMER_INFO, &CMachineTables::m_tier3Timers, kTimerWords>,
+                             PackStoredNode<&CMachineTables::m_tier3Timers, kTimerWords>,
+                             UnpackStoredNode<&CMachineTables::m_tier3Timers, kTimerWords>,
                              [](CMachineData& m) { m.InitTier3Timers(); }};
 
 } // namespace
@@ -826,17 +768,13 @@ constexpr uint16_t kPrefixDefault = 800;
 constexpr uint16_t kFleetGroupDefault = 5501;
 
 const BlockNode kDialMode{"/20/4/1", int(sizeof(DialMode)),
-                          packStored<DialMode, &CMachineTables::m_pdtDialMode, kDialModeWords>,
-                          unpackStored<DialMode, &CMachineTables::m_pdtDialMode, kDialModeWords>,
+                          PackStoredNode<&CMachineTables::m_pdtDialMode, kDialModeWords>,
+                          UnpackStoredNode<&CMachineTables::m_pdtDialMode, kDialModeWords>,
                           [](CMachineData& m) { m.InitPdtDialMode(); }};
 
 const BlockNode kPdt1343Scheme{"/20/4/2", int(sizeof(CMachineTables::m_pdt1343Scheme)),
-                               [](const CMachineData& m, uint8_t* out) {
-                                   packEntries<SchemeEntry>(kSchemeWords, m.m_pdt1343Scheme, out);
-                               },
-                               [](CMachineData& m, const uint8_t* in) {
-                                   unpackEntries<SchemeEntry>(kSchemeWords, m.m_pdt1343Scheme, in);
-                               },
+                               PackStoredNode<&CMachineTables::m_pdt1343Scheme, kSchemeWords>,
+                               UnpackStoredNode<&CMachineTables::m_pdt1343Scheme, kSchemeWords>,
                                [](CMachineData& m) { m.InitPdt1343Scheme(true); }};
 
 void updateDerived(SchemeEntry (&scheme)[PDT_1343_SCHEME_ENTRIES])
@@ -875,22 +813,7 @@ void CMachineData::InitPdtDialMode()
 void CMachineData::InitPdt1343Scheme(bool longForm)
 {
     fillFree(m_pdt1343Scheme);
-    auto set = [this](int i, uint16_t first, uint16_t sizeA, uint8_t type, uint16_t sizeB) {
-        SchemeEntry& e = m_pdt1343Scheme[i];
-        e.FirstNumber = first;
-        e.SizeA = sizeA;
-        e.Type = type;
-        e.Value = 0;
-        e.SizeB = sizeB;
-        e.Number = uint16_t(i + 1);
-    };
-    if (longForm) {
-        set(0, 2001, 700, 0, 200);
-        set(1, 5501, 100, 1, 900);
-    } else {
-        set(0, 2001, 70, 0, 20);
-        set(1, 2351, 10, 1, 90);
-    }
+    SetPlain1343Scheme(m_pdt1343Scheme, longForm);
     updateDerived(m_pdt1343Scheme);
 }
 

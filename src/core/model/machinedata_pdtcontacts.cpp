@@ -20,28 +20,6 @@ constexpr int kCommonContactsSize = MAX_PDT_COMMON_CONTACTS * int(sizeof(PDT_COM
 constexpr uint8_t kMaxKeyNumber = 128;
 constexpr uint8_t kWideMark = 0x5A; // "Z": the record has the wide layout
 
-// UTF-16 units as stored; a text ends at its first 0x0000 or 0xFFFF unit, and what follows is
-// carried so that a file saves back unchanged. A terminator follows where the field has room.
-void takeText(char16_t* field, int fieldUnits, const uint8_t* p, int units)
-{
-    bool ended = false;
-    for (int i = 0; i < units; ++i) {
-        field[i] = char16_t(get16(p + 2 * i));
-        ended = ended || field[i] == 0 || field[i] == 0xFFFF;
-    }
-    if (!ended && units < fieldUnits)
-        field[units] = 0;
-}
-
-template <size_t N> void setText(char16_t (&field)[N], const QString& text)
-{
-    std::fill(field, field + N, char16_t(0xFFFF));
-    const size_t n = std::min<size_t>(size_t(text.size()), N - 1);
-    for (size_t i = 0; i < n; ++i)
-        field[i] = text.at(qsizetype(i)).unicode();
-    field[n] = 0;
-}
-
 int phoneBytes(const ModelState& m)
 {
     return PdtWideSubType(m) ? 44 : 32;
@@ -89,7 +67,7 @@ const RecordTable kPdtContacts{
     .childSize = kContactChild,
     .maxRecords = MAX_PDT_CONTACTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(get16(d + 38)); },
+    .number = NumberWordAt<38>,
     .inUse = RecordInUse<&CMachineTables::m_pdtContacts>,
     .pack = packContact,
     .unpack = unpackContact,
@@ -120,7 +98,7 @@ const RecordTable kMonitorGroupLists{
     .childSize = kMonitorChild,
     .maxRecords = MAX_TRUNK_GROUP_LISTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(get16(d + 1058)); },
+    .number = NumberWordAt<1058>,
     .inUse = RecordInUse<&CMachineTables::m_pdtMonitorGroupLists>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -204,7 +182,7 @@ void CMachineData::InitPdtContacts(uint8_t dialMode)
         name = QString::number(id);
     Contact& c = m_pdtContacts[0];
     c.callId = id;
-    setText(c.name, name);
+    setName(c.name, name);
     c.phoneNumber[0] = 0;
     c.callType = 1;
     c.callSubType = 0;
@@ -221,7 +199,7 @@ void CMachineData::NewPdtContactRecord(int index, uint16_t orderValue)
         return;
     Contact& c = m_pdtContacts[index - 1];
     c.callId = uint32_t(80020899 + index);
-    setText(c.name, QString::number(c.callId));
+    setName(c.name, QString::number(c.callId));
     c.phoneNumber[0] = 0;
     c.callType = 1;
     c.callSubType = 0;

@@ -294,7 +294,7 @@ const RecordTable kPhoneSystems{
     .childSize = kPhoneChild,
     .maxRecords = MAX_PHONE_SYSTEMS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(d[42]); },
+    .number = NumberByteAt<42>,
     .inUse = RecordInUse<&CMachineTables::m_phoneSystems>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
@@ -321,7 +321,7 @@ const RecordTable kPersonalities{
     .childSize = kPersonalityChild,
     .maxRecords = MAX_PERSONALITIES,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(d[23]); },
+    .number = NumberByteAt<23>,
     .inUse = RecordInUse<&CMachineTables::m_personalities>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {

@@ -59,7 +59,7 @@ const RecordTable kZones{
     .childSize = kZoneChild,
     .maxRecords = MAX_ZONES,
     .minFirmware = 165,
-    .number = [](const uint8_t* d) { return int(get16(d + 32)); },
+    .number = NumberWordAt<32>,
     .inUse = RecordInUse<&CMachineTables::m_zones>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* out) {
@@ -120,7 +120,7 @@ const RecordTable kScanLists{
     .childSize = kScanChild,
     .maxRecords = MAX_SCAN_LISTS,
     .minFirmware = 0,
-    .number = [](const uint8_t* d) { return int(get16(d + 54)); },
+    .number = NumberWordAt<54>,
     .inUse = RecordInUse<&CMachineTables::m_scanLists>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* out) {
@@ -175,7 +175,7 @@ const RecordTable kRoamLists{
     .childSize = kRoamChild,
     .maxRecords = MAX_ROAM_LISTS,
     .minFirmware = 196,
-    .number = [](const uint8_t* d) { return int(get16(d + 36)); },
+    .number = NumberWordAt<36>,
     .inUse = RecordInUse<&CMachineTables::m_roamLists>,
     .pack =
         [](const CMachineData& m, int i, uint8_t* out) {

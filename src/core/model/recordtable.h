@@ -4,9 +4,13 @@
 // record, pack, unpack and defaults, plus only the rules that are its own as hooks. One loader and
 // one saver hold what every such table shares.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
+#include <type_traits>
 
+#include "core/model/fieldtable.h"
 #include "core/model/records.h"
 
 class CMachineData;
@@ -77,6 +81,43 @@ struct BlockNode {
 
 bool LoadBlockNode(CMachineData& m, const BlockNode& block);
 bool SaveBlockNode(CMachineData& m, uint32_t parent, const BlockNode& block);
+
+// The pack and unpack of a block node kept as it lies in the image: Member is one stored block, or
+// an array of them one after the other; Rows write its 16- and 32-bit fields.
+template <auto Member, const auto& Rows> void PackStoredNode(const CMachineData& m, uint8_t* out)
+{
+    using Rec = typename std::remove_cvref_t<decltype(Rows[0])>::Record;
+    const auto& stored = m.*Member;
+    if constexpr (std::is_array_v<std::remove_cvref_t<decltype(stored)>>) {
+        for (size_t i = 0; i < std::size(stored); ++i)
+            PackStoredBlock<Rec>(Rows, stored[i], out + i * sizeof(Rec));
+    } else {
+        PackStoredBlock<Rec>(Rows, stored, out);
+    }
+}
+
+template <auto Member, const auto& Rows> void UnpackStoredNode(CMachineData& m, const uint8_t* in)
+{
+    using Rec = typename std::remove_cvref_t<decltype(Rows[0])>::Record;
+    auto& stored = m.*Member;
+    if constexpr (std::is_array_v<std::remove_cvref_t<decltype(stored)>>) {
+        for (size_t i = 0; i < std::size(stored); ++i)
+            UnpackStoredBlock<Rec>(Rows, stored[i], in + i * sizeof(Rec));
+    } else {
+        UnpackStoredBlock<Rec>(Rows, stored, in);
+    }
+}
+
+// The record number a child names: the byte at At, or the 16-bit word at At.
+template <int At> int NumberByteAt(const uint8_t* child)
+{
+    return int(child[At]);
+}
+
+template <int At> int NumberWordAt(const uint8_t* child)
+{
+    return int(get16(child + At));
+}
 
 inline bool EveryRecordAlways(const CMachineData&)
 {

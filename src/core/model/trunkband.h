@@ -1,6 +1,8 @@
 #pragma once
-// The band rows of the trunking defaults (PDT fixed channels, MPT1327 hunt frequencies): each band
-// limit is taken in whole MHz after a small rounding allowance.
+// Defaults the trunking systems share. The band rows (PDT fixed channels, MPT1327 hunt
+// frequencies): each band limit is taken in whole MHz after a small rounding allowance.
+
+#include <cstring>
 
 #include "core/model/modelstate.h"
 
@@ -23,4 +25,14 @@ inline TrunkBand TrunkBandOf(const ModelState& m)
 inline bool PdtWideSubType(const ModelState& m)
 {
     return m.radioSubType == 0x32 || m.radioSubType == 0x34;
+}
+
+// The key block of a trunking system: three leading values, then `zeroed` bytes of 0; the bytes
+// after those are left as they are.
+inline void SetTrunkKeyDefaults(uint8_t* keys, size_t zeroed)
+{
+    keys[0] = 20;
+    keys[1] = 3;
+    keys[2] = 4;
+    std::memset(keys + 3, 0, zeroed);
 }

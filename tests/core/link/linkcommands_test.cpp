@@ -1,4 +1,5 @@
 // Commands, the password form and the exchange log.
+#include "core/app/radioidentreply.h"
 #include "core/link/linkcommands.h"
 #include "core/link/linkframe.h"
 #include "linktestutil.h"
