@@ -1,0 +1,388 @@
+#include "core/app/navtree.h"
+
+#include <initializer_list>
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/model/modelcatalog.h"
+#include "core/model/modelstate.h"
+
+namespace {
+
+// Page commands the items send.
+enum : int {
+    ID_PAGE_RADIO_INFO = 32782,
+    ID_PAGE_PERSONAL = 32791,
+};
+
+class Builder {
+public:
+    explicit Builder(const NavTreeInput& in)
+        : m_in(in), m_portable(IsPortableModel(in.model)), m_mobile(IsMobileModel(in.model))
+    {
+    }
+
+    std::vector<NavNode> Build()
+    {
+        if (!m_portable && !m_mobile)
+            return {};
+        if (m_in.subType < 16)
+            Conventional();
+        else if (m_in.model != QStringLiteral("VR605"))
+            Trunking();
+        if (!m_nodes.empty())
+            m_nodes.front().expanded = true;
+        return std::move(m_nodes);
+    }
+
+private:
+    bool Is(std::initializer_list<const char*> names) const
+    {
+        for (const char* name : names)
+            if (m_in.model == QLatin1String(name))
+                return true;
+        return false;
+    }
+    bool Is(const char* name) const { return m_in.model == QLatin1String(name); }
+    bool Marker(const char* name) const
+    {
+        return m_in.markerExists && m_in.markerExists(QLatin1String(name));
+    }
+    bool Ss(int set) const { return m_in.signalSystem == set; }
+    bool Sub(std::initializer_list<int> subs) const
+    {
+        for (int s : subs)
+            if (m_in.subType == s)
+                return true;
+        return false;
+    }
+    // The six models whose personal item sits in the signalling folders.
+    bool PersonalInSignalling() const
+    {
+        return Is({"VR305", "VR615", "VR615Gx", "VR616", "VR620", "VR620Gx"});
+    }
+
+    int Add(int parent, int textNo, int command, bool condition = true, const char* icon = nullptr)
+    {
+        return Insert(parent, textNo, QString(), command, condition, icon);
+    }
+    int Lit(int parent, const char* text, int command, bool condition = true, const char* icon = nullptr)
+    {
+        return Insert(parent, 0, QLatin1String(text), command, condition, icon);
+    }
+    int Insert(int parent, int textNo, const QString& literal, int command, bool condition, const char* icon)
+    {
+        if (!condition)
+            return -1;
+        NavNode node;
+        node.textNo = textNo;
+        node.literal = literal;
+        node.commandId = command;
+        node.icon = m_itemImage;
+        node.iconFile = icon ? QStringLiteral("pic/") + QLatin1String(icon) : QString();
+        node.parent = parent;
+        node.slot = int(m_nodes.size());
+        m_nodes.push_back(node);
+        return node.slot;
+    }
+    void Expand(int node)
+    {
+        if (node >= 0)
+            m_nodes[size_t(node)].expanded = true;
+    }
+
+    int Root(bool trunking)
+    {
+        const char* icon = "one_radio_l.ico";
+        if (Is({"VR405", "VR415", "VR610"}))
+            icon = "one_radio_z.ico";
+        else if (Is({"VR446", "VR612", "VR630"}))
+            icon = "one_radio_n.ico";
+        else if (m_mobile || (trunking && Is("QJ205F")))
+            icon = "one_radio_m.ico";
+        m_itemImage = 49;
+        int root;
+        if (Is("VR615"))
+            root = Add(-1, 677, ID_PAGE_RADIO_INFO, true, icon);
+        else if (Is("VR616"))
+            root = Add(-1, 678, ID_PAGE_RADIO_INFO, true, icon);
+        else if (Is("VB520"))
+            root = Lit(-1, "VB520N", ID_PAGE_RADIO_INFO, true, icon);
+        else if (Is("WB510"))
+            root = Lit(-1, "WB510N", ID_PAGE_RADIO_INFO, true, icon);
+        else
+            root = Insert(-1, 0, m_in.model, ID_PAGE_RADIO_INFO, true, icon);
+        m_itemImage = 0;
+        return root;
+    }
+
+    void SignalFolder(int parent)
+    {
+        const int f = Add(parent, 1650, 0);
+        Add(f, 917, 32905);
+        Add(f, 2012, 33976, Ss(2));
+        Add(f, 916, 33975, !Ss(2));
+    }
+
+    void Signalling(int f)
+    {
+        Add(f, 1666, 32927);
+        if (const int dtmf = Lit(f, "DTMF", 0, Ss(4)); dtmf >= 0) {
+            Add(dtmf, 2816, 33019);
+            Add(dtmf, 5402, 33020);
+            Add(dtmf, 3425, ID_PAGE_PERSONAL, PersonalInSignalling());
+        }
+        if (const int mdc = Lit(f, "MDC1200", 0, Ss(4)); mdc >= 0) {
+            Add(mdc, 1703, 33017);
+            Add(mdc, 1704, 33018);
+        }
+        if (const int two = Add(f, 2011, 0, !Is("QJ205F") && Ss(4)); two >= 0) {
+            Add(two, 2611, 33021);
+            Add(two, 1695, 33022);
+        }
+        if (const int five = Add(f, 2012, 0, Ss(2)); five >= 0) {
+            for (auto [text, command] : {std::pair{4865, 33026},
+                                         {3015, 33040},
+                                         {2806, 33027},
+                                         {2809, 33028},
+                                         {2854, 33029},
+                                         {2834, 33031},
+                                         {1653, 33030},
+                                         {1505, 33033}})
+                Add(five, text, command);
+            Add(five, 3426, ID_PAGE_PERSONAL, PersonalInSignalling());
+        }
+    }
+
+    void Contacts(int f, bool trunking)
+    {
+        Add(f, 917, 32928);
+        Lit(f, "DTMF", 33024, !Is("QJ205F") && Ss(4));
+        const bool mdc = trunking ? !Is({"QJ205F", "VR620", "VR620Gx"})
+                                  : !Is({"QJ205F", "VR446", "VR605", "VR612", "VR620", "VR620Gx", "VR630"});
+        Lit(f, "MDC1200", 33023, mdc && Ss(4));
+        // One position for the two tone-set contact lists: only one of them exists at a time.
+        Add(f, 2049, 33025, !Is("QJ205F") && Ss(4));
+        Add(f, 2050, 33034, Ss(2));
+    }
+
+    void Channels(int f)
+    {
+        Add(f, 1656, 32934);
+        Add(f, 1657, 32862);
+        Add(f, 4933, 34055, Is({"QM48", "VR625Max"}));
+        Add(f, 4934, 34056, Is({"QM48", "VR625Max"}));
+    }
+
+    void Messages(int f)
+    {
+        Add(f, 1665, 32918);
+        Add(f, 3900, 32981);
+        Add(f, 1701, 32925, !Ss(2));
+        Add(f, 1702, 32926, !Ss(2));
+    }
+
+    void Poc(int root)
+    {
+        const int poc = Lit(root, "Poc", 0);
+        Add(poc, 8008, 34059);
+        Expand(poc);
+    }
+
+    void Conventional()
+    {
+        const bool P = m_portable, M = m_mobile;
+        const int root = Root(false);
+        const int general = Add(root, 1705, 0, true, "grey_general_settings.ico");
+        SignalFolder(general);
+        Add(general, 997, 32906);
+        Add(general, 1622, 32907);
+        Add(general, 806, 32908, P && !Is("QJ205F"));
+        Add(general, 1100, 32909, !Is({"VR446", "VR605", "VR612", "VR620", "VR620Gx", "VR630"}));
+        Add(general, 998, 32910, !Is({"QJ205F", "VR446", "VR605", "VR612", "VR620", "VR620Gx", "VR630"}));
+        Add(general, 635, 32911, !Is({"QJ205F", "VR620Gx"}));
+        Add(general, 999, 32912);
+        Lit(general, "VOX", 32913, P && !Is("QJ205F"));
+        Add(general, 1454, 32914,
+            Is({"QM48", "VR305", "VR405", "VR415", "VR445", "VR610", "VR615", "VR615Gx", "VR616", "VR625",
+                "VR625Max"}));
+        Add(general, 859, 32915, P);
+        Add(general, 802, 32967, !Is({"QJ205F", "VR605", "VR615", "VR615Gx", "VR620", "VR620Gx"}));
+        Add(general, 1626, 32968);
+        Add(general, 1487, 33037, !Is({"QJ205F", "VR615Gx", "VR620", "VR620Gx"}));
+        Add(general, 1108, 33038, !Is("QJ205F"));
+        Add(general, 5629, 33039, M);
+        Add(general, 945, 33967, Marker("TemperatureProtect.txt"));
+        Add(general, 1119, 33969, !Is("QJ205F"));
+        Add(general, 8023, 34063, Is("QM48"));
+        Lit(general, "APN", 34068, Is("QM48"));
+        Add(general, 1027, 33992, Marker("IPconfig.txt"));
+        if (Is("QJ205F"))
+            Expand(general);
+
+        Add(root, 1662, 32916, !Is({"QJ205F", "VR446", "VR605", "VR612", "VR620", "VR620Gx", "VR630"}),
+            "grey_menu.ico");
+        const int messages = Add(root, 1699, 0, !Is({"QJ205F", "VR620", "VR620Gx"}), "grey_messages.ico");
+        if (messages >= 0)
+            Messages(messages);
+        // The template item belongs to the messages folder; a model without that folder keeps it
+        // under the root in the folder's place rather than as a second top-level item.
+        Add(messages >= 0 ? messages : root, 7500, 34003, Marker("DDA.txt"));
+
+        if (const int buttons = Add(root, 1661, 0, !Is("QJ205F"), "grey_buttons.ico"); buttons >= 0) {
+            Add(buttons, 1500, 32921);
+            Add(buttons, 1501, 32922, !Is("VR605"));
+            Add(buttons, 1506, 33036,
+                M || Is({"VR305", "VR405", "VR415", "VR445", "VR610", "VR615", "VR615Gx", "VR616", "VR625"}));
+        }
+        Add(root, 1155, 32923, true, "grey_gps.ico");
+        Add(root, 1698, 32924, P && !Is("VR605"), "grey_man_down.ico");
+        Signalling(Add(root, 2852, 0, true, "grey_folder.ico"));
+        Contacts(Add(root, 1474, 0, true, "grey_folder.ico"), false);
+        Add(root, 1664, 32930, true, "grey_folder.ico");
+        const int channels = Add(root, P ? 1121 : 802, 0, true, "grey_folder.ico");
+        Channels(channels);
+        if (P)
+            Expand(channels);
+        Add(root, 3420, ID_PAGE_PERSONAL, !PersonalInSignalling(), "grey_folder.ico");
+        Add(root, 4600, 32859, true, "grey_folder.ico");
+        Add(root, 1618, 32855, true, "grey_folder.ico");
+        Add(root, 1804, 32973, true, "grey_folder.ico");
+        Add(root, 5904, 33989, !Is("QJ205F"), "grey_folder.ico");
+        Add(root, 5650, 33997, M && Marker("Telemtry.txt"), "grey_folder.ico");
+        Add(root, 7700, 34045, Is({"QM48", "VR445", "VR625", "VR625Max"}), "grey_folder.ico");
+        Add(root, 7583, 34050, Is("VR605"), "grey_folder.ico");
+        if (Is("QM48"))
+            Poc(root);
+    }
+
+    void Trunking()
+    {
+        const bool P = m_portable, M = m_mobile;
+        const bool pdt = Sub({18, 20}), pdtMpt = Sub({50, 52});
+        const int root = Root(true);
+        const int general = Add(root, 1705, 0, true, "grey_menu.ico");
+        SignalFolder(general);
+        Add(general, 1662, 32916, !Is({"QJ205F", "VR446", "VR620", "VR620Gx", "VR630"}));
+        Add(general, 997, 32906);
+        Add(general, 1622, 32907);
+        Add(general, 806, 32908, P && !Is("QJ205F"));
+        Add(general, 1100, 32909, !Is({"VR446", "VR620", "VR620Gx", "VR630"}));
+        Add(general, 998, 32910, !Is({"QJ205F", "VR446", "VR615Gx", "VR620", "VR620Gx", "VR630"}));
+        Add(general, 635, 32911, !Is({"QJ205F", "VR620Gx"}));
+        Add(general, 999, 32912);
+        Lit(general, "VOX", 32913, P && !Is("QJ205F"));
+        Add(general, 1454, 32914,
+            Is({"QM48", "VR305", "VR405", "VR415", "VR445", "VR610", "VR615", "VR615Gx", "VR616", "VR625",
+                "VR625Max"}));
+        Add(general, 859, 32915, P);
+        Add(general, 802, 32967, !Is({"QJ205F", "VR615", "VR615Gx", "VR620", "VR620Gx"}));
+        Add(general, 1626, 32968);
+        Add(general, 1698, 32924, P);
+        Add(general, 1487, 33037, !Is({"QJ205F", "VR415", "VR615Gx", "VR620", "VR620Gx"}));
+        Add(general, 945, 33967, Marker("TemperatureProtect.txt"));
+        Add(general, 1108, 33038, !Is("QJ205F"));
+        Add(general, 5629, 33039, M);
+        Add(general, 1119, 33969, !Is("QJ205F"));
+        Add(general, 1027, 33992, Marker("IPconfig.txt"));
+        Add(general, 8023, 34063, Is("QM48"));
+        Lit(general, "APN", 34068, Is("QM48"));
+
+        const int conv = Add(root, 1649, 0, true, "grey_general_settings.ico");
+        if (const int f = Add(conv, 1699, 0, !Is({"QJ205F", "VR446", "VR620", "VR620Gx", "VR630"})); f >= 0)
+            Messages(f);
+        if (const int f = Add(conv, 1661, 0, !Is("QJ205F")); f >= 0) {
+            Add(f, 1500, 32921);
+            Add(f, 1501, 32922);
+            Add(f, 1506, 33036,
+                Is({"VR305", "VR405", "VR445", "VR610", "VR615", "VR615Gx", "VR616", "VR625"}));
+        }
+        Add(conv, 1155, 32923);
+        Signalling(Add(conv, 2852, 0));
+        Contacts(Add(conv, 1474, 0), true);
+        Add(conv, 1664, 32930);
+        Channels(Add(conv, 802, 0));
+        Add(conv, 3420, ID_PAGE_PERSONAL, !PersonalInSignalling());
+        Add(conv, 4600, 32859);
+        Add(conv, 1618, 32855);
+        Add(conv, 1804, 32973);
+        Add(conv, 5904, 33989);
+        Add(conv, 7700, 34045, Is({"QM48", "VR445", "VR625", "VR625Max"}));
+        Expand(conv);
+
+        if (pdt || pdtMpt) {
+            const int trunk = Add(root, pdt ? 6510 : 6676, 0, true, "grey_buttons.ico");
+            const int base = Add(trunk, 6511, 0);
+            Add(base, 1155, 32984);
+            Add(base, 6514, 32985, !Is("QJ205F"));
+            Add(base, 1506, 33990, !Is({"QM48", "QJ205F", "VR625Max"}) && pdt);
+            Add(base, 6516, 32987, !Is("QJ205F"));
+            Add(base, 6517, 32919, !Is({"QJ205F", "VR446", "VR620", "VR620Gx", "VR630"}));
+            Add(base, 6518, 32920, !Is({"QJ205F", "VR446", "VR620", "VR620Gx", "VR630"}));
+            Add(base, 6519, 32991);
+            Add(base, 7101, 34016, Marker("TT3ExpertMode.txt"));
+            Add(Add(trunk, 90034, 0), 90034, 32992);
+            const int scan = Add(trunk, 6628, 0);
+            Add(scan, 6628, 32993);
+            Add(scan, 4205, 32933);
+            Add(scan, 6697, 34047, pdtMpt);
+            Add(scan, 6520, 32995, pdtMpt);
+            const int dial = Add(trunk, 6512, 0);
+            Add(dial, 6521, 33001);
+            Lit(dial, "MPT 1343", 32998, pdtMpt || (Is("VR415") && pdt));
+            const int contacts = Add(trunk, 1474, 0);
+            Add(contacts, 1474, 32999);
+            Add(contacts, 6678, 34029,
+                Is({"VR305", "VR415", "VR615", "VR615Gx", "VR616", "VR620", "VR620Gx", "VB550", "VB550(Z)"}));
+            Add(contacts, 6522, 33000);
+            Add(contacts, 6523, 32931);
+            Add(Add(trunk, 2603, 0), 2603, 32932);
+            Expand(trunk);
+
+            if (const int mpt = Add(root, 7001, 0, !Is("QJ205F"), "grey_buttons.ico"); mpt >= 0) {
+                for (auto [text, command] : {std::pair{7051, 33957},
+                                             {7101, 33951},
+                                             {7151, 33952},
+                                             {1500, 34013},
+                                             {7201, 33953},
+                                             {7251, 33954}})
+                    Add(mpt, text, command);
+                Add(mpt, 7301, 33955, !Is({"VR446", "VR620", "VR620Gx", "VR630"}));
+                Add(mpt, 7320, 34019);
+                Add(mpt, 7311, 34001);
+                Add(mpt, 7171, 34008);
+                Add(mpt, 6520, 34035, pdtMpt);
+                Add(mpt, 7172, 34010);
+                Add(mpt, 6523, 34011);
+                Add(mpt, 7329, 34005);
+            }
+            if (Is("QM48"))
+                Poc(root);
+        }
+    }
+
+    const NavTreeInput& m_in;
+    const bool m_portable;
+    const bool m_mobile;
+    int m_itemImage = 0;
+    std::vector<NavNode> m_nodes;
+};
+
+} // namespace
+
+std::vector<NavNode> BuildNavTree(const NavTreeInput& input)
+{
+    return Builder(input).Build();
+}
+
+NavTreeInput NavTreeInputOf(const ModelState& state)
+{
+    NavTreeInput in;
+    in.model = state.modelName;
+    in.subType = state.radioSubType;
+    in.signalSystem = state.signalSystem;
+    in.markerExists = [](const QString& name) {
+        return theUf.FileExists(g_strStartDir + QLatin1Char('/') + name);
+    };
+    return in;
+}
