@@ -232,7 +232,7 @@ void COlvyApp::OpenLastFile()
         OpenLastRepeaterFile(path);
     else
         OpenLastDataFile(path);
-    // The navigation tree and the menu bar are rebuilt here once the frame has them.
+    m_pMainWnd->RebuildTreeAndMenu();
     g_bFromRadio = 0;
 }
 

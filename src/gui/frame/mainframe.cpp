@@ -13,9 +13,12 @@
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/ipaddressctrl.h"
+#include "gui/frame/navtreeview.h"
+#include "gui/frame/pagetable.h"
 #include "gui/link/pasinputdlg.h"
 #include "gui/link/rwdlg.h"
 #include "gui/link/saveassistdlg.h"
+#include "gui/pages/placeholderpage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,6 +134,10 @@ CMainFrame::~CMainFrame()
     if (m_networkLinkThread)
         m_networkLinkThread->wait();
     ReleaseDocuments();
+    // Page windows die with the base class, after the slot table: they must not reach it then.
+    if (m_pPageArea)
+        for (QMdiSubWindow* window : m_pPageArea->findChildren<QMdiSubWindow*>())
+            disconnect(window, &QObject::destroyed, this, nullptr);
     CMainFrame* self = this;
     if (g_pMainFrame.compare_exchange_strong(self, nullptr))
         olvy::setModuleSwitchesActive(false);
@@ -301,6 +308,9 @@ void CMainFrame::CreateEditBar()
     m_wndEditTree->setObjectName(QStringLiteral("EditTree"));
     m_wndEditTree->setHeaderHidden(true);
     m_wndEditTree->setRootIsDecorated(true);
+    m_wndEditTree->setIconSize(QSize(20, 20));
+    connect(m_wndEditTree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { OnPageCommand(item->data(0, kNavCommandRole).toInt()); });
     m_wndEditBar->setWidget(m_wndEditTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_wndEditBar);
     resizeDocks({m_wndEditBar}, {210}, Qt::Horizontal);
@@ -454,6 +464,13 @@ void CMainFrame::OnImageReadFromRadio()
 void CMainFrame::RebuildTreeAndMenu()
 {
     // The navigation tree's and the menu bar's builders are called here, in this order.
+    RebuildTree();
+}
+
+void CMainFrame::RebuildTree()
+{
+    // The model globals: they follow the open image, and the repeater document too.
+    FillNavTree(m_wndEditTree, BuildNavTree(NavTreeInputOf(ModelState::Capture())));
 }
 
 void CMainFrame::OnAtReply()
@@ -504,8 +521,31 @@ QMdiSubWindow* CMainFrame::OpenPage(int slot, const std::function<QWidget*()>& m
     window->setObjectName(QString::number(slot));
     m_pageWindows.insert(slot, window);
     // The slot empties when its window goes, however it goes.
-    connect(window, &QObject::destroyed, this, [this, slot] { m_pageWindows.remove(slot); });
+    // A window closed earlier may go after a new one took its slot: that one stays.
+    connect(window, &QObject::destroyed, this, [this, slot, window] {
+        const auto it = m_pageWindows.find(slot);
+        if (it != m_pageWindows.end() && (it->isNull() || it->data() == window))
+            m_pageWindows.erase(it);
+    });
     window->show();
+    return window;
+}
+
+QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
+{
+    const PageTarget target = PageForCommand(commandId, PageChoiceInputOfImage());
+    if (target.slot < 0)
+        return nullptr;
+    // A command that selects a region opens its page anew on that region.
+    if (target.region >= 0)
+        if (QMdiSubWindow* open = PageWindow(target.slot); open && open->close())
+            m_pageWindows.remove(target.slot);
+    const QTreeWidgetItem* item = m_wndEditTree ? FindNavItem(m_wndEditTree, commandId) : nullptr;
+    const QString caption = item ? item->text(0) : target.pageClass;
+    QMdiSubWindow* window =
+        OpenPage(target.slot, [&] { return new CPlaceholderPage(target.pageClass, caption); });
+    if (window)
+        window->showMaximized();
     return window;
 }
 

@@ -96,6 +96,12 @@ public:
     QMdiSubWindow* PageWindow(int slot) const;
     // Activates the slot's window, or opens one around the page that make() builds.
     QMdiSubWindow* OpenPage(int slot, const std::function<QWidget*()>& make);
+    // The navigation tree and then the menu bar follow the model of the image; both builders
+    // plug in here.
+    void RebuildTreeAndMenu();
+    // A page command from the tree or a menu: opens or activates the window of its page class.
+    // Returns the window; null for a command that is no page command.
+    QMdiSubWindow* OnPageCommand(int commandId);
     // Closes every page window; pages store their controls while they close.
     void OnWindowCloseAll();
 
@@ -148,9 +154,7 @@ private:
     void RunRWDlg(bool write);
     // An image read from a radio replaced the open one.
     void OnImageReadFromRadio();
-    // The navigation tree and then the menu bar follow the model of the image; both builders
-    // plug in here.
-    void RebuildTreeAndMenu();
+    void RebuildTree();
     bool AskYesNo(const QString& question, const QString& caption);
     void SwitchLanguage(bool english);
     void ReleaseDocuments();
