@@ -94,6 +94,20 @@ TEST_F(LangCoverage, WindowsBuiltSoFar)
             frame.show();
             QCoreApplication::processEvents();
             frame.OnSetText();
+            // The navigation tree of every model in both layouts and each signalling set, and a
+            // page of each tree opened.
+            for (const QString& model : KnownModels())
+                for (int subType : {0, 18, 52})
+                    for (int set : {2, 4}) {
+                        g_strModelName = model;
+                        g_byRadioSubType = uint8_t(subType);
+                        g_nSignalSystem = set;
+                        frame.RebuildTreeAndMenu();
+                    }
+            frame.OnPageCommand(32906);
+            frame.OnWindowCloseAll();
+            g_strModelName = QStringLiteral("VR615");
+            g_byRadioSubType = 0;
             frame.OnLanguageEnglish();
             frame.OnLanguageChinese();
             // Every question closing can ask (all answered No).
