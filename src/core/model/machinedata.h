@@ -554,8 +554,31 @@ public:
     bool LoadMptGroupListSel();
     bool LoadMptKeys();
     bool LoadMptFlexHunt();
+    // The parts of the systems in use that a clone template carries, and their loaders.
+    bool SaveMptTemplateSystems(uint32_t root);
+    bool LoadMptTemplateSystems();
 
-    // ---- template and JSON files ----
+    // ---- clone templates (machinedata_template.cpp) ----
+    enum class TemplateStatus : uint8_t {
+        Loaded,
+        NotTemplate, // no template identity, or a template without a section the model needs
+        OtherModel,  // a template made for another model than the image's
+        Failed,      // unreadable, damaged or a node too short: the image is unchanged
+    };
+    // Channels, zones, scan lists, DMR tables, digital signalling settings, the band and the
+    // trunking networks of the image, through a temporary file in the same folder.
+    bool SaveTemplateFile(const QString& path);
+    bool SaveTemplateBytes(QByteArray& bytes);
+    // Pastes a template over the image, which keeps its model and every section the template does
+    // not carry. Anything but Loaded leaves the image as it was.
+    TemplateStatus LoadTemplateFile(const QString& path);
+    TemplateStatus LoadTemplateBytes(const QByteArray& bytes);
+    bool WriteTemplateIdent(uint32_t root);
+    bool ReadTemplateIdent();
+    // Whether bytes are a clone template (node /1 starting with the template marker).
+    static bool IsTemplateBytes(const QByteArray& bytes);
+
+    // ---- JSON data file ----
 
 public:
     CsvTable m_csvTable;
