@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "core/model/csvtable.h"
 #include "core/model/imageenv.h"
@@ -20,6 +21,7 @@ inline constexpr char16_t PROGRAM_VERSION_TEXT[] = u"V3.37";
 constexpr int IDENT_NODE_SIZE = 256; // data bytes of node /1
 // Version number x 100 when a version text gives none.
 constexpr int DEFAULT_FIRMWARE_VER = 155;
+inline constexpr char JSON_DATA_FILE_NAME[] = "QM48DataFile.json";
 
 // Sections of the image, each with its node(s), defaults, loader and saver.
 enum class MachineSection : uint8_t {
@@ -578,7 +580,16 @@ public:
     // Whether bytes are a clone template (node /1 starting with the template marker).
     static bool IsTemplateBytes(const QByteArray& bytes);
 
-    // ---- JSON data file ----
+    // ---- JSON data file of the Android-based model (machinedata_json.cpp) ----
+    // The document: sorted keys, three-space indent, CR LF line ends.
+    std::string JsonDataText();
+    // False, with nothing changed, when the text is no JSON object. Groups and keys that are
+    // missing, or of another type than their field takes, leave their settings as they are.
+    bool ReadJsonDataText(const std::string& text);
+    // JSON_DATA_FILE_NAME in folder (the program passes its current directory), through a
+    // temporary file.
+    bool WriteJsonDataFile(const QString& folder);
+    bool ReadJsonDataFile(const QString& folder);
 
 public:
     CsvTable m_csvTable;
