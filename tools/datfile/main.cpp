@@ -3,12 +3,17 @@
 //   datfile defaults --model NAME --subtype N [--marker NAME]... OUT
 //   datfile read DEVICE OUT [--password PW]
 //   datfile write DEVICE FILE [--password PW]
+//   datfile convert IN OUT [--base FILE | --model NAME --subtype N] [--marker AirProtocol]
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "core/app/globals.h"
+#include "core/base/atomicfile.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
@@ -19,12 +24,18 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: datfile dump FILE\n"
-                         "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
-                         "       datfile read DEVICE OUT [--password PW]\n"
-                         "       datfile write DEVICE FILE [--password PW]\n"
-                         "markers: AirProtocol, 480MFreq, 527MFreq, huxdata, mobile50w, mobile45w, ZheJiang,\n"
-                         "         ZheJiang1\n");
+    std::fprintf(
+        stderr,
+        "usage: datfile dump FILE\n"
+        "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
+        "       datfile read DEVICE OUT [--password PW]\n"
+        "       datfile write DEVICE FILE [--password PW]\n"
+        "       datfile convert IN OUT [--base FILE | --model NAME --subtype N] [--marker AirProtocol]\n"
+        "         between a data file (.dat), a clone template (.tat) and a JSON data\n"
+        "         file (.json); a template or JSON file is pasted over the base data\n"
+        "         file or the defaults of the model\n"
+        "markers: AirProtocol, 480MFreq, 527MFreq, huxdata, mobile50w, mobile45w, ZheJiang,\n"
+        "         ZheJiang1\n");
     return 2;
 }
 
@@ -111,12 +122,115 @@ int defaults(int argc, char** argv)
     return 0;
 }
 
+enum class FileKind { Data, Template, Json, Unknown };
+
+FileKind kindOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("dat"))
+        return FileKind::Data;
+    if (suffix == QLatin1String("tat"))
+        return FileKind::Template;
+    if (suffix == QLatin1String("json"))
+        return FileKind::Json;
+    return FileKind::Unknown;
+}
+
+int fail(const char* what, const QString& path)
+{
+    std::fprintf(stderr, "datfile: %s %s\n", what, qPrintable(path));
+    return 1;
+}
+
+int convert(int argc, char** argv)
+{
+    QString in, out, base, model;
+    int subType = -1;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--base" && i + 1 < argc)
+            base = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--model" && i + 1 < argc)
+            model = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--subtype" && i + 1 < argc)
+            subType = int(std::strtol(argv[++i], nullptr, 0));
+        else if (arg == "--marker" && i + 1 < argc && std::strcmp(argv[i + 1], "AirProtocol") == 0)
+            g_bAirProtocol = 1, ++i;
+        else if (arg.rfind("--", 0) == 0)
+            return usage();
+        else if (in.isEmpty())
+            in = QString::fromLocal8Bit(argv[i]);
+        else if (out.isEmpty())
+            out = QString::fromLocal8Bit(argv[i]);
+        else
+            return usage();
+    }
+    const FileKind from = kindOf(in), to = kindOf(out);
+    if (in.isEmpty() || out.isEmpty() || from == FileKind::Unknown || to == FileKind::Unknown)
+        return usage();
+
+    // A template and a JSON file carry part of an image only: they are pasted over a whole one.
+    auto image = std::make_unique<CMachineData>();
+    g_nLangBase = 200000;
+    if (from != FileKind::Data) {
+        if (!base.isEmpty()) {
+            if (!image->LoadDataFile(base, false))
+                return fail("cannot load the data file", base);
+        } else if (!model.isEmpty() && subType >= 0 && subType <= 255 && IsKnownModel(model)) {
+            ModelState::Chosen(model, uint8_t(subType), 1, 400, 470).Restore();
+            image->InitAllDefaults();
+        } else {
+            std::fprintf(stderr, "datfile: a template or JSON file needs --base FILE or a known --model and "
+                                 "--subtype\n");
+            return 2;
+        }
+    }
+    switch (from) {
+    case FileKind::Data:
+        if (!image->LoadDataFile(in, false))
+            return fail("cannot load the data file", in);
+        break;
+    case FileKind::Template:
+        switch (image->LoadTemplateFile(in)) {
+        case CMachineData::TemplateStatus::Loaded:
+            break;
+        case CMachineData::TemplateStatus::NotTemplate:
+            return fail("not a clone template:", in);
+        case CMachineData::TemplateStatus::OtherModel:
+            return fail("a clone template of another model:", in);
+        case CMachineData::TemplateStatus::Failed:
+            return fail("cannot load the clone template", in);
+        }
+        break;
+    case FileKind::Json: {
+        QFile file(in);
+        if (!file.open(QIODevice::ReadOnly) || !image->ReadJsonDataText(file.readAll().toStdString()))
+            return fail("cannot read the JSON data file", in);
+        break;
+    }
+    case FileKind::Unknown:
+        return usage();
+    }
+    bool saved = false;
+    if (to == FileKind::Data) {
+        saved = image->SaveDataFile(out);
+    } else if (to == FileKind::Template) {
+        saved = image->SaveTemplateFile(out);
+    } else {
+        QString error;
+        saved = olvy::writeFileAtomically(out, QByteArray::fromStdString(image->JsonDataText()), &error);
+    }
+    return saved ? 0 : fail("cannot write", out);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return dump(argv[2]);
+    if (argc >= 4 && std::strcmp(argv[1], "convert") == 0)
+        return convert(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "defaults") == 0)
         return defaults(argc, argv);
     if (argc >= 2 && (std::strcmp(argv[1], "read") == 0 || std::strcmp(argv[1], "write") == 0))

@@ -291,15 +291,17 @@ QString textAt(const FieldRef& f)
     return text;
 }
 
-// The field's capacity with its terminator, 0xFF behind it as the name fields keep it.
+// Cut to the field's capacity with its terminator. An unchanged text keeps the field as it is, so
+// a document read back leaves the data file's bytes alone.
 void storeText(const FieldRef& f, const QString& text)
 {
+    if (text == textAt(f))
+        return;
     auto* units = static_cast<char16_t*>(f.p);
-    std::memset(units, 0xFF, size_t(f.size) * 2);
+    std::memset(units, 0, size_t(f.size) * 2);
     const int n = std::min<int>(int(text.size()), f.size - 1);
     for (int i = 0; i < n; ++i)
         units[i] = text.at(i).unicode();
-    units[n] = 0;
 }
 
 // Texts are UTF-8, the encoding every JSON reader takes.

@@ -108,9 +108,10 @@ TEST(JsonDataFile, AnIndependentReaderParsesItAndItRoundTrips)
     EXPECT_EQ(other->m_pocDevice, image->m_pocDevice);
     EXPECT_EQ(other->m_callKeys, image->m_callKeys);
     EXPECT_EQ(other->m_keyFunc, image->m_keyFunc);
-    EXPECT_EQ(other->m_generalSettings.Password, image->m_generalSettings.Password);
-    EXPECT_EQ(other->m_quickTexts[1], image->m_quickTexts[2]);
-    EXPECT_EQ(other->m_pdtStatusMsgs[0], image->m_pdtStatusMsgs[0]);
+    EXPECT_EQ(std::u16string(other->m_generalSettings.Password.PasRW),
+              std::u16string(image->m_generalSettings.Password.PasRW));
+    EXPECT_EQ(std::u16string(other->m_quickTexts[1].text), std::u16string(image->m_quickTexts[2].text));
+    EXPECT_EQ(std::u16string(other->m_pdtStatusMsgs[0].text), std::u16string(image->m_pdtStatusMsgs[0].text));
     EXPECT_EQ(g_byLcdLanguage, 1);
     EXPECT_FALSE(other->ReadJsonDataFile(dir.filePath(QStringLiteral("elsewhere"))));
 }
