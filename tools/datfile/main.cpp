@@ -9,11 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include <QFile>
-#include <QFileInfo>
-
+#include "convert.h"
 #include "core/app/globals.h"
-#include "core/base/atomicfile.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
@@ -122,40 +119,20 @@ int defaults(int argc, char** argv)
     return 0;
 }
 
-enum class FileKind { Data, Template, Json, Unknown };
-
-FileKind kindOf(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("dat"))
-        return FileKind::Data;
-    if (suffix == QLatin1String("tat"))
-        return FileKind::Template;
-    if (suffix == QLatin1String("json"))
-        return FileKind::Json;
-    return FileKind::Unknown;
-}
-
-int fail(const char* what, const QString& path)
-{
-    std::fprintf(stderr, "datfile: %s %s\n", what, qPrintable(path));
-    return 1;
-}
-
 int convert(int argc, char** argv)
 {
-    QString in, out, base, model;
-    int subType = -1;
+    QString in, out;
+    ConvertOptions options;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--base" && i + 1 < argc)
-            base = QString::fromLocal8Bit(argv[++i]);
+            options.base = QString::fromLocal8Bit(argv[++i]);
         else if (arg == "--model" && i + 1 < argc)
-            model = QString::fromLocal8Bit(argv[++i]);
+            options.model = QString::fromLocal8Bit(argv[++i]);
         else if (arg == "--subtype" && i + 1 < argc)
-            subType = int(std::strtol(argv[++i], nullptr, 0));
+            options.subType = int(std::strtol(argv[++i], nullptr, 0));
         else if (arg == "--marker" && i + 1 < argc && std::strcmp(argv[i + 1], "AirProtocol") == 0)
-            g_bAirProtocol = 1, ++i;
+            options.airProtocol = true, ++i;
         else if (arg.rfind("--", 0) == 0)
             return usage();
         else if (in.isEmpty())
@@ -165,62 +142,14 @@ int convert(int argc, char** argv)
         else
             return usage();
     }
-    const FileKind from = kindOf(in), to = kindOf(out);
-    if (in.isEmpty() || out.isEmpty() || from == FileKind::Unknown || to == FileKind::Unknown)
+    if (in.isEmpty() || out.isEmpty())
         return usage();
-
-    // A template and a JSON file carry part of an image only: they are pasted over a whole one.
-    auto image = std::make_unique<CMachineData>();
-    g_nLangBase = 200000;
-    if (from != FileKind::Data) {
-        if (!base.isEmpty()) {
-            if (!image->LoadDataFile(base, false))
-                return fail("cannot load the data file", base);
-        } else if (!model.isEmpty() && subType >= 0 && subType <= 255 && IsKnownModel(model)) {
-            ModelState::Chosen(model, uint8_t(subType), 1, 400, 470).Restore();
-            image->InitAllDefaults();
-        } else {
-            std::fprintf(stderr, "datfile: a template or JSON file needs --base FILE or a known --model and "
-                                 "--subtype\n");
-            return 2;
-        }
+    std::string error;
+    if (!convertFile(in, out, options, &error)) {
+        std::fprintf(stderr, "datfile: %s\n", error.c_str());
+        return 1;
     }
-    switch (from) {
-    case FileKind::Data:
-        if (!image->LoadDataFile(in, false))
-            return fail("cannot load the data file", in);
-        break;
-    case FileKind::Template:
-        switch (image->LoadTemplateFile(in)) {
-        case CMachineData::TemplateStatus::Loaded:
-            break;
-        case CMachineData::TemplateStatus::NotTemplate:
-            return fail("not a clone template:", in);
-        case CMachineData::TemplateStatus::OtherModel:
-            return fail("a clone template of another model:", in);
-        case CMachineData::TemplateStatus::Failed:
-            return fail("cannot load the clone template", in);
-        }
-        break;
-    case FileKind::Json: {
-        QFile file(in);
-        if (!file.open(QIODevice::ReadOnly) || !image->ReadJsonDataText(file.readAll().toStdString()))
-            return fail("cannot read the JSON data file", in);
-        break;
-    }
-    case FileKind::Unknown:
-        return usage();
-    }
-    bool saved = false;
-    if (to == FileKind::Data) {
-        saved = image->SaveDataFile(out);
-    } else if (to == FileKind::Template) {
-        saved = image->SaveTemplateFile(out);
-    } else {
-        QString error;
-        saved = olvy::writeFileAtomically(out, QByteArray::fromStdString(image->JsonDataText()), &error);
-    }
-    return saved ? 0 : fail("cannot write", out);
+    return 0;
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include "core/app/globals.h"
 #include "core/model/bytefield.h"
+#include "datfile/convert.h"
 #include "modeltestutil.h"
+#include "platform/regularfile.h"
 
 namespace {
 
@@ -181,4 +183,46 @@ TEST(TemplateFile, SavesThroughAFileAndLoadsFromIt)
     ASSERT_TRUE(image->SaveTemplateFile(path));
     EXPECT_EQ(image->LoadTemplateFile(path), Status::Loaded);
     EXPECT_EQ(image->LoadTemplateFile(dir.filePath(QStringLiteral("missing.tat"))), Status::Failed);
+}
+
+// Each direction of the tool, and back: a file converted and converted back holds what it held.
+TEST(DatfileConvert, RoundTripsBetweenTheThreeFiles)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    for (bool air : {false, true}) {
+        SCOPED_TRACE(air ? "with the air-protocol marker" : "without");
+        SetModelState(QStringLiteral("QM48"), 0x12);
+        g_bAirProtocol = air;
+        auto image = std::make_unique<CMachineData>();
+        image->InitAllDefaults();
+        FillFullDmrImage(*image);
+        ASSERT_TRUE(image->SaveDataFile(path("a.dat")));
+        const ConvertOptions base{path("a.dat"), {}, -1, air};
+        std::string error;
+        ASSERT_TRUE(convertFile(path("a.dat"), path("a.tat"), base, &error)) << error;
+        ASSERT_TRUE(convertFile(path("a.dat"), path("a.json"), base, &error)) << error;
+        ASSERT_TRUE(convertFile(path("a.tat"), path("t.dat"), base, &error)) << error;
+        ASSERT_TRUE(convertFile(path("a.json"), path("j.dat"), base, &error)) << error;
+        ASSERT_TRUE(convertFile(path("a.dat"), path("d.dat"), base, &error)) << error;
+        QByteArray original, bytes;
+        ASSERT_EQ(platform::readRegularFile(path("a.dat"), 1 << 24, &original), platform::FileRead::Ok);
+        for (const char* name : {"t.dat", "j.dat", "d.dat"}) {
+            ASSERT_EQ(platform::readRegularFile(path(name), 1 << 24, &bytes), platform::FileRead::Ok);
+            EXPECT_EQ(bytes, original) << name;
+        }
+        // A template onto the defaults of a model: the model is the tool's, the sections the file's.
+        const ConvertOptions model{{}, QStringLiteral("QM48"), 0x12, air};
+        ASSERT_TRUE(convertFile(path("a.tat"), path("m.tat"), model, &error)) << error;
+        QByteArray tat, again;
+        ASSERT_EQ(platform::readRegularFile(path("a.tat"), 1 << 24, &tat), platform::FileRead::Ok);
+        ASSERT_EQ(platform::readRegularFile(path("m.tat"), 1 << 24, &again), platform::FileRead::Ok);
+        EXPECT_EQ(again, tat);
+    }
+    std::string error;
+    EXPECT_FALSE(convertFile(path("a.dat"), path("x.txt"), {}, &error));
+    EXPECT_FALSE(convertFile(path("a.json"), path("x.dat"), {}, &error));
+    EXPECT_FALSE(
+        convertFile(path("a.tat"), path("x.dat"), ConvertOptions{{}, QStringLiteral("VR605"), 2}, &error));
+    EXPECT_NE(error.find("another model"), std::string::npos) << error;
 }
