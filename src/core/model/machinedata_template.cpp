@@ -77,10 +77,18 @@ const TemplateSection kTemplateSections[] = {
     {S::PdtScan, trunkTemplate},
     {S::PdtScheme, trunkTemplate},
     {S::PdtContacts, trunkTemplate},
-    {S::PdtGroupLists, narrowTrunk},
-    {S::PdtGroupListSel, narrowTrunk},
-    {S::PdtSystem, narrowTrunk},
+    // Written by the narrow trunking sub-types only; read by every trunking image from a template
+    // that has them.
+    {S::PdtGroupLists, trunkTemplate},
+    {S::PdtGroupListSel, trunkTemplate},
+    {S::PdtSystem, trunkTemplate},
 };
+
+// Sections that only some templates hold: a template without them leaves the image's own.
+bool optionalSection(MachineSection section)
+{
+    return section == S::PdtGroupLists || section == S::PdtGroupListSel || section == S::PdtSystem;
+}
 
 // A container of /20 and the sections under it, in file order (Group: none).
 struct TrunkGroup {
@@ -268,6 +276,8 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateBytes(const QByteArray& b
     // In the data file's load order, so the zones see the template's channels.
     for (const LoadStep& step : LoadOrder()) {
         if (!carries(work->m_model, step.section))
+            continue;
+        if (optionalSection(step.section) && !RecFileFindNode(&file, SectionInfo(step.section).nodes))
             continue;
         if (auto load = SectionInfo(step.section).load; load && !(work.get()->*load)())
             return finish(TemplateStatus::Failed);

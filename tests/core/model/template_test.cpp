@@ -113,6 +113,7 @@ TEST(TemplateFile, ANarrowTrunkTemplateGivesTheWideNodesTheirDefaults)
 {
     auto source = DefaultImage(QStringLiteral("VR405"), 0x12);
     FillFullTrunkImage(*source);
+    source->m_pdtSystemParams.Word14 = 55;
     const QByteArray bytes = TemplateBytes(*source);
     auto target = DefaultImage(QStringLiteral("VR405"), 0x34);
     FillFullTrunkImage(*target);
@@ -125,6 +126,17 @@ TEST(TemplateFile, ANarrowTrunkTemplateGivesTheWideNodesTheirDefaults)
     EXPECT_EQ(target->m_pdtFlexChannels[1], wideDefaults->m_pdtFlexChannels[1]);
     EXPECT_EQ(target->m_pdtExtFixedChannels, wideDefaults->m_pdtExtFixedChannels);
     EXPECT_EQ(target->Model().radioSubType, 0x34);
+    // The group lists and system parameters the narrow template holds are taken too.
+    EXPECT_TRUE(SameTable(target->m_pdtGroupListSel, source->m_pdtGroupListSel));
+    EXPECT_EQ(target->m_pdtSystemParams, source->m_pdtSystemParams);
+
+    // A wide template has none: pasted over a narrow image, the image keeps its own.
+    auto narrow = DefaultImage(QStringLiteral("VR405"), 0x12);
+    narrow->m_pdtSystemParams.Word14 = 77;
+    const auto before = CopyOf(*narrow);
+    ASSERT_EQ(narrow->LoadTemplateBytes(TemplateBytes(*target)), Status::Loaded);
+    EXPECT_EQ(narrow->m_pdtSystemParams, before->m_pdtSystemParams);
+    EXPECT_TRUE(SameTable(narrow->m_pdtGroupListSel, before->m_pdtGroupListSel));
 }
 
 // Anything but a template of the image's model is refused and changes nothing.
