@@ -63,6 +63,58 @@ void BM_SaveAndLoadFile(benchmark::State& state)
 }
 BENCHMARK(BM_SaveAndLoadFile)->ArgName("full_channels")->Arg(0)->Arg(1);
 
+// The network model with every message list of the JSON document full: its data file beside its
+// JSON document.
+std::unique_ptr<CMachineData> networkImage()
+{
+    resetProgramState();
+    ModelState::Chosen(QStringLiteral("QM48"), 0x12, 1, 400, 470).Restore();
+    auto image = std::make_unique<CMachineData>();
+    image->InitAllDefaults();
+    for (int i = 0; i < MAX_QUICK_TEXTS; ++i)
+        image->m_quickTextNumbers[i] = uint8_t(i + 1);
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i) {
+        image->m_dmrStatusNumbers[i] = uint16_t(i + 1);
+        image->m_dmrStatusCodes[i] = uint16_t(i);
+    }
+    for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i)
+        image->m_pdtStatusMsgs[i].number = uint8_t(i + 1);
+    return image;
+}
+
+void BM_NetworkModelDataFile(benchmark::State& state)
+{
+    auto image = networkImage();
+    QByteArray bytes;
+    for (auto _ : state) {
+        image->SaveDataBytes(bytes);
+        benchmark::DoNotOptimize(image->LoadDataBytes(bytes));
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_NetworkModelDataFile);
+
+void BM_NetworkModelJsonSave(benchmark::State& state)
+{
+    auto image = networkImage();
+    std::string text;
+    for (auto _ : state) {
+        text = image->JsonDataText();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = double(text.size());
+}
+BENCHMARK(BM_NetworkModelJsonSave);
+
+void BM_NetworkModelJsonLoad(benchmark::State& state)
+{
+    auto image = networkImage();
+    const std::string text = image->JsonDataText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(image->ReadJsonDataText(text));
+}
+BENCHMARK(BM_NetworkModelJsonLoad);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Bounded fuzzing of the data-file loader, the INI parser and the radio link's frame receiver:
+# Bounded fuzzing of the data-file, clone-template and JSON data-file loaders, the INI parser and the radio link's frame receiver:
 # builds the fuzz tree with clang and runs each target for a bounded time (FUZZ_SECONDS for the
 # loader, default 60; a third of it for the INI parser; 10 s for the frame receiver). Exits
 # non-zero when a fuzzer finds a failure; skips without clang.
@@ -14,7 +14,7 @@ seconds="${FUZZ_SECONDS:-60}"
 # A fixed seed makes the run repeatable: a slower machine runs a prefix of the same inputs, so the
 # test command's result does not depend on luck. FUZZ_SEED=0 lets libFuzzer pick one.
 fuzz_seed="${FUZZ_SEED:-1}"
-bash scripts/build.sh fuzz loaddatafile_fuzz initext_fuzz linkframe_fuzz datfile || exit 1
+bash scripts/build.sh fuzz loaddatafile_fuzz loadtemplate_fuzz jsondata_fuzz initext_fuzz linkframe_fuzz datfile || exit 1
 
 # run NAME SECONDS MAX_LEN CORPUS
 run() {
@@ -39,6 +39,22 @@ for seed in "VR615 0x14" "VR625 0x02" "VR605 0x04" "VB550 0x32" "QJ205F 0x12"; d
   set -- $seed
   "$ROOT/build-fuzz/tools/datfile/datfile" defaults --model "$1" --subtype "$2" "$dat/seed-$1-$2.dat" || exit 1
 done
+# Seeds: clone templates and JSON documents converted from the data-file seeds.
+tat="$ROOT/build-fuzz/fuzz-run/loadtemplate_fuzz/corpus"
+json="$ROOT/build-fuzz/fuzz-run/jsondata_fuzz/corpus"
+mkdir -p "$tat" "$json"
+for seed in "VR615 0x34" "VR615 0x12" "VR615 0x04"; do
+  set -- $seed
+  "$ROOT/build-fuzz/tools/datfile/datfile" defaults --model "$1" --subtype "$2" "$tat/base.dat" || exit 1
+  "$ROOT/build-fuzz/tools/datfile/datfile" convert "$tat/base.dat" "$tat/seed-$1-$2.tat" || exit 1
+  rm -f "$tat/base.dat"
+done
+for sub in 0x12 0x10; do
+  "$ROOT/build-fuzz/tools/datfile/datfile" defaults --model QM48 --subtype "$sub" "$json/base.dat" || exit 1
+  "$ROOT/build-fuzz/tools/datfile/datfile" convert "$json/base.dat" "$json/seed-$sub.json" || exit 1
+  rm -f "$json/base.dat"
+done
+
 # Seeds: the shipped INI documents (UTF-16LE).
 ini="$ROOT/build-fuzz/fuzz-run/initext_fuzz/corpus"
 mkdir -p "$ini"
@@ -52,5 +68,7 @@ printf '\x00\x02\x5b\x10\x00\x30\x00\x00\x00\x00\x00\x00\x00\x38\x13\x80\x45\x00
 status=0
 run linkframe_fuzz 10 8192 "$link" || status=1
 run loaddatafile_fuzz "$seconds" 65536 "$dat" || status=1
+run loadtemplate_fuzz $((seconds / 4 > 5 ? seconds / 4 : 5)) 65536 "$tat" || status=1
+run jsondata_fuzz $((seconds / 4 > 5 ? seconds / 4 : 5)) 16384 "$json" || status=1
 run initext_fuzz $((seconds / 3 > 5 ? seconds / 3 : 5)) 16384 "$ini" || status=1
 exit $status

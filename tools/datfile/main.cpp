@@ -3,11 +3,13 @@
 //   datfile defaults --model NAME --subtype N [--marker NAME]... OUT
 //   datfile read DEVICE OUT [--password PW]
 //   datfile write DEVICE FILE [--password PW]
+//   datfile convert IN OUT [--base FILE | --model NAME --subtype N] [--marker AirProtocol]
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "convert.h"
 #include "core/app/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
@@ -19,12 +21,18 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: datfile dump FILE\n"
-                         "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
-                         "       datfile read DEVICE OUT [--password PW]\n"
-                         "       datfile write DEVICE FILE [--password PW]\n"
-                         "markers: AirProtocol, 480MFreq, 527MFreq, huxdata, mobile50w, mobile45w, ZheJiang,\n"
-                         "         ZheJiang1\n");
+    std::fprintf(
+        stderr,
+        "usage: datfile dump FILE\n"
+        "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
+        "       datfile read DEVICE OUT [--password PW]\n"
+        "       datfile write DEVICE FILE [--password PW]\n"
+        "       datfile convert IN OUT [--base FILE | --model NAME --subtype N] [--marker AirProtocol]\n"
+        "         between a data file (.dat), a clone template (.tat) and a JSON data\n"
+        "         file (.json); a template or JSON file is pasted over the base data\n"
+        "         file or the defaults of the model\n"
+        "markers: AirProtocol, 480MFreq, 527MFreq, huxdata, mobile50w, mobile45w, ZheJiang,\n"
+        "         ZheJiang1\n");
     return 2;
 }
 
@@ -111,12 +119,47 @@ int defaults(int argc, char** argv)
     return 0;
 }
 
+int convert(int argc, char** argv)
+{
+    QString in, out;
+    ConvertOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--base" && i + 1 < argc)
+            options.base = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--model" && i + 1 < argc)
+            options.model = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--subtype" && i + 1 < argc)
+            options.subType = int(std::strtol(argv[++i], nullptr, 0));
+        else if (arg == "--marker" && i + 1 < argc && std::strcmp(argv[i + 1], "AirProtocol") == 0)
+            options.airProtocol = true, ++i;
+        else if (arg.rfind("--", 0) == 0)
+            return usage();
+        else if (in.isEmpty())
+            in = QString::fromLocal8Bit(argv[i]);
+        else if (out.isEmpty())
+            out = QString::fromLocal8Bit(argv[i]);
+        else
+            return usage();
+    }
+    if (in.isEmpty() || out.isEmpty())
+        return usage();
+    std::string error;
+    if (!convertFile(in, out, options, &error)) {
+        std::fprintf(stderr, "datfile: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return dump(argv[2]);
+    if (argc >= 4 && std::strcmp(argv[1], "convert") == 0)
+        return convert(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "defaults") == 0)
         return defaults(argc, argv);
     if (argc >= 2 && (std::strcmp(argv[1], "read") == 0 || std::strcmp(argv[1], "write") == 0))

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "core/model/csvtable.h"
 #include "core/model/imageenv.h"
@@ -20,6 +21,7 @@ inline constexpr char16_t PROGRAM_VERSION_TEXT[] = u"V3.37";
 constexpr int IDENT_NODE_SIZE = 256; // data bytes of node /1
 // Version number x 100 when a version text gives none.
 constexpr int DEFAULT_FIRMWARE_VER = 155;
+inline constexpr char JSON_DATA_FILE_NAME[] = "QM48DataFile.json";
 
 // Sections of the image, each with its node(s), defaults, loader and saver.
 enum class MachineSection : uint8_t {
@@ -554,8 +556,40 @@ public:
     bool LoadMptGroupListSel();
     bool LoadMptKeys();
     bool LoadMptFlexHunt();
+    // The parts of the systems in use that a clone template carries, and their loaders.
+    bool SaveMptTemplateSystems(uint32_t root);
+    bool LoadMptTemplateSystems();
 
-    // ---- template and JSON files ----
+    // ---- clone templates (machinedata_template.cpp) ----
+    enum class TemplateStatus : uint8_t {
+        Loaded,
+        NotTemplate, // no template identity, or a template without a section the model needs
+        OtherModel,  // a template made for another model than the image's
+        Failed,      // unreadable, damaged or a node too short: the image is unchanged
+    };
+    // Channels, zones, scan lists, DMR tables, digital signalling settings, the band and the
+    // trunking networks of the image, through a temporary file in the same folder.
+    bool SaveTemplateFile(const QString& path);
+    bool SaveTemplateBytes(QByteArray& bytes);
+    // Pastes a template over the image, which keeps its model and every section the template does
+    // not carry. Anything but Loaded leaves the image as it was.
+    TemplateStatus LoadTemplateFile(const QString& path);
+    TemplateStatus LoadTemplateBytes(const QByteArray& bytes);
+    bool WriteTemplateIdent(uint32_t root);
+    bool ReadTemplateIdent();
+    // Whether bytes are a clone template (node /1 starting with the template marker).
+    static bool IsTemplateBytes(const QByteArray& bytes);
+
+    // ---- JSON data file of the Android-based model (machinedata_json.cpp) ----
+    // The document: sorted keys, three-space indent, CR LF line ends.
+    std::string JsonDataText();
+    // False, with nothing changed, when the text is no JSON object. Groups and keys that are
+    // missing, or of another type than their field takes, leave their settings as they are.
+    bool ReadJsonDataText(const std::string& text);
+    // JSON_DATA_FILE_NAME in folder (the program passes its current directory), through a
+    // temporary file.
+    bool WriteJsonDataFile(const QString& folder);
+    bool ReadJsonDataFile(const QString& folder);
 
 public:
     CsvTable m_csvTable;

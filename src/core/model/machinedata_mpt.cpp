@@ -605,6 +605,48 @@ bool CMachineData::SaveMptSystems(uint32_t root)
     return true;
 }
 
+bool CMachineData::SaveMptTemplateSystems(uint32_t root)
+{
+    // A template carries what a fleet shares: no status messages, schemes, counters, timers, keys
+    // or placeholders.
+    CopyMptSystem(MptSystemIndex(), false);
+    SystemNodes nodes = {};
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        if (!inUse(*this, i))
+            continue;
+        nodes[i] = RecFileAppendNode(m_pFile, root, NODE_LINK_CHILD, systemNodeId(i), 0, kSystemChildren);
+        if (!nodes[i])
+            return false;
+    }
+    const bool wide = m_model.radioSubType == 50 || m_model.radioSubType == 52;
+    for (BlockSaver save : {saveContacts, saveSystemBlock, saveHuntA, saveControlChannels, saveHuntB,
+                            saveGroupLists, saveGroupListSel, saveFlexHunt}) {
+        if (save == saveFlexHunt && !wide)
+            continue;
+        for (int i = 0; i < MPT_SYSTEMS; ++i)
+            if (nodes[i] && !save(*this, m_mptSystems[i], nodes[i]))
+                return false;
+    }
+    return true;
+}
+
+bool CMachineData::LoadMptTemplateSystems()
+{
+    const bool wide = m_model.radioSubType == 50 || m_model.radioSubType == 52;
+    bool ok = true;
+    for (bool (CMachineData::*load)() :
+         {&CMachineData::LoadMptContacts, &CMachineData::LoadMptSystemBlocks,
+          &CMachineData::LoadMptHuntParams, &CMachineData::LoadMptControlChannels,
+          &CMachineData::LoadMptHuntParamsB, &CMachineData::LoadMptGroupLists,
+          &CMachineData::LoadMptGroupListSel, &CMachineData::LoadMptFlexHunt}) {
+        if (load == &CMachineData::LoadMptFlexHunt && !wide)
+            continue;
+        ok = (this->*load)() && ok;
+    }
+    CopyMptSystem(MptSystemIndex(), true);
+    return ok;
+}
+
 // ---- loading ----
 
 bool CMachineData::LoadMptSystems()

@@ -22,6 +22,20 @@ namespace {
 
 const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
 
+// Each sub-type without and with the air-protocol marker, which numbers a child for every channel
+// and zone record.
+struct Variant {
+    uint8_t subType;
+    bool airProtocol;
+};
+const std::vector<Variant> kVariants = [] {
+    std::vector<Variant> v;
+    for (uint8_t sub : kSubTypes)
+        for (bool air : {false, true})
+            v.push_back({sub, air});
+    return v;
+}();
+
 // ---- the image under test ----
 
 void FillOrderLists(CMachineData& image)
@@ -282,6 +296,7 @@ struct Saved {
     bool vr605;
     bool qj205f;
     bool fiveToneSet;
+    bool airProtocol;
 };
 
 template <typename T, size_t N> bool SameBytes(const T (&a)[N], const T (&b)[N])
@@ -378,8 +393,9 @@ const SectionChecks kSections[] = {
              }
              EXPECT_EQ(node.header.childCount, n.announced >= 0 ? n.announced : count);
          }
-         // The defaults: one zone and one scan list, no roaming list.
-         EXPECT_EQ(ChildNodes(s.file, "/11/1").size(), 1u);
+         // The defaults: one zone and one scan list, no roaming list; the air-protocol marker
+         // writes a child for every zone.
+         EXPECT_EQ(ChildNodes(s.file, "/11/1").size(), s.airProtocol ? size_t(MAX_ZONES) : 1u);
          EXPECT_EQ(ChildNodes(s.file, "/10").size(), 1u);
          EXPECT_TRUE(ChildNodes(s.file, "/13").empty());
      },
@@ -607,9 +623,13 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
 {
     const QString model = QString::fromStdString(GetParam());
     const auto otherModel = DefaultImage(QStringLiteral("VR405"), 0x02);
-    for (uint8_t sub : kSubTypes) {
-        SCOPED_TRACE(GetParam() + " sub-type " + std::to_string(sub));
+    for (const auto& [sub, airProtocol] : kVariants) {
+        SCOPED_TRACE(GetParam() + " sub-type " + std::to_string(sub) +
+                     (airProtocol ? " with the air-protocol marker" : ""));
         auto image = DefaultImage(model, sub);
+        ImageEnv env = image->Env();
+        env.airProtocol = airProtocol;
+        image->SetEnv(env);
         const auto ownDefaults = CopyOf(*image);
         FillOrderLists(*image);
         FillKeysAndEmergency(*image);
@@ -619,8 +639,12 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
             FillFullTrunkImage(*image);
         const QByteArray first = SavedBytes(*image);
         ASSERT_GT(first.size(), 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE);
-        const Saved saved{*image, first, model == QLatin1String("VR605"), model == QLatin1String("QJ205F"),
-                          g_nSignalSystem == 2};
+        const Saved saved{*image,
+                          first,
+                          model == QLatin1String("VR605"),
+                          model == QLatin1String("QJ205F"),
+                          g_nSignalSystem == 2,
+                          airProtocol};
         for (const SectionChecks& c : kSections) {
             SCOPED_TRACE(c.name);
             c.file(saved);
@@ -641,6 +665,7 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
             SCOPED_TRACE(target.what);
             SetModelState(target.model, target.subType);
             CMachineData* loaded = target.image.get();
+            loaded->SetEnv(env);
             // Until the six-network block /2/7 is read by its own section, the target holds the
             // block the file was saved with, so the MPT1327 systems' in-use flags agree.
             if (!CMachineData::SectionInfo(MachineSection::MptNetworkList).load)

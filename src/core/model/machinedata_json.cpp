@@ -1,0 +1,553 @@
+// The JSON data file of the Android-based model: device identities, network service settings,
+// most general settings, keys, call keys and the message lists, as one document.
+
+#include "core/base/atomicfile.h"
+#include "core/base/log.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "platform/regularfile.h"
+
+#include <QDir>
+#include <json/json.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kMaxJsonFileSize = 16 * 1024 * 1024;
+
+enum class Kind : uint8_t {
+    Bool,    // a byte flag as true / false
+    UInt,    // an unsigned field
+    Int,     // a field read back as signed
+    Text,    // a UTF-16 text field
+    PocText, // a QString of the network device block
+    PocNum,  // a 32-bit number of the network device block, as a signed decimal string
+};
+
+// Where a key's value lives in the image.
+struct FieldRef {
+    void* p = nullptr;
+    int size = 0; // bytes of a number, units of a text field
+    static FieldRef of(uint8_t& v) { return {&v, 1}; }
+    static FieldRef of(uint16_t& v) { return {&v, 2}; }
+    static FieldRef of(uint32_t& v) { return {&v, 4}; }
+    template <size_t N> static FieldRef of(char16_t (&v)[N]) { return {v, int(N)}; }
+    static FieldRef of(QString& v) { return {&v, 0}; }
+};
+
+struct JsonKey {
+    const char* name;
+    Kind kind;
+    FieldRef (*field)(CMachineData& m);
+    bool written = true; // false: read only
+};
+
+#define F(expr) [](CMachineData& m) { return FieldRef::of(m.expr); }
+#define G(expr) [](CMachineData& m) { return FieldRef::of(m.m_generalSettings.expr); }
+
+constexpr Kind B = Kind::Bool, U = Kind::UInt, I = Kind::Int, T = Kind::Text;
+
+const JsonKey kDeviceInfo[] = {
+    {"IMEI_1", Kind::PocText, F(m_pocDevice.IMEI_1)},
+    {"IMEI_2", Kind::PocText, F(m_pocDevice.IMEI_2)},
+    {"WIFIMAC", Kind::PocText, F(m_pocDevice.WIFIMAC)},
+    {"BluetoothMAC", Kind::PocText, F(m_pocDevice.BluetoothMAC)},
+};
+const JsonKey kPoc[] = {
+    {"BusinessIP", Kind::PocNum, F(m_pocDevice.BusinessIP)},
+    {"NetworkIP", Kind::PocNum, F(m_pocDevice.NetworkIP)},
+    {"RemoveIP", Kind::PocNum, F(m_pocDevice.RemoveIP)},
+    {"LogIP", Kind::PocNum, F(m_pocDevice.LogIP)},
+    {"BusinessPort", Kind::PocNum, F(m_pocDevice.BusinessPort)},
+    {"NetworkPort", Kind::PocNum, F(m_pocDevice.NetworkPort)},
+    {"RemovePort", Kind::PocNum, F(m_pocDevice.RemovePort)},
+    {"LogPort", Kind::PocNum, F(m_pocDevice.LogPort)},
+    {"Account", Kind::PocText, F(m_pocDevice.Account)},
+    {"Password", Kind::PocText, F(m_pocDevice.Password)},
+};
+const JsonKey kTone[] = {
+    {"VolOffset", U, F(m_alert.VolOffset)},
+    {"RxLowBatteryInterval", U, F(m_alert.RxLowBatteryInterval)},
+    {"bCloseAllTone", B, F(m_alert.bCloseAllTone)},
+    {"bEscalertTone", B, F(m_alert.bEscalertTone)},
+    {"bChanFreeIndiTone", B, F(m_alert.bChanFreeIndiTone)},
+    {"bBatteryWarningTone", B, F(m_alert.bBatteryWarningTone)},
+    {"TalkPermitTone", U, F(m_alert.TalkPermitTone)},
+    {"NoServiceToneInterval", I, G(Misc.NoServiceToneInterval)},
+    {"CallingTone", U, F(m_alertSetup.CallingTone)},
+    {"PrivateCallTone", U, F(m_alertSetup.PrivateCallTone)},
+    {"GroupCallTone", U, F(m_alertSetup.GroupCallTone)},
+    {"KeypadTone", U, F(m_alertSetup.KeypadTone)},
+    {"MessageTone", U, F(m_alertSetup.MessageTone)},
+    {"CallEndTone", U, F(m_alertSetup.CallEndTone)},
+};
+const JsonKey kVibrate[] = {
+    {"bVibrate", B, G(Vibrate.bVibrate)},
+    {"bCallAlert", B, G(Vibrate.bCallAlert)},
+    {"bCalledIn", B, G(Vibrate.bCalledIn)},
+    {"bMsgReceive", B, G(Vibrate.bMsgReceive)},
+    {"bEmergencyReceive", B, G(Vibrate.bEmergencyReceive)},
+};
+const JsonKey kTime[] = {
+    {"DateFormat", U, G(Time.DateFormat)},
+    {"TimeFormat", U, G(Time.TimeFormat)},
+    {"bShowTime", B, G(Time.bShowTime)},
+    {"bShowDate", B, G(Time.bShowDate)},
+};
+const JsonKey kMic[] = {
+    {"IntExtMic", U, G(Misc.IntExtMic)},
+    {"InMicSource", U, G(Mic.InMicSource)},
+    {"OutMicSource", U, G(Mic.OutMicSource)},
+    {"DigiIntMicGain", U, G(Mic.DigiIntMicGain)},
+    {"DigiExtMicGain", U, G(Mic.DigiExtMicGain)},
+    {"AnaIntMicGain", U, G(Mic.AnaIntMicGain)},
+    {"AnaExtMicGain", U, G(Mic.AnaExtMicGain)},
+    {"bAnaMicAutoGain", B, G(Mic.bAnaMicAutoGain)},
+    {"bDigiMicAutoGain", B, G(Mic.bDigiMicAutoGain)},
+    {"bDeNoise", B, G(Mic.bDeNoise)},
+    {"Agc", U, G(Misc.Agc)},
+    {"AGCTargetLevel", U, G(Misc.AGCTargetLevel)},
+};
+const JsonKey kVox[] = {
+    {"bVox", B, G(Vox.bVox)},
+    {"bCancel", B, G(Vox.bCancel)},
+    {"bVoxProceedTone", B, G(Vox.bVoxProceedTone)},
+    {"bNoVoxWhenRx", B, G(Vox.bNoVoxWhenRx)},
+    {"VoxGainLevel", U, G(Vox.VoxGainLevel)},
+    {"VoxKeepTime", U, G(Vox.VoxKeepTime)},
+};
+const JsonKey kKeypadAutoLock[] = {
+    {"bKeypadAutoLock", B, G(Misc.bKeypadAutoLock)},
+    {"KeypadAutoLockTime", U, G(Misc.KeypadAutoLockTime)},
+};
+const JsonKey kLoneWorker[] = {
+    {"bLoneWorkerBackup", B, F(m_manDown.bLoneWorkerBackup)},
+    {"bLoneWorkerPreAlert", B, F(m_manDown.bLoneWorkerPreAlert)},
+    {"ScurityInquirePreAlertTime", U, F(m_manDown.ScurityInquirePreAlertTime)},
+    {"LoneWorkerResponseTime", U, F(m_manDown.LoneWorkerResponseTime)},
+    {"LoneWorkerReminderTime", U, F(m_manDown.LoneWorkerReminderTime)},
+};
+const JsonKey kManDown[] = {
+    {"bManDown", B, F(m_manDown.bManDown)},
+    {"ManDownDelayTime", U, F(m_manDown.ManDownDelayTime)},
+    {"ManDownPreAlertTime", U, F(m_manDown.ManDownPreAlertTime)},
+    {"ManDownPreProPortion", U, F(m_manDown.ManDownPreProPortion)},
+    {"bStatic", B, F(m_manDown.bStatic)},
+    {"StaticEmerDelayTime", U, F(m_manDown.StaticEmerDelayTime)},
+    {"StaticEmerPreAlertTime", U, F(m_manDown.StaticEmerPreAlertTime)},
+};
+const JsonKey kPassword[] = {
+    {"bPasEnableRadio", B, G(Password.bPasEnableRadio)},
+    {"bPasEnableRW", B, G(Password.bPasEnableRW)},
+    {"bPasEnableActive", B, G(Password.bPasEnableActive)},
+    {"PasRadio", T, G(Password.PasRadio)},
+    {"PasRW", T, G(Password.PasRW)},
+    {"PasActive", T, G(Password.PasActive)},
+    {"ChannelEditEnable", U, G(Misc.ChannelEditEnable)},
+    {"PasChanEdit", T, G(Misc.PasChanEdit)},
+};
+const JsonKey kMiscellaneous[] = {
+    {"LcdLanguage", U, F(m_radioIdent.LcdLanguage)},
+};
+const JsonKey kGps[] = {
+    {"GPSMode", U, F(m_signalDigital.GPSMode)},
+    {"bGpsBatterySave", B, G(Gps.bGpsBatterySave)},
+    {"bGpsReportStatue", B, G(Gps.bGpsReportStatue)},
+    {"bGpsErrorReport", B, G(Gps.bGpsErrorReport)},
+    {"bGpsTxIOffReport", B, G(Gps.bGpsTxIOffReport)},
+    {"bGpsTxIOnReport", B, G(Gps.bGpsTxIOnReport)},
+    {"bGpsLowBatteryReport", B, G(Gps.bGpsLowBatteryReport)},
+    {"bGpsLossPosReport", B, G(Gps.bGpsLossPosReport)},
+    {"bGpsRegainPosReport", B, G(Gps.bGpsRegainPosReport)},
+    {"GpsZone", U, G(Gps.GpsZone)},
+    {"GPSBatterySaveIntervalTime", U, G(Gps.GPSBatterySaveIntervalTime)},
+    {"GpsDefaultReportType", U, G(Gps.GpsDefaultReportType)},
+    {"GpsDefaultReportInterval", U, G(Gps.GpsDefaultReportInterval)},
+    {"GpsDispalyFormat", U, G(Gps.GpsDispalyFormat)},
+    {"bGpsDataSave", B, G(Gps.bGpsDataSave)},
+    {"GpsDataSaveInterval", U, G(Gps.GpsDataSaveInterval)},
+    {"bPTTLooseReport", B, G(Gps.bPTTLooseReport)},
+    {"GpsDefaultReportDis", U, G(Gps.GpsDefaultReportDis)},
+    {"AlarmPosRateFac", U, G(Gps.AlarmPosRateFac)},
+    {"MiniReportInterval", U, G(Gps.MiniReportInterval)},
+    {"DefaultLipPDUType", U, G(Gps.DefaultLipPDUType)},
+    {"GpsMaxAge", U, G(Gps.GpsMaxAge)},
+    {"GpsLossRegainMiniInterval", U, G(Gps.GpsLossRegainMiniInterval)},
+    {"DestinationID", U, G(Gps.DestinationID), false},
+    {"GpsCommandID", U, G(Gps.GpsCommandID), false},
+};
+const JsonKey kButton[] = {
+    {"LPressDuration", U, F(m_keyFunc.LPressDuration)},
+    {"LPressDurationEmer", U, F(m_keyFunc.LPressDurationEmer)},
+    {"TKShort", U, F(m_keyFunc.TKShort)},
+    {"TkLong", U, F(m_keyFunc.TkLong)},
+    {"SK1Short", U, F(m_keyFunc.SK1Short)},
+    {"SK1Long", U, F(m_keyFunc.SK1Long)},
+    {"SK2Short", U, F(m_keyFunc.SK2Short)},
+    {"SK2Long", U, F(m_keyFunc.SK2Long)},
+    {"SK3Short", U, F(m_keyFunc.SK3Short)},
+    {"SK3Long", U, F(m_keyFunc.SK3Long)},
+    {"P1Short", U, F(m_keyFunc.P1Short)},
+    {"P1Long", U, F(m_keyFunc.P1Long)},
+    {"P2Short", U, F(m_keyFunc.P2Short)},
+    {"P2Long", U, F(m_keyFunc.P2Long)},
+    {"P3Short", U, F(m_keyFunc.P3Short)},
+    {"P3Long", U, F(m_keyFunc.P3Long)},
+    {"P4Short", U, F(m_keyFunc.P4Short)},
+    {"P4Long", U, F(m_keyFunc.P4Long)},
+    {"P5Short", U, F(m_keyFunc.P5Short)},
+    {"P5Long", U, F(m_keyFunc.P5Long)},
+    {"P6Short", U, F(m_keyFunc.P6Short)},
+    {"P6Long", U, F(m_keyFunc.P6Long)},
+    {"Up", U, F(m_keyFunc.Up)},
+    {"Down", U, F(m_keyFunc.Down)},
+    {"Left", U, F(m_keyFunc.Left)},
+    {"Right", U, F(m_keyFunc.Right)},
+    {"ACCTKShort", U, F(m_keyFunc.ACCTKShort)},
+    {"ACCTkLong", U, F(m_keyFunc.ACCTkLong)},
+    {"ACCP1Short", U, F(m_keyFunc.ACCP1Short)},
+    {"ACCP1Long", U, F(m_keyFunc.ACCP1Long)},
+    {"ACCP2Short", U, F(m_keyFunc.ACCP2Short)},
+    {"ACCP2Long", U, F(m_keyFunc.ACCP2Long)},
+    {"DesignSk1Chan", U, F(m_keyFunc.DesignSk1Chan)},
+    {"DesignSk2Chan", U, F(m_keyFunc.DesignSk2Chan)},
+    {"DefaultNumericKey", U, F(m_keyFunc.DefaultNumericKey)},
+    {"EnableAccessory", U, F(m_keyFunc.EnableAccessory)},
+};
+template <int K>
+const JsonKey kCallKey[] = {
+    {"CallMode", U, F(m_callKeys.CallMode[K])},
+    {"CallType", U, F(m_callKeys.CallType[K])},
+    {"TextMsg", I, F(m_callKeys.TextMsg[K])},
+    {"CallList", I, F(m_callKeys.CallList[K])},
+};
+
+#undef F
+#undef G
+
+struct JsonGroup {
+    const char* name;
+    std::span<const JsonKey> keys;
+};
+const JsonGroup kGroups[] = {
+    {"DeviceInfo", kDeviceInfo},
+    {"Poc", kPoc},
+    {"Tone", kTone},
+    {"Vibrate", kVibrate},
+    {"Time", kTime},
+    {"Mic", kMic},
+    {"Vox", kVox},
+    {"KeypadAutoLock", kKeypadAutoLock},
+    {"LoneWorker", kLoneWorker},
+    {"ManDown", kManDown},
+    {"Password", kPassword},
+    {"Miscellaneous", kMiscellaneous},
+    {"GPS", kGps},
+    {"Button", kButton},
+};
+const std::span<const JsonKey> kCallKeys[CALL_KEYS] = {kCallKey<0>, kCallKey<1>, kCallKey<2>,
+                                                       kCallKey<3>, kCallKey<4>, kCallKey<5>};
+
+// ---- values ----
+
+uint32_t numberAt(const FieldRef& f)
+{
+    switch (f.size) {
+    case 1:
+        return *static_cast<uint8_t*>(f.p);
+    case 2:
+        return *static_cast<uint16_t*>(f.p);
+    default:
+        return *static_cast<uint32_t*>(f.p);
+    }
+}
+
+void storeNumber(const FieldRef& f, uint64_t v)
+{
+    switch (f.size) {
+    case 1:
+        *static_cast<uint8_t*>(f.p) = uint8_t(v);
+        break;
+    case 2:
+        *static_cast<uint16_t*>(f.p) = uint16_t(v);
+        break;
+    default:
+        *static_cast<uint32_t*>(f.p) = uint32_t(v);
+    }
+}
+
+QString textAt(const FieldRef& f)
+{
+    const auto* units = static_cast<const char16_t*>(f.p);
+    QString text;
+    for (int i = 0; i < f.size && units[i] != 0 && units[i] != 0xFFFF; ++i)
+        text.append(QChar(units[i]));
+    return text;
+}
+
+// Cut to the field's capacity with its terminator. An unchanged text keeps the field as it is, so
+// a document read back leaves the data file's bytes alone.
+void storeText(const FieldRef& f, const QString& text)
+{
+    if (text == textAt(f))
+        return;
+    auto* units = static_cast<char16_t*>(f.p);
+    std::memset(units, 0, size_t(f.size) * 2);
+    const int n = std::min<int>(int(text.size()), f.size - 1);
+    for (int i = 0; i < n; ++i)
+        units[i] = text.at(i).unicode();
+}
+
+// Texts are UTF-8, the encoding every JSON reader takes.
+Json::Value to8Bit(const QString& text)
+{
+    return Json::Value(text.toStdString());
+}
+
+QString from8Bit(const Json::Value& v)
+{
+    return QString::fromStdString(v.asString());
+}
+
+Json::Value valueOf(CMachineData& m, const JsonKey& k)
+{
+    const FieldRef f = k.field(m);
+    switch (k.kind) {
+    case Kind::Bool:
+        return Json::Value(numberAt(f) != 0);
+    case Kind::UInt:
+    case Kind::Int:
+        return Json::Value(Json::UInt(numberAt(f)));
+    case Kind::Text:
+        return to8Bit(textAt(f));
+    case Kind::PocText:
+        return to8Bit(*static_cast<QString*>(f.p));
+    case Kind::PocNum:
+        return Json::Value(std::to_string(int32_t(numberAt(f))));
+    }
+    return {};
+}
+
+// Stores a key's value; a key of another type than the field takes, or out of its range, is left
+// as if it were missing.
+void store(const FieldRef& f, Kind kind, const Json::Value& v)
+{
+    switch (kind) {
+    case Kind::Bool:
+        if (v.isBool() || v.isNumeric())
+            storeNumber(f, v.isBool() ? v.asBool() : v.asDouble() != 0);
+        else if (v.isString())
+            storeNumber(f, !v.asString().empty());
+        return;
+    case Kind::UInt:
+        if (v.isIntegral() && v.isUInt64() && v.asUInt64() <= 0xFFFFFFFFu)
+            storeNumber(f, v.asUInt64());
+        return;
+    case Kind::Int:
+        if (v.isIntegral() && v.isInt64() && v.asInt64() >= INT32_MIN && v.asInt64() <= UINT32_MAX)
+            storeNumber(f, uint64_t(v.asInt64()));
+        return;
+    case Kind::Text:
+        if (v.isString())
+            storeText(f, from8Bit(v));
+        return;
+    case Kind::PocText:
+        if (v.isString())
+            *static_cast<QString*>(f.p) = from8Bit(v);
+        return;
+    case Kind::PocNum: {
+        if (!v.isString())
+            return;
+        bool ok = false;
+        const qlonglong n = QString::fromStdString(v.asString()).trimmed().toLongLong(&ok);
+        // The address is written signed; unsigned text reads the same. Both wrap to 32 bits.
+        if (ok && n >= INT32_MIN && n <= qlonglong(UINT32_MAX))
+            storeNumber(f, uint64_t(n));
+        return;
+    }
+    }
+}
+
+bool pdtStatusMessages(const CMachineData& m)
+{
+    return m.Model().radioSubType > 16;
+}
+
+} // namespace
+
+std::string CMachineData::JsonDataText()
+{
+    Json::Value root(Json::objectValue);
+    for (const JsonGroup& g : kGroups) {
+        Json::Value& group = root[g.name] = Json::Value(Json::objectValue);
+        for (const JsonKey& k : g.keys)
+            if (k.written)
+                group[k.name] = valueOf(*this, k);
+    }
+    Json::Value& callKeys = root["Callkey"] = Json::Value(Json::objectValue);
+    for (int n = 0; n < CALL_KEYS; ++n)
+        for (const JsonKey& k : kCallKeys[n])
+            callKeys[std::string(k.name) + std::to_string(n + 1)] = valueOf(*this, k);
+
+    Json::Value& quick = root["QuickTextMsg"] = Json::Value(Json::arrayValue);
+    for (int i = 0; i < MAX_QUICK_TEXTS; ++i) {
+        const uint8_t number = m_quickTextNumbers[i];
+        if (number < 1 || number > MAX_QUICK_TEXTS)
+            continue;
+        Json::Value item(Json::objectValue);
+        item["QuickTextMsgIndex"] = Json::UInt(number);
+        item["QuickTextMsg"] = to8Bit(textAt(FieldRef::of(m_quickTexts[i].text)));
+        quick.append(item);
+    }
+    Json::Value& status = root["DmrStatusMsg"] = Json::Value(Json::arrayValue);
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i) {
+        const uint16_t number = m_dmrStatusNumbers[i];
+        if (number < 1 || number > MAX_DMR_STATUS_MSGS)
+            continue;
+        Json::Value item(Json::objectValue);
+        item["DmrStatusMsg"] = to8Bit(textAt(FieldRef::of(m_dmrStatusMsgs[i].text)));
+        item["StatusNumber"] = Json::UInt(m_dmrStatusCodes[i]);
+        item["DmrStatusMsgIndex"] = Json::UInt(number);
+        status.append(item);
+    }
+    if (pdtStatusMessages(*this)) {
+        Json::Value& pdt = root["PdtStatusMsg"] = Json::Value(Json::arrayValue);
+        for (PDT_STATUS_MSG_INFO& msg : m_pdtStatusMsgs) {
+            if (!msg.isUsed())
+                continue;
+            Json::Value item(Json::objectValue);
+            item["MsgCode"] = Json::UInt(msg.code);
+            item["PdtStatusMsg"] = to8Bit(textAt(FieldRef::of(msg.text)));
+            item["PdtStatusMsgIndex"] = Json::UInt(msg.number);
+            pdt.append(item);
+        }
+    }
+
+    // The styled writer's layout is the one the radio's side was made with.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::StyledWriter writer;
+    const std::string text = writer.write(root);
+#pragma GCC diagnostic pop
+    // Lines end in CR LF, as the radio's side reads them.
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+}
+
+bool CMachineData::ReadJsonDataText(const std::string& text)
+{
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["collectComments"] = false;
+    builder["failIfExtra"] = true;
+    Json::Value root;
+    std::string errors;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
+        return false;
+
+    // Missing groups and keys leave their settings as they are: a document of an older or newer
+    // radio does not wipe what it does not carry.
+    const auto groupOf = [&](const char* name) -> const Json::Value* {
+        const Json::Value* g = root.find(name, name + std::strlen(name));
+        return g && g->isObject() ? g : nullptr;
+    };
+    const auto member = [](const Json::Value& obj, const std::string& key) -> const Json::Value* {
+        return obj.find(key.data(), key.data() + key.size());
+    };
+    for (const JsonGroup& g : kGroups)
+        if (const Json::Value* group = groupOf(g.name))
+            for (const JsonKey& k : g.keys)
+                if (const Json::Value* v = member(*group, k.name))
+                    store(k.field(*this), k.kind, *v);
+    if (const Json::Value* group = groupOf("Callkey"))
+        for (int n = 0; n < CALL_KEYS; ++n)
+            for (const JsonKey& k : kCallKeys[n])
+                if (const Json::Value* v = member(*group, std::string(k.name) + std::to_string(n + 1)))
+                    store(k.field(*this), k.kind, *v);
+    m_model.lcdLanguage = m_radioIdent.LcdLanguage;
+
+    const auto array = [&](const char* name) -> const Json::Value* {
+        const Json::Value* a = root.find(name, name + std::strlen(name));
+        return a && a->isArray() ? a : nullptr;
+    };
+    // Element i fills record i. The array lists every message in use, so the records behind it are
+    // free: kept in use they would repeat the numbers the array gave.
+    const auto each = [&](const char* name, int max, const std::function<void(int, const Json::Value&)>& fill,
+                          const std::function<void(int)>& free) {
+        const Json::Value* a = array(name);
+        if (!a)
+            return;
+        int i = 0;
+        for (; i < int(a->size()) && i < max; ++i)
+            if ((*a)[Json::ArrayIndex(i)].isObject())
+                fill(i, (*a)[Json::ArrayIndex(i)]);
+        for (; i < max; ++i)
+            free(i);
+    };
+    const auto take = [&](const Json::Value& item, const char* key, const FieldRef& f, Kind kind) {
+        if (const Json::Value* v = member(item, key))
+            store(f, kind, *v);
+    };
+    each(
+        "QuickTextMsg", MAX_QUICK_TEXTS,
+        [&](int i, const Json::Value& item) {
+            take(item, "QuickTextMsgIndex", FieldRef::of(m_quickTextNumbers[i]), Kind::UInt);
+            take(item, "QuickTextMsg", FieldRef::of(m_quickTexts[i].text), Kind::Text);
+        },
+        [&](int i) { m_quickTextNumbers[i] = 0xFF; });
+    each(
+        "DmrStatusMsg", MAX_DMR_STATUS_MSGS,
+        [&](int i, const Json::Value& item) {
+            take(item, "DmrStatusMsgIndex", FieldRef::of(m_dmrStatusNumbers[i]), Kind::Int);
+            take(item, "StatusNumber", FieldRef::of(m_dmrStatusCodes[i]), Kind::Int);
+            take(item, "DmrStatusMsg", FieldRef::of(m_dmrStatusMsgs[i].text), Kind::Text);
+        },
+        [&](int i) { m_dmrStatusNumbers[i] = 0xFFFF; });
+    if (pdtStatusMessages(*this))
+        each(
+            "PdtStatusMsg", MAX_PDT_STATUS_MSGS,
+            [&](int i, const Json::Value& item) {
+                PDT_STATUS_MSG_INFO& msg = m_pdtStatusMsgs[i];
+                take(item, "PdtStatusMsgIndex", FieldRef::of(msg.number), Kind::UInt);
+                take(item, "MsgCode", FieldRef::of(msg.code), Kind::UInt);
+                take(item, "PdtStatusMsg", FieldRef::of(msg.text), Kind::Text);
+            },
+            [&](int i) { m_pdtStatusMsgs[i].number = 0xFF; });
+    if (m_mirrorsProgramState)
+        m_model.Restore();
+    return true;
+}
+
+bool CMachineData::WriteJsonDataFile(const QString& folder)
+{
+    const std::string text = JsonDataText();
+    QString error;
+    const QString path = QDir(folder).filePath(QString::fromLatin1(JSON_DATA_FILE_NAME));
+    if (!olvy::writeFileAtomically(path, QByteArray::fromStdString(text), &error)) {
+        qCWarning(lcOlvy) << "cannot save" << path << ":" << error;
+        return false;
+    }
+    return true;
+}
+
+bool CMachineData::ReadJsonDataFile(const QString& folder)
+{
+    QByteArray bytes;
+    const QString path = QDir(folder).filePath(QString::fromLatin1(JSON_DATA_FILE_NAME));
+    if (platform::readRegularFile(path, kMaxJsonFileSize, &bytes) != platform::FileRead::Ok)
+        return false;
+    return ReadJsonDataText(bytes.toStdString());
+}

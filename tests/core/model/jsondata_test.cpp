@@ -1,0 +1,249 @@
+// The JSON data file of the Android-based model: the document as written, and reading it back.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <json/json.h>
+
+#include "core/app/globals.h"
+#include "core/model/bytefield.h"
+#include "modeltestutil.h"
+
+namespace {
+
+Json::Value Parse(const std::string& text)
+{
+    Json::Value root;
+    std::string errors;
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
+    return root;
+}
+
+std::string Write(const Json::Value& root)
+{
+    Json::StreamWriterBuilder builder;
+    return Json::writeString(builder, root);
+}
+
+// A QM48 image with every carried block away from its defaults.
+std::unique_ptr<CMachineData> FilledImage(uint8_t subType)
+{
+    auto image = DefaultImage(QStringLiteral("QM48"), subType);
+    CMachineData& m = *image;
+    m.m_pocDevice.IMEI_1 = QStringLiteral("860000000000001");
+    m.m_pocDevice.LogIP = 0x0A000001;
+    m.m_pocDevice.RemovePort = 65535;
+    m.m_pocDevice.Password = QStringLiteral("pa\u00DFwort");
+    m.m_alert.VolOffset = 7;
+    m.m_generalSettings.Misc.NoServiceToneInterval = 3600;
+    m.m_generalSettings.Vox.VoxGainLevel = 9;
+    m.m_generalSettings.Gps.bGpsRegainPosReport = 1;
+    m.m_generalSettings.Gps.MiniReportInterval = 600;
+    setName(m.m_generalSettings.Password.PasRW, u"4321");
+    m.m_keyFunc.DesignSk2Chan = 1024;
+    m.m_callKeys.TextMsg[5] = 0xFFFF;
+    m.m_callKeys.CallList[2] = 512;
+    m.m_manDown.bStatic = 1;
+    m.m_radioIdent.LcdLanguage = 1;
+    m.m_signalDigital.GPSMode = 4;
+    std::fill(std::begin(m.m_quickTextNumbers), std::end(m.m_quickTextNumbers), uint8_t(0xFF));
+    for (int i : {0, 2}) {
+        m.m_quickTextNumbers[i] = uint8_t(i + 1);
+        setName(m.m_quickTexts[i].text, i == 0 ? u"Come in" : u"\u4F60\u597D");
+    }
+    m.m_dmrStatusNumbers[0] = 7;
+    m.m_dmrStatusCodes[0] = 0xFFFF;
+    setName(m.m_dmrStatusMsgs[0].text, u"Busy");
+    m.m_pdtStatusMsgs[0].number = 3;
+    m.m_pdtStatusMsgs[0].code = 200;
+    setName(m.m_pdtStatusMsgs[0].text, u"On site");
+    return image;
+}
+
+} // namespace
+
+TEST(JsonDataFile, TheDefaultsAsWritten)
+{
+    auto image = DefaultImage(QStringLiteral("QM48"), 0x12);
+    const std::string text = image->JsonDataText();
+    const Json::Value root = Parse(text);
+    EXPECT_EQ(root["Poc"]["BusinessPort"], "2301");
+    EXPECT_EQ(root["Poc"]["BusinessIP"], "-1062731420");
+    EXPECT_EQ(root["DeviceInfo"]["IMEI_1"], "1111111111111111");
+    EXPECT_TRUE(root["Tone"]["bCloseAllTone"].isBool());
+    EXPECT_TRUE(root["Callkey"]["CallList6"].isIntegral());
+    EXPECT_FALSE(root["GPS"].isMember("DestinationID"));
+    // Styled: members in byte order of their names, three spaces a level, CR LF line ends.
+    EXPECT_LT(text.find("\"Button\""), text.find("\"Callkey\""));
+    EXPECT_LT(text.find("\"Callkey\""), text.find("\"DeviceInfo\""));
+    EXPECT_LT(text.find("\"GPS\""), text.find("\"KeypadAutoLock\""));
+    EXPECT_NE(text.find("{\r\n   \"Button\" : {\r\n      \"ACCP1Long\""), std::string::npos);
+    for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+        ASSERT_EQ(text[i - 1], '\r') << "line end at " << i;
+}
+
+TEST(JsonDataFile, AnIndependentReaderParsesItAndItRoundTrips)
+{
+    auto image = FilledImage(0x12);
+    QTemporaryDir dir;
+    ASSERT_TRUE(image->WriteJsonDataFile(dir.path()));
+    const QString path = dir.filePath(QString::fromLatin1(JSON_DATA_FILE_NAME));
+    if (const QString python = QStandardPaths::findExecutable(QStringLiteral("python3")); !python.isEmpty()) {
+        QProcess tool;
+        tool.start(python, {QStringLiteral("-m"), QStringLiteral("json.tool"), path});
+        ASSERT_TRUE(tool.waitForFinished(10000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        EXPECT_TRUE(tool.readAllStandardOutput().contains("\"-1062731420\""));
+    }
+
+    auto other = DefaultImage(QStringLiteral("QM48"), 0x12);
+    ASSERT_TRUE(other->ReadJsonDataFile(dir.path()));
+    EXPECT_EQ(other->JsonDataText(), image->JsonDataText());
+    EXPECT_EQ(other->m_pocDevice, image->m_pocDevice);
+    EXPECT_EQ(other->m_callKeys, image->m_callKeys);
+    EXPECT_EQ(other->m_keyFunc, image->m_keyFunc);
+    EXPECT_EQ(std::u16string(other->m_generalSettings.Password.PasRW),
+              std::u16string(image->m_generalSettings.Password.PasRW));
+    EXPECT_EQ(std::u16string(other->m_quickTexts[1].text), std::u16string(image->m_quickTexts[2].text));
+    EXPECT_EQ(std::u16string(other->m_pdtStatusMsgs[0].text), std::u16string(image->m_pdtStatusMsgs[0].text));
+    EXPECT_EQ(g_byLcdLanguage, 1);
+    EXPECT_FALSE(other->ReadJsonDataFile(dir.filePath(QStringLiteral("elsewhere"))));
+}
+
+// Documents changed from the defaults' one, and what reading each leaves in the image.
+TEST(JsonDataFile, ReadsEachEdgeOfTheDocument)
+{
+    const struct {
+        const char* what;
+        uint8_t subType;
+        void (*edit)(Json::Value& root);
+        void (*check)(const CMachineData& read, const CMachineData& before);
+    } cases[] = {
+        {"a port of -1", 0x12, [](Json::Value& r) { r["Poc"]["LogPort"] = "-1"; },
+         [](const CMachineData& m, const CMachineData&) { EXPECT_EQ(m.m_pocDevice.LogPort, 4294967295u); }},
+        {"a VOX gain level of 5", 0x12, [](Json::Value& r) { r["Vox"]["VoxGainLevel"] = 5; },
+         [](const CMachineData& m, const CMachineData&) {
+             EXPECT_EQ(m.m_generalSettings.Vox.VoxGainLevel, 5);
+         }},
+        {"a password of 20 characters", 0x12,
+         [](Json::Value& r) { r["Password"]["PasRadio"] = "12345678901234567890"; },
+         [](const CMachineData& m, const CMachineData&) {
+             EXPECT_EQ(std::u16string(m.m_generalSettings.Password.PasRadio), u"12345678");
+         }},
+        {"no GPS group: the GPS settings stay", 0x12, [](Json::Value& r) { r.removeMember("GPS"); },
+         [](const CMachineData& m, const CMachineData& before) {
+             EXPECT_EQ(m.m_generalSettings.Gps, before.m_generalSettings.Gps);
+         }},
+        {"keys of another type: the settings stay", 0x12,
+         [](Json::Value& r) {
+             r["Vox"]["VoxKeepTime"] = "ten";
+             r["Mic"]["Agc"] = -1;
+             r["Time"] = Json::Value(Json::arrayValue);
+         },
+         [](const CMachineData& m, const CMachineData& before) {
+             EXPECT_EQ(m.m_generalSettings.Vox.VoxKeepTime, before.m_generalSettings.Vox.VoxKeepTime);
+             EXPECT_EQ(m.m_generalSettings.Misc.Agc, before.m_generalSettings.Misc.Agc);
+             EXPECT_EQ(m.m_generalSettings.Time, before.m_generalSettings.Time);
+         }},
+        {"booleans as numbers and texts", 0x12,
+         [](Json::Value& r) {
+             r["Vibrate"]["bVibrate"] = 7;
+             r["Vibrate"]["bCallAlert"] = "";
+         },
+         [](const CMachineData& m, const CMachineData&) {
+             EXPECT_EQ(m.m_generalSettings.Vibrate.bVibrate, 1);
+             EXPECT_EQ(m.m_generalSettings.Vibrate.bCallAlert, 0);
+         }},
+        {"twelve quick texts", 0x12,
+         [](Json::Value& r) {
+             Json::Value list(Json::arrayValue);
+             for (int i = 1; i <= 12; ++i) {
+                 Json::Value item;
+                 item["QuickTextMsgIndex"] = i;
+                 item["QuickTextMsg"] = "Text " + std::to_string(i);
+                 list.append(item);
+             }
+             r["QuickTextMsg"] = list;
+         },
+         [](const CMachineData& m, const CMachineData&) {
+             for (int i = 0; i < MAX_QUICK_TEXTS; ++i)
+                 EXPECT_EQ(m.m_quickTextNumbers[i], i + 1);
+             EXPECT_EQ(std::u16string(m.m_quickTexts[9].text), u"Text 10");
+         }},
+        {"sub-type 16 ignores the PDT status messages", 0x10,
+         [](Json::Value& r) {
+             Json::Value item;
+             item["PdtStatusMsgIndex"] = 5;
+             item["MsgCode"] = 9;
+             item["PdtStatusMsg"] = "X";
+             r["PdtStatusMsg"].append(item);
+         },
+         [](const CMachineData& m, const CMachineData& before) {
+             EXPECT_EQ(m.m_pdtStatusMsgs[0], before.m_pdtStatusMsgs[0]);
+         }},
+        {"sub-type 17 reads them", 0x11,
+         [](Json::Value& r) {
+             Json::Value item;
+             item["PdtStatusMsgIndex"] = 5;
+             item["MsgCode"] = 9;
+             item["PdtStatusMsg"] = "X";
+             r["PdtStatusMsg"] = Json::Value(Json::arrayValue);
+             r["PdtStatusMsg"].append(item);
+         },
+         [](const CMachineData& m, const CMachineData&) {
+             EXPECT_EQ(m.m_pdtStatusMsgs[0].number, 5);
+             EXPECT_EQ(m.m_pdtStatusMsgs[0].code, 9);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = FilledImage(c.subType);
+        Json::Value root = Parse(image->JsonDataText());
+        c.edit(root);
+        const auto before = CopyOf(*image);
+        ASSERT_TRUE(image->ReadJsonDataText(Write(root)));
+        c.check(*image, *before);
+    }
+}
+
+TEST(JsonDataFile, WritesOnlyTheMessagesInUse)
+{
+    auto image = FilledImage(0x10);
+    Json::Value root = Parse(image->JsonDataText());
+    EXPECT_FALSE(root.isMember("PdtStatusMsg"));
+    ASSERT_EQ(root["QuickTextMsg"].size(), 2u);
+    EXPECT_EQ(root["QuickTextMsg"][1]["QuickTextMsgIndex"], 3);
+    ASSERT_EQ(root["DmrStatusMsg"].size(), 1u);
+    EXPECT_EQ(root["DmrStatusMsg"][0]["StatusNumber"], 65535);
+    EXPECT_TRUE(Parse(FilledImage(0x11)->JsonDataText()).isMember("PdtStatusMsg"));
+
+    // Read back over an image without quick texts: records 1 and 2 with the numbers 1 and 3.
+    auto other = DefaultImage(QStringLiteral("QM48"), 0x10);
+    ASSERT_TRUE(other->ReadJsonDataText(image->JsonDataText()));
+    EXPECT_EQ(other->m_quickTextNumbers[0], 1);
+    EXPECT_EQ(other->m_quickTextNumbers[1], 3);
+    EXPECT_EQ(std::u16string(other->m_quickTexts[1].text), u"\u4F60\u597D");
+    // The records behind the array are free: a number given twice would reach the radio.
+    EXPECT_EQ(other->m_quickTextNumbers[2], 0xFF);
+    EXPECT_EQ(other->JsonDataText(), image->JsonDataText());
+}
+
+TEST(JsonDataFile, RefusesWhatIsNoJsonObjectAndChangesNothing)
+{
+    for (const char* text : {"", "{", "[1, 2]", "{\"Poc\": }", "{} trailing", "null"}) {
+        SCOPED_TRACE(text);
+        auto image = FilledImage(0x12);
+        const auto before = CopyOf(*image);
+        EXPECT_FALSE(image->ReadJsonDataText(text));
+        EXPECT_TRUE(SameRecords(*image, *before));
+    }
+    auto image = FilledImage(0x12);
+    EXPECT_TRUE(image->ReadJsonDataText("// a comment\r\n{ \"Vox\": { \"VoxGainLevel\": 2 } }"));
+    EXPECT_EQ(image->m_generalSettings.Vox.VoxGainLevel, 2);
+}

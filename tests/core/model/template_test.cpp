@@ -1,0 +1,240 @@
+// Clone templates: what a template holds, and pasting one over an image that keeps its model.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "core/app/globals.h"
+#include "core/model/bytefield.h"
+#include "datfile/convert.h"
+#include "modeltestutil.h"
+#include "platform/regularfile.h"
+
+namespace {
+
+using Status = CMachineData::TemplateStatus;
+
+QByteArray TemplateBytes(CMachineData& image)
+{
+    QByteArray bytes;
+    EXPECT_TRUE(image.SaveTemplateBytes(bytes));
+    return bytes;
+}
+
+std::vector<uint16_t> RootChildren(const QByteArray& bytes)
+{
+    std::vector<uint16_t> ids;
+    for (const ChildNode& c : ChildNodes(bytes, "/"))
+        ids.push_back(c.id);
+    return ids;
+}
+
+} // namespace
+
+TEST(TemplateFile, HoldsOnlyTheFleetSectionsForEachSubType)
+{
+    const struct {
+        uint8_t subType;
+        std::vector<uint16_t> nodes;
+    } cases[] = {
+        {0x04, {1, 3, 10, 12, 11, 8}},
+        {0x10, {1, 3, 10, 12, 11, 8}},
+        {0x12, {1, 3, 10, 12, 11, 8, 20, 21}},
+        {0x34, {1, 3, 10, 12, 11, 8, 20, 21}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.subType));
+        auto image = DefaultImage(QStringLiteral("VR405"), c.subType);
+        const QByteArray bytes = TemplateBytes(*image);
+        EXPECT_EQ(RootChildren(bytes), c.nodes);
+        EXPECT_TRUE(CMachineData::IsTemplateBytes(bytes));
+        if (c.subType == 0x12) {
+            std::vector<uint16_t> pdt;
+            for (const ChildNode& n : ChildNodes(bytes, "/20"))
+                pdt.push_back(n.id);
+            EXPECT_EQ(pdt, (std::vector<uint16_t>{2, 3, 4, 5, 6}));
+        }
+        if (c.subType == 0x34) {
+            std::vector<uint16_t> pdt;
+            for (const ChildNode& n : ChildNodes(bytes, "/20"))
+                pdt.push_back(n.id);
+            EXPECT_EQ(pdt, (std::vector<uint16_t>{2, 4, 5, 3}));
+            // No keys, status messages or timers of the MPT1327 systems.
+            std::vector<uint16_t> parts;
+            for (const ChildNode& n : ChildNodes(bytes, "/21"))
+                parts.push_back(n.id);
+            EXPECT_EQ(parts, (std::vector<uint16_t>{3, 20, 13, 8, 2, 16, 17, 18, 21}));
+        }
+    }
+}
+
+TEST(TemplateFile, PastesTheFleetSectionsAndKeepsTheRest)
+{
+    auto source = DefaultImage(QStringLiteral("VR405"), 0x12);
+    FillFullDmrImage(*source);
+    FillFullTrunkImage(*source);
+    setName(source->m_channels[0].Name, u"Fleet one");
+    source->m_radioIdent.BandLowMHz = 136;
+    source->m_radioIdent.BandHighMHz = 174;
+    source->m_radioIdent.FreqNo = 3;
+    const QByteArray bytes = TemplateBytes(*source);
+
+    auto target = DefaultImage(QStringLiteral("VR405"), 0x12);
+    target->InitDefaultChannels();
+    setName(target->m_generalSettings.Lcd.WelcomeText, u"Kept");
+    const auto before = CopyOf(*target);
+    ASSERT_EQ(target->LoadTemplateBytes(bytes), Status::Loaded);
+    // The channels as a data file of the source carries them.
+    auto viaDataFile = DefaultImage(QStringLiteral("VR405"), 0x12);
+    ASSERT_TRUE(viaDataFile->LoadDataBytes(SavedBytes(*source)));
+    EXPECT_TRUE(SameTable(target->m_channels, viaDataFile->m_channels));
+    EXPECT_TRUE(SameTable(target->m_zones, source->m_zones));
+    EXPECT_TRUE(SameTable(target->m_quickTexts, source->m_quickTexts));
+    EXPECT_EQ(target->m_pdtFixedChannels, source->m_pdtFixedChannels);
+    EXPECT_TRUE(std::memcmp(target->m_mptSystems[0].Contacts, source->m_mptSystems[0].Contacts,
+                            sizeof source->m_mptSystems[0].Contacts) == 0);
+    EXPECT_EQ(target->m_generalSettings.Lcd, before->m_generalSettings.Lcd);
+    EXPECT_TRUE(SameTable(target->m_encryptKeys, before->m_encryptKeys));
+    // The band of the template, the model of the image.
+    EXPECT_EQ(g_dMinRxFreq, 136);
+    EXPECT_EQ(g_dMaxRxFreq, 174);
+    EXPECT_EQ(g_nFreqNo, 3);
+    EXPECT_EQ(g_strModelName, QStringLiteral("VR405"));
+    EXPECT_EQ(target->Model().modelName, QStringLiteral("VR405"));
+    // Saving the pasted template again gives the same template.
+    // Saving the pasted template again gives the same template, once the target uses the same
+    // MPT1327 networks (the network list is the radio's own, not the fleet's).
+    target->m_mptNetworks = source->m_mptNetworks;
+    EXPECT_EQ(TemplateBytes(*target), bytes);
+}
+
+TEST(TemplateFile, ANarrowTrunkTemplateGivesTheWideNodesTheirDefaults)
+{
+    auto source = DefaultImage(QStringLiteral("VR405"), 0x12);
+    FillFullTrunkImage(*source);
+    source->m_pdtSystemParams.Word14 = 55;
+    const QByteArray bytes = TemplateBytes(*source);
+    auto target = DefaultImage(QStringLiteral("VR405"), 0x34);
+    FillFullTrunkImage(*target);
+    const auto wideDefaults = DefaultImage(QStringLiteral("VR405"), 0x34);
+    ASSERT_EQ(target->LoadTemplateBytes(bytes), Status::Loaded);
+    EXPECT_EQ(target->m_pdtFixedChannels, source->m_pdtFixedChannels);
+    // The flexible channels' defaults follow the band, which is the template's whole-MHz band.
+    EXPECT_EQ(target->m_pdtFlexChannels[0].Number, 1);
+    EXPECT_EQ(target->m_pdtFlexChannels[0].Freq1, 400025000u);
+    EXPECT_EQ(target->m_pdtFlexChannels[1], wideDefaults->m_pdtFlexChannels[1]);
+    EXPECT_EQ(target->m_pdtExtFixedChannels, wideDefaults->m_pdtExtFixedChannels);
+    EXPECT_EQ(target->Model().radioSubType, 0x34);
+    // The group lists and system parameters the narrow template holds are taken too.
+    EXPECT_TRUE(SameTable(target->m_pdtGroupListSel, source->m_pdtGroupListSel));
+    EXPECT_EQ(target->m_pdtSystemParams, source->m_pdtSystemParams);
+
+    // A wide template has none: pasted over a narrow image, the image keeps its own.
+    auto narrow = DefaultImage(QStringLiteral("VR405"), 0x12);
+    narrow->m_pdtSystemParams.Word14 = 77;
+    const auto before = CopyOf(*narrow);
+    ASSERT_EQ(narrow->LoadTemplateBytes(TemplateBytes(*target)), Status::Loaded);
+    EXPECT_EQ(narrow->m_pdtSystemParams, before->m_pdtSystemParams);
+    EXPECT_TRUE(SameTable(narrow->m_pdtGroupListSel, before->m_pdtGroupListSel));
+}
+
+// Anything but a template of the image's model is refused and changes nothing.
+TEST(TemplateFile, RefusesWhatIsNotATemplateOfTheModel)
+{
+    auto vr605 = DefaultImage(QStringLiteral("VR605"), 0x02);
+    const QByteArray vr605Template = TemplateBytes(*vr605);
+    auto vr405 = DefaultImage(QStringLiteral("VR405"), 0x02);
+    const QByteArray dataFile = SavedBytes(*vr405);
+    QByteArray vr405Template = TemplateBytes(*vr405);
+    // A template of an older writer: no model after the marker.
+    QByteArray untagged = vr405Template;
+    {
+        RecFile f;
+        f.bytes = untagged;
+        uint8_t d[IDENT_NODE_SIZE];
+        const uint32_t node = RecFileFindNode(&f, "/1");
+        ASSERT_EQ(RecFileReadData(&f, node, d, IDENT_NODE_SIZE), IDENT_NODE_SIZE);
+        std::memset(d + 10, 0xFF, 22);
+        ASSERT_EQ(CMachineData::WriteNodeData(&f, node, d, IDENT_NODE_SIZE), IDENT_NODE_SIZE);
+        untagged = f.bytes;
+    }
+    QByteArray damaged = vr405Template;
+    damaged.truncate(damaged.size() / 2);
+
+    const struct {
+        const char* what;
+        QString model;
+        const QByteArray& bytes;
+        Status status;
+    } cases[] = {
+        {"a data file", QStringLiteral("VR405"), dataFile, Status::NotTemplate},
+        {"another model's template", QStringLiteral("VR405"), vr605Template, Status::OtherModel},
+        {"another model's template", QStringLiteral("VR605"), vr405Template, Status::OtherModel},
+        {"an untagged template without channel extensions", QStringLiteral("VR605"), untagged,
+         Status::NotTemplate},
+        {"a damaged file", QStringLiteral("VR405"), damaged, Status::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = DefaultImage(c.model, 0x02);
+        const auto before = CopyOf(*image);
+        EXPECT_EQ(image->LoadTemplateBytes(c.bytes), c.status);
+        EXPECT_TRUE(SameRecords(*image, *before));
+        EXPECT_EQ(g_strModelName, c.model);
+    }
+    auto image = DefaultImage(QStringLiteral("VR405"), 0x02);
+    EXPECT_EQ(image->LoadTemplateBytes(untagged), Status::Loaded);
+}
+
+TEST(TemplateFile, SavesThroughAFileAndLoadsFromIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fleet.tat"));
+    auto image = DefaultImage(QStringLiteral("VR405"), 0x02);
+    ASSERT_TRUE(image->SaveTemplateFile(path));
+    EXPECT_EQ(image->LoadTemplateFile(path), Status::Loaded);
+    EXPECT_EQ(image->LoadTemplateFile(dir.filePath(QStringLiteral("missing.tat"))), Status::Failed);
+}
+
+// Each direction of the tool, and back: a file converted and converted back holds what it held.
+TEST(DatfileConvert, RoundTripsBetweenTheThreeFiles)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    for (bool air : {false, true}) {
+        SCOPED_TRACE(air ? "with the air-protocol marker" : "without");
+        SetModelState(QStringLiteral("QM48"), 0x12);
+        g_bAirProtocol = air;
+        auto image = std::make_unique<CMachineData>();
+        image->InitAllDefaults();
+        FillFullDmrImage(*image);
+        ASSERT_TRUE(image->SaveDataFile(path("a.dat")));
+        const ConvertOptions base{path("a.dat"), {}, -1, air};
+        std::string error;
+        ASSERT_TRUE(convertFile(path("a.dat"), path("a.tat"), base, &error)) << error;
+        ASSERT_TRUE(convertFile(path("a.dat"), path("a.json"), base, &error)) << error;
+        ASSERT_TRUE(convertFile(path("a.tat"), path("t.dat"), base, &error)) << error;
+        ASSERT_TRUE(convertFile(path("a.json"), path("j.dat"), base, &error)) << error;
+        ASSERT_TRUE(convertFile(path("a.dat"), path("d.dat"), base, &error)) << error;
+        QByteArray original, bytes;
+        ASSERT_EQ(platform::readRegularFile(path("a.dat"), 1 << 24, &original), platform::FileRead::Ok);
+        for (const char* name : {"t.dat", "j.dat", "d.dat"}) {
+            ASSERT_EQ(platform::readRegularFile(path(name), 1 << 24, &bytes), platform::FileRead::Ok);
+            EXPECT_EQ(bytes, original) << name;
+        }
+        // A template onto the defaults of a model: the model is the tool's, the sections the file's.
+        const ConvertOptions model{{}, QStringLiteral("QM48"), 0x12, air};
+        ASSERT_TRUE(convertFile(path("a.tat"), path("m.tat"), model, &error)) << error;
+        QByteArray tat, again;
+        ASSERT_EQ(platform::readRegularFile(path("a.tat"), 1 << 24, &tat), platform::FileRead::Ok);
+        ASSERT_EQ(platform::readRegularFile(path("m.tat"), 1 << 24, &again), platform::FileRead::Ok);
+        EXPECT_EQ(again, tat);
+    }
+    std::string error;
+    EXPECT_FALSE(convertFile(path("a.dat"), path("x.txt"), {}, &error));
+    EXPECT_FALSE(convertFile(path("a.json"), path("x.dat"), {}, &error));
+    EXPECT_FALSE(
+        convertFile(path("a.tat"), path("x.dat"), ConvertOptions{{}, QStringLiteral("VR605"), 2}, &error));
+    EXPECT_NE(error.find("another model"), std::string::npos) << error;
+}

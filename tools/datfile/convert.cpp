@@ -1,0 +1,96 @@
+#include "convert.h"
+
+#include <QFileInfo>
+#include <memory>
+
+#include "core/app/globals.h"
+#include "core/base/atomicfile.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
+#include "core/model/modelstate.h"
+#include "platform/regularfile.h"
+
+namespace {
+
+enum class FileKind { Data, Template, Json, Unknown };
+
+FileKind kindOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("dat"))
+        return FileKind::Data;
+    if (suffix == QLatin1String("tat"))
+        return FileKind::Template;
+    if (suffix == QLatin1String("json"))
+        return FileKind::Json;
+    return FileKind::Unknown;
+}
+
+bool fail(std::string* error, const char* what, const QString& path)
+{
+    *error = std::string(what) + " " + path.toStdString();
+    return false;
+}
+
+} // namespace
+
+bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error)
+{
+    const FileKind from = kindOf(in), to = kindOf(out);
+    if (from == FileKind::Unknown || to == FileKind::Unknown) {
+        *error = "the files' extensions must be .dat, .tat or .json";
+        return false;
+    }
+    g_bAirProtocol = options.airProtocol ? 1 : 0;
+    g_nLangBase = 200000;
+    auto image = std::make_unique<CMachineData>();
+    if (from != FileKind::Data) {
+        if (!options.base.isEmpty()) {
+            if (!image->LoadDataFile(options.base, false))
+                return fail(error, "cannot load the data file", options.base);
+        } else if (options.subType >= 0 && options.subType <= 255 && IsKnownModel(options.model)) {
+            ModelState::Chosen(options.model, uint8_t(options.subType), 1, 400, 470).Restore();
+            image->InitAllDefaults();
+        } else {
+            *error = "a template or JSON file needs --base FILE or a known --model and --subtype";
+            return false;
+        }
+    }
+    switch (from) {
+    case FileKind::Data:
+        if (!image->LoadDataFile(in, false))
+            return fail(error, "cannot load the data file", in);
+        break;
+    case FileKind::Template:
+        switch (image->LoadTemplateFile(in)) {
+        case CMachineData::TemplateStatus::Loaded:
+            break;
+        case CMachineData::TemplateStatus::NotTemplate:
+            return fail(error, "not a clone template:", in);
+        case CMachineData::TemplateStatus::OtherModel:
+            return fail(error, "a clone template of another model:", in);
+        case CMachineData::TemplateStatus::Failed:
+            return fail(error, "cannot load the clone template", in);
+        }
+        break;
+    case FileKind::Json: {
+        QByteArray text;
+        if (platform::readRegularFile(in, 16 * 1024 * 1024, &text) != platform::FileRead::Ok ||
+            !image->ReadJsonDataText(text.toStdString()))
+            return fail(error, "cannot read the JSON data file", in);
+        break;
+    }
+    case FileKind::Unknown:
+        break;
+    }
+    bool saved = false;
+    if (to == FileKind::Data) {
+        saved = image->SaveDataFile(out);
+    } else if (to == FileKind::Template) {
+        saved = image->SaveTemplateFile(out);
+    } else {
+        QString reason;
+        saved = olvy::writeFileAtomically(out, QByteArray::fromStdString(image->JsonDataText()), &reason);
+    }
+    return saved || fail(error, "cannot write", out);
+}
