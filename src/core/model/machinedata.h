@@ -574,6 +574,8 @@ public:
     // Pastes a template over the image, which keeps its model and every section the template does
     // not carry. Anything but Loaded leaves the image as it was.
     TemplateStatus LoadTemplateFile(const QString& path);
+    // The text number the user is shown for a paste that did not happen; 0 for a loaded template.
+    static int TemplateStatusText(TemplateStatus status);
     TemplateStatus LoadTemplateBytes(const QByteArray& bytes);
     bool WriteTemplateIdent(uint32_t root);
     bool ReadTemplateIdent();

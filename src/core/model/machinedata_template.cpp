@@ -286,3 +286,18 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateBytes(const QByteArray& b
         return finish(TemplateStatus::Failed);
     return finish(TemplateStatus::Loaded);
 }
+
+int CMachineData::TemplateStatusText(TemplateStatus status)
+{
+    switch (status) {
+    case TemplateStatus::Loaded:
+        return 0;
+    case TemplateStatus::NotTemplate:
+        return 430;
+    case TemplateStatus::OtherModel:
+        return 99104;
+    case TemplateStatus::Failed:
+        break;
+    }
+    return 99105;
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -237,4 +239,23 @@ TEST(DatfileConvert, RoundTripsBetweenTheThreeFiles)
     EXPECT_FALSE(
         convertFile(path("a.tat"), path("x.dat"), ConvertOptions{{}, QStringLiteral("VR605"), 2}, &error));
     EXPECT_NE(error.find("another model"), std::string::npos) << error;
+}
+
+// Every paste that does not happen has a message of its own, shipped in both languages.
+TEST(TemplateFile, EveryRefusalHasAShippedMessage)
+{
+    using TS = CMachineData::TemplateStatus;
+    EXPECT_EQ(CMachineData::TemplateStatusText(TS::Loaded), 0);
+    QFile table(QStringLiteral(OLVY_RES_DIR "/texts.tsv"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(table.readAll());
+    QList<int> seen;
+    for (TS status : {TS::NotTemplate, TS::OtherModel, TS::Failed}) {
+        const int number = CMachineData::TemplateStatusText(status);
+        EXPECT_FALSE(seen.contains(number)) << number;
+        seen << number;
+        const QRegularExpression row(QStringLiteral("^%1\\t[^\\t\\n]+\\t[^\\t\\n]+$").arg(number),
+                                     QRegularExpression::MultilineOption);
+        EXPECT_TRUE(row.match(text).hasMatch()) << number;
+    }
 }
