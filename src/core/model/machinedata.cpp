@@ -248,10 +248,10 @@ bool CMachineData::LoadImage()
     return true;
 }
 
-bool CMachineData::SaveDataFile(const QString& path)
+bool CMachineData::SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&))
 {
     QByteArray bytes;
-    if (!SaveDataBytes(bytes))
+    if (!(this->*saveBytes)(bytes))
         return false;
     QString error;
     if (!olvy::writeFileAtomically(path, bytes, &error)) {
@@ -259,6 +259,11 @@ bool CMachineData::SaveDataFile(const QString& path)
         return false;
     }
     return true;
+}
+
+bool CMachineData::SaveDataFile(const QString& path)
+{
+    return SaveToFile(path, &CMachineData::SaveDataBytes);
 }
 
 bool CMachineData::SaveDataBytes(QByteArray& bytes)

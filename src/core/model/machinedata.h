@@ -602,6 +602,8 @@ public:
 private:
     bool LoadImage();
     bool SaveImage();
+    // Saves through saveBytes, then writes the file through a temporary one in the same folder.
+    bool SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&));
 
     ModelState m_model;
     mutable ImageEnv m_env;

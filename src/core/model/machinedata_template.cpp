@@ -154,15 +154,7 @@ bool CMachineData::IsTemplateBytes(const QByteArray& bytes)
 
 bool CMachineData::SaveTemplateFile(const QString& path)
 {
-    QByteArray bytes;
-    if (!SaveTemplateBytes(bytes))
-        return false;
-    QString error;
-    if (!olvy::writeFileAtomically(path, bytes, &error)) {
-        qCWarning(lcOlvy) << "cannot save" << path << ":" << error;
-        return false;
-    }
-    return true;
+    return SaveToFile(path, &CMachineData::SaveTemplateBytes);
 }
 
 bool CMachineData::SaveTemplateBytes(QByteArray& bytes)
