@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Bounded fuzzing of the data-file, clone-template and JSON data-file loaders, the INI parser and the radio link's frame receiver:
-# builds the fuzz tree with clang and runs each target for a bounded time (FUZZ_SECONDS for the
-# loader, default 60; a third of it for the INI parser; 10 s for the frame receiver). Exits
+# Bounded fuzzing of the data-file, clone-template and JSON data-file loaders, the INI parser and
+# the radio link's frame receiver: builds the fuzz tree with clang and runs each target for a
+# bounded time (FUZZ_SECONDS for the data-file loader, default 60; a quarter of it for each of the
+# template and JSON loaders, a third for the INI parser, 10 s for the frame receiver). Exits
 # non-zero when a fuzzer finds a failure; skips without clang.
 set -uo pipefail
 cd "$(dirname "$0")/.."

@@ -28,7 +28,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
   echo "run: no display found; starting on a virtual X display (xvfb-run)"
   # The inner shell reports its own PID, which the program keeps when it replaces the shell.
   exec xvfb-run -a bash -c 'echo "run: the program runs with PID $$ on a virtual display; nothing is shown."
-echo "run: stop it with: kill $$   (or Ctrl+C here); it closes as after File > Exit."
+echo "run: stop it with: kill $$   (or Ctrl+C here); it closes normally and keeps its settings."
 exec "$0" "$@"' "$ROOT/build/olvy" "$@"
 fi
 exec "$ROOT/build/olvy" "$@"
