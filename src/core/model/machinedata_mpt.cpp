@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/model/bytefield.h"
@@ -779,17 +780,21 @@ bool CMachineData::LoadMptSchemes()
 
 namespace {
 
-// Blocks stored whole: missing or short take their defaults.
+// One block of each stored system: a missing or short node takes the block's defaults; a short one
+// also fails the load when shortFails is set, after every system is read. unpack null: stored whole.
 template <auto Block>
-bool loadWhole(CMachineData& m, int child, void (CMachineData::*init)(), bool shortFails)
+bool loadEachSystem(CMachineData& m, int child, int size, void (*unpack)(MPT_SYSTEM_INFO&, const uint8_t*),
+                    void (CMachineData::*init)(), bool shortFails)
 {
     bool ok = true;
+    std::vector<uint8_t> buf(static_cast<size_t>(size));
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
-        auto& block = m.m_mptSystems[i].*Block;
-        std::vector<uint8_t> buf(sizeof block);
-        const int read = m.ReadNodeAt(childPath(i, child).constData(), buf.data(), int(buf.size()));
-        if (read == int(buf.size())) {
-            std::memcpy(&block, buf.data(), buf.size());
+        const int read = m.ReadNodeAt(childPath(i, child).constData(), buf.data(), size);
+        if (read == size) {
+            if (unpack)
+                unpack(m.m_mptSystems[i], buf.data());
+            else
+                std::memcpy(&(m.m_mptSystems[i].*Block), buf.data(), buf.size());
             continue;
         }
         if (read >= 0 && shortFails)
@@ -797,6 +802,12 @@ bool loadWhole(CMachineData& m, int child, void (CMachineData::*init)(), bool sh
         defaultsInto<Block>(m, i, init);
     }
     return ok;
+}
+
+// A block the file keeps byte for byte.
+template <auto Block> bool loadWhole(CMachineData& m, int child, void (CMachineData::*init)(), bool shortFails)
+{
+    return loadEachSystem<Block>(m, child, int(sizeof(std::declval<MPT_SYSTEM_INFO&>().*Block)), nullptr, init, shortFails);
 }
 
 } // namespace
@@ -814,18 +825,8 @@ bool CMachineData::LoadMptTimers()
 // A short node is a damaged file: the load fails, but every system is read first.
 bool CMachineData::LoadMptControlChannels()
 {
-    bool ok = true;
-    for (int i = 0; i < MPT_SYSTEMS; ++i) {
-        uint8_t buf[kControlChannelsSize];
-        const int read = ReadNodeAt(childPath(i, 2).constData(), buf, sizeof buf);
-        if (read == int(sizeof buf)) {
-            unpackControlChannels(m_mptSystems[i], buf);
-            continue;
-        }
-        ok = ok && read < 0;
-        defaultsInto<&MPT_SYSTEM_INFO::ControlChannels>(*this, i, &CMachineData::InitMptControlChannels);
-    }
-    return ok;
+    return loadEachSystem<&MPT_SYSTEM_INFO::ControlChannels>(*this, 2, kControlChannelsSize, unpackControlChannels,
+                                                             &CMachineData::InitMptControlChannels, true);
 }
 
 bool CMachineData::LoadMptHuntParamsB()
@@ -883,16 +884,6 @@ bool CMachineData::LoadMptKeys()
 
 bool CMachineData::LoadMptFlexHunt()
 {
-    bool ok = true;
-    for (int i = 0; i < MPT_SYSTEMS; ++i) {
-        uint8_t buf[kFlexHuntSize];
-        const int read = ReadNodeAt(childPath(i, 21).constData(), buf, sizeof buf);
-        if (read == int(sizeof buf)) {
-            unpackFlexHunt(m_mptSystems[i], buf);
-            continue;
-        }
-        ok = ok && read < 0;
-        defaultsInto<&MPT_SYSTEM_INFO::FlexHunt>(*this, i, &CMachineData::InitMptFlexHunt);
-    }
-    return ok;
+    return loadEachSystem<&MPT_SYSTEM_INFO::FlexHunt>(*this, 21, kFlexHuntSize, unpackFlexHunt,
+                                                      &CMachineData::InitMptFlexHunt, true);
 }
