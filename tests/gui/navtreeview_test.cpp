@@ -6,6 +6,7 @@
 #include "gui/frame/navtreeview.h"
 #include "gui/frame/pagetable.h"
 #include "gui/pages/placeholderpage.h"
+#include "shippedfiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,15 +26,9 @@ protected:
         resetProgramState();
         m_savedCwd = QDir::currentPath();
         ASSERT_TRUE(m_dir.isValid());
-        const QDir res(QStringLiteral(OLVY_RES_DIR));
-        QDirIterator it(res.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString to = m_dir.filePath(res.relativeFilePath(from));
-            QDir().mkpath(QFileInfo(to).path());
-            ASSERT_TRUE(QFile::copy(from, to));
-            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-        }
+        CopyShippedFiles(m_dir.path());
+        if (HasFatalFailure())
+            return;
         QDir::setCurrent(m_dir.path());
         g_strStartDir = m_dir.path();
         g_nLangBase = 200000;

@@ -13,6 +13,7 @@
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
+#include "shippedfiles.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -44,14 +45,9 @@ protected:
         resetProgramState();
         m_savedCwd = QDir::currentPath();
         ASSERT_TRUE(m_dir.isValid());
-        QDirIterator it(QStringLiteral(OLVY_RES_DIR), QDir::Files, QDirIterator::Subdirectories);
-        const QDir res(QStringLiteral(OLVY_RES_DIR));
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString to = m_dir.filePath(res.relativeFilePath(from));
-            QDir().mkpath(QFileInfo(to).path());
-            ASSERT_TRUE(QFile::copy(from, to));
-        }
+        CopyShippedFiles(m_dir.path());
+        if (HasFatalFailure())
+            return;
         theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
         m_app.SetRestarter([this](const QString& program, const QString& dir) {
             m_restarts << program + u'|' + dir;
