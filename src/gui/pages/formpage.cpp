@@ -31,7 +31,11 @@ CFormPage::CFormPage(const QString& pageClass, int captionText, int helpTopicTex
     m_layout = new QVBoxLayout(this);
 }
 
-CFormPage::~CFormPage() = default;
+CFormPage::~CFormPage()
+{
+    // The focus leaves the page's edits while its widgets go; by then nothing may reach the page.
+    delete m_mirror;
+}
 
 QWidget* CFormPage::ControlWidget(int id) const
 {
