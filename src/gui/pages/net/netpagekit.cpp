@@ -1,0 +1,110 @@
+// The shared parts of the network handheld's pages.
+#include "gui/pages/net/netpagekit.h"
+
+#include "core/app/ufapp.h"
+#include "core/link/basesock.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/frame/mainframe_net.h"
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kHeadingTwips = 320;
+
+} // namespace
+
+namespace netpage {
+
+void SetupGrid(CFlexGrid* grid, const std::vector<int>& widthsTwips, const QStringList& headings)
+{
+    grid->SetRows(1);
+    grid->SetCols(int(widthsTwips.size()));
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(1);
+    grid->SetRowHeight(0, kHeadingTwips / kTwipsPerPixel);
+    for (int col = 0; col < int(widthsTwips.size()); ++col) {
+        grid->SetColWidth(col, widthsTwips[size_t(col)] / kTwipsPerPixel);
+        grid->setColumnHidden(col, widthsTwips[size_t(col)] == 0);
+        if (col < headings.size())
+            grid->SetTextMatrix(0, col, headings[col]);
+    }
+}
+
+void ClearRows(CFlexGrid* grid)
+{
+    grid->SetRows(1);
+}
+
+bool AppendRow(CFlexGrid* grid, int maxRows, const QStringList& texts)
+{
+    if (!theUi.GridAppendRow(grid, maxRows)) {
+        theUi.ShowMessage(theUf.LoadLangString(6552).arg(maxRows));
+        return false;
+    }
+    const int row = grid->GetRows() - 1;
+    grid->SetRowHeight(row, kHeadingTwips / kTwipsPerPixel);
+    for (int i = 0; i < texts.size() && i + 1 < grid->GetCols(); ++i)
+        grid->SetTextMatrix(row, i + 1, texts[i]);
+    return true;
+}
+
+void RemoveCurrentRow(CFlexGrid* grid)
+{
+    const int row = grid->GetRow();
+    if (row < 1 || row >= grid->GetRows())
+        return;
+    theUi.GridRenumberForDelete(grid);
+    grid->RemoveItem(row);
+    grid->SetCol(0);
+    grid->SetRow(std::max(row - 1, grid->GetRows() > 1 ? 1 : 0));
+    grid->SetColSel(grid->GetCols() - 1);
+}
+
+QString CurrentName(CFlexGrid* grid, int* row)
+{
+    const int current = grid->GetRow();
+    if (row)
+        *row = current;
+    if (current < 1 || current >= grid->GetRows())
+        return QString();
+    return grid->GetTextMatrix(current, 1);
+}
+
+BaseSock& Sock(BaseSock* given)
+{
+    if (given)
+        return *given;
+    if (BaseSock* frame = FrameNetSock())
+        return *frame;
+    // No frame (a page on its own): a socket that is never connected, so every send fails.
+    static BaseSock unconnected;
+    return unconnected;
+}
+
+bool Build(const char* keyword, const QStringList& fields, QByteArray* request)
+{
+    if (AndroidLink::BuildRequest(keyword, fields, request))
+        return true;
+    theUi.ShowMessage(AndroidLink::kTextUnsafeField);
+    return false;
+}
+
+void ShowOutcome(AndroidLink::Outcome outcome, int success, int failure)
+{
+    switch (outcome) {
+    case AndroidLink::Outcome::SendFailed:
+        theUi.ShowMessage(427);
+        break;
+    case AndroidLink::Outcome::Success:
+        theUi.ShowMessage(success);
+        break;
+    case AndroidLink::Outcome::Failure:
+        theUi.ShowMessage(failure);
+        break;
+    case AndroidLink::Outcome::NoAnswer:
+        break;
+    }
+}
+
+} // namespace netpage
