@@ -63,10 +63,12 @@ void RemoveCurrentRow(CFlexGrid* grid)
 
 QString CurrentName(CFlexGrid* grid, int* row)
 {
-    const int current = grid->GetRow();
+    int current = grid->GetRow();
+    if (current < 1 || current >= grid->GetRows())
+        current = 0;
     if (row)
         *row = current;
-    if (current < 1 || current >= grid->GetRows())
+    if (current == 0)
         return QString();
     return grid->GetTextMatrix(current, 1);
 }
