@@ -4,6 +4,7 @@
 #include "core/link/basesock.h"
 #include "loopbackserver.h"
 
+#include <QLoggingCategory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +117,43 @@ TEST_F(AndroidLinkTest, HeartbeatAnswerDuringTheWaitIsNotTheReply)
     QByteArray answer;
     ASSERT_GT(link.Exchange(AndroidLink::BareRequest(g_szCmdSavedWifi), 3000, &answer), 0);
     EXPECT_EQ(AndroidLink::ListAfter(answer, g_szCmdSavedWifiResp), QStringList{QStringLiteral("Home")});
+}
+
+QStringList* g_logLines = nullptr;
+
+void keepLogLine(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (g_logLines)
+        *g_logLines << message;
+}
+
+TEST_F(AndroidLinkTest, PasswordsNeverReachTheLog)
+{
+    LoopbackServer server([&](LoopbackServer&, int fd) {
+        LoopbackServer::sendText(fd, "HELLO\r\n");
+        LoopbackServer::readFor(fd, 3000, "]");
+        LoopbackServer::sendText(fd, "CMD_WITH_RD_PASSWORD_RESP:2011");
+        LoopbackServer::readFor(fd, 1000);
+    });
+    QStringList lines;
+    g_logLines = &lines;
+    QLoggingCategory::setFilterRules(QStringLiteral("olvy.link.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
+    {
+        BaseSock sock;
+        ASSERT_TRUE(connectTo(sock, server));
+        AndroidLink link(sock);
+        QByteArray request;
+        ASSERT_TRUE(AndroidLink::BuildRequest(g_szCmdPcToAndroidBg, {QStringLiteral("s3cret-pw")}, &request));
+        QByteArray answer;
+        EXPECT_GT(link.Exchange(request, 2000, &answer), 0);
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    g_logLines = nullptr;
+    EXPECT_FALSE(lines.isEmpty()) << "the link's notes were on";
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("s3cret"))) << line.toStdString();
 }
 
 TEST_F(AndroidLinkTest, NoConnectionIsASendFailure)
