@@ -40,7 +40,7 @@ std::optional<QString> modelAt(const QByteArray& answer, int offset)
 
 } // namespace
 
-NetworkTransfer::Begin NetworkTransfer::ParseBegin(const QByteArray& answer)
+NetworkTransfer::Begin NetworkTransfer::ParseBegin(const QByteArray& answer, bool write)
 {
     Begin begin;
     const int password = after(answer, g_szCmdWithRdPasswordResp);
@@ -50,14 +50,11 @@ NetworkTransfer::Begin NetworkTransfer::ParseBegin(const QByteArray& answer)
         begin.passwordCode = int(std::strtol(digits.constData(), nullptr, 10));
         begin.model = modelAt(answer, password + 3);
     }
-    const int write = after(answer, g_szCmdPcToAndroidBgResp);
-    const int read = after(answer, g_szCmdAndroidToPcBgResp);
-    if (write >= 0) {
-        begin.writeAccepted = true;
-        begin.model = modelAt(answer, write);
-    } else if (read >= 0) {
-        begin.readAccepted = true;
-        begin.model = modelAt(answer, read);
+    // Only the answer of the direction asked for counts: a read must never turn into a write.
+    const int accepted = after(answer, write ? g_szCmdPcToAndroidBgResp : g_szCmdAndroidToPcBgResp);
+    if (accepted >= 0) {
+        begin.accepted = true;
+        begin.model = modelAt(answer, accepted);
     }
     return begin;
 }
@@ -109,7 +106,7 @@ int NetworkTransfer::Run(bool write, const std::atomic<bool>* cancel)
         const int sent = m_link.Exchange(request, m_timing.answerMs, &answer);
         if (sent < 0)
             return kTextReceiveError;
-        const Begin begin = ParseBegin(answer);
+        const Begin begin = ParseBegin(answer, write);
         if (begin.passwordCode == kPasswordNeeded || begin.passwordCode == kPasswordWrong) {
             if (const int text = CheckModel(begin.model))
                 return text;
@@ -120,15 +117,10 @@ int NetworkTransfer::Run(bool write, const std::atomic<bool>* cancel)
             }
             continue;
         }
-        if (begin.writeAccepted) {
+        if (begin.accepted) {
             if (const int text = CheckModel(begin.model))
                 return text;
-            return WriteAfterAccept(cancel);
-        }
-        if (begin.readAccepted) {
-            if (const int text = CheckModel(begin.model))
-                return text;
-            return ReadAfterAccept();
+            return write ? WriteAfterAccept(cancel) : ReadAfterAccept();
         }
         // Nothing, or nothing this link knows: the user hears of it rather than seeing the
         // dialog return without a word.

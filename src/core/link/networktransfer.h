@@ -72,11 +72,10 @@ public:
     // Parsed answer to a begin request.
     struct Begin {
         int passwordCode = -1;        // -1 when the answer had no password keyword
-        bool writeAccepted = false;   // the write begin answer
-        bool readAccepted = false;    // the read begin answer
+        bool accepted = false;        // the begin answer of the direction asked for
         std::optional<QString> model; // of the identity block in the answer, when complete
     };
-    static Begin ParseBegin(const QByteArray& answer);
+    static Begin ParseBegin(const QByteArray& answer, bool write);
 
     // The progress positions shown so far (tests follow the cycle).
     int Inquiries() const { return m_inquiries; }

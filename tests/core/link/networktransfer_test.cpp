@@ -238,27 +238,30 @@ TEST_F(NetworkTransferTest, AnswersAreParsedFromTheBytesReceivedOnly)
     }();
     struct Case {
         const char* name;
+        bool write;
         QByteArray answer;
         int passwordCode;
-        bool writeAccepted;
+        bool accepted;
         bool hasModel;
     } cases[] = {
-        {"write accepted", "CMD_PC_TO_ANDROID_BG_RESP" + identity, -1, true, true},
-        {"identity cut short", "CMD_PC_TO_ANDROID_BG_RESP" + identity.left(100), -1, true, false},
-        {"keyword at the very end", "CMD_PC_TO_ANDROID_BG_RESP", -1, true, false},
-        {"password needed", "CMD_WITH_RD_PASSWORD_RESP:20" + QByteArray("10") + identity.mid(2), 2010, false,
-         true},
-        {"other code and accepted", "CMD_WITH_RD_PASSWORD_RESP:2000 CMD_PC_TO_ANDROID_BG_RESP" + identity,
-         2000, true, true},
-        {"password keyword alone", "CMD_WITH_RD_PASSWORD_RESP", 0, false, false},
+        {"write accepted", true, "CMD_PC_TO_ANDROID_BG_RESP" + identity, -1, true, true},
+        {"read accepted", false, "CMD_ANDROID_TO_PC_BG_RESP" + identity, -1, true, true},
+        {"a read answered as a write", false, "CMD_PC_TO_ANDROID_BG_RESP" + identity, -1, false, false},
+        {"identity cut short", true, "CMD_PC_TO_ANDROID_BG_RESP" + identity.left(100), -1, true, false},
+        {"keyword at the very end", true, "CMD_PC_TO_ANDROID_BG_RESP", -1, true, false},
+        {"password needed", true, "CMD_WITH_RD_PASSWORD_RESP:20" + QByteArray("10") + identity.mid(2), 2010,
+         false, true},
+        {"other code and accepted", true,
+         "CMD_WITH_RD_PASSWORD_RESP:2000 CMD_PC_TO_ANDROID_BG_RESP" + identity, 2000, true, true},
+        {"password keyword alone", true, "CMD_WITH_RD_PASSWORD_RESP", 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A copy the exact size of the answer, so a read past it is caught.
         const QByteArray exact(c.answer.constData(), c.answer.size());
-        const NetworkTransfer::Begin begin = NetworkTransfer::ParseBegin(exact);
+        const NetworkTransfer::Begin begin = NetworkTransfer::ParseBegin(exact, c.write);
         EXPECT_EQ(begin.passwordCode, c.passwordCode);
-        EXPECT_EQ(begin.writeAccepted, c.writeAccepted);
+        EXPECT_EQ(begin.accepted, c.accepted);
         EXPECT_EQ(begin.model.has_value(), c.hasModel);
         if (c.hasModel) {
             EXPECT_EQ(*begin.model, QStringLiteral("QM48"));
