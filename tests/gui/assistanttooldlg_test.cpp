@@ -103,6 +103,16 @@ TEST_F(AssistantDlgTest, NoRadioSendsNothingAndEveryCloseStopsTheReader)
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3855")), Qt::LeftButton);
         EXPECT_EQ(messages, QStringList{text(80016)});
     }
+    // With no zone in use there is nothing to switch to: nothing is sent.
+    for (ZONE_INFO& zone : image->m_zones)
+        zone.InUse = 1;
+    {
+        CAssistantToolDlg dlg(nullptr, opener());
+        EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("3845"))->count(), 0);
+        EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("3846"))->count(), 0);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3854")), Qt::LeftButton);
+    }
+    EXPECT_TRUE(wire.written.empty());
     for (int way = 0; way < 3; ++way) {
         CAssistantToolDlg dlg(nullptr, opener());
         dlg.show();

@@ -140,7 +140,12 @@ void CAssistantToolDlg::OnGetZoneList()
 
 void CAssistantToolDlg::OnSetChannel()
 {
-    ShowResult(m_assistant.SetChannel(theUi.GetComboSelData(m_zone), theUi.GetComboSelData(m_channel)), true);
+    const int zone = theUi.GetComboSelData(m_zone);
+    const int slot = theUi.GetComboSelData(m_channel);
+    // No zone in use, or a zone without channels: there is nothing to switch to.
+    if (zone < 1 || slot < 1)
+        return;
+    ShowResult(m_assistant.SetChannel(zone, slot), true);
 }
 
 void CAssistantToolDlg::OnSetVolume()
