@@ -219,6 +219,24 @@ TEST_F(NetPagesTest, FullListsAreRefused)
     EXPECT_EQ(messages, QStringList{text(6552).arg(2)});
     EXPECT_EQ(saved->GetTextMatrix(2, 4), QStringLiteral("p"));
     EXPECT_EQ(saved->GetTextMatrix(2, 6), QStringLiteral("01"));
+
+    // The 33rd custom entry is refused before the radio hears of it.
+    messages.clear();
+    int n = 0;
+    apn.SetDialogRunnerForTests([&] {
+        g_arrApnInfo = {QStringLiteral("SIM1"),
+                        QStringLiteral("apn%1").arg(++n),
+                        QString(),
+                        QString(),
+                        QString(),
+                        QString()};
+        return true;
+    });
+    for (int i = 0; i < 33; ++i)
+        apn.OnAddApn();
+    EXPECT_EQ(child<CFlexGrid>(apn, CAPNFrm::IDC_CUSTOM)->GetRows(), 1 + 32);
+    EXPECT_EQ(sim->CustomApns().size(), 32u);
+    EXPECT_EQ(messages, QStringList{text(6552).arg(32)});
 }
 
 TEST_F(NetPagesTest, ApnAddShowsTheMncButDoesNotSendItAndDeleteRemovesTheRow)
