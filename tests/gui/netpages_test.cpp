@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -290,7 +291,12 @@ TEST_F(NetPagesTest, ApnAnswerWithoutItsKeywordAddsNoRow)
             QStringLiteral("SIM1"), QStringLiteral("x"), QString(), QString(), QString(), QString()};
         return true;
     });
+    // The wait is the radio's, not the window's: the page is drawn (disabled) meanwhile.
+    bool disabledWhileWaiting = false;
+    QTimer::singleShot(100, &page, [&] { disabledWhileWaiting = !page.isEnabled(); });
     page.OnAddApn();
+    EXPECT_TRUE(disabledWhileWaiting);
+    EXPECT_TRUE(page.isEnabled());
     EXPECT_EQ(child<CFlexGrid>(page, CAPNFrm::IDC_CUSTOM)->GetRows(), 1);
     EXPECT_EQ(messages, QStringList{text(440)});
 }

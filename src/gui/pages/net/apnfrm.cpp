@@ -89,7 +89,7 @@ CAPNFrm::CAPNFrm(QWidget* parent) : QWidget(parent)
 
 void CAPNFrm::OnQuerySavedApn()
 {
-    AndroidLink link(netpage::Sock(m_sock));
+    netpage::PageLink link(this, m_sock);
     QByteArray answer;
     if (link.Exchange(AndroidLink::BareRequest(g_szCmdSavedApn), AndroidLink::kAnswerMs, &answer) ==
         AndroidLink::kSendFailed)
@@ -126,7 +126,7 @@ void CAPNFrm::OnAddApn()
     // The MNC is shown in the list but not sent.
     if (!netpage::Build(g_szCmdAddApn, entry.mid(0, 5), &request))
         return;
-    AndroidLink link(netpage::Sock(m_sock));
+    netpage::PageLink link(this, m_sock);
     QByteArray answer;
     if (link.Exchange(request, AndroidLink::kAnswerMs, &answer) == AndroidLink::kSendFailed) {
         theUi.ShowMessage(427);
@@ -148,7 +148,7 @@ void CAPNFrm::OnDeleteApn()
     QByteArray request;
     if (!netpage::Build(g_szCmdDeleteApn, {sim}, &request))
         return;
-    AndroidLink link(netpage::Sock(m_sock));
+    netpage::PageLink link(this, m_sock);
     QByteArray answer;
     if (link.Exchange(request, AndroidLink::kAnswerMs, &answer) == AndroidLink::kSendFailed) {
         theUi.ShowMessage(427);

@@ -7,6 +7,10 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/frame/mainframe_net.h"
 
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
@@ -82,6 +86,40 @@ BaseSock& Sock(BaseSock* given)
     // No frame (a page on its own): a socket that is never connected, so every send fails.
     static BaseSock unconnected;
     return unconnected;
+}
+
+void PageLink::RunOffUi(const std::function<void()>& work)
+{
+    QPointer<QWidget> page(m_page);
+    const bool wasEnabled = page && page->isEnabled();
+    if (page)
+        page->setEnabled(false);
+    QEventLoop loop;
+    QThread* worker = QThread::create(work);
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    // Clicks and keys stay queued: no second request starts, and the page is not closed under it.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    if (page)
+        page->setEnabled(wasEnabled);
+}
+
+int PageLink::Exchange(const QByteArray& request, int timeoutMs, QByteArray* answer)
+{
+    int result = AndroidLink::kSendFailed;
+    QByteArray received;
+    RunOffUi([&] { result = m_link.Exchange(request, timeoutMs, &received); });
+    *answer = received;
+    return result;
+}
+
+AndroidLink::Outcome PageLink::Command(const QByteArray& request, int timeoutMs)
+{
+    AndroidLink::Outcome outcome = AndroidLink::Outcome::SendFailed;
+    RunOffUi([&] { outcome = m_link.Command(request, timeoutMs); });
+    return outcome;
 }
 
 bool Build(const char* keyword, const QStringList& fields, QByteArray* request)

@@ -5,10 +5,12 @@
 #include "core/link/androidlink.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class BaseSock;
 class CFlexGrid;
+class QWidget;
 
 namespace netpage {
 
@@ -28,6 +30,21 @@ QString CurrentName(CFlexGrid* grid, int* row = nullptr);
 
 // The socket a page uses: the one it was given, else the main frame's. Never null.
 BaseSock& Sock(BaseSock* given);
+
+// The page's side of the link. Each exchange waits for the radio on a worker thread while the page,
+// disabled, keeps being drawn; the user's input waits until the answer is in.
+class PageLink {
+public:
+    PageLink(QWidget* page, BaseSock* given) : m_page(page), m_link(Sock(given)) {}
+    int Exchange(const QByteArray& request, int timeoutMs, QByteArray* answer);
+    AndroidLink::Outcome Command(const QByteArray& request, int timeoutMs = AndroidLink::kAnswerMs);
+
+private:
+    void RunOffUi(const std::function<void()>& work);
+
+    QWidget* m_page;
+    AndroidLink m_link;
+};
 // A request with fields; shows text 99190 and answers false when a field would change the command.
 bool Build(const char* keyword, const QStringList& fields, QByteArray* request);
 // Shows the text of a Wi-Fi command's outcome: 427 when not sent, nothing without an answer.

@@ -119,7 +119,7 @@ bool CWifiFrm::RunDialog(int dialogId)
 
 bool CWifiFrm::FillList(const char* keyword, const char* answerKeyword, CFlexGrid* grid)
 {
-    AndroidLink link(netpage::Sock(m_sock));
+    netpage::PageLink link(this, m_sock);
     QByteArray answer;
     if (link.Exchange(AndroidLink::BareRequest(keyword), AndroidLink::kAnswerMs, &answer) < 0)
         return true;
@@ -132,7 +132,7 @@ bool CWifiFrm::FillList(const char* keyword, const char* answerKeyword, CFlexGri
 
 void CWifiFrm::OnWifiSwitch(bool on)
 {
-    AndroidLink link(netpage::Sock(m_sock));
+    netpage::PageLink link(this, m_sock);
     QByteArray answer;
     if (on) {
         if (link.Exchange(AndroidLink::BareRequest(g_szCmdOpenWifi), AndroidLink::kOpenWifiAnswerMs,
@@ -161,7 +161,7 @@ void CWifiFrm::SendForName(const char* keyword, CFlexGrid* grid, int success, in
     QByteArray request;
     if (!netpage::Build(keyword, {name}, &request))
         return;
-    AndroidLink link(netpage::Sock(m_sock));
+    netpage::PageLink link(this, m_sock);
     netpage::ShowOutcome(link.Command(request), success, failure);
 }
 
@@ -187,7 +187,7 @@ void CWifiFrm::OnChangePassword()
     QByteArray request;
     if (!netpage::Build(g_szCmdForgetPassword, {g_strWifiPassword}, &request))
         return;
-    AndroidLink link(netpage::Sock(m_sock));
+    netpage::PageLink link(this, m_sock);
     netpage::ShowOutcome(link.Command(request), 434, 435);
 }
 
@@ -203,7 +203,7 @@ void CWifiFrm::OnPresetWifi()
         return;
     if (!netpage::AppendRow(m_preset, kMaxRows, {ssid, password}))
         return;
-    AndroidLink link(netpage::Sock(m_sock));
+    netpage::PageLink link(this, m_sock);
     netpage::ShowOutcome(link.Command(request), 436, 437);
 }
 
@@ -216,7 +216,7 @@ void CWifiFrm::OnDeletePreset()
     QByteArray request;
     if (!netpage::Build(g_szCmdDeleteWifi, {name}, &request))
         return;
-    AndroidLink link(netpage::Sock(m_sock));
+    netpage::PageLink link(this, m_sock);
     const AndroidLink::Outcome outcome = link.Command(request);
     if (outcome == AndroidLink::Outcome::SendFailed) {
         theUi.ShowMessage(427);
