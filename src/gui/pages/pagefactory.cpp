@@ -1,5 +1,7 @@
 #include "gui/pages/pagefactory.h"
 
+#include "gui/pages/net/apnfrm.h"
+#include "gui/pages/net/wififrm.h"
 #include "gui/pages/placeholderpage.h"
 
 #include <QHash>
@@ -11,7 +13,10 @@ using PageMaker = std::function<QWidget*()>;
 // One line a page: the class name and how to make one.
 const QHash<QString, PageMaker>& pageMakers()
 {
-    static const QHash<QString, PageMaker> makers = {};
+    static const QHash<QString, PageMaker> makers = {
+        {QStringLiteral("CAPNFrm"), [] { return new CAPNFrm; }},
+        {QStringLiteral("CWifiFrm"), [] { return new CWifiFrm; }},
+    };
     return makers;
 }
 } // namespace
