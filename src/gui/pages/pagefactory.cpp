@@ -1,5 +1,7 @@
 #include "gui/pages/pagefactory.h"
 
+#include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/placeholderpage.h"
 
 #include <QHash>
@@ -11,7 +13,10 @@ using PageMaker = std::function<QWidget*()>;
 // One line a page: the class name and how to make one.
 const QHash<QString, PageMaker>& pageMakers()
 {
-    static const QHash<QString, PageMaker> makers = {};
+    static const QHash<QString, PageMaker> makers = {
+        {QStringLiteral("C2TDecodeTemFrm"), [] { return new C2TDecodeTemFrm; }},
+        {QStringLiteral("CGenVibrateFrm"), [] { return new CGenVibrateFrm; }},
+    };
     return makers;
 }
 } // namespace
