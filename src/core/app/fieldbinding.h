@@ -45,6 +45,18 @@ template <class Rec, class F> FieldBinding<Rec> BindField(int id, FieldKind kind
     b.set = [field](Rec& r, int64_t v) { r.*field = static_cast<F>(v); };
     return b;
 }
+// A field the table reaches through its own accessors (an array element, a coded value).
+template <class Rec>
+FieldBinding<Rec> BindWith(int id, FieldKind kind, std::function<int64_t(const Rec&)> get,
+                           std::function<void(Rec&, int64_t)> set)
+{
+    FieldBinding<Rec> b;
+    b.id = id;
+    b.kind = kind;
+    b.get = std::move(get);
+    b.set = std::move(set);
+    return b;
+}
 template <class Rec, class F>
 FieldBinding<Rec> BindCheck(int id, F Rec::*field, int64_t onValue = 1, int64_t offValue = 0)
 {

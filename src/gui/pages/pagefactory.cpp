@@ -2,6 +2,8 @@
 
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
+#include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/placeholderpage.h"
 
 #include <QHash>
@@ -16,6 +18,8 @@ const QHash<QString, PageMaker>& pageMakers()
     static const QHash<QString, PageMaker> makers = {
         {QStringLiteral("CAPNFrm"), [] { return new CAPNFrm; }},
         {QStringLiteral("CWifiFrm"), [] { return new CWifiFrm; }},
+        {QStringLiteral("C2TDecodeTemFrm"), [] { return new C2TDecodeTemFrm; }},
+        {QStringLiteral("CGenVibrateFrm"), [] { return new CGenVibrateFrm; }},
     };
     return makers;
 }

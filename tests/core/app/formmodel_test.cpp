@@ -1,5 +1,6 @@
 #include "core/app/fieldbinding.h"
 #include "core/app/formmodel.h"
+#include "core/app/globals.h"
 
 #include <gtest/gtest.h>
 
@@ -113,4 +114,16 @@ TEST(FieldBindings, RoundTripKeepsWhatTheControlsCannotShow)
     f.SetChecked(kOdd, false);
     SaveFields<Rec>(f, r, table);
     EXPECT_EQ(r.odd, 5);
+}
+
+// Numbers are shown and read with the user's decimal separator, as the edits' range check writes
+// them: a comma never cuts off the decimals.
+TEST(FieldBindings, NumbersUseTheUsersDecimalSeparator)
+{
+    const QString saved = g_strDecimalSep;
+    g_strDecimalSep = u","_qs;
+    EXPECT_EQ(FieldNumberText(125, 0.5, 10), u"12,5"_qs);
+    EXPECT_EQ(FieldNumberValue(u"3,7"_qs, 0.5, 25, 0.5, 10), 35);
+    EXPECT_EQ(FieldNumberValue(u"30,0"_qs, 0.5, 25, 0.5, 10), 250);
+    g_strDecimalSep = saved;
 }

@@ -47,7 +47,7 @@ CAPNFrm::CAPNFrm(QWidget* parent) : QWidget(parent)
     QPushButton* add = button(IDC_ADD, 4241);
     QPushButton* remove = button(IDC_DELETE, 4242);
     QPushButton* close = button(IDC_CLOSE, 90008);
-    QPushButton* apply = button(IDC_APPLY, 90040);
+    QPushButton* help = button(IDC_HELP, 90040);
 
     auto* layout = new QVBoxLayout(this);
     auto* savedRow = new QHBoxLayout;
@@ -64,7 +64,7 @@ CAPNFrm::CAPNFrm(QWidget* parent) : QWidget(parent)
     layout->addLayout(customRow, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    bottom->addWidget(apply);
+    bottom->addWidget(help);
     bottom->addWidget(close);
     layout->addLayout(bottom);
 

@@ -22,7 +22,7 @@ public:
     static constexpr int IDC_ADD = 1053;
     static constexpr int IDC_DELETE = 1007;
     static constexpr int IDC_CLOSE = 1148;
-    static constexpr int IDC_APPLY = 1043;
+    static constexpr int IDC_HELP = 1043; // no action on these pages
     static constexpr int kMaxSaved = 2;
     static constexpr int kMaxCustom = 32;
 

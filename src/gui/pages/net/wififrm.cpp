@@ -52,7 +52,7 @@ CWifiFrm::CWifiFrm(QWidget* parent) : QWidget(parent)
     QPushButton* presetAdd = button(IDC_PRESET_ADD, 8072);
     QPushButton* presetDelete = button(IDC_PRESET_DELETE, 8074);
     QPushButton* close = button(IDC_CLOSE, 90008);
-    QPushButton* apply = button(IDC_APPLY, 90040);
+    QPushButton* help = button(IDC_HELP, 90040);
     m_actions = {connectNearby, forget, changePassword, connectSaved, presetAdd, presetDelete};
 
     auto* layout = new QGridLayout(this);
@@ -72,7 +72,7 @@ CWifiFrm::CWifiFrm(QWidget* parent) : QWidget(parent)
     layout->addLayout(presetButtons, 2, 2);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    bottom->addWidget(apply);
+    bottom->addWidget(help);
     bottom->addWidget(close);
     layout->addLayout(bottom, 3, 0, 1, 3);
 

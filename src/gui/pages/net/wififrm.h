@@ -29,7 +29,7 @@ public:
     static constexpr int IDC_PRESET_ADD = 3973;
     static constexpr int IDC_PRESET_DELETE = 1007;
     static constexpr int IDC_CLOSE = 1148;
-    static constexpr int IDC_APPLY = 1043;
+    static constexpr int IDC_HELP = 1043; // no action on these pages
     static constexpr int kMaxRows = 24;
 
     explicit CWifiFrm(QWidget* parent = nullptr);
