@@ -146,7 +146,9 @@ void SaveFields(const CFormModel& form, Rec& rec, std::span<const FieldBinding<R
                 b.set(rec, form.SelData(b.id));
             break;
         case FieldKind::Number:
-            b.set(rec, FieldNumberValue(form.Text(b.id), b.lo, b.hi, b.step, b.scale));
+            // An edit showing the stored value untouched keeps it, even out of range.
+            if (form.Text(b.id) != FieldNumberText(b.get(rec), b.step, b.scale))
+                b.set(rec, FieldNumberValue(form.Text(b.id), b.lo, b.hi, b.step, b.scale));
             break;
         case FieldKind::Text:
             b.setText(rec, form.Text(b.id));
