@@ -4,8 +4,10 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/langtexts.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
+#include "core/repeater/repeaterdata.h"
 
 namespace {
 
@@ -24,6 +26,10 @@ public:
 
     std::vector<NavNode> Build()
     {
+        if (IsRepeaterModel(m_in.model)) {
+            Repeater();
+            return std::move(m_nodes);
+        }
         if (!m_portable && !m_mobile)
             return {};
         if (m_in.subType < 16)
@@ -31,7 +37,7 @@ public:
         else if (m_in.model != QStringLiteral("VR605"))
             Trunking();
         if (!m_nodes.empty())
-            m_nodes.front().expanded = true;
+            m_nodes.front().expanded = m_nodes.front().selected = true;
         return std::move(m_nodes);
     }
 
@@ -361,6 +367,52 @@ private:
         }
     }
 
+    QString RepeaterText(const char* key) const
+    {
+        return m_in.repeaterText ? m_in.repeaterText(key) : QString();
+    }
+
+    // The pages of the repeater under a root named after its variant, then one item per used
+    // channel slot; the last channel starts as the current item.
+    void Repeater()
+    {
+        const char* rootKey = m_in.signalSystem == 0 ? "rq410" : m_in.signalSystem == 1 ? "rq720" : "rq430";
+        const int root = Insert(-1, 0, RepeaterText(rootKey), 0, true, "grey_folder.ico");
+        m_nodes[size_t(root)].itemData = kRepeaterInfoCode;
+        static constexpr std::pair<int, const char*> kPages[] = {
+            {2, "genset"},    {3, "netset"},   {4, "fanctrl"},          {5, "encrypt"},
+            {6, "dial_plan"}, {7, "accy_set"}, {8, "ctcsscdcssgroup."}, {kRepeaterChannelListCode, "chnset"},
+        };
+        int channelList = -1;
+        for (const auto& [code, key] : kPages) {
+            const int node = Insert(root, 0, RepeaterText(key), 0, true,
+                                    code == kRepeaterChannelListCode ? "grey_folder.ico" : nullptr);
+            m_nodes[size_t(node)].itemData = code;
+            if (code == kRepeaterChannelListCode)
+                channelList = node;
+        }
+        Expand(root);
+        if (m_in.repeaterChannels == nullptr)
+            return;
+        int last = -1;
+        for (int n = 0; n < kRepeaterChannelSlots; ++n) {
+            const REPEATER_CHANNEL_INFO& channel = m_in.repeaterChannels[n];
+            if (channel.type == 0)
+                continue;
+            const bool active = n == m_in.activeChannel;
+            const int kind = RepeaterChannelIconKind(channel.type, active);
+            last = Insert(channelList, 0, channel.Name(), 0, true, nullptr);
+            NavNode& node = m_nodes[size_t(last)];
+            node.icon = kind;
+            node.iconFile = RepeaterChannelIconFile(kind);
+            node.itemData = kRepeaterChannelCode + n;
+            node.bold = active;
+            Expand(channelList);
+        }
+        if (last >= 0)
+            m_nodes[size_t(last)].selected = true;
+    }
+
     const NavTreeInput& m_in;
     const bool m_portable;
     const bool m_mobile;
@@ -369,6 +421,21 @@ private:
 };
 
 } // namespace
+
+int RepeaterChannelIconKind(int channelKind, bool active)
+{
+    const int kind = channelKind == 2 ? 1 : channelKind == 1 ? 2 : 3;
+    return active ? kind + 3 : kind;
+}
+
+QString RepeaterChannelIconFile(int iconKind)
+{
+    static const char* const kFiles[] = {"analog_chn_def.ico", "digital_chn_def.ico", "mix_chn_def.ico",
+                                         "analog_chn_hl.ico",  "digital_chn_hl.ico",  "mix_chn_hl.ico"};
+    if (iconKind < 1 || iconKind > 6)
+        return {};
+    return QStringLiteral("pic/") + QLatin1String(kFiles[iconKind - 1]);
+}
 
 std::vector<NavNode> BuildNavTree(const NavTreeInput& input)
 {
@@ -384,5 +451,10 @@ NavTreeInput NavTreeInputOf(const ModelState& state)
     in.markerExists = [](const QString& name) {
         return theUf.FileExists(g_strStartDir + QLatin1Char('/') + name);
     };
+    if (IsRepeaterModel(in.model)) {
+        in.repeaterText = [](const char* key) { return GetLangTextBuffer(key); };
+        in.repeaterChannels = g_RepeaterChannels;
+        in.activeChannel = g_RepeaterData.GetActiveChannel();
+    }
     return in;
 }

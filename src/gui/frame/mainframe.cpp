@@ -311,6 +311,7 @@ void CMainFrame::CreateEditBar()
     m_wndEditTree->setIconSize(QSize(20, 20));
     connect(m_wndEditTree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { OnPageCommand(item->data(0, kNavCommandRole).toInt()); });
+    SetUpTreeEvents();
     m_wndEditBar->setWidget(m_wndEditTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_wndEditBar);
     resizeDocks({m_wndEditBar}, {210}, Qt::Horizontal);
@@ -470,6 +471,8 @@ void CMainFrame::RebuildTreeAndMenu()
 void CMainFrame::RebuildTree()
 {
     // The model globals: they follow the open image, and the repeater document too.
+    if (IsRepeaterModel(g_strModelName))
+        CloseRepeaterPages();
     FillNavTree(m_wndEditTree, BuildNavTree(NavTreeInputOf(ModelState::Capture())));
 }
 
