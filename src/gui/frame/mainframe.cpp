@@ -540,9 +540,16 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
     if (target.slot < 0)
         return nullptr;
     // A command that selects a region opens its page anew on that region.
-    if (target.region >= 0)
-        if (QMdiSubWindow* open = PageWindow(target.slot); open && open->close())
-            m_pageWindows.remove(target.slot);
+    if (target.region >= 0) {
+        if (QMdiSubWindow* open = PageWindow(target.slot)) {
+            // What the page shows belongs to the region still selected.
+            if (auto* page = dynamic_cast<CRegionSelectionPage*>(open->widget()))
+                page->SaveRegionSelection();
+            if (open->close())
+                m_pageWindows.remove(target.slot);
+        }
+        SelectPageRegion(target);
+    }
     const QTreeWidgetItem* item = m_wndEditTree ? FindNavItem(m_wndEditTree, commandId) : nullptr;
     const QString caption = item ? item->text(0) : target.pageClass;
     QMdiSubWindow* window =

@@ -222,6 +222,16 @@ int PageSlotOf(const QString& pageClass)
     return int(PageClasses().indexOf(pageClass));
 }
 
+void SelectPageRegion(const PageTarget& target)
+{
+    if (target.region < 0)
+        return;
+    if (target.pageClass == QLatin1String("CDigitalRxGroupListFrm"))
+        g_nRxGroupRegion = uint8_t(target.region);
+    else if (target.pageClass == QLatin1String("CPdtContactClusterListFrm"))
+        g_nGroupListKind = uint8_t(target.region);
+}
+
 PageChoiceInput PageChoiceInputOfImage()
 {
     PageChoiceInput in;
