@@ -171,9 +171,7 @@ bool Holds(PageChoice choice, const PageChoiceInput& in)
     case PageChoice::None:
         return false;
     case PageChoice::HuxMenuModel:
-        return QStringList{QStringLiteral("VR415"), QStringLiteral("VR615Gx"), QStringLiteral("VR615"),
-                           QStringLiteral("VR616"), QStringLiteral("VR305"),   QStringLiteral("QJ205F")}
-            .contains(in.model);
+        return NavFactsOf(in.model).Has(PAGE_HUX_MENU);
     case PageChoice::MobileKeyModel:
         return IsMobileModel(in.model);
     case PageChoice::PdtProtocol:
