@@ -304,7 +304,7 @@ void CMainFrame::CreateEditBar()
     m_wndEditBar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_wndEditBar->setMinimumWidth(210);
     // The navigation tree; its contents follow the model.
-    m_wndEditTree = new QTreeWidget(m_wndEditBar);
+    m_wndEditTree = new CEditTree(m_wndEditBar);
     m_wndEditTree->setObjectName(QStringLiteral("EditTree"));
     m_wndEditTree->setHeaderHidden(true);
     m_wndEditTree->setRootIsDecorated(true);

@@ -8,7 +8,6 @@
 #include "gui/frame/navtreeview.h"
 #include "gui/pages/placeholderpage.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -80,7 +79,6 @@ void CMainFrame::SetUpTreeEvents()
             [this](QTreeWidgetItem* item) { OnTreeItemClicked(TreeItemCode(item)); });
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, &CMainFrame::OnTreeContextMenu);
-    tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     auto* labels = new CTreeLabelDelegate(tree);
     tree->setItemDelegate(labels);
     connect(labels, &CTreeLabelDelegate::labelEdited, this,

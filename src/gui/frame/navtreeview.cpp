@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -154,6 +156,112 @@ QMenu* CreateTreeMenu(int code, QWidget* parent)
         AddCommand(menu, ID_TREE_ACTIVATE_CHANNEL, "activechn");
     }
     return menu;
+}
+
+namespace {
+
+constexpr int kRowHeight = 24;
+constexpr int kIconSize = 20;
+const QColor kLineGrey(150, 150, 150);
+
+} // namespace
+
+CEditTree::CEditTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setUniformRowHeights(true);
+    setIconSize(QSize(kIconSize, kIconSize));
+    setIndentation(21);
+    // Only the label shows the selection (drawn by the item delegate), not the row around it.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Highlight, colours.color(QPalette::Base));
+    setPalette(colours);
+    // A label is edited by a click on the selected item or by the edit key, as tree controls do.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void CEditTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    painter->save();
+    QPen dotted(kLineGrey, 1, Qt::CustomDashLine, Qt::FlatCap);
+    dotted.setDashPattern({1, 1});
+    const int indent = indentation();
+    const int midY = rect.top() + rect.height() / 2;
+    int x = rect.right() + 1 - indent;
+    bool own = true;
+    for (QModelIndex at = index; at.isValid() && x + indent > rect.left(); at = at.parent(), x -= indent) {
+        const int cx = x + indent / 2;
+        const bool hasNext = at.siblingAtRow(at.row() + 1).isValid();
+        painter->setPen(dotted);
+        if (own) {
+            // The very first item's line starts at its own middle.
+            const bool firstOfTree = !at.parent().isValid() && at.row() == 0;
+            painter->drawLine(cx, firstOfTree ? midY : rect.top(), cx, hasNext ? rect.bottom() : midY);
+            painter->drawLine(cx, midY, x + indent - 1, midY);
+            if (model()->hasChildren(at)) {
+                const QRect box(cx - 6, midY - 6, 12, 12);
+                painter->setPen(QPen(kLineGrey, 1));
+                painter->fillRect(box, palette().base());
+                painter->drawRect(box);
+                painter->setPen(QPen(Qt::black, 1));
+                painter->drawLine(box.left() + 3, midY, box.right() - 3, midY);
+                if (!isExpanded(at))
+                    painter->drawLine(cx, box.top() + 3, cx, box.bottom() - 3);
+            }
+            own = false;
+        } else if (hasNext) {
+            painter->drawLine(cx, rect.top(), cx, rect.bottom());
+        }
+    }
+    painter->restore();
+}
+
+void CEditTree::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void CTreeLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    painter->save();
+    const QRect row = option.rect;
+    const QRect iconRect(row.left() + 1, row.top() + (row.height() - kIconSize) / 2, kIconSize, kIconSize);
+    const QString file = index.data(kNavIconFileRole).toString();
+    QPixmap picture;
+    if (!file.isEmpty())
+        picture.load(g_strStartDir + QLatin1Char('/') + file);
+    if (!picture.isNull())
+        painter->drawPixmap(iconRect, picture);
+    else if (!opt.icon.isNull())
+        opt.icon.paint(painter, iconRect);
+    QRect label(iconRect.right() + 6, row.top() + 1, opt.fontMetrics.horizontalAdvance(opt.text) + 6,
+                row.height() - 2);
+    label.setRight(std::min(label.right(), row.right()));
+    painter->setFont(opt.font);
+    if (opt.state & QStyle::State_Selected) {
+        painter->fillRect(label, QColor(0, 0, 255));
+        painter->setPen(Qt::white);
+    } else {
+        painter->setPen(Qt::black);
+    }
+    painter->drawText(label.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      opt.text);
+    painter->restore();
+}
+
+QSize CTreeLabelDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    return QSize(kIconSize + 13 + opt.fontMetrics.horizontalAdvance(opt.text), kRowHeight);
 }
 
 QWidget* CTreeLabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

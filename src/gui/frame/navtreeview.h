@@ -2,6 +2,7 @@
 // The navigation tree's nodes shown in the side bar's tree widget.
 
 #include <QStyledItemDelegate>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <Qt>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "core/app/navtree.h"
 
 class QMenu;
-class QTreeWidget;
 
 // Item data: the page command a click sends (0 for a folder), the label's text number, the
 // repeater type code (0 for radio items), the image index (a channel's icon kind) and the icon
@@ -61,12 +61,29 @@ void SetItemBold(QTreeWidgetItem* item, bool bold);
 // command id; texts are the repeater's named texts (empty when missing).
 QMenu* CreateTreeMenu(int code, QWidget* parent);
 
-// Label editing in the tree: the editor takes at most kTreeLabelLimit characters, and the text
-// edited is handed to the callback instead of the item; the callback decides what the item shows.
+// The side bar's tree control: rows of 24 pixels, dotted grey connector lines and boxed expand
+// buttons of its own, and a right double click that does nothing.
+class CEditTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit CEditTree(QWidget* parent = nullptr);
+
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// How the tree draws and edits an item: the icon read from its file at every paint (so a replaced
+// file shows at once), the label in black, or white on blue when selected. The editor takes at
+// most kTreeLabelLimit characters, and the text edited is handed on by labelEdited instead of
+// being set on the item; whoever receives it decides what the item shows.
 class CTreeLabelDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
