@@ -270,6 +270,9 @@ QWidget* CTreeLabelDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setMaxLength(kTreeLabelLimit);
+    // The tree hides its own row highlight; the editor shows selected text as usual.
+    if (editor)
+        editor->setPalette(QApplication::palette(editor));
     return editor;
 }
 
