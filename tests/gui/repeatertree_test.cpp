@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <memory>
 
 namespace {
@@ -388,4 +389,34 @@ TEST_F(RepeaterTreeFrame, GroupListCommandsSelectTheirRegionAndReopenThePage)
         EXPECT_EQ(g_nGroupListKind, s.kind);
     }
     EXPECT_EQ(windows(), 2);
+}
+
+TEST_F(RepeaterTreeFrame, EveryLabelAndMenuTextIsShippedInBothLanguages)
+{
+    for (int language : {0, 1}) {
+        ASSERT_TRUE(LoadLangFile(language));
+        for (int set : {0, 1, 2}) {
+            g_nSignalSystem = set;
+            load(1, 0);
+            QStringList labels;
+            for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+                labels << (*it)->text(0);
+            EXPECT_EQ(labels.size(), 10);
+            EXPECT_FALSE(labels.contains(QString())) << language << " " << set;
+        }
+        EXPECT_NE(m_tree->topLevelItem(0)->text(0), GetLangTextBuffer("rq410"));
+        for (int code : {kRepeaterChannelListCode, kRepeaterChannelCode}) {
+            std::unique_ptr<QMenu> menu(CreateTreeMenu(code, nullptr));
+            ASSERT_NE(menu, nullptr);
+            QList<QAction*> entries = menu->actions();
+            if (QMenu* add = entries.front()->menu())
+                entries += add->actions();
+            for (QAction* action : entries)
+                EXPECT_FALSE(action->text().isEmpty())
+                    << language << " " << action->objectName().toStdString();
+        }
+        const int added = g_RepeaterData.AddChannel(1);
+        ASSERT_GE(added, 0);
+        EXPECT_FALSE(g_RepeaterChannels[added].Name().startsWith(QStringLiteral("Channe l")));
+    }
 }
