@@ -1,6 +1,10 @@
 #include "gui/pages/pagefactory.h"
 
+#include "gui/pages/analog/2tcontactfrm.h"
 #include "gui/pages/placeholderpage.h"
+
+#include "core/app/globals.h"
+#include "core/model/machinedata.h"
 
 #include <QHash>
 #include <functional>
@@ -11,7 +15,10 @@ using PageMaker = std::function<QWidget*()>;
 // One line a page: the class name and how to make one.
 const QHash<QString, PageMaker>& pageMakers()
 {
-    static const QHash<QString, PageMaker> makers = {};
+    // A page over the image opens only when there is one.
+    static const QHash<QString, PageMaker> makers = {
+        {u"C2TContactFrm"_qs, [] { return g_pMachineData ? new C2TContactFrm(*g_pMachineData) : nullptr; }},
+    };
     return makers;
 }
 } // namespace
