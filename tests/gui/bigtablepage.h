@@ -66,10 +66,9 @@ public:
         mode.header = 2609;
         mode.widthTwips = 1600;
         mode.editor = GridEditor::Choice;
-        mode.text = [r](int s) { return theUf.LoadLangString(2601 + (r[s].mode ? 1 : 0)); };
-        mode.choices = [] {
-            return std::vector<GridChoice>{{theUf.LoadLangString(2601), 0}, {theUf.LoadLangString(2602), 1}};
-        };
+        const std::vector<GridChoice> modes{{theUf.LoadLangString(2601), 0}, {theUf.LoadLangString(2602), 1}};
+        mode.text = [r, modes](int s) { return modes[r[s].mode ? 1 : 0].text; };
+        mode.choices = [modes] { return modes; };
         mode.choiceValue = [r](int s) { return int(r[s].mode); };
         mode.commitChoice = [r](int s, int data) { r[s].mode = uint8_t(data); };
         SetColumns({name, value, mode});

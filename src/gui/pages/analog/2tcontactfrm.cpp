@@ -20,7 +20,8 @@ QString nameOf(const char16_t (&field)[17])
 } // namespace
 
 C2TContactFrm::C2TContactFrm(CMachineData& data, QWidget* parent)
-    : CGridPage(QStringLiteral("C2TContactFrm"), parent), m_data(data)
+    : CGridPage(QStringLiteral("C2TContactFrm"), parent), m_data(data),
+      m_noSystem(theUf.LoadLangString(kNoSystemText))
 {
     using namespace TwoToneContact;
     auto* contacts = m_data.m_twoToneContacts;
@@ -37,18 +38,16 @@ C2TContactFrm::C2TContactFrm(CMachineData& data, QWidget* parent)
         };
         return c;
     };
+    // Texts are looked up once: a fill asks for them on every row.
     auto flagColumn = [contacts](int header, int width, int firstText, uint8_t TWO_TONE_CONTACT_INFO::*flag) {
+        const std::vector<GridChoice> entries{{theUf.LoadLangString(firstText), 0},
+                                              {theUf.LoadLangString(firstText + 1), 1}};
         GridColumn c;
         c.header = header;
         c.widthTwips = width;
         c.editor = GridEditor::Choice;
-        c.text = [contacts, flag, firstText](int s) {
-            return theUf.LoadLangString(firstText + (contacts[s].*flag != 0 ? 1 : 0));
-        };
-        c.choices = [firstText] {
-            return std::vector<GridChoice>{{theUf.LoadLangString(firstText), 0},
-                                           {theUf.LoadLangString(firstText + 1), 1}};
-        };
+        c.text = [contacts, flag, entries](int s) { return entries[contacts[s].*flag != 0 ? 1 : 0].text; };
+        c.choices = [entries] { return entries; };
         c.choiceValue = [contacts, flag](int s) { return int(contacts[s].*flag); };
         c.commitChoice = [contacts, flag](int s, int data) { contacts[s].*flag = uint8_t(data); };
         return c;
@@ -96,7 +95,7 @@ QString C2TContactFrm::SystemName(int slot) const
     // A number that names no system in use is shown as none, never used as an index.
     const int number = m_data.m_twoToneContacts[slot].systemNumber;
     if (number < 1 || number > MAX_TWO_TONE_SYSTEMS || !m_data.m_twoToneSystems[number - 1].isUsed())
-        return theUf.LoadLangString(kNoSystemText);
+        return m_noSystem;
     return nameOf(m_data.m_twoToneSystems[number - 1].name);
 }
 

@@ -28,4 +28,5 @@ private:
     QString SystemName(int slot) const;
 
     CMachineData& m_data;
+    QString m_noSystem;
 };
