@@ -406,3 +406,25 @@ TEST_F(GridPageTest, ThousandRecordPage)
     closeAll();
     EXPECT_EQ(g_bModified, 1);
 }
+
+// Editors opened and left as they were keep the stored values, even ones out of range or naming
+// no system: the image stays the same to the byte.
+TEST_F(GridPageTest, UnchangedEditorsKeepStoredValues)
+{
+    useContacts({0});
+    contact(0).toneA = 0xFFFF;
+    contact(0).optionA = 5;
+    contact(0).systemNumber = 9;
+    const QByteArray before = imageBytes();
+    C2TContactFrm* page = openContacts();
+    EXPECT_EQ(page->Grid()->GetTextMatrix(1, 6), theUf.LoadLangString(90025));
+    click(page, 1, 1);
+    for (int col : {2, 4, 6, 1}) {
+        tab(page);
+        EXPECT_EQ(page->EditCol(), col);
+    }
+    deactivate();
+    closeAll();
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_EQ(imageBytes(), before);
+}

@@ -329,6 +329,7 @@ void CGridPage::OpenEditor(int row, int col)
         if (index < 0)
             index = std::min(1, m_combo->count() - 1);
         m_combo->setCurrentIndex(index);
+        m_comboOpenIndex = index;
         PlaceOverCell(m_combo, -1, 4, true);
         m_open = Open::Combo;
         m_combo->setFocus();
@@ -349,6 +350,15 @@ bool CGridPage::CommitEditor()
         HideEditors();
         return true;
     }
+    // An editor left as it opened changes nothing: a stored value stays as it is, even one that
+    // is out of range or names nothing.
+    const bool changed =
+        m_open == Open::Edit ? m_edit->isModified() : m_combo->currentIndex() != m_comboOpenIndex;
+    if (!changed) {
+        HideEditors();
+        FillGridRow(slot, row); // a name refused before may still show in the cell
+        return true;
+    }
     if (m_open == Open::Edit) {
         const QString text = column->clamp ? column->clamp(m_edit->text()) : m_edit->text();
         if (column->isName) {
@@ -359,6 +369,7 @@ bool CGridPage::CommitEditor()
                 m_grid->SetRow(row);
                 m_grid->SetCol(col);
                 m_edit->setText(text);
+                m_edit->setModified(true);
                 if (IsActivePage()) {
                     theUi.ShowMessage(fault);
                     if (m_edit->isVisible()) {

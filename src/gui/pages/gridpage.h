@@ -149,6 +149,7 @@ private:
     Open m_open = Open::None;
     int m_editRow = 0;
     int m_editCol = 0;
+    int m_comboOpenIndex = -1;
     int m_count = 0;
     bool m_tabbing = false;
 };
