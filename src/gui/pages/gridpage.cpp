@@ -428,8 +428,6 @@ void CGridPage::WriteBack()
     SaveGridRow(m_grid->GetRow());
 }
 
-void CGridPage::OnActivated(bool) {}
-
 void CGridPage::OnAdd()
 {
     const std::vector<bool> used = UsedFlags();

@@ -116,7 +116,6 @@ protected:
     void OnInitialUpdate() override;
     void WriteBack() override;
     void CommitPendingEdit() override;
-    void OnActivated(bool active) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
