@@ -247,9 +247,10 @@ TEST_F(GridPageTest, ContactNameFaults)
     click(page, 2, 1);
     type(page, u"Call 1"_qs);
     m_messages.clear();
-    deactivate();
+    deactivate(); // the refused name goes; the record keeps its own
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u"|"_qs).toStdString();
-    EXPECT_EQ(nameOf(1), u"Call 1"_qs);
+    EXPECT_EQ(nameOf(1), u"Call 2"_qs);
+    EXPECT_EQ(page->Grid()->GetTextMatrix(2, 1), u"Call 2"_qs);
 }
 
 // Add takes the first free slot and puts it last; Delete closes the gap in the positions and

@@ -413,14 +413,14 @@ void CGridPage::CommitPendingEdit()
 
 void CGridPage::WriteBack()
 {
-    if (m_open == Open::Edit) {
-        const GridColumn* column = ColumnAt(m_editCol);
+    // Leaving the page with a refused name in the edit drops that name: an empty or repeated
+    // name never reaches the record, which keeps its own.
+    if (m_open == Open::Edit && !CommitEditor()) {
         const int slot = SlotOfRow(m_editRow);
-        if (!CommitEditor() && column && column->commitText && slot >= 0) {
-            // Leaving the page keeps what was typed, even a name the check refused.
-            column->commitText(slot, m_edit->text());
-            FillGridRow(slot, m_editRow);
-        }
+        const int row = m_editRow;
+        HideEditors();
+        if (slot >= 0)
+            FillGridRow(slot, row);
     } else {
         CommitEditor();
     }
