@@ -49,12 +49,13 @@ extern uint8_t g_bAirProtocol;
 extern uint8_t g_bModified;
 extern uint8_t g_bNoWriteBack;
 extern uint8_t g_bFromRadio;
+extern uint8_t g_bFileNewDialog; // File > New runs the model dialog: OK applies without asking
 extern uint8_t g_bLoadingFromRadio;
 extern uint8_t g_bRestartOnExit;
 extern std::atomic<uint8_t> g_bExiting; // shut-down has begun; worker threads end
 extern int g_nXlsTableType;
 extern uint8_t g_nMptSystemIndex;
-extern uint8_t g_bGpsFlag; // GPS switched on (general settings and PDT positioning)
+extern uint8_t g_bGpsFlag;       // GPS switched on (general settings and PDT positioning)
 extern uint8_t g_bPdtNumbering;  // PDT numbering flag of the open image's dial mode
 extern uint8_t g_byMptIdentForm; // ident form of the MPT1327 working copy: 1 long, 0 short
 

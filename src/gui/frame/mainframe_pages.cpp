@@ -1,0 +1,7 @@
+#include "gui/frame/mainframe.h"
+
+// Filled by the page kit.
+void CMainFrame::WriteBackActivePage() {}
+
+// Filled by the page kit.
+void CMainFrame::CommitAllPages() {}
