@@ -495,7 +495,9 @@ void CMainFrame::ShowNetButtons(bool shown)
 {
     for (QAction* action : m_wndToolBar->actions()) {
         const QWidget* widget = m_wndToolBar->widgetForAction(action);
-        const int id = widget ? widget->objectName().toInt() : action->data().toInt();
+        int id = action->data().toInt();
+        if (id == 0 && widget)
+            id = widget->objectName().toInt();
         if (id == ID_NET_CONNECT || id == ID_NET_ADDRESS)
             action->setVisible(shown);
     }

@@ -133,6 +133,8 @@ CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent)
     connect(m_model, &QComboBox::activated, this, &CRadioModelDlg::OnModelChange);
     connect(m_signal, &QComboBox::activated, this, &CRadioModelDlg::OnSignalChange);
 
+    m_openSignalSystem = g_nSignalSystem;
+    m_openFreqNo = g_nFreqNo;
     InitControls();
     setWindowTitle(theUf.LoadLangString(1673));
     InitSelections();
@@ -222,6 +224,16 @@ void CRadioModelDlg::ShowBattery(bool shown)
     m_batteryLabel->setVisible(shown);
 }
 
+void CRadioModelDlg::reject()
+{
+    // Opening took the signalling set and band of the image; nothing was chosen, so they go back.
+    if (!m_applied) {
+        g_nSignalSystem = m_openSignalSystem;
+        g_nFreqNo = m_openFreqNo;
+    }
+    QDialog::reject();
+}
+
 void CRadioModelDlg::OnKindChange()
 {
     FillModelList();
@@ -274,6 +286,7 @@ void CRadioModelDlg::OnConfirm()
         }
     }
 
+    m_applied = true;
     CMainFrame* frame = g_pMainFrame.load();
     // Pages write back into the image of the model they were opened for.
     if (frame)

@@ -32,6 +32,8 @@ public:
     void OnSignalChange();
     // Applies the choice (after a question when the model settings command opened the dialog).
     void OnConfirm();
+    // Cancel leaves the model state as it was before the dialog opened.
+    void reject() override;
 
     QComboBox* KindList() const { return m_kind; }
     QComboBox* ModelList() const { return m_model; }
@@ -58,4 +60,7 @@ private:
     int m_copySignal = 0;
     int m_copyBand = 0;
     QString m_copyModel;
+    int m_openSignalSystem = 0;
+    int m_openFreqNo = 0;
+    bool m_applied = false;
 };
