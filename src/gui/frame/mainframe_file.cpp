@@ -45,11 +45,14 @@ QString CMainFrame::PickFile(bool save, const QString& ext, int filterText, int 
         return m_pickFile(save, ext);
     const QString filter = theUf.LoadLangString(filterText) + QStringLiteral(" (*.%1)").arg(ext);
     const QString title = titleText ? theUf.LoadLangString(titleText) : QString();
-    QString path = save ? QFileDialog::getSaveFileName(nullptr, title, QString(), filter)
-                        : QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
-    if (save && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += u'.' + ext;
-    return path;
+    QFileDialog dialog(nullptr, title, QString(), filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The extension is added before the dialog asks whether to replace a file of that name.
+    dialog.setDefaultSuffix(ext);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 int CMainFrame::RunModelDialog()

@@ -117,6 +117,8 @@ CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cancel);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
+    // The dialog follows the battery row as it shows and hides.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(box);
     layout->addLayout(buttons);
     setTabOrder(m_kind, m_model);
