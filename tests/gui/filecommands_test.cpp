@@ -150,6 +150,16 @@ TEST_F(FileCommands, OpenByKindOfFile)
     EXPECT_TRUE(g_strFileName.isEmpty());
     EXPECT_TRUE(m_image->m_radioIdent == before);
 
+    // A file of a known model that does not load: text 211, no file name.
+    QByteArray damaged;
+    ASSERT_TRUE(other.SaveDataBytes(damaged));
+    writeFile("damaged.dat", damaged.left(600));
+    m_messages.clear();
+    m_pick = path("damaged.dat");
+    m_frame->OnFileOpen();
+    EXPECT_EQ(m_messages, QStringList{"The file is not a data file of this program, or it is damaged."});
+    EXPECT_TRUE(g_strFileName.isEmpty());
+
     // A repeater configuration switches to the repeater, its menu and an empty tree.
     writeFile("repeater.dat", "[SECTION_MODEL]\ntype=2\nsubtype=1\nmodel=TOVELA_REPEATER\nfreqno=1\n"
                               "freqmin=400000000\nfreqmax=470000000\n");

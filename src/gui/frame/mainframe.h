@@ -193,8 +193,9 @@ public:
     // Tests reach their own server on another port.
     void SetNetPortForTests(uint16_t port) { m_nNetPort = port; }
 
-    // Language commands (32772 English, 32773 Chinese): after a Yes to text 240 the window
-    // closes, [language] is written and the program restarts on exit.
+    // Language commands (32772 English, 32773 Chinese, 34037 Russian): after a Yes to text 240
+    // the window closes as it always does (asking about unsaved data), [language] is written and
+    // the program restarts on exit.
     void OnLanguageEnglish() { SwitchLanguage(1); }
     void OnLanguageChinese() { SwitchLanguage(0); }
     // Tests answer the Yes/No questions here; empty restores the message box.
