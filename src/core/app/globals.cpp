@@ -41,6 +41,7 @@ uint8_t g_bAirProtocol = 0;
 uint8_t g_bModified = 0;
 uint8_t g_bNoWriteBack = 0;
 uint8_t g_bFromRadio = 0;
+uint8_t g_bFileNewDialog = 0;
 uint8_t g_bLoadingFromRadio = 0;
 uint8_t g_bRestartOnExit = 0;
 std::atomic<uint8_t> g_bExiting{0};
@@ -213,6 +214,7 @@ void resetProgramState()
     g_pLangInfoIni = g_pLangTextIni = g_pRepeaterIni = nullptr;
     g_b480MFreq = g_b527MFreq = g_bAirProtocol = 0;
     g_bModified = g_bNoWriteBack = g_bFromRadio = g_bLoadingFromRadio = g_bRestartOnExit = 0;
+    g_bFileNewDialog = 0;
     g_bExiting = 0;
     g_nXlsTableType = 4;
     g_nRxGroupRegion = g_nGroupListKind = 0;

@@ -49,6 +49,7 @@ extern uint8_t g_bAirProtocol;
 extern uint8_t g_bModified;
 extern uint8_t g_bNoWriteBack;
 extern uint8_t g_bFromRadio;
+extern uint8_t g_bFileNewDialog; // File > New runs the model dialog: OK applies without asking
 extern uint8_t g_bLoadingFromRadio;
 extern uint8_t g_bRestartOnExit;
 extern std::atomic<uint8_t> g_bExiting; // shut-down has begun; worker threads end

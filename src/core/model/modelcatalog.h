@@ -132,6 +132,73 @@ struct NavFacts {
     bool Has(NavFact f) const { return (facts & f) != 0; }
 };
 
+// What the menu bar of a model keeps or drops beyond what its kind, trunking and tables decide.
+enum MenuFlag : uint32_t {
+    MENU_VOICE_TOOL = 1u << 0,          // the voice tool in Program
+    MENU_ALERT_TONE_DOWNLOAD = 1u << 1, // the alert-tone download in Program
+    MENU_REDUCED_PROGRAM = 1u << 2,     // no language, picture or string download, no import/export
+    MENU_TRUNK_DUAL_CHANNELS = 1u << 3, // the trunking and dual-mode channel pages
+    MENU_PHONE_SYSTEM = 1u << 4,        // the phone-system page on a portable
+    MENU_PRIORITY_CALL = 1u << 5,       // the priority-call page
+    MENU_ANALOG_EMERGENCY = 1u << 6,    // the analog emergency page on a portable
+    MENU_TONE = 1u << 7,                // the tone models: personal pages in the signalling folders
+    MENU_PUBLIC_NETWORK = 1u << 8,      // the public-network pages
+    MENU_NO_SHORTCUTS = 1u << 9,        // no shortcut-key page
+    MENU_NO_MONITOR_CHANNEL = 1u << 10, // no monitor-channel page (conventional)
+    MENU_COMPACT = 1u << 11,            // the small radio with the short menu
+    MENU_SMALL_DISPLAY = 1u << 12,      // no display, time, key-lock, menu or shortcut pages; no MDC contacts
+    MENU_NO_CALL_KEY = 1u << 13,        // no man-down or call-key page either
+    MENU_FEW_GENERAL = 1u << 14,      // no display, time, key-lock, shortcut, menu, monitor or message pages
+    MENU_NO_LANGUAGE_PAGE = 1u << 15, // no display-language page
+    MENU_MONITOR_GROUP = 1u << 16,    // the PDT monitor-group list
+    MENU_TRUNK_SMALL_DISPLAY = 1u << 17,    // the trunking Edit menu without display, key-lock and menu pages
+    MENU_NO_GENERAL_CHANNEL = 1u << 18,     // no channel page in the conventional general settings
+    MENU_FIVE_TONE_MDC_CONTACTS = 1u << 19, // keeps the MDC contacts with the 5-tone set
+};
+
+// Which set of general pages the PDT trunking Edit menu drops.
+enum class PdtMenu : uint8_t {
+    Common, // tones, VOX, key lock, power save, man down, zones
+    Lean,   // monitor channel, accessories, shortcuts, zones
+    Full,   // channel page, accessories and personal on 18/20, zones
+    Compact,
+    Gx,
+};
+
+// The model's entry in the model dialog.
+enum DialogFlag : uint32_t {
+    DLG_BATTERY = 1u << 0,         // the battery-type list is shown
+    DLG_CONVENTIONAL = 1u << 1,    // offers the conventional sub-types 2 and 4
+    DLG_TRUNKING_ONLY = 1u << 2,   // offers only the trunking sub-types
+    DLG_NO_PDT = 1u << 3,          // no PDT sub-types 18 and 20
+    DLG_T3 = 1u << 4,              // the second trunking variant (50, 52)
+    DLG_PDT_PRESELECT = 1u << 5,   // a change of model preselects sub-type 20 (position 3)
+    DLG_FIXED_SIGNALS = 1u << 6,   // the two combined sub-types 4 and 20 only
+    DLG_BAND4 = 1u << 7,           // offers band 4 (400 - 480 MHz)
+    DLG_BAND3_PRESELECT = 1u << 8, // with the free band range, band position 3 is preselected
+    DLG_DEFAULT_BANDS = 1u << 9,   // band 4 and (not for the repeater kind) band 3 removed, position 1
+};
+
+struct MenuFacts {
+    const char* name;
+    uint32_t flags; // MenuFlag bits
+    PdtMenu pdt;
+
+    bool Is(MenuFlag f) const { return (flags & f) != 0; }
+};
+
+struct DialogFacts {
+    const char* name;
+    int order;              // position in its kind's model list; 0 when the dialog does not offer it
+    int textNo;             // language text of its entry; 0 when the entry is literal
+    const char* entry;      // the entry when literal; null for the model name itself
+    uint32_t flags;         // DialogFlag bits
+    int8_t bandsRemoved[4]; // band numbers removed in order, -1 ends
+    int8_t bandPosition;    // position selected after the removals
+
+    bool Is(DialogFlag f) const { return (flags & f) != 0; }
+};
+
 struct ModelInfo {
     const char* name;
     const char* identityName; // the name written into the identity block
@@ -149,6 +216,8 @@ struct ModelInfo {
     QString Name() const { return QString::fromLatin1(name); }
     const GeneralFacts& General() const;
     const NavFacts& Nav() const;
+    const MenuFacts& Menu() const;
+    const DialogFacts& Dialog() const;
 };
 
 // Every known model, in a fixed order.
@@ -161,6 +230,12 @@ const GeneralFacts& OtherModelGeneralFacts();
 const NavFacts& NavFactsOf(const QString& model);
 // The model that a file of this model stands for when its misc flag 5 is set; null for none.
 const ModelInfo* MiscFlag5Variant(const ModelInfo& row);
+// The menu and model-dialog facts of a name that is no catalogue model.
+const MenuFacts& OtherModelMenuFacts();
+const DialogFacts& OtherModelDialogFacts();
+// The facts of a name; those of other names for one outside the catalogue.
+const MenuFacts& MenuFactsOf(const QString& model);
+const DialogFacts& DialogFactsOf(const QString& model);
 // The data-file model code of a name (also of names that are not image models); 0 when none.
 int ModelCodeOf(const QString& model);
 
