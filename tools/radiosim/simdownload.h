@@ -14,16 +14,16 @@ struct SimDownloadConfig {
     bool refusePrepare = false; // answer every prepare command out of turn
     uint8_t firstStatus = 0;    // status byte of the first status block
     uint8_t secondStatus = 0;
-    int dropAfterBlocks = -1; // the link dies when this many data blocks have arrived (-1 never)
+    int dropAfterBlocks = -1;       // the link dies when this many data blocks have arrived (-1 never)
     uint16_t stringCapacity = 1000; // answered to a string list prepare
 };
 
 struct SimDownloadRecord {
-    uint16_t command = 0;              // the prepare command
-    std::vector<uint8_t> prepareData;  // its data
+    uint16_t command = 0;             // the prepare command
+    std::vector<uint8_t> prepareData; // its data
     bool headerSeen = false;
     uint32_t headerLength = 0;
-    std::vector<uint8_t> data;         // what arrived in data blocks
+    std::vector<uint8_t> data; // what arrived in data blocks
     int blocks = 0;
     bool complete = false; // the announced length arrived
     bool aborted = false;  // the abort byte came instead of the header or the next block

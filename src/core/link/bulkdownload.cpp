@@ -52,7 +52,7 @@ bool readStatus(LinkTransport& link, uint16_t code, BulkStreamResult& result)
 
 std::array<uint8_t, BULK_HEADER_SIZE> MakeBulkHeader(uint32_t length)
 {
-    return {BULK_HEADER_MARK, 0x00, uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
+    return {BULK_HEADER_MARK,     0x00, uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
             uint8_t(length >> 24)};
 }
 

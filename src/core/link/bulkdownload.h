@@ -32,6 +32,8 @@ constexpr int STRING_ITEM_BYTES = 100;
 constexpr int STRING_ITEM_MAX_CHARS = 50;
 // The count field holds four UTF-16 digits.
 constexpr int STRING_LIST_MAX_ITEMS = 9999;
+// The text shown when the user stopped a download.
+constexpr int TEXT_DOWNLOAD_STOPPED = 99301;
 
 // The six-byte header: 0xC2, 0x00, the data length little-endian.
 std::array<uint8_t, BULK_HEADER_SIZE> MakeBulkHeader(uint32_t length);
@@ -87,8 +89,8 @@ enum class BulkOutcome {
 
 struct BulkStreamResult {
     BulkOutcome outcome = BulkOutcome::WriteFailed;
-    bool statusRead = false;  // a status block arrived (and was wrong, for StatusFailed)
-    uint8_t statusByte = 0;   // the status byte of the wrong block
+    bool statusRead = false; // a status block arrived (and was wrong, for StatusFailed)
+    uint8_t statusByte = 0;  // the status byte of the wrong block
 };
 
 // Block count N = length / 512 (the integer part), as the progress range shows it.

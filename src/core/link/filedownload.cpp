@@ -75,7 +75,8 @@ FileDownloadResult RunFileDownload(LinkTransport& link, const FileDownloadReques
             return result;
         }
     } else {
-        const BulkPrepare prepare = MakeBulkPrepare(BulkKindOfMode(request.mode), length, request.firmware.imageFlag);
+        const BulkPrepare prepare =
+            MakeBulkPrepare(BulkKindOfMode(request.mode), length, request.firmware.imageFlag);
         LinkReply reply;
         if (!session.transact(prepare.command, prepare.data.data(), uint16_t(prepare.data.size()),
                               LinkReplyCode(prepare.command), &reply)) {
@@ -107,7 +108,10 @@ FileDownloadResult RunFileDownload(LinkTransport& link, const FileDownloadReques
     case BulkOutcome::StatusFailed:
         if (request.mode == FILE_LOAD_FIRMWARE && stream.statusRead) {
             result.statusByte = stream.statusByte;
-            result.text = FIRMWARE_STATUS_TEXT_BASE + stream.statusByte;
+            // Error numbers past the known ones share the general text.
+            result.text = stream.statusByte <= FIRMWARE_STATUS_LAST
+                              ? FIRMWARE_STATUS_TEXT_BASE + stream.statusByte
+                              : kTextFailed;
         } else {
             result.text = kTextFailed;
         }

@@ -24,25 +24,24 @@ int SecondStatusWaitOfMode(int mode);
 
 struct FileDownloadRequest {
     int mode = FILE_LOAD_FIRMWARE;
-    std::vector<uint8_t> data;    // what goes to the radio
-    FirmwareFileValues firmware;  // firmware and MPT1327 data: the trailer's values
-    FirmwareCheckOptions check;   // firmware
-    int stringCount = 0;          // strings: items in the image
+    std::vector<uint8_t> data;   // what goes to the radio
+    FirmwareFileValues firmware; // firmware and MPT1327 data: the trailer's values
+    FirmwareCheckOptions check;  // firmware
+    int stringCount = 0;         // strings: items in the image
 };
 
 struct FileDownloadResult {
     bool success = false;
     bool aborted = false;
-    bool prepared = false;  // the radio took the prepare (and data may have moved)
-    int text = 0;           // the text to show
-    int statusByte = -1;    // a wrong status block's status byte (firmware), -1 none
+    bool prepared = false;     // the radio took the prepare (and data may have moved)
+    int text = 0;              // the text to show
+    int statusByte = -1;       // a wrong status block's status byte (firmware), -1 none
     bool moreItemsFit = false; // strings: the radio holds more items than were sent
 };
 
-// Text of the firmware mode for a wrong status byte; texts past the known ones fall back to
-// 90046.
+// Text of the firmware mode for a wrong status byte (0 .. 9); higher error numbers get 90046.
 constexpr int FIRMWARE_STATUS_TEXT_BASE = 91019;
-constexpr int TEXT_DOWNLOAD_STOPPED = 99301;
+constexpr int FIRMWARE_STATUS_LAST = 9;
 
 FileDownloadResult RunFileDownload(LinkTransport& link, const FileDownloadRequest& request,
                                    BulkStreamOptions options);

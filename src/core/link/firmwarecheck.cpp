@@ -50,19 +50,32 @@ int HexDigitValue(char c)
 uint8_t FileFamilyCode(char c)
 {
     switch (c) {
-    case '0': return 0;
-    case '1': return 1;
-    case '2': return 2;
-    case '4': return 3;
-    case '6': return 4;
-    case '7': return 5;
-    case '9': return 6;
-    case 'A': return 7;
-    case 'F': return 10;
-    case 'G': return 11;
-    case 'H': return 12;
-    case 'K': return 13;
-    default: return 255;
+    case '0':
+        return 0;
+    case '1':
+        return 1;
+    case '2':
+        return 2;
+    case '4':
+        return 3;
+    case '6':
+        return 4;
+    case '7':
+        return 5;
+    case '9':
+        return 6;
+    case 'A':
+        return 7;
+    case 'F':
+        return 10;
+    case 'G':
+        return 11;
+    case 'H':
+        return 12;
+    case 'K':
+        return 13;
+    default:
+        return 255;
     }
 }
 
@@ -172,15 +185,16 @@ bool KindRulePasses(int fileKind, uint8_t kindMarker)
     return (fileKind == 1) == (kindMarker == kKindMarker);
 }
 
-FirmwareCheckResult RunFirmwareCheck(LinkSession& session, const FirmwareFileValues& file, uint32_t imageLength,
-                                     const FirmwareCheckOptions& options)
+FirmwareCheckResult RunFirmwareCheck(LinkSession& session, const FirmwareFileValues& file,
+                                     uint32_t imageLength, const FirmwareCheckOptions& options)
 {
     FirmwareCheckResult result;
     if (options.queryDelayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(options.queryDelayMs));
     const uint8_t query[2] = {0x00, file.imageFlag};
     LinkReply reply;
-    if (!session.transact(LINK_CMD_FIRMWARE_QUERY, query, 2, LinkReplyCode(LINK_CMD_FIRMWARE_QUERY), &reply) ||
+    if (!session.transact(LINK_CMD_FIRMWARE_QUERY, query, 2, LinkReplyCode(LINK_CMD_FIRMWARE_QUERY),
+                          &reply) ||
         !ParseFirmwareQueryReply(reply.data, reply.length, &result.radio)) {
         result.outcome = FirmwareCheckOutcome::QueryFailed;
         return result;
@@ -205,7 +219,8 @@ FirmwareCheckResult RunFirmwareCheck(LinkSession& session, const FirmwareFileVal
         return result;
     }
     const uint8_t family = RadioFamilyCode(radio.model, radio.subType);
-    const bool familyOk = FamilyRulePasses(family, file.familyCode, radio.subType, radio.model, radio.fwNumber);
+    const bool familyOk =
+        FamilyRulePasses(family, file.familyCode, radio.subType, radio.model, radio.fwNumber);
     const bool kindOk = KindRulePasses(file.kind, radio.kindMarker);
     // The radio is told to expect the image before the rules are acted on; it then gets the abort.
     const auto header = MakeBulkHeader(imageLength);

@@ -75,5 +75,5 @@ struct FirmwareCheckResult {
 
 // Query, rules, header and, when a rule failed, the abort byte. Accepted leaves the radio waiting
 // for imageLength bytes of data.
-FirmwareCheckResult RunFirmwareCheck(LinkSession& session, const FirmwareFileValues& file, uint32_t imageLength,
-                                     const FirmwareCheckOptions& options);
+FirmwareCheckResult RunFirmwareCheck(LinkSession& session, const FirmwareFileValues& file,
+                                     uint32_t imageLength, const FirmwareCheckOptions& options);

@@ -111,8 +111,10 @@ TEST(BulkDownload, StringListImage)
     std::vector<uint8_t> image;
     ASSERT_TRUE(BuildStringListImage({"One", "Two", "Three"}, &image));
     ASSERT_EQ(image.size(), 400u);
-    EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + 4), (std::vector<uint8_t>{0xFF, 0xFE, '3', 0}));
-    EXPECT_EQ(std::vector<uint8_t>(image.begin() + 10, image.begin() + 14), (std::vector<uint8_t>{'5', 0, '0', 0}));
+    EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + 4),
+              (std::vector<uint8_t>{0xFF, 0xFE, '3', 0}));
+    EXPECT_EQ(std::vector<uint8_t>(image.begin() + 10, image.begin() + 14),
+              (std::vector<uint8_t>{'5', 0, '0', 0}));
     EXPECT_EQ(image[200], 'T');
     EXPECT_EQ(image[204], 'o');
     EXPECT_EQ(image[206], 0);
@@ -173,7 +175,9 @@ TEST(BulkDownload, StreamBlocksAndProgress)
         std::vector<std::tuple<int, int, bool>> steps;
         BulkStreamOptions options;
         options.secondStatusWaitMs = 0;
-        options.progress = [&](int sent, int count, bool finishing) { steps.emplace_back(sent, count, finishing); };
+        options.progress = [&](int sent, int count, bool finishing) {
+            steps.emplace_back(sent, count, finishing);
+        };
         const auto data = pattern(c.length);
         const BulkStreamResult result = StreamBulkData(link, data.data(), data.size(), options);
         EXPECT_EQ(result.outcome, BulkOutcome::Confirmed);
@@ -241,7 +245,7 @@ TEST(BulkDownload, EveryKindArrivesWhole)
         uint16_t command;
         bool header;
     } cases[] = {
-        {FILE_LOAD_LANGUAGE, 1000, 0x004D, false}, {FILE_LOAD_PICTURE, 40960, 0x004E, false},
+        {FILE_LOAD_LANGUAGE, 1000, 0x004D, false},  {FILE_LOAD_PICTURE, 40960, 0x004E, false},
         {FILE_LOAD_PICTURE, 153600, 0x004E, false}, {FILE_LOAD_MPT, 1025, 0x004F, true},
         {FILE_LOAD_STRINGS, 400, 0x0052, false},    {FILE_LOAD_ALERT_TONE, 3000, 0x005C, false},
     };

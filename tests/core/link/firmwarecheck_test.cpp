@@ -13,7 +13,7 @@ TEST(FirmwareCheck, TrailerValues)
         int version;
         int kind;
     } cases[] = {
-        {"K1011", 13, 101, 1}, {"01A00", 0, 200, 0}, {"41G00", 3, 90, 0}, // 'G' counts as -1
+        {"K1011", 13, 101, 1},  {"01A00", 0, 200, 0}, {"41G00", 3, 90, 0}, // 'G' counts as -1
         {"Z123X", 255, 123, 0}, // unlisted family; an unknown kind character is kind 0
         {"9fff1", 6, 1665, 1},  {"H0002", 12, 0, 0},
     };
@@ -56,10 +56,12 @@ TEST(FirmwareCheck, FamilyTableAndRule)
         uint8_t family;
         std::vector<uint8_t> takes; // file families that pass, of those tried
     } cases[] = {
-        {"VR615", 2, 0, {0, 13}},   {"VR615", 18, 6, {6}},     {"VR615", 7, 238, {}},
-        {"WB510", 18, 2, {2, 4}},   {"WB510", 0, 2, {2, 13}},  {"VR305", 0, 11, {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 255}},
-        {"VR625", 0, 11, {11, 13}}, {"VR615Gx", 50, 12, {12, 13}}, {"VR615Gx", 0, 12, {12}},
-        {"QJ205F", 0, 5, {5}},      {"VB550(Z)", 0, 10, {10}},  {"Nobody", 0, 238, {}},
+        {"VR615", 2, 0, {0, 13}},   {"VR615", 18, 6, {6}},
+        {"VR615", 7, 238, {}},      {"WB510", 18, 2, {2, 4}},
+        {"WB510", 0, 2, {2, 13}},   {"VR305", 0, 11, {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 255}},
+        {"VR625", 0, 11, {11, 13}}, {"VR615Gx", 50, 12, {12, 13}},
+        {"VR615Gx", 0, 12, {12}},   {"QJ205F", 0, 5, {5}},
+        {"VB550(Z)", 0, 10, {10}},  {"Nobody", 0, 238, {}},
     };
     const std::vector<uint8_t> tried = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 255};
     for (const Case& c : cases) {
@@ -85,7 +87,8 @@ namespace {
 struct CheckRun {
     RadioSim sim;
     SimLinkTransport link{sim};
-    explicit CheckRun(const std::string& model, const std::string& version, uint8_t subType, uint8_t marker = 0)
+    explicit CheckRun(const std::string& model, const std::string& version, uint8_t subType,
+                      uint8_t marker = 0)
     {
         RadioSim::Config config;
         config.identity = MakeRadioIdentity(model, version, "HW", 400, 470, subType);
@@ -128,10 +131,16 @@ TEST(FirmwareCheck, OutcomesOnTheWire)
         {"VR615", "V1.23.105A", 2, 0xA5, "11010", {}, O::KindMismatch, true, true},
         {"VR615", "V1.23.105A", 2, 0, "11010", {}, O::FamilyMismatch, true, true},
         {"VR615", "V1.23", 2, 0, "K1010", {false, true, {}, 0}, O::VersionMalformed, false, false},
-        {"VR615", "R5.24.2033.7", 2, 0, "K1010", {false, true, "R5.24.2033", 0},
-         O::AtTargetVersion, false, false},
-        {"VR615", "R5.24.2033.7", 2, 0, "K1010", {false, true, "R5.24.2034", 0}, O::Accepted,
-         true, false},
+        {"VR615",
+         "R5.24.2033.7",
+         2,
+         0,
+         "K1010",
+         {false, true, "R5.24.2033", 0},
+         O::AtTargetVersion,
+         false,
+         false},
+        {"VR615", "R5.24.2033.7", 2, 0, "K1010", {false, true, "R5.24.2034", 0}, O::Accepted, true, false},
     };
     for (const Case& c : cases) {
         CheckRun run(c.model, c.version, c.subType, c.marker);

@@ -120,7 +120,8 @@ TEST(VoiceProject, VoiceData)
     EXPECT_EQ(BuildVoiceData(VoiceProject(), data, &bad), 7431);
     for (int g = 0; g < 2; ++g)
         for (int k = 0; k < VOICE_ITEMS; ++k)
-            p.SetItem(g, k, {writeWave(dir, QStringLiteral("%1_%2.wav").arg(g).arg(k), 10000, uint8_t(k)), {}, {}});
+            p.SetItem(g, k,
+                      {writeWave(dir, QStringLiteral("%1_%2.wav").arg(g).arg(k), 10000, uint8_t(k)), {}, {}});
     p.SetItem(1, 3, {writeWave(dir, QStringLiteral("big.wav"), 100000, 9), {}, {}});
     ASSERT_EQ(BuildVoiceData(p, data, &bad), 0);
     ASSERT_EQ(data.size(), VOICE_DATA_BYTES);
@@ -132,7 +133,8 @@ TEST(VoiceProject, VoiceData)
     const uint8_t* big = data.data() + VOICE_SLOT_BYTES + 3 * VOICE_ITEM_BYTES;
     EXPECT_EQ(big[31955], uint8_t(31999 * 3 + 9));
     EXPECT_EQ(big[31956], 0);
-    EXPECT_TRUE(std::all_of(data.begin() + 2 * VOICE_SLOT_BYTES, data.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(data.begin() + 2 * VOICE_SLOT_BYTES, data.end(), [](uint8_t b) { return b == 0; }));
 
     struct Case {
         QString path;
