@@ -139,10 +139,13 @@ int RadioSim::writeBlock(const uint8_t* block, size_t length)
     }
     m_wireBytes += length;
     if (m_download.takesRawBlocks()) {
-        if (m_download.onRawBlock(block, length) == 0)
+        const int taken = m_download.onRawBlock(block, length);
+        if (taken == 0)
             return 0;
-        m_dropped = true;
-        return -1;
+        if (taken < 0) {
+            m_dropped = true;
+            return -1;
+        }
     }
     // A packet that is not whole and intact is ignored, as a radio drops a damaged packet.
     if (length != kPacket || xorOf(block, kPacket) != 0 || block[0] != 0x5B || block[1] != 0x10 ||

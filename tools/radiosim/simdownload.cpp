@@ -112,6 +112,9 @@ int SimDownload::onRawBlock(const uint8_t* block, size_t length)
             m_state = State::Data;
             if (m_expected == 0)
                 finish();
+        } else if (length == 512) {
+            m_state = State::Idle;
+            return 1;
         }
         return 0;
     }

@@ -40,7 +40,8 @@ public:
                    uint16_t* replyCommand, std::vector<uint8_t>* replyData);
     // True while raw blocks belong to a download rather than to the framed protocol.
     bool takesRawBlocks() const;
-    // A raw block: 0, -1 when the link drops.
+    // A raw block: 0 taken, 1 not a download's (a packet of the framed protocol: the host gave up
+    // before the header), -1 when the link drops.
     int onRawBlock(const uint8_t* block, size_t length);
     // A pending status block: its length, 0 when none.
     int readStatus(uint8_t* buffer, size_t length);
