@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -188,4 +189,64 @@ TEST_F(MulProgramDlgTest, ClosingAndReloadingStopRunningSlots)
     EXPECT_EQ(dlg->RunningSlots(), 0);
     dlg.reset();
     EXPECT_TRUE(sim.download().records().back().aborted);
+}
+
+namespace {
+
+// Holds the status reads back until released, so the state before them can be seen.
+class GatedSimLink : public SimLinkTransport {
+public:
+    GatedSimLink(RadioSim& sim, const std::atomic<bool>& open) : SimLinkTransport(sim), m_open(open)
+    {
+        retryDelayMs = 1;
+    }
+    int readBlock(uint8_t* buffer, size_t length) override
+    {
+        if (length == 3)
+            while (!m_open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return SimLinkTransport::readBlock(buffer, length);
+    }
+
+private:
+    const std::atomic<bool>& m_open;
+};
+
+} // namespace
+
+// With a file loaded a new drive starts every ready slot; past 95 % of the blocks the bar shows
+// text 80036 and stops until the radio confirms.
+TEST_F(MulProgramDlgTest, DriveChangeStartsReadySlots)
+{
+    RadioSim first, second;
+    RadioSim::Config config;
+    config.identity = MakeRadioIdentity("VR615", "V1.23.105.1", "HW", 400, 470, 2);
+    first.setConfig(config);
+    second.setConfig(config);
+    std::atomic<bool> open = false;
+    std::map<QString, RadioSim*> sims = {{"a", &first}, {"b", &second}};
+    CMulProgramDlg::SetLinkFactoryForTests([&](const QString& path) -> std::unique_ptr<LinkTransport> {
+        return std::make_unique<GatedSimLink>(*sims.at(path), open);
+    });
+    m_drives = QStringList{"a"};
+    CMulProgramDlg dlg;
+    // Released before the dialog waits for its workers, whatever the test's outcome.
+    const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> release(
+        &open, [](std::atomic<bool>* o) { *o = true; });
+    ASSERT_TRUE(dlg.LoadFirmwareFile(firmwareFile(pattern(51200))));
+    m_drives << QStringLiteral("b");
+    dlg.OnDeviceListChanged();
+    EXPECT_EQ(dlg.RunningSlots(), 2);
+    EXPECT_TRUE(m_messages.isEmpty());
+    auto* bar = dlg.findChild<QProgressBar*>(QStringLiteral("1482"));
+    ASSERT_TRUE(waitFor([&] { return dlg.SlotText(2) == text(80036); }));
+    ASSERT_TRUE(waitFor([&] { return second.download().records().back().blocks == 100; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 95);
+    EXPECT_EQ(bar->maximum(), 100);
+    open = true;
+    ASSERT_TRUE(waitFor([&] { return dlg.RunningSlots() == 0; }));
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_EQ(dlg.SlotText(1), text(80043));
+    EXPECT_EQ(dlg.SlotText(2), text(80043));
 }
