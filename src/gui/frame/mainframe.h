@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/link/basesock.h"
+#include "gui/app/uiglobals.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -15,6 +16,7 @@ class CIPAddressCtrl;
 class CPageView;
 class DriveScanThread;
 class QAction;
+class QDialog;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -24,11 +26,6 @@ class QToolBar;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-// Private window messages the frame sends or receives; a receiver gets them as events of type
-// QEvent::User + number.
-constexpr int WM_DEVICE_LIST_CHANGED = 0x52C;
-constexpr int WM_DRIVE_LIST_CHANGED = 0x52D;
 
 // The main window of the program: page windows in an MDI area (one per page class), the
 // toolbar with the network address and Connect, the four status panes, the side bar, the
@@ -222,6 +219,9 @@ public:
     void OnNetConnect();
     // Runs a dialog that is not in this program yet: it names itself.
     void RunPlaceholder(const QString& name);
+    // Runs a tool dialog modally; tests see its name through the same hook instead.
+    void RunToolDialog(const QString& name, const std::function<QDialog*()>& make);
+    void RunFileLoadDlg(int mode);
 
     // ---- network link ----
     BaseSock& Sock() { return m_sock; }
@@ -248,7 +248,7 @@ public:
     }
     // Tests run the model dialog here (its result); empty restores the dialog.
     void SetModelDialogForTests(std::function<int()> run) { m_runModelDlg = std::move(run); }
-    // Tests see the dialogs that are not built yet open here; empty restores the placeholder box.
+    // Tests see the tool dialogs and those not built yet open here; empty restores them.
     void SetPlaceholderHookForTests(std::function<void(const QString&)> hook)
     {
         m_placeholderHook = std::move(hook);

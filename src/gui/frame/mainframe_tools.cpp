@@ -8,12 +8,16 @@
 #include "core/model/modelcatalog.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/ipaddressctrl.h"
+#include "gui/link/cvbtdlg.h"
+#include "gui/link/fileloaddlg.h"
+#include "gui/link/mulprogramdlg.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <memory>
 
 namespace {
 
@@ -38,6 +42,21 @@ void CMainFrame::RunPlaceholder(const QString& name)
     QMessageBox box(QMessageBox::Information, name, theUf.LoadLangString(99110).arg(name), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("placeholder"));
     box.exec();
+}
+
+void CMainFrame::RunToolDialog(const QString& name, const std::function<QDialog*()>& make)
+{
+    if (m_placeholderHook) {
+        m_placeholderHook(name);
+        return;
+    }
+    std::unique_ptr<QDialog> dialog(make());
+    dialog->exec();
+}
+
+void CMainFrame::RunFileLoadDlg(int mode)
+{
+    RunToolDialog(fileLoadDlg(mode), [this, mode] { return new CFileLoadDlg(mode, this); });
 }
 
 void CMainFrame::OnModelSettings()
@@ -66,42 +85,51 @@ void CMainFrame::OnBatchTuning()
 
 void CMainFrame::OnFirmwareDownload()
 {
-    RunPlaceholder(isRepeater() ? QStringLiteral("CProgramLoader") : fileLoadDlg(1));
+    if (isRepeater())
+        RunPlaceholder(QStringLiteral("CProgramLoader"));
+    else
+        RunFileLoadDlg(1);
 }
 
 void CMainFrame::OnLanguageDownload()
 {
-    RunPlaceholder(fileLoadDlg(2));
+    RunFileLoadDlg(2);
 }
 
 void CMainFrame::OnPictureDownload()
 {
-    RunPlaceholder(fileLoadDlg(4));
+    RunFileLoadDlg(4);
 }
 
 void CMainFrame::OnMptDownload()
 {
-    RunPlaceholder(fileLoadDlg(5));
+    RunFileLoadDlg(5);
 }
 
 void CMainFrame::OnStringDownload()
 {
-    RunPlaceholder(fileLoadDlg(6));
+    RunFileLoadDlg(6);
 }
 
 void CMainFrame::OnAlertToneDownload()
 {
-    RunPlaceholder(fileLoadDlg(7));
+    RunFileLoadDlg(7);
 }
 
 void CMainFrame::OnBatchFirmwareDownload()
 {
-    RunPlaceholder(QStringLiteral("CMulProgramDlg"));
+    RunToolDialog(QStringLiteral("CMulProgramDlg"), [this] {
+        auto* dialog = new CMulProgramDlg(this);
+        // The drive scan's reports reach it while it runs.
+        SetMulProgramDlg(dialog);
+        return dialog;
+    });
+    SetMulProgramDlg(nullptr);
 }
 
 void CMainFrame::OnVoiceTool()
 {
-    RunPlaceholder(QStringLiteral("CCVBTDlg"));
+    RunToolDialog(QStringLiteral("CCVBTDlg"), [this] { return new CCVBTDlg(this); });
 }
 
 void CMainFrame::OnMesSystem()
