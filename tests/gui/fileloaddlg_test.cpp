@@ -161,6 +161,7 @@ TEST_F(FileLoadDlgTest, PictureSmallAndLarge)
     QTest::mouseClick(dlg.findChild<QPushButton*>("1757"), Qt::LeftButton);
     EXPECT_FALSE(dlg.IsBusy());
     EXPECT_TRUE(m_sim.commands().empty());
+    EXPECT_EQ(m_messages.last(), text(99308)); // no file yet: say so, not "cannot be opened"
 
     struct Case {
         const char* model;

@@ -333,6 +333,10 @@ void CFileLoadDlg::OnStart()
 {
     if (m_thread)
         return;
+    if (m_path->text().trimmed().isEmpty()) {
+        theUi.ShowMessage(theUf.LoadLangString(99308));
+        return;
+    }
     auto request = std::make_shared<FileDownloadRequest>();
     if (!PrepareData(*request))
         return;

@@ -29,7 +29,12 @@ std::vector<FormItem> StandardPageButtons()
 CFormPage::CFormPage(const QString& pageClass, int captionText, int helpTopicText, QWidget* parent)
     : CPageView(pageClass, parent), m_captionText(captionText), m_helpText(helpTopicText)
 {
-    m_layout = new QVBoxLayout(this);
+    // A maximised page window keeps the form at its own size in the top left corner.
+    auto* outer = new QVBoxLayout(this);
+    auto* body = new QWidget(this);
+    outer->addWidget(body, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_layout = new QVBoxLayout(body);
+    m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
 CFormPage::~CFormPage()
