@@ -193,7 +193,7 @@ private:
         Add(general, 802, 32967, Has(NAV_CONV_CHANNEL_SETTINGS));
         Add(general, 1626, 32968);
         Add(general, 1487, 33037, Has(NAV_CONV_MONITOR));
-        Add(general, 1108, 33038, Has(NAV_BUTTONS));
+        Add(general, 99111, 33038, Has(NAV_BUTTONS));
         Add(general, 5629, 33039, M);
         Add(general, 945, 33967, Marker("TemperatureProtect.txt"));
         Add(general, 1119, 33969, Has(NAV_BUTTONS));
@@ -260,7 +260,7 @@ private:
         Add(general, 1698, 32924, P);
         Add(general, 1487, 33037, Has(NAV_TRUNK_MONITOR));
         Add(general, 945, 33967, Marker("TemperatureProtect.txt"));
-        Add(general, 1108, 33038, Has(NAV_BUTTONS));
+        Add(general, 99111, 33038, Has(NAV_BUTTONS));
         Add(general, 5629, 33039, M);
         Add(general, 1119, 33969, Has(NAV_BUTTONS));
         Add(general, 1027, 33992, Marker("IPconfig.txt"));
