@@ -178,6 +178,7 @@ void CRecordStripForm::UpdateButtons()
                   on && m_form.EntryCount(m_ids.available) > 0 && MemberEntryCount() < MemberLimit());
     m_form.Enable(m_ids.remove, on && members > 0);
     m_form.Enable(m_ids.clear, on && members > 0);
+    UpdateOwnButtons();
 }
 
 void CRecordStripForm::OnStripButton(StripMove move)

@@ -78,6 +78,8 @@ protected:
     // The member list entry of a member at 1-based position.
     virtual QString MemberText(int position, uint16_t value) const;
     virtual int MemberLimit() const { return m_params.memberLimit; }
+    // Buttons of the page's own that follow the member list.
+    virtual void UpdateOwnButtons() {}
 
     void ShowRecord(int index);
     void EnableRecordControls(bool enable);
