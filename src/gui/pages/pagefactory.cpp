@@ -1,5 +1,9 @@
 #include "gui/pages/pagefactory.h"
 
+#include "gui/pages/channels/roamlistfrm.h"
+#include "gui/pages/channels/scanlistfrm.h"
+#include "gui/pages/channels/zonesettingfrm.h"
+#include "gui/pages/general/genchanfrm.h"
 #include "gui/pages/placeholderpage.h"
 
 #include <QHash>
@@ -11,7 +15,12 @@ using PageMaker = std::function<QWidget*()>;
 // One line a page: the class name and how to make one.
 const QHash<QString, PageMaker>& pageMakers()
 {
-    static const QHash<QString, PageMaker> makers = {};
+    static const QHash<QString, PageMaker> makers = {
+        {QStringLiteral("CZoneSettingFrm"), [] { return new CZoneSettingFrm; }},
+        {QStringLiteral("CScanListFrm"), [] { return new CScanListFrm; }},
+        {QStringLiteral("CRoamListFrm"), [] { return new CRoamListFrm; }},
+        {QStringLiteral("CGenChanFrm"), [] { return new CGenChanFrm; }},
+    };
     return makers;
 }
 } // namespace

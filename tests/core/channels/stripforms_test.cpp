@@ -397,43 +397,9 @@ TEST(StripFormsImage, ShowingAndSavingEveryRecordChangesNothing)
         auto image = DefaultImage(u"VR625"_qs, 0x04);
         if (full) {
             FillAllChannels(*image);
-            for (CHANNEL_INFO& ch : image->m_channels)
-                if (ch.Kind == CHANNEL_KIND_DIGITAL)
-                    ch.FlagD6 = 1; // roaming on
-            const std::vector<uint16_t> scan = ScanEligibleChannels(*image, false);
-            const std::vector<uint16_t> roam = RoamEligibleChannels(*image);
-            ASSERT_GE(scan.size(), 200u);
-            ASSERT_GE(roam.size(), 20u);
-            for (int i = 0; i < MAX_ZONES; ++i) {
-                std::vector<uint16_t> members;
-                for (int k = 0; k < MAX_ZONE_CHANNELS; ++k)
-                    members.push_back(uint16_t((i * 7 + k) % MAX_CHANNELS + 1));
-                StoreZone(image->m_zones[i], i, true, QStringLiteral("Zone %1").arg(i + 1), members);
-            }
-            for (int i = 0; i < MAX_SCAN_LISTS; ++i) {
-                SCAN_LIST_INFO& s = image->m_scanLists[i];
-                storeList(s, i, {});
-                s.MemberCount = 15;
-                for (int k = 0; k < 15; ++k)
-                    s.Members[k] = scan[size_t(i + k * 13) % scan.size()];
-                s.S1 = PriorityMember;
-                s.W2 = s.Members[3];
-                s.S2 = PrioritySelected;
-                s.S5 = 1;
-                s.W1 = scan[size_t(i) % scan.size()];
-                s.S6 = uint8_t(2 + i % 29);
-                s.S7 = uint8_t(2 + i % 254);
-                s.S8 = uint8_t(1 + i % 20);
-                s.S9 = uint8_t(i % 41);
-                s.F4 = s.F9 = 1;
-            }
-            for (int i = 0; i < MAX_ROAM_LISTS; ++i) {
-                std::vector<uint16_t> members;
-                for (size_t k = 0; k < roam.size() && k < 127; ++k)
-                    members.push_back(roam[k]);
-                StoreRoamList(image->m_roamLists[i], i, true, QStringLiteral("Roam %1").arg(i + 1),
-                              {-120 + i % 41, -80 + i % 21, 10 + i}, members);
-            }
+            FillFullGroups(*image);
+            ASSERT_GE(ScanEligibleChannels(*image, false).size(), 200u);
+            ASSERT_GE(RoamEligibleChannels(*image).size(), 20u);
         }
         auto before = CopyOf(*image);
         CFormModel zoneModel, scanModel, roamModel;
