@@ -129,6 +129,25 @@ TEST_F(StripForms, ZoneLimitHoldsForALoadedZone)
     EXPECT_EQ(model.EntryCount(ids.available), 5);
 }
 
+// Members are matched by number: a member named like another channel neither drops nor doubles.
+TEST_F(StripForms, ZoneMembersAreMatchedByNumber)
+{
+    StoreRecordName(t->m_channels[6].Name, RECORD_NAME_UNITS, u"Ch5"_qs); // 7 is named like 5
+    storeList(t->m_zones[0], 0, {7, 5, 7});
+    open<CZoneForm>(u"VR625"_qs);
+    const StripIds& ids = ZoneIds::kStrip;
+    EXPECT_EQ(entryData(model, ids.members), (std::vector<uint32_t>{7, 5}));
+    const std::vector<uint32_t> available = entryData(model, ids.available);
+    EXPECT_EQ(available.size(), 18u);
+    EXPECT_EQ(std::count(available.begin(), available.end(), 5u), 0);
+    EXPECT_EQ(std::count(available.begin(), available.end(), 7u), 0);
+    page->SaveCurrent();
+    EXPECT_EQ(t->m_zones[0].ChannelCount, 2);
+    EXPECT_EQ(t->m_zones[0].Channels[0], 7);
+    EXPECT_EQ(t->m_zones[0].Channels[1], 5);
+    EXPECT_EQ(t->m_zones[0].Channels[2], 0xFFFF);
+}
+
 // Removing the second of three renumbers the third, frees the preset pair naming (zone, member)
 // and puts the channel back where its number orders it.
 TEST_F(StripForms, ZoneRemoveRenumbersAndFreesPresetPairs)
