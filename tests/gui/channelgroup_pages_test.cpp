@@ -3,6 +3,7 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/base/clock.h"
 #include "core/channels/channelgroups_fixture.h"
 #include "core/link/fakesysfs.h"
 #include "core/model/machinedata.h"
@@ -52,6 +53,7 @@ protected:
     }
     void TearDown() override
     {
+        olvy::setClockForTests({});
         m_frame.reset();
         g_pMachineData = nullptr;
         theUi.SetMessageSink(nullptr);
@@ -208,6 +210,10 @@ TEST_F(GroupPages, OpeningAndClosingChangesNothing)
             c.Selections[1] = {9, 0xFFFF}; // a zone without channel, kept as stored
             c.Selections[2] = {254, m_image->m_zones[253].Channels[5]};
         }
+        // A save stamps the time: the same time for both.
+        olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
+        QByteArray savedBefore, savedAfter;
+        ASSERT_TRUE(m_image->SaveDataBytes(savedBefore));
         auto before = std::make_unique<CMachineTables>();
         *before = *m_image;
         for (int command : {kZoneCommand, kScanCommand, kRoamCommand, kChanCommand}) {
@@ -218,6 +224,8 @@ TEST_F(GroupPages, OpeningAndClosingChangesNothing)
         ASSERT_NE(FindPage<CZoneSettingFrm>(), nullptr);
         closeAll();
         EXPECT_TRUE(*before == *m_image) << full;
+        ASSERT_TRUE(m_image->SaveDataBytes(savedAfter));
+        EXPECT_EQ(savedAfter, savedBefore) << full;
         EXPECT_EQ(g_bModified, 0) << full;
         EXPECT_TRUE(m_messages.isEmpty());
     }
