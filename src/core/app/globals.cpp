@@ -45,6 +45,8 @@ uint8_t g_bLoadingFromRadio = 0;
 uint8_t g_bRestartOnExit = 0;
 std::atomic<uint8_t> g_bExiting{0};
 int g_nXlsTableType = 4;
+uint8_t g_nRxGroupRegion = 0;
+uint8_t g_nGroupListKind = 0;
 uint8_t g_nMptSystemIndex = 0;
 uint8_t g_bGpsFlag = 0;
 uint8_t g_bPdtNumbering = 0;
@@ -213,6 +215,7 @@ void resetProgramState()
     g_bModified = g_bNoWriteBack = g_bFromRadio = g_bLoadingFromRadio = g_bRestartOnExit = 0;
     g_bExiting = 0;
     g_nXlsTableType = 4;
+    g_nRxGroupRegion = g_nGroupListKind = 0;
     g_nMptSystemIndex = 0;
     g_bGpsFlag = 0;
     g_bPdtNumbering = 0;

@@ -17,7 +17,7 @@ const StripParams& ZoneStrip()
                                .captionText = 4600,
                                .nameText = 90021,
                                .duplicateText = 90021,
-                               .emptyNameText = 90029};
+                               .emptyNameText = 80029};
     return p;
 }
 

@@ -138,6 +138,107 @@ constexpr bool generalRowsInCatalogueOrder()
 }
 static_assert(generalRowsInCatalogueOrder());
 
+constexpr uint64_t kNavPortable =
+    NAV_VIBRATE_VOX | NAV_LANGUAGE | NAV_KEY_LOCK | NAV_BUTTONS | NAV_TONE_SIGNALLING | NAV_CONV_LCD |
+    NAV_CONV_TIME | NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MONITOR | NAV_CONV_MENU | NAV_CONV_MESSAGES |
+    NAV_CONV_CALL_KEY | NAV_CONV_MAN_DOWN | NAV_CONV_ROAMING | NAV_CONV_MDC_CONTACTS | NAV_TRUNKING |
+    NAV_TRUNK_MENU | NAV_TRUNK_LCD | NAV_TRUNK_TIME | NAV_TRUNK_CHANNEL_SETTINGS | NAV_TRUNK_MONITOR |
+    NAV_TRUNK_MESSAGES | NAV_TRUNK_MDC_CONTACTS | NAV_PDT_BASE_KEYS | NAV_PDT_BASE_SHORTCUT |
+    NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS;
+constexpr uint64_t kNavMobile =
+    NAV_LANGUAGE | NAV_BUTTONS | NAV_TONE_SIGNALLING | NAV_CONV_LCD | NAV_CONV_TIME |
+    NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MONITOR | NAV_CONV_MENU | NAV_CONV_MESSAGES | NAV_CONV_CALL_KEY |
+    NAV_CONV_SHORTCUT | NAV_CONV_ROAMING | NAV_CONV_MDC_CONTACTS | NAV_TRUNKING | NAV_TRUNK_MENU |
+    NAV_TRUNK_LCD | NAV_TRUNK_TIME | NAV_TRUNK_CHANNEL_SETTINGS | NAV_TRUNK_MONITOR | NAV_TRUNK_MESSAGES |
+    NAV_TRUNK_MDC_CONTACTS | NAV_TRUNK_MOBILE_ICON | NAV_PDT_BASE_KEYS | NAV_PDT_BASE_SHORTCUT |
+    NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS;
+// name, root text number, root label, root icon, facts; in the order of kModels.
+constexpr NavFacts kNav[] = {
+    {"VR405", 0, nullptr, "one_radio_z.ico", kNavPortable | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT},
+    {"VR610", 0, nullptr, "one_radio_z.ico", kNavPortable | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT},
+    {"VR615Gx", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable & ~(NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MONITOR | NAV_TRUNK_TIME |
+                       NAV_TRUNK_CHANNEL_SETTINGS | NAV_TRUNK_MONITOR)) |
+         NAV_PERSONAL_IN_SIGNALLING | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT | NAV_PDT_MONITOR_GROUPS |
+         PAGE_HUX_MENU},
+    {"VR625", 0, nullptr, "one_radio_l.ico",
+     kNavPortable | NAV_PHONE | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT},
+    {"VR625Max", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable & ~(NAV_PDT_BASE_SHORTCUT)) | NAV_DUAL_CHANNELS | NAV_PHONE},
+    {"VR445", 0, nullptr, "one_radio_l.ico",
+     kNavPortable | NAV_PHONE | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT},
+    {"VR415", 0, nullptr, "one_radio_z.ico",
+     (kNavPortable & ~(NAV_TRUNK_MONITOR)) | NAV_CONV_SHORTCUT | NAV_PDT_MPT1343_SCHEME |
+         NAV_PDT_MONITOR_GROUPS | PAGE_HUX_MENU},
+    {"VR615", 677, nullptr, "one_radio_l.ico",
+     (kNavPortable & ~(NAV_CONV_CHANNEL_SETTINGS | NAV_TRUNK_CHANNEL_SETTINGS)) | NAV_PERSONAL_IN_SIGNALLING |
+         NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT | NAV_PDT_MONITOR_GROUPS | PAGE_HUX_MENU},
+    {"VR446", 0, nullptr, "one_radio_n.ico",
+     (kNavPortable &
+      ~(NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_MENU | NAV_CONV_MDC_CONTACTS | NAV_TRUNK_MENU |
+        NAV_TRUNK_LCD | NAV_TRUNK_TIME | NAV_TRUNK_MESSAGES | NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS))},
+    {"QM48", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable & ~(NAV_PDT_BASE_SHORTCUT)) | NAV_QM48_ITEMS | NAV_DUAL_CHANNELS | NAV_PHONE},
+    {"VR616", 678, nullptr, "one_radio_l.ico",
+     kNavPortable | NAV_PERSONAL_IN_SIGNALLING | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT |
+         NAV_PDT_MONITOR_GROUPS | PAGE_HUX_MENU},
+    {"VR620", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable &
+      ~(NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MONITOR |
+        NAV_CONV_MENU | NAV_CONV_MESSAGES | NAV_CONV_MDC_CONTACTS | NAV_TRUNK_MENU | NAV_TRUNK_LCD |
+        NAV_TRUNK_TIME | NAV_TRUNK_CHANNEL_SETTINGS | NAV_TRUNK_MONITOR | NAV_TRUNK_MESSAGES |
+        NAV_TRUNK_MDC_CONTACTS | NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS)) |
+         NAV_PERSONAL_IN_SIGNALLING | NAV_PDT_MONITOR_GROUPS},
+    {"QJ205F", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable &
+      ~(NAV_VIBRATE_VOX | NAV_LANGUAGE | NAV_KEY_LOCK | NAV_BUTTONS | NAV_TONE_SIGNALLING | NAV_CONV_TIME |
+        NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MONITOR | NAV_CONV_MENU | NAV_CONV_MESSAGES | NAV_CONV_ROAMING |
+        NAV_CONV_MDC_CONTACTS | NAV_TRUNK_MENU | NAV_TRUNK_TIME | NAV_TRUNK_CHANNEL_SETTINGS |
+        NAV_TRUNK_MONITOR | NAV_TRUNK_MESSAGES | NAV_TRUNK_MDC_CONTACTS | NAV_PDT_BASE_KEYS |
+        NAV_PDT_BASE_SHORTCUT | NAV_PDT_BASE_MESSAGES)) |
+         NAV_CONV_GENERAL_EXPANDED | NAV_TRUNK_MOBILE_ICON | PAGE_HUX_MENU},
+    {"VR305", 0, nullptr, "one_radio_l.ico",
+     kNavPortable | NAV_PERSONAL_IN_SIGNALLING | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT |
+         NAV_PDT_MONITOR_GROUPS | PAGE_HUX_MENU},
+    {"VB520", 0, "VB520N", "one_radio_m.ico", kNavMobile},
+    {"VS300", 0, nullptr, "one_radio_m.ico", kNavMobile},
+    {"WB510", 0, "WB510N", "one_radio_m.ico", kNavMobile},
+    {"VB520K", 0, nullptr, "one_radio_m.ico", kNavMobile},
+    {"WB510K", 0, nullptr, "one_radio_m.ico", kNavMobile},
+    {"VB550", 0, nullptr, "one_radio_m.ico", kNavMobile | NAV_PDT_MONITOR_GROUPS},
+    {"VB550(Z)", 0, nullptr, "one_radio_m.ico", kNavMobile | NAV_PDT_MONITOR_GROUPS},
+    {"VR605", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable &
+      ~(NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MENU |
+        NAV_CONV_CALL_KEY | NAV_CONV_MAN_DOWN | NAV_CONV_MDC_CONTACTS | NAV_TRUNKING)) |
+         NAV_CONV_PRIORITY_CALL},
+    {"VR620Gx", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable &
+      ~(NAV_LANGUAGE | NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_CHANNEL_SETTINGS |
+        NAV_CONV_MONITOR | NAV_CONV_MENU | NAV_CONV_MESSAGES | NAV_CONV_MDC_CONTACTS | NAV_TRUNK_MENU |
+        NAV_TRUNK_LCD | NAV_TRUNK_TIME | NAV_TRUNK_CHANNEL_SETTINGS | NAV_TRUNK_MONITOR | NAV_TRUNK_MESSAGES |
+        NAV_TRUNK_MDC_CONTACTS | NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS)) |
+         NAV_PERSONAL_IN_SIGNALLING | NAV_PDT_MONITOR_GROUPS},
+    {"VR630", 0, nullptr, "one_radio_n.ico",
+     (kNavPortable &
+      ~(NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_MENU | NAV_CONV_MDC_CONTACTS | NAV_TRUNK_MENU |
+        NAV_TRUNK_LCD | NAV_TRUNK_TIME | NAV_TRUNK_MESSAGES | NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS))},
+    {"VR612", 0, nullptr, "one_radio_n.ico",
+     (kNavPortable & ~(NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_MENU | NAV_CONV_MDC_CONTACTS))},
+};
+constexpr NavFacts kOtherNav = {"", 0, nullptr, nullptr, 0};
+
+constexpr bool navRowsInCatalogueOrder()
+{
+    if (std::size(kNav) != std::size(kModels))
+        return false;
+    for (size_t i = 0; i < std::size(kModels); ++i)
+        if (!sameName(kNav[i].name, kModels[i].name))
+            return false;
+    return true;
+}
+static_assert(navRowsInCatalogueOrder());
+
 // Data-file codes of names that have no image layout here.
 struct OtherCode {
     const char* name;
@@ -158,6 +259,17 @@ constexpr LinkTwin kLinkTwins[] = {
 const GeneralFacts& ModelInfo::General() const
 {
     return kGeneral[this - kModels];
+}
+
+const NavFacts& ModelInfo::Nav() const
+{
+    return kNav[this - kModels];
+}
+
+const NavFacts& NavFactsOf(const QString& model)
+{
+    const ModelInfo* row = FindModel(model);
+    return row ? row->Nav() : kOtherNav;
 }
 
 const GeneralFacts& OtherModelGeneralFacts()

@@ -78,6 +78,61 @@ struct GeneralFacts {
     bool Is(GeneralFlag f) const { return (flags & f) != 0; }
 };
 
+// Which items of the navigation tree a model offers, and the page choices that go by model.
+enum NavFact : uint64_t {
+    NAV_VIBRATE_VOX = 1ull << 0, // vibration and VOX items (portables)
+    NAV_LANGUAGE = 1ull << 1,    // display language item
+    NAV_KEY_LOCK = 1ull << 2,    // key lock item
+    NAV_BUTTONS = 1ull << 3,     // buttons folder, password and miscellaneous items
+    NAV_QM48_ITEMS = 1ull << 4,  // Wi-Fi and APN items and the Poc folder
+    NAV_PERSONAL_IN_SIGNALLING = 1ull
+                                 << 5, // personal item inside the tone signalling folders, not under the root
+    NAV_TONE_SIGNALLING = 1ull << 6,   // 2-tone folder and the DTMF and 2-tone contact items
+    NAV_DUAL_CHANNELS = 1ull << 7,     // trunk and dual-mode channel items
+    NAV_PHONE = 1ull << 8,             // phone system item
+    NAV_CONV_LCD = 1ull << 9,          // conventional layout: display item
+    NAV_CONV_TIME = 1ull << 10,        // conventional layout: time item
+    NAV_CONV_CHANNEL_SETTINGS = 1ull << 11, // conventional layout: channel settings item
+    NAV_CONV_MONITOR = 1ull << 12,          // conventional layout: monitor channel item
+    NAV_CONV_GENERAL_EXPANDED =
+        1ull << 13,                      // conventional layout: the general settings folder starts expanded
+    NAV_CONV_MENU = 1ull << 14,          // conventional layout: menu item
+    NAV_CONV_MESSAGES = 1ull << 15,      // conventional layout: messages folder
+    NAV_CONV_CALL_KEY = 1ull << 16,      // conventional layout: call key item
+    NAV_CONV_SHORTCUT = 1ull << 17,      // conventional layout: shortcut key item
+    NAV_CONV_MAN_DOWN = 1ull << 18,      // conventional layout: man down item (portables)
+    NAV_CONV_ROAMING = 1ull << 19,       // conventional layout: roaming list item
+    NAV_CONV_MDC_CONTACTS = 1ull << 20,  // conventional layout: MDC1200 contact item
+    NAV_CONV_PRIORITY_CALL = 1ull << 21, // conventional layout: priority call item
+    NAV_TRUNKING = 1ull << 22,           // has the trunking layout on sub-types of 16 and above
+    NAV_TRUNK_MENU = 1ull << 23,         // trunking layout: menu item
+    NAV_TRUNK_LCD = 1ull << 24,          // trunking layout: display item
+    NAV_TRUNK_TIME = 1ull << 25,         // trunking layout: time item
+    NAV_TRUNK_CHANNEL_SETTINGS = 1ull << 26, // trunking layout: channel settings item
+    NAV_TRUNK_MONITOR = 1ull << 27,          // trunking layout: monitor channel item
+    NAV_TRUNK_MESSAGES = 1ull << 28,         // trunking layout: messages folder
+    NAV_TRUNK_SHORTCUT = 1ull << 29,         // trunking layout: shortcut key item
+    NAV_TRUNK_MDC_CONTACTS = 1ull << 30,     // trunking layout: MDC1200 contact item
+    NAV_TRUNK_MOBILE_ICON = 1ull << 31,      // trunking layout: the root takes the mobiles' icon
+    NAV_PDT_BASE_KEYS = 1ull << 32,          // PDT base: one-key call and key items, and the MPT1327 folder
+    NAV_PDT_BASE_SHORTCUT = 1ull << 33,      // PDT base: shortcut item (PDT sub-types)
+    NAV_PDT_BASE_MESSAGES = 1ull << 34,      // PDT base: short text and status message items
+    NAV_PDT_MPT1343_SCHEME = 1ull << 35,     // PDT dial folder: the MPT 1343 item on PDT sub-types too
+    NAV_PDT_MONITOR_GROUPS = 1ull << 36,     // PDT contacts: monitor group list item
+    NAV_MPT_STATUS = 1ull << 37,             // MPT1327 folder: status message item
+    PAGE_HUX_MENU = 1ull << 38,              // the menu command opens the other menu page
+};
+
+struct NavFacts {
+    const char* name;
+    int rootText;          // text number of the tree root's label; 0: rootLabel or the model name
+    const char* rootLabel; // literal root label; null: the model name
+    const char* rootIcon;  // icon of the root (the conventional layout's; see NAV_TRUNK_MOBILE_ICON)
+    uint64_t facts;        // NavFact bits
+
+    bool Has(NavFact f) const { return (facts & f) != 0; }
+};
+
 struct ModelInfo {
     const char* name;
     const char* identityName; // the name written into the identity block
@@ -94,6 +149,7 @@ struct ModelInfo {
     bool Is(ModelTrait t) const { return (traits & t) != 0; }
     QString Name() const { return QString::fromLatin1(name); }
     const GeneralFacts& General() const;
+    const NavFacts& Nav() const;
 };
 
 // Every known model, in a fixed order.
@@ -102,6 +158,8 @@ std::span<const ModelInfo> ModelCatalog();
 const ModelInfo* FindModel(const QString& model);
 // The general-settings facts of a name that is no catalogue model (those of most portables).
 const GeneralFacts& OtherModelGeneralFacts();
+// The navigation facts of a name; a name that is no catalogue model has none.
+const NavFacts& NavFactsOf(const QString& model);
 // The model that a file of this model stands for when its misc flag 5 is set; null for none.
 const ModelInfo* MiscFlag5Variant(const ModelInfo& row);
 // The data-file model code of a name (also of names that are not image models); 0 when none.

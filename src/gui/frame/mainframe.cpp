@@ -19,6 +19,7 @@
 #include "gui/link/rwdlg.h"
 #include "gui/link/saveassistdlg.h"
 #include "gui/pages/pagefactory.h"
+#include "gui/pages/pagemessage.h"
 #include "gui/pages/pageview.h"
 
 #include <QAction>
@@ -309,13 +310,14 @@ void CMainFrame::CreateEditBar()
     m_wndEditBar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_wndEditBar->setMinimumWidth(210);
     // The navigation tree; its contents follow the model.
-    m_wndEditTree = new QTreeWidget(m_wndEditBar);
+    m_wndEditTree = new CEditTree(m_wndEditBar);
     m_wndEditTree->setObjectName(QStringLiteral("EditTree"));
     m_wndEditTree->setHeaderHidden(true);
     m_wndEditTree->setRootIsDecorated(true);
     m_wndEditTree->setIconSize(QSize(20, 20));
     connect(m_wndEditTree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { OnPageCommand(item->data(0, kNavCommandRole).toInt()); });
+    SetUpTreeEvents();
     m_wndEditBar->setWidget(m_wndEditTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_wndEditBar);
     resizeDocks({m_wndEditBar}, {210}, Qt::Horizontal);
@@ -475,6 +477,8 @@ void CMainFrame::RebuildTreeAndMenu()
 void CMainFrame::RebuildTree()
 {
     // The model globals: they follow the open image, and the repeater document too.
+    if (IsRepeaterModel(g_strModelName))
+        CloseRepeaterPages();
     FillNavTree(m_wndEditTree, BuildNavTree(NavTreeInputOf(ModelState::Capture())));
 }
 
@@ -544,9 +548,16 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
     if (target.slot < 0)
         return nullptr;
     // A command that selects a region opens its page anew on that region.
-    if (target.region >= 0)
-        if (QMdiSubWindow* open = PageWindow(target.slot); open && open->close())
-            m_pageWindows.remove(target.slot);
+    if (target.region >= 0) {
+        if (QMdiSubWindow* open = PageWindow(target.slot)) {
+            // What the page shows belongs to the region still selected.
+            if (auto* page = dynamic_cast<CRegionSelectionPage*>(open->widget()))
+                page->SaveRegionSelection();
+            if (open->close())
+                m_pageWindows.remove(target.slot);
+        }
+        SelectPageRegion(target);
+    }
     const QTreeWidgetItem* item = m_wndEditTree ? FindNavItem(m_wndEditTree, commandId) : nullptr;
     const QString caption = item ? item->text(0) : target.pageClass;
     QMdiSubWindow* window =

@@ -21,7 +21,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QThread;
 class QToolBar;
+class QMenu;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // Private window messages the frame sends or receives; a receiver gets them as events of type
 // QEvent::User + number.
@@ -110,6 +112,44 @@ public:
     // After a save: the image is the new baseline of every open page.
     void CommitAllPages();
 
+    // ---- repeater pages and channels (mainframe_repeater.cpp) ----
+    // Repeater menu commands.
+    static constexpr int ID_PAGE_REPEATER_CHN_INFO = 32774;
+    static constexpr int ID_PAGE_COMMON_SET = 33840;
+    static constexpr int ID_PAGE_NET_SET = 33841;
+    static constexpr int ID_PAGE_DIAL_PLAN = 33843;
+    static constexpr int ID_PAGE_FAN_CTRL = 33851;
+    static constexpr int ID_PAGE_ACCY_SETTING = 34024;
+    static constexpr int ID_PAGE_REPEATER_TONE = 34032;
+    static constexpr int ID_REPEATER_ENCRYPT = 34043;
+    static constexpr int kRepeaterPageSlots = 32;
+    QTreeWidget* EditTree() const { return m_wndEditTree; }
+    // Opens the repeater page of the type code, or brings its open window to the front and has it
+    // reload. 0 when a page was opened or activated, -1 otherwise (no page for the code, or all
+    // slots in use).
+    int OpenRepeaterPage(int code, int channelKind);
+    // The open window of a type code; null when none.
+    QMdiSubWindow* RepeaterPageWindow(int code) const;
+    QMdiSubWindow* RepeaterToneFrame() const { return m_pRepeaterToneFrame; }
+    // Ends every repeater page window and frees its slot.
+    void CloseRepeaterPages();
+    // A repeater menu command: the page of its type code.
+    void OnRepeaterPageCommand(int commandId);
+    // A click on a tree item with this type code (0 for the items of a radio: nothing).
+    void OnTreeItemClicked(int code);
+    // Channel operations on the tree's items; each does nothing without an item.
+    void OnAddRepeaterChannel(int kind, QTreeWidgetItem* item);
+    void OnDeleteRepeaterChannel(QTreeWidgetItem* item);
+    void OnActivateRepeaterChannel(QTreeWidgetItem* item);
+    // The end of a label edit: only a channel takes a new name, and only one no other has.
+    void OnTreeEndLabelEdit(QTreeWidgetItem* item, const QString& text);
+    // A command of the tree's channel menu, on the tree's current item.
+    void OnTreeMenuCommand(int commandId);
+    // The tree's right click at a viewport position.
+    void OnTreeContextMenu(const QPoint& pos);
+    // Tests take the channel menu here instead of it being shown; empty restores showing it.
+    void SetTreeMenuHookForTests(std::function<void(QMenu*)> hook) { m_treeMenuHook = std::move(hook); }
+
     // ---- file state on closing ----
     // Writes [file] file_path, then asks to save unsaved data. False when the user chose to save
     // and the save did not happen: closing stops.
@@ -161,6 +201,7 @@ private:
     void OnImageReadFromRadio();
     void RebuildTree();
     void OnPageWindowActivated(QMdiSubWindow* window);
+    void SetUpTreeEvents();
     bool AskYesNo(const QString& question, const QString& caption);
     void SwitchLanguage(bool english);
     void ReleaseDocuments();
@@ -182,6 +223,13 @@ private:
     QHash<int, QString> m_toolTips;
     QHash<int, QPointer<QMdiSubWindow>> m_pageWindows;
     QPointer<CPageView> m_activePage;
+    struct REPEATER_PAGE_SLOT {
+        QPointer<QMdiSubWindow> window;
+        int code = 0; // 0: free
+    };
+    REPEATER_PAGE_SLOT m_aRepeaterPages[kRepeaterPageSlots];
+    QPointer<QMdiSubWindow> m_pRepeaterToneFrame;
+    std::function<void(QMenu*)> m_treeMenuHook;
     QPointer<QWidget> m_pRWDlg;
     QPointer<QWidget> m_pMulProgramDlg;
 

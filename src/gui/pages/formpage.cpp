@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -194,6 +195,9 @@ void CFormPage::OnInitialUpdate()
     SetUpForm();
     LoadFromImage();
     theUi.ApplyUiFont(this);
+    // The page's window fits the form, whether that grows or shrinks it.
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window->adjustSize();
 }
 
 void CFormPage::OnHelp()

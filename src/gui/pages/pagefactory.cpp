@@ -1,9 +1,13 @@
 #include "gui/pages/pagefactory.h"
 
+#include "gui/pages/analog/2tdecodetemfrm.h"
 #include "gui/pages/channels/roamlistfrm.h"
 #include "gui/pages/channels/scanlistfrm.h"
 #include "gui/pages/channels/zonesettingfrm.h"
 #include "gui/pages/general/genchanfrm.h"
+#include "gui/pages/general/genvibratefrm.h"
+#include "gui/pages/net/apnfrm.h"
+#include "gui/pages/net/wififrm.h"
 #include "gui/pages/placeholderpage.h"
 
 #include <QHash>
@@ -20,6 +24,10 @@ const QHash<QString, PageMaker>& pageMakers()
         {QStringLiteral("CScanListFrm"), [] { return new CScanListFrm; }},
         {QStringLiteral("CRoamListFrm"), [] { return new CRoamListFrm; }},
         {QStringLiteral("CGenChanFrm"), [] { return new CGenChanFrm; }},
+        {QStringLiteral("CAPNFrm"), [] { return new CAPNFrm; }},
+        {QStringLiteral("CWifiFrm"), [] { return new CWifiFrm; }},
+        {QStringLiteral("C2TDecodeTemFrm"), [] { return new C2TDecodeTemFrm; }},
+        {QStringLiteral("CGenVibrateFrm"), [] { return new CGenVibrateFrm; }},
     };
     return makers;
 }

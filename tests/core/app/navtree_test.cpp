@@ -133,8 +133,7 @@ TEST(NavTree, GoldenChildLists)
          {QStringLiteral("DDA.txt")},
          "1649",
          "1661 1155 2852 1474 1664 802 4600 1618 1804 5904"},
-        // Models outside the two radio groups.
-        {"RQT6210", 0, 0, {}, "", "<none>"},
+        // A model outside the two radio groups (the repeater has a tree of its own).
         {"XX1", 0, 0, {}, "", "<none>"},
     };
     for (const Case& c : cases)

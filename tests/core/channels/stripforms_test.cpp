@@ -233,7 +233,7 @@ TEST_F(StripForms, ZoneNames)
     model.SetText(ids.name, u"   "_qs);
     EXPECT_FALSE(zone.OnNameFocusLost());
     EXPECT_EQ(model.Text(ids.name), u"Zone 10"_qs);
-    EXPECT_EQ(messages.back(), theUf.LoadLangString(90029));
+    EXPECT_EQ(messages.back(), theUf.LoadLangString(80029));
 
     model.SetText(ids.name, u"South"_qs);
     EXPECT_TRUE(zone.OnNameFocusLost());
