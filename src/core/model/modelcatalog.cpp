@@ -19,6 +19,7 @@ constexpr uint32_t O = TRAIT_PDT_OLD_FIRMWARE;
 constexpr uint32_t H = TRAIT_OLD_HARDWARE_CHECK;
 constexpr uint32_t L = TRAIT_LINK_FW_104;
 constexpr uint32_t E = TRAIT_PDT_CODE_E;
+constexpr uint32_t Z = TRAIT_ZONE_16;
 
 // name, identity name, code, kind, trunking, extended digital, picture, tables, traits
 constexpr ModelInfo kModels[] = {
@@ -30,11 +31,11 @@ constexpr ModelInfo kModels[] = {
     {"VR445", "VR445", 25, P, true, true, 160, 128, kStd, W | F},
     {"VR415", "VR415", 3, P, true, false, 160, 128, kStd | kMonitor | TABLE_PDT_1343_SCHEME,
      W | O | L | TRAIT_TEST_POINT_173975},
-    {"VR615", "VR615", 2, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L | E},
-    {"VR446", "VR446", 27, P, true, false, 160, 128, kStd, W | F | E},
+    {"VR615", "VR615", 2, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L | E | Z},
+    {"VR446", "VR446", 27, P, true, false, 160, 128, kStd, W | F | E | Z},
     {"QM48", "QM48", 29, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
     {"VR616", "VR616", 17, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L},
-    {"VR620", "VR620", 26, P, true, false, 160, 128, kStd | kMonitor, W | F | O},
+    {"VR620", "VR620", 26, P, true, false, 160, 128, kStd | kMonitor, W | F | O | Z},
     {"QJ205F", "QJ205F", 10, P, true, false, 160, 128, TABLE_ANALOG_EMERGENCY,
      O | E | TRAIT_ANALOG_OPT_B3 | TRAIT_MDC_SET_ONLY},
     {"VR305", "VR305", 24, P, true, false, 160, 128, kStd | kMonitor, W | O | L},
@@ -48,10 +49,10 @@ constexpr ModelInfo kModels[] = {
     {"VB550(Z)", "VB550(Z)", 16, M, true, false, 160, 128, kMobile | TABLE_PDT_MONITOR_LOADED, W | O | L},
     {"VR605", "VR605", 19, P, false, false, 160, 128,
      TABLE_CHANNEL_EXT | TABLE_PRIORITY_CALL | TABLE_TWO_TONE,
-     TRAIT_NARROW_ANALOG | TRAIT_LINK_ANY_SUBTYPE | TRAIT_ANALOG_FIRST_ZONE | TRAIT_LOW_TEST_TONES},
-    {"VR620Gx", "VR620Gx", 21, P, true, false, 160, 128, kStd | kMonitor, W | O | E},
-    {"VR630", "VR630", 20, P, true, false, 160, 128, kStd, W | F | E},
-    {"VR612", "VR612", 23, P, true, false, 160, 128, kStd, W | E},
+     TRAIT_NARROW_ANALOG | TRAIT_LINK_ANY_SUBTYPE | TRAIT_ANALOG_FIRST_ZONE | TRAIT_LOW_TEST_TONES | Z},
+    {"VR620Gx", "VR620Gx", 21, P, true, false, 160, 128, kStd | kMonitor, W | O | E | Z},
+    {"VR630", "VR630", 20, P, true, false, 160, 128, kStd, W | F | E | Z},
+    {"VR612", "VR612", 23, P, true, false, 160, 128, kStd, W | E | Z},
 };
 
 using PC = PowerClass;

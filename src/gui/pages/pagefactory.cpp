@@ -2,6 +2,10 @@
 
 #include "gui/pages/analog/2tcontactfrm.h"
 #include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/channels/roamlistfrm.h"
+#include "gui/pages/channels/scanlistfrm.h"
+#include "gui/pages/channels/zonesettingfrm.h"
+#include "gui/pages/general/genchanfrm.h"
 #include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
@@ -20,6 +24,10 @@ using PageMaker = std::function<QWidget*()>;
 const QHash<QString, PageMaker>& pageMakers()
 {
     static const QHash<QString, PageMaker> makers = {
+        {QStringLiteral("CZoneSettingFrm"), [] { return new CZoneSettingFrm; }},
+        {QStringLiteral("CScanListFrm"), [] { return new CScanListFrm; }},
+        {QStringLiteral("CRoamListFrm"), [] { return new CRoamListFrm; }},
+        {QStringLiteral("CGenChanFrm"), [] { return new CGenChanFrm; }},
         {QStringLiteral("CAPNFrm"), [] { return new CAPNFrm; }},
         {QStringLiteral("CWifiFrm"), [] { return new CWifiFrm; }},
         {QStringLiteral("C2TDecodeTemFrm"), [] { return new C2TDecodeTemFrm; }},

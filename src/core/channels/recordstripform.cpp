@@ -1,0 +1,389 @@
+#include "core/channels/recordstripform.h"
+
+#include "core/app/ufapp.h"
+
+#include <algorithm>
+
+CRecordStripForm::CRecordStripForm(CFormModel& form, CMachineTables& image, const StripParams& params,
+                                   const StripIds& ids)
+    : m_form(form), m_image(image), m_params(params), m_ids(ids)
+{
+}
+
+void CRecordStripForm::Message(const QString& text)
+{
+    if (m_message)
+        m_message(text);
+}
+
+QString CRecordStripForm::NumberName(uint16_t number) const
+{
+    if (number < 1 || number > MAX_CHANNELS)
+        return {};
+    return RecordNameText(m_image.m_channels[number - 1].Name, RECORD_NAME_UNITS);
+}
+
+QString CRecordStripForm::MemberText(int /*position*/, uint16_t value) const
+{
+    return NumberName(value);
+}
+
+QString CRecordStripForm::DefaultName() const
+{
+    return theUf.LoadLangString(m_params.nameText) + QStringLiteral(" %1").arg(m_shown + 1);
+}
+
+bool CRecordStripForm::OtherInUse() const
+{
+    for (int i = 0; i < RecordCount(); ++i)
+        if (i != m_shown && RecordInUse(i))
+            return true;
+    return false;
+}
+
+std::vector<uint16_t> CRecordStripForm::Members() const
+{
+    std::vector<uint16_t> out;
+    const FormControl* c = m_form.Find(m_ids.members);
+    if (c == nullptr)
+        return out;
+    for (size_t i = size_t(FixedEntries()); i < c->entries.size(); ++i)
+        out.push_back(static_cast<uint16_t>(c->entries[i].data));
+    return out;
+}
+
+void CRecordStripForm::Open()
+{
+    const QString tab = theUf.LoadLangString(m_params.tabText);
+    std::vector<QString> tabs;
+    for (int i = 1; i <= kStripTabs; ++i)
+        tabs.push_back(tab + QStringLiteral(" %1").arg(i));
+    m_form.SetEntryTexts(m_ids.tabs, tabs);
+    m_first = 0;
+    m_shown = 0;
+    setStrip(0);
+    m_form.SetCurSel(m_ids.tabs, 0);
+    ShowRecord(0);
+    MarkUsedTabs();
+}
+
+void CRecordStripForm::setStrip(int first)
+{
+    m_first = first;
+    m_form.Enable(m_ids.first, CanStripBack(first));
+    m_form.Enable(m_ids.previous, CanStripBack(first));
+    m_form.Enable(m_ids.next, CanStripForward(m_params, first));
+    m_form.Enable(m_ids.last, CanStripForward(m_params, first));
+    const QString tab = theUf.LoadLangString(m_params.tabText);
+    std::vector<FormEntry> entries;
+    for (int i = 0; i < kStripTabs; ++i)
+        entries.push_back({tab + QStringLiteral(" %1").arg(first + i + 1), uint32_t(first + i)});
+    const int sel = m_form.CurSel(m_ids.tabs);
+    m_form.SetEntries(m_ids.tabs, std::move(entries));
+    m_form.SetCurSel(m_ids.tabs, sel < 0 ? 0 : sel);
+}
+
+void CRecordStripForm::MarkUsedTabs()
+{
+    for (int i = 0; i < kStripTabs; ++i)
+        m_tabEnabled[i] = m_first + i < RecordCount() && RecordInUse(m_first + i);
+    // The mirror redraws the tabs when their entries change.
+    m_form.SetEntries(m_ids.tabs, m_form.Find(m_ids.tabs)->entries);
+    m_form.SetCurSel(m_ids.tabs, m_shown - m_first);
+}
+
+void CRecordStripForm::SaveCurrent()
+{
+    const bool wasUsed = RecordInUse(m_shown);
+    const bool inUse = m_form.IsChecked(m_ids.inUse);
+    StoreRecord(m_shown, inUse, m_form.Text(m_ids.name), Members());
+    if (wasUsed && !RecordInUse(m_shown))
+        OnRecordFreed(m_shown + 1);
+}
+
+void CRecordStripForm::RefreshCurrent()
+{
+    ShowRecord(m_shown);
+    MarkUsedTabs();
+}
+
+void CRecordStripForm::SetMembers(const std::vector<uint16_t>& members)
+{
+    std::vector<FormEntry> entries;
+    if (m_params.fixedEntry)
+        entries.push_back({theUf.LoadLangString(4204), 0});
+    int position = 0;
+    for (uint16_t v : members)
+        entries.push_back({MemberText(++position, v), v});
+    m_form.SetEntries(m_ids.members, std::move(entries));
+}
+
+void CRecordStripForm::ShowRecord(int index)
+{
+    m_shown = index;
+    std::vector<FormEntry> available;
+    for (uint16_t n : EligibleNumbers())
+        available.push_back({NumberName(n), n});
+    m_form.SetText(m_ids.filter, QString());
+    if (!RecordInUse(index)) {
+        m_form.SetEntries(m_ids.available, std::move(available));
+        m_form.SetChecked(m_ids.inUse, false);
+        EnableRecordControls(false);
+        m_form.SetText(m_ids.name, QString());
+        m_form.ClearEntries(m_ids.members);
+        UpdateButtons();
+        return;
+    }
+    m_form.SetChecked(m_ids.inUse, true);
+    m_form.ClearEntries(m_ids.members);
+    EnableRecordControls(true);
+    const std::vector<uint16_t> members = StoredMembers(index);
+    // Members leave the available list by number, never by name.
+    std::erase_if(available, [&](const FormEntry& e) {
+        return std::find(members.begin(), members.end(), e.data) != members.end();
+    });
+    m_form.SetEntries(m_ids.available, std::move(available));
+    SetMembers(members);
+    m_form.SetText(m_ids.name, RecordNameText(RecordName(index), RECORD_NAME_UNITS));
+    LoadOwnFields(index);
+    m_form.SetCurSel(m_ids.members, 0);
+    UpdateButtons();
+}
+
+void CRecordStripForm::EnableRecordControls(bool enable)
+{
+    for (int id : {m_ids.name, m_ids.available, m_ids.members, m_ids.filter})
+        m_form.Enable(id, enable);
+    if (!enable)
+        for (int id : {m_ids.add, m_ids.remove, m_ids.clear})
+            m_form.Enable(id, false);
+    EnableOwnControls(enable);
+    if (enable && Members().empty() && MemberEntryCount() == 0) {
+        // A record switched on: the defaults and the fixed entry.
+        SetMembers({});
+        m_form.SetText(m_ids.name, DefaultName());
+        SetOwnDefaults();
+    }
+    if (!enable) {
+        m_form.ClearEntries(m_ids.members);
+        m_form.SetText(m_ids.name, QString());
+    }
+}
+
+void CRecordStripForm::UpdateButtons()
+{
+    const bool on = m_form.IsChecked(m_ids.inUse);
+    const int members = MemberEntryCount() - FixedEntries();
+    m_form.Enable(m_ids.add,
+                  on && m_form.EntryCount(m_ids.available) > 0 && MemberEntryCount() < MemberLimit());
+    m_form.Enable(m_ids.remove, on && members > 0);
+    m_form.Enable(m_ids.clear, on && members > 0);
+    UpdateOwnButtons();
+}
+
+void CRecordStripForm::OnStripButton(StripMove move)
+{
+    const int first = StripMoveTarget(m_params, m_first, move);
+    if (first < 0)
+        return;
+    SaveCurrent();
+    m_form.SetCurSel(m_ids.tabs, 0);
+    setStrip(first);
+    ShowRecord(first);
+    MarkUsedTabs();
+}
+
+bool CRecordStripForm::OnJump()
+{
+    const int index = JumpTarget(m_params, m_form.Text(m_ids.jump));
+    if (index < 0)
+        return false;
+    SaveCurrent();
+    setStrip(StripFirstOf(index));
+    ShowRecord(index);
+    MarkUsedTabs();
+    return true;
+}
+
+void CRecordStripForm::OnTabSelected(int tab)
+{
+    if (tab < 0 || tab >= kStripTabs || m_first + tab >= m_params.shown)
+        return;
+    SaveCurrent();
+    ShowRecord(m_first + tab);
+    MarkUsedTabs();
+}
+
+void CRecordStripForm::ReturnToAvailable(uint16_t value)
+{
+    const FormControl* c = m_form.Find(m_ids.available);
+    std::vector<FormEntry> entries = c ? c->entries : std::vector<FormEntry>{};
+    std::vector<uint32_t> numbers;
+    for (const FormEntry& e : entries)
+        numbers.push_back(e.data);
+    const int pos = SortedInsertPos(numbers, 0, value);
+    entries.insert(entries.begin() + pos, FormEntry{NumberName(value), value});
+    m_form.SetEntries(m_ids.available, std::move(entries));
+}
+
+void CRecordStripForm::renumberMembers()
+{
+    std::vector<FormEntry> entries = m_form.Find(m_ids.members)->entries;
+    const int sel = m_form.CurSel(m_ids.members);
+    int position = 0;
+    for (size_t i = size_t(FixedEntries()); i < entries.size(); ++i)
+        entries[i].text = MemberText(++position, static_cast<uint16_t>(entries[i].data));
+    m_form.SetEntries(m_ids.members, std::move(entries));
+    m_form.SetCurSel(m_ids.members, sel);
+}
+
+void CRecordStripForm::RemoveMemberAt(int pos)
+{
+    std::vector<FormEntry> entries = m_form.Find(m_ids.members)->entries;
+    const auto value = static_cast<uint16_t>(entries[size_t(pos)].data);
+    entries.erase(entries.begin() + pos);
+    const int remaining = static_cast<int>(entries.size());
+    m_form.SetEntries(m_ids.members, std::move(entries));
+    m_form.SetCurSel(m_ids.members, SelectionAfterRemoval(pos, remaining));
+    renumberMembers();
+    ReturnToAvailable(value);
+    OnMemberRemoved(m_shown + 1, value);
+}
+
+void CRecordStripForm::OnAdd()
+{
+    if (m_form.EntryCount(m_ids.available) == 0 || !m_form.IsChecked(m_ids.inUse))
+        return;
+    // The limit holds for a record loaded with more members than it allows.
+    if (MemberEntryCount() >= MemberLimit()) {
+        m_form.Enable(m_ids.add, false);
+        return;
+    }
+    if (m_form.Text(m_ids.name).isEmpty())
+        m_form.SetText(m_ids.name, DefaultName());
+    const int pick = std::max(m_form.CurSel(m_ids.available), 0);
+    std::vector<FormEntry> available = m_form.Find(m_ids.available)->entries;
+    const auto value = static_cast<uint16_t>(available[size_t(pick)].data);
+    available.erase(available.begin() + pick);
+    const int left = static_cast<int>(available.size());
+    m_form.SetEntries(m_ids.available, std::move(available));
+    m_form.SetCurSel(m_ids.available, SelectionAfterRemoval(pick, left));
+
+    std::vector<FormEntry> members = m_form.Find(m_ids.members)->entries;
+    int at = static_cast<int>(members.size());
+    if (m_params.sortedMembers) {
+        std::vector<uint32_t> numbers;
+        for (const FormEntry& e : members)
+            numbers.push_back(e.data);
+        at = SortedInsertPos(numbers, FixedEntries(), value);
+    }
+    members.insert(members.begin() + at, FormEntry{QString(), value});
+    m_form.SetEntries(m_ids.members, std::move(members));
+    m_form.SetCurSel(m_ids.members, at);
+    renumberMembers();
+    UpdateButtons();
+}
+
+void CRecordStripForm::OnRemove()
+{
+    const int members = MemberEntryCount() - FixedEntries();
+    if (members <= 0)
+        return;
+    if (m_params.keepLastInUse && members == 1 && !OtherInUse()) {
+        // The only record in use keeps its last member.
+        if (m_params.fixedEntry)
+            Message(theUf.LoadLangString(940));
+        return;
+    }
+    int pos = m_form.CurSel(m_ids.members);
+    if (pos < FixedEntries())
+        pos = FixedEntries();
+    RemoveMemberAt(pos);
+    SaveCurrent();
+    if (MemberEntryCount() == FixedEntries() && !RecordInUse(m_shown)) {
+        m_form.SetChecked(m_ids.inUse, false);
+        EnableRecordControls(false);
+        MarkUsedTabs();
+    }
+    UpdateButtons();
+}
+
+void CRecordStripForm::OnClear()
+{
+    const int members = MemberEntryCount() - FixedEntries();
+    const bool other = OtherInUse();
+    if (m_params.keepLastInUse && !m_params.fixedEntry && members == 1 && !other)
+        return;
+    // The zone page keeps the bottom member of the only zone in use.
+    const int keep = m_params.keepLastInUse && !m_params.fixedEntry && !other ? 1 : 0;
+    while (MemberEntryCount() - FixedEntries() > keep)
+        RemoveMemberAt(FixedEntries());
+    if (keep == 0) {
+        m_form.SetChecked(m_ids.inUse, false);
+        EnableRecordControls(false);
+    }
+    SaveCurrent();
+    MarkUsedTabs();
+    UpdateButtons();
+}
+
+void CRecordStripForm::OnInUseClicked()
+{
+    if (m_form.IsChecked(m_ids.inUse)) {
+        if (!m_params.keepLastInUse && m_form.EntryCount(m_ids.available) == 0) {
+            m_form.SetChecked(m_ids.inUse, false);
+            return;
+        }
+        m_form.ClearEntries(m_ids.members);
+        EnableRecordControls(true);
+        // Free until it has a member and is saved again.
+        SaveCurrent();
+        m_form.SetCurSel(m_ids.members, 0);
+        UpdateButtons();
+        return;
+    }
+    if (m_params.keepLastInUse && !OtherInUse()) {
+        m_form.SetChecked(m_ids.inUse, true);
+        Message(theUf.LoadLangString(940));
+        return;
+    }
+    // Everything back to the available list; the record goes free.
+    m_form.SetChecked(m_ids.inUse, true);
+    const bool keep = m_params.keepLastInUse;
+    m_params.keepLastInUse = false;
+    OnClear();
+    m_params.keepLastInUse = keep;
+}
+
+void CRecordStripForm::OnNameFocus()
+{
+    m_nameRecord = m_shown;
+    m_nameBefore = m_form.Text(m_ids.name);
+}
+
+bool CRecordStripForm::OnNameFocusLost()
+{
+    QString name = m_form.Text(m_ids.name);
+    if (!m_params.fixedEntry) // zone names lose their outer blanks; list names keep them
+        name = name.trimmed();
+    if (name.isEmpty()) {
+        m_form.SetText(m_ids.name, m_nameBefore);
+        Message(theUf.LoadLangString(m_params.emptyNameText));
+        return false;
+    }
+    m_form.SetText(m_ids.name, name);
+    if (m_nameRecord == m_shown)
+        SaveCurrent();
+    const int later = FindDuplicateName(
+        RecordCount(), [this](int i) { return RecordInUse(i); },
+        [this](int i) { return RecordNameText(RecordName(i), RECORD_NAME_UNITS); });
+    if (later < 0)
+        return true;
+    if (m_nameRecord >= 0 && RecordInUse(m_nameRecord))
+        StoreRecordName(RecordName(m_nameRecord), RECORD_NAME_UNITS, m_nameBefore);
+    if (m_nameRecord == m_shown)
+        m_form.SetText(m_ids.name, m_nameBefore);
+    Message(theUf.LoadLangString(m_params.duplicateText) + QStringLiteral("%1 ").arg(later + 1) +
+            theUf.LoadLangString(80020));
+    return false;
+}

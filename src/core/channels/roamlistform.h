@@ -1,0 +1,46 @@
+#pragma once
+// The roaming-list page's rules on its form model.
+
+#include "core/channels/recordstripform.h"
+#include "core/channels/roamlistrules.h"
+
+namespace RoamIds {
+constexpr StripIds kStrip{.tabs = 1006,
+                          .first = 1016,
+                          .previous = 1338,
+                          .next = 1337,
+                          .last = 1011,
+                          .jump = 1339,
+                          .inUse = 1015,
+                          .name = 3553,
+                          .filter = 1386,
+                          .available = 3555,
+                          .members = 3554,
+                          .add = 1053,
+                          .remove = 1005,
+                          .clear = 1008};
+constexpr int LevelA = 1481; // spin 3551
+constexpr int LevelB = 3549; // spin 3552
+constexpr int ValueC = 3546; // spin 3550
+} // namespace RoamIds
+
+class CRoamListForm : public CRecordStripForm {
+public:
+    CRoamListForm(CFormModel& form, CMachineTables& image);
+
+    // One of the three value edits lost the focus.
+    void OnValueFocusLost(int id);
+
+protected:
+    int RecordCount() const override { return MAX_ROAM_LISTS; }
+    bool RecordInUse(int index) const override { return m_image.m_roamLists[index].isUsed(); }
+    char16_t* RecordName(int index) override { return m_image.m_roamLists[index].Name; }
+    std::vector<uint16_t> EligibleNumbers() const override { return RoamEligibleChannels(m_image); }
+    std::vector<uint16_t> StoredMembers(int index) const override;
+    void LoadOwnFields(int index) override;
+    void SetOwnDefaults() override;
+    void EnableOwnControls(bool enable) override;
+    void StoreRecord(int index, bool inUse, const QString& name,
+                     const std::vector<uint16_t>& members) override;
+    void OnRecordFreed(int number) override { ClearRoamListReferences(m_image, number); }
+};

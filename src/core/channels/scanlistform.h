@@ -1,0 +1,64 @@
+#pragma once
+// The scan-list page's rules on its form model.
+
+#include "core/channels/recordstripform.h"
+#include "core/channels/scanlistrules.h"
+
+namespace ScanIds {
+constexpr StripIds kStrip{.tabs = 1002,
+                          .first = 1016,
+                          .previous = 1338,
+                          .next = 1337,
+                          .last = 1011,
+                          .jump = 1339,
+                          .inUse = 1015,
+                          .name = 1194,
+                          .filter = 1386,
+                          .available = 1026,
+                          .members = 1052,
+                          .add = 1053,
+                          .remove = 1005,
+                          .clear = 1006};
+constexpr int QtMode = 1057;
+constexpr int Option = 1070;
+constexpr int DesignatedMode = 1126;
+constexpr int DesignatedChannel = 1525;
+constexpr int Priority[2] = {1950, 1951};
+constexpr int SetPriority[2] = {1948, 1949};
+// Edits of the four times, in record order, and their spins.
+constexpr int Time[ScanTimeCount] = {1239, 1241, 1240, 1242};
+constexpr int TimeSpin[ScanTimeCount] = {1098, 1099, 1097, 1100};
+// The ten switches in record order.
+constexpr int Switch[10] = {1054, 1287, 1290, 1294, 1291, 1055, 1056, 1288, 1289, 1292};
+} // namespace ScanIds
+
+class CScanListForm : public CRecordStripForm {
+public:
+    CScanListForm(CFormModel& form, CMachineTables& image, const QString& model);
+
+    // Captions of the lists; the strip texts come with Open().
+    void SetControlTexts();
+    void OnDesignatedModeChange();
+    void OnSetPriority(int which);
+    // A time edit lost the focus.
+    void OnTimeFocusLost(int which);
+    const ScanPriority& Priority(int which) const { return m_prio[which & 1]; }
+
+protected:
+    int RecordCount() const override { return MAX_SCAN_LISTS; }
+    bool RecordInUse(int index) const override { return m_image.m_scanLists[index].isUsed(); }
+    char16_t* RecordName(int index) override { return m_image.m_scanLists[index].Name; }
+    std::vector<uint16_t> EligibleNumbers() const override;
+    std::vector<uint16_t> StoredMembers(int index) const override;
+    void LoadOwnFields(int index) override;
+    void SetOwnDefaults() override;
+    void EnableOwnControls(bool enable) override;
+    void StoreRecord(int index, bool inUse, const QString& name,
+                     const std::vector<uint16_t>& members) override;
+    void OnRecordFreed(int number) override;
+
+private:
+    void showPriorities();
+    bool m_trainModel;
+    ScanPriority m_prio[2];
+};

@@ -1,0 +1,78 @@
+#include "core/channels/zoneform.h"
+
+#include <algorithm>
+
+CZoneForm::CZoneForm(CFormModel& form, CMachineTables& image, const QString& model)
+    : CRecordStripForm(form, image, ZoneStrip(), ZoneIds::kStrip), m_limit(ZoneMemberLimit(model))
+{
+}
+
+std::vector<uint16_t> CZoneForm::EligibleNumbers() const
+{
+    std::vector<uint16_t> out;
+    for (int i = 0; i < MAX_CHANNELS; ++i)
+        if (m_image.m_channels[i].isUsed())
+            out.push_back(static_cast<uint16_t>(i + 1));
+    return out;
+}
+
+QString CZoneForm::NumberName(uint16_t number) const
+{
+    return ZoneMemberName(m_image, number);
+}
+
+std::vector<uint16_t> CZoneForm::StoredMembers(int index) const
+{
+    return ZoneListedMembers(m_image, m_image.m_zones[index]);
+}
+
+QString CZoneForm::MemberText(int position, uint16_t value) const
+{
+    return ZoneMemberText(m_image, position, value);
+}
+
+void CZoneForm::StoreRecord(int index, bool inUse, const QString& name, const std::vector<uint16_t>& members)
+{
+    StoreZone(m_image.m_zones[index], index, inUse, name, members);
+}
+
+void CZoneForm::OnRecordFreed(int number)
+{
+    ClearZoneReferences(m_image.m_generalSettings, number, 0);
+}
+
+void CZoneForm::OnMemberRemoved(int number, uint16_t value)
+{
+    ClearZoneReferences(m_image.m_generalSettings, number, value);
+}
+
+void CZoneForm::EnableOwnControls(bool enable)
+{
+    if (!enable)
+        for (int id : {ZoneIds::MoveUp, ZoneIds::MoveDown})
+            m_form.Enable(id, false);
+}
+
+void CZoneForm::UpdateMoveButtons()
+{
+    const int count = MemberEntryCount();
+    const int sel = m_form.CurSel(Ids().members);
+    m_form.Enable(ZoneIds::MoveUp, count >= 2 && sel > 0);
+    m_form.Enable(ZoneIds::MoveDown, count >= 2 && sel >= 0 && sel < count - 1);
+}
+
+void CZoneForm::moveMember(int step)
+{
+    const int sel = m_form.CurSel(Ids().members);
+    const int other = sel + step;
+    if (sel < 0 || other < 0 || other >= MemberEntryCount())
+        return;
+    std::vector<FormEntry> entries = m_form.Find(Ids().members)->entries;
+    std::swap(entries[size_t(sel)].data, entries[size_t(other)].data);
+    // Each place keeps its position number.
+    entries[size_t(sel)].text = MemberText(sel + 1, uint16_t(entries[size_t(sel)].data));
+    entries[size_t(other)].text = MemberText(other + 1, uint16_t(entries[size_t(other)].data));
+    m_form.SetEntries(Ids().members, std::move(entries));
+    m_form.SetCurSel(Ids().members, other);
+    UpdateMoveButtons();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The zone page's rules on its form model.
+
+#include "core/channels/recordstripform.h"
+#include "core/channels/zonerules.h"
+
+namespace ZoneIds {
+constexpr StripIds kStrip{.tabs = 1006,
+                          .first = 1016,
+                          .previous = 1338,
+                          .next = 1337,
+                          .last = 1011,
+                          .jump = 1339,
+                          .inUse = 1015,
+                          .name = 1390,
+                          .filter = 1386,
+                          .available = 1387,
+                          .members = 1388,
+                          .add = 1053,
+                          .remove = 1005,
+                          .clear = 1008};
+constexpr int MoveUp = 1764;
+constexpr int MoveDown = 1765;
+} // namespace ZoneIds
+
+class CZoneForm : public CRecordStripForm {
+public:
+    CZoneForm(CFormModel& form, CMachineTables& image, const QString& model);
+
+    void OnMoveUp() { moveMember(-1); }
+    void OnMoveDown() { moveMember(1); }
+    void UpdateMoveButtons();
+
+protected:
+    int RecordCount() const override { return MAX_ZONES; }
+    bool RecordInUse(int index) const override { return m_image.m_zones[index].isUsed(); }
+    char16_t* RecordName(int index) override { return m_image.m_zones[index].Name; }
+    std::vector<uint16_t> EligibleNumbers() const override;
+    QString NumberName(uint16_t number) const override;
+    std::vector<uint16_t> StoredMembers(int index) const override;
+    void StoreRecord(int index, bool inUse, const QString& name,
+                     const std::vector<uint16_t>& members) override;
+    void OnRecordFreed(int number) override;
+    void OnMemberRemoved(int number, uint16_t value) override;
+    QString MemberText(int position, uint16_t value) const override;
+    int MemberLimit() const override { return m_limit; }
+    void EnableOwnControls(bool enable) override;
+    void UpdateOwnButtons() override { UpdateMoveButtons(); }
+
+private:
+    void moveMember(int step);
+    int m_limit;
+};

@@ -1,0 +1,52 @@
+#include "gui/pages/channels/zonesettingfrm.h"
+
+#include "core/app/globals.h"
+#include "core/model/machinedata.h"
+#include "gui/pages/general/genchanfrm.h"
+
+CZoneSettingFrm::CZoneSettingFrm(QWidget* parent)
+    : CStripFormPage(QStringLiteral("CZoneSettingFrm"), 4600, 92038, parent)
+{
+}
+
+std::unique_ptr<CRecordStripForm> CZoneSettingFrm::MakeRules(CFormModel& form, CMachineTables& image)
+{
+    return std::make_unique<CZoneForm>(form, image, g_strModelName);
+}
+
+std::vector<FormItem> CZoneSettingFrm::OwnControls() const
+{
+    using K = FormItemKind;
+    return {
+        {.kind = K::Button, .id = ZoneIds::MoveUp, .text = 4602},
+        {.kind = K::Button, .id = ZoneIds::MoveDown, .text = 4603},
+        {.kind = K::Label, .id = 1767, .text = 1657},
+        {.kind = K::Label, .id = 1768, .text = 1656},
+    };
+}
+
+void CZoneSettingFrm::DeclareSnapshot()
+{
+    Snapshot().Add(g_pMachineData->m_zones);
+}
+
+void CZoneSettingFrm::SetUpOwn()
+{
+    // The kind marks' legends.
+    Form().SetText(1767, u"(A):"_qs + Form().Text(1767));
+    Form().SetText(1768, u"(D):"_qs + Form().Text(1768));
+    On(ZoneIds::MoveUp, [this] { Act([this] { zone().OnMoveUp(); }); });
+    On(ZoneIds::MoveDown, [this] { Act([this] { zone().OnMoveDown(); }); });
+}
+
+void CZoneSettingFrm::OnMemberSelected()
+{
+    zone().UpdateMoveButtons();
+}
+
+void CZoneSettingFrm::AfterChange()
+{
+    // The channel options name zones and their channels.
+    if (auto* chan = FindPage<CGenChanFrm>())
+        chan->FillZoneChannelCombos();
+}

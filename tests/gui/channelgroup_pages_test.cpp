@@ -1,0 +1,295 @@
+// The zone, scan-list, roaming-list and channel options pages in the main frame: what the user
+// does with them, the general-settings page protocol, and opening and closing on whole images.
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/base/clock.h"
+#include "core/channels/channelgroups_fixture.h"
+#include "core/link/fakesysfs.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelstate.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/subtabctrl.h"
+#include "gui/frame/mainframe.h"
+#include "gui/pages/channels/roamlistfrm.h"
+#include "gui/pages/channels/scanlistfrm.h"
+#include "gui/pages/channels/zonesettingfrm.h"
+#include "gui/pages/general/genchanfrm.h"
+#include "shippedfiles.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+constexpr int kZoneCommand = 32859, kScanCommand = 32855, kRoamCommand = 33989, kChanCommand = 32967;
+
+class GroupPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(m_dir.isValid());
+        CopyShippedFiles(m_dir.path());
+        g_strStartDir = m_dir.path();
+        g_nLangBase = 200000;
+        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
+        ModelState::Chosen(u"VR625"_qs, 0x04, 1, 400.5, 470).Restore();
+        m_image = std::make_unique<CMachineData>();
+        m_image->InitAllDefaults();
+        g_pMachineData = m_image.get();
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->SetSysfsRoot(m_sys.root());
+        ASSERT_TRUE(m_frame->Create());
+        m_frame->SetQuestionForTests([](const QString&) { return false; });
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+    void TearDown() override
+    {
+        olvy::setClockForTests({});
+        m_frame.reset();
+        g_pMachineData = nullptr;
+        theUi.SetMessageSink(nullptr);
+        resetProgramState();
+    }
+    template <class Page> Page* open(int command)
+    {
+        m_frame->OnPageCommand(command);
+        QCoreApplication::processEvents();
+        return FindPage<Page>();
+    }
+    void closeAll()
+    {
+        m_frame->OnWindowCloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    template <class W> static W* control(CFormPage* page, int id)
+    {
+        return qobject_cast<W*>(page->ControlWidget(id));
+    }
+    static void click(CFormPage* page, int id)
+    {
+        auto* b = control<QAbstractButton>(page, id);
+        ASSERT_NE(b, nullptr) << id;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+    // Types into an edit and moves the focus on, as leaving it with the mouse would.
+    static void type(CFormPage* page, int id, const QString& text, int next)
+    {
+        auto* edit = control<QLineEdit>(page, id);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        page->ControlWidget(next)->setFocus();
+    }
+    static std::vector<uint32_t> items(QListWidget* list)
+    {
+        std::vector<uint32_t> out;
+        for (int r = 0; r < list->count(); ++r)
+            out.push_back(list->item(r)->data(Qt::UserRole).toUInt());
+        return out;
+    }
+    static void pick(QListWidget* list, uint32_t data)
+    {
+        for (int r = 0; r < list->count(); ++r)
+            if (list->item(r)->data(Qt::UserRole).toUInt() == data)
+                list->setCurrentRow(r);
+    }
+
+    QTemporaryDir m_dir;
+    FakeSysfs m_sys;
+    std::unique_ptr<CMachineData> m_image;
+    std::unique_ptr<CMainFrame> m_frame;
+    QStringList m_messages;
+};
+
+} // namespace
+
+TEST_F(GroupPages, ZoneJumpTo248AndNot249)
+{
+    auto* zone = open<CZoneSettingFrm>(kZoneCommand);
+    ASSERT_NE(zone, nullptr);
+    auto* tabs = control<CSubTabCtrl>(zone, 1006);
+    const QString word = theUf.LoadLangString(90021);
+    auto* jump = control<QLineEdit>(zone, 1339);
+    jump->setFocus();
+    QTest::keyClicks(jump, u"248"_qs);
+    QTest::keyClick(jump, Qt::Key_Return);
+    EXPECT_EQ(tabs->currentIndex(), 7);
+    EXPECT_EQ(tabs->tabText(0), word + u" 241"_qs);
+    EXPECT_EQ(tabs->tabText(7), word + u" 248"_qs);
+    EXPECT_FALSE(zone->ControlWidget(1337)->isEnabled());
+
+    jump->selectAll();
+    QTest::keyClicks(jump, u"249"_qs);
+    QTest::keyClick(jump, Qt::Key_Return);
+    EXPECT_EQ(zone->Rules().ShownRecord(), 247);
+    EXPECT_EQ(tabs->tabText(7), word + u" 248"_qs);
+
+    // A tab click shows that zone: zone 1 of the first strip, with the default channels.
+    click(zone, 1016);
+    EXPECT_EQ(tabs->tabText(0), word + u" 1"_qs);
+    EXPECT_EQ(items(zone->ListBox(1388)).size(), size_t(m_image->m_zones[0].ChannelCount));
+}
+
+TEST_F(GroupPages, ScanListAddKeepsNumberOrder)
+{
+    for (int n : {3, 4, 5, 9})
+        AddChannel(*m_image, n, CHANNEL_KIND_ANALOG, QStringLiteral("Ch%1").arg(n));
+    SCAN_LIST_INFO& s = m_image->m_scanLists[0];
+    s.MemberCount = 3;
+    s.Members[0] = 9;
+    s.Members[1] = 3;
+    s.Members[2] = 5;
+    auto* scan = open<CScanListFrm>(kScanCommand);
+    ASSERT_NE(scan, nullptr);
+    QListWidget* members = scan->ListBox(1052);
+    EXPECT_EQ(items(members), (std::vector<uint32_t>{0, 9, 3, 5}));
+    EXPECT_EQ(members->item(0)->text(), theUf.LoadLangString(4204));
+    pick(scan->ListBox(1026), 4);
+    click(scan, 1053);
+    EXPECT_EQ(items(members), (std::vector<uint32_t>{0, 4, 9, 3, 5}));
+    EXPECT_EQ(members->currentRow(), 1);
+
+    type(scan, 1239, u"7.3"_qs, 1241);
+    EXPECT_EQ(control<QLineEdit>(scan, 1239)->text(), u"7.25"_qs);
+    closeAll();
+    EXPECT_EQ(s.MemberCount, 4);
+    EXPECT_EQ(s.Members[0], 4);
+    EXPECT_EQ(s.S6, 29);
+    EXPECT_EQ(g_bModified, 1);
+}
+
+TEST_F(GroupPages, RoamingValuesAreClampedWhenTheEditIsLeft)
+{
+    CHANNEL_INFO& ch = AddChannel(*m_image, 7, CHANNEL_KIND_DIGITAL, u"Roam"_qs);
+    ch.FlagD6 = 1;
+    StoreRoamList(m_image->m_roamLists[0], 0, true, u"List"_qs, {}, {7});
+    auto* roam = open<CRoamListFrm>(kRoamCommand);
+    ASSERT_NE(roam, nullptr);
+    struct Case {
+        int id;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1481, "-50", "-80"}, {1481, "-130", "-120"}, {1481, "-79", "-80"}, {1481, "-95", "-95"},
+        {3549, "-90", "-80"}, {3549, "-59", "-60"},   {3546, "9", "10"},    {3546, "700", "600"},
+    };
+    for (const Case& c : cases) {
+        type(roam, c.id, QString::fromLatin1(c.typed), 3553);
+        EXPECT_EQ(control<QLineEdit>(roam, c.id)->text(), QString::fromLatin1(c.shown))
+            << c.id << " " << c.typed;
+    }
+    EXPECT_FALSE(roam->ControlWidget(1008)->isVisible()); // clearing the box does its work
+    closeAll();
+    EXPECT_EQ(RoamValuesOf(m_image->m_roamLists[0]), (RoamValues{-95, -60, 600}));
+}
+
+// Opening and closing each page, on the default image and on one whose zone, scan and roaming
+// tables are full, leaves the image as it was and the modified flag clear.
+TEST_F(GroupPages, OpeningAndClosingChangesNothing)
+{
+    for (bool full : {false, true}) {
+        if (full) {
+            for (int n = 1; n <= MAX_CHANNELS; ++n)
+                if (!m_image->m_channels[n - 1].isUsed())
+                    AddChannel(*m_image, n, uint8_t(n % 4), QStringLiteral("Ch%1").arg(n));
+            FillFullGroups(*m_image);
+            GEN_CHAN_INFO& c = m_image->m_generalSettings.Chan;
+            c.ChanOpt = 3;
+            c.Selections[0] = {1, m_image->m_zones[0].Channels[0]};
+            c.Selections[1] = {9, 0xFFFF}; // a zone without channel, kept as stored
+            c.Selections[2] = {254, m_image->m_zones[253].Channels[5]};
+        }
+        // A save stamps the time: the same time for both.
+        olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
+        QByteArray savedBefore, savedAfter;
+        ASSERT_TRUE(m_image->SaveDataBytes(savedBefore));
+        auto before = std::make_unique<CMachineTables>();
+        *before = *m_image;
+        for (int command : {kZoneCommand, kScanCommand, kRoamCommand, kChanCommand}) {
+            m_frame->OnPageCommand(command);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_NE(FindPage<CGenChanFrm>(), nullptr);
+        ASSERT_NE(FindPage<CZoneSettingFrm>(), nullptr);
+        closeAll();
+        EXPECT_TRUE(*before == *m_image) << full;
+        ASSERT_TRUE(m_image->SaveDataBytes(savedAfter));
+        EXPECT_EQ(savedAfter, savedBefore) << full;
+        EXPECT_EQ(g_bModified, 0) << full;
+        EXPECT_TRUE(m_messages.isEmpty());
+    }
+}
+
+// The general-settings page frame: the whole area is compared, after the last write-back, and
+// not at all while the program does not write back.
+TEST_F(GroupPages, GeneralFrameProtocol)
+{
+    GENERAL_SETTINGS_INFO& g = m_image->m_generalSettings;
+    // Closed by its own button right after an edit: the edit counts.
+    auto* chan = open<CGenChanFrm>(kChanCommand);
+    ASSERT_NE(chan, nullptr);
+    control<QComboBox>(chan, 1072)->setCurrentIndex(2);
+    click(chan, 1894);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FindPage<CGenChanFrm>(), nullptr);
+    EXPECT_EQ(g.Chan.ChanOpt, 2);
+    EXPECT_EQ(g_bModified, 1);
+
+    // A change of another general block while the page is open counts as well.
+    g_bModified = 0;
+    open<CGenChanFrm>(kChanCommand);
+    g.Vox.VoxGainLevel = uint8_t(g.Vox.VoxGainLevel + 1);
+    closeAll();
+    EXPECT_EQ(g_bModified, 1);
+
+    // After a save only later changes count.
+    g_bModified = 0;
+    chan = open<CGenChanFrm>(kChanCommand);
+    control<QComboBox>(chan, 1072)->setCurrentIndex(1);
+    m_frame->WriteBackActivePage();
+    m_frame->CommitAllPages();
+    closeAll();
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_EQ(g.Chan.ChanOpt, 1);
+
+    // While the program does not write back, deactivation leaves the image.
+    chan = open<CGenChanFrm>(kChanCommand);
+    control<QComboBox>(chan, 1072)->setCurrentIndex(3);
+    g_bNoWriteBack = 1;
+    open<CZoneSettingFrm>(kZoneCommand);
+    EXPECT_EQ(g.Chan.ChanOpt, 1);
+    control<QComboBox>(chan, 1072)->setCurrentIndex(1);
+    closeAll();
+    EXPECT_EQ(g_bModified, 0);
+}
+
+// Removing a zone's member on the zone page frees the channel options' pair naming it, and the
+// open channel options page shows it at once.
+TEST_F(GroupPages, ZoneChangesReachTheChannelOptionsPage)
+{
+    ZONE_INFO& z = m_image->m_zones[0];
+    ASSERT_GE(z.ChannelCount, 2);
+    const uint16_t second = z.Channels[1];
+    m_image->m_generalSettings.Chan.ChanOpt = 1;
+    m_image->m_generalSettings.Chan.Selections[0] = {1, second};
+    auto* chan = open<CGenChanFrm>(kChanCommand);
+    EXPECT_EQ(control<QComboBox>(chan, 1026)->currentData().toUInt(), second);
+    auto* zone = open<CZoneSettingFrm>(kZoneCommand);
+    zone->ListBox(1388)->setCurrentRow(1);
+    click(zone, 1005);
+    EXPECT_EQ(m_image->m_generalSettings.Chan.Selections[0], (GEN_CHAN_SELECTION{255, 0xFFFF}));
+    EXPECT_EQ(control<QComboBox>(chan, 1026)->currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>(chan, 1075)->currentIndex(), 0);
+}
