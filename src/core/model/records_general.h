@@ -78,7 +78,7 @@ struct GEN_PASSWORD_INFO {
 };
 
 struct GEN_CHAN_SELECTION {
-    uint8_t Zone;     // 0-based zone record index, 255 none
+    uint8_t Zone;     // zone number (record index + 1), 255 none
     uint16_t Channel; // channel number, 0xFFFF none
     bool operator==(const GEN_CHAN_SELECTION&) const = default;
 };

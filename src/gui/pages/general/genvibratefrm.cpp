@@ -1,6 +1,7 @@
 #include "gui/pages/general/genvibratefrm.h"
 
 #include "core/app/globals.h"
+#include "core/general/generalarea.h"
 #include "core/model/machinedata.h"
 
 using V = GEN_VIBRATE_INFO;
@@ -42,22 +43,7 @@ void CGenVibrateFrm::SetUpForm()
     if (m_image != nullptr) {
         // The whole general-settings area after the preset short texts: a change made there by
         // another page while this one is open counts too.
-        GENERAL_SETTINGS_INFO& g = m_image->m_generalSettings;
-        Snapshot().Add(g.Lcd);
-        Snapshot().Add(g.Time);
-        Snapshot().Add(g.Mic);
-        Snapshot().Add(g.Password);
-        Snapshot().Add(g.Chan);
-        Snapshot().Add(g.DateRange);
-        Snapshot().Add(g.Reserved8);
-        Snapshot().Add(g.Audio);
-        Snapshot().Add(g.Reserved11);
-        Snapshot().Add(g.Vox);
-        Snapshot().Add(g.Gps);
-        Snapshot().Add(g.Vibrate);
-        Snapshot().Add(g.Misc);
-        Snapshot().Add(g.Ip);
-        Snapshot().Add(g.Reserved22);
+        AddGeneralArea(Snapshot(), m_image->m_generalSettings);
     }
     On(IDC_VIBRATE, [this] { VibrateRule(Form()); });
 }
