@@ -239,22 +239,29 @@ void ChannelTable::Renumber(uint8_t list)
 
 QString ChannelTable::NumberedName(uint8_t list, const QString& text) const
 {
-    std::vector<bool> taken(size_t(Count(list)) + 2, false);
+    const int last = Count(list) + 1;
+    std::vector<bool> taken(size_t(last) + 1, false);
+    // The prefix depends on the number only through its length: a few prefixes to try per name.
+    std::vector<QString> prefixes;
+    for (int n = 1; n <= last; n *= 10)
+        prefixes.push_back(namePrefix(text, n));
     for (const CHANNEL_INFO& ch : m_t.m_channels) {
         if (ChannelListOf(ch) != list)
             continue;
         const QString name = nameOf(ch);
-        for (int n = 1; n < int(taken.size()); ++n) {
-            const QString prefix = namePrefix(text, n);
+        for (const QString& prefix : prefixes) {
             if (!name.startsWith(prefix))
                 continue;
             const QString rest = name.mid(prefix.size()).trimmed();
-            if (digitsOnly(rest) && rest.toLongLong() == n)
+            if (!digitsOnly(rest))
+                continue;
+            const qlonglong n = rest.toLongLong(); // at most 16 digits
+            if (n >= 1 && n <= last && namePrefix(text, int(n)) == prefix)
                 taken[size_t(n)] = true;
         }
     }
     int n = 1;
-    while (n < int(taken.size()) - 1 && taken[size_t(n)])
+    while (n < last && taken[size_t(n)])
         ++n;
     return namePrefix(text, n) + u' ' + QString::number(n);
 }
