@@ -5,7 +5,6 @@
 #include "core/model/channelpack.h"
 #include "core/model/recordrefs.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -21,36 +20,6 @@ void setTone(char* field, const char* text)
     const size_t n = std::min<size_t>(std::strlen(text), TONE_TEXT_LEN - 1);
     std::memcpy(field, text, n);
     field[n] = '\0';
-}
-
-long long wholeHz(double mhz)
-{
-    return std::llround(mhz * 1000000.0);
-}
-
-bool inBand(const ModelState& m, double mhz)
-{
-    return std::isfinite(mhz) && wholeHz(mhz) >= wholeHz(m.minRxFreq) && wholeHz(mhz) <= wholeHz(m.maxRxFreq);
-}
-
-// The band's bottom plus one step per channel number; the bottom itself where that leaves the band.
-double numberedFrequency(const ModelState& m, int number)
-{
-    const double f = m.minRxFreq + (number - 1) * CHANNEL_FREQ_STEP_MHZ;
-    return inBand(m, f) ? f : m.minRxFreq;
-}
-
-// "A%.3f" of the receive frequency; a name some other channel has already gets a number.
-QString frequencyName(const ChannelTable& table, int slot, double rx)
-{
-    const QString base = QString::asprintf("A%.3f", rx);
-    if (!table.NameInUse(base, slot))
-        return base;
-    for (int n = 2;; ++n) {
-        const QString name = base + u' ' + QString::number(n);
-        if (!table.NameInUse(name, slot))
-            return name;
-    }
 }
 
 void writeDefaults(ChannelTable& table, int slot, int seq, bool train)
@@ -71,7 +40,7 @@ void writeDefaults(ChannelTable& table, int slot, int seq, bool train)
         WriteNewTrainRecord(t.m_channelExt[slot], number);
     const QString name = trainModel
                              ? table.NumberedName(CHANNEL_LIST_ANALOG, table.Text(TEXT_TRAIN_CHANNEL_NAME))
-                             : frequencyName(table, slot, rx);
+                             : UniqueFrequencyName(table, slot, 'A', rx);
     setName(ch.Name, name);
 }
 
@@ -84,19 +53,11 @@ bool HasTrainChannels(const ModelState& m)
 
 std::pair<double, double> NewAnalogFrequencies(const ChannelTable& table, int number)
 {
-    const ModelState& m = table.Model();
-    const double numbered = numberedFrequency(m, number);
-    if (HasTrainChannels(m))
-        return {numbered, numbered};
-    const int last = table.SlotAtRow(CHANNEL_LIST_ANALOG, table.Count(CHANNEL_LIST_ANALOG));
-    if (last < 0 || last == number - 1)
-        return {numbered, numbered};
-    const CHANNEL_INFO& prev = table.Tables().m_channels[last];
-    // Compared in whole hertz: 469.975 + 0.025 is the band's top, not above it. A sum outside the
-    // band (above the top, or an empty transmit frequency plus one step) starts from the bottom.
-    const double rx = prev.RxFreq + CHANNEL_FREQ_STEP_MHZ;
-    const double tx = prev.TxFreq + CHANNEL_FREQ_STEP_MHZ;
-    return {inBand(m, rx) ? rx : numbered, inBand(m, tx) ? tx : numbered};
+    if (HasTrainChannels(table.Model())) {
+        const double f = NumberedFrequency(table.Model(), number);
+        return {f, f};
+    }
+    return ContinuedFrequencies(table, CHANNEL_LIST_ANALOG, number);
 }
 
 void WriteNewTrainRecord(CHANNEL_EXT_INFO& ext, int number)

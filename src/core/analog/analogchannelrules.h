@@ -9,7 +9,6 @@
 
 constexpr int TEXT_TRAIN_CHANNEL_NAME = 7544; // default name of the train model's channels
 constexpr int TEXT_PASTED_ANALOG_NAME = 1724; // default name of pasted analog channels
-constexpr double CHANNEL_FREQ_STEP_MHZ = 0.025;
 
 class AnalogChannelRules : public ChannelKindRules {
 public:

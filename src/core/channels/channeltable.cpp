@@ -5,6 +5,7 @@
 #include "core/model/recordrefs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -63,6 +64,8 @@ int& ChannelCounts::Of(uint8_t list)
 int ChannelKindRules::RowLimit(const ChannelTable& table) const
 {
     const ChannelCounts& c = table.Counts();
+    if (List() == CHANNEL_LIST_TRUNK || List() == CHANNEL_LIST_DUAL)
+        return MAX_CHANNELS - c.analog;
     int others = table.AllListsShareCapacity()   ? c.analog + c.digital + c.trunk + c.dual - c.Of(List())
                  : List() == CHANNEL_LIST_ANALOG ? c.digital
                                                  : c.analog;
@@ -350,4 +353,51 @@ void PublishChannelCounts(const ChannelCounts& counts)
     g_nDigiChanCount = counts.digital;
     g_nTrunkChanCount = counts.trunk;
     g_nDualChanCount = counts.dual;
+}
+
+namespace {
+
+long long wholeHz(double mhz)
+{
+    return std::llround(mhz * 1000000.0);
+}
+
+bool inBand(const ModelState& m, double mhz)
+{
+    return std::isfinite(mhz) && wholeHz(mhz) >= wholeHz(m.minRxFreq) && wholeHz(mhz) <= wholeHz(m.maxRxFreq);
+}
+
+} // namespace
+
+double NumberedFrequency(const ModelState& m, int number)
+{
+    const double f = m.minRxFreq + (number - 1) * CHANNEL_FREQ_STEP_MHZ;
+    return inBand(m, f) ? f : m.minRxFreq;
+}
+
+std::pair<double, double> ContinuedFrequencies(const ChannelTable& table, uint8_t list, int number)
+{
+    const ModelState& m = table.Model();
+    const double numbered = NumberedFrequency(m, number);
+    const int last = table.SlotAtRow(list, table.Count(list));
+    if (last < 0 || last == number - 1)
+        return {numbered, numbered};
+    const CHANNEL_INFO& prev = table.Tables().m_channels[last];
+    // Compared in whole hertz: 469.975 + 0.025 is the band's top, not above it. An empty transmit
+    // frequency plus one step is below the band and starts from the bottom as well.
+    const double rx = prev.RxFreq + CHANNEL_FREQ_STEP_MHZ;
+    const double tx = prev.TxFreq + CHANNEL_FREQ_STEP_MHZ;
+    return {inBand(m, rx) ? rx : numbered, inBand(m, tx) ? tx : numbered};
+}
+
+QString UniqueFrequencyName(const ChannelTable& table, int slot, char letter, double rxMhz)
+{
+    const QString base = QString::asprintf("%c%.3f", letter, rxMhz).left(RECORD_NAME_UNITS - 1);
+    if (!table.NameInUse(base, slot))
+        return base;
+    for (int n = 2;; ++n) {
+        const QString name = namePrefix(base, n) + u' ' + QString::number(n);
+        if (!table.NameInUse(name, slot))
+            return name;
+    }
 }

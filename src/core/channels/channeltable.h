@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 constexpr int TEXT_CHANNEL_TABLE_FULL = 4872;
@@ -144,6 +145,18 @@ private:
     TextSource m_texts;
     ChannelCounts m_counts;
 };
+
+constexpr double CHANNEL_FREQ_STEP_MHZ = 0.025;
+
+// Receive and transmit frequency of a new channel `number` (1..1024) of a list: on by one step
+// from the list's last row, or, for the first channel and for a sum outside the band, from the
+// band's bottom by the channel number (the bottom itself where that too leaves the band).
+std::pair<double, double> ContinuedFrequencies(const ChannelTable& table, uint8_t list, int number);
+// The band's bottom plus one step per channel number, within the band.
+double NumberedFrequency(const ModelState& m, int number);
+// letter and the receive frequency with three decimals ("A%.3f"); a name that another channel of
+// any list has already gets a number, as every other name must be unique.
+QString UniqueFrequencyName(const ChannelTable& table, int slot, char letter, double rxMhz);
 
 // The counters the pages read, for the open image.
 void PublishChannelCounts(const ChannelCounts& counts);
