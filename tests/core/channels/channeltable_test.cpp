@@ -212,8 +212,9 @@ TEST(ChannelTable, AddRefusesAFullTableWithoutAChange)
         ChannelAddResult r;
         TABLE_OP(f, r = f.table->Add(kAnalog));
         EXPECT_EQ(r.status, c.status) << c.model << " " << c.analogAndDigital;
-        if (c.status != ChannelStatus::Ok)
+        if (c.status != ChannelStatus::Ok) {
             EXPECT_TRUE(SameRecords(*f.image, *before)) << c.model;
+        }
     }
 }
 
@@ -265,9 +266,11 @@ TEST(ChannelTable, NumberedNameFillsGaps)
         TableFixture f("VR610");
         f.Clear();
         int n = 0;
-        for (const char* name : c.analogNames)
-            f.Put(++n, CHANNEL_LIST_ANALOG, n, QString::fromUtf8(name));
-        f.Put(++n, CHANNEL_LIST_DIGITAL, 1, QString::fromUtf8(c.digitalName));
+        for (const char* name : c.analogNames) {
+            ++n;
+            f.Put(n, CHANNEL_LIST_ANALOG, n, QString::fromUtf8(name));
+        }
+        f.Put(n + 1, CHANNEL_LIST_DIGITAL, 1, QString::fromUtf8(c.digitalName));
         f.Rebuild();
         EXPECT_EQ(f.table->NumberedName(CHANNEL_LIST_ANALOG, QString::fromUtf8(c.text)).toStdString(),
                   c.expected);
