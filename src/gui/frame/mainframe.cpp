@@ -18,7 +18,8 @@
 #include "gui/link/pasinputdlg.h"
 #include "gui/link/rwdlg.h"
 #include "gui/link/saveassistdlg.h"
-#include "gui/pages/placeholderpage.h"
+#include "gui/pages/pagefactory.h"
+#include "gui/pages/pageview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,9 +136,12 @@ CMainFrame::~CMainFrame()
         m_networkLinkThread->wait();
     ReleaseDocuments();
     // Page windows die with the base class, after the slot table: they must not reach it then.
-    if (m_pPageArea)
+    // Nor may the area's activation reports.
+    if (m_pPageArea) {
+        disconnect(m_pPageArea, nullptr, this, nullptr);
         for (QMdiSubWindow* window : m_pPageArea->findChildren<QMdiSubWindow*>())
             disconnect(window, &QObject::destroyed, this, nullptr);
+    }
     CMainFrame* self = this;
     if (g_pMainFrame.compare_exchange_strong(self, nullptr))
         olvy::setModuleSwitchesActive(false);
@@ -161,6 +165,7 @@ bool CMainFrame::Create()
 
     // Page windows open in here, one per page class.
     m_pPageArea = new QMdiArea(this);
+    connect(m_pPageArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnPageWindowActivated);
     m_pPageArea->setObjectName(QStringLiteral("59648"));
     m_pPageArea->setBackground(QColor(0xAB, 0xAB, 0xAB));
     m_pPageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -520,6 +525,8 @@ QMdiSubWindow* CMainFrame::OpenPage(int slot, const std::function<QWidget*()>& m
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QString::number(slot));
     m_pageWindows.insert(slot, window);
+    if (auto* view = qobject_cast<CPageView*>(page))
+        view->InitialUpdate();
     // The slot empties when its window goes, however it goes.
     // A window closed earlier may go after a new one took its slot: that one stays.
     connect(window, &QObject::destroyed, this, [this, slot, window] {
@@ -543,14 +550,41 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
     const QTreeWidgetItem* item = m_wndEditTree ? FindNavItem(m_wndEditTree, commandId) : nullptr;
     const QString caption = item ? item->text(0) : target.pageClass;
     QMdiSubWindow* window =
-        OpenPage(target.slot, [&] { return new CPlaceholderPage(target.pageClass, caption); });
+        OpenPage(target.slot, [&] { return CreatePageOrPlaceholder(target.pageClass, caption); });
     if (window)
         window->showMaximized();
     return window;
 }
 
+void CMainFrame::OnPageWindowActivated(QMdiSubWindow* window)
+{
+    CPageView* page = window ? qobject_cast<CPageView*>(window->widget()) : nullptr;
+    if (page == m_activePage)
+        return;
+    // The page losing the focus writes back before the next one shows the image.
+    if (m_activePage)
+        m_activePage->Activate(false);
+    m_activePage = page;
+    if (page)
+        page->Activate(true);
+}
+
+void CMainFrame::WriteBackActivePage()
+{
+    if (m_activePage && !g_bNoWriteBack)
+        m_activePage->WriteBackNow();
+}
+
+void CMainFrame::CommitAllPages()
+{
+    for (CPageView* page : CPageView::OpenPages())
+        if (page->TakesPartInCommit() && page->IsInitialised())
+            page->TakeSnapshot();
+}
+
 void CMainFrame::OnWindowCloseAll()
 {
+    g_bNoWriteBack = 0;
     // A closed window leaves its slot at once; it is deleted later.
     for (auto it = m_pageWindows.begin(); it != m_pageWindows.end();) {
         if (!it.value() || it.value()->close())
@@ -559,6 +593,7 @@ void CMainFrame::OnWindowCloseAll()
             ++it;
     }
     m_pPageArea->closeAllSubWindows();
+    g_bNoWriteBack = 0;
 }
 
 // ---- closing ----

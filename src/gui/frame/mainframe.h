@@ -12,6 +12,7 @@
 #include <mutex>
 
 class CIPAddressCtrl;
+class CPageView;
 class DriveScanThread;
 class QAction;
 class QDockWidget;
@@ -104,6 +105,10 @@ public:
     QMdiSubWindow* OnPageCommand(int commandId);
     // Closes every page window; pages store their controls while they close.
     void OnWindowCloseAll();
+    // Before a save: the active page commits its edits into the image.
+    void WriteBackActivePage();
+    // After a save: the image is the new baseline of every open page.
+    void CommitAllPages();
 
     // ---- file state on closing ----
     // Writes [file] file_path, then asks to save unsaved data. False when the user chose to save
@@ -155,6 +160,7 @@ private:
     // An image read from a radio replaced the open one.
     void OnImageReadFromRadio();
     void RebuildTree();
+    void OnPageWindowActivated(QMdiSubWindow* window);
     bool AskYesNo(const QString& question, const QString& caption);
     void SwitchLanguage(bool english);
     void ReleaseDocuments();
@@ -175,6 +181,7 @@ private:
     std::function<QString()> m_pickSavePath;
     QHash<int, QString> m_toolTips;
     QHash<int, QPointer<QMdiSubWindow>> m_pageWindows;
+    QPointer<CPageView> m_activePage;
     QPointer<QWidget> m_pRWDlg;
     QPointer<QWidget> m_pMulProgramDlg;
 

@@ -1,0 +1,79 @@
+#pragma once
+// The state of a page's or dialog's controls, keyed by control id, without widgets. A page's rules
+// (what is enabled, shown, checked, which entries a list offers, load and save) run on it, so they
+// are tested without a window; the widgets mirror it both ways.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+// What a list reports when nothing is selected: all bits set, so 0xFF or 0xFFFF in the field it is
+// stored into, as a list box would answer.
+constexpr uint32_t kNoSelection = 0xFFFFFFFFu;
+
+struct FormEntry {
+    QString text;
+    uint32_t data = 0; // item data: the value the entry stands for
+    bool operator==(const FormEntry&) const = default;
+};
+
+struct FormControl {
+    bool enabled = true;
+    bool visible = true;
+    bool checked = false;
+    QString text; // edit and label text
+    std::vector<FormEntry> entries;
+    int current = -1; // selected entry; -1 none
+};
+
+class CFormModel {
+public:
+    // What changed on a control, for the widget mirror.
+    enum Change : uint8_t { ChangedState = 1, ChangedText = 2, ChangedEntries = 4, ChangedSelection = 8 };
+    using Listener = std::function<void(int id, int changes)>;
+
+    // The control of an id; created with the defaults on first use.
+    FormControl& Control(int id);
+    const FormControl* Find(int id) const;
+    bool Has(int id) const { return Find(id) != nullptr; }
+
+    void Enable(int id, bool enabled);
+    bool IsEnabled(int id) const;
+    void Show(int id, bool visible);
+    bool IsVisible(int id) const;
+    void SetChecked(int id, bool checked);
+    bool IsChecked(int id) const;
+    void SetText(int id, const QString& text);
+    QString Text(int id) const;
+
+    // Lists. Entries keep their data; a selection is always an entry of the list.
+    void SetEntries(int id, std::vector<FormEntry> entries);
+    void AddEntry(int id, const QString& text, uint32_t data);
+    // Entries from texts; each entry's data is its index.
+    void SetEntryTexts(int id, const std::vector<QString>& texts);
+    void ClearEntries(int id);
+    int EntryCount(int id) const;
+    void SetCurSel(int id, int index); // out of range selects nothing
+    int CurSel(int id) const;
+    // The first entry whose data equals data; entry 0 when none does; nothing on an empty list.
+    void SelectByData(int id, uint32_t data);
+    // The first entry with that data; -1 when none.
+    int FindData(int id, uint32_t data) const;
+    // Data of the selected entry; kNoSelection when nothing is selected.
+    uint32_t SelData(int id) const;
+    void DeleteByData(int id, uint32_t data);
+
+    // The widget mirror listens; the rules never see it. Changes made while a listener runs are
+    // reported too.
+    void SetListener(Listener listener) { m_listener = std::move(listener); }
+    // Every control id known, in ascending order.
+    std::vector<int> Ids() const;
+
+private:
+    void Notify(int id, int changes);
+
+    std::map<int, FormControl> m_controls;
+    Listener m_listener;
+};

@@ -1,0 +1,174 @@
+#include "gui/pages/formmirror.h"
+
+#include "gui/app/ufui.h"
+#include "gui/controls/subspin.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+CFormMirror::CFormMirror(CFormModel& model, QWidget* root) : QObject(root), m_model(model), m_root(root) {}
+
+CFormMirror::~CFormMirror()
+{
+    m_model.SetListener(nullptr);
+}
+
+int CFormMirror::ControlId(const QObject* widget)
+{
+    bool ok = false;
+    const int id = widget ? widget->objectName().toInt(&ok) : 0;
+    return ok && id > 0 ? id : 0;
+}
+
+QWidget* CFormMirror::Widget(int id) const
+{
+    const auto it = m_widgets.find(id);
+    return it == m_widgets.end() ? nullptr : it->second.data();
+}
+
+CSubSpin* CFormMirror::Spin(int id) const
+{
+    return qobject_cast<CSubSpin*>(Widget(id));
+}
+
+void CFormMirror::PairSpin(int editId, int spinId, int mode)
+{
+    m_pairs[editId] = {spinId, mode};
+    auto* edit = qobject_cast<QLineEdit*>(Widget(editId));
+    if (CSubSpin* spin = Spin(spinId); spin && edit)
+        spin->SetBuddy(edit);
+}
+
+void CFormMirror::Attach()
+{
+    for (QWidget* w : m_root->findChildren<QWidget*>()) {
+        const int id = ControlId(w);
+        // Inner parts of a control (a combo's line edit) are not controls of their own.
+        if (id == 0 || m_widgets.count(id) != 0)
+            continue;
+        m_widgets[id] = w;
+        if (!m_model.Has(id))
+            pull(id, w);
+        connectWidget(id, w);
+    }
+    for (const auto& [edit, pair] : m_pairs)
+        PairSpin(edit, pair.spin, pair.mode);
+    m_model.SetListener([this](int id, int changes) { push(id, changes); });
+    for (const auto& entry : m_widgets)
+        push(entry.first, CFormModel::ChangedState | CFormModel::ChangedText | CFormModel::ChangedEntries |
+                              CFormModel::ChangedSelection);
+}
+
+void CFormMirror::pull(int id, QWidget* w)
+{
+    FormControl& c = m_model.Control(id);
+    c.enabled = w->isEnabled();
+    c.visible = !w->isHidden();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        c.checked = b->isChecked();
+        c.text = b->text();
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        for (int i = 0; i < combo->count(); ++i)
+            c.entries.push_back({combo->itemText(i), combo->itemData(i).toUInt()});
+        c.current = combo->currentIndex();
+        c.text = combo->isEditable() ? combo->currentText() : QString();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        c.text = edit->text();
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        c.text = label->text();
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        c.text = group->title();
+    }
+}
+
+void CFormMirror::connectWidget(int id, QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        connect(b, &QAbstractButton::toggled, this, [this, id](bool on) {
+            if (!m_pushing)
+                m_model.SetChecked(id, on);
+        });
+        // Clicks alone report: a toggle made by the model is no user change.
+        connect(b, &QAbstractButton::clicked, this, [this, id] { Q_EMIT Changed(id); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, id](int index) {
+            if (m_pushing)
+                return;
+            m_model.SetCurSel(id, index);
+            Q_EMIT Changed(id);
+        });
+        if (combo->isEditable())
+            connect(combo, &QComboBox::editTextChanged, this, [this, id](const QString& text) {
+                if (!m_pushing)
+                    m_model.SetText(id, text);
+            });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // Every change of the text, typed or stepped by a spin, is the control's text at once;
+        // the range check waits for the focus to leave.
+        connect(edit, &QLineEdit::textChanged, this, [this, id](const QString& text) {
+            if (!m_pushing)
+                m_model.SetText(id, text);
+        });
+        edit->installEventFilter(this);
+    }
+}
+
+bool CFormMirror::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const int id = ControlId(watched);
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (id != 0 && edit != nullptr && Widget(id) == edit) {
+            if (const auto it = m_pairs.find(id); it != m_pairs.end())
+                theUi.CheckEditRange(edit, Spin(it->second.spin), it->second.mode);
+            m_model.SetText(id, edit->text());
+            Q_EMIT Changed(id);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CFormMirror::push(int id, int changes)
+{
+    QWidget* w = Widget(id);
+    const FormControl* c = m_model.Find(id);
+    if (w == nullptr || c == nullptr)
+        return;
+    const bool was = m_pushing;
+    m_pushing = true;
+    if (changes & CFormModel::ChangedState) {
+        w->setEnabled(c->enabled);
+        if (w->isHidden() == c->visible)
+            w->setHidden(!c->visible);
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+            b->setChecked(c->checked);
+    }
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (combo && (changes & CFormModel::ChangedEntries)) {
+        combo->clear();
+        for (const FormEntry& e : c->entries)
+            combo->addItem(e.text, e.data);
+        changes |= CFormModel::ChangedSelection;
+    }
+    if (combo && (changes & CFormModel::ChangedSelection))
+        combo->setCurrentIndex(c->current);
+    if (changes & CFormModel::ChangedText) {
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (edit->text() != c->text)
+                edit->setText(c->text);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->setText(c->text);
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            label->setText(c->text);
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            group->setTitle(c->text);
+        } else if (combo && combo->isEditable()) {
+            combo->setEditText(c->text);
+        }
+    }
+    m_pushing = was;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The widgets of a page or dialog mirror its form model both ways. A widget takes part when its
+// objectName is a control id: check boxes and radio buttons (checked), combo boxes (entries with
+// their item data, selection), line edits (text), labels, group boxes and buttons (caption), and
+// every widget's enabled and shown state. The rules only ever see the model.
+
+#include "core/app/formmodel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <map>
+
+class CSubSpin;
+class QWidget;
+
+class CFormMirror : public QObject {
+    Q_OBJECT
+public:
+    CFormMirror(CFormModel& model, QWidget* root);
+    ~CFormMirror() override;
+
+    // Finds the widgets below the root whose objectName is a number. A control the model does not
+    // know yet takes the widget's state; then the model's state goes into every widget.
+    void Attach();
+    // An edit whose text is brought into its spin's range or list when it loses the focus.
+    void PairSpin(int editId, int spinId, int mode);
+    QWidget* Widget(int id) const;
+    CSubSpin* Spin(int id) const;
+    // The control id of a widget (its objectName); 0 for any other widget.
+    static int ControlId(const QObject* widget);
+
+Q_SIGNALS:
+    // The user changed a control: a box was toggled, a list selection made, a button clicked,
+    // or an edit let go of the focus (after its range check).
+    void Changed(int id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void pull(int id, QWidget* w);
+    void push(int id, int changes);
+    void connectWidget(int id, QWidget* w);
+
+    struct Pair {
+        int spin = 0;
+        int mode = 0;
+    };
+    CFormModel& m_model;
+    QWidget* m_root;
+    std::map<int, QPointer<QWidget>> m_widgets;
+    std::map<int, Pair> m_pairs;
+    bool m_pushing = false;
+};

@@ -1,0 +1,202 @@
+#include "gui/pages/formpage.h"
+
+#include "core/app/ufapp.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/subedit.h"
+#include "gui/controls/subspin.h"
+#include "gui/controls/subtabctrl.h"
+#include "gui/pages/formmirror.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+std::vector<FormItem> StandardPageButtons()
+{
+    return {{.kind = FormItemKind::CloseButton, .id = 1066, .text = 90008},
+            {.kind = FormItemKind::CloseButton, .id = 1088, .text = 90001},
+            {.kind = FormItemKind::HelpButton, .id = 1043, .text = 90040}};
+}
+
+CFormPage::CFormPage(const QString& pageClass, int captionText, int helpTopicText, QWidget* parent)
+    : CPageView(pageClass, parent), m_captionText(captionText), m_helpText(helpTopicText)
+{
+    m_layout = new QVBoxLayout(this);
+}
+
+CFormPage::~CFormPage()
+{
+    // The focus leaves the page's edits while its widgets go; by then nothing may reach the page.
+    delete m_mirror;
+}
+
+QWidget* CFormPage::ControlWidget(int id) const
+{
+    return m_mirror ? m_mirror->Widget(id) : nullptr;
+}
+
+CSubSpin* CFormPage::Spin(int id) const
+{
+    return m_mirror ? m_mirror->Spin(id) : nullptr;
+}
+
+void CFormPage::On(int id, std::function<void()> handler)
+{
+    m_handlers[id] = std::move(handler);
+}
+
+void CFormPage::SetSpinRange(int spinId, double lo, double hi, double step)
+{
+    if (CSubSpin* spin = Spin(spinId))
+        spin->SetRange(lo, hi, step);
+}
+
+namespace {
+QString caption(const FormItem& item)
+{
+    if (item.literal != nullptr)
+        return QString::fromUtf8(item.literal);
+    return item.text != 0 ? theUf.LoadLangString(item.text) : QString();
+}
+QString idName(int id)
+{
+    return QString::number(id);
+}
+} // namespace
+
+void CFormPage::build()
+{
+    QGridLayout* grid = nullptr;
+    QHBoxLayout* buttons = nullptr;
+    QWidget* holder = this;
+    QVBoxLayout* column = m_layout;
+    auto newGrid = [&] {
+        grid = new QGridLayout;
+        column->addLayout(grid);
+    };
+    newGrid();
+    for (const FormItem& item : Controls()) {
+        const bool isButton = item.kind == FormItemKind::Button || item.kind == FormItemKind::CloseButton ||
+                              item.kind == FormItemKind::HelpButton;
+        if (!isButton)
+            buttons = nullptr;
+        const int row = grid->rowCount();
+        QWidget* w = nullptr;
+        switch (item.kind) {
+        case FormItemKind::Group: {
+            auto* box = new QGroupBox(caption(item), this);
+            m_layout->addWidget(box);
+            column = new QVBoxLayout(box);
+            holder = box;
+            w = box;
+            newGrid();
+            break;
+        }
+        case FormItemKind::Label:
+            w = new QLabel(caption(item), holder);
+            grid->addWidget(w, row, 0, 1, 3);
+            break;
+        case FormItemKind::Check:
+            w = new QCheckBox(caption(item), holder);
+            grid->addWidget(w, row, 0, 1, 3);
+            break;
+        case FormItemKind::Radio:
+            w = new QRadioButton(caption(item), holder);
+            grid->addWidget(w, row, 0, 1, 3);
+            break;
+        case FormItemKind::List:
+        case FormItemKind::Edit: {
+            if (item.label != 0) {
+                auto* label = new QLabel(caption(item), holder);
+                label->setObjectName(idName(item.label));
+                grid->addWidget(label, row, 0);
+            }
+            if (item.kind == FormItemKind::List) {
+                w = new QComboBox(holder);
+            } else {
+                auto* edit = new CSubEdit(holder);
+                if (item.maxLength > 0)
+                    edit->setMaxLength(item.maxLength);
+                w = edit;
+            }
+            grid->addWidget(w, row, 1);
+            if (item.spin != 0) {
+                auto* spin = new CSubSpin(holder);
+                spin->setObjectName(idName(item.spin));
+                grid->addWidget(spin, row, 2);
+            }
+            break;
+        }
+        case FormItemKind::Button:
+        case FormItemKind::CloseButton:
+        case FormItemKind::HelpButton: {
+            if (buttons == nullptr) {
+                buttons = new QHBoxLayout;
+                column->addLayout(buttons);
+                newGrid();
+            }
+            auto* b = new QPushButton(caption(item), holder);
+            // Enter in a field never presses a button.
+            b->setAutoDefault(false);
+            b->setDefault(false);
+            buttons->addWidget(b);
+            w = b;
+            if (item.kind == FormItemKind::CloseButton)
+                m_closeIds.push_back(item.id);
+            if (item.kind == FormItemKind::HelpButton)
+                m_helpIds.push_back(item.id);
+            break;
+        }
+        case FormItemKind::Tabs:
+            w = new CSubTabCtrl(holder);
+            column->addWidget(w);
+            newGrid();
+            break;
+        }
+        w->setObjectName(idName(item.id));
+    }
+    m_mirror = new CFormMirror(m_form, this);
+    for (const FormItem& item : Controls())
+        if (item.kind == FormItemKind::Edit && item.spin != 0)
+            m_mirror->PairSpin(item.id, item.spin, item.mode);
+    m_mirror->Attach();
+    connect(m_mirror, &CFormMirror::Changed, this, [this](int id) { dispatch(id); });
+}
+
+void CFormPage::dispatch(int id)
+{
+    if (std::find(m_closeIds.begin(), m_closeIds.end(), id) != m_closeIds.end()) {
+        ClosePage();
+        return;
+    }
+    if (std::find(m_helpIds.begin(), m_helpIds.end(), id) != m_helpIds.end()) {
+        OnHelp();
+        return;
+    }
+    if (const auto it = m_handlers.find(id); it != m_handlers.end())
+        it->second();
+    else
+        OnControlChanged(id);
+}
+
+void CFormPage::OnInitialUpdate()
+{
+    if (m_mirror == nullptr)
+        build();
+    setWindowTitle(theUf.LoadLangString(m_captionText));
+    SetUpForm();
+    LoadFromImage();
+    theUi.ApplyUiFont(this);
+}
+
+void CFormPage::OnHelp()
+{
+    theUi.ShowHelpTopic(theUf.LoadLangString(m_helpText));
+}

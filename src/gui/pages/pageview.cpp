@@ -1,0 +1,105 @@
+#include "gui/pages/pageview.h"
+
+#include "core/app/globals.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <algorithm>
+
+namespace {
+std::vector<CPageView*>& openPages()
+{
+    static std::vector<CPageView*> pages;
+    return pages;
+}
+} // namespace
+
+CPageView::CPageView(const QString& pageClass, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(pageClass);
+    openPages().push_back(this);
+}
+
+CPageView::~CPageView()
+{
+    auto& pages = openPages();
+    pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
+}
+
+const std::vector<CPageView*>& CPageView::OpenPages()
+{
+    return openPages();
+}
+
+void CPageView::InitialUpdate()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    // Closing the window, by its close box or by close-all, runs the close check.
+    for (QWidget* w = parentWidget(); w != nullptr && !m_window; w = w->parentWidget())
+        m_window = qobject_cast<QMdiSubWindow*>(w);
+    if (m_window)
+        m_window->installEventFilter(this);
+    OnInitialUpdate();
+}
+
+void CPageView::CommitPendingEdit()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && isAncestorOf(focus))
+        focus->clearFocus();
+}
+
+void CPageView::WriteBackNow()
+{
+    if (!m_initialised)
+        return;
+    CommitPendingEdit();
+    WriteBack();
+}
+
+void CPageView::Activate(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (!active && !g_bNoWriteBack && !m_closing)
+        WriteBackNow();
+    OnActivated(active);
+}
+
+void CPageView::PageClosing()
+{
+    if (m_closing || !m_initialised)
+        return;
+    // The close check follows the last write-back, so an edit on the page being closed counts.
+    if (!g_bNoWriteBack)
+        WriteBackNow();
+    m_closing = true;
+    if (!g_bModified && m_snapshot.Differs())
+        g_bModified = 1;
+}
+
+bool CPageView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Close)
+        PageClosing();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CPageView::TakeSnapshot()
+{
+    m_snapshot.Take();
+}
+
+void CPageView::ClosePage()
+{
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+        if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
+            window->close();
+            return;
+        }
+    close();
+}

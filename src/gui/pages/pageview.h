@@ -1,0 +1,76 @@
+#pragma once
+// The base of every settings page. It keeps the page's baseline of the image, writes the
+// controls back into the image when the page is deactivated or closed, and on close sets
+// g_bModified when the image no longer matches the baseline. Open pages find each other through
+// FindPage<T>(), which answers null when that page is not open.
+
+#include "core/app/pagesnapshot.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QMdiSubWindow;
+
+class CPageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CPageView(const QString& pageClass, QWidget* parent = nullptr);
+    ~CPageView() override;
+
+    QString PageClass() const { return objectName(); }
+
+    // Run once by the frame when the page is in its window: the page declares its baseline, sets
+    // up its controls and loads the image (OnInitialUpdate).
+    void InitialUpdate();
+    bool IsInitialised() const { return m_initialised; }
+    // The frame reports activation changes. Deactivation commits the focused editor and writes
+    // the controls back, unless g_bNoWriteBack is set.
+    void Activate(bool active);
+    bool IsActivePage() const { return m_active; }
+    // The last write-back before the page goes, then the close check.
+    void PageClosing();
+    // Commits the focused editor and writes the controls into the image now (before a save).
+    void WriteBackNow();
+
+    // The image as it is becomes the baseline (after a save).
+    virtual void TakeSnapshot();
+    // Pages whose baseline the frame does not renew after a save answer false.
+    virtual bool TakesPartInCommit() const { return true; }
+    // True when the image differs from the baseline.
+    bool ImageDiffers() const { return m_snapshot.Differs(); }
+
+    // Every open page, in opening order.
+    static const std::vector<CPageView*>& OpenPages();
+
+protected:
+    // Declare the baseline (Snapshot().Add(...)), set up the controls and load the image.
+    virtual void OnInitialUpdate() = 0;
+    // Controls into the image.
+    virtual void WriteBack() {}
+    // Pending edits commit: the focused control loses the focus, as a click elsewhere would do.
+    virtual void CommitPendingEdit();
+    virtual void OnActivated(bool /*active*/) {}
+    CPageSnapshot& Snapshot() { return m_snapshot; }
+    // Closes the page's window (OK and Cancel): every change is already in the image.
+    void ClosePage();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CPageSnapshot m_snapshot;
+    QPointer<QMdiSubWindow> m_window;
+    bool m_initialised = false;
+    bool m_active = false;
+    bool m_closing = false;
+};
+
+// The open page of that class, or null when it is not open.
+template <class Page> Page* FindPage()
+{
+    for (CPageView* page : CPageView::OpenPages())
+        if (auto* found = qobject_cast<Page*>(page))
+            return found;
+    return nullptr;
+}

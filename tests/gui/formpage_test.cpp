@@ -1,0 +1,187 @@
+#include "gui/app/ufui.h"
+#include "gui/controls/subspin.h"
+#include "gui/pages/formpage.h"
+#include "langfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kGroup = 1900, kCheck = 1001, kList = 1002, kListLabel = 1003, kEdit = 1004, kEditLabel = 1005,
+              kSpin = 1006, kRadioA = 1007, kRadioB = 1008;
+
+class MirrorPage : public CFormPage {
+    Q_OBJECT
+public:
+    MirrorPage() : CFormPage(QStringLiteral("MirrorPage"), 11, 12) {}
+    int checkClicks = 0;
+    std::vector<int> changed;
+
+protected:
+    std::vector<FormItem> Controls() const override
+    {
+        std::vector<FormItem> items = {
+            {.kind = FormItemKind::Group, .id = kGroup, .text = 13},
+            {.kind = FormItemKind::Check, .id = kCheck, .text = 14},
+            {.kind = FormItemKind::List, .id = kList, .text = 15, .label = kListLabel},
+            {.kind = FormItemKind::Edit, .id = kEdit, .text = 16, .label = kEditLabel, .spin = kSpin},
+            {.kind = FormItemKind::Radio, .id = kRadioA, .literal = "A"},
+            {.kind = FormItemKind::Radio, .id = kRadioB, .literal = "B"},
+        };
+        for (const FormItem& b : StandardPageButtons())
+            items.push_back(b);
+        return items;
+    }
+    void SetUpForm() override
+    {
+        Form().SetEntries(kList, {{u"a"_qs, 10}, {u"b"_qs, 20}, {u"c"_qs, 30}});
+        SetSpinRange(kSpin, 0.5, 25, 0.5);
+        On(kCheck, [this] { ++checkClicks; });
+    }
+    void LoadFromImage() override
+    {
+        Form().SelectByData(kList, 20);
+        Form().SetText(kEdit, u"3.5"_qs);
+        Form().SetChecked(kCheck, true);
+        Form().SetChecked(kRadioB, true);
+    }
+    void OnControlChanged(int id) override { changed.push_back(id); }
+};
+
+class FormKit : public LangFixture {
+protected:
+    void SetUp() override
+    {
+        LangFixture::SetUp();
+        writeTexts({{11, u"Caption"_qs},
+                    {12, u"topic.htm"_qs},
+                    {13, u"Group"_qs},
+                    {14, u"Check"_qs},
+                    {15, u"List"_qs},
+                    {16, u"Edit"_qs},
+                    {90008, u"OK"_qs},
+                    {90001, u"Cancel"_qs},
+                    {90040, u"Help"_qs}});
+    }
+    void TearDown() override
+    {
+        theUi.SetUrlOpener(nullptr);
+        theUi.SetMessageSink(nullptr);
+        LangFixture::TearDown();
+    }
+};
+
+template <class W> W* control(QWidget& page, int id)
+{
+    return page.findChild<W*>(QString::number(id));
+}
+
+// On the box, not past the end of its caption.
+void click(QAbstractButton* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+} // namespace
+
+// The widgets show the model; the model follows the user; only the user's changes reach the
+// page's handlers.
+TEST_F(FormKit, WidgetsMirrorTheModelBothWays)
+{
+    MirrorPage page;
+    page.InitialUpdate();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+
+    EXPECT_EQ(page.windowTitle(), u"Caption"_qs);
+    EXPECT_EQ(control<QGroupBox>(page, kGroup)->title(), u"Group"_qs);
+    EXPECT_EQ(control<QLabel>(page, kEditLabel)->text(), u"Edit"_qs);
+    EXPECT_EQ(control<QPushButton>(page, 1066)->text(), u"OK"_qs);
+    EXPECT_EQ(control<QPushButton>(page, 1088)->text(), u"Cancel"_qs);
+    EXPECT_EQ(control<QPushButton>(page, 1043)->text(), u"Help"_qs);
+    auto* check = control<QCheckBox>(page, kCheck);
+    auto* list = control<QComboBox>(page, kList);
+    auto* edit = control<QLineEdit>(page, kEdit);
+    ASSERT_TRUE(check && list && edit);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_TRUE(control<QAbstractButton>(page, kRadioB)->isChecked());
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(list->itemData(2).toUInt(), 30u);
+    EXPECT_EQ(edit->text(), u"3.5"_qs);
+
+    // Model to widgets, without reporting a change.
+    page.Form().Enable(kEdit, false);
+    page.Form().Show(kList, false);
+    page.Form().SetChecked(kCheck, false);
+    page.Form().AddEntry(kList, u"d"_qs, 40);
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_TRUE(list->isHidden());
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(list->count(), 4);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(page.checkClicks, 0);
+    EXPECT_TRUE(page.changed.empty());
+    page.Form().Enable(kEdit, true);
+    page.Form().Show(kList, true);
+
+    // The user to the model.
+    click(check);
+    EXPECT_TRUE(page.Form().IsChecked(kCheck));
+    EXPECT_EQ(page.checkClicks, 1);
+    list->setCurrentIndex(3);
+    EXPECT_EQ(page.Form().SelData(kList), 40u);
+    click(control<QAbstractButton>(page, kRadioA));
+    EXPECT_TRUE(page.Form().IsChecked(kRadioA));
+    EXPECT_FALSE(page.Form().IsChecked(kRadioB));
+
+    // An edit's text is the model's at once; its range check runs when it lets go of the focus.
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, u"99"_qs);
+    EXPECT_EQ(page.Form().Text(kEdit), u"99"_qs);
+    check->setFocus();
+    EXPECT_EQ(edit->text(), u"25.0"_qs);
+    EXPECT_EQ(page.Form().Text(kEdit), u"25.0"_qs);
+    QTest::mouseClick(page.Spin(kSpin)->UpButton(), Qt::LeftButton); // wraps
+    EXPECT_EQ(page.Form().Text(kEdit), u"0.5"_qs);
+    EXPECT_EQ(page.changed, (std::vector<int>{kList, kRadioA, kEdit}));
+}
+
+// Help opens the page's topic; OK and Cancel close the page, Enter in a field presses nothing.
+TEST_F(FormKit, SharedButtons)
+{
+    QDir(m_dir.path()).mkpath(u"help/HelpEn"_qs);
+    for (const char* name : {"help/HelpEn/topic.htm", "help/HelpEn/index.html"}) {
+        QFile f(m_dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QUrl opened;
+    theUi.SetUrlOpener([&](const QUrl& url) {
+        opened = url;
+        return true;
+    });
+    for (int closer : {1066, 1088}) {
+        MirrorPage page;
+        page.InitialUpdate();
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        auto* edit = control<QLineEdit>(page, kEdit);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(page.isVisible());
+        QTest::mouseClick(control<QPushButton>(page, 1043), Qt::LeftButton);
+        EXPECT_TRUE(opened.toLocalFile().endsWith(u"help/HelpEn/topic.htm"_qs))
+            << opened.toString().toStdString();
+        QTest::mouseClick(control<QPushButton>(page, closer), Qt::LeftButton);
+        EXPECT_FALSE(page.isVisible()) << closer;
+    }
+}
+
+#include "formpage_test.moc"

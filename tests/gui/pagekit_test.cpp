@@ -1,0 +1,195 @@
+#include "core/app/globals.h"
+#include "core/link/fakesysfs.h"
+#include "gui/app/ufui.h"
+#include "gui/frame/mainframe.h"
+#include "gui/pages/pageview.h"
+#include "shippedfiles.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+struct Block {
+    int value = 0;
+    int other = 0;
+    bool operator==(const Block&) const = default;
+};
+
+// A page over one block: an edit that writes the value back when the page lets go of it.
+class FakePage : public CPageView {
+    Q_OBJECT
+public:
+    FakePage(const char* name, Block& block, bool commits = true)
+        : CPageView(QLatin1String(name)), m_block(block), m_commits(commits)
+    {
+        auto* layout = new QVBoxLayout(this);
+        m_edit = new QLineEdit(this);
+        m_edit->setObjectName(QStringLiteral("1001"));
+        layout->addWidget(m_edit);
+    }
+    bool TakesPartInCommit() const override { return m_commits; }
+    QLineEdit* Edit() const { return m_edit; }
+    void Close() { ClosePage(); }
+    int writeBacks = 0;
+
+protected:
+    void OnInitialUpdate() override
+    {
+        Snapshot().Add(m_block);
+        m_edit->setText(QString::number(m_block.value));
+    }
+    void WriteBack() override
+    {
+        ++writeBacks;
+        m_block.value = m_edit->text().toInt();
+    }
+
+private:
+    Block& m_block;
+    QLineEdit* m_edit = nullptr;
+    bool m_commits;
+};
+
+class OtherPage : public FakePage {
+    Q_OBJECT
+public:
+    using FakePage::FakePage;
+};
+
+class PageKit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(m_dir.isValid());
+        CopyShippedFiles(m_dir.path());
+        g_strStartDir = m_dir.path();
+        g_nLangBase = 200000;
+        theUi.SetMessageSink([](const QString&) {});
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->SetSysfsRoot(m_sys.root());
+        ASSERT_TRUE(m_frame->Create());
+        m_frame->show();
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        theUi.SetMessageSink(nullptr);
+        resetProgramState();
+    }
+    template <class Page> Page* open(int slot, const char* name, Block& block, bool commits = true)
+    {
+        Page* page = nullptr;
+        m_frame->OpenPage(slot, [&] { return page = new Page(name, block, commits); });
+        QCoreApplication::processEvents();
+        return page;
+    }
+    void type(FakePage* page, const QString& text)
+    {
+        page->Edit()->setFocus();
+        page->Edit()->setText(text);
+    }
+    void settle()
+    {
+        // Deleted windows go with the deferred deletes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir m_dir;
+    FakeSysfs m_sys;
+    std::unique_ptr<CMainFrame> m_frame;
+    Block m_a, m_b;
+};
+
+} // namespace
+
+// Open and close without edits: nothing changes. An edit reaches the image when the page is
+// deactivated, and closing it then reports the change.
+TEST_F(PageKit, WriteBackOnDeactivationAndCompareOnClose)
+{
+    FakePage* a = open<FakePage>(1, "FakePage", m_a);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(FindPage<FakePage>(), a);
+    EXPECT_EQ(FindPage<OtherPage>(), nullptr); // not open
+    m_frame->OnWindowCloseAll();
+    settle();
+    EXPECT_EQ(m_a, Block{});
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_EQ(FindPage<FakePage>(), nullptr);
+
+    a = open<FakePage>(1, "FakePage", m_a);
+    type(a, u"7"_qs);
+    OtherPage* b = open<OtherPage>(2, "OtherPage", m_b); // a is deactivated
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(m_a.value, 7);
+    EXPECT_EQ(g_bModified, 0); // only the close compares
+    m_frame->PageArea()->setActiveSubWindow(m_frame->PageWindow(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->writeBacks, 1);
+    EXPECT_EQ(m_b, Block{});
+    m_frame->OnWindowCloseAll();
+    settle();
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_EQ(m_b, Block{});
+}
+
+// The page's own close button: the last edit is written back before the close check.
+TEST_F(PageKit, ClosingTheActivePageCountsItsLastEdit)
+{
+    FakePage* a = open<FakePage>(1, "FakePage", m_a);
+    type(a, u"3"_qs);
+    a->Close();
+    settle();
+    EXPECT_EQ(m_a.value, 3);
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_EQ(m_frame->PageWindow(1), nullptr);
+}
+
+// A save renews the baselines of the pages that take part; the others keep their old one.
+TEST_F(PageKit, CommitAllPagesRenewsBaselines)
+{
+    FakePage* a = open<FakePage>(1, "FakePage", m_a);
+    OtherPage* b = open<OtherPage>(2, "OtherPage", m_b, false);
+    type(b, u"5"_qs);
+    m_frame->WriteBackActivePage();
+    EXPECT_EQ(m_b.value, 5);
+    m_a.other = 9; // changed elsewhere, say by another page
+    m_frame->CommitAllPages();
+    EXPECT_FALSE(a->ImageDiffers());
+    EXPECT_TRUE(b->ImageDiffers());
+    m_frame->OnWindowCloseAll();
+    settle();
+    EXPECT_EQ(g_bModified, 1); // b kept its earlier baseline
+
+    g_bModified = 0;
+    a = open<FakePage>(1, "FakePage", m_a);
+    type(a, u"11"_qs);
+    m_frame->WriteBackActivePage();
+    m_frame->CommitAllPages();
+    m_frame->OnWindowCloseAll();
+    settle();
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_EQ(m_a.value, 11);
+}
+
+// While the frame goes, pages do not write back.
+TEST_F(PageKit, NoWriteBackLeavesTheImage)
+{
+    FakePage* a = open<FakePage>(1, "FakePage", m_a);
+    type(a, u"4"_qs);
+    g_bNoWriteBack = 1;
+    open<OtherPage>(2, "OtherPage", m_b);
+    EXPECT_EQ(m_a.value, 0);
+    m_frame.reset();
+    EXPECT_EQ(m_a.value, 0);
+}
+
+#include "pagekit_test.moc"
