@@ -236,6 +236,11 @@ QString AnalogGridRules::CellText(const AnalogRowValues& v, int seq, int number,
     return {};
 }
 
+QString AnalogGridRules::FilterCellText(int slot, AnalogColumn column) const
+{
+    return m_table.ListOf(slot) == CHANNEL_LIST_ANALOG ? CellText(slot, column) : QString();
+}
+
 bool AnalogGridRules::CellGrey(const AnalogRowValues& v, AnalogColumn column) const
 {
     switch (column) {

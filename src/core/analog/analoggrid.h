@@ -77,6 +77,8 @@ public:
     // The text of a cell of channel slot at row seq.
     QString CellText(int slot, AnalogColumn column) const;
     QString CellText(const AnalogRowValues& v, int seq, int number, AnalogColumn column) const;
+    // The text the filter row matches: the cell's text for an analog channel, else empty.
+    QString FilterCellText(int slot, AnalogColumn column) const;
     // Cells shown grey: transmit side of a receive-only row, scan list of a train row.
     bool CellGrey(const AnalogRowValues& v, AnalogColumn column) const;
     // The scan-list name shown for a list number; none for 0, a free list or one past the table.

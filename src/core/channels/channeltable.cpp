@@ -2,6 +2,7 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
 
 #include <algorithm>
@@ -78,6 +79,8 @@ ChannelTable::ChannelTable(CMachineTables& tables, const ModelState& model, cons
     for (const uint8_t list : kLists)
         Recount(list);
 }
+
+ChannelTable::ChannelTable(CMachineData& image) : ChannelTable(image, image.Model(), image.Env()) {}
 
 QString ChannelTable::Text(int number) const
 {

@@ -41,6 +41,7 @@ enum class ChannelStatus : uint8_t {
 };
 
 class ChannelTable;
+class CMachineData;
 
 // What a new channel starts from.
 struct NewChannelArgs {
@@ -81,6 +82,8 @@ public:
 
     // Counts every list from the table.
     ChannelTable(CMachineTables& tables, const ModelState& model, const ImageEnv& env);
+    // Over an image, with the model state and surroundings it holds.
+    explicit ChannelTable(CMachineData& image);
 
     CMachineTables& Tables() { return m_t; }
     const CMachineTables& Tables() const { return m_t; }

@@ -263,6 +263,9 @@ TEST(AnalogGrid, BadReferencesShowAsNone)
     f.Ch(slot + 1).RxTone[0] = char(0xFF);
     EXPECT_EQ(text(grid.CellText(slot, AnalogColumn::Decode)), "none");
     EXPECT_EQ(text(grid.CellText(0, AnalogColumn::Name)), "") << "a digital slot gives no values";
+    // The filter row never matches channels of other lists.
+    EXPECT_EQ(text(grid.FilterCellText(0, AnalogColumn::RxFreq)), "");
+    EXPECT_EQ(text(grid.FilterCellText(slot, AnalogColumn::Name)), text(NameOf(f.Ch(slot + 1))));
 }
 
 TEST(AnalogGrid, TrainRowCells)
