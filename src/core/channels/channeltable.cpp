@@ -41,7 +41,18 @@ QString namePrefix(const QString& text, int n)
 
 int ChannelCounts::Of(uint8_t list) const
 {
-    return const_cast<ChannelCounts*>(this)->Of(list);
+    switch (list) {
+    case CHANNEL_LIST_ANALOG:
+        return analog;
+    case CHANNEL_LIST_DIGITAL:
+        return digital;
+    case CHANNEL_LIST_TRUNK:
+        return trunk;
+    case CHANNEL_LIST_DUAL:
+        return dual;
+    default:
+        return 0;
+    }
 }
 
 int& ChannelCounts::Of(uint8_t list)
@@ -67,9 +78,9 @@ int ChannelKindRules::RowLimit(const ChannelTable& table) const
     const ChannelCounts& c = table.Counts();
     if (List() == CHANNEL_LIST_TRUNK || List() == CHANNEL_LIST_DUAL)
         return MAX_CHANNELS - c.analog;
-    int others = table.AllListsShareCapacity()   ? c.analog + c.digital + c.trunk + c.dual - c.Of(List())
-                 : List() == CHANNEL_LIST_ANALOG ? c.digital
-                                                 : c.analog;
+    const int others = table.AllListsShareCapacity() ? c.analog + c.digital + c.trunk + c.dual - c.Of(List())
+                       : List() == CHANNEL_LIST_ANALOG ? c.digital
+                                                       : c.analog;
     return MAX_CHANNELS - others;
 }
 

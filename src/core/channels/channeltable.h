@@ -28,8 +28,8 @@ struct ChannelCounts {
     int trunk = 0;
     int dual = 0;
 
-    int Of(uint8_t list) const;
-    int& Of(uint8_t list);
+    int Of(uint8_t list) const; // 0 for CHANNEL_LIST_NONE
+    int& Of(uint8_t list);      // a scratch value for CHANNEL_LIST_NONE
     bool operator==(const ChannelCounts&) const = default;
 };
 
@@ -80,7 +80,7 @@ class ChannelTable {
 public:
     using TextSource = std::function<QString(int)>;
 
-    // Counts every list from the table.
+    // Counts every list from the table. The model state and surroundings must outlive the engine.
     ChannelTable(CMachineTables& tables, const ModelState& model, const ImageEnv& env);
     // Over an image, with the model state and surroundings it holds.
     explicit ChannelTable(CMachineData& image);

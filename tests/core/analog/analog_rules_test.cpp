@@ -345,4 +345,11 @@ TEST(AnalogGrid, TrainRowSaveStoresTheTrainFields)
     EXPECT_EQ(ch.OptA9, 0);
     EXPECT_EQ(ch.RxFreq, rx);
     EXPECT_FALSE(SaveAnalogRow(*f.table, 0, 1, v)) << "a digital slot";
+
+    // A train row whose train record is missing (a damaged file) gets one, so the point is kept.
+    std::memset(static_cast<void*>(&f.image->m_channelExt[slot]), 0xFF, sizeof(CHANNEL_EXT_INFO));
+    v.freqPoint = 7;
+    TABLE_OP(f, ASSERT_TRUE(SaveAnalogRow(*f.table, slot, ch.ListPosition, v)));
+    EXPECT_EQ(f.image->m_channelExt[slot].ChannelNumber, slot + 1);
+    EXPECT_EQ(f.image->m_channelExt[slot].ExtOpt1, 7);
 }

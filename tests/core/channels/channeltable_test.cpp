@@ -338,3 +338,30 @@ TEST(ChannelTable, RowsStayWithoutGapsThroughMixedOperations)
     EXPECT_EQ(f.table->Counts().dual, start.dual);
     EXPECT_EQ(f.table->Counts().trunk, start.trunk);
 }
+
+// An engine over a default or a full image reads it consistently and changes nothing until asked.
+TEST(ChannelTable, OpeningAndClosingChangesNothing)
+{
+    for (const bool full : {false, true}) {
+        TableFixture f("VR625Max");
+        if (full) {
+            FillAllChannels(*f.image);
+            // as loading it rebuilds the kind list, with the rows of each list 1..count
+            for (int i = 0; i < MAX_CHANNELS; ++i)
+                f.image->m_channelKinds[i] = ChannelListOf(f.image->m_channels[i]);
+            f.Rebuild();
+            for (const uint8_t list :
+                 {CHANNEL_LIST_ANALOG, CHANNEL_LIST_DIGITAL, CHANNEL_LIST_TRUNK, CHANNEL_LIST_DUAL})
+                f.table->Renumber(list);
+        }
+        const auto before = CopyOf(*f.image);
+        f.Rebuild();
+        ASSERT_EQ(f.Inconsistency(), "") << full;
+        f.table->TakeSnapshot();
+        uint8_t modified = 0;
+        f.table->CloseCheck(modified);
+        EXPECT_EQ(modified, 0) << full;
+        EXPECT_TRUE(SameTable(f.image->m_channels, before->m_channels)) << full;
+        EXPECT_TRUE(SameTable(f.image->m_channelKinds, before->m_channelKinds)) << full;
+    }
+}
