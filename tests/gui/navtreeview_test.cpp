@@ -111,8 +111,12 @@ TEST_F(NavTreeFrame, RebuildFollowsTheModel)
     EXPECT_NE(item({6676, 6628, 6697}), nullptr);
     EXPECT_EQ(item({1705, 1487}), nullptr);
 
+    // The repeater's tree carries type codes, not page commands.
     rebuild("RQT6210", 0, 0);
-    EXPECT_EQ(m_tree->topLevelItemCount(), 0);
+    ASSERT_EQ(m_tree->topLevelItemCount(), 1);
+    EXPECT_EQ(TreeItemCode(m_tree->topLevelItem(0)), 1);
+    EXPECT_EQ(m_tree->topLevelItem(0)->childCount(), 8);
+    EXPECT_EQ(FindNavItem(m_tree, 32782), nullptr);
 }
 
 // A click sends the item's command: one window per page class, a folder opens nothing.

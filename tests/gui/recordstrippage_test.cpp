@@ -206,6 +206,12 @@ TEST_F(RecordStrip, InUseBox)
     EXPECT_EQ(edit->text(), u"50"_qs);
     EXPECT_EQ(m_slots[1], (Slot{50, 1, 2, 0}));
 
+    // A free record keeps its bytes when the page lets go of it.
+    m_slots[5] = {1, 2, 3, 7};
+    page->Tabs()->SetActiveTab(5);
+    page->Tabs()->SetActiveTab(1);
+    EXPECT_EQ(m_slots[5], (Slot{1, 2, 3, 7}));
+
     // The shown record is written back on deactivation, through the page base.
     edit->setText(u"9"_qs);
     page->Activate(true);

@@ -5,6 +5,7 @@
 //   --fault silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count --fault-after N
 //   --slow MS (waits before answering each block written: a slow radio)
 //   --once (serve one connection, then end)
+//   --kind-marker N, --refuse-download, --download-status N, --drop-after-blocks N (downloads)
 #include "radiosim.h"
 
 #include <cerrno>
@@ -124,6 +125,8 @@ int main(int argc, char** argv)
     int low = 400, high = 470, subType = 0x14, slowMs = 0;
     bool once = false;
     RadioSim::Config config;
+    SimDownloadConfig download;
+    int kindMarker = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string {
@@ -165,6 +168,14 @@ int main(int argc, char** argv)
             slowMs = std::atoi(next().c_str());
         else if (arg == "--once")
             once = true;
+        else if (arg == "--kind-marker")
+            kindMarker = int(std::strtol(next().c_str(), nullptr, 0));
+        else if (arg == "--refuse-download")
+            download.refusePrepare = true;
+        else if (arg == "--download-status")
+            download.firstStatus = uint8_t(std::atoi(next().c_str()));
+        else if (arg == "--drop-after-blocks")
+            download.dropAfterBlocks = std::atoi(next().c_str());
         else if (arg == "--help" || arg == "-h") {
             std::printf(
                 "usage: radiosim --socket PATH [options]\n"
@@ -180,7 +191,11 @@ int main(int argc, char** argv)
                 "  --fault KIND        silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count\n"
                 "  --fault-after N     the fault starts with the N-th answer\n"
                 "  --slow MS           wait before answering each block written\n"
-                "  --once              serve one connection, then end\n");
+                "  --once              serve one connection, then end\n"
+                "  --kind-marker N     identity byte 167 (0xA5: takes kind-1 firmware)\n"
+                "  --refuse-download   answer every download's prepare command out of turn\n"
+                "  --download-status N status byte of the first status block of a download\n"
+                "  --drop-after-blocks N  the link dies after N data blocks of a download\n");
             return 0;
         } else {
             std::fprintf(stderr, "radiosim: unknown option %s\n", arg.c_str());
@@ -193,7 +208,9 @@ int main(int argc, char** argv)
     }
     config.identity =
         RadioSim::MakeIdentity(model, version, hardware, uint16_t(low), uint16_t(high), uint8_t(subType));
+    config.identity[167] = uint8_t(kindMarker);
     RadioSim sim(config);
+    sim.download().setConfig(download);
     if (!image.empty()) {
         std::ifstream in(image, std::ios::binary);
         if (!in) {

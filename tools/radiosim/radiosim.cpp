@@ -138,6 +138,15 @@ int RadioSim::writeBlock(const uint8_t* block, size_t length)
         return -1;
     }
     m_wireBytes += length;
+    if (m_download.takesRawBlocks()) {
+        const int taken = m_download.onRawBlock(block, length);
+        if (taken == 0)
+            return 0;
+        if (taken < 0) {
+            m_dropped = true;
+            return -1;
+        }
+    }
     // A packet that is not whole and intact is ignored, as a radio drops a damaged packet.
     if (length != kPacket || xorOf(block, kPacket) != 0 || block[0] != 0x5B || block[1] != 0x10 ||
         block[3] != 0x30)
@@ -163,6 +172,11 @@ int RadioSim::readBlock(uint8_t* buffer, size_t length)
     std::lock_guard lock(m_mutex);
     if (m_dropped)
         return -1;
+    if (m_outbox.empty() && m_download.hasStatus()) {
+        const int count = m_download.readStatus(buffer, length);
+        m_wireBytes += uint64_t(count);
+        return count;
+    }
     if (m_outbox.empty())
         return 0; // nothing to say yet
     std::vector<uint8_t> packet = std::move(m_outbox.front());
@@ -223,6 +237,12 @@ void RadioSim::handshakeReply(uint8_t state)
 
 void RadioSim::onFrame(uint16_t command, const std::vector<uint8_t>& data)
 {
+    uint16_t answer = 0;
+    std::vector<uint8_t> answerData;
+    if (m_download.onCommand(command, data, m_config.identity, &answer, &answerData)) {
+        reply(answer, answerData);
+        return;
+    }
     switch (command) {
     case 0x0045: // handshake: an access mode, or a password form
         if (data.size() == 1) {

@@ -4,6 +4,8 @@
 // reads and writes in chunks, the end with commit or abort), and can misbehave on purpose.
 // Its framing is written from the radio's side and shares no code with the program's link layer.
 
+#include "simdownload.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -61,6 +63,7 @@ public:
     std::vector<uint8_t> lastPasswordForm() const;
     bool dropped() const;
     void setConfig(const Config& config);
+    SimDownload& download() { return m_download; }
 
     // An identity block of 200 bytes.
     static std::vector<uint8_t> MakeIdentity(const std::string& model, const std::string& version,
@@ -89,4 +92,5 @@ private:
     int m_commits = 0;
     uint64_t m_wireBytes = 0;
     uint32_t m_random = 0x12345678;
+    SimDownload m_download;
 };

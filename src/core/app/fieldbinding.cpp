@@ -1,15 +1,27 @@
 #include "core/app/fieldbinding.h"
 
+#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+
+namespace {
+// The separator the user's edits show, as the edits' own range check writes it.
+QChar decimalSep()
+{
+    return g_strDecimalSep.isEmpty() ? theUf.GetDecimalSeparator() : g_strDecimalSep.at(0);
+}
+} // namespace
 
 QString FieldNumberText(int64_t stored, double step, int64_t scale)
 {
     const double shown = scale == 0 ? double(stored) : double(stored) / double(scale);
-    return QString::number(shown, 'f', theUf.StepDecimals(step));
+    QString text = QString::number(shown, 'f', theUf.StepDecimals(step));
+    if (decimalSep() != u'.')
+        text.replace(u'.', decimalSep());
+    return text;
 }
 
 int64_t FieldNumberValue(const QString& text, double lo, double hi, double step, int64_t scale)
 {
-    const QString checked = theUf.CheckFloatRangeText(text, lo, hi, step);
-    return theUf.ScaleTruncate(theUf.LeadingDouble(checked), scale == 0 ? 1 : scale);
+    const QString checked = theUf.CheckFloatRangeText(text, lo, hi, step, decimalSep());
+    return theUf.ScaleTruncate(theUf.LeadingDouble(checked, decimalSep()), scale == 0 ? 1 : scale);
 }

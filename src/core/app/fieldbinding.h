@@ -45,6 +45,18 @@ template <class Rec, class F> FieldBinding<Rec> BindField(int id, FieldKind kind
     b.set = [field](Rec& r, int64_t v) { r.*field = static_cast<F>(v); };
     return b;
 }
+// A field the table reaches through its own accessors (an array element, a coded value).
+template <class Rec>
+FieldBinding<Rec> BindWith(int id, FieldKind kind, std::function<int64_t(const Rec&)> get,
+                           std::function<void(Rec&, int64_t)> set)
+{
+    FieldBinding<Rec> b;
+    b.id = id;
+    b.kind = kind;
+    b.get = std::move(get);
+    b.set = std::move(set);
+    return b;
+}
 template <class Rec, class F>
 FieldBinding<Rec> BindCheck(int id, F Rec::*field, int64_t onValue = 1, int64_t offValue = 0)
 {
@@ -134,7 +146,9 @@ void SaveFields(const CFormModel& form, Rec& rec, std::span<const FieldBinding<R
                 b.set(rec, form.SelData(b.id));
             break;
         case FieldKind::Number:
-            b.set(rec, FieldNumberValue(form.Text(b.id), b.lo, b.hi, b.step, b.scale));
+            // An edit showing the stored value untouched keeps it, even out of range.
+            if (form.Text(b.id) != FieldNumberText(b.get(rec), b.step, b.scale))
+                b.set(rec, FieldNumberValue(form.Text(b.id), b.lo, b.hi, b.step, b.scale));
             break;
         case FieldKind::Text:
             b.setText(rec, form.Text(b.id));

@@ -49,12 +49,16 @@ extern uint8_t g_bAirProtocol;
 extern uint8_t g_bModified;
 extern uint8_t g_bNoWriteBack;
 extern uint8_t g_bFromRadio;
+extern uint8_t g_bFileNewDialog; // File > New runs the model dialog: OK applies without asking
 extern uint8_t g_bLoadingFromRadio;
 extern uint8_t g_bRestartOnExit;
 extern std::atomic<uint8_t> g_bExiting; // shut-down has begun; worker threads end
 extern int g_nXlsTableType;
+// The group lists the group-list pages edit, chosen by the command that opened them.
+extern uint8_t g_nRxGroupRegion; // 0 DMR RX group lists, 1 PDT group lists, 2 MPT1327 group lists
+extern uint8_t g_nGroupListKind; // 1 PDT, 2 MPT1327
 extern uint8_t g_nMptSystemIndex;
-extern uint8_t g_bGpsFlag; // GPS switched on (general settings and PDT positioning)
+extern uint8_t g_bGpsFlag;       // GPS switched on (general settings and PDT positioning)
 extern uint8_t g_bPdtNumbering;  // PDT numbering flag of the open image's dial mode
 extern uint8_t g_byMptIdentForm; // ident form of the MPT1327 working copy: 1 long, 0 short
 

@@ -495,6 +495,7 @@ Misc defaultMisc(const CMachineData& m)
     x.KeypadExtK5 = 10;
     x.DigiOpt5 = 192;
     x.DigiOpt6 = 6064;
+    x.BatteryType = 0;
     return x;
 }
 

@@ -121,6 +121,87 @@ constexpr GeneralFacts kGeneral[] = {
 constexpr GeneralFacts kOtherGeneral = {"", {50, 52, 37, 32}, 60, {56, 60, 51, 57}, 1, 4, 0, 0,
                                         2,  PC::Portable,     0};
 
+constexpr uint32_t VT = MENU_VOICE_TOOL;
+constexpr uint32_t MG = MENU_MONITOR_GROUP;
+constexpr uint32_t TONE = MENU_TONE | MENU_NO_GENERAL_CHANNEL;
+constexpr uint32_t PHONE = MENU_PHONE_SYSTEM;
+constexpr uint32_t SMALL = MENU_SMALL_DISPLAY;
+
+// name, menu flags, PDT menu; in the order of kModels.
+constexpr MenuFacts kMenu[] = {
+    {"VR405", VT, PdtMenu::Common},
+    {"VR610", VT, PdtMenu::Common},
+    {"VR615Gx", VT | TONE | MENU_NO_MONITOR_CHANNEL | MG, PdtMenu::Gx},
+    {"VR625", VT | PHONE | MG, PdtMenu::Full},
+    {"VR625Max", VT | PHONE | MENU_TRUNK_DUAL_CHANNELS | MENU_NO_SHORTCUTS | MG, PdtMenu::Full},
+    {"VR445", VT | PHONE | MG, PdtMenu::Full},
+    {"VR415", MG, PdtMenu::Lean},
+    {"VR615", VT | TONE | MG, PdtMenu::Full},
+    {"VR446", VT | SMALL | MENU_TRUNK_SMALL_DISPLAY | MG, PdtMenu::Full},
+    {"QM48", VT | PHONE | MENU_TRUNK_DUAL_CHANNELS | MENU_NO_SHORTCUTS | MENU_PUBLIC_NETWORK | MG,
+     PdtMenu::Full},
+    {"VR616", VT | TONE | MG, PdtMenu::Full},
+    {"VR620", VT | TONE | SMALL | MENU_FEW_GENERAL | MENU_TRUNK_SMALL_DISPLAY | MG, PdtMenu::Full},
+    {"QJ205F", VT | MENU_REDUCED_PROGRAM | MENU_ANALOG_EMERGENCY | MENU_COMPACT, PdtMenu::Compact},
+    {"VR305", VT | TONE | MG, PdtMenu::Full},
+    {"VB520", VT, PdtMenu::Common},
+    {"VS300", VT, PdtMenu::Common},
+    {"WB510", VT, PdtMenu::Common},
+    {"VB520K", VT, PdtMenu::Common},
+    {"WB510K", VT, PdtMenu::Common},
+    {"VB550", MG, PdtMenu::Common},
+    {"VB550(Z)", MG, PdtMenu::Common},
+    {"VR605",
+     VT | MENU_ALERT_TONE_DOWNLOAD | MENU_PRIORITY_CALL | SMALL | MENU_NO_CALL_KEY | MENU_NO_GENERAL_CHANNEL |
+         MENU_FIVE_TONE_MDC_CONTACTS,
+     PdtMenu::Common},
+    {"VR620Gx", VT | TONE | MENU_FEW_GENERAL | MENU_NO_LANGUAGE_PAGE | MG, PdtMenu::Gx},
+    {"VR630", VT | SMALL | MENU_TRUNK_SMALL_DISPLAY | MG, PdtMenu::Full},
+    {"VR612", VT | SMALL, PdtMenu::Common},
+};
+constexpr MenuFacts kOtherMenu = {"", 0, PdtMenu::Common};
+
+constexpr uint32_t BAT = DLG_BATTERY;
+constexpr uint32_t CONV = DLG_CONVENTIONAL;
+constexpr uint32_t T3 = DLG_T3;
+constexpr uint32_t NOPDT = DLG_NO_PDT;
+constexpr uint32_t B4 = DLG_BAND4;
+constexpr uint32_t B3 = DLG_BAND3_PRESELECT;
+constexpr uint32_t DEF = DLG_DEFAULT_BANDS;
+constexpr uint32_t P20 = DLG_PDT_PRESELECT;
+constexpr uint32_t TONLY = DLG_TRUNKING_ONLY;
+
+// name, list position, entry text number, literal entry, flags, bands removed, band position; in
+// the order of kModels.
+constexpr DialogFacts kDialog[] = {
+    {"VR405", 3, 0, nullptr, CONV | NOPDT | T3 | DEF, {-1}, 1},
+    {"VR610", 7, 0, nullptr, BAT | CONV | NOPDT | T3, {4, -1}, 1},
+    {"VR615Gx", 0, 0, nullptr, BAT | CONV | NOPDT | T3 | DEF, {-1}, 1},
+    {"VR625", 12, 0, nullptr, BAT | CONV | T3 | B4, {-1}, 1},
+    {"VR625Max", 13, 0, nullptr, BAT | CONV | T3 | B4, {-1}, 1},
+    {"VR445", 5, 0, nullptr, CONV | T3 | B4, {-1}, 3},
+    {"VR415", 4, 0, nullptr, TONLY | B3, {4, 2, 1, 0}, 0},
+    {"VR615", 9, 677, nullptr, BAT | CONV | T3 | P20 | B3, {-1}, 3},
+    {"VR446", 6, 0, nullptr, CONV | T3 | B4, {1, -1}, 3},
+    {"QM48", 1, 0, nullptr, BAT | CONV | T3 | B4, {-1}, 1},
+    {"VR616", 10, 678, nullptr, BAT | CONV | T3 | P20 | B4 | B3, {-1}, 3},
+    {"VR620", 11, 0, nullptr, BAT | CONV | T3 | P20 | B4 | B3, {-1}, 3},
+    {"QJ205F", 15, 0, nullptr, DLG_FIXED_SIGNALS | B3, {4, 2, -1}, 2},
+    {"VR305", 2, 0, nullptr, BAT | CONV | T3 | P20 | B3, {-1}, 3},
+    {"VB520", 1, 0, "VB520N", CONV | T3 | DEF, {-1}, 1},
+    {"VS300", 7, 0, nullptr, CONV | NOPDT | T3, {4, -1}, 3},
+    {"WB510", 3, 0, "WB510N", CONV | NOPDT | T3 | DEF, {-1}, 1},
+    {"VB520K", 2, 0, nullptr, CONV | T3 | DEF, {-1}, 1},
+    {"WB510K", 4, 0, nullptr, CONV | NOPDT | T3 | DEF, {-1}, 1},
+    {"VB550", 5, 0, nullptr, TONLY | B3, {4, 2, 1, 0}, 0},
+    {"VB550(Z)", 6, 0, nullptr, TONLY | B3, {4, 2, 1, 0}, 0},
+    {"VR605", 0, 0, nullptr, DEF, {-1}, 1},
+    {"VR620Gx", 0, 0, nullptr, BAT | CONV | NOPDT | T3 | DEF, {-1}, 1},
+    {"VR630", 14, 0, nullptr, BAT | CONV | T3 | B4, {-1}, 1},
+    {"VR612", 8, 0, nullptr, BAT | CONV | NOPDT | T3 | DEF, {-1}, 1},
+};
+constexpr DialogFacts kOtherDialog = {"", 0, 0, nullptr, DEF, {-1}, 1};
+
 constexpr bool sameName(const char* a, const char* b)
 {
     for (; *a && *a == *b; ++a, ++b) {
@@ -137,6 +218,109 @@ constexpr bool generalRowsInCatalogueOrder()
     return true;
 }
 static_assert(generalRowsInCatalogueOrder());
+
+constexpr uint64_t kNavPortable =
+    NAV_VIBRATE_VOX | NAV_LANGUAGE | NAV_KEY_LOCK | NAV_BUTTONS | NAV_TONE_SIGNALLING | NAV_CONV_LCD |
+    NAV_CONV_TIME | NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MONITOR | NAV_CONV_MENU | NAV_CONV_MESSAGES |
+    NAV_CONV_CALL_KEY | NAV_CONV_MAN_DOWN | NAV_CONV_ROAMING | NAV_CONV_MDC_CONTACTS | NAV_TRUNKING |
+    NAV_TRUNK_MENU | NAV_TRUNK_LCD | NAV_TRUNK_TIME | NAV_TRUNK_CHANNEL_SETTINGS | NAV_TRUNK_MONITOR |
+    NAV_TRUNK_MESSAGES | NAV_TRUNK_MDC_CONTACTS | NAV_PDT_BASE_KEYS | NAV_PDT_BASE_SHORTCUT |
+    NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS;
+constexpr uint64_t kNavMobile =
+    NAV_LANGUAGE | NAV_BUTTONS | NAV_TONE_SIGNALLING | NAV_CONV_LCD | NAV_CONV_TIME |
+    NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MONITOR | NAV_CONV_MENU | NAV_CONV_MESSAGES | NAV_CONV_CALL_KEY |
+    NAV_CONV_SHORTCUT | NAV_CONV_ROAMING | NAV_CONV_MDC_CONTACTS | NAV_TRUNKING | NAV_TRUNK_MENU |
+    NAV_TRUNK_LCD | NAV_TRUNK_TIME | NAV_TRUNK_CHANNEL_SETTINGS | NAV_TRUNK_MONITOR | NAV_TRUNK_MESSAGES |
+    NAV_TRUNK_MDC_CONTACTS | NAV_TRUNK_MOBILE_ICON | NAV_PDT_BASE_KEYS | NAV_PDT_BASE_SHORTCUT |
+    NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS;
+// name, root text number, root label, root icon, facts; in the order of kModels.
+constexpr NavFacts kNav[] = {
+    {"VR405", 0, nullptr, "one_radio_z.ico", kNavPortable | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT},
+    {"VR610", 0, nullptr, "one_radio_z.ico", kNavPortable | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT},
+    {"VR615Gx", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable & ~(NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MONITOR | NAV_TRUNK_TIME |
+                       NAV_TRUNK_CHANNEL_SETTINGS | NAV_TRUNK_MONITOR)) |
+         NAV_PERSONAL_IN_SIGNALLING | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT | NAV_PDT_MONITOR_GROUPS |
+         PAGE_HUX_MENU},
+    {"VR625", 0, nullptr, "one_radio_l.ico",
+     kNavPortable | NAV_PHONE | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT},
+    {"VR625Max", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable & ~(NAV_PDT_BASE_SHORTCUT)) | NAV_DUAL_CHANNELS | NAV_PHONE},
+    {"VR445", 0, nullptr, "one_radio_l.ico",
+     kNavPortable | NAV_PHONE | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT},
+    {"VR415", 0, nullptr, "one_radio_z.ico",
+     (kNavPortable & ~(NAV_TRUNK_MONITOR)) | NAV_CONV_SHORTCUT | NAV_PDT_MPT1343_SCHEME |
+         NAV_PDT_MONITOR_GROUPS | PAGE_HUX_MENU},
+    {"VR615", 677, nullptr, "one_radio_l.ico",
+     (kNavPortable & ~(NAV_CONV_CHANNEL_SETTINGS | NAV_TRUNK_CHANNEL_SETTINGS)) | NAV_PERSONAL_IN_SIGNALLING |
+         NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT | NAV_PDT_MONITOR_GROUPS | PAGE_HUX_MENU},
+    {"VR446", 0, nullptr, "one_radio_n.ico",
+     (kNavPortable &
+      ~(NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_MENU | NAV_CONV_MDC_CONTACTS | NAV_TRUNK_MENU |
+        NAV_TRUNK_LCD | NAV_TRUNK_TIME | NAV_TRUNK_MESSAGES | NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS))},
+    {"QM48", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable & ~(NAV_PDT_BASE_SHORTCUT)) | NAV_QM48_ITEMS | NAV_DUAL_CHANNELS | NAV_PHONE},
+    {"VR616", 678, nullptr, "one_radio_l.ico",
+     kNavPortable | NAV_PERSONAL_IN_SIGNALLING | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT |
+         NAV_PDT_MONITOR_GROUPS | PAGE_HUX_MENU},
+    {"VR620", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable &
+      ~(NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MONITOR |
+        NAV_CONV_MENU | NAV_CONV_MESSAGES | NAV_CONV_MDC_CONTACTS | NAV_TRUNK_MENU | NAV_TRUNK_LCD |
+        NAV_TRUNK_TIME | NAV_TRUNK_CHANNEL_SETTINGS | NAV_TRUNK_MONITOR | NAV_TRUNK_MESSAGES |
+        NAV_TRUNK_MDC_CONTACTS | NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS)) |
+         NAV_PERSONAL_IN_SIGNALLING | NAV_PDT_MONITOR_GROUPS},
+    {"QJ205F", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable &
+      ~(NAV_VIBRATE_VOX | NAV_LANGUAGE | NAV_KEY_LOCK | NAV_BUTTONS | NAV_TONE_SIGNALLING | NAV_CONV_TIME |
+        NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MONITOR | NAV_CONV_MENU | NAV_CONV_MESSAGES | NAV_CONV_ROAMING |
+        NAV_CONV_MDC_CONTACTS | NAV_TRUNK_MENU | NAV_TRUNK_TIME | NAV_TRUNK_CHANNEL_SETTINGS |
+        NAV_TRUNK_MONITOR | NAV_TRUNK_MESSAGES | NAV_TRUNK_MDC_CONTACTS | NAV_PDT_BASE_KEYS |
+        NAV_PDT_BASE_SHORTCUT | NAV_PDT_BASE_MESSAGES)) |
+         NAV_CONV_GENERAL_EXPANDED | NAV_TRUNK_MOBILE_ICON | PAGE_HUX_MENU},
+    {"VR305", 0, nullptr, "one_radio_l.ico",
+     kNavPortable | NAV_PERSONAL_IN_SIGNALLING | NAV_CONV_SHORTCUT | NAV_TRUNK_SHORTCUT |
+         NAV_PDT_MONITOR_GROUPS | PAGE_HUX_MENU},
+    {"VB520", 0, "VB520N", "one_radio_m.ico", kNavMobile},
+    {"VS300", 0, nullptr, "one_radio_m.ico", kNavMobile},
+    {"WB510", 0, "WB510N", "one_radio_m.ico", kNavMobile},
+    {"VB520K", 0, nullptr, "one_radio_m.ico", kNavMobile},
+    {"WB510K", 0, nullptr, "one_radio_m.ico", kNavMobile},
+    {"VB550", 0, nullptr, "one_radio_m.ico", kNavMobile | NAV_PDT_MONITOR_GROUPS},
+    {"VB550(Z)", 0, nullptr, "one_radio_m.ico", kNavMobile | NAV_PDT_MONITOR_GROUPS},
+    {"VR605", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable &
+      ~(NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_CHANNEL_SETTINGS | NAV_CONV_MENU |
+        NAV_CONV_CALL_KEY | NAV_CONV_MAN_DOWN | NAV_CONV_MDC_CONTACTS | NAV_TRUNKING)) |
+         NAV_CONV_PRIORITY_CALL},
+    {"VR620Gx", 0, nullptr, "one_radio_l.ico",
+     (kNavPortable &
+      ~(NAV_LANGUAGE | NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_CHANNEL_SETTINGS |
+        NAV_CONV_MONITOR | NAV_CONV_MENU | NAV_CONV_MESSAGES | NAV_CONV_MDC_CONTACTS | NAV_TRUNK_MENU |
+        NAV_TRUNK_LCD | NAV_TRUNK_TIME | NAV_TRUNK_CHANNEL_SETTINGS | NAV_TRUNK_MONITOR | NAV_TRUNK_MESSAGES |
+        NAV_TRUNK_MDC_CONTACTS | NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS)) |
+         NAV_PERSONAL_IN_SIGNALLING | NAV_PDT_MONITOR_GROUPS},
+    {"VR630", 0, nullptr, "one_radio_n.ico",
+     (kNavPortable &
+      ~(NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_MENU | NAV_CONV_MDC_CONTACTS | NAV_TRUNK_MENU |
+        NAV_TRUNK_LCD | NAV_TRUNK_TIME | NAV_TRUNK_MESSAGES | NAV_PDT_BASE_MESSAGES | NAV_MPT_STATUS))},
+    {"VR612", 0, nullptr, "one_radio_n.ico",
+     (kNavPortable & ~(NAV_KEY_LOCK | NAV_CONV_LCD | NAV_CONV_TIME | NAV_CONV_MENU | NAV_CONV_MDC_CONTACTS))},
+};
+constexpr NavFacts kOtherNav = {"", 0, nullptr, nullptr, 0};
+
+template <typename Row, size_t N> constexpr bool rowsInCatalogueOrder(const Row (&rows)[N])
+{
+    if (N != std::size(kModels))
+        return false;
+    for (size_t i = 0; i < N; ++i)
+        if (!sameName(rows[i].name, kModels[i].name))
+            return false;
+    return true;
+}
+static_assert(rowsInCatalogueOrder(kNav));
+static_assert(rowsInCatalogueOrder(kMenu));
+static_assert(rowsInCatalogueOrder(kDialog));
 
 // Data-file codes of names that have no image layout here.
 struct OtherCode {
@@ -158,6 +342,49 @@ constexpr LinkTwin kLinkTwins[] = {
 const GeneralFacts& ModelInfo::General() const
 {
     return kGeneral[this - kModels];
+}
+
+const NavFacts& ModelInfo::Nav() const
+{
+    return kNav[this - kModels];
+}
+
+const NavFacts& NavFactsOf(const QString& model)
+{
+    const ModelInfo* row = FindModel(model);
+    return row ? row->Nav() : kOtherNav;
+}
+
+const MenuFacts& ModelInfo::Menu() const
+{
+    return kMenu[this - kModels];
+}
+
+const DialogFacts& ModelInfo::Dialog() const
+{
+    return kDialog[this - kModels];
+}
+
+const MenuFacts& OtherModelMenuFacts()
+{
+    return kOtherMenu;
+}
+
+const DialogFacts& OtherModelDialogFacts()
+{
+    return kOtherDialog;
+}
+
+const MenuFacts& MenuFactsOf(const QString& model)
+{
+    const ModelInfo* row = FindModel(model);
+    return row ? row->Menu() : kOtherMenu;
+}
+
+const DialogFacts& DialogFactsOf(const QString& model)
+{
+    const ModelInfo* row = FindModel(model);
+    return row ? row->Dialog() : kOtherDialog;
 }
 
 const GeneralFacts& OtherModelGeneralFacts()

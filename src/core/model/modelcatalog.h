@@ -78,6 +78,128 @@ struct GeneralFacts {
     bool Is(GeneralFlag f) const { return (flags & f) != 0; }
 };
 
+// Which items of the navigation tree a model offers, and the page choices that go by model.
+enum NavFact : uint64_t {
+    NAV_VIBRATE_VOX = 1ull << 0, // vibration and VOX items (portables)
+    NAV_LANGUAGE = 1ull << 1,    // display language item
+    NAV_KEY_LOCK = 1ull << 2,    // key lock item
+    NAV_BUTTONS = 1ull << 3,     // buttons folder, password and miscellaneous items
+    NAV_QM48_ITEMS = 1ull << 4,  // Wi-Fi and APN items and the Poc folder
+    NAV_PERSONAL_IN_SIGNALLING = 1ull
+                                 << 5, // personal item inside the tone signalling folders, not under the root
+    NAV_TONE_SIGNALLING = 1ull << 6,   // 2-tone folder and the DTMF and 2-tone contact items
+    NAV_DUAL_CHANNELS = 1ull << 7,     // trunk and dual-mode channel items
+    NAV_PHONE = 1ull << 8,             // phone system item
+    NAV_CONV_LCD = 1ull << 9,          // conventional layout: display item
+    NAV_CONV_TIME = 1ull << 10,        // conventional layout: time item
+    NAV_CONV_CHANNEL_SETTINGS = 1ull << 11, // conventional layout: channel settings item
+    NAV_CONV_MONITOR = 1ull << 12,          // conventional layout: monitor channel item
+    NAV_CONV_GENERAL_EXPANDED =
+        1ull << 13,                      // conventional layout: the general settings folder starts expanded
+    NAV_CONV_MENU = 1ull << 14,          // conventional layout: menu item
+    NAV_CONV_MESSAGES = 1ull << 15,      // conventional layout: messages folder
+    NAV_CONV_CALL_KEY = 1ull << 16,      // conventional layout: call key item
+    NAV_CONV_SHORTCUT = 1ull << 17,      // conventional layout: shortcut key item
+    NAV_CONV_MAN_DOWN = 1ull << 18,      // conventional layout: man down item (portables)
+    NAV_CONV_ROAMING = 1ull << 19,       // conventional layout: roaming list item
+    NAV_CONV_MDC_CONTACTS = 1ull << 20,  // conventional layout: MDC1200 contact item
+    NAV_CONV_PRIORITY_CALL = 1ull << 21, // conventional layout: priority call item
+    NAV_TRUNKING = 1ull << 22,           // has the trunking layout on sub-types of 16 and above
+    NAV_TRUNK_MENU = 1ull << 23,         // trunking layout: menu item
+    NAV_TRUNK_LCD = 1ull << 24,          // trunking layout: display item
+    NAV_TRUNK_TIME = 1ull << 25,         // trunking layout: time item
+    NAV_TRUNK_CHANNEL_SETTINGS = 1ull << 26, // trunking layout: channel settings item
+    NAV_TRUNK_MONITOR = 1ull << 27,          // trunking layout: monitor channel item
+    NAV_TRUNK_MESSAGES = 1ull << 28,         // trunking layout: messages folder
+    NAV_TRUNK_SHORTCUT = 1ull << 29,         // trunking layout: shortcut key item
+    NAV_TRUNK_MDC_CONTACTS = 1ull << 30,     // trunking layout: MDC1200 contact item
+    NAV_TRUNK_MOBILE_ICON = 1ull << 31,      // trunking layout: the root takes the mobiles' icon
+    NAV_PDT_BASE_KEYS = 1ull << 32,          // PDT base: one-key call and key items, and the MPT1327 folder
+    NAV_PDT_BASE_SHORTCUT = 1ull << 33,      // PDT base: shortcut item (PDT sub-types)
+    NAV_PDT_BASE_MESSAGES = 1ull << 34,      // PDT base: short text and status message items
+    NAV_PDT_MPT1343_SCHEME = 1ull << 35,     // PDT dial folder: the MPT 1343 item on PDT sub-types too
+    NAV_PDT_MONITOR_GROUPS = 1ull << 36,     // PDT contacts: monitor group list item
+    NAV_MPT_STATUS = 1ull << 37,             // MPT1327 folder: status message item
+    PAGE_HUX_MENU = 1ull << 38,              // the menu command opens the other menu page
+};
+
+struct NavFacts {
+    const char* name;
+    int rootText;          // text number of the tree root's label; 0: rootLabel or the model name
+    const char* rootLabel; // literal root label; null: the model name
+    const char* rootIcon;  // icon of the root (the conventional layout's; see NAV_TRUNK_MOBILE_ICON)
+    uint64_t facts;        // NavFact bits
+
+    bool Has(NavFact f) const { return (facts & f) != 0; }
+};
+
+// What the menu bar of a model keeps or drops beyond what its kind, trunking and tables decide.
+enum MenuFlag : uint32_t {
+    MENU_VOICE_TOOL = 1u << 0,          // the voice tool in Program
+    MENU_ALERT_TONE_DOWNLOAD = 1u << 1, // the alert-tone download in Program
+    MENU_REDUCED_PROGRAM = 1u << 2,     // no language, picture or string download, no import/export
+    MENU_TRUNK_DUAL_CHANNELS = 1u << 3, // the trunking and dual-mode channel pages
+    MENU_PHONE_SYSTEM = 1u << 4,        // the phone-system page on a portable
+    MENU_PRIORITY_CALL = 1u << 5,       // the priority-call page
+    MENU_ANALOG_EMERGENCY = 1u << 6,    // the analog emergency page on a portable
+    MENU_TONE = 1u << 7,                // the tone models: personal pages in the signalling folders
+    MENU_PUBLIC_NETWORK = 1u << 8,      // the public-network pages
+    MENU_NO_SHORTCUTS = 1u << 9,        // no shortcut-key page
+    MENU_NO_MONITOR_CHANNEL = 1u << 10, // no monitor-channel page (conventional)
+    MENU_COMPACT = 1u << 11,            // the small radio with the short menu
+    MENU_SMALL_DISPLAY = 1u << 12,      // no display, time, key-lock, menu or shortcut pages; no MDC contacts
+    MENU_NO_CALL_KEY = 1u << 13,        // no man-down or call-key page either
+    MENU_FEW_GENERAL = 1u << 14,      // no display, time, key-lock, shortcut, menu, monitor or message pages
+    MENU_NO_LANGUAGE_PAGE = 1u << 15, // no display-language page
+    MENU_MONITOR_GROUP = 1u << 16,    // the PDT monitor-group list
+    MENU_TRUNK_SMALL_DISPLAY = 1u << 17,    // the trunking Edit menu without display, key-lock and menu pages
+    MENU_NO_GENERAL_CHANNEL = 1u << 18,     // no channel page in the conventional general settings
+    MENU_FIVE_TONE_MDC_CONTACTS = 1u << 19, // keeps the MDC contacts with the 5-tone set
+};
+
+// Which set of general pages the PDT trunking Edit menu drops.
+enum class PdtMenu : uint8_t {
+    Common, // tones, VOX, key lock, power save, man down, zones
+    Lean,   // monitor channel, accessories, shortcuts, zones
+    Full,   // channel page, accessories and personal on 18/20, zones
+    Compact,
+    Gx,
+};
+
+// The model's entry in the model dialog.
+enum DialogFlag : uint32_t {
+    DLG_BATTERY = 1u << 0,         // the battery-type list is shown
+    DLG_CONVENTIONAL = 1u << 1,    // offers the conventional sub-types 2 and 4
+    DLG_TRUNKING_ONLY = 1u << 2,   // offers only the trunking sub-types
+    DLG_NO_PDT = 1u << 3,          // no PDT sub-types 18 and 20
+    DLG_T3 = 1u << 4,              // the second trunking variant (50, 52)
+    DLG_PDT_PRESELECT = 1u << 5,   // a change of model preselects sub-type 20 (position 3)
+    DLG_FIXED_SIGNALS = 1u << 6,   // the two combined sub-types 4 and 20 only
+    DLG_BAND4 = 1u << 7,           // offers band 4 (400 - 480 MHz)
+    DLG_BAND3_PRESELECT = 1u << 8, // with the free band range, band position 3 is preselected
+    DLG_DEFAULT_BANDS = 1u << 9,   // band 4 and (not for the repeater kind) band 3 removed, position 1
+};
+
+struct MenuFacts {
+    const char* name;
+    uint32_t flags; // MenuFlag bits
+    PdtMenu pdt;
+
+    bool Is(MenuFlag f) const { return (flags & f) != 0; }
+};
+
+struct DialogFacts {
+    const char* name;
+    int order;              // position in its kind's model list; 0 when the dialog does not offer it
+    int textNo;             // language text of its entry; 0 when the entry is literal
+    const char* entry;      // the entry when literal; null for the model name itself
+    uint32_t flags;         // DialogFlag bits
+    int8_t bandsRemoved[4]; // band numbers removed in order, -1 ends
+    int8_t bandPosition;    // position selected after the removals
+
+    bool Is(DialogFlag f) const { return (flags & f) != 0; }
+};
+
 struct ModelInfo {
     const char* name;
     const char* identityName; // the name written into the identity block
@@ -94,6 +216,9 @@ struct ModelInfo {
     bool Is(ModelTrait t) const { return (traits & t) != 0; }
     QString Name() const { return QString::fromLatin1(name); }
     const GeneralFacts& General() const;
+    const NavFacts& Nav() const;
+    const MenuFacts& Menu() const;
+    const DialogFacts& Dialog() const;
 };
 
 // Every known model, in a fixed order.
@@ -102,8 +227,16 @@ std::span<const ModelInfo> ModelCatalog();
 const ModelInfo* FindModel(const QString& model);
 // The general-settings facts of a name that is no catalogue model (those of most portables).
 const GeneralFacts& OtherModelGeneralFacts();
+// The navigation facts of a name; a name that is no catalogue model has none.
+const NavFacts& NavFactsOf(const QString& model);
 // The model that a file of this model stands for when its misc flag 5 is set; null for none.
 const ModelInfo* MiscFlag5Variant(const ModelInfo& row);
+// The menu and model-dialog facts of a name that is no catalogue model.
+const MenuFacts& OtherModelMenuFacts();
+const DialogFacts& OtherModelDialogFacts();
+// The facts of a name; those of other names for one outside the catalogue.
+const MenuFacts& MenuFactsOf(const QString& model);
+const DialogFacts& DialogFactsOf(const QString& model);
 // The data-file model code of a name (also of names that are not image models); 0 when none.
 int ModelCodeOf(const QString& model);
 

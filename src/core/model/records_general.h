@@ -254,6 +254,7 @@ struct GEN_MISC_INFO {
     uint16_t KeypadExtK5;
     uint8_t DigiOpt5;  // in memory only
     uint16_t DigiOpt6; // in memory only
+    uint8_t BatteryType; // in memory only: the model dialog's battery-type choice, 0xFF for none
     bool operator==(const GEN_MISC_INFO&) const = default;
 };
 

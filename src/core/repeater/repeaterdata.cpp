@@ -92,6 +92,8 @@ void RepeaterData::ReloadDocument(const QString& fileName) const
     g_pRepeaterIni = IniLoadFile(fileName);
     InsertModelSection();
     FillDefaults();
+    // The table mirrors the document as it stands; nothing is written on loading.
+    ReadAllChannels();
 }
 
 bool RepeaterData::ApplyModelInfo() const

@@ -1,7 +1,7 @@
 #pragma once
-// RepeaterData: the repeater's configuration, held as the INI document g_pRepeaterIni.
-// So far only what start-up needs: the model section, loading the document and taking the
-// model state from it.
+// RepeaterData: the repeater's configuration, held as the INI document g_pRepeaterIni: the model
+// section, loading the document and taking the model state from it, and the channel table that
+// mirrors the channel sections.
 
 #include <QString>
 #include <cstdint>
@@ -15,6 +15,51 @@ struct REPEATER_MODEL_INFO {
     uint32_t freqmin = 0; // Hz
     uint32_t freqmax = 0; // Hz
 };
+
+constexpr int kRepeaterChannelSlots = 64;
+
+// One repeater channel; each field is stored under the key of its name in SECTION_CHN<n>.
+struct REPEATER_CHANNEL_INFO {
+    char16_t chn_name[64] = {};
+    uint8_t type = 0;       // 0 empty slot, 1 digital, 2 analog, 3 mixed
+    uint32_t send_freq = 0; // Hz
+    uint32_t recv_freq = 0; // Hz
+    uint8_t pow_level = 0;
+    uint8_t band_width = 0;
+    uint8_t cc = 0;
+    uint16_t digital_encrypt_type = 0;
+    uint16_t digital_encrypt_key_id = 0;
+    uint8_t css_type_rx = 0;
+    uint16_t ctcss_freq_rx = 0;
+    uint16_t cdcss_code_rx = 0;
+    uint8_t css_type_tx = 0;
+    uint16_t ctcss_freq_tx = 0;
+    uint16_t cdcss_code_tx = 0;
+    uint8_t ctc_dcs_type_rx = 0;
+    uint8_t rxcss_group_id = 0;
+    uint8_t txcss_mode = 0;
+    uint8_t analog_type = 0; // 1 two-tone system, 2 five-tone system
+    uint8_t n5tone_sys = 0;
+    uint8_t n2tone_sys = 0;
+    uint8_t analog_encrypt_type = 0;
+    uint32_t analog_encrypt_data = 0;
+    uint8_t digital_encrypt_key_id_1 = 0;
+    uint8_t digital_encrypt_key_id_2 = 0;
+    uint16_t sql = 0;
+    uint8_t cwid_en = 0;
+    char16_t cwid[21] = {};
+    uint16_t cwid_freq = 0;
+    uint8_t cwid_dot = 0;
+    uint16_t cwid_int = 0;
+    uint8_t cwid_opt = 0;
+
+    QString Name() const;
+    // Cut to the field; the terminator always stays.
+    void SetName(const QString& name);
+};
+
+// The working table of the channels; the used slots stay together at the lowest indexes.
+extern REPEATER_CHANNEL_INFO g_RepeaterChannels[kRepeaterChannelSlots];
 
 class RepeaterData {
 public:
@@ -36,6 +81,38 @@ public:
     bool ApplyModelInfo() const;
     // The model state as the document's model section.
     bool StoreModelInfo() const;
+
+    // ---- channels: every change rewrites the slot's section at once ----
+    // Slot n; null outside 0..63. An empty slot is first prepared from the channel template with
+    // the band's frequencies, and stays empty (kind 0).
+    REPEATER_CHANNEL_INFO* GetChannel(int n) const;
+    // Copies the record into slot n and writes its section; n outside 0..63 is ignored. 0.
+    int SetChannel(const REPEATER_CHANNEL_INFO& record, int n) const;
+    // A new channel of kind 1, 2 or 3 in the first empty slot, named by the first free text of
+    // "chnset1".."chnset64"; its index, or -1 when the table is full (or the kind is none of them).
+    int AddChannel(int kind) const;
+    // Removes channel n and moves the later ones down. True when the move stopped at an empty slot
+    // or n was 63; false when every later slot was used or n is outside 0..63.
+    bool DeleteChannel(int n) const;
+    // The first used slot of exactly that name, or -1.
+    int FindChannel(const QString& name) const;
+    // False when n is outside 0..63 or another used slot has the name; else stores and writes it.
+    bool RenameChannel(int n, const QString& name) const;
+    // SECTION_CHN active_chn as a byte; 0 when missing.
+    int GetActiveChannel() const;
+    // Writes active_chn; the previous value (0 when there was none).
+    int SetActiveChannel(int n) const;
+    int GetChannelCount() const;
+    void WriteChannel(int n) const;
+    // True when the stored kind is not 0.
+    bool ReadChannel(int n) const;
+    // Clears the table and reads every channel section; true when a slot is used.
+    bool ReadAllChannels() const;
+    // ReadAllChannels, then closes the gaps, or installs the two default channels of the band
+    // when the document holds none.
+    void LoadChannels() const;
+    // True when the section existed.
+    bool DeleteChannelSection(int n) const;
 };
 
 extern RepeaterData g_RepeaterData;

@@ -7,6 +7,11 @@
 
 class CMainFrame;
 
+// Private window messages the frame sends or receives; a receiver gets them as events of type
+// QEvent::User + number.
+constexpr int WM_DEVICE_LIST_CHANGED = 0x52C;
+constexpr int WM_DRIVE_LIST_CHANGED = 0x52D;
+
 extern QBrush g_hPageBackBrush; // solid brush of g_crPageBack
 extern QFont g_fontUi;          // g_strUiFontName at g_dUiFontSize points
 // The main frame while it exists; core knows no window (the frame turns the module switches on).

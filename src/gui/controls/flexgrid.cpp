@@ -28,7 +28,8 @@ public:
     int cols = 2;
     std::vector<std::vector<GridCell>> cells =
         std::vector<std::vector<GridCell>>(2, std::vector<GridCell>(2));
-    bool quiet = false; // drawing is off: change notices are saved for later
+    std::vector<Qt::Alignment> alignments; // by column; none set: the view's default
+    bool quiet = false;                    // drawing is off: change notices are saved for later
     bool dirty = false;
 
     int rows() const { return int(cells.size()); }
@@ -72,6 +73,10 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
+        if (role == Qt::TextAlignmentRole) {
+            const size_t c = size_t(index.column() + fixedCols);
+            return c < alignments.size() && alignments[c] ? QVariant(int(alignments[c])) : QVariant();
+        }
         return roleOf(cell(index.row() + fixedRows, index.column() + fixedCols), role);
     }
 
@@ -290,10 +295,13 @@ void CFlexGrid::syncCurrent()
         return;
     m_syncing = true;
     const QModelIndex idx = m_model->index(m_row - m_fixedRows, m_col - m_fixedCols);
-    if (idx.isValid())
+    if (idx.isValid()) {
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
-    else
+    } else {
+        // A fixed cell is current: the view has none, so a click on any data cell moves it.
         selectionModel()->clearSelection();
+        selectionModel()->clearCurrentIndex();
+    }
     m_syncing = false;
 }
 
@@ -335,18 +343,28 @@ void CFlexGrid::SetColSel(int col)
 
 QColor CFlexGrid::GetCellBackColor() const
 {
-    const GridCell* c = m_model->cell(m_row, m_col);
-    if (c && c->back.isValid())
-        return c->back;
-    const bool fixed = m_row < m_fixedRows || m_col < m_fixedCols;
-    return palette().color(fixed ? QPalette::Button : QPalette::Base);
+    return GetCellBackColorAt(m_row, m_col);
 }
 
 void CFlexGrid::SetCellBackColor(const QColor& colour)
 {
-    if (GridCell* c = m_model->cell(m_row, m_col)) {
+    SetCellBackColorAt(m_row, m_col, colour);
+}
+
+QColor CFlexGrid::GetCellBackColorAt(int row, int col) const
+{
+    const GridCell* c = m_model->cell(row, col);
+    if (c && c->back.isValid())
+        return c->back;
+    const bool fixed = row < m_fixedRows || col < m_fixedCols;
+    return palette().color(fixed ? QPalette::Button : QPalette::Base);
+}
+
+void CFlexGrid::SetCellBackColorAt(int row, int col, const QColor& colour)
+{
+    if (GridCell* c = m_model->cell(row, col)) {
         c->back = colour;
-        m_model->changed(m_row, m_col);
+        m_model->changed(row, col);
     }
 }
 
@@ -399,6 +417,15 @@ void CFlexGrid::SetColWidth(int col, int pixels)
         verticalHeader()->setFixedWidth(pixels);
     else
         setColumnWidth(col - m_fixedCols, pixels);
+}
+
+void CFlexGrid::SetColAlignment(int col, Qt::Alignment alignment)
+{
+    if (col < 0 || col >= GetCols())
+        return;
+    if (m_model->alignments.size() <= size_t(col))
+        m_model->alignments.resize(size_t(col) + 1);
+    m_model->alignments[size_t(col)] = alignment;
 }
 
 int CFlexGrid::GetRowHeight(int row) const

@@ -46,6 +46,9 @@ public:
     // (white for data cells, the button face for fixed ones).
     QColor GetCellBackColor() const;
     void SetCellBackColor(const QColor& colour);
+    // A cell's colour without making it current (a page colours many cells while it fills).
+    QColor GetCellBackColorAt(int row, int col) const;
+    void SetCellBackColorAt(int row, int col, const QColor& colour);
     bool GetCellFontBold() const;
     void SetCellFontBold(bool bold);
     // The current cell's rectangle in the grid's own coordinates.
@@ -55,6 +58,9 @@ public:
 
     int GetColWidth(int col) const;
     void SetColWidth(int col, int pixels);
+    // Alignment of a column's data cells (the headers are centred); left and centred vertically
+    // when not set.
+    void SetColAlignment(int col, Qt::Alignment alignment);
     int GetRowHeight(int row) const;
     void SetRowHeight(int row, int pixels);
 

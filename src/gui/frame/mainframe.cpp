@@ -1,6 +1,7 @@
 #include "gui/frame/mainframe.h"
 
 #include "core/app/globals.h"
+#include "core/app/menutree.h"
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
 #include "core/base/log.h"
@@ -10,15 +11,18 @@
 #include "core/link/drivescan.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
+#include "gui/app/aboutdlg.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/ipaddressctrl.h"
+#include "gui/frame/menubar.h"
 #include "gui/frame/navtreeview.h"
 #include "gui/frame/pagetable.h"
 #include "gui/link/pasinputdlg.h"
 #include "gui/link/rwdlg.h"
 #include "gui/link/saveassistdlg.h"
 #include "gui/pages/pagefactory.h"
+#include "gui/pages/pagemessage.h"
 #include "gui/pages/pageview.h"
 
 #include <QAction>
@@ -236,10 +240,11 @@ bool CMainFrame::CreateToolBar()
         // Commands come with their parts; until a part handles one its button stays disabled.
         action->setEnabled(false);
     }
-    if (QAction* save = m_wndToolBar->findChild<QAction*>(QString::number(ID_FILE_SAVE))) {
-        save->setEnabled(true);
-        connect(save, &QAction::triggered, this, [this] { SaveFile(); });
-    }
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE})
+        if (QAction* file = m_wndToolBar->findChild<QAction*>(QString::number(id))) {
+            file->setEnabled(true);
+            connect(file, &QAction::triggered, this, [this, id] { OnMenuCommand(id); });
+        }
     if (QAction* help = m_wndToolBar->findChild<QAction*>(QString::number(ID_HELP_TOPICS))) {
         help->setEnabled(true);
         connect(help, &QAction::triggered, this, &CMainFrame::OnHelpTopics);
@@ -276,6 +281,7 @@ bool CMainFrame::CreateToolBar()
         m_bConnectChecked = on;
         WakeWorkerThreads();
     });
+    connect(m_actNetConnect, &QAction::triggered, this, &CMainFrame::OnNetConnect);
     return true;
 }
 
@@ -309,13 +315,14 @@ void CMainFrame::CreateEditBar()
     m_wndEditBar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_wndEditBar->setMinimumWidth(210);
     // The navigation tree; its contents follow the model.
-    m_wndEditTree = new QTreeWidget(m_wndEditBar);
+    m_wndEditTree = new CEditTree(m_wndEditBar);
     m_wndEditTree->setObjectName(QStringLiteral("EditTree"));
     m_wndEditTree->setHeaderHidden(true);
     m_wndEditTree->setRootIsDecorated(true);
     m_wndEditTree->setIconSize(QSize(20, 20));
     connect(m_wndEditTree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { OnPageCommand(item->data(0, kNavCommandRole).toInt()); });
+    SetUpTreeEvents();
     m_wndEditBar->setWidget(m_wndEditTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_wndEditBar);
     resizeDocks({m_wndEditBar}, {210}, Qt::Horizontal);
@@ -438,6 +445,8 @@ void CMainFrame::OnWriteRadio()
             theUi.ShowMessage(keyedText("checkcon"));
             return;
         }
+        if (g_pRepeaterIni && !CommitActiveRepeaterPage())
+            return;
     } else {
         if (m_bNetMode)
             return;
@@ -468,13 +477,152 @@ void CMainFrame::OnImageReadFromRadio()
 
 void CMainFrame::RebuildTreeAndMenu()
 {
-    // The navigation tree's and the menu bar's builders are called here, in this order.
     RebuildTree();
+    RebuildMenu();
+}
+
+void CMainFrame::RebuildMenu()
+{
+    const MenuBarModel model = BuildMenuBar(MenuInputOfProgram());
+    RenderMenuBar(menuBar(), model, [this](int id) { OnMenuCommand(id); });
+    // The network mode ends on for the repeater and off for the radios, whatever it was.
+    m_bNetMode = model.netModeOn ? 0 : 1;
+    OnNetMode();
+    ShowNetButtons(model.showNetButtons);
+    if (model.showNetButtons) {
+        const QString tip = theUf.LoadLangString(98);
+        m_toolTips.insert(ID_NET_CONNECT, tip);
+        m_actNetConnect->setToolTip(tip);
+    }
+    if (model.enableNetAddress)
+        m_wndNetAddress->setEnabled(true);
+}
+
+void CMainFrame::ShowNetButtons(bool shown)
+{
+    for (QAction* action : m_wndToolBar->actions()) {
+        const QWidget* widget = m_wndToolBar->widgetForAction(action);
+        int id = action->data().toInt();
+        if (id == 0 && widget)
+            id = widget->objectName().toInt();
+        if (id == ID_NET_CONNECT || id == ID_NET_ADDRESS)
+            action->setVisible(shown);
+    }
+}
+
+void CMainFrame::OnMenuCommand(int id)
+{
+    switch (id) {
+    case ID_FILE_NEW:
+        OnFileNew();
+        break;
+    case ID_FILE_OPEN:
+        OnFileOpen();
+        break;
+    case ID_FILE_SAVE:
+        OnFileSave();
+        break;
+    case ID_FILE_SAVE_AS:
+        OnFileSaveAs();
+        break;
+    case ID_FILE_IMPORT:
+        OnImportCsv();
+        break;
+    case ID_FILE_EXPORT:
+        OnExportCsv();
+        break;
+    case ID_TEMPLATE_SAVE:
+        OnSaveTemplate();
+        break;
+    case ID_TEMPLATE_LOAD:
+        OnLoadTemplate();
+        break;
+    case ID_APP_EXIT:
+        close();
+        break;
+    case ID_MODEL_SETTINGS:
+        OnModelSettings();
+        break;
+    case ID_RADIO_READ:
+        OnReadRadio();
+        break;
+    case ID_RADIO_WRITE:
+        OnWriteRadio();
+        break;
+    case ID_TEST_MODE:
+        OnTestMode();
+        break;
+    case ID_BATCH_TUNING:
+        OnBatchTuning();
+        break;
+    case ID_FIRMWARE_DOWNLOAD:
+        OnFirmwareDownload();
+        break;
+    case ID_LANGUAGE_DOWNLOAD:
+        OnLanguageDownload();
+        break;
+    case ID_PICTURE_DOWNLOAD:
+        OnPictureDownload();
+        break;
+    case ID_MPT_DOWNLOAD:
+        OnMptDownload();
+        break;
+    case ID_STRING_DOWNLOAD:
+        OnStringDownload();
+        break;
+    case ID_ALERT_TONE_DOWNLOAD:
+        OnAlertToneDownload();
+        break;
+    case ID_BATCH_FIRMWARE_DOWNLOAD:
+        OnBatchFirmwareDownload();
+        break;
+    case ID_VOICE_TOOL:
+        OnVoiceTool();
+        break;
+    case ID_MES_SYSTEM:
+        OnMesSystem();
+        break;
+    case ID_LANGUAGE_ENGLISH:
+        OnLanguageEnglish();
+        break;
+    case ID_LANGUAGE_CHINESE:
+        OnLanguageChinese();
+        break;
+    case ID_LANGUAGE_RUSSIAN:
+        OnLanguageRussian();
+        break;
+    case ID_NET_MODE:
+        OnNetMode();
+        break;
+    case ID_WINDOW_CASCADE:
+        m_pPageArea->cascadeSubWindows();
+        break;
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_ARRANGE:
+        m_pPageArea->tileSubWindows();
+        break;
+    case ID_WINDOW_CLOSE_ALL:
+        OnWindowCloseAll();
+        break;
+    case ID_HELP_TOPICS:
+        OnHelpTopics();
+        break;
+    case ID_APP_ABOUT: {
+        CAboutDlg about(this);
+        about.exec();
+        break;
+    }
+    default:
+        OnPageCommand(id);
+        break;
+    }
 }
 
 void CMainFrame::RebuildTree()
 {
     // The model globals: they follow the open image, and the repeater document too.
+    if (IsRepeaterModel(g_strModelName))
+        CloseRepeaterPages();
     FillNavTree(m_wndEditTree, BuildNavTree(NavTreeInputOf(ModelState::Capture())));
 }
 
@@ -544,9 +692,16 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
     if (target.slot < 0)
         return nullptr;
     // A command that selects a region opens its page anew on that region.
-    if (target.region >= 0)
-        if (QMdiSubWindow* open = PageWindow(target.slot); open && open->close())
-            m_pageWindows.remove(target.slot);
+    if (target.region >= 0) {
+        if (QMdiSubWindow* open = PageWindow(target.slot)) {
+            // What the page shows belongs to the region still selected.
+            if (auto* page = dynamic_cast<CRegionSelectionPage*>(open->widget()))
+                page->SaveRegionSelection();
+            if (open->close())
+                m_pageWindows.remove(target.slot);
+        }
+        SelectPageRegion(target);
+    }
     const QTreeWidgetItem* item = m_wndEditTree ? FindNavItem(m_wndEditTree, commandId) : nullptr;
     const QString caption = item ? item->text(0) : target.pageClass;
     QMdiSubWindow* window =
@@ -606,65 +761,6 @@ bool CMainFrame::AskYesNo(const QString& question, const QString& caption)
            QMessageBox::Yes;
 }
 
-bool CMainFrame::QuerySaveModified()
-{
-    theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
-    if (g_bFromRadio == 1) {
-        // A save the user asked for that did not happen keeps the window open, as for edits.
-        if (AskYesNo(theUf.LoadLangString(202), theUf.LoadLangString(90006)))
-            return SaveFile();
-        return true;
-    }
-    if (g_bModified) {
-        const int question = g_strFileName.isEmpty() ? 204 : 203;
-        if (AskYesNo(theUf.LoadLangString(question), theUf.LoadLangString(90005)))
-            return SaveFile();
-    }
-    return true;
-}
-
-bool CMainFrame::SaveFile()
-{
-    QString target = g_strFileName;
-    if (target.isEmpty()) {
-        target = m_pickSavePath
-                     ? m_pickSavePath()
-                     : QFileDialog::getSaveFileName(nullptr, QString(), QString(),
-                                                    theUf.LoadLangString(423) + QStringLiteral(" (*.dat)"));
-        if (target.isEmpty())
-            return false;
-        if (!target.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive) && !m_pickSavePath)
-            target += QStringLiteral(".dat");
-    } else if (g_strModelName != kRepeaterModel) {
-        // An edit that stores its value on losing the focus stores it now.
-        CSaveAssistDlg assist;
-        assist.exec();
-    }
-
-    bool written = false;
-    if (g_strModelName == kRepeaterModel) {
-        const std::u16string path = target.toStdU16String();
-        if (g_pRepeaterIni && path.size() < size_t(INI_FILE_NAME_SIZE)) {
-            std::fill(std::begin(g_pRepeaterIni->szFileName), std::end(g_pRepeaterIni->szFileName), u'\0');
-            std::copy(path.begin(), path.end(), g_pRepeaterIni->szFileName);
-            written = IniSaveFile(g_pRepeaterIni) == 1;
-        }
-    } else if (g_pMachineData) {
-        written = g_pMachineData->SaveDataFile(target);
-    }
-    if (!written) {
-        // The data stays unsaved, and says so: closing stops and asks again next time.
-        theUi.ShowMessage(214);
-        return false;
-    }
-    g_strFileName = target;
-    g_bFromRadio = 0;
-    g_bModified = 0;
-    theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
-    UpdateFilePane();
-    return true;
-}
-
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (!m_bCreated) {
@@ -682,18 +778,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     ReleaseDocuments();
     g_bNoWriteBack = 1;
     event->accept();
-}
-
-void CMainFrame::SwitchLanguage(bool english)
-{
-    const QString question = theUf.LoadLangString(240);
-    if (!AskYesNo(question, windowTitle()))
-        return;
-    // Through the ordinary close, so whatever closing asks first (unsaved data) is asked here too.
-    if (!close())
-        return;
-    theUf.WriteIniInt(QStringLiteral("language"), QStringLiteral("language"), english ? 1 : 0);
-    g_bRestartOnExit = 1;
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event)

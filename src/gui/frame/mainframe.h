@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/link/basesock.h"
+#include "gui/app/uiglobals.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -15,18 +16,16 @@ class CIPAddressCtrl;
 class CPageView;
 class DriveScanThread;
 class QAction;
+class QDialog;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QThread;
 class QToolBar;
+class QMenu;
 class QTreeWidget;
-
-// Private window messages the frame sends or receives; a receiver gets them as events of type
-// QEvent::User + number.
-constexpr int WM_DEVICE_LIST_CHANGED = 0x52C;
-constexpr int WM_DRIVE_LIST_CHANGED = 0x52D;
+class QTreeWidgetItem;
 
 // The main window of the program: page windows in an MDI area (one per page class), the
 // toolbar with the network address and Connect, the four status panes, the side bar, the
@@ -44,6 +43,33 @@ public:
     static constexpr int ID_FILE_NEW = 57600;
     static constexpr int ID_FILE_OPEN = 57601;
     static constexpr int ID_FILE_SAVE = 57603;
+    static constexpr int ID_FILE_SAVE_AS = 57604;
+    static constexpr int ID_FILE_IMPORT = 32975;
+    static constexpr int ID_FILE_EXPORT = 32976;
+    static constexpr int ID_TEMPLATE_SAVE = 32977;
+    static constexpr int ID_TEMPLATE_LOAD = 32978;
+    static constexpr int ID_APP_EXIT = 57665;
+    static constexpr int ID_APP_ABOUT = 57664;
+    static constexpr int ID_MODEL_SETTINGS = 32889;
+    static constexpr int ID_TEST_MODE = 32777;
+    static constexpr int ID_BATCH_TUNING = 1420;
+    static constexpr int ID_FIRMWARE_DOWNLOAD = 32895;
+    static constexpr int ID_LANGUAGE_DOWNLOAD = 33847;
+    static constexpr int ID_PICTURE_DOWNLOAD = 33848;
+    static constexpr int ID_MPT_DOWNLOAD = 33849;
+    static constexpr int ID_STRING_DOWNLOAD = 33978;
+    static constexpr int ID_ALERT_TONE_DOWNLOAD = 34040;
+    static constexpr int ID_BATCH_FIRMWARE_DOWNLOAD = 33968;
+    static constexpr int ID_VOICE_TOOL = 33971;
+    static constexpr int ID_MES_SYSTEM = 34052;
+    static constexpr int ID_LANGUAGE_ENGLISH = 32772;
+    static constexpr int ID_LANGUAGE_CHINESE = 32773;
+    static constexpr int ID_LANGUAGE_RUSSIAN = 34037;
+    static constexpr int ID_NET_MODE = 33735;
+    static constexpr int ID_WINDOW_CASCADE = 57650;
+    static constexpr int ID_WINDOW_TILE_HORZ = 57651;
+    static constexpr int ID_WINDOW_ARRANGE = 57649;
+    static constexpr int ID_WINDOW_CLOSE_ALL = 32778;
     static constexpr int ID_RADIO_READ = 32775;
     static constexpr int ID_RADIO_WRITE = 32776;
     static constexpr int ID_HELP_TOPICS = 32781;
@@ -110,13 +136,92 @@ public:
     // After a save: the image is the new baseline of every open page.
     void CommitAllPages();
 
-    // ---- file state on closing ----
+    // ---- repeater pages and channels (mainframe_repeater.cpp) ----
+    // Repeater menu commands.
+    static constexpr int ID_PAGE_REPEATER_CHN_INFO = 32774;
+    static constexpr int ID_PAGE_COMMON_SET = 33840;
+    static constexpr int ID_PAGE_NET_SET = 33841;
+    static constexpr int ID_PAGE_DIAL_PLAN = 33843;
+    static constexpr int ID_PAGE_FAN_CTRL = 33851;
+    static constexpr int ID_PAGE_ACCY_SETTING = 34024;
+    static constexpr int ID_PAGE_REPEATER_TONE = 34032;
+    static constexpr int ID_REPEATER_ENCRYPT = 34043;
+    static constexpr int kRepeaterPageSlots = 32;
+    QTreeWidget* EditTree() const { return m_wndEditTree; }
+    // Opens the repeater page of the type code, or brings its open window to the front and has it
+    // reload. 0 when a page was opened or activated, -1 otherwise (no page for the code, or all
+    // slots in use).
+    int OpenRepeaterPage(int code, int channelKind);
+    // The open window of a type code; null when none.
+    QMdiSubWindow* RepeaterPageWindow(int code) const;
+    QMdiSubWindow* RepeaterToneFrame() const { return m_pRepeaterToneFrame; }
+    // Ends every repeater page window and frees its slot.
+    void CloseRepeaterPages();
+    // A repeater menu command: the page of its type code.
+    void OnRepeaterPageCommand(int commandId);
+    // A click on a tree item with this type code (0 for the items of a radio: nothing).
+    void OnTreeItemClicked(int code);
+    // Channel operations on the tree's items; each does nothing without an item.
+    void OnAddRepeaterChannel(int kind, QTreeWidgetItem* item);
+    void OnDeleteRepeaterChannel(QTreeWidgetItem* item);
+    void OnActivateRepeaterChannel(QTreeWidgetItem* item);
+    // The end of a label edit: only a channel takes a new name, and only one no other has.
+    void OnTreeEndLabelEdit(QTreeWidgetItem* item, const QString& text);
+    // A command of the tree's channel menu, on the tree's current item.
+    void OnTreeMenuCommand(int commandId);
+    // The tree's right click at a viewport position.
+    void OnTreeContextMenu(const QPoint& pos);
+    // Tests take the channel menu here instead of it being shown; empty restores showing it.
+    void SetTreeMenuHookForTests(std::function<void(QMenu*)> hook) { m_treeMenuHook = std::move(hook); }
+
+    // ---- menu bar (mainframe.cpp wiring, menubar.cpp) ----
+    // Builds the menu bar afresh for the current model, then the network buttons and mode.
+    void RebuildMenu();
+    // A command of the menu bar or the toolbar.
+    void OnMenuCommand(int id);
+
+    // ---- file commands (mainframe_file.cpp) ----
     // Writes [file] file_path, then asks to save unsaved data. False when the user chose to save
     // and the save did not happen: closing stops.
     bool QuerySaveModified();
     // Saves the image (or the repeater document) to g_strFileName, asking for a name when there
     // is none. False when cancelled or not written.
     bool SaveFile();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave() { SaveFile(); }
+    void OnFileSaveAs();
+    void OnImportCsv();
+    void OnExportCsv();
+    void OnSaveTemplate();
+    void OnLoadTemplate();
+    // The model state into the repeater document's model section.
+    void StoreRepeaterModelInfo();
+    // The active repeater page stores its input; false when it refuses.
+    bool CommitActiveRepeaterPage();
+
+    // ---- device, tool and language commands (mainframe_tools.cpp) ----
+    void OnModelSettings();
+    void OnTestMode();
+    void OnBatchTuning();
+    void OnFirmwareDownload();
+    void OnLanguageDownload();
+    void OnPictureDownload();
+    void OnMptDownload();
+    void OnStringDownload();
+    void OnAlertToneDownload();
+    void OnBatchFirmwareDownload();
+    void OnVoiceTool();
+    void OnMesSystem();
+    void OnLanguageRussian() { SwitchLanguage(3); }
+    // Inverts the network mode: the address, the connect button and the Program menu's mark.
+    void OnNetMode();
+    void OnNetConnect();
+    // Runs a dialog that is not in this program yet: it names itself.
+    void RunPlaceholder(const QString& name);
+    // Runs a tool dialog modally; tests see its name through the same hook instead.
+    void RunToolDialog(const QString& name, const std::function<QDialog*()>& make);
+    void RunFileLoadDlg(int mode);
 
     // ---- network link ----
     BaseSock& Sock() { return m_sock; }
@@ -127,14 +232,27 @@ public:
     // Tests reach their own server on another port.
     void SetNetPortForTests(uint16_t port) { m_nNetPort = port; }
 
-    // Language commands (32772 English, 32773 Chinese): after a Yes to text 240 the window
-    // closes, [language] is written and the program restarts on exit.
-    void OnLanguageEnglish() { SwitchLanguage(true); }
-    void OnLanguageChinese() { SwitchLanguage(false); }
+    // Language commands (32772 English, 32773 Chinese, 34037 Russian): after a Yes to text 240
+    // the window closes as it always does (asking about unsaved data), [language] is written and
+    // the program restarts on exit.
+    void OnLanguageEnglish() { SwitchLanguage(1); }
+    void OnLanguageChinese() { SwitchLanguage(0); }
     // Tests answer the Yes/No questions here; empty restores the message box.
     void SetQuestionForTests(std::function<bool(const QString&)> ask) { m_askYesNo = std::move(ask); }
     // Tests choose the file name the save dialog would give; empty restores the dialog.
     void SetSavePathForTests(std::function<QString()> pick) { m_pickSavePath = std::move(pick); }
+    // Tests choose what every other file dialog gives (save or open, extension); empty restores them.
+    void SetFileDialogForTests(std::function<QString(bool save, const QString& ext)> pick)
+    {
+        m_pickFile = std::move(pick);
+    }
+    // Tests run the model dialog here (its result); empty restores the dialog.
+    void SetModelDialogForTests(std::function<int()> run) { m_runModelDlg = std::move(run); }
+    // Tests see the tool dialogs and those not built yet open here; empty restores them.
+    void SetPlaceholderHookForTests(std::function<void(const QString&)> hook)
+    {
+        m_placeholderHook = std::move(hook);
+    }
 
     // Wakes the worker threads so they see g_bExiting at once, and waits for them to end; false
     // when one still runs after the time.
@@ -161,8 +279,15 @@ private:
     void OnImageReadFromRadio();
     void RebuildTree();
     void OnPageWindowActivated(QMdiSubWindow* window);
+    void SetUpTreeEvents();
     bool AskYesNo(const QString& question, const QString& caption);
-    void SwitchLanguage(bool english);
+    // Value 1 English, 0 Chinese, 3 Russian.
+    void SwitchLanguage(int language);
+    // The question before New and Open discard the data; false when they must stop.
+    bool AskSaveBeforeDiscard();
+    QString PickFile(bool save, const QString& ext, int filterText, int titleText);
+    int RunModelDialog();
+    void ShowNetButtons(bool shown);
     void ReleaseDocuments();
     void WakeWorkerThreads();
     void NetworkLinkThread();
@@ -179,9 +304,19 @@ private:
     QString m_strSysfsRoot = QStringLiteral("/sys");
     std::function<bool(const QString&)> m_askYesNo;
     std::function<QString()> m_pickSavePath;
+    std::function<QString(bool, const QString&)> m_pickFile;
+    std::function<int()> m_runModelDlg;
+    std::function<void(const QString&)> m_placeholderHook;
     QHash<int, QString> m_toolTips;
     QHash<int, QPointer<QMdiSubWindow>> m_pageWindows;
     QPointer<CPageView> m_activePage;
+    struct REPEATER_PAGE_SLOT {
+        QPointer<QMdiSubWindow> window;
+        int code = 0; // 0: free
+    };
+    REPEATER_PAGE_SLOT m_aRepeaterPages[kRepeaterPageSlots];
+    QPointer<QMdiSubWindow> m_pRepeaterToneFrame;
+    std::function<void(QMenu*)> m_treeMenuHook;
     QPointer<QWidget> m_pRWDlg;
     QPointer<QWidget> m_pMulProgramDlg;
 

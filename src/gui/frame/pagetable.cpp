@@ -171,9 +171,7 @@ bool Holds(PageChoice choice, const PageChoiceInput& in)
     case PageChoice::None:
         return false;
     case PageChoice::HuxMenuModel:
-        return QStringList{QStringLiteral("VR415"), QStringLiteral("VR615Gx"), QStringLiteral("VR615"),
-                           QStringLiteral("VR616"), QStringLiteral("VR305"),   QStringLiteral("QJ205F")}
-            .contains(in.model);
+        return NavFactsOf(in.model).Has(PAGE_HUX_MENU);
     case PageChoice::MobileKeyModel:
         return IsMobileModel(in.model);
     case PageChoice::PdtProtocol:
@@ -220,6 +218,16 @@ PageTarget PageForCommand(int commandId, const PageChoiceInput& input)
 int PageSlotOf(const QString& pageClass)
 {
     return int(PageClasses().indexOf(pageClass));
+}
+
+void SelectPageRegion(const PageTarget& target)
+{
+    if (target.region < 0)
+        return;
+    if (target.pageClass == QLatin1String("CDigitalRxGroupListFrm"))
+        g_nRxGroupRegion = uint8_t(target.region);
+    else if (target.pageClass == QLatin1String("CPdtContactClusterListFrm"))
+        g_nGroupListKind = uint8_t(target.region);
 }
 
 PageChoiceInput PageChoiceInputOfImage()

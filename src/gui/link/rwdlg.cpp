@@ -10,6 +10,7 @@
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
 #include "gui/app/ufui.h"
+#include "gui/link/assistanttooldlg.h"
 #include "gui/link/msgdlg.h"
 
 #include <QCheckBox>
@@ -231,6 +232,8 @@ void CRWDlg::BuildControls()
         SetStatusText(text(80033) + QString(m_waitDots, QLatin1Char('.')));
     });
     connect(m_usb, &QPushButton::clicked, this, &CRWDlg::OnUsbTransfer);
+    connect(m_network, &QPushButton::clicked, this, &CRWDlg::OnNetworkTransfer);
+    connect(m_assistant, &QPushButton::clicked, this, &CRWDlg::OnAssistant);
     connect(m_exit, &QPushButton::clicked, this, &CRWDlg::OnExit);
 }
 
@@ -482,4 +485,38 @@ void CRWDlg::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void CRWDlg::FinishNetwork(int message)
+{
+    m_waitTimer->stop();
+    SetStatusText(QString());
+    const bool loaded = !m_writeMode && message == 235;
+    if (loaded) {
+        g_bFromRadio = 1;
+        m_readSuccess = true;
+        g_strFileName.clear();
+    }
+    if (m_writeMode && message == NetworkTransfer::kTextWriteDone && m_idAdd->isChecked())
+        IncrementRadioId();
+    RestoreIdle();
+    m_network->setEnabled(true);
+    if (message > 0)
+        showResult(this, message);
+    if (loaded)
+        Q_EMIT ImageReadFromRadio();
+    const TransferStatus status = message == 0               ? TransferStatus::Stopped
+                                  : message == 233 || loaded ? TransferStatus::Done
+                                                             : TransferStatus::Failed;
+    Q_EMIT TransferFinished(status, message);
+    if (status == TransferStatus::Done && m_autoClose->isChecked())
+        accept();
+    else
+        m_exit->setFocus();
+}
+
+void CRWDlg::OnAssistant()
+{
+    CAssistantToolDlg dlg(this);
+    dlg.exec();
 }

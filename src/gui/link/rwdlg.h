@@ -3,6 +3,7 @@
 // The conversation runs on a worker thread (RadioTransfer) with a cancel flag; the checks, the
 // transfer image and the password prompt are made on the UI thread when the worker asks for them.
 
+#include "core/link/networktransfer.h"
 #include "core/link/radiotransfer.h"
 
 #include <QDialog>
@@ -20,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QThread;
 class QTimer;
+class BaseSock;
 class CMachineData;
 
 class CRWDlg : public QDialog {
@@ -62,6 +64,14 @@ public:
 
     // Button 1841: the transfer with the device of the drive list (the first radio).
     void OnUsbTransfer();
+    // Button 1842: the network handheld's read or write over the main frame's link
+    // (rwdlg_net.cpp).
+    void OnNetworkTransfer();
+    // Tests give their own link and waits; by default the main frame's link and the radio's times.
+    void SetNetSock(BaseSock* sock) { m_netSock = sock; }
+    void SetNetTimingForTests(const NetworkTransfer::Timing& timing) { m_netTiming = timing; }
+    // Button 3853: the AT-command assistant, modal.
+    void OnAssistant();
     // Button 1088: stops a running transfer, else closes the dialog.
     void OnExit();
     void IncrementRadioId();
@@ -88,6 +98,7 @@ private:
     bool AskPassword(int attempt, std::u16string& typed);
 
     template <typename R, typename F> R OnUiThread(F f, R whenClosing);
+    void FinishNetwork(int text);
 
     bool m_writeMode;
     bool m_readSuccess = false;
@@ -98,6 +109,8 @@ private:
     QThread* m_thread = nullptr;
     std::unique_ptr<LinkTransport> m_link;
     QTimer* m_waitTimer = nullptr;
+    BaseSock* m_netSock = nullptr;
+    NetworkTransfer::Timing m_netTiming;
     int m_waitDots = 0;
 
     QPushButton* m_usb = nullptr;

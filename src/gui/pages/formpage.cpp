@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -28,7 +29,12 @@ std::vector<FormItem> StandardPageButtons()
 CFormPage::CFormPage(const QString& pageClass, int captionText, int helpTopicText, QWidget* parent)
     : CPageView(pageClass, parent), m_captionText(captionText), m_helpText(helpTopicText)
 {
-    m_layout = new QVBoxLayout(this);
+    // A maximised page window keeps the form at its own size in the top left corner.
+    auto* outer = new QVBoxLayout(this);
+    auto* body = new QWidget(this);
+    outer->addWidget(body, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_layout = new QVBoxLayout(body);
+    m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
 CFormPage::~CFormPage()
@@ -194,6 +200,9 @@ void CFormPage::OnInitialUpdate()
     SetUpForm();
     LoadFromImage();
     theUi.ApplyUiFont(this);
+    // The page's window fits the form, whether that grows or shrinks it.
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window->adjustSize();
 }
 
 void CFormPage::OnHelp()

@@ -1,6 +1,14 @@
 #include "gui/pages/pagefactory.h"
 
+#include "gui/pages/analog/2tcontactfrm.h"
+#include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/general/genvibratefrm.h"
+#include "gui/pages/net/apnfrm.h"
+#include "gui/pages/net/wififrm.h"
 #include "gui/pages/placeholderpage.h"
+
+#include "core/app/globals.h"
+#include "core/model/machinedata.h"
 
 #include <QHash>
 #include <functional>
@@ -11,7 +19,14 @@ using PageMaker = std::function<QWidget*()>;
 // One line a page: the class name and how to make one.
 const QHash<QString, PageMaker>& pageMakers()
 {
-    static const QHash<QString, PageMaker> makers = {};
+    static const QHash<QString, PageMaker> makers = {
+        {QStringLiteral("CAPNFrm"), [] { return new CAPNFrm; }},
+        {QStringLiteral("CWifiFrm"), [] { return new CWifiFrm; }},
+        {QStringLiteral("C2TDecodeTemFrm"), [] { return new C2TDecodeTemFrm; }},
+        {QStringLiteral("CGenVibrateFrm"), [] { return new CGenVibrateFrm; }},
+        // A page over the image opens only when there is one.
+        {u"C2TContactFrm"_qs, [] { return g_pMachineData ? new C2TContactFrm(*g_pMachineData) : nullptr; }},
+    };
     return makers;
 }
 } // namespace

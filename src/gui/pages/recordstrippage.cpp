@@ -114,8 +114,8 @@ void CRecordStripPage::SaveRecord(int n)
         return;
     if (Form().IsChecked(InUse))
         SaveRecordFields(n);
-    else
-        FreeRecord(n);
+    else if (IsRecordUsed(n))
+        FreeRecord(n); // a record already free keeps its bytes, whatever they are
 }
 
 void CRecordStripPage::EnableRecordControls(bool enable)

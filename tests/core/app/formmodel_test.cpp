@@ -1,5 +1,6 @@
 #include "core/app/fieldbinding.h"
 #include "core/app/formmodel.h"
+#include "core/app/globals.h"
 
 #include <gtest/gtest.h>
 
@@ -90,13 +91,10 @@ TEST(FieldBindings, RoundTripKeepsWhatTheControlsCannotShow)
         EXPECT_EQ(f.Text(kPower), QLatin1String(c.power));
         EXPECT_EQ(f.IsChecked(kOdd), c.odd);
         Rec saved = c.stored;
-        f.SetText(kPower, FieldNumberText(c.stored.power, 0.5, 10)); // as shown, before clamping
         SaveFields<Rec>(f, saved, table);
-        Rec expected = c.stored;
-        expected.power = uint16_t(FieldNumberValue(f.Text(kPower), 0.5, 25, 0.5, 10));
-        EXPECT_EQ(saved, expected) << c.power;
+        EXPECT_EQ(saved, c.stored) << c.power; // 30.0 stays out of range until it is edited
     }
-    EXPECT_EQ(FieldNumberValue(u"30.0"_qs, 0.5, 25, 0.5, 10), 250); // clamped on save
+    EXPECT_EQ(FieldNumberValue(u"30.0"_qs, 0.5, 25, 0.5, 10), 250); // an edit is clamped
     EXPECT_EQ(FieldNumberValue(u"4.35"_qs, 0, 25, 0.05, 100), 435);
 
     // Edits: each field changes alone.
@@ -113,4 +111,16 @@ TEST(FieldBindings, RoundTripKeepsWhatTheControlsCannotShow)
     f.SetChecked(kOdd, false);
     SaveFields<Rec>(f, r, table);
     EXPECT_EQ(r.odd, 5);
+}
+
+// Numbers are shown and read with the user's decimal separator, as the edits' range check writes
+// them: a comma never cuts off the decimals.
+TEST(FieldBindings, NumbersUseTheUsersDecimalSeparator)
+{
+    const QString saved = g_strDecimalSep;
+    g_strDecimalSep = u","_qs;
+    EXPECT_EQ(FieldNumberText(125, 0.5, 10), u"12,5"_qs);
+    EXPECT_EQ(FieldNumberValue(u"3,7"_qs, 0.5, 25, 0.5, 10), 35);
+    EXPECT_EQ(FieldNumberValue(u"30,0"_qs, 0.5, 25, 0.5, 10), 250);
+    g_strDecimalSep = saved;
 }

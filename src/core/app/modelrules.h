@@ -1,0 +1,77 @@
+#pragma once
+// The rules of the model dialog as plain functions: which models a kind offers, which signalling
+// and trunking sub-types and bands a model offers and which one a change preselects, the band
+// limits, and the model name an entry stands for. The dialog only mirrors them.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// One entry of the model list.
+struct ModelEntry {
+    QString baseModel;         // the name that becomes g_strModelName
+    int textNo = 0;            // language text of the entry; 0 when literal
+    QString literal;           // the entry when literal
+    const char* key = nullptr; // repeater language key of the entry; null for radios
+};
+
+// One entry of the signalling list: the sub-type it stands for and its label.
+struct SignalChoice {
+    int subType = 0;
+    int textNo = 0;    // language text of the label; 0 when literal or a list item
+    int listItem = -1; // position in the bar-separated list of text listTextNo; -1 for none
+    QString literal;
+};
+constexpr int kSignalListText = 647;
+
+struct BandMarkers {
+    bool freqRange = false; // every band offered ("FreqRange.txt")
+    bool mhz480 = false;    // band 1 reaches 480 MHz
+    bool mhz527 = false;    // band 1 reaches 527 MHz
+};
+
+// Kind 0 the portables, 1 the mobiles, 2 the three repeater variants; no entry for other kinds.
+std::vector<ModelEntry> ModelDialogEntries(int kind);
+// The entry position of a base model in its kind's list; -1 when the kind does not offer it.
+int ModelEntryIndex(int kind, const QString& baseModel);
+
+// The signalling list as the dialog opens for the current model.
+std::vector<SignalChoice> SignalChoicesOnOpen(const QString& model);
+// The signalling list after a change of model, and the position it preselects.
+std::vector<SignalChoice> SignalChoicesForModel(const QString& baseModel, int* preselect);
+// The list with the conventional sub-types or without, less those the model does not have.
+std::vector<SignalChoice> FillSignalChoices(bool conventional, const QString& baseModel);
+
+// The bands offered for the base model (empty when no model is selected) in order, and the
+// position preselected; kindData is the selected kind.
+std::vector<int> BandChoices(const QString& baseModel, int kindData, const BandMarkers& markers,
+                             int* preselect);
+QString BandText(int band, const BandMarkers& markers);
+// The limits of a band number in MHz; false (limits untouched) for any other number.
+bool BandLimits(int band, const BandMarkers& markers, double* minMhz, double* maxMhz);
+// A band limit as the repeater document stores it.
+uint32_t BandLimitHz(double mhz);
+
+bool BatteryTypeShown(const QString& model);
+
+// What OK applies.
+struct ModelChoice {
+    int kind = 0;
+    QString baseModel; // of the selected entry
+    int entryIndex = -1;
+    int subType = 0;
+    int band = 0;
+};
+struct CurrentModel {
+    int kind = 0;
+    QString model;
+    uint8_t subType = 0;
+    int band = 0;
+};
+// The model name a choice sets: the repeater's for kind 2, else the entry's base model.
+QString ChosenModelName(const ModelChoice& choice);
+// A choice that changes nothing of kind, model, sub-type and band (the repeater variant alone
+// does not count).
+bool ChoiceChangesNothing(const ModelChoice& choice, const CurrentModel& current);
+// The signalling set the choice gives: the sub-type's low four bits, the variant for the repeater.
+int ChosenSignalSystem(const ModelChoice& choice);

@@ -1,0 +1,300 @@
+// The file commands of the main frame: New, Open, Save, Save As, clone templates and the table
+// exchange file, and the question before data is discarded.
+
+#include "gui/frame/mainframe.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/config/inilib.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
+#include "core/repeater/repeaterdata.h"
+#include "gui/app/ufui.h"
+#include "gui/frame/modeldlg.h"
+#include "gui/link/saveassistdlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace {
+
+// The wait cursor for as long as the object lives.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+bool isRepeater()
+{
+    return IsRepeaterModel(g_strModelName);
+}
+
+} // namespace
+
+QString CMainFrame::PickFile(bool save, const QString& ext, int filterText, int titleText)
+{
+    if (m_pickFile)
+        return m_pickFile(save, ext);
+    const QString filter = theUf.LoadLangString(filterText) + QStringLiteral(" (*.%1)").arg(ext);
+    const QString title = titleText ? theUf.LoadLangString(titleText) : QString();
+    QFileDialog dialog(nullptr, title, QString(), filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The extension is added before the dialog asks whether to replace a file of that name.
+    dialog.setDefaultSuffix(ext);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+int CMainFrame::RunModelDialog()
+{
+    if (m_runModelDlg)
+        return m_runModelDlg();
+    CRadioModelDlg dlg;
+    return dlg.exec();
+}
+
+bool CMainFrame::AskSaveBeforeDiscard()
+{
+    if (isRepeater() && g_pRepeaterIni)
+        g_bModified = g_pRepeaterIni->bModified ? 1 : 0;
+    if (g_bFromRadio == 1) {
+        if (AskYesNo(theUf.LoadLangString(202), theUf.LoadLangString(90006)))
+            SaveFile();
+        return true;
+    }
+    if (g_bModified) {
+        const int question = g_strFileName.isEmpty() ? 204 : 203;
+        if (AskYesNo(theUf.LoadLangString(question), theUf.LoadLangString(90005))) {
+            SaveFile();
+            // Data the user wanted kept and that was not saved stays.
+            if (g_bModified)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CMainFrame::QuerySaveModified()
+{
+    theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
+    if (g_bFromRadio == 1) {
+        // A save the user asked for that did not happen keeps the window open, as for edits.
+        if (AskYesNo(theUf.LoadLangString(202), theUf.LoadLangString(90006)))
+            return SaveFile();
+        return true;
+    }
+    if (g_bModified) {
+        const int question = g_strFileName.isEmpty() ? 204 : 203;
+        if (AskYesNo(theUf.LoadLangString(question), theUf.LoadLangString(90005)))
+            return SaveFile();
+    }
+    return true;
+}
+
+void CMainFrame::OnFileNew()
+{
+    OnWindowCloseAll();
+    if (!AskSaveBeforeDiscard())
+        return;
+    g_bFileNewDialog = 1;
+    const int result = RunModelDialog();
+    g_bFileNewDialog = 0;
+    if (result == QDialog::Accepted && isRepeater() && g_pRepeaterIni)
+        g_pRepeaterIni->bModified = 0;
+}
+
+void CMainFrame::OnFileOpen()
+{
+    OnWindowCloseAll();
+    if (!AskSaveBeforeDiscard())
+        return;
+    const QString path = PickFile(false, QStringLiteral("dat"), 213, 0);
+    if (path.isEmpty())
+        return;
+    g_bFromRadio = 0;
+    g_strFileName = path;
+    QDir::setCurrent(g_strStartDir);
+
+    REPEATER_MODEL_INFO info;
+    if (g_RepeaterData.ReadModelInfo(&info, path)) {
+        OnWindowCloseAll();
+        ReloadRepeaterDocument();
+        ApplyRepeaterModelInfo();
+        OnSetText();
+        RebuildTreeAndMenu();
+        g_bModified = 0;
+        return;
+    }
+
+    WaitCursor wait;
+    if (theUf.GetDataFileModelCode(path) == 0) {
+        g_strFileName.clear();
+        theUi.ShowMessage(428);
+        OnSetText();
+        return;
+    }
+    if (!g_pMachineData || !g_pMachineData->LoadDataFile(path)) {
+        theUi.ShowMessage(211);
+        g_strFileName.clear();
+        OnSetText();
+        return;
+    }
+    OnSetText();
+    RebuildTreeAndMenu();
+    g_bModified = 0;
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+    g_strFileName.clear();
+    SaveFile();
+    OnSetText();
+}
+
+bool CMainFrame::SaveFile()
+{
+    // A value being typed is stored when its field loses the focus.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    if (isRepeater() && !CommitActiveRepeaterPage())
+        return false;
+
+    QString target = g_strFileName;
+    if (target.isEmpty()) {
+        target = m_pickSavePath ? m_pickSavePath() : PickFile(true, QStringLiteral("dat"), 423, 0);
+        if (target.isEmpty())
+            return false;
+    } else if (!isRepeater()) {
+        CSaveAssistDlg assist;
+        assist.exec();
+    }
+    if (!isRepeater())
+        WriteBackActivePage();
+
+    WaitCursor wait;
+    bool written = false;
+    if (isRepeater()) {
+        const std::u16string path = target.toStdU16String();
+        // A path the document's name field cannot hold would be saved under another name.
+        if (g_pRepeaterIni && path.size() < size_t(INI_FILE_NAME_SIZE)) {
+            std::fill(std::begin(g_pRepeaterIni->szFileName), std::end(g_pRepeaterIni->szFileName), u'\0');
+            std::copy(path.begin(), path.end(), g_pRepeaterIni->szFileName);
+            written = IniSaveFile(g_pRepeaterIni) == 1;
+        }
+    } else if (g_pMachineData) {
+        // Written beside the target and renamed over it: a failed save leaves the old file.
+        written = g_pMachineData->SaveDataFile(target);
+    }
+    if (!written) {
+        // The data stays unsaved, and says so: closing stops and asks again next time.
+        theUi.ShowMessage(214);
+        return false;
+    }
+    g_strFileName = target;
+    g_bFromRadio = 0;
+    g_bModified = 0;
+    if (!isRepeater())
+        CommitAllPages();
+    theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
+    OnSetText();
+    return true;
+}
+
+bool CMainFrame::CommitActiveRepeaterPage()
+{
+    // The repeater pages come with their own part; none refuses yet.
+    return true;
+}
+
+void CMainFrame::StoreRepeaterModelInfo()
+{
+    g_RepeaterData.StoreModelInfo();
+}
+
+void CMainFrame::OnSaveTemplate()
+{
+    const QString path = PickFile(true, QStringLiteral("tat"), 429, 254);
+    if (path.isEmpty())
+        return;
+    bool saved = false;
+    if (isRepeater()) {
+        if (g_pRepeaterIni) {
+            // The document under the template's name, its own name and state kept.
+            INI_CFG copy = *g_pRepeaterIni;
+            const std::u16string name = path.toStdU16String();
+            if (name.size() < size_t(INI_FILE_NAME_SIZE)) {
+                std::fill(std::begin(copy.szFileName), std::end(copy.szFileName), u'\0');
+                std::copy(name.begin(), name.end(), copy.szFileName);
+                saved = IniSaveFile(&copy) == 1;
+            }
+        }
+    } else if (g_pMachineData) {
+        // Written through a temporary file: a failed save leaves no partial template.
+        saved = g_pMachineData->SaveTemplateFile(path);
+    }
+    if (!saved)
+        theUi.ShowMessage(247);
+}
+
+void CMainFrame::OnLoadTemplate()
+{
+    const QString path = PickFile(false, QStringLiteral("tat"), 429, 255);
+    if (path.isEmpty())
+        return;
+    OnWindowCloseAll();
+    if (isRepeater()) {
+        REPEATER_MODEL_INFO info;
+        if (!g_RepeaterData.ReadModelInfo(&info, path))
+            return;
+        INI_CFG* loaded = IniLoadFile(path);
+        if (!loaded)
+            return;
+        // The pasted settings belong to the open document and its file.
+        if (g_pRepeaterIni)
+            std::copy(std::begin(g_pRepeaterIni->szFileName), std::end(g_pRepeaterIni->szFileName),
+                      loaded->szFileName);
+        IniDelete(g_pRepeaterIni);
+        g_pRepeaterIni = loaded;
+        g_pRepeaterIni->bModified = 1;
+        g_bModified = 1;
+        ApplyRepeaterModelInfo();
+        RebuildTreeAndMenu();
+        return;
+    }
+    if (!g_pMachineData)
+        return;
+    const CMachineData::TemplateStatus status = g_pMachineData->LoadTemplateFile(path);
+    if (status != CMachineData::TemplateStatus::Loaded) {
+        theUi.ShowMessage(CMachineData::TemplateStatusText(status));
+        return;
+    }
+    g_bModified = 1;
+    OnSetText();
+}
+
+void CMainFrame::OnImportCsv()
+{
+    const QString path = PickFile(false, QStringLiteral("csv"), 241, 256);
+    if (path.isEmpty())
+        return;
+    OnWindowCloseAll();
+    RunPlaceholder(QStringLiteral("CsvTable::Load"));
+}
+
+void CMainFrame::OnExportCsv()
+{
+    const QString path = PickFile(true, QStringLiteral("csv"), 241, 257);
+    if (path.isEmpty())
+        return;
+    RunPlaceholder(QStringLiteral("CMachineData::ExportCsv"));
+}

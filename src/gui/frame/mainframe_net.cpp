@@ -1,0 +1,14 @@
+// The frame's network link for the pages of the network handheld.
+#include "gui/frame/mainframe_net.h"
+
+#include "gui/frame/mainframe.h"
+
+#include <QApplication>
+
+BaseSock* FrameNetSock()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* frame = qobject_cast<CMainFrame*>(top))
+            return &frame->Sock();
+    return nullptr;
+}

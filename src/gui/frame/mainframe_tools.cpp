@@ -1,0 +1,178 @@
+// The device, tool and language commands of the main frame, and the network mode.
+
+#include "gui/frame/mainframe.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/config/langtexts.h"
+#include "core/model/modelcatalog.h"
+#include "gui/app/ufui.h"
+#include "gui/frame/ipaddressctrl.h"
+#include "gui/link/cvbtdlg.h"
+#include "gui/link/fileloaddlg.h"
+#include "gui/link/mulprogramdlg.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <memory>
+
+namespace {
+
+bool isRepeater()
+{
+    return IsRepeaterModel(g_strModelName);
+}
+
+QString fileLoadDlg(int mode)
+{
+    return QStringLiteral("CFileLoadDlg (mode %1)").arg(mode);
+}
+
+} // namespace
+
+void CMainFrame::RunPlaceholder(const QString& name)
+{
+    if (m_placeholderHook) {
+        m_placeholderHook(name);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, name, theUf.LoadLangString(99110).arg(name), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("placeholder"));
+    box.exec();
+}
+
+void CMainFrame::RunToolDialog(const QString& name, const std::function<QDialog*()>& make)
+{
+    if (m_placeholderHook) {
+        m_placeholderHook(name);
+        return;
+    }
+    std::unique_ptr<QDialog> dialog(make());
+    dialog->exec();
+}
+
+void CMainFrame::RunFileLoadDlg(int mode)
+{
+    RunToolDialog(fileLoadDlg(mode), [this, mode] { return new CFileLoadDlg(mode, this); });
+}
+
+void CMainFrame::OnModelSettings()
+{
+    g_bFileNewDialog = 0;
+    RunModelDialog();
+}
+
+void CMainFrame::OnTestMode()
+{
+    if (!isRepeater()) {
+        RunPlaceholder(QStringLiteral("CTestModeDlg"));
+        return;
+    }
+    if (!m_sock.IsConnected()) {
+        theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+        return;
+    }
+    RunPlaceholder(QStringLiteral("CRepeaterTest"));
+}
+
+void CMainFrame::OnBatchTuning()
+{
+    RunPlaceholder(QStringLiteral("CTunningGridDlg"));
+}
+
+void CMainFrame::OnFirmwareDownload()
+{
+    if (isRepeater())
+        RunPlaceholder(QStringLiteral("CProgramLoader"));
+    else
+        RunFileLoadDlg(1);
+}
+
+void CMainFrame::OnLanguageDownload()
+{
+    RunFileLoadDlg(2);
+}
+
+void CMainFrame::OnPictureDownload()
+{
+    RunFileLoadDlg(4);
+}
+
+void CMainFrame::OnMptDownload()
+{
+    RunFileLoadDlg(5);
+}
+
+void CMainFrame::OnStringDownload()
+{
+    RunFileLoadDlg(6);
+}
+
+void CMainFrame::OnAlertToneDownload()
+{
+    RunFileLoadDlg(7);
+}
+
+void CMainFrame::OnBatchFirmwareDownload()
+{
+    RunToolDialog(QStringLiteral("CMulProgramDlg"), [this] {
+        auto* dialog = new CMulProgramDlg(this);
+        // The drive scan's reports reach it while it runs.
+        SetMulProgramDlg(dialog);
+        return dialog;
+    });
+    SetMulProgramDlg(nullptr);
+}
+
+void CMainFrame::OnVoiceTool()
+{
+    RunToolDialog(QStringLiteral("CCVBTDlg"), [this] { return new CCVBTDlg(this); });
+}
+
+void CMainFrame::OnMesSystem()
+{
+    RunPlaceholder(QStringLiteral("MesSystemDlg"));
+}
+
+void CMainFrame::SwitchLanguage(int language)
+{
+    if (!AskYesNo(theUf.LoadLangString(240), windowTitle()))
+        return;
+    QDir::setCurrent(g_strStartDir);
+    // Through the ordinary close, so unsaved data is asked about before the program goes.
+    if (!close())
+        return;
+    theUf.WriteIniInt(QStringLiteral("language"), QStringLiteral("language"), language);
+    g_bRestartOnExit = 1;
+}
+
+void CMainFrame::OnNetMode()
+{
+    const QList<QAction*> menus = menuBar()->actions();
+    QMenu* popup = menus.size() > 3 ? menus.at(3)->menu() : nullptr;
+    if (popup == nullptr)
+        return;
+    m_bNetMode = !m_bNetMode;
+    const bool on = m_bNetMode != 0;
+    m_wndNetAddress->setEnabled(on);
+    for (QAction* action : popup->actions())
+        if (action->data().toInt() == ID_NET_MODE) {
+            action->setCheckable(true);
+            action->setChecked(on);
+        }
+    m_actNetConnect->setEnabled(on);
+    // Switching the mode on asks for the link, switching it off drops it.
+    m_actNetConnect->setChecked(on);
+    OnSetText();
+}
+
+void CMainFrame::OnNetConnect()
+{
+    if (g_nRadioKind != 2)
+        return;
+    if (!m_bNetMode)
+        m_actNetConnect->setChecked(false);
+}

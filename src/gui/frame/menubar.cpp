@@ -1,0 +1,82 @@
+#include "gui/frame/menubar.h"
+
+#include "core/app/ufapp.h"
+#include "core/config/langtexts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+void addNodes(QMenu* menu, const std::vector<MenuNode>& nodes, const std::function<void(int)>& onCommand)
+{
+    for (const MenuNode& n : nodes) {
+        if (n.kind == MenuNode::Separator) {
+            menu->addSeparator();
+        } else if (n.kind == MenuNode::Popup) {
+            QMenu* sub = menu->addMenu(MenuLabelOf(n));
+            sub->setObjectName(n.name);
+            addNodes(sub, n.children, onCommand);
+        } else {
+            QAction* action = menu->addAction(MenuLabelOf(n));
+            action->setObjectName(QString::number(n.id));
+            action->setData(n.id);
+            if (n.checked) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            const int id = n.id;
+            QObject::connect(action, &QAction::triggered, menu, [onCommand, id] {
+                if (onCommand)
+                    onCommand(id);
+            });
+        }
+    }
+}
+
+QAction* findIn(const QList<QAction*>& actions, int id)
+{
+    for (QAction* a : actions) {
+        if (QMenu* sub = a->menu()) {
+            if (QAction* inner = findIn(sub->actions(), id))
+                return inner;
+        } else if (!a->isSeparator() && a->data().toInt() == id) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString MenuLabelOf(const MenuNode& node)
+{
+    if (node.textNo)
+        return theUf.LoadLangString(node.textNo);
+    if (node.key)
+        return GetLangTextBuffer(node.key).left(63);
+    return node.literal;
+}
+
+void RenderMenuBar(QMenuBar* bar, const MenuBarModel& model, const std::function<void(int)>& onCommand)
+{
+    // The menus of the previous bar go too; one of them may be running the command that rebuilds.
+    const QList<QMenu*> old = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    bar->clear();
+    for (QMenu* menu : old)
+        menu->deleteLater();
+    for (const MenuNode& top : model.bar) {
+        if (top.kind != MenuNode::Popup)
+            continue;
+        QMenu* menu = bar->addMenu(MenuLabelOf(top));
+        menu->setObjectName(top.name);
+        addNodes(menu, top.children, onCommand);
+    }
+    bar->update();
+}
+
+QAction* FindMenuAction(QMenuBar* bar, int id)
+{
+    return bar ? findIn(bar->actions(), id) : nullptr;
+}

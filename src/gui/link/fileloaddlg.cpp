@@ -1,0 +1,460 @@
+// The file download dialog.
+#include "gui/link/fileloaddlg.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/link/cusb.h"
+#include "core/link/linkdevice.h"
+#include "gui/app/ufui.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTextNoRadio = 80016;
+constexpr int kTextFileNotOpen = 207;
+constexpr int kTextBadSize = 251;
+constexpr int kTextBadWave = 7436;
+constexpr int kTextWaveUnreadable = 99302;
+constexpr int kTextStringsUnusable = 80076;
+constexpr int kTextTooManyStrings = 99304;
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+CFileLoadDlg::LinkFactory& linkFactory()
+{
+    static CFileLoadDlg::LinkFactory factory;
+    return factory;
+}
+
+bool isLargePictureModel()
+{
+    return g_strModelName == QLatin1String("VR625Max") || g_strModelName == QLatin1String("QM48");
+}
+
+QString filterOfMode(int mode)
+{
+    switch (mode) {
+    case FILE_LOAD_PICTURE:
+        return QStringLiteral("bmp Files(*.bmp)");
+    case FILE_LOAD_STRINGS:
+        return text(90062) + QStringLiteral(" (*.CSV *.csv *.xls)");
+    case FILE_LOAD_ALERT_TONE:
+        return QStringLiteral("Wav Files(*.Wav *.wav)");
+    default:
+        return QStringLiteral("Bin Files(*.Bin *.bin)");
+    }
+}
+
+int firstTextOfMode(int mode)
+{
+    switch (mode) {
+    case FILE_LOAD_FIRMWARE:
+        return 24;
+    case FILE_LOAD_LANGUAGE:
+        return 25;
+    case FILE_LOAD_PICTURE:
+        return 27;
+    case FILE_LOAD_STRINGS:
+        return 31;
+    case FILE_LOAD_ALERT_TONE:
+        return 4055;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void CFileLoadDlg::SetLinkFactoryForTests(LinkFactory factory)
+{
+    linkFactory() = std::move(factory);
+}
+
+QString CFileLoadDlg::TitleOfMode(int mode)
+{
+    const QString first = mode == FILE_LOAD_MPT ? QStringLiteral("MPT1327") : text(firstTextOfMode(mode));
+    QString separator = g_nLangBase == 100000 ? QString() : QStringLiteral(" ");
+    if (mode == FILE_LOAD_MPT)
+        separator = g_nLangBase == 200000 ? QStringLiteral(" ") : QString();
+    return first + separator + text(28);
+}
+
+CFileLoadDlg::CFileLoadDlg(int mode, QWidget* parent) : QDialog(parent), m_mode(mode)
+{
+    BuildControls();
+}
+
+CFileLoadDlg::~CFileLoadDlg()
+{
+    if (m_thread) {
+        m_cancel = true;
+        // The worker's queued reports go nowhere once this dialog is gone.
+        disconnect(m_thread, nullptr, this, nullptr);
+        while (!m_thread->wait(10))
+            QCoreApplication::processEvents();
+        delete m_thread;
+    }
+}
+
+void CFileLoadDlg::BuildControls()
+{
+    auto named = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
+    m_start = new QPushButton(text(80040), this);
+    m_close = new QPushButton(text(90001), this);
+    m_path = new QLineEdit(this);
+    m_browse = new QPushButton(text(80041), this);
+    m_progress = new QProgressBar(this);
+    m_loader = new QPushButton(text(80075), this);
+    m_pictureNote = new QLabel(text(isLargePictureModel() ? 1072 : 1023), this);
+    m_stringNotice = new QLabel(this);
+    m_preview = new QLabel(this);
+    m_status = new QLabel(this);
+    named(m_start, IDC_START);
+    named(m_close, IDC_CLOSE);
+    named(m_path, IDC_PATH);
+    named(m_browse, IDC_BROWSE);
+    named(m_progress, IDC_PROGRESS);
+    named(m_loader, IDC_LOADER);
+    named(m_pictureNote, IDC_PICTURE_NOTE);
+    named(m_stringNotice, IDC_STRING_NOTICE);
+    named(m_preview, IDC_PREVIEW);
+    named(m_status, IDC_STATUS);
+    m_path->setReadOnly(true);
+    m_path->setEnabled(false);
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setFrameShape(QFrame::Box);
+    m_status->setMinimumHeight(40);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+
+    auto* left = new QVBoxLayout;
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_path, 1);
+    pathRow->addWidget(m_browse);
+    left->addLayout(pathRow);
+    left->addWidget(m_pictureNote);
+    left->addWidget(m_stringNotice);
+    left->addWidget(m_progress);
+    left->addWidget(m_status);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_loader);
+    buttons->addStretch(1);
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_close);
+    left->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addWidget(m_preview);
+
+    m_pictureNote->setVisible(m_mode == FILE_LOAD_PICTURE);
+    m_stringNotice->setVisible(m_mode == FILE_LOAD_STRINGS);
+    m_loader->setVisible(m_mode == FILE_LOAD_STRINGS);
+    // Only the picture mode keeps the preview area.
+    m_preview->setVisible(m_mode == FILE_LOAD_PICTURE);
+    if (m_mode == FILE_LOAD_PICTURE) {
+        int w = 0, h = 0;
+        CDibImage::RequiredSize(&w, &h);
+        m_preview->setFixedSize(w, h);
+        m_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    setWindowTitle(TitleOfMode(m_mode));
+    theUi.ApplyUiFont(this);
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(300);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_status->setText(text(m_finishing ? 80033 : 80050) + QString(m_dots % 3 + 1, QLatin1Char('.')));
+        m_dots = m_dots % 3 + 1;
+    });
+    connect(m_browse, &QPushButton::clicked, this, &CFileLoadDlg::OnBrowse);
+    connect(m_start, &QPushButton::clicked, this, &CFileLoadDlg::OnStart);
+    connect(m_close, &QPushButton::clicked, this, &CFileLoadDlg::OnCloseButton);
+    connect(m_loader, &QPushButton::clicked, this, &CFileLoadDlg::OnLoaderCommand);
+}
+
+QString CFileLoadDlg::Path() const
+{
+    return m_path->text();
+}
+
+void CFileLoadDlg::ShowText(int number, const QString& suffix)
+{
+    theUi.ShowMessage(text(number) + suffix);
+}
+
+void CFileLoadDlg::OnBrowse()
+{
+    if (m_thread)
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filterOfMode(m_mode));
+    if (!path.isEmpty())
+        TakeFile(path);
+}
+
+bool CFileLoadDlg::TakeFile(const QString& path)
+{
+    if (m_thread)
+        return false;
+    if (m_mode == FILE_LOAD_ALERT_TONE) {
+        const WaveCheck check = CheckWaveFile(path);
+        if (check != WaveCheck::Accepted) {
+            ShowText(check == WaveCheck::Refused ? kTextBadWave : kTextWaveUnreadable);
+            return false;
+        }
+    }
+    m_path->setText(path);
+    if (m_mode != FILE_LOAD_PICTURE)
+        return true;
+    m_pixels.clear();
+    m_preview->clear();
+    if (!m_picture.LoadBmp(path, &m_badSize)) {
+        m_picture.Release();
+        m_path->clear();
+        ShowText(m_badSize ? kTextBadSize : kTextFileNotOpen);
+        return false;
+    }
+    // Top row first, left to right, for the small and the large picture alike.
+    m_pixels = m_picture.ToRgb565Bytes();
+    m_preview->setPixmap(QPixmap::fromImage(CUfUi::DibImageToQImage(m_picture)));
+    m_picture.Release();
+    return true;
+}
+
+bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
+{
+    request.mode = m_mode;
+    const QString path = m_path->text();
+    switch (m_mode) {
+    case FILE_LOAD_FIRMWARE:
+    case FILE_LOAD_MPT: {
+        FirmwareFile file;
+        const int error = ReadFirmwareFile(path, &file);
+        if (error != 0) {
+            if (error == 90048 && m_mode == FILE_LOAD_FIRMWARE)
+                ShowText(error, path);
+            else
+                ShowText(error == 90048 ? kTextFileNotOpen : error);
+            return false;
+        }
+        request.firmware = FirmwareValuesOfTrailer(file.trailer.data());
+        request.data = std::move(file.data);
+        request.check.checkMarkerExists =
+            theUf.FileExists(g_strStartDir + QStringLiteral("/FirmwareCheck.txt"));
+        request.check.queryDelayMs = 150;
+        return true;
+    }
+    case FILE_LOAD_LANGUAGE:
+    case FILE_LOAD_ALERT_TONE: {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ShowText(kTextFileNotOpen);
+            return false;
+        }
+        const QByteArray bytes =
+            m_mode == FILE_LOAD_ALERT_TONE ? file.read(ALERT_TONE_MAX_BYTES) : file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            ShowText(kTextFileNotOpen);
+            return false;
+        }
+        request.data.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+    case FILE_LOAD_PICTURE: {
+        if (m_badSize || m_pixels.isEmpty())
+            return false;
+        const int length = isLargePictureModel() ? PICTURE_LARGE_BYTES : PICTURE_SMALL_BYTES;
+        if (m_pixels.size() != length)
+            return false; // chosen under another model
+        request.data.assign(m_pixels.begin(), m_pixels.end());
+        return true;
+    }
+    case FILE_LOAD_STRINGS: {
+        m_stringNotice->clear();
+        if (path.isEmpty())
+            return false;
+        QStringList items;
+        const bool readable =
+            QFileInfo(path).suffix().toUpper() == QLatin1String("CSV") && ReadStringListFile(path, &items);
+        if (readable && items.size() > STRING_LIST_MAX_ITEMS) {
+            m_path->clear();
+            ShowText(kTextTooManyStrings);
+            return false;
+        }
+        if (!readable || !BuildStringListImage(items, &request.data)) {
+            m_path->clear();
+            ShowText(kTextStringsUnusable);
+            return false;
+        }
+        request.stringCount = int(items.size());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<LinkTransport> CFileLoadDlg::OpenLink()
+{
+    QString error;
+    std::unique_ptr<LinkTransport> link;
+    if (linkFactory()) {
+        link = linkFactory()(&error);
+    } else {
+        const QStringList devices = CUSB::DeviceList();
+        const QString device = devices.contains(g_strDevicePath) ? g_strDevicePath : devices.value(0);
+        if (!device.isEmpty())
+            link = OpenLinkTransport(device, &error);
+    }
+    if (!link)
+        theUi.ShowMessage(error.isEmpty() ? text(kTextNoRadio) : error);
+    return link;
+}
+
+void CFileLoadDlg::OnStart()
+{
+    if (m_thread)
+        return;
+    if (m_path->text().trimmed().isEmpty()) {
+        theUi.ShowMessage(theUf.LoadLangString(99308));
+        return;
+    }
+    auto request = std::make_shared<FileDownloadRequest>();
+    if (!PrepareData(*request))
+        return;
+    m_link = OpenLink();
+    if (!m_link)
+        return;
+    m_finishing = false;
+    m_cancel = false;
+    m_dots = 0;
+    m_progress->setRange(0, std::max(1, BulkBlockCount(request->data.size())));
+    m_progress->setValue(0);
+    m_timer->start();
+    m_start->setEnabled(false);
+    m_browse->setEnabled(false);
+    m_loader->setEnabled(false);
+    // Close stays usable: during a download it stops it.
+    m_close->setText(text(90052));
+
+    QPointer<CFileLoadDlg> self(this);
+    BulkStreamOptions options;
+    options.cancel = &m_cancel;
+    options.progress = [self](int sent, int count, bool finishing) {
+        QMetaObject::invokeMethod(self, [self, sent, count, finishing] {
+            if (!self)
+                return;
+            self->m_finishing = finishing;
+            self->m_progress->setRange(0, std::max(1, count));
+            self->m_progress->setValue(sent);
+        });
+    };
+    auto result = std::make_shared<FileDownloadResult>();
+    LinkTransport* link = m_link.get();
+    m_thread = QThread::create(
+        [link, request, options, result] { *result = RunFileDownload(*link, *request, options); });
+    connect(m_thread, &QThread::finished, this, [this, result] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        Finish(*result);
+    });
+    m_thread->start();
+}
+
+void CFileLoadDlg::SetIdle()
+{
+    m_timer->stop();
+    m_status->clear();
+    m_link.reset();
+    m_start->setEnabled(true);
+    m_browse->setEnabled(true);
+    m_loader->setEnabled(true);
+    m_close->setEnabled(true);
+    m_close->setText(text(90001));
+}
+
+void CFileLoadDlg::Finish(const FileDownloadResult& result)
+{
+    SetIdle();
+    if (m_mode == FILE_LOAD_STRINGS && result.moreItemsFit)
+        m_stringNotice->setText(text(90065));
+    QString shown = text(result.text);
+    if (result.statusByte > FIRMWARE_STATUS_LAST)
+        shown += QStringLiteral(" (%1)").arg(result.statusByte); // an error number without a text
+    theUi.ShowMessage(shown);
+    Q_EMIT DownloadFinished(result.success, result.text);
+}
+
+void CFileLoadDlg::OnCloseButton()
+{
+    if (m_thread) {
+        m_cancel = true;
+        m_close->setEnabled(false);
+        return;
+    }
+    accept();
+}
+
+void CFileLoadDlg::OnLoaderCommand()
+{
+    if (m_thread)
+        return;
+    m_link = OpenLink();
+    if (!m_link)
+        return;
+    m_start->setEnabled(false);
+    m_loader->setEnabled(false);
+    m_close->setEnabled(false);
+    auto ok = std::make_shared<bool>(false);
+    LinkTransport* link = m_link.get();
+    m_thread = QThread::create([link, ok] {
+        QThread::msleep(150);
+        LinkSession session(*link);
+        *ok = session.transact(LINK_CMD_LOADER_53, nullptr, 0, LinkReplyCode(LINK_CMD_LOADER_53));
+    });
+    connect(m_thread, &QThread::finished, this, [this, ok] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        SetIdle();
+        theUi.ShowMessage(*ok ? 80065 : 80019);
+    });
+    m_thread->start();
+}
+
+void CFileLoadDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_thread) {
+        // The download keeps its buffers in this dialog: stop it, and close once it has ended.
+        m_cancel = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CFileLoadDlg::reject()
+{
+    if (m_thread) {
+        m_cancel = true;
+        return;
+    }
+    QDialog::reject();
+}

@@ -1,0 +1,468 @@
+// The batch firmware download dialog.
+#include "gui/link/mulprogramdlg.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/link/cusb.h"
+#include "core/link/linkdevice.h"
+#include "gui/app/ufui.h"
+#include "gui/app/uiglobals.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTextNoFile = 80030;
+constexpr int kTextNoTarget = 80089;
+constexpr int kTextNoRadio = 80016;
+constexpr int kTextAlmostDone = 80036;
+constexpr int kTextConfirmed = 80043;
+constexpr int kTextFailed = 80019;
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+CMulProgramDlg::LinkFactory& linkFactory()
+{
+    static CMulProgramDlg::LinkFactory factory;
+    return factory;
+}
+
+// The slot's state and text after the compatibility check stopped it.
+std::pair<int, int> stopOfCheck(FirmwareCheckOutcome outcome)
+{
+    using O = FirmwareCheckOutcome;
+    switch (outcome) {
+    case O::QueryFailed:
+        return {CMulProgramDlg::SLOT_FAILED, 90050};
+    case O::VersionMalformed:
+        return {CMulProgramDlg::SLOT_FAILED, 80090};
+    case O::AtTargetVersion:
+        return {CMulProgramDlg::SLOT_FINISHED, 80090};
+    case O::VersionMismatch:
+        return {CMulProgramDlg::SLOT_FINISHED, 80087};
+    case O::HeaderFailed:
+        return {CMulProgramDlg::SLOT_FAILED, 90046};
+    // The radio got the abort byte and waits for nothing: the slot can be started again.
+    case O::KindMismatch:
+        return {CMulProgramDlg::SLOT_IDLE, 80078};
+    case O::FamilyMismatch:
+        return {CMulProgramDlg::SLOT_IDLE, 80009};
+    default:
+        return {CMulProgramDlg::SLOT_FAILED, kTextFailed};
+    }
+}
+
+} // namespace
+
+void CMulProgramDlg::SetLinkFactoryForTests(LinkFactory factory)
+{
+    linkFactory() = std::move(factory);
+}
+
+CMulProgramDlg::CMulProgramDlg(QWidget* parent) : QDialog(parent)
+{
+    BuildControls();
+    InitSlots();
+    UpdateSlotControls();
+}
+
+CMulProgramDlg::~CMulProgramDlg()
+{
+    StopAllSlots();
+}
+
+CMulProgramDlg::Slot& CMulProgramDlg::SlotAt(int slot)
+{
+    // Any number outside 1 .. 9 is slot 10.
+    return m_slots[size_t(slot >= 1 && slot <= 9 ? slot - 1 : 9)];
+}
+
+const CMulProgramDlg::Slot& CMulProgramDlg::SlotAt(int slot) const
+{
+    return m_slots[size_t(slot >= 1 && slot <= 9 ? slot - 1 : 9)];
+}
+
+void CMulProgramDlg::BuildControls()
+{
+    auto named = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
+    m_browse = new QPushButton(text(80041), this);
+    m_path = new QLineEdit(this);
+    m_startAll = new QPushButton(text(80046), this);
+    m_close = new QPushButton(text(90027), this);
+    auto* note = new QLabel(text(80047), this);
+    m_auto = new QCheckBox(text(80088), this);
+    m_targetLabel = new QLabel(text(80091), this);
+    m_target = new QLineEdit(this);
+    named(m_browse, IDC_BROWSE);
+    named(m_path, IDC_PATH);
+    named(m_startAll, IDC_START_ALL);
+    named(m_close, IDC_CLOSE);
+    named(note, IDC_NOTE);
+    named(m_auto, IDC_AUTO);
+    named(m_targetLabel, IDC_TARGET_LABEL);
+    named(m_target, IDC_TARGET);
+    m_path->setReadOnly(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_path, 1);
+    fileRow->addWidget(m_browse);
+    layout->addLayout(fileRow);
+    layout->addWidget(note);
+    auto* autoRow = new QHBoxLayout;
+    autoRow->addWidget(m_auto);
+    autoRow->addWidget(m_targetLabel);
+    autoRow->addWidget(m_target, 1);
+    layout->addLayout(autoRow);
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < SLOTS; ++i) {
+        Slot& slot = m_slots[size_t(i)];
+        slot.status = new QLabel(this);
+        slot.start = new QPushButton(text(28), this);
+        slot.progress = new QProgressBar(this);
+        named(slot.status, STATUS_IDS[size_t(i)]);
+        named(slot.start, BUTTON_IDS[size_t(i)]);
+        named(slot.progress, PROGRESS_IDS[size_t(i)]);
+        slot.progress->setTextVisible(true);
+        slot.progress->setFormat(QString());
+        slot.progress->setRange(0, 1);
+        slot.progress->setValue(0);
+        grid->addWidget(new QLabel(QStringLiteral("%1:").arg(i + 1), this), i, 0);
+        grid->addWidget(slot.status, i, 1);
+        grid->addWidget(slot.start, i, 2);
+        grid->addWidget(slot.progress, i, 3);
+        grid->setColumnStretch(3, 1);
+        connect(slot.start, &QPushButton::clicked, this, [this, i] { OnStartSlotButton(i + 1); });
+    }
+    layout->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_startAll);
+    buttons->addWidget(m_close);
+    layout->addLayout(buttons);
+
+    const bool autoMode = theUf.FileExists(g_strStartDir + QStringLiteral("/AutoDownLoadFirmWare.txt"));
+    m_auto->setVisible(autoMode);
+    m_targetLabel->setVisible(autoMode);
+    m_target->setVisible(autoMode);
+    setWindowTitle(text(24) + QLatin1Char(' ') + text(28));
+    theUi.ApplyUiFont(this);
+
+    connect(m_browse, &QPushButton::clicked, this, &CMulProgramDlg::OnBrowse);
+    connect(m_startAll, &QPushButton::clicked, this, &CMulProgramDlg::OnStartAll);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_auto, &QCheckBox::clicked, this, &CMulProgramDlg::OnAutoCheck);
+}
+
+void CMulProgramDlg::InitSlots()
+{
+    const QStringList drives = CUSB::DeviceList();
+    m_assigned = 0;
+    for (int i = 0; i < SLOTS; ++i) {
+        Slot& slot = m_slots[size_t(i)];
+        slot.path = i < drives.size() ? drives.at(i) : QString();
+        slot.connected = i < drives.size();
+        slot.state = SLOT_IDLE;
+        if (slot.connected)
+            ++m_assigned;
+    }
+}
+
+void CMulProgramDlg::RescanDevices()
+{
+    std::lock_guard lock(g_csDevice);
+    const QStringList drives = CUSB::DeviceList();
+    for (Slot& slot : m_slots)
+        slot.connected = false;
+    for (const QString& path : drives) {
+        bool known = false;
+        for (Slot& slot : m_slots)
+            if (!slot.path.isEmpty() && slot.path == path) {
+                slot.connected = true;
+                known = true;
+            }
+        // Slots keep their drive: a radio that comes back returns to its row.
+        if (!known && m_assigned < SLOTS) {
+            Slot& slot = m_slots[size_t(m_assigned++)];
+            slot.path = path;
+            slot.connected = true;
+            slot.state = SLOT_IDLE;
+        }
+    }
+}
+
+void CMulProgramDlg::UpdateSlotControls()
+{
+    bool any = false;
+    for (Slot& slot : m_slots) {
+        // A slot whose worker still runs keeps its state until the worker ends.
+        if (slot.connected) {
+            any = true;
+            slot.status->setText(QStringLiteral("USB(OK)"));
+            slot.status->setEnabled(true);
+            slot.start->setEnabled(slot.state != SLOT_BUSY && !m_auto->isChecked());
+            slot.progress->setEnabled(true);
+        } else {
+            slot.status->setText(QStringLiteral("USB(XX)"));
+            slot.status->setEnabled(false);
+            slot.start->setEnabled(false);
+            slot.progress->setEnabled(false);
+            if (!slot.thread) {
+                slot.progress->setValue(0);
+                slot.state = SLOT_IDLE;
+            }
+        }
+    }
+    m_startAll->setEnabled(any && !m_auto->isChecked());
+}
+
+void CMulProgramDlg::OnBrowse()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Bin Files(*.Bin *.bin)"));
+    if (!path.isEmpty())
+        LoadFirmwareFile(path);
+}
+
+bool CMulProgramDlg::LoadFirmwareFile(const QString& path)
+{
+    // Running slots finish with the image they started with only if they are stopped first.
+    StopAllSlots();
+    m_path->setText(path);
+    m_image.reset();
+    if (path.isEmpty()) {
+        theUi.ShowMessage(kTextNoFile);
+        return false;
+    }
+    FirmwareFile file;
+    const int error = ReadFirmwareFile(path, &file);
+    if (error != 0) {
+        theUi.ShowMessage(error == 90048 ? text(error) + path : text(error));
+        return false;
+    }
+    m_file = FirmwareValuesOfTrailer(file.trailer.data());
+    m_image = std::make_shared<const std::vector<uint8_t>>(std::move(file.data));
+    return true;
+}
+
+void CMulProgramDlg::OnStartAll()
+{
+    if (!m_image) {
+        m_auto->setChecked(false);
+        theUi.ShowMessage(kTextNoFile);
+        return;
+    }
+    if (m_auto->isChecked())
+        QThread::msleep(200);
+    for (int n = 1; n <= SLOTS; ++n) {
+        const Slot& slot = SlotAt(n);
+        if (slot.connected && !slot.thread && (slot.state == SLOT_IDLE || slot.state == SLOT_FAILED))
+            StartSlot(n);
+    }
+}
+
+void CMulProgramDlg::OnStartSlotButton(int n)
+{
+    if (!m_image) {
+        theUi.ShowMessage(kTextNoFile);
+        return;
+    }
+    const Slot& slot = SlotAt(n);
+    if (slot.connected && slot.state != SLOT_BUSY && !slot.thread)
+        StartSlot(n);
+}
+
+void CMulProgramDlg::OnAutoCheck()
+{
+    m_targetVersion.clear();
+    if (!m_auto->isChecked()) {
+        RescanDevices();
+        UpdateSlotControls();
+        return;
+    }
+    m_targetVersion = m_target->text().trimmed();
+    if (m_targetVersion.isEmpty()) {
+        m_auto->setChecked(false);
+        theUi.ShowMessage(kTextNoTarget);
+        return;
+    }
+    for (Slot& slot : m_slots)
+        slot.start->setEnabled(false);
+    m_startAll->setEnabled(false);
+    OnStartAll();
+}
+
+void CMulProgramDlg::OnDeviceListChanged()
+{
+    RescanDevices();
+    UpdateSlotControls();
+    OnStartAll();
+}
+
+void CMulProgramDlg::SetSlotText(int n, int number)
+{
+    SlotAt(n).progress->setFormat(number ? text(number) : QString());
+}
+
+bool CMulProgramDlg::StartSlot(int n)
+{
+    Slot& slot = SlotAt(n);
+    SetSlotText(n, 0);
+    slot.link = linkFactory() ? linkFactory()(slot.path) : OpenLinkTransport(slot.path, nullptr);
+    if (!slot.link) {
+        SetSlotText(n, kTextNoRadio);
+        return false;
+    }
+    slot.state = SLOT_BUSY;
+    slot.start->setEnabled(false);
+    slot.progress->setValue(0);
+
+    FirmwareCheckOptions options;
+    options.batch = true;
+    options.targetVersion = m_targetVersion;
+    options.checkMarkerExists = theUf.FileExists(g_strStartDir + QStringLiteral("/FirmwareCheck.txt"));
+    QPointer<CMulProgramDlg> self(this);
+    auto post = [self, n](std::function<void(CMulProgramDlg&, Slot&)> f) {
+        QMetaObject::invokeMethod(self, [self, n, f] {
+            if (self)
+                f(*self, self->SlotAt(n));
+        });
+    };
+    BulkStreamOptions stream;
+    stream.secondStatusWaitMs = 0;
+    stream.cancel = &m_cancel;
+    stream.progress = [post, n, shownAlmost = false](int sent, int count, bool) mutable {
+        if (count > 0 && double(sent) / count > 0.95) {
+            if (!shownAlmost) {
+                shownAlmost = true;
+                post([n](CMulProgramDlg& dlg, Slot&) { dlg.SetSlotText(n, kTextAlmostDone); });
+            }
+            return;
+        }
+        post([sent, count](CMulProgramDlg&, Slot& s) {
+            s.progress->setRange(0, std::max(1, count));
+            s.progress->setValue(sent);
+        });
+    };
+    auto outcome = std::make_shared<std::pair<int, int>>(SLOT_FAILED, kTextFailed);
+    LinkTransport* link = slot.link.get();
+    const std::shared_ptr<const std::vector<uint8_t>> image = m_image;
+    const FirmwareFileValues file = m_file;
+    slot.thread = QThread::create([link, image, file, options, stream, outcome, post] {
+        LinkSession session(*link);
+        const FirmwareCheckResult check = RunFirmwareCheck(session, file, uint32_t(image->size()), options);
+        if (check.outcome != FirmwareCheckOutcome::Accepted) {
+            *outcome = stopOfCheck(check.outcome);
+            // The conversation is given up: end it as an abort.
+            session.sendEnd(1);
+            return;
+        }
+        const BulkStreamResult result = StreamBulkData(*link, image->data(), image->size(), stream);
+        const int count = BulkBlockCount(image->size());
+        post([count](CMulProgramDlg&, Slot& s) {
+            s.progress->setRange(0, std::max(1, count));
+            s.progress->setValue(std::max(1, count));
+        });
+        if (result.outcome == BulkOutcome::Confirmed)
+            *outcome = {SLOT_FINISHED, kTextConfirmed};
+        else if (result.outcome == BulkOutcome::Aborted)
+            *outcome = {SLOT_IDLE, TEXT_DOWNLOAD_STOPPED};
+        else
+            *outcome = {SLOT_FAILED, kTextFailed};
+    });
+    connect(slot.thread, &QThread::finished, this, [this, n, outcome] {
+        Slot& s = SlotAt(n);
+        s.thread->deleteLater();
+        s.thread = nullptr;
+        s.link.reset();
+        s.state = outcome->first;
+        SetSlotText(n, outcome->second);
+        UpdateSlotControls();
+        Q_EMIT SlotFinished(n);
+    });
+    slot.thread->start();
+    return true;
+}
+
+void CMulProgramDlg::StopAllSlots()
+{
+    m_cancel = true;
+    // A worker's finished handler may run in the loop, clearing its slot's thread.
+    for (Slot& slot : m_slots)
+        while (slot.thread && !slot.thread->wait(10))
+            QCoreApplication::processEvents();
+    // The finished handlers ran in the loop above, or run now.
+    QCoreApplication::sendPostedEvents(this);
+    for (Slot& slot : m_slots) {
+        if (slot.thread) {
+            delete slot.thread;
+            slot.thread = nullptr;
+            slot.link.reset();
+            slot.state = SLOT_IDLE;
+        }
+    }
+    m_cancel = false;
+}
+
+void CMulProgramDlg::closeEvent(QCloseEvent* event)
+{
+    StopAllSlots();
+    QDialog::closeEvent(event);
+}
+
+void CMulProgramDlg::done(int result)
+{
+    StopAllSlots();
+    QDialog::done(result);
+}
+
+QString CMulProgramDlg::SlotPath(int slot) const
+{
+    return SlotAt(slot).path;
+}
+
+bool CMulProgramDlg::SlotConnected(int slot) const
+{
+    return SlotAt(slot).connected;
+}
+
+int CMulProgramDlg::SlotState(int slot) const
+{
+    return SlotAt(slot).state;
+}
+
+QString CMulProgramDlg::SlotText(int slot) const
+{
+    return SlotAt(slot).progress->format();
+}
+
+int CMulProgramDlg::RunningSlots() const
+{
+    int running = 0;
+    for (const Slot& slot : m_slots)
+        running += slot.thread != nullptr;
+    return running;
+}
+
+void CMulProgramDlg::customEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Type(QEvent::User + WM_DEVICE_LIST_CHANGED))
+        OnDeviceListChanged();
+    else
+        QDialog::customEvent(event);
+}

@@ -1,0 +1,83 @@
+// The read/write dialog's transfer with the network handheld.
+#include "core/app/globals.h"
+#include "core/link/basesock.h"
+#include "core/model/machinedata.h"
+#include "gui/frame/mainframe_net.h"
+#include "gui/link/rwdlg.h"
+
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+
+void CRWDlg::OnNetworkTransfer()
+{
+    if (m_thread)
+        return;
+    CMachineData* image = g_pMachineData;
+    BaseSock* sock = m_netSock ? m_netSock : FrameNetSock();
+    if (!sock || !sock->IsConnected() || !image) {
+        FinishNetwork(NetworkTransfer::kTextNotConnected);
+        return;
+    }
+    m_network->setEnabled(false);
+    m_readSuccess = false;
+    m_cancel = false;
+    m_progress->setRange(0, NetworkTransfer::kProgressSteps);
+    m_progress->setValue(0);
+    g_bLoadingFromRadio = 1; // the exit button stops the dialogue
+
+    // The dialogue waits on the radio for seconds at a time: it runs on a worker, and what it needs
+    // of the dialog and the image is done here, on the UI thread.
+    auto onUi = [this](auto f, auto whenClosing) {
+        using R = decltype(whenClosing);
+        R answer = whenClosing;
+        if (m_closing)
+            return answer;
+        QMetaObject::invokeMethod(
+            this, [&] { answer = m_closing ? whenClosing : f(); }, Qt::BlockingQueuedConnection);
+        return answer;
+    };
+    NetworkTransfer::Hooks hooks;
+    hooks.model = g_strModelName;
+    hooks.folder = g_strStartDir;
+    hooks.askPassword = [this, onUi](int caption) -> std::optional<QString> {
+        return onUi(
+            [&]() -> std::optional<QString> {
+                std::u16string typed;
+                if (!AskPassword(caption == 1109 ? 0 : 1, typed))
+                    return std::nullopt;
+                return QString::fromStdU16String(typed);
+            },
+            std::optional<QString>());
+    };
+    hooks.prepareWrite = [image, onUi] {
+        return onUi([&] { return NetworkTransfer::PrepareFiles(*image, g_strStartDir); }, 413);
+    };
+    hooks.takeRead = [image, onUi] {
+        return onUi([&] { return NetworkTransfer::TakeFiles(*image, g_strStartDir); }, 211);
+    };
+    QPointer<CRWDlg> self(this);
+    hooks.progress = [self](int position) {
+        QMetaObject::invokeMethod(self, [self, position] {
+            if (self)
+                self->m_progress->setValue(position);
+        });
+    };
+
+    auto result = std::make_shared<int>(0);
+    const bool write = m_writeMode;
+    const NetworkTransfer::Timing timing = m_netTiming;
+    m_thread = QThread::create([sock, hooks, timing, write, result, this] {
+        AndroidLink link(*sock);
+        NetworkTransfer transfer(link, hooks);
+        transfer.SetTiming(timing);
+        *result = write ? transfer.Write(&m_cancel) : transfer.Read(&m_cancel);
+    });
+    connect(m_thread, &QThread::finished, this, [this, result] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        FinishNetwork(*result);
+    });
+    m_thread->start();
+}

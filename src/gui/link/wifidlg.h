@@ -1,0 +1,22 @@
+#pragma once
+// CWifiDlg: asks for a Wi-Fi password; OK leaves it in g_strWifiPassword.
+
+#include <QDialog>
+
+class QLineEdit;
+
+class CWifiDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 550;
+    static constexpr int IDC_PASSWORD = 1980;
+    static constexpr int IDC_PASSWORD_LABEL = 3969;
+    static constexpr int IDOK_ = 1048;
+    static constexpr int IDCANCEL_ = 1005;
+
+    explicit CWifiDlg(QWidget* parent = nullptr);
+    void OnConfirm();
+
+private:
+    QLineEdit* m_password = nullptr;
+};

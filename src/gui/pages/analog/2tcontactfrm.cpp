@@ -1,0 +1,170 @@
+#include "gui/pages/analog/2tcontactfrm.h"
+
+#include "core/app/twotonecontactrules.h"
+#include "core/app/ufapp.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "gui/app/ufui.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kNoSystemText = 90025;
+
+QString nameOf(const char16_t (&field)[17])
+{
+    return theUf.WideFieldToString(field, int(sizeof field));
+}
+
+} // namespace
+
+C2TContactFrm::C2TContactFrm(CMachineData& data, QWidget* parent)
+    : CGridPage(QStringLiteral("C2TContactFrm"), parent), m_data(data),
+      m_noSystem(theUf.LoadLangString(kNoSystemText))
+{
+    using namespace TwoToneContact;
+    auto* contacts = m_data.m_twoToneContacts;
+    auto toneColumn = [this, contacts](int header, uint16_t TWO_TONE_CONTACT_INFO::*tone) {
+        GridColumn c;
+        c.header = header;
+        c.widthTwips = 1600;
+        c.editor = GridEditor::Number;
+        c.maxLength = kToneChars;
+        c.text = [contacts, tone](int s) { return ToneText(contacts[s].*tone); };
+        c.clamp = [](const QString& typed) { return ClampToneText(typed, theUi.DecimalSep()); };
+        c.commitText = [contacts, tone](int s, const QString& text) {
+            contacts[s].*tone = ToneFromText(text, theUi.DecimalSep());
+        };
+        return c;
+    };
+    // Texts are looked up once: a fill asks for them on every row.
+    auto flagColumn = [contacts](int header, int width, int firstText, uint8_t TWO_TONE_CONTACT_INFO::*flag) {
+        const std::vector<GridChoice> entries{{theUf.LoadLangString(firstText), 0},
+                                              {theUf.LoadLangString(firstText + 1), 1}};
+        GridColumn c;
+        c.header = header;
+        c.widthTwips = width;
+        c.editor = GridEditor::Choice;
+        c.text = [contacts, flag, entries](int s) { return entries[contacts[s].*flag != 0 ? 1 : 0].text; };
+        c.choices = [entries] { return entries; };
+        c.choiceValue = [contacts, flag](int s) { return int(contacts[s].*flag); };
+        c.commitChoice = [contacts, flag](int s, int data) { contacts[s].*flag = uint8_t(data); };
+        return c;
+    };
+
+    GridColumn name;
+    name.header = 2606;
+    name.widthTwips = 1900;
+    name.editor = GridEditor::Text;
+    name.maxLength = kNameChars;
+    name.isName = true;
+    name.text = [contacts](int s) { return nameOf(contacts[s].name); };
+    name.commitText = [contacts](int s, const QString& text) {
+        // An unchanged name keeps its stored bytes.
+        if (text != nameOf(contacts[s].name))
+            setName(contacts[s].name, text);
+    };
+
+    GridColumn secondTone = toneColumn(2608, &TWO_TONE_CONTACT_INFO::toneB);
+    // A single-tone contact sends no second tone.
+    secondTone.readOnly = [contacts](int s) { return contacts[s].optionA != 0; };
+
+    GridColumn system;
+    system.header = 2611;
+    system.widthTwips = 1600;
+    system.editor = GridEditor::Choice;
+    system.text = [this](int s) { return SystemName(s); };
+    system.choices = [this] {
+        std::vector<GridChoice> out;
+        for (int i = 0; i < MAX_TWO_TONE_SYSTEMS; ++i)
+            if (m_data.m_twoToneSystems[i].isUsed())
+                out.push_back({nameOf(m_data.m_twoToneSystems[i].name), i + 1});
+        return out;
+    };
+    system.choiceValue = [contacts](int s) { return int(contacts[s].systemNumber); };
+    system.commitChoice = [contacts](int s, int number) { contacts[s].systemNumber = uint8_t(number); };
+
+    SetColumns({name, toneColumn(2607, &TWO_TONE_CONTACT_INFO::toneA), secondTone,
+                flagColumn(2609, 1600, 2601, &TWO_TONE_CONTACT_INFO::optionA),
+                flagColumn(2610, 0, 2604, &TWO_TONE_CONTACT_INFO::optionB), system});
+}
+
+QString C2TContactFrm::SystemName(int slot) const
+{
+    // A number that names no system in use is shown as none, never used as an index.
+    const int number = m_data.m_twoToneContacts[slot].systemNumber;
+    if (number < 1 || number > MAX_TWO_TONE_SYSTEMS || !m_data.m_twoToneSystems[number - 1].isUsed())
+        return m_noSystem;
+    return nameOf(m_data.m_twoToneSystems[number - 1].name);
+}
+
+int C2TContactFrm::SlotCount() const
+{
+    return MAX_TWO_TONE_CONTACTS;
+}
+
+bool C2TContactFrm::IsRecordUsed(int slot) const
+{
+    return m_data.m_twoToneContacts[slot].isUsed();
+}
+
+std::span<uint16_t> C2TContactFrm::OrderList()
+{
+    return m_data.m_twoToneContactOrder;
+}
+
+void C2TContactFrm::FreeRecord(int slot)
+{
+    std::memset(&m_data.m_twoToneContacts[slot], 0xFF, sizeof m_data.m_twoToneContacts[slot]);
+}
+
+void C2TContactFrm::InitRecordDefaults(int slot)
+{
+    TWO_TONE_CONTACT_INFO& c = m_data.m_twoToneContacts[slot];
+    setName(c.name, QStringLiteral("Call %1").arg(slot + 1));
+    c.toneA = 5000;
+    c.toneB = 10000;
+    c.optionA = 0;
+    c.optionB = 0;
+    // The first system in use; system 1 when none is, as in a new image.
+    c.systemNumber = 1;
+    for (int i = 0; i < MAX_TWO_TONE_SYSTEMS; ++i)
+        if (m_data.m_twoToneSystems[i].isUsed()) {
+            c.systemNumber = uint8_t(i + 1);
+            break;
+        }
+    c.contactNumber = uint16_t(slot + 1);
+}
+
+QString C2TContactFrm::CheckName(int slot, int row, const QString& name) const
+{
+    std::vector<QString> others;
+    for (int s = 0; s < MAX_TWO_TONE_CONTACTS; ++s)
+        if (s != slot && m_data.m_twoToneContacts[s].isUsed())
+            others.push_back(nameOf(m_data.m_twoToneContacts[s].name));
+    switch (TwoToneContact::CheckName(name, slot + 1, others)) {
+    case TwoToneContact::NameFault::None:
+        return {};
+    case TwoToneContact::NameFault::Empty:
+        return theUf.LoadLangString(80029);
+    case TwoToneContact::NameFault::NumberAboveRecord:
+        return theUf.LoadLangString(80031);
+    case TwoToneContact::NameFault::Duplicate:
+        return theUf.LoadLangString(90018) + QStringLiteral(" %1 ").arg(row) + theUf.LoadLangString(80020);
+    }
+    return {};
+}
+
+void C2TContactFrm::OnRecordDeleted(int recordNumber)
+{
+    // The key pages reload from the image when they open; none of them is built yet.
+    TwoToneContact::ReassignKeyReferences(m_data, recordNumber);
+}
+
+void C2TContactFrm::DeclareSnapshot(CPageSnapshot& snapshot)
+{
+    snapshot.Add(m_data.m_twoToneContacts);
+    // The order list too: clearing the filter reorders the rows, which the file keeps.
+    snapshot.Add(m_data.m_twoToneContactOrder);
+}

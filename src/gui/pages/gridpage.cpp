@@ -1,0 +1,553 @@
+#include "gui/pages/gridpage.h"
+
+#include "core/app/globals.h"
+#include "core/app/gridorder.h"
+#include "core/app/ufapp.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/controls/gridfind.h"
+#include "gui/controls/subedit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+// The dialogs were laid out at 96 dots per inch: 15 twips a pixel.
+int twipsToPixels(int twips)
+{
+    return twips / 15;
+}
+
+constexpr QRgb kReadOnlyBack = 0xC0C0C0;
+constexpr QRgb kEditableBack = 0xFFFFFF;
+constexpr int kRowNumberHeader = 90030;
+// Room above the grid for the filter row.
+constexpr int kFilterRowSpace = 32;
+
+QPushButton* button(QWidget* parent, int id)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::number(id));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(pageClass, parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, kFilterRowSpace, 8, 8);
+    m_grid = new CFlexGrid(this);
+    m_grid->setObjectName(QString::number(kGridId));
+    layout->addWidget(m_grid, 1);
+    auto* buttons = new QHBoxLayout;
+    m_add = button(this, kAddId);
+    m_delete = button(this, kDeleteId);
+    QPushButton* ok = button(this, kOkId);
+    QPushButton* cancel = button(this, kCancelId);
+    QPushButton* help = button(this, kHelpId);
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_delete);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    layout->addLayout(buttons);
+
+    // The editors float over the grid's current cell, outside the layout.
+    m_edit = new CSubEdit(this);
+    m_edit->setObjectName(QString::number(kEditId));
+    m_edit->hide();
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QString::number(kComboId));
+    m_combo->hide();
+    m_filter = new CGridFind(this);
+
+    m_edit->installEventFilter(this);
+    m_combo->installEventFilter(this);
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+
+    connect(m_grid, &CFlexGrid::Click, this, &CGridPage::OnGridClick);
+    // Scrolling closes the editors without committing them.
+    connect(m_grid, &CFlexGrid::Scroll, this, &CGridPage::HideEditors);
+    connect(m_grid, &CFlexGrid::CellEditRequested, this, [this](int row, int col) {
+        if (!m_tabbing)
+            OpenEditor(row, col);
+    });
+    connect(m_combo, &QComboBox::activated, this, [this] { CommitEditor(); });
+    connect(m_add, &QPushButton::clicked, this, &CGridPage::OnAdd);
+    connect(m_delete, &QPushButton::clicked, this, &CGridPage::OnDelete);
+    connect(ok, &QPushButton::clicked, this, &CGridPage::ClosePage);
+    connect(cancel, &QPushButton::clicked, this, &CGridPage::ClosePage);
+    connect(help, &QPushButton::clicked, this, [this] {
+        if (HelpTopicText() != 0)
+            theUi.ShowHelpTopic(theUf.LoadLangString(HelpTopicText()));
+    });
+}
+
+CGridPage::~CGridPage() = default;
+
+QString CGridPage::CheckName(int, int, const QString&) const
+{
+    return {};
+}
+
+void CGridPage::OnRecordDeleted(int) {}
+
+const GridColumn* CGridPage::ColumnAt(int col) const
+{
+    return col >= 1 && col <= int(m_columns.size()) ? &m_columns[size_t(col - 1)] : nullptr;
+}
+
+int CGridPage::NumberColumn() const
+{
+    return int(m_columns.size()) + 1;
+}
+
+std::vector<bool> CGridPage::UsedFlags() const
+{
+    std::vector<bool> used(static_cast<size_t>(SlotCount()));
+    for (int s = 0; s < SlotCount(); ++s)
+        used[size_t(s)] = IsRecordUsed(s);
+    return used;
+}
+
+int CGridPage::SlotOfRow(int row) const
+{
+    if (row < 1 || row >= m_grid->GetRows())
+        return -1;
+    bool ok = false;
+    const int number = m_grid->GetTextMatrix(row, NumberColumn()).toInt(&ok);
+    return ok && number >= 1 && number <= SlotCount() ? number - 1 : -1;
+}
+
+void CGridPage::OnInitialUpdate()
+{
+    setWindowTitle(theUf.LoadLangString(CaptionText()));
+    DeclareSnapshot(Snapshot());
+    SetUpGrid();
+    m_add->setText(theUf.LoadLangString(4241));
+    m_delete->setText(theUf.LoadLangString(4242));
+    findChild<QPushButton*>(QString::number(kOkId))->setText(theUf.LoadLangString(90008));
+    findChild<QPushButton*>(QString::number(kCancelId))->setText(theUf.LoadLangString(90001));
+    findChild<QPushButton*>(QString::number(kHelpId))->setText(theUf.LoadLangString(90040));
+    ReloadGrid();
+    if (m_grid->GetRows() > 1) {
+        m_grid->SetRow(1);
+        m_grid->SetCol(0);
+        m_grid->SetTopRow(1);
+        m_grid->SetColSel(m_grid->GetCols() - 1);
+    }
+    m_filter->AttachGrid(this, m_grid, 2, SlotCount(), [this](int slot, int column, QString* text) {
+        text->clear();
+        if (slot < 0 || slot >= SlotCount() || !IsRecordUsed(slot))
+            return;
+        if (column == int(m_columns.size()))
+            *text = QString::number(slot + 1);
+        else if (const GridColumn* c = ColumnAt(column + 1); c && c->text)
+            *text = c->text(slot);
+    });
+    // Connected after the filter's own handler, so the page sees the rebuilt rows.
+    for (int i = 0; i < m_filter->FilterCount(); ++i)
+        connect(m_filter->FilterEdit(i), &QLineEdit::textChanged, this, &CGridPage::OnFilterChange);
+    theUi.ApplyUiFont(this);
+}
+
+void CGridPage::SetUpGrid()
+{
+    const int cols = int(m_columns.size()) + 2;
+    m_grid->SetRedraw(false);
+    m_grid->SetRows(1);
+    m_grid->SetCols(cols);
+    m_grid->SetFixedRows(1);
+    m_grid->SetFixedCols(1);
+    m_grid->verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowHeightTwips));
+    m_grid->SetRowHeight(0, twipsToPixels(kRowHeightTwips));
+    m_grid->SetColWidth(0, twipsToPixels(RowNumberWidthTwips()));
+    m_grid->SetTextMatrix(0, 0, theUf.LoadLangString(kRowNumberHeader));
+    for (int c = 1; c < cols; ++c) {
+        const GridColumn* column = ColumnAt(c);
+        m_grid->SetColWidth(c, column ? twipsToPixels(column->widthTwips) : 0);
+        m_grid->SetColAlignment(c, Qt::AlignCenter);
+        if (column && column->header != 0)
+            m_grid->SetTextMatrix(0, c, theUf.LoadLangString(column->header));
+    }
+    m_editRow = m_editCol = 0;
+    m_grid->SetRedraw(true);
+}
+
+void CGridPage::ReloadGrid()
+{
+    HideEditors();
+    const std::vector<bool> used = UsedFlags();
+    const std::vector<int> slots = GridOrder::DisplaySlots(OrderList(), used);
+    m_count = int(slots.size());
+    m_grid->SetRedraw(false);
+    m_grid->SetRows(m_count + 1);
+    for (int i = 0; i < m_count; ++i)
+        FillGridRow(slots[size_t(i)], i + 1);
+    m_add->setEnabled(m_count < SlotCount());
+    if (m_count == 0)
+        for (int c = 0; c < m_grid->GetCols(); ++c)
+            m_grid->SetCellBackColorAt(0, c, m_grid->palette().color(QPalette::Button));
+    m_grid->SetRedraw(true);
+    if (FilterActive()) {
+        m_filter->Refresh();
+        ApplyAllCellColours();
+    }
+}
+
+void CGridPage::FillGridRow(int slot, int row)
+{
+    if (m_grid->GetRowHeight(row) != twipsToPixels(kRowHeightTwips))
+        m_grid->SetRowHeight(row, twipsToPixels(kRowHeightTwips));
+    m_grid->SetTextMatrix(row, 0, QString::number(row));
+    for (int c = 1; c <= int(m_columns.size()); ++c) {
+        const GridColumn& column = m_columns[size_t(c - 1)];
+        m_grid->SetTextMatrix(row, c, column.text ? column.text(slot) : QString());
+    }
+    m_grid->SetTextMatrix(row, NumberColumn(), QString::number(slot + 1));
+    ApplyCellColours(row, slot);
+}
+
+void CGridPage::ApplyCellColours(int row, int slot)
+{
+    for (int c = 1; c <= int(m_columns.size()); ++c)
+        if (const auto& readOnly = m_columns[size_t(c - 1)].readOnly)
+            m_grid->SetCellBackColorAt(row, c,
+                                       QColor::fromRgb(readOnly(slot) ? kReadOnlyBack : kEditableBack));
+}
+
+void CGridPage::ApplyAllCellColours()
+{
+    const bool redraw = m_grid->GetRedraw();
+    m_grid->SetRedraw(false);
+    for (int row = 1; row < m_grid->GetRows(); ++row)
+        if (const int slot = SlotOfRow(row); slot >= 0)
+            ApplyCellColours(row, slot);
+    m_grid->SetRedraw(redraw);
+}
+
+bool CGridPage::FilterActive() const
+{
+    for (int i = 0; i < m_filter->FilterCount(); ++i)
+        if (!m_filter->FilterEdit(i)->text().trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+void CGridPage::HideEditors()
+{
+    // Closed first, so the focus leaving a hidden editor commits nothing; the grid keeps it.
+    m_open = Open::None;
+    if (m_edit->hasFocus() || m_combo->hasFocus())
+        m_grid->setFocus();
+    m_edit->hide();
+    m_combo->hide();
+}
+
+void CGridPage::PlaceOverCell(QWidget* editor, int insetTop, int insetHeight, bool fullWidth)
+{
+    const QRect cell = m_grid->GetCellRect();
+    const int x = theUi.GetGridCellLeft(m_grid, 0, 1);
+    const int y = theUi.GetGridCellTop(m_grid, 0, 1) + insetTop;
+    editor->setGeometry(x, y, cell.width() - (fullWidth ? 0 : 2), std::max(cell.height() - insetHeight, 8));
+    editor->raise();
+    editor->show();
+}
+
+void CGridPage::OnGridClick()
+{
+    // A click on the grid commits the open editor first; a refused name keeps it open.
+    if (m_open != Open::None && !CommitEditor())
+        return;
+    const int row = m_grid->GetRow();
+    const int col = m_grid->GetCol();
+    if (row == 0 || col == 0) {
+        HideEditors();
+        return;
+    }
+    OpenEditor(row, col);
+}
+
+void CGridPage::OpenEditor(int row, int col)
+{
+    HideEditors();
+    const int slot = SlotOfRow(row);
+    const GridColumn* column = ColumnAt(col);
+    if (slot < 0 || column == nullptr)
+        return;
+    if (column->readOnly && column->readOnly(slot))
+        return;
+    m_grid->SetRow(row);
+    m_grid->SetCol(col);
+    const QString cellText = m_grid->GetTextMatrix(row, col);
+    if (cellText.isEmpty()) {
+        m_grid->SetCol(1);
+        return;
+    }
+    m_editRow = row;
+    m_editCol = col;
+    m_grid->ShowCell(row, col);
+    switch (column->editor) {
+    case GridEditor::None:
+        return;
+    case GridEditor::Text:
+    case GridEditor::Number:
+        m_edit->SetAllowedChars(column->editor == GridEditor::Number
+                                    ? QStringLiteral("0123456789") + theUi.DecimalSep()
+                                    : QString(),
+                                true);
+        m_edit->setMaxLength(column->maxLength > 0 ? column->maxLength : 32767);
+        m_edit->setText(cellText);
+        m_edit->selectAll();
+        PlaceOverCell(m_edit, 1, 4, false);
+        m_open = Open::Edit;
+        m_edit->setFocus();
+        return;
+    case GridEditor::Choice: {
+        m_combo->clear();
+        const std::vector<GridChoice> choices =
+            column->choices ? column->choices() : std::vector<GridChoice>{};
+        for (const GridChoice& choice : choices)
+            m_combo->addItem(choice.text, choice.data);
+        // The record's value by its item data; the cell text only when the value is none of them.
+        int index = column->choiceValue ? m_combo->findData(column->choiceValue(slot)) : -1;
+        if (index < 0)
+            index = m_combo->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0)
+            index = std::min(1, m_combo->count() - 1);
+        m_combo->setCurrentIndex(index);
+        m_comboOpenIndex = index;
+        PlaceOverCell(m_combo, -1, 4, true);
+        m_open = Open::Combo;
+        m_combo->setFocus();
+        return;
+    }
+    }
+}
+
+bool CGridPage::CommitEditor()
+{
+    if (m_open == Open::None)
+        return true;
+    const int row = m_editRow;
+    const int col = m_editCol;
+    const int slot = SlotOfRow(row);
+    const GridColumn* column = ColumnAt(col);
+    if (slot < 0 || column == nullptr) {
+        HideEditors();
+        return true;
+    }
+    // An editor left as it opened changes nothing: a stored value stays as it is, even one that
+    // is out of range or names nothing.
+    const bool changed =
+        m_open == Open::Edit ? m_edit->isModified() : m_combo->currentIndex() != m_comboOpenIndex;
+    if (!changed) {
+        HideEditors();
+        FillGridRow(slot, row); // a name refused before may still show in the cell
+        return true;
+    }
+    if (m_open == Open::Edit) {
+        const QString text = column->clamp ? column->clamp(m_edit->text()) : m_edit->text();
+        if (column->isName) {
+            const QString fault = CheckName(slot, row, text);
+            if (!fault.isEmpty()) {
+                // The typed name stays in the cell and the edit; the record keeps its name.
+                m_grid->SetTextMatrix(row, col, text);
+                m_grid->SetRow(row);
+                m_grid->SetCol(col);
+                m_edit->setText(text);
+                m_edit->setModified(true);
+                if (IsActivePage()) {
+                    theUi.ShowMessage(fault);
+                    if (m_edit->isVisible()) {
+                        m_edit->setFocus();
+                        m_edit->selectAll();
+                    }
+                }
+                return false;
+            }
+        }
+        HideEditors();
+        if (column->commitText)
+            column->commitText(slot, text);
+    } else {
+        const int index = m_combo->currentIndex();
+        const int data = index >= 0 ? m_combo->itemData(index).toInt() : 0;
+        HideEditors();
+        if (index >= 0 && column->commitChoice)
+            column->commitChoice(slot, data);
+        if (m_grid->GetRow() == row)
+            m_editRow = m_editCol = 0;
+    }
+    SaveGridRow(row);
+    return true;
+}
+
+void CGridPage::SaveGridRow(int row)
+{
+    if (row < 1 || row >= m_grid->GetRows())
+        return;
+    // The record holds the values already; the row shows them as stored.
+    if (const int slot = SlotOfRow(row); slot >= 0)
+        FillGridRow(slot, row);
+    RefreshDependentPages();
+}
+
+void CGridPage::CommitPendingEdit()
+{
+    // WriteBack commits the editors itself: taking the focus away would report a refused name.
+}
+
+void CGridPage::WriteBack()
+{
+    // Leaving the page with a refused name in the edit drops that name: an empty or repeated
+    // name never reaches the record, which keeps its own.
+    if (m_open == Open::Edit && !CommitEditor()) {
+        const int slot = SlotOfRow(m_editRow);
+        const int row = m_editRow;
+        HideEditors();
+        if (slot >= 0)
+            FillGridRow(slot, row);
+    } else {
+        CommitEditor();
+    }
+    HideEditors();
+    SaveGridRow(m_grid->GetRow());
+}
+
+void CGridPage::OnAdd()
+{
+    const std::vector<bool> used = UsedFlags();
+    const int count = int(std::count(used.begin(), used.end(), true));
+    const int slot = GridOrder::FirstFreeSlot(used);
+    if (count >= SlotCount() || slot < 0) {
+        theUi.ShowMessage(FullText());
+        return;
+    }
+    HideEditors();
+    const int row = m_grid->GetRows();
+    if (!theUi.GridInsertRowAt(m_grid, SlotCount(), row)) {
+        theUi.ShowMessage(FullText());
+        return;
+    }
+    FreeRecord(slot);
+    InitRecordDefaults(slot);
+    GridOrder::Append(OrderList(), slot, count);
+    m_grid->SetRedraw(false);
+    FillGridRow(slot, row);
+    m_grid->SetRow(row);
+    m_grid->SetCol(0);
+    m_grid->SetTopRow(row);
+    m_grid->SetColSel(m_grid->GetCols() - 1);
+    m_grid->SetRedraw(true);
+    m_count = count + 1;
+    m_add->setEnabled(m_count < SlotCount());
+}
+
+void CGridPage::OnDelete()
+{
+    if (m_count <= 1)
+        return;
+    const int row = m_grid->GetRow();
+    const int slot = SlotOfRow(row);
+    if (slot < 0)
+        return;
+    HideEditors();
+    theUi.GridRenumberForDelete(m_grid);
+    m_grid->RemoveItem(row);
+    m_add->setEnabled(true);
+    m_editRow = m_editCol = 0;
+    const int current = std::min(row, m_grid->GetRows() - 1);
+    if (current >= 1) {
+        m_grid->SetRow(current);
+        m_grid->SetCol(0);
+        m_grid->SetColSel(m_grid->GetCols() - 1);
+    }
+    GridOrder::Remove(OrderList(), UsedFlags(), slot);
+    FreeRecord(slot);
+    --m_count;
+    OnRecordDeleted(slot + 1);
+}
+
+void CGridPage::OnFilterChange()
+{
+    HideEditors();
+    if (!FilterActive()) {
+        // No filter: the rows go back to slot order, and so does the order list.
+        GridOrder::RenumberBySlot(OrderList(), UsedFlags());
+        ReloadGrid();
+    }
+    ApplyAllCellColours();
+}
+
+bool CGridPage::OnTabKey(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Tab)
+        return false;
+    if (!CommitEditor() || m_grid->GetRows() <= 1)
+        return true;
+    // Hidden columns are walked over like read-only ones.
+    m_tabbing = true;
+    for (int step = 0; step <= m_grid->GetCols(); ++step) {
+        theUi.GridTabToNextCell(event, m_grid);
+        if (m_grid->GetColWidth(m_grid->GetCol()) > 0)
+            break;
+    }
+    m_tabbing = false;
+    OpenEditor(m_grid->GetRow(), m_grid->GetCol());
+    return true;
+}
+
+bool CGridPage::OnWheel(QEvent* event)
+{
+    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (delta == 0)
+        return false;
+    // One row a notch; towards the user moves down.
+    const int top = m_grid->GetTopRow() + (delta < 0 ? 1 : -1);
+    if (top >= 1 && top <= m_grid->GetRows() - 1)
+        m_grid->SetTopRow(top);
+    return true;
+}
+
+bool CGridPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->viewport()) {
+        if (event->type() == QEvent::Wheel)
+            return OnWheel(event);
+    } else if (watched == m_edit || watched == m_combo || watched == m_grid) {
+        if (event->type() == QEvent::KeyPress && OnTabKey(event))
+            return true;
+        if (event->type() == QEvent::FocusOut && watched != m_grid) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool mine = (watched == m_edit) == (m_open == Open::Edit);
+            // Focus moving within the page commits; a click on the grid commits through the
+            // grid's own click handler, and leaving the page (which hides it for a moment when
+            // another window takes over) through the write-back.
+            QWidget* next = QApplication::focusWidget();
+            if (mine && m_open != Open::None && reason != Qt::PopupFocusReason && next != nullptr &&
+                next != m_grid && next->isVisible() && isAncestorOf(next))
+                CommitEditor();
+        }
+    }
+    return CPageView::eventFilter(watched, event);
+}
+
+void CGridPage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgb(g_crPageBack));
+}

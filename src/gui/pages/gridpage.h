@@ -1,0 +1,154 @@
+#pragma once
+// The page of a record table shown one record per grid row, edited in place through one edit and
+// one combo box laid over the current cell. A page declares its table (slots, in-use test, order
+// list, defaults, how a record is freed), its columns (header, width, what the cell shows, which
+// editor, how a committed value reaches the record) and its own rules (name check, reference
+// upkeep after a delete); the kit does the rest: set-up, reload, editors, Tab walking, the wheel,
+// the filter row, Add and Delete, and the write-back on deactivation.
+//
+// Values go from the editor straight into the record (typed text through the column's commit
+// rule, a combo choice by its item data) and the row is drawn again from the record: the grid's
+// texts are never read back as values. The hidden last column ties a row to its record slot.
+
+#include "gui/pages/pageview.h"
+
+#include <QString>
+#include <functional>
+#include <span>
+#include <vector>
+
+class CFlexGrid;
+class CGridFind;
+class CSubEdit;
+class QComboBox;
+class QPushButton;
+
+enum class GridEditor { None, Text, Number, Choice };
+
+struct GridChoice {
+    QString text;
+    int data = 0;
+};
+
+// One data column (grid column 1 and up). Hooks get the record slot (0-based).
+struct GridColumn {
+    int header = 0;     // text number of the header; 0 none
+    int widthTwips = 0; // 0 hides the column
+    GridEditor editor = GridEditor::None;
+    int maxLength = 0;   // Text and Number editors
+    bool isName = false; // committed only when the page's name check passes
+    std::function<QString(int slot)> text;
+    std::function<bool(int slot)> readOnly;           // grey and closed to editing while true
+    std::function<std::vector<GridChoice>()> choices; // Choice: the entries, by item data
+    std::function<int(int slot)> choiceValue;         // Choice: the record's item data
+    std::function<QString(const QString&)> clamp;     // Text/Number: typed text into range
+    std::function<void(int slot, const QString&)> commitText;
+    std::function<void(int slot, int data)> commitChoice;
+};
+
+class CGridPage : public CPageView {
+    Q_OBJECT
+public:
+    static constexpr int kGridId = 1189;
+    static constexpr int kEditId = 1047;
+    static constexpr int kComboId = 1049;
+    static constexpr int kAddId = 1053;
+    static constexpr int kDeleteId = 1007;
+    static constexpr int kOkId = 1066;
+    static constexpr int kCancelId = 1088;
+    static constexpr int kHelpId = 1043;
+    static constexpr int kRowHeightTwips = 320;
+
+    CGridPage(const QString& pageClass, QWidget* parent = nullptr);
+    ~CGridPage() override;
+
+    // Rebuilds the rows from the table (other pages call it after they change the table); an
+    // active filter stays applied.
+    void ReloadGrid();
+
+    CFlexGrid* Grid() const { return m_grid; }
+    CSubEdit* CellEdit() const { return m_edit; }
+    QComboBox* CellCombo() const { return m_combo; }
+    CGridFind* Filter() const { return m_filter; }
+    QPushButton* AddButton() const { return m_add; }
+    QPushButton* DeleteButton() const { return m_delete; }
+    int RecordCount() const { return m_count; }
+    // The record slot a row shows; -1 for none.
+    int SlotOfRow(int row) const;
+    // The cell under an open editor; (0, 0) when none was opened.
+    int EditRow() const { return m_editRow; }
+    int EditCol() const { return m_editCol; }
+
+    // The actions of the page's controls, for the frame's commands and for tests.
+    void OnAdd();
+    void OnDelete();
+    // The grid's click on its current cell: opens the editor the column has there.
+    void OnGridClick();
+    // Commits the open editor; false while the name check refuses it (the edit stays open).
+    bool CommitEditor();
+
+protected:
+    // ---- what a page declares ----
+    virtual int SlotCount() const = 0;
+    virtual bool IsRecordUsed(int slot) const = 0;
+    virtual std::span<uint16_t> OrderList() = 0;
+    // The record emptied (all 0xFF).
+    virtual void FreeRecord(int slot) = 0;
+    // A new record's values, its own number included (the record was freed before).
+    virtual void InitRecordDefaults(int slot) = 0;
+    // The message that refuses a name; empty when the name may be stored. row: the edited row.
+    virtual QString CheckName(int slot, int row, const QString& name) const;
+    // Reference upkeep after the record of that 1-based number was deleted.
+    virtual void OnRecordDeleted(int recordNumber);
+    // Open pages that show this table reload.
+    virtual void RefreshDependentPages() {}
+    // The baseline of the page: the image parts it edits.
+    virtual void DeclareSnapshot(CPageSnapshot& snapshot) = 0;
+    virtual int CaptionText() const = 0;
+    virtual int HelpTopicText() const { return 0; }
+    virtual int FullText() const { return 3605; }
+    virtual int RowNumberWidthTwips() const { return 500; }
+
+    void SetColumns(std::vector<GridColumn> columns) { m_columns = std::move(columns); }
+    const std::vector<GridColumn>& Columns() const { return m_columns; }
+
+    // ---- the kit ----
+    void OnInitialUpdate() override;
+    void WriteBack() override;
+    void CommitPendingEdit() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void SetUpGrid();
+    void FillGridRow(int slot, int row);
+    void ApplyCellColours(int row, int slot);
+    void ApplyAllCellColours();
+    void OpenEditor(int row, int col);
+    void HideEditors();
+    void PlaceOverCell(QWidget* editor, int insetTop, int insetHeight, bool fullWidth);
+    void SaveGridRow(int row);
+    void OnFilterChange();
+    bool OnTabKey(QEvent* event);
+    bool OnWheel(QEvent* event);
+    bool FilterActive() const;
+    const GridColumn* ColumnAt(int col) const;
+    int NumberColumn() const;
+    std::vector<bool> UsedFlags() const;
+
+    enum class Open { None, Edit, Combo };
+
+    std::vector<GridColumn> m_columns;
+    CFlexGrid* m_grid = nullptr;
+    CSubEdit* m_edit = nullptr;
+    QComboBox* m_combo = nullptr;
+    CGridFind* m_filter = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_delete = nullptr;
+    Open m_open = Open::None;
+    int m_editRow = 0;
+    int m_editCol = 0;
+    int m_comboOpenIndex = -1;
+    int m_count = 0;
+    bool m_tabbing = false;
+};

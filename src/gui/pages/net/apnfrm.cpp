@@ -1,0 +1,163 @@
+// The APN page of the network handheld.
+#include "gui/pages/net/apnfrm.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/link/apndlg.h"
+#include "gui/pages/net/netpagekit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+constexpr int kApnTexts = 6;
+
+} // namespace
+
+CAPNFrm::CAPNFrm(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QString::number(IDD));
+    setWindowTitle(QStringLiteral("APN"));
+    auto named = [](auto* w, int id) {
+        w->setObjectName(QString::number(id));
+        return w;
+    };
+    auto makeGroup = [&](int groupId, int caption, int gridId, CFlexGrid** grid) {
+        auto* group = named(new QGroupBox(text(caption), this), groupId);
+        *grid = named(new CFlexGrid(group), gridId);
+        auto* layout = new QVBoxLayout(group);
+        layout->addWidget(*grid);
+        return group;
+    };
+    QGroupBox* saved = makeGroup(IDC_SAVED_GROUP, 8078, IDC_SAVED, &m_savedGrid);
+    QGroupBox* custom = makeGroup(IDC_CUSTOM_GROUP, 8077, IDC_CUSTOM, &m_customGrid);
+    auto button = [&](int id, int caption) { return named(new QPushButton(text(caption), this), id); };
+    QPushButton* query = button(IDC_QUERY, 650);
+    QPushButton* add = button(IDC_ADD, 4241);
+    QPushButton* remove = button(IDC_DELETE, 4242);
+    QPushButton* close = button(IDC_CLOSE, 90008);
+    QPushButton* help = button(IDC_HELP, 90040);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* savedRow = new QHBoxLayout;
+    savedRow->addWidget(saved, 1);
+    savedRow->addWidget(query);
+    layout->addLayout(savedRow);
+    auto* customRow = new QHBoxLayout;
+    customRow->addWidget(custom, 1);
+    auto* customButtons = new QVBoxLayout;
+    customButtons->addWidget(add);
+    customButtons->addWidget(remove);
+    customButtons->addStretch();
+    customRow->addLayout(customButtons);
+    layout->addLayout(customRow, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(help);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+
+    const std::vector<int> widths{500, 1800, 1800, 1800, 1800, 1800, 1800, 0};
+    const QStringList headings{text(90030),          text(4244), QStringLiteral("APN"),
+                               text(8060),           text(8061), QStringLiteral("MCC"),
+                               QStringLiteral("MNC")};
+    netpage::SetupGrid(m_savedGrid, widths, headings);
+    netpage::SetupGrid(m_customGrid, widths, headings);
+
+    connect(query, &QPushButton::clicked, this, &CAPNFrm::OnQuerySavedApn);
+    connect(add, &QPushButton::clicked, this, &CAPNFrm::OnAddApn);
+    connect(remove, &QPushButton::clicked, this, &CAPNFrm::OnDeleteApn);
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (QWidget* window = this->window(); window && window != this)
+            window->close();
+        else
+            this->close();
+    });
+    theUi.ApplyUiFont(this);
+}
+
+void CAPNFrm::OnQuerySavedApn()
+{
+    netpage::PageLink link(this, m_sock);
+    QByteArray answer;
+    if (link.Exchange(AndroidLink::BareRequest(g_szCmdSavedApn), AndroidLink::kAnswerMs, &answer) ==
+        AndroidLink::kSendFailed)
+        return;
+    m_savedApns.clear();
+    for (const QString& line : AndroidLink::ListAfter(answer, g_szCmdSavedApnResp)) {
+        QStringList entry = line.split(QLatin1Char(','));
+        while (entry.size() < kApnTexts)
+            entry << QString();
+        m_savedApns.push_back(entry.mid(0, kApnTexts));
+    }
+    netpage::ClearRows(m_savedGrid);
+    for (const QStringList& entry : m_savedApns)
+        if (!netpage::AppendRow(m_savedGrid, kMaxSaved, entry))
+            break;
+}
+
+void CAPNFrm::OnAddApn()
+{
+    const bool ok = m_runDialog ? m_runDialog() : [this] {
+        CApnDlg dlg(this);
+        return dlg.exec() == QDialog::Accepted;
+    }();
+    if (!ok || g_arrApnInfo.size() != kApnTexts)
+        return;
+    const QStringList entry = g_arrApnInfo;
+    // A full list is said before anything reaches the radio, so the radio never holds an entry
+    // the list cannot show.
+    if (m_customGrid->GetRows() - 1 >= kMaxCustom) {
+        theUi.ShowMessage(theUf.LoadLangString(6552).arg(kMaxCustom));
+        return;
+    }
+    QByteArray request;
+    // The MNC is shown in the list but not sent.
+    if (!netpage::Build(g_szCmdAddApn, entry.mid(0, 5), &request))
+        return;
+    netpage::PageLink link(this, m_sock);
+    QByteArray answer;
+    if (link.Exchange(request, AndroidLink::kAnswerMs, &answer) == AndroidLink::kSendFailed) {
+        theUi.ShowMessage(427);
+        return;
+    }
+    // The radio's answer keyword means it took the entry.
+    if (AndroidLink::Contains(answer, g_szCmdAddApnResp))
+        netpage::AppendRow(m_customGrid, kMaxCustom, entry);
+    else
+        theUi.ShowMessage(440);
+}
+
+void CAPNFrm::OnDeleteApn()
+{
+    int row = 0;
+    const QString sim = netpage::CurrentName(m_customGrid, &row);
+    if (row < 1)
+        return;
+    QByteArray request;
+    if (!netpage::Build(g_szCmdDeleteApn, {sim}, &request))
+        return;
+    netpage::PageLink link(this, m_sock);
+    QByteArray answer;
+    if (link.Exchange(request, AndroidLink::kAnswerMs, &answer) == AndroidLink::kSendFailed) {
+        theUi.ShowMessage(427);
+        return;
+    }
+    if (AndroidLink::Contains(answer, g_szCmdDeleteApnResp)) {
+        netpage::RemoveCurrentRow(m_customGrid);
+        theUi.ShowMessage(438);
+    } else {
+        theUi.ShowMessage(439);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// CAPNFrm: the handheld's APN entries: the saved ones the radio reports and custom entries added
+// or deleted from here. Every action is a request to the radio answered at once.
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class BaseSock;
+class CFlexGrid;
+
+class CAPNFrm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 15071;
+    static constexpr int IDC_SAVED = 3965;
+    static constexpr int IDC_SAVED_GROUP = 3979;
+    static constexpr int IDC_CUSTOM = 1189;
+    static constexpr int IDC_CUSTOM_GROUP = 3980;
+    static constexpr int IDC_QUERY = 3966;
+    static constexpr int IDC_ADD = 1053;
+    static constexpr int IDC_DELETE = 1007;
+    static constexpr int IDC_CLOSE = 1148;
+    static constexpr int IDC_HELP = 1043; // no action on these pages
+    static constexpr int kMaxSaved = 2;
+    static constexpr int kMaxCustom = 32;
+
+    explicit CAPNFrm(QWidget* parent = nullptr);
+
+    void SetSock(BaseSock* sock) { m_sock = sock; }
+    // Tests answer the entry dialog here: true for OK, with g_arrApnInfo set.
+    void SetDialogRunnerForTests(std::function<bool()> run) { m_runDialog = std::move(run); }
+
+    void OnQuerySavedApn();
+    void OnAddApn();
+    void OnDeleteApn();
+
+    // The saved entries the radio reported last, six texts each (APN_INFO).
+    const std::vector<QStringList>& SavedApns() const { return m_savedApns; }
+
+private:
+    BaseSock* m_sock = nullptr;
+    std::function<bool()> m_runDialog;
+    CFlexGrid* m_savedGrid = nullptr;
+    CFlexGrid* m_customGrid = nullptr;
+    std::vector<QStringList> m_savedApns;
+};

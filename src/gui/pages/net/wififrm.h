@@ -1,0 +1,64 @@
+#pragma once
+// CWifiFrm: the handheld's Wi-Fi: switch it on or off, the networks nearby and saved on the radio,
+// connecting and passwords, and networks preset from here. Nothing of the image is shown; every
+// action is a request to the radio answered at once.
+
+#include <QWidget>
+#include <functional>
+
+class BaseSock;
+class CFlexGrid;
+class QCheckBox;
+class QPushButton;
+
+class CWifiFrm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 15072;
+    static constexpr int IDC_SWITCH = 3971;
+    static constexpr int IDC_NEARBY_GROUP = 3972;
+    static constexpr int IDC_NEARBY = 3965;
+    static constexpr int IDC_SAVED_GROUP = 3974;
+    static constexpr int IDC_SAVED = 1189;
+    static constexpr int IDC_PRESET_GROUP = 3976;
+    static constexpr int IDC_PRESET = 1899;
+    static constexpr int IDC_CONNECT_NEARBY = 3970;
+    static constexpr int IDC_FORGET = 3967;
+    static constexpr int IDC_CHANGE_PASSWORD = 3968;
+    static constexpr int IDC_CONNECT_SAVED = 3975;
+    static constexpr int IDC_PRESET_ADD = 3973;
+    static constexpr int IDC_PRESET_DELETE = 1007;
+    static constexpr int IDC_CLOSE = 1148;
+    static constexpr int IDC_HELP = 1043; // no action on these pages
+    static constexpr int kMaxRows = 24;
+
+    explicit CWifiFrm(QWidget* parent = nullptr);
+
+    // Tests talk to their own peer; by default the main frame's link.
+    void SetSock(BaseSock* sock) { m_sock = sock; }
+    // Tests answer the two dialogs here: true for OK, with g_strWifiSsid / g_strWifiPassword set.
+    void SetDialogRunnerForTests(std::function<bool(int dialogId)> run) { m_runDialog = std::move(run); }
+
+    void OnWifiSwitch(bool on);
+    void OnConnectNearby();
+    void OnConnectSaved();
+    void OnForgetPassword();
+    void OnChangePassword();
+    void OnPresetWifi();
+    void OnDeletePreset();
+
+private:
+    void EnableActions(bool on);
+    // Asks the radio for a list and fills the grid; false when the list was full.
+    bool FillList(const char* keyword, const char* answerKeyword, CFlexGrid* grid);
+    void SendForName(const char* keyword, CFlexGrid* grid, int success, int failure);
+    bool RunDialog(int dialogId);
+
+    BaseSock* m_sock = nullptr;
+    std::function<bool(int)> m_runDialog;
+    QCheckBox* m_switch = nullptr;
+    CFlexGrid* m_nearby = nullptr;
+    CFlexGrid* m_saved = nullptr;
+    CFlexGrid* m_preset = nullptr;
+    QList<QPushButton*> m_actions;
+};

@@ -1,0 +1,306 @@
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/config/inilib.h"
+#include "core/link/fakesysfs.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelstate.h"
+#include "core/repeater/repeaterdata.h"
+#include "framefixture.h"
+#include "gui/app/ufui.h"
+#include "gui/frame/ipaddressctrl.h"
+#include "gui/frame/mainframe.h"
+#include "gui/frame/menubar.h"
+#include "gui/frame/modeldlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+using FileCommands = FrameFixture;
+
+const char* const kAskFromRadio = "The data read from the radio has not been saved. Save it now?";
+const char* const kAskChanged = "The data has been changed. Save the changes?";
+const char* const kAskUnnamed = "The data has been changed and has no file name yet. Save it?";
+
+} // namespace
+
+TEST_F(FileCommands, NewAsksBeforeDiscarding)
+{
+    struct Case {
+        bool fromRadio;
+        bool modified;
+        const char* fileName; // "" none, "good" a writable path
+        bool answer;
+        const char* pick; // what the save dialog gives: "" cancelled
+        const char* asked;
+        bool dialogRuns;
+        bool saved;
+    };
+    const Case cases[] = {
+        // After a read from the radio the model dialog runs even when the save was cancelled.
+        {true, false, "", true, "", kAskFromRadio, true, false},
+        {true, false, "", true, "good", kAskFromRadio, true, true},
+        {true, false, "", false, "", kAskFromRadio, true, false},
+        // Changed data that the user wanted saved and that was not stays, and New stops.
+        {false, true, "", true, "", kAskUnnamed, false, false},
+        {false, true, "", true, "good", kAskUnnamed, true, true},
+        {false, true, "good", true, "", kAskChanged, true, true},
+        {false, true, "good", false, "", kAskChanged, true, false},
+        {false, false, "", true, "", nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.asked ? c.asked : "(no question)") + " / " + c.fileName +
+                                  (c.answer ? " yes / " : " no / ") + c.pick;
+        const QString good = path("radio.dat");
+        QFile::remove(good);
+        g_bFromRadio = c.fromRadio;
+        g_bModified = c.modified;
+        g_strFileName = *c.fileName ? good : QString();
+        m_answer = c.answer;
+        m_pick = *c.pick ? good : QString();
+        m_asked.clear();
+        m_modelDialogRuns = 0;
+        m_frame->OnFileNew();
+        EXPECT_EQ(m_asked, c.asked ? QStringList{QLatin1String(c.asked)} : QStringList()) << label;
+        EXPECT_EQ(m_modelDialogRuns, c.dialogRuns ? 1 : 0) << label;
+        EXPECT_EQ(QFile::exists(good), c.saved) << label;
+        if (c.dialogRuns) {
+            EXPECT_EQ(m_modelDialogFlag, 1) << "New runs the dialog as a new document: " << label;
+        }
+        EXPECT_EQ(g_bFileNewDialog, 0) << label;
+    }
+}
+
+TEST_F(FileCommands, SaveAsCancelledLeavesNoNameSoTheNextSaveAsksAgain)
+{
+    const QString kept = path("kept.dat");
+    ASSERT_TRUE(m_image->SaveDataFile(kept));
+    g_strFileName = kept;
+    g_bModified = 1;
+    m_pick.clear();
+    m_frame->OnFileSaveAs();
+    EXPECT_TRUE(g_strFileName.isEmpty());
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_EQ(m_dialogs, QStringList{"save dat"});
+
+    m_pick = path("new.dat");
+    EXPECT_TRUE(m_frame->SaveFile());
+    EXPECT_EQ(m_dialogs.size(), 2) << "the next save asks for a name again";
+    EXPECT_EQ(g_strFileName, m_pick);
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_EQ(theUf.GetIniString(QStringLiteral("file"), QStringLiteral("file_path")), m_pick);
+    // With a name the save asks nothing.
+    g_bModified = 1;
+    EXPECT_TRUE(m_frame->SaveFile());
+    EXPECT_EQ(m_dialogs.size(), 2);
+}
+
+TEST_F(FileCommands, FailedSaveIsReportedAndKeepsTheDataUnsaved)
+{
+    g_strFileName = path("no/such/folder/radio.dat");
+    g_bModified = 1;
+    g_bFromRadio = 1;
+    EXPECT_FALSE(m_frame->SaveFile());
+    EXPECT_EQ(m_messages, QStringList{"The file could not be saved. The previous file was kept."});
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_EQ(g_bFromRadio, 1);
+}
+
+TEST_F(FileCommands, OpenByKindOfFile)
+{
+    // A data file of another model: the model, its menu and tree follow the file.
+    CMachineData other;
+    other.SetMirrorsProgramState(false);
+    other.InitAllDefaults(ModelState::Chosen(QStringLiteral("VB520"), 4, 1, 400.0, 470.0));
+    ASSERT_TRUE(other.SaveDataFile(path("mobile.dat")));
+    g_bModified = 1;
+    g_bFromRadio = 0;
+    m_answer = false;
+    m_pick = path("mobile.dat");
+    m_frame->OnFileOpen();
+    EXPECT_EQ(g_strModelName, QStringLiteral("VB520"));
+    EXPECT_EQ(g_strFileName, m_pick);
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_TRUE(menuOf("Edit").startsWith(QStringLiteral("General settings 32916")))
+        << "conventional Edit menu";
+    EXPECT_EQ(m_dialogs, QStringList{"open dat"});
+
+    // A file of a model the header table does not know: text 428, nothing else changes.
+    QByteArray unknown;
+    ASSERT_TRUE(other.SaveDataBytes(unknown));
+    const int at = unknown.indexOf(QByteArray("V\0B\0005\0002\0000\0", 10));
+    ASSERT_GT(at, 0);
+    unknown.replace(at, 10, QByteArray("Z\0Z\0Z\0Z\0Z\0", 10));
+    writeFile("unknown.dat", unknown);
+    const RADIO_IDENT_INFO before = m_image->m_radioIdent;
+    m_pick = path("unknown.dat");
+    m_frame->OnFileOpen();
+    EXPECT_EQ(m_messages.value(0),
+              QStringLiteral("The data file is of a model this program does not know. Nothing was changed."));
+    EXPECT_TRUE(g_strFileName.isEmpty());
+    EXPECT_TRUE(m_image->m_radioIdent == before);
+
+    // A file of a known model that does not load: text 211, no file name.
+    QByteArray damaged;
+    ASSERT_TRUE(other.SaveDataBytes(damaged));
+    writeFile("damaged.dat", damaged.left(600));
+    m_messages.clear();
+    m_pick = path("damaged.dat");
+    m_frame->OnFileOpen();
+    EXPECT_EQ(m_messages, QStringList{"The file is not a data file of this program, or it is damaged."});
+    EXPECT_TRUE(g_strFileName.isEmpty());
+
+    // A repeater configuration switches to the repeater, its menu and its own tree.
+    writeFile("repeater.dat", "[SECTION_MODEL]\ntype=2\nsubtype=1\nmodel=TOVELA_REPEATER\nfreqno=1\n"
+                              "freqmin=400000000\nfreqmax=470000000\n");
+    m_pick = path("repeater.dat");
+    m_frame->OnFileOpen();
+    EXPECT_EQ(g_strModelName, QStringLiteral("RQT6210"));
+    EXPECT_EQ(g_nRadioKind, 2);
+    EXPECT_EQ(menuOf("Edit"), QStringLiteral("33840 33841 33851 34043 32774 33843 34024 34032"));
+    EXPECT_EQ(m_frame->findChild<QTreeWidget*>(QStringLiteral("EditTree"))->topLevelItemCount(), 1);
+    EXPECT_TRUE(m_frame->NetAddress()->isEnabled()) << "the repeater's network mode is on";
+
+    // Cancelled: nothing changes.
+    const QString name = g_strFileName;
+    m_pick.clear();
+    m_frame->OnFileOpen();
+    EXPECT_EQ(g_strFileName, name);
+}
+
+TEST_F(FileCommands, TemplateLoadMarksTheDataChanged)
+{
+    m_pick = path("fleet.tat");
+    m_frame->OnSaveTemplate();
+    ASSERT_TRUE(QFile::exists(m_pick));
+    EXPECT_TRUE(m_messages.isEmpty());
+    g_bModified = 0;
+    m_frame->OnLoadTemplate();
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_TRUE(m_messages.isEmpty());
+
+    // A file that is no template: said so, nothing changed.
+    writeFile("bad.tat", "not a template");
+    g_bModified = 0;
+    m_pick = path("bad.tat");
+    m_frame->OnLoadTemplate();
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_EQ(m_messages.size(), 1);
+
+    // A template that cannot be written is reported.
+    m_messages.clear();
+    m_pick = path("no/such/folder/fleet.tat");
+    m_frame->OnSaveTemplate();
+    EXPECT_EQ(m_messages, QStringList{"The template could not be saved."});
+}
+
+TEST_F(FileCommands, MenuCommandsReachTheirHandlers)
+{
+    QAction* saveAs = FindMenuAction(m_frame->menuBar(), CMainFrame::ID_FILE_SAVE_AS);
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_EQ(saveAs->text(), QStringLiteral("Save As..."));
+    m_pick.clear();
+    saveAs->trigger();
+    EXPECT_EQ(m_dialogs, QStringList{"save dat"});
+
+    struct Case {
+        const char* model;
+        int id;
+        const char* placeholder;
+    };
+    for (const Case& c : {Case{"VR415", CMainFrame::ID_FIRMWARE_DOWNLOAD, "CFileLoadDlg (mode 1)"},
+                          Case{"RQT6210", CMainFrame::ID_FIRMWARE_DOWNLOAD, "CProgramLoader"},
+                          Case{"VR415", CMainFrame::ID_TEST_MODE, "CTestModeDlg"},
+                          Case{"VR415", CMainFrame::ID_BATCH_FIRMWARE_DOWNLOAD, "CMulProgramDlg"},
+                          Case{"VR605", CMainFrame::ID_ALERT_TONE_DOWNLOAD, "CFileLoadDlg (mode 7)"}}) {
+        g_strModelName = QLatin1String(c.model);
+        m_placeholders.clear();
+        m_frame->OnMenuCommand(c.id);
+        EXPECT_EQ(m_placeholders, QStringList{QLatin1String(c.placeholder)}) << c.model << " " << c.id;
+    }
+    // The repeater's test mode needs the link first.
+    g_strModelName = QStringLiteral("RQT6210");
+    m_placeholders.clear();
+    m_messages.clear();
+    m_frame->OnTestMode();
+    EXPECT_TRUE(m_placeholders.isEmpty());
+    EXPECT_EQ(m_messages, QStringList{"Not connected to the repeater. Check the network link."});
+}
+
+TEST_F(FileCommands, NetworkModeFollowsTheModelAndToggles)
+{
+    QAction* connect = m_frame->NetConnectAction();
+    EXPECT_FALSE(m_frame->NetMode());
+    EXPECT_FALSE(connect->isVisible()) << "hidden without the IP marker";
+
+    writeFile("IPconfig.txt", "");
+    m_frame->RebuildMenu();
+    EXPECT_TRUE(connect->isVisible());
+    EXPECT_FALSE(m_frame->NetMode());
+    EXPECT_FALSE(connect->isEnabled() || connect->isChecked());
+    EXPECT_TRUE(m_frame->NetAddress()->isEnabled());
+
+    m_frame->OnNetMode();
+    EXPECT_TRUE(m_frame->NetMode());
+    EXPECT_TRUE(connect->isEnabled() && connect->isChecked());
+    EXPECT_TRUE(m_frame->NetAddress()->isEnabled());
+    m_frame->OnNetMode();
+    EXPECT_FALSE(m_frame->NetMode());
+    EXPECT_FALSE(connect->isEnabled() || connect->isChecked());
+    EXPECT_FALSE(m_frame->NetAddress()->isEnabled());
+
+    // The repeater's mode is on after every rebuild.
+    g_strModelName = QStringLiteral("RQT6210");
+    g_nRadioKind = 2;
+    m_frame->RebuildMenu();
+    EXPECT_TRUE(m_frame->NetMode());
+    EXPECT_TRUE(connect->isChecked());
+    EXPECT_EQ(FindMenuAction(m_frame->menuBar(), CMainFrame::ID_NET_MODE), nullptr);
+    // A click while the mode is off takes the check back, for the repeater only.
+    m_frame->OnNetMode();
+    connect->setEnabled(true);
+    connect->trigger();
+    EXPECT_FALSE(connect->isChecked());
+    g_strModelName = QStringLiteral("VR415");
+    g_nRadioKind = 0;
+    connect->trigger();
+    EXPECT_TRUE(connect->isChecked());
+}
+
+TEST_F(FileCommands, LanguageSwitchAsksToSaveAndRestarts)
+{
+    m_frame->show();
+    m_answer = false;
+    m_frame->OnLanguageEnglish();
+    EXPECT_EQ(m_asked, QStringList{"The program restarts to change the language. Continue?"});
+    EXPECT_TRUE(m_frame->isVisible());
+    EXPECT_EQ(g_bRestartOnExit, 0);
+
+    // Yes to the switch, then the unsaved data: its save is cancelled, so the program stays.
+    g_bModified = 1;
+    m_answer = true;
+    m_pick.clear();
+    m_asked.clear();
+    m_frame->OnLanguageRussian();
+    EXPECT_EQ(m_asked.value(1), QLatin1String(kAskUnnamed));
+    EXPECT_TRUE(m_frame->isVisible());
+    EXPECT_EQ(g_bRestartOnExit, 0);
+
+    m_pick = path("saved.dat");
+    m_frame->OnLanguageRussian();
+    EXPECT_TRUE(QFile::exists(m_pick));
+    EXPECT_FALSE(m_frame->isVisible());
+    EXPECT_EQ(theUf.GetIniString(QStringLiteral("language"), QStringLiteral("language")),
+              QStringLiteral("3"));
+    EXPECT_EQ(g_bRestartOnExit, 1);
+}

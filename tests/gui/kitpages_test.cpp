@@ -1,0 +1,286 @@
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/link/fakesysfs.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelstate.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/subtabctrl.h"
+#include "gui/frame/mainframe.h"
+#include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/general/genvibratefrm.h"
+#include "gui/pages/pagefactory.h"
+#include "shippedfiles.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+using Dec = C2TDecodeTemFrm;
+using Vib = CGenVibrateFrm;
+
+class KitPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(m_dir.isValid());
+        CopyShippedFiles(m_dir.path());
+        g_strStartDir = m_dir.path();
+        g_nLangBase = 200000;
+        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
+        ModelState::Chosen(QStringLiteral("VR615"), 0x04, 1, 400, 470).Restore();
+        m_image = std::make_unique<CMachineData>();
+        m_image->InitAllDefaults();
+        g_pMachineData = m_image.get();
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->SetSysfsRoot(m_sys.root());
+        ASSERT_TRUE(m_frame->Create());
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        theUi.SetMessageSink(nullptr);
+        g_pMachineData = nullptr;
+        resetProgramState();
+    }
+    template <class Page> Page* open(int slot, const char* pageClass)
+    {
+        m_frame->OpenPage(slot, [&] { return CreatePage(QLatin1String(pageClass)); });
+        QCoreApplication::processEvents();
+        QMdiSubWindow* window = m_frame->PageWindow(slot);
+        return window ? qobject_cast<Page*>(window->widget()) : nullptr;
+    }
+    void closeAll()
+    {
+        m_frame->OnWindowCloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    QByteArray bytes()
+    {
+        QByteArray out;
+        EXPECT_TRUE(m_image->SaveDataBytes(out));
+        return out;
+    }
+    static void click(CFormPage* page, int id)
+    {
+        auto* b = qobject_cast<QAbstractButton*>(page->ControlWidget(id));
+        ASSERT_NE(b, nullptr) << id;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+    static void type(CFormPage* page, int id, const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(id));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static QString text(int number) { return theUf.LoadLangString(number); }
+
+    QTemporaryDir m_dir;
+    FakeSysfs m_sys;
+    std::unique_ptr<CMachineData> m_image;
+    std::unique_ptr<CMainFrame> m_frame;
+    QStringList m_messages;
+};
+
+// A form with the decode page's lists, as its set-up fills them.
+CFormModel decodeForm()
+{
+    CFormModel f;
+    f.SetEntryTexts(Dec::IDC_SINGLE, {u"two"_qs, u"one"_qs});
+    f.SetEntries(Dec::IDC_CHOICE, {{u"a"_qs, 1}, {u"b"_qs, 2}, {u"c"_qs, 3}});
+    f.SetEntries(Dec::IDC_ALERT, {{u"none"_qs, 0}, {u"user"_qs, 1}});
+    return f;
+}
+
+} // namespace
+
+// The rules that tie the controls together, on the form model alone.
+TEST_F(KitPages, DecodeRulesWithoutWidgets)
+{
+    CFormModel f = decodeForm();
+    Dec::SetDefaults(f);
+    Dec::SingleToneRule(f);
+    for (int id : {Dec::IDC_FLAG1, Dec::IDC_FLAG2, Dec::IDC_FLAG4, Dec::IDC_TIME, Dec::IDC_TIME_SPIN})
+        EXPECT_FALSE(f.IsEnabled(id)) << id;
+    EXPECT_TRUE(f.IsEnabled(Dec::IDC_TONE_B));
+    EXPECT_EQ(f.SelData(Dec::IDC_CHOICE), 2u);
+
+    struct {
+        int alert, choice;
+        bool flag4;
+    } alertCases[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}, {1, 2, true}};
+    for (const auto& c : alertCases) {
+        f.SetChecked(Dec::IDC_FLAG4, true);
+        f.SetCurSel(Dec::IDC_ALERT, c.alert);
+        f.SetCurSel(Dec::IDC_CHOICE, c.choice);
+        Dec::AlertRule(f);
+        EXPECT_EQ(f.IsEnabled(Dec::IDC_FLAG4), c.flag4) << c.alert << c.choice;
+        EXPECT_EQ(f.IsChecked(Dec::IDC_FLAG4), c.flag4) << c.alert << c.choice;
+    }
+
+    f.SetChecked(Dec::IDC_FLAG5, true);
+    Dec::TimeRule(f);
+    f.SetChecked(Dec::IDC_FLAG1, true);
+    f.SetChecked(Dec::IDC_FLAG2, true);
+    EXPECT_TRUE(f.IsEnabled(Dec::IDC_TIME));
+    f.SetChecked(Dec::IDC_FLAG5, false);
+    Dec::TimeRule(f); // flag 1 goes, flag 2 stays
+    EXPECT_FALSE(f.IsChecked(Dec::IDC_FLAG1));
+    EXPECT_TRUE(f.IsChecked(Dec::IDC_FLAG2));
+    EXPECT_FALSE(f.IsEnabled(Dec::IDC_FLAG2));
+
+    f.SetCurSel(Dec::IDC_SINGLE, 1);
+    Dec::SingleToneRule(f);
+    EXPECT_FALSE(f.IsEnabled(Dec::IDC_TONE_B));
+
+    CFormModel v;
+    for (int id : {Vib::IDC_VIBRATE, Vib::IDC_CALL_ALERT, Vib::IDC_EMERGENCY_RECEIVE})
+        v.SetChecked(id, true);
+    Vib::VibrateRule(v);
+    EXPECT_TRUE(v.IsChecked(Vib::IDC_CALL_ALERT));
+    v.SetChecked(Vib::IDC_VIBRATE, false);
+    Vib::VibrateRule(v);
+    EXPECT_FALSE(v.IsChecked(Vib::IDC_CALL_ALERT));
+    EXPECT_FALSE(v.IsChecked(Vib::IDC_EMERGENCY_RECEIVE));
+    EXPECT_FALSE(v.IsEnabled(Vib::IDC_CALLED_IN));
+}
+
+// The decode entry's coded fields: the time in steps of 50 with its off text, the single-tone flag
+// shown from any set value; what is loaded and not changed is stored as it was.
+TEST_F(KitPages, DecodeFieldsRoundTrip)
+{
+    const auto& table = Dec::Bindings();
+    struct {
+        const char* typed;
+        uint8_t stored;
+    } times[] = {{"100", 2}, {"12750", 255}, {"50", 1}};
+    for (const auto& c : times) {
+        CFormModel f = decodeForm();
+        TWO_TONE_DECODE_INFO r = m_image->m_twoToneDecodes[0];
+        LoadFields<TWO_TONE_DECODE_INFO>(f, r, table);
+        EXPECT_EQ(f.Text(Dec::IDC_TIME), text(90029));
+        f.SetText(Dec::IDC_TIME, QLatin1String(c.typed));
+        SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
+        EXPECT_EQ(r.value, c.stored) << c.typed;
+        f.SetText(Dec::IDC_TIME, text(90029));
+        SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
+        EXPECT_EQ(r.value, 0) << c.typed;
+    }
+    CFormModel f = decodeForm();
+    TWO_TONE_DECODE_INFO r = m_image->m_twoToneDecodes[0];
+    r.flags[0] = 5;
+    r.mode = 9; // not offered: shown as none, kept
+    const TWO_TONE_DECODE_INFO stored = r;
+    LoadFields<TWO_TONE_DECODE_INFO>(f, r, table);
+    EXPECT_EQ(f.CurSel(Dec::IDC_SINGLE), 1);
+    EXPECT_EQ(f.CurSel(Dec::IDC_CHOICE), -1);
+    EXPECT_EQ(f.Text(Dec::IDC_TONE_A), u"500.0"_qs);
+    SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
+    EXPECT_EQ(r, stored);
+    f.SetCurSel(Dec::IDC_SINGLE, 0);
+    SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
+    EXPECT_EQ(r.flags[0], 0);
+}
+
+// Opening the pages and closing them without edits leaves the image byte for byte and the flag
+// clear, also after moving through the decode entries.
+TEST_F(KitPages, OpenAndCloseWithoutEditsChangesNothing)
+{
+    const QByteArray before = bytes();
+    Dec* dec = open<Dec>(1, "C2TDecodeTemFrm");
+    ASSERT_NE(dec, nullptr);
+    EXPECT_EQ(dec->windowTitle(), text(2624));
+    click(dec, RecordStripIds::Next);
+    dec->Tabs()->SetActiveTab(3);
+    click(dec, RecordStripIds::First);
+    Vib* vib = open<Vib>(2, "CGenVibrateFrm");
+    ASSERT_NE(vib, nullptr);
+    m_frame->PageArea()->setActiveSubWindow(m_frame->PageWindow(1));
+    QCoreApplication::processEvents();
+    closeAll();
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_EQ(bytes(), before);
+}
+
+// Edits on the decode page reach the image on deactivation and on a change of entry, and the close
+// reports them.
+TEST_F(KitPages, DecodePageEditsReachTheImage)
+{
+    TWO_TONE_DECODE_INFO expected[MAX_TWO_TONE_DECODES];
+    std::copy(std::begin(m_image->m_twoToneDecodes), std::end(m_image->m_twoToneDecodes), expected);
+    Dec* dec = open<Dec>(1, "C2TDecodeTemFrm");
+    ASSERT_NE(dec, nullptr);
+    type(dec, Dec::IDC_TONE_A, u"5000"_qs); // above the range
+    click(dec, Dec::IDC_FLAG5);             // switches the time on
+    type(dec, Dec::IDC_TIME, u"75"_qs);
+    click(dec, Dec::IDC_FLAG2);
+    EXPECT_EQ(dec->Form().Text(Dec::IDC_TIME), u"100"_qs);
+    EXPECT_EQ(dec->Form().Text(Dec::IDC_TONE_A), u"3106.0"_qs);
+
+    // Entry 12 taken into use: the defaults are written at once, with its number.
+    type(dec, RecordStripIds::GoTo, u"12"_qs);
+    QTest::keyClick(dec->ControlWidget(RecordStripIds::GoTo), Qt::Key_Return);
+    EXPECT_EQ(dec->CurrentRecord(), 11);
+    EXPECT_EQ(dec->Tabs()->currentIndex(), 3);
+    expected[0].toneA = 31060;
+    expected[0].value = 2;
+    expected[0].flags[2] = 1;
+    expected[0].flags[5] = 1;
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), m_image->m_twoToneDecodes));
+    click(dec, RecordStripIds::InUse);
+    expected[11] = {5000, 10000, 2, {0, 0, 0, 0, 0, 0}, 0, 0, 12, 0};
+    EXPECT_EQ(m_image->m_twoToneDecodes[11], expected[11]);
+    EXPECT_FALSE(dec->Form().IsEnabled(Dec::IDC_TIME));
+
+    // A choice reaches the image at once; the tone type waits for the write-back.
+    auto* choice = qobject_cast<QComboBox*>(dec->ControlWidget(Dec::IDC_CHOICE));
+    choice->setCurrentIndex(2);
+    EXPECT_EQ(m_image->m_twoToneDecodes[11].mode, 3);
+    expected[11].mode = 3;
+    dec->Form().SetCurSel(Dec::IDC_SINGLE, 1);
+    EXPECT_EQ(m_image->m_twoToneDecodes[11].flags[0], 0);
+    expected[11].flags[0] = 1;
+
+    open<Vib>(2, "CGenVibrateFrm"); // the decode page lets go
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), m_image->m_twoToneDecodes));
+    EXPECT_EQ(g_bModified, 0);
+    closeAll();
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// The vibration page: the switch brings the occasions; the last edit counts when the page is
+// closed by its own button.
+TEST_F(KitPages, VibratePageEditsReachTheImage)
+{
+    Vib* vib = open<Vib>(2, "CGenVibrateFrm");
+    ASSERT_NE(vib, nullptr);
+    EXPECT_FALSE(vib->ControlWidget(Vib::IDC_CALL_ALERT)->isEnabled());
+    click(vib, Vib::IDC_VIBRATE);
+    EXPECT_TRUE(vib->ControlWidget(Vib::IDC_CALL_ALERT)->isEnabled());
+    click(vib, Vib::IDC_MSG_RECEIVE);
+    click(vib, 1894);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_frame->PageWindow(2), nullptr);
+    EXPECT_EQ(m_image->m_generalSettings.Vibrate, (GEN_VIBRATE_INFO{1, 0, 0, 1, 0}));
+    EXPECT_EQ(g_bModified, 1);
+
+    // Switched off with occasions stored: they are stored as off when the page lets go.
+    g_bModified = 0;
+    m_image->m_generalSettings.Vibrate = {0, 1, 1, 0, 0};
+    open<Vib>(2, "CGenVibrateFrm");
+    closeAll();
+    EXPECT_EQ(m_image->m_generalSettings.Vibrate, (GEN_VIBRATE_INFO{}));
+    EXPECT_EQ(g_bModified, 1);
+}

@@ -1,0 +1,169 @@
+// The read/write dialog's network transfer against the simulated handheld on 127.0.0.1.
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/link/basesock.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelstate.h"
+#include "gui/app/ufui.h"
+#include "gui/link/rwdlg.h"
+#include "handheldsim.h"
+#include "langfixture.h"
+
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RwDlgNetTest : public LangFixture {
+protected:
+    void SetUp() override
+    {
+        LangFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
+                                m_dir.filePath(QStringLiteral("language(405).sys"))));
+        ModelState::Chosen(QStringLiteral("QM48"), 0x12, 1, 400, 470).Restore();
+        FillKeywordBuffers();
+        image = std::make_unique<CMachineData>();
+        image->InitAllDefaults();
+        g_pMachineData = image.get();
+        theUi.SetMessageSink([this](const QString& text) { messages << text; });
+        CRWDlg::SetPasswordPrompt([this](QWidget*) {
+            captions << g_strInputPassword;
+            g_strRadioPassword = password;
+            return !password.isEmpty();
+        });
+    }
+    void TearDown() override
+    {
+        sock.Close();
+        sim.reset();
+        CRWDlg::SetPasswordPrompt(nullptr);
+        theUi.SetMessageSink(nullptr);
+        g_pMachineData = nullptr;
+        LangFixture::TearDown();
+    }
+    void startSim(HandheldSim::Config config = {})
+    {
+        config.folder = m_dir.path().toStdString();
+        sim = std::make_unique<HandheldSim>(config);
+        ASSERT_TRUE(sim->Start());
+        ASSERT_TRUE(sock.Create(false));
+        ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim->Port(), 2000));
+    }
+    // Clicks the network button and waits (bounded) for the transfer's end.
+    bool run(CRWDlg& dlg, std::vector<int>* positions = nullptr)
+    {
+        QSignalSpy finished(&dlg, &CRWDlg::TransferFinished);
+        auto* button = dlg.findChild<QPushButton*>(QStringLiteral("1842"));
+        EXPECT_FALSE(button->isHidden());
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* progress = dlg.findChild<QProgressBar*>(QStringLiteral("1481"));
+        QElapsedTimer timer;
+        timer.start();
+        while (finished.isEmpty() && timer.elapsed() < 15000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (positions && (positions->empty() || positions->back() != progress->value()))
+                positions->push_back(progress->value());
+        }
+        return !finished.isEmpty();
+    }
+    QString text(int number) { return theUf.LoadLangString(number); }
+
+    std::unique_ptr<CMachineData> image;
+    std::unique_ptr<HandheldSim> sim;
+    BaseSock sock;
+    QStringList messages;
+    QStringList captions;
+    QString password;
+};
+
+TEST_F(RwDlgNetTest, WriteThenReadBackThroughTheHandheld)
+{
+    HandheldSim::Config config;
+    config.password = "2468";
+    startSim(config);
+    password = QStringLiteral("2468");
+    image->m_pocDevice.Account = QStringLiteral("unit-12");
+    {
+        CRWDlg dlg(true);
+        dlg.SetNetSock(&sock);
+        EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1841"))->isHidden());
+        std::vector<int> positions;
+        ASSERT_TRUE(run(dlg, &positions));
+        EXPECT_EQ(messages, QStringList{text(233)});
+        EXPECT_EQ(captions, QStringList{text(1109)});
+        EXPECT_EQ(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->maximum(), 20);
+    }
+    QByteArray written;
+    ASSERT_TRUE(image->SaveDataBytes(written));
+
+    messages.clear();
+    image->m_pocDevice.Account = QStringLiteral("changed here");
+    image->InitAllDefaults();
+    g_strFileName = QStringLiteral("/somewhere/open.dat");
+    CRWDlg dlg(false);
+    dlg.SetNetSock(&sock);
+    QSignalSpy rebuilt(&dlg, &CRWDlg::ImageReadFromRadio);
+    ASSERT_TRUE(run(dlg));
+    EXPECT_EQ(messages, QStringList{text(235)});
+    EXPECT_EQ(rebuilt.count(), 1);
+    EXPECT_TRUE(g_strFileName.isEmpty());
+    EXPECT_EQ(image->m_pocDevice.Account, QStringLiteral("unit-12"));
+    QByteArray readBack;
+    ASSERT_TRUE(image->SaveDataBytes(readBack));
+    // What any read from a radio makes of the image written (keys then count as the radio's).
+    auto expected = std::make_unique<CMachineData>();
+    expected->InitAllDefaults();
+    ASSERT_TRUE(expected->LoadDataBytes(written, true));
+    QByteArray expectedBytes;
+    ASSERT_TRUE(expected->SaveDataBytes(expectedBytes));
+    EXPECT_EQ(readBack, expectedBytes);
+}
+
+TEST_F(RwDlgNetTest, EndsWithAClearMessage)
+{
+    // No link at all.
+    {
+        CRWDlg dlg(true);
+        dlg.SetNetSock(&sock);
+        ASSERT_TRUE(run(dlg));
+        EXPECT_EQ(messages, QStringList{text(80016)});
+    }
+    // A radio that never finishes, and one that says nothing.
+    struct Case {
+        HandheldSim::Mode mode;
+        bool write;
+        int text;
+    } cases[] = {
+        {HandheldSim::Mode::Busy, true, 99192},
+        {HandheldSim::Mode::Silent, false, 99191},
+        {HandheldSim::Mode::RefusePassword, false, 80066},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        HandheldSim::Config config;
+        config.mode = c.mode;
+        startSim(config);
+        password = QStringLiteral("wrong");
+        CRWDlg dlg(c.write);
+        dlg.SetNetSock(&sock);
+        NetworkTransfer::Timing timing;
+        timing.answerMs = 500;
+        timing.busyPauseMs = 50;
+        timing.progressLimitMs = 400;
+        dlg.SetNetTimingForTests(timing);
+        ASSERT_TRUE(run(dlg));
+        EXPECT_EQ(messages, QStringList{text(c.text)});
+        EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1842"))->isEnabled());
+        sock.Close();
+        sim.reset();
+    }
+}
+
+} // namespace

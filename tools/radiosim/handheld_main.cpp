@@ -1,0 +1,81 @@
+// handheldsim --folder DIR [options]: a simulated network handheld on 127.0.0.1. Options:
+//   --port N (2301)  --model NAME (QM48)  --password PW
+//   --mode normal|silent|busy|refuse-password
+#include "handheldsim.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int)
+{
+    g_stop = 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    HandheldSim::Config config;
+    int port = 2301;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "handheldsim: %s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--folder")
+            config.folder = next();
+        else if (arg == "--port")
+            port = std::atoi(next().c_str());
+        else if (arg == "--model")
+            config.identity = MakeHandheldIdentity(next());
+        else if (arg == "--password")
+            config.password = next();
+        else if (arg == "--mode") {
+            const std::string mode = next();
+            using M = HandheldSim::Mode;
+            if (mode == "normal")
+                config.mode = M::Normal;
+            else if (mode == "silent")
+                config.mode = M::Silent;
+            else if (mode == "busy")
+                config.mode = M::Busy;
+            else if (mode == "refuse-password")
+                config.mode = M::RefusePassword;
+            else {
+                std::fprintf(stderr, "handheldsim: unknown mode %s\n", mode.c_str());
+                return 2;
+            }
+        } else {
+            std::fprintf(
+                stderr,
+                "usage: handheldsim --folder DIR [--port N] [--model NAME] [--password PW]\n"
+                "                   [--mode normal|silent|busy|refuse-password]\n"
+                "DIR is the program's start directory, where the configuration files are exchanged.\n");
+            return arg == "--help" || arg == "-h" ? 0 : 2;
+        }
+    }
+    if (config.folder.empty() || port < 0 || port > 65535) {
+        std::fprintf(stderr, "usage: handheldsim --folder DIR [options]\n");
+        return 2;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    HandheldSim sim(config);
+    if (!sim.Start(uint16_t(port))) {
+        std::fprintf(stderr, "handheldsim: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("handheldsim: listening on 127.0.0.1:%u\n", unsigned(sim.Port()));
+    std::fflush(stdout);
+    while (!g_stop)
+        ::pause();
+    return 0;
+}
