@@ -109,7 +109,8 @@ void ChannelTable::Recount(uint8_t list)
 
 bool ChannelTable::AllListsShareCapacity() const
 {
-    return m_model.Is(TRAIT_RELAY_DUAL_LISTS);
+    // The models that show the relay and dual-network lists.
+    return m_model.model && m_model.model->Nav().Has(NAV_DUAL_CHANNELS);
 }
 
 int ChannelTable::Capacity() const
