@@ -19,6 +19,7 @@ constexpr uint32_t O = TRAIT_PDT_OLD_FIRMWARE;
 constexpr uint32_t H = TRAIT_OLD_HARDWARE_CHECK;
 constexpr uint32_t L = TRAIT_LINK_FW_104;
 constexpr uint32_t E = TRAIT_PDT_CODE_E;
+constexpr uint32_t RD = TRAIT_RELAY_DUAL_LISTS;
 
 // name, identity name, code, kind, trunking, extended digital, picture, tables, traits
 constexpr ModelInfo kModels[] = {
@@ -26,13 +27,13 @@ constexpr ModelInfo kModels[] = {
     {"VR610", "VR610", 22, P, true, false, 160, 128, kStd, W},
     {"VR615Gx", "VR615Gx", 18, P, true, false, 160, 128, kStd | kMonitor, W | O},
     {"VR625", "VR625", 15, P, true, true, 160, 128, kStd, W | F},
-    {"VR625Max", "VR625Max", 28, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
+    {"VR625Max", "VR625Max", 28, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F | RD},
     {"VR445", "VR445", 25, P, true, true, 160, 128, kStd, W | F},
     {"VR415", "VR415", 3, P, true, false, 160, 128, kStd | kMonitor | TABLE_PDT_1343_SCHEME,
      W | O | L | TRAIT_TEST_POINT_173975},
     {"VR615", "VR615", 2, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L | E},
     {"VR446", "VR446", 27, P, true, false, 160, 128, kStd, W | F | E},
-    {"QM48", "QM48", 29, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F},
+    {"QM48", "QM48", 29, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS, W | F | RD},
     {"VR616", "VR616", 17, P, true, false, 160, 128, kStd | kMonitor, W | F | O | L},
     {"VR620", "VR620", 26, P, true, false, 160, 128, kStd | kMonitor, W | F | O},
     {"QJ205F", "QJ205F", 10, P, true, false, 160, 128, TABLE_ANALOG_EMERGENCY,

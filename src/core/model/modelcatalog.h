@@ -39,6 +39,7 @@ enum ModelTrait : uint32_t {
     TRAIT_LOW_TEST_TONES = 1u << 10,    // test signalling tones 114.8 and 186.2 Hz for 151.4 and 254.1 Hz
     TRAIT_TEST_POINT_173975 = 1u << 11, // the last portable test point of band 0 receives on 173.975 MHz
     TRAIT_PDT_CODE_E = 1u << 12,        // PDT system parameters name the model with code 101 ("e"), not 86
+    TRAIT_RELAY_DUAL_LISTS = 1u << 13,  // relay and dual-network channel lists, counted in the capacity
 };
 
 // How a model's two power levels default and what the saver allows.

@@ -1,0 +1,197 @@
+#include "core/analog/analogchannelrules.h"
+
+#include "core/channels/channelrefs.h"
+#include "core/model/bytefield.h"
+#include "core/model/channelpack.h"
+#include "core/model/recordrefs.h"
+
+#include <cstring>
+
+namespace {
+
+void freeExt(CHANNEL_EXT_INFO& ext)
+{
+    std::memset(static_cast<void*>(&ext), 0xFF, sizeof ext);
+}
+
+void setTone(char* field, const char* text)
+{
+    std::memset(field, 0xFF, TONE_TEXT_LEN);
+    const size_t n = std::min<size_t>(std::strlen(text), TONE_TEXT_LEN - 1);
+    std::memcpy(field, text, n);
+    field[n] = '\0';
+}
+
+void writeDefaults(ChannelTable& table, int slot, int seq, bool train)
+{
+    const ModelState& m = table.Model();
+    CMachineTables& t = table.Tables();
+    const int number = slot + 1;
+    const auto [rx, tx] = NewAnalogFrequencies(table, number);
+    // The record and the train record are reset by it.
+    WriteNewAnalogChannelRecord(m, t, number, seq - 1);
+    CHANNEL_INFO& ch = t.m_channels[slot];
+    ch.RxFreq = rx;
+    ch.TxFreq = tx;
+    ch.Bandwidth = m.Is(TRAIT_NARROW_ANALOG) || table.Env().NarrowLanguage() ? 2 : 0;
+    const bool trainModel = HasTrainChannels(m);
+    ch.UseExtension = trainModel && train ? 1 : 0;
+    if (trainModel && train)
+        WriteNewTrainRecord(t.m_channelExt[slot], number);
+    const QString name = trainModel
+                             ? table.NumberedName(CHANNEL_LIST_ANALOG, table.Text(TEXT_TRAIN_CHANNEL_NAME))
+                             : UniqueFrequencyName(table, slot, 'A', rx);
+    setName(ch.Name, name);
+}
+
+} // namespace
+
+bool HasTrainChannels(const ModelState& m)
+{
+    return m.Has(TABLE_CHANNEL_EXT);
+}
+
+std::pair<double, double> NewAnalogFrequencies(const ChannelTable& table, int number)
+{
+    if (HasTrainChannels(table.Model())) {
+        const double f = NumberedFrequency(table.Model(), number);
+        return {f, f};
+    }
+    return ContinuedFrequencies(table, CHANNEL_LIST_ANALOG, number);
+}
+
+void WriteNewTrainRecord(CHANNEL_EXT_INFO& ext, int number)
+{
+    static const char* const kTones[8] = {"123.0", "", "114.8", "", "131.8", "", "186.2", "114.8"};
+    freeExt(ext);
+    ext.ChannelNumber = uint16_t(number);
+    ext.ExtOpt1 = 1;       // frequency point
+    ext.ExtOpt2 = 8;       // hold time
+    ext.ExtOpt3 = 1;       // recall tone
+    ext.ExtNibbles = 0x10; // home scan 0, communication scan 1
+    ext.ExtOpt5 = 0;
+    ext.ExtOpt6 = 1;
+    ext.ExtOpt7 = 2;
+    ext.ExtOpt8 = 3;
+    ext.ExtOpt9 = 0x87;
+    for (int i = 0; i < 8; ++i)
+        setTone(ext.ExtTone[i], kTones[i]);
+}
+
+void AnalogChannelRules::WriteNew(ChannelTable& table, int slot, int seq, const NewChannelArgs& args) const
+{
+    writeDefaults(table, slot, seq, args.train);
+}
+
+void AnalogChannelRules::WritePaste(ChannelTable& table, int slot, int sourceSlot, int seq) const
+{
+    CMachineTables& t = table.Tables();
+    const ModelState& m = table.Model();
+    const CHANNEL_INFO& s = t.m_channels[sourceSlot];
+    CHANNEL_INFO& c = t.m_channels[slot];
+    freeExt(t.m_channelExt[slot]);
+    const bool trainModel = HasTrainChannels(m);
+    setName(c.Name,
+            table.NumberedName(CHANNEL_LIST_ANALOG,
+                               table.Text(trainModel ? TEXT_TRAIN_CHANNEL_NAME : TEXT_PASTED_ANALOG_NAME)));
+    c.ListPosition = uint16_t(seq);
+    c.ChannelNumber = uint16_t(slot + 1);
+    c.Kind = s.Kind;
+    c.OptC1 = s.OptC1;         // power level
+    c.Bandwidth = s.Bandwidth; // channel spacing
+    c.OptC3 = s.OptC3;         // admit criteria
+    c.FlagC4 = s.FlagC4;       // receive only
+    c.RxFreq = s.RxFreq;
+    c.TxFreq = s.TxFreq;
+    c.OptB1 = s.OptB1; // transmit time-out and its pre-alert, re-key and reset
+    c.OptB2 = s.OptB2;
+    c.OptB3 = s.OptB3;
+    c.OptB4 = s.OptB4;
+    c.TxContact = s.TxContact;
+    c.RxGroupList = s.RxGroupList;
+    c.ColourCode = s.ColourCode;
+    c.FlagD1 = s.FlagD1;
+    c.TimeSlot = s.TimeSlot;
+    // signalling systems through personality
+    c.OptA1 = s.OptA1;
+    c.OptA2 = s.OptA2;
+    c.EmergencySystem = s.EmergencySystem;
+    c.FlagE1 = s.FlagE1;
+    c.FlagE2 = s.FlagE2;
+    c.FlagE3 = s.FlagE3;
+    c.FlagE4 = s.FlagE4;
+    c.ScanList = s.ScanList;
+    c.FlagE5 = s.FlagE5;
+    c.FlagE6 = s.FlagE6;
+    c.FlagE7 = s.FlagE7;
+    c.FlagE8 = s.FlagE8;
+    c.FlagE9 = s.FlagE9;
+    c.FlagE10 = s.FlagE10;
+    c.EncryptOn = s.EncryptOn;
+    c.OptD4 = s.OptD4;
+    c.EncryptKey = s.EncryptKey;
+    c.FlagA3 = s.FlagA3;
+    c.FlagA4 = s.FlagA4;
+    c.FlagA5 = s.FlagA5;
+    c.FlagA6 = s.FlagA6;
+    c.FlagA7 = s.FlagA7;
+    c.OptA8 = s.OptA8;
+    c.Personality = s.Personality;
+    std::memcpy(c.RxTone, s.RxTone, sizeof c.RxTone);
+    std::memcpy(c.TxTone, s.TxTone, sizeof c.TxTone);
+    c.OptA9 = s.OptA9; // squelch and monitor modes
+    c.OptA10 = s.OptA10;
+    c.OptA11 = s.OptA11;
+    c.OptA12 = s.OptA12;
+    c.Word1 = s.Word1; // GPS revert channel
+    c.FlagD11 = s.FlagD11;
+    c.FlagD12 = s.FlagD12;
+    c.OptD13 = s.OptD13;
+    c.FlagD10 = s.FlagD10; // single-frequency repeater
+    if (trainModel) {
+        c.ExtCode = s.ExtCode; // the train decode tone
+        c.UseExtension = s.UseExtension == 1 ? 1 : 0;
+        if (c.UseExtension) {
+            const CHANNEL_EXT_INFO& se = t.m_channelExt[sourceSlot];
+            CHANNEL_EXT_INFO& ce = t.m_channelExt[slot];
+            ce.ChannelNumber = uint16_t(slot + 1);
+            ce.ExtOpt1 = se.ExtOpt1;
+            ce.ExtOpt2 = se.ExtOpt2;
+            ce.ExtOpt3 = se.ExtOpt3;
+            ce.ExtNibbles = se.ExtNibbles;
+            ce.ExtOpt5 = se.ExtOpt5;
+            ce.ExtOpt6 = se.ExtOpt6;
+            ce.ExtOpt7 = se.ExtOpt7;
+            ce.ExtOpt8 = se.ExtOpt8;
+            ce.ExtOpt9 = se.ExtOpt9;
+            std::memcpy(ce.ExtTone, se.ExtTone, sizeof ce.ExtTone);
+        }
+    } else {
+        c.UseExtension = 0;
+        c.ExtCode = 0;
+    }
+}
+
+void AnalogChannelRules::RepairReferences(ChannelTable& table, uint16_t number) const
+{
+    CMachineTables& t = table.Tables();
+    RemoveChannelFromZones(t, number);
+    ClearChannelPresets(t, number);
+    RemoveChannelFromScanLists(t, number);
+    ClearEmergencyChannel(t.m_emergencyFiveTone, number);
+    ClearEmergencyChannel(t.m_emergencyMdc, number);
+    // The analog emergency systems of the models that have them name channels the same way.
+    ClearEmergencyChannel(t.m_emergencyAnalog, number);
+}
+
+bool RecreateAnalogChannel(ChannelTable& table, int number, bool train)
+{
+    const int slot = table.SlotOf(CHANNEL_LIST_ANALOG, number);
+    if (slot < 0)
+        return false;
+    CHANNEL_INFO& ch = table.Tables().m_channels[slot];
+    const int seq = ch.ListPosition;
+    std::memset(static_cast<void*>(&ch), 0xFF, sizeof ch);
+    writeDefaults(table, slot, seq, train);
+    return true;
+}

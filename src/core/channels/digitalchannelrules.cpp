@@ -1,0 +1,136 @@
+#include "core/channels/digitalchannelrules.h"
+
+#include "core/channels/channelrefs.h"
+#include "core/model/bytefield.h"
+#include "core/model/channelpack.h"
+#include "core/model/recordrefs.h"
+
+#include <cstring>
+
+void DigitalChannelRules::WriteNew(ChannelTable& table, int slot, int seq, const NewChannelArgs&) const
+{
+    CMachineTables& t = table.Tables();
+    const int number = slot + 1;
+    const auto [rx, tx] = ContinuedFrequencies(table, CHANNEL_LIST_DIGITAL, number);
+    // Contact and group list: the first group call and the first list in use, else none (0xFFFF).
+    WriteNewChannelRecord(table.Model(), t, number, seq - 1);
+    CHANNEL_INFO& ch = t.m_channels[slot];
+    ch.RxFreq = rx;
+    ch.TxFreq = tx;
+    ch.FlagD18 = 0; // self-organizing mode
+    ch.FlagD19 = 0; // extended direct mode
+    ch.OptD20 = 1;  // colour code down
+    setName(ch.Name, UniqueFrequencyName(table, slot, 'D', rx));
+}
+
+void DigitalChannelRules::WritePaste(ChannelTable& table, int slot, int sourceSlot, int seq) const
+{
+    CMachineTables& t = table.Tables();
+    const CHANNEL_INFO& s = t.m_channels[sourceSlot];
+    CHANNEL_INFO& c = t.m_channels[slot];
+    setName(c.Name, table.NumberedName(CHANNEL_LIST_DIGITAL, table.Text(TEXT_PASTED_DIGITAL_NAME)));
+    c.ListPosition = uint16_t(seq);
+    c.ChannelNumber = uint16_t(slot + 1);
+    c.Kind = s.Kind;
+    c.OptC1 = s.OptC1;
+    c.Bandwidth = s.Bandwidth;
+    c.OptC3 = s.OptC3;
+    c.FlagC4 = s.FlagC4;
+    c.RxFreq = s.RxFreq;
+    c.TxFreq = s.TxFreq;
+    c.OptB1 = s.OptB1;
+    c.OptB2 = s.OptB2;
+    c.OptB3 = s.OptB3;
+    c.OptB4 = s.OptB4;
+    c.TxContact = s.TxContact;
+    c.RxGroupList = s.RxGroupList;
+    c.ColourCode = s.ColourCode;
+    c.FlagD1 = s.FlagD1;
+    c.TimeSlot = s.TimeSlot;
+    c.OptD2 = s.OptD2;
+    c.FlagD3 = s.FlagD3;
+    c.OptA1 = s.OptA1;
+    c.OptA2 = s.OptA2;
+    c.EmergencySystem = s.EmergencySystem;
+    c.FlagE1 = s.FlagE1;
+    c.FlagE2 = s.FlagE2;
+    c.FlagE3 = s.FlagE3;
+    c.FlagE4 = s.FlagE4;
+    c.ScanList = s.ScanList;
+    c.FlagE5 = s.FlagE5;
+    c.FlagE6 = s.FlagE6;
+    c.FlagE7 = s.FlagE7;
+    c.FlagE8 = s.FlagE8;
+    c.FlagE9 = s.FlagE9;
+    c.FlagE10 = s.FlagE10;
+    c.EncryptOn = s.EncryptOn;
+    c.OptD4 = s.OptD4;
+    c.EncryptKey = s.EncryptKey;
+    c.FlagA3 = s.FlagA3;
+    c.FlagA4 = s.FlagA4;
+    c.FlagA5 = s.FlagA5;
+    c.FlagA6 = s.FlagA6;
+    c.FlagA7 = s.FlagA7;
+    c.OptA8 = s.OptA8;
+    c.Personality = s.Personality;
+    std::memcpy(c.RxTone, s.RxTone, sizeof c.RxTone);
+    std::memcpy(c.TxTone, s.TxTone, sizeof c.TxTone);
+    c.OptA9 = s.OptA9;
+    c.OptA10 = s.OptA10;
+    c.OptA11 = s.OptA11;
+    c.OptA12 = s.OptA12;
+    c.Word1 = s.Word1;
+    c.FlagD11 = s.FlagD11;
+    c.FlagD12 = s.FlagD12;
+    c.OptD13 = s.OptD13;
+    c.OptD5 = s.OptD5;
+    c.FlagD6 = s.FlagD6;
+    c.FlagD7 = s.FlagD7;
+    c.RoamList = s.RoamList;
+    c.FlagD8 = s.FlagD8;
+    c.OptD9 = s.OptD9;
+    c.FlagD10 = s.FlagD10;
+    c.OptD14 = s.OptD14;
+    c.FlagD15 = s.FlagD15;
+    c.FlagD18 = s.FlagD18;
+    c.ExtCode = 0; // the train decode tone
+}
+
+void FreeDigitalEmergencySystem(CMachineTables& t, int system)
+{
+    if (system < 1 || system > MAX_EMERGENCY_SYSTEMS)
+        return;
+    std::memset(static_cast<void*>(&t.m_emergencyDigital[system - 1]), 0xFF, sizeof(EMERGENCY_SYSTEM_INFO));
+    // Analog channels number the analog emergency systems the same way: they keep theirs.
+    for (CHANNEL_INFO& ch : t.m_channels) {
+        const uint8_t kind = ChannelKindOf(ch);
+        if (ch.isUsed() && (kind == CHANNEL_KIND_DIGITAL || kind == CHANNEL_KIND_DUAL) &&
+            ch.EmergencySystem == system)
+            ch.EmergencySystem = 0;
+    }
+}
+
+void RepairDigitalEmergencySystems(CMachineTables& t, uint16_t number)
+{
+    const uint16_t other = FindChannelWithCallType(t, number, CALL_TYPE_GROUP);
+    for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i) {
+        EMERGENCY_SYSTEM_INFO& s = t.m_emergencyDigital[i];
+        if (!s.isUsed())
+            continue;
+        if (s.EmergencyChannel == number && other != 0xFFFF)
+            s.EmergencyChannel = other;
+        else if ((s.EmergencyChannel == number || s.EmergencyChannel == 0) && other == 0xFFFF)
+            FreeDigitalEmergencySystem(t, i + 1);
+    }
+}
+
+void DigitalChannelRules::RepairReferences(ChannelTable& table, uint16_t number) const
+{
+    CMachineTables& t = table.Tables();
+    RemoveChannelFromZones(t, number);
+    RemoveChannelFromRoamLists(t, number);
+    ClearChannelPresets(t, number);
+    RemoveChannelFromScanLists(t, number);
+    RemoveChannelFromPriorityCall(t, number);
+    RepairDigitalEmergencySystems(t, number);
+}
