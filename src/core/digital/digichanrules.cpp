@@ -129,7 +129,7 @@ void CDigiChanRules::AutoStartScanRule()
 
 void CDigiChanRules::TimeOutRule()
 {
-    const bool off = m_form.Text(TxTimeOut) == m_texts(4882);
+    const bool off = m_form.Text(TxTimeOut) == m_texts(TEXT_TIME_OUT_OFF);
     enable({TotPreAlert, TotPreAlertSpin, TotReKey, TotReKeySpin, TotReset, TotResetSpin}, !off);
 }
 
@@ -137,7 +137,7 @@ void CDigiChanRules::TimeOutRule()
 
 void CDigiChanRules::FillScanListCombo(bool withRoam)
 {
-    std::vector<FormEntry> entries{{m_texts(TEXT_NONE), 0}};
+    std::vector<FormEntry> entries{{m_texts(TEXT_LIST_NONE), 0}};
     for (int i = 0; i < MAX_SCAN_LISTS; ++i)
         if (m_t.m_scanLists[i].isUsed())
             entries.push_back({ChannelNameText(m_t.m_scanLists[i].Name), uint32_t(i + 1)});

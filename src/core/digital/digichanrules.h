@@ -75,8 +75,9 @@ constexpr int JobInterruption = 3768;
 constexpr int SelfOrganizing = 3857;
 } // namespace DigiEditId
 
-constexpr int TEXT_NONE = 90025;
+constexpr int TEXT_LIST_NONE = 90025;
 constexpr int TEXT_OPTION_4912_LIST = 4911;
+constexpr int TEXT_TIME_OUT_OFF = 4882;
 constexpr uint32_t ROAM_LIST_DATA_BASE = 300; // scan/roaming list entries above it are roaming lists
 
 // What the rules read, from the record or from the controls. Frequencies in whole hertz.
