@@ -157,19 +157,19 @@ void CDigiChanForm::RefillGpsRevert()
         m_form.SelectByData(GpsRevert, before);
 }
 
-void CDigiChanForm::noteKept(int id, uint32_t stored, bool byData)
+bool CDigiChanForm::touched(int id) const
 {
-    const bool offered = byData ? m_form.FindData(id, stored) >= 0 : int(stored) < m_form.EntryCount(id);
-    if (!offered)
-        m_kept[id] = {stored, m_form.CurSel(id)};
-}
-
-uint32_t CDigiChanForm::keptData(int id, bool byData, uint32_t current) const
-{
-    const auto it = m_kept.find(id);
-    if (it != m_kept.end() && m_form.CurSel(id) == it->second.loadedSel)
-        return it->second.stored;
-    return byData ? current : uint32_t(m_form.CurSel(id));
+    const FormControl* now = m_form.Find(id);
+    const auto it = m_loaded.find(id);
+    if (now == nullptr || it == m_loaded.end())
+        return true;
+    const FormControl& then = it->second;
+    const auto data = [](const FormControl& c) {
+        return c.current >= 0 && c.current < int(c.entries.size()) ? c.entries[size_t(c.current)].data
+                                                                   : kNoSelection;
+    };
+    return now->checked != then.checked || now->text != then.text || now->current != then.current ||
+           data(*now) != data(then);
 }
 
 void CDigiChanForm::LoadChannel(int slot)
@@ -177,15 +177,10 @@ void CDigiChanForm::LoadChannel(int slot)
     m_loading = true;
     m_rules.pendingTalkaroundReset = false;
     m_rules.SetSlot(slot);
-    m_kept.clear();
     CHANNEL_INFO& c = m_t.m_channels[slot];
-    const auto byData = [&](int id, uint32_t v) {
-        m_form.SelectByData(id, v);
-        noteKept(id, v, true);
-    };
+    const auto byData = [&](int id, uint32_t v) { m_form.SelectByData(id, v); };
     const auto byIndex = [&](int id, uint32_t v) {
         m_form.SetCurSel(id, int(v) < m_form.EntryCount(id) ? int(v) : -1);
-        noteKept(id, v, false);
     };
     m_form.SetText(RxFreq, freqText(c.RxFreq));
     m_form.SetText(TxFreq, freqText(c.TxFreq));
@@ -247,80 +242,100 @@ void CDigiChanForm::LoadChannel(int slot)
     m_form.SetText(Offset, QStringLiteral("0.000000"));
     m_rules.UpdateControlStates(true);
     m_rules.TimeOutRule();
+    m_loaded.clear();
+    for (const int id : m_form.Ids())
+        m_loaded[id] = *m_form.Find(id);
     m_loading = false;
 }
 
 void CDigiChanForm::SaveChannel()
 {
     CHANNEL_INFO& c = m_t.m_channels[m_rules.Slot()];
-    const auto data = [&](int id) { return keptData(id, true, m_form.SelData(id)); };
-    const auto index = [&](int id) { return keptData(id, false, 0); };
-    const auto number = [&](int id) { return m_form.Text(id).toInt(); };
-    const QString timeOut = m_form.Text(TxTimeOut);
-    F::TxTimeOut(c) = timeOut == m_texts(TEXT_TIME_OUT_OFF) ? 0 : uint8_t(timeOut.toInt() / 5);
-    F::TotReset(c) = uint8_t(number(TotReset));
-    F::TotReKey(c) = uint8_t(number(TotReKey));
-    F::TotPreAlert(c) = uint8_t(number(TotPreAlert));
-    // A frequency shown as stored keeps its stored bits.
-    if (m_form.Text(RxFreq) != freqText(c.RxFreq))
+    const auto data = [&](int id, auto& field) {
+        if (touched(id))
+            field = static_cast<std::remove_reference_t<decltype(field)>>(m_form.SelData(id));
+    };
+    const auto index = [&](int id, uint8_t& field) {
+        if (touched(id))
+            field = uint8_t(m_form.CurSel(id)); // no selection: 0xFF
+    };
+    const auto number = [&](int id, uint8_t& field) {
+        if (touched(id))
+            field = uint8_t(m_form.Text(id).toInt());
+    };
+    const auto check = [&](int id, uint8_t& field) {
+        if (touched(id))
+            field = m_form.IsChecked(id) ? 1 : 0;
+    };
+    if (touched(TxTimeOut)) {
+        const QString timeOut = m_form.Text(TxTimeOut);
+        F::TxTimeOut(c) = timeOut == m_texts(TEXT_TIME_OUT_OFF) ? 0 : uint8_t(timeOut.toInt() / 5);
+    }
+    number(TotReset, F::TotReset(c));
+    number(TotReKey, F::TotReKey(c));
+    number(TotPreAlert, F::TotPreAlert(c));
+    if (touched(RxFreq))
         c.RxFreq = m_form.Text(RxFreq).toDouble();
-    if (m_form.Text(TxFreq) != freqText(c.TxFreq))
+    if (touched(TxFreq))
         c.TxFreq = m_form.Text(TxFreq).toDouble();
     if (m_form.Text(Name) != ChannelNameText(c.Name))
         setName(c.Name, m_form.Text(Name));
-    c.TxContact = uint16_t(data(TxContact));
-    F::PhoneSystem(c) = uint8_t(data(PhoneSystem));
-    const uint32_t list = data(ScanList);
-    if (list > ROAM_LIST_DATA_BASE) {
-        c.RoamList = uint8_t(list - ROAM_LIST_DATA_BASE);
-        c.ScanList = 0;
-    } else {
-        c.ScanList = uint8_t(list);
-        c.RoamList = 0;
+    data(TxContact, c.TxContact);
+    data(PhoneSystem, F::PhoneSystem(c));
+    if (touched(ScanList)) {
+        const uint32_t list = m_form.SelData(ScanList);
+        if (list > ROAM_LIST_DATA_BASE) {
+            c.RoamList = uint8_t(list - ROAM_LIST_DATA_BASE);
+            c.ScanList = 0;
+        } else {
+            c.ScanList = uint8_t(list);
+            c.RoamList = 0;
+        }
     }
-    c.RxGroupList = uint16_t(data(RxGroupList));
-    F::PowerLevel(c) = uint8_t(data(PowerLevel));
-    F::GpsRevertChannel(c) = uint16_t(data(GpsRevert));
-    F::EncryptType(c) = uint8_t(data(EncryptType));
-    c.EncryptKey = uint8_t(data(EncryptKey));
-    c.EmergencySystem = uint8_t(data(EmerSystem));
-    c.ColourCode = uint8_t(data(ColorCode));
-    c.Bandwidth = uint8_t(index(ChannelSpacing));
-    F::AdmitCriteria(c) = uint8_t(index(AdmitCriteria));
-    c.TimeSlot = uint8_t(index(TimeSlot));
-    F::Option4894(c) = uint8_t(index(Option4894));
-    const auto check = [&](int id) { return uint8_t(m_form.IsChecked(id) ? 1 : 0); };
-    F::Option4897(c) = check(Option4897);
-    F::SelfOrganizingMode(c) = check(SelfOrganizing);
-    F::AutoStartScan(c) = check(AutoStartScan);
-    F::EmerCallIndi(c) = check(EmerCallIndi);
-    F::Vox(c) = check(Vox);
-    F::Option4815(c) = check(Option4815);
-    F::TalkAround(c) = check(TalkAround);
-    F::EmerAlarmAck(c) = check(EmerAlarmAck);
-    F::OnlyRx(c) = check(OnlyRx);
-    F::Whisper(c) = check(Whisper);
-    F::InhibitTalkAround(c) = check(InhibitTalkAround);
-    F::EmerAlarmIndi(c) = check(EmerAlarmIndi);
-    F::LoneWork(c) = check(LoneWork);
-    F::BeatShift(c) = check(BeatShift);
-    c.EncryptOn = check(Encrypt);
-    F::Option4909(c) = check(Option4909);
-    F::Option4910(c) = check(Option4910);
-    F::Option4912(c) = uint8_t(data(Option4912));
-    F::SingleFreqRepeater(c) = check(SingleFreqRepeater);
-    if (F::SingleFreqRepeater(c))
-        m_rules.RemoveFromScanLists();
-    F::JobInterruptionEmergency(c) = check(JobInterruption);
-    F::CallType(c) = uint8_t(index(CallType));
-    F::Value5906(c) = uint8_t(number(Value5906));
-    F::RoamEnable(c) = check(RoamEnable);
-    F::Option5908(c) = check(Option5908);
-    F::TdmaMode(c) = check(TdmaMode);
-    F::ExtendedDirectMode(c) = check(ExtendedDirectMode);
-    F::ColorCodeDown(c) = uint8_t(data(ColorCodeDown));
-    F::Option4920(c) = uint8_t(data(Option4920));
-    F::PrivateCallType(c) = uint8_t(index(PrivateCallType));
+    data(RxGroupList, c.RxGroupList);
+    data(PowerLevel, F::PowerLevel(c));
+    data(GpsRevert, F::GpsRevertChannel(c));
+    data(EncryptType, F::EncryptType(c));
+    data(EncryptKey, c.EncryptKey);
+    data(EmerSystem, c.EmergencySystem);
+    data(ColorCode, c.ColourCode);
+    index(ChannelSpacing, c.Bandwidth);
+    index(AdmitCriteria, F::AdmitCriteria(c));
+    index(TimeSlot, c.TimeSlot);
+    index(Option4894, F::Option4894(c));
+    check(Option4897, F::Option4897(c));
+    check(SelfOrganizing, F::SelfOrganizingMode(c));
+    check(AutoStartScan, F::AutoStartScan(c));
+    check(EmerCallIndi, F::EmerCallIndi(c));
+    check(Vox, F::Vox(c));
+    check(Option4815, F::Option4815(c));
+    check(TalkAround, F::TalkAround(c));
+    check(EmerAlarmAck, F::EmerAlarmAck(c));
+    check(OnlyRx, F::OnlyRx(c));
+    check(Whisper, F::Whisper(c));
+    check(InhibitTalkAround, F::InhibitTalkAround(c));
+    check(EmerAlarmIndi, F::EmerAlarmIndi(c));
+    check(LoneWork, F::LoneWork(c));
+    check(BeatShift, F::BeatShift(c));
+    check(Encrypt, c.EncryptOn);
+    check(Option4909, F::Option4909(c));
+    check(Option4910, F::Option4910(c));
+    data(Option4912, F::Option4912(c));
+    if (touched(SingleFreqRepeater)) {
+        F::SingleFreqRepeater(c) = m_form.IsChecked(SingleFreqRepeater) ? 1 : 0;
+        if (F::SingleFreqRepeater(c))
+            m_rules.RemoveFromScanLists();
+    }
+    check(JobInterruption, F::JobInterruptionEmergency(c));
+    index(CallType, F::CallType(c));
+    number(Value5906, F::Value5906(c));
+    check(RoamEnable, F::RoamEnable(c));
+    check(Option5908, F::Option5908(c));
+    check(TdmaMode, F::TdmaMode(c));
+    check(ExtendedDirectMode, F::ExtendedDirectMode(c));
+    data(ColorCodeDown, F::ColorCodeDown(c));
+    data(Option4920, F::Option4920(c));
+    index(PrivateCallType, F::PrivateCallType(c));
 }
 
 int CDigiChanForm::NameRefusal(const QString& name) const

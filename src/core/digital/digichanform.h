@@ -43,8 +43,10 @@ public:
     void RefillGpsRevert();
     // The channel in slot into the controls; the image is left as it is.
     void LoadChannel(int slot);
-    // The controls into the channel. A list whose stored value it does not offer, left as loaded,
-    // stores that value again; nothing else the dialog does not edit changes.
+    // The controls into the channel: the fields of the controls that changed since the channel
+    // was loaded. A control left as it was loaded keeps its field as stored, so opening and
+    // closing the dialog never changes the image, a list value the dialog does not offer
+    // included.
     void SaveChannel();
     // 0 when the name may be stored, else the refusing text: empty, or another digital channel's.
     int NameRefusal(const QString& name) const;
@@ -65,8 +67,8 @@ private:
     double minFreq() const { return m_model.minRxFreq; }
     double maxFreq() const { return m_model.maxRxFreq; }
     QString freqText(double mhz) const;
-    void noteKept(int id, uint32_t stored, bool byData);
-    uint32_t keptData(int id, bool byData, uint32_t current) const;
+    // The control differs from what the load left in it.
+    bool touched(int id) const;
 
     CFormModel& m_form;
     CMachineTables& m_t;
@@ -75,9 +77,5 @@ private:
     CDigiChanRules m_rules;
     bool m_loading = false;
     unsigned m_previousContact = 0;
-    struct Kept {
-        uint32_t stored;
-        int loadedSel;
-    };
-    std::map<int, Kept> m_kept;
+    std::map<int, FormControl> m_loaded;
 };

@@ -487,7 +487,7 @@ void CGridPage::OnDelete()
         return;
     const int row = m_grid->GetRow();
     const int slot = SlotOfRow(row);
-    if (slot < 0)
+    if (slot < 0 || !MayDelete(slot))
         return;
     HideEditors();
     theUi.GridRenumberForDelete(m_grid);

@@ -40,6 +40,8 @@ public:
     const std::vector<int>& PastedNumbers() const { return m_pasted; }
     // The edit dialog on the current row (button 1472, ">>", a double click).
     void OnEdit();
+    // The hidden number column of every row, row 0 included.
+    std::vector<int> RowNumbers() const;
 
 protected:
     int SlotCount() const override;
@@ -63,8 +65,6 @@ protected:
     virtual bool RunEditDialog(int /*slot*/, int /*row*/) { return false; }
     // Commits ask for the whole grid to be drawn again (other rows changed too).
     void ReloadAfterCommit() { m_reloadPending = true; }
-    // The hidden number column of every row, row 0 included.
-    std::vector<int> RowNumbers() const;
     QString T(int number) const;
 
 private:
