@@ -365,3 +365,22 @@ TEST(DigiChanRules, ReceiveOnly)
     EXPECT_FALSE(offers(d.form, Option4912, 2));
     EXPECT_FALSE(d.form.IsEnabled(SingleFreqRepeater));
 }
+
+// Leaving a full roaming list: the members behind move up and the last place is cleared, so the
+// last member is not left twice.
+TEST(DigiChanRules, LeavingFullRoamListLeavesNoDuplicate)
+{
+    DialogFixture d;
+    ROAM_LIST_INFO& r = d.f.image->m_roamLists[0];
+    std::memset(static_cast<void*>(&r), 0xFF, sizeof r);
+    r.InUse = 0;
+    r.MemberCount = MAX_ROAM_MEMBERS;
+    for (int i = 0; i < MAX_ROAM_MEMBERS; ++i)
+        r.Members[i] = uint16_t(i + 1);
+    d.rules.SetSlot(9); // channel 10
+    d.rules.RemoveFromRoamLists();
+    EXPECT_EQ(r.MemberCount, MAX_ROAM_MEMBERS - 1);
+    EXPECT_EQ(r.Members[9], 11);
+    EXPECT_EQ(r.Members[MAX_ROAM_MEMBERS - 2], MAX_ROAM_MEMBERS);
+    EXPECT_EQ(r.Members[MAX_ROAM_MEMBERS - 1], 0xFFFF);
+}
