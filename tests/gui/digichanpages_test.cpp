@@ -403,3 +403,18 @@ TEST_F(ChannelPagesTest, DigitalDialogStepsAndNames)
     ASSERT_TRUE(dlg.OnOk());
     EXPECT_EQ(ChannelNameText(m_image->m_channels[dlg.Slot()].Name), analog);
 }
+
+// The frame's page commands open the channel pages.
+TEST_F(ChannelPagesTest, FrameCommandsOpenThePages)
+{
+    Start(u"VR625Max"_qs);
+    QMdiSubWindow* w = m_frame->OnPageCommand(32934);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(qobject_cast<CDigiChanInfoFrm*>(w->widget()), nullptr);
+    w = m_frame->OnPageCommand(34055);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(qobject_cast<CTrunkChanInfoFrm*>(w->widget()), nullptr);
+    w = m_frame->OnPageCommand(34056);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(qobject_cast<CDualChanInfoFrm*>(w->widget()), nullptr);
+}
