@@ -190,8 +190,7 @@ void CGridPage::SetUpGrid()
 void CGridPage::ReloadGrid()
 {
     HideEditors();
-    const std::vector<bool> used = UsedFlags();
-    const std::vector<int> slots = GridOrder::DisplaySlots(OrderList(), used);
+    const std::vector<int> slots = DisplaySlots();
     m_count = int(slots.size());
     m_grid->SetRedraw(false);
     m_grid->SetRows(m_count + 1);
@@ -428,24 +427,49 @@ void CGridPage::WriteBack()
     SaveGridRow(m_grid->GetRow());
 }
 
-void CGridPage::OnAdd()
+std::vector<int> CGridPage::DisplaySlots()
+{
+    return GridOrder::DisplaySlots(OrderList(), UsedFlags());
+}
+
+int CGridPage::CreateRecord()
 {
     const std::vector<bool> used = UsedFlags();
     const int count = int(std::count(used.begin(), used.end(), true));
     const int slot = GridOrder::FirstFreeSlot(used);
-    if (count >= SlotCount() || slot < 0) {
+    if (count >= SlotCount() || slot < 0 || m_grid->GetRows() > SlotCount()) {
         theUi.ShowMessage(FullText());
-        return;
-    }
-    HideEditors();
-    const int row = m_grid->GetRows();
-    if (!theUi.GridInsertRowAt(m_grid, SlotCount(), row)) {
-        theUi.ShowMessage(FullText());
-        return;
+        return -1;
     }
     FreeRecord(slot);
     InitRecordDefaults(slot);
     GridOrder::Append(OrderList(), slot, count);
+    return slot;
+}
+
+void CGridPage::DeleteRecord(int slot)
+{
+    GridOrder::Remove(OrderList(), UsedFlags(), slot);
+    FreeRecord(slot);
+    OnRecordDeleted(slot + 1);
+}
+
+void CGridPage::RenumberRecords()
+{
+    GridOrder::RenumberBySlot(OrderList(), UsedFlags());
+}
+
+void CGridPage::OnAdd()
+{
+    const int slot = CreateRecord();
+    if (slot < 0)
+        return;
+    HideEditors();
+    const int row = m_grid->GetRows();
+    if (!theUi.GridInsertRowAt(m_grid, SlotCount(), row)) {
+        ReloadGrid();
+        return;
+    }
     m_grid->SetRedraw(false);
     FillGridRow(slot, row);
     m_grid->SetRow(row);
@@ -453,7 +477,7 @@ void CGridPage::OnAdd()
     m_grid->SetTopRow(row);
     m_grid->SetColSel(m_grid->GetCols() - 1);
     m_grid->SetRedraw(true);
-    m_count = count + 1;
+    m_count = m_grid->GetRows() - 1;
     m_add->setEnabled(m_count < SlotCount());
 }
 
@@ -463,7 +487,7 @@ void CGridPage::OnDelete()
         return;
     const int row = m_grid->GetRow();
     const int slot = SlotOfRow(row);
-    if (slot < 0)
+    if (slot < 0 || !MayDelete(slot))
         return;
     HideEditors();
     theUi.GridRenumberForDelete(m_grid);
@@ -476,10 +500,8 @@ void CGridPage::OnDelete()
         m_grid->SetCol(0);
         m_grid->SetColSel(m_grid->GetCols() - 1);
     }
-    GridOrder::Remove(OrderList(), UsedFlags(), slot);
-    FreeRecord(slot);
     --m_count;
-    OnRecordDeleted(slot + 1);
+    DeleteRecord(slot);
 }
 
 void CGridPage::OnFilterChange()
@@ -487,7 +509,7 @@ void CGridPage::OnFilterChange()
     HideEditors();
     if (!FilterActive()) {
         // No filter: the rows go back to slot order, and so does the order list.
-        GridOrder::RenumberBySlot(OrderList(), UsedFlags());
+        RenumberRecords();
         ReloadGrid();
     }
     ApplyAllCellColours();

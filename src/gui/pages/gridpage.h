@@ -102,6 +102,17 @@ protected:
     virtual void OnRecordDeleted(int recordNumber);
     // Open pages that show this table reload.
     virtual void RefreshDependentPages() {}
+    // Tables whose rows follow a number kept in each record, not an order list, take over these.
+    // The slots of the rows, in row order.
+    virtual std::vector<int> DisplaySlots();
+    // A new record for Add: its slot, or -1 when the page refused it (and told the user why).
+    virtual int CreateRecord();
+    // Whether the record may go; a page that refuses tells the user why.
+    virtual bool MayDelete(int /*slot*/) { return true; }
+    // Frees the record and repairs what named it.
+    virtual void DeleteRecord(int slot);
+    // The rows back in slot order (the filter was cleared).
+    virtual void RenumberRecords();
     // The baseline of the page: the image parts it edits.
     virtual void DeclareSnapshot(CPageSnapshot& snapshot) = 0;
     virtual int CaptionText() const = 0;

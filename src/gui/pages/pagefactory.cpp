@@ -2,8 +2,11 @@
 
 #include "gui/pages/analog/2tcontactfrm.h"
 #include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/channels/digichaninfofrm.h"
+#include "gui/pages/channels/dualchaninfofrm.h"
 #include "gui/pages/channels/roamlistfrm.h"
 #include "gui/pages/channels/scanlistfrm.h"
+#include "gui/pages/channels/trunkchaninfofrm.h"
 #include "gui/pages/channels/zonesettingfrm.h"
 #include "gui/pages/general/genchanfrm.h"
 #include "gui/pages/general/genvibratefrm.h"
@@ -34,6 +37,12 @@ const QHash<QString, PageMaker>& pageMakers()
         {QStringLiteral("CGenVibrateFrm"), [] { return new CGenVibrateFrm; }},
         // A page over the image opens only when there is one.
         {u"C2TContactFrm"_qs, [] { return g_pMachineData ? new C2TContactFrm(*g_pMachineData) : nullptr; }},
+        {u"CDigiChanInfoFrm"_qs,
+         [] { return g_pMachineData ? new CDigiChanInfoFrm(*g_pMachineData) : nullptr; }},
+        {u"CTrunkChanInfoFrm"_qs,
+         [] { return g_pMachineData ? new CTrunkChanInfoFrm(*g_pMachineData) : nullptr; }},
+        {u"CDualChanInfoFrm"_qs,
+         [] { return g_pMachineData ? new CDualChanInfoFrm(*g_pMachineData) : nullptr; }},
     };
     return makers;
 }

@@ -1,0 +1,232 @@
+#include "gui/pages/channels/digichaneditdlg.h"
+
+#include "core/app/ufapp.h"
+#include "core/channels/channeltable.h"
+#include "core/digital/digichanform.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/subedit.h"
+#include "gui/controls/subspin.h"
+#include "gui/pages/channels/digichandlgkit.h"
+#include "gui/pages/formmirror.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace DigiEditId;
+
+CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std::vector<int> rowNumbers,
+                                   int row, QWidget* parent)
+    : QDialog(parent), m_data(data), m_rowNumbers(std::move(rowNumbers))
+{
+    (void)table;
+    setWindowTitle(theUf.LoadLangString(4870));
+    auto* grid = new QGridLayout(this);
+    CDigiChanDlgLayout l(this, grid, 3);
+    l.Edit(1439, 4883, DigiEditId::Row, 4);
+    l.Edit(1391, 4800, Name, 16);
+    l.List(1456, 4814, ColorCode);
+    l.List(1473, 4869, TimeSlot);
+    l.List(1453, 5909, ScanList);
+    l.Check(AutoStartScan, 4820);
+    l.Check(OnlyRx, 4805);
+    l.Check(TalkAround, 4821);
+    l.Check(LoneWork, 4823);
+    l.Check(InhibitTalkAround, 4822);
+    l.Check(Vox, 4907);
+    l.Check(TdmaMode, 4916);
+    l.Check(SingleFreqRepeater, 4921);
+    l.Check(SelfOrganizing, 2067);
+    l.Check(ExtendedDirectMode, 4264);
+    l.List(3667, 4920, Option4920);
+    l.List(3571, 1434, CallType);
+    l.List(1476, 4894, Option4894);
+    l.Check(Option4897, 4897);
+    l.Check(RoamEnable, 5907);
+    l.Check(Option5908, 5908);
+    l.List(ColorCodeDownLabel, 4265, ColorCodeDown);
+    l.Check(JobInterruption, 4923);
+    l.Edit(1446, 4904, RxFreq, 10);
+    l.List(1454, 4813, RxGroupList);
+    l.Check(EmerCallIndi, 4819);
+    l.Check(EmerAlarmIndi, 4817);
+    l.Check(EmerAlarmAck, 4818);
+    l.Edit(1461, 4908, Offset, 10);
+    l.Button(kTxCopyId, 90054);
+    l.Button(kRxCopyId, 90063);
+    l.Check(Encrypt, 4826);
+    l.List(1459, 4827, EncryptType);
+    l.List(1460, 4828, EncryptKey);
+    l.Edit(1447, 4905, TxFreq, 10);
+    l.List(1445, 4804, AdmitCriteria);
+    l.List(1452, 4812, TxContact);
+    l.List(1444, 4802, PowerLevel);
+    l.List(1457, 4816, EmerSystem);
+    l.Edit(1448, 4808, TxTimeOut, 3, TxTimeOutSpin);
+    l.Edit(1449, 4809, TotPreAlert, 2, TotPreAlertSpin);
+    l.Edit(1450, 4810, TotReKey, 2, TotReKeySpin);
+    l.Edit(1451, 4811, TotReset, 3, TotResetSpin);
+    l.List(1994, 4912, Option4912);
+    l.List(1455, 4878, GpsRevert);
+    l.List(1463, 7700, PhoneSystem);
+    l.List(3813, 4899, PrivateCallType);
+    l.Check(Option4909, 4909);
+    l.Check(Option4910, 4910);
+    l.Check(Option4815, 4815);
+    l.List(1441, 4803, ChannelSpacing);
+    l.Check(Whisper, 4824);
+    l.Check(BeatShift, 4825);
+    l.Edit(1462, 5906, Value5906, 3, Value5906Spin);
+    l.Button(kOkId, 90008);
+    l.Button(1043, 90040);
+    l.Button(1088, 90001);
+    auto* up = new QToolButton(this);
+    up->setObjectName(QString::number(RowSpin));
+    up->setArrowType(Qt::UpArrow);
+    grid->addWidget(up, 0, 2 * 3);
+    connect(up, &QToolButton::clicked, this, [this] { Step(+1); });
+    auto* down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    grid->addWidget(down, 1, 2 * 3);
+    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
+
+    for (const char* frequency : {"1394", "1395"})
+        if (auto* e = findChild<CSubEdit*>(QLatin1String(frequency)))
+            e->SetAllowedChars(QStringLiteral("0123456789") + theUi.DecimalSep(), true);
+    if (auto* e = findChild<QLineEdit*>(QString::number(DigiEditId::Row)))
+        e->setReadOnly(true);
+
+    m_rules = std::make_unique<CDigiChanForm>(m_form, data, data.Model(),
+                                              [](int n) { return theUf.LoadLangString(n); });
+    m_rules->SetUp();
+    m_mirror = new CFormMirror(m_form, this);
+    m_mirror->Attach();
+    if (CSubSpin* spin = m_mirror->Spin(TxTimeOutSpin)) {
+        spin->AddString(theUf.LoadLangString(TEXT_TIME_OUT_OFF));
+        for (int s = 15; s <= 600; s += 5)
+            spin->AddString(QString::number(s));
+    }
+    const std::pair<int, int> ranges[] = {
+        {TotPreAlertSpin, 10}, {TotReKeySpin, 60}, {TotResetSpin, 255}, {Value5906Spin, 255}};
+    for (const auto& [spin, hi] : ranges)
+        if (CSubSpin* s = m_mirror->Spin(spin))
+            s->SetRange(0, hi, 1);
+    m_mirror->PairSpin(TxTimeOut, TxTimeOutSpin, 1);
+    m_mirror->PairSpin(TotPreAlert, TotPreAlertSpin, 0);
+    m_mirror->PairSpin(TotReKey, TotReKeySpin, 0);
+    m_mirror->PairSpin(TotReset, TotResetSpin, 0);
+    m_mirror->PairSpin(Value5906, Value5906Spin, 0);
+    connect(m_mirror, &CFormMirror::Changed, this, &CDigiChanEditDlg::onChanged);
+    ShowRow(row);
+}
+
+CDigiChanEditDlg::~CDigiChanEditDlg() = default;
+
+int CDigiChanEditDlg::Slot() const
+{
+    return m_rules->Slot();
+}
+
+bool CDigiChanEditDlg::OtherChannelsChanged() const
+{
+    return m_rules->Rules().otherChannelsChanged;
+}
+
+void CDigiChanEditDlg::ShowRow(int row)
+{
+    const int rows = int(m_rowNumbers.size()) - 1;
+    m_row = WrapRow(row, rows);
+    const int number = m_row < int(m_rowNumbers.size()) ? m_rowNumbers[size_t(m_row)] : 0;
+    if (number < 1 || number > MAX_CHANNELS)
+        return;
+    m_form.SetText(DigiEditId::Row, QString::number(m_row));
+    m_rules->LoadChannel(number - 1);
+}
+
+bool CDigiChanEditDlg::CheckName()
+{
+    const int refusal = m_rules->NameRefusal(m_form.Text(Name));
+    if (refusal == 0)
+        return true;
+    theUi.ShowMessage(refusal);
+    if (QWidget* w = m_mirror->Widget(Name); w && w->isVisible())
+        w->setFocus();
+    return false;
+}
+
+bool CDigiChanEditDlg::Step(int delta)
+{
+    if (!CheckName())
+        return false;
+    m_rules->SaveChannel();
+    ShowRow(m_row + delta);
+    return true;
+}
+
+bool CDigiChanEditDlg::OnOk()
+{
+    if (!CheckName())
+        return false;
+    m_rules->SaveChannel();
+    accept();
+    return true;
+}
+
+void CDigiChanEditDlg::closeEvent(QCloseEvent* event)
+{
+    if (result() == QDialog::Accepted || OnOk())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CDigiChanEditDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does nothing; Enter only presses the OK button when that has the focus.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (QWidget* ok = m_mirror->Widget(kOkId); ok && ok->hasFocus())
+            OnOk();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CDigiChanEditDlg::onNameLeft()
+{
+    if (!CheckName())
+        return;
+    // The name goes into the record at once, so the GPS revert list shows it.
+    CHANNEL_INFO& ch = m_data.m_channels[Slot()];
+    if (m_form.Text(Name) != ChannelNameText(ch.Name))
+        setName(ch.Name, m_form.Text(Name));
+    m_rules->RefillGpsRevert();
+}
+
+void CDigiChanEditDlg::onChanged(int id)
+{
+    if (m_rules->Loading())
+        return;
+    switch (id) {
+    case kOkId:
+        OnOk();
+        return;
+    case kTxCopyId:
+        m_rules->OnTxCopy();
+        return;
+    case kRxCopyId:
+        m_rules->OnRxCopy();
+        return;
+    case Name:
+        onNameLeft();
+        return;
+    default:
+        m_rules->OnControlChanged(id);
+    }
+}

@@ -1,0 +1,85 @@
+#include "gui/pages/channels/digichaninfofrm.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/channels/digitalchannelrules.h"
+#include "core/digital/digichanrules.h"
+#include "core/digital/digigrid.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/pages/channels/digichaneditdlg.h"
+
+namespace {
+const DigitalChannelRules kDigitalRules;
+} // namespace
+
+CDigiChanInfoFrm::CDigiChanInfoFrm(CMachineData& data, QWidget* parent)
+    : CDigiChanListBase(QStringLiteral("CDigiChanInfoFrm"), data, kDigitalRules, parent),
+      m_grid(std::make_unique<DigiGridRules>(Table()))
+{
+    using namespace DigiCol;
+    DigiGridRules* rules = m_grid.get();
+    CMachineData* image = &data;
+    std::vector<GridColumn> columns;
+    for (int col = RxFreq; col <= Edit; ++col) {
+        GridColumn c;
+        c.header = DigiColumnHeader(col, data.Model().radioSubType);
+        c.widthTwips = DigiColumnWidth(col);
+        c.text = [rules, col](int s) { return rules->CellText(s, col); };
+        if (col != Name && col != Edit)
+            c.readOnly = [rules, col](int s) { return rules->CellSilver(s, col); };
+        switch (col) {
+        case RxFreq:
+        case TxFreq:
+            c.editor = GridEditor::Number;
+            c.maxLength = 10;
+            c.commitText = [this, rules, col](int s, const QString& text) {
+                rules->CommitFrequency(s, col, text, theUi.DecimalSep());
+                ReloadAfterCommit();
+            };
+            break;
+        case Name:
+            c.editor = GridEditor::Text;
+            c.maxLength = 16;
+            c.isName = true;
+            c.commitText = [image](int s, const QString& text) {
+                if (text != ChannelNameText(image->m_channels[s].Name))
+                    setName(image->m_channels[s].Name, text);
+            };
+            break;
+        case Edit:
+            c.editor = GridEditor::None;
+            break;
+        default:
+            c.editor = GridEditor::Choice;
+            c.choices = [rules, col, this] {
+                const int slot = SlotOfRow(Grid()->GetRow());
+                std::vector<GridChoice> out;
+                if (slot >= 0)
+                    for (const auto& [text, value] : rules->Choices(slot, col))
+                        out.push_back({text, value});
+                return out;
+            };
+            c.choiceValue = [rules, col](int s) { return rules->ChoiceValue(s, col); };
+            c.commitChoice = [this, rules, col](int s, int value) {
+                rules->CommitChoice(s, col, value);
+                ReloadAfterCommit();
+            };
+            break;
+        }
+        columns.push_back(std::move(c));
+    }
+    SetColumns(std::move(columns));
+}
+
+CDigiChanInfoFrm::~CDigiChanInfoFrm() = default;
+
+bool CDigiChanInfoFrm::RunEditDialog(int slot, int row)
+{
+    CDigiChanEditDlg dlg(Data(), Table(), RowNumbers(), row, this);
+    (void)slot;
+    dlg.exec();
+    return dlg.OtherChannelsChanged();
+}

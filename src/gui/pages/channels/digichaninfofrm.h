@@ -1,0 +1,24 @@
+#pragma once
+// The digital channel list: frequencies, power, receive only, contact, RX group list, colour
+// code, scan or roaming list, time slot and name of every digital channel, edited in place with
+// the frequency rules; cells that do not apply to a channel are silver and refuse the editors.
+
+#include "gui/pages/channels/digichanlistbase.h"
+
+#include <memory>
+
+class DigiGridRules;
+
+class CDigiChanInfoFrm : public CDigiChanListBase {
+    Q_OBJECT
+public:
+    explicit CDigiChanInfoFrm(CMachineData& data, QWidget* parent = nullptr);
+    ~CDigiChanInfoFrm() override;
+
+protected:
+    int CaptionText() const override { return 4866; }
+    bool RunEditDialog(int slot, int row) override;
+
+private:
+    std::unique_ptr<DigiGridRules> m_grid;
+};

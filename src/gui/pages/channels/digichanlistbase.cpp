@@ -1,0 +1,229 @@
+#include "gui/pages/channels/digichanlistbase.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/channels/channeltable.h"
+#include "core/digital/digichanrules.h"
+#include "core/digital/digigrid.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+constexpr int kCopyText = 7962;
+constexpr int kPasteText = 7963;
+} // namespace
+
+CDigiChanListBase::CDigiChanListBase(const QString& pageClass, CMachineData& data,
+                                     const ChannelKindRules& rules, QWidget* parent)
+    : CGridPage(pageClass, parent), m_data(data), m_rules(rules),
+      m_table(std::make_unique<ChannelTable>(data))
+{
+    AddButton()->setObjectName(QString::number(kAddButtonId));
+    DeleteButton()->setObjectName(QString::number(kDeleteButtonId));
+    m_editButton = new QPushButton(this);
+    m_editButton->setObjectName(QString::number(kEditButtonId));
+    m_editButton->setAutoDefault(false);
+    if (auto* rows = qobject_cast<QBoxLayout*>(layout()); rows && rows->count() > 1)
+        if (auto* buttons = qobject_cast<QBoxLayout*>(rows->itemAt(1)->layout()))
+            buttons->insertWidget(2, m_editButton);
+    connect(m_editButton, &QPushButton::clicked, this, &CDigiChanListBase::OnEdit);
+    connect(Grid(), &CFlexGrid::Click, this, [this] {
+        if (Grid()->GetRow() >= 1 && Grid()->GetCol() == kEditColumn)
+            OnEdit();
+    });
+    connect(Grid(), &CFlexGrid::DblClick, this, &CDigiChanListBase::OnEdit);
+    Grid()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid(), &QWidget::customContextMenuRequested, this, &CDigiChanListBase::ShowRowMenu);
+}
+
+CDigiChanListBase::~CDigiChanListBase() = default;
+
+QString CDigiChanListBase::T(int number) const
+{
+    return theUf.LoadLangString(number);
+}
+
+int CDigiChanListBase::SlotCount() const
+{
+    return MAX_CHANNELS;
+}
+
+bool CDigiChanListBase::IsRecordUsed(int slot) const
+{
+    return ChannelListOf(m_data.m_channels[slot]) == m_rules.List();
+}
+
+void CDigiChanListBase::DeclareSnapshot(CPageSnapshot& snapshot)
+{
+    // Only the channel records: the kind list and the tables a delete repairs change together
+    // with them.
+    snapshot.Add(m_data.m_channels);
+}
+
+void CDigiChanListBase::OnInitialUpdate()
+{
+    m_table->Recount(m_rules.List());
+    CGridPage::OnInitialUpdate();
+    AddButton()->setText(T(4248));
+    DeleteButton()->setText(T(4249));
+    m_editButton->setText(T(4250));
+    Grid()->SetTextMatrix(0, kEditColumn, QStringLiteral(">>"));
+    m_copied = false;
+}
+
+std::vector<int> CDigiChanListBase::DisplaySlots()
+{
+    m_table->Recount(m_rules.List());
+    return m_table->SlotsInRowOrder(m_rules.List());
+}
+
+int CDigiChanListBase::CreateRecord()
+{
+    for (const uint8_t list :
+         {CHANNEL_LIST_ANALOG, CHANNEL_LIST_DIGITAL, CHANNEL_LIST_TRUNK, CHANNEL_LIST_DUAL})
+        m_table->Recount(list);
+    const ChannelAddResult r = m_table->Add(m_rules);
+    if (r.status != ChannelStatus::Ok) {
+        theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
+        return -1;
+    }
+    PublishChannelCounts(m_table->Counts());
+    RefreshDependentPages();
+    return r.number - 1;
+}
+
+void CDigiChanListBase::DeleteRecord(int slot)
+{
+    m_table->Recount(m_rules.List());
+    m_table->Delete(m_rules, slot + 1);
+    PublishChannelCounts(m_table->Counts());
+    // Repairs may have changed other rows (freed lists, moved row numbers).
+    ReloadGrid();
+    RefreshDependentPages();
+}
+
+void CDigiChanListBase::RenumberRecords()
+{
+    m_table->Renumber(m_rules.List());
+}
+
+void CDigiChanListBase::RefreshDependentPages()
+{
+    if (m_reloadPending) {
+        m_reloadPending = false;
+        const int row = Grid()->GetRow();
+        ReloadGrid();
+        if (row >= 1 && row < Grid()->GetRows())
+            Grid()->SetRow(row);
+    }
+}
+
+std::vector<int> CDigiChanListBase::RowNumbers() const
+{
+    std::vector<int> out(size_t(std::max(Grid()->GetRows(), 1)), 0);
+    for (int r = 1; r < Grid()->GetRows(); ++r)
+        out[size_t(r)] = Grid()->GetTextMatrix(r, kNumberColumn).toInt();
+    return out;
+}
+
+QString CDigiChanListBase::CheckName(int slot, int row, const QString& name) const
+{
+    if (name.isEmpty())
+        return T(TEXT_NAME_EMPTY);
+    // Every other channel of every list.
+    for (int i = 0; i < MAX_CHANNELS; ++i) {
+        const CHANNEL_INFO& ch = m_data.m_channels[i];
+        if (i == slot || !ch.isUsed() || ChannelNameText(ch.Name) != name)
+            continue;
+        const int m = FindGridRow(RowNumbers(), i + 1);
+        if (m >= 1)
+            return QString::asprintf(" %d ", m) + T(90018) + T(90019) + QString::asprintf(" %d ", row) +
+                   T(90018) + T(80022);
+        return T(90018) + QString::asprintf(" %d ", row) + T(80022);
+    }
+    return {};
+}
+
+void CDigiChanListBase::ShowRowMenu(const QPoint& pos)
+{
+    const QModelIndex at = Grid()->indexAt(pos);
+    if (!at.isValid() || at.column() != 0 || at.row() < 1)
+        return;
+    int first = Grid()->GetRow();
+    int last = first;
+    for (const QModelIndex& i : Grid()->selectionModel()->selectedIndexes()) {
+        first = std::min(first, i.row());
+        last = std::max(last, i.row());
+    }
+    QMenu menu(this);
+    QAction* copy = menu.addAction(T(kCopyText));
+    QAction* paste = menu.addAction(T(kPasteText));
+    paste->setEnabled(m_copied);
+    QAction* chosen = menu.exec(Grid()->viewport()->mapToGlobal(pos));
+    if (chosen == copy)
+        OnCopyRows(std::max(first, 1), last - std::max(first, 1) + 1);
+    else if (chosen == paste)
+        OnPasteRows();
+}
+
+void CDigiChanListBase::OnCopyRows(int firstRow, int count)
+{
+    if (firstRow < 1 || count < 1)
+        return;
+    m_copyFirst = firstRow;
+    m_copyCount = count;
+    m_copied = true;
+}
+
+void CDigiChanListBase::OnPasteRows()
+{
+    if (!m_copied)
+        return;
+    CommitEditor();
+    std::vector<int> sources;
+    for (int k = 0; k < m_copyCount; ++k) {
+        const int row = m_copyFirst + k;
+        bool ok = false;
+        const int number = row < Grid()->GetRows() ? Grid()->GetTextMatrix(row, kNumberColumn).toInt(&ok) : 0;
+        sources.push_back(ok ? number : 0);
+    }
+    for (const uint8_t list :
+         {CHANNEL_LIST_ANALOG, CHANNEL_LIST_DIGITAL, CHANNEL_LIST_TRUNK, CHANNEL_LIST_DUAL})
+        m_table->Recount(list);
+    const ChannelPasteResult r = m_table->Paste(m_rules, sources);
+    m_pasted = r.created;
+    PublishChannelCounts(m_table->Counts());
+    ReloadGrid();
+    if (r.status == ChannelStatus::TableFull)
+        theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
+    else if (r.skipped > 0)
+        theUi.ShowMessage(TEXT_NOT_A_CHANNEL);
+    RefreshDependentPages();
+}
+
+void CDigiChanListBase::OnEdit()
+{
+    if (Grid()->GetRows() <= 1)
+        return;
+    CommitEditor();
+    int row = Grid()->GetRow();
+    if (row < 1 || row >= Grid()->GetRows())
+        row = 1;
+    const int slot = SlotOfRow(row);
+    if (slot < 0)
+        return;
+    // The dialog stores every channel it steps through: the rows are drawn again.
+    RunEditDialog(slot, row);
+    ReloadGrid();
+    Grid()->SetRow(std::min(row, Grid()->GetRows() - 1));
+    Grid()->SetCol(0);
+    Grid()->SetColSel(Grid()->GetCols() - 1);
+}

@@ -1,0 +1,176 @@
+#include "gui/pages/channels/dualchaneditdlg.h"
+
+#include "core/app/ufapp.h"
+#include "core/channels/relaychannelrules.h"
+#include "core/digital/digichanfields.h"
+#include "core/digital/digichanrules.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "gui/app/ufui.h"
+#include "gui/pages/channels/digichandlgkit.h"
+#include "gui/pages/formmirror.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <algorithm>
+
+namespace F = DigiField;
+
+CDualChanEditDlg::CDualChanEditDlg(CMachineData& data, std::vector<int> rowNumbers, int row, QWidget* parent)
+    : QDialog(parent), m_data(data), m_rowNumbers(std::move(rowNumbers))
+{
+    setWindowTitle(theUf.LoadLangString(4934));
+    auto* grid = new QGridLayout(this);
+    CDigiChanDlgLayout l(this, grid, 1);
+    l.Edit(1439, 4883, kRowEdit, 4);
+    l.Edit(1391, 4800, kName, 16);
+    l.List(3893, 4935, kNet0);
+    l.List(3894, 4936, kNet1);
+    l.Check(kFlag, 4937);
+    l.Button(kOk, 90008);
+    l.Button(1043, 90040);
+    auto* up = new QToolButton(this);
+    up->setObjectName(QStringLiteral("1438"));
+    up->setArrowType(Qt::UpArrow);
+    grid->addWidget(up, 0, 2);
+    connect(up, &QToolButton::clicked, this, [this] { Step(+1); });
+    auto* down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    grid->addWidget(down, 1, 2);
+    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
+    if (auto* e = findChild<QLineEdit*>(QString::number(kRowEdit)))
+        e->setReadOnly(true);
+    fillCombos();
+    m_form.Enable(1043, false);
+    m_mirror = new CFormMirror(m_form, this);
+    m_mirror->Attach();
+    connect(m_mirror, &CFormMirror::Changed, this, [this](int id) {
+        if (id == kOk)
+            OnOk();
+        else if (id == kName)
+            checkName();
+    });
+    ShowRow(row);
+}
+
+CDualChanEditDlg::~CDualChanEditDlg() = default;
+
+void CDualChanEditDlg::fillCombos()
+{
+    // Each list holds the relay channels of its network, sorted by name.
+    std::vector<FormEntry> net[2];
+    for (const CHANNEL_INFO& ch : m_data.m_channels)
+        if (ChannelListOf(ch) == RELAY_CHANNEL_LIST && ch.DualOpt1 <= 1)
+            net[ch.DualOpt1].push_back({ChannelNameText(ch.Name), ch.ChannelNumber});
+    for (auto& entries : net)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const FormEntry& a, const FormEntry& b) { return a.text < b.text; });
+    m_form.SetEntries(kNet0, net[0]);
+    m_form.SetEntries(kNet1, net[1]);
+}
+
+void CDualChanEditDlg::selectRelay(int id, uint16_t stored)
+{
+    m_form.SelectByData(id, stored);
+    // A reference that names no relay channel of the list's network shows as none and is stored
+    // back unchanged until the user chooses a channel.
+    if (m_form.FindData(id, stored) < 0) {
+        std::vector<FormEntry> entries =
+            m_form.Find(id) ? m_form.Find(id)->entries : std::vector<FormEntry>{};
+        entries.insert(entries.begin(), {theUf.LoadLangString(TEXT_LIST_NONE), stored});
+        m_form.SetEntries(id, entries);
+        m_form.SetCurSel(id, 0);
+    }
+}
+
+void CDualChanEditDlg::loadChannel(int slot)
+{
+    m_slot = slot;
+    CHANNEL_INFO& c = m_data.m_channels[slot];
+    m_form.SetText(kName, ChannelNameText(c.Name));
+    m_form.SetChecked(kFlag, F::DualFlag(c) != 0);
+    fillCombos();
+    const uint16_t net0 = F::RelayChannelNet0(c);
+    const uint16_t net1 = F::RelayChannelNet1(c);
+    selectRelay(kNet0, net0);
+    selectRelay(kNet1, net1);
+}
+
+void CDualChanEditDlg::SaveChannel()
+{
+    CHANNEL_INFO& c = m_data.m_channels[m_slot];
+    if (m_form.Text(kName) != ChannelNameText(c.Name))
+        setName(c.Name, m_form.Text(kName));
+    F::DualFlag(c) = m_form.IsChecked(kFlag) ? 1 : 0;
+    // An empty list selects nothing: all bits set, 0xFFFF.
+    F::RelayChannelNet0(c) = uint16_t(m_form.SelData(kNet0));
+    F::RelayChannelNet1(c) = uint16_t(m_form.SelData(kNet1));
+}
+
+void CDualChanEditDlg::ShowRow(int row)
+{
+    m_row = WrapRow(row, int(m_rowNumbers.size()) - 1);
+    const int number = m_row < int(m_rowNumbers.size()) ? m_rowNumbers[size_t(m_row)] : 0;
+    if (number < 1 || number > MAX_CHANNELS)
+        return;
+    m_form.SetText(kRowEdit, QString::number(m_row));
+    loadChannel(number - 1);
+}
+
+bool CDualChanEditDlg::checkName()
+{
+    const QString name = m_form.Text(kName);
+    int refusal = name.isEmpty() ? TEXT_NAME_EMPTY : 0;
+    for (int i = 0; refusal == 0 && i < MAX_CHANNELS; ++i)
+        if (i != m_slot && ChannelListOf(m_data.m_channels[i]) == NETWORK_PAIR_LIST &&
+            ChannelNameText(m_data.m_channels[i].Name) == name)
+            refusal = TEXT_NAME_IN_USE;
+    if (refusal == 0)
+        return true;
+    theUi.ShowMessage(refusal);
+    if (QWidget* w = m_mirror->Widget(kName); w && w->isVisible())
+        w->setFocus();
+    return false;
+}
+
+bool CDualChanEditDlg::Step(int delta)
+{
+    if (!checkName())
+        return false;
+    SaveChannel();
+    ShowRow(m_row + delta);
+    return true;
+}
+
+bool CDualChanEditDlg::OnOk()
+{
+    if (!checkName())
+        return false;
+    SaveChannel();
+    accept();
+    return true;
+}
+
+void CDualChanEditDlg::closeEvent(QCloseEvent* event)
+{
+    if (result() == QDialog::Accepted || OnOk())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CDualChanEditDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (QWidget* ok = m_mirror->Widget(kOk); ok && ok->hasFocus())
+            OnOk();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The dual-network channel list: each row pairs a relay channel of network 0 with one of network
+// 1 under a name of its own, with one option. A reference that names no relay channel of its
+// network shows as none and stays as stored until the user chooses another.
+
+#include "gui/pages/channels/digichanlistbase.h"
+
+class CDualChanInfoFrm : public CDigiChanListBase {
+    Q_OBJECT
+public:
+    explicit CDualChanInfoFrm(CMachineData& data, QWidget* parent = nullptr);
+
+protected:
+    int CaptionText() const override { return 4934; }
+    bool TakesPartInCommit() const override { return false; }
+    void OnInitialUpdate() override;
+    bool RunEditDialog(int slot, int row) override;
+};

@@ -1,0 +1,339 @@
+#include "gui/pages/channels/trunkchaneditdlg.h"
+
+#include "core/app/ufapp.h"
+#include "core/channels/relaychannelrules.h"
+#include "core/digital/digichanfields.h"
+#include "core/digital/digichanrules.h"
+#include "core/digital/digigrid.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/subedit.h"
+#include "gui/controls/subspin.h"
+#include "gui/pages/channels/digichandlgkit.h"
+#include "gui/pages/formmirror.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <algorithm>
+
+namespace F = DigiField;
+
+namespace {
+QString text(int n)
+{
+    return theUf.LoadLangString(n);
+}
+QString freqText(double mhz)
+{
+    return QString::asprintf("%.6f", mhz);
+}
+} // namespace
+
+CTrunkChanEditDlg::CTrunkChanEditDlg(CMachineData& data, std::vector<int> rowNumbers, int row,
+                                     QWidget* parent)
+    : QDialog(parent), m_data(data), m_rowNumbers(std::move(rowNumbers))
+{
+    setWindowTitle(text(4933));
+    auto* grid = new QGridLayout(this);
+    CDigiChanDlgLayout l(this, grid, 2);
+    l.Edit(1439, 4883, kRowEdit, 4);
+    l.Edit(1391, 4800, kName, 16);
+    l.List(1465, 4938, kNetwork);
+    l.Check(kOption4940, 4940);
+    l.Check(kPeerPriority, 4948);
+    l.List(1444, 4802, kPower);
+    l.List(1456, 4814, kColourCode);
+    l.Check(kOption4939, 4939);
+    l.Check(kOption4944, 4944);
+    l.Edit(1446, 4941, kRxFreq, 10);
+    l.List(1454, 4813, kGroupList);
+    l.Edit(1447, 4941, kTxFreq, 10);
+    l.List(1445, 4804, kAdmit);
+    l.List(1452, 4812, kContact);
+    l.List(1457, 4816, kEmergency);
+    l.Edit(1448, 4808, kTimeOut, 3, 1397);
+    l.Edit(1449, 4809, kPreAlert, 2, 1399);
+    l.Edit(1450, 4810, kReKey, 2, 1401);
+    l.Edit(1451, 4811, kReset, 3, 1403);
+    l.List(1994, 4912, kOption4912);
+    l.Button(kOk, 90008);
+    l.Button(1043, 90040);
+    auto* up = new QToolButton(this);
+    up->setObjectName(QStringLiteral("1438"));
+    up->setArrowType(Qt::UpArrow);
+    grid->addWidget(up, 0, 4);
+    connect(up, &QToolButton::clicked, this, [this] { Step(+1); });
+    auto* down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    grid->addWidget(down, 1, 4);
+    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
+    for (const int id : {kRxFreq, kTxFreq})
+        if (auto* e = findChild<CSubEdit*>(QString::number(id)))
+            e->SetAllowedChars(QStringLiteral("0123456789") + theUi.DecimalSep(), true);
+    if (auto* e = findChild<QLineEdit*>(QString::number(kRowEdit)))
+        e->setReadOnly(true);
+
+    fillCombos();
+    m_form.Enable(1043, false);
+    m_mirror = new CFormMirror(m_form, this);
+    m_mirror->Attach();
+    if (CSubSpin* spin = m_mirror->Spin(1397)) {
+        spin->AddString(text(TEXT_TIME_OUT_OFF));
+        for (int s = 15; s <= 600; s += 5)
+            spin->AddString(QString::number(s));
+    }
+    for (const auto& [spin, hi] : {std::pair{1399, 10}, std::pair{1401, 60}, std::pair{1403, 255}})
+        if (CSubSpin* s = m_mirror->Spin(spin))
+            s->SetRange(0, hi, 1);
+    m_mirror->PairSpin(kTimeOut, 1397, 1);
+    m_mirror->PairSpin(kPreAlert, 1399, 0);
+    m_mirror->PairSpin(kReKey, 1401, 0);
+    m_mirror->PairSpin(kReset, 1403, 0);
+    connect(m_mirror, &CFormMirror::Changed, this, &CTrunkChanEditDlg::onChanged);
+    ShowRow(row);
+}
+
+CTrunkChanEditDlg::~CTrunkChanEditDlg() = default;
+
+void CTrunkChanEditDlg::fillCombos()
+{
+    m_form.SetEntries(kNetwork, {{text(4942), 0}, {text(4943), 1}});
+    m_form.SetEntries(kPower, {{text(4855), 0}, {text(4857), 2}});
+    std::vector<FormEntry> e;
+    for (uint32_t i = 0; i < 16; ++i)
+        e.push_back({QString::number(i), i});
+    m_form.SetEntries(kColourCode, e);
+    const QString none = text(TEXT_LIST_NONE);
+    e = {{none, 0}};
+    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i)
+        if (m_data.m_rxGroupLists[i].isUsed())
+            e.push_back({ChannelNameText(m_data.m_rxGroupLists[i].name), uint32_t(i + 1)});
+    m_form.SetEntries(kGroupList, e);
+    m_form.SetEntryTexts(kAdmit, {text(4858), text(4859), text(4881)});
+    e = {{none, 0}};
+    for (const DIGITAL_CONTACT_INFO& c : m_data.m_digitalContacts)
+        if (c.isUsed())
+            e.push_back({ChannelNameText(c.name, 18), c.contactNumber});
+    m_form.SetEntries(kContact, e);
+    e = {{none, 0}};
+    for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i)
+        if (m_data.m_emergencyDigital[i].isUsed())
+            e.push_back({ChannelNameText(m_data.m_emergencyDigital[i].Name), uint32_t(i + 1)});
+    m_form.SetEntries(kEmergency, e);
+    const QStringList items = text(TEXT_OPTION_4912_LIST).split(u'|');
+    e.clear();
+    for (int i = 0; i < items.size(); ++i)
+        e.push_back({items[i], uint32_t(i)});
+    m_form.SetEntries(kOption4912, e);
+}
+
+void CTrunkChanEditDlg::selectKept(int id, uint32_t stored)
+{
+    m_form.SelectByData(id, stored);
+    if (m_form.FindData(id, stored) < 0)
+        m_kept[id] = {stored, m_form.CurSel(id)};
+}
+
+uint32_t CTrunkChanEditDlg::data(int id) const
+{
+    // A stored value the list does not offer stays, unless the user chose another entry.
+    if (const auto it = m_kept.find(id); it != m_kept.end() && m_form.CurSel(id) == it->second.second)
+        return it->second.first;
+    return m_form.SelData(id);
+}
+
+void CTrunkChanEditDlg::loadChannel(int slot)
+{
+    m_loading = true;
+    m_slot = slot;
+    m_kept.clear();
+    CHANNEL_INFO& c = m_data.m_channels[slot];
+    m_form.SetText(kRxFreq, freqText(c.RxFreq));
+    m_form.SetText(kTxFreq, freqText(c.TxFreq));
+    m_form.SetText(kTimeOut,
+                   F::TxTimeOut(c) != 0 ? QString::number(F::TxTimeOut(c) * 5) : text(TEXT_TIME_OUT_OFF));
+    m_form.SetText(kReset, QString::number(F::TotReset(c)));
+    m_form.SetText(kReKey, QString::number(F::TotReKey(c)));
+    m_form.SetText(kPreAlert, QString::number(F::TotPreAlert(c)));
+    m_form.SetChecked(kPeerPriority, F::PeerPriorityInterrupt(c) != 0);
+    m_form.SetText(kName, ChannelNameText(c.Name));
+    selectKept(kContact, c.TxContact);
+    // After a load the remembered contact is the one the channel has.
+    m_previousContact = DigitalContactIndex(m_data, c.TxContact) == NO_RECORD ? 0 : c.TxContact;
+    selectKept(kNetwork, F::RelayNetwork(c));
+    selectKept(kGroupList, c.RxGroupList);
+    selectKept(kPower, F::PowerLevel(c));
+    selectKept(kEmergency, c.EmergencySystem);
+    selectKept(kColourCode, c.ColourCode);
+    m_form.SetChecked(kOption4939, F::Option4939(c) != 0);
+    m_form.SetChecked(kOption4940, F::Option4940(c) != 0);
+    m_form.SetChecked(kOption4944, F::Option4944(c) != 0);
+    const int admit = F::AdmitCriteria(c);
+    m_form.SetCurSel(kAdmit, admit < m_form.EntryCount(kAdmit) ? admit : -1);
+    if (admit >= m_form.EntryCount(kAdmit))
+        m_kept[kAdmit] = {uint32_t(admit), -1};
+    selectKept(kOption4912, F::Option4912(c));
+    timeOutRule();
+    m_loading = false;
+}
+
+void CTrunkChanEditDlg::SaveChannel()
+{
+    CHANNEL_INFO& c = m_data.m_channels[m_slot];
+    const QString timeOut = m_form.Text(kTimeOut);
+    F::TxTimeOut(c) = timeOut == text(TEXT_TIME_OUT_OFF) ? 0 : uint8_t(timeOut.toInt() / 5);
+    F::TotReset(c) = uint8_t(m_form.Text(kReset).toInt());
+    F::TotReKey(c) = uint8_t(m_form.Text(kReKey).toInt());
+    F::TotPreAlert(c) = uint8_t(m_form.Text(kPreAlert).toInt());
+    if (m_form.Text(kRxFreq) != freqText(c.RxFreq))
+        c.RxFreq = m_form.Text(kRxFreq).toDouble();
+    if (m_form.Text(kTxFreq) != freqText(c.TxFreq))
+        c.TxFreq = m_form.Text(kTxFreq).toDouble();
+    if (m_form.Text(kName) != ChannelNameText(c.Name))
+        setName(c.Name, m_form.Text(kName));
+    F::PeerPriorityInterrupt(c) = m_form.IsChecked(kPeerPriority);
+    F::Option4939(c) = m_form.IsChecked(kOption4939);
+    F::Option4940(c) = m_form.IsChecked(kOption4940);
+    F::Option4944(c) = m_form.IsChecked(kOption4944);
+    c.TxContact = uint16_t(data(kContact));
+    F::RelayNetwork(c) = uint8_t(data(kNetwork));
+    c.RxGroupList = uint16_t(data(kGroupList));
+    F::PowerLevel(c) = uint8_t(data(kPower));
+    c.EmergencySystem = uint8_t(data(kEmergency));
+    c.ColourCode = uint8_t(data(kColourCode));
+    F::Option4912(c) = uint8_t(data(kOption4912));
+    const auto admit = m_kept.find(kAdmit);
+    if (admit == m_kept.end() || m_form.CurSel(kAdmit) != admit->second.second)
+        F::AdmitCriteria(c) = uint8_t(m_form.CurSel(kAdmit));
+}
+
+void CTrunkChanEditDlg::ShowRow(int row)
+{
+    m_row = WrapRow(row, int(m_rowNumbers.size()) - 1);
+    const int number = m_row < int(m_rowNumbers.size()) ? m_rowNumbers[size_t(m_row)] : 0;
+    if (number < 1 || number > MAX_CHANNELS)
+        return;
+    m_form.SetText(kRowEdit, QString::number(m_row));
+    loadChannel(number - 1);
+}
+
+bool CTrunkChanEditDlg::checkName()
+{
+    const QString name = m_form.Text(kName);
+    int refusal = name.isEmpty() ? TEXT_NAME_EMPTY : 0;
+    for (int i = 0; refusal == 0 && i < MAX_CHANNELS; ++i)
+        if (i != m_slot && ChannelListOf(m_data.m_channels[i]) == RELAY_CHANNEL_LIST &&
+            ChannelNameText(m_data.m_channels[i].Name) == name)
+            refusal = TEXT_NAME_IN_USE;
+    if (refusal == 0)
+        return true;
+    theUi.ShowMessage(refusal);
+    if (QWidget* w = m_mirror->Widget(kName); w && w->isVisible())
+        w->setFocus();
+    return false;
+}
+
+bool CTrunkChanEditDlg::Step(int delta)
+{
+    if (!checkName())
+        return false;
+    SaveChannel();
+    ShowRow(m_row + delta);
+    return true;
+}
+
+bool CTrunkChanEditDlg::OnOk()
+{
+    if (!checkName())
+        return false;
+    SaveChannel();
+    accept();
+    return true;
+}
+
+void CTrunkChanEditDlg::OnNetworkChanged()
+{
+    const CHANNEL_INFO& c = m_data.m_channels[m_slot];
+    const uint32_t chosen = m_form.SelData(kNetwork);
+    if (chosen == DigiField::RelayNetwork(const_cast<CHANNEL_INFO&>(c)))
+        return; // the network the channel has: nothing to refuse or store
+    if (IsLastOfNetwork(m_data, m_slot + 1)) {
+        m_form.SelectByData(kNetwork, DigiField::RelayNetwork(const_cast<CHANNEL_INFO&>(c)));
+        theUi.ShowMessage(TEXT_LAST_OF_NETWORK);
+        return;
+    }
+    SaveChannel();
+}
+
+void CTrunkChanEditDlg::OnContactChanged()
+{
+    SaveChannel();
+    const unsigned now = m_form.SelData(kContact);
+    RepairEmergencyAfterContactChange(m_data, uint16_t(m_slot + 1), now, m_previousContact);
+    m_previousContact = now;
+}
+
+void CTrunkChanEditDlg::timeOutRule()
+{
+    const bool off = m_form.Text(kTimeOut) == text(TEXT_TIME_OUT_OFF);
+    for (const int id : {kPreAlert, 1399, kReKey, 1401, kReset, 1403})
+        m_form.Enable(id, !off);
+}
+
+void CTrunkChanEditDlg::onChanged(int id)
+{
+    if (m_loading)
+        return;
+    const ModelState& m = m_data.Model();
+    switch (id) {
+    case kOk:
+        OnOk();
+        break;
+    case kRxFreq:
+    case kTxFreq: {
+        const QString t = m_form.Text(id).trimmed();
+        m_form.SetText(
+            id, freqText(t.isEmpty() ? m.minRxFreq : std::clamp(t.toDouble(), m.minRxFreq, m.maxRxFreq)));
+        break;
+    }
+    case kTimeOut:
+        timeOutRule();
+        break;
+    case kNetwork:
+        OnNetworkChanged();
+        break;
+    case kContact:
+        OnContactChanged();
+        break;
+    case kName:
+        checkName();
+        break;
+    default:
+        break;
+    }
+}
+
+void CTrunkChanEditDlg::closeEvent(QCloseEvent* event)
+{
+    if (result() == QDialog::Accepted || OnOk())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CTrunkChanEditDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (QWidget* ok = m_mirror->Widget(kOk); ok && ok->hasFocus())
+            OnOk();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

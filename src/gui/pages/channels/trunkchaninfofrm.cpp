@@ -1,0 +1,127 @@
+#include "gui/pages/channels/trunkchaninfofrm.h"
+
+#include "core/analog/analoggrid.h"
+#include "core/app/ufapp.h"
+#include "core/channels/relaychannelrules.h"
+#include "core/digital/digichanrules.h"
+#include "core/digital/digigrid.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/pages/channels/trunkchaneditdlg.h"
+
+namespace {
+const RelayChannelRules kRelayRules;
+} // namespace
+
+CTrunkChanInfoFrm::CTrunkChanInfoFrm(CMachineData& data, QWidget* parent)
+    : CDigiChanListBase(QStringLiteral("CTrunkChanInfoFrm"), data, kRelayRules, parent),
+      m_grid(std::make_unique<DigiGridRules>(Table()))
+{
+    DigiGridRules* rules = m_grid.get();
+    CMachineData* image = &data;
+    const auto frequency = [this, image](int col) {
+        GridColumn c;
+        c.widthTwips = 1100;
+        c.editor = GridEditor::Number;
+        c.maxLength = 10;
+        c.text = [image, col](int s) {
+            return FormatChannelFreq(col == 1 ? image->m_channels[s].RxFreq : image->m_channels[s].TxFreq);
+        };
+        c.commitText = [image, col](int s, const QString& text) {
+            const ModelState& m = image->Model();
+            CHANNEL_INFO& ch = image->m_channels[s];
+            if (col == 1)
+                ch.RxFreq = NormalizeRxFreqText(text, m.minRxFreq, m.maxRxFreq, theUi.DecimalSep());
+            else
+                ch.TxFreq =
+                    NormalizeTxFreqText(text, m.minRxFreq, m.maxRxFreq, theUi.DecimalSep()).value_or(0.0);
+        };
+        return c;
+    };
+    const auto hidden = [] {
+        GridColumn c;
+        c.text = [](int) { return QString(); };
+        return c;
+    };
+    const auto list = [this, rules](int header, int width, int col) {
+        GridColumn c;
+        c.header = header;
+        c.widthTwips = width;
+        c.editor = GridEditor::Choice;
+        c.text = [rules, col](int s) { return rules->CellText(s, col); };
+        c.choices = [rules, col] {
+            std::vector<DigiChoice> entries = col == DigiCol::Power       ? rules->PowerChoices()
+                                              : col == DigiCol::Contact   ? rules->ContactChoices()
+                                              : col == DigiCol::GroupList ? rules->GroupListChoices()
+                                                                          : rules->ColourCodeChoices();
+            std::vector<GridChoice> out;
+            for (const auto& [text, value] : entries)
+                out.push_back({text, value});
+            return out;
+        };
+        c.choiceValue = [rules, col](int s) { return rules->ChoiceValue(s, col); };
+        c.commitChoice = [this, rules, col](int s, int value) {
+            rules->CommitChoice(s, col, value);
+            ReloadAfterCommit();
+        };
+        return c;
+    };
+    GridColumn name;
+    name.header = 4800;
+    name.widthTwips = 1750;
+    name.editor = GridEditor::Text;
+    name.maxLength = 16;
+    name.isName = true;
+    name.text = [image](int s) { return ChannelNameText(image->m_channels[s].Name); };
+    name.commitText = [image](int s, const QString& text) {
+        if (text != ChannelNameText(image->m_channels[s].Name))
+            setName(image->m_channels[s].Name, text);
+    };
+    GridColumn edit;
+    edit.header = 0;
+    edit.widthTwips = 350;
+    edit.text = [](int) { return QStringLiteral(">>"); };
+
+    std::vector<GridColumn> columns{frequency(1),
+                                    frequency(2),
+                                    list(4906, 700, DigiCol::Power),
+                                    hidden(),
+                                    list(4885, 2150, DigiCol::Contact),
+                                    list(4886, 1400, DigiCol::GroupList),
+                                    list(4887, 750, DigiCol::ColorCode),
+                                    hidden(),
+                                    hidden(),
+                                    hidden(),
+                                    name,
+                                    edit};
+    SetColumns(std::move(columns));
+}
+
+CTrunkChanInfoFrm::~CTrunkChanInfoFrm() = default;
+
+void CTrunkChanInfoFrm::OnInitialUpdate()
+{
+    CDigiChanListBase::OnInitialUpdate();
+    Grid()->SetTextMatrix(0, 1, QStringLiteral("F1") + T(90043));
+    Grid()->SetTextMatrix(0, 2, QStringLiteral("F2") + T(90043));
+    Grid()->SetTextMatrix(0, kEditColumn, QStringLiteral(">>"));
+}
+
+bool CTrunkChanInfoFrm::MayDelete(int slot)
+{
+    if (!IsLastOfNetwork(Data(), slot + 1))
+        return true;
+    theUi.ShowMessage(TEXT_LAST_OF_NETWORK);
+    return false;
+}
+
+bool CTrunkChanInfoFrm::RunEditDialog(int slot, int row)
+{
+    (void)slot;
+    CTrunkChanEditDlg dlg(Data(), RowNumbers(), row, this);
+    dlg.exec();
+    return false;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The relay channel list: F1 and F2, power, contact, RX group list, colour code and name of every
+// relay channel, edited in place. Each network keeps at least one relay channel.
+
+#include "gui/pages/channels/digichanlistbase.h"
+
+#include <memory>
+
+class DigiGridRules;
+
+class CTrunkChanInfoFrm : public CDigiChanListBase {
+    Q_OBJECT
+public:
+    explicit CTrunkChanInfoFrm(CMachineData& data, QWidget* parent = nullptr);
+    ~CTrunkChanInfoFrm() override;
+
+protected:
+    int CaptionText() const override { return 4933; }
+    bool TakesPartInCommit() const override { return false; }
+    void OnInitialUpdate() override;
+    bool MayDelete(int slot) override;
+    bool RunEditDialog(int slot, int row) override;
+
+private:
+    std::unique_ptr<DigiGridRules> m_grid;
+};

@@ -1,0 +1,420 @@
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+#include "core/channels/channeltable.h"
+#include "core/channels/relaychannelrules.h"
+#include "core/digital/digichanfields.h"
+#include "core/digital/digichanrules.h"
+#include "core/link/fakesysfs.h"
+#include "core/model/bytefield.h"
+#include "core/model/channelpack.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/controls/subedit.h"
+#include "gui/frame/mainframe.h"
+#include "gui/pages/channels/digichaneditdlg.h"
+#include "gui/pages/channels/digichaninfofrm.h"
+#include "gui/pages/channels/dualchaneditdlg.h"
+#include "gui/pages/channels/dualchaninfofrm.h"
+#include "gui/pages/channels/trunkchaneditdlg.h"
+#include "gui/pages/channels/trunkchaninfofrm.h"
+#include "shippedfiles.h"
+
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+namespace F = DigiField;
+
+namespace {
+
+QString T(int n)
+{
+    return theUf.LoadLangString(n);
+}
+
+class ChannelPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(m_dir.isValid());
+        CopyShippedFiles(m_dir.path());
+        g_strStartDir = m_dir.path();
+        g_nLangBase = 200000;
+        theUi.SetMessageSink([this](const QString& m) { m_messages << m; });
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        g_pMachineData = nullptr;
+        theUi.SetMessageSink(nullptr);
+        resetProgramState();
+    }
+
+    void Start(const QString& model)
+    {
+        ModelState::Chosen(model, 0x04, 1, 400, 470).Restore();
+        m_image = std::make_unique<CMachineData>();
+        m_image->InitAllDefaults();
+        g_pMachineData = m_image.get();
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->SetSysfsRoot(m_sys.root());
+        ASSERT_TRUE(m_frame->Create());
+        m_frame->show();
+    }
+
+    // Every slot in use, the kinds in turn, with values in the stored fields; dual-network
+    // channels name relay channels of both networks. Saved and read back, as a file holds it.
+    void FillAllChannels()
+    {
+        int rows[4] = {0, 0, 0, 0};
+        for (int i = 0; i < MAX_CHANNELS; ++i) {
+            const int kind = i % 4;
+            if (kind == CHANNEL_KIND_ANALOG)
+                m_image->NewAnalogChannelRecord(i + 1, rows[kind]++);
+            else
+                m_image->NewChannelRecord(i + 1, rows[kind]++);
+            CHANNEL_INFO& ch = m_image->m_channels[i];
+            ch.Kind = uint8_t(kind);
+            setName(ch.Name, QStringLiteral("C%1").arg(i + 1));
+            ch.RxFreq = 400 + i * 0.0125;
+            ch.TxFreq = 410 + i * 0.00625;
+            ch.ColourCode = uint8_t(i % 16);
+            F::PowerLevel(ch) = uint8_t(i % 3);
+            F::RelayNetwork(ch) = uint8_t((i / 4) % 2);
+            F::RelayChannelNet0(ch) = uint16_t(3 + 8 * (i % 16));
+            F::RelayChannelNet1(ch) = uint16_t(7 + 8 * (i % 16));
+            F::DualFlag(ch) = uint8_t(i % 2);
+        }
+        QByteArray bytes;
+        ASSERT_TRUE(m_image->SaveDataBytes(bytes));
+        ASSERT_TRUE(m_image->LoadDataBytes(bytes));
+    }
+
+    QByteArray Bytes()
+    {
+        QByteArray bytes;
+        EXPECT_TRUE(m_image->SaveDataBytes(bytes));
+        return bytes;
+    }
+    template <class Page> Page* Open()
+    {
+        Page* page = nullptr;
+        m_frame->OpenPage(900, [&] { return page = new Page(*m_image); });
+        QCoreApplication::processEvents();
+        return page;
+    }
+    void CloseAll()
+    {
+        m_frame->OnWindowCloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    static void Click(CGridPage* page, int row, int col)
+    {
+        CFlexGrid* grid = page->Grid();
+        grid->ShowCell(row, col);
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    static QStringList ComboTexts(CGridPage* page)
+    {
+        QStringList out;
+        for (int i = 0; i < page->CellCombo()->count(); ++i)
+            out << page->CellCombo()->itemText(i);
+        return out;
+    }
+    CHANNEL_INFO& Ch(int number) { return m_image->m_channels[number - 1]; }
+    int SlotOfList(uint8_t list, int nth)
+    {
+        for (int i = 0; i < MAX_CHANNELS; ++i)
+            if (ChannelListOf(m_image->m_channels[i]) == list && nth-- == 0)
+                return i;
+        return -1;
+    }
+    void UseRoamList(int list, std::initializer_list<uint16_t> members)
+    {
+        ROAM_LIST_INFO& r = m_image->m_roamLists[list - 1];
+        std::memset(static_cast<void*>(&r), 0xFF, sizeof r);
+        r.InUse = 0;
+        setName(r.Name, QStringLiteral("Roam%1").arg(list));
+        r.ListNumber = uint16_t(list);
+        r.MemberCount = uint16_t(members.size());
+        int i = 0;
+        for (const uint16_t m : members)
+            r.Members[i++] = m;
+    }
+
+    QTemporaryDir m_dir;
+    FakeSysfs m_sys;
+    std::unique_ptr<CMachineData> m_image;
+    std::unique_ptr<CMainFrame> m_frame;
+    QStringList m_messages;
+};
+
+} // namespace
+
+// Opening and closing each page, and its dialog on every row it steps through, leaves the image
+// as it was to the byte, with nothing flagged: on the default image and with every slot in use.
+TEST_F(ChannelPagesTest, OpenAndCloseChangeNothing)
+{
+    for (const bool full : {false, true}) {
+        for (const char* model : {"VR615", "VR625Max"}) {
+            SCOPED_TRACE(testing::Message() << model << (full ? " full" : " default"));
+            m_frame.reset();
+            m_messages.clear();
+            g_bModified = 0;
+            Start(QLatin1String(model));
+            if (full)
+                FillAllChannels();
+            const QByteArray before = Bytes();
+            std::vector<CHANNEL_INFO> chBefore(std::begin(m_image->m_channels),
+                                               std::end(m_image->m_channels));
+            const auto dumpDiff = [&] {
+                for (int i = 0; i < MAX_CHANNELS; ++i)
+                    if (!(chBefore[i] == m_image->m_channels[i])) {
+                        const auto* a = reinterpret_cast<const uint8_t*>(&chBefore[i]);
+                        const auto* b = reinterpret_cast<const uint8_t*>(&m_image->m_channels[i]);
+                        QString d;
+                        for (size_t k = 0; k < sizeof(CHANNEL_INFO); ++k)
+                            if (a[k] != b[k])
+                                d += QStringLiteral(" @%1:%2>%3").arg(k).arg(a[k]).arg(b[k]);
+                        ADD_FAILURE() << "channel " << i + 1 << d.toStdString();
+                        return;
+                    }
+            };
+            const int steps = full ? 12 : 3;
+
+            auto* digital = Open<CDigiChanInfoFrm>();
+            ASSERT_NE(digital, nullptr);
+            {
+                CDigiChanEditDlg dlg(*m_image, digital->Table(), digital->RowNumbers(), 1, digital);
+                for (int i = 0; i < steps; ++i)
+                    ASSERT_TRUE(dlg.Step(+1));
+                ASSERT_TRUE(dlg.OnOk());
+            }
+            CloseAll();
+            EXPECT_EQ(Bytes(), before) << "digital";
+            dumpDiff();
+            EXPECT_EQ(g_bModified, 0);
+            if (QLatin1String(model) != QLatin1String("VR625Max"))
+                continue;
+
+            auto* relay = Open<CTrunkChanInfoFrm>();
+            ASSERT_NE(relay, nullptr);
+            {
+                CTrunkChanEditDlg dlg(*m_image, relay->RowNumbers(), 1, relay);
+                for (int i = 0; i < steps; ++i)
+                    ASSERT_TRUE(dlg.Step(+1));
+                ASSERT_TRUE(dlg.OnOk());
+            }
+            CloseAll();
+            EXPECT_EQ(Bytes(), before) << "relay";
+
+            auto* dual = Open<CDualChanInfoFrm>();
+            ASSERT_NE(dual, nullptr);
+            {
+                CDualChanEditDlg dlg(*m_image, dual->RowNumbers(), 1, dual);
+                for (int i = 0; i < steps; ++i)
+                    ASSERT_TRUE(dlg.Step(+1));
+                ASSERT_TRUE(dlg.OnOk());
+            }
+            CloseAll();
+            EXPECT_EQ(Bytes(), before) << "dual-network";
+            EXPECT_EQ(g_bModified, 0);
+            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        }
+    }
+}
+
+// A silver cell refuses the click; an editable one opens its editor.
+TEST_F(ChannelPagesTest, SilverCellRefusesClick)
+{
+    Start(u"VR615"_qs);
+    Ch(1).RxFreq = Ch(1).TxFreq = 440;
+    F::TdmaMode(Ch(1)) = 0;
+    auto* page = Open<CDigiChanInfoFrm>();
+    EXPECT_EQ(page->Grid()->GetCellBackColorAt(1, 10).rgb() & 0xFFFFFF, 0xC0C0C0u);
+    Click(page, 1, 10);
+    EXPECT_FALSE(page->CellCombo()->isVisible());
+    EXPECT_FALSE(page->CellEdit()->isVisible());
+    Click(page, 1, 7);
+    EXPECT_TRUE(page->CellCombo()->isVisible());
+}
+
+// Typing a transmit frequency equal to the receive one takes the channel out of its roaming
+// lists; a list it was the only member of is freed.
+TEST_F(ChannelPagesTest, EqualFrequencyEditLeavesRoamLists)
+{
+    Start(u"VR615"_qs);
+    UseRoamList(1, {1});
+    UseRoamList(2, {2, 1});
+    const double rx = m_image->Model().minRxFreq + 1;
+    Ch(1).RxFreq = rx;
+    Ch(1).TxFreq = rx + 0.5;
+    F::RoamEnable(Ch(1)) = 1;
+    Ch(1).RoamList = 1;
+    Ch(1).ScanList = 0;
+    auto* page = Open<CDigiChanInfoFrm>();
+    EXPECT_EQ(page->Grid()->GetTextMatrix(1, 9), u"Roam1"_qs);
+    Click(page, 1, 2);
+    ASSERT_TRUE(page->CellEdit()->isVisible());
+    page->CellEdit()->clear();
+    QTest::keyClicks(page->CellEdit(), QString::number(rx));
+    ASSERT_TRUE(page->CommitEditor());
+    EXPECT_DOUBLE_EQ(Ch(1).TxFreq, rx);
+    EXPECT_FALSE(m_image->m_roamLists[0].isUsed());
+    EXPECT_EQ(m_image->m_roamLists[1].MemberCount, 1);
+    EXPECT_EQ(m_image->m_roamLists[1].Members[0], 2);
+    EXPECT_EQ(Ch(1).RoamList, 0);
+    EXPECT_EQ(page->Grid()->GetTextMatrix(1, 9), T(90025));
+    EXPECT_EQ(page->Grid()->GetTextMatrix(1, 10), u"1"_qs);
+}
+
+// Choosing receive only moves the emergency system of the channel to another channel with a
+// group-call contact.
+TEST_F(ChannelPagesTest, ReceiveOnlyChoiceRepointsEmergencySystem)
+{
+    Start(u"VR615"_qs);
+    EMERGENCY_SYSTEM_INFO& s = m_image->m_emergencyDigital[0];
+    std::memset(static_cast<void*>(&s), 0xFF, sizeof s);
+    s.FreeMark = 0;
+    s.SystemNumber = 1;
+    s.EmergencyChannel = 2;
+    const uint16_t other = FindChannelWithCallType(*m_image, 2, CALL_TYPE_GROUP);
+    ASSERT_NE(other, 0xFFFF);
+    auto* page = Open<CDigiChanInfoFrm>();
+    Click(page, 2, 4);
+    ASSERT_TRUE(page->CellCombo()->isVisible());
+    QTest::keyClick(page->CellCombo(), Qt::Key_Up); // "no" to "yes"
+    EXPECT_EQ(F::OnlyRx(Ch(2)), 1);
+    EXPECT_EQ(s.EmergencyChannel, other);
+    EXPECT_EQ(page->Grid()->GetCellBackColorAt(2, 2).rgb() & 0xFFFFFF, 0xC0C0C0u);
+}
+
+// Pasted digital channels take the free numbers of the paste name in turn: with 1 and 3 taken,
+// two copies get 2 and 4.
+TEST_F(ChannelPagesTest, PasteNamesFillGaps)
+{
+    Start(u"VR615"_qs);
+    const QString text = T(1723);
+    setName(Ch(1).Name, text + u" 1"_qs);
+    setName(Ch(2).Name, text + u" 3"_qs);
+    auto* page = Open<CDigiChanInfoFrm>();
+    const int rows = page->Grid()->GetRows();
+    page->OnCopyRows(1, 2);
+    page->OnPasteRows();
+    ASSERT_EQ(page->PastedNumbers().size(), 2u);
+    EXPECT_EQ(ChannelNameText(Ch(page->PastedNumbers()[0]).Name), text + u" 2"_qs);
+    EXPECT_EQ(ChannelNameText(Ch(page->PastedNumbers()[1]).Name), text + u" 4"_qs);
+    EXPECT_EQ(page->Grid()->GetRows(), rows + 2);
+    EXPECT_EQ(page->Grid()->GetTextMatrix(rows + 1, 11), text + u" 4"_qs);
+}
+
+// On a model with the relay lists: each combo of the dual-network page offers only its network;
+// the last relay channel of a network cannot be deleted (text 4945), another one can.
+TEST_F(ChannelPagesTest, NetworksKeepTheirRelayChannels)
+{
+    Start(u"VR625Max"_qs);
+    const int relay0 = SlotOfList(RELAY_CHANNEL_LIST, 0);
+    const int relay1 = SlotOfList(RELAY_CHANNEL_LIST, 1);
+    ASSERT_GE(relay1, 0);
+    ASSERT_EQ(F::RelayNetwork(m_image->m_channels[relay0]), 0);
+    auto* dual = Open<CDualChanInfoFrm>();
+    Click(dual, 1, 1);
+    ASSERT_TRUE(dual->CellCombo()->isVisible());
+    EXPECT_EQ(ComboTexts(dual), QStringList{ChannelNameText(m_image->m_channels[relay0].Name)});
+    Click(dual, 1, 2);
+    EXPECT_EQ(ComboTexts(dual), QStringList{ChannelNameText(m_image->m_channels[relay1].Name)});
+    CloseAll();
+
+    auto* relay = Open<CTrunkChanInfoFrm>();
+    relay->Grid()->SetRow(1);
+    relay->OnDelete();
+    EXPECT_EQ(m_messages, QStringList{T(TEXT_LAST_OF_NETWORK)});
+    EXPECT_EQ(relay->Grid()->GetRows(), 3);
+    EXPECT_TRUE(m_image->m_channels[relay0].isUsed());
+
+    relay->OnAdd(); // network 1
+    ASSERT_EQ(relay->Grid()->GetRows(), 4);
+    relay->Grid()->SetRow(2);
+    relay->OnDelete();
+    EXPECT_FALSE(m_image->m_channels[relay1].isUsed());
+    EXPECT_EQ(relay->Grid()->GetRows(), 3);
+    EXPECT_EQ(relay->Grid()->GetTextMatrix(2, 0), u"2"_qs);
+}
+
+// The relay dialog refuses to move the last relay channel of a network; the dual-network
+// dialog shows a reference to no relay channel as none and stores it back unchanged.
+TEST_F(ChannelPagesTest, RelayAndDualDialogs)
+{
+    Start(u"VR625Max"_qs);
+    auto* relay = Open<CTrunkChanInfoFrm>();
+    {
+        CTrunkChanEditDlg dlg(*m_image, relay->RowNumbers(), 1, relay);
+        dlg.Form().SelectByData(CTrunkChanEditDlg::kNetwork, 1);
+        dlg.OnNetworkChanged();
+        EXPECT_EQ(m_messages, QStringList{T(TEXT_LAST_OF_NETWORK)});
+        EXPECT_EQ(dlg.Form().SelData(CTrunkChanEditDlg::kNetwork), 0u);
+        // Power level 1 is not offered: shown as the first entry, kept when stored.
+        F::PowerLevel(m_image->m_channels[dlg.Slot()]) = 1;
+        dlg.ShowRow(1);
+        ASSERT_TRUE(dlg.OnOk());
+        EXPECT_EQ(F::PowerLevel(m_image->m_channels[dlg.Slot()]), 1);
+    }
+    CloseAll();
+
+    const int pair = SlotOfList(NETWORK_PAIR_LIST, 0);
+    F::RelayChannelNet1(m_image->m_channels[pair]) = 0xFFFF;
+    auto* dual = Open<CDualChanInfoFrm>();
+    EXPECT_EQ(dual->Grid()->GetTextMatrix(1, 2), T(90025));
+    CDualChanEditDlg dlg(*m_image, dual->RowNumbers(), 1, dual);
+    EXPECT_EQ(dlg.Form().Text(CDualChanEditDlg::kNet1), QString()) << "an edit text is not used";
+    EXPECT_EQ(dlg.Form().Control(CDualChanEditDlg::kNet1).entries[0].text, T(90025));
+    ASSERT_TRUE(dlg.OnOk());
+    EXPECT_EQ(F::RelayChannelNet1(m_image->m_channels[pair]), 0xFFFF);
+}
+
+// The digital dialog: stepping wraps at both ends; a name of another digital channel is refused
+// (80020) while an analog channel's name is accepted.
+TEST_F(ChannelPagesTest, DigitalDialogStepsAndNames)
+{
+    Start(u"VR615"_qs);
+    auto* page = Open<CDigiChanInfoFrm>();
+    const int rows = page->Grid()->GetRows() - 1;
+    CDigiChanEditDlg dlg(*m_image, page->Table(), page->RowNumbers(), 1, page);
+    ASSERT_TRUE(dlg.Step(-1));
+    EXPECT_EQ(dlg.CurrentRow(), rows);
+    ASSERT_TRUE(dlg.Step(+1));
+    EXPECT_EQ(dlg.CurrentRow(), 1);
+
+    const QString other = ChannelNameText(m_image->m_channels[SlotOfList(CHANNEL_LIST_DIGITAL, 1)].Name);
+    dlg.Form().SetText(DigiEditId::Name, other);
+    EXPECT_FALSE(dlg.Step(+1));
+    EXPECT_EQ(m_messages, QStringList{T(80020)});
+    EXPECT_EQ(dlg.CurrentRow(), 1);
+    const QString analog = ChannelNameText(m_image->m_channels[SlotOfList(CHANNEL_LIST_ANALOG, 0)].Name);
+    dlg.Form().SetText(DigiEditId::Name, analog);
+    ASSERT_TRUE(dlg.OnOk());
+    EXPECT_EQ(ChannelNameText(m_image->m_channels[dlg.Slot()].Name), analog);
+}
+
+// The frame's page commands open the channel pages.
+TEST_F(ChannelPagesTest, FrameCommandsOpenThePages)
+{
+    Start(u"VR625Max"_qs);
+    QMdiSubWindow* w = m_frame->OnPageCommand(32934);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(qobject_cast<CDigiChanInfoFrm*>(w->widget()), nullptr);
+    w = m_frame->OnPageCommand(34055);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(qobject_cast<CTrunkChanInfoFrm*>(w->widget()), nullptr);
+    w = m_frame->OnPageCommand(34056);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(qobject_cast<CDualChanInfoFrm*>(w->widget()), nullptr);
+}
