@@ -51,6 +51,7 @@ CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(page
     m_grid->setObjectName(QString::number(kGridId));
     layout->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
+    m_buttons = buttons;
     m_add = button(this, kAddId);
     m_delete = button(this, kDeleteId);
     QPushButton* ok = button(this, kOkId);
@@ -97,6 +98,14 @@ CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(page
 }
 
 CGridPage::~CGridPage() = default;
+
+QPushButton* CGridPage::AddPageButton(int id)
+{
+    QPushButton* b = button(this, id);
+    // After Add and Delete and the buttons added before it.
+    m_buttons->insertWidget(m_buttons->indexOf(m_delete) + 1 + m_extraButtons++, b);
+    return b;
+}
 
 QString CGridPage::CheckName(int, int, const QString&) const
 {
@@ -187,11 +196,26 @@ void CGridPage::SetUpGrid()
     m_grid->SetRedraw(true);
 }
 
+std::vector<int> CGridPage::DisplaySlots()
+{
+    return GridOrder::DisplaySlots(OrderList(), UsedFlags());
+}
+
+void CGridPage::RenumberRows()
+{
+    GridOrder::RenumberBySlot(OrderList(), UsedFlags());
+}
+
+void CGridPage::SetRecordCount(int count)
+{
+    m_count = count;
+    m_add->setEnabled(m_count < SlotCount());
+}
+
 void CGridPage::ReloadGrid()
 {
     HideEditors();
-    const std::vector<bool> used = UsedFlags();
-    const std::vector<int> slots = GridOrder::DisplaySlots(OrderList(), used);
+    const std::vector<int> slots = DisplaySlots();
     m_count = int(slots.size());
     m_grid->SetRedraw(false);
     m_grid->SetRows(m_count + 1);
@@ -300,15 +324,15 @@ void CGridPage::OpenEditor(int row, int col)
     m_editRow = row;
     m_editCol = col;
     m_grid->ShowCell(row, col);
-    switch (column->editor) {
+    const GridEditor editor = column->editorFor ? column->editorFor(slot) : column->editor;
+    switch (editor) {
     case GridEditor::None:
         return;
     case GridEditor::Text:
     case GridEditor::Number:
-        m_edit->SetAllowedChars(column->editor == GridEditor::Number
-                                    ? QStringLiteral("0123456789") + theUi.DecimalSep()
-                                    : QString(),
-                                true);
+        m_edit->SetAllowedChars(
+            editor == GridEditor::Number ? QStringLiteral("0123456789") + theUi.DecimalSep() : QString(),
+            true);
         m_edit->setMaxLength(column->maxLength > 0 ? column->maxLength : 32767);
         m_edit->setText(cellText);
         m_edit->selectAll();
@@ -318,8 +342,9 @@ void CGridPage::OpenEditor(int row, int col)
         return;
     case GridEditor::Choice: {
         m_combo->clear();
-        const std::vector<GridChoice> choices =
-            column->choices ? column->choices() : std::vector<GridChoice>{};
+        const std::vector<GridChoice> choices = column->choicesFor ? column->choicesFor(slot)
+                                                : column->choices  ? column->choices()
+                                                                   : std::vector<GridChoice>{};
         for (const GridChoice& choice : choices)
             m_combo->addItem(choice.text, choice.data);
         // The record's value by its item data; the cell text only when the value is none of them.
@@ -487,7 +512,7 @@ void CGridPage::OnFilterChange()
     HideEditors();
     if (!FilterActive()) {
         // No filter: the rows go back to slot order, and so does the order list.
-        GridOrder::RenumberBySlot(OrderList(), UsedFlags());
+        RenumberRows();
         ReloadGrid();
     }
     ApplyAllCellColours();

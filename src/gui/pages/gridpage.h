@@ -21,6 +21,7 @@ class CFlexGrid;
 class CGridFind;
 class CSubEdit;
 class QComboBox;
+class QHBoxLayout;
 class QPushButton;
 
 enum class GridEditor { None, Text, Number, Choice };
@@ -44,6 +45,9 @@ struct GridColumn {
     std::function<QString(const QString&)> clamp;     // Text/Number: typed text into range
     std::function<void(int slot, const QString&)> commitText;
     std::function<void(int slot, int data)> commitChoice;
+    // Where a record's cell takes another editor or other entries than the column's own.
+    std::function<GridEditor(int slot)> editorFor;
+    std::function<std::vector<GridChoice>(int slot)> choicesFor;
 };
 
 class CGridPage : public CPageView {
@@ -72,6 +76,8 @@ public:
     CGridFind* Filter() const { return m_filter; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* DeleteButton() const { return m_delete; }
+    // A further button in the page's button row, before the closing buttons; named by its id.
+    QPushButton* AddPageButton(int id);
     int RecordCount() const { return m_count; }
     // The record slot a row shows; -1 for none.
     int SlotOfRow(int row) const;
@@ -79,9 +85,10 @@ public:
     int EditRow() const { return m_editRow; }
     int EditCol() const { return m_editCol; }
 
-    // The actions of the page's controls, for the frame's commands and for tests.
-    void OnAdd();
-    void OnDelete();
+    // The actions of the page's controls, for the frame's commands and for tests. A page whose
+    // table keeps its own rules for creating and deleting records replaces them.
+    virtual void OnAdd();
+    virtual void OnDelete();
     // The grid's click on its current cell: opens the editor the column has there.
     void OnGridClick();
     // Commits the open editor; false while the name check refuses it (the edit stays open).
@@ -109,6 +116,11 @@ protected:
     virtual int FullText() const { return 3605; }
     virtual int RowNumberWidthTwips() const { return 500; }
 
+    // The slots in row order, and the rows numbered again in slot order (the filter row cleared):
+    // by the order list unless the page keeps its row numbers elsewhere.
+    virtual std::vector<int> DisplaySlots();
+    virtual void RenumberRows();
+
     void SetColumns(std::vector<GridColumn> columns) { m_columns = std::move(columns); }
     const std::vector<GridColumn>& Columns() const { return m_columns; }
 
@@ -119,13 +131,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
+    // For pages with their own Add and Delete.
+    void FillGridRow(int slot, int row);
+    void ApplyAllCellColours();
+    void HideEditors();
+    void SetRecordCount(int count);
+    std::vector<bool> UsedFlags() const;
+
 private:
     void SetUpGrid();
-    void FillGridRow(int slot, int row);
     void ApplyCellColours(int row, int slot);
-    void ApplyAllCellColours();
     void OpenEditor(int row, int col);
-    void HideEditors();
     void PlaceOverCell(QWidget* editor, int insetTop, int insetHeight, bool fullWidth);
     void SaveGridRow(int row);
     void OnFilterChange();
@@ -134,7 +150,6 @@ private:
     bool FilterActive() const;
     const GridColumn* ColumnAt(int col) const;
     int NumberColumn() const;
-    std::vector<bool> UsedFlags() const;
 
     enum class Open { None, Edit, Combo };
 
@@ -145,6 +160,8 @@ private:
     CGridFind* m_filter = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
+    int m_extraButtons = 0;
     Open m_open = Open::None;
     int m_editRow = 0;
     int m_editCol = 0;

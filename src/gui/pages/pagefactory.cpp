@@ -2,6 +2,7 @@
 
 #include "gui/pages/analog/2tcontactfrm.h"
 #include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
@@ -26,6 +27,8 @@ const QHash<QString, PageMaker>& pageMakers()
         {QStringLiteral("CGenVibrateFrm"), [] { return new CGenVibrateFrm; }},
         // A page over the image opens only when there is one.
         {u"C2TContactFrm"_qs, [] { return g_pMachineData ? new C2TContactFrm(*g_pMachineData) : nullptr; }},
+        {u"CAnaChanInfoFrm"_qs,
+         [] { return g_pMachineData ? new CAnaChanInfoFrm(*g_pMachineData) : nullptr; }},
     };
     return makers;
 }
