@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <cstring>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -514,4 +515,33 @@ TEST_F(AnalogPageTest, TrainRecordChangeIsFlagged)
     EXPECT_EQ(m_image->m_channelExt[0].ExtOpt3, 0);
     closeAll();
     EXPECT_EQ(g_bModified, 1);
+}
+
+// Every text the page and both dialogs look up ships in both languages.
+TEST_F(AnalogPageTest, EveryTextAskedForIsShipped)
+{
+    std::set<int> asked;
+    CBase::SetLangNumberObserver([&asked](int number) { asked.insert(number); });
+    makeImage("VR605");
+    onlyAnalog(2);
+    ChannelTable table(*m_image);
+    ASSERT_TRUE(RecreateAnalogChannel(table, 2, true));
+    CAnaChanInfoFrm* page = openPage();
+    for (int row : {1, 2}) {
+        CAnaChanEditBase* dlg = openDialog(page, row);
+        ASSERT_NE(dlg, nullptr);
+        dlg->SaveAndClose();
+        QCoreApplication::processEvents();
+    }
+    page->OnExportTable();
+    page->SetHeaderPressed(true);
+    closeAll();
+    CBase::SetLangNumberObserver(nullptr);
+    const QString startDir = g_strStartDir;
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        for (int number : asked)
+            EXPECT_FALSE(theUf.LoadLangString(number).isEmpty())
+                << "text " << number << " (base " << base << ")";
+    }
 }
