@@ -13,6 +13,7 @@
 #include "gui/pages/pagemessage.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -49,7 +50,15 @@ CAnaChanInfoFrm::CAnaChanInfoFrm(CMachineData& data, QWidget* parent)
     : CGridPage(QStringLiteral("CAnaChanInfoFrm"), parent), m_data(data),
       m_table(std::make_unique<ChannelTable>(data))
 {
-    m_rules = std::make_unique<AnalogGridRules>(*m_table);
+    // Texts are looked up once: a fill asks for them on every row.
+    const auto texts = [cache = std::make_shared<QHash<int, QString>>()](int number) {
+        auto it = cache->find(number);
+        if (it == cache->end())
+            it = cache->insert(number, theUf.LoadLangString(number));
+        return *it;
+    };
+    m_table->SetTextSource(texts);
+    m_rules = std::make_unique<AnalogGridRules>(*m_table, texts);
     BuildColumns();
     AddButton()->setObjectName(QString::number(1475));
     DeleteButton()->setObjectName(QString::number(1476));
