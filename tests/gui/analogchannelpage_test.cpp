@@ -545,3 +545,28 @@ TEST_F(AnalogPageTest, EveryTextAskedForIsShipped)
                 << "text " << number << " (base " << base << ")";
     }
 }
+
+// With the filter row narrowing the grid, an edit keeps the channel's place in the list; an edit
+// made before a dialog opened still counts as a change when the page closes.
+TEST_F(AnalogPageTest, EditsUnderAFilterAndBeforeADialog)
+{
+    makeImage();
+    onlyAnalog(3);
+    const QByteArray before = imageBytes();
+    CAnaChanInfoFrm* page = openPage();
+    page->Filter()->FilterEdit(page->ColumnOf(AnalogColumn::Name) - 1)->setText(u"Ch 3"_qs);
+    ASSERT_EQ(page->Grid()->GetRows(), 2);
+    typeInto(page, 1, page->ColumnOf(AnalogColumn::Name), u"Three"_qs);
+    EXPECT_EQ(nameOf(channel(3)), u"Three"_qs);
+    EXPECT_EQ(channel(3).ListPosition, 3);
+    EXPECT_EQ(consistency(), QString());
+
+    CAnaChanEditBase* dlg = openDialog(page, 1);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Form().Text(Name), u"Three"_qs);
+    dlg->SaveAndClose();
+    QCoreApplication::processEvents();
+    closeAll();
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_NE(imageBytes(), before);
+}

@@ -347,6 +347,10 @@ void CAnaChanEditBase::SetUp()
 
 void CAnaChanEditBase::Notify(int id)
 {
+    // A dialog that has stored its channel and ended (or handed its row on) reacts to nothing:
+    // its controls still show a channel that is no longer the current one.
+    if (m_finished)
+        return;
     if (const auto it = m_handlers.find(id); it != m_handlers.end())
         it->second();
 }
