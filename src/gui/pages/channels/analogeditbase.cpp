@@ -12,6 +12,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/qtcombox.h"
+#include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 #include "gui/pages/channels/channelpagekit.h"
 #include "gui/pages/formmirror.h"
@@ -274,6 +275,10 @@ void CAnaChanEditBase::SetUp()
             edit->setMaxLength(id == Row ? 4 : 16);
     if (auto* row = findChild<QLineEdit*>(QString::number(Row)))
         row->setReadOnly(true);
+    const QString digits = QStringLiteral("0123456789") + theUi.DecimalSep();
+    for (int id : {RxFreq, TxFreq, Offset})
+        if (auto* edit = findChild<CSubEdit*>(QString::number(id)))
+            edit->SetAllowedChars(id == Offset ? digits + u'-' : digits, true);
 
     m_mirror = new CFormMirror(m_form, this);
     m_mirror->PairSpin(TimeOut, TimeOutSpin, 1);
