@@ -445,8 +445,11 @@ TEST_F(AnalogPageTest, EditDialogReceiveOnly)
     m_image->m_generalSettings.Vox.bVox = 1;
     channel(1).TxFreq = 401.0;
     CAnaChanInfoFrm* page = openPage();
-    CAnaChanEditBase* dlg = openDialog(page, 1);
+    // The ">>" cell opens the dialog of its row.
+    click(page, 1, page->ColumnOf(AnalogColumn::Edit));
+    CAnaChanEditBase* dlg = page->ActiveEditor();
     ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->ShownRow(), 1);
     EXPECT_TRUE(dlg->Form().IsChecked(AnalogEditId::Vox));
     qobject_cast<QAbstractButton*>(dlg->ControlWidget(AnalogEditId::OnlyRx))->click();
     for (int id : {AnalogEditId::TxFreq, Power, TimeOut, AnalogEditId::Encode, AnalogEditId::Vox})
