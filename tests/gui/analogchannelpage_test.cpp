@@ -8,6 +8,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"
+#include "gui/controls/qtcombox.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 #include "gui/frame/mainframe.h"
@@ -572,4 +573,38 @@ TEST_F(AnalogPageTest, EditsUnderAFilterAndBeforeADialog)
     closeAll();
     EXPECT_EQ(g_bModified, 1);
     EXPECT_NE(imageBytes(), before);
+}
+
+// Tone cells take a typed code (completed by the tone list) or a choice; the none entry stores
+// no tone. A receive-only row's transmit cells open nothing.
+TEST_F(AnalogPageTest, ToneCells)
+{
+    makeImage();
+    onlyAnalog(2);
+    CAnaChanInfoFrm* page = openPage();
+    const int decodeCol = page->ColumnOf(AnalogColumn::Decode);
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"D023", "D023N"}, {"88.5", "88.5"}, {"", ""}};
+    for (const auto& c : cases) {
+        click(page, 1, decodeCol);
+        CQtCombox* tone = page->CellToneCombo();
+        ASSERT_TRUE(tone->isVisible());
+        tone->setEditText(QString::fromLatin1(c.typed));
+        EXPECT_TRUE(page->CommitEditor());
+        EXPECT_EQ(ToneFieldText(channel(1).RxTone), QByteArray(c.stored)) << c.typed;
+    }
+    click(page, 1, decodeCol);
+    page->CellToneCombo()->setCurrentIndex(0);
+    page->CommitEditor();
+    EXPECT_TRUE(ToneFieldText(channel(1).RxTone).isEmpty());
+    EXPECT_EQ(page->Grid()->GetTextMatrix(1, decodeCol), tr(TEXT_NONE));
+
+    choose(page, 2, page->ColumnOf(AnalogColumn::OnlyRx), 1);
+    EXPECT_EQ(channel(2).FlagC4, 1);
+    click(page, 2, page->ColumnOf(AnalogColumn::Encode));
+    EXPECT_FALSE(page->CellToneCombo()->isVisible());
+    EXPECT_NE(page->Grid()->GetCellBackColorAt(2, page->ColumnOf(AnalogColumn::TxFreq)).rgb() & 0xFFFFFF,
+              0xFFFFFFu);
 }

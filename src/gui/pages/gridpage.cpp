@@ -6,6 +6,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"
+#include "gui/controls/qtcombox.h"
 #include "gui/controls/subedit.h"
 
 #include <QApplication>
@@ -72,10 +73,14 @@ CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(page
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QString::number(kComboId));
     m_combo->hide();
+    m_tone = new CQtCombox(this);
+    m_tone->setObjectName(QString::number(kToneComboId));
+    m_tone->hide();
     m_filter = new CGridFind(this);
 
     m_edit->installEventFilter(this);
     m_combo->installEventFilter(this);
+    m_tone->installEventFilter(this);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
 
@@ -87,6 +92,7 @@ CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(page
             OpenEditor(row, col);
     });
     connect(m_combo, &QComboBox::activated, this, [this] { CommitEditor(); });
+    connect(m_tone, &QComboBox::activated, this, [this] { CommitEditor(); });
     connect(m_add, &QPushButton::clicked, this, &CGridPage::OnAdd);
     connect(m_delete, &QPushButton::clicked, this, &CGridPage::OnDelete);
     connect(ok, &QPushButton::clicked, this, &CGridPage::ClosePage);
@@ -275,10 +281,11 @@ void CGridPage::HideEditors()
 {
     // Closed first, so the focus leaving a hidden editor commits nothing; the grid keeps it.
     m_open = Open::None;
-    if (m_edit->hasFocus() || m_combo->hasFocus())
+    if (m_edit->hasFocus() || m_combo->hasFocus() || m_tone->hasFocus())
         m_grid->setFocus();
     m_edit->hide();
     m_combo->hide();
+    m_tone->hide();
 }
 
 void CGridPage::PlaceOverCell(QWidget* editor, int insetTop, int insetHeight, bool fullWidth)
@@ -360,6 +367,22 @@ void CGridPage::OpenEditor(int row, int col)
         m_combo->setFocus();
         return;
     }
+    case GridEditor::Tone: {
+        m_tone->clear();
+        const std::vector<GridChoice> choices = column->choicesFor ? column->choicesFor(slot)
+                                                : column->choices  ? column->choices()
+                                                                   : std::vector<GridChoice>{};
+        for (const GridChoice& choice : choices)
+            m_tone->addItem(choice.text, choice.data);
+        // The cell's text, whether the list has it or not.
+        m_tone->setCurrentIndex(m_tone->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_tone->setEditText(cellText);
+        m_toneOpenText = cellText;
+        PlaceOverCell(m_tone, -1, 4, true);
+        m_open = Open::Tone;
+        m_tone->setFocus();
+        return;
+    }
     }
 }
 
@@ -377,8 +400,11 @@ bool CGridPage::CommitEditor()
     }
     // An editor left as it opened changes nothing: a stored value stays as it is, even one that
     // is out of range or names nothing.
-    const bool changed =
-        m_open == Open::Edit ? m_edit->isModified() : m_combo->currentIndex() != m_comboOpenIndex;
+    if (m_open == Open::Tone)
+        m_tone->NormalizeText();
+    const bool changed = m_open == Open::Edit   ? m_edit->isModified()
+                         : m_open == Open::Tone ? m_tone->currentText() != m_toneOpenText
+                                                : m_combo->currentIndex() != m_comboOpenIndex;
     if (!changed) {
         HideEditors();
         FillGridRow(slot, row); // a name refused before may still show in the cell
@@ -405,6 +431,11 @@ bool CGridPage::CommitEditor()
                 return false;
             }
         }
+        HideEditors();
+        if (column->commitText)
+            column->commitText(slot, text);
+    } else if (m_open == Open::Tone) {
+        const QString text = m_tone->currentText().trimmed();
         HideEditors();
         if (column->commitText)
             column->commitText(slot, text);
@@ -553,12 +584,14 @@ bool CGridPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid->viewport()) {
         if (event->type() == QEvent::Wheel)
             return OnWheel(event);
-    } else if (watched == m_edit || watched == m_combo || watched == m_grid) {
+    } else if (watched == m_edit || watched == m_combo || watched == m_tone || watched == m_grid) {
         if (event->type() == QEvent::KeyPress && OnTabKey(event))
             return true;
         if (event->type() == QEvent::FocusOut && watched != m_grid) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            const bool mine = (watched == m_edit) == (m_open == Open::Edit);
+            const bool mine = (watched == m_edit && m_open == Open::Edit) ||
+                              (watched == m_combo && m_open == Open::Combo) ||
+                              (watched == m_tone && m_open == Open::Tone);
             // Focus moving within the page commits; a click on the grid commits through the
             // grid's own click handler, and leaving the page (which hides it for a moment when
             // another window takes over) through the write-back.

@@ -19,12 +19,14 @@
 
 class CFlexGrid;
 class CGridFind;
+class CQtCombox;
 class CSubEdit;
 class QComboBox;
 class QHBoxLayout;
 class QPushButton;
 
-enum class GridEditor { None, Text, Number, Choice };
+// Tone: an editable list of CTCSS tones and DCS codes; the typed or chosen text is committed.
+enum class GridEditor { None, Text, Number, Choice, Tone };
 
 struct GridChoice {
     QString text;
@@ -56,6 +58,7 @@ public:
     static constexpr int kGridId = 1189;
     static constexpr int kEditId = 1047;
     static constexpr int kComboId = 1049;
+    static constexpr int kToneComboId = 1512;
     static constexpr int kAddId = 1053;
     static constexpr int kDeleteId = 1007;
     static constexpr int kOkId = 1066;
@@ -73,6 +76,7 @@ public:
     CFlexGrid* Grid() const { return m_grid; }
     CSubEdit* CellEdit() const { return m_edit; }
     QComboBox* CellCombo() const { return m_combo; }
+    CQtCombox* CellToneCombo() const { return m_tone; }
     CGridFind* Filter() const { return m_filter; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* DeleteButton() const { return m_delete; }
@@ -151,12 +155,14 @@ private:
     const GridColumn* ColumnAt(int col) const;
     int NumberColumn() const;
 
-    enum class Open { None, Edit, Combo };
+    enum class Open { None, Edit, Combo, Tone };
 
     std::vector<GridColumn> m_columns;
     CFlexGrid* m_grid = nullptr;
     CSubEdit* m_edit = nullptr;
     QComboBox* m_combo = nullptr;
+    CQtCombox* m_tone = nullptr;
+    QString m_toneOpenText;
     CGridFind* m_filter = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;

@@ -190,9 +190,12 @@ void CAnaChanInfoFrm::BuildColumns()
         case AnalogColumn::Decode:
         case AnalogColumn::Encode: {
             const bool decode = kind == AnalogColumn::Decode;
-            c.editor = GridEditor::Choice;
+            // Normal rows type or pick a tone; a train row picks its train tone.
+            c.editor = GridEditor::Tone;
             c.editorFor = [this, decode](int slot) {
-                return TrainRow(slot) && !decode ? GridEditor::None : GridEditor::Choice;
+                if (!TrainRow(slot))
+                    return GridEditor::Tone;
+                return decode ? GridEditor::Choice : GridEditor::None;
             };
             c.choicesFor = [this](int slot) {
                 if (TrainRow(slot))
@@ -200,28 +203,15 @@ void CAnaChanInfoFrm::BuildColumns()
                                                    {theUf.LoadLangString(TEXT_TRAIN_TONE), 1}};
                 return toneChoices();
             };
-            c.choiceValue = [this, decode](int slot) {
-                const AnalogRowValues v = m_rules->RowValues(slot);
-                if (v.train)
-                    return v.trainTone ? 1 : 0;
-                const QByteArray tone = decode ? v.decode : v.encode;
-                if (tone.isEmpty())
-                    return 0;
-                const auto choices = toneChoices();
-                const auto it = std::find_if(choices.begin(), choices.end(), [&](const GridChoice& g) {
-                    return g.text == QString::fromLatin1(tone);
-                });
-                return it == choices.end() ? -1 : it->data;
+            c.choiceValue = [this](int slot) { return m_rules->RowValues(slot).trainTone ? 1 : 0; };
+            c.commitChoice = [this](int slot, int data) {
+                SaveRow(slot, [data](AnalogRowValues& v) { v.trainTone = data != 0; });
             };
-            c.commitChoice = [this, decode](int slot, int data) {
-                if (TrainRow(slot)) {
-                    SaveRow(slot, [data](AnalogRowValues& v) { v.trainTone = data != 0; });
-                    return;
-                }
-                const auto choices = toneChoices();
-                const QByteArray tone = data > 0 && data < int(choices.size())
-                                            ? choices[size_t(data)].text.toLatin1()
-                                            : QByteArray();
+            c.commitText = [this, decode](int slot, const QString& text) {
+                // The none entry, and nothing at all, store no tone.
+                const QByteArray tone = text.isEmpty() || text == theUf.LoadLangString(TEXT_NONE)
+                                            ? QByteArray()
+                                            : text.toLatin1().left(TONE_TEXT_LEN - 1);
                 SaveRow(slot, [decode, tone](AnalogRowValues& v) { (decode ? v.decode : v.encode) = tone; });
             };
             if (!decode)
