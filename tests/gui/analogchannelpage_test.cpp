@@ -608,3 +608,44 @@ TEST_F(AnalogPageTest, ToneCells)
     EXPECT_NE(page->Grid()->GetCellBackColorAt(2, page->ColumnOf(AnalogColumn::TxFreq)).rgb() & 0xFFFFFF,
               0xFFFFFFu);
 }
+
+// Without a language file every text is empty: stepping through every channel in both dialogs
+// stores what it stores with the texts.
+TEST_F(AnalogPageTest, MissingLanguageFileStoresTheSame)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    for (const char* model : {"VR615", "VR605"}) {
+        std::vector<CHANNEL_INFO> channels[2];
+        std::vector<CHANNEL_EXT_INFO> trains[2];
+        for (int run = 0; run < 2; ++run) {
+            g_strStartDir = run == 0 ? m_dir.path() : empty.path();
+            g_strZeroFreq = u"0.000000"_qs;
+            makeImage(model);
+            onlyAnalog(4);
+            channel(1).OptB1 = 0; // time-out off
+            channel(2).FlagE4 = 1;
+            SetToneField(channel(3).RxTone, "67.0");
+            ChannelTable table(*m_image);
+            RecreateAnalogChannel(table, 4, true);
+            setName(channel(4).Name, u"Train"_qs);
+            m_image->m_channelExt[3].ExtOpt2 = 0; // hold time off
+            CAnaChanInfoFrm* page = openPage();
+            CAnaChanEditBase* dlg = openDialog(page, 1);
+            ASSERT_NE(dlg, nullptr);
+            for (int i = 0; i < 4 && page->ActiveEditor(); ++i)
+                step(page->ActiveEditor(), true);
+            if (page->ActiveEditor())
+                page->ActiveEditor()->SaveAndClose();
+            QCoreApplication::processEvents();
+            closeAll();
+            // The default records of a new image take names from texts: the channels are compared.
+            channels[run].assign(m_image->m_channels, m_image->m_channels + 4);
+            trains[run].assign(m_image->m_channelExt, m_image->m_channelExt + 4);
+            m_frame.reset();
+            g_pMachineData = nullptr;
+        }
+        EXPECT_TRUE(channels[0] == channels[1]) << model;
+        EXPECT_TRUE(trains[0] == trains[1]) << model;
+    }
+}
