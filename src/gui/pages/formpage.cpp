@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/qtcombox.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 #include "gui/controls/subtabctrl.h"
@@ -77,18 +78,19 @@ QString idName(int id)
 }
 } // namespace
 
-void CFormPage::build()
+void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<FormItem>& items,
+                     std::vector<int>* closeIds, std::vector<int>* helpIds)
 {
     QGridLayout* grid = nullptr;
     QHBoxLayout* buttons = nullptr;
-    QWidget* holder = this;
-    QVBoxLayout* column = m_layout;
+    QWidget* holder = owner;
+    QVBoxLayout* column = layout;
     auto newGrid = [&] {
         grid = new QGridLayout;
         column->addLayout(grid);
     };
     newGrid();
-    for (const FormItem& item : Controls()) {
+    for (const FormItem& item : items) {
         const bool isButton = item.kind == FormItemKind::Button || item.kind == FormItemKind::CloseButton ||
                               item.kind == FormItemKind::HelpButton;
         if (!isButton)
@@ -97,8 +99,8 @@ void CFormPage::build()
         QWidget* w = nullptr;
         switch (item.kind) {
         case FormItemKind::Group: {
-            auto* box = new QGroupBox(caption(item), this);
-            m_layout->addWidget(box);
+            auto* box = new QGroupBox(caption(item), owner);
+            layout->addWidget(box);
             column = new QVBoxLayout(box);
             holder = box;
             w = box;
@@ -118,6 +120,7 @@ void CFormPage::build()
             grid->addWidget(w, row, 0, 1, 3);
             break;
         case FormItemKind::List:
+        case FormItemKind::ToneList:
         case FormItemKind::Edit: {
             if (item.label != 0) {
                 auto* label = new QLabel(caption(item), holder);
@@ -126,6 +129,8 @@ void CFormPage::build()
             }
             if (item.kind == FormItemKind::List) {
                 w = new QComboBox(holder);
+            } else if (item.kind == FormItemKind::ToneList) {
+                w = new CQtCombox(holder);
             } else {
                 auto* edit = new CSubEdit(holder);
                 if (item.maxLength > 0)
@@ -154,10 +159,10 @@ void CFormPage::build()
             b->setDefault(false);
             buttons->addWidget(b);
             w = b;
-            if (item.kind == FormItemKind::CloseButton)
-                m_closeIds.push_back(item.id);
-            if (item.kind == FormItemKind::HelpButton)
-                m_helpIds.push_back(item.id);
+            if (item.kind == FormItemKind::CloseButton && closeIds)
+                closeIds->push_back(item.id);
+            if (item.kind == FormItemKind::HelpButton && helpIds)
+                helpIds->push_back(item.id);
             break;
         }
         case FormItemKind::Tabs:
@@ -168,6 +173,11 @@ void CFormPage::build()
         }
         w->setObjectName(idName(item.id));
     }
+}
+
+void CFormPage::build()
+{
+    LayOutFormItems(this, m_layout, Controls(), &m_closeIds, &m_helpIds);
     m_mirror = new CFormMirror(m_form, this);
     for (const FormItem& item : Controls())
         if (item.kind == FormItemKind::Edit && item.spin != 0)

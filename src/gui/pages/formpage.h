@@ -23,6 +23,7 @@ enum class FormItemKind : uint8_t {
     Check,       // check box
     Radio,       // radio button
     List,        // drop-down list, with a label to its left
+    ToneList,    // editable list of CTCSS tones and DCS codes (CQtCombox), with a label
     Edit,        // value edit (CSubEdit), with a label to its left and a spin to its right
     Button,      // push button; the buttons in a row share one line
     CloseButton, // closes the page (OK, Cancel, Close)
@@ -43,6 +44,12 @@ struct FormItem {
 
 // The OK (1066), Cancel (1088) and Help (1043) buttons most pages share.
 std::vector<FormItem> StandardPageButtons();
+
+// Lays the items out into the layout (widgets owned by owner, each named by its id), as a form
+// page does; dialogs built the same way use it too. The ids of close and help buttons are added
+// to the lists given.
+void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<FormItem>& items,
+                     std::vector<int>* closeIds = nullptr, std::vector<int>* helpIds = nullptr);
 
 class CFormPage : public CPageView {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"
+#include "gui/controls/qtcombox.h"
 #include "gui/controls/subedit.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(page
     m_grid->setObjectName(QString::number(kGridId));
     layout->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
+    m_buttons = buttons;
     m_add = button(this, kAddId);
     m_delete = button(this, kDeleteId);
     QPushButton* ok = button(this, kOkId);
@@ -71,10 +73,14 @@ CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(page
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QString::number(kComboId));
     m_combo->hide();
+    m_tone = new CQtCombox(this);
+    m_tone->setObjectName(QString::number(kToneComboId));
+    m_tone->hide();
     m_filter = new CGridFind(this);
 
     m_edit->installEventFilter(this);
     m_combo->installEventFilter(this);
+    m_tone->installEventFilter(this);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
 
@@ -86,6 +92,7 @@ CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(page
             OpenEditor(row, col);
     });
     connect(m_combo, &QComboBox::activated, this, [this] { CommitEditor(); });
+    connect(m_tone, &QComboBox::activated, this, [this] { CommitEditor(); });
     connect(m_add, &QPushButton::clicked, this, &CGridPage::OnAdd);
     connect(m_delete, &QPushButton::clicked, this, &CGridPage::OnDelete);
     connect(ok, &QPushButton::clicked, this, &CGridPage::ClosePage);
@@ -97,6 +104,14 @@ CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(page
 }
 
 CGridPage::~CGridPage() = default;
+
+QPushButton* CGridPage::AddPageButton(int id)
+{
+    QPushButton* b = button(this, id);
+    // After Add and Delete and the buttons added before it.
+    m_buttons->insertWidget(m_buttons->indexOf(m_delete) + 1 + m_extraButtons++, b);
+    return b;
+}
 
 QString CGridPage::CheckName(int, int, const QString&) const
 {
@@ -187,6 +202,12 @@ void CGridPage::SetUpGrid()
     m_grid->SetRedraw(true);
 }
 
+void CGridPage::SetRecordCount(int count)
+{
+    m_count = count;
+    m_add->setEnabled(m_count < SlotCount());
+}
+
 void CGridPage::ReloadGrid()
 {
     HideEditors();
@@ -250,10 +271,11 @@ void CGridPage::HideEditors()
 {
     // Closed first, so the focus leaving a hidden editor commits nothing; the grid keeps it.
     m_open = Open::None;
-    if (m_edit->hasFocus() || m_combo->hasFocus())
+    if (m_edit->hasFocus() || m_combo->hasFocus() || m_tone->hasFocus())
         m_grid->setFocus();
     m_edit->hide();
     m_combo->hide();
+    m_tone->hide();
 }
 
 void CGridPage::PlaceOverCell(QWidget* editor, int insetTop, int insetHeight, bool fullWidth)
@@ -299,15 +321,15 @@ void CGridPage::OpenEditor(int row, int col)
     m_editRow = row;
     m_editCol = col;
     m_grid->ShowCell(row, col);
-    switch (column->editor) {
+    const GridEditor editor = column->editorFor ? column->editorFor(slot) : column->editor;
+    switch (editor) {
     case GridEditor::None:
         return;
     case GridEditor::Text:
     case GridEditor::Number:
-        m_edit->SetAllowedChars(column->editor == GridEditor::Number
-                                    ? QStringLiteral("0123456789") + theUi.DecimalSep()
-                                    : QString(),
-                                true);
+        m_edit->SetAllowedChars(
+            editor == GridEditor::Number ? QStringLiteral("0123456789") + theUi.DecimalSep() : QString(),
+            true);
         m_edit->setMaxLength(column->maxLength > 0 ? column->maxLength : 32767);
         m_edit->setText(cellText);
         m_edit->selectAll();
@@ -317,8 +339,9 @@ void CGridPage::OpenEditor(int row, int col)
         return;
     case GridEditor::Choice: {
         m_combo->clear();
-        const std::vector<GridChoice> choices =
-            column->choices ? column->choices() : std::vector<GridChoice>{};
+        const std::vector<GridChoice> choices = column->choicesFor ? column->choicesFor(slot)
+                                                : column->choices  ? column->choices()
+                                                                   : std::vector<GridChoice>{};
         for (const GridChoice& choice : choices)
             m_combo->addItem(choice.text, choice.data);
         // The record's value by its item data; the cell text only when the value is none of them.
@@ -332,6 +355,22 @@ void CGridPage::OpenEditor(int row, int col)
         PlaceOverCell(m_combo, -1, 4, true);
         m_open = Open::Combo;
         m_combo->setFocus();
+        return;
+    }
+    case GridEditor::Tone: {
+        m_tone->clear();
+        const std::vector<GridChoice> choices = column->choicesFor ? column->choicesFor(slot)
+                                                : column->choices  ? column->choices()
+                                                                   : std::vector<GridChoice>{};
+        for (const GridChoice& choice : choices)
+            m_tone->addItem(choice.text, choice.data);
+        // The cell's text, whether the list has it or not.
+        m_tone->setCurrentIndex(m_tone->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_tone->setEditText(cellText);
+        m_toneOpenText = cellText;
+        PlaceOverCell(m_tone, -1, 4, true);
+        m_open = Open::Tone;
+        m_tone->setFocus();
         return;
     }
     }
@@ -351,8 +390,11 @@ bool CGridPage::CommitEditor()
     }
     // An editor left as it opened changes nothing: a stored value stays as it is, even one that
     // is out of range or names nothing.
-    const bool changed =
-        m_open == Open::Edit ? m_edit->isModified() : m_combo->currentIndex() != m_comboOpenIndex;
+    if (m_open == Open::Tone)
+        m_tone->NormalizeText();
+    const bool changed = m_open == Open::Edit   ? m_edit->isModified()
+                         : m_open == Open::Tone ? m_tone->currentText() != m_toneOpenText
+                                                : m_combo->currentIndex() != m_comboOpenIndex;
     if (!changed) {
         HideEditors();
         FillGridRow(slot, row); // a name refused before may still show in the cell
@@ -379,6 +421,11 @@ bool CGridPage::CommitEditor()
                 return false;
             }
         }
+        HideEditors();
+        if (column->commitText)
+            column->commitText(slot, text);
+    } else if (m_open == Open::Tone) {
+        const QString text = m_tone->currentText().trimmed();
         HideEditors();
         if (column->commitText)
             column->commitText(slot, text);
@@ -550,12 +597,14 @@ bool CGridPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid->viewport()) {
         if (event->type() == QEvent::Wheel)
             return OnWheel(event);
-    } else if (watched == m_edit || watched == m_combo || watched == m_grid) {
+    } else if (watched == m_edit || watched == m_combo || watched == m_tone || watched == m_grid) {
         if (event->type() == QEvent::KeyPress && OnTabKey(event))
             return true;
         if (event->type() == QEvent::FocusOut && watched != m_grid) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            const bool mine = (watched == m_edit) == (m_open == Open::Edit);
+            const bool mine = (watched == m_edit && m_open == Open::Edit) ||
+                              (watched == m_combo && m_open == Open::Combo) ||
+                              (watched == m_tone && m_open == Open::Tone);
             // Focus moving within the page commits; a click on the grid commits through the
             // grid's own click handler, and leaving the page (which hides it for a moment when
             // another window takes over) through the write-back.

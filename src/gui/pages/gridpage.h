@@ -19,11 +19,14 @@
 
 class CFlexGrid;
 class CGridFind;
+class CQtCombox;
 class CSubEdit;
 class QComboBox;
+class QHBoxLayout;
 class QPushButton;
 
-enum class GridEditor { None, Text, Number, Choice };
+// Tone: an editable list of CTCSS tones and DCS codes; the typed or chosen text is committed.
+enum class GridEditor { None, Text, Number, Choice, Tone };
 
 struct GridChoice {
     QString text;
@@ -44,6 +47,9 @@ struct GridColumn {
     std::function<QString(const QString&)> clamp;     // Text/Number: typed text into range
     std::function<void(int slot, const QString&)> commitText;
     std::function<void(int slot, int data)> commitChoice;
+    // Where a record's cell takes another editor or other entries than the column's own.
+    std::function<GridEditor(int slot)> editorFor;
+    std::function<std::vector<GridChoice>(int slot)> choicesFor;
 };
 
 class CGridPage : public CPageView {
@@ -52,6 +58,7 @@ public:
     static constexpr int kGridId = 1189;
     static constexpr int kEditId = 1047;
     static constexpr int kComboId = 1049;
+    static constexpr int kToneComboId = 1512;
     static constexpr int kAddId = 1053;
     static constexpr int kDeleteId = 1007;
     static constexpr int kOkId = 1066;
@@ -69,9 +76,12 @@ public:
     CFlexGrid* Grid() const { return m_grid; }
     CSubEdit* CellEdit() const { return m_edit; }
     QComboBox* CellCombo() const { return m_combo; }
+    CQtCombox* CellToneCombo() const { return m_tone; }
     CGridFind* Filter() const { return m_filter; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* DeleteButton() const { return m_delete; }
+    // A further button in the page's button row, before the closing buttons; named by its id.
+    QPushButton* AddPageButton(int id);
     int RecordCount() const { return m_count; }
     // The record slot a row shows; -1 for none.
     int SlotOfRow(int row) const;
@@ -79,9 +89,10 @@ public:
     int EditRow() const { return m_editRow; }
     int EditCol() const { return m_editCol; }
 
-    // The actions of the page's controls, for the frame's commands and for tests.
-    void OnAdd();
-    void OnDelete();
+    // The actions of the page's controls, for the frame's commands and for tests. A page whose
+    // table keeps its own rules for creating and deleting records replaces them.
+    virtual void OnAdd();
+    virtual void OnDelete();
     // The grid's click on its current cell: opens the editor the column has there.
     void OnGridClick();
     // Commits the open editor; false while the name check refuses it (the edit stays open).
@@ -130,13 +141,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
+    // For pages with their own Add and Delete.
+    void FillGridRow(int slot, int row);
+    void ApplyAllCellColours();
+    void HideEditors();
+    void SetRecordCount(int count);
+    std::vector<bool> UsedFlags() const;
+
 private:
     void SetUpGrid();
-    void FillGridRow(int slot, int row);
     void ApplyCellColours(int row, int slot);
-    void ApplyAllCellColours();
     void OpenEditor(int row, int col);
-    void HideEditors();
     void PlaceOverCell(QWidget* editor, int insetTop, int insetHeight, bool fullWidth);
     void SaveGridRow(int row);
     void OnFilterChange();
@@ -145,17 +160,20 @@ private:
     bool FilterActive() const;
     const GridColumn* ColumnAt(int col) const;
     int NumberColumn() const;
-    std::vector<bool> UsedFlags() const;
 
-    enum class Open { None, Edit, Combo };
+    enum class Open { None, Edit, Combo, Tone };
 
     std::vector<GridColumn> m_columns;
     CFlexGrid* m_grid = nullptr;
     CSubEdit* m_edit = nullptr;
     QComboBox* m_combo = nullptr;
+    CQtCombox* m_tone = nullptr;
+    QString m_toneOpenText;
     CGridFind* m_filter = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
+    int m_extraButtons = 0;
     Open m_open = Open::None;
     int m_editRow = 0;
     int m_editCol = 0;

@@ -2,6 +2,7 @@
 
 #include "gui/pages/analog/2tcontactfrm.h"
 #include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/channels/digichaninfofrm.h"
 #include "gui/pages/channels/dualchaninfofrm.h"
 #include "gui/pages/channels/roamlistfrm.h"
@@ -43,6 +44,8 @@ const QHash<QString, PageMaker>& pageMakers()
          [] { return g_pMachineData ? new CTrunkChanInfoFrm(*g_pMachineData) : nullptr; }},
         {u"CDualChanInfoFrm"_qs,
          [] { return g_pMachineData ? new CDualChanInfoFrm(*g_pMachineData) : nullptr; }},
+        {u"CAnaChanInfoFrm"_qs,
+         [] { return g_pMachineData ? new CAnaChanInfoFrm(*g_pMachineData) : nullptr; }},
     };
     return makers;
 }

@@ -1,0 +1,83 @@
+// The analog channel page over a table of 1,024 analog channels: opening it (grid set up and
+// filled, filter row, shown and painted once), and deleting then adding a channel in the full
+// table. Without a display it runs on Qt's offscreen platform.
+#include "core/analog/analogchannelrules.h"
+#include "core/app/globals.h"
+#include "core/channels/channeltable.h"
+#include "core/model/machinedata.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/pages/channels/analogchaninfofrm.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<CMachineData> fullAnalogImage()
+{
+    ModelState::Chosen(QStringLiteral("VR615"), 0x04, 1, 136, 174).Restore();
+    auto image = std::make_unique<CMachineData>();
+    image->InitAllDefaults();
+    std::memset(image->m_channels, 0xFF, sizeof image->m_channels);
+    std::memset(image->m_channelKinds, 0, sizeof image->m_channelKinds);
+    ChannelTable table(*image);
+    AnalogChannelRules rules;
+    while (table.Add(rules).status == ChannelStatus::Ok) {
+    }
+    return image;
+}
+
+void BM_OpenAnalogPage1024(benchmark::State& state)
+{
+    auto image = fullAnalogImage();
+    for (auto _ : state) {
+        auto page = std::make_unique<CAnaChanInfoFrm>(*image);
+        page->resize(1000, 700);
+        page->InitialUpdate();
+        page->show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(page->RecordCount());
+        state.PauseTiming();
+        page.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenAnalogPage1024)->Unit(benchmark::kMillisecond);
+
+// Delete the channel of row 512 and add one: the table is full again after each round.
+void BM_DeleteAndAddInFullTable(benchmark::State& state)
+{
+    auto image = fullAnalogImage();
+    CAnaChanInfoFrm page(*image);
+    page.resize(1000, 700);
+    page.InitialUpdate();
+    page.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        page.Grid()->SetRow(512);
+        page.OnDelete();
+        page.OnAdd();
+        QCoreApplication::processEvents();
+    }
+    state.counters["channels"] = double(page.RecordCount());
+}
+BENCHMARK(BM_DeleteAndAddInFullTable)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    theUi.SetMessageSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

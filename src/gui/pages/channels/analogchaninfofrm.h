@@ -1,0 +1,90 @@
+#pragma once
+// The analog channel list: one grid row per analog channel, edited in place (frequencies, power,
+// receive only, tones, scan list, name and, on the model with train channels, the train flag),
+// with Add, Delete, copy and paste of rows, the filter row, the edit dialogs and the table-sheet
+// hooks. The channel-table engine keeps slots, kinds, counters and row numbers; the page only
+// declares what the analog list shows and stores.
+
+#include "core/analog/analogchannelrules.h"
+#include "core/analog/analoggrid.h"
+#include "gui/pages/channels/analogeditbase.h"
+#include "gui/pages/gridpage.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class CMachineData;
+class ChannelTable;
+
+class CAnaChanInfoFrm : public CGridPage {
+    Q_OBJECT
+public:
+    static constexpr int kEditButtonId = 1472;
+    static constexpr int kPrintId = 3844;
+    static constexpr int kExportId = 32976;
+    static constexpr int kImportId = 32975;
+    static constexpr int kCopyCommand = 33960;
+    static constexpr int kPasteCommand = 33961;
+
+    explicit CAnaChanInfoFrm(CMachineData& data, QWidget* parent = nullptr);
+    ~CAnaChanInfoFrm() override;
+
+    ChannelTable& Table() { return *m_table; }
+    // The grid column of a kind of cell.
+    int ColumnOf(AnalogColumn column) const;
+
+    void OnAdd() override;
+    void OnDelete() override;
+    // The Edit button, a double click and the ">>" column: the dialog of the current row.
+    void OnEdit();
+    // The edit dialog running now; null when none is.
+    CAnaChanEditBase* ActiveEditor() const { return m_editor; }
+    // The context menu of the row headers. Both need the last press to have been on a header.
+    void SetHeaderPressed(bool pressed) { m_headerPressed = pressed; }
+    void OnCopyRows();
+    void OnPasteRows();
+    bool RowsCopied() const { return m_copied; }
+    void OnExportTable();
+    void OnImportTable();
+
+protected:
+    int SlotCount() const override;
+    bool IsRecordUsed(int slot) const override;
+    std::span<uint16_t> OrderList() override { return {}; }
+    void FreeRecord(int) override {}
+    void InitRecordDefaults(int) override {}
+    QString CheckName(int slot, int row, const QString& name) const override;
+    void DeclareSnapshot(CPageSnapshot& snapshot) override;
+    int CaptionText() const override { return 4868; }
+    int HelpTopicText() const override { return 92035; }
+    int FullText() const override { return 4872; }
+    int RowNumberWidthTwips() const override { return 600; }
+    std::vector<int> DisplaySlots() override;
+    void RenumberRecords() override;
+    void OnInitialUpdate() override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildColumns();
+    void OpenEditorDialog(bool train);
+    void EditorFinished();
+    void SelectRow(int row);
+    void AppendChannelRow(int slot);
+    void RefreshScanListCells();
+    void ShowContextMenu(const QPoint& globalPos);
+    // The row's values with one change, stored with the fields that depend on them.
+    void SaveRow(int slot, const std::function<void(AnalogRowValues&)>& change);
+    bool TrainRow(int slot) const;
+
+    CMachineData& m_data;
+    std::unique_ptr<ChannelTable> m_table;
+    std::unique_ptr<AnalogGridRules> m_rules;
+    AnalogChannelRules m_kind;
+    QPointer<CAnaChanEditBase> m_editor;
+    bool m_headerPressed = false;
+    bool m_copied = false;
+    int m_copyFirst = 0;
+    int m_copyCount = 0;
+};

@@ -1,0 +1,12 @@
+#include "gui/pages/channels/channelpagekit.h"
+
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
+
+int g_nCurAnaChanIndex = 0;
+int g_nCurAnaChanRow = 1;
+
+bool ChannelMarkerPresent(const QString& fileName)
+{
+    return theUf.FileExists(g_strStartDir + u'/' + fileName);
+}
