@@ -387,6 +387,7 @@ TEST_F(AnalogPageTest, EditDialogNavigationOffsetAndNames)
     makeImage();
     onlyAnalog(3);
     channel(3).OptA2 = 12;
+    channel(3).EmergencySystem = 40; // an analog emergency system: the list does not offer it
     CAnaChanInfoFrm* page = openPage();
     CAnaChanEditBase* dlg = openDialog(page, 3);
     ASSERT_NE(dlg, nullptr);
@@ -399,6 +400,7 @@ TEST_F(AnalogPageTest, EditDialogNavigationOffsetAndNames)
     EXPECT_EQ(nameOf(channel(3)), u"Third"_qs);
     EXPECT_EQ(page->Grid()->GetTextMatrix(3, page->ColumnOf(AnalogColumn::Name)), u"Third"_qs);
     EXPECT_EQ(channel(3).OptA2, 12);
+    EXPECT_EQ(channel(3).EmergencySystem, 40);
     step(dlg, false); // below row 1: the last row
     EXPECT_EQ(dlg->ShownRow(), 3);
     EXPECT_EQ(g_nCurAnaChanIndex, 2);
@@ -428,6 +430,7 @@ TEST_F(AnalogPageTest, EditDialogNavigationOffsetAndNames)
     EXPECT_EQ(nameOf(channel(3)), u"Last"_qs);
     EXPECT_DOUBLE_EQ(channel(3).TxFreq, 470.0);
     EXPECT_EQ(channel(3).OptA2, 12);
+    EXPECT_EQ(channel(3).EmergencySystem, 40);
     EXPECT_EQ(page->Grid()->GetRow(), 3);
 
     // A later dialog shows the offset typed last.

@@ -647,6 +647,11 @@ void CAnaChanEditBase::LoadChannel(int slot)
     if (!m_train)
         ApplyMixedChannel();
     LoadOwn(slot);
+    // Lists that cannot show the stored value: it stays unless the user picks another entry.
+    m_unofferedLists.clear();
+    for (const ListField& l : kDataLists)
+        if (m_form.FindData(l.id, ch.*l.field) < 0)
+            m_unofferedLists[l.id] = m_form.CurSel(l.id);
     m_loading = false;
 }
 
@@ -674,8 +679,11 @@ void CAnaChanEditBase::SaveChannel(int slot)
     if (name != channelName(ch))
         setName(ch.Name, name);
 
-    for (const ListField& l : kDataLists)
-        ch.*l.field = narrow8(m_form.SelData(l.id));
+    for (const ListField& l : kDataLists) {
+        const auto kept = m_unofferedLists.find(l.id);
+        if (kept == m_unofferedLists.end() || m_form.CurSel(l.id) != kept->second)
+            ch.*l.field = narrow8(m_form.SelData(l.id));
+    }
     // The empty personality list stores all bits set, as every list stored by data does.
     ch.Personality = narrow8(m_form.SelData(Personality));
     // A stored transmit signalling system the list does not offer stays, unless the user chose.

@@ -135,4 +135,6 @@ private:
     uint8_t m_storedTxSignalling = 0;
     int m_loadedTxSignallingIndex = -1;
     bool m_txSignallingOffered = true;
+    // Lists whose stored value is not offered, with the entry shown when the channel was loaded.
+    std::map<int, int> m_unofferedLists;
 };
