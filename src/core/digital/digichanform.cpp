@@ -13,43 +13,26 @@
 using namespace DigiEditId;
 namespace F = DigiField;
 
-namespace {
-
-bool in(const QString& model, std::initializer_list<const char*> names)
-{
-    return std::any_of(names.begin(), names.end(), [&](const char* n) { return model == QLatin1String(n); });
-}
-
-} // namespace
-
-// The models each optional control belongs to. These facts describe models and would sit best
-// as columns of the model catalogue.
+// Which optional controls a model shows: facts of the model catalogue.
 DigiDialogVisibility DigiDialogVisibilityFor(const ModelState& m)
 {
-    const QString& name = m.modelName;
     const bool st1820 = m.radioSubType == 18 || m.radioSubType == 20;
     DigiDialogVisibility v;
-    v.selfOrganizing =
-        m.radioSubType < 50 && in(name, {"VR615", "VB550", "VR616", "VR620", "VR615Gx", "VR620Gx"});
-    v.privateCallType = v.callType = name == QLatin1String("VR605");
+    v.selfOrganizing = m.radioSubType < 50 && m.Is(TRAIT_DIGI_SELF_ORGANIZING);
+    v.privateCallType = v.callType = m.Is(TRAIT_DIGI_CALL_TYPE);
     if (!st1820) {
         v.option4897Group = true;
-        v.tdmaGroup = name != QLatin1String("QJ205F");
+        v.tdmaGroup = !m.Is(TRAIT_DIGI_NO_TDMA_GROUP);
         v.options4909 = false;
     } else {
         v.options4909 = m.Is(TRAIT_FULL_SUBTYPE_18_20);
         v.option4815InPlaceOf4909 = !v.options4909;
-        v.tdmaGroup = in(name, {"VR305", "VR615", "VR616", "VR620", "VR625", "VR625Max", "QM48", "VR630",
-                                "VR445", "VR446", "VB550", "VB550(Z)"});
+        v.tdmaGroup = m.Is(TRAIT_DIGI_TDMA_GROUP_18_20);
     }
-    v.phoneSystem = in(name, {"VR625", "VR625Max", "QM48", "VR445"});
-    v.singleFreqRepeater = in(name, {"VB520", "VS300", "WB510", "VR615", "VR616", "VR620", "VB520K", "WB510K",
-                                     "VB550", "VB550(Z)", "VR625"});
-    v.vox = !v.singleFreqRepeater || in(name, {"VR615", "VR616", "VR620", "VR625"});
-    v.encryptType605 =
-        in(name, {"VB550", "VB550(Z)", "VB520", "VS300",    "VR610", "VB520K", "VR405",   "VR415",
-                  "VR305", "VR615",    "VR616", "VR620",    "WB510", "WB510K", "VR615Gx", "VR612",
-                  "VR446", "QM48",     "VR625", "VR625Max", "VR445", "VR630",  "VR620Gx"});
+    v.phoneSystem = m.Is(TRAIT_PHONE_SYSTEM);
+    v.singleFreqRepeater = m.Is(TRAIT_SINGLE_FREQ_REPEATER);
+    v.vox = !v.singleFreqRepeater || m.Is(TRAIT_VOX_WITH_REPEATER);
+    v.encryptType605 = m.Is(TRAIT_ENCRYPT_TYPE_605);
     return v;
 }
 

@@ -26,20 +26,28 @@ enum ModelTable : uint32_t {
 
 // Channel-record and identity quirks of a model.
 enum ModelTrait : uint32_t {
-    TRAIT_WIDE_OPT_D4 = 1u << 0,        // digital option D4 two bits wide on trunking sub-types
-    TRAIT_FULL_SUBTYPE_18_20 = 1u << 1, // keeps flags D11, D12 and the top D13 on sub-types 18 and 20
-    TRAIT_PDT_OLD_FIRMWARE = 1u << 2,   // keeps PDT contacts on firmware before 2.27
-    TRAIT_OLD_HARDWARE_CHECK = 1u << 3, // an old hardware revision is told apart by its identify reply
-    TRAIT_NARROW_ANALOG = 1u << 4,      // default analog channels are narrow band in every language
-    TRAIT_ANALOG_OPT_B3 = 1u << 5,      // default analog channels set option B3
-    TRAIT_MDC_SET_ONLY = 1u << 6,       // runs only the MDC signalling set
-    TRAIT_LINK_FW_104 = 1u << 7,        // the radio link needs firmware number 104 or later
-    TRAIT_LINK_ANY_SUBTYPE = 1u << 8,   // a write does not compare the radio's sub-type
-    TRAIT_ANALOG_FIRST_ZONE = 1u << 9,  // the default zone lists the analog default channels first
-    TRAIT_LOW_TEST_TONES = 1u << 10,    // test signalling tones 114.8 and 186.2 Hz for 151.4 and 254.1 Hz
-    TRAIT_TEST_POINT_173975 = 1u << 11, // the last portable test point of band 0 receives on 173.975 MHz
-    TRAIT_PDT_CODE_E = 1u << 12,        // PDT system parameters name the model with code 101 ("e"), not 86
-    TRAIT_ZONE_16 = 1u << 13,           // a zone holds at most 16 members (else 128)
+    TRAIT_WIDE_OPT_D4 = 1u << 0,           // digital option D4 two bits wide on trunking sub-types
+    TRAIT_FULL_SUBTYPE_18_20 = 1u << 1,    // keeps flags D11, D12 and the top D13 on sub-types 18 and 20
+    TRAIT_PDT_OLD_FIRMWARE = 1u << 2,      // keeps PDT contacts on firmware before 2.27
+    TRAIT_OLD_HARDWARE_CHECK = 1u << 3,    // an old hardware revision is told apart by its identify reply
+    TRAIT_NARROW_ANALOG = 1u << 4,         // default analog channels are narrow band in every language
+    TRAIT_ANALOG_OPT_B3 = 1u << 5,         // default analog channels set option B3
+    TRAIT_MDC_SET_ONLY = 1u << 6,          // runs only the MDC signalling set
+    TRAIT_LINK_FW_104 = 1u << 7,           // the radio link needs firmware number 104 or later
+    TRAIT_LINK_ANY_SUBTYPE = 1u << 8,      // a write does not compare the radio's sub-type
+    TRAIT_ANALOG_FIRST_ZONE = 1u << 9,     // the default zone lists the analog default channels first
+    TRAIT_LOW_TEST_TONES = 1u << 10,       // test signalling tones 114.8 and 186.2 Hz for 151.4 and 254.1 Hz
+    TRAIT_TEST_POINT_173975 = 1u << 11,    // the last portable test point of band 0 receives on 173.975 MHz
+    TRAIT_PDT_CODE_E = 1u << 12,           // PDT system parameters name the model with code 101 ("e"), not 86
+    TRAIT_ZONE_16 = 1u << 13,              // a zone holds at most 16 members (else 128)
+    TRAIT_DIGI_SELF_ORGANIZING = 1u << 14, // digital channel dialog: self-organizing mode (below sub-type 50)
+    TRAIT_DIGI_CALL_TYPE = 1u << 15,       // digital channel dialog: call type and private call type
+    TRAIT_DIGI_NO_TDMA_GROUP = 1u << 16, // digital channel dialog: no TDMA group below the trunking sub-types
+    TRAIT_DIGI_TDMA_GROUP_18_20 = 1u << 17, // digital channel dialog: the TDMA group on sub-types 18 and 20
+    TRAIT_PHONE_SYSTEM = 1u << 18,          // channels name a phone system
+    TRAIT_SINGLE_FREQ_REPEATER = 1u << 19,  // digital channels offer the single-frequency repeater
+    TRAIT_VOX_WITH_REPEATER = 1u << 20,     // digital channels keep VOX beside the single-frequency repeater
+    TRAIT_ENCRYPT_TYPE_605 = 1u << 21,      // digital channels offer the encryption type (text 605)
 };
 
 // How a model's two power levels default and what the saver allows.
