@@ -178,3 +178,37 @@ TEST(DigiChanForm, FrequencyEdits)
     EXPECT_DOUBLE_EQ(d.Ch(1).RxFreq, 400);
     EXPECT_DOUBLE_EQ(d.Ch(1).TxFreq, 410);
 }
+
+// Which optional controls each kind of model shows, by model and sub-type.
+TEST(DigiDialogVisibility, FollowsTheModelCatalogue)
+{
+    struct Case {
+        const char* model;
+        uint8_t subType;
+        bool selfOrganizing, callType, tdmaGroup, phone, repeater, vox, encrypt605;
+    };
+    const Case cases[] = {
+        {"VR615", 2, true, false, true, false, true, true, true},
+        {"VR615", 50, false, false, true, false, true, true, true},
+        {"VR605", 0, false, true, true, false, false, true, false},
+        {"QJ205F", 0, false, false, false, false, false, true, false},
+        {"VR625", 18, false, false, true, true, true, true, true},
+        {"VB520", 0, false, false, true, false, true, false, true},
+        {"VR610", 20, false, false, false, false, false, true, true},
+        {"NoSuchModel", 0, false, false, true, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        ModelState m;
+        m.SetModelName(QLatin1String(c.model));
+        m.radioSubType = c.subType;
+        const DigiDialogVisibility v = DigiDialogVisibilityFor(m);
+        const std::string at = std::string(c.model) + " " + std::to_string(c.subType);
+        EXPECT_EQ(v.selfOrganizing, c.selfOrganizing) << at;
+        EXPECT_EQ(v.callType, c.callType) << at;
+        EXPECT_EQ(v.tdmaGroup, c.tdmaGroup) << at;
+        EXPECT_EQ(v.phoneSystem, c.phone) << at;
+        EXPECT_EQ(v.singleFreqRepeater, c.repeater) << at;
+        EXPECT_EQ(v.vox, c.vox) << at;
+        EXPECT_EQ(v.encryptType605, c.encrypt605) << at;
+    }
+}
