@@ -464,6 +464,29 @@ TEST_F(AnalogPageTest, EditDialogReceiveOnly)
     EXPECT_EQ(channel(1).FlagE4, 0);
 }
 
+// What the dialog shows goes by model: the mobiles have no VOX; some portables name
+// personalities with texts of their own.
+TEST_F(AnalogPageTest, EditDialogFollowsTheModel)
+{
+    struct Case {
+        const char* model;
+        bool vox;
+        int personalText;
+    };
+    for (const Case& c : {Case{"VR615", true, 3425}, Case{"VB520", false, 4877}, Case{"VR610", true, 4877}}) {
+        m_frame.reset();
+        makeImage(c.model);
+        onlyAnalog(1);
+        CAnaChanInfoFrm* page = openPage();
+        CAnaChanEditBase* dlg = openDialog(page, 1);
+        ASSERT_NE(dlg, nullptr) << c.model;
+        EXPECT_EQ(dlg->Form().IsVisible(AnalogEditId::Vox), c.vox) << c.model;
+        EXPECT_EQ(dlg->Form().Text(1463), tr(c.personalText == 4877 ? 4840 : c.personalText)) << c.model;
+        dlg->SaveAndClose();
+        QCoreApplication::processEvents();
+    }
+}
+
 // On the train model the two dialogs hand a row to each other through the page: one ends, the
 // other opens on the same row, never one inside the other.
 TEST_F(AnalogPageTest, DialogsHandRowsToEachOther)

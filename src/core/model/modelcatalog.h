@@ -48,6 +48,8 @@ enum ModelTrait : uint32_t {
     TRAIT_SINGLE_FREQ_REPEATER = 1u << 19,  // digital channels offer the single-frequency repeater
     TRAIT_VOX_WITH_REPEATER = 1u << 20,     // digital channels keep VOX beside the single-frequency repeater
     TRAIT_ENCRYPT_TYPE_605 = 1u << 21,      // digital channels offer the encryption type (text 605)
+    TRAIT_NO_ANALOG_VOX = 1u << 22,         // the analog channel dialog hides VOX
+    TRAIT_PERSONAL_TEXTS = 1u << 23,        // analog channels name personalities with texts 3425/3426
 };
 
 // How a model's two power levels default and what the saver allows.

@@ -9,6 +9,7 @@
 #include "core/channels/channeltable.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/qtcombox.h"
@@ -432,6 +433,7 @@ void CAnaChanEditBase::FillLists()
     m_form.Show(TxSignalling, !m_train && g_nSignalSystem != 2);
     m_form.Show(1471, !m_train && g_nSignalSystem != 2);
     m_form.Show(AutoReset, !m_train && g_nSignalSystem == 2);
+    m_form.Show(Vox, !m_train && !m_data.Model().Is(TRAIT_NO_ANALOG_VOX));
     m_form.Show(1462, !m_train && g_nSignalSystem == 2);
 
     m_form.SetEntryTexts(MoniSquelch, {Text(4844), Text(4845)});
@@ -450,6 +452,13 @@ void CAnaChanEditBase::FillLists()
     m_form.SetEntries(Encode, std::move(toneEntries));
 }
 
+int CAnaChanEditBase::PersonalText() const
+{
+    if (!m_data.Model().Is(TRAIT_PERSONAL_TEXTS))
+        return 4877;
+    return g_nSignalSystem == 2 ? 3426 : 3425;
+}
+
 void CAnaChanEditBase::FillPersonalityList()
 {
     std::vector<FormEntry> entries;
@@ -457,8 +466,9 @@ void CAnaChanEditBase::FillPersonalityList()
         entries.push_back({Text(TEXT_NO_TONE), 0});
     for (int i = 0; i < MAX_PERSONALITIES; ++i)
         if (m_data.m_personalities[i].isUsed())
-            entries.push_back({Text(4877) + QString::number(i + 1), uint32_t(i + 1)});
+            entries.push_back({Text(PersonalText()) + QString::number(i + 1), uint32_t(i + 1)});
     m_form.SetEntries(Personality, std::move(entries));
+    m_form.SetText(1463, Text(m_data.Model().Is(TRAIT_PERSONAL_TEXTS) ? PersonalText() : 4840));
     m_form.SetCurSel(Personality, 0);
 }
 

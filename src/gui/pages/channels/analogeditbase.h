@@ -114,6 +114,8 @@ private:
     std::vector<FormItem> CommonControls() const;
     void FillLists();
     void FillPersonalityList();
+    // The text personalities are named with on this model and signalling set.
+    int PersonalText() const;
     void FillAdmitList(uint32_t squelchMode);
     void OnRxSquelchChanged();
     void OnPersonalityOrDecodeChanged();
