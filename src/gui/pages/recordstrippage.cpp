@@ -9,6 +9,36 @@
 
 using namespace RecordStripIds;
 
+std::vector<FormItem> StripNavigationControls(const StripNavigationIds& ids, int goToLength)
+{
+    return {{.kind = FormItemKind::Button, .id = ids.first, .literal = "|<-"},
+            {.kind = FormItemKind::Button, .id = ids.previous, .literal = "<<-"},
+            {.kind = FormItemKind::Button, .id = ids.next, .literal = "->>"},
+            {.kind = FormItemKind::Button, .id = ids.last, .literal = "->|"},
+            {.kind = FormItemKind::Edit,
+             .id = ids.goTo,
+             .text = 90035,
+             .label = ids.goToLabel,
+             .maxLength = goToLength}};
+}
+
+bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<void()>& jump,
+                  const std::function<void()>& close)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (goTo != nullptr && goTo->hasFocus())
+            jump();
+        event->accept();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape && goTo != nullptr) {
+        event->accept();
+        close();
+        return true;
+    }
+    return false;
+}
+
 CRecordStripPage::CRecordStripPage(const QString& pageClass, int captionText, int helpTopicText,
                                    RecordStripParams params, QWidget* parent)
     : CFormPage(pageClass, captionText, helpTopicText, parent), m_params(std::move(params)),
@@ -28,15 +58,10 @@ std::vector<FormItem> CRecordStripPage::Controls() const
                                    {.kind = FormItemKind::Check, .id = InUse, .text = 90041}};
     for (const FormItem& item : RecordControls())
         items.push_back(item);
-    if (HasNavigation()) {
-        // The navigation buttons keep the captions of their resource.
-        items.push_back({.kind = FormItemKind::Button, .id = RecordStripIds::First, .literal = "|<-"});
-        items.push_back({.kind = FormItemKind::Button, .id = Previous, .literal = "<<-"});
-        items.push_back({.kind = FormItemKind::Button, .id = Next, .literal = "->>"});
-        items.push_back({.kind = FormItemKind::Button, .id = Last, .literal = "->|"});
-        items.push_back(
-            {.kind = FormItemKind::Edit, .id = GoTo, .text = 90035, .label = GoToLabel, .maxLength = 5});
-    }
+    if (HasNavigation())
+        for (const FormItem& item :
+             StripNavigationControls({RecordStripIds::First, Previous, Next, Last, GoTo, GoToLabel}, 5))
+            items.push_back(item);
     for (const FormItem& item : StandardPageButtons())
         items.push_back(item);
     return items;
@@ -241,17 +266,8 @@ void CRecordStripPage::OnGoTo()
 
 void CRecordStripPage::keyPressEvent(QKeyEvent* event)
 {
-    // Enter never reaches a button; Escape closes pages with navigation.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (HasNavigation() && ControlWidget(GoTo) != nullptr && ControlWidget(GoTo)->hasFocus())
-            OnGoTo();
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape && HasNavigation()) {
-        event->accept();
-        ClosePage();
-        return;
-    }
-    CFormPage::keyPressEvent(event);
+    if (!StripPageKey(
+            event, HasNavigation() ? ControlWidget(GoTo) : nullptr, [this] { OnGoTo(); },
+            [this] { ClosePage(); }))
+        CFormPage::keyPressEvent(event);
 }

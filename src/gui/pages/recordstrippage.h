@@ -24,6 +24,19 @@ constexpr int Tabs = 1006, InUse = 1015, First = 1016, Previous = 1338, Next = 1
               GoToLabel = 1406;
 }
 
+class QKeyEvent;
+
+// The strip's navigation, declared alike on every strip page: the First, Previous, Next and Last
+// buttons with the captions of their resource, and the go-to field with its label.
+struct StripNavigationIds {
+    int first, previous, next, last, goTo, goToLabel;
+};
+std::vector<FormItem> StripNavigationControls(const StripNavigationIds& ids, int goToLength);
+// The keys of a strip page: Enter never presses a button and jumps when the go-to field has the
+// focus; Escape closes a page that has a go-to field. False for any other key.
+bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<void()>& jump,
+                  const std::function<void()>& close);
+
 class CRecordStripPage : public CFormPage {
     Q_OBJECT
 public:
