@@ -175,6 +175,7 @@ TEST_F(RecordStrip, NavigationMovesTheWindowOfEight)
 // others, so each record keeps its tab, and the empty tabs of that window lead nowhere.
 TEST_F(RecordStrip, PartlyFilledLastWindow)
 {
+    m_slots[2] = {9, 0, 3, 0}; // its tab is not grey in the first window
     for (const int button : {Next, Last}) {
         auto page = open(10);
         click(*page, button);
@@ -183,6 +184,7 @@ TEST_F(RecordStrip, PartlyFilledLastWindow)
         EXPECT_EQ(page->Tabs()->currentIndex(), 0) << button;
         EXPECT_EQ(page->Tabs()->tabText(1), u"Rec 10"_qs) << button;
         EXPECT_EQ(page->Tabs()->tabText(2), QString()) << button;
+        EXPECT_FALSE(page->Tabs()->IsTabEnabled(2)) << button;
         EXPECT_FALSE(page->Form().IsEnabled(Next)) << button;
     }
     auto page = open(10);

@@ -180,9 +180,11 @@ void CRecordStripPage::ClearRecordControls()
 void CRecordStripPage::UpdateTabMarks()
 {
     CSubTabCtrl* tabs = Tabs();
-    for (int t = 0; t < m_window.TabCount(); ++t)
-        if (const int record = m_window.RecordAt(t); record >= 0)
-            tabs->EnableTab(t, IsRecordUsed(record));
+    // The empty tabs of a partly filled window are grey too, so the arrow keys pass them by.
+    for (int t = 0; t < m_window.TabCount(); ++t) {
+        const int record = m_window.RecordAt(t);
+        tabs->EnableTab(t, record >= 0 && IsRecordUsed(record));
+    }
 }
 
 void CRecordStripPage::UpdateNavButtons()
