@@ -171,6 +171,33 @@ TEST_F(RecordStrip, NavigationMovesTheWindowOfEight)
     EXPECT_FALSE(page->isVisible());
 }
 
+// A table that is not a multiple of eight: its last window starts at a multiple of eight like the
+// others, so each record keeps its tab, and the empty tabs of that window lead nowhere.
+TEST_F(RecordStrip, PartlyFilledLastWindow)
+{
+    m_slots[2] = {9, 0, 3, 0}; // its tab is not grey in the first window
+    for (const int button : {Next, Last}) {
+        auto page = open(10);
+        click(*page, button);
+        EXPECT_EQ(page->FirstShown(), 8) << button;
+        EXPECT_EQ(page->CurrentRecord(), 8) << button;
+        EXPECT_EQ(page->Tabs()->currentIndex(), 0) << button;
+        EXPECT_EQ(page->Tabs()->tabText(1), u"Rec 10"_qs) << button;
+        EXPECT_EQ(page->Tabs()->tabText(2), QString()) << button;
+        EXPECT_FALSE(page->Tabs()->IsTabEnabled(2)) << button;
+        EXPECT_FALSE(page->Form().IsEnabled(Next)) << button;
+    }
+    auto page = open(10);
+    goTo(*page, u"10"_qs);
+    EXPECT_EQ(page->CurrentRecord(), 9);
+    EXPECT_EQ(page->Tabs()->currentIndex(), 1);
+    const std::array<Slot, 16> before = m_slots;
+    page->Tabs()->SetActiveTab(5);
+    EXPECT_EQ(page->CurrentRecord(), 9);
+    EXPECT_EQ(page->Tabs()->currentIndex(), 1);
+    EXPECT_EQ(m_slots, before);
+}
+
 // The in-use box: the last record in use stays in use with a message; a record taken into use
 // starts from the defaults and is written at once; one taken out of use becomes all 0xFF.
 TEST_F(RecordStrip, InUseBox)

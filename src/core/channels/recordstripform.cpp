@@ -6,7 +6,7 @@
 
 CRecordStripForm::CRecordStripForm(CFormModel& form, CMachineTables& image, const StripParams& params,
                                    const StripIds& ids)
-    : m_form(form), m_image(image), m_params(params), m_ids(ids)
+    : m_form(form), m_image(image), m_params(params), m_ids(ids), m_window(params.shown)
 {
 }
 
@@ -30,15 +30,12 @@ QString CRecordStripForm::MemberText(int /*position*/, uint16_t value) const
 
 QString CRecordStripForm::DefaultName() const
 {
-    return theUf.LoadLangString(m_params.nameText) + QStringLiteral(" %1").arg(m_shown + 1);
+    return theUf.LoadLangString(m_params.nameText) + QStringLiteral(" %1").arg(ShownRecord() + 1);
 }
 
 bool CRecordStripForm::OtherInUse() const
 {
-    for (int i = 0; i < RecordCount(); ++i)
-        if (i != m_shown && RecordInUse(i))
-            return true;
-    return false;
+    return OtherRecordInUse(RecordCount(), ShownRecord(), [this](int i) { return RecordInUse(i); });
 }
 
 std::vector<uint16_t> CRecordStripForm::Members() const
@@ -59,22 +56,21 @@ void CRecordStripForm::Open()
     for (int i = 1; i <= kStripTabs; ++i)
         tabs.push_back(tab + QStringLiteral(" %1").arg(i));
     m_form.SetEntryTexts(m_ids.tabs, tabs);
-    m_first = 0;
-    m_shown = 0;
-    setStrip(0);
+    m_window.Show(0, 0);
+    setStrip();
     m_form.SetCurSel(m_ids.tabs, 0);
     ShowRecord(0);
     MarkUsedTabs();
 }
 
-void CRecordStripForm::setStrip(int first)
+void CRecordStripForm::setStrip()
 {
-    m_first = first;
-    m_form.Enable(m_ids.first, CanStripBack(first));
-    m_form.Enable(m_ids.previous, CanStripBack(first));
-    m_form.Enable(m_ids.next, CanStripForward(m_params, first));
-    m_form.Enable(m_ids.last, CanStripForward(m_params, first));
+    m_form.Enable(m_ids.first, m_window.CanBack());
+    m_form.Enable(m_ids.previous, m_window.CanBack());
+    m_form.Enable(m_ids.next, m_window.CanForward());
+    m_form.Enable(m_ids.last, m_window.CanForward());
     const QString tab = theUf.LoadLangString(m_params.tabText);
+    const int first = m_window.First();
     std::vector<FormEntry> entries;
     for (int i = 0; i < kStripTabs; ++i)
         entries.push_back({tab + QStringLiteral(" %1").arg(first + i + 1), uint32_t(first + i)});
@@ -85,25 +81,27 @@ void CRecordStripForm::setStrip(int first)
 
 void CRecordStripForm::MarkUsedTabs()
 {
+    const int first = m_window.First();
     for (int i = 0; i < kStripTabs; ++i)
-        m_tabEnabled[i] = m_first + i < RecordCount() && RecordInUse(m_first + i);
+        m_tabEnabled[i] = first + i < RecordCount() && RecordInUse(first + i);
     // The mirror redraws the tabs when their entries change.
     m_form.SetEntries(m_ids.tabs, m_form.Find(m_ids.tabs)->entries);
-    m_form.SetCurSel(m_ids.tabs, m_shown - m_first);
+    m_form.SetCurSel(m_ids.tabs, m_window.CurrentTab());
 }
 
 void CRecordStripForm::SaveCurrent()
 {
-    const bool wasUsed = RecordInUse(m_shown);
+    const int shown = ShownRecord();
+    const bool wasUsed = RecordInUse(shown);
     const bool inUse = m_form.IsChecked(m_ids.inUse);
-    StoreRecord(m_shown, inUse, m_form.Text(m_ids.name), Members());
-    if (wasUsed && !RecordInUse(m_shown))
-        OnRecordFreed(m_shown + 1);
+    StoreRecord(shown, inUse, m_form.Text(m_ids.name), Members());
+    if (wasUsed && !RecordInUse(shown))
+        OnRecordFreed(shown + 1);
 }
 
 void CRecordStripForm::RefreshCurrent()
 {
-    ShowRecord(m_shown);
+    ShowRecord(ShownRecord());
     MarkUsedTabs();
 }
 
@@ -120,7 +118,7 @@ void CRecordStripForm::SetMembers(const std::vector<uint16_t>& members)
 
 void CRecordStripForm::ShowRecord(int index)
 {
-    m_shown = index;
+    m_window.ShowRecord(index);
     std::vector<FormEntry> available;
     for (uint16_t n : EligibleNumbers())
         available.push_back({NumberName(n), n});
@@ -183,23 +181,25 @@ void CRecordStripForm::UpdateButtons()
 
 void CRecordStripForm::OnStripButton(StripMove move)
 {
-    const int first = StripMoveTarget(m_params, m_first, move);
+    const int first = m_window.MoveTarget(move);
     if (first < 0)
         return;
     SaveCurrent();
     m_form.SetCurSel(m_ids.tabs, 0);
-    setStrip(first);
+    m_window.Show(first, first);
+    setStrip();
     ShowRecord(first);
     MarkUsedTabs();
 }
 
 bool CRecordStripForm::OnJump()
 {
-    const int index = JumpTarget(m_params, m_form.Text(m_ids.jump));
+    const int index = m_window.JumpTarget(m_form.Text(m_ids.jump));
     if (index < 0)
         return false;
     SaveCurrent();
-    setStrip(StripFirstOf(index));
+    m_window.ShowRecord(index);
+    setStrip();
     ShowRecord(index);
     MarkUsedTabs();
     return true;
@@ -207,10 +207,11 @@ bool CRecordStripForm::OnJump()
 
 void CRecordStripForm::OnTabSelected(int tab)
 {
-    if (tab < 0 || tab >= kStripTabs || m_first + tab >= m_params.shown)
+    const int record = m_window.RecordAt(tab);
+    if (record < 0)
         return;
     SaveCurrent();
-    ShowRecord(m_first + tab);
+    ShowRecord(record);
     MarkUsedTabs();
 }
 
@@ -247,7 +248,7 @@ void CRecordStripForm::RemoveMemberAt(int pos)
     m_form.SetCurSel(m_ids.members, SelectionAfterRemoval(pos, remaining));
     renumberMembers();
     ReturnToAvailable(value);
-    OnMemberRemoved(m_shown + 1, value);
+    OnMemberRemoved(ShownRecord() + 1, value);
 }
 
 void CRecordStripForm::OnAdd()
@@ -300,7 +301,7 @@ void CRecordStripForm::OnRemove()
         pos = FixedEntries();
     RemoveMemberAt(pos);
     SaveCurrent();
-    if (MemberEntryCount() == FixedEntries() && !RecordInUse(m_shown)) {
+    if (MemberEntryCount() == FixedEntries() && !RecordInUse(ShownRecord())) {
         m_form.SetChecked(m_ids.inUse, false);
         EnableRecordControls(false);
         MarkUsedTabs();
@@ -357,7 +358,7 @@ void CRecordStripForm::OnInUseClicked()
 
 void CRecordStripForm::OnNameFocus()
 {
-    m_nameRecord = m_shown;
+    m_nameRecord = ShownRecord();
     m_nameBefore = m_form.Text(m_ids.name);
 }
 
@@ -372,7 +373,7 @@ bool CRecordStripForm::OnNameFocusLost()
         return false;
     }
     m_form.SetText(m_ids.name, name);
-    if (m_nameRecord == m_shown)
+    if (m_nameRecord == ShownRecord())
         SaveCurrent();
     const int later = FindDuplicateName(
         RecordCount(), [this](int i) { return RecordInUse(i); },
@@ -381,7 +382,7 @@ bool CRecordStripForm::OnNameFocusLost()
         return true;
     if (m_nameRecord >= 0 && RecordInUse(m_nameRecord))
         StoreRecordName(RecordName(m_nameRecord), RECORD_NAME_UNITS, m_nameBefore);
-    if (m_nameRecord == m_shown)
+    if (m_nameRecord == ShownRecord())
         m_form.SetText(m_ids.name, m_nameBefore);
     Message(theUf.LoadLangString(m_params.duplicateText) + QStringLiteral("%1 ").arg(later + 1) +
             theUf.LoadLangString(80020));

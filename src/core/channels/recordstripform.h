@@ -46,8 +46,9 @@ public:
     // The name checks when the name edit loses the focus; false when the old name came back.
     bool OnNameFocusLost();
 
-    int FirstRecord() const { return m_first; }
-    int ShownRecord() const { return m_shown; }
+    int FirstRecord() const { return m_window.First(); }
+    int ShownRecord() const { return m_window.Current(); }
+    const CStripWindow& Window() const { return m_window; }
     bool TabEnabled(int tab) const { return m_tabEnabled[tab & 7]; }
     const StripParams& Params() const { return m_params; }
     const StripIds& Ids() const { return m_ids; }
@@ -98,14 +99,13 @@ protected:
     CMachineTables& m_image;
 
 private:
-    void setStrip(int first);
+    void setStrip();
     void renumberMembers();
 
     StripParams m_params;
     StripIds m_ids;
     MessageSink m_message;
-    int m_first = 0;
-    int m_shown = 0;
+    CStripWindow m_window;
     bool m_tabEnabled[kStripTabs] = {};
     int m_nameRecord = -1;
     QString m_nameBefore;

@@ -4,6 +4,39 @@
 
 #include <algorithm>
 
+namespace {
+int lastFirst(int shown)
+{
+    return StripFirstOf(shown - 1);
+}
+
+int moveTarget(int shown, int first, StripMove move)
+{
+    int next = first;
+    switch (move) {
+    case StripMove::First:
+        next = 0;
+        break;
+    case StripMove::Previous:
+        next = first - kStripTabs;
+        break;
+    case StripMove::Next:
+        next = first + kStripTabs;
+        break;
+    case StripMove::Last:
+        next = lastFirst(shown);
+        break;
+    }
+    return next >= 0 && next <= lastFirst(shown) ? next : -1;
+}
+
+int jumpTarget(int shown, const QString& text)
+{
+    const int n = theUf.LeadingInt(text);
+    return n >= 1 && n <= shown ? n - 1 : -1;
+}
+} // namespace
+
 int StripFirstOf(int index)
 {
     return index / kStripTabs * kStripTabs;
@@ -11,7 +44,7 @@ int StripFirstOf(int index)
 
 int LastStripFirst(const StripParams& p)
 {
-    return StripFirstOf(p.shown - 1);
+    return lastFirst(p.shown);
 }
 
 bool CanStripBack(int first)
@@ -26,28 +59,80 @@ bool CanStripForward(const StripParams& p, int first)
 
 int StripMoveTarget(const StripParams& p, int first, StripMove move)
 {
-    int next = first;
-    switch (move) {
-    case StripMove::First:
-        next = 0;
-        break;
-    case StripMove::Previous:
-        next = first - kStripTabs;
-        break;
-    case StripMove::Next:
-        next = first + kStripTabs;
-        break;
-    case StripMove::Last:
-        next = LastStripFirst(p);
-        break;
-    }
-    return next >= 0 && next <= LastStripFirst(p) ? next : -1;
+    return moveTarget(p.shown, first, move);
 }
 
 int JumpTarget(const StripParams& p, const QString& text)
 {
-    const int n = theUf.LeadingInt(text);
-    return n >= 1 && n <= p.shown ? n - 1 : -1;
+    return jumpTarget(p.shown, text);
+}
+
+CStripWindow::CStripWindow(int shown) : m_shown(std::max(shown, 1)) {}
+
+bool CStripWindow::CanBack() const
+{
+    return CanStripBack(m_first);
+}
+
+bool CStripWindow::CanForward() const
+{
+    return m_first < m_shown - kStripTabs;
+}
+
+int CStripWindow::RecordAt(int tab) const
+{
+    const int record = m_first + tab;
+    return tab >= 0 && tab < kStripTabs && record < m_shown ? record : -1;
+}
+
+std::vector<QString> CStripWindow::TabNames(const QString& format) const
+{
+    std::vector<QString> names;
+    for (int t = 0; t < TabCount(); ++t)
+        names.push_back(RecordAt(t) >= 0 ? format.arg(m_first + t + 1) : QString());
+    return names;
+}
+
+int CStripWindow::MoveTarget(StripMove move) const
+{
+    return moveTarget(m_shown, m_first, move);
+}
+
+int CStripWindow::JumpTarget(const QString& text) const
+{
+    return jumpTarget(m_shown, text);
+}
+
+bool CStripWindow::Show(int first, int record)
+{
+    if (first < 0 || first != StripFirstOf(first) || record < first ||
+        record >= std::min(first + kStripTabs, m_shown))
+        return false;
+    m_first = first;
+    m_current = record;
+    return true;
+}
+
+bool CStripWindow::ShowRecord(int record)
+{
+    return record >= 0 && Show(StripFirstOf(record), record);
+}
+
+bool CStripWindow::SelectTab(int tab)
+{
+    const int record = RecordAt(tab);
+    if (record < 0)
+        return false;
+    m_current = record;
+    return true;
+}
+
+bool OtherRecordInUse(int count, int except, const std::function<bool(int)>& inUse)
+{
+    for (int i = 0; i < count; ++i)
+        if (i != except && inUse(i))
+            return true;
+    return false;
 }
 
 QString RecordNameText(const char16_t* field, int units)

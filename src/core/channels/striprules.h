@@ -1,7 +1,8 @@
 #pragma once
-// The record pages with a tab strip (zones, scan lists, roaming lists) share one mechanism: eight
-// tabs over consecutive records, strip buttons, a jump edit, an in-use box, a unique name and a
-// member list of record numbers. What differs between them is data, kept here per page.
+// Every record page with a tab strip shares one mechanism: eight tabs over consecutive records,
+// strip buttons and a jump edit for tables of more than eight, and an in-use box that never lets
+// go of the last record in use. The channel-group pages (zones, scan lists, roaming lists) add a
+// unique name and a member list of record numbers. What differs between pages is data.
 
 #include <QString>
 #include <cstdint>
@@ -35,6 +36,49 @@ int StripMoveTarget(const StripParams& p, int first, StripMove move);
 // The 0-based record a jump text names (a signed integer 1..shown); -1 for any other text.
 int JumpTarget(const StripParams& p, const QString& text);
 
+// The window of eight tabs over the records a page shows: which record each tab stands for, the
+// record shown, and where the strip buttons and the jump edit lead. A window starts at a multiple
+// of eight, so a record keeps its tab whichever way it was reached.
+class CStripWindow {
+public:
+    explicit CStripWindow(int shown);
+
+    int Shown() const { return m_shown; }
+    int First() const { return m_first; }
+    int Current() const { return m_current; }
+    int CurrentTab() const { return m_current - m_first; }
+    // Tabs of the strip: eight, or fewer for a smaller table.
+    int TabCount() const { return m_shown < kStripTabs ? m_shown : kStripTabs; }
+    bool HasNavigation() const { return m_shown > kStripTabs; }
+    bool CanBack() const;
+    bool CanForward() const;
+    // The record a tab stands for; -1 past the last record.
+    int RecordAt(int tab) const;
+    // The tab captions: the names format ("%1") applied to each 1-based record number, empty past
+    // the last record.
+    std::vector<QString> TabNames(const QString& format) const;
+    // The first record of the window a button leads to; -1 when it would leave the records.
+    int MoveTarget(StripMove move) const;
+    // The 0-based record a jump text names; -1 for any other text.
+    int JumpTarget(const QString& text) const;
+
+    // The window from first with record selected; false, and nothing changes, when first does not
+    // start a window or record is not in it.
+    bool Show(int first, int record);
+    // The window that holds record, with record selected.
+    bool ShowRecord(int record);
+    // The record of a tab of the window selected; false past the last record.
+    bool SelectTab(int tab);
+
+private:
+    int m_shown;
+    int m_first = 0;
+    int m_current = 0;
+};
+
+// Whether any record but the one at except is in use: the last record in use stays in use.
+bool OtherRecordInUse(int count, int except, const std::function<bool(int)>& inUse);
+
 // A fixed-size UTF-16 name field up to its terminator.
 QString RecordNameText(const char16_t* field, int units);
 // Writes a name with its terminator; the units behind it stay as they are.
@@ -54,10 +98,7 @@ template <class Rec> int FindDuplicateName(const Rec* records, int count)
 // Whether any record but the one at except is in use.
 template <class Rec> bool OtherRecordInUse(const Rec* records, int count, int except)
 {
-    for (int i = 0; i < count; ++i)
-        if (i != except && records[i].isUsed())
-            return true;
-    return false;
+    return OtherRecordInUse(count, except, [&](int i) { return records[i].isUsed(); });
 }
 
 // Where a member of that number goes in a list kept in ascending order: before the first entry

@@ -9,13 +9,40 @@
 
 using namespace RecordStripIds;
 
-namespace {
-constexpr int kTabs = 8;
+std::vector<FormItem> StripNavigationControls(const StripNavigationIds& ids, int goToLength)
+{
+    return {{.kind = FormItemKind::Button, .id = ids.first, .literal = "|<-"},
+            {.kind = FormItemKind::Button, .id = ids.previous, .literal = "<<-"},
+            {.kind = FormItemKind::Button, .id = ids.next, .literal = "->>"},
+            {.kind = FormItemKind::Button, .id = ids.last, .literal = "->|"},
+            {.kind = FormItemKind::Edit,
+             .id = ids.goTo,
+             .text = 90035,
+             .label = ids.goToLabel,
+             .maxLength = goToLength}};
+}
+
+bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<void()>& jump,
+                  const std::function<void()>& close)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (goTo != nullptr && goTo->hasFocus())
+            jump();
+        event->accept();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape && goTo != nullptr) {
+        event->accept();
+        close();
+        return true;
+    }
+    return false;
 }
 
 CRecordStripPage::CRecordStripPage(const QString& pageClass, int captionText, int helpTopicText,
                                    RecordStripParams params, QWidget* parent)
-    : CFormPage(pageClass, captionText, helpTopicText, parent), m_params(std::move(params))
+    : CFormPage(pageClass, captionText, helpTopicText, parent), m_params(std::move(params)),
+      m_window(m_params.total)
 {
     m_params.total = std::max(m_params.total, 1);
 }
@@ -31,15 +58,10 @@ std::vector<FormItem> CRecordStripPage::Controls() const
                                    {.kind = FormItemKind::Check, .id = InUse, .text = 90041}};
     for (const FormItem& item : RecordControls())
         items.push_back(item);
-    if (HasNavigation()) {
-        // The navigation buttons keep the captions of their resource.
-        items.push_back({.kind = FormItemKind::Button, .id = RecordStripIds::First, .literal = "|<-"});
-        items.push_back({.kind = FormItemKind::Button, .id = Previous, .literal = "<<-"});
-        items.push_back({.kind = FormItemKind::Button, .id = Next, .literal = "->>"});
-        items.push_back({.kind = FormItemKind::Button, .id = Last, .literal = "->|"});
-        items.push_back(
-            {.kind = FormItemKind::Edit, .id = GoTo, .text = 90035, .label = GoToLabel, .maxLength = 5});
-    }
+    if (HasNavigation())
+        for (const FormItem& item :
+             StripNavigationControls({RecordStripIds::First, Previous, Next, Last, GoTo, GoToLabel}, 5))
+            items.push_back(item);
     for (const FormItem& item : StandardPageButtons())
         items.push_back(item);
     return items;
@@ -57,30 +79,35 @@ void CRecordStripPage::SetUpForm()
             if (id != 0)
                 m_recordIds.push_back(id);
     }
+    m_window = CStripWindow(m_params.total);
     CSubTabCtrl* tabs = Tabs();
     {
         const QSignalBlocker block(tabs);
         while (tabs->count() > 0)
             tabs->removeTab(0);
-        for (int t = 0; t < std::min(kTabs, m_params.total); ++t)
-            tabs->InsertTab(t, RecordName(t), true);
+        const std::vector<QString> names = m_window.TabNames(m_params.namesFormat);
+        for (int t = 0; t < static_cast<int>(names.size()); ++t)
+            tabs->InsertTab(t, names[size_t(t)], true);
         tabs->setCurrentIndex(0);
     }
-    m_first = 0;
-    m_current = 0;
     connect(tabs, &CSubTabCtrl::SelChanging, this, [this](int current, int, bool*) {
         // The strip takes no focus from a click: the edit being typed in lets go of it here.
         CommitPendingEdit();
-        m_current = m_first + current;
-        SaveRecord(m_current);
+        if (m_window.SelectTab(current))
+            SaveCurrentRecord();
     });
     connect(tabs, &CSubTabCtrl::SelChange, this, [this](int tab) {
-        m_current = m_first + tab;
-        LoadRecord(m_current);
+        if (m_window.SelectTab(tab)) {
+            LoadRecord(m_window.Current());
+            return;
+        }
+        // A tab past the last record: the record shown stays, and so does its tab.
+        const QSignalBlocker block(Tabs());
+        Tabs()->setCurrentIndex(m_window.CurrentTab());
     });
     On(InUse, [this] { OnInUseClicked(); });
     if (HasNavigation()) {
-        UpdateNavButtons(0);
+        UpdateNavButtons();
         for (int button : {RecordStripIds::First, Previous, Next, Last})
             On(button, [this, button] { Navigate(button); });
     }
@@ -89,7 +116,7 @@ void CRecordStripPage::SetUpForm()
 
 void CRecordStripPage::LoadFromImage()
 {
-    LoadRecord(m_current);
+    LoadRecord(m_window.Current());
     UpdateTabMarks();
 }
 
@@ -123,7 +150,7 @@ void CRecordStripPage::EnableRecordControls(bool enable)
     for (int id : m_recordIds)
         Form().Enable(id, enable);
     if (CSubTabCtrl* tabs = Tabs())
-        tabs->EnableTab(m_current % kTabs, enable);
+        tabs->EnableTab(m_window.CurrentTab(), enable);
     if (enable)
         SetRecordDefaults();
     else
@@ -153,41 +180,43 @@ void CRecordStripPage::ClearRecordControls()
 void CRecordStripPage::UpdateTabMarks()
 {
     CSubTabCtrl* tabs = Tabs();
-    for (int i = m_first; i < std::min(m_first + kTabs, m_params.total); ++i)
-        tabs->EnableTab(i % kTabs, IsRecordUsed(i));
+    // The empty tabs of a partly filled window are grey too, so the arrow keys pass them by.
+    for (int t = 0; t < m_window.TabCount(); ++t) {
+        const int record = m_window.RecordAt(t);
+        tabs->EnableTab(t, record >= 0 && IsRecordUsed(record));
+    }
 }
 
-void CRecordStripPage::UpdateNavButtons(int first)
+void CRecordStripPage::UpdateNavButtons()
 {
-    const bool back = first > 7;
-    Form().Enable(RecordStripIds::First, back);
-    Form().Enable(Previous, back);
-    const bool forward = !back || first < m_params.total - kTabs;
-    Form().Enable(Next, forward);
-    Form().Enable(Last, forward);
+    Form().Enable(RecordStripIds::First, m_window.CanBack());
+    Form().Enable(Previous, m_window.CanBack());
+    Form().Enable(Next, m_window.CanForward());
+    Form().Enable(Last, m_window.CanForward());
 }
 
 void CRecordStripPage::setTabCaptions()
 {
     CSubTabCtrl* tabs = Tabs();
-    for (int t = 0; t < tabs->count(); ++t)
-        tabs->setTabText(t, m_first + t < m_params.total ? RecordName(m_first + t) : QString());
+    const std::vector<QString> names = m_window.TabNames(m_params.namesFormat);
+    for (int t = 0; t < tabs->count() && t < static_cast<int>(names.size()); ++t)
+        tabs->setTabText(t, names[size_t(t)]);
     tabs->update();
 }
 
 void CRecordStripPage::ShowRecordWindow(int first, int record)
 {
-    if (first < 0 || record < first || record >= std::min(first + kTabs, m_params.total))
+    CStripWindow next = m_window;
+    if (!next.Show(first, record))
         return;
-    m_first = first;
-    UpdateNavButtons(m_first);
+    SaveCurrentRecord(); // the record shown so far
+    m_window = next;
+    UpdateNavButtons();
     setTabCaptions();
-    SaveRecord(m_current);
-    m_current = record;
-    LoadRecord(m_current);
+    LoadRecord(m_window.Current());
     {
         const QSignalBlocker block(Tabs());
-        Tabs()->setCurrentIndex(m_current % kTabs);
+        Tabs()->setCurrentIndex(m_window.CurrentTab());
     }
     UpdateTabMarks();
 }
@@ -195,10 +224,8 @@ void CRecordStripPage::ShowRecordWindow(int first, int record)
 void CRecordStripPage::OnInUseClicked()
 {
     if (!Form().IsChecked(InUse)) {
-        bool another = false;
-        for (int i = 0; i < m_params.total && !another; ++i)
-            another = i != m_current && IsRecordUsed(i);
-        if (!another) {
+        if (!OtherRecordInUse(m_params.total, m_window.Current(),
+                              [this](int i) { return IsRecordUsed(i); })) {
             Form().SetChecked(InUse, true);
             theUi.ShowMessage(940);
             return;
@@ -211,54 +238,38 @@ void CRecordStripPage::OnInUseClicked()
 
 void CRecordStripPage::Navigate(int button)
 {
-    const int lastWindow = std::max(m_params.total - kTabs, 0);
-    int first = m_first;
+    StripMove move = StripMove::First;
     switch (button) {
     case RecordStripIds::First:
-        if (m_params.total < kTabs)
-            return;
-        first = 0;
+        move = StripMove::First;
         break;
     case Previous:
-        first = m_first - kTabs;
+        move = StripMove::Previous;
         break;
     case Next:
-        first = m_first + kTabs;
-        if (first > lastWindow)
-            return;
+        move = StripMove::Next;
         break;
     case Last:
-        first = lastWindow;
+        move = StripMove::Last;
         break;
     default:
         return;
     }
-    if (first < 0)
-        return;
-    ShowRecordWindow(first, first);
+    const int first = m_window.MoveTarget(move);
+    if (first >= 0)
+        ShowRecordWindow(first, first);
 }
 
 void CRecordStripPage::OnGoTo()
 {
-    bool ok = false;
-    const int n = Form().Text(GoTo).trimmed().toInt(&ok);
-    if (ok && n >= 1 && n <= m_params.total)
-        ShowRecordWindow((n - 1) / kTabs * kTabs, n - 1);
+    if (const int record = m_window.JumpTarget(Form().Text(GoTo)); record >= 0)
+        ShowRecordWindow(StripFirstOf(record), record);
 }
 
 void CRecordStripPage::keyPressEvent(QKeyEvent* event)
 {
-    // Enter never reaches a button; Escape closes pages with navigation.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (HasNavigation() && ControlWidget(GoTo) != nullptr && ControlWidget(GoTo)->hasFocus())
-            OnGoTo();
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape && HasNavigation()) {
-        event->accept();
-        ClosePage();
-        return;
-    }
-    CFormPage::keyPressEvent(event);
+    if (!StripPageKey(
+            event, HasNavigation() ? ControlWidget(GoTo) : nullptr, [this] { OnGoTo(); },
+            [this] { ClosePage(); }))
+        CFormPage::keyPressEvent(event);
 }

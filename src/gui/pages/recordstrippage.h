@@ -5,6 +5,7 @@
 // of 8, and the go-to field (Enter jumps to a record; Escape closes the page). Each page gives its
 // parameters, its record controls and how a record is loaded, saved, freed and defaulted.
 
+#include "core/channels/striprules.h"
 #include "gui/pages/formpage.h"
 
 #include <cstring>
@@ -23,6 +24,19 @@ constexpr int Tabs = 1006, InUse = 1015, First = 1016, Previous = 1338, Next = 1
               GoToLabel = 1406;
 }
 
+class QKeyEvent;
+
+// The strip's navigation, declared alike on every strip page: the First, Previous, Next and Last
+// buttons with the captions of their resource, and the go-to field with its label.
+struct StripNavigationIds {
+    int first, previous, next, last, goTo, goToLabel;
+};
+std::vector<FormItem> StripNavigationControls(const StripNavigationIds& ids, int goToLength);
+// The keys of a strip page: Enter never presses a button and jumps when the go-to field has the
+// focus; Escape closes a page that has a go-to field. False for any other key.
+bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<void()>& jump,
+                  const std::function<void()>& close);
+
 class CRecordStripPage : public CFormPage {
     Q_OBJECT
 public:
@@ -30,16 +44,18 @@ public:
                      QWidget* parent = nullptr);
 
     int Total() const { return m_params.total; }
-    bool HasNavigation() const { return m_params.total > 8; }
-    int FirstShown() const { return m_first; }
-    int CurrentRecord() const { return m_current; }
+    bool HasNavigation() const { return m_window.HasNavigation(); }
+    int FirstShown() const { return m_window.First(); }
+    int CurrentRecord() const { return m_window.Current(); }
+    const CStripWindow& Window() const { return m_window; }
     QString RecordName(int n) const { return m_params.namesFormat.arg(n + 1); }
     CSubTabCtrl* Tabs() const;
 
     // Shows the window of 8 from first with the record selected; the record shown so far is saved.
+    // Nothing happens when first does not start a window or the record is not in it.
     void ShowRecordWindow(int first, int record);
     // The record shown is written into the image.
-    void SaveCurrentRecord() { SaveRecord(m_current); }
+    void SaveCurrentRecord() { SaveRecord(m_window.Current()); }
     void LoadRecord(int n);
     void SaveRecord(int n);
 
@@ -65,7 +81,7 @@ protected:
     void EnableRecordControls(bool enable);
     void ClearRecordControls();
     void UpdateTabMarks();
-    void UpdateNavButtons(int first);
+    void UpdateNavButtons();
     void OnInUseClicked();
     void Navigate(int button);
     void OnGoTo();
@@ -86,7 +102,6 @@ private:
     void setTabCaptions();
 
     RecordStripParams m_params;
-    int m_first = 0;
-    int m_current = 0;
+    CStripWindow m_window;
     std::vector<int> m_recordIds;
 };

@@ -44,6 +44,52 @@ TEST(StripRules, StripButtonsStayWithinTheShownRecords)
     EXPECT_FALSE(CanStripForward(RoamListStrip(), 24));
 }
 
+// One window of eight serves every strip page, whatever the size of its table: windows start at
+// multiples of eight, so the last one of a table that is not a multiple of eight is partly empty
+// and its empty tabs stand for no record.
+TEST(StripRules, WindowOfEightOverTablesOfAnySize)
+{
+    CStripWindow ten(10);
+    EXPECT_TRUE(ten.HasNavigation());
+    EXPECT_EQ(ten.MoveTarget(StripMove::Next), 8);
+    EXPECT_EQ(ten.MoveTarget(StripMove::Last), 8);
+    EXPECT_EQ(ten.MoveTarget(StripMove::Previous), -1);
+    EXPECT_FALSE(ten.Show(2, 2)); // no window starts there
+    EXPECT_FALSE(ten.Show(8, 10));
+    EXPECT_EQ(ten.First(), 0);
+    EXPECT_TRUE(ten.Show(8, 9));
+    EXPECT_EQ(ten.CurrentTab(), 1);
+    EXPECT_TRUE(ten.CanBack());
+    EXPECT_FALSE(ten.CanForward());
+    EXPECT_EQ(ten.MoveTarget(StripMove::Next), -1);
+    const std::vector<QString> names = ten.TabNames(u"Rec %1"_qs);
+    ASSERT_EQ(names.size(), 8U);
+    EXPECT_EQ(names[0], u"Rec 9"_qs);
+    EXPECT_EQ(names[1], u"Rec 10"_qs);
+    EXPECT_EQ(names[2], QString());
+    EXPECT_EQ(ten.RecordAt(2), -1);
+    EXPECT_FALSE(ten.SelectTab(2));
+    EXPECT_EQ(ten.Current(), 9);
+    EXPECT_TRUE(ten.SelectTab(0));
+    EXPECT_EQ(ten.Current(), 8);
+    EXPECT_EQ(ten.JumpTarget(u"3"_qs), 2);
+    EXPECT_EQ(ten.JumpTarget(u"11"_qs), -1);
+    EXPECT_TRUE(ten.ShowRecord(2));
+    EXPECT_EQ(ten.First(), 0);
+    EXPECT_FALSE(ten.ShowRecord(10));
+
+    CStripWindow small(5); // a table of five: five tabs and no navigation
+    EXPECT_FALSE(small.HasNavigation());
+    EXPECT_EQ(small.TabCount(), 5);
+    EXPECT_EQ(small.TabNames(u"Sys %1"_qs).back(), u"Sys 5"_qs);
+    EXPECT_EQ(small.MoveTarget(StripMove::Last), 0);
+    EXPECT_EQ(CStripWindow(0).Shown(), 1);
+
+    const auto inUse = [](int i) { return i == 4; };
+    EXPECT_FALSE(OtherRecordInUse(10, 4, inUse));
+    EXPECT_TRUE(OtherRecordInUse(10, 3, inUse));
+}
+
 // The later record of the first equal pair is reported, whichever record is being renamed; free
 // records never take part.
 TEST(StripRules, DuplicateNamesReportTheLaterRecordOfTheFirstPair)

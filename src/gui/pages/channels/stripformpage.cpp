@@ -5,6 +5,7 @@
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subtabctrl.h"
+#include "gui/pages/recordstrippage.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -40,13 +41,11 @@ std::vector<FormItem> CStripFormPage::Controls() const
 {
     const StripIds& ids = StripControlIds();
     using K = FormItemKind;
-    std::vector<FormItem> items = {
-        {.kind = K::Tabs, .id = ids.tabs},
-        {.kind = K::Button, .id = ids.first, .literal = "|<-"},
-        {.kind = K::Button, .id = ids.previous, .literal = "<<-"},
-        {.kind = K::Button, .id = ids.next, .literal = "->>"},
-        {.kind = K::Button, .id = ids.last, .literal = "->|"},
-        {.kind = K::Edit, .id = ids.jump, .text = 90035, .label = 1406, .maxLength = 3},
+    std::vector<FormItem> items = {{.kind = K::Tabs, .id = ids.tabs}};
+    for (const FormItem& item :
+         StripNavigationControls({ids.first, ids.previous, ids.next, ids.last, ids.jump, 1406}, 3))
+        items.push_back(item);
+    const FormItem record[] = {
         {.kind = K::Check, .id = ids.inUse, .text = 90041},
         {.kind = K::Edit, .id = ids.name, .text = NameLabelText(), .label = NameLabelId(), .maxLength = 16},
         {.kind = K::Edit, .id = ids.filter, .text = 90053, .label = 1957},
@@ -54,11 +53,11 @@ std::vector<FormItem> CStripFormPage::Controls() const
         {.kind = K::Button, .id = ids.remove, .text = 4242},
         {.kind = K::Button, .id = ids.clear, .text = 4243},
     };
+    items.insert(items.end(), std::begin(record), std::end(record));
     for (const FormItem& item : OwnControls())
         items.push_back(item);
-    items.push_back({.kind = K::CloseButton, .id = 1066, .text = 90008});
-    items.push_back({.kind = K::CloseButton, .id = 1088, .text = 90001});
-    items.push_back({.kind = K::HelpButton, .id = 1043, .text = 90040});
+    for (const FormItem& item : StandardPageButtons())
+        items.push_back(item);
     return items;
 }
 
@@ -203,22 +202,9 @@ bool CStripFormPage::eventFilter(QObject* watched, QEvent* event)
 
 void CStripFormPage::keyPressEvent(QKeyEvent* event)
 {
-    // Enter never presses a button; in the jump edit it jumps. Escape closes the page.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QWidget* jump = m_rules ? ControlWidget(m_rules->Ids().jump) : nullptr;
-        if (jump != nullptr && jump->hasFocus()) {
-            Act([this] {
-                // The record being left keeps what was typed into its name.
-                m_rules->OnJump();
-            });
-        }
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        ClosePage();
-        return;
-    }
-    CFormPage::keyPressEvent(event);
+    QWidget* jump = m_rules ? ControlWidget(m_rules->Ids().jump) : nullptr;
+    // The record being left keeps what was typed into its name.
+    if (!StripPageKey(
+            event, jump, [this] { Act([this] { m_rules->OnJump(); }); }, [this] { ClosePage(); }))
+        CFormPage::keyPressEvent(event);
 }
