@@ -35,32 +35,20 @@ private:
     Wire& m_wire;
 };
 
-class AssistantDlgTest : public LangFixture {
+class AssistantDlgTest : public ShippedTextsFixture {
 protected:
     void SetUp() override
     {
-        LangFixture::SetUp();
+        ShippedTextsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
-                                m_dir.filePath(QStringLiteral("language(405).sys"))));
-        ModelState::Chosen(QStringLiteral("VR615"), 0x04, 1, 400, 470).Restore();
-        image = std::make_unique<CMachineData>();
-        image->InitAllDefaults();
-        for (ZONE_INFO& zone : image->m_zones)
+        useImage("VR615", 0x04, 1, 400, 470);
+        for (ZONE_INFO& zone : m_image->m_zones)
             zone.InUse = 1;
-        ZONE_INFO& zone = image->m_zones[11];
+        ZONE_INFO& zone = m_image->m_zones[11];
         zone.InUse = 0;
         std::fill(std::begin(zone.Channels), std::end(zone.Channels), uint16_t(0));
         zone.Channels[2] = 7;
-        g_pMachineData = image.get();
-        theUi.SetMessageSink([this](const QString& text) { messages << text; });
-    }
-    void TearDown() override
-    {
-        theUi.SetMessageSink(nullptr);
-        g_pMachineData = nullptr;
-        LangFixture::TearDown();
     }
     AtAssistant::Opener opener()
     {
@@ -68,9 +56,7 @@ protected:
     }
     QString text(int number) { return theUf.LoadLangString(number); }
 
-    std::unique_ptr<CMachineData> image;
     Wire wire;
-    QStringList messages;
 };
 
 TEST_F(AssistantDlgTest, SetChannelSendsTheZonePositionAndTheSlot)
@@ -87,7 +73,7 @@ TEST_F(AssistantDlgTest, SetChannelSendsTheZonePositionAndTheSlot)
 
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3854")), Qt::LeftButton);
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3855")), Qt::LeftButton);
-    EXPECT_EQ(messages, (QStringList{text(1069), text(1069)}));
+    EXPECT_EQ(m_messages, (QStringList{text(1069), text(1069)}));
     std::lock_guard lock(wire.mutex);
     QList<QByteArray> raw;
     for (const QByteArray& block : wire.written)
@@ -101,10 +87,10 @@ TEST_F(AssistantDlgTest, NoRadioSendsNothingAndEveryCloseStopsTheReader)
     {
         CAssistantToolDlg dlg(nullptr, [] { return std::unique_ptr<LinkTransport>(); });
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3855")), Qt::LeftButton);
-        EXPECT_EQ(messages, QStringList{text(80016)});
+        EXPECT_EQ(m_messages, QStringList{text(80016)});
     }
     // With no zone in use there is nothing to switch to: nothing is sent.
-    for (ZONE_INFO& zone : image->m_zones)
+    for (ZONE_INFO& zone : m_image->m_zones)
         zone.InUse = 1;
     {
         CAssistantToolDlg dlg(nullptr, opener());

@@ -32,17 +32,8 @@ private:
     int m_delayUs;
 };
 
-class DownloadFixture : public LangFixture {
+class DownloadFixture : public ShippedTextsFixture {
 protected:
-    void SetUp() override
-    {
-        LangFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
-                                m_dir.filePath(QStringLiteral("language(405).sys"))));
-        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
-    }
     void TearDown() override
     {
         for (auto& process : m_sims) {
@@ -52,8 +43,7 @@ protected:
             process->waitForFinished(1000);
         }
         m_sims.clear();
-        theUi.SetMessageSink(nullptr);
-        LangFixture::TearDown();
+        ShippedTextsFixture::TearDown();
     }
 
     QString text(int number) { return theUf.LoadLangString(number); }
@@ -147,6 +137,5 @@ protected:
         return QStringLiteral("unix:") + socket;
     }
 
-    QStringList m_messages;
     std::vector<std::unique_ptr<QProcess>> m_sims;
 };

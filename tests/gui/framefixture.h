@@ -1,26 +1,27 @@
 #pragma once
 // The main frame in a start directory laid out from the shipped files, with an image of one
 // model; questions, file dialogs, the model dialog and the dialogs not built yet answered by the
-// test.
+// test. The start directory alone serves the other frame and page tests.
 
 #include "core/app/globals.h"
 #include "core/link/fakesysfs.h"
-#include "core/model/machinedata.h"
-#include "core/model/modelstate.h"
+#include "defaultimage.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe.h"
 #include "shippedfiles.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <memory>
 
-// The frame of a start directory laid out from the shipped files, with an image of one model.
-class FrameFixture : public ::testing::Test {
+// A start directory laid out from the shipped files and made current, English texts, messages
+// collected instead of shown. Restores the directory and the program state after.
+class ShippedDirFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,15 +34,65 @@ protected:
         QDir::setCurrent(m_dir.path());
         g_strStartDir = m_dir.path();
         g_nLangBase = 200000;
-        g_strVersionText = QStringLiteral("3.37");
-        ModelState::Chosen(QStringLiteral("VR415"), 20, 3, 350.0, 400.0).Restore();
-        m_image = std::make_unique<CMachineData>();
-        g_pMachineData = m_image.get();
-        m_image->InitAllDefaults();
         theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        g_pMachineData = nullptr;
+        theUi.SetMessageSink(nullptr);
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
+
+    void useImage(const char* model, int subType, int signalSystem, double minFreq, double maxFreq)
+    {
+        UseDefaultImage(m_image, model, subType, signalSystem, minFreq, maxFreq);
+    }
+    // The main frame on a drive list of no radios (or the sysfs root given), created.
+    CMainFrame& createFrame(const QString& sysfsRoot = QString())
+    {
         m_frame = std::make_unique<CMainFrame>();
-        m_frame->SetSysfsRoot(m_sys.root());
-        ASSERT_TRUE(m_frame->Create());
+        m_frame->SetSysfsRoot(sysfsRoot.isEmpty() ? m_sys.root() : sysfsRoot);
+        EXPECT_TRUE(m_frame->Create());
+        return *m_frame;
+    }
+
+    QTemporaryDir m_dir;
+    FakeSysfs m_sys;
+    QString m_savedCwd;
+    QStringList m_messages;
+    std::unique_ptr<CMachineData> m_image;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+// The main frame shown, with a default image of a common model, for the page tests.
+class PageFrameFixture : public ShippedDirFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedDirFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useImage("VR615", 0x04, 1, 400, 470);
+        createFrame();
+        m_frame->show();
+    }
+};
+
+// The frame of a start directory laid out from the shipped files, with an image of one model.
+class FrameFixture : public ShippedDirFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedDirFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        g_strVersionText = QStringLiteral("3.37");
+        useImage("VR415", 20, 3, 350.0, 400.0);
+        createFrame();
+        if (HasFailure())
+            return;
         m_frame->RebuildTreeAndMenu();
         m_frame->SetQuestionForTests([this](const QString& q) {
             m_asked << q;
@@ -58,14 +109,7 @@ protected:
             return int(QDialog::Rejected);
         });
     }
-    void TearDown() override
-    {
-        m_frame.reset();
-        g_pMachineData = nullptr;
-        theUi.SetMessageSink(nullptr);
-        QDir::setCurrent(m_savedCwd);
-        resetProgramState();
-    }
+
     QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
     void writeFile(const char* name, const QByteArray& bytes) const
     {
@@ -87,12 +131,7 @@ protected:
         return QStringLiteral("<none>");
     }
 
-    QTemporaryDir m_dir;
-    FakeSysfs m_sys;
-    QString m_savedCwd;
-    std::unique_ptr<CMachineData> m_image;
-    std::unique_ptr<CMainFrame> m_frame;
-    QStringList m_messages, m_asked, m_dialogs, m_placeholders;
+    QStringList m_asked, m_dialogs, m_placeholders;
     bool m_answer = false;
     QString m_pick;
     int m_modelDialogRuns = 0;

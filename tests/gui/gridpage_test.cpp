@@ -2,13 +2,13 @@
 #include "core/app/globals.h"
 #include "core/link/fakesysfs.h"
 #include "core/model/machinedata.h"
+#include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"
 #include "gui/controls/subedit.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/analog/2tcontactfrm.h"
-#include "shippedfiles.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,33 +25,8 @@ namespace {
 
 constexpr QRgb kGrey = 0xC0C0C0;
 
-class GridPageTest : public ::testing::Test {
+class GridPageTest : public PageFrameFixture {
 protected:
-    void SetUp() override
-    {
-        resetProgramState();
-        ASSERT_TRUE(m_dir.isValid());
-        CopyShippedFiles(m_dir.path());
-        g_strStartDir = m_dir.path();
-        g_nLangBase = 200000;
-        theUi.SetMessageSink([this](const QString& m) { m_messages << m; });
-        ModelState::Chosen(QStringLiteral("VR615"), 0x04, 1, 400, 470).Restore();
-        m_image = std::make_unique<CMachineData>();
-        m_image->InitAllDefaults();
-        g_pMachineData = m_image.get();
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->SetSysfsRoot(m_sys.root());
-        ASSERT_TRUE(m_frame->Create());
-        m_frame->show();
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        g_pMachineData = nullptr;
-        theUi.SetMessageSink(nullptr);
-        resetProgramState();
-    }
-
     TWO_TONE_CONTACT_INFO& contact(int slot) { return m_image->m_twoToneContacts[slot]; }
     QString nameOf(int slot)
     {
@@ -135,12 +110,6 @@ protected:
     {
         return {m_image->m_twoToneContactOrder, m_image->m_twoToneContactOrder + count};
     }
-
-    QTemporaryDir m_dir;
-    FakeSysfs m_sys;
-    std::unique_ptr<CMachineData> m_image;
-    std::unique_ptr<CMainFrame> m_frame;
-    QStringList m_messages;
 };
 
 } // namespace

@@ -3,13 +3,13 @@
 #include "core/link/fakesysfs.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
+#include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subtabctrl.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/analog/2tdecodetemfrm.h"
 #include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/pagefactory.h"
-#include "shippedfiles.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -24,32 +24,14 @@ namespace {
 using Dec = C2TDecodeTemFrm;
 using Vib = CGenVibrateFrm;
 
-class KitPages : public ::testing::Test {
+class KitPages : public PageFrameFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        ASSERT_TRUE(m_dir.isValid());
-        CopyShippedFiles(m_dir.path());
-        g_strStartDir = m_dir.path();
-        g_nLangBase = 200000;
-        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
-        ModelState::Chosen(QStringLiteral("VR615"), 0x04, 1, 400, 470).Restore();
-        m_image = std::make_unique<CMachineData>();
-        m_image->InitAllDefaults();
-        g_pMachineData = m_image.get();
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->SetSysfsRoot(m_sys.root());
-        ASSERT_TRUE(m_frame->Create());
-        m_frame->show();
+        PageFrameFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        theUi.SetMessageSink(nullptr);
-        g_pMachineData = nullptr;
-        resetProgramState();
     }
     template <class Page> Page* open(int slot, const char* pageClass)
     {
@@ -85,12 +67,6 @@ protected:
         QTest::keyClicks(edit, text);
     }
     static QString text(int number) { return theUf.LoadLangString(number); }
-
-    QTemporaryDir m_dir;
-    FakeSysfs m_sys;
-    std::unique_ptr<CMachineData> m_image;
-    std::unique_ptr<CMainFrame> m_frame;
-    QStringList m_messages;
 };
 
 // A form with the decode page's lists, as its set-up fills them.

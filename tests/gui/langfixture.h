@@ -1,6 +1,8 @@
 #pragma once
-// A start directory with a small language file of our own, English texts.
+// A start directory with a small language file of our own or the shipped one, English texts.
 #include "core/app/globals.h"
+#include "defaultimage.h"
+#include "gui/app/ufui.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,4 +37,32 @@ protected:
     }
 
     QTemporaryDir m_dir;
+};
+
+// The shipped language texts in the start directory; messages collected instead of shown.
+class ShippedTextsFixture : public LangFixture {
+protected:
+    void SetUp() override
+    {
+        LangFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
+                                m_dir.filePath(QStringLiteral("language(405).sys"))));
+        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
+    }
+    void TearDown() override
+    {
+        theUi.SetMessageSink(nullptr);
+        g_pMachineData = nullptr;
+        LangFixture::TearDown();
+    }
+
+    void useImage(const char* model, int subType, int signalSystem, double minFreq, double maxFreq)
+    {
+        UseDefaultImage(m_image, model, subType, signalSystem, minFreq, maxFreq);
+    }
+
+    QStringList m_messages;
+    std::unique_ptr<CMachineData> m_image;
 };

@@ -1,6 +1,6 @@
-#include "core/base/clock.h"
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/base/clock.h"
 #include "core/link/fakesysfs.h"
 #include "core/link/loopbackserver.h"
 #include "core/model/machinedata.h"
@@ -25,9 +25,9 @@
 
 #include "core/app/globals.h"
 #include "core/config/moduleswitches.h"
+#include "framefixture.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
-#include "shippedfiles.h"
 
 TEST(MainFrame, OpensAndClosesCleanly)
 {
@@ -85,41 +85,26 @@ TEST(MainFrame, WorkerThreadsEndOnShutDownOrWithTheWindow)
 
 namespace {
 
-class Frame : public ::testing::Test {
+class Frame : public ShippedDirFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        m_savedCwd = QDir::currentPath();
-        ASSERT_TRUE(m_dir.isValid());
-        CopyShippedFiles(m_dir.path());
+        ShippedDirFixture::SetUp();
         if (HasFatalFailure())
             return;
-        QDir::setCurrent(m_dir.path());
-        g_strStartDir = m_dir.path();
-        g_nLangBase = 200000;
         g_strVersionText = QStringLiteral("3.37");
         g_strModelName = QStringLiteral("VR615");
         g_dMinRxFreq = 400.0;
         g_dMaxRxFreq = 470.0;
-        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
     }
     void TearDown() override
     {
         m_frame.reset();
-        theUi.SetMessageSink(nullptr);
         olvy::setClockForTests({});
-        QDir::setCurrent(m_savedCwd);
-        resetProgramState();
+        ShippedDirFixture::TearDown();
     }
 
-    CMainFrame& create(const QString& sysfsRoot = QString())
-    {
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->SetSysfsRoot(sysfsRoot.isEmpty() ? m_emptySys.root() : sysfsRoot);
-        EXPECT_TRUE(m_frame->Create());
-        return *m_frame;
-    }
+    CMainFrame& create(const QString& sysfsRoot = QString()) { return createFrame(sysfsRoot); }
     QString pane(int id) const
     {
         auto* label = m_frame->statusBar()->findChild<QLabel*>(QString::number(id));
@@ -148,12 +133,6 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         return done();
     }
-
-    QTemporaryDir m_dir;
-    FakeSysfs m_emptySys;
-    QString m_savedCwd;
-    QStringList m_messages;
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 } // namespace

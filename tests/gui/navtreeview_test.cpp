@@ -1,12 +1,12 @@
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/link/fakesysfs.h"
+#include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
 #include "gui/frame/pagetable.h"
 #include "gui/pages/placeholderpage.h"
-#include "shippedfiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,33 +19,17 @@
 
 namespace {
 
-class NavTreeFrame : public ::testing::Test {
+class NavTreeFrame : public ShippedDirFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        m_savedCwd = QDir::currentPath();
-        ASSERT_TRUE(m_dir.isValid());
-        CopyShippedFiles(m_dir.path());
+        ShippedDirFixture::SetUp();
         if (HasFatalFailure())
             return;
-        QDir::setCurrent(m_dir.path());
-        g_strStartDir = m_dir.path();
-        g_nLangBase = 200000;
-        theUi.SetMessageSink([](const QString&) {});
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->SetSysfsRoot(m_sys.root());
-        ASSERT_TRUE(m_frame->Create());
+        createFrame();
         m_frame->show();
         m_tree = m_frame->findChild<QTreeWidget*>(QStringLiteral("EditTree"));
         ASSERT_NE(m_tree, nullptr);
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        theUi.SetMessageSink(nullptr);
-        QDir::setCurrent(m_savedCwd);
-        resetProgramState();
     }
 
     void rebuild(const char* model, int subType, int signalSystem)
@@ -87,10 +71,6 @@ protected:
         return names;
     }
 
-    QTemporaryDir m_dir;
-    FakeSysfs m_sys;
-    QString m_savedCwd;
-    std::unique_ptr<CMainFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
 };
 

@@ -22,24 +22,20 @@
 
 namespace {
 
-class NetPagesTest : public LangFixture {
+class NetPagesTest : public ShippedTextsFixture {
 protected:
     void SetUp() override
     {
-        LangFixture::SetUp();
+        ShippedTextsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
-                                m_dir.filePath(QStringLiteral("language(405).sys"))));
         FillKeywordBuffers();
-        theUi.SetMessageSink([this](const QString& text) { messages << text; });
     }
     void TearDown() override
     {
         sock.Close();
         sim.reset();
-        theUi.SetMessageSink(nullptr);
-        LangFixture::TearDown();
+        ShippedTextsFixture::TearDown();
     }
     void startSim(HandheldSim::Config config = {})
     {
@@ -68,7 +64,6 @@ protected:
 
     std::unique_ptr<HandheldSim> sim;
     BaseSock sock;
-    QStringList messages;
 };
 
 TEST_F(NetPagesTest, WifiSwitchFillsTheListsAndSwitchingOffEmptiesAllThree)
@@ -98,7 +93,7 @@ TEST_F(NetPagesTest, WifiSwitchFillsTheListsAndSwitchingOffEmptiesAllThree)
     EXPECT_EQ(column(preset, 1), QStringList{QStringLiteral("Guest")});
     EXPECT_EQ(column(preset, 2), QStringList{QStringLiteral("pw 9")});
     EXPECT_EQ(sim->Presets(), std::vector<std::string>{"Guest"});
-    EXPECT_EQ(messages, QStringList{text(436)});
+    EXPECT_EQ(m_messages, QStringList{text(436)});
 
     QTest::mouseClick(child<QCheckBox>(page, CWifiFrm::IDC_SWITCH), Qt::LeftButton);
     EXPECT_FALSE(connectSaved->isEnabled());
@@ -125,7 +120,7 @@ TEST_F(NetPagesTest, WifiCommandsSendTheSelectedNameAndShowTheOutcome)
     page.OnConnectNearby();
     page.OnForgetPassword();
     EXPECT_TRUE(requestsSince(before).empty());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(m_messages.isEmpty());
 
     nearby->SetRow(1);
     page.OnConnectNearby();
@@ -135,9 +130,9 @@ TEST_F(NetPagesTest, WifiCommandsSendTheSelectedNameAndShowTheOutcome)
     page.OnConnectNearby();
     EXPECT_EQ(requestsSince(before),
               (std::vector<std::string>{"CMD_CONNECT_WIFI[Office]", "CMD_FORGET_PASSWORD[Office]"}));
-    EXPECT_EQ(messages, (QStringList{text(432), text(432), text(99190)}));
+    EXPECT_EQ(m_messages, (QStringList{text(432), text(432), text(99190)}));
 
-    messages.clear();
+    m_messages.clear();
     struct Case {
         QString typed;
         std::string wire;
@@ -153,7 +148,7 @@ TEST_F(NetPagesTest, WifiCommandsSendTheSelectedNameAndShowTheOutcome)
         page.OnChangePassword();
         EXPECT_EQ(requestsSince(from), std::vector<std::string>{c.wire});
     }
-    EXPECT_EQ(messages, (QStringList{text(434), text(434)}));
+    EXPECT_EQ(m_messages, (QStringList{text(434), text(434)}));
 }
 
 TEST_F(NetPagesTest, PresetsAreRefusedWhenUnsafeAndDeletedWithRenumbering)
@@ -177,9 +172,9 @@ TEST_F(NetPagesTest, PresetsAreRefusedWhenUnsafeAndDeletedWithRenumbering)
     }
     EXPECT_EQ(column(preset, 1),
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
-    EXPECT_EQ(messages, (QStringList{text(436), text(99190), text(436), text(436)}));
+    EXPECT_EQ(m_messages, (QStringList{text(436), text(99190), text(436), text(436)}));
 
-    messages.clear();
+    m_messages.clear();
     preset->SetRow(2);
     page.OnDeletePreset();
     EXPECT_EQ(column(preset, 1), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
@@ -190,7 +185,7 @@ TEST_F(NetPagesTest, PresetsAreRefusedWhenUnsafeAndDeletedWithRenumbering)
     sim->Answer("CMD_DELETE_WIFI[A]");
     page.OnDeletePreset();
     EXPECT_EQ(column(preset, 1), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
-    EXPECT_EQ(messages, (QStringList{text(438), text(439)}));
+    EXPECT_EQ(m_messages, (QStringList{text(438), text(439)}));
 }
 
 TEST_F(NetPagesTest, FullListsAreRefused)
@@ -206,23 +201,23 @@ TEST_F(NetPagesTest, FullListsAreRefused)
     wifi.SetSock(&sock);
     wifi.OnWifiSwitch(true);
     EXPECT_EQ(child<CFlexGrid>(wifi, CWifiFrm::IDC_NEARBY)->GetRows(), 1 + 24);
-    EXPECT_EQ(messages, QStringList{text(6552).arg(24)});
+    EXPECT_EQ(m_messages, QStringList{text(6552).arg(24)});
     // The switch-on ended there: the saved list was not asked for.
     EXPECT_EQ(sim->Requests().back(), "CMD_NEARBY_WIFI");
 
-    messages.clear();
+    m_messages.clear();
     CAPNFrm apn;
     apn.SetSock(&sock);
     apn.OnQuerySavedApn();
     auto* saved = child<CFlexGrid>(apn, CAPNFrm::IDC_SAVED);
     EXPECT_EQ(saved->GetRows(), 1 + 2);
     EXPECT_EQ(apn.SavedApns().size(), 3u);
-    EXPECT_EQ(messages, QStringList{text(6552).arg(2)});
+    EXPECT_EQ(m_messages, QStringList{text(6552).arg(2)});
     EXPECT_EQ(saved->GetTextMatrix(2, 4), QStringLiteral("p"));
     EXPECT_EQ(saved->GetTextMatrix(2, 6), QStringLiteral("01"));
 
     // The 33rd custom entry is refused before the radio hears of it.
-    messages.clear();
+    m_messages.clear();
     int n = 0;
     apn.SetDialogRunnerForTests([&] {
         g_arrApnInfo = {QStringLiteral("SIM1"),
@@ -237,7 +232,7 @@ TEST_F(NetPagesTest, FullListsAreRefused)
         apn.OnAddApn();
     EXPECT_EQ(child<CFlexGrid>(apn, CAPNFrm::IDC_CUSTOM)->GetRows(), 1 + 32);
     EXPECT_EQ(sim->CustomApns().size(), 32u);
-    EXPECT_EQ(messages, QStringList{text(6552).arg(32)});
+    EXPECT_EQ(m_messages, QStringList{text(6552).arg(32)});
 }
 
 TEST_F(NetPagesTest, ApnAddShowsTheMncButDoesNotSendItAndDeleteRemovesTheRow)
@@ -265,9 +260,9 @@ TEST_F(NetPagesTest, ApnAddShowsTheMncButDoesNotSendItAndDeleteRemovesTheRow)
     EXPECT_EQ(custom->GetTextMatrix(1, 2), QStringLiteral("internet"));
     EXPECT_EQ(custom->GetTextMatrix(1, 6), QStringLiteral("07"));
     EXPECT_EQ(sim->Requests(), std::vector<std::string>{"CMD_ADD_APN[SIM1,internet,,,460]"});
-    EXPECT_EQ(messages, QStringList{text(99190)});
+    EXPECT_EQ(m_messages, QStringList{text(99190)});
 
-    messages.clear();
+    m_messages.clear();
     custom->SetRow(1);
     page.OnDeleteApn();
     EXPECT_EQ(custom->GetRows(), 1);
@@ -275,7 +270,7 @@ TEST_F(NetPagesTest, ApnAddShowsTheMncButDoesNotSendItAndDeleteRemovesTheRow)
     EXPECT_EQ(sim->Requests().back(), "CMD_DELETE_APN[SIM1]");
     page.OnDeleteApn(); // heading row only: nothing sent
     EXPECT_EQ(sim->Requests().size(), 2u);
-    EXPECT_EQ(messages, QStringList{text(438)});
+    EXPECT_EQ(m_messages, QStringList{text(438)});
 }
 
 TEST_F(NetPagesTest, ApnAnswerWithoutItsKeywordAddsNoRow)
@@ -298,7 +293,7 @@ TEST_F(NetPagesTest, ApnAnswerWithoutItsKeywordAddsNoRow)
     EXPECT_TRUE(disabledWhileWaiting);
     EXPECT_TRUE(page.isEnabled());
     EXPECT_EQ(child<CFlexGrid>(page, CAPNFrm::IDC_CUSTOM)->GetRows(), 1);
-    EXPECT_EQ(messages, QStringList{text(440)});
+    EXPECT_EQ(m_messages, QStringList{text(440)});
 }
 
 TEST_F(NetPagesTest, WithoutAConnection)
@@ -306,7 +301,7 @@ TEST_F(NetPagesTest, WithoutAConnection)
     CWifiFrm wifi;
     wifi.SetSock(&sock);
     wifi.OnWifiSwitch(true);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_FALSE(child<QPushButton>(wifi, CWifiFrm::IDC_PRESET_ADD)->isEnabled());
     wifi.SetDialogRunnerForTests([](int) {
         g_strWifiPassword = QStringLiteral("pw");
@@ -316,7 +311,7 @@ TEST_F(NetPagesTest, WithoutAConnection)
     CAPNFrm apn;
     apn.SetSock(&sock);
     apn.OnQuerySavedApn();
-    EXPECT_EQ(messages, QStringList{text(427)});
+    EXPECT_EQ(m_messages, QStringList{text(427)});
 }
 
 TEST_F(NetPagesTest, ApnDialogRules)
@@ -350,7 +345,7 @@ TEST_F(NetPagesTest, ApnDialogRules)
     dlg.OnConfirm();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(g_arrApnInfo, (QStringList{"", "v", "v", "v", "v", "01"}));
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 } // namespace

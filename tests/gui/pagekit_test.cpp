@@ -1,9 +1,9 @@
 #include "core/app/globals.h"
 #include "core/link/fakesysfs.h"
+#include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/pageview.h"
-#include "shippedfiles.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -63,26 +63,15 @@ public:
     using FakePage::FakePage;
 };
 
-class PageKit : public ::testing::Test {
+class PageKit : public ShippedDirFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        ASSERT_TRUE(m_dir.isValid());
-        CopyShippedFiles(m_dir.path());
-        g_strStartDir = m_dir.path();
-        g_nLangBase = 200000;
-        theUi.SetMessageSink([](const QString&) {});
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->SetSysfsRoot(m_sys.root());
-        ASSERT_TRUE(m_frame->Create());
+        ShippedDirFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        createFrame();
         m_frame->show();
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        theUi.SetMessageSink(nullptr);
-        resetProgramState();
     }
     template <class Page> Page* open(int slot, const char* name, Block& block, bool commits = true)
     {
@@ -103,9 +92,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir m_dir;
-    FakeSysfs m_sys;
-    std::unique_ptr<CMainFrame> m_frame;
     Block m_a, m_b;
 };
 

@@ -3,12 +3,12 @@
 #include "core/config/langtexts.h"
 #include "core/link/fakesysfs.h"
 #include "core/repeater/repeaterdata.h"
+#include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
 #include "gui/frame/pagetable.h"
 #include "gui/pages/placeholderpage.h"
-#include "shippedfiles.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -22,25 +22,16 @@
 
 namespace {
 
-class RepeaterTreeFrame : public ::testing::Test {
+class RepeaterTreeFrame : public ShippedDirFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        m_savedCwd = QDir::currentPath();
-        ASSERT_TRUE(m_dir.isValid());
-        CopyShippedFiles(m_dir.path());
+        ShippedDirFixture::SetUp();
         if (HasFatalFailure())
             return;
-        QDir::setCurrent(m_dir.path());
-        g_strStartDir = m_dir.path();
-        g_nLangBase = 200000;
         g_dMinRxFreq = 400;
         g_dMaxRxFreq = 470;
-        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->SetSysfsRoot(m_sys.root());
-        ASSERT_TRUE(m_frame->Create());
+        createFrame();
         m_frame->SetQuestionForTests([this](const QString& question) {
             m_questions << question;
             return m_answer;
@@ -48,13 +39,6 @@ protected:
         m_frame->show();
         m_tree = m_frame->EditTree();
         ASSERT_NE(m_tree, nullptr);
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        theUi.SetMessageSink(nullptr);
-        QDir::setCurrent(m_savedCwd);
-        resetProgramState();
     }
 
     // A repeater document with channels "C0".."C<count-1>" of the kinds given (digital when
@@ -108,13 +92,8 @@ protected:
         QTest::mouseClick(m_tree->viewport(), button, {}, m_tree->visualItemRect(target).center());
     }
 
-    QTemporaryDir m_dir;
-    FakeSysfs m_sys;
-    QString m_savedCwd;
-    std::unique_ptr<CMainFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
     QStringList m_questions;
-    QStringList m_messages;
     bool m_answer = true;
 };
 

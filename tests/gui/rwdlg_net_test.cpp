@@ -18,21 +18,15 @@
 
 namespace {
 
-class RwDlgNetTest : public LangFixture {
+class RwDlgNetTest : public ShippedTextsFixture {
 protected:
     void SetUp() override
     {
-        LangFixture::SetUp();
+        ShippedTextsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
-                                m_dir.filePath(QStringLiteral("language(405).sys"))));
-        ModelState::Chosen(QStringLiteral("QM48"), 0x12, 1, 400, 470).Restore();
         FillKeywordBuffers();
-        image = std::make_unique<CMachineData>();
-        image->InitAllDefaults();
-        g_pMachineData = image.get();
-        theUi.SetMessageSink([this](const QString& text) { messages << text; });
+        useImage("QM48", 0x12, 1, 400, 470);
         CRWDlg::SetPasswordPrompt([this](QWidget*) {
             captions << g_strInputPassword;
             g_strRadioPassword = password;
@@ -44,9 +38,7 @@ protected:
         sock.Close();
         sim.reset();
         CRWDlg::SetPasswordPrompt(nullptr);
-        theUi.SetMessageSink(nullptr);
-        g_pMachineData = nullptr;
-        LangFixture::TearDown();
+        ShippedTextsFixture::TearDown();
     }
     void startSim(HandheldSim::Config config = {})
     {
@@ -75,10 +67,8 @@ protected:
     }
     QString text(int number) { return theUf.LoadLangString(number); }
 
-    std::unique_ptr<CMachineData> image;
     std::unique_ptr<HandheldSim> sim;
     BaseSock sock;
-    QStringList messages;
     QStringList captions;
     QString password;
 };
@@ -89,34 +79,34 @@ TEST_F(RwDlgNetTest, WriteThenReadBackThroughTheHandheld)
     config.password = "2468";
     startSim(config);
     password = QStringLiteral("2468");
-    image->m_pocDevice.Account = QStringLiteral("unit-12");
+    m_image->m_pocDevice.Account = QStringLiteral("unit-12");
     {
         CRWDlg dlg(true);
         dlg.SetNetSock(&sock);
         EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1841"))->isHidden());
         std::vector<int> positions;
         ASSERT_TRUE(run(dlg, &positions));
-        EXPECT_EQ(messages, QStringList{text(233)});
+        EXPECT_EQ(m_messages, QStringList{text(233)});
         EXPECT_EQ(captions, QStringList{text(1109)});
         EXPECT_EQ(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->maximum(), 20);
     }
     QByteArray written;
-    ASSERT_TRUE(image->SaveDataBytes(written));
+    ASSERT_TRUE(m_image->SaveDataBytes(written));
 
-    messages.clear();
-    image->m_pocDevice.Account = QStringLiteral("changed here");
-    image->InitAllDefaults();
+    m_messages.clear();
+    m_image->m_pocDevice.Account = QStringLiteral("changed here");
+    m_image->InitAllDefaults();
     g_strFileName = QStringLiteral("/somewhere/open.dat");
     CRWDlg dlg(false);
     dlg.SetNetSock(&sock);
     QSignalSpy rebuilt(&dlg, &CRWDlg::ImageReadFromRadio);
     ASSERT_TRUE(run(dlg));
-    EXPECT_EQ(messages, QStringList{text(235)});
+    EXPECT_EQ(m_messages, QStringList{text(235)});
     EXPECT_EQ(rebuilt.count(), 1);
     EXPECT_TRUE(g_strFileName.isEmpty());
-    EXPECT_EQ(image->m_pocDevice.Account, QStringLiteral("unit-12"));
+    EXPECT_EQ(m_image->m_pocDevice.Account, QStringLiteral("unit-12"));
     QByteArray readBack;
-    ASSERT_TRUE(image->SaveDataBytes(readBack));
+    ASSERT_TRUE(m_image->SaveDataBytes(readBack));
     // What any read from a radio makes of the image written (keys then count as the radio's).
     auto expected = std::make_unique<CMachineData>();
     expected->InitAllDefaults();
@@ -133,7 +123,7 @@ TEST_F(RwDlgNetTest, EndsWithAClearMessage)
         CRWDlg dlg(true);
         dlg.SetNetSock(&sock);
         ASSERT_TRUE(run(dlg));
-        EXPECT_EQ(messages, QStringList{text(80016)});
+        EXPECT_EQ(m_messages, QStringList{text(80016)});
     }
     // A radio that never finishes, and one that says nothing.
     struct Case {
@@ -146,7 +136,7 @@ TEST_F(RwDlgNetTest, EndsWithAClearMessage)
         {HandheldSim::Mode::RefusePassword, false, 80066},
     };
     for (const Case& c : cases) {
-        messages.clear();
+        m_messages.clear();
         HandheldSim::Config config;
         config.mode = c.mode;
         startSim(config);
@@ -159,7 +149,7 @@ TEST_F(RwDlgNetTest, EndsWithAClearMessage)
         timing.progressLimitMs = 400;
         dlg.SetNetTimingForTests(timing);
         ASSERT_TRUE(run(dlg));
-        EXPECT_EQ(messages, QStringList{text(c.text)});
+        EXPECT_EQ(m_messages, QStringList{text(c.text)});
         EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1842"))->isEnabled());
         sock.Close();
         sim.reset();

@@ -23,20 +23,14 @@
 
 namespace {
 
-class RwDlgTest : public LangFixture {
+class RwDlgTest : public ShippedTextsFixture {
 protected:
     void SetUp() override
     {
-        LangFixture::SetUp();
+        ShippedTextsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
-                                m_dir.filePath(QStringLiteral("language(405).sys"))));
-        ModelState::Chosen(QStringLiteral("VR615"), 0x04, 1, 400, 470).Restore();
-        m_image = std::make_unique<CMachineData>();
-        m_image->InitAllDefaults();
-        g_pMachineData = m_image.get();
-        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
+        useImage("VR615", 0x04, 1, 400, 470);
         CRWDlg::SetPasswordPrompt([this](QWidget*) {
             m_captions << g_strInputPassword;
             g_strRadioPassword = m_password;
@@ -48,9 +42,7 @@ protected:
         stopSim();
         CRWDlg::SetPasswordPrompt(nullptr);
         CUSB::SetDeviceListProvider(nullptr);
-        theUi.SetMessageSink(nullptr);
-        g_pMachineData = nullptr;
-        LangFixture::TearDown();
+        ShippedTextsFixture::TearDown();
     }
 
     // radiosim with the given options; the drive list names its socket.
@@ -98,9 +90,7 @@ protected:
         return path;
     }
 
-    std::unique_ptr<CMachineData> m_image;
     QProcess m_sim;
-    QStringList m_messages;
     QStringList m_captions;
     QString m_password;
 };

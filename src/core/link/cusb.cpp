@@ -29,6 +29,12 @@ QStringList CUSB::DeviceList()
     return list;
 }
 
+QString CUSB::ChosenDevice()
+{
+    const QStringList devices = DeviceList();
+    return devices.contains(g_strDevicePath) ? g_strDevicePath : devices.value(0);
+}
+
 bool CUSB::IsDeviceConnected() const
 {
     return !DeviceList().isEmpty();

@@ -11,6 +11,9 @@ public:
     using DeviceListProvider = std::function<QStringList()>;
     static void SetDeviceListProvider(DeviceListProvider provider);
     static QStringList DeviceList();
+    // The radio the user chose while it is still attached, else the first attached; empty when
+    // none is.
+    static QString ChosenDevice();
 
     bool IsDeviceConnected() const;
 };

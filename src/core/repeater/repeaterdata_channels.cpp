@@ -109,6 +109,28 @@ private:
     QString m_section;
 };
 
+// The analogue signalling keys in the order the file holds them, read and written alike; the
+// selective-call system key follows the signalling type just handled.
+template <class Channel, class Field> void AnalogKeys(Channel& c, Field field)
+{
+    field(u"analog_type", &c.analog_type, INI_TYPE_BYTE);
+    if (c.analog_type == 2)
+        field(u"n5tone_sys", &c.n5tone_sys, INI_TYPE_BYTE);
+    else if (c.analog_type == 1)
+        field(u"n2tone_sys", &c.n2tone_sys, INI_TYPE_BYTE);
+    field(u"css_type_tx", &c.css_type_tx, INI_TYPE_BYTE);
+    field(u"cdcss_code_tx", &c.cdcss_code_tx, INI_TYPE_USHORT);
+    field(u"ctcss_freq_tx", &c.ctcss_freq_tx, INI_TYPE_USHORT);
+    field(u"css_type_rx", &c.css_type_rx, INI_TYPE_BYTE);
+    field(u"cdcss_code_rx", &c.cdcss_code_rx, INI_TYPE_USHORT);
+    field(u"ctcss_freq_rx", &c.ctcss_freq_rx, INI_TYPE_USHORT);
+    field(u"ctc_dcs_type_rx", &c.ctc_dcs_type_rx, INI_TYPE_BYTE);
+    field(u"rxcss_group_id", &c.rxcss_group_id, INI_TYPE_BYTE);
+    field(u"txcss_mode", &c.txcss_mode, INI_TYPE_BYTE);
+    field(u"analog_encrypt_type", &c.analog_encrypt_type, INI_TYPE_BYTE);
+    field(u"analog_encrypt_data", &c.analog_encrypt_data, INI_TYPE_UINT);
+}
+
 } // namespace
 
 QString REPEATER_CHANNEL_INFO::Name() const
@@ -276,22 +298,7 @@ void RepeaterData::WriteChannel(int n) const
         io.Write(u"digital_encrypt_key_id", &c.digital_encrypt_key_id, INI_TYPE_USHORT);
     }
     if (analog || mixed) {
-        io.Write(u"analog_type", &c.analog_type, INI_TYPE_BYTE);
-        if (c.analog_type == 2)
-            io.Write(u"n5tone_sys", &c.n5tone_sys, INI_TYPE_BYTE);
-        else if (c.analog_type == 1)
-            io.Write(u"n2tone_sys", &c.n2tone_sys, INI_TYPE_BYTE);
-        io.Write(u"css_type_tx", &c.css_type_tx, INI_TYPE_BYTE);
-        io.Write(u"cdcss_code_tx", &c.cdcss_code_tx, INI_TYPE_USHORT);
-        io.Write(u"ctcss_freq_tx", &c.ctcss_freq_tx, INI_TYPE_USHORT);
-        io.Write(u"css_type_rx", &c.css_type_rx, INI_TYPE_BYTE);
-        io.Write(u"cdcss_code_rx", &c.cdcss_code_rx, INI_TYPE_USHORT);
-        io.Write(u"ctcss_freq_rx", &c.ctcss_freq_rx, INI_TYPE_USHORT);
-        io.Write(u"ctc_dcs_type_rx", &c.ctc_dcs_type_rx, INI_TYPE_BYTE);
-        io.Write(u"rxcss_group_id", &c.rxcss_group_id, INI_TYPE_BYTE);
-        io.Write(u"txcss_mode", &c.txcss_mode, INI_TYPE_BYTE);
-        io.Write(u"analog_encrypt_type", &c.analog_encrypt_type, INI_TYPE_BYTE);
-        io.Write(u"analog_encrypt_data", &c.analog_encrypt_data, INI_TYPE_UINT);
+        AnalogKeys(c, [&io](const char16_t* key, auto* value, int type) { io.Write(key, value, type); });
     }
     if (analog) {
         const QString cwid =
@@ -335,22 +342,7 @@ bool RepeaterData::ReadChannel(int n) const
         io.Read(u"digital_encrypt_key_id", &c.digital_encrypt_key_id, INI_TYPE_USHORT);
     }
     if (kind != 1) {
-        io.Read(u"analog_type", &c.analog_type, INI_TYPE_BYTE);
-        if (c.analog_type == 2)
-            io.Read(u"n5tone_sys", &c.n5tone_sys, INI_TYPE_BYTE);
-        else if (c.analog_type == 1)
-            io.Read(u"n2tone_sys", &c.n2tone_sys, INI_TYPE_BYTE);
-        io.Read(u"css_type_tx", &c.css_type_tx, INI_TYPE_BYTE);
-        io.Read(u"cdcss_code_tx", &c.cdcss_code_tx, INI_TYPE_USHORT);
-        io.Read(u"ctcss_freq_tx", &c.ctcss_freq_tx, INI_TYPE_USHORT);
-        io.Read(u"css_type_rx", &c.css_type_rx, INI_TYPE_BYTE);
-        io.Read(u"cdcss_code_rx", &c.cdcss_code_rx, INI_TYPE_USHORT);
-        io.Read(u"ctcss_freq_rx", &c.ctcss_freq_rx, INI_TYPE_USHORT);
-        io.Read(u"ctc_dcs_type_rx", &c.ctc_dcs_type_rx, INI_TYPE_BYTE);
-        io.Read(u"rxcss_group_id", &c.rxcss_group_id, INI_TYPE_BYTE);
-        io.Read(u"txcss_mode", &c.txcss_mode, INI_TYPE_BYTE);
-        io.Read(u"analog_encrypt_type", &c.analog_encrypt_type, INI_TYPE_BYTE);
-        io.Read(u"analog_encrypt_data", &c.analog_encrypt_data, INI_TYPE_UINT);
+        AnalogKeys(c, [&io](const char16_t* key, auto* value, int type) { io.Read(key, value, type); });
     }
     if (kind == 2) {
         io.Read(u"cwid_en", &c.cwid_en, INI_TYPE_BYTE);

@@ -26,8 +26,7 @@ QString text(int number)
 
 std::unique_ptr<LinkTransport> openAttachedRadio()
 {
-    const QStringList devices = CUSB::DeviceList();
-    const QString device = devices.contains(g_strDevicePath) ? g_strDevicePath : devices.value(0);
+    const QString device = CUSB::ChosenDevice();
     if (device.isEmpty())
         return nullptr;
     return OpenLinkTransport(device, nullptr);

@@ -3,11 +3,10 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
-#include "core/link/cusb.h"
-#include "core/link/linkdevice.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subtabctrl.h"
+#include "gui/link/downloadlink.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -38,7 +37,6 @@ constexpr int kTextNoCategory = 99307;
 constexpr int kTextConfirmed = 90045;
 constexpr int kTextFailed = 90046;
 constexpr int kTextPrepareFailed = 90050;
-constexpr int kTextNoRadio = 80016;
 
 QString text(int number)
 {
@@ -456,19 +454,9 @@ void CCVBTDlg::OnWriteRadio()
         }
         m_codes.push_back(uint8_t(code));
     }
-    QString linkError;
-    if (linkFactory()) {
-        m_link = linkFactory()(&linkError);
-    } else {
-        const QStringList devices = CUSB::DeviceList();
-        const QString device = devices.contains(g_strDevicePath) ? g_strDevicePath : devices.value(0);
-        if (!device.isEmpty())
-            m_link = OpenLinkTransport(device, &linkError);
-    }
-    if (!m_link) {
-        theUi.ShowMessage(linkError.isEmpty() ? text(kTextNoRadio) : linkError);
+    m_link = OpenDownloadLink(linkFactory());
+    if (!m_link)
         return;
-    }
     SetDownloadButtons(false);
     m_cancel = false;
 

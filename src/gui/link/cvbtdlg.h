@@ -5,6 +5,7 @@
 // download runs on a worker thread over data built before it starts.
 
 #include "core/link/voiceproject.h"
+#include "gui/link/downloadlink.h"
 
 #include <QDialog>
 #include <atomic>
@@ -70,7 +71,7 @@ public:
 
     // Tests answer the Yes/No question of Exit here; empty restores the message box.
     static void SetQuestionForTests(std::function<bool(const QString&)> ask);
-    using LinkFactory = std::function<std::unique_ptr<LinkTransport>(QString* error)>;
+    using LinkFactory = DownloadLinkFactory;
     static void SetLinkFactoryForTests(LinkFactory factory);
 
 Q_SIGNALS:

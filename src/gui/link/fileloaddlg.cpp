@@ -3,9 +3,8 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
-#include "core/link/cusb.h"
-#include "core/link/linkdevice.h"
 #include "gui/app/ufui.h"
+#include "gui/link/downloadlink.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -25,7 +24,6 @@
 
 namespace {
 
-constexpr int kTextNoRadio = 80016;
 constexpr int kTextFileNotOpen = 207;
 constexpr int kTextBadSize = 251;
 constexpr int kTextBadWave = 7436;
@@ -314,19 +312,7 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
 
 std::unique_ptr<LinkTransport> CFileLoadDlg::OpenLink()
 {
-    QString error;
-    std::unique_ptr<LinkTransport> link;
-    if (linkFactory()) {
-        link = linkFactory()(&error);
-    } else {
-        const QStringList devices = CUSB::DeviceList();
-        const QString device = devices.contains(g_strDevicePath) ? g_strDevicePath : devices.value(0);
-        if (!device.isEmpty())
-            link = OpenLinkTransport(device, &error);
-    }
-    if (!link)
-        theUi.ShowMessage(error.isEmpty() ? text(kTextNoRadio) : error);
-    return link;
+    return OpenDownloadLink(linkFactory());
 }
 
 void CFileLoadDlg::OnStart()

@@ -6,6 +6,7 @@
 
 #include "core/app/dibimage.h"
 #include "core/link/filedownload.h"
+#include "gui/link/downloadlink.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -58,7 +59,7 @@ public:
     void OnLoaderCommand();
 
     // Tests replace the radio's link (a device path is opened otherwise).
-    using LinkFactory = std::function<std::unique_ptr<LinkTransport>(QString* error)>;
+    using LinkFactory = DownloadLinkFactory;
     static void SetLinkFactoryForTests(LinkFactory factory);
 
 Q_SIGNALS:

@@ -297,8 +297,7 @@ void CRWDlg::OnUsbTransfer()
         theUi.ShowMessage(91033);
         return;
     }
-    const QStringList devices = CUSB::DeviceList();
-    const QString device = devices.contains(g_strDevicePath) ? g_strDevicePath : devices.value(0);
+    const QString device = CUSB::ChosenDevice();
     if (device.isEmpty()) {
         theUi.ShowMessage(80016);
         return;

@@ -11,30 +11,45 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-CWifiDlg::CWifiDlg(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("WIFI"));
-    auto* label = new QLabel(theUf.LoadLangString(8076), this);
-    label->setObjectName(QString::number(IDC_PASSWORD_LABEL));
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QString::number(IDC_PASSWORD));
-    auto* ok = new QPushButton(theUf.LoadLangString(90000), this);
-    ok->setObjectName(QString::number(IDOK_));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(theUf.LoadLangString(90001), this);
-    cancel->setObjectName(QString::number(IDCANCEL_));
+namespace wifidlg {
 
-    auto* form = new QFormLayout(this);
-    form->addRow(label, m_password);
+QLineEdit* AddField(QDialog* dialog, QFormLayout* form, int labelId, int labelText, int editId)
+{
+    auto* label = new QLabel(theUf.LoadLangString(labelText), dialog);
+    label->setObjectName(QString::number(labelId));
+    auto* edit = new QLineEdit(dialog);
+    edit->setObjectName(QString::number(editId));
+    form->addRow(label, edit);
+    return edit;
+}
+
+void AddOkCancel(QDialog* dialog, QFormLayout* form, int okId, int cancelId,
+                 const std::function<void()>& confirm)
+{
+    auto* ok = new QPushButton(theUf.LoadLangString(90000), dialog);
+    ok->setObjectName(QString::number(okId));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(theUf.LoadLangString(90001), dialog);
+    cancel->setObjectName(QString::number(cancelId));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     form->addRow(buttons);
-    connect(ok, &QPushButton::clicked, this, &CWifiDlg::OnConfirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    theUi.ApplyUiFont(this);
+    QObject::connect(ok, &QPushButton::clicked, dialog, confirm);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    theUi.ApplyUiFont(dialog);
+}
+
+} // namespace wifidlg
+
+CWifiDlg::CWifiDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QString::number(IDD));
+    setWindowTitle(QStringLiteral("WIFI"));
+    auto* form = new QFormLayout(this);
+    m_password = wifidlg::AddField(this, form, IDC_PASSWORD_LABEL, 8076, IDC_PASSWORD);
+    wifidlg::AddOkCancel(this, form, IDOK_, IDCANCEL_, [this] { OnConfirm(); });
 }
 
 void CWifiDlg::OnConfirm()

@@ -2,8 +2,18 @@
 // CWifiDlg: asks for a Wi-Fi password; OK leaves it in g_strWifiPassword.
 
 #include <QDialog>
+#include <functional>
 
+class QFormLayout;
 class QLineEdit;
+
+namespace wifidlg {
+// A labelled line edit added as a row of the form.
+QLineEdit* AddField(QDialog* dialog, QFormLayout* form, int labelId, int labelText, int editId);
+// OK (the default) runs confirm; Cancel rejects. Ends the dialog's construction.
+void AddOkCancel(QDialog* dialog, QFormLayout* form, int okId, int cancelId,
+                 const std::function<void()>& confirm);
+} // namespace wifidlg
 
 class CWifiDlg : public QDialog {
     Q_OBJECT

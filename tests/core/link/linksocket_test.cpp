@@ -234,6 +234,18 @@ TEST(LinkDevice, RadioFromEnvironmentJoinsTheDriveList)
     EXPECT_FALSE(CUSB().IsDeviceConnected());
     CUSB::SetDeviceListProvider([] { return QStringList{QStringLiteral("/dev/sg3")}; });
     EXPECT_TRUE(CUSB().IsDeviceConnected());
+
+    // The chosen radio while it is attached, else the first attached.
+    CUSB::SetDeviceListProvider([] {
+        return QStringList{QStringLiteral("/dev/sg3"), QStringLiteral("/dev/sg5")};
+    });
+    g_strDevicePath = QStringLiteral("/dev/sg5");
+    EXPECT_EQ(CUSB::ChosenDevice(), QStringLiteral("/dev/sg5"));
+    g_strDevicePath = QStringLiteral("/dev/sg9");
+    EXPECT_EQ(CUSB::ChosenDevice(), QStringLiteral("/dev/sg3"));
+    CUSB::SetDeviceListProvider([] { return QStringList(); });
+    EXPECT_EQ(CUSB::ChosenDevice(), QString());
+    g_strDevicePath.clear();
     CUSB::SetDeviceListProvider(nullptr);
 }
 

@@ -98,6 +98,24 @@ TEST_F(RepeaterChannels, EachKindWritesItsOwnKeysAndReadsThemBack)
     EXPECT_EQ(g_RepeaterChannels[0].cc, 300 & 0xFF);
 }
 
+// The selective-call system key read or written is the one of the signalling type just handled.
+TEST_F(RepeaterChannels, SelectiveCallSystemFollowsTheAnalogType)
+{
+    Load("[SECTION_CHN0]\nchn_name=A\ntype=2\nanalog_type=2\nn5tone_sys=4\n");
+    EXPECT_EQ(g_RepeaterChannels[0].analog_type, 2);
+    EXPECT_EQ(g_RepeaterChannels[0].n5tone_sys, 4);
+
+    REPEATER_CHANNEL_INFO c = g_RepeaterChannels[0];
+    c.analog_type = 1;
+    c.n2tone_sys = 3;
+    g_RepeaterData.SetChannel(c, 0);
+    EXPECT_TRUE(HasKey(0, u"n2tone_sys"));
+    g_RepeaterChannels[0].n2tone_sys = 0;
+    ASSERT_TRUE(g_RepeaterData.ReadAllChannels());
+    EXPECT_EQ(g_RepeaterChannels[0].analog_type, 1);
+    EXPECT_EQ(g_RepeaterChannels[0].n2tone_sys, 3);
+}
+
 TEST_F(RepeaterChannels, NewChannelTakesTheFirstFreeNameAndAFullTableTakesNone)
 {
     Load("[SECTION_CHN0]\nchn_name=Channel 1\ntype=1\n[SECTION_CHN1]\nchn_name=Channel 2\ntype=1\n");

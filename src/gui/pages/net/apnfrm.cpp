@@ -29,20 +29,9 @@ CAPNFrm::CAPNFrm(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("APN"));
-    auto named = [](auto* w, int id) {
-        w->setObjectName(QString::number(id));
-        return w;
-    };
-    auto makeGroup = [&](int groupId, int caption, int gridId, CFlexGrid** grid) {
-        auto* group = named(new QGroupBox(text(caption), this), groupId);
-        *grid = named(new CFlexGrid(group), gridId);
-        auto* layout = new QVBoxLayout(group);
-        layout->addWidget(*grid);
-        return group;
-    };
-    QGroupBox* saved = makeGroup(IDC_SAVED_GROUP, 8078, IDC_SAVED, &m_savedGrid);
-    QGroupBox* custom = makeGroup(IDC_CUSTOM_GROUP, 8077, IDC_CUSTOM, &m_customGrid);
-    auto button = [&](int id, int caption) { return named(new QPushButton(text(caption), this), id); };
+    QGroupBox* saved = netpage::GridGroup(this, IDC_SAVED_GROUP, 8078, IDC_SAVED, &m_savedGrid);
+    QGroupBox* custom = netpage::GridGroup(this, IDC_CUSTOM_GROUP, 8077, IDC_CUSTOM, &m_customGrid);
+    auto button = [this](int id, int caption) { return netpage::Button(this, id, caption); };
     QPushButton* query = button(IDC_QUERY, 650);
     QPushButton* add = button(IDC_ADD, 4241);
     QPushButton* remove = button(IDC_DELETE, 4242);
@@ -78,12 +67,7 @@ CAPNFrm::CAPNFrm(QWidget* parent) : QWidget(parent)
     connect(query, &QPushButton::clicked, this, &CAPNFrm::OnQuerySavedApn);
     connect(add, &QPushButton::clicked, this, &CAPNFrm::OnAddApn);
     connect(remove, &QPushButton::clicked, this, &CAPNFrm::OnDeleteApn);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (QWidget* window = this->window(); window && window != this)
-            window->close();
-        else
-            this->close();
-    });
+    netpage::ClosesPage(close, this);
     theUi.ApplyUiFont(this);
 }
 

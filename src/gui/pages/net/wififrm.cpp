@@ -29,22 +29,12 @@ CWifiFrm::CWifiFrm(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("Wifi"));
-    auto named = [](auto* w, int id) {
-        w->setObjectName(QString::number(id));
-        return w;
-    };
-    m_switch = named(new QCheckBox(text(8065), this), IDC_SWITCH);
-    auto makeGroup = [&](int groupId, int caption, int gridId, CFlexGrid** grid) {
-        auto* group = named(new QGroupBox(text(caption), this), groupId);
-        *grid = named(new CFlexGrid(group), gridId);
-        auto* layout = new QVBoxLayout(group);
-        layout->addWidget(*grid);
-        return group;
-    };
-    QGroupBox* nearby = makeGroup(IDC_NEARBY_GROUP, 8066, IDC_NEARBY, &m_nearby);
-    QGroupBox* saved = makeGroup(IDC_SAVED_GROUP, 8067, IDC_SAVED, &m_saved);
-    QGroupBox* preset = makeGroup(IDC_PRESET_GROUP, 8072, IDC_PRESET, &m_preset);
-    auto button = [&](int id, int caption) { return named(new QPushButton(text(caption), this), id); };
+    m_switch = new QCheckBox(text(8065), this);
+    m_switch->setObjectName(QString::number(IDC_SWITCH));
+    QGroupBox* nearby = netpage::GridGroup(this, IDC_NEARBY_GROUP, 8066, IDC_NEARBY, &m_nearby);
+    QGroupBox* saved = netpage::GridGroup(this, IDC_SAVED_GROUP, 8067, IDC_SAVED, &m_saved);
+    QGroupBox* preset = netpage::GridGroup(this, IDC_PRESET_GROUP, 8072, IDC_PRESET, &m_preset);
+    auto button = [this](int id, int caption) { return netpage::Button(this, id, caption); };
     QPushButton* connectNearby = button(IDC_CONNECT_NEARBY, 8069);
     QPushButton* forget = button(IDC_FORGET, 8070);
     QPushButton* changePassword = button(IDC_CHANGE_PASSWORD, 8071);
@@ -90,12 +80,7 @@ CWifiFrm::CWifiFrm(QWidget* parent) : QWidget(parent)
     connect(changePassword, &QPushButton::clicked, this, &CWifiFrm::OnChangePassword);
     connect(presetAdd, &QPushButton::clicked, this, &CWifiFrm::OnPresetWifi);
     connect(presetDelete, &QPushButton::clicked, this, &CWifiFrm::OnDeletePreset);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (QWidget* window = this->window(); window && window != this)
-            window->close();
-        else
-            this->close();
-    });
+    netpage::ClosesPage(close, this);
     theUi.ApplyUiFont(this);
 }
 
