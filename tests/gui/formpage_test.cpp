@@ -1,5 +1,6 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/subspin.h"
+#include "gui/pages/formmirror.h"
 #include "gui/pages/formpage.h"
 #include "langfixture.h"
 
@@ -185,3 +186,24 @@ TEST_F(FormKit, SharedButtons)
 }
 
 #include "formpage_test.moc"
+
+// Rules that run before the widgets are attached set states, not captions: the captions stay.
+TEST_F(FormKit, RulesBeforeAttachKeepTheCaptions)
+{
+    QWidget root;
+    auto* check = new QCheckBox(QStringLiteral("Roaming"), &root);
+    check->setObjectName(QStringLiteral("1501"));
+    auto* label = new QLabel(QStringLiteral("Value"), &root);
+    label->setObjectName(QStringLiteral("1502"));
+    CFormModel form;
+    form.Enable(1501, false);
+    form.SetChecked(1501, true);
+    form.Show(1502, false);
+    CFormMirror mirror(form, &root);
+    mirror.Attach();
+    EXPECT_EQ(check->text(), QStringLiteral("Roaming"));
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_FALSE(check->isEnabled());
+    EXPECT_EQ(label->text(), QStringLiteral("Value"));
+    EXPECT_TRUE(label->isHidden());
+}

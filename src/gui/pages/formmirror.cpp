@@ -53,6 +53,8 @@ void CFormMirror::Attach()
         m_widgets[id] = w;
         if (!m_model.Has(id))
             pull(id, w);
+        else
+            keepCaption(id, w);
         connectWidget(id, w);
     }
     for (const auto& [edit, pair] : m_pairs)
@@ -61,6 +63,21 @@ void CFormMirror::Attach()
     for (const auto& entry : m_widgets)
         push(entry.first, CFormModel::ChangedState | CFormModel::ChangedText | CFormModel::ChangedEntries |
                               CFormModel::ChangedSelection);
+}
+
+void CFormMirror::keepCaption(int id, QWidget* w)
+{
+    // Rules that ran before the widgets were attached set states, not captions: a caption the
+    // model has no text for stays as the widget shows it.
+    FormControl& c = m_model.Control(id);
+    if (!c.text.isEmpty())
+        return;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        c.text = b->text();
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        c.text = label->text();
+    else if (auto* group = qobject_cast<QGroupBox*>(w))
+        c.text = group->title();
 }
 
 void CFormMirror::pull(int id, QWidget* w)

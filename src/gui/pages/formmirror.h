@@ -39,6 +39,7 @@ protected:
 
 private:
     void pull(int id, QWidget* w);
+    void keepCaption(int id, QWidget* w);
     void push(int id, int changes);
     void connectWidget(int id, QWidget* w);
 

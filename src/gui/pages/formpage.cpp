@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,9 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -218,4 +222,31 @@ void CFormPage::OnInitialUpdate()
 void CFormPage::OnHelp()
 {
     theUi.ShowHelpTopic(theUf.LoadLangString(m_helpText));
+}
+
+QVBoxLayout* ScrollingFormLayout(QWidget* dialog)
+{
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
+    return new QVBoxLayout(body);
+}
+
+void FitToScreen(QWidget* dialog)
+{
+    auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("formScroll"));
+    if (scroll == nullptr || scroll->widget() == nullptr)
+        return;
+    const QSize wanted = scroll->widget()->sizeHint();
+    const QScreen* screen = dialog->screen();
+    const int room = screen ? screen->availableGeometry().height() - 80 : wanted.height();
+    scroll->setMinimumWidth(wanted.width() + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setMinimumHeight(std::min(wanted.height(), std::max(200, room)));
 }

@@ -51,6 +51,11 @@ std::vector<FormItem> StandardPageButtons();
 void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<FormItem>& items,
                      std::vector<int>* closeIds = nullptr, std::vector<int>* helpIds = nullptr);
 
+// A dialog's form inside a scroll area that never grows past the screen, so a tall dialog stays
+// usable on a small screen; returns the layout to fill. FitToScreen sizes it once it is filled.
+QVBoxLayout* ScrollingFormLayout(QWidget* dialog);
+void FitToScreen(QWidget* dialog);
+
 class CFormPage : public CPageView {
     Q_OBJECT
 public:

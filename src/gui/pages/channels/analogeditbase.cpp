@@ -268,8 +268,9 @@ void CAnaChanEditBase::SetUp()
             if (hiddenInTrain(item.id))
                 item.label = 0;
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = ScrollingFormLayout(this);
     LayOutFormItems(this, layout, items);
+    FitToScreen(this);
     setWindowTitle(Text(4871));
     for (int id : {Row, Name})
         if (auto* edit = qobject_cast<QLineEdit*>(findChild<QWidget*>(QString::number(id))))
