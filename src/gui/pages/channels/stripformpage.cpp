@@ -82,7 +82,16 @@ void CStripFormPage::SetUpForm()
         row->addLayout(column);
         (side == 0 ? m_available : m_members) = list;
     }
-    PageLayout()->insertLayout(PageLayout()->count() - 1, row);
+    // Above the row of the page's OK, Cancel and Help buttons.
+    int at = PageLayout()->count();
+    const QWidget* ok = findChild<QWidget*>(QStringLiteral("1066"));
+    for (int i = 0; i < PageLayout()->count(); ++i)
+        if (QLayout* l = PageLayout()->itemAt(i)->layout();
+            l && ok && l->indexOf(const_cast<QWidget*>(ok)) >= 0) {
+            at = i;
+            break;
+        }
+    PageLayout()->insertLayout(at, row);
     connect(m_available, &QListWidget::currentRowChanged, this, [this](int r) {
         if (!m_syncing)
             Form().SetCurSel(m_rules->Ids().available, r);
