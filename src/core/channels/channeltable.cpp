@@ -14,17 +14,6 @@ namespace {
 constexpr uint8_t kLists[] = {CHANNEL_LIST_ANALOG, CHANNEL_LIST_DIGITAL, CHANNEL_LIST_TRUNK,
                               CHANNEL_LIST_DUAL};
 
-QString nameOf(const CHANNEL_INFO& ch)
-{
-    QString s;
-    for (const char16_t unit : ch.Name) {
-        if (unit == 0 || unit == 0xFFFF)
-            break;
-        s.append(QChar(unit));
-    }
-    return s.left(RECORD_NAME_UNITS - 1);
-}
-
 bool digitsOnly(const QString& s)
 {
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -255,7 +244,7 @@ QString ChannelTable::NumberedName(uint8_t list, const QString& text) const
     for (const CHANNEL_INFO& ch : m_t.m_channels) {
         if (ChannelListOf(ch) != list)
             continue;
-        const QString name = nameOf(ch);
+        const QString name = EngineChannelName(ch);
         for (const QString& prefix : prefixes) {
             if (!name.startsWith(prefix))
                 continue;
@@ -281,7 +270,7 @@ bool ChannelTable::NameInUse(const QString& name, int exceptSlot, uint8_t list) 
             continue;
         if (list != CHANNEL_LIST_NONE && ChannelListOf(ch) != list)
             continue;
-        if (nameOf(ch) == name)
+        if (EngineChannelName(ch) == name)
             return true;
     }
     return false;
@@ -459,4 +448,15 @@ void CopyChannelSettings(CHANNEL_INFO& c, const CHANNEL_INFO& s)
     c.FlagD12 = s.FlagD12;
     c.OptD13 = s.OptD13;
     c.FlagD10 = s.FlagD10; // single-frequency repeater
+}
+
+QString EngineChannelName(const CHANNEL_INFO& ch)
+{
+    QString s;
+    for (const char16_t unit : ch.Name) {
+        if (unit == 0 || unit == 0xFFFF)
+            break;
+        s.append(QChar(unit));
+    }
+    return s.left(RECORD_NAME_UNITS - 1);
 }
