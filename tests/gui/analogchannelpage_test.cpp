@@ -5,6 +5,7 @@
 #include "core/link/fakesysfs.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
+#include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"
@@ -39,34 +40,14 @@ QString tr(int number)
     return theUf.LoadLangString(number);
 }
 
-class AnalogPageTest : public ::testing::Test {
+class AnalogPageTest : public ShippedDirFixture {
 protected:
-    void SetUp() override
-    {
-        resetProgramState();
-        ASSERT_TRUE(m_dir.isValid());
-        CopyShippedFiles(m_dir.path());
-        g_strStartDir = m_dir.path();
-        g_nLangBase = 200000;
-        theUi.SetMessageSink([this](const QString& m) { m_messages << m; });
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        g_pMachineData = nullptr;
-        theUi.SetMessageSink(nullptr);
-        resetProgramState();
-    }
     // A new image of the model, band 400..470 MHz, and the main window over it.
     void makeImage(const char* model = "VR615")
     {
-        ModelState::Chosen(QString::fromLatin1(model), 0x04, 1, 400, 470).Restore();
-        m_image = std::make_unique<CMachineData>();
-        m_image->InitAllDefaults();
-        g_pMachineData = m_image.get();
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->SetSysfsRoot(m_sys.root());
-        ASSERT_TRUE(m_frame->Create());
+        useImage(model, 0x04, 1, 400, 470);
+        createFrame();
+        ASSERT_FALSE(HasFailure());
         m_frame->show();
     }
     // Only analog channels 1..count, each 400 MHz + 0.1 MHz per number, named "Ch n".
@@ -88,12 +69,6 @@ protected:
         QMdiSubWindow* window = m_frame->OnPageCommand(32862);
         QCoreApplication::processEvents();
         return window ? qobject_cast<CAnaChanInfoFrm*>(window->widget()) : nullptr;
-    }
-    void closeAll()
-    {
-        m_frame->OnWindowCloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
     QByteArray imageBytes()
     {
@@ -172,12 +147,6 @@ protected:
         QTest::mouseClick(up ? spin->UpButton() : spin->DownButton(), Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-
-    QTemporaryDir m_dir;
-    FakeSysfs m_sys;
-    std::unique_ptr<CMachineData> m_image;
-    std::unique_ptr<CMainFrame> m_frame;
-    QStringList m_messages;
 };
 
 } // namespace

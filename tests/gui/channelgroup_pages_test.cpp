@@ -8,6 +8,7 @@
 #include "core/link/fakesysfs.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
+#include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subtabctrl.h"
 #include "gui/frame/mainframe.h"
@@ -30,23 +31,16 @@ namespace {
 
 constexpr int kZoneCommand = 32859, kScanCommand = 32855, kRoamCommand = 33989, kChanCommand = 32967;
 
-class GroupPages : public ::testing::Test {
+class GroupPages : public ShippedDirFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        ASSERT_TRUE(m_dir.isValid());
-        CopyShippedFiles(m_dir.path());
-        g_strStartDir = m_dir.path();
-        g_nLangBase = 200000;
-        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
-        ModelState::Chosen(u"VR625"_qs, 0x04, 1, 400.5, 470).Restore();
-        m_image = std::make_unique<CMachineData>();
-        m_image->InitAllDefaults();
-        g_pMachineData = m_image.get();
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->SetSysfsRoot(m_sys.root());
-        ASSERT_TRUE(m_frame->Create());
+        ShippedDirFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useImage("VR625", 0x04, 1, 400.5, 470);
+        createFrame();
+        ASSERT_FALSE(HasFailure());
         m_frame->SetQuestionForTests([](const QString&) { return false; });
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
@@ -54,22 +48,13 @@ protected:
     void TearDown() override
     {
         olvy::setClockForTests({});
-        m_frame.reset();
-        g_pMachineData = nullptr;
-        theUi.SetMessageSink(nullptr);
-        resetProgramState();
+        ShippedDirFixture::TearDown();
     }
     template <class Page> Page* open(int command)
     {
         m_frame->OnPageCommand(command);
         QCoreApplication::processEvents();
         return FindPage<Page>();
-    }
-    void closeAll()
-    {
-        m_frame->OnWindowCloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
     template <class W> static W* control(CFormPage* page, int id)
     {
@@ -103,12 +88,6 @@ protected:
             if (list->item(r)->data(Qt::UserRole).toUInt() == data)
                 list->setCurrentRow(r);
     }
-
-    QTemporaryDir m_dir;
-    FakeSysfs m_sys;
-    std::unique_ptr<CMachineData> m_image;
-    std::unique_ptr<CMainFrame> m_frame;
-    QStringList m_messages;
 };
 
 } // namespace

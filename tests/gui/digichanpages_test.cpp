@@ -9,6 +9,7 @@
 #include "core/model/channelpack.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
+#include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
@@ -37,34 +38,13 @@ QString T(int n)
     return theUf.LoadLangString(n);
 }
 
-class ChannelPagesTest : public ::testing::Test {
+class ChannelPagesTest : public ShippedDirFixture {
 protected:
-    void SetUp() override
+    void Start(const char* model)
     {
-        resetProgramState();
-        ASSERT_TRUE(m_dir.isValid());
-        CopyShippedFiles(m_dir.path());
-        g_strStartDir = m_dir.path();
-        g_nLangBase = 200000;
-        theUi.SetMessageSink([this](const QString& m) { m_messages << m; });
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        g_pMachineData = nullptr;
-        theUi.SetMessageSink(nullptr);
-        resetProgramState();
-    }
-
-    void Start(const QString& model)
-    {
-        ModelState::Chosen(model, 0x04, 1, 400, 470).Restore();
-        m_image = std::make_unique<CMachineData>();
-        m_image->InitAllDefaults();
-        g_pMachineData = m_image.get();
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->SetSysfsRoot(m_sys.root());
-        ASSERT_TRUE(m_frame->Create());
+        useImage(model, 0x04, 1, 400, 470);
+        createFrame();
+        ASSERT_FALSE(HasFailure());
         m_frame->show();
     }
 
@@ -109,12 +89,6 @@ protected:
         QCoreApplication::processEvents();
         return page;
     }
-    void CloseAll()
-    {
-        m_frame->OnWindowCloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
     static void Click(CGridPage* page, int row, int col)
     {
         CFlexGrid* grid = page->Grid();
@@ -149,12 +123,6 @@ protected:
         for (const uint16_t m : members)
             r.Members[i++] = m;
     }
-
-    QTemporaryDir m_dir;
-    FakeSysfs m_sys;
-    std::unique_ptr<CMachineData> m_image;
-    std::unique_ptr<CMainFrame> m_frame;
-    QStringList m_messages;
 };
 
 } // namespace
@@ -169,7 +137,7 @@ TEST_F(ChannelPagesTest, OpenAndCloseChangeNothing)
             m_frame.reset();
             m_messages.clear();
             g_bModified = 0;
-            Start(QLatin1String(model));
+            Start(model);
             if (full)
                 FillAllChannels();
             const QByteArray before = Bytes();
@@ -198,7 +166,7 @@ TEST_F(ChannelPagesTest, OpenAndCloseChangeNothing)
                     ASSERT_TRUE(dlg.Step(+1));
                 ASSERT_TRUE(dlg.OnOk());
             }
-            CloseAll();
+            closeAll();
             EXPECT_EQ(Bytes(), before) << "digital";
             dumpDiff();
             EXPECT_EQ(g_bModified, 0);
@@ -213,7 +181,7 @@ TEST_F(ChannelPagesTest, OpenAndCloseChangeNothing)
                     ASSERT_TRUE(dlg.Step(+1));
                 ASSERT_TRUE(dlg.OnOk());
             }
-            CloseAll();
+            closeAll();
             EXPECT_EQ(Bytes(), before) << "relay";
 
             auto* dual = Open<CDualChanInfoFrm>();
@@ -224,7 +192,7 @@ TEST_F(ChannelPagesTest, OpenAndCloseChangeNothing)
                     ASSERT_TRUE(dlg.Step(+1));
                 ASSERT_TRUE(dlg.OnOk());
             }
-            CloseAll();
+            closeAll();
             EXPECT_EQ(Bytes(), before) << "dual-network";
             EXPECT_EQ(g_bModified, 0);
             EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
@@ -235,7 +203,7 @@ TEST_F(ChannelPagesTest, OpenAndCloseChangeNothing)
 // A silver cell refuses the click; an editable one opens its editor.
 TEST_F(ChannelPagesTest, SilverCellRefusesClick)
 {
-    Start(u"VR615"_qs);
+    Start("VR615");
     Ch(1).RxFreq = Ch(1).TxFreq = 440;
     F::TdmaMode(Ch(1)) = 0;
     auto* page = Open<CDigiChanInfoFrm>();
@@ -251,7 +219,7 @@ TEST_F(ChannelPagesTest, SilverCellRefusesClick)
 // lists; a list it was the only member of is freed.
 TEST_F(ChannelPagesTest, EqualFrequencyEditLeavesRoamLists)
 {
-    Start(u"VR615"_qs);
+    Start("VR615");
     UseRoamList(1, {1});
     UseRoamList(2, {2, 1});
     const double rx = m_image->Model().minRxFreq + 1;
@@ -280,7 +248,7 @@ TEST_F(ChannelPagesTest, EqualFrequencyEditLeavesRoamLists)
 // group-call contact.
 TEST_F(ChannelPagesTest, ReceiveOnlyChoiceRepointsEmergencySystem)
 {
-    Start(u"VR615"_qs);
+    Start("VR615");
     EMERGENCY_SYSTEM_INFO& s = m_image->m_emergencyDigital[0];
     std::memset(static_cast<void*>(&s), 0xFF, sizeof s);
     s.FreeMark = 0;
@@ -301,7 +269,7 @@ TEST_F(ChannelPagesTest, ReceiveOnlyChoiceRepointsEmergencySystem)
 // two copies get 2 and 4.
 TEST_F(ChannelPagesTest, PasteNamesFillGaps)
 {
-    Start(u"VR615"_qs);
+    Start("VR615");
     const QString text = T(1723);
     setName(Ch(1).Name, text + u" 1"_qs);
     setName(Ch(2).Name, text + u" 3"_qs);
@@ -320,7 +288,7 @@ TEST_F(ChannelPagesTest, PasteNamesFillGaps)
 // the last relay channel of a network cannot be deleted (text 4945), another one can.
 TEST_F(ChannelPagesTest, NetworksKeepTheirRelayChannels)
 {
-    Start(u"VR625Max"_qs);
+    Start("VR625Max");
     const int relay0 = SlotOfList(RELAY_CHANNEL_LIST, 0);
     const int relay1 = SlotOfList(RELAY_CHANNEL_LIST, 1);
     ASSERT_GE(relay1, 0);
@@ -331,7 +299,7 @@ TEST_F(ChannelPagesTest, NetworksKeepTheirRelayChannels)
     EXPECT_EQ(ComboTexts(dual), QStringList{ChannelNameText(m_image->m_channels[relay0].Name)});
     Click(dual, 1, 2);
     EXPECT_EQ(ComboTexts(dual), QStringList{ChannelNameText(m_image->m_channels[relay1].Name)});
-    CloseAll();
+    closeAll();
 
     auto* relay = Open<CTrunkChanInfoFrm>();
     relay->Grid()->SetRow(1);
@@ -353,7 +321,7 @@ TEST_F(ChannelPagesTest, NetworksKeepTheirRelayChannels)
 // dialog shows a reference to no relay channel as none and stores it back unchanged.
 TEST_F(ChannelPagesTest, RelayAndDualDialogs)
 {
-    Start(u"VR625Max"_qs);
+    Start("VR625Max");
     auto* relay = Open<CTrunkChanInfoFrm>();
     {
         CTrunkChanEditDlg dlg(*m_image, relay->RowNumbers(), 1, relay);
@@ -367,7 +335,7 @@ TEST_F(ChannelPagesTest, RelayAndDualDialogs)
         ASSERT_TRUE(dlg.OnOk());
         EXPECT_EQ(F::PowerLevel(m_image->m_channels[dlg.Slot()]), 1);
     }
-    CloseAll();
+    closeAll();
 
     const int pair = SlotOfList(NETWORK_PAIR_LIST, 0);
     F::RelayChannelNet1(m_image->m_channels[pair]) = 0xFFFF;
@@ -384,7 +352,7 @@ TEST_F(ChannelPagesTest, RelayAndDualDialogs)
 // (80020) while an analog channel's name is accepted.
 TEST_F(ChannelPagesTest, DigitalDialogStepsAndNames)
 {
-    Start(u"VR615"_qs);
+    Start("VR615");
     auto* page = Open<CDigiChanInfoFrm>();
     const int rows = page->Grid()->GetRows() - 1;
     CDigiChanEditDlg dlg(*m_image, page->Table(), page->RowNumbers(), 1, page);
@@ -407,7 +375,7 @@ TEST_F(ChannelPagesTest, DigitalDialogStepsAndNames)
 // The frame's page commands open the channel pages.
 TEST_F(ChannelPagesTest, FrameCommandsOpenThePages)
 {
-    Start(u"VR625Max"_qs);
+    Start("VR625Max");
     QMdiSubWindow* w = m_frame->OnPageCommand(32934);
     ASSERT_NE(w, nullptr);
     EXPECT_NE(qobject_cast<CDigiChanInfoFrm*>(w->widget()), nullptr);

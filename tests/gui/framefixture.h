@@ -57,6 +57,13 @@ protected:
         EXPECT_TRUE(m_frame->Create());
         return *m_frame;
     }
+    // Every page window closed and deleted.
+    void closeAll()
+    {
+        m_frame->OnWindowCloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 
     QTemporaryDir m_dir;
     FakeSysfs m_sys;

@@ -96,58 +96,7 @@ void AnalogChannelRules::WritePaste(ChannelTable& table, int slot, int sourceSlo
                                table.Text(trainModel ? TEXT_TRAIN_CHANNEL_NAME : TEXT_PASTED_ANALOG_NAME)));
     c.ListPosition = uint16_t(seq);
     c.ChannelNumber = uint16_t(slot + 1);
-    c.Kind = s.Kind;
-    c.OptC1 = s.OptC1;         // power level
-    c.Bandwidth = s.Bandwidth; // channel spacing
-    c.OptC3 = s.OptC3;         // admit criteria
-    c.FlagC4 = s.FlagC4;       // receive only
-    c.RxFreq = s.RxFreq;
-    c.TxFreq = s.TxFreq;
-    c.OptB1 = s.OptB1; // transmit time-out and its pre-alert, re-key and reset
-    c.OptB2 = s.OptB2;
-    c.OptB3 = s.OptB3;
-    c.OptB4 = s.OptB4;
-    c.TxContact = s.TxContact;
-    c.RxGroupList = s.RxGroupList;
-    c.ColourCode = s.ColourCode;
-    c.FlagD1 = s.FlagD1;
-    c.TimeSlot = s.TimeSlot;
-    // signalling systems through personality
-    c.OptA1 = s.OptA1;
-    c.OptA2 = s.OptA2;
-    c.EmergencySystem = s.EmergencySystem;
-    c.FlagE1 = s.FlagE1;
-    c.FlagE2 = s.FlagE2;
-    c.FlagE3 = s.FlagE3;
-    c.FlagE4 = s.FlagE4;
-    c.ScanList = s.ScanList;
-    c.FlagE5 = s.FlagE5;
-    c.FlagE6 = s.FlagE6;
-    c.FlagE7 = s.FlagE7;
-    c.FlagE8 = s.FlagE8;
-    c.FlagE9 = s.FlagE9;
-    c.FlagE10 = s.FlagE10;
-    c.EncryptOn = s.EncryptOn;
-    c.OptD4 = s.OptD4;
-    c.EncryptKey = s.EncryptKey;
-    c.FlagA3 = s.FlagA3;
-    c.FlagA4 = s.FlagA4;
-    c.FlagA5 = s.FlagA5;
-    c.FlagA6 = s.FlagA6;
-    c.FlagA7 = s.FlagA7;
-    c.OptA8 = s.OptA8;
-    c.Personality = s.Personality;
-    std::memcpy(c.RxTone, s.RxTone, sizeof c.RxTone);
-    std::memcpy(c.TxTone, s.TxTone, sizeof c.TxTone);
-    c.OptA9 = s.OptA9; // squelch and monitor modes
-    c.OptA10 = s.OptA10;
-    c.OptA11 = s.OptA11;
-    c.OptA12 = s.OptA12;
-    c.Word1 = s.Word1; // GPS revert channel
-    c.FlagD11 = s.FlagD11;
-    c.FlagD12 = s.FlagD12;
-    c.OptD13 = s.OptD13;
-    c.FlagD10 = s.FlagD10; // single-frequency repeater
+    CopyChannelSettings(c, s);
     if (trainModel) {
         c.ExtCode = s.ExtCode; // the train decode tone
         c.UseExtension = s.UseExtension == 1 ? 1 : 0;

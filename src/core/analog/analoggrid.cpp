@@ -19,17 +19,6 @@ constexpr AnalogColumn kColumns[] = {
     AnalogColumn::ScanList, AnalogColumn::Name,   AnalogColumn::Edit,   AnalogColumn::Number,
 };
 
-QString nameText(const CHANNEL_INFO& ch)
-{
-    QString s;
-    for (const char16_t unit : ch.Name) {
-        if (unit == 0 || unit == 0xFFFF)
-            break;
-        s.append(QChar(unit));
-    }
-    return s.left(RECORD_NAME_UNITS - 1);
-}
-
 // A level past the list shows and saves as the last one, as the save reads any other text.
 uint8_t powerLevel(uint8_t stored)
 {
@@ -172,7 +161,7 @@ AnalogRowValues AnalogGridRules::RowValues(int slot) const
     v.encode = ToneFieldText(ch.TxTone);
     v.trainTone = ch.ExtCode != 0;
     v.scanList = ch.ScanList;
-    v.name = nameText(ch);
+    v.name = EngineChannelName(ch);
     return v;
 }
 
@@ -313,7 +302,7 @@ bool SaveAnalogRow(ChannelTable& table, int slot, int seq, const AnalogRowValues
     ch.OptC1 = powerLevel(v.power);
     ch.FlagC4 = v.onlyRx ? 1 : 0;
     ch.ScanList = v.scanList;
-    if (nameText(ch) != v.name)
+    if (EngineChannelName(ch) != v.name)
         setName(ch.Name, v.name);
 
     if (trainModel && v.train) {

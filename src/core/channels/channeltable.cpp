@@ -14,17 +14,6 @@ namespace {
 constexpr uint8_t kLists[] = {CHANNEL_LIST_ANALOG, CHANNEL_LIST_DIGITAL, CHANNEL_LIST_TRUNK,
                               CHANNEL_LIST_DUAL};
 
-QString nameOf(const CHANNEL_INFO& ch)
-{
-    QString s;
-    for (const char16_t unit : ch.Name) {
-        if (unit == 0 || unit == 0xFFFF)
-            break;
-        s.append(QChar(unit));
-    }
-    return s.left(RECORD_NAME_UNITS - 1);
-}
-
 bool digitsOnly(const QString& s)
 {
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -41,18 +30,7 @@ QString namePrefix(const QString& text, int n)
 
 int ChannelCounts::Of(uint8_t list) const
 {
-    switch (list) {
-    case CHANNEL_LIST_ANALOG:
-        return analog;
-    case CHANNEL_LIST_DIGITAL:
-        return digital;
-    case CHANNEL_LIST_TRUNK:
-        return trunk;
-    case CHANNEL_LIST_DUAL:
-        return dual;
-    default:
-        return 0;
-    }
+    return const_cast<ChannelCounts&>(*this).Of(list);
 }
 
 int& ChannelCounts::Of(uint8_t list)
@@ -68,7 +46,7 @@ int& ChannelCounts::Of(uint8_t list)
     case CHANNEL_LIST_DUAL:
         return dual;
     default:
-        none = 0;
+        none = 0; // a caller writing to it changes no list
         return none;
     }
 }
@@ -266,7 +244,7 @@ QString ChannelTable::NumberedName(uint8_t list, const QString& text) const
     for (const CHANNEL_INFO& ch : m_t.m_channels) {
         if (ChannelListOf(ch) != list)
             continue;
-        const QString name = nameOf(ch);
+        const QString name = EngineChannelName(ch);
         for (const QString& prefix : prefixes) {
             if (!name.startsWith(prefix))
                 continue;
@@ -292,7 +270,7 @@ bool ChannelTable::NameInUse(const QString& name, int exceptSlot, uint8_t list) 
             continue;
         if (list != CHANNEL_LIST_NONE && ChannelListOf(ch) != list)
             continue;
-        if (nameOf(ch) == name)
+        if (EngineChannelName(ch) == name)
             return true;
     }
     return false;
@@ -415,4 +393,70 @@ QString UniqueFrequencyName(const ChannelTable& table, int slot, char letter, do
         if (!table.NameInUse(name, slot))
             return name;
     }
+}
+
+void CopyChannelSettings(CHANNEL_INFO& c, const CHANNEL_INFO& s)
+{
+    c.Kind = s.Kind;
+    c.OptC1 = s.OptC1;         // power level
+    c.Bandwidth = s.Bandwidth; // channel spacing
+    c.OptC3 = s.OptC3;         // admit criteria
+    c.FlagC4 = s.FlagC4;       // receive only
+    c.RxFreq = s.RxFreq;
+    c.TxFreq = s.TxFreq;
+    c.OptB1 = s.OptB1; // transmit time-out and its pre-alert, re-key and reset
+    c.OptB2 = s.OptB2;
+    c.OptB3 = s.OptB3;
+    c.OptB4 = s.OptB4;
+    c.TxContact = s.TxContact;
+    c.RxGroupList = s.RxGroupList;
+    c.ColourCode = s.ColourCode;
+    c.FlagD1 = s.FlagD1;
+    c.TimeSlot = s.TimeSlot;
+    c.OptA1 = s.OptA1; // signalling systems through personality
+    c.OptA2 = s.OptA2;
+    c.EmergencySystem = s.EmergencySystem;
+    c.FlagE1 = s.FlagE1;
+    c.FlagE2 = s.FlagE2;
+    c.FlagE3 = s.FlagE3;
+    c.FlagE4 = s.FlagE4;
+    c.ScanList = s.ScanList;
+    c.FlagE5 = s.FlagE5;
+    c.FlagE6 = s.FlagE6;
+    c.FlagE7 = s.FlagE7;
+    c.FlagE8 = s.FlagE8;
+    c.FlagE9 = s.FlagE9;
+    c.FlagE10 = s.FlagE10;
+    c.EncryptOn = s.EncryptOn;
+    c.OptD4 = s.OptD4;
+    c.EncryptKey = s.EncryptKey;
+    c.FlagA3 = s.FlagA3;
+    c.FlagA4 = s.FlagA4;
+    c.FlagA5 = s.FlagA5;
+    c.FlagA6 = s.FlagA6;
+    c.FlagA7 = s.FlagA7;
+    c.OptA8 = s.OptA8;
+    c.Personality = s.Personality;
+    std::memcpy(c.RxTone, s.RxTone, sizeof c.RxTone);
+    std::memcpy(c.TxTone, s.TxTone, sizeof c.TxTone);
+    c.OptA9 = s.OptA9; // squelch and monitor modes
+    c.OptA10 = s.OptA10;
+    c.OptA11 = s.OptA11;
+    c.OptA12 = s.OptA12;
+    c.Word1 = s.Word1; // GPS revert channel
+    c.FlagD11 = s.FlagD11;
+    c.FlagD12 = s.FlagD12;
+    c.OptD13 = s.OptD13;
+    c.FlagD10 = s.FlagD10; // single-frequency repeater
+}
+
+QString EngineChannelName(const CHANNEL_INFO& ch)
+{
+    QString s;
+    for (const char16_t unit : ch.Name) {
+        if (unit == 0 || unit == 0xFFFF)
+            break;
+        s.append(QChar(unit));
+    }
+    return s.left(RECORD_NAME_UNITS - 1);
 }

@@ -163,3 +163,11 @@ QString UniqueFrequencyName(const ChannelTable& table, int slot, char letter, do
 
 // The counters the pages read, for the open image.
 void PublishChannelCounts(const ChannelCounts& counts);
+
+// The name of a channel as the lists compare and show it: up to the first end mark, at most one
+// unit short of the field.
+QString EngineChannelName(const CHANNEL_INFO& ch);
+
+// The settings a pasted analog or digital channel takes from its source: all but the name, the
+// numbers and the fields only one of the two lists copies.
+void CopyChannelSettings(CHANNEL_INFO& c, const CHANNEL_INFO& s);

@@ -13,6 +13,43 @@
 using namespace DigiEditId;
 namespace F = DigiField;
 
+namespace {
+
+// The controls stored straight into one field each, as the data of their choice, as the index
+// of it or as a check box: load and save walk the same list.
+template <class Data, class Index, class Check>
+void plainFields(CHANNEL_INFO& c, Data&& data, Index&& index, Check&& check)
+{
+    data(RxGroupList, c.RxGroupList);
+    data(PowerLevel, F::PowerLevel(c));
+    data(GpsRevert, F::GpsRevertChannel(c));
+    data(EncryptType, F::EncryptType(c));
+    data(EncryptKey, c.EncryptKey);
+    data(EmerSystem, c.EmergencySystem);
+    data(ColorCode, c.ColourCode);
+    index(ChannelSpacing, c.Bandwidth);
+    index(AdmitCriteria, F::AdmitCriteria(c));
+    index(TimeSlot, c.TimeSlot);
+    index(CallType, F::CallType(c));
+    check(AutoStartScan, F::AutoStartScan(c));
+    check(EmerCallIndi, F::EmerCallIndi(c));
+    check(Vox, F::Vox(c));
+    check(Option4815, F::Option4815(c));
+    check(TalkAround, F::TalkAround(c));
+    check(EmerAlarmAck, F::EmerAlarmAck(c));
+    check(Whisper, F::Whisper(c));
+    check(InhibitTalkAround, F::InhibitTalkAround(c));
+    check(EmerAlarmIndi, F::EmerAlarmIndi(c));
+    check(LoneWork, F::LoneWork(c));
+    check(BeatShift, F::BeatShift(c));
+    check(Encrypt, c.EncryptOn);
+    check(Option4909, F::Option4909(c));
+    check(Option4910, F::Option4910(c));
+    check(JobInterruption, F::JobInterruptionEmergency(c));
+}
+
+} // namespace
+
 // Which optional controls a model shows: facts of the model catalogue.
 DigiDialogVisibility DigiDialogVisibilityFor(const ModelState& m)
 {
@@ -191,35 +228,8 @@ void CDigiChanForm::LoadChannel(int slot)
     m_rules.FillScanListCombo(F::RoamEnable(c) != 0);
     byData(ScanList, c.RoamList != 0 ? ROAM_LIST_DATA_BASE + c.RoamList : c.ScanList);
     m_rules.AutoStartScanRule();
-    byData(RxGroupList, c.RxGroupList);
-    byData(PowerLevel, F::PowerLevel(c));
-    byData(GpsRevert, F::GpsRevertChannel(c));
-    byData(EncryptType, F::EncryptType(c));
-    byData(EncryptKey, c.EncryptKey);
-    byData(EmerSystem, c.EmergencySystem);
-    byData(ColorCode, c.ColourCode);
-    byIndex(ChannelSpacing, c.Bandwidth);
-    byIndex(AdmitCriteria, F::AdmitCriteria(c));
-    byIndex(TimeSlot, c.TimeSlot);
-    byIndex(CallType, F::CallType(c));
-    const std::pair<int, uint8_t> checks[] = {{AutoStartScan, F::AutoStartScan(c)},
-                                              {EmerCallIndi, F::EmerCallIndi(c)},
-                                              {Vox, F::Vox(c)},
-                                              {Option4815, F::Option4815(c)},
-                                              {TalkAround, F::TalkAround(c)},
-                                              {EmerAlarmAck, F::EmerAlarmAck(c)},
-                                              {Whisper, F::Whisper(c)},
-                                              {InhibitTalkAround, F::InhibitTalkAround(c)},
-                                              {EmerAlarmIndi, F::EmerAlarmIndi(c)},
-                                              {LoneWork, F::LoneWork(c)},
-                                              {BeatShift, F::BeatShift(c)},
-                                              {Encrypt, c.EncryptOn},
-                                              {Option4909, F::Option4909(c)},
-                                              {Option4910, F::Option4910(c)},
-                                              {SingleFreqRepeater, F::SingleFreqRepeater(c)},
-                                              {JobInterruption, F::JobInterruptionEmergency(c)}};
-    for (const auto& [id, v] : checks)
-        m_form.SetChecked(id, v != 0);
+    plainFields(c, byData, byIndex, [&](int id, uint8_t v) { m_form.SetChecked(id, v != 0); });
+    m_form.SetChecked(SingleFreqRepeater, F::SingleFreqRepeater(c) != 0);
     m_rules.FillOption4912(false);
     byData(Option4912, F::Option4912(c));
     m_form.SetText(Offset, QStringLiteral("0.000000"));
@@ -275,42 +285,17 @@ void CDigiChanForm::SaveChannel()
             c.RoamList = 0;
         }
     }
-    data(RxGroupList, c.RxGroupList);
-    data(PowerLevel, F::PowerLevel(c));
-    data(GpsRevert, F::GpsRevertChannel(c));
-    data(EncryptType, F::EncryptType(c));
-    data(EncryptKey, c.EncryptKey);
-    data(EmerSystem, c.EmergencySystem);
-    data(ColorCode, c.ColourCode);
-    index(ChannelSpacing, c.Bandwidth);
-    index(AdmitCriteria, F::AdmitCriteria(c));
-    index(TimeSlot, c.TimeSlot);
+    plainFields(c, data, index, check);
     index(Option4894, F::Option4894(c));
     check(Option4897, F::Option4897(c));
     check(SelfOrganizing, F::SelfOrganizingMode(c));
-    check(AutoStartScan, F::AutoStartScan(c));
-    check(EmerCallIndi, F::EmerCallIndi(c));
-    check(Vox, F::Vox(c));
-    check(Option4815, F::Option4815(c));
-    check(TalkAround, F::TalkAround(c));
-    check(EmerAlarmAck, F::EmerAlarmAck(c));
     check(OnlyRx, F::OnlyRx(c));
-    check(Whisper, F::Whisper(c));
-    check(InhibitTalkAround, F::InhibitTalkAround(c));
-    check(EmerAlarmIndi, F::EmerAlarmIndi(c));
-    check(LoneWork, F::LoneWork(c));
-    check(BeatShift, F::BeatShift(c));
-    check(Encrypt, c.EncryptOn);
-    check(Option4909, F::Option4909(c));
-    check(Option4910, F::Option4910(c));
     data(Option4912, F::Option4912(c));
     if (touched(SingleFreqRepeater)) {
         F::SingleFreqRepeater(c) = m_form.IsChecked(SingleFreqRepeater) ? 1 : 0;
         if (F::SingleFreqRepeater(c))
             m_rules.RemoveFromScanLists();
     }
-    check(JobInterruption, F::JobInterruptionEmergency(c));
-    index(CallType, F::CallType(c));
     number(Value5906, F::Value5906(c));
     check(RoamEnable, F::RoamEnable(c));
     check(Option5908, F::Option5908(c));

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "core/channels/channeltable.h"
@@ -36,6 +37,20 @@ inline QString FakeText(int n)
     default:
         return QStringLiteral("T%1").arg(n);
     }
+}
+
+// Roaming list `list` in use, named "R<list>", holding the channel numbers given.
+inline void useRoamList(CMachineData& image, int list, std::initializer_list<uint16_t> members)
+{
+    ROAM_LIST_INFO& r = image.m_roamLists[list - 1];
+    std::memset(static_cast<void*>(&r), 0xFF, sizeof r);
+    r.InUse = 0;
+    setName(r.Name, QStringLiteral("R%1").arg(list));
+    r.ListNumber = uint16_t(list);
+    r.MemberCount = uint16_t(members.size());
+    int i = 0;
+    for (const uint16_t m : members)
+        r.Members[i++] = m;
 }
 
 inline QString NameOf(const CHANNEL_INFO& ch)

@@ -18,19 +18,6 @@ QString Texts(int n)
     return FakeText(n);
 }
 
-void useRoamList(CMachineData& image, int list, std::initializer_list<uint16_t> members)
-{
-    ROAM_LIST_INFO& r = image.m_roamLists[list - 1];
-    std::memset(static_cast<void*>(&r), 0xFF, sizeof r);
-    r.InUse = 0;
-    setName(r.Name, QStringLiteral("R%1").arg(list));
-    r.ListNumber = uint16_t(list);
-    r.MemberCount = uint16_t(members.size());
-    int i = 0;
-    for (const uint16_t m : members)
-        r.Members[i++] = m;
-}
-
 // A digital channel (slot 0 of a VR625 image) in the dialog: the controls the rules read are
 // loaded from the record the way the dialog loads them.
 struct DialogFixture {

@@ -28,19 +28,6 @@ void useEmergency(CMachineData& image, int system, uint16_t channel)
     s.EmergencyChannel = channel;
 }
 
-void useRoamList(CMachineData& image, int list, std::initializer_list<uint16_t> members)
-{
-    ROAM_LIST_INFO& r = image.m_roamLists[list - 1];
-    std::memset(static_cast<void*>(&r), 0xFF, sizeof r);
-    r.InUse = 0;
-    setName(r.Name, QStringLiteral("R%1").arg(list));
-    r.ListNumber = uint16_t(list);
-    r.MemberCount = uint16_t(members.size());
-    int i = 0;
-    for (const uint16_t m : members)
-        r.Members[i++] = m;
-}
-
 // Digital channels 1..3 of a VR610 image; only channel 1 has a group-call contact.
 struct GridFixture {
     TableFixture f{"VR610"};

@@ -1,15 +1,25 @@
 #include "gui/pages/channels/digichandlgkit.h"
 
 #include "core/app/ufapp.h"
+#include "core/channels/channeltable.h"
+#include "core/digital/digichanrules.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "gui/app/ufui.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
+#include "gui/pages/formmirror.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 QString text(int number)
@@ -96,4 +106,88 @@ int WrapRow(int row, int rows)
     if (row < 1)
         return rows;
     return row;
+}
+
+CRowStepChanDlg::CRowStepChanDlg(CMachineData& data, std::vector<int> rowNumbers, int list, QWidget* parent)
+    : QDialog(parent), m_data(data), m_rowNumbers(std::move(rowNumbers)), m_list(list)
+{
+}
+
+void CRowStepChanDlg::addRowArrows(QGridLayout* grid, int column)
+{
+    auto* up = new QToolButton(this);
+    up->setObjectName(QStringLiteral("1438"));
+    up->setArrowType(Qt::UpArrow);
+    grid->addWidget(up, 0, column);
+    connect(up, &QToolButton::clicked, this, [this] { Step(+1); });
+    auto* down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    grid->addWidget(down, 1, column);
+    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
+    if (auto* e = findChild<QLineEdit*>(QString::number(kRowEdit)))
+        e->setReadOnly(true);
+}
+
+void CRowStepChanDlg::ShowRow(int row)
+{
+    m_row = WrapRow(row, int(m_rowNumbers.size()) - 1);
+    const int number = m_row < int(m_rowNumbers.size()) ? m_rowNumbers[size_t(m_row)] : 0;
+    if (number < 1 || number > MAX_CHANNELS)
+        return;
+    m_form.SetText(kRowEdit, QString::number(m_row));
+    loadChannel(number - 1);
+}
+
+bool CRowStepChanDlg::checkName()
+{
+    const QString name = m_form.Text(kName);
+    int refusal = name.isEmpty() ? TEXT_NAME_EMPTY : 0;
+    for (int i = 0; refusal == 0 && i < MAX_CHANNELS; ++i)
+        if (i != m_slot && ChannelListOf(m_data.m_channels[i]) == m_list &&
+            ChannelNameText(m_data.m_channels[i].Name) == name)
+            refusal = TEXT_NAME_IN_USE;
+    if (refusal == 0)
+        return true;
+    theUi.ShowMessage(refusal);
+    if (QWidget* w = m_mirror->Widget(kName); w && w->isVisible())
+        w->setFocus();
+    return false;
+}
+
+bool CRowStepChanDlg::Step(int delta)
+{
+    if (!checkName())
+        return false;
+    SaveChannel();
+    ShowRow(m_row + delta);
+    return true;
+}
+
+bool CRowStepChanDlg::OnOk()
+{
+    if (!checkName())
+        return false;
+    SaveChannel();
+    accept();
+    return true;
+}
+
+void CRowStepChanDlg::closeEvent(QCloseEvent* event)
+{
+    if (result() == QDialog::Accepted || OnOk())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CRowStepChanDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (QWidget* ok = m_mirror->Widget(kOk); ok && ok->hasFocus())
+            OnOk();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

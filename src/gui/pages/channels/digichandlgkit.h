@@ -3,9 +3,15 @@
 // each widget named by its control id so the form mirror finds it, and the row navigation the
 // three dialogs share (a read-only row edit and an up-down over the rows of the list page).
 
+#include "core/app/formmodel.h"
+
+#include <QDialog>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
+class CFormMirror;
+class CMachineData;
 class CSubSpin;
 class QGridLayout;
 
@@ -29,3 +35,40 @@ private:
 
 // The wrapped row: past the last row comes row 1, before row 1 the last one.
 int WrapRow(int row, int rows);
+
+// A channel edit dialog that steps through the rows of one channel list: the row edit and its
+// arrows, the name check against the list's other channels, and storing the channel on every
+// step, on OK and on closing.
+class CRowStepChanDlg : public QDialog {
+public:
+    static constexpr int kRowEdit = 1437;
+    static constexpr int kName = 1440;
+    static constexpr int kOk = 1066;
+
+    CFormModel& Form() { return m_form; }
+    int Slot() const { return m_slot; }
+    int CurrentRow() const { return m_row; }
+    bool Step(int delta);
+    bool OnOk();
+    void ShowRow(int row);
+    virtual void SaveChannel() = 0;
+
+protected:
+    CRowStepChanDlg(CMachineData& data, std::vector<int> rowNumbers, int list, QWidget* parent);
+    // The up-down over the rows, in rows 0 and 1 of the given grid column.
+    void addRowArrows(QGridLayout* grid, int column);
+    virtual void loadChannel(int slot) = 0;
+    bool checkName();
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    CMachineData& m_data;
+    CFormModel m_form;
+    CFormMirror* m_mirror = nullptr;
+    std::vector<int> m_rowNumbers;
+    int m_row = 1;
+    int m_slot = 0;
+
+private:
+    int m_list;
+};

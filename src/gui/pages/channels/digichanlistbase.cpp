@@ -5,6 +5,7 @@
 #include "core/channels/channeltable.h"
 #include "core/digital/digichanrules.h"
 #include "core/digital/digigrid.h"
+#include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
 #include "gui/app/ufui.h"
@@ -226,4 +227,29 @@ void CDigiChanListBase::OnEdit()
     Grid()->SetRow(std::min(row, Grid()->GetRows() - 1));
     Grid()->SetCol(0);
     Grid()->SetColSel(Grid()->GetCols() - 1);
+}
+
+GridColumn CDigiChanListBase::NameColumn()
+{
+    CMachineData* image = &m_data;
+    GridColumn name;
+    name.header = 4800;
+    name.widthTwips = 1750;
+    name.editor = GridEditor::Text;
+    name.maxLength = 16;
+    name.isName = true;
+    name.text = [image](int s) { return ChannelNameText(image->m_channels[s].Name); };
+    name.commitText = [image](int s, const QString& text) {
+        if (text != ChannelNameText(image->m_channels[s].Name))
+            setName(image->m_channels[s].Name, text);
+    };
+    return name;
+}
+
+GridColumn CDigiChanListBase::EditColumn()
+{
+    GridColumn edit;
+    edit.widthTwips = 350;
+    edit.text = [](int) { return QStringLiteral(">>"); };
+    return edit;
 }

@@ -66,6 +66,9 @@ protected:
     // Commits ask for the whole grid to be drawn again (other rows changed too).
     void ReloadAfterCommit() { m_reloadPending = true; }
     QString T(int number) const;
+    // The name column and the ">>" column that opens the edit dialog, alike on every list.
+    GridColumn NameColumn();
+    static GridColumn EditColumn();
 
 private:
     void ShowRowMenu(const QPoint& pos);

@@ -11,17 +11,13 @@
 #include "gui/pages/channels/digichandlgkit.h"
 #include "gui/pages/formmirror.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QToolButton>
 #include <algorithm>
 
 namespace F = DigiField;
 
 CDualChanEditDlg::CDualChanEditDlg(CMachineData& data, std::vector<int> rowNumbers, int row, QWidget* parent)
-    : QDialog(parent), m_data(data), m_rowNumbers(std::move(rowNumbers))
+    : CRowStepChanDlg(data, std::move(rowNumbers), NETWORK_PAIR_LIST, parent)
 {
     setWindowTitle(theUf.LoadLangString(4934));
     auto* grid = new QGridLayout(this);
@@ -33,17 +29,7 @@ CDualChanEditDlg::CDualChanEditDlg(CMachineData& data, std::vector<int> rowNumbe
     l.Check(kFlag, 4937);
     l.Button(kOk, 90008);
     l.Button(1043, 90040);
-    auto* up = new QToolButton(this);
-    up->setObjectName(QStringLiteral("1438"));
-    up->setArrowType(Qt::UpArrow);
-    grid->addWidget(up, 0, 2);
-    connect(up, &QToolButton::clicked, this, [this] { Step(+1); });
-    auto* down = new QToolButton(this);
-    down->setArrowType(Qt::DownArrow);
-    grid->addWidget(down, 1, 2);
-    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
-    if (auto* e = findChild<QLineEdit*>(QString::number(kRowEdit)))
-        e->setReadOnly(true);
+    addRowArrows(grid, 2);
     fillCombos();
     m_form.Enable(1043, false);
     m_mirror = new CFormMirror(m_form, this);
@@ -109,68 +95,4 @@ void CDualChanEditDlg::SaveChannel()
     // An empty list selects nothing: all bits set, 0xFFFF.
     F::RelayChannelNet0(c) = uint16_t(m_form.SelData(kNet0));
     F::RelayChannelNet1(c) = uint16_t(m_form.SelData(kNet1));
-}
-
-void CDualChanEditDlg::ShowRow(int row)
-{
-    m_row = WrapRow(row, int(m_rowNumbers.size()) - 1);
-    const int number = m_row < int(m_rowNumbers.size()) ? m_rowNumbers[size_t(m_row)] : 0;
-    if (number < 1 || number > MAX_CHANNELS)
-        return;
-    m_form.SetText(kRowEdit, QString::number(m_row));
-    loadChannel(number - 1);
-}
-
-bool CDualChanEditDlg::checkName()
-{
-    const QString name = m_form.Text(kName);
-    int refusal = name.isEmpty() ? TEXT_NAME_EMPTY : 0;
-    for (int i = 0; refusal == 0 && i < MAX_CHANNELS; ++i)
-        if (i != m_slot && ChannelListOf(m_data.m_channels[i]) == NETWORK_PAIR_LIST &&
-            ChannelNameText(m_data.m_channels[i].Name) == name)
-            refusal = TEXT_NAME_IN_USE;
-    if (refusal == 0)
-        return true;
-    theUi.ShowMessage(refusal);
-    if (QWidget* w = m_mirror->Widget(kName); w && w->isVisible())
-        w->setFocus();
-    return false;
-}
-
-bool CDualChanEditDlg::Step(int delta)
-{
-    if (!checkName())
-        return false;
-    SaveChannel();
-    ShowRow(m_row + delta);
-    return true;
-}
-
-bool CDualChanEditDlg::OnOk()
-{
-    if (!checkName())
-        return false;
-    SaveChannel();
-    accept();
-    return true;
-}
-
-void CDualChanEditDlg::closeEvent(QCloseEvent* event)
-{
-    if (result() == QDialog::Accepted || OnOk())
-        event->accept();
-    else
-        event->ignore();
-}
-
-void CDualChanEditDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (QWidget* ok = m_mirror->Widget(kOk); ok && ok->hasFocus())
-            OnOk();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -60,20 +60,8 @@ CDualChanInfoFrm::CDualChanInfoFrm(CMachineData& data, QWidget* parent)
     flag.commitChoice = [image](int s, int v) { F::DualFlag(image->m_channels[s]) = v != 0; };
     GridColumn hidden;
     hidden.text = [](int) { return QString(); };
-    GridColumn name;
-    name.header = 4800;
-    name.widthTwips = 1750;
-    name.editor = GridEditor::Text;
-    name.maxLength = 16;
-    name.isName = true;
-    name.text = [image](int s) { return ChannelNameText(image->m_channels[s].Name); };
-    name.commitText = [image](int s, const QString& text) {
-        if (text != ChannelNameText(image->m_channels[s].Name))
-            setName(image->m_channels[s].Name, text);
-    };
-    GridColumn edit;
-    edit.widthTwips = 350;
-    edit.text = [](int) { return QStringLiteral(">>"); };
+    const GridColumn name = NameColumn();
+    const GridColumn edit = EditColumn();
     std::vector<GridColumn> columns{relay(4935, 0), relay(4936, 1), flag};
     for (int i = 4; i <= 10; ++i)
         columns.push_back(hidden);

@@ -14,11 +14,7 @@
 #include "gui/pages/channels/digichandlgkit.h"
 #include "gui/pages/formmirror.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QToolButton>
 #include <algorithm>
 
 namespace F = DigiField;
@@ -36,7 +32,7 @@ QString freqText(double mhz)
 
 CTrunkChanEditDlg::CTrunkChanEditDlg(CMachineData& data, std::vector<int> rowNumbers, int row,
                                      QWidget* parent)
-    : QDialog(parent), m_data(data), m_rowNumbers(std::move(rowNumbers))
+    : CRowStepChanDlg(data, std::move(rowNumbers), RELAY_CHANNEL_LIST, parent)
 {
     setWindowTitle(text(4933));
     auto* grid = new QGridLayout(this);
@@ -63,20 +59,10 @@ CTrunkChanEditDlg::CTrunkChanEditDlg(CMachineData& data, std::vector<int> rowNum
     l.List(1994, 4912, kOption4912);
     l.Button(kOk, 90008);
     l.Button(1043, 90040);
-    auto* up = new QToolButton(this);
-    up->setObjectName(QStringLiteral("1438"));
-    up->setArrowType(Qt::UpArrow);
-    grid->addWidget(up, 0, 4);
-    connect(up, &QToolButton::clicked, this, [this] { Step(+1); });
-    auto* down = new QToolButton(this);
-    down->setArrowType(Qt::DownArrow);
-    grid->addWidget(down, 1, 4);
-    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
+    addRowArrows(grid, 4);
     for (const int id : {kRxFreq, kTxFreq})
         if (auto* e = findChild<CSubEdit*>(QString::number(id)))
             e->SetAllowedChars(QStringLiteral("0123456789") + theUi.DecimalSep(), true);
-    if (auto* e = findChild<QLineEdit*>(QString::number(kRowEdit)))
-        e->setReadOnly(true);
 
     fillCombos();
     m_form.Enable(1043, false);
@@ -212,50 +198,6 @@ void CTrunkChanEditDlg::SaveChannel()
         F::AdmitCriteria(c) = uint8_t(m_form.CurSel(kAdmit));
 }
 
-void CTrunkChanEditDlg::ShowRow(int row)
-{
-    m_row = WrapRow(row, int(m_rowNumbers.size()) - 1);
-    const int number = m_row < int(m_rowNumbers.size()) ? m_rowNumbers[size_t(m_row)] : 0;
-    if (number < 1 || number > MAX_CHANNELS)
-        return;
-    m_form.SetText(kRowEdit, QString::number(m_row));
-    loadChannel(number - 1);
-}
-
-bool CTrunkChanEditDlg::checkName()
-{
-    const QString name = m_form.Text(kName);
-    int refusal = name.isEmpty() ? TEXT_NAME_EMPTY : 0;
-    for (int i = 0; refusal == 0 && i < MAX_CHANNELS; ++i)
-        if (i != m_slot && ChannelListOf(m_data.m_channels[i]) == RELAY_CHANNEL_LIST &&
-            ChannelNameText(m_data.m_channels[i].Name) == name)
-            refusal = TEXT_NAME_IN_USE;
-    if (refusal == 0)
-        return true;
-    theUi.ShowMessage(refusal);
-    if (QWidget* w = m_mirror->Widget(kName); w && w->isVisible())
-        w->setFocus();
-    return false;
-}
-
-bool CTrunkChanEditDlg::Step(int delta)
-{
-    if (!checkName())
-        return false;
-    SaveChannel();
-    ShowRow(m_row + delta);
-    return true;
-}
-
-bool CTrunkChanEditDlg::OnOk()
-{
-    if (!checkName())
-        return false;
-    SaveChannel();
-    accept();
-    return true;
-}
-
 void CTrunkChanEditDlg::OnNetworkChanged()
 {
     const CHANNEL_INFO& c = m_data.m_channels[m_slot];
@@ -316,24 +258,4 @@ void CTrunkChanEditDlg::onChanged(int id)
     default:
         break;
     }
-}
-
-void CTrunkChanEditDlg::closeEvent(QCloseEvent* event)
-{
-    if (result() == QDialog::Accepted || OnOk())
-        event->accept();
-    else
-        event->ignore();
-}
-
-void CTrunkChanEditDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (QWidget* ok = m_mirror->Widget(kOk); ok && ok->hasFocus())
-            OnOk();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

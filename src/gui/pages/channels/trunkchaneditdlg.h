@@ -3,20 +3,16 @@
 // the relay list; it stores the channel on every step, on OK and on closing. A network change
 // that would leave a network without relay channels is refused.
 
-#include "core/app/formmodel.h"
+#include "gui/pages/channels/digichandlgkit.h"
 
-#include <QDialog>
 #include <map>
 #include <vector>
 
-class CFormMirror;
 class CMachineData;
 
-class CTrunkChanEditDlg : public QDialog {
+class CTrunkChanEditDlg : public CRowStepChanDlg {
     Q_OBJECT
 public:
-    static constexpr int kRowEdit = 1437;
-    static constexpr int kName = 1440;
     static constexpr int kNetwork = 1424;
     static constexpr int kOption4940 = 3892;
     static constexpr int kPeerPriority = 3896;
@@ -35,41 +31,23 @@ public:
     static constexpr int kReKey = 1400;
     static constexpr int kReset = 1402;
     static constexpr int kOption4912 = 1993;
-    static constexpr int kOk = 1066;
 
     CTrunkChanEditDlg(CMachineData& data, std::vector<int> rowNumbers, int row, QWidget* parent = nullptr);
     ~CTrunkChanEditDlg() override;
 
-    CFormModel& Form() { return m_form; }
-    int Slot() const { return m_slot; }
-    int CurrentRow() const { return m_row; }
-    bool Step(int delta);
-    bool OnOk();
-    void ShowRow(int row);
-    void SaveChannel();
+    void SaveChannel() override;
     // The user chose another network; refused (text 4945) when it would empty a network.
     void OnNetworkChanged();
     void OnContactChanged();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void fillCombos();
-    void loadChannel(int slot);
-    bool checkName();
+    void loadChannel(int slot) override;
     void onChanged(int id);
     void timeOutRule();
     void selectKept(int id, uint32_t stored);
     uint32_t data(int id) const;
 
-    CMachineData& m_data;
-    CFormModel m_form;
-    CFormMirror* m_mirror = nullptr;
-    std::vector<int> m_rowNumbers;
-    int m_row = 1;
-    int m_slot = 0;
     bool m_loading = false;
     unsigned m_previousContact = 0;
     std::map<int, std::pair<uint32_t, int>> m_kept; // stored value, selection it loaded as

@@ -69,21 +69,8 @@ CTrunkChanInfoFrm::CTrunkChanInfoFrm(CMachineData& data, QWidget* parent)
         };
         return c;
     };
-    GridColumn name;
-    name.header = 4800;
-    name.widthTwips = 1750;
-    name.editor = GridEditor::Text;
-    name.maxLength = 16;
-    name.isName = true;
-    name.text = [image](int s) { return ChannelNameText(image->m_channels[s].Name); };
-    name.commitText = [image](int s, const QString& text) {
-        if (text != ChannelNameText(image->m_channels[s].Name))
-            setName(image->m_channels[s].Name, text);
-    };
-    GridColumn edit;
-    edit.header = 0;
-    edit.widthTwips = 350;
-    edit.text = [](int) { return QStringLiteral(">>"); };
+    const GridColumn name = NameColumn();
+    const GridColumn edit = EditColumn();
 
     std::vector<GridColumn> columns{frequency(1),
                                     frequency(2),
