@@ -8,6 +8,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
+#include "guibench.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -33,18 +34,7 @@ std::unique_ptr<CMachineData> fullAnalogImage()
 void BM_OpenAnalogPage1024(benchmark::State& state)
 {
     auto image = fullAnalogImage();
-    for (auto _ : state) {
-        auto page = std::make_unique<CAnaChanInfoFrm>(*image);
-        page->resize(1000, 700);
-        page->InitialUpdate();
-        page->show();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(page->RecordCount());
-        state.PauseTiming();
-        page.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    BenchOpenPage(state, [&] { return std::make_unique<CAnaChanInfoFrm>(*image); });
 }
 BENCHMARK(BM_OpenAnalogPage1024)->Unit(benchmark::kMillisecond);
 
@@ -68,16 +58,3 @@ void BM_DeleteAndAddInFullTable(benchmark::State& state)
 BENCHMARK(BM_DeleteAndAddInFullTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    theUi.SetMessageSink([](const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 // Opening a grid page over a table of 1,024 records: the page, its grid set up and filled, the
 // filter row, shown and painted once. Without a display it runs on Qt's offscreen platform.
 #include "bigtablepage.h"
+#include "guibench.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -10,18 +11,7 @@ namespace {
 void BM_OpenGridPage1024(benchmark::State& state)
 {
     auto table = BigTable::Make(BigTable::kSlots);
-    for (auto _ : state) {
-        auto page = std::make_unique<CBigTablePage>(*table);
-        page->resize(1000, 700);
-        page->InitialUpdate();
-        page->show();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(page->RecordCount());
-        state.PauseTiming();
-        page.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    BenchOpenPage(state, [&] { return std::make_unique<CBigTablePage>(*table); });
 }
 BENCHMARK(BM_OpenGridPage1024)->Unit(benchmark::kMillisecond);
 
@@ -42,15 +32,3 @@ void BM_ReloadGridPage1024(benchmark::State& state)
 BENCHMARK(BM_ReloadGridPage1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
