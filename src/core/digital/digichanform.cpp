@@ -102,7 +102,7 @@ void CDigiChanForm::SetUp()
     show({SingleFreqRepeater}, v.singleFreqRepeater);
     show({Vox}, v.vox);
     // Never shown; they keep loading and storing their fields.
-    show({JobInterruption, ChannelSpacing, Whisper, BeatShift, Value5906, Value5906Spin, 1088}, false);
+    show({JobInterruption, 1441, ChannelSpacing, Whisper, BeatShift, 1462, Value5906, Value5906Spin, 1088}, false);
     FillCombos();
 }
 
