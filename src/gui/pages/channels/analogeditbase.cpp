@@ -69,7 +69,7 @@ constexpr ListField kDataLists[] = {
     {Spacing, &CHANNEL_INFO::Bandwidth},  {AnalogEditId::ScanList, &CHANNEL_INFO::ScanList},
     {RxSignalling, &CHANNEL_INFO::OptA1}, {EmergencySystem, &CHANNEL_INFO::EmergencySystem},
     {Power, &CHANNEL_INFO::OptC1},        {RxSquelchMode, &CHANNEL_INFO::OptA9},
-    {Admit, &CHANNEL_INFO::OptC3},
+    {Admit, &CHANNEL_INFO::OptC3},        {TxSignalling, &CHANNEL_INFO::OptA2},
 };
 // Lists stored by their selection index.
 constexpr ListField kIndexLists[] = {
@@ -626,9 +626,6 @@ void CAnaChanEditBase::LoadChannel(int slot)
     }
 
     m_form.SelectByData(TxSignalling, ch.OptA2);
-    m_storedTxSignalling = ch.OptA2;
-    m_txSignallingOffered = m_form.FindData(TxSignalling, ch.OptA2) >= 0;
-    m_loadedTxSignallingIndex = m_form.CurSel(TxSignalling);
     m_form.SelectByData(RxSignalling, ch.OptA1);
     m_form.SetCurSel(ChangeChanSquelch, ch.OptA11);
     m_form.SetCurSel(ForcedMoni, ch.OptA12);
@@ -697,11 +694,6 @@ void CAnaChanEditBase::SaveChannel(int slot)
     }
     // The empty personality list stores all bits set, as every list stored by data does.
     ch.Personality = narrow8(m_form.SelData(Personality));
-    // A stored transmit signalling system the list does not offer stays, unless the user chose.
-    if (m_txSignallingOffered || m_form.CurSel(TxSignalling) != m_loadedTxSignallingIndex)
-        ch.OptA2 = narrow8(m_form.SelData(TxSignalling));
-    else
-        ch.OptA2 = m_storedTxSignalling;
     for (const ListField& l : kIndexLists) {
         const int sel = m_form.CurSel(l.id);
         ch.*l.field = sel < 0 ? 0xFF : uint8_t(sel);

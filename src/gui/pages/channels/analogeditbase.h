@@ -133,10 +133,7 @@ private:
     CFormMirror* m_mirror = nullptr;
     std::map<int, std::function<void()>> m_handlers;
     bool m_finished = false;
-    // The transmit signalling system the record holds and the list shown when it was loaded.
-    uint8_t m_storedTxSignalling = 0;
-    int m_loadedTxSignallingIndex = -1;
-    bool m_txSignallingOffered = true;
-    // Lists whose stored value is not offered, with the entry shown when the channel was loaded.
+    // Lists whose stored value is not offered (a transmit signalling system the list lacks, an
+    // analog emergency system), with the entry shown when the channel was loaded.
     std::map<int, int> m_unofferedLists;
 };
