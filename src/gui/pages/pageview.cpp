@@ -96,10 +96,9 @@ void CPageView::TakeSnapshot()
 
 void CPageView::ClosePage()
 {
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
-        if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
-            window->close();
-            return;
-        }
-    close();
+    // The window found when the page was set up; a page outside a window closes itself.
+    if (m_window)
+        m_window->close();
+    else
+        close();
 }
