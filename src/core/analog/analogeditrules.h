@@ -4,8 +4,8 @@
 // entries the receive squelch-mode list offers. A rule reads the channel record when given one,
 // else the dialog's controls.
 
-#include "core/app/formmodel.h"
 #include "core/model/records_channels.h"
+#include "core/pagekit/formmodel.h"
 
 #include <QString>
 #include <functional>

@@ -4,9 +4,9 @@
 // and a member list that exchange record numbers (item data). The zone, scan-list and
 // roaming-list pages fill in what is their own.
 
-#include "core/app/formmodel.h"
 #include "core/channels/striprules.h"
 #include "core/model/machinetables.h"
+#include "core/pagekit/formmodel.h"
 
 #include <functional>
 #include <vector>

@@ -5,9 +5,9 @@
 // value unless the rule clears it (a check box) or sets it to its first entry (a list): what a
 // rule clears is what the dialog later stores.
 
-#include "core/app/formmodel.h"
 #include "core/model/machinetables.h"
 #include "core/model/modelstate.h"
+#include "core/pagekit/formmodel.h"
 
 #include <QString>
 #include <QStringList>

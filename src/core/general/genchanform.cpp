@@ -1,8 +1,8 @@
 #include "core/general/genchanform.h"
 
-#include "core/app/fieldbinding.h"
 #include "core/app/ufapp.h"
 #include "core/channels/striprules.h"
+#include "core/pagekit/fieldbinding.h"
 
 #include <array>
 

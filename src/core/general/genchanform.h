@@ -2,8 +2,8 @@
 // The channel options page's rules on its form model: the three preset zone-and-channel pairs,
 // the mode that says which of the first two are in use, and two hidden values.
 
-#include "core/app/formmodel.h"
 #include "core/model/machinetables.h"
+#include "core/pagekit/formmodel.h"
 
 #include <functional>
 

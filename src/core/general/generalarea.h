@@ -3,8 +3,8 @@
 // end of the record. Every general-settings page compares all of it, not only the fields it
 // edits; the preset short texts at the head belong to another page.
 
-#include "core/app/pagesnapshot.h"
 #include "core/model/records_general.h"
+#include "core/pagekit/pagesnapshot.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 // their item data, selection), line edits (text), labels, group boxes and buttons (caption), and
 // every widget's enabled and shown state. The rules only ever see the model.
 
-#include "core/app/formmodel.h"
+#include "core/pagekit/formmodel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // items and mirror the page's form model, so the page's rules work on the model alone. Captions
 // are text numbers; the close and help buttons act without the page's help.
 
-#include "core/app/formmodel.h"
+#include "core/pagekit/formmodel.h"
 #include "gui/pages/pageview.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // g_bModified when the image no longer matches the baseline. Open pages find each other through
 // FindPage<T>(), which answers null when that page is not open.
 
-#include "core/app/pagesnapshot.h"
+#include "core/pagekit/pagesnapshot.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,8 +3,8 @@
 // (or one), a choice, an alert template, a time and five flags; the rules that tie the controls
 // together work on the form model alone.
 
-#include "core/app/fieldbinding.h"
 #include "core/model/records_analog.h"
+#include "core/pagekit/fieldbinding.h"
 #include "gui/pages/recordstrippage.h"
 
 class CMachineData;

@@ -5,7 +5,7 @@
 // the record; there is no cancel. Both run without a loop of their own (open(), not exec()), so
 // handing a row to the other dialog is a queued call to the list page.
 
-#include "core/app/formmodel.h"
+#include "core/pagekit/formmodel.h"
 #include "gui/pages/formpage.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 // each widget named by its control id so the form mirror finds it, and the row navigation the
 // three dialogs share (a read-only row edit and an up-down over the rows of the list page).
 
-#include "core/app/formmodel.h"
+#include "core/pagekit/formmodel.h"
 
 #include <QDialog>
 #include <QString>

@@ -3,7 +3,7 @@
 // rows of the digital list without closing. It stores the channel on every step, on OK and on
 // closing; its rules run on the form model (CDigiChanForm).
 
-#include "core/app/formmodel.h"
+#include "core/pagekit/formmodel.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // The vibration settings: a master switch and four occasions, which count only with the switch on.
 
-#include "core/app/fieldbinding.h"
 #include "core/model/records_general.h"
+#include "core/pagekit/fieldbinding.h"
 #include "gui/pages/formpage.h"
 
 class CMachineData;

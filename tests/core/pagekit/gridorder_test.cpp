@@ -1,6 +1,6 @@
-#include "core/app/gridorder.h"
 #include "core/app/twotonecontactrules.h"
 #include "core/model/machinetables.h"
+#include "core/pagekit/gridorder.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "core/app/fieldbinding.h"
-#include "core/app/formmodel.h"
 #include "core/app/globals.h"
+#include "core/pagekit/fieldbinding.h"
+#include "core/pagekit/formmodel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // controls cannot show (a list value not offered, an index out of range) is shown as nothing and
 // saved back unchanged, so opening and closing a page never changes what the radio gets.
 
-#include "core/app/formmodel.h"
+#include "core/pagekit/formmodel.h"
 
 #include <QString>
 #include <cstdint>

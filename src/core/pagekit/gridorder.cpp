@@ -1,4 +1,4 @@
-#include "core/app/gridorder.h"
+#include "core/pagekit/gridorder.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/app/formmodel.h"
+#include "core/pagekit/formmodel.h"
 
 FormControl& CFormModel::Control(int id)
 {

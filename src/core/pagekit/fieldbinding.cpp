@@ -1,4 +1,4 @@
-#include "core/app/fieldbinding.h"
+#include "core/pagekit/fieldbinding.h"
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
