@@ -16,6 +16,13 @@ void InstallTerminationHandlers();
 // From now on a termination signal closes the windows through the event loop, so shut-down runs
 // and writes the state back as after File > Exit. Needs the application object.
 void CloseOnTerminationSignals();
+// True while a termination signal closes the windows. A dialog that refuses to close because a
+// transfer runs stops the transfer, calls HoldTerminationClose once, and when the transfer has
+// ended closes itself without its result message and calls ContinueTerminationClose: the program
+// then closes as after File > Exit.
+bool ClosingForTermination();
+void HoldTerminationClose();
+void ContinueTerminationClose();
 
 class COlvyApp {
 public:

@@ -76,6 +76,8 @@ private:
     std::unique_ptr<LinkTransport> OpenLink();
     void Finish(const FileDownloadResult& result);
     void SetIdle();
+    // Closes the dialog after a transfer a termination signal stopped; false when none did.
+    bool CloseAfterTransfer();
     void ShowText(int number, const QString& suffix = QString());
 
     int m_mode;
@@ -83,6 +85,7 @@ private:
     QByteArray m_pixels; // the converted picture; empty until a good one was chosen
     bool m_badSize = false;
     bool m_finishing = false;
+    bool m_closeAfterTransfer = false; // a termination signal waits for the download to end
     int m_dots = 0;
     std::atomic<bool> m_cancel = false;
     QThread* m_thread = nullptr;

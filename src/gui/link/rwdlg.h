@@ -99,11 +99,15 @@ private:
 
     template <typename R, typename F> R OnUiThread(F f, R whenClosing);
     void FinishNetwork(int text);
+    // After a transfer that a termination signal stopped: closes the dialog and lets the program
+    // close. False when no such close is pending.
+    bool CloseAfterTransfer();
 
     bool m_writeMode;
     bool m_readSuccess = false;
     bool m_loopRan = false; // the read or write loop of the last transfer began
     bool m_passwordKind = false;
+    bool m_closeAfterTransfer = false; // a termination signal waits for the transfer to end
     std::atomic<bool> m_cancel = false;
     std::atomic<bool> m_closing = false;
     QThread* m_thread = nullptr;
