@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -91,15 +92,24 @@ bool ClosingForTermination()
     return g_closingForTermination;
 }
 
-void HoldTerminationClose()
+bool HoldCloseForTermination(bool& closeAfterTransfer)
 {
+    if (!g_closingForTermination || closeAfterTransfer)
+        return false;
+    closeAfterTransfer = true;
     ++g_heldTerminationCloses;
+    return true;
 }
 
-void ContinueTerminationClose()
+bool CloseAfterHeldTransfer(QDialog& dialog, bool& closeAfterTransfer)
 {
+    if (!closeAfterTransfer)
+        return false;
+    closeAfterTransfer = false;
+    dialog.reject();
     if (g_heldTerminationCloses > 0 && --g_heldTerminationCloses == 0)
         QTimer::singleShot(0, qApp, closeForTermination);
+    return true;
 }
 
 void InstallTerminationHandlers()

@@ -375,7 +375,7 @@ void CFileLoadDlg::SetIdle()
 void CFileLoadDlg::Finish(const FileDownloadResult& result)
 {
     SetIdle();
-    if (CloseAfterTransfer()) {
+    if (CloseAfterHeldTransfer(*this, m_closeAfterTransfer)) {
         Q_EMIT DownloadFinished(result.success, result.text);
         return;
     }
@@ -419,7 +419,7 @@ void CFileLoadDlg::OnLoaderCommand()
         m_thread->deleteLater();
         m_thread = nullptr;
         SetIdle();
-        if (!CloseAfterTransfer())
+        if (!CloseAfterHeldTransfer(*this, m_closeAfterTransfer))
             theUi.ShowMessage(*ok ? 80065 : 80019);
     });
     m_thread->start();
@@ -430,25 +430,11 @@ void CFileLoadDlg::closeEvent(QCloseEvent* event)
     if (m_thread) {
         // The download keeps its buffers in this dialog: stop it, and close once it has ended.
         m_cancel = true;
-        if (ClosingForTermination() && !m_closeAfterTransfer) {
-            m_closeAfterTransfer = true;
-            HoldTerminationClose();
-        }
+        HoldCloseForTermination(m_closeAfterTransfer);
         event->ignore();
         return;
     }
     QDialog::closeEvent(event);
-}
-
-bool CFileLoadDlg::CloseAfterTransfer()
-{
-    if (!m_closeAfterTransfer)
-        return false;
-    // A termination signal stopped the transfer: no message, and the program closes.
-    m_closeAfterTransfer = false;
-    QDialog::reject();
-    ContinueTerminationClose();
-    return true;
 }
 
 void CFileLoadDlg::reject()

@@ -76,8 +76,6 @@ private:
     std::unique_ptr<LinkTransport> OpenLink();
     void Finish(const FileDownloadResult& result);
     void SetIdle();
-    // Closes the dialog after a transfer a termination signal stopped; false when none did.
-    bool CloseAfterTransfer();
     void ShowText(int number, const QString& suffix = QString());
 
     int m_mode;

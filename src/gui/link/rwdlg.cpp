@@ -419,7 +419,7 @@ void CRWDlg::Finish(const TransferResult& result)
     if (m_readSuccess)
         Q_EMIT ImageReadFromRadio();
     Q_EMIT TransferFinished(result.status, message);
-    if (CloseAfterTransfer())
+    if (CloseAfterHeldTransfer(*this, m_closeAfterTransfer))
         return;
     if (loopRan && result.status != TransferStatus::Aborted && m_autoClose->isChecked())
         accept();
@@ -484,25 +484,12 @@ void CRWDlg::closeEvent(QCloseEvent* event)
     if (m_thread) {
         m_cancel = true;
         // A termination signal is not used up here: the program closes once the transfer ended.
-        if (ClosingForTermination() && !m_closeAfterTransfer) {
-            m_closeAfterTransfer = true;
+        if (HoldCloseForTermination(m_closeAfterTransfer))
             m_closing = true; // the worker asks nothing more
-            HoldTerminationClose();
-        }
         event->ignore();
         return;
     }
     QDialog::closeEvent(event);
-}
-
-bool CRWDlg::CloseAfterTransfer()
-{
-    if (!m_closeAfterTransfer)
-        return false;
-    m_closeAfterTransfer = false;
-    QDialog::reject();
-    ContinueTerminationClose();
-    return true;
 }
 
 void CRWDlg::FinishNetwork(int message)
@@ -527,7 +514,7 @@ void CRWDlg::FinishNetwork(int message)
                                   : message == 233 || loaded ? TransferStatus::Done
                                                              : TransferStatus::Failed;
     Q_EMIT TransferFinished(status, message);
-    if (CloseAfterTransfer())
+    if (CloseAfterHeldTransfer(*this, m_closeAfterTransfer))
         return;
     if (status == TransferStatus::Done && m_autoClose->isChecked())
         accept();

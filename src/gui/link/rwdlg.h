@@ -99,9 +99,6 @@ private:
 
     template <typename R, typename F> R OnUiThread(F f, R whenClosing);
     void FinishNetwork(int text);
-    // After a transfer that a termination signal stopped: closes the dialog and lets the program
-    // close. False when no such close is pending.
-    bool CloseAfterTransfer();
 
     bool m_writeMode;
     bool m_readSuccess = false;
