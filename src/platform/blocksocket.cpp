@@ -2,6 +2,7 @@
 #include "platform/blocksocket.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -46,6 +47,11 @@ void BlockSocket::close()
     m_fd = -1;
 }
 
+BlockSocket::Deadline BlockSocket::answerDeadline()
+{
+    return Clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+}
+
 int BlockSocket::fail()
 {
     // After a broken or late answer the stream is out of step: it is not used again.
@@ -67,15 +73,21 @@ bool BlockSocket::sendAll(const uint8_t* bytes, size_t length)
     return true;
 }
 
-bool BlockSocket::receiveAll(uint8_t* bytes, size_t length)
+bool BlockSocket::receiveAll(uint8_t* bytes, size_t length, Deadline deadline)
 {
     while (length > 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
         pollfd p{m_fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, kAnswerTimeoutMs);
+        const int ready = ::poll(&p, 1, int(std::min<long long>(left, kAnswerTimeoutMs)));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready < 0)
             return false;
+        if (ready == 0)
+            continue; // the deadline decides
         const ssize_t got = ::recv(m_fd, bytes, length, 0);
         if (got < 0 && errno == EINTR)
             continue;
@@ -98,7 +110,7 @@ int BlockSocket::writeBlock(const uint8_t* block, size_t length)
     if (length)
         std::memcpy(message.data() + 5, block, length);
     uint8_t status = 0;
-    if (!sendAll(message.data(), message.size()) || !receiveAll(&status, 1))
+    if (!sendAll(message.data(), message.size()) || !receiveAll(&status, 1, answerDeadline()))
         return fail();
     return status == 0 ? 0 : status == 2 ? -2 : -1;
 }
@@ -111,7 +123,11 @@ int BlockSocket::readBlock(uint8_t* buffer, size_t length)
     for (int i = 0; i < 4; ++i)
         request[1 + i] = uint8_t(length >> (8 * i));
     uint8_t head[4];
-    if (!sendAll(request, sizeof request) || !receiveAll(head, sizeof head))
+    if (!sendAll(request, sizeof request))
+        return fail();
+    // One wait for the whole answer: a peer that trickles its bytes cannot stretch it.
+    const Deadline deadline = answerDeadline();
+    if (!receiveAll(head, sizeof head, deadline))
         return fail();
     const int32_t count = int32_t(uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 |
                                   uint32_t(head[3]) << 24);
@@ -119,7 +135,7 @@ int BlockSocket::readBlock(uint8_t* buffer, size_t length)
         return count;
     if (count < 0 || size_t(count) > length)
         return fail(); // the peer breaks the protocol: more than was asked for
-    if (count > 0 && !receiveAll(buffer, size_t(count)))
+    if (count > 0 && !receiveAll(buffer, size_t(count), deadline))
         return fail();
     return count;
 }

@@ -6,6 +6,7 @@
 // not 0, else the number of bytes) and that many bytes.
 
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +14,7 @@ namespace platform {
 
 class BlockSocket {
 public:
-    // Longest wait for the peer's answer, in milliseconds.
+    // Longest wait for the peer's whole answer to one request, in milliseconds.
     static constexpr int kAnswerTimeoutMs = 2000;
 
     BlockSocket() = default;
@@ -33,7 +34,10 @@ public:
 
 private:
     bool sendAll(const uint8_t* bytes, size_t length);
-    bool receiveAll(uint8_t* bytes, size_t length);
+    using Clock = std::chrono::steady_clock;
+    using Deadline = Clock::time_point;
+    static Deadline answerDeadline();
+    bool receiveAll(uint8_t* bytes, size_t length, Deadline deadline);
     int fail();
 
     int m_fd = -1;

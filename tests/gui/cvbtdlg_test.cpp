@@ -193,5 +193,9 @@ TEST_F(CvbtDlgTest, WriteSendsEveryGroup)
     ASSERT_TRUE(waitFor([&] { return m_sim.download().records().size() == 3; }));
     dlg.OnExit();
     EXPECT_FALSE(dlg.IsDownloading());
-    EXPECT_TRUE(m_sim.download().records().back().aborted);
+    // Voice data has no header to abort: the radio gets whole data blocks and nothing more.
+    const SimDownloadRecord stopped = m_sim.download().records().back();
+    EXPECT_FALSE(stopped.complete);
+    EXPECT_FALSE(stopped.aborted);
+    EXPECT_EQ(stopped.data.size() % 512, 0u);
 }

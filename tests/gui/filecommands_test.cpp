@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -39,9 +40,9 @@ TEST_F(FileCommands, NewAsksBeforeDiscarding)
     struct Case {
         bool fromRadio;
         bool modified;
-        const char* fileName; // "" none, "good" a writable path
+        const char* fileName; // "" none, "good" a writable path, "bad" a path that cannot be written
         bool answer;
-        const char* pick; // what the save dialog gives: "" cancelled
+        const char* pick; // what the save dialog gives: "" cancelled, "good", "bad"
         const char* asked;
         bool dialogRuns;
         bool saved;
@@ -51,6 +52,9 @@ TEST_F(FileCommands, NewAsksBeforeDiscarding)
         {true, false, "", true, "", kAskFromRadio, true, false},
         {true, false, "", true, "good", kAskFromRadio, true, true},
         {true, false, "", false, "", kAskFromRadio, true, false},
+        // ... but a save that failed keeps the read data: New stops, as closing does.
+        {true, false, "bad", true, "", kAskFromRadio, false, false},
+        {true, false, "", true, "bad", kAskFromRadio, false, false},
         // Changed data that the user wanted saved and that was not stays, and New stops.
         {false, true, "", true, "", kAskUnnamed, false, false},
         {false, true, "", true, "good", kAskUnnamed, true, true},
@@ -62,12 +66,16 @@ TEST_F(FileCommands, NewAsksBeforeDiscarding)
         const std::string label = std::string(c.asked ? c.asked : "(no question)") + " / " + c.fileName +
                                   (c.answer ? " yes / " : " no / ") + c.pick;
         const QString good = path("radio.dat");
+        const QString bad = path("no/such/folder/radio.dat");
+        auto named = [&](const char* name) {
+            return !*name ? QString() : std::string_view(name) == "bad" ? bad : good;
+        };
         QFile::remove(good);
         g_bFromRadio = c.fromRadio;
         g_bModified = c.modified;
-        g_strFileName = *c.fileName ? good : QString();
+        g_strFileName = named(c.fileName);
         m_answer = c.answer;
-        m_pick = *c.pick ? good : QString();
+        m_pick = named(c.pick);
         m_asked.clear();
         m_modelDialogRuns = 0;
         m_frame->OnFileNew();

@@ -4,12 +4,16 @@
 #include "downloadfixture.h"
 #include "gui/link/fileloaddlg.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,17 +235,27 @@ TEST_F(FileLoadDlgTest, CloseStopsARunningDownload)
     dlg.show();
     ASSERT_TRUE(dlg.TakeFile(writeFile("lang.bin", pattern(400 * 512))));
     QPushButton* close = dlg.findChild<QPushButton*>("1005");
-    // Escape does not end the dialog while the download runs; Close stops it.
+    // Neither Escape nor Enter ends the dialog or the download while it runs; Close stops it.
+    bool stillBusy = false;
     const int text = run(dlg, [&] {
-        QTest::keyClick(&dlg, Qt::Key_Escape);
+        close->setFocus();
+        for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(&dlg, Qt::Key(key));
+            QTest::keyClick(close, Qt::Key(key));
+        }
+        QTest::qWait(100);
+        stillBusy = dlg.IsBusy() && dlg.isVisible();
         QTest::mouseClick(close, Qt::LeftButton);
     });
+    EXPECT_TRUE(stillBusy);
     EXPECT_EQ(text, TEXT_DOWNLOAD_STOPPED);
     EXPECT_EQ(m_messages, QStringList{this->text(TEXT_DOWNLOAD_STOPPED)});
     const SimDownloadRecord record = only();
-    EXPECT_TRUE(record.aborted);
+    // Data had begun to flow: the radio gets no abort byte, which it would count as data.
+    EXPECT_FALSE(record.aborted);
     EXPECT_FALSE(record.complete);
     EXPECT_LT(record.blocks, 400);
+    EXPECT_EQ(record.data.size(), size_t(record.blocks) * 512);
     EXPECT_FALSE(dlg.IsBusy());
     EXPECT_EQ(close->text(), this->text(90001));
 
@@ -251,7 +265,7 @@ TEST_F(FileLoadDlgTest, CloseStopsARunningDownload)
     QTest::mouseClick(doomed->findChild<QPushButton*>("1757"), Qt::LeftButton);
     ASSERT_TRUE(doomed->IsBusy());
     doomed.reset();
-    EXPECT_TRUE(m_sim.download().records().back().aborted);
+    EXPECT_FALSE(m_sim.download().records().back().complete);
 }
 
 TEST_F(FileLoadDlgTest, NoRadio)
@@ -262,4 +276,29 @@ TEST_F(FileLoadDlgTest, NoRadio)
     QTest::mouseClick(dlg.findChild<QPushButton*>("1757"), Qt::LeftButton);
     EXPECT_FALSE(dlg.IsBusy());
     EXPECT_EQ(m_messages, QStringList{text(80016)});
+}
+
+// The file dialog lists by name and kind only: it never looks into a file to tell its type, which
+// would hang on a kernel file under /proc or a pipe while the user types a name.
+TEST_F(FileLoadDlgTest, BrowseNeverReadsFilesWhileListing)
+{
+    // A file without an extension whose bytes say PNG: only reading it could tell.
+    const QString path = writeFile("picture", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0'));
+    CFileLoadDlg dlg(FILE_LOAD_LANGUAGE);
+    QString typeShown;
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        sawDialog = true;
+        if (dialog->iconProvider())
+            typeShown = dialog->iconProvider()->type(QFileInfo(path));
+        dialog->reject();
+    });
+    dlg.OnBrowse();
+    ASSERT_TRUE(sawDialog);
+    EXPECT_FALSE(typeShown.isEmpty());
+    EXPECT_FALSE(typeShown.contains(QLatin1String("PNG"), Qt::CaseInsensitive)) << typeShown.toStdString();
+    EXPECT_TRUE(dlg.Path().isEmpty());
 }

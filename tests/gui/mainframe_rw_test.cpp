@@ -152,12 +152,6 @@ std::vector<uint8_t> bytesOf(const QByteArray& data)
     return std::vector<uint8_t>(data.begin(), data.end());
 }
 
-std::vector<uint8_t> fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? bytesOf(file.readAll()) : std::vector<uint8_t>();
-}
-
 // What happened while a toolbar command ran.
 struct CommandRun {
     bool opened = false; // a read/write dialog came up
@@ -318,7 +312,8 @@ TEST_F(FrameRadioTest, ReadReplacesTheOpenImageWithTheRadios)
     EXPECT_EQ(run.result, 235);
     EXPECT_EQ(m_messages, QStringList{text(235)});
     EXPECT_EQ(m_image->m_signalDigital.radioId, 4711u);
-    EXPECT_EQ(fileBytes(radiojob::ReadTempPath()), m_sim->image());
+    // The transfer's temporary file is not left in the start folder.
+    EXPECT_FALSE(QFile::exists(radiojob::ReadTempPath()));
     EXPECT_EQ(QString::fromUtf16(m_image->m_radioIdent.HardwareText), QLatin1String(kHardware));
     EXPECT_EQ(g_bFromRadio, 1);
     EXPECT_EQ(g_bModified, 0);
@@ -338,13 +333,15 @@ TEST_F(FrameRadioTest, WriteThenReadBackByteIdentical)
     EXPECT_EQ(m_sim->commits(), 1);
     const std::vector<uint8_t> written = m_sim->image();
     ASSERT_GT(written.size(), 308u);
+    EXPECT_FALSE(QFile::exists(radiojob::WriteTempPath()));
 
     m_messages.clear();
     m_image->InitAllDefaults();
     const CommandRun read = runCommand(CMainFrame::ID_RADIO_READ);
     EXPECT_EQ(read.result, 235);
     EXPECT_EQ(m_messages, QStringList{text(235)});
-    EXPECT_EQ(fileBytes(radiojob::ReadTempPath()), written) << "what came back is what went out";
+    EXPECT_FALSE(QFile::exists(radiojob::ReadTempPath()));
+    EXPECT_FALSE(QFile::exists(radiojob::WriteTempPath()));
     EXPECT_EQ(m_image->m_signalDigital.radioId, 4711u);
 }
 

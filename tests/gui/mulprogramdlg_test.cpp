@@ -25,6 +25,7 @@ protected:
     {
         CUSB::SetDeviceListProvider(nullptr);
         CMulProgramDlg::SetLinkFactoryForTests(nullptr);
+        CMulProgramDlg::SetQuestionForTests(nullptr);
         DownloadFixture::TearDown();
     }
     QString firmwareFile(const QByteArray& image, const char* trailer = "K1230")
@@ -179,16 +180,31 @@ TEST_F(MulProgramDlgTest, ClosingAndReloadingStopRunningSlots)
     ASSERT_TRUE(dlg->LoadFirmwareFile(firmwareFile(pattern(400 * 512))));
     dlg->OnStartSlotButton(1);
     ASSERT_EQ(dlg->RunningSlots(), 1);
-    // Another file: the running slot stops first (the radio gets the abort byte).
+    // Another file: the running slot stops first. The radio got no more than whole data blocks:
+    // once data flows, an abort byte would be data to it.
     ASSERT_TRUE(dlg->LoadFirmwareFile(firmwareFile(pattern(400 * 512, 2))));
     EXPECT_EQ(dlg->RunningSlots(), 0);
-    EXPECT_TRUE(sim.download().records().back().aborted);
+    EXPECT_FALSE(sim.download().records().back().complete);
+    EXPECT_EQ(sim.download().records().back().data.size() % 512, 0u);
     dlg->OnStartSlotButton(1);
     ASSERT_EQ(dlg->RunningSlots(), 1);
+    // Close asks before it stops the running slots; No keeps them running.
+    QStringList asked;
+    bool answer = false;
+    CMulProgramDlg::SetQuestionForTests([&](const QString& question) {
+        asked << question;
+        return answer;
+    });
     dlg->reject();
+    EXPECT_EQ(asked, QStringList{text(99322)});
+    EXPECT_EQ(dlg->RunningSlots(), 1);
+    answer = true;
+    dlg->reject();
+    EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(dlg->RunningSlots(), 0);
+    CMulProgramDlg::SetQuestionForTests(nullptr);
     dlg.reset();
-    EXPECT_TRUE(sim.download().records().back().aborted);
+    EXPECT_FALSE(sim.download().records().back().complete);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/link/cusb.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
+#include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
 #include "gui/link/rwdlg.h"
 #include "langfixture.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -190,4 +192,38 @@ TEST_F(RwDlgTest, NoRadio)
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
     EXPECT_EQ(m_messages, QStringList{text(80016)});
     EXPECT_FALSE(dlg.IsTransferRunning());
+}
+
+// A termination signal during a transfer stops it, closes the dialog without its result message
+// and then closes the program's windows, instead of being used up by the dialog's refusal.
+TEST_F(RwDlgTest, TerminationSignalStopsTheTransferAndClosesTheProgram)
+{
+    struct sigaction saved[3];
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int i = 0; i < 3; ++i)
+        sigaction(signals[i], nullptr, &saved[i]);
+    InstallTerminationHandlers();
+    CloseOnTerminationSignals();
+
+    startSim(
+        {QStringLiteral("--slow"), QStringLiteral("2"), QStringLiteral("--subtype"), QStringLiteral("4")});
+    QWidget mainWindow;
+    mainWindow.show();
+    CRWDlg dlg(true);
+    dlg.setWindowModality(Qt::ApplicationModal);
+    dlg.show();
+    auto* progress = dlg.findChild<QProgressBar*>(QStringLiteral("1481"));
+    bool raised = false;
+    EXPECT_TRUE(runTransfer(dlg, [&] {
+        if (!raised && progress->value() >= 2) {
+            raised = true;
+            ::raise(SIGTERM);
+        }
+    }));
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mainWindow.isVisible(); }, 10000));
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+    for (int i = 0; i < 3; ++i)
+        sigaction(signals[i], &saved[i], nullptr);
 }

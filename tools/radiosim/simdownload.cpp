@@ -120,12 +120,14 @@ int SimDownload::onRawBlock(const uint8_t* block, size_t length)
     }
     if (m_state != State::Data)
         return 0;
-    const uint32_t remaining = m_expected - uint32_t(record.data.size());
-    if (length == 1 && block[0] == 0xFF && remaining > 1) {
+    // Right after the header a lone 0xFF says no data follows; once data flows, every block is
+    // data, a lone 0xFF as well, as a radio takes it.
+    if (record.headerSeen && record.blocks == 0 && length == 1 && block[0] == 0xFF) {
         record.aborted = true;
         m_state = State::Idle;
         return 0;
     }
+    const uint32_t remaining = m_expected - uint32_t(record.data.size());
     if (m_config.dropAfterBlocks >= 0 && record.blocks >= m_config.dropAfterBlocks) {
         m_state = State::Idle;
         return -1;

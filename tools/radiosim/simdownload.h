@@ -1,6 +1,6 @@
 #pragma once
 // The simulated radio's side of bulk downloads: it answers the prepare commands, takes the raw
-// header, data blocks and abort byte, and hands out the two status blocks. Each download is kept
+// header, then the abort byte or data blocks, and hands out the two status blocks. Each download is kept
 // as a record so tests can compare what arrived with what was sent. It can be told to refuse a
 // prepare, confirm with a bad status, or drop the link part-way.
 
@@ -26,7 +26,7 @@ struct SimDownloadRecord {
     std::vector<uint8_t> data; // what arrived in data blocks
     int blocks = 0;
     bool complete = false; // the announced length arrived
-    bool aborted = false;  // the abort byte came instead of the header or the next block
+    bool aborted = false;  // the abort byte came in place of the data, right after the header
 };
 
 class SimDownload {

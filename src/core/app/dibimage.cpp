@@ -1,6 +1,7 @@
 #include "core/app/dibimage.h"
 
 #include "core/app/globals.h"
+#include "core/base/files.h"
 #include "core/model/modelcatalog.h"
 
 #include <QFile>
@@ -54,7 +55,8 @@ bool CDibImage::LoadBmp(const QString& path, bool* badSize)
         *badSize = false;
     Release();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or a device never holds the caller; only the headers and the pixels are read.
+    if (!olvy::openRegularFile(file))
         return false;
     const qint64 fileSize = file.size();
     const QByteArray headers = file.read(kFileHeaderSize + kInfoHeaderSize);

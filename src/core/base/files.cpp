@@ -9,10 +9,8 @@
 #include <climits>
 #include <unistd.h>
 
-namespace {
+namespace olvy {
 
-// Readers take regular files only: a folder, a device or a pipe is "cannot be opened", and
-// opening never waits for a pipe's writer.
 bool openRegularFile(QFile& file)
 {
     const int fd = platform::openRegularFile(file.fileName());
@@ -24,10 +22,6 @@ bool openRegularFile(QFile& file)
     }
     return true;
 }
-
-} // namespace
-
-namespace olvy {
 
 bool writeUnicodeTextFile(const QString& path, const QString& text)
 {

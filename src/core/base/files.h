@@ -5,7 +5,13 @@
 
 #include <QString>
 
+class QFile;
+
 namespace olvy {
+
+// Opens the file's path for reading when it is a regular file; a folder, a device or a pipe is
+// "cannot be opened", and opening never waits for a pipe's writer.
+bool openRegularFile(QFile& file);
 
 // FF FE and the text as UTF-16LE, no terminator. false when the file cannot be written.
 bool writeUnicodeTextFile(const QString& path, const QString& text);

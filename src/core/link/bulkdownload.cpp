@@ -2,8 +2,8 @@
 #include "core/link/bulkdownload.h"
 
 #include "core/link/linkframe.h"
+#include "platform/regularfile.h"
 
-#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -14,6 +14,7 @@ namespace {
 constexpr int kTextFileNotOpen = 90048;
 constexpr int kTextNoImageFlag = 90049;
 constexpr int kTextNoData = 90051;
+constexpr int kTextDataNotOpen = 207;
 
 void putU32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -99,14 +100,14 @@ BulkPrepare MakeBulkPrepare(BulkKind kind, uint32_t length, uint8_t imageFlagOrC
 
 int ReadFirmwareFile(const QString& path, FirmwareFile* out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return kTextFileNotOpen;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return kTextFileNotOpen;
     out->trailer.fill(0);
     out->data.clear();
+    QByteArray bytes;
+    const platform::FileRead read = platform::readRegularFile(path, FIRMWARE_FILE_MAX_BYTES, &bytes);
+    if (read == platform::FileRead::TooLarge)
+        return TEXT_DOWNLOAD_FILE_TOO_LARGE;
+    if (read != platform::FileRead::Ok)
+        return kTextFileNotOpen;
     if (size_t(bytes.size()) < FIRMWARE_TRAILER_SIZE)
         return kTextNoData; // not even a trailer: nothing to send
     const size_t dataLength = size_t(bytes.size()) - FIRMWARE_TRAILER_SIZE;
@@ -116,6 +117,21 @@ int ReadFirmwareFile(const QString& path, FirmwareFile* out)
     if (dataLength == 0)
         return kTextNoData;
     out->data.assign(bytes.constData(), bytes.constData() + dataLength);
+    return 0;
+}
+
+int ReadDownloadData(const QString& path, BulkKind kind, std::vector<uint8_t>* out)
+{
+    out->clear();
+    QByteArray bytes;
+    const platform::FileRead read = kind == BulkKind::AlertTone
+                                        ? platform::readRegularFileHead(path, ALERT_TONE_MAX_BYTES, &bytes)
+                                        : platform::readRegularFile(path, LANGUAGE_FILE_MAX_BYTES, &bytes);
+    if (read == platform::FileRead::TooLarge)
+        return TEXT_DOWNLOAD_FILE_TOO_LARGE;
+    if (read != platform::FileRead::Ok)
+        return kTextDataNotOpen;
+    out->assign(bytes.begin(), bytes.end());
     return 0;
 }
 
@@ -138,11 +154,8 @@ bool BuildStringListImage(const QStringList& items, std::vector<uint8_t>* out)
 
 bool ReadStringListFile(const QString& path, QStringList* items)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (platform::readRegularFile(path, STRING_FILE_MAX_BYTES, &bytes) != platform::FileRead::Ok)
         return false;
     if (bytes.startsWith("\xFF\xFE"))
         bytes.remove(0, 2);
@@ -173,11 +186,9 @@ bool IsAcceptedWaveHeader(const uint8_t* h, size_t size)
 
 WaveCheck CheckWaveFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return WaveCheck::Unreadable;
-    const QByteArray header = file.read(qint64(WAVE_HEADER_SIZE));
-    if (size_t(header.size()) < WAVE_HEADER_SIZE)
+    QByteArray header;
+    if (platform::readRegularFileHead(path, qint64(WAVE_HEADER_SIZE), &header) != platform::FileRead::Ok ||
+        size_t(header.size()) < WAVE_HEADER_SIZE)
         return WaveCheck::Unreadable;
     return IsAcceptedWaveHeader(reinterpret_cast<const uint8_t*>(header.constData()), size_t(header.size()))
                ? WaveCheck::Accepted
@@ -203,10 +214,12 @@ BulkStreamResult StreamBulkData(LinkTransport& link, const uint8_t* data, size_t
     for (size_t offset = 0; offset < length; offset += BULK_BLOCK_SIZE) {
         const size_t piece = std::min(BULK_BLOCK_SIZE, length - offset);
         const bool last = offset + piece >= length;
-        // A non-last block is always 512 bytes, so the one-byte abort cannot pass for data.
         if (!last && options.cancel && options.cancel->load()) {
-            const uint8_t abort = BULK_ABORT_BYTE;
-            WriteLinkBlockRetry(link, &abort, 1);
+            // Once data flows the radio counts every byte it gets as data, an abort byte too.
+            if (offset == 0 && options.afterHeader) {
+                const uint8_t abort = BULK_ABORT_BYTE;
+                WriteLinkBlockRetry(link, &abort, 1);
+            }
             result.outcome = BulkOutcome::Aborted;
             return result;
         }

@@ -35,6 +35,15 @@ constexpr int STRING_LIST_MAX_ITEMS = 9999;
 // The text shown when the user stopped a download.
 constexpr int TEXT_DOWNLOAD_STOPPED = 99301;
 
+// The largest file each kind of download reads whole (firmware and MPT1327 data with their
+// trailer); a larger one is refused before anything is read. The alert tone reads only its first
+// ALERT_TONE_MAX_BYTES, whatever the file's size.
+constexpr qint64 FIRMWARE_FILE_MAX_BYTES = 16 << 20;
+constexpr qint64 LANGUAGE_FILE_MAX_BYTES = 16 << 20;
+constexpr qint64 STRING_FILE_MAX_BYTES = 4 << 20;
+// The text shown for a file larger than its download takes.
+constexpr int TEXT_DOWNLOAD_FILE_TOO_LARGE = 99321;
+
 // The six-byte header: 0xC2, 0x00, the data length little-endian.
 std::array<uint8_t, BULK_HEADER_SIZE> MakeBulkHeader(uint32_t length);
 
@@ -57,8 +66,12 @@ struct FirmwareFile {
     uint8_t imageFlag() const { return trailer[4]; }
 };
 // 0, or the text to show: 90048 the file does not open (the path follows it), 90049 the image
-// flag is 0, 90051 nothing precedes the trailer.
+// flag is 0, 90051 nothing precedes the trailer, TEXT_DOWNLOAD_FILE_TOO_LARGE. Files are read as
+// the other download files: regular files only, never waiting on a pipe.
 int ReadFirmwareFile(const QString& path, FirmwareFile* out);
+// The data of a language pack (whole) or an alert tone (its first ALERT_TONE_MAX_BYTES): 0, 207
+// the file does not open, or TEXT_DOWNLOAD_FILE_TOO_LARGE.
+int ReadDownloadData(const QString& path, BulkKind kind, std::vector<uint8_t>* out);
 
 // The string list image: (count + 1) x 100 bytes, false (nothing built) for a text over 50
 // characters or more items than the count field holds.
@@ -78,13 +91,16 @@ struct BulkStreamOptions {
     // Called before each data block and after the status reads: blocks sent of the block count.
     std::function<void(int sent, int count, bool finishing)> progress;
     const std::atomic<bool>* cancel = nullptr;
+    // A BULK_HEADER has just gone out: until the first data block the radio takes the abort byte
+    // in its place. Anywhere else a one-byte block is data to the radio.
+    bool afterHeader = false;
 };
 
 enum class BulkOutcome {
     Confirmed,   // both status blocks correct
     WriteFailed, // a data block did not go out
     StatusFailed,
-    Aborted, // the user stopped it; the radio got the abort byte
+    Aborted, // the user stopped it: the abort byte in place of the data, or no more blocks
 };
 
 struct BulkStreamResult {
@@ -96,6 +112,7 @@ struct BulkStreamResult {
 // Block count N = length / 512 (the integer part), as the progress range shows it.
 int BulkBlockCount(size_t length);
 // Streams data in 512-byte blocks and reads the two status blocks. A cancel request is heeded
-// before each block but the last: the radio then gets the abort byte instead of more data.
+// before each block but the last. Before the first block after a header the radio gets the abort
+// byte; later nothing more is sent, and the caller ends the link.
 BulkStreamResult StreamBulkData(LinkTransport& link, const uint8_t* data, size_t length,
                                 const BulkStreamOptions& options);

@@ -95,6 +95,7 @@ FileDownloadResult RunFileDownload(LinkTransport& link, const FileDownloadReques
     }
     result.prepared = true;
     options.secondStatusWaitMs = SecondStatusWaitOfMode(request.mode);
+    options.afterHeader = request.mode == FILE_LOAD_FIRMWARE || request.mode == FILE_LOAD_MPT;
     const BulkStreamResult stream = StreamBulkData(link, request.data.data(), request.data.size(), options);
     switch (stream.outcome) {
     case BulkOutcome::Confirmed:

@@ -23,6 +23,19 @@ RadioFacts factsOf(const std::vector<uint8_t>& identity)
     return ParseRadioFacts(identity.data(), identity.size());
 }
 
+// The transfer's temporary file goes when the transfer is done with it, whatever the outcome:
+// it must not be left in the start folder.
+class TempFileGuard {
+public:
+    explicit TempFileGuard(QString path) : m_path(std::move(path)) {}
+    ~TempFileGuard() { QFile::remove(m_path); }
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+private:
+    QString m_path;
+};
+
 } // namespace
 
 QString WriteTempPath()
@@ -59,11 +72,10 @@ int CheckRead(const std::vector<uint8_t>& identity, const std::function<bool(int
 int PrepareWrite(CMachineData& image, const std::vector<uint8_t>& identity, std::vector<uint8_t>& out)
 {
     const QString path = WriteTempPath();
+    const TempFileGuard temp(path);
     image.StampProgrammingTime();
-    if (!image.SaveDataFile(path)) {
-        QFile::remove(path);
+    if (!image.SaveDataFile(path))
         return 413;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 207;
@@ -84,6 +96,7 @@ int TakeReadImage(CMachineData& image, const TransferResult& result)
 {
     const QString path = ReadTempPath();
     QFile::remove(path);
+    const TempFileGuard temp(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(result.image.data()), qint64(result.image.size())) !=

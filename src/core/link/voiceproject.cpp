@@ -3,7 +3,9 @@
 
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
+#include "core/base/files.h"
 #include "core/link/linkframe.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,11 +57,9 @@ QStringList VoiceProject::CategoryNames()
 
 bool VoiceProject::Load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(VOICE_PROJECT_SIZE))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (size_t(bytes.size()) != VOICE_PROJECT_SIZE)
+    QByteArray bytes;
+    if (platform::readRegularFile(path, qint64(VOICE_PROJECT_SIZE), &bytes) != platform::FileRead::Ok ||
+        size_t(bytes.size()) != VOICE_PROJECT_SIZE)
         return false;
     m_bytes.assign(bytes.begin(), bytes.end());
     return true;
@@ -243,7 +243,7 @@ int BuildVoiceData(const VoiceProject& project, std::vector<uint8_t>& data, QStr
             if (badPath)
                 *badPath = path;
             QFile file(path);
-            if (!file.open(QIODevice::ReadOnly) || file.size() < qint64(WAVE_HEADER_SIZE))
+            if (!olvy::openRegularFile(file) || file.size() < qint64(WAVE_HEADER_SIZE))
                 return kTextBadWave;
             const qint64 take = std::min<qint64>(file.size(), VOICE_ITEM_BYTES) - qint64(WAVE_HEADER_SIZE);
             if (!file.seek(qint64(WAVE_HEADER_SIZE)))

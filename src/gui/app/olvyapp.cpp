@@ -15,11 +15,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <atomic>
 #include <clocale>
 #include <csignal>
@@ -73,7 +75,42 @@ void onTerminationSignal(int sig)
     [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
 }
 
+bool g_closingForTermination = false;
+int g_heldTerminationCloses = 0;
+
+void closeForTermination()
+{
+    g_closingForTermination = true;
+    QApplication::closeAllWindows();
+    g_closingForTermination = false;
+}
+
 } // namespace
+
+bool ClosingForTermination()
+{
+    return g_closingForTermination;
+}
+
+bool HoldCloseForTermination(bool& closeAfterTransfer)
+{
+    if (!g_closingForTermination || closeAfterTransfer)
+        return false;
+    closeAfterTransfer = true;
+    ++g_heldTerminationCloses;
+    return true;
+}
+
+bool CloseAfterHeldTransfer(QDialog& dialog, bool& closeAfterTransfer)
+{
+    if (!closeAfterTransfer)
+        return false;
+    closeAfterTransfer = false;
+    dialog.reject();
+    if (g_heldTerminationCloses > 0 && --g_heldTerminationCloses == 0)
+        QTimer::singleShot(0, qApp, closeForTermination);
+    return true;
+}
 
 void InstallTerminationHandlers()
 {
@@ -98,7 +135,7 @@ void CloseOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(g_closeSignalPipe[0], &byte, 1);
-        QApplication::closeAllWindows();
+        closeForTermination();
     });
     g_closeSignalFd.store(g_closeSignalPipe[1]);
 }

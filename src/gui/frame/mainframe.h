@@ -285,6 +285,8 @@ private:
     void SwitchLanguage(int language);
     // The question before New and Open discard the data; false when they must stop.
     bool AskSaveBeforeDiscard();
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+    SaveOutcome SaveFileOutcome();
     QString PickFile(bool save, const QString& ext, int filterText, int titleText);
     int RunModelDialog();
     void ShowNetButtons(bool shown);

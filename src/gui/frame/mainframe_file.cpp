@@ -9,6 +9,7 @@
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
+#include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/modeldlg.h"
 #include "gui/link/saveassistdlg.h"
@@ -50,6 +51,7 @@ QString CMainFrame::PickFile(bool save, const QString& ext, int filterText, int 
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The extension is added before the dialog asks whether to replace a file of that name.
     dialog.setDefaultSuffix(ext);
+    PrepareFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
@@ -68,8 +70,9 @@ bool CMainFrame::AskSaveBeforeDiscard()
     if (isRepeater() && g_pRepeaterIni)
         g_bModified = g_pRepeaterIni->bModified ? 1 : 0;
     if (g_bFromRadio == 1) {
+        // A cancelled name goes on as the user chose; a save that failed keeps the read data.
         if (AskYesNo(theUf.LoadLangString(202), theUf.LoadLangString(90006)))
-            SaveFile();
+            return SaveFileOutcome() != SaveOutcome::Failed;
         return true;
     }
     if (g_bModified) {
@@ -163,17 +166,22 @@ void CMainFrame::OnFileSaveAs()
 
 bool CMainFrame::SaveFile()
 {
+    return SaveFileOutcome() == SaveOutcome::Saved;
+}
+
+CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
+{
     // A value being typed is stored when its field loses the focus.
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
     if (isRepeater() && !CommitActiveRepeaterPage())
-        return false;
+        return SaveOutcome::Cancelled;
 
     QString target = g_strFileName;
     if (target.isEmpty()) {
         target = m_pickSavePath ? m_pickSavePath() : PickFile(true, QStringLiteral("dat"), 423, 0);
         if (target.isEmpty())
-            return false;
+            return SaveOutcome::Cancelled;
     } else if (!isRepeater()) {
         CSaveAssistDlg assist;
         assist.exec();
@@ -198,7 +206,7 @@ bool CMainFrame::SaveFile()
     if (!written) {
         // The data stays unsaved, and says so: closing stops and asks again next time.
         theUi.ShowMessage(214);
-        return false;
+        return SaveOutcome::Failed;
     }
     g_strFileName = target;
     g_bFromRadio = 0;
@@ -207,7 +215,7 @@ bool CMainFrame::SaveFile()
         CommitAllPages();
     theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
     OnSetText();
-    return true;
+    return SaveOutcome::Saved;
 }
 
 bool CMainFrame::CommitActiveRepeaterPage()

@@ -3,6 +3,7 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subtabctrl.h"
@@ -11,7 +12,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -301,8 +301,7 @@ void CCVBTDlg::OnBrowseWave()
         theUi.ShowMessage(kTextNoGroup);
         return;
     }
-    const QString path =
-        QFileDialog::getOpenFileName(this, QString(), QString(), text(7427) + QStringLiteral("(*.wav)"));
+    const QString path = GetOpenFileName(this, QString(), text(7427) + QStringLiteral("(*.wav)"));
     if (!path.isEmpty())
         TakeWaveFile(m_browseRow, path);
 }
@@ -332,7 +331,7 @@ void CCVBTDlg::OnImportFolder()
         theUi.ShowMessage(kTextNoGroup);
         return;
     }
-    const QString folder = QFileDialog::getExistingDirectory(this, QString(), QDir::rootPath());
+    const QString folder = GetExistingDirectory(this, QString(), QDir::rootPath());
     if (!folder.isEmpty())
         ImportFolder(folder);
 }
@@ -385,7 +384,7 @@ void CCVBTDlg::OnOpen()
 {
     if (m_thread)
         return;
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), projectFilter());
+    const QString path = GetOpenFileName(this, QString(), projectFilter());
     if (!path.isEmpty())
         OpenProject(path);
 }
@@ -409,7 +408,7 @@ bool CCVBTDlg::OpenProject(const QString& path)
 
 void CCVBTDlg::OnSave()
 {
-    QString path = QFileDialog::getSaveFileName(this, QString(), m_projectPath, projectFilter());
+    QString path = GetSaveFileName(this, QString(), projectFilter(), m_projectPath);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -541,8 +540,9 @@ void CCVBTDlg::OnExit()
 
 void CCVBTDlg::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
     OnExit();
+    // Closed by now: said so, or closing all windows (a termination signal) would stop here.
+    event->setAccepted(!isVisible());
 }
 
 void CCVBTDlg::reject()

@@ -3,13 +3,13 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "gui/app/filedialogs.h"
+#include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
 #include "gui/link/downloadlink.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -203,7 +203,7 @@ void CFileLoadDlg::OnBrowse()
 {
     if (m_thread)
         return;
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filterOfMode(m_mode));
+    const QString path = GetOpenFileName(this, QString(), filterOfMode(m_mode));
     if (!path.isEmpty())
         TakeFile(path);
 }
@@ -262,18 +262,11 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
     }
     case FILE_LOAD_LANGUAGE:
     case FILE_LOAD_ALERT_TONE: {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            ShowText(kTextFileNotOpen);
+        const int error = ReadDownloadData(path, BulkKindOfMode(m_mode), &request.data);
+        if (error != 0) {
+            ShowText(error);
             return false;
         }
-        const QByteArray bytes =
-            m_mode == FILE_LOAD_ALERT_TONE ? file.read(ALERT_TONE_MAX_BYTES) : file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            ShowText(kTextFileNotOpen);
-            return false;
-        }
-        request.data.assign(bytes.begin(), bytes.end());
         return true;
     }
     case FILE_LOAD_PICTURE: {
@@ -338,8 +331,9 @@ void CFileLoadDlg::OnStart()
     m_start->setEnabled(false);
     m_browse->setEnabled(false);
     m_loader->setEnabled(false);
-    // Close stays usable: during a download it stops it.
+    // Close stays usable: during a download it stops it, but Enter does not press it.
     m_close->setText(text(90052));
+    m_close->setAutoDefault(false);
 
     QPointer<CFileLoadDlg> self(this);
     BulkStreamOptions options;
@@ -375,11 +369,16 @@ void CFileLoadDlg::SetIdle()
     m_loader->setEnabled(true);
     m_close->setEnabled(true);
     m_close->setText(text(90001));
+    m_close->setAutoDefault(true);
 }
 
 void CFileLoadDlg::Finish(const FileDownloadResult& result)
 {
     SetIdle();
+    if (CloseAfterHeldTransfer(*this, m_closeAfterTransfer)) {
+        Q_EMIT DownloadFinished(result.success, result.text);
+        return;
+    }
     if (m_mode == FILE_LOAD_STRINGS && result.moreItemsFit)
         m_stringNotice->setText(text(90065));
     QString shown = text(result.text);
@@ -420,7 +419,8 @@ void CFileLoadDlg::OnLoaderCommand()
         m_thread->deleteLater();
         m_thread = nullptr;
         SetIdle();
-        theUi.ShowMessage(*ok ? 80065 : 80019);
+        if (!CloseAfterHeldTransfer(*this, m_closeAfterTransfer))
+            theUi.ShowMessage(*ok ? 80065 : 80019);
     });
     m_thread->start();
 }
@@ -430,6 +430,7 @@ void CFileLoadDlg::closeEvent(QCloseEvent* event)
     if (m_thread) {
         // The download keeps its buffers in this dialog: stop it, and close once it has ended.
         m_cancel = true;
+        HoldCloseForTermination(m_closeAfterTransfer);
         event->ignore();
         return;
     }
@@ -438,9 +439,8 @@ void CFileLoadDlg::closeEvent(QCloseEvent* event)
 
 void CFileLoadDlg::reject()
 {
-    if (m_thread) {
-        m_cancel = true;
+    // Escape neither ends the dialog nor stops a running download: only Close (Stop) does.
+    if (m_thread)
         return;
-    }
     QDialog::reject();
 }

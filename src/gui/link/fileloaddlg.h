@@ -83,6 +83,7 @@ private:
     QByteArray m_pixels; // the converted picture; empty until a good one was chosen
     bool m_badSize = false;
     bool m_finishing = false;
+    bool m_closeAfterTransfer = false; // a termination signal waits for the download to end
     int m_dots = 0;
     std::atomic<bool> m_cancel = false;
     QThread* m_thread = nullptr;

@@ -5,17 +5,19 @@
 #include "core/app/ufapp.h"
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
+#include "gui/app/filedialogs.h"
+#include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int kTextNoFile = 80030;
 constexpr int kTextNoTarget = 80089;
+constexpr int kTextStopRunning = 99322;
 constexpr int kTextNoRadio = 80016;
 constexpr int kTextAlmostDone = 80036;
 constexpr int kTextConfirmed = 80043;
@@ -40,6 +43,12 @@ CMulProgramDlg::LinkFactory& linkFactory()
 {
     static CMulProgramDlg::LinkFactory factory;
     return factory;
+}
+
+std::function<bool(const QString&)>& questionHook()
+{
+    static std::function<bool(const QString&)> hook;
+    return hook;
 }
 
 // The slot's state and text after the compatibility check stopped it.
@@ -72,6 +81,11 @@ std::pair<int, int> stopOfCheck(FirmwareCheckOutcome outcome)
 void CMulProgramDlg::SetLinkFactoryForTests(LinkFactory factory)
 {
     linkFactory() = std::move(factory);
+}
+
+void CMulProgramDlg::SetQuestionForTests(std::function<bool(const QString&)> ask)
+{
+    questionHook() = std::move(ask);
 }
 
 CMulProgramDlg::CMulProgramDlg(QWidget* parent) : QDialog(parent)
@@ -233,8 +247,7 @@ void CMulProgramDlg::UpdateSlotControls()
 
 void CMulProgramDlg::OnBrowse()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Bin Files(*.Bin *.bin)"));
+    const QString path = GetOpenFileName(this, QString(), QStringLiteral("Bin Files(*.Bin *.bin)"));
     if (!path.isEmpty())
         LoadFirmwareFile(path);
 }
@@ -346,6 +359,7 @@ bool CMulProgramDlg::StartSlot(int n)
     BulkStreamOptions stream;
     stream.secondStatusWaitMs = 0;
     stream.cancel = &m_cancel;
+    stream.afterHeader = true; // the compatibility check sent it
     stream.progress = [post, n, shownAlmost = false](int sent, int count, bool) mutable {
         if (count > 0 && double(sent) / count > 0.95) {
             if (!shownAlmost) {
@@ -419,15 +433,35 @@ void CMulProgramDlg::StopAllSlots()
     m_cancel = false;
 }
 
+bool CMulProgramDlg::StopSlotsToClose()
+{
+    // A termination signal closes without asking, as the rest of the program does.
+    if (RunningSlots() > 0 && !ClosingForTermination()) {
+        const QString question = text(kTextStopRunning);
+        const bool yes = questionHook()
+                             ? questionHook()(question)
+                             : QMessageBox::question(this, windowTitle(), question,
+                                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        if (!yes)
+            return false;
+    }
+    StopAllSlots();
+    return true;
+}
+
 void CMulProgramDlg::closeEvent(QCloseEvent* event)
 {
-    StopAllSlots();
+    if (!StopSlotsToClose()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 
 void CMulProgramDlg::done(int result)
 {
-    StopAllSlots();
+    if (!StopSlotsToClose())
+        return;
     QDialog::done(result);
 }
 

@@ -68,6 +68,8 @@ public:
     // Tests open each slot's link their own way (a device path is opened otherwise).
     using LinkFactory = std::function<std::unique_ptr<LinkTransport>(const QString& path)>;
     static void SetLinkFactoryForTests(LinkFactory factory);
+    // Tests answer the question before Close stops running slots; empty restores the message box.
+    static void SetQuestionForTests(std::function<bool(const QString&)> ask);
 
 Q_SIGNALS:
     // A slot's worker has ended; its state and text are set.
@@ -98,6 +100,8 @@ private:
     bool StartSlot(int slot);
     void SetSlotText(int slot, int textNumber);
     void StopAllSlots();
+    // Close with slots running asks first; true when the dialog may close (no slot runs any more).
+    bool StopSlotsToClose();
     Slot& SlotAt(int slot);
     const Slot& SlotAt(int slot) const;
 

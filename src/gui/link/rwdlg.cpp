@@ -9,6 +9,7 @@
 #include "core/link/radiojob.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
+#include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
 #include "gui/link/assistanttooldlg.h"
 #include "gui/link/msgdlg.h"
@@ -413,11 +414,13 @@ void CRWDlg::Finish(const TransferResult& result)
     if (!m_writeMode && loopRan && result.status != TransferStatus::Aborted)
         g_strFileName.clear();
     RestoreIdle();
-    if (message > 0)
+    if (message > 0 && !m_closeAfterTransfer)
         showResult(this, message);
     if (m_readSuccess)
         Q_EMIT ImageReadFromRadio();
     Q_EMIT TransferFinished(result.status, message);
+    if (CloseAfterHeldTransfer(*this, m_closeAfterTransfer))
+        return;
     if (loopRan && result.status != TransferStatus::Aborted && m_autoClose->isChecked())
         accept();
     else
@@ -480,6 +483,9 @@ void CRWDlg::closeEvent(QCloseEvent* event)
 {
     if (m_thread) {
         m_cancel = true;
+        // A termination signal is not used up here: the program closes once the transfer ended.
+        if (HoldCloseForTermination(m_closeAfterTransfer))
+            m_closing = true; // the worker asks nothing more
         event->ignore();
         return;
     }
@@ -500,7 +506,7 @@ void CRWDlg::FinishNetwork(int message)
         IncrementRadioId();
     RestoreIdle();
     m_network->setEnabled(true);
-    if (message > 0)
+    if (message > 0 && !m_closeAfterTransfer)
         showResult(this, message);
     if (loaded)
         Q_EMIT ImageReadFromRadio();
@@ -508,6 +514,8 @@ void CRWDlg::FinishNetwork(int message)
                                   : message == 233 || loaded ? TransferStatus::Done
                                                              : TransferStatus::Failed;
     Q_EMIT TransferFinished(status, message);
+    if (CloseAfterHeldTransfer(*this, m_closeAfterTransfer))
+        return;
     if (status == TransferStatus::Done && m_autoClose->isChecked())
         accept();
     else

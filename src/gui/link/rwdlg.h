@@ -104,6 +104,7 @@ private:
     bool m_readSuccess = false;
     bool m_loopRan = false; // the read or write loop of the last transfer began
     bool m_passwordKind = false;
+    bool m_closeAfterTransfer = false; // a termination signal waits for the transfer to end
     std::atomic<bool> m_cancel = false;
     std::atomic<bool> m_closing = false;
     QThread* m_thread = nullptr;

@@ -7,7 +7,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +81,92 @@ TEST(BulkDownload, FirmwareFileTrailer)
     ASSERT_EQ(ReadFirmwareFile(writeFile(dir, "f.bin", bytesOf(whole)), &file), 0);
     EXPECT_EQ(file.data, pattern(1000));
     EXPECT_EQ(file.imageFlag(), 0x21);
+}
+
+// Every download file is read as a regular file with a limit of its kind: a named pipe is a file
+// that does not open (and never holds the caller), a huge sparse file is refused unread.
+TEST(BulkDownload, DownloadFilesAreRegularAndBounded)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir.filePath("huge.bin");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Sparse where the file system allows it; the limit is what matters.
+        ASSERT_TRUE(file.resize(qint64(40) << 30) || file.resize(FIRMWARE_FILE_MAX_BYTES + 1));
+    }
+    const QString wave = writeFile(dir, "tone.wav", waveHeader(8000, 16, 1, 300000));
+    struct Case {
+        const char* what;
+        std::function<int(const QString&)> read;
+        QString path;
+        int expected;
+    } cases[] = {
+        {"firmware from a pipe",
+         [](const QString& p) {
+             FirmwareFile f;
+             return ReadFirmwareFile(p, &f);
+         },
+         fifo, 90048},
+        {"huge firmware",
+         [](const QString& p) {
+             FirmwareFile f;
+             return ReadFirmwareFile(p, &f);
+         },
+         huge, TEXT_DOWNLOAD_FILE_TOO_LARGE},
+        {"language pack from a pipe",
+         [](const QString& p) {
+             std::vector<uint8_t> d;
+             return ReadDownloadData(p, BulkKind::Language, &d);
+         },
+         fifo, 207},
+        {"huge language pack",
+         [](const QString& p) {
+             std::vector<uint8_t> d;
+             return ReadDownloadData(p, BulkKind::Language, &d);
+         },
+         huge, TEXT_DOWNLOAD_FILE_TOO_LARGE},
+        {"alert tone: its head only, whatever the size",
+         [](const QString& p) {
+             std::vector<uint8_t> d;
+             const int r = ReadDownloadData(p, BulkKind::AlertTone, &d);
+             return r == 0 ? int(d.size()) : -r;
+         },
+         wave, ALERT_TONE_MAX_BYTES},
+        {"alert tone from a pipe",
+         [](const QString& p) {
+             std::vector<uint8_t> d;
+             return ReadDownloadData(p, BulkKind::AlertTone, &d);
+         },
+         fifo, 207},
+        {"wave check of a pipe", [](const QString& p) { return int(CheckWaveFile(p)); }, fifo,
+         int(WaveCheck::Unreadable)},
+        {"string list from a pipe",
+         [](const QString& p) {
+             QStringList items;
+             return int(ReadStringListFile(p, &items));
+         },
+         fifo, 0},
+        {"huge string list",
+         [](const QString& p) {
+             QStringList items;
+             return int(ReadStringListFile(p, &items));
+         },
+         huge, 0},
+    };
+    for (const Case& c : cases) {
+        auto result = std::async(std::launch::async, c.read, c.path);
+        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // It waits for a writer: give it one so the test ends, and fail.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            ADD_FAILURE() << c.what << ": held the caller";
+        }
+        EXPECT_EQ(result.get(), c.expected) << c.what;
+    }
 }
 
 TEST(BulkDownload, PrepareCommandsAndHeader)
@@ -305,27 +395,42 @@ TEST(BulkDownload, RefusedFailedAndStopped)
         EXPECT_EQ(r.text, 90046);
         EXPECT_EQ(sim.download().records().at(0).blocks, 3);
     }
-    {
-        // Stopped after the second block: the radio gets the abort byte and no more data.
+    // Stopped: the abort byte goes only right after a header, where the radio takes it for "no
+    // data follows"; once data flows the radio would count it as data, so nothing more is sent.
+    struct Stop {
+        int mode;
+        int afterBlocks; // the user stops when this many blocks are out
+        bool abortByte;
+        size_t blocks;
+    } stops[] = {
+        {FILE_LOAD_LANGUAGE, 2, false, 2},
+        {FILE_LOAD_LANGUAGE, 0, false, 0},
+        {FILE_LOAD_MPT, 0, true, 0},
+        {FILE_LOAD_MPT, 2, false, 2},
+    };
+    for (const Stop& c : stops) {
         RadioSim sim;
         SimLinkTransport link(sim);
-        std::atomic<bool> cancel = false;
+        std::atomic<bool> cancel = c.afterBlocks == 0;
         BulkStreamOptions options;
         options.cancel = &cancel;
         options.progress = [&](int sent, int, bool) {
-            if (sent == 2)
+            if (sent == c.afterBlocks)
                 cancel = true;
         };
         FileDownloadRequest request;
-        request.mode = FILE_LOAD_LANGUAGE;
+        request.mode = c.mode;
         request.data = pattern(5000);
+        request.firmware.imageFlag = 0x21;
         const FileDownloadResult r = RunFileDownload(link, request, options);
         EXPECT_TRUE(r.aborted);
         EXPECT_EQ(r.text, TEXT_DOWNLOAD_STOPPED);
         const SimDownloadRecord record = sim.download().records().at(0);
-        EXPECT_TRUE(record.aborted);
+        EXPECT_EQ(record.aborted, c.abortByte) << c.mode << " " << c.afterBlocks;
         EXPECT_FALSE(record.complete);
-        EXPECT_EQ(record.blocks, 2);
-        EXPECT_FALSE(sim.download().takesRawBlocks());
+        EXPECT_EQ(size_t(record.blocks), c.blocks);
+        EXPECT_EQ(record.data,
+                  std::vector<uint8_t>(request.data.begin(), request.data.begin() + 512 * c.blocks))
+            << "what arrived is the data sent, nothing more: " << c.mode << " " << c.afterBlocks;
     }
 }

@@ -65,10 +65,11 @@ RadioTransfer::Hooks hooksWriting(const std::vector<uint8_t>& image)
     return hooks;
 }
 
-// A peer on a socket of its own that answers every request with `answer` (or nothing), once.
+// A peer on a socket of its own that answers every request with `answer` (or nothing), once;
+// a trickling peer sends the answer a byte at a time, trickleMs apart, for at most 8 s.
 class FakePeer {
 public:
-    FakePeer(const QString& path, std::vector<uint8_t> answer) : m_path(path.toStdString())
+    FakePeer(const QString& path, std::vector<uint8_t> answer, int trickleMs = 0) : m_path(path.toStdString())
     {
         m_listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -76,7 +77,7 @@ public:
         std::memcpy(address.sun_path, m_path.c_str(), m_path.size());
         ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
         ::listen(m_listener, 1);
-        m_thread = std::thread([this, answer] {
+        m_thread = std::thread([this, answer, trickleMs] {
             const int fd = ::accept(m_listener, nullptr, nullptr);
             if (fd < 0)
                 return;
@@ -85,8 +86,14 @@ public:
                 const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
                 if (got == 0)
                     break;
-                if (got > 0 && !answer.empty())
+                if (got > 0 && !answer.empty() && trickleMs == 0)
                     ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+                for (size_t i = 0;
+                     got > 0 && trickleMs > 0 && i < answer.size() && !m_stop && int(i) * trickleMs < 8000;
+                     ++i) {
+                    ::send(fd, &answer[i], 1, MSG_NOSIGNAL);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs));
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             ::close(fd);
@@ -156,24 +163,33 @@ TEST(LinkSocket, PeersBreakingTheBlockProtocol)
     struct Case {
         const char* name;
         std::vector<uint8_t> answer;
+        int trickleMs;
     };
+    // The request's packet is taken (status 0), then its answer packet comes a byte at a time.
+    std::vector<uint8_t> slow = {0x00, 0x00, 0x02, 0x00, 0x00};
+    slow.resize(5 + 512, 0x5B);
     const Case cases[] = {
-        {"never answers", {}},
-        {"announces more bytes than asked for", {0xFF, 0xFF, 0x00, 0x00}},
-        {"answers garbage", {'x', 'y', 'z', 0x7F, 0x01}},
+        {"never answers", {}, 0},
+        {"announces more bytes than asked for", {0xFF, 0xFF, 0x00, 0x00}, 0},
+        {"answers garbage", {'x', 'y', 'z', 0x7F, 0x01}, 0},
+        // One wait for the whole answer: a byte now and then does not keep the read going.
+        {"trickles its answer", slow, 300},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
         const QString socket = dir.filePath(QStringLiteral("peer.sock"));
-        FakePeer peer(socket, c.answer);
+        FakePeer peer(socket, c.answer, c.trickleMs);
         QString error;
         auto link = OpenLinkTransport(QStringLiteral("unix:") + socket, &error);
         ASSERT_TRUE(link) << c.name;
         link->retryDelayMs = 1;
         RadioTransfer transfer(*link, {});
+        QElapsedTimer timer;
+        timer.start();
         const TransferResult result = transfer.read();
         EXPECT_EQ(result.status, TransferStatus::Failed) << c.name;
         EXPECT_EQ(result.text, 427) << c.name;
+        EXPECT_LT(timer.elapsed(), 6000) << c.name;
     }
 }
 
@@ -312,13 +328,19 @@ TEST(DatfileRadio, WriteAndReadFromTheShell)
                    dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("The radio was read successfully."));
-    QFile sent(dir.filePath(QStringLiteral("~~TempFile.dat")));
+    // The transfers' temporary files are gone from the start folder.
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("~~TempFile.dat"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("~~TempFile2.dat"))));
+    QFile sent(image);
     QFile got(back);
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly) && got.open(QIODevice::ReadOnly));
-    const QByteArray readBack = got.readAll();
-    EXPECT_EQ(readBack.size(), sent.size());
-    EXPECT_EQ(readBack.mid(308), sent.readAll().mid(308))
-        << "past the patched head, the saved file came back";
+    const QByteArray readBack = got.readAll().mid(308);
+    const QByteArray original = sent.readAll().mid(308);
+    ASSERT_EQ(readBack.size(), original.size());
+    int differing = 0;
+    for (qsizetype i = 0; i < readBack.size(); ++i)
+        differing += readBack[i] != original[i];
+    EXPECT_LE(differing, 14) << "past the patched head, only the programming time stamp differs";
 
     const QString other = dir.filePath(QStringLiteral("vr405.dat"));
     defaults.start(QStringLiteral(OLVY_DATFILE),

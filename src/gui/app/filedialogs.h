@@ -1,0 +1,18 @@
+#pragma once
+// The program's file dialogs. They list folders by name and kind only and never read a file's
+// contents: telling a file's type from its bytes, while listing or completing a typed name,
+// would hang on a file that never ends or never answers (a kernel file under /proc, a pipe).
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+// An open dialog for an existing file; empty when cancelled. filter as QFileDialog takes it.
+QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter);
+// A save dialog that asks before replacing a file; defaultSuffix is added to a name without one.
+QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& dir = QString(), const QString& defaultSuffix = QString());
+QString GetExistingDirectory(QWidget* parent, const QString& title, const QString& dir);
+// The set-up every dialog of the program gets, for callers that build their own QFileDialog.
+void PrepareFileDialog(QFileDialog& dialog);
