@@ -430,6 +430,39 @@ TEST_F(Frame, RepeaterLinkFollowsTheConnectButton)
     ASSERT_TRUE(waitUntil([&] { return frame.windowTitle().endsWith(QStringLiteral(" [Network XX]")); }));
 }
 
+// The handheld is reached like the repeater: never outside the network mode, and then at the
+// toolbar's address while Connect is pressed.
+TEST_F(Frame, HandheldLinkOnlyInNetworkModeAtTheAddress)
+{
+    std::atomic<int> accepted{0};
+    LoopbackServer server([&](LoopbackServer& s, int fd) {
+        ++accepted;
+        LoopbackServer::sendText(fd, "HANDHELD READY\r\n");
+        while (!s.stopping() && LoopbackServer::readFor(fd, 50).size() < 100000) {
+        }
+    });
+    useImage("QM48", 0x12, 1, 400, 470);
+    writeIni("device_ip=127.0.0.1\nuse_network=0\n");
+    CMainFrame& frame = create();
+    frame.SetNetPortForTests(server.port());
+    frame.RebuildTreeAndMenu();
+    EXPECT_TRUE(frame.NetConnectAction()->isVisible()) << "the handheld is reached through Connect";
+    QCoreApplication::processEvents();
+    QThread::msleep(1500);
+    EXPECT_FALSE(frame.Sock().HasSocket()) << "network mode off: no connect";
+    EXPECT_EQ(accepted.load(), 0);
+
+    frame.OnNetMode();
+    EXPECT_TRUE(frame.NetConnectAction()->isChecked());
+    ASSERT_TRUE(waitUntil([&] { return frame.Sock().IsConnected(); }));
+    EXPECT_EQ(frame.Sock().GetHost(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(accepted.load(), 1);
+
+    frame.OnNetMode();
+    EXPECT_FALSE(frame.NetConnectAction()->isChecked());
+    EXPECT_TRUE(waitUntil([&] { return frame.Sock().State() == BaseSock::kClosed; }));
+}
+
 TEST_F(Frame, BusyRepeaterGivesOneMessageAndReleasesTheButton)
 {
     LoopbackServer server([](LoopbackServer& s, int fd) {

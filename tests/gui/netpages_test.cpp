@@ -1,6 +1,7 @@
 // The Wi-Fi and APN pages of the network handheld against the simulated handheld on 127.0.0.1.
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/link/androidlink.h"
 #include "core/link/basesock.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
@@ -35,6 +36,7 @@ protected:
     {
         sock.Close();
         sim.reset();
+        AndroidLink::SetAnswerWaitLimit(0);
         ShippedTextsFixture::TearDown();
     }
     void startSim(HandheldSim::Config config = {})
@@ -275,10 +277,11 @@ TEST_F(NetPagesTest, ApnAddShowsTheMncButDoesNotSendItAndDeleteRemovesTheRow)
 
 TEST_F(NetPagesTest, ApnAnswerWithoutItsKeywordAddsNoRow)
 {
-    // A peer that answers every add with a failure.
+    // A peer that never answers: no row, and the user hears that the radio said nothing.
     HandheldSim::Config config;
     config.mode = HandheldSim::Mode::Silent;
     startSim(config);
+    AndroidLink::SetAnswerWaitLimit(500);
     CAPNFrm page;
     page.SetSock(&sock);
     page.SetDialogRunnerForTests([] {
@@ -293,7 +296,7 @@ TEST_F(NetPagesTest, ApnAnswerWithoutItsKeywordAddsNoRow)
     EXPECT_TRUE(disabledWhileWaiting);
     EXPECT_TRUE(page.isEnabled());
     EXPECT_EQ(child<CFlexGrid>(page, CAPNFrm::IDC_CUSTOM)->GetRows(), 1);
-    EXPECT_EQ(m_messages, QStringList{text(440)});
+    EXPECT_EQ(m_messages, QStringList{text(AndroidLink::kTextNoAnswer)});
 }
 
 TEST_F(NetPagesTest, WithoutAConnection)

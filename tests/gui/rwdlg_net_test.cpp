@@ -130,16 +130,23 @@ TEST_F(RwDlgNetTest, EndsWithAClearMessage)
         HandheldSim::Mode mode;
         bool write;
         int text;
+        bool leavesJson = true; // of a read
     } cases[] = {
         {HandheldSim::Mode::Busy, true, 99192},
         {HandheldSim::Mode::Silent, false, 99191},
         {HandheldSim::Mode::RefusePassword, false, 80066},
+        {HandheldSim::Mode::DropAfterEnd, true, 232},
+        {HandheldSim::Mode::Normal, false, NetworkTransfer::kTextJsonRefused, false},
     };
+    QByteArray stored;
+    ASSERT_TRUE(m_image->SaveDataBytes(stored));
     for (const Case& c : cases) {
         m_messages.clear();
         HandheldSim::Config config;
         config.mode = c.mode;
+        config.leavesJson = c.leavesJson;
         startSim(config);
+        sim->SetStoredFiles(stored.toStdString(), std::string());
         password = QStringLiteral("wrong");
         CRWDlg dlg(c.write);
         dlg.SetNetSock(&sock);

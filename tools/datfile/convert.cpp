@@ -44,6 +44,8 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
     g_bAirProtocol = options.airProtocol ? 1 : 0;
     g_nLangBase = 200000;
     auto image = std::make_unique<CMachineData>();
+    // The data file does not carry the network settings: the JSON gets the program's defaults.
+    image->InitPocDevice();
     if (from != FileKind::Data) {
         if (!options.base.isEmpty()) {
             if (!image->LoadDataFile(options.base, false))
@@ -75,9 +77,12 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
         break;
     case FileKind::Json: {
         QByteArray text;
-        if (platform::readRegularFile(in, 16 * 1024 * 1024, &text) != platform::FileRead::Ok ||
-            !image->ReadJsonDataText(text.toStdString()))
-            return fail(error, "cannot read the JSON data file", in);
+        if (platform::readRegularFile(in, JSON_DATA_FILE_LIMIT, &text) != platform::FileRead::Ok)
+            return fail(error, "cannot read the JSON data file (missing, not a regular file, or too large)",
+                        in);
+        QString reason;
+        if (!image->ReadJsonDataText(text.toStdString(), &reason))
+            return fail(error, ("cannot read the JSON data file (" + reason.toStdString() + ")").c_str(), in);
         break;
     }
     case FileKind::Unknown:

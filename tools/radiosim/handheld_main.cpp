@@ -1,6 +1,6 @@
 // handheldsim --folder DIR [options]: a simulated network handheld on 127.0.0.1. Options:
 //   --port N (2301)  --model NAME (QM48)  --password PW
-//   --mode normal|silent|busy|refuse-password
+//   --mode normal|silent|busy|refuse-password|drop-after-end
 #include "handheldsim.h"
 
 #include <csignal>
@@ -49,6 +49,8 @@ int main(int argc, char** argv)
                 config.mode = M::Busy;
             else if (mode == "refuse-password")
                 config.mode = M::RefusePassword;
+            else if (mode == "drop-after-end")
+                config.mode = M::DropAfterEnd;
             else {
                 std::fprintf(stderr, "handheldsim: unknown mode %s\n", mode.c_str());
                 return 2;
@@ -57,7 +59,7 @@ int main(int argc, char** argv)
             std::fprintf(
                 stderr,
                 "usage: handheldsim --folder DIR [--port N] [--model NAME] [--password PW]\n"
-                "                   [--mode normal|silent|busy|refuse-password]\n"
+                "                   [--mode normal|silent|busy|refuse-password|drop-after-end]\n"
                 "DIR is the program's start directory, where the configuration files are exchanged.\n");
             return arg == "--help" || arg == "-h" ? 0 : 2;
         }

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -147,6 +148,7 @@ void HandheldSim::ServeConnection(int fd)
 {
     sendAll(fd, "HANDHELD READY\r\n");
     char buffer[4096];
+    bool dropped = false;
     while (!m_stop) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) != 1)
@@ -154,14 +156,25 @@ void HandheldSim::ServeConnection(int fd)
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0)
             return;
-        const std::string answer = Answer(std::string(buffer, size_t(n)));
-        if (answer.empty())
+        if (dropped) {
+            std::lock_guard lock(m_mutex);
+            ++m_afterDrop;
             continue;
+        }
+        const std::string answer = Answer(std::string(buffer, size_t(n)));
         bool heartbeatFirst;
         {
             std::lock_guard lock(m_mutex);
             heartbeatFirst = m_config.heartbeatFirst;
+            dropped = std::exchange(m_dropNow, false);
         }
+        if (dropped) {
+            sendAll(fd, answer);
+            ::shutdown(fd, SHUT_WR);
+            continue;
+        }
+        if (answer.empty())
+            continue;
         if (heartbeatFirst && answer.find("HEARTBEAT") == std::string::npos) {
             sendAll(fd, "TEST_OAM_TO_CHCU:HEARTBEAT_ACK;\r\n");
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -210,6 +223,7 @@ std::string HandheldSim::Answer(const std::string& request)
         readFile(m_config.folder + kDataFile, &m_data);
         readFile(m_config.folder + kJsonFile, &m_json);
         m_inquiries = 0;
+        m_dropNow = m_config.mode == Mode::DropAfterEnd;
         return "CMD_PC_TO_ANDROID_END_RESP";
     }
     if (keyword == "CMD_RD_PROGRESS_INQUIRY") {
@@ -218,8 +232,10 @@ std::string HandheldSim::Answer(const std::string& request)
         return "CMD_RD_PROGRESS_COMPLETE_RESP";
     }
     if (keyword == "CMD_ANDROID_TO_PC_END") {
-        writeFile(m_config.folder + kDataFile, m_data);
-        writeFile(m_config.folder + kJsonFile, m_json);
+        if (m_config.leavesData)
+            writeFile(m_config.folder + kDataFile, m_data);
+        if (m_config.leavesJson)
+            writeFile(m_config.folder + kJsonFile, m_json);
         return "CMD_ANDROID_TO_PC_END_RESP";
     }
     if (keyword == "CMD_PC_ANDROID_DISCONNECT")
@@ -277,6 +293,12 @@ std::vector<std::string> HandheldSim::Requests() const
 {
     std::lock_guard lock(m_mutex);
     return m_requests;
+}
+
+int HandheldSim::RequestsAfterDrop() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_afterDrop;
 }
 
 std::vector<std::string> HandheldSim::Presets() const

@@ -13,7 +13,9 @@
 #include <vector>
 
 struct HandheldSimConfig {
-    enum class Mode { Normal, Silent, Busy, RefusePassword };
+    // DropAfterEnd: after the end of a write the radio stops sending (its side of the connection is
+    // shut) but goes on reading what arrives, counting the requests.
+    enum class Mode { Normal, Silent, Busy, RefusePassword, DropAfterEnd };
 
     std::vector<uint8_t> identity; // empty: a QM48 identity block
     std::string password;          // empty: none asked
@@ -25,6 +27,9 @@ struct HandheldSimConfig {
     std::vector<std::array<std::string, 6>> savedApns{{"SIM1", "cmnet", "", "", "460", "00"}};
     int busyInquiries = 1;       // inquiries answered "still busy" before the write completes
     bool heartbeatFirst = false; // a heartbeat answer precedes every answer, a little earlier
+    // What the radio leaves in the folder at the end of a read: its data file, its JSON file.
+    bool leavesData = true;
+    bool leavesJson = true;
 };
 
 class HandheldSim {
@@ -45,6 +50,8 @@ public:
 
     // Every request received, as its keyword and fields.
     std::vector<std::string> Requests() const;
+    // Requests received after the radio shut its side (DropAfterEnd).
+    int RequestsAfterDrop() const;
     std::vector<std::string> Presets() const;
     std::vector<Apn> CustomApns() const;
     // The files the radio holds (taken from the folder at the end of a write).
@@ -67,6 +74,8 @@ private:
     std::string m_data;
     std::string m_json;
     int m_inquiries = 0;
+    bool m_dropNow = false; // set by the answer to the end of a write in DropAfterEnd
+    int m_afterDrop = 0;
     int m_listen = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};

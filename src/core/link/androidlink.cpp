@@ -6,6 +6,8 @@
 #include "core/link/basesock.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -23,7 +25,25 @@ QByteArray asText(const QByteArray& answer)
     return end < 0 ? answer : answer.left(end);
 }
 
+std::atomic<int> g_answerWaitLimit{0};
+
+int limited(int timeoutMs)
+{
+    const int limit = g_answerWaitLimit.load();
+    return limit > 0 ? std::min(timeoutMs, limit) : timeoutMs;
+}
+
 } // namespace
+
+void AndroidLink::SetAnswerWaitLimit(int ms)
+{
+    g_answerWaitLimit = std::max(0, ms);
+}
+
+int AndroidLink::AnswerWaitLimit()
+{
+    return g_answerWaitLimit.load();
+}
 
 bool AndroidLink::IsSafeField(const QString& field)
 {
@@ -64,6 +84,7 @@ int AndroidLink::Receive(int timeoutMs, QByteArray* answer)
 {
     answer->clear();
     std::lock_guard lock(m_sock.ExchangeLock());
+    timeoutMs = limited(timeoutMs);
     QElapsedTimer timer;
     timer.start();
     char buffer[kReplyLimit + 4];
@@ -71,6 +92,9 @@ int AndroidLink::Receive(int timeoutMs, QByteArray* answer)
         const int left = std::max(0, timeoutMs - int(timer.elapsed()));
         std::memset(buffer, 0, sizeof buffer);
         const int n = m_sock.Recv(buffer, kReplyLimit, left);
+        // A closed connection answers nothing more: waiting on it would only repeat the question.
+        if (n == 0 && m_sock.PeerClosed())
+            return -1;
         if (n <= 0)
             return n;
         QByteArray chunk(buffer, n);
@@ -104,6 +128,15 @@ QStringList AndroidLink::ListAfter(const QByteArray& answer, const char* keyword
             lines << theUf.AnsiToWide(line);
     }
     return lines;
+}
+
+int AndroidLink::AddApnAnswerText(const QByteArray& answer)
+{
+    if (Contains(answer, g_szCmdAddApnResp) || Contains(answer, g_szCmdOperationSuccess))
+        return 0;
+    if (Contains(answer, g_szCmdOperationFailure))
+        return kTextApnRefused;
+    return kTextNoAnswer;
 }
 
 AndroidLink::Outcome AndroidLink::Command(const QByteArray& request, int timeoutMs)

@@ -93,6 +93,7 @@ bool BaseSock::Connect(const QString& host, uint16_t port, int timeoutMs)
         return false;
     m_strHost = host;
     m_nPort = port;
+    m_bPeerClosed = false;
 
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -168,6 +169,7 @@ bool BaseSock::Accept(BaseSock& peer)
     std::lock_guard peerLock(peer.m_lock);
     peer.m_socket = accepted;
     peer.m_nState = kConnected;
+    peer.m_bPeerClosed = false;
     return accepted >= 0;
 }
 
@@ -187,6 +189,7 @@ void BaseSock::Close()
     CloseHandle();
     m_nState = kClosed;
     m_dwLastRecvTick = 0;
+    m_bPeerClosed = false;
     qCDebug(lcLink) << "BaseSock::Close()";
 }
 
@@ -263,8 +266,11 @@ int BaseSock::Recv(char* buffer, int size, int timeoutMs)
         Close();
         return -1;
     }
-    if (n == 0)
+    if (n == 0) {
+        if (size > 0)
+            m_bPeerClosed = true;
         return 0;
+    }
     qCDebug(lcLink) << "BaseSock: received" << n << "bytes";
     m_nSilentBeats = 0;
     m_dwLastRecvTick = Now();

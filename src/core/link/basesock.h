@@ -66,6 +66,9 @@ public:
     int State() const { return m_nState.load(); }
     bool HasSocket() const { return m_socket.load() >= 0; }
     int SilentHeartbeats() const { return m_nSilentBeats.load(); }
+    // The peer ended its side: a receive found the end of the stream. Cleared by Connect and Close.
+    // Recv still returns 0 then, as for a time-out; a caller that waits for an answer asks this.
+    bool PeerClosed() const { return m_bPeerClosed.load(); }
     // Held for a whole exchange (send, then the reading of its answer) by a caller that shares
     // the link with the heartbeat.
     std::recursive_mutex& ExchangeLock() { return m_lock; }
@@ -86,5 +89,6 @@ private:
     uint16_t m_nPort = 0;
     uint32_t m_dwLastRecvTick = 0;
     std::atomic<int> m_nSilentBeats{0};
+    std::atomic<bool> m_bPeerClosed{false};
     std::function<uint32_t()> m_ticks;
 };

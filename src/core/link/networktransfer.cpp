@@ -13,6 +13,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 const char NetworkTransfer::kDataFileName[] = "QM48RCCPDataFile.dat";
 
@@ -136,20 +137,25 @@ int NetworkTransfer::WriteAfterAccept(const std::atomic<bool>* cancel)
         m_link.Exchange(AndroidLink::BareRequest(g_szCmdPcAndroidDisconnect), m_timing.endAnswerMs, &answer);
         return text;
     }
-    if (m_link.Exchange(AndroidLink::BareRequest(g_szCmdPcToAndroidEnd), m_timing.endAnswerMs, &answer) ==
-        AndroidLink::kSendFailed)
+    // A radio that closed the connection takes nothing more: that is a failure at once.
+    if (m_link.Exchange(AndroidLink::BareRequest(g_szCmdPcToAndroidEnd), m_timing.endAnswerMs, &answer) < 0)
         return kTextWriteFailed;
 
     QElapsedTimer busy;
     busy.start();
+    QElapsedTimer sinceInquiry;
     int position = 0;
     for (;;) {
+        // A radio that answers at once with nothing this link knows is not asked again at once.
+        if (sinceInquiry.isValid() && !Pause(int(m_timing.inquiryGapMs - sinceInquiry.elapsed()), cancel))
+            return 0;
         if (m_hooks.progress)
             m_hooks.progress(position);
         ++m_inquiries;
+        sinceInquiry.start();
         const int sent =
             m_link.Exchange(AndroidLink::BareRequest(g_szCmdRdProgressInquiry), m_timing.answerMs, &answer);
-        if (sent == AndroidLink::kSendFailed)
+        if (sent < 0)
             return kTextWriteFailed;
         if (AndroidLink::Contains(answer, g_szCmdRdProgressCompleteResp))
             return kTextWriteDone;
@@ -168,9 +174,11 @@ int NetworkTransfer::WriteAfterAccept(const std::atomic<bool>* cancel)
 
 int NetworkTransfer::ReadAfterAccept()
 {
+    // Files left from an earlier transfer must not pass for the radio's.
+    if (!ClearFiles(m_hooks.folder))
+        return kTextReadFailed;
     QByteArray answer;
-    if (m_link.Exchange(AndroidLink::BareRequest(g_szCmdAndroidToPcEnd), m_timing.endAnswerMs, &answer) ==
-        AndroidLink::kSendFailed)
+    if (m_link.Exchange(AndroidLink::BareRequest(g_szCmdAndroidToPcEnd), m_timing.endAnswerMs, &answer) < 0)
         return kTextReadFailed;
     return m_hooks.takeRead ? m_hooks.takeRead() : kTextReadFailed;
 }
@@ -194,9 +202,32 @@ int NetworkTransfer::PrepareFiles(CMachineData& image, const QString& folder)
 int NetworkTransfer::TakeFiles(CMachineData& image, const QString& folder)
 {
     const QString path = folder + QLatin1Char('/') + QLatin1String(kDataFileName);
-    // The JSON file carries what the data file does not; the data file's load keeps those sections.
-    image.ReadJsonDataFile(folder);
-    if (theUf.GetDataFileModelCode(path) == 0 || !image.LoadDataFile(path, true))
+    if (theUf.GetDataFileModelCode(path) == 0)
         return 211;
+    // Both files are taken on a copy: the open image changes only when all of the read loaded.
+    // The JSON file carries what the data file does not; the data file's load keeps those sections.
+    auto work = std::make_unique<CMachineData>();
+    *work = image;
+    const bool mirrors = image.MirrorsProgramState();
+    work->SetMirrorsProgramState(false);
+    if (!work->ReadJsonDataFile(folder))
+        return kTextJsonRefused;
+    if (!work->LoadDataFile(path, true))
+        return 211;
+    work->SetMirrorsProgramState(mirrors);
+    image = *work;
+    if (mirrors)
+        image.Model().Restore();
     return 235;
+}
+
+bool NetworkTransfer::ClearFiles(const QString& folder)
+{
+    bool cleared = true;
+    for (const QLatin1String name : {QLatin1String(kDataFileName), QLatin1String(JSON_DATA_FILE_NAME)}) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!QFile::remove(path) && QFileInfo::exists(path))
+            cleared = false;
+    }
+    return cleared;
 }

@@ -23,8 +23,9 @@ public:
     static constexpr int kTextWriteFailed = 232;
     static constexpr int kTextWriteDone = 233;
     static constexpr int kTextReadFailed = 234;
-    static constexpr int kTextNoAnswer = 99191;
+    static constexpr int kTextNoAnswer = AndroidLink::kTextNoAnswer;
     static constexpr int kTextStillBusy = 99192;
+    static constexpr int kTextJsonRefused = 99180;
 
     static constexpr int kPasswordNeeded = 2010;
     static constexpr int kPasswordWrong = 2011;
@@ -37,6 +38,8 @@ public:
         int answerMs = AndroidLink::kAnswerMs;
         int endAnswerMs = AndroidLink::kEndAnswerMs;
         int busyPauseMs = 2000;
+        // The least time between two progress inquiries, whatever the radio answers.
+        int inquiryGapMs = 200;
         // How long the radio may keep saying it is busy after a write.
         int progressLimitMs = 120000;
     };
@@ -64,10 +67,13 @@ public:
 
     // The file work of the dialogue, on the image. PrepareFiles stamps the programming time and
     // saves the data file and the JSON file in folder: 0, or 413 (not saved; the data file is
-    // removed) or 207 (saved but not readable). TakeFiles reads the JSON file into the image, then
-    // loads the data file as one read from a radio: 235, or 211 when it was not taken.
+    // removed) or 207 (saved but not readable). TakeFiles reads the JSON file, then loads the data
+    // file as one read from a radio, and changes the image only when both were taken: 235, 211
+    // when the data file was not taken, kTextJsonRefused when the JSON file was not.
+    // ClearFiles removes both files before the radio leaves its own: false when one stays.
     static int PrepareFiles(CMachineData& image, const QString& folder);
     static int TakeFiles(CMachineData& image, const QString& folder);
+    static bool ClearFiles(const QString& folder);
 
     // Parsed answer to a begin request.
     struct Begin {

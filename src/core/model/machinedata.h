@@ -22,6 +22,9 @@ constexpr int IDENT_NODE_SIZE = 256; // data bytes of node /1
 // Version number x 100 when a version text gives none.
 constexpr int DEFAULT_FIRMWARE_VER = 155;
 inline constexpr char JSON_DATA_FILE_NAME[] = "QM48DataFile.json";
+// A full handheld's document is about 400 KiB (every status message at its longest text); what is
+// larger is no such document and would only cost memory to parse.
+inline constexpr qint64 JSON_DATA_FILE_LIMIT = 1024 * 1024;
 
 // Sections of the image, each with its node(s), defaults, loader and saver.
 enum class MachineSection : uint8_t {
@@ -162,6 +165,7 @@ public:
     // The open image publishes its model state to the program-wide globals after its defaults and
     // each successful load; an image beside it (a template, a radio read) does not.
     void SetMirrorsProgramState(bool mirrors) { m_mirrorsProgramState = mirrors; }
+    bool MirrorsProgramState() const { return m_mirrorsProgramState; }
     // The surroundings the defaults and the saver use: read from the program at first use unless set.
     void SetEnv(const ImageEnv& env);
     const ImageEnv& Env() const;
@@ -585,9 +589,11 @@ public:
     // ---- JSON data file of the Android-based model (machinedata_json.cpp) ----
     // The document: sorted keys, three-space indent, CR LF line ends.
     std::string JsonDataText();
-    // False, with nothing changed, when the text is no JSON object. Groups and keys that are
-    // missing, or of another type than their field takes, leave their settings as they are.
-    bool ReadJsonDataText(const std::string& text);
+    // False, with nothing changed and the reason in English, when the text is no JSON object,
+    // larger than JSON_DATA_FILE_LIMIT, nested too deeply, or neither UTF-8 nor GBK. Groups and
+    // keys that are missing, or of another type than their field takes, leave their settings as
+    // they are.
+    bool ReadJsonDataText(const std::string& text, QString* reason = nullptr);
     // JSON_DATA_FILE_NAME in folder (the program passes its current directory), through a
     // temporary file.
     bool WriteJsonDataFile(const QString& folder);

@@ -2,12 +2,14 @@
 // most general settings, keys, call keys and the message lists, as one document.
 
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
 #include "core/base/log.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "platform/regularfile.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <json/json.h>
 
 #include <cstring>
@@ -19,7 +21,9 @@
 
 namespace {
 
-constexpr qint64 kMaxJsonFileSize = 16 * 1024 * 1024;
+// The document is at most four levels deep (root, group, message list, message); a few more are
+// allowed for what a radio may add beside them.
+constexpr unsigned kMaxJsonDepth = 16;
 
 enum class Kind : uint8_t {
     Bool,    // a byte flag as true / false
@@ -446,17 +450,49 @@ std::string CMachineData::JsonDataText()
     return crlf;
 }
 
-bool CMachineData::ReadJsonDataText(const std::string& text)
+bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
 {
+    const auto refuse = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (qint64(text.size()) > JSON_DATA_FILE_LIMIT)
+        return refuse(QStringLiteral("larger than %1 bytes").arg(JSON_DATA_FILE_LIMIT));
+    // The program writes UTF-8; a radio's side may write its texts in the program's 8-bit code
+    // page. Text that is neither is refused rather than read with replacement characters.
+    std::string converted;
+    const std::string* source = &text;
+    {
+        const QByteArray bytes = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString wide = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            const QString gbk = olvy::gbkToUnicode(bytes);
+            if (olvy::unicodeToGbk(gbk) != bytes)
+                return refuse(QStringLiteral("the text is neither UTF-8 nor GBK"));
+            converted = gbk.toStdString();
+            source = &converted;
+        }
+    }
+
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
     builder["collectComments"] = false;
     builder["failIfExtra"] = true;
+    builder["stackLimit"] = kMaxJsonDepth;
     Json::Value root;
     std::string errors;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
-        return false;
+    try {
+        // A document nested deeper than the stack limit throws.
+        if (!reader->parse(source->data(), source->data() + source->size(), &root, &errors))
+            return refuse(QString::fromStdString(errors).trimmed());
+    } catch (const std::exception& e) {
+        return refuse(QString::fromUtf8(e.what()));
+    }
+    if (!root.isObject())
+        return refuse(QStringLiteral("the document is no JSON object"));
 
     // Missing groups and keys leave their settings as they are: a document of an older or newer
     // radio does not wipe what it does not carry.
@@ -547,7 +583,14 @@ bool CMachineData::ReadJsonDataFile(const QString& folder)
 {
     QByteArray bytes;
     const QString path = QDir(folder).filePath(QString::fromLatin1(JSON_DATA_FILE_NAME));
-    if (platform::readRegularFile(path, kMaxJsonFileSize, &bytes) != platform::FileRead::Ok)
+    if (platform::readRegularFile(path, JSON_DATA_FILE_LIMIT, &bytes) != platform::FileRead::Ok) {
+        qCWarning(lcOlvy) << "cannot read" << path;
         return false;
-    return ReadJsonDataText(bytes.toStdString());
+    }
+    QString reason;
+    if (!ReadJsonDataText(bytes.toStdString(), &reason)) {
+        qCWarning(lcOlvy) << "refused" << path << ":" << reason;
+        return false;
+    }
+    return true;
 }

@@ -488,8 +488,10 @@ void CMainFrame::RebuildMenu()
     // The network mode ends on for the repeater and off for the radios, whatever it was.
     m_bNetMode = model.netModeOn ? 0 : 1;
     OnNetMode();
-    ShowNetButtons(model.showNetButtons);
-    if (model.showNetButtons) {
+    // The network handheld is reached only through the toolbar's address and Connect.
+    const bool netButtons = model.showNetButtons || g_strModelName == kHandheldModel;
+    ShowNetButtons(netButtons);
+    if (netButtons) {
         const QString tip = theUf.LoadLangString(98);
         m_toolTips.insert(ID_NET_CONNECT, tip);
         m_actNetConnect->setToolTip(tip);
@@ -651,6 +653,8 @@ void CMainFrame::SetNetMode(int on)
     m_bNetMode = on;
     m_wndNetAddress->setEnabled(on != 0);
     m_actNetConnect->setEnabled(on != 0);
+    if (!on)
+        m_actNetConnect->setChecked(false); // no link outside the network mode
 }
 
 // ---- page windows ----
@@ -870,19 +874,15 @@ void CMainFrame::NetworkLinkThread()
 
 void CMainFrame::NetworkLinkPass()
 {
+    // The repeater and the network handheld are reached alike: in network mode, while Connect is
+    // pressed (switching the mode off releases it), at the address in the toolbar.
     const int target = m_nLinkTarget;
-    if (target == kRepeaterTarget) {
-        if (!m_bConnectChecked) {
-            if (m_sock.State() != BaseSock::kClosed)
-                m_sock.Close();
-            return;
-        }
-    } else if (target != kHandheldTarget) {
+    if ((target != kRepeaterTarget && target != kHandheldTarget) || !m_bConnectChecked || !m_bNetMode) {
+        if (m_sock.State() != BaseSock::kClosed)
+            m_sock.Close();
         return;
     }
-    // The handheld has no address of its own here.
-    const QString address =
-        CIPAddressCtrl::AddressText(target == kRepeaterTarget ? m_dwNetAddress.load() : 0);
+    const QString address = CIPAddressCtrl::AddressText(m_dwNetAddress.load());
     switch (m_sock.State()) {
     case BaseSock::kClosed:
         if (!m_sock.HasSocket() && !m_sock.Create(false))

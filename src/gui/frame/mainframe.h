@@ -301,7 +301,7 @@ private:
     bool m_bComposingTitle = false;
     int m_nRepeaterLangIndex = 0;
     int m_nTimer1 = 0;
-    int m_bNetMode = 0;
+    std::atomic<int> m_bNetMode{0}; // read by the network link thread
     uint16_t m_nNetPort = kNetPort;
     QString m_strSysfsRoot = QStringLiteral("/sys");
     std::function<bool(const QString&)> m_askYesNo;

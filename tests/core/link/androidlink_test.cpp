@@ -4,7 +4,9 @@
 #include "core/link/basesock.h"
 #include "loopbackserver.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +100,53 @@ TEST_F(AndroidLinkTest, ExchangeSendsExactlyTheRequestAndMatchesTheAnswer)
         EXPECT_EQ(link.Command(request, 300), c.outcome) << c.answer;
         sock.Close();
         EXPECT_EQ(received, "CMD_CONNECT_WIFI[Office]");
+    }
+}
+
+TEST_F(AndroidLinkTest, AddApnAnswers)
+{
+    const struct {
+        QByteArray answer;
+        int text;
+    } cases[] = {
+        {"CMD_ADD_APN_RESP", 0},
+        {"CMD_OPERATION_SUCCESS", 0},
+        {"CMD_OPERATION_FAILURE", AndroidLink::kTextApnRefused},
+        {"CMD_OPERATION_FAILURE CMD_ADD_APN_RESP", 0},
+        {"", AndroidLink::kTextNoAnswer},
+        {"TEST_OAM_TO_CHCU:HEARTBEAT_ACK;", AndroidLink::kTextNoAnswer},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AndroidLink::AddApnAnswerText(c.answer), c.text) << c.answer.constData();
+}
+
+// A radio that shut its side, and one that says nothing: neither holds the caller for the wait
+// the command asked for.
+TEST_F(AndroidLinkTest, WaitsEndWhenTheRadioClosesOrAtTheLimit)
+{
+    for (const bool closes : {true, false}) {
+        SCOPED_TRACE(closes ? "closed" : "silent");
+        LoopbackServer server([&](LoopbackServer& s, int fd) {
+            LoopbackServer::sendText(fd, "HELLO\r\n");
+            LoopbackServer::readFor(fd, 3000, "CMD_SAVED_WIFI");
+            if (closes)
+                ::shutdown(fd, SHUT_WR);
+            while (!s.stopping())
+                LoopbackServer::waitFor(fd, 0, 10);
+        });
+        BaseSock sock;
+        ASSERT_TRUE(connectTo(sock, server));
+        AndroidLink link(sock);
+        if (!closes)
+            AndroidLink::SetAnswerWaitLimit(200);
+        QByteArray answer;
+        QElapsedTimer timer;
+        timer.start();
+        const int result = link.Exchange(AndroidLink::BareRequest(g_szCmdSavedWifi), 10000, &answer);
+        AndroidLink::SetAnswerWaitLimit(0);
+        EXPECT_EQ(result, closes ? AndroidLink::kReceiveFailed : int(std::strlen(g_szCmdSavedWifi)));
+        EXPECT_LT(timer.elapsed(), 3000);
+        EXPECT_TRUE(answer.isEmpty());
     }
 }
 

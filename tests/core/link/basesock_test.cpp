@@ -118,10 +118,14 @@ TEST(BaseSock, RecvTimeOutAndPeerClose)
     char buffer[16] = {};
     EXPECT_EQ(sock.Recv(buffer, sizeof buffer, 50), 0) << "the greeting was taken by Connect";
     EXPECT_TRUE(sock.IsConnected());
+    EXPECT_FALSE(sock.PeerClosed()) << "a time-out is no close";
     closeNow = true;
     EXPECT_EQ(sock.Recv(buffer, sizeof buffer, 3000), 0);
     EXPECT_TRUE(sock.HasSocket()) << "an orderly close by the peer leaves the socket to the heartbeat";
     EXPECT_EQ(sock.State(), BaseSock::kConnected);
+    EXPECT_TRUE(sock.PeerClosed());
+    sock.Close();
+    EXPECT_FALSE(sock.PeerClosed());
 }
 
 TEST(BaseSock, SendDrainsWaitingInputAndCutsLongTexts)

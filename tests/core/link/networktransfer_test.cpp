@@ -1,11 +1,13 @@
 // Reading and writing the network handheld against the simulated handheld on 127.0.0.1.
 #include "../model/modeltestutil.h"
 #include "core/app/globals.h"
+#include "core/base/codepage.h"
 #include "core/link/basesock.h"
 #include "core/link/networktransfer.h"
 #include "handheldsim.h"
 #include "loopbackserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -65,6 +67,7 @@ protected:
         t.answerMs = 2000;
         t.endAnswerMs = 300;
         t.busyPauseMs = 0;
+        t.inquiryGapMs = 0;
         t.progressLimitMs = 5000;
         return t;
     }
@@ -203,6 +206,105 @@ TEST_F(NetworkTransferTest, SilentAndBusyRadiosEndWithAMessageInBoundedTime)
     timing.busyPauseMs = 50;
     timing.progressLimitMs = 500;
     EXPECT_EQ(run(true, *image, timing), NetworkTransfer::kTextStillBusy);
+}
+
+// A radio that stops answering in the middle of a write is not flooded with inquiries.
+TEST_F(NetworkTransferTest, InquiriesEndOnAClosedLinkAndArePaced)
+{
+    // Drops right after the end of the write: a failure at once.
+    HandheldSim::Config config;
+    config.mode = HandheldSim::Mode::DropAfterEnd;
+    startSim(config);
+    NetworkTransfer::Timing timing = fast();
+    timing.inquiryGapMs = 200;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(run(true, *image, timing), NetworkTransfer::kTextWriteFailed);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LE(sim->RequestsAfterDrop(), 1);
+    sock.Close();
+    sim.reset();
+
+    // Answers every inquiry at once with nothing the link knows: asked at most every 200 ms.
+    std::atomic<int> inquiries{0};
+    LoopbackServer server([&](LoopbackServer& s, int fd) {
+        LoopbackServer::sendText(fd, "HELLO\r\n");
+        const std::vector<uint8_t> id = MakeHandheldIdentity("QM48");
+        LoopbackServer::readFor(fd, 2000, "BG");
+        LoopbackServer::sendText(fd, "CMD_PC_TO_ANDROID_BG_RESP" + std::string(id.begin(), id.end()));
+        while (!s.stopping()) {
+            const std::string got = LoopbackServer::readFor(fd, 50);
+            if (got.find("INQUIRY") != std::string::npos)
+                ++inquiries;
+            if (!got.empty())
+                LoopbackServer::sendText(fd, "WHAT?");
+        }
+    });
+    ASSERT_TRUE(sock.Create(false));
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), server.port(), 2000));
+    timing.progressLimitMs = 1000;
+    timer.restart();
+    EXPECT_EQ(run(true, *image, timing), NetworkTransfer::kTextStillBusy);
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_GE(inquiries.load(), 2);
+    EXPECT_LE(inquiries.load(), 7);
+}
+
+// What the radio leaves for a read, and what the open image holds afterwards: it changes only
+// when both files arrived and loaded.
+TEST_F(NetworkTransferTest, ReadChangesTheImageOnlyWhenAllOfItLoaded)
+{
+    auto radio = DefaultImage(QStringLiteral("QM48"), 0x12);
+    radio->m_pocDevice.Account = QStringLiteral("radio-account");
+    radio->m_zones[0].Name[0] = u'R';
+    const std::string radioData = SavedBytes(*radio).toStdString();
+    const std::string radioJson = radio->JsonDataText();
+    const QString gbkAccount = QStringLiteral("\u8C03\u5EA6");
+    struct Case {
+        const char* what;
+        bool leavesData, leavesJson;
+        std::string data, json;
+        int text;
+        QString account = {}; // after a read that loaded
+    } cases[] = {
+        {"both files", true, true, radioData, radioJson, 235, QStringLiteral("radio-account")},
+        {"only the JSON file", false, true, radioData, radioJson, 211},
+        {"only the data file", true, false, radioData, radioJson, NetworkTransfer::kTextJsonRefused},
+        {"an unusable data file", true, true, "not a data file", radioJson, 211},
+        {"JSON nested 2000 deep", true, true, radioData,
+         "{\"Poc\": " + std::string(2000, '[') + std::string(2000, ']') + "}",
+         NetworkTransfer::kTextJsonRefused},
+        {"JSON neither UTF-8 nor GBK", true, true, radioData, "{\"Poc\": {\"Account\": \"\xff\"}}",
+         NetworkTransfer::kTextJsonRefused},
+        {"JSON in GBK", true, true, radioData,
+         "{\"Poc\": {\"Account\": \"" + olvy::unicodeToGbk(gbkAccount).toStdString() + "\"}}", 235,
+         gbkAccount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The program's own files of an earlier write are still in the folder.
+        auto open = DefaultImage(QStringLiteral("QM48"), 0x12);
+        open->m_pocDevice.Account = QStringLiteral("open-account");
+        ASSERT_EQ(NetworkTransfer::PrepareFiles(*open, folder), 0);
+        const QByteArray openBytes = SavedBytes(*open);
+        const std::string openJson = open->JsonDataText();
+
+        HandheldSim::Config config;
+        config.leavesData = c.leavesData;
+        config.leavesJson = c.leavesJson;
+        startSim(config);
+        sim->SetStoredFiles(c.data, c.json);
+        EXPECT_EQ(run(false, *open), c.text);
+        if (c.text == 235) {
+            EXPECT_EQ(open->m_zones[0].Name[0], u'R');
+            EXPECT_EQ(open->m_pocDevice.Account, c.account);
+        } else {
+            EXPECT_EQ(SavedBytes(*open), openBytes);
+            EXPECT_EQ(open->JsonDataText(), openJson);
+        }
+        sock.Close();
+        sim.reset();
+    }
 }
 
 TEST_F(NetworkTransferTest, WriteStopsWhenTheFilesWereNotSaved)

@@ -10,6 +10,7 @@
 #include <json/json.h>
 
 #include "core/app/globals.h"
+#include "core/base/codepage.h"
 #include "core/model/bytefield.h"
 #include "modeltestutil.h"
 
@@ -236,14 +237,67 @@ TEST(JsonDataFile, WritesOnlyTheMessagesInUse)
 
 TEST(JsonDataFile, RefusesWhatIsNoJsonObjectAndChangesNothing)
 {
-    for (const char* text : {"", "{", "[1, 2]", "{\"Poc\": }", "{} trailing", "null"}) {
-        SCOPED_TRACE(text);
+    const std::string small = "{ \"Vox\": { \"VoxGainLevel\": 2 } }";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"cut short", "{"},
+        {"an array", "[1, 2]"},
+        {"a value missing", "{\"Poc\": }"},
+        {"trailing text", "{} trailing"},
+        {"null", "null"},
+        {"nested past any document", "{\"Vox\": " + std::string(2000, '[') + std::string(2000, ']') + "}"},
+        {"larger than any handheld's", small + std::string(size_t(JSON_DATA_FILE_LIMIT), ' ')},
+        {"neither UTF-8 nor GBK", "{\"Poc\": {\"Account\": \"a\xff\"}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         auto image = FilledImage(0x12);
         const auto before = CopyOf(*image);
-        EXPECT_FALSE(image->ReadJsonDataText(text));
+        QString reason;
+        EXPECT_FALSE(image->ReadJsonDataText(c.text, &reason));
+        EXPECT_FALSE(reason.isEmpty());
         EXPECT_TRUE(SameRecords(*image, *before));
+        EXPECT_EQ(image->m_pocDevice, before->m_pocDevice);
     }
     auto image = FilledImage(0x12);
-    EXPECT_TRUE(image->ReadJsonDataText("// a comment\r\n{ \"Vox\": { \"VoxGainLevel\": 2 } }"));
+    EXPECT_TRUE(image->ReadJsonDataText("// a comment\r\n" + small));
     EXPECT_EQ(image->m_generalSettings.Vox.VoxGainLevel, 2);
+    // Texts in the program's 8-bit code page, as a radio's side may write them.
+    const QString account = QStringLiteral("\u8C03\u5EA6-7");
+    EXPECT_TRUE(image->ReadJsonDataText("{\"Poc\": {\"Account\": \"" +
+                                        olvy::unicodeToGbk(account).toStdString() + "\"}}"));
+    EXPECT_EQ(image->m_pocDevice.Account, account);
+}
+
+// The size limit leaves room for the largest document the program writes.
+TEST(JsonDataFile, EveryMessageAtItsLongestFitsTheLimit)
+{
+    auto image = FilledImage(0x11);
+    CMachineData& m = *image;
+    const auto fill = [](char16_t* text, int capacity) {
+        for (int i = 0; i < capacity - 1; ++i)
+            text[i] = u'\u8C03';
+        text[capacity - 1] = 0;
+    };
+    for (int i = 0; i < MAX_QUICK_TEXTS; ++i) {
+        m.m_quickTextNumbers[i] = uint8_t(i + 1);
+        fill(m.m_quickTexts[i].text, int(std::size(m.m_quickTexts[i].text)));
+    }
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i) {
+        m.m_dmrStatusNumbers[i] = uint16_t(i + 1);
+        m.m_dmrStatusCodes[i] = 0xFFFF;
+        fill(m.m_dmrStatusMsgs[i].text, int(std::size(m.m_dmrStatusMsgs[i].text)));
+    }
+    for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
+        m.m_pdtStatusMsgs[i].number = uint8_t(i + 1);
+        fill(m.m_pdtStatusMsgs[i].text, int(std::size(m.m_pdtStatusMsgs[i].text)));
+    }
+    const std::string text = m.JsonDataText();
+    EXPECT_LT(qint64(text.size()), JSON_DATA_FILE_LIMIT / 2) << text.size();
+    auto other = DefaultImage(QStringLiteral("QM48"), 0x11);
+    ASSERT_TRUE(other->ReadJsonDataText(text));
+    EXPECT_EQ(other->JsonDataText(), text);
 }

@@ -232,8 +232,22 @@ TEST(DatfileConvert, RoundTripsBetweenTheThreeFiles)
         ASSERT_EQ(platform::readRegularFile(path("a.tat"), 1 << 24, &tat), platform::FileRead::Ok);
         ASSERT_EQ(platform::readRegularFile(path("m.tat"), 1 << 24, &again), platform::FileRead::Ok);
         EXPECT_EQ(again, tat);
+        // The data file carries no network settings: the JSON holds the program's defaults.
+        QByteArray json;
+        ASSERT_EQ(platform::readRegularFile(path("a.json"), 1 << 24, &json), platform::FileRead::Ok);
+        EXPECT_TRUE(json.contains("\"BusinessIP\" : \"-1062731420\"")) << json.left(400).constData();
+        EXPECT_TRUE(json.contains("\"Account\" : \"Admin\""));
     }
     std::string error;
+    // A document nested past any handheld's is refused with its reason, not by an abort.
+    {
+        QFile deep(path("deep.json"));
+        ASSERT_TRUE(deep.open(QIODevice::WriteOnly));
+        deep.write(QByteArray(5000, '[') + QByteArray(5000, ']'));
+    }
+    EXPECT_FALSE(
+        convertFile(path("deep.json"), path("x.dat"), ConvertOptions{path("a.dat"), {}, -1, true}, &error));
+    EXPECT_NE(error.find("cannot read the JSON data file ("), std::string::npos) << error;
     EXPECT_FALSE(convertFile(path("a.dat"), path("x.txt"), {}, &error));
     EXPECT_FALSE(convertFile(path("a.json"), path("x.dat"), {}, &error));
     EXPECT_FALSE(

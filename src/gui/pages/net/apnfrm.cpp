@@ -116,11 +116,10 @@ void CAPNFrm::OnAddApn()
         theUi.ShowMessage(427);
         return;
     }
-    // The radio's answer keyword means it took the entry.
-    if (AndroidLink::Contains(answer, g_szCmdAddApnResp))
-        netpage::AppendRow(m_customGrid, kMaxCustom, entry);
+    if (const int text = AndroidLink::AddApnAnswerText(answer))
+        theUi.ShowMessage(text);
     else
-        theUi.ShowMessage(440);
+        netpage::AppendRow(m_customGrid, kMaxCustom, entry);
 }
 
 void CAPNFrm::OnDeleteApn()
