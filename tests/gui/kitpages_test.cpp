@@ -22,6 +22,7 @@
 namespace {
 
 using Dec = C2TDecodeTemFrm;
+using DecRules = CTwoToneDecodeForm;
 using Vib = CGenVibrateFrm;
 
 class KitPages : public PageFrameFixture {
@@ -85,8 +86,8 @@ CFormModel decodeForm()
 TEST_F(KitPages, DecodeRulesWithoutWidgets)
 {
     CFormModel f = decodeForm();
-    Dec::SetDefaults(f);
-    Dec::SingleToneRule(f);
+    DecRules::SetDefaults(f);
+    DecRules::SingleToneRule(f);
     for (int id : {Dec::IDC_FLAG1, Dec::IDC_FLAG2, Dec::IDC_FLAG4, Dec::IDC_TIME, Dec::IDC_TIME_SPIN})
         EXPECT_FALSE(f.IsEnabled(id)) << id;
     EXPECT_TRUE(f.IsEnabled(Dec::IDC_TONE_B));
@@ -100,24 +101,24 @@ TEST_F(KitPages, DecodeRulesWithoutWidgets)
         f.SetChecked(Dec::IDC_FLAG4, true);
         f.SetCurSel(Dec::IDC_ALERT, c.alert);
         f.SetCurSel(Dec::IDC_CHOICE, c.choice);
-        Dec::AlertRule(f);
+        DecRules::AlertRule(f);
         EXPECT_EQ(f.IsEnabled(Dec::IDC_FLAG4), c.flag4) << c.alert << c.choice;
         EXPECT_EQ(f.IsChecked(Dec::IDC_FLAG4), c.flag4) << c.alert << c.choice;
     }
 
     f.SetChecked(Dec::IDC_FLAG5, true);
-    Dec::TimeRule(f);
+    DecRules::TimeRule(f);
     f.SetChecked(Dec::IDC_FLAG1, true);
     f.SetChecked(Dec::IDC_FLAG2, true);
     EXPECT_TRUE(f.IsEnabled(Dec::IDC_TIME));
     f.SetChecked(Dec::IDC_FLAG5, false);
-    Dec::TimeRule(f); // flag 1 goes, flag 2 stays
+    DecRules::TimeRule(f); // flag 1 goes, flag 2 stays
     EXPECT_FALSE(f.IsChecked(Dec::IDC_FLAG1));
     EXPECT_TRUE(f.IsChecked(Dec::IDC_FLAG2));
     EXPECT_FALSE(f.IsEnabled(Dec::IDC_FLAG2));
 
     f.SetCurSel(Dec::IDC_SINGLE, 1);
-    Dec::SingleToneRule(f);
+    DecRules::SingleToneRule(f);
     EXPECT_FALSE(f.IsEnabled(Dec::IDC_TONE_B));
 
     CFormModel v;
@@ -136,7 +137,7 @@ TEST_F(KitPages, DecodeRulesWithoutWidgets)
 // shown from any set value; what is loaded and not changed is stored as it was.
 TEST_F(KitPages, DecodeFieldsRoundTrip)
 {
-    const auto& table = Dec::Bindings();
+    const auto& table = DecRules::Bindings();
     struct {
         const char* typed;
         uint8_t stored;
@@ -177,9 +178,9 @@ TEST_F(KitPages, OpenAndCloseWithoutEditsChangesNothing)
     Dec* dec = open<Dec>(1, "C2TDecodeTemFrm");
     ASSERT_NE(dec, nullptr);
     EXPECT_EQ(dec->windowTitle(), text(2624));
-    click(dec, RecordStripIds::Next);
+    click(dec, TwoToneDecodeIds::kStrip.next);
     dec->Tabs()->SetActiveTab(3);
-    click(dec, RecordStripIds::First);
+    click(dec, TwoToneDecodeIds::kStrip.first);
     Vib* vib = open<Vib>(2, "CGenVibrateFrm");
     ASSERT_NE(vib, nullptr);
     m_frame->PageArea()->setActiveSubWindow(m_frame->PageWindow(1));
@@ -205,8 +206,8 @@ TEST_F(KitPages, DecodePageEditsReachTheImage)
     EXPECT_EQ(dec->Form().Text(Dec::IDC_TONE_A), u"3106.0"_qs);
 
     // Entry 12 taken into use: the defaults are written at once, with its number.
-    type(dec, RecordStripIds::GoTo, u"12"_qs);
-    QTest::keyClick(dec->ControlWidget(RecordStripIds::GoTo), Qt::Key_Return);
+    type(dec, TwoToneDecodeIds::kStrip.jump, u"12"_qs);
+    QTest::keyClick(dec->ControlWidget(TwoToneDecodeIds::kStrip.jump), Qt::Key_Return);
     EXPECT_EQ(dec->CurrentRecord(), 11);
     EXPECT_EQ(dec->Tabs()->currentIndex(), 3);
     expected[0].toneA = 31060;
@@ -214,7 +215,7 @@ TEST_F(KitPages, DecodePageEditsReachTheImage)
     expected[0].flags[2] = 1;
     expected[0].flags[5] = 1;
     EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), m_image->m_twoToneDecodes));
-    click(dec, RecordStripIds::InUse);
+    click(dec, TwoToneDecodeIds::kStrip.inUse);
     expected[11] = {5000, 10000, 2, {0, 0, 0, 0, 0, 0}, 0, 0, 12, 0};
     EXPECT_EQ(m_image->m_twoToneDecodes[11], expected[11]);
     EXPECT_FALSE(dec->Form().IsEnabled(Dec::IDC_TIME));
