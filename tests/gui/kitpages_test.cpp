@@ -74,9 +74,9 @@ protected:
 CFormModel decodeForm()
 {
     CFormModel f;
-    f.SetEntryTexts(Dec::IDC_SINGLE, {u"two"_qs, u"one"_qs});
-    f.SetEntries(Dec::IDC_CHOICE, {{u"a"_qs, 1}, {u"b"_qs, 2}, {u"c"_qs, 3}});
-    f.SetEntries(Dec::IDC_ALERT, {{u"none"_qs, 0}, {u"user"_qs, 1}});
+    f.SetEntryTexts(TwoToneDecodeIds::IDC_SINGLE, {u"two"_qs, u"one"_qs});
+    f.SetEntries(TwoToneDecodeIds::IDC_CHOICE, {{u"a"_qs, 1}, {u"b"_qs, 2}, {u"c"_qs, 3}});
+    f.SetEntries(TwoToneDecodeIds::IDC_ALERT, {{u"none"_qs, 0}, {u"user"_qs, 1}});
     return f;
 }
 
@@ -88,38 +88,39 @@ TEST_F(KitPages, DecodeRulesWithoutWidgets)
     CFormModel f = decodeForm();
     DecRules::SetDefaults(f);
     DecRules::SingleToneRule(f);
-    for (int id : {Dec::IDC_FLAG1, Dec::IDC_FLAG2, Dec::IDC_FLAG4, Dec::IDC_TIME, Dec::IDC_TIME_SPIN})
+    for (int id : {TwoToneDecodeIds::IDC_FLAG1, TwoToneDecodeIds::IDC_FLAG2, TwoToneDecodeIds::IDC_FLAG4,
+                   TwoToneDecodeIds::IDC_TIME, TwoToneDecodeIds::IDC_TIME_SPIN})
         EXPECT_FALSE(f.IsEnabled(id)) << id;
-    EXPECT_TRUE(f.IsEnabled(Dec::IDC_TONE_B));
-    EXPECT_EQ(f.SelData(Dec::IDC_CHOICE), 2u);
+    EXPECT_TRUE(f.IsEnabled(TwoToneDecodeIds::IDC_TONE_B));
+    EXPECT_EQ(f.SelData(TwoToneDecodeIds::IDC_CHOICE), 2u);
 
     struct {
         int alert, choice;
         bool flag4;
     } alertCases[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}, {1, 2, true}};
     for (const auto& c : alertCases) {
-        f.SetChecked(Dec::IDC_FLAG4, true);
-        f.SetCurSel(Dec::IDC_ALERT, c.alert);
-        f.SetCurSel(Dec::IDC_CHOICE, c.choice);
+        f.SetChecked(TwoToneDecodeIds::IDC_FLAG4, true);
+        f.SetCurSel(TwoToneDecodeIds::IDC_ALERT, c.alert);
+        f.SetCurSel(TwoToneDecodeIds::IDC_CHOICE, c.choice);
         DecRules::AlertRule(f);
-        EXPECT_EQ(f.IsEnabled(Dec::IDC_FLAG4), c.flag4) << c.alert << c.choice;
-        EXPECT_EQ(f.IsChecked(Dec::IDC_FLAG4), c.flag4) << c.alert << c.choice;
+        EXPECT_EQ(f.IsEnabled(TwoToneDecodeIds::IDC_FLAG4), c.flag4) << c.alert << c.choice;
+        EXPECT_EQ(f.IsChecked(TwoToneDecodeIds::IDC_FLAG4), c.flag4) << c.alert << c.choice;
     }
 
-    f.SetChecked(Dec::IDC_FLAG5, true);
+    f.SetChecked(TwoToneDecodeIds::IDC_FLAG5, true);
     DecRules::TimeRule(f);
-    f.SetChecked(Dec::IDC_FLAG1, true);
-    f.SetChecked(Dec::IDC_FLAG2, true);
-    EXPECT_TRUE(f.IsEnabled(Dec::IDC_TIME));
-    f.SetChecked(Dec::IDC_FLAG5, false);
+    f.SetChecked(TwoToneDecodeIds::IDC_FLAG1, true);
+    f.SetChecked(TwoToneDecodeIds::IDC_FLAG2, true);
+    EXPECT_TRUE(f.IsEnabled(TwoToneDecodeIds::IDC_TIME));
+    f.SetChecked(TwoToneDecodeIds::IDC_FLAG5, false);
     DecRules::TimeRule(f); // flag 1 goes, flag 2 stays
-    EXPECT_FALSE(f.IsChecked(Dec::IDC_FLAG1));
-    EXPECT_TRUE(f.IsChecked(Dec::IDC_FLAG2));
-    EXPECT_FALSE(f.IsEnabled(Dec::IDC_FLAG2));
+    EXPECT_FALSE(f.IsChecked(TwoToneDecodeIds::IDC_FLAG1));
+    EXPECT_TRUE(f.IsChecked(TwoToneDecodeIds::IDC_FLAG2));
+    EXPECT_FALSE(f.IsEnabled(TwoToneDecodeIds::IDC_FLAG2));
 
-    f.SetCurSel(Dec::IDC_SINGLE, 1);
+    f.SetCurSel(TwoToneDecodeIds::IDC_SINGLE, 1);
     DecRules::SingleToneRule(f);
-    EXPECT_FALSE(f.IsEnabled(Dec::IDC_TONE_B));
+    EXPECT_FALSE(f.IsEnabled(TwoToneDecodeIds::IDC_TONE_B));
 
     CFormModel v;
     for (int id : {Vib::IDC_VIBRATE, Vib::IDC_CALL_ALERT, Vib::IDC_EMERGENCY_RECEIVE})
@@ -146,11 +147,11 @@ TEST_F(KitPages, DecodeFieldsRoundTrip)
         CFormModel f = decodeForm();
         TWO_TONE_DECODE_INFO r = m_image->m_twoToneDecodes[0];
         LoadFields<TWO_TONE_DECODE_INFO>(f, r, table);
-        EXPECT_EQ(f.Text(Dec::IDC_TIME), text(90029));
-        f.SetText(Dec::IDC_TIME, QLatin1String(c.typed));
+        EXPECT_EQ(f.Text(TwoToneDecodeIds::IDC_TIME), text(90029));
+        f.SetText(TwoToneDecodeIds::IDC_TIME, QLatin1String(c.typed));
         SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
         EXPECT_EQ(r.value, c.stored) << c.typed;
-        f.SetText(Dec::IDC_TIME, text(90029));
+        f.SetText(TwoToneDecodeIds::IDC_TIME, text(90029));
         SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
         EXPECT_EQ(r.value, 0) << c.typed;
     }
@@ -160,12 +161,12 @@ TEST_F(KitPages, DecodeFieldsRoundTrip)
     r.mode = 9; // not offered: shown as none, kept
     const TWO_TONE_DECODE_INFO stored = r;
     LoadFields<TWO_TONE_DECODE_INFO>(f, r, table);
-    EXPECT_EQ(f.CurSel(Dec::IDC_SINGLE), 1);
-    EXPECT_EQ(f.CurSel(Dec::IDC_CHOICE), -1);
-    EXPECT_EQ(f.Text(Dec::IDC_TONE_A), u"500.0"_qs);
+    EXPECT_EQ(f.CurSel(TwoToneDecodeIds::IDC_SINGLE), 1);
+    EXPECT_EQ(f.CurSel(TwoToneDecodeIds::IDC_CHOICE), -1);
+    EXPECT_EQ(f.Text(TwoToneDecodeIds::IDC_TONE_A), u"500.0"_qs);
     SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
     EXPECT_EQ(r, stored);
-    f.SetCurSel(Dec::IDC_SINGLE, 0);
+    f.SetCurSel(TwoToneDecodeIds::IDC_SINGLE, 0);
     SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
     EXPECT_EQ(r.flags[0], 0);
 }
@@ -198,12 +199,12 @@ TEST_F(KitPages, DecodePageEditsReachTheImage)
     std::copy(std::begin(m_image->m_twoToneDecodes), std::end(m_image->m_twoToneDecodes), expected);
     Dec* dec = open<Dec>(1, "C2TDecodeTemFrm");
     ASSERT_NE(dec, nullptr);
-    type(dec, Dec::IDC_TONE_A, u"5000"_qs); // above the range
-    click(dec, Dec::IDC_FLAG5);             // switches the time on
-    type(dec, Dec::IDC_TIME, u"75"_qs);
-    click(dec, Dec::IDC_FLAG2);
-    EXPECT_EQ(dec->Form().Text(Dec::IDC_TIME), u"100"_qs);
-    EXPECT_EQ(dec->Form().Text(Dec::IDC_TONE_A), u"3106.0"_qs);
+    type(dec, TwoToneDecodeIds::IDC_TONE_A, u"5000"_qs); // above the range
+    click(dec, TwoToneDecodeIds::IDC_FLAG5);             // switches the time on
+    type(dec, TwoToneDecodeIds::IDC_TIME, u"75"_qs);
+    click(dec, TwoToneDecodeIds::IDC_FLAG2);
+    EXPECT_EQ(dec->Form().Text(TwoToneDecodeIds::IDC_TIME), u"100"_qs);
+    EXPECT_EQ(dec->Form().Text(TwoToneDecodeIds::IDC_TONE_A), u"3106.0"_qs);
 
     // Entry 12 taken into use: the defaults are written at once, with its number.
     type(dec, TwoToneDecodeIds::kStrip.jump, u"12"_qs);
@@ -218,14 +219,14 @@ TEST_F(KitPages, DecodePageEditsReachTheImage)
     click(dec, TwoToneDecodeIds::kStrip.inUse);
     expected[11] = {5000, 10000, 2, {0, 0, 0, 0, 0, 0}, 0, 0, 12, 0};
     EXPECT_EQ(m_image->m_twoToneDecodes[11], expected[11]);
-    EXPECT_FALSE(dec->Form().IsEnabled(Dec::IDC_TIME));
+    EXPECT_FALSE(dec->Form().IsEnabled(TwoToneDecodeIds::IDC_TIME));
 
     // A choice reaches the image at once; the tone type waits for the write-back.
-    auto* choice = qobject_cast<QComboBox*>(dec->ControlWidget(Dec::IDC_CHOICE));
+    auto* choice = qobject_cast<QComboBox*>(dec->ControlWidget(TwoToneDecodeIds::IDC_CHOICE));
     choice->setCurrentIndex(2);
     EXPECT_EQ(m_image->m_twoToneDecodes[11].mode, 3);
     expected[11].mode = 3;
-    dec->Form().SetCurSel(Dec::IDC_SINGLE, 1);
+    dec->Form().SetCurSel(TwoToneDecodeIds::IDC_SINGLE, 1);
     EXPECT_EQ(m_image->m_twoToneDecodes[11].flags[0], 0);
     expected[11].flags[0] = 1;
 
