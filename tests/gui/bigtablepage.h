@@ -5,6 +5,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
+#include "core/pagekit/gridorder.h"
 #include "gui/pages/gridpage.h"
 
 #include <cstring>
@@ -40,10 +41,48 @@ struct BigTable {
     }
 };
 
+// The table as a record source: rows by its order list, a new record with the defaults below.
+class BigTableSource final : public CRecordSource {
+public:
+    explicit BigTableSource(BigTable& table) : m_t(table) {}
+    int SlotCount() const override { return BigTable::kSlots; }
+    bool InUse(int s) const override { return m_t.records[s].number >= 1 && m_t.records[s].number <= 1024; }
+    std::vector<int> RowSlots() override { return GridOrder::DisplaySlots(m_t.order, UsedFlags()); }
+    int Create() override
+    {
+        const int count = UsedCount();
+        const int s = GridOrder::FirstFreeSlot(UsedFlags());
+        if (s < 0)
+            return -1;
+        setName(m_t.records[s].name, QStringLiteral("New %1").arg(s + 1));
+        m_t.records[s].value = 7;
+        m_t.records[s].mode = 0;
+        m_t.records[s].number = uint16_t(s + 1);
+        GridOrder::Append(m_t.order, s, count);
+        return s;
+    }
+    void Delete(int s) override
+    {
+        GridOrder::Remove(m_t.order, UsedFlags(), s);
+        Free(s);
+    }
+    void Free(int s) override { std::memset(&m_t.records[s], 0xFF, sizeof m_t.records[s]); }
+    void Renumber() override { GridOrder::RenumberBySlot(m_t.order, UsedFlags()); }
+    void DeclareParts(CPageSnapshot& parts) const override
+    {
+        parts.Add(m_t.records);
+        parts.Add(m_t.order);
+    }
+
+private:
+    BigTable& m_t;
+};
+
 class CBigTablePage : public CGridPage {
 public:
     explicit CBigTablePage(BigTable& table) : CGridPage(QStringLiteral("CBigTablePage")), m_t(table)
     {
+        SetRecordSource(std::make_unique<BigTableSource>(table));
         BigRecord* r = m_t.records;
         GridColumn name;
         name.header = 2606;
@@ -78,31 +117,12 @@ public:
     int dependentRefreshes = 0;
 
 protected:
-    int SlotCount() const override { return BigTable::kSlots; }
-    bool IsRecordUsed(int s) const override
-    {
-        return m_t.records[s].number >= 1 && m_t.records[s].number <= 1024;
-    }
-    std::span<uint16_t> OrderList() override { return m_t.order; }
-    void FreeRecord(int s) override { std::memset(&m_t.records[s], 0xFF, sizeof m_t.records[s]); }
-    void InitRecordDefaults(int s) override
-    {
-        setName(m_t.records[s].name, QStringLiteral("New %1").arg(s + 1));
-        m_t.records[s].value = 7;
-        m_t.records[s].mode = 0;
-        m_t.records[s].number = uint16_t(s + 1);
-    }
     QString CheckName(int, int, const QString& name) const override
     {
         return name.isEmpty() ? theUf.LoadLangString(80029) : QString();
     }
     void OnRecordDeleted(int number) override { deleted.push_back(QString::number(number)); }
-    void RefreshDependentPages() override { ++dependentRefreshes; }
-    void DeclareSnapshot(CPageSnapshot& snapshot) override
-    {
-        snapshot.Add(m_t.records);
-        snapshot.Add(m_t.order);
-    }
+    void AfterRecordChange() override { ++dependentRefreshes; }
     int CaptionText() const override { return 2600; }
 
 private:

@@ -8,10 +8,13 @@
 #include "core/link/fakesysfs.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
+#include "core/model/recordrefs.h"
 #include "framefixture.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
 #include "gui/controls/subtabctrl.h"
 #include "gui/frame/mainframe.h"
+#include "gui/pages/channels/digichaninfofrm.h"
 #include "gui/pages/channels/roamlistfrm.h"
 #include "gui/pages/channels/scanlistfrm.h"
 #include "gui/pages/channels/zonesettingfrm.h"
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -55,6 +59,14 @@ protected:
         m_frame->OnPageCommand(command);
         QCoreApplication::processEvents();
         return FindPage<Page>();
+    }
+    // The page's window made the active one, as a click on it would.
+    void activate(QWidget* page)
+    {
+        for (QMdiSubWindow* w : m_frame->PageArea()->subWindowList())
+            if (w->widget() == page)
+                m_frame->PageArea()->setActiveSubWindow(w);
+        QCoreApplication::processEvents();
     }
     template <class W> static W* control(CFormPage* page, int id)
     {
@@ -271,4 +283,104 @@ TEST_F(GroupPages, ZoneChangesReachTheChannelOptionsPage)
     EXPECT_EQ(m_image->m_generalSettings.Chan.Selections[0], (GEN_CHAN_SELECTION{255, 0xFFFF}));
     EXPECT_EQ(control<QComboBox>(chan, 1026)->currentIndex(), 0);
     EXPECT_EQ(control<QComboBox>(chan, 1075)->currentIndex(), 0);
+}
+
+namespace {
+bool listsChannel(const ZONE_INFO& z, int number)
+{
+    return z.isUsed() &&
+           std::find(z.Channels, z.Channels + std::min<int>(z.ChannelCount, MAX_ZONE_CHANNELS),
+                     uint16_t(number)) != z.Channels + std::min<int>(z.ChannelCount, MAX_ZONE_CHANNELS);
+}
+bool listsChannel(const SCAN_LIST_INFO& s, int number)
+{
+    const int count = std::min<int>(s.MemberCount, int(std::size(s.Members)));
+    return s.isUsed() && std::find(s.Members, s.Members + count, uint16_t(number)) != s.Members + count;
+}
+} // namespace
+
+// With Zones and Scan List open, a channel deleted on the channel page stays out of both: when
+// each page is activated and left again, when a channel added later takes the freed slot, and
+// when the pages are closed without being activated again.
+TEST_F(GroupPages, DeletedChannelStaysOutOfOpenGroupPages)
+{
+    // Two digital members of zone 1, put into scan list 1 too.
+    std::vector<int> digital;
+    const ZONE_INFO& z = m_image->m_zones[0];
+    for (int i = 0; i < z.ChannelCount && digital.size() < 2; ++i)
+        if (const int n = z.Channels[i];
+            n >= 1 && n <= MAX_CHANNELS && ChannelListOf(m_image->m_channels[n - 1]) == CHANNEL_LIST_DIGITAL)
+            digital.push_back(n);
+    ASSERT_EQ(digital.size(), 2u);
+    SCAN_LIST_INFO& s = m_image->m_scanLists[0];
+    ASSERT_TRUE(s.isUsed());
+    for (int n : digital)
+        if (!listsChannel(s, n))
+            s.Members[s.MemberCount++] = uint16_t(n);
+
+    auto* zone = open<CZoneSettingFrm>(kZoneCommand);
+    auto* scan = open<CScanListFrm>(kScanCommand);
+    auto* digi = open<CDigiChanInfoFrm>(32934);
+    ASSERT_TRUE(zone && scan && digi);
+    auto deleteChannel = [&](int number) {
+        for (int row = 1; row < digi->Grid()->GetRows(); ++row)
+            if (digi->SlotOfRow(row) == number - 1) {
+                digi->Grid()->SetRow(row);
+                digi->OnDelete();
+                return;
+            }
+        ADD_FAILURE() << "no row shows channel " << number;
+    };
+
+    const int first = digital[0];
+    deleteChannel(first);
+    ASSERT_FALSE(listsChannel(m_image->m_zones[0], first)); // the table's repair
+    ASSERT_FALSE(listsChannel(m_image->m_scanLists[0], first));
+    for (QWidget* page :
+         {static_cast<QWidget*>(zone), static_cast<QWidget*>(scan), static_cast<QWidget*>(digi)})
+        activate(page);
+    EXPECT_FALSE(listsChannel(m_image->m_zones[0], first));
+    EXPECT_FALSE(listsChannel(m_image->m_scanLists[0], first));
+    const std::vector<uint32_t> shown = items(zone->ListBox(1388));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), uint32_t(first)), 0);
+
+    // A new channel in the freed slot joins no group.
+    digi->OnAdd();
+    ASSERT_TRUE(m_image->m_channels[first - 1].isUsed());
+    for (QWidget* page :
+         {static_cast<QWidget*>(zone), static_cast<QWidget*>(scan), static_cast<QWidget*>(digi)})
+        activate(page);
+    EXPECT_FALSE(listsChannel(m_image->m_zones[0], first));
+    EXPECT_FALSE(listsChannel(m_image->m_scanLists[0], first));
+
+    // Closed without being activated again, the group pages do not write their stale records.
+    const int second = digital[1];
+    deleteChannel(second);
+    closeAll();
+    EXPECT_FALSE(listsChannel(m_image->m_zones[0], second));
+    EXPECT_FALSE(listsChannel(m_image->m_scanLists[0], second));
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// A preset pair just chosen on the channel options page survives opening Zones, and is written.
+TEST_F(GroupPages, OpeningZonesKeepsAJustChosenPresetPair)
+{
+    const ZONE_INFO& z = m_image->m_zones[0];
+    ASSERT_GE(z.ChannelCount, 2);
+    const uint16_t second = z.Channels[1];
+    m_image->m_generalSettings.Chan.ChanOpt = 1;
+    m_image->m_generalSettings.Chan.Selections[0] = {255, 0xFFFF};
+    auto* chan = open<CGenChanFrm>(kChanCommand);
+    ASSERT_NE(chan, nullptr);
+    auto* zoneList = control<QComboBox>(chan, 1075);
+    zoneList->setCurrentIndex(zoneList->findData(1));
+    auto* channelList = control<QComboBox>(chan, 1026);
+    channelList->setCurrentIndex(channelList->findData(second));
+    ASSERT_EQ(channelList->currentData().toUInt(), second);
+
+    ASSERT_NE(open<CZoneSettingFrm>(kZoneCommand), nullptr);
+    EXPECT_EQ(channelList->currentData().toUInt(), second);
+    EXPECT_EQ(m_image->m_generalSettings.Chan.Selections[0], (GEN_CHAN_SELECTION{1, second}));
+    closeAll();
+    EXPECT_EQ(m_image->m_generalSettings.Chan.Selections[0], (GEN_CHAN_SELECTION{1, second}));
 }

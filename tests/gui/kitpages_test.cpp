@@ -22,6 +22,7 @@
 namespace {
 
 using Dec = C2TDecodeTemFrm;
+using DecRules = CTwoToneDecodeForm;
 using Vib = CGenVibrateFrm;
 
 class KitPages : public PageFrameFixture {
@@ -73,9 +74,9 @@ protected:
 CFormModel decodeForm()
 {
     CFormModel f;
-    f.SetEntryTexts(Dec::IDC_SINGLE, {u"two"_qs, u"one"_qs});
-    f.SetEntries(Dec::IDC_CHOICE, {{u"a"_qs, 1}, {u"b"_qs, 2}, {u"c"_qs, 3}});
-    f.SetEntries(Dec::IDC_ALERT, {{u"none"_qs, 0}, {u"user"_qs, 1}});
+    f.SetEntryTexts(TwoToneDecodeIds::IDC_SINGLE, {u"two"_qs, u"one"_qs});
+    f.SetEntries(TwoToneDecodeIds::IDC_CHOICE, {{u"a"_qs, 1}, {u"b"_qs, 2}, {u"c"_qs, 3}});
+    f.SetEntries(TwoToneDecodeIds::IDC_ALERT, {{u"none"_qs, 0}, {u"user"_qs, 1}});
     return f;
 }
 
@@ -85,40 +86,41 @@ CFormModel decodeForm()
 TEST_F(KitPages, DecodeRulesWithoutWidgets)
 {
     CFormModel f = decodeForm();
-    Dec::SetDefaults(f);
-    Dec::SingleToneRule(f);
-    for (int id : {Dec::IDC_FLAG1, Dec::IDC_FLAG2, Dec::IDC_FLAG4, Dec::IDC_TIME, Dec::IDC_TIME_SPIN})
+    DecRules::SetDefaults(f);
+    DecRules::SingleToneRule(f);
+    for (int id : {TwoToneDecodeIds::IDC_FLAG1, TwoToneDecodeIds::IDC_FLAG2, TwoToneDecodeIds::IDC_FLAG4,
+                   TwoToneDecodeIds::IDC_TIME, TwoToneDecodeIds::IDC_TIME_SPIN})
         EXPECT_FALSE(f.IsEnabled(id)) << id;
-    EXPECT_TRUE(f.IsEnabled(Dec::IDC_TONE_B));
-    EXPECT_EQ(f.SelData(Dec::IDC_CHOICE), 2u);
+    EXPECT_TRUE(f.IsEnabled(TwoToneDecodeIds::IDC_TONE_B));
+    EXPECT_EQ(f.SelData(TwoToneDecodeIds::IDC_CHOICE), 2u);
 
     struct {
         int alert, choice;
         bool flag4;
     } alertCases[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}, {1, 2, true}};
     for (const auto& c : alertCases) {
-        f.SetChecked(Dec::IDC_FLAG4, true);
-        f.SetCurSel(Dec::IDC_ALERT, c.alert);
-        f.SetCurSel(Dec::IDC_CHOICE, c.choice);
-        Dec::AlertRule(f);
-        EXPECT_EQ(f.IsEnabled(Dec::IDC_FLAG4), c.flag4) << c.alert << c.choice;
-        EXPECT_EQ(f.IsChecked(Dec::IDC_FLAG4), c.flag4) << c.alert << c.choice;
+        f.SetChecked(TwoToneDecodeIds::IDC_FLAG4, true);
+        f.SetCurSel(TwoToneDecodeIds::IDC_ALERT, c.alert);
+        f.SetCurSel(TwoToneDecodeIds::IDC_CHOICE, c.choice);
+        DecRules::AlertRule(f);
+        EXPECT_EQ(f.IsEnabled(TwoToneDecodeIds::IDC_FLAG4), c.flag4) << c.alert << c.choice;
+        EXPECT_EQ(f.IsChecked(TwoToneDecodeIds::IDC_FLAG4), c.flag4) << c.alert << c.choice;
     }
 
-    f.SetChecked(Dec::IDC_FLAG5, true);
-    Dec::TimeRule(f);
-    f.SetChecked(Dec::IDC_FLAG1, true);
-    f.SetChecked(Dec::IDC_FLAG2, true);
-    EXPECT_TRUE(f.IsEnabled(Dec::IDC_TIME));
-    f.SetChecked(Dec::IDC_FLAG5, false);
-    Dec::TimeRule(f); // flag 1 goes, flag 2 stays
-    EXPECT_FALSE(f.IsChecked(Dec::IDC_FLAG1));
-    EXPECT_TRUE(f.IsChecked(Dec::IDC_FLAG2));
-    EXPECT_FALSE(f.IsEnabled(Dec::IDC_FLAG2));
+    f.SetChecked(TwoToneDecodeIds::IDC_FLAG5, true);
+    DecRules::TimeRule(f);
+    f.SetChecked(TwoToneDecodeIds::IDC_FLAG1, true);
+    f.SetChecked(TwoToneDecodeIds::IDC_FLAG2, true);
+    EXPECT_TRUE(f.IsEnabled(TwoToneDecodeIds::IDC_TIME));
+    f.SetChecked(TwoToneDecodeIds::IDC_FLAG5, false);
+    DecRules::TimeRule(f); // flag 1 goes, flag 2 stays
+    EXPECT_FALSE(f.IsChecked(TwoToneDecodeIds::IDC_FLAG1));
+    EXPECT_TRUE(f.IsChecked(TwoToneDecodeIds::IDC_FLAG2));
+    EXPECT_FALSE(f.IsEnabled(TwoToneDecodeIds::IDC_FLAG2));
 
-    f.SetCurSel(Dec::IDC_SINGLE, 1);
-    Dec::SingleToneRule(f);
-    EXPECT_FALSE(f.IsEnabled(Dec::IDC_TONE_B));
+    f.SetCurSel(TwoToneDecodeIds::IDC_SINGLE, 1);
+    DecRules::SingleToneRule(f);
+    EXPECT_FALSE(f.IsEnabled(TwoToneDecodeIds::IDC_TONE_B));
 
     CFormModel v;
     for (int id : {Vib::IDC_VIBRATE, Vib::IDC_CALL_ALERT, Vib::IDC_EMERGENCY_RECEIVE})
@@ -136,7 +138,7 @@ TEST_F(KitPages, DecodeRulesWithoutWidgets)
 // shown from any set value; what is loaded and not changed is stored as it was.
 TEST_F(KitPages, DecodeFieldsRoundTrip)
 {
-    const auto& table = Dec::Bindings();
+    const auto& table = DecRules::Bindings();
     struct {
         const char* typed;
         uint8_t stored;
@@ -145,11 +147,11 @@ TEST_F(KitPages, DecodeFieldsRoundTrip)
         CFormModel f = decodeForm();
         TWO_TONE_DECODE_INFO r = m_image->m_twoToneDecodes[0];
         LoadFields<TWO_TONE_DECODE_INFO>(f, r, table);
-        EXPECT_EQ(f.Text(Dec::IDC_TIME), text(90029));
-        f.SetText(Dec::IDC_TIME, QLatin1String(c.typed));
+        EXPECT_EQ(f.Text(TwoToneDecodeIds::IDC_TIME), text(90029));
+        f.SetText(TwoToneDecodeIds::IDC_TIME, QLatin1String(c.typed));
         SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
         EXPECT_EQ(r.value, c.stored) << c.typed;
-        f.SetText(Dec::IDC_TIME, text(90029));
+        f.SetText(TwoToneDecodeIds::IDC_TIME, text(90029));
         SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
         EXPECT_EQ(r.value, 0) << c.typed;
     }
@@ -159,12 +161,12 @@ TEST_F(KitPages, DecodeFieldsRoundTrip)
     r.mode = 9; // not offered: shown as none, kept
     const TWO_TONE_DECODE_INFO stored = r;
     LoadFields<TWO_TONE_DECODE_INFO>(f, r, table);
-    EXPECT_EQ(f.CurSel(Dec::IDC_SINGLE), 1);
-    EXPECT_EQ(f.CurSel(Dec::IDC_CHOICE), -1);
-    EXPECT_EQ(f.Text(Dec::IDC_TONE_A), u"500.0"_qs);
+    EXPECT_EQ(f.CurSel(TwoToneDecodeIds::IDC_SINGLE), 1);
+    EXPECT_EQ(f.CurSel(TwoToneDecodeIds::IDC_CHOICE), -1);
+    EXPECT_EQ(f.Text(TwoToneDecodeIds::IDC_TONE_A), u"500.0"_qs);
     SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
     EXPECT_EQ(r, stored);
-    f.SetCurSel(Dec::IDC_SINGLE, 0);
+    f.SetCurSel(TwoToneDecodeIds::IDC_SINGLE, 0);
     SaveFields<TWO_TONE_DECODE_INFO>(f, r, table);
     EXPECT_EQ(r.flags[0], 0);
 }
@@ -177,9 +179,9 @@ TEST_F(KitPages, OpenAndCloseWithoutEditsChangesNothing)
     Dec* dec = open<Dec>(1, "C2TDecodeTemFrm");
     ASSERT_NE(dec, nullptr);
     EXPECT_EQ(dec->windowTitle(), text(2624));
-    click(dec, RecordStripIds::Next);
+    click(dec, TwoToneDecodeIds::kStrip.next);
     dec->Tabs()->SetActiveTab(3);
-    click(dec, RecordStripIds::First);
+    click(dec, TwoToneDecodeIds::kStrip.first);
     Vib* vib = open<Vib>(2, "CGenVibrateFrm");
     ASSERT_NE(vib, nullptr);
     m_frame->PageArea()->setActiveSubWindow(m_frame->PageWindow(1));
@@ -197,16 +199,16 @@ TEST_F(KitPages, DecodePageEditsReachTheImage)
     std::copy(std::begin(m_image->m_twoToneDecodes), std::end(m_image->m_twoToneDecodes), expected);
     Dec* dec = open<Dec>(1, "C2TDecodeTemFrm");
     ASSERT_NE(dec, nullptr);
-    type(dec, Dec::IDC_TONE_A, u"5000"_qs); // above the range
-    click(dec, Dec::IDC_FLAG5);             // switches the time on
-    type(dec, Dec::IDC_TIME, u"75"_qs);
-    click(dec, Dec::IDC_FLAG2);
-    EXPECT_EQ(dec->Form().Text(Dec::IDC_TIME), u"100"_qs);
-    EXPECT_EQ(dec->Form().Text(Dec::IDC_TONE_A), u"3106.0"_qs);
+    type(dec, TwoToneDecodeIds::IDC_TONE_A, u"5000"_qs); // above the range
+    click(dec, TwoToneDecodeIds::IDC_FLAG5);             // switches the time on
+    type(dec, TwoToneDecodeIds::IDC_TIME, u"75"_qs);
+    click(dec, TwoToneDecodeIds::IDC_FLAG2);
+    EXPECT_EQ(dec->Form().Text(TwoToneDecodeIds::IDC_TIME), u"100"_qs);
+    EXPECT_EQ(dec->Form().Text(TwoToneDecodeIds::IDC_TONE_A), u"3106.0"_qs);
 
     // Entry 12 taken into use: the defaults are written at once, with its number.
-    type(dec, RecordStripIds::GoTo, u"12"_qs);
-    QTest::keyClick(dec->ControlWidget(RecordStripIds::GoTo), Qt::Key_Return);
+    type(dec, TwoToneDecodeIds::kStrip.jump, u"12"_qs);
+    QTest::keyClick(dec->ControlWidget(TwoToneDecodeIds::kStrip.jump), Qt::Key_Return);
     EXPECT_EQ(dec->CurrentRecord(), 11);
     EXPECT_EQ(dec->Tabs()->currentIndex(), 3);
     expected[0].toneA = 31060;
@@ -214,17 +216,17 @@ TEST_F(KitPages, DecodePageEditsReachTheImage)
     expected[0].flags[2] = 1;
     expected[0].flags[5] = 1;
     EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), m_image->m_twoToneDecodes));
-    click(dec, RecordStripIds::InUse);
+    click(dec, TwoToneDecodeIds::kStrip.inUse);
     expected[11] = {5000, 10000, 2, {0, 0, 0, 0, 0, 0}, 0, 0, 12, 0};
     EXPECT_EQ(m_image->m_twoToneDecodes[11], expected[11]);
-    EXPECT_FALSE(dec->Form().IsEnabled(Dec::IDC_TIME));
+    EXPECT_FALSE(dec->Form().IsEnabled(TwoToneDecodeIds::IDC_TIME));
 
     // A choice reaches the image at once; the tone type waits for the write-back.
-    auto* choice = qobject_cast<QComboBox*>(dec->ControlWidget(Dec::IDC_CHOICE));
+    auto* choice = qobject_cast<QComboBox*>(dec->ControlWidget(TwoToneDecodeIds::IDC_CHOICE));
     choice->setCurrentIndex(2);
     EXPECT_EQ(m_image->m_twoToneDecodes[11].mode, 3);
     expected[11].mode = 3;
-    dec->Form().SetCurSel(Dec::IDC_SINGLE, 1);
+    dec->Form().SetCurSel(TwoToneDecodeIds::IDC_SINGLE, 1);
     EXPECT_EQ(m_image->m_twoToneDecodes[11].flags[0], 0);
     expected[11].flags[0] = 1;
 

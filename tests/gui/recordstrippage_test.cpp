@@ -1,3 +1,4 @@
+#include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subtabctrl.h"
 #include "gui/pages/recordstrippage.h"
@@ -19,55 +20,101 @@ struct Slot {
 };
 
 constexpr int kValue = 1100, kValueLabel = 1101, kValueSpin = 1102, kFlag = 1103;
-using namespace RecordStripIds;
+constexpr StripIds kIds{
+    .tabs = 1006, .first = 1016, .previous = 1338, .next = 1337, .last = 1011, .jump = 1339, .inUse = 1015};
+constexpr int First = kIds.first, Previous = kIds.previous, Next = kIds.next, Last = kIds.last,
+              GoTo = kIds.jump, InUse = kIds.inUse;
 
-// Sixteen slots of which the first two are in use.
-class StripPage : public CRecordStripPage {
-    Q_OBJECT
+// The first `total` slots of the array as a table: slot order, 0 in use.
+class SlotSource final : public CRecordSource {
 public:
-    explicit StripPage(std::array<Slot, 16>& slots, int total = 16)
-        : CRecordStripPage(QStringLiteral("StripPage"), 1, 2, {total, QStringLiteral("Rec %1")}),
+    SlotSource(std::array<Slot, 16>& slots, int total) : m_slots(slots), m_total(total) {}
+    int SlotCount() const override { return m_total; }
+    bool InUse(int s) const override { return m_slots[size_t(s)].inUse == 0; }
+    std::vector<int> RowSlots() override { return {}; }
+    int Create() override { return -1; }
+    void Delete(int s) override { Free(s); }
+    void Free(int s) override { m_slots[size_t(s)] = {0xFFFF, 0xFF, 0xFF, 0xFF}; }
+    void DeclareParts(CPageSnapshot& parts) const override { parts.AddSpan(m_slots.data(), size_t(m_total)); }
+
+private:
+    std::array<Slot, 16>& m_slots;
+    int m_total;
+};
+
+class SlotForm final : public CRecordStripForm {
+public:
+    SlotForm(CFormModel& form, CMachineData& image, std::array<Slot, 16>& slots, int total)
+        : CRecordStripForm(form, image, std::make_unique<SlotSource>(slots, total),
+                           {.shown = total, .keepLastInUse = true, .tabFormat = "Rec %1"}, kIds),
           m_slots(slots)
     {
     }
-    int inUseChanges = 0;
 
 protected:
-    std::vector<FormItem> RecordControls() const override
+    void LoadOwnFields(int n) override
+    {
+        m_form.SetText(kValue, QString::number(m_slots[size_t(n)].value));
+        m_form.SetChecked(kFlag, m_slots[size_t(n)].flag != 0);
+    }
+    void SetOwnDefaults() override
+    {
+        m_form.SetText(kValue, u"50"_qs);
+        m_form.SetChecked(kFlag, true);
+    }
+    void EnableOwnControls(bool enable) override
+    {
+        for (int id : {kValue, kValueLabel, kValueSpin, kFlag})
+            m_form.Enable(id, enable);
+        if (!enable) {
+            m_form.SetText(kValue, QString());
+            m_form.SetChecked(kFlag, false);
+        }
+    }
+    void StoreRecord(int n, bool inUse, const QString&, const std::vector<uint16_t>&) override
+    {
+        Slot& s = m_slots[size_t(n)];
+        if (!inUse) {
+            if (RecordInUse(n))
+                s = {0xFFFF, 0xFF, 0xFF, 0xFF};
+            return;
+        }
+        s.value = uint16_t(m_form.Text(kValue).toInt());
+        s.flag = m_form.IsChecked(kFlag) ? 1 : 0;
+        s.number = uint8_t(n + 1);
+        s.inUse = 0;
+    }
+
+private:
+    std::array<Slot, 16>& m_slots;
+};
+
+// Sixteen slots (or fewer) of which the first two are in use.
+class StripPage : public CRecordStripPage {
+    Q_OBJECT
+public:
+    StripPage(CMachineData& image, std::array<Slot, 16>& slots, int total = 16)
+        : CRecordStripPage(QStringLiteral("StripPage"), 1, 2, image), m_slots(slots), m_total(total)
+    {
+    }
+
+protected:
+    std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override
+    {
+        return std::make_unique<SlotForm>(form, image, m_slots, m_total);
+    }
+    int GoToLength() const override { return 5; }
+    std::vector<FormItem> OwnControls() const override
     {
         return {
             {.kind = FormItemKind::Edit, .id = kValue, .text = 3, .label = kValueLabel, .spin = kValueSpin},
             {.kind = FormItemKind::Check, .id = kFlag, .text = 4}};
     }
-    void SetUpRecords() override
-    {
-        Snapshot().AddSpan(m_slots.data(), size_t(Total()));
-        SetSpinRange(kValueSpin, 0, 100, 1);
-    }
-    bool IsRecordUsed(int n) const override { return m_slots[size_t(n)].inUse == 0; }
-    void LoadRecordFields(int n) override
-    {
-        Form().SetText(kValue, QString::number(m_slots[size_t(n)].value));
-        Form().SetChecked(kFlag, m_slots[size_t(n)].flag != 0);
-    }
-    void SaveRecordFields(int n) override
-    {
-        Slot& s = m_slots[size_t(n)];
-        s.value = uint16_t(Form().Text(kValue).toInt());
-        s.flag = Form().IsChecked(kFlag) ? 1 : 0;
-        s.number = uint8_t(n + 1);
-        s.inUse = 0;
-    }
-    void FreeRecord(int n) override { FillFree(m_slots[size_t(n)]); }
-    void SetRecordDefaults() override
-    {
-        Form().SetText(kValue, u"50"_qs);
-        Form().SetChecked(kFlag, true);
-    }
-    void OnInUseChanged() override { ++inUseChanges; }
+    void SetUpOwn() override { SetSpinRange(kValueSpin, 0, 100, 1); }
 
 private:
     std::array<Slot, 16>& m_slots;
+    int m_total;
 };
 
 class RecordStrip : public LangFixture {
@@ -89,7 +136,7 @@ protected:
     }
     std::unique_ptr<StripPage> open(int total = 16)
     {
-        auto page = std::make_unique<StripPage>(m_slots, total);
+        auto page = std::make_unique<StripPage>(*m_image, m_slots, total);
         page->InitialUpdate();
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
@@ -111,6 +158,7 @@ protected:
 
     std::array<Slot, 16> m_slots{};
     QStringList m_messages;
+    std::unique_ptr<CMachineData> m_image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -214,7 +262,6 @@ TEST_F(RecordStrip, InUseBox)
     click(*page, InUse); // record 2 out of use
     EXPECT_EQ(m_slots[1], (Slot{0xFFFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_FALSE(page->Tabs()->IsTabEnabled(1));
-    EXPECT_EQ(page->inUseChanges, 1);
 
     page->Tabs()->SetActiveTab(0);
     const std::array<Slot, 16> before = m_slots;
@@ -222,7 +269,6 @@ TEST_F(RecordStrip, InUseBox)
     EXPECT_TRUE(page->Form().IsChecked(InUse));
     EXPECT_EQ(m_messages, QStringList{u"At least one record must stay in use."_qs});
     EXPECT_EQ(m_slots, before);
-    EXPECT_EQ(page->inUseChanges, 1);
 
     // Record 2 back in use shows the defaults, not its former values, and writes them.
     page->Tabs()->SetActiveTab(1);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-CRecordStripForm::CRecordStripForm(CFormModel& form, CMachineTables& image, const StripParams& params,
+CRecordStripForm::CRecordStripForm(CFormModel& form, CMachineData& image,
+                                   std::unique_ptr<CRecordSource> records, const StripParams& params,
                                    const StripIds& ids)
-    : m_form(form), m_image(image), m_params(params), m_ids(ids), m_window(params.shown)
+    : m_form(form), m_image(image), m_records(std::move(records)), m_params(params), m_ids(ids),
+      m_window(std::min(params.shown, m_records->SlotCount()))
 {
 }
 
@@ -26,6 +28,15 @@ QString CRecordStripForm::NumberName(uint16_t number) const
 QString CRecordStripForm::MemberText(int /*position*/, uint16_t value) const
 {
     return NumberName(value);
+}
+
+QString CRecordStripForm::TabText(int record) const
+{
+    if (record >= m_window.Shown())
+        return {};
+    if (m_params.tabFormat != nullptr)
+        return QString::fromUtf8(m_params.tabFormat).arg(record + 1);
+    return theUf.LoadLangString(m_params.tabText) + QStringLiteral(" %1").arg(record + 1);
 }
 
 QString CRecordStripForm::DefaultName() const
@@ -51,10 +62,9 @@ std::vector<uint16_t> CRecordStripForm::Members() const
 
 void CRecordStripForm::Open()
 {
-    const QString tab = theUf.LoadLangString(m_params.tabText);
     std::vector<QString> tabs;
-    for (int i = 1; i <= kStripTabs; ++i)
-        tabs.push_back(tab + QStringLiteral(" %1").arg(i));
+    for (int i = 0; i < m_window.TabCount(); ++i)
+        tabs.push_back(TabText(i));
     m_form.SetEntryTexts(m_ids.tabs, tabs);
     m_window.Show(0, 0);
     setStrip();
@@ -69,11 +79,10 @@ void CRecordStripForm::setStrip()
     m_form.Enable(m_ids.previous, m_window.CanBack());
     m_form.Enable(m_ids.next, m_window.CanForward());
     m_form.Enable(m_ids.last, m_window.CanForward());
-    const QString tab = theUf.LoadLangString(m_params.tabText);
     const int first = m_window.First();
     std::vector<FormEntry> entries;
-    for (int i = 0; i < kStripTabs; ++i)
-        entries.push_back({tab + QStringLiteral(" %1").arg(first + i + 1), uint32_t(first + i)});
+    for (int i = 0; i < m_window.TabCount(); ++i)
+        entries.push_back({TabText(first + i), uint32_t(first + i)});
     const int sel = m_form.CurSel(m_ids.tabs);
     m_form.SetEntries(m_ids.tabs, std::move(entries));
     m_form.SetCurSel(m_ids.tabs, sel < 0 ? 0 : sel);
@@ -83,7 +92,7 @@ void CRecordStripForm::MarkUsedTabs()
 {
     const int first = m_window.First();
     for (int i = 0; i < kStripTabs; ++i)
-        m_tabEnabled[i] = first + i < RecordCount() && RecordInUse(first + i);
+        m_tabEnabled[i] = first + i < m_window.Shown() && RecordInUse(first + i);
     // The mirror redraws the tabs when their entries change.
     m_form.SetEntries(m_ids.tabs, m_form.Find(m_ids.tabs)->entries);
     m_form.SetCurSel(m_ids.tabs, m_window.CurrentTab());
@@ -107,6 +116,8 @@ void CRecordStripForm::RefreshCurrent()
 
 void CRecordStripForm::SetMembers(const std::vector<uint16_t>& members)
 {
+    if (!HasMembers())
+        return;
     std::vector<FormEntry> entries;
     if (m_params.fixedEntry)
         entries.push_back({theUf.LoadLangString(4204), 0});
@@ -119,6 +130,14 @@ void CRecordStripForm::SetMembers(const std::vector<uint16_t>& members)
 void CRecordStripForm::ShowRecord(int index)
 {
     m_window.ShowRecord(index);
+    if (!HasMembers()) {
+        const bool used = RecordInUse(index);
+        m_form.SetChecked(m_ids.inUse, used);
+        EnableRecordControls(used);
+        if (used)
+            LoadOwnFields(index);
+        return;
+    }
     std::vector<FormEntry> available;
     for (uint16_t n : EligibleNumbers())
         available.push_back({NumberName(n), n});
@@ -150,6 +169,13 @@ void CRecordStripForm::ShowRecord(int index)
 
 void CRecordStripForm::EnableRecordControls(bool enable)
 {
+    if (!HasMembers()) {
+        // A record without members: its own controls, with the defaults when switched on.
+        EnableOwnControls(enable);
+        if (enable)
+            SetOwnDefaults();
+        return;
+    }
     for (int id : {m_ids.name, m_ids.available, m_ids.members, m_ids.filter})
         m_form.Enable(id, enable);
     if (!enable)
@@ -170,6 +196,8 @@ void CRecordStripForm::EnableRecordControls(bool enable)
 
 void CRecordStripForm::UpdateButtons()
 {
+    if (!HasMembers())
+        return;
     const bool on = m_form.IsChecked(m_ids.inUse);
     const int members = MemberEntryCount() - FixedEntries();
     m_form.Enable(m_ids.add,
@@ -253,7 +281,7 @@ void CRecordStripForm::RemoveMemberAt(int pos)
 
 void CRecordStripForm::OnAdd()
 {
-    if (m_form.EntryCount(m_ids.available) == 0 || !m_form.IsChecked(m_ids.inUse))
+    if (!HasMembers() || m_form.EntryCount(m_ids.available) == 0 || !m_form.IsChecked(m_ids.inUse))
         return;
     // The limit holds for a record loaded with more members than it allows.
     if (MemberEntryCount() >= MemberLimit()) {
@@ -287,6 +315,8 @@ void CRecordStripForm::OnAdd()
 
 void CRecordStripForm::OnRemove()
 {
+    if (!HasMembers())
+        return;
     const int members = MemberEntryCount() - FixedEntries();
     if (members <= 0)
         return;
@@ -335,10 +365,13 @@ void CRecordStripForm::OnInUseClicked()
             m_form.SetChecked(m_ids.inUse, false);
             return;
         }
-        m_form.ClearEntries(m_ids.members);
+        if (HasMembers())
+            m_form.ClearEntries(m_ids.members);
         EnableRecordControls(true);
-        // Free until it has a member and is saved again.
+        // A list is free until it has a member and is saved again; a record without members is
+        // written with its defaults.
         SaveCurrent();
+        MarkUsedTabs();
         m_form.SetCurSel(m_ids.members, 0);
         UpdateButtons();
         return;
@@ -364,6 +397,8 @@ void CRecordStripForm::OnNameFocus()
 
 bool CRecordStripForm::OnNameFocusLost()
 {
+    if (m_ids.name == 0)
+        return true;
     QString name = m_form.Text(m_ids.name);
     if (!m_params.fixedEntry) // zone names lose their outer blanks; list names keep them
         name = name.trimmed();

@@ -1,24 +1,31 @@
 #pragma once
 // The rules of a record page with a tab strip, on its form model: eight tabs over consecutive
-// records, strip buttons and a jump edit, an in-use box, a unique name, and an available list
-// and a member list that exchange record numbers (item data). The zone, scan-list and
-// roaming-list pages fill in what is their own.
+// records, strip buttons and a jump edit, and an in-use box that never lets go of the last record
+// in use. Channel-group pages add a unique name and an available list and a member list that
+// exchange record numbers (item data); a page without them leaves their ids 0. The records come
+// from a record source (the table as the image declares it); the zone, scan-list, roaming-list
+// and 2-tone decode pages fill in what is their own.
 
 #include "core/channels/striprules.h"
-#include "core/model/machinetables.h"
+#include "core/model/machinedata.h"
 #include "core/pagekit/formmodel.h"
+#include "core/pagekit/recordsource.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct StripIds {
-    int tabs, first, previous, next, last, jump, inUse, name, filter, available, members, add, remove, clear;
+    int tabs, first, previous, next, last, jump, inUse;
+    // Channel-group pages only; 0 on a page without names and member lists.
+    int name = 0, filter = 0, available = 0, members = 0, add = 0, remove = 0, clear = 0;
 };
 
 class CRecordStripForm {
 public:
     using MessageSink = std::function<void(const QString& text)>;
-    CRecordStripForm(CFormModel& form, CMachineTables& image, const StripParams& params, const StripIds& ids);
+    CRecordStripForm(CFormModel& form, CMachineData& image, std::unique_ptr<CRecordSource> records,
+                     const StripParams& params, const StripIds& ids);
     virtual ~CRecordStripForm() = default;
     CRecordStripForm(const CRecordStripForm&) = delete;
     CRecordStripForm& operator=(const CRecordStripForm&) = delete;
@@ -52,23 +59,27 @@ public:
     bool TabEnabled(int tab) const { return m_tabEnabled[tab & 7]; }
     const StripParams& Params() const { return m_params; }
     const StripIds& Ids() const { return m_ids; }
+    bool HasMembers() const { return m_ids.members != 0; }
+    const CRecordSource& Records() const { return *m_records; }
     // The numbers of the member entries (the fixed entry left out).
     std::vector<uint16_t> Members() const;
 
 protected:
-    // What each page adds.
-    virtual int RecordCount() const = 0;
-    virtual bool RecordInUse(int index) const = 0;
-    virtual char16_t* RecordName(int index) = 0;
+    int RecordCount() const { return m_records->SlotCount(); }
+    bool RecordInUse(int index) const { return m_records->InUse(index); }
+
+    // What each page adds. Pages with names and member lists:
+    virtual char16_t* RecordName(int /*index*/) { return nullptr; }
     // The numbers the available list offers, in order.
-    virtual std::vector<uint16_t> EligibleNumbers() const = 0;
+    virtual std::vector<uint16_t> EligibleNumbers() const { return {}; }
     virtual QString NumberName(uint16_t number) const;
     // The members a record in use lists, in order.
-    virtual std::vector<uint16_t> StoredMembers(int index) const = 0;
+    virtual std::vector<uint16_t> StoredMembers(int /*index*/) const { return {}; }
     // The page's own fields of a record in use into the controls (name and members are done).
     virtual void LoadOwnFields(int /*index*/) {}
     // The page's own defaults when a record is switched on.
     virtual void SetOwnDefaults() {}
+    // The page's own controls enabled, or disabled and emptied.
     virtual void EnableOwnControls(bool /*enable*/) {}
     // The controls into the record; free when not in use or without members.
     virtual void StoreRecord(int index, bool inUse, const QString& name,
@@ -90,18 +101,21 @@ protected:
     void UpdateButtons();
     void MarkUsedTabs();
     QString DefaultName() const;
+    // A tab's caption for a 0-based record; empty past the records the page shows.
+    QString TabText(int record) const;
     void Message(const QString& text);
     bool OtherInUse() const;
     void ReturnToAvailable(uint16_t value);
     void RemoveMemberAt(int pos);
 
     CFormModel& m_form;
-    CMachineTables& m_image;
+    CMachineData& m_image;
 
 private:
     void setStrip();
     void renumberMembers();
 
+    std::unique_ptr<CRecordSource> m_records;
     StripParams m_params;
     StripIds m_ids;
     MessageSink m_message;

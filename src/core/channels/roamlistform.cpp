@@ -1,13 +1,18 @@
 #include "core/channels/roamlistform.h"
 
+#include "core/model/imagetables.h"
+
 #include "core/app/ufapp.h"
 
 namespace {
 constexpr int kValueIds[] = {RoamIds::LevelA, RoamIds::LevelB, RoamIds::ValueC, 3551, 3552, 3550};
 }
 
-CRoamListForm::CRoamListForm(CFormModel& form, CMachineTables& image)
-    : CRecordStripForm(form, image, RoamListStrip(), RoamIds::kStrip)
+CRoamListForm::CRoamListForm(CFormModel& form, CMachineData& image)
+    : CRecordStripForm(
+          form, image,
+          std::make_unique<CTableSource<&CMachineTables::m_roamLists>>(image, ImageTables::RoamLists()),
+          RoamListStrip(), RoamIds::kStrip)
 {
 }
 

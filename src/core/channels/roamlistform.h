@@ -26,14 +26,12 @@ constexpr int ValueC = 3546; // spin 3550
 
 class CRoamListForm : public CRecordStripForm {
 public:
-    CRoamListForm(CFormModel& form, CMachineTables& image);
+    CRoamListForm(CFormModel& form, CMachineData& image);
 
     // One of the three value edits lost the focus.
     void OnValueFocusLost(int id);
 
 protected:
-    int RecordCount() const override { return MAX_ROAM_LISTS; }
-    bool RecordInUse(int index) const override { return m_image.m_roamLists[index].isUsed(); }
     char16_t* RecordName(int index) override { return m_image.m_roamLists[index].Name; }
     std::vector<uint16_t> EligibleNumbers() const override { return RoamEligibleChannels(m_image); }
     std::vector<uint16_t> StoredMembers(int index) const override;

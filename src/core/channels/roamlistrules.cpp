@@ -8,7 +8,6 @@
 const StripParams& RoamListStrip()
 {
     static const StripParams p{.shown = kRoamListsShown,
-                               .total = MAX_ROAM_LISTS,
                                .memberLimit = MAX_ROAM_MEMBERS,
                                .fixedEntry = true,
                                .sortedMembers = true,

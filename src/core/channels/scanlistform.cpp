@@ -1,5 +1,7 @@
 #include "core/channels/scanlistform.h"
 
+#include "core/model/imagetables.h"
+
 #include "core/app/ufapp.h"
 
 #include <algorithm>
@@ -18,8 +20,12 @@ std::vector<QString> texts(int from, int count)
 }
 } // namespace
 
-CScanListForm::CScanListForm(CFormModel& form, CMachineTables& image, const QString& model)
-    : CRecordStripForm(form, image, ScanListStrip(), ScanIds::kStrip), m_trainModel(IsTrainModel(model))
+CScanListForm::CScanListForm(CFormModel& form, CMachineData& image, const QString& model)
+    : CRecordStripForm(
+          form, image,
+          std::make_unique<CTableSource<&CMachineTables::m_scanLists>>(image, ImageTables::ScanLists()),
+          ScanListStrip(), ScanIds::kStrip),
+      m_trainModel(IsTrainModel(model))
 {
 }
 

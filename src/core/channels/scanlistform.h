@@ -34,7 +34,7 @@ constexpr int Switch[10] = {1054, 1287, 1290, 1294, 1291, 1055, 1056, 1288, 1289
 
 class CScanListForm : public CRecordStripForm {
 public:
-    CScanListForm(CFormModel& form, CMachineTables& image, const QString& model);
+    CScanListForm(CFormModel& form, CMachineData& image, const QString& model);
 
     // Captions of the lists; the strip texts come with Open().
     void SetControlTexts();
@@ -45,8 +45,6 @@ public:
     const ScanPriority& Priority(int which) const { return m_prio[which & 1]; }
 
 protected:
-    int RecordCount() const override { return MAX_SCAN_LISTS; }
-    bool RecordInUse(int index) const override { return m_image.m_scanLists[index].isUsed(); }
     char16_t* RecordName(int index) override { return m_image.m_scanLists[index].Name; }
     std::vector<uint16_t> EligibleNumbers() const override;
     std::vector<uint16_t> StoredMembers(int index) const override;

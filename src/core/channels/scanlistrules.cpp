@@ -10,7 +10,6 @@
 const StripParams& ScanListStrip()
 {
     static const StripParams p{.shown = kScanListsShown,
-                               .total = MAX_SCAN_LISTS,
                                .memberLimit = kScanListEntries,
                                .fixedEntry = true,
                                .sortedMembers = true,

@@ -12,17 +12,18 @@
 constexpr int kStripTabs = 8;
 
 struct StripParams {
-    int shown = 0;              // records the page shows and edits (1..shown)
-    int total = 0;              // records of the image; the name and in-use tests scan all of them
-    int memberLimit = 0;        // entries the member list holds at most, a fixed entry included
-    bool fixedEntry = false;    // entry 0 of the member list stands for "the selected channel"
-    bool sortedMembers = false; // members kept in ascending record-number order
-    bool keepLastInUse = false; // the last record in use cannot be switched off or emptied
-    int tabText = 0;            // text number of the tab labels ("<text> n")
-    int captionText = 0;        // text number of the page caption
-    int nameText = 0;           // text number of a new record's name ("<text> n")
-    int duplicateText = 0;      // text number of the duplicate-name message's record word
-    int emptyNameText = 0;      // message for an empty name
+    int shown = 0;                   // records the page shows and edits (1..shown); the name and in-use
+                                     // tests scan every record of the table
+    int memberLimit = 0;             // entries the member list holds at most, a fixed entry included
+    bool fixedEntry = false;         // entry 0 of the member list stands for "the selected channel"
+    bool sortedMembers = false;      // members kept in ascending record-number order
+    bool keepLastInUse = false;      // the last record in use cannot be switched off or emptied
+    int tabText = 0;                 // text number of the tab labels ("<text> n")
+    const char* tabFormat = nullptr; // tab labels kept as the resource has them ("%1": the number)
+    int captionText = 0;             // text number of the page caption
+    int nameText = 0;                // text number of a new record's name ("<text> n")
+    int duplicateText = 0;           // text number of the duplicate-name message's record word
+    int emptyNameText = 0;           // message for an empty name
 };
 
 // Strip arithmetic: first is the 0-based index of the strip's first record.

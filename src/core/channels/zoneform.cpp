@@ -1,9 +1,14 @@
 #include "core/channels/zoneform.h"
 
+#include "core/model/imagetables.h"
+
 #include <algorithm>
 
-CZoneForm::CZoneForm(CFormModel& form, CMachineTables& image, const QString& model)
-    : CRecordStripForm(form, image, ZoneStrip(), ZoneIds::kStrip), m_limit(ZoneMemberLimit(model))
+CZoneForm::CZoneForm(CFormModel& form, CMachineData& image, const QString& model)
+    : CRecordStripForm(form, image,
+                       std::make_unique<CTableSource<&CMachineTables::m_zones>>(image, ImageTables::Zones()),
+                       ZoneStrip(), ZoneIds::kStrip),
+      m_limit(ZoneMemberLimit(model))
 {
 }
 

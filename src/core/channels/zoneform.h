@@ -25,15 +25,13 @@ constexpr int MoveDown = 1765;
 
 class CZoneForm : public CRecordStripForm {
 public:
-    CZoneForm(CFormModel& form, CMachineTables& image, const QString& model);
+    CZoneForm(CFormModel& form, CMachineData& image, const QString& model);
 
     void OnMoveUp() { moveMember(-1); }
     void OnMoveDown() { moveMember(1); }
     void UpdateMoveButtons();
 
 protected:
-    int RecordCount() const override { return MAX_ZONES; }
-    bool RecordInUse(int index) const override { return m_image.m_zones[index].isUsed(); }
     char16_t* RecordName(int index) override { return m_image.m_zones[index].Name; }
     std::vector<uint16_t> EligibleNumbers() const override;
     QString NumberName(uint16_t number) const override;

@@ -8,7 +8,6 @@
 const StripParams& ZoneStrip()
 {
     static const StripParams p{.shown = kZonesShown,
-                               .total = MAX_ZONES,
                                .memberLimit = MAX_ZONE_CHANNELS,
                                .fixedEntry = false,
                                .sortedMembers = false,

@@ -10,6 +10,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordtable.h"
@@ -282,6 +283,16 @@ const RecordTable kTwoToneDecode{
 };
 
 } // namespace
+
+const RecordTable& ImageTables::TwoToneContacts()
+{
+    return kTwoToneContacts;
+}
+
+const RecordTable& ImageTables::TwoToneDecodes()
+{
+    return kTwoToneDecode;
+}
 
 bool CMachineData::LoadTwoToneContacts()
 {

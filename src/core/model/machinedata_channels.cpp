@@ -5,6 +5,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordtable.h"
 
@@ -86,6 +87,11 @@ const RecordTable kChannelExtensions{
 };
 
 } // namespace
+
+const RecordTable& ImageTables::Channels()
+{
+    return kChannels;
+}
 
 bool CMachineData::SaveChannels(uint32_t parent)
 {

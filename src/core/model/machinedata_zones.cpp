@@ -5,6 +5,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/fieldtable.h"
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
 #include "core/model/recordtable.h"
@@ -199,6 +200,21 @@ const RecordTable kRoamLists{
 };
 
 } // namespace
+
+const RecordTable& ImageTables::Zones()
+{
+    return kZones;
+}
+
+const RecordTable& ImageTables::ScanLists()
+{
+    return kScanLists;
+}
+
+const RecordTable& ImageTables::RoamLists()
+{
+    return kRoamLists;
+}
 
 void CMachineData::InitZones()
 {

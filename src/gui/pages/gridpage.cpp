@@ -2,7 +2,6 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
-#include "core/pagekit/gridorder.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"
@@ -130,14 +129,6 @@ int CGridPage::NumberColumn() const
     return int(m_columns.size()) + 1;
 }
 
-std::vector<bool> CGridPage::UsedFlags() const
-{
-    std::vector<bool> used(static_cast<size_t>(SlotCount()));
-    for (int s = 0; s < SlotCount(); ++s)
-        used[size_t(s)] = IsRecordUsed(s);
-    return used;
-}
-
 int CGridPage::SlotOfRow(int row) const
 {
     if (row < 1 || row >= m_grid->GetRows())
@@ -151,6 +142,7 @@ void CGridPage::OnInitialUpdate()
 {
     setWindowTitle(theUf.LoadLangString(CaptionText()));
     DeclareSnapshot(Snapshot());
+    DeclareSnapshot(m_synced);
     SetUpGrid();
     m_add->setText(theUf.LoadLangString(4241));
     m_delete->setText(theUf.LoadLangString(4242));
@@ -211,7 +203,7 @@ void CGridPage::SetRecordCount(int count)
 void CGridPage::ReloadGrid()
 {
     HideEditors();
-    const std::vector<int> slots = DisplaySlots();
+    const std::vector<int> slots = m_records->RowSlots();
     m_count = int(slots.size());
     m_grid->SetRedraw(false);
     m_grid->SetRows(m_count + 1);
@@ -226,6 +218,7 @@ void CGridPage::ReloadGrid()
         m_filter->Refresh();
         ApplyAllCellColours();
     }
+    OnRowsReloaded();
 }
 
 void CGridPage::FillGridRow(int slot, int row)
@@ -449,7 +442,7 @@ void CGridPage::SaveGridRow(int row)
     // The record holds the values already; the row shows them as stored.
     if (const int slot = SlotOfRow(row); slot >= 0)
         FillGridRow(slot, row);
-    RefreshDependentPages();
+    AfterRecordChange();
 }
 
 void CGridPage::CommitPendingEdit()
@@ -472,38 +465,33 @@ void CGridPage::WriteBack()
     }
     HideEditors();
     SaveGridRow(m_grid->GetRow());
+    m_synced.Take();
 }
 
-std::vector<int> CGridPage::DisplaySlots()
+void CGridPage::OnActivated(bool active)
 {
-    return GridOrder::DisplaySlots(OrderList(), UsedFlags());
+    // Deactivation wrote the page back, so a difference now is another writer's change.
+    if (active && IsInitialised() && m_synced.Differs()) {
+        const int row = m_grid->GetRow();
+        ReloadGrid();
+        if (row >= 1 && row < m_grid->GetRows())
+            m_grid->SetRow(row);
+        m_synced.Take();
+    }
 }
 
 int CGridPage::CreateRecord()
 {
-    const std::vector<bool> used = UsedFlags();
-    const int count = int(std::count(used.begin(), used.end(), true));
-    const int slot = GridOrder::FirstFreeSlot(used);
-    if (count >= SlotCount() || slot < 0 || m_grid->GetRows() > SlotCount()) {
+    const int slot = m_grid->GetRows() > SlotCount() ? -1 : m_records->Create();
+    if (slot < 0)
         theUi.ShowMessage(FullText());
-        return -1;
-    }
-    FreeRecord(slot);
-    InitRecordDefaults(slot);
-    GridOrder::Append(OrderList(), slot, count);
     return slot;
 }
 
 void CGridPage::DeleteRecord(int slot)
 {
-    GridOrder::Remove(OrderList(), UsedFlags(), slot);
-    FreeRecord(slot);
+    m_records->Delete(slot);
     OnRecordDeleted(slot + 1);
-}
-
-void CGridPage::RenumberRecords()
-{
-    GridOrder::RenumberBySlot(OrderList(), UsedFlags());
 }
 
 void CGridPage::OnAdd()
@@ -556,7 +544,7 @@ void CGridPage::OnFilterChange()
     HideEditors();
     if (!FilterActive()) {
         // No filter: the rows go back to slot order, and so does the order list.
-        RenumberRecords();
+        m_records->Renumber();
         ReloadGrid();
     }
     ApplyAllCellColours();

@@ -1,19 +1,22 @@
 #pragma once
 // The page of a record table shown one record per grid row, edited in place through one edit and
-// one combo box laid over the current cell. A page declares its table (slots, in-use test, order
-// list, defaults, how a record is freed), its columns (header, width, what the cell shows, which
-// editor, how a committed value reaches the record) and its own rules (name check, reference
-// upkeep after a delete); the kit does the rest: set-up, reload, editors, Tab walking, the wheel,
-// the filter row, Add and Delete, and the write-back on deactivation.
+// one combo box laid over the current cell. A page hands over its record source (the table as the
+// image declares it), its columns (header, width, what the cell shows, which editor, how a
+// committed value reaches the record) and its own rules (name check, reference upkeep after a
+// delete); the kit does the rest: set-up, reload, editors, Tab walking, the wheel, the filter row,
+// Add and Delete, the write-back on deactivation, and a reload on activation when another writer
+// changed the page's records meanwhile.
 //
 // Values go from the editor straight into the record (typed text through the column's commit
 // rule, a combo choice by its item data) and the row is drawn again from the record: the grid's
 // texts are never read back as values. The hidden last column ties a row to its record slot.
 
+#include "core/pagekit/recordsource.h"
 #include "gui/pages/pageview.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -69,8 +72,7 @@ public:
     CGridPage(const QString& pageClass, QWidget* parent = nullptr);
     ~CGridPage() override;
 
-    // Rebuilds the rows from the table (other pages call it after they change the table); an
-    // active filter stays applied.
+    // Rebuilds the rows from the table; an active filter stays applied.
     void ReloadGrid();
 
     CFlexGrid* Grid() const { return m_grid; }
@@ -83,6 +85,9 @@ public:
     // A further button in the page's button row, before the closing buttons; named by its id.
     QPushButton* AddPageButton(int id);
     int RecordCount() const { return m_count; }
+    CRecordSource& Records() const { return *m_records; }
+    int SlotCount() const { return m_records->SlotCount(); }
+    bool IsRecordUsed(int slot) const { return m_records->InUse(slot); }
     // The record slot a row shows; -1 for none.
     int SlotOfRow(int row) const;
     // The cell under an open editor; (0, 0) when none was opened.
@@ -100,32 +105,25 @@ public:
 
 protected:
     // ---- what a page declares ----
-    virtual int SlotCount() const = 0;
-    virtual bool IsRecordUsed(int slot) const = 0;
-    virtual std::span<uint16_t> OrderList() = 0;
-    // The record emptied (all 0xFF).
-    virtual void FreeRecord(int slot) = 0;
-    // A new record's values, its own number included (the record was freed before).
-    virtual void InitRecordDefaults(int slot) = 0;
+    // The page's records; set once, in the page's constructor.
+    void SetRecordSource(std::unique_ptr<CRecordSource> records) { m_records = std::move(records); }
     // The message that refuses a name; empty when the name may be stored. row: the edited row.
     virtual QString CheckName(int slot, int row, const QString& name) const;
     // Reference upkeep after the record of that 1-based number was deleted.
     virtual void OnRecordDeleted(int recordNumber);
-    // Open pages that show this table reload.
-    virtual void RefreshDependentPages() {}
-    // Tables whose rows follow a number kept in each record, not an order list, take over these.
-    // The slots of the rows, in row order.
-    virtual std::vector<int> DisplaySlots();
+    // After a commit, an add or a delete: rows that other rows depend on are drawn again.
+    virtual void AfterRecordChange() {}
+    // After the rows were built again from the table.
+    virtual void OnRowsReloaded() {}
     // A new record for Add: its slot, or -1 when the page refused it (and told the user why).
     virtual int CreateRecord();
     // Whether the record may go; a page that refuses tells the user why.
     virtual bool MayDelete(int /*slot*/) { return true; }
     // Frees the record and repairs what named it.
     virtual void DeleteRecord(int slot);
-    // The rows back in slot order (the filter was cleared).
-    virtual void RenumberRecords();
-    // The baseline of the page: the image parts it edits.
-    virtual void DeclareSnapshot(CPageSnapshot& snapshot) = 0;
+    // The baseline of the page: the image parts it edits; the record source's parts unless the
+    // page shows more.
+    virtual void DeclareSnapshot(CPageSnapshot& snapshot) { m_records->DeclareParts(snapshot); }
     virtual int CaptionText() const = 0;
     virtual int HelpTopicText() const { return 0; }
     virtual int FullText() const { return 3605; }
@@ -137,6 +135,7 @@ protected:
     // ---- the kit ----
     void OnInitialUpdate() override;
     void WriteBack() override;
+    void OnActivated(bool active) override;
     void CommitPendingEdit() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -146,7 +145,6 @@ protected:
     void ApplyAllCellColours();
     void HideEditors();
     void SetRecordCount(int count);
-    std::vector<bool> UsedFlags() const;
 
 private:
     void SetUpGrid();
@@ -163,6 +161,10 @@ private:
 
     enum class Open { None, Edit, Combo, Tone };
 
+    std::unique_ptr<CRecordSource> m_records;
+    // The page's parts as the page last loaded or wrote them: on activation a difference means
+    // another writer changed them, and the rows are built again.
+    CPageSnapshot m_synced;
     std::vector<GridColumn> m_columns;
     CFlexGrid* m_grid = nullptr;
     CSubEdit* m_edit = nullptr;

@@ -28,13 +28,15 @@ using PageMaker = std::function<QWidget*()>;
 const QHash<QString, PageMaker>& pageMakers()
 {
     static const QHash<QString, PageMaker> makers = {
-        {QStringLiteral("CZoneSettingFrm"), [] { return new CZoneSettingFrm; }},
-        {QStringLiteral("CScanListFrm"), [] { return new CScanListFrm; }},
-        {QStringLiteral("CRoamListFrm"), [] { return new CRoamListFrm; }},
+        {u"CZoneSettingFrm"_qs,
+         [] { return g_pMachineData ? new CZoneSettingFrm(*g_pMachineData) : nullptr; }},
+        {u"CScanListFrm"_qs, [] { return g_pMachineData ? new CScanListFrm(*g_pMachineData) : nullptr; }},
+        {u"CRoamListFrm"_qs, [] { return g_pMachineData ? new CRoamListFrm(*g_pMachineData) : nullptr; }},
         {QStringLiteral("CGenChanFrm"), [] { return new CGenChanFrm; }},
         {QStringLiteral("CAPNFrm"), [] { return new CAPNFrm; }},
         {QStringLiteral("CWifiFrm"), [] { return new CWifiFrm; }},
-        {QStringLiteral("C2TDecodeTemFrm"), [] { return new C2TDecodeTemFrm; }},
+        {u"C2TDecodeTemFrm"_qs,
+         [] { return g_pMachineData ? new C2TDecodeTemFrm(*g_pMachineData) : nullptr; }},
         {QStringLiteral("CGenVibrateFrm"), [] { return new CGenVibrateFrm; }},
         // A page over the image opens only when there is one.
         {u"C2TContactFrm"_qs, [] { return g_pMachineData ? new C2TContactFrm(*g_pMachineData) : nullptr; }},

@@ -1,13 +1,54 @@
 #include "gui/pages/recordstrippage.h"
 
 #include "core/app/ufapp.h"
+#include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subtabctrl.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
-using namespace RecordStripIds;
+namespace {
+constexpr int kAvailableTitle = 3531;
+constexpr int kMembersTitle = 3532;
+constexpr int kGoToLabel = 1406;
+constexpr int kOkId = 1066;
+
+bool holds(QLayout* layout, QWidget* w)
+{
+    if (layout->indexOf(w) >= 0)
+        return true;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout(); inner && holds(inner, w))
+            return true;
+    return false;
+}
+
+void removeFrom(QLayout* layout, QWidget* w)
+{
+    layout->removeWidget(w);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            removeFrom(inner, w);
+}
+
+// The index of the column's item that holds w; -1 when none does.
+int itemHolding(QVBoxLayout* column, QWidget* w)
+{
+    for (int i = 0; w != nullptr && i < column->count(); ++i) {
+        QLayoutItem* item = column->itemAt(i);
+        if (item->widget() == w || (item->layout() && holds(item->layout(), w)))
+            return i;
+    }
+    return -1;
+}
+} // namespace
 
 std::vector<FormItem> StripNavigationControls(const StripNavigationIds& ids, int goToLength)
 {
@@ -40,28 +81,68 @@ bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<voi
 }
 
 CRecordStripPage::CRecordStripPage(const QString& pageClass, int captionText, int helpTopicText,
-                                   RecordStripParams params, QWidget* parent)
-    : CFormPage(pageClass, captionText, helpTopicText, parent), m_params(std::move(params)),
-      m_window(m_params.total)
+                                   CMachineData& image, QWidget* parent)
+    : CFormPage(pageClass, captionText, helpTopicText, parent), m_image(image)
 {
-    m_params.total = std::max(m_params.total, 1);
 }
+
+CRecordStripPage::~CRecordStripPage() = default;
 
 CSubTabCtrl* CRecordStripPage::Tabs() const
 {
-    return qobject_cast<CSubTabCtrl*>(ControlWidget(RecordStripIds::Tabs));
+    return m_rules ? qobject_cast<CSubTabCtrl*>(ControlWidget(m_rules->Ids().tabs)) : nullptr;
+}
+
+QListWidget* CRecordStripPage::ListBox(int id) const
+{
+    if (m_rules == nullptr || id == 0)
+        return nullptr;
+    if (id == m_rules->Ids().available)
+        return m_available;
+    return id == m_rules->Ids().members ? m_members : nullptr;
+}
+
+void CRecordStripPage::DeclareSnapshot(CPageSnapshot& parts)
+{
+    m_rules->Records().DeclareParts(parts);
+}
+
+void CRecordStripPage::OnInitialUpdate()
+{
+    // The rules first: the controls follow their ids and the size of their table.
+    if (m_rules == nullptr) {
+        m_rules = MakeRules(Form(), m_image);
+        m_rules->SetMessageSink([](const QString& text) { theUi.ShowMessage(text); });
+    }
+    CFormPage::OnInitialUpdate();
 }
 
 std::vector<FormItem> CRecordStripPage::Controls() const
 {
-    std::vector<FormItem> items = {{.kind = FormItemKind::Tabs, .id = RecordStripIds::Tabs},
-                                   {.kind = FormItemKind::Check, .id = InUse, .text = 90041}};
-    for (const FormItem& item : RecordControls())
-        items.push_back(item);
-    if (HasNavigation())
-        for (const FormItem& item :
-             StripNavigationControls({RecordStripIds::First, Previous, Next, Last, GoTo, GoToLabel}, 5))
+    const StripIds& ids = m_rules->Ids();
+    using K = FormItemKind;
+    std::vector<FormItem> items = {{.kind = K::Tabs, .id = ids.tabs}};
+    if (m_rules->Window().HasNavigation())
+        for (const FormItem& item : StripNavigationControls(
+                 {ids.first, ids.previous, ids.next, ids.last, ids.jump, kGoToLabel}, GoToLength()))
             items.push_back(item);
+    items.push_back({.kind = K::Check, .id = ids.inUse, .text = 90041});
+    if (m_rules->HasMembers()) {
+        const FormItem record[] = {
+            {.kind = K::Edit,
+             .id = ids.name,
+             .text = NameLabelText(),
+             .label = NameLabelId(),
+             .maxLength = 16},
+            {.kind = K::Edit, .id = ids.filter, .text = 90053, .label = 1957},
+            {.kind = K::Button, .id = ids.add, .text = 4241},
+            {.kind = K::Button, .id = ids.remove, .text = 4242},
+            {.kind = K::Button, .id = ids.clear, .text = 4243},
+        };
+        items.insert(items.end(), std::begin(record), std::end(record));
+    }
+    for (const FormItem& item : OwnControls())
+        items.push_back(item);
     for (const FormItem& item : StandardPageButtons())
         items.push_back(item);
     return items;
@@ -69,207 +150,213 @@ std::vector<FormItem> CRecordStripPage::Controls() const
 
 void CRecordStripPage::SetUpForm()
 {
-    m_recordIds.clear();
-    for (const FormItem& item : RecordControls()) {
-        if (item.kind == FormItemKind::Group || item.kind == FormItemKind::Button ||
-            item.kind == FormItemKind::CloseButton || item.kind == FormItemKind::HelpButton ||
-            item.kind == FormItemKind::Tabs)
-            continue;
-        for (int id : {item.id, item.label, item.spin})
-            if (id != 0)
-                m_recordIds.push_back(id);
+    const StripIds& ids = m_rules->Ids();
+    DeclareSnapshot(Snapshot());
+    DeclareSnapshot(m_synced);
+
+    if (m_rules->HasMembers()) {
+        // The two list boxes side by side, each under its title.
+        auto* row = new QHBoxLayout;
+        const std::pair<int, int> titles[] = {{kAvailableTitle, 4604}, {kMembersTitle, 4605}};
+        for (int side = 0; side < 2; ++side) {
+            auto* column = new QVBoxLayout;
+            auto* title = new QLabel(theUf.LoadLangString(titles[side].second), this);
+            title->setObjectName(QString::number(titles[side].first));
+            auto* list = new QListWidget(this);
+            list->setObjectName(QString::number(side == 0 ? ids.available : ids.members));
+            column->addWidget(title);
+            column->addWidget(list);
+            row->addLayout(column);
+            (side == 0 ? m_available : m_members) = list;
+        }
+        m_listsRow = row;
+        connect(m_available, &QListWidget::currentRowChanged, this, [this](int r) {
+            if (!m_syncing)
+                Form().SetCurSel(m_rules->Ids().available, r);
+        });
+        connect(m_members, &QListWidget::currentRowChanged, this, [this](int r) {
+            if (m_syncing)
+                return;
+            Form().SetCurSel(m_rules->Ids().members, r);
+            Act([this] { OnMemberSelected(); });
+        });
     }
-    m_window = CStripWindow(m_params.total);
+    layOutColumns();
+
     CSubTabCtrl* tabs = Tabs();
     {
         const QSignalBlocker block(tabs);
         while (tabs->count() > 0)
             tabs->removeTab(0);
-        const std::vector<QString> names = m_window.TabNames(m_params.namesFormat);
-        for (int t = 0; t < static_cast<int>(names.size()); ++t)
-            tabs->InsertTab(t, names[size_t(t)], true);
-        tabs->setCurrentIndex(0);
+        for (int t = 0; t < m_rules->Window().TabCount(); ++t)
+            tabs->InsertTab(t, QString(), true);
     }
-    connect(tabs, &CSubTabCtrl::SelChanging, this, [this](int current, int, bool*) {
-        // The strip takes no focus from a click: the edit being typed in lets go of it here.
+    connect(tabs, &CSubTabCtrl::SelChanging, this, [this](int, int, bool*) {
+        // The strip takes no focus from a click: the edit being typed in lets go of it here, so
+        // its checks run before the record changes.
         CommitPendingEdit();
-        if (m_window.SelectTab(current))
-            SaveCurrentRecord();
     });
-    connect(tabs, &CSubTabCtrl::SelChange, this, [this](int tab) {
-        if (m_window.SelectTab(tab)) {
-            LoadRecord(m_window.Current());
-            return;
-        }
-        // A tab past the last record: the record shown stays, and so does its tab.
-        const QSignalBlocker block(Tabs());
-        Tabs()->setCurrentIndex(m_window.CurrentTab());
-    });
-    On(InUse, [this] { OnInUseClicked(); });
-    if (HasNavigation()) {
-        UpdateNavButtons();
-        for (int button : {RecordStripIds::First, Previous, Next, Last})
-            On(button, [this, button] { Navigate(button); });
+    connect(tabs, &CSubTabCtrl::SelChange, this,
+            [this](int tab) { Act([this, tab] { m_rules->OnTabSelected(tab); }); });
+
+    On(ids.first, [this] { Act([this] { m_rules->OnStripButton(StripMove::First); }); });
+    On(ids.previous, [this] { Act([this] { m_rules->OnStripButton(StripMove::Previous); }); });
+    On(ids.next, [this] { Act([this] { m_rules->OnStripButton(StripMove::Next); }); });
+    On(ids.last, [this] { Act([this] { m_rules->OnStripButton(StripMove::Last); }); });
+    On(ids.jump, [] {}); // Enter jumps, leaving the edit does not
+    On(ids.inUse, [this] { Act([this] { m_rules->OnInUseClicked(); }); });
+    if (m_rules->HasMembers()) {
+        On(ids.add, [this] { Act([this] { m_rules->OnAdd(); }); });
+        On(ids.remove, [this] { Act([this] { m_rules->OnRemove(); }); });
+        On(ids.clear, [this] { Act([this] { m_rules->OnClear(); }); });
+        On(ids.name, [this] { Act([this] { m_rules->OnNameFocusLost(); }); });
+        On(ids.filter, [] {});
+        if (QWidget* name = ControlWidget(ids.name))
+            name->installEventFilter(this);
+        if (auto* filter = qobject_cast<QLineEdit*>(ControlWidget(ids.filter)))
+            connect(filter, &QLineEdit::textChanged, this, [this] { Sync(); });
     }
-    SetUpRecords();
+    SetUpOwn();
+}
+
+void CRecordStripPage::layOutColumns()
+{
+    // Member lists | own controls | own check boxes, side by side above the page's buttons.
+    QVBoxLayout* page = PageLayout();
+    const std::vector<FormItem> own = OwnControls();
+    const int buttonsAt = itemHolding(page, findChild<QWidget*>(QString::number(kOkId)));
+    int ownStart = own.empty() ? -1 : itemHolding(page, ControlWidget(own.front().id));
+    if (ownStart < 0 || buttonsAt < ownStart)
+        ownStart = buttonsAt >= 0 ? buttonsAt : page->count();
+    auto* ownColumn = new QVBoxLayout;
+    for (int n = (buttonsAt >= 0 ? buttonsAt : page->count()) - ownStart; n > 0; --n) {
+        QLayoutItem* item = page->takeAt(ownStart);
+        if (QLayout* layout = item->layout()) {
+            ownColumn->addLayout(layout);
+        } else if (QWidget* w = item->widget()) {
+            ownColumn->addWidget(w);
+            delete item;
+        } else {
+            ownColumn->addItem(item);
+        }
+    }
+    auto* checks = new QVBoxLayout;
+    for (const FormItem& item : own)
+        if (item.kind == FormItemKind::Check)
+            if (QWidget* w = ControlWidget(item.id)) {
+                removeFrom(ownColumn, w);
+                checks->addWidget(w);
+            }
+    auto* body = new QHBoxLayout;
+    if (m_listsRow)
+        body->addLayout(m_listsRow, 1);
+    ownColumn->addStretch(1);
+    body->addLayout(ownColumn);
+    if (checks->count() > 0) {
+        checks->addStretch(1);
+        body->addLayout(checks);
+    } else {
+        delete checks;
+    }
+    page->insertLayout(ownStart, body);
 }
 
 void CRecordStripPage::LoadFromImage()
 {
-    LoadRecord(m_window.Current());
-    UpdateTabMarks();
+    Act([this] { m_rules->Open(); });
 }
 
-void CRecordStripPage::LoadRecord(int n)
+void CRecordStripPage::SaveToImage()
 {
-    if (n < 0 || n >= m_params.total)
+    if (m_rules == nullptr)
         return;
-    if (!IsRecordUsed(n)) {
-        Form().SetChecked(InUse, false);
-        EnableRecordControls(false);
+    // Another writer changed the page's records since this page last wrote them: what the page
+    // shows is stale, and the user's edits were written when it let go before.
+    if (m_synced.Differs()) {
+        reloadShown();
         return;
     }
-    Form().SetChecked(InUse, true);
-    EnableRecordControls(true);
-    LoadRecordFields(n);
-    OnRecordLoaded();
+    m_rules->SaveCurrent();
+    m_synced.Take();
 }
 
-void CRecordStripPage::SaveRecord(int n)
+void CRecordStripPage::reloadShown()
 {
-    if (n < 0 || n >= m_params.total)
-        return;
-    if (Form().IsChecked(InUse))
-        SaveRecordFields(n);
-    else if (IsRecordUsed(n))
-        FreeRecord(n); // a record already free keeps its bytes, whatever they are
+    Act([this] { m_rules->RefreshCurrent(); });
 }
 
-void CRecordStripPage::EnableRecordControls(bool enable)
+void CRecordStripPage::OnActivated(bool active)
 {
-    for (int id : m_recordIds)
-        Form().Enable(id, enable);
-    if (CSubTabCtrl* tabs = Tabs())
-        tabs->EnableTab(m_window.CurrentTab(), enable);
-    if (enable)
-        SetRecordDefaults();
-    else
-        ClearRecordControls();
+    if (active && m_rules && IsInitialised() && m_synced.Differs())
+        reloadShown();
 }
 
-void CRecordStripPage::ClearRecordControls()
+void CRecordStripPage::Act(const std::function<void()>& action)
 {
-    for (const FormItem& item : RecordControls()) {
-        switch (item.kind) {
-        case FormItemKind::Edit:
-            Form().SetText(item.id, QString());
-            break;
-        case FormItemKind::Check:
-        case FormItemKind::Radio:
-            Form().SetChecked(item.id, false);
-            break;
-        case FormItemKind::List:
-            Form().SetCurSel(item.id, -1);
-            break;
-        default:
-            break;
-        }
+    action();
+    Sync();
+    // What the page wrote itself is what it last synced.
+    if (m_synced.Differs()) {
+        m_synced.Take();
+        OnRecordsWritten();
     }
 }
 
-void CRecordStripPage::UpdateTabMarks()
+void CRecordStripPage::syncList(QListWidget* list, int id)
 {
+    const FormControl* c = Form().Find(id);
+    list->clear();
+    if (c == nullptr)
+        return;
+    for (const FormEntry& e : c->entries) {
+        auto* item = new QListWidgetItem(e.text, list);
+        item->setData(Qt::UserRole, e.data);
+    }
+    list->setCurrentRow(c->current);
+    list->setEnabled(c->enabled);
+}
+
+void CRecordStripPage::Sync()
+{
+    const StripIds& ids = m_rules->Ids();
+    m_syncing = true;
+    if (m_rules->HasMembers()) {
+        syncList(m_available, ids.available);
+        syncList(m_members, ids.members);
+        // The filter narrows what the available list shows; the entries stay as the rules keep them.
+        const QString filter = Form().Text(ids.filter).trimmed();
+        for (int r = 0; r < m_available->count(); ++r)
+            m_available->item(r)->setHidden(
+                !filter.isEmpty() && !m_available->item(r)->text().contains(filter, Qt::CaseInsensitive));
+        for (int id : {kAvailableTitle, kMembersTitle})
+            if (QWidget* w = findChild<QWidget*>(QString::number(id)))
+                w->setEnabled(Form().IsEnabled(ids.members));
+    }
     CSubTabCtrl* tabs = Tabs();
-    // The empty tabs of a partly filled window are grey too, so the arrow keys pass them by.
-    for (int t = 0; t < m_window.TabCount(); ++t) {
-        const int record = m_window.RecordAt(t);
-        tabs->EnableTab(t, record >= 0 && IsRecordUsed(record));
-    }
-}
-
-void CRecordStripPage::UpdateNavButtons()
-{
-    Form().Enable(RecordStripIds::First, m_window.CanBack());
-    Form().Enable(Previous, m_window.CanBack());
-    Form().Enable(Next, m_window.CanForward());
-    Form().Enable(Last, m_window.CanForward());
-}
-
-void CRecordStripPage::setTabCaptions()
-{
-    CSubTabCtrl* tabs = Tabs();
-    const std::vector<QString> names = m_window.TabNames(m_params.namesFormat);
-    for (int t = 0; t < tabs->count() && t < static_cast<int>(names.size()); ++t)
-        tabs->setTabText(t, names[size_t(t)]);
-    tabs->update();
-}
-
-void CRecordStripPage::ShowRecordWindow(int first, int record)
-{
-    CStripWindow next = m_window;
-    if (!next.Show(first, record))
-        return;
-    SaveCurrentRecord(); // the record shown so far
-    m_window = next;
-    UpdateNavButtons();
-    setTabCaptions();
-    LoadRecord(m_window.Current());
-    {
-        const QSignalBlocker block(Tabs());
-        Tabs()->setCurrentIndex(m_window.CurrentTab());
-    }
-    UpdateTabMarks();
-}
-
-void CRecordStripPage::OnInUseClicked()
-{
-    if (!Form().IsChecked(InUse)) {
-        if (!OtherRecordInUse(m_params.total, m_window.Current(),
-                              [this](int i) { return IsRecordUsed(i); })) {
-            Form().SetChecked(InUse, true);
-            theUi.ShowMessage(940);
-            return;
+    if (const FormControl* c = Form().Find(ids.tabs); c && tabs) {
+        const QSignalBlocker block(tabs);
+        for (int t = 0; t < tabs->count() && t < static_cast<int>(c->entries.size()); ++t) {
+            tabs->setTabText(t, c->entries[size_t(t)].text);
+            tabs->EnableTab(t, m_rules->TabEnabled(t));
         }
+        tabs->setCurrentIndex(m_rules->ShownRecord() - m_rules->FirstRecord());
     }
-    EnableRecordControls(Form().IsChecked(InUse));
-    SaveCurrentRecord();
-    OnInUseChanged();
+    m_syncing = false;
 }
 
-void CRecordStripPage::Navigate(int button)
+bool CRecordStripPage::eventFilter(QObject* watched, QEvent* event)
 {
-    StripMove move = StripMove::First;
-    switch (button) {
-    case RecordStripIds::First:
-        move = StripMove::First;
-        break;
-    case Previous:
-        move = StripMove::Previous;
-        break;
-    case Next:
-        move = StripMove::Next;
-        break;
-    case Last:
-        move = StripMove::Last;
-        break;
-    default:
-        return;
-    }
-    const int first = m_window.MoveTarget(move);
-    if (first >= 0)
-        ShowRecordWindow(first, first);
-}
-
-void CRecordStripPage::OnGoTo()
-{
-    if (const int record = m_window.JumpTarget(Form().Text(GoTo)); record >= 0)
-        ShowRecordWindow(StripFirstOf(record), record);
+    if (m_rules && m_rules->HasMembers() && event->type() == QEvent::FocusIn &&
+        watched == ControlWidget(m_rules->Ids().name))
+        m_rules->OnNameFocus();
+    return CFormPage::eventFilter(watched, event);
 }
 
 void CRecordStripPage::keyPressEvent(QKeyEvent* event)
 {
+    QWidget* jump =
+        m_rules && m_rules->Window().HasNavigation() ? ControlWidget(m_rules->Ids().jump) : nullptr;
     if (!StripPageKey(
-            event, HasNavigation() ? ControlWidget(GoTo) : nullptr, [this] { OnGoTo(); },
-            [this] { ClosePage(); }))
+            event, jump, [this] { Act([this] { m_rules->OnJump(); }); }, [this] { ClosePage(); }))
         CFormPage::keyPressEvent(event);
 }

@@ -1,30 +1,24 @@
 #pragma once
-// The record-strip page: a table of records of which one is shown at a time, chosen by a strip of
-// 8 tabs. A free record's tab is grey; the in-use box takes a record in or out of use, never the
-// last one in use. Tables of more than 8 records add the navigation buttons, which move the window
-// of 8, and the go-to field (Enter jumps to a record; Escape closes the page). Each page gives its
-// parameters, its record controls and how a record is loaded, saved, freed and defaulted.
+// The one base of the pages that show a record table one record at a time, chosen by a strip of
+// up to 8 tabs; tables of more than 8 records add the navigation buttons, which move the window of
+// 8, and the go-to field (Enter jumps to a record; Escape closes the page). The rules live in a
+// CRecordStripForm on the page's form model: the tabs and the member lists follow the model after
+// every action, the other controls through the page's mirror. Channel-group pages add a name and
+// the available and member lists beside their own controls.
+//
+// The page's parts are those of its record source. It writes them back on deactivation; when it
+// is activated and another writer changed them meanwhile, it shows the record again from the
+// image, so it never writes a stale record over that change.
 
-#include "core/channels/striprules.h"
+#include "core/channels/recordstripform.h"
 #include "gui/pages/formpage.h"
 
-#include <cstring>
-#include <type_traits>
+#include <memory>
 
+class CMachineData;
 class CSubTabCtrl;
-
-struct RecordStripParams {
-    int total = 8;       // records in the table
-    QString namesFormat; // a record's name from its 1-based number ("%1")
-};
-
-// Control ids of the strip.
-namespace RecordStripIds {
-constexpr int Tabs = 1006, InUse = 1015, First = 1016, Previous = 1338, Next = 1337, Last = 1011, GoTo = 1339,
-              GoToLabel = 1406;
-}
-
 class QKeyEvent;
+class QListWidget;
 
 // The strip's navigation, declared alike on every strip page: the First, Previous, Next and Last
 // buttons with the captions of their resource, and the go-to field with its label.
@@ -40,68 +34,58 @@ bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<voi
 class CRecordStripPage : public CFormPage {
     Q_OBJECT
 public:
-    CRecordStripPage(const QString& pageClass, int captionText, int helpTopicText, RecordStripParams params,
+    CRecordStripPage(const QString& pageClass, int captionText, int helpTopicText, CMachineData& image,
                      QWidget* parent = nullptr);
+    ~CRecordStripPage() override;
 
-    int Total() const { return m_params.total; }
-    bool HasNavigation() const { return m_window.HasNavigation(); }
-    int FirstShown() const { return m_window.First(); }
-    int CurrentRecord() const { return m_window.Current(); }
-    const CStripWindow& Window() const { return m_window; }
-    QString RecordName(int n) const { return m_params.namesFormat.arg(n + 1); }
+    CRecordStripForm& Rules() { return *m_rules; }
+    CMachineData& Image() const { return m_image; }
     CSubTabCtrl* Tabs() const;
-
-    // Shows the window of 8 from first with the record selected; the record shown so far is saved.
-    // Nothing happens when first does not start a window or the record is not in it.
-    void ShowRecordWindow(int first, int record);
-    // The record shown is written into the image.
-    void SaveCurrentRecord() { SaveRecord(m_window.Current()); }
-    void LoadRecord(int n);
-    void SaveRecord(int n);
+    QListWidget* ListBox(int id) const;
+    int CurrentRecord() const { return m_rules ? m_rules->ShownRecord() : 0; }
+    int FirstShown() const { return m_rules ? m_rules->FirstRecord() : 0; }
 
 protected:
-    // ---- what each page gives ----
-    virtual std::vector<FormItem> RecordControls() const = 0;
-    virtual bool IsRecordUsed(int n) const = 0;
-    // The controls from record n, which is in use.
-    virtual void LoadRecordFields(int n) = 0;
-    // The controls into record n, with its in-use marker and its own number.
-    virtual void SaveRecordFields(int n) = 0;
-    // Record n no longer in use: every byte 0xFF unless the page says otherwise.
-    virtual void FreeRecord(int n) = 0;
-    // A record newly in use shows these, not its former values.
-    virtual void SetRecordDefaults() {}
-    // After the controls are loaded: the rules of controls that depend on others.
-    virtual void OnRecordLoaded() {}
-    // After a record went into or out of use: the records of other tables that point at it.
-    virtual void OnInUseChanged() {}
-    // The baseline, list entries and spins of the page.
-    virtual void SetUpRecords() {}
+    virtual std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) = 0;
+    // Caption text of the name label and its id; pages without names leave them 0.
+    virtual int NameLabelText() const { return 0; }
+    virtual int NameLabelId() const { return 0; }
+    virtual int GoToLength() const { return 3; }
+    // The page's own controls, laid out beside the member lists; their check boxes in a column of
+    // their own, so that the page fits the screen.
+    virtual std::vector<FormItem> OwnControls() const { return {}; }
+    // Lists, spins and handlers of the page's own controls.
+    virtual void SetUpOwn() {}
+    // A member entry was selected.
+    virtual void OnMemberSelected() {}
+    // An action of the page changed its records in the image.
+    virtual void OnRecordsWritten() {}
+    // The baseline: the parts of the record source, and more where the page shows more.
+    virtual void DeclareSnapshot(CPageSnapshot& parts);
+    // Runs an action of the rules and brings the widgets up to date.
+    void Act(const std::function<void()>& action);
+    void Sync();
 
-    void EnableRecordControls(bool enable);
-    void ClearRecordControls();
-    void UpdateTabMarks();
-    void UpdateNavButtons();
-    void OnInUseClicked();
-    void Navigate(int button);
-    void OnGoTo();
-
-    template <class Rec> static void FillFree(Rec& rec)
-    {
-        static_assert(std::is_trivially_copyable_v<Rec>);
-        std::memset(static_cast<void*>(&rec), 0xFF, sizeof rec);
-    }
-
+    void OnInitialUpdate() override;
+    void OnActivated(bool active) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::vector<FormItem> Controls() const final;
     void SetUpForm() final;
     void LoadFromImage() final;
-    void SaveToImage() final { SaveCurrentRecord(); }
-    void setTabCaptions();
+    void SaveToImage() final;
+    void layOutColumns();
+    void syncList(QListWidget* list, int id);
+    void reloadShown();
 
-    RecordStripParams m_params;
-    CStripWindow m_window;
-    std::vector<int> m_recordIds;
+    CMachineData& m_image;
+    std::unique_ptr<CRecordStripForm> m_rules;
+    // The parts as this page last loaded or wrote them.
+    CPageSnapshot m_synced;
+    QListWidget* m_available = nullptr;
+    QListWidget* m_members = nullptr;
+    QLayout* m_listsRow = nullptr;
+    bool m_syncing = false;
 };

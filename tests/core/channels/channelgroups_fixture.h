@@ -5,15 +5,15 @@
 #include "core/channels/scanlistrules.h"
 #include "core/channels/striprules.h"
 #include "core/channels/zonerules.h"
-#include "core/model/machinetables.h"
+#include "core/model/machinedata.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
 
-inline std::unique_ptr<CMachineTables> EmptyTables()
+inline std::unique_ptr<CMachineData> EmptyTables()
 {
-    auto t = std::make_unique<CMachineTables>();
+    auto t = std::make_unique<CMachineData>();
     for (CHANNEL_INFO& ch : t->m_channels)
         fillFree(ch);
     for (ZONE_INFO& z : t->m_zones)

@@ -72,7 +72,7 @@ protected:
     }
     void select(int id, uint32_t data) { model.SetCurSel(id, model.FindData(id, data)); }
 
-    std::unique_ptr<CMachineTables> t;
+    std::unique_ptr<CMachineData> t;
     CFormModel model;
     std::unique_ptr<CRecordStripForm> page;
     std::vector<QString> messages;

@@ -3,10 +3,9 @@
 #include "core/app/twotonecontactrules.h"
 #include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
-
-#include <cstring>
 
 namespace {
 
@@ -23,6 +22,8 @@ C2TContactFrm::C2TContactFrm(CMachineData& data, QWidget* parent)
     : CGridPage(QStringLiteral("C2TContactFrm"), parent), m_data(data),
       m_noSystem(theUf.LoadLangString(kNoSystemText))
 {
+    SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_twoToneContacts>>(
+        m_data, ImageTables::TwoToneContacts(), [this](int slot) { InitRecordDefaults(slot); }));
     using namespace TwoToneContact;
     auto* contacts = m_data.m_twoToneContacts;
     auto toneColumn = [this, contacts](int header, uint16_t TWO_TONE_CONTACT_INFO::*tone) {
@@ -99,26 +100,6 @@ QString C2TContactFrm::SystemName(int slot) const
     return nameOf(m_data.m_twoToneSystems[number - 1].name);
 }
 
-int C2TContactFrm::SlotCount() const
-{
-    return MAX_TWO_TONE_CONTACTS;
-}
-
-bool C2TContactFrm::IsRecordUsed(int slot) const
-{
-    return m_data.m_twoToneContacts[slot].isUsed();
-}
-
-std::span<uint16_t> C2TContactFrm::OrderList()
-{
-    return m_data.m_twoToneContactOrder;
-}
-
-void C2TContactFrm::FreeRecord(int slot)
-{
-    std::memset(&m_data.m_twoToneContacts[slot], 0xFF, sizeof m_data.m_twoToneContacts[slot]);
-}
-
 void C2TContactFrm::InitRecordDefaults(int slot)
 {
     TWO_TONE_CONTACT_INFO& c = m_data.m_twoToneContacts[slot];
@@ -140,8 +121,8 @@ void C2TContactFrm::InitRecordDefaults(int slot)
 QString C2TContactFrm::CheckName(int slot, int row, const QString& name) const
 {
     std::vector<QString> others;
-    for (int s = 0; s < MAX_TWO_TONE_CONTACTS; ++s)
-        if (s != slot && m_data.m_twoToneContacts[s].isUsed())
+    for (int s = 0; s < SlotCount(); ++s)
+        if (s != slot && IsRecordUsed(s))
             others.push_back(nameOf(m_data.m_twoToneContacts[s].name));
     switch (TwoToneContact::CheckName(name, slot + 1, others)) {
     case TwoToneContact::NameFault::None:
@@ -160,11 +141,4 @@ void C2TContactFrm::OnRecordDeleted(int recordNumber)
 {
     // The key pages reload from the image when they open; none of them is built yet.
     TwoToneContact::ReassignKeyReferences(m_data, recordNumber);
-}
-
-void C2TContactFrm::DeclareSnapshot(CPageSnapshot& snapshot)
-{
-    snapshot.Add(m_data.m_twoToneContacts);
-    // The order list too: clearing the filter reorders the rows, which the file keeps.
-    snapshot.Add(m_data.m_twoToneContactOrder);
 }

@@ -13,19 +13,14 @@ public:
     explicit C2TContactFrm(CMachineData& data, QWidget* parent = nullptr);
 
 protected:
-    int SlotCount() const override;
-    bool IsRecordUsed(int slot) const override;
-    std::span<uint16_t> OrderList() override;
-    void FreeRecord(int slot) override;
-    void InitRecordDefaults(int slot) override;
     QString CheckName(int slot, int row, const QString& name) const override;
     void OnRecordDeleted(int recordNumber) override;
-    void DeclareSnapshot(CPageSnapshot& snapshot) override;
     int CaptionText() const override { return 2600; }
     int HelpTopicText() const override { return 92033; }
 
 private:
     QString SystemName(int slot) const;
+    void InitRecordDefaults(int slot);
 
     CMachineData& m_data;
     QString m_noSystem;

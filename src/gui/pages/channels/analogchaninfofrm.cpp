@@ -3,6 +3,7 @@
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/base/cnumber.h"
+#include "core/channels/channellistsource.h"
 #include "core/channels/channeltable.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
@@ -58,6 +59,7 @@ CAnaChanInfoFrm::CAnaChanInfoFrm(CMachineData& data, QWidget* parent)
         return *it;
     };
     m_table->SetTextSource(texts);
+    SetRecordSource(std::make_unique<CChannelListSource>(*m_table, m_kind));
     m_rules = std::make_unique<AnalogGridRules>(*m_table, texts);
     BuildColumns();
     AddButton()->setObjectName(QString::number(1475));
@@ -248,26 +250,9 @@ void CAnaChanInfoFrm::BuildColumns()
     SetColumns(std::move(columns));
 }
 
-int CAnaChanInfoFrm::SlotCount() const
+void CAnaChanInfoFrm::OnRowsReloaded()
 {
-    return MAX_CHANNELS;
-}
-
-bool CAnaChanInfoFrm::IsRecordUsed(int slot) const
-{
-    return m_table->ListOf(slot) == CHANNEL_LIST_ANALOG;
-}
-
-std::vector<int> CAnaChanInfoFrm::DisplaySlots()
-{
-    m_table->Recount(CHANNEL_LIST_ANALOG);
     PublishChannelCounts(m_table->Counts());
-    return m_table->SlotsInRowOrder(CHANNEL_LIST_ANALOG);
-}
-
-void CAnaChanInfoFrm::RenumberRecords()
-{
-    m_table->Renumber(CHANNEL_LIST_ANALOG);
 }
 
 QString CAnaChanInfoFrm::CheckName(int slot, int row, const QString& name) const
@@ -286,7 +271,7 @@ QString CAnaChanInfoFrm::CheckName(int slot, int row, const QString& name) const
 void CAnaChanInfoFrm::DeclareSnapshot(CPageSnapshot& snapshot)
 {
     // The train records too: a train dialog may change nothing else of a channel.
-    snapshot.Add(m_data.m_channels);
+    Records().DeclareParts(snapshot);
     snapshot.Add(m_data.m_channelExt);
 }
 
@@ -341,7 +326,7 @@ void CAnaChanInfoFrm::OnAdd()
     }
     PublishChannelCounts(m_table->Counts());
     AppendChannelRow(added.number - 1);
-    RefreshDependentPages();
+    AfterRecordChange();
 }
 
 void CAnaChanInfoFrm::RefreshScanListCells()
@@ -384,7 +369,7 @@ void CAnaChanInfoFrm::OnDelete()
             RefreshScanListCells();
             break;
         }
-    RefreshDependentPages();
+    AfterRecordChange();
 }
 
 void CAnaChanInfoFrm::OnCopyRows()
@@ -428,7 +413,7 @@ void CAnaChanInfoFrm::OnPasteRows()
         AppendChannelRow(number - 1);
     if (pasted.status == ChannelStatus::TableFull)
         theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
-    RefreshDependentPages();
+    AfterRecordChange();
 }
 
 void CAnaChanInfoFrm::OnExportTable()
@@ -485,7 +470,7 @@ void CAnaChanInfoFrm::EditorFinished()
         m_editor->deleteLater();
     m_editor = nullptr;
     SelectRow(g_nCurAnaChanRow);
-    RefreshDependentPages();
+    AfterRecordChange();
 }
 
 bool CAnaChanInfoFrm::event(QEvent* event)

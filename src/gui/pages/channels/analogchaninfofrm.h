@@ -49,19 +49,13 @@ public:
     void OnImportTable();
 
 protected:
-    int SlotCount() const override;
-    bool IsRecordUsed(int slot) const override;
-    std::span<uint16_t> OrderList() override { return {}; }
-    void FreeRecord(int) override {}
-    void InitRecordDefaults(int) override {}
     QString CheckName(int slot, int row, const QString& name) const override;
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
     int CaptionText() const override { return 4868; }
     int HelpTopicText() const override { return 92035; }
     int FullText() const override { return 4872; }
     int RowNumberWidthTwips() const override { return 600; }
-    std::vector<int> DisplaySlots() override;
-    void RenumberRecords() override;
+    void OnRowsReloaded() override;
     void OnInitialUpdate() override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/channels/channellistsource.h"
 #include "core/channels/channeltable.h"
 #include "core/digital/digichanrules.h"
 #include "core/digital/digigrid.h"
@@ -27,6 +28,7 @@ CDigiChanListBase::CDigiChanListBase(const QString& pageClass, CMachineData& dat
     : CGridPage(pageClass, parent), m_data(data), m_rules(rules),
       m_table(std::make_unique<ChannelTable>(data))
 {
+    SetRecordSource(std::make_unique<CChannelListSource>(*m_table, m_rules));
     AddButton()->setObjectName(QString::number(kAddButtonId));
     DeleteButton()->setObjectName(QString::number(kDeleteButtonId));
     m_editButton = new QPushButton(this);
@@ -52,21 +54,9 @@ QString CDigiChanListBase::T(int number) const
     return theUf.LoadLangString(number);
 }
 
-int CDigiChanListBase::SlotCount() const
+int CDigiChanListBase::FullText() const
 {
-    return MAX_CHANNELS;
-}
-
-bool CDigiChanListBase::IsRecordUsed(int slot) const
-{
-    return ChannelListOf(m_data.m_channels[slot]) == m_rules.List();
-}
-
-void CDigiChanListBase::DeclareSnapshot(CPageSnapshot& snapshot)
-{
-    // Only the channel records: the kind list and the tables a delete repairs change together
-    // with them.
-    snapshot.Add(m_data.m_channels);
+    return TEXT_CHANNEL_TABLE_FULL;
 }
 
 void CDigiChanListBase::OnInitialUpdate()
@@ -80,43 +70,25 @@ void CDigiChanListBase::OnInitialUpdate()
     m_copied = false;
 }
 
-std::vector<int> CDigiChanListBase::DisplaySlots()
-{
-    m_table->Recount(m_rules.List());
-    return m_table->SlotsInRowOrder(m_rules.List());
-}
-
 int CDigiChanListBase::CreateRecord()
 {
-    for (const uint8_t list :
-         {CHANNEL_LIST_ANALOG, CHANNEL_LIST_DIGITAL, CHANNEL_LIST_TRUNK, CHANNEL_LIST_DUAL})
-        m_table->Recount(list);
-    const ChannelAddResult r = m_table->Add(m_rules);
-    if (r.status != ChannelStatus::Ok) {
-        theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
-        return -1;
+    const int slot = CGridPage::CreateRecord();
+    if (slot >= 0) {
+        PublishChannelCounts(m_table->Counts());
+        AfterRecordChange();
     }
-    PublishChannelCounts(m_table->Counts());
-    RefreshDependentPages();
-    return r.number - 1;
+    return slot;
 }
 
-void CDigiChanListBase::DeleteRecord(int slot)
+void CDigiChanListBase::OnRecordDeleted(int)
 {
-    m_table->Recount(m_rules.List());
-    m_table->Delete(m_rules, slot + 1);
     PublishChannelCounts(m_table->Counts());
     // Repairs may have changed other rows (freed lists, moved row numbers).
     ReloadGrid();
-    RefreshDependentPages();
+    AfterRecordChange();
 }
 
-void CDigiChanListBase::RenumberRecords()
-{
-    m_table->Renumber(m_rules.List());
-}
-
-void CDigiChanListBase::RefreshDependentPages()
+void CDigiChanListBase::AfterRecordChange()
 {
     if (m_reloadPending) {
         m_reloadPending = false;
@@ -207,7 +179,7 @@ void CDigiChanListBase::OnPasteRows()
         theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
     else if (r.skipped > 0)
         theUi.ShowMessage(TEXT_NOT_A_CHANNEL);
-    RefreshDependentPages();
+    AfterRecordChange();
 }
 
 void CDigiChanListBase::OnEdit()

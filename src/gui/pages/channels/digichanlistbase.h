@@ -44,21 +44,14 @@ public:
     std::vector<int> RowNumbers() const;
 
 protected:
-    int SlotCount() const override;
-    bool IsRecordUsed(int slot) const override;
-    std::span<uint16_t> OrderList() override { return {}; }
-    void FreeRecord(int) override {}
-    void InitRecordDefaults(int) override {}
     QString CheckName(int slot, int row, const QString& name) const override;
-    void DeclareSnapshot(CPageSnapshot& snapshot) override;
     int HelpTopicText() const override { return 92036; }
+    int FullText() const override;
     int RowNumberWidthTwips() const override { return 600; }
     void OnInitialUpdate() override;
-    std::vector<int> DisplaySlots() override;
     int CreateRecord() override;
-    void DeleteRecord(int slot) override;
-    void RenumberRecords() override;
-    void RefreshDependentPages() override;
+    void OnRecordDeleted(int recordNumber) override;
+    void AfterRecordChange() override;
 
     // The page's modal edit dialog for the channel in slot at row; false when the page has none.
     // Returns whether other channels changed, so the grid is built again.

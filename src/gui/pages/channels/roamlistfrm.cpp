@@ -1,14 +1,13 @@
 #include "gui/pages/channels/roamlistfrm.h"
 
-#include "core/app/globals.h"
 #include "core/model/machinedata.h"
 
-CRoamListFrm::CRoamListFrm(QWidget* parent)
-    : CStripFormPage(QStringLiteral("CRoamListFrm"), 5904, 92062, parent)
+CRoamListFrm::CRoamListFrm(CMachineData& image, QWidget* parent)
+    : CRecordStripPage(QStringLiteral("CRoamListFrm"), 5904, 92062, image, parent)
 {
 }
 
-std::unique_ptr<CRecordStripForm> CRoamListFrm::MakeRules(CFormModel& form, CMachineTables& image)
+std::unique_ptr<CRecordStripForm> CRoamListFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
     return std::make_unique<CRoamListForm>(form, image);
 }
@@ -22,11 +21,6 @@ std::vector<FormItem> CRoamListFrm::OwnControls() const
         {.kind = K::Edit, .id = RoamIds::LevelB, .text = 5902, .label = 3548, .maxLength = 3},
         {.kind = K::Edit, .id = RoamIds::ValueC, .text = 5903, .label = 3545, .spin = 3550, .maxLength = 3},
     };
-}
-
-void CRoamListFrm::DeclareSnapshot()
-{
-    Snapshot().Add(g_pMachineData->m_roamLists);
 }
 
 void CRoamListFrm::SetUpOwn()

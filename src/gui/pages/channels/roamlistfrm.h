@@ -2,19 +2,17 @@
 // The roaming-list page.
 
 #include "core/channels/roamlistform.h"
-#include "gui/pages/channels/stripformpage.h"
+#include "gui/pages/recordstrippage.h"
 
-class CRoamListFrm : public CStripFormPage {
+class CRoamListFrm : public CRecordStripPage {
     Q_OBJECT
 public:
-    explicit CRoamListFrm(QWidget* parent = nullptr);
+    explicit CRoamListFrm(CMachineData& image, QWidget* parent = nullptr);
 
 protected:
-    std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineTables& image) override;
-    const StripIds& StripControlIds() const override { return RoamIds::kStrip; }
+    std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
     int NameLabelText() const override { return 5900; }
     int NameLabelId() const override { return 3544; }
     std::vector<FormItem> OwnControls() const override;
-    void DeclareSnapshot() override;
     void SetUpOwn() override;
 };

@@ -1,16 +1,15 @@
 #include "gui/pages/channels/scanlistfrm.h"
 
-#include "core/app/globals.h"
 #include "core/model/machinedata.h"
 
-CScanListFrm::CScanListFrm(QWidget* parent)
-    : CStripFormPage(QStringLiteral("CScanListFrm"), 1618, 92039, parent)
+CScanListFrm::CScanListFrm(CMachineData& image, QWidget* parent)
+    : CRecordStripPage(QStringLiteral("CScanListFrm"), 1618, 92039, image, parent)
 {
 }
 
-std::unique_ptr<CRecordStripForm> CScanListFrm::MakeRules(CFormModel& form, CMachineTables& image)
+std::unique_ptr<CRecordStripForm> CScanListFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
-    return std::make_unique<CScanListForm>(form, image, g_strModelName);
+    return std::make_unique<CScanListForm>(form, image, image.Model().modelName);
 }
 
 std::vector<FormItem> CScanListFrm::OwnControls() const
@@ -57,11 +56,6 @@ std::vector<FormItem> CScanListFrm::OwnControls() const
     for (int i = 0; i < 10; ++i)
         items.push_back({.kind = K::Check, .id = Switch[i], .text = captions[i]});
     return items;
-}
-
-void CScanListFrm::DeclareSnapshot()
-{
-    Snapshot().Add(g_pMachineData->m_scanLists);
 }
 
 void CScanListFrm::SetUpOwn()

@@ -2,20 +2,18 @@
 // The scan-list page.
 
 #include "core/channels/scanlistform.h"
-#include "gui/pages/channels/stripformpage.h"
+#include "gui/pages/recordstrippage.h"
 
-class CScanListFrm : public CStripFormPage {
+class CScanListFrm : public CRecordStripPage {
     Q_OBJECT
 public:
-    explicit CScanListFrm(QWidget* parent = nullptr);
+    explicit CScanListFrm(CMachineData& image, QWidget* parent = nullptr);
 
 protected:
-    std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineTables& image) override;
-    const StripIds& StripControlIds() const override { return ScanIds::kStrip; }
+    std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
     int NameLabelText() const override { return 4200; }
     int NameLabelId() const override { return 1061; }
     std::vector<FormItem> OwnControls() const override;
-    void DeclareSnapshot() override;
     void SetUpOwn() override;
 
 private:

@@ -1,17 +1,16 @@
 #include "gui/pages/channels/zonesettingfrm.h"
 
-#include "core/app/globals.h"
 #include "core/model/machinedata.h"
 #include "gui/pages/general/genchanfrm.h"
 
-CZoneSettingFrm::CZoneSettingFrm(QWidget* parent)
-    : CStripFormPage(QStringLiteral("CZoneSettingFrm"), 4600, 92038, parent)
+CZoneSettingFrm::CZoneSettingFrm(CMachineData& image, QWidget* parent)
+    : CRecordStripPage(QStringLiteral("CZoneSettingFrm"), 4600, 92038, image, parent)
 {
 }
 
-std::unique_ptr<CRecordStripForm> CZoneSettingFrm::MakeRules(CFormModel& form, CMachineTables& image)
+std::unique_ptr<CRecordStripForm> CZoneSettingFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
-    return std::make_unique<CZoneForm>(form, image, g_strModelName);
+    return std::make_unique<CZoneForm>(form, image, image.Model().modelName);
 }
 
 std::vector<FormItem> CZoneSettingFrm::OwnControls() const
@@ -23,11 +22,6 @@ std::vector<FormItem> CZoneSettingFrm::OwnControls() const
         {.kind = K::Label, .id = 1767, .text = 1657},
         {.kind = K::Label, .id = 1768, .text = 1656},
     };
-}
-
-void CZoneSettingFrm::DeclareSnapshot()
-{
-    Snapshot().Add(g_pMachineData->m_zones);
 }
 
 void CZoneSettingFrm::SetUpOwn()
@@ -44,9 +38,11 @@ void CZoneSettingFrm::OnMemberSelected()
     zone().UpdateMoveButtons();
 }
 
-void CZoneSettingFrm::AfterChange()
+void CZoneSettingFrm::OnRecordsWritten()
 {
-    // The channel options name zones and their channels.
+    // The channel options name zones and their channels. Only after this page changed the zones:
+    // refreshing it when Zones merely opens would drop a pair it has not written back yet. This
+    // call goes once that page reloads itself when activated after its parts changed.
     if (auto* chan = FindPage<CGenChanFrm>())
         chan->FillZoneChannelCombos();
 }

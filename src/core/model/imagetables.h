@@ -1,0 +1,14 @@
+#pragma once
+// The record tables of the image as the loader and saver declare them, for those that show them
+// (grid and strip pages take their slots, in-use tests and order lists from here).
+
+struct RecordTable;
+
+namespace ImageTables {
+const RecordTable& Channels();
+const RecordTable& Zones();
+const RecordTable& ScanLists();
+const RecordTable& RoamLists();
+const RecordTable& TwoToneContacts();
+const RecordTable& TwoToneDecodes();
+} // namespace ImageTables

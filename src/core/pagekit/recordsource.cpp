@@ -1,0 +1,17 @@
+#include "core/pagekit/recordsource.h"
+
+std::vector<bool> CRecordSource::UsedFlags() const
+{
+    std::vector<bool> used(size_t(std::max(SlotCount(), 0)));
+    for (int s = 0; s < SlotCount(); ++s)
+        used[size_t(s)] = InUse(s);
+    return used;
+}
+
+int CRecordSource::UsedCount() const
+{
+    int count = 0;
+    for (int s = 0; s < SlotCount(); ++s)
+        count += InUse(s) ? 1 : 0;
+    return count;
+}
