@@ -1,6 +1,6 @@
 #include "core/app/dibimage.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 
 #include <QFile>

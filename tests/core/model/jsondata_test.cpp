@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <json/json.h>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "modeltestutil.h"
 

@@ -1,6 +1,6 @@
 #include "gui/pages/channels/roamlistfrm.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
 CRoamListFrm::CRoamListFrm(QWidget* parent)

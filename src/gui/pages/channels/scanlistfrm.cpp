@@ -1,6 +1,6 @@
 #include "gui/pages/channels/scanlistfrm.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
 CScanListFrm::CScanListFrm(QWidget* parent)

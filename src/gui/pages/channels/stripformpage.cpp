@@ -1,7 +1,7 @@
 #include "gui/pages/channels/stripformpage.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subtabctrl.h"
