@@ -2,8 +2,8 @@
 // filled, filter row, shown and painted once), and deleting then adding a channel in the full
 // table. Without a display it runs on Qt's offscreen platform.
 #include "core/analog/analogchannelrules.h"
-#include "core/app/globals.h"
 #include "core/channels/channeltable.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/analog/analogchannelrules.h"
-#include "core/app/globals.h"
 #include "core/channels/channeltable.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 

@@ -1,6 +1,6 @@
 // Looking up numbered texts: 1,000 lookups against a language file of 2 x 5,000 texts.
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 

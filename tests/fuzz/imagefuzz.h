@@ -5,14 +5,15 @@
 
 #include <cstdlib>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 
 // load returns true when the input was taken; taken(image) then checks what it made. Each target
 // binary calls this from one place, so the statics are that target's own.
 template <typename Load, typename Taken>
-int FuzzImageLoad(const char* model, uint8_t subType, const uint8_t* data, size_t size, Load load, Taken taken)
+int FuzzImageLoad(const char* model, uint8_t subType, const uint8_t* data, size_t size, Load load,
+                  Taken taken)
 {
     static CMachineData* pristine = nullptr;
     static CMachineData* image = nullptr;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 

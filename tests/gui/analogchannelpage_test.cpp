@@ -1,7 +1,7 @@
 #include "core/analog/analogeditrules.h"
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/channels/channeltable.h"
+#include "core/config/globals.h"
 #include "core/link/fakesysfs.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"

@@ -1,6 +1,6 @@
 // The AT-command assistant dialog: its lists, its commands and the end of its reader thread.
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 #include "gui/app/ufui.h"

@@ -1,10 +1,10 @@
 // The zone, scan-list, roaming-list and channel options pages in the main frame: what the user
 // does with them, the general-settings page protocol, and opening and closing on whole images.
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
 #include "core/channels/channelgroups_fixture.h"
+#include "core/config/globals.h"
 #include "core/link/fakesysfs.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"

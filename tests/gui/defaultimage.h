@@ -1,6 +1,6 @@
 #pragma once
 // A default image of the model given, made the current one.
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 

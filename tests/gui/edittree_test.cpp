@@ -1,4 +1,4 @@
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "gui/frame/navtreeview.h"
 
 #include <QImage>

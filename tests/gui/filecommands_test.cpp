@@ -1,5 +1,5 @@
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/link/fakesysfs.h"
 #include "core/model/machinedata.h"

@@ -1,6 +1,6 @@
 // The file download dialog against the simulated radio in this process.
 #include "core/app/dibimage.h"
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "downloadfixture.h"
 #include "gui/link/fileloaddlg.h"
 

@@ -3,7 +3,7 @@
 // model; questions, file dialogs, the model dialog and the dialogs not built yet answered by the
 // test. The start directory alone serves the other frame and page tests.
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/link/fakesysfs.h"
 #include "defaultimage.h"
 #include "gui/app/ufui.h"

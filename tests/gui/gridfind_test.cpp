@@ -1,6 +1,6 @@
 #include "testprint.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"
 #include "gui/controls/memdc.h"

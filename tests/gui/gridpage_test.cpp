@@ -1,5 +1,5 @@
 #include "bigtablepage.h"
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/link/fakesysfs.h"
 #include "core/model/machinedata.h"
 #include "framefixture.h"

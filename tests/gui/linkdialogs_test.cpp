@@ -1,4 +1,4 @@
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "gui/controls/xlabel.h"
 #include "gui/link/commprogress.h"
 #include "gui/link/msgdlg.h"

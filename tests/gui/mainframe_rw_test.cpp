@@ -1,7 +1,7 @@
 // The frame's Read and Write buttons against a simulated radio that OLVY_RADIO names and the
 // frame's own drive scan lists, on the offscreen platform.
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/langtexts.h"
 #include "core/link/linkdevice.h"
 #include "core/link/radiojob.h"

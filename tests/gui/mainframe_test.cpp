@@ -1,6 +1,6 @@
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
+#include "core/config/globals.h"
 #include "core/link/fakesysfs.h"
 #include "core/link/loopbackserver.h"
 #include "core/model/machinedata.h"
@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/config/moduleswitches.h"
 #include "framefixture.h"
 #include "gui/app/uiglobals.h"

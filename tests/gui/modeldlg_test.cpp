@@ -1,4 +1,4 @@
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/repeater/repeaterdata.h"
 #include "framefixture.h"

@@ -1,5 +1,5 @@
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/fakesysfs.h"
 #include "framefixture.h"
 #include "gui/app/ufui.h"

@@ -1,6 +1,6 @@
 // The Wi-Fi and APN pages of the network handheld against the simulated handheld on 127.0.0.1.
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/androidlink.h"
 #include "core/link/basesock.h"
 #include "gui/app/ufui.h"

@@ -1,7 +1,7 @@
 // Start-up and shut-down in a start directory laid out from the shipped res/ files.
-#include "core/app/globals.h"
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
 #include "core/config/moduleswitches.h"

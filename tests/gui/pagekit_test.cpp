@@ -1,4 +1,4 @@
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/link/fakesysfs.h"
 #include "framefixture.h"
 #include "gui/app/ufui.h"

@@ -1,6 +1,6 @@
 // The read/write dialog's network transfer against the simulated handheld on 127.0.0.1.
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/basesock.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"

@@ -1,7 +1,7 @@
 // The read/write dialog against the simulated radio in a process of its own, on the offscreen
 // platform.
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/cusb.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"

@@ -1,7 +1,7 @@
 #include "testprint.h"
 
 #include "core/app/dibimage.h"
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "core/app/globals.h"
 #include "core/base/atomicfile.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "convert.h"
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"

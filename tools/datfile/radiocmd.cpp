@@ -1,8 +1,8 @@
 // The radio read and write from a shell: the same engine, checks and messages as the dialog.
 #include "radiocmd.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/linkdevice.h"
 #include "core/link/radiojob.h"
 #include "core/link/radiotransfer.h"

@@ -33,7 +33,7 @@ void writeDefaults(ChannelTable& table, int slot, int seq, bool train)
     CHANNEL_INFO& ch = t.m_channels[slot];
     ch.RxFreq = rx;
     ch.TxFreq = tx;
-    ch.Bandwidth = m.Is(TRAIT_NARROW_ANALOG) || table.Env().NarrowLanguage() ? 2 : 0;
+    ch.Bandwidth = m.Traits().narrowAnalog || table.Env().NarrowLanguage() ? 2 : 0;
     const bool trainModel = HasTrainChannels(m);
     ch.UseExtension = trainModel && train ? 1 : 0;
     if (trainModel && train)

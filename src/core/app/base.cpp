@@ -2,9 +2,9 @@
 // the program's start directory and language base.
 #include "core/app/base.h"
 
-#include "core/app/globals.h"
 #include "core/base/cnumber.h"
 #include "core/base/files.h"
+#include "core/config/globals.h"
 #include "core/config/langfile.h"
 #include "core/config/moduleswitches.h"
 #include "core/config/systemini.h"
@@ -36,12 +36,12 @@ bool CBase::WriteIniInt(const QString& section, const QString& key, int value) c
 
 bool CBase::FileExists(const QString& path) const
 {
-    return olvy::isMarkerSwitchedOn(path) || olvy::regularFileExistsNoCase(path, g_strStartDir);
+    return olvy::fileOrMarkerExists(path);
 }
 
 QString CBase::LoadLangString(int number) const
 {
-    return olvy::loadLangString(g_strStartDir, g_nLangBase, number);
+    return olvy::langString(number);
 }
 
 void CBase::SetLangNumberObserver(std::function<void(int number)> observer)

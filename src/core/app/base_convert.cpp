@@ -257,13 +257,7 @@ QByteArray CBase::WideToAnsi(const QString& text) const
 
 QString CBase::WideFieldToString(const char16_t* field, int sizeBytes) const
 {
-    if (!field || sizeBytes <= 1)
-        return QString();
-    const int units = sizeBytes / 2;
-    int n = 0;
-    while (n < units && field[n] != 0 && field[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(field, n);
+    return olvy::wideFieldToString(field, sizeBytes);
 }
 
 QByteArray CBase::AnsiFieldToString(const uint8_t* field, int size) const
@@ -284,18 +278,7 @@ QByteArray CBase::AnsiFieldToString(const uint8_t* field, int size) const
 
 void CBase::AnsiToWideBuffer(char16_t* field, int sizeBytes, const QByteArray& text) const
 {
-    if (!field || sizeBytes <= 0)
-        return;
-    std::memset(field, 0xFF, sizeBytes);
-    const QString wide = olvy::gbkToUnicode(text);
-    const int units = sizeBytes / 2;
-    qsizetype n = std::min<qsizetype>(wide.size(), units);
-    if (n < wide.size() && n > 0 && wide[n - 1].isHighSurrogate())
-        --n;
-    if (n > 0)
-        std::memcpy(field, wide.utf16(), n * sizeof(char16_t));
-    if (n < units)
-        field[n] = 0;
+    olvy::ansiToWideBuffer(field, sizeBytes, text);
 }
 
 void CBase::AnsiToByteBuffer(uint8_t* field, int size, const QByteArray& text) const

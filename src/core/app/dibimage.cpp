@@ -1,7 +1,7 @@
 #include "core/app/dibimage.h"
 
-#include "core/app/globals.h"
 #include "core/base/files.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 
 #include <QFile>

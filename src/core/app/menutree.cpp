@@ -1,7 +1,7 @@
 #include "core/app/menutree.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 
 #include <QStringList>
@@ -278,7 +278,6 @@ private:
     {
         return m_in.markerExists && m_in.markerExists(QLatin1String(name));
     }
-    bool Is(const char* name) const { return m_in.model == QLatin1String(name); }
     bool Flag(MenuFlag f) const { return m_facts.Is(f); }
     uint8_t SubType() const { return uint8_t(m_in.subType); }
     bool FiveTone() const { return m_in.signalSystem == 2; }

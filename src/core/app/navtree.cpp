@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/langtexts.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"

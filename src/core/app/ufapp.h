@@ -11,34 +11,7 @@
 
 class CUfApp : public CBase {
 public:
-    // ---- tone codes and signalling conversions (ufapp_tones.cpp) ----
-    // The decimal separator that tone texts insert and remove.
-    char DecimalSeparator() const { return m_cDecimalSep; }
-    void SetDecimalSeparator(char sep) { m_cDecimalSep = sep; }
-
-    // The item texts of a tone choice list: item 0 is language text 90025, then by mode
-    // 0 (CTCSS), 9 (CTCSS and DCS), 8 (standard CTCSS first, then DCS) or 1 (DCS only).
-    QStringList GetToneChoiceList(int mode) const;
-    // out holds 6 bytes: at most five characters and the terminator.
-    void ToneCodeToText(const uint16_t* pCode, char* out) const;
-    QString ToneCodeToText(uint16_t code) const;
-    // A text that is no tone the radios know in the code's form gives 0xFFFF (no tone).
-    void ToneTextToCode(const char* text, uint16_t* pCode) const;
-    uint16_t ToneTextToCode(const QString& text) const;
-
-    // One DTMF code per character into size bytes; false (output untouched) for an empty text.
-    bool DigitTextToCodes(const char* text, uint8_t* out, int size) const;
-    // out holds count + 1 bytes; 0 for count 0, otherwise 2.
-    int DigitCodesToText(const uint8_t* codes, char* out, int count) const;
-    // Selective-call symbols: direction != 0 converts text into buf[start..start+count-1]
-    // (0xFF after the last symbol); direction 0 converts those codes into text, which must hold
-    // 4 x count + 1 bytes. Returns the number of symbols converted.
-    int ConvertCallDigits(uint8_t* buf, int direction, int start, char* text, int count) const;
-    // Two digits a byte, first in the low nibble, at most limit digits; the output holds
-    // (limit + 1) / 2 bytes. False for an empty text or a character that is no hex digit.
-    bool PackBcdLowFirst(const char* text, uint8_t* out, int limit) const;
-    // Fills (limit + 1) / 2 bytes with 0xFF and packs the dial text with * as E and # as F.
-    int DialTextToBcd(const char* text, uint8_t* out, int limit) const;
+    // ---- hex byte texts (ufapp_bytes.cpp) ----
     void HexTextToFilledBytes(const char* text, uint8_t* out, int size) const;
     QString BytesToHexTextFF(const uint8_t* bytes, int length) const;
     // The text in the program's 8-bit code page, up to its first NUL, for the JSON writers.
@@ -100,9 +73,6 @@ public:
     // that rounding leaves the range the nearest multiple inside it (or the limit) wins.
     QString ClampValueText(const QString& text, int lo, int hi, int step) const;
     int ClampValue(int value, int lo, int hi, int step) const;
-
-private:
-    char m_cDecimalSep = '.'; // numbers are shown in the C locale
 };
 
 extern CUfApp theUf;

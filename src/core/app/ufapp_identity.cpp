@@ -1,7 +1,7 @@
 // The radio's identity block, model kinds, data-file model codes and the start-up model check.
-#include "core/app/globals.h"
 #include "core/app/radioidentreply.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 #include "platform/regularfile.h"
 
@@ -63,7 +63,7 @@ bool CUfApp::CopyIdentityToHeader(const uint8_t* block, size_t blockSize, uint8_
 
 bool CUfApp::IsOldHardwareRevision(const uint8_t* block, size_t blockSize) const
 {
-    if (!ModelIs(g_strModelName, TRAIT_OLD_HARDWARE_CHECK))
+    if (!ModelTraitsOf(g_strModelName).oldHardwareCheck)
         return false;
     RADIO_IDENT_REPLY reply;
     if (!reply.read(block, blockSize) || reply.hardwareRevision.size() <= 15)

@@ -1,6 +1,8 @@
 #include "core/base/codepage.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace olvy {
@@ -125,6 +127,33 @@ QByteArray unicodeToGbk(QStringView text)
               return size_t(pair ? 4 : 2);
           });
     return out;
+}
+
+QString wideFieldToString(const char16_t* field, int sizeBytes)
+{
+    if (!field || sizeBytes <= 1)
+        return QString();
+    const int units = sizeBytes / 2;
+    int n = 0;
+    while (n < units && field[n] != 0 && field[n] != 0xFFFF)
+        ++n;
+    return QString::fromUtf16(field, n);
+}
+
+void ansiToWideBuffer(char16_t* field, int sizeBytes, const QByteArray& text)
+{
+    if (!field || sizeBytes <= 0)
+        return;
+    std::memset(field, 0xFF, sizeBytes);
+    const QString wide = gbkToUnicode(text);
+    const int units = sizeBytes / 2;
+    qsizetype n = std::min<qsizetype>(wide.size(), units);
+    if (n < wide.size() && n > 0 && wide[n - 1].isHighSurrogate())
+        --n;
+    if (n > 0)
+        std::memcpy(field, wide.utf16(), n * sizeof(char16_t));
+    if (n < units)
+        field[n] = 0;
 }
 
 } // namespace olvy

@@ -13,4 +13,10 @@ QString gbkToUnicode(const QByteArray& bytes);
 // Characters GBK lacks become '?'.
 QByteArray unicodeToGbk(QStringView text);
 
+// A UTF-16 field of sizeBytes up to its first 0 or 0xFFFF unit.
+QString wideFieldToString(const char16_t* field, int sizeBytes);
+// The 8-bit text into a UTF-16 field of sizeBytes: 0xFFFF fill, a 0 after the text when it fits,
+// never half a surrogate pair.
+void ansiToWideBuffer(char16_t* field, int sizeBytes, const QByteArray& text);
+
 } // namespace olvy

@@ -1,7 +1,7 @@
 #include "core/channels/channeltable.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
 

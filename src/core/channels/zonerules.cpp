@@ -22,7 +22,7 @@ const StripParams& ZoneStrip()
 
 int ZoneMemberLimit(const QString& model)
 {
-    return ModelIs(model, TRAIT_ZONE_16) ? 16 : MAX_ZONE_CHANNELS;
+    return ModelTraitsOf(model).zone16 ? 16 : MAX_ZONE_CHANNELS;
 }
 
 bool IsZoneChannelMember(uint16_t value)

@@ -1,5 +1,6 @@
 #include "core/config/langfile.h"
 
+#include "core/config/globals.h"
 #include "core/config/profilefile.h"
 #include "platform/pathnocase.h"
 
@@ -74,6 +75,11 @@ void setLangNumberObserver(std::function<void(int number)> observer)
     LangFileCache& cache = langCache();
     std::lock_guard lock(cache.mutex);
     cache.observer = std::move(observer);
+}
+
+QString langString(int number)
+{
+    return loadLangString(g_strStartDir, g_nLangBase, number);
 }
 
 } // namespace olvy

@@ -10,6 +10,8 @@ namespace olvy {
 
 // The empty text when the file, the section or the key is missing. At most 4095 characters.
 QString loadLangString(const QString& startDir, int langBase, int number);
+// The text in the program's language (g_nLangBase) from the start directory's file.
+QString langString(int number);
 // Tests see every text number asked for (found or not) through this observer; none in the
 // program. It runs under the lookup's lock: it must not look texts up itself.
 void setLangNumberObserver(std::function<void(int number)> observer);

@@ -1,6 +1,6 @@
 #include "core/config/langtexts.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "platform/pathnocase.h"
 

@@ -1,6 +1,7 @@
 #include "core/config/moduleswitches.h"
 
-#include "core/app/globals.h"
+#include "core/base/files.h"
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "platform/pathnocase.h"
 
@@ -65,6 +66,11 @@ bool isMarkerSwitchedOn(const QString& path)
         return false;
     const QString base = unixPath.mid(unixPath.lastIndexOf(QLatin1Char('/')) + 1).chopped(4).toLower();
     return GetModuleSwitch(base) != 0;
+}
+
+bool fileOrMarkerExists(const QString& path)
+{
+    return isMarkerSwitchedOn(path) || regularFileExistsNoCase(path, g_strStartDir);
 }
 
 } // namespace olvy

@@ -22,5 +22,8 @@ bool moduleSwitchesActive();
 // True for a path ending in ".txt" whose lower-cased base name has a nonzero switch, while the
 // switches are active. Either separator may be used.
 bool isMarkerSwitchedOn(const QString& path);
+// A marker switched on, or a regular file of that name (found without regard to case below the
+// start directory): the file test of every marker and start-directory file.
+bool fileOrMarkerExists(const QString& path);
 
 } // namespace olvy

@@ -55,21 +55,21 @@ DigiDialogVisibility DigiDialogVisibilityFor(const ModelState& m)
 {
     const bool st1820 = m.radioSubType == 18 || m.radioSubType == 20;
     DigiDialogVisibility v;
-    v.selfOrganizing = m.radioSubType < 50 && m.Is(TRAIT_DIGI_SELF_ORGANIZING);
-    v.privateCallType = v.callType = m.Is(TRAIT_DIGI_CALL_TYPE);
+    v.selfOrganizing = m.radioSubType < 50 && m.Traits().digiSelfOrganizing;
+    v.privateCallType = v.callType = m.Traits().digiCallType;
     if (!st1820) {
         v.option4897Group = true;
-        v.tdmaGroup = !m.Is(TRAIT_DIGI_NO_TDMA_GROUP);
+        v.tdmaGroup = !m.Traits().digiNoTdmaGroup;
         v.options4909 = false;
     } else {
-        v.options4909 = m.Is(TRAIT_FULL_SUBTYPE_18_20);
+        v.options4909 = m.Traits().fullSubType18And20;
         v.option4815InPlaceOf4909 = !v.options4909;
-        v.tdmaGroup = m.Is(TRAIT_DIGI_TDMA_GROUP_18_20);
+        v.tdmaGroup = m.Traits().digiTdmaGroup18And20;
     }
-    v.phoneSystem = m.Is(TRAIT_PHONE_SYSTEM);
-    v.singleFreqRepeater = m.Is(TRAIT_SINGLE_FREQ_REPEATER);
-    v.vox = !v.singleFreqRepeater || m.Is(TRAIT_VOX_WITH_REPEATER);
-    v.encryptType605 = m.Is(TRAIT_ENCRYPT_TYPE_605);
+    v.phoneSystem = m.Traits().phoneSystem;
+    v.singleFreqRepeater = m.Traits().singleFreqRepeater;
+    v.vox = !v.singleFreqRepeater || m.Traits().voxWithRepeater;
+    v.encryptType605 = m.Traits().encryptType605;
     return v;
 }
 
@@ -102,7 +102,8 @@ void CDigiChanForm::SetUp()
     show({SingleFreqRepeater}, v.singleFreqRepeater);
     show({Vox}, v.vox);
     // Never shown; they keep loading and storing their fields.
-    show({JobInterruption, 1441, ChannelSpacing, Whisper, BeatShift, 1462, Value5906, Value5906Spin, 1088}, false);
+    show({JobInterruption, 1441, ChannelSpacing, Whisper, BeatShift, 1462, Value5906, Value5906Spin, 1088},
+         false);
     FillCombos();
 }
 

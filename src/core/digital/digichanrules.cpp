@@ -164,7 +164,7 @@ void CDigiChanRules::FillOption4912(bool restricted)
         entries.push_back({items[i], uint32_t(i)});
     m_form.SetEntries(Option4912, std::move(entries));
     const bool subType1820 = m_model.radioSubType == 18 || m_model.radioSubType == 20;
-    if (restricted || (subType1820 && !m_model.Is(TRAIT_FULL_SUBTYPE_18_20)))
+    if (restricted || (subType1820 && !m_model.Traits().fullSubType18And20))
         m_form.DeleteByData(Option4912, 2);
 }
 

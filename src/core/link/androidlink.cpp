@@ -1,8 +1,8 @@
 // The text-command link of the Android-based handheld.
 #include "core/link/androidlink.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/basesock.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "core/link/cusb.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/link/linkdevice.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "core/link/drivescan.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/link/linkdevice.h"
 #include "platform/removabledisks.h"
 

@@ -3,6 +3,8 @@
 
 #include "core/app/radioidentreply.h"
 #include "core/link/linkframe.h"
+#include "core/model/modelcatalog.h"
+#include "core/model/tonecodes.h"
 
 #include <chrono>
 #include <thread>
@@ -26,26 +28,7 @@ int leadingDecimal(QStringView text)
     return value;
 }
 
-bool isOneOf(const QString& model, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        if (model == QLatin1String(name))
-            return true;
-    return false;
-}
-
 } // namespace
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 uint8_t FileFamilyCode(char c)
 {
@@ -133,31 +116,15 @@ bool ParseFirmwareQueryReply(const uint8_t* data, size_t length, RadioFirmwareVa
 
 uint8_t RadioFamilyCode(const QString& model, uint8_t s)
 {
-    if (isOneOf(model, {"VR405", "VR610", "VR612"}))
-        return 0;
-    if (model == QLatin1String("VR615") && (s == 2 || s == 4 || s == 50 || s == 52))
-        return 0;
-    if (model == QLatin1String("VR415"))
-        return 1;
-    if (isOneOf(model, {"WB510", "VB520", "VS300", "WB510K", "VB520K"}))
-        return 2;
-    if (model == QLatin1String("VR625Max"))
-        return 3;
-    if (model == QLatin1String("VB550"))
-        return 4;
-    if (model == QLatin1String("QJ205F"))
-        return 5;
-    if (model == QLatin1String("VR615") && (s == 18 || s == 20))
-        return 6;
-    if (model == QLatin1String("VR605"))
-        return 7;
-    if (model == QLatin1String("VB550(Z)"))
-        return 10;
-    if (isOneOf(model, {"VR305", "VR445", "VR446", "VR616", "VR620", "VR625", "VR630"}))
-        return 11;
-    if (isOneOf(model, {"VR615Gx", "VR620Gx"}))
-        return 12;
-    return 238;
+    const ModelInfo* row = FindModel(model);
+    if (row == nullptr)
+        return kNoFirmwareFamily;
+    const FirmwareFacts& fw = row->firmware;
+    if (fw.pdtFamily == kNoFirmwareFamily)
+        return fw.family;
+    if (s == 2 || s == 4 || s == 50 || s == 52)
+        return fw.family;
+    return s == 18 || s == 20 ? fw.pdtFamily : kNoFirmwareFamily;
 }
 
 bool VersionRulePasses(int fileVersion, int radioVersion, bool checkMarkerExists)
@@ -175,8 +142,10 @@ bool FamilyRulePasses(uint8_t r, uint8_t f, uint8_t s, const QString& model, int
         return f == 13;
     if (r == 2)
         return (s == 18 || s == 20) ? f == 4 : f == 13;
-    if (r == 11)
-        return isOneOf(model, {"VR625", "VR630"}) ? f == 13 : true;
+    if (r == 11) {
+        const ModelInfo* row = FindModel(model);
+        return row && row->firmware.strict ? f == 13 : true;
+    }
     return false;
 }
 

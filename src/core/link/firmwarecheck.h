@@ -17,8 +17,6 @@ struct FirmwareFileValues {
 };
 FirmwareFileValues FirmwareValuesOfTrailer(const uint8_t* trailer);
 
-// '0'-'9', 'A'-'F', 'a'-'f' give their value, anything else -1.
-int HexDigitValue(char c);
 // The family code of the trailer's family character (255 for an unlisted one).
 uint8_t FileFamilyCode(char c);
 // 100 x d0 + 10 x d1 + d2, each a hexadecimal digit.

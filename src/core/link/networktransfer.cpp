@@ -1,9 +1,9 @@
 // Reading and writing the Android-based handheld over the text-command link.
 #include "core/link/networktransfer.h"
 
-#include "core/app/globals.h"
 #include "core/app/radioidentreply.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/basesock.h"
 #include "core/model/machinedata.h"
 

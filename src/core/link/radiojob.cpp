@@ -1,8 +1,8 @@
 // The program's side of a radio read or write.
 #include "core/link/radiojob.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/transferchecks.h"
 #include "core/model/machinedata.h"
 

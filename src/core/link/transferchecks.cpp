@@ -1,8 +1,8 @@
 // Identity checks of a radio read or write.
 #include "core/link/transferchecks.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/linkcommands.h"
 #include "core/model/modelcatalog.h"
 
@@ -26,7 +26,7 @@ bool subTypeRefused(int radio, int image)
 
 bool oldFirmware(const QString& model, int fwNumber)
 {
-    return ModelIs(model, TRAIT_LINK_FW_104) && fwNumber < LINK_MIN_FW_NUMBER;
+    return ModelTraitsOf(model).linkFw104 && fwNumber < LINK_MIN_FW_NUMBER;
 }
 
 } // namespace
@@ -40,7 +40,7 @@ int CheckWriteIdentity(const RadioFacts& radio, const ImageFacts& image, const s
         if (!IsLinkTwin(radio.model, image.model)) {
             if (radio.model != image.model)
                 return 80009;
-            if (IsKnownModel(image.model) && !ModelIs(image.model, TRAIT_LINK_ANY_SUBTYPE)) {
+            if (IsKnownModel(image.model) && !ModelTraitsOf(image.model).linkAnySubType) {
                 if (subTypeRefused(radio.subType, image.subType))
                     return 80009;
                 if (oldFirmware(image.model, radio.fwNumber))
@@ -79,7 +79,7 @@ RadioFacts ParseRadioFacts(const uint8_t* block, size_t size)
 
 bool CheckMobilePowerLevels(const QString& model, int band, int powerHigh, int powerLow)
 {
-    if (!ModelIs(model, TRAIT_OLD_HARDWARE_CHECK) || band != 1)
+    if (!ModelTraitsOf(model).oldHardwareCheck || band != 1)
         return true;
     auto allowed = [](int power) { return power % 5 == 0 && power != 15; };
     return allowed(powerHigh) && allowed(powerLow);

@@ -2,8 +2,9 @@
 
 #include <cctype>
 
-#include "core/app/globals.h"
-#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/config/langfile.h"
+#include "core/config/moduleswitches.h"
 #include "core/config/systemini.h"
 
 namespace {
@@ -44,17 +45,17 @@ ImageEnv ImageEnv::FromProgram()
 {
     ImageEnv env;
     env.airProtocol = g_bAirProtocol != 0;
-    env.northAmerica = theUf.FileExists(g_strStartDir + QStringLiteral("/NAmerica.txt"));
-    env.keypadExtension = theUf.FileExists(g_strStartDir + QStringLiteral("/huxdata.txt"));
-    env.mobile50W = theUf.FileExists(g_strStartDir + QStringLiteral("/mobile50w.txt"));
-    env.mobile45W = theUf.FileExists(g_strStartDir + QStringLiteral("/mobile45w.txt"));
-    env.pdtRegionalNetwork = theUf.FileExists(g_strStartDir + QStringLiteral("/ZheJiang.txt"));
-    env.pdtRegionalQuickTexts = theUf.FileExists(g_strStartDir + QStringLiteral("/ZheJiang1.txt"));
+    env.northAmerica = olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/NAmerica.txt"));
+    env.keypadExtension = olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/huxdata.txt"));
+    env.mobile50W = olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/mobile50w.txt"));
+    env.mobile45W = olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/mobile45w.txt"));
+    env.pdtRegionalNetwork = olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/ZheJiang.txt"));
+    env.pdtRegionalQuickTexts = olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/ZheJiang1.txt"));
     env.pdtSecurityKey = keyFromHex(
         olvy::readSystemIniString(g_strStartDir, QStringLiteral("pdt"), QStringLiteral("security_key")));
     env.langBase = g_nLangBase;
     env.ddaFolder = g_strStartDir;
     for (int number : TextNumbers())
-        env.texts.insert(number, theUf.LoadLangString(number));
+        env.texts.insert(number, olvy::langString(number));
     return env;
 }

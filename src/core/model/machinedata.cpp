@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordtable.h"
+#include "core/model/tonecodes.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ template <size_t N> QByteArray textOf(const char (&field)[N])
 template <size_t N> void putCallDigits(uint8_t* out, const char (&text)[N], int count)
 {
     QByteArray t = textOf(text);
-    theUf.ConvertCallDigits(out, 1, 0, t.data(), count);
+    ConvertCallDigits(out, 1, 0, t.data(), count);
 }
 
 // Up to count codes into a text field; only whole symbols that fit the field are taken.
@@ -62,8 +62,8 @@ template <size_t N> void takeCallDigits(char (&field)[N], const uint8_t* codes, 
     uint8_t in[16];
     std::memcpy(in, codes, size_t(count));
     QByteArray text(4 * count + 1, '\0');
-    for (int n = theUf.ConvertCallDigits(in, 0, 0, text.data(), count); n > 0; --n) {
-        theUf.ConvertCallDigits(in, 0, 0, text.data(), n);
+    for (int n = ConvertCallDigits(in, 0, 0, text.data(), count); n > 0; --n) {
+        ConvertCallDigits(in, 0, 0, text.data(), n);
         if (strlen(text.constData()) < N)
             break;
         text[0] = '\0';
@@ -75,14 +75,14 @@ template <size_t N> void takeCallDigits(char (&field)[N], const uint8_t* codes, 
 template <size_t N> void putDtmfDigits(uint8_t* out, const char (&text)[N], int size)
 {
     const QByteArray t = textOf(text);
-    theUf.DigitTextToCodes(t.constData(), out, size);
+    DigitTextToCodes(t.constData(), out, size);
 }
 
 // count codes of at most size into a text field; a stored count beyond the codes is not followed.
 template <size_t N> void takeDtmfDigits(char (&field)[N], const uint8_t* codes, int count, int size)
 {
     char text[N + 16] = {};
-    theUf.DigitCodesToText(codes, text, std::min(int(count), std::min(size, int(N) - 1)));
+    DigitCodesToText(codes, text, std::min(int(count), std::min(size, int(N) - 1)));
     setDigits(field, text);
 }
 
@@ -438,7 +438,7 @@ void packSequence(const FIVE_TONE_SEQUENCE_INFO& s, uint8_t* p)
     if (s.dialForm == 1) {
         p[0] = s.dialLength;
         const QByteArray dial = textOf(s.dialText);
-        theUf.DialTextToBcd(dial.constData(), p + 1, kDialDigits);
+        DialTextToBcd(dial.constData(), p + 1, kDialDigits);
     } else {
         putCallDigits(p, s.digits, 16);
     }

@@ -1,8 +1,7 @@
 // The channel section of the image: its defaults, node /12/1 with the bitmap /12/2, and the
 // extension records of node /12/3. The record forms are in channelpack.h.
 
-#include "core/app/globals.h"
-#include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/imagetables.h"

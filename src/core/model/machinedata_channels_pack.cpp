@@ -1,9 +1,9 @@
-#include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/fieldtable.h"
 #include "core/model/modelstate.h"
 #include "core/model/recordrefs.h"
+#include "core/model/tonecodes.h"
 
 #include <QString>
 #include <cmath>
@@ -21,13 +21,13 @@ bool isVr605(const ModelState& m)
 // The digital option D4 is two bits wide on some models with a trunking sub-type.
 bool wideOptD4(const ModelState& m)
 {
-    return m.radioSubType > 15 && m.Is(TRAIT_WIDE_OPT_D4);
+    return m.radioSubType > 15 && m.Traits().wideOptD4;
 }
 
 // Sub-types 18 and 20 lack flags D11 and D12 and the top value of D13, except on some models.
 bool limitedSubType(const ModelState& m)
 {
-    return (m.radioSubType == 18 || m.radioSubType == 20) && !m.Is(TRAIT_FULL_SUBTYPE_18_20);
+    return (m.radioSubType == 18 || m.radioSubType == 20) && !m.Traits().fullSubType18And20;
 }
 
 // Writes value into bits low .. low + count - 1 of *p; the other bits keep their value.
@@ -382,13 +382,13 @@ uint16_t ChannelToneFieldToCode(const char* field)
     for (int i = 0; i < TONE_TEXT_LEN && field[i] != '\0' && uint8_t(field[i]) != 0xFF; ++i)
         text[i] = field[i];
     uint16_t code = 0xFFFF;
-    theUf.ToneTextToCode(text, &code);
+    ToneTextToCode(text, &code);
     return code;
 }
 
 void ChannelToneCodeToField(uint16_t code, char* field)
 {
-    theUf.ToneCodeToText(&code, field);
+    ToneCodeToText(&code, field);
 }
 
 // ---- channel children ----
@@ -570,8 +570,8 @@ void writeDefaultAnalog(const ModelState& m, const ImageEnv& env, CHANNEL_INFO& 
     const bool vr605 = isVr605(m);
     writeDefaultBase(m, ch, n + i + 1, i + 1, freq);
     ch.Kind = CHANNEL_KIND_ANALOG;
-    ch.Bandwidth = env.NarrowLanguage() || m.Is(TRAIT_NARROW_ANALOG) ? 2 : 0;
-    ch.OptB3 = m.Is(TRAIT_ANALOG_OPT_B3) ? 1 : 0;
+    ch.Bandwidth = env.NarrowLanguage() || m.Traits().narrowAnalog ? 2 : 0;
+    ch.OptB3 = m.Traits().analogOptB3 ? 1 : 0;
     ch.TxContact = 0;
     ch.RxGroupList = 0;
     ch.Word2 = 1;
@@ -737,7 +737,7 @@ bool WriteNewAnalogChannelRecord(const ModelState& m, CMachineTables& t, int num
     ch.OptC1 = ch.Bandwidth = ch.OptC3 = ch.FlagC4 = 0;
     ch.OptB1 = 12;
     ch.OptB2 = ch.OptB4 = 0;
-    ch.OptB3 = m.Is(TRAIT_ANALOG_OPT_B3) ? 1 : 0;
+    ch.OptB3 = m.Traits().analogOptB3 ? 1 : 0;
     ch.TxContact = ch.RxGroupList = 0;
     ch.ColourCode = 1;
     ch.FlagD1 = ch.TimeSlot = ch.OptA1 = ch.OptA2 = ch.EmergencySystem = 0;

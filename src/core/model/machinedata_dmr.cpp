@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
@@ -181,7 +180,7 @@ namespace {
 bool finishDigitalContacts(CMachineData& m)
 {
     const ModelState& model = m.Model();
-    if (!model.Is(TRAIT_PDT_OLD_FIRMWARE) && model.firmwareVer < 227 && IsPdtProtocol(m.m_signalDigital)) {
+    if (!model.Traits().pdtOldFirmware && model.firmwareVer < 227 && IsPdtProtocol(m.m_signalDigital)) {
         m.InitSignallingDigital(PROTOCOL_DMR);
         m.InitDigitalContacts();
     }

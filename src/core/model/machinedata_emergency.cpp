@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
@@ -59,7 +59,7 @@ void packSystem(const EMERGENCY_SYSTEM_INFO& s, int number, Form form, uint8_t* 
     if (form == Form::Analog) {
         // The analog table's names pass through the 8-bit code page, as the radio shows them.
         char16_t field[16];
-        theUf.AnsiToWideBuffer(field, sizeof field, theUf.WideToAnsi(theUf.WideFieldToString(s.Name, 32)));
+        olvy::ansiToWideBuffer(field, sizeof field, olvy::unicodeToGbk(olvy::wideFieldToString(s.Name, 32)));
         putUnits(out, field, 16);
     } else {
         putUnits(out, s.Name, 16);

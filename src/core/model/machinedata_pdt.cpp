@@ -698,7 +698,7 @@ void CMachineData::InitPdtSystemParams()
     s.Byte10 = 0;
     s.Byte11 = 5;
     s.Mode = 2;
-    s.ModelCode = m_model.Is(TRAIT_PDT_CODE_E) ? kModelCodeE : kModelCodeV;
+    s.ModelCode = m_model.Traits().pdtCodeE ? kModelCodeE : kModelCodeV;
     s.Word14 = 30;
     s.Byte16 = 2;
     s.Byte17 = 3;

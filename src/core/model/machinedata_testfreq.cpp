@@ -2,12 +2,12 @@
 // block /22/1. Test frequencies 1-8 are digital, 9-16 analog; each is a channel record in a
 // channel-child form of its own.
 
-#include "core/app/ufapp.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordtable.h"
+#include "core/model/tonecodes.h"
 
 #include <cstring>
 
@@ -62,7 +62,7 @@ constexpr Field kAnalogFields[] = {
 
 bool wideOptD4(const ModelState& m)
 {
-    return m.TrunkSubType() && m.Is(TRAIT_WIDE_OPT_D4);
+    return m.TrunkSubType() && m.Traits().wideOptD4;
 }
 
 // Slot index of the sixteen; the number written is the slot's own, so that every slot loads back.
@@ -209,14 +209,14 @@ bool testPoints(const ModelState& m, TestPoint (&out)[8])
     if (!mobile && m.radioKind != 0 && m.freqNo == 4)
         return false;
     std::memcpy(out, mobile ? kMobile[m.freqNo] : kPortable[m.freqNo], sizeof out);
-    if (m.radioKind == 0 && m.freqNo == 0 && m.Is(TRAIT_TEST_POINT_173975))
+    if (m.radioKind == 0 && m.freqNo == 0 && m.Traits().testPoint173975)
         out[7].rx = 173.975;
     return true;
 }
 
 void putTone(uint8_t* p, const char* text)
 {
-    put16(p, theUf.ToneTextToCode(QString::fromLatin1(text)));
+    put16(p, ToneTextToCode(QString::fromLatin1(text)));
 }
 
 } // namespace
@@ -298,7 +298,7 @@ bool CMachineData::SaveTestFrequencies(uint32_t parent)
 
 bool CMachineData::SaveTestSignalling(uint32_t parent)
 {
-    const bool low = m_model.Is(TRAIT_LOW_TEST_TONES);
+    const bool low = m_model.Traits().lowTestTones;
     uint8_t data[kTestSignallingBytes];
     std::memset(data, 0xFF, sizeof data);
     for (int half = 0; half < 2; ++half) {

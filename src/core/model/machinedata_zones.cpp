@@ -227,7 +227,7 @@ void CMachineData::InitZones()
     const int half = DefaultChannelPairs(m_model);
     const int n = 2 * half;
     zone.ChannelCount = uint16_t(n);
-    const bool analogFirst = m_model.Is(TRAIT_ANALOG_FIRST_ZONE);
+    const bool analogFirst = m_model.Traits().analogFirstZone;
     for (int k = 0; k < n; ++k)
         zone.Channels[k] = uint16_t(analogFirst ? (k + half) % n + 1 : k + 1);
 }

@@ -13,75 +13,110 @@ constexpr uint32_t kStd = TABLE_TWO_TONE | TABLE_MPT;
 constexpr uint32_t kMonitor = TABLE_PDT_MONITOR_SAVED | TABLE_PDT_MONITOR_LOADED;
 constexpr uint32_t kMobile = kStd | TABLE_ACCESSORIES;
 
-constexpr uint32_t W = TRAIT_WIDE_OPT_D4;
-constexpr uint32_t F = TRAIT_FULL_SUBTYPE_18_20;
-constexpr uint32_t O = TRAIT_PDT_OLD_FIRMWARE;
-constexpr uint32_t H = TRAIT_OLD_HARDWARE_CHECK;
-constexpr uint32_t L = TRAIT_LINK_FW_104;
-constexpr uint32_t E = TRAIT_PDT_CODE_E;
-constexpr uint32_t Z = TRAIT_ZONE_16;
-
-// name, identity name, code, kind, trunking, extended digital, picture, tables, traits
+// name, identity name, code, kind, trunking, extended digital, picture, tables; traits; firmware
+// clang-format off
 constexpr ModelInfo kModels[] = {
     {"VR405", "VR405", 1, P, true, false, 160, 128, kStd,
-     W | TRAIT_TEST_POINT_173975 | TRAIT_ENCRYPT_TYPE_605},
-    {"VR610", "VR610", 22, P, true, false, 160, 128, kStd, W | TRAIT_ENCRYPT_TYPE_605},
+     {.wideOptD4 = true, .testPoint173975 = true, .encryptType605 = true},
+     {.family = 0}},
+    {"VR610", "VR610", 22, P, true, false, 160, 128, kStd,
+     {.wideOptD4 = true, .encryptType605 = true},
+     {.family = 0}},
     {"VR615Gx", "VR615Gx", 18, P, true, false, 160, 128, kStd | kMonitor,
-     W | O | TRAIT_DIGI_SELF_ORGANIZING | TRAIT_ENCRYPT_TYPE_605 | TRAIT_PERSONAL_TEXTS},
+     {.wideOptD4 = true, .pdtOldFirmware = true, .digiSelfOrganizing = true, .encryptType605 = true,
+      .personalTexts = true},
+     {.family = 12}},
     {"VR625", "VR625", 15, P, true, true, 160, 128, kStd,
-     W | F | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_PHONE_SYSTEM | TRAIT_SINGLE_FREQ_REPEATER |
-         TRAIT_VOX_WITH_REPEATER | TRAIT_ENCRYPT_TYPE_605},
+     {.wideOptD4 = true, .fullSubType18And20 = true, .digiTdmaGroup18And20 = true, .phoneSystem = true,
+      .singleFreqRepeater = true, .voxWithRepeater = true, .encryptType605 = true},
+     {.family = 11, .strict = true}},
     {"VR625Max", "VR625Max", 28, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS,
-     W | F | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_PHONE_SYSTEM | TRAIT_ENCRYPT_TYPE_605},
+     {.wideOptD4 = true, .fullSubType18And20 = true, .digiTdmaGroup18And20 = true, .phoneSystem = true,
+      .encryptType605 = true},
+     {.family = 3}},
     {"VR445", "VR445", 25, P, true, true, 160, 128, kStd,
-     W | F | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_PHONE_SYSTEM | TRAIT_ENCRYPT_TYPE_605},
+     {.wideOptD4 = true, .fullSubType18And20 = true, .digiTdmaGroup18And20 = true, .phoneSystem = true,
+      .encryptType605 = true},
+     {.family = 11}},
     {"VR415", "VR415", 3, P, true, false, 160, 128, kStd | kMonitor | TABLE_PDT_1343_SCHEME,
-     W | O | L | TRAIT_TEST_POINT_173975 | TRAIT_ENCRYPT_TYPE_605},
+     {.wideOptD4 = true, .pdtOldFirmware = true, .linkFw104 = true, .testPoint173975 = true,
+      .encryptType605 = true},
+     {.family = 1}},
     {"VR615", "VR615", 2, P, true, false, 160, 128, kStd | kMonitor,
-     W | F | O | L | E | Z | TRAIT_DIGI_SELF_ORGANIZING | TRAIT_DIGI_TDMA_GROUP_18_20 |
-         TRAIT_SINGLE_FREQ_REPEATER | TRAIT_VOX_WITH_REPEATER | TRAIT_ENCRYPT_TYPE_605 |
-         TRAIT_PERSONAL_TEXTS},
+     {.wideOptD4 = true, .fullSubType18And20 = true, .pdtOldFirmware = true, .linkFw104 = true,
+      .pdtCodeE = true, .zone16 = true, .digiSelfOrganizing = true, .digiTdmaGroup18And20 = true,
+      .singleFreqRepeater = true, .voxWithRepeater = true, .encryptType605 = true, .personalTexts = true},
+     {.family = 0, .pdtFamily = 6}},
     {"VR446", "VR446", 27, P, true, false, 160, 128, kStd,
-     W | F | E | Z | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_ENCRYPT_TYPE_605},
+     {.wideOptD4 = true, .fullSubType18And20 = true, .pdtCodeE = true, .zone16 = true,
+      .digiTdmaGroup18And20 = true, .encryptType605 = true},
+     {.family = 11}},
     {"QM48", "QM48", 29, P, true, true, 320, 240, kStd | TABLE_DUAL_TRUNK_DEFAULTS,
-     W | F | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_PHONE_SYSTEM | TRAIT_ENCRYPT_TYPE_605},
+     {.wideOptD4 = true, .fullSubType18And20 = true, .networkLink = true, .digiTdmaGroup18And20 = true,
+      .phoneSystem = true, .encryptType605 = true},
+     {}},
     {"VR616", "VR616", 17, P, true, false, 160, 128, kStd | kMonitor,
-     W | F | O | L | TRAIT_DIGI_SELF_ORGANIZING | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_SINGLE_FREQ_REPEATER |
-         TRAIT_VOX_WITH_REPEATER | TRAIT_ENCRYPT_TYPE_605 | TRAIT_PERSONAL_TEXTS},
+     {.wideOptD4 = true, .fullSubType18And20 = true, .pdtOldFirmware = true, .linkFw104 = true,
+      .digiSelfOrganizing = true, .digiTdmaGroup18And20 = true, .singleFreqRepeater = true,
+      .voxWithRepeater = true, .encryptType605 = true, .personalTexts = true},
+     {.family = 11}},
     {"VR620", "VR620", 26, P, true, false, 160, 128, kStd | kMonitor,
-     W | F | O | Z | TRAIT_DIGI_SELF_ORGANIZING | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_SINGLE_FREQ_REPEATER |
-         TRAIT_VOX_WITH_REPEATER | TRAIT_ENCRYPT_TYPE_605 | TRAIT_PERSONAL_TEXTS},
+     {.wideOptD4 = true, .fullSubType18And20 = true, .pdtOldFirmware = true, .zone16 = true,
+      .digiSelfOrganizing = true, .digiTdmaGroup18And20 = true, .singleFreqRepeater = true,
+      .voxWithRepeater = true, .encryptType605 = true, .personalTexts = true},
+     {.family = 11}},
     {"QJ205F", "QJ205F", 10, P, true, false, 160, 128, TABLE_ANALOG_EMERGENCY,
-     O | E | TRAIT_ANALOG_OPT_B3 | TRAIT_MDC_SET_ONLY | TRAIT_DIGI_NO_TDMA_GROUP},
+     {.pdtOldFirmware = true, .analogOptB3 = true, .mdcSetOnly = true, .pdtCodeE = true,
+      .digiNoTdmaGroup = true},
+     {.family = 5}},
     {"VR305", "VR305", 24, P, true, false, 160, 128, kStd | kMonitor,
-     W | O | L | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_ENCRYPT_TYPE_605 | TRAIT_PERSONAL_TEXTS},
+     {.wideOptD4 = true, .pdtOldFirmware = true, .linkFw104 = true, .digiTdmaGroup18And20 = true,
+      .encryptType605 = true, .personalTexts = true},
+     {.family = 11}},
     {"VB520", "VB520", 4, M, true, false, 160, 128, kMobile,
-     W | H | TRAIT_SINGLE_FREQ_REPEATER | TRAIT_ENCRYPT_TYPE_605 | TRAIT_NO_ANALOG_VOX},
+     {.wideOptD4 = true, .oldHardwareCheck = true, .singleFreqRepeater = true, .encryptType605 = true,
+      .noAnalogVox = true},
+     {.family = 2}},
     // The radio knows this model under the other name.
     {"VS300", "VB520", 4, M, true, false, 160, 128, kMobile,
-     W | H | TRAIT_SINGLE_FREQ_REPEATER | TRAIT_ENCRYPT_TYPE_605 | TRAIT_NO_ANALOG_VOX},
+     {.wideOptD4 = true, .oldHardwareCheck = true, .singleFreqRepeater = true, .encryptType605 = true,
+      .noAnalogVox = true},
+     {.family = 2}},
     {"WB510", "WB510", 11, M, true, false, 160, 128, kMobile,
-     W | H | TRAIT_SINGLE_FREQ_REPEATER | TRAIT_ENCRYPT_TYPE_605 | TRAIT_NO_ANALOG_VOX},
+     {.wideOptD4 = true, .oldHardwareCheck = true, .singleFreqRepeater = true, .encryptType605 = true,
+      .noAnalogVox = true},
+     {.family = 2}},
     {"VB520K", "VB520K", 13, M, true, false, 160, 128, kMobile,
-     W | TRAIT_SINGLE_FREQ_REPEATER | TRAIT_ENCRYPT_TYPE_605 | TRAIT_NO_ANALOG_VOX},
+     {.wideOptD4 = true, .singleFreqRepeater = true, .encryptType605 = true, .noAnalogVox = true},
+     {.family = 2}},
     {"WB510K", "WB510K", 12, M, true, false, 160, 128, kMobile,
-     W | TRAIT_SINGLE_FREQ_REPEATER | TRAIT_ENCRYPT_TYPE_605 | TRAIT_NO_ANALOG_VOX},
+     {.wideOptD4 = true, .singleFreqRepeater = true, .encryptType605 = true, .noAnalogVox = true},
+     {.family = 2}},
     {"VB550", "VB550", 9, M, true, false, 160, 128, kMobile | kMonitor,
-     W | O | L | TRAIT_DIGI_SELF_ORGANIZING | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_SINGLE_FREQ_REPEATER |
-         TRAIT_ENCRYPT_TYPE_605 | TRAIT_NO_ANALOG_VOX},
+     {.wideOptD4 = true, .pdtOldFirmware = true, .linkFw104 = true, .digiSelfOrganizing = true,
+      .digiTdmaGroup18And20 = true, .singleFreqRepeater = true, .encryptType605 = true, .noAnalogVox = true},
+     {.family = 4}},
     {"VB550(Z)", "VB550(Z)", 16, M, true, false, 160, 128, kMobile | TABLE_PDT_MONITOR_LOADED,
-     W | O | L | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_SINGLE_FREQ_REPEATER | TRAIT_ENCRYPT_TYPE_605 |
-         TRAIT_NO_ANALOG_VOX},
-    {"VR605", "VR605", 19, P, false, false, 160, 128,
-     TABLE_CHANNEL_EXT | TABLE_PRIORITY_CALL | TABLE_TWO_TONE,
-     TRAIT_NARROW_ANALOG | TRAIT_LINK_ANY_SUBTYPE | TRAIT_ANALOG_FIRST_ZONE | TRAIT_LOW_TEST_TONES | Z |
-         TRAIT_DIGI_CALL_TYPE},
+     {.wideOptD4 = true, .pdtOldFirmware = true, .linkFw104 = true, .digiTdmaGroup18And20 = true,
+      .singleFreqRepeater = true, .encryptType605 = true, .noAnalogVox = true},
+     {.family = 10}},
+    {"VR605", "VR605", 19, P, false, false, 160, 128, TABLE_CHANNEL_EXT | TABLE_PRIORITY_CALL | TABLE_TWO_TONE,
+     {.narrowAnalog = true, .linkAnySubType = true, .analogFirstZone = true, .lowTestTones = true,
+      .zone16 = true, .digiCallType = true},
+     {.family = 7}},
     {"VR620Gx", "VR620Gx", 21, P, true, false, 160, 128, kStd | kMonitor,
-     W | O | E | Z | TRAIT_DIGI_SELF_ORGANIZING | TRAIT_ENCRYPT_TYPE_605 | TRAIT_PERSONAL_TEXTS},
+     {.wideOptD4 = true, .pdtOldFirmware = true, .pdtCodeE = true, .zone16 = true,
+      .digiSelfOrganizing = true, .encryptType605 = true, .personalTexts = true},
+     {.family = 12}},
     {"VR630", "VR630", 20, P, true, false, 160, 128, kStd,
-     W | F | E | Z | TRAIT_DIGI_TDMA_GROUP_18_20 | TRAIT_ENCRYPT_TYPE_605},
-    {"VR612", "VR612", 23, P, true, false, 160, 128, kStd, W | E | Z | TRAIT_ENCRYPT_TYPE_605},
+     {.wideOptD4 = true, .fullSubType18And20 = true, .pdtCodeE = true, .zone16 = true,
+      .digiTdmaGroup18And20 = true, .encryptType605 = true},
+     {.family = 11, .strict = true}},
+    {"VR612", "VR612", 23, P, true, false, 160, 128, kStd,
+     {.wideOptD4 = true, .pdtCodeE = true, .zone16 = true, .encryptType605 = true},
+     {.family = 0}},
 };
+// clang-format on
 
 using PC = PowerClass;
 constexpr uint32_t R = GEN_IP_SETTINGS;
@@ -469,6 +504,11 @@ QString FallbackModelOfKind(int kind)
     return kind == 1 ? QStringLiteral("VB520") : RepeaterModelName();
 }
 
+QString LastFileFallbackModel()
+{
+    return QStringLiteral("VR615");
+}
+
 const QStringList& KnownModels()
 {
     static const QStringList models = [] {
@@ -521,10 +561,11 @@ bool ModelHas(const QString& model, ModelTable table)
     return row && row->Has(table);
 }
 
-bool ModelIs(const QString& model, ModelTrait trait)
+const ModelTraits& ModelTraitsOf(const QString& model)
 {
+    static constexpr ModelTraits kNone;
     const ModelInfo* row = FindModel(model);
-    return row && row->Is(trait);
+    return row ? row->traits : kNone;
 }
 
 void ModelPictureSize(const QString& model, int* width, int* height)
@@ -532,6 +573,14 @@ void ModelPictureSize(const QString& model, int* width, int* height)
     const ModelInfo* row = FindModel(model);
     *width = row ? row->pictureWidth : 160;
     *height = row ? row->pictureHeight : 128;
+}
+
+bool IsLargePictureModel(const QString& model)
+{
+    int width = 0;
+    int height = 0;
+    ModelPictureSize(model, &width, &height);
+    return width > 160;
 }
 
 bool IsLinkTwin(const QString& radioModel, const QString& currentModel)

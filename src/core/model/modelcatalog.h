@@ -24,32 +24,46 @@ enum ModelTable : uint32_t {
     TABLE_PDT_1343_SCHEME = 1u << 9,     // PDT 1343 dial scheme /20/4/2 on every trunking sub-type
 };
 
-// Channel-record and identity quirks of a model.
-enum ModelTrait : uint32_t {
-    TRAIT_WIDE_OPT_D4 = 1u << 0,           // digital option D4 two bits wide on trunking sub-types
-    TRAIT_FULL_SUBTYPE_18_20 = 1u << 1,    // keeps flags D11, D12 and the top D13 on sub-types 18 and 20
-    TRAIT_PDT_OLD_FIRMWARE = 1u << 2,      // keeps PDT contacts on firmware before 2.27
-    TRAIT_OLD_HARDWARE_CHECK = 1u << 3,    // an old hardware revision is told apart by its identify reply
-    TRAIT_NARROW_ANALOG = 1u << 4,         // default analog channels are narrow band in every language
-    TRAIT_ANALOG_OPT_B3 = 1u << 5,         // default analog channels set option B3
-    TRAIT_MDC_SET_ONLY = 1u << 6,          // runs only the MDC signalling set
-    TRAIT_LINK_FW_104 = 1u << 7,           // the radio link needs firmware number 104 or later
-    TRAIT_LINK_ANY_SUBTYPE = 1u << 8,      // a write does not compare the radio's sub-type
-    TRAIT_ANALOG_FIRST_ZONE = 1u << 9,     // the default zone lists the analog default channels first
-    TRAIT_LOW_TEST_TONES = 1u << 10,       // test signalling tones 114.8 and 186.2 Hz for 151.4 and 254.1 Hz
-    TRAIT_TEST_POINT_173975 = 1u << 11,    // the last portable test point of band 0 receives on 173.975 MHz
-    TRAIT_PDT_CODE_E = 1u << 12,           // PDT system parameters name the model with code 101 ("e"), not 86
-    TRAIT_ZONE_16 = 1u << 13,              // a zone holds at most 16 members (else 128)
-    TRAIT_DIGI_SELF_ORGANIZING = 1u << 14, // digital channel dialog: self-organizing mode (below sub-type 50)
-    TRAIT_DIGI_CALL_TYPE = 1u << 15,       // digital channel dialog: call type and private call type
-    TRAIT_DIGI_NO_TDMA_GROUP = 1u << 16, // digital channel dialog: no TDMA group below the trunking sub-types
-    TRAIT_DIGI_TDMA_GROUP_18_20 = 1u << 17, // digital channel dialog: the TDMA group on sub-types 18 and 20
-    TRAIT_PHONE_SYSTEM = 1u << 18,          // channels name a phone system
-    TRAIT_SINGLE_FREQ_REPEATER = 1u << 19,  // digital channels offer the single-frequency repeater
-    TRAIT_VOX_WITH_REPEATER = 1u << 20,     // digital channels keep VOX beside the single-frequency repeater
-    TRAIT_ENCRYPT_TYPE_605 = 1u << 21,      // digital channels offer the encryption type (text 605)
-    TRAIT_NO_ANALOG_VOX = 1u << 22,         // the analog channel dialog hides VOX
-    TRAIT_PERSONAL_TEXTS = 1u << 23,        // analog channels name personalities with texts 3425/3426
+// What a model does differently, one named column each: channel-record, identity, link and page
+// quirks. A row names only the columns it sets.
+struct ModelTraits {
+    bool wideOptD4 = false;            // digital option D4 two bits wide on trunking sub-types
+    bool fullSubType18And20 = false;   // keeps flags D11, D12 and the top D13 on sub-types 18 and 20
+    bool pdtOldFirmware = false;       // keeps PDT contacts on firmware before 2.27
+    bool oldHardwareCheck = false;     // an old hardware revision is told apart by its identify reply
+    bool narrowAnalog = false;         // default analog channels are narrow band in every language
+    bool analogOptB3 = false;          // default analog channels set option B3
+    bool mdcSetOnly = false;           // runs only the MDC signalling set
+    bool linkFw104 = false;            // the radio link needs firmware number 104 or later
+    bool linkAnySubType = false;       // a write does not compare the radio's sub-type
+    bool networkLink = false;          // read and written over the network link, not over USB
+    bool analogFirstZone = false;      // the default zone lists the analog default channels first
+    bool lowTestTones = false;         // test signalling tones 114.8 and 186.2 Hz for 151.4 and 254.1 Hz
+    bool testPoint173975 = false;      // the last portable test point of band 0 receives on 173.975 MHz
+    bool pdtCodeE = false;             // PDT system parameters name the model with code 101 ("e"), not 86
+    bool zone16 = false;               // a zone holds at most 16 members (else 128)
+    bool digiSelfOrganizing = false;   // digital channel dialog: self-organizing mode (below sub-type 50)
+    bool digiCallType = false;         // digital channel dialog: call type and private call type
+    bool digiNoTdmaGroup = false;      // digital channel dialog: no TDMA group below the trunking sub-types
+    bool digiTdmaGroup18And20 = false; // digital channel dialog: the TDMA group on sub-types 18 and 20
+    bool phoneSystem = false;          // channels name a phone system
+    bool singleFreqRepeater = false;   // digital channels offer the single-frequency repeater
+    bool voxWithRepeater = false;      // digital channels keep VOX beside the single-frequency repeater
+    bool encryptType605 = false;       // digital channels offer the encryption type (text 605)
+    bool noAnalogVox = false;          // the analog channel dialog hides VOX
+    bool personalTexts = false;        // analog channels name personalities with texts 3425/3426
+};
+
+// The family code of a radio that no firmware family lists.
+constexpr uint8_t kNoFirmwareFamily = 238;
+
+// Which firmware files a model's radios take: the family code the file's trailer must name.
+struct FirmwareFacts {
+    uint8_t family = kNoFirmwareFamily;
+    // Set when the PDT sub-types (18, 20) take another family: then only sub-types 2, 4, 50 and 52
+    // take family, and any other sub-type none.
+    uint8_t pdtFamily = kNoFirmwareFamily;
+    bool strict = false; // of the shared family 11, yet takes no file of another family but 13
 };
 
 // How a model's two power levels default and what the saver allows.
@@ -220,10 +234,10 @@ struct ModelInfo {
     int pictureWidth;
     int pictureHeight;
     uint32_t tables; // ModelTable bits
-    uint32_t traits; // ModelTrait bits
+    ModelTraits traits;
+    FirmwareFacts firmware;
 
     bool Has(ModelTable t) const { return (tables & t) != 0; }
-    bool Is(ModelTrait t) const { return (traits & t) != 0; }
     QString Name() const { return QString::fromLatin1(name); }
     const GeneralFacts& General() const;
     const NavFacts& Nav() const;
@@ -253,8 +267,12 @@ int ModelCodeOf(const QString& model);
 // The repeater's model name: configured through its own document, not through an image.
 QString RepeaterModelName();
 bool IsRepeaterModel(const QString& model);
-// The models start-up falls back to for each kind (2: the repeater).
+// The models start-up falls back to for each kind (2: the repeater) when the stored model does
+// not fit the stored kind.
 QString FallbackModelOfKind(int kind);
+// The model start-up falls back to when the last file is no data file of a known model, or one
+// its model cannot open; a simulated radio reports it unless told otherwise.
+QString LastFileFallbackModel();
 
 // The named groups.
 const QStringList& KnownModels();
@@ -265,10 +283,12 @@ bool IsTrunkModel(const QString& model);    // can carry the trunking tables
 bool IsExtendedDigitalModel(const QString& model);
 // 0 portable, 1 mobile, 2 any other name.
 int RadioKindOfModel(const QString& model);
-// True when the model's row has the table or trait; false for an unknown name.
+// True when the model's row has the table; false for an unknown name.
 bool ModelHas(const QString& model, ModelTable table);
-bool ModelIs(const QString& model, ModelTrait trait);
+// The traits of a model's row; an unknown name has none.
+const ModelTraits& ModelTraitsOf(const QString& model);
 // Radio model and current model that a write accepts as the same radio although the names differ.
 bool IsLinkTwin(const QString& radioModel, const QString& currentModel);
 // The power-on picture size of a model: 320 x 240 on the large-screen models, else 160 x 128.
 void ModelPictureSize(const QString& model, int* width, int* height);
+bool IsLargePictureModel(const QString& model);

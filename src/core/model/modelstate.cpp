@@ -1,6 +1,6 @@
 #include "core/model/modelstate.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 
 ModelState ModelState::Capture()
 {

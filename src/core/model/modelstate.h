@@ -25,7 +25,7 @@ struct ModelState {
     uint8_t lcdLanguage = 0;
     int maxChannels = 0;
     uint8_t mptSystemIndex = 0;
-    uint8_t gpsFlag = 0; // GPS switched on; the general settings' GPS block mirrors it
+    uint8_t gpsFlag = 0;      // GPS switched on; the general settings' GPS block mirrors it
     uint8_t pdtNumbering = 0; // the PDT numbering flag of the dial mode
     uint8_t mptIdentForm = 0; // ident form of the MPT1327 working copy: 1 long, 0 short
 
@@ -46,7 +46,7 @@ struct ModelState {
     // ---- what the sections branch on ----
     bool Known() const { return model != nullptr; }
     bool Has(ModelTable table) const { return model && model->Has(table); }
-    bool Is(ModelTrait trait) const { return model && model->Is(trait); }
+    const ModelTraits& Traits() const { return model ? model->traits : ModelTraitsOf(QString()); }
     const GeneralFacts& General() const { return model ? model->General() : OtherModelGeneralFacts(); }
     bool Mobile() const { return model && model->kind == RadioKind::Mobile; }
     bool ExtendedDigital() const { return model && model->extendedDigital; }

@@ -1,7 +1,7 @@
 #include "core/pagekit/fieldbinding.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 
 namespace {
 // The separator the user's edits show, as the edits' own range check writes it.

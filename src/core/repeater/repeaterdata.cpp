@@ -1,8 +1,8 @@
 #include "core/repeater/repeaterdata.h"
 
-#include "core/app/globals.h"
-#include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/moduleswitches.h"
 #include "core/model/modelcatalog.h"
 
 #include <algorithm>
@@ -122,9 +122,9 @@ bool RepeaterData::ApplyModelInfo() const
         if (sendFreq >= 400000000u && sendFreq <= 480000000u) {
             g_nFreqNo = 1;
             g_dMinRxFreq = 400;
-            if (theUf.FileExists(g_strStartDir + QStringLiteral("/480MFreq.txt")))
+            if (olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/480MFreq.txt")))
                 g_dMaxRxFreq = 480;
-            else if (theUf.FileExists(g_strStartDir + QStringLiteral("/527MFreq.txt")))
+            else if (olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/527MFreq.txt")))
                 g_dMaxRxFreq = 527;
             else
                 g_dMaxRxFreq = 470;

@@ -1,9 +1,9 @@
 #include "core/repeater/repeaterdata.h"
 
-#include "core/app/globals.h"
-#include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
+#include "core/config/moduleswitches.h"
 
 #include <algorithm>
 #include <iterator>
@@ -327,7 +327,7 @@ bool RepeaterData::ReadChannel(int n) const
     io.Read(u"recv_freq", &c.recv_freq, INI_TYPE_UINT);
     io.Read(u"pow_level", &c.pow_level, INI_TYPE_BYTE);
     io.Read(u"band_width", &c.band_width, INI_TYPE_BYTE);
-    if (theUf.FileExists(g_strStartDir + QStringLiteral("/NAmerica.txt")))
+    if (olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/NAmerica.txt")))
         c.band_width = 0;
     const int kind = c.type;
     if (kind == 1) {

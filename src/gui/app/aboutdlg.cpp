@@ -1,7 +1,7 @@
 #include "gui/app/aboutdlg.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
 #include <QApplication>

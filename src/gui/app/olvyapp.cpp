@@ -1,8 +1,8 @@
 #include "gui/app/olvyapp.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/base/log.h"
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/moduleswitches.h"
 #include "core/model/machinedata.h"
@@ -32,7 +32,7 @@
 namespace {
 
 const QString kRepeaterModel = RepeaterModelName();
-const QString kFallbackModel = QStringLiteral("VR615");
+const QString kFallbackModel = LastFileFallbackModel();
 // Worker threads wake at once on shut-down; this only bounds a thread stuck in device work.
 constexpr int kWorkerStopTimeoutMs = 5000;
 
@@ -292,7 +292,7 @@ void COlvyApp::OpenLastRepeaterFile(const QString& path)
 
 void COlvyApp::OpenLastDataFile(const QString& path)
 {
-    const bool qj205fWithoutMdc = ModelIs(g_strModelName, TRAIT_MDC_SET_ONLY) && g_nSignalSystem != 4;
+    const bool qj205fWithoutMdc = ModelTraitsOf(g_strModelName).mdcSetOnly && g_nSignalSystem != 4;
     if (isPathMissing(path)) {
         if (qj205fWithoutMdc)
             g_nSignalSystem = 4;

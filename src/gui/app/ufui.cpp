@@ -1,10 +1,11 @@
 #include "gui/app/ufui.h"
 
 #include "core/app/dibimage.h"
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/base/log.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
+#include "core/model/tonecodes.h"
 #include "gui/app/uiglobals.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subspin.h"
@@ -168,7 +169,7 @@ void CUfUi::FillToneCombo(QComboBox* combo, int mode)
 {
     if (!combo)
         return;
-    const QStringList items = theUf.GetToneChoiceList(mode);
+    const QStringList items = ToneChoiceList(mode, theUf.LoadLangString(90025));
     combo->clear();
     for (int i = 0; i < items.size(); ++i)
         combo->addItem(items.at(i), i);

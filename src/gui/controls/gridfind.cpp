@@ -1,7 +1,7 @@
 #include "gui/controls/gridfind.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "gui/controls/flexgrid.h"
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "gui/controls/subtabctrl.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

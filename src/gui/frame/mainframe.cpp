@@ -1,15 +1,16 @@
 #include "gui/frame/mainframe.h"
 
-#include "core/app/globals.h"
 #include "core/app/menutree.h"
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
 #include "core/base/log.h"
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
 #include "core/config/moduleswitches.h"
 #include "core/link/drivescan.h"
 #include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
 #include "gui/app/ufui.h"
@@ -52,8 +53,6 @@ namespace {
 
 constexpr auto kWorkerPeriod = std::chrono::milliseconds(1000);
 constexpr int kConnectTimeoutMs = 3000;
-const QString kRepeaterModel = QStringLiteral("RQT6210");
-const QString kHandheldModel = QStringLiteral("QM48");
 
 QString markerPath(const char* name)
 {
@@ -440,7 +439,7 @@ void CMainFrame::OnReadRadio()
 
 void CMainFrame::OnWriteRadio()
 {
-    if (g_strModelName == kRepeaterModel) {
+    if (IsRepeaterModel(g_strModelName)) {
         if (!m_sock.IsConnected()) {
             theUi.ShowMessage(keyedText("checkcon"));
             return;
@@ -645,7 +644,7 @@ void CMainFrame::UpdateLinkTarget()
     if (g_nRadioKind == 2)
         m_nLinkTarget = kRepeaterTarget;
     else
-        m_nLinkTarget = g_strModelName == kHandheldModel ? kHandheldTarget : kNoTarget;
+        m_nLinkTarget = ModelTraitsOf(g_strModelName).networkLink ? kHandheldTarget : kNoTarget;
 }
 
 void CMainFrame::SetNetMode(int on)

@@ -3,8 +3,8 @@
 
 #include "gui/frame/mainframe.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"

@@ -2,8 +2,8 @@
 
 #include "gui/frame/mainframe.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/langtexts.h"
 #include "core/model/modelcatalog.h"
 #include "gui/app/ufui.h"

@@ -1,8 +1,8 @@
 #include "gui/frame/modeldlg.h"
 
-#include "core/app/globals.h"
 #include "core/app/modelrules.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/langtexts.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"

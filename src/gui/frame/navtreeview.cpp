@@ -10,8 +10,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/langtexts.h"
 
 namespace {

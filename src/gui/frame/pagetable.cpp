@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <span>
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"

@@ -1,8 +1,8 @@
 // The APN entry dialog.
 #include "gui/link/apndlg.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "gui/app/ufui.h"
 
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 // The AT-command assistant dialog.
 #include "gui/link/assistanttooldlg.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "core/model/machinedata.h"

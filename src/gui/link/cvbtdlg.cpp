@@ -1,8 +1,8 @@
 // The voice tool.
 #include "gui/link/cvbtdlg.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"

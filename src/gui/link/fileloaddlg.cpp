@@ -1,8 +1,9 @@
 // The file download dialog.
 #include "gui/link/fileloaddlg.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/model/modelcatalog.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
@@ -40,11 +41,6 @@ CFileLoadDlg::LinkFactory& linkFactory()
 {
     static CFileLoadDlg::LinkFactory factory;
     return factory;
-}
-
-bool isLargePictureModel()
-{
-    return g_strModelName == QLatin1String("VR625Max") || g_strModelName == QLatin1String("QM48");
 }
 
 QString filterOfMode(int mode)
@@ -121,7 +117,7 @@ void CFileLoadDlg::BuildControls()
     m_browse = new QPushButton(text(80041), this);
     m_progress = new QProgressBar(this);
     m_loader = new QPushButton(text(80075), this);
-    m_pictureNote = new QLabel(text(isLargePictureModel() ? 1072 : 1023), this);
+    m_pictureNote = new QLabel(text(IsLargePictureModel(g_strModelName) ? 1072 : 1023), this);
     m_stringNotice = new QLabel(this);
     m_preview = new QLabel(this);
     m_status = new QLabel(this);
@@ -272,7 +268,7 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
     case FILE_LOAD_PICTURE: {
         if (m_badSize || m_pixels.isEmpty())
             return false;
-        const int length = isLargePictureModel() ? PICTURE_LARGE_BYTES : PICTURE_SMALL_BYTES;
+        const int length = IsLargePictureModel(g_strModelName) ? PICTURE_LARGE_BYTES : PICTURE_SMALL_BYTES;
         if (m_pixels.size() != length)
             return false; // chosen under another model
         request.data.assign(m_pixels.begin(), m_pixels.end());

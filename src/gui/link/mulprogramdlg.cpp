@@ -1,8 +1,8 @@
 // The batch firmware download dialog.
 #include "gui/link/mulprogramdlg.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "gui/app/filedialogs.h"

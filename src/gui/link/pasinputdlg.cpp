@@ -1,7 +1,7 @@
 #include "gui/link/pasinputdlg.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subedit.h"
 

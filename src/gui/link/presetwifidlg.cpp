@@ -1,8 +1,8 @@
 // The preset-network dialog.
 #include "gui/link/presetwifidlg.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "gui/link/wifidlg.h"
 
 #include <QFormLayout>

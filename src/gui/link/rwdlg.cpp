@@ -1,13 +1,14 @@
 // The read/write dialog.
 #include "gui/link/rwdlg.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "core/link/radioid.h"
 #include "core/link/radiojob.h"
 #include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 #include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
@@ -168,11 +169,12 @@ void CRWDlg::BuildControls()
     layout->addWidget(m_log);
     cutMark->hide();
 
-    const bool repeater = g_strModelName == QLatin1String("RQT6210");
+    const bool repeater = IsRepeaterModel(g_strModelName);
+    const bool networkLink = ModelTraitsOf(g_strModelName).networkLink;
     m_repeater->setVisible(repeater);
     m_repeater->setEnabled(repeater);
-    m_network->setVisible(!repeater && g_strModelName == QLatin1String("QM48"));
-    m_usb->setVisible(!repeater && g_strModelName != QLatin1String("QM48"));
+    m_network->setVisible(!repeater && networkLink);
+    m_usb->setVisible(!repeater && !networkLink);
     m_usb->setEnabled(true);
     m_progress->setRange(0, 0 + 1);
     m_progress->setValue(0);

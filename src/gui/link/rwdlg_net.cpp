@@ -1,5 +1,5 @@
 // The read/write dialog's transfer with the network handheld.
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/link/basesock.h"
 #include "core/model/machinedata.h"
 #include "gui/frame/mainframe_net.h"

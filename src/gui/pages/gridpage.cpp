@@ -1,7 +1,8 @@
 #include "gui/pages/gridpage.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/pagekit/gridorder.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"

@@ -15,7 +15,7 @@
 #include "gui/pages/net/wififrm.h"
 #include "gui/pages/placeholderpage.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "gui/pages/pageview.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 
 #include <QApplication>
 #include <QEvent>

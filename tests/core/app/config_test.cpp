@@ -1,7 +1,7 @@
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
+#include "core/config/globals.h"
 #include "core/config/moduleswitches.h"
 #include "testfiles.h"
 

@@ -1,5 +1,5 @@
 #include "core/app/dibimage.h"
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 
 namespace {
 
@@ -132,7 +132,8 @@ TEST_F(DibImage, RefusesBadPictures)
         {"one pixel byte short", "VR615", layout([](BmpLayout& s) { s.cut = 1; }), false},
         {"headers only, cut", "VR615", layout([](BmpLayout& s) { s.cut = 480 * 128 + 10; }), false},
         {"pixel offset inside the headers", "VR615", layout([](BmpLayout& s) { s.dataOffset = 0; }), false},
-        {"pixel offset past the end", "VR615", layout([](BmpLayout& s) { s.dataOffset = 0x7FFFFFF0; }), false},
+        {"pixel offset past the end", "VR615", layout([](BmpLayout& s) { s.dataOffset = 0x7FFFFFF0; }),
+         false},
         {"info header larger than the file", "VR615", layout([](BmpLayout& s) { s.infoSize = 0xFFFFFFF0; }),
          false},
         {"info header too small", "VR615", layout([](BmpLayout& s) { s.infoSize = 12; }), false},

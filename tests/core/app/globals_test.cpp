@@ -1,6 +1,6 @@
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
+#include "core/config/globals.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "testfiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "core/app/globals.h"
 #include "core/app/navtree.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 #include "testfiles.h"
 

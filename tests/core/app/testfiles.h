@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 
 // The bytes of a UTF-16LE text file with its byte-order mark.
 inline QByteArray utf16le(const QString& text)

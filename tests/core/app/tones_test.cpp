@@ -1,5 +1,6 @@
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/model/tonecodes.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ std::vector<uint8_t> bytesOf(const std::unique_ptr<uint8_t[]>& p, int n)
 class Tones : public ::testing::Test {
 protected:
     void SetUp() override { resetProgramState(); }
-    void TearDown() override { theUf.SetDecimalSeparator('.'); }
 };
 
 } // namespace
@@ -27,22 +27,22 @@ TEST_F(Tones, CodeWordsAndTextsConvertBothWays)
                           {2541, "254.1"}, {0x8013, "D023N"}, {0xC013, "D023I"}, {0xC1EC, "D754I"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(theUf.ToneCodeToText(c.code), QLatin1String(c.text));
-        EXPECT_EQ(theUf.ToneTextToCode(QLatin1String(c.text)), c.code);
+        EXPECT_EQ(ToneCodeToText(c.code), QLatin1String(c.text));
+        EXPECT_EQ(ToneTextToCode(QLatin1String(c.text)), c.code);
     }
-    EXPECT_EQ(theUf.ToneTextToCode(QStringLiteral("d023i")), 0xC013);
+    EXPECT_EQ(ToneTextToCode(QStringLiteral("d023i")), 0xC013);
     // 0xFF00 is no "no tone": an inverted DCS code whose unused bits are set.
-    EXPECT_EQ(theUf.ToneCodeToText(0xFF00), QStringLiteral("D400I"));
+    EXPECT_EQ(ToneCodeToText(0xFF00), QStringLiteral("D400I"));
 }
 
 TEST_F(Tones, EveryListedToneRoundTrips)
 {
-    const QStringList items = theUf.GetToneChoiceList(9);
+    const QStringList items = ToneChoiceList(9, theUf.LoadLangString(90025));
     ASSERT_EQ(items.size(), 1 + 51 + 166);
     QSet<uint16_t> codes;
     for (int i = 1; i < items.size(); ++i) {
-        const uint16_t code = theUf.ToneTextToCode(items[i]);
-        EXPECT_EQ(theUf.ToneCodeToText(code), items[i]);
+        const uint16_t code = ToneTextToCode(items[i]);
+        EXPECT_EQ(ToneCodeToText(code), items[i]);
         codes.insert(code);
     }
     EXPECT_EQ(codes.size(), 51 + 166);
@@ -55,10 +55,10 @@ TEST_F(Tones, EveryListedToneRoundTrips)
 
 TEST_F(Tones, ChoiceListsByMode)
 {
-    EXPECT_EQ(theUf.GetToneChoiceList(0).size(), 52);
-    EXPECT_EQ(theUf.GetToneChoiceList(1).size(), 167);
-    EXPECT_EQ(theUf.GetToneChoiceList(7).size(), 1);
-    const QStringList standardFirst = theUf.GetToneChoiceList(8);
+    EXPECT_EQ(ToneChoiceList(0, theUf.LoadLangString(90025)).size(), 52);
+    EXPECT_EQ(ToneChoiceList(1, theUf.LoadLangString(90025)).size(), 167);
+    EXPECT_EQ(ToneChoiceList(7, theUf.LoadLangString(90025)).size(), 1);
+    const QStringList standardFirst = ToneChoiceList(8, theUf.LoadLangString(90025));
     ASSERT_EQ(standardFirst.size(), 218);
     EXPECT_EQ(standardFirst[40], QStringLiteral("250.3")); // last of the 40 standard tones
     EXPECT_EQ(standardFirst[41], QStringLiteral("159.8"));
@@ -68,10 +68,9 @@ TEST_F(Tones, ChoiceListsByMode)
 
 TEST_F(Tones, CommaSeparatorIsWrittenAndRead)
 {
-    theUf.SetDecimalSeparator(',');
-    EXPECT_EQ(theUf.ToneCodeToText(885), QStringLiteral("88,5"));
-    EXPECT_EQ(theUf.ToneTextToCode(QStringLiteral("88,5")), 885);
-    EXPECT_EQ(theUf.GetToneChoiceList(0).at(9), QStringLiteral("88,5"));
+    EXPECT_EQ(ToneCodeToText(885, ','), QStringLiteral("88,5"));
+    EXPECT_EQ(ToneTextToCode(QStringLiteral("88,5"), ','), 885);
+    EXPECT_EQ(ToneChoiceList(0, QString(), ',').at(9), QStringLiteral("88,5"));
 }
 
 TEST_F(Tones, TextsThatAreNoToneGiveNoTone)
@@ -79,11 +78,11 @@ TEST_F(Tones, TextsThatAreNoToneGiveNoTone)
     for (const char* text : {"D", "D02", "D089N", "DABCN", "XYZ", "99999.9", "."}) {
         SCOPED_TRACE(text);
         uint16_t code = 0;
-        theUf.ToneTextToCode(text, &code);
+        ToneTextToCode(text, &code);
         EXPECT_EQ(code, 0xFFFF);
     }
     // A CTCSS text without its decimal is taken as it stands.
-    EXPECT_EQ(theUf.ToneTextToCode(QStringLiteral("67")), 67);
+    EXPECT_EQ(ToneTextToCode(QStringLiteral("67")), 67);
 }
 
 TEST_F(Tones, EveryCodeWordFitsTheSixByteText)
@@ -91,7 +90,7 @@ TEST_F(Tones, EveryCodeWordFitsTheSixByteText)
     auto text = std::make_unique<char[]>(6);
     for (uint32_t code = 0; code <= 0xFFFF; ++code) {
         const uint16_t word = uint16_t(code);
-        theUf.ToneCodeToText(&word, text.get());
+        ToneCodeToText(&word, text.get());
         ASSERT_LE(std::strlen(text.get()), 5u) << code;
     }
 }
@@ -99,19 +98,19 @@ TEST_F(Tones, EveryCodeWordFitsTheSixByteText)
 TEST_F(Tones, DtmfDigits)
 {
     auto codes = std::make_unique<uint8_t[]>(4);
-    ASSERT_TRUE(theUf.DigitTextToCodes("12*#", codes.get(), 4));
+    ASSERT_TRUE(DigitTextToCodes("12*#", codes.get(), 4));
     EXPECT_EQ(bytesOf(codes, 4), (std::vector<uint8_t>{1, 2, 0xA0, 0xA1}));
     auto text = std::make_unique<char[]>(5);
-    EXPECT_EQ(theUf.DigitCodesToText(codes.get(), text.get(), 4), 2);
+    EXPECT_EQ(DigitCodesToText(codes.get(), text.get(), 4), 2);
     EXPECT_STREQ(text.get(), "12*#");
-    EXPECT_EQ(theUf.DigitCodesToText(codes.get(), text.get(), 0), 0);
+    EXPECT_EQ(DigitCodesToText(codes.get(), text.get(), 0), 0);
     EXPECT_STREQ(text.get(), "");
 
     // Empty text leaves the output alone; a longer text than the field fills only the field;
     // a character that is no DTMF digit stays 0.
-    EXPECT_FALSE(theUf.DigitTextToCodes("", codes.get(), 4));
+    EXPECT_FALSE(DigitTextToCodes("", codes.get(), 4));
     EXPECT_EQ(codes[0], 1);
-    ASSERT_TRUE(theUf.DigitTextToCodes("9x123456789", codes.get(), 4));
+    ASSERT_TRUE(DigitTextToCodes("9x123456789", codes.get(), 4));
     EXPECT_EQ(bytesOf(codes, 4), (std::vector<uint8_t>{9, 0, 1, 2}));
 }
 
@@ -119,11 +118,11 @@ TEST_F(Tones, SelectiveCallSequences)
 {
     auto codes = std::make_unique<uint8_t[]>(8);
     char text[] = "12(A3)R";
-    EXPECT_EQ(theUf.ConvertCallDigits(codes.get(), 1, 2, text, 6), 4);
+    EXPECT_EQ(ConvertCallDigits(codes.get(), 1, 2, text, 6), 4);
     EXPECT_EQ(std::vector<uint8_t>(codes.get() + 2, codes.get() + 8),
               (std::vector<uint8_t>{1, 2, 22, 17, 0xFF, 0xFF}));
     auto back = std::make_unique<char[]>(4 * 6 + 1);
-    EXPECT_EQ(theUf.ConvertCallDigits(codes.get(), 0, 2, back.get(), 6), 4);
+    EXPECT_EQ(ConvertCallDigits(codes.get(), 0, 2, back.get(), 6), 4);
     EXPECT_STREQ(back.get(), "12(A3)R");
 }
 
@@ -137,11 +136,11 @@ TEST_F(Tones, WholeCallAlphabetRoundTrips)
     for (const char* s : symbols)
         all += s;
     auto codes = std::make_unique<uint8_t[]>(31);
-    EXPECT_EQ(theUf.ConvertCallDigits(codes.get(), 1, 0, all.data(), 31), 31);
+    EXPECT_EQ(ConvertCallDigits(codes.get(), 1, 0, all.data(), 31), 31);
     for (int i = 0; i < 31; ++i)
         EXPECT_EQ(codes[i], i);
     auto text = std::make_unique<char[]>(4 * 31 + 1);
-    EXPECT_EQ(theUf.ConvertCallDigits(codes.get(), 0, 0, text.get(), 31), 31);
+    EXPECT_EQ(ConvertCallDigits(codes.get(), 0, 0, text.get(), 31), 31);
     EXPECT_EQ(std::string(text.get()), all);
 }
 
@@ -150,11 +149,11 @@ TEST_F(Tones, SelectiveCallInputOutsideTheRules)
     auto codes = std::make_unique<uint8_t[]>(3);
     // More symbols than the field: the field is filled and nothing more.
     char longText[] = "123456789";
-    EXPECT_EQ(theUf.ConvertCallDigits(codes.get(), 1, 0, longText, 3), 3);
+    EXPECT_EQ(ConvertCallDigits(codes.get(), 1, 0, longText, 3), 3);
     EXPECT_EQ(bytesOf(codes, 3), (std::vector<uint8_t>{1, 2, 3}));
     // Unknown symbols and a cut-off bracket are dropped.
     char odd[] = "1(Z9)x2(A";
-    EXPECT_EQ(theUf.ConvertCallDigits(codes.get(), 1, 0, odd, 3), 2);
+    EXPECT_EQ(ConvertCallDigits(codes.get(), 1, 0, odd, 3), 2);
     EXPECT_EQ(bytesOf(codes, 3), (std::vector<uint8_t>{1, 2, 0xFF}));
 }
 
@@ -179,12 +178,12 @@ TEST_F(Tones, DialTextsPackIntoBcd)
         SCOPED_TRACE(c.text);
         const int n = (c.limit + 1) / 2;
         auto out = std::make_unique<uint8_t[]>(size_t(n));
-        EXPECT_EQ(theUf.DialTextToBcd(c.text, out.get(), c.limit), 0);
+        EXPECT_EQ(DialTextToBcd(c.text, out.get(), c.limit), 0);
         EXPECT_EQ(bytesOf(out, n), c.bytes);
     }
     uint8_t untouched[2] = {0x55, 0x55};
-    EXPECT_FALSE(theUf.PackBcdLowFirst("", untouched, 4));
-    EXPECT_FALSE(theUf.PackBcdLowFirst("1G", untouched, 4));
+    EXPECT_FALSE(PackBcdLowFirst("", untouched, 4));
+    EXPECT_FALSE(PackBcdLowFirst("1G", untouched, 4));
     EXPECT_EQ(untouched[0], 0x55);
 }
 

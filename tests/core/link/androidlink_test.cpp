@@ -1,5 +1,5 @@
 // The text-command link: request framing, the exchange on a real socket, answer matching.
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/link/androidlink.h"
 #include "core/link/basesock.h"
 #include "loopbackserver.h"

@@ -1,4 +1,4 @@
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/link/basesock.h"
 #include "loopbackserver.h"
 

@@ -1,4 +1,4 @@
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/link/drivescan.h"
 #include "core/link/linkdevice.h"
 #include "fakesysfs.h"

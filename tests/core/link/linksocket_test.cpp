@@ -1,6 +1,6 @@
 // The unix: link against the simulated radio as its own process, and peers that break the protocol.
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "core/link/radiotransfer.h"

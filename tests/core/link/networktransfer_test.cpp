@@ -1,7 +1,7 @@
 // Reading and writing the network handheld against the simulated handheld on 127.0.0.1.
 #include "../model/modeltestutil.h"
-#include "core/app/globals.h"
 #include "core/base/codepage.h"
+#include "core/config/globals.h"
 #include "core/link/basesock.h"
 #include "core/link/networktransfer.h"
 #include "handheldsim.h"

@@ -1,6 +1,6 @@
 // The identity checks before a read or write.
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/link/transferchecks.h"
 #include "simlink.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "modeltestutil.h"
 #include "trunktestutil.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/modelstate.h"
 #include "modeltestutil.h"
 

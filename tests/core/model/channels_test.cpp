@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/channelpack.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/modelstate.h"
 #include "modeltestutil.h"
 

@@ -9,8 +9,8 @@
 #include <QMap>
 #include <QTextStream>
 
-#include "core/app/globals.h"
 #include "core/base/clock.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
 

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <json/json.h>
 
-#include "core/app/globals.h"
 #include "core/base/codepage.h"
+#include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "modeltestutil.h"
 

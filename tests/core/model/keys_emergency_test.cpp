@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app/globals.h"
 #include "core/base/clock.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
 

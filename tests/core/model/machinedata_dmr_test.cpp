@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 #include "modeltestutil.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "modeltestutil.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/globals.h"
 #include "core/base/clock.h"
+#include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/modelcatalog.h"

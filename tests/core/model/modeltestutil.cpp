@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/globals.h"
 #include "core/base/clock.h"
+#include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"

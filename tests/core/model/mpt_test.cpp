@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/mptscheme.h"
 #include "modeltestutil.h"
 #include "trunktestutil.h"

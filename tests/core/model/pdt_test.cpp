@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
 #include "trunktestutil.h"

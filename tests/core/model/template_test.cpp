@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "datfile/convert.h"
 #include "modeltestutil.h"

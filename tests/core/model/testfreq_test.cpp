@@ -1,12 +1,13 @@
 // The sixteen test frequencies (/15/1), the test signalling block (/15/2) and /22/1.
 
+#include "core/model/tonecodes.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/model/channelpack.h"
 #include "modeltestutil.h"
 
@@ -87,12 +88,12 @@ TEST(TestFrequencies, SignallingBlockTones)
         for (int half : {0, 32}) {
             SCOPED_TRACE(half);
             EXPECT_EQ(get16At(bytes, at + half), 0xFFFF);
-            EXPECT_EQ(get16At(bytes, at + half + 2), theUf.ToneTextToCode(QStringLiteral("67.0")));
+            EXPECT_EQ(get16At(bytes, at + half + 2), ToneTextToCode(QStringLiteral("67.0")));
             EXPECT_EQ(get16At(bytes, at + half + 4),
-                      theUf.ToneTextToCode(low ? QStringLiteral("114.8") : QStringLiteral("151.4")));
+                      ToneTextToCode(low ? QStringLiteral("114.8") : QStringLiteral("151.4")));
             EXPECT_EQ(get16At(bytes, at + half + 6),
-                      theUf.ToneTextToCode(low ? QStringLiteral("186.2") : QStringLiteral("254.1")));
-            EXPECT_EQ(get16At(bytes, at + half + 12), theUf.ToneTextToCode(QStringLiteral("D754I")));
+                      ToneTextToCode(low ? QStringLiteral("186.2") : QStringLiteral("254.1")));
+            EXPECT_EQ(get16At(bytes, at + half + 12), ToneTextToCode(QStringLiteral("D754I")));
             EXPECT_EQ(get16At(bytes, at + half + 14), 1000);
             EXPECT_EQ(bytes.mid(at + half + 16, 8), QByteArray::fromHex("0105090dffffffff"));
             EXPECT_EQ(get16At(bytes, at + half + 24), half ? 0x5555 : 0xFFFF);

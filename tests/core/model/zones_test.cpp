@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/channelpack.h"
 #include "modeltestutil.h"
 #include "trunktestutil.h"

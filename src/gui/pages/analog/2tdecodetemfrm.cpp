@@ -1,6 +1,8 @@
 #include "gui/pages/analog/2tdecodetemfrm.h"
 
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"

@@ -1,10 +1,10 @@
 #include "gui/pages/channels/analogchaninfofrm.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/base/cnumber.h"
 #include "core/channels/channellistsource.h"
 #include "core/channels/channeltable.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"

@@ -3,10 +3,10 @@
 #include "core/analog/analogchannelrules.h"
 #include "core/analog/analogeditrules.h"
 #include "core/analog/analoggrid.h"
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/base/cnumber.h"
 #include "core/channels/channeltable.h"
+#include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
@@ -434,7 +434,7 @@ void CAnaChanEditBase::FillLists()
     m_form.Show(TxSignalling, !m_train && g_nSignalSystem != 2);
     m_form.Show(1471, !m_train && g_nSignalSystem != 2);
     m_form.Show(AutoReset, !m_train && g_nSignalSystem == 2);
-    m_form.Show(Vox, !m_train && !m_data.Model().Is(TRAIT_NO_ANALOG_VOX));
+    m_form.Show(Vox, !m_train && !m_data.Model().Traits().noAnalogVox);
     m_form.Show(1462, !m_train && g_nSignalSystem == 2);
 
     m_form.SetEntryTexts(MoniSquelch, {Text(4844), Text(4845)});
@@ -455,7 +455,7 @@ void CAnaChanEditBase::FillLists()
 
 int CAnaChanEditBase::PersonalText() const
 {
-    if (!m_data.Model().Is(TRAIT_PERSONAL_TEXTS))
+    if (!m_data.Model().Traits().personalTexts)
         return 4877;
     return g_nSignalSystem == 2 ? 3426 : 3425;
 }
@@ -469,7 +469,7 @@ void CAnaChanEditBase::FillPersonalityList()
         if (m_data.m_personalities[i].isUsed())
             entries.push_back({Text(PersonalText()) + QString::number(i + 1), uint32_t(i + 1)});
     m_form.SetEntries(Personality, std::move(entries));
-    m_form.SetText(1463, Text(m_data.Model().Is(TRAIT_PERSONAL_TEXTS) ? PersonalText() : 4840));
+    m_form.SetText(1463, Text(m_data.Model().Traits().personalTexts ? PersonalText() : 4840));
     m_form.SetCurSel(Personality, 0);
 }
 

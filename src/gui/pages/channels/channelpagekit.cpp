@@ -1,7 +1,7 @@
 #include "gui/pages/channels/channelpagekit.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 
 int g_nCurAnaChanIndex = 0;
 int g_nCurAnaChanRow = 1;

@@ -1,8 +1,8 @@
 #include "gui/pages/channels/digichaninfofrm.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/channels/digitalchannelrules.h"
+#include "core/config/globals.h"
 #include "core/digital/digichanrules.h"
 #include "core/digital/digigrid.h"
 #include "core/model/bytefield.h"

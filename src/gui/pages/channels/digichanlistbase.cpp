@@ -1,9 +1,9 @@
 #include "gui/pages/channels/digichanlistbase.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
 #include "core/channels/channellistsource.h"
 #include "core/channels/channeltable.h"
+#include "core/config/globals.h"
 #include "core/digital/digichanrules.h"
 #include "core/digital/digigrid.h"
 #include "core/model/bytefield.h"

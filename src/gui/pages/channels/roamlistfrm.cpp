@@ -1,5 +1,6 @@
 #include "gui/pages/channels/roamlistfrm.h"
 
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
 CRoamListFrm::CRoamListFrm(CMachineData& image, QWidget* parent)

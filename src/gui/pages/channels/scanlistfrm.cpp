@@ -1,5 +1,6 @@
 #include "gui/pages/channels/scanlistfrm.h"
 
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
 CScanListFrm::CScanListFrm(CMachineData& image, QWidget* parent)

@@ -2,9 +2,9 @@
 
 #include "core/analog/analoggrid.h"
 #include "core/app/ufapp.h"
-#include "core/channels/relaychannelrules.h"
 #include "core/digital/digichanrules.h"
 #include "core/digital/digigrid.h"
+#include "core/digital/relaychannelrules.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"

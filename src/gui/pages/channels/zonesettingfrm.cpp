@@ -1,5 +1,6 @@
 #include "gui/pages/channels/zonesettingfrm.h"
 
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "gui/pages/general/genchanfrm.h"
 

@@ -1,6 +1,6 @@
 #include "gui/pages/general/genchanfrm.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 

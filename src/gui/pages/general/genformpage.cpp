@@ -1,6 +1,6 @@
 #include "gui/pages/general/genformpage.h"
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/general/generalarea.h"
 #include "core/model/machinedata.h"
 

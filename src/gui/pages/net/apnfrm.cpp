@@ -1,8 +1,8 @@
 // The APN page of the network handheld.
 #include "gui/pages/net/apnfrm.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/link/apndlg.h"

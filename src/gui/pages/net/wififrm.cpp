@@ -1,8 +1,8 @@
 // The Wi-Fi page of the network handheld.
 #include "gui/pages/net/wififrm.h"
 
-#include "core/app/globals.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/link/presetwifidlg.h"

@@ -1,4 +1,4 @@
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/base/log.h"
 #include "core/config/moduleswitches.h"
 

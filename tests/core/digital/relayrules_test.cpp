@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/channels/digitalchannelrules.h"
-#include "core/channels/relaychannelrules.h"
 #include "core/channels/tablefixture.h"
+#include "core/digital/relaychannelrules.h"
 
 namespace F = DigiField;
 

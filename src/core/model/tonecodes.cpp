@@ -1,8 +1,9 @@
-// Tone code words, DTMF and selective-call codes, packed BCD dial strings and hex byte texts.
-#include "core/app/ufapp.h"
-#include "core/base/codepage.h"
+#include "core/model/tonecodes.h"
+
 #include "core/base/log.h"
 
+#include <QByteArray>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +33,9 @@ constexpr const char* kCallSymbols[31] = {"0",    "1",    "2",    "3",    "4",  
                                           "G",    "R",    "(T1)", "(T2)", "(A1)", "(A2)", "(A3)", "(A4)",
                                           "(A5)", "(A6)", "(A7)", "(A8)", "(S1)", "(S2)", "(S3)"};
 
-int hexValue(char c)
+} // namespace
+
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -43,17 +46,15 @@ int hexValue(char c)
     return -1;
 }
 
-} // namespace
-
-QStringList CUfApp::GetToneChoiceList(int mode) const
+QStringList ToneChoiceList(int mode, const QString& noneText, char sep)
 {
     QStringList items;
-    items << LoadLangString(90025);
-    auto ctcssText = [this](uint16_t tenths) {
+    items << noneText;
+    auto ctcssText = [sep](uint16_t tenths) {
         char text[16];
         std::snprintf(text, sizeof text, "%d.%d", tenths / 10, tenths % 10);
         QString item = QString::fromLatin1(text);
-        item.replace(QLatin1Char('.'), QLatin1Char(m_cDecimalSep));
+        item.replace(QLatin1Char('.'), QLatin1Char(sep));
         return item;
     };
     auto appendDcs = [&items] {
@@ -93,7 +94,7 @@ QStringList CUfApp::GetToneChoiceList(int mode) const
     return items;
 }
 
-QString CUfApp::ToneCodeToText(uint16_t code) const
+QString ToneCodeToText(uint16_t code, char sep)
 {
     if (code == 0xFFFF)
         return QString();
@@ -110,23 +111,23 @@ QString CUfApp::ToneCodeToText(uint16_t code) const
         text = QString::number(code);
         // Before the last digit for three digits, else after the third (appended when shorter).
         const int at = text.size() == 3 ? 2 : std::min<int>(3, text.size());
-        text.insert(at, QLatin1Char(m_cDecimalSep));
+        text.insert(at, QLatin1Char(sep));
     }
     return text.left(5);
 }
 
-void CUfApp::ToneCodeToText(const uint16_t* pCode, char* out) const
+void ToneCodeToText(const uint16_t* pCode, char* out, char sep)
 {
     if (out == nullptr)
         return;
     out[0] = '\0';
     if (pCode == nullptr)
         return;
-    const QByteArray text = ToneCodeToText(*pCode).toLatin1();
+    const QByteArray text = ToneCodeToText(*pCode, sep).toLatin1();
     std::memcpy(out, text.constData(), size_t(text.size()) + 1); // at most 5 + 1
 }
 
-uint16_t CUfApp::ToneTextToCode(const QString& input) const
+uint16_t ToneTextToCode(const QString& input, char sep)
 {
     if (input.isEmpty())
         return 0xFFFF;
@@ -136,7 +137,7 @@ uint16_t CUfApp::ToneTextToCode(const QString& input) const
     QString rest;
     for (QChar c : upper) {
         if (c == QLatin1Char('D') || c == QLatin1Char('N') || c == QLatin1Char('I') ||
-            c == QLatin1Char(m_cDecimalSep) || c == QLatin1Char('.'))
+            c == QLatin1Char(sep) || c == QLatin1Char('.'))
             continue;
         rest.append(c);
     }
@@ -167,14 +168,14 @@ uint16_t CUfApp::ToneTextToCode(const QString& input) const
     return uint16_t(0x8000 | (inverted ? 0x4000 : 0) | octal);
 }
 
-void CUfApp::ToneTextToCode(const char* text, uint16_t* pCode) const
+void ToneTextToCode(const char* text, uint16_t* pCode, char sep)
 {
     if (pCode == nullptr)
         return;
-    *pCode = ToneTextToCode(text == nullptr ? QString() : QString::fromLatin1(text));
+    *pCode = ToneTextToCode(text == nullptr ? QString() : QString::fromLatin1(text), sep);
 }
 
-bool CUfApp::DigitTextToCodes(const char* text, uint8_t* out, int size) const
+bool DigitTextToCodes(const char* text, uint8_t* out, int size)
 {
     if (text == nullptr || text[0] == '\0' || out == nullptr)
         return false;
@@ -193,7 +194,7 @@ bool CUfApp::DigitTextToCodes(const char* text, uint8_t* out, int size) const
     return true;
 }
 
-int CUfApp::DigitCodesToText(const uint8_t* codes, char* out, int count) const
+int DigitCodesToText(const uint8_t* codes, char* out, int count)
 {
     if (out == nullptr)
         return 0;
@@ -214,7 +215,7 @@ int CUfApp::DigitCodesToText(const uint8_t* codes, char* out, int count) const
     return 2;
 }
 
-int CUfApp::ConvertCallDigits(uint8_t* buf, int direction, int start, char* text, int count) const
+int ConvertCallDigits(uint8_t* buf, int direction, int start, char* text, int count)
 {
     if (buf == nullptr || text == nullptr || start < 0 || count <= 0) {
         if (text != nullptr && direction == 0)
@@ -252,7 +253,7 @@ int CUfApp::ConvertCallDigits(uint8_t* buf, int direction, int start, char* text
     return n;
 }
 
-bool CUfApp::PackBcdLowFirst(const char* text, uint8_t* out, int limit) const
+bool PackBcdLowFirst(const char* text, uint8_t* out, int limit)
 {
     if (text == nullptr || text[0] == '\0' || out == nullptr)
         return false;
@@ -262,8 +263,8 @@ bool CUfApp::PackBcdLowFirst(const char* text, uint8_t* out, int limit) const
     digits = digits.toUpper();
     QByteArray packed;
     for (int i = 0; i < digits.size(); i += 2) {
-        const int low = hexValue(digits.at(i));
-        const int high = hexValue(digits.at(i + 1));
+        const int low = HexDigitValue(digits.at(i));
+        const int high = HexDigitValue(digits.at(i + 1));
         if (low < 0 || high < 0) {
             qCWarning(lcOlvy) << "BCD digits hold a character that is no digit:" << digits;
             return false;
@@ -274,7 +275,7 @@ bool CUfApp::PackBcdLowFirst(const char* text, uint8_t* out, int limit) const
     return true;
 }
 
-int CUfApp::DialTextToBcd(const char* text, uint8_t* out, int limit) const
+int DialTextToBcd(const char* text, uint8_t* out, int limit)
 {
     if (out == nullptr)
         return 0;
@@ -287,38 +288,4 @@ int CUfApp::DialTextToBcd(const char* text, uint8_t* out, int limit) const
     dial.replace('#', 'F');
     PackBcdLowFirst(dial.constData(), out, int(dial.size()));
     return 0;
-}
-
-void CUfApp::HexTextToFilledBytes(const char* text, uint8_t* out, int size) const
-{
-    if (out == nullptr || size <= 0)
-        return;
-    std::memset(out, 0xFF, size_t(size));
-    if (text == nullptr)
-        return;
-    QByteArray hex(text);
-    if (hex.size() % 2 != 0)
-        hex.append('F');
-    for (int i = 0, n = 0; i + 1 < hex.size() && n < size; i += 2, ++n) {
-        // A pair that is not hex gives the value of its leading hex digits, or 0.
-        const int high = hexValue(hex.at(i));
-        const int low = hexValue(hex.at(i + 1));
-        out[n] = high < 0 ? 0 : low < 0 ? uint8_t(high) : uint8_t(high * 16 + low);
-    }
-}
-
-QString CUfApp::BytesToHexTextFF(const uint8_t* bytes, int length) const
-{
-    QString text;
-    if (bytes == nullptr)
-        return text;
-    for (int i = 0; i < length && bytes[i] != 0xFF; ++i)
-        text += QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0')).toUpper();
-    return text;
-}
-
-std::string CUfApp::ToStdString(const QString& text) const
-{
-    const QByteArray bytes = olvy::unicodeToGbk(text);
-    return std::string(bytes.constData(), strnlen(bytes.constData(), size_t(bytes.size())));
 }

@@ -1,4 +1,4 @@
-#include "core/channels/relaychannelrules.h"
+#include "core/digital/relaychannelrules.h"
 
 #include "core/channels/channelrefs.h"
 #include "core/channels/digitalchannelrules.h"
