@@ -69,6 +69,12 @@ void CFormPage::SetSpinRange(int spinId, double lo, double hi, double step)
         spin->SetRange(lo, hi, step);
 }
 
+void CFormPage::SetSpinRanges(const std::vector<SpinRange>& spins)
+{
+    for (const SpinRange& s : spins)
+        SetSpinRange(s.spin, s.lo, s.hi, s.step);
+}
+
 namespace {
 QString caption(const FormItem& item)
 {
@@ -211,12 +217,31 @@ void CFormPage::OnInitialUpdate()
     if (m_mirror == nullptr)
         build();
     setWindowTitle(theUf.LoadLangString(m_captionText));
-    SetUpForm();
-    LoadFromImage();
+    {
+        const CFormModel::LoadScope loading(m_form);
+        SetUpForm();
+        LoadFromImage();
+    }
+    m_form.ClearEdits();
     theUi.ApplyUiFont(this);
     // The page's window fits the form, whether that grows or shrinks it.
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
         window->adjustSize();
+}
+
+void CFormPage::WriteBack()
+{
+    SaveToImage();
+    m_form.ClearEdits();
+}
+
+void CFormPage::Reload()
+{
+    {
+        const CFormModel::LoadScope loading(m_form);
+        LoadFromImage();
+    }
+    m_form.ClearEdits();
 }
 
 void CFormPage::OnHelp()

@@ -2,7 +2,6 @@
 
 #include "core/app/globals.h"
 #include "core/model/machinedata.h"
-#include "gui/pages/general/genchanfrm.h"
 
 CZoneSettingFrm::CZoneSettingFrm(QWidget* parent)
     : CStripFormPage(QStringLiteral("CZoneSettingFrm"), 4600, 92038, parent)
@@ -42,11 +41,4 @@ void CZoneSettingFrm::SetUpOwn()
 void CZoneSettingFrm::OnMemberSelected()
 {
     zone().UpdateMoveButtons();
-}
-
-void CZoneSettingFrm::AfterChange()
-{
-    // The channel options name zones and their channels.
-    if (auto* chan = FindPage<CGenChanFrm>())
-        chan->FillZoneChannelCombos();
 }

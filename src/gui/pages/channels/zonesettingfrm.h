@@ -19,7 +19,6 @@ protected:
     std::vector<FormItem> OwnControls() const override;
     void DeclareSnapshot() override;
     void SetUpOwn() override;
-    void AfterChange() override;
     void OnMemberSelected() override;
 
 private:
