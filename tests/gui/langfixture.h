@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 class LangFixture : public ::testing::Test {
 protected:
@@ -66,3 +67,16 @@ protected:
     QStringList m_messages;
     std::unique_ptr<CMachineData> m_image;
 };
+
+// Each text number given, looked up in the shipped files in both languages.
+inline void ExpectTextsShipped(const std::set<int>& numbers)
+{
+    resetProgramState();
+    g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        for (int number : numbers)
+            EXPECT_FALSE(theUf.LoadLangString(number).isEmpty())
+                << "text " << number << " (base " << base << ")";
+    }
+}

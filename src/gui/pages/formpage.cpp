@@ -94,7 +94,19 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
     QGridLayout* grid = nullptr;
     QHBoxLayout* buttons = nullptr;
     QWidget* holder = owner;
-    QVBoxLayout* column = layout;
+    // A long form is laid out in two columns side by side; the page's own buttons go below both.
+    QVBoxLayout* target = layout;
+    QVBoxLayout* second = nullptr;
+    if (std::any_of(items.begin(), items.end(),
+                    [](const FormItem& i) { return i.kind == FormItemKind::Column; })) {
+        auto* columns = new QHBoxLayout;
+        layout->addLayout(columns);
+        target = new QVBoxLayout;
+        second = new QVBoxLayout;
+        columns->addLayout(target);
+        columns->addLayout(second);
+    }
+    QVBoxLayout* column = target;
     auto newGrid = [&] {
         grid = new QGridLayout;
         column->addLayout(grid);
@@ -105,12 +117,27 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
                               item.kind == FormItemKind::HelpButton;
         if (!isButton)
             buttons = nullptr;
+        const bool pageButton =
+            item.kind == FormItemKind::CloseButton || item.kind == FormItemKind::HelpButton;
+        if (pageButton && buttons == nullptr && second != nullptr) {
+            column = layout;
+            holder = owner;
+        }
+        if (item.kind == FormItemKind::Column) {
+            if (second != nullptr)
+                target = column = second;
+            holder = owner;
+            newGrid();
+            continue;
+        }
         const int row = grid->rowCount();
         QWidget* w = nullptr;
         switch (item.kind) {
+        case FormItemKind::Column:
+            break;
         case FormItemKind::Group: {
             auto* box = new QGroupBox(caption(item), owner);
-            layout->addWidget(box);
+            target->addWidget(box);
             column = new QVBoxLayout(box);
             holder = box;
             w = box;

@@ -2,8 +2,8 @@
 // CAPNFrm: the handheld's APN entries: the saved ones the radio reports and custom entries added
 // or deleted from here. Every action is a request to the radio answered at once.
 
-#include <QStringList>
 #include "gui/pages/pageview.h"
+#include <QStringList>
 
 #include <functional>
 #include <vector>
