@@ -1,6 +1,7 @@
 #pragma once
 // A start directory with a small language file of our own or the shipped one, English texts.
 #include "core/app/globals.h"
+#include "core/app/ufapp.h"
 #include "defaultimage.h"
 #include "gui/app/ufui.h"
 

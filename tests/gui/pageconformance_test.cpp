@@ -5,6 +5,7 @@
 // screen, and closing the page closes that page only.
 #include "../core/channels/channelgroups_fixture.h"
 #include "core/app/ufapp.h"
+#include "core/base/clock.h"
 #include "framefixture.h"
 #include "gui/pages/pageregistry.h"
 #include "gui/pages/placeholderpage.h"
@@ -41,14 +42,18 @@ void FillImage(CMachineData& m)
         if (!m.m_channels[i].isUsed())
             AddChannel(m, i + 1, kinds[i % 4], QStringLiteral("Channel %1").arg(i + 1));
     FillFullGroups(m);
-    for (int pair = 0; pair < 3; ++pair)
-        m.m_generalSettings.Chan.Selections[pair] = {uint8_t(pair + 1), m.m_zones[pair].Channels[0]};
+    GEN_CHAN_INFO& c = m.m_generalSettings.Chan;
+    c.ChanOpt = 3;
+    c.Selections[0] = {1, m.m_zones[0].Channels[0]};
+    c.Selections[1] = {9, 0xFFFF}; // a zone without channel, kept as stored
+    c.Selections[2] = {254, m.m_zones[253].Channels[5]};
 }
 
 class PageConformance : public ShippedDirFixture {
 protected:
     void TearDown() override
     {
+        olvy::setClockForTests(nullptr);
         CBase::SetLangNumberObserver(nullptr);
         ShippedDirFixture::TearDown();
     }
@@ -94,6 +99,8 @@ TEST_F(PageConformance, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage
         useImage(c.model, c.subType, 1, 400, 470);
         if (c.full)
             FillImage(*m_image);
+        // A save stamps the time: the same time for every save.
+        olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
         createFrame();
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
@@ -110,7 +117,7 @@ TEST_F(PageConformance, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage
             EXPECT_EQ(qobject_cast<CPlaceholderPage*>(page), nullptr) << "a registered page is built";
             EXPECT_EQ(page->windowTitle(), RegisteredCaption(row));
             QCoreApplication::processEvents();
-            EXPECT_EQ(buttonsOffScreen(page), QStringList());
+            EXPECT_EQ(buttonsOffScreen(page).join(u", ").toStdString(), "") << "buttons off the screen";
 
             QPushButton* close = closeButton(page);
             ASSERT_NE(close, nullptr) << "the page closes by its own button";
@@ -128,4 +135,31 @@ TEST_F(PageConformance, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage
     }
     ASSERT_FALSE(asked.empty());
     ExpectTextsShipped(asked);
+}
+
+// Pictures of the frame with each page open, in English and Chinese, for a person to look at:
+// OLVY_PAGE_SHOTS=DIR names the folder; without it the test is skipped.
+TEST_F(PageConformance, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
+    useImage("VR615", 0x04, 1, 400, 470);
+    FillImage(*m_image);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        createFrame();
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        for (const PageRegistration& row : PageRegistrations()) {
+            ASSERT_NE(m_frame->OnPageCommand(row.commands.front()), nullptr);
+            QCoreApplication::processEvents();
+            const QString name =
+                QStringLiteral("%1/%2-%3.png")
+                    .arg(dir, base == 200000 ? u"en"_qs : u"zh"_qs, QLatin1String(row.pageClass));
+            EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
+            closeAll();
+        }
+        m_frame.reset();
+    }
 }

@@ -73,6 +73,10 @@ public:
     bool AnyEdited() const { return !m_edited.empty(); }
     void ClearEdits() { m_edited.clear(); }
     void ClearEdit(int id) { m_edited.erase(id); }
+    // The control counts as edited as it shows now, changed or not (outside a load): a rule acting
+    // on the user's change uses it for values it shows rather than stores (defaults of a record
+    // taken into use, options cleared by their switch).
+    void Touch(int id) { ValueChanged(id); }
     // While a load runs (scopes nest), changes are no edits.
     class LoadScope {
     public:

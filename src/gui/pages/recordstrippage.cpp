@@ -124,6 +124,7 @@ void CRecordStripPage::LoadRecord(int n)
 {
     if (n < 0 || n >= m_params.total)
         return;
+    const CFormModel::LoadScope loading(Form());
     if (!IsRecordUsed(n)) {
         Form().SetChecked(InUse, false);
         EnableRecordControls(false);
@@ -151,9 +152,12 @@ void CRecordStripPage::EnableRecordControls(bool enable)
         Form().Enable(id, enable);
     if (CSubTabCtrl* tabs = Tabs())
         tabs->EnableTab(m_window.CurrentTab(), enable);
-    if (enable)
+    if (enable) {
         SetRecordDefaults();
-    else
+        // Taken into use by the user: the defaults are written whole.
+        for (int id : m_recordIds)
+            Form().Touch(id);
+    } else
         ClearRecordControls();
 }
 

@@ -26,5 +26,7 @@ void CGenVibrateFrm::VibrateRule(CFormModel& form)
         form.Enable(id, on);
         if (!on)
             form.SetChecked(id, false);
+        // Switched by the user: the occasions are stored as shown.
+        form.Touch(id);
     }
 }
