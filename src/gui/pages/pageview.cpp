@@ -70,6 +70,11 @@ void CPageView::Activate(bool active)
     if (!active && !g_bNoWriteBack && !m_closing)
         WriteBackNow();
     if (active && m_initialised && !m_closing && m_snapshot.ChangedSinceSync()) {
+        // Edits still pending are the user's and never stale: they go in before the reload.
+        if (!g_bNoWriteBack) {
+            CommitPendingEdit();
+            WriteBack();
+        }
         Reload();
         m_snapshot.TakeSynced();
     }
