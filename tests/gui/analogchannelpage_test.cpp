@@ -151,29 +151,6 @@ protected:
 
 } // namespace
 
-// Opening and closing the page changes nothing, on a new image and with every slot in use.
-TEST_F(AnalogPageTest, OpenAndCloseLeaveTheImageAsItWas)
-{
-    makeImage();
-    for (const bool full : {false, true}) {
-        if (full) {
-            ChannelTable table(*m_image);
-            AnalogChannelRules rules;
-            while (table.Add(rules).status == ChannelStatus::Ok) {
-            }
-            ASSERT_EQ(table.CountedChannels(), MAX_CHANNELS);
-        }
-        const QByteArray before = imageBytes();
-        CAnaChanInfoFrm* page = openPage();
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->RecordCount(), ChannelTable(*m_image).Count(CHANNEL_LIST_ANALOG));
-        EXPECT_EQ(page->Grid()->GetCols(), 11);
-        closeAll();
-        EXPECT_EQ(imageBytes(), before) << "full " << full;
-        EXPECT_EQ(g_bModified, 0);
-    }
-}
-
 // Frequency cells are brought into the band as typed values; an empty transmit cell stores 0.
 TEST_F(AnalogPageTest, FrequencyCellsKeepToTheBand)
 {

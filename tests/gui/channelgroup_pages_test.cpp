@@ -185,43 +185,6 @@ TEST_F(GroupPages, RoamingValuesAreClampedWhenTheEditIsLeft)
     EXPECT_EQ(RoamValuesOf(m_image->m_roamLists[0]), (RoamValues{-95, -60, 600}));
 }
 
-// Opening and closing each page, on the default image and on one whose zone, scan and roaming
-// tables are full, leaves the image as it was and the modified flag clear.
-TEST_F(GroupPages, OpeningAndClosingChangesNothing)
-{
-    for (bool full : {false, true}) {
-        if (full) {
-            for (int n = 1; n <= MAX_CHANNELS; ++n)
-                if (!m_image->m_channels[n - 1].isUsed())
-                    AddChannel(*m_image, n, uint8_t(n % 4), QStringLiteral("Ch%1").arg(n));
-            FillFullGroups(*m_image);
-            GEN_CHAN_INFO& c = m_image->m_generalSettings.Chan;
-            c.ChanOpt = 3;
-            c.Selections[0] = {1, m_image->m_zones[0].Channels[0]};
-            c.Selections[1] = {9, 0xFFFF}; // a zone without channel, kept as stored
-            c.Selections[2] = {254, m_image->m_zones[253].Channels[5]};
-        }
-        // A save stamps the time: the same time for both.
-        olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
-        QByteArray savedBefore, savedAfter;
-        ASSERT_TRUE(m_image->SaveDataBytes(savedBefore));
-        auto before = std::make_unique<CMachineTables>();
-        *before = *m_image;
-        for (int command : {kZoneCommand, kScanCommand, kRoamCommand, kChanCommand}) {
-            m_frame->OnPageCommand(command);
-            QCoreApplication::processEvents();
-        }
-        ASSERT_NE(FindPage<CGenChanFrm>(), nullptr);
-        ASSERT_NE(FindPage<CZoneSettingFrm>(), nullptr);
-        closeAll();
-        EXPECT_TRUE(*before == *m_image) << full;
-        ASSERT_TRUE(m_image->SaveDataBytes(savedAfter));
-        EXPECT_EQ(savedAfter, savedBefore) << full;
-        EXPECT_EQ(g_bModified, 0) << full;
-        EXPECT_TRUE(m_messages.isEmpty());
-    }
-}
-
 // The general-settings page frame: the whole area is compared, after the last write-back, and
 // not at all while the program does not write back.
 TEST_F(GroupPages, GeneralFrameProtocol)

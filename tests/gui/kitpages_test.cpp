@@ -8,10 +8,12 @@
 #include "gui/controls/subtabctrl.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/general/genchanfrm.h"
 #include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/pagefactory.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,7 +38,7 @@ protected:
     }
     template <class Page> Page* open(int slot, const char* pageClass)
     {
-        m_frame->OpenPage(slot, [&] { return CreatePage(QLatin1String(pageClass)); });
+        m_frame->OpenPage(slot, [&] { return CreatePage(QLatin1String(pageClass), *m_image); });
         QCoreApplication::processEvents();
         QMdiSubWindow* window = m_frame->PageWindow(slot);
         return window ? qobject_cast<Page*>(window->widget()) : nullptr;
@@ -171,26 +173,6 @@ TEST_F(KitPages, DecodeFieldsRoundTrip)
     EXPECT_EQ(r.flags[0], 0);
 }
 
-// Opening the pages and closing them without edits leaves the image byte for byte and the flag
-// clear, also after moving through the decode entries.
-TEST_F(KitPages, OpenAndCloseWithoutEditsChangesNothing)
-{
-    const QByteArray before = bytes();
-    Dec* dec = open<Dec>(1, "C2TDecodeTemFrm");
-    ASSERT_NE(dec, nullptr);
-    EXPECT_EQ(dec->windowTitle(), text(2624));
-    click(dec, TwoToneDecodeIds::kStrip.next);
-    dec->Tabs()->SetActiveTab(3);
-    click(dec, TwoToneDecodeIds::kStrip.first);
-    Vib* vib = open<Vib>(2, "CGenVibrateFrm");
-    ASSERT_NE(vib, nullptr);
-    m_frame->PageArea()->setActiveSubWindow(m_frame->PageWindow(1));
-    QCoreApplication::processEvents();
-    closeAll();
-    EXPECT_EQ(g_bModified, 0);
-    EXPECT_EQ(bytes(), before);
-}
-
 // Edits on the decode page reach the image on deactivation and on a change of entry, and the close
 // reports them.
 TEST_F(KitPages, DecodePageEditsReachTheImage)
@@ -254,11 +236,123 @@ TEST_F(KitPages, VibratePageEditsReachTheImage)
     EXPECT_EQ(m_image->m_generalSettings.Vibrate, (GEN_VIBRATE_INFO{1, 0, 0, 1, 0}));
     EXPECT_EQ(g_bModified, 1);
 
-    // Switched off with occasions stored: they are stored as off when the page lets go.
+    // Switched off with occasions stored: shown clear, stored as they are unless the user acts.
     g_bModified = 0;
     m_image->m_generalSettings.Vibrate = {0, 1, 1, 0, 0};
-    open<Vib>(2, "CGenVibrateFrm");
+    vib = open<Vib>(2, "CGenVibrateFrm");
+    EXPECT_FALSE(vib->Form().IsChecked(Vib::IDC_CALL_ALERT));
+    closeAll();
+    EXPECT_EQ(m_image->m_generalSettings.Vibrate, (GEN_VIBRATE_INFO{0, 1, 1, 0, 0}));
+    EXPECT_EQ(g_bModified, 0);
+    // Switched on and off again by the user: the occasions are cleared with it.
+    vib = open<Vib>(2, "CGenVibrateFrm");
+    click(vib, Vib::IDC_VIBRATE);
+    click(vib, Vib::IDC_VIBRATE);
     closeAll();
     EXPECT_EQ(m_image->m_generalSettings.Vibrate, (GEN_VIBRATE_INFO{}));
     EXPECT_EQ(g_bModified, 1);
+}
+
+namespace {
+
+// Two small pages bound to one switch the image keeps twice (the GPS switch of the general
+// settings and of the PDT positioning record): each writes both, as the image mirrors them.
+struct GpsSwitch {
+    static int64_t get(const CMachineData& d) { return d.m_generalSettings.Gps.GpsOn; }
+    static void set(CMachineData& d, int64_t v)
+    {
+        d.m_generalSettings.Gps.GpsOn = uint8_t(v);
+        d.m_pdtPositioning.Switch = uint8_t(v);
+    }
+};
+constexpr int kGpsSwitch = 1101;
+
+template <class Rec> class GpsPage : public CRecordFormPage<Rec> {
+public:
+    GpsPage(const PageContext& context, Rec& (*record)(CMachineData&)) : CRecordFormPage<Rec>(context, record)
+    {
+    }
+
+protected:
+    std::vector<PageControl<Rec>> Table() const override
+    {
+        auto image = &this->Image();
+        FieldBinding<Rec> b;
+        b.get = [image](const Rec&) { return GpsSwitch::get(*image); };
+        b.set = [image](Rec&, int64_t v) { GpsSwitch::set(*image, v); };
+        return {Check<Rec>(kGpsSwitch, 1105, b), CloseButton<Rec>(1894)};
+    }
+    void DeclareParts(CPageSnapshot& parts) override
+    {
+        parts.Add(this->Image().m_generalSettings.Gps);
+        parts.Add(this->Image().m_pdtPositioning);
+    }
+};
+
+const PageRegistration kGeneralGps{"TestGeneralGpsPage", 806, 0, {}, nullptr};
+const PageRegistration kPdtGps{"TestPdtGpsPage", 806, 0, {}, nullptr};
+
+} // namespace
+
+// An edit on one page is not overwritten by the other page left open with the old value; the
+// other shows the new value when it is activated, and writes nothing it was not told.
+TEST_F(KitPages, TwoPagesBoundToOneField)
+{
+    m_image->m_generalSettings.Gps.GpsOn = 0;
+    m_image->m_pdtPositioning.Switch = 0;
+    const auto made = [this](const PageRegistration& row, auto record) {
+        PageContext context(*m_image, QString());
+        context.registration = &row;
+        return new GpsPage<std::remove_reference_t<decltype(record(*m_image))>>(context, record);
+    };
+    auto* general = made(kGeneralGps, [](CMachineData& d) -> GPS_INFO& { return d.m_generalSettings.Gps; });
+    m_frame->OpenPage(1, [&] { return general; });
+    auto* pdt = made(kPdtGps, [](CMachineData& d) -> PDT_POSITIONING_INFO& { return d.m_pdtPositioning; });
+    m_frame->OpenPage(2, [&] { return pdt; });
+    QCoreApplication::processEvents();
+
+    // The PDT page is active: switched on there, then the general page activated.
+    click(pdt, kGpsSwitch);
+    m_frame->PageArea()->setActiveSubWindow(m_frame->PageWindow(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_image->m_generalSettings.Gps.GpsOn, 1);
+    EXPECT_EQ(m_image->m_pdtPositioning.Switch, 1);
+    EXPECT_TRUE(general->Form().IsChecked(kGpsSwitch)) << "the page reloads what another page changed";
+
+    // Switched off on the general page; the PDT page, stale until activated, never writes it back.
+    click(general, kGpsSwitch);
+    m_frame->PageArea()->setActiveSubWindow(m_frame->PageWindow(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_image->m_pdtPositioning.Switch, 0);
+    EXPECT_FALSE(pdt->Form().IsChecked(kGpsSwitch));
+    closeAll();
+    EXPECT_EQ(m_image->m_generalSettings.Gps.GpsOn, 0);
+    EXPECT_EQ(m_image->m_pdtPositioning.Switch, 0);
+}
+
+// A preset pair just set on the channel options page survives opening Zones, which shows the
+// zones the pair names; the page shows it again when it comes back.
+TEST_F(KitPages, OpeningZonesKeepsAJustSetPresetPair)
+{
+    auto* chan = qobject_cast<CGenChanFrm*>(m_frame->OnPageCommand(32967)->widget());
+    ASSERT_NE(chan, nullptr);
+    QCoreApplication::processEvents();
+    auto* zone = qobject_cast<QComboBox*>(chan->ControlWidget(GenChanIds::Zone[2]));
+    ASSERT_NE(zone, nullptr);
+    ASSERT_GT(zone->count(), 1) << "the defaults hold a zone";
+    zone->setCurrentIndex(1); // the third pair takes the zone's first channel at once
+    const uint32_t zoneNumber = chan->Form().SelData(GenChanIds::Zone[2]);
+    const uint32_t channel = chan->Form().SelData(GenChanIds::Channel[2]);
+    ASSERT_NE(channel, 0xFFFFu);
+
+    ASSERT_NE(m_frame->OnPageCommand(32859), nullptr); // Zones
+    QCoreApplication::processEvents();
+    const GEN_CHAN_SELECTION& pair = m_image->m_generalSettings.Chan.Selections[2];
+    EXPECT_EQ(pair.Zone, zoneNumber);
+    EXPECT_EQ(pair.Channel, channel);
+    m_frame->OnPageCommand(32967);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chan->Form().SelData(GenChanIds::Channel[2]), channel);
+    closeAll();
+    EXPECT_EQ(pair.Channel, channel);
 }

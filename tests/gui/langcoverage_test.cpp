@@ -1,6 +1,6 @@
 // Every text number the program asks for at run time has a text in the shipped language files.
 // The source scan of the core tests sees only literal numbers; this records what the defaults of
-// every model and the windows built so far really look up (numbers computed as base + i, lists
+// every model and the frame and its dialogs really look up (numbers computed as base + i, lists
 // filled from number ranges).
 #include "testprint.h"
 
@@ -18,6 +18,7 @@
 #include "gui/link/commprogress.h"
 #include "gui/link/msgdlg.h"
 #include "gui/link/pasinputdlg.h"
+#include "langfixture.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -50,14 +51,7 @@ protected:
         CBase::SetLangNumberObserver(nullptr);
         const std::set<int> asked = m_asked;
         ASSERT_FALSE(asked.empty());
-        resetProgramState();
-        g_strStartDir = QStringLiteral(OLVY_RES_DIR);
-        for (int base : {200000, 100000}) {
-            g_nLangBase = base;
-            for (int number : asked)
-                EXPECT_FALSE(theUf.LoadLangString(number).isEmpty())
-                    << "text " << number << " (base " << base << ")";
-        }
+        ExpectTextsShipped(asked);
     }
 
     QTemporaryDir m_dir;
@@ -104,8 +98,7 @@ TEST_F(LangCoverage, WindowsBuiltSoFar)
                         g_nSignalSystem = set;
                         frame.RebuildTreeAndMenu();
                     }
-            frame.OnPageCommand(32906);
-            frame.OnWindowCloseAll();
+            // The pages' texts: the page conformance test opens every registered page.
             g_strModelName = QStringLiteral("VR615");
             g_byRadioSubType = 0;
             frame.OnLanguageEnglish();

@@ -1,5 +1,7 @@
 #pragma once
 // A start directory with a small language file of our own or the shipped one, English texts.
+#include "core/app/globals.h"
+#include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "defaultimage.h"
 #include "gui/app/ufui.h"
@@ -8,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 class LangFixture : public ::testing::Test {
 protected:
@@ -66,3 +69,16 @@ protected:
     QStringList m_messages;
     std::unique_ptr<CMachineData> m_image;
 };
+
+// Each text number given, looked up in the shipped files in both languages.
+inline void ExpectTextsShipped(const std::set<int>& numbers)
+{
+    resetProgramState();
+    g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        for (int number : numbers)
+            EXPECT_FALSE(theUf.LoadLangString(number).isEmpty())
+                << "text " << number << " (base " << base << ")";
+    }
+}

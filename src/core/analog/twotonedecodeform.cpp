@@ -94,6 +94,10 @@ void CTwoToneDecodeForm::SetOwnDefaults()
 {
     SetDefaults(m_form);
     SingleToneRule(m_form);
+    // Taken into use by the user: the defaults are written whole, also where they match what the
+    // cleared controls showed.
+    for (int id : kRecordIds)
+        m_form.Touch(id);
 }
 
 void CTwoToneDecodeForm::EnableOwnControls(bool enable)

@@ -4,22 +4,16 @@
 #include "core/channels/striprules.h"
 #include "core/pagekit/fieldbinding.h"
 
-#include <array>
-
 namespace {
 
 constexpr uint32_t kNoZone = 255;
 constexpr uint32_t kNoChannel = 0xFFFF;
 constexpr int kNoneText = 90025;
 
-const std::array<FieldBinding<GEN_CHAN_INFO>, 3>& optionBindings()
+const std::vector<FieldBinding<GEN_CHAN_INFO>>& optionBindings()
 {
-    static const std::array<FieldBinding<GEN_CHAN_INFO>, 3> b = {
-        BindCheck(GenChanIds::Option, &GEN_CHAN_INFO::ChanFlag),
-        BindField(GenChanIds::Mode, FieldKind::ListIndex, &GEN_CHAN_INFO::ChanOpt),
-        // Hidden: any stored byte goes back as it came.
-        BindNumber(GenChanIds::OptionValue, &GEN_CHAN_INFO::ChanByte, 0, 255),
-    };
+    static const std::vector<FieldBinding<GEN_CHAN_INFO>> b =
+        PageBindings<GEN_CHAN_INFO>(CGenChanForm::Table());
     return b;
 }
 
@@ -30,23 +24,36 @@ CGenChanForm::CGenChanForm(CFormModel& form, CMachineTables& image, std::functio
 {
 }
 
+std::vector<PageControl<GEN_CHAN_INFO>> CGenChanForm::Table()
+{
+    using namespace GenChanIds;
+    using C = GEN_CHAN_INFO;
+    return {
+        ::Group<C>(GenChanIds::Group, 802),
+        List(Mode, 838, &C::ChanOpt, {.label = 1065}, {kNoneText, 913, 914, 915}),
+        OwnList<C>(Zone[0], 841, {.label = 1068}),
+        OwnList<C>(Channel[0], 842, {.label = 1028}),
+        OwnList<C>(Zone[1], 844, {.label = 1070}),
+        OwnList<C>(Channel[1], 845, {.label = 1071}),
+        OwnList<C>(Zone[2], 847, {.label = 1038}),
+        OwnList<C>(Channel[2], 848, {.label = 1040}),
+        Check(Option, 837, &C::ChanFlag),
+        // Hidden: any stored byte goes back as it came.
+        Number(OptionValue, 839, &C::ChanByte, {.label = 1066, .spin = OptionSpin, .maxLength = 3}, 0, 255),
+        CloseButton<C>(Close),
+        HelpButton<C>(Help),
+    };
+}
+
 void CGenChanForm::SetControlTexts()
 {
     using namespace GenChanIds;
-    const std::pair<int, int> captions[] = {
-        {Close, 90008}, {Help, 90040}, {Group, 802}, {Option, 837}, {1065, 838}, {1066, 839},
-        {1068, 841},    {1028, 842},   {1070, 844},  {1071, 845},   {1038, 847}, {1040, 848},
-    };
-    for (const auto& [id, text] : captions)
-        m_form.SetText(id, theUf.LoadLangString(text));
-    m_form.SetEntryTexts(Mode, {theUf.LoadLangString(kNoneText), theUf.LoadLangString(913),
-                                theUf.LoadLangString(914), theUf.LoadLangString(915)});
+    const CFormModel::LoadScope loading(m_form);
+    FillPageLists<GEN_CHAN_INFO>(m_form, Table());
     // The help button stays hidden, as do the option box and its value.
-    for (int id : {Help, Option, OptionValue, OptionSpin, 1066}) {
+    for (int id : {Help, Option, OptionValue, OptionSpin, 1066})
         m_form.Show(id, false);
-    }
     m_form.Enable(Help, false);
-    fillZoneLists();
 }
 
 void CGenChanForm::fillZoneLists()
@@ -86,45 +93,44 @@ void CGenChanForm::selectStoredPairs()
         m_form.SelectByData(GenChanIds::Channel[pair], s.Channel);
         if (pair < 2)
             m_lastAccepted[pair] = s.Channel;
-        m_loaded[pair] = s;
-        m_shownZone[pair] = m_form.SelData(GenChanIds::Zone[pair]);
-        m_shownChannel[pair] = m_form.SelData(GenChanIds::Channel[pair]);
     }
 }
 
 void CGenChanForm::LoadFromImage()
 {
     LoadFields<GEN_CHAN_INFO>(m_form, chan(), optionBindings());
-    OnOptionClick();
-    OnModeChange();
-    selectStoredPairs();
+    RulesAfterLoad();
 }
 
-void CGenChanForm::FillZoneChannelCombos()
+void CGenChanForm::RulesAfterLoad()
 {
+    const CFormModel::LoadScope loading(m_form);
+    OnOptionClick();
+    OnModeChange();
     fillZoneLists();
     selectStoredPairs();
+    for (int pair = 0; pair < 3; ++pair) {
+        m_form.ClearEdit(GenChanIds::Zone[pair]);
+        m_form.ClearEdit(GenChanIds::Channel[pair]);
+    }
 }
 
 void CGenChanForm::SaveToImage()
 {
     SaveFields<GEN_CHAN_INFO>(m_form, chan(), optionBindings());
+    SavePairs();
+}
+
+void CGenChanForm::SavePairs()
+{
     for (int pair = 0; pair < 3; ++pair) {
-        const uint32_t zone = m_form.SelData(GenChanIds::Zone[pair]);
-        const uint32_t channel = m_form.SelData(GenChanIds::Channel[pair]);
-        GEN_CHAN_SELECTION& s = chan().Selections[pair];
-        if (zone == m_shownZone[pair] && channel == m_shownChannel[pair]) {
-            s = m_loaded[pair];
+        if (!m_form.IsEdited(GenChanIds::Zone[pair]) && !m_form.IsEdited(GenChanIds::Channel[pair]))
             continue;
-        }
-        s.Zone = static_cast<uint8_t>(zone);
-        s.Channel = static_cast<uint16_t>(channel);
+        GEN_CHAN_SELECTION& s = chan().Selections[pair];
+        s.Zone = static_cast<uint8_t>(m_form.SelData(GenChanIds::Zone[pair]));
+        s.Channel = static_cast<uint16_t>(m_form.SelData(GenChanIds::Channel[pair]));
         if (s.Channel == kNoChannel)
             s.Zone = static_cast<uint8_t>(kNoZone);
-        // What is stored now is what the lists show.
-        m_loaded[pair] = s;
-        m_shownZone[pair] = zone;
-        m_shownChannel[pair] = channel;
     }
 }
 

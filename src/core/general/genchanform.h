@@ -4,6 +4,7 @@
 
 #include "core/model/machinetables.h"
 #include "core/pagekit/formmodel.h"
+#include "core/pagekit/pagecontrol.h"
 
 #include <functional>
 
@@ -24,12 +25,21 @@ public:
     // message shows a text number to the user.
     CGenChanForm(CFormModel& form, CMachineTables& image, std::function<void(int)> message = {});
 
+    // The page's controls; the option fields are the table's, the three pairs the rules' own.
+    static std::vector<PageControl<GEN_CHAN_INFO>> Table();
+
+    // Lists of texts, controls hidden for good.
     void SetControlTexts();
+    // The whole page from the image: the table's fields, then the rules after load.
     void LoadFromImage();
+    // After the table's fields are loaded: the zone lists from the zone table, the stored pairs
+    // selected, what the mode and the option open.
+    void RulesAfterLoad();
+    // The table's fields the user edited, then the pairs.
     void SaveToImage();
-    // The zone lists from the zone table and the stored pairs selected again (after another page
-    // changed zones or channels).
-    void FillZoneChannelCombos();
+    // A pair the user changed, as the lists show it; the others stay as stored, even when the
+    // lists could not show them.
+    void SavePairs();
 
     // User actions.
     void OnModeChange();
@@ -47,9 +57,4 @@ private:
     CMachineTables& m_image;
     std::function<void(int)> m_message;
     uint16_t m_lastAccepted[2] = {0xFFFF, 0xFFFF};
-    // Each pair as loaded and as its lists showed it then: a pair nobody touched is stored back
-    // as it was, even when its lists could not show it.
-    GEN_CHAN_SELECTION m_loaded[3] = {};
-    uint32_t m_shownZone[3] = {};
-    uint32_t m_shownChannel[3] = {};
 };

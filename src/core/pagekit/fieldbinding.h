@@ -98,11 +98,13 @@ template <class Rec> bool FieldIsOn(const FieldBinding<Rec>& b, int64_t stored)
     return b.onValue == 1 && b.offValue == 0 ? stored != 0 : stored == b.onValue;
 }
 
-// The record's fields into the controls (hidden ones too).
+// The record's fields into the controls (hidden ones too); the controls loaded count as unedited.
 template <class Rec>
 void LoadFields(CFormModel& form, const Rec& rec, std::span<const FieldBinding<Rec>> bindings)
 {
+    const CFormModel::LoadScope loading(form);
     for (const auto& b : bindings) {
+        form.ClearEdit(b.id);
         switch (b.kind) {
         case FieldKind::Check:
             form.SetChecked(b.id, FieldIsOn(b, b.get(rec)));
@@ -125,11 +127,15 @@ void LoadFields(CFormModel& form, const Rec& rec, std::span<const FieldBinding<R
     }
 }
 
-// The controls into the record. A list with nothing selected leaves its field as it was.
+// The controls the user edited into the record; every other field stays as the image holds it,
+// so a page left open never writes a stale value over another page's change. A list with nothing
+// selected leaves its field as it was.
 template <class Rec>
 void SaveFields(const CFormModel& form, Rec& rec, std::span<const FieldBinding<Rec>> bindings)
 {
     for (const auto& b : bindings) {
+        if (!form.IsEdited(b.id))
+            continue;
         switch (b.kind) {
         case FieldKind::Check:
             // A value the box shows as set stays as stored while it is still set; one it shows as

@@ -17,6 +17,12 @@ void CFormModel::Notify(int id, int changes)
         m_listener(id, changes);
 }
 
+void CFormModel::ValueChanged(int id)
+{
+    if (m_loading == 0)
+        m_edited.insert(id);
+}
+
 void CFormModel::Enable(int id, bool enabled)
 {
     FormControl& c = Control(id);
@@ -53,6 +59,7 @@ void CFormModel::SetChecked(int id, bool checked)
     if (c.checked == checked)
         return;
     c.checked = checked;
+    ValueChanged(id);
     Notify(id, ChangedState);
 }
 
@@ -68,6 +75,7 @@ void CFormModel::SetText(int id, const QString& text)
     if (c.text == text)
         return;
     c.text = text;
+    ValueChanged(id);
     Notify(id, ChangedText);
 }
 
@@ -81,6 +89,8 @@ void CFormModel::SetEntries(int id, std::vector<FormEntry> entries)
 {
     FormControl& c = Control(id);
     c.entries = std::move(entries);
+    if (c.current != -1)
+        ValueChanged(id);
     c.current = -1;
     Notify(id, ChangedEntries | ChangedSelection);
 }
@@ -118,6 +128,7 @@ void CFormModel::SetCurSel(int id, int index)
     if (c.current == next)
         return;
     c.current = next;
+    ValueChanged(id);
     Notify(id, ChangedSelection);
 }
 
@@ -163,9 +174,12 @@ void CFormModel::DeleteByData(int id, uint32_t data)
     const uint32_t selected = SelData(id);
     c.entries.erase(c.entries.begin() + found);
     // The selection stays on the entry it was on; the deleted one leaves nothing selected.
+    const int was = c.current;
     c.current = -1;
     if (selected != kNoSelection && selected != data)
         c.current = FindData(id, selected);
+    if (c.current != was && selected == data)
+        ValueChanged(id);
     Notify(id, ChangedEntries | ChangedSelection);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 // What a list reports when nothing is selected: all bits set, so 0xFF or 0xFFFF in the field it is
@@ -65,6 +66,30 @@ public:
     uint32_t SelData(int id) const;
     void DeleteByData(int id, uint32_t data);
 
+    // The user's edits: controls whose value (check, text, selection) changed outside a load,
+    // by the user or by a rule acting on the user's change. A write-back writes only these and
+    // then forgets them, so a page never writes back a value it merely showed.
+    bool IsEdited(int id) const { return m_edited.count(id) != 0; }
+    bool AnyEdited() const { return !m_edited.empty(); }
+    void ClearEdits() { m_edited.clear(); }
+    void ClearEdit(int id) { m_edited.erase(id); }
+    // The control counts as edited as it shows now, changed or not (outside a load): a rule acting
+    // on the user's change uses it for values it shows rather than stores (defaults of a record
+    // taken into use, options cleared by their switch).
+    void Touch(int id) { ValueChanged(id); }
+    // While a load runs (scopes nest), changes are no edits.
+    class LoadScope {
+    public:
+        explicit LoadScope(CFormModel& form) : m_form(form) { ++m_form.m_loading; }
+        ~LoadScope() { --m_form.m_loading; }
+        LoadScope(const LoadScope&) = delete;
+        LoadScope& operator=(const LoadScope&) = delete;
+
+    private:
+        CFormModel& m_form;
+    };
+    bool IsLoading() const { return m_loading > 0; }
+
     // The widget mirror listens; the rules never see it. Changes made while a listener runs are
     // reported too.
     void SetListener(Listener listener) { m_listener = std::move(listener); }
@@ -73,7 +98,10 @@ public:
 
 private:
     void Notify(int id, int changes);
+    void ValueChanged(int id);
 
     std::map<int, FormControl> m_controls;
     Listener m_listener;
+    std::set<int> m_edited;
+    int m_loading = 0;
 };

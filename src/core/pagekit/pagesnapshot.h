@@ -1,7 +1,9 @@
 #pragma once
-// A page's baseline: private copies of the parts of the image the page edits, taken when it opens
-// and after each save, compared when it closes. Parts compare field by field, so padding never
-// counts as a change.
+// The parts of the image a page shows, declared once. Each part keeps two private copies: the
+// baseline (taken when the page opens and after each save, compared when it closes) and the last
+// synced copy (taken after every load and write-back of the page). A part that differs from its
+// synced copy was changed by some other writer (another page, a reference repair), so the page
+// reloads it when it is activated. Parts compare field by field, so padding never counts.
 
 #include <algorithm>
 #include <cstddef>
@@ -34,26 +36,46 @@ public:
     {
         return std::any_of(m_parts.begin(), m_parts.end(), [](const auto& p) { return p->Differs(); });
     }
+    // The image as the page now shows it, after a load or a write-back.
+    void TakeSynced()
+    {
+        for (auto& part : m_parts)
+            part->TakeSynced();
+    }
+    // True when another writer changed a part since the page last loaded or wrote back.
+    bool ChangedSinceSync() const
+    {
+        return std::any_of(m_parts.begin(), m_parts.end(),
+                           [](const auto& p) { return p->ChangedSinceSync(); });
+    }
 
 private:
     struct PartBase {
         virtual ~PartBase() = default;
         virtual void Take() = 0;
         virtual bool Differs() const = 0;
+        virtual void TakeSynced() = 0;
+        virtual bool ChangedSinceSync() const = 0;
     };
     template <class T> struct Part final : PartBase {
-        explicit Part(const T& live) : live(live), copy(live) {}
+        explicit Part(const T& live) : live(live), copy(live), synced(live) {}
         void Take() override { copy = live; }
         bool Differs() const override { return !(copy == live); }
+        void TakeSynced() override { synced = live; }
+        bool ChangedSinceSync() const override { return !(synced == live); }
         const T& live;
         T copy;
+        T synced;
     };
     template <class T> struct ArrayPart final : PartBase {
-        ArrayPart(const T* live, size_t count) : live(live), copy(live, live + count) {}
+        ArrayPart(const T* live, size_t count) : live(live), copy(live, live + count), synced(copy) {}
         void Take() override { std::copy(live, live + copy.size(), copy.begin()); }
         bool Differs() const override { return !std::equal(copy.begin(), copy.end(), live); }
+        void TakeSynced() override { std::copy(live, live + synced.size(), synced.begin()); }
+        bool ChangedSinceSync() const override { return !std::equal(synced.begin(), synced.end(), live); }
         const T* live;
         std::vector<T> copy;
+        std::vector<T> synced;
     };
 
     std::vector<std::unique_ptr<PartBase>> m_parts;

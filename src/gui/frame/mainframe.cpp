@@ -25,6 +25,7 @@
 #include "gui/pages/pagefactory.h"
 #include "gui/pages/pagemessage.h"
 #include "gui/pages/pageview.h"
+#include "gui/pages/placeholderpage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -669,6 +670,8 @@ QMdiSubWindow* CMainFrame::OpenPage(int slot, const std::function<QWidget*()>& m
         m_pPageArea->setActiveSubWindow(open);
         return open;
     }
+    // The page losing the focus writes back before the new one loads the image.
+    WriteBackActivePage();
     QWidget* page = make ? make() : nullptr;
     if (page == nullptr)
         return nullptr;
@@ -705,10 +708,12 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
         }
         SelectPageRegion(target);
     }
-    const QTreeWidgetItem* item = m_wndEditTree ? FindNavItem(m_wndEditTree, commandId) : nullptr;
-    const QString caption = item ? item->text(0) : target.pageClass;
-    QMdiSubWindow* window =
-        OpenPage(target.slot, [&] { return CreatePageOrPlaceholder(target.pageClass, caption); });
+    QMdiSubWindow* window = OpenPage(target.slot, [&]() -> QWidget* {
+        if (g_pMachineData != nullptr)
+            if (QWidget* page = CreatePage(target.pageClass, *g_pMachineData))
+                return page;
+        return new CPlaceholderPage(target.pageClass, PageCaptionOf(target.pageClass, commandId));
+    });
     if (window)
         window->showMaximized();
     return window;

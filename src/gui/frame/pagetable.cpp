@@ -3,11 +3,16 @@
 #include <QStringList>
 #include <span>
 
+#include "core/app/globals.h"
+#include "core/app/menutree.h"
+#include "core/app/navtree.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
+#include "core/model/modelstate.h"
 #include "core/model/recordrefs.h"
+#include "gui/pages/pageregistry.h"
 
 namespace {
 
@@ -240,4 +245,20 @@ PageChoiceInput PageChoiceInputOfImage()
         return theUf.FileExists(g_strStartDir + QLatin1Char('/') + name);
     };
     return in;
+}
+
+QString PageCaptionOf(const QString& pageClass, int commandId)
+{
+    if (const PageRegistration* row = FindPageRegistration(pageClass))
+        return RegisteredCaption(*row);
+    const auto label = [](int textNo, const QString& literal) {
+        return textNo != 0 ? theUf.LoadLangString(textNo) : literal;
+    };
+    for (const NavNode& node : BuildNavTree(NavTreeInputOf(ModelState::Capture())))
+        if (node.commandId == commandId)
+            return label(node.textNo, node.literal);
+    const std::vector<MenuNode> menu = RadioMenuTemplate();
+    if (const MenuNode* item = FindMenuItem(menu, commandId))
+        return label(item->textNo, item->literal).remove(u'&');
+    return QString();
 }

@@ -44,3 +44,6 @@ int PageSlotOf(const QString& pageClass);
 void SelectPageRegion(const PageTarget& target);
 // The choices as the open image and the start directory give them.
 PageChoiceInput PageChoiceInputOfImage();
+// The caption of the page a command opens: a registered page's own; for a page not built yet the
+// label of the command in the navigation tree of the open image, else in the menu.
+QString PageCaptionOf(const QString& pageClass, int commandId);

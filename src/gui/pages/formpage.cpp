@@ -69,6 +69,12 @@ void CFormPage::SetSpinRange(int spinId, double lo, double hi, double step)
         spin->SetRange(lo, hi, step);
 }
 
+void CFormPage::SetSpinRanges(const std::vector<SpinRange>& spins)
+{
+    for (const SpinRange& s : spins)
+        SetSpinRange(s.spin, s.lo, s.hi, s.step);
+}
+
 namespace {
 QString caption(const FormItem& item)
 {
@@ -88,7 +94,19 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
     QGridLayout* grid = nullptr;
     QHBoxLayout* buttons = nullptr;
     QWidget* holder = owner;
-    QVBoxLayout* column = layout;
+    // A long form is laid out in two columns side by side; the page's own buttons go below both.
+    QVBoxLayout* target = layout;
+    QVBoxLayout* second = nullptr;
+    if (std::any_of(items.begin(), items.end(),
+                    [](const FormItem& i) { return i.kind == FormItemKind::Column; })) {
+        auto* columns = new QHBoxLayout;
+        layout->addLayout(columns);
+        target = new QVBoxLayout;
+        second = new QVBoxLayout;
+        columns->addLayout(target);
+        columns->addLayout(second);
+    }
+    QVBoxLayout* column = target;
     auto newGrid = [&] {
         grid = new QGridLayout;
         column->addLayout(grid);
@@ -99,12 +117,27 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
                               item.kind == FormItemKind::HelpButton;
         if (!isButton)
             buttons = nullptr;
+        const bool pageButton =
+            item.kind == FormItemKind::CloseButton || item.kind == FormItemKind::HelpButton;
+        if (pageButton && buttons == nullptr && second != nullptr) {
+            column = layout;
+            holder = owner;
+        }
+        if (item.kind == FormItemKind::Column) {
+            if (second != nullptr)
+                target = column = second;
+            holder = owner;
+            newGrid();
+            continue;
+        }
         const int row = grid->rowCount();
         QWidget* w = nullptr;
         switch (item.kind) {
+        case FormItemKind::Column:
+            break;
         case FormItemKind::Group: {
             auto* box = new QGroupBox(caption(item), owner);
-            layout->addWidget(box);
+            target->addWidget(box);
             column = new QVBoxLayout(box);
             holder = box;
             w = box;
@@ -211,12 +244,31 @@ void CFormPage::OnInitialUpdate()
     if (m_mirror == nullptr)
         build();
     setWindowTitle(theUf.LoadLangString(m_captionText));
-    SetUpForm();
-    LoadFromImage();
+    {
+        const CFormModel::LoadScope loading(m_form);
+        SetUpForm();
+        LoadFromImage();
+    }
+    m_form.ClearEdits();
     theUi.ApplyUiFont(this);
     // The page's window fits the form, whether that grows or shrinks it.
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
         window->adjustSize();
+}
+
+void CFormPage::WriteBack()
+{
+    SaveToImage();
+    m_form.ClearEdits();
+}
+
+void CFormPage::Reload()
+{
+    {
+        const CFormModel::LoadScope loading(m_form);
+        LoadFromImage();
+    }
+    m_form.ClearEdits();
 }
 
 void CFormPage::OnHelp()

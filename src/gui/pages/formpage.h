@@ -5,6 +5,8 @@
 // are text numbers; the close and help buttons act without the page's help.
 
 #include "core/pagekit/formmodel.h"
+#include "core/pagekit/pagecontrol.h"
+#include "gui/pages/pageregistry.h"
 #include "gui/pages/pageview.h"
 
 #include <functional>
@@ -16,31 +18,6 @@ class CSubSpin;
 class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
-
-enum class FormItemKind : uint8_t {
-    Group,       // a titled box holding the items that follow, up to the next group
-    Label,       // a caption on a row of its own
-    Check,       // check box
-    Radio,       // radio button
-    List,        // drop-down list, with a label to its left
-    ToneList,    // editable list of CTCSS tones and DCS codes (CQtCombox), with a label
-    Edit,        // value edit (CSubEdit), with a label to its left and a spin to its right
-    Button,      // push button; the buttons in a row share one line
-    CloseButton, // closes the page (OK, Cancel, Close)
-    HelpButton,  // opens the page's help topic
-    Tabs,        // tab strip over records (CSubTabCtrl), across the page
-};
-
-struct FormItem {
-    FormItemKind kind = FormItemKind::Label;
-    int id = 0;
-    int text = 0;                  // caption text number; for lists and edits the text of their label
-    int label = 0;                 // the id of the label of a list or edit; none when 0
-    int spin = 0;                  // the id of the spin paired with an edit; none when 0
-    int maxLength = 0;             // edits: longest text; no limit when 0
-    int mode = 0;                  // edits: the range check's mode for a spin with a list of texts
-    const char* literal = nullptr; // a caption that is no text number (kept as the resource has it)
-};
 
 // The OK (1066), Cancel (1088) and Help (1043) buttons most pages share.
 std::vector<FormItem> StandardPageButtons();
@@ -83,12 +60,16 @@ protected:
     void On(int id, std::function<void()> handler);
     // A numeric spin; list spins get their texts with Spin(id)->AddString.
     void SetSpinRange(int spinId, double lo, double hi, double step);
+    void SetSpinRanges(const std::vector<SpinRange>& spins);
     // The column of widgets that the items are laid into; pages that lay out more add to it.
     QVBoxLayout* PageLayout() const { return m_layout; }
     CFormMirror* Mirror() const { return m_mirror; }
 
     void OnInitialUpdate() override;
-    void WriteBack() override { SaveToImage(); }
+    // The user's edits into the image; then there are none.
+    void WriteBack() override;
+    // Another writer changed the page's parts: the image shown again, as a load.
+    void Reload() override;
     virtual void OnHelp();
 
 private:
@@ -103,4 +84,66 @@ private:
     std::map<int, std::function<void()>> m_handlers;
     std::vector<int> m_closeIds;
     std::vector<int> m_helpIds;
+};
+
+// A form page over one record of the image: its table of rows gives the layout, the field
+// bindings and the spin ranges, and loading and saving the record are the kit's. The page adds
+// only its own rules: handlers, lists its rules fill, rules after each load, fields of its own.
+template <class Rec> class CRecordFormPage : public CFormPage {
+public:
+    using RecordOf = Rec& (*)(CMachineData&);
+    // Class, caption and help topic come from the page's registration row.
+    CRecordFormPage(const PageContext& context, RecordOf record)
+        : CFormPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
+                    context.registration->helpTopicText),
+          m_image(context.image), m_record(record)
+    {
+    }
+    CMachineData& Image() const { return m_image; }
+    Rec& Record() const { return m_record(m_image); }
+    // The page's fields, in table order.
+    const std::vector<FieldBinding<Rec>>& Bindings() const { return m_bindings; }
+
+protected:
+    virtual std::vector<PageControl<Rec>> Table() const = 0;
+    // The parts of the image the page shows (its baseline and what it reloads): its record.
+    virtual void DeclareParts(CPageSnapshot& parts) { parts.Add(Record()); }
+    // Handlers and the lists the page's rules fill, once the controls exist.
+    virtual void SetUpRules() {}
+    // After every load: what the loaded values enable, show or offer.
+    virtual void RulesAfterLoad() {}
+    // After the table's fields: the fields the page's rules save themselves.
+    virtual void SaveRules() {}
+
+private:
+    const std::vector<PageControl<Rec>>& table() const
+    {
+        if (m_table.empty())
+            m_table = Table();
+        return m_table;
+    }
+    std::vector<FormItem> Controls() const final { return PageItems<Rec>(table()); }
+    void SetUpForm() final
+    {
+        DeclareParts(Snapshot());
+        m_bindings = PageBindings<Rec>(table());
+        FillPageLists<Rec>(Form(), table());
+        SetSpinRanges(PageSpinRanges<Rec>(table()));
+        SetUpRules();
+    }
+    void LoadFromImage() final
+    {
+        LoadFields<Rec>(Form(), Record(), m_bindings);
+        RulesAfterLoad();
+    }
+    void SaveToImage() final
+    {
+        SaveFields<Rec>(Form(), Record(), m_bindings);
+        SaveRules();
+    }
+
+    CMachineData& m_image;
+    RecordOf m_record;
+    mutable std::vector<PageControl<Rec>> m_table;
+    std::vector<FieldBinding<Rec>> m_bindings;
 };

@@ -1,12 +1,13 @@
 #pragma once
-// The pages that are built: page class → the widget that shows it. A class not listed opens a
-// placeholder page.
+// Pages are made from their registration rows; a class not registered opens a placeholder.
 
 #include <QString>
 
+class CMachineData;
 class QWidget;
 
-// A new page of the class, or null when the class has no page yet.
-QWidget* CreatePage(const QString& pageClass);
-// The page, or a placeholder named after the class with the caption.
-QWidget* CreatePageOrPlaceholder(const QString& pageClass, const QString& caption);
+// A new page of the class for the image, or null when the class has no page yet.
+QWidget* CreatePage(const QString& pageClass, CMachineData& image);
+// The page, or a placeholder named after the class. The caption of a registered class comes from
+// its row; otherwise the one given (the tree's label of the command).
+QWidget* CreatePageOrPlaceholder(const QString& pageClass, CMachineData& image, const QString& caption);

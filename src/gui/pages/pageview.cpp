@@ -43,6 +43,7 @@ void CPageView::InitialUpdate()
     if (m_window)
         m_window->installEventFilter(this);
     OnInitialUpdate();
+    m_snapshot.TakeSynced();
 }
 
 void CPageView::CommitPendingEdit()
@@ -58,6 +59,7 @@ void CPageView::WriteBackNow()
         return;
     CommitPendingEdit();
     WriteBack();
+    m_snapshot.TakeSynced();
 }
 
 void CPageView::Activate(bool active)
@@ -67,6 +69,15 @@ void CPageView::Activate(bool active)
     m_active = active;
     if (!active && !g_bNoWriteBack && !m_closing)
         WriteBackNow();
+    if (active && m_initialised && !m_closing && m_snapshot.ChangedSinceSync()) {
+        // Edits still pending are the user's and never stale: they go in before the reload.
+        if (!g_bNoWriteBack) {
+            CommitPendingEdit();
+            WriteBack();
+        }
+        Reload();
+        m_snapshot.TakeSynced();
+    }
     OnActivated(active);
 }
 

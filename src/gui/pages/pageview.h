@@ -1,8 +1,9 @@
 #pragma once
-// The base of every settings page. It keeps the page's baseline of the image, writes the
-// controls back into the image when the page is deactivated or closed, and on close sets
-// g_bModified when the image no longer matches the baseline. Open pages find each other through
-// FindPage<T>(), which answers null when that page is not open.
+// The base of every settings page: the page life cycle. A page declares the parts of the image
+// it shows (Snapshot().Add); it writes the user's edits back when it is deactivated or closed;
+// when it is activated and another writer changed its parts since its last load or write-back,
+// it reloads them; on close it sets g_bModified when the image no longer matches the baseline.
+// Pages never call each other to refresh.
 
 #include "core/pagekit/pagesnapshot.h"
 
@@ -26,7 +27,8 @@ public:
     void InitialUpdate();
     bool IsInitialised() const { return m_initialised; }
     // The frame reports activation changes. Deactivation commits the focused editor and writes
-    // the controls back, unless g_bNoWriteBack is set.
+    // the controls back, unless g_bNoWriteBack is set; activation reloads what another writer
+    // changed.
     void Activate(bool active);
     bool IsActivePage() const { return m_active; }
     // The last write-back before the page goes, then the close check.
@@ -47,8 +49,10 @@ public:
 protected:
     // Declare the baseline (Snapshot().Add(...)), set up the controls and load the image.
     virtual void OnInitialUpdate() = 0;
-    // Controls into the image.
+    // The user's edits into the image.
     virtual void WriteBack() {}
+    // The declared parts were changed by another writer: show the image again.
+    virtual void Reload() {}
     // Pending edits commit: the focused control loses the focus, as a click elsewhere would do.
     virtual void CommitPendingEdit();
     virtual void OnActivated(bool /*active*/) {}

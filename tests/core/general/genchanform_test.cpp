@@ -175,7 +175,7 @@ TEST_F(GenChanFormTest, RefillFromTheImage)
     page->OnZoneChange(2);
     t->m_zones[2].InUse = 0xFF;
     t->m_generalSettings.Chan.Selections[1] = {255, 0xFFFF};
-    page->FillZoneChannelCombos();
+    page->LoadFromImage();
     EXPECT_EQ(data(Zone[1]), (std::vector<uint32_t>{255, 1}));
     EXPECT_EQ(form.CurSel(Zone[1]), 0);
     EXPECT_EQ(form.CurSel(Zone[2]), 0);

@@ -2,7 +2,6 @@
 
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
-#include "gui/pages/general/genchanfrm.h"
 
 CZoneSettingFrm::CZoneSettingFrm(CMachineData& image, QWidget* parent)
     : CRecordStripPage(QStringLiteral("CZoneSettingFrm"), 4600, 92038, image, parent)
@@ -37,13 +36,4 @@ void CZoneSettingFrm::SetUpOwn()
 void CZoneSettingFrm::OnMemberSelected()
 {
     zone().UpdateMoveButtons();
-}
-
-void CZoneSettingFrm::OnRecordsWritten()
-{
-    // The channel options name zones and their channels. Only after this page changed the zones:
-    // refreshing it when Zones merely opens would drop a pair it has not written back yet. This
-    // call goes once that page reloads itself when activated after its parts changed.
-    if (auto* chan = FindPage<CGenChanFrm>())
-        chan->FillZoneChannelCombos();
 }

@@ -1,26 +1,24 @@
 #pragma once
 // The channel options page: three preset zone-and-channel pairs and the mode that opens the first
-// two.
+// two. It shows the zones and their channels too, so it reloads when another page changed them.
 
 #include "core/general/genchanform.h"
 #include "gui/pages/general/genformpage.h"
 
 #include <memory>
 
-class CGenChanFrm : public CGenFormPage {
+class CGenChanFrm : public CGenFormPage<GEN_CHAN_INFO> {
     Q_OBJECT
 public:
-    explicit CGenChanFrm(QWidget* parent = nullptr);
+    explicit CGenChanFrm(const PageContext& context);
     ~CGenChanFrm() override;
 
-    // The zone lists again from the zone table, and the stored pairs selected again.
-    void FillZoneChannelCombos();
-
 protected:
-    std::vector<FormItem> Controls() const override;
-    void SetControlTexts() override;
-    void LoadFromImage() override;
-    void SaveToImage() override;
+    std::vector<PageControl<GEN_CHAN_INFO>> Table() const override { return CGenChanForm::Table(); }
+    void DeclareParts(CPageSnapshot& parts) override;
+    void SetUpRules() override;
+    void RulesAfterLoad() override { m_rules->RulesAfterLoad(); }
+    void SaveRules() override { m_rules->SavePairs(); }
 
 private:
     std::unique_ptr<CGenChanForm> m_rules;

@@ -3,63 +3,23 @@
 #include "core/config/globals.h"
 #include "core/general/generalarea.h"
 #include "core/model/machinedata.h"
-
 using V = GEN_VIBRATE_INFO;
 
-CGenVibrateFrm::CGenVibrateFrm(QWidget* parent)
-    : CFormPage(QStringLiteral("CGenVibrateFrm"), 806, 92003, parent), m_image(g_pMachineData)
+CGenVibrateFrm::CGenVibrateFrm(const PageContext& context)
+    : CGenFormPage(context, [](CMachineData& d) -> V& { return d.m_generalSettings.Vibrate; })
 {
 }
 
-const std::vector<FieldBinding<V>>& CGenVibrateFrm::Bindings()
+std::vector<PageControl<V>> CGenVibrateFrm::Table() const
 {
-    static const std::vector<FieldBinding<V>> bindings = {
-        BindCheck(IDC_VIBRATE, &V::bVibrate),
-        BindCheck(IDC_CALL_ALERT, &V::bCallAlert),
-        BindCheck(IDC_CALLED_IN, &V::bCalledIn),
-        BindCheck(IDC_MSG_RECEIVE, &V::bMsgReceive),
-        BindCheck(IDC_EMERGENCY_RECEIVE, &V::bEmergencyReceive),
-    };
-    return bindings;
-}
-
-std::vector<FormItem> CGenVibrateFrm::Controls() const
-{
-    using K = FormItemKind;
-    return {
-        {.kind = K::Group, .id = 1899, .text = 877},
-        {.kind = K::Check, .id = IDC_VIBRATE, .text = 1105},
-        {.kind = K::Check, .id = IDC_CALL_ALERT, .text = 878},
-        {.kind = K::Check, .id = IDC_CALLED_IN, .text = 879},
-        {.kind = K::Check, .id = IDC_MSG_RECEIVE, .text = 880},
-        {.kind = K::Check, .id = IDC_EMERGENCY_RECEIVE, .text = 990},
-        {.kind = K::CloseButton, .id = 1894, .text = 90008},
-        {.kind = K::HelpButton, .id = 1043, .text = 90040},
-    };
-}
-
-void CGenVibrateFrm::SetUpForm()
-{
-    if (m_image != nullptr) {
-        // The whole general-settings area after the preset short texts: a change made there by
-        // another page while this one is open counts too.
-        AddGeneralArea(Snapshot(), m_image->m_generalSettings);
-    }
-    On(IDC_VIBRATE, [this] { VibrateRule(Form()); });
-}
-
-void CGenVibrateFrm::LoadFromImage()
-{
-    if (m_image == nullptr)
-        return;
-    LoadFields<V>(Form(), m_image->m_generalSettings.Vibrate, Bindings());
-    VibrateRule(Form());
-}
-
-void CGenVibrateFrm::SaveToImage()
-{
-    if (m_image != nullptr)
-        SaveFields<V>(Form(), m_image->m_generalSettings.Vibrate, Bindings());
+    return {Group<V>(1899, 877),
+            Check(IDC_VIBRATE, 1105, &V::bVibrate),
+            Check(IDC_CALL_ALERT, 878, &V::bCallAlert),
+            Check(IDC_CALLED_IN, 879, &V::bCalledIn),
+            Check(IDC_MSG_RECEIVE, 880, &V::bMsgReceive),
+            Check(IDC_EMERGENCY_RECEIVE, 990, &V::bEmergencyReceive),
+            CloseButton<V>(1894),
+            HelpButton<V>()};
 }
 
 void CGenVibrateFrm::VibrateRule(CFormModel& form)
@@ -69,5 +29,7 @@ void CGenVibrateFrm::VibrateRule(CFormModel& form)
         form.Enable(id, on);
         if (!on)
             form.SetChecked(id, false);
+        // Switched by the user: the occasions are stored as shown.
+        form.Touch(id);
     }
 }

@@ -1,13 +1,9 @@
 #pragma once
 // The vibration settings: a master switch and four occasions, which count only with the switch on.
 
-#include "core/model/records_general.h"
-#include "core/pagekit/fieldbinding.h"
-#include "gui/pages/formpage.h"
+#include "gui/pages/general/genformpage.h"
 
-class CMachineData;
-
-class CGenVibrateFrm : public CFormPage {
+class CGenVibrateFrm : public CGenFormPage<GEN_VIBRATE_INFO> {
     Q_OBJECT
 public:
     enum : int {
@@ -15,21 +11,17 @@ public:
         IDC_CALL_ALERT = 1342,
         IDC_CALLED_IN = 1857,
         IDC_MSG_RECEIVE = 1858,
-        IDC_EMERGENCY_RECEIVE = 1859,
+        IDC_EMERGENCY_RECEIVE = 1859
     };
-
-    explicit CGenVibrateFrm(QWidget* parent = nullptr);
-
-    static const std::vector<FieldBinding<GEN_VIBRATE_INFO>>& Bindings();
+    explicit CGenVibrateFrm(const PageContext& context);
     // The occasions only with the switch on; off clears them.
     static void VibrateRule(CFormModel& form);
 
 protected:
-    std::vector<FormItem> Controls() const override;
-    void SetUpForm() override;
-    void LoadFromImage() override;
-    void SaveToImage() override;
-
-private:
-    CMachineData* m_image;
+    std::vector<PageControl<GEN_VIBRATE_INFO>> Table() const override;
+    void SetUpRules() override
+    {
+        On(IDC_VIBRATE, [this] { VibrateRule(Form()); });
+    }
+    void RulesAfterLoad() override { VibrateRule(Form()); }
 };

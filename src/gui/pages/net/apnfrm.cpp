@@ -7,6 +7,7 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/link/apndlg.h"
 #include "gui/pages/net/netpagekit.h"
+#include "gui/pages/pageregistry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,10 +26,14 @@ constexpr int kApnTexts = 6;
 
 } // namespace
 
-CAPNFrm::CAPNFrm(QWidget* parent) : QWidget(parent)
+CAPNFrm::CAPNFrm(const PageContext& context) : CAPNFrm()
 {
-    setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("APN"));
+    if (context.registration != nullptr)
+        setWindowTitle(RegisteredCaption(*context.registration));
+}
+
+CAPNFrm::CAPNFrm(QWidget* parent) : CPageView(QStringLiteral("CAPNFrm"), parent)
+{
     QGroupBox* saved = netpage::GridGroup(this, IDC_SAVED_GROUP, 8078, IDC_SAVED, &m_savedGrid);
     QGroupBox* custom = netpage::GridGroup(this, IDC_CUSTOM_GROUP, 8077, IDC_CUSTOM, &m_customGrid);
     auto button = [this](int id, int caption) { return netpage::Button(this, id, caption); };
@@ -67,7 +72,8 @@ CAPNFrm::CAPNFrm(QWidget* parent) : QWidget(parent)
     connect(query, &QPushButton::clicked, this, &CAPNFrm::OnQuerySavedApn);
     connect(add, &QPushButton::clicked, this, &CAPNFrm::OnAddApn);
     connect(remove, &QPushButton::clicked, this, &CAPNFrm::OnDeleteApn);
-    netpage::ClosesPage(close, this);
+    // Closes this page only.
+    connect(close, &QPushButton::clicked, this, [this] { ClosePage(); });
     theUi.ApplyUiFont(this);
 }
 

@@ -2,15 +2,17 @@
 // CAPNFrm: the handheld's APN entries: the saved ones the radio reports and custom entries added
 // or deleted from here. Every action is a request to the radio answered at once.
 
+#include "gui/pages/pageview.h"
 #include <QStringList>
-#include <QWidget>
+
 #include <functional>
 #include <vector>
 
 class BaseSock;
+struct PageContext;
 class CFlexGrid;
 
-class CAPNFrm : public QWidget {
+class CAPNFrm : public CPageView {
     Q_OBJECT
 public:
     static constexpr int IDD = 15071;
@@ -27,6 +29,8 @@ public:
     static constexpr int kMaxCustom = 32;
 
     explicit CAPNFrm(QWidget* parent = nullptr);
+    // Captioned from its registration; the page shows nothing of the image.
+    explicit CAPNFrm(const PageContext& context);
 
     void SetSock(BaseSock* sock) { m_sock = sock; }
     // Tests answer the entry dialog here: true for OK, with g_arrApnInfo set.
@@ -38,6 +42,9 @@ public:
 
     // The saved entries the radio reported last, six texts each (APN_INFO).
     const std::vector<QStringList>& SavedApns() const { return m_savedApns; }
+
+protected:
+    void OnInitialUpdate() override {}
 
 private:
     BaseSock* m_sock = nullptr;

@@ -43,16 +43,6 @@ QPushButton* Button(QWidget* page, int id, int caption)
     return named(new QPushButton(theUf.LoadLangString(caption), page), id);
 }
 
-void ClosesPage(QPushButton* button, QWidget* page)
-{
-    QObject::connect(button, &QPushButton::clicked, page, [page] {
-        if (QWidget* window = page->window(); window && window != page)
-            window->close();
-        else
-            page->close();
-    });
-}
-
 void SetupGrid(CFlexGrid* grid, const std::vector<int>& widthsTwips, const QStringList& headings)
 {
     grid->SetRows(1);

@@ -19,8 +19,6 @@ namespace netpage {
 // A captioned box on the page holding one list; the list is handed back through grid.
 QGroupBox* GridGroup(QWidget* page, int groupId, int caption, int gridId, CFlexGrid** grid);
 QPushButton* Button(QWidget* page, int id, int caption);
-// The button closes the window the page stands in (the page itself when it stands alone).
-void ClosesPage(QPushButton* button, QWidget* page);
 
 // Columns in twips, as the page layouts give them; a width of 0 hides the column. Headings are
 // texts of the columns in order (column 0 is the row number).

@@ -8,6 +8,7 @@
 #include "gui/link/presetwifidlg.h"
 #include "gui/link/wifidlg.h"
 #include "gui/pages/net/netpagekit.h"
+#include "gui/pages/pageregistry.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,10 +26,14 @@ QString text(int number)
 
 } // namespace
 
-CWifiFrm::CWifiFrm(QWidget* parent) : QWidget(parent)
+CWifiFrm::CWifiFrm(const PageContext& context) : CWifiFrm()
 {
-    setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("Wifi"));
+    if (context.registration != nullptr)
+        setWindowTitle(RegisteredCaption(*context.registration));
+}
+
+CWifiFrm::CWifiFrm(QWidget* parent) : CPageView(QStringLiteral("CWifiFrm"), parent)
+{
     m_switch = new QCheckBox(text(8065), this);
     m_switch->setObjectName(QString::number(IDC_SWITCH));
     QGroupBox* nearby = netpage::GridGroup(this, IDC_NEARBY_GROUP, 8066, IDC_NEARBY, &m_nearby);
@@ -80,7 +85,8 @@ CWifiFrm::CWifiFrm(QWidget* parent) : QWidget(parent)
     connect(changePassword, &QPushButton::clicked, this, &CWifiFrm::OnChangePassword);
     connect(presetAdd, &QPushButton::clicked, this, &CWifiFrm::OnPresetWifi);
     connect(presetDelete, &QPushButton::clicked, this, &CWifiFrm::OnDeletePreset);
-    netpage::ClosesPage(close, this);
+    // Closes this page only.
+    connect(close, &QPushButton::clicked, this, [this] { ClosePage(); });
     theUi.ApplyUiFont(this);
 }
 

@@ -3,15 +3,17 @@
 // connecting and passwords, and networks preset from here. Nothing of the image is shown; every
 // action is a request to the radio answered at once.
 
-#include <QWidget>
+#include "gui/pages/pageview.h"
+
 #include <functional>
 
 class BaseSock;
+struct PageContext;
 class CFlexGrid;
 class QCheckBox;
 class QPushButton;
 
-class CWifiFrm : public QWidget {
+class CWifiFrm : public CPageView {
     Q_OBJECT
 public:
     static constexpr int IDD = 15072;
@@ -33,6 +35,8 @@ public:
     static constexpr int kMaxRows = 24;
 
     explicit CWifiFrm(QWidget* parent = nullptr);
+    // Captioned from its registration; the page shows nothing of the image.
+    explicit CWifiFrm(const PageContext& context);
 
     // Tests talk to their own peer; by default the main frame's link.
     void SetSock(BaseSock* sock) { m_sock = sock; }
@@ -46,6 +50,9 @@ public:
     void OnChangePassword();
     void OnPresetWifi();
     void OnDeletePreset();
+
+protected:
+    void OnInitialUpdate() override {}
 
 private:
     void EnableActions(bool on);

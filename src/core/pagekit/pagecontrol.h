@@ -1,0 +1,170 @@
+#pragma once
+// One row per control: kind, id, caption text number, label, record field, range/step/scale and
+// list entries. A page's table of rows yields its layout items, its field bindings and its spin
+// ranges, so nothing about a control is said twice:
+//
+//     Check(IDC_VIBRATE, 1105, &V::bVibrate),
+//     Number(IDC_TONE, 1200, &D::tone, {.label = 1201, .spin = 1202}, 288.5, 3106, 0.1, 10),
+//     List(IDC_MODE, 838, &C::ChanOpt, {.label = 1065}, {90025, 913, 914, 915}),
+
+#include "core/pagekit/fieldbinding.h"
+#include "core/pagekit/formmodel.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+enum class FormItemKind : uint8_t {
+    Group,       // a titled box holding the items that follow, up to the next group
+    Column,      // starts the second column of a long form; no widget
+    Label,       // a caption on a row of its own
+    Check,       // check box
+    Radio,       // radio button
+    List,        // drop-down list, with a label to its left
+    ToneList,    // editable list of CTCSS tones and DCS codes (CQtCombox), with a label
+    Edit,        // value edit (CSubEdit), with a label to its left and a spin to its right
+    Button,      // push button; the buttons in a row share one line
+    CloseButton, // closes the page (OK, Cancel, Close)
+    HelpButton,  // opens the page's help topic
+    Tabs,        // tab strip over records (CSubTabCtrl), across the page
+};
+
+// One item of a page's layout.
+struct FormItem {
+    FormItemKind kind = FormItemKind::Label;
+    int id = 0;
+    int text = 0;                  // caption text number; for lists and edits the text of their label
+    int label = 0;                 // the id of the label of a list or edit; none when 0
+    int spin = 0;                  // the id of the spin paired with an edit; none when 0
+    int maxLength = 0;             // edits: longest text; no limit when 0
+    int mode = 0;                  // edits: the range check's mode for a spin with a list of texts
+    const char* literal = nullptr; // a caption that is no text number (kept as the resource has it)
+};
+
+// What a row adds to the layout besides its kind, id and caption.
+struct ControlLayout {
+    int label = 0;
+    int spin = 0;
+    int maxLength = 0;
+    int mode = 0;
+};
+
+// A spin's range as its edit's binding gives it.
+struct SpinRange {
+    int spin = 0;
+    double lo = 0, hi = 0, step = 1;
+};
+
+template <class Rec> struct PageControl {
+    FormItem item;
+    std::optional<FieldBinding<Rec>> field; // none: a control the page's own rules drive
+    std::vector<int> entryTexts;            // a list's entries by text number; data = index
+};
+
+// Unbound rows.
+template <class Rec> PageControl<Rec> Item(FormItemKind kind, int id, int text = 0)
+{
+    return {{.kind = kind, .id = id, .text = text}, std::nullopt, {}};
+}
+template <class Rec> PageControl<Rec> Group(int id, int text)
+{
+    return Item<Rec>(FormItemKind::Group, id, text);
+}
+template <class Rec> PageControl<Rec> Column()
+{
+    return Item<Rec>(FormItemKind::Column, 0);
+}
+template <class Rec> PageControl<Rec> CloseButton(int id, int text = 90008)
+{
+    return Item<Rec>(FormItemKind::CloseButton, id, text);
+}
+template <class Rec> PageControl<Rec> HelpButton(int id = 1043, int text = 90040)
+{
+    return Item<Rec>(FormItemKind::HelpButton, id, text);
+}
+
+// Bound rows.
+template <class Rec, class F>
+PageControl<Rec> Check(int id, int text, F Rec::*field, int64_t onValue = 1, int64_t offValue = 0)
+{
+    return {
+        {.kind = FormItemKind::Check, .id = id, .text = text}, BindCheck(id, field, onValue, offValue), {}};
+}
+template <class Rec> PageControl<Rec> Check(int id, int text, FieldBinding<Rec> binding)
+{
+    binding.id = id;
+    binding.kind = FieldKind::Check;
+    return {{.kind = FormItemKind::Check, .id = id, .text = text}, std::move(binding), {}};
+}
+// A list whose entry index is the value; its entries are texts by number.
+template <class Rec, class F>
+PageControl<Rec> List(int id, int text, F Rec::*field, ControlLayout layout, std::vector<int> entryTexts)
+{
+    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label},
+            BindField(id, FieldKind::ListIndex, field),
+            std::move(entryTexts)};
+}
+// A list whose entries the page's rules fill; its entry data is the value.
+template <class Rec, class F> PageControl<Rec> DataList(int id, int text, F Rec::*field, ControlLayout layout)
+{
+    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label},
+            BindField(id, FieldKind::ListData, field),
+            {}};
+}
+// A list the page's own rules fill, load and save.
+template <class Rec> PageControl<Rec> OwnList(int id, int text, ControlLayout layout)
+{
+    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label}, std::nullopt, {}};
+}
+// A number edit: shown = stored / scale, kept in lo..hi on a multiple of step, with its spin.
+template <class Rec, class F>
+PageControl<Rec> Number(int id, int text, F Rec::*field, ControlLayout layout, double lo, double hi,
+                        double step = 1, int64_t scale = 1)
+{
+    return {{.kind = FormItemKind::Edit,
+             .id = id,
+             .text = text,
+             .label = layout.label,
+             .spin = layout.spin,
+             .maxLength = layout.maxLength,
+             .mode = layout.mode},
+            BindNumber(id, field, lo, hi, step, scale),
+            {}};
+}
+
+// The layout items of a table.
+template <class Rec> std::vector<FormItem> PageItems(std::span<const PageControl<Rec>> table)
+{
+    std::vector<FormItem> items;
+    items.reserve(table.size());
+    for (const auto& row : table)
+        items.push_back(row.item);
+    return items;
+}
+// The field bindings of a table's bound rows.
+template <class Rec> std::vector<FieldBinding<Rec>> PageBindings(std::span<const PageControl<Rec>> table)
+{
+    std::vector<FieldBinding<Rec>> bindings;
+    for (const auto& row : table)
+        if (row.field)
+            bindings.push_back(*row.field);
+    return bindings;
+}
+// The spin ranges of a table's number edits.
+template <class Rec> std::vector<SpinRange> PageSpinRanges(std::span<const PageControl<Rec>> table)
+{
+    std::vector<SpinRange> spins;
+    for (const auto& row : table)
+        if (row.field && row.field->kind == FieldKind::Number && row.item.spin != 0)
+            spins.push_back({row.item.spin, row.field->lo, row.field->hi, row.field->step});
+    return spins;
+}
+// The entries of a table's lists of texts.
+void FillEntryTexts(CFormModel& form, int id, std::span<const int> entryTexts);
+template <class Rec> void FillPageLists(CFormModel& form, std::span<const PageControl<Rec>> table)
+{
+    for (const auto& row : table)
+        if (!row.entryTexts.empty())
+            FillEntryTexts(form, row.item.id, row.entryTexts);
+}

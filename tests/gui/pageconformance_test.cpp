@@ -1,0 +1,165 @@
+// Every registered page, on the defaults and on full images of a conventional portable, a
+// trunking sub-type and a mobile: opened in the frame and closed by its own close button, the
+// image saves byte for byte as before and is not marked modified, every text number the page asked
+// for is shipped in English and Chinese, every button of the page is visible on a 1280x800
+// screen, and closing the page closes that page only.
+#include "../core/channels/channelgroups_fixture.h"
+#include "core/app/ufapp.h"
+#include "core/base/clock.h"
+#include "framefixture.h"
+#include "gui/pages/pageregistry.h"
+#include "gui/pages/placeholderpage.h"
+#include "langfixture.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <set>
+
+namespace {
+
+struct ImageCase {
+    const char* name;
+    const char* model;
+    int subType;
+    bool full;
+};
+
+const ImageCase kImages[] = {
+    {"portable defaults", "VR615", 0x04, false}, {"portable full", "VR615", 0x04, true},
+    {"trunking full", "VR615", 0x12, true},      {"mobile defaults", "VB520", 0x04, false},
+    {"mobile full", "VB520", 0x04, true},
+};
+
+// Every channel slot in use (the kinds in turn), every zone, scan list and roaming list full, and
+// the preset pairs naming them.
+void FillImage(CMachineData& m)
+{
+    const uint8_t kinds[] = {CHANNEL_KIND_ANALOG, CHANNEL_KIND_DIGITAL, CHANNEL_KIND_DUAL,
+                             CHANNEL_KIND_TRUNK};
+    for (int i = 0; i < MAX_CHANNELS; ++i)
+        if (!m.m_channels[i].isUsed())
+            AddChannel(m, i + 1, kinds[i % 4], QStringLiteral("Channel %1").arg(i + 1));
+    FillFullGroups(m);
+    GEN_CHAN_INFO& c = m.m_generalSettings.Chan;
+    c.ChanOpt = 3;
+    c.Selections[0] = {1, m.m_zones[0].Channels[0]};
+    c.Selections[1] = {9, 0xFFFF}; // a zone without channel, kept as stored
+    c.Selections[2] = {254, m.m_zones[253].Channels[5]};
+}
+
+class PageConformance : public ShippedDirFixture {
+protected:
+    void TearDown() override
+    {
+        olvy::setClockForTests(nullptr);
+        CBase::SetLangNumberObserver(nullptr);
+        ShippedDirFixture::TearDown();
+    }
+    QByteArray bytes()
+    {
+        QByteArray out;
+        EXPECT_TRUE(m_image->SaveDataBytes(out));
+        return out;
+    }
+    // Visible buttons of the page that lie outside the page area's view or a 1280x800 screen.
+    QStringList buttonsOffScreen(QWidget* page) const
+    {
+        QStringList off;
+        QWidget* view = m_frame->PageArea()->viewport();
+        const QRect seen = QRect(view->mapToGlobal(QPoint(0, 0)), view->size()) & QRect(0, 0, 1280, 800);
+        for (QPushButton* b : page->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(page))
+                continue;
+            const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
+            if (!seen.contains(at))
+                off << QStringLiteral("%1 at %2,%3").arg(b->objectName()).arg(at.x()).arg(at.y());
+        }
+        return off;
+    }
+    // The page's own button that closes it: captioned OK.
+    static QPushButton* closeButton(QWidget* page)
+    {
+        const QString ok = theUf.LoadLangString(90008);
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->isVisibleTo(page) && b->isEnabled() && b->text() == ok)
+                return b;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(PageConformance, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage)
+{
+    std::set<int> asked;
+    ASSERT_FALSE(PageRegistrations().empty());
+    for (const ImageCase& c : kImages) {
+        useImage(c.model, c.subType, 1, 400, 470);
+        if (c.full)
+            FillImage(*m_image);
+        // A save stamps the time: the same time for every save.
+        olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
+        createFrame();
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        for (const PageRegistration& row : PageRegistrations()) {
+            SCOPED_TRACE(std::string(c.name) + " " + row.pageClass);
+            ASSERT_FALSE(row.commands.empty());
+            const QByteArray before = bytes();
+            g_bModified = 0;
+            CBase::SetLangNumberObserver([&asked](int number) { asked.insert(number); });
+            QMdiSubWindow* window = m_frame->OnPageCommand(row.commands.front());
+            ASSERT_NE(window, nullptr);
+            QWidget* page = window->widget();
+            EXPECT_EQ(page->objectName(), QLatin1String(row.pageClass));
+            EXPECT_EQ(qobject_cast<CPlaceholderPage*>(page), nullptr) << "a registered page is built";
+            EXPECT_EQ(page->windowTitle(), RegisteredCaption(row));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(buttonsOffScreen(page).join(u", ").toStdString(), "") << "buttons off the screen";
+
+            QPushButton* close = closeButton(page);
+            ASSERT_NE(close, nullptr) << "the page closes by its own button";
+            QTest::mouseClick(close, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            CBase::SetLangNumberObserver(nullptr);
+            EXPECT_TRUE(m_frame->isVisible()) << "closing a page closes that page only";
+            EXPECT_TRUE(m_frame->PageArea()->subWindowList().isEmpty());
+            EXPECT_EQ(g_bModified, 0);
+            EXPECT_TRUE(bytes() == before) << "the saved bytes changed";
+        }
+        closeAll();
+        m_frame.reset();
+    }
+    ASSERT_FALSE(asked.empty());
+    ExpectTextsShipped(asked);
+}
+
+// Pictures of the frame with each page open, in English and Chinese, for a person to look at:
+// OLVY_PAGE_SHOTS=DIR names the folder; without it the test is skipped.
+TEST_F(PageConformance, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
+    useImage("VR615", 0x04, 1, 400, 470);
+    FillImage(*m_image);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        createFrame();
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        for (const PageRegistration& row : PageRegistrations()) {
+            ASSERT_NE(m_frame->OnPageCommand(row.commands.front()), nullptr);
+            QCoreApplication::processEvents();
+            const QString name =
+                QStringLiteral("%1/%2-%3.png")
+                    .arg(dir, base == 200000 ? u"en"_qs : u"zh"_qs, QLatin1String(row.pageClass));
+            EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
+            closeAll();
+        }
+        m_frame.reset();
+    }
+}
