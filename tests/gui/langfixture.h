@@ -1,6 +1,6 @@
 #pragma once
 // A start directory with a small language file of our own or the shipped one, English texts.
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "defaultimage.h"

@@ -489,7 +489,7 @@ void CMainFrame::RebuildMenu()
     m_bNetMode = model.netModeOn ? 0 : 1;
     OnNetMode();
     // The network handheld is reached only through the toolbar's address and Connect.
-    const bool netButtons = model.showNetButtons || g_strModelName == kHandheldModel;
+    const bool netButtons = model.showNetButtons || ModelTraitsOf(g_strModelName).networkLink;
     ShowNetButtons(netButtons);
     if (netButtons) {
         const QString tip = theUf.LoadLangString(98);

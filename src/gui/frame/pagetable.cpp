@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <span>
 
-#include "core/app/globals.h"
+#include "core/config/globals.h"
 #include "core/app/menutree.h"
 #include "core/app/navtree.h"
 #include "core/app/ufapp.h"

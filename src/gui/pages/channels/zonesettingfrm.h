@@ -16,7 +16,6 @@ protected:
     std::vector<FormItem> OwnControls() const override;
     void SetUpOwn() override;
     void OnMemberSelected() override;
-    void OnRecordsWritten() override;
 
 private:
     CZoneForm& zone() { return static_cast<CZoneForm&>(Rules()); }
