@@ -198,9 +198,19 @@ bool CMachineData::LoadDataFile(const QString& path)
 bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
 {
     QByteArray bytes;
-    if (platform::readRegularFile(path, kMaxDataFileSize, &bytes) != platform::FileRead::Ok)
+    const platform::FileRead read = platform::readRegularFile(path, kMaxDataFileSize, &bytes);
+    if (read != platform::FileRead::Ok) {
+        m_loadFailureNode.clear();
+        m_loadFailure = platform::fileReadText(read);
         return false;
+    }
     return LoadDataBytes(bytes, fromRadio);
+}
+
+void CMachineData::NoteLoadFailure(const QString& node, const QString& why)
+{
+    m_loadFailureNode = node;
+    m_loadFailure = node.isEmpty() ? why : QStringLiteral("node %1: %2").arg(node, why);
 }
 
 bool CMachineData::LoadDataBytes(const QByteArray& bytes)
@@ -215,17 +225,27 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
     // and only a load that succeeded is published.
     RecFile file;
     file.bytes = bytes;
-    if (!RecFileCheckTree(&file))
+    if (!RecFileCheckTree(&file)) {
+        NoteLoadFailure(QString(), QStringLiteral("the node tree is damaged (a link outside the file, a node "
+                                                  "past its end, or a cycle)"));
+        qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
         return false;
+    }
     auto work = std::make_unique<CMachineData>();
     *work = *this;
+    work->m_loadFailure.clear();
+    work->m_loadFailureNode.clear();
     work->m_pFile = &file;
     work->m_fromRadio = fromRadio;
     const bool ok = work->LoadImage();
     work->m_pFile = nullptr;
     work->m_fromRadio = false;
-    if (!ok)
+    if (!ok) {
+        m_loadFailure = work->m_loadFailure;
+        m_loadFailureNode = work->m_loadFailureNode;
+        qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
         return false;
+    }
     *this = *work;
     if (m_mirrorsProgramState)
         m_model.Restore();
@@ -234,16 +254,25 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
 
 bool CMachineData::LoadImage()
 {
-    if (!ReadRadioInfo())
+    if (!ReadRadioInfo()) {
+        NoteLoadFailure(QStringLiteral("/1"), QStringLiteral("the identity block is too short"));
         return false;
+    }
     m_model.maxChannels = 1024;
     if (!m_model.Known())
         return true;
     for (const LoadStep& step : LoadOrder()) {
         if (step.when && !step.when(m_model))
             continue;
-        if (auto load = SectionInfo(step.section).load; load && !(this->*load)())
+        const MachineSectionInfo& section = SectionInfo(step.section);
+        if (section.load && !(this->*section.load)()) {
+            if (m_loadFailure.isEmpty())
+                NoteLoadFailure(QString(),
+                                QStringLiteral("the %1 (%2) cannot be read: a node is shorter "
+                                               "than its content or names no record")
+                                    .arg(QLatin1String(section.name), QLatin1String(section.nodes)));
             return false;
+        }
     }
     return true;
 }

@@ -70,8 +70,8 @@ void packTestFreq(const CHANNEL_INFO& t, int index, uint8_t* out)
 {
     putUnits(out, t.Name, RECORD_NAME_UNITS - 1);
     PackFields<C>(kCommonFields, t, out);
-    put32(out + 36, ChannelFreqToHz(t.RxFreq));
-    put32(out + 40, ChannelFreqToHz(t.TxFreq));
+    put32(out + 36, ChannelStoredHz(t.RxFreq, t.RxHz));
+    put32(out + 40, ChannelStoredHz(t.TxFreq, t.TxHz));
     if (t.Kind == CHANNEL_KIND_DIGITAL) {
         PackFields<C>(kDigitalFields, t, out);
         PackFields<C>(kDigitalUnreadFields, t, out);
@@ -88,8 +88,10 @@ void unpackTestFreq(const ModelState& m, CHANNEL_INFO& t, const uint8_t* in)
 {
     takeName(t.Name, in);
     UnpackFields<C>(kCommonFields, t, in);
-    t.RxFreq = ChannelHzToFreq(get32(in + 36));
-    t.TxFreq = ChannelHzToFreq(get32(in + 40));
+    t.RxHz = get32(in + 36);
+    t.TxHz = get32(in + 40);
+    t.RxFreq = ChannelHzToFreq(t.RxHz);
+    t.TxFreq = ChannelHzToFreq(t.TxHz);
     if (t.Kind == CHANNEL_KIND_DIGITAL) {
         UnpackFields<C>(kDigitalFields, t, in);
         const uint8_t d4 = uint8_t((in[60] >> 1) & 0x03);
@@ -276,6 +278,12 @@ bool CMachineData::LoadTestFrequencies()
         if (number < 1 || number > MAX_TEST_FREQS)
             return false;
         CHANNEL_INFO& t = m_testFreqs[number - 1];
+        // Two slots of one number would leave a test frequency free without a word.
+        if (t.isUsed()) {
+            NoteLoadFailure(QStringLiteral("/15/1"),
+                            QStringLiteral("two test frequencies numbered %1").arg(number));
+            return false;
+        }
         t.ChannelNumber = uint16_t(number);
         unpackTestFreq(m_model, t, in);
     }

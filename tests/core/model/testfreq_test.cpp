@@ -170,6 +170,9 @@ TEST(TestFrequencies, LoadRules)
          nullptr},
         {"number 0", nullptr, [](QByteArray& b, int at) { patch16(b, at + 15 * 72 + 70, 0); }, false,
          nullptr},
+        // It would leave test frequency 5 free without a word.
+        {"number 4 twice", nullptr, [](QByteArray& b, int at) { patch16(b, at + 4 * 72 + 70, 4); }, false,
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,21 +208,4 @@ TEST(TestFrequencies, LoadRules)
                         0);
         }
     }
-}
-
-// Two slots naming one record leave the other free; that file saves every slot under its own
-// number, so it loads again.
-TEST(TestFrequencies, ADuplicateNumberStillSavesALoadableFile)
-{
-    auto source = DefaultImage(QStringLiteral("VR620"), 0x04);
-    QByteArray bytes = SavedBytes(*source);
-    const int at = NodeDataAt(bytes, "/15/1");
-    patch16(bytes, at + 4 * 72 + 70, 4);
-    auto loaded = std::make_unique<CMachineData>();
-    ASSERT_TRUE(loaded->LoadDataBytes(bytes));
-    EXPECT_FALSE(loaded->m_testFreqs[4].isUsed());
-    const QByteArray again = SavedBytes(*loaded);
-    EXPECT_EQ(get16At(again, NodeDataAt(again, "/15/1") + 4 * 72 + 70), 5);
-    auto reloaded = std::make_unique<CMachineData>();
-    EXPECT_TRUE(reloaded->LoadDataBytes(again));
 }
