@@ -229,6 +229,9 @@ TEST(MachineDataCycle, StoredBytesSurviveOpenAndSave)
         {"channel frequency of odd Hz", "VR620", "/12/1/1", 40, QByteArray("\xBB\xF8\xB3\x08", 4)},
         {"test frequency all ones", "VR620", "/15/1", 72 + 36, QByteArray(4, char(0xFF))},
         {"test frequency of odd Hz", "VR620", "/15/1", 9 * 72 + 40, QByteArray("\xBB\xF8\xB3\x08", 4)},
+        {"test frequency options out of range", "VR620", "/15/1", 2 * 72 + 54, QByteArray("\x07\x05", 2)},
+        {"test frequency bytes 62-65", "VR620", "/15/1", 3 * 72 + 62, QByteArray("\xF5\x07\x05\x02", 4)},
+        {"test frequency option D4", "VR620", "/15/1", 4 * 72 + 60, QByteArray("\xFC", 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

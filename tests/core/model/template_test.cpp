@@ -307,3 +307,26 @@ TEST(DatfileConvert, TemplatesTravelAndRefusalsSayWhy)
     EXPECT_NE(error.find("/12/1"), std::string::npos) << error;
     EXPECT_NE(error.find("two records numbered 1"), std::string::npos) << error;
 }
+
+// The two digital flags the general settings keep a copy of (bit 2 of /3/1 byte 24, bit 0 of byte
+// 26): a file saved after a paste reopens with the pasted flags, and saves as it was saved.
+TEST(TemplateFile, APastedImageReopensAsPasted)
+{
+    for (uint8_t flags : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(3)}) {
+        SCOPED_TRACE(int(flags));
+        auto source = DefaultImage(QStringLiteral("VR615"), 0x04);
+        source->m_signalDigital.F3 = flags & 1;
+        source->m_signalDigital.F8 = flags >> 1;
+        const QByteArray tpl = TemplateBytes(*source);
+        auto target = DefaultImage(QStringLiteral("VR615"), 0x04);
+        target->m_signalDigital.F3 = !(flags & 1);
+        target->m_signalDigital.F8 = !(flags >> 1);
+        ASSERT_EQ(target->LoadTemplateBytes(tpl), Status::Loaded);
+        const QByteArray saved = SavedBytes(*target);
+        auto reopened = std::make_unique<CMachineData>();
+        ASSERT_TRUE(reopened->LoadDataBytes(saved));
+        EXPECT_EQ(reopened->m_signalDigital.F3, flags & 1);
+        EXPECT_EQ(reopened->m_signalDigital.F8, flags >> 1);
+        EXPECT_EQ(SavedBytes(*reopened), saved);
+    }
+}

@@ -140,7 +140,7 @@ TEST(TestFrequencies, LoadRules)
              EXPECT_EQ(a.Personality, 9);
              EXPECT_EQ(a.OptA8, 3);
          }},
-        {"digital bytes 62-65 are not read, options out of range become 0",
+        {"digital bytes 62-65 and options out of range are kept as stored",
          [](CMachineData& m) {
              CHANNEL_INFO& d = m.m_testFreqs[0];
              d.FlagD6 = d.FlagD3 = 1;
@@ -152,8 +152,12 @@ TEST(TestFrequencies, LoadRules)
          nullptr, true,
          [](const CMachineData& m) {
              const CHANNEL_INFO& d = m.m_testFreqs[0];
-             EXPECT_EQ(d.FlagD6 + d.FlagD3 + d.RoamList + d.OptD5 + d.OptD9 + d.OptD14, 0);
-             EXPECT_EQ(d.OptD13, 0xFF) << "kept as stored";
+             EXPECT_EQ(d.FlagD6 + d.FlagD3, 2);
+             EXPECT_EQ(d.RoamList, 5);
+             EXPECT_EQ(d.OptD5, 2);
+             EXPECT_EQ(d.OptD9, 5);
+             EXPECT_EQ(d.OptD14, 3);
+             EXPECT_EQ(d.OptD13, 0xFF);
          }},
         {"a slot goes to the record its number names",
          [](CMachineData& m) { m.m_testFreqs[1].RxFreq = 222.5; },
