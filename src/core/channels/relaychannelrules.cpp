@@ -134,13 +134,7 @@ void RelayChannelRules::WritePaste(ChannelTable& table, int slot, int sourceSlot
 void RelayChannelRules::RepairReferences(ChannelTable& table, uint16_t number) const
 {
     // A relay channel is named wherever a digital channel can be.
-    CMachineTables& t = table.Tables();
-    RemoveChannelFromZones(t, number);
-    RemoveChannelFromRoamLists(t, number);
-    ClearChannelPresets(t, number);
-    RemoveChannelFromScanLists(t, number);
-    RemoveChannelFromPriorityCall(t, number);
-    RepairDigitalEmergencySystems(t, number);
+    DigitalChannelRules().RepairReferences(table, number);
 }
 
 // ---- dual-network channels ----
