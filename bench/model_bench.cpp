@@ -2,7 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
@@ -57,11 +61,39 @@ void BM_SaveAndLoadFile(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.dat"));
     for (auto _ : state) {
-        image->SaveDataFile(path);
-        benchmark::DoNotOptimize(image->LoadDataFile(path));
+        if (!image->SaveDataFile(path) || !image->LoadDataFile(path))
+            state.SkipWithError("the image did not save and load");
     }
+    state.counters["bytes"] = double(QFileInfo(path).size());
 }
-BENCHMARK(BM_SaveAndLoadFile)->ArgName("full_channels")->Arg(0)->Arg(1);
+BENCHMARK(BM_SaveAndLoadFile)->ArgName("full_channels")->Arg(0)->Arg(1)->UseRealTime();
+
+// The floor under BM_SaveAndLoadFile: what the system itself costs to replace a file of the same
+// size safely and read it back (write a new file, fsync it, rename it over the old one, read it).
+void BM_RawFileFloor(benchmark::State& state)
+{
+    auto image = trunkImage(state.range(0) != 0);
+    QByteArray bytes;
+    image->SaveDataBytes(bytes);
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bench.dat")));
+    const QByteArray temp = path + ".tmp";
+    QByteArray back(bytes.size(), char(0));
+    for (auto _ : state) {
+        int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                  ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok && ::rename(temp.constData(), path.constData()) == 0;
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && ::read(fd, back.data(), size_t(back.size())) == back.size() && ok;
+        ::close(fd);
+        if (!ok)
+            state.SkipWithError("the file did not write and read");
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_RawFileFloor)->ArgName("full_channels")->Arg(0)->Arg(1)->UseRealTime();
 
 // The network model with every message list of the JSON document full: its data file beside its
 // JSON document.

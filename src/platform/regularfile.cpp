@@ -61,7 +61,9 @@ FileRead readBytes(const QString& path, qint64 maxBytes, bool wholeOnly, QByteAr
     try {
         // One byte more than allowed tells a file that grew past the limit since fstat.
         const qint64 limit = wholeOnly ? maxBytes + 1 : maxBytes;
-        QByteArray buffer(qsizetype(std::min<qint64>(std::max<qint64>(info.st_size, 4096), limit)),
+        // The size fstat gave and one byte more, so that reading a file of that size ends
+        // without growing the buffer.
+        QByteArray buffer(qsizetype(std::min<qint64>(std::max<qint64>(info.st_size + 1, 4096), limit)),
                           Qt::Uninitialized);
         qint64 total = 0;
         for (;;) {

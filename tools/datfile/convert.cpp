@@ -32,6 +32,15 @@ bool fail(std::string* error, const char* what, const QString& path)
     return false;
 }
 
+// The load's own reason after the file's name.
+bool loadFailed(std::string* error, const CMachineData& image, const QString& path)
+{
+    *error = "cannot load the data file " + path.toStdString();
+    if (!image.LoadFailure().isEmpty())
+        *error += ": " + image.LoadFailure().toStdString();
+    return false;
+}
+
 } // namespace
 
 bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error)
@@ -44,12 +53,16 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
     g_bAirProtocol = options.airProtocol ? 1 : 0;
     g_nLangBase = 200000;
     auto image = std::make_unique<CMachineData>();
+    ImageEnv env = ImageEnv::FromProgram();
+    if (!options.ddaFolder.isEmpty())
+        env.ddaFolder = options.ddaFolder;
+    image->SetEnv(env);
     // The data file does not carry the network settings: the JSON gets the program's defaults.
     image->InitPocDevice();
     if (from != FileKind::Data) {
         if (!options.base.isEmpty()) {
             if (!image->LoadDataFile(options.base, false))
-                return fail(error, "cannot load the data file", options.base);
+                return loadFailed(error, *image, options.base);
         } else if (options.subType >= 0 && options.subType <= 255 && IsKnownModel(options.model)) {
             ModelState::Chosen(options.model, uint8_t(options.subType), 1, 400, 470).Restore();
             image->InitAllDefaults();
@@ -61,7 +74,7 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
     switch (from) {
     case FileKind::Data:
         if (!image->LoadDataFile(in, false))
-            return fail(error, "cannot load the data file", in);
+            return loadFailed(error, *image, in);
         break;
     case FileKind::Template:
         switch (image->LoadTemplateFile(in)) {

@@ -12,6 +12,9 @@ struct ConvertOptions {
     QString model;
     int subType = -1;
     bool airProtocol = false; // the start directory's AirProtocol marker
+    // Where a loaded file's DDA templates are re-created (the tool passes its current folder);
+    // empty: the program's start directory.
+    QString ddaFolder = {};
 };
 
 // False with the reason when a file cannot be read, is not what its extension says, or the output

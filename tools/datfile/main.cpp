@@ -5,6 +5,8 @@
 //   datfile write DEVICE FILE [--password PW]
 //   datfile convert IN OUT [--base FILE | --model NAME --subtype N] [--marker AirProtocol]
 
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,9 +17,30 @@
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "nodedump.h"
+#include "platform/pathnocase.h"
 #include "radiocmd.h"
 
 namespace {
+
+// The tool's start directory, which the names of new records come from: the current folder when
+// it holds the language files, else the shipped ones of the source tree the tool was built in
+// (the tool sits in build/tools/datfile/).
+QString startDirectory()
+{
+    const auto hasTexts = [](const QString& dir) {
+        return QFileInfo(platform::resolvePathNoCase(dir, QStringLiteral("language(405).sys"))).isFile();
+    };
+    const QString here = QDir::currentPath();
+    if (hasTexts(here))
+        return here;
+    const QString tool = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString shipped = QDir(QFileInfo(tool).path() + QStringLiteral("/../../../res")).canonicalPath();
+    if (!shipped.isEmpty() && hasTexts(shipped))
+        return shipped;
+    std::fprintf(stderr, "datfile: warning: no language files in %s; new records get no names\n",
+                 qPrintable(here));
+    return here;
+}
 
 int usage()
 {
@@ -103,8 +126,10 @@ int defaults(int argc, char** argv)
     }
     ModelState::Chosen(model, uint8_t(subType), 1, 400, 470).Restore();
     g_nLangBase = 200000;
+    g_strStartDir = startDirectory();
     auto image = std::make_unique<CMachineData>();
     ImageEnv env = ImageEnv::FromProgram();
+    env.ddaFolder = QDir::currentPath();
     env.keypadExtension = env.keypadExtension || keypadExtension;
     env.mobile50W = env.mobile50W || mobile50W;
     env.mobile45W = env.mobile45W || mobile45W;
@@ -144,6 +169,9 @@ int convert(int argc, char** argv)
     }
     if (in.isEmpty() || out.isEmpty())
         return usage();
+    // DDA templates of a file are re-created in the current folder.
+    g_strStartDir = startDirectory();
+    options.ddaFolder = QDir::currentPath();
     std::string error;
     if (!convertFile(in, out, options, &error)) {
         std::fprintf(stderr, "datfile: %s\n", error.c_str());

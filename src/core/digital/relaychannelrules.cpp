@@ -133,8 +133,8 @@ void RelayChannelRules::WritePaste(ChannelTable& table, int slot, int sourceSlot
 
 void RelayChannelRules::RepairReferences(ChannelTable& table, uint16_t number) const
 {
-    RemoveChannelFromZones(table.Tables(), number);
-    RepairDigitalEmergencySystems(table.Tables(), number);
+    // A relay channel is named wherever a digital channel can be.
+    DigitalChannelRules().RepairReferences(table, number);
 }
 
 // ---- dual-network channels ----
@@ -163,6 +163,9 @@ void NetworkPairChannelRules::WritePaste(ChannelTable& table, int slot, int sour
 
 void NetworkPairChannelRules::RepairReferences(ChannelTable& table, uint16_t number) const
 {
-    // Dual-network channels appear in zones and nowhere else.
-    RemoveChannelFromZones(table.Tables(), number);
+    // Zones, scan lists and the preset pairs may name a dual-network channel.
+    CMachineTables& t = table.Tables();
+    RemoveChannelFromZones(t, number);
+    ClearChannelPresets(t, number);
+    RemoveChannelFromScanLists(t, number);
 }

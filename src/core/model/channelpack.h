@@ -19,6 +19,8 @@ uint32_t ChannelFreqToHz(double mhz);
 // the range the largest value (a band limit from a damaged file must not overflow the conversion).
 uint32_t TruncatedHz(double mhz);
 double ChannelHzToFreq(uint32_t hz);
+// The Hz a frequency is stored as: storedHz while mhz still reads as them, else mhz rounded.
+uint32_t ChannelStoredHz(double mhz, uint32_t storedHz);
 
 // Tone text of a fixed 6-byte field (ends at its first 0 or 0xFF byte) to its 16-bit code.
 uint16_t ChannelToneFieldToCode(const char* field);

@@ -18,6 +18,7 @@ namespace {
 
 // No data file of any model comes near this; a larger file is not one of ours.
 constexpr qint64 kMaxDataFileSize = 64 * 1024 * 1024;
+constexpr qsizetype kSaveReserve = 1024 * 1024;
 
 QByteArray parentPath(const char* path)
 {
@@ -70,18 +71,34 @@ uint16_t CMachineData::NodeChecksum(const void* data, int length, const uint8_t*
 {
     if (!data || !header)
         return 0xFFFF;
-    uint16_t sum = 0;
-    bool allZero = true;
+    // Summed wide and cut to 16 bits at the end, which gives the wrapping sum. A save sums every
+    // byte it writes, so the data go eight bytes at a time, each pair of bytes into a 16-bit
+    // lane of one word; 128 words fill a lane at most to 65280.
+    uint64_t sum = 0;
+    uint64_t any = 0;
     for (int i = 0; i < NODE_HEADER_SIZE; ++i) {
-        sum = uint16_t(sum + header[i]);
-        allZero = allZero && header[i] == 0;
+        sum += header[i];
+        any |= header[i];
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
-    for (int i = 0; i < length; ++i) {
-        sum = uint16_t(sum + bytes[i]);
-        allZero = allZero && bytes[i] == 0;
+    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    int i = 0;
+    while (length - i >= 8) {
+        const int chunkEnd = i + 8 * std::min(128, (length - i) / 8);
+        uint64_t lanes = 0;
+        for (; i < chunkEnd; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            any |= word;
+            lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
+        }
+        sum += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
     }
-    if (allZero)
+    for (; i < length; ++i) {
+        sum += bytes[i];
+        any |= bytes[i];
+    }
+    if (any == 0)
         return 0xFFFF;
     return uint16_t(sum - header[8] - header[9]);
 }
@@ -198,9 +215,19 @@ bool CMachineData::LoadDataFile(const QString& path)
 bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
 {
     QByteArray bytes;
-    if (platform::readRegularFile(path, kMaxDataFileSize, &bytes) != platform::FileRead::Ok)
+    const platform::FileRead read = platform::readRegularFile(path, kMaxDataFileSize, &bytes);
+    if (read != platform::FileRead::Ok) {
+        m_loadFailureNode.clear();
+        m_loadFailure = platform::fileReadText(read);
         return false;
+    }
     return LoadDataBytes(bytes, fromRadio);
+}
+
+void CMachineData::NoteLoadFailure(const QString& node, const QString& why)
+{
+    m_loadFailureNode = node;
+    m_loadFailure = node.isEmpty() ? why : QStringLiteral("node %1: %2").arg(node, why);
 }
 
 bool CMachineData::LoadDataBytes(const QByteArray& bytes)
@@ -210,23 +237,37 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes)
 
 bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
 {
-    // A load either takes the whole file or changes nothing: it runs on a copy of the image
-    // (sections the file does not carry keep their content, the model state comes from the file),
-    // and only a load that succeeded is published.
+    // A load either takes the whole file or changes nothing: the image is kept aside and comes
+    // back when the load fails (sections the file does not carry keep their content, the model
+    // state comes from the file). The copy lives on between loads, so that a load neither
+    // clears nor maps a fresh image of its size each time.
     RecFile file;
     file.bytes = bytes;
-    if (!RecFileCheckTree(&file))
+    if (!RecFileCheckTree(&file)) {
+        NoteLoadFailure(QString(), QStringLiteral("the node tree is damaged (a link outside the file, a node "
+                                                  "past its end, or a cycle)"));
+        qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
         return false;
-    auto work = std::make_unique<CMachineData>();
-    *work = *this;
-    work->m_pFile = &file;
-    work->m_fromRadio = fromRadio;
-    const bool ok = work->LoadImage();
-    work->m_pFile = nullptr;
-    work->m_fromRadio = false;
-    if (!ok)
+    }
+    thread_local std::unique_ptr<CMachineData> kept;
+    if (!kept)
+        kept = std::make_unique<CMachineData>();
+    *kept = *this;
+    m_loadFailure.clear();
+    m_loadFailureNode.clear();
+    m_pFile = &file;
+    m_fromRadio = fromRadio;
+    const bool ok = LoadImage();
+    m_pFile = nullptr;
+    m_fromRadio = false;
+    if (!ok) {
+        const QString failure = m_loadFailure, node = m_loadFailureNode;
+        *this = *kept;
+        m_loadFailure = failure;
+        m_loadFailureNode = node;
+        qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
         return false;
-    *this = *work;
+    }
     if (m_mirrorsProgramState)
         m_model.Restore();
     return true;
@@ -234,16 +275,25 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
 
 bool CMachineData::LoadImage()
 {
-    if (!ReadRadioInfo())
+    if (!ReadRadioInfo()) {
+        NoteLoadFailure(QStringLiteral("/1"), QStringLiteral("the identity block is too short"));
         return false;
+    }
     m_model.maxChannels = 1024;
     if (!m_model.Known())
         return true;
     for (const LoadStep& step : LoadOrder()) {
         if (step.when && !step.when(m_model))
             continue;
-        if (auto load = SectionInfo(step.section).load; load && !(this->*load)())
+        const MachineSectionInfo& section = SectionInfo(step.section);
+        if (section.load && !(this->*section.load)()) {
+            if (m_loadFailure.isEmpty())
+                NoteLoadFailure(QString(),
+                                QStringLiteral("the %1 (%2) cannot be read: a node is shorter "
+                                               "than its content or names no record")
+                                    .arg(QLatin1String(section.name), QLatin1String(section.nodes)));
             return false;
+        }
     }
     return true;
 }
@@ -272,6 +322,8 @@ bool CMachineData::SaveDataBytes(QByteArray& bytes)
     if (!m_model.Known())
         return false;
     RecFile file;
+    // Room for the largest images, so that the file is not moved as it grows.
+    file.bytes.reserve(kSaveReserve);
     m_pFile = &file;
     const bool ok = SaveImage();
     m_pFile = nullptr;

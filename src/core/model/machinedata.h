@@ -157,6 +157,12 @@ public:
     // Saves the image of its own model through a temporary file in the same folder.
     bool SaveDataFile(const QString& path);
     bool SaveDataBytes(QByteArray& bytes);
+    // Why the last load returned false, for the log and the developer tools (empty after a load
+    // that succeeded), and the node it stopped at (empty when no node is to blame).
+    const QString& LoadFailure() const { return m_loadFailure; }
+    const QString& LoadFailureNode() const { return m_loadFailureNode; }
+    // A section's loader names the node and the rule a file breaks before it returns false.
+    void NoteLoadFailure(const QString& node, const QString& why);
 
     // The model state the image's defaults or load set; its sections read it.
     const ModelState& Model() const { return m_model; }
@@ -260,6 +266,13 @@ public:
     void InitDdaTemplates();
     bool LoadDdaTemplates();
     bool SaveDdaTemplates(uint32_t parent);
+    // Adds a template file at the end of the index, as the DDA template page does. A file whose
+    // inner name is no plain file name is refused: a load could not re-create it by that name.
+    enum class DdaAddStatus : uint8_t { Added, Full, Unreadable, NoPlainName };
+    DdaAddStatus AddDdaTemplate(const QString& path);
+    // The text number the user is shown for a template that was not added; 0 when it was (an
+    // unreadable file changes nothing and shows nothing).
+    static int DdaAddStatusText(DdaAddStatus status);
 
     // ---- general settings, alerts, keys, menu, accessories, encryption, emergency, GPS ----
     // General settings, node /2/1 (machinedata_general.cpp). Each child has its own defaults,
@@ -616,4 +629,6 @@ private:
     mutable bool m_envSet = false;
     bool m_fromRadio = false; // the load in progress takes an image read from a radio
     bool m_mirrorsProgramState = true;
+    QString m_loadFailure;
+    QString m_loadFailureNode;
 };

@@ -6,6 +6,7 @@
 #include "core/model/tonecodes.h"
 
 #include <QString>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -228,8 +229,8 @@ void packOddFields(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
     const uint8_t kind = ChannelKindOf(ch);
     if (kind == CHANNEL_KIND_TRUNK)
         return;
-    put32(&o[36], ChannelFreqToHz(ch.RxFreq));
-    put32(&o[40], ChannelFreqToHz(ch.TxFreq));
+    put32(&o[36], ChannelStoredHz(ch.RxFreq, ch.RxHz));
+    put32(&o[40], ChannelStoredHz(ch.TxFreq, ch.TxHz));
     const bool vr605 = isVr605(m);
     if (kind == CHANNEL_KIND_DIGITAL) {
         PackFields<kDigitalLateFields>(ch, o);
@@ -244,8 +245,10 @@ void packOddFields(const ModelState& m, const CHANNEL_INFO& ch, uint8_t* o)
 
 void unpackFreqs(CHANNEL_INFO& ch, const uint8_t* in)
 {
-    ch.RxFreq = ChannelHzToFreq(get32(&in[36]));
-    ch.TxFreq = ChannelHzToFreq(get32(&in[40]));
+    ch.RxHz = get32(&in[36]);
+    ch.TxHz = get32(&in[40]);
+    ch.RxFreq = ChannelHzToFreq(ch.RxHz);
+    ch.TxFreq = ChannelHzToFreq(ch.TxHz);
 }
 
 // ---- unpacking by kind, with the load checks ----
@@ -374,6 +377,13 @@ uint32_t TruncatedHz(double mhz)
 double ChannelHzToFreq(uint32_t hz)
 {
     return double(hz) / 1000000.0;
+}
+
+uint32_t ChannelStoredHz(double mhz, uint32_t storedHz)
+{
+    if (std::bit_cast<uint64_t>(mhz) == std::bit_cast<uint64_t>(ChannelHzToFreq(storedHz)))
+        return storedHz;
+    return ChannelFreqToHz(mhz);
 }
 
 uint16_t ChannelToneFieldToCode(const char* field)

@@ -59,6 +59,16 @@ struct Template {
     uint32_t head;
 };
 
+// The file name a template is re-created under when its inner name is none: longer than any inner
+// name (eight units), so it never meets a template's own.
+QString substituteName(int index)
+{
+    return QStringLiteral("dda-template-%1").arg(index + 1);
+}
+
+constexpr int kTextListFull = 6552;
+constexpr int kTextNoPlainName = 99420;
+
 } // namespace
 
 void CMachineData::InitDdaTemplates()
@@ -156,10 +166,12 @@ bool CMachineData::LoadDdaTemplates()
         QByteArray bytes(qsizetype(length), char(0));
         if (length && RecFileReadData(m_pFile, node, bytes.data(), int(length)) != int(length))
             return false;
-        const QString name = innerName(bytes);
+        // Its bytes travel on unchanged; only the file it is re-created as takes another name.
+        QString name = innerName(bytes);
         if (!isPlainFileName(name)) {
-            qCWarning(lcOlvy) << "a DDA template of the file names no plain file:" << name;
-            return false;
+            qCWarning(lcOlvy) << "the DDA template" << i + 1 << "names no plain file (" << name
+                              << "); re-created as" << substituteName(i);
+            name = substituteName(i);
         }
         names.append(name);
         files.push_back(bytes);
@@ -191,4 +203,36 @@ bool CMachineData::LoadDdaTemplates()
     d.TemplateCount = uint16_t(count);
     d.SelectedTemplate = get16(data + 2);
     return true;
+}
+
+CMachineData::DdaAddStatus CMachineData::AddDdaTemplate(const QString& path)
+{
+    DDA_TEMPLATE_INFO& d = m_ddaTemplates;
+    if (d.TemplateCount >= MAX_DDA_TEMPLATES)
+        return DdaAddStatus::Full;
+    QByteArray bytes;
+    if (platform::readRegularFile(path, kMaxTemplateBytes, &bytes) != platform::FileRead::Ok)
+        return DdaAddStatus::Unreadable;
+    if (!isPlainFileName(innerName(bytes)))
+        return DdaAddStatus::NoPlainName;
+    const int i = d.TemplateCount;
+    d.FileHeads[i] = headOf(bytes);
+    d.FileLengths[i] = uint32_t(bytes.size());
+    d.FilePaths[i] = path;
+    d.TemplateCount = uint16_t(i + 1);
+    return DdaAddStatus::Added;
+}
+
+int CMachineData::DdaAddStatusText(DdaAddStatus status)
+{
+    switch (status) {
+    case DdaAddStatus::Full:
+        return kTextListFull;
+    case DdaAddStatus::NoPlainName:
+        return kTextNoPlainName;
+    case DdaAddStatus::Added:
+    case DdaAddStatus::Unreadable:
+        break;
+    }
+    return 0;
 }

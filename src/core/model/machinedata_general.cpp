@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/base/clock.h"
 #include "core/model/bytefield.h"
@@ -17,6 +18,14 @@ namespace {
 using Lcd = GEN_LCD_INFO;
 using Time = GEN_TIME_INFO;
 using Entry = GEN_TIME_ENTRY;
+
+// A text field as stored, the units behind its end included, so that it saves back unchanged; the
+// place behind the stored units is 0xFFFF, or the terminator of a text that fills them all.
+template <size_t N> void takeStoredText(char16_t (&field)[N], const uint8_t* in, int units)
+{
+    std::fill(std::begin(field), std::end(field), char16_t(0xFFFF));
+    takeText(field, int(N), in, units);
+}
 using Mic = GEN_MIC_INFO;
 using Chan = GEN_CHAN_INFO;
 using Sel = GEN_CHAN_SELECTION;
@@ -533,7 +542,7 @@ const BlockNode kLcdChild{
             Lcd& d = gen(m).Lcd;
             UnpackFields<Lcd>(kLcdFields, d, in);
             d.DisplayTime = uint8_t((in[2] >> 4) * 5);
-            takeName(d.WelcomeText, in + 8);
+            takeStoredText(d.WelcomeText, in + 8, 16);
             if (facts(m).Is(GEN_DISPLAY_OPT3_FIXED))
                 d.Opt3 = facts(m).displayOpt3;
         },
@@ -560,7 +569,7 @@ const BlockNode kTimeChild{
             for (int i = 0; i < TIME_ENTRIES; ++i) {
                 const int at = 2 + kTimeEntrySize * i;
                 UnpackFields<Entry>(kEntryFields, t.Entries[i], in, at);
-                takeName(t.Entries[i].Text, in + at + 6);
+                takeStoredText(t.Entries[i].Text, in + at + 6, 16);
             }
         },
     .defaults = initTime,
@@ -740,7 +749,14 @@ const BlockNode kGpsChild{
             if (g.GpsDataSaveInterval > 120)
                 g.GpsDataSaveInterval = 2;
         },
-    .defaults = initGps,
+    // A file without the block takes the defaults' switch too, never the previous file's.
+    .defaults =
+        [](CMachineData& m) {
+            initGps(m);
+            ModelState state = m.Model();
+            state.gpsFlag = gen(m).Gps.GpsOn;
+            m.UseModelState(state);
+        },
     .minFirmware = 163,
 };
 
@@ -906,7 +922,8 @@ const BlockNode kReserved22Child{
         [](CMachineData& m) { std::memset(gen(m).Reserved22.Data, 0, sizeof gen(m).Reserved22.Data); },
 };
 
-// Texts of 20, 16, 16 and 1 characters at 0, 40, 72 and 104, each as the image holds it.
+// Texts of 20, 16, 16 and 1 characters at 0, 40, 72 and 104, each as the image holds it; the
+// units behind a text's end are kept as stored.
 const BlockNode kMobileTextChild{
     .path = "/2/1/23",
     .size = 180,
@@ -921,10 +938,10 @@ const BlockNode kMobileTextChild{
     .unpack =
         [](CMachineData& m, const uint8_t* in) {
             GEN_MOBILE_TEXT_INFO& t = m.m_mobileTexts;
-            takeName(t.Text1, in);
-            takeName(t.Text2, in + 40);
-            takeName(t.Text3, in + 72);
-            takeName(t.Text4, in + 104);
+            takeStoredText(t.Text1, in, 20);
+            takeStoredText(t.Text2, in + 40, 16);
+            takeStoredText(t.Text3, in + 72, 16);
+            takeStoredText(t.Text4, in + 104, 2);
         },
     .defaults = [](CMachineData& m) { m.InitMobileTexts(); },
     .minFirmware = 259,

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -667,17 +668,27 @@ bool CMachineData::LoadMptSystems()
 
 bool CMachineData::LoadMptContacts()
 {
+    bool ok = true;
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         MPT_SYSTEM_INFO& s = m_mptSystems[i];
         const uint32_t node = RecFileFindNode(m_pFile, childPath(i, 3).constData());
         bool read = node && RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN);
         if (read) {
             fillFree(s.Contacts);
+            // The contacts are placed by their order: a child more than the table holds would move
+            // every contact behind it, so such a file is refused.
             int k = 0;
-            read = ForEachRecordChild(node, kContactSize, MAX_MPT_CONTACTS, [&](const uint8_t* d) {
+            read = ForEachRecordChild(node, kContactSize, INT_MAX, [&](const uint8_t* d) {
+                if (k == MAX_MPT_CONTACTS)
+                    return false;
                 unpackContact(s.Contacts[k++], d);
                 return true;
             });
+            if (k == MAX_MPT_CONTACTS && !read) {
+                NoteLoadFailure(QString::fromLatin1(childPath(i, 3)),
+                                QStringLiteral("more than %1 contacts").arg(MAX_MPT_CONTACTS));
+                ok = false;
+            }
         }
         if (!read) {
             defaultsInto<&MPT_SYSTEM_INFO::Contacts>(*this, i, &CMachineData::InitMptContacts);
@@ -687,11 +698,12 @@ bool CMachineData::LoadMptContacts()
             for (int k = 0; k < MAX_MPT_CONTACTS; ++k)
                 s.Contacts[k].ContactNumber = s.Contacts[k].CallType < 255 ? uint16_t(k + 1) : 0xFFFF;
     }
-    return true;
+    return ok;
 }
 
 bool CMachineData::LoadMptStatusMsgs()
 {
+    bool ok = true;
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         MPT_STATUS_MSG_BLOCK& b = m_mptSystems[i].StatusMsgs;
         const uint32_t node = RecFileFindNode(m_pFile, childPath(i, 6).constData());
@@ -701,19 +713,29 @@ bool CMachineData::LoadMptStatusMsgs()
         }
         // A node without children was saved with every message free: it stays so.
         fillFree(b);
-        const bool read = ForEachRecordChild(node, kStatusChild, MPT_STATUS_MSGS, [&](const uint8_t* d) {
+        bool twice = false;
+        const bool read = ForEachRecordChild(node, kStatusChild, INT_MAX, [&](const uint8_t* d) {
             const uint8_t number = d[71];
             if (number < 1 || number > MPT_STATUS_MSGS)
                 return false;
+            if (statusUsed(b, number - 1)) {
+                twice = true;
+                return false;
+            }
             getUnits(b.Texts[number - 1], d, kStatusTextUnits);
             b.Codes[number - 1] = d[70];
             b.Numbers[number - 1] = number;
             return true;
         });
+        if (twice) {
+            NoteLoadFailure(QString::fromLatin1(childPath(i, 6)),
+                            QStringLiteral("two messages of one number"));
+            ok = false;
+        }
         if (!read)
             defaultsInto<&MPT_SYSTEM_INFO::StatusMsgs>(*this, i, &CMachineData::InitMptStatusMsgs);
     }
-    return true;
+    return ok;
 }
 
 bool CMachineData::LoadMptSystemBlocks()
@@ -805,9 +827,11 @@ bool loadEachSystem(CMachineData& m, int child, int size, void (*unpack)(MPT_SYS
 }
 
 // A block the file keeps byte for byte.
-template <auto Block> bool loadWhole(CMachineData& m, int child, void (CMachineData::*init)(), bool shortFails)
+template <auto Block>
+bool loadWhole(CMachineData& m, int child, void (CMachineData::*init)(), bool shortFails)
 {
-    return loadEachSystem<Block>(m, child, int(sizeof(std::declval<MPT_SYSTEM_INFO&>().*Block)), nullptr, init, shortFails);
+    return loadEachSystem<Block>(m, child, int(sizeof(std::declval<MPT_SYSTEM_INFO&>().*Block)), nullptr,
+                                 init, shortFails);
 }
 
 } // namespace
@@ -825,8 +849,8 @@ bool CMachineData::LoadMptTimers()
 // A short node is a damaged file: the load fails, but every system is read first.
 bool CMachineData::LoadMptControlChannels()
 {
-    return loadEachSystem<&MPT_SYSTEM_INFO::ControlChannels>(*this, 2, kControlChannelsSize, unpackControlChannels,
-                                                             &CMachineData::InitMptControlChannels, true);
+    return loadEachSystem<&MPT_SYSTEM_INFO::ControlChannels>(
+        *this, 2, kControlChannelsSize, unpackControlChannels, &CMachineData::InitMptControlChannels, true);
 }
 
 bool CMachineData::LoadMptHuntParamsB()
@@ -843,6 +867,7 @@ bool CMachineData::LoadMptHuntParamsB()
 
 bool CMachineData::LoadMptGroupLists()
 {
+    bool ok = true;
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         TRUNK_GROUP_LIST_INFO(&lists)[MAX_TRUNK_GROUP_LISTS] = m_mptSystems[i].GroupLists;
         const uint32_t node = RecFileFindNode(m_pFile, childPath(i, 17).constData());
@@ -853,23 +878,32 @@ bool CMachineData::LoadMptGroupLists()
         // Lists that were all free when the file was saved stay free.
         for (TRUNK_GROUP_LIST_INFO& l : lists)
             fillFree(l);
-        const bool read =
-            ForEachRecordChild(node, kGroupListChild, MAX_TRUNK_GROUP_LISTS, [&](const uint8_t* d) {
-                const uint16_t number = get16(d + 1058);
-                if (number < 1 || number > MAX_TRUNK_GROUP_LISTS)
-                    return true; // a free list's child
-                TRUNK_GROUP_LIST_INFO& l = lists[number - 1];
-                getUnits(l.name, d, 16);
-                takeWords(l.members, d + 32);
-                l.memberCount = get16(d + 1056);
-                l.listNumber = number;
-                l.inUse = 0;
-                return true;
-            });
+        bool twice = false;
+        const bool read = ForEachRecordChild(node, kGroupListChild, INT_MAX, [&](const uint8_t* d) {
+            const uint16_t number = get16(d + 1058);
+            if (number < 1 || number > MAX_TRUNK_GROUP_LISTS)
+                return true; // a free list's child
+            TRUNK_GROUP_LIST_INFO& l = lists[number - 1];
+            if (l.inUse == 0) {
+                twice = true;
+                return false;
+            }
+            getUnits(l.name, d, 16);
+            takeWords(l.members, d + 32);
+            l.memberCount = get16(d + 1056);
+            l.listNumber = number;
+            l.inUse = 0;
+            return true;
+        });
+        if (twice) {
+            NoteLoadFailure(QString::fromLatin1(childPath(i, 17)),
+                            QStringLiteral("two group lists of one number"));
+            ok = false;
+        }
         if (!read)
             defaultsInto<&MPT_SYSTEM_INFO::GroupLists>(*this, i, &CMachineData::InitMptGroupLists);
     }
-    return true;
+    return ok;
 }
 
 bool CMachineData::LoadMptGroupListSel()

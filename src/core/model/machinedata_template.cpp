@@ -276,6 +276,12 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateBytes(const QByteArray& b
     }
     if (trunkTemplate(work->m_model) && work->m_model.Has(TABLE_MPT) && !work->LoadMptTemplateSystems())
         return finish(TemplateStatus::Failed);
+    // The general settings keep a copy of two digital flags, which a data-file load takes over the
+    // flags themselves: the copy follows the pasted flags, so that the file saved next reopens as
+    // pasted.
+    GEN_MISC_INFO& misc = work->m_generalSettings.Misc;
+    misc.DigiMirrorFlag1 = work->m_signalDigital.F3 ? 0xA5 : 0x5A;
+    misc.DigiMirrorFlag2 = work->m_signalDigital.F8 ? 0xA5 : 0x5A;
     return finish(TemplateStatus::Loaded);
 }
 

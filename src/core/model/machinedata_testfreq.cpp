@@ -29,20 +29,32 @@ constexpr Field kCommonFields[] = {
 };
 // OptD13 is kept as stored: the defaults leave it 0xFF, and a file must save back as it loaded.
 constexpr Field kDigitalFields[] = {
-    Field::word(&C::TxContact, 48),        Field::word(&C::RxGroupList, 50),
-    Field::bits(&C::ColourCode, 52, 0, 4), Field::flag(&C::FlagD1, 52, 4),
-    Field::flag(&C::TimeSlot, 52, 5),      Field::flag(&C::FlagD11, 52, 6),
-    Field::flag(&C::FlagD12, 52, 7),       Field::byte(&C::OptD13, 53),
-    Field::byte(&C::OptD9, 54, 3, 0),      Field::byte(&C::OptD14, 55, 2, 0),
-    Field::byte(&C::EmergencySystem, 56),  Field::flag(&C::FlagE1, 57, 0),
-    Field::flag(&C::FlagE2, 57, 1),        Field::flag(&C::FlagE3, 57, 2),
-    Field::byte(&C::ScanList, 58),         Field::flag(&C::FlagE5, 59, 0),
-    Field::flag(&C::FlagE6, 59, 1),        Field::flag(&C::FlagE7, 59, 2),
-    Field::flag(&C::FlagE8, 59, 3),        Field::flag(&C::FlagE9, 59, 4),
-    Field::flag(&C::FlagE10, 59, 5),       Field::invertedFlag(&C::FlagD10, 59, 6),
-    Field::flag(&C::EncryptOn, 60, 0),     Field::byte(&C::EncryptKey, 61),
+    Field::word(&C::TxContact, 48),
+    Field::word(&C::RxGroupList, 50),
+    Field::bits(&C::ColourCode, 52, 0, 4),
+    Field::flag(&C::FlagD1, 52, 4),
+    Field::flag(&C::TimeSlot, 52, 5),
+    Field::flag(&C::FlagD11, 52, 6),
+    Field::flag(&C::FlagD12, 52, 7),
+    Field::byte(&C::OptD13, 53),
+    Field::byte(&C::OptD9, 54),
+    Field::byte(&C::OptD14, 55),
+    Field::byte(&C::EmergencySystem, 56),
+    Field::flag(&C::FlagE1, 57, 0),
+    Field::flag(&C::FlagE2, 57, 1),
+    Field::flag(&C::FlagE3, 57, 2),
+    Field::byte(&C::ScanList, 58),
+    Field::flag(&C::FlagE5, 59, 0),
+    Field::flag(&C::FlagE6, 59, 1),
+    Field::flag(&C::FlagE7, 59, 2),
+    Field::flag(&C::FlagE8, 59, 3),
+    Field::flag(&C::FlagE9, 59, 4),
+    Field::flag(&C::FlagE10, 59, 5),
+    Field::invertedFlag(&C::FlagD10, 59, 6),
+    Field::flag(&C::EncryptOn, 60, 0),
+    Field::byte(&C::EncryptKey, 61),
 };
-// Written, but never read back: a load sets them to 0.
+// Bytes 62-65, which the radio's test mode does not use, kept as stored like the rest.
 constexpr Field kDigitalUnreadFields[] = {
     Field::flag(&C::FlagD3, 62, 0), Field::flag(&C::FlagD6, 62, 1), Field::flag(&C::FlagD7, 62, 2),
     Field::flag(&C::FlagD8, 62, 3), Field::byte(&C::OptD2, 63),     Field::byte(&C::RoamList, 64),
@@ -60,18 +72,13 @@ constexpr Field kAnalogFields[] = {
     Field::byte(&C::OptA10, 63),     Field::byte(&C::OptA11, 64),      Field::byte(&C::OptA12, 65),
 };
 
-bool wideOptD4(const ModelState& m)
-{
-    return m.TrunkSubType() && m.Traits().wideOptD4;
-}
-
 // Slot index of the sixteen; the number written is the slot's own, so that every slot loads back.
 void packTestFreq(const CHANNEL_INFO& t, int index, uint8_t* out)
 {
     putUnits(out, t.Name, RECORD_NAME_UNITS - 1);
     PackFields<C>(kCommonFields, t, out);
-    put32(out + 36, ChannelFreqToHz(t.RxFreq));
-    put32(out + 40, ChannelFreqToHz(t.TxFreq));
+    put32(out + 36, ChannelStoredHz(t.RxFreq, t.RxHz));
+    put32(out + 40, ChannelStoredHz(t.TxFreq, t.TxHz));
     if (t.Kind == CHANNEL_KIND_DIGITAL) {
         PackFields<C>(kDigitalFields, t, out);
         PackFields<C>(kDigitalUnreadFields, t, out);
@@ -88,13 +95,16 @@ void unpackTestFreq(const ModelState& m, CHANNEL_INFO& t, const uint8_t* in)
 {
     takeName(t.Name, in);
     UnpackFields<C>(kCommonFields, t, in);
-    t.RxFreq = ChannelHzToFreq(get32(in + 36));
-    t.TxFreq = ChannelHzToFreq(get32(in + 40));
+    t.RxHz = get32(in + 36);
+    t.TxHz = get32(in + 40);
+    t.RxFreq = ChannelHzToFreq(t.RxHz);
+    t.TxFreq = ChannelHzToFreq(t.TxHz);
     if (t.Kind == CHANNEL_KIND_DIGITAL) {
+        // Kept as stored, values out of range included, so that a file saves back unchanged: no
+        // page edits them, and the radio's test mode reads them as it wrote them.
         UnpackFields<C>(kDigitalFields, t, in);
-        const uint8_t d4 = uint8_t((in[60] >> 1) & 0x03);
-        t.OptD4 = wideOptD4(m) ? (d4 > 2 ? (d4 & 1) : d4) : (d4 & 1);
-        t.FlagD3 = t.FlagD6 = t.FlagD7 = t.FlagD8 = t.OptD2 = t.OptD5 = t.RoamList = 0;
+        UnpackFields<C>(kDigitalUnreadFields, t, in);
+        t.OptD4 = uint8_t((in[60] >> 1) & 0x03);
     } else {
         UnpackFields<C>(kAnalogFields, t, in);
         ChannelToneCodeToField(get16(in + 58), t.RxTone);
@@ -276,6 +286,12 @@ bool CMachineData::LoadTestFrequencies()
         if (number < 1 || number > MAX_TEST_FREQS)
             return false;
         CHANNEL_INFO& t = m_testFreqs[number - 1];
+        // Two slots of one number would leave a test frequency free without a word.
+        if (t.isUsed()) {
+            NoteLoadFailure(QStringLiteral("/15/1"),
+                            QStringLiteral("two test frequencies numbered %1").arg(number));
+            return false;
+        }
         t.ChannelNumber = uint16_t(number);
         unpackTestFreq(m_model, t, in);
     }

@@ -15,10 +15,9 @@
 namespace {
 
 constexpr int kZoneChild = 292;
+// The radio's node table gives a scan list 314 bytes: 127 member places behind the
+// selected-channel entry. A 128th member has no place in the file.
 constexpr int kScanChild = 314;
-// A list of 128 members: the file child has 127 places behind the selected-channel entry, so the
-// last member follows the child's usual end.
-constexpr int kScanChildFull = kScanChild + 2;
 constexpr int kRoamChild = 296;
 constexpr int kZoneBitmapBytes = 32;
 constexpr int kNameUnits = RECORD_NAME_UNITS - 1;
@@ -108,13 +107,8 @@ constexpr ScanField kScanFields[] = {
     ScanField::flag(&S::F7, 44, 6),    ScanField::flag(&S::F8, 44, 7),    ScanField::flag(&S::F9, 45, 0),
     ScanField::flag(&S::F10, 45, 1),
 };
-// Places behind the selected-channel entry in a child of the usual size.
+// Places behind the selected-channel entry.
 constexpr int kScanPlaces = (kScanChild - 60) / 2;
-
-bool fullScanList(const SCAN_LIST_INFO& list)
-{
-    return list.MemberCount == MAX_SCAN_MEMBERS;
-}
 
 const RecordTable kScanLists{
     .path = "/10",
@@ -132,8 +126,7 @@ const RecordTable kScanLists{
             // The radio's list starts with the selected channel (0), then the members.
             put16(out + 56, uint16_t(s.MemberCount + 1));
             put16(out + 58, 0);
-            const int places = fullScanList(s) ? MAX_SCAN_MEMBERS : kScanPlaces;
-            for (int k = 0; k < places; ++k)
+            for (int k = 0; k < kScanPlaces; ++k)
                 put16(out + 60 + 2 * k, s.Members[k]);
         },
     .unpack =
@@ -143,21 +136,15 @@ const RecordTable kScanLists{
             UnpackFields<SCAN_LIST_INFO>(kScanFields, s, d);
             s.ListNumber = uint16_t(number);
             s.MemberCount = uint16_t(get16(d + 56) - 1);
-            // The places as stored; the 128th only where the child carries it (else the 0xFF fill).
-            for (int k = 0; k < MAX_SCAN_MEMBERS; ++k)
+            // The places as stored; the 128th, which the child has no room for, stays free.
+            for (int k = 0; k < kScanPlaces; ++k)
                 s.Members[k] = get16(d + 60 + 2 * k);
+            s.Members[kScanPlaces] = 0xFFFF;
             s.InUse = 0;
         },
     .defaults = [](CMachineData& m) { m.InitScanLists(); },
+    // A file saved with every list deleted keeps none: only a missing node takes the defaults.
     .clear = FreeRecords<&CMachineTables::m_scanLists>,
-    .noChildren =
-        [](CMachineData& m) {
-            m.InitScanLists();
-            return true;
-        },
-    .packedSize = [](const CMachineData& m,
-                     int i) { return fullScanList(m.m_scanLists[i]) ? kScanChildFull : kScanChild; },
-    .longestChild = kScanChildFull,
 };
 
 // ---- roaming lists ----

@@ -1,6 +1,7 @@
 #include "core/model/recfile.h"
 #include "core/model/bytefield.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -32,6 +33,19 @@ bool writeHeaderAt(RecFile* file, uint32_t offset, const NODE_HEADER& header)
     header.ToBytes(raw);
     return RecFileSeek(file, offset, RECFILE_SEEK_SET) == 0 &&
            RecFileWrite(file, raw, NODE_HEADER_SIZE) == NODE_HEADER_SIZE;
+}
+
+// Zeros over count bytes from offset, the file growing as needed.
+bool writeZeros(RecFile* file, int64_t offset, int64_t count)
+{
+    const int64_t end = offset + count;
+    if (offset < 0 || end > INT32_MAX)
+        return false;
+    if (end > file->bytes.size())
+        file->bytes.resize(qsizetype(end));
+    std::memset(file->bytes.data() + offset, 0, size_t(count));
+    file->pos = end;
+    return true;
 }
 
 // A corrupt file can link its nodes into a cycle; no walk may visit more headers than the file holds.
@@ -223,11 +237,8 @@ int RecFileDeleteNode(RecFile* file, uint32_t offset)
         return -1;
     if (!writeHeaderAt(file, offset, header))
         return -1;
-    if (padded > 0) {
-        const QByteArray zeros(qsizetype(padded), '\0');
-        if (RecFileWrite(file, zeros.constData(), padded) != padded)
-            return -1;
-    }
+    if (padded > 0 && !writeZeros(file, int64_t(offset) + NODE_HEADER_SIZE, padded))
+        return -1;
     return 0;
 }
 
@@ -293,11 +304,8 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
         file->appendLastChild = newOffset;
     }
     const int64_t padded = (int64_t(length) + 3) / 4 * 4;
-    if (padded > 0) {
-        const QByteArray zeros(qsizetype(padded), '\0');
-        if (RecFileWrite(file, zeros.constData(), padded) != padded)
-            return 0;
-    }
+    if (padded > 0 && !writeZeros(file, int64_t(newOffset) + NODE_HEADER_SIZE, padded))
+        return 0;
     return handleOf(newOffset);
 }
 

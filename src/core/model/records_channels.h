@@ -35,6 +35,10 @@ constexpr uint8_t CHANNEL_LIST_DUAL = 4;
 struct CHANNEL_FREQS {
     double RxFreq; // MHz
     double TxFreq; // MHz
+    // The Hz a loaded file stored, written back while the frequency still reads as them, so that a
+    // stored value the rounding to 10 Hz would change (0xFFFFFFFF among them) survives a save.
+    uint32_t RxHz;
+    uint32_t TxHz;
     bool operator==(const CHANNEL_FREQS& o) const
     {
         return std::bit_cast<uint64_t>(RxFreq) == std::bit_cast<uint64_t>(o.RxFreq) &&

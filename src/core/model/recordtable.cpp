@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "core/model/machinedata.h"
@@ -27,14 +28,30 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
     if ((t.noChildren || !t.childlessLoads) && !RecFileFirstChild(m.m_pFile, node, NODE_FILTER_WRITTEN))
         return t.noChildren ? t.noChildren(m) : false;
     const int readSize = std::max(t.childSize, t.longestChild);
-    const bool ok =
-        m.ForEachRecordChild(node, readSize, t.maxRecords, t.childSize, [&](const uint8_t* child) {
-            const int number = t.number(child);
-            if (number < 1 || number > t.maxRecords)
-                return false;
-            t.unpack(m, number, child);
-            return true;
-        });
+    // Every written child is read: a record is never dropped silently, so a number that two
+    // children name, or one outside the table, refuses the file.
+    std::vector<bool> seen(size_t(t.maxRecords) + 1, false);
+    const QString path = QString::fromLatin1(t.path);
+    bool named = false;
+    const bool ok = m.ForEachRecordChild(node, readSize, INT_MAX, t.childSize, [&](const uint8_t* child) {
+        const int number = t.number(child);
+        if (number < 1 || number > t.maxRecords) {
+            m.NoteLoadFailure(
+                path, QStringLiteral("a record numbered %1, outside 1 to %2").arg(number).arg(t.maxRecords));
+            named = true;
+            return false;
+        }
+        if (seen[size_t(number)]) {
+            m.NoteLoadFailure(path, QStringLiteral("two records numbered %1").arg(number));
+            named = true;
+            return false;
+        }
+        seen[size_t(number)] = true;
+        t.unpack(m, number, child);
+        return true;
+    });
+    if (!ok && !named)
+        m.NoteLoadFailure(path, QStringLiteral("a record shorter than %1 bytes").arg(t.childSize));
     if (!ok || (t.finish && !t.finish(m)))
         return false;
     if (t.orderList)

@@ -147,7 +147,11 @@ void CMainFrame::OnFileOpen()
         return;
     }
     if (!g_pMachineData || !g_pMachineData->LoadDataFile(path)) {
-        theUi.ShowMessage(211);
+        // A file refused for a rule of its own names the node that breaks it.
+        if (g_pMachineData && !g_pMachineData->LoadFailureNode().isEmpty())
+            theUi.ShowMessage(theUf.LoadLangString(99421).arg(g_pMachineData->LoadFailureNode()));
+        else
+            theUi.ShowMessage(211);
         g_strFileName.clear();
         OnSetText();
         return;

@@ -195,3 +195,42 @@ TEST(NetworkPairChannels, ReferencesResolveOnlyToTheirNetwork)
     EXPECT_EQ(RelayByName(*f.image, 0, QStringLiteral("T49462")), f.relay1);
     EXPECT_EQ(RelayByName(*f.image, 1, QStringLiteral("T49462")), 0);
 }
+
+// Deleting a relay or dual-network channel repairs what names it as deleting any other channel
+// does: zone and scan-list members go, preset pairs become none.
+TEST(RelayChannels, DeleteRepairsZonesScanListsAndPresets)
+{
+    struct Case {
+        const char* what;
+        const ChannelKindRules& rules;
+        int RelayFixture::*channel;
+    };
+    for (const Case& c :
+         {Case{"relay", kRelay, &RelayFixture::relay1}, Case{"dual", kPair, &RelayFixture::pair}}) {
+        SCOPED_TRACE(c.what);
+        RelayFixture f;
+        ChannelAddResult added;
+        TABLE_OP(f, added = f.table->Add(c.rules)); // the channel deleted is not the last of its list
+        ASSERT_EQ(added.status, ChannelStatus::Ok);
+        const uint16_t gone = uint16_t(f.*c.channel);
+        CMachineData& im = *f.image;
+        SCAN_LIST_INFO& list = im.m_scanLists[0];
+        list.MemberCount = 3;
+        list.Members[0] = 1;
+        list.Members[1] = gone;
+        list.Members[2] = 2;
+        im.m_generalSettings.Chan.Selections[0] = {1, gone};
+        im.m_generalSettings.Chan.Selections[1] = {1, 2};
+        ZONE_INFO& zone = im.m_zones[0];
+        zone.Channels[zone.ChannelCount++] = gone;
+
+        TABLE_OP(f, ASSERT_EQ(f.table->Delete(c.rules, gone), ChannelStatus::Ok));
+
+        EXPECT_EQ(list.MemberCount, 2);
+        EXPECT_EQ(list.Members[1], 2);
+        EXPECT_EQ(im.m_generalSettings.Chan.Selections[0].Channel, 0xFFFF);
+        EXPECT_EQ(im.m_generalSettings.Chan.Selections[0].Zone, 255);
+        EXPECT_EQ(im.m_generalSettings.Chan.Selections[1].Channel, 2);
+        EXPECT_EQ(std::count(zone.Channels, zone.Channels + zone.ChannelCount, gone), 0);
+    }
+}

@@ -148,3 +148,50 @@ TEST(BadDataFiles, RandomBytes)
     }
     g.ExpectUntouched();
 }
+
+// A record is never dropped silently: a child that repeats a record number already read (or, in a
+// table placed by order, one more child than the table holds) refuses the file, naming the node,
+// and the image stays as it was. Each row appends a copy of the node's first record at its end.
+TEST(BadDataFiles, RepeatedRecordNumbersAreRefusedNamingTheNode)
+{
+    auto source = DefaultImage(QStringLiteral("VR620Gx"), 0x32);
+    FillAllChannels(*source);
+    FillFullDmrImage(*source);
+    FillFullTrunkImage(*source);
+    for (int i = 1; i < 3; ++i) {
+        source->m_scanLists[i] = source->m_scanLists[0];
+        source->m_scanLists[i].ListNumber = uint16_t(i + 1);
+        source->m_zones[i] = source->m_zones[0];
+        source->m_zones[i].ZoneNumber = uint16_t(i + 1);
+        source->m_emergencyDigital[i] = EmergencySystem(i + 1, u"Second", uint8_t(i), true);
+    }
+    source->m_emergencyDigital[0] = EmergencySystem(1, u"First", 0, true);
+    const QByteArray saved = SavedBytes(*source);
+    const char* const nodes[] = {
+        "/12/1", // all 1024 channels: the copy would have dropped channel 1024
+        "/11/1", "/10",    "/9/1", "/8/1", "/8/6", "/8/14", "/20/5/1",
+        "/21/3", // the MPT1327 contacts, placed by their order
+        "/21/6", "/21/17",
+    };
+    Guarded g;
+    for (const char* path : nodes) {
+        SCOPED_TRACE(path);
+        RecFile file;
+        file.bytes = saved;
+        const uint32_t list = RecFileFindNode(&file, path);
+        const uint32_t first = list ? RecFileFirstChild(&file, list, NODE_FILTER_WRITTEN) : 0;
+        ASSERT_NE(first, 0u);
+        QByteArray data(int(RecFileDataLength(&file, first)), char(0));
+        ASSERT_EQ(RecFileReadData(&file, first, data.data(), int(data.size())), data.size());
+        const uint32_t copy =
+            RecFileAppendNode(&file, list, NODE_LINK_CHILD, 0x7FFF, uint16_t(data.size()), 0);
+        ASSERT_EQ(CMachineData::WriteNodeData(&file, copy, data.constData(), int(data.size())), data.size());
+
+        g.ExpectRefused(file.bytes, path);
+        EXPECT_EQ(g.image->LoadFailureNode().toStdString(), std::string(path));
+        EXPECT_FALSE(g.image->LoadFailure().isEmpty());
+        g.ExpectUntouched();
+    }
+    ASSERT_TRUE(g.image->LoadDataBytes(saved)) << "the file itself loads";
+    EXPECT_TRUE(g.image->LoadFailure().isEmpty());
+}

@@ -465,6 +465,20 @@ TEST(Channels, DigitalChildCorrections)
              EXPECT_EQ(ch.RxGroupList, 32);
          },
          true},
+        // An unprogrammed frequency, and one the rounding to 10 Hz would change.
+        {"stored frequencies", "VR615", 0x04, 337,
+         [](Child& c) {
+             put16(c, 36, 0xFFFF);
+             put16(c, 38, 0xFFFF);
+             put16(c, 40, 146012347 & 0xFFFF);
+             put16(c, 42, 146012347 >> 16);
+             c[61] = 3; // a key in use, so that the rest of the child stays as it is
+         },
+         [](const CHANNEL_INFO& ch) {
+             EXPECT_DOUBLE_EQ(ch.RxFreq, 4294.967295);
+             EXPECT_DOUBLE_EQ(ch.TxFreq, 146.012347);
+         },
+         true},
         {"inverted flags", "VR615", 0x04, 337,
          [](Child& c) {
              c[57] = 0x00;

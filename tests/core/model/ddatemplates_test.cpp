@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/model/bytefield.h"
@@ -196,8 +197,10 @@ TEST_F(DdaTemplates, IndexEdgeCases)
     }
 }
 
-// The name inside a template decides where the loader writes: only a plain name in the folder.
-TEST_F(DdaTemplates, NamesThatLeaveTheFolderAreRefused)
+// The name inside a template decides where the loader writes: only a plain name in the folder. A
+// template without one (the program once saved such files itself) is re-created under a name of its
+// own and the file loads; its bytes travel on unchanged.
+TEST_F(DdaTemplates, NamesThatLeaveTheFolderAreNotUsed)
 {
     const QString outside = m_root.filePath(QStringLiteral("victim.dda"));
     ASSERT_TRUE(writeFile(outside, "keep"));
@@ -206,26 +209,87 @@ TEST_F(DdaTemplates, NamesThatLeaveTheFolderAreRefused)
         const char* what;
         QString name;
     } cases[] = {
-        {"parent step", QStringLiteral("../victim")},
-        {"parent alone", QStringLiteral("..")},
-        {"directory part", QStringLiteral("sub/x")},
-        {"absolute", QStringLiteral("/tmp/x")},
-        {"backslash", QStringLiteral("..\\x")},
-        {"empty", QString()},
-        {"control character", QStringLiteral("a\tb")},
-        {"lone surrogate", QString(QChar(0xD800))},
-        {"a link to a file outside", QStringLiteral("LINK")},
+        {"parent step", QStringLiteral("../victim")},  {"parent alone", QStringLiteral("..")},
+        {"directory part", QStringLiteral("sub/x")},   {"absolute", QStringLiteral("/tmp/x")},
+        {"backslash", QStringLiteral("..\\x")},        {"empty", QString()},
+        {"control character", QStringLiteral("a\tb")}, {"lone surrogate", QString(QChar(0xD800))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray bytes = savedWith({QStringLiteral("GOOD"), c.name});
+        for (const QString& f : filesIn(m_folder))
+            if (f != QLatin1String("LINK.dda"))
+                QFile::remove(QDir(m_folder).filePath(f));
+        const QByteArray bytes = savedWith({QStringLiteral("GOOD"), c.name, QStringLiteral("LAST")}, 3);
         auto image = loader();
-        const auto before = CopyOf(*image);
-        EXPECT_FALSE(image->LoadDataBytes(bytes));
-        EXPECT_TRUE(SameRecords(*image, *before));
-        EXPECT_EQ(filesIn(m_folder), QStringList({"LINK.dda"})) << "nothing written, not even the good one";
+        ASSERT_TRUE(image->LoadDataBytes(bytes));
+        EXPECT_EQ(filesIn(m_folder), QStringList({"dda-template-2.dda", "GOOD.dda", "LAST.dda", "LINK.dda"}));
+        const DDA_TEMPLATE_INFO& d = image->m_ddaTemplates;
+        ASSERT_EQ(d.TemplateCount, 3);
+        EXPECT_EQ(d.SelectedTemplate, 3);
+        EXPECT_EQ(readFile(d.FilePaths[1]), readFile(m_source.filePath(QStringLiteral("t1.dda"))));
+        EXPECT_EQ(SavedBytes(*image), bytes) << "a second save equals the file";
         EXPECT_EQ(readFile(outside), "keep");
         EXPECT_EQ(filesIn(m_root.path()), QStringList({"victim.dda"}));
+    }
+
+    // A link in the folder under a template's name would lead the write elsewhere.
+    const QByteArray bytes = savedWith({QStringLiteral("GOOD"), QStringLiteral("LINK")});
+    auto image = loader();
+    const auto before = CopyOf(*image);
+    EXPECT_FALSE(image->LoadDataBytes(bytes));
+    EXPECT_TRUE(SameRecords(*image, *before));
+    EXPECT_EQ(readFile(outside), "keep");
+}
+
+// Adding a template: a file without a plain inner name, or an eleventh, is refused with a shipped
+// message; a file that cannot be read changes nothing and says nothing.
+TEST_F(DdaTemplates, AddRefusesWhatALoadCouldNotReCreate)
+{
+    using Status = CMachineData::DdaAddStatus;
+    QFile table(QStringLiteral(OLVY_RES_DIR "/texts.tsv"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QString texts = QString::fromUtf8(table.readAll());
+    const struct {
+        const char* what;
+        QString name; // null: no file
+        int already;  // templates in the index before
+        Status status;
+    } cases[] = {
+        {"a plain name", QStringLiteral("PLAIN"), 0, Status::Added},
+        {"empty", QStringLiteral(""), 0, Status::NoPlainName},
+        {"parent step", QStringLiteral("../x"), 0, Status::NoPlainName},
+        {"parent alone", QStringLiteral(".."), 0, Status::NoPlainName},
+        {"an eleventh", QStringLiteral("PLAIN"), 10, Status::Full},
+        {"a missing file", QString(), 0, Status::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = DefaultImage(QStringLiteral("VR620"), 0x04);
+        const QString path = m_source.filePath(QStringLiteral("add.dda"));
+        QFile::remove(path);
+        if (!c.name.isNull())
+            ASSERT_TRUE(writeFile(path, templateBytes(c.name, 30)));
+        for (int i = 0; i < c.already; ++i)
+            addTemplate(*image, path);
+        const DDA_TEMPLATE_INFO before = image->m_ddaTemplates;
+        EXPECT_EQ(image->AddDdaTemplate(path), c.status);
+        const DDA_TEMPLATE_INFO& d = image->m_ddaTemplates;
+        if (c.status == Status::Added) {
+            ASSERT_EQ(d.TemplateCount, 1);
+            EXPECT_EQ(d.FilePaths[0], path);
+            EXPECT_EQ(d.FileLengths[0], 30u);
+            EXPECT_EQ(d.FileHeads[0], get32(reinterpret_cast<const uint8_t*>("DDA1")));
+            continue;
+        }
+        EXPECT_TRUE(d == before);
+        const int number = CMachineData::DdaAddStatusText(c.status);
+        if (c.status == Status::Unreadable) {
+            EXPECT_EQ(number, 0);
+            continue;
+        }
+        const QRegularExpression row(QStringLiteral("^%1\\t[^\\t\\n]+\\t[^\\t\\n]+$").arg(number),
+                                     QRegularExpression::MultilineOption);
+        EXPECT_TRUE(row.match(texts).hasMatch()) << number;
     }
 }
 

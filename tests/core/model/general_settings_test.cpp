@@ -430,8 +430,8 @@ TEST(GeneralSettings, AudioValuesKeepTheirStoredValue)
     EXPECT_EQ(AudioValueShown(248), 248);
 }
 
-// Firmware 1.62 and older know no GPS block: its defaults, with the GPS flag left as it was; the
-// blocks after it are read as usual.
+// Firmware 1.62 and older know no GPS block: its defaults, the GPS switch with them (never the
+// previous file's); the blocks after it are read as usual.
 TEST(GeneralSettings, OldFirmwareTakesTheGpsDefaultsOnly)
 {
     auto source = Customised(QStringLiteral("VB520"), 0x04, 1);
@@ -453,11 +453,21 @@ TEST(GeneralSettings, OldFirmwareTakesTheGpsDefaultsOnly)
         const GENERAL_SETTINGS_INFO& g = image->m_generalSettings;
         EXPECT_EQ(g.Gps.GpsZone, old ? 12 : 3);
         EXPECT_EQ(g.Gps.GpsOn, old ? 0 : 1);
-        EXPECT_EQ(g_bGpsFlag, 1);
+        EXPECT_EQ(g_bGpsFlag, old ? 0 : 1);
+        EXPECT_EQ(image->Model().gpsFlag, old ? 0 : 1);
         EXPECT_EQ(g.Vibrate, source->m_generalSettings.Vibrate);
         EXPECT_EQ(g.Misc.FiveToneOpt1, 31);
         EXPECT_EQ(g.Reserved22.Data[5], 1);
     }
+    // A file without the block, of any version, has the switch off.
+    QByteArray noGps = file;
+    noGps[NodeDataAt(file, "/2/1/14") - 24] = char(99);
+    auto previous = Customised(QStringLiteral("VB520"), 0x04, 2);
+    previous->UseModelState(gpsOn);
+    ASSERT_TRUE(previous->LoadDataBytes(noGps));
+    EXPECT_EQ(previous->Model().gpsFlag, 0);
+    EXPECT_EQ(g_bGpsFlag, 0);
+
     auto off = std::make_unique<CMachineData>();
     QByteArray gpsOff = file;
     Patch(gpsOff, "/2/1/14", 0, {0xFE});

@@ -210,3 +210,43 @@ TEST(MachineDataCycle, SaveOrderNamesEveryContainerBeforeItsChildren)
     for (size_t i = 0; i < CMachineData::Sections().size(); ++i)
         EXPECT_EQ(size_t(CMachineData::Sections()[i].section), i);
 }
+
+// Stored bytes survive an open and a save, and a second save equals the first: text units behind
+// a terminator, and frequencies the rounding to 10 Hz would change (0xFFFFFFFF among them).
+TEST(MachineDataCycle, StoredBytesSurviveOpenAndSave)
+{
+    const struct {
+        const char* what;
+        const char* model;
+        const char* node;
+        int at;
+        QByteArray bytes;
+    } cases[] = {
+        {"welcome text behind its end", "VR620", "/2/1/1", 8, QByteArray("W\0\0\0X\0Y\0", 8)},
+        {"time-entry text behind its end", "VR620", "/2/1/2", 2 + 38 + 6, QByteArray("T\0\0\0Z\0", 6)},
+        {"mobile text behind its end", "VB520", "/2/1/23", 40, QByteArray("M\0\0\0Q\0", 6)},
+        {"channel frequency all ones", "VR620", "/12/1/1", 36, QByteArray(4, char(0xFF))},
+        {"channel frequency of odd Hz", "VR620", "/12/1/1", 40, QByteArray("\xBB\xF8\xB3\x08", 4)},
+        {"test frequency all ones", "VR620", "/15/1", 72 + 36, QByteArray(4, char(0xFF))},
+        {"test frequency of odd Hz", "VR620", "/15/1", 9 * 72 + 40, QByteArray("\xBB\xF8\xB3\x08", 4)},
+        {"test frequency options out of range", "VR620", "/15/1", 2 * 72 + 54, QByteArray("\x07\x05", 2)},
+        {"test frequency bytes 62-65", "VR620", "/15/1", 3 * 72 + 62, QByteArray("\xF5\x07\x05\x02", 4)},
+        {"test frequency option D4", "VR620", "/15/1", 4 * 72 + 60, QByteArray("\xFC", 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = DefaultImage(QString::fromLatin1(c.model), 0x04);
+        QByteArray file = SavedBytes(*source);
+        const int at = NodeDataAt(file, c.node);
+        ASSERT_GE(at, 0);
+        file.replace(at + c.at, c.bytes.size(), c.bytes);
+        auto loaded = std::make_unique<CMachineData>();
+        ASSERT_TRUE(loaded->LoadDataBytes(file));
+        const QByteArray first = SavedBytes(*loaded);
+        const int back = NodeDataAt(first, c.node);
+        EXPECT_EQ(first.mid(back + c.at, c.bytes.size()).toHex(), c.bytes.toHex());
+        auto again = std::make_unique<CMachineData>();
+        ASSERT_TRUE(again->LoadDataBytes(first));
+        EXPECT_EQ(SavedBytes(*again), first);
+    }
+}

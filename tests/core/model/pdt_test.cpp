@@ -160,7 +160,8 @@ TEST(PdtContacts, ChildRules)
         {"number 0", 0, false},
         {"number 1025", 1025, false},
         {"number 1024", 1024, true},
-        {"a second child naming record 5", 5, true},
+        // It would leave the record child 2 stood for free without a word.
+        {"a second child naming record 5", 5, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,11 +172,6 @@ TEST(PdtContacts, ChildRules)
         Patch16(t.file, "/20/5/1/2", 38, c.number);
         const auto loaded = t.Load();
         ASSERT_EQ(loaded != nullptr, c.loads);
-        if (c.number == 5) {
-            // Child 5 comes later and wins; the record child 2 stood for is free.
-            EXPECT_EQ(loaded->m_pdtContacts[4].callId, 80020904u);
-            EXPECT_FALSE(loaded->m_pdtContacts[1].isUsed());
-        }
     }
 }
 

@@ -174,19 +174,30 @@ TEST_F(RecordTableTest, ChildNamingNoRecordFailsTheLoad)
     }
 }
 
-TEST_F(RecordTableTest, ReadsAtMostATableOfChildrenAndFreesTheRestFirst)
+// The table is freed before its children are read; a child repeating a number already read, or
+// one past the table's count, would drop a record without a word, so it refuses the load.
+TEST_F(RecordTableTest, FreesTheRestFirstAndRefusesARepeatedNumber)
 {
-    image->m_phoneSystems[5].inUse = 0;
     std::vector<std::pair<int, int>> children;
     for (int n = 1; n <= MAX_PHONE_SYSTEMS; n += 2)
         children.push_back({n, n});
-    children.resize(MAX_PHONE_SYSTEMS, {1, 9});
-    children.push_back({99, 0}); // past the table's count: never read
-    writeList(children);
-    ASSERT_TRUE(LoadRecordTable(*image, testTable(0)));
-    EXPECT_FALSE(image->m_phoneSystems[5].isUsed());
-    EXPECT_TRUE(image->m_phoneSystems[2].isUsed());
-    EXPECT_EQ(image->m_phoneSystems[0].code, 9); // a later child of the same number wins
+    for (const auto& extra : {std::pair<int, int>{0, 0}, {1, 9}, {99, 0}}) {
+        SCOPED_TRACE(extra.first);
+        SetUp();
+        image->m_phoneSystems[5].inUse = 0;
+        std::vector<std::pair<int, int>> list = children;
+        if (extra.first)
+            list.push_back(extra);
+        writeList(list);
+        EXPECT_EQ(LoadRecordTable(*image, testTable(0)), extra.first == 0);
+        if (extra.first == 0) {
+            EXPECT_FALSE(image->m_phoneSystems[5].isUsed());
+            EXPECT_TRUE(image->m_phoneSystems[2].isUsed());
+            EXPECT_EQ(image->m_phoneSystems[0].code, 1);
+        } else {
+            EXPECT_FALSE(image->LoadFailureNode().isEmpty());
+        }
+    }
 }
 
 TEST_F(RecordTableTest, NodeWithoutWrittenChildFailsLoadsEmptyOrGoesToItsHook)

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstring>
 
 #include "core/config/globals.h"
 #include "core/model/bytefield.h"
+#include "core/model/channelpack.h"
 #include "datfile/convert.h"
 #include "modeltestutil.h"
 #include "platform/regularfile.h"
@@ -271,5 +274,73 @@ TEST(TemplateFile, EveryRefusalHasAShippedMessage)
         const QRegularExpression row(QStringLiteral("^%1\\t[^\\t\\n]+\\t[^\\t\\n]+$").arg(number),
                                      QRegularExpression::MultilineOption);
         EXPECT_TRUE(row.match(text).hasMatch()) << number;
+    }
+}
+
+// A data file with DDA templates converts (they are re-created in the folder the tool names), and
+// a file that does not load says why.
+TEST(DatfileConvert, TemplatesTravelAndRefusalsSayWhy)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("here")));
+    auto image = DefaultImage(QStringLiteral("VR620"), 0x04);
+    QByteArray dda(40, '\0');
+    dda.replace(0, 4, "DDA1");
+    dda.replace(8, 4, QByteArray("A\0B\0", 4));
+    QFile file(path("source.dda"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(dda) == dda.size());
+    file.close();
+    ASSERT_EQ(image->AddDdaTemplate(path("source.dda")), CMachineData::DdaAddStatus::Added);
+    ASSERT_TRUE(image->SaveDataFile(path("a.dat")));
+
+    ConvertOptions options;
+    options.ddaFolder = path("here");
+    std::string error;
+    ASSERT_TRUE(convertFile(path("a.dat"), path("b.dat"), options, &error)) << error;
+    QByteArray a, b;
+    ASSERT_EQ(platform::readRegularFile(path("a.dat"), 1 << 24, &a), platform::FileRead::Ok);
+    ASSERT_EQ(platform::readRegularFile(path("b.dat"), 1 << 24, &b), platform::FileRead::Ok);
+    EXPECT_EQ(b, a);
+    EXPECT_TRUE(QFileInfo::exists(path("here/AB.dda")));
+
+    // The first channel twice.
+    RecFile twice;
+    twice.bytes = a;
+    const uint32_t list = RecFileFindNode(&twice, "/12/1");
+    const uint32_t first = RecFileFirstChild(&twice, list, NODE_FILTER_WRITTEN);
+    QByteArray child(CHANNEL_CHILD_SIZE, char(0));
+    ASSERT_EQ(RecFileReadData(&twice, first, child.data(), CHANNEL_CHILD_SIZE), CHANNEL_CHILD_SIZE);
+    const uint32_t copy = RecFileAppendNode(&twice, list, NODE_LINK_CHILD, 999, CHANNEL_CHILD_SIZE, 0);
+    ASSERT_EQ(CMachineData::WriteNodeData(&twice, copy, child.constData(), CHANNEL_CHILD_SIZE),
+              CHANNEL_CHILD_SIZE);
+    QFile bad(path("bad.dat"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly) && bad.write(twice.bytes) == twice.bytes.size());
+    bad.close();
+    EXPECT_FALSE(convertFile(path("bad.dat"), path("c.dat"), options, &error));
+    EXPECT_NE(error.find("/12/1"), std::string::npos) << error;
+    EXPECT_NE(error.find("two records numbered 1"), std::string::npos) << error;
+}
+
+// The two digital flags the general settings keep a copy of (bit 2 of /3/1 byte 24, bit 0 of byte
+// 26): a file saved after a paste reopens with the pasted flags, and saves as it was saved.
+TEST(TemplateFile, APastedImageReopensAsPasted)
+{
+    for (uint8_t flags : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(3)}) {
+        SCOPED_TRACE(int(flags));
+        auto source = DefaultImage(QStringLiteral("VR615"), 0x04);
+        source->m_signalDigital.F3 = flags & 1;
+        source->m_signalDigital.F8 = flags >> 1;
+        const QByteArray tpl = TemplateBytes(*source);
+        auto target = DefaultImage(QStringLiteral("VR615"), 0x04);
+        target->m_signalDigital.F3 = !(flags & 1);
+        target->m_signalDigital.F8 = !(flags >> 1);
+        ASSERT_EQ(target->LoadTemplateBytes(tpl), Status::Loaded);
+        const QByteArray saved = SavedBytes(*target);
+        auto reopened = std::make_unique<CMachineData>();
+        ASSERT_TRUE(reopened->LoadDataBytes(saved));
+        EXPECT_EQ(reopened->m_signalDigital.F3, flags & 1);
+        EXPECT_EQ(reopened->m_signalDigital.F8, flags >> 1);
+        EXPECT_EQ(SavedBytes(*reopened), saved);
     }
 }

@@ -141,7 +141,7 @@ TEST(TestFrequencies, LoadRules)
              EXPECT_EQ(a.Personality, 9);
              EXPECT_EQ(a.OptA8, 3);
          }},
-        {"digital bytes 62-65 are not read, options out of range become 0",
+        {"digital bytes 62-65 and options out of range are kept as stored",
          [](CMachineData& m) {
              CHANNEL_INFO& d = m.m_testFreqs[0];
              d.FlagD6 = d.FlagD3 = 1;
@@ -153,8 +153,12 @@ TEST(TestFrequencies, LoadRules)
          nullptr, true,
          [](const CMachineData& m) {
              const CHANNEL_INFO& d = m.m_testFreqs[0];
-             EXPECT_EQ(d.FlagD6 + d.FlagD3 + d.RoamList + d.OptD5 + d.OptD9 + d.OptD14, 0);
-             EXPECT_EQ(d.OptD13, 0xFF) << "kept as stored";
+             EXPECT_EQ(d.FlagD6 + d.FlagD3, 2);
+             EXPECT_EQ(d.RoamList, 5);
+             EXPECT_EQ(d.OptD5, 2);
+             EXPECT_EQ(d.OptD9, 5);
+             EXPECT_EQ(d.OptD14, 3);
+             EXPECT_EQ(d.OptD13, 0xFF);
          }},
         {"a slot goes to the record its number names",
          [](CMachineData& m) { m.m_testFreqs[1].RxFreq = 222.5; },
@@ -170,6 +174,9 @@ TEST(TestFrequencies, LoadRules)
         {"number 17", nullptr, [](QByteArray& b, int at) { patch16(b, at + 3 * 72 + 70, 17); }, false,
          nullptr},
         {"number 0", nullptr, [](QByteArray& b, int at) { patch16(b, at + 15 * 72 + 70, 0); }, false,
+         nullptr},
+        // It would leave test frequency 5 free without a word.
+        {"number 4 twice", nullptr, [](QByteArray& b, int at) { patch16(b, at + 4 * 72 + 70, 4); }, false,
          nullptr},
     };
     for (const auto& c : cases) {
@@ -206,21 +213,4 @@ TEST(TestFrequencies, LoadRules)
                         0);
         }
     }
-}
-
-// Two slots naming one record leave the other free; that file saves every slot under its own
-// number, so it loads again.
-TEST(TestFrequencies, ADuplicateNumberStillSavesALoadableFile)
-{
-    auto source = DefaultImage(QStringLiteral("VR620"), 0x04);
-    QByteArray bytes = SavedBytes(*source);
-    const int at = NodeDataAt(bytes, "/15/1");
-    patch16(bytes, at + 4 * 72 + 70, 4);
-    auto loaded = std::make_unique<CMachineData>();
-    ASSERT_TRUE(loaded->LoadDataBytes(bytes));
-    EXPECT_FALSE(loaded->m_testFreqs[4].isUsed());
-    const QByteArray again = SavedBytes(*loaded);
-    EXPECT_EQ(get16At(again, NodeDataAt(again, "/15/1") + 4 * 72 + 70), 5);
-    auto reloaded = std::make_unique<CMachineData>();
-    EXPECT_TRUE(reloaded->LoadDataBytes(again));
 }

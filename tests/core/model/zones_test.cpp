@@ -269,8 +269,8 @@ TEST(ChannelGroups, ScanListMembers)
         uint32_t childLength;
         int usedCount;
     } cases[] = {
-        {"127 members fill the usual child", 127, 314, 127},
-        {"128 members carry the last behind it", 128, 316, 128},
+        {"127 members fill the child", 127, 314, 127},
+        {"128 members: the child has no place for the last", 128, 314, 128},
         {"a stored count of 0 is no member", 0xFFFF, 314, 0},
         {"a count past the places is bounded", 300, 314, 128},
     };
@@ -296,29 +296,39 @@ TEST(ChannelGroups, ScanListMembers)
         const SCAN_LIST_INFO& back = loaded->m_scanLists[5];
         EXPECT_EQ(back.MemberCount, c.memberCount);
         EXPECT_EQ(back.memberCount(), c.usedCount);
-        // The 128th member only where the child carries it.
-        for (int k = 0; k < std::min(c.usedCount, c.childLength > 314 ? 128 : 127); ++k)
+        for (int k = 0; k < std::min(c.usedCount, 127); ++k)
             EXPECT_EQ(back.Members[k], k + 1);
-        EXPECT_EQ(SavedBytes(*loaded), bytes);
+        EXPECT_EQ(back.Members[127], 0xFFFF);
+        EXPECT_EQ(SavedBytes(*loaded), bytes) << "a file holding 128 members does not grow";
     }
 }
 
+// Only a file without /10 takes the default list; one saved with every list deleted keeps none,
+// so the radio never gets a list the user removed.
 TEST(ChannelGroups, MissingScanListsTakeTheDefaults)
 {
     SetModelState(QStringLiteral("VR620"), 0x04);
-    for (bool emptyNode : {false, true}) {
-        SCOPED_TRACE(emptyNode);
-        const QByteArray bytes = BuildFile([&](CMachineData& w, uint32_t root) {
-            if (emptyNode) {
-                ASSERT_TRUE(RecFileAppendNode(w.m_pFile, root, NODE_LINK_CHILD, 10, 0, 0));
-            }
-        });
+    const QByteArray missing = BuildFile();
+    auto source = image();
+    fillFree(source->m_scanLists);
+    for (CHANNEL_INFO& ch : source->m_channels)
+        if (ch.isUsed())
+            ch.ScanList = 0;
+    const QByteArray allDeleted = SavedBytes(*source);
+    for (bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "every list deleted" : "no node");
         auto loaded = image();
         fillFree(loaded->m_scanLists);
-        ASSERT_TRUE(loaded->LoadDataBytes(bytes));
-        EXPECT_TRUE(loaded->m_scanLists[0].isUsed());
-        EXPECT_EQ(loaded->m_scanLists[0].MemberCount, 2);
-        EXPECT_EQ(loaded->m_scanLists[0].Members[1], 2);
+        ASSERT_TRUE(loaded->LoadDataBytes(deleted ? allDeleted : missing));
+        EXPECT_EQ(loaded->m_scanLists[0].isUsed(), !deleted);
+        if (!deleted) {
+            EXPECT_EQ(loaded->m_scanLists[0].MemberCount, 2);
+            EXPECT_EQ(loaded->m_scanLists[0].Members[1], 2);
+            continue;
+        }
+        for (const SCAN_LIST_INFO& list : loaded->m_scanLists)
+            EXPECT_FALSE(list.isUsed());
+        EXPECT_EQ(SavedBytes(*loaded), allDeleted);
     }
 }
 
@@ -335,21 +345,30 @@ TEST(ChannelGroups, BadChildrenFailTheLoad)
         {"zone child short", 11, 291, 32, 1},     {"zone number 0", 11, 292, 32, 0},
         {"zone number 256", 11, 292, 32, 256},    {"scan child short", 10, 313, 54, 1},
         {"scan number 257", 10, 314, 54, 257},    {"roaming child short", 13, 295, 36, 1},
-        {"roaming number 256", 13, 296, 36, 256},
+        {"roaming number 256", 13, 296, 36, 256}, {"zone number twice", 11, 292, 32, 1},
+        {"scan number twice", 10, 314, 54, 1},    {"roaming number twice", 13, 296, 36, 1},
     };
     SetModelState(QStringLiteral("VR620"), 0x04);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (bool bad : {false, true}) {
+            // A second child repeats the first's number, or (bad or not) names the next one.
+            const bool twice = std::string(c.what).ends_with("twice");
             std::vector<uint8_t> child(316, 0);
-            child[size_t(c.numberAt)] = uint8_t(bad ? c.number : 1);
-            child[size_t(c.numberAt + 1)] = uint8_t(bad ? c.number >> 8 : 0);
+            child[size_t(c.numberAt)] = uint8_t(bad && !twice ? c.number : 1);
+            child[size_t(c.numberAt + 1)] = uint8_t(bad && !twice ? c.number >> 8 : 0);
+            std::vector<uint8_t> second = child;
+            second[size_t(c.numberAt)] = uint8_t(bad ? c.number : 2);
+            second[size_t(c.numberAt + 1)] = 0;
             const int length = bad ? c.length : (c.node == 11 ? 292 : c.node == 10 ? 314 : 296);
             const QByteArray bytes = BuildFile([&](CMachineData& w, uint32_t root) {
                 uint32_t list = RecFileAppendNode(w.m_pFile, root, NODE_LINK_CHILD, c.node, 0, 1);
                 if (c.node == 11)
                     list = RecFileAppendNode(w.m_pFile, list, NODE_LINK_CHILD, 1, 0, 1);
                 ASSERT_TRUE(w.AppendDataNode(list, 1, child.data(), uint16_t(length)));
+                if (twice) {
+                    ASSERT_TRUE(w.AppendDataNode(list, 2, second.data(), uint16_t(length)));
+                }
             });
             auto loaded = image();
             EXPECT_EQ(loaded->LoadDataBytes(bytes), !bad);
