@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -113,6 +114,14 @@ protected:
         for (int r = 1; r < page->Grid()->GetRows(); ++r)
             out << page->Grid()->GetTextMatrix(r, col);
         return out;
+    }
+    // A left click on a row's number, as the user makes it.
+    static void clickRowNumber(CAnaChanInfoFrm* page, int row)
+    {
+        QHeaderView* header = page->Grid()->verticalHeader();
+        const QPoint at(header->width() / 2,
+                        header->sectionViewportPosition(row - 1) + header->sectionSize(row - 1) / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
     // Rows first..last selected after a press on the row numbers.
     static void selectRows(CAnaChanInfoFrm* page, int first, int last)
@@ -241,6 +250,29 @@ TEST_F(AnalogPageTest, CopyAndPasteRows)
     EXPECT_EQ(channel(4).OptC1, 2);
     EXPECT_EQ(page->Grid()->GetTextMatrix(4, page->Grid()->GetCols() - 1), u"4"_qs);
 
+    // After Add, Paste or Delete, a click on a row number copies that row alone, and Delete then
+    // removes that row.
+    const int numberCol = page->Grid()->GetCols() - 1;
+    const std::function<void()> commands[] = {[page] { page->OnAdd(); }, [page] { page->OnPasteRows(); },
+                                              [page] { page->OnDelete(); }};
+    for (const auto& command : commands) {
+        command();
+        const int rows = page->RecordCount();
+        clickRowNumber(page, 2);
+        page->OnCopyRows();
+        page->OnPasteRows();
+        ASSERT_EQ(page->RecordCount(), rows + 1);
+        const int pasted = page->Grid()->GetTextMatrix(rows + 1, numberCol).toInt();
+        EXPECT_DOUBLE_EQ(channel(pasted).RxFreq, channel(2).RxFreq);
+        EXPECT_EQ(channel(pasted).OptC1, 2);
+        const int third = page->Grid()->GetTextMatrix(3, numberCol).toInt();
+        clickRowNumber(page, 3);
+        page->OnDelete();
+        EXPECT_FALSE(channel(third).isUsed());
+        EXPECT_EQ(page->RecordCount(), rows);
+        EXPECT_EQ(consistency(), QString());
+    }
+
     // Two more rows with one slot free.
     ChannelTable table(*m_image);
     AnalogChannelRules rules;
@@ -288,6 +320,10 @@ TEST_F(AnalogPageTest, GridNamesAndStaleReferences)
         page->CellEdit()->setModified(true);
         EXPECT_FALSE(page->CommitEditor());
         EXPECT_EQ(nameOf(m_image->m_channels[analog]), old);
+        // The edit and the cell show the previous name again.
+        EXPECT_TRUE(page->CellEdit()->isVisible());
+        EXPECT_EQ(page->CellEdit()->text(), old);
+        EXPECT_EQ(page->Grid()->GetTextMatrix(1, nameCol), old);
         ASSERT_EQ(m_messages.size(), 1);
         EXPECT_EQ(m_messages[0], refused.isEmpty()
                                      ? tr(TEXT_NAME_EMPTY)
@@ -297,6 +333,22 @@ TEST_F(AnalogPageTest, GridNamesAndStaleReferences)
     page->CellEdit()->setModified(true);
     EXPECT_TRUE(page->CommitEditor());
     EXPECT_EQ(nameOf(m_image->m_channels[analog]), u"Fresh"_qs);
+
+    // Escape drops what was typed; Enter commits it.
+    struct Key {
+        Qt::Key key;
+        QString stored;
+    };
+    for (const Key& k : {Key{Qt::Key_Escape, u"Fresh"_qs}, Key{Qt::Key_Return, u"Typed"_qs}}) {
+        click(page, 1, nameCol);
+        ASSERT_TRUE(page->CellEdit()->isVisible());
+        page->CellEdit()->selectAll();
+        QTest::keyClicks(page->CellEdit(), u"Typed"_qs);
+        QTest::keyClick(page->CellEdit(), k.key);
+        EXPECT_FALSE(page->CellEdit()->isVisible()) << k.key;
+        EXPECT_EQ(nameOf(m_image->m_channels[analog]), k.stored) << k.key;
+        EXPECT_EQ(page->Grid()->GetTextMatrix(1, nameCol), k.stored) << k.key;
+    }
 }
 
 // On the train model, switching a row to a train channel starts it afresh with the train
@@ -368,6 +420,28 @@ TEST_F(AnalogPageTest, EditDialogNavigationOffsetAndNames)
     EXPECT_EQ(m_messages, QStringList{tr(TEXT_NAME_IN_USE)});
     EXPECT_EQ(dlg->ShownRow(), 3);
     EXPECT_EQ(nameOf(channel(3)), u"Third"_qs);
+    {
+        // A message box takes the focus from the name while it is up; that is no leave of the
+        // user's: one message, then Enter in the name asks nothing, and the name has the focus.
+        auto* nameEdit = qobject_cast<QLineEdit*>(dlg->ControlWidget(Name));
+        ASSERT_NE(nameEdit, nullptr);
+        nameEdit->setFocus();
+        int boxes = 0;
+        theUi.SetMessageSink([&](const QString& text) {
+            m_messages << text;
+            if (++boxes < 5) {
+                QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QCoreApplication::sendEvent(nameEdit, &out);
+            }
+        });
+        m_messages.clear();
+        step(dlg, true);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
+        EXPECT_EQ(m_messages, QStringList{tr(TEXT_NAME_IN_USE)});
+        EXPECT_EQ(dlg->focusWidget(), nameEdit);
+        EXPECT_EQ(dlg->ShownRow(), 3);
+    }
     EXPECT_FALSE(dlg->SaveAndClose());
     dlg->Form().SetText(Name, u"Last"_qs);
     EXPECT_TRUE(dlg->SaveAndClose());
@@ -411,7 +485,7 @@ TEST_F(AnalogPageTest, EditDialogReceiveOnly)
 }
 
 // What the dialog shows goes by model: the mobiles have no VOX; some portables name
-// personalities with texts of their own.
+// personalities with texts of their own. Opening it and pressing OK change nothing.
 TEST_F(AnalogPageTest, EditDialogFollowsTheModel)
 {
     struct Case {
@@ -419,10 +493,15 @@ TEST_F(AnalogPageTest, EditDialogFollowsTheModel)
         bool vox;
         int personalText;
     };
-    for (const Case& c : {Case{"VR615", true, 3425}, Case{"VB520", false, 4877}, Case{"VR610", true, 4877}}) {
+    for (const Case& c : {Case{"VR615", true, 3425}, Case{"VB520", false, 4877}, Case{"VR610", true, 4877},
+                          Case{"VR625Max", true, 4877}}) {
         m_frame.reset();
         makeImage(c.model);
         onlyAnalog(1);
+        // A simplex channel with talkaround stored on: the dialog shows it off and greyed, yet
+        // opening it and pressing OK change nothing.
+        channel(1).FlagE6 = 1;
+        const QByteArray before = imageBytes();
         CAnaChanInfoFrm* page = openPage();
         CAnaChanEditBase* dlg = openDialog(page, 1);
         ASSERT_NE(dlg, nullptr) << c.model;
@@ -430,6 +509,7 @@ TEST_F(AnalogPageTest, EditDialogFollowsTheModel)
         EXPECT_EQ(dlg->Form().Text(1463), tr(c.personalText == 4877 ? 4840 : c.personalText)) << c.model;
         dlg->SaveAndClose();
         QCoreApplication::processEvents();
+        EXPECT_EQ(imageBytes(), before) << c.model;
     }
 }
 

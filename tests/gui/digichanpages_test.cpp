@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace F = DigiField;
@@ -282,6 +283,30 @@ TEST_F(ChannelPagesTest, PasteNamesFillGaps)
     EXPECT_EQ(ChannelNameText(Ch(page->PastedNumbers()[1]).Name), text + u" 4"_qs);
     EXPECT_EQ(page->Grid()->GetRows(), rows + 2);
     EXPECT_EQ(page->Grid()->GetTextMatrix(rows + 1, 11), text + u" 4"_qs);
+}
+
+// The row menu opens on every row, row 1 too, and copies the rows selected, no more.
+TEST_F(ChannelPagesTest, RowMenuCopiesTheSelectedRows)
+{
+    Start("VR625Max");
+    FillAllChannels();
+    const std::function<CDigiChanListBase*()> pages[] = {
+        [this] { return Open<CDigiChanInfoFrm>(); },
+        [this] { return Open<CTrunkChanInfoFrm>(); },
+        [this] { return Open<CDualChanInfoFrm>(); },
+    };
+    for (const auto& openPage : pages) {
+        CDigiChanListBase* page = openPage();
+        ASSERT_NE(page, nullptr);
+        for (const int row : {1, 3}) {
+            page->Grid()->SetRow(row);
+            page->Grid()->SetCol(1);
+            const QPoint at = page->Grid()->visualRect(page->Grid()->model()->index(row - 1, 0)).center();
+            EXPECT_EQ(page->MenuRows(at), std::make_pair(row, 1))
+                << page->metaObject()->className() << " " << row;
+        }
+        closeAll();
+    }
 }
 
 // On a model with the relay lists: each combo of the dual-network page offers only its network;

@@ -183,8 +183,8 @@ TEST_F(GridPageTest, ContactEditorsAndTabWalk)
     EXPECT_EQ(contact(1).systemNumber, 1);
 }
 
-// A refused name keeps the edit open with the typed text and the record as it was; leaving the
-// page writes what was typed, silently.
+// A refused name keeps the edit open with the previous name again, and the record as it was;
+// leaving the page with a refused name in the edit drops it, silently.
 TEST_F(GridPageTest, ContactNameFaults)
 {
     useContacts({0, 1});
@@ -205,7 +205,8 @@ TEST_F(GridPageTest, ContactNameFaults)
         tab(page);
         EXPECT_EQ(m_messages, QStringList{c.message});
         EXPECT_TRUE(page->CellEdit()->isVisible());
-        EXPECT_EQ(page->CellEdit()->text(), QString::fromUtf16(c.typed));
+        EXPECT_EQ(page->CellEdit()->text(), u"Call 2"_qs);
+        EXPECT_EQ(page->Grid()->GetTextMatrix(2, 1), u"Call 2"_qs);
         EXPECT_EQ(page->Grid()->GetRow(), 2);
         EXPECT_EQ(nameOf(1), u"Call 2"_qs);
         page->CellEdit()->setText(u"Call 2"_qs);

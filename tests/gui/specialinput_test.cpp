@@ -1,7 +1,13 @@
 #include "gui/controls/dtmfedit.h"
 #include "gui/controls/qtcombox.h"
 #include "gui/controls/spanedit.h"
+#include "gui/controls/wheelguard.h"
 #include "testprint.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWheelEvent>
 
 namespace {
 
@@ -125,6 +131,33 @@ TEST(QtCombox, FocusLossCompletesTheCode)
     t.combo->setEditText(QString());
     t.other->setFocus();
     EXPECT_EQ(t.combo->currentIndex(), 0);
+}
+
+// The wheel passing over a combo box, plain or editable, changes nothing unless the box has the
+// focus; the wheel itself never gives the focus.
+TEST(WheelGuard, OnlyAFocusedComboBoxTakesTheWheel)
+{
+    CWheelGuard::Install();
+    CWheelGuard::Install();
+    QWidget page;
+    auto* plain = new QComboBox(&page);
+    plain->addItems({QStringLiteral("None"), QStringLiteral("DTMF 1")});
+    auto* tone = new CQtCombox(&page);
+    tone->addItems({QStringLiteral("Off"), QStringLiteral("67.0")});
+    auto* other = new QLineEdit(&page);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    for (QComboBox* combo : {static_cast<QComboBox*>(plain), static_cast<QComboBox*>(tone)}) {
+        EXPECT_EQ(combo->focusPolicy(), Qt::StrongFocus);
+        for (const bool focused : {false, true}) {
+            (focused ? static_cast<QWidget*>(combo) : other)->setFocus();
+            combo->setCurrentIndex(0);
+            QWheelEvent wheel(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &wheel);
+            EXPECT_EQ(combo->currentIndex(), focused ? 1 : 0) << focused;
+        }
+    }
 }
 
 TEST(SpanEdit, StepsWithinTheRangeAndWrapsThroughTheSpecialValue)

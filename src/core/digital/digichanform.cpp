@@ -184,13 +184,7 @@ bool CDigiChanForm::touched(int id) const
     const auto it = m_loaded.find(id);
     if (now == nullptr || it == m_loaded.end())
         return true;
-    const FormControl& then = it->second;
-    const auto data = [](const FormControl& c) {
-        return c.current >= 0 && c.current < int(c.entries.size()) ? c.entries[size_t(c.current)].data
-                                                                   : kNoSelection;
-    };
-    return now->checked != then.checked || now->text != then.text || now->current != then.current ||
-           data(*now) != data(then);
+    return ShowsOtherValue(*now, it->second);
 }
 
 void CDigiChanForm::LoadChannel(int slot)

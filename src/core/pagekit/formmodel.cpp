@@ -191,3 +191,13 @@ std::vector<int> CFormModel::Ids() const
         ids.push_back(id);
     return ids;
 }
+
+bool ShowsOtherValue(const FormControl& now, const FormControl& before)
+{
+    const auto data = [](const FormControl& c) {
+        return c.current >= 0 && c.current < int(c.entries.size()) ? c.entries[size_t(c.current)].data
+                                                                   : kNoSelection;
+    };
+    return now.checked != before.checked || now.text != before.text || now.current != before.current ||
+           data(now) != data(before);
+}

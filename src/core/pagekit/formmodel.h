@@ -29,6 +29,10 @@ struct FormControl {
     int current = -1; // selected entry; -1 none
 };
 
+// Whether a control shows another value (check, text or selected entry) than it did before: a
+// form stores only what the user changed since its load.
+bool ShowsOtherValue(const FormControl& now, const FormControl& before);
+
 class CFormModel {
 public:
     // What changed on a control, for the widget mirror.

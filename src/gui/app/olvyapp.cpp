@@ -11,6 +11,7 @@
 #include "gui/app/aboutdlg.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
+#include "gui/controls/wheelguard.h"
 #include "gui/frame/mainframe.h"
 
 #include <QApplication>
@@ -163,6 +164,7 @@ bool COlvyApp::InitInstance()
 
 bool COlvyApp::InitInstance(const QString& startDir)
 {
+    CWheelGuard::Install();
     if (!InitProgramState(startDir) || !CreateMainFrame())
         return false;
     OpenLastFile();

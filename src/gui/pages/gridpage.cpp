@@ -9,6 +9,7 @@
 #include "gui/controls/qtcombox.h"
 #include "gui/controls/subedit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -399,12 +400,12 @@ bool CGridPage::CommitEditor()
         if (column->isName) {
             const QString fault = CheckName(slot, row, text);
             if (!fault.isEmpty()) {
-                // The typed name stays in the cell and the edit; the record keeps its name.
-                m_grid->SetTextMatrix(row, col, text);
+                // The cell, the edit and the record keep the previous name.
+                FillGridRow(slot, row);
                 m_grid->SetRow(row);
                 m_grid->SetCol(col);
-                m_edit->setText(text);
-                m_edit->setModified(true);
+                m_edit->setText(m_grid->GetTextMatrix(row, col));
+                m_edit->setModified(false);
                 if (IsActivePage()) {
                     theUi.ShowMessage(fault);
                     if (m_edit->isVisible()) {
@@ -581,6 +582,30 @@ bool CGridPage::OnWheel(QEvent* event)
     return true;
 }
 
+bool CGridPage::OnEditorKey(QEvent* event)
+{
+    if (m_open == Open::None)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        // The cell shows the record again, as if the editor had never opened.
+        const int row = m_editRow;
+        const int slot = SlotOfRow(row);
+        HideEditors();
+        if (slot >= 0)
+            FillGridRow(slot, row);
+        return true;
+    }
+    // A combo box's own list takes Enter while it is open.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        !(m_open == Open::Combo && m_combo->view()->isVisible()) &&
+        !(m_open == Open::Tone && m_tone->view()->isVisible())) {
+        CommitEditor();
+        return true;
+    }
+    return false;
+}
+
 bool CGridPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid->viewport()) {
@@ -588,6 +613,8 @@ bool CGridPage::eventFilter(QObject* watched, QEvent* event)
             return OnWheel(event);
     } else if (watched == m_edit || watched == m_combo || watched == m_tone || watched == m_grid) {
         if (event->type() == QEvent::KeyPress && OnTabKey(event))
+            return true;
+        if (event->type() == QEvent::KeyPress && watched != m_grid && OnEditorKey(event))
             return true;
         if (event->type() == QEvent::FocusOut && watched != m_grid) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -154,6 +154,8 @@ private:
     void SaveGridRow(int row);
     void OnFilterChange();
     bool OnTabKey(QEvent* event);
+    // Escape drops the open editor, Enter commits it.
+    bool OnEditorKey(QEvent* event);
     bool OnWheel(QEvent* event);
     bool FilterActive() const;
     const GridColumn* ColumnAt(int col) const;

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kAvailableTitle = 3531;
@@ -206,7 +207,12 @@ void CRecordStripPage::SetUpForm()
     On(ids.jump, [] {}); // Enter jumps, leaving the edit does not
     On(ids.inUse, [this] { Act([this] { m_rules->OnInUseClicked(); }); });
     if (m_rules->HasMembers()) {
-        On(ids.add, [this] { Act([this] { m_rules->OnAdd(); }); });
+        On(ids.add, [this] {
+            // Only an entry the filter shows is added.
+            const QListWidgetItem* pick = m_available->item(std::max(m_available->currentRow(), 0));
+            if (pick != nullptr && !pick->isHidden())
+                Act([this] { m_rules->OnAdd(); });
+        });
         On(ids.remove, [this] { Act([this] { m_rules->OnRemove(); }); });
         On(ids.clear, [this] { Act([this] { m_rules->OnClear(); }); });
         On(ids.name, [this] { Act([this] { m_rules->OnNameFocusLost(); }); });
@@ -328,6 +334,16 @@ void CRecordStripPage::Sync()
         for (int r = 0; r < m_available->count(); ++r)
             m_available->item(r)->setHidden(
                 !filter.isEmpty() && !m_available->item(r)->text().contains(filter, Qt::CaseInsensitive));
+        // A choice the filter hides is no choice: the first entry shown takes its place, or none.
+        if (const int current = m_available->currentRow();
+            current >= 0 && m_available->item(current)->isHidden()) {
+            int shown = -1;
+            for (int r = 0; r < m_available->count() && shown < 0; ++r)
+                if (!m_available->item(r)->isHidden())
+                    shown = r;
+            Form().SetCurSel(ids.available, shown);
+            m_available->setCurrentRow(shown);
+        }
         for (int id : {kAvailableTitle, kMembersTitle})
             if (QWidget* w = findChild<QWidget*>(QString::number(id)))
                 w->setEnabled(Form().IsEnabled(ids.members));

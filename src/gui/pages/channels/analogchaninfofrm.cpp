@@ -495,12 +495,25 @@ bool CAnaChanInfoFrm::eventFilter(QObject* watched, QEvent* event)
 {
     const bool header = watched == Grid()->verticalHeader()->viewport();
     if (header || watched == Grid()->viewport()) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            // A press on the row numbers selects rows freely; elsewhere whole rows.
+        const QEvent::Type type = event->type();
+        const bool mouseEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                                type == QEvent::MouseMove;
+        auto* mouse = mouseEvent ? static_cast<QMouseEvent*>(event) : nullptr;
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            // A press on a row number makes that row current and selects it whole; dragging or
+            // Shift selects the rows from there.
             m_headerPressed = header;
-        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton &&
-                   header && m_headerPressed) {
+            if (header && CommitEditor()) {
+                HideEditors();
+                const int current = Grid()->GetRow();
+                m_headerAnchor = (mouse->modifiers() & Qt::ShiftModifier) && current >= 1 ? current : 0;
+                SelectHeaderRows(mouse->position().toPoint());
+            }
+        } else if (type == QEvent::MouseMove && header && m_headerPressed &&
+                   (mouse->buttons() & Qt::LeftButton)) {
+            SelectHeaderRows(mouse->position().toPoint());
+        } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton && header &&
+                   m_headerPressed) {
             const int row = Grid()->verticalHeader()->logicalIndexAt(mouse->position().toPoint()) + 1;
             int first = Grid()->GetRow();
             int last = first;
@@ -514,6 +527,21 @@ bool CAnaChanInfoFrm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return CGridPage::eventFilter(watched, event);
+}
+
+void CAnaChanInfoFrm::SelectHeaderRows(const QPoint& pos)
+{
+    const int row = Grid()->verticalHeader()->logicalIndexAt(pos) + 1;
+    if (row < 1 || row >= Grid()->GetRows())
+        return;
+    if (m_headerAnchor < 1 || m_headerAnchor >= Grid()->GetRows())
+        m_headerAnchor = row;
+    SelectRow(row);
+    QItemSelectionModel* selection = Grid()->selectionModel();
+    const int lastCol = Grid()->model()->columnCount() - 1;
+    selection->select(QItemSelection(Grid()->model()->index(std::min(row, m_headerAnchor) - 1, 0),
+                                     Grid()->model()->index(std::max(row, m_headerAnchor) - 1, lastCol)),
+                      QItemSelectionModel::ClearAndSelect);
 }
 
 void CAnaChanInfoFrm::ShowContextMenu(const QPoint& globalPos)

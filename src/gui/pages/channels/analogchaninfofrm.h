@@ -68,6 +68,8 @@ private:
     void AppendChannelRow(int slot);
     void RefreshScanListCells();
     void ShowContextMenu(const QPoint& globalPos);
+    // Rows from the anchor to the row number under pos selected whole, that row current.
+    void SelectHeaderRows(const QPoint& pos);
     // The row's values with one change, stored with the fields that depend on them.
     void SaveRow(int slot, const std::function<void(AnalogRowValues&)>& change);
     bool TrainRow(int slot) const;
@@ -78,6 +80,8 @@ private:
     AnalogChannelRules m_kind;
     QPointer<CAnaChanEditBase> m_editor;
     bool m_headerPressed = false;
+    // The row a press on the row numbers started from; 0 before one.
+    int m_headerAnchor = 0;
     bool m_copied = false;
     int m_copyFirst = 0;
     int m_copyCount = 0;

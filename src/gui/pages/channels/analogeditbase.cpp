@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -269,6 +270,10 @@ void CAnaChanEditBase::SetUp()
                 item.label = 0;
 
     QVBoxLayout* layout = ScrollingFormLayout(this);
+    // A click on the row arrows (or anywhere off a control) leaves the focus where it is: a name
+    // being typed is checked once, by the step, not first by the scroll area taking the focus.
+    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("formScroll")))
+        scroll->setFocusPolicy(Qt::NoFocus);
     LayOutFormItems(this, layout, items);
     FitToScreen(this);
     setWindowTitle(Text(4871));
@@ -305,8 +310,8 @@ void CAnaChanEditBase::SetUp()
     }
     for (QWidget* w : findChildren<QPushButton*>())
         static_cast<QPushButton*>(w)->setAutoDefault(false);
-    // The tone lists report their focus leaving to the dialog.
-    for (int id : {Decode, Encode})
+    // The tone lists report their focus leaving to the dialog; the name tells why it left.
+    for (int id : {Decode, Encode, Name})
         if (QWidget* w = m_mirror->Widget(id))
             w->installEventFilter(this);
     connect(m_mirror, &CFormMirror::Changed, this, &CAnaChanEditBase::Notify);
@@ -339,9 +344,9 @@ void CAnaChanEditBase::SetUp()
     On(Ok, [this] { SaveAndClose(); });
     On(Help, [this] { theUi.ShowHelpTopic(Text(92035)); });
     On(Name, [this] {
-        if (!NameAccepted())
-            if (QWidget* w = ControlWidget(Name); w && w->isVisible())
-                w->setFocus();
+        // A message box or another window taking the focus is no leave of the user's.
+        if (m_nameLeftBy != Qt::ActiveWindowFocusReason && m_nameLeftBy != Qt::PopupFocusReason)
+            CheckName();
     });
 
     FillLists();
@@ -366,7 +371,9 @@ bool CAnaChanEditBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && m_mirror) {
         const int id = CFormMirror::ControlId(watched);
-        if (id == Decode) {
+        if (id == Name) {
+            m_nameLeftBy = static_cast<QFocusEvent*>(event)->reason();
+        } else if (id == Decode) {
             OnPersonalityOrDecodeChanged();
             UpdateTalkaroundAvailability(m_form, nullptr);
         } else if (id == Encode) {
@@ -660,7 +667,17 @@ void CAnaChanEditBase::LoadChannel(int slot)
     for (const ListField& l : kDataLists)
         if (m_form.FindData(l.id, ch.*l.field) < 0)
             m_unofferedLists[l.id] = m_form.CurSel(l.id);
+    m_loaded.clear();
+    for (const int id : m_form.Ids())
+        m_loaded[id] = *m_form.Find(id);
     m_loading = false;
+}
+
+bool CAnaChanEditBase::Touched(int id) const
+{
+    const FormControl* now = m_form.Find(id);
+    const auto it = m_loaded.find(id);
+    return now == nullptr || it == m_loaded.end() || ShowsOtherValue(*now, it->second);
 }
 
 void CAnaChanEditBase::SaveChannel(int slot)
@@ -668,11 +685,18 @@ void CAnaChanEditBase::SaveChannel(int slot)
     if (slot < 0 || slot >= MAX_CHANNELS || !m_data.m_channels[slot].isUsed())
         return;
     CHANNEL_INFO& ch = m_data.m_channels[slot];
+    // Only what the user changed is stored: a rule that cleared a control on load (talkaround on
+    // a simplex channel) changes nothing by itself.
     const QString timeOut = m_form.Text(TimeOut);
-    ch.OptB1 = timeOut == Text(kTimeOutOff) ? 0 : narrow8(uint32_t(timeOut.toInt() / 5));
-    ch.OptB4 = narrow8(uint32_t(m_form.Text(Reset).toInt()));
-    ch.OptB3 = narrow8(uint32_t(m_form.Text(ReKey).toInt()));
-    ch.OptB2 = narrow8(uint32_t(m_form.Text(PreAlert).toInt()));
+    if (Touched(TimeOut))
+        ch.OptB1 = timeOut == Text(kTimeOutOff) ? 0 : narrow8(uint32_t(timeOut.toInt() / 5));
+    const auto number = [this](int id, uint8_t& field) {
+        if (Touched(id))
+            field = narrow8(uint32_t(m_form.Text(id).toInt()));
+    };
+    number(Reset, ch.OptB4);
+    number(ReKey, ch.OptB3);
+    number(PreAlert, ch.OptB2);
 
     // A frequency shown as stored keeps the stored value to the last bit.
     const auto storeFreq = [this](int id, double& field) {
@@ -689,16 +713,19 @@ void CAnaChanEditBase::SaveChannel(int slot)
 
     for (const ListField& l : kDataLists) {
         const auto kept = m_unofferedLists.find(l.id);
-        if (kept == m_unofferedLists.end() || m_form.CurSel(l.id) != kept->second)
+        if (Touched(l.id) && (kept == m_unofferedLists.end() || m_form.CurSel(l.id) != kept->second))
             ch.*l.field = narrow8(m_form.SelData(l.id));
     }
     // The empty personality list stores all bits set, as every list stored by data does.
-    ch.Personality = narrow8(m_form.SelData(Personality));
+    if (Touched(Personality))
+        ch.Personality = narrow8(m_form.SelData(Personality));
     for (const ListField& l : kIndexLists) {
         const int sel = m_form.CurSel(l.id);
-        ch.*l.field = sel < 0 ? 0xFF : uint8_t(sel);
+        if (Touched(l.id))
+            ch.*l.field = sel < 0 ? 0xFF : uint8_t(sel);
     }
-    ch.FlagA6 = m_form.CurSel(TailRevert) == 0 ? 0 : 1;
+    if (Touched(TailRevert))
+        ch.FlagA6 = m_form.CurSel(TailRevert) == 0 ? 0 : 1;
 
     const QByteArray encode = ToneOf(Encode, false);
     if (ToneFieldText(ch.TxTone) != encode)
@@ -707,14 +734,20 @@ void CAnaChanEditBase::SaveChannel(int slot)
         const QByteArray decode = ToneOf(Decode, true);
         if (ToneFieldText(ch.RxTone) != decode)
             SetToneField(ch.RxTone, decode);
-        ch.FlagA13 = m_form.IsChecked(Mixed) ? 1 : 0;
-        ch.Word2 = uint16_t(m_form.SelData(DesignatedDigital) & 0xFFFF);
-        ch.OptA14 = narrow8(m_form.SelData(PreferredTx));
+        if (Touched(Mixed))
+            ch.FlagA13 = m_form.IsChecked(Mixed) ? 1 : 0;
+        if (Touched(DesignatedDigital))
+            ch.Word2 = uint16_t(m_form.SelData(DesignatedDigital) & 0xFFFF);
+        if (Touched(PreferredTx))
+            ch.OptA14 = narrow8(m_form.SelData(PreferredTx));
     }
-    ch.Word1 = uint16_t(m_form.SelData(GpsRevert) & 0xFFFF);
-    ch.FlagC4 = m_form.IsChecked(OnlyRx) ? 1 : 0;
+    if (Touched(GpsRevert))
+        ch.Word1 = uint16_t(m_form.SelData(GpsRevert) & 0xFFFF);
+    if (Touched(OnlyRx))
+        ch.FlagC4 = m_form.IsChecked(OnlyRx) ? 1 : 0;
     for (const CheckField& c : kChecks)
-        ch.*c.field = m_form.IsChecked(c.id) ? 1 : 0;
+        if (Touched(c.id))
+            ch.*c.field = m_form.IsChecked(c.id) ? 1 : 0;
     SaveOwn(slot);
 }
 
@@ -730,6 +763,20 @@ bool CAnaChanEditBase::NameAccepted()
         return false;
     }
     return true;
+}
+
+bool CAnaChanEditBase::CheckName()
+{
+    // The message box takes the focus from the name: that leave must not ask again.
+    if (m_checkingName)
+        return false;
+    m_checkingName = true;
+    const bool accepted = NameAccepted();
+    m_checkingName = false;
+    if (!accepted)
+        if (QWidget* w = ControlWidget(Name); w && w->isVisible())
+            w->setFocus();
+    return accepted;
 }
 
 void CAnaChanEditBase::OnRowChanged()
@@ -754,7 +801,7 @@ void CAnaChanEditBase::OnRowChanged()
 
 void CAnaChanEditBase::StepChannel(int delta)
 {
-    if (m_finished || !NameAccepted())
+    if (m_finished || !CheckName())
         return;
     SaveChannel(g_nCurAnaChanIndex);
     if (m_page) {
@@ -780,7 +827,7 @@ void CAnaChanEditBase::StepChannel(int delta)
 
 bool CAnaChanEditBase::Finish()
 {
-    if (!NameAccepted())
+    if (!CheckName())
         return false;
     SaveChannel(g_nCurAnaChanIndex);
     if (m_page) {

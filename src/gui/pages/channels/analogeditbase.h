@@ -127,6 +127,10 @@ private:
     void CopyFreq(int from, int to);
     void Notify(int id);
     bool Finish();
+    // The name check with its one message; a refused name gets the focus back.
+    bool CheckName();
+    // The control differs from what the load left in it.
+    bool Touched(int id) const;
 
     bool m_train;
     std::unique_ptr<ChannelTable> m_table;
@@ -136,4 +140,8 @@ private:
     // Lists whose stored value is not offered (a transmit signalling system the list lacks, an
     // analog emergency system), with the entry shown when the channel was loaded.
     std::map<int, int> m_unofferedLists;
+    // The controls as the load left them: what the user did not change keeps the stored value.
+    std::map<int, FormControl> m_loaded;
+    bool m_checkingName = false;
+    Qt::FocusReason m_nameLeftBy = Qt::OtherFocusReason;
 };

@@ -125,24 +125,34 @@ QString CDigiChanListBase::CheckName(int slot, int row, const QString& name) con
     return {};
 }
 
-void CDigiChanListBase::ShowRowMenu(const QPoint& pos)
+std::pair<int, int> CDigiChanListBase::MenuRows(const QPoint& pos) const
 {
     const QModelIndex at = Grid()->indexAt(pos);
-    if (!at.isValid() || at.column() != 0 || at.row() < 1)
-        return;
+    if (!at.isValid() || at.column() != 0)
+        return {0, 0};
+    // Selected model rows are grid rows one lower: the header row is row 0.
     int first = Grid()->GetRow();
     int last = first;
     for (const QModelIndex& i : Grid()->selectionModel()->selectedIndexes()) {
-        first = std::min(first, i.row());
-        last = std::max(last, i.row());
+        first = std::min(first, i.row() + 1);
+        last = std::max(last, i.row() + 1);
     }
+    first = std::max(first, 1);
+    return {first, last - first + 1};
+}
+
+void CDigiChanListBase::ShowRowMenu(const QPoint& pos)
+{
+    const auto [first, count] = MenuRows(pos);
+    if (count < 1)
+        return;
     QMenu menu(this);
     QAction* copy = menu.addAction(T(kCopyText));
     QAction* paste = menu.addAction(T(kPasteText));
     paste->setEnabled(m_copied);
     QAction* chosen = menu.exec(Grid()->viewport()->mapToGlobal(pos));
     if (chosen == copy)
-        OnCopyRows(std::max(first, 1), last - std::max(first, 1) + 1);
+        OnCopyRows(first, count);
     else if (chosen == paste)
         OnPasteRows();
 }

@@ -8,6 +8,7 @@
 #include "gui/pages/gridpage.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CMachineData;
@@ -34,6 +35,9 @@ public:
     // Copy (the row-number column's menu): the rows first .. first + count - 1, as they are at
     // paste time. Paste: copies of those rows' channels after the last row.
     void OnCopyRows(int firstRow, int count);
+    // The grid rows (first, count) the row menu at a grid viewport point copies; count 0 where
+    // no menu opens.
+    std::pair<int, int> MenuRows(const QPoint& pos) const;
     void OnPasteRows();
     bool RowsCopied() const { return m_copied; }
     // The numbers of the channels the last paste made.
