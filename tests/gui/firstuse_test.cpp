@@ -7,15 +7,19 @@
 #include "framefixture.h"
 #include "gui/app/qttranslations.h"
 #include "gui/frame/mainframe.h"
+#include "gui/frame/menubar.h"
 #include "gui/frame/navtreeview.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>

@@ -144,11 +144,11 @@ CMainFrame::~CMainFrame()
         m_networkLinkThread->wait();
     ReleaseDocuments();
     // Page windows die with the base class, after the slot table: they must not reach it then.
-    // Nor may the area's activation reports.
+    // Nor may the area's activation reports, nor a page's state changes.
     if (m_pPageArea) {
         disconnect(m_pPageArea, nullptr, this, nullptr);
         for (QMdiSubWindow* window : m_pPageArea->findChildren<QMdiSubWindow*>())
-            disconnect(window, &QObject::destroyed, this, nullptr);
+            disconnect(window, nullptr, this, nullptr);
     }
     CMainFrame* self = this;
     if (g_pMainFrame.compare_exchange_strong(self, nullptr))
