@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the program and the tests need on Debian 12 (run as root).
-# fonts-wqy-microhei gives the Chinese interface its glyphs (a plain machine shows boxes).
+# fonts-wqy-microhei gives the Chinese interface its glyphs (a plain machine shows boxes);
+# qt6-translations-l10n gives Qt's own buttons and file dialogs their Chinese texts.
 # Skips apt entirely when everything is already there.
 set -euo pipefail
 
@@ -11,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
 )
 
 missing=()

@@ -417,7 +417,7 @@ TEST_F(AnalogPageTest, EditDialogNavigationOffsetAndNames)
     m_messages.clear();
     dlg->Form().SetText(Name, u"Ch 1"_qs);
     step(dlg, true);
-    EXPECT_EQ(m_messages, QStringList{tr(TEXT_NAME_IN_USE)});
+    EXPECT_EQ(m_messages, QStringList{tr(TEXT_CHANNEL_NAME_TAKEN)});
     EXPECT_EQ(dlg->ShownRow(), 3);
     EXPECT_EQ(nameOf(channel(3)), u"Third"_qs);
     {

@@ -23,6 +23,7 @@
 #include "shippedfiles.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -373,6 +374,41 @@ TEST_F(ChannelPagesTest, RelayAndDualDialogs)
     EXPECT_EQ(F::RelayChannelNet1(m_image->m_channels[pair]), 0xFFFF);
 }
 
+// The edit dialogs group their controls as the channel's sides: the relay dialog's two frequency
+// edits stand in the boxes F1 (receive) and F2 (transmit), the digital dialog's in its receive and
+// transmit groups, with the encryption controls in a box of their own.
+TEST_F(ChannelPagesTest, DialogsGroupReceiveAndTransmit)
+{
+    Start("VR625Max");
+    const auto groupOf = [](QWidget* dialog, const char* id) -> QString {
+        QWidget* control = dialog->findChild<QWidget*>(QLatin1String(id));
+        for (QWidget* w = control; w && w != dialog; w = w->parentWidget())
+            if (auto* box = qobject_cast<QGroupBox*>(w))
+                return box->title();
+        return control ? QStringLiteral("-") : QStringLiteral("<missing>");
+    };
+    auto* relay = Open<CTrunkChanInfoFrm>();
+    {
+        CTrunkChanEditDlg dlg(*m_image, relay->RowNumbers(), 1, relay);
+        EXPECT_EQ(groupOf(&dlg, "1394"), "F1");
+        EXPECT_EQ(groupOf(&dlg, "1405"), "F1");
+        for (const char* id : {"1395", "1393", "1404", "1407", "1396", "1993"})
+            EXPECT_EQ(groupOf(&dlg, id), "F2") << id;
+        EXPECT_EQ(groupOf(&dlg, "1440"), "-");
+        ASSERT_TRUE(dlg.OnOk());
+    }
+    closeAll();
+    auto* digital = Open<CDigiChanInfoFrm>();
+    CDigiChanEditDlg dlg(*m_image, digital->Table(), digital->RowNumbers(), 1, digital);
+    for (const char* id : {"1394", "1405", "1408", "1410"})
+        EXPECT_EQ(groupOf(&dlg, id), T(5242)) << id;
+    for (const char* id : {"1395", "1393", "1404", "1392", "1407", "1396"})
+        EXPECT_EQ(groupOf(&dlg, id), T(5243)) << id;
+    EXPECT_EQ(groupOf(&dlg, "1458"), T(4826));
+    EXPECT_EQ(groupOf(&dlg, "1440"), "-");
+    ASSERT_TRUE(dlg.OnOk());
+}
+
 // The digital dialog: stepping wraps at both ends; a name of another digital channel is refused
 // (80020) while an analog channel's name is accepted.
 TEST_F(ChannelPagesTest, DigitalDialogStepsAndNames)
@@ -389,7 +425,7 @@ TEST_F(ChannelPagesTest, DigitalDialogStepsAndNames)
     const QString other = ChannelNameText(m_image->m_channels[SlotOfList(CHANNEL_LIST_DIGITAL, 1)].Name);
     dlg.Form().SetText(DigiEditId::Name, other);
     EXPECT_FALSE(dlg.Step(+1));
-    EXPECT_EQ(m_messages, QStringList{T(80020)});
+    EXPECT_EQ(m_messages, QStringList{T(80120)});
     EXPECT_EQ(dlg.CurrentRow(), 1);
     const QString analog = ChannelNameText(m_image->m_channels[SlotOfList(CHANNEL_LIST_ANALOG, 0)].Name);
     dlg.Form().SetText(DigiEditId::Name, analog);

@@ -216,7 +216,7 @@ TEST_F(FileCommands, MenuCommandsReachTheirHandlers)
 {
     QAction* saveAs = FindMenuAction(m_frame->menuBar(), CMainFrame::ID_FILE_SAVE_AS);
     ASSERT_NE(saveAs, nullptr);
-    EXPECT_EQ(saveAs->text(), QStringLiteral("Save As..."));
+    EXPECT_EQ(saveAs->text(), QStringLiteral("Save &As..."));
     m_pick.clear();
     saveAs->trigger();
     EXPECT_EQ(m_dialogs, QStringList{"save dat"});

@@ -2,6 +2,9 @@
 #include "gui/controls/flexgrid.h"
 #include "testprint.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+
 namespace {
 
 // A grid of numbered rows 1..rows-1 with texts "r.c" in the data columns.
@@ -36,6 +39,34 @@ TEST(FlexGrid, FixedCellsAreTheHeadersAndDataCellsTheModel)
     EXPECT_EQ(grid.GetTextMatrix(1, 0), "9");
     grid.RemoveItem(0); // the header row stays
     EXPECT_EQ(grid.GetRows(), 4);
+}
+
+// A shown column is at least as wide as its header's text, whether the width or the text comes
+// first and when the font grows; a column of width 0 stays hidden; a wide column keeps its width.
+TEST(FlexGrid, ColumnsAreNeverNarrowerThanTheirHeaders)
+{
+    CFlexGrid grid;
+    fill(grid, 3, 4);
+    const QString header = QStringLiteral("Time-out Pre-alert (s)");
+    const auto needed = [&] {
+        return QFontMetrics(grid.horizontalHeader()->font()).horizontalAdvance(header);
+    };
+    grid.SetColWidth(1, 20);
+    grid.SetTextMatrix(0, 1, header);
+    EXPECT_GT(grid.GetColWidth(1), needed());
+    grid.SetTextMatrix(0, 2, header);
+    grid.SetColWidth(2, 20);
+    EXPECT_GT(grid.GetColWidth(2), needed());
+    grid.SetTextMatrix(0, 3, header);
+    grid.SetColWidth(3, 0);
+    EXPECT_EQ(grid.GetColWidth(3), 0);
+    grid.SetColWidth(3, 900);
+    EXPECT_EQ(grid.GetColWidth(3), 900);
+
+    QFont bigger = grid.font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 2);
+    grid.setFont(bigger);
+    EXPECT_GT(grid.GetColWidth(1), needed());
 }
 
 TEST(FlexGrid, CurrentCellCarriesColourAndBoldAndFollowsTheMouse)

@@ -20,6 +20,8 @@ constexpr int TEXT_NOT_A_CHANNEL = 4873;
 constexpr int TEXT_NAME_EMPTY = 80029;
 constexpr int TEXT_NAME_IN_USE = 80020;
 constexpr int TEXT_NAME_IN_USE_ROW = 90018; // joined with the row number before TEXT_NAME_IN_USE
+// The same refusal said in a whole sentence, where no row or record number comes before it.
+constexpr int TEXT_CHANNEL_NAME_TAKEN = 80120;
 
 // Channels per list (CHANNEL_LIST_*).
 struct ChannelCounts {

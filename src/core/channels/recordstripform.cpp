@@ -419,7 +419,7 @@ bool CRecordStripForm::OnNameFocusLost()
         StoreRecordName(RecordName(m_nameRecord), RECORD_NAME_UNITS, m_nameBefore);
     if (m_nameRecord == ShownRecord())
         m_form.SetText(m_ids.name, m_nameBefore);
-    Message(theUf.LoadLangString(m_params.duplicateText) + QStringLiteral("%1 ").arg(later + 1) +
+    Message(theUf.LoadLangString(m_params.duplicateText) + QStringLiteral(" %1 ").arg(later + 1) +
             theUf.LoadLangString(80020));
     return false;
 }

@@ -12,10 +12,10 @@ const StripParams& RoamListStrip()
                                .fixedEntry = true,
                                .sortedMembers = true,
                                .keepLastInUse = false,
-                               .tabText = 90020,
+                               .tabText = 5904,
                                .captionText = 5904,
                                .nameText = 5904,
-                               .duplicateText = 90020,
+                               .duplicateText = 5904,
                                .emptyNameText = 80029};
     return p;
 }

@@ -14,10 +14,10 @@ const StripParams& ScanListStrip()
                                .fixedEntry = true,
                                .sortedMembers = true,
                                .keepLastInUse = true,
-                               .tabText = 90020,
+                               .tabText = 1462,
                                .captionText = 1618,
                                .nameText = 1462,
-                               .duplicateText = 90020,
+                               .duplicateText = 1462,
                                .emptyNameText = 80029};
     return p;
 }

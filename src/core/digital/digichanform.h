@@ -8,7 +8,7 @@
 #include <map>
 
 constexpr int TEXT_NAME_REFUSED_EMPTY = 80029;
-constexpr int TEXT_NAME_REFUSED_TAKEN = 80020;
+constexpr int TEXT_NAME_REFUSED_TAKEN = 80120;
 
 // Which optional controls a model shows, by model and sub-type: one row per fact.
 struct DigiDialogVisibility {

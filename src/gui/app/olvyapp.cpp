@@ -9,6 +9,7 @@
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
+#include "gui/app/qttranslations.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/controls/wheelguard.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QProcess>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -232,10 +234,13 @@ bool COlvyApp::InitProgramState(const QString& startDir)
 
     g_crPageBack = 0xF1F1F1;
     g_hPageBackBrush = QBrush(QColor::fromRgb(g_crPageBack));
-    g_strUiFontName = theUi.GetUiFontName();
-    g_dUiFontSize = theUi.GetUiFontSize(1);
-    g_fontUi = QFont(g_strUiFontName);
-    g_fontUi.setPointSizeF(int(g_dUiFontSize * 10) / 10.0);
+    // One font for the whole program: the desktop's, which has the glyphs of both languages, in
+    // the tree, the menus and every page and dialog alike.
+    g_fontUi = QApplication::font();
+    g_strUiFontName = g_fontUi.family();
+    g_dUiFontSize = g_fontUi.pointSizeF();
+    InstallQtTranslations(g_nLangBase);
+    QApplication::setWindowIcon(QIcon(g_strStartDir + QStringLiteral("/pic/olvy.png")));
 
     g_strZeroFreq = QStringLiteral("0.000000");
     return true;
@@ -333,6 +338,9 @@ void COlvyApp::ShowMainFrame()
     frame->setWindowTitle(QString());
     frame->showMaximized();
     frame->OnSetText();
+    // The keyboard starts in the tree: arrows choose a page and Enter opens it.
+    if (QWidget* tree = frame->EditTree())
+        tree->setFocus();
 
     g_hWritePipe = g_hReadPipe = g_hDevice = INVALID_DEVICE_HANDLE;
 }

@@ -1,10 +1,12 @@
 #include "gui/controls/flexgrid.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
@@ -200,6 +202,11 @@ CFlexGrid::CFlexGrid(QWidget* parent) : QTableView(parent), m_model(new CFlexGri
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation o, int first, int last) {
+                if (o == Qt::Horizontal)
+                    fitHeaders(first, last);
+            });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CFlexGrid::Scroll);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &CFlexGrid::Scroll);
     updateHeaders();
@@ -415,8 +422,49 @@ void CFlexGrid::SetColWidth(int col, int pixels)
         return;
     if (col < m_fixedCols)
         verticalHeader()->setFixedWidth(pixels);
-    else
+    else {
         setColumnWidth(col - m_fixedCols, pixels);
+        fitHeaders(col - m_fixedCols, col - m_fixedCols);
+    }
+}
+
+int CFlexGrid::headerTextWidth(int section) const
+{
+    const QString text = m_model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return 0;
+    QFont font = horizontalHeader()->font();
+    if (const QVariant own = m_model->headerData(section, Qt::Horizontal, Qt::FontRole); own.isValid())
+        font = own.value<QFont>();
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // The header's frame and the style's margins on either side of the text.
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 6;
+    return widest + margin;
+}
+
+void CFlexGrid::fitHeaders(int first, int last)
+{
+    if (m_fixedRows == 0)
+        return;
+    for (int section = std::max(first, 0); section <= last && section < m_model->columnCount(); ++section) {
+        const int width = columnWidth(section);
+        // A column of width 0 is a hidden one: it stays hidden.
+        if (width <= 0 || isColumnHidden(section))
+            continue;
+        const int needed = headerTextWidth(section);
+        if (needed > width)
+            setColumnWidth(section, needed);
+    }
+}
+
+void CFlexGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeaders(0, m_model->columnCount() - 1);
 }
 
 void CFlexGrid::SetColAlignment(int col, Qt::Alignment alignment)

@@ -57,6 +57,7 @@ public:
     int GetCellTop() const { return GetCellRect().top(); }
 
     int GetColWidth(int col) const;
+    // A shown column is never narrower than its header text needs; 0 hides it.
     void SetColWidth(int col, int pixels);
     // Alignment of a column's data cells (the headers are centred); left and centred vertically
     // when not set.
@@ -96,8 +97,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Widens shown columns first..last (view sections) whose header text does not fit.
+    void fitHeaders(int first, int last);
+    int headerTextWidth(int section) const;
     void syncCurrent();
     void updateHeaders();
     void trackMouse(const QPoint& pos);

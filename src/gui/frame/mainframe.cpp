@@ -37,6 +37,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,6 +56,8 @@ namespace {
 
 constexpr auto kWorkerPeriod = std::chrono::milliseconds(1000);
 constexpr int kConnectTimeoutMs = 3000;
+// Marks the Window menu's entries that list the open pages.
+constexpr const char* kWindowListProperty = "olvyWindowList";
 
 QString markerPath(const char* name)
 {
@@ -140,11 +144,11 @@ CMainFrame::~CMainFrame()
         m_networkLinkThread->wait();
     ReleaseDocuments();
     // Page windows die with the base class, after the slot table: they must not reach it then.
-    // Nor may the area's activation reports.
+    // Nor may the area's activation reports, nor a page's state changes.
     if (m_pPageArea) {
         disconnect(m_pPageArea, nullptr, this, nullptr);
         for (QMdiSubWindow* window : m_pPageArea->findChildren<QMdiSubWindow*>())
-            disconnect(window, &QObject::destroyed, this, nullptr);
+            disconnect(window, nullptr, this, nullptr);
     }
     CMainFrame* self = this;
     if (g_pMainFrame.compare_exchange_strong(self, nullptr))
@@ -346,10 +350,14 @@ void CMainFrame::SetToolbarTips()
     for (const auto& [id, number] : tips) {
         const QString text = theUf.LoadLangString(number);
         m_toolTips.insert(id, text);
-        if (QAction* action = m_wndToolBar->findChild<QAction*>(QString::number(id)))
+        if (QAction* action = m_wndToolBar->findChild<QAction*>(QString::number(id))) {
+            // The text names the icon-only button for screen readers; the tip shows it.
+            action->setText(text);
             action->setToolTip(text);
-        else if (QWidget* widget = m_wndToolBar->findChild<QWidget*>(QString::number(id)))
+        } else if (QWidget* widget = m_wndToolBar->findChild<QWidget*>(QString::number(id))) {
             widget->setToolTip(text);
+            widget->setAccessibleName(text);
+        }
     }
 }
 
@@ -400,6 +408,12 @@ void CMainFrame::OnSetText()
         title += state;
         if (QLabel* pane = Pane(kPaneLink))
             pane->setText(state);
+    }
+    // A maximised page names itself in the title, whichever mode the frame is in.
+    if (m_pPageArea) {
+        const QMdiSubWindow* page = m_pPageArea->activeSubWindow();
+        if (page && page->isMaximized() && !page->windowTitle().isEmpty())
+            title += QStringLiteral(" - [%1]").arg(page->windowTitle());
     }
     UpdateLinkTarget();
     UpdateFilePane();
@@ -485,6 +499,7 @@ void CMainFrame::RebuildMenu()
 {
     const MenuBarModel model = BuildMenuBar(MenuInputOfProgram());
     RenderMenuBar(menuBar(), model, [this](int id) { OnMenuCommand(id); });
+    SetUpWindowMenu();
     // The network mode ends on for the repeater and off for the radios, whatever it was.
     m_bNetMode = model.netModeOn ? 0 : 1;
     OnNetMode();
@@ -494,6 +509,7 @@ void CMainFrame::RebuildMenu()
     if (netButtons) {
         const QString tip = theUf.LoadLangString(98);
         m_toolTips.insert(ID_NET_CONNECT, tip);
+        m_actNetConnect->setText(tip);
         m_actNetConnect->setToolTip(tip);
     }
     if (model.enableNetAddress)
@@ -595,6 +611,9 @@ void CMainFrame::OnMenuCommand(int id)
         break;
     case ID_NET_MODE:
         OnNetMode();
+        break;
+    case ID_VIEW_SIDE_BAR:
+        m_wndEditBar->setVisible(!m_wndEditBar->isVisible());
         break;
     case ID_WINDOW_CASCADE:
         m_pPageArea->cascadeSubWindows();
@@ -721,6 +740,10 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
 
 void CMainFrame::OnPageWindowActivated(QMdiSubWindow* window)
 {
+    if (window)
+        connect(window, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::OnSetText,
+                Qt::UniqueConnection);
+    OnSetText();
     CPageView* page = window ? qobject_cast<CPageView*>(window->widget()) : nullptr;
     if (page == m_activePage)
         return;
@@ -757,6 +780,52 @@ void CMainFrame::OnWindowCloseAll()
     }
     m_pPageArea->closeAllSubWindows();
     g_bNoWriteBack = 0;
+}
+
+void CMainFrame::SetUpWindowMenu()
+{
+    QMenu* menu = menuBar()->findChild<QMenu*>(QStringLiteral("Window"), Qt::FindDirectChildrenOnly);
+    if (menu == nullptr)
+        return;
+    if (QAction* sideBar = FindMenuAction(menuBar(), ID_VIEW_SIDE_BAR)) {
+        sideBar->setCheckable(true);
+        sideBar->setChecked(m_wndEditBar->isVisible());
+        connect(menu, &QMenu::aboutToShow, sideBar,
+                [this, sideBar] { sideBar->setChecked(m_wndEditBar->isVisible()); });
+    }
+    // The open pages follow the menu's own entries, numbered, the active one marked, as they are
+    // when the menu opens.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowList(menu); });
+}
+
+void CMainFrame::FillWindowList(QMenu* menu)
+{
+    for (QAction* action : menu->actions())
+        if (action->property(kWindowListProperty).toBool()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    const QList<QMdiSubWindow*> windows = m_pPageArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    QAction* separator = menu->addSeparator();
+    separator->setProperty(kWindowListProperty, true);
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        ++number;
+        // The first nine get their digit as mnemonic.
+        const QString label = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(window->windowTitle())
+                                          : QStringLiteral("%1 %2").arg(number).arg(window->windowTitle());
+        QAction* action = menu->addAction(label);
+        action->setProperty(kWindowListProperty, true);
+        action->setCheckable(true);
+        action->setChecked(window == m_pPageArea->activeSubWindow());
+        QPointer<QMdiSubWindow> target(window);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_pPageArea->setActiveSubWindow(target);
+        });
+    }
 }
 
 // ---- closing ----

@@ -66,6 +66,7 @@ public:
     static constexpr int ID_LANGUAGE_CHINESE = 32773;
     static constexpr int ID_LANGUAGE_RUSSIAN = 34037;
     static constexpr int ID_NET_MODE = 33735;
+    static constexpr int ID_VIEW_SIDE_BAR = 32828;
     static constexpr int ID_WINDOW_CASCADE = 57650;
     static constexpr int ID_WINDOW_TILE_HORZ = 57651;
     static constexpr int ID_WINDOW_ARRANGE = 57649;
@@ -280,6 +281,9 @@ private:
     void RebuildTree();
     void OnPageWindowActivated(QMdiSubWindow* window);
     void SetUpTreeEvents();
+    // The Window menu: the side bar's mark and the list of open pages.
+    void SetUpWindowMenu();
+    void FillWindowList(QMenu* menu);
     bool AskYesNo(const QString& question, const QString& caption);
     // Value 1 English, 0 Chinese, 3 Russian.
     void SwitchLanguage(int language);

@@ -263,6 +263,7 @@ void CMainFrame::OnTreeEndLabelEdit(QTreeWidgetItem* item, const QString& text)
         return;
     }
     item->setText(0, text);
+    item->setToolTip(0, text);
     g_RepeaterData.RenameChannel(index, text);
     for (const REPEATER_PAGE_SLOT& slot : m_aRepeaterPages)
         if (slot.window && (slot.code == code || slot.code == kRepeaterChannelListCode))

@@ -4,10 +4,32 @@
 #include "core/config/langtexts.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace {
+
+// A label of the language files carries its mnemonic ("&Open") and, after a tab written as the
+// two characters "\t" (or a real tab), the key that runs the command ("Ctrl+O").
+struct MenuLabel {
+    QString text;
+    QKeySequence shortcut;
+};
+
+MenuLabel splitLabel(const QString& label)
+{
+    qsizetype at = label.indexOf(QLatin1String("\\t"));
+    qsizetype width = 2;
+    if (at < 0) {
+        at = label.indexOf(QLatin1Char('\t'));
+        width = 1;
+    }
+    if (at < 0)
+        return {label, {}};
+    return {label.left(at),
+            QKeySequence::fromString(label.mid(at + width).trimmed(), QKeySequence::PortableText)};
+}
 
 void addNodes(QMenu* menu, const std::vector<MenuNode>& nodes, const std::function<void(int)>& onCommand)
 {
@@ -15,11 +37,13 @@ void addNodes(QMenu* menu, const std::vector<MenuNode>& nodes, const std::functi
         if (n.kind == MenuNode::Separator) {
             menu->addSeparator();
         } else if (n.kind == MenuNode::Popup) {
-            QMenu* sub = menu->addMenu(MenuLabelOf(n));
+            QMenu* sub = menu->addMenu(splitLabel(MenuLabelOf(n)).text);
             sub->setObjectName(n.name);
             addNodes(sub, n.children, onCommand);
         } else {
-            QAction* action = menu->addAction(MenuLabelOf(n));
+            const MenuLabel label = splitLabel(MenuLabelOf(n));
+            QAction* action = menu->addAction(label.text);
+            action->setShortcut(label.shortcut);
             action->setObjectName(QString::number(n.id));
             action->setData(n.id);
             if (n.checked) {
@@ -69,7 +93,7 @@ void RenderMenuBar(QMenuBar* bar, const MenuBarModel& model, const std::function
     for (const MenuNode& top : model.bar) {
         if (top.kind != MenuNode::Popup)
             continue;
-        QMenu* menu = bar->addMenu(MenuLabelOf(top));
+        QMenu* menu = bar->addMenu(splitLabel(MenuLabelOf(top)).text);
         menu->setObjectName(top.name);
         addNodes(menu, top.children, onCommand);
     }

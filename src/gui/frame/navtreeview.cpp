@@ -1,8 +1,8 @@
 #include "gui/frame/navtreeview.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,17 +16,12 @@
 
 namespace {
 
-QIcon IconOf(const QString& iconFile, bool folder)
+// The icon of a file below the start directory; none when there is no file or it does not load.
+QIcon IconOf(const QString& iconFile)
 {
-    if (!iconFile.isEmpty()) {
-        const QString path = g_strStartDir + QLatin1Char('/') + iconFile;
-        if (QFileInfo::exists(path)) {
-            QIcon icon(path);
-            if (!icon.isNull())
-                return icon;
-        }
-    }
-    return QApplication::style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    if (iconFile.isEmpty())
+        return {};
+    return QIcon(g_strStartDir + QLatin1Char('/') + iconFile);
 }
 
 template <typename Match> QTreeWidgetItem* FindIn(QTreeWidgetItem* item, const Match& match)
@@ -62,10 +57,6 @@ void FillNavTree(QTreeWidget* tree, const std::vector<NavNode>& nodes)
     tree->clear();
     std::vector<QTreeWidgetItem*> items;
     items.reserve(nodes.size());
-    std::vector<bool> folder(nodes.size(), false);
-    for (const NavNode& node : nodes)
-        if (node.parent >= 0)
-            folder[size_t(node.parent)] = true;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const NavNode& node = nodes[i];
         // Parents precede their children; a node without one stands at the top level.
@@ -73,13 +64,16 @@ void FillNavTree(QTreeWidget* tree, const std::vector<NavNode>& nodes)
             node.parent >= 0 && size_t(node.parent) < i ? items[size_t(node.parent)] : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
-        item->setText(0, node.textNo ? theUf.LoadLangString(node.textNo) : node.literal);
+        const QString label = node.textNo ? theUf.LoadLangString(node.textNo) : node.literal;
+        item->setText(0, label);
+        // A label cut short to fit the side bar is read whole from its tip.
+        item->setToolTip(0, label);
         item->setData(0, kNavCommandRole, node.commandId);
         item->setData(0, kNavTextRole, node.textNo);
         item->setData(0, kNavTypeRole, node.itemData);
         item->setData(0, kNavImageRole, node.icon);
         item->setData(0, kNavIconFileRole, node.iconFile);
-        item->setIcon(0, IconOf(node.iconFile, folder[i]));
+        item->setIcon(0, IconOf(node.iconFile));
         if (node.bold)
             SetItemBold(item, true);
         items.push_back(item);
@@ -114,6 +108,7 @@ QTreeWidgetItem* InsertRepeaterChannelItem(QTreeWidget* tree, int parentCode, in
     auto* item = new QTreeWidgetItem(parent);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setText(0, name);
+    item->setToolTip(0, name);
     item->setData(0, kNavCommandRole, 0);
     item->setData(0, kNavTextRole, 0);
     item->setData(0, kNavTypeRole, code);
@@ -128,7 +123,7 @@ void SetChannelItemIcon(QTreeWidgetItem* item, int iconKind)
     const QString file = RepeaterChannelIconFile(iconKind);
     item->setData(0, kNavImageRole, iconKind);
     item->setData(0, kNavIconFileRole, file);
-    item->setIcon(0, IconOf(file, false));
+    item->setIcon(0, IconOf(file));
 }
 
 void SetItemBold(QTreeWidgetItem* item, bool bold)
@@ -226,34 +221,56 @@ void CEditTree::mouseDoubleClickEvent(QMouseEvent* event)
     QTreeWidget::mouseDoubleClickEvent(event);
 }
 
-void CTreeLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+CTreeLabelDelegate::Layout CTreeLabelDelegate::LayoutOf(const QStyleOptionViewItem& option,
+                                                        const QModelIndex& index) const
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    painter->save();
+    Layout layout;
     const QRect row = option.rect;
-    const QRect iconRect(row.left() + 1, row.top() + (row.height() - kIconSize) / 2, kIconSize, kIconSize);
+    layout.icon = QRect(row.left() + 1, row.top() + (row.height() - kIconSize) / 2, kIconSize, kIconSize);
     const QString file = index.data(kNavIconFileRole).toString();
-    QPixmap picture;
     if (!file.isEmpty())
-        picture.load(g_strStartDir + QLatin1Char('/') + file);
-    if (!picture.isNull())
-        painter->drawPixmap(iconRect, picture);
-    else if (!opt.icon.isNull())
-        opt.icon.paint(painter, iconRect);
-    QRect label(iconRect.right() + 6, row.top() + 1, opt.fontMetrics.horizontalAdvance(opt.text) + 6,
-                row.height() - 2);
-    label.setRight(std::min(label.right(), row.right()));
-    painter->setFont(opt.font);
-    if (opt.state & QStyle::State_Selected) {
-        painter->fillRect(label, QColor(0, 0, 255));
+        layout.picture.load(g_strStartDir + QLatin1Char('/') + file);
+    layout.hasIcon = !layout.picture.isNull() || !opt.icon.isNull();
+    // An item without an icon starts its label where the icon would stand.
+    const int left = layout.hasIcon ? layout.icon.right() + 6 : layout.icon.left();
+    // The label stays inside the row: one that does not fit is cut at a whole character and
+    // ends in an ellipsis.
+    const int room = std::max(0, row.right() - left - 5);
+    layout.text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, room);
+    layout.label =
+        QRect(left, row.top() + 1, opt.fontMetrics.horizontalAdvance(layout.text) + 6, row.height() - 2);
+    layout.font = opt.font;
+    layout.iconOfItem = opt.icon;
+    return layout;
+}
+
+void CTreeLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    const Layout layout = LayoutOf(option, index);
+    painter->save();
+    if (!layout.picture.isNull())
+        painter->drawPixmap(layout.icon, layout.picture);
+    else if (!layout.iconOfItem.isNull())
+        layout.iconOfItem.paint(painter, layout.icon);
+    painter->setFont(layout.font);
+    if (option.state & QStyle::State_Selected) {
+        painter->fillRect(layout.label, QColor(0, 0, 255));
         painter->setPen(Qt::white);
     } else {
         painter->setPen(Qt::black);
     }
-    painter->drawText(label.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      opt.text);
+    painter->drawText(layout.label.adjusted(3, 0, 0, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, layout.text);
+    if (option.state & QStyle::State_HasFocus) {
+        // Keyboard users see which item Enter opens.
+        QPen dotted(option.state & QStyle::State_Selected ? Qt::white : Qt::black, 1, Qt::DotLine);
+        painter->setPen(dotted);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(layout.label.adjusted(0, 0, -1, -1));
+    }
     painter->restore();
 }
 
@@ -262,6 +279,18 @@ QSize CTreeLabelDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     return QSize(kIconSize + 13 + opt.fontMetrics.horizontalAdvance(opt.text), kRowHeight);
+}
+
+void CEditTree::keyPressEvent(QKeyEvent* event)
+{
+    // Enter opens the current item's page as a click does; while a label is edited it ends the edit.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != EditingState && currentItem() && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Q_EMIT itemClicked(currentItem(), 0);
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 QWidget* CTreeLabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -1,6 +1,8 @@
 #pragma once
 // The navigation tree's nodes shown in the side bar's tree widget.
 
+#include <QIcon>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -33,9 +35,9 @@ enum : int {
 // A label edited in the tree is limited to this many characters.
 constexpr int kTreeLabelLimit = 16;
 
-// Replaces the whole tree by the nodes: labels by number in the current language, icons from the
-// start directory (a standard icon where the file is missing), the node marked selected current,
-// the expanded ones expanded.
+// Replaces the whole tree by the nodes: labels by number in the current language (and as tips),
+// icons from the start directory (none where the file is missing), the node marked selected
+// current, the expanded ones expanded.
 void FillNavTree(QTreeWidget* tree, const std::vector<NavNode>& nodes);
 
 // The first item that sends the command, depth first; null when none does.
@@ -71,16 +73,29 @@ public:
 protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // How the tree draws and edits an item: the icon read from its file at every paint (so a replaced
-// file shows at once), the label in black, or white on blue when selected. The editor takes at
+// file shows at once), the label in black, or white on blue when selected, cut with an ellipsis
+// where the row is too narrow for it. The editor takes at
 // most kTreeLabelLimit characters, and the text edited is handed on by labelEdited instead of
 // being set on the item; whoever receives it decides what the item shows.
 class CTreeLabelDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Where an item's parts go in its row, and the label as shown.
+    struct Layout {
+        QRect icon;
+        QRect label;
+        QString text;
+        QFont font;
+        QPixmap picture;
+        QIcon iconOfItem;
+        bool hasIcon = false;
+    };
+    Layout LayoutOf(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -228,7 +228,7 @@ TEST_F(StripForms, ZoneNames)
     EXPECT_FALSE(zone.OnNameFocusLost());
     EXPECT_EQ(model.Text(ids.name), u"Zone 10"_qs);
     EXPECT_EQ(RecordNameText(t->m_zones[9].Name, RECORD_NAME_UNITS), u"Zone 10"_qs);
-    EXPECT_EQ(messages.back(), theUf.LoadLangString(90021) + u"10 "_qs + theUf.LoadLangString(80020));
+    EXPECT_EQ(messages.back(), theUf.LoadLangString(90021) + u" 10 "_qs + theUf.LoadLangString(80020));
 
     model.SetText(ids.name, u"   "_qs);
     EXPECT_FALSE(zone.OnNameFocusLost());

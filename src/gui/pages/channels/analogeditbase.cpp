@@ -759,7 +759,7 @@ bool CAnaChanEditBase::NameAccepted()
         return false;
     }
     if (m_table->NameInUse(name, g_nCurAnaChanIndex, CHANNEL_LIST_ANALOG)) {
-        theUi.ShowMessage(TEXT_NAME_IN_USE);
+        theUi.ShowMessage(TEXT_CHANNEL_NAME_TAKEN);
         return false;
     }
     return true;

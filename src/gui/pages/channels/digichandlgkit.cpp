@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,7 +30,7 @@ QString text(int number)
 } // namespace
 
 CDigiChanDlgLayout::CDigiChanDlgLayout(QWidget* owner, QGridLayout* grid, int columns)
-    : m_owner(owner), m_grid(grid), m_columns(columns)
+    : m_owner(owner), m_outer(grid), m_grid(grid), m_parent(owner), m_columns(columns)
 {
 }
 
@@ -37,10 +38,43 @@ void CDigiChanDlgLayout::place(QWidget* label, QWidget* control)
 {
     const int row = m_next / m_columns;
     const int col = (m_next % m_columns) * 2;
-    if (label)
+    if (label) {
+        label->setParent(m_parent);
         m_grid->addWidget(label, row, col);
+    }
+    control->setParent(m_parent);
     m_grid->addWidget(control, row, label ? col + 1 : col, 1, label ? 1 : 2);
     ++m_next;
+    if (m_grid == m_outer)
+        m_outerRows = row + 1;
+}
+
+int CDigiChanDlgLayout::nextOuterRow() const
+{
+    return m_outerRows;
+}
+
+void CDigiChanDlgLayout::Group(int id, int caption, const QString& literal)
+{
+    EndGroup();
+    auto* box = new QGroupBox(literal.isEmpty() ? text(caption) : literal, m_owner);
+    box->setObjectName(QString::number(id));
+    const int row = nextOuterRow();
+    m_outer->addWidget(box, row, 0, 1, 2 * m_columns);
+    m_outerRows = row + 1;
+    m_grid = new QGridLayout(box);
+    m_parent = box;
+    m_next = 0;
+}
+
+void CDigiChanDlgLayout::EndGroup()
+{
+    if (m_grid == m_outer)
+        return;
+    m_grid = m_outer;
+    m_parent = m_owner;
+    // The dialog's own rows go on below the group.
+    m_next = m_outerRows * m_columns;
 }
 
 void CDigiChanDlgLayout::Check(int id, int caption)
@@ -145,7 +179,7 @@ bool CRowStepChanDlg::checkName()
     for (int i = 0; refusal == 0 && i < MAX_CHANNELS; ++i)
         if (i != m_slot && ChannelListOf(m_data.m_channels[i]) == m_list &&
             ChannelNameText(m_data.m_channels[i].Name) == name)
-            refusal = TEXT_NAME_IN_USE;
+            refusal = TEXT_CHANNEL_NAME_TAKEN;
     if (refusal == 0)
         return true;
     theUi.ShowMessage(refusal);

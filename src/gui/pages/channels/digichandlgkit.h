@@ -23,14 +23,23 @@ public:
     void Edit(int labelId, int labelText, int id, int maxLength, int spinId = 0);
     void Button(int id, int text);
     void Literal(int labelId, const QString& caption, int id, int maxLength);
+    // The controls that follow go into a group box across the whole width, with its caption (a
+    // text number, or the literal when given), until the next group or EndGroup.
+    void Group(int id, int caption, const QString& literal = QString());
+    void EndGroup();
 
 private:
     void place(QWidget* label, QWidget* control);
+    // The row below everything placed so far in the dialog's own grid.
+    int nextOuterRow() const;
 
     QWidget* m_owner;
+    QGridLayout* m_outer;
     QGridLayout* m_grid;
+    QWidget* m_parent;
     int m_columns;
     int m_next = 0;
+    int m_outerRows = 0;
 };
 
 // The wrapped row: past the last row comes row 1, before row 1 the last one.

@@ -51,6 +51,7 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
     l.Check(Option5908, 5908);
     l.List(ColorCodeDownLabel, 4265, ColorCodeDown);
     l.Check(JobInterruption, 4923);
+    l.Group(15009, 5242);
     l.Edit(1446, 4904, RxFreq, 10);
     l.List(1454, 4813, RxGroupList);
     l.Check(EmerCallIndi, 4819);
@@ -59,9 +60,11 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
     l.Edit(1461, 4908, Offset, 10);
     l.Button(kTxCopyId, 90054);
     l.Button(kRxCopyId, 90063);
+    l.Group(1897, 4826);
     l.Check(Encrypt, 4826);
     l.List(1459, 4827, EncryptType);
     l.List(1460, 4828, EncryptKey);
+    l.Group(15010, 5243);
     l.Edit(1447, 4905, TxFreq, 10);
     l.List(1445, 4804, AdmitCriteria);
     l.List(1452, 4812, TxContact);
@@ -78,6 +81,7 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
     l.Check(Option4909, 4909);
     l.Check(Option4910, 4910);
     l.Check(Option4815, 4815);
+    l.EndGroup();
     l.List(1441, 4803, ChannelSpacing);
     l.Check(Whisper, 4824);
     l.Check(BeatShift, 4825);

@@ -126,7 +126,7 @@ void CTrainAnaChanEditDlg::SaveOwn(int slot)
 bool CTrainAnaChanEditDlg::NameAccepted()
 {
     if (Table().NameInUse(Form().Text(AnalogDlgId::Name), g_nCurAnaChanIndex, CHANNEL_LIST_ANALOG)) {
-        theUi.ShowMessage(TEXT_NAME_IN_USE);
+        theUi.ShowMessage(TEXT_CHANNEL_NAME_TAKEN);
         return false;
     }
     return true;

@@ -46,8 +46,10 @@ CTrunkChanEditDlg::CTrunkChanEditDlg(CMachineData& data, std::vector<int> rowNum
     l.List(1456, 4814, kColourCode);
     l.Check(kOption4939, 4939);
     l.Check(kOption4944, 4944);
+    l.Group(15009, 0, QStringLiteral("F1"));
     l.Edit(1446, 4941, kRxFreq, 10);
     l.List(1454, 4813, kGroupList);
+    l.Group(15010, 0, QStringLiteral("F2"));
     l.Edit(1447, 4941, kTxFreq, 10);
     l.List(1445, 4804, kAdmit);
     l.List(1452, 4812, kContact);
@@ -57,6 +59,7 @@ CTrunkChanEditDlg::CTrunkChanEditDlg(CMachineData& data, std::vector<int> rowNum
     l.Edit(1450, 4810, kReKey, 2, 1401);
     l.Edit(1451, 4811, kReset, 3, 1403);
     l.List(1994, 4912, kOption4912);
+    l.EndGroup();
     l.Button(kOk, 90008);
     l.Button(1043, 90040);
     addRowArrows(grid, 4);
