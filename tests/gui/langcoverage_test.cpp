@@ -19,6 +19,7 @@
 #include "gui/link/msgdlg.h"
 #include "gui/link/pasinputdlg.h"
 
+#include "testpaths.h"
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <memory>
@@ -51,7 +52,7 @@ protected:
         const std::set<int> asked = m_asked;
         ASSERT_FALSE(asked.empty());
         resetProgramState();
-        g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+        g_strStartDir = TestResDir();
         for (int base : {200000, 100000}) {
             g_nLangBase = base;
             for (int number : asked)

@@ -4,6 +4,7 @@
 #include "defaultimage.h"
 #include "gui/app/ufui.h"
 
+#include "testpaths.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
         LangFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
+        ASSERT_TRUE(QFile::copy(TestResDir() + QStringLiteral("/language(405).sys"),
                                 m_dir.filePath(QStringLiteral("language(405).sys"))));
         theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
     }

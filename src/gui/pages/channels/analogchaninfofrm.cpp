@@ -509,13 +509,13 @@ bool CAnaChanInfoFrm::event(QEvent* event)
 bool CAnaChanInfoFrm::eventFilter(QObject* watched, QEvent* event)
 {
     const bool header = watched == Grid()->verticalHeader()->viewport();
-    if (header || watched == Grid()->viewport()) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if ((header || watched == Grid()->viewport()) && (press || event->type() == QEvent::MouseButtonRelease)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        if (press && mouse->button() == Qt::LeftButton) {
             // A press on the row numbers selects rows freely; elsewhere whole rows.
             m_headerPressed = header;
-        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton &&
-                   header && m_headerPressed) {
+        } else if (!press && mouse->button() == Qt::RightButton && header && m_headerPressed) {
             const int row = Grid()->verticalHeader()->logicalIndexAt(mouse->position().toPoint()) + 1;
             int first = Grid()->GetRow();
             int last = first;
