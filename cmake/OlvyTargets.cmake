@@ -34,18 +34,39 @@ endfunction()
 # test's own property). Tests are meant to take well under 20 s under the sanitizers on 2 cores.
 set(OLVY_TEST_TIMEOUT 120 CACHE STRING "Time-out of each test in seconds")
 
+# No compile command of a test may hold a path of the clone: a clone in another folder then reuses
+# the compiler cache. The tests find their files at run time (tests/testpaths.h), and Qt Test is
+# used without the source and build folders it would otherwise define for QFINDTESTDATA.
+function(olvy_test_common)
+  if(TARGET olvy_test_paths)
+    return()
+  endif()
+  add_library(olvy_test_paths STATIC ${PROJECT_SOURCE_DIR}/tests/testpaths.cpp)
+  olvy_target_defaults(olvy_test_paths)
+  target_link_libraries(olvy_test_paths PUBLIC Qt6::Core)
+  if(TARGET Qt6::Test)
+    add_library(olvy_qttest INTERFACE)
+    target_include_directories(olvy_qttest SYSTEM INTERFACE
+                               $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(olvy_qttest INTERFACE QT_TESTLIB_LIB)
+    target_link_libraries(olvy_qttest INTERFACE $<LINK_ONLY:Qt6::Test>)
+  endif()
+endfunction()
+
 # olvy_test_support(name kind sources...): the sources every test program of a kind (core or gui)
 # links, compiled once, and the kind's precompiled header that its test programs reuse.
 function(olvy_test_support name kind)
+  olvy_test_common()
   add_library(${name} STATIC ${ARGN})
   olvy_target_defaults(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/tests)
   if(kind STREQUAL "gui")
-    target_link_libraries(${name} PUBLIC olvy_gui Qt6::Test GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PUBLIC olvy_gui olvy_qttest GTest::gtest GTest::gmock)
   else()
     target_link_libraries(${name} PUBLIC olvy_core GTest::gtest GTest::gmock)
   endif()
+  target_link_libraries(${name} PUBLIC olvy_test_paths)
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/pch_${kind}.h)
 endfunction()
 
@@ -57,8 +78,6 @@ function(olvy_test name kind)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE olvy_${kind}_test_support)
   target_precompile_headers(${name} REUSE_FROM olvy_${kind}_test_support)
-  target_compile_definitions(${name} PRIVATE OLVY_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-                                             OLVY_RES_DIR="${PROJECT_SOURCE_DIR}/res")
   set(properties TIMEOUT ${OLVY_TEST_TIMEOUT} LABELS ${kind})
   if(kind STREQUAL "gui")
     list(APPEND properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)

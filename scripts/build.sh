@@ -6,7 +6,8 @@ kind="${1:-main}"
 shift || true
 case "$kind" in
   main) dir="$ROOT/build"; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  asan) dir="$ROOT/build-asan"; opts=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DOLVY_SANITIZE=ON -DOLVY_GUI=OFF -DOLVY_BENCH=OFF) ;;
+  # Line tables are all a sanitizer report needs: smaller objects, faster links.
+  asan) dir="$ROOT/build-asan"; opts=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DOLVY_SANITIZE=ON) ;;
   fuzz) dir="$ROOT/build-fuzz"; opts=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DOLVY_FUZZ=ON -DOLVY_GUI=OFF -DOLVY_BENCH=OFF -DOLVY_TESTS=OFF) ;;
   *) echo "usage: $0 [main|asan|fuzz] [targets...]" >&2; exit 2 ;;
 esac

@@ -2,8 +2,8 @@
 # Bounded fuzzing of the data-file, clone-template and JSON data-file loaders, the INI parser and
 # the radio link's frame receiver: builds the fuzz tree with clang and runs each target for a
 # bounded time (FUZZ_SECONDS for the data-file loader, default 60; a quarter of it for each of the
-# template and JSON loaders, a third for the INI parser, 10 s for the frame receiver). Exits
-# non-zero when a fuzzer finds a failure; skips without clang.
+# template and JSON loaders, a third for the INI parser, 10 s for the frame receiver), JOBS of
+# them at a time. Exits non-zero when a fuzzer finds a failure; skips without clang.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
@@ -17,16 +17,21 @@ seconds="${FUZZ_SECONDS:-60}"
 fuzz_seed="${FUZZ_SEED:-1}"
 bash scripts/build.sh fuzz loaddatafile_fuzz loadtemplate_fuzz jsondata_fuzz initext_fuzz linkframe_fuzz datfile || exit 1
 
-# run NAME SECONDS MAX_LEN CORPUS
+# run NAME SECONDS MAX_LEN CORPUS: one fuzzer; its exit status goes to its work folder.
 run() {
   local name=$1 time=$2 maxlen=$3 corpus=$4 work="$ROOT/build-fuzz/fuzz-run/$1"
   mkdir -p "$work/artifacts"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$ROOT/build-fuzz/tests/fuzz/$name" -seed="$fuzz_seed" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
     -max_len="$maxlen" -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$corpus" 2>"$work/log.txt"
-  local status=$?
+  echo $? >"$work/status"
+}
+
+# report NAME SECONDS: the end of a fuzzer's log and its outcome.
+report() {
+  local name=$1 time=$2 work="$ROOT/build-fuzz/fuzz-run/$1"
   tail -n 15 "$work/log.txt"
-  if [ $status -ne 0 ]; then
+  if [ "$(cat "$work/status" 2>/dev/null)" != 0 ]; then
     echo "fuzz: $name failed; see $work/log.txt and $work/artifacts/"
     return 1
   fi
@@ -66,10 +71,22 @@ link="$ROOT/build-fuzz/fuzz-run/linkframe_fuzz/corpus"
 mkdir -p "$link"
 printf '\x00\x02\x5b\x10\x00\x30\x00\x00\x00\x00\x00\x00\x00\x38\x13\x80\x45\x00\x00\x00\xc5\x31' >"$link/seed-short"
 
+# Longest first, so the others share the remaining slots.
+quarter=$((seconds / 4 > 5 ? seconds / 4 : 5))
+third=$((seconds / 3 > 5 ? seconds / 3 : 5))
+names=(loaddatafile_fuzz initext_fuzz loadtemplate_fuzz jsondata_fuzz linkframe_fuzz)
+times=("$seconds" "$third" "$quarter" "$quarter" 10)
+maxlens=(65536 16384 65536 16384 8192)
+corpora=("$dat" "$ini" "$tat" "$json" "$link")
+for i in "${!names[@]}"; do
+  rm -f "$ROOT/build-fuzz/fuzz-run/${names[i]}/status"
+  while (($(jobs -rp | wc -l) >= JOBS)); do wait -n; done
+  run "${names[i]}" "${times[i]}" "${maxlens[i]}" "${corpora[i]}" &
+done
+wait
+
 status=0
-run linkframe_fuzz 10 8192 "$link" || status=1
-run loaddatafile_fuzz "$seconds" 65536 "$dat" || status=1
-run loadtemplate_fuzz $((seconds / 4 > 5 ? seconds / 4 : 5)) 65536 "$tat" || status=1
-run jsondata_fuzz $((seconds / 4 > 5 ? seconds / 4 : 5)) 16384 "$json" || status=1
-run initext_fuzz $((seconds / 3 > 5 ? seconds / 3 : 5)) 16384 "$ini" || status=1
+for i in "${!names[@]}"; do
+  report "${names[i]}" "${times[i]}" || status=1
+done
 exit $status

@@ -6,6 +6,7 @@
 #include "langfixture.h"
 #include "simlink.h"
 
+#include "testpaths.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -125,8 +126,7 @@ protected:
         const QString socket = m_dir.filePath(name + QStringLiteral(".sock"));
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral(OLVY_RADIOSIM),
-                       QStringList{QStringLiteral("--socket"), socket} + options);
+        process->start(TestTool("radiosim"), QStringList{QStringLiteral("--socket"), socket} + options);
         EXPECT_TRUE(process->waitForStarted(5000));
         QElapsedTimer timer;
         timer.start();

@@ -20,6 +20,7 @@
 #include "gui/link/pasinputdlg.h"
 #include "langfixture.h"
 
+#include "testpaths.h"
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <memory>

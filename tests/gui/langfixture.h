@@ -1,11 +1,11 @@
 #pragma once
 // A start directory with a small language file of our own or the shipped one, English texts.
-#include "core/config/globals.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "defaultimage.h"
 #include "gui/app/ufui.h"
 
+#include "testpaths.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ protected:
         LangFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
+        ASSERT_TRUE(QFile::copy(TestResDir() + QStringLiteral("/language(405).sys"),
                                 m_dir.filePath(QStringLiteral("language(405).sys"))));
         theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
     }
@@ -74,7 +74,7 @@ protected:
 inline void ExpectTextsShipped(const std::set<int>& numbers)
 {
     resetProgramState();
-    g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+    g_strStartDir = TestResDir();
     for (int base : {200000, 100000}) {
         g_nLangBase = base;
         for (int number : numbers)

@@ -13,6 +13,7 @@
 #include "gui/link/rwdlg.h"
 #include "radiosim.h"
 
+#include "testpaths.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -173,11 +174,11 @@ protected:
         m_oldCurrent = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         g_nLangBase = 200000;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
+        ASSERT_TRUE(QFile::copy(TestResDir() + QStringLiteral("/language(405).sys"),
                                 m_dir.filePath(QStringLiteral("language(405).sys"))));
         QDir().mkpath(m_dir.filePath(QStringLiteral("language")));
         for (const char* name : {"lang_info.ini", "lang_en.txt", "lang_ch.txt"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language/") + QLatin1String(name),
+            ASSERT_TRUE(QFile::copy(TestResDir() + QStringLiteral("/language/") + QLatin1String(name),
                                     m_dir.filePath(QStringLiteral("language/")) + QLatin1String(name)));
         ModelState::Chosen(QStringLiteral("VR615"), 0x04, 1, 400, 470).Restore();
         m_image = std::make_unique<CMachineData>();

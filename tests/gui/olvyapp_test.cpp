@@ -15,6 +15,7 @@
 #include "gui/frame/mainframe.h"
 #include "shippedfiles.h"
 
+#include "testpaths.h"
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
@@ -438,7 +439,7 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         for (const char* name : {"language(405).sys", "module.ini", "language/lang_info.ini",
                                  "language/lang_en.txt", "language/lang_ch.txt"}) {
             QDir().mkpath(dir.filePath("language"));
-            QFile::copy(QStringLiteral(OLVY_RES_DIR "/") + name, dir.filePath(name));
+            QFile::copy(TestResDir() + QStringLiteral("/") + name, dir.filePath(name));
         }
 
         PipeWatch watch(pipes);

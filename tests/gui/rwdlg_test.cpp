@@ -10,6 +10,7 @@
 #include "gui/link/rwdlg.h"
 #include "langfixture.h"
 
+#include "testpaths.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -52,7 +53,7 @@ protected:
     {
         const QString socket = m_dir.filePath(QStringLiteral("radio.sock"));
         m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_sim.start(QStringLiteral(OLVY_RADIOSIM), QStringList{QStringLiteral("--socket"), socket} + options);
+        m_sim.start(TestTool("radiosim"), QStringList{QStringLiteral("--socket"), socket} + options);
         ASSERT_TRUE(m_sim.waitForStarted(5000));
         QElapsedTimer timer;
         timer.start();

@@ -1,6 +1,7 @@
 #pragma once
 // A start directory laid out from the shipped files, as the run command lays out the user's.
 
+#include "testpaths.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,7 +11,7 @@
 // Copies every file under res/ into dir, writable by its owner (a checkout may hold them read-only).
 inline void CopyShippedFiles(const QString& dir)
 {
-    const QDir res(QStringLiteral(OLVY_RES_DIR));
+    const QDir res(TestResDir());
     const QDir to(dir);
     QDirIterator it(res.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {

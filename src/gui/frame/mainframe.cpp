@@ -700,12 +700,18 @@ QMdiSubWindow* CMainFrame::OpenPage(int slot, const std::function<QWidget*()>& m
     m_pageWindows.insert(slot, window);
     if (auto* view = qobject_cast<CPageView*>(page))
         view->InitialUpdate();
-    // The slot empties when its window goes, however it goes.
-    // A window closed earlier may go after a new one took its slot: that one stays.
-    connect(window, &QObject::destroyed, this, [this, slot, window] {
-        const auto it = m_pageWindows.find(slot);
-        if (it != m_pageWindows.end() && (it->isNull() || it->data() == window))
-            m_pageWindows.erase(it);
+    // The slot empties when its window goes, however it goes: looked at once the window is gone,
+    // as while it is being destroyed it is no longer a QMdiSubWindow to compare. A window closed
+    // earlier may go after a new one took its slot: that one stays.
+    connect(window, &QObject::destroyed, this, [this, slot] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, slot] {
+                const auto it = m_pageWindows.find(slot);
+                if (it != m_pageWindows.end() && it->isNull())
+                    m_pageWindows.erase(it);
+            },
+            Qt::QueuedConnection);
     });
     window->show();
     return window;

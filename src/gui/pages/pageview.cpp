@@ -95,7 +95,9 @@ void CPageView::PageClosing()
 
 bool CPageView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Close)
+    // The type first: a window being destroyed still sends events, and comparing it as the
+    // subwindow it no longer is would be undefined.
+    if (event->type() == QEvent::Close && watched == m_window)
         PageClosing();
     return QWidget::eventFilter(watched, event);
 }

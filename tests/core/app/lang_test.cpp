@@ -4,6 +4,7 @@
 #include "langtable/langtable.h"
 #include "testfiles.h"
 
+#include "testpaths.h"
 #include <QDirIterator>
 #include <QRegularExpression>
 
@@ -60,7 +61,7 @@ TEST_F(LangNumbered, FollowsEveryChangeOfTheFile)
 
 TEST(ShippedLanguageFiles, AreGeneratedFromTheTextTables)
 {
-    const QString res = QStringLiteral(OLVY_RES_DIR);
+    const QString res = TestResDir();
     QString error;
     const auto files = langtable::generate(readFile(res + QStringLiteral("/texts.tsv")),
                                            readFile(res + QStringLiteral("/named_texts.tsv")), &error);
@@ -76,8 +77,9 @@ TEST(ShippedLanguageFiles, HoldEveryTextNumberTheCodeUses)
     static const QRegularExpression call(QStringLiteral(
         R"(\b(?:LoadLangString|ShowMessageByNumber|ShowLangMessage|GetLangString|LangText)\s*\(\s*(\d+)\s*[,)])"));
     QSet<int> numbers;
-    QDirIterator it(QStringLiteral(OLVY_RES_DIR "/../src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(TestSourceDir() + QStringLiteral("/src"),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = QString::fromUtf8(readFile(it.next()));
         for (auto m = call.globalMatch(source); m.hasNext();)
@@ -86,7 +88,7 @@ TEST(ShippedLanguageFiles, HoldEveryTextNumberTheCodeUses)
     ASSERT_FALSE(numbers.isEmpty());
 
     resetProgramState();
-    g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+    g_strStartDir = TestResDir();
     for (int base : {200000, 100000}) {
         g_nLangBase = base;
         for (int number : numbers)
@@ -201,13 +203,14 @@ TEST_F(LangNamed, WithoutListFile)
 
 TEST_F(LangNamed, ShippedFilesNameEveryNumberedEntryAndEveryNameTheCodeUses)
 {
-    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(OLVY_RES_DIR)));
+    ASSERT_TRUE(QDir::setCurrent(TestResDir()));
     static const QRegularExpression byName(QStringLiteral(R"(\bGetLangText(?:Buffer)?\s*\(\s*"([^"]+)\")"));
     static const QRegularExpression byId(QStringLiteral(R"(\bGetLangTextById\s*\(\s*(\d+)\s*,)"));
     QSet<QString> names;
     QSet<int> ids;
-    QDirIterator it(QStringLiteral(OLVY_RES_DIR "/../src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(TestSourceDir() + QStringLiteral("/src"),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = QString::fromUtf8(readFile(it.next()));
         for (auto m = byName.globalMatch(source); m.hasNext();)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testpaths.h"
 #include <QSet>
 #include <QStringList>
 
@@ -305,7 +306,7 @@ TEST(NavTree, ShippedTextsNameEveryItem)
             }
     ASSERT_GT(numbers.size(), 100);
     resetProgramState();
-    g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+    g_strStartDir = TestResDir();
     for (int base : {200000, 100000}) {
         g_nLangBase = base;
         for (int number : numbers)

@@ -5,6 +5,7 @@
 #include "core/link/linkdevice.h"
 #include "core/link/radiotransfer.h"
 
+#include "testpaths.h"
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,8 +34,7 @@ public:
     SimProcess(const QString& socket, const QStringList& options)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(OLVY_RADIOSIM),
-                        QStringList{QStringLiteral("--socket"), socket} + options);
+        m_process.start(TestTool("radiosim"), QStringList{QStringLiteral("--socket"), socket} + options);
         m_started = m_process.waitForStarted(5000);
         QElapsedTimer timer;
         timer.start();
@@ -196,7 +196,7 @@ TEST(LinkSocket, PeersBreakingTheBlockProtocol)
 TEST(LinkSocket, OpeningFailures)
 {
     resetProgramState();
-    g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+    g_strStartDir = TestResDir();
     g_nLangBase = 200000;
     const QString noRadio = theUf.LoadLangString(80016);
     ASSERT_FALSE(noRadio.isEmpty());
@@ -275,8 +275,7 @@ struct ToolRun {
 ToolRun runDatfile(const QStringList& arguments, const QString& startDir)
 {
     QProcess process;
-    process.start(QStringLiteral(OLVY_DATFILE),
-                  arguments + QStringList{QStringLiteral("--start-dir"), startDir});
+    process.start(TestTool("datfile"), arguments + QStringList{QStringLiteral("--start-dir"), startDir});
     ToolRun run;
     if (!process.waitForFinished(15000)) {
         process.kill();
@@ -294,11 +293,11 @@ ToolRun runDatfile(const QStringList& arguments, const QString& startDir)
 TEST(DatfileRadio, WriteAndReadFromTheShell)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OLVY_RES_DIR "/language(405).sys"),
+    ASSERT_TRUE(QFile::copy(TestResDir() + QStringLiteral("/language(405).sys"),
                             dir.filePath(QStringLiteral("language(405).sys"))));
     const QString image = dir.filePath(QStringLiteral("vr615.dat"));
     QProcess defaults;
-    defaults.start(QStringLiteral(OLVY_DATFILE),
+    defaults.start(TestTool("datfile"),
                    {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR615"),
                     QStringLiteral("--subtype"), QStringLiteral("0x14"), image});
     ASSERT_TRUE(defaults.waitForFinished(15000) && defaults.exitCode() == 0);
@@ -343,7 +342,7 @@ TEST(DatfileRadio, WriteAndReadFromTheShell)
     EXPECT_LE(differing, 14) << "past the patched head, only the programming time stamp differs";
 
     const QString other = dir.filePath(QStringLiteral("vr405.dat"));
-    defaults.start(QStringLiteral(OLVY_DATFILE),
+    defaults.start(TestTool("datfile"),
                    {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR405"),
                     QStringLiteral("--subtype"), QStringLiteral("0x14"), other});
     ASSERT_TRUE(defaults.waitForFinished(15000) && defaults.exitCode() == 0);

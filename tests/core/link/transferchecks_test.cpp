@@ -4,6 +4,7 @@
 #include "core/link/transferchecks.h"
 #include "simlink.h"
 
+#include "testpaths.h"
 #include <gtest/gtest.h>
 
 TEST(TransferChecks, Write)
@@ -112,7 +113,7 @@ TEST(TransferTexts, ShippedInBothLanguages)
                            80015, 80016, 80018, 80023, 80033, 80037, 80057, 80066, 80067,
                            80074, 80079, 80080, 90052, 90064, 91033, 99101, 99102, 99103};
     resetProgramState();
-    g_strStartDir = QStringLiteral(OLVY_RES_DIR);
+    g_strStartDir = TestResDir();
     for (int base : {200000, 100000}) {
         g_nLangBase = base;
         for (int number : numbers)

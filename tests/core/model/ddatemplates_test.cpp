@@ -10,6 +10,7 @@
 
 #include "core/model/bytefield.h"
 #include "modeltestutil.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST_F(DdaTemplates, NamesThatLeaveTheFolderAreNotUsed)
 TEST_F(DdaTemplates, AddRefusesWhatALoadCouldNotReCreate)
 {
     using Status = CMachineData::DdaAddStatus;
-    QFile table(QStringLiteral(OLVY_RES_DIR "/texts.tsv"));
+    QFile table(TestResDir() + QStringLiteral("/texts.tsv"));
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
     const QString texts = QString::fromUtf8(table.readAll());
     const struct {

@@ -13,10 +13,11 @@
 #include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 #include "modeltestutil.h"
+#include "testpaths.h"
 
 namespace {
 
-const QString kTablePath = QStringLiteral(OLVY_FIXTURES_DIR "/image_hashes.tsv");
+const QString kTablePath = TestFixturesDir() + QStringLiteral("/image_hashes.tsv");
 const uint8_t kSubTypes[] = {0x02, 0x04, 0x10, 0x12, 0x14, 0x32, 0x34};
 
 QString hashOf(CMachineData& image)

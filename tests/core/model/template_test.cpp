@@ -15,6 +15,7 @@
 #include "datfile/convert.h"
 #include "modeltestutil.h"
 #include "platform/regularfile.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ TEST(TemplateFile, EveryRefusalHasAShippedMessage)
 {
     using TS = CMachineData::TemplateStatus;
     EXPECT_EQ(CMachineData::TemplateStatusText(TS::Loaded), 0);
-    QFile table(QStringLiteral(OLVY_RES_DIR "/texts.tsv"));
+    QFile table(TestResDir() + QStringLiteral("/texts.tsv"));
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(table.readAll());
     QList<int> seen;

@@ -4,6 +4,7 @@
 #include "core/repeater/repeaterdata.h"
 #include "testfiles.h"
 
+#include "testpaths.h"
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ protected:
         StartDirTest::SetUp();
         m_savedCwd = QDir::currentPath();
         // The new channels' names come from the shipped English texts.
-        ASSERT_TRUE(QDir::setCurrent(QStringLiteral(OLVY_RES_DIR)));
+        ASSERT_TRUE(QDir::setCurrent(TestResDir()));
         SetDefaultLangList();
         ASSERT_TRUE(LoadLangFile(1));
         g_nLangBase = 200000;

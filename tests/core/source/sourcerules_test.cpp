@@ -13,12 +13,13 @@
 #include <set>
 
 #include "core/model/modelcatalog.h"
+#include "testpaths.h"
 
 namespace {
 
 QString sourceRoot()
 {
-    return QDir::cleanPath(QStringLiteral(OLVY_FIXTURES_DIR "/../.."));
+    return TestSourceDir();
 }
 
 QStringList sourceFiles(const QString& folder)

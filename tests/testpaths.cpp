@@ -1,0 +1,80 @@
+#include "testpaths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+[[noreturn]] void fail(const std::string& what)
+{
+    std::fprintf(stderr, "test paths: %s\n", what.c_str());
+    std::exit(2);
+}
+
+// The build tree holding this program: the nearest folder above it with a CMakeCache.txt.
+const fs::path& buildDir()
+{
+    static const fs::path dir = [] {
+        if (const char* set = std::getenv("OLVY_BUILD_DIR"); set != nullptr && *set != '\0')
+            return fs::path(set);
+        std::error_code error;
+        const fs::path self = fs::read_symlink("/proc/self/exe", error);
+        if (error)
+            fail("cannot find the test program: " + error.message());
+        for (fs::path at = self.parent_path(); !at.empty(); at = at.parent_path()) {
+            if (fs::exists(at / "CMakeCache.txt"))
+                return at;
+            if (at == at.root_path())
+                break;
+        }
+        fail("no CMakeCache.txt above " + self.string() + "; set OLVY_BUILD_DIR");
+    }();
+    return dir;
+}
+
+const fs::path& sourceDir()
+{
+    static const fs::path dir = [] {
+        if (const char* set = std::getenv("OLVY_SOURCE_DIR"); set != nullptr && *set != '\0')
+            return fs::path(set);
+        const fs::path cache = buildDir() / "CMakeCache.txt";
+        std::ifstream in(cache);
+        const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+        for (std::string line; std::getline(in, line);) {
+            if (line.compare(0, key.size(), key) == 0)
+                return fs::path(line.substr(key.size()));
+        }
+        fail("no source folder in " + cache.string() + "; set OLVY_SOURCE_DIR");
+    }();
+    return dir;
+}
+
+QString toQString(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+} // namespace
+
+QString TestSourceDir()
+{
+    return toQString(sourceDir());
+}
+
+QString TestResDir()
+{
+    return toQString(sourceDir() / "res");
+}
+
+QString TestFixturesDir()
+{
+    return toQString(sourceDir() / "tests" / "fixtures");
+}
+
+QString TestTool(const char* name)
+{
+    return toQString(buildDir() / "tools" / name / name);
+}

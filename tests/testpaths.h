@@ -1,0 +1,16 @@
+#pragma once
+// Where the tests find the shipped files, the fixtures and the tools they start. Found at run time
+// from the test program's own place in its build tree (whose CMakeCache.txt names the source
+// folder), so no test program holds the path of the clone it was built in and a clone in another
+// folder reuses the compiler cache. OLVY_SOURCE_DIR and OLVY_BUILD_DIR override the search.
+
+#include <QString>
+
+// The project's source folder.
+QString TestSourceDir();
+// The shipped files (res/).
+QString TestResDir();
+// The test fixtures (tests/fixtures/).
+QString TestFixturesDir();
+// A tool built in the same build tree as the test program: tools/NAME/NAME.
+QString TestTool(const char* name);
