@@ -346,32 +346,34 @@ TEST_F(GroupPages, OpeningZonesKeepsAJustChosenPresetPair)
     EXPECT_EQ(m_image->m_generalSettings.Chan.Selections[0], (GEN_CHAN_SELECTION{1, second}));
     closeAll();
     EXPECT_EQ(m_image->m_generalSettings.Chan.Selections[0], (GEN_CHAN_SELECTION{1, second}));
-    // The filter narrows the channels offered; Add takes only a channel it shows, never the one
-    // chosen before the filter hid it.
-    TEST_F(GroupPages, ZoneFilterAddsOnlyShownChannels)
-    {
-        AddChannel(*m_image, 899, CHANNEL_KIND_ANALOG, u"Yankee"_qs);
-        AddChannel(*m_image, 900, CHANNEL_KIND_ANALOG, u"Zulu"_qs);
-        auto* zone = open<CZoneSettingFrm>(kZoneCommand);
-        ASSERT_NE(zone, nullptr);
-        const StripIds& ids = zone->Rules().Ids();
-        QListWidget* available = zone->ListBox(ids.available);
-        QListWidget* members = zone->ListBox(ids.members);
-        ASSERT_GE(available->count(), 2);
-        available->setCurrentRow(0);
-        const uint32_t hidden = available->item(0)->data(Qt::UserRole).toUInt();
-        ASSERT_NE(hidden, 900u);
-        std::vector<uint32_t> expected = items(members);
-        auto* filter = control<QLineEdit>(zone, ids.filter);
-        filter->setFocus();
-        QTest::keyClicks(filter, u"zulu"_qs);
-        click(zone, ids.add);
-        expected.push_back(900);
-        EXPECT_EQ(items(members), expected);
+}
 
-        // Nothing shown: nothing added.
-        filter->selectAll();
-        QTest::keyClicks(filter, u"no such channel"_qs);
-        click(zone, ids.add);
-        EXPECT_EQ(items(members), expected);
-    }
+// The filter narrows the channels offered; Add takes only a channel it shows, never the one
+// chosen before the filter hid it.
+TEST_F(GroupPages, ZoneFilterAddsOnlyShownChannels)
+{
+    AddChannel(*m_image, 899, CHANNEL_KIND_ANALOG, u"Yankee"_qs);
+    AddChannel(*m_image, 900, CHANNEL_KIND_ANALOG, u"Zulu"_qs);
+    auto* zone = open<CZoneSettingFrm>(kZoneCommand);
+    ASSERT_NE(zone, nullptr);
+    const StripIds& ids = zone->Rules().Ids();
+    QListWidget* available = zone->ListBox(ids.available);
+    QListWidget* members = zone->ListBox(ids.members);
+    ASSERT_GE(available->count(), 2);
+    available->setCurrentRow(0);
+    const uint32_t hidden = available->item(0)->data(Qt::UserRole).toUInt();
+    ASSERT_NE(hidden, 900u);
+    std::vector<uint32_t> expected = items(members);
+    auto* filter = control<QLineEdit>(zone, ids.filter);
+    filter->setFocus();
+    QTest::keyClicks(filter, u"zulu"_qs);
+    click(zone, ids.add);
+    expected.push_back(900);
+    EXPECT_EQ(items(members), expected);
+
+    // Nothing shown: nothing added.
+    filter->selectAll();
+    QTest::keyClicks(filter, u"no such channel"_qs);
+    click(zone, ids.add);
+    EXPECT_EQ(items(members), expected);
+}

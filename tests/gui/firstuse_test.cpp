@@ -1,9 +1,9 @@
 // What a new user meets first: Qt's own texts in the chosen language, the tree's labels inside
 // the side bar, named toolbar buttons, the keyboard's way to the file commands and the pages,
 // the Window menu's list of pages, the title of a maximised page and the shipped icons.
-#include "core/app/globals.h"
 #include "core/app/navtree.h"
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "framefixture.h"
 #include "gui/app/qttranslations.h"
 #include "gui/frame/mainframe.h"
