@@ -438,7 +438,7 @@ TEST_F(AnalogPageTest, EditDialogNavigationOffsetAndNames)
         step(dlg, true);
         QTest::keyClick(nameEdit, Qt::Key_Return);
         theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
-        EXPECT_EQ(m_messages, QStringList{tr(TEXT_NAME_IN_USE)});
+        EXPECT_EQ(m_messages, QStringList{tr(TEXT_CHANNEL_NAME_TAKEN)});
         EXPECT_EQ(dlg->focusWidget(), nameEdit);
         EXPECT_EQ(dlg->ShownRow(), 3);
     }

@@ -244,6 +244,8 @@ TEST_F(GroupPages, ZoneChangesReachTheChannelOptionsPage)
     zone->ListBox(1388)->setCurrentRow(1);
     click(zone, 1005);
     EXPECT_EQ(m_image->m_generalSettings.Chan.Selections[0], (GEN_CHAN_SELECTION{255, 0xFFFF}));
+    // The channel options page shows the freed pair once it is activated again.
+    activate(chan);
     EXPECT_EQ(control<QComboBox>(chan, 1026)->currentIndex(), 0);
     EXPECT_EQ(control<QComboBox>(chan, 1075)->currentIndex(), 0);
 }

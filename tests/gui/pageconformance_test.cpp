@@ -40,7 +40,9 @@ void FillImage(CMachineData& m)
                              CHANNEL_KIND_TRUNK};
     for (int i = 0; i < MAX_CHANNELS; ++i)
         if (!m.m_channels[i].isUsed())
-            AddChannel(m, i + 1, kinds[i % 4], QStringLiteral("Channel %1").arg(i + 1));
+            // A frequency the radio could hold, not the free record's fill.
+            static_cast<CHANNEL_FREQS&>(AddChannel(
+                m, i + 1, kinds[i % 4], QStringLiteral("Channel %1").arg(i + 1))) = m.m_channels[0];
     FillFullGroups(m);
     GEN_CHAN_INFO& c = m.m_generalSettings.Chan;
     c.ChanOpt = 3;

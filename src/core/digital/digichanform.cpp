@@ -308,7 +308,7 @@ int CDigiChanForm::NameRefusal(const QString& name) const
     for (int i = 0; i < MAX_CHANNELS; ++i)
         if (i != m_rules.Slot() && ChannelListOf(m_t.m_channels[i]) == CHANNEL_LIST_DIGITAL &&
             ChannelNameText(m_t.m_channels[i].Name) == name)
-            return TEXT_NAME_REFUSED_TAKEN;
+            return TEXT_CHANNEL_NAME_TAKEN;
     return 0;
 }
 

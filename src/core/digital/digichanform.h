@@ -3,12 +3,12 @@
 // load and save of a channel, the name check and the handlers of its controls, on the form model
 // the widgets mirror. The option rules are CDigiChanRules.
 
+#include "core/channels/channeltable.h"
 #include "core/digital/digichanrules.h"
 
 #include <map>
 
 constexpr int TEXT_NAME_REFUSED_EMPTY = 80029;
-constexpr int TEXT_NAME_REFUSED_TAKEN = 80120;
 
 // Which optional controls a model shows, by model and sub-type: one row per fact.
 struct DigiDialogVisibility {

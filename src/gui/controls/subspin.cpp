@@ -18,7 +18,10 @@ CSubSpin::CSubSpin(QWidget* parent)
     for (QToolButton* b : {m_up, m_down}) {
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        // The arrows share the height of the edit beside them, as a spin buddy's do, rather than
+        // making every row with a spin twice as tall.
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+        b->setMinimumHeight(9);
         b->setFixedWidth(16);
         layout->addWidget(b);
     }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -43,6 +44,9 @@ QPushButton* button(QWidget* parent, int id)
     return b;
 }
 
+// Buttons of its own a page adds beside Add and Delete before OK, Cancel and Help move down.
+constexpr int kExtraButtonsOnOneRow = 2;
+
 } // namespace
 
 CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(pageClass, parent)
@@ -62,9 +66,11 @@ CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(page
     buttons->addWidget(m_add);
     buttons->addWidget(m_delete);
     buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
+    m_closeRow = new QHBoxLayout;
+    m_closeRow->addWidget(ok);
+    m_closeRow->addWidget(cancel);
+    m_closeRow->addWidget(help);
+    buttons->addLayout(m_closeRow);
     layout->addLayout(buttons);
 
     // The editors float over the grid's current cell, outside the layout.
@@ -111,6 +117,15 @@ QPushButton* CGridPage::AddPageButton(int id)
     QPushButton* b = button(this, id);
     // After Add and Delete and the buttons added before it.
     m_buttons->insertWidget(m_buttons->indexOf(m_delete) + 1 + m_extraButtons++, b);
+    // A long row of the page's own buttons would widen the page past the screen: OK, Cancel and
+    // Help then take a row of their own below it.
+    if (m_extraButtons == kExtraButtonsOnOneRow + 1) {
+        m_buttons->removeItem(m_closeRow);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addLayout(m_closeRow);
+        static_cast<QBoxLayout*>(layout())->addLayout(row);
+    }
     return b;
 }
 
@@ -406,7 +421,7 @@ bool CGridPage::CommitEditor()
                 m_grid->SetCol(col);
                 m_edit->setText(m_grid->GetTextMatrix(row, col));
                 m_edit->setModified(false);
-                if (IsActivePage()) {
+                if (IsActivePage() && !m_writingBack) {
                     theUi.ShowMessage(fault);
                     if (m_edit->isVisible()) {
                         m_edit->setFocus();
@@ -454,8 +469,9 @@ void CGridPage::CommitPendingEdit()
 
 void CGridPage::WriteBack()
 {
-    // Leaving the page with a refused name in the edit drops that name: an empty or repeated
-    // name never reaches the record, which keeps its own.
+    // Leaving the page with a refused name in the edit drops that name, silently: an empty or
+    // repeated name never reaches the record, which keeps its own.
+    const QScopedValueRollback<bool> leaving(m_writingBack, true);
     if (m_open == Open::Edit && !CommitEditor()) {
         const int slot = SlotOfRow(m_editRow);
         const int row = m_editRow;

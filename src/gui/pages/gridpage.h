@@ -167,6 +167,7 @@ private:
     // The page's parts as the page last loaded or wrote them: on activation a difference means
     // another writer changed them, and the rows are built again.
     CPageSnapshot m_synced;
+    bool m_writingBack = false; // messages stay unshown while the page is being left
     std::vector<GridColumn> m_columns;
     CFlexGrid* m_grid = nullptr;
     CSubEdit* m_edit = nullptr;
@@ -177,6 +178,7 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
     QHBoxLayout* m_buttons = nullptr;
+    QHBoxLayout* m_closeRow = nullptr; // OK, Cancel and Help
     int m_extraButtons = 0;
     Open m_open = Open::None;
     int m_editRow = 0;

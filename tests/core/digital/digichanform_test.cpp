@@ -127,7 +127,7 @@ TEST(DigiChanForm, NameCheckAndContactChange)
     FormFixture d;
     d.dlg.LoadChannel(0);
     EXPECT_EQ(d.dlg.NameRefusal(QString()), TEXT_NAME_REFUSED_EMPTY);
-    EXPECT_EQ(d.dlg.NameRefusal(NameOf(d.Ch(2))), TEXT_NAME_REFUSED_TAKEN);
+    EXPECT_EQ(d.dlg.NameRefusal(NameOf(d.Ch(2))), TEXT_CHANNEL_NAME_TAKEN);
     int analog = 0;
     for (int i = 1; i <= MAX_CHANNELS && analog == 0; ++i)
         if (ChannelListOf(d.Ch(i)) == CHANNEL_LIST_ANALOG)
