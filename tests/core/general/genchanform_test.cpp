@@ -51,7 +51,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<CMachineTables> t;
+    std::unique_ptr<CMachineData> t;
     CFormModel form;
     std::unique_ptr<CGenChanForm> page;
     std::vector<int> messages;
