@@ -15,6 +15,7 @@
 #include "gui/frame/mainframe.h"
 #include "shippedfiles.h"
 
+#include "terminationsignals.h"
 #include "testpaths.h"
 #include <QDirIterator>
 #include <QFile>
@@ -269,19 +270,12 @@ TEST(TerminationSignals, EndStartUpAtOnceEvenWhileAReaderWaits)
 
 TEST(TerminationSignals, CloseTheWindowsThroughTheEventLoopOnceItRuns)
 {
-    struct sigaction saved[3];
-    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
-    for (int i = 0; i < 3; ++i)
-        sigaction(signals[i], nullptr, &saved[i]);
-    InstallTerminationHandlers();
-    CloseOnTerminationSignals();
+    const ScopedTerminationClose closing;
     QWidget window;
     window.show();
     ASSERT_TRUE(window.isVisible());
     ::raise(SIGHUP);
     EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 10000));
-    for (int i = 0; i < 3; ++i)
-        sigaction(signals[i], &saved[i], nullptr);
 }
 
 enum class LastFile { None, Missing, Repeater, DataFile, BrokenDataFile, NotADataFile, Fifo, Huge };

@@ -10,6 +10,7 @@
 #include "gui/link/rwdlg.h"
 #include "langfixture.h"
 
+#include "terminationsignals.h"
 #include "testpaths.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -199,12 +200,7 @@ TEST_F(RwDlgTest, NoRadio)
 // and then closes the program's windows, instead of being used up by the dialog's refusal.
 TEST_F(RwDlgTest, TerminationSignalStopsTheTransferAndClosesTheProgram)
 {
-    struct sigaction saved[3];
-    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
-    for (int i = 0; i < 3; ++i)
-        sigaction(signals[i], nullptr, &saved[i]);
-    InstallTerminationHandlers();
-    CloseOnTerminationSignals();
+    const ScopedTerminationClose closing;
 
     startSim(
         {QStringLiteral("--slow"), QStringLiteral("2"), QStringLiteral("--subtype"), QStringLiteral("4")});
@@ -225,6 +221,4 @@ TEST_F(RwDlgTest, TerminationSignalStopsTheTransferAndClosesTheProgram)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !mainWindow.isVisible(); }, 10000));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
-    for (int i = 0; i < 3; ++i)
-        sigaction(signals[i], &saved[i], nullptr);
 }
