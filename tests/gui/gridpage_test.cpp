@@ -223,6 +223,25 @@ TEST_F(GridPageTest, ContactNameFaults)
     EXPECT_EQ(page->Grid()->GetTextMatrix(2, 1), u"Call 2"_qs);
 }
 
+// A record another writer changed while the page was not active shows as changed once the page is
+// activated again, also on a row the user is not on, and the user stays on the row they were on.
+TEST_F(GridPageTest, ActivationShowsAnotherWritersChange)
+{
+    useContacts({0, 1});
+    C2TContactFrm* page = openContacts();
+    ASSERT_NE(page, nullptr);
+    page->Grid()->SetRow(1);
+    deactivate();
+    setName(contact(1).name, u"Renamed"_qs);
+    m_frame->PageArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page->parentWidget()));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->IsActivePage());
+    EXPECT_EQ(page->Grid()->GetTextMatrix(2, 1), u"Renamed"_qs);
+    EXPECT_EQ(page->Grid()->GetRow(), 1);
+    closeAll();
+    EXPECT_EQ(nameOf(1), u"Renamed"_qs);
+}
+
 // Add takes the first free slot and puts it last; Delete closes the gap in the positions and
 // moves the keys that called the deleted contact; the last contact stays.
 TEST_F(GridPageTest, ContactAddAndDelete)

@@ -159,7 +159,6 @@ void CGridPage::OnInitialUpdate()
 {
     setWindowTitle(theUf.LoadLangString(CaptionText()));
     DeclareSnapshot(Snapshot());
-    DeclareSnapshot(m_synced);
     SetUpGrid();
     m_add->setText(theUf.LoadLangString(4241));
     m_delete->setText(theUf.LoadLangString(4242));
@@ -483,19 +482,15 @@ void CGridPage::WriteBack()
     }
     HideEditors();
     SaveGridRow(m_grid->GetRow());
-    m_synced.Take();
 }
 
-void CGridPage::OnActivated(bool active)
+void CGridPage::Reload()
 {
-    // Deactivation wrote the page back, so a difference now is another writer's change.
-    if (active && IsInitialised() && m_synced.Differs()) {
-        const int row = m_grid->GetRow();
-        ReloadGrid();
-        if (row >= 1 && row < m_grid->GetRows())
-            m_grid->SetRow(row);
-        m_synced.Take();
-    }
+    // Another writer changed the records: shown again, the user staying on the row they were on.
+    const int row = m_grid->GetRow();
+    ReloadGrid();
+    if (row >= 1 && row < m_grid->GetRows())
+        m_grid->SetRow(row);
 }
 
 int CGridPage::CreateRecord()

@@ -135,7 +135,7 @@ protected:
     // ---- the kit ----
     void OnInitialUpdate() override;
     void WriteBack() override;
-    void OnActivated(bool active) override;
+    void Reload() override;
     void CommitPendingEdit() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -166,7 +166,6 @@ private:
     std::unique_ptr<CRecordSource> m_records;
     // The page's parts as the page last loaded or wrote them: on activation a difference means
     // another writer changed them, and the rows are built again.
-    CPageSnapshot m_synced;
     bool m_writingBack = false; // messages stay unshown while the page is being left
     std::vector<GridColumn> m_columns;
     CFlexGrid* m_grid = nullptr;
