@@ -7,6 +7,7 @@
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
 #include "framefixture.h"
+#include "gui/frame/pagetable.h"
 #include "gui/pages/pageregistry.h"
 #include "gui/pages/placeholderpage.h"
 #include "langfixture.h"
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 #include <set>
 
 namespace {
@@ -49,6 +51,14 @@ void FillImage(CMachineData& m)
     c.Selections[0] = {1, m.m_zones[0].Channels[0]};
     c.Selections[1] = {9, 0xFFFF}; // a zone without channel, kept as stored
     c.Selections[2] = {254, m.m_zones[253].Channels[5]};
+}
+
+// A page another class stands in for on this image (model, protocol, signalling set) is left to
+// an image it opens on.
+bool OpensOnThisImage(const PageRegistration& row)
+{
+    return PageForCommand(row.commands.front().id, PageChoiceInputOfImage()).pageClass ==
+           QLatin1String(row.pageClass);
 }
 
 class PageConformance : public ShippedDirFixture {
@@ -96,6 +106,7 @@ protected:
 TEST_F(PageConformance, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage)
 {
     std::set<int> asked;
+    std::set<std::string> opened;
     ASSERT_FALSE(PageRegistrations().empty());
     for (const ImageCase& c : kImages) {
         useImage(c.model, c.subType, 1, 400, 470);
@@ -109,10 +120,13 @@ TEST_F(PageConformance, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage
         for (const PageRegistration& row : PageRegistrations()) {
             SCOPED_TRACE(std::string(c.name) + " " + row.pageClass);
             ASSERT_FALSE(row.commands.empty());
+            if (!IsBuilt(row) || !OpensOnThisImage(row))
+                continue;
+            opened.insert(row.pageClass);
             const QByteArray before = bytes();
             g_bModified = 0;
             CBase::SetLangNumberObserver([&asked](int number) { asked.insert(number); });
-            QMdiSubWindow* window = m_frame->OnPageCommand(row.commands.front());
+            QMdiSubWindow* window = m_frame->OnPageCommand(row.commands.front().id);
             ASSERT_NE(window, nullptr);
             QWidget* page = window->widget();
             EXPECT_EQ(page->objectName(), QLatin1String(row.pageClass));
@@ -135,8 +149,32 @@ TEST_F(PageConformance, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage
         closeAll();
         m_frame.reset();
     }
+    for (const PageRegistration& row : PageRegistrations()) {
+        if (IsBuilt(row)) {
+            EXPECT_TRUE(opened.count(row.pageClass)) << row.pageClass << ": no image here opens it";
+        }
+    }
     ASSERT_FALSE(asked.empty());
     ExpectTextsShipped(asked);
+}
+
+// A command opens one class unless a choice names a second one for some images.
+TEST(PageRegistrationTable, EveryCommandHasOnePlainClass)
+{
+    std::map<int, std::string> plain;
+    std::set<std::string> classes;
+    for (const PageRegistration& row : PageRegistrations()) {
+        EXPECT_TRUE(classes.insert(row.pageClass).second) << row.pageClass << " has two rows";
+        if (row.choice != PageChoice::None)
+            continue;
+        for (const PageCommand& command : row.commands) {
+            EXPECT_TRUE(plain.emplace(command.id, row.pageClass).second)
+                << command.id << " opens " << plain[command.id] << " and " << row.pageClass;
+        }
+    }
+    for (const PageRegistration& row : PageRegistrations())
+        for (const PageCommand& command : row.commands)
+            EXPECT_TRUE(plain.count(command.id)) << row.pageClass << ": " << command.id;
 }
 
 // Pictures of the frame with each page open, in English and Chinese, for a person to look at:
@@ -154,7 +192,9 @@ TEST_F(PageConformance, Screenshots)
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
         for (const PageRegistration& row : PageRegistrations()) {
-            ASSERT_NE(m_frame->OnPageCommand(row.commands.front()), nullptr);
+            if (!IsBuilt(row) || !OpensOnThisImage(row))
+                continue;
+            ASSERT_NE(m_frame->OnPageCommand(row.commands.front().id), nullptr);
             QCoreApplication::processEvents();
             const QString name =
                 QStringLiteral("%1/%2-%3.png")

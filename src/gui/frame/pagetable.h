@@ -1,27 +1,12 @@
 #pragma once
-// Which page class a page command opens. Each class has one window slot; a command whose class
-// depends on the image (model, protocol, signalling set, marker) is resolved at each command.
+// Which page class a page command opens, from the page registrations. Each class has one window
+// slot (its row); a command whose class depends on the image (model, protocol, signalling set,
+// marker) is resolved at each command.
 
 #include <QString>
 #include <functional>
 
-// How a command with two classes chooses the second one.
-enum class PageChoice {
-    None,
-    HuxMenuModel,   // the models with the other menu page
-    MobileKeyModel, // the mobiles' key pages
-    PdtProtocol,    // the image's digital protocol is PDT
-    ZheJiangMarker, // marker "ZheJiang.txt"
-    FiveToneSet,    // signalling set 2
-};
-
-struct PageCommandRow {
-    int commandId;
-    const char* pageClass; // the class when the choice does not hold
-    const char* altClass;  // the class when it holds; null without a choice
-    PageChoice choice;
-    int region; // group-list region or kind the command selects; -1 for none
-};
+#include "gui/pages/pageregistry.h"
 
 struct PageChoiceInput {
     QString model;

@@ -1,8 +1,8 @@
 #pragma once
 // One row per page: its class, caption, help topic, the page commands (menu and tree) that open
-// it, and how to make one for an image. The page factory, the window captions of pages and of
-// placeholders, and the conformance test all read this table; a page is added by one row in
-// pageregistrations.cpp.
+// it, and how to make one for an image. The page table, the page factory, the window captions of
+// pages and of placeholders, and the conformance test all read this table; a page is built by
+// giving its row in pageregistrations.cpp a maker (and its caption and help topic).
 
 #include <QString>
 #include <type_traits>
@@ -27,13 +27,33 @@ struct PageContext {
 
 using PageMaker = QWidget* (*)(const PageContext&);
 
+// When a command that opens two classes opens the second one.
+enum class PageChoice {
+    None,
+    HuxMenuModel,   // the models with the other menu page
+    MobileKeyModel, // the mobiles' key pages
+    PdtProtocol,    // the image's digital protocol is PDT
+    ZheJiangMarker, // marker "ZheJiang.txt"
+    FiveToneSet,    // signalling set 2
+};
+
+// A page command, and the group-list region or kind it selects (-1 for none).
+struct PageCommand {
+    int id;
+    int region = -1;
+    constexpr PageCommand(int commandId, int selects = -1) : id(commandId), region(selects) {}
+};
+
 struct PageRegistration {
     const char* pageClass;
-    int captionText;           // window caption; 0 when captionLiteral names it
-    int helpTopicText;         // 0: the page has no help topic
-    std::vector<int> commands; // page commands that open it (menu and tree)
-    PageMaker make;
+    int captionText;                      // window caption; 0 when captionLiteral names it, or not built yet
+    int helpTopicText;                    // 0: the page has no help topic
+    std::vector<PageCommand> commands;    // page commands that open it (menu and tree)
+    PageMaker make = nullptr;             // null: not built yet, its commands open a placeholder
     const char* captionLiteral = nullptr; // a caption that is no text number
+    // Not None: the row takes its commands from the class that also lists them when the choice
+    // holds for the open image.
+    PageChoice choice = PageChoice::None;
 };
 
 // A page made for the context: its constructor takes the context, or the image alone.
@@ -41,15 +61,21 @@ template <class Page> QWidget* MakePage(const PageContext& context)
 {
     if constexpr (std::is_constructible_v<Page, const PageContext&>)
         return new Page(context);
-    else if constexpr (std::is_constructible_v<Page, CMachineData&>)
+    else {
+        static_assert(std::is_constructible_v<Page, CMachineData&>,
+                      "a page is handed its image: it takes the context or the image");
         return new Page(context.image);
-    else
-        return new Page; // pages still finding their image themselves, until they are ported
+    }
 }
 
 // Every registered page, in the table's order.
 const std::vector<PageRegistration>& PageRegistrations();
-// The row of a class; null when the class is not built yet.
+// The row of a class; null for a class no row names.
 const PageRegistration* FindPageRegistration(const QString& pageClass);
+// Whether the row's page is built (its commands open it rather than a placeholder).
+inline bool IsBuilt(const PageRegistration& row)
+{
+    return row.make != nullptr;
+}
 // The caption of a registered page in the current language.
 QString RegisteredCaption(const PageRegistration& row);
