@@ -291,6 +291,15 @@ TEST_F(RecordStrip, InUseBox)
     page->Activate(false);
     EXPECT_EQ(m_slots[1].value, 9);
     EXPECT_TRUE(page->ImageDiffers());
+
+    // Another writer changes the shown record while the page is not active: activated, the page
+    // shows the change on the same record, and never writes its stale value back.
+    m_slots[1].value = 33;
+    page->Activate(true);
+    EXPECT_EQ(page->CurrentRecord(), 1);
+    EXPECT_EQ(edit->text(), u"33"_qs);
+    page->Activate(false);
+    EXPECT_EQ(m_slots[1].value, 33);
 }
 
 #include "recordstrippage_test.moc"

@@ -57,6 +57,10 @@ protected:
     virtual void CommitPendingEdit();
     virtual void OnActivated(bool /*active*/) {}
     CPageSnapshot& Snapshot() { return m_snapshot; }
+    // True when another writer changed the declared parts since the page last loaded or wrote.
+    bool ChangedSinceSync() const { return m_snapshot.ChangedSinceSync(); }
+    // What the image holds now is what the page shows (it wrote or loaded it itself).
+    void MarkSynced() { m_snapshot.TakeSynced(); }
     // Closes the page's window (OK and Cancel): every change is already in the image.
     void ClosePage();
 

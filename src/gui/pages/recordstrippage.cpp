@@ -153,7 +153,6 @@ void CRecordStripPage::SetUpForm()
 {
     const StripIds& ids = m_rules->Ids();
     DeclareSnapshot(Snapshot());
-    DeclareSnapshot(m_synced);
 
     if (m_rules->HasMembers()) {
         // The two list boxes side by side, each under its title.
@@ -278,23 +277,31 @@ void CRecordStripPage::SaveToImage()
         return;
     // Another writer changed the page's records since this page last wrote them: what the page
     // shows is stale, and the user's edits were written when it let go before.
-    if (m_synced.Differs()) {
+    if (ChangedSinceSync()) {
         reloadShown();
         return;
     }
     m_rules->SaveCurrent();
-    m_synced.Take();
+    MarkSynced();
+}
+
+void CRecordStripPage::Reload()
+{
+    if (m_rules == nullptr)
+        return;
+    {
+        const CFormModel::LoadScope loading(Form());
+        reloadShown();
+    }
+    Form().ClearEdits();
 }
 
 void CRecordStripPage::reloadShown()
 {
-    Act([this] { m_rules->RefreshCurrent(); });
-}
-
-void CRecordStripPage::OnActivated(bool active)
-{
-    if (active && m_rules && IsInitialised() && m_synced.Differs())
-        reloadShown();
+    // The record shown stays shown: only its contents and the used marks follow the image.
+    m_rules->RefreshCurrent();
+    Sync();
+    MarkSynced();
 }
 
 void CRecordStripPage::Act(const std::function<void()>& action)
@@ -302,8 +309,8 @@ void CRecordStripPage::Act(const std::function<void()>& action)
     action();
     Sync();
     // What the page wrote itself is what it last synced.
-    if (m_synced.Differs()) {
-        m_synced.Take();
+    if (ChangedSinceSync()) {
+        MarkSynced();
         OnRecordsWritten();
     }
 }

@@ -67,7 +67,7 @@ protected:
     void Sync();
 
     void OnInitialUpdate() override;
-    void OnActivated(bool active) override;
+    void Reload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -82,8 +82,6 @@ private:
 
     CMachineData& m_image;
     std::unique_ptr<CRecordStripForm> m_rules;
-    // The parts as this page last loaded or wrote them.
-    CPageSnapshot m_synced;
     QListWidget* m_available = nullptr;
     QListWidget* m_members = nullptr;
     QLayout* m_listsRow = nullptr;
