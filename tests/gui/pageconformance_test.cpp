@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <map>
 #include <set>
 
@@ -29,10 +31,22 @@ struct ImageCase {
 };
 
 const ImageCase kImages[] = {
-    {"portable defaults", "VR615", 0x04, false}, {"portable full", "VR615", 0x04, true},
-    {"trunking full", "VR615", 0x12, true},      {"mobile defaults", "VB520", 0x04, false},
-    {"mobile full", "VB520", 0x04, true},
+    {"PortableDefaults", "VR615", 0x04, false}, {"PortableFull", "VR615", 0x04, true},
+    {"TrunkingFull", "VR615", 0x12, true},      {"MobileDefaults", "VB520", 0x04, false},
+    {"MobileFull", "VB520", 0x04, true},
 };
+// The three models a user walks through, each with every list full.
+const ImageCase kWalkImages[] = {kImages[1], kImages[2], kImages[4]};
+
+void PrintTo(const ImageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ImageCase>& info)
+{
+    return info.param.name;
+}
 
 // Every channel slot in use (the kinds in turn), every zone, scan list and roaming list full, and
 // the preset pairs naming them.
@@ -90,6 +104,17 @@ protected:
         }
         return off;
     }
+    // The image of the case, with the save time fixed (a save stamps it) and the frame shown.
+    void openFrameOn(const ImageCase& c)
+    {
+        useImage(c.model, c.subType, 1, 400, 470);
+        if (c.full)
+            FillImage(*m_image);
+        olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
+        createFrame();
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
     // The page's own button that closes it: captioned OK.
     static QPushButton* closeButton(QWidget* page)
     {
@@ -103,60 +128,123 @@ protected:
 
 } // namespace
 
-TEST_F(PageConformance, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage)
+class PageConformanceOnImage : public PageConformance, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage)
 {
     std::set<int> asked;
-    std::set<std::string> opened;
     ASSERT_FALSE(PageRegistrations().empty());
-    for (const ImageCase& c : kImages) {
-        useImage(c.model, c.subType, 1, 400, 470);
-        if (c.full)
-            FillImage(*m_image);
-        // A save stamps the time: the same time for every save.
-        olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
-        createFrame();
-        m_frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-        for (const PageRegistration& row : PageRegistrations()) {
-            SCOPED_TRACE(std::string(c.name) + " " + row.pageClass);
-            ASSERT_FALSE(row.commands.empty());
-            if (!IsBuilt(row) || !OpensOnThisImage(row))
-                continue;
-            opened.insert(row.pageClass);
-            const QByteArray before = bytes();
-            g_bModified = 0;
-            CBase::SetLangNumberObserver([&asked](int number) { asked.insert(number); });
-            QMdiSubWindow* window = m_frame->OnPageCommand(row.commands.front().id);
-            ASSERT_NE(window, nullptr);
-            QWidget* page = window->widget();
-            EXPECT_EQ(page->objectName(), QLatin1String(row.pageClass));
-            EXPECT_EQ(qobject_cast<CPlaceholderPage*>(page), nullptr) << "a registered page is built";
-            EXPECT_EQ(page->windowTitle(), RegisteredCaption(row));
-            QCoreApplication::processEvents();
-            EXPECT_EQ(buttonsOffScreen(page).join(u", ").toStdString(), "") << "buttons off the screen";
-
-            QPushButton* close = closeButton(page);
-            ASSERT_NE(close, nullptr) << "the page closes by its own button";
-            QTest::mouseClick(close, Qt::LeftButton);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-            CBase::SetLangNumberObserver(nullptr);
-            EXPECT_TRUE(m_frame->isVisible()) << "closing a page closes that page only";
-            EXPECT_TRUE(m_frame->PageArea()->subWindowList().isEmpty());
-            EXPECT_EQ(g_bModified, 0);
-            EXPECT_TRUE(bytes() == before) << "the saved bytes changed";
-        }
-        closeAll();
-        m_frame.reset();
-    }
+    openFrameOn(GetParam());
+    if (HasFatalFailure())
+        return;
     for (const PageRegistration& row : PageRegistrations()) {
-        if (IsBuilt(row)) {
-            EXPECT_TRUE(opened.count(row.pageClass)) << row.pageClass << ": no image here opens it";
-        }
+        SCOPED_TRACE(row.pageClass);
+        ASSERT_FALSE(row.commands.empty());
+        if (!IsBuilt(row) || !OpensOnThisImage(row))
+            continue;
+        const QByteArray before = bytes();
+        g_bModified = 0;
+        CBase::SetLangNumberObserver([&asked](int number) { asked.insert(number); });
+        QMdiSubWindow* window = m_frame->OnPageCommand(row.commands.front().id);
+        ASSERT_NE(window, nullptr);
+        QWidget* page = window->widget();
+        EXPECT_EQ(page->objectName(), QLatin1String(row.pageClass));
+        EXPECT_EQ(qobject_cast<CPlaceholderPage*>(page), nullptr) << "a registered page is built";
+        EXPECT_EQ(page->windowTitle(), RegisteredCaption(row));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(buttonsOffScreen(page).join(u", ").toStdString(), "") << "buttons off the screen";
+
+        QPushButton* close = closeButton(page);
+        ASSERT_NE(close, nullptr) << "the page closes by its own button";
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        CBase::SetLangNumberObserver(nullptr);
+        EXPECT_TRUE(m_frame->isVisible()) << "closing a page closes that page only";
+        EXPECT_TRUE(m_frame->PageArea()->subWindowList().isEmpty());
+        EXPECT_EQ(g_bModified, 0);
+        EXPECT_TRUE(bytes() == before) << "the saved bytes changed";
     }
+    closeAll();
     ASSERT_FALSE(asked.empty());
     ExpectTextsShipped(asked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Images, PageConformanceOnImage, ::testing::ValuesIn(kImages), CaseName);
+
+// A page another class stands in for on some images is still opened on one of the images above.
+TEST_F(PageConformance, EveryBuiltPageOpensOnOneOfTheImages)
+{
+    std::set<std::string> opened;
+    for (const ImageCase& c : kImages) {
+        useImage(c.model, c.subType, 1, 400, 470);
+        for (const PageRegistration& row : PageRegistrations())
+            if (OpensOnThisImage(row))
+                opened.insert(row.pageClass);
+    }
+    for (const PageRegistration& row : PageRegistrations()) {
+        if (IsBuilt(row)) {
+            EXPECT_TRUE(opened.count(row.pageClass)) << row.pageClass << ": add an image it opens on";
+        }
+    }
+}
+
+// As a user walks the tree: every item clicked, the page it opens closed by its OK button (a page
+// not built yet by its window's close box), then File > Save writes the file as it was.
+class TreeWalk : public PageConformanceOnImage {};
+
+TEST_P(TreeWalk, EveryItemOpenedAndClosedThenSaveKeepsTheFile)
+{
+    openFrameOn(GetParam());
+    if (HasFatalFailure())
+        return;
+    const QString file = m_dir.filePath(QStringLiteral("walk.dat"));
+    ASSERT_TRUE(m_image->SaveDataFile(file));
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    g_strFileName = file;
+    g_bModified = 0;
+
+    m_frame->RebuildTreeAndMenu(); // as opening the file does
+    auto* tree = m_frame->findChild<QTreeWidget*>(QStringLiteral("EditTree"));
+    ASSERT_NE(tree, nullptr);
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        items.push_back(*it);
+    int pages = 0;
+    for (QTreeWidgetItem* item : items) {
+        SCOPED_TRACE(item->text(0).toStdString());
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(item);
+        const QRect rect = tree->visualItemRect(item);
+        ASSERT_FALSE(rect.isEmpty());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        QCoreApplication::processEvents();
+        const QList<QMdiSubWindow*> open = m_frame->PageArea()->subWindowList();
+        if (open.isEmpty())
+            continue; // a folder
+        ASSERT_EQ(open.size(), 1);
+        ++pages;
+        if (QPushButton* ok = closeButton(open.front()->widget()))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            open.front()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(m_frame->PageArea()->subWindowList().isEmpty());
+    }
+    EXPECT_GT(pages, 20);
+    EXPECT_EQ(g_bModified, 0);
+    ASSERT_TRUE(m_frame->SaveFile());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == before) << "File > Save changed the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, TreeWalk, ::testing::ValuesIn(kWalkImages), CaseName);
 
 // A command opens one class unless a choice names a second one for some images.
 TEST(PageRegistrationTable, EveryCommandHasOnePlainClass)
