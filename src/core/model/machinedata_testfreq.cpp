@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kTestFreqBytes = MAX_TEST_FREQS * CHANNEL_CHILD_SIZE; // 1152
+static_assert(TEST_FREQ_SLOT_BYTES == CHANNEL_CHILD_SIZE);
 constexpr int kTestSignallingBytes = 64;
 constexpr int kReserved22Bytes = 448;
 
@@ -235,6 +236,7 @@ void CMachineData::InitTestFrequencies()
 {
     TestPoint points[8];
     const bool setFreqs = testPoints(m_model, points);
+    std::memset(m_testFreqStored, 0xFF, sizeof m_testFreqStored);
     for (int i = 0; i < MAX_TEST_FREQS; ++i) {
         CHANNEL_INFO& t = m_testFreqs[i];
         fillFree(t);
@@ -280,6 +282,7 @@ bool CMachineData::LoadTestFrequencies()
         return false;
     for (CHANNEL_INFO& t : m_testFreqs)
         fillFree(t);
+    std::memset(m_testFreqStored, 0xFF, sizeof m_testFreqStored);
     for (int slot = 0; slot < MAX_TEST_FREQS; ++slot) {
         const uint8_t* in = data + slot * CHANNEL_CHILD_SIZE;
         const int number = get16(in + 70);
@@ -294,6 +297,7 @@ bool CMachineData::LoadTestFrequencies()
         }
         t.ChannelNumber = uint16_t(number);
         unpackTestFreq(m_model, t, in);
+        std::memcpy(m_testFreqStored[number - 1], in, CHANNEL_CHILD_SIZE);
     }
     return true;
 }
@@ -306,9 +310,11 @@ bool CMachineData::SaveTestFrequencyNodes(uint32_t parent)
 bool CMachineData::SaveTestFrequencies(uint32_t parent)
 {
     uint8_t data[kTestFreqBytes];
-    std::memset(data, 0xFF, sizeof data);
-    for (int i = 0; i < MAX_TEST_FREQS; ++i)
-        packTestFreq(m_testFreqs[i], i, data + i * CHANNEL_CHILD_SIZE);
+    for (int i = 0; i < MAX_TEST_FREQS; ++i) {
+        uint8_t* slot = data + i * CHANNEL_CHILD_SIZE;
+        std::memcpy(slot, m_testFreqStored[i], CHANNEL_CHILD_SIZE);
+        packTestFreq(m_testFreqs[i], i, slot);
+    }
     return AppendDataNode(parent, 1, data, kTestFreqBytes) != 0;
 }
 

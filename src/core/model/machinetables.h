@@ -24,6 +24,9 @@ struct CMachineTables {
 
     // ---- test frequencies ----
     CHANNEL_INFO m_testFreqs[MAX_TEST_FREQS];
+    // Each test frequency's slot as loaded (0xFF when made), under the fields: bytes and bits no
+    // field covers save as they were.
+    uint8_t m_testFreqStored[MAX_TEST_FREQS][TEST_FREQ_SLOT_BYTES];
 
     // ---- alerts, keys, menu, accessories ----
     ALERT_INFO m_alert;

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 constexpr int MAX_CHANNELS = 1024;
-constexpr int MAX_TEST_FREQS = 16; // 1-8 digital, 9-16 analog
+constexpr int MAX_TEST_FREQS = 16;       // 1-8 digital, 9-16 analog
+constexpr int TEST_FREQ_SLOT_BYTES = 72; // one slot of /15/1
 constexpr int MAX_ZONES = 255;
 constexpr int MAX_ZONE_CHANNELS = 128;
 constexpr int MAX_SCAN_LISTS = 256;

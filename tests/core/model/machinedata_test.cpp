@@ -232,6 +232,11 @@ TEST(MachineDataCycle, StoredBytesSurviveOpenAndSave)
         {"test frequency options out of range", "VR620", "/15/1", 2 * 72 + 54, QByteArray("\x07\x05", 2)},
         {"test frequency bytes 62-65", "VR620", "/15/1", 3 * 72 + 62, QByteArray("\xF5\x07\x05\x02", 4)},
         {"test frequency option D4", "VR620", "/15/1", 4 * 72 + 60, QByteArray("\xFC", 1)},
+        {"test frequency bytes no field covers", "VR620", "/15/1", 5 * 72 + 33,
+         QByteArray("\x80\x12\x34", 3)},
+        {"test frequency bytes 66-67", "VR620", "/15/1", 6 * 72 + 66, QByteArray("\x00\x07", 2)},
+        {"analog test frequency bytes 50-51", "VR620", "/15/1", 10 * 72 + 50, QByteArray("\x01\x02", 2)},
+        {"analog test frequency unused bits", "VR620", "/15/1", 11 * 72 + 53, QByteArray("\xF8", 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
