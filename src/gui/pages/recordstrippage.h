@@ -44,6 +44,8 @@ public:
     QListWidget* ListBox(int id) const;
     int CurrentRecord() const { return m_rules ? m_rules->ShownRecord() : 0; }
     int FirstShown() const { return m_rules ? m_rules->FirstRecord() : 0; }
+    // The record shown again from the image now: another page changed what it shows.
+    void ReloadFromImage();
 
 protected:
     virtual std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) = 0;
