@@ -30,9 +30,12 @@ struct ImageCase {
 };
 
 const ImageCase kImages[] = {
-    {"portable defaults", "VR615", 0x04, false}, {"portable full", "VR615", 0x04, true},
-    {"trunking full", "VR615", 0x12, true},      {"mobile defaults", "VB520", 0x04, false},
-    {"mobile full", "VB520", 0x04, true},        {"5-tone portable defaults", "VR615", 0x02, false, 2},
+    {"portable defaults", "VR615", 0x04, false},
+    {"portable full", "VR615", 0x04, true},
+    {"trunking full", "VR615", 0x12, true},
+    {"mobile defaults", "VB520", 0x04, false},
+    {"mobile full", "VB520", 0x04, true},
+    {"5-tone portable defaults", "VR615", 0x02, false, 2},
     {"5-tone portable full", "VR615", 0x02, true, 2},
 };
 

@@ -159,8 +159,16 @@ CFiveToneSystemForm::CFiveToneSystemForm(CFormModel& form, CMachineData& image)
 {
     using namespace FiveToneIds::System;
     m_form.SetEntries(IDC_STANDARD, langList(3002));
-    m_form.SetEntries(IDC_SPECIAL1, langList(3005));
-    m_form.SetEntries(IDC_SPECIAL2, langList(3005));
+    // Sixteen digit codes whatever the language file holds: a code is never lost for want of a text.
+    std::vector<FormEntry> digits = langList(3005);
+    digits.resize(16);
+    for (int code = 0; code < 16; ++code) {
+        digits[size_t(code)].data = uint32_t(code);
+        if (digits[size_t(code)].text.isEmpty())
+            digits[size_t(code)].text = QString::number(code, 16).toUpper();
+    }
+    m_form.SetEntries(IDC_SPECIAL1, digits);
+    m_form.SetEntries(IDC_SPECIAL2, digits);
 }
 
 const std::vector<FieldBinding<FIVE_TONE_SYSTEM_INFO>>& CFiveToneSystemForm::Fields() const

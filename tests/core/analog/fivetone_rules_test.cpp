@@ -31,10 +31,7 @@ protected:
     void SetUp() override { image = DefaultImage(QStringLiteral("VR615"), 0x02); }
 
     CMachineTables& t() { return *image; }
-    void useSystem(int index)
-    {
-        t().m_fiveToneSystems[index] = CFiveToneSystemForm::Defaults(index);
-    }
+    void useSystem(int index) { t().m_fiveToneSystems[index] = CFiveToneSystemForm::Defaults(index); }
     void useSequence(int number, int system, uint8_t kind = 0)
     {
         FIVE_TONE_SEQUENCE_INFO& s = t().m_fiveToneSequences[number - 1];
@@ -53,10 +50,7 @@ protected:
         c.telegramNumber = telegram;
         c.contactNumber = uint16_t(number);
     }
-    void useDecodeDef(int number)
-    {
-        t().m_fiveToneDecodeDefs[number - 1] = t().m_fiveToneDecodeDefs[0];
-    }
+    void useDecodeDef(int number) { t().m_fiveToneDecodeDefs[number - 1] = t().m_fiveToneDecodeDefs[0]; }
     void useAutoAck(int number, uint8_t telegram)
     {
         t().m_fiveToneAutoAcks[number - 1] = FIVE_TONE_AUTO_ACK_INFO{telegram, 0, 0, 0, 1, 1, 0};
@@ -117,10 +111,12 @@ TEST(ToneSequenceRules, DigitCountsAndFieldFit)
         const char* kept;
     } cases[] = {
         {u"12345"_qs, 65, "12345"},
-        {QString(16, u'(').replace(u"(", u"(A1)"), 65, "(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)"},
+        {u"(A1)"_qs.repeated(16), 65,
+         "(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)"},
         // A pasted text past the field: cut at a whole symbol, never into a group.
-        {QString(20, u'(').replace(u"(", u"(A1)"), 65, "(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)"},
-        {u"1"_qs + QString(20, u'(').replace(u"(", u"(S2)"), 65,
+        {u"(A1)"_qs.repeated(20), 65,
+         "(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)"},
+        {u"1"_qs + u"(S2)"_qs.repeated(20), 65,
          "1(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)"},
         {QString(80, u'7'), 65, "7777777777777777777777777777777777777777777777777777777777777777"},
     };
@@ -329,7 +325,7 @@ TEST_F(FiveTone, SequenceTakenIntoUseIsAToneSequenceWithTheDefaults)
     EXPECT_EQ(page.form.Text(IDC_SECOND), CFiveToneSequenceForm::SecondNoneText());
 
     // A pasted text is brought into the tone syntax, then stored within its field.
-    page.form.SetText(IDC_DIGITS, QString(20, u'(').replace(u"(", u"(T2)"));
+    page.form.SetText(IDC_DIGITS, u"(T2)"_qs.repeated(20));
     page.rules.OnDigitsEdited();
     page.rules.SaveCurrent();
     EXPECT_EQ(ToneSequence::DigitCount(text(s.digits)), 16);
@@ -452,7 +448,7 @@ TEST_F(FiveTone, AutoAckDelayAndTheShownChannel)
     using namespace FiveToneIds::AutoAck;
     FIVE_TONE_AUTO_ACK_INFO& a = t().m_fiveToneAutoAcks[0];
     a.value1 = 12;
-    a.value2 = 200; // a channel the list does not offer
+    a.value2 = 200;        // a channel the list does not offer
     a.telegramNumber = 77; // a telegram not in use
     Opened<CFiveToneAutoAckForm> page(*image);
     EXPECT_EQ(page.form.Text(IDC_DELAY), u"240"_qs);

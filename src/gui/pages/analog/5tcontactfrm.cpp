@@ -11,7 +11,8 @@ C5TContactFrm::C5TContactFrm(CMachineData& data, QWidget* parent)
     : CGridPage(QStringLiteral("C5TContactFrm"), parent), m_data(data)
 {
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_fiveToneContacts>>(
-        m_data, ImageTables::FiveToneContacts(), [this](int slot) { FiveToneContact::InitRecord(m_data, slot); }));
+        m_data, ImageTables::FiveToneContacts(),
+        [this](int slot) { FiveToneContact::InitRecord(m_data, slot); }));
     auto* contacts = m_data.m_fiveToneContacts;
 
     GridColumn name;

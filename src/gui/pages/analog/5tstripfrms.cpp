@@ -17,7 +17,13 @@ using K = FormItemKind;
 
 FormItem edit(int id, int text, int label, int spin, int maxLength, int mode = 0)
 {
-    return {.kind = K::Edit, .id = id, .text = text, .label = label, .spin = spin, .maxLength = maxLength, .mode = mode};
+    return {.kind = K::Edit,
+            .id = id,
+            .text = text,
+            .label = label,
+            .spin = spin,
+            .maxLength = maxLength,
+            .mode = mode};
 }
 
 FormItem list(int id, int text, int label)
@@ -202,12 +208,9 @@ std::unique_ptr<CRecordStripForm> C5TEncodeTelFrm::MakeRules(CFormModel& form, C
 std::vector<FormItem> C5TEncodeTelFrm::OwnControls() const
 {
     using namespace FiveToneIds::Telegram;
-    return {list(IDC_SEQ1, 2810, IDC_SEQ1_LABEL),
-            list(IDC_SEQ2, 2811, IDC_SEQ2_LABEL),
-            list(IDC_SEQ3, 2812, IDC_SEQ3_LABEL),
-            edit(IDC_TIME, 2819, IDC_TIME_LABEL, IDC_TIME_SPIN, 4),
-            list(IDC_OPTION, 2813, IDC_OPTION_LABEL),
-            check(IDC_FLAG, 2814)};
+    return {list(IDC_SEQ1, 2810, IDC_SEQ1_LABEL),     list(IDC_SEQ2, 2811, IDC_SEQ2_LABEL),
+            list(IDC_SEQ3, 2812, IDC_SEQ3_LABEL),     edit(IDC_TIME, 2819, IDC_TIME_LABEL, IDC_TIME_SPIN, 4),
+            list(IDC_OPTION, 2813, IDC_OPTION_LABEL), check(IDC_FLAG, 2814)};
 }
 
 void C5TEncodeTelFrm::SetUpOwn()
@@ -236,14 +239,14 @@ std::unique_ptr<CRecordStripForm> C5TDecodeDefineFrm::MakeRules(CFormModel& form
 std::vector<FormItem> C5TDecodeDefineFrm::OwnControls() const
 {
     using namespace FiveToneIds::Decode;
-    std::vector<FormItem> items = {list(IDC_TYPE, 2822, IDC_TYPE_LABEL),
-                                   list(IDC_ID_COUNT, 2823, IDC_ID_COUNT_LABEL),
-                                   list(IDC_SYSTEM, 2838, IDC_SYSTEM_LABEL),
-                                   list(IDC_ACK1, 2834, IDC_ACK1_LABEL),
-                                   list(IDC_ACK2, 2835, IDC_ACK2_LABEL)};
+    std::vector<FormItem> items = {
+        list(IDC_TYPE, 2822, IDC_TYPE_LABEL), list(IDC_ID_COUNT, 2823, IDC_ID_COUNT_LABEL),
+        list(IDC_SYSTEM, 2838, IDC_SYSTEM_LABEL), list(IDC_ACK1, 2834, IDC_ACK1_LABEL),
+        list(IDC_ACK2, 2835, IDC_ACK2_LABEL)};
     const int strings[3] = {2839, 2840, 2841};
     for (int row = 0; row < 3; ++row)
-        items.push_back(edit(kStringIds[row], strings[row], kStringLabels[row], 0, SELCALL_DIGITS_16_BYTES - 1));
+        items.push_back(
+            edit(kStringIds[row], strings[row], kStringLabels[row], 0, SELCALL_DIGITS_16_BYTES - 1));
     const int options[7] = {2824, 2825, 2826, 2827, 2830, 2831, 2832};
     for (int k = 0; k < 7; ++k)
         items.push_back(check(kOptionIds[k], options[k]));
@@ -279,10 +282,12 @@ void C5TDecodeDefineFrm::SetUpOwn()
         if (auto* e = qobject_cast<CSubEdit*>(ControlWidget(kStringIds[row]))) {
             e->SetAllowedChars(QStringLiteral("0123456789ABCDEFGRST()"), false);
             // The marks follow the string as it is typed.
-            connect(e, &QLineEdit::textChanged, this,
-                    [this, row] { Act([this, row] { CFiveToneDecodeForm::UpdateDigitMarks(Form(), row); }); });
+            connect(e, &QLineEdit::textChanged, this, [this, row] {
+                Act([this, row] { CFiveToneDecodeForm::UpdateDigitMarks(Form(), row); });
+            });
         }
-        On(kStringIds[row], [this, row] { Act([this, row] { Own<CFiveToneDecodeForm>().OnStringEdited(row); }); });
+        On(kStringIds[row],
+           [this, row] { Act([this, row] { Own<CFiveToneDecodeForm>().OnStringEdited(row); }); });
     }
     On(IDC_ID_COUNT, [this] { Act([this] { Own<CFiveToneDecodeForm>().OnIdCountChanged(); }); });
 }
