@@ -51,8 +51,10 @@ protected:
     }
     static void selectTab(CRecordStripPage* page, int tab)
     {
-        page->Tabs()->setCurrentIndex(tab);
+        CSubTabCtrl* tabs = page->Tabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
         QCoreApplication::processEvents();
+        ASSERT_EQ(page->CurrentRecord(), tab);
     }
 };
 

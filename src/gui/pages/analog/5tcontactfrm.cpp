@@ -51,7 +51,7 @@ C5TContactFrm::C5TContactFrm(CMachineData& data, QWidget* parent)
     GridColumn telegram;
     telegram.header = 3209;
     telegram.widthTwips = 0;
-    telegram.text = [contacts, telegramPrefix](int s) {
+    telegram.text = [contacts, telegramPrefix](int s) -> QString {
         return telegramPrefix + u' ' + QString::number(contacts[s].telegramNumber);
     };
 
