@@ -16,6 +16,7 @@ protected:
     bool MayDelete(int slot) override;
     int CaptionText() const override { return 3212; }
     int HelpTopicText() const override { return 92047; }
+    bool HasFilterRow() const override { return false; }
 
 private:
     CMachineData& m_data;

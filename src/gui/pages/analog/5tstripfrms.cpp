@@ -4,6 +4,7 @@
 #include "core/model/machinedata.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
+#include "gui/controls/subtabctrl.h"
 #include "gui/pages/analog/5tcontactfrm.h"
 
 #include <QGridLayout>
@@ -53,6 +54,20 @@ void removeFrom(QLayout* layout, QWidget* w)
         if (QLayout* inner = layout->itemAt(i)->layout())
             removeFrom(inner, w);
 }
+
+// A layout of the page's own, above the row of its buttons.
+void insertAboveButtons(QVBoxLayout* page, QWidget* ok, QLayout* layout)
+{
+    int at = page->count();
+    for (int i = 0; i < page->count(); ++i)
+        if (QLayout* row = page->itemAt(i)->layout(); row && row->indexOf(ok) >= 0)
+            at = i;
+    page->insertLayout(at, layout);
+}
+
+constexpr int kOkId = 1066;
+// The template's fixed digit labels "0" to "F" have no id of their own.
+constexpr int kDigitLabelBase = 60000;
 
 } // namespace
 
@@ -105,6 +120,8 @@ std::vector<FormItem> C5TSystemFrm::OwnControls() const
 void C5TSystemFrm::SetUpOwn()
 {
     using namespace FiveToneIds::System;
+    // Eight short tabs: the page is as wide as they are, so all of them show.
+    Tabs()->setUsesScrollButtons(false);
     for (int id : {IDC_SPECIAL1, IDC_SPECIAL2})
         On(id, [this, id] { Act([this, id] { Own<CFiveToneSystemForm>().OnSpecialDigit(id); }); });
 }
@@ -128,11 +145,10 @@ std::vector<FormItem> CUserDefSys5TFrm::OwnControls() const
                                             "8", "9", "A", "B", "C", "D", "E", "F"};
     std::vector<FormItem> items = {edit(IDC_DURATION1, 3012, IDC_DURATION1_LABEL, IDC_DURATION1_SPIN, 4),
                                    edit(IDC_DURATION2, 3013, IDC_DURATION2_LABEL, IDC_DURATION2_SPIN, 4),
-                                   edit(IDC_DURATION3, 3014, IDC_DURATION3_LABEL, IDC_DURATION3_SPIN, 4),
-                                   {.kind = K::Column}};
+                                   edit(IDC_DURATION3, 3014, IDC_DURATION3_LABEL, IDC_DURATION3_SPIN, 4)};
     for (int d = 0; d < 16; ++d) {
         FormItem item = edit(kDigitEdits[d], 0, 0, kDigitSpins[d], 4);
-        item.label = 60000 + d; // the template's fixed digit labels have no id of their own
+        item.label = kDigitLabelBase + d;
         item.literal = kDigits[d];
         items.push_back(item);
     }
@@ -146,6 +162,18 @@ void CUserDefSys5TFrm::SetUpOwn()
     const int spins[3] = {IDC_DURATION1_SPIN, IDC_DURATION2_SPIN, IDC_DURATION3_SPIN};
     for (int k = 0; k < 3; ++k)
         SetSpinRange(spins[k], F::kDurationLo[k], F::kDurationHi, F::kDurationStep);
+    // The digits stand in four rows of four, as on the radio's keypad.
+    auto* grid = new QGridLayout;
+    for (int d = 0; d < 16; ++d) {
+        const int ids[3] = {kDigitLabelBase + d, kDigitEdits[d], kDigitSpins[d]};
+        for (int k = 0; k < 3; ++k)
+            if (QWidget* w = ControlWidget(ids[k]) ? ControlWidget(ids[k])
+                                                   : findChild<QWidget*>(QString::number(ids[k]))) {
+                removeFrom(PageLayout(), w);
+                grid->addWidget(w, d / 4, (d % 4) * 3 + k);
+            }
+    }
+    insertAboveButtons(PageLayout(), ControlWidget(kOkId), grid);
     for (int d = 0; d < 16; ++d) {
         SetSpinRange(kDigitSpins[d], F::kFreqLo, F::kFreqHi, 1);
         // Digits 4 and 5 take any character, as their template edits do; the check sets them right.
@@ -276,7 +304,7 @@ void C5TDecodeDefineFrm::SetUpOwn()
                 grid->addWidget(mark, row + 1, p + 1, Qt::AlignHCenter);
             }
     }
-    PageLayout()->insertLayout(PageLayout()->count() - 1, grid);
+    insertAboveButtons(PageLayout(), ControlWidget(kOkId), grid);
 
     for (int row = 0; row < 3; ++row) {
         if (auto* e = qobject_cast<CSubEdit*>(ControlWidget(kStringIds[row]))) {
