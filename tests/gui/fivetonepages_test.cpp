@@ -7,6 +7,7 @@
 #include "core/model/machinedata.h"
 #include "framefixture.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/controls/subedit.h"
 #include "gui/controls/subtabctrl.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/analog/5tcontactfrm.h"
@@ -122,6 +123,58 @@ TEST_F(FiveTonePages, ANewSequenceBuildsATelegramThatAContactCalls)
     EXPECT_TRUE(std::equal(std::begin(back->m_fiveToneTelegrams), std::end(back->m_fiveToneTelegrams),
                            std::begin(m_image->m_fiveToneTelegrams)));
     EXPECT_EQ(back->m_fiveToneContacts[0].telegramNumber, 2);
+}
+
+TEST_F(FiveTonePages, ContactsAddDeleteAndCallCodes)
+{
+    for (int i = 1; i < 4; ++i) {
+        m_image->m_fiveToneContacts[i] = m_image->m_fiveToneContacts[0];
+        m_image->m_fiveToneContacts[i].contactNumber = uint16_t(i + 1);
+        m_image->m_fiveToneContactOrder[i] = uint16_t(i + 1);
+    }
+    m_image->m_fiveToneContacts[2].telegramNumber = 5; // kept as stored
+    auto* page = open<C5TContactFrm>(0, "C5TContactFrm");
+    ASSERT_NE(page, nullptr);
+    CFlexGrid* grid = page->Grid();
+
+    // The call code cell: upper case, only the code's characters.
+    grid->ShowCell(1, 2);
+    const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(page->CellEdit()->isVisible());
+    page->CellEdit()->clear();
+    QTest::keyClicks(page->CellEdit(), u"12ab*"_qs);
+    ASSERT_TRUE(page->CommitEditor());
+    EXPECT_EQ(grid->GetTextMatrix(1, 2), u"12AB"_qs);
+
+    grid->SetRow(2);
+    page->OnDelete();
+    FIVE_TONE_CONTACT_INFO freed;
+    fillFree(freed);
+    EXPECT_EQ(m_image->m_fiveToneContacts[1], freed);
+    EXPECT_EQ(m_image->m_fiveToneContactOrder[1], 0xFFFF);
+    EXPECT_EQ(m_image->m_fiveToneContactOrder[2], 2);
+    EXPECT_EQ(m_image->m_fiveToneContactOrder[3], 3);
+
+    page->OnAdd(); // the freed slot, as the last row
+    EXPECT_EQ(RecordNameText(m_image->m_fiveToneContacts[1].name, 17), u"Contact 2"_qs);
+    EXPECT_EQ(m_image->m_fiveToneContactOrder[1], 4);
+    EXPECT_EQ(grid->GetTextMatrix(4, 1), u"Contact 2"_qs);
+
+    m_frame->OnWindowCloseAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QString::fromLatin1(m_image->m_fiveToneContacts[0].digits), u"12AB"_qs);
+    EXPECT_EQ(m_image->m_fiveToneContacts[2].telegramNumber, 5);
+}
+
+TEST_F(FiveTonePages, TheLastContactStays)
+{
+    auto* page = open<C5TContactFrm>(0, "C5TContactFrm");
+    ASSERT_NE(page, nullptr);
+    page->Grid()->SetRow(1);
+    page->OnDelete();
+    EXPECT_TRUE(m_image->m_fiveToneContacts[0].isUsed());
+    EXPECT_EQ(page->RecordCount(), 1);
 }
 
 } // namespace
