@@ -7,7 +7,7 @@
 // set to none (an optional one); where no record is in use a required reference stays. The
 // result says which tables changed, so the open pages that show them reload.
 
-#include "core/analog/callkeyrefs.h"
+#include "core/app/callkeyrefs.h"
 
 struct CMachineTables;
 

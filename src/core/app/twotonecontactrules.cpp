@@ -1,6 +1,6 @@
 #include "core/app/twotonecontactrules.h"
 
-#include "core/analog/callkeyrefs.h"
+#include "core/app/callkeyrefs.h"
 #include "core/model/machinetables.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The rules of the 2-tone contact table that do not need a window: how a tone is shown and
 // typed, which names a contact may take, and what happens to the keys that call a deleted contact.
 
-#include "core/analog/callkeyrefs.h"
+#include "core/app/callkeyrefs.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/analog/callkeyrefs.h"
+#include "core/app/callkeyrefs.h"
 
 #include "core/model/machinetables.h"
 
