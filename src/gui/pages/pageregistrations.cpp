@@ -155,7 +155,7 @@ const std::vector<PageRegistration>& PageRegistrations()
          2600,
          92033,
          {33025, 32808},
-         MakePage<C2TContactFrm>}, // ID_PAGE_2T_CONTACT, ID_PAGE_2T_CONTACT_ALT
+         MakePage<C2TContactFrm>},                 // ID_PAGE_2T_CONTACT, ID_PAGE_2T_CONTACT_ALT
         {"C5TSystemFrm",
          3000,
          92041,
@@ -175,8 +175,8 @@ const std::vector<PageRegistration>& PageRegistrations()
          2821,
          92044,
          {33029, 32818},
-         MakePage<C5TDecodeDefineFrm>},       // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
-        {"CEmer5TFrm", 0, 0, {33030, 32852}}, // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
+         MakePage<C5TDecodeDefineFrm>},                 // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
+        {"CEmer5TFrm", 0, 0, {33030, 32852}},       // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
         {"C5TAutoAckFrm",
          3211,
          92045,
@@ -192,18 +192,22 @@ const std::vector<PageRegistration>& PageRegistrations()
          92047,
          {33034, 32822},
          MakePage<C5TContactFrm>},                 // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
-        {"CKeySetShortCutFrm", 0, 0, {33036}},     // ID_PAGE_KEY_SET_SHORT_CUT
-        {"CMonitorChannelFrm", 0, 0, {33037}},     // ID_PAGE_MONITOR_CHANNEL
-        {"CGenPasswordFrm", 0, 0, {33038}},        // ID_PAGE_GEN_PASSWORD
-        {"CAccessoriesFrm", 0, 0, {33039, 32783}}, // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
-        {"CUserDefSys5TFrm", 3015, 92053, {33040}, MakePage<CUserDefSys5TFrm>}, // ID_PAGE_USER_DEF_SYS_5T
-        {"CMptSetTimerFrm", 0, 0, {33951}},                                     // ID_PAGE_MPT_SET_TIMER
-        {"CMptSetCounterFrm", 0, 0, {33952}},                                   // ID_PAGE_MPT_SET_COUNTER
-        {"CMptOtherFrm", 0, 0, {33953}},                                        // ID_PAGE_MPT_OTHER
-        {"CMptContactFrm", 0, 0, {33954}},                                      // ID_PAGE_MPT_CONTACT
-        {"CMptStatusMsgFrm", 0, 0, {33955}},                                    // ID_PAGE_MPT_STATUS_MSG
-        {"CMptCtrlChanFrm", 0, 0, {33957}},                                     // ID_PAGE_MPT_CTRL_CHAN
-        {"CPdtScanQuickExchCtrlCh", 0, 0, {33964}},                     // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
+        {"CKeySetShortCutFrm", 0, 0, {33036}},      // ID_PAGE_KEY_SET_SHORT_CUT
+        {"CMonitorChannelFrm", 0, 0, {33037}},      // ID_PAGE_MONITOR_CHANNEL
+        {"CGenPasswordFrm", 0, 0, {33038}},         // ID_PAGE_GEN_PASSWORD
+        {"CAccessoriesFrm", 0, 0, {33039, 32783}},  // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
+        {"CUserDefSys5TFrm",
+         3015,
+         92053,
+         {33040},
+         MakePage<CUserDefSys5TFrm>},              // ID_PAGE_USER_DEF_SYS_5T
+        {"CMptSetTimerFrm", 0, 0, {33951}},         // ID_PAGE_MPT_SET_TIMER
+        {"CMptSetCounterFrm", 0, 0, {33952}},       // ID_PAGE_MPT_SET_COUNTER
+        {"CMptOtherFrm", 0, 0, {33953}},            // ID_PAGE_MPT_OTHER
+        {"CMptContactFrm", 0, 0, {33954}},          // ID_PAGE_MPT_CONTACT
+        {"CMptStatusMsgFrm", 0, 0, {33955}},        // ID_PAGE_MPT_STATUS_MSG
+        {"CMptCtrlChanFrm", 0, 0, {33957}},         // ID_PAGE_MPT_CTRL_CHAN
+        {"CPdtScanQuickExchCtrlCh", 0, 0, {33964}}, // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
         {"CGenTemperatureProtectionFrm", 0, 0, {33967}},                // ID_PAGE_GEN_TEMPERATURE_PROTECTION
         {"CGenMiscellaneousFrm", 0, 0, {33969}},                        // ID_PAGE_GEN_MISCELLANEOUS
         {"CPdtCommonContactFrm", 0, 0, {33970}},                        // ID_PAGE_PDT_COMMON_CONTACT
