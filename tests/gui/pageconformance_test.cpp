@@ -28,12 +28,17 @@ struct ImageCase {
     const char* model;
     int subType;
     bool full;
+    int signalSystem = 1; // 2: the 5-tone set
 };
 
 const ImageCase kImages[] = {
-    {"PortableDefaults", "VR615", 0x04, false}, {"PortableFull", "VR615", 0x04, true},
-    {"TrunkingFull", "VR615", 0x12, true},      {"MobileDefaults", "VB520", 0x04, false},
+    {"PortableDefaults", "VR615", 0x04, false},
+    {"PortableFull", "VR615", 0x04, true},
+    {"TrunkingFull", "VR615", 0x12, true},
+    {"MobileDefaults", "VB520", 0x04, false},
     {"MobileFull", "VB520", 0x04, true},
+    {"FiveTonePortableDefaults", "VR615", 0x02, false, 2},
+    {"FiveTonePortableFull", "VR615", 0x02, true, 2},
 };
 // The three models a user walks through, each with every list full.
 const ImageCase kWalkImages[] = {kImages[1], kImages[2], kImages[4]};
@@ -48,6 +53,32 @@ std::string CaseName(const ::testing::TestParamInfo<ImageCase>& info)
     return info.param.name;
 }
 
+// Every 5-tone table full: each record a copy of the first, numbered as its own.
+void FillFiveTone(CMachineData& m)
+{
+    for (int i = 1; i < MAX_FIVE_TONE_SYSTEMS; ++i) {
+        m.m_fiveToneSystems[i] = m.m_fiveToneSystems[0];
+        m.m_fiveToneSystems[i].systemNumber = uint8_t(i + 1);
+    }
+    for (int i = 1; i < MAX_FIVE_TONE_SEQUENCES; ++i)
+        m.m_fiveToneSequences[i] = m.m_fiveToneSequences[0];
+    for (int i = 1; i < MAX_FIVE_TONE_TELEGRAMS; ++i)
+        m.m_fiveToneTelegrams[i] = m.m_fiveToneTelegrams[0];
+    for (int i = 1; i < MAX_FIVE_TONE_DECODE_DEFS; ++i)
+        m.m_fiveToneDecodeDefs[i] = m.m_fiveToneDecodeDefs[0];
+    for (int i = 1; i < MAX_FIVE_TONE_AUTO_ACKS; ++i)
+        m.m_fiveToneAutoAcks[i] = m.m_fiveToneAutoAcks[0];
+    for (int i = 1; i < MAX_FIVE_TONE_STATUS; ++i) {
+        m.m_fiveToneStatus[i] = m.m_fiveToneStatus[0];
+        m.m_fiveToneStatus[i].statusNumber = uint8_t(i + 1);
+    }
+    for (int i = 1; i < MAX_FIVE_TONE_CONTACTS; ++i) {
+        m.m_fiveToneContacts[i] = m.m_fiveToneContacts[0];
+        m.m_fiveToneContacts[i].contactNumber = uint16_t(i + 1);
+        m.m_fiveToneContactOrder[i] = uint16_t(i + 1);
+    }
+}
+
 // Every channel slot in use (the kinds in turn), every zone, scan list and roaming list full, and
 // the preset pairs naming them.
 void FillImage(CMachineData& m)
@@ -60,6 +91,7 @@ void FillImage(CMachineData& m)
             static_cast<CHANNEL_FREQS&>(AddChannel(
                 m, i + 1, kinds[i % 4], QStringLiteral("Channel %1").arg(i + 1))) = m.m_channels[0];
     FillFullGroups(m);
+    FillFiveTone(m);
     GEN_CHAN_INFO& c = m.m_generalSettings.Chan;
     c.ChanOpt = 3;
     c.Selections[0] = {1, m.m_zones[0].Channels[0]};
@@ -107,7 +139,7 @@ protected:
     // The image of the case, with the save time fixed (a save stamps it) and the frame shown.
     void openFrameOn(const ImageCase& c)
     {
-        useImage(c.model, c.subType, 1, 400, 470);
+        useImage(c.model, c.subType, c.signalSystem, 400, 470);
         if (c.full)
             FillImage(*m_image);
         olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
@@ -177,7 +209,7 @@ TEST_F(PageConformance, EveryBuiltPageOpensOnOneOfTheImages)
 {
     std::set<std::string> opened;
     for (const ImageCase& c : kImages) {
-        useImage(c.model, c.subType, 1, 400, 470);
+        useImage(c.model, c.subType, c.signalSystem, 400, 470);
         for (const PageRegistration& row : PageRegistrations())
             if (OpensOnThisImage(row))
                 opened.insert(row.pageClass);

@@ -1,5 +1,6 @@
 #include "core/app/twotonecontactrules.h"
 
+#include "core/app/callkeyrefs.h"
 #include "core/model/machinetables.h"
 
 #include <algorithm>
@@ -40,25 +41,6 @@ Decimal readDecimal(const QString& text, QChar decimalSep)
 long long tenthsOf(const Decimal& d)
 {
     return d.whole * 10 + d.firstDecimal;
-}
-
-template <class Table> bool reassign(Table& keys, int contactNumber, int replacement)
-{
-    bool changed = false;
-    for (size_t i = 0; i < std::size(keys.CallMode); ++i) {
-        if (keys.CallMode[i] != kCallModeTwoTone || keys.CallList[i] != contactNumber)
-            continue;
-        changed = true;
-        if (replacement > 0) {
-            keys.CallList[i] = uint16_t(replacement);
-        } else {
-            keys.CallMode[i] = 0;
-            keys.CallType[i] = 0xFF;
-            keys.TextMsg[i] = 0x00FF;
-            keys.CallList[i] = 0xFFFF;
-        }
-    }
-    return changed;
 }
 
 } // namespace
@@ -107,10 +89,7 @@ KeyChanges ReassignKeyReferences(CMachineTables& tables, int contactNumber)
     for (int i = 0; i < MAX_TWO_TONE_CONTACTS && first == 0; ++i)
         if (tables.m_twoToneContacts[i].isUsed())
             first = i + 1;
-    KeyChanges changes;
-    changes.callKeys = reassign(tables.m_callKeys, contactNumber, first);
-    changes.shortcuts = reassign(tables.m_shortcutKeys, contactNumber, first);
-    return changes;
+    return CallKeyRefs::Reassign(tables, kCallModeTwoTone, contactNumber, first);
 }
 
 } // namespace TwoToneContact

@@ -2,6 +2,8 @@
 // The rules of the 2-tone contact table that do not need a window: how a tone is shown and
 // typed, which names a contact may take, and what happens to the keys that call a deleted contact.
 
+#include "core/app/callkeyrefs.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -16,7 +18,7 @@ constexpr int kToneChars = 6;
 constexpr uint16_t kMinTone = 2885;
 constexpr uint16_t kMaxTone = 31060;
 // Call mode of a key or shortcut slot that calls a 2-tone contact.
-constexpr uint8_t kCallModeTwoTone = 4;
+constexpr uint8_t kCallModeTwoTone = CallKeyRefs::kModeTwoTone;
 
 // "500.0" for 5000.
 QString ToneText(uint16_t tenths);
@@ -36,10 +38,7 @@ enum class NameFault {
 // otherNames: the names of the other contacts in use.
 NameFault CheckName(const QString& name, int recordNumber, const std::vector<QString>& otherNames);
 
-struct KeyChanges {
-    bool callKeys = false;
-    bool shortcuts = false;
-};
+using KeyChanges = CallKeyRefs::KeyChanges;
 // After contact n was deleted: the call keys and shortcut slots in 2-tone mode that call n call
 // the first contact still in use instead, or are freed when none is left.
 KeyChanges ReassignKeyReferences(CMachineTables& tables, int contactNumber);

@@ -8,7 +8,7 @@ CRecordStripForm::CRecordStripForm(CFormModel& form, CMachineData& image,
                                    std::unique_ptr<CRecordSource> records, const StripParams& params,
                                    const StripIds& ids)
     : m_form(form), m_image(image), m_records(std::move(records)), m_params(params), m_ids(ids),
-      m_window(std::min(params.shown, m_records->SlotCount()))
+      m_window(std::min(params.shown, m_records->SlotCount()), params.tabs)
 {
 }
 
@@ -91,8 +91,8 @@ void CRecordStripForm::setStrip()
 void CRecordStripForm::MarkUsedTabs()
 {
     const int first = m_window.First();
-    for (int i = 0; i < kStripTabs; ++i)
-        m_tabEnabled[i] = first + i < m_window.Shown() && RecordInUse(first + i);
+    for (int i = 0; i < kMaxStripTabs; ++i)
+        m_tabEnabled[i] = i < m_window.TabCount() && first + i < m_window.Shown() && RecordInUse(first + i);
     // The mirror redraws the tabs when their entries change.
     m_form.SetEntries(m_ids.tabs, m_form.Find(m_ids.tabs)->entries);
     m_form.SetCurSel(m_ids.tabs, m_window.CurrentTab());
@@ -102,7 +102,7 @@ void CRecordStripForm::SaveCurrent()
 {
     const int shown = ShownRecord();
     const bool wasUsed = RecordInUse(shown);
-    const bool inUse = m_form.IsChecked(m_ids.inUse);
+    const bool inUse = !m_params.inUseBox || m_form.IsChecked(m_ids.inUse);
     StoreRecord(shown, inUse, m_form.Text(m_ids.name), Members());
     if (wasUsed && !RecordInUse(shown))
         OnRecordFreed(shown + 1);
@@ -370,7 +370,10 @@ void CRecordStripForm::OnInUseClicked()
         EnableRecordControls(true);
         // A list is free until it has a member and is saved again; a record without members is
         // written with its defaults.
+        const bool wasUsed = RecordInUse(ShownRecord());
         SaveCurrent();
+        if (!wasUsed && RecordInUse(ShownRecord()))
+            OnRecordTaken(ShownRecord() + 1);
         MarkUsedTabs();
         m_form.SetCurSel(m_ids.members, 0);
         UpdateButtons();

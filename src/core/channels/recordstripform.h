@@ -56,7 +56,7 @@ public:
     int FirstRecord() const { return m_window.First(); }
     int ShownRecord() const { return m_window.Current(); }
     const CStripWindow& Window() const { return m_window; }
-    bool TabEnabled(int tab) const { return m_tabEnabled[tab & 7]; }
+    bool TabEnabled(int tab) const { return tab >= 0 && tab < kMaxStripTabs && m_tabEnabled[tab]; }
     const StripParams& Params() const { return m_params; }
     const StripIds& Ids() const { return m_ids; }
     bool HasMembers() const { return m_ids.members != 0; }
@@ -86,6 +86,8 @@ protected:
                              const std::vector<uint16_t>& members) = 0;
     // References to a record that went free, or to a member that left it.
     virtual void OnRecordFreed(int /*number*/) {}
+    // A record the user took into use (1-based), once it is stored with its defaults.
+    virtual void OnRecordTaken(int /*number*/) {}
     virtual void OnMemberRemoved(int /*number*/, uint16_t /*value*/) {}
     // The member list entry of a member at 1-based position.
     virtual QString MemberText(int position, uint16_t value) const;
@@ -120,7 +122,7 @@ private:
     StripIds m_ids;
     MessageSink m_message;
     CStripWindow m_window;
-    bool m_tabEnabled[kStripTabs] = {};
+    bool m_tabEnabled[kMaxStripTabs] = {};
     int m_nameRecord = -1;
     QString m_nameBefore;
 };

@@ -67,7 +67,10 @@ int JumpTarget(const StripParams& p, const QString& text)
     return jumpTarget(p.shown, text);
 }
 
-CStripWindow::CStripWindow(int shown) : m_shown(std::max(shown, 1)) {}
+CStripWindow::CStripWindow(int shown, int tabs)
+    : m_shown(std::max(shown, 1)), m_tabs(std::clamp(tabs, 1, kMaxStripTabs))
+{
+}
 
 bool CStripWindow::CanBack() const
 {
@@ -76,13 +79,13 @@ bool CStripWindow::CanBack() const
 
 bool CStripWindow::CanForward() const
 {
-    return m_first < m_shown - kStripTabs;
+    return m_first < m_shown - m_tabs;
 }
 
 int CStripWindow::RecordAt(int tab) const
 {
     const int record = m_first + tab;
-    return tab >= 0 && tab < kStripTabs && record < m_shown ? record : -1;
+    return tab >= 0 && tab < m_tabs && record < m_shown ? record : -1;
 }
 
 std::vector<QString> CStripWindow::TabNames(const QString& format) const
@@ -105,8 +108,7 @@ int CStripWindow::JumpTarget(const QString& text) const
 
 bool CStripWindow::Show(int first, int record)
 {
-    if (first < 0 || first != StripFirstOf(first) || record < first ||
-        record >= std::min(first + kStripTabs, m_shown))
+    if (first < 0 || first % m_tabs != 0 || record < first || record >= std::min(first + m_tabs, m_shown))
         return false;
     m_first = first;
     m_current = record;
@@ -115,7 +117,7 @@ bool CStripWindow::Show(int first, int record)
 
 bool CStripWindow::ShowRecord(int record)
 {
-    return record >= 0 && Show(StripFirstOf(record), record);
+    return record >= 0 && Show(record / m_tabs * m_tabs, record);
 }
 
 bool CStripWindow::SelectTab(int tab)

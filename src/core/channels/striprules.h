@@ -10,6 +10,8 @@
 #include <vector>
 
 constexpr int kStripTabs = 8;
+// A table small enough shows every record on one strip of up to this many tabs.
+constexpr int kMaxStripTabs = 16;
 
 struct StripParams {
     int shown = 0;                   // records the page shows and edits (1..shown); the name and in-use
@@ -24,6 +26,8 @@ struct StripParams {
     int nameText = 0;                // text number of a new record's name ("<text> n")
     int duplicateText = 0;           // text number of the duplicate-name message's record word
     int emptyNameText = 0;           // message for an empty name
+    int tabs = kStripTabs;           // tabs on the strip; a table of no more records needs no navigation
+    bool inUseBox = true;            // false: every record always exists, and the tabs carry no marks
 };
 
 // Strip arithmetic: first is the 0-based index of the strip's first record.
@@ -42,15 +46,15 @@ int JumpTarget(const StripParams& p, const QString& text);
 // of eight, so a record keeps its tab whichever way it was reached.
 class CStripWindow {
 public:
-    explicit CStripWindow(int shown);
+    explicit CStripWindow(int shown, int tabs = kStripTabs);
 
     int Shown() const { return m_shown; }
     int First() const { return m_first; }
     int Current() const { return m_current; }
     int CurrentTab() const { return m_current - m_first; }
     // Tabs of the strip: eight, or fewer for a smaller table.
-    int TabCount() const { return m_shown < kStripTabs ? m_shown : kStripTabs; }
-    bool HasNavigation() const { return m_shown > kStripTabs; }
+    int TabCount() const { return m_shown < m_tabs ? m_shown : m_tabs; }
+    bool HasNavigation() const { return m_shown > m_tabs; }
     bool CanBack() const;
     bool CanForward() const;
     // The record a tab stands for; -1 past the last record.
@@ -73,6 +77,7 @@ public:
 
 private:
     int m_shown;
+    int m_tabs;
     int m_first = 0;
     int m_current = 0;
 };

@@ -11,4 +11,7 @@ const RecordTable& ScanLists();
 const RecordTable& RoamLists();
 const RecordTable& TwoToneContacts();
 const RecordTable& TwoToneDecodes();
+const RecordTable& FiveToneSystems();
+const RecordTable& FiveToneContacts();
+const RecordTable& FiveToneStatus();
 } // namespace ImageTables

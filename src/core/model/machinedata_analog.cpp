@@ -752,6 +752,21 @@ void packUserSystem(const USER_5TONE_SYSTEM_INFO& s, uint8_t* p)
 
 } // namespace
 
+const RecordTable& ImageTables::FiveToneSystems()
+{
+    return kFiveToneSystems;
+}
+
+const RecordTable& ImageTables::FiveToneContacts()
+{
+    return kFiveToneContacts;
+}
+
+const RecordTable& ImageTables::FiveToneStatus()
+{
+    return kFiveToneStatus;
+}
+
 bool CMachineData::LoadFiveToneTables()
 {
     return LoadBlockNode(*this, kFiveToneSequences) && LoadBlockNode(*this, kFiveToneTelegrams) &&

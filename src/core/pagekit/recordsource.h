@@ -108,3 +108,40 @@ private:
     const RecordTable& m_table;
     Defaults m_defaults;
 };
+
+// A table the image keeps as one block, its records at Member: a slot is in use by the record's
+// own test (records without one always exist), and the slots are the block's records. Strip
+// pages only: it keeps no rows.
+template <auto Member> class CArraySource final : public CRecordSource {
+public:
+    explicit CArraySource(CMachineData& image) : m_image(image) {}
+
+    int SlotCount() const override { return int(std::size(m_image.*Member)); }
+    bool InUse(int slot) const override
+    {
+        const auto& record = (m_image.*Member)[slot];
+        if constexpr (requires { record.isUsed(); })
+            return record.isUsed();
+        else
+            return true;
+    }
+    std::vector<int> RowSlots() override
+    {
+        std::vector<int> rows;
+        for (int s = 0; s < SlotCount(); ++s)
+            if (InUse(s))
+                rows.push_back(s);
+        return rows;
+    }
+    int Create() override { return -1; }
+    void Delete(int slot) override { Free(slot); }
+    void Free(int slot) override
+    {
+        if (slot >= 0 && slot < SlotCount())
+            fillFree((m_image.*Member)[slot]);
+    }
+    void DeclareParts(CPageSnapshot& parts) const override { parts.Add(m_image.*Member); }
+
+private:
+    CMachineData& m_image;
+};

@@ -172,15 +172,16 @@ void CGridPage::OnInitialUpdate()
         m_grid->SetTopRow(1);
         m_grid->SetColSel(m_grid->GetCols() - 1);
     }
-    m_filter->AttachGrid(this, m_grid, 2, SlotCount(), [this](int slot, int column, QString* text) {
-        text->clear();
-        if (slot < 0 || slot >= SlotCount() || !IsRecordUsed(slot))
-            return;
-        if (column == int(m_columns.size()))
-            *text = QString::number(slot + 1);
-        else if (const GridColumn* c = ColumnAt(column + 1); c && c->text)
-            *text = c->text(slot);
-    });
+    if (HasFilterRow())
+        m_filter->AttachGrid(this, m_grid, 2, SlotCount(), [this](int slot, int column, QString* text) {
+            text->clear();
+            if (slot < 0 || slot >= SlotCount() || !IsRecordUsed(slot))
+                return;
+            if (column == int(m_columns.size()))
+                *text = QString::number(slot + 1);
+            else if (const GridColumn* c = ColumnAt(column + 1); c && c->text)
+                *text = c->text(slot);
+        });
     // Connected after the filter's own handler, so the page sees the rebuilt rows.
     for (int i = 0; i < m_filter->FilterCount(); ++i)
         connect(m_filter->FilterEdit(i), &QLineEdit::textChanged, this, &CGridPage::OnFilterChange);

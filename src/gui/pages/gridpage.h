@@ -128,6 +128,8 @@ protected:
     virtual int HelpTopicText() const { return 0; }
     virtual int FullText() const { return 3605; }
     virtual int RowNumberWidthTwips() const { return 500; }
+    // Pages whose table is short enough to read without one answer false.
+    virtual bool HasFilterRow() const { return true; }
 
     void SetColumns(std::vector<GridColumn> columns) { m_columns = std::move(columns); }
     const std::vector<GridColumn>& Columns() const { return m_columns; }

@@ -4,6 +4,8 @@
 
 #include "gui/pages/analog/2tcontactfrm.h"
 #include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/analog/5tcontactfrm.h"
+#include "gui/pages/analog/5tstripfrms.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/channels/digichaninfofrm.h"
 #include "gui/pages/channels/dualchaninfofrm.h"
@@ -154,22 +156,51 @@ const std::vector<PageRegistration>& PageRegistrations()
          92033,
          {33025, 32808},
          MakePage<C2TContactFrm>},                 // ID_PAGE_2T_CONTACT, ID_PAGE_2T_CONTACT_ALT
-        {"C5TSystemFrm", 0, 0, {33026, 32820}},    // ID_PAGE_5T_SYSTEM, ID_PAGE_5T_SYSTEM_ALT
-        {"C5TEncodeSeqFrm", 0, 0, {33027, 32813}}, // ID_PAGE_5T_ENCODE_SEQ, ID_PAGE_5T_ENCODE_SEQ_ALT
-        {"C5TEncodeTelFrm", 0, 0, {33028, 32815}}, // ID_PAGE_5T_ENCODE_TEL, ID_PAGE_5T_ENCODE_TEL_ALT
+        {"C5TSystemFrm",
+         3000,
+         92041,
+         {33026, 32820},
+         MakePage<C5TSystemFrm>}, // ID_PAGE_5T_SYSTEM, ID_PAGE_5T_SYSTEM_ALT
+        {"C5TEncodeSeqFrm",
+         2806,
+         92042,
+         {33027, 32813},
+         MakePage<C5TEncodeSeqFrm>}, // ID_PAGE_5T_ENCODE_SEQ, ID_PAGE_5T_ENCODE_SEQ_ALT
+        {"C5TEncodeTelFrm",
+         2809,
+         92043,
+         {33028, 32815},
+         MakePage<C5TEncodeTelFrm>}, // ID_PAGE_5T_ENCODE_TEL, ID_PAGE_5T_ENCODE_TEL_ALT
         {"C5TDecodeDefineFrm",
-         0,
-         0,
-         {33029, 32818}},                           // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
+         2821,
+         92044,
+         {33029, 32818},
+         MakePage<C5TDecodeDefineFrm>},                 // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
         {"CEmer5TFrm", 0, 0, {33030, 32852}},       // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
-        {"C5TAutoAckFrm", 0, 0, {33031, 32819}},    // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
-        {"C5TStatusFrm", 0, 0, {33033, 32823}},     // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
-        {"C5TContactFrm", 0, 0, {33034, 32822}},    // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
+        {"C5TAutoAckFrm",
+         3211,
+         92045,
+         {33031, 32819},
+         MakePage<C5TAutoAckFrm>}, // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
+        {"C5TStatusFrm",
+         3213,
+         92046,
+         {33033, 32823},
+         MakePage<C5TStatusFrm>}, // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
+        {"C5TContactFrm",
+         3212,
+         92047,
+         {33034, 32822},
+         MakePage<C5TContactFrm>},                 // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
         {"CKeySetShortCutFrm", 0, 0, {33036}},      // ID_PAGE_KEY_SET_SHORT_CUT
         {"CMonitorChannelFrm", 0, 0, {33037}},      // ID_PAGE_MONITOR_CHANNEL
         {"CGenPasswordFrm", 0, 0, {33038}},         // ID_PAGE_GEN_PASSWORD
         {"CAccessoriesFrm", 0, 0, {33039, 32783}},  // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
-        {"CUserDefSys5TFrm", 0, 0, {33040}},        // ID_PAGE_USER_DEF_SYS_5T
+        {"CUserDefSys5TFrm",
+         3015,
+         92053,
+         {33040},
+         MakePage<CUserDefSys5TFrm>},              // ID_PAGE_USER_DEF_SYS_5T
         {"CMptSetTimerFrm", 0, 0, {33951}},         // ID_PAGE_MPT_SET_TIMER
         {"CMptSetCounterFrm", 0, 0, {33952}},       // ID_PAGE_MPT_SET_COUNTER
         {"CMptOtherFrm", 0, 0, {33953}},            // ID_PAGE_MPT_OTHER

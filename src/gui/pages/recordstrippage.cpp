@@ -127,7 +127,8 @@ std::vector<FormItem> CRecordStripPage::Controls() const
         for (const FormItem& item : StripNavigationControls(
                  {ids.first, ids.previous, ids.next, ids.last, ids.jump, kGoToLabel}, GoToLength()))
             items.push_back(item);
-    items.push_back({.kind = K::Check, .id = ids.inUse, .text = 90041});
+    if (m_rules->Params().inUseBox)
+        items.push_back({.kind = K::Check, .id = ids.inUse, .text = 90041});
     if (m_rules->HasMembers()) {
         const FormItem record[] = {
             {.kind = K::Edit,

@@ -1,0 +1,862 @@
+#include "core/analog/fivetoneforms.h"
+
+#include "core/analog/tonesequence.h"
+#include "core/app/ufapp.h"
+#include "core/model/imagetables.h"
+#include "core/model/machinetables.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace FiveToneIds;
+
+// The entries of a '|'-separated language list; the data of each is its position.
+std::vector<FormEntry> langList(int text)
+{
+    std::vector<FormEntry> out;
+    const QStringList parts = theUf.LoadLangString(text).split(u'|');
+    for (int i = 0; i < parts.size(); ++i)
+        if (!parts[i].isEmpty() || i + 1 < parts.size())
+            out.push_back({parts[i], uint32_t(i)});
+    return out;
+}
+
+// An 8-bit text field up to its terminator (or its end).
+template <size_t N> QString fieldText(const char (&field)[N])
+{
+    return QString::fromLatin1(field, int(strnlen(field, N)));
+}
+
+// The text and its terminator; the bytes behind it stay as they are. The text fits already.
+template <size_t N> void setField(char (&field)[N], const QByteArray& text)
+{
+    const size_t n = std::min(size_t(text.size()), N - 1);
+    std::memcpy(field, text.constData(), n);
+    field[n] = '\0';
+}
+
+template <class Rec, size_t N> FieldBinding<Rec> bindDigits(int id, char (Rec::*field)[N])
+{
+    return BindText<Rec>(
+        id, [field](const Rec& r) { return fieldText(r.*field); },
+        [field](Rec& r, const QString& text) {
+            if (text != fieldText(r.*field))
+                setField(r.*field, ToneSequence::FitToField(text, int(N)));
+        });
+}
+
+// A field kept in units of `unit` and shown multiplied: the edit's check keeps it on the step.
+template <class Rec>
+FieldBinding<Rec> bindScaledUp(int id, std::function<int(const Rec&)> get, std::function<void(Rec&, int)> set,
+                               int unit, double lo, double hi, double step)
+{
+    auto b = BindWith<Rec>(
+        id, FieldKind::Number, [get, unit](const Rec& r) { return int64_t(get(r)) * unit; },
+        [set, unit](Rec& r, int64_t v) { set(r, int(v / unit)); });
+    b.lo = lo;
+    b.hi = hi;
+    b.step = step;
+    return b;
+}
+
+// A list-spin edit: the first entry stands for 0, the others for value x unit.
+template <class Rec>
+FieldBinding<Rec> bindListSpin(int id, uint8_t Rec::*field, int unit, QString (*zeroText)())
+{
+    return BindText<Rec>(
+        id,
+        [field, unit, zeroText](const Rec& r) {
+            return r.*field == 0 ? zeroText() : QString::number(int(r.*field) * unit);
+        },
+        [field, unit, zeroText](Rec& r, const QString& text) {
+            const QString shown = r.*field == 0 ? zeroText() : QString::number(int(r.*field) * unit);
+            if (text == shown)
+                return;
+            const int v = text == zeroText() ? 0 : theUf.LeadingInt(text) / unit;
+            r.*field = uint8_t(std::clamp(v, 0, 255));
+        });
+}
+
+template <class Rec, class F> FieldBinding<Rec> bindFlag(int id, F Rec::*field)
+{
+    return BindCheck(id, field);
+}
+
+// Entries naming the records in use: the prefix text and the 1-based number (or index + 1).
+template <class Rec, size_t N>
+std::vector<FormEntry> inUseEntries(const Rec (&records)[N], const QString& prefix, bool zeroBased)
+{
+    std::vector<FormEntry> out;
+    for (size_t i = 0; i < N; ++i)
+        if (records[i].isUsed())
+            out.push_back({prefix + u' ' + QString::number(i + 1), uint32_t(zeroBased ? i : i + 1)});
+    return out;
+}
+
+template <class Rec, size_t N> int firstUsed(const Rec (&records)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        if (records[i].isUsed())
+            return int(i);
+    return -1;
+}
+
+StripParams strip(int shown, const char* format, int tabs = kStripTabs, bool inUseBox = true)
+{
+    return {
+        .shown = shown, .keepLastInUse = inUseBox, .tabFormat = format, .tabs = tabs, .inUseBox = inUseBox};
+}
+
+const StripParams& systemStrip()
+{
+    static const StripParams p = strip(MAX_FIVE_TONE_SYSTEMS, "Sys %1");
+    return p;
+}
+const StripParams& userStrip()
+{
+    static const StripParams p = strip(MAX_USER_5TONE_SYSTEMS, "Sys %1", kStripTabs, false);
+    return p;
+}
+const StripParams& sequenceStrip()
+{
+    static const StripParams p = strip(MAX_FIVE_TONE_SEQUENCES, "Seq %1");
+    return p;
+}
+const StripParams& telegramStrip()
+{
+    static const StripParams p = strip(MAX_FIVE_TONE_TELEGRAMS, "Tel %1");
+    return p;
+}
+const StripParams& decodeStrip()
+{
+    static const StripParams p = strip(MAX_FIVE_TONE_DECODE_DEFS, "Def %1", kMaxStripTabs);
+    return p;
+}
+const StripParams& autoAckStrip()
+{
+    static const StripParams p = strip(MAX_FIVE_TONE_AUTO_ACKS, "Ack %1");
+    return p;
+}
+const StripParams& statusStrip()
+{
+    static const StripParams p = strip(MAX_FIVE_TONE_STATUS, "Status %1");
+    return p;
+}
+
+constexpr int kSystemPrefix = 2807;
+
+} // namespace
+
+// ---- systems ----
+
+CFiveToneSystemForm::CFiveToneSystemForm(CFormModel& form, CMachineData& image)
+    : CFiveToneStripForm(form, image,
+                         std::make_unique<CTableSource<&CMachineTables::m_fiveToneSystems>>(
+                             image, ImageTables::FiveToneSystems()),
+                         systemStrip(), kStrip)
+{
+    using namespace FiveToneIds::System;
+    m_form.SetEntries(IDC_STANDARD, langList(3002));
+    // Sixteen digit codes whatever the language file holds: a code is never lost for want of a text.
+    std::vector<FormEntry> digits = langList(3005);
+    digits.resize(16);
+    for (int code = 0; code < 16; ++code) {
+        digits[size_t(code)].data = uint32_t(code);
+        if (digits[size_t(code)].text.isEmpty())
+            digits[size_t(code)].text = QString::number(code, 16).toUpper();
+    }
+    m_form.SetEntries(IDC_SPECIAL1, digits);
+    m_form.SetEntries(IDC_SPECIAL2, digits);
+}
+
+const std::vector<FieldBinding<FIVE_TONE_SYSTEM_INFO>>& CFiveToneSystemForm::Fields() const
+{
+    using namespace FiveToneIds::System;
+    using S = FIVE_TONE_SYSTEM_INFO;
+    static const std::vector<FieldBinding<S>> fields = {
+        BindField(IDC_STANDARD, FieldKind::ListData, &S::value0),
+        BindField(IDC_SPECIAL1, FieldKind::ListData, &S::nibbleA),
+        BindField(IDC_SPECIAL2, FieldKind::ListData, &S::nibbleB),
+    };
+    return fields;
+}
+
+FIVE_TONE_SYSTEM_INFO CFiveToneSystemForm::Defaults(int index)
+{
+    FIVE_TONE_SYSTEM_INFO s{};
+    s.value0 = 0;
+    s.nibbleA = 14;
+    s.nibbleB = 10;
+    s.flag1 = s.flag2 = 0;
+    for (uint16_t* tone : {s.tone1, s.tone2}) {
+        tone[0] = 1;
+        tone[1] = 12;
+        tone[2] = 2700;
+        tone[3] = 10;
+    }
+    s.systemNumber = uint8_t(index + 1);
+    s.inUse = 0;
+    return s;
+}
+
+std::vector<int> CFiveToneSystemForm::RecordControls() const
+{
+    using namespace FiveToneIds::System;
+    return {IDC_STANDARD,       IDC_STANDARD_LABEL, IDC_SPECIAL1,
+            IDC_SPECIAL1_LABEL, IDC_SPECIAL2,       IDC_SPECIAL2_LABEL};
+}
+
+void CFiveToneSystemForm::ShowDefaults()
+{
+    using namespace FiveToneIds::System;
+    m_form.SetCurSel(IDC_STANDARD, 0);
+    m_form.SelectByData(IDC_SPECIAL1, 14);
+    m_form.SelectByData(IDC_SPECIAL2, 10);
+}
+
+void CFiveToneSystemForm::StoreFixed(int index, FIVE_TONE_SYSTEM_INFO& r)
+{
+    r.systemNumber = uint8_t(index + 1);
+    r.inUse = 0;
+}
+
+void CFiveToneSystemForm::OnSpecialDigit(int id)
+{
+    using namespace FiveToneIds::System;
+    const int index = ShownRecord();
+    if (!RecordInUse(index) || m_form.SelData(id) == kNoSelection)
+        return;
+    FIVE_TONE_SYSTEM_INFO& s = m_image.m_fiveToneSystems[index];
+    uint8_t& mine = id == IDC_SPECIAL1 ? s.nibbleA : s.nibbleB;
+    const uint8_t other = id == IDC_SPECIAL1 ? s.nibbleB : s.nibbleA;
+    if (m_form.SelData(id) == other) {
+        const CFormModel::LoadScope undo(m_form);
+        m_form.SetCurSel(id, m_form.FindData(id, mine));
+        m_form.ClearEdit(id);
+        return;
+    }
+    mine = uint8_t(m_form.SelData(id));
+}
+
+void CFiveToneSystemForm::OnRecordFreed(int number)
+{
+    Upkeep(FiveToneRefs::SystemUseChanged(m_image, number - 1));
+}
+
+void CFiveToneSystemForm::OnRecordTaken(int number)
+{
+    Upkeep(FiveToneRefs::SystemUseChanged(m_image, number - 1));
+}
+
+// ---- user tone sets ----
+
+CUserFiveToneForm::CUserFiveToneForm(CFormModel& form, CMachineData& image)
+    : CFiveToneStripForm(form, image,
+                         std::make_unique<CArraySource<&CMachineTables::m_userFiveToneSystems>>(image),
+                         userStrip(), kStrip)
+{
+}
+
+const std::vector<FieldBinding<USER_5TONE_SYSTEM_INFO>>& CUserFiveToneForm::Fields() const
+{
+    using namespace FiveToneIds::UserSystem;
+    using U = USER_5TONE_SYSTEM_INFO;
+    static const std::vector<FieldBinding<U>> fields = [] {
+        std::vector<FieldBinding<U>> f;
+        const int durations[3] = {IDC_DURATION1, IDC_DURATION2, IDC_DURATION3};
+        for (int k = 0; k < 3; ++k)
+            f.push_back(bindScaledUp<U>(
+                durations[k], [k](const U& r) { return int(r.params[k]); },
+                [k](U& r, int v) { r.params[k] = uint16_t(v); }, 10, kDurationLo[k], kDurationHi,
+                kDurationStep));
+        for (int d = 0; d < 16; ++d)
+            f.push_back(bindScaledUp<U>(
+                kDigitEdits[d], [d](const U& r) { return int(r.digitFreqs[d]); },
+                [d](U& r, int v) { r.digitFreqs[d] = uint16_t(v); }, 1, kFreqLo, kFreqHi, 1));
+        return f;
+    }();
+    return fields;
+}
+
+std::vector<int> CUserFiveToneForm::RecordControls() const
+{
+    std::vector<int> ids;
+    for (const auto& b : Fields())
+        ids.push_back(b.id);
+    return ids;
+}
+
+// ---- encode sequences ----
+
+CFiveToneSequenceForm::CFiveToneSequenceForm(CFormModel& form, CMachineData& image)
+    : CFiveToneStripForm(form, image,
+                         std::make_unique<CArraySource<&CMachineTables::m_fiveToneSequences>>(image),
+                         sequenceStrip(), kStrip)
+{
+}
+
+QString CFiveToneSequenceForm::SecondNoneText()
+{
+    return theUf.LoadLangString(2808);
+}
+
+const std::vector<FieldBinding<FIVE_TONE_SEQUENCE_INFO>>& CFiveToneSequenceForm::Fields() const
+{
+    using namespace FiveToneIds::Sequence;
+    using S = FIVE_TONE_SEQUENCE_INFO;
+    static const std::vector<FieldBinding<S>> fields = {
+        // The digits of the sequence's kind: tone digits, or the DTMF digits and their count.
+        BindText<S>(
+            IDC_DIGITS,
+            [](const S& r) { return r.dialForm == 1 ? fieldText(r.dialText) : fieldText(r.digits); },
+            [](S& r, const QString& text) {
+                if (r.dialForm == 1) {
+                    const QByteArray dial = text.left(kDtmfChars).toLatin1();
+                    if (text == fieldText(r.dialText))
+                        return;
+                    setField(r.dialText, dial);
+                    r.dialLength = uint8_t(dial.size());
+                    return;
+                }
+                if (text != fieldText(r.digits))
+                    setField(r.digits, ToneSequence::FitToField(text, SELCALL_DIGITS_16_BYTES));
+            }),
+        BindField(IDC_SYSTEM, FieldKind::ListData, &S::systemIndex),
+        bindScaledUp<S>(
+            IDC_DURATION, [](const S& r) { return int(r.option1); },
+            [](S& r, int v) { r.option1 = uint8_t(v); }, 10, 0, 2550, 10),
+        bindListSpin<S>(IDC_SECOND, &S::option2, 10, &SecondNoneText),
+    };
+    return fields;
+}
+
+FIVE_TONE_SEQUENCE_INFO CFiveToneSequenceForm::Defaults() const
+{
+    FIVE_TONE_SEQUENCE_INFO s;
+    fillFree(s);
+    setField(s.digits, "12345");
+    setField(s.dialText, "");
+    s.dialLength = 0;
+    s.systemIndex = uint8_t(std::max(FiveToneRefs::FirstSystemInUse(m_image), 0));
+    s.option1 = 14;
+    s.option2 = 0;
+    s.dialForm = 0;
+    s.free = 0;
+    return s;
+}
+
+std::vector<int> CFiveToneSequenceForm::RecordControls() const
+{
+    using namespace FiveToneIds::Sequence;
+    return {IDC_DIGITS,        IDC_DIGITS_LABEL,   IDC_SYSTEM, IDC_SYSTEM_LABEL, IDC_DURATION,
+            IDC_DURATION_SPIN, IDC_DURATION_LABEL, IDC_SECOND, IDC_SECOND_SPIN,  IDC_SECOND_LABEL};
+}
+
+void CFiveToneSequenceForm::FillLists()
+{
+    m_form.SetEntries(FiveToneIds::Sequence::IDC_SYSTEM,
+                      inUseEntries(m_image.m_fiveToneSystems, theUf.LoadLangString(kSystemPrefix), true));
+}
+
+void CFiveToneSequenceForm::ShowDefaults()
+{
+    using namespace FiveToneIds::Sequence;
+    // A new sequence is a tone sequence, whatever the sequence shown before was.
+    m_kind = 0;
+    m_form.SetText(IDC_DIGITS, QStringLiteral("12345"));
+    m_form.SetText(IDC_DURATION, QStringLiteral("140"));
+    m_form.SetText(IDC_SECOND, SecondNoneText());
+    m_form.SetCurSel(IDC_SYSTEM, 0);
+    m_form.Enable(IDC_SYSTEM, true);
+}
+
+void CFiveToneSequenceForm::RulesAfterLoad()
+{
+    m_kind = m_image.m_fiveToneSequences[ShownRecord()].dialForm == 1 ? 1 : 0;
+    // A DTMF sequence sends no 5-tone system.
+    m_form.Enable(FiveToneIds::Sequence::IDC_SYSTEM, m_kind == 0);
+}
+
+void CFiveToneSequenceForm::OnDigitsEdited()
+{
+    using namespace FiveToneIds::Sequence;
+    const QString text = m_form.Text(IDC_DIGITS);
+    QString kept;
+    if (m_kind == 1) {
+        for (QChar c : text.toUpper())
+            if (QStringLiteral("0123456789ABCD*#").contains(c) && kept.size() < kDtmfChars)
+                kept.append(c);
+    } else {
+        kept = ToneSequence::Normalise(text);
+    }
+    if (kept != text)
+        m_form.SetText(IDC_DIGITS, kept);
+}
+
+void CFiveToneSequenceForm::StoreFixed(int, FIVE_TONE_SEQUENCE_INFO& r)
+{
+    r.free = 0;
+}
+
+void CFiveToneSequenceForm::OnRecordFreed(int number)
+{
+    Upkeep(FiveToneRefs::SequenceUseChanged(m_image, number));
+}
+
+void CFiveToneSequenceForm::OnRecordTaken(int number)
+{
+    Upkeep(FiveToneRefs::SequenceUseChanged(m_image, number));
+}
+
+// ---- encode telegrams ----
+
+CFiveToneTelegramForm::CFiveToneTelegramForm(CFormModel& form, CMachineData& image)
+    : CFiveToneStripForm(form, image,
+                         std::make_unique<CArraySource<&CMachineTables::m_fiveToneTelegrams>>(image),
+                         telegramStrip(), kStrip)
+{
+    m_form.SetEntries(FiveToneIds::Telegram::IDC_OPTION, langList(2817));
+}
+
+const std::vector<FieldBinding<FIVE_TONE_TELEGRAM_INFO>>& CFiveToneTelegramForm::Fields() const
+{
+    using namespace FiveToneIds::Telegram;
+    using T = FIVE_TONE_TELEGRAM_INFO;
+    static const std::vector<FieldBinding<T>> fields = {
+        BindField(IDC_SEQ1, FieldKind::ListData, &T::value1),
+        BindField(IDC_SEQ2, FieldKind::ListData, &T::value2),
+        BindField(IDC_SEQ3, FieldKind::ListData, &T::value3),
+        bindScaledUp<T>(
+            IDC_TIME, [](const T& r) { return int(r.value4); }, [](T& r, int v) { r.value4 = uint8_t(v); },
+            10, 0, 2550, 10),
+        BindField(IDC_OPTION, FieldKind::ListData, &T::value5),
+        bindFlag(IDC_FLAG, &T::value6),
+    };
+    return fields;
+}
+
+FIVE_TONE_TELEGRAM_INFO CFiveToneTelegramForm::Defaults() const
+{
+    const int dtmf = firstUsed(m_image.m_dtmfSystems);
+    return FIVE_TONE_TELEGRAM_INFO{uint8_t(std::max(FiveToneRefs::FirstSequenceInUse(m_image), 0)),
+                                   0,
+                                   0,
+                                   10,
+                                   0,
+                                   0,
+                                   0,
+                                   uint8_t(dtmf >= 0 ? dtmf + 1 : 0xFF),
+                                   0};
+}
+
+std::vector<int> CFiveToneTelegramForm::RecordControls() const
+{
+    using namespace FiveToneIds::Telegram;
+    return {IDC_SEQ1, IDC_SEQ1_LABEL, IDC_SEQ2,       IDC_SEQ2_LABEL, IDC_SEQ3,         IDC_SEQ3_LABEL,
+            IDC_TIME, IDC_TIME_SPIN,  IDC_TIME_LABEL, IDC_OPTION,     IDC_OPTION_LABEL, IDC_FLAG};
+}
+
+void CFiveToneTelegramForm::FillLists()
+{
+    using namespace FiveToneIds::Telegram;
+    const std::vector<FormEntry> sequences =
+        inUseEntries(m_image.m_fiveToneSequences, theUf.LoadLangString(2802), false);
+    m_form.SetEntries(IDC_SEQ1, sequences);
+    std::vector<FormEntry> optional{{theUf.LoadLangString(2820), 0}};
+    optional.insert(optional.end(), sequences.begin(), sequences.end());
+    m_form.SetEntries(IDC_SEQ2, optional);
+    m_form.SetEntries(IDC_SEQ3, optional);
+}
+
+void CFiveToneTelegramForm::ShowDefaults()
+{
+    using namespace FiveToneIds::Telegram;
+    for (int id : {IDC_SEQ1, IDC_SEQ2, IDC_SEQ3, IDC_OPTION})
+        m_form.SetCurSel(id, 0);
+    m_form.SetText(IDC_TIME, QStringLiteral("100"));
+    m_form.SetChecked(IDC_FLAG, false);
+}
+
+void CFiveToneTelegramForm::StoreFixed(int, FIVE_TONE_TELEGRAM_INFO& r)
+{
+    r.inUse = 0;
+}
+
+void CFiveToneTelegramForm::OnRecordFreed(int number)
+{
+    Upkeep(FiveToneRefs::TelegramUseChanged(m_image, number));
+}
+
+void CFiveToneTelegramForm::OnRecordTaken(int number)
+{
+    Upkeep(FiveToneRefs::TelegramUseChanged(m_image, number));
+}
+
+// ---- decode definitions ----
+
+CFiveToneDecodeForm::CFiveToneDecodeForm(CFormModel& form, CMachineData& image)
+    : CFiveToneStripForm(form, image,
+                         std::make_unique<CArraySource<&CMachineTables::m_fiveToneDecodeDefs>>(image),
+                         decodeStrip(), kStrip)
+{
+    using namespace FiveToneIds::Decode;
+    // Two decode types are never offered.
+    std::vector<FormEntry> types = langList(2843);
+    std::erase_if(types, [](const FormEntry& e) { return e.data == 7 || e.data == 10; });
+    m_form.SetEntries(IDC_TYPE, std::move(types));
+    m_form.SetEntries(IDC_ID_COUNT,
+                      {{QStringLiteral("1"), 0}, {QStringLiteral("2"), 1}, {QStringLiteral("3"), 2}});
+}
+
+QString CFiveToneDecodeForm::NoneText()
+{
+    return theUf.LoadLangString(2844);
+}
+
+const std::vector<FieldBinding<FIVE_TONE_DECODE_DEF_INFO>>& CFiveToneDecodeForm::Fields() const
+{
+    using namespace FiveToneIds::Decode;
+    using D = FIVE_TONE_DECODE_DEF_INFO;
+    static const std::vector<FieldBinding<D>> fields = [] {
+        std::vector<FieldBinding<D>> f = {
+            BindField(IDC_TYPE, FieldKind::ListData, &D::value0),
+            BindField(IDC_ID_COUNT, FieldKind::ListData, &D::mode),
+            BindWith<D>(
+                IDC_ACK1, FieldKind::ListData, [](const D& r) { return int64_t(r.values[1]); },
+                [](D& r, int64_t v) { r.values[1] = uint8_t(v); }),
+            BindWith<D>(
+                IDC_ACK2, FieldKind::ListData, [](const D& r) { return int64_t(r.values[2]); },
+                [](D& r, int64_t v) { r.values[2] = uint8_t(v); }),
+            BindField(IDC_SYSTEM, FieldKind::ListData, &D::systemIndex),
+            bindDigits(kStringIds[0], &D::digitsA),
+            bindDigits(kStringIds[1], &D::digitsB),
+            bindDigits(kStringIds[2], &D::digitsC),
+        };
+        for (int k = 0; k < 7; ++k) {
+            const int option = kOptionIndex[k];
+            f.push_back(BindWith<D>(
+                kOptionIds[k], FieldKind::Check, [option](const D& r) { return int64_t(r.flags1[option]); },
+                [option](D& r, int64_t v) { r.flags1[option] = uint8_t(v); }));
+        }
+        for (int row = 0; row < 3; ++row)
+            for (int p = 0; p < 16; ++p)
+                f.push_back(BindWith<D>(
+                    Mark(row, p), FieldKind::Check,
+                    [row, p](const D& r) {
+                        const uint8_t* marks = row == 0 ? r.flagsA : row == 1 ? r.flagsB : r.flagsC;
+                        return int64_t(marks[p]);
+                    },
+                    [row, p](D& r, int64_t v) {
+                        uint8_t* marks = row == 0 ? r.flagsA : row == 1 ? r.flagsB : r.flagsC;
+                        marks[p] = uint8_t(v);
+                    }));
+        return f;
+    }();
+    return fields;
+}
+
+FIVE_TONE_DECODE_DEF_INFO CFiveToneDecodeForm::Defaults() const
+{
+    FIVE_TONE_DECODE_DEF_INFO d;
+    fillFree(d);
+    d.value0 = 0;
+    d.mode = 0;
+    std::memset(d.flags1, 1, sizeof d.flags1);
+    std::memset(d.values, 0, sizeof d.values);
+    d.systemIndex = uint8_t(std::max(FiveToneRefs::FirstSystemInUse(m_image), 0));
+    setField(d.digitsA, "12345");
+    setField(d.digitsB, "");
+    setField(d.digitsC, "");
+    std::memset(d.flagsA, 0, sizeof d.flagsA);
+    std::memset(d.flagsB, 0, sizeof d.flagsB);
+    std::memset(d.flagsC, 0, sizeof d.flagsC);
+    d.inUse = 0;
+    return d;
+}
+
+std::vector<int> CFiveToneDecodeForm::RecordControls() const
+{
+    using namespace FiveToneIds::Decode;
+    std::vector<int> ids = {IDC_TYPE,         IDC_TYPE_LABEL,   IDC_ID_COUNT,     IDC_ID_COUNT_LABEL,
+                            IDC_ACK1,         IDC_ACK1_LABEL,   IDC_ACK2,         IDC_ACK2_LABEL,
+                            IDC_SYSTEM,       IDC_SYSTEM_LABEL, kStringLabels[0], kStringLabels[1],
+                            kStringLabels[2], kMarkLabels[0],   kMarkLabels[1],   kMarkLabels[2]};
+    for (const auto& b : Fields())
+        ids.push_back(b.id);
+    return ids;
+}
+
+void CFiveToneDecodeForm::FillLists()
+{
+    using namespace FiveToneIds::Decode;
+    std::vector<FormEntry> acks{{NoneText(), 0}};
+    for (const FormEntry& e : inUseEntries(m_image.m_fiveToneAutoAcks, theUf.LoadLangString(2845), false))
+        acks.push_back(e);
+    m_form.SetEntries(IDC_ACK1, acks);
+    m_form.SetEntries(IDC_ACK2, acks);
+    m_form.SetEntries(IDC_SYSTEM,
+                      inUseEntries(m_image.m_fiveToneSystems, theUf.LoadLangString(kSystemPrefix), true));
+}
+
+void CFiveToneDecodeForm::ShowDefaults()
+{
+    using namespace FiveToneIds::Decode;
+    for (int row = 0; row < 3; ++row)
+        for (int p = 0; p < 16; ++p)
+            m_form.SetChecked(Mark(row, p), false);
+    m_form.SetText(kStringIds[0], QStringLiteral("12345"));
+    m_form.SetText(kStringIds[1], QString());
+    m_form.SetText(kStringIds[2], QString());
+    for (int id : kOptionIds)
+        m_form.SetChecked(id, true);
+    for (int id : {IDC_TYPE, IDC_ID_COUNT, IDC_ACK1, IDC_ACK2, IDC_SYSTEM})
+        m_form.SetCurSel(id, 0);
+    UpdateIdRows(m_form);
+}
+
+void CFiveToneDecodeForm::UpdateDigitMarks(CFormModel& form, int row)
+{
+    using namespace FiveToneIds::Decode;
+    const int count = ToneSequence::DigitCount(form.Text(kStringIds[row]));
+    for (int p = 0; p < 16; ++p) {
+        const bool on = p < count;
+        form.Enable(Mark(row, p), on);
+        if (!on)
+            form.SetChecked(Mark(row, p), false);
+    }
+}
+
+void CFiveToneDecodeForm::UpdateIdRows(CFormModel& form)
+{
+    using namespace FiveToneIds::Decode;
+    const uint32_t count = form.SelData(IDC_ID_COUNT);
+    if (count <= 2)
+        for (int row = 0; row < 3; ++row) {
+            const bool on = row <= int(count);
+            for (int id : {kStringIds[row], kStringLabels[row], kMarkLabels[row]})
+                form.Enable(id, on);
+        }
+    for (int row = 0; row < 3; ++row)
+        UpdateDigitMarks(form, row);
+}
+
+void CFiveToneDecodeForm::OnIdCountChanged()
+{
+    using namespace FiveToneIds::Decode;
+    const uint32_t count = m_form.SelData(IDC_ID_COUNT);
+    for (int row = 0; row < 3; ++row)
+        for (int p = 0; p < 16; ++p) {
+            m_form.SetChecked(Mark(row, p), false);
+            m_form.Touch(Mark(row, p));
+        }
+    m_form.SetText(kStringIds[0], QStringLiteral("12345"));
+    if (count <= 2) {
+        m_form.SetText(kStringIds[1], count >= 1 ? QStringLiteral("12345") : QString());
+        m_form.SetText(kStringIds[2], count == 2 ? QStringLiteral("12345") : QString());
+    }
+    for (int id : kStringIds)
+        m_form.Touch(id);
+    UpdateIdRows(m_form);
+}
+
+void CFiveToneDecodeForm::OnStringEdited(int row)
+{
+    using namespace FiveToneIds::Decode;
+    const QString text = m_form.Text(kStringIds[row]);
+    const QString kept = ToneSequence::Normalise(text);
+    if (kept != text)
+        m_form.SetText(kStringIds[row], kept);
+    UpdateDigitMarks(m_form, row);
+}
+
+void CFiveToneDecodeForm::StoreFixed(int, FIVE_TONE_DECODE_DEF_INFO& r)
+{
+    r.inUse = 0;
+}
+
+// ---- auto-acknowledge ----
+
+CFiveToneAutoAckForm::CFiveToneAutoAckForm(CFormModel& form, CMachineData& image)
+    : CFiveToneStripForm(form, image,
+                         std::make_unique<CArraySource<&CMachineTables::m_fiveToneAutoAcks>>(image),
+                         autoAckStrip(), kStrip)
+{
+}
+
+QString CFiveToneAutoAckForm::DelayOffText()
+{
+    return theUf.LoadLangString(90029);
+}
+
+const std::vector<FieldBinding<FIVE_TONE_AUTO_ACK_INFO>>& CFiveToneAutoAckForm::Fields() const
+{
+    using namespace FiveToneIds::AutoAck;
+    using A = FIVE_TONE_AUTO_ACK_INFO;
+    // The channel is shown, never edited: it has no binding, so no store changes it.
+    static const std::vector<FieldBinding<A>> fields = {
+        BindField(IDC_TELEGRAM, FieldKind::ListData, &A::telegramNumber),
+        bindListSpin<A>(IDC_DELAY, &A::value1, kDelayStep, &DelayOffText),
+        bindFlag(IDC_OPTION1, &A::flag1),
+        bindFlag(IDC_OPTION2, &A::flag2),
+        bindFlag(IDC_OPTION3, &A::flag3),
+    };
+    return fields;
+}
+
+FIVE_TONE_AUTO_ACK_INFO CFiveToneAutoAckForm::Defaults() const
+{
+    return FIVE_TONE_AUTO_ACK_INFO{
+        uint8_t(std::max(FiveToneRefs::FirstTelegramInUse(m_image), 0)), 0, 0, 0, 1, 1, 0};
+}
+
+std::vector<int> CFiveToneAutoAckForm::RecordControls() const
+{
+    using namespace FiveToneIds::AutoAck;
+    return {IDC_TELEGRAM,      IDC_TELEGRAM_LABEL, IDC_DELAY,   IDC_DELAY_LABEL, IDC_DELAY_SPIN,
+            IDC_CHANNEL_LABEL, IDC_OPTION1,        IDC_OPTION2, IDC_OPTION3};
+}
+
+void CFiveToneAutoAckForm::FillLists()
+{
+    using namespace FiveToneIds::AutoAck;
+    m_form.SetEntries(IDC_TELEGRAM,
+                      inUseEntries(m_image.m_fiveToneTelegrams, theUf.LoadLangString(3200), false));
+    std::vector<FormEntry> channels{{theUf.LoadLangString(4879), 0}};
+    for (int k = 0; k < MAX_CHANNELS; ++k) {
+        const CHANNEL_INFO& ch = m_image.m_channels[k];
+        if (ch.isUsed() && ch.Kind == CHANNEL_KIND_ANALOG)
+            channels.push_back({RecordNameText(ch.Name, RECORD_NAME_UNITS), uint32_t(k + 1)});
+    }
+    m_form.SetEntries(IDC_CHANNEL, std::move(channels));
+    m_form.Enable(IDC_CHANNEL, false);
+}
+
+void CFiveToneAutoAckForm::ShowDefaults()
+{
+    using namespace FiveToneIds::AutoAck;
+    m_form.SetText(IDC_DELAY, DelayOffText());
+    m_form.SetChecked(IDC_OPTION1, false);
+    m_form.SetChecked(IDC_OPTION2, true);
+    m_form.SetChecked(IDC_OPTION3, true);
+    m_form.SetCurSel(IDC_TELEGRAM, 0);
+    m_form.SetCurSel(IDC_CHANNEL, 0);
+}
+
+void CFiveToneAutoAckForm::RulesAfterLoad()
+{
+    using namespace FiveToneIds::AutoAck;
+    m_form.SelectByData(IDC_CHANNEL, m_image.m_fiveToneAutoAcks[ShownRecord()].value2);
+}
+
+void CFiveToneAutoAckForm::StoreFixed(int, FIVE_TONE_AUTO_ACK_INFO& r)
+{
+    r.inUse = 0;
+}
+
+void CFiveToneAutoAckForm::OnRecordFreed(int number)
+{
+    Upkeep(FiveToneRefs::AutoAckUseChanged(m_image, number));
+}
+
+void CFiveToneAutoAckForm::OnRecordTaken(int number)
+{
+    Upkeep(FiveToneRefs::AutoAckUseChanged(m_image, number));
+}
+
+// ---- status ----
+
+CFiveToneStatusForm::CFiveToneStatusForm(CFormModel& form, CMachineData& image)
+    : CFiveToneStripForm(form, image,
+                         std::make_unique<CTableSource<&CMachineTables::m_fiveToneStatus>>(
+                             image, ImageTables::FiveToneStatus()),
+                         statusStrip(), kStrip)
+{
+}
+
+QString CFiveToneStatusForm::CleanCode(const QString& text)
+{
+    QString out;
+    for (QChar c : text.toUpper())
+        if (QStringLiteral("0123456789ABCDEF").contains(c) && out.size() < 3)
+            out.append(c);
+    return out;
+}
+
+const std::vector<FieldBinding<FIVE_TONE_STATUS_INFO>>& CFiveToneStatusForm::Fields() const
+{
+    using namespace FiveToneIds::Status;
+    using S = FIVE_TONE_STATUS_INFO;
+    static const std::vector<FieldBinding<S>> fields = {
+        BindText<S>(
+            IDC_NAME, [](const S& r) { return RecordNameText(r.name, 17); },
+            [](S& r, const QString& text) {
+                if (text != RecordNameText(r.name, 17))
+                    StoreRecordName(r.name, 17, text.left(16));
+            }),
+        BindText<S>(
+            IDC_CODE, [](const S& r) { return fieldText(r.digits); },
+            [](S& r, const QString& text) {
+                const QString code = CleanCode(text);
+                if (code != fieldText(r.digits))
+                    setField(r.digits, code.toLatin1());
+            }),
+    };
+    return fields;
+}
+
+FIVE_TONE_STATUS_INFO CFiveToneStatusForm::Defaults(int index)
+{
+    FIVE_TONE_STATUS_INFO s;
+    fillFree(s);
+    s.inUse = 0;
+    StoreRecordName(s.name, 17, QStringLiteral("Status %1").arg(index + 1));
+    setField(s.digits, "123");
+    s.statusNumber = uint8_t(index + 1);
+    return s;
+}
+
+std::vector<int> CFiveToneStatusForm::RecordControls() const
+{
+    using namespace FiveToneIds::Status;
+    return {IDC_NAME, IDC_NAME_LABEL, IDC_CODE, IDC_CODE_LABEL};
+}
+
+void CFiveToneStatusForm::ShowDefaults()
+{
+    using namespace FiveToneIds::Status;
+    m_form.SetText(IDC_NAME, QStringLiteral("Status %1").arg(ShownRecord() + 1));
+    m_form.SetText(IDC_CODE, QStringLiteral("123"));
+}
+
+void CFiveToneStatusForm::StoreFixed(int index, FIVE_TONE_STATUS_INFO& r)
+{
+    r.inUse = 0;
+    r.statusNumber = uint8_t(index + 1);
+}
+
+// ---- contacts ----
+
+namespace FiveToneContact {
+
+QString CleanCode(const QString& text)
+{
+    QString out;
+    for (QChar c : text.toUpper())
+        if (QStringLiteral("0123456789ABCDEFGR").contains(c) && out.size() < 8)
+            out.append(c);
+    return out;
+}
+
+void InitRecord(CMachineTables& t, int slot)
+{
+    FIVE_TONE_CONTACT_INFO& c = t.m_fiveToneContacts[slot];
+    StoreRecordName(c.name, 17, QStringLiteral("Contact %1").arg(slot + 1));
+    setField(c.digits, "12345");
+    // Telegram 1 when none is in use, as in a new image.
+    c.telegramNumber = uint8_t(std::max(FiveToneRefs::FirstTelegramInUse(t), 1));
+    c.contactNumber = uint16_t(slot + 1);
+}
+
+} // namespace FiveToneContact

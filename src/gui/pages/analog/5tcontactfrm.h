@@ -1,0 +1,23 @@
+#pragma once
+// The 5-tone contacts: one grid row per contact with its name and call code; the telegram the
+// contact calls with is kept in a hidden column. No other table names a contact, so a delete
+// repairs nothing else. The telegram page re-points the contacts' telegrams and reloads the grid.
+
+#include "gui/pages/gridpage.h"
+
+class CMachineData;
+
+class C5TContactFrm : public CGridPage {
+    Q_OBJECT
+public:
+    explicit C5TContactFrm(CMachineData& data, QWidget* parent = nullptr);
+
+protected:
+    bool MayDelete(int slot) override;
+    int CaptionText() const override { return 3212; }
+    int HelpTopicText() const override { return 92047; }
+    bool HasFilterRow() const override { return false; }
+
+private:
+    CMachineData& m_data;
+};
