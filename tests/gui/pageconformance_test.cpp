@@ -31,7 +31,8 @@ struct ImageCase {
 const ImageCase kImages[] = {
     {"portable defaults", "VR615", 0x04, false}, {"portable full", "VR615", 0x04, true},
     {"trunking full", "VR615", 0x12, true},      {"mobile defaults", "VB520", 0x04, false},
-    {"mobile full", "VB520", 0x04, true},
+    {"mobile full", "VB520", 0x04, true},        {"VR605 defaults", "VR605", 0x04, false},
+    {"50 W mobile full", "WB510K", 0x04, true},
 };
 
 // Every channel slot in use (the kinds in turn), every zone, scan list and roaming list full, and

@@ -133,6 +133,78 @@ PageControl<Rec> Number(int id, int text, F Rec::*field, ControlLayout layout, d
             {}};
 }
 
+// Rows over a binding the page builds itself (a field of another block, a coded value).
+template <class Rec>
+PageControl<Rec> List(int id, int text, FieldBinding<Rec> binding, ControlLayout layout,
+                      std::vector<int> entryTexts)
+{
+    binding.id = id;
+    binding.kind = FieldKind::ListIndex;
+    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label},
+            std::move(binding),
+            std::move(entryTexts)};
+}
+template <class Rec>
+PageControl<Rec> DataList(int id, int text, FieldBinding<Rec> binding, ControlLayout layout)
+{
+    binding.id = id;
+    binding.kind = FieldKind::ListData;
+    return {
+        {.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label}, std::move(binding), {}};
+}
+template <class Rec>
+PageControl<Rec> Number(int id, int text, FieldBinding<Rec> binding, ControlLayout layout, double lo,
+                        double hi, double step = 1, int64_t scale = 1)
+{
+    binding.id = id;
+    binding.kind = FieldKind::Number;
+    binding.lo = lo;
+    binding.hi = hi;
+    binding.step = step;
+    binding.scale = scale;
+    return {{.kind = FormItemKind::Edit,
+             .id = id,
+             .text = text,
+             .label = layout.label,
+             .spin = layout.spin,
+             .maxLength = layout.maxLength,
+             .mode = layout.mode},
+            std::move(binding),
+            {}};
+}
+// A free-text edit over a text field.
+template <class Rec>
+PageControl<Rec> TextEdit(int id, int text, FieldBinding<Rec> binding, ControlLayout layout)
+{
+    binding.id = id;
+    binding.kind = FieldKind::Text;
+    return {{.kind = FormItemKind::Edit,
+             .id = id,
+             .text = text,
+             .label = layout.label,
+             .maxLength = layout.maxLength},
+            std::move(binding),
+            {}};
+}
+// An edit the page's own rules load and save (or only show).
+template <class Rec> PageControl<Rec> OwnEdit(int id, int text, ControlLayout layout)
+{
+    return {{.kind = FormItemKind::Edit,
+             .id = id,
+             .text = text,
+             .label = layout.label,
+             .spin = layout.spin,
+             .maxLength = layout.maxLength,
+             .mode = layout.mode},
+            std::nullopt,
+            {}};
+}
+// A check box the page's own rules load and save.
+template <class Rec> PageControl<Rec> OwnCheck(int id, int text)
+{
+    return Item<Rec>(FormItemKind::Check, id, text);
+}
+
 // The layout items of a table.
 template <class Rec> std::vector<FormItem> PageItems(std::span<const PageControl<Rec>> table)
 {
