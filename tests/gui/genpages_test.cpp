@@ -118,12 +118,12 @@ TEST_F(GenPages, TypedLevelsSurviveAZoneChangeMadeElsewhere)
     CFormPage* audio = open(32906);
     ASSERT_NE(audio, nullptr);
     type(audio, Level[1], u"-5"_qs);
-    // Another writer changes the zones while the typed value is not yet written.
+    // The zone page (another writer) changes the zones while the audio page waits behind it.
+    open(32912);
     ZONE_INFO& z = m_image->m_zones[200];
     z.InUse = 0;
     z.ZoneNumber = 201;
     StoreFixedText(z.Name, RECORD_NAME_UNITS, u"Late"_qs);
-    open(32912);
     open(32906);
     EXPECT_EQ(m_image->m_generalSettings.Audio.L2, 37);
     EXPECT_EQ(audio->Form().Text(Level[1]), u"-5"_qs);
