@@ -97,40 +97,16 @@ template <class Rec> PageControl<Rec> Check(int id, int text, FieldBinding<Rec> 
     binding.kind = FieldKind::Check;
     return {{.kind = FormItemKind::Check, .id = id, .text = text}, std::move(binding), {}};
 }
-// A list whose entry index is the value; its entries are texts by number.
-template <class Rec, class F>
-PageControl<Rec> List(int id, int text, F Rec::*field, ControlLayout layout, std::vector<int> entryTexts)
+// The layout item of an edit row.
+inline FormItem EditItem(int id, int text, ControlLayout layout)
 {
-    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label},
-            BindField(id, FieldKind::ListIndex, field),
-            std::move(entryTexts)};
-}
-// A list whose entries the page's rules fill; its entry data is the value.
-template <class Rec, class F> PageControl<Rec> DataList(int id, int text, F Rec::*field, ControlLayout layout)
-{
-    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label},
-            BindField(id, FieldKind::ListData, field),
-            {}};
-}
-// A list the page's own rules fill, load and save.
-template <class Rec> PageControl<Rec> OwnList(int id, int text, ControlLayout layout)
-{
-    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label}, std::nullopt, {}};
-}
-// A number edit: shown = stored / scale, kept in lo..hi on a multiple of step, with its spin.
-template <class Rec, class F>
-PageControl<Rec> Number(int id, int text, F Rec::*field, ControlLayout layout, double lo, double hi,
-                        double step = 1, int64_t scale = 1)
-{
-    return {{.kind = FormItemKind::Edit,
-             .id = id,
-             .text = text,
-             .label = layout.label,
-             .spin = layout.spin,
-             .maxLength = layout.maxLength,
-             .mode = layout.mode},
-            BindNumber(id, field, lo, hi, step, scale),
-            {}};
+    return {.kind = FormItemKind::Edit,
+            .id = id,
+            .text = text,
+            .label = layout.label,
+            .spin = layout.spin,
+            .maxLength = layout.maxLength,
+            .mode = layout.mode};
 }
 
 // Rows over a binding the page builds itself (a field of another block, a coded value).
@@ -162,15 +138,31 @@ PageControl<Rec> Number(int id, int text, FieldBinding<Rec> binding, ControlLayo
     binding.hi = hi;
     binding.step = step;
     binding.scale = scale;
-    return {{.kind = FormItemKind::Edit,
-             .id = id,
-             .text = text,
-             .label = layout.label,
-             .spin = layout.spin,
-             .maxLength = layout.maxLength,
-             .mode = layout.mode},
-            std::move(binding),
-            {}};
+    return {EditItem(id, text, layout), std::move(binding), {}};
+}
+
+// A list whose entry index is the value; its entries are texts by number.
+template <class Rec, class F>
+PageControl<Rec> List(int id, int text, F Rec::*field, ControlLayout layout, std::vector<int> entryTexts)
+{
+    return List<Rec>(id, text, BindField(id, FieldKind::ListIndex, field), layout, std::move(entryTexts));
+}
+// A list whose entries the page's rules fill; its entry data is the value.
+template <class Rec, class F> PageControl<Rec> DataList(int id, int text, F Rec::*field, ControlLayout layout)
+{
+    return DataList<Rec>(id, text, BindField(id, FieldKind::ListData, field), layout);
+}
+// A list the page's own rules fill, load and save.
+template <class Rec> PageControl<Rec> OwnList(int id, int text, ControlLayout layout)
+{
+    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label}, std::nullopt, {}};
+}
+// A number edit: shown = stored / scale, kept in lo..hi on a multiple of step, with its spin.
+template <class Rec, class F>
+PageControl<Rec> Number(int id, int text, F Rec::*field, ControlLayout layout, double lo, double hi,
+                        double step = 1, int64_t scale = 1)
+{
+    return Number<Rec>(id, text, BindField(id, FieldKind::Number, field), layout, lo, hi, step, scale);
 }
 // A free-text edit over a text field.
 template <class Rec>
@@ -178,26 +170,12 @@ PageControl<Rec> TextEdit(int id, int text, FieldBinding<Rec> binding, ControlLa
 {
     binding.id = id;
     binding.kind = FieldKind::Text;
-    return {{.kind = FormItemKind::Edit,
-             .id = id,
-             .text = text,
-             .label = layout.label,
-             .maxLength = layout.maxLength},
-            std::move(binding),
-            {}};
+    return {EditItem(id, text, layout), std::move(binding), {}};
 }
 // An edit the page's own rules load and save (or only show).
 template <class Rec> PageControl<Rec> OwnEdit(int id, int text, ControlLayout layout)
 {
-    return {{.kind = FormItemKind::Edit,
-             .id = id,
-             .text = text,
-             .label = layout.label,
-             .spin = layout.spin,
-             .maxLength = layout.maxLength,
-             .mode = layout.mode},
-            std::nullopt,
-            {}};
+    return {EditItem(id, text, layout), std::nullopt, {}};
 }
 // A check box the page's own rules load and save.
 template <class Rec> PageControl<Rec> OwnCheck(int id, int text)
