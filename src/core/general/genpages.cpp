@@ -157,7 +157,8 @@ std::vector<PageControl<G>> GenMicTable(bool mobile)
                                     &Mi::AnaExtMicGain};
     std::vector<PageControl<G>> rows{::Group<G>(Box, 999)};
     for (int i = 0; i < 4; ++i) {
-        const ControlLayout layout{.label = GainLabel[i], .spin = GainSpin[i], .maxLength = 3};
+        // A mobile's value keeps its decimal ("-21.0"): an edit shorter than that would cut it.
+        const ControlLayout layout{.label = GainLabel[i], .spin = GainSpin[i], .maxLength = mobile ? 5 : 3};
         // Mobiles: the binding's value counts half steps above 42, shown with the scale of 2.
         rows.push_back(
             mobile

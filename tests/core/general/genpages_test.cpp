@@ -159,11 +159,14 @@ TEST(GenMicPage, PortableWholeStepsAndMobileHalfSteps)
     } const cases[] = {
         {false, 42, "0", "21", 62},    {false, 0, "-42", "-43", 0},   {false, 50, "8", "-5", 37},
         {true, 73, "15.5", "40", 104}, {true, 42, "0.0", "15.5", 73}, {true, 104, "31.0", "0", 42},
-        {true, 43, "0.5", "16", 74},
+        {true, 43, "0.5", "16", 74},   {true, 0, "-21.0", "-1", 42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mobile ? "mobile " : "portable ") + c.shown);
         Form<GenRec> f(GenMicTable(c.mobile));
+        for (const FormItem& item : PageItems<GenRec>(f.table))
+            if (item.id == Gain[0])
+                EXPECT_GE(item.maxLength, int(std::strlen(c.shown))) << "the edit holds what it shows";
         GenRec g{};
         g.Mic.DigiIntMicGain = c.stored;
         f.load(g);
