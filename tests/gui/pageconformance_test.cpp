@@ -39,6 +39,8 @@ const ImageCase kImages[] = {
     {"MobileFull", "VB520", 0x04, true},
     {"FiveTonePortableDefaults", "VR615", 0x02, false, 2},
     {"FiveTonePortableFull", "VR615", 0x02, true, 2},
+    {"Vr605Defaults", "VR605", 0x04, false},
+    {"FiftyWattMobileFull", "WB510K", 0x04, true},
 };
 // The three models a user walks through, each with every list full.
 const ImageCase kWalkImages[] = {kImages[1], kImages[2], kImages[4]};

@@ -3,6 +3,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/general/genpages.h"
 #include "core/link/linkcommands.h"
 #include "core/model/modelcatalog.h"
 
@@ -81,6 +82,5 @@ bool CheckMobilePowerLevels(const QString& model, int band, int powerHigh, int p
 {
     if (!ModelTraitsOf(model).oldHardwareCheck || band != 1)
         return true;
-    auto allowed = [](int power) { return power % 5 == 0 && power != 15; };
-    return allowed(powerHigh) && allowed(powerLow);
+    return EarlyRevisionTakesPower(powerHigh) && EarlyRevisionTakesPower(powerLow);
 }

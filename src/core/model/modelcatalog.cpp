@@ -184,6 +184,47 @@ constexpr GeneralFacts kGeneral[] = {
 constexpr GeneralFacts kOtherGeneral = {"", {50, 52, 37, 32}, 60, {56, 60, 51, 57}, 1, 4, 0, 0,
                                         2,  PC::Portable,     0};
 
+constexpr uint32_t A1 = PAGE_AUDIO_LEVELS34;
+constexpr uint32_t A2 = PAGE_AUDIO_AUTO_ADJUST;
+constexpr uint32_t A3 = PAGE_AUDIO_OPTION;
+constexpr uint32_t A4 = PAGE_AUDIO_SPEAKER;
+constexpr uint32_t SC = PAGE_MISC_SHORTCUT;
+constexpr uint32_t KD = PAGE_MISC_KEYBOARD_DIAL;
+constexpr uint32_t DSP = PAGE_MISC_DISPATCHER;
+constexpr uint32_t NAZ = PAGE_MISC_NO_AZIMUTH;
+constexpr uint32_t PH = PAGE_MISC_PHONE_CODES;
+constexpr uint32_t ST = PAGE_MISC_STATUS_MESSAGES;
+constexpr uint32_t NSTR = PAGE_LANGUAGE_NO_STRINGS;
+// name, page flags; in the order of kModels.
+constexpr GenPageFacts kGenPages[] = {
+    {"VR405", A1 | A2 | A3 | SC | KD | ST},
+    {"VR610", A1 | A2 | A3 | SC | KD | ST},
+    {"VR615Gx", A1},
+    {"VR625", A1 | A2 | A3 | SC | KD | PH | ST},
+    {"VR625Max", A1 | A2 | A3 | SC | PH | ST | PAGE_LANGUAGE_THREE},
+    {"VR445", A1 | A2 | A3 | SC | KD | PH | ST},
+    {"VR415", PAGE_PASSWORD_NO_ACTIVE},
+    {"VR615", A3 | PAGE_MISC_SHORTCUT_CONV | ST},
+    {"VR446", A1 | A2 | A3 | PAGE_PASSWORD_ACTIVE_AS_RADIO | NAZ | NSTR},
+    {"QM48", A1 | A2 | A3 | SC | PH | ST | PAGE_LANGUAGE_THREE},
+    {"VR616", A3 | PAGE_MISC_SHORTCUT_CONV | ST},
+    {"VR620", A3 | NAZ | NSTR},
+    {"QJ205F", A3 | PAGE_AUDIO_RECOGNITION | PAGE_LCD_SINGLE_MODE},
+    {"VR305", A3 | PAGE_MISC_SHORTCUT_CONV | ST},
+    {"VB520", A2 | A3 | A4 | KD | DSP | ST},
+    {"VS300", A2 | A3 | A4 | PAGE_MISC_BACKLOADED | ST},
+    {"WB510", A2 | A3 | A4 | KD | DSP | ST},
+    {"VB520K", A2 | A3 | A4 | KD | DSP | ST},
+    {"WB510K", A2 | A3 | A4 | KD | DSP | ST},
+    {"VB550", A4},
+    {"VB550(Z)", A4},
+    {"VR605", PAGE_AUDIO_BROADCAST_TIME | PAGE_PASSWORD_RW_ONLY | NAZ | PAGE_LANGUAGE_TWO},
+    {"VR620Gx", A1 | A3 | NAZ | NSTR},
+    {"VR630", A1 | A2 | A3 | PAGE_PASSWORD_ACTIVE_AS_RADIO | NAZ | NSTR},
+    {"VR612", A1 | A2 | A3 | PAGE_PASSWORD_ACTIVE_AS_RADIO | NAZ | NSTR},
+};
+constexpr GenPageFacts kOtherGenPages = {"", 0};
+
 constexpr uint32_t VT = MENU_VOICE_TOOL;
 constexpr uint32_t MG = MENU_MONITOR_GROUP;
 constexpr uint32_t TONE = MENU_TONE | MENU_NO_GENERAL_CHANNEL;
@@ -382,6 +423,7 @@ template <typename Row, size_t N> constexpr bool rowsInCatalogueOrder(const Row 
     return true;
 }
 static_assert(rowsInCatalogueOrder(kNav));
+static_assert(rowsInCatalogueOrder(kGenPages));
 static_assert(rowsInCatalogueOrder(kMenu));
 static_assert(rowsInCatalogueOrder(kDialog));
 
@@ -405,6 +447,17 @@ constexpr LinkTwin kLinkTwins[] = {
 const GeneralFacts& ModelInfo::General() const
 {
     return kGeneral[this - kModels];
+}
+
+const GenPageFacts& ModelInfo::GenPages() const
+{
+    return kGenPages[this - kModels];
+}
+
+const GenPageFacts& GenPageFactsOf(const QString& model)
+{
+    const ModelInfo* row = FindModel(model);
+    return row ? row->GenPages() : kOtherGenPages;
 }
 
 const NavFacts& ModelInfo::Nav() const

@@ -147,6 +147,38 @@ enum NavFact : uint64_t {
     PAGE_HUX_MENU = 1ull << 38,              // the menu command opens the other menu page
 };
 
+// What the general-settings pages (audio, passwords, miscellaneous, display, language) show by model.
+enum GenPageFlag : uint32_t {
+    PAGE_AUDIO_LEVELS34 = 1u << 0,           // audio: levels 3 and 4 and the external tone volume
+    PAGE_AUDIO_AUTO_ADJUST = 1u << 1,        // audio: automatic audio adjustment
+    PAGE_AUDIO_OPTION = 1u << 2,             // audio: the audio option box
+    PAGE_AUDIO_SPEAKER = 1u << 3,            // audio: the speaker mode
+    PAGE_AUDIO_BROADCAST_TIME = 1u << 4,     // audio: power-on broadcast of the time
+    PAGE_AUDIO_RECOGNITION = 1u << 5,        // audio: voice recognition
+    PAGE_PASSWORD_RW_ONLY = 1u << 6,         // passwords: the read/write password only
+    PAGE_PASSWORD_NO_ACTIVE = 1u << 7,       // passwords: no active and channel-edit passwords
+    PAGE_PASSWORD_ACTIVE_AS_RADIO = 1u << 8, // passwords: the active password where the radio's is
+    PAGE_MISC_SHORTCUT = 1u << 9,            // miscellaneous: shortcut channel change
+    PAGE_MISC_SHORTCUT_CONV = 1u << 10,      // ... only on sub-types other than 18 and 20
+    PAGE_MISC_KEYBOARD_DIAL = 1u << 11,      // miscellaneous: keyboard dialling
+    PAGE_MISC_DISPATCHER = 1u << 12,         // miscellaneous: dispatcher
+    PAGE_MISC_BACKLOADED = 1u << 13,         // miscellaneous: back-loaded repeater (shown, fixed)
+    PAGE_MISC_NO_AZIMUTH = 1u << 14,         // miscellaneous: no azimuth and distance
+    PAGE_MISC_PHONE_CODES = 1u << 15,        // miscellaneous: telephone-system codes
+    PAGE_MISC_STATUS_MESSAGES = 1u << 16,    // miscellaneous: power-on and power-off status messages
+    PAGE_LCD_SINGLE_MODE = 1u << 17,         // display: one fixed mode, no level or power-on text
+    PAGE_LANGUAGE_THREE = 1u << 18,          // language: three display languages
+    PAGE_LANGUAGE_TWO = 1u << 19,            // language: two display languages
+    PAGE_LANGUAGE_NO_STRINGS = 1u << 20,     // language: no character-string button
+};
+
+struct GenPageFacts {
+    const char* name;
+    uint32_t flags; // GenPageFlag bits
+
+    bool Is(GenPageFlag f) const { return (flags & f) != 0; }
+};
+
 struct NavFacts {
     const char* name;
     int rootText;          // text number of the tree root's label; 0: rootLabel or the model name
@@ -240,6 +272,7 @@ struct ModelInfo {
     bool Has(ModelTable t) const { return (tables & t) != 0; }
     QString Name() const { return QString::fromLatin1(name); }
     const GeneralFacts& General() const;
+    const GenPageFacts& GenPages() const;
     const NavFacts& Nav() const;
     const MenuFacts& Menu() const;
     const DialogFacts& Dialog() const;
@@ -251,6 +284,8 @@ std::span<const ModelInfo> ModelCatalog();
 const ModelInfo* FindModel(const QString& model);
 // The general-settings facts of a name that is no catalogue model (those of most portables).
 const GeneralFacts& OtherModelGeneralFacts();
+// The general-settings page facts of a name; a name that is no catalogue model has none.
+const GenPageFacts& GenPageFactsOf(const QString& model);
 // The navigation facts of a name; a name that is no catalogue model has none.
 const NavFacts& NavFactsOf(const QString& model);
 // The model that a file of this model stands for when its misc flag 5 is set; null for none.

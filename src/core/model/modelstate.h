@@ -48,6 +48,7 @@ struct ModelState {
     bool Has(ModelTable table) const { return model && model->Has(table); }
     const ModelTraits& Traits() const { return model ? model->traits : ModelTraitsOf(QString()); }
     const GeneralFacts& General() const { return model ? model->General() : OtherModelGeneralFacts(); }
+    const GenPageFacts& GenPages() const { return GenPageFactsOf(modelName); }
     bool Mobile() const { return model && model->kind == RadioKind::Mobile; }
     bool ExtendedDigital() const { return model && model->extendedDigital; }
     bool FiveToneSet() const { return signalSystem == 2; }

@@ -57,6 +57,16 @@ FieldBinding<Rec> BindWith(int id, FieldKind kind, std::function<int64_t(const R
     b.set = std::move(set);
     return b;
 }
+// A field of a block inside the record: a page over several blocks of one record.
+template <class Rec, class Block, class F>
+FieldBinding<Rec> BindIn(Block Rec::*block, F Block::*field, FieldKind kind = FieldKind::Check)
+{
+    FieldBinding<Rec> b;
+    b.kind = kind;
+    b.get = [block, field](const Rec& r) { return static_cast<int64_t>((r.*block).*field); };
+    b.set = [block, field](Rec& r, int64_t v) { (r.*block).*field = static_cast<F>(v); };
+    return b;
+}
 template <class Rec, class F>
 FieldBinding<Rec> BindCheck(int id, F Rec::*field, int64_t onValue = 1, int64_t offValue = 0)
 {

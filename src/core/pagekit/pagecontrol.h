@@ -97,20 +97,60 @@ template <class Rec> PageControl<Rec> Check(int id, int text, FieldBinding<Rec> 
     binding.kind = FieldKind::Check;
     return {{.kind = FormItemKind::Check, .id = id, .text = text}, std::move(binding), {}};
 }
+// The layout item of an edit row.
+inline FormItem EditItem(int id, int text, ControlLayout layout)
+{
+    return {.kind = FormItemKind::Edit,
+            .id = id,
+            .text = text,
+            .label = layout.label,
+            .spin = layout.spin,
+            .maxLength = layout.maxLength,
+            .mode = layout.mode};
+}
+
+// Rows over a binding the page builds itself (a field of another block, a coded value).
+template <class Rec>
+PageControl<Rec> List(int id, int text, FieldBinding<Rec> binding, ControlLayout layout,
+                      std::vector<int> entryTexts)
+{
+    binding.id = id;
+    binding.kind = FieldKind::ListIndex;
+    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label},
+            std::move(binding),
+            std::move(entryTexts)};
+}
+template <class Rec>
+PageControl<Rec> DataList(int id, int text, FieldBinding<Rec> binding, ControlLayout layout)
+{
+    binding.id = id;
+    binding.kind = FieldKind::ListData;
+    return {
+        {.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label}, std::move(binding), {}};
+}
+template <class Rec>
+PageControl<Rec> Number(int id, int text, FieldBinding<Rec> binding, ControlLayout layout, double lo,
+                        double hi, double step = 1, int64_t scale = 1)
+{
+    binding.id = id;
+    binding.kind = FieldKind::Number;
+    binding.lo = lo;
+    binding.hi = hi;
+    binding.step = step;
+    binding.scale = scale;
+    return {EditItem(id, text, layout), std::move(binding), {}};
+}
+
 // A list whose entry index is the value; its entries are texts by number.
 template <class Rec, class F>
 PageControl<Rec> List(int id, int text, F Rec::*field, ControlLayout layout, std::vector<int> entryTexts)
 {
-    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label},
-            BindField(id, FieldKind::ListIndex, field),
-            std::move(entryTexts)};
+    return List<Rec>(id, text, BindField(id, FieldKind::ListIndex, field), layout, std::move(entryTexts));
 }
 // A list whose entries the page's rules fill; its entry data is the value.
 template <class Rec, class F> PageControl<Rec> DataList(int id, int text, F Rec::*field, ControlLayout layout)
 {
-    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label},
-            BindField(id, FieldKind::ListData, field),
-            {}};
+    return DataList<Rec>(id, text, BindField(id, FieldKind::ListData, field), layout);
 }
 // A list the page's own rules fill, load and save.
 template <class Rec> PageControl<Rec> OwnList(int id, int text, ControlLayout layout)
@@ -122,15 +162,25 @@ template <class Rec, class F>
 PageControl<Rec> Number(int id, int text, F Rec::*field, ControlLayout layout, double lo, double hi,
                         double step = 1, int64_t scale = 1)
 {
-    return {{.kind = FormItemKind::Edit,
-             .id = id,
-             .text = text,
-             .label = layout.label,
-             .spin = layout.spin,
-             .maxLength = layout.maxLength,
-             .mode = layout.mode},
-            BindNumber(id, field, lo, hi, step, scale),
-            {}};
+    return Number<Rec>(id, text, BindField(id, FieldKind::Number, field), layout, lo, hi, step, scale);
+}
+// A free-text edit over a text field.
+template <class Rec>
+PageControl<Rec> TextEdit(int id, int text, FieldBinding<Rec> binding, ControlLayout layout)
+{
+    binding.id = id;
+    binding.kind = FieldKind::Text;
+    return {EditItem(id, text, layout), std::move(binding), {}};
+}
+// An edit the page's own rules load and save (or only show).
+template <class Rec> PageControl<Rec> OwnEdit(int id, int text, ControlLayout layout)
+{
+    return {EditItem(id, text, layout), std::nullopt, {}};
+}
+// A check box the page's own rules load and save.
+template <class Rec> PageControl<Rec> OwnCheck(int id, int text)
+{
+    return Item<Rec>(FormItemKind::Check, id, text);
 }
 
 // The layout items of a table.

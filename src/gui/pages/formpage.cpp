@@ -226,7 +226,8 @@ void CFormPage::build()
 void CFormPage::dispatch(int id)
 {
     if (std::find(m_closeIds.begin(), m_closeIds.end(), id) != m_closeIds.end()) {
-        ClosePage();
+        if (CloseAllowed())
+            ClosePage();
         return;
     }
     if (std::find(m_helpIds.begin(), m_helpIds.end(), id) != m_helpIds.end()) {

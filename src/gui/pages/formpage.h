@@ -71,6 +71,8 @@ protected:
     // Another writer changed the page's parts: the image shown again, as a load.
     void Reload() override;
     virtual void OnHelp();
+    // The page's close button asks first; a page whose entries cannot be taken stays open.
+    virtual bool CloseAllowed() { return true; }
 
 private:
     void build();

@@ -13,7 +13,13 @@
 #include "gui/pages/channels/scanlistfrm.h"
 #include "gui/pages/channels/trunkchaninfofrm.h"
 #include "gui/pages/channels/zonesettingfrm.h"
+#include "gui/pages/general/genaudiofrm.h"
 #include "gui/pages/general/genchanfrm.h"
+#include "gui/pages/general/genlanguagefrm.h"
+#include "gui/pages/general/genlcdfrm.h"
+#include "gui/pages/general/genmicfrm.h"
+#include "gui/pages/general/genmiscellaneousfrm.h"
+#include "gui/pages/general/genpasswordfrm.h"
 #include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
@@ -43,13 +49,13 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CTestFrequencyFrm", 0, 0, {32872}},     // ID_PAGE_TEST_FREQUENCY
         {"CCallListFrm", 0, 0, {32896}},          // ID_PAGE_CALL_LIST
         {"CSignalDigitalFrm", 0, 0, {32905}},     // ID_PAGE_SIGNAL_DIGITAL
-        {"CGenAudioFrm", 0, 0, {32906}},          // ID_PAGE_GEN_AUDIO
+        {"CGenAudioFrm", 997, 92001, {32906}, MakePage<CGenAudioFrm>},          // ID_PAGE_GEN_AUDIO
         {"CAlertSetUpFrm", 0, 0, {32907, 32780}}, // ID_PAGE_ALERT_SET_UP, ID_PAGE_ALERT_SET_UP_ALT
         {"CGenVibrateFrm", 806, 92003, {32908}, MakePage<CGenVibrateFrm>}, // ID_PAGE_GEN_VIBRATE
-        {"CGenLcdFrm", 0, 0, {32909}},                                     // ID_PAGE_GEN_LCD
+        {"CGenLcdFrm", 1100, 92004, {32909}, MakePage<CGenLcdFrm>},                                     // ID_PAGE_GEN_LCD
         {"CGenTimeFrm", 0, 0, {32910}},                                    // ID_PAGE_GEN_TIME
-        {"CGenLanguageFrm", 0, 0, {32911}},                                // ID_PAGE_GEN_LANGUAGE
-        {"CGenMicFrm", 0, 0, {32912}},                                     // ID_PAGE_GEN_MIC
+        {"CGenLanguageFrm", 635, 92006, {32911}, MakePage<CGenLanguageFrm>},                                // ID_PAGE_GEN_LANGUAGE
+        {"CGenMicFrm", 999, 92007, {32912}, MakePage<CGenMicFrm>},                                     // ID_PAGE_GEN_MIC
         {"CGenVoxFrm", 0, 0, {32913}},                                     // ID_PAGE_GEN_VOX
         {"CGenKeyLockFrm", 0, 0, {32914}},                                 // ID_PAGE_GEN_KEY_LOCK
         {"CGenSaveFrm", 0, 0, {32915}},                                    // ID_PAGE_GEN_SAVE
@@ -194,7 +200,7 @@ const std::vector<PageRegistration>& PageRegistrations()
          MakePage<C5TContactFrm>},                 // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
         {"CKeySetShortCutFrm", 0, 0, {33036}},      // ID_PAGE_KEY_SET_SHORT_CUT
         {"CMonitorChannelFrm", 0, 0, {33037}},      // ID_PAGE_MONITOR_CHANNEL
-        {"CGenPasswordFrm", 0, 0, {33038}},         // ID_PAGE_GEN_PASSWORD
+        {"CGenPasswordFrm", 1108, 92054, {33038}, MakePage<CGenPasswordFrm>},         // ID_PAGE_GEN_PASSWORD
         {"CAccessoriesFrm", 0, 0, {33039, 32783}},  // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
         {"CUserDefSys5TFrm",
          3015,
@@ -209,7 +215,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMptCtrlChanFrm", 0, 0, {33957}},         // ID_PAGE_MPT_CTRL_CHAN
         {"CPdtScanQuickExchCtrlCh", 0, 0, {33964}}, // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
         {"CGenTemperatureProtectionFrm", 0, 0, {33967}},                // ID_PAGE_GEN_TEMPERATURE_PROTECTION
-        {"CGenMiscellaneousFrm", 0, 0, {33969}},                        // ID_PAGE_GEN_MISCELLANEOUS
+        {"CGenMiscellaneousFrm", 1119, 92059, {33969}, MakePage<CGenMiscellaneousFrm>},                        // ID_PAGE_GEN_MISCELLANEOUS
         {"CPdtCommonContactFrm", 0, 0, {33970}},                        // ID_PAGE_PDT_COMMON_CONTACT
         {"CSignal2TFrm", 0, 0, {33975}},                                // ID_PAGE_SIGNAL_2T
         {"CSignal5TFrm", 0, 0, {33976}},                                // ID_PAGE_SIGNAL_5T

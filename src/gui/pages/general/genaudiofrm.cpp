@@ -1,0 +1,21 @@
+#include "gui/pages/general/genaudiofrm.h"
+
+#include "gui/pages/general/genpageedits.h"
+
+CGenAudioFrm::CGenAudioFrm(const PageContext& context)
+    : CGenFormPage(context, [](CMachineData& d) -> GenRec& { return d.m_generalSettings; })
+{
+}
+
+void CGenAudioFrm::DeclareParts(CPageSnapshot& parts)
+{
+    CGenFormPage::DeclareParts(parts);
+    parts.Add(Image().m_zones);
+}
+
+void CGenAudioFrm::SetUpRules()
+{
+    GenAudioSetUp(Form(), Image().Model(), Image());
+    for (int id : GenAudioIds::Level)
+        AllowChars(this, id, QStringLiteral("-0123456789"));
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The audio settings: four levels, the audio lists, the options some models have, the speaker mode
+// of the mobiles and two hidden zone references. It lists the zones, so a change of the zones made
+// elsewhere reloads it on its next activation (after its own pending edits went in).
+
+#include "core/general/genpages.h"
+#include "gui/pages/general/genformpage.h"
+
+class CGenAudioFrm : public CGenFormPage<GenRec> {
+    Q_OBJECT
+public:
+    explicit CGenAudioFrm(const PageContext& context);
+
+protected:
+    std::vector<PageControl<GenRec>> Table() const override { return GenAudioTable(); }
+    void DeclareParts(CPageSnapshot& parts) override;
+    void SetUpRules() override;
+    void RulesAfterLoad() override { GenAudioFillZones(Form(), Image()); }
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The language of the radio's display menus, from the languages the model's radio offers. It edits
+// the identity block, which is its snapshot.
+
+#include "core/general/genpages.h"
+#include "gui/pages/formpage.h"
+
+class CGenLanguageFrm : public CRecordFormPage<RADIO_IDENT_INFO> {
+    Q_OBJECT
+public:
+    explicit CGenLanguageFrm(const PageContext& context);
+
+protected:
+    std::vector<PageControl<RADIO_IDENT_INFO>> Table() const override { return GenLanguageTable(); }
+    void SetUpRules() override;
+    // The image's model state carries the code into the data file's header.
+    void SaveRules() override;
+};

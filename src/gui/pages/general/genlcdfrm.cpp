@@ -1,0 +1,25 @@
+#include "gui/pages/general/genlcdfrm.h"
+
+CGenLcdFrm::CGenLcdFrm(const PageContext& context)
+    : CGenFormPage(context, [](CMachineData& d) -> GenRec& { return d.m_generalSettings; })
+{
+}
+
+void CGenLcdFrm::DeclareParts(CPageSnapshot& parts)
+{
+    CGenFormPage::DeclareParts(parts);
+    parts.Add(Image().m_mobileTexts);
+}
+
+void CGenLcdFrm::SetUpRules()
+{
+    GenLcdSetUp(Form(), Image().Model());
+    for (int id : {GenLcdIds::Mode, GenLcdIds::PowerOnChar, GenLcdIds::Gateway})
+        On(id, [this] { GenLcdRules(Form()); });
+}
+
+void CGenLcdFrm::RulesAfterLoad()
+{
+    GenLcdLoadGateway(Form(), Image().m_mobileTexts);
+    GenLcdRules(Form());
+}

@@ -1,0 +1,133 @@
+// The audio, microphone, password, miscellaneous, display and language pages in the frame, as a
+// user drives them.
+
+#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/general/genpages.h"
+#include "core/model/machinedata.h"
+#include "framefixture.h"
+#include "gui/frame/mainframe.h"
+#include "gui/pages/formpage.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class GenPages : public PageFrameFixture {
+protected:
+    void SetUp() override
+    {
+        PageFrameFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+    CFormPage* open(int command)
+    {
+        QMdiSubWindow* window = m_frame->OnPageCommand(command);
+        QCoreApplication::processEvents();
+        return window ? qobject_cast<CFormPage*>(window->widget()) : nullptr;
+    }
+    static void click(CFormPage* page, int id)
+    {
+        auto* b = qobject_cast<QAbstractButton*>(page->ControlWidget(id));
+        ASSERT_NE(b, nullptr) << id;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    static void type(CFormPage* page, int id, const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(id));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    int openPages() const { return int(m_frame->PageArea()->subWindowList().size()); }
+};
+
+TEST_F(GenPages, PasswordMismatchKeepsThePageOpenAndWritesNothing)
+{
+    using namespace GenPasswordIds;
+    CFormPage* page = open(33038);
+    ASSERT_NE(page, nullptr);
+    const auto& rw = kGroups[ReadWrite];
+    auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(rw.edit));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << "masked without the marker";
+    click(page, rw.check);
+    type(page, rw.edit, u"ab12"_qs);
+    type(page, rw.confirm, u"ab13"_qs);
+    click(page, Close);
+    EXPECT_EQ(openPages(), 1) << "Close refused";
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(80054)});
+    EXPECT_EQ(m_image->m_generalSettings.Password.bPasEnableRW, 0);
+    EXPECT_EQ(edit->text(), QString()) << "the group shows the stored state again";
+
+    click(page, rw.check);
+    type(page, rw.edit, u"ab12"_qs);
+    type(page, rw.confirm, u"ab12"_qs); // letters can be typed into both entries
+    click(page, Close);
+    EXPECT_EQ(openPages(), 0);
+    EXPECT_EQ(m_image->m_generalSettings.Password.bPasEnableRW, 1);
+    EXPECT_EQ(FixedText(m_image->m_generalSettings.Password.PasRW, PASSWORD_UNITS), u"ab12"_qs);
+    EXPECT_EQ(g_bModified, 1);
+}
+
+TEST_F(GenPages, AValueChangedSurvivesAPageSwitchASaveAndAReload)
+{
+    using namespace GenAudioIds;
+    g_bModified = 0;
+    CFormPage* audio = open(32906);
+    ASSERT_NE(audio, nullptr);
+    type(audio, Level[0], u"7"_qs);
+    // Another page activated: the audio page writes back.
+    CFormPage* mic = open(32912);
+    ASSERT_NE(mic, nullptr);
+    EXPECT_EQ(m_image->m_generalSettings.Audio.L1, 49);
+    type(mic, GenMicIds::Gain[0], u"-3"_qs);
+    CFormPage* lcd = open(32909);
+    ASSERT_NE(lcd, nullptr);
+    type(lcd, GenLcdIds::PowerOnText, u"Hello"_qs);
+    m_frame->OnWindowCloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g_bModified, 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"radio.dat"_qs);
+    ASSERT_TRUE(m_image->SaveDataFile(path));
+    CMachineData reopened;
+    reopened.SetEnv(m_image->Env());
+    ASSERT_TRUE(reopened.LoadDataFile(path));
+    EXPECT_EQ(reopened.m_generalSettings.Audio.L1, 49);
+    EXPECT_EQ(reopened.m_generalSettings.Mic.DigiIntMicGain, 39);
+    EXPECT_EQ(FixedText(reopened.m_generalSettings.Lcd.WelcomeText, 17), u"Hello"_qs);
+}
+
+TEST_F(GenPages, TypedLevelsSurviveAZoneChangeMadeElsewhere)
+{
+    using namespace GenAudioIds;
+    CFormPage* audio = open(32906);
+    ASSERT_NE(audio, nullptr);
+    type(audio, Level[1], u"-5"_qs);
+    // The zone page (another writer) changes the zones while the audio page waits behind it.
+    open(32912);
+    ZONE_INFO& z = m_image->m_zones[200];
+    z.InUse = 0;
+    z.ZoneNumber = 201;
+    StoreFixedText(z.Name, RECORD_NAME_UNITS, u"Late"_qs);
+    open(32906);
+    EXPECT_EQ(m_image->m_generalSettings.Audio.L2, 37);
+    EXPECT_EQ(audio->Form().Text(Level[1]), u"-5"_qs);
+    EXPECT_GE(audio->Form().FindData(Zone1, 201), 1) << "the zone lists were refilled";
+}
+
+} // namespace
