@@ -133,6 +133,53 @@ PageControl<Rec> Number(int id, int text, F Rec::*field, ControlLayout layout, d
             {}};
 }
 
+// Rows over a field the table reaches through its own accessors (BindWith, BindText): an array
+// element, a coded value, a field of another block.
+template <class Rec>
+PageControl<Rec> List(int id, int text, FieldBinding<Rec> binding, ControlLayout layout,
+                      std::vector<int> entryTexts = {})
+{
+    binding.id = id;
+    return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label},
+            std::move(binding),
+            std::move(entryTexts)};
+}
+template <class Rec>
+PageControl<Rec> Number(int id, int text, FieldBinding<Rec> binding, ControlLayout layout, double lo,
+                        double hi, double step = 1)
+{
+    binding.id = id;
+    binding.kind = FieldKind::Number;
+    binding.lo = lo;
+    binding.hi = hi;
+    binding.step = step;
+    return {{.kind = FormItemKind::Edit,
+             .id = id,
+             .text = text,
+             .label = layout.label,
+             .spin = layout.spin,
+             .maxLength = layout.maxLength,
+             .mode = layout.mode},
+            std::move(binding),
+            {}};
+}
+// A free-text edit (names, accounts), or an edit whose text the binding itself converts.
+template <class Rec>
+PageControl<Rec> TextEdit(int id, int text, FieldBinding<Rec> binding, ControlLayout layout)
+{
+    binding.id = id;
+    binding.kind = FieldKind::Text;
+    return {{.kind = FormItemKind::Edit,
+             .id = id,
+             .text = text,
+             .label = layout.label,
+             .spin = layout.spin,
+             .maxLength = layout.maxLength,
+             .mode = layout.mode},
+            std::move(binding),
+            {}};
+}
+
 // The layout items of a table.
 template <class Rec> std::vector<FormItem> PageItems(std::span<const PageControl<Rec>> table)
 {
