@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
 
 namespace {
 
@@ -39,25 +40,13 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-        theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
         g_bModified = 0;
-    }
-    void TearDown() override
-    {
-        theUi.SetMessageSink({});
-        PageFrameFixture::TearDown();
     }
     template <class Page> Page* open(int command)
     {
         QMdiSubWindow* window = m_frame->OnPageCommand(command);
         QCoreApplication::processEvents();
         return window ? qobject_cast<Page*>(window->widget()) : nullptr;
-    }
-    void closeAll()
-    {
-        m_frame->OnWindowCloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
     QByteArray bytes()
     {
@@ -88,8 +77,6 @@ protected:
         combo->setCurrentIndex(index);
         Q_EMIT combo->activated(index);
     }
-
-    QStringList m_messages;
 };
 
 } // namespace

@@ -82,6 +82,7 @@ TEST(GenSmallForms, LoneWorker)
     using namespace LoneWorkerIds;
     MAN_DOWN_INFO d{};
     d.bLoneWorkerPreAlert = 1;
+    d.LoneWorkerResponseTime = 10;
     d.LoneWorkerReminderTime = 10;
     d.ScurityInquirePreAlertTime = 77;
     TableForm<MAN_DOWN_INFO> f(LoneWorkerTable());

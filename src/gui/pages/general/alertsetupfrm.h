@@ -3,6 +3,7 @@
 // interval and the six call-tone switches.
 
 #include "core/general/alertsetupform.h"
+#include "core/model/machinedata.h"
 #include "gui/pages/formpage.h"
 
 class CAlertSetUpFrm : public CRecordFormPage<CMachineTables> {
