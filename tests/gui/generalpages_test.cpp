@@ -86,7 +86,8 @@ protected:
 TEST_F(GeneralPages, TimerSurvivesSaveAndReopen)
 {
     using namespace GenTimeIds;
-    m_image->m_alert.TemplateFree[2] = 0; // user alert 3 in use
+    m_image->m_alert.TemplateFree[2] = 0; // user alert 3 in use, with a tone
+    m_image->m_alert.TemplateFreq[2][0] = 100;
     auto* page = open<CGenTimeFrm>(32910);
     ASSERT_NE(page, nullptr);
     click(page, Enable[1]);
@@ -256,13 +257,15 @@ TEST_F(GeneralPages, DdaTemplatesAddAndDelete)
 // a change made there is a modification.
 TEST_F(GeneralPages, BasicSettingsLifeCycle)
 {
+    const uint32_t stored = m_image->m_pocDevice.BusinessIP;
+    ASSERT_NE(stored, 0x0A000001u);
     auto* page = open<CBasicFrm>(34059);
     ASSERT_NE(page, nullptr);
     type(page, PocBasicIds::Address[0], u"10.0.0.1"_qs);
     type(page, PocBasicIds::Port[0], u"-1"_qs);
     g_bNoWriteBack = 1;
     page->Activate(false);
-    EXPECT_EQ(m_image->m_pocDevice.BusinessIP, 0u);
+    EXPECT_EQ(m_image->m_pocDevice.BusinessIP, stored);
     g_bNoWriteBack = 0;
     closeAll();
     EXPECT_EQ(m_image->m_pocDevice.BusinessIP, 0x0A000001u);
