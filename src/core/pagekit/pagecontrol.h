@@ -62,6 +62,18 @@ template <class Rec> struct PageControl {
     std::vector<int> entryTexts;            // a list's entries by text number; data = index
 };
 
+// The layout item of an edit row.
+inline FormItem EditItem(int id, int text, const ControlLayout& layout)
+{
+    return {.kind = FormItemKind::Edit,
+            .id = id,
+            .text = text,
+            .label = layout.label,
+            .spin = layout.spin,
+            .maxLength = layout.maxLength,
+            .mode = layout.mode};
+}
+
 // Unbound rows.
 template <class Rec> PageControl<Rec> Item(FormItemKind kind, int id, int text = 0)
 {
@@ -122,15 +134,7 @@ template <class Rec, class F>
 PageControl<Rec> Number(int id, int text, F Rec::*field, ControlLayout layout, double lo, double hi,
                         double step = 1, int64_t scale = 1)
 {
-    return {{.kind = FormItemKind::Edit,
-             .id = id,
-             .text = text,
-             .label = layout.label,
-             .spin = layout.spin,
-             .maxLength = layout.maxLength,
-             .mode = layout.mode},
-            BindNumber(id, field, lo, hi, step, scale),
-            {}};
+    return {EditItem(id, text, layout), BindNumber(id, field, lo, hi, step, scale), {}};
 }
 
 // Rows over a field the table reaches through its own accessors (BindWith, BindText): an array
@@ -153,15 +157,7 @@ PageControl<Rec> Number(int id, int text, FieldBinding<Rec> binding, ControlLayo
     binding.lo = lo;
     binding.hi = hi;
     binding.step = step;
-    return {{.kind = FormItemKind::Edit,
-             .id = id,
-             .text = text,
-             .label = layout.label,
-             .spin = layout.spin,
-             .maxLength = layout.maxLength,
-             .mode = layout.mode},
-            std::move(binding),
-            {}};
+    return {EditItem(id, text, layout), std::move(binding), {}};
 }
 // A free-text edit (names, accounts), or an edit whose text the binding itself converts.
 template <class Rec>
@@ -169,15 +165,7 @@ PageControl<Rec> TextEdit(int id, int text, FieldBinding<Rec> binding, ControlLa
 {
     binding.id = id;
     binding.kind = FieldKind::Text;
-    return {{.kind = FormItemKind::Edit,
-             .id = id,
-             .text = text,
-             .label = layout.label,
-             .spin = layout.spin,
-             .maxLength = layout.maxLength,
-             .mode = layout.mode},
-            std::move(binding),
-            {}};
+    return {EditItem(id, text, layout), std::move(binding), {}};
 }
 
 // The layout items of a table.
