@@ -152,7 +152,8 @@ std::vector<PageControl<G>> GenMicTable(bool mobile)
 {
     using namespace GenMicIds;
     const int portableText[4] = {829, 830, 827, 828};
-    const int mobileText[4] = {950, 951, 831, 832};
+    // 950 and 951 name the time page's timers; the mobile gains have numbers of their own.
+    const int mobileText[4] = {99291, 99292, 831, 832};
     uint8_t Mi::*const gainOf[4] = {&Mi::DigiIntMicGain, &Mi::DigiExtMicGain, &Mi::AnaIntMicGain,
                                     &Mi::AnaExtMicGain};
     std::vector<PageControl<G>> rows{::Group<G>(Box, 999)};

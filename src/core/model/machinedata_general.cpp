@@ -959,8 +959,6 @@ void prepareSave(CMachineData& m)
 {
     GENERAL_SETTINGS_INFO& g = gen(m);
     const ModelState& s = m.Model();
-    for (Entry& e : g.Time.Entries)
-        e.Enable = 0;
     if (g.Vox.VoxGainLevel == 0)
         g.Vox.VoxGainLevel = 1;
     g.Gps.GpsOn = s.gpsFlag;

@@ -52,6 +52,8 @@ struct ModelTraits {
     bool encryptType605 = false;       // digital channels offer the encryption type (text 605)
     bool noAnalogVox = false;          // the analog channel dialog hides VOX
     bool personalTexts = false;        // analog channels name personalities with texts 3425/3426
+    bool noServiceTone = false;        // the alert page offers the no-service tone interval
+    bool noServiceToneGx = false;      // ... only on the sub-types '2' and '4' (0x32, 0x34)
 };
 
 // The family code of a radio that no firmware family lists.

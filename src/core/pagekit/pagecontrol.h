@@ -62,6 +62,18 @@ template <class Rec> struct PageControl {
     std::vector<int> entryTexts;            // a list's entries by text number; data = index
 };
 
+// The layout item of an edit row.
+inline FormItem EditItem(int id, int text, const ControlLayout& layout)
+{
+    return {.kind = FormItemKind::Edit,
+            .id = id,
+            .text = text,
+            .label = layout.label,
+            .spin = layout.spin,
+            .maxLength = layout.maxLength,
+            .mode = layout.mode};
+}
+
 // Unbound rows.
 template <class Rec> PageControl<Rec> Item(FormItemKind kind, int id, int text = 0)
 {
@@ -97,22 +109,11 @@ template <class Rec> PageControl<Rec> Check(int id, int text, FieldBinding<Rec> 
     binding.kind = FieldKind::Check;
     return {{.kind = FormItemKind::Check, .id = id, .text = text}, std::move(binding), {}};
 }
-// The layout item of an edit row.
-inline FormItem EditItem(int id, int text, ControlLayout layout)
-{
-    return {.kind = FormItemKind::Edit,
-            .id = id,
-            .text = text,
-            .label = layout.label,
-            .spin = layout.spin,
-            .maxLength = layout.maxLength,
-            .mode = layout.mode};
-}
 
 // Rows over a binding the page builds itself (a field of another block, a coded value).
 template <class Rec>
 PageControl<Rec> List(int id, int text, FieldBinding<Rec> binding, ControlLayout layout,
-                      std::vector<int> entryTexts)
+                      std::vector<int> entryTexts = {})
 {
     binding.id = id;
     binding.kind = FieldKind::ListIndex;

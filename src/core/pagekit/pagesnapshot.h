@@ -18,6 +18,11 @@ public:
     {
         m_parts.push_back(std::make_unique<ArrayPart<T>>(live, N));
     }
+    // A part whose change the page judges by its own rule (some fields never count).
+    template <class T, class Same> void Add(const T& live, Same same)
+    {
+        m_parts.push_back(std::make_unique<PartWith<T, Same>>(live, std::move(same)));
+    }
     // Only the first count elements of an array.
     template <class T> void AddSpan(const T* live, size_t count)
     {
@@ -66,6 +71,17 @@ private:
         const T& live;
         T copy;
         T synced;
+    };
+    template <class T, class Same> struct PartWith final : PartBase {
+        PartWith(const T& live, Same same) : live(live), copy(live), synced(live), same(std::move(same)) {}
+        void Take() override { copy = live; }
+        bool Differs() const override { return !same(copy, live); }
+        void TakeSynced() override { synced = live; }
+        bool ChangedSinceSync() const override { return !same(synced, live); }
+        const T& live;
+        T copy;
+        T synced;
+        Same same;
     };
     template <class T> struct ArrayPart final : PartBase {
         ArrayPart(const T* live, size_t count) : live(live), copy(live, live + count), synced(copy) {}

@@ -244,7 +244,10 @@ void CFormPage::OnInitialUpdate()
 {
     if (m_mirror == nullptr)
         build();
-    setWindowTitle(theUf.LoadLangString(m_captionText));
+    // A page whose caption is no text number has it in its registration row.
+    const PageRegistration* row = FindPageRegistration(PageClass());
+    setWindowTitle(row != nullptr && row->captionLiteral != nullptr ? RegisteredCaption(*row)
+                                                                    : theUf.LoadLangString(m_captionText));
     {
         const CFormModel::LoadScope loading(m_form);
         SetUpForm();

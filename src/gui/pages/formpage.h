@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 class CFormMirror;
@@ -109,7 +110,12 @@ public:
 protected:
     virtual std::vector<PageControl<Rec>> Table() const = 0;
     // The parts of the image the page shows (its baseline and what it reloads): its record.
-    virtual void DeclareParts(CPageSnapshot& parts) { parts.Add(Record()); }
+    // A page over the whole image (its rows reach several blocks) declares its parts itself.
+    virtual void DeclareParts(CPageSnapshot& parts)
+    {
+        if constexpr (std::is_copy_constructible_v<Rec>)
+            parts.Add(Record());
+    }
     // Handlers and the lists the page's rules fill, once the controls exist.
     virtual void SetUpRules() {}
     // After every load: what the loaded values enable, show or offer.

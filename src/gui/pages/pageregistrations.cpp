@@ -13,6 +13,11 @@
 #include "gui/pages/channels/scanlistfrm.h"
 #include "gui/pages/channels/trunkchaninfofrm.h"
 #include "gui/pages/channels/zonesettingfrm.h"
+#include "gui/pages/general/accessoriesfrm.h"
+#include "gui/pages/general/alertsetupfrm.h"
+#include "gui/pages/general/basicfrm.h"
+#include "gui/pages/general/calllistfrm.h"
+#include "gui/pages/general/ddatemplatefrm.h"
 #include "gui/pages/general/genaudiofrm.h"
 #include "gui/pages/general/genchanfrm.h"
 #include "gui/pages/general/genlanguagefrm.h"
@@ -20,6 +25,8 @@
 #include "gui/pages/general/genmicfrm.h"
 #include "gui/pages/general/genmiscellaneousfrm.h"
 #include "gui/pages/general/genpasswordfrm.h"
+#include "gui/pages/general/gensmallfrms.h"
+#include "gui/pages/general/gentimefrm.h"
 #include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
@@ -47,18 +54,18 @@ const std::vector<PageRegistration>& PageRegistrations()
          MakePage<CAnaChanInfoFrm>},              // ID_PAGE_ANA_CHAN_INFO, ID_PAGE_ANA_CHAN_INFO_ALT
         {"CEmbedMsgFrm", 0, 0, {32863}},          // ID_PAGE_EMBED_MSG
         {"CTestFrequencyFrm", 0, 0, {32872}},     // ID_PAGE_TEST_FREQUENCY
-        {"CCallListFrm", 0, 0, {32896}},          // ID_PAGE_CALL_LIST
+        {"CCallListFrm", 1696, 0, {32896}, MakePage<CCallListFrm>},          // ID_PAGE_CALL_LIST
         {"CSignalDigitalFrm", 0, 0, {32905}},     // ID_PAGE_SIGNAL_DIGITAL
         {"CGenAudioFrm", 997, 92001, {32906}, MakePage<CGenAudioFrm>},          // ID_PAGE_GEN_AUDIO
-        {"CAlertSetUpFrm", 0, 0, {32907, 32780}}, // ID_PAGE_ALERT_SET_UP, ID_PAGE_ALERT_SET_UP_ALT
+        {"CAlertSetUpFrm", 1622, 92002, {32907, 32780}, MakePage<CAlertSetUpFrm>}, // ID_PAGE_ALERT_SET_UP, ID_PAGE_ALERT_SET_UP_ALT
         {"CGenVibrateFrm", 806, 92003, {32908}, MakePage<CGenVibrateFrm>}, // ID_PAGE_GEN_VIBRATE
         {"CGenLcdFrm", 1100, 92004, {32909}, MakePage<CGenLcdFrm>},                                     // ID_PAGE_GEN_LCD
-        {"CGenTimeFrm", 0, 0, {32910}},                                    // ID_PAGE_GEN_TIME
+        {"CGenTimeFrm", 998, 92005, {32910}, MakePage<CGenTimeFrm>},                                    // ID_PAGE_GEN_TIME
         {"CGenLanguageFrm", 635, 92006, {32911}, MakePage<CGenLanguageFrm>},                                // ID_PAGE_GEN_LANGUAGE
         {"CGenMicFrm", 999, 92007, {32912}, MakePage<CGenMicFrm>},                                     // ID_PAGE_GEN_MIC
-        {"CGenVoxFrm", 0, 0, {32913}},                                     // ID_PAGE_GEN_VOX
-        {"CGenKeyLockFrm", 0, 0, {32914}},                                 // ID_PAGE_GEN_KEY_LOCK
-        {"CGenSaveFrm", 0, 0, {32915}},                                    // ID_PAGE_GEN_SAVE
+        {"CGenVoxFrm", 0, 92008, {32913}, MakePage<CGenVoxFrm>, "VOX"},                                     // ID_PAGE_GEN_VOX
+        {"CGenKeyLockFrm", 1454, 92009, {32914}, MakePage<CGenKeyLockFrm>},                                 // ID_PAGE_GEN_KEY_LOCK
+        {"CGenSaveFrm", 859, 92010, {32915}, MakePage<CGenSaveFrm>},                                    // ID_PAGE_GEN_SAVE
         {"CMenuFrm", 0, 0, {32916, 32785}},                                // ID_PAGE_MENU, ID_PAGE_MENU_ALT
         {"CMenuHuxFrm", 0, 0, {32916, 32785}, nullptr, nullptr, PageChoice::HuxMenuModel}, // ID_PAGE_MENU,
                                                                                            // ID_PAGE_MENU_ALT
@@ -108,7 +115,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtDial1343eStrMapFrm", 0, 0, {32935}},                   // ID_PAGE_PDT_DIAL_1343E_STR_MAP
         {"CPdtDial1343eCodeMapFrm", 0, 0, {32936}},                  // ID_PAGE_PDT_DIAL_1343E_CODE_MAP
         {"CGenChanFrm", 802, 92011, {32967}, MakePage<CGenChanFrm>}, // ID_PAGE_GEN_CHAN
-        {"CGenLoneWorkFrm", 0, 0, {32968}},                          // ID_PAGE_GEN_LONE_WORK
+        {"CGenLoneWorkFrm", 1626, 92012, {32968}, MakePage<CGenLoneWorkFrm>},                          // ID_PAGE_GEN_LONE_WORK
         {"CEncryptFrm", 0, 0, {32973}},                              // ID_PAGE_ENCRYPT
         {"CDigitalDmrStatusMsgFrm", 0, 0, {32981}},                  // ID_PAGE_DIGITAL_DMR_STATUS_MSG
         {"CPdtBaseUiFrm", 0, 0, {32982}},                            // ID_PAGE_PDT_BASE_UI
@@ -200,13 +207,9 @@ const std::vector<PageRegistration>& PageRegistrations()
          MakePage<C5TContactFrm>},                 // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
         {"CKeySetShortCutFrm", 0, 0, {33036}},      // ID_PAGE_KEY_SET_SHORT_CUT
         {"CMonitorChannelFrm", 0, 0, {33037}},      // ID_PAGE_MONITOR_CHANNEL
-        {"CGenPasswordFrm", 1108, 92054, {33038}, MakePage<CGenPasswordFrm>},         // ID_PAGE_GEN_PASSWORD
-        {"CAccessoriesFrm", 0, 0, {33039, 32783}},  // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
-        {"CUserDefSys5TFrm",
-         3015,
-         92053,
-         {33040},
-         MakePage<CUserDefSys5TFrm>},              // ID_PAGE_USER_DEF_SYS_5T
+        {"CGenPasswordFrm", 1108, 92054, {33038}, MakePage<CGenPasswordFrm>}, // ID_PAGE_GEN_PASSWORD
+        {"CAccessoriesFrm", 5629, 92060, {33039, 32783}, MakePage<CAccessoriesFrm>}, // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
+        {"CUserDefSys5TFrm", 3015, 92053, {33040}, MakePage<CUserDefSys5TFrm>}, // ID_PAGE_USER_DEF_SYS_5T
         {"CMptSetTimerFrm", 0, 0, {33951}},         // ID_PAGE_MPT_SET_TIMER
         {"CMptSetCounterFrm", 0, 0, {33952}},       // ID_PAGE_MPT_SET_COUNTER
         {"CMptOtherFrm", 0, 0, {33953}},            // ID_PAGE_MPT_OTHER
@@ -214,7 +217,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMptStatusMsgFrm", 0, 0, {33955}},        // ID_PAGE_MPT_STATUS_MSG
         {"CMptCtrlChanFrm", 0, 0, {33957}},         // ID_PAGE_MPT_CTRL_CHAN
         {"CPdtScanQuickExchCtrlCh", 0, 0, {33964}}, // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
-        {"CGenTemperatureProtectionFrm", 0, 0, {33967}},                // ID_PAGE_GEN_TEMPERATURE_PROTECTION
+        {"CGenTemperatureProtectionFrm", 945, 0, {33967}, MakePage<CGenTemperatureProtectionFrm>},                // ID_PAGE_GEN_TEMPERATURE_PROTECTION
         {"CGenMiscellaneousFrm", 1119, 92059, {33969}, MakePage<CGenMiscellaneousFrm>},                        // ID_PAGE_GEN_MISCELLANEOUS
         {"CPdtCommonContactFrm", 0, 0, {33970}},                        // ID_PAGE_PDT_COMMON_CONTACT
         {"CSignal2TFrm", 0, 0, {33975}},                                // ID_PAGE_SIGNAL_2T
@@ -224,7 +227,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CIPConfigFrm", 0, 0, {33992}},                                // ID_PAGE_IP_CONFIG
         {"CTelemtryFrm", 0, 0, {33997}},                                // ID_PAGE_TELEMTRY
         {"CMpt1343SchemeFrm", 0, 0, {34001}},                           // ID_PAGE_MPT_1343_SCHEME
-        {"CDdaTemplateFrm", 0, 0, {34003}},                             // ID_PAGE_DDA_TEMPLATE
+        {"CDdaTemplateFrm", 7500, 0, {34003}, MakePage<CDdaTemplateFrm>},                             // ID_PAGE_DDA_TEMPLATE
         {"CMptMulBaseStation", 0, 0, {34005}},                          // ID_PAGE_MPT_MUL_BASE_STATION
         {"CMptHuntFrm", 0, 0, {34008}},                                 // ID_PAGE_MPT_HUNT
         {"CMptBaseKeyFrm", 0, 0, {34013}},                              // ID_PAGE_MPT_BASE_KEY
@@ -238,7 +241,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CLdPriCallFrm", 0, 0, {34050}},                               // ID_PAGE_LD_PRI_CALL
         {"CTrunkChanInfoFrm", 4933, 92036, {34055}, MakePage<CTrunkChanInfoFrm>}, // ID_PAGE_TRUNK_CHAN_INFO
         {"CDualChanInfoFrm", 4934, 92036, {34056}, MakePage<CDualChanInfoFrm>},   // ID_PAGE_DUAL_CHAN_INFO
-        {"CBasicFrm", 0, 0, {34059}},                                             // ID_PAGE_BASIC
+        {"CBasicFrm", 8008, 0, {34059}, MakePage<CBasicFrm>},                                             // ID_PAGE_BASIC
         {"CWifiFrm", 8023, 0, {34063}, MakePage<CWifiFrm>},                       // ID_PAGE_WIFI
         {"CKeyQM48Frm", 0, 0, {34066}},                                           // ID_PAGE_KEY_QM48
         {"CAPNFrm", 0, 0, {34068}, MakePage<CAPNFrm>, "APN"},                     // ID_PAGE_APN

@@ -205,14 +205,15 @@ TEST(GeneralSettings, StoredFormsOfDisplayTimePasswordsAndDates)
     EXPECT_EQ(NodeData(file, "/2/1/4").mid(20, 16), QByteArray(16, char(0xFF)));
     EXPECT_EQ(At(file, "/2/1/7", 2), 0);
     EXPECT_EQ(At(file, "/2/1/7", 7), 255);
-    EXPECT_EQ(At(file, "/2/1/2", 2 + 3 * 38) & 1, 0) << "time entries are written disabled";
-    EXPECT_EQ(g.Time.Entries[3].Enable, 0) << "and so held";
+    EXPECT_EQ(At(file, "/2/1/2", 2 + 3 * 38) & 1, 1) << "a timer keeps its switch";
+    EXPECT_EQ(g.Time.Entries[3].Enable, 1) << "and the image too";
     EXPECT_EQ(At(file, "/2/1/12", 1), 1) << "a VOX gain of 0 is saved as 1";
 
     auto loaded = std::make_unique<CMachineData>();
     ASSERT_TRUE(loaded->LoadDataBytes(file));
     const GENERAL_SETTINGS_INFO& l = loaded->m_generalSettings;
     EXPECT_EQ(l.Lcd.DisplayTime, 60);
+    EXPECT_EQ(l.Time.Entries[3].Enable, 1) << "a timer set is on again after reopening";
     EXPECT_EQ(QString::fromUtf16(l.Password.PasRadio), QStringLiteral("12345678"));
     EXPECT_EQ(l.Password.PasRW[0], 0) << "a disabled password comes back empty";
     EXPECT_EQ(l.DateRange.Start.Year, 2000);

@@ -1,0 +1,18 @@
+#include "gui/pages/general/accessoriesfrm.h"
+
+#include "core/model/machinedata.h"
+#include "gui/controls/subspin.h"
+
+CAccessoriesFrm::CAccessoriesFrm(const PageContext& context)
+    : CRecordFormPage(context, [](CMachineData& d) -> ACCESSORY_INFO& { return d.m_accessory; })
+{
+}
+
+void CAccessoriesFrm::SetUpRules()
+{
+    // The marker is looked up at each opening: adding or removing it counts from the next one.
+    AccessorySetUp(Form(), TelemetryMarkerPresent());
+    if (CSubSpin* spin = Spin(AccessoryIds::RepeatSpin); spin != nullptr && spin->GetString(0).isEmpty())
+        for (const QString& text : RepeatCountTexts())
+            spin->AddString(text);
+}

@@ -1,0 +1,17 @@
+#include "gui/pages/general/basicfrm.h"
+
+#include "core/model/machinedata.h"
+
+#include <QLineEdit>
+
+CBasicFrm::CBasicFrm(const PageContext& context)
+    : CRecordFormPage(context, [](CMachineData& d) -> POC_DEVICE_INFO& { return d.m_pocDevice; })
+{
+}
+
+void CBasicFrm::SetUpRules()
+{
+    // The password is shown only while it is typed, not to whoever looks at the screen.
+    if (auto* edit = qobject_cast<QLineEdit*>(ControlWidget(PocBasicIds::Password)))
+        edit->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The network radio's basic settings page: server addresses and ports, account and password of
+// the cellular push-to-talk service. It follows the normal page life cycle: no write-back while
+// the image is being replaced, and a change it made counts as a modification.
+
+#include "core/general/pocbasicform.h"
+#include "gui/pages/formpage.h"
+
+class CBasicFrm : public CRecordFormPage<POC_DEVICE_INFO> {
+    Q_OBJECT
+public:
+    explicit CBasicFrm(const PageContext& context);
+
+protected:
+    std::vector<PageControl<POC_DEVICE_INFO>> Table() const override { return PocBasicTable(); }
+    void SetUpRules() override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The analog call overview: a read-only grid of the MDC1200, 2-tone and DTMF contacts the
+// signalling set lists. It reloads when a contact page changed those tables.
+
+#include "gui/pages/gridpage.h"
+
+class CMachineData;
+struct PageContext;
+
+class CCallListFrm : public CGridPage {
+    Q_OBJECT
+public:
+    explicit CCallListFrm(const PageContext& context);
+
+protected:
+    int CaptionText() const override { return 1696; }
+    int RowNumberWidthTwips() const override { return 800; }
+    void OnInitialUpdate() override;
+};
