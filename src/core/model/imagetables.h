@@ -11,4 +11,6 @@ const RecordTable& ScanLists();
 const RecordTable& RoamLists();
 const RecordTable& TwoToneContacts();
 const RecordTable& TwoToneDecodes();
+const RecordTable& DigitalContacts();
+const RecordTable& RxGroupLists();
 } // namespace ImageTables
