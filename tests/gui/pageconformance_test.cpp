@@ -26,12 +26,13 @@ struct ImageCase {
     const char* model;
     int subType;
     bool full;
+    bool pdt = false; // the digital protocol switched to PDT
 };
 
 const ImageCase kImages[] = {
     {"portable defaults", "VR615", 0x04, false}, {"portable full", "VR615", 0x04, true},
     {"trunking full", "VR615", 0x12, true},      {"mobile defaults", "VB520", 0x04, false},
-    {"mobile full", "VB520", 0x04, true},
+    {"mobile full", "VB520", 0x04, true},        {"portable PDT", "VR615", 0x04, true, true},
 };
 
 // Every channel slot in use (the kinds in turn), every zone, scan list and roaming list full, and
@@ -112,6 +113,8 @@ TEST_F(PageConformance, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage
         useImage(c.model, c.subType, 1, 400, 470);
         if (c.full)
             FillImage(*m_image);
+        if (c.pdt)
+            m_image->m_signalDigital.protocol = PROTOCOL_PDT;
         // A save stamps the time: the same time for every save.
         olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
         createFrame();

@@ -1,5 +1,6 @@
 #include "core/digital/contactrules.h"
 
+#include "core/channels/striprules.h"
 #include "core/model/bytefield.h"
 
 #include <algorithm>
@@ -58,12 +59,9 @@ ContactRules::ContactRules(CMachineTables& t, Params params) : m_t(t), m_p(std::
 
 QString ContactRules::Name(int slot) const
 {
-    const char16_t* name = m_t.m_digitalContacts[slot].name;
-    int n = 0;
     // Read within the field: a name without its terminator ends at the field's end.
-    while (n < int(std::size(m_t.m_digitalContacts[slot].name)) && name[n] != 0 && name[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(name, n);
+    const auto& name = m_t.m_digitalContacts[slot].name;
+    return RecordNameText(name, int(std::size(name)));
 }
 
 int ContactRules::UsedCount() const

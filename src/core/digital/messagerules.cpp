@@ -1,5 +1,6 @@
 #include "core/digital/messagerules.h"
 
+#include "core/channels/striprules.h"
 #include "core/model/bytefield.h"
 #include "core/pagekit/gridorder.h"
 
@@ -11,10 +12,7 @@ namespace {
 // Up to the first terminator, within the field.
 template <size_t N> QString fieldText(const char16_t (&field)[N])
 {
-    size_t n = 0;
-    while (n < N && field[n] != 0 && field[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(field, qsizetype(n));
+    return RecordNameText(field, int(N));
 }
 
 // A text and a terminator over a zeroed field (the tables keep zeros behind their texts).
@@ -39,6 +37,12 @@ bool InUse(const CMachineTables& t, int slot)
 QString Text(const CMachineTables& t, int slot)
 {
     return fieldText(t.m_dmrStatusMsgs[slot].text);
+}
+
+void SetText(CMachineTables& t, int slot, const QString& text)
+{
+    if (text != Text(t, slot))
+        putText(t.m_dmrStatusMsgs[slot].text, text, kTextChars);
 }
 
 bool IsCodeUsed(const CMachineTables& t, int code, int excludeSlot)

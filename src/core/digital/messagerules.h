@@ -29,6 +29,8 @@ constexpr uint16_t KeyReference(int k)
 
 bool InUse(const CMachineTables& t, int slot);
 QString Text(const CMachineTables& t, int slot);
+// The text as typed (up to 35 characters) over a zeroed field; an unchanged text keeps its bytes.
+void SetText(CMachineTables& t, int slot, const QString& text);
 // Whether a message in use other than excludeSlot has that code.
 bool IsCodeUsed(const CMachineTables& t, int code, int excludeSlot);
 // The code after the row above's (aboveSlot, -1 none) when free, else the lowest free code of

@@ -58,7 +58,9 @@ std::vector<uint16_t> CRxGroupListForm::EligibleNumbers() const
 QString CRxGroupListForm::NumberName(uint16_t number) const
 {
     const int i = DigitalContactIndex(m_image, number);
-    return i == NO_RECORD ? QString() : RecordNameText(m_image.m_digitalContacts[i].name, 17);
+    return i == NO_RECORD ? QString()
+                          : RecordNameText(m_image.m_digitalContacts[i].name,
+                                           int(std::size(m_image.m_digitalContacts[i].name)));
 }
 
 std::vector<uint16_t> CRxGroupListForm::StoredMembers(int index) const

@@ -22,14 +22,7 @@ CDigitalDmrStatusMsgFrm::CDigitalDmrStatusMsgFrm(const PageContext& context)
     text.check = [](int, int, const QString& typed) {
         return typed.isEmpty() ? theUf.LoadLangString(StatusMsg::kTextEmpty) : QString();
     };
-    text.commitText = [this](int s, const QString& typed) {
-        if (typed == StatusMsg::Text(m_data, s))
-            return;
-        std::fill(std::begin(m_data.m_dmrStatusMsgs[s].text), std::end(m_data.m_dmrStatusMsgs[s].text),
-                  u'\0');
-        for (int i = 0; i < typed.size() && i < StatusMsg::kTextChars; ++i)
-            m_data.m_dmrStatusMsgs[s].text[i] = typed.at(i).unicode();
-    };
+    text.commitText = [this](int s, const QString& typed) { StatusMsg::SetText(m_data, s, typed); };
 
     GridColumn code;
     code.header = 2051;

@@ -1,5 +1,6 @@
 #include "gui/pages/digital/embedmsgfrm.h"
 
+#include "core/channels/striprules.h"
 #include "core/model/bytefield.h"
 #include "gui/controls/subedit.h"
 
@@ -11,11 +12,7 @@ namespace {
 PageControl<G> embedText(int i, int edit, int label)
 {
     auto get = [i](const G& g) {
-        const char16_t* t = g.EmbeddedMsgs[i];
-        int n = 0;
-        while (n < int(std::size(g.EmbeddedMsgs[i])) && t[n] != 0 && t[n] != 0xFFFF)
-            ++n;
-        return QString::fromUtf16(t, n);
+        return RecordNameText(g.EmbeddedMsgs[i], int(std::size(g.EmbeddedMsgs[i])));
     };
     auto set = [i](G& g, const QString& text) {
         setName(g.EmbeddedMsgs[i], text.left(CEmbedMsgFrm::kTextChars));
