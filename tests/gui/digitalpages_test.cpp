@@ -1,3 +1,4 @@
+#include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/digital/contactrules.h"
 #include "core/digital/messagerules.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -77,7 +79,7 @@ protected:
         const int i = combo->findText(text);
         ASSERT_GE(i, 0) << text.toStdString();
         combo->setCurrentIndex(i);
-        emit combo->activated(i);
+        Q_EMIT combo->activated(i);
     }
     static QString text(int number) { return theUf.LoadLangString(number); }
     // 512 group contacts, 32 RX groups of 16 members, 1024 status messages, ten quick texts.
@@ -140,9 +142,10 @@ TEST_F(DigitalPages, OpenAndCloseKeepTheImage)
                 QMdiSubWindow* window = m_frame->OnPageCommand(command);
                 ASSERT_NE(window, nullptr);
                 QCoreApplication::processEvents();
-                if (command == kContacts)
+                if (command == kContacts) {
                     EXPECT_EQ(window->widget()->objectName(),
                               pdt ? u"CDigitalPdtContactFrm"_qs : u"CDigitalContactFrm"_qs);
+                }
                 deactivate();
                 closeAll();
                 EXPECT_EQ(g_bModified, 0);
@@ -254,8 +257,10 @@ TEST_F(DigitalPages, StatusMessages)
 TEST_F(DigitalPages, QuickTexts)
 {
     CMachineData& m = *m_image;
+    QuickText::Commit(m, 6, u"Only"_qs);
     for (int q = 0; q < MAX_QUICK_TEXTS; ++q)
-        QuickText::Commit(m, q, q == 6 ? u"Only"_qs : u""_qs);
+        if (q != 6)
+            QuickText::Commit(m, q, u""_qs);
     ASSERT_EQ(QuickText::Text(m, 6), u"Only"_qs);
     auto* page = open<CDigitalQuickTextMsgFrm>(kQuickTexts);
     ASSERT_NE(page, nullptr);
@@ -279,36 +284,56 @@ TEST_F(DigitalPages, QuickTexts)
 TEST_F(DigitalPages, RxGroupBuiltAndEmptied)
 {
     CMachineData& m = *m_image;
+    // Contact 3 a second group contact, RX group 2 holding it alone, every channel receiving group 2.
+    m.m_digitalContacts[2] = m.m_digitalContacts[1];
+    setName(m.m_digitalContacts[2].name, u"Second"_qs);
+    m.m_digitalContacts[2].callId = 2;
+    m.m_digitalContacts[2].contactNumber = 3;
+    m.m_digitalContactOrder[2] = 3;
+    m.m_rxGroupLists[1] = m.m_rxGroupLists[0];
+    m.m_rxGroupLists[1].members[0] = 3;
+    m.m_rxGroupLists[1].listNumber = 2;
+    setName(m.m_rxGroupLists[1].name, u"Two"_qs);
+    for (CHANNEL_INFO& ch : m.m_channels)
+        if (ch.isUsed())
+            ch.RxGroupList = 2;
+
     auto* page = open<CDigitalRxGroupListFrm>(kRxGroups);
     ASSERT_NE(page, nullptr);
     QListWidget* available = page->ListBox(RxGroupIds::kStrip.available);
     QListWidget* members = page->ListBox(RxGroupIds::kStrip.members);
     ASSERT_NE(available, nullptr);
     ASSERT_NE(members, nullptr);
-    // Group 2 switched on, then a member added.
-    page->Tabs()->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    auto* inUse = qobject_cast<QAbstractButton*>(page->ControlWidget(RxGroupIds::kStrip.inUse));
-    ASSERT_NE(inUse, nullptr);
-    if (!inUse->isChecked())
-        QTest::mouseClick(inUse, Qt::LeftButton, {}, QPoint(6, inUse->height() / 2));
-    ASSERT_GT(available->count(), 0);
+    auto press = [page](int id) {
+        auto* b = qobject_cast<QAbstractButton*>(page->ControlWidget(id));
+        ASSERT_NE(b, nullptr) << id;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    };
+    // Group 1: contact 3 added after contact 2, then moved to the front.
+    ASSERT_EQ(members->count(), 1);
+    ASSERT_EQ(available->count(), 1);
     available->setCurrentRow(0);
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(page->ControlWidget(RxGroupIds::kStrip.add)),
-                      Qt::LeftButton);
-    EXPECT_EQ(members->count(), 1);
+    press(RxGroupIds::kStrip.add);
+    ASSERT_EQ(members->count(), 2);
+    members->setCurrentRow(1);
+    press(RxGroupIds::MoveUp);
     deactivate();
-    EXPECT_TRUE(m.m_rxGroupLists[1].isUsed());
-    EXPECT_EQ(m.m_rxGroupLists[1].memberCount, 1);
-    // Channels receiving group 2 lose it when it is emptied.
-    for (CHANNEL_INFO& ch : m.m_channels)
-        if (ch.isUsed())
-            ch.RxGroupList = 2;
+    ASSERT_EQ(m.m_rxGroupLists[0].memberCount, 2);
+    EXPECT_EQ(m.m_rxGroupLists[0].members[0], 3);
+    EXPECT_EQ(m.m_rxGroupLists[0].members[1], 2);
+
+    // Group 2 loses its only member: it is freed and no channel receives it any more.
     m_frame->PageArea()->setActiveSubWindow(m_frame->PageArea()->subWindowList().first());
     QCoreApplication::processEvents();
+    auto* jump = qobject_cast<QLineEdit*>(page->ControlWidget(RxGroupIds::kStrip.jump));
+    ASSERT_NE(jump, nullptr);
+    jump->setFocus();
+    QTest::keyClicks(jump, u"2"_qs);
+    QTest::keyClick(jump, Qt::Key_Return);
+    ASSERT_EQ(page->CurrentRecord(), 1);
+    ASSERT_EQ(members->count(), 1);
     members->setCurrentRow(0);
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(page->ControlWidget(RxGroupIds::kStrip.remove)),
-                      Qt::LeftButton);
+    press(RxGroupIds::kStrip.remove);
     deactivate();
     EXPECT_FALSE(m.m_rxGroupLists[1].isUsed());
     for (const CHANNEL_INFO& ch : m.m_channels)
