@@ -1,4 +1,5 @@
 #include "core/app/ufapp.h"
+#include "core/channels/striprules.h"
 #include "core/config/globals.h"
 #include "core/digital/contactrules.h"
 #include "core/digital/messagerules.h"
@@ -339,4 +340,30 @@ TEST_F(DigitalPages, RxGroupBuiltAndEmptied)
     for (const CHANNEL_INFO& ch : m.m_channels)
         if (ch.isUsed())
             EXPECT_EQ(ch.RxGroupList, 0);
+}
+
+// The first embedded text takes digits only, masked; the hidden second keeps what the image holds;
+// an emptied edit stores an empty text.
+TEST_F(DigitalPages, EmbeddedTexts)
+{
+    CMachineData& m = *m_image;
+    setName(m.m_generalSettings.EmbeddedMsgs[1], u"kept"_qs);
+    setName(m.m_generalSettings.EmbeddedMsgs[2], u"abc"_qs);
+    auto* page = open<CEmbedMsgFrm>(kEmbedded);
+    ASSERT_NE(page, nullptr);
+    auto* first = qobject_cast<QLineEdit*>(page->ControlWidget(CEmbedMsgFrm::IDC_TEXT1));
+    auto* third = qobject_cast<QLineEdit*>(page->ControlWidget(1007));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_FALSE(page->ControlWidget(CEmbedMsgFrm::IDC_TEXT2)->isVisible());
+    EXPECT_EQ(first->echoMode(), QLineEdit::Password);
+    first->setFocus();
+    QTest::keyClicks(first, u"12a3456789"_qs);
+    third->setFocus();
+    third->selectAll();
+    QTest::keyClick(third, Qt::Key_Delete);
+    deactivate();
+    EXPECT_EQ(RecordNameText(m.m_generalSettings.EmbeddedMsgs[0], 9), u"12345678"_qs);
+    EXPECT_EQ(RecordNameText(m.m_generalSettings.EmbeddedMsgs[1], 9), u"kept"_qs);
+    EXPECT_EQ(m.m_generalSettings.EmbeddedMsgs[2][0], 0);
 }

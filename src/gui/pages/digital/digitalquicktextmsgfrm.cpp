@@ -4,6 +4,7 @@
 #include "core/model/machinedata.h"
 #include "gui/controls/gridfind.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -31,4 +32,6 @@ void CDigitalQuickTextMsgFrm::OnInitialUpdate()
     DeleteButton()->hide();
     for (int i = 0; i < Filter()->FilterCount(); ++i)
         Filter()->FilterEdit(i)->hide();
+    if (Filter()->Caption())
+        Filter()->Caption()->hide();
 }
