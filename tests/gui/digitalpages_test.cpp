@@ -337,9 +337,11 @@ TEST_F(DigitalPages, RxGroupBuiltAndEmptied)
     press(RxGroupIds::kStrip.remove);
     deactivate();
     EXPECT_FALSE(m.m_rxGroupLists[1].isUsed());
-    for (const CHANNEL_INFO& ch : m.m_channels)
-        if (ch.isUsed())
+    for (const CHANNEL_INFO& ch : m.m_channels) {
+        if (ch.isUsed()) {
             EXPECT_EQ(ch.RxGroupList, 0);
+        }
+    }
 }
 
 // The first embedded text takes digits only, masked; the hidden second keeps what the image holds;

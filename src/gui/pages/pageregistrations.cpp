@@ -41,12 +41,16 @@ const std::vector<PageRegistration>& PageRegistrations()
          4868,
          92035,
          {32862, 32871},
-         MakePage<CAnaChanInfoFrm>}, // ID_PAGE_ANA_CHAN_INFO, ID_PAGE_ANA_CHAN_INFO_ALT
-        {"CEmbedMsgFrm", 1700, 92022, {32863}, MakePage<CEmbedMsgFrm>}, // ID_PAGE_EMBED_MSG
-        {"CTestFrequencyFrm", 0, 0, {32872}},                           // ID_PAGE_TEST_FREQUENCY
-        {"CCallListFrm", 0, 0, {32896}},                                // ID_PAGE_CALL_LIST
-        {"CSignalDigitalFrm", 0, 0, {32905}},                           // ID_PAGE_SIGNAL_DIGITAL
-        {"CGenAudioFrm", 0, 0, {32906}},                                // ID_PAGE_GEN_AUDIO
+         MakePage<CAnaChanInfoFrm>},              // ID_PAGE_ANA_CHAN_INFO, ID_PAGE_ANA_CHAN_INFO_ALT
+        {"CEmbedMsgFrm",
+         1700,
+         92022,
+         {32863},
+         MakePage<CEmbedMsgFrm>}, // ID_PAGE_EMBED_MSG
+        {"CTestFrequencyFrm", 0, 0, {32872}},     // ID_PAGE_TEST_FREQUENCY
+        {"CCallListFrm", 0, 0, {32896}},          // ID_PAGE_CALL_LIST
+        {"CSignalDigitalFrm", 0, 0, {32905}},     // ID_PAGE_SIGNAL_DIGITAL
+        {"CGenAudioFrm", 0, 0, {32906}},          // ID_PAGE_GEN_AUDIO
         {"CAlertSetUpFrm", 0, 0, {32907, 32780}}, // ID_PAGE_ALERT_SET_UP, ID_PAGE_ALERT_SET_UP_ALT
         {"CGenVibrateFrm", 806, 92003, {32908}, MakePage<CGenVibrateFrm>}, // ID_PAGE_GEN_VIBRATE
         {"CGenLcdFrm", 0, 0, {32909}},                                     // ID_PAGE_GEN_LCD
@@ -64,8 +68,7 @@ const std::vector<PageRegistration>& PageRegistrations()
          1665,
          92014,
          {32918, 32844},
-         MakePage<CDigitalQuickTextMsgFrm>},     // ID_PAGE_DIGITAL_QUICK_TEXT_MSG,
-                                                 // ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
+         MakePage<CDigitalQuickTextMsgFrm>}, // ID_PAGE_DIGITAL_QUICK_TEXT_MSG, ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
         {"CPdtBaseShortTxtFrm", 0, 0, {32919}},  // ID_PAGE_PDT_BASE_SHORT_TXT
         {"CPdtBaseStatusMsgFrm", 0, 0, {32920}}, // ID_PAGE_PDT_BASE_STATUS_MSG
         {"CKeySetButtonFrm", 0, 0, {32921}},     // ID_PAGE_KEY_SET_BUTTON
@@ -82,7 +85,11 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMdcShortFrm", 0, 0, {32925, 32841}},    // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
         {"CMdcStatusFrm", 0, 0, {32926, 32842}},   // ID_PAGE_MDC_STATUS, ID_PAGE_MDC_STATUS_ALT
         {"CEmerDigitalFrm", 0, 0, {32927, 32851}}, // ID_PAGE_EMER_DIGITAL, ID_PAGE_EMER_DIGITAL_ALT
-        {"CDigitalContactFrm", 3600, 92030, {32928}, MakePage<CDigitalContactFrm>}, // ID_PAGE_DIGITAL_CONTACT
+        {"CDigitalContactFrm",
+         3600,
+         92030,
+         {32928},
+         MakePage<CDigitalContactFrm>}, // ID_PAGE_DIGITAL_CONTACT
         {"CDigitalPdtContactFrm",
          3600,
          92030,
@@ -93,9 +100,11 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CDigitalRxGroupListFrm",
          3601,
          92034,
-         {{32930, 0}, {33000, 1}, {34010, 2}},
+         {{32930, 0},
+          {33000, 1},
+          {34010, 2}},
          CDigitalRxGroupListFrm::Make}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
-                                        // ID_PAGE_DIGITAL_RX_GROUP_LIST_MPT
+                        // ID_PAGE_DIGITAL_RX_GROUP_LIST_MPT
         {"CPdtContactClusterListFrm",
          0,
          0,
@@ -112,12 +121,12 @@ const std::vector<PageRegistration>& PageRegistrations()
          3900,
          92015,
          {32981},
-         MakePage<CDigitalDmrStatusMsgFrm>},       // ID_PAGE_DIGITAL_DMR_STATUS_MSG
-        {"CPdtBaseUiFrm", 0, 0, {32982}},          // ID_PAGE_PDT_BASE_UI
-        {"CPdtBaseAttachmentsFrm", 0, 0, {32983}}, // ID_PAGE_PDT_BASE_ATTACHMENTS
-        {"CPdtBaseGpsFrm", 0, 0, {32984}},         // ID_PAGE_PDT_BASE_GPS
-        {"CPdtBaseOneKeyCallFrm", 0, 0, {32985}},  // ID_PAGE_PDT_BASE_ONE_KEY_CALL
-        {"CPdtBaseKeyFrm", 0, 0, {32987}},         // ID_PAGE_PDT_BASE_KEY
+         MakePage<CDigitalDmrStatusMsgFrm>}, // ID_PAGE_DIGITAL_DMR_STATUS_MSG
+        {"CPdtBaseUiFrm", 0, 0, {32982}},                            // ID_PAGE_PDT_BASE_UI
+        {"CPdtBaseAttachmentsFrm", 0, 0, {32983}},                   // ID_PAGE_PDT_BASE_ATTACHMENTS
+        {"CPdtBaseGpsFrm", 0, 0, {32984}},                           // ID_PAGE_PDT_BASE_GPS
+        {"CPdtBaseOneKeyCallFrm", 0, 0, {32985}},                    // ID_PAGE_PDT_BASE_ONE_KEY_CALL
+        {"CPdtBaseKeyFrm", 0, 0, {32987}},                           // ID_PAGE_PDT_BASE_KEY
         {"CPdtBaseMobileKeyFrm",
          0,
          0,
