@@ -9,6 +9,7 @@
 #include "guibench.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
@@ -63,13 +64,20 @@ BENCHMARK(BM_OpenContactPage512)->Unit(benchmark::kMillisecond);
 void BM_DeleteCleanupFullImage(benchmark::State& state)
 {
     auto image = fullContactImage();
-    auto copy = std::make_unique<CMachineTables>(static_cast<CMachineTables&>(*image));
+    const auto original = fullContactImage();
     for (auto _ : state) {
         std::memset(static_cast<void*>(&image->m_digitalContacts[4]), 0xFF,
                     sizeof image->m_digitalContacts[4]);
         benchmark::DoNotOptimize(ContactCleanup::AfterDelete(*image, 5));
         state.PauseTiming();
-        static_cast<CMachineTables&>(*image) = *copy;
+        // What the clean-up may touch, back as it was.
+        std::copy(std::begin(original->m_digitalContacts), std::end(original->m_digitalContacts),
+                  image->m_digitalContacts);
+        std::copy(std::begin(original->m_channels), std::end(original->m_channels), image->m_channels);
+        std::copy(std::begin(original->m_rxGroupLists), std::end(original->m_rxGroupLists),
+                  image->m_rxGroupLists);
+        std::copy(std::begin(original->m_emergencyDigital), std::end(original->m_emergencyDigital),
+                  image->m_emergencyDigital);
         state.ResumeTiming();
     }
 }
