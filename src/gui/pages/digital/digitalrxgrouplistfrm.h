@@ -18,6 +18,7 @@ protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
     int NameLabelText() const override { return 3810; }
     int NameLabelId() const override { return 1477; }
+    std::pair<int, int> ListTitleTexts() const override { return {4606, 4607}; }
     std::vector<FormItem> OwnControls() const override;
     void SetUpOwn() override;
     void OnMemberSelected() override;
