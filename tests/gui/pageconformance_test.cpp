@@ -29,6 +29,7 @@ struct ImageCase {
     int subType;
     bool full;
     int signalSystem = 1; // 2: the 5-tone set
+    bool pdt = false;     // the digital protocol switched to PDT
 };
 
 const ImageCase kImages[] = {
@@ -41,6 +42,7 @@ const ImageCase kImages[] = {
     {"FiveTonePortableFull", "VR615", 0x02, true, 2},
     {"Vr605Defaults", "VR605", 0x04, false},
     {"FiftyWattMobileFull", "WB510K", 0x04, true},
+    {"PortablePdt", "VR615", 0x04, true, 1, true},
 };
 // The three models a user walks through, each with every list full.
 const ImageCase kWalkImages[] = {kImages[1], kImages[2], kImages[4]};
@@ -144,6 +146,8 @@ protected:
         useImage(c.model, c.subType, c.signalSystem, 400, 470);
         if (c.full)
             FillImage(*m_image);
+        if (c.pdt)
+            m_image->m_signalDigital.protocol = PROTOCOL_PDT;
         olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
         createFrame();
         m_frame->show();
@@ -212,6 +216,8 @@ TEST_F(PageConformance, EveryBuiltPageOpensOnOneOfTheImages)
     std::set<std::string> opened;
     for (const ImageCase& c : kImages) {
         useImage(c.model, c.subType, c.signalSystem, 400, 470);
+        if (c.pdt)
+            m_image->m_signalDigital.protocol = PROTOCOL_PDT;
         for (const PageRegistration& row : PageRegistrations())
             if (OpensOnThisImage(row))
                 opened.insert(row.pageClass);

@@ -426,3 +426,27 @@ bool CRecordStripForm::OnNameFocusLost()
             theUf.LoadLangString(80020));
     return false;
 }
+
+void CRecordStripForm::UpdateMoveButtons(int upId, int downId)
+{
+    const int count = MemberEntryCount();
+    const int sel = m_form.CurSel(m_ids.members);
+    m_form.Enable(upId, count >= 2 && sel > 0);
+    m_form.Enable(downId, count >= 2 && sel >= 0 && sel < count - 1);
+}
+
+void CRecordStripForm::MoveMember(int step, int upId, int downId)
+{
+    const int sel = m_form.CurSel(m_ids.members);
+    const int other = sel + step;
+    if (sel < 0 || other < 0 || other >= MemberEntryCount())
+        return;
+    std::vector<FormEntry> entries = m_form.Find(m_ids.members)->entries;
+    std::swap(entries[size_t(sel)].data, entries[size_t(other)].data);
+    // Each place keeps its position number.
+    entries[size_t(sel)].text = MemberText(sel + 1, uint16_t(entries[size_t(sel)].data));
+    entries[size_t(other)].text = MemberText(other + 1, uint16_t(entries[size_t(other)].data));
+    m_form.SetEntries(m_ids.members, std::move(entries));
+    m_form.SetCurSel(m_ids.members, other);
+    UpdateMoveButtons(upId, downId);
+}

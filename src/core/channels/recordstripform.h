@@ -63,6 +63,10 @@ public:
     const CRecordSource& Records() const { return *m_records; }
     // The numbers of the member entries (the fixed entry left out).
     std::vector<uint16_t> Members() const;
+    // Pages whose members keep the user's order: the selected member one place up (-1) or down
+    // (1), and the buttons that do it enabled where a move is possible.
+    void MoveMember(int step, int upId, int downId);
+    void UpdateMoveButtons(int upId, int downId);
 
 protected:
     int RecordCount() const { return m_records->SlotCount(); }

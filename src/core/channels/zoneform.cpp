@@ -57,27 +57,3 @@ void CZoneForm::EnableOwnControls(bool enable)
         for (int id : {ZoneIds::MoveUp, ZoneIds::MoveDown})
             m_form.Enable(id, false);
 }
-
-void CZoneForm::UpdateMoveButtons()
-{
-    const int count = MemberEntryCount();
-    const int sel = m_form.CurSel(Ids().members);
-    m_form.Enable(ZoneIds::MoveUp, count >= 2 && sel > 0);
-    m_form.Enable(ZoneIds::MoveDown, count >= 2 && sel >= 0 && sel < count - 1);
-}
-
-void CZoneForm::moveMember(int step)
-{
-    const int sel = m_form.CurSel(Ids().members);
-    const int other = sel + step;
-    if (sel < 0 || other < 0 || other >= MemberEntryCount())
-        return;
-    std::vector<FormEntry> entries = m_form.Find(Ids().members)->entries;
-    std::swap(entries[size_t(sel)].data, entries[size_t(other)].data);
-    // Each place keeps its position number.
-    entries[size_t(sel)].text = MemberText(sel + 1, uint16_t(entries[size_t(sel)].data));
-    entries[size_t(other)].text = MemberText(other + 1, uint16_t(entries[size_t(other)].data));
-    m_form.SetEntries(Ids().members, std::move(entries));
-    m_form.SetCurSel(Ids().members, other);
-    UpdateMoveButtons();
-}

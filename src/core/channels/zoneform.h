@@ -27,9 +27,9 @@ class CZoneForm : public CRecordStripForm {
 public:
     CZoneForm(CFormModel& form, CMachineData& image, const QString& model);
 
-    void OnMoveUp() { moveMember(-1); }
-    void OnMoveDown() { moveMember(1); }
-    void UpdateMoveButtons();
+    void OnMoveUp() { MoveMember(-1, ZoneIds::MoveUp, ZoneIds::MoveDown); }
+    void OnMoveDown() { MoveMember(1, ZoneIds::MoveUp, ZoneIds::MoveDown); }
+    void UpdateMoveButtons() { CRecordStripForm::UpdateMoveButtons(ZoneIds::MoveUp, ZoneIds::MoveDown); }
 
 protected:
     char16_t* RecordName(int index) override { return m_image.m_zones[index].Name; }
@@ -46,6 +46,5 @@ protected:
     void UpdateOwnButtons() override { UpdateMoveButtons(); }
 
 private:
-    void moveMember(int step);
     int m_limit;
 };

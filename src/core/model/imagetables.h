@@ -14,4 +14,6 @@ const RecordTable& TwoToneDecodes();
 const RecordTable& FiveToneSystems();
 const RecordTable& FiveToneContacts();
 const RecordTable& FiveToneStatus();
+const RecordTable& DigitalContacts();
+const RecordTable& RxGroupLists();
 } // namespace ImageTables

@@ -7,6 +7,7 @@
 
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
@@ -218,6 +219,11 @@ const RecordTable kDigitalContacts{
 };
 
 } // namespace
+
+const RecordTable& ImageTables::DigitalContacts()
+{
+    return kDigitalContacts;
+}
 
 bool CMachineData::SaveDigitalContacts(uint32_t parent)
 {
@@ -567,6 +573,15 @@ const RecordTable kRxGroupLists{
     .clear = FreeRecords<&CMachineTables::m_rxGroupLists>,
     .everyRecord = EveryRecordAlways,
 };
+
+} // namespace
+
+const RecordTable& ImageTables::RxGroupLists()
+{
+    return kRxGroupLists;
+}
+
+namespace {
 
 const RecordTable kPdtGroupLists{
     .path = "/20/5/2",

@@ -324,7 +324,7 @@ void CGridPage::OpenEditor(int row, int col)
     m_grid->SetRow(row);
     m_grid->SetCol(col);
     const QString cellText = m_grid->GetTextMatrix(row, col);
-    if (cellText.isEmpty()) {
+    if (cellText.isEmpty() && !column->opensEmpty) {
         m_grid->SetCol(1);
         return;
     }
@@ -412,8 +412,8 @@ bool CGridPage::CommitEditor()
     }
     if (m_open == Open::Edit) {
         const QString text = column->clamp ? column->clamp(m_edit->text()) : m_edit->text();
-        if (column->isName) {
-            const QString fault = CheckName(slot, row, text);
+        if (column->isName || column->check) {
+            const QString fault = column->check ? column->check(slot, row, text) : CheckName(slot, row, text);
             if (!fault.isEmpty()) {
                 // The cell, the edit and the record keep the previous name.
                 FillGridRow(slot, row);

@@ -41,8 +41,12 @@ struct GridColumn {
     int header = 0;     // text number of the header; 0 none
     int widthTwips = 0; // 0 hides the column
     GridEditor editor = GridEditor::None;
-    int maxLength = 0;   // Text and Number editors
-    bool isName = false; // committed only when the page's name check passes
+    int maxLength = 0;       // Text and Number editors
+    bool isName = false;     // committed only when the page's name check passes
+    bool opensEmpty = false; // an empty cell still opens the editor (tables of fixed rows)
+    // The column's own check of a typed value: the message that refuses it, empty to store it.
+    // Runs where the name check runs, with the same effect.
+    std::function<QString(int slot, int row, const QString&)> check;
     std::function<QString(int slot)> text;
     std::function<bool(int slot)> readOnly;           // grey and closed to editing while true
     std::function<std::vector<GridChoice>()> choices; // Choice: the entries, by item data

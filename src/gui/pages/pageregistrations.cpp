@@ -13,6 +13,11 @@
 #include "gui/pages/channels/scanlistfrm.h"
 #include "gui/pages/channels/trunkchaninfofrm.h"
 #include "gui/pages/channels/zonesettingfrm.h"
+#include "gui/pages/digital/digitalcontactfrm.h"
+#include "gui/pages/digital/digitaldmrstatusmsgfrm.h"
+#include "gui/pages/digital/digitalquicktextmsgfrm.h"
+#include "gui/pages/digital/digitalrxgrouplistfrm.h"
+#include "gui/pages/digital/embedmsgfrm.h"
 #include "gui/pages/general/accessoriesfrm.h"
 #include "gui/pages/general/alertsetupfrm.h"
 #include "gui/pages/general/basicfrm.h"
@@ -52,7 +57,11 @@ const std::vector<PageRegistration>& PageRegistrations()
          92035,
          {32862, 32871},
          MakePage<CAnaChanInfoFrm>},              // ID_PAGE_ANA_CHAN_INFO, ID_PAGE_ANA_CHAN_INFO_ALT
-        {"CEmbedMsgFrm", 0, 0, {32863}},          // ID_PAGE_EMBED_MSG
+        {"CEmbedMsgFrm",
+         1700,
+         92022,
+         {32863},
+         MakePage<CEmbedMsgFrm>}, // ID_PAGE_EMBED_MSG
         {"CTestFrequencyFrm", 0, 0, {32872}},     // ID_PAGE_TEST_FREQUENCY
         {"CCallListFrm", 1696, 0, {32896}, MakePage<CCallListFrm>},          // ID_PAGE_CALL_LIST
         {"CSignalDigitalFrm", 0, 0, {32905}},     // ID_PAGE_SIGNAL_DIGITAL
@@ -71,9 +80,10 @@ const std::vector<PageRegistration>& PageRegistrations()
                                                                                            // ID_PAGE_MENU_ALT
         {"CPdtBaseMenuFrm", 0, 0, {32917}}, // ID_PAGE_PDT_BASE_MENU
         {"CDigitalQuickTextMsgFrm",
-         0,
-         0,
-         {32918, 32844}}, // ID_PAGE_DIGITAL_QUICK_TEXT_MSG, ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
+         1665,
+         92014,
+         {32918, 32844},
+         MakePage<CDigitalQuickTextMsgFrm>}, // ID_PAGE_DIGITAL_QUICK_TEXT_MSG, ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
         {"CPdtBaseShortTxtFrm", 0, 0, {32919}},  // ID_PAGE_PDT_BASE_SHORT_TXT
         {"CPdtBaseStatusMsgFrm", 0, 0, {32920}}, // ID_PAGE_PDT_BASE_STATUS_MSG
         {"CKeySetButtonFrm", 0, 0, {32921}},     // ID_PAGE_KEY_SET_BUTTON
@@ -90,20 +100,25 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMdcShortFrm", 0, 0, {32925, 32841}},    // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
         {"CMdcStatusFrm", 0, 0, {32926, 32842}},   // ID_PAGE_MDC_STATUS, ID_PAGE_MDC_STATUS_ALT
         {"CEmerDigitalFrm", 0, 0, {32927, 32851}}, // ID_PAGE_EMER_DIGITAL, ID_PAGE_EMER_DIGITAL_ALT
-        {"CDigitalContactFrm", 0, 0, {32928}},     // ID_PAGE_DIGITAL_CONTACT
-        {"CDigitalPdtContactFrm",
-         0,
-         0,
+        {"CDigitalContactFrm",
+         3600,
+         92030,
          {32928},
-         nullptr,
+         MakePage<CDigitalContactFrm>}, // ID_PAGE_DIGITAL_CONTACT
+        {"CDigitalPdtContactFrm",
+         3600,
+         92030,
+         {32928},
+         MakePage<CDigitalPdtContactFrm>,
          nullptr,
          PageChoice::PdtProtocol}, // ID_PAGE_DIGITAL_CONTACT
         {"CDigitalRxGroupListFrm",
-         0,
-         0,
+         3601,
+         92034,
          {{32930, 0},
           {33000, 1},
-          {34010, 2}}}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
+          {34010, 2}},
+         CDigitalRxGroupListFrm::Make}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
                         // ID_PAGE_DIGITAL_RX_GROUP_LIST_MPT
         {"CPdtContactClusterListFrm",
          0,
@@ -117,7 +132,11 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CGenChanFrm", 802, 92011, {32967}, MakePage<CGenChanFrm>}, // ID_PAGE_GEN_CHAN
         {"CGenLoneWorkFrm", 1626, 92012, {32968}, MakePage<CGenLoneWorkFrm>},                          // ID_PAGE_GEN_LONE_WORK
         {"CEncryptFrm", 0, 0, {32973}},                              // ID_PAGE_ENCRYPT
-        {"CDigitalDmrStatusMsgFrm", 0, 0, {32981}},                  // ID_PAGE_DIGITAL_DMR_STATUS_MSG
+        {"CDigitalDmrStatusMsgFrm",
+         3900,
+         92015,
+         {32981},
+         MakePage<CDigitalDmrStatusMsgFrm>}, // ID_PAGE_DIGITAL_DMR_STATUS_MSG
         {"CPdtBaseUiFrm", 0, 0, {32982}},                            // ID_PAGE_PDT_BASE_UI
         {"CPdtBaseAttachmentsFrm", 0, 0, {32983}},                   // ID_PAGE_PDT_BASE_ATTACHMENTS
         {"CPdtBaseGpsFrm", 0, 0, {32984}},                           // ID_PAGE_PDT_BASE_GPS

@@ -158,7 +158,8 @@ void CRecordStripPage::SetUpForm()
     if (m_rules->HasMembers()) {
         // The two list boxes side by side, each under its title.
         auto* row = new QHBoxLayout;
-        const std::pair<int, int> titles[] = {{kAvailableTitle, 4604}, {kMembersTitle, 4605}};
+        const std::pair<int, int> titles[] = {{kAvailableTitle, ListTitleTexts().first},
+                                              {kMembersTitle, ListTitleTexts().second}};
         for (int side = 0; side < 2; ++side) {
             auto* column = new QVBoxLayout;
             auto* title = new QLabel(theUf.LoadLangString(titles[side].second), this);

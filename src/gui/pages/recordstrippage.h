@@ -51,6 +51,8 @@ protected:
     virtual int NameLabelText() const { return 0; }
     virtual int NameLabelId() const { return 0; }
     virtual int GoToLength() const { return 3; }
+    // Caption texts of the available list and the member list.
+    virtual std::pair<int, int> ListTitleTexts() const { return {4604, 4605}; }
     // The page's own controls, laid out beside the member lists; their check boxes in a column of
     // their own, so that the page fits the screen.
     virtual std::vector<FormItem> OwnControls() const { return {}; }

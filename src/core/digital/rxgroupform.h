@@ -1,0 +1,50 @@
+#pragma once
+// The DMR RX group lists on the record-strip rules: 32 lists of up to 16 members picked from the
+// group and special contacts, kept in the user's order. A list with no member left is free, and
+// the channels that received it lose it.
+
+#include "core/channels/recordstripform.h"
+
+namespace RxGroupIds {
+constexpr StripIds kStrip{.tabs = 1006,
+                          .first = 1016,
+                          .previous = 1338,
+                          .next = 1337,
+                          .last = 1011,
+                          .jump = 1339,
+                          .inUse = 1015,
+                          .name = 1478,
+                          .filter = 1386,
+                          .available = 1479,
+                          .members = 1480,
+                          .add = 1053,
+                          .remove = 1005,
+                          .clear = 1008};
+constexpr int MoveUp = 1764;
+constexpr int MoveDown = 1765;
+} // namespace RxGroupIds
+
+const StripParams& RxGroupStrip();
+
+class CRxGroupListForm : public CRecordStripForm {
+public:
+    CRxGroupListForm(CFormModel& form, CMachineData& image);
+
+    void OnMoveUp() { MoveMember(-1, RxGroupIds::MoveUp, RxGroupIds::MoveDown); }
+    void OnMoveDown() { MoveMember(1, RxGroupIds::MoveUp, RxGroupIds::MoveDown); }
+    void UpdateMoveButtons()
+    {
+        CRecordStripForm::UpdateMoveButtons(RxGroupIds::MoveUp, RxGroupIds::MoveDown);
+    }
+
+protected:
+    char16_t* RecordName(int index) override { return m_image.m_rxGroupLists[index].name; }
+    std::vector<uint16_t> EligibleNumbers() const override;
+    QString NumberName(uint16_t number) const override;
+    std::vector<uint16_t> StoredMembers(int index) const override;
+    void StoreRecord(int index, bool inUse, const QString& name,
+                     const std::vector<uint16_t>& members) override;
+    void OnRecordFreed(int number) override;
+    void EnableOwnControls(bool enable) override;
+    void UpdateOwnButtons() override { UpdateMoveButtons(); }
+};

@@ -1,0 +1,126 @@
+#include "gui/pages/digital/digitalcontactfrm.h"
+
+#include "core/app/ufapp.h"
+#include "core/model/imagetables.h"
+#include "core/model/machinedata.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+
+using namespace DigitalContact;
+
+namespace {
+
+constexpr int kNoneText = 90025;
+
+} // namespace
+
+CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering numbering)
+    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image),
+      // The one model whose channels choose a call type is the one whose contacts call special IDs.
+      m_rules(context.image, {numbering, context.model.Traits().digiCallType, theUf.LoadLangString(1725),
+                              QStringLiteral("All Call")})
+{
+    const bool pdt = numbering == Numbering::Pdt;
+    SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_digitalContacts>>(
+        m_data, ImageTables::DigitalContacts(),
+        [this](int slot) { m_rules.InitNew(slot, SlotsAbove(Grid()->GetRows())); }));
+
+    GridColumn name;
+    name.header = 3207;
+    name.widthTwips = pdt ? 2200 : 2650;
+    name.editor = GridEditor::Text;
+    name.maxLength = kNameChars;
+    name.isName = true;
+    name.text = [this](int s) { return m_rules.Name(s); };
+    name.commitText = [this](int s, const QString& text) { m_rules.CommitName(s, text); };
+
+    GridColumn id;
+    id.header = 3803;
+    id.widthTwips = pdt ? 1600 : 1800;
+    id.editor = GridEditor::Number;
+    id.maxLength = pdt ? kPdtIdChars : kDmrIdChars;
+    id.text = [this](int s) { return QString::number(m_rules.Contact(s).callId); };
+    // The all-call ID is fixed.
+    id.readOnly = [this](int s) { return m_rules.Contact(s).callId == kAllCallId; };
+    id.editorFor = [this](int s) {
+        return m_rules.Contact(s).callType == kCallTypeSpecial && m_rules.Parameters().specialOffered
+                   ? GridEditor::Choice
+                   : GridEditor::Number;
+    };
+    id.choicesFor = [this](int s) {
+        std::vector<GridChoice> out;
+        std::vector<uint32_t> ids = m_rules.FreeSpecialIds(s);
+        for (uint32_t v : ids)
+            out.push_back({QString::number(v), int(v)});
+        return out;
+    };
+    id.choiceValue = [this](int s) { return int(m_rules.Contact(s).callId); };
+    id.commitChoice = [this](int s, int v) { Refuse(m_rules.ChangeSpecialId(s, uint32_t(v))); };
+    id.check = [this](int s, int, const QString& text) {
+        const int fault = m_rules.IdFault(s, text);
+        return fault > 0 ? theUf.LoadLangString(fault) : QString();
+    };
+    id.commitText = [this](int s, const QString& text) { m_rules.CommitId(s, text); };
+
+    GridColumn type;
+    type.header = 3804;
+    type.widthTwips = pdt ? 1600 : 1800;
+    type.editor = GridEditor::Choice;
+    type.text = [this](int s) { return TypeText(m_rules.Contact(s).callType); };
+    type.choicesFor = [this](int s) {
+        std::vector<GridChoice> out;
+        for (uint8_t t : m_rules.OfferedTypes(s))
+            out.push_back({TypeText(t), t});
+        return out;
+    };
+    type.choiceValue = [this](int s) { return int(m_rules.Contact(s).callType); };
+    type.commitChoice = [this](int s, int t) {
+        const int row = EditRow();
+        Refuse(m_rules.ChangeType(s, uint8_t(t), row > 1 ? SlotOfRow(row - 1) : -1));
+        // A type change may give the contact a new ID and name: the row is drawn again by the kit.
+    };
+
+    SetColumns({name, id, type});
+}
+
+std::vector<int> CDigitalContactPage::SlotsAbove(int row) const
+{
+    std::vector<int> slots;
+    for (int r = 1; r < row && r < Grid()->GetRows(); ++r)
+        if (const int s = SlotOfRow(r); s >= 0)
+            slots.push_back(s);
+    return slots;
+}
+
+QString CDigitalContactPage::TypeText(uint8_t type) const
+{
+    const int text = CallTypeText(type);
+    return theUf.LoadLangString(text != 0 ? text : kNoneText);
+}
+
+void CDigitalContactPage::Refuse(int fault) const
+{
+    if (fault > 0 && IsActivePage())
+        theUi.ShowMessage(fault);
+}
+
+QString CDigitalContactPage::CheckName(int slot, int row, const QString& name) const
+{
+    const int fault = m_rules.CheckName(slot, name);
+    if (fault == kTextNameUsedLead)
+        return theUf.LoadLangString(kTextNameUsedLead) + QStringLiteral(" %1 ").arg(row) +
+               theUf.LoadLangString(kTextNameUsedTail);
+    return fault != 0 ? theUf.LoadLangString(fault) : QString();
+}
+
+bool CDigitalContactPage::MayDelete(int slot)
+{
+    const int fault = m_rules.MayDelete(slot);
+    Refuse(fault);
+    return fault == 0;
+}
+
+void CDigitalContactPage::OnRecordDeleted(int recordNumber)
+{
+    m_rules.AfterDelete(recordNumber - 1);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The DMR contact list, one grid row per contact: name, call ID and call type. Two pages show it:
+// under the DMR protocol with DMR call IDs, under PDT with the PDT number plan. Deleting or
+// retyping a contact repairs every table that names it (ContactCleanup).
+
+#include "core/digital/contactrules.h"
+#include "gui/pages/gridpage.h"
+#include "gui/pages/pageregistry.h"
+
+class CMachineData;
+
+class CDigitalContactPage : public CGridPage {
+    Q_OBJECT
+public:
+    CDigitalContactPage(const PageContext& context, DigitalContact::Numbering numbering);
+
+    DigitalContact::ContactRules& Rules() { return m_rules; }
+
+protected:
+    QString CheckName(int slot, int row, const QString& name) const override;
+    bool MayDelete(int slot) override;
+    void OnRecordDeleted(int recordNumber) override;
+    int CaptionText() const override { return 3600; }
+    int HelpTopicText() const override { return 92030; }
+
+private:
+    // The slots of the rows above row (all rows for the row to come), top to bottom.
+    std::vector<int> SlotsAbove(int row) const;
+    QString TypeText(uint8_t type) const;
+    // A refusal by text number shown while the page is active; -1 refuses silently.
+    void Refuse(int fault) const;
+
+    CMachineData& m_data;
+    DigitalContact::ContactRules m_rules;
+};
+
+class CDigitalContactFrm : public CDigitalContactPage {
+    Q_OBJECT
+public:
+    explicit CDigitalContactFrm(const PageContext& context)
+        : CDigitalContactPage(context, DigitalContact::Numbering::Dmr)
+    {
+    }
+};
+
+class CDigitalPdtContactFrm : public CDigitalContactPage {
+    Q_OBJECT
+public:
+    explicit CDigitalPdtContactFrm(const PageContext& context)
+        : CDigitalContactPage(context, DigitalContact::Numbering::Pdt)
+    {
+    }
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The ten quick texts, one grid row each. A key or shortcut sends a text by its number; emptying
+// a text frees them, and the last text left cannot be emptied.
+
+#include "gui/pages/gridpage.h"
+#include "gui/pages/pageregistry.h"
+
+class CMachineData;
+
+class CDigitalQuickTextMsgFrm : public CGridPage {
+    Q_OBJECT
+public:
+    explicit CDigitalQuickTextMsgFrm(const PageContext& context);
+
+protected:
+    void OnInitialUpdate() override;
+    int CaptionText() const override { return 1665; }
+    int HelpTopicText() const override { return 92014; }
+
+private:
+    CMachineData& m_data;
+};
