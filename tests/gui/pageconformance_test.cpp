@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -33,6 +34,23 @@ const ImageCase kImages[] = {
     {"trunking full", "VR615", 0x12, true},      {"mobile defaults", "VB520", 0x04, false},
     {"mobile full", "VB520", 0x04, true},
 };
+
+// Pages that bring the image into the form the radio holds when they open, on the images where
+// that changes it: the radio information page on a radio with two display languages (sub-type
+// 18) clears the other six flags. The first opening reports the change; the next changes nothing.
+struct Normalisation {
+    const char* image;
+    const char* pageClass;
+};
+const Normalisation kNormalisesOnOpen[] = {{"trunking full", "CRadioInfoFrm"}};
+
+bool NormalisesOnOpen(const ImageCase& c, const PageRegistration& row)
+{
+    return std::any_of(
+        std::begin(kNormalisesOnOpen), std::end(kNormalisesOnOpen), [&](const Normalisation& n) {
+            return std::string_view(n.image) == c.name && std::string_view(n.pageClass) == row.pageClass;
+        });
+}
 
 // Every channel slot in use (the kinds in turn), every zone, scan list and roaming list full, and
 // the preset pairs naming them.
@@ -123,6 +141,17 @@ TEST_F(PageConformance, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage
             if (!IsBuilt(row) || !OpensOnThisImage(row))
                 continue;
             opened.insert(row.pageClass);
+            if (NormalisesOnOpen(c, row)) {
+                const QByteArray stored = bytes();
+                g_bModified = 0;
+                QMdiSubWindow* first = m_frame->OnPageCommand(row.commands.front().id);
+                ASSERT_NE(first, nullptr);
+                first->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(g_bModified, 1);
+                EXPECT_FALSE(bytes() == stored) << "the declared normalisation changed nothing";
+            }
             const QByteArray before = bytes();
             g_bModified = 0;
             CBase::SetLangNumberObserver([&asked](int number) { asked.insert(number); });

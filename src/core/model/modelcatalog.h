@@ -52,6 +52,9 @@ struct ModelTraits {
     bool encryptType605 = false;       // digital channels offer the encryption type (text 605)
     bool noAnalogVox = false;          // the analog channel dialog hides VOX
     bool personalTexts = false;        // analog channels name personalities with texts 3425/3426
+    uint8_t gpsDisplayFormat = 0;      // GPS page offers the coordinate format: 1 always, 2 not on 18/20
+    bool gpsDataSave = false;          // GPS page offers the saving of position data
+    bool twoLanguages = false;         // the radio holds only the first two display languages
 };
 
 // The family code of a radio that no firmware family lists.

@@ -15,12 +15,22 @@
 #include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
+#include "gui/pages/radio/gpsfrm.h"
+#include "gui/pages/radio/ipconfigfrm.h"
+#include "gui/pages/radio/mandownfrm.h"
+#include "gui/pages/radio/monitorchannelfrm.h"
+#include "gui/pages/radio/radioinfofrm.h"
+#include "gui/pages/radio/userdefinedalertfrm.h"
 
 const std::vector<PageRegistration>& PageRegistrations()
 {
     static const std::vector<PageRegistration> rows = {
-        {"CUserDefinedAlertFrm", 0, 0, {32779}}, // ID_PAGE_USER_DEFINED_ALERT
-        {"CRadioInfoFrm", 0, 0, {32782}},        // ID_PAGE_RADIO_INFO
+        {"CUserDefinedAlertFrm",
+         1016,
+         0,
+         {32779},
+         MakePage<CUserDefinedAlertFrm>},                                // ID_PAGE_USER_DEFINED_ALERT
+        {"CRadioInfoFrm", 600, 92050, {32782}, MakePage<CRadioInfoFrm>}, // ID_PAGE_RADIO_INFO
         {"CPersonalFrm",
          0,
          0,
@@ -68,10 +78,10 @@ const std::vector<PageRegistration>& PageRegistrations()
          {32921},
          nullptr,
          nullptr,
-         PageChoice::MobileKeyModel},              // ID_PAGE_KEY_SET_BUTTON
-        {"CKeySetCallKeyFrm", 0, 0, {32922}},      // ID_PAGE_KEY_SET_CALL_KEY
-        {"CGpsFrm", 0, 0, {32923}},                // ID_PAGE_GPS
-        {"CManDownFrm", 0, 0, {32924}},            // ID_PAGE_MAN_DOWN
+         PageChoice::MobileKeyModel},                                 // ID_PAGE_KEY_SET_BUTTON
+        {"CKeySetCallKeyFrm", 0, 0, {32922}},                         // ID_PAGE_KEY_SET_CALL_KEY
+        {"CGpsFrm", 1155, 92051, {32923}, MakePage<CGpsFrm>},         // ID_PAGE_GPS
+        {"CManDownFrm", 1473, 92021, {32924}, MakePage<CManDownFrm>}, // ID_PAGE_MAN_DOWN
         {"CMdcShortFrm", 0, 0, {32925, 32841}},    // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
         {"CMdcStatusFrm", 0, 0, {32926, 32842}},   // ID_PAGE_MDC_STATUS, ID_PAGE_MDC_STATUS_ALT
         {"CEmerDigitalFrm", 0, 0, {32927, 32851}}, // ID_PAGE_EMER_DIGITAL, ID_PAGE_EMER_DIGITAL_ALT
@@ -160,31 +170,31 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"C5TDecodeDefineFrm",
          0,
          0,
-         {33029, 32818}},                           // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
-        {"CEmer5TFrm", 0, 0, {33030, 32852}},       // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
-        {"C5TAutoAckFrm", 0, 0, {33031, 32819}},    // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
-        {"C5TStatusFrm", 0, 0, {33033, 32823}},     // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
-        {"C5TContactFrm", 0, 0, {33034, 32822}},    // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
-        {"CKeySetShortCutFrm", 0, 0, {33036}},      // ID_PAGE_KEY_SET_SHORT_CUT
-        {"CMonitorChannelFrm", 0, 0, {33037}},      // ID_PAGE_MONITOR_CHANNEL
-        {"CGenPasswordFrm", 0, 0, {33038}},         // ID_PAGE_GEN_PASSWORD
-        {"CAccessoriesFrm", 0, 0, {33039, 32783}},  // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
-        {"CUserDefSys5TFrm", 0, 0, {33040}},        // ID_PAGE_USER_DEF_SYS_5T
-        {"CMptSetTimerFrm", 0, 0, {33951}},         // ID_PAGE_MPT_SET_TIMER
-        {"CMptSetCounterFrm", 0, 0, {33952}},       // ID_PAGE_MPT_SET_COUNTER
-        {"CMptOtherFrm", 0, 0, {33953}},            // ID_PAGE_MPT_OTHER
-        {"CMptContactFrm", 0, 0, {33954}},          // ID_PAGE_MPT_CONTACT
-        {"CMptStatusMsgFrm", 0, 0, {33955}},        // ID_PAGE_MPT_STATUS_MSG
-        {"CMptCtrlChanFrm", 0, 0, {33957}},         // ID_PAGE_MPT_CTRL_CHAN
-        {"CPdtScanQuickExchCtrlCh", 0, 0, {33964}}, // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
-        {"CGenTemperatureProtectionFrm", 0, 0, {33967}},                // ID_PAGE_GEN_TEMPERATURE_PROTECTION
-        {"CGenMiscellaneousFrm", 0, 0, {33969}},                        // ID_PAGE_GEN_MISCELLANEOUS
-        {"CPdtCommonContactFrm", 0, 0, {33970}},                        // ID_PAGE_PDT_COMMON_CONTACT
-        {"CSignal2TFrm", 0, 0, {33975}},                                // ID_PAGE_SIGNAL_2T
-        {"CSignal5TFrm", 0, 0, {33976}},                                // ID_PAGE_SIGNAL_5T
+         {33029, 32818}},                        // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
+        {"CEmer5TFrm", 0, 0, {33030, 32852}},    // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
+        {"C5TAutoAckFrm", 0, 0, {33031, 32819}}, // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
+        {"C5TStatusFrm", 0, 0, {33033, 32823}},  // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
+        {"C5TContactFrm", 0, 0, {33034, 32822}}, // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
+        {"CKeySetShortCutFrm", 0, 0, {33036}},   // ID_PAGE_KEY_SET_SHORT_CUT
+        {"CMonitorChannelFrm", 1487, 92055, {33037}, MakePage<CMonitorChannelFrm>}, // ID_PAGE_MONITOR_CHANNEL
+        {"CGenPasswordFrm", 0, 0, {33038}},                                         // ID_PAGE_GEN_PASSWORD
+        {"CAccessoriesFrm", 0, 0, {33039, 32783}},       // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
+        {"CUserDefSys5TFrm", 0, 0, {33040}},             // ID_PAGE_USER_DEF_SYS_5T
+        {"CMptSetTimerFrm", 0, 0, {33951}},              // ID_PAGE_MPT_SET_TIMER
+        {"CMptSetCounterFrm", 0, 0, {33952}},            // ID_PAGE_MPT_SET_COUNTER
+        {"CMptOtherFrm", 0, 0, {33953}},                 // ID_PAGE_MPT_OTHER
+        {"CMptContactFrm", 0, 0, {33954}},               // ID_PAGE_MPT_CONTACT
+        {"CMptStatusMsgFrm", 0, 0, {33955}},             // ID_PAGE_MPT_STATUS_MSG
+        {"CMptCtrlChanFrm", 0, 0, {33957}},              // ID_PAGE_MPT_CTRL_CHAN
+        {"CPdtScanQuickExchCtrlCh", 0, 0, {33964}},      // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
+        {"CGenTemperatureProtectionFrm", 0, 0, {33967}}, // ID_PAGE_GEN_TEMPERATURE_PROTECTION
+        {"CGenMiscellaneousFrm", 0, 0, {33969}},         // ID_PAGE_GEN_MISCELLANEOUS
+        {"CPdtCommonContactFrm", 0, 0, {33970}},         // ID_PAGE_PDT_COMMON_CONTACT
+        {"CSignal2TFrm", 0, 0, {33975}},                 // ID_PAGE_SIGNAL_2T
+        {"CSignal5TFrm", 0, 0, {33976}},                 // ID_PAGE_SIGNAL_5T
         {"CRoamListFrm", 5904, 92062, {33989}, MakePage<CRoamListFrm>}, // ID_PAGE_ROAM_LIST
         {"CPdtBaseShortCutFrm", 0, 0, {33990}},                         // ID_PAGE_PDT_BASE_SHORT_CUT
-        {"CIPConfigFrm", 0, 0, {33992}},                                // ID_PAGE_IP_CONFIG
+        {"CIPConfigFrm", 1027, 0, {33992}, MakePage<CIPConfigFrm>},     // ID_PAGE_IP_CONFIG
         {"CTelemtryFrm", 0, 0, {33997}},                                // ID_PAGE_TELEMTRY
         {"CMpt1343SchemeFrm", 0, 0, {34001}},                           // ID_PAGE_MPT_1343_SCHEME
         {"CDdaTemplateFrm", 0, 0, {34003}},                             // ID_PAGE_DDA_TEMPLATE
