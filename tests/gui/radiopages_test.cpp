@@ -70,7 +70,8 @@ protected:
         grid->ShowCell(row, col);
         grid->SetRow(row);
         grid->SetCol(col);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect().center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->viewport()->mapFrom(grid, grid->GetCellRect().center()));
     }
     void activate(QWidget* page)
     {
