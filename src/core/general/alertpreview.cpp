@@ -4,6 +4,8 @@ CAlertPreview::CAlertPreview(AlertToneOutput& output, Source source, QObject* pa
     : QObject(parent), m_output(output), m_source(std::move(source))
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire early by 5%: steps and pauses would sound short.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CAlertPreview::tick);
 }
 
