@@ -11,6 +11,7 @@
 #include "gui/pages/general/genchanfrm.h"
 #include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/pagefactory.h"
+#include "pageinput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -54,20 +55,6 @@ protected:
         QByteArray out;
         EXPECT_TRUE(m_image->SaveDataBytes(out));
         return out;
-    }
-    static void click(CFormPage* page, int id)
-    {
-        auto* b = qobject_cast<QAbstractButton*>(page->ControlWidget(id));
-        ASSERT_NE(b, nullptr) << id;
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-    }
-    static void type(CFormPage* page, int id, const QString& text)
-    {
-        auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(id));
-        ASSERT_NE(edit, nullptr) << id;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
     }
     static QString text(int number) { return theUf.LoadLangString(number); }
 };

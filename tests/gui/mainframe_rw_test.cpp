@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -320,6 +321,23 @@ TEST_F(FrameRadioTest, ReadReplacesTheOpenImageWithTheRadios)
     EXPECT_EQ(g_bModified, 0);
     EXPECT_TRUE(g_strFileName.isEmpty());
     EXPECT_TRUE(filePane().endsWith(text(90007))) << filePane().toStdString();
+}
+
+// The radio information page opens no link and so releases none: a read right after it works.
+TEST_F(FrameRadioTest, RadioInformationPageLeavesTheLinkUsable)
+{
+    m_image->m_signalDigital.radioId = 4711;
+    m_sim->setImage(imageBytes());
+    m_image->InitAllDefaults();
+    QMdiSubWindow* window = m_frame->OnPageCommand(32782);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->widget()->objectName(), u"CRadioInfoFrm"_qs);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const CommandRun run = runCommand(CMainFrame::ID_RADIO_READ);
+    EXPECT_EQ(run.result, 235);
+    EXPECT_EQ(m_image->m_signalDigital.radioId, 4711u);
 }
 
 TEST_F(FrameRadioTest, WriteThenReadBackByteIdentical)

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -55,6 +56,24 @@ void PrintTo(const ImageCase& c, std::ostream* out)
 std::string CaseName(const ::testing::TestParamInfo<ImageCase>& info)
 {
     return info.param.name;
+}
+
+// Pages that bring the image into the form the radio holds when they open, on the images where
+// that changes it: the radio information page on a radio with two display languages (the VR605,
+// sub-type 18) clears the other six flags. The first opening reports the change; the next changes nothing.
+struct Normalisation {
+    const char* image;
+    const char* pageClass;
+};
+const Normalisation kNormalisesOnOpen[] = {{"TrunkingFull", "CRadioInfoFrm"},
+                                           {"Vr605Defaults", "CRadioInfoFrm"}};
+
+bool NormalisesOnOpen(const ImageCase& c, const PageRegistration& row)
+{
+    return std::any_of(
+        std::begin(kNormalisesOnOpen), std::end(kNormalisesOnOpen), [&](const Normalisation& n) {
+            return std::string_view(n.image) == c.name && std::string_view(n.pageClass) == row.pageClass;
+        });
 }
 
 // Every 5-tone table full: each record a copy of the first, numbered as its own.
@@ -153,6 +172,16 @@ protected:
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
     }
+    // Opens the row's page and closes its window.
+    void openAndClose(const PageRegistration& row)
+    {
+        g_bModified = 0;
+        QMdiSubWindow* first = m_frame->OnPageCommand(row.commands.front().id);
+        ASSERT_NE(first, nullptr);
+        first->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
     // The page's own button that closes it: captioned OK.
     static QPushButton* closeButton(QWidget* page)
     {
@@ -180,6 +209,12 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
         ASSERT_FALSE(row.commands.empty());
         if (!IsBuilt(row) || !OpensOnThisImage(row))
             continue;
+        if (NormalisesOnOpen(GetParam(), row)) {
+            const QByteArray stored = bytes();
+            openAndClose(row);
+            EXPECT_EQ(g_bModified, 1);
+            EXPECT_FALSE(bytes() == stored) << "the declared normalisation changed nothing";
+        }
         const QByteArray before = bytes();
         g_bModified = 0;
         CBase::SetLangNumberObserver([&asked](int number) { asked.insert(number); });
@@ -238,6 +273,10 @@ TEST_P(TreeWalk, EveryItemOpenedAndClosedThenSaveKeepsTheFile)
     openFrameOn(GetParam());
     if (HasFatalFailure())
         return;
+    // What a page does to the image on its first opening is the radio's rule, not the walk's.
+    for (const PageRegistration& row : PageRegistrations())
+        if (IsBuilt(row) && OpensOnThisImage(row) && NormalisesOnOpen(GetParam(), row))
+            openAndClose(row);
     const QString file = m_dir.filePath(QStringLiteral("walk.dat"));
     ASSERT_TRUE(m_image->SaveDataFile(file));
     QFile original(file);

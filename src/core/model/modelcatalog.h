@@ -54,6 +54,9 @@ struct ModelTraits {
     bool personalTexts = false;        // analog channels name personalities with texts 3425/3426
     bool noServiceTone = false;        // the alert page offers the no-service tone interval
     bool noServiceToneGx = false;      // ... only on the sub-types '2' and '4' (0x32, 0x34)
+    uint8_t gpsDisplayFormat = 0;      // GPS page offers the coordinate format: 1 always, 2 not on 18/20
+    bool gpsDataSave = false;          // GPS page offers the saving of position data
+    bool twoLanguages = false;         // the radio holds only the first two display languages
 };
 
 // The family code of a radio that no firmware family lists.

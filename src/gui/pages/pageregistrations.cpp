@@ -1,7 +1,5 @@
 // Every page: one row each (class, caption text, help topic text, page commands, maker). A row
 // without a maker is a page not built yet; its command opens a placeholder.
-#include "gui/pages/pageregistry.h"
-
 #include "gui/pages/analog/2tcontactfrm.h"
 #include "gui/pages/analog/2tdecodetemfrm.h"
 #include "gui/pages/analog/5tcontactfrm.h"
@@ -35,235 +33,140 @@
 #include "gui/pages/general/genvibratefrm.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
+#include "gui/pages/pageregistry.h"
+#include "gui/pages/radio/gpsfrm.h"
+#include "gui/pages/radio/ipconfigfrm.h"
+#include "gui/pages/radio/mandownfrm.h"
+#include "gui/pages/radio/monitorchannelfrm.h"
+#include "gui/pages/radio/radioinfofrm.h"
+#include "gui/pages/radio/userdefinedalertfrm.h"
 
 const std::vector<PageRegistration>& PageRegistrations()
 {
+    // clang-format off
     static const std::vector<PageRegistration> rows = {
-        {"CUserDefinedAlertFrm", 0, 0, {32779}}, // ID_PAGE_USER_DEFINED_ALERT
-        {"CRadioInfoFrm", 0, 0, {32782}},        // ID_PAGE_RADIO_INFO
-        {"CPersonalFrm",
-         0,
-         0,
-         {32791, 33965, 33966}},          // ID_PAGE_PERSONAL, ID_PAGE_PERSONAL_DTMF, ID_PAGE_PERSONAL_5T
+        {"CUserDefinedAlertFrm", 1016, 0, {32779}, MakePage<CUserDefinedAlertFrm>}, // ID_PAGE_USER_DEFINED_ALERT
+        {"CRadioInfoFrm", 600, 92050, {32782}, MakePage<CRadioInfoFrm>}, // ID_PAGE_RADIO_INFO
+        {"CPersonalFrm", 0, 0, {32791, 33965, 33966}}, // ID_PAGE_PERSONAL, ID_PAGE_PERSONAL_DTMF, ID_PAGE_PERSONAL_5T
         {"CEmerOtherFrm", 0, 0, {32854}}, // ID_PAGE_EMER_OTHER
         {"CScanListFrm", 1618, 92039, {32855}, MakePage<CScanListFrm>}, // ID_PAGE_SCAN_LIST
-        {"CZoneSettingFrm",
-         4600,
-         92038,
-         {32859, 33991},
-         MakePage<CZoneSettingFrm>}, // ID_PAGE_ZONE_SETTING, ID_PAGE_ZONE_SETTING_ALT
-        {"CAnaChanInfoFrm",
-         4868,
-         92035,
-         {32862, 32871},
-         MakePage<CAnaChanInfoFrm>},              // ID_PAGE_ANA_CHAN_INFO, ID_PAGE_ANA_CHAN_INFO_ALT
-        {"CEmbedMsgFrm",
-         1700,
-         92022,
-         {32863},
-         MakePage<CEmbedMsgFrm>}, // ID_PAGE_EMBED_MSG
-        {"CTestFrequencyFrm", 0, 0, {32872}},     // ID_PAGE_TEST_FREQUENCY
-        {"CCallListFrm", 1696, 0, {32896}, MakePage<CCallListFrm>},          // ID_PAGE_CALL_LIST
-        {"CSignalDigitalFrm", 0, 0, {32905}},     // ID_PAGE_SIGNAL_DIGITAL
-        {"CGenAudioFrm", 997, 92001, {32906}, MakePage<CGenAudioFrm>},          // ID_PAGE_GEN_AUDIO
+        {"CZoneSettingFrm", 4600, 92038, {32859, 33991}, MakePage<CZoneSettingFrm>}, // ID_PAGE_ZONE_SETTING, ID_PAGE_ZONE_SETTING_ALT
+        {"CAnaChanInfoFrm", 4868, 92035, {32862, 32871}, MakePage<CAnaChanInfoFrm>}, // ID_PAGE_ANA_CHAN_INFO, ID_PAGE_ANA_CHAN_INFO_ALT
+        {"CEmbedMsgFrm", 1700, 92022, {32863}, MakePage<CEmbedMsgFrm>}, // ID_PAGE_EMBED_MSG
+        {"CTestFrequencyFrm", 0, 0, {32872}}, // ID_PAGE_TEST_FREQUENCY
+        {"CCallListFrm", 1696, 0, {32896}, MakePage<CCallListFrm>}, // ID_PAGE_CALL_LIST
+        {"CSignalDigitalFrm", 0, 0, {32905}}, // ID_PAGE_SIGNAL_DIGITAL
+        {"CGenAudioFrm", 997, 92001, {32906}, MakePage<CGenAudioFrm>}, // ID_PAGE_GEN_AUDIO
         {"CAlertSetUpFrm", 1622, 92002, {32907, 32780}, MakePage<CAlertSetUpFrm>}, // ID_PAGE_ALERT_SET_UP, ID_PAGE_ALERT_SET_UP_ALT
         {"CGenVibrateFrm", 806, 92003, {32908}, MakePage<CGenVibrateFrm>}, // ID_PAGE_GEN_VIBRATE
-        {"CGenLcdFrm", 1100, 92004, {32909}, MakePage<CGenLcdFrm>},                                     // ID_PAGE_GEN_LCD
-        {"CGenTimeFrm", 998, 92005, {32910}, MakePage<CGenTimeFrm>},                                    // ID_PAGE_GEN_TIME
-        {"CGenLanguageFrm", 635, 92006, {32911}, MakePage<CGenLanguageFrm>},                                // ID_PAGE_GEN_LANGUAGE
-        {"CGenMicFrm", 999, 92007, {32912}, MakePage<CGenMicFrm>},                                     // ID_PAGE_GEN_MIC
-        {"CGenVoxFrm", 0, 92008, {32913}, MakePage<CGenVoxFrm>, "VOX"},                                     // ID_PAGE_GEN_VOX
-        {"CGenKeyLockFrm", 1454, 92009, {32914}, MakePage<CGenKeyLockFrm>},                                 // ID_PAGE_GEN_KEY_LOCK
-        {"CGenSaveFrm", 859, 92010, {32915}, MakePage<CGenSaveFrm>},                                    // ID_PAGE_GEN_SAVE
-        {"CMenuFrm", 0, 0, {32916, 32785}},                                // ID_PAGE_MENU, ID_PAGE_MENU_ALT
+        {"CGenLcdFrm", 1100, 92004, {32909}, MakePage<CGenLcdFrm>}, // ID_PAGE_GEN_LCD
+        {"CGenTimeFrm", 998, 92005, {32910}, MakePage<CGenTimeFrm>}, // ID_PAGE_GEN_TIME
+        {"CGenLanguageFrm", 635, 92006, {32911}, MakePage<CGenLanguageFrm>}, // ID_PAGE_GEN_LANGUAGE
+        {"CGenMicFrm", 999, 92007, {32912}, MakePage<CGenMicFrm>}, // ID_PAGE_GEN_MIC
+        {"CGenVoxFrm", 0, 92008, {32913}, MakePage<CGenVoxFrm>, "VOX"}, // ID_PAGE_GEN_VOX
+        {"CGenKeyLockFrm", 1454, 92009, {32914}, MakePage<CGenKeyLockFrm>}, // ID_PAGE_GEN_KEY_LOCK
+        {"CGenSaveFrm", 859, 92010, {32915}, MakePage<CGenSaveFrm>}, // ID_PAGE_GEN_SAVE
+        {"CMenuFrm", 0, 0, {32916, 32785}}, // ID_PAGE_MENU, ID_PAGE_MENU_ALT
         {"CMenuHuxFrm", 0, 0, {32916, 32785}, nullptr, nullptr, PageChoice::HuxMenuModel}, // ID_PAGE_MENU,
-                                                                                           // ID_PAGE_MENU_ALT
         {"CPdtBaseMenuFrm", 0, 0, {32917}}, // ID_PAGE_PDT_BASE_MENU
-        {"CDigitalQuickTextMsgFrm",
-         1665,
-         92014,
-         {32918, 32844},
-         MakePage<CDigitalQuickTextMsgFrm>}, // ID_PAGE_DIGITAL_QUICK_TEXT_MSG, ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
-        {"CPdtBaseShortTxtFrm", 0, 0, {32919}},  // ID_PAGE_PDT_BASE_SHORT_TXT
+        {"CDigitalQuickTextMsgFrm", 1665, 92014, {32918, 32844}, MakePage<CDigitalQuickTextMsgFrm>}, // ID_PAGE_DIGITAL_QUICK_TEXT_MSG, ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
+        {"CPdtBaseShortTxtFrm", 0, 0, {32919}}, // ID_PAGE_PDT_BASE_SHORT_TXT
         {"CPdtBaseStatusMsgFrm", 0, 0, {32920}}, // ID_PAGE_PDT_BASE_STATUS_MSG
-        {"CKeySetButtonFrm", 0, 0, {32921}},     // ID_PAGE_KEY_SET_BUTTON
-        {"CKeySetButtonMobileFrm",
-         0,
-         0,
-         {32921},
-         nullptr,
-         nullptr,
-         PageChoice::MobileKeyModel},              // ID_PAGE_KEY_SET_BUTTON
-        {"CKeySetCallKeyFrm", 0, 0, {32922}},      // ID_PAGE_KEY_SET_CALL_KEY
-        {"CGpsFrm", 0, 0, {32923}},                // ID_PAGE_GPS
-        {"CManDownFrm", 0, 0, {32924}},            // ID_PAGE_MAN_DOWN
-        {"CMdcShortFrm", 0, 0, {32925, 32841}},    // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
-        {"CMdcStatusFrm", 0, 0, {32926, 32842}},   // ID_PAGE_MDC_STATUS, ID_PAGE_MDC_STATUS_ALT
+        {"CKeySetButtonFrm", 0, 0, {32921}}, // ID_PAGE_KEY_SET_BUTTON
+        {"CKeySetButtonMobileFrm", 0, 0, {32921}, nullptr, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_KEY_SET_BUTTON
+        {"CKeySetCallKeyFrm", 0, 0, {32922}}, // ID_PAGE_KEY_SET_CALL_KEY
+        {"CGpsFrm", 1155, 92051, {32923}, MakePage<CGpsFrm>}, // ID_PAGE_GPS
+        {"CManDownFrm", 1473, 92021, {32924}, MakePage<CManDownFrm>}, // ID_PAGE_MAN_DOWN
+        {"CMdcShortFrm", 0, 0, {32925, 32841}}, // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
+        {"CMdcStatusFrm", 0, 0, {32926, 32842}}, // ID_PAGE_MDC_STATUS, ID_PAGE_MDC_STATUS_ALT
         {"CEmerDigitalFrm", 0, 0, {32927, 32851}}, // ID_PAGE_EMER_DIGITAL, ID_PAGE_EMER_DIGITAL_ALT
-        {"CDigitalContactFrm",
-         3600,
-         92030,
-         {32928},
-         MakePage<CDigitalContactFrm>}, // ID_PAGE_DIGITAL_CONTACT
-        {"CDigitalPdtContactFrm",
-         3600,
-         92030,
-         {32928},
-         MakePage<CDigitalPdtContactFrm>,
-         nullptr,
-         PageChoice::PdtProtocol}, // ID_PAGE_DIGITAL_CONTACT
-        {"CDigitalRxGroupListFrm",
-         3601,
-         92034,
-         {{32930, 0},
-          {33000, 1},
-          {34010, 2}},
-         CDigitalRxGroupListFrm::Make}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
-                        // ID_PAGE_DIGITAL_RX_GROUP_LIST_MPT
-        {"CPdtContactClusterListFrm",
-         0,
-         0,
-         {{32931, 1}, {34011, 2}}}, // ID_PAGE_PDT_CONTACT_CLUSTER_LIST, ID_PAGE_PDT_CONTACT_CLUSTER_LIST_MPT
-        {"CPdtSysSysFrm", 0, 0, {32932}},                                       // ID_PAGE_PDT_SYS_SYS
-        {"CPdtScanFixChFrm", 0, 0, {32933}},                                    // ID_PAGE_PDT_SCAN_FIX_CH
+        {"CDigitalContactFrm", 3600, 92030, {32928}, MakePage<CDigitalContactFrm>}, // ID_PAGE_DIGITAL_CONTACT
+        {"CDigitalPdtContactFrm", 3600, 92030, {32928}, MakePage<CDigitalPdtContactFrm>, nullptr, PageChoice::PdtProtocol}, // ID_PAGE_DIGITAL_CONTACT
+        {"CDigitalRxGroupListFrm", 3601, 92034, {{32930, 0}, {33000, 1}, {34010, 2}}, CDigitalRxGroupListFrm::Make}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
+        {"CPdtContactClusterListFrm", 0, 0, {{32931, 1}, {34011, 2}}}, // ID_PAGE_PDT_CONTACT_CLUSTER_LIST, ID_PAGE_PDT_CONTACT_CLUSTER_LIST_MPT
+        {"CPdtSysSysFrm", 0, 0, {32932}}, // ID_PAGE_PDT_SYS_SYS
+        {"CPdtScanFixChFrm", 0, 0, {32933}}, // ID_PAGE_PDT_SCAN_FIX_CH
         {"CDigiChanInfoFrm", 4866, 92036, {32934}, MakePage<CDigiChanInfoFrm>}, // ID_PAGE_DIGI_CHAN_INFO
-        {"CPdtDial1343eStrMapFrm", 0, 0, {32935}},                   // ID_PAGE_PDT_DIAL_1343E_STR_MAP
-        {"CPdtDial1343eCodeMapFrm", 0, 0, {32936}},                  // ID_PAGE_PDT_DIAL_1343E_CODE_MAP
+        {"CPdtDial1343eStrMapFrm", 0, 0, {32935}}, // ID_PAGE_PDT_DIAL_1343E_STR_MAP
+        {"CPdtDial1343eCodeMapFrm", 0, 0, {32936}}, // ID_PAGE_PDT_DIAL_1343E_CODE_MAP
         {"CGenChanFrm", 802, 92011, {32967}, MakePage<CGenChanFrm>}, // ID_PAGE_GEN_CHAN
-        {"CGenLoneWorkFrm", 1626, 92012, {32968}, MakePage<CGenLoneWorkFrm>},                          // ID_PAGE_GEN_LONE_WORK
-        {"CEncryptFrm", 0, 0, {32973}},                              // ID_PAGE_ENCRYPT
-        {"CDigitalDmrStatusMsgFrm",
-         3900,
-         92015,
-         {32981},
-         MakePage<CDigitalDmrStatusMsgFrm>}, // ID_PAGE_DIGITAL_DMR_STATUS_MSG
-        {"CPdtBaseUiFrm", 0, 0, {32982}},                            // ID_PAGE_PDT_BASE_UI
-        {"CPdtBaseAttachmentsFrm", 0, 0, {32983}},                   // ID_PAGE_PDT_BASE_ATTACHMENTS
-        {"CPdtBaseGpsFrm", 0, 0, {32984}},                           // ID_PAGE_PDT_BASE_GPS
-        {"CPdtBaseOneKeyCallFrm", 0, 0, {32985}},                    // ID_PAGE_PDT_BASE_ONE_KEY_CALL
-        {"CPdtBaseKeyFrm", 0, 0, {32987}},                           // ID_PAGE_PDT_BASE_KEY
-        {"CPdtBaseMobileKeyFrm",
-         0,
-         0,
-         {32987},
-         nullptr,
-         nullptr,
-         PageChoice::MobileKeyModel},       // ID_PAGE_PDT_BASE_KEY
+        {"CGenLoneWorkFrm", 1626, 92012, {32968}, MakePage<CGenLoneWorkFrm>}, // ID_PAGE_GEN_LONE_WORK
+        {"CEncryptFrm", 0, 0, {32973}}, // ID_PAGE_ENCRYPT
+        {"CDigitalDmrStatusMsgFrm", 3900, 92015, {32981}, MakePage<CDigitalDmrStatusMsgFrm>}, // ID_PAGE_DIGITAL_DMR_STATUS_MSG
+        {"CPdtBaseUiFrm", 0, 0, {32982}}, // ID_PAGE_PDT_BASE_UI
+        {"CPdtBaseAttachmentsFrm", 0, 0, {32983}}, // ID_PAGE_PDT_BASE_ATTACHMENTS
+        {"CPdtBaseGpsFrm", 0, 0, {32984}}, // ID_PAGE_PDT_BASE_GPS
+        {"CPdtBaseOneKeyCallFrm", 0, 0, {32985}}, // ID_PAGE_PDT_BASE_ONE_KEY_CALL
+        {"CPdtBaseKeyFrm", 0, 0, {32987}}, // ID_PAGE_PDT_BASE_KEY
+        {"CPdtBaseMobileKeyFrm", 0, 0, {32987}, nullptr, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_PDT_BASE_KEY
         {"CPdtBaseSafeFrm", 0, 0, {32991}}, // ID_PAGE_PDT_BASE_SAFE
-        {"CPdtNetFrm", 0, 0, {32992}},      // ID_PAGE_PDT_NET
-        {"CPdtNetZheJiangFrm",
-         0,
-         0,
-         {32992},
-         nullptr,
-         nullptr,
-         PageChoice::ZheJiangMarker},             // ID_PAGE_PDT_NET
-        {"CPdtScanScanFrm", 0, 0, {32993}},       // ID_PAGE_PDT_SCAN_SCAN
-        {"CPdtScanFlexChFrm", 0, 0, {32995}},     // ID_PAGE_PDT_SCAN_FLEX_CH
-        {"CPdt1343SchemeFrm", 0, 0, {32998}},     // ID_PAGE_PDT_1343_SCHEME
-        {"CPdtContactFrm", 0, 0, {32999}},        // ID_PAGE_PDT_CONTACT
-        {"CPdtDialDialModeFrm", 0, 0, {33001}},   // ID_PAGE_PDT_DIAL_DIAL_MODE
-        {"CPdtDial1343eRuleFrm", 0, 0, {33002}},  // ID_PAGE_PDT_DIAL_1343E_RULE
-        {"CMdcSystemFrm", 0, 0, {33017, 32839}},  // ID_PAGE_MDC_SYSTEM, ID_PAGE_MDC_SYSTEM_ALT
-        {"CEmerMDCFrm", 0, 0, {33018, 32853}},    // ID_PAGE_EMER_MDC, ID_PAGE_EMER_MDC_ALT
+        {"CPdtNetFrm", 0, 0, {32992}}, // ID_PAGE_PDT_NET
+        {"CPdtNetZheJiangFrm", 0, 0, {32992}, nullptr, nullptr, PageChoice::ZheJiangMarker}, // ID_PAGE_PDT_NET
+        {"CPdtScanScanFrm", 0, 0, {32993}}, // ID_PAGE_PDT_SCAN_SCAN
+        {"CPdtScanFlexChFrm", 0, 0, {32995}}, // ID_PAGE_PDT_SCAN_FLEX_CH
+        {"CPdt1343SchemeFrm", 0, 0, {32998}}, // ID_PAGE_PDT_1343_SCHEME
+        {"CPdtContactFrm", 0, 0, {32999}}, // ID_PAGE_PDT_CONTACT
+        {"CPdtDialDialModeFrm", 0, 0, {33001}}, // ID_PAGE_PDT_DIAL_DIAL_MODE
+        {"CPdtDial1343eRuleFrm", 0, 0, {33002}}, // ID_PAGE_PDT_DIAL_1343E_RULE
+        {"CMdcSystemFrm", 0, 0, {33017, 32839}}, // ID_PAGE_MDC_SYSTEM, ID_PAGE_MDC_SYSTEM_ALT
+        {"CEmerMDCFrm", 0, 0, {33018, 32853}}, // ID_PAGE_EMER_MDC, ID_PAGE_EMER_MDC_ALT
         {"CDtmfSystemFrm", 0, 0, {33019, 32892}}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
-        {"CDtmfSystem5TFrm",
-         0,
-         0,
-         {33019, 32892},
-         nullptr,
-         nullptr,
-         PageChoice::FiveToneSet},                // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
+        {"CDtmfSystem5TFrm", 0, 0, {33019, 32892}, nullptr, nullptr, PageChoice::FiveToneSet}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
         {"CDtmfDecodeFrm", 0, 0, {33020, 32894}}, // ID_PAGE_DTMF_DECODE, ID_PAGE_DTMF_DECODE_ALT
-        {"C2TSystemFrm", 0, 0, {33021, 32833}},   // ID_PAGE_2T_SYSTEM, ID_PAGE_2T_SYSTEM_ALT
-        {"C2TDecodeTemFrm",
-         2624,
-         92029,
-         {33022, 32890},
-         MakePage<C2TDecodeTemFrm>},                // ID_PAGE_2T_DECODE_TEM, ID_PAGE_2T_DECODE_TEM_ALT
-        {"CMdcContactFrm", 0, 0, {33023, 32798}},   // ID_PAGE_MDC_CONTACT, ID_PAGE_MDC_CONTACT_ALT
+        {"C2TSystemFrm", 0, 0, {33021, 32833}}, // ID_PAGE_2T_SYSTEM, ID_PAGE_2T_SYSTEM_ALT
+        {"C2TDecodeTemFrm", 2624, 92029, {33022, 32890}, MakePage<C2TDecodeTemFrm>}, // ID_PAGE_2T_DECODE_TEM, ID_PAGE_2T_DECODE_TEM_ALT
+        {"CMdcContactFrm", 0, 0, {33023, 32798}}, // ID_PAGE_MDC_CONTACT, ID_PAGE_MDC_CONTACT_ALT
         {"CDtmfCallListFrm", 0, 0, {33024, 32893}}, // ID_PAGE_DTMF_CALL_LIST, ID_PAGE_DTMF_CALL_LIST_ALT
-        {"C2TContactFrm",
-         2600,
-         92033,
-         {33025, 32808},
-         MakePage<C2TContactFrm>},                 // ID_PAGE_2T_CONTACT, ID_PAGE_2T_CONTACT_ALT
-        {"C5TSystemFrm",
-         3000,
-         92041,
-         {33026, 32820},
-         MakePage<C5TSystemFrm>}, // ID_PAGE_5T_SYSTEM, ID_PAGE_5T_SYSTEM_ALT
-        {"C5TEncodeSeqFrm",
-         2806,
-         92042,
-         {33027, 32813},
-         MakePage<C5TEncodeSeqFrm>}, // ID_PAGE_5T_ENCODE_SEQ, ID_PAGE_5T_ENCODE_SEQ_ALT
-        {"C5TEncodeTelFrm",
-         2809,
-         92043,
-         {33028, 32815},
-         MakePage<C5TEncodeTelFrm>}, // ID_PAGE_5T_ENCODE_TEL, ID_PAGE_5T_ENCODE_TEL_ALT
-        {"C5TDecodeDefineFrm",
-         2821,
-         92044,
-         {33029, 32818},
-         MakePage<C5TDecodeDefineFrm>},                 // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
-        {"CEmer5TFrm", 0, 0, {33030, 32852}},       // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
-        {"C5TAutoAckFrm",
-         3211,
-         92045,
-         {33031, 32819},
-         MakePage<C5TAutoAckFrm>}, // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
-        {"C5TStatusFrm",
-         3213,
-         92046,
-         {33033, 32823},
-         MakePage<C5TStatusFrm>}, // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
-        {"C5TContactFrm",
-         3212,
-         92047,
-         {33034, 32822},
-         MakePage<C5TContactFrm>},                 // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
-        {"CKeySetShortCutFrm", 0, 0, {33036}},      // ID_PAGE_KEY_SET_SHORT_CUT
-        {"CMonitorChannelFrm", 0, 0, {33037}},      // ID_PAGE_MONITOR_CHANNEL
+        {"C2TContactFrm", 2600, 92033, {33025, 32808}, MakePage<C2TContactFrm>}, // ID_PAGE_2T_CONTACT, ID_PAGE_2T_CONTACT_ALT
+        {"C5TSystemFrm", 3000, 92041, {33026, 32820}, MakePage<C5TSystemFrm>}, // ID_PAGE_5T_SYSTEM, ID_PAGE_5T_SYSTEM_ALT
+        {"C5TEncodeSeqFrm", 2806, 92042, {33027, 32813}, MakePage<C5TEncodeSeqFrm>}, // ID_PAGE_5T_ENCODE_SEQ, ID_PAGE_5T_ENCODE_SEQ_ALT
+        {"C5TEncodeTelFrm", 2809, 92043, {33028, 32815}, MakePage<C5TEncodeTelFrm>}, // ID_PAGE_5T_ENCODE_TEL, ID_PAGE_5T_ENCODE_TEL_ALT
+        {"C5TDecodeDefineFrm", 2821, 92044, {33029, 32818}, MakePage<C5TDecodeDefineFrm>}, // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
+        {"CEmer5TFrm", 0, 0, {33030, 32852}}, // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
+        {"C5TAutoAckFrm", 3211, 92045, {33031, 32819}, MakePage<C5TAutoAckFrm>}, // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
+        {"C5TStatusFrm", 3213, 92046, {33033, 32823}, MakePage<C5TStatusFrm>}, // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
+        {"C5TContactFrm", 3212, 92047, {33034, 32822}, MakePage<C5TContactFrm>}, // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
+        {"CKeySetShortCutFrm", 0, 0, {33036}}, // ID_PAGE_KEY_SET_SHORT_CUT
+        {"CMonitorChannelFrm", 1487, 92055, {33037}, MakePage<CMonitorChannelFrm>}, // ID_PAGE_MONITOR_CHANNEL
         {"CGenPasswordFrm", 1108, 92054, {33038}, MakePage<CGenPasswordFrm>}, // ID_PAGE_GEN_PASSWORD
         {"CAccessoriesFrm", 5629, 92060, {33039, 32783}, MakePage<CAccessoriesFrm>}, // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
         {"CUserDefSys5TFrm", 3015, 92053, {33040}, MakePage<CUserDefSys5TFrm>}, // ID_PAGE_USER_DEF_SYS_5T
-        {"CMptSetTimerFrm", 0, 0, {33951}},         // ID_PAGE_MPT_SET_TIMER
-        {"CMptSetCounterFrm", 0, 0, {33952}},       // ID_PAGE_MPT_SET_COUNTER
-        {"CMptOtherFrm", 0, 0, {33953}},            // ID_PAGE_MPT_OTHER
-        {"CMptContactFrm", 0, 0, {33954}},          // ID_PAGE_MPT_CONTACT
-        {"CMptStatusMsgFrm", 0, 0, {33955}},        // ID_PAGE_MPT_STATUS_MSG
-        {"CMptCtrlChanFrm", 0, 0, {33957}},         // ID_PAGE_MPT_CTRL_CHAN
+        {"CMptSetTimerFrm", 0, 0, {33951}}, // ID_PAGE_MPT_SET_TIMER
+        {"CMptSetCounterFrm", 0, 0, {33952}}, // ID_PAGE_MPT_SET_COUNTER
+        {"CMptOtherFrm", 0, 0, {33953}}, // ID_PAGE_MPT_OTHER
+        {"CMptContactFrm", 0, 0, {33954}}, // ID_PAGE_MPT_CONTACT
+        {"CMptStatusMsgFrm", 0, 0, {33955}}, // ID_PAGE_MPT_STATUS_MSG
+        {"CMptCtrlChanFrm", 0, 0, {33957}}, // ID_PAGE_MPT_CTRL_CHAN
         {"CPdtScanQuickExchCtrlCh", 0, 0, {33964}}, // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
-        {"CGenTemperatureProtectionFrm", 945, 0, {33967}, MakePage<CGenTemperatureProtectionFrm>},                // ID_PAGE_GEN_TEMPERATURE_PROTECTION
-        {"CGenMiscellaneousFrm", 1119, 92059, {33969}, MakePage<CGenMiscellaneousFrm>},                        // ID_PAGE_GEN_MISCELLANEOUS
-        {"CPdtCommonContactFrm", 0, 0, {33970}},                        // ID_PAGE_PDT_COMMON_CONTACT
-        {"CSignal2TFrm", 0, 0, {33975}},                                // ID_PAGE_SIGNAL_2T
-        {"CSignal5TFrm", 0, 0, {33976}},                                // ID_PAGE_SIGNAL_5T
+        {"CGenTemperatureProtectionFrm", 945, 0, {33967}, MakePage<CGenTemperatureProtectionFrm>}, // ID_PAGE_GEN_TEMPERATURE_PROTECTION
+        {"CGenMiscellaneousFrm", 1119, 92059, {33969}, MakePage<CGenMiscellaneousFrm>}, // ID_PAGE_GEN_MISCELLANEOUS
+        {"CPdtCommonContactFrm", 0, 0, {33970}}, // ID_PAGE_PDT_COMMON_CONTACT
+        {"CSignal2TFrm", 0, 0, {33975}}, // ID_PAGE_SIGNAL_2T
+        {"CSignal5TFrm", 0, 0, {33976}}, // ID_PAGE_SIGNAL_5T
         {"CRoamListFrm", 5904, 92062, {33989}, MakePage<CRoamListFrm>}, // ID_PAGE_ROAM_LIST
-        {"CPdtBaseShortCutFrm", 0, 0, {33990}},                         // ID_PAGE_PDT_BASE_SHORT_CUT
-        {"CIPConfigFrm", 0, 0, {33992}},                                // ID_PAGE_IP_CONFIG
-        {"CTelemtryFrm", 0, 0, {33997}},                                // ID_PAGE_TELEMTRY
-        {"CMpt1343SchemeFrm", 0, 0, {34001}},                           // ID_PAGE_MPT_1343_SCHEME
-        {"CDdaTemplateFrm", 7500, 0, {34003}, MakePage<CDdaTemplateFrm>},                             // ID_PAGE_DDA_TEMPLATE
-        {"CMptMulBaseStation", 0, 0, {34005}},                          // ID_PAGE_MPT_MUL_BASE_STATION
-        {"CMptHuntFrm", 0, 0, {34008}},                                 // ID_PAGE_MPT_HUNT
-        {"CMptBaseKeyFrm", 0, 0, {34013}},                              // ID_PAGE_MPT_BASE_KEY
-        {"CT3TimerView", 0, 0, {34016}},                                // ID_PAGE_T3_TIMER
-        {"CMptCpsSchemeFrm", 0, 0, {34019}},                            // ID_PAGE_MPT_CPS_SCHEME
-        {"CEmerAnaFrm", 0, 0, {34026}},                                 // ID_PAGE_EMER_ANA
-        {"CPdtMoniGroupListFrm", 0, 0, {34029}},                        // ID_PAGE_PDT_MONI_GROUP_LIST
-        {"CMptHuntFlexChFrm", 0, 0, {34035}},                           // ID_PAGE_MPT_HUNT_FLEX_CH
-        {"CPhoneSystemFrm", 0, 0, {34045}},                             // ID_PAGE_PHONE_SYSTEM
-        {"CPdtScanExFixChFrm", 0, 0, {34047}},                          // ID_PAGE_PDT_SCAN_EX_FIX_CH
-        {"CLdPriCallFrm", 0, 0, {34050}},                               // ID_PAGE_LD_PRI_CALL
+        {"CPdtBaseShortCutFrm", 0, 0, {33990}}, // ID_PAGE_PDT_BASE_SHORT_CUT
+        {"CIPConfigFrm", 1027, 0, {33992}, MakePage<CIPConfigFrm>}, // ID_PAGE_IP_CONFIG
+        {"CTelemtryFrm", 0, 0, {33997}}, // ID_PAGE_TELEMTRY
+        {"CMpt1343SchemeFrm", 0, 0, {34001}}, // ID_PAGE_MPT_1343_SCHEME
+        {"CDdaTemplateFrm", 7500, 0, {34003}, MakePage<CDdaTemplateFrm>}, // ID_PAGE_DDA_TEMPLATE
+        {"CMptMulBaseStation", 0, 0, {34005}}, // ID_PAGE_MPT_MUL_BASE_STATION
+        {"CMptHuntFrm", 0, 0, {34008}}, // ID_PAGE_MPT_HUNT
+        {"CMptBaseKeyFrm", 0, 0, {34013}}, // ID_PAGE_MPT_BASE_KEY
+        {"CT3TimerView", 0, 0, {34016}}, // ID_PAGE_T3_TIMER
+        {"CMptCpsSchemeFrm", 0, 0, {34019}}, // ID_PAGE_MPT_CPS_SCHEME
+        {"CEmerAnaFrm", 0, 0, {34026}}, // ID_PAGE_EMER_ANA
+        {"CPdtMoniGroupListFrm", 0, 0, {34029}}, // ID_PAGE_PDT_MONI_GROUP_LIST
+        {"CMptHuntFlexChFrm", 0, 0, {34035}}, // ID_PAGE_MPT_HUNT_FLEX_CH
+        {"CPhoneSystemFrm", 0, 0, {34045}}, // ID_PAGE_PHONE_SYSTEM
+        {"CPdtScanExFixChFrm", 0, 0, {34047}}, // ID_PAGE_PDT_SCAN_EX_FIX_CH
+        {"CLdPriCallFrm", 0, 0, {34050}}, // ID_PAGE_LD_PRI_CALL
         {"CTrunkChanInfoFrm", 4933, 92036, {34055}, MakePage<CTrunkChanInfoFrm>}, // ID_PAGE_TRUNK_CHAN_INFO
-        {"CDualChanInfoFrm", 4934, 92036, {34056}, MakePage<CDualChanInfoFrm>},   // ID_PAGE_DUAL_CHAN_INFO
-        {"CBasicFrm", 8008, 0, {34059}, MakePage<CBasicFrm>},                                             // ID_PAGE_BASIC
-        {"CWifiFrm", 8023, 0, {34063}, MakePage<CWifiFrm>},                       // ID_PAGE_WIFI
-        {"CKeyQM48Frm", 0, 0, {34066}},                                           // ID_PAGE_KEY_QM48
-        {"CAPNFrm", 0, 0, {34068}, MakePage<CAPNFrm>, "APN"},                     // ID_PAGE_APN
+        {"CDualChanInfoFrm", 4934, 92036, {34056}, MakePage<CDualChanInfoFrm>}, // ID_PAGE_DUAL_CHAN_INFO
+        {"CBasicFrm", 8008, 0, {34059}, MakePage<CBasicFrm>}, // ID_PAGE_BASIC
+        {"CWifiFrm", 8023, 0, {34063}, MakePage<CWifiFrm>}, // ID_PAGE_WIFI
+        {"CKeyQM48Frm", 0, 0, {34066}}, // ID_PAGE_KEY_QM48
+        {"CAPNFrm", 0, 0, {34068}, MakePage<CAPNFrm>, "APN"}, // ID_PAGE_APN
     };
+    // clang-format on
     return rows;
 }
