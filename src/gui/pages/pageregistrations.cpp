@@ -13,6 +13,12 @@
 #include "gui/pages/channels/zonesettingfrm.h"
 #include "gui/pages/general/genchanfrm.h"
 #include "gui/pages/general/genvibratefrm.h"
+#include "gui/pages/keys/callkeypage.h"
+#include "gui/pages/keys/keyqm48frm.h"
+#include "gui/pages/keys/keysetbuttonfrm.h"
+#include "gui/pages/keys/keysetbuttonmobilefrm.h"
+#include "gui/pages/keys/ldpricallfrm.h"
+#include "gui/pages/keys/menufrm.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
 
@@ -51,8 +57,8 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CGenVoxFrm", 0, 0, {32913}},                                     // ID_PAGE_GEN_VOX
         {"CGenKeyLockFrm", 0, 0, {32914}},                                 // ID_PAGE_GEN_KEY_LOCK
         {"CGenSaveFrm", 0, 0, {32915}},                                    // ID_PAGE_GEN_SAVE
-        {"CMenuFrm", 0, 0, {32916, 32785}},                                // ID_PAGE_MENU, ID_PAGE_MENU_ALT
-        {"CMenuHuxFrm", 0, 0, {32916, 32785}, nullptr, nullptr, PageChoice::HuxMenuModel}, // ID_PAGE_MENU,
+        {"CMenuFrm", 1647, 92013, {32916, 32785}, MakePage<CMenuFrm>},                                // ID_PAGE_MENU, ID_PAGE_MENU_ALT
+        {"CMenuHuxFrm", 1647, 92013, {32916, 32785}, MakePage<CMenuHuxFrm>, nullptr, PageChoice::HuxMenuModel}, // ID_PAGE_MENU,
                                                                                            // ID_PAGE_MENU_ALT
         {"CPdtBaseMenuFrm", 0, 0, {32917}}, // ID_PAGE_PDT_BASE_MENU
         {"CDigitalQuickTextMsgFrm",
@@ -61,15 +67,15 @@ const std::vector<PageRegistration>& PageRegistrations()
          {32918, 32844}}, // ID_PAGE_DIGITAL_QUICK_TEXT_MSG, ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
         {"CPdtBaseShortTxtFrm", 0, 0, {32919}},  // ID_PAGE_PDT_BASE_SHORT_TXT
         {"CPdtBaseStatusMsgFrm", 0, 0, {32920}}, // ID_PAGE_PDT_BASE_STATUS_MSG
-        {"CKeySetButtonFrm", 0, 0, {32921}},     // ID_PAGE_KEY_SET_BUTTON
+        {"CKeySetButtonFrm", 1500, 92018, {32921}, MakePage<CKeySetButtonFrm>}, // ID_PAGE_KEY_SET_BUTTON
         {"CKeySetButtonMobileFrm",
-         0,
-         0,
+         1500,
+         92018,
          {32921},
-         nullptr,
+         MakePage<CKeySetButtonMobileFrm>,
          nullptr,
          PageChoice::MobileKeyModel},              // ID_PAGE_KEY_SET_BUTTON
-        {"CKeySetCallKeyFrm", 0, 0, {32922}},      // ID_PAGE_KEY_SET_CALL_KEY
+        {"CKeySetCallKeyFrm", 1501, 92019, {32922}, MakePage<CKeySetCallKeyFrm>},      // ID_PAGE_KEY_SET_CALL_KEY
         {"CGpsFrm", 0, 0, {32923}},                // ID_PAGE_GPS
         {"CManDownFrm", 0, 0, {32924}},            // ID_PAGE_MAN_DOWN
         {"CMdcShortFrm", 0, 0, {32925, 32841}},    // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
@@ -165,7 +171,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"C5TAutoAckFrm", 0, 0, {33031, 32819}},    // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
         {"C5TStatusFrm", 0, 0, {33033, 32823}},     // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
         {"C5TContactFrm", 0, 0, {33034, 32822}},    // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
-        {"CKeySetShortCutFrm", 0, 0, {33036}},      // ID_PAGE_KEY_SET_SHORT_CUT
+        {"CKeySetShortCutFrm", 1506, 92052, {33036}, MakePage<CKeySetShortCutFrm>},      // ID_PAGE_KEY_SET_SHORT_CUT
         {"CMonitorChannelFrm", 0, 0, {33037}},      // ID_PAGE_MONITOR_CHANNEL
         {"CGenPasswordFrm", 0, 0, {33038}},         // ID_PAGE_GEN_PASSWORD
         {"CAccessoriesFrm", 0, 0, {33039, 32783}},  // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
@@ -198,12 +204,12 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMptHuntFlexChFrm", 0, 0, {34035}},                           // ID_PAGE_MPT_HUNT_FLEX_CH
         {"CPhoneSystemFrm", 0, 0, {34045}},                             // ID_PAGE_PHONE_SYSTEM
         {"CPdtScanExFixChFrm", 0, 0, {34047}},                          // ID_PAGE_PDT_SCAN_EX_FIX_CH
-        {"CLdPriCallFrm", 0, 0, {34050}},                               // ID_PAGE_LD_PRI_CALL
+        {"CLdPriCallFrm", 7583, 92039, {34050}, MakePage<CLdPriCallFrm>},                               // ID_PAGE_LD_PRI_CALL
         {"CTrunkChanInfoFrm", 4933, 92036, {34055}, MakePage<CTrunkChanInfoFrm>}, // ID_PAGE_TRUNK_CHAN_INFO
         {"CDualChanInfoFrm", 4934, 92036, {34056}, MakePage<CDualChanInfoFrm>},   // ID_PAGE_DUAL_CHAN_INFO
         {"CBasicFrm", 0, 0, {34059}},                                             // ID_PAGE_BASIC
         {"CWifiFrm", 8023, 0, {34063}, MakePage<CWifiFrm>},                       // ID_PAGE_WIFI
-        {"CKeyQM48Frm", 0, 0, {34066}},                                           // ID_PAGE_KEY_QM48
+        {"CKeyQM48Frm", 8024, 92018, {34066}, MakePage<CKeyQM48Frm>},                                           // ID_PAGE_KEY_QM48
         {"CAPNFrm", 0, 0, {34068}, MakePage<CAPNFrm>, "APN"},                     // ID_PAGE_APN
     };
     return rows;
