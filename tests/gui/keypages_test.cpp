@@ -107,6 +107,14 @@ TEST_F(KeyPages, PortableKeyPageStoresOnlyWhatTheUserChanged)
     EXPECT_EQ(k.P4Short, before.P4Short);
     EXPECT_EQ(k.DesignSk2Chan, before.DesignSk2Chan);
     EXPECT_EQ(g_bModified, 1);
+
+    // Saved and opened again: the radio gets what the page showed.
+    const QByteArray saved = bytes();
+    auto reopened = std::make_unique<CMachineData>();
+    ASSERT_TRUE(reopened->LoadDataBytes(saved));
+    EXPECT_EQ(reopened->m_keyFunc.SK1Long, kDesignatedChannelCode);
+    EXPECT_EQ(reopened->m_keyFunc.DesignSk1Chan, firstChannel);
+    EXPECT_EQ(reopened->m_keyFunc.LPressDuration, 4);
 }
 
 // A contact deleted elsewhere: the open call key page shows the fallback once it is activated,

@@ -8,69 +8,71 @@
 namespace {
 
 // clang-format off
+using S = MenuShow;
+// item, plain id and text, grouped id and text, when each variant shows it
 constexpr MenuItemRow kItems[] = {
-    {1, 1283, 1601, 1283, 1601},
-    {2, 1284, 1602, 1284, 1602},
-    {3, 1285, 1603, 1285, 1603},
-    {4, 1335, 1604, 1335, 1604},
-    {5, 1336, 1605, 1336, 1605},
-    {6, 1337, 1606, 1337, 1606},
-    {7, 1338, 1607, 1338, 1607},
-    {8, 1339, 1608, 1339, 1608},
-    {9, 1340, 1609, 1340, 1609},
-    {10, 1341, 1610, 1341, 1610},
-    {11, 1342, 1611, 1342, 1611},
-    {12, 1343, 1612, 1343, 1612},
-    {13, 1344, 1613, 1344, 1613},
-    {14, 1345, 1614, 1345, 1614},
-    {15, 1346, 1615, 1346, 1615},
-    {16, 1347, 1616, 1347, 1616},
-    {17, 1348, 1617, 1348, 1617},
-    {18, 1349, 1618, 1349, 1618},
-    {19, 1350, 1619, 1350, 1619},
-    {20, 1351, 1620, 1351, 1620},
-    {21, 1352, 1717, 1352, 1717},
-    {22, 1353, 1622, 1353, 1622},
-    {23, 1354, 1623, 1354, 1623},
-    {24, 1355, 1624, 1355, 1624},
-    {25, 1356, 1625, 1356, 1625},
-    {26, 1357, 1626, 1357, 1626},
-    {27, 1358, 1627, 1358, 1627},
-    {28, 1359, 1628, 1359, 1628},
-    {29, 1360, 1629, 1360, 1629},
-    {30, 1361, 1630, 1361, 1630},
-    {31, 1362, 1631, 1362, 1631},
-    {32, 1363, 1632, 1363, 1632},
-    {33, 1027, 1633, 1027, 1633},
-    {34, 1365, 1634, 1365, 1634},
-    {35, 1366, 1635, 1366, 1635},
-    {36, 1367, 1636, 1367, 1636},
-    {37, 1368, 1637, 1368, 1637},
-    {38, 1369, 1638, 1369, 1638},
-    {39, 1370, 1639, 1370, 1639},
-    {40, 1371, 1640, 1371, 1640},
-    {41, 1078, 1648, 1078, 1648},
-    {42, 1878, 1697, 1878, 1697},
-    {43, 1879, 1698, 1879, 1698},
-    {44, 1960, 1706, 1960, 1706},
-    {45, 1961, 1707, 1961, 1714},
-    {46, 1963, 1712, 1963, 1712},
-    {47, 3716, 6181, 3716, 6181},
-    {48, 1962, 1708, 1962, 1708},
-    {49, 1964, 1709, 1964, 1709},
-    {50, 1965, 1710, 1965, 1710},
-    {51, 1966, 1711, 1966, 1711},
-    {52, 2010, 1713, 2010, 1713},
-    {53, 1386, 1718, 1384, 1718},
-    {54, 0, 0, 1385, 6200},
-    {55, 3729, 1719, 3729, 1719},
-    {56, 3772, 1041, 0, 0},
-    {57, 3897, 1167, 3897, 1167},
-    {58, 1990, 5638, 0, 0},
-    {59, 1364, 1546, 0, 0},
-    {60, 1385, 95, 0, 0},
-    {61, 1387, 94, 0, 0},
-    {62, 3835, 90034, 0, 0},
+    {1, 1283, 1601, 1283, 1601, S::Never, S::Never},
+    {2, 1284, 1602, 1284, 1602, S::Always, S::Fixed},
+    {3, 1285, 1603, 1285, 1603, S::Always, S::Always},
+    {4, 1335, 1604, 1335, 1604, S::Always, S::Always},
+    {5, 1336, 1605, 1336, 1605, S::Always, S::Fixed},
+    {6, 1337, 1606, 1337, 1606, S::Fixed, S::Fixed},
+    {7, 1338, 1607, 1338, 1607, S::Fixed, S::Fixed},
+    {8, 1339, 1608, 1339, 1608, S::Never, S::Never},
+    {9, 1340, 1609, 1340, 1609, S::Never, S::Never},
+    {10, 1341, 1610, 1341, 1610, S::Always, S::Never},
+    {11, 1342, 1611, 1342, 1611, S::Always, S::Always},
+    {12, 1343, 1612, 1343, 1612, S::Always, S::Always},
+    {13, 1344, 1613, 1344, 1613, S::Always, S::Always},
+    {14, 1345, 1614, 1345, 1614, S::Always, S::Always},
+    {15, 1346, 1615, 1346, 1615, S::Always, S::Always},
+    {16, 1347, 1616, 1347, 1616, S::Never, S::Always},
+    {17, 1348, 1617, 1348, 1617, S::Never, S::Fixed},
+    {18, 1349, 1618, 1349, 1618, S::Always, S::Always},
+    {19, 1350, 1619, 1350, 1619, S::Never, S::Always},
+    {20, 1351, 1620, 1351, 1620, S::Fixed, S::Fixed},
+    {21, 1352, 1717, 1352, 1717, S::Always, S::Always},
+    {22, 1353, 1622, 1353, 1622, S::NotPdt, S::Always},
+    {23, 1354, 1623, 1354, 1623, S::Always, S::Always},
+    {24, 1355, 1624, 1355, 1624, S::Never, S::Always},
+    {25, 1356, 1625, 1356, 1625, S::Never, S::Never},
+    {26, 1357, 1626, 1357, 1626, S::NotPdt, S::NotPdt},
+    {27, 1358, 1627, 1358, 1627, S::NotMobile, S::NotMobileNorShort},
+    {28, 1359, 1628, 1359, 1628, S::Never, S::Never},
+    {29, 1360, 1629, 1360, 1629, S::Always, S::Always},
+    {30, 1361, 1630, 1361, 1630, S::Never, S::Never},
+    {31, 1362, 1631, 1362, 1631, S::NotMobile, S::NotMobile},
+    {32, 1363, 1632, 1363, 1632, S::Never, S::Always},
+    {33, 1027, 1633, 1027, 1633, S::NotMobile, S::NotMobileNorShort},
+    {34, 1365, 1634, 1365, 1634, S::Never, S::Never},
+    {35, 1366, 1635, 1366, 1635, S::Always, S::Always},
+    {36, 1367, 1636, 1367, 1636, S::Always, S::Always},
+    {37, 1368, 1637, 1368, 1637, S::Never, S::Never},
+    {38, 1369, 1638, 1369, 1638, S::Never, S::Never},
+    {39, 1370, 1639, 1370, 1639, S::Never, S::Never},
+    {40, 1371, 1640, 1371, 1640, S::Never, S::Never},
+    {41, 1078, 1648, 1078, 1648, S::Always, S::Always},
+    {42, 1878, 1697, 1878, 1697, S::Always, S::Always},
+    {43, 1879, 1698, 1879, 1698, S::NotMobile, S::NotMobile},
+    {44, 1960, 1706, 1960, 1706, S::Fixed, S::Always},
+    {45, 1961, 1707, 1961, 1714, S::Always, S::Always},
+    {46, 1963, 1712, 1963, 1712, S::RemoteKill, S::RemoteKill},
+    {47, 3716, 6181, 3716, 6181, S::PriorityLevel, S::GroupedExtras},
+    {48, 1962, 1708, 1962, 1708, S::FiveToneSet, S::FiveToneSet},
+    {49, 1964, 1709, 1964, 1709, S::Always, S::Always},
+    {50, 1965, 1710, 1965, 1710, S::Always, S::Always},
+    {51, 1966, 1711, 1966, 1711, S::Never, S::Never},
+    {52, 2010, 1713, 2010, 1713, S::Always, S::Never},
+    {53, 1386, 1718, 1384, 1718, S::Switch53, S::Always},
+    {54, 0, 0, 1385, 6200, S::Never, S::GroupedExtras},
+    {55, 3729, 1719, 3729, 1719, S::Bluetooth, S::Bluetooth},
+    {56, 3772, 1041, 0, 0, S::Never, S::Never},
+    {57, 3897, 1167, 3897, 1167, S::Always, S::Always},
+    {58, 1990, 5638, 0, 0, S::T3, S::Never},
+    {59, 1364, 1546, 0, 0, S::T3, S::Never},
+    {60, 1385, 95, 0, 0, S::T3, S::Never},
+    {61, 1387, 94, 0, 0, S::T3, S::Never},
+    {62, 3835, 90034, 0, 0, S::NotPdt, S::Never},
 };
 // clang-format on
 
@@ -85,103 +87,47 @@ bool T3(uint8_t s)
     return s == 50 || s == 52;
 }
 
-bool ShownOnPlain(int item, const MenuInput& in, const KeyFacts& facts, bool mobile)
+bool Shown(MenuShow show, const MenuInput& in, const KeyFacts& facts, bool mobile)
 {
-    switch (item) {
-    case 1:
-    case 8:
-    case 9:
-    case 16:
-    case 17:
-    case 19:
-    case 24:
-    case 25:
-    case 28:
-    case 30:
-    case 32:
-    case 34:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 51:
-    case 56:
+    switch (show) {
+    case S::Never:
         return false;
-    case 22:
-    case 26:
-    case 62:
-        return !Pdt(in.subType);
-    case 27:
-    case 31:
-    case 33:
-    case 43:
-        return !mobile;
-    case 46:
-        return in.remoteKillMarker;
-    case 47:
-        return facts.Has(MENU_PRIORITY_LEVEL);
-    case 48:
-        return in.signalSystem == 2;
-    case 53:
-        return facts.Has(MENU_SWITCH_53);
-    case 55:
-        return facts.Has(MENU_BLUETOOTH);
-    case 58:
-    case 59:
-    case 60:
-    case 61:
-        return T3(in.subType);
-    default:
+    case S::Always:
+    case S::Fixed:
         return true;
+    case S::NotPdt:
+        return !Pdt(in.subType);
+    case S::NotMobile:
+        return !mobile;
+    case S::NotMobileNorShort:
+        return !mobile && !facts.Has(MENU_GROUPED_NO_27_33);
+    case S::RemoteKill:
+        return in.remoteKillMarker;
+    case S::PriorityLevel:
+        return facts.Has(MENU_PRIORITY_LEVEL);
+    case S::FiveToneSet:
+        return in.signalSystem == 2;
+    case S::Switch53:
+        return facts.Has(MENU_SWITCH_53);
+    case S::Bluetooth:
+        return facts.Has(MENU_BLUETOOTH);
+    case S::T3:
+        return T3(in.subType);
+    case S::GroupedExtras:
+        return !facts.Has(MENU_GROUPED_NO_47_54);
     }
+    return false;
 }
 
-bool ShownOnGrouped(int item, const MenuInput& in, const KeyFacts& facts, bool mobile)
+MenuShow ShowOf(MenuVariant v, int item)
 {
-    switch (item) {
-    case 1:
-    case 8:
-    case 9:
-    case 10:
-    case 25:
-    case 28:
-    case 30:
-    case 34:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 51:
-    case 52:
-        return false;
-    case 26:
-        return !Pdt(in.subType);
-    case 27:
-    case 33:
-        return !mobile && !facts.Has(MENU_GROUPED_NO_27_33);
-    case 31:
-    case 43:
-        return !mobile;
-    case 46:
-        return in.remoteKillMarker;
-    case 47:
-    case 54:
-        return !facts.Has(MENU_GROUPED_NO_47_54);
-    case 48:
-        return in.signalSystem == 2;
-    case 55:
-        return facts.Has(MENU_BLUETOOTH);
-    default:
-        return true;
-    }
+    const MenuItemRow& r = kItems[item - 1];
+    return v == MenuVariant::Plain ? r.plainShow : r.groupedShow;
 }
 
 bool Fixed(MenuVariant v, int item)
 {
-    static constexpr int plain[] = {6, 7, 20, 44};
-    static constexpr int grouped[] = {2, 5, 6, 7, 17, 20};
-    return v == MenuVariant::Plain ? std::ranges::count(plain, item) != 0
-                                   : std::ranges::count(grouped, item) != 0;
+    return ShowOf(v, item) == S::Fixed;
 }
 
 std::vector<int> Items(std::initializer_list<int> items)
@@ -264,8 +210,7 @@ void SetUpMenuForm(CFormModel& form, MenuVariant v, const MenuInput& in)
         const int id = MenuControlId(v, r.item);
         if (id == 0)
             continue;
-        form.Show(id, v == MenuVariant::Plain ? ShownOnPlain(r.item, in, facts, mobile)
-                                              : ShownOnGrouped(r.item, in, facts, mobile));
+        form.Show(id, Shown(ShowOf(v, r.item), in, facts, mobile));
         if (Fixed(v, r.item))
             form.Enable(id, false);
     }

@@ -10,12 +10,31 @@
 
 enum class MenuVariant : uint8_t { Plain, Grouped };
 
+// When a variant shows a switch.
+enum class MenuShow : uint8_t {
+    Never,
+    Always,
+    Fixed,             // shown, not changed by the user
+    NotPdt,            // unless sub-type 18 or 20
+    NotMobile,         // unless a mobile model
+    NotMobileNorShort, // unless a mobile model or one with the short grouped menu
+    RemoteKill,        // with the marker file "remote_kill.txt"
+    PriorityLevel,     // on the models with priority levels
+    FiveToneSet,       // with the 5-tone signalling set
+    Switch53,          // on the models with switch 53 on the plain menu
+    Bluetooth,         // on the Bluetooth models
+    T3,                // on sub-type 50 or 52
+    GroupedExtras,     // on the grouped menu models but one
+};
+
 struct MenuItemRow {
     int item;    // 1..62: the switch M[item]
     int plainId; // check box of the plain variant; 0: none
     int plainText;
     int groupedId; // check box of the grouped variant; 0: none
     int groupedText;
+    MenuShow plainShow;
+    MenuShow groupedShow;
 };
 std::span<const MenuItemRow> MenuItemRows();
 // The check box of a switch on a variant; 0 when the variant has none.
