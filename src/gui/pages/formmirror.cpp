@@ -152,9 +152,11 @@ bool CFormMirror::eventFilter(QObject* watched, QEvent* event)
         const int id = ControlId(watched);
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (id != 0 && edit != nullptr && Widget(id) == edit) {
-            // Only typed text is checked: a stored value shown untouched (even out of range)
-            // stays as stored.
-            if (const auto it = m_pairs.find(id); it != m_pairs.end() && edit->isModified())
+            // A stored value shown untouched since its load (even out of range) stays as stored;
+            // any other text is checked.
+            const bool untouched = !edit->isModified() && edit->property("olvyLoadedText").isValid() &&
+                                   edit->text() == edit->property("olvyLoadedText").toString();
+            if (const auto it = m_pairs.find(id); it != m_pairs.end() && !untouched)
                 theUi.CheckEditRange(edit, Spin(it->second.spin), it->second.mode);
             m_model.SetText(id, edit->text());
             Q_EMIT Changed(id);
@@ -202,6 +204,7 @@ void CFormMirror::push(int id, int changes)
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (edit->text() != c->text)
                 edit->setText(c->text);
+            edit->setProperty("olvyLoadedText", m_model.IsLoading() ? QVariant(c->text) : QVariant());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->setText(c->text);
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
