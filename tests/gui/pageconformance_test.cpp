@@ -102,6 +102,39 @@ void FillFiveTone(CMachineData& m)
     }
 }
 
+// Declared normalisations: the menu pages apply their master switches when they open and store
+// the switches as they show them where the record disagrees. On the full images the menu record
+// is out of step with them; the changes the pages make are these, and nothing else changes.
+void PutMenuOutOfStep(RADIO_MENU_INFO& m)
+{
+    m.M[3] = 1;
+    m.M[17] = 0; // the grouped menu's scan entry follows its switch (3)
+    m.M[7] = 0;  // settings off: radio settings (19) and its entries off
+    m.M[19] = 1;
+    m.M[21] = 1;
+    m.M[45] = 0; // remote control off: the plain menu's remote kill (46) off
+    m.M[46] = 1;
+}
+void DeclaredMenuNormalisation(const QString& pageClass, RADIO_MENU_INFO& m)
+{
+    const bool grouped = pageClass == u"CMenuHuxFrm"_qs;
+    if (pageClass != u"CMenuFrm"_qs && !grouped)
+        return;
+    if (grouped)
+        m.M[17] = m.M[3];
+    // Settings (7) off: radio settings (19) off; that off: its entries.
+    if (m.M[7] == 0)
+        m.M[19] = 0;
+    if (m.M[19] == 0)
+        for (int item = 21; item <= 43; ++item)
+            if (item != 41 && !(grouped && item >= 36 && item <= 38))
+                m.M[item] = 0;
+    // Remote control (45) off: its entries.
+    if (m.M[45] == 0)
+        for (int item : grouped ? std::vector<int>{49, 50} : std::vector<int>{13, 14, 15, 46, 49, 50, 51})
+            m.M[item] = 0;
+}
+
 // Every channel slot in use (the kinds in turn), every zone, scan list and roaming list full, and
 // the preset pairs naming them.
 void FillImage(CMachineData& m)
@@ -204,6 +237,8 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
     openFrameOn(GetParam());
     if (HasFatalFailure())
         return;
+    if (GetParam().full)
+        PutMenuOutOfStep(m_image->m_radioMenu);
     for (const PageRegistration& row : PageRegistrations()) {
         SCOPED_TRACE(row.pageClass);
         ASSERT_FALSE(row.commands.empty());
@@ -216,6 +251,9 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
             EXPECT_FALSE(bytes() == stored) << "the declared normalisation changed nothing";
         }
         const QByteArray before = bytes();
+        const RADIO_MENU_INFO menuBefore = m_image->m_radioMenu;
+        RADIO_MENU_INFO menuExpected = menuBefore;
+        DeclaredMenuNormalisation(QLatin1String(row.pageClass), menuExpected);
         g_bModified = 0;
         CBase::SetLangNumberObserver([&asked](int number) { asked.insert(number); });
         QMdiSubWindow* window = m_frame->OnPageCommand(row.commands.front().id);
@@ -235,7 +273,9 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
         CBase::SetLangNumberObserver(nullptr);
         EXPECT_TRUE(m_frame->isVisible()) << "closing a page closes that page only";
         EXPECT_TRUE(m_frame->PageArea()->subWindowList().isEmpty());
-        EXPECT_EQ(g_bModified, 0);
+        EXPECT_EQ(m_image->m_radioMenu, menuExpected) << "only the declared normalisation";
+        EXPECT_EQ(g_bModified, menuExpected == menuBefore ? 0 : 1);
+        m_image->m_radioMenu = menuBefore;
         EXPECT_TRUE(bytes() == before) << "the saved bytes changed";
     }
     closeAll();
@@ -351,7 +391,9 @@ TEST_F(PageConformance, Screenshots)
     const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
     if (dir.isEmpty())
         GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
-    useImage("VR615", 0x04, 1, 400, 470);
+    // OLVY_PAGE_SHOTS_MODEL names another model than the common portable.
+    const QByteArray model = qEnvironmentVariable("OLVY_PAGE_SHOTS_MODEL", u"VR615"_qs).toLatin1();
+    useImage(model.constData(), 0x04, 1, 400, 470);
     FillImage(*m_image);
     for (int base : {200000, 100000}) {
         g_nLangBase = base;

@@ -117,6 +117,12 @@ std::vector<uint8_t> RadioSim::lastPasswordForm() const
     return m_lastPasswordForm;
 }
 
+std::vector<std::vector<uint8_t>> RadioSim::keyTexts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_keyTexts;
+}
+
 bool RadioSim::dropped() const
 {
     std::lock_guard lock(m_mutex);
@@ -269,7 +275,20 @@ void RadioSim::onFrame(uint16_t command, const std::vector<uint8_t>& data)
             reply(kRefused, {});
         }
         return;
+    case 0x0049: { // a key text of the network radio's programmable keys
+        m_keyTexts.push_back(data);
+        std::vector<uint8_t> status(m_config.keyTextReplyLength, 0);
+        if (!status.empty())
+            status[0] = 0x01;
+        reply(m_config.keyTextReply, status);
+        return;
+    }
     case 0x004B: { // next chunk of the stored image
+        if (m_mode < 0 && data.size() == 1 && data[0] == 0x01) {
+            // The status query that follows a key text.
+            reply(0x804B, {0x01});
+            return;
+        }
         if (!m_authorized || m_mode != 0) {
             reply(kRefused, {});
             return;

@@ -38,6 +38,10 @@ struct RadioSimConfig {
     size_t chunkSize = 1000; // bytes of image per read chunk (at most 1992)
     RadioSimFault fault = RadioSimFault::None;
     int faultAfter = 0; // answers given normally before the fault begins
+    // The answer to a key text (and to a read block outside a read, as a network radio's key
+    // exchange sends it): its command and how many data bytes (status 0x01, then zeros).
+    uint16_t keyTextReply = 0x8049;
+    size_t keyTextReplyLength = 1;
 };
 
 class RadioSim {
@@ -61,6 +65,7 @@ public:
     std::vector<uint16_t> commands() const; // every command received, in order
     uint64_t wireBytes() const;             // bytes of blocks moved both ways
     std::vector<uint8_t> lastPasswordForm() const;
+    std::vector<std::vector<uint8_t>> keyTexts() const; // data of every key text received
     bool dropped() const;
     void setConfig(const Config& config);
     SimDownload& download() { return m_download; }
@@ -84,6 +89,7 @@ private:
     std::deque<std::vector<uint8_t>> m_outbox;
     std::vector<uint16_t> m_commands;
     std::vector<uint8_t> m_lastPasswordForm;
+    std::vector<std::vector<uint8_t>> m_keyTexts;
     size_t m_readOffset = 0;
     int m_mode = -1; // access mode of the open conversation, -1 none
     bool m_authorized = false;

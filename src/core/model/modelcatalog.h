@@ -283,6 +283,43 @@ struct ModelInfo {
     const DialogFacts& Dialog() const;
 };
 
+// What a model's key and menu pages offer beyond what its kind decides.
+enum KeyFact : uint32_t {
+    KEY_ACCESSORY = 1u << 0,           // accessory keys P1..P3 with their switch
+    KEY_SIX_P = 1u << 1,               // keys P4..P6 too
+    KEY_SIDE_KEY3 = 1u << 2,           // the third side key, codes 64..73 with their own texts
+    KEY_CODES_62_64 = 1u << 3,         // codes 62..64 on every sub-type
+    KEY_CODES_62_64_NO_PDT = 1u << 4,  // codes 62..64 outside the PDT sub-types
+    KEY_CODES_73_76 = 1u << 5,         // codes 73..76 on the base keys and P1..P3
+    KEY_CODE_80 = 1u << 6,             // code 80 on the T3 sub-types
+    KEY_CODE_83 = 1u << 7,             // code 83
+    KEY_CODES_88_94 = 1u << 8,         // codes 88 and 94..96 on the base and P keys
+    KEY_NO_36_52 = 1u << 9,            // the base keys drop codes 36 and 52
+    KEY_NO_6 = 1u << 10,               // every key drops code 6
+    KEY_TK_NO_81_82 = 1u << 11,        // TK drops codes 81 and 82
+    KEY_SK_SHORT_NO_78_79 = 1u << 12,  // short presses of SK1 and SK2 drop 78 and 79
+    KEY_SK_LONG_NO_78_79 = 1u << 13,   // long presses of SK1 and SK2 drop 78 and 79
+    KEY_DESIGNATED_CHANNEL = 1u << 14, // SK1 and SK2 long offer the designated channel (code 73)
+    KEY_MOBILE_62_63_83 = 1u << 15,    // mobile page: codes 62, 63, 83; P short drops 63
+    KEY_MOBILE_NO_78_79 = 1u << 16,    // mobile page: P keys drop 78, 79; the PDT sub-types drop 81, 82
+    MENU_BLUETOOTH = 1u << 17,         // menu switch 55
+    MENU_PRIORITY_LEVEL = 1u << 18,    // plain menu: switch 47
+    MENU_SWITCH_53 = 1u << 19,         // plain menu: switch 53 on its own row
+    MENU_GROUPED_NO_27_33 = 1u << 20,  // grouped menu: switches 27 and 33 hidden
+    MENU_GROUPED_NO_47_54 = 1u << 21,  // grouped menu: switches 47 and 54 hidden
+};
+
+struct KeyFacts {
+    const char* name;
+    uint32_t facts;         // KeyFact bits
+    const char* keyPicture; // picture of the portable key page in pic/; null: none
+
+    bool Has(KeyFact f) const { return (facts & f) != 0; }
+};
+// The key and menu facts of a name; a name that is no catalogue model has none and the common
+// portable picture.
+const KeyFacts& KeyFactsOf(const QString& model);
+
 // Every known model, in a fixed order.
 std::span<const ModelInfo> ModelCatalog();
 // The row of a model name; null for a name the program has no image layout for.

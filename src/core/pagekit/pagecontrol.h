@@ -17,11 +17,12 @@
 
 enum class FormItemKind : uint8_t {
     Group,       // a titled box holding the items that follow, up to the next group
-    Column,      // starts the second column of a long form; no widget
+    Column,      // starts the next column of a long form; no widget
     Label,       // a caption on a row of its own
     Check,       // check box
     Radio,       // radio button
     List,        // drop-down list, with a label to its left
+    ListBox,     // list box (entries with their data, one selected), with a label above it
     ToneList,    // editable list of CTCSS tones and DCS codes (CQtCombox), with a label
     Edit,        // value edit (CSubEdit), with a label to its left and a spin to its right
     Button,      // push button; the buttons in a row share one line
@@ -157,6 +158,11 @@ template <class Rec, class F> PageControl<Rec> DataList(int id, int text, F Rec:
 template <class Rec> PageControl<Rec> OwnList(int id, int text, ControlLayout layout)
 {
     return {{.kind = FormItemKind::List, .id = id, .text = text, .label = layout.label}, std::nullopt, {}};
+}
+// A list box the page's own rules fill and read.
+template <class Rec> PageControl<Rec> OwnListBox(int id, int text, ControlLayout layout)
+{
+    return {{.kind = FormItemKind::ListBox, .id = id, .text = text, .label = layout.label}, std::nullopt, {}};
 }
 // A number edit: shown = stored / scale, kept in lo..hi on a multiple of step, with its spin.
 template <class Rec, class F>

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 
 CFormMirror::CFormMirror(CFormModel& model, QWidget* root) : QObject(root), m_model(model), m_root(root) {}
 
@@ -93,6 +94,10 @@ void CFormMirror::pull(int id, QWidget* w)
             c.entries.push_back({combo->itemText(i), combo->itemData(i).toUInt()});
         c.current = combo->currentIndex();
         c.text = combo->isEditable() ? combo->currentText() : QString();
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        for (int i = 0; i < list->count(); ++i)
+            c.entries.push_back({list->item(i)->text(), list->item(i)->data(Qt::UserRole).toUInt()});
+        c.current = list->currentRow();
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         c.text = edit->text();
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -123,6 +128,13 @@ void CFormMirror::connectWidget(int id, QWidget* w)
                 if (!m_pushing)
                     m_model.SetText(id, text);
             });
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
+            if (m_pushing)
+                return;
+            m_model.SetCurSel(id, row);
+            Q_EMIT Changed(id);
+        });
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         // Every change of the text, typed or stepped by a spin, is the control's text at once;
         // the range check waits for the focus to leave.
@@ -140,7 +152,11 @@ bool CFormMirror::eventFilter(QObject* watched, QEvent* event)
         const int id = ControlId(watched);
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (id != 0 && edit != nullptr && Widget(id) == edit) {
-            if (const auto it = m_pairs.find(id); it != m_pairs.end())
+            // A stored value shown untouched since its load (even out of range) stays as stored;
+            // any other text is checked.
+            const bool untouched = !edit->isModified() && edit->property("olvyLoadedText").isValid() &&
+                                   edit->text() == edit->property("olvyLoadedText").toString();
+            if (const auto it = m_pairs.find(id); it != m_pairs.end() && !untouched)
                 theUi.CheckEditRange(edit, Spin(it->second.spin), it->second.mode);
             m_model.SetText(id, edit->text());
             Q_EMIT Changed(id);
@@ -173,10 +189,22 @@ void CFormMirror::push(int id, int changes)
     }
     if (combo && (changes & CFormModel::ChangedSelection))
         combo->setCurrentIndex(c->current);
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        if (changes & CFormModel::ChangedEntries) {
+            list->clear();
+            for (const FormEntry& e : c->entries) {
+                auto* item = new QListWidgetItem(e.text, list);
+                item->setData(Qt::UserRole, e.data);
+            }
+        }
+        if (changes & (CFormModel::ChangedEntries | CFormModel::ChangedSelection))
+            list->setCurrentRow(c->current);
+    }
     if (changes & CFormModel::ChangedText) {
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (edit->text() != c->text)
                 edit->setText(c->text);
+            edit->setProperty("olvyLoadedText", m_model.IsLoading() ? QVariant(c->text) : QVariant());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->setText(c->text);
         } else if (auto* label = qobject_cast<QLabel*>(w)) {

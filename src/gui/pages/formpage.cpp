@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,18 +95,21 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
     QGridLayout* grid = nullptr;
     QHBoxLayout* buttons = nullptr;
     QWidget* holder = owner;
-    // A long form is laid out in two columns side by side; the page's own buttons go below both.
+    // A long form is laid out in columns side by side (each Column item starts the next); the
+    // page's own buttons go below them all.
     QVBoxLayout* target = layout;
     QVBoxLayout* second = nullptr;
+    QHBoxLayout* columns = nullptr;
     if (std::any_of(items.begin(), items.end(),
                     [](const FormItem& i) { return i.kind == FormItemKind::Column; })) {
-        auto* columns = new QHBoxLayout;
+        columns = new QHBoxLayout;
         layout->addLayout(columns);
         target = new QVBoxLayout;
         second = new QVBoxLayout;
         columns->addLayout(target);
         columns->addLayout(second);
     }
+    bool secondTaken = false;
     QVBoxLayout* column = target;
     auto newGrid = [&] {
         grid = new QGridLayout;
@@ -124,8 +128,13 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             holder = owner;
         }
         if (item.kind == FormItemKind::Column) {
-            if (second != nullptr)
+            if (second != nullptr && !secondTaken) {
                 target = column = second;
+                secondTaken = true;
+            } else if (columns != nullptr) {
+                target = column = new QVBoxLayout;
+                columns->addLayout(target);
+            }
             holder = owner;
             newGrid();
             continue;
@@ -180,6 +189,16 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
                 spin->setObjectName(idName(item.spin));
                 grid->addWidget(spin, row, 2);
             }
+            break;
+        }
+        case FormItemKind::ListBox: {
+            if (item.label != 0) {
+                auto* label = new QLabel(caption(item), holder);
+                label->setObjectName(idName(item.label));
+                grid->addWidget(label, row, 0, 1, 3);
+            }
+            w = new QListWidget(holder);
+            grid->addWidget(w, row + 1, 0, 1, 3);
             break;
         }
         case FormItemKind::Button:

@@ -31,6 +31,12 @@
 #include "gui/pages/general/gensmallfrms.h"
 #include "gui/pages/general/gentimefrm.h"
 #include "gui/pages/general/genvibratefrm.h"
+#include "gui/pages/keys/callkeypage.h"
+#include "gui/pages/keys/keyqm48frm.h"
+#include "gui/pages/keys/keysetbuttonfrm.h"
+#include "gui/pages/keys/keysetbuttonmobilefrm.h"
+#include "gui/pages/keys/ldpricallfrm.h"
+#include "gui/pages/keys/menufrm.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
 #include "gui/pages/pageregistry.h"
@@ -66,15 +72,15 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CGenVoxFrm", 0, 92008, {32913}, MakePage<CGenVoxFrm>, "VOX"}, // ID_PAGE_GEN_VOX
         {"CGenKeyLockFrm", 1454, 92009, {32914}, MakePage<CGenKeyLockFrm>}, // ID_PAGE_GEN_KEY_LOCK
         {"CGenSaveFrm", 859, 92010, {32915}, MakePage<CGenSaveFrm>}, // ID_PAGE_GEN_SAVE
-        {"CMenuFrm", 0, 0, {32916, 32785}}, // ID_PAGE_MENU, ID_PAGE_MENU_ALT
-        {"CMenuHuxFrm", 0, 0, {32916, 32785}, nullptr, nullptr, PageChoice::HuxMenuModel}, // ID_PAGE_MENU,
+        {"CMenuFrm", 1647, 92013, {32916, 32785}, MakePage<CMenuFrm>}, // ID_PAGE_MENU, ID_PAGE_MENU_ALT
+        {"CMenuHuxFrm", 1647, 92013, {32916, 32785}, MakePage<CMenuHuxFrm>, nullptr, PageChoice::HuxMenuModel}, // ID_PAGE_MENU,
         {"CPdtBaseMenuFrm", 0, 0, {32917}}, // ID_PAGE_PDT_BASE_MENU
         {"CDigitalQuickTextMsgFrm", 1665, 92014, {32918, 32844}, MakePage<CDigitalQuickTextMsgFrm>}, // ID_PAGE_DIGITAL_QUICK_TEXT_MSG, ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
         {"CPdtBaseShortTxtFrm", 0, 0, {32919}}, // ID_PAGE_PDT_BASE_SHORT_TXT
         {"CPdtBaseStatusMsgFrm", 0, 0, {32920}}, // ID_PAGE_PDT_BASE_STATUS_MSG
-        {"CKeySetButtonFrm", 0, 0, {32921}}, // ID_PAGE_KEY_SET_BUTTON
-        {"CKeySetButtonMobileFrm", 0, 0, {32921}, nullptr, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_KEY_SET_BUTTON
-        {"CKeySetCallKeyFrm", 0, 0, {32922}}, // ID_PAGE_KEY_SET_CALL_KEY
+        {"CKeySetButtonFrm", 1500, 92018, {32921}, MakePage<CKeySetButtonFrm>}, // ID_PAGE_KEY_SET_BUTTON
+        {"CKeySetButtonMobileFrm", 1500, 92018, {32921}, MakePage<CKeySetButtonMobileFrm>, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_KEY_SET_BUTTON
+        {"CKeySetCallKeyFrm", 1501, 92019, {32922}, MakePage<CKeySetCallKeyFrm>}, // ID_PAGE_KEY_SET_CALL_KEY
         {"CGpsFrm", 1155, 92051, {32923}, MakePage<CGpsFrm>}, // ID_PAGE_GPS
         {"CManDownFrm", 1473, 92021, {32924}, MakePage<CManDownFrm>}, // ID_PAGE_MAN_DOWN
         {"CMdcShortFrm", 0, 0, {32925, 32841}}, // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
@@ -126,7 +132,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"C5TAutoAckFrm", 3211, 92045, {33031, 32819}, MakePage<C5TAutoAckFrm>}, // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
         {"C5TStatusFrm", 3213, 92046, {33033, 32823}, MakePage<C5TStatusFrm>}, // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
         {"C5TContactFrm", 3212, 92047, {33034, 32822}, MakePage<C5TContactFrm>}, // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
-        {"CKeySetShortCutFrm", 0, 0, {33036}}, // ID_PAGE_KEY_SET_SHORT_CUT
+        {"CKeySetShortCutFrm", 1506, 92052, {33036}, MakePage<CKeySetShortCutFrm>}, // ID_PAGE_KEY_SET_SHORT_CUT
         {"CMonitorChannelFrm", 1487, 92055, {33037}, MakePage<CMonitorChannelFrm>}, // ID_PAGE_MONITOR_CHANNEL
         {"CGenPasswordFrm", 1108, 92054, {33038}, MakePage<CGenPasswordFrm>}, // ID_PAGE_GEN_PASSWORD
         {"CAccessoriesFrm", 5629, 92060, {33039, 32783}, MakePage<CAccessoriesFrm>}, // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
@@ -159,12 +165,12 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMptHuntFlexChFrm", 0, 0, {34035}}, // ID_PAGE_MPT_HUNT_FLEX_CH
         {"CPhoneSystemFrm", 0, 0, {34045}}, // ID_PAGE_PHONE_SYSTEM
         {"CPdtScanExFixChFrm", 0, 0, {34047}}, // ID_PAGE_PDT_SCAN_EX_FIX_CH
-        {"CLdPriCallFrm", 0, 0, {34050}}, // ID_PAGE_LD_PRI_CALL
+        {"CLdPriCallFrm", 7583, 92039, {34050}, MakePage<CLdPriCallFrm>}, // ID_PAGE_LD_PRI_CALL
         {"CTrunkChanInfoFrm", 4933, 92036, {34055}, MakePage<CTrunkChanInfoFrm>}, // ID_PAGE_TRUNK_CHAN_INFO
         {"CDualChanInfoFrm", 4934, 92036, {34056}, MakePage<CDualChanInfoFrm>}, // ID_PAGE_DUAL_CHAN_INFO
         {"CBasicFrm", 8008, 0, {34059}, MakePage<CBasicFrm>}, // ID_PAGE_BASIC
         {"CWifiFrm", 8023, 0, {34063}, MakePage<CWifiFrm>}, // ID_PAGE_WIFI
-        {"CKeyQM48Frm", 0, 0, {34066}}, // ID_PAGE_KEY_QM48
+        {"CKeyQM48Frm", 8024, 92018, {34066}, MakePage<CKeyQM48Frm>}, // ID_PAGE_KEY_QM48
         {"CAPNFrm", 0, 0, {34068}, MakePage<CAPNFrm>, "APN"}, // ID_PAGE_APN
     };
     // clang-format on

@@ -104,6 +104,7 @@ TEST(SourceRules, ModelNamesAppearOnlyInTheCatalogue)
     // The simulated radio is a peer: it reports its own model, as a radio does, and links no
     // program code.
     const QStringList allowed = {QStringLiteral("src/core/model/modelcatalog."),
+                                 QStringLiteral("src/core/model/modelcatalog_"),
                                  QStringLiteral("tools/radiosim/")};
     QStringList offenders;
     for (const QString& folder : {QStringLiteral("src"), QStringLiteral("tools")}) {
