@@ -279,6 +279,8 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
         EXPECT_TRUE(bytes() == before) << "the saved bytes changed";
     }
     closeAll();
+    // The shipped texts are read after the frame is gone: it owns the language it loaded.
+    m_frame.reset();
     ASSERT_FALSE(asked.empty());
     ExpectTextsShipped(asked);
 }
