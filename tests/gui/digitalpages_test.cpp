@@ -38,18 +38,6 @@ constexpr int kEmbedded = 32863;
 
 class DigitalPages : public PageFrameFixture {
 protected:
-    QByteArray bytes()
-    {
-        QByteArray out;
-        EXPECT_TRUE(m_image->SaveDataBytes(out));
-        return out;
-    }
-    template <class Page> Page* open(int command)
-    {
-        QMdiSubWindow* window = m_frame->OnPageCommand(command);
-        QCoreApplication::processEvents();
-        return window ? qobject_cast<Page*>(window->widget()) : nullptr;
-    }
     void deactivate()
     {
         m_frame->OpenPage(901, [] { return new QWidget; });

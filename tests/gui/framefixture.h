@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -56,6 +57,20 @@ protected:
         m_frame->SetSysfsRoot(sysfsRoot.isEmpty() ? m_sys.root() : sysfsRoot);
         EXPECT_TRUE(m_frame->Create());
         return *m_frame;
+    }
+    // The image's bytes as File > Save writes them.
+    QByteArray bytes()
+    {
+        QByteArray out;
+        EXPECT_TRUE(m_image->SaveDataBytes(out));
+        return out;
+    }
+    // The page a page command opens in the frame, as that class; null when it opens another.
+    template <class Page> Page* open(int command)
+    {
+        QMdiSubWindow* window = m_frame->OnPageCommand(command);
+        QCoreApplication::processEvents();
+        return window ? qobject_cast<Page*>(window->widget()) : nullptr;
     }
     // Every page window closed and deleted.
     void closeAll()

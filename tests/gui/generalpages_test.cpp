@@ -42,18 +42,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
         g_bModified = 0;
     }
-    template <class Page> Page* open(int command)
-    {
-        QMdiSubWindow* window = m_frame->OnPageCommand(command);
-        QCoreApplication::processEvents();
-        return window ? qobject_cast<Page*>(window->widget()) : nullptr;
-    }
-    QByteArray bytes()
-    {
-        QByteArray out;
-        EXPECT_TRUE(m_image->SaveDataBytes(out));
-        return out;
-    }
     static void click(CFormPage* page, int id)
     {
         auto* b = qobject_cast<QAbstractButton*>(page->ControlWidget(id));

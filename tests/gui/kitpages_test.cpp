@@ -50,12 +50,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    QByteArray bytes()
-    {
-        QByteArray out;
-        EXPECT_TRUE(m_image->SaveDataBytes(out));
-        return out;
-    }
     static QString text(int number) { return theUf.LoadLangString(number); }
 };
 

@@ -171,12 +171,6 @@ protected:
         CBase::SetLangNumberObserver(nullptr);
         ShippedDirFixture::TearDown();
     }
-    QByteArray bytes()
-    {
-        QByteArray out;
-        EXPECT_TRUE(m_image->SaveDataBytes(out));
-        return out;
-    }
     // Visible buttons of the page that lie outside the page area's view or a 1280x800 screen.
     QStringList buttonsOffScreen(QWidget* page) const
     {

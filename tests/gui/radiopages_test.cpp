@@ -59,12 +59,6 @@ protected:
         g_bNoWriteBack = 0;
         PageFrameFixture::TearDown();
     }
-    template <class Page> Page* open(int command)
-    {
-        QMdiSubWindow* window = m_frame->OnPageCommand(command);
-        QCoreApplication::processEvents();
-        return window ? qobject_cast<Page*>(window->widget()) : nullptr;
-    }
     static void clickCell(CFlexGrid* grid, int row, int col)
     {
         grid->ShowCell(row, col);
