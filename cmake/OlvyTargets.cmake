@@ -10,10 +10,20 @@ function(olvy_target_defaults target)
   endif()
 endfunction()
 
+# olvy_program_code(target): the core libraries, where the tests spend their time. The sanitizer
+# tree compiles everything else (widgets, tests, tools, benchmarks) at -O0, which cuts their
+# compile time by a fifth to a half; the GUI tests run as fast, their time going to Qt.
+function(olvy_program_code target)
+  if(OLVY_SANITIZE)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 # olvy_core_library(name): a static library of core code (QtCore, QtNetwork, JsonCpp; never widgets).
 function(olvy_core_library name)
   add_library(${name} STATIC)
   olvy_target_defaults(${name})
+  olvy_program_code(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Network PkgConfig::JSONCPP)

@@ -2,12 +2,13 @@
 # Installs what the build, the program and the tests need on Debian 12 (run as root).
 # fonts-wqy-microhei gives the Chinese interface its glyphs (a plain machine shows boxes);
 # qt6-translations-l10n gives Qt's own buttons and file dialogs their Chinese texts.
+# qt6-multimedia-dev plays the alert tones' preview; without it the preview is silent.
 # Skips apt entirely when everything is already there.
 set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ ccache pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-multimedia-dev
   libjsoncpp-dev libusb-1.0-0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld

@@ -8,6 +8,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "framefixture.h"
+#include "pageinput.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/frame/mainframe.h"
@@ -41,13 +42,6 @@ protected:
             return;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
         g_bModified = 0;
-    }
-    static void click(CFormPage* page, int id)
-    {
-        auto* b = qobject_cast<QAbstractButton*>(page->ControlWidget(id));
-        ASSERT_NE(b, nullptr) << id;
-        ASSERT_TRUE(b->isEnabled()) << id;
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     }
     static void type(CFormPage* page, int id, const QString& text)
     {

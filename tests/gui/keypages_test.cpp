@@ -7,6 +7,7 @@
 #include "core/keys/keypageform.h"
 #include "core/keys/radiomenuform.h"
 #include "framefixture.h"
+#include "pageinput.h"
 #include "gui/pages/keys/callkeypage.h"
 #include "gui/pages/keys/keyqm48frm.h"
 #include "gui/pages/keys/keysetbuttonfrm.h"
@@ -38,12 +39,6 @@ protected:
         createFrame();
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    }
-    static void click(CFormPage* page, int id)
-    {
-        auto* b = qobject_cast<QAbstractButton*>(page->ControlWidget(id));
-        ASSERT_NE(b, nullptr) << id;
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     }
     static void choose(CFormPage* page, int id, uint32_t data)
     {

@@ -48,14 +48,35 @@ const ImageCase kImages[] = {
 // The three models a user walks through, each with every list full.
 const ImageCase kWalkImages[] = {kImages[1], kImages[2], kImages[4]};
 
-void PrintTo(const ImageCase& c, std::ostream* out)
+// Each image's pages are split over a few test cases, every kShards-th page in one, so no case
+// grows long as pages are added.
+constexpr int kShards = 3;
+struct ShardCase {
+    ImageCase image;
+    int shard;
+};
+std::vector<ShardCase> Sharded(const ImageCase* begin, const ImageCase* end)
 {
-    *out << c.name;
+    std::vector<ShardCase> cases;
+    for (const ImageCase* c = begin; c != end; ++c)
+        for (int shard = 0; shard < kShards; ++shard)
+            cases.push_back({*c, shard});
+    return cases;
+}
+bool InShard(const ShardCase& c, size_t index)
+{
+    return int(index % kShards) == c.shard;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<ImageCase>& info)
+void PrintTo(const ShardCase& c, std::ostream* out)
 {
-    return info.param.name;
+    *out << c.image.name << ' ' << c.shard + 1 << '/' << kShards;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ShardCase>& info)
+{
+    return std::string(info.param.image.name) + '_' + std::to_string(info.param.shard + 1) + "of" +
+           std::to_string(kShards);
 }
 
 // Pages that bring the image into the form the radio holds when they open, on the images where
@@ -222,23 +243,28 @@ protected:
 
 } // namespace
 
-class PageConformanceOnImage : public PageConformance, public ::testing::WithParamInterface<ImageCase> {};
+class PageConformanceOnImage : public PageConformance, public ::testing::WithParamInterface<ShardCase> {
+protected:
+    static const ImageCase& image() { return GetParam().image; }
+};
 
 TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingTheImage)
 {
     std::set<int> asked;
-    ASSERT_FALSE(PageRegistrations().empty());
-    openFrameOn(GetParam());
+    const std::vector<PageRegistration>& rows = PageRegistrations();
+    ASSERT_FALSE(rows.empty());
+    openFrameOn(image());
     if (HasFatalFailure())
         return;
-    if (GetParam().full)
+    if (image().full)
         PutMenuOutOfStep(m_image->m_radioMenu);
-    for (const PageRegistration& row : PageRegistrations()) {
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const PageRegistration& row = rows[index];
         SCOPED_TRACE(row.pageClass);
         ASSERT_FALSE(row.commands.empty());
-        if (!IsBuilt(row) || !OpensOnThisImage(row))
+        if (!InShard(GetParam(), index) || !IsBuilt(row) || !OpensOnThisImage(row))
             continue;
-        if (NormalisesOnOpen(GetParam(), row)) {
+        if (NormalisesOnOpen(image(), row)) {
             const QByteArray stored = bytes();
             openAndClose(row);
             EXPECT_EQ(g_bModified, 1);
@@ -279,7 +305,8 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
     ExpectTextsShipped(asked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, PageConformanceOnImage, ::testing::ValuesIn(kImages), CaseName);
+INSTANTIATE_TEST_SUITE_P(Images, PageConformanceOnImage,
+                         ::testing::ValuesIn(Sharded(std::begin(kImages), std::end(kImages))), CaseName);
 
 // A page another class stands in for on some images is still opened on one of the images above.
 TEST_F(PageConformance, EveryBuiltPageOpensOnOneOfTheImages)
@@ -306,12 +333,12 @@ class TreeWalk : public PageConformanceOnImage {};
 
 TEST_P(TreeWalk, EveryItemOpenedAndClosedThenSaveKeepsTheFile)
 {
-    openFrameOn(GetParam());
+    openFrameOn(image());
     if (HasFatalFailure())
         return;
     // What a page does to the image on its first opening is the radio's rule, not the walk's.
     for (const PageRegistration& row : PageRegistrations())
-        if (IsBuilt(row) && OpensOnThisImage(row) && NormalisesOnOpen(GetParam(), row))
+        if (IsBuilt(row) && OpensOnThisImage(row) && NormalisesOnOpen(image(), row))
             openAndClose(row);
     const QString file = m_dir.filePath(QStringLiteral("walk.dat"));
     ASSERT_TRUE(m_image->SaveDataFile(file));
@@ -329,7 +356,10 @@ TEST_P(TreeWalk, EveryItemOpenedAndClosedThenSaveKeepsTheFile)
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         items.push_back(*it);
     int pages = 0;
-    for (QTreeWidgetItem* item : items) {
+    for (size_t index = 0; index < items.size(); ++index) {
+        QTreeWidgetItem* item = items[index];
+        if (!InShard(GetParam(), index))
+            continue;
         SCOPED_TRACE(item->text(0).toStdString());
         for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
             p->setExpanded(true);
@@ -351,7 +381,7 @@ TEST_P(TreeWalk, EveryItemOpenedAndClosedThenSaveKeepsTheFile)
         QCoreApplication::processEvents();
         ASSERT_TRUE(m_frame->PageArea()->subWindowList().isEmpty());
     }
-    EXPECT_GT(pages, 20);
+    EXPECT_GT(pages, 20 / kShards);
     EXPECT_EQ(g_bModified, 0);
     ASSERT_TRUE(m_frame->SaveFile());
     QFile saved(file);
@@ -359,7 +389,9 @@ TEST_P(TreeWalk, EveryItemOpenedAndClosedThenSaveKeepsTheFile)
     EXPECT_TRUE(saved.readAll() == before) << "File > Save changed the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, TreeWalk, ::testing::ValuesIn(kWalkImages), CaseName);
+INSTANTIATE_TEST_SUITE_P(Models, TreeWalk,
+                         ::testing::ValuesIn(Sharded(std::begin(kWalkImages), std::end(kWalkImages))),
+                         CaseName);
 
 // A command opens one class unless a choice names a second one for some images.
 TEST(PageRegistrationTable, EveryCommandHasOnePlainClass)

@@ -8,10 +8,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// A user cannot click a disabled control, so neither may a test.
 inline void click(CFormPage* page, int id)
 {
     auto* b = qobject_cast<QAbstractButton*>(page->ControlWidget(id));
     ASSERT_NE(b, nullptr) << id;
+    ASSERT_TRUE(b->isEnabled()) << id;
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
 }
 

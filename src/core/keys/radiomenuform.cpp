@@ -87,7 +87,7 @@ bool T3(uint8_t s)
     return s == 50 || s == 52;
 }
 
-bool Shown(MenuShow show, const MenuInput& in, const KeyFacts& facts, bool mobile)
+bool Shown(MenuShow show, const RadioMenuInput& in, const KeyFacts& facts, bool mobile)
 {
     switch (show) {
     case S::Never:
@@ -202,7 +202,7 @@ bool IsMenuMaster(MenuVariant v, int item)
     return !Children(v, item).empty() || item == 20 || (item == 3 && v == MenuVariant::Grouped);
 }
 
-void SetUpMenuForm(CFormModel& form, MenuVariant v, const MenuInput& in)
+void SetUpMenuForm(CFormModel& form, MenuVariant v, const RadioMenuInput& in)
 {
     const KeyFacts& facts = KeyFactsOf(in.model);
     const bool mobile = IsMobileModel(in.model);

@@ -45,7 +45,7 @@ int MenuItemOfControl(MenuVariant v, int id);
 // The grouped variant's boxes that show item 20 (radio info) and have no switch of their own.
 std::span<const int> MenuInfoDisplayIds();
 
-struct MenuInput {
+struct RadioMenuInput {
     QString model;
     uint8_t subType = 0;
     int signalSystem = 0;
@@ -53,7 +53,7 @@ struct MenuInput {
 };
 
 // Shows the switches the model has on the variant and locks the fixed ones.
-void SetUpMenuForm(CFormModel& form, MenuVariant v, const MenuInput& in);
+void SetUpMenuForm(CFormModel& form, MenuVariant v, const RadioMenuInput& in);
 // A master switch's rule (items 2, 3, 7, 19, 20, 41, 44, 45, 58); nothing for other items.
 // Children it sets are touched: they are stored as shown.
 void MenuMasterRule(CFormModel& form, MenuVariant v, int item);

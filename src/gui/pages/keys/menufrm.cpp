@@ -26,7 +26,7 @@ PageControl<R> CMenuPageBase::Switch(int item) const
 
 void CMenuPageBase::SetUpRules()
 {
-    MenuInput in;
+    RadioMenuInput in;
     in.model = m_model.modelName;
     in.subType = m_model.radioSubType;
     in.signalSystem = m_model.signalSystem;
