@@ -4,6 +4,7 @@
 // the channels that received it lose it.
 
 #include "core/channels/recordstripform.h"
+#include "core/pdt/trunklistform.h"
 
 namespace RxGroupIds {
 constexpr StripIds kStrip{.tabs = 1006,
@@ -47,4 +48,28 @@ protected:
     void OnRecordFreed(int number) override;
     void EnableOwnControls(bool enable) override;
     void UpdateOwnButtons() override { UpdateMoveButtons(); }
+};
+
+// The same page over the trunking group lists: the PDT group lists (region 1), whose members are
+// PDT group contacts and monitor lists (1025..1056), or the MPT1327 group lists of the working
+// system (region 2). A list that goes free leaves the group-list selection.
+class CRxTrunkGroupForm : public CTrunkListForm {
+public:
+    static constexpr int kRegionPdt = 1;
+    static constexpr int kRegionMpt = 2;
+    CRxTrunkGroupForm(CFormModel& form, CMachineData& image, int region);
+
+    int Region() const { return m_region; }
+
+protected:
+    std::vector<uint16_t> EligibleNumbers() const override;
+    QString NumberName(uint16_t number) const override;
+    bool Offered(uint16_t value) const override;
+    void OnRecordFreed(int number) override;
+    void EnableOwnControls(bool enable) override;
+    void UpdateOwnButtons() override { UpdateMoveButtons(RxGroupIds::MoveUp, RxGroupIds::MoveDown); }
+
+private:
+    const MPT_CONTACT_INFO* mptContact(uint16_t number) const;
+    int m_region;
 };
