@@ -3,24 +3,11 @@
 // group and special contacts, kept in the user's order. A list with no member left is free, and
 // the channels that received it lose it.
 
-#include "core/channels/recordstripform.h"
 #include "core/pdt/trunklistform.h"
 
 namespace RxGroupIds {
-constexpr StripIds kStrip{.tabs = 1006,
-                          .first = 1016,
-                          .previous = 1338,
-                          .next = 1337,
-                          .last = 1011,
-                          .jump = 1339,
-                          .inUse = 1015,
-                          .name = 1478,
-                          .filter = 1386,
-                          .available = 1479,
-                          .members = 1480,
-                          .add = 1053,
-                          .remove = 1005,
-                          .clear = 1008};
+// The trunking layouts share the page and its control ids.
+constexpr StripIds kStrip = TrunkListIds::kStrip;
 constexpr int MoveUp = 1764;
 constexpr int MoveDown = 1765;
 } // namespace RxGroupIds

@@ -31,6 +31,8 @@ protected:
     virtual std::vector<int> StoredNumbers() const = 0;
     virtual void Store(const std::vector<int>& numbers) = 0;
     virtual void DeclareParts(CPageSnapshot& parts) = 0;
+    // These pages have no help topic of their own: Help opens nothing.
+    void OnHelp() override {}
 
     CMachineData& m_image;
 
