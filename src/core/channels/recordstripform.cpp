@@ -41,6 +41,9 @@ QString CRecordStripForm::TabText(int record) const
 
 QString CRecordStripForm::DefaultName() const
 {
+    // Pages whose tab labels are no text name new records as their tabs.
+    if (m_params.nameText == 0 && m_params.tabFormat != nullptr)
+        return QString::fromUtf8(m_params.tabFormat).arg(ShownRecord() + 1);
     return theUf.LoadLangString(m_params.nameText) + QStringLiteral(" %1").arg(ShownRecord() + 1);
 }
 

@@ -5,6 +5,9 @@
 #include "core/model/bytefield.h"
 #include "core/model/imagetables.h"
 #include "core/model/recordrefs.h"
+#include "core/pdt/pdtchooser.h"
+#include "core/pdt/pdtcontactrefs.h"
+#include "core/pdt/pdtnumbers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,6 +111,105 @@ void CRxGroupListForm::OnRecordFreed(int number)
 }
 
 void CRxGroupListForm::EnableOwnControls(bool enable)
+{
+    if (!enable)
+        for (int id : {RxGroupIds::MoveUp, RxGroupIds::MoveDown})
+            m_form.Enable(id, false);
+}
+
+namespace {
+
+StripParams trunkParams(const ModelState& model, int region)
+{
+    StripParams p = RxGroupStrip();
+    p.memberLimit =
+        TrunkMemberLimit(model, region == CRxTrunkGroupForm::kRegionMpt ? TrunkListTable::MptGroups
+                                                                        : TrunkListTable::PdtGroups);
+    p.captionText = region == CRxTrunkGroupForm::kRegionMpt ? 7172 : 6530;
+    return p;
+}
+
+// Sub-types whose PDT group lists also take plain individual contacts.
+bool individualMembers(const ModelState& model)
+{
+    return model.radioSubType == 50 || model.radioSubType == 52;
+}
+
+} // namespace
+
+CRxTrunkGroupForm::CRxTrunkGroupForm(CFormModel& form, CMachineData& image, int region)
+    : CTrunkListForm(form, image, PdtChooser::GroupLists(image, region), trunkParams(image.Model(), region),
+                     trunkParams(image.Model(), region).memberLimit),
+      m_region(region)
+{
+}
+
+const MPT_CONTACT_INFO* CRxTrunkGroupForm::mptContact(uint16_t number) const
+{
+    for (const MPT_CONTACT_INFO& c : m_image.m_mptWork.Contacts)
+        if (c.isUsed() && c.ContactNumber == number)
+            return &c;
+    return nullptr;
+}
+
+bool CRxTrunkGroupForm::Offered(uint16_t value) const
+{
+    if (m_region == kRegionMpt) {
+        const MPT_CONTACT_INFO* c = value >= 1 && value <= MAX_MPT_CONTACTS ? mptContact(value) : nullptr;
+        return c != nullptr && c->CallType < 2;
+    }
+    if (value > PdtRefs::kMonitorListBase && value <= PdtRefs::kMonitorListBase + MAX_TRUNK_GROUP_LISTS) {
+        const TRUNK_GROUP_LIST_INFO& l =
+            m_image.m_pdtMonitorGroupLists[value - PdtRefs::kMonitorListBase - 1];
+        return l.listNumber >= 1 && l.listNumber <= MAX_TRUNK_GROUP_LISTS;
+    }
+    const int i = PdtContactIndex(m_image, value);
+    if (i == NO_RECORD)
+        return false;
+    const PDT_CONTACT_INFO& c = m_image.m_pdtContacts[i];
+    if (c.callType == PdtNumbers::kGroup)
+        return c.callSubType != PdtNumbers::kKindDetached;
+    return individualMembers(m_image.Model()) && c.callType == PdtNumbers::kIndividual &&
+           c.callSubType == PdtNumbers::kKindPlain;
+}
+
+std::vector<uint16_t> CRxTrunkGroupForm::EligibleNumbers() const
+{
+    std::vector<uint16_t> out;
+    if (m_region == kRegionMpt) {
+        for (const MPT_CONTACT_INFO& c : m_image.m_mptWork.Contacts)
+            if (c.ContactNumber >= 1 && c.ContactNumber <= MAX_MPT_CONTACTS && Offered(c.ContactNumber) &&
+                std::find(out.begin(), out.end(), c.ContactNumber) == out.end())
+                out.push_back(c.ContactNumber);
+        return out;
+    }
+    for (int n = 1; n <= MAX_PDT_CONTACTS + MAX_TRUNK_GROUP_LISTS; ++n)
+        if (Offered(uint16_t(n)))
+            out.push_back(uint16_t(n));
+    return out;
+}
+
+QString CRxTrunkGroupForm::NumberName(uint16_t number) const
+{
+    if (m_region == kRegionMpt) {
+        const MPT_CONTACT_INFO* c = mptContact(number);
+        return c ? RecordNameText(c->Name, int(std::size(c->Name))) : QString();
+    }
+    if (number > PdtRefs::kMonitorListBase && number <= PdtRefs::kMonitorListBase + MAX_TRUNK_GROUP_LISTS)
+        return RecordNameText(m_image.m_pdtMonitorGroupLists[number - PdtRefs::kMonitorListBase - 1].name,
+                              RECORD_NAME_UNITS);
+    const int i = PdtContactIndex(m_image, number);
+    return i == NO_RECORD
+               ? QString()
+               : RecordNameText(m_image.m_pdtContacts[i].name, int(std::size(m_image.m_pdtContacts[i].name)));
+}
+
+void CRxTrunkGroupForm::OnRecordFreed(int number)
+{
+    PdtRefs::RemoveListFromSelection(PdtChooser::Selection(m_image, m_region), m_lists, number);
+}
+
+void CRxTrunkGroupForm::EnableOwnControls(bool enable)
 {
     if (!enable)
         for (int id : {RxGroupIds::MoveUp, RxGroupIds::MoveDown})

@@ -3,23 +3,11 @@
 // group and special contacts, kept in the user's order. A list with no member left is free, and
 // the channels that received it lose it.
 
-#include "core/channels/recordstripform.h"
+#include "core/pdt/trunklistform.h"
 
 namespace RxGroupIds {
-constexpr StripIds kStrip{.tabs = 1006,
-                          .first = 1016,
-                          .previous = 1338,
-                          .next = 1337,
-                          .last = 1011,
-                          .jump = 1339,
-                          .inUse = 1015,
-                          .name = 1478,
-                          .filter = 1386,
-                          .available = 1479,
-                          .members = 1480,
-                          .add = 1053,
-                          .remove = 1005,
-                          .clear = 1008};
+// The trunking layouts share the page and its control ids.
+constexpr StripIds kStrip = TrunkListIds::kStrip;
 constexpr int MoveUp = 1764;
 constexpr int MoveDown = 1765;
 } // namespace RxGroupIds
@@ -47,4 +35,28 @@ protected:
     void OnRecordFreed(int number) override;
     void EnableOwnControls(bool enable) override;
     void UpdateOwnButtons() override { UpdateMoveButtons(); }
+};
+
+// The same page over the trunking group lists: the PDT group lists (region 1), whose members are
+// PDT group contacts and monitor lists (1025..1056), or the MPT1327 group lists of the working
+// system (region 2). A list that goes free leaves the group-list selection.
+class CRxTrunkGroupForm : public CTrunkListForm {
+public:
+    static constexpr int kRegionPdt = 1;
+    static constexpr int kRegionMpt = 2;
+    CRxTrunkGroupForm(CFormModel& form, CMachineData& image, int region);
+
+    int Region() const { return m_region; }
+
+protected:
+    std::vector<uint16_t> EligibleNumbers() const override;
+    QString NumberName(uint16_t number) const override;
+    bool Offered(uint16_t value) const override;
+    void OnRecordFreed(int number) override;
+    void EnableOwnControls(bool enable) override;
+    void UpdateOwnButtons() override { UpdateMoveButtons(RxGroupIds::MoveUp, RxGroupIds::MoveDown); }
+
+private:
+    const MPT_CONTACT_INFO* mptContact(uint16_t number) const;
+    int m_region;
 };

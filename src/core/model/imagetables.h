@@ -16,4 +16,5 @@ const RecordTable& FiveToneContacts();
 const RecordTable& FiveToneStatus();
 const RecordTable& DigitalContacts();
 const RecordTable& RxGroupLists();
+const RecordTable& PdtContacts();
 } // namespace ImageTables

@@ -7,6 +7,7 @@
 
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordtable.h"
 #include "core/model/trunkband.h"
@@ -151,6 +152,11 @@ const BlockNode kCommonContacts{"/20/5/5", kCommonContactsSize,
                                 [](CMachineData& m) { m.InitPdtCommonContacts(); }};
 
 } // namespace
+
+const RecordTable& ImageTables::PdtContacts()
+{
+    return kPdtContacts;
+}
 
 void CMachineData::InitPdtContactDefaults()
 {

@@ -57,6 +57,12 @@ struct ModelTraits {
     uint8_t gpsDisplayFormat = 0;      // GPS page offers the coordinate format: 1 always, 2 not on 18/20
     bool gpsDataSave = false;          // GPS page offers the saving of position data
     bool twoLanguages = false;         // the radio holds only the first two display languages
+    // Trunking group lists of 16 members (else 512): PDT group lists, MPT1327 group lists, PDT
+    // monitor group lists; the band-3 flag gives the MPT1327 and monitor lists 512 on band 3.
+    bool pdtGroups16 = false;
+    bool mptGroups16 = false;
+    bool monitorGroups16 = false;
+    bool trunkGroupsWideOnBand3 = false;
 };
 
 // The family code of a radio that no firmware family lists.

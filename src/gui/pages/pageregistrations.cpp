@@ -40,6 +40,9 @@
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
 #include "gui/pages/pageregistry.h"
+#include "gui/pages/pdt/pdtchooserfrms.h"
+#include "gui/pages/pdt/pdtcontactfrm.h"
+#include "gui/pages/pdt/pdtmonigrouplistfrm.h"
 #include "gui/pages/radio/gpsfrm.h"
 #include "gui/pages/radio/ipconfigfrm.h"
 #include "gui/pages/radio/mandownfrm.h"
@@ -89,7 +92,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CDigitalContactFrm", 3600, 92030, {32928}, MakePage<CDigitalContactFrm>}, // ID_PAGE_DIGITAL_CONTACT
         {"CDigitalPdtContactFrm", 3600, 92030, {32928}, MakePage<CDigitalPdtContactFrm>, nullptr, PageChoice::PdtProtocol}, // ID_PAGE_DIGITAL_CONTACT
         {"CDigitalRxGroupListFrm", 3601, 92034, {{32930, 0}, {33000, 1}, {34010, 2}}, CDigitalRxGroupListFrm::Make}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
-        {"CPdtContactClusterListFrm", 0, 0, {{32931, 1}, {34011, 2}}}, // ID_PAGE_PDT_CONTACT_CLUSTER_LIST, ID_PAGE_PDT_CONTACT_CLUSTER_LIST_MPT
+        {"CPdtContactClusterListFrm", 6523, 0, {{32931, 1}, {34011, 2}}, MakePage<CPdtContactClusterListFrm>}, // ID_PAGE_PDT_CONTACT_CLUSTER_LIST, ID_PAGE_PDT_CONTACT_CLUSTER_LIST_MPT
         {"CPdtSysSysFrm", 0, 0, {32932}}, // ID_PAGE_PDT_SYS_SYS
         {"CPdtScanFixChFrm", 0, 0, {32933}}, // ID_PAGE_PDT_SCAN_FIX_CH
         {"CDigiChanInfoFrm", 4866, 92036, {32934}, MakePage<CDigiChanInfoFrm>}, // ID_PAGE_DIGI_CHAN_INFO
@@ -111,7 +114,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtScanScanFrm", 0, 0, {32993}}, // ID_PAGE_PDT_SCAN_SCAN
         {"CPdtScanFlexChFrm", 0, 0, {32995}}, // ID_PAGE_PDT_SCAN_FLEX_CH
         {"CPdt1343SchemeFrm", 0, 0, {32998}}, // ID_PAGE_PDT_1343_SCHEME
-        {"CPdtContactFrm", 0, 0, {32999}}, // ID_PAGE_PDT_CONTACT
+        {"CPdtContactFrm", 1474, 92030, {32999}, MakePage<CPdtContactFrm>}, // ID_PAGE_PDT_CONTACT
         {"CPdtDialDialModeFrm", 0, 0, {33001}}, // ID_PAGE_PDT_DIAL_DIAL_MODE
         {"CPdtDial1343eRuleFrm", 0, 0, {33002}}, // ID_PAGE_PDT_DIAL_1343E_RULE
         {"CMdcSystemFrm", 0, 0, {33017, 32839}}, // ID_PAGE_MDC_SYSTEM, ID_PAGE_MDC_SYSTEM_ALT
@@ -146,7 +149,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtScanQuickExchCtrlCh", 0, 0, {33964}}, // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
         {"CGenTemperatureProtectionFrm", 945, 0, {33967}, MakePage<CGenTemperatureProtectionFrm>}, // ID_PAGE_GEN_TEMPERATURE_PROTECTION
         {"CGenMiscellaneousFrm", 1119, 92059, {33969}, MakePage<CGenMiscellaneousFrm>}, // ID_PAGE_GEN_MISCELLANEOUS
-        {"CPdtCommonContactFrm", 0, 0, {33970}}, // ID_PAGE_PDT_COMMON_CONTACT
+        {"CPdtCommonContactFrm", 6631, 0, {33970}, MakePage<CPdtCommonContactFrm>}, // ID_PAGE_PDT_COMMON_CONTACT
         {"CSignal2TFrm", 0, 0, {33975}}, // ID_PAGE_SIGNAL_2T
         {"CSignal5TFrm", 0, 0, {33976}}, // ID_PAGE_SIGNAL_5T
         {"CRoamListFrm", 5904, 92062, {33989}, MakePage<CRoamListFrm>}, // ID_PAGE_ROAM_LIST
@@ -161,7 +164,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CT3TimerView", 0, 0, {34016}}, // ID_PAGE_T3_TIMER
         {"CMptCpsSchemeFrm", 0, 0, {34019}}, // ID_PAGE_MPT_CPS_SCHEME
         {"CEmerAnaFrm", 0, 0, {34026}}, // ID_PAGE_EMER_ANA
-        {"CPdtMoniGroupListFrm", 0, 0, {34029}}, // ID_PAGE_PDT_MONI_GROUP_LIST
+        {"CPdtMoniGroupListFrm", 6679, 92034, {34029}, MakePage<CPdtMoniGroupListFrm>}, // ID_PAGE_PDT_MONI_GROUP_LIST
         {"CMptHuntFlexChFrm", 0, 0, {34035}}, // ID_PAGE_MPT_HUNT_FLEX_CH
         {"CPhoneSystemFrm", 0, 0, {34045}}, // ID_PAGE_PHONE_SYSTEM
         {"CPdtScanExFixChFrm", 0, 0, {34047}}, // ID_PAGE_PDT_SCAN_EX_FIX_CH

@@ -2,24 +2,38 @@
 
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
-#include "gui/pages/placeholderpage.h"
 
-CDigitalRxGroupListFrm::CDigitalRxGroupListFrm(const PageContext& context)
-    : CRecordStripPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                       context.registration->helpTopicText, context.image)
+namespace {
+
+int regionCaption(int region, int dmrCaption)
 {
+    switch (region) {
+    case CRxTrunkGroupForm::kRegionPdt:
+        return 6530;
+    case CRxTrunkGroupForm::kRegionMpt:
+        return 7172;
+    default:
+        return dmrCaption;
+    }
 }
 
-QWidget* CDigitalRxGroupListFrm::Make(const PageContext& context)
+} // namespace
+
+CDigitalRxGroupListFrm::CDigitalRxGroupListFrm(const PageContext& context)
+    : CRecordStripPage(QLatin1String(context.registration->pageClass),
+                       regionCaption(g_nRxGroupRegion, context.registration->captionText),
+                       context.registration->helpTopicText, context.image),
+      m_region(g_nRxGroupRegion == CRxTrunkGroupForm::kRegionPdt ||
+                       g_nRxGroupRegion == CRxTrunkGroupForm::kRegionMpt
+                   ? g_nRxGroupRegion
+                   : 0)
 {
-    if (g_nRxGroupRegion == 0)
-        return new CDigitalRxGroupListFrm(context);
-    return new CPlaceholderPage(QLatin1String(context.registration->pageClass),
-                                RegisteredCaption(*context.registration));
 }
 
 std::unique_ptr<CRecordStripForm> CDigitalRxGroupListFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
+    if (m_region != 0)
+        return std::make_unique<CRxTrunkGroupForm>(form, image, m_region);
     return std::make_unique<CRxGroupListForm>(form, image);
 }
 
@@ -39,11 +53,35 @@ void CDigitalRxGroupListFrm::SetUpOwn()
     Form().Show(1957, false);
     Form().Show(RxGroupIds::kStrip.clear, false);
     Form().Show(1088, false);
-    On(RxGroupIds::MoveUp, [this] { Act([this] { groups().OnMoveUp(); }); });
-    On(RxGroupIds::MoveDown, [this] { Act([this] { groups().OnMoveDown(); }); });
+    On(RxGroupIds::MoveUp,
+       [this] { Act([this] { Rules().MoveMember(-1, RxGroupIds::MoveUp, RxGroupIds::MoveDown); }); });
+    On(RxGroupIds::MoveDown,
+       [this] { Act([this] { Rules().MoveMember(1, RxGroupIds::MoveUp, RxGroupIds::MoveDown); }); });
+}
+
+std::pair<int, int> CDigitalRxGroupListFrm::ListTitleTexts() const
+{
+    // Sub-types 50 and 52 offer individual contacts too: the list titles say so.
+    const uint8_t subType = Image().Model().radioSubType;
+    if (m_region == CRxTrunkGroupForm::kRegionPdt && (subType == 50 || subType == 52))
+        return {4608, 4609};
+    return {4606, 4607};
 }
 
 void CDigitalRxGroupListFrm::OnMemberSelected()
 {
-    groups().UpdateMoveButtons();
+    Rules().UpdateMoveButtons(RxGroupIds::MoveUp, RxGroupIds::MoveDown);
+}
+
+void CDigitalRxGroupListFrm::DeclareSnapshot(CPageSnapshot& parts)
+{
+    CRecordStripPage::DeclareSnapshot(parts);
+    // What the trunking layouts offer: contacts (and monitor lists) changed elsewhere show when
+    // the page is activated.
+    if (m_region == CRxTrunkGroupForm::kRegionPdt) {
+        parts.Add(Image().m_pdtContacts);
+        parts.Add(Image().m_pdtMonitorGroupLists);
+    } else if (m_region == CRxTrunkGroupForm::kRegionMpt) {
+        parts.Add(Image().m_mptWork.Contacts);
+    }
 }

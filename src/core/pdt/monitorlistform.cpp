@@ -1,0 +1,90 @@
+#include "core/pdt/monitorlistform.h"
+
+#include "core/model/recordrefs.h"
+#include "core/pdt/pdtcontactrefs.h"
+#include "core/pdt/pdtnumbers.h"
+
+namespace {
+constexpr int kMemberKind = 1;
+} // namespace
+
+const StripParams& MonitorListStrip()
+{
+    static const StripParams p{.shown = MAX_TRUNK_GROUP_LISTS,
+                               .memberLimit = MAX_TRUNK_GROUP_MEMBERS,
+                               .fixedEntry = false,
+                               .sortedMembers = true,
+                               .keepLastInUse = false,
+                               .tabText = 0,
+                               .tabFormat = "Moni %1",
+                               .captionText = 6679,
+                               .nameText = 0,
+                               .duplicateText = 90020,
+                               .emptyNameText = 80029};
+    return p;
+}
+
+CPdtMonitorListForm::CPdtMonitorListForm(CFormModel& form, CMachineData& image)
+    : CTrunkListForm(form, image, image.m_pdtMonitorGroupLists, MonitorListStrip(),
+                     TrunkMemberLimit(image.Model(), TrunkListTable::MonitorGroups))
+{
+}
+
+bool CPdtMonitorListForm::Offered(uint16_t value) const
+{
+    const int i = PdtContactIndex(m_image, value);
+    if (i == NO_RECORD)
+        return false;
+    const PDT_CONTACT_INFO& c = m_image.m_pdtContacts[i];
+    return c.callType == PdtNumbers::kGroup && c.callSubType != PdtNumbers::kKindDetached;
+}
+
+std::vector<uint16_t> CPdtMonitorListForm::EligibleNumbers() const
+{
+    std::vector<uint16_t> out;
+    for (int n = 1; n <= MAX_PDT_CONTACTS; ++n)
+        if (Offered(uint16_t(n)))
+            out.push_back(uint16_t(n));
+    return out;
+}
+
+QString CPdtMonitorListForm::NumberName(uint16_t number) const
+{
+    const int i = PdtContactIndex(m_image, number);
+    return i == NO_RECORD
+               ? QString()
+               : RecordNameText(m_image.m_pdtContacts[i].name, int(std::size(m_image.m_pdtContacts[i].name)));
+}
+
+int CPdtMonitorListForm::ListKind() const
+{
+    return m_form.CurSel(MonitorListIds::Kind) == 0 ? 0 : kMemberKind;
+}
+
+void CPdtMonitorListForm::LoadOwnFields(int index)
+{
+    m_form.SetCurSel(MonitorListIds::Kind, m_lists[index].listKind == 0 ? 0 : 1);
+}
+
+void CPdtMonitorListForm::EnableOwnControls(bool enable)
+{
+    for (int id : {MonitorListIds::Kind, MonitorListIds::KindLabel})
+        m_form.Enable(id, enable);
+}
+
+void CPdtMonitorListForm::ApplyKindRule()
+{
+    if (!m_form.IsChecked(Ids().inUse))
+        return;
+    const bool members = ListKind() == kMemberKind;
+    for (int id : {Ids().available, Ids().members})
+        m_form.Enable(id, members);
+    m_form.Enable(Ids().add, members && m_form.EntryCount(Ids().available) > 0 &&
+                                 m_form.EntryCount(Ids().members) < MemberLimit());
+    m_form.Enable(Ids().remove, members && m_form.EntryCount(Ids().members) > 0);
+}
+
+void CPdtMonitorListForm::OnRecordFreed(int number)
+{
+    PdtRefs::RemoveMonitorListReferences(m_image, number);
+}

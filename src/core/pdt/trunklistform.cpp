@@ -1,0 +1,101 @@
+#include "core/pdt/trunklistform.h"
+
+#include "core/model/modelcatalog.h"
+#include "core/model/modelstate.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr uint8_t kMemberKind = 1; // the list kind that keeps members
+} // namespace
+
+std::vector<int> CTrunkListSource::RowSlots()
+{
+    std::vector<int> rows;
+    for (int s = 0; s < SlotCount(); ++s)
+        if (InUse(s))
+            rows.push_back(s);
+    return rows;
+}
+
+void CTrunkListSource::Free(int slot)
+{
+    if (slot >= 0 && slot < SlotCount())
+        fillFree(m_lists[slot]);
+}
+
+int TrunkMemberLimit(const ModelState& model, TrunkListTable table)
+{
+    if (model.model == nullptr)
+        return MAX_TRUNK_GROUP_MEMBERS;
+    const ModelTraits& t = model.model->traits;
+    const bool band3Wide = t.trunkGroupsWideOnBand3 && model.freqNo == 3;
+    bool small = false;
+    switch (table) {
+    case TrunkListTable::PdtGroups:
+        small = t.pdtGroups16;
+        break;
+    case TrunkListTable::MptGroups:
+        small = t.mptGroups16 && !band3Wide;
+        break;
+    case TrunkListTable::MonitorGroups:
+        small = t.monitorGroups16 && !band3Wide;
+        break;
+    }
+    return small ? 16 : MAX_TRUNK_GROUP_MEMBERS;
+}
+
+CTrunkListForm::CTrunkListForm(CFormModel& form, CMachineData& image,
+                               TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS],
+                               const StripParams& params, int memberLimit)
+    : CRecordStripForm(form, image, std::make_unique<CTrunkListSource>(lists), params, TrunkListIds::kStrip),
+      m_lists(lists), m_limit(memberLimit)
+{
+}
+
+std::vector<uint16_t> CTrunkListForm::StoredMembers(int index) const
+{
+    // Every place is read, not only those the count covers: a list keeps members by number, and
+    // one named twice shows once.
+    const TRUNK_GROUP_LIST_INFO& list = m_lists[index];
+    std::vector<uint16_t> out;
+    if (ListKind() >= 0 && list.listKind != kMemberKind)
+        return out;
+    for (uint16_t v : list.members)
+        if (Offered(v) && std::find(out.begin(), out.end(), v) == out.end())
+            out.push_back(v);
+    return out;
+}
+
+void CTrunkListForm::StoreRecord(int index, bool inUse, const QString& name,
+                                 const std::vector<uint16_t>& members)
+{
+    TRUNK_GROUP_LIST_INFO& list = m_lists[index];
+    const int kindChosen = ListKind();
+    const uint8_t kind = kindChosen >= 0 ? uint8_t(kindChosen) : list.listKind;
+    const bool keepsMembers = kindChosen < 0 || kind == kMemberKind;
+    // What the page shows of the stored list: unchanged, the list keeps its bytes (members the
+    // page does not offer included).
+    if (list.isUsed() && inUse && list.listKind == kind &&
+        RecordNameText(list.name, RECORD_NAME_UNITS) == name && members == StoredMembers(index))
+        return;
+    TRUNK_GROUP_LIST_INFO stored;
+    fillFree(stored);
+    if (inUse && (!keepsMembers || !members.empty())) {
+        stored.inUse = 0;
+        if (list.isUsed() && RecordNameText(list.name, RECORD_NAME_UNITS) == name)
+            std::memcpy(stored.name, list.name, sizeof stored.name);
+        else
+            StoreRecordName(stored.name, RECORD_NAME_UNITS, name.left(RECORD_NAME_UNITS - 1));
+        stored.listNumber = uint16_t(index + 1);
+        stored.listKind = kindChosen >= 0 || list.isUsed() ? kind : stored.listKind;
+        if (keepsMembers) {
+            const size_t n = std::min<size_t>(members.size(), size_t(MAX_TRUNK_GROUP_MEMBERS));
+            std::copy_n(members.begin(), n, stored.members);
+            stored.memberCount = uint16_t(n);
+        }
+    }
+    if (!(stored == list))
+        list = stored;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The PDT trunking contacts, one grid row per contact: number (by the dial mode), call type, call
+// kind, encryption key or option, and name; a batch of consecutive numbers is added at once.
+// Deleting a contact, retyping a group or detaching it repairs every table that names it.
+
+#include "core/pdt/pdtcontactrules.h"
+#include "gui/pages/gridpage.h"
+#include "gui/pages/pageregistry.h"
+
+class CSubEdit;
+class QComboBox;
+
+class CPdtContactFrm : public CGridPage {
+    Q_OBJECT
+public:
+    static constexpr int kBatchStart = 3568;
+    static constexpr int kBatchCount = 1386;
+    static constexpr int kBatchType = 3572;
+    static constexpr int kBatchAdd = 3573;
+    static constexpr int kExport = 32976;
+    static constexpr int kImport = 32975;
+    static constexpr int kPrint = 3844;
+
+    explicit CPdtContactFrm(const PageContext& context);
+
+    CPdtContactRules& Rules() { return m_rules; }
+    // The batch of the batch controls; false when a check refused it (and said why).
+    bool OnBatchAdd();
+    // The slots of the rows, top to bottom.
+    std::vector<int> RowSlots() const;
+
+protected:
+    QString CheckName(int slot, int row, const QString& name) const override;
+    bool MayDelete(int slot) override;
+    void OnRecordDeleted(int recordNumber) override;
+    int CaptionText() const override { return 1474; }
+    int HelpTopicText() const override { return 92030; }
+    int FullText() const override { return PdtNumbers::kTextBatchFull; }
+    bool HasFilterRow() const override { return false; }
+    void OnInitialUpdate() override;
+
+private:
+    QString KindText(int slot) const;
+    QString KeyText(int slot) const;
+    std::vector<GridChoice> KeyChoices() const;
+    uint8_t DetachKind() const;
+    void Refuse(int fault) const;
+    void OnStartFocusLost();
+
+    CMachineData& m_data;
+    CPdtContactRules m_rules;
+    bool m_batch = false;
+    CSubEdit* m_start = nullptr;
+    CSubEdit* m_count = nullptr;
+    QComboBox* m_type = nullptr;
+};

@@ -1,0 +1,326 @@
+#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "core/pdt/monitorlistform.h"
+#include "core/pdt/pdtnumbers.h"
+#include "framefixture.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/controls/subedit.h"
+#include "gui/pages/digital/digitalrxgrouplistfrm.h"
+#include "gui/pages/pdt/pdtchooserfrms.h"
+#include "gui/pages/pdt/pdtcontactfrm.h"
+#include "gui/pages/pdt/pdtmonigrouplistfrm.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <cstring>
+
+namespace {
+
+constexpr int kContacts = 32999;
+constexpr int kSelectionPdt = 32931;
+constexpr int kSelectionMpt = 34011;
+constexpr int kCommon = 33970;
+constexpr int kMonitor = 34029;
+constexpr int kGroupsPdt = 33000;
+constexpr int kGroupsMpt = 34010;
+
+class PdtPages : public ShippedDirFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedDirFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        openOn(false);
+    }
+    void openOn(bool full)
+    {
+        m_frame.reset();
+        useImage("VR615", 0x12, 1, 400, 470);
+        if (full)
+            fillFull();
+        createFrame();
+        m_frame->show();
+    }
+    void deactivate()
+    {
+        m_frame->OpenPage(901, [] { return new QWidget; });
+        QCoreApplication::processEvents();
+    }
+    void activate(QWidget* page)
+    {
+        for (QMdiSubWindow* w : m_frame->PageArea()->subWindowList())
+            if (w->widget() == page)
+                m_frame->PageArea()->setActiveSubWindow(w);
+        QCoreApplication::processEvents();
+    }
+    static void press(QWidget* w)
+    {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+    static std::vector<uint32_t> data(const QListWidget* list)
+    {
+        std::vector<uint32_t> out;
+        for (int i = 0; list && i < list->count(); ++i)
+            out.push_back(list->item(i)->data(Qt::UserRole).toUInt());
+        return out;
+    }
+    static bool holds(const QListWidget* list, uint32_t value)
+    {
+        const std::vector<uint32_t> d = data(list);
+        return std::find(d.begin(), d.end(), value) != d.end();
+    }
+    // 1024 contacts (odd slots individual), 32 full group and monitor lists naming contacts of
+    // both kinds and monitor lists, every selection place and common contact used.
+    void fillFull()
+    {
+        CMachineData& m = *m_image;
+        for (int i = 0; i < MAX_PDT_CONTACTS; ++i) {
+            const bool group = i % 2 == 0;
+            m.m_pdtContacts[i] = m.m_pdtContacts[0];
+            m.m_pdtContacts[i].callId =
+                uint32_t(group ? 32820900 + i / 2 % 100 + i / 200 * 1000 : 32820200 + i);
+            m.m_pdtContacts[i].callType = group ? 1 : 0;
+            m.m_pdtContacts[i].number = uint16_t(i + 1);
+            setName(m.m_pdtContacts[i].name, QStringLiteral("C%1").arg(i + 1));
+            m.m_pdtContactOrder[i] = uint16_t(MAX_PDT_CONTACTS - i);
+        }
+        for (int g = 0; g < MAX_TRUNK_GROUP_LISTS; ++g)
+            for (TRUNK_GROUP_LIST_INFO* l :
+                 {&m.m_pdtGroupLists[g], &m.m_pdtMonitorGroupLists[g], &m.m_mptWork.GroupLists[g]}) {
+                l->inUse = 0;
+                setName(l->name, QStringLiteral("L%1").arg(g + 1));
+                for (int k = 0; k < MAX_TRUNK_GROUP_MEMBERS; ++k)
+                    l->members[k] = uint16_t(1 + (g * 37 + k * 3) % 1056);
+                l->memberCount = MAX_TRUNK_GROUP_MEMBERS;
+                l->listNumber = uint16_t(g + 1);
+                l->listKind = 1;
+            }
+        for (int p = 0; p < 32; ++p)
+            m.m_pdtGroupListSel[p] = m.m_mptWork.GroupListSel[p] = uint8_t(32 - p);
+        for (int e = 0; e < MAX_PDT_COMMON_CONTACTS; ++e)
+            m.m_pdtCommonContacts[e].contact = uint16_t(1 + (e * 7) % 1024);
+    }
+    // Group contacts 2..4 beside the default contact 1, numbered 32820901.. and named G2..G4.
+    void addGroups()
+    {
+        CMachineData& m = *m_image;
+        for (int k = 2; k <= 4; ++k) {
+            m.m_pdtContacts[k - 1] = m.m_pdtContacts[0];
+            m.m_pdtContacts[k - 1].callId = uint32_t(32820899 + k);
+            m.m_pdtContacts[k - 1].number = uint16_t(k);
+            setName(m.m_pdtContacts[k - 1].name, QStringLiteral("G%1").arg(k));
+            m.m_pdtContactOrder[k - 1] = uint16_t(k);
+        }
+    }
+};
+
+} // namespace
+
+// Every PDT page opened and closed leaves the image byte for byte and nothing flagged, on the
+// defaults and on full tables (members and common contacts the pages do not offer included).
+TEST_F(PdtPages, OpenAndCloseKeepTheImage)
+{
+    for (bool full : {false, true}) {
+        openOn(full);
+        for (int command :
+             {kContacts, kSelectionPdt, kSelectionMpt, kCommon, kMonitor, kGroupsPdt, kGroupsMpt}) {
+            SCOPED_TRACE(QStringLiteral("%1 full %2").arg(command).arg(full).toStdString());
+            const QByteArray before = bytes();
+            g_bModified = 0;
+            QMdiSubWindow* window = m_frame->OnPageCommand(command);
+            ASSERT_NE(window, nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_NE(qobject_cast<CPageView*>(window->widget()), nullptr);
+            deactivate();
+            closeAll();
+            EXPECT_EQ(g_bModified, 0);
+            EXPECT_TRUE(bytes() == before);
+        }
+    }
+}
+
+// A group contact deleted while the pages that show it are open: each shows the change when it is
+// activated again, and the image lost every reference.
+TEST_F(PdtPages, DeletedContactLeavesTheOpenPages)
+{
+    addGroups();
+    CMachineData& m = *m_image;
+    m.m_pdtGroupLists[0].members[1] = 3;
+    m.m_pdtGroupLists[0].memberCount = 2;
+    m.m_pdtMonitorGroupLists[0] = m.m_pdtGroupLists[0];
+    m.m_pdtMonitorGroupLists[0].listKind = 1;
+    m.m_pdtCommonContacts[0].contact = 3;
+    m.m_pdtCommonContacts[1].contact = 2;
+    m.m_pdtCallKeys[0].Contact = 3;
+    m.m_zones[0].Channels[m.m_zones[0].ChannelCount++] = 8192 + 3;
+
+    auto* groups = open<CDigitalRxGroupListFrm>(kGroupsPdt);
+    auto* common = open<CPdtCommonContactFrm>(kCommon);
+    auto* monitor = open<CPdtMoniGroupListFrm>(kMonitor);
+    auto* contacts = open<CPdtContactFrm>(kContacts);
+    ASSERT_TRUE(groups && common && monitor && contacts);
+    EXPECT_TRUE(holds(groups->ListBox(1480), 3));
+    EXPECT_TRUE(holds(monitor->ListBox(1480), 3));
+    EXPECT_EQ(data(qobject_cast<QListWidget*>(common->ControlWidget(CTwoListPage::kChosen))),
+              (std::vector<uint32_t>{3, 2}));
+
+    // Contact 3 is the third row.
+    const std::vector<int> rows = contacts->RowSlots();
+    const int row = int(std::find(rows.begin(), rows.end(), 2) - rows.begin()) + 1;
+    contacts->Grid()->SetRow(row);
+    contacts->OnDelete();
+    EXPECT_EQ(contacts->RecordCount(), 3);
+    EXPECT_FALSE(m.m_pdtContacts[2].isUsed());
+    EXPECT_EQ(m.m_pdtCallKeys[0].Contact, 0);
+    for (int i = 0; i < m.m_zones[0].channelCount(); ++i)
+        EXPECT_NE(m.m_zones[0].Channels[i], 8192 + 3);
+
+    activate(groups);
+    EXPECT_FALSE(holds(groups->ListBox(1480), 3));
+    EXPECT_FALSE(holds(groups->ListBox(1479), 3));
+    activate(monitor);
+    EXPECT_FALSE(holds(monitor->ListBox(1480), 3));
+    activate(common);
+    EXPECT_EQ(data(qobject_cast<QListWidget*>(common->ControlWidget(CTwoListPage::kChosen))),
+              (std::vector<uint32_t>{2}));
+}
+
+// A new user on a trunking portable: a batch of 20 group contacts, some into a group list, the
+// selection and the common contacts, one deleted; saved and read back as it was.
+TEST_F(PdtPages, BatchGroupsListsAndCommonContacts)
+{
+    auto* contacts = open<CPdtContactFrm>(kContacts);
+    ASSERT_NE(contacts, nullptr);
+    auto* start = qobject_cast<QLineEdit*>(contacts->findChild<QWidget*>(u"3568"_qs));
+    auto* count = qobject_cast<QLineEdit*>(contacts->findChild<QWidget*>(u"1386"_qs));
+    ASSERT_TRUE(start && count);
+    // A run past ident 999 is refused with its message and adds nothing.
+    start->setText(u"32820990"_qs);
+    count->setText(u"20"_qs);
+    EXPECT_FALSE(contacts->OnBatchAdd());
+    EXPECT_EQ(m_messages.back(), theUf.LoadLangString(PdtNumbers::kTextBatchRun));
+    start->setText(u"32820950"_qs);
+    ASSERT_TRUE(contacts->OnBatchAdd());
+    EXPECT_EQ(contacts->RecordCount(), 21);
+    EXPECT_EQ(contacts->Grid()->GetTextMatrix(21, 1), u"32820969"_qs);
+    EXPECT_EQ(contacts->Grid()->GetTextMatrix(21, 5), u"32820969"_qs);
+    // The same run again: every number is taken.
+    EXPECT_FALSE(contacts->OnBatchAdd());
+    EXPECT_EQ(m_messages.back(), theUf.LoadLangString(PdtNumbers::kTextNumberUsed));
+    deactivate();
+
+    auto* groups = open<CDigitalRxGroupListFrm>(kGroupsPdt);
+    ASSERT_NE(groups, nullptr);
+    QListWidget* available = groups->ListBox(1479);
+    ASSERT_EQ(available->count(), 20); // contact 1 is the default list's member
+    for (int i = 0; i < 3; ++i) {
+        available->setCurrentRow(1);
+        press(groups->ControlWidget(1053));
+    }
+    deactivate();
+    EXPECT_EQ(m_image->m_pdtGroupLists[0].memberCount, 4);
+
+    auto* common = open<CPdtCommonContactFrm>(kCommon);
+    ASSERT_NE(common, nullptr);
+    qobject_cast<QListWidget*>(common->ControlWidget(CTwoListPage::kAvailable))->setCurrentRow(2);
+    for (int i = 0; i < 2; ++i)
+        press(common->ControlWidget(CTwoListPage::kAdd));
+    deactivate();
+    EXPECT_EQ(m_image->m_pdtCommonContacts[0].contact, 3);
+    EXPECT_EQ(m_image->m_pdtCommonContacts[1].contact, 4);
+
+    // Contact 3 (in the group list and the common contacts) deleted.
+    activate(contacts);
+    contacts->Grid()->SetRow(3);
+    contacts->OnDelete();
+    EXPECT_EQ(m_image->m_pdtGroupLists[0].memberCount, 3);
+    EXPECT_EQ(m_image->m_pdtCommonContacts[0].contact, 4);
+    EXPECT_EQ(m_image->m_pdtCommonContacts[1].contact, 0xFFFF);
+    closeAll();
+
+    const QByteArray saved = bytes();
+    CMachineData reread;
+    ASSERT_TRUE(reread.LoadDataBytes(saved));
+    QByteArray again;
+    ASSERT_TRUE(reread.SaveDataBytes(again));
+    EXPECT_TRUE(again == saved);
+    EXPECT_EQ(std::memcmp(reread.m_pdtGroupLists, m_image->m_pdtGroupLists, sizeof reread.m_pdtGroupLists),
+              0);
+    EXPECT_EQ(reread.m_pdtContacts[2].number, 0xFFFF);
+    EXPECT_EQ(reread.m_pdtContacts[20].callId, 32820969u);
+}
+
+// The selection page: the PDT and the MPT1327 selection by the command; a list moved in keeps its
+// number when two lists share a name; closing without a change keeps entries no list offers.
+TEST_F(PdtPages, GroupListSelection)
+{
+    CMachineData& m = *m_image;
+    m.m_pdtGroupLists[1] = m.m_pdtGroupLists[0];
+    m.m_pdtGroupLists[1].listNumber = 2;
+    m.m_pdtGroupListSel[1] = 7; // a free list
+    auto* page = open<CPdtContactClusterListFrm>(kSelectionPdt);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Kind(), 1);
+    auto* chosen = qobject_cast<QListWidget*>(page->ControlWidget(CTwoListPage::kChosen));
+    EXPECT_EQ(data(chosen), (std::vector<uint32_t>{1}));
+    deactivate();
+    EXPECT_EQ(m.m_pdtGroupListSel[1], 7);
+    activate(page);
+    press(page->ControlWidget(CTwoListPage::kAdd));
+    EXPECT_EQ(data(chosen), (std::vector<uint32_t>{1, 2}));
+    deactivate();
+    EXPECT_EQ(m.m_pdtGroupListSel[0], 1);
+    EXPECT_EQ(m.m_pdtGroupListSel[1], 2);
+    EXPECT_EQ(m.m_pdtGroupListSel[2], 0xFF);
+    // The MPT1327 command opens the page anew on the MPT1327 selection.
+    auto* mpt = open<CPdtContactClusterListFrm>(kSelectionMpt);
+    ASSERT_NE(mpt, nullptr);
+    EXPECT_EQ(mpt->Kind(), 2);
+}
+
+// The monitor lists: a list switched on with kind 1 stays free until it has a member; kind 0 is
+// in use without members; freeing a list takes it out of the PDT group lists.
+TEST_F(PdtPages, MonitorLists)
+{
+    addGroups();
+    CMachineData& m = *m_image;
+    m.m_pdtGroupLists[0].members[1] = 1025;
+    m.m_pdtGroupLists[0].memberCount = 2;
+    auto* page = open<CPdtMoniGroupListFrm>(kMonitor);
+    ASSERT_NE(page, nullptr);
+    press(page->ControlWidget(1015));
+    EXPECT_FALSE(m.m_pdtMonitorGroupLists[0].isUsed());
+    EXPECT_EQ(page->Form().Text(1478), u"Moni 1"_qs);
+    press(page->ControlWidget(1053));
+    press(page->ControlWidget(1053));
+    deactivate();
+    ASSERT_TRUE(m.m_pdtMonitorGroupLists[0].isUsed());
+    EXPECT_EQ(m.m_pdtMonitorGroupLists[0].memberCount, 2);
+    EXPECT_EQ(m.m_pdtMonitorGroupLists[0].listKind, 1);
+    activate(page);
+    auto* kind = qobject_cast<QComboBox*>(page->ControlWidget(MonitorListIds::Kind));
+    ASSERT_NE(kind, nullptr);
+    kind->setCurrentIndex(0);
+    Q_EMIT kind->activated(0);
+    EXPECT_FALSE(page->ControlWidget(1053)->isEnabled());
+    deactivate();
+    EXPECT_TRUE(m.m_pdtMonitorGroupLists[0].isUsed());
+    EXPECT_EQ(m.m_pdtMonitorGroupLists[0].listKind, 0);
+    EXPECT_EQ(m.m_pdtMonitorGroupLists[0].memberCount, 0xFFFF);
+    // Switched off: the group list that named monitor list 1 loses it.
+    activate(page);
+    press(page->ControlWidget(1015));
+    deactivate();
+    EXPECT_FALSE(m.m_pdtMonitorGroupLists[0].isUsed());
+    EXPECT_EQ(m.m_pdtGroupLists[0].memberCount, 1);
+    EXPECT_EQ(m.m_pdtGroupLists[0].members[1], 0xFFFF);
+}
