@@ -254,14 +254,7 @@ QString CsvExchangeWriter::ExportText() const
 
 QByteArray CsvExchangeWriter::ExportBytes() const
 {
-    const QString t = ExportText();
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.reserve(2 + 2 * t.size());
-    for (const QChar c : t) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
+    return Utf16FileBytes(ExportText());
 }
 
 // ---- reader ----
@@ -500,10 +493,10 @@ int CsvImportStatusText(CsvImportStatus status)
         return 250;
     case CsvImportStatus::OtherBand:
         return 80018;
+    case CsvImportStatus::Unreadable:
     case CsvImportStatus::BadContent:
         return 245;
     case CsvImportStatus::Imported:
-    case CsvImportStatus::Unreadable:
         break;
     }
     return 0;

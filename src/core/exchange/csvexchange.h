@@ -49,7 +49,7 @@ private:
 // What File > Import did; every outcome but Imported leaves the image as it was.
 enum class CsvImportStatus : uint8_t {
     Imported,
-    Unreadable,   // the file could not be read or holds no text: no message
+    Unreadable,   // the file could not be read or holds no text
     UnknownModel, // the file names no model of the catalogue
     OtherBand,    // another frequency-band number than the image's
     BadContent,   // band limits, version text, a count or a record number the file cannot hold

@@ -23,6 +23,17 @@ QString decodeText(const QByteArray& bytes)
 
 } // namespace
 
+QByteArray Utf16FileBytes(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.reserve(2 + 2 * text.size());
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
 int SplitFields(const QString& line, QStringList& fields, QChar delimiter)
 {
     qsizetype start = 0;

@@ -38,6 +38,9 @@ private:
     std::map<int, QStringList> m_rows;
 };
 
+// A text as the program stores its text tables: the mark FF FE, then UTF-16LE.
+QByteArray Utf16FileBytes(const QString& text);
+
 // Appends the fields of line to fields: cut at every delimiter, empty fields included; a delimiter
 // at the very end closes the last field and opens none. Returns the size of fields afterwards.
 int SplitFields(const QString& line, QStringList& fields, QChar delimiter);

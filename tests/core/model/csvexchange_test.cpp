@@ -11,6 +11,7 @@
 #include "core/channels/channeltable.h"
 #include "core/channels/zonerules.h"
 #include "core/config/globals.h"
+#include "core/exchange/characterstrings.h"
 #include "core/exchange/csvexchange.h"
 #include "core/exchange/csvtable.h"
 #include "core/model/bytefield.h"
@@ -431,7 +432,8 @@ TEST(CsvImport, RefusalsLeaveTheImageUnchanged)
     EXPECT_EQ(CsvImportStatusText(CsvImportStatus::UnknownModel), 250);
     EXPECT_EQ(CsvImportStatusText(CsvImportStatus::OtherBand), 80018);
     EXPECT_EQ(CsvImportStatusText(CsvImportStatus::BadContent), 245);
-    EXPECT_EQ(CsvImportStatusText(CsvImportStatus::Unreadable), 0);
+    EXPECT_EQ(CsvImportStatusText(CsvImportStatus::Unreadable), 245);
+    EXPECT_EQ(CsvImportStatusText(CsvImportStatus::Imported), 0);
 }
 
 TEST(CsvImport, RowsTheTablesCannotHoldAreSkippedOrCut)
@@ -606,4 +608,30 @@ TEST(CsvImport, HostileFilesWrittenByPython)
             EXPECT_TRUE(SameExchangedTables(*copy, *image));
         }
     }
+}
+
+TEST(CharacterStrings, RowsAndFile)
+{
+    QString list;
+    for (int line = 1; line <= 150; ++line)
+        list += QStringLiteral("S%1\t%2\n")
+                    .arg(line)
+                    .arg(line == 2 ? QStringLiteral("x") : QString::number(line));
+    list += QStringLiteral(" \tafter the end\n");
+    CsvTable reference;
+    ASSERT_TRUE(reference.LoadBytes(Utf16(list)));
+    std::vector<CharacterStringRow> rows = CharacterStringRows(reference);
+    ASSERT_EQ(rows.size(), 147u); // lines 20, 145 and 146 have no row
+    EXPECT_EQ(rows[19].reference, "S21");
+    EXPECT_EQ(rows[143].reference, "S147");
+    EXPECT_EQ(rows[1].EditLimit(), CHARACTER_STRING_DEFAULT_LIMIT);
+    rows[0].custom = QStringLiteral(" a\tb\nc ");
+    const QString saved =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(CharacterStringFileBytes(rows).constData() + 2));
+    EXPECT_TRUE(saved.startsWith(QStringLiteral("S1\ta b c\t1\nS2\tS2\t30\nS3\tS3\t3\n")));
+    CsvTable opened;
+    ASSERT_TRUE(opened.LoadBytes(Utf16(QStringLiteral("S1\t One \t9\n"))));
+    ApplyCharacterStringFile(rows, opened);
+    EXPECT_EQ(rows[0].custom, "One");
+    EXPECT_EQ(rows[1].custom, "");
 }
