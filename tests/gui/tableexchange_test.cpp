@@ -153,7 +153,7 @@ protected:
     void edit(CCharacterStringDlg& dlg, int row, const QString& typed)
     {
         dlg.OnGridClick(row, 2);
-        ASSERT_TRUE(dlg.Editor()->isVisible());
+        ASSERT_FALSE(dlg.Editor()->isHidden());
         dlg.Editor()->clear();
         QTest::keyClicks(dlg.Editor(), typed);
         dlg.CommitEditor();
@@ -183,7 +183,7 @@ TEST_F(CharacterStrings, EditSaveOpenAndDownloadTheStrings)
     EXPECT_EQ(dlg.Editor()->maxLength(), 7);
     edit(dlg, 3, QStringLiteral("Tabbedxx"));
     dlg.OnGridClick(3, 1); // another column hides the editor
-    EXPECT_FALSE(dlg.Editor()->isVisible());
+    EXPECT_TRUE(dlg.Editor()->isHidden());
 
     m_file = m_dir.filePath(QStringLiteral("mine.csv"));
     dlg.OnSave();
@@ -234,7 +234,7 @@ TEST_F(CharacterStrings, ShortOrMissingReferenceLists)
         CCharacterStringDlg none(m_dir.path(), nullptr, chooser());
         EXPECT_EQ(none.Grid()->GetRows(), 1); // the header only
         none.OnGridClick(1, 2);
-        EXPECT_FALSE(none.Editor()->isVisible());
+        EXPECT_TRUE(none.Editor()->isHidden());
     }
     writeReference("CharacterString.csv", 3); // fewer than four lines: no row count below zero
     CCharacterStringDlg few(m_dir.path(), nullptr, chooser());
@@ -245,4 +245,23 @@ TEST_F(CharacterStrings, ShortOrMissingReferenceLists)
     // Its buttons: Open, Save, Help, Close.
     for (const int id : {1521, 1522, 1043, 2})
         EXPECT_NE(many.findChild<QPushButton*>(QString::number(id)), nullptr) << id;
+}
+
+// OLVY_PAGE_SHOTS=DIR: the dialog with a reference list, in English and Chinese, for a look.
+TEST_F(CharacterStrings, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
+    writeReference("CharacterString.csv", 40);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        CCharacterStringDlg dlg(m_dir.path(), nullptr, chooser());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        edit(dlg, 2, QStringLiteral("Custom"));
+        dlg.OnGridClick(4, 2);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dlg.grab().save(QStringLiteral("%1/CCharacterStringDlg_%2.png").arg(dir).arg(base)));
+    }
 }

@@ -133,7 +133,7 @@ void CCharacterStringDlg::OnGridClick(int row, int col)
 
 void CCharacterStringDlg::CommitEditor()
 {
-    if (m_editRow < 1 || m_editRow > int(m_rows.size()) || !m_editor->isVisible())
+    if (m_editRow < 1 || m_editRow > int(m_rows.size()) || m_editor->isHidden())
         return;
     m_rows[size_t(m_editRow - 1)].custom = m_editor->text();
     m_grid->SetTextMatrix(m_editRow, kColumnCustom, m_editor->text());
