@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "core/config/globals.h"
+#include "core/exchange/csvexchange.h"
+#include "core/exchange/csvtable.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 
@@ -148,5 +151,53 @@ void BM_NetworkModelJsonLoad(benchmark::State& state)
 BENCHMARK(BM_NetworkModelJsonLoad);
 
 } // namespace
+
+// The table exchange file of an image with all 1024 channels, every zone and scan list filled.
+std::unique_ptr<CMachineData> exchangeImage()
+{
+    auto image = trunkImage(true);
+    for (int i = 0; i < MAX_ZONES; ++i) {
+        ZONE_INFO& z = image->m_zones[i];
+        z.InUse = i < 248 ? 0 : 0xFF;
+        z.Name[0] = u'Z';
+        z.Name[1] = 0;
+        z.ZoneNumber = uint16_t(i + 1);
+        z.ChannelCount = MAX_ZONE_CHANNELS;
+        for (int k = 0; k < MAX_ZONE_CHANNELS; ++k)
+            z.Channels[k] = uint16_t(1 + (i + k) % MAX_CHANNELS);
+    }
+    for (int i = 0; i < MAX_SCAN_LISTS; ++i) {
+        SCAN_LIST_INFO& s = image->m_scanLists[i];
+        std::memset(static_cast<void*>(&s), 0, sizeof s);
+        s.Name[0] = u'S';
+        s.ListNumber = uint16_t(i + 1);
+        s.MemberCount = MAX_SCAN_MEMBERS;
+    }
+    return image;
+}
+
+void BM_ExportCsv(benchmark::State& state)
+{
+    auto image = exchangeImage();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            CsvExchangeWriter(*image, [](int) { return QStringLiteral("Title"); }).ExportBytes());
+}
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
+
+void BM_ImportCsv(benchmark::State& state)
+{
+    auto image = exchangeImage();
+    const QByteArray bytes =
+        CsvExchangeWriter(*image, [](int) { return QStringLiteral("Title"); }).ExportBytes();
+    for (auto _ : state) {
+        CsvTable table;
+        table.LoadBytes(bytes);
+        if (ImportCsvTable(*image, table) != CsvImportStatus::Imported)
+            state.SkipWithError("import refused");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

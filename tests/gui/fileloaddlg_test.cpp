@@ -199,7 +199,7 @@ TEST_F(FileLoadDlgTest, PictureSmallAndLarge)
 TEST_F(FileLoadDlgTest, StringListArrivesWithTheCapacityNotice)
 {
     QByteArray csv("\xFF\xFE", 2);
-    const QString content = QStringLiteral("No\tText\r\n1\tAlpha\r\n2\tBeta\r\n3\tGamma\r\n\tlater\r\n");
+    const QString content = QStringLiteral("1\tAlpha\r\n2\tBeta\r\n3\tGamma\r\n\tlater\r\n");
     for (QChar ch : content)
         csv.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
     CFileLoadDlg dlg(FILE_LOAD_STRINGS);

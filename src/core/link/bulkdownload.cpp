@@ -1,6 +1,7 @@
 // Bulk download to a radio, and the files it takes apart.
 #include "core/link/bulkdownload.h"
 
+#include "core/exchange/csvtable.h"
 #include "core/link/linkframe.h"
 #include "platform/regularfile.h"
 
@@ -154,23 +155,13 @@ bool BuildStringListImage(const QStringList& items, std::vector<uint8_t>* out)
 
 bool ReadStringListFile(const QString& path, QStringList* items)
 {
-    QByteArray bytes;
-    if (platform::readRegularFile(path, STRING_FILE_MAX_BYTES, &bytes) != platform::FileRead::Ok)
+    // The character-string dialog saves its strings from line 1 on, without a title line.
+    CsvTable table;
+    if (!table.Load(path, STRING_FILE_MAX_BYTES))
         return false;
-    if (bytes.startsWith("\xFF\xFE"))
-        bytes.remove(0, 2);
-    const QString text =
-        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    const QStringList rows = text.split(QLatin1Char('\n'));
     items->clear();
-    for (int r = 1; r < rows.size(); ++r) {
-        QString row = rows.at(r);
-        if (row.endsWith(QLatin1Char('\r')))
-            row.chop(1);
-        const QStringList cells = row.split(QLatin1Char('\t'));
-        if (cells.value(0).trimmed().isEmpty())
-            break;
-        QString item = cells.value(1).trimmed();
+    for (int r = 1; !table.GetCell(r, 1).trimmed().isEmpty(); ++r) {
+        QString item = table.GetCell(r, 2).trimmed();
         item.remove(QLatin1Char('\r'));
         item.remove(QLatin1Char('\n'));
         *items << item;

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "core/model/csvtable.h"
+#include "core/exchange/csvtable.h"
 #include "core/model/imageenv.h"
 #include "core/model/machinetables.h"
 #include "core/model/modelstate.h"

@@ -4,8 +4,10 @@
 #include "gui/frame/mainframe.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/exchange/csvexchange.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
@@ -300,7 +302,21 @@ void CMainFrame::OnImportCsv()
     if (path.isEmpty())
         return;
     OnWindowCloseAll();
-    RunPlaceholder(QStringLiteral("CsvTable::Load"));
+    if (isRepeater()) {
+        RunPlaceholder(QStringLiteral("CRepeaterCsv::Import"));
+        return;
+    }
+    if (!g_pMachineData)
+        return;
+    WaitCursor wait;
+    // The import runs on a copy of the data: a file refused half-way changes nothing.
+    const CsvImportStatus status = ImportCsvFile(*g_pMachineData, g_pMachineData->m_csvTable, path);
+    if (status != CsvImportStatus::Imported) {
+        theUi.ShowMessage(CsvImportStatusText(status));
+        return;
+    }
+    g_bModified = 1;
+    OnSetText();
 }
 
 void CMainFrame::OnExportCsv()
@@ -308,5 +324,18 @@ void CMainFrame::OnExportCsv()
     const QString path = PickFile(true, QStringLiteral("csv"), 241, 257);
     if (path.isEmpty())
         return;
-    RunPlaceholder(QStringLiteral("CMachineData::ExportCsv"));
+    if (isRepeater()) {
+        RunPlaceholder(QStringLiteral("CRepeaterCsv::Export"));
+        return;
+    }
+    if (!g_pMachineData)
+        return;
+    // A value being typed, and the open page's edits, go into the file.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    WriteBackActivePage();
+    WaitCursor wait;
+    // Written beside the target and renamed over it: a failed export leaves the old file.
+    if (!olvy::writeFileAtomically(path, CsvExchangeWriter(*g_pMachineData).ExportBytes()))
+        theUi.ShowMessage(214);
 }

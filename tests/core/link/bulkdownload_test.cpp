@@ -225,10 +225,14 @@ TEST(BulkDownload, StringListFile)
     QTemporaryDir dir;
     QStringList items;
     const QString path = writeFile(
-        dir, "s.csv",
-        utf16File("No\tText\r\n1\t  Alpha \r\n2\tBe\rta\r\n3\tGamma\r\n\tskipped\r\n5\tafter the gap\r\n"));
+        dir, "s.csv", utf16File("1\t  Alpha \r\n2\tBe\rta\r\n3\tGamma\r\n\tskipped\r\n5\tafter the gap\r\n"));
     ASSERT_TRUE(ReadStringListFile(path, &items));
     EXPECT_EQ(items, (QStringList{"Alpha", "Beta", "Gamma"}));
+    // A character-string file: no title line, lines ended by LF alone, the last one too.
+    const QString strings =
+        writeFile(dir, "strings.csv", utf16File("Menu\tMine\t30\nBack\tBack\t8\nEnd\tLast\t30"));
+    ASSERT_TRUE(ReadStringListFile(strings, &items));
+    EXPECT_EQ(items, (QStringList{"Mine", "Back", "Last"}));
     EXPECT_FALSE(ReadStringListFile(dir.filePath("none.csv"), &items));
 }
 

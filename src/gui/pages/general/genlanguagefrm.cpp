@@ -4,6 +4,7 @@
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
+#include "gui/exchange/characterstringdlg.h"
 
 CGenLanguageFrm::CGenLanguageFrm(const PageContext& context)
     : CRecordFormPage(context, [](CMachineData& d) -> RADIO_IDENT_INFO& { return d.m_radioIdent; })
@@ -13,9 +14,10 @@ CGenLanguageFrm::CGenLanguageFrm(const PageContext& context)
 void CGenLanguageFrm::SetUpRules()
 {
     GenLanguageSetUp(Form(), Image().Model());
-    // The character-string table is edited by the table exchange, which this version lacks.
-    On(GenLanguageIds::Strings,
-       [] { theUi.ShowMessage(theUf.LoadLangString(99110).arg(theUf.LoadLangString(90061))); });
+    On(GenLanguageIds::Strings, [] {
+        CCharacterStringDlg dlg(g_strStartDir);
+        dlg.exec();
+    });
 }
 
 void CGenLanguageFrm::SaveRules()

@@ -1,0 +1,547 @@
+// The table exchange file: header, the six table sections, and the import around the readers.
+#include "core/exchange/csvexchange.h"
+
+#include "core/app/ufapp.h"
+#include "core/channels/channeltable.h"
+#include "core/channels/zonerules.h"
+#include "core/exchange/csvtable.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kTab = QStringLiteral("\t");
+const QString kEol = QStringLiteral("\r\n");
+
+// A fixed text field up to its first 0 or 0xFFFF unit, at most units long.
+QString fieldText(const char16_t* field, int units)
+{
+    int n = 0;
+    while (n < units && field[n] != 0 && field[n] != 0xFFFF)
+        ++n;
+    return QString::fromUtf16(field, n);
+}
+
+// The text into a field of maxChars characters and a terminator; fill is what follows.
+void putField(char16_t* field, int fieldUnits, const QString& text, int maxChars, char16_t fill)
+{
+    std::fill(field, field + fieldUnits, fill);
+    const int n = int(std::min<qsizetype>(text.size(), std::min(maxChars, fieldUnits - 1)));
+    for (int i = 0; i < n; ++i)
+        field[i] = char16_t(text.at(i).unicode());
+    field[n] = 0;
+}
+
+// One row: each cell followed by a TAB, then CR LF.
+class Row {
+public:
+    Row& operator<<(const QString& cell)
+    {
+        m_text += cell;
+        m_text += kTab;
+        return *this;
+    }
+    Row& operator<<(int64_t value) { return *this << QString::number(value); }
+    QString End() { return m_text + kEol; }
+
+private:
+    QString m_text;
+};
+
+// Title, count and column-header rows around the records, then an empty line.
+QString section(const QString& lead, const QString& title, const QString& headers, int count,
+                const QString& rows)
+{
+    return lead + title + kTab + QString::number(count) + kEol + headers + rows + kEol;
+}
+
+// Renumbers an order list's entries of the records in use 1, 2, 3 ... keeping their order; entries
+// of free records become ORDER_FREE. Duplicates and gaps a file left are closed this way.
+template <size_t N> void compactOrder(uint16_t (&order)[N], const std::function<bool(int)>& inUse)
+{
+    std::vector<int> used;
+    for (int i = 0; i < int(N); ++i) {
+        if (inUse(i))
+            used.push_back(i);
+        else
+            order[i] = ORDER_FREE;
+    }
+    std::stable_sort(used.begin(), used.end(), [&](int a, int b) { return order[a] < order[b]; });
+    for (size_t k = 0; k < used.size(); ++k)
+        order[used[k]] = uint16_t(k + 1);
+}
+
+} // namespace
+
+// ---- cells ----
+
+int64_t csvcell::Number(const QString& cell)
+{
+    bool ok = false;
+    const int64_t value = cell.trimmed().toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+QString csvcell::Text(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return out;
+}
+
+// ---- writer ----
+
+CsvExchangeWriter::CsvExchangeWriter(const CMachineData& image, ExchangeTexts texts)
+    : m_image(image), m_texts(std::move(texts))
+{
+}
+
+QString CsvExchangeWriter::text(int number) const
+{
+    return m_texts ? m_texts(number) : theUf.LoadLangString(number);
+}
+
+QString CsvExchangeWriter::ExportCsvHeader() const
+{
+    const RADIO_IDENT_INFO& id = m_image.m_radioIdent;
+    Row row;
+    row << text(90055) << csvcell::Text(fieldText(id.ModelName, 17)) << int64_t(id.BandLowMHz)
+        << int64_t(id.BandHighMHz) << int64_t(id.FreqNo) << csvcell::Text(fieldText(id.VersionText, 17));
+    return row.End() + kEol;
+}
+
+QString CsvExchangeWriter::ExportCsvZones() const
+{
+    Row headers;
+    headers << text(904) << text(900) << text(1102);
+    QString rows;
+    int n = 0;
+    for (const ZONE_INFO& z : m_image.m_zones) {
+        if (!z.isUsed())
+            continue;
+        Row row;
+        row << csvcell::Text(fieldText(z.Name, 16)) << int64_t(z.ZoneNumber) << int64_t(z.channelCount());
+        for (int i = 0; i < z.channelCount(); ++i)
+            row << int64_t(z.Channels[i]);
+        rows += row.End();
+        ++n;
+    }
+    return section(QString(), text(1604), headers.End(), n, rows);
+}
+
+QString CsvExchangeWriter::ExportCsvScanLists() const
+{
+    Row headers;
+    for (const int t : {4200, 4256, 4258, 4201, 4223, 4202, 4224, 3203, 4215, 4227, 4229, 4219, 4220,
+                        4225, 4226, 4228, 4257, 4230, 4231, 4232, 4233, 4234, 4235, 4236, 4237})
+        headers << text(t);
+    QString rows;
+    int n = 0;
+    for (const SCAN_LIST_INFO& s : m_image.m_scanLists) {
+        if (!s.isUsed())
+            continue;
+        const int members = s.memberCount();
+        Row row;
+        row << csvcell::Text(fieldText(s.Name, 16)) << int64_t(s.ListNumber) << int64_t(members + 1)
+            << int64_t(s.S1) << int64_t(s.W2) << int64_t(s.S2) << int64_t(s.W3) << int64_t(s.S5)
+            << int64_t(s.W1) << int64_t(s.S8) << int64_t(s.F2) << int64_t(s.S3) << int64_t(s.S4)
+            << int64_t(s.S6) << int64_t(s.S7) << int64_t(s.S9);
+        for (const uint8_t f : {s.F1, s.F3, s.F4, s.F5, s.F6, s.F7, s.F8, s.F9, s.F10})
+            row << int64_t(f != 0);
+        for (int i = 0; i < members; ++i)
+            row << int64_t(s.Members[i]);
+        rows += row.End();
+        ++n;
+    }
+    return section(QStringLiteral(" "), text(1654), headers.End(), n, rows);
+}
+
+QString CsvExchangeWriter::ExportCsvContacts() const
+{
+    Row headers;
+    headers << text(3814) << text(3802) << text(3803) << text(3804);
+    QString rows;
+    int n = 0;
+    for (const DIGITAL_CONTACT_INFO& c : m_image.m_digitalContacts) {
+        if (c.contactNumber > MAX_DIGITAL_CONTACTS)
+            continue;
+        Row row;
+        row << int64_t(c.contactNumber) << csvcell::Text(fieldText(c.name, 16)) << int64_t(c.callId)
+            << int64_t(c.callType);
+        rows += row.End();
+        ++n;
+    }
+    return section(QStringLiteral(" "), text(3600), headers.End(), n, rows);
+}
+
+QString CsvExchangeWriter::ExportCsvRxGroups() const
+{
+    Row headers;
+    headers << text(3810) << text(4259) << text(4260) << text(4261);
+    QString rows;
+    int n = 0;
+    for (const RX_GROUP_LIST_INFO& g : m_image.m_rxGroupLists) {
+        if (!g.isUsed())
+            continue;
+        const int members = std::min<int>(g.memberCount, MAX_RX_GROUP_MEMBERS);
+        Row row;
+        row << csvcell::Text(fieldText(g.name, 16)) << int64_t(g.listNumber) << int64_t(members);
+        for (int i = 0; i < members; ++i)
+            row << int64_t(g.members[i]);
+        rows += row.End();
+        ++n;
+    }
+    return section(QStringLiteral(" "), text(4255), headers.End(), n, rows);
+}
+
+QString CsvExchangeWriter::ExportCsvQuickTexts() const
+{
+    Row headers;
+    headers << text(1605);
+    QString rows;
+    int n = 0;
+    for (int i = 0; i < MAX_QUICK_TEXTS; ++i) {
+        const QString t = fieldText(m_image.m_quickTexts[i].text, 70);
+        if (t.isEmpty())
+            continue;
+        const uint8_t order = m_image.m_quickTextNumbers[i];
+        Row row;
+        row << csvcell::Text(t) << int64_t(order >= 1 && order <= MAX_QUICK_TEXTS ? order : i + 1);
+        rows += row.End();
+        ++n;
+    }
+    return section(QStringLiteral(" "), text(1665), headers.End(), n, rows);
+}
+
+QString CsvExchangeWriter::ExportCsvStatusMsgs() const
+{
+    Row headers;
+    headers << text(2052) << text(3901) << text(2051);
+    QString rows;
+    int n = 0;
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i) {
+        const QString t = fieldText(m_image.m_dmrStatusMsgs[i].text, 35);
+        if (m_image.m_dmrStatusNumbers[i] > MAX_DMR_STATUS_MSGS || t.isEmpty())
+            continue;
+        Row row;
+        row << int64_t(m_image.m_dmrStatusNumbers[i]) << csvcell::Text(t)
+            << int64_t(m_image.m_dmrStatusCodes[i]);
+        rows += row.End();
+        ++n;
+    }
+    return section(QString(), text(3900), headers.End(), n, rows);
+}
+
+QString CsvExchangeWriter::FinishCsvText(const QString& text)
+{
+    return text + kEol;
+}
+
+QString CsvExchangeWriter::ExportText() const
+{
+    return FinishCsvText(ExportCsvHeader() + ExportCsvChannels() + ExportCsvZones() + ExportCsvScanLists() +
+                         ExportCsvContacts() + ExportCsvRxGroups() + ExportCsvQuickTexts() +
+                         ExportCsvStatusMsgs());
+}
+
+QByteArray CsvExchangeWriter::ExportBytes() const
+{
+    return Utf16FileBytes(ExportText());
+}
+
+// ---- reader ----
+
+int64_t CsvExchangeReader::number(int row, int column) const
+{
+    return csvcell::Number(m_table.GetCell(row, column));
+}
+
+QString CsvExchangeReader::ReadCsvModel() const
+{
+    return m_table.GetCell(1, 2);
+}
+
+QString CsvExchangeReader::ReadCsvMinFreq() const
+{
+    return m_table.GetCell(1, 3);
+}
+
+QString CsvExchangeReader::ReadCsvMaxFreq() const
+{
+    return m_table.GetCell(1, 4);
+}
+
+QString CsvExchangeReader::ReadCsvFreqNo() const
+{
+    return m_table.GetCell(1, 5);
+}
+
+bool CsvExchangeReader::ReadCsvVersion()
+{
+    QString tail = m_table.GetCell(1, 6).right(4);
+    if (tail.isEmpty() || !tail.contains(QLatin1Char('.')))
+        return false;
+    tail.remove(QLatin1Char('.'));
+    bool ok = false;
+    const int version = tail.toInt(&ok);
+    m_version = ok ? version : 0;
+    return true;
+}
+
+bool CsvExchangeReader::count(int row, int column, int capacity, int* n) const
+{
+    const QString cell = m_table.GetCell(row, column).trimmed();
+    if (!theUf.IsNumberText(cell) || cell.size() > 9)
+        return false;
+    // Rows the file does not hold are no records, whatever the count says.
+    const int present = std::max(0, m_table.LastRow() - (row + 1));
+    *n = std::min({cell.toInt(), capacity, present});
+    return true;
+}
+
+bool CsvExchangeReader::sectionTitle(int sectionIndex, int* row) const
+{
+    // The channel section: D at (3, 3), A at (D + 5, 3); its end is the empty line D + A + 7.
+    int64_t at = 3;
+    for (int s = 0; s < 2; ++s) {
+        const QString cell = m_table.GetCell(int(at), 3).trimmed();
+        if (!theUf.IsNumberText(cell) || cell.size() > 9)
+            return false;
+        at += cell.toLongLong() + 2;
+    }
+    at += 1; // the empty line; the zone title follows it
+    for (int s = 0; s < sectionIndex; ++s) {
+        const QString cell = m_table.GetCell(int(at), 2).trimmed();
+        if (at > m_table.LastRow() || !theUf.IsNumberText(cell) || cell.size() > 9)
+            return false;
+        at += cell.toLongLong() + 3;
+    }
+    if (at > m_table.LastRow())
+        return false;
+    *row = int(at);
+    return true;
+}
+
+bool CsvExchangeReader::ImportCsvTables()
+{
+    return ImportCsvChannels() && ImportCsvZones() && ImportCsvScanLists() && ImportCsvContacts() &&
+           ImportCsvRxGroups() && ImportCsvQuickTexts() && ImportCsvStatusMsgs();
+}
+
+bool CsvExchangeReader::ImportCsvZones()
+{
+    int title = 0, n = 0;
+    if (!sectionTitle(0, &title) || !count(title, 2, MAX_ZONES, &n))
+        return false;
+    for (ZONE_INFO& z : m_image.m_zones)
+        std::memset(static_cast<void*>(&z), 0xFF, sizeof z);
+    const int limit = std::min(ZoneMemberLimit(m_image.Model().modelName), MAX_ZONE_CHANNELS);
+    for (int r = title + 2; r < title + 2 + n; ++r) {
+        const int64_t z = number(r, 2);
+        if (z < 1 || z > kZonesShown)
+            return false;
+        ZONE_INFO& zone = m_image.m_zones[z - 1];
+        zone.InUse = 0;
+        zone.ZoneNumber = uint16_t(z);
+        putField(zone.Name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
+        const int members =
+            int(std::clamp<int64_t>(number(r, 3), 0, std::max(0, m_table.ColumnCount(r) - 3)));
+        zone.ChannelCount = uint16_t(std::min(members, limit));
+        for (int i = 0; i < zone.ChannelCount; ++i)
+            zone.Channels[i] = uint16_t(number(r, 4 + i));
+    }
+    return true;
+}
+
+bool CsvExchangeReader::ImportCsvScanLists()
+{
+    int title = 0, n = 0;
+    if (!sectionTitle(1, &title) || !count(title, 2, MAX_SCAN_LISTS, &n))
+        return false;
+    for (SCAN_LIST_INFO& s : m_image.m_scanLists)
+        std::memset(static_cast<void*>(&s), 0xFF, sizeof s);
+    for (int r = title + 2; r < title + 2 + n; ++r) {
+        const int64_t number1 = number(r, 2);
+        if (number1 < 1 || number1 > MAX_SCAN_LISTS)
+            return false;
+        SCAN_LIST_INFO& s = m_image.m_scanLists[number1 - 1];
+        s.ListNumber = uint16_t(number1);
+        putField(s.Name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
+        const auto b = [&](int c) { return uint8_t(number(r, c)); };
+        const auto w = [&](int c) { return uint16_t(number(r, c)); };
+        const auto f = [&](int c) { return uint8_t(number(r, c) != 0); };
+        s.S1 = b(4), s.W2 = w(5), s.S2 = b(6), s.W3 = w(7), s.S5 = b(8), s.W1 = w(9), s.S8 = b(10);
+        s.F2 = b(11), s.S3 = b(12), s.S4 = b(13), s.S6 = b(14), s.S7 = b(15), s.S9 = b(16);
+        s.F1 = f(17), s.F3 = f(18), s.F4 = f(19), s.F5 = f(20), s.F6 = f(21), s.F7 = f(22), s.F8 = f(23);
+        s.F9 = f(24), s.F10 = f(25);
+        // The count holds one more than the members; a count of 0 or 1 gives none.
+        const int64_t listed = std::max<int64_t>(number(r, 3) - 1, 0);
+        const int members =
+            int(std::min<int64_t>({listed, MAX_SCAN_MEMBERS, std::max(0, m_table.ColumnCount(r) - 25)}));
+        s.MemberCount = uint16_t(members);
+        for (int i = 0; i < members; ++i)
+            s.Members[i] = uint16_t(number(r, 26 + i));
+        s.InUse = 0;
+    }
+    return true;
+}
+
+bool CsvExchangeReader::ImportCsvContacts()
+{
+    int title = 0, n = 0;
+    if (!sectionTitle(2, &title) || !count(title, 2, MAX_DIGITAL_CONTACTS, &n))
+        return false;
+    for (DIGITAL_CONTACT_INFO& c : m_image.m_digitalContacts)
+        std::memset(static_cast<void*>(&c), 0xFF, sizeof c);
+    std::fill(std::begin(m_image.m_digitalContactOrder), std::end(m_image.m_digitalContactOrder), ORDER_FREE);
+    for (int r = title + 2, p = 1; r < title + 2 + n; ++r, ++p) {
+        const int64_t m = number(r, 1);
+        if (m < 1 || m > MAX_DIGITAL_CONTACTS)
+            continue;
+        DIGITAL_CONTACT_INFO& c = m_image.m_digitalContacts[m - 1];
+        c.contactNumber = uint16_t(m);
+        putField(c.name, int(std::size(c.name)), m_table.GetCell(r, 2), 16, 0xFFFF);
+        c.callId = uint32_t(number(r, 3));
+        c.callType = uint8_t(number(r, 4));
+        m_image.m_digitalContactOrder[m - 1] = uint16_t(p);
+    }
+    compactOrder(m_image.m_digitalContactOrder, [&](int i) { return m_image.m_digitalContacts[i].isUsed(); });
+    return true;
+}
+
+bool CsvExchangeReader::ImportCsvRxGroups()
+{
+    int title = 0, n = 0;
+    if (!sectionTitle(3, &title) || !count(title, 2, MAX_RX_GROUP_LISTS, &n))
+        return false;
+    for (RX_GROUP_LIST_INFO& g : m_image.m_rxGroupLists)
+        std::memset(static_cast<void*>(&g), 0xFF, sizeof g);
+    for (int r = title + 2; r < title + 2 + n; ++r) {
+        const int64_t number1 = number(r, 2);
+        if (number1 < 1 || number1 > MAX_RX_GROUP_LISTS)
+            return false;
+        RX_GROUP_LIST_INFO& g = m_image.m_rxGroupLists[number1 - 1];
+        g.listNumber = uint16_t(number1);
+        putField(g.name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
+        const int members =
+            int(std::clamp<int64_t>(number(r, 3), 0, std::max(0, m_table.ColumnCount(r) - 3)));
+        g.memberCount = uint16_t(std::min(members, MAX_RX_GROUP_MEMBERS));
+        for (int i = 0; i < g.memberCount; ++i)
+            g.members[i] = uint16_t(number(r, 4 + i));
+        g.inUse = 0;
+    }
+    return true;
+}
+
+bool CsvExchangeReader::ImportCsvQuickTexts()
+{
+    int title = 0, n = 0;
+    if (!sectionTitle(4, &title) || !count(title, 2, MAX_QUICK_TEXTS, &n))
+        return false;
+    std::memset(m_image.m_quickTexts, 0, sizeof m_image.m_quickTexts);
+    std::memset(m_image.m_quickTextNumbers, 0xFF, sizeof m_image.m_quickTextNumbers);
+    for (int p = 1; p <= n; ++p) {
+        const int r = title + 1 + p;
+        QUICK_TEXT_INFO& q = m_image.m_quickTexts[p - 1];
+        putField(q.text, int(std::size(q.text)), m_table.GetCell(r, 1), 70, 0);
+        const int64_t order = number(r, 2);
+        m_image.m_quickTextNumbers[p - 1] = uint8_t(order >= 1 && order <= MAX_QUICK_TEXTS ? order : p);
+    }
+    return true;
+}
+
+bool CsvExchangeReader::ImportCsvStatusMsgs()
+{
+    int title = 0, n = 0;
+    if (!sectionTitle(5, &title) || !count(title, 2, MAX_DMR_STATUS_MSGS, &n))
+        return false;
+    // The file holds every message: one it does not hold is free afterwards.
+    std::memset(m_image.m_dmrStatusMsgs, 0, sizeof m_image.m_dmrStatusMsgs);
+    std::fill(std::begin(m_image.m_dmrStatusNumbers), std::end(m_image.m_dmrStatusNumbers), ORDER_FREE);
+    std::fill(std::begin(m_image.m_dmrStatusCodes), std::end(m_image.m_dmrStatusCodes), ORDER_FREE);
+    std::fill(std::begin(m_image.m_dmrStatusOrder), std::end(m_image.m_dmrStatusOrder), ORDER_FREE);
+    for (int r = title + 2, p = 1; r < title + 2 + n; ++r, ++p) {
+        const int64_t m = number(r, 1);
+        if (m < 1 || m > MAX_DMR_STATUS_MSGS)
+            continue;
+        m_image.m_dmrStatusNumbers[m - 1] = uint16_t(m);
+        DMR_STATUS_MSG_INFO& msg = m_image.m_dmrStatusMsgs[m - 1];
+        putField(msg.text, int(std::size(msg.text)), m_table.GetCell(r, 2), 35, 0);
+        m_image.m_dmrStatusCodes[m - 1] = uint16_t(number(r, 3));
+        m_image.m_dmrStatusOrder[m - 1] = uint16_t(p);
+    }
+    compactOrder(m_image.m_dmrStatusOrder, [&](int i) {
+        return m_image.m_dmrStatusNumbers[i] >= 1 && m_image.m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
+    });
+    return true;
+}
+
+// ---- import ----
+
+int CsvImportStatusText(CsvImportStatus status)
+{
+    switch (status) {
+    case CsvImportStatus::UnknownModel:
+        return 250;
+    case CsvImportStatus::OtherBand:
+        return 80018;
+    case CsvImportStatus::Unreadable:
+    case CsvImportStatus::BadContent:
+        return 245;
+    case CsvImportStatus::Imported:
+        break;
+    }
+    return 0;
+}
+
+CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table)
+{
+    auto work = std::make_unique<CMachineData>();
+    *work = image;
+    CsvExchangeReader reader(*work, table);
+    if (!FindModel(reader.ReadCsvModel().trimmed()))
+        return CsvImportStatus::UnknownModel;
+    const QString freqNo = reader.ReadCsvFreqNo().trimmed();
+    if (!theUf.IsNumberText(freqNo) || freqNo.size() > 9 || freqNo.toInt() != image.Model().freqNo)
+        return CsvImportStatus::OtherBand;
+
+    // The band limits: a file whose limits are no band is no file of this band.
+    bool okLow = false, okHigh = false;
+    const double low = reader.ReadCsvMinFreq().trimmed().toDouble(&okLow);
+    const double high = reader.ReadCsvMaxFreq().trimmed().toDouble(&okHigh);
+    if (!okLow || !okHigh || !(low > 0) || !(high > low) || high > 65535)
+        return CsvImportStatus::BadContent;
+    ModelState state = work->Model();
+    state.minRxFreq = low;
+    state.maxRxFreq = high;
+    work->UseModelState(state);
+    work->m_radioIdent.FreqNo = uint8_t(freqNo.toInt());
+    work->m_radioIdent.BandLowMHz = uint16_t(low);
+    work->m_radioIdent.BandHighMHz = uint16_t(high);
+
+    if (!reader.ReadCsvVersion() || !reader.ImportCsvTables())
+        return CsvImportStatus::BadContent;
+
+    work->m_pFile = nullptr;
+    image = *work;
+    if (image.MirrorsProgramState()) {
+        image.Model().Restore();
+        PublishChannelCounts(ChannelTable(image).Counts());
+    }
+    return CsvImportStatus::Imported;
+}
+
+CsvImportStatus ImportCsvFile(CMachineData& image, CsvTable& table, const QString& path)
+{
+    if (!table.Load(path))
+        return CsvImportStatus::Unreadable;
+    return ImportCsvTable(image, table);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The table exchange file: the channels, zones, scan lists, DMR contacts, RX group lists, quick
+// texts and DMR status messages of an image as one tab-separated UTF-16LE text that a spreadsheet
+// opens, written by File > Export and read back by File > Import.
+//
+// Layout: a header row (marker text, model, band limits, band number, version text) and an empty
+// line; then the channel section (a digital and an analog block, each a title row with its count,
+// a column-header row and one row per channel) and six table sections, each a title row with its
+// count, a column-header row, one row per record and an empty line. Every cell is followed by a
+// TAB, every line ends with CR LF; the reader finds each section by adding up the counts before
+// it. Titles and column headers are language texts, so their words follow the user's language.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class CMachineData;
+class CsvTable;
+
+using ExchangeTexts = std::function<QString(int number)>;
+
+// The writers read the image and change nothing. Texts come from the language service unless set.
+class CsvExchangeWriter {
+public:
+    explicit CsvExchangeWriter(const CMachineData& image, ExchangeTexts texts = {});
+
+    QString ExportCsvHeader() const;
+    QString ExportCsvChannels() const;
+    QString ExportCsvZones() const;
+    QString ExportCsvScanLists() const;
+    QString ExportCsvContacts() const;
+    QString ExportCsvRxGroups() const;
+    QString ExportCsvQuickTexts() const;
+    QString ExportCsvStatusMsgs() const;
+    static QString FinishCsvText(const QString& text);
+    // The eight sections joined and finished.
+    QString ExportText() const;
+    // The file's bytes: the mark FF FE and the text in UTF-16LE.
+    QByteArray ExportBytes() const;
+
+private:
+    QString text(int number) const;
+
+    const CMachineData& m_image;
+    ExchangeTexts m_texts;
+};
+
+// What File > Import did; every outcome but Imported leaves the image as it was.
+enum class CsvImportStatus : uint8_t {
+    Imported,
+    Unreadable,   // the file could not be read or holds no text
+    UnknownModel, // the file names no model of the catalogue
+    OtherBand,    // another frequency-band number than the image's
+    BadContent,   // band limits, version text, a count or a record number the file cannot hold
+};
+// The text number the user is shown; 0 when there is none.
+int CsvImportStatusText(CsvImportStatus status);
+
+// Reads the table into a copy of the image and puts the copy in place only when the header and
+// every section are sound: the image's channels, zones, scan lists, contacts, RX group lists, quick
+// texts and status messages become those of the file, its band limits those of the header.
+// Afterwards the channel kinds, list counters and list positions agree; an image that mirrors the
+// program state publishes its model state and channel counters.
+CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table);
+// Loads the file into table first (the image's own table in File > Import).
+CsvImportStatus ImportCsvFile(CMachineData& image, CsvTable& table, const QString& path);
+
+// The readers of the header and of each section, over the image they fill. Each section reader
+// first empties its tables, then takes the rows its title row counts (cut to the table's capacity
+// and to the rows the file holds); rows whose record number lies outside the table are skipped.
+class CsvExchangeReader {
+public:
+    CsvExchangeReader(CMachineData& image, const CsvTable& table) : m_image(image), m_table(table) {}
+
+    QString ReadCsvModel() const;
+    QString ReadCsvMinFreq() const;
+    QString ReadCsvMaxFreq() const;
+    QString ReadCsvFreqNo() const;
+    // False when the last four characters of the version text hold no full stop; else the version
+    // number (digits without the full stop; 0 when they are no number).
+    bool ReadCsvVersion();
+    int Version() const { return m_version; }
+    void SetVersion(int version) { m_version = version; }
+
+    // Every section in file order; false at the first that fails.
+    bool ImportCsvTables();
+    bool ImportCsvChannels();
+    bool ImportCsvZones();
+    bool ImportCsvScanLists();
+    bool ImportCsvContacts();
+    bool ImportCsvRxGroups();
+    bool ImportCsvQuickTexts();
+    bool ImportCsvStatusMsgs();
+
+private:
+    // The count cell of a title row; false when it is no number.
+    bool count(int row, int column, int capacity, int* n) const;
+    // Title rows of the sections after the channels, from the counts before them.
+    bool sectionTitle(int section, int* row) const;
+    int64_t number(int row, int column) const;
+
+    CMachineData& m_image;
+    const CsvTable& m_table;
+    int m_version = 0;
+};
+
+// ---- cell forms shared by the writer and the reader ----
+namespace csvcell {
+// A decimal cell: trimmed text read as a whole number; text that is no number reads as 0.
+int64_t Number(const QString& cell);
+// A text cell: TAB, CR and LF, which would end the cell or the row, become blanks.
+QString Text(const QString& text);
+// Frequency in MHz to the cell: whole Hz, rounded to 10 Hz.
+QString Frequency(double mhz, uint32_t storedHz);
+// A frequency cell: above 1000 it is Hz, else MHz. hz receives the Hz a Hz cell names, else 0.
+double FrequencyMhz(const QString& cell, uint32_t* hz);
+} // namespace csvcell

@@ -1,0 +1,182 @@
+#include "gui/exchange/characterstringdlg.h"
+
+#include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
+#include "core/exchange/csvtable.h"
+#include "gui/app/filedialogs.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+constexpr int kColumnNumber = 0, kColumnReference = 1, kColumnCustom = 2;
+
+} // namespace
+
+CCharacterStringDlg::CCharacterStringDlg(const QString& startDir, QWidget* parent, FileChooser chooser)
+    : QDialog(parent), m_choose(std::move(chooser))
+{
+    setObjectName(QString::number(IDD));
+    setWindowTitle(text(90061));
+    m_grid = new CFlexGrid(this);
+    m_grid->setObjectName(QString::number(IDC_GRID));
+    m_editor = new QLineEdit(this);
+    m_editor->setObjectName(QString::number(IDC_EDITOR));
+    m_editor->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    const std::pair<int, int> captions[] = {
+        {IDC_OPEN, 90059}, {IDC_SAVE, 90015}, {IDC_HELP, 90040}, {IDC_CLOSE, 90036}};
+    for (const auto& [id, caption] : captions) {
+        auto* b = new QPushButton(text(caption), this);
+        b->setObjectName(QString::number(id));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, id = id] {
+            switch (id) {
+            case IDC_OPEN:
+                OnOpen();
+                break;
+            case IDC_SAVE:
+                OnSave();
+                break;
+            case IDC_HELP:
+                theUi.ShowHelpTopic(text(92063));
+                break;
+            default:
+                CommitEditor();
+                reject();
+            }
+        });
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    theUi.ApplyUiFont(this);
+    resize(520, 560);
+
+    connect(m_grid, &CFlexGrid::Click, this,
+            [this] { OnGridClick(m_grid->GetMouseRow(), m_grid->GetMouseCol()); });
+    connect(m_grid, &CFlexGrid::Scroll, this, [this] {
+        CommitEditor();
+        HideEditor();
+    });
+    connect(m_editor, &QLineEdit::editingFinished, this, &CCharacterStringDlg::CommitEditor);
+    LoadGrid(startDir);
+}
+
+void CCharacterStringDlg::LoadGrid(const QString& startDir)
+{
+    CsvTable reference;
+    const QString path = FindCharacterStringReference(startDir);
+    if (!path.isEmpty() && reference.Load(path))
+        m_rows = CharacterStringRows(reference);
+    m_grid->SetRedraw(false);
+    m_grid->SetCols(3);
+    m_grid->SetFixedRows(1);
+    m_grid->SetFixedCols(1);
+    // The grid shows exactly the rows of the list: one per string shown, below the header.
+    m_grid->SetRows(int(m_rows.size()) + 1);
+    m_grid->SetTextMatrix(0, kColumnReference, text(90060));
+    m_grid->SetTextMatrix(0, kColumnCustom, text(90061));
+    const int widths[] = {33, 194, 194}; // 500 and 2900 twips
+    for (int c = 0; c < 3; ++c) {
+        m_grid->SetColWidth(c, widths[c]);
+        m_grid->SetColAlignment(c, Qt::AlignCenter);
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const int row = int(i) + 1;
+        m_grid->SetTextMatrix(row, kColumnNumber, QString::number(row));
+        m_grid->SetTextMatrix(row, kColumnReference, m_rows[i].reference);
+        m_grid->SetRowHeight(row, 21); // 320 twips
+    }
+    m_grid->SetRedraw(true);
+}
+
+void CCharacterStringDlg::ShowCustomTexts()
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_grid->SetTextMatrix(int(i) + 1, kColumnCustom, m_rows[i].custom);
+}
+
+void CCharacterStringDlg::OnGridClick(int row, int col)
+{
+    CommitEditor();
+    if (col != kColumnCustom || row < 1 || row > int(m_rows.size())) {
+        HideEditor();
+        return;
+    }
+    m_grid->SetRow(row);
+    m_grid->SetCol(col);
+    m_editRow = row;
+    const QRect cell = m_grid->GetCellRect();
+    m_editor->setGeometry(theUi.GetGridCellLeft(m_grid, 0, 1), theUi.GetGridCellTop(m_grid, 0, 1),
+                          cell.width() - 2, std::max(cell.height() - 4, 8));
+    m_editor->setMaxLength(m_rows[size_t(row - 1)].EditLimit());
+    m_editor->setText(m_rows[size_t(row - 1)].custom);
+    m_editor->selectAll();
+    m_editor->raise();
+    m_editor->show();
+    m_editor->setFocus();
+}
+
+void CCharacterStringDlg::CommitEditor()
+{
+    if (m_editRow < 1 || m_editRow > int(m_rows.size()) || m_editor->isHidden())
+        return;
+    m_rows[size_t(m_editRow - 1)].custom = m_editor->text();
+    m_grid->SetTextMatrix(m_editRow, kColumnCustom, m_editor->text());
+}
+
+void CCharacterStringDlg::HideEditor()
+{
+    m_editRow = 0;
+    if (m_editor->hasFocus())
+        m_grid->setFocus();
+    m_editor->hide();
+}
+
+void CCharacterStringDlg::OnOpen()
+{
+    CommitEditor();
+    const QString filter = text(90062) + QStringLiteral(" (*.CSV *.csv)");
+    const QString path = m_choose ? m_choose(false, filter) : GetOpenFileName(this, QString(), filter);
+    if (path.isEmpty())
+        return;
+    CsvTable opened;
+    if (!opened.Load(path)) {
+        theUi.ShowMessage(text(90048) + path);
+        return;
+    }
+    HideEditor();
+    ApplyCharacterStringFile(m_rows, opened);
+    ShowCustomTexts();
+}
+
+void CCharacterStringDlg::OnSave()
+{
+    CommitEditor();
+    const QString filter = text(90062) + QStringLiteral(" (*.CSV *.csv)");
+    const QString path = m_choose
+                             ? m_choose(true, filter)
+                             : GetSaveFileName(this, QString(), filter, QString(), QStringLiteral("CSV"));
+    if (path.isEmpty())
+        return;
+    // Written beside the target and renamed over it: a failed save leaves the old file.
+    if (!olvy::writeFileAtomically(path, CharacterStringFileBytes(m_rows))) {
+        theUi.ShowMessage(214);
+        return;
+    }
+    theUi.ShowMessage(90031);
+}

@@ -1,0 +1,267 @@
+// File > Export and File > Import in the main frame, and the character-string dialog.
+
+#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/exchange/csvtable.h"
+#include "core/link/bulkdownload.h"
+#include "core/model/machinedata.h"
+#include "framefixture.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/exchange/characterstringdlg.h"
+#include "gui/pages/channels/analogchaninfofrm.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using TableExchange = FrameFixture;
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+QString readUtf16(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                              (bytes.size() - 2) / 2);
+}
+
+void writeUtf16(const QString& path, const QString& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(Utf16FileBytes(text));
+}
+
+QString analogNames(CAnaChanInfoFrm* page)
+{
+    QStringList cells;
+    for (int r = 1; r < page->Grid()->GetRows(); ++r)
+        for (int c = 1; c < page->Grid()->GetCols(); ++c)
+            cells << page->Grid()->GetTextMatrix(r, c);
+    return cells.join(u'|');
+}
+
+} // namespace
+
+TEST_F(TableExchange, ExportRenameImportAsAUserWould)
+{
+    m_pick = path("fleet.csv");
+    m_frame->OnExportCsv();
+    EXPECT_EQ(m_dialogs, QStringList{"save csv"});
+    EXPECT_TRUE(m_messages.isEmpty());
+    const QString exported = readUtf16(m_pick);
+    const QString first = QString::fromUtf16(m_image->m_channels[0].Name);
+    ASSERT_FALSE(first.isEmpty());
+
+    // A script renames the first analog channel in the file.
+    QStringList lines = exported.split(QStringLiteral("\r\n"));
+    const int analogTitle = 3 + lines[2].split(u'\t')[2].toInt() + 2;
+    QStringList cells = lines[analogTitle + 1].split(u'\t');
+    const int number = cells[0].toInt();
+    cells[8] = QStringLiteral("Renamed");
+    lines[analogTitle + 1] = cells.join(u'\t');
+    writeUtf16(m_pick, lines.join(QStringLiteral("\r\n")));
+
+    g_bModified = 0;
+    m_frame->OnImportCsv();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_EQ(QString::fromUtf16(m_image->m_channels[number - 1].Name), QStringLiteral("Renamed"));
+    auto* page = open<CAnaChanInfoFrm>(32862);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(analogNames(page).contains(QStringLiteral("Renamed")));
+
+    // Exit asks to save the imported data.
+    m_asked.clear();
+    m_answer = false;
+    EXPECT_TRUE(m_frame->QuerySaveModified());
+    EXPECT_EQ(m_asked.size(), 1);
+}
+
+TEST_F(TableExchange, RefusedImportsAndFailedExportsSaySoAndChangeNothing)
+{
+    m_pick = path("fleet.csv");
+    m_frame->OnExportCsv();
+    const QString good = readUtf16(m_pick);
+    const QByteArray before = bytes();
+    QStringList header = good.split(QStringLiteral("\r\n"))[0].split(u'\t');
+    const struct {
+        const char* name;
+        int column; // of the header row, 0: the whole file replaced by nothing
+        const char* cell;
+        int message;
+    } cases[] = {
+        {"another band", 5, "0", 80018},
+        {"unknown model", 2, "XY100", 250},
+        {"no version", 6, "", 245},
+        {"empty file", 0, "", 245},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList h = header;
+        if (c.column)
+            h[c.column - 1] = QLatin1String(c.cell);
+        QString file = good;
+        file.replace(good.split(QStringLiteral("\r\n"))[0], h.join(u'\t'));
+        writeUtf16(m_pick, c.column ? file : QString());
+        m_messages.clear();
+        g_bModified = 0;
+        m_frame->OnImportCsv();
+        EXPECT_EQ(m_messages, QStringList{text(c.message)});
+        EXPECT_EQ(g_bModified, 0);
+        EXPECT_EQ(bytes(), before);
+    }
+
+    // An export that cannot be written says so; an existing file is kept as it was.
+    m_messages.clear();
+    m_pick = path("no/such/folder/fleet.csv");
+    m_frame->OnExportCsv();
+    EXPECT_EQ(m_messages, QStringList{text(214)});
+}
+
+namespace {
+
+class CharacterStrings : public ShippedDirFixture {
+protected:
+    // A reference list of n lines "S<line>", limit line % 40 + 4, none on every seventh line.
+    void writeReference(const char* name, int n)
+    {
+        QString list;
+        for (int line = 1; line <= n; ++line)
+            list += QStringLiteral("S%1\t%2\n")
+                        .arg(line)
+                        .arg(line % 7 == 0 ? QString() : QString::number(line % 40 + 4));
+        writeUtf16(m_dir.filePath(QLatin1String(name)), list);
+    }
+    CCharacterStringDlg::FileChooser chooser()
+    {
+        return [this](bool save, const QString&) {
+            m_chosen << (save ? "save" : "open");
+            return m_file;
+        };
+    }
+    void edit(CCharacterStringDlg& dlg, int row, const QString& typed)
+    {
+        dlg.OnGridClick(row, 2);
+        ASSERT_FALSE(dlg.Editor()->isHidden());
+        dlg.Editor()->clear();
+        QTest::keyClicks(dlg.Editor(), typed);
+        dlg.CommitEditor();
+    }
+
+    QString m_file;
+    QStringList m_chosen;
+};
+
+} // namespace
+
+TEST_F(CharacterStrings, EditSaveOpenAndDownloadTheStrings)
+{
+    writeReference("characterstring.CSV", 470); // found without regard to case
+    CCharacterStringDlg dlg(m_dir.path(), nullptr, chooser());
+    ASSERT_EQ(dlg.Rows().size(), 466u);                 // four lines are not shown
+    EXPECT_EQ(dlg.Grid()->GetRows(), 467);              // the rows shown, below the header
+    EXPECT_EQ(dlg.Grid()->GetTextMatrix(20, 1), "S21"); // line 20 passed over
+    EXPECT_EQ(dlg.Grid()->GetTextMatrix(144, 1), "S147");
+    EXPECT_EQ(dlg.Grid()->GetTextMatrix(0, 2), text(90061));
+
+    edit(dlg, 1, QStringLiteral("Mine"));
+    EXPECT_EQ(dlg.Grid()->GetTextMatrix(1, 2), "Mine");
+    dlg.OnGridClick(7, 2); // line 7 gives no limit: 30 characters
+    EXPECT_EQ(dlg.Editor()->maxLength(), 30);
+    dlg.OnGridClick(3, 2);
+    EXPECT_EQ(dlg.Editor()->maxLength(), 7);
+    edit(dlg, 3, QStringLiteral("Tabbedxx"));
+    dlg.OnGridClick(3, 1); // another column hides the editor
+    EXPECT_TRUE(dlg.Editor()->isHidden());
+
+    m_file = m_dir.filePath(QStringLiteral("mine.csv"));
+    dlg.OnSave();
+    EXPECT_EQ(m_messages, QStringList{text(90031)});
+    const QStringList saved = readUtf16(m_file).split(u'\n');
+    EXPECT_EQ(saved[0], "S1\tMine\t5");
+    EXPECT_EQ(saved[1], "S2\tS2\t6");      // an empty custom text is saved as the reference
+    EXPECT_EQ(saved[2], "S3\tTabbedx\t7"); // the editor keeps to the limit
+    EXPECT_EQ(saved[6], "S7\tS7\t30");
+    EXPECT_EQ(saved.size(), 467); // one line per row and the end after the last LF
+
+    // The download dialog's string mode reads every string of it.
+    QStringList items;
+    ASSERT_TRUE(ReadStringListFile(m_file, &items));
+    ASSERT_EQ(items.size(), 466);
+    EXPECT_EQ(items.first(), "Mine");
+    EXPECT_EQ(items.last(), "S470");
+
+    // Reopened in a new dialog, the texts come back.
+    CCharacterStringDlg reopened(m_dir.path(), nullptr, chooser());
+    reopened.OnOpen();
+    EXPECT_EQ(reopened.Grid()->GetTextMatrix(1, 2), "Mine");
+    EXPECT_EQ(reopened.Grid()->GetTextMatrix(2, 2), "S2");
+
+    // A shorter file empties the rows past its lines; a file that cannot be read changes nothing.
+    m_file = m_dir.filePath(QStringLiteral("short.csv"));
+    writeUtf16(m_file, QStringLiteral("S1\tOne\t30\n"));
+    reopened.OnOpen();
+    EXPECT_EQ(reopened.Grid()->GetTextMatrix(1, 2), "One");
+    EXPECT_EQ(reopened.Grid()->GetTextMatrix(2, 2), "");
+    m_messages.clear();
+    m_file = m_dir.filePath(QStringLiteral("missing.csv"));
+    reopened.OnOpen();
+    EXPECT_EQ(reopened.Grid()->GetTextMatrix(1, 2), "One");
+    EXPECT_EQ(m_messages.size(), 1);
+
+    // A save that fails is no success.
+    m_messages.clear();
+    m_file = m_dir.filePath(QStringLiteral("no/such/folder/x.csv"));
+    reopened.OnSave();
+    EXPECT_EQ(m_messages, QStringList{text(214)});
+    EXPECT_EQ(m_chosen, (QStringList{"save", "open", "open", "open", "save"}));
+}
+
+TEST_F(CharacterStrings, ShortOrMissingReferenceLists)
+{
+    {
+        CCharacterStringDlg none(m_dir.path(), nullptr, chooser());
+        EXPECT_EQ(none.Grid()->GetRows(), 1); // the header only
+        none.OnGridClick(1, 2);
+        EXPECT_TRUE(none.Editor()->isHidden());
+    }
+    writeReference("CharacterString.csv", 3); // fewer than four lines: no row count below zero
+    CCharacterStringDlg few(m_dir.path(), nullptr, chooser());
+    EXPECT_EQ(few.Grid()->GetRows(), 4);
+    writeReference("CharacterString.csv", 1200); // past the 1000 limits
+    CCharacterStringDlg many(m_dir.path(), nullptr, chooser());
+    EXPECT_EQ(many.Grid()->GetRows(), 1001);
+    // Its buttons: Open, Save, Help, Close.
+    for (const int id : {1521, 1522, 1043, 2})
+        EXPECT_NE(many.findChild<QPushButton*>(QString::number(id)), nullptr) << id;
+}
+
+// OLVY_PAGE_SHOTS=DIR: the dialog with a reference list, in English and Chinese, for a look.
+TEST_F(CharacterStrings, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
+    writeReference("CharacterString.csv", 40);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        CCharacterStringDlg dlg(m_dir.path(), nullptr, chooser());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        edit(dlg, 2, QStringLiteral("Custom"));
+        dlg.OnGridClick(4, 2);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dlg.grab().save(QStringLiteral("%1/CCharacterStringDlg_%2.png").arg(dir).arg(base)));
+    }
+}
