@@ -4,22 +4,12 @@
 #include "core/app/ufapp.h"
 #include "core/channels/striprules.h"
 #include "core/model/machinetables.h"
+#include "core/pagekit/langlist.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// The entries of a '|'-separated language list; the data of each is its position.
-std::vector<FormEntry> langEntries(int text)
-{
-    std::vector<FormEntry> out;
-    const QStringList parts = theUf.LoadLangString(text).split(u'|');
-    for (int i = 0; i < parts.size(); ++i)
-        if (!parts[i].isEmpty() || i + 1 < parts.size())
-            out.push_back({parts[i], uint32_t(i)});
-    return out;
-}
 
 template <size_t N> QString digitText(const char (&field)[N])
 {
@@ -105,11 +95,11 @@ CDtmfSystemForm::CDtmfSystemForm(CFormModel& form, CMachineData& image)
                          strip(MAX_DTMF_SYSTEMS, "Sys %1"), DtmfIds::kStrip)
 {
     using namespace DtmfIds::System;
-    m_form.SetEntries(IDC_PTT_ID, langEntries(5425));
-    m_form.SetEntries(IDC_OPTION_C, langEntries(5426));
-    m_form.SetEntries(IDC_OPTION_A, langEntries(5429));
-    m_form.SetEntries(IDC_STAR_HASH, langEntries(5429));
-    m_form.SetEntries(IDC_OPTION_B, langEntries(5449));
+    m_form.SetEntries(IDC_PTT_ID, LangListEntries(5425, 4));
+    m_form.SetEntries(IDC_OPTION_C, LangListEntries(5426, 4));
+    m_form.SetEntries(IDC_OPTION_A, LangListEntries(5429, 4));
+    m_form.SetEntries(IDC_STAR_HASH, LangListEntries(5429, 4));
+    m_form.SetEntries(IDC_OPTION_B, LangListEntries(5449, 8));
     m_form.SetEntries(IDC_KEY_CODE, keyCodeEntries());
 }
 
@@ -325,7 +315,7 @@ CDtmfDecodeForm::CDtmfDecodeForm(CFormModel& form, CMachineData& image)
 {
     using namespace DtmfIds::Decode;
     // Four kinds of the list are never offered; the others keep their index as their value.
-    std::vector<FormEntry> kinds = langEntries(5443);
+    std::vector<FormEntry> kinds = LangListEntries(5443, 8);
     for (int position : {7, 6, 4, 0})
         if (position < int(kinds.size()))
             kinds.erase(kinds.begin() + position);
@@ -459,9 +449,10 @@ void CDtmfDecodeForm::StoreRecord(int index, bool inUse, const QString& name,
     using namespace DtmfIds::Decode;
     // What the rules corrected when the entry was shown stays in the form until the user changes
     // the entry; then the entry is stored as it shows.
-    const std::vector<int> controls = RecordControls();
-    if (inUse &&
-        std::any_of(controls.begin(), controls.end(), [this](int id) { return m_form.IsEdited(id); }))
+    const auto& fields = Fields();
+    if (inUse && std::any_of(fields.begin(), fields.end(), [this](const FieldBinding<DTMF_DECODE_INFO>& b) {
+            return m_form.IsEdited(b.id);
+        }))
         for (int id : {IDC_OPTION, IDC_FLAG1, IDC_FLAG2, IDC_FLAG3})
             m_form.Touch(id);
     CFiveToneStripForm::StoreRecord(index, inUse, name, members);

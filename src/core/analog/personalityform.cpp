@@ -4,21 +4,12 @@
 #include "core/app/ufapp.h"
 #include "core/model/machinetables.h"
 #include "core/model/modelstate.h"
+#include "core/pagekit/langlist.h"
 
 using namespace PersonalityIds;
 using P = PERSONALITY_INFO;
 
 namespace {
-
-std::vector<FormEntry> langEntries(int text)
-{
-    std::vector<FormEntry> out;
-    const QStringList parts = theUf.LoadLangString(text).split(u'|');
-    for (int i = 0; i < parts.size(); ++i)
-        if (!parts[i].isEmpty() || i + 1 < parts.size())
-            out.push_back({parts[i], uint32_t(i)});
-    return out;
-}
 
 uint8_t P::*const kRowChoices[kRows] = {&P::B1, &P::B2, &P::B3, &P::B4, &P::B5, &P::B6};
 uint8_t P::*const kRowTelegrams[kRows] = {&P::C1, &P::C2, &P::C3, &P::C4, &P::C5, &P::C6};
@@ -52,11 +43,11 @@ CPersonalityForm::CPersonalityForm(CFormModel& form, CMachineData& image, bool f
                          personalityStrip(), kStrip),
       m_fiveTone(fiveToneSet)
 {
-    m_form.SetEntries(IDC_PTT, langEntries(3410));
-    m_form.SetEntries(IDC_LIST2, langEntries(3411));
+    m_form.SetEntries(IDC_PTT, LangListEntries(3410, 4));
+    m_form.SetEntries(IDC_LIST2, LangListEntries(3411, 4));
     for (int r = 0; r < kRows; ++r)
-        m_form.SetEntries(RowChoice(r), langEntries(3412));
-    m_form.SetEntries(IDC_LIST3, langEntries(3418));
+        m_form.SetEntries(RowChoice(r), LangListEntries(3412, 4));
+    m_form.SetEntries(IDC_LIST3, LangListEntries(3418, 4));
     std::vector<FormEntry> kinds;
     if (!dtmfOnly)
         kinds.push_back({theUf.LoadLangString(2011), 0});

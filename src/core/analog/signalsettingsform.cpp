@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/general/generalarea.h"
+#include "core/pagekit/langlist.h"
 
 namespace SignalSettings {
 
@@ -27,16 +28,6 @@ FieldBinding<T> twenties(uint8_t SIGNAL_5TONE_INFO::*field)
     return BindWith<T>(
         0, FieldKind::Number, [field](const T& t) { return int64_t(t.m_signal5Tone.*field) * 20; },
         [field](T& t, int64_t v) { t.m_signal5Tone.*field = uint8_t(v / 20); });
-}
-
-void fillLangList(CFormModel& form, int id, int text)
-{
-    std::vector<FormEntry> out;
-    const QStringList parts = theUf.LoadLangString(text).split(u'|');
-    for (int i = 0; i < parts.size(); ++i)
-        if (!parts[i].isEmpty() || i + 1 < parts.size())
-            out.push_back({parts[i], uint32_t(i)});
-    form.SetEntries(id, std::move(out));
 }
 
 // Text 2040 for 0, then the numbers 1..last.
@@ -97,15 +88,15 @@ void FillTwoToneLists(CFormModel& form)
 {
     fillNumbers(form, 1026, 127);
     for (int id : {1031, 1033, 1035})
-        fillLangList(form, id, 2041);
+        form.SetEntries(id, LangListEntries(2041, 4));
 }
 
 void FillFiveToneLists(CFormModel& form)
 {
-    fillLangList(form, 1038, 2042);
-    fillLangList(form, 1041, 2043);
+    form.SetEntries(1038, LangListEntries(2042, 2));
+    form.SetEntries(1041, LangListEntries(2043, 4));
     fillNumbers(form, 1046, 32);
-    fillLangList(form, 1066, 2044);
+    form.SetEntries(1066, LangListEntries(2044, 2));
 }
 
 void DeclareParts(CPageSnapshot& parts, const CMachineTables& t)

@@ -64,7 +64,12 @@ template <size_t N> QString text(const char (&field)[N])
 
 class Signalling : public ::testing::Test {
 protected:
-    void SetUp() override { image = DefaultImage(QStringLiteral("VR615"), 0x04); }
+    void SetUp() override
+    {
+        image = DefaultImage(QStringLiteral("VR615"), 0x04);
+        // The model's defaults leave the phone systems alone; a model that names them has these.
+        image->InitPhoneSystems();
+    }
     CMachineTables& t() { return *image; }
     void useDtmfSystem(int index) { t().m_dtmfSystems[index] = CDtmfSystemForm::Defaults(index); }
     void useCallList(int number, uint8_t system = 1)
@@ -179,7 +184,7 @@ TEST_F(Signalling, DtmfSystemOutOfUseMovesItsCallListEntries)
 TEST_F(Signalling, TheLastRecordInUseStaysOnEveryPage)
 {
     useChannel(10, 1, 1);
-    const QByteArray before = SavedBytes(*image);
+    const auto before = CopyOf(*image);
     Opened<CDtmfSystemForm> systems(*image);
     systems.SetInUse(false);
     Opened<CDtmfCallListForm> calls(*image);
@@ -188,7 +193,7 @@ TEST_F(Signalling, TheLastRecordInUseStaysOnEveryPage)
     decodes.SetInUse(false);
     Opened<CPhoneSystemForm> phones(*image);
     phones.SetInUse(false);
-    EXPECT_EQ(SavedBytes(*image), before);
+    EXPECT_TRUE(SameRecords(*image, *before));
     for (auto* messages : {&systems.messages, &calls.messages, &decodes.messages, &phones.messages}) {
         ASSERT_EQ(messages->size(), 1u);
         EXPECT_EQ(messages->front(), theUf.LoadLangString(940));
@@ -287,7 +292,7 @@ TEST_F(Signalling, DecodeEntryTakenIntoUse)
 TEST_F(Signalling, DecodeCorrectionsWaitForTheUsersChange)
 {
     ASSERT_EQ(t().m_dtmfDecodes[0].flag2, 1);
-    const QByteArray before = SavedBytes(*image);
+    const auto before = CopyOf(*image);
     {
         Opened<CDtmfDecodeForm> page(*image);
         EXPECT_FALSE(page.form.IsChecked(DtmfIds::Decode::IDC_FLAG2));
@@ -295,7 +300,7 @@ TEST_F(Signalling, DecodeCorrectionsWaitForTheUsersChange)
         page.Show(0);
         page.rules->SaveCurrent();
     }
-    EXPECT_EQ(SavedBytes(*image), before);
+    EXPECT_TRUE(SameRecords(*image, *before));
     Opened<CDtmfDecodeForm> page(*image);
     page.Type(DtmfIds::Decode::IDC_DIGITS, u"1#2"_qs);
     EXPECT_EQ(t().m_dtmfDecodes[0].flag2, 0);
@@ -354,6 +359,7 @@ TEST_F(Signalling, DecodeTimeTexts)
         t().m_dtmfDecodes[0].value3 = 77;
         page.form.ClearEdits();
         page.form.SetText(DtmfIds::Decode::IDC_TIME, shown);
+        page.form.Touch(DtmfIds::Decode::IDC_TIME);
         page.rules->SaveCurrent();
         EXPECT_EQ(t().m_dtmfDecodes[0].value3, stored) << shown.toStdString();
     }
