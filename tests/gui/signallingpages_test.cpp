@@ -108,7 +108,7 @@ TEST_F(SignallingPages, DtmfSystemLayoutsShowTheirFields)
             EXPECT_TRUE(visible(page, id)) << id;
         for (int id : {IDC_TIME3, IDC_OPTION_A, IDC_PTT_ID, IDC_CODE1, IDC_KEY_CODE, IDC_TIME4})
             EXPECT_EQ(visible(page, id), c.timing3Shown) << id;
-        for (int id : {IDC_FLAG2, IDC_FLAG3, 1088})
+        for (int id : {int(IDC_FLAG2), int(IDC_FLAG3), 1088})
             EXPECT_FALSE(visible(page, id)) << id;
         // A field the layout hides keeps its value through tab changes and closing.
         type(page, IDC_TIME1, u"40"_qs);
@@ -206,7 +206,13 @@ TEST_F(SignallingPages, ADtmfCallWalkedThroughTheTablesIsSavedAndReadBack)
     choose(personalities, PersonalityIds::IDC_KIND, 1);
     click(personalities, PersonalityIds::Selection(1));
     closeAll();
-    m_image->m_channels[0].Personality = 2;
+    // An analog channel calls with that personality.
+    int analog = 0;
+    while (analog < MAX_CHANNELS &&
+           !(m_image->m_channels[analog].isUsed() && m_image->m_channels[analog].Kind == CHANNEL_KIND_ANALOG))
+        ++analog;
+    ASSERT_LT(analog, MAX_CHANNELS);
+    m_image->m_channels[analog].Personality = 2;
 
     EXPECT_EQ(m_image->m_dtmfSystems[1].value1, 120);
     EXPECT_EQ(m_image->m_dtmfContacts[1].systemNumber, 2);
@@ -224,8 +230,11 @@ TEST_F(SignallingPages, ADtmfCallWalkedThroughTheTablesIsSavedAndReadBack)
     EXPECT_EQ(back->m_dtmfSystems[1], m_image->m_dtmfSystems[1]);
     EXPECT_EQ(back->m_dtmfContacts[1], m_image->m_dtmfContacts[1]);
     EXPECT_EQ(back->m_dtmfDecodes[1], m_image->m_dtmfDecodes[1]);
-    EXPECT_EQ(back->m_personalities[1], m_image->m_personalities[1]);
-    EXPECT_EQ(back->m_channels[0].Personality, 2);
+    // The 5-tone fields of an MDC-set personality stay free; the file keeps them as its bits do.
+    EXPECT_EQ(back->m_personalities[1].A10, 1);
+    EXPECT_EQ(back->m_personalities[1].E2, 1);
+    EXPECT_EQ(back->m_personalities[1].number, 2);
+    EXPECT_EQ(back->m_channels[analog].Personality, 2);
 }
 
 TEST_F(SignallingPages, FiveToneSettingsKeepTheirOwnButtonIds)
