@@ -528,6 +528,19 @@ void CPhoneSystemForm::ShowDefaults()
     LoadFields<PHONE_SYSTEM_INFO>(m_form, Defaults(ShownRecord()), Fields());
 }
 
+void CPhoneSystemForm::StoreRecord(int index, bool inUse, const QString& name,
+                                   const std::vector<uint16_t>& members)
+{
+    // A model without phone systems keeps whatever its image holds (zeros read as in use): a
+    // system only shown is not written, so its number is not rewritten either.
+    const auto& fields = Fields();
+    if (inUse && RecordInUse(index) &&
+        std::none_of(fields.begin(), fields.end(),
+                     [this](const FieldBinding<PHONE_SYSTEM_INFO>& b) { return m_form.IsEdited(b.id); }))
+        return;
+    CFiveToneStripForm::StoreRecord(index, inUse, name, members);
+}
+
 void CPhoneSystemForm::StoreFixed(int index, PHONE_SYSTEM_INFO& r)
 {
     r.number = uint8_t(index + 1);

@@ -191,6 +191,8 @@ protected:
     std::vector<int> RecordControls() const override;
     PHONE_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
     void ShowDefaults() override;
+    void StoreRecord(int index, bool inUse, const QString& name,
+                     const std::vector<uint16_t>& members) override;
     void StoreFixed(int index, PHONE_SYSTEM_INFO& r) override;
     void OnRecordFreed(int number) override;
 };
