@@ -166,8 +166,9 @@ TEST_F(SignallingPages, PersonalityLayoutBySignallingSet)
         EXPECT_EQ(visible(page, IDC_KIND), !c.fiveTone);
         EXPECT_FALSE(visible(page, IDC_LIST2));
         EXPECT_TRUE(visible(page, Selection(15)));
-        if (!c.fiveTone)
+        if (!c.fiveTone) {
             EXPECT_EQ(qobject_cast<QComboBox*>(page->ControlWidget(IDC_KIND))->count(), c.kinds);
+        }
         EXPECT_EQ(page->HelpTopicText(), c.fiveTone ? 92048 : 92037);
         const QByteArray before = bytes();
         closeAll();

@@ -1,9 +1,16 @@
 #include "core/analog/signallingrefs.h"
 
-#include "core/digital/digichanfields.h"
 #include "core/model/machinetables.h"
 
 #include <iterator>
+
+namespace {
+// The phone system a channel names (the digital channel fields call it PhoneSystem).
+uint8_t& phoneSystem(CHANNEL_INFO& c)
+{
+    return c.OptD16;
+}
+} // namespace
 
 namespace SignallingRefs {
 
@@ -43,8 +50,8 @@ bool PhoneSystemFreed(CMachineTables& t, int number)
 {
     bool changed = false;
     for (CHANNEL_INFO& c : t.m_channels)
-        if (c.isUsed() && DigiField::PhoneSystem(c) == number) {
-            DigiField::PhoneSystem(c) = 0;
+        if (c.isUsed() && phoneSystem(c) == number) {
+            phoneSystem(c) = 0;
             changed = true;
         }
     return changed;
