@@ -123,6 +123,29 @@ void FillFiveTone(CMachineData& m)
     }
 }
 
+// Every DTMF, phone-system and personality record in use: each a copy of the first, numbered as its own.
+void FillSignalling(CMachineData& m)
+{
+    for (int i = 1; i < MAX_DTMF_SYSTEMS; ++i) {
+        m.m_dtmfSystems[i] = m.m_dtmfSystems[0];
+        m.m_dtmfSystems[i].systemNumber = uint8_t(i + 1);
+    }
+    for (int i = 1; i < MAX_DTMF_CONTACTS; ++i) {
+        m.m_dtmfContacts[i] = m.m_dtmfContacts[0];
+        m.m_dtmfContacts[i].contactNumber = uint16_t(i + 1);
+    }
+    for (int i = 1; i < MAX_DTMF_DECODES; ++i)
+        m.m_dtmfDecodes[i] = m.m_dtmfDecodes[0];
+    for (int i = 1; i < MAX_PHONE_SYSTEMS; ++i) {
+        m.m_phoneSystems[i] = m.m_phoneSystems[0];
+        m.m_phoneSystems[i].number = uint8_t(i + 1);
+    }
+    for (int i = 1; i < MAX_PERSONALITIES; ++i) {
+        m.m_personalities[i] = m.m_personalities[0];
+        m.m_personalities[i].number = uint8_t(i + 1);
+    }
+}
+
 // Declared normalisations: the menu pages apply their master switches when they open and store
 // the switches as they show them where the record disagrees. On the full images the menu record
 // is out of step with them; the changes the pages make are these, and nothing else changes.
@@ -169,6 +192,7 @@ void FillImage(CMachineData& m)
                 m, i + 1, kinds[i % 4], QStringLiteral("Channel %1").arg(i + 1))) = m.m_channels[0];
     FillFullGroups(m);
     FillFiveTone(m);
+    FillSignalling(m);
     GEN_CHAN_INFO& c = m.m_generalSettings.Chan;
     c.ChanOpt = 3;
     c.Selections[0] = {1, m.m_zones[0].Channels[0]};
@@ -421,7 +445,9 @@ TEST_F(PageConformance, Screenshots)
         GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
     // OLVY_PAGE_SHOTS_MODEL names another model than the common portable.
     const QByteArray model = qEnvironmentVariable("OLVY_PAGE_SHOTS_MODEL", u"VR615"_qs).toLatin1();
-    useImage(model.constData(), 0x04, 1, 400, 470);
+    // OLVY_PAGE_SHOTS_FIVE_TONE=1: the 5-tone sub-type, whose pages differ.
+    const bool fiveTone = qEnvironmentVariableIntValue("OLVY_PAGE_SHOTS_FIVE_TONE") != 0;
+    useImage(model.constData(), fiveTone ? 0x02 : 0x04, fiveTone ? 2 : 1, 400, 470);
     FillImage(*m_image);
     for (int base : {200000, 100000}) {
         g_nLangBase = base;

@@ -68,7 +68,7 @@ constexpr ModelInfo kModels[] = {
      {.family = 11}},
     {"QJ205F", "QJ205F", 10, P, true, false, 160, 128, TABLE_ANALOG_EMERGENCY,
      {.pdtOldFirmware = true, .analogOptB3 = true, .mdcSetOnly = true, .pdtCodeE = true,
-      .digiNoTdmaGroup = true},
+      .digiNoTdmaGroup = true, .dtmfDecodeOnly = true},
      {.family = 5}},
     {"VR305", "VR305", 24, P, true, false, 160, 128, kStd | kMonitor,
      {.wideOptD4 = true, .pdtOldFirmware = true, .linkFw104 = true, .digiTdmaGroup18And20 = true,

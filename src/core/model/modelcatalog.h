@@ -52,6 +52,7 @@ struct ModelTraits {
     bool encryptType605 = false;       // digital channels offer the encryption type (text 605)
     bool noAnalogVox = false;          // the analog channel dialog hides VOX
     bool personalTexts = false;        // analog channels name personalities with texts 3425/3426
+    bool dtmfDecodeOnly = false;       // personalities select DTMF decode entries only, never 2-tone ones
     bool noServiceTone = false;        // the alert page offers the no-service tone interval
     bool noServiceToneGx = false;      // ... only on the sub-types '2' and '4' (0x32, 0x34)
     uint8_t gpsDisplayFormat = 0;      // GPS page offers the coordinate format: 1 always, 2 not on 18/20

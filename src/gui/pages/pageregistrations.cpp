@@ -4,6 +4,8 @@
 #include "gui/pages/analog/2tdecodetemfrm.h"
 #include "gui/pages/analog/5tcontactfrm.h"
 #include "gui/pages/analog/5tstripfrms.h"
+#include "gui/pages/analog/dtmfstripfrms.h"
+#include "gui/pages/analog/signalfrms.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/channels/digichaninfofrm.h"
 #include "gui/pages/channels/dualchaninfofrm.h"
@@ -56,7 +58,7 @@ const std::vector<PageRegistration>& PageRegistrations()
     static const std::vector<PageRegistration> rows = {
         {"CUserDefinedAlertFrm", 1016, 0, {32779}, MakePage<CUserDefinedAlertFrm>}, // ID_PAGE_USER_DEFINED_ALERT
         {"CRadioInfoFrm", 600, 92050, {32782}, MakePage<CRadioInfoFrm>}, // ID_PAGE_RADIO_INFO
-        {"CPersonalFrm", 0, 0, {32791, 33965, 33966}}, // ID_PAGE_PERSONAL, ID_PAGE_PERSONAL_DTMF, ID_PAGE_PERSONAL_5T
+        {"CPersonalFrm", 3420, 92037, {32791, 33965, 33966}, MakePage<CPersonalFrm>}, // ID_PAGE_PERSONAL, ID_PAGE_PERSONAL_DTMF, ID_PAGE_PERSONAL_5T
         {"CEmerOtherFrm", 0, 0, {32854}}, // ID_PAGE_EMER_OTHER
         {"CScanListFrm", 1618, 92039, {32855}, MakePage<CScanListFrm>}, // ID_PAGE_SCAN_LIST
         {"CZoneSettingFrm", 4600, 92038, {32859, 33991}, MakePage<CZoneSettingFrm>}, // ID_PAGE_ZONE_SETTING, ID_PAGE_ZONE_SETTING_ALT
@@ -119,13 +121,13 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtDial1343eRuleFrm", 0, 0, {33002}}, // ID_PAGE_PDT_DIAL_1343E_RULE
         {"CMdcSystemFrm", 0, 0, {33017, 32839}}, // ID_PAGE_MDC_SYSTEM, ID_PAGE_MDC_SYSTEM_ALT
         {"CEmerMDCFrm", 0, 0, {33018, 32853}}, // ID_PAGE_EMER_MDC, ID_PAGE_EMER_MDC_ALT
-        {"CDtmfSystemFrm", 0, 0, {33019, 32892}}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
-        {"CDtmfSystem5TFrm", 0, 0, {33019, 32892}, nullptr, nullptr, PageChoice::FiveToneSet}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
-        {"CDtmfDecodeFrm", 0, 0, {33020, 32894}}, // ID_PAGE_DTMF_DECODE, ID_PAGE_DTMF_DECODE_ALT
+        {"CDtmfSystemFrm", 5400, 92024, {33019, 32892}, MakePage<CDtmfSystemFrm>}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
+        {"CDtmfSystem5TFrm", 5400, 92024, {33019, 32892}, MakePage<CDtmfSystem5TFrm>, nullptr, PageChoice::FiveToneSet}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
+        {"CDtmfDecodeFrm", 5402, 92025, {33020, 32894}, MakePage<CDtmfDecodeFrm>}, // ID_PAGE_DTMF_DECODE, ID_PAGE_DTMF_DECODE_ALT
         {"C2TSystemFrm", 0, 0, {33021, 32833}}, // ID_PAGE_2T_SYSTEM, ID_PAGE_2T_SYSTEM_ALT
         {"C2TDecodeTemFrm", 2624, 92029, {33022, 32890}, MakePage<C2TDecodeTemFrm>}, // ID_PAGE_2T_DECODE_TEM, ID_PAGE_2T_DECODE_TEM_ALT
         {"CMdcContactFrm", 0, 0, {33023, 32798}}, // ID_PAGE_MDC_CONTACT, ID_PAGE_MDC_CONTACT_ALT
-        {"CDtmfCallListFrm", 0, 0, {33024, 32893}}, // ID_PAGE_DTMF_CALL_LIST, ID_PAGE_DTMF_CALL_LIST_ALT
+        {"CDtmfCallListFrm", 5401, 92031, {33024, 32893}, MakePage<CDtmfCallListFrm>}, // ID_PAGE_DTMF_CALL_LIST, ID_PAGE_DTMF_CALL_LIST_ALT
         {"C2TContactFrm", 2600, 92033, {33025, 32808}, MakePage<C2TContactFrm>}, // ID_PAGE_2T_CONTACT, ID_PAGE_2T_CONTACT_ALT
         {"C5TSystemFrm", 3000, 92041, {33026, 32820}, MakePage<C5TSystemFrm>}, // ID_PAGE_5T_SYSTEM, ID_PAGE_5T_SYSTEM_ALT
         {"C5TEncodeSeqFrm", 2806, 92042, {33027, 32813}, MakePage<C5TEncodeSeqFrm>}, // ID_PAGE_5T_ENCODE_SEQ, ID_PAGE_5T_ENCODE_SEQ_ALT
@@ -150,8 +152,8 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CGenTemperatureProtectionFrm", 945, 0, {33967}, MakePage<CGenTemperatureProtectionFrm>}, // ID_PAGE_GEN_TEMPERATURE_PROTECTION
         {"CGenMiscellaneousFrm", 1119, 92059, {33969}, MakePage<CGenMiscellaneousFrm>}, // ID_PAGE_GEN_MISCELLANEOUS
         {"CPdtCommonContactFrm", 6631, 0, {33970}, MakePage<CPdtCommonContactFrm>}, // ID_PAGE_PDT_COMMON_CONTACT
-        {"CSignal2TFrm", 0, 0, {33975}}, // ID_PAGE_SIGNAL_2T
-        {"CSignal5TFrm", 0, 0, {33976}}, // ID_PAGE_SIGNAL_5T
+        {"CSignal2TFrm", 916, 92000, {33975}, MakePage<CSignal2TFrm>}, // ID_PAGE_SIGNAL_2T
+        {"CSignal5TFrm", 2012, 92000, {33976}, MakePage<CSignal5TFrm>}, // ID_PAGE_SIGNAL_5T
         {"CRoamListFrm", 5904, 92062, {33989}, MakePage<CRoamListFrm>}, // ID_PAGE_ROAM_LIST
         {"CPdtBaseShortCutFrm", 0, 0, {33990}}, // ID_PAGE_PDT_BASE_SHORT_CUT
         {"CIPConfigFrm", 1027, 0, {33992}, MakePage<CIPConfigFrm>}, // ID_PAGE_IP_CONFIG
@@ -166,7 +168,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CEmerAnaFrm", 0, 0, {34026}}, // ID_PAGE_EMER_ANA
         {"CPdtMoniGroupListFrm", 6679, 92034, {34029}, MakePage<CPdtMoniGroupListFrm>}, // ID_PAGE_PDT_MONI_GROUP_LIST
         {"CMptHuntFlexChFrm", 0, 0, {34035}}, // ID_PAGE_MPT_HUNT_FLEX_CH
-        {"CPhoneSystemFrm", 0, 0, {34045}}, // ID_PAGE_PHONE_SYSTEM
+        {"CPhoneSystemFrm", 7700, 92057, {34045}, MakePage<CPhoneSystemFrm>}, // ID_PAGE_PHONE_SYSTEM
         {"CPdtScanExFixChFrm", 0, 0, {34047}}, // ID_PAGE_PDT_SCAN_EX_FIX_CH
         {"CLdPriCallFrm", 7583, 92039, {34050}, MakePage<CLdPriCallFrm>}, // ID_PAGE_LD_PRI_CALL
         {"CTrunkChanInfoFrm", 4933, 92036, {34055}, MakePage<CTrunkChanInfoFrm>}, // ID_PAGE_TRUNK_CHAN_INFO

@@ -145,7 +145,7 @@ std::vector<FormItem> CRecordStripPage::Controls() const
     }
     for (const FormItem& item : OwnControls())
         items.push_back(item);
-    for (const FormItem& item : StandardPageButtons())
+    for (const FormItem& item : PageButtons())
         items.push_back(item);
     return items;
 }
@@ -231,7 +231,7 @@ void CRecordStripPage::layOutColumns()
     // Member lists | own controls | own check boxes, side by side above the page's buttons.
     QVBoxLayout* page = PageLayout();
     const std::vector<FormItem> own = OwnControls();
-    const int buttonsAt = itemHolding(page, findChild<QWidget*>(QString::number(kOkId)));
+    const int buttonsAt = itemHolding(page, firstButton());
     int ownStart = own.empty() ? -1 : itemHolding(page, ControlWidget(own.front().id));
     if (ownStart < 0 || buttonsAt < ownStart)
         ownStart = buttonsAt >= 0 ? buttonsAt : page->count();
@@ -266,6 +266,23 @@ void CRecordStripPage::layOutColumns()
         delete checks;
     }
     page->insertLayout(ownStart, body);
+}
+
+QWidget* CRecordStripPage::firstButton() const
+{
+    const std::vector<FormItem> buttons = PageButtons();
+    return findChild<QWidget*>(QString::number(buttons.empty() ? kOkId : buttons.front().id));
+}
+
+void CRecordStripPage::TakeFromLayout(QWidget* w)
+{
+    removeFrom(PageLayout(), w);
+}
+
+void CRecordStripPage::InsertAboveButtons(QLayout* layout)
+{
+    const int at = itemHolding(PageLayout(), firstButton());
+    PageLayout()->insertLayout(at >= 0 ? at : PageLayout()->count(), layout);
 }
 
 void CRecordStripPage::LoadFromImage()

@@ -64,6 +64,12 @@ protected:
     virtual void OnRecordsWritten() {}
     // The baseline: the parts of the record source, and more where the page shows more.
     virtual void DeclareSnapshot(CPageSnapshot& parts);
+    // The page's own buttons below its form: OK, Cancel and Help unless the page has others.
+    virtual std::vector<FormItem> PageButtons() const { return StandardPageButtons(); }
+    // Layouts of the page's own (a grid of marks, say): a control taken out of the form's layout,
+    // and a layout put in above the row of the page's buttons.
+    void TakeFromLayout(QWidget* w);
+    void InsertAboveButtons(QLayout* layout);
     // Runs an action of the rules and brings the widgets up to date.
     void Act(const std::function<void()>& action);
     void Sync();
@@ -79,6 +85,7 @@ private:
     void LoadFromImage() final;
     void SaveToImage() final;
     void layOutColumns();
+    QWidget* firstButton() const;
     void syncList(QListWidget* list, int id);
     void reloadShown();
 

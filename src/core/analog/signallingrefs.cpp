@@ -1,0 +1,75 @@
+#include "core/analog/signallingrefs.h"
+
+#include "core/model/machinetables.h"
+
+#include <iterator>
+
+namespace {
+// The phone system a channel names (the digital channel fields call it PhoneSystem).
+uint8_t& phoneSystem(CHANNEL_INFO& c)
+{
+    return c.OptD16;
+}
+} // namespace
+
+namespace SignallingRefs {
+
+bool DtmfSystemUseChanged(CMachineTables& t, int index)
+{
+    int lowest = 0;
+    for (int i = 0; i < MAX_DTMF_SYSTEMS && lowest == 0; ++i)
+        if (t.m_dtmfSystems[i].isUsed())
+            lowest = i + 1;
+    bool changed = false;
+    for (DTMF_CONTACT_INFO& c : t.m_dtmfContacts)
+        if (c.isUsed() && c.systemNumber == index + 1 && lowest != 0 && lowest != c.systemNumber) {
+            c.systemNumber = uint8_t(lowest);
+            changed = true;
+        }
+    return changed;
+}
+
+CallListChanges DtmfCallListUseChanged(CMachineTables& t, int number, bool nowInUse)
+{
+    int replacement = 0;
+    for (int i = 0; i < MAX_DTMF_CONTACTS && replacement == 0; ++i)
+        if (i + 1 != number && t.m_dtmfContacts[i].isUsed())
+            replacement = i + 1;
+    CallListChanges changes;
+    changes.keys = CallKeyRefs::Reassign(t, CallKeyRefs::kModeDtmf, number, replacement);
+    if (!nowInUse)
+        for (DTMF_DECODE_INFO& d : t.m_dtmfDecodes)
+            if (d.isUsed() && d.callListEntry == number) {
+                d.callListEntry = 0;
+                changes.decodes = true;
+            }
+    return changes;
+}
+
+bool PhoneSystemFreed(CMachineTables& t, int number)
+{
+    bool changed = false;
+    for (CHANNEL_INFO& c : t.m_channels)
+        if (c.isUsed() && phoneSystem(c) == number) {
+            phoneSystem(c) = 0;
+            changed = true;
+        }
+    return changed;
+}
+
+bool PersonalityFreed(CMachineTables& t, int number)
+{
+    int highest = 0;
+    for (int i = MAX_PERSONALITIES - 1; i >= 0 && highest == 0; --i)
+        if (t.m_personalities[i].isUsed())
+            highest = i + 1;
+    bool changed = false;
+    for (CHANNEL_INFO& c : t.m_channels)
+        if (c.isUsed() && c.Personality == number && highest != 0) {
+            c.Personality = uint8_t(highest);
+            changed = true;
+        }
+    return changed;
+}
+
+} // namespace SignallingRefs
