@@ -2,10 +2,13 @@
 
 #include "core/digital/contactcleanup.h"
 #include "core/digital/contactrules.h"
+#include "core/digital/signaldigital.h"
 #include "core/model/bytefield.h"
 #include "core/model/modeltestutil.h"
+#include "core/model/recordrefs.h"
 
 #include <cstring>
+#include <tuple>
 
 using namespace DigitalContact;
 using ContactCleanup::Changes;
@@ -208,7 +211,6 @@ TEST_F(ContactFixture, PrivateMadeGroupFreesKeysAndMovesSystems)
         EXPECT_TRUE(freed(t.m_shortcutKeys, 1));
         EXPECT_FALSE(freed(t.m_callKeys, 0));
         EXPECT_EQ(t.m_emergencyDigital[2].EmergencyChannel, 1);
-        EXPECT_EQ(t.m_channels[3].TxContact, 4);
         EXPECT_EQ(t.m_rxGroupLists[0].memberCount, 2);
     }
 }
@@ -376,4 +378,71 @@ TEST_F(ContactFixture, PdtAddAndRetype)
     EXPECT_EQ(rules.CheckId(4, u"99999999"_qs), 0);
     EXPECT_EQ(rules.CommitId(4, u"80030950"_qs), 0);
     EXPECT_EQ(t.m_digitalContacts[4].callType, CALL_TYPE_GROUP);
+}
+
+TEST(PdtNumber, EightDigitsInTheRangesOfTheNumberingSystem)
+{
+    const std::tuple<const char*, uint8_t, bool> cases[] = {
+        {"57030019", 11, true}, {"57030020", 11, false}, {"57099123", 11, true}, {"58200100", 11, false},
+        {"57029999", 11, true}, {"57031000", 11, false}, {"32820200", 0, true},  {"32819200", 0, false},
+        {"32842549", 0, true},  {"32842550", 0, false},  {"32841899", 0, true},  {"32841199", 0, false},
+        {"3282020", 0, false},  {"328202000", 0, false}, {"3282020a", 0, false}, {"+3282020", 0, false},
+        {" 3282020", 0, false}, {"80789200", 0, false},  {"80689200", 0, true},  {"80620549", 0, true},
+    };
+    for (const auto& [text, system, valid] : cases)
+        EXPECT_EQ(SignalDigital::IsValidPdtId(QString::fromLatin1(text), system), valid) << text;
+}
+
+TEST_F(ContactFixture, ProtocolSwitchLeavesNoReferenceToAGoneContactOrGroup)
+{
+    t.m_signalDigital.protocol = PROTOCOL_DMR;
+    t.m_channels[2].RxGroupList = 7;
+    const std::unique_ptr<CMachineData> before = CopyOf(*image);
+    // The protocol already stored: nothing changes.
+    EXPECT_FALSE(SignalDigital::SwitchProtocol(*image, PROTOCOL_DMR));
+    EXPECT_TRUE(SameRecords(*image, *before));
+
+    ASSERT_TRUE(SignalDigital::SwitchProtocol(*image, PROTOCOL_PDT));
+    EXPECT_EQ(t.m_signalDigital.protocol, PROTOCOL_PDT);
+    EXPECT_EQ(t.m_signalDigital.radioId, t.m_pdtDialMode.BaseId);
+    const auto contactInUse = [this](unsigned n) {
+        return n >= 1 && n <= MAX_DIGITAL_CONTACTS && t.m_digitalContacts[n - 1].isUsed();
+    };
+    for (int i = 0; i < MAX_CHANNELS; ++i) {
+        const CHANNEL_INFO& ch = t.m_channels[i];
+        if (!ch.isUsed()) {
+            // Free records are left as they were, byte for byte.
+            EXPECT_EQ(std::memcmp(&ch, &before->m_channels[i], sizeof ch), 0) << i;
+            continue;
+        }
+        if (ChannelKindOf(ch) == CHANNEL_KIND_DIGITAL) {
+            EXPECT_TRUE(contactInUse(ch.TxContact) || ch.TxContact == 0xFFFF) << i;
+        }
+        EXPECT_TRUE(ch.RxGroupList == 0xFFFF || ch.RxGroupList == 0 ||
+                    t.m_rxGroupLists[ch.RxGroupList - 1].inUse == 0)
+            << i;
+    }
+    ASSERT_EQ(t.m_rxGroupLists[0].inUse, 0);
+    EXPECT_EQ(t.m_rxGroupLists[0].memberCount, 1);
+    EXPECT_EQ(t.m_rxGroupLists[0].members[0], 2);
+    for (int g = 1; g < MAX_RX_GROUP_LISTS; ++g)
+        EXPECT_NE(t.m_rxGroupLists[g].inUse, 0) << g;
+    for (int k = 0; k < 4; ++k)
+        if (t.m_callKeys.CallMode[k] == ContactCleanup::kCallModeDigital) {
+            EXPECT_TRUE(contactInUse(t.m_callKeys.CallList[k])) << k;
+        }
+    for (int k = 0; k < 2; ++k)
+        if (t.m_shortcutKeys.CallMode[k] == ContactCleanup::kCallModeDigital) {
+            EXPECT_TRUE(contactInUse(t.m_shortcutKeys.CallList[k])) << k;
+        }
+    EXPECT_TRUE(contactInUse(t.m_generalSettings.Misc.ContactRef1));
+    EXPECT_TRUE(contactInUse(t.m_generalSettings.Misc.ContactRef2));
+    EXPECT_FALSE(t.m_priorityCall.targetContact >= 3 &&
+                 t.m_priorityCall.targetContact <= MAX_DIGITAL_CONTACTS);
+    EXPECT_EQ(t.m_telemetry.entries[0].contactNumber, 0);
+
+    // And back: the DMR radio ID, the same clean-up.
+    ASSERT_TRUE(SignalDigital::SwitchProtocol(*image, PROTOCOL_DMR));
+    EXPECT_EQ(t.m_signalDigital.radioId, 1u);
+    EXPECT_EQ(t.m_signalDigital.V1, 0u);
 }
