@@ -446,3 +446,69 @@ TEST_F(ContactFixture, ProtocolSwitchLeavesNoReferenceToAGoneContactOrGroup)
     EXPECT_EQ(t.m_signalDigital.radioId, 1u);
     EXPECT_EQ(t.m_signalDigital.V1, 0u);
 }
+
+// The signalling page's rules on its form model: the GPS "off" entry and the mirrored markers.
+TEST(SignalDigitalForm, GpsOffEntryAndMarkers)
+{
+    std::unique_ptr<CMachineData> image = DefaultImage(QStringLiteral("VR615"), 4);
+    CMachineTables& t = *image;
+    CFormModel form;
+    CSignalDigitalForm rules(form, image->Model());
+    const std::vector<PageControl<CMachineTables>> table = rules.Table();
+    const std::vector<FieldBinding<CMachineTables>> bindings = PageBindings<CMachineTables>(table);
+    const auto load = [&] {
+        const CFormModel::LoadScope loading(form);
+        FillPageLists<CMachineTables>(form, table);
+        rules.SetUp();
+        LoadFields<CMachineTables>(form, t, bindings);
+        rules.RulesAfterLoad(t);
+        form.ClearEdits();
+    };
+    const auto save = [&] {
+        SaveFields<CMachineTables>(form, t, bindings);
+        rules.SaveRules(t);
+        form.ClearEdits();
+    };
+    using namespace SignalDigitalIds;
+
+    t.m_generalSettings.Gps.GpsOn = 0;
+    t.m_signalDigital.GPSMode = 1;
+    t.m_generalSettings.Misc.DigiMirrorFlag1 = 0x33; // any value but "off" reads as set
+    t.m_generalSettings.Misc.DigiMirrorFlag2 = 0x5A;
+    load();
+    EXPECT_EQ(form.CurSel(IDC_GPS), 0);
+    EXPECT_TRUE(form.IsChecked(IDC_OPTION2007));
+    EXPECT_FALSE(form.IsChecked(IDC_KILL_DECODE));
+    EXPECT_FALSE(form.IsEnabled(IDC_KILL_SOURCE));
+
+    // Off stores mode 3 with the flag off; the entry of mode 3 stores 3 with the flag on.
+    form.SetCurSel(IDC_GPS, form.FindData(IDC_GPS, 3));
+    form.SetChecked(IDC_OPTION2007, false);
+    form.SetChecked(IDC_KILL_DECODE, true);
+    save();
+    EXPECT_EQ(t.m_signalDigital.GPSMode, 3);
+    EXPECT_EQ(t.m_generalSettings.Gps.GpsOn, 1);
+    EXPECT_EQ(t.m_signalDigital.F3, 0);
+    EXPECT_EQ(t.m_generalSettings.Misc.DigiMirrorFlag1, 0x5A);
+    EXPECT_EQ(t.m_signalDigital.F8, 1);
+    EXPECT_EQ(t.m_generalSettings.Misc.DigiMirrorFlag2, 0xA5);
+    form.SetCurSel(IDC_GPS, 0);
+    save();
+    EXPECT_EQ(t.m_signalDigital.GPSMode, 3);
+    EXPECT_EQ(t.m_generalSettings.Gps.GpsOn, 0);
+    load();
+    EXPECT_EQ(form.CurSel(IDC_GPS), 0);
+
+    // A timer typed as 61 is kept on its step: 60, stored 1; 9000 becomes 8640.
+    const std::pair<const char*, uint8_t> timers[] = {{"61", 1}, {"9000", 144}};
+    for (const auto& [typed, stored] : timers) {
+        form.SetText(1026, QString::fromLatin1(typed));
+        save();
+        EXPECT_EQ(t.m_signalDigital.D1, stored) << typed;
+    }
+    // The retry time reaches its copy too.
+    form.SetText(1033, QStringLiteral("900"));
+    save();
+    EXPECT_EQ(t.m_signalDigital.D8, 15);
+    EXPECT_EQ(t.m_generalSettings.Misc.DigiOpt3, 15);
+}
