@@ -93,58 +93,37 @@ void addList(std::vector<FormItem>& items, int id, int text, int label)
 
 const EmergencyVariantInfo& VariantInfo(EmergencyVariant v)
 {
-    static const EmergencyVariantInfo kDigital{&CMachineTables::m_emergencyDigital,
-                                               4038,
-                                               92023,
-                                               1928,
-                                               4038,
-                                               "Sys %1",
-                                               false,
-                                               {0},
-                                               4007,
-                                               3,
-                                               {},
-                                               kDigitalSeconds14,
-                                               {}};
-    static const EmergencyVariantInfo kMdc{&CMachineTables::m_emergencyMdc,
-                                           4039,
-                                           92027,
-                                           1925,
-                                           1704,
-                                           "Sys %1",
-                                           true,
-                                           {0, 1},
-                                           4007,
-                                           3,
-                                           {},
-                                           kMdcSeconds14,
-                                           kMdcSeconds15};
-    static const EmergencyVariantInfo kFiveTone{&CMachineTables::m_emergencyFiveTone,
-                                                4036,
-                                                92056,
-                                                1933,
-                                                1693,
-                                                "Sys %1",
-                                                true,
-                                                {0, 4},
-                                                4044,
-                                                4,
-                                                {2},
-                                                kDigitalSeconds14,
-                                                kFiveToneSeconds15};
-    static const EmergencyVariantInfo kAnalog{&CMachineTables::m_emergencyAnalog,
-                                              4051,
-                                              0,
-                                              0,
-                                              0,
-                                              "Te %1",
-                                              true,
-                                              {},
-                                              4052,
-                                              8,
-                                              {},
-                                              kAnalogSeconds14,
-                                              kAnalogSeconds15};
+    static const EmergencyVariantInfo kDigital{.table = &CMachineTables::m_emergencyDigital,
+                                               .tabFormat = "Sys %1",
+                                               .keepLastInUse = false,
+                                               .typesRemoved = {0},
+                                               .modeText = 4007,
+                                               .modes = 3,
+                                               .seconds14 = kDigitalSeconds14};
+    static const EmergencyVariantInfo kMdc{.table = &CMachineTables::m_emergencyMdc,
+                                           .tabFormat = "Sys %1",
+                                           .keepLastInUse = true,
+                                           .typesRemoved = {0, 1},
+                                           .modeText = 4007,
+                                           .modes = 3,
+                                           .seconds14 = kMdcSeconds14,
+                                           .seconds15 = kMdcSeconds15};
+    static const EmergencyVariantInfo kFiveTone{.table = &CMachineTables::m_emergencyFiveTone,
+                                                .tabFormat = "Sys %1",
+                                                .keepLastInUse = true,
+                                                .typesRemoved = {0, 4},
+                                                .modeText = 4044,
+                                                .modes = 4,
+                                                .modesRemoved = {2},
+                                                .seconds14 = kDigitalSeconds14,
+                                                .seconds15 = kFiveToneSeconds15};
+    static const EmergencyVariantInfo kAnalog{.table = &CMachineTables::m_emergencyAnalog,
+                                              .tabFormat = "Te %1",
+                                              .keepLastInUse = true,
+                                              .modeText = 4052,
+                                              .modes = 8,
+                                              .seconds14 = kAnalogSeconds14,
+                                              .seconds15 = kAnalogSeconds15};
     switch (v) {
     case EmergencyVariant::Digital:
         return kDigital;
@@ -275,8 +254,6 @@ bool CEmergencySystemForm::Shows(int id) const
 std::vector<FormItem> CEmergencySystemForm::Items() const
 {
     std::vector<FormItem> items;
-    if (m_info.groupId != 0)
-        items.push_back({.kind = FormItemKind::Group, .id = m_info.groupId, .text = m_info.groupText});
     if (Shows(IDC_NAME))
         addEdit(items, IDC_NAME, 4000, IDC_NAME_LABEL, 0, 16);
     if (Shows(IDC_CHANNEL))
@@ -597,9 +574,12 @@ void CEmergencySystemForm::EnableOwnControls(bool enable)
     if (enable)
         return;
     for (const FieldBinding<S>& b : m_fields) {
-        m_form.SetText(b.id, QString());
-        m_form.SetChecked(b.id, false);
-        m_form.SetCurSel(b.id, -1);
+        if (b.kind == FieldKind::Check)
+            m_form.SetChecked(b.id, false); // its text is its caption
+        else if (b.kind == FieldKind::ListData)
+            m_form.SetCurSel(b.id, -1);
+        else
+            m_form.SetText(b.id, QString());
     }
 }
 

@@ -50,23 +50,20 @@ enum : int {
 };
 } // namespace EmergencyIds
 
-// The edit, spin and label of a seconds field; the template of each variant places them.
+// The edit, spin and label of a seconds field, and its caption: the variants place them apart.
 struct SecondsControls {
     int edit, spin, label, text;
 };
 
 struct EmergencyVariantInfo {
     EMERGENCY_SYSTEM_INFO (CMachineTables::*table)[MAX_EMERGENCY_SYSTEMS];
-    int captionText;
-    int helpText; // 0: the page has no help topic
-    int groupId, groupText;
     const char* tabFormat;
     bool keepLastInUse;
-    std::vector<uint32_t> typesRemoved; // entries of the type list (by data) the variant does not offer
+    std::vector<uint32_t> typesRemoved = {}; // entries of the type list (by data) the variant does not offer
     int modeText;
     int modes; // entries of the mode list
-    std::vector<uint32_t> modesRemoved;
-    SecondsControls seconds14, seconds15; // seconds15.edit 0: not shown
+    std::vector<uint32_t> modesRemoved = {};
+    SecondsControls seconds14{}, seconds15{}; // seconds15.edit 0: not shown
 };
 const EmergencyVariantInfo& VariantInfo(EmergencyVariant v);
 

@@ -94,7 +94,7 @@ CEncryptFrm::CEncryptFrm(const PageContext& context)
 
     GridColumn value;
     value.header = 1803;
-    value.widthTwips = 6200;
+    value.widthTwips = 5200; // 64 digits fit, and the key ID stays in view
     value.editor = GridEditor::Text;
     value.allowedChars = QStringLiteral("0123456789ABCDEF");
     value.text = [&t, masked](int s) { return masked(s) ? kMask : ValueText(t.m_encryptKeys[s]); };

@@ -86,7 +86,7 @@ void CT3TimerView::OnInitialUpdate()
         const int row = rows[g]++;
         grids[g]->addWidget(label, row, 0);
         grids[g]->addWidget(edit, row, 1);
-        grids[g]->addWidget(arrows, row, 2);
+        grids[g]->addWidget(arrows, row, 2, Qt::AlignLeft);
     }
     groups->addWidget(boxes[0]);
     groups->addWidget(boxes[1], 0, Qt::AlignTop);
