@@ -44,6 +44,7 @@ const ImageCase kImages[] = {
     {"Vr605Defaults", "VR605", 0x04, false},
     {"FiftyWattMobileFull", "WB510K", 0x04, true},
     {"PortablePdt", "VR615", 0x04, true, 1, true},
+    {"AnalogEmergencyDefaults", "QJ205F", 0x00, false},
 };
 // The three models a user walks through, each with every list full.
 const ImageCase kWalkImages[] = {kImages[1], kImages[2], kImages[4]};

@@ -364,7 +364,7 @@ void CRecordStripForm::OnClear()
 void CRecordStripForm::OnInUseClicked()
 {
     if (m_form.IsChecked(m_ids.inUse)) {
-        if (!m_params.keepLastInUse && m_form.EntryCount(m_ids.available) == 0) {
+        if (!MayTakeIntoUse()) {
             m_form.SetChecked(m_ids.inUse, false);
             return;
         }

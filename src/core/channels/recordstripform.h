@@ -98,6 +98,9 @@ protected:
     virtual int MemberLimit() const { return m_params.memberLimit; }
     // Buttons of the page's own that follow the member list.
     virtual void UpdateOwnButtons() {}
+    // Whether the record shown may be taken into use now (the in-use box was checked); a page
+    // that refuses says why itself.
+    virtual bool MayTakeIntoUse() { return m_params.keepLastInUse || m_form.EntryCount(m_ids.available) > 0; }
 
     void ShowRecord(int index);
     void EnableRecordControls(bool enable);

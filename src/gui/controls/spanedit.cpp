@@ -153,7 +153,9 @@ void CSpanEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QChar c = typed.at(0);
-    if ((c >= u'0' && c <= u'9') || (c == u'.' && m_mode == 1 && !text().contains(u'.')))
+    // A point typed over a selection that holds the point replaces it.
+    const bool pointFree = !text().contains(u'.') || selectedText().contains(u'.');
+    if ((c >= u'0' && c <= u'9') || (c == u'.' && m_mode == 1 && pointFree))
         QLineEdit::keyPressEvent(event);
     else
         event->accept();

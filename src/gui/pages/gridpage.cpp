@@ -337,11 +337,15 @@ void CGridPage::OpenEditor(int row, int col)
         return;
     case GridEditor::Text:
     case GridEditor::Number:
-        m_edit->SetAllowedChars(
-            editor == GridEditor::Number ? QStringLiteral("0123456789") + theUi.DecimalSep() : QString(),
-            true);
-        m_edit->setMaxLength(column->maxLength > 0 ? column->maxLength : 32767);
-        m_edit->setText(cellText);
+        if (editor == GridEditor::Number)
+            m_edit->SetAllowedChars(QStringLiteral("0123456789") + theUi.DecimalSep(), true);
+        else
+            m_edit->SetAllowedChars(column->allowedChars, false);
+        {
+            const int longest = column->maxLengthFor ? column->maxLengthFor(slot) : column->maxLength;
+            m_edit->setMaxLength(longest > 0 ? longest : 32767);
+        }
+        m_edit->setText(column->editText ? column->editText(slot) : cellText);
         m_edit->selectAll();
         PlaceOverCell(m_edit, 1, 4, false);
         m_open = Open::Edit;

@@ -57,6 +57,12 @@ struct GridColumn {
     // Where a record's cell takes another editor or other entries than the column's own.
     std::function<GridEditor(int slot)> editorFor;
     std::function<std::vector<GridChoice>(int slot)> choicesFor;
+    // Text editors: the text the edit opens with (the cell's when unset; a masked value opens
+    // empty), a longest text per record, and the characters it takes (any when empty; letters
+    // in either case).
+    std::function<QString(int slot)> editText;
+    std::function<int(int slot)> maxLengthFor;
+    QString allowedChars;
 };
 
 class CGridPage : public CPageView {

@@ -18,6 +18,11 @@
 #include "gui/pages/digital/digitalquicktextmsgfrm.h"
 #include "gui/pages/digital/digitalrxgrouplistfrm.h"
 #include "gui/pages/digital/embedmsgfrm.h"
+#include "gui/pages/digital/emergencyfrms.h"
+#include "gui/pages/digital/encryptfrm.h"
+#include "gui/pages/digital/signaldigitalfrm.h"
+#include "gui/pages/digital/t3timerview.h"
+#include "gui/pages/digital/telemtryfrm.h"
 #include "gui/pages/general/accessoriesfrm.h"
 #include "gui/pages/general/alertsetupfrm.h"
 #include "gui/pages/general/basicfrm.h"
@@ -59,14 +64,14 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CUserDefinedAlertFrm", 1016, 0, {32779}, MakePage<CUserDefinedAlertFrm>}, // ID_PAGE_USER_DEFINED_ALERT
         {"CRadioInfoFrm", 600, 92050, {32782}, MakePage<CRadioInfoFrm>}, // ID_PAGE_RADIO_INFO
         {"CPersonalFrm", 3420, 92037, {32791, 33965, 33966}, MakePage<CPersonalFrm>}, // ID_PAGE_PERSONAL, ID_PAGE_PERSONAL_DTMF, ID_PAGE_PERSONAL_5T
-        {"CEmerOtherFrm", 0, 0, {32854}}, // ID_PAGE_EMER_OTHER
+        {"CEmerOtherFrm", 4040, 0, {32854}, MakePage<CEmerOtherFrm>}, // ID_PAGE_EMER_OTHER
         {"CScanListFrm", 1618, 92039, {32855}, MakePage<CScanListFrm>}, // ID_PAGE_SCAN_LIST
         {"CZoneSettingFrm", 4600, 92038, {32859, 33991}, MakePage<CZoneSettingFrm>}, // ID_PAGE_ZONE_SETTING, ID_PAGE_ZONE_SETTING_ALT
         {"CAnaChanInfoFrm", 4868, 92035, {32862, 32871}, MakePage<CAnaChanInfoFrm>}, // ID_PAGE_ANA_CHAN_INFO, ID_PAGE_ANA_CHAN_INFO_ALT
         {"CEmbedMsgFrm", 1700, 92022, {32863}, MakePage<CEmbedMsgFrm>}, // ID_PAGE_EMBED_MSG
         {"CTestFrequencyFrm", 0, 0, {32872}}, // ID_PAGE_TEST_FREQUENCY
         {"CCallListFrm", 1696, 0, {32896}, MakePage<CCallListFrm>}, // ID_PAGE_CALL_LIST
-        {"CSignalDigitalFrm", 0, 0, {32905}}, // ID_PAGE_SIGNAL_DIGITAL
+        {"CSignalDigitalFrm", 917, 92000, {32905}, MakePage<CSignalDigitalFrm>}, // ID_PAGE_SIGNAL_DIGITAL
         {"CGenAudioFrm", 997, 92001, {32906}, MakePage<CGenAudioFrm>}, // ID_PAGE_GEN_AUDIO
         {"CAlertSetUpFrm", 1622, 92002, {32907, 32780}, MakePage<CAlertSetUpFrm>}, // ID_PAGE_ALERT_SET_UP, ID_PAGE_ALERT_SET_UP_ALT
         {"CGenVibrateFrm", 806, 92003, {32908}, MakePage<CGenVibrateFrm>}, // ID_PAGE_GEN_VIBRATE
@@ -90,7 +95,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CManDownFrm", 1473, 92021, {32924}, MakePage<CManDownFrm>}, // ID_PAGE_MAN_DOWN
         {"CMdcShortFrm", 0, 0, {32925, 32841}}, // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
         {"CMdcStatusFrm", 0, 0, {32926, 32842}}, // ID_PAGE_MDC_STATUS, ID_PAGE_MDC_STATUS_ALT
-        {"CEmerDigitalFrm", 0, 0, {32927, 32851}}, // ID_PAGE_EMER_DIGITAL, ID_PAGE_EMER_DIGITAL_ALT
+        {"CEmerDigitalFrm", 4038, 92023, {32927, 32851}, MakePage<CEmerDigitalFrm>}, // ID_PAGE_EMER_DIGITAL, ID_PAGE_EMER_DIGITAL_ALT
         {"CDigitalContactFrm", 3600, 92030, {32928}, MakePage<CDigitalContactFrm>}, // ID_PAGE_DIGITAL_CONTACT
         {"CDigitalPdtContactFrm", 3600, 92030, {32928}, MakePage<CDigitalPdtContactFrm>, nullptr, PageChoice::PdtProtocol}, // ID_PAGE_DIGITAL_CONTACT
         {"CDigitalRxGroupListFrm", 3601, 92034, {{32930, 0}, {33000, 1}, {34010, 2}}, CDigitalRxGroupListFrm::Make}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
@@ -102,7 +107,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtDial1343eCodeMapFrm", 0, 0, {32936}}, // ID_PAGE_PDT_DIAL_1343E_CODE_MAP
         {"CGenChanFrm", 802, 92011, {32967}, MakePage<CGenChanFrm>}, // ID_PAGE_GEN_CHAN
         {"CGenLoneWorkFrm", 1626, 92012, {32968}, MakePage<CGenLoneWorkFrm>}, // ID_PAGE_GEN_LONE_WORK
-        {"CEncryptFrm", 0, 0, {32973}}, // ID_PAGE_ENCRYPT
+        {"CEncryptFrm", 1804, 92040, {32973}, MakePage<CEncryptFrm>}, // ID_PAGE_ENCRYPT
         {"CDigitalDmrStatusMsgFrm", 3900, 92015, {32981}, MakePage<CDigitalDmrStatusMsgFrm>}, // ID_PAGE_DIGITAL_DMR_STATUS_MSG
         {"CPdtBaseUiFrm", 0, 0, {32982}}, // ID_PAGE_PDT_BASE_UI
         {"CPdtBaseAttachmentsFrm", 0, 0, {32983}}, // ID_PAGE_PDT_BASE_ATTACHMENTS
@@ -120,7 +125,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtDialDialModeFrm", 0, 0, {33001}}, // ID_PAGE_PDT_DIAL_DIAL_MODE
         {"CPdtDial1343eRuleFrm", 0, 0, {33002}}, // ID_PAGE_PDT_DIAL_1343E_RULE
         {"CMdcSystemFrm", 0, 0, {33017, 32839}}, // ID_PAGE_MDC_SYSTEM, ID_PAGE_MDC_SYSTEM_ALT
-        {"CEmerMDCFrm", 0, 0, {33018, 32853}}, // ID_PAGE_EMER_MDC, ID_PAGE_EMER_MDC_ALT
+        {"CEmerMDCFrm", 4039, 92027, {33018, 32853}, MakePage<CEmerMDCFrm>}, // ID_PAGE_EMER_MDC, ID_PAGE_EMER_MDC_ALT
         {"CDtmfSystemFrm", 5400, 92024, {33019, 32892}, MakePage<CDtmfSystemFrm>}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
         {"CDtmfSystem5TFrm", 5400, 92024, {33019, 32892}, MakePage<CDtmfSystem5TFrm>, nullptr, PageChoice::FiveToneSet}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
         {"CDtmfDecodeFrm", 5402, 92025, {33020, 32894}, MakePage<CDtmfDecodeFrm>}, // ID_PAGE_DTMF_DECODE, ID_PAGE_DTMF_DECODE_ALT
@@ -133,7 +138,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"C5TEncodeSeqFrm", 2806, 92042, {33027, 32813}, MakePage<C5TEncodeSeqFrm>}, // ID_PAGE_5T_ENCODE_SEQ, ID_PAGE_5T_ENCODE_SEQ_ALT
         {"C5TEncodeTelFrm", 2809, 92043, {33028, 32815}, MakePage<C5TEncodeTelFrm>}, // ID_PAGE_5T_ENCODE_TEL, ID_PAGE_5T_ENCODE_TEL_ALT
         {"C5TDecodeDefineFrm", 2821, 92044, {33029, 32818}, MakePage<C5TDecodeDefineFrm>}, // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
-        {"CEmer5TFrm", 0, 0, {33030, 32852}}, // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
+        {"CEmer5TFrm", 4036, 92056, {33030, 32852}, MakePage<CEmer5TFrm>}, // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
         {"C5TAutoAckFrm", 3211, 92045, {33031, 32819}, MakePage<C5TAutoAckFrm>}, // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
         {"C5TStatusFrm", 3213, 92046, {33033, 32823}, MakePage<C5TStatusFrm>}, // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
         {"C5TContactFrm", 3212, 92047, {33034, 32822}, MakePage<C5TContactFrm>}, // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
@@ -157,15 +162,15 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CRoamListFrm", 5904, 92062, {33989}, MakePage<CRoamListFrm>}, // ID_PAGE_ROAM_LIST
         {"CPdtBaseShortCutFrm", 0, 0, {33990}}, // ID_PAGE_PDT_BASE_SHORT_CUT
         {"CIPConfigFrm", 1027, 0, {33992}, MakePage<CIPConfigFrm>}, // ID_PAGE_IP_CONFIG
-        {"CTelemtryFrm", 0, 0, {33997}}, // ID_PAGE_TELEMTRY
+        {"CTelemtryFrm", 5650, 0, {33997}, MakePage<CTelemtryFrm>}, // ID_PAGE_TELEMTRY
         {"CMpt1343SchemeFrm", 0, 0, {34001}}, // ID_PAGE_MPT_1343_SCHEME
         {"CDdaTemplateFrm", 7500, 0, {34003}, MakePage<CDdaTemplateFrm>}, // ID_PAGE_DDA_TEMPLATE
         {"CMptMulBaseStation", 0, 0, {34005}}, // ID_PAGE_MPT_MUL_BASE_STATION
         {"CMptHuntFrm", 0, 0, {34008}}, // ID_PAGE_MPT_HUNT
         {"CMptBaseKeyFrm", 0, 0, {34013}}, // ID_PAGE_MPT_BASE_KEY
-        {"CT3TimerView", 0, 0, {34016}}, // ID_PAGE_T3_TIMER
+        {"CT3TimerView", 7101, 0, {34016}, MakePage<CT3TimerView>}, // ID_PAGE_T3_TIMER
         {"CMptCpsSchemeFrm", 0, 0, {34019}}, // ID_PAGE_MPT_CPS_SCHEME
-        {"CEmerAnaFrm", 0, 0, {34026}}, // ID_PAGE_EMER_ANA
+        {"CEmerAnaFrm", 4051, 0, {34026}, MakePage<CEmerAnaFrm>}, // ID_PAGE_EMER_ANA
         {"CPdtMoniGroupListFrm", 6679, 92034, {34029}, MakePage<CPdtMoniGroupListFrm>}, // ID_PAGE_PDT_MONI_GROUP_LIST
         {"CMptHuntFlexChFrm", 0, 0, {34035}}, // ID_PAGE_MPT_HUNT_FLEX_CH
         {"CPhoneSystemFrm", 7700, 92057, {34045}, MakePage<CPhoneSystemFrm>}, // ID_PAGE_PHONE_SYSTEM

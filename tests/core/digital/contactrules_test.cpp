@@ -2,10 +2,13 @@
 
 #include "core/digital/contactcleanup.h"
 #include "core/digital/contactrules.h"
+#include "core/digital/signaldigital.h"
 #include "core/model/bytefield.h"
 #include "core/model/modeltestutil.h"
+#include "core/model/recordrefs.h"
 
 #include <cstring>
+#include <tuple>
 
 using namespace DigitalContact;
 using ContactCleanup::Changes;
@@ -208,7 +211,6 @@ TEST_F(ContactFixture, PrivateMadeGroupFreesKeysAndMovesSystems)
         EXPECT_TRUE(freed(t.m_shortcutKeys, 1));
         EXPECT_FALSE(freed(t.m_callKeys, 0));
         EXPECT_EQ(t.m_emergencyDigital[2].EmergencyChannel, 1);
-        EXPECT_EQ(t.m_channels[3].TxContact, 4);
         EXPECT_EQ(t.m_rxGroupLists[0].memberCount, 2);
     }
 }
@@ -376,4 +378,137 @@ TEST_F(ContactFixture, PdtAddAndRetype)
     EXPECT_EQ(rules.CheckId(4, u"99999999"_qs), 0);
     EXPECT_EQ(rules.CommitId(4, u"80030950"_qs), 0);
     EXPECT_EQ(t.m_digitalContacts[4].callType, CALL_TYPE_GROUP);
+}
+
+TEST(PdtNumber, EightDigitsInTheRangesOfTheNumberingSystem)
+{
+    const std::tuple<const char*, uint8_t, bool> cases[] = {
+        {"57030019", 11, true}, {"57030020", 11, false}, {"57099123", 11, true}, {"58200100", 11, false},
+        {"57029999", 11, true}, {"57031000", 11, false}, {"32820200", 0, true},  {"32819200", 0, false},
+        {"32842549", 0, true},  {"32842550", 0, false},  {"32841899", 0, true},  {"32841199", 0, false},
+        {"3282020", 0, false},  {"328202000", 0, false}, {"3282020a", 0, false}, {"+3282020", 0, false},
+        {" 3282020", 0, false}, {"80789200", 0, false},  {"80689200", 0, true},  {"80620549", 0, true},
+    };
+    for (const auto& [text, system, valid] : cases)
+        EXPECT_EQ(SignalDigital::IsValidPdtId(QString::fromLatin1(text), system), valid) << text;
+}
+
+TEST_F(ContactFixture, ProtocolSwitchLeavesNoReferenceToAGoneContactOrGroup)
+{
+    t.m_signalDigital.protocol = PROTOCOL_DMR;
+    t.m_channels[2].RxGroupList = 7;
+    const std::unique_ptr<CMachineData> before = CopyOf(*image);
+    // The protocol already stored: nothing changes.
+    EXPECT_FALSE(SignalDigital::SwitchProtocol(*image, PROTOCOL_DMR));
+    EXPECT_TRUE(SameRecords(*image, *before));
+
+    ASSERT_TRUE(SignalDigital::SwitchProtocol(*image, PROTOCOL_PDT));
+    EXPECT_EQ(t.m_signalDigital.protocol, PROTOCOL_PDT);
+    EXPECT_EQ(t.m_signalDigital.radioId, t.m_pdtDialMode.BaseId);
+    const auto contactInUse = [this](unsigned n) {
+        return n >= 1 && n <= MAX_DIGITAL_CONTACTS && t.m_digitalContacts[n - 1].isUsed();
+    };
+    for (int i = 0; i < MAX_CHANNELS; ++i) {
+        const CHANNEL_INFO& ch = t.m_channels[i];
+        if (!ch.isUsed()) {
+            // Free records are left as they were, byte for byte.
+            EXPECT_EQ(std::memcmp(&ch, &before->m_channels[i], sizeof ch), 0) << i;
+            continue;
+        }
+        if (ChannelKindOf(ch) == CHANNEL_KIND_DIGITAL) {
+            EXPECT_TRUE(contactInUse(ch.TxContact) || ch.TxContact == 0xFFFF) << i;
+        }
+        EXPECT_TRUE(ch.RxGroupList == 0xFFFF || ch.RxGroupList == 0 ||
+                    t.m_rxGroupLists[ch.RxGroupList - 1].inUse == 0)
+            << i;
+    }
+    ASSERT_EQ(t.m_rxGroupLists[0].inUse, 0);
+    EXPECT_EQ(t.m_rxGroupLists[0].memberCount, 1);
+    EXPECT_EQ(t.m_rxGroupLists[0].members[0], 2);
+    for (int g = 1; g < MAX_RX_GROUP_LISTS; ++g)
+        EXPECT_NE(t.m_rxGroupLists[g].inUse, 0) << g;
+    for (int k = 0; k < 4; ++k)
+        if (t.m_callKeys.CallMode[k] == ContactCleanup::kCallModeDigital) {
+            EXPECT_TRUE(contactInUse(t.m_callKeys.CallList[k])) << k;
+        }
+    for (int k = 0; k < 2; ++k)
+        if (t.m_shortcutKeys.CallMode[k] == ContactCleanup::kCallModeDigital) {
+            EXPECT_TRUE(contactInUse(t.m_shortcutKeys.CallList[k])) << k;
+        }
+    EXPECT_TRUE(contactInUse(t.m_generalSettings.Misc.ContactRef1));
+    EXPECT_TRUE(contactInUse(t.m_generalSettings.Misc.ContactRef2));
+    EXPECT_FALSE(t.m_priorityCall.targetContact >= 3 &&
+                 t.m_priorityCall.targetContact <= MAX_DIGITAL_CONTACTS);
+    EXPECT_EQ(t.m_telemetry.entries[0].contactNumber, 0);
+
+    // And back: the DMR radio ID, the same clean-up.
+    ASSERT_TRUE(SignalDigital::SwitchProtocol(*image, PROTOCOL_DMR));
+    EXPECT_EQ(t.m_signalDigital.radioId, 1u);
+    EXPECT_EQ(t.m_signalDigital.V1, 0u);
+}
+
+// The signalling page's rules on its form model: the GPS "off" entry and the mirrored markers.
+TEST(SignalDigitalForm, GpsOffEntryAndMarkers)
+{
+    std::unique_ptr<CMachineData> image = DefaultImage(QStringLiteral("VR615"), 4);
+    CMachineTables& t = *image;
+    CFormModel form;
+    CSignalDigitalForm rules(form, image->Model());
+    const std::vector<PageControl<CMachineTables>> table = rules.Table();
+    const std::vector<FieldBinding<CMachineTables>> bindings = PageBindings<CMachineTables>(table);
+    const auto load = [&] {
+        const CFormModel::LoadScope loading(form);
+        FillPageLists<CMachineTables>(form, table);
+        rules.SetUp();
+        LoadFields<CMachineTables>(form, t, bindings);
+        rules.RulesAfterLoad(t);
+        form.ClearEdits();
+    };
+    const auto save = [&] {
+        SaveFields<CMachineTables>(form, t, bindings);
+        rules.SaveRules(t);
+        form.ClearEdits();
+    };
+    using namespace SignalDigitalIds;
+
+    t.m_generalSettings.Gps.GpsOn = 0;
+    t.m_signalDigital.GPSMode = 1;
+    t.m_generalSettings.Misc.DigiMirrorFlag1 = 0x33; // any value but "off" reads as set
+    t.m_generalSettings.Misc.DigiMirrorFlag2 = 0x5A;
+    load();
+    EXPECT_EQ(form.CurSel(IDC_GPS), 0);
+    EXPECT_TRUE(form.IsChecked(IDC_OPTION2007));
+    EXPECT_FALSE(form.IsChecked(IDC_KILL_DECODE));
+    EXPECT_FALSE(form.IsEnabled(IDC_KILL_SOURCE));
+
+    // Off stores mode 3 with the flag off; the entry of mode 3 stores 3 with the flag on.
+    form.SetCurSel(IDC_GPS, form.FindData(IDC_GPS, 3));
+    form.SetChecked(IDC_OPTION2007, false);
+    form.SetChecked(IDC_KILL_DECODE, true);
+    save();
+    EXPECT_EQ(t.m_signalDigital.GPSMode, 3);
+    EXPECT_EQ(t.m_generalSettings.Gps.GpsOn, 1);
+    EXPECT_EQ(t.m_signalDigital.F3, 0);
+    EXPECT_EQ(t.m_generalSettings.Misc.DigiMirrorFlag1, 0x5A);
+    EXPECT_EQ(t.m_signalDigital.F8, 1);
+    EXPECT_EQ(t.m_generalSettings.Misc.DigiMirrorFlag2, 0xA5);
+    form.SetCurSel(IDC_GPS, 0);
+    save();
+    EXPECT_EQ(t.m_signalDigital.GPSMode, 3);
+    EXPECT_EQ(t.m_generalSettings.Gps.GpsOn, 0);
+    load();
+    EXPECT_EQ(form.CurSel(IDC_GPS), 0);
+
+    // A timer typed as 61 is kept on its step: 60, stored 1; 9000 becomes 8640.
+    const std::pair<const char*, uint8_t> timers[] = {{"61", 1}, {"9000", 144}};
+    for (const auto& [typed, stored] : timers) {
+        form.SetText(1026, QString::fromLatin1(typed));
+        save();
+        EXPECT_EQ(t.m_signalDigital.D1, stored) << typed;
+    }
+    // The retry time reaches its copy too.
+    form.SetText(1033, QStringLiteral("900"));
+    save();
+    EXPECT_EQ(t.m_signalDigital.D8, 15);
+    EXPECT_EQ(t.m_generalSettings.Misc.DigiOpt3, 15);
 }

@@ -1,0 +1,35 @@
+#include "gui/app/askyesno.h"
+
+#include "gui/app/ufui.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+std::function<bool(const QString&)>& answerHook()
+{
+    static std::function<bool(const QString&)> hook;
+    return hook;
+}
+} // namespace
+
+bool AskYesNo(const QString& question)
+{
+    if (answerHook())
+        return answerHook()(question);
+    if (theUi.HasMessageSink()) {
+        theUi.ShowMessage(question);
+        return false;
+    }
+    QString title = QGuiApplication::applicationDisplayName();
+    if (title.isEmpty())
+        title = QStringLiteral("Olvy");
+    return QMessageBox::question(QApplication::activeWindow(), title, question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void SetAskYesNoForTests(std::function<bool(const QString&)> answer)
+{
+    answerHook() = std::move(answer);
+}

@@ -1,0 +1,55 @@
+#include "gui/pages/digital/signaldigitalfrm.h"
+
+#include "core/app/ufapp.h"
+#include "core/model/recordrefs.h"
+#include "gui/app/askyesno.h"
+#include "gui/controls/subspin.h"
+
+using namespace SignalDigitalIds;
+
+namespace {
+constexpr int kSwitchQuestion = 99342;
+constexpr int kAlertOffText = 4882;
+} // namespace
+
+CSignalDigitalFrm::CSignalDigitalFrm(const PageContext& context)
+    : CRecordFormPage(context, [](CMachineData& d) -> CMachineTables& { return d; }),
+      m_rules(Form(), context.model)
+{
+}
+
+void CSignalDigitalFrm::SetUpRules()
+{
+    m_rules.SetUp();
+    SetSpinRange(IDC_RADIO_ID_SPIN, 1, 16776415, 1);
+    SetSpinRange(IDC_KILL_SOURCE_SPIN, 0, 16776415, 1);
+    if (CSubSpin* spin = Spin(IDC_ALERT_TIME_SPIN)) {
+        spin->AddString(theUf.LoadLangString(kAlertOffText));
+        for (int n = 1; n <= 200; ++n)
+            spin->AddString(QString::number(n));
+    }
+    On(IDC_PROTOCOL, [this] { OnProtocolSelected(); });
+    On(IDC_OPTION2008, [this] { m_rules.OnOption2008(); });
+    On(IDC_KILL_DECODE, [this] { m_rules.OnKillDecode(); });
+    On(IDC_RADIO_ID, [this] { m_rules.OnIdEdited(IDC_RADIO_ID, Image()); });
+    On(IDC_KILL_SOURCE, [this] { m_rules.OnIdEdited(IDC_KILL_SOURCE, Image()); });
+}
+
+void CSignalDigitalFrm::OnProtocolSelected()
+{
+    const int chosen = Form().CurSel(IDC_PROTOCOL);
+    const int stored = IsPdtProtocol(Image().m_signalDigital) ? 1 : 0;
+    if (chosen < 0 || chosen == stored)
+        return;
+    if (!AskYesNo(theUf.LoadLangString(kSwitchQuestion))) {
+        const CFormModel::LoadScope back(Form());
+        Form().SetCurSel(IDC_PROTOCOL, stored);
+        Form().ClearEdit(IDC_PROTOCOL);
+        return;
+    }
+    // The page's other edits first, then the switch; the page shows the IDs it set.
+    WriteBack();
+    SignalDigital::SwitchProtocol(Image(), chosen == 1 ? PROTOCOL_PDT : PROTOCOL_DMR);
+    Reload();
+    MarkSynced();
+}

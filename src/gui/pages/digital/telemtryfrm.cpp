@@ -1,0 +1,144 @@
+#include "gui/pages/digital/telemtryfrm.h"
+
+#include "core/app/ufapp.h"
+#include "core/digital/telemetryrules.h"
+#include "core/model/machinedata.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/gridfind.h"
+#include "gui/controls/subedit.h"
+#include "gui/controls/subspin.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::vector<GridChoice> choicesOf(const std::vector<FormEntry>& entries)
+{
+    std::vector<GridChoice> out;
+    for (const FormEntry& e : entries)
+        out.push_back({e.text, int(e.data)});
+    return out;
+}
+
+std::vector<GridChoice> textChoices(int first, int count)
+{
+    std::vector<GridChoice> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back({theUf.LoadLangString(first + i), i});
+    return out;
+}
+
+constexpr int kValueLo = 1;
+constexpr int kValueHi = 30;
+
+} // namespace
+
+CTelemtryFrm::CTelemtryFrm(const PageContext& context)
+    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image)
+{
+    using namespace Telemetry;
+    SetRecordSource(std::make_unique<Source>(m_data));
+    TELEMETRY_INFO& tel = m_data.m_telemetry;
+
+    GridColumn name;
+    name.header = 5633;
+    name.widthTwips = 2000;
+    name.text = [](int s) { return theUf.LoadLangString(5651 + s); };
+
+    GridColumn optionA;
+    optionA.header = 5635;
+    optionA.widthTwips = 2000;
+    optionA.editor = GridEditor::Choice;
+    optionA.text = [&tel](int s) { return OptionAText(tel.entries[s].optionA); };
+    optionA.choices = [] { return textChoices(kOptionAText, kOptionACount); };
+    optionA.choiceValue = [&tel](int s) { return int(tel.entries[s].optionA); };
+    optionA.commitChoice = [&tel](int s, int data) { tel.entries[s].optionA = uint32_t(data); };
+
+    GridColumn optionB;
+    optionB.header = 5638;
+    optionB.widthTwips = 2000;
+    optionB.editor = GridEditor::Choice;
+    optionB.text = [&tel](int s) { return OptionBText(tel.entries[s].optionB); };
+    optionB.choices = [] { return textChoices(kOptionBText, kOptionBCount); };
+    optionB.choiceValue = [&tel](int s) { return int(tel.entries[s].optionB); };
+    optionB.commitChoice = [&tel](int s, int data) { tel.entries[s].optionB = uint32_t(data); };
+
+    GridColumn contact;
+    contact.header = 5634;
+    contact.widthTwips = 2400;
+    contact.editor = GridEditor::Choice;
+    contact.text = [this](int s) { return ContactText(m_data, s); };
+    contact.choices = [this] { return choicesOf(ContactChoices(m_data)); };
+    contact.choiceValue = [this](int s) { return ContactChoice(m_data, s); };
+    contact.commitChoice = [&tel](int s, int data) { tel.entries[s].contactNumber = uint16_t(data); };
+
+    GridColumn channel;
+    channel.header = 5639;
+    channel.widthTwips = 2400;
+    channel.editor = GridEditor::Choice;
+    channel.text = [this](int s) { return ChannelText(m_data, s); };
+    channel.choices = [this] { return choicesOf(ChannelChoices(m_data)); };
+    channel.choiceValue = [this](int s) { return ChannelChoice(m_data, s); };
+    channel.commitChoice = [&tel](int s, int data) { tel.entries[s].channelNumber = uint16_t(data); };
+
+    SetColumns({name, optionA, optionB, contact, channel});
+}
+
+void CTelemtryFrm::OnInitialUpdate()
+{
+    CGridPage::OnInitialUpdate();
+    // Five fixed entries: nothing to add or delete.
+    AddButton()->hide();
+    DeleteButton()->hide();
+    if (auto* page = qobject_cast<QVBoxLayout*>(layout())) {
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(theUf.LoadLangString(5636), this);
+        label->setObjectName(QString::number(kValueLabelId));
+        m_value = new CSubEdit(this);
+        m_value->setObjectName(QString::number(kValueId));
+        m_value->setMaxLength(2);
+        m_value->setMaximumWidth(60);
+        m_spin = new CSubSpin(this);
+        m_spin->setObjectName(QString::number(kValueSpinId));
+        m_spin->SetRange(kValueLo, kValueHi, 1);
+        m_spin->SetBuddy(m_value);
+        row->addWidget(label);
+        row->addWidget(m_value);
+        row->addWidget(m_spin);
+        row->addStretch(1);
+        page->insertLayout(page->count() - 1, row);
+        connect(m_value, &QLineEdit::textChanged, this, [this] { m_valueEdited = true; });
+        connect(m_value, &QLineEdit::editingFinished, this,
+                [this] { theUi.CheckEditRange(m_value, m_spin, 0); });
+    }
+    loadValue();
+    theUi.ApplyUiFont(this);
+}
+
+void CTelemtryFrm::loadValue()
+{
+    if (m_value == nullptr)
+        return;
+    m_value->setText(QString::number(m_data.m_telemetry.enabled));
+    m_valueEdited = false;
+}
+
+void CTelemtryFrm::WriteBack()
+{
+    CGridPage::WriteBack();
+    if (m_value == nullptr || !m_valueEdited)
+        return;
+    theUi.CheckEditRange(m_value, m_spin, 0);
+    m_data.m_telemetry.enabled = uint32_t(theUf.LeadingInt(m_value->text()));
+    m_valueEdited = false;
+}
+
+void CTelemtryFrm::Reload()
+{
+    CGridPage::Reload();
+    loadValue();
+}

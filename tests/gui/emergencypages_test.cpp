@@ -1,0 +1,288 @@
+// The emergency, encryption, signalling, Tier III and telemetry pages in the frame: what they
+// store, what they refuse, and what they show again after another writer.
+#include "core/app/ufapp.h"
+#include "core/channels/striprules.h"
+#include "core/digital/emergencysystems.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "framefixture.h"
+#include "gui/app/askyesno.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/controls/spanedit.h"
+#include "gui/controls/subedit.h"
+#include "gui/pages/digital/emergencyfrms.h"
+#include "gui/pages/digital/encryptfrm.h"
+#include "gui/pages/digital/signaldigitalfrm.h"
+#include "gui/pages/digital/t3timerview.h"
+#include "gui/pages/digital/telemtryfrm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
+#include <cstring>
+
+namespace {
+
+constexpr int kEmerOther = 32854;
+constexpr int kEmerAnalog = 34026;
+constexpr int kEncrypt = 32973;
+constexpr int kSignal = 32905;
+constexpr int kTier3 = 34016;
+constexpr int kTelemetry = 33997;
+
+class EmergencyPages : public PageFrameFixture {
+protected:
+    void TearDown() override
+    {
+        SetAskYesNoForTests(nullptr);
+        PageFrameFixture::TearDown();
+    }
+    void reopenOn(const char* model, int subType)
+    {
+        m_frame.reset();
+        useImage(model, subType, 1, 400, 470);
+        createFrame();
+        m_frame->show();
+    }
+    void deactivate()
+    {
+        m_frame->OpenPage(901, [] { return new QWidget; });
+        QCoreApplication::processEvents();
+    }
+    void activate(QWidget* page)
+    {
+        m_frame->PageArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page->parentWidget()));
+        QCoreApplication::processEvents();
+    }
+    void closeAll()
+    {
+        m_frame->OnWindowCloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    template <class W> static W* control(QWidget* page, int id)
+    {
+        return page->findChild<W*>(QString::number(id));
+    }
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        Q_EMIT edit->editingFinished();
+    }
+    static void click(CGridPage* page, int row, int col)
+    {
+        CFlexGrid* grid = page->Grid();
+        grid->ShowCell(row, col);
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+};
+
+} // namespace
+
+TEST_F(EmergencyPages, OtherEmergencyPageStoresTheManDownTimesItShows)
+{
+    m_image->m_manDown.ManDownDelayTime = 30;
+    m_image->m_manDown.ScurityInquirePreAlertTime = 77;
+    auto* page = open<CEmerOtherFrm>(kEmerOther);
+    ASSERT_NE(page, nullptr);
+    auto* delay = control<QLineEdit>(page, CEmerOtherFrm::IDC_DELAY);
+    ASSERT_NE(delay, nullptr);
+    EXPECT_EQ(delay->text(), QStringLiteral("30"));
+    // Outside the 5-tone set the inquiry row is not shown; its value passes through.
+    EXPECT_FALSE(control<QWidget>(page, CEmerOtherFrm::IDC_INQUIRE)->isVisibleTo(page));
+    type(delay, QStringLiteral("500"));
+    type(control<QLineEdit>(page, CEmerOtherFrm::IDC_RESPONSE), QStringLiteral("0"));
+    deactivate();
+    EXPECT_EQ(m_image->m_manDown.ManDownDelayTime, 240);
+    EXPECT_EQ(m_image->m_manDown.LoneWorkerResponseTime, 1);
+    EXPECT_EQ(m_image->m_manDown.ScurityInquirePreAlertTime, 77);
+}
+
+TEST_F(EmergencyPages, AnalogSystemsPageDropsAChannelDeletedElsewhere)
+{
+    reopenOn("QJ205F", 0);
+    CMachineData& m = *m_image;
+    int analog = -1;
+    for (int i = 0; i < MAX_CHANNELS && analog < 0; ++i)
+        if (m.m_channels[i].isUsed() && ChannelKindOf(m.m_channels[i]) == CHANNEL_KIND_ANALOG)
+            analog = i;
+    ASSERT_GE(analog, 0);
+    auto* page = open<CEmerAnaFrm>(kEmerAnalog);
+    ASSERT_NE(page, nullptr);
+    auto* channels = control<QComboBox>(page, EmergencyIds::IDC_CHANNEL);
+    ASSERT_NE(channels, nullptr);
+    EXPECT_GE(channels->findData(analog + 1), 0);
+    deactivate();
+    fillFree(m.m_channels[analog]); // the channel page deleted it
+    activate(page);
+    EXPECT_LT(channels->findData(analog + 1), 0);
+}
+
+TEST_F(EmergencyPages, AMaskedKeySurvivesAClickAndIsReplacedOnlyWhole)
+{
+    CMachineData& m = *m_image;
+    m.m_encryptKeyOrigin[0] = KEY_ORIGIN_RADIO;
+    m.m_encryptHeader.KeySwitch = 1;
+    const ENCRYPT_KEY_INFO before = m.m_encryptKeys[0];
+    const QByteArray saved = bytes();
+    g_bModified = 0;
+    auto* page = open<CEncryptFrm>(kEncrypt);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Grid()->GetTextMatrix(1, 4), QStringLiteral("******"));
+    click(page, 1, 4);
+    ASSERT_TRUE(page->CellEdit()->isVisible());
+    EXPECT_EQ(page->CellEdit()->text(), QString()); // never the mask
+    page->CommitEditor();
+    closeAll();
+    EXPECT_TRUE(m.m_encryptKeys[0] == before);
+    EXPECT_TRUE(bytes() == saved);
+    EXPECT_EQ(g_bModified, 0);
+
+    page = open<CEncryptFrm>(kEncrypt);
+    click(page, 1, 4);
+    QTest::keyClicks(page->CellEdit(), QStringLiteral("12ab"));
+    EXPECT_FALSE(page->CommitEditor());
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m.m_encryptKeys[0] == before);
+    page->CellEdit()->clear();
+    QTest::keyClicks(page->CellEdit(), QStringLiteral("0123456789"));
+    EXPECT_TRUE(page->CommitEditor());
+    EXPECT_EQ(std::memcmp(m.m_encryptKeys[0].KeyValue, "\x01\x23\x45\x67\x89", 5), 0);
+    EXPECT_EQ(m.m_encryptKeyOrigin[0], KEY_ORIGIN_PROGRAM);
+    EXPECT_EQ(page->Grid()->GetTextMatrix(1, 4), QStringLiteral("0123456789"));
+}
+
+TEST_F(EmergencyPages, EncryptionSwitchOffAndDeleteReachOpenChannelPages)
+{
+    CMachineData& m = *m_image;
+    m.m_encryptHeader.KeySwitch = 1;
+    auto* page = open<CEncryptFrm>(kEncrypt);
+    ASSERT_NE(page, nullptr);
+    page->OnAdd();
+    ASSERT_TRUE(m.m_encryptKeys[1].isUsed());
+    EXPECT_EQ(page->Grid()->GetRows(), 3);
+    int digital = -1;
+    for (int i = 0; i < MAX_CHANNELS && digital < 0; ++i)
+        if (m.m_channels[i].isUsed() && ChannelKindOf(m.m_channels[i]) == CHANNEL_KIND_DIGITAL)
+            digital = i;
+    ASSERT_GE(digital, 0);
+    m.m_channels[digital].EncryptKey = 2;
+    m.m_channels[digital].EncryptOn = 1;
+    page->Grid()->SetRow(2);
+    page->OnDelete();
+    EXPECT_FALSE(m.m_encryptKeys[1].isUsed());
+    EXPECT_EQ(m.m_channels[digital].EncryptKey, 1);
+    EXPECT_EQ(m.m_channels[digital].EncryptOn, 0);
+    m.m_channels[digital].EncryptOn = 1;
+    page->OnEncryptEnable(false);
+    EXPECT_EQ(m.m_channels[digital].EncryptOn, 0);
+    EXPECT_EQ(m.m_encryptHeader.KeySwitch, 0);
+    EXPECT_FALSE(page->Grid()->isEnabled());
+}
+
+TEST_F(EmergencyPages, ProtocolSwitchAsksFirst)
+{
+    reopenOn("VR615", 0x12);
+    CMachineData& m = *m_image;
+    m.m_signalDigital.protocol = PROTOCOL_DMR;
+    setName(m.m_digitalContacts[4].name, u"Kept");
+    m.m_digitalContacts[4].contactNumber = 5;
+    m.m_digitalContacts[4].callType = CALL_TYPE_GROUP;
+    bool answer = false;
+    int asked = 0;
+    SetAskYesNoForTests([&](const QString&) {
+        ++asked;
+        return answer;
+    });
+    auto* page = open<CSignalDigitalFrm>(kSignal);
+    ASSERT_NE(page, nullptr);
+    auto* protocol = control<QComboBox>(page, SignalDigitalIds::IDC_PROTOCOL);
+    ASSERT_NE(protocol, nullptr);
+    ASSERT_EQ(protocol->count(), 2);
+    protocol->setCurrentIndex(1);
+    Q_EMIT protocol->activated(1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(protocol->currentIndex(), 0);
+    EXPECT_EQ(m.m_signalDigital.protocol, PROTOCOL_DMR);
+    EXPECT_TRUE(m.m_digitalContacts[4].isUsed());
+
+    answer = true;
+    protocol->setCurrentIndex(1);
+    Q_EMIT protocol->activated(1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(m.m_signalDigital.protocol, PROTOCOL_PDT);
+    EXPECT_FALSE(m.m_digitalContacts[4].isUsed());
+    EXPECT_EQ(control<QLineEdit>(page, SignalDigitalIds::IDC_RADIO_ID)->text(),
+              QString::number(m.m_pdtDialMode.BaseId));
+    // A PDT number of seven digits is refused: the stored one comes back.
+    type(control<QLineEdit>(page, SignalDigitalIds::IDC_RADIO_ID), QStringLiteral("3282020"));
+    deactivate();
+    EXPECT_EQ(m.m_signalDigital.radioId, m.m_pdtDialMode.BaseId);
+}
+
+TEST_F(EmergencyPages, Tier3FieldsCorrectAndStepAsTheirRowsSay)
+{
+    m_image->InitTier3Timers();
+    TIER3_TIMER_INFO& t = m_image->m_tier3Timers;
+    t.Bytes[2] = 0; // a hidden field out of range passes through
+    t.Bytes[3] = 0;
+    auto* page = open<CT3TimerView>(kTier3);
+    ASSERT_NE(page, nullptr);
+    CSpanEdit* packet = page->Edit(5012);
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(packet->text(), QStringLiteral("50"));
+    type(packet, QStringLiteral("37"));
+    EXPECT_EQ(packet->text(), QStringLiteral("35"));
+    deactivate();
+    EXPECT_EQ(t.Bytes[4], 7);
+    activate(page);
+    type(packet, QStringLiteral("200"));
+    page->StepField(5012, 1);
+    EXPECT_EQ(packet->text(), QStringLiteral("Infinity"));
+    type(page->Edit(5051), QStringLiteral(".5"));
+    EXPECT_EQ(page->Edit(5051)->text(), QStringLiteral("0.5"));
+    page->StepField(5003, -1);
+    page->StepField(5003, -1);
+    deactivate();
+    EXPECT_EQ(t.Bytes[4], 31);
+    EXPECT_EQ(t.Bytes[20], 5);
+    EXPECT_EQ(t.Bytes[0], 8);
+    EXPECT_EQ(t.Bytes[2], 0);
+    EXPECT_EQ(page->Edit(5009), nullptr);
+}
+
+TEST_F(EmergencyPages, TelemetryStoresTheChosenRecordNotTheLastOfItsName)
+{
+    CMachineData& m = *m_image;
+    for (int n : {3, 5}) {
+        DIGITAL_CONTACT_INFO& c = m.m_digitalContacts[n - 1];
+        setName(c.name, u"Same");
+        c.contactNumber = uint16_t(n);
+        c.callType = CALL_TYPE_GROUP;
+        c.callId = uint32_t(100 + n);
+    }
+    auto* page = open<CTelemtryFrm>(kTelemetry);
+    ASSERT_NE(page, nullptr);
+    click(page, 1, 4);
+    QComboBox* combo = page->CellCombo();
+    ASSERT_TRUE(combo->isVisible());
+    const int first = combo->findData(3);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(combo->itemText(first), QStringLiteral("Same"));
+    combo->setCurrentIndex(first);
+    Q_EMIT combo->activated(first);
+    page->CommitEditor();
+    EXPECT_EQ(m.m_telemetry.entries[0].contactNumber, 3);
+    // The common value: typed 45 becomes 30.
+    type(page->ValueEdit(), QStringLiteral("45"));
+    deactivate();
+    EXPECT_EQ(m.m_telemetry.enabled, 30u);
+}
