@@ -57,6 +57,7 @@ struct ModelTraits {
     uint8_t gpsDisplayFormat = 0;      // GPS page offers the coordinate format: 1 always, 2 not on 18/20
     bool gpsDataSave = false;          // GPS page offers the saving of position data
     bool twoLanguages = false;         // the radio holds only the first two display languages
+    bool mdcFewOptions = false;        // the MDC1200 system page hides five options (kept all the same)
 };
 
 // The family code of a radio that no firmware family lists.

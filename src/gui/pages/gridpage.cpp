@@ -21,6 +21,7 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
@@ -337,9 +338,10 @@ void CGridPage::OpenEditor(int row, int col)
         return;
     case GridEditor::Text:
     case GridEditor::Number:
-        m_edit->SetAllowedChars(
-            editor == GridEditor::Number ? QStringLiteral("0123456789") + theUi.DecimalSep() : QString(),
-            true);
+        m_edit->SetAllowedChars(editor == GridEditor::Number
+                                    ? QStringLiteral("0123456789") + theUi.DecimalSep()
+                                    : column->allowedChars,
+                                true);
         m_edit->setMaxLength(column->maxLength > 0 ? column->maxLength : 32767);
         m_edit->setText(cellText);
         m_edit->selectAll();
@@ -502,6 +504,14 @@ int CGridPage::CreateRecord()
     return slot;
 }
 
+int CGridPage::InsertRecord(int position)
+{
+    const int slot = m_records->UsedCount() >= SlotCount() ? -1 : m_records->Insert(position);
+    if (slot < 0)
+        theUi.ShowMessage(FullText());
+    return slot;
+}
+
 void CGridPage::DeleteRecord(int slot)
 {
     m_records->Delete(slot);
@@ -528,6 +538,31 @@ void CGridPage::OnAdd()
     m_grid->SetRedraw(true);
     m_count = m_grid->GetRows() - 1;
     m_add->setEnabled(m_count < SlotCount());
+}
+
+void CGridPage::OnInsert()
+{
+    if (!CommitEditor())
+        return;
+    HideEditors();
+    // The place among all rows in order, whatever the filter shows.
+    const int row = m_grid->GetRow();
+    const int at = row >= 1 && row < m_grid->GetRows() ? SlotOfRow(row) : -1;
+    const std::vector<int> rows = m_records->RowSlots();
+    const auto it = std::find(rows.begin(), rows.end(), at);
+    const int slot = InsertRecord(int(it - rows.begin()) + 1);
+    if (slot < 0)
+        return;
+    ReloadGrid();
+    for (int r = 1; r < m_grid->GetRows(); ++r)
+        if (SlotOfRow(r) == slot) {
+            m_grid->SetRow(r);
+            m_grid->SetCol(0);
+            m_grid->SetTopRow(r);
+            m_grid->SetColSel(m_grid->GetCols() - 1);
+            break;
+        }
+    AfterRecordChange();
 }
 
 void CGridPage::OnDelete()

@@ -248,8 +248,11 @@ void CRecordStripPage::layOutColumns()
         }
     }
     auto* checks = new QVBoxLayout;
+    // Pages that group their controls keep each check box in its group.
+    const bool grouped = std::any_of(own.begin(), own.end(),
+                                     [](const FormItem& item) { return item.kind == FormItemKind::Group; });
     for (const FormItem& item : own)
-        if (item.kind == FormItemKind::Check)
+        if (item.kind == FormItemKind::Check && !grouped)
             if (QWidget* w = ControlWidget(item.id)) {
                 removeFrom(ownColumn, w);
                 checks->addWidget(w);
