@@ -77,20 +77,24 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_EQ(page->CurrentRecord(), page->FirstShown() + tab);
     }
+    static void clickCell(CGridPage* page, int row, int col)
+    {
+        CFlexGrid* grid = page->Grid();
+        grid->ShowCell(row, col);
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
     static void editCell(CGridPage* page, int row, int col, const QString& text)
     {
-        page->Grid()->SetRow(row);
-        page->Grid()->SetCol(col);
-        page->OnGridClick();
+        clickCell(page, row, col);
         ASSERT_TRUE(page->CellEdit()->isVisible()) << row << "," << col;
-        page->CellEdit()->setText(text);
+        page->CellEdit()->clear();
+        QTest::keyClicks(page->CellEdit(), text);
         ASSERT_TRUE(page->CommitEditor());
     }
     static void chooseCell(CGridPage* page, int row, int col, int data)
     {
-        page->Grid()->SetRow(row);
-        page->Grid()->SetCol(col);
-        page->OnGridClick();
+        clickCell(page, row, col);
         QComboBox* combo = page->CellCombo();
         ASSERT_TRUE(combo->isVisible()) << row << "," << col;
         combo->setCurrentIndex(combo->findData(data));
@@ -175,9 +179,7 @@ TEST_F(MdcPages, ContactEditsWriteOnlyTheirFields)
     editCell(page, 2, 1, u"Dispatch"_qs);
     EXPECT_EQ(m_image->m_mdcContacts[1].id2, 0x4321);
     // The grey ID cell of a contact that shows no ID opens nothing.
-    page->Grid()->SetRow(2);
-    page->Grid()->SetCol(6);
-    page->OnGridClick();
+    clickCell(page, 2, 6);
     EXPECT_FALSE(page->CellEdit()->isVisible());
 
     // Call type 1 shows its codes; the second code is chosen as a digit.
@@ -195,10 +197,9 @@ TEST_F(MdcPages, ContactEditsWriteOnlyTheirFields)
     EXPECT_EQ(page->Grid()->GetTextMatrix(1, 6), u"DFFF"_qs);
 
     // A name another row has is refused.
-    page->Grid()->SetRow(2);
-    page->Grid()->SetCol(1);
-    page->OnGridClick();
-    page->CellEdit()->setText(u"Call 1"_qs);
+    clickCell(page, 2, 1);
+    page->CellEdit()->clear();
+    QTest::keyClicks(page->CellEdit(), u"Call 1"_qs);
     EXPECT_FALSE(page->CommitEditor());
     EXPECT_EQ(RecordNameText(m_image->m_mdcContacts[1].name, 17), u"Dispatch"_qs);
 }

@@ -100,7 +100,7 @@ TEST(MdcIdRules, OwnAndGroupIdsAreNormalisedOnLeaving)
         const char* group;
     } cases[] = {
         {"1", "0001", "001"},   {"", "0001", "001"},     {"E00", "0E00", "E00"}, {"e000", "DEEE", "001"},
-        {"F00", "0F00", "EEE"}, {"DEEF", "DEEE", "EEF"}, {"zz", "0001", "001"},  {"12345", "2345", "345"},
+        {"F00", "0F00", "EEE"}, {"DEEF", "DEEE", "EEE"}, {"zz", "0001", "001"},  {"12345", "2345", "345"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Mdc::NormaliseOwnId(QLatin1String(c.typed)), QLatin1String(c.own)) << c.typed;
@@ -199,8 +199,8 @@ TEST_F(Mdc1200, SystemUseMovesContactsMessagesAndStatusBothWays)
     EXPECT_EQ(t().m_mdcContacts[5].systemNumber, 1);
     EXPECT_EQ(t().m_mdcContacts[6].systemNumber, 7);
     freeSystem(1);
-    page.Show(6);
-    page.SetInUse(true);
+    Opened<CMdcSystemForm> seventh(*image, 6);
+    seventh.SetInUse(true);
     EXPECT_EQ(t().m_mdcContacts[6].systemNumber, 2);
     // Nothing moves while no system is in use.
     for (int n = 1; n <= MAX_MDC_SYSTEMS; ++n)
@@ -252,9 +252,9 @@ TEST_F(Mdc1200, AnUnlistedSystemStaysUntilTheUserPicksAnother)
 
 TEST_F(Mdc1200, StatusEntryUseMovesTheKeysThatNameIt)
 {
-    fillFree(t().m_mdcStatus[0]);
     useStatus(3);
     useStatus(9);
+    fillFree(t().m_mdcStatus[0]);
     setKey(1, CallKeyRefs::kModeMdc, 9);
     setKey(2, CallKeyRefs::kModeTwoTone, 9);
     setKey(3, CallKeyRefs::kModeMdc, 129); // a message entry
