@@ -6,6 +6,7 @@
 #include "gui/controls/subtabctrl.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -269,6 +270,24 @@ void CRecordStripPage::layOutColumns()
         delete checks;
     }
     page->insertLayout(ownStart, body);
+}
+
+void CRecordStripPage::ArrangeGroups(const std::vector<std::vector<int>>& columns)
+{
+    QVBoxLayout* page = PageLayout();
+    auto* row = new QHBoxLayout;
+    for (const std::vector<int>& ids : columns) {
+        auto* column = new QVBoxLayout;
+        for (int id : ids)
+            if (auto* box = findChild<QGroupBox*>(QString::number(id))) {
+                removeFrom(page, box);
+                column->addWidget(box);
+            }
+        column->addStretch(1);
+        row->addLayout(column);
+    }
+    const int buttonsAt = itemHolding(page, findChild<QWidget*>(QString::number(kOkId)));
+    page->insertLayout(buttonsAt >= 0 ? buttonsAt : page->count(), row);
 }
 
 void CRecordStripPage::LoadFromImage()

@@ -64,6 +64,9 @@ protected:
     virtual void OnRecordsWritten() {}
     // The baseline: the parts of the record source, and more where the page shows more.
     virtual void DeclareSnapshot(CPageSnapshot& parts);
+    // Pages of many grouped controls: the group boxes (by id) in columns side by side, under the
+    // strip and above the page's buttons.
+    void ArrangeGroups(const std::vector<std::vector<int>>& columns);
     // Runs an action of the rules and brings the widgets up to date.
     void Act(const std::function<void()>& action);
     void Sync();

@@ -67,8 +67,8 @@ std::unique_ptr<CRecordStripForm> CMdcSystemFrm::MakeRules(CFormModel& form, CMa
 std::vector<FormItem> CMdcSystemFrm::OwnControls() const
 {
     using namespace MdcIds::System;
-    // Three columns of groups; the fields the template kept below its form join the groups they
-    // belong with.
+    // The fields the template kept below its form join the groups they belong with; SetUpOwn
+    // sets the groups in three columns.
     return {
         group(34057, 2282),
         edit(IDC_OWN_ID, 2201, IDC_OWN_ID_LABEL, 0, 4),
@@ -85,7 +85,6 @@ std::vector<FormItem> CMdcSystemFrm::OwnControls() const
         check(kFlags23[4], 2224),
         check(kFlags23[5], 2225),
         check(kFlags23[6], 2226),
-        {.kind = K::Column},
         group(1018, 2280),
         list(IDC_CHOICE10, 2210, IDC_CHOICE10_LABEL),
         list(IDC_CHOICE11, 2281, IDC_CHOICE11_LABEL),
@@ -101,7 +100,6 @@ std::vector<FormItem> CMdcSystemFrm::OwnControls() const
         edit(kValues2[1], 2245, kValues2Labels[1], kValues2Spins[1], 4),
         check(kFlag28, 2241),
         check(kFlag30, 2243),
-        {.kind = K::Column},
         group(1037, 2283),
         edit(kValues1[0], 2230, kValues1Labels[0], kValues1Spins[0], 4),
         edit(kValues1[1], 2231, kValues1Labels[1], kValues1Spins[1], 2),
@@ -113,8 +111,9 @@ std::vector<FormItem> CMdcSystemFrm::OwnControls() const
         edit(kValues2[2], 2246, kValues2Labels[2], kValues2Spins[2], 4),
         edit(kValues2[3], 2247, kValues2Labels[3], kValues2Spins[3], 4),
         group(1035, 0, "RTT"),
-        edit(kValues2[4], 2248, kValues2Labels[4], kValues2Spins[4], 4, 1),
-        edit(kValues2[5], 2249, kValues2Labels[5], kValues2Spins[5], 4, 1),
+        // The list spins' first entry is a word: no limit that would cut it.
+        edit(kValues2[4], 2248, kValues2Labels[4], kValues2Spins[4], 0, 1),
+        edit(kValues2[5], 2249, kValues2Labels[5], kValues2Spins[5], 0, 1),
     };
 }
 
@@ -122,6 +121,7 @@ void CMdcSystemFrm::SetUpOwn()
 {
     using namespace MdcIds::System;
     Tabs()->setUsesScrollButtons(false);
+    ArrangeGroups({{34057, IDC_FLAGS_GROUP}, {1018, 1036}, {1037, 1034, 1035}});
     struct IdEdit {
         int id;
         const char *chars, *max, *min;
