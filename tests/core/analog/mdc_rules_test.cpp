@@ -8,6 +8,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/modeltestutil.h"
 #include "core/pagekit/gridorder.h"
+#include "stripformtest.h"
 
 namespace {
 
@@ -51,43 +52,6 @@ protected:
     }
 
     std::unique_ptr<CMachineData> image;
-};
-
-// A strip form opened on the record of a 0-based index.
-template <class Form> struct Opened {
-    CFormModel form;
-    Form rules;
-    std::vector<QString> messages;
-    Opened(CMachineData& image, int index = 0) : rules(form, image)
-    {
-        rules.SetMessageSink([this](const QString& m) { messages.push_back(m); });
-        {
-            const CFormModel::LoadScope loading(form);
-            rules.Open();
-        }
-        form.ClearEdits();
-        if (index != 0)
-            Show(index);
-    }
-    void Show(int index)
-    {
-        if (!rules.Window().HasNavigation()) {
-            rules.OnTabSelected(index);
-            return;
-        }
-        form.SetText(rules.Ids().jump, QString::number(index + 1));
-        rules.OnJump();
-    }
-    void SetInUse(bool on)
-    {
-        form.SetChecked(rules.Ids().inUse, on);
-        rules.OnInUseClicked();
-    }
-    void Type(int id, const QString& text)
-    {
-        form.SetText(id, text);
-        rules.SaveCurrent();
-    }
 };
 
 // ---- systems ----

@@ -12,17 +12,6 @@ namespace {
 using K = FormItemKind;
 using namespace MdcIds;
 
-FormItem edit(int id, int text, int label, int spin, int maxLength, int mode = 0)
-{
-    return {.kind = K::Edit,
-            .id = id,
-            .text = text,
-            .label = label,
-            .spin = spin,
-            .maxLength = maxLength,
-            .mode = mode};
-}
-
 FormItem list(int id, int text, int label)
 {
     return {.kind = K::List, .id = id, .text = text, .label = label};
@@ -71,8 +60,8 @@ std::vector<FormItem> CMdcSystemFrm::OwnControls() const
     // sets the groups in three columns.
     return {
         group(34057, 2282),
-        edit(IDC_OWN_ID, 2201, IDC_OWN_ID_LABEL, 0, 4),
-        edit(IDC_GROUP_ID, 2202, IDC_GROUP_ID_LABEL, 0, 3),
+        EditItem(IDC_OWN_ID, 2201, {.label = IDC_OWN_ID_LABEL, .spin = 0, .maxLength = 4}),
+        EditItem(IDC_GROUP_ID, 2202, {.label = IDC_GROUP_ID_LABEL, .spin = 0, .maxLength = 3}),
         list(IDC_PTT_ID, 2203, IDC_PTT_ID_LABEL),
         check(kFlags1[0], 2204),
         check(kFlags1[1], 2205),
@@ -96,24 +85,26 @@ std::vector<FormItem> CMdcSystemFrm::OwnControls() const
         group(1036, 2284),
         list(IDC_CHOICE27, 2236, IDC_CHOICE27_LABEL),
         list(IDC_TONE_FREQ, 2242, IDC_TONE_FREQ_LABEL),
-        edit(kValues2[0], 2244, kValues2Labels[0], kValues2Spins[0], 4),
-        edit(kValues2[1], 2245, kValues2Labels[1], kValues2Spins[1], 4),
+        EditItem(kValues2[0], 2244, {.label = kValues2Labels[0], .spin = kValues2Spins[0], .maxLength = 4}),
+        EditItem(kValues2[1], 2245, {.label = kValues2Labels[1], .spin = kValues2Spins[1], .maxLength = 4}),
         check(kFlag28, 2241),
         check(kFlag30, 2243),
         group(1037, 2283),
-        edit(kValues1[0], 2230, kValues1Labels[0], kValues1Spins[0], 4),
-        edit(kValues1[1], 2231, kValues1Labels[1], kValues1Spins[1], 2),
-        edit(kValues1[2], 2232, kValues1Labels[2], kValues1Spins[2], 4),
-        edit(kValues1[3], 2233, kValues1Labels[3], kValues1Spins[3], 4),
-        edit(kValues1[4], 2234, kValues1Labels[4], kValues1Spins[4], 4),
-        edit(kValues1[5], 2235, kValues1Labels[5], kValues1Spins[5], 4),
+        EditItem(kValues1[0], 2230, {.label = kValues1Labels[0], .spin = kValues1Spins[0], .maxLength = 4}),
+        EditItem(kValues1[1], 2231, {.label = kValues1Labels[1], .spin = kValues1Spins[1], .maxLength = 2}),
+        EditItem(kValues1[2], 2232, {.label = kValues1Labels[2], .spin = kValues1Spins[2], .maxLength = 4}),
+        EditItem(kValues1[3], 2233, {.label = kValues1Labels[3], .spin = kValues1Spins[3], .maxLength = 4}),
+        EditItem(kValues1[4], 2234, {.label = kValues1Labels[4], .spin = kValues1Spins[4], .maxLength = 4}),
+        EditItem(kValues1[5], 2235, {.label = kValues1Labels[5], .spin = kValues1Spins[5], .maxLength = 4}),
         group(1034, 0, "DOS"),
-        edit(kValues2[2], 2246, kValues2Labels[2], kValues2Spins[2], 4),
-        edit(kValues2[3], 2247, kValues2Labels[3], kValues2Spins[3], 4),
+        EditItem(kValues2[2], 2246, {.label = kValues2Labels[2], .spin = kValues2Spins[2], .maxLength = 4}),
+        EditItem(kValues2[3], 2247, {.label = kValues2Labels[3], .spin = kValues2Spins[3], .maxLength = 4}),
         group(1035, 0, "RTT"),
         // The list spins' first entry is a word: no limit that would cut it.
-        edit(kValues2[4], 2248, kValues2Labels[4], kValues2Spins[4], 0, 1),
-        edit(kValues2[5], 2249, kValues2Labels[5], kValues2Spins[5], 0, 1),
+        EditItem(kValues2[4], 2248,
+                 {.label = kValues2Labels[4], .spin = kValues2Spins[4], .maxLength = 0, .mode = 1}),
+        EditItem(kValues2[5], 2249,
+                 {.label = kValues2Labels[5], .spin = kValues2Spins[5], .maxLength = 0, .mode = 1}),
     };
 }
 
@@ -182,7 +173,7 @@ std::vector<FormItem> CMdcShortFrm::OwnControls() const
 {
     using namespace MdcIds::Message;
     return {group(IDC_GROUP, 2278),
-            edit(IDC_TEXT, 2286, IDC_TEXT_LABEL, 0, 16),
+            EditItem(IDC_TEXT, 2286, {.label = IDC_TEXT_LABEL, .spin = 0, .maxLength = 16}),
             list(IDC_SYSTEM, 2262, IDC_SYSTEM_LABEL),
             list(IDC_INDEX, 2287, IDC_INDEX_LABEL),
             check(IDC_FLAG_A, 2263),
@@ -202,6 +193,7 @@ std::unique_ptr<CRecordStripForm> CMdcStatusFrm::MakeRules(CFormModel& form, CMa
 std::vector<FormItem> CMdcStatusFrm::OwnControls() const
 {
     using namespace MdcIds::Status;
-    return {group(IDC_GROUP, 2279), edit(IDC_TEXT, 2279, IDC_TEXT_LABEL, 0, 16),
+    return {group(IDC_GROUP, 2279),
+            EditItem(IDC_TEXT, 2279, {.label = IDC_TEXT_LABEL, .spin = 0, .maxLength = 16}),
             list(IDC_SYSTEM, 2262, IDC_SYSTEM_LABEL), check(IDC_FLAG_A, 2263), check(IDC_FLAG_B, 2264)};
 }
