@@ -147,6 +147,35 @@ void FillSignalling(CMachineData& m)
     }
 }
 
+// Every MDC1200 and 2-tone system in use, and every MDC1200 contact, message and status entry.
+void FillMdc(CMachineData& m)
+{
+    for (int i = 1; i < MAX_MDC_SYSTEMS; ++i) {
+        m.m_mdcSystems[i] = m.m_mdcSystems[0];
+        m.m_mdcSystems[i].systemNumber = uint8_t(i + 1);
+    }
+    for (int i = 1; i < MAX_TWO_TONE_SYSTEMS; ++i) {
+        m.m_twoToneSystems[i] = m.m_twoToneSystems[0];
+        m.m_twoToneSystems[i].name[7] = u'A' + char16_t(i); // names stay unique
+        m.m_twoToneSystems[i].systemNumber = uint8_t(i + 1);
+    }
+    for (int i = 1; i < MAX_MDC_CONTACTS; ++i) {
+        m.m_mdcContacts[i] = m.m_mdcContacts[0];
+        m.m_mdcContacts[i].systemNumber = uint8_t(1 + i % MAX_MDC_SYSTEMS);
+        m.m_mdcContacts[i].callType = uint8_t(i % 4);
+        m.m_mdcContacts[i].contactNumber = uint16_t(i + 1);
+        m.m_mdcContactOrder[i] = uint16_t(i + 1);
+    }
+    for (int i = 1; i < MAX_MDC_SHORT_MSGS; ++i) {
+        m.m_mdcShortMsgs[i] = m.m_mdcShortMsgs[0];
+        m.m_mdcShortMsgs[i].messageNumber = uint8_t(i + 1);
+    }
+    for (int i = 1; i < MAX_MDC_STATUS; ++i) {
+        m.m_mdcStatus[i] = m.m_mdcStatus[0];
+        m.m_mdcStatus[i].statusNumber = uint8_t(i + 1);
+    }
+}
+
 // Declared normalisations: the menu pages apply their master switches when they open and store
 // the switches as they show them where the record disagrees. On the full images the menu record
 // is out of step with them; the changes the pages make are these, and nothing else changes.
@@ -194,6 +223,7 @@ void FillImage(CMachineData& m)
     FillFullGroups(m);
     FillFiveTone(m);
     FillSignalling(m);
+    FillMdc(m);
     GEN_CHAN_INFO& c = m.m_generalSettings.Chan;
     c.ChanOpt = 3;
     c.Selections[0] = {1, m.m_zones[0].Channels[0]};

@@ -14,6 +14,7 @@ const RecordTable& TwoToneDecodes();
 const RecordTable& FiveToneSystems();
 const RecordTable& FiveToneContacts();
 const RecordTable& FiveToneStatus();
+const RecordTable& MdcContacts();
 const RecordTable& DigitalContacts();
 const RecordTable& RxGroupLists();
 const RecordTable& PdtContacts();

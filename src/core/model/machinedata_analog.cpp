@@ -1293,6 +1293,11 @@ const RecordTable kMdcStatus{
 
 } // namespace
 
+const RecordTable& ImageTables::MdcContacts()
+{
+    return kMdcContacts;
+}
+
 bool CMachineData::LoadMdcTables()
 {
     return LoadRecordTable(*this, kMdcSystems) && LoadRecordTable(*this, kMdcContacts) &&

@@ -64,6 +64,7 @@ struct ModelTraits {
     bool mptGroups16 = false;
     bool monitorGroups16 = false;
     bool trunkGroupsWideOnBand3 = false;
+    bool mdcFewOptions = false;        // the MDC1200 system page hides five options (kept all the same)
 };
 
 // The family code of a radio that no firmware family lists.

@@ -42,6 +42,20 @@ void Append(std::span<uint16_t> order, int slot, int count)
         order[size_t(slot)] = uint16_t(count + 1);
 }
 
+void InsertAt(std::span<uint16_t> order, const std::vector<int>& rows, int slot, int position)
+{
+    if (slot < 0 || size_t(slot) >= order.size())
+        return;
+    position = std::clamp(position, 1, int(rows.size()) + 1);
+    uint16_t next = 1;
+    for (size_t i = 0; i <= rows.size(); ++i) {
+        if (int(i) + 1 == position)
+            order[size_t(slot)] = next++;
+        if (i < rows.size() && rows[i] >= 0 && size_t(rows[i]) < order.size() && rows[i] != slot)
+            order[size_t(rows[i])] = next++;
+    }
+}
+
 void Remove(std::span<uint16_t> order, const std::vector<bool>& used, int slot)
 {
     if (slot < 0 || size_t(slot) >= order.size())

@@ -22,6 +22,11 @@ int FirstFreeSlot(const std::vector<bool>& used);
 // A record newly put in use goes last: position count + 1 (count = records in use before it).
 void Append(std::span<uint16_t> order, int slot, int count);
 
+// A record newly put in use at display position `position` (1-based) among rows, the slots in
+// use in display order (the new slot not among them): the rows take 1, 2, ... in that order with
+// the new slot at `position` (past the end: last), so the order list keeps the grid's order.
+void InsertAt(std::span<uint16_t> order, const std::vector<int>& rows, int slot, int position);
+
 // The slot leaves the list and the positions after its own move up by one, so the positions of
 // the records in use stay 1..count without gaps.
 void Remove(std::span<uint16_t> order, const std::vector<bool>& used, int slot);

@@ -25,6 +25,9 @@ public:
     // A record newly in use in the lowest free slot, with its defaults, as the last row; -1 when
     // every slot is in use.
     virtual int Create() = 0;
+    // The same at display position `position` (1-based): the rows from there on move down one.
+    // A table without an order list puts it where its slot falls.
+    virtual int Insert(int /*position*/) { return Create(); }
     // The record out of the rows and freed.
     virtual void Delete(int slot) = 0;
     // The record freed where it lies (rows that follow an order list are not touched).
@@ -75,6 +78,20 @@ public:
             m_defaults(slot);
         if (m_table.orderList)
             GridOrder::Append(m_table.orderList(m_image), slot, count);
+        return slot;
+    }
+    int Insert(int position) override
+    {
+        if (!m_table.orderList)
+            return Create();
+        const std::vector<int> rows = RowSlots();
+        const int slot = GridOrder::FirstFreeSlot(UsedFlags());
+        if (slot < 0)
+            return -1;
+        Free(slot);
+        if (m_defaults)
+            m_defaults(slot);
+        GridOrder::InsertAt(m_table.orderList(m_image), rows, slot, position);
         return slot;
     }
     void Delete(int slot) override

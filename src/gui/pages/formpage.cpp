@@ -123,7 +123,8 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             buttons = nullptr;
         const bool pageButton =
             item.kind == FormItemKind::CloseButton || item.kind == FormItemKind::HelpButton;
-        if (pageButton && buttons == nullptr && second != nullptr) {
+        // The page's own buttons stand below the columns and outside the last group.
+        if (pageButton && buttons == nullptr && (second != nullptr || holder != owner)) {
             column = layout;
             holder = owner;
         }

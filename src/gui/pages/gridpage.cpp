@@ -21,6 +21,7 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
@@ -506,6 +507,14 @@ int CGridPage::CreateRecord()
     return slot;
 }
 
+int CGridPage::InsertRecord(int position)
+{
+    const int slot = m_records->UsedCount() >= SlotCount() ? -1 : m_records->Insert(position);
+    if (slot < 0)
+        theUi.ShowMessage(FullText());
+    return slot;
+}
+
 void CGridPage::DeleteRecord(int slot)
 {
     m_records->Delete(slot);
@@ -532,6 +541,31 @@ void CGridPage::OnAdd()
     m_grid->SetRedraw(true);
     m_count = m_grid->GetRows() - 1;
     m_add->setEnabled(m_count < SlotCount());
+}
+
+void CGridPage::OnInsert()
+{
+    if (!CommitEditor())
+        return;
+    HideEditors();
+    // The place among all rows in order, whatever the filter shows.
+    const int row = m_grid->GetRow();
+    const int at = row >= 1 && row < m_grid->GetRows() ? SlotOfRow(row) : -1;
+    const std::vector<int> rows = m_records->RowSlots();
+    const auto it = std::find(rows.begin(), rows.end(), at);
+    const int slot = InsertRecord(int(it - rows.begin()) + 1);
+    if (slot < 0)
+        return;
+    ReloadGrid();
+    for (int r = 1; r < m_grid->GetRows(); ++r)
+        if (SlotOfRow(r) == slot) {
+            m_grid->SetRow(r);
+            m_grid->SetCol(0);
+            m_grid->SetTopRow(r);
+            m_grid->SetColSel(m_grid->GetCols() - 1);
+            break;
+        }
+    AfterRecordChange();
 }
 
 void CGridPage::OnDelete()

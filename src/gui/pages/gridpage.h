@@ -42,6 +42,7 @@ struct GridColumn {
     int widthTwips = 0; // 0 hides the column
     GridEditor editor = GridEditor::None;
     int maxLength = 0;       // Text and Number editors
+    QString allowedChars;    // Text editor: the only characters it takes (letters in either case); any when empty
     bool isName = false;     // committed only when the page's name check passes
     bool opensEmpty = false; // an empty cell still opens the editor (tables of fixed rows)
     // The column's own check of a typed value: the message that refuses it, empty to store it.
@@ -58,11 +59,9 @@ struct GridColumn {
     std::function<GridEditor(int slot)> editorFor;
     std::function<std::vector<GridChoice>(int slot)> choicesFor;
     // Text editors: the text the edit opens with (the cell's when unset; a masked value opens
-    // empty), a longest text per record, and the characters it takes (any when empty; letters
-    // in either case).
+    // empty) and a longest text per record.
     std::function<QString(int slot)> editText;
     std::function<int(int slot)> maxLengthFor;
-    QString allowedChars;
 };
 
 class CGridPage : public CPageView {
@@ -108,6 +107,9 @@ public:
     // table keeps its own rules for creating and deleting records replaces them.
     virtual void OnAdd();
     virtual void OnDelete();
+    // A new record at the current row: it takes that row's place in the order, the rows from there
+    // on move down one, and the order list keeps the grid's order (pages with an Insert button).
+    void OnInsert();
     // The grid's click on its current cell: opens the editor the column has there.
     void OnGridClick();
     // Commits the open editor; false while the name check refuses it (the edit stays open).
@@ -127,6 +129,8 @@ protected:
     virtual void OnRowsReloaded() {}
     // A new record for Add: its slot, or -1 when the page refused it (and told the user why).
     virtual int CreateRecord();
+    // The same for Insert, at display position `position` (1-based).
+    virtual int InsertRecord(int position);
     // Whether the record may go; a page that refuses tells the user why.
     virtual bool MayDelete(int /*slot*/) { return true; }
     // Frees the record and repairs what named it.

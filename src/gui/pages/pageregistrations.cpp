@@ -2,9 +2,12 @@
 // without a maker is a page not built yet; its command opens a placeholder.
 #include "gui/pages/analog/2tcontactfrm.h"
 #include "gui/pages/analog/2tdecodetemfrm.h"
+#include "gui/pages/analog/2tsystemfrm.h"
 #include "gui/pages/analog/5tcontactfrm.h"
 #include "gui/pages/analog/5tstripfrms.h"
 #include "gui/pages/analog/dtmfstripfrms.h"
+#include "gui/pages/analog/mdccontactfrm.h"
+#include "gui/pages/analog/mdcstripfrms.h"
 #include "gui/pages/analog/signalfrms.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/channels/digichaninfofrm.h"
@@ -93,8 +96,8 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CKeySetCallKeyFrm", 1501, 92019, {32922}, MakePage<CKeySetCallKeyFrm>}, // ID_PAGE_KEY_SET_CALL_KEY
         {"CGpsFrm", 1155, 92051, {32923}, MakePage<CGpsFrm>}, // ID_PAGE_GPS
         {"CManDownFrm", 1473, 92021, {32924}, MakePage<CManDownFrm>}, // ID_PAGE_MAN_DOWN
-        {"CMdcShortFrm", 0, 0, {32925, 32841}}, // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
-        {"CMdcStatusFrm", 0, 0, {32926, 32842}}, // ID_PAGE_MDC_STATUS, ID_PAGE_MDC_STATUS_ALT
+        {"CMdcShortFrm", 1682, 92016, {32925, 32841}, MakePage<CMdcShortFrm>}, // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
+        {"CMdcStatusFrm", 1683, 92017, {32926, 32842}, MakePage<CMdcStatusFrm>}, // ID_PAGE_MDC_STATUS, ID_PAGE_MDC_STATUS_ALT
         {"CEmerDigitalFrm", 4038, 92023, {32927, 32851}, MakePage<CEmerDigitalFrm>}, // ID_PAGE_EMER_DIGITAL, ID_PAGE_EMER_DIGITAL_ALT
         {"CDigitalContactFrm", 3600, 92030, {32928}, MakePage<CDigitalContactFrm>}, // ID_PAGE_DIGITAL_CONTACT
         {"CDigitalPdtContactFrm", 3600, 92030, {32928}, MakePage<CDigitalPdtContactFrm>, nullptr, PageChoice::PdtProtocol}, // ID_PAGE_DIGITAL_CONTACT
@@ -124,14 +127,14 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtContactFrm", 1474, 92030, {32999}, MakePage<CPdtContactFrm>}, // ID_PAGE_PDT_CONTACT
         {"CPdtDialDialModeFrm", 0, 0, {33001}}, // ID_PAGE_PDT_DIAL_DIAL_MODE
         {"CPdtDial1343eRuleFrm", 0, 0, {33002}}, // ID_PAGE_PDT_DIAL_1343E_RULE
-        {"CMdcSystemFrm", 0, 0, {33017, 32839}}, // ID_PAGE_MDC_SYSTEM, ID_PAGE_MDC_SYSTEM_ALT
+        {"CMdcSystemFrm", 1688, 92026, {33017, 32839}, MakePage<CMdcSystemFrm>}, // ID_PAGE_MDC_SYSTEM, ID_PAGE_MDC_SYSTEM_ALT
         {"CEmerMDCFrm", 4039, 92027, {33018, 32853}, MakePage<CEmerMDCFrm>}, // ID_PAGE_EMER_MDC, ID_PAGE_EMER_MDC_ALT
         {"CDtmfSystemFrm", 5400, 92024, {33019, 32892}, MakePage<CDtmfSystemFrm>}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
         {"CDtmfSystem5TFrm", 5400, 92024, {33019, 32892}, MakePage<CDtmfSystem5TFrm>, nullptr, PageChoice::FiveToneSet}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
         {"CDtmfDecodeFrm", 5402, 92025, {33020, 32894}, MakePage<CDtmfDecodeFrm>}, // ID_PAGE_DTMF_DECODE, ID_PAGE_DTMF_DECODE_ALT
-        {"C2TSystemFrm", 0, 0, {33021, 32833}}, // ID_PAGE_2T_SYSTEM, ID_PAGE_2T_SYSTEM_ALT
+        {"C2TSystemFrm", 2611, 92028, {33021, 32833}, MakePage<C2TSystemFrm>}, // ID_PAGE_2T_SYSTEM, ID_PAGE_2T_SYSTEM_ALT
         {"C2TDecodeTemFrm", 2624, 92029, {33022, 32890}, MakePage<C2TDecodeTemFrm>}, // ID_PAGE_2T_DECODE_TEM, ID_PAGE_2T_DECODE_TEM_ALT
-        {"CMdcContactFrm", 0, 0, {33023, 32798}}, // ID_PAGE_MDC_CONTACT, ID_PAGE_MDC_CONTACT_ALT
+        {"CMdcContactFrm", 2277, 92032, {33023, 32798}, MakePage<CMdcContactFrm>}, // ID_PAGE_MDC_CONTACT, ID_PAGE_MDC_CONTACT_ALT
         {"CDtmfCallListFrm", 5401, 92031, {33024, 32893}, MakePage<CDtmfCallListFrm>}, // ID_PAGE_DTMF_CALL_LIST, ID_PAGE_DTMF_CALL_LIST_ALT
         {"C2TContactFrm", 2600, 92033, {33025, 32808}, MakePage<C2TContactFrm>}, // ID_PAGE_2T_CONTACT, ID_PAGE_2T_CONTACT_ALT
         {"C5TSystemFrm", 3000, 92041, {33026, 32820}, MakePage<C5TSystemFrm>}, // ID_PAGE_5T_SYSTEM, ID_PAGE_5T_SYSTEM_ALT

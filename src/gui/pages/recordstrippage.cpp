@@ -6,6 +6,7 @@
 #include "gui/controls/subtabctrl.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -248,8 +249,11 @@ void CRecordStripPage::layOutColumns()
         }
     }
     auto* checks = new QVBoxLayout;
+    // Pages that group their controls keep each check box in its group.
+    const bool grouped = std::any_of(own.begin(), own.end(),
+                                     [](const FormItem& item) { return item.kind == FormItemKind::Group; });
     for (const FormItem& item : own)
-        if (item.kind == FormItemKind::Check)
+        if (item.kind == FormItemKind::Check && !grouped)
             if (QWidget* w = ControlWidget(item.id)) {
                 removeFrom(ownColumn, w);
                 checks->addWidget(w);
@@ -283,6 +287,24 @@ void CRecordStripPage::InsertAboveButtons(QLayout* layout)
 {
     const int at = itemHolding(PageLayout(), firstButton());
     PageLayout()->insertLayout(at >= 0 ? at : PageLayout()->count(), layout);
+}
+
+void CRecordStripPage::ArrangeGroups(const std::vector<std::vector<int>>& columns)
+{
+    QVBoxLayout* page = PageLayout();
+    auto* row = new QHBoxLayout;
+    for (const std::vector<int>& ids : columns) {
+        auto* column = new QVBoxLayout;
+        for (int id : ids)
+            if (auto* box = findChild<QGroupBox*>(QString::number(id))) {
+                removeFrom(page, box);
+                column->addWidget(box);
+            }
+        column->addStretch(1);
+        row->addLayout(column);
+    }
+    const int buttonsAt = itemHolding(page, firstButton());
+    page->insertLayout(buttonsAt >= 0 ? buttonsAt : page->count(), row);
 }
 
 void CRecordStripPage::LoadFromImage()

@@ -70,6 +70,9 @@ protected:
     // and a layout put in above the row of the page's buttons.
     void TakeFromLayout(QWidget* w);
     void InsertAboveButtons(QLayout* layout);
+    // Pages of many grouped controls: the group boxes (by id) in columns side by side, under the
+    // strip and above the page's buttons.
+    void ArrangeGroups(const std::vector<std::vector<int>>& columns);
     // Runs an action of the rules and brings the widgets up to date.
     void Act(const std::function<void()>& action);
     void Sync();

@@ -7,6 +7,7 @@
 #include "core/analog/tonesequence.h"
 #include "core/app/ufapp.h"
 #include "core/model/modeltestutil.h"
+#include "stripformtest.h"
 
 #include <cstring>
 
@@ -67,37 +68,6 @@ protected:
     std::unique_ptr<CMachineData> image;
 };
 
-// A strip form opened on the record of a 0-based index.
-template <class Form> struct Opened {
-    CFormModel form;
-    Form rules;
-    std::vector<QString> messages;
-    Opened(CMachineData& image, int index = 0) : rules(form, image)
-    {
-        rules.SetMessageSink([this](const QString& m) { messages.push_back(m); });
-        {
-            const CFormModel::LoadScope loading(form);
-            rules.Open();
-        }
-        form.ClearEdits();
-        if (index != 0)
-            Show(index);
-    }
-    void Show(int index)
-    {
-        form.SetText(kStrip.jump, QString::number(index + 1));
-        if (!rules.Window().HasNavigation())
-            rules.OnTabSelected(index);
-        else
-            rules.OnJump();
-    }
-    void SetInUse(bool on)
-    {
-        form.SetChecked(kStrip.inUse, on);
-        rules.OnInUseClicked();
-    }
-};
-
 // ---- digit strings ----
 
 TEST(ToneSequenceRules, DigitCountsAndFieldFit)
@@ -111,11 +81,9 @@ TEST(ToneSequenceRules, DigitCountsAndFieldFit)
         const char* kept;
     } cases[] = {
         {u"12345"_qs, 65, "12345"},
-        {u"(A1)"_qs.repeated(16), 65,
-         "(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)"},
+        {u"(A1)"_qs.repeated(16), 65, "(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)"},
         // A pasted text past the field: cut at a whole symbol, never into a group.
-        {u"(A1)"_qs.repeated(20), 65,
-         "(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)"},
+        {u"(A1)"_qs.repeated(20), 65, "(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)(A1)"},
         {u"1"_qs + u"(S2)"_qs.repeated(20), 65,
          "1(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)(S2)"},
         {QString(80, u'7'), 65, "7777777777777777777777777777777777777777777777777777777777777777"},

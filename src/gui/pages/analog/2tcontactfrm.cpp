@@ -137,6 +137,13 @@ QString C2TContactFrm::CheckName(int slot, int row, const QString& name) const
     return {};
 }
 
+void C2TContactFrm::DeclareSnapshot(CPageSnapshot& snapshot)
+{
+    CGridPage::DeclareSnapshot(snapshot);
+    // The rows show the systems' names and offer the systems in use.
+    snapshot.Add(m_data.m_twoToneSystems);
+}
+
 void C2TContactFrm::OnRecordDeleted(int recordNumber)
 {
     // The key pages reload from the image when they open; none of them is built yet.

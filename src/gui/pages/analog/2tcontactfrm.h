@@ -17,6 +17,7 @@ protected:
     void OnRecordDeleted(int recordNumber) override;
     int CaptionText() const override { return 2600; }
     int HelpTopicText() const override { return 92033; }
+    void DeclareSnapshot(CPageSnapshot& snapshot) override;
 
 private:
     QString SystemName(int slot) const;

@@ -1,0 +1,201 @@
+#include "core/analog/twotonesystemform.h"
+
+#include "core/app/ufapp.h"
+#include "core/model/machinetables.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace TwoToneSystemIds;
+using S = TWO_TONE_SYSTEM_INFO;
+
+constexpr int kCaptionText = 2611;
+constexpr int kDuplicateText = 80020;
+
+const StripParams& systemStrip()
+{
+    static const StripParams p{.shown = MAX_TWO_TONE_SYSTEMS,
+                               .keepLastInUse = true,
+                               .tabFormat = "Sys %1",
+                               .tabs = MAX_TWO_TONE_SYSTEMS};
+    return p;
+}
+
+// A timing kept in units of `unit` and shown multiplied.
+FieldBinding<S> scaledUp(int k, uint8_t S::*field, int unit)
+{
+    const auto& r = CTwoToneSystemForm::kRanges[k];
+    auto b = BindWith<S>(
+        kValues[k], FieldKind::Number, [field, unit](const S& s) { return int64_t(s.*field) * unit; },
+        [field, unit](S& s, int64_t v) { s.*field = uint8_t(std::clamp<int64_t>(v / unit, 0, 255)); });
+    b.lo = r.lo;
+    b.hi = r.hi;
+    b.step = r.step;
+    return b;
+}
+
+} // namespace
+
+namespace TwoToneSystem {
+
+int DuplicateOf(const CMachineTables& t, int index, const QString& name)
+{
+    for (int i = 0; i < MAX_TWO_TONE_SYSTEMS; ++i)
+        if (i != index && t.m_twoToneSystems[i].isUsed() &&
+            RecordNameText(t.m_twoToneSystems[i].name, 17) == name)
+            return i + 1;
+    return 0;
+}
+
+bool ReassignContacts(CMachineTables& t, int number)
+{
+    int to = 0;
+    for (int i = 0; i < MAX_TWO_TONE_SYSTEMS && to == 0; ++i)
+        if (t.m_twoToneSystems[i].isUsed())
+            to = i + 1;
+    if (to == 0 || to == number)
+        return false;
+    bool moved = false;
+    for (TWO_TONE_CONTACT_INFO& c : t.m_twoToneContacts)
+        if (c.isUsed() && c.systemNumber == number) {
+            c.systemNumber = uint8_t(to);
+            moved = true;
+        }
+    return moved;
+}
+
+} // namespace TwoToneSystem
+
+CTwoToneSystemForm::CTwoToneSystemForm(CFormModel& form, CMachineData& image)
+    : CFiveToneStripForm(form, image,
+                         std::make_unique<CArraySource<&CMachineTables::m_twoToneSystems>>(image),
+                         systemStrip(), kStrip)
+{
+    std::vector<FormEntry> choices;
+    const QStringList texts = theUf.LoadLangString(2623).split(u'|');
+    for (int i = 0; i < texts.size(); ++i)
+        if (!texts[i].isEmpty())
+            choices.push_back({texts[i], uint32_t(i)});
+    m_form.SetEntries(IDC_CHOICE, std::move(choices));
+}
+
+const std::vector<FieldBinding<TWO_TONE_SYSTEM_INFO>>& CTwoToneSystemForm::Fields() const
+{
+    static const std::vector<FieldBinding<S>> fields = [] {
+        std::vector<FieldBinding<S>> f;
+        f.push_back(BindText<S>(
+            IDC_NAME, [](const S& r) { return RecordNameText(r.name, 17); },
+            [](S& r, const QString& text) {
+                if (text != RecordNameText(r.name, 17))
+                    StoreRecordName(r.name, 17, text.left(16));
+            }));
+        f.push_back(scaledUp(0, &S::time1, 100));
+        f.push_back(scaledUp(1, &S::time2, 100));
+        f.push_back(scaledUp(2, &S::time3, 100));
+        // Seconds with one decimal, stored in tenths (truncated).
+        auto d = BindNumber(kValues[3], &S::time4, kRanges[3].lo, kRanges[3].hi, kRanges[3].step, 10);
+        f.push_back(d);
+        f.push_back(scaledUp(4, &S::time5, 100));
+        f.push_back(scaledUp(5, &S::count, 1));
+        f.push_back(BindField(IDC_CHOICE, FieldKind::ListData, &S::mode));
+        f.push_back(BindCheck(IDC_FLAG1, &S::flag1));
+        f.push_back(BindCheck(IDC_FLAG2, &S::flag2));
+        f.push_back(BindCheck(IDC_FLAG3, &S::flag3));
+        return f;
+    }();
+    return fields;
+}
+
+TWO_TONE_SYSTEM_INFO CTwoToneSystemForm::Defaults(int index)
+{
+    S s;
+    fillFree(s);
+    StoreRecordName(s.name, 17, QStringLiteral("System %1").arg(index + 1));
+    s.time1 = 5;
+    s.time2 = 10;
+    s.time3 = 30;
+    s.time4 = 50;
+    s.time5 = 10;
+    s.count = 10;
+    s.mode = 1;
+    s.flag1 = 0;
+    s.flag2 = 1;
+    s.flag3 = 0;
+    s.systemNumber = uint8_t(index + 1);
+    s.inUse = 0;
+    return s;
+}
+
+std::vector<int> CTwoToneSystemForm::RecordControls() const
+{
+    std::vector<int> ids = {IDC_NAME_LABEL, IDC_CHOICE_LABEL};
+    for (const auto& b : Fields())
+        ids.push_back(b.id);
+    for (int k = 0; k < 6; ++k)
+        ids.insert(ids.end(), {kValueLabels[k], kValueSpins[k]});
+    return ids;
+}
+
+void CTwoToneSystemForm::ShowDefaults()
+{
+    LoadFields<S>(m_form, Defaults(ShownRecord()), Fields());
+}
+
+void CTwoToneSystemForm::StoreFixed(int index, TWO_TONE_SYSTEM_INFO& r)
+{
+    r.systemNumber = uint8_t(index + 1);
+    r.inUse = 0;
+}
+
+void CTwoToneSystemForm::OnNameFocus()
+{
+    m_nameRecord = ShownRecord();
+    m_nameBefore = m_form.Text(IDC_NAME);
+}
+
+bool CTwoToneSystemForm::OnNameEdited()
+{
+    const int index = ShownRecord();
+    const QString name = m_form.Text(IDC_NAME);
+    if (index != m_nameRecord) {
+        // No focus seen on this record: the stored name is the one to go back to.
+        m_nameRecord = index;
+        m_nameBefore = RecordNameText(m_image.m_twoToneSystems[index].name, 17);
+    }
+    if (!RecordInUse(index) || name == m_nameBefore)
+        return true;
+    // Only the edited name is compared: a pair of equal names among the others (a loaded file)
+    // refuses nothing here.
+    const int other = TwoToneSystem::DuplicateOf(m_image, index, name);
+    if (other == 0) {
+        SaveCurrent();
+        m_nameBefore = name;
+        return true;
+    }
+    {
+        const CFormModel::LoadScope undo(m_form);
+        m_form.SetText(IDC_NAME, m_nameBefore);
+    }
+    m_form.ClearEdit(IDC_NAME);
+    Message(theUf.LoadLangString(kCaptionText) + QStringLiteral(" %1 ").arg(other) +
+            theUf.LoadLangString(kDuplicateText));
+    return false;
+}
+
+bool CTwoToneSystemForm::TakeContactsMoved()
+{
+    const bool moved = m_contactsMoved;
+    m_contactsMoved = false;
+    return moved;
+}
+
+void CTwoToneSystemForm::OnRecordFreed(int number)
+{
+    m_contactsMoved |= TwoToneSystem::ReassignContacts(m_image, number);
+}
+
+void CTwoToneSystemForm::OnRecordTaken(int number)
+{
+    OnRecordFreed(number);
+}
