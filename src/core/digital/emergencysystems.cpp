@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 
 #include <algorithm>
@@ -164,11 +165,6 @@ std::unique_ptr<CRecordSource> sourceFor(EmergencyVariant v, CMachineData& image
     return sourceOf<&CMachineTables::m_emergencyAnalog>(image);
 }
 
-bool isVr305(const ModelState& m)
-{
-    return m.modelName == QLatin1String("VR305");
-}
-
 } // namespace
 
 CEmergencySystemForm::CEmergencySystemForm(CFormModel& form, CMachineData& image, const ModelState& model,
@@ -235,7 +231,7 @@ CEmergencySystemForm::CEmergencySystemForm(CFormModel& form, CMachineData& image
         m_fields.push_back(BindField(IDC_TELEGRAM, FieldKind::ListData, &S::V6));
         control({IDC_OPTION4019, IDC_TELEGRAM, IDC_TELEGRAM_LABEL});
     }
-    if (digital && !isVr305(m_model)) {
+    if (digital && !DigitalFactsOf(m_model.modelName).noEmergencyMonitor) {
         m_fields.push_back(BindCheck(IDC_MONITOR, &S::FlagG2));
         control({IDC_MONITOR});
     }

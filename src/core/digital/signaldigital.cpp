@@ -3,6 +3,7 @@
 #include "core/app/ufapp.h"
 #include "core/channels/striprules.h"
 #include "core/digital/contactcleanup.h"
+#include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 
 #include <algorithm>
@@ -80,9 +81,6 @@ constexpr uint32_t kLastDmrId = 16776415;
 constexpr int kAlertOffText = 4882;
 constexpr uint32_t kGpsOff = 10;
 
-const char* const kKillNumberModels[] = {"VR625", "VR625Max", "VR445", "WB510", "WB510K", "QM48",  "VB520",
-                                         "VS300", "VB520K",   "VR630", "VR610", "VR612",  "VR405", "VR446"};
-
 template <class F> FieldBinding<I> signalField(F SIGNAL_DIGITAL_INFO::*field, int64_t unit = 1)
 {
     return BindWith<I>(
@@ -99,14 +97,6 @@ FieldBinding<I> checkOf(FieldBinding<I> b)
 {
     b.kind = FieldKind::Check;
     return b;
-}
-
-bool isModel(const ModelState& m, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (m.modelName == QLatin1String(n))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -195,18 +185,16 @@ void CSignalDigitalForm::SetUp()
     for (int i = 0; i < 4; ++i)
         entries.push_back(
             {i < selects.size() && !selects[i].isEmpty() ? selects[i] : QString::number(i), uint32_t(i)});
-    if (isModel(m_model, {"QJ205F", "VR605"}))
+    const DigitalFacts facts = DigitalFactsOf(m_model.modelName);
+    if (facts.fewSignalFormats)
         entries.erase(entries.begin() + 3);
     m_form.SetEntries(IDC_SELECT, std::move(entries));
-    const bool alertShown = !pdtSubType() && !isModel(m_model, {"QJ205F", "VR605"});
+    const bool alertShown = !pdtSubType() && !facts.fewSignalFormats;
     for (int id : {IDC_ALERT_TIME, IDC_ALERT_TIME_LABEL, IDC_ALERT_TIME_SPIN})
         m_form.Show(id, alertShown);
-    bool killNumber = false;
-    for (const char* n : kKillNumberModels)
-        killNumber = killNumber || m_model.modelName == QLatin1String(n);
     for (int id : {IDC_KILL_NUMBER, IDC_KILL_NUMBER_LABEL, IDC_KILL_NUMBER_SPIN})
-        m_form.Show(id, killNumber);
-    m_form.Show(IDC_OPTION2005, m_model.modelName != QLatin1String("VR620Gx"));
+        m_form.Show(id, facts.killNumber);
+    m_form.Show(IDC_OPTION2005, !facts.noOption2005);
 }
 
 void CSignalDigitalForm::RulesAfterLoad(const CMachineTables& t)

@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 
-#include "core/exchange/csvtable.h"
 #include "core/model/imageenv.h"
 #include "core/model/machinetables.h"
 #include "core/model/modelstate.h"
@@ -613,7 +612,6 @@ public:
     bool ReadJsonDataFile(const QString& folder);
 
 public:
-    CsvTable m_csvTable;
     RecFile* m_pFile = nullptr; // the file of the load or save in progress
 
     void InitPocDevice();

@@ -64,7 +64,7 @@ struct ModelTraits {
     bool mptGroups16 = false;
     bool monitorGroups16 = false;
     bool trunkGroupsWideOnBand3 = false;
-    bool mdcFewOptions = false;        // the MDC1200 system page hides five options (kept all the same)
+    bool mdcFewOptions = false; // the MDC1200 system page hides five options (kept all the same)
 };
 
 // The family code of a radio that no firmware family lists.
@@ -327,6 +327,15 @@ struct KeyFacts {
 // The key and menu facts of a name; a name that is no catalogue model has none and the common
 // portable picture.
 const KeyFacts& KeyFactsOf(const QString& model);
+
+// What the digital signalling and emergency pages show per model.
+struct DigitalFacts {
+    bool killNumber = false;         // the kill-decode ID count
+    bool fewSignalFormats = false;   // three signalling formats and no message alert time
+    bool noOption2005 = false;       // digital option 2005 hidden
+    bool noEmergencyMonitor = false; // digital emergency systems without the monitor option
+};
+DigitalFacts DigitalFactsOf(const QString& model);
 
 // Every known model, in a fixed order.
 std::span<const ModelInfo> ModelCatalog();

@@ -8,6 +8,7 @@
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/exchange/csvexchange.h"
+#include "core/exchange/csvtable.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
@@ -310,7 +311,8 @@ void CMainFrame::OnImportCsv()
         return;
     WaitCursor wait;
     // The import runs on a copy of the data: a file refused half-way changes nothing.
-    const CsvImportStatus status = ImportCsvFile(*g_pMachineData, g_pMachineData->m_csvTable, path);
+    CsvTable table;
+    const CsvImportStatus status = ImportCsvFile(*g_pMachineData, table, path);
     if (status != CsvImportStatus::Imported) {
         theUi.ShowMessage(CsvImportStatusText(status));
         return;

@@ -123,8 +123,7 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             buttons = nullptr;
         const bool pageButton =
             item.kind == FormItemKind::CloseButton || item.kind == FormItemKind::HelpButton;
-        // The page's own buttons stand below the columns and outside the last group.
-        if (pageButton && buttons == nullptr && (second != nullptr || holder != owner)) {
+        if (pageButton && buttons == nullptr && second != nullptr) {
             column = layout;
             holder = owner;
         }

@@ -303,8 +303,25 @@ void CRecordStripPage::ArrangeGroups(const std::vector<std::vector<int>>& column
         column->addStretch(1);
         row->addLayout(column);
     }
+    // The page's buttons the form put inside the last group stand in their own row below.
+    QHBoxLayout* buttons = nullptr;
+    for (const FormItem& item : PageButtons()) {
+        auto* b = findChild<QWidget*>(QString::number(item.id));
+        if (b == nullptr || qobject_cast<QGroupBox*>(b->parentWidget()) == nullptr)
+            continue;
+        if (buttons == nullptr) {
+            buttons = new QHBoxLayout;
+            buttons->addStretch(1);
+        }
+        const bool hidden = b->isHidden();
+        b->setParent(this); // leaves the group's layout
+        buttons->addWidget(b);
+        b->setHidden(hidden);
+    }
     const int buttonsAt = itemHolding(page, firstButton());
     page->insertLayout(buttonsAt >= 0 ? buttonsAt : page->count(), row);
+    if (buttons != nullptr)
+        page->addLayout(buttons);
 }
 
 void CRecordStripPage::LoadFromImage()
