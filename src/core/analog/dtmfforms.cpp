@@ -4,6 +4,7 @@
 #include "core/app/ufapp.h"
 #include "core/channels/striprules.h"
 #include "core/model/machinetables.h"
+#include "core/model/recorddefaults.h"
 #include "core/pagekit/langlist.h"
 
 #include <algorithm>
@@ -140,28 +141,7 @@ const std::vector<FieldBinding<DTMF_SYSTEM_INFO>>& CDtmfSystemForm::Fields() con
 
 DTMF_SYSTEM_INFO CDtmfSystemForm::Defaults(int index)
 {
-    DTMF_SYSTEM_INFO s;
-    fillFree(s);
-    s.value1 = 30;
-    s.value2 = 30;
-    s.value3 = 100;
-    s.select1 = 1;
-    s.select2 = 1;
-    s.select3 = 4;
-    s.value4 = 1;
-    s.flag1 = 1;
-    s.flag2 = 0;
-    s.select4 = 0;
-    s.flag3 = 0;
-    s.codeLength1 = s.codeLength2 = 0;
-    s.values[5] = 10; // the key code and the four reserved bytes stay 0xFF
-    s.select5 = 1;
-    s.value5 = 15;
-    setDigits(s, &DTMF_SYSTEM_INFO::code1, "");
-    setDigits(s, &DTMF_SYSTEM_INFO::code2, "");
-    s.systemNumber = uint8_t(index + 1);
-    s.inUse = 0;
-    return s;
+    return DefaultDtmfSystem(index);
 }
 
 std::vector<int> CDtmfSystemForm::RecordControls() const

@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/model/machinetables.h"
+#include "core/model/recorddefaults.h"
 
 #include <algorithm>
 
@@ -109,22 +110,7 @@ const std::vector<FieldBinding<TWO_TONE_SYSTEM_INFO>>& CTwoToneSystemForm::Field
 
 TWO_TONE_SYSTEM_INFO CTwoToneSystemForm::Defaults(int index)
 {
-    S s;
-    fillFree(s);
-    StoreRecordName(s.name, 17, QStringLiteral("System %1").arg(index + 1));
-    s.time1 = 5;
-    s.time2 = 10;
-    s.time3 = 30;
-    s.time4 = 50;
-    s.time5 = 10;
-    s.count = 10;
-    s.mode = 1;
-    s.flag1 = 0;
-    s.flag2 = 1;
-    s.flag3 = 0;
-    s.systemNumber = uint8_t(index + 1);
-    s.inUse = 0;
-    return s;
+    return DefaultTwoToneSystem(index);
 }
 
 std::vector<int> CTwoToneSystemForm::RecordControls() const

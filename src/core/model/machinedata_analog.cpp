@@ -12,6 +12,7 @@
 #include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
+#include "core/model/recorddefaults.h"
 #include "core/model/recordtable.h"
 #include "core/model/tonecodes.h"
 
@@ -133,11 +134,11 @@ void CMachineData::InitTwoToneContacts()
     m_twoToneContactOrder[0] = 1;
 }
 
-void CMachineData::InitTwoToneSystems()
+TWO_TONE_SYSTEM_INFO DefaultTwoToneSystem(int index)
 {
-    fillAll(m_twoToneSystems);
-    TWO_TONE_SYSTEM_INFO& s = m_twoToneSystems[0];
-    setName(s.name, u"System 1");
+    TWO_TONE_SYSTEM_INFO s;
+    fillFree(s);
+    setName(s.name, QStringLiteral("System %1").arg(index + 1));
     s.time1 = 5;
     s.time2 = 10;
     s.time3 = 30;
@@ -148,8 +149,15 @@ void CMachineData::InitTwoToneSystems()
     s.flag1 = 0;
     s.flag2 = 1;
     s.flag3 = 0;
-    s.systemNumber = 1;
+    s.systemNumber = uint8_t(index + 1);
     s.inUse = 0;
+    return s;
+}
+
+void CMachineData::InitTwoToneSystems()
+{
+    fillAll(m_twoToneSystems);
+    m_twoToneSystems[0] = DefaultTwoToneSystem(0);
 }
 
 void CMachineData::InitTwoToneDecode()
@@ -833,10 +841,10 @@ bool CMachineData::SaveUserFiveToneSystems(uint32_t parent)
 
 // ---- DTMF ----
 
-void CMachineData::InitDtmfSystems()
+DTMF_SYSTEM_INFO DefaultDtmfSystem(int index)
 {
-    fillAll(m_dtmfSystems);
-    DTMF_SYSTEM_INFO& s = m_dtmfSystems[0];
+    DTMF_SYSTEM_INFO s;
+    fillFree(s);
     s.value1 = 30;
     s.value2 = 30;
     s.value3 = 100;
@@ -856,8 +864,15 @@ void CMachineData::InitDtmfSystems()
     s.value5 = 15;
     setDigits(s.code1, "");
     setDigits(s.code2, "");
-    s.systemNumber = 1;
+    s.systemNumber = uint8_t(index + 1);
     s.inUse = 0;
+    return s;
+}
+
+void CMachineData::InitDtmfSystems()
+{
+    fillAll(m_dtmfSystems);
+    m_dtmfSystems[0] = DefaultDtmfSystem(0);
 }
 
 void CMachineData::InitDtmfContacts()

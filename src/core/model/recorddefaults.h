@@ -1,0 +1,8 @@
+#pragma once
+// The record a table starts with and the one a page takes into use: one definition for both.
+
+#include "core/model/records_analog.h"
+
+// Record `index` (from 0) as a new one: numbered index + 1, not yet in use.
+DTMF_SYSTEM_INFO DefaultDtmfSystem(int index);
+TWO_TONE_SYSTEM_INFO DefaultTwoToneSystem(int index);
