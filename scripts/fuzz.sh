@@ -3,7 +3,8 @@
 # the radio link's frame receiver: the targets live in the sanitizer tree, which is built with
 # clang, and each runs for a bounded time (FUZZ_SECONDS for the data-file loader, default 60; a
 # quarter of it for each of the template and JSON loaders, a third for the INI parser, 10 s for
-# the frame receiver), JOBS of them at a time. Exits non-zero when a fuzzer finds a failure; skips without clang.
+# the frame receiver), JOBS of them at a time. Exits non-zero when a fuzzer finds a failure;
+# skips without clang.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
@@ -15,21 +16,22 @@ seconds="${FUZZ_SECONDS:-60}"
 # A fixed seed makes the run repeatable: a slower machine runs a prefix of the same inputs, so the
 # test command's result does not depend on luck. FUZZ_SEED=0 lets libFuzzer pick one.
 fuzz_seed="${FUZZ_SEED:-1}"
+tree="$ROOT/build-asan"
 bash scripts/build.sh asan loaddatafile_fuzz loadtemplate_fuzz jsondata_fuzz initext_fuzz linkframe_fuzz datfile || exit 1
 
 # run NAME SECONDS MAX_LEN CORPUS: one fuzzer; its exit status goes to its work folder.
 run() {
-  local name=$1 time=$2 maxlen=$3 corpus=$4 work="$ROOT/build-asan/fuzz-run/$1"
+  local name=$1 time=$2 maxlen=$3 corpus=$4 work="$tree/fuzz-run/$1"
   mkdir -p "$work/artifacts"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$ROOT/build-asan/tests/fuzz/$name" -seed="$fuzz_seed" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
+    "$tree/tests/fuzz/$name" -seed="$fuzz_seed" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
     -max_len="$maxlen" -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$corpus" 2>"$work/log.txt"
   echo $? >"$work/status"
 }
 
 # report NAME SECONDS: the end of a fuzzer's log and its outcome.
 report() {
-  local name=$1 time=$2 work="$ROOT/build-asan/fuzz-run/$1"
+  local name=$1 time=$2 work="$tree/fuzz-run/$1"
   tail -n 15 "$work/log.txt"
   if [ "$(cat "$work/status" 2>/dev/null)" != 0 ]; then
     echo "fuzz: $name failed; see $work/log.txt and $work/artifacts/"
@@ -39,35 +41,35 @@ report() {
 }
 
 # Seeds: default images of a few model variants (5-tone set, MDC set, trunking, the one mobile kind).
-dat="$ROOT/build-asan/fuzz-run/loaddatafile_fuzz/corpus"
+dat="$tree/fuzz-run/loaddatafile_fuzz/corpus"
 mkdir -p "$dat"
 for seed in "VR615 0x14" "VR625 0x02" "VR605 0x04" "VB550 0x32" "QJ205F 0x12"; do
   set -- $seed
-  "$ROOT/build-asan/tools/datfile/datfile" defaults --model "$1" --subtype "$2" "$dat/seed-$1-$2.dat" || exit 1
+  "$tree/tools/datfile/datfile" defaults --model "$1" --subtype "$2" "$dat/seed-$1-$2.dat" || exit 1
 done
 # Seeds: clone templates and JSON documents converted from the data-file seeds.
-tat="$ROOT/build-asan/fuzz-run/loadtemplate_fuzz/corpus"
-json="$ROOT/build-asan/fuzz-run/jsondata_fuzz/corpus"
+tat="$tree/fuzz-run/loadtemplate_fuzz/corpus"
+json="$tree/fuzz-run/jsondata_fuzz/corpus"
 mkdir -p "$tat" "$json"
 for seed in "VR615 0x34" "VR615 0x12" "VR615 0x04"; do
   set -- $seed
-  "$ROOT/build-asan/tools/datfile/datfile" defaults --model "$1" --subtype "$2" "$tat/base.dat" || exit 1
-  "$ROOT/build-asan/tools/datfile/datfile" convert "$tat/base.dat" "$tat/seed-$1-$2.tat" || exit 1
+  "$tree/tools/datfile/datfile" defaults --model "$1" --subtype "$2" "$tat/base.dat" || exit 1
+  "$tree/tools/datfile/datfile" convert "$tat/base.dat" "$tat/seed-$1-$2.tat" || exit 1
   rm -f "$tat/base.dat"
 done
 for sub in 0x12 0x10; do
-  "$ROOT/build-asan/tools/datfile/datfile" defaults --model QM48 --subtype "$sub" "$json/base.dat" || exit 1
-  "$ROOT/build-asan/tools/datfile/datfile" convert "$json/base.dat" "$json/seed-$sub.json" || exit 1
+  "$tree/tools/datfile/datfile" defaults --model QM48 --subtype "$sub" "$json/base.dat" || exit 1
+  "$tree/tools/datfile/datfile" convert "$json/base.dat" "$json/seed-$sub.json" || exit 1
   rm -f "$json/base.dat"
 done
 
 # Seeds: the shipped INI documents (UTF-16LE).
-ini="$ROOT/build-asan/fuzz-run/initext_fuzz/corpus"
+ini="$tree/fuzz-run/initext_fuzz/corpus"
 mkdir -p "$ini"
 cp "$ROOT/res/language/lang_info.ini" "$ROOT/res/language/lang_en.txt" "$ini/"
 
 # Seeds: a handshake answer and a short read of a radio, as the program receives them.
-link="$ROOT/build-asan/fuzz-run/linkframe_fuzz/corpus"
+link="$tree/fuzz-run/linkframe_fuzz/corpus"
 mkdir -p "$link"
 printf '\x00\x02\x5b\x10\x00\x30\x00\x00\x00\x00\x00\x00\x00\x38\x13\x80\x45\x00\x00\x00\xc5\x31' >"$link/seed-short"
 
@@ -79,7 +81,7 @@ times=("$seconds" "$third" "$quarter" "$quarter" 10)
 maxlens=(65536 16384 65536 16384 8192)
 corpora=("$dat" "$ini" "$tat" "$json" "$link")
 for i in "${!names[@]}"; do
-  rm -f "$ROOT/build-asan/fuzz-run/${names[i]}/status"
+  rm -f "$tree/fuzz-run/${names[i]}/status"
   while (($(jobs -rp | wc -l) >= JOBS)); do wait -n; done
   run "${names[i]}" "${times[i]}" "${maxlens[i]}" "${corpora[i]}" &
 done

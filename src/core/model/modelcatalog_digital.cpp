@@ -5,9 +5,6 @@
 
 namespace {
 
-const char* const kKillNumber[] = {"VR625", "VR625Max", "VR445", "WB510", "WB510K", "QM48",  "VB520",
-                                   "VS300", "VB520K",   "VR630", "VR610", "VR612",  "VR405", "VR446"};
-
 bool Listed(const QString& model, std::initializer_list<const char*> names)
 {
     for (const char* n : names)
@@ -21,8 +18,8 @@ bool Listed(const QString& model, std::initializer_list<const char*> names)
 DigitalFacts DigitalFactsOf(const QString& model)
 {
     DigitalFacts facts;
-    for (const char* n : kKillNumber)
-        facts.killNumber = facts.killNumber || model == QLatin1String(n);
+    facts.killNumber = Listed(model, {"VR625", "VR625Max", "VR445", "WB510", "WB510K", "QM48", "VB520",
+                                      "VS300", "VB520K", "VR630", "VR610", "VR612", "VR405", "VR446"});
     facts.fewSignalFormats = Listed(model, {"QJ205F", "VR605"});
     facts.noOption2005 = Listed(model, {"VR620Gx"});
     facts.noEmergencyMonitor = Listed(model, {"VR305"});
