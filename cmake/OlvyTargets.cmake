@@ -27,7 +27,7 @@ function(olvy_core_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Network PkgConfig::JSONCPP)
-  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/core/pch.h)
+  target_precompile_headers(${name} PRIVATE [["core/pch.h"]])
 endfunction()
 
 # olvy_gui_library(name): a static library of widgets code.
@@ -37,7 +37,7 @@ function(olvy_gui_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC olvy_core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
-  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/gui/pch.h)
+  target_precompile_headers(${name} PRIVATE [["gui/pch.h"]])
 endfunction()
 
 # Time-out of every test, in seconds: the one place it is set (ctest --timeout does not override a
@@ -77,7 +77,7 @@ function(olvy_test_support name kind)
     target_link_libraries(${name} PUBLIC olvy_core GTest::gtest GTest::gmock)
   endif()
   target_link_libraries(${name} PUBLIC olvy_test_paths)
-  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/pch_${kind}.h)
+  target_precompile_headers(${name} PRIVATE "\"pch_${kind}.h\"")
 endfunction()
 
 # olvy_test(name kind sources...): GoogleTest executable with the kind's support library and
