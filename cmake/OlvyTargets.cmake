@@ -80,8 +80,24 @@ function(olvy_test_support name kind)
   target_precompile_headers(${name} PRIVATE "\"pch_${kind}.h\"")
 endfunction()
 
+set(OLVY_TEST_GROUP 4 CACHE STRING "Most test cases of one suite that one CTest test runs")
+
+# olvy_test_groups(target properties...): declares the program's cases as CTest tests when ctest
+# runs (cmake/OlvyTestGroups.cmake), with the given test properties.
+function(olvy_test_groups target)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(OLVY_TEST_EXE [==[$<TARGET_FILE:${target}>]==])
+set(OLVY_TEST_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(OLVY_TEST_GROUP ${OLVY_TEST_GROUP})
+set(OLVY_TEST_PROPERTIES [==[${ARGN}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/OlvyTestGroups.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
 # olvy_test(name kind sources...): GoogleTest executable with the kind's support library and
-# precompiled header, one CTest test per case.
+# precompiled header; its cases run a few to a process.
 function(olvy_test name kind)
   add_executable(${name} ${ARGN})
   olvy_target_defaults(${name})
@@ -92,7 +108,7 @@ function(olvy_test name kind)
   if(kind STREQUAL "gui")
     list(APPEND properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  olvy_test_groups(${name} ${properties})
 endfunction()
 
 # olvy_core_test(name sources...): a test of the core library.
