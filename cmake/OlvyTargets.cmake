@@ -81,6 +81,8 @@ function(olvy_test_support name kind)
 endfunction()
 
 set(OLVY_TEST_GROUP 4 CACHE STRING "Most test cases of one suite that one CTest test runs")
+# Suites whose cases run alone: each takes several seconds under the sanitizers on 2 cores.
+set(OLVY_TEST_ALONE "LangCoverage|BadDataFiles|ImageHashes")
 
 # olvy_test_groups(target properties...): declares the program's cases as CTest tests when ctest
 # runs (cmake/OlvyTestGroups.cmake), with the given test properties.
@@ -90,6 +92,7 @@ function(olvy_test_groups target)
 "set(OLVY_TEST_EXE [==[$<TARGET_FILE:${target}>]==])
 set(OLVY_TEST_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(OLVY_TEST_GROUP ${OLVY_TEST_GROUP})
+set(OLVY_TEST_ALONE [==[${OLVY_TEST_ALONE}]==])
 set(OLVY_TEST_PROPERTIES [==[${ARGN}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/OlvyTestGroups.cmake]==])
 ")

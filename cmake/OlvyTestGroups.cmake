@@ -2,8 +2,9 @@
 # OLVY_TEST_GROUP cases of one suite per test, so a run pays one program start (Qt, the sanitizer
 # runtime) per group instead of per case. A test's name is its GoogleTest filter, so a failure names
 # the cases to rerun and -R still selects a case by name. Parameterised cases, long by their nature,
-# stay one per test.
-# In: OLVY_TEST_EXE, OLVY_TEST_GROUP, OLVY_TEST_DIR, OLVY_TEST_PROPERTIES (a list of name/value).
+# stay one per test, as do the cases of the suites OLVY_TEST_ALONE names (cases of several seconds
+# each under the sanitizers, which together would pass the time a test may take).
+# In: OLVY_TEST_EXE, OLVY_TEST_GROUP, OLVY_TEST_ALONE, OLVY_TEST_DIR, OLVY_TEST_PROPERTIES.
 
 get_filename_component(exe_name "${OLVY_TEST_EXE}" NAME)
 if(NOT EXISTS "${OLVY_TEST_EXE}")
@@ -51,7 +52,7 @@ foreach(line IN LISTS lines)
     if(name MATCHES "^DISABLED_" OR suite MATCHES "^DISABLED_")
       continue()
     endif()
-    if(suite MATCHES "/" OR name MATCHES "/")
+    if(suite MATCHES "/" OR name MATCHES "/" OR suite MATCHES "^(${OLVY_TEST_ALONE})$")
       olvy_flush_group()
       set(group "${suite}.${name}")
       set(count 1)
