@@ -225,3 +225,15 @@ TEST_F(DialModeFixture, FleetSizeChangeResetsSchemeAndContacts)
     EXPECT_EQ(m.m_pdtDialMode.Word14, 5501);
     EXPECT_EQ(m.m_pdtDialMode.BaseId, 2002001200u);
 }
+
+// A file saved in the two-digit form opens in it: the numbering rules read the running copy.
+TEST_F(DialModeFixture, LoadedFormIsTheRunningOne)
+{
+    ASSERT_TRUE(Scheme1343::ChangeFleetSize(m, false, nullptr));
+    const QByteArray saved = SavedBytes(m);
+    auto loaded = DefaultImage(QStringLiteral("VR615"), 0x12);
+    ASSERT_EQ(loaded->Model().pdtNumbering, 1);
+    ASSERT_TRUE(loaded->LoadDataBytes(saved));
+    EXPECT_EQ(loaded->Model().pdtNumbering, 0);
+    EXPECT_EQ(loaded->m_pdtDialMode.NumberingForm, 0);
+}
