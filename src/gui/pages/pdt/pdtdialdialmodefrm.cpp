@@ -22,9 +22,10 @@ void CPdtDialDialModeFrm::SetUpRules()
 
 void CPdtDialDialModeFrm::RulesAfterLoad()
 {
-    m_rules.RulesAfterLoad();
+    // The mode's length before the number: a shorter limit set later would cut the shown text.
     if (auto* edit = qobject_cast<QLineEdit*>(ControlWidget(IDC_OWN_NUMBER)))
         edit->setMaxLength(m_rules.NumberLength());
+    m_rules.RulesAfterLoad();
 }
 
 void CPdtDialDialModeFrm::OnModeSelected()
