@@ -3,6 +3,7 @@
 #include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe.h"
+#include "gui/pages/pageclose.h"
 #include "gui/pages/pageview.h"
 
 #include <QDir>
@@ -125,6 +126,29 @@ TEST_F(PageKit, WriteBackOnDeactivationAndCompareOnClose)
     settle();
     EXPECT_EQ(g_bModified, 1);
     EXPECT_EQ(m_b, Block{});
+}
+
+// A writer about to reset a table closes the pages of a class: each writes its pending edit back
+// and runs its close check first; the pages of other classes stay.
+TEST_F(PageKit, CloseOpenPagesWritesBackFirst)
+{
+    FakePage* a = open<FakePage>(1, "FakePage", m_a);
+    OtherPage* b = open<OtherPage>(2, "OtherPage", m_b);
+    ASSERT_TRUE(a && b);
+    type(b, u"5"_qs);
+    const int before = b->writeBacks;
+    CloseOpenPagesOf<OtherPage>();
+    EXPECT_EQ(m_b.value, 5);
+    EXPECT_EQ(b->writeBacks, before + 1);
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_TRUE(IsPageClosed(*b));
+    EXPECT_FALSE(IsPageClosed(*a));
+    CloseOpenPagesOf<FakePage>([](FakePage& p) { return p.PageClass() == u"Nothing"_qs; });
+    EXPECT_FALSE(IsPageClosed(*a));
+    settle();
+    EXPECT_EQ(m_frame->PageWindow(2), nullptr);
+    EXPECT_EQ(FindPage<OtherPage>(), nullptr);
+    EXPECT_EQ(FindPage<FakePage>(), a);
 }
 
 // The page's own close button: the last edit is written back before the close check.

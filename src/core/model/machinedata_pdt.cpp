@@ -825,8 +825,9 @@ bool CMachineData::LoadPdtDialScheme()
     if (d.NumberingForm > 1) {
         d.NumberingForm = 1;
         d.Word14 = kFleetGroupDefault;
-        m_model.pdtNumbering = 1;
     }
+    // The running copy follows the file: the numbering rules read it, not the byte.
+    m_model.pdtNumbering = d.NumberingForm;
     return !hasPdt1343Scheme(m_model) || LoadBlockNode(*this, kPdt1343Scheme);
 }
 

@@ -50,8 +50,12 @@
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
 #include "gui/pages/pageregistry.h"
+#include "gui/pages/pdt/pdt1343schemefrm.h"
 #include "gui/pages/pdt/pdtchooserfrms.h"
 #include "gui/pages/pdt/pdtcontactfrm.h"
+#include "gui/pages/pdt/pdtdial1343emapfrms.h"
+#include "gui/pages/pdt/pdtdial1343erulefrm.h"
+#include "gui/pages/pdt/pdtdialdialmodefrm.h"
 #include "gui/pages/pdt/pdtmonigrouplistfrm.h"
 #include "gui/pages/radio/gpsfrm.h"
 #include "gui/pages/radio/ipconfigfrm.h"
@@ -106,8 +110,8 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtSysSysFrm", 0, 0, {32932}}, // ID_PAGE_PDT_SYS_SYS
         {"CPdtScanFixChFrm", 0, 0, {32933}}, // ID_PAGE_PDT_SCAN_FIX_CH
         {"CDigiChanInfoFrm", 4866, 92036, {32934}, MakePage<CDigiChanInfoFrm>}, // ID_PAGE_DIGI_CHAN_INFO
-        {"CPdtDial1343eStrMapFrm", 0, 0, {32935}}, // ID_PAGE_PDT_DIAL_1343E_STR_MAP
-        {"CPdtDial1343eCodeMapFrm", 0, 0, {32936}}, // ID_PAGE_PDT_DIAL_1343E_CODE_MAP
+        {"CPdtDial1343eStrMapFrm", 6577, 0, {32935}, MakePage<CPdtDial1343eStrMapFrm>}, // ID_PAGE_PDT_DIAL_1343E_STR_MAP
+        {"CPdtDial1343eCodeMapFrm", 6556, 0, {32936}, MakePage<CPdtDial1343eCodeMapFrm>}, // ID_PAGE_PDT_DIAL_1343E_CODE_MAP
         {"CGenChanFrm", 802, 92011, {32967}, MakePage<CGenChanFrm>}, // ID_PAGE_GEN_CHAN
         {"CGenLoneWorkFrm", 1626, 92012, {32968}, MakePage<CGenLoneWorkFrm>}, // ID_PAGE_GEN_LONE_WORK
         {"CEncryptFrm", 1804, 92040, {32973}, MakePage<CEncryptFrm>}, // ID_PAGE_ENCRYPT
@@ -123,10 +127,10 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtNetZheJiangFrm", 0, 0, {32992}, nullptr, nullptr, PageChoice::ZheJiangMarker}, // ID_PAGE_PDT_NET
         {"CPdtScanScanFrm", 0, 0, {32993}}, // ID_PAGE_PDT_SCAN_SCAN
         {"CPdtScanFlexChFrm", 0, 0, {32995}}, // ID_PAGE_PDT_SCAN_FLEX_CH
-        {"CPdt1343SchemeFrm", 0, 0, {32998}}, // ID_PAGE_PDT_1343_SCHEME
+        {"CPdt1343SchemeFrm", 0, 0, {32998}, MakePage<CPdt1343SchemeFrm>, "MPT 1343"}, // ID_PAGE_PDT_1343_SCHEME
         {"CPdtContactFrm", 1474, 92030, {32999}, MakePage<CPdtContactFrm>}, // ID_PAGE_PDT_CONTACT
-        {"CPdtDialDialModeFrm", 0, 0, {33001}}, // ID_PAGE_PDT_DIAL_DIAL_MODE
-        {"CPdtDial1343eRuleFrm", 0, 0, {33002}}, // ID_PAGE_PDT_DIAL_1343E_RULE
+        {"CPdtDialDialModeFrm", 6521, 0, {33001}, MakePage<CPdtDialDialModeFrm>}, // ID_PAGE_PDT_DIAL_DIAL_MODE
+        {"CPdtDial1343eRuleFrm", 6554, 0, {33002}, MakePage<CPdtDial1343eRuleFrm>}, // ID_PAGE_PDT_DIAL_1343E_RULE
         {"CMdcSystemFrm", 1688, 92026, {33017, 32839}, MakePage<CMdcSystemFrm>}, // ID_PAGE_MDC_SYSTEM, ID_PAGE_MDC_SYSTEM_ALT
         {"CEmerMDCFrm", 4039, 92027, {33018, 32853}, MakePage<CEmerMDCFrm>}, // ID_PAGE_EMER_MDC, ID_PAGE_EMER_MDC_ALT
         {"CDtmfSystemFrm", 5400, 92024, {33019, 32892}, MakePage<CDtmfSystemFrm>}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT

@@ -1,0 +1,56 @@
+#pragma once
+// The string map and the address map of the 1343-E dialling scheme: up to 32 entries each, in
+// slot order, with one switch for the whole map above the grid. The data file has no place for
+// them: the pages say so.
+
+#include "core/pdt/pdtdial1343e.h"
+#include "gui/pages/gridpage.h"
+#include "gui/pages/pageregistry.h"
+
+class QCheckBox;
+
+class CDial1343eMapPage : public CGridPage {
+    Q_OBJECT
+public:
+    static constexpr int kTextFull = 6552;
+    static constexpr int kNotSavedText = 99396;
+
+    CDial1343eMapPage(const PageContext& context, Dial1343e::Map map, int switchId, int switchText,
+                      int captionText);
+    QCheckBox* SwitchBox() const { return m_switch; }
+    // A new entry in the first free slot, its row where the slot falls.
+    void OnAdd() override;
+
+protected:
+    int CaptionText() const override { return m_caption; }
+    bool HasFilterRow() const override { return false; }
+    int RowNumberWidthTwips() const override { return 1000; }
+    void DeclareSnapshot(CPageSnapshot& snapshot) override;
+    void OnInitialUpdate() override;
+    void Reload() override;
+    PDT_PAGE_BLOCKS& Blocks() const { return m_image.m_pdtPageBlocks; }
+    // A value column: its number in decimal, a typed text by its leading digits.
+    static GridColumn ValueColumn(int header, int widthTwips, std::function<uint16_t(int slot)> get,
+                                  std::function<void(int slot, uint16_t value)> set);
+
+    CMachineData& m_image;
+    Dial1343e::Map m_map;
+
+private:
+    void showSwitch();
+
+    QCheckBox* m_switch = nullptr;
+    int m_caption;
+};
+
+class CPdtDial1343eStrMapFrm : public CDial1343eMapPage {
+    Q_OBJECT
+public:
+    explicit CPdtDial1343eStrMapFrm(const PageContext& context);
+};
+
+class CPdtDial1343eCodeMapFrm : public CDial1343eMapPage {
+    Q_OBJECT
+public:
+    explicit CPdtDial1343eCodeMapFrm(const PageContext& context);
+};

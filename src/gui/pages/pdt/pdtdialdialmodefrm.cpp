@@ -1,0 +1,44 @@
+#include "gui/pages/pdt/pdtdialdialmodefrm.h"
+
+#include "core/app/ufapp.h"
+#include "gui/app/askyesno.h"
+#include "gui/pages/pdt/pdtdialresets.h"
+
+#include <QLineEdit>
+
+using namespace PdtDialModeIds;
+
+CPdtDialDialModeFrm::CPdtDialDialModeFrm(const PageContext& context)
+    : CRecordFormPage(context, [](CMachineData& d) -> CMachineTables& { return d; }), m_rules(Form(), Image())
+{
+}
+
+void CPdtDialDialModeFrm::SetUpRules()
+{
+    m_rules.SetUp();
+    On(IDC_MODE, [this] { OnModeSelected(); });
+    On(IDC_OWN_NUMBER, [this] { m_rules.OnNumberEdited(); });
+}
+
+void CPdtDialDialModeFrm::RulesAfterLoad()
+{
+    // The mode's length before the number: a shorter limit set later would cut the shown text.
+    if (auto* edit = qobject_cast<QLineEdit*>(ControlWidget(IDC_OWN_NUMBER)))
+        edit->setMaxLength(m_rules.NumberLength());
+    m_rules.RulesAfterLoad();
+}
+
+void CPdtDialDialModeFrm::OnModeSelected()
+{
+    if (!m_rules.ModeChosen())
+        return;
+    if (!AskYesNo(theUf.LoadLangString(CPdtDialModeForm::kTextChangeQuestion))) {
+        m_rules.ShowStoredMode();
+        return;
+    }
+    // The page's other edits first; the mode change then starts the own number afresh.
+    WriteBack();
+    PdtDialMode::ChangeDialMode(Image(), uint8_t(m_rules.ChosenMode()), ClosePagesShowing);
+    Reload();
+    MarkSynced();
+}
