@@ -36,12 +36,14 @@ uint16_t lastId(const char* path)
 } // namespace
 
 // Value-initialised, so no byte of a fresh image is indeterminate before its defaults or a load.
-// The channel groupings start free: a zeroed list would read as in use.
+// The channel groupings start free: a zeroed list would read as in use. So do the PDT
+// quick-exchange control channels, which no file carries.
 CMachineData::CMachineData() : CMachineTables()
 {
     fillFree(m_zones);
     fillFree(m_scanLists);
     fillFree(m_roamLists);
+    fillFree(m_pdtPageBlocks.QuickExchCtrlChannels);
 }
 CMachineData::~CMachineData() = default;
 

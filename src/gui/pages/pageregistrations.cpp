@@ -57,6 +57,11 @@
 #include "gui/pages/pdt/pdtdial1343erulefrm.h"
 #include "gui/pages/pdt/pdtdialdialmodefrm.h"
 #include "gui/pages/pdt/pdtmonigrouplistfrm.h"
+#include "gui/pages/pdt/pdtscanexfixchfrm.h"
+#include "gui/pages/pdt/pdtscanfixchfrm.h"
+#include "gui/pages/pdt/pdtscanflexchfrm.h"
+#include "gui/pages/pdt/pdtscanquickexchctrlch.h"
+#include "gui/pages/pdt/pdtscanscanfrm.h"
 #include "gui/pages/radio/gpsfrm.h"
 #include "gui/pages/radio/ipconfigfrm.h"
 #include "gui/pages/radio/mandownfrm.h"
@@ -108,7 +113,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CDigitalRxGroupListFrm", 3601, 92034, {{32930, 0}, {33000, 1}, {34010, 2}}, CDigitalRxGroupListFrm::Make}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
         {"CPdtContactClusterListFrm", 6523, 0, {{32931, 1}, {34011, 2}}, MakePage<CPdtContactClusterListFrm>}, // ID_PAGE_PDT_CONTACT_CLUSTER_LIST, ID_PAGE_PDT_CONTACT_CLUSTER_LIST_MPT
         {"CPdtSysSysFrm", 0, 0, {32932}}, // ID_PAGE_PDT_SYS_SYS
-        {"CPdtScanFixChFrm", 0, 0, {32933}}, // ID_PAGE_PDT_SCAN_FIX_CH
+        {"CPdtScanFixChFrm", 4205, 0, {32933}, MakePage<CPdtScanFixChFrm>}, // ID_PAGE_PDT_SCAN_FIX_CH
         {"CDigiChanInfoFrm", 4866, 92036, {32934}, MakePage<CDigiChanInfoFrm>}, // ID_PAGE_DIGI_CHAN_INFO
         {"CPdtDial1343eStrMapFrm", 6577, 0, {32935}, MakePage<CPdtDial1343eStrMapFrm>}, // ID_PAGE_PDT_DIAL_1343E_STR_MAP
         {"CPdtDial1343eCodeMapFrm", 6556, 0, {32936}, MakePage<CPdtDial1343eCodeMapFrm>}, // ID_PAGE_PDT_DIAL_1343E_CODE_MAP
@@ -125,8 +130,8 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtBaseSafeFrm", 0, 0, {32991}}, // ID_PAGE_PDT_BASE_SAFE
         {"CPdtNetFrm", 0, 0, {32992}}, // ID_PAGE_PDT_NET
         {"CPdtNetZheJiangFrm", 0, 0, {32992}, nullptr, nullptr, PageChoice::ZheJiangMarker}, // ID_PAGE_PDT_NET
-        {"CPdtScanScanFrm", 0, 0, {32993}}, // ID_PAGE_PDT_SCAN_SCAN
-        {"CPdtScanFlexChFrm", 0, 0, {32995}}, // ID_PAGE_PDT_SCAN_FLEX_CH
+        {"CPdtScanScanFrm", 6628, 0, {32993}, MakePage<CPdtScanScanFrm>}, // ID_PAGE_PDT_SCAN_SCAN
+        {"CPdtScanFlexChFrm", 6520, 92085, {32995}, MakePage<CPdtScanFlexChFrm>}, // ID_PAGE_PDT_SCAN_FLEX_CH
         {"CPdt1343SchemeFrm", 0, 0, {32998}, MakePage<CPdt1343SchemeFrm>, "MPT 1343"}, // ID_PAGE_PDT_1343_SCHEME
         {"CPdtContactFrm", 1474, 92030, {32999}, MakePage<CPdtContactFrm>}, // ID_PAGE_PDT_CONTACT
         {"CPdtDialDialModeFrm", 6521, 0, {33001}, MakePage<CPdtDialDialModeFrm>}, // ID_PAGE_PDT_DIAL_DIAL_MODE
@@ -160,7 +165,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMptContactFrm", 0, 0, {33954}}, // ID_PAGE_MPT_CONTACT
         {"CMptStatusMsgFrm", 0, 0, {33955}}, // ID_PAGE_MPT_STATUS_MSG
         {"CMptCtrlChanFrm", 0, 0, {33957}}, // ID_PAGE_MPT_CTRL_CHAN
-        {"CPdtScanQuickExchCtrlCh", 0, 0, {33964}}, // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
+        {"CPdtScanQuickExchCtrlCh", 6971, 0, {33964}, MakePage<CPdtScanQuickExchCtrlCh>}, // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
         {"CGenTemperatureProtectionFrm", 945, 0, {33967}, MakePage<CGenTemperatureProtectionFrm>}, // ID_PAGE_GEN_TEMPERATURE_PROTECTION
         {"CGenMiscellaneousFrm", 1119, 92059, {33969}, MakePage<CGenMiscellaneousFrm>}, // ID_PAGE_GEN_MISCELLANEOUS
         {"CPdtCommonContactFrm", 6631, 0, {33970}, MakePage<CPdtCommonContactFrm>}, // ID_PAGE_PDT_COMMON_CONTACT
@@ -181,7 +186,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtMoniGroupListFrm", 6679, 92034, {34029}, MakePage<CPdtMoniGroupListFrm>}, // ID_PAGE_PDT_MONI_GROUP_LIST
         {"CMptHuntFlexChFrm", 0, 0, {34035}}, // ID_PAGE_MPT_HUNT_FLEX_CH
         {"CPhoneSystemFrm", 7700, 92057, {34045}, MakePage<CPhoneSystemFrm>}, // ID_PAGE_PHONE_SYSTEM
-        {"CPdtScanExFixChFrm", 0, 0, {34047}}, // ID_PAGE_PDT_SCAN_EX_FIX_CH
+        {"CPdtScanExFixChFrm", 6697, 0, {34047}, MakePage<CPdtScanExFixChFrm>}, // ID_PAGE_PDT_SCAN_EX_FIX_CH
         {"CLdPriCallFrm", 7583, 92039, {34050}, MakePage<CLdPriCallFrm>}, // ID_PAGE_LD_PRI_CALL
         {"CTrunkChanInfoFrm", 4933, 92036, {34055}, MakePage<CTrunkChanInfoFrm>}, // ID_PAGE_TRUNK_CHAN_INFO
         {"CDualChanInfoFrm", 4934, 92036, {34056}, MakePage<CDualChanInfoFrm>}, // ID_PAGE_DUAL_CHAN_INFO

@@ -1,0 +1,53 @@
+#pragma once
+// The record source of a PDT scan table that the image keeps as one block: the block's slots, a
+// page's own test for a slot in use, and its own defaults for a new record. Rows follow the slots.
+
+#include "core/pagekit/recordsource.h"
+
+#include <functional>
+
+class CPdtBlockSource final : public CRecordSource {
+public:
+    struct Hooks {
+        int slots = 0;
+        std::function<bool(int slot)> inUse;
+        std::function<void(int slot)> free;
+        // A new record in a freed slot; null for a table of fixed rows (nothing is created).
+        std::function<void(int slot)> defaults;
+        std::function<void(CPageSnapshot&)> parts;
+    };
+    explicit CPdtBlockSource(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+    int SlotCount() const override { return m_hooks.slots; }
+    bool InUse(int slot) const override { return m_hooks.inUse(slot); }
+    std::vector<int> RowSlots() override
+    {
+        std::vector<int> rows;
+        for (int s = 0; s < SlotCount(); ++s)
+            if (InUse(s))
+                rows.push_back(s);
+        return rows;
+    }
+    int Create() override
+    {
+        if (!m_hooks.defaults)
+            return -1;
+        for (int s = 0; s < SlotCount(); ++s)
+            if (!InUse(s)) {
+                m_hooks.free(s);
+                m_hooks.defaults(s);
+                return s;
+            }
+        return -1;
+    }
+    void Delete(int slot) override { Free(slot); }
+    void Free(int slot) override
+    {
+        if (slot >= 0 && slot < SlotCount())
+            m_hooks.free(slot);
+    }
+    void DeclareParts(CPageSnapshot& parts) const override { m_hooks.parts(parts); }
+
+private:
+    Hooks m_hooks;
+};

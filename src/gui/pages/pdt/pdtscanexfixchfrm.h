@@ -1,0 +1,44 @@
+#pragma once
+// The PDT extended fixed channels: the band table (up to 20 contiguous channel ranges with start
+// frequencies and steps) above the channel grid, whose frequencies follow from the bands. A band
+// change that replaces the channel list asks first.
+
+#include "core/pdt/pdtextfixedchannels.h"
+#include "gui/pages/gridpage.h"
+#include "gui/pages/pageregistry.h"
+
+class CSecondGrid;
+
+class CPdtScanExFixChFrm : public CGridPage {
+    Q_OBJECT
+public:
+    static constexpr int kBandGrid = 1190;
+    static constexpr int kAddBand = 1054, kDeleteBand = 1008;
+    static constexpr int kMoveUp = 1764, kMoveDown = 1765, kExport = 32976, kImport = 32975;
+
+    explicit CPdtScanExFixChFrm(const PageContext& context);
+
+    CSecondGrid* BandGrid() const { return m_bands; }
+    void OnAdd() override;
+    void OnMove(int delta);
+    void OnAddBand();
+    void OnDeleteBand();
+
+protected:
+    int CaptionText() const override { return 6697; }
+    int FullText() const override { return 6552; }
+    bool HasFilterRow() const override { return false; }
+    int CreateRecord() override;
+    void OnInitialUpdate() override;
+    void WriteBack() override;
+    void Reload() override;
+
+private:
+    // Stores the bands when no channel list goes with them, or when the user agrees to it.
+    void applyBands(const std::optional<std::vector<PdtScan::Band>>& bands, bool resetsChannels);
+    void selectSlot(int slot);
+
+    CPdtExtFixedChannels m_rules;
+    CSecondGrid* m_bands = nullptr;
+    int m_newChannel = 1;
+};

@@ -1,0 +1,283 @@
+#include "gui/pages/pdt/pdtscanfixchfrm.h"
+
+#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/model/machinedata.h"
+#include "core/model/records.h"
+#include "core/pdt/pdtscanrules.h"
+#include "core/pdt/pdtscansource.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/controls/subedit.h"
+#include "gui/controls/subspin.h"
+#include "gui/pages/secondgrid.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTextPlaceholder = 7990; // table exchange is not part of the program yet
+constexpr int kSheetKind = 5;
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+} // namespace
+
+using F = CPdtFixedChannels;
+
+CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
+    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+{
+    CMachineData& image = context.image;
+    SetRecordSource(std::make_unique<CPdtBlockSource>(CPdtBlockSource::Hooks{
+        PDT_FIXED_CHANNELS, [this](int s) { return m_rules.MainInUse(s); },
+        [this](int s) { fillFree(m_rules.Main().Entries[s]); }, [this](int s) { m_rules.InitMain(s); },
+        [&image](CPageSnapshot& p) {
+            p.Add(image.m_pdtFixedChannels);
+            p.Add(image.m_pdtExtraFixedChannels);
+            // The scan range edited here lies in the scan parameters.
+            p.Add(image.m_pdtScanParams);
+        }}));
+
+    const auto columns = [this](bool main) {
+        const auto column = [this, main](F::Column c, int header, int width, GridEditor editor,
+                                         int maxLength) {
+            GridColumn col;
+            col.header = header;
+            col.widthTwips = width;
+            col.editor = editor;
+            col.maxLength = maxLength;
+            if (c == F::ChannelNo || c == F::Code12 || c == F::Code3)
+                col.allowedChars = QStringLiteral("0123456789");
+            col.opensEmpty = !main && c == F::ChannelNo;
+            col.text = [this, main, c](int s) {
+                return F::Text(main ? m_rules.Main().Entries[s] : m_rules.Extra().Entries[s], c);
+            };
+            col.commitText = [this, main, c](int s, const QString& t) {
+                main ? m_rules.CommitMain(s, c, t) : m_rules.CommitExtra(s, c, t);
+            };
+            return col;
+        };
+        return std::vector<GridColumn>{column(F::ChannelNo, 4883, 1000, GridEditor::Text, 4),
+                                       column(F::Freq1, 6544, 1400, GridEditor::None, 0),
+                                       column(F::Freq2, 6545, 1400, GridEditor::None, 0),
+                                       column(F::Code12, 7015, 1400, GridEditor::Text, 4),
+                                       column(F::Kind, 6666, 0, GridEditor::None, 0),
+                                       column(F::Code3, 6664, 1400, GridEditor::Text, 3),
+                                       column(F::Label, 6665, 2000, GridEditor::Text, 15)};
+    };
+    SetColumns(columns(true));
+
+    auto* page = static_cast<QBoxLayout*>(layout());
+    // The header fields above the main table.
+    auto* box = new QGroupBox(this);
+    m_header = new QGridLayout(box);
+    headerEdit(kBase1, 1924, 6549, 10, 0, 0, 0);
+    headerEdit(kBase2, 1925, 6550, 10, 0, 0, 0);
+    headerEdit(kOption, 1921, 6551, 1, 1923, 0, 1);
+    headerEdit(kVersion, 1930, 5910, 3, 1929, 0, 255);
+    headerEdit(kScanLow, 1898, 6535, 4, 1900, 1, 3200);
+    headerEdit(kScanHigh, 1901, 6536, 4, 1903, 2, 3200);
+    page->insertWidget(0, box);
+    auto* mainTitle = new QLabel(text(6671), this);
+    mainTitle->setObjectName(QStringLiteral("3576"));
+    page->insertWidget(1, mainTitle);
+
+    // The extra table of ten fixed rows below the main table.
+    auto* extraBox = new QGroupBox(text(6670), this);
+    extraBox->setObjectName(QStringLiteral("3575"));
+    auto* extraLayout = new QVBoxLayout(extraBox);
+    m_extra = new CSecondGrid(kExtraGrid, 1048, 1050, extraBox);
+    m_extra->setMinimumHeight(PDT_EXTRA_FIXED_CHANNELS * CGridPage::kRowHeightTwips / 15 + 30);
+    extraLayout->addWidget(m_extra);
+    page->insertWidget(page->count() - 1, extraBox);
+    m_extra->SetRecordSource(std::make_unique<CPdtBlockSource>(CPdtBlockSource::Hooks{
+        PDT_EXTRA_FIXED_CHANNELS, [this](int s) { return m_rules.ExtraInUse(s); },
+        [this](int s) { fillFree(m_rules.Extra().Entries[s]); }, nullptr, [](CPageSnapshot&) {}}));
+    m_extra->SetColumns(columns(false));
+    m_extra->SetFixedRows(true);
+    // One grid's editor at a time.
+    connect(m_extra, &CSecondGrid::EditorOpened, this, [this] { HideEditors(); });
+    connect(Grid(), &CFlexGrid::Click, m_extra, &CSecondGrid::HideEditors);
+    if (PdtScan::ShiftedBases(m_rules.SubType()))
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{extraBox, findChild<QWidget*>(QStringLiteral("1930")),
+                                             findChild<QWidget*>(QStringLiteral("1921"))})
+            w->setVisible(false);
+
+    connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
+    connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
+    connect(AddPageButton(kExport), &QPushButton::clicked, this, [] {
+        g_nXlsTableType = kSheetKind;
+        theUi.ShowMessage(kTextPlaceholder);
+    });
+    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this] {
+        g_nXlsTableType = kSheetKind;
+        theUi.ShowMessage(kTextPlaceholder);
+        Reload();
+    });
+}
+
+CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int maxLength, int spin, double lo,
+                                       double hi)
+{
+    const int index = int(m_edits.size());
+    const int row = index / 2;
+    const int col = index % 2 * 3;
+    auto* l = new QLabel(text(textNumber), this);
+    l->setObjectName(QString::number(label));
+    m_header->addWidget(l, row, col);
+    auto* edit = new CSubEdit(this);
+    edit->setObjectName(QString::number(id));
+    edit->setMaxLength(maxLength);
+    edit->SetAllowedChars(spin != 0 ? QStringLiteral("0123456789") : QStringLiteral("0123456789.,"), true);
+    edit->installEventFilter(this);
+    m_header->addWidget(edit, row, col + 1);
+    m_edits[id] = edit;
+    connect(edit, &QLineEdit::textChanged, this, [this, id] {
+        if (!m_loading)
+            m_dirty[id] = true;
+    });
+    if (spin != 0) {
+        auto* s = new CSubSpin(this);
+        s->setObjectName(QString::number(spin));
+        s->SetBuddy(edit);
+        s->SetRange(lo, hi, 1);
+        m_header->addWidget(s, row, col + 2);
+        m_spins[id] = s;
+        // The labels and edits of the shifted sub-types' hidden fields go with them.
+        if (id == kOption || id == kVersion)
+            for (QWidget* w : std::initializer_list<QWidget*>{l, edit, s})
+                w->setVisible(!PdtScan::ShiftedBases(m_rules.SubType()));
+    }
+    return edit;
+}
+
+void CPdtScanFixChFrm::OnInitialUpdate()
+{
+    CGridPage::OnInitialUpdate();
+    for (const auto& [id, textNumber] : std::initializer_list<std::pair<int, int>>{
+             {kMoveUp, 4602}, {kMoveDown, 4603}, {kExport, 257}, {kImport, 256}})
+        findChild<QPushButton*>(QString::number(id))->setText(text(textNumber));
+    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
+        cancel->hide();
+    m_extra->SetUp(1000);
+    loadHeader();
+}
+
+void CPdtScanFixChFrm::loadHeader()
+{
+    m_loading = true;
+    const PDT_FIXED_CHANNELS_INFO& main = m_rules.Main();
+    m_edits[kBase1]->setText(m_rules.BaseText(1));
+    m_edits[kBase2]->setText(m_rules.BaseText(2));
+    m_edits[kOption]->setText(QString::number(main.Byte8));
+    m_edits[kVersion]->setText(QString::number(main.Byte9));
+    m_edits[kScanLow]->setText(QString::number(m_rules.ScanParams().Word2));
+    m_edits[kScanHigh]->setText(QString::number(m_rules.ScanParams().Word4));
+    m_loading = false;
+    m_dirty.clear();
+}
+
+void CPdtScanFixChFrm::commitHeader(int id)
+{
+    if (!m_dirty[id])
+        return;
+    m_dirty[id] = false;
+    CSubEdit* edit = m_edits[id];
+    m_loading = true;
+    switch (id) {
+    case kBase1:
+    case kBase2:
+        edit->setText(m_rules.ClampBase(edit->text()));
+        m_rules.CommitBase(id == kBase1 ? 1 : 2, edit->text());
+        ReloadGrid();
+        break;
+    case kOption:
+        m_rules.CommitOption(edit->text());
+        break;
+    default:
+        theUi.CheckEditRange(edit, m_spins[id], 0);
+        if (id == kVersion)
+            m_rules.CommitVersion(theUf.LeadingInt(edit->text()));
+        else
+            m_rules.CommitScanRange(id == kScanHigh, theUf.LeadingInt(edit->text()));
+        break;
+    }
+    m_loading = false;
+}
+
+bool CPdtScanFixChFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut)
+        for (const auto& [id, edit] : m_edits)
+            if (watched == edit)
+                commitHeader(id);
+    return CGridPage::eventFilter(watched, event);
+}
+
+void CPdtScanFixChFrm::WriteBack()
+{
+    for (const auto& entry : m_edits)
+        commitHeader(entry.first);
+    m_extra->CommitEditor();
+    CGridPage::WriteBack();
+}
+
+void CPdtScanFixChFrm::Reload()
+{
+    CGridPage::Reload();
+    m_extra->Reload();
+    loadHeader();
+}
+
+int CPdtScanFixChFrm::CreateRecord()
+{
+    const int slot = RecordCount() >= SlotCount() ? -1 : Records().Create();
+    if (slot < 0)
+        theUi.ShowMessage(text(FullText()).arg(SlotCount()));
+    return slot;
+}
+
+void CPdtScanFixChFrm::OnAdd()
+{
+    if (!CommitEditor())
+        return;
+    const int slot = CreateRecord();
+    if (slot < 0)
+        return;
+    ReloadGrid();
+    for (int row = 1; row < Grid()->GetRows(); ++row)
+        if (SlotOfRow(row) == slot) {
+            Grid()->SetRow(row);
+            Grid()->SetCol(0);
+            Grid()->SetTopRow(row);
+            Grid()->SetColSel(Grid()->GetCols() - 1);
+        }
+}
+
+void CPdtScanFixChFrm::OnMove(int delta)
+{
+    if (!CommitEditor())
+        return;
+    const int row = Grid()->GetRow();
+    const int other = row + delta;
+    const int a = SlotOfRow(row);
+    const int b = SlotOfRow(other);
+    if (a < 0 || b < 0)
+        return;
+    m_rules.SwapMain(a, b);
+    ReloadGrid();
+    Grid()->SetRow(other);
+    Grid()->SetCol(0);
+    Grid()->SetColSel(Grid()->GetCols() - 1);
+    Grid()->ShowCell(other, 0);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The PDT fixed channels: the two bases, the option, the control-list version and the scan range
+// above the main table (one grid row per channel record, moved up and down), and the extra table
+// of ten fixed rows below it. A channel is entered by its number; both frequencies follow from
+// the bases.
+
+#include "core/pdt/pdtfixedchannels.h"
+#include "gui/pages/gridpage.h"
+#include "gui/pages/pageregistry.h"
+
+#include <map>
+
+class CSecondGrid;
+class CSubEdit;
+class CSubSpin;
+
+class CPdtScanFixChFrm : public CGridPage {
+    Q_OBJECT
+public:
+    static constexpr int kBase1 = 1926, kBase2 = 1927, kOption = 1922, kVersion = 1928;
+    static constexpr int kScanLow = 1899, kScanHigh = 1902;
+    static constexpr int kExtraGrid = 1190;
+    static constexpr int kMoveUp = 1764, kMoveDown = 1765, kExport = 32976, kImport = 32975;
+
+    explicit CPdtScanFixChFrm(const PageContext& context);
+
+    CSecondGrid* ExtraGrid() const { return m_extra; }
+    CSubEdit* HeaderEdit(int id) const { return m_edits.at(id); }
+    void OnAdd() override;
+    void OnMove(int delta);
+
+protected:
+    int CaptionText() const override { return 4205; }
+    int FullText() const override { return 6552; }
+    bool HasFilterRow() const override { return false; }
+    int CreateRecord() override;
+    void OnInitialUpdate() override;
+    void WriteBack() override;
+    void Reload() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CSubEdit* headerEdit(int id, int label, int text, int maxLength, int spin, double lo, double hi);
+    void loadHeader();
+    void commitHeader(int id);
+
+    CPdtFixedChannels m_rules;
+    CSecondGrid* m_extra = nullptr;
+    std::map<int, CSubEdit*> m_edits;
+    std::map<int, CSubSpin*> m_spins;
+    std::map<int, bool> m_dirty;
+    class QGridLayout* m_header = nullptr;
+    bool m_loading = false;
+};
