@@ -264,7 +264,6 @@ protected:
         }
         return off;
     }
-    // The image of the case, with the save time fixed (a save stamps it) and the frame shown.
     // The case's marker file, before the image is made (the image's blocks follow it).
     void putMarker(const ImageCase& c, bool present)
     {
@@ -276,6 +275,7 @@ protected:
         else
             file.remove();
     }
+    // The image of the case, with the save time fixed (a save stamps it) and the frame shown.
     void openFrameOn(const ImageCase& c)
     {
         putMarker(c, true);

@@ -15,6 +15,7 @@
 #include "gui/pages/pdt/pdtsyssysfrm.h"
 #include "pageinput.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -80,8 +81,9 @@ protected:
     void shot(const QString& name)
     {
         const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
-        if (!dir.isEmpty())
+        if (!dir.isEmpty()) {
             EXPECT_TRUE(m_frame->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+        }
     }
     // Leaves the edit that has the focus.
     static void leave(CFormPage* page)
@@ -194,7 +196,11 @@ TEST_F(PdtNetPages, PageOnlyBlocksStayOutOfTheFile)
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), QStringLiteral("These settings are not saved in the data file."));
     EXPECT_FALSE(menu->ControlWidget(1974)->isEnabled()) << "a fixed item";
-    click(menu, 2015);
+    // Item 46 sits indented under its group: the box is clicked as a button, not at a point.
+    auto* item46 = qobject_cast<QAbstractButton*>(menu->ControlWidget(2015));
+    ASSERT_NE(item46, nullptr);
+    ASSERT_TRUE(item46->isEnabled());
+    item46->click();
     auto* ui = open<CPdtBaseUiFrm>(kIndications);
     ASSERT_NE(ui, nullptr);
     click(ui, 1928 + 18);

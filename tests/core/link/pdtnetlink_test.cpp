@@ -15,16 +15,16 @@
 
 namespace {
 
-struct Run {
+struct ToolResult {
     int exitCode = -1;
     QString out, err;
 };
 
-Run runTool(const char* tool, const QStringList& arguments)
+ToolResult runTool(const char* tool, const QStringList& arguments)
 {
     QProcess process;
     process.start(TestTool(tool), arguments);
-    Run run;
+    ToolResult run;
     if (!process.waitForFinished(15000)) {
         process.kill();
         process.waitForFinished(1000);
@@ -72,7 +72,7 @@ TEST(PdtNetLink, BlocksThroughDumpAndSimulatedRadio)
         out.write(saved);
     }
 
-    const Run dump = runTool("datfile", {QStringLiteral("dump"), file});
+    const ToolResult dump = runTool("datfile", {QStringLiteral("dump"), file});
     ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
     EXPECT_TRUE(dumpLine(dump.out, QStringLiteral("/20/2/1")).contains(QStringLiteral("length 64 ")))
         << dump.out.toStdString();
@@ -89,9 +89,9 @@ TEST(PdtNetLink, BlocksThroughDumpAndSimulatedRadio)
         QThread::msleep(10);
     const QString device = QStringLiteral("unix:") + socket;
     const QString back = dir.filePath(QStringLiteral("back.dat"));
-    const Run write = runTool(
+    const ToolResult write = runTool(
         "datfile", {QStringLiteral("write"), device, file, QStringLiteral("--start-dir"), dir.path()});
-    const Run read =
+    const ToolResult read =
         runTool("datfile", {QStringLiteral("read"), device, back, QStringLiteral("--start-dir"), dir.path()});
     sim.terminate();
     if (!sim.waitForFinished(3000))
