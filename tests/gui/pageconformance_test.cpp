@@ -31,6 +31,7 @@ struct ImageCase {
     bool full;
     int signalSystem = 1; // 2: the 5-tone set
     bool pdt = false;     // the digital protocol switched to PDT
+    const char* marker = nullptr; // a marker file in the start directory before the image is made
 };
 
 const ImageCase kImages[] = {
@@ -45,6 +46,7 @@ const ImageCase kImages[] = {
     {"FiftyWattMobileFull", "WB510K", 0x04, true},
     {"PortablePdt", "VR615", 0x04, true, 1, true},
     {"AnalogEmergencyDefaults", "QJ205F", 0x00, false},
+    {"RegionalNetworkWideFull", "VR615", 0x32, true, 1, false, "ZheJiang.txt"},
 };
 // The three models a user walks through, each with every list full.
 const ImageCase kWalkImages[] = {kImages[1], kImages[2], kImages[4]};
@@ -262,9 +264,21 @@ protected:
         }
         return off;
     }
+    // The case's marker file, before the image is made (the image's blocks follow it).
+    void putMarker(const ImageCase& c, bool present)
+    {
+        if (c.marker == nullptr)
+            return;
+        QFile file(m_dir.filePath(QLatin1String(c.marker)));
+        if (present)
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        else
+            file.remove();
+    }
     // The image of the case, with the save time fixed (a save stamps it) and the frame shown.
     void openFrameOn(const ImageCase& c)
     {
+        putMarker(c, true);
         useImage(c.model, c.subType, c.signalSystem, 400, 470);
         if (c.full)
             FillImage(*m_image);
@@ -368,12 +382,14 @@ TEST_F(PageConformance, EveryBuiltPageOpensOnOneOfTheImages)
 {
     std::set<std::string> opened;
     for (const ImageCase& c : kImages) {
+        putMarker(c, true);
         useImage(c.model, c.subType, c.signalSystem, 400, 470);
         if (c.pdt)
             m_image->m_signalDigital.protocol = PROTOCOL_PDT;
         for (const PageRegistration& row : PageRegistrations())
             if (OpensOnThisImage(row))
                 opened.insert(row.pageClass);
+        putMarker(c, false);
     }
     for (const PageRegistration& row : PageRegistrations()) {
         if (IsBuilt(row)) {

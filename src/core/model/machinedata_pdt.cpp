@@ -654,7 +654,8 @@ const BlockNode kSystemParams{"/20/6/1", int(sizeof(SystemParams)),
                                   UnpackStoredBlock<SystemParams>(kSystemWords, s, in);
                                   if (s.Word14 > 999)
                                       s.Word14 = 30;
-                                  if (s.Word22 < 10 || s.Word22 > 1000)
+                                  // 0 is the page's "none": only a value no list offers is repaired.
+                                  if ((s.Word22 > 0 && s.Word22 < 10) || s.Word22 > 1000)
                                       s.Word22 = 100;
                                   if (s.Byte16 > 10)
                                       s.Byte16 = 2;

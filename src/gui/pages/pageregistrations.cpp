@@ -51,17 +51,23 @@
 #include "gui/pages/net/wififrm.h"
 #include "gui/pages/pageregistry.h"
 #include "gui/pages/pdt/pdt1343schemefrm.h"
+#include "gui/pages/pdt/pdtbaseattachmentsfrm.h"
+#include "gui/pages/pdt/pdtbasemenufrm.h"
+#include "gui/pages/pdt/pdtbaseuifrm.h"
 #include "gui/pages/pdt/pdtchooserfrms.h"
 #include "gui/pages/pdt/pdtcontactfrm.h"
 #include "gui/pages/pdt/pdtdial1343emapfrms.h"
 #include "gui/pages/pdt/pdtdial1343erulefrm.h"
 #include "gui/pages/pdt/pdtdialdialmodefrm.h"
 #include "gui/pages/pdt/pdtmonigrouplistfrm.h"
+#include "gui/pages/pdt/pdtnetfrm.h"
+#include "gui/pages/pdt/pdtnetzhejiangfrm.h"
 #include "gui/pages/pdt/pdtscanexfixchfrm.h"
 #include "gui/pages/pdt/pdtscanfixchfrm.h"
 #include "gui/pages/pdt/pdtscanflexchfrm.h"
 #include "gui/pages/pdt/pdtscanquickexchctrlch.h"
 #include "gui/pages/pdt/pdtscanscanfrm.h"
+#include "gui/pages/pdt/pdtsyssysfrm.h"
 #include "gui/pages/radio/gpsfrm.h"
 #include "gui/pages/radio/ipconfigfrm.h"
 #include "gui/pages/radio/mandownfrm.h"
@@ -96,7 +102,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CGenSaveFrm", 859, 92010, {32915}, MakePage<CGenSaveFrm>}, // ID_PAGE_GEN_SAVE
         {"CMenuFrm", 1647, 92013, {32916, 32785}, MakePage<CMenuFrm>}, // ID_PAGE_MENU, ID_PAGE_MENU_ALT
         {"CMenuHuxFrm", 1647, 92013, {32916, 32785}, MakePage<CMenuHuxFrm>, nullptr, PageChoice::HuxMenuModel}, // ID_PAGE_MENU,
-        {"CPdtBaseMenuFrm", 0, 0, {32917}}, // ID_PAGE_PDT_BASE_MENU
+        {"CPdtBaseMenuFrm", 6197, 92141, {32917}, MakePage<CPdtBaseMenuFrm>}, // ID_PAGE_PDT_BASE_MENU
         {"CDigitalQuickTextMsgFrm", 1665, 92014, {32918, 32844}, MakePage<CDigitalQuickTextMsgFrm>}, // ID_PAGE_DIGITAL_QUICK_TEXT_MSG, ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
         {"CPdtBaseShortTxtFrm", 0, 0, {32919}}, // ID_PAGE_PDT_BASE_SHORT_TXT
         {"CPdtBaseStatusMsgFrm", 0, 0, {32920}}, // ID_PAGE_PDT_BASE_STATUS_MSG
@@ -112,7 +118,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CDigitalPdtContactFrm", 3600, 92030, {32928}, MakePage<CDigitalPdtContactFrm>, nullptr, PageChoice::PdtProtocol}, // ID_PAGE_DIGITAL_CONTACT
         {"CDigitalRxGroupListFrm", 3601, 92034, {{32930, 0}, {33000, 1}, {34010, 2}}, CDigitalRxGroupListFrm::Make}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
         {"CPdtContactClusterListFrm", 6523, 0, {{32931, 1}, {34011, 2}}, MakePage<CPdtContactClusterListFrm>}, // ID_PAGE_PDT_CONTACT_CLUSTER_LIST, ID_PAGE_PDT_CONTACT_CLUSTER_LIST_MPT
-        {"CPdtSysSysFrm", 0, 0, {32932}}, // ID_PAGE_PDT_SYS_SYS
+        {"CPdtSysSysFrm", 2603, 92142, {32932}, MakePage<CPdtSysSysFrm>}, // ID_PAGE_PDT_SYS_SYS
         {"CPdtScanFixChFrm", 4205, 0, {32933}, MakePage<CPdtScanFixChFrm>}, // ID_PAGE_PDT_SCAN_FIX_CH
         {"CDigiChanInfoFrm", 4866, 92036, {32934}, MakePage<CDigiChanInfoFrm>}, // ID_PAGE_DIGI_CHAN_INFO
         {"CPdtDial1343eStrMapFrm", 6577, 0, {32935}, MakePage<CPdtDial1343eStrMapFrm>}, // ID_PAGE_PDT_DIAL_1343E_STR_MAP
@@ -121,15 +127,15 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CGenLoneWorkFrm", 1626, 92012, {32968}, MakePage<CGenLoneWorkFrm>}, // ID_PAGE_GEN_LONE_WORK
         {"CEncryptFrm", 1804, 92040, {32973}, MakePage<CEncryptFrm>}, // ID_PAGE_ENCRYPT
         {"CDigitalDmrStatusMsgFrm", 3900, 92015, {32981}, MakePage<CDigitalDmrStatusMsgFrm>}, // ID_PAGE_DIGITAL_DMR_STATUS_MSG
-        {"CPdtBaseUiFrm", 0, 0, {32982}}, // ID_PAGE_PDT_BASE_UI
-        {"CPdtBaseAttachmentsFrm", 0, 0, {32983}}, // ID_PAGE_PDT_BASE_ATTACHMENTS
+        {"CPdtBaseUiFrm", 6025, 92143, {32982}, MakePage<CPdtBaseUiFrm>}, // ID_PAGE_PDT_BASE_UI
+        {"CPdtBaseAttachmentsFrm", 6051, 92144, {32983}, MakePage<CPdtBaseAttachmentsFrm>}, // ID_PAGE_PDT_BASE_ATTACHMENTS
         {"CPdtBaseGpsFrm", 0, 0, {32984}}, // ID_PAGE_PDT_BASE_GPS
         {"CPdtBaseOneKeyCallFrm", 0, 0, {32985}}, // ID_PAGE_PDT_BASE_ONE_KEY_CALL
         {"CPdtBaseKeyFrm", 0, 0, {32987}}, // ID_PAGE_PDT_BASE_KEY
         {"CPdtBaseMobileKeyFrm", 0, 0, {32987}, nullptr, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_PDT_BASE_KEY
         {"CPdtBaseSafeFrm", 0, 0, {32991}}, // ID_PAGE_PDT_BASE_SAFE
-        {"CPdtNetFrm", 0, 0, {32992}}, // ID_PAGE_PDT_NET
-        {"CPdtNetZheJiangFrm", 0, 0, {32992}, nullptr, nullptr, PageChoice::ZheJiangMarker}, // ID_PAGE_PDT_NET
+        {"CPdtNetFrm", 6528, 92145, {32992}, MakePage<CPdtNetFrm>}, // ID_PAGE_PDT_NET
+        {"CPdtNetZheJiangFrm", 6528, 92145, {32992}, MakePage<CPdtNetZheJiangFrm>, nullptr, PageChoice::ZheJiangMarker}, // ID_PAGE_PDT_NET
         {"CPdtScanScanFrm", 6628, 0, {32993}, MakePage<CPdtScanScanFrm>}, // ID_PAGE_PDT_SCAN_SCAN
         {"CPdtScanFlexChFrm", 6520, 92085, {32995}, MakePage<CPdtScanFlexChFrm>}, // ID_PAGE_PDT_SCAN_FLEX_CH
         {"CPdt1343SchemeFrm", 0, 0, {32998}, MakePage<CPdt1343SchemeFrm>, "MPT 1343"}, // ID_PAGE_PDT_1343_SCHEME

@@ -513,6 +513,12 @@ TEST(PdtScan, LoaderChecks)
          }},
         {"system value at 22 of 9 becomes 100", [](CMachineData& m) { m.m_pdtSystemParams.Word22 = 9; },
          [](const CMachineData& l) { return l.m_pdtSystemParams.Word22 == 100; }},
+        {"hang time 0 (none) kept", [](CMachineData& m) { m.m_pdtSystemParams.Word22 = 0; },
+         [](const CMachineData& l) { return l.m_pdtSystemParams.Word22 == 0; }},
+        {"hang time 1000 kept", [](CMachineData& m) { m.m_pdtSystemParams.Word22 = 1000; },
+         [](const CMachineData& l) { return l.m_pdtSystemParams.Word22 == 1000; }},
+        {"hang time 1001 becomes 100", [](CMachineData& m) { m.m_pdtSystemParams.Word22 = 1001; },
+         [](const CMachineData& l) { return l.m_pdtSystemParams.Word22 == 100; }},
     };
     ExpectLoaderCases(cases);
     EXPECT_EQ(DefaultImage(QStringLiteral("VR612"), 0x14)->m_pdtSystemParams.ModelCode, 101);

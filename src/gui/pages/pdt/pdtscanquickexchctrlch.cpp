@@ -34,7 +34,7 @@ CPdtScanQuickExchCtrlCh::CPdtScanQuickExchCtrlCh(const PageContext& context)
         return col;
     };
     SetColumns({column(Q::ChannelNo, 6974, 1800, 4), column(Q::SiteNo, 6973, 1800, 4),
-                column(Q::Code, 6506, 1200, 4), column(Q::Label, 4800, 1800, 5)});
+                column(Q::Code, 99745, 1200, 4), column(Q::Label, 4800, 1800, 5)});
 }
 
 void CPdtScanQuickExchCtrlCh::OnInitialUpdate()

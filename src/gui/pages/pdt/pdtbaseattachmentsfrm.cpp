@@ -1,0 +1,33 @@
+#include "gui/pages/pdt/pdtbaseattachmentsfrm.h"
+
+#include "core/pdt/pdtaccessoryform.h"
+#include "gui/controls/subedit.h"
+
+using namespace PdtAccessory;
+
+CPdtBaseAttachmentsFrm::CPdtBaseAttachmentsFrm(const PageContext& context)
+    : CRecordFormPage(context, [](CMachineData& d) -> PDT_PAGE_BLOCKS& { return d.m_pdtPageBlocks; })
+{
+}
+
+std::vector<PageControl<PDT_PAGE_BLOCKS>> CPdtBaseAttachmentsFrm::Table() const
+{
+    return PdtAccessory::Table();
+}
+
+void CPdtBaseAttachmentsFrm::DeclareParts(CPageSnapshot& parts)
+{
+    parts.Add(Record().Accessories);
+}
+
+void CPdtBaseAttachmentsFrm::SetUpRules()
+{
+    if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(IDC_TIME)))
+        edit->SetAllowedChars(QStringLiteral("0123456789"), false);
+    On(IDC_FUNCTION, [this] { UpdateEnables(Form()); });
+}
+
+void CPdtBaseAttachmentsFrm::RulesAfterLoad()
+{
+    UpdateEnables(Form());
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The regional PDT network page, opened in place of the network page while the marker file
+// selects the regional network: four code fields and the system code built from them.
+
+#include "core/model/machinedata.h"
+#include "core/pdt/pdtnetform.h"
+#include "gui/pages/formpage.h"
+
+class CPdtNetZheJiangFrm : public CRecordFormPage<PDT_REGIONAL_NETWORK_INFO> {
+    Q_OBJECT
+public:
+    explicit CPdtNetZheJiangFrm(const PageContext& context);
+
+protected:
+    std::vector<PageControl<PDT_REGIONAL_NETWORK_INFO>> Table() const override
+    {
+        return CPdtRegionalNetForm::Table();
+    }
+    void SetUpRules() override;
+    void RulesAfterLoad() override { m_rules.Load(Record()); }
+    void SaveRules() override { m_rules.Save(Record()); }
+
+private:
+    CPdtRegionalNetForm m_rules;
+};
