@@ -138,15 +138,7 @@ bool SimTestMode::onCommand(uint16_t command, const std::vector<uint8_t>& data, 
     if (command < 0x0101 || command > 0x0118)
         return false;
     ++m_commands;
-    if (faultNow(SimTestFault::Silent)) {
-        *silent = true;
-        return true;
-    }
     out = {0};
-    if (faultNow(SimTestFault::Status)) {
-        out[0] = 2;
-        return true;
-    }
     const uint8_t arg = data.empty() ? 0 : data[0];
     const bool badEcho = faultNow(SimTestFault::Echo);
     const int item = m_state.item;
@@ -283,5 +275,10 @@ bool SimTestMode::onCommand(uint16_t command, const std::vector<uint8_t>& data, 
     default:
         break;
     }
+    // The radio acts on the command, then answers badly or not at all.
+    if (faultNow(SimTestFault::Silent))
+        *silent = true;
+    if (faultNow(SimTestFault::Status))
+        out = {2};
     return true;
 }
