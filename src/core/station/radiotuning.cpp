@@ -299,8 +299,10 @@ bool RadioTuningTable::TakeAdjustFrame(const uint8_t* data, size_t length)
 
 std::vector<uint8_t> RadioTuningTable::DumpFile() const
 {
-    std::vector<uint8_t> file{uint8_t(m_points), uint8_t(m_points >> 8)};
-    file.insert(file.end(), m_bytes.begin(), m_bytes.begin() + m_length);
+    std::vector<uint8_t> file(2 + size_t(m_length));
+    file[0] = uint8_t(m_points);
+    file[1] = uint8_t(m_points >> 8);
+    std::copy_n(m_bytes.begin(), m_length, file.begin() + 2);
     return file;
 }
 
