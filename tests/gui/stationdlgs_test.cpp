@@ -256,6 +256,7 @@ TEST_F(StationTest, TuningSendsTheLastValueAndReleasesThePtt)
     // Closing while tuning with the transmitter keyed: released, tuning ended, test mode left.
     selectItem(*dlg, 1);
     ASSERT_TRUE(sim.test().state().keyed);
+    dlg->show();
     dlg->close();
     EXPECT_FALSE(sim.test().state().keyed);
     EXPECT_EQ(sim.test().state().lastTuneEndCode, 0);
@@ -307,7 +308,7 @@ TEST_F(StationTest, RadioGridReadWriteAndDumpFiles)
     dlg.MainGrid()->SetCol(3);
     dlg.MainGrid()->SetRow(1);
     dlg.OnMainGridClick();
-    EXPECT_FALSE(dlg.MainEditor()->isVisible()) << "a one-value row has no third column";
+    EXPECT_TRUE(dlg.MainEditor()->isHidden()) << "a one-value row has no third column";
     dlg.OnWrite();
     dlg.WaitIdle();
     EXPECT_EQ(m_messages.last(), theUf.LoadLangString(233));

@@ -385,7 +385,7 @@ void CTunningGridDlg::StopWait()
 
 QString CTunningGridDlg::WaitText() const
 {
-    return m_wait->isVisible() ? m_wait->text() : QString();
+    return m_waitTimer->isActive() ? m_wait->text() : QString();
 }
 
 void CTunningGridDlg::OnRead()
@@ -590,7 +590,7 @@ void CTunningGridDlg::OnMainGridClick()
 
 void CTunningGridDlg::CommitMainEditor()
 {
-    if (m_mainRow < 1 || !m_mainEdit->isVisible())
+    if (m_mainRow < 1 || m_mainEdit->isHidden())
         return;
     const QString typed = m_mainEdit->text();
     QString shown;
@@ -628,7 +628,7 @@ void CTunningGridDlg::OnFrequencyGridClick()
 
 void CTunningGridDlg::CommitFrequencyEditor()
 {
-    if (m_freqRow < 1 || !m_freqEdit->isVisible())
+    if (m_freqRow < 1 || m_freqEdit->isHidden())
         return;
     const QString typed = m_freqEdit->text().trimmed();
     const double mhz = typed.isEmpty() ? 0.0 : typed.toDouble();

@@ -103,7 +103,7 @@ void CTestFrequencyFrm::OnGridClick()
 
 void CTestFrequencyFrm::CommitEditor()
 {
-    if (m_row < 1 || !m_edit->isVisible())
+    if (m_row < 1 || m_edit->isHidden())
         return;
     const double v = TestFrequencyEntry(m_edit->text(), m_minRx, m_maxRx);
     const QString shown = QString::asprintf("%.6f", v);
