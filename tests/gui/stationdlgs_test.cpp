@@ -173,12 +173,17 @@ TEST_F(StationTest, BerRunRecordsEverySampleInItsLog)
     dlg->OnEnd();
     EXPECT_EQ(dlg->MeasureState(), CTestModeDlg::Measure::BerReady);
     const BerStats& ber = dlg->Ber();
-    EXPECT_EQ(ber.Failures(), ber.Total() / 4 + (ber.Total() % 4 >= 3 ? 1 : 0));
+    QByteArray expected;
+    int64_t failures = 0;
+    for (uint32_t sample : ber.Samples()) {
+        expected += QByteArray::number(sample / 100.0, 'f', 2) + "\r\n";
+        failures += sample >= 9000 ? 1 : 0;
+    }
+    EXPECT_GE(failures, 1);
+    EXPECT_EQ(ber.Failures(), failures);
     QFile log(ber.LogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
-    EXPECT_EQ(text.count("\r\n"), ber.Total());
-    EXPECT_TRUE(text.startsWith("1.20\r\n2.50\r\n90.00\r\n0.80\r\n"));
+    EXPECT_EQ(log.readAll(), expected) << "every sample of the run, one line each";
     EXPECT_EQ(child<QLabel>(*dlg, CTestModeDlg::IDC_FAILS)->text(), QString::number(ber.Failures()));
 
     // RSSI in analog mode, the supply voltage in digital mode.
