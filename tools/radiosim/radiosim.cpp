@@ -37,7 +37,20 @@ void putText(std::vector<uint8_t>& block, size_t offset, const std::string& text
 
 } // namespace
 
-RadioSim::RadioSim(Config config) : m_config(std::move(config)) {}
+namespace {
+
+void bandOf(const std::vector<uint8_t>& identity, SimTestMode& test)
+{
+    if (identity.size() >= 152)
+        test.setBand(identity[148] | identity[149] << 8, identity[150] | identity[151] << 8);
+}
+
+} // namespace
+
+RadioSim::RadioSim(Config config) : m_config(std::move(config))
+{
+    bandOf(m_config.identity, m_test);
+}
 
 std::vector<uint8_t> RadioSim::MakeIdentity(const std::string& model, const std::string& version,
                                             const std::string& hardware, uint16_t lowMHz, uint16_t highMHz,
@@ -72,6 +85,7 @@ void RadioSim::setConfig(const Config& config)
 {
     std::lock_guard lock(m_mutex);
     m_config = config;
+    bandOf(m_config.identity, m_test);
 }
 
 std::vector<uint8_t> RadioSim::image() const
@@ -236,7 +250,8 @@ void RadioSim::reply(uint16_t command, const std::vector<uint8_t>& data)
 
 void RadioSim::handshakeReply(uint8_t state)
 {
-    std::vector<uint8_t> data = {state, 0, 0};
+    std::vector<uint8_t> data = {state, uint8_t(m_config.identityNumber),
+                                 uint8_t(m_config.identityNumber >> 8)};
     data.insert(data.end(), m_config.identity.begin(), m_config.identity.end());
     reply(0x8045, data);
 }
@@ -247,6 +262,14 @@ void RadioSim::onFrame(uint16_t command, const std::vector<uint8_t>& data)
     std::vector<uint8_t> answerData;
     if (m_download.onCommand(command, data, m_config.identity, &answer, &answerData)) {
         reply(answer, answerData);
+        return;
+    }
+    bool silent = false;
+    if (m_test.onCommand(command, data, &answer, &answerData, &silent)) {
+        if (silent)
+            ++m_answers;
+        else
+            reply(answer, answerData);
         return;
     }
     switch (command) {

@@ -5,6 +5,7 @@
 // Its framing is written from the radio's side and shares no code with the program's link layer.
 
 #include "simdownload.h"
+#include "simtestmode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,8 @@ struct RadioSimConfig {
     // exchange sends it): its command and how many data bytes (status 0x01, then zeros).
     uint16_t keyTextReply = 0x8049;
     size_t keyTextReplyLength = 1;
+    // Handshake reply bytes 1-2: 151 or more says the identity is complete.
+    uint16_t identityNumber = 200;
 };
 
 class RadioSim {
@@ -69,6 +72,7 @@ public:
     bool dropped() const;
     void setConfig(const Config& config);
     SimDownload& download() { return m_download; }
+    SimTestMode& test() { return m_test; }
 
     // An identity block of 200 bytes.
     static std::vector<uint8_t> MakeIdentity(const std::string& model, const std::string& version,
@@ -99,4 +103,5 @@ private:
     uint64_t m_wireBytes = 0;
     uint32_t m_random = 0x12345678;
     SimDownload m_download;
+    SimTestMode m_test;
 };

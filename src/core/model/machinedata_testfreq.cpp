@@ -7,6 +7,7 @@
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordtable.h"
+#include "core/model/testpoints.h"
 #include "core/model/tonecodes.h"
 
 #include <cstring>
@@ -113,10 +114,7 @@ void unpackTestFreq(const ModelState& m, CHANNEL_INFO& t, const uint8_t* in)
     }
 }
 
-// Receive / transmit MHz of the eight test points.
-struct TestPoint {
-    double rx, tx;
-};
+using TestPoint = TestPointMHz;
 using TestPoints = TestPoint[8];
 
 constexpr TestPoints kPortable[] = {
@@ -231,6 +229,14 @@ void putTone(uint8_t* p, const char* text)
 }
 
 } // namespace
+
+bool StandardTestPoints(bool mobile, int band, TestPointMHz (&out)[8])
+{
+    if (band < 0 || band >= kBands)
+        return false;
+    std::memcpy(out, mobile ? kMobile[band] : kPortable[band], sizeof out);
+    return true;
+}
 
 void CMachineData::InitTestFrequencies()
 {

@@ -103,7 +103,7 @@ constexpr ModelInfo kModels[] = {
      {.family = 10}},
     {"VR605", "VR605", 19, P, false, false, 160, 128, TABLE_CHANNEL_EXT | TABLE_PRIORITY_CALL | TABLE_TWO_TONE,
      {.narrowAnalog = true, .linkAnySubType = true, .analogFirstZone = true, .lowTestTones = true,
-      .zone16 = true, .digiCallType = true, .gpsDataSave = true, .twoLanguages = true, .mdcFewOptions = true},
+      .fixedTestFreqs = true, .zone16 = true, .digiCallType = true, .gpsDataSave = true, .twoLanguages = true, .mdcFewOptions = true},
      {.family = 7}},
     {"VR620Gx", "VR620Gx", 21, P, true, false, 160, 128, kStd | kMonitor,
      {.wideOptD4 = true, .pdtOldFirmware = true, .pdtCodeE = true, .zone16 = true,

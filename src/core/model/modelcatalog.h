@@ -40,6 +40,7 @@ struct ModelTraits {
     bool analogFirstZone = false;      // the default zone lists the analog default channels first
     bool lowTestTones = false;         // test signalling tones 114.8 and 186.2 Hz for 151.4 and 254.1 Hz
     bool testPoint173975 = false;      // the last portable test point of band 0 receives on 173.975 MHz
+    bool fixedTestFreqs = false;       // test mode: 27 fixed frequencies and the tuning items 25-30
     bool pdtCodeE = false;             // PDT system parameters name the model with code 101 ("e"), not 86
     bool zone16 = false;               // a zone holds at most 16 members (else 128)
     bool digiSelfOrganizing = false;   // digital channel dialog: self-organizing mode (below sub-type 50)

@@ -11,6 +11,8 @@
 #include "gui/link/cvbtdlg.h"
 #include "gui/link/fileloaddlg.h"
 #include "gui/link/mulprogramdlg.h"
+#include "gui/station/testmodedlg.h"
+#include "gui/station/tunninggriddlg.h"
 
 #include <QAction>
 #include <QDir>
@@ -68,7 +70,13 @@ void CMainFrame::OnModelSettings()
 void CMainFrame::OnTestMode()
 {
     if (!isRepeater()) {
-        RunPlaceholder(QStringLiteral("CTestModeDlg"));
+        if (m_placeholderHook) {
+            m_placeholderHook(QStringLiteral("CTestModeDlg"));
+            return;
+        }
+        CTestModeDlg dialog(this);
+        if (dialog.Start())
+            dialog.exec();
         return;
     }
     if (!m_sock.IsConnected()) {
@@ -80,7 +88,7 @@ void CMainFrame::OnTestMode()
 
 void CMainFrame::OnBatchTuning()
 {
-    RunPlaceholder(QStringLiteral("CTunningGridDlg"));
+    RunToolDialog(QStringLiteral("CTunningGridDlg"), [this] { return new CTunningGridDlg(this, &m_sock); });
 }
 
 void CMainFrame::OnFirmwareDownload()

@@ -73,6 +73,7 @@
 #include "gui/pages/radio/mandownfrm.h"
 #include "gui/pages/radio/monitorchannelfrm.h"
 #include "gui/pages/radio/radioinfofrm.h"
+#include "gui/pages/station/testfrequencyfrm.h"
 #include "gui/pages/radio/userdefinedalertfrm.h"
 
 const std::vector<PageRegistration>& PageRegistrations()
@@ -87,7 +88,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CZoneSettingFrm", 4600, 92038, {32859, 33991}, MakePage<CZoneSettingFrm>}, // ID_PAGE_ZONE_SETTING, ID_PAGE_ZONE_SETTING_ALT
         {"CAnaChanInfoFrm", 4868, 92035, {32862, 32871}, MakePage<CAnaChanInfoFrm>}, // ID_PAGE_ANA_CHAN_INFO, ID_PAGE_ANA_CHAN_INFO_ALT
         {"CEmbedMsgFrm", 1700, 92022, {32863}, MakePage<CEmbedMsgFrm>}, // ID_PAGE_EMBED_MSG
-        {"CTestFrequencyFrm", 0, 0, {32872}}, // ID_PAGE_TEST_FREQUENCY
+        {"CTestFrequencyFrm", 5200, 0, {32872}, MakePage<CTestFrequencyFrm>}, // ID_PAGE_TEST_FREQUENCY
         {"CCallListFrm", 1696, 0, {32896}, MakePage<CCallListFrm>}, // ID_PAGE_CALL_LIST
         {"CSignalDigitalFrm", 917, 92000, {32905}, MakePage<CSignalDigitalFrm>}, // ID_PAGE_SIGNAL_DIGITAL
         {"CGenAudioFrm", 997, 92001, {32906}, MakePage<CGenAudioFrm>}, // ID_PAGE_GEN_AUDIO

@@ -1,0 +1,48 @@
+#pragma once
+// Bit error rate statistics of one BER run: every sample, the failures (9000 = 90.00 % or more),
+// the average over the newest 1000 good samples, and the run's log file, one "%.2f" line per
+// sample.
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class BerStats {
+public:
+    static constexpr size_t kWindow = 1000;
+
+    // "BER%Y%m%d%H%M%S" of a local time.
+    static QString LogBaseName(const QDateTime& when);
+
+    // Starts recording; the log goes to folder/baseName.txt (created or truncated). A log that
+    // cannot be created leaves the statistics working.
+    void Begin(const QString& folder, const QString& baseName);
+    void End();
+    // Counts and window emptied, recording state kept.
+    void Reset();
+    bool Running() const { return m_running; }
+
+    // Records one sample (0.01 % units) while running; false when not running.
+    bool Record(uint32_t sample);
+
+    int64_t Total() const { return int64_t(m_samples.size()); }
+    int64_t Failures() const { return m_failures; }
+    const std::vector<uint32_t>& Samples() const { return m_samples; }
+    bool HasAverage() const { return !m_window.empty(); }
+    // Average of the window in 0.01 % units, truncated.
+    int64_t Average() const;
+    // Failures ÷ total × 100 in percent.
+    double FailureRatio() const;
+    QString LogPath() const { return m_log.fileName(); }
+
+private:
+    bool m_running = false;
+    std::vector<uint32_t> m_samples;
+    std::deque<uint32_t> m_window;
+    int64_t m_windowSum = 0;
+    int64_t m_failures = 0;
+    QFile m_log;
+};

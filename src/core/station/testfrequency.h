@@ -1,0 +1,12 @@
+#pragma once
+// The rules of the test-frequency page: a typed frequency far outside the band becomes the band
+// limit, and a point's two frequencies go to its record and the copy eight records on.
+
+#include <QString>
+
+class CMachineData;
+
+// Empty text reads 0; below min - 10 MHz gives min, above max + 10 MHz gives max.
+double TestFrequencyEntry(const QString& text, double minMHz, double maxMHz);
+// Point 0-7: the first and second frequency of records point and point + 8.
+void StoreTestFrequencyPoint(CMachineData& image, int point, double first, double second);

@@ -1,0 +1,676 @@
+// The tuning grid dialog: radio and repeater tuning tables, their device exchanges and dump files.
+#include "gui/station/tunninggriddlg.h"
+
+#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/config/langtexts.h"
+#include "core/link/basesock.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
+#include "core/station/tuneitems.h"
+#include "gui/app/filedialogs.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/controls/subedit.h"
+#include "gui/link/commprogress.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+std::function<QString(bool)>& filePrompt()
+{
+    static std::function<QString(bool)> prompt;
+    return prompt;
+}
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+const QColor kLocked(0xD4, 0xD0, 0xC8);
+constexpr int kRepeaterRows = REPEATER_TUNING_ROWS + 1;
+constexpr int kRowHeight = 22;
+
+// The main frame's link with the pauses a test may shorten.
+class ScaledSockIo : public SockLineIo {
+public:
+    ScaledSockIo(BaseSock& sock, double scale) : SockLineIo(sock), m_scale(scale) {}
+    void Pause(int ms) override { QThread::msleep(ulong(std::lround(ms * m_scale))); }
+
+private:
+    double m_scale;
+};
+
+} // namespace
+
+void CTunningGridDlg::SetFilePromptForTests(std::function<QString(bool save)> prompt)
+{
+    filePrompt() = std::move(prompt);
+}
+
+CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFactory factory)
+    : QDialog(parent), m_repeater(IsRepeaterModel(g_strModelName)), m_sock(sock),
+      m_factory(std::move(factory))
+{
+    setObjectName(QString::number(IDD));
+    m_caption = text(5264);
+    setWindowTitle(m_caption);
+
+    m_freq = new CFlexGrid(this);
+    m_freq->setObjectName(QString::number(IDC_FREQ_GRID));
+    m_main = new CFlexGrid(this);
+    m_main->setObjectName(QString::number(IDC_MAIN_GRID));
+    m_mainEdit = new CSubEdit(m_main);
+    m_mainEdit->setObjectName(QString::number(IDC_MAIN_EDIT));
+    m_mainEdit->hide();
+    m_freqEdit = new CSubEdit(m_freq);
+    m_freqEdit->setObjectName(QString::number(IDC_FREQ_EDIT));
+    m_freqEdit->hide();
+    m_mainEdit->installEventFilter(this);
+    m_freqEdit->installEventFilter(this);
+
+    m_wait = new QLabel(this);
+    m_wait->setObjectName(QString::number(IDC_WAIT));
+    m_wait->setAlignment(Qt::AlignCenter);
+    m_wait->setFrameShape(QFrame::Box);
+    m_wait->setMinimumHeight(28);
+    m_wait->hide();
+
+    m_editFreqs = new QCheckBox(text(5279), this);
+    m_editFreqs->setObjectName(QString::number(IDC_EDIT_FREQS));
+    m_editMain = new QCheckBox(text(5280), this);
+    m_editMain->setObjectName(QString::number(IDC_EDIT_MAIN));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_freq);
+    layout->addWidget(m_main, 1);
+    layout->addWidget(m_wait);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(m_editFreqs);
+    checks->addWidget(m_editMain);
+    checks->addStretch(1);
+    layout->addLayout(checks);
+    auto* row = new QHBoxLayout;
+    const std::pair<int, int> buttons[] = {{IDC_OPEN, 5263},  {IDC_SAVE, 5262},     {IDC_READ, 5261},
+                                           {IDC_WRITE, 5260}, {IDC_DEFAULTS, 5273}, {IDC_EXIT, 5259}};
+    for (const auto& [id, caption] : buttons) {
+        auto* b = new QPushButton(text(caption), this);
+        b->setObjectName(QString::number(id));
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        m_buttons.append(b);
+    }
+    layout->addLayout(row);
+    connect(m_buttons[0], &QPushButton::clicked, this, &CTunningGridDlg::OnOpenFile);
+    connect(m_buttons[1], &QPushButton::clicked, this, &CTunningGridDlg::OnSaveFile);
+    connect(m_buttons[2], &QPushButton::clicked, this, &CTunningGridDlg::OnRead);
+    connect(m_buttons[3], &QPushButton::clicked, this, &CTunningGridDlg::OnWrite);
+    connect(m_buttons[4], &QPushButton::clicked, this, &CTunningGridDlg::OnDefaults);
+    connect(m_buttons[5], &QPushButton::clicked, this, [this] {
+        if (!Busy())
+            QDialog::reject();
+    });
+    connect(m_editFreqs, &QCheckBox::toggled, m_freq, &QWidget::setEnabled);
+    connect(m_editMain, &QCheckBox::toggled, m_main, &QWidget::setEnabled);
+    connect(m_main, &CFlexGrid::Click, this, &CTunningGridDlg::OnMainGridClick);
+    connect(m_main, &CFlexGrid::EnterCell, this, [this] { SetPointHeadings(m_main->GetRow()); });
+    connect(m_freq, &CFlexGrid::Click, this, &CTunningGridDlg::OnFrequencyGridClick);
+
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(300);
+    connect(m_waitTimer, &QTimer::timeout, this, [this] {
+        m_wait->setText(m_waitText + QString(m_dots, u'.'));
+        m_dots = m_dots % 3 + 1;
+    });
+
+    m_freq->setEnabled(false);
+    m_main->setEnabled(false);
+    if (m_repeater) {
+        m_main->setEnabled(true);
+        m_titleTimer = new QTimer(this);
+        m_titleTimer->setInterval(1000);
+        connect(m_titleTimer, &QTimer::timeout, this, &CTunningGridDlg::UpdateTitle);
+        m_titleTimer->start();
+        UpdateTitle();
+        m_progress = new CCommProgress(this, false, 14, false, QString());
+        m_progress->Create();
+        m_progress->hide();
+        m_freq->hide();
+        m_editFreqs->hide();
+        m_editMain->hide();
+    }
+    InitFrequencyGrid();
+    m_main->SetCols(9);
+    m_main->SetRows(1);
+    m_main->SetColWidth(0, 150);
+    m_main->SetColWidth(1, 87);
+    for (int c = 2; c <= 8; ++c)
+        m_main->SetColWidth(c, 77);
+    for (int c = 1; c <= 8; ++c)
+        m_main->SetColAlignment(c, Qt::AlignCenter);
+    resize(860, m_repeater ? 680 : 760);
+}
+
+CTunningGridDlg::~CTunningGridDlg()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+void CTunningGridDlg::UpdateTitle()
+{
+    const bool up = m_sock && m_sock->IsConnected();
+    setWindowTitle(m_caption + GetLangTextBuffer(up ? "netok" : "netxx").left(63));
+}
+
+void CTunningGridDlg::InitFrequencyGrid()
+{
+    m_freq->SetCols(9);
+    m_freq->SetRows(3);
+    for (int c = 0; c <= 8; ++c) {
+        m_freq->SetColWidth(c, 83);
+        if (c)
+            m_freq->SetColAlignment(c, Qt::AlignCenter);
+    }
+    m_freq->SetTextMatrix(0, 0, text(5200));
+    m_freq->SetTextMatrix(1, 0, text(4806));
+    m_freq->SetTextMatrix(2, 0, text(4807));
+    for (int j = 1; j <= 8; ++j)
+        m_freq->SetTextMatrix(0, j, QStringLiteral("F%1").arg(j));
+    m_freq->setFixedHeight(3 * kRowHeight + 12);
+}
+
+void CTunningGridDlg::BuildMainGrid(int rows)
+{
+    m_mainEdit->hide();
+    m_main->SetRedraw(false);
+    m_main->SetRows(1);
+    m_main->SetRows(rows);
+    for (int r = 0; r < rows; ++r) {
+        m_main->SetRowHeight(r, kRowHeight);
+        for (int c = 0; c <= 8; ++c) {
+            m_main->SetTextMatrix(r, c, QString());
+            if (r && c)
+                m_main->SetCellBackColorAt(r, c, Qt::white);
+        }
+    }
+    if (m_repeater) {
+        for (int r = 1; r < rows && r <= REPEATER_TUNING_ROWS; ++r) {
+            const char* key = nullptr;
+            const int number = RepeaterRowHeading(r, &key);
+            m_main->SetTextMatrix(r, 0, number ? text(number) : GetLangTextBuffer(key).left(63));
+        }
+    } else {
+        m_main->SetTextMatrix(0, 0, text(5278));
+        for (int r = 1; r <= RADIO_TUNING_ROWS && r < rows; ++r) {
+            m_main->SetTextMatrix(r, 0, text(RadioTuneRowHeading(r, g_strModelName)));
+            if (!RadioTuneRowVisible(r, g_strModelName))
+                m_main->SetRowHeight(r, 0);
+        }
+        if (rows > RADIO_FIRST_POINT_ROW)
+            m_main->SetTextMatrix(RADIO_FIRST_POINT_ROW, 0, text(5221));
+    }
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c <= 8; ++c)
+            if (CellLocked(r, c))
+                m_main->SetCellBackColorAt(r, c, kLocked);
+    m_main->SetRedraw(true);
+}
+
+bool CTunningGridDlg::CellLocked(int row, int col) const
+{
+    if (m_repeater)
+        return !RepeaterCellExists(row, col);
+    if (row >= 1 && row <= RADIO_TUNING_ROWS)
+        return col > RadioTuneRowOf(row).desc.values;
+    const int perBlock = RadioPointRowsPerBlock(m_table.Points());
+    const int k = row - RADIO_FIRST_POINT_ROW;
+    if (k < 0 || perBlock == 0)
+        return true;
+    const bool lastOfBlock = k % perBlock == perBlock - 1;
+    return lastOfBlock && col > RadioPointsInLastRow(m_table.Points());
+}
+
+void CTunningGridDlg::ShowTable()
+{
+    m_main->SetRedraw(false);
+    if (m_repeater) {
+        for (int r = 1; r <= REPEATER_TUNING_ROWS; ++r)
+            for (int c = 1; c <= 8; ++c)
+                if (RepeaterCellExists(r, c))
+                    m_main->SetTextMatrix(r, c, RepeaterCellText(m_block, r, c));
+    } else {
+        for (int r = 1; r <= RADIO_TUNING_ROWS; ++r)
+            for (int c = 1; c <= RadioTuneRowOf(r).desc.values; ++c)
+                m_main->SetTextMatrix(r, c, m_table.CellText(r, c));
+    }
+    m_main->SetRedraw(true);
+}
+
+void CTunningGridDlg::ShowPointRows()
+{
+    const int points = m_table.Points();
+    const int perBlock = RadioPointRowsPerBlock(points);
+    m_main->SetRedraw(false);
+    for (int block = 0; block < 2; ++block)
+        for (int k = 0; k < perBlock; ++k)
+            for (int j = 1; j <= 8; ++j) {
+                const int i = 8 * k + j - 1;
+                const int row = RADIO_FIRST_POINT_ROW + block * perBlock + k;
+                m_main->SetTextMatrix(row, j,
+                                      i < points ? QString::number(m_table.PointValue(block, i)) : QString());
+            }
+    m_main->SetRedraw(true);
+}
+
+void CTunningGridDlg::ShowTestFrequencies(bool fromImage, bool fromIdentity)
+{
+    auto show = [this](int j, double first, double second) {
+        m_freq->SetTextMatrix(1, j + 1, QString::asprintf("%.6f", first));
+        m_freq->SetTextMatrix(2, j + 1, QString::asprintf("%.6f", second));
+    };
+    auto fromTheImage = [&] {
+        if (!g_pMachineData)
+            return;
+        for (int j = 0; j < 8; ++j)
+            show(j, g_pMachineData->m_testFreqs[j].RxFreq, g_pMachineData->m_testFreqs[j].TxFreq);
+    };
+    if (fromImage) {
+        fromTheImage();
+    } else if (m_table.HasTestFrequencies()) {
+        for (int j = 0; j < 8; ++j)
+            show(j, m_table.TestFrequency(true, j) / 1e6, m_table.TestFrequency(false, j) / 1e6);
+    } else if (fromIdentity && m_haveTestPoints) {
+        for (int j = 0; j < 8; ++j)
+            show(j, m_testPoints.first[size_t(j)], m_testPoints.second[size_t(j)]);
+    } else {
+        fromTheImage();
+    }
+}
+
+void CTunningGridDlg::SetTestPoints(int band, const QString& model)
+{
+    if (auto points = RadioTestPointsFor(model, theUf.GetKindOfModel(model), band)) {
+        m_testPoints = *points;
+        m_haveTestPoints = true;
+    }
+}
+
+void CTunningGridDlg::GridToTable()
+{
+    CommitMainEditor();
+    CommitFrequencyEditor();
+    if (m_repeater) {
+        for (int r = 1; r <= REPEATER_TUNING_ROWS; ++r)
+            for (int c = 1; c <= 8; ++c)
+                if (RepeaterCellExists(r, c))
+                    StoreRepeaterCell(m_block, r, c, m_main->GetTextMatrix(r, c));
+        return;
+    }
+    m_table.Clear();
+    for (int r = 1; r <= RADIO_TUNING_ROWS; ++r)
+        for (int c = 1; c <= RadioTuneRowOf(r).desc.values; ++c)
+            m_table.StoreCell(r, c, m_main->GetTextMatrix(r, c));
+    const int points = m_table.Points();
+    const int perBlock = RadioPointRowsPerBlock(points);
+    for (int block = 0; block < 2; ++block)
+        for (int i = 0; i < points; ++i) {
+            const int row = RADIO_FIRST_POINT_ROW + block * perBlock + i / 8;
+            m_table.SetPointValue(
+                block, i, uint16_t(LeadingNumber(NormalizePointCell(m_main->GetTextMatrix(row, i % 8 + 1)))));
+        }
+    for (int j = 0; j < 8; ++j) {
+        m_table.SetTestFrequency(true, j, TestFrequencyHz(m_freq->GetTextMatrix(1, j + 1)));
+        m_table.SetTestFrequency(false, j, TestFrequencyHz(m_freq->GetTextMatrix(2, j + 1)));
+    }
+}
+
+// ---- device operations ----
+
+void CTunningGridDlg::SetButtonsEnabled(bool on)
+{
+    for (QPushButton* b : m_buttons)
+        b->setEnabled(on);
+}
+
+void CTunningGridDlg::RunWorker(std::function<void()> work, std::function<void()> done)
+{
+    SetButtonsEnabled(false);
+    m_thread = QThread::create(std::move(work));
+    connect(m_thread, &QThread::finished, this, [this, done] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        SetButtonsEnabled(true);
+        done();
+    });
+    m_thread->start();
+}
+
+void CTunningGridDlg::WaitIdle()
+{
+    while (m_thread)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+void CTunningGridDlg::StartWait(int number)
+{
+    m_waitText = text(number);
+    m_dots = 0;
+    m_wait->setText(m_waitText);
+    m_wait->show();
+    m_waitTimer->start();
+}
+
+void CTunningGridDlg::StopWait()
+{
+    m_waitTimer->stop();
+    m_wait->clear();
+    m_wait->hide();
+}
+
+QString CTunningGridDlg::WaitText() const
+{
+    return m_waitTimer->isActive() ? m_wait->text() : QString();
+}
+
+void CTunningGridDlg::OnRead()
+{
+    if (Busy())
+        return;
+    if (m_repeater) {
+        if (!m_sock || !m_sock->IsConnected()) {
+            theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+            return;
+        }
+        auto block = std::make_shared<REPEATER_TUNING_BLOCK>(m_block);
+        auto io = std::make_shared<ScaledSockIo>(*m_sock, m_pauseScale);
+        StartWait(80035);
+        RunWorker([io, block] { ReadRepeaterTuning(*io, *block); },
+                  [this, block] {
+                      StopWait();
+                      m_block = *block;
+                      BuildMainGrid(kRepeaterRows);
+                      ShowTable();
+                      theUi.ShowMessage(235);
+                  });
+        return;
+    }
+    std::shared_ptr<LinkTransport> link(OpenDownloadLink(m_factory).release());
+    if (!link)
+        return;
+    auto table = std::make_shared<RadioTuningTable>(m_table);
+    auto result = std::make_shared<RadioTuningExchange>();
+    StartWait(80035);
+    RunWorker([link, table, result] { *result = ReadRadioTuning(*link, table.get()); },
+              [this, table, result] {
+                  StopWait();
+                  if (result->handshakeDone) {
+                      QString model;
+                      int band = -1;
+                      theUf.ParseIdentifyReply(&model, nullptr, nullptr, &band, nullptr,
+                                               result->identity.data(), result->identity.size());
+                      SetTestPoints(band, model);
+                  }
+                  if (result->message) {
+                      theUi.ShowMessage(result->message);
+                      return;
+                  }
+                  m_table = *table;
+                  m_table.SetPoints(RadioPointCount(result->lowMHz, result->highMHz));
+                  BuildMainGrid(RadioGridRows(m_table.Points()));
+                  ShowTable();
+                  ShowPointRows();
+                  ShowTestFrequencies(false, true);
+                  theUi.ShowMessage(235);
+              });
+}
+
+void CTunningGridDlg::OnWrite()
+{
+    if (Busy() || m_main->GetRows() < 3)
+        return;
+    GridToTable();
+    if (m_repeater) {
+        if (!m_sock || !m_sock->IsConnected()) {
+            theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+            return;
+        }
+        auto io = std::make_shared<ScaledSockIo>(*m_sock, m_pauseScale);
+        auto ok = std::make_shared<bool>(false);
+        const REPEATER_TUNING_BLOCK block = m_block;
+        CCommProgress* progress = m_progress;
+        progress->SetPos(0, QStringLiteral(" "));
+        progress->show();
+        RunWorker(
+            [io, ok, block, progress] {
+                *ok = WriteRepeaterTuning(*io, block,
+                                          [progress](int n) { progress->SetPos(n, QStringLiteral(" ")); });
+            },
+            [this, ok] {
+                m_progress->CloseProgress();
+                if (*ok)
+                    theUi.ShowMessage(233);
+                else if (!m_sock->IsConnected())
+                    theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+            });
+        return;
+    }
+    std::shared_ptr<LinkTransport> link(OpenDownloadLink(m_factory).release());
+    if (!link)
+        return;
+    auto result = std::make_shared<RadioTuningExchange>();
+    const RadioTuningTable table = m_table;
+    StartWait(80033);
+    RunWorker([link, table, result] { *result = WriteRadioTuning(*link, table); },
+              [this, result] {
+                  StopWait();
+                  theUi.ShowMessage(result->message ? result->message : 233);
+              });
+}
+
+void CTunningGridDlg::OnDefaults()
+{
+    if (Busy())
+        return;
+    if (m_repeater) {
+        m_block = RepeaterDefaultBlock(g_dMaxRxFreq);
+        BuildMainGrid(kRepeaterRows);
+        ShowTable();
+        return;
+    }
+    const double width = std::trunc((g_dMaxRxFreq * 1e6 - g_dMinRxFreq * 1e6) / 1e6 + 1);
+    const int points = width < 1 ? 0 : int(std::min(width, double(RADIO_POINT_BLOCK_MAX)));
+    m_table.FillDefaults(points);
+    BuildMainGrid(RadioGridRows(points));
+    ShowTable();
+    ShowPointRows();
+    ShowTestFrequencies(true, false);
+}
+
+// ---- dump files ----
+
+void CTunningGridDlg::OnOpenFile()
+{
+    if (Busy())
+        return;
+    const QString path = filePrompt()
+                             ? filePrompt()(false)
+                             : GetOpenFileName(this, text(5263), QStringLiteral("Data File (*.bat)"));
+    if (!path.isEmpty())
+        OpenFile(path);
+}
+
+void CTunningGridDlg::OnSaveFile()
+{
+    if (Busy() || m_main->GetRows() < 3)
+        return;
+    const QString path = filePrompt() ? filePrompt()(true)
+                                      : GetSaveFileName(this, text(5262), QStringLiteral("Data File (*.bat)"),
+                                                        QString(), QStringLiteral("bat"));
+    if (!path.isEmpty())
+        SaveFile(path);
+}
+
+bool CTunningGridDlg::OpenFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const int limit = m_repeater ? REPEATER_TUNING_BYTES : RADIO_DUMP_BYTES;
+    const QByteArray bytes = file.read(limit);
+    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    if (m_repeater) {
+        m_block.Unpack(data.data(), data.size());
+        BuildMainGrid(kRepeaterRows);
+        ShowTable();
+        return true;
+    }
+    if (!m_table.LoadDumpFile(data))
+        return false;
+    BuildMainGrid(RadioGridRows(m_table.Points()));
+    ShowTable();
+    ShowPointRows();
+    ShowTestFrequencies(false, false);
+    return true;
+}
+
+bool CTunningGridDlg::SaveFile(const QString& path)
+{
+    if (m_main->GetRows() < 3)
+        return false;
+    GridToTable();
+    const std::vector<uint8_t> bytes = m_repeater ? m_block.Pack() : m_table.DumpFile();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    return file.commit();
+}
+
+// ---- in-place editing ----
+
+void CTunningGridDlg::OnMainGridClick()
+{
+    const int i = m_main->GetRow();
+    int j = m_main->GetCol();
+    if (i <= 0 || j <= 0) {
+        m_mainEdit->hide();
+        return;
+    }
+    if (CellLocked(i, j))
+        return;
+    if (m_main->GetTextMatrix(i, 1).isEmpty()) {
+        m_main->SetCol(1);
+        j = 1;
+    }
+    const QRect cell = m_main->GetCellRect();
+    m_mainEdit->setGeometry(cell.adjusted(0, 2, -2, -2));
+    m_mainEdit->setText(m_main->GetTextMatrix(i, j));
+    m_mainEdit->selectAll();
+    m_mainEdit->show();
+    m_mainEdit->setFocus();
+    m_mainRow = i;
+    m_mainCol = j;
+}
+
+void CTunningGridDlg::CommitMainEditor()
+{
+    if (m_mainRow < 1 || m_mainEdit->isHidden())
+        return;
+    const QString typed = m_mainEdit->text();
+    QString shown;
+    if (m_repeater)
+        shown = NormalizeRepeaterCell(m_mainRow, typed);
+    else if (m_mainRow <= RADIO_TUNING_ROWS)
+        shown = NormalizeRadioCell(m_mainRow, typed);
+    else
+        shown = NormalizePointCell(typed);
+    m_main->SetTextMatrix(m_mainRow, m_mainCol, shown);
+    m_mainEdit->hide();
+    m_mainRow = -1;
+}
+
+void CTunningGridDlg::OnFrequencyGridClick()
+{
+    const int i = m_freq->GetRow();
+    int j = m_freq->GetCol();
+    if (i <= 0 || j <= 0) {
+        m_freqEdit->hide();
+        return;
+    }
+    if (m_freq->GetTextMatrix(i, 1).isEmpty()) {
+        m_freq->SetCol(1);
+        j = 1;
+    }
+    m_freqEdit->setGeometry(m_freq->GetCellRect().adjusted(0, 0, -2, -4));
+    m_freqEdit->setText(m_freq->GetTextMatrix(i, j));
+    m_freqEdit->selectAll();
+    m_freqEdit->show();
+    m_freqEdit->setFocus();
+    m_freqRow = i;
+    m_freqCol = j;
+}
+
+void CTunningGridDlg::CommitFrequencyEditor()
+{
+    if (m_freqRow < 1 || m_freqEdit->isHidden())
+        return;
+    const QString typed = m_freqEdit->text().trimmed();
+    const double mhz = typed.isEmpty() ? 0.0 : typed.toDouble();
+    m_freq->SetTextMatrix(m_freqRow, m_freqCol, QString::asprintf("%.6f", mhz));
+    m_freqEdit->hide();
+    m_freqRow = -1;
+}
+
+void CTunningGridDlg::SetPointHeadings(int row)
+{
+    const int itemRows = m_repeater ? REPEATER_TUNING_ROWS : RADIO_TUNING_ROWS;
+    if (row < 1 || row > itemRows)
+        return;
+    for (int c = 1; c <= 8; ++c)
+        m_main->SetTextMatrix(0, c, QString());
+    const int values = m_repeater ? (row == 1 ? 0 : 8) : RadioTuneRowOf(row).desc.values;
+    for (int c = 1; c <= values; ++c)
+        m_main->SetTextMatrix(0, c, text(5264 + c));
+}
+
+bool CTunningGridDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool focusOut = event->type() == QEvent::FocusOut;
+    bool enter = false;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    if (focusOut || enter) {
+        if (watched == m_mainEdit)
+            CommitMainEditor();
+        else if (watched == m_freqEdit)
+            CommitFrequencyEditor();
+        if (enter)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CTunningGridDlg::reject()
+{
+    // A running exchange finishes first; Exit is disabled meanwhile.
+    if (!Busy())
+        QDialog::reject();
+}

@@ -1,0 +1,468 @@
+// The radio test mode, the tuning grid and the test-frequency page against the simulated radio
+// and a fake repeater on 127.0.0.1.
+#include "core/app/ufapp.h"
+#include "core/config/langtexts.h"
+#include "core/link/basesock.h"
+#include "core/link/linkcommands.h"
+#include "core/model/machinedata.h"
+#include "framefixture.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/controls/subedit.h"
+#include "gui/pages/station/testfrequencyfrm.h"
+#include "gui/station/testmodedlg.h"
+#include "gui/station/tunninggriddlg.h"
+#include "simlink.h"
+
+#include "fakerepeater.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Both languages' screenshots of a window when OLVY_STATION_SHOTS names a folder.
+void shoot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("OLVY_STATION_SHOTS");
+    if (dir.isEmpty())
+        return;
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(w.width(), 1280);
+    EXPECT_LE(w.height(), 800);
+    w.grab().save(dir + QStringLiteral("/") + (g_nLangBase == 200000 ? "en-" : "zh-") + name + ".png");
+}
+
+class StationTest : public ShippedDirFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedDirFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useImage("VR615", 0x04, 1, 400, 470);
+    }
+    DownloadLinkFactory factory(RadioSim& sim)
+    {
+        return [&sim](QString*) -> std::unique_ptr<LinkTransport> {
+            auto link = std::make_unique<SimLinkTransport>(sim);
+            link->retries = 3;
+            link->retryDelayMs = 0;
+            return link;
+        };
+    }
+    // A started dialog with short timer periods.
+    std::unique_ptr<CTestModeDlg> started(RadioSim& sim)
+    {
+        auto dlg = std::make_unique<CTestModeDlg>(nullptr, factory(sim));
+        dlg->SetBerFolder(m_dir.path());
+        dlg->SetPeriodsForTests({.ber = 20, .rssi = 20, .voltage = 20, .poll = 20, .send = 80, .blink = 20});
+        EXPECT_TRUE(dlg->Start());
+        return dlg;
+    }
+    template <class W> W* child(QWidget& w, int id) { return w.findChild<W*>(QString::number(id)); }
+    void chooseSignal(CTestModeDlg& dlg, int code)
+    {
+        auto* signal = child<QComboBox>(dlg, CTestModeDlg::IDC_SIGNAL);
+        signal->setCurrentIndex(signal->findData(code));
+        dlg.OnSignalChanged(signal->currentIndex());
+        dlg.WaitIdle();
+    }
+    void chooseMode(CTestModeDlg& dlg, int mode)
+    {
+        child<QComboBox>(dlg, CTestModeDlg::IDC_MODE)->setCurrentIndex(mode);
+        dlg.OnModeChanged(mode);
+        dlg.WaitIdle();
+    }
+    void selectItem(CTestModeDlg& dlg, int item)
+    {
+        auto* list = child<QListWidget>(dlg, CTestModeDlg::IDC_ITEMS);
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toInt() == item)
+                list->setCurrentRow(i);
+        dlg.OnSelectItem();
+        dlg.WaitIdle();
+    }
+};
+
+} // namespace
+
+TEST_F(StationTest, TestModeStartsAndLogsEveryExchange)
+{
+    RadioSim sim;
+    auto dlg = started(sim);
+    EXPECT_TRUE(sim.test().state().inTestMode);
+    EXPECT_EQ(child<QComboBox>(*dlg, CTestModeDlg::IDC_POINT)->count(), 8);
+    EXPECT_EQ(child<QLabel>(*dlg, CTestModeDlg::IDC_RX_FREQ)->text(), QStringLiteral("400.000000"));
+    EXPECT_EQ(child<QListWidget>(*dlg, CTestModeDlg::IDC_ITEMS)->count(), 22);
+    EXPECT_TRUE(dlg->LogText().contains(QStringLiteral("S:0x0101  0x00")));
+    EXPECT_TRUE(dlg->LogText().contains(QStringLiteral("R:0x8103  0x43  004300")));
+    // Analog mode lists the radio's tone pairs, an empty tone as the word for none.
+    chooseMode(*dlg, 1);
+    auto* signal = child<QComboBox>(*dlg, CTestModeDlg::IDC_SIGNAL);
+    EXPECT_EQ(signal->count(), 8);
+    EXPECT_TRUE(signal->itemText(0).startsWith(QStringLiteral("R:") + theUf.LoadLangString(90025)));
+    EXPECT_EQ(signal->itemData(7).toInt(), TEST_SIGNAL_RSSI);
+
+    dlg.reset();
+    EXPECT_FALSE(sim.test().state().inTestMode) << "closing leaves test mode";
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        CTestModeDlg shot(nullptr, factory(sim));
+        shot.SetPeriodsForTests({.ber = 20, .rssi = 20, .voltage = 20, .poll = 20, .send = 80, .blink = 20});
+        ASSERT_TRUE(shot.Start());
+        chooseSignal(shot, TEST_SIGNAL_BER);
+        shot.OnBegin();
+        settle(200);
+        shoot(shot, QStringLiteral("testmode"));
+        shot.OnEnd();
+        shot.OnTuningToggle();
+        shot.WaitIdle();
+        selectItem(shot, 5);
+        shoot(shot, QStringLiteral("testmode-tuning"));
+        shot.OnSaveItem(true);
+        shot.OnTuningToggle();
+        shot.WaitIdle();
+    }
+    g_nLangBase = 200000;
+
+    // A refused start and a start without a radio end the dialog with their message.
+    RadioSim broken;
+    broken.test().setConfig({.fault = SimTestFault::InnerLength});
+    CTestModeDlg refused(nullptr, factory(broken));
+    m_messages.clear();
+    EXPECT_FALSE(refused.Start());
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(427)});
+    CTestModeDlg none(nullptr, [](QString*) { return std::unique_ptr<LinkTransport>(); });
+    EXPECT_FALSE(none.Start());
+    EXPECT_EQ(m_messages.last(), theUf.LoadLangString(80016));
+}
+
+TEST_F(StationTest, BerRunRecordsEverySampleInItsLog)
+{
+    RadioSim sim; // samples 120, 250, 9000, 80 over and over
+    auto dlg = started(sim);
+    chooseSignal(*dlg, TEST_SIGNAL_BER);
+    ASSERT_EQ(dlg->MeasureState(), CTestModeDlg::Measure::BerReady);
+    dlg->OnBegin();
+    ASSERT_TRUE(waitFor([&] { return dlg->Ber().Total() >= 8; }));
+    dlg->OnEnd();
+    EXPECT_EQ(dlg->MeasureState(), CTestModeDlg::Measure::BerReady);
+    const BerStats& ber = dlg->Ber();
+    QByteArray expected;
+    int64_t failures = 0;
+    for (uint32_t sample : ber.Samples()) {
+        expected += QByteArray::number(sample / 100.0, 'f', 2) + "\r\n";
+        failures += sample >= 9000 ? 1 : 0;
+    }
+    EXPECT_GE(failures, 1);
+    EXPECT_EQ(ber.Failures(), failures);
+    QFile log(ber.LogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), expected) << "every sample of the run, one line each";
+    EXPECT_EQ(child<QLabel>(*dlg, CTestModeDlg::IDC_FAILS)->text(), QString::number(ber.Failures()));
+
+    // RSSI in analog mode, the supply voltage in digital mode.
+    chooseMode(*dlg, 1);
+    chooseSignal(*dlg, TEST_SIGNAL_RSSI);
+    EXPECT_EQ(dlg->MeasureState(), CTestModeDlg::Measure::Rssi);
+    EXPECT_TRUE(waitFor([&] { return child<QLabel>(*dlg, CTestModeDlg::IDC_MEASURE)->text() == "87"; }));
+    chooseMode(*dlg, 0);
+    chooseSignal(*dlg, TEST_SIGNAL_VOLTAGE);
+    dlg->OnBegin();
+    EXPECT_TRUE(waitFor([&] { return child<QLabel>(*dlg, CTestModeDlg::IDC_RATIO)->text() == "7.400V"; }));
+    dlg->OnEnd();
+    // A poll that fails stops its measurement and says so.
+    m_messages.clear();
+    chooseMode(*dlg, 1);
+    chooseSignal(*dlg, TEST_SIGNAL_RSSI);
+    sim.test().setConfig({.fault = SimTestFault::Status});
+    EXPECT_TRUE(waitFor([&] { return dlg->MeasureState() == CTestModeDlg::Measure::None; }));
+    EXPECT_EQ(m_messages.value(0), theUf.LoadLangString(427));
+}
+
+TEST_F(StationTest, TuningSendsTheLastValueAndReleasesThePtt)
+{
+    RadioSim sim;
+    auto dlg = started(sim);
+    child<QCheckBox>(*dlg, CTestModeDlg::IDC_AUTO_PTT)->setChecked(true);
+    dlg->OnTuningToggle();
+    dlg->WaitIdle();
+    ASSERT_TRUE(dlg->Tuning());
+    EXPECT_FALSE(child<QWidget>(*dlg, CTestModeDlg::IDC_EXIT)->isVisibleTo(dlg.get()))
+        << "no Exit while tuning";
+
+    selectItem(*dlg, 5);
+    EXPECT_TRUE(sim.test().state().keyed) << "auto PTT keys the transmitter";
+    auto* slider = child<QSlider>(*dlg, CTestModeDlg::IDC_SLIDER);
+    for (int v = 100; v <= 3000; v += 100)
+        slider->setValue(v);
+    settle(200);
+    dlg->WaitIdle();
+    EXPECT_EQ(sim.test().tuneSets(), (std::vector<uint32_t>{3000})) << "one value, after the last move";
+
+    // Typing past the range clamps; only Enter sends.
+    auto* value = child<QLineEdit>(*dlg, CTestModeDlg::IDC_VALUE);
+    value->setText(QStringLiteral("70000"));
+    dlg->OnValueEditDone(false);
+    EXPECT_EQ(value->text(), QStringLiteral("65535"));
+    EXPECT_EQ(sim.test().tuneSets().size(), 1u);
+    dlg->OnValueEditDone(true);
+    dlg->WaitIdle();
+    EXPECT_EQ(sim.test().tuneSets().back(), 65535u);
+    // The ratio correction: 1000 × 5000 / 4000.
+    value->setText(QStringLiteral("1000"));
+    child<QLineEdit>(*dlg, CTestModeDlg::IDC_MEASURED)->setText(QStringLiteral("4000"));
+    dlg->OnCorrect();
+    dlg->WaitIdle();
+    EXPECT_EQ(sim.test().tuneSets().back(), 1250u);
+
+    // Changing the point releases and keys again around the point command.
+    dlg->OnTabChanged(2);
+    dlg->WaitIdle();
+    EXPECT_EQ(sim.test().state().tunePoint, 3);
+    EXPECT_TRUE(sim.test().state().keyed);
+    // Save releases the transmitter it keyed.
+    dlg->OnSaveItem(true);
+    dlg->WaitIdle();
+    EXPECT_FALSE(sim.test().state().keyed);
+    EXPECT_EQ(sim.test().state().saves.at(5), 1);
+    // Another item after a keyed one releases first too.
+    selectItem(*dlg, 3);
+    EXPECT_TRUE(sim.test().state().keyed);
+    dlg->OnSaveItem(false);
+    dlg->WaitIdle();
+    EXPECT_FALSE(sim.test().state().keyed);
+
+    // Closing while tuning with the transmitter keyed: released, tuning ended, test mode left.
+    selectItem(*dlg, 1);
+    ASSERT_TRUE(sim.test().state().keyed);
+    dlg->show();
+    dlg->close();
+    EXPECT_FALSE(sim.test().state().keyed);
+    EXPECT_EQ(sim.test().state().lastTuneEndCode, 0);
+    EXPECT_FALSE(sim.test().state().inTestMode);
+}
+
+TEST_F(StationTest, FailureMidTuningEndsTuningInTheRadio)
+{
+    RadioSim sim;
+    auto dlg = started(sim);
+    dlg->OnTuningToggle();
+    dlg->WaitIdle();
+    selectItem(*dlg, 8);
+    dlg->OnPollToggle();
+    ASSERT_TRUE(waitFor([&] { return sim.commands().back() == LINK_CMD_TEST_TUNE_READ; }));
+    m_messages.clear();
+    sim.test().setConfig({.fault = SimTestFault::Silent});
+    ASSERT_TRUE(waitFor([&] { return !dlg->Tuning(); }, 15000));
+    sim.test().setConfig({});
+    const auto commands = sim.commands();
+    EXPECT_EQ(commands.back(), LINK_CMD_TEST_TUNE_END);
+    EXPECT_EQ(sim.test().state().lastTuneEndCode, 1);
+    EXPECT_TRUE(child<QWidget>(*dlg, 15030)->isVisibleTo(dlg.get())) << "the test-signal area is back";
+    EXPECT_EQ(m_messages.value(0), theUf.LoadLangString(427));
+}
+
+TEST_F(StationTest, RadioGridReadWriteAndDumpFiles)
+{
+    RadioSim sim;
+    CTunningGridDlg dlg(nullptr, nullptr, factory(sim));
+    EXPECT_FALSE(dlg.MainGrid()->isEnabled());
+    EXPECT_FALSE(dlg.FrequencyGrid()->isEnabled());
+    dlg.OnRead();
+    EXPECT_FALSE(dlg.WaitText().isEmpty());
+    dlg.WaitIdle();
+    EXPECT_EQ(m_messages.value(0), theUf.LoadLangString(235));
+    EXPECT_EQ(dlg.MainGrid()->GetRows(), 46);
+    EXPECT_EQ(dlg.MainGrid()->GetTextMatrix(36, 8), QString()) << "7 values in the last point row";
+    EXPECT_EQ(dlg.FrequencyGrid()->GetTextMatrix(1, 1), QStringLiteral("400.012500"));
+
+    // Edit a cell, write, and read the same 730 bytes back.
+    dlg.findChild<QCheckBox*>(QStringLiteral("1284"))->setChecked(true);
+    dlg.MainGrid()->SetRow(2);
+    dlg.MainGrid()->SetCol(3);
+    dlg.OnMainGridClick();
+    dlg.MainEditor()->setText(QStringLiteral("5000"));
+    dlg.CommitMainEditor();
+    EXPECT_EQ(dlg.MainGrid()->GetTextMatrix(2, 3), QStringLiteral("4095"));
+    dlg.MainGrid()->SetCol(3);
+    dlg.MainGrid()->SetRow(1);
+    dlg.OnMainGridClick();
+    EXPECT_TRUE(dlg.MainEditor()->isHidden()) << "a one-value row has no third column";
+    dlg.OnWrite();
+    dlg.WaitIdle();
+    EXPECT_EQ(m_messages.last(), theUf.LoadLangString(233));
+    const std::vector<uint8_t> written = sim.test().adjustFrame();
+    EXPECT_EQ(written[26 + 2 * 3] | written[26 + 2 * 3 + 1] << 8, 0xFFF0);
+    for (int w = 302; w <= 319; ++w)
+        EXPECT_EQ(written[26 + 2 * w], 0xFF);
+    dlg.OnRead();
+    dlg.WaitIdle();
+    dlg.OnWrite();
+    dlg.WaitIdle();
+    EXPECT_EQ(sim.test().adjustFrame(), written) << "read back and written again: identical";
+
+    const QString path = m_dir.filePath(QStringLiteral("radio.bat"));
+    CTunningGridDlg::SetFilePromptForTests([&](bool) { return path; });
+    dlg.OnSaveFile();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    ASSERT_EQ(saved.size(), 706);
+    EXPECT_EQ(saved[0], 71);
+    CTunningGridDlg other(nullptr, nullptr, factory(sim));
+    other.OnOpenFile();
+    CTunningGridDlg::SetFilePromptForTests(nullptr);
+    EXPECT_EQ(other.MainGrid()->GetRows(), 46);
+    EXPECT_EQ(other.RadioTable().Bytes(), dlg.RadioTable().Bytes());
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        CTunningGridDlg shot(nullptr, nullptr, factory(sim));
+        shot.OpenFile(path);
+        shoot(shot, QStringLiteral("tuninggrid"));
+    }
+    g_nLangBase = 200000;
+}
+
+TEST_F(StationTest, WideBandKeepsBothPointBlocks)
+{
+    RadioSim::Config config;
+    config.identity = MakeRadioIdentity("VR615", "V1.23.105A", "HW-REV-00001500", 400, 480, 0x14);
+    RadioSim sim(config);
+    CTunningGridDlg dlg(nullptr, nullptr, factory(sim));
+    dlg.OnRead();
+    dlg.WaitIdle();
+    EXPECT_EQ(dlg.MainGrid()->GetRows(), 48);
+    const std::vector<uint8_t> before = sim.test().adjustFrame();
+    dlg.OnWrite();
+    dlg.WaitIdle();
+    const std::vector<uint8_t> after = sim.test().adjustFrame();
+    // Words 106-265 (both blocks) go back as they came: no point of block 1 lands in block 2.
+    EXPECT_TRUE(std::equal(before.begin() + 26 + 212, before.begin() + 26 + 532, after.begin() + 26 + 212));
+
+    // Defaults of an upside-down band give no point rows.
+    g_dMinRxFreq = 470;
+    g_dMaxRxFreq = 400;
+    dlg.OnDefaults();
+    EXPECT_EQ(dlg.MainGrid()->GetRows(), 28);
+}
+
+TEST_F(StationTest, RepeaterGridWritesAndReadsOverTheLink)
+{
+    useImage("RQT6210", 0, 1, 400, 470);
+    FakeRepeater fake;
+    fake.setAnswer("CLOCK", "CLOCK1430");
+    fake.setAnswer("BPF", "BPF0,400080000,900;1,412080000,901;2,424080000,902;");
+    // Every item the grid queries answers, so the read takes no time-outs.
+    for (const char* key : {"POWLOW", "POWHIGH", "DEV_LOW", "DEV_HIGH", "TX4FSKERR"})
+        fake.setAnswer(key, std::string(key) + "0,400012500,1;");
+    fake.setAnswer("SQL", "SQL1,2,3,4");
+    fake.setAnswer("RSSIOFFSET", "RSSIOFFSET1,0,-35");
+    fake.setAnswer("CLK24M", "CLK24M1431");
+    BaseSock sock;
+    ASSERT_TRUE(sock.Create(false) && sock.Connect(QStringLiteral("127.0.0.1"), fake.port(), 2000));
+    CTunningGridDlg dlg(nullptr, &sock);
+    dlg.SetRepeaterPauseScale(0);
+    ASSERT_TRUE(dlg.IsRepeater());
+    EXPECT_TRUE(dlg.windowTitle().endsWith(GetLangTextBuffer("netok")));
+    EXPECT_FALSE(dlg.FrequencyGrid()->isVisibleTo(&dlg));
+    dlg.OnDefaults();
+    EXPECT_EQ(dlg.MainGrid()->GetRows(), 25);
+    dlg.OnWrite();
+    dlg.WaitIdle();
+    EXPECT_EQ(m_messages.last(), theUf.LoadLangString(233));
+    ASSERT_TRUE(waitFor([&] { return fake.lines().size() >= 126; }));
+    const auto lines = fake.lines();
+    EXPECT_EQ(lines[0], "TEST_OAM_TO_CHCU:CLOCK1424;");
+    EXPECT_EQ(lines[1], "TEST_OAM_TO_CHCU:SAVE0;");
+    EXPECT_EQ(lines[2], "TEST_OAM_TO_CHCU:BPF0,400080000,925;");
+    EXPECT_EQ(lines.back(), "TEST_OAM_TO_CHCU:MODE0;");
+
+    dlg.OnRead();
+    dlg.WaitIdle();
+    EXPECT_EQ(dlg.MainGrid()->GetTextMatrix(1, 1), QStringLiteral("1430"));
+    EXPECT_EQ(dlg.MainGrid()->GetTextMatrix(4, 3), QStringLiteral("902"));
+    EXPECT_EQ(dlg.MainGrid()->GetTextMatrix(4, 4), QStringLiteral("0"));
+    EXPECT_EQ(dlg.MainGrid()->GetTextMatrix(18, 1), QStringLiteral("-35"));
+    EXPECT_EQ(dlg.MainGrid()->GetTextMatrix(24, 1), QStringLiteral("1431"));
+    // A repeater dump file is the 460-byte block.
+    const QString path = m_dir.filePath(QStringLiteral("repeater.bat"));
+    ASSERT_TRUE(dlg.SaveFile(path));
+    EXPECT_EQ(QFileInfo(path).size(), 460);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        CTunningGridDlg shot(nullptr, &sock);
+        shot.OpenFile(path);
+        shoot(shot, QStringLiteral("tuninggrid-repeater"));
+    }
+    g_nLangBase = 200000;
+}
+
+TEST_F(StationTest, TestFrequencyPageStoresOnlyEditedPoints)
+{
+    useImage("VR615", 0x04, 1, 400, 470);
+    createFrame();
+    m_frame->show();
+    auto* page = open<CTestFrequencyFrm>(32872);
+    ASSERT_NE(page, nullptr);
+    CFlexGrid* grid = page->Grid();
+    EXPECT_EQ(grid->GetTextMatrix(3, 1), QString::asprintf("%.6f", m_image->m_testFreqs[2].RxFreq));
+    struct Case {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"395", "395.000000"},
+                 {"389.9", "400.000000"},
+                 {"480", "480.000000"},
+                 {"481", "470.000000"},
+                 {"", "0.000000"}};
+    for (const Case& c : cases) {
+        grid->SetRow(3);
+        grid->SetCol(1);
+        page->OnGridClick();
+        page->Editor()->setText(QString::fromLatin1(c.typed));
+        page->CommitEditor();
+        EXPECT_EQ(grid->GetTextMatrix(3, 1), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    grid->SetRow(3);
+    grid->SetCol(1);
+    page->OnGridClick();
+    page->Editor()->setText(QStringLiteral("455.5"));
+    page->CommitEditor();
+    const double untouched = m_image->m_testFreqs[9].RxFreq;
+    m_frame->OpenPage(901, [] { return new QWidget; });
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(m_image->m_testFreqs[2].RxFreq, 455.5);
+    EXPECT_DOUBLE_EQ(m_image->m_testFreqs[10].RxFreq, 455.5);
+    EXPECT_DOUBLE_EQ(m_image->m_testFreqs[9].RxFreq, untouched);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        shoot(*page, QStringLiteral("testfrequency"));
+    }
+    g_nLangBase = 200000;
+}
