@@ -50,6 +50,11 @@
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
 #include "gui/pages/pageregistry.h"
+#include "gui/pages/pdt/pdtbasecallfrms.h"
+#include "gui/pages/pdt/pdtbasegpsfrm.h"
+#include "gui/pages/pdt/pdtbasekeyfrms.h"
+#include "gui/pages/pdt/pdtbasesafefrm.h"
+#include "gui/pages/pdt/pdtbasetextfrms.h"
 #include "gui/pages/pdt/pdtchooserfrms.h"
 #include "gui/pages/pdt/pdtcontactfrm.h"
 #include "gui/pages/pdt/pdtmonigrouplistfrm.h"
@@ -89,8 +94,8 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMenuHuxFrm", 1647, 92013, {32916, 32785}, MakePage<CMenuHuxFrm>, nullptr, PageChoice::HuxMenuModel}, // ID_PAGE_MENU,
         {"CPdtBaseMenuFrm", 0, 0, {32917}}, // ID_PAGE_PDT_BASE_MENU
         {"CDigitalQuickTextMsgFrm", 1665, 92014, {32918, 32844}, MakePage<CDigitalQuickTextMsgFrm>}, // ID_PAGE_DIGITAL_QUICK_TEXT_MSG, ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
-        {"CPdtBaseShortTxtFrm", 0, 0, {32919}}, // ID_PAGE_PDT_BASE_SHORT_TXT
-        {"CPdtBaseStatusMsgFrm", 0, 0, {32920}}, // ID_PAGE_PDT_BASE_STATUS_MSG
+        {"CPdtBaseShortTxtFrm", 6517, 92140, {32919}, MakePage<CPdtBaseShortTxtFrm>}, // ID_PAGE_PDT_BASE_SHORT_TXT
+        {"CPdtBaseStatusMsgFrm", 6310, 92141, {32920}, MakePage<CPdtBaseStatusMsgFrm>}, // ID_PAGE_PDT_BASE_STATUS_MSG
         {"CKeySetButtonFrm", 1500, 92018, {32921}, MakePage<CKeySetButtonFrm>}, // ID_PAGE_KEY_SET_BUTTON
         {"CKeySetButtonMobileFrm", 1500, 92018, {32921}, MakePage<CKeySetButtonMobileFrm>, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_KEY_SET_BUTTON
         {"CKeySetCallKeyFrm", 1501, 92019, {32922}, MakePage<CKeySetCallKeyFrm>}, // ID_PAGE_KEY_SET_CALL_KEY
@@ -114,11 +119,11 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CDigitalDmrStatusMsgFrm", 3900, 92015, {32981}, MakePage<CDigitalDmrStatusMsgFrm>}, // ID_PAGE_DIGITAL_DMR_STATUS_MSG
         {"CPdtBaseUiFrm", 0, 0, {32982}}, // ID_PAGE_PDT_BASE_UI
         {"CPdtBaseAttachmentsFrm", 0, 0, {32983}}, // ID_PAGE_PDT_BASE_ATTACHMENTS
-        {"CPdtBaseGpsFrm", 0, 0, {32984}}, // ID_PAGE_PDT_BASE_GPS
-        {"CPdtBaseOneKeyCallFrm", 0, 0, {32985}}, // ID_PAGE_PDT_BASE_ONE_KEY_CALL
-        {"CPdtBaseKeyFrm", 0, 0, {32987}}, // ID_PAGE_PDT_BASE_KEY
-        {"CPdtBaseMobileKeyFrm", 0, 0, {32987}, nullptr, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_PDT_BASE_KEY
-        {"CPdtBaseSafeFrm", 0, 0, {32991}}, // ID_PAGE_PDT_BASE_SAFE
+        {"CPdtBaseGpsFrm", 1155, 92146, {32984}, MakePage<CPdtBaseGpsFrm>}, // ID_PAGE_PDT_BASE_GPS
+        {"CPdtBaseOneKeyCallFrm", 6101, 92144, {32985}, MakePage<CPdtBaseOneKeyCallFrm>}, // ID_PAGE_PDT_BASE_ONE_KEY_CALL
+        {"CPdtBaseKeyFrm", 6251, 92143, {32987}, MakePage<CPdtBaseKeyFrm>}, // ID_PAGE_PDT_BASE_KEY
+        {"CPdtBaseMobileKeyFrm", 6251, 92143, {32987}, MakePage<CPdtBaseMobileKeyFrm>, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_PDT_BASE_KEY
+        {"CPdtBaseSafeFrm", 6519, 92142, {32991}, MakePage<CPdtBaseSafeFrm>}, // ID_PAGE_PDT_BASE_SAFE
         {"CPdtNetFrm", 0, 0, {32992}}, // ID_PAGE_PDT_NET
         {"CPdtNetZheJiangFrm", 0, 0, {32992}, nullptr, nullptr, PageChoice::ZheJiangMarker}, // ID_PAGE_PDT_NET
         {"CPdtScanScanFrm", 0, 0, {32993}}, // ID_PAGE_PDT_SCAN_SCAN
@@ -163,7 +168,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CSignal2TFrm", 916, 92000, {33975}, MakePage<CSignal2TFrm>}, // ID_PAGE_SIGNAL_2T
         {"CSignal5TFrm", 2012, 92000, {33976}, MakePage<CSignal5TFrm>}, // ID_PAGE_SIGNAL_5T
         {"CRoamListFrm", 5904, 92062, {33989}, MakePage<CRoamListFrm>}, // ID_PAGE_ROAM_LIST
-        {"CPdtBaseShortCutFrm", 0, 0, {33990}}, // ID_PAGE_PDT_BASE_SHORT_CUT
+        {"CPdtBaseShortCutFrm", 1506, 92145, {33990}, MakePage<CPdtBaseShortCutFrm>}, // ID_PAGE_PDT_BASE_SHORT_CUT
         {"CIPConfigFrm", 1027, 0, {33992}, MakePage<CIPConfigFrm>}, // ID_PAGE_IP_CONFIG
         {"CTelemtryFrm", 5650, 0, {33997}, MakePage<CTelemtryFrm>}, // ID_PAGE_TELEMTRY
         {"CMpt1343SchemeFrm", 0, 0, {34001}}, // ID_PAGE_MPT_1343_SCHEME

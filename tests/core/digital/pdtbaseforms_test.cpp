@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "core/pdt/pdtbaseforms.h"
 #include "core/pdt/pdtbasekeys.h"
@@ -74,6 +75,41 @@ TEST(PdtKeyFunctions, CodesBySlotModelAndSubType)
     for (const Case& c : cases)
         EXPECT_EQ(slotsOffering(c.page, model(c.model, c.subType), c.code), c.slots)
             << c.model << " sub-type " << int(c.subType) << " code " << c.code;
+}
+
+// Over every model and the trunking sub-types: what no list may offer.
+TEST(PdtKeyFunctions, RulesHoldOverEveryModelAndSubType)
+{
+    using PdtKeys::Page;
+    for (const ModelInfo& info : ModelCatalog())
+        for (const uint8_t subType : {16, 18, 20, 50, 52}) {
+            const ModelState m = model(info.name, subType);
+            const bool t3 = subType >= 50;
+            for (const Page page : {Page::Portable, Page::Mobile})
+                for (const PdtKeys::Press& p : PdtKeys::Presses(page)) {
+                    const std::vector<int> codes = PdtKeys::OfferedCodes(page, p.slot, m);
+                    const auto has = [&](int code) {
+                        return std::find(codes.begin(), codes.end(), code) != codes.end();
+                    };
+                    const std::string where = std::string(info.name) + " " + std::to_string(subType) +
+                                              " slot " + std::to_string(p.slot);
+                    EXPECT_FALSE(has(18)) << where;
+                    EXPECT_EQ(codes.front(), 0) << where;
+                    if (t3)
+                        for (int dropped : {5, 9, 10, 15, 16, 17, 19, 25})
+                            EXPECT_FALSE(has(dropped)) << where << " code " << dropped;
+                    if (page == Page::Portable) {
+                        EXPECT_EQ(has(36), KeyFactsOf(m.modelName).Has(KEY_SIX_P)) << where;
+                        EXPECT_EQ(has(31), t3) << where;
+                        if (has(7))
+                            EXPECT_TRUE(t3 && p.slot % 2 == 0 && p.slot != 2) << where;
+                    } else {
+                        EXPECT_FALSE(has(28)) << where;
+                        if (p.slot >= 7)
+                            EXPECT_LE(codes.back(), PdtKeys::kMobileExtraMaxCode) << where;
+                    }
+                }
+        }
 }
 
 TEST(PdtKeyFunctions, MobileSlots7To10OfferOnlyWhatTheFileKeeps)
