@@ -416,8 +416,9 @@ TEST_F(PdtBasePages, OpenAndCloseKeepFullTables)
         CMachineData& m = *m_image;
         addContacts();
         for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
-            PdtQuickText::Commit(m, PdtQuickText::Layout::Standard, i, QString(23, u'a' + char16_t(i)));
-            PdtQuickText::Commit(m, PdtQuickText::Layout::Long, i, QString(92, u'A' + char16_t(i)));
+            PdtQuickText::Commit(m, PdtQuickText::Layout::Standard, i,
+                                 QString(23, QChar(char16_t(u'a' + i))));
+            PdtQuickText::Commit(m, PdtQuickText::Layout::Long, i, QString(92, QChar(char16_t(u'A' + i))));
         }
         for (int s = 0; s < MAX_PDT_STATUS_MSGS; ++s) {
             m.m_pdtStatusMsgs[s] = m.m_pdtStatusMsgs[0];
