@@ -316,6 +316,10 @@ enum KeyFact : uint32_t {
     MENU_SWITCH_53 = 1u << 19,         // plain menu: switch 53 on its own row
     MENU_GROUPED_NO_27_33 = 1u << 20,  // grouped menu: switches 27 and 33 hidden
     MENU_GROUPED_NO_47_54 = 1u << 21,  // grouped menu: switches 47 and 54 hidden
+    KEY_PDT_CODE_7 = 1u << 22,         // PDT portable keys: code 7 on sub-types 50 and 52
+    KEY_PDT_TK_NO_29_30 = 1u << 23,    // PDT portable keys: TK drops codes 29 and 30 on sub-types 18 and 20
+    KEY_PDT_MOBILE_29_30 = 1u << 24,   // PDT mobile keys: codes 29 and 30
+    KEY_PDT_PICTURE = 1u << 25,        // PDT portable keys: the key picture beside the lists
 };
 
 struct KeyFacts {

@@ -52,7 +52,12 @@
 #include "gui/pages/pageregistry.h"
 #include "gui/pages/pdt/pdt1343schemefrm.h"
 #include "gui/pages/pdt/pdtbaseattachmentsfrm.h"
+#include "gui/pages/pdt/pdtbasecallfrms.h"
+#include "gui/pages/pdt/pdtbasegpsfrm.h"
+#include "gui/pages/pdt/pdtbasekeyfrms.h"
 #include "gui/pages/pdt/pdtbasemenufrm.h"
+#include "gui/pages/pdt/pdtbasesafefrm.h"
+#include "gui/pages/pdt/pdtbasetextfrms.h"
 #include "gui/pages/pdt/pdtbaseuifrm.h"
 #include "gui/pages/pdt/pdtchooserfrms.h"
 #include "gui/pages/pdt/pdtcontactfrm.h"
@@ -73,8 +78,8 @@
 #include "gui/pages/radio/mandownfrm.h"
 #include "gui/pages/radio/monitorchannelfrm.h"
 #include "gui/pages/radio/radioinfofrm.h"
-#include "gui/pages/station/testfrequencyfrm.h"
 #include "gui/pages/radio/userdefinedalertfrm.h"
+#include "gui/pages/station/testfrequencyfrm.h"
 
 const std::vector<PageRegistration>& PageRegistrations()
 {
@@ -105,8 +110,8 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMenuHuxFrm", 1647, 92013, {32916, 32785}, MakePage<CMenuHuxFrm>, nullptr, PageChoice::HuxMenuModel}, // ID_PAGE_MENU,
         {"CPdtBaseMenuFrm", 6197, 92141, {32917}, MakePage<CPdtBaseMenuFrm>}, // ID_PAGE_PDT_BASE_MENU
         {"CDigitalQuickTextMsgFrm", 1665, 92014, {32918, 32844}, MakePage<CDigitalQuickTextMsgFrm>}, // ID_PAGE_DIGITAL_QUICK_TEXT_MSG, ID_PAGE_DIGITAL_QUICK_TEXT_MSG_ALT
-        {"CPdtBaseShortTxtFrm", 0, 0, {32919}}, // ID_PAGE_PDT_BASE_SHORT_TXT
-        {"CPdtBaseStatusMsgFrm", 0, 0, {32920}}, // ID_PAGE_PDT_BASE_STATUS_MSG
+        {"CPdtBaseShortTxtFrm", 6517, 92150, {32919}, MakePage<CPdtBaseShortTxtFrm>}, // ID_PAGE_PDT_BASE_SHORT_TXT
+        {"CPdtBaseStatusMsgFrm", 6310, 92151, {32920}, MakePage<CPdtBaseStatusMsgFrm>}, // ID_PAGE_PDT_BASE_STATUS_MSG
         {"CKeySetButtonFrm", 1500, 92018, {32921}, MakePage<CKeySetButtonFrm>}, // ID_PAGE_KEY_SET_BUTTON
         {"CKeySetButtonMobileFrm", 1500, 92018, {32921}, MakePage<CKeySetButtonMobileFrm>, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_KEY_SET_BUTTON
         {"CKeySetCallKeyFrm", 1501, 92019, {32922}, MakePage<CKeySetCallKeyFrm>}, // ID_PAGE_KEY_SET_CALL_KEY
@@ -130,11 +135,11 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CDigitalDmrStatusMsgFrm", 3900, 92015, {32981}, MakePage<CDigitalDmrStatusMsgFrm>}, // ID_PAGE_DIGITAL_DMR_STATUS_MSG
         {"CPdtBaseUiFrm", 6025, 92143, {32982}, MakePage<CPdtBaseUiFrm>}, // ID_PAGE_PDT_BASE_UI
         {"CPdtBaseAttachmentsFrm", 6051, 92144, {32983}, MakePage<CPdtBaseAttachmentsFrm>}, // ID_PAGE_PDT_BASE_ATTACHMENTS
-        {"CPdtBaseGpsFrm", 0, 0, {32984}}, // ID_PAGE_PDT_BASE_GPS
-        {"CPdtBaseOneKeyCallFrm", 0, 0, {32985}}, // ID_PAGE_PDT_BASE_ONE_KEY_CALL
-        {"CPdtBaseKeyFrm", 0, 0, {32987}}, // ID_PAGE_PDT_BASE_KEY
-        {"CPdtBaseMobileKeyFrm", 0, 0, {32987}, nullptr, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_PDT_BASE_KEY
-        {"CPdtBaseSafeFrm", 0, 0, {32991}}, // ID_PAGE_PDT_BASE_SAFE
+        {"CPdtBaseGpsFrm", 1155, 92156, {32984}, MakePage<CPdtBaseGpsFrm>}, // ID_PAGE_PDT_BASE_GPS
+        {"CPdtBaseOneKeyCallFrm", 6101, 92154, {32985}, MakePage<CPdtBaseOneKeyCallFrm>}, // ID_PAGE_PDT_BASE_ONE_KEY_CALL
+        {"CPdtBaseKeyFrm", 6251, 92153, {32987}, MakePage<CPdtBaseKeyFrm>}, // ID_PAGE_PDT_BASE_KEY
+        {"CPdtBaseMobileKeyFrm", 6251, 92153, {32987}, MakePage<CPdtBaseMobileKeyFrm>, nullptr, PageChoice::MobileKeyModel}, // ID_PAGE_PDT_BASE_KEY
+        {"CPdtBaseSafeFrm", 6519, 92152, {32991}, MakePage<CPdtBaseSafeFrm>}, // ID_PAGE_PDT_BASE_SAFE
         {"CPdtNetFrm", 6528, 92145, {32992}, MakePage<CPdtNetFrm>}, // ID_PAGE_PDT_NET
         {"CPdtNetZheJiangFrm", 6528, 92145, {32992}, MakePage<CPdtNetZheJiangFrm>, nullptr, PageChoice::ZheJiangMarker}, // ID_PAGE_PDT_NET
         {"CPdtScanScanFrm", 6628, 0, {32993}, MakePage<CPdtScanScanFrm>}, // ID_PAGE_PDT_SCAN_SCAN
@@ -179,7 +184,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CSignal2TFrm", 916, 92000, {33975}, MakePage<CSignal2TFrm>}, // ID_PAGE_SIGNAL_2T
         {"CSignal5TFrm", 2012, 92000, {33976}, MakePage<CSignal5TFrm>}, // ID_PAGE_SIGNAL_5T
         {"CRoamListFrm", 5904, 92062, {33989}, MakePage<CRoamListFrm>}, // ID_PAGE_ROAM_LIST
-        {"CPdtBaseShortCutFrm", 0, 0, {33990}}, // ID_PAGE_PDT_BASE_SHORT_CUT
+        {"CPdtBaseShortCutFrm", 1506, 92155, {33990}, MakePage<CPdtBaseShortCutFrm>}, // ID_PAGE_PDT_BASE_SHORT_CUT
         {"CIPConfigFrm", 1027, 0, {33992}, MakePage<CIPConfigFrm>}, // ID_PAGE_IP_CONFIG
         {"CTelemtryFrm", 5650, 0, {33997}, MakePage<CTelemtryFrm>}, // ID_PAGE_TELEMTRY
         {"CMpt1343SchemeFrm", 0, 0, {34001}}, // ID_PAGE_MPT_1343_SCHEME
