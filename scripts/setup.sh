@@ -2,6 +2,8 @@
 # Installs what the build, the program and the tests need on Debian 12 (run as root).
 # fonts-wqy-microhei gives the Chinese interface its glyphs (a plain machine shows boxes);
 # qt6-translations-l10n gives Qt's own buttons and file dialogs their Chinese texts.
+# libxlsxwriter, minizip and FreeXL write and read the table sheets; the python3 spreadsheet
+# modules, xlsx2csv and poppler-utils let the tests check those workbooks and the printouts.
 # qt6-multimedia-dev plays the alert tones' preview; without it the preview is silent.
 # Skips apt entirely when everything is already there.
 set -euo pipefail
@@ -14,6 +16,8 @@ PACKAGES=(
   clang libclang-rt-14-dev lld
   xvfb xauth
   fonts-wqy-microhei qt6-translations-l10n
+  libxlsxwriter-dev libminizip-dev libfreexl-dev
+  python3-openpyxl python3-xlsxwriter python3-xlwt xlsx2csv poppler-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // The file download dialog against the simulated radio in this process.
 #include "core/app/dibimage.h"
 #include "core/config/globals.h"
+#include "core/exchange/exchangetestutil.h"
 #include "downloadfixture.h"
 #include "gui/link/fileloaddlg.h"
 
@@ -209,6 +210,27 @@ TEST_F(FileLoadDlgTest, StringListArrivesWithTheCapacityNotice)
     ASSERT_TRUE(BuildStringListImage({"Alpha", "Beta", "Gamma"}, &expected));
     EXPECT_EQ(only().data, expected);
     EXPECT_EQ(dlg.findChild<QLabel*>("3754")->text(), text(90065));
+}
+
+// A legacy workbook's sheet "Item" downloads like the text list.
+TEST_F(FileLoadDlgTest, StringListFromAWorkbook)
+{
+    NEED_PYTHON_MODULE("xlwt");
+    const QString xls = m_dir.filePath("list.xls");
+    RunPython(
+        QStringLiteral("import sys, xlwt\n"
+                       "wb = xlwt.Workbook(); ws = wb.add_sheet('Item')\n"
+                       "ws.write(0, 0, 'No'); ws.write(0, 1, 'Text')\n"
+                       "for i, t in enumerate(['Alpha', ' Beta ', '\u7532']): ws.write(i + 1, 0, i + 1); "
+                       "ws.write(i + 1, 1, t)\n"
+                       "wb.save(sys.argv[1])\n"),
+        {xls});
+    CFileLoadDlg dlg(FILE_LOAD_STRINGS);
+    ASSERT_TRUE(dlg.TakeFile(xls));
+    EXPECT_EQ(run(dlg), 90045);
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(BuildStringListImage({"Alpha", "Beta", QStringLiteral("\u7532")}, &expected));
+    EXPECT_EQ(only().data, expected);
 }
 
 TEST_F(FileLoadDlgTest, AlertToneChecksAndCap)

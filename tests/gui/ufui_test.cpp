@@ -28,6 +28,7 @@ protected:
                     {90004, "No"},
                     {90025, "Off"},
                     {225, "No printer"},
+                    {7996, "No printout"},
                     {99001, "No help"}});
         theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
     }
@@ -173,15 +174,14 @@ TEST_F(UfUi, HelpOpensTheShippedPageOrSaysItIsMissing)
     EXPECT_EQ(opened[3].toLocalFile(), m_dir.filePath(QStringLiteral("help/RepeaterCn/index.html")));
 }
 
-TEST_F(UfUi, PrintingWithoutAPrinterSaysSo)
+// Without an active page that has a printout the user is told, and no print dialog opens.
+TEST_F(UfUi, PrintingWithoutAPrintablePageSaysSo)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "a printer is installed here";
     bool printed = false;
     theUi.SetGridPagePrinter([&](QPrinter*) { printed = true; });
     EXPECT_FALSE(theUi.PrintGridPage());
     EXPECT_FALSE(printed);
-    EXPECT_EQ(m_messages, QStringList({"No printer"}));
+    EXPECT_EQ(m_messages, QStringList({"No printout"}));
     theUi.SetGridPagePrinter(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/controls/wheelguard.h"
+#include "gui/exchange/gridprinter.h"
 #include "gui/frame/mainframe.h"
 
 #include <QApplication>
@@ -178,6 +179,7 @@ bool COlvyApp::InitProgramState(const QString& startDir)
 {
     FillKeywordBuffers();
     g_strVersionText = QString::fromUtf16(PROGRAM_VERSION_TEXT).mid(1);
+    gridprint::Install();
 
     g_nXlsTableType = 4;
     g_bScsiTransport = 1;

@@ -1,5 +1,7 @@
 #include "gui/app/ufui.h"
 
+#include "gui/exchange/gridprinter.h"
+
 #include "core/app/dibimage.h"
 #include "core/app/ufapp.h"
 #include "core/base/log.h"
@@ -253,22 +255,27 @@ bool CUfUi::PrintGridPage()
         qCWarning(lcOlvy) << "print: no grid page layout is installed";
         return false;
     }
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        ShowMessage(theUf.LoadLangString(225));
+    // A page without a printout says so before any dialog.
+    if (const int refusal = gridprint::PrintRefusal()) {
+        ShowMessage(theUf.LoadLangString(refusal));
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    // Printing to a PDF file is how a machine without a printer keeps a printout.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (!printer.isValid()) {
         ShowMessage(theUf.LoadLangString(225));
         return false;
     }
+    // The printer the user picked, with A4 portrait whatever the dialog left.
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     m_gridPrinter(&printer);

@@ -3,6 +3,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/exchange/tablesheets.h"
 #include "core/model/modelcatalog.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/olvyapp.h"
@@ -49,7 +50,7 @@ QString filterOfMode(int mode)
     case FILE_LOAD_PICTURE:
         return QStringLiteral("bmp Files(*.bmp)");
     case FILE_LOAD_STRINGS:
-        return text(90062) + QStringLiteral(" (*.CSV *.csv *.xls)");
+        return text(90062) + QStringLiteral(" (*.CSV *.csv *.xls *.XLS *.xlsx *.XLSX)");
     case FILE_LOAD_ALERT_TONE:
         return QStringLiteral("Wav Files(*.Wav *.wav)");
     default:
@@ -279,8 +280,12 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
         if (path.isEmpty())
             return false;
         QStringList items;
-        const bool readable =
-            QFileInfo(path).suffix().toUpper() == QLatin1String("CSV") && ReadStringListFile(path, &items);
+        const QString suffix = QFileInfo(path).suffix().toUpper();
+        // A workbook holds its list in sheet "Item" (.xls, or .xlsx under either name).
+        const bool readable = suffix == QLatin1String("CSV") ? ReadStringListFile(path, &items)
+                              : suffix == QLatin1String("XLS") || suffix == QLatin1String("XLSX")
+                                  ? ReadXlsItemList(path, items)
+                                  : false;
         if (readable && items.size() > STRING_LIST_MAX_ITEMS) {
             m_path->clear();
             ShowText(kTextTooManyStrings);

@@ -8,6 +8,7 @@
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/channels/analogchaneditdlg.h"
 #include "gui/pages/channels/channelpagekit.h"
 #include "gui/pages/channels/trainchaneditdlg.h"
@@ -418,16 +419,29 @@ void CAnaChanInfoFrm::OnPasteRows()
 
 void CAnaChanInfoFrm::OnExportTable()
 {
-    g_nXlsTableType = 2;
-    // The table-sheet exchange is not part of the program yet.
-    theUi.ShowMessage(7990);
+    // What is being typed goes into the sheet too.
+    WriteBackNow();
+    tablesheetui::ExportCommand(this, SheetKind::AnalogChannels, m_data);
 }
 
 void CAnaChanInfoFrm::OnImportTable()
 {
-    g_nXlsTableType = 2;
-    theUi.ShowMessage(7990);
+    WriteBackNow();
+    if (!tablesheetui::ImportCommand(this, SheetKind::AnalogChannels, m_data))
+        return;
+    m_table->Recount(CHANNEL_LIST_ANALOG);
     ReloadGrid();
+}
+
+bool CAnaChanInfoFrm::HandleFrameCommand(int id)
+{
+    if (id == kExportId)
+        OnExportTable();
+    else if (id == kImportId)
+        OnImportTable();
+    else
+        return false;
+    return true;
 }
 
 void CAnaChanInfoFrm::OnEdit()

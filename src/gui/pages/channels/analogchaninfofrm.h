@@ -47,6 +47,8 @@ public:
     bool RowsCopied() const { return m_copied; }
     void OnExportTable();
     void OnImportTable();
+    // File > Export and File > Import reach the active page first (the main window asks by name).
+    Q_INVOKABLE bool HandleFrameCommand(int id);
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;

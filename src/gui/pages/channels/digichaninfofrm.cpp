@@ -9,7 +9,10 @@
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/exchange/tablesheetcommands.h"
+
 #include "gui/pages/channels/digichaneditdlg.h"
+#include <QPushButton>
 
 namespace {
 const DigitalChannelRules kDigitalRules;
@@ -72,9 +75,48 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(CMachineData& data, QWidget* parent)
         columns.push_back(std::move(c));
     }
     SetColumns(std::move(columns));
+    connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
+    connect(AddPageButton(kExportId), &QPushButton::clicked, this, &CDigiChanInfoFrm::OnExportTable);
+    connect(AddPageButton(kImportId), &QPushButton::clicked, this, &CDigiChanInfoFrm::OnImportTable);
 }
 
 CDigiChanInfoFrm::~CDigiChanInfoFrm() = default;
+
+void CDigiChanInfoFrm::OnInitialUpdate()
+{
+    CDigiChanListBase::OnInitialUpdate();
+    findChild<QPushButton*>(QString::number(kPrintId))->setText(T(90039));
+    findChild<QPushButton*>(QString::number(kExportId))->setText(T(257));
+    findChild<QPushButton*>(QString::number(kImportId))->setText(T(256));
+}
+
+void CDigiChanInfoFrm::OnExportTable()
+{
+    // What is being typed goes into the sheet too.
+    WriteBackNow();
+    tablesheetui::ExportCommand(this, SheetKind::DigitalChannels, Data());
+}
+
+void CDigiChanInfoFrm::OnImportTable()
+{
+    WriteBackNow();
+    if (!tablesheetui::ImportCommand(this, SheetKind::DigitalChannels, Data()))
+        return;
+    Table().Recount(CHANNEL_LIST_DIGITAL);
+    ReloadGrid();
+    PublishChannelCounts(Table().Counts());
+}
+
+bool CDigiChanInfoFrm::HandleFrameCommand(int id)
+{
+    if (id == kExportId)
+        OnExportTable();
+    else if (id == kImportId)
+        OnImportTable();
+    else
+        return false;
+    return true;
+}
 
 bool CDigiChanInfoFrm::RunEditDialog(int slot, int row)
 {

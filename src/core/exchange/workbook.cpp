@@ -1,0 +1,542 @@
+#include "core/exchange/workbook.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <freexl.h>
+#include <memory>
+#include <minizip/unzip.h>
+#include <xlsxwriter.h>
+
+namespace workbook {
+
+namespace {
+
+// An archive of more entries, or an entry larger than this, is no sheet this program wrote or
+// can use: a 65536 x 256 sheet of short texts stays far below it.
+constexpr int MAX_ZIP_ENTRIES = 4096;
+constexpr qint64 MAX_ENTRY_BYTES = 64LL * 1024 * 1024;
+
+QString numberText(double v)
+{
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<long long>(v));
+    return QString::number(v, 'g', 15);
+}
+
+// "AB12" -> column 27 (0-based), row 11 (0-based); false when it is no cell reference.
+bool parseCellRef(QStringView ref, int& row, int& col)
+{
+    int i = 0;
+    long c = 0;
+    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
+        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        if (c > 100000)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == ref.size())
+        return false;
+    bool ok = false;
+    const long r = ref.mid(i).toLong(&ok);
+    if (!ok || r < 1)
+        return false;
+    row = r > MAX_ROWS * 2L ? MAX_ROWS * 2 : int(r - 1);
+    col = int(c - 1);
+    return true;
+}
+
+// Rows of cells keyed by 0-based row number, into the sheet's shape.
+class CellGrid {
+public:
+    void Set(int row, int col, const QString& text)
+    {
+        if (row < 0 || row >= MAX_ROWS || col < 0 || col >= MAX_COLUMNS || text.isEmpty())
+            return;
+        QStringList& cells = m_rows[row];
+        while (cells.size() <= col)
+            cells.append(QString());
+        cells[col] = text;
+    }
+
+    Sheet Take()
+    {
+        Sheet sheet;
+        QList<int> keys = m_rows.keys();
+        std::sort(keys.begin(), keys.end());
+        for (const int key : keys) {
+            if (key == 0)
+                sheet.header = m_rows.value(key);
+            else
+                sheet.rows.append(m_rows.value(key));
+        }
+        while (!sheet.header.isEmpty() && sheet.header.last().isEmpty())
+            sheet.header.removeLast();
+        for (QStringList& row : sheet.rows)
+            while (row.size() < sheet.header.size())
+                row.append(QString());
+        return sheet;
+    }
+
+private:
+    QHash<int, QStringList> m_rows;
+};
+
+// ---- .xlsx ----
+
+struct ZipCloser {
+    void operator()(void* zf) const { unzClose(static_cast<unzFile>(zf)); }
+};
+
+class XlsxArchive {
+public:
+    explicit XlsxArchive(const QString& path) : m_zip(unzOpen64(QFile::encodeName(path).constData()))
+    {
+        if (!m_zip)
+            return;
+        unz_global_info64 info{};
+        m_ok = unzGetGlobalInfo64(m_zip.get(), &info) == UNZ_OK && info.number_entry <= MAX_ZIP_ENTRIES;
+    }
+    bool IsOpen() const { return m_ok; }
+    bool TooLarge() const { return m_tooLarge; }
+
+    // The unpacked entry; false when it is missing, damaged or too large.
+    bool Read(const QString& name, QByteArray& out)
+    {
+        out.clear();
+        if (!m_ok || unzLocateFile(m_zip.get(), name.toUtf8().constData(), 1) != UNZ_OK)
+            return false;
+        unz_file_info64 fi{};
+        if (unzGetCurrentFileInfo64(m_zip.get(), &fi, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        if (fi.uncompressed_size > quint64(MAX_ENTRY_BYTES)) {
+            m_tooLarge = true;
+            return false;
+        }
+        if (unzOpenCurrentFile(m_zip.get()) != UNZ_OK)
+            return false;
+        char buffer[65536];
+        bool ok = true;
+        for (;;) {
+            const int n = unzReadCurrentFile(m_zip.get(), buffer, sizeof buffer);
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            // The size in the header may lie; the bound holds for what is really unpacked.
+            if (out.size() + n > MAX_ENTRY_BYTES) {
+                m_tooLarge = true;
+                ok = false;
+                break;
+            }
+            out.append(buffer, n);
+        }
+        if (unzCloseCurrentFile(m_zip.get()) != UNZ_OK)
+            ok = false;
+        return ok;
+    }
+
+private:
+    std::unique_ptr<void, ZipCloser> m_zip;
+    bool m_ok = false;
+    bool m_tooLarge = false;
+};
+
+struct SheetEntry {
+    QString name;
+    QString relId;
+};
+
+QList<SheetEntry> workbookSheets(const QByteArray& xml)
+{
+    QList<SheetEntry> sheets;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement() || r.name() != u"sheet")
+            continue;
+        SheetEntry e;
+        for (const QXmlStreamAttribute& a : r.attributes()) {
+            if (a.name() == u"name")
+                e.name = a.value().toString();
+            else if (a.name() == u"id" && a.namespaceUri().endsWith(u"relationships"))
+                e.relId = a.value().toString();
+        }
+        sheets.append(e);
+    }
+    return sheets;
+}
+
+// Relationship id -> archive path of its target, resolved against the folder "xl/".
+QHash<QString, QString> workbookTargets(const QByteArray& xml)
+{
+    QHash<QString, QString> targets;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement() || r.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes a = r.attributes();
+        QString target = a.value(QStringLiteral("Target")).toString();
+        if (target.startsWith(u'/'))
+            target = target.mid(1);
+        else
+            target = QStringLiteral("xl/") + target;
+        targets.insert(a.value(QStringLiteral("Id")).toString(), target);
+    }
+    return targets;
+}
+
+// Texts carry characters XML cannot hold as "_xHHHH_" (a CR is "_x000D_"; "_x005F_" escapes the
+// underscore of a literal "_x...").
+QString unescapeText(const QString& text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out.append(QChar(code));
+                i += 7;
+                continue;
+            }
+        }
+        out.append(text[i++]);
+    }
+    return out;
+}
+
+// The text of every <t> of r's current element, phonetic runs left out.
+QString elementText(QXmlStreamReader& r)
+{
+    QString text;
+    int depth = 1;
+    int phonetic = 0;
+    while (depth > 0 && !r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            ++depth;
+            if (r.name() == u"rPh")
+                ++phonetic;
+            else if (r.name() == u"t" && phonetic == 0) {
+                text += r.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+            }
+        } else if (r.isEndElement()) {
+            --depth;
+            if (r.name() == u"rPh")
+                --phonetic;
+        }
+    }
+    return unescapeText(text);
+}
+
+QStringList sharedStrings(const QByteArray& xml)
+{
+    QStringList strings;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == u"si")
+            strings.append(elementText(r));
+    }
+    return strings;
+}
+
+bool readSheetXml(const QByteArray& xml, const QStringList& shared, CellGrid& grid)
+{
+    QXmlStreamReader r(xml);
+    int row = -1;
+    int col = -1;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == u"row") {
+            bool ok = false;
+            const long n = r.attributes().value(QStringLiteral("r")).toLong(&ok);
+            row = ok && n >= 1 ? int(std::min<long>(n - 1, MAX_ROWS)) : row + 1;
+            col = -1;
+            continue;
+        }
+        if (r.name() != u"c")
+            continue;
+        const QXmlStreamAttributes a = r.attributes();
+        int cellRow = row;
+        int cellCol = col + 1;
+        if (a.hasAttribute(QStringLiteral("r")))
+            parseCellRef(a.value(QStringLiteral("r")), cellRow, cellCol);
+        col = cellCol;
+        const QString type = a.value(QStringLiteral("t")).toString();
+        QString value;
+        QString inlineText;
+        bool hasInline = false;
+        int depth = 1;
+        while (depth > 0 && !r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                if (r.name() == u"v")
+                    value = r.readElementText(QXmlStreamReader::IncludeChildElements);
+                else if (r.name() == u"is") {
+                    inlineText = elementText(r);
+                    hasInline = true;
+                } else
+                    ++depth;
+            } else if (r.isEndElement())
+                --depth;
+        }
+        QString text;
+        if (type == u"s") {
+            bool ok = false;
+            const int index = value.trimmed().toInt(&ok);
+            if (ok && index >= 0 && index < shared.size())
+                text = shared[index];
+        } else if (type == u"inlineStr")
+            text = hasInline ? inlineText : value;
+        else if (type == u"b")
+            text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        else if (type == u"str")
+            text = unescapeText(value);
+        else if (type == u"e" || type == u"d")
+            text = value;
+        else if (!value.isEmpty()) {
+            bool ok = false;
+            const double d = value.trimmed().toDouble(&ok);
+            text = ok ? numberText(d) : value;
+        }
+        grid.Set(cellRow, cellCol, text);
+    }
+    return !r.hasError();
+}
+
+ReadStatus readXlsx(const QString& path, const QString& wanted, Sheet* out, QStringList* names)
+{
+    XlsxArchive zip(path);
+    if (!zip.IsOpen())
+        return ReadStatus::NotAWorkbook;
+    QByteArray xml;
+    if (!zip.Read(QStringLiteral("xl/workbook.xml"), xml))
+        return zip.TooLarge() ? ReadStatus::TooLarge : ReadStatus::NotAWorkbook;
+    const QList<SheetEntry> sheets = workbookSheets(xml);
+    if (names) {
+        for (const SheetEntry& e : sheets)
+            names->append(e.name);
+        return ReadStatus::Ok;
+    }
+    const SheetEntry* found = nullptr;
+    for (const SheetEntry& e : sheets)
+        if (e.name == wanted) {
+            found = &e;
+            break;
+        }
+    if (!found)
+        for (const SheetEntry& e : sheets)
+            if (e.name.compare(wanted, Qt::CaseInsensitive) == 0) {
+                found = &e;
+                break;
+            }
+    if (!found)
+        return ReadStatus::NoSheet;
+    if (!zip.Read(QStringLiteral("xl/_rels/workbook.xml.rels"), xml))
+        return zip.TooLarge() ? ReadStatus::TooLarge : ReadStatus::NotAWorkbook;
+    const QString target = workbookTargets(xml).value(found->relId);
+    if (target.isEmpty())
+        return ReadStatus::NotAWorkbook;
+    QStringList shared;
+    if (zip.Read(QStringLiteral("xl/sharedStrings.xml"), xml))
+        shared = sharedStrings(xml);
+    else if (zip.TooLarge())
+        return ReadStatus::TooLarge;
+    if (!zip.Read(target, xml))
+        return zip.TooLarge() ? ReadStatus::TooLarge : ReadStatus::NotAWorkbook;
+    CellGrid grid;
+    if (!readSheetXml(xml, shared, grid))
+        return ReadStatus::NotAWorkbook;
+    *out = grid.Take();
+    return ReadStatus::Ok;
+}
+
+// ---- .xls ----
+
+struct XlsCloser {
+    void operator()(const void* h) const { freexl_close(h); }
+};
+
+ReadStatus readXls(const QString& path, const QString& wanted, Sheet* out, QStringList* names)
+{
+    const void* handle = nullptr;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    std::unique_ptr<const void, XlsCloser> guard(handle);
+    if (opened != FREEXL_OK || !handle)
+        return ReadStatus::NotAWorkbook;
+    unsigned int count = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        return ReadStatus::NotAWorkbook;
+    QStringList all;
+    for (unsigned int i = 0; i < count && i < MAX_ZIP_ENTRIES; ++i) {
+        const char* name = nullptr;
+        all.append(freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) == FREEXL_OK &&
+                           name
+                       ? QString::fromUtf8(name)
+                       : QString());
+    }
+    if (names) {
+        *names = all;
+        return ReadStatus::Ok;
+    }
+    int index = all.indexOf(wanted);
+    if (index < 0)
+        for (int i = 0; i < all.size() && index < 0; ++i)
+            if (all[i].compare(wanted, Qt::CaseInsensitive) == 0)
+                index = i;
+    if (index < 0)
+        return ReadStatus::NoSheet;
+    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+        return ReadStatus::NotAWorkbook;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        return ReadStatus::NotAWorkbook;
+    CellGrid grid;
+    for (unsigned int r = 0; r < rows && r < unsigned(MAX_ROWS); ++r)
+        for (unsigned int c = 0; c < columns && c < unsigned(MAX_COLUMNS); ++c) {
+            FreeXL_CellValue v{};
+            if (freexl_get_cell_value(handle, r, static_cast<unsigned short>(c), &v) != FREEXL_OK)
+                continue;
+            QString text;
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                text = QString::number(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                text = numberText(v.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                text = v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
+                break;
+            default:
+                break;
+            }
+            grid.Set(int(r), int(c), text);
+        }
+    *out = grid.Take();
+    return ReadStatus::Ok;
+}
+
+ReadStatus readAny(const QString& path, const QString& wanted, Sheet* out, QStringList* names)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadStatus::Unreadable;
+    const QByteArray magic = file.read(8);
+    file.close();
+    // Either extension may hold either format: a saved-as .xls is often a zip inside.
+    if (magic.startsWith("PK"))
+        return readXlsx(path, wanted, out, names);
+    if (magic.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
+        return readXls(path, wanted, out, names);
+    return ReadStatus::NotAWorkbook;
+}
+
+} // namespace
+
+QString SheetName(const QString& name)
+{
+    QString s = name;
+    for (QChar& c : s)
+        if (QStringView(u"[]:*?/\\").contains(c))
+            c = u'_';
+    while (s.startsWith(u'\''))
+        s.remove(0, 1);
+    while (s.endsWith(u'\''))
+        s.chop(1);
+    if (s.size() > MAX_SHEET_NAME) {
+        s.truncate(MAX_SHEET_NAME);
+        if (s.back().isHighSurrogate())
+            s.chop(1);
+        while (s.endsWith(u'\''))
+            s.chop(1);
+    }
+    return s.isEmpty() ? QStringLiteral("Sheet1") : s;
+}
+
+ReadStatus ReadSheet(const QString& path, const QString& sheetName, Sheet& out)
+{
+    out = {};
+    return readAny(path, SheetName(sheetName), &out, nullptr);
+}
+
+QStringList SheetNames(const QString& path)
+{
+    QStringList names;
+    Sheet unused;
+    readAny(path, {}, &unused, &names);
+    return names;
+}
+
+bool WriteSheet(const QString& path, const QString& sheetName, const QStringList& header,
+                const QList<QStringList>& rows, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (rows.size() + 1 > MAX_ROWS)
+        return fail(QStringLiteral("more rows than a sheet holds"));
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return fail(QStringLiteral("no temporary folder"));
+    const QByteArray tmp = QFile::encodeName(dir.filePath(QStringLiteral("sheet.xlsx")));
+    lxw_workbook* book = workbook_new(tmp.constData());
+    if (!book)
+        return fail(QStringLiteral("cannot create the workbook"));
+    lxw_worksheet* sheet = workbook_add_worksheet(book, SheetName(sheetName).toUtf8().constData());
+    lxw_error status = sheet ? LXW_NO_ERROR : LXW_ERROR_INVALID_SHEETNAME_CHARACTER;
+    auto put = [&](int row, const QStringList& cells) {
+        for (int c = 0; c < cells.size() && status == LXW_NO_ERROR; ++c) {
+            if (cells[c].isEmpty())
+                continue;
+            if (c >= MAX_COLUMNS) {
+                status = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+                break;
+            }
+            status = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c),
+                                            cells[c].toUtf8().constData(), nullptr);
+        }
+    };
+    if (status == LXW_NO_ERROR)
+        put(0, header);
+    for (int r = 0; r < rows.size() && status == LXW_NO_ERROR; ++r)
+        put(r + 1, rows[r]);
+    const lxw_error closed = workbook_close(book);
+    if (status != LXW_NO_ERROR)
+        return fail(QString::fromUtf8(lxw_strerror(status)));
+    if (closed != LXW_NO_ERROR)
+        return fail(QString::fromUtf8(lxw_strerror(closed)));
+    QFile written(dir.filePath(QStringLiteral("sheet.xlsx")));
+    if (!written.open(QIODevice::ReadOnly))
+        return fail(written.errorString());
+    // Written beside the target and renamed over it: a failed export keeps the old file.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(written.readAll()) != written.size() || !out.commit())
+        return fail(out.errorString());
+    return true;
+}
+
+} // namespace workbook

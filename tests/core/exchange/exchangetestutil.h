@@ -1,0 +1,55 @@
+#pragma once
+// Helpers of the exchange tests: files of given bytes and the python3 spreadsheet modules.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The Debian interpreter first: scripts/setup.sh installs the spreadsheet modules for it, and a
+// python3 earlier on PATH (a virtual environment) may lack them.
+inline QString Python()
+{
+    const QString system = QStringLiteral("/usr/bin/python3");
+    return QFileInfo::exists(system) ? system : QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+// Runs a python3 script with arguments; its standard output.
+inline QString RunPython(const QString& script, const QStringList& args = {})
+{
+    QProcess p;
+    p.start(Python(), QStringList{QStringLiteral("-c"), script} + args);
+    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline bool HasPythonModule(const char* module)
+{
+    const QString python = Python();
+    if (python.isEmpty())
+        return false;
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QStringLiteral("import ") + QLatin1String(module)});
+    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+#define NEED_PYTHON()                                                                                        \
+    if (Python().isEmpty())                                                                                  \
+    GTEST_SKIP() << "no python3"
+// The modules come with scripts/setup.sh; a machine without them skips the comparison.
+#define NEED_PYTHON_MODULE(m)                                                                                \
+    if (!HasPythonModule(m))                                                                                 \
+    GTEST_SKIP() << "python3 module " m " is not installed"

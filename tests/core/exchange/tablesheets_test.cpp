@@ -1,0 +1,512 @@
+// The table sheets of the seven kinds: export then import gives the records back, renumbered in
+// sheet order; the conversions of each kind's cells; what an import reports.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "core/analog/analogchannelrules.h"
+#include "core/channels/channeltable.h"
+#include "core/channels/digitalchannelrules.h"
+#include "core/exchange/tablesheets.h"
+#include "core/exchange/workbook.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "exchangetestutil.h"
+#include "core/model/modeltestutil.h"
+
+namespace {
+
+// Distinct words for every text number, so each comparison of the converters is decisive.
+SheetTexts Texts(const QString& language = QStringLiteral("T"))
+{
+    SheetTexts t;
+    t.text = [language](int n) -> QString { return language + QString::number(n); };
+    t.version = QStringLiteral("3.37");
+    return t;
+}
+
+QString Name(const char16_t* field, int units)
+{
+    return sheetcell::Name(field, units);
+}
+
+std::vector<int> SlotsOf(const CMachineData& image, uint8_t list)
+{
+    ChannelTable table(const_cast<CMachineData&>(image));
+    return table.SlotsInRowOrder(list);
+}
+
+// Every digital or analog channel in row order, by the settings a sheet carries.
+QStringList Channels(const CMachineData& image, uint8_t list)
+{
+    QStringList out;
+    for (const int slot : SlotsOf(image, list)) {
+        const CHANNEL_INFO& c = image.m_channels[slot];
+        QString v = QStringLiteral("%1 %2 %3 | %4 %5 %6 %7 %8 %9 %10 %11 %12 %13")
+                        .arg(EngineChannelName(c))
+                        .arg(c.RxFreq, 0, 'f', 6)
+                        .arg(c.TxFreq, 0, 'f', 6)
+                        .arg(c.OptC1)
+                        .arg(c.OptC3)
+                        .arg(c.FlagC4)
+                        .arg(c.FlagE6)
+                        .arg(c.OptB1)
+                        .arg(c.OptB2)
+                        .arg(c.OptB3)
+                        .arg(c.OptB4)
+                        .arg(list == CHANNEL_LIST_DIGITAL ? c.ColourCode : c.Bandwidth)
+                        .arg(list == CHANNEL_LIST_DIGITAL ? c.TimeSlot : c.FlagA6);
+        if (list == CHANNEL_LIST_ANALOG)
+            v += QStringLiteral(" | %1 %2 [%3] [%4]")
+                     .arg(c.FlagA7)
+                     .arg(c.OptA9)
+                     .arg(QString::fromLatin1(c.RxTone, int(strnlen(c.RxTone, TONE_TEXT_LEN))))
+                     .arg(QString::fromLatin1(c.TxTone, int(strnlen(c.TxTone, TONE_TEXT_LEN))));
+        out.append(v);
+    }
+    return out;
+}
+
+class TableSheets : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    // Adds channels of the list with settings that differ from row to row.
+    void AddChannels(CMachineData& image, uint8_t list, int count)
+    {
+        ChannelTable table(image);
+        table.SetTextSource([](int n) { return QStringLiteral("T%1").arg(n); });
+        static const DigitalChannelRules digital;
+        static const AnalogChannelRules analog;
+        const ChannelKindRules& rules =
+            list == CHANNEL_LIST_DIGITAL ? static_cast<const ChannelKindRules&>(digital) : analog;
+        for (int i = 0; i < count; ++i) {
+            const ChannelAddResult r = table.Add(rules);
+            ASSERT_EQ(r.status, ChannelStatus::Ok);
+            CHANNEL_INFO& c = image.m_channels[r.number - 1];
+            sheetcell::SetName(c.Name, RECORD_NAME_UNITS, QStringLiteral("it's \"%1\"").arg(i));
+            c.RxFreq = 400.0125 + i * 0.0125;
+            c.TxFreq = 410.5 + i * 0.025;
+            c.OptC1 = uint8_t(i % 3);
+            c.OptC3 = uint8_t(i % 3);
+            c.FlagC4 = uint8_t(i % 2);
+            c.OptB1 = uint8_t(i % 4);
+            c.OptB2 = uint8_t(i);
+            c.OptB3 = uint8_t(i + 1);
+            c.OptB4 = uint8_t(i + 2);
+            c.FlagE6 = uint8_t((i + 1) % 2);
+            if (list == CHANNEL_LIST_DIGITAL) {
+                c.ColourCode = uint8_t(i % 16);
+                c.TimeSlot = uint8_t(i % 2);
+            } else {
+                c.Bandwidth = uint8_t(i % 3);
+                c.FlagA6 = uint8_t(i % 2);
+                c.FlagA7 = uint8_t((i + 1) % 2);
+                c.OptA9 = uint8_t(i % 5);
+                std::memset(c.RxTone, 0, TONE_TEXT_LEN);
+                std::memset(c.TxTone, 0, TONE_TEXT_LEN);
+                if (i % 3 == 1)
+                    std::memcpy(c.RxTone, "67.0", 4);
+                if (i % 3 == 2)
+                    std::memcpy(c.TxTone, "D023N", 5);
+            }
+        }
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(TableSheets, ChannelListsRoundTripInRowOrderIntoTheFirstFreeSlots)
+{
+    for (const uint8_t list : {CHANNEL_LIST_DIGITAL, CHANNEL_LIST_ANALOG}) {
+        SCOPED_TRACE(int(list));
+        auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+        AddChannels(*image, list, 20);
+        const SheetKind kind =
+            list == CHANNEL_LIST_DIGITAL ? SheetKind::DigitalChannels : SheetKind::AnalogChannels;
+        const QStringList before = Channels(*image, list);
+        const int otherList = list == CHANNEL_LIST_DIGITAL ? CHANNEL_LIST_ANALOG : CHANNEL_LIST_DIGITAL;
+        const QStringList others = Channels(*image, uint8_t(otherList));
+
+        const SheetResult exported = ExportTableSheet(kind, *image, Path("ch.xlsx"), Texts());
+        ASSERT_EQ(exported.status, SheetStatus::Ok) << exported.error.toStdString();
+        EXPECT_EQ(exported.rows, int(before.size()));
+
+        // The slots freed by the import are taken again from the first, in sheet order.
+        const SheetResult imported = ImportTableSheet(kind, *image, Path("ch.xlsx"), Texts());
+        ASSERT_EQ(imported.status, SheetStatus::Ok);
+        EXPECT_EQ(imported.rows, int(before.size()));
+        EXPECT_EQ(Channels(*image, list), before);
+        EXPECT_EQ(Channels(*image, uint8_t(otherList)), others);
+        ChannelTable table(*image);
+        EXPECT_EQ(table.Inconsistency(), QString());
+        int row = 0;
+        for (const int slot : SlotsOf(*image, list)) {
+            EXPECT_EQ(image->m_channels[slot].ChannelNumber, slot + 1);
+            EXPECT_EQ(image->m_channels[slot].ListPosition, ++row);
+        }
+    }
+}
+
+TEST_F(TableSheets, ChannelCellsConvertByTheirWords)
+{
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const SheetTexts t = Texts();
+    // No, name, freqs, power, rx only, admit, talkaround, time-out, 4811, 4810, 4809, spacing,
+    // tones, tail, dcs, squelch.
+    const QList<QStringList> rows{
+        {"1", " Gate ", "438.5", "430,25", "T4855", "7", "T4859", "0", "T4882", "300", "12x", "x", "12.5",
+         "T90025", "D754I-long", "180", "1", "T4847"},
+        {"2", "", "abc", "-1", "other", "0", "other", "1", "60", "256", "-1", "3", "4", "67.0", "T90025",
+         "120", "0", "other"},
+    };
+    ASSERT_EQ(ImportTableSheetRows(SheetKind::AnalogChannels, *image, t, rows).status, SheetStatus::Ok);
+    const std::vector<int> slots = SlotsOf(*image, CHANNEL_LIST_ANALOG);
+    ASSERT_EQ(slots.size(), 2u);
+    const CHANNEL_INFO& a = image->m_channels[slots[0]];
+    EXPECT_EQ(EngineChannelName(a), QStringLiteral("Gate"));
+    EXPECT_DOUBLE_EQ(a.RxFreq, 438.5);
+    EXPECT_DOUBLE_EQ(a.TxFreq, 430.25);
+    EXPECT_EQ(a.OptC1, 0);
+    EXPECT_EQ(a.FlagC4, 1);
+    EXPECT_EQ(a.OptC3, 1);
+    EXPECT_EQ(a.OptB1, 0);
+    EXPECT_EQ(a.OptB4, 300 & 0xFF);
+    EXPECT_EQ(a.OptB3, 12);
+    EXPECT_EQ(a.OptB2, 0);
+    EXPECT_EQ(a.Bandwidth, 0);
+    EXPECT_STREQ(a.RxTone, "");
+    EXPECT_STREQ(a.TxTone, "D754I");
+    EXPECT_EQ(a.FlagA6, 1);
+    EXPECT_EQ(a.OptA9, 3);
+    const CHANNEL_INFO& b = image->m_channels[slots[1]];
+    EXPECT_FALSE(EngineChannelName(b).isEmpty()); // an empty cell keeps the default name
+    EXPECT_EQ(b.RxFreq, 0.0);
+    EXPECT_EQ(b.OptC1, 2);
+    EXPECT_EQ(b.OptC3, 2);
+    EXPECT_EQ(b.OptB1, 12);
+    EXPECT_EQ(b.Bandwidth, 2); // 4 is no spacing: the widest
+    EXPECT_STREQ(b.RxTone, "67.0");
+    EXPECT_STREQ(b.TxTone, "");
+    EXPECT_EQ(b.FlagA6, 0);
+    EXPECT_EQ(b.OptA9, 4);
+
+    // A row shorter than the kind's cells is a channel with the new-channel defaults.
+    ASSERT_EQ(ImportTableSheetRows(SheetKind::DigitalChannels, *image, t,
+                                   {{"1", "Short", "T4857", "T4858", "1", "400", "410", "5", "1", "1"}})
+                  .rows,
+              1);
+    const std::vector<int> digital = SlotsOf(*image, CHANNEL_LIST_DIGITAL);
+    ASSERT_EQ(digital.size(), 1u);
+    EXPECT_NE(EngineChannelName(image->m_channels[digital[0]]), QStringLiteral("Short"));
+}
+
+TEST_F(TableSheets, ChannelsBeyondTheFreeSlotsAreReported)
+{
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const int analog = ChannelTable(*image).Count(CHANNEL_LIST_ANALOG);
+    QList<QStringList> rows;
+    for (int i = 0; i < MAX_CHANNELS + 10; ++i)
+        rows.append({QString::number(i + 1), QStringLiteral("C%1").arg(i)});
+    const SheetResult r = ImportTableSheetRows(SheetKind::DigitalChannels, *image, Texts(), rows);
+    EXPECT_EQ(r.status, SheetStatus::RowsDropped);
+    EXPECT_GE(r.dropped, 10 + analog);
+    EXPECT_EQ(r.rows + r.dropped, int(rows.size()));
+    EXPECT_NE(SheetStatusText(r.status), 0);
+    ChannelTable after(*image);
+    EXPECT_EQ(after.Count(CHANNEL_LIST_DIGITAL), r.rows);
+    EXPECT_EQ(after.Count(CHANNEL_LIST_ANALOG), analog);
+    EXPECT_EQ(after.Inconsistency(), QString());
+}
+
+TEST_F(TableSheets, EmptyTablesAndFailuresChangeNothing)
+{
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    for (CHANNEL_INFO& c : image->m_channels)
+        if (ChannelListOf(c) == CHANNEL_LIST_DIGITAL)
+            std::memset(static_cast<void*>(&c), 0xFF, sizeof c);
+    for (uint8_t& k : image->m_channelKinds)
+        if (k == CHANNEL_LIST_DIGITAL)
+            k = CHANNEL_LIST_NONE;
+    ASSERT_EQ(ExportTableSheet(SheetKind::DigitalChannels, *image, Path("empty.xlsx"), Texts()).status,
+              SheetStatus::Ok);
+    workbook::Sheet sheet;
+    ASSERT_EQ(workbook::ReadSheet(Path("empty.xlsx"), QStringLiteral("T4866"), sheet),
+              workbook::ReadStatus::Ok);
+    EXPECT_EQ(sheet.header.first(), QStringLiteral("No"));
+    EXPECT_EQ(sheet.header.last(), QStringLiteral("3.37"));
+    EXPECT_EQ(sheet.header.size(), 15);
+    EXPECT_TRUE(sheet.rows.isEmpty());
+
+    auto full = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const QByteArray before = SavedBytes(*full);
+    EXPECT_EQ(ImportTableSheet(SheetKind::DigitalChannels, *full, Path("empty.xlsx"), Texts()).status,
+              SheetStatus::Ok);
+    // Another language names the sheet otherwise; a missing file and a text file are no sheets.
+    EXPECT_EQ(
+        ImportTableSheet(SheetKind::DigitalChannels, *full, Path("empty.xlsx"), Texts(QStringLiteral("Z")))
+            .status,
+        SheetStatus::NoSheet);
+    EXPECT_EQ(ImportTableSheet(SheetKind::DigitalChannels, *full, Path("none.xlsx"), Texts()).status,
+              SheetStatus::Unreadable);
+    WriteBytes(Path("text.xls"), "No\tName\r\n");
+    EXPECT_EQ(ImportTableSheet(SheetKind::DigitalChannels, *full, Path("text.xls"), Texts()).status,
+              SheetStatus::NotAWorkbook);
+    EXPECT_EQ(SavedBytes(*full), before);
+    const SheetResult w =
+        ExportTableSheet(SheetKind::AnalogChannels, *full, Path("missing/folder/x.xlsx"), Texts());
+    EXPECT_EQ(w.status, SheetStatus::Unwritable);
+    EXPECT_NE(SheetStatusText(w.status), 0);
+}
+
+TEST_F(TableSheets, DmrContacts)
+{
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    DIGITAL_CONTACT_INFO& c = image->m_digitalContacts[5];
+    image->NewDigitalContactRecord(6, 6);
+    sheetcell::SetName(c.name, 17, QStringLiteral("Odd [1];"));
+    c.callId = 4000000;
+    c.callType = 3;
+    QStringList header;
+    QList<QStringList> rows;
+    TableSheetRows(SheetKind::DmrContacts, *image, Texts(), header, rows);
+    EXPECT_EQ(header, (QStringList{"No", "T3207", "T3803", "T3804", "3.37"}));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.last(), (QStringList{QString::number(rows.size()), "Odd [1];", "4000000", "T3808"}));
+    ASSERT_EQ(ExportTableSheet(SheetKind::DmrContacts, *image, Path("c.xlsx"), Texts()).status,
+              SheetStatus::Ok);
+    ASSERT_EQ(ImportTableSheet(SheetKind::DmrContacts, *image, Path("c.xlsx"), Texts()).rows,
+              int(rows.size()));
+    const DIGITAL_CONTACT_INFO& back = image->m_digitalContacts[rows.size() - 1];
+    EXPECT_EQ(Name(back.name, 17), QStringLiteral("Odd [1];"));
+    EXPECT_EQ(back.callId, 4000000u);
+    EXPECT_EQ(back.callType, 2); // call type 3 has no word that reads back
+    EXPECT_EQ(image->m_digitalContactOrder[rows.size() - 1], rows.size());
+
+    struct Case {
+        QString cell;
+        uint8_t type;
+    } cases[] = {{"T3805", 0}, {"T3806", 1}, {"T3815", 5}, {"T3807", 2}, {"", 2}};
+    for (const Case& k : cases) {
+        ImportTableSheetRows(SheetKind::DmrContacts, *image, Texts(), {{"1", "A", "9", k.cell}});
+        EXPECT_EQ(image->m_digitalContacts[0].callType, k.type) << k.cell.toStdString();
+    }
+
+    QList<QStringList> many;
+    for (int i = 0; i < 600; ++i)
+        many.append({QString::number(i + 1), QStringLiteral("C%1").arg(i), QString::number(i), "T3806"});
+    const SheetResult r = ImportTableSheetRows(SheetKind::DmrContacts, *image, Texts(), many);
+    EXPECT_EQ(r.rows, 512);
+    EXPECT_EQ(r.dropped, 88);
+    EXPECT_EQ(r.status, SheetStatus::RowsDropped);
+    EXPECT_EQ(Name(image->m_digitalContacts[511].name, 17), QStringLiteral("C511"));
+}
+
+TEST_F(TableSheets, PdtContacts)
+{
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    std::memset(static_cast<void*>(image->m_pdtContacts), 0xFF, sizeof image->m_pdtContacts);
+    for (int n = 1; n <= 3; ++n)
+        image->NewPdtContactRecord(n, uint16_t(n));
+    PDT_CONTACT_INFO& phone = image->m_pdtContacts[1];
+    phone.callType = 0;
+    phone.callSubType = 1;
+    std::strcpy(phone.phoneNumber, "0571-8888");
+    sheetcell::SetName(phone.name, 17, QStringLiteral("Desk"));
+    image->m_pdtContacts[2].callId = 1234;
+    image->m_pdtContacts[2].keyNumber = 7;
+    image->m_pdtDialMode.DialMode = 3;
+    ENCRYPT_KEY_INFO& key = image->m_encryptKeys[3];
+    std::memset(static_cast<void*>(&key), 0, sizeof key);
+    key.KeyNumber = 7;
+    sheetcell::SetName(key.Name, 17, QStringLiteral("Key seven"));
+
+    // Sub-type 0x34 (52): the sheet carries key names, under the T3 name.
+    EXPECT_EQ(TableSheetName(SheetKind::PdtContacts, *image, Texts()), QStringLiteral("T3T1474"));
+    QStringList header;
+    QList<QStringList> rows;
+    TableSheetRows(SheetKind::PdtContacts, *image, Texts(), header, rows);
+    EXPECT_EQ(header, (QStringList{"No", "ID", "T6618", "T3804", "T4826", "T3207", "3.37"}));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1], (QStringList{"2", "0571-8888", "T3805", "PSTN", "T90002", "Desk"}));
+    EXPECT_EQ(rows[2].mid(1, 5), (QStringList{"0001234", "T3806", "T6619", "Key seven", "80020902"}));
+
+    ASSERT_EQ(ExportTableSheet(SheetKind::PdtContacts, *image, Path("p.xlsx"), Texts()).status,
+              SheetStatus::Ok);
+    image->m_pdtContacts[2].keyNumber = 0;
+    ASSERT_EQ(ImportTableSheet(SheetKind::PdtContacts, *image, Path("p.xlsx"), Texts()).rows, 3);
+    EXPECT_STREQ(image->m_pdtContacts[1].phoneNumber, "0571-8888");
+    EXPECT_EQ(image->m_pdtContacts[1].callId, 0xFFFFFFFFu);
+    EXPECT_EQ(image->m_pdtContacts[1].callSubType, 1);
+    EXPECT_EQ(image->m_pdtContacts[2].callId, 1234u);
+    EXPECT_EQ(image->m_pdtContacts[2].keyNumber, 7);
+    EXPECT_EQ(image->m_pdtContacts[2].callType, 1);
+
+    // A key that names none imports as none; other sub-types carry the switch words.
+    ImportTableSheetRows(SheetKind::PdtContacts, *image, Texts(),
+                         {{"1", "12", "T3806", "T6621", "Nobody", "N"}});
+    EXPECT_EQ(image->m_pdtContacts[0].keyNumber, 0);
+    EXPECT_EQ(image->m_pdtContacts[0].callSubType, 2);
+    auto other = DefaultImage(QStringLiteral("VR625"), 0x14);
+    EXPECT_EQ(TableSheetName(SheetKind::PdtContacts, *other, Texts()), QStringLiteral("PDTT1474"));
+    struct Case {
+        QString cell;
+        uint8_t flag;
+    } cases[] = {{"T705", 0xFF}, {"T703", 1}, {"T704", 0}, {"x", 0}};
+    for (const Case& k : cases) {
+        ImportTableSheetRows(SheetKind::PdtContacts, *other, Texts(),
+                             {{"1", "12", "T3806", "T6620", k.cell, "N"}});
+        EXPECT_EQ(other->m_pdtContacts[0].optionFlag, k.flag) << k.cell.toStdString();
+    }
+}
+
+TEST_F(TableSheets, PdtFixedScanRowsGoToTheTableTheirMarkNames)
+{
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const QList<QStringList> rows{
+        {"1", "5", "512.05", "502.0125", "4095", "007", "Main 1", "T6671"},
+        {"2", "998", "400", "410", "998", "998", "Extra", "T6670"},
+        {"3", "6", "351.123456", "0", "1", "1", "Main 2", "T4205"},
+        {"4", "short"},
+    };
+    const SheetResult r = ImportTableSheetRows(SheetKind::PdtFixedScan, *image, Texts(), rows);
+    EXPECT_EQ(r.rows, 3);
+    const auto& main = image->m_pdtFixedChannels.Entries;
+    const auto& extra = image->m_pdtExtraFixedChannels.Entries;
+    EXPECT_EQ(main[0].State, 1);
+    EXPECT_EQ(main[0].Word2, 5);
+    EXPECT_EQ(main[0].Freq1, 512050000u); // rounded to the Hz, not cut
+    EXPECT_EQ(main[0].Word52, 4095);
+    EXPECT_EQ(main[0].Word12, 7);
+    EXPECT_EQ(main[1].State, 2);
+    EXPECT_EQ(main[1].Freq1, 351123456u);
+    EXPECT_EQ(main[2].State, 0xFFFF);
+    EXPECT_EQ(extra[0].State, 1);
+    EXPECT_EQ(Name(extra[0].Name, 16), QStringLiteral("Extra"));
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&extra[0])[48], 0);
+    EXPECT_EQ(extra[1].State, 0xFFFF);
+
+    QStringList header;
+    QList<QStringList> out;
+    TableSheetRows(SheetKind::PdtFixedScan, *image, Texts(), header, out);
+    ASSERT_EQ(out.size(), 3);
+    EXPECT_EQ(out[0], (QStringList{"1", "5", "512.050000", "502.012500", "4095", "007", "Main 1", "T6671"}));
+    EXPECT_EQ(out[2], (QStringList{"3", "998", "400.000000", "410.000000", "998", "998", "Extra", "T6670"}));
+    ImportTableSheetRows(SheetKind::PdtFixedScan, *image, Texts(), out);
+    QList<QStringList> again;
+    TableSheetRows(SheetKind::PdtFixedScan, *image, Texts(), header, again);
+    EXPECT_EQ(again, out);
+}
+
+TEST_F(TableSheets, PdtExtendedScanBandsAndChannels)
+{
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const QList<QStringList> rows{
+        {"1", "1", "1", "40", "400.012345", "15.00", "T90022", "410.012346", "5"},
+        {"2", "2", "41", "80", "400.000004", "6.25", "T90023", "0.000005", "25.00"},
+        {"1", "T4883", "T6544", "T6545", "T7015", "T6664", "T6665", "T4801", "3.37"},
+        {"1", "3", "401", "411", "12", "012", "Ext", "T6697"},
+    };
+    ASSERT_EQ(ImportTableSheetRows(SheetKind::PdtExtFixedScan, *image, Texts(), rows).rows, 3);
+    const auto* band = reinterpret_cast<const uint8_t*>(&image->m_pdtExtFixedChannels);
+    struct Case {
+        int at;
+        uint32_t value;
+    } words[] = {{0, 400012350}, {4, 410012350}, {16, 400000000}, {20, 10}};
+    for (const Case& k : words)
+        EXPECT_EQ(get32(band + k.at), k.value) << k.at;
+    EXPECT_EQ(band[8], 1);
+    EXPECT_EQ(band[9], 0);
+    EXPECT_EQ(band[10], 8);
+    EXPECT_EQ(band[11], 0);
+    EXPECT_EQ(band[16 + 9], 1);
+    EXPECT_EQ(band[16 + 10], 1);
+    EXPECT_EQ(band[16 + 11], 16);
+    EXPECT_EQ(band[32 + 8], 0xFF);
+    EXPECT_EQ(image->m_pdtExtFixedChannels.Entries[0].State, 1);
+    EXPECT_EQ(image->m_pdtExtFixedChannels.Entries[0].Word2, 3);
+
+    QStringList header;
+    QList<QStringList> out;
+    TableSheetRows(SheetKind::PdtExtFixedScan, *image, Texts(), header, out);
+    EXPECT_EQ(header.size(), 10);
+    ASSERT_EQ(out.size(), 4);
+    EXPECT_EQ(out[0].mid(4, 3), (QStringList{"400.012350", "15.00", "T90022"}));
+    EXPECT_EQ(out[2],
+              (QStringList{"No", "T4883", "T6544", "T6545", "T7015", "T6664", "T6665", "T4801", "3.37"}));
+    EXPECT_EQ(out[3], (QStringList{"1", "3", "401.000000", "411.000000", "12", "012", "Ext", "T6697"}));
+
+    // Without channels the sheet has no embedded title row, and its import fills the bands only.
+    ImportTableSheetRows(SheetKind::PdtExtFixedScan, *image, Texts(), rows.mid(0, 2));
+    TableSheetRows(SheetKind::PdtExtFixedScan, *image, Texts(), header, out);
+    EXPECT_EQ(out.size(), 2);
+    EXPECT_EQ(image->m_pdtExtFixedChannels.Entries[0].State, 0xFFFF);
+}
+
+TEST_F(TableSheets, PdtFlexibleScan)
+{
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const QList<QStringList> rows{
+        {"1", "7", "351.0125", "361.0125", "T6692", "4095", "003", "Flex"},
+        {"2", "8", "1", "2", "T6693"},
+        {"3", "9", "1", "2", "other", "0", "0", "Third"},
+    };
+    ASSERT_EQ(ImportTableSheetRows(SheetKind::PdtFlexScan, *image, Texts(), rows).rows, 2);
+    const auto& f = image->m_pdtFlexChannels;
+    EXPECT_EQ(f[0].Number, 1);
+    EXPECT_EQ(f[0].Freq2, 351012500u);
+    EXPECT_EQ(f[0].Freq1, 361012500u);
+    EXPECT_EQ(f[0].Byte2, 1);
+    EXPECT_EQ(f[1].Number, 0xFFFF); // the short row leaves its record free
+    EXPECT_EQ(f[2].Number, 3);
+    EXPECT_EQ(f[2].Byte2, 2);
+    QStringList header;
+    QList<QStringList> out;
+    TableSheetRows(SheetKind::PdtFlexScan, *image, Texts(), header, out);
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_EQ(out[0], (QStringList{"1", "7", "351.012500", "361.012500", "T6692", "4095", "003", "Flex"}));
+    EXPECT_EQ(out[1][4], QStringLiteral("T6693"));
+}
+
+TEST_F(TableSheets, ItemList)
+{
+    QStringList items;
+    EXPECT_FALSE(ReadXlsItemList(QString(), items));
+    ASSERT_TRUE(workbook::WriteSheet(Path("i.xlsx"), QStringLiteral("Item"), {"No", "File"},
+                                     {{"1", " a.bin "}, {"2", "b\r\n.bin"}, {"3", QString(50, u'x')}}));
+    ASSERT_TRUE(ReadXlsItemList(Path("i.xlsx"), items));
+    EXPECT_EQ(items, (QStringList{"a.bin", "b.bin", QString(50, u'x')}));
+    ASSERT_TRUE(workbook::WriteSheet(Path("long.xlsx"), QStringLiteral("Item"), {"No", "File"},
+                                     {{"1", "ok"}, {"2", QString(51, u'y')}, {"3", "after"}}));
+    EXPECT_FALSE(ReadXlsItemList(Path("long.xlsx"), items));
+    EXPECT_EQ(items, QStringList{"ok"});
+    ASSERT_TRUE(workbook::WriteSheet(Path("other.xlsx"), QStringLiteral("Other"), {"No"}, {{"1"}}));
+    EXPECT_TRUE(ReadXlsItemList(Path("other.xlsx"), items));
+    EXPECT_TRUE(items.isEmpty());
+    ASSERT_TRUE(workbook::WriteSheet(Path("one.xlsx"), QStringLiteral("Item"), {"No"}, {{"1"}}));
+    EXPECT_FALSE(ReadXlsItemList(Path("one.xlsx"), items));
+}
+
+TEST(SheetCells, NumbersAreLenient)
+{
+    struct Case {
+        QString cell;
+        long long integer;
+        double decimal;
+    } cases[] = {
+        {"12", 12, 12}, {" -7x", -7, -7}, {"3.75", 3, 3.75}, {"4,5", 4, 4.5}, {"abc", 0, 0},
+        {"", 0, 0},     {"+8", 8, 8},     {".5", 0, 0.5},    {"-", 0, 0},     {"1e3", 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sheetcell::Integer(c.cell), c.integer) << c.cell.toStdString();
+        EXPECT_DOUBLE_EQ(sheetcell::Decimal(c.cell), c.decimal) << c.cell.toStdString();
+    }
+    EXPECT_EQ(sheetcell::MhzToHz(QStringLiteral("512.05")), 512050000u);
+    EXPECT_EQ(sheetcell::MhzToHz(QStringLiteral("-1")), 0u);
+    EXPECT_EQ(sheetcell::MhzToHz(QStringLiteral("99999")), 0u);
+}

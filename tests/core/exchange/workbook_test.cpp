@@ -1,0 +1,231 @@
+// The workbook layer against itself and against other spreadsheet writers and readers (the
+// python3 spreadsheet modules and xlsx2csv of scripts/setup.sh).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "core/exchange/workbook.h"
+#include "exchangetestutil.h"
+
+using workbook::ReadStatus;
+using workbook::Sheet;
+
+namespace {
+
+QString Cells(const QStringList& cells)
+{
+    return cells.join(u'|');
+}
+
+} // namespace
+
+TEST(Workbook, SheetNamesAreSanitisedAlikeBothWays)
+{
+    struct Case {
+        QString in, out;
+    } cases[] = {
+        {QStringLiteral("Digital channels"), QStringLiteral("Digital channels")},
+        {QStringLiteral("a[b]c:d*e?f/g\\h"), QStringLiteral("a_b_c_d_e_f_g_h")},
+        {QStringLiteral("'quoted'"), QStringLiteral("quoted")},
+        {QStringLiteral(""), QStringLiteral("Sheet1")},
+        {QString(40, u'x'), QString(31, u'x')},
+        {QStringLiteral("数字信道"), QStringLiteral("数字信道")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(workbook::SheetName(c.in), c.out) << c.in.toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.xlsx"));
+    const QString odd = QStringLiteral("T3/PDT:contacts [1]*? and a long tail");
+    ASSERT_TRUE(workbook::WriteSheet(path, odd, {QStringLiteral("No")}, {{QStringLiteral("1")}}));
+    EXPECT_EQ(workbook::SheetNames(path), QStringList{workbook::SheetName(odd)});
+    Sheet sheet;
+    ASSERT_EQ(workbook::ReadSheet(path, odd, sheet), ReadStatus::Ok);
+    EXPECT_EQ(sheet.rows.size(), 1);
+}
+
+TEST(Workbook, TextsThatBrokeStatementsRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.xlsx"));
+    const QStringList header{QStringLiteral("No"), QStringLiteral("Name"), QStringLiteral("Name"),
+                             QStringLiteral("")};
+    const QList<QStringList> rows{
+        {QStringLiteral("1"), QStringLiteral("it's"), QStringLiteral("say \"hi\"")},
+        {QStringLiteral("2"), QStringLiteral("a\",;.?\"b"), QStringLiteral("x]y[z")},
+        {QStringLiteral("3"), QStringLiteral("信道一"), QString(255, u'字')},
+        {QStringLiteral("4"), QStringLiteral(" spaced "), QStringLiteral("<&>")},
+    };
+    ASSERT_TRUE(workbook::WriteSheet(path, QStringLiteral("S"), header, rows));
+    Sheet sheet;
+    ASSERT_EQ(workbook::ReadSheet(path, QStringLiteral("S"), sheet), ReadStatus::Ok);
+    // Equal titles are kept; the empty last title is not a column.
+    EXPECT_EQ(sheet.header, header.mid(0, 3));
+    ASSERT_EQ(sheet.rows.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(sheet.rows[i], rows[i]);
+}
+
+TEST(Workbook, ReadFailuresSayWhat)
+{
+    QTemporaryDir dir;
+    Sheet sheet;
+    EXPECT_EQ(workbook::ReadSheet(dir.filePath(QStringLiteral("missing.xlsx")), QStringLiteral("S"), sheet),
+              ReadStatus::Unreadable);
+    const QString text = dir.filePath(QStringLiteral("text.xls"));
+    WriteBytes(text, "No\tName\r\n1\tA\r\n");
+    EXPECT_EQ(workbook::ReadSheet(text, QStringLiteral("S"), sheet), ReadStatus::NotAWorkbook);
+    const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
+    WriteBytes(broken, QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x'));
+    EXPECT_EQ(workbook::ReadSheet(broken, QStringLiteral("S"), sheet), ReadStatus::NotAWorkbook);
+    const QString good = dir.filePath(QStringLiteral("good.xlsx"));
+    ASSERT_TRUE(workbook::WriteSheet(good, QStringLiteral("Here"), {QStringLiteral("No")}, {}));
+    EXPECT_EQ(workbook::ReadSheet(good, QStringLiteral("Elsewhere"), sheet), ReadStatus::NoSheet);
+    ASSERT_EQ(workbook::ReadSheet(good, QStringLiteral("here"), sheet), ReadStatus::Ok);
+    EXPECT_EQ(sheet.header, QStringList{QStringLiteral("No")});
+    EXPECT_TRUE(sheet.rows.isEmpty());
+}
+
+TEST(Workbook, WriteFailureLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(workbook::WriteSheet(dir.filePath(QStringLiteral("no/such/folder/x.xlsx")),
+                                      QStringLiteral("S"), {QStringLiteral("No")}, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
+    WriteBytes(path, "old");
+    QList<QStringList> wide{QStringList(300, QStringLiteral("x"))};
+    EXPECT_FALSE(workbook::WriteSheet(path, QStringLiteral("S"), {QStringLiteral("No")}, wide, &error));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+}
+
+TEST(Workbook, ForeignXlsxIsRead)
+{
+    NEED_PYTHON_MODULE("openpyxl");
+    NEED_PYTHON_MODULE("xlsxwriter");
+    QTemporaryDir dir;
+    // openpyxl writes inline strings, numbers, booleans, a gap row and a cell far to the right.
+    const QString a = dir.filePath(QStringLiteral("a.xlsx"));
+    RunPython(QStringLiteral("import sys, openpyxl\n"
+                             "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'First'\n"
+                             "wb.create_sheet('数字信道')\n"
+                             "ws = wb['数字信道']\n"
+                             "ws.append(['No', 'Name', 'Freq', 'On'])\n"
+                             "ws.append([1, '信道', 438.5, True])\n"
+                             "ws.append([])\n"
+                             "ws.append([2, \"it's\", 1234567890123, False])\n"
+                             "ws['IV5'] = 'far'; ws['IW5'] = 'beyond'\n"
+                             "wb.save(sys.argv[1])\n"),
+              {a});
+    Sheet sheet;
+    ASSERT_EQ(workbook::ReadSheet(a, QStringLiteral("数字信道"), sheet), ReadStatus::Ok);
+    EXPECT_EQ(Cells(sheet.header), QStringLiteral("No|Name|Freq|On"));
+    ASSERT_EQ(sheet.rows.size(), 3);
+    EXPECT_EQ(Cells(sheet.rows[0]), QStringLiteral("1|信道|438.5|TRUE"));
+    EXPECT_EQ(Cells(sheet.rows[1]), QStringLiteral("2|it's|1234567890123|FALSE"));
+    EXPECT_EQ(sheet.rows[2].size(), 256);
+    EXPECT_EQ(sheet.rows[2].last(), QStringLiteral("far"));
+
+    // xlsxwriter writes shared strings, rich runs and a formula with its cached text.
+    const QString b = dir.filePath(QStringLiteral("b.xlsx"));
+    RunPython(
+        QStringLiteral("import sys, xlsxwriter\n"
+                       "wb = xlsxwriter.Workbook(sys.argv[1]); ws = wb.add_worksheet('Item')\n"
+                       "bold = wb.add_format({'bold': True})\n"
+                       "ws.write_row(0, 0, ['No', 'File'])\n"
+                       "ws.write_number(1, 0, 1); ws.write_rich_string(1, 1, 'ab', bold, 'cd', 'ef')\n"
+                       "ws.write_number(2, 0, 0.1); ws.write_formula(2, 1, '=\"x\"&\"y\"', None, 'xy')\n"
+                       "wb.close()\n"),
+        {b});
+    ASSERT_EQ(workbook::ReadSheet(b, QStringLiteral("Item"), sheet), ReadStatus::Ok);
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_EQ(Cells(sheet.rows[0]), QStringLiteral("1|abcdef"));
+    EXPECT_EQ(Cells(sheet.rows[1]), QStringLiteral("0.1|xy"));
+}
+
+TEST(Workbook, LegacyXlsIsRead)
+{
+    NEED_PYTHON_MODULE("xlwt");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.xls"));
+    RunPython(QStringLiteral("import sys, xlwt\n"
+                             "wb = xlwt.Workbook(); wb.add_sheet('Other')\n"
+                             "ws = wb.add_sheet('Item')\n"
+                             "for c, v in enumerate(['No', 'File', 'Size']): ws.write(0, c, v)\n"
+                             "ws.write(1, 0, 1); ws.write(1, 1, '固件.bin'); ws.write(1, 2, 2.5)\n"
+                             "ws.write(3, 0, 3); ws.write(3, 1, \"q'\\\"\")\n"
+                             "wb.save(sys.argv[1])\n"),
+              {path});
+    EXPECT_EQ(workbook::SheetNames(path), (QStringList{QStringLiteral("Other"), QStringLiteral("Item")}));
+    Sheet sheet;
+    ASSERT_EQ(workbook::ReadSheet(path, QStringLiteral("Item"), sheet), ReadStatus::Ok);
+    EXPECT_EQ(Cells(sheet.header), QStringLiteral("No|File|Size"));
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_EQ(Cells(sheet.rows[0]), QStringLiteral("1|固件.bin|2.5"));
+    EXPECT_EQ(Cells(sheet.rows[1]), QStringLiteral("3|q'\"|"));
+    // The same file named .xlsx is still read by its contents, and an .xls holding a zip too.
+    const QString renamed = dir.filePath(QStringLiteral("old.xlsx"));
+    ASSERT_TRUE(QFile::copy(path, renamed));
+    ASSERT_EQ(workbook::ReadSheet(renamed, QStringLiteral("Item"), sheet), ReadStatus::Ok);
+    const QString zipped = dir.filePath(QStringLiteral("zip.xls"));
+    ASSERT_TRUE(workbook::WriteSheet(zipped, QStringLiteral("Item"), {QStringLiteral("No")},
+                                     {{QStringLiteral("7")}}));
+    ASSERT_EQ(workbook::ReadSheet(zipped, QStringLiteral("Item"), sheet), ReadStatus::Ok);
+    EXPECT_EQ(sheet.rows.value(0).value(0), QStringLiteral("7"));
+}
+
+TEST(Workbook, OurXlsxIsReadByOthers)
+{
+    NEED_PYTHON_MODULE("openpyxl");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ours.xlsx"));
+    ASSERT_TRUE(workbook::WriteSheet(path, QStringLiteral("模拟信道"),
+                                     {QStringLiteral("No"), QStringLiteral("Name"), QStringLiteral("3.37")},
+                                     {{QStringLiteral("1"), QStringLiteral("it's \"A\"")}}));
+    const QString out =
+        RunPython(QStringLiteral("import sys, openpyxl\n"
+                                 "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                 "ws = wb.worksheets[0]\n"
+                                 "print(ws.title)\n"
+                                 "print('|'.join(c.value for c in ws[1]))\n"
+                                 "print(ws['B2'].data_type, ws['B2'].value, ws['A2'].data_type)\n"),
+                  {path});
+    EXPECT_EQ(out, QStringLiteral("模拟信道\nNo|Name|3.37\ns it's \"A\" s\n"));
+    const QString xlsx2csv = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
+    if (xlsx2csv.isEmpty())
+        GTEST_SKIP() << "no xlsx2csv";
+    QProcess p;
+    p.start(xlsx2csv, {path});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(
+        QString::fromUtf8(p.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+        QStringLiteral("No,Name,3.37\n1,\"it's \"\"A\"\"\",\n"));
+}
+
+TEST(Workbook, HostileArchivesAreBounded)
+{
+    NEED_PYTHON();
+    QTemporaryDir dir;
+    // A sheet entry that unpacks to far more than any sheet: refused, not held in memory.
+    const QString bomb = dir.filePath(QStringLiteral("bomb.xlsx"));
+    RunPython(
+        QStringLiteral("import sys, zipfile\n"
+                       "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                       "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"http://schemas.openxmlformats.org/"
+                       "officeDocument/2006/relationships\"><sheets><sheet name=\"S\" r:id=\"rId1\"/>"
+                       "</sheets></workbook>')\n"
+                       "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id=\"rId1\" "
+                       "Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+                       "z.writestr('xl/worksheets/sheet1.xml', ' ' * (65 * 1024 * 1024))\n"
+                       "z.close()\n"),
+        {bomb});
+    Sheet sheet;
+    EXPECT_EQ(workbook::ReadSheet(bomb, QStringLiteral("S"), sheet), ReadStatus::TooLarge);
+}
