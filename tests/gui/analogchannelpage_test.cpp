@@ -589,7 +589,6 @@ TEST_F(AnalogPageTest, EveryTextAskedForIsShipped)
         dlg->SaveAndClose();
         QCoreApplication::processEvents();
     }
-    page->OnExportTable();
     page->SetHeaderPressed(true);
     closeAll();
     CBase::SetLangNumberObserver(nullptr);

@@ -1,6 +1,5 @@
 #include "core/pdt/pdtdialmode.h"
 
-#include "core/digital/signaldigital.h"
 #include "core/model/bytefield.h"
 #include "core/model/recordrefs.h"
 #include "core/pdt/pdtcontactrefs.h"
@@ -200,7 +199,8 @@ void ResetPdtContactTables(CMachineData& image, const BeforeReset& before)
     DropGoneContacts(image);
 }
 
-bool ChangeDialMode(CMachineData& image, uint8_t mode, const BeforeReset& before)
+bool ChangeDialMode(CMachineData& image, uint8_t mode, const BeforeReset& before,
+                    SwitchProtocolFn switchProtocol)
 {
     PDT_DIAL_MODE_INFO& d = image.m_pdtDialMode;
     if (mode == d.DialMode)
@@ -213,7 +213,8 @@ bool ChangeDialMode(CMachineData& image, uint8_t mode, const BeforeReset& before
             before(Table::DmrContacts);
             before(Table::RxGroupLists);
         }
-        SignalDigital::SwitchProtocol(image, PROTOCOL_DMR);
+        if (switchProtocol)
+            switchProtocol(image, PROTOCOL_DMR);
     }
     return true;
 }

@@ -69,6 +69,10 @@ void ResetPdtContactTables(CMachineData& image, const BeforeReset& before);
 // the own number starts again from the mode's number, the PDT contacts, group lists, monitor lists
 // and the group-list selection are reset, and choosing MPT 1343 under the PDT protocol switches the
 // radio to DMR.
-bool ChangeDialMode(CMachineData& image, uint8_t mode, const BeforeReset& before);
+// The DMR switch is the digital signalling rules' (SignalDigital::SwitchProtocol), which include
+// this folder: it is handed in.
+using SwitchProtocolFn = bool (*)(CMachineData& image, uint8_t protocol);
+bool ChangeDialMode(CMachineData& image, uint8_t mode, const BeforeReset& before,
+                    SwitchProtocolFn switchProtocol);
 
 } // namespace PdtDialMode

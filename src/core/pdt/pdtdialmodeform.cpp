@@ -22,9 +22,9 @@ std::vector<PageControl<I>> CPdtDialModeForm::Table() const
         OwnList<I>(IDC_MODE, 6558, {.label = IDC_MODE_LABEL}),
         OwnEdit<I>(IDC_OWN_NUMBER, 6557, {.label = IDC_OWN_NUMBER_LABEL, .maxLength = 10}),
         Number(IDC_PREFIX1, 6673, prefix(&PDT_DIAL_MODE_INFO::Prefix1),
-               {.label = IDC_PREFIX1_LABEL, .spin = IDC_PREFIX1_SPIN, .maxLength = 3}, 328, 806),
+               {.label = IDC_PREFIX1_LABEL, .spin = IDC_PREFIX1_SPIN, .maxLength = 5}, 328, 806),
         Number(IDC_PREFIX2, 6674, prefix(&PDT_DIAL_MODE_INFO::Prefix2),
-               {.label = IDC_PREFIX2_LABEL, .spin = IDC_PREFIX2_SPIN, .maxLength = 3}, 328, 806),
+               {.label = IDC_PREFIX2_LABEL, .spin = IDC_PREFIX2_SPIN, .maxLength = 5}, 328, 806),
         OwnEdit<I>(IDC_ID, 6672, {.label = IDC_ID_LABEL}),
         CloseButton<I>(IDC_CLOSE),
     };
@@ -61,6 +61,7 @@ void CPdtDialModeForm::RulesAfterLoad()
     const PDT_DIAL_MODE_INFO& d = m_image.m_pdtDialMode;
     // A mode without an entry shows the first entry; it is stored only when the user chooses one.
     m_form.SelectByData(IDC_MODE, d.DialMode);
+    m_shownMode = m_form.SelData(IDC_MODE);
     m_form.SetText(IDC_OWN_NUMBER, PdtDialMode::NumberText(d.DialMode, d.BaseId));
     m_form.SetText(IDC_ID, PdtDialMode::IdLabelText(m_image, m_form.Text(IDC_OWN_NUMBER)));
     m_form.ClearEdit(IDC_MODE);
@@ -69,6 +70,9 @@ void CPdtDialModeForm::RulesAfterLoad()
 
 void CPdtDialModeForm::OnNumberEdited()
 {
+    // Leaving the edit reports it too; only a changed number is committed (and moves the radio ID).
+    if (!m_form.IsEdited(IDC_OWN_NUMBER))
+        return;
     const QString typed = m_form.Text(IDC_OWN_NUMBER);
     const QString shown = PdtDialMode::CommitOwnNumber(m_image, typed);
     {
@@ -93,12 +97,14 @@ uint32_t CPdtDialModeForm::ChosenMode() const
 
 bool CPdtDialModeForm::ModeChosen() const
 {
-    return ChosenMode() != kNoSelection && ChosenMode() != m_image.m_pdtDialMode.DialMode;
+    const uint32_t chosen = ChosenMode();
+    return chosen != kNoSelection && chosen != m_shownMode && chosen != m_image.m_pdtDialMode.DialMode;
 }
 
 void CPdtDialModeForm::ShowStoredMode()
 {
     const CFormModel::LoadScope loading(m_form);
     m_form.SelectByData(IDC_MODE, m_image.m_pdtDialMode.DialMode);
+    m_shownMode = m_form.SelData(IDC_MODE);
     m_form.ClearEdit(IDC_MODE);
 }

@@ -51,4 +51,6 @@ public:
 private:
     CFormModel& m_form;
     CMachineData& m_image;
+    // The entry the list showed after load; a stored mode the list lacks shows another one.
+    uint32_t m_shownMode = 0;
 };

@@ -291,7 +291,9 @@ void CTestModeDlg::BuildControls()
     m_busy = label(IDC_BUSY, QStringLiteral("○"));
     m_save = button(IDC_SAVE, text(90000));
     m_undo = button(IDC_UNDO, text(90001));
+    // Kept hidden: the dialog owns it so it goes with the dialog.
     auto* tunePtt = button(IDC_TUNE_PTT, pttText(false));
+    tunePtt->setParent(this);
     tunePtt->hide();
     r = 0;
     ug->addWidget(m_tabs, r++, 0, 1, 4);

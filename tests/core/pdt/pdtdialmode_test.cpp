@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/digital/signaldigital.h"
 #include "core/model/bytefield.h"
 #include "core/model/modeltestutil.h"
 #include "core/model/recordrefs.h"
@@ -153,7 +154,7 @@ TEST_F(DialModeFixture, CommittedNumberIsStoredOrRefused)
 TEST_F(DialModeFixture, SameModeChangesNothing)
 {
     const auto before = CopyOf(m);
-    EXPECT_FALSE(ChangeDialMode(m, kModeCpsP, record));
+    EXPECT_FALSE(ChangeDialMode(m, kModeCpsP, record, SignalDigital::SwitchProtocol));
     EXPECT_TRUE(announced.empty());
     EXPECT_TRUE(SameRecords(m, *before));
 }
@@ -161,7 +162,7 @@ TEST_F(DialModeFixture, SameModeChangesNothing)
 TEST_F(DialModeFixture, ModeChangeResetsTheContactTablesInOrder)
 {
     usePdtProtocol();
-    ASSERT_TRUE(ChangeDialMode(m, kModeZheJiang, record));
+    ASSERT_TRUE(ChangeDialMode(m, kModeZheJiang, record, SignalDigital::SwitchProtocol));
     EXPECT_EQ(announced, (std::vector<Table>{Table::PdtContacts, Table::PdtGroupLists, Table::MonitorLists,
                                              Table::GroupListSel}));
     EXPECT_EQ(m.m_pdtDialMode.DialMode, kModeZheJiang);
@@ -176,7 +177,7 @@ TEST_F(DialModeFixture, Mpt1343UnderPdtSwitchesToDmr)
     ModelState state = m.Model();
     state.pdtNumbering = 0;
     m.UseModelState(state);
-    ASSERT_TRUE(ChangeDialMode(m, kMode1343, record));
+    ASSERT_TRUE(ChangeDialMode(m, kMode1343, record, SignalDigital::SwitchProtocol));
     EXPECT_EQ(announced.back(), Table::RxGroupLists);
     EXPECT_EQ(m.m_pdtDialMode.BaseId, 200200120u);
     EXPECT_EQ(m.m_pdtContacts[0].callId, 200235190u);
@@ -195,7 +196,7 @@ TEST_F(DialModeFixture, Mpt1343UnderDmrKeepsTheDmrTables)
 {
     m.m_signalDigital.protocol = PROTOCOL_DMR;
     m.m_signalDigital.radioId = 55;
-    ASSERT_TRUE(ChangeDialMode(m, kMode1343, record));
+    ASSERT_TRUE(ChangeDialMode(m, kMode1343, record, SignalDigital::SwitchProtocol));
     EXPECT_EQ(announced.size(), 4u);
     EXPECT_EQ(m.m_pdtDialMode.BaseId, 2002001200u);
     EXPECT_EQ(m.m_signalDigital.radioId, 55u);

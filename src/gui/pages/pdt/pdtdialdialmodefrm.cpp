@@ -1,10 +1,13 @@
 #include "gui/pages/pdt/pdtdialdialmodefrm.h"
 
 #include "core/app/ufapp.h"
+#include "core/digital/signaldigital.h"
 #include "gui/app/askyesno.h"
 #include "gui/pages/pdt/pdtdialresets.h"
 
 #include <QLineEdit>
+
+#include <algorithm>
 
 using namespace PdtDialModeIds;
 
@@ -22,10 +25,10 @@ void CPdtDialDialModeFrm::SetUpRules()
 
 void CPdtDialDialModeFrm::RulesAfterLoad()
 {
-    // The mode's length before the number: a shorter limit set later would cut the shown text.
-    if (auto* edit = qobject_cast<QLineEdit*>(ControlWidget(IDC_OWN_NUMBER)))
-        edit->setMaxLength(m_rules.NumberLength());
+    // The mode's length, but never shorter than the stored number: a cut text would be written back.
     m_rules.RulesAfterLoad();
+    if (auto* edit = qobject_cast<QLineEdit*>(ControlWidget(IDC_OWN_NUMBER)))
+        edit->setMaxLength(std::max<int>(m_rules.NumberLength(), int(edit->text().size())));
 }
 
 void CPdtDialDialModeFrm::OnModeSelected()
@@ -38,7 +41,8 @@ void CPdtDialDialModeFrm::OnModeSelected()
     }
     // The page's other edits first; the mode change then starts the own number afresh.
     WriteBack();
-    PdtDialMode::ChangeDialMode(Image(), uint8_t(m_rules.ChosenMode()), ClosePagesShowing);
+    PdtDialMode::ChangeDialMode(Image(), uint8_t(m_rules.ChosenMode()), ClosePagesShowing,
+                                SignalDigital::SwitchProtocol);
     Reload();
     MarkSynced();
 }
