@@ -14,6 +14,7 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
+#include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/pdt/pdtscanexfixchfrm.h"
 #include "gui/pages/pdt/pdtscanfixchfrm.h"
 #include "gui/pages/pdt/pdtscanflexchfrm.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -215,6 +217,35 @@ TEST_F(PdtScanPages, FlexibleChannelsAddDeleteAndTypeFrequencies)
     EXPECT_EQ(page->Grid()->GetRows(), 201);
     ASSERT_FALSE(m_messages.isEmpty());
     EXPECT_TRUE(m_messages.last().contains(u"200"_qs));
+}
+
+// Export and Import on the page go through the workbook: a table changed after the export comes
+// back as it was exported, and the grid shows it.
+TEST_F(PdtScanPages, FlexibleChannelsGoOutAndComeBackThroughTheirSheet)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString book = dir.filePath(QStringLiteral("flex.xlsx"));
+    tablesheetui::SetFilePicker([&book](bool, SheetKind kind) {
+        EXPECT_EQ(kind, SheetKind::PdtFlexScan);
+        return book;
+    });
+    auto* page = open<CPdtScanFlexChFrm>(kFlexible);
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 2; ++i)
+        page->OnAdd();
+    const int rows = page->Grid()->GetRows();
+    const uint32_t freq = m_image->m_pdtFlexChannels[1].Freq1;
+    QTest::mouseClick(page->findChild<QPushButton*>(u"32976"_qs), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(book));
+
+    page->Grid()->SetRow(2);
+    page->OnDelete();
+    ASSERT_EQ(page->Grid()->GetRows(), rows - 1);
+    QTest::mouseClick(page->findChild<QPushButton*>(u"32975"_qs), Qt::LeftButton);
+    EXPECT_EQ(page->Grid()->GetRows(), rows);
+    EXPECT_EQ(m_image->m_pdtFlexChannels[1].Freq1, freq);
+    tablesheetui::SetFilePicker(nullptr);
 }
 
 TEST_F(PdtScanPages, FixedChannelsBasesGridsAndMoves)

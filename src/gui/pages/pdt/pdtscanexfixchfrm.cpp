@@ -9,6 +9,7 @@
 #include "gui/app/askyesno.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/secondgrid.h"
 
 #include <QGroupBox>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kTextPlaceholder = 7990; // table exchange is not part of the program yet
 constexpr int kTextResetsChannels = 99743;
 constexpr int kTextNoFreeChannel = 99744;
 constexpr int kSheetKind = 6;
@@ -141,14 +141,14 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
 
     connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
     connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [] {
+    connect(AddPageButton(kExport), &QPushButton::clicked, this, [this, &image] {
         g_nXlsTableType = kSheetKind;
-        theUi.ShowMessage(kTextPlaceholder);
+        tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image);
     });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this] {
+    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
         g_nXlsTableType = kSheetKind;
-        theUi.ShowMessage(kTextPlaceholder);
-        Reload();
+        if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
+            Reload();
     });
 }
 

@@ -10,6 +10,7 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
+#include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/secondgrid.h"
 
 #include <QEvent>
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kTextPlaceholder = 7990; // table exchange is not part of the program yet
 constexpr int kSheetKind = 5;
 
 QString text(int number)
@@ -115,14 +115,14 @@ CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
 
     connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
     connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [] {
+    connect(AddPageButton(kExport), &QPushButton::clicked, this, [this, &image] {
         g_nXlsTableType = kSheetKind;
-        theUi.ShowMessage(kTextPlaceholder);
+        tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image);
     });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this] {
+    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
         g_nXlsTableType = kSheetKind;
-        theUi.ShowMessage(kTextPlaceholder);
-        Reload();
+        if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
+            Reload();
     });
 }
 

@@ -7,12 +7,12 @@
 #include "core/pdt/pdtscansource.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/exchange/tablesheetcommands.h"
 
 #include <QPushButton>
 
 namespace {
 
-constexpr int kTextPlaceholder = 7990; // table exchange is not part of the program yet
 constexpr int kSheetKind = 7;
 
 } // namespace
@@ -61,14 +61,14 @@ CPdtScanFlexChFrm::CPdtScanFlexChFrm(const PageContext& context)
         textColumn(F::Name, 6689, 1800, GridEditor::Text, 15),
     });
 
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [] {
+    connect(AddPageButton(kExport), &QPushButton::clicked, this, [this, &image] {
         g_nXlsTableType = kSheetKind;
-        theUi.ShowMessage(kTextPlaceholder);
+        tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image);
     });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this] {
+    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
         g_nXlsTableType = kSheetKind;
-        theUi.ShowMessage(kTextPlaceholder);
-        ReloadGrid();
+        if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
+            ReloadGrid();
     });
 }
 
