@@ -107,6 +107,10 @@ function(olvy_test name kind)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE olvy_${kind}_test_support)
   target_precompile_headers(${name} REUSE_FROM olvy_${kind}_test_support)
+  # A position-independent test program applies over a million relocations at every start (the
+  # sanitizers' instrumented globals), a third of a second each time; at a fixed address it has
+  # none to apply. The program users run stays position-independent.
+  target_link_options(${name} PRIVATE -no-pie)
   set(properties TIMEOUT ${OLVY_TEST_TIMEOUT} LABELS ${kind})
   if(kind STREQUAL "gui")
     list(APPEND properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
