@@ -327,6 +327,9 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
         return;
     if (image().full)
         PutMenuOutOfStep(m_image->m_radioMenu);
+    // The bytes each page is checked against: a page that passed leaves them as they were, so
+    // they are saved again only after a page changed them.
+    QByteArray current = bytes();
     for (size_t index = 0; index < rows.size(); ++index) {
         const PageRegistration& row = rows[index];
         SCOPED_TRACE(row.pageClass);
@@ -334,12 +337,13 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
         if (!InShard(GetParam(), index) || !IsBuilt(row) || !OpensOnThisImage(row))
             continue;
         if (NormalisesOnOpen(image(), row)) {
-            const QByteArray stored = bytes();
             openAndClose(row);
             EXPECT_EQ(g_bModified, 1);
-            EXPECT_FALSE(bytes() == stored) << "the declared normalisation changed nothing";
+            const QByteArray normalised = bytes();
+            EXPECT_FALSE(normalised == current) << "the declared normalisation changed nothing";
+            current = normalised;
         }
-        const QByteArray before = bytes();
+        const QByteArray before = current;
         const RADIO_MENU_INFO menuBefore = m_image->m_radioMenu;
         RADIO_MENU_INFO menuExpected = menuBefore;
         DeclaredMenuNormalisation(QLatin1String(row.pageClass), menuExpected);
@@ -365,7 +369,8 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
         EXPECT_EQ(m_image->m_radioMenu, menuExpected) << "only the declared normalisation";
         EXPECT_EQ(g_bModified, menuExpected == menuBefore ? 0 : 1);
         m_image->m_radioMenu = menuBefore;
-        EXPECT_TRUE(bytes() == before) << "the saved bytes changed";
+        current = bytes();
+        EXPECT_TRUE(current == before) << "the saved bytes changed";
     }
     closeAll();
     // The shipped texts are read after the frame is gone: it owns the language it loaded.
