@@ -151,32 +151,6 @@ TEST_F(PageKit, CloseOpenPagesWritesBackFirst)
     EXPECT_EQ(FindPage<FakePage>(), a);
 }
 
-// Closing by the bytes pages show: every page whose parts lie there closes, whatever its class,
-// except the one named; a page over other bytes stays.
-TEST_F(PageKit, CloseOpenPagesShowingBytes)
-{
-    struct {
-        Block first, second;
-    } region;
-    Block elsewhere;
-    FakePage* a = open<FakePage>(1, "FakePage", region.first);
-    OtherPage* b = open<OtherPage>(2, "OtherPage", region.second);
-    FakePage* c = open<FakePage>(3, "FakePage", elsewhere);
-    ASSERT_TRUE(a && b && c);
-    EXPECT_TRUE(b->Shows(&region, sizeof region));
-    EXPECT_FALSE(b->Shows(&region.first, sizeof region.first));
-    type(a, u"3"_qs);
-    CloseOpenPagesShowing(region, b);
-    EXPECT_TRUE(IsPageClosed(*a));
-    EXPECT_EQ(region.first.value, 3);
-    EXPECT_FALSE(IsPageClosed(*b));
-    EXPECT_FALSE(IsPageClosed(*c));
-    CloseOpenPagesShowing(region.second);
-    EXPECT_TRUE(IsPageClosed(*b));
-    EXPECT_FALSE(IsPageClosed(*c));
-    settle();
-}
-
 // The page's own close button: the last edit is written back before the close check.
 TEST_F(PageKit, ClosingTheActivePageCountsItsLastEdit)
 {

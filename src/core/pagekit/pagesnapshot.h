@@ -30,15 +30,6 @@ public:
     }
 
     bool IsEmpty() const { return m_parts.empty(); }
-    // Whether a part lies (wholly or partly) in the bytes [begin, begin + size) of the image.
-    bool Covers(const void* begin, size_t size) const
-    {
-        const auto* b = static_cast<const char*>(begin);
-        return std::any_of(m_parts.begin(), m_parts.end(), [b, size](const auto& p) {
-            const auto* at = static_cast<const char*>(p->Address());
-            return at < b + size && b < at + p->Size();
-        });
-    }
     // Copies every part of the image into the baseline again.
     void Take()
     {
@@ -70,8 +61,6 @@ private:
         virtual bool Differs() const = 0;
         virtual void TakeSynced() = 0;
         virtual bool ChangedSinceSync() const = 0;
-        virtual const void* Address() const = 0;
-        virtual size_t Size() const = 0;
     };
     template <class T> struct Part final : PartBase {
         explicit Part(const T& live) : live(live), copy(live), synced(live) {}
@@ -79,8 +68,6 @@ private:
         bool Differs() const override { return !(copy == live); }
         void TakeSynced() override { synced = live; }
         bool ChangedSinceSync() const override { return !(synced == live); }
-        const void* Address() const override { return &live; }
-        size_t Size() const override { return sizeof(T); }
         const T& live;
         T copy;
         T synced;
@@ -91,8 +78,6 @@ private:
         bool Differs() const override { return !same(copy, live); }
         void TakeSynced() override { synced = live; }
         bool ChangedSinceSync() const override { return !same(synced, live); }
-        const void* Address() const override { return &live; }
-        size_t Size() const override { return sizeof(T); }
         const T& live;
         T copy;
         T synced;
@@ -104,8 +89,6 @@ private:
         bool Differs() const override { return !std::equal(copy.begin(), copy.end(), live); }
         void TakeSynced() override { std::copy(live, live + synced.size(), synced.begin()); }
         bool ChangedSinceSync() const override { return !std::equal(synced.begin(), synced.end(), live); }
-        const void* Address() const override { return live; }
-        size_t Size() const override { return sizeof(T) * copy.size(); }
         const T* live;
         std::vector<T> copy;
         std::vector<T> synced;

@@ -37,11 +37,6 @@ void CloseOpenPages(const std::function<bool(CPageView&)>& which)
     }
 }
 
-void CloseOpenPagesShowing(const void* begin, size_t size, const CPageView* except)
-{
-    CloseOpenPages([=](CPageView& page) { return &page != except && page.Shows(begin, size); });
-}
-
 bool IsPageClosed(const CPageView& page)
 {
     return closedPages().contains(&page);

@@ -19,13 +19,5 @@ template <class Page> void CloseOpenPagesOf(const std::function<bool(Page&)>& wh
     });
 }
 
-// Closes the open pages (but except) that show any of the bytes [begin, begin + size) of the
-// image: every page of a kind whose data lives there, whatever its class.
-void CloseOpenPagesShowing(const void* begin, size_t size, const CPageView* except = nullptr);
-template <class Block> void CloseOpenPagesShowing(const Block& block, const CPageView* except = nullptr)
-{
-    CloseOpenPagesShowing(&block, sizeof block, except);
-}
-
 // Whether the page was closed (its window hidden for good) and waits only to be deleted.
 bool IsPageClosed(const CPageView& page);

@@ -42,8 +42,6 @@ public:
     virtual bool TakesPartInCommit() const { return true; }
     // True when the image differs from the baseline.
     bool ImageDiffers() const { return m_snapshot.Differs(); }
-    // Whether the page shows any of the bytes [begin, begin + size) of the image.
-    bool Shows(const void* begin, size_t size) const { return m_snapshot.Covers(begin, size); }
 
     // Every open page, in opening order.
     static const std::vector<CPageView*>& OpenPages();

@@ -93,7 +93,7 @@ void CMptOtherFrm::onNumbering()
     // The own identity typed so far belongs to the old numbering.
     WriteBack();
     MptNumbering::ChangeNumbering(Image(), uint8_t(chosen),
-                                  [this](MptNumbering::Table t) { CloseMptPagesShowing(Image(), t, this); });
+                                  [this](MptNumbering::Table) { CloseMptPages(Image(), this); });
     Reload();
     MarkSynced();
     MptOther::ShowNumbering(Form(), Record(), m_state, true, true);
@@ -112,7 +112,7 @@ void CMptOtherFrm::onIdentForm()
     }
     WriteBack();
     MptNumbering::ChangeIdentForm(Image(), uint8_t(chosen),
-                                  [this](MptNumbering::Table t) { CloseMptPagesShowing(Image(), t, this); });
+                                  [this](MptNumbering::Table) { CloseMptPages(Image(), this); });
     g_byMptIdentForm = Image().Model().mptIdentForm;
     Reload();
     MarkSynced();

@@ -1,35 +1,22 @@
 #include "gui/pages/mpt/mptpageclose.h"
 
-#include "core/model/machinedata.h"
+#include "core/digital/rxgroupform.h"
+#include "core/pdt/pdtchooser.h"
+#include "gui/pages/digital/digitalrxgrouplistfrm.h"
 #include "gui/pages/pageclose.h"
+#include "gui/pages/pdt/pdtchooserfrms.h"
 
-void CloseMptPages(CMachineData& image, const CPageView* except)
+void CloseMptPages(CMachineData&, const CPageView* except)
 {
-    CloseOpenPagesShowing(image.m_mptWork, except);
-}
-
-void CloseMptPagesShowing(CMachineData& image, MptNumbering::Table table, const CPageView* except)
-{
-    using MptNumbering::Table;
-    MPT_SYSTEM_INFO& w = image.m_mptWork;
-    switch (table) {
-    case Table::Contacts:
-        CloseOpenPagesShowing(w.Contacts, except);
-        break;
-    case Table::GroupLists:
-        CloseOpenPagesShowing(w.GroupLists, except);
-        break;
-    case Table::GroupListSel:
-        CloseOpenPagesShowing(w.GroupListSel, except);
-        break;
-    case Table::HuntContact:
-        CloseOpenPagesShowing(w.HuntA, except);
-        break;
-    case Table::Scheme1343:
-        CloseOpenPagesShowing(w.Scheme1343, except);
-        break;
-    case Table::SchemeCps:
-        CloseOpenPagesShowing(w.SchemeCps, except);
-        break;
-    }
+    CloseOpenPages([except](CPageView& page) {
+        if (&page == except)
+            return false;
+        if (page.PageClass().startsWith(QLatin1String("CMpt")))
+            return true;
+        if (auto* lists = qobject_cast<CDigitalRxGroupListFrm*>(&page))
+            return lists->Region() == CRxTrunkGroupForm::kRegionMpt;
+        if (auto* selection = qobject_cast<CPdtContactClusterListFrm*>(&page))
+            return selection->Kind() == PdtChooser::kGroupListKindMpt;
+        return false;
+    });
 }
