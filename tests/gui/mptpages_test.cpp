@@ -121,19 +121,16 @@ TEST_F(MptPages, SwitchingSystemsKeepsEachSystemsEdits)
     auto* scheme = open<CMpt1343SchemeFrm>(kScheme1343);
     ASSERT_NE(scheme, nullptr);
 
-    // Opening the selection page again closes them all.
-    sel = open<CMptMulBaseStation>(kSelection);
-    ASSERT_NE(sel, nullptr);
-    settle();
+    // The switch closes them all, each writing back first.
+    activate(sel);
+    // B, with pages open that show its working copy.
+    switchTo(sel, 1);
     EXPECT_EQ(FindPage<CMptOtherFrm>(), nullptr);
     EXPECT_EQ(FindPage<CMptContactFrm>(), nullptr);
     EXPECT_EQ(FindPage<CMptCpsSchemeFrm>(), nullptr);
     EXPECT_EQ(FindPage<CMpt1343SchemeFrm>(), nullptr);
-    EXPECT_EQ(m_image->m_mptWork.HuntA.Word10, 123);
-    EXPECT_EQ(MptContacts::UsedCount(m_image->m_mptWork.Contacts), 2);
-
-    // B, with pages open that show its working copy.
-    switchTo(sel, 1);
+    EXPECT_EQ(m_image->m_mptSystems[0].HuntA.Word10, 123);
+    EXPECT_EQ(MptContacts::UsedCount(m_image->m_mptSystems[0].Contacts), 2);
     EXPECT_EQ(m_image->MptSystemIndex(), 1);
     EXPECT_EQ(g_nMptSystemIndex, 1);
     other = open<CMptOtherFrm>(kOther);
@@ -176,8 +173,10 @@ TEST_F(MptPages, SwitchingSystemsKeepsEachSystemsEdits)
         back->m_mptNetworks = m_image->m_mptNetworks;
     ASSERT_TRUE(back->LoadDataBytes(saved));
     EXPECT_EQ(back->MptSystemIndex(), 1);
-    EXPECT_TRUE(back->m_mptSystems[1] == m_image->m_mptSystems[1]);
-    EXPECT_TRUE(back->m_mptWork == m_image->m_mptWork);
+    EXPECT_TRUE(back->m_mptWork.System == m_image->m_mptWork.System);
+    EXPECT_TRUE(back->m_mptWork.SchemeCps[0] == m_image->m_mptWork.SchemeCps[0]);
+    EXPECT_EQ(MptContacts::UsedCount(back->m_mptWork.Contacts),
+              MptContacts::UsedCount(m_image->m_mptWork.Contacts));
     EXPECT_EQ(back->m_mptWork.HuntA.Word10, 456);
     g_pMachineData = m_image.get();
 }

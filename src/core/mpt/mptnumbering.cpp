@@ -36,6 +36,9 @@ BlockLists CpsBlockLists(const QString& key)
 
 int SnapToList(int value, const std::vector<uint16_t>& list)
 {
+    // A listed number stays; the floor search alone would take the entry before it.
+    if (theUf.WordListContains(value, list))
+        return value;
     return theUf.FloorInWordList(value, list);
 }
 

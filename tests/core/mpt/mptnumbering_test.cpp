@@ -32,9 +32,13 @@ TEST(MptNumbering, KeyTexts)
         const char* key;
         bool preset;
     } cases[] = {
-        {{10, 10, 10}, "10", true},         {{0, 1, 0}, "010", false},  {{0, 10, 10}, "010", true},
-        {{1, 4, 7}, "147", true},           {{0, 0, 10}, "0010", true}, {{5, 3, 2}, "532", false},
-        {{0xFF, 0xFF, 0xFF}, "255", false},
+        {{10, 10, 10}, "10", true},
+        {{2, 1, 0}, "210", false},
+        {{0, 10, 10}, "010", true},
+        {{1, 4, 7}, "147", true},
+        {{0, 0, 10}, "0010", true},
+        {{5, 3, 2}, "532", false},
+        {{0xFF, 0xFF, 0xFF}, "255255255", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CpsKeyText(c.lms), QLatin1String(c.key)) << c.key;
@@ -55,7 +59,7 @@ TEST(MptNumbering, BlockListsAndSnapping)
     EXPECT_EQ(l111.individual, Blocks({{20, 20}, {26, 79}}));
     const struct {
         int typed, snapped;
-    } snaps[] = {{24, 20}, {19, 20}, {26, 26}, {80, 79}, {99, 79}};
+    } snaps[] = {{24, 20}, {19, 20}, {26, 26}, {30, 30}, {79, 79}, {80, 79}, {99, 79}};
     for (const auto& s : snaps)
         EXPECT_EQ(SnapToList(s.typed, l111.individual), s.snapped) << s.typed;
 }

@@ -80,6 +80,17 @@ void CMptOtherFrm::applyLimits()
     }
 }
 
+void CMptOtherFrm::showNewNumbering(bool newNumbering)
+{
+    Reload();
+    MarkSynced();
+    MptOther::ShowNumbering(Form(), Record(), m_state, true, newNumbering);
+    // The identity as the new numbering shows it (a load may have fitted it already) is stored.
+    for (int id : {int(IDC_PREFIX), int(IDC_FLEET), int(IDC_GROUP_BLOCK), int(IDC_IDENT), int(IDC_SPECIAL)})
+        Form().Touch(id);
+    applyLimits();
+}
+
 void CMptOtherFrm::onNumbering()
 {
     const uint32_t chosen = Form().SelData(IDC_NUMBERING);
@@ -94,10 +105,7 @@ void CMptOtherFrm::onNumbering()
     WriteBack();
     MptNumbering::ChangeNumbering(Image(), uint8_t(chosen),
                                   [this](MptNumbering::Table) { CloseMptPages(Image(), this); });
-    Reload();
-    MarkSynced();
-    MptOther::ShowNumbering(Form(), Record(), m_state, true, true);
-    applyLimits();
+    showNewNumbering(true);
 }
 
 void CMptOtherFrm::onIdentForm()
@@ -114,8 +122,5 @@ void CMptOtherFrm::onIdentForm()
     MptNumbering::ChangeIdentForm(Image(), uint8_t(chosen),
                                   [this](MptNumbering::Table) { CloseMptPages(Image(), this); });
     g_byMptIdentForm = Image().Model().mptIdentForm;
-    Reload();
-    MarkSynced();
-    MptOther::ShowNumbering(Form(), Record(), m_state, true);
-    applyLimits();
+    showNewNumbering(false);
 }

@@ -25,6 +25,7 @@ private:
     void onNumbering();
     void onIdentForm();
     void applyLimits();
+    void showNewNumbering(bool newNumbering);
 
     const ModelState& m_model;
     MptOther::State m_state;
