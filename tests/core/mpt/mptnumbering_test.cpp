@@ -33,7 +33,7 @@ TEST(MptNumbering, KeyTexts)
         bool preset;
     } cases[] = {
         {{10, 10, 10}, "10", true},
-        {{2, 1, 0}, "210", false},
+        {{3, 2, 1}, "321", false},
         {{0, 10, 10}, "010", true},
         {{1, 4, 7}, "147", true},
         {{0, 0, 10}, "0010", true},
