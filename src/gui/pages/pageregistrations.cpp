@@ -47,6 +47,11 @@
 #include "gui/pages/keys/keysetbuttonmobilefrm.h"
 #include "gui/pages/keys/ldpricallfrm.h"
 #include "gui/pages/keys/menufrm.h"
+#include "gui/pages/mpt/mpt1343schemefrm.h"
+#include "gui/pages/mpt/mptcontactfrm.h"
+#include "gui/pages/mpt/mptcpsschemefrm.h"
+#include "gui/pages/mpt/mptmulbasestation.h"
+#include "gui/pages/mpt/mptotherfrm.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
 #include "gui/pages/pageregistry.h"
@@ -173,8 +178,8 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CUserDefSys5TFrm", 3015, 92053, {33040}, MakePage<CUserDefSys5TFrm>}, // ID_PAGE_USER_DEF_SYS_5T
         {"CMptSetTimerFrm", 0, 0, {33951}}, // ID_PAGE_MPT_SET_TIMER
         {"CMptSetCounterFrm", 0, 0, {33952}}, // ID_PAGE_MPT_SET_COUNTER
-        {"CMptOtherFrm", 0, 0, {33953}}, // ID_PAGE_MPT_OTHER
-        {"CMptContactFrm", 0, 0, {33954}}, // ID_PAGE_MPT_CONTACT
+        {"CMptOtherFrm", 7201, 0, {33953}, MakePage<CMptOtherFrm>}, // ID_PAGE_MPT_OTHER
+        {"CMptContactFrm", 7338, 0, {33954}, MakePage<CMptContactFrm>}, // ID_PAGE_MPT_CONTACT
         {"CMptStatusMsgFrm", 0, 0, {33955}}, // ID_PAGE_MPT_STATUS_MSG
         {"CMptCtrlChanFrm", 0, 0, {33957}}, // ID_PAGE_MPT_CTRL_CHAN
         {"CPdtScanQuickExchCtrlCh", 6971, 0, {33964}, MakePage<CPdtScanQuickExchCtrlCh>}, // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
@@ -187,13 +192,13 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtBaseShortCutFrm", 1506, 92155, {33990}, MakePage<CPdtBaseShortCutFrm>}, // ID_PAGE_PDT_BASE_SHORT_CUT
         {"CIPConfigFrm", 1027, 0, {33992}, MakePage<CIPConfigFrm>}, // ID_PAGE_IP_CONFIG
         {"CTelemtryFrm", 5650, 0, {33997}, MakePage<CTelemtryFrm>}, // ID_PAGE_TELEMTRY
-        {"CMpt1343SchemeFrm", 0, 0, {34001}}, // ID_PAGE_MPT_1343_SCHEME
+        {"CMpt1343SchemeFrm", 7311, 0, {34001}, MakePage<CMpt1343SchemeFrm>}, // ID_PAGE_MPT_1343_SCHEME
         {"CDdaTemplateFrm", 7500, 0, {34003}, MakePage<CDdaTemplateFrm>}, // ID_PAGE_DDA_TEMPLATE
-        {"CMptMulBaseStation", 0, 0, {34005}}, // ID_PAGE_MPT_MUL_BASE_STATION
+        {"CMptMulBaseStation", 7329, 0, {34005}, MakePage<CMptMulBaseStation>}, // ID_PAGE_MPT_MUL_BASE_STATION
         {"CMptHuntFrm", 0, 0, {34008}}, // ID_PAGE_MPT_HUNT
         {"CMptBaseKeyFrm", 0, 0, {34013}}, // ID_PAGE_MPT_BASE_KEY
         {"CT3TimerView", 7101, 0, {34016}, MakePage<CT3TimerView>}, // ID_PAGE_T3_TIMER
-        {"CMptCpsSchemeFrm", 0, 0, {34019}}, // ID_PAGE_MPT_CPS_SCHEME
+        {"CMptCpsSchemeFrm", 7320, 0, {34019}, MakePage<CMptCpsSchemeFrm>}, // ID_PAGE_MPT_CPS_SCHEME
         {"CEmerAnaFrm", 4051, 0, {34026}, MakePage<CEmerAnaFrm>}, // ID_PAGE_EMER_ANA
         {"CPdtMoniGroupListFrm", 6679, 92034, {34029}, MakePage<CPdtMoniGroupListFrm>}, // ID_PAGE_PDT_MONI_GROUP_LIST
         {"CMptHuntFlexChFrm", 0, 0, {34035}}, // ID_PAGE_MPT_HUNT_FLEX_CH

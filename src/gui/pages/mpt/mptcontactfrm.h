@@ -1,0 +1,38 @@
+#pragma once
+// The MPT1327 contacts of the working copy: name, call type, and the number as the system's
+// numbering lays it out (prefix, block or fleet, ident), with the group attribute of groups. New
+// contacts take the first free group name and number; the group lists, their selection and the
+// hunting contact follow a group that leaves.
+
+#include "core/mpt/mptcontacts.h"
+#include "gui/pages/gridpage.h"
+#include "gui/pages/pageregistry.h"
+
+class CMptContactFrm : public CGridPage {
+    Q_OBJECT
+public:
+    static constexpr int kPrint = 3844;
+    static constexpr int kTextRefusedChange = 3606;
+    static constexpr int kTextRefusedDelete = 3608;
+    static constexpr int kTextOutOfRange = 91031;
+    static constexpr int kTextNotUnique = 91032;
+
+    explicit CMptContactFrm(const PageContext& context);
+
+protected:
+    int CaptionText() const override { return 7338; }
+    void OnInitialUpdate() override;
+    QString CheckName(int slot, int row, const QString& name) const override;
+    int CreateRecord() override;
+    bool MayDelete(int slot) override;
+    void DeleteRecord(int slot) override;
+    void DeclareSnapshot(CPageSnapshot& snapshot) override;
+
+private:
+    MptContacts::Numbering numbering() const;
+    const MPT_CONTACT_INFO& contact(int slot) const { return m_image.m_mptWork.Contacts[slot]; }
+    QString numberText(int slot, int column) const;
+    void refuse(int text) const;
+
+    CMachineData& m_image;
+};

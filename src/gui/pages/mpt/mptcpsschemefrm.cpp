@@ -1,0 +1,151 @@
+#include "gui/pages/mpt/mptcpsschemefrm.h"
+
+#include "core/app/ufapp.h"
+#include "core/model/machinedata.h"
+#include "core/mpt/mptcpspreset.h"
+#include "core/mpt/mptnumbering.h"
+#include "gui/pages/general/cpsdailschemesettingdlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The scheme's entries that carry a block, in table order.
+class CCpsSource final : public CRecordSource {
+public:
+    explicit CCpsSource(CMachineData& image) : m_image(image) {}
+    int SlotCount() const override { return MPT_SCHEME_ENTRIES; }
+    bool InUse(int slot) const override
+    {
+        const uint8_t b = m_image.m_mptWork.SchemeCps[slot].Prefix;
+        return b >= 1 && b <= MPT_SCHEME_ENTRIES;
+    }
+    std::vector<int> RowSlots() override
+    {
+        std::vector<int> rows;
+        for (int s = 0; s < MPT_SCHEME_ENTRIES; ++s)
+            if (InUse(s))
+                rows.push_back(s);
+        return rows;
+    }
+    // The blocks come from the key alone.
+    int Create() override { return -1; }
+    void Delete(int) override {}
+    void Free(int) override {}
+    void DeclareParts(CPageSnapshot& parts) const override { parts.Add(m_image.m_mptWork.SchemeCps); }
+
+private:
+    CMachineData& m_image;
+};
+
+} // namespace
+
+CMptCpsSchemeFrm::CMptCpsSchemeFrm(const PageContext& context)
+    : CGridPage(QLatin1String(context.registration->pageClass)), m_image(context.image)
+{
+    SetRecordSource(std::make_unique<CCpsSource>(m_image));
+    const auto entry = [this](int s) -> const MPT_CPS_SCHEME_ENTRY& {
+        return m_image.m_mptWork.SchemeCps[s];
+    };
+    const auto number = [entry](uint16_t MPT_CPS_SCHEME_ENTRY::*field, int header) {
+        GridColumn c;
+        c.header = header;
+        c.widthTwips = 1920;
+        c.text = [entry, field](int s) { return QString::number(entry(s).*field); };
+        return c;
+    };
+    GridColumn block;
+    block.header = 7312;
+    block.widthTwips = 1600;
+    block.text = [entry](int s) { return QString::number(entry(s).Prefix); };
+
+    // Only the first block's first ident opens, on the start of the numbering.
+    GridColumn start = number(&MPT_CPS_SCHEME_ENTRY::FirstIdent1, 7321);
+    start.editorFor = [](int s) { return s == 0 ? GridEditor::Choice : GridEditor::None; };
+    start.choices = [] {
+        return std::vector<GridChoice>{{QStringLiteral("1"), 1}, {QStringLiteral("2"), 2}};
+    };
+    start.choiceValue = [entry](int s) { return entry(s).FirstIdent1 == 1 ? 1 : 2; };
+    start.commitChoice = [this](int, int first) { SetStart(first); };
+
+    SetColumns({block, start, number(&MPT_CPS_SCHEME_ENTRY::Size1, 7322),
+                number(&MPT_CPS_SCHEME_ENTRY::FirstIdent2, 7323),
+                number(&MPT_CPS_SCHEME_ENTRY::Size2, 7324)});
+
+    auto* top = new QHBoxLayout;
+    auto* label = new QLabel(theUf.LoadLangString(7330), this);
+    label->setObjectName(QString::number(kKeyLabel));
+    top->addWidget(label);
+    m_key = new QLineEdit(this);
+    m_key->setObjectName(QString::number(kKeyEdit));
+    m_key->setReadOnly(true);
+    m_key->setMaximumWidth(120);
+    top->addWidget(m_key);
+    auto* scheme = new QPushButton(theUf.LoadLangString(7332), this);
+    scheme->setObjectName(QString::number(kSchemeButton));
+    scheme->setAutoDefault(false);
+    top->addWidget(scheme);
+    top->addStretch(1);
+    static_cast<QBoxLayout*>(layout())->insertLayout(0, top);
+    connect(scheme, &QPushButton::clicked, this, [this] { OnSchemeButton(); });
+}
+
+void CMptCpsSchemeFrm::DeclareSnapshot(CPageSnapshot& snapshot)
+{
+    Records().DeclareParts(snapshot);
+    snapshot.Add(m_image.m_mptWork.System);
+}
+
+void CMptCpsSchemeFrm::OnInitialUpdate()
+{
+    CGridPage::OnInitialUpdate();
+    for (QPushButton* b : {AddButton(), DeleteButton()})
+        if (b)
+            b->hide();
+    showKey();
+}
+
+void CMptCpsSchemeFrm::Reload()
+{
+    CGridPage::Reload();
+    showKey();
+}
+
+void CMptCpsSchemeFrm::showKey()
+{
+    m_key->setText(QStringLiteral("CPS") + MptNumbering::CpsKeyText(m_image.m_mptWork.System.CpsIdentLen));
+}
+
+bool CMptCpsSchemeFrm::ExpandPreset(const QString& key)
+{
+    if (!MptCps::ExpandPreset(m_image.m_mptWork.SchemeCps, key))
+        return false;
+    m_key->setText(QStringLiteral("CPS") + key);
+    ReloadGrid();
+    return true;
+}
+
+void CMptCpsSchemeFrm::OnSchemeButton()
+{
+    HideEditors();
+    CCPSDailSchemeSettingDlg dialog(m_image.m_mptWork.System.CpsIdentLen, *this, this);
+    dialog.exec();
+    showKey();
+    MarkSynced();
+}
+
+void CMptCpsSchemeFrm::SetStart(int first)
+{
+    const MPT_CPS_SCHEME_ENTRY& e = m_image.m_mptWork.SchemeCps[0];
+    if (e.FirstIdent1 == first || (first != 1 && first != 2))
+        return;
+    if (first == 1)
+        m_image.DecMptCpsNumbers();
+    else
+        m_image.IncMptCpsNumbers();
+    ReloadGrid();
+    MarkSynced();
+}

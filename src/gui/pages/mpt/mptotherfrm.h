@@ -1,0 +1,32 @@
+#pragma once
+// The MPT1327 system parameters page: numbering, ident form, own identity, special call number
+// and options of the working copy. A new numbering or ident form resets the contacts and a dial
+// scheme, so the page asks first and closes the pages that show them.
+
+#include "core/mpt/mptotherform.h"
+#include "gui/pages/formpage.h"
+
+class CMptOtherFrm : public CRecordFormPage<MPT_SYSTEM_INFO> {
+    Q_OBJECT
+public:
+    static constexpr int kTextNumberingQuestion = 7335;
+    static constexpr int kTextIdentFormQuestion = 7336;
+
+    explicit CMptOtherFrm(const PageContext& context);
+
+protected:
+    std::vector<PageControl<MPT_SYSTEM_INFO>> Table() const override;
+    void DeclareParts(CPageSnapshot& parts) override;
+    void SetUpRules() override;
+    void RulesAfterLoad() override;
+    void SaveRules() override;
+
+private:
+    void onNumbering();
+    void onIdentForm();
+    void applyLimits();
+    void showNewNumbering(bool newNumbering);
+
+    const ModelState& m_model;
+    MptOther::State m_state;
+};
