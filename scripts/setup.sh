@@ -18,6 +18,8 @@ PACKAGES=(
   fonts-wqy-microhei qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev libfreexl-dev
   python3-openpyxl python3-xlsxwriter python3-xlwt xlsx2csv poppler-utils
+  # Standard TFTP clients the loader's TFTP server is tested against.
+  busybox tftp-hpa atftp
 )
 
 missing=()

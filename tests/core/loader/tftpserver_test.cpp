@@ -337,47 +337,47 @@ TEST_F(TftpFixture, BindFailureIsReported)
     EXPECT_TRUE(error.contains(QString::number(server.port())));
 }
 
-// Standard clients on loopback; each is skipped when not installed.
-TEST_F(TftpFixture, StandardClientsFetchIdenticalFiles)
+// Standard clients on loopback, one test each; a client not installed is skipped.
+struct StandardClient {
+    const char* program;
+    QStringList args; // %F remote name, %L local file, %P port
+};
+
+class TftpStandardClient : public TftpFixture, public testing::WithParamInterface<StandardClient> {};
+
+TEST_P(TftpStandardClient, FetchesIdenticalFiles)
 {
+    const StandardClient& c = GetParam();
+    const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(c.program));
+    if (exe.isEmpty())
+        GTEST_SKIP() << c.program << " not installed";
     startServer();
-    struct Client {
-        const char* program;
-        QStringList args; // %F remote name, %L local file, %P port
-    };
-    const QList<Client> clients = {
-        {"busybox", {"tftp", "-g", "-r", "%F", "-l", "%L", "127.0.0.1", "%P"}},
-        {"tftp", {"-m", "binary", "127.0.0.1", "%P", "-c", "get", "%F", "%L"}},
-        {"atftp", {"--get", "-r", "%F", "-l", "%L", "127.0.0.1", "%P"}},
-    };
-    const QList<qint64> sizes = {0, 512, 33600000};
-    for (qint64 size : sizes)
-        put(QStringLiteral("f%1.bin").arg(size), pattern(size));
-    int ran = 0;
-    for (const Client& c : clients) {
-        const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(c.program));
-        if (exe.isEmpty())
-            continue;
-        ++ran;
-        for (qint64 size : sizes) {
-            const QString remote = QStringLiteral("f%1.bin").arg(size);
-            const QString local = dir.filePath(QStringLiteral("got-%1").arg(size));
-            QFile::remove(local);
-            QStringList args;
-            for (QString a : c.args)
-                args << a.replace(QLatin1String("%F"), remote)
-                            .replace(QLatin1String("%L"), local)
-                            .replace(QLatin1String("%P"), QString::number(server.port()));
-            QProcess p;
-            p.setWorkingDirectory(dir.path());
-            p.start(exe, args);
-            // Serve the queued signals while the client runs.
-            ASSERT_TRUE(waitFor([&] { return p.state() == QProcess::NotRunning; }, 60000)) << c.program;
-            QFile f(local);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.program << " " << size;
-            EXPECT_TRUE(f.readAll() == pattern(size)) << c.program << " " << size;
-        }
+    for (qint64 size : {qint64(0), qint64(512), qint64(33600000)}) {
+        const QString remote = QStringLiteral("f%1.bin").arg(size);
+        put(remote, pattern(size));
+        const QString local = dir.filePath(QStringLiteral("got-%1").arg(size));
+        QStringList args;
+        for (QString a : c.args)
+            args << a.replace(QLatin1String("%F"), remote)
+                        .replace(QLatin1String("%L"), local)
+                        .replace(QLatin1String("%P"), QString::number(server.port()));
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(exe, args);
+        ASSERT_TRUE(waitFor([&] { return p.state() == QProcess::NotRunning; }, 60000)) << size;
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << size << " " << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(f.readAll() == pattern(size)) << size;
+        QFile::remove(dir.filePath(remote));
     }
-    if (ran == 0)
-        GTEST_SKIP() << "no TFTP client installed";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, TftpStandardClient,
+    testing::Values(StandardClient{"busybox", {"tftp", "-g", "-r", "%F", "-l", "%L", "127.0.0.1", "%P"}},
+                    StandardClient{"tftp", {"-m", "binary", "127.0.0.1", "%P", "-c", "get", "%F", "%L"}},
+                    StandardClient{"atftp", {"--get", "-r", "%F", "-l", "%L", "127.0.0.1", "%P"}}),
+    [](const testing::TestParamInfo<StandardClient>& info) {
+        return std::string(info.param.program) == "tftp" ? std::string("tftp_hpa")
+                                                         : std::string(info.param.program);
+    });
