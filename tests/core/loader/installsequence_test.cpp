@@ -1,5 +1,6 @@
 #include "core/loader/installsequence.h"
 #include "core/loader/loaderrunner.h"
+#include "core/loader/telnetconsole.h"
 #include "core/loader/tftpserver.h"
 
 #include "boardsim.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -54,6 +57,22 @@ QByteArray pattern(int size, int seed)
     }
     return b;
 }
+
+// The board's shell as a telnet server on 127.0.0.1, one session at a time.
+struct TelnetBoard {
+    QTcpServer server;
+    explicit TelnetBoard(boardsim::Board& board)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this, &board] {
+            QTcpSocket* s = server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            s->write(board.shellConnect());
+            QObject::connect(s, &QTcpSocket::readyRead, s,
+                             [&board, s] { s->write(board.shellIn(s->readAll())); });
+        });
+    }
+};
 
 struct Outcome {
     bool finished = false;
@@ -402,4 +421,68 @@ TEST(LoaderConfig, Utf16ConfigurationBecomesGbkOrIsRefused)
     write(QStringLiteral("name=\U0001F600\r\n"));
     EXPECT_FALSE(convertUtf16ConfigToGbk(path, &error));
     EXPECT_TRUE(isUtf16File(path)) << "left as it was";
+}
+
+TEST_F(LoaderRig, ApplicationOverTelnet)
+{
+    TelnetBoard shell(board);
+    addImage(kImageArmApp, QStringLiteral("arm_app_R1.00.050"), 2000);
+    addImage(kImageDsp, QStringLiteral("dsp_R1.00.002.out"), 600);
+    TelnetConsole console;
+    QByteArray shown;
+    QObject::connect(&console, &LoaderConsole::received, [&](const QByteArray& b) { shown += b; });
+    console.start(QStringLiteral("127.0.0.1"), shell.server.serverPort(), board.faults.password);
+    runner.setImagePaths(paths);
+    ASSERT_TRUE(runner.start(InstallSequence::Application, job, &console));
+    QElapsedTimer t;
+    t.start();
+    while (runner.running() && t.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(out.finished) << out.text.toStdString();
+    EXPECT_TRUE(board.files.value(QStringLiteral("/autostart/tovela-repeater")) == image(kImageArmApp));
+    EXPECT_TRUE(board.files.value(QStringLiteral("/autostart/Loop1.out")) == image(kImageDsp));
+    EXPECT_FALSE(shown.contains(board.faults.password.toLatin1())) << "the password is never passed on";
+}
+
+TEST_F(LoaderRig, TelnetLoginVariants)
+{
+    struct Case {
+        bool askPassword;
+        const char* password;
+        bool ready;
+    } cases[] = {{true, "Mirtolak", true}, {false, "", true}, {true, "wrong", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        boardsim::Board b;
+        b.faults.askPassword = c.askPassword;
+        TelnetBoard shell(b);
+        TelnetConsole console;
+        QString failure;
+        QObject::connect(&console, &LoaderConsole::failed, [&](const QString& why) { failure = why; });
+        console.start(QStringLiteral("127.0.0.1"), shell.server.serverPort(),
+                      QString::fromLatin1(c.password));
+        QElapsedTimer t;
+        t.start();
+        while (!console.isReady() && failure.isEmpty() && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(console.isReady(), c.ready);
+        EXPECT_EQ(failure.isEmpty(), c.ready);
+        console.stop();
+    }
+    // Nobody listening: the console reports the failed connection and the sequence stops.
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    TelnetConsole console;
+    addImage(kImageArmApp, QStringLiteral("arm_app_R1.00.050"), 10);
+    runner.setImagePaths(paths);
+    console.start(QStringLiteral("127.0.0.1"), port, QString());
+    ASSERT_TRUE(runner.start(InstallSequence::Application, job, &console));
+    QElapsedTimer t;
+    t.start();
+    while (runner.running() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(runner.running());
+    EXPECT_TRUE(out.text.startsWith(QLatin1String("telnet"))) << out.text.toStdString();
 }

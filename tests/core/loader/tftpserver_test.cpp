@@ -337,47 +337,62 @@ TEST_F(TftpFixture, BindFailureIsReported)
     EXPECT_TRUE(error.contains(QString::number(server.port())));
 }
 
-// Standard clients on loopback, one test each; a client not installed is skipped.
+// Standard clients on loopback, one test per client and size; a client not installed is skipped.
+// busybox and atftp take about 20 s for the large file (their own pace, not the server's).
 struct StandardClient {
     const char* program;
     QStringList args; // %F remote name, %L local file, %P port
+    qint64 size;
 };
 
 class TftpStandardClient : public TftpFixture, public testing::WithParamInterface<StandardClient> {};
 
-TEST_P(TftpStandardClient, FetchesIdenticalFiles)
+TEST_P(TftpStandardClient, FetchesAnIdenticalFile)
 {
     const StandardClient& c = GetParam();
     const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(c.program));
     if (exe.isEmpty())
         GTEST_SKIP() << c.program << " not installed";
     startServer();
-    for (qint64 size : {qint64(0), qint64(512), qint64(33600000)}) {
-        const QString remote = QStringLiteral("f%1.bin").arg(size);
-        put(remote, pattern(size));
-        const QString local = dir.filePath(QStringLiteral("got-%1").arg(size));
-        QStringList args;
-        for (QString a : c.args)
-            args << a.replace(QLatin1String("%F"), remote)
-                        .replace(QLatin1String("%L"), local)
-                        .replace(QLatin1String("%P"), QString::number(server.port()));
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(exe, args);
-        ASSERT_TRUE(waitFor([&] { return p.state() == QProcess::NotRunning; }, 60000)) << size;
-        QFile f(local);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << size << " " << p.readAllStandardError().toStdString();
-        EXPECT_TRUE(f.readAll() == pattern(size)) << size;
-        QFile::remove(dir.filePath(remote));
-    }
+    const QString remote = QStringLiteral("f%1.bin").arg(c.size);
+    put(remote, pattern(c.size));
+    const QString local = dir.filePath(QStringLiteral("got"));
+    QStringList args;
+    for (QString a : c.args)
+        args << a.replace(QLatin1String("%F"), remote)
+                    .replace(QLatin1String("%L"), local)
+                    .replace(QLatin1String("%P"), QString::number(server.port()));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(exe, args);
+    ASSERT_TRUE(waitFor([&] { return p.state() == QProcess::NotRunning; }, 100000));
+    QFile f(local);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(f.readAll() == pattern(c.size));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clients, TftpStandardClient,
-    testing::Values(StandardClient{"busybox", {"tftp", "-g", "-r", "%F", "-l", "%L", "127.0.0.1", "%P"}},
-                    StandardClient{"tftp", {"-m", "binary", "127.0.0.1", "%P", "-c", "get", "%F", "%L"}},
-                    StandardClient{"atftp", {"--get", "-r", "%F", "-l", "%L", "127.0.0.1", "%P"}}),
-    [](const testing::TestParamInfo<StandardClient>& info) {
-        return std::string(info.param.program) == "tftp" ? std::string("tftp_hpa")
-                                                         : std::string(info.param.program);
-    });
+namespace {
+
+QList<StandardClient> standardClients()
+{
+    const QStringList busybox = {"tftp", "-g", "-r", "%F", "-l", "%L", "127.0.0.1", "%P"};
+    const QStringList hpa = {"-m", "binary", "127.0.0.1", "%P", "-c", "get", "%F", "%L"};
+    const QStringList atftp = {"--get", "-r", "%F", "-l", "%L", "127.0.0.1", "%P"};
+    QList<StandardClient> all;
+    for (qint64 size : {qint64(0), qint64(512), qint64(33600000)}) {
+        all.append({"busybox", busybox, size});
+        all.append({"tftp", hpa, size});
+        all.append({"atftp", atftp, size});
+    }
+    return all;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Clients, TftpStandardClient, testing::ValuesIn(standardClients()),
+                         [](const testing::TestParamInfo<StandardClient>& info) {
+                             const std::string name = std::string(info.param.program) == "tftp"
+                                                          ? std::string("tftp_hpa")
+                                                          : std::string(info.param.program);
+                             return name + "_" + std::to_string(info.param.size);
+                         });
