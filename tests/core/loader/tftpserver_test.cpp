@@ -338,7 +338,6 @@ TEST_F(TftpFixture, BindFailureIsReported)
 }
 
 // Standard clients on loopback, one test per client and size; a client not installed is skipped.
-// busybox and atftp take about 20 s for the large file (their own pace, not the server's).
 struct StandardClient {
     const char* program;
     QStringList args; // %F remote name, %L local file, %P port
