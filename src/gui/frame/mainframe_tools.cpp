@@ -11,6 +11,7 @@
 #include "gui/link/cvbtdlg.h"
 #include "gui/link/fileloaddlg.h"
 #include "gui/link/mulprogramdlg.h"
+#include "gui/loader/programloader.h"
 #include "gui/station/testmodedlg.h"
 #include "gui/station/tunninggriddlg.h"
 
@@ -94,7 +95,7 @@ void CMainFrame::OnBatchTuning()
 void CMainFrame::OnFirmwareDownload()
 {
     if (isRepeater())
-        RunPlaceholder(QStringLiteral("CProgramLoader"));
+        RunToolDialog(QStringLiteral("CProgramLoader"), [] { return new CProgramLoader(); });
     else
         RunFileLoadDlg(1);
 }

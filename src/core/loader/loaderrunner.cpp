@@ -1,0 +1,207 @@
+#include "core/loader/loaderrunner.h"
+
+#include "core/loader/tftpserver.h"
+
+#include <QFileInfo>
+
+namespace olvy {
+
+LoaderRunner::LoaderRunner(TftpServer* server, QObject* parent) : QObject(parent), m_server(server)
+{
+    connect(&m_timer, &QTimer::timeout, this, &LoaderRunner::onTick);
+    m_server->setReadResolver([this](const QString& n, const QHostAddress& a) { return resolveRead(n, a); });
+    m_server->setWriteResolver(
+        [this](const QString& n, const QHostAddress& a) { return resolveWrite(n, a); });
+    connect(m_server, &TftpServer::transferFinished, this,
+            [this](const QString&, const QString& path, bool ok, qint64, bool upload, const QHostAddress&) {
+                if (!ok || upload)
+                    return;
+                for (int i = 0; i < kImageCount; ++i)
+                    if (!m_paths[size_t(i)].isEmpty() && m_paths[size_t(i)] == path)
+                        m_sequence.markSent(i);
+            });
+}
+
+LoaderRunner::~LoaderRunner()
+{
+    m_server->setReadResolver({});
+    m_server->setWriteResolver({});
+}
+
+void LoaderRunner::setImagePaths(const std::array<QString, kImageCount>& paths)
+{
+    m_paths = paths;
+}
+
+void LoaderRunner::setUploadPath(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_uploadPath = path;
+}
+
+QString LoaderRunner::resolveRead(const QString& name, const QHostAddress& from)
+{
+    std::lock_guard lock(m_mutex);
+    return !m_servedName.isEmpty() && name == m_servedName ? m_servedPath : QString();
+}
+
+QString LoaderRunner::resolveWrite(const QString&, const QHostAddress& from)
+{
+    std::lock_guard lock(m_mutex);
+    // Only in the upload step, and only from the board.
+    if (!m_uploadOpen || m_uploadPath.isEmpty())
+        return {};
+    if (!m_board.isNull() && !from.isEqual(m_board, QHostAddress::TolerantConversion) && !from.isLoopback())
+        return {};
+    return m_uploadPath;
+}
+
+void LoaderRunner::publishServedFile()
+{
+    const int image = m_sequence.servedImage();
+    std::lock_guard lock(m_mutex);
+    m_servedName.clear();
+    m_servedPath.clear();
+    if (image >= 0 && !m_paths[size_t(image)].isEmpty()) {
+        m_servedPath = m_paths[size_t(image)];
+        m_servedName = QFileInfo(m_servedPath).fileName();
+    }
+    m_uploadOpen = m_sequence.expectsUpload();
+}
+
+bool LoaderRunner::start(InstallSequence::Kind kind, const LoaderJob& job, LoaderConsole* console)
+{
+    cancel();
+    m_console = console;
+    m_clock.start();
+    {
+        std::lock_guard lock(m_mutex);
+        m_board = QHostAddress(job.boardIp);
+    }
+    if (console) {
+        connect(console, &LoaderConsole::received, this, [this](const QByteArray& b) { m_sequence.feed(b); });
+        connect(console, &LoaderConsole::failed, this, [this](const QString& reason) {
+            if (!m_sequence.running())
+                return;
+            m_sequence.cancel();
+            Q_EMIT failed(reason, 0);
+            end();
+        });
+    }
+    std::vector<LoaderCommand> first;
+    if (kind == InstallSequence::System)
+        first = m_sequence.startSystem(job, 0);
+    else if (kind == InstallSequence::Application)
+        first = m_sequence.startApplication(job, 0);
+    else
+        first = m_sequence.startConfigCheck(job, 0);
+    execute(first);
+    if (!m_sequence.running()) {
+        end();
+        return false;
+    }
+    const int interval = kind == InstallSequence::System ? 1000 : 500;
+    m_timer.start(std::max(1, int(interval * m_scale)));
+    return true;
+}
+
+void LoaderRunner::cancel()
+{
+    const bool was = m_sequence.running();
+    m_sequence.cancel();
+    if (was)
+        end();
+}
+
+void LoaderRunner::end()
+{
+    m_timer.stop();
+    m_sends.clear();
+    if (m_console)
+        disconnect(m_console, nullptr, this, nullptr);
+    publishServedFile();
+    Q_EMIT stopped();
+}
+
+void LoaderRunner::onTick()
+{
+    // The shell sequences wait for the log-in.
+    if (m_console && !m_console->isReady())
+        return;
+    if (!m_sends.empty())
+        return; // the last command is still being typed
+    const auto commands = m_sequence.tick(qint64(m_clock.elapsed() / m_scale));
+    publishServedFile();
+    execute(commands);
+    if (!m_sequence.running())
+        end();
+}
+
+void LoaderRunner::execute(const std::vector<LoaderCommand>& commands)
+{
+    for (const LoaderCommand& c : commands) {
+        switch (c.type) {
+        case LoaderCommand::Send:
+            m_sends.push_back({c.delayMs, c.bytes});
+            break;
+        case LoaderCommand::Progress:
+            Q_EMIT progress(c.value, c.range);
+            break;
+        case LoaderCommand::Status:
+            Q_EMIT status(c.text, c.value, c.range);
+            break;
+        case LoaderCommand::StatusValue:
+            Q_EMIT statusValue(c.value);
+            break;
+        case LoaderCommand::MacFromBoard:
+            Q_EMIT macFromBoard(c.text);
+            break;
+        case LoaderCommand::Failed:
+            if (m_console)
+                m_console->stop();
+            Q_EMIT failed(c.text, c.textId);
+            break;
+        case LoaderCommand::Finished:
+            Q_EMIT finished(c.textId);
+            break;
+        case LoaderCommand::ConfigFetched: {
+            QString path;
+            {
+                std::lock_guard lock(m_mutex);
+                path = m_uploadPath;
+            }
+            Q_EMIT configFetched(path);
+            break;
+        }
+        case LoaderCommand::ConfigCheckFailed:
+            Q_EMIT configCheckFailed();
+            break;
+        }
+    }
+    pumpSends();
+}
+
+void LoaderRunner::pumpSends()
+{
+    if (m_pumping)
+        return;
+    while (!m_sends.empty()) {
+        auto& [delay, bytes] = m_sends.front();
+        if (delay > 0) {
+            const int wait = int(delay * m_scale) + 1;
+            delay = 0;
+            m_pumping = true;
+            QTimer::singleShot(wait, this, [this] {
+                m_pumping = false;
+                pumpSends();
+            });
+            return;
+        }
+        const QByteArray b = bytes;
+        m_sends.pop_front();
+        if (m_console)
+            m_console->send(b);
+    }
+}
+
+} // namespace olvy

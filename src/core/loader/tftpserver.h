@@ -1,0 +1,89 @@
+#pragma once
+// A TFTP server (octet transfers, 512-byte blocks, lock-step acknowledgements) serving one
+// transfer at a time from a worker thread that polls its sockets and a wake-up event, so that
+// stopping never waits on a blocked receive. Which file a requested name stands for, and whether
+// an upload is welcome, is asked of the owner: a requested name is never used as a path.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace olvy {
+
+// Packet builders: each returns the whole datagram.
+QByteArray makeTftpAck(quint16 block);
+QByteArray makeTftpData(quint16 block, const char* data, int size);
+QByteArray makeTftpError(quint16 code, const QByteArray& text);
+
+// A file name a board may ask for or be told: letters, digits, '.', '_' and '-' only, not "." or
+// "..". Such a name cannot leave a folder, nor break out of a quoted shell or U-Boot argument.
+bool isSafeTftpName(const QString& name);
+
+class TftpServer : public QObject {
+    Q_OBJECT
+public:
+    // The full path to send for a read request, or empty: the request is not answered.
+    using ReadResolver = std::function<QString(const QString& name, const QHostAddress& from)>;
+    // The full path to store an upload in, or empty: the request gets an access violation.
+    using WriteResolver = std::function<QString(const QString& name, const QHostAddress& from)>;
+
+    struct Options {
+        QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+        quint16 port = 69;
+        int timeoutMs = 5000; // wait for the peer's next packet
+        int retries = 3;      // resends after a silent wait before the transfer is given up
+        int staleAcks = 10;   // repeated old acknowledgements tolerated per block
+        qint64 maxUpload = 16 << 20;
+    };
+
+    explicit TftpServer(QObject* parent = nullptr);
+    ~TftpServer() override;
+
+    // Called on the worker thread; set them before start().
+    void setReadResolver(ReadResolver resolver) { m_read = std::move(resolver); }
+    void setWriteResolver(WriteResolver resolver) { m_write = std::move(resolver); }
+
+    // Binds the server socket; false with the reason when the port cannot be bound (port 69
+    // needs root or CAP_NET_BIND_SERVICE).
+    bool start(const Options& options, QString* error = nullptr);
+    void stop();
+    bool isRunning() const { return m_thread.joinable(); }
+    quint16 port() const { return m_port; }
+    bool busy() const { return m_busy.load(); }
+
+Q_SIGNALS:
+    void transferStarted(const QString& name, const QString& path, qint64 size, bool upload);
+    // Blocks acknowledged so far of a read transfer, every so often and at its end.
+    void progress(qint64 blocks, qint64 totalBlocks);
+    // ok only once the peer acknowledged the last block (read) or the file was saved (upload).
+    void transferFinished(const QString& name, const QString& path, bool ok, qint64 bytes, bool upload,
+                          const QHostAddress& peer);
+    void logLine(const QString& line);
+
+private:
+    struct Transfer;
+    void run();
+    void handleRequest();
+    void handleTransferPacket(Transfer& t);
+    void handleTimeout(Transfer& t);
+    bool sendNextBlock(Transfer& t);
+    void finish(Transfer& t, bool ok, const QString& log);
+
+    ReadResolver m_read;
+    WriteResolver m_write;
+    Options m_options;
+    int m_socket = -1;
+    int m_wakeFd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_busy{false};
+    Transfer* m_transfer = nullptr;
+};
+
+} // namespace olvy

@@ -1,0 +1,738 @@
+#include "gui/loader/programloader.h"
+
+#include "core/app/base.h"
+#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/loader/loaderimages.h"
+#include "core/loader/loaderrunner.h"
+#include "core/loader/serialconsole.h"
+#include "core/loader/telnetconsole.h"
+#include "core/loader/tftpserver.h"
+#include "gui/app/askyesno.h"
+#include "gui/app/ufui.h"
+#include "platform/serialport.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkInterface>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+using namespace olvy;
+
+namespace {
+
+const QString kSection = QStringLiteral("SECTION_PROGRAM_LOADER");
+
+enum Text {
+    kTitle = 80038,
+    kConfirmOverwrite = 80086,
+    kFailed = 90038,
+    kPortOpenFailed = 406,
+    kHelp = 90040,
+    kClose = 90008,
+    kPathLabel = 99856,
+    kPortLabel = 99857,
+    kRowLabel = 99858, // + row
+    kEnvironment = 99867,
+    kBoardIp = 99868,
+    kServerIp = 99869,
+    kMaskText = 99870,
+    kGatewayText = 99871,
+    kMacText = 99872,
+    kDownload = 99873,
+    kCancel = 99874,
+    kClear = 99875,
+    kPageName = 99876, // + page
+    kInvalidFile = 99879,
+    kInputError = 99880,
+    kCheckConfFail = 99881,
+    kWarnConv = 99882,
+    kInvalidConf = 99883,
+    kNoShell = 99884,
+    kFinished = 99885,
+    kNoPort = 99886,
+    kConfirmBootLoader = 99887,
+    kNoFlashTool = 99888,
+    kConvertFailed = 99889,
+    kTftpRunning = 99890,
+    kTftpBindFailed = 99891,
+};
+
+// The image rows shown on a page (boot-loader page present / absent).
+bool rowOnPage(int row, int page, bool bootLoaderPage)
+{
+    switch (page) {
+    case CProgramLoader::PageBootLoader:
+        return row == kImageUbl || row == kImageUBoot;
+    case CProgramLoader::PageSystem:
+        return row == kImageKernel || row == kImageFpga || (bootLoaderPage && row == kImageJffs2);
+    default:
+        return row == kImageArmApp || row == kImageDsp || row == kImageTools ||
+               (bootLoaderPage && row == kImageConfig);
+    }
+}
+
+QLineEdit* ipEdit(QWidget* parent, int id)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::number(id));
+    static const QRegularExpression re(
+        QStringLiteral("^((25[0-5]|2[0-4]\\d|1?\\d?\\d)\\.){3}(25[0-5]|2[0-4]\\d|1?\\d?\\d)$"));
+    e->setValidator(new QRegularExpressionValidator(re, e));
+    e->setMaxLength(15);
+    return e;
+}
+
+} // namespace
+
+QString CProgramLoader::text(int number) const
+{
+    return theUf.LoadLangString(number);
+}
+
+CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QString::number(IDD));
+    m_bootLoaderPage = theUf.FileExists(g_strStartDir + QStringLiteral("/supermode.txt"));
+    buildUi();
+
+    m_server = std::make_unique<TftpServer>();
+    m_runner = std::make_unique<LoaderRunner>(m_server.get());
+    m_serial = std::make_unique<SerialConsole>();
+    connect(m_serial.get(), &LoaderConsole::received, this, &CProgramLoader::appendLog);
+    m_telnet = std::make_unique<TelnetConsole>();
+    connect(m_telnet.get(), &LoaderConsole::received, this, &CProgramLoader::appendLog);
+
+    TftpServer::Options options;
+    options.address = QHostAddress(QHostAddress::AnyIPv4);
+    const QString port = theUf.GetIniString(kSection, QStringLiteral("tftpport"));
+    options.port = port.isEmpty() ? 69 : quint16(port.toUInt());
+    QString error;
+    if (m_server->start(options, &error)) {
+        m_logText += text(kTftpRunning).arg(m_server->port()) + QLatin1Char('\n');
+    } else {
+        m_tftpError = text(kTftpBindFailed).arg(options.port).arg(error);
+        m_logText += m_tftpError + QLatin1Char('\n');
+    }
+    connect(m_server.get(), &TftpServer::logLine, this, [this](const QString& line) {
+        m_logText += line + QLatin1Char('\n');
+        m_log->setPlainText(m_logText);
+        m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+    });
+
+    connect(m_runner.get(), &LoaderRunner::progress, this, [this](int value, int range) {
+        if (range > 0)
+            m_progress->setRange(0, range);
+        m_progress->setValue(value);
+    });
+    connect(m_runner.get(), &LoaderRunner::status, this, [this](const QString& t, int value, int range) {
+        m_status->setText(t);
+        m_status->setVisible(range > 0);
+        m_statusBar->setVisible(range > 0);
+        if (range > 0) {
+            m_statusBar->setRange(0, range);
+            m_statusBar->setValue(value);
+        }
+    });
+    connect(m_runner.get(), &LoaderRunner::statusValue, m_statusBar, &QProgressBar::setValue);
+    connect(m_runner.get(), &LoaderRunner::macFromBoard, this, &CProgramLoader::SetMacText);
+    connect(m_runner.get(), &LoaderRunner::failed, this, &CProgramLoader::onFailed);
+    connect(m_runner.get(), &LoaderRunner::finished, this, &CProgramLoader::onFinished);
+    connect(m_runner.get(), &LoaderRunner::configFetched, this, &CProgramLoader::onConfigFetched);
+    connect(m_runner.get(), &LoaderRunner::configCheckFailed, this, &CProgramLoader::onConfigCheckFailed);
+    connect(m_runner.get(), &LoaderRunner::stopped, this, [this] { setBusy(false); });
+
+    loadSettings();
+    showPage();
+    m_log->setPlainText(m_logText);
+}
+
+CProgramLoader::~CProgramLoader()
+{
+    m_runner.reset();
+    m_serial.reset();
+    m_telnet.reset();
+    m_server.reset();
+}
+
+void CProgramLoader::buildUi()
+{
+    setWindowTitle(text(kTitle));
+    auto* top = new QVBoxLayout(this);
+
+    m_tab = new QTabBar(this);
+    m_tab->setObjectName(QString::number(IDC_TAB));
+    for (int page = m_bootLoaderPage ? 0 : 1; page <= 2; ++page)
+        m_tab->addTab(text(kPageName + page));
+    connect(m_tab, &QTabBar::currentChanged, this, [this] { showPage(); });
+    top->addWidget(m_tab);
+
+    auto* grid = new QGridLayout;
+    auto* pathLabel = new QLabel(text(kPathLabel), this);
+    pathLabel->setObjectName(QString::number(IDC_PATH_LABEL));
+    m_folder = new QLineEdit(this);
+    m_folder->setObjectName(QString::number(IDC_PATH));
+    m_folder->setReadOnly(true);
+    auto* browseFolder = new QPushButton(QStringLiteral("..."), this);
+    browseFolder->setObjectName(QString::number(IDC_BROWSE_FOLDER));
+    browseFolder->setFixedWidth(32);
+    connect(browseFolder, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QString(), m_folder->text());
+        if (!dir.isEmpty())
+            ScanImageFolder(dir);
+    });
+    grid->addWidget(pathLabel, 0, 0);
+    grid->addWidget(m_folder, 0, 1);
+    grid->addWidget(browseFolder, 0, 2);
+
+    m_comLabel = new QLabel(text(kPortLabel), this);
+    m_comLabel->setObjectName(QString::number(IDC_COM_LABEL));
+    m_com = new QComboBox(this);
+    m_com->setObjectName(QString::number(IDC_COM));
+    m_com->setEditable(true); // a typed path (a pty) is a port too
+    m_com->addItems(platform::SerialPort::availablePorts());
+    grid->addWidget(m_comLabel, 1, 0);
+    grid->addWidget(m_com, 1, 1);
+
+    for (int row = 0; row < 9; ++row) {
+        m_check[size_t(row)] = new QCheckBox(text(kRowLabel + row), this);
+        m_check[size_t(row)]->setObjectName(QString::number(IDC_ROW_CHECK + row));
+        m_rowPath[size_t(row)] = new QLineEdit(this);
+        m_rowPath[size_t(row)]->setObjectName(QString::number(IDC_ROW_PATH + row));
+        m_rowPath[size_t(row)]->setReadOnly(true);
+        m_rowBrowse[size_t(row)] = new QPushButton(QStringLiteral("..."), this);
+        m_rowBrowse[size_t(row)]->setObjectName(QString::number(IDC_ROW_BROWSE + row));
+        m_rowBrowse[size_t(row)]->setFixedWidth(32);
+        grid->addWidget(m_check[size_t(row)], 2 + row, 0);
+        grid->addWidget(m_rowPath[size_t(row)], 2 + row, 1);
+        grid->addWidget(m_rowBrowse[size_t(row)], 2 + row, 2);
+        // A box without a file cannot be checked.
+        connect(m_check[size_t(row)], &QCheckBox::toggled, this, [this, row](bool on) {
+            if (on && m_rowPath[size_t(row)]->text().isEmpty())
+                m_check[size_t(row)]->setChecked(false);
+        });
+        connect(m_rowBrowse[size_t(row)], &QPushButton::clicked, this, [this, row] {
+            const QString path = QFileDialog::getOpenFileName(this, QString(), m_folder->text());
+            if (!path.isEmpty())
+                TakeImageFile(row, path);
+        });
+    }
+    top->addLayout(grid);
+
+    m_environment = new QCheckBox(text(kEnvironment), this);
+    m_environment->setObjectName(QString::number(IDC_ENVIRONMENT));
+    top->addWidget(m_environment);
+
+    m_addresses = new QGroupBox(this);
+    m_addresses->setObjectName(QString::number(IDC_ADDRESS_GROUP));
+    m_addresses->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* form = new QGridLayout(m_addresses);
+    m_boardIp = ipEdit(m_addresses, IDC_BOARD_IP);
+    m_serverIp = ipEdit(m_addresses, IDC_SERVER_IP);
+    m_mask = ipEdit(m_addresses, IDC_MASK);
+    m_gateway = ipEdit(m_addresses, IDC_GATEWAY);
+    auto addRow = [&](int r, int label, QWidget* field) {
+        auto* l = new QLabel(text(label), m_addresses);
+        form->addWidget(l, r, 0);
+        form->addWidget(field, r, 1);
+        return QList<QWidget*>{l, field};
+    };
+    addRow(0, kBoardIp, m_boardIp);
+    addRow(1, kServerIp, m_serverIp);
+    m_maskRow = addRow(2, kMaskText, m_mask);
+    m_gatewayRow = addRow(3, kGatewayText, m_gateway);
+    auto* macLabel = new QLabel(text(kMacText), m_addresses);
+    auto* macBox = new QWidget(m_addresses);
+    auto* macLayout = new QHBoxLayout(macBox);
+    macLayout->setContentsMargins(0, 0, 0, 0);
+    static const QRegularExpression hex(QStringLiteral("[0-9A-Fa-f]{0,2}"));
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0)
+            macLayout->addWidget(new QLabel(QStringLiteral(":"), macBox));
+        auto* e = new QLineEdit(macBox);
+        e->setObjectName(QString::number(IDC_MAC + i));
+        e->setMaxLength(2);
+        e->setFixedWidth(36);
+        connect(e, &QLineEdit::textEdited, this, [this, e, i](const QString& t) {
+            if (!hex.match(t).hasMatch() || hex.match(t).capturedLength() != t.size()) {
+                theUi.ShowMessage(text(kInputError));
+                e->clear();
+                e->setFocus();
+                return;
+            }
+            e->setText(t.toUpper());
+            if (t.size() == 2 && i < 5) {
+                m_mac[size_t(i + 1)]->setFocus();
+                m_mac[size_t(i + 1)]->selectAll();
+            }
+        });
+        m_mac[size_t(i)] = e;
+        macLayout->addWidget(e);
+    }
+    macLayout->addStretch();
+    form->addWidget(macLabel, 4, 0);
+    form->addWidget(macBox, 4, 1);
+    m_macRow = {macLabel, macBox};
+    top->addWidget(m_addresses);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QString::number(IDC_PROGRESS));
+    m_progress->setValue(0);
+    top->addWidget(m_progress);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QString::number(IDC_STATUS));
+    m_statusBar = new QProgressBar(this);
+    m_statusBar->setObjectName(QString::number(IDC_STATUS_BAR));
+    m_status->hide();
+    m_statusBar->hide();
+    top->addWidget(m_status);
+    top->addWidget(m_statusBar);
+
+    auto* buttons = new QHBoxLayout;
+    m_download = new QPushButton(text(kDownload), this);
+    m_download->setObjectName(QString::number(IDC_DOWNLOAD));
+    m_cancel = new QPushButton(text(kCancel), this);
+    m_cancel->setObjectName(QString::number(IDC_CANCEL));
+    m_cancel->setEnabled(false);
+    auto* clear = new QPushButton(text(kClear), this);
+    clear->setObjectName(QString::number(IDC_CLEAR));
+    auto* help = new QPushButton(text(kHelp), this);
+    help->setObjectName(QString::number(IDC_HELP));
+    auto* close = new QPushButton(text(kClose), this);
+    close->setObjectName(QString::number(IDC_CLOSE));
+    for (QPushButton* b : {m_download, m_cancel, clear, help, close})
+        buttons->addWidget(b);
+    top->addLayout(buttons);
+    connect(m_download, &QPushButton::clicked, this, &CProgramLoader::OnDownload);
+    connect(m_cancel, &QPushButton::clicked, this, &CProgramLoader::OnCancel);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_logText.clear();
+        m_log->clear();
+    });
+    connect(help, &QPushButton::clicked, this,
+            [] { theUi.ShowHelpTopic(QStringLiteral("program_loader.htm")); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    m_log = new QPlainTextEdit(this);
+    m_log->setObjectName(QString::number(IDC_LOG));
+    m_log->setReadOnly(true);
+    m_log->setMinimumHeight(120);
+    top->addWidget(m_log, 1);
+    resize(640, 720);
+}
+
+int CProgramLoader::CurrentPage() const
+{
+    return m_tab->currentIndex() + (m_bootLoaderPage ? 0 : 1);
+}
+
+void CProgramLoader::SelectPage(int page)
+{
+    m_tab->setCurrentIndex(page - (m_bootLoaderPage ? 0 : 1));
+}
+
+void CProgramLoader::showPage()
+{
+    const int page = CurrentPage();
+    for (int row = 0; row < 9; ++row) {
+        const bool shown = rowOnPage(row, page, m_bootLoaderPage);
+        m_check[size_t(row)]->setVisible(shown);
+        m_rowPath[size_t(row)]->setVisible(shown);
+        m_rowBrowse[size_t(row)]->setVisible(shown);
+    }
+    if (!m_bootLoaderPage) {
+        m_check[kImageJffs2]->setChecked(false);
+        m_check[kImageConfig]->setChecked(false);
+        m_environment->setChecked(false);
+    }
+    const bool full = page == PageSystem && m_bootLoaderPage;
+    m_environment->setVisible(full);
+    m_addresses->setVisible(page != PageBootLoader);
+    for (QWidget* w : m_maskRow + m_gatewayRow + m_macRow)
+        w->setVisible(full);
+    const bool serial = page != PageApplication;
+    m_comLabel->setVisible(serial);
+    m_com->setVisible(serial);
+    m_com->setEnabled(serial);
+}
+
+void CProgramLoader::ScanImageFolder(const QString& folder)
+{
+    QString dir = folder;
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    m_folder->setText(dir);
+    const auto kept = olvy::scanImageFolder(dir);
+    for (int row = 0; row < 9; ++row) {
+        const QString path =
+            kept[size_t(row)].isEmpty() ? QString() : dir + QLatin1Char('/') + kept[size_t(row)];
+        const bool exists = !path.isEmpty() && QFileInfo::exists(path);
+        m_paths[size_t(row)] = exists ? path : QString();
+        m_rowPath[size_t(row)]->setText(m_paths[size_t(row)]);
+        m_check[size_t(row)]->setChecked(exists);
+    }
+    m_paths[kImageAppRestart] = g_strStartDir + QStringLiteral("/apprestart.sh");
+}
+
+bool CProgramLoader::TakeImageFile(int row, const QString& path)
+{
+    if (row < 0 || row > 8)
+        return false;
+    if (!olvy::pickerAcceptsFile(row, path)) {
+        theUi.ShowMessage(text(kInvalidFile));
+        return false;
+    }
+    m_paths[size_t(row)] = path;
+    m_rowPath[size_t(row)]->setText(path);
+    m_check[size_t(row)]->setChecked(true);
+    return true;
+}
+
+QString CProgramLoader::GetMacText() const
+{
+    QStringList parts;
+    for (QLineEdit* e : m_mac)
+        parts << e->text();
+    return parts.join(QLatin1Char(':'));
+}
+
+void CProgramLoader::SetMacText(const QString& mac)
+{
+    const QStringList parts = mac.split(QLatin1Char(':'));
+    for (int i = 0; i < 6; ++i)
+        m_mac[size_t(i)]->setText((i < parts.size() ? parts[i] : parts.value(0)).left(2).toUpper());
+}
+
+quint16 CProgramLoader::TftpPort() const
+{
+    return m_server->port();
+}
+
+void CProgramLoader::FillTftpServerAddress()
+{
+    const QStringList board = m_boardIp->text().split(QLatin1Char('.'));
+    if (board.size() != 4)
+        return;
+    const QString three = board.mid(0, 3).join(QLatin1Char('.')) + QLatin1Char('.');
+    const QString two = board.mid(0, 2).join(QLatin1Char('.')) + QLatin1Char('.');
+    QString best, fallback;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+        if (a.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        const QString s = a.toString();
+        if (best.isEmpty() && s.startsWith(three))
+            best = s;
+        if (s.startsWith(two))
+            fallback = s;
+    }
+    if (!best.isEmpty())
+        m_serverIp->setText(best);
+    else if (!fallback.isEmpty())
+        m_serverIp->setText(fallback);
+}
+
+void CProgramLoader::loadSettings()
+{
+    auto get = [](const char* key, const char* fallback) {
+        const QString v = theUf.GetIniString(kSection, QString::fromLatin1(key));
+        return v.isEmpty() ? QString::fromLatin1(fallback) : v;
+    };
+    const QString path = theUf.GetIniString(kSection, QStringLiteral("path"));
+    m_paths[kImageAppRestart] = g_strStartDir + QStringLiteral("/apprestart.sh");
+    if (!path.isEmpty())
+        ScanImageFolder(path);
+    m_boardIp->setText(get("localip", "192.168.1.99"));
+    m_gateway->setText(get("serverip", "192.168.1.1"));
+    m_mask->setText(get("maskip", "255.255.255.0"));
+    FillTftpServerAddress();
+    SetMacText(get("macaddr", "90:F3:B7:00:00:00"));
+    const QString port = theUf.GetIniString(kSection, QStringLiteral("port"));
+    if (!port.isEmpty())
+        m_com->setCurrentText(port);
+}
+
+void CProgramLoader::saveSettings()
+{
+    if (!m_folder->text().isEmpty())
+        theUf.WriteIniString(kSection, QStringLiteral("path"), m_folder->text());
+    theUf.WriteIniString(kSection, QStringLiteral("localip"), m_boardIp->text());
+    theUf.WriteIniString(kSection, QStringLiteral("serverip"), m_gateway->text());
+    theUf.WriteIniString(kSection, QStringLiteral("maskip"), m_mask->text());
+    theUf.WriteIniString(kSection, QStringLiteral("macaddr"), GetMacText());
+    if (!m_com->currentText().isEmpty())
+        theUf.WriteIniString(kSection, QStringLiteral("port"), m_com->currentText());
+}
+
+void CProgramLoader::closeEvent(QCloseEvent* event)
+{
+    OnCancel();
+    saveSettings();
+    QDialog::closeEvent(event);
+}
+
+void CProgramLoader::appendLog(const QByteArray& bytes)
+{
+    m_logText += QString::fromLatin1(bytes).remove(QLatin1Char('\r'));
+    m_log->setPlainText(m_logText);
+    m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+}
+
+QString CProgramLoader::LogText() const
+{
+    return m_logText;
+}
+
+olvy::LoaderJob CProgramLoader::makeJob() const
+{
+    LoaderJob job;
+    for (int i = 0; i < kImageCount; ++i) {
+        const QFileInfo info(m_paths[size_t(i)]);
+        job.names[size_t(i)] = info.fileName();
+        job.sizes[size_t(i)] = info.exists() ? info.size() : 0;
+        job.checked[size_t(i)] =
+            i < 9 ? m_check[size_t(i)]->isChecked() && !m_paths[size_t(i)].isEmpty() : info.exists();
+    }
+    job.environment = m_environment->isChecked();
+    job.boardIp = m_boardIp->text();
+    job.gateway = m_gateway->text();
+    job.mask = m_mask->text();
+    job.serverIp = m_serverIp->text();
+    job.mac = GetMacText();
+    job.tftpBound = m_server->isRunning();
+    return job;
+}
+
+void CProgramLoader::setBusy(bool busy)
+{
+    m_download->setEnabled(!busy);
+    m_cancel->setEnabled(busy);
+    m_tab->setEnabled(!busy);
+}
+
+void CProgramLoader::OnDownload()
+{
+    const int page = CurrentPage();
+    if (page == PageBootLoader) {
+        flashBootLoader();
+        return;
+    }
+    if (!m_server->isRunning()) {
+        theUi.ShowMessage(m_tftpError);
+        return;
+    }
+    if (page == PageSystem) {
+        if ((m_environment->isChecked() || m_check[kImageJffs2]->isChecked()) &&
+            !AskYesNo(text(kConfirmOverwrite)))
+            return;
+        startSequence(InstallSequence::System);
+        return;
+    }
+    if (m_check[kImageConfig]->isChecked() && !AskYesNo(text(kConfirmOverwrite)))
+        return;
+    if (!m_bootLoaderPage)
+        m_check[kImageConfig]->setChecked(false);
+    const bool newApp = m_check[kImageArmApp]->isChecked() &&
+                        armAppVersionInRange(QFileInfo(m_paths[kImageArmApp]).fileName());
+    if (newApp && m_check[kImageConfig]->isChecked()) {
+        if (isUtf16File(m_paths[kImageConfig])) {
+            theUi.ShowMessage(text(kInvalidConf));
+            return;
+        }
+        startSequence(InstallSequence::Application);
+        return;
+    }
+    startSequence(newApp ? InstallSequence::ConfigCheck : InstallSequence::Application);
+}
+
+void CProgramLoader::startSequence(InstallSequence::Kind kind)
+{
+    LoaderConsole* console = nullptr;
+    if (kind == InstallSequence::System) {
+        const QString port = m_com->currentText().trimmed();
+        if (port.isEmpty()) {
+            theUi.ShowMessage(text(kNoPort));
+            return;
+        }
+        if (!m_serial->open(port)) {
+            theUi.ShowMessage(text(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
+                              m_serial->errorText());
+            return;
+        }
+        console = m_serial.get();
+    } else {
+        console = m_shellConsole;
+        if (!console) {
+            // The board's root password is a setting (its default the board's own), never shown.
+            const QString port = theUf.GetIniString(kSection, QStringLiteral("telnetport"));
+            QString password = theUf.GetIniString(kSection, QStringLiteral("telnetpassword"));
+            if (password.isEmpty())
+                password = QStringLiteral("Mirtolak");
+            m_telnet->start(m_boardIp->text(), port.isEmpty() ? 23 : quint16(port.toUInt()), password);
+            console = m_telnet.get();
+        }
+    }
+    m_runner->setImagePaths(m_paths);
+    if (!m_paths[kImageArmApp].isEmpty())
+        m_runner->setUploadPath(m_paths[kImageArmApp] + QStringLiteral("_chcu_config.ini"));
+    m_progress->setValue(0);
+    setBusy(true);
+    if (!m_runner->start(kind, makeJob(), console))
+        setBusy(false);
+}
+
+void CProgramLoader::OnCancel()
+{
+    if (m_flashTool && m_flashTool->state() != QProcess::NotRunning)
+        m_flashTool->kill();
+    if (m_runner && m_runner->running()) {
+        m_runner->cancel();
+        m_serial->stop();
+        m_telnet->stop();
+        m_progress->setValue(0);
+        m_status->hide();
+        m_statusBar->hide();
+    }
+    setBusy(false);
+}
+
+void CProgramLoader::onFailed(const QString& failure, int textId)
+{
+    m_serial->stop();
+    m_telnet->stop();
+    m_status->hide();
+    m_statusBar->hide();
+    m_progress->setValue(0);
+    QString message = failure;
+    if (textId == 0 && failure.startsWith(QLatin1String("telnet ")))
+        message = text(kNoShell) + QStringLiteral("\n") + failure;
+    else if (textId == kFailed)
+        message = text(kFailed) + QStringLiteral("\n") + failure;
+    else if (textId != 0)
+        message = text(textId).contains(QLatin1String("%1")) ? text(textId).arg(failure) : text(textId);
+    m_logText += message + QLatin1Char('\n');
+    m_log->setPlainText(m_logText);
+    theUi.ShowMessage(message);
+}
+
+void CProgramLoader::onFinished(int textId)
+{
+    const bool system = m_runner->sequence().step() == 41;
+    m_serial->stop();
+    if (!system)
+        m_telnet->stop();
+    writeLogFile(system ? QStringLiteral("log") : QStringLiteral("log_app"));
+    theUi.ShowMessage(text(textId));
+    m_progress->setValue(0);
+}
+
+void CProgramLoader::writeLogFile(const QString& prefix)
+{
+    const QDir dir(g_strStartDir + QStringLiteral("/log"));
+    if (!dir.exists())
+        return;
+    QFile f(dir.filePath(prefix +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
+                         QStringLiteral(".ini")));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(reinterpret_cast<const char*>(m_logText.utf16()), m_logText.size() * 2);
+}
+
+void CProgramLoader::onConfigCheckFailed()
+{
+    if (AskYesNo(text(kCheckConfFail)))
+        startSequence(InstallSequence::Application);
+}
+
+void CProgramLoader::onConfigFetched(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists() || !f.open(QIODevice::ReadWrite)) {
+        onConfigCheckFailed();
+        return;
+    }
+    f.close();
+    if (isUtf16File(path)) {
+        if (!AskYesNo(text(kWarnConv)))
+            return;
+        QString error;
+        if (!convertUtf16ConfigToGbk(path, &error)) {
+            theUi.ShowMessage(text(kConvertFailed).arg(error));
+            return;
+        }
+        m_paths[kImageConfig] = path;
+        m_rowPath[kImageConfig]->setText(path);
+        m_check[kImageConfig]->setChecked(true);
+    }
+    startSequence(InstallSequence::Application);
+}
+
+void CProgramLoader::flashBootLoader()
+{
+    const QString port = m_com->currentText().trimmed();
+    if (port.isEmpty()) {
+        theUi.ShowMessage(text(kNoPort));
+        return;
+    }
+    // Prove the port usable, then leave it to the flash tool.
+    platform::SerialPort probe;
+    if (!probe.open(port)) {
+        theUi.ShowMessage(text(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
+                          probe.errorText());
+        return;
+    }
+    probe.close();
+    m_serial->stop();
+    const bool ubl = m_check[kImageUbl]->isChecked();
+    const bool uboot = m_check[kImageUBoot]->isChecked();
+    const QStringList args = flashToolArguments(m_paths[kImageUbl], ubl, m_paths[kImageUBoot], uboot, port);
+    if (args.isEmpty())
+        return;
+    if (!AskYesNo(text(kConfirmBootLoader)))
+        return;
+    const bool small = useSmallFlashTool(QFileInfo(m_paths[kImageUBoot]).fileName());
+    QString tool =
+        theUf.GetIniString(kSection, small ? QStringLiteral("flashtool") : QStringLiteral("flashtool_big"));
+    if (tool.isEmpty())
+        tool = small ? QStringLiteral("sfh_OMAP-L138") : QStringLiteral("sfh_OMAP-L138_1g_2g");
+    m_progress->setRange(0, 3);
+    m_progress->setValue(1);
+    delete m_flashTool;
+    m_flashTool = new QProcess(this);
+    m_flashTool->setProcessChannelMode(QProcess::MergedChannels);
+    connect(m_flashTool, &QProcess::readyRead, this, [this] { appendLog(m_flashTool->readAll()); });
+    connect(m_flashTool, &QProcess::errorOccurred, this, [this, tool](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart)
+            return;
+        setBusy(false);
+        m_progress->setValue(0);
+        theUi.ShowMessage(text(kNoFlashTool).arg(tool));
+    });
+    connect(m_flashTool, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        setBusy(false);
+        m_progress->setValue(3);
+        // A tool that works runs for 10 s or more; it must also say it succeeded.
+        const bool ok = status == QProcess::NormalExit && code == 0 && m_flashTime.elapsed() >= 10000;
+        theUi.ShowMessage(text(ok ? kFinished : kFailed));
+        m_progress->setValue(0);
+    });
+    setBusy(true);
+    m_flashTime.start();
+    m_flashTool->start(tool, args);
+}

@@ -1,0 +1,273 @@
+#include "core/loader/loaderrunner.h"
+#include "gui/app/askyesno.h"
+#include "gui/loader/programloader.h"
+#include "langfixture.h"
+
+#include "boardsim.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+class ProgramLoaderTest : public ShippedTextsFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedTextsFixture::SetUp();
+        // An ephemeral TFTP port: port 69 needs privileges.
+        writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\n"));
+        SetAskYesNoForTests([](const QString&) { return true; });
+    }
+    void TearDown() override
+    {
+        SetAskYesNoForTests(nullptr);
+        ShippedTextsFixture::TearDown();
+    }
+    void writeIni(const QString& text)
+    {
+        QFile f(m_dir.filePath(QStringLiteral("system.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toLatin1());
+    }
+    void touch(const QString& path, const QByteArray& bytes = {})
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    template <typename T> T* child(QWidget& w, int id) { return w.findChild<T*>(QString::number(id)); }
+};
+
+// The board's serial console on a pty, answered by the simulated board in this process.
+struct PtyBoard {
+    int master = -1;
+    QString slave;
+    boardsim::Board board;
+    std::unique_ptr<QSocketNotifier> notifier;
+    PtyBoard()
+    {
+        int s = -1;
+        char name[128] = {};
+        ::openpty(&master, &s, name, nullptr, nullptr);
+        termios tio{};
+        ::tcgetattr(s, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(s, TCSANOW, &tio);
+        ::close(s);
+        slave = QString::fromLatin1(name);
+        board.serialOut = [this](const QByteArray& b) {
+            if (::write(master, b.constData(), size_t(b.size())) < 0) {
+            }
+        };
+        notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] {
+            char buf[1024];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0)
+                board.serialIn(QByteArray(buf, int(n)));
+        });
+    }
+    ~PtyBoard()
+    {
+        notifier.reset();
+        ::close(master);
+    }
+};
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+} // namespace
+
+TEST_F(ProgramLoaderTest, PagesFollowTheMarkerFile)
+{
+    struct Case {
+        bool superMode;
+        int tabs;
+        bool jffs2, environment, config;
+    };
+    for (const Case& c : {Case{false, 2, false, false, false}, Case{true, 3, true, true, true}}) {
+        SCOPED_TRACE(c.superMode);
+        if (c.superMode)
+            touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+        CProgramLoader dlg;
+        dlg.show();
+        EXPECT_EQ(child<QTabBar>(dlg, CProgramLoader::IDC_TAB)->count(), c.tabs);
+        dlg.SelectPage(CProgramLoader::PageSystem);
+        EXPECT_EQ(child<QCheckBox>(dlg, int(CProgramLoader::IDC_ROW_CHECK) + olvy::kImageJffs2)->isVisible(),
+                  c.jffs2);
+        EXPECT_EQ(child<QCheckBox>(dlg, CProgramLoader::IDC_ENVIRONMENT)->isVisible(), c.environment);
+        EXPECT_TRUE(child<QComboBox>(dlg, CProgramLoader::IDC_COM)->isVisible());
+        EXPECT_EQ(child<QLineEdit>(dlg, CProgramLoader::IDC_MASK)->isVisible(), c.superMode);
+        dlg.SelectPage(CProgramLoader::PageApplication);
+        EXPECT_EQ(child<QCheckBox>(dlg, int(CProgramLoader::IDC_ROW_CHECK) + olvy::kImageConfig)->isVisible(),
+                  c.config);
+        EXPECT_TRUE(
+            child<QCheckBox>(dlg, int(CProgramLoader::IDC_ROW_CHECK) + olvy::kImageArmApp)->isVisible());
+        EXPECT_FALSE(child<QComboBox>(dlg, CProgramLoader::IDC_COM)->isVisible())
+            << "the shell needs no port";
+    }
+}
+
+TEST_F(ProgramLoaderTest, SettingsLoadAndSaveWithTheirDefaults)
+{
+    writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\nmacaddr=90:F3\r\n"));
+    {
+        CProgramLoader dlg;
+        EXPECT_EQ(dlg.GetMacText(), QStringLiteral("90:F3:90:90:90:90"));
+        EXPECT_EQ(child<QLineEdit>(dlg, CProgramLoader::IDC_BOARD_IP)->text(),
+                  QStringLiteral("192.168.1.99"));
+        EXPECT_EQ(child<QLineEdit>(dlg, CProgramLoader::IDC_MASK)->text(), QStringLiteral("255.255.255.0"));
+        child<QLineEdit>(dlg, CProgramLoader::IDC_BOARD_IP)->setText(QStringLiteral("10.0.0.7"));
+        dlg.close();
+    }
+    CProgramLoader again;
+    EXPECT_EQ(child<QLineEdit>(again, CProgramLoader::IDC_BOARD_IP)->text(), QStringLiteral("10.0.0.7"));
+}
+
+TEST_F(ProgramLoaderTest, FolderScanFillsRowsAndThePickerChecksExtensions)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("img"));
+    const QString folder = m_dir.filePath(QStringLiteral("img"));
+    for (const char* name :
+         {"Linux_uImage_R1_2_07", "fpga_R1.00.002.rbf", "arm_app_R1.00.045", "arm_app_R1.00.046"})
+        touch(folder + QLatin1Char('/') + QLatin1String(name));
+    CProgramLoader dlg;
+    dlg.ScanImageFolder(folder);
+    EXPECT_EQ(child<QLineEdit>(dlg, int(CProgramLoader::IDC_ROW_PATH) + olvy::kImageArmApp)->text(),
+              folder + QStringLiteral("/arm_app_R1.00.046"));
+    EXPECT_TRUE(child<QCheckBox>(dlg, int(CProgramLoader::IDC_ROW_CHECK) + olvy::kImageKernel)->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dlg, int(CProgramLoader::IDC_ROW_CHECK) + olvy::kImageDsp)->isChecked());
+    EXPECT_FALSE(dlg.TakeImageFile(olvy::kImageKernel, folder + QStringLiteral("/kernel.txt")));
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(child<QLineEdit>(dlg, int(CProgramLoader::IDC_ROW_PATH) + olvy::kImageKernel)->text(),
+              folder + QStringLiteral("/Linux_uImage_R1_2_07"));
+}
+
+TEST_F(ProgramLoaderTest, InstallsSystemImagesOnTheSimulatedBoard)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("img"));
+    const QString folder = m_dir.filePath(QStringLiteral("img"));
+    const QByteArray kernel(9000, 'k');
+    touch(folder + QStringLiteral("/Linux_uImage_R1_2_07"), kernel);
+    touch(folder + QStringLiteral("/fpga_R1.00.002.rbf"), QByteArray(5000, 'f'));
+    PtyBoard pty;
+    CProgramLoader dlg;
+    dlg.show();
+    dlg.Runner()->setIntervalScale(0.02);
+    pty.board.tftpPort = dlg.TftpPort();
+    child<QLineEdit>(dlg, CProgramLoader::IDC_BOARD_IP)->setText(QStringLiteral("127.0.0.1"));
+    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
+    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
+    dlg.ScanImageFolder(folder);
+    dlg.SelectPage(CProgramLoader::PageSystem);
+    QTest::mouseClick(child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD), Qt::LeftButton);
+    ASSERT_TRUE(dlg.Runner()->running()) << m_messages.join(QLatin1Char('|')).toStdString();
+    waitFor([&] { return pty.board.ubootCommands.isEmpty() == false || !dlg.Runner()->running(); }, 200);
+    pty.board.powerOn(); // the user resets the board
+    ASSERT_TRUE(waitFor([&] { return !dlg.Runner()->running(); }, 15000));
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral("Completed.")});
+    EXPECT_TRUE(pty.board.nand.value(0x2400000) == kernel);
+    EXPECT_TRUE(dlg.LogText().contains(QLatin1String("U-Boot >")));
+    EXPECT_TRUE(child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD)->isEnabled());
+}
+
+TEST_F(ProgramLoaderTest, InstallsTheApplicationOverTelnet)
+{
+    boardsim::Board board;
+    QTcpServer shell;
+    ASSERT_TRUE(shell.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&shell, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = shell.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        s->write(board.shellConnect());
+        QObject::connect(s, &QTcpSocket::readyRead, s,
+                         [&board, s] { s->write(board.shellIn(s->readAll())); });
+    });
+    writeIni(
+        QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\ntelnetport=%1\r\nlocalip=127.0.0.1\r\n")
+            .arg(shell.serverPort()));
+    QDir(m_dir.path()).mkdir(QStringLiteral("img"));
+    const QString folder = m_dir.filePath(QStringLiteral("img"));
+    const QByteArray app(3000, 'a');
+    touch(folder + QStringLiteral("/arm_app_R1.00.050"), app);
+    touch(folder + QStringLiteral("/dsp_R1.00.002.out"), QByteArray(700, 'd'));
+    CProgramLoader dlg;
+    dlg.show();
+    dlg.Runner()->setIntervalScale(0.02);
+    board.tftpPort = dlg.TftpPort();
+    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
+    dlg.ScanImageFolder(folder);
+    dlg.SelectPage(CProgramLoader::PageApplication);
+    QTest::mouseClick(child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !dlg.Runner()->running(); }, 15000));
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral("Completed.")});
+    EXPECT_TRUE(board.files.value(QStringLiteral("/autostart/tovela-repeater")) == app);
+}
+
+TEST_F(ProgramLoaderTest, SilentBoardStopsWithAMessageAndCancelStops)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("img"));
+    touch(m_dir.filePath(QStringLiteral("img/Linux_uImage_R1_2_07")), "k");
+    PtyBoard pty;
+    pty.board.faults.silent = true;
+    CProgramLoader dlg;
+    dlg.Runner()->setIntervalScale(0.0005);
+    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
+    dlg.ScanImageFolder(m_dir.filePath(QStringLiteral("img")));
+    dlg.OnDownload();
+    ASSERT_TRUE(waitFor([&] { return !dlg.Runner()->running(); }, 5000));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(QLatin1String("step 20"))) << m_messages[0].toStdString();
+
+    dlg.Runner()->setIntervalScale(1);
+    dlg.OnDownload();
+    EXPECT_TRUE(dlg.Runner()->running());
+    QTest::mouseClick(child<QPushButton>(dlg, CProgramLoader::IDC_CANCEL), Qt::LeftButton);
+    EXPECT_FALSE(dlg.Runner()->running());
+    EXPECT_TRUE(child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD)->isEnabled());
+}
+
+// Pictures of the three pages in English and Chinese: OLVY_LOADER_SHOTS=DIR names the folder.
+TEST_F(ProgramLoaderTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("OLVY_LOADER_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "OLVY_LOADER_SHOTS not set";
+    touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        CProgramLoader dlg;
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        for (int page = 0; page < 3; ++page) {
+            dlg.SelectPage(page);
+            QCoreApplication::processEvents();
+            EXPECT_LE(dlg.frameGeometry().height(), 800);
+            const QString name = QStringLiteral("%1/loader-%2-%3.png")
+                                     .arg(dir, base == 200000 ? u"en"_qs : u"zh"_qs)
+                                     .arg(page);
+            EXPECT_TRUE(dlg.grab().save(name)) << name.toStdString();
+        }
+    }
+}
