@@ -320,9 +320,6 @@ enum KeyFact : uint32_t {
     KEY_PDT_TK_NO_29_30 = 1u << 23,    // PDT portable keys: TK drops codes 29 and 30 on sub-types 18 and 20
     KEY_PDT_MOBILE_29_30 = 1u << 24,   // PDT mobile keys: codes 29 and 30
     KEY_PDT_PICTURE = 1u << 25,        // PDT portable keys: the key picture beside the lists
-    KEY_MPT_CODE_7 = 1u << 26,         // MPT1327 keys: code 7 on the long presses, sub-types 50 and 52
-    KEY_MPT_29_30 = 1u << 27, // MPT1327 keys: codes 29 and 30 on the long presses, sub-types 18 and 20
-    KEY_MPT_TWO_SIDE_KEYS = 1u << 28, // MPT1327 keys: SK1 and SK2 only, with the radio picture
 };
 
 struct KeyFacts {

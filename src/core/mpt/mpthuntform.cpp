@@ -144,8 +144,11 @@ void RulesAfterLoad(CFormModel& form)
     form.Enable(IDC_LMVOTE_SPIN, vote);
 }
 
+// Leaving an edit the user did not change leaves a stored value as it is, even one out of range.
 void OnFrequency(CFormModel& form, int id, const ModelState& model)
 {
+    if (!form.IsEdited(id))
+        return;
     const QString clamped = PdtScan::ClampBaseText(form.Text(id), model.minRxFreq, model.maxRxFreq);
     if (clamped != form.Text(id))
         form.SetText(id, clamped);
@@ -153,6 +156,8 @@ void OnFrequency(CFormModel& form, int id, const ModelState& model)
 
 void OnSystemCode(CFormModel& form)
 {
+    if (!form.IsEdited(IDC_SYSTEM_CODE))
+        return;
     const QString text = SystemCodeText(SystemCodeOf(form.Text(IDC_SYSTEM_CODE)));
     if (text != form.Text(IDC_SYSTEM_CODE))
         form.SetText(IDC_SYSTEM_CODE, text);
@@ -160,6 +165,8 @@ void OnSystemCode(CFormModel& form)
 
 void OnSignalLevel(CFormModel& form, QString& lastValid)
 {
+    if (!form.IsEdited(IDC_SIGNAL_LEVEL))
+        return;
     const QString t = form.Text(IDC_SIGNAL_LEVEL).trimmed();
     bool ok = false;
     const int v = t.toInt(&ok);
@@ -171,6 +178,8 @@ void OnSignalLevel(CFormModel& form, QString& lastValid)
 
 int OnMaxChannel(CFormModel& form, MPT_SYSTEM_INFO& system)
 {
+    if (!form.IsEdited(IDC_MAX_CHANNEL))
+        return 0;
     const QString t = form.Text(IDC_MAX_CHANNEL);
     const int typed = std::clamp(MptCtrl::LeadingInt(t), 0, 0xFFFF);
     if (typed < MptCtrl::HighestChannel(system)) {
@@ -181,8 +190,7 @@ int OnMaxChannel(CFormModel& form, MPT_SYSTEM_INFO& system)
         form.ClearEdit(IDC_MAX_CHANNEL);
         return kMaxChannelRefused;
     }
-    // An untouched edit keeps even a stored value it cannot show as typed.
-    if (form.IsEdited(IDC_MAX_CHANNEL) && t != QString::number(system.HuntA.Word14)) {
+    if (t != QString::number(system.HuntA.Word14)) {
         system.HuntA.Word14 = uint16_t(typed);
         form.SetText(IDC_MAX_CHANNEL, QString::number(typed));
     }

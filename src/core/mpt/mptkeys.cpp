@@ -25,9 +25,9 @@ constexpr Press kPresses[] = {
 
 constexpr const char* kPicture = "Olvy770.jpg";
 
-bool has(const ModelState& m, KeyFact f)
+bool has(const ModelState& m, uint32_t fact)
 {
-    return KeyFactsOf(m.modelName).Has(f);
+    return (KeyFactsOf(m.modelName).facts & fact) != 0;
 }
 
 } // namespace
