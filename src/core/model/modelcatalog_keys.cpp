@@ -1,15 +1,13 @@
 // The key and menu facts of the catalogue's models.
 #include "core/model/modelcatalog.h"
-#include "core/mpt/mptkeys.h"
+#include "core/model/mptkeyfacts.h"
 
 #include <cstring>
 
 namespace {
 
-using MptKeys::KEY_MPT_29_30;
-using MptKeys::KEY_MPT_CODE_7;
-using MptKeys::KEY_MPT_TWO_SIDE_KEYS;
-static_assert(KEY_MPT_CODE_7 > uint32_t(KEY_PDT_PICTURE), "the MPT1327 key facts take bits the other key facts leave free");
+static_assert(KEY_MPT_CODE_7 > uint32_t(KEY_PDT_PICTURE),
+              "the MPT1327 key facts take bits the other key facts leave free");
 
 constexpr uint32_t kSkNo7879 = KEY_SK_SHORT_NO_78_79 | KEY_SK_LONG_NO_78_79;
 constexpr const char* kCommonPicture = "Olvy770.jpg";

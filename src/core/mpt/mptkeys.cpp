@@ -2,6 +2,7 @@
 
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
+#include "core/model/mptkeyfacts.h"
 
 namespace MptKeys {
 
