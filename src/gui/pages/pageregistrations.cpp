@@ -48,10 +48,16 @@
 #include "gui/pages/keys/ldpricallfrm.h"
 #include "gui/pages/keys/menufrm.h"
 #include "gui/pages/mpt/mpt1343schemefrm.h"
+#include "gui/pages/mpt/mptbasekeyfrm.h"
 #include "gui/pages/mpt/mptcontactfrm.h"
 #include "gui/pages/mpt/mptcpsschemefrm.h"
+#include "gui/pages/mpt/mptctrlchanfrm.h"
+#include "gui/pages/mpt/mpthuntflexchfrm.h"
+#include "gui/pages/mpt/mpthuntfrm.h"
 #include "gui/pages/mpt/mptmulbasestation.h"
 #include "gui/pages/mpt/mptotherfrm.h"
+#include "gui/pages/mpt/mptstatusmsgfrm.h"
+#include "gui/pages/mpt/mpttimerfrms.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
 #include "gui/pages/pageregistry.h"
@@ -176,12 +182,12 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CGenPasswordFrm", 1108, 92054, {33038}, MakePage<CGenPasswordFrm>}, // ID_PAGE_GEN_PASSWORD
         {"CAccessoriesFrm", 5629, 92060, {33039, 32783}, MakePage<CAccessoriesFrm>}, // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
         {"CUserDefSys5TFrm", 3015, 92053, {33040}, MakePage<CUserDefSys5TFrm>}, // ID_PAGE_USER_DEF_SYS_5T
-        {"CMptSetTimerFrm", 0, 0, {33951}}, // ID_PAGE_MPT_SET_TIMER
-        {"CMptSetCounterFrm", 0, 0, {33952}}, // ID_PAGE_MPT_SET_COUNTER
+        {"CMptSetTimerFrm", 7101, 0, {33951}, MakePage<CMptSetTimerFrm>}, // ID_PAGE_MPT_SET_TIMER
+        {"CMptSetCounterFrm", 7151, 0, {33952}, MakePage<CMptSetCounterFrm>}, // ID_PAGE_MPT_SET_COUNTER
         {"CMptOtherFrm", 7201, 0, {33953}, MakePage<CMptOtherFrm>}, // ID_PAGE_MPT_OTHER
         {"CMptContactFrm", 7338, 0, {33954}, MakePage<CMptContactFrm>}, // ID_PAGE_MPT_CONTACT
-        {"CMptStatusMsgFrm", 0, 0, {33955}}, // ID_PAGE_MPT_STATUS_MSG
-        {"CMptCtrlChanFrm", 0, 0, {33957}}, // ID_PAGE_MPT_CTRL_CHAN
+        {"CMptStatusMsgFrm", 7301, 92015, {33955}, MakePage<CMptStatusMsgFrm>}, // ID_PAGE_MPT_STATUS_MSG
+        {"CMptCtrlChanFrm", 7051, 0, {33957}, MakePage<CMptCtrlChanFrm>}, // ID_PAGE_MPT_CTRL_CHAN
         {"CPdtScanQuickExchCtrlCh", 6971, 0, {33964}, MakePage<CPdtScanQuickExchCtrlCh>}, // ID_PAGE_PDT_SCAN_QUICK_EXCH_CTRL_CH
         {"CGenTemperatureProtectionFrm", 945, 0, {33967}, MakePage<CGenTemperatureProtectionFrm>}, // ID_PAGE_GEN_TEMPERATURE_PROTECTION
         {"CGenMiscellaneousFrm", 1119, 92059, {33969}, MakePage<CGenMiscellaneousFrm>}, // ID_PAGE_GEN_MISCELLANEOUS
@@ -195,13 +201,13 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMpt1343SchemeFrm", 7311, 0, {34001}, MakePage<CMpt1343SchemeFrm>}, // ID_PAGE_MPT_1343_SCHEME
         {"CDdaTemplateFrm", 7500, 0, {34003}, MakePage<CDdaTemplateFrm>}, // ID_PAGE_DDA_TEMPLATE
         {"CMptMulBaseStation", 7329, 0, {34005}, MakePage<CMptMulBaseStation>}, // ID_PAGE_MPT_MUL_BASE_STATION
-        {"CMptHuntFrm", 0, 0, {34008}}, // ID_PAGE_MPT_HUNT
-        {"CMptBaseKeyFrm", 0, 0, {34013}}, // ID_PAGE_MPT_BASE_KEY
+        {"CMptHuntFrm", 7171, 0, {34008}, MakePage<CMptHuntFrm>}, // ID_PAGE_MPT_HUNT
+        {"CMptBaseKeyFrm", 6251, 0, {34013}, MakePage<CMptBaseKeyFrm>}, // ID_PAGE_MPT_BASE_KEY
         {"CT3TimerView", 7101, 0, {34016}, MakePage<CT3TimerView>}, // ID_PAGE_T3_TIMER
         {"CMptCpsSchemeFrm", 7320, 0, {34019}, MakePage<CMptCpsSchemeFrm>}, // ID_PAGE_MPT_CPS_SCHEME
         {"CEmerAnaFrm", 4051, 0, {34026}, MakePage<CEmerAnaFrm>}, // ID_PAGE_EMER_ANA
         {"CPdtMoniGroupListFrm", 6679, 92034, {34029}, MakePage<CPdtMoniGroupListFrm>}, // ID_PAGE_PDT_MONI_GROUP_LIST
-        {"CMptHuntFlexChFrm", 0, 0, {34035}}, // ID_PAGE_MPT_HUNT_FLEX_CH
+        {"CMptHuntFlexChFrm", 6520, 0, {34035}, MakePage<CMptHuntFlexChFrm>}, // ID_PAGE_MPT_HUNT_FLEX_CH
         {"CPhoneSystemFrm", 7700, 92057, {34045}, MakePage<CPhoneSystemFrm>}, // ID_PAGE_PHONE_SYSTEM
         {"CPdtScanExFixChFrm", 6697, 0, {34047}, MakePage<CPdtScanExFixChFrm>}, // ID_PAGE_PDT_SCAN_EX_FIX_CH
         {"CLdPriCallFrm", 7583, 92039, {34050}, MakePage<CLdPriCallFrm>}, // ID_PAGE_LD_PRI_CALL

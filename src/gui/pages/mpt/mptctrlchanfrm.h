@@ -1,0 +1,22 @@
+#pragma once
+// The MPT1327 control channels, one fixed grid row per entry: channel number and kind. There is
+// no Add or Delete: clearing the channel number empties an entry.
+
+#include "core/mpt/mptctrlchannels.h"
+#include "gui/pages/gridpage.h"
+#include "gui/pages/pageregistry.h"
+
+class CMptCtrlChanFrm : public CGridPage {
+    Q_OBJECT
+public:
+    explicit CMptCtrlChanFrm(const PageContext& context);
+
+protected:
+    int CaptionText() const override { return 7051; }
+    int RowNumberWidthTwips() const override { return 1000; }
+    bool HasFilterRow() const override { return false; }
+    void OnInitialUpdate() override;
+
+private:
+    CMptCtrlChannels m_rules;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The MPT1327 flexible hunt channels: one grid row per entry, by entry number; the first channel
+// of a row follows from the row before.
+
+#include "core/mpt/mptflexhunt.h"
+#include "gui/pages/gridpage.h"
+#include "gui/pages/pageregistry.h"
+
+class CMptHuntFlexChFrm : public CGridPage {
+    Q_OBJECT
+public:
+    explicit CMptHuntFlexChFrm(const PageContext& context);
+
+protected:
+    int CaptionText() const override { return 6520; }
+    int FullText() const override { return 6552; }
+    int RowNumberWidthTwips() const override { return 800; }
+    bool HasFilterRow() const override { return false; }
+    int CreateRecord() override;
+    void DeleteRecord(int slot) override;
+    void AfterRecordChange() override;
+    void OnInitialUpdate() override;
+
+private:
+    CMptFlexHunt m_rules;
+};

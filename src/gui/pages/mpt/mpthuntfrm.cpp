@@ -1,0 +1,55 @@
+#include "gui/pages/mpt/mpthuntfrm.h"
+
+#include "core/mpt/mpthuntform.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/subedit.h"
+
+using namespace MptHuntIds;
+
+CMptHuntFrm::CMptHuntFrm(const PageContext& context)
+    : CRecordFormPage(context, [](CMachineData& d) -> MPT_SYSTEM_INFO& { return d.m_mptWork; }),
+      m_model(context.model)
+{
+}
+
+std::vector<PageControl<MPT_SYSTEM_INFO>> CMptHuntFrm::Table() const
+{
+    return MptHunt::Table();
+}
+
+void CMptHuntFrm::DeclareParts(CPageSnapshot& parts)
+{
+    parts.Add(Record().HuntA);
+    parts.Add(Record().HuntB);
+}
+
+void CMptHuntFrm::SetUpRules()
+{
+    MptHunt::SetUp(Form(), m_model);
+    const auto allow = [this](int id, const QString& chars) {
+        if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(id)))
+            edit->SetAllowedChars(chars, false);
+    };
+    allow(IDC_SYSTEM_CODE, QStringLiteral("0123456789ABCDEFabcdef"));
+    allow(IDC_SIGNAL_LEVEL, QStringLiteral("-0123456789"));
+    allow(IDC_VALUE12B, QStringLiteral("-0123456789"));
+    for (int id : {int(IDC_VALUE12), int(IDC_MAX_CHANNEL), int(IDC_RANGE), int(IDC_NVOTE), int(IDC_LMVOTE),
+                   int(IDC_TVOTE)})
+        allow(id, QStringLiteral("0123456789"));
+    On(IDC_FREQ1, [this] { MptHunt::OnFrequency(Form(), IDC_FREQ1, m_model); });
+    On(IDC_FREQ2, [this] { MptHunt::OnFrequency(Form(), IDC_FREQ2, m_model); });
+    On(IDC_SYSTEM_CODE, [this] { MptHunt::OnSystemCode(Form()); });
+    On(IDC_SIGNAL_LEVEL, [this] { MptHunt::OnSignalLevel(Form(), m_lastSignalLevel); });
+    On(IDC_MODE, [this] { MptHunt::RulesAfterLoad(Form()); });
+    On(IDC_LMVOTE_ON, [this] { MptHunt::RulesAfterLoad(Form()); });
+    On(IDC_MAX_CHANNEL, [this] {
+        if (const int refused = MptHunt::OnMaxChannel(Form(), Record()))
+            theUi.ShowMessage(refused);
+    });
+}
+
+void CMptHuntFrm::RulesAfterLoad()
+{
+    m_lastSignalLevel = Form().Text(IDC_SIGNAL_LEVEL);
+    MptHunt::RulesAfterLoad(Form());
+}
