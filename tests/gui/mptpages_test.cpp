@@ -10,10 +10,16 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/pages/mpt/mpt1343schemefrm.h"
+#include "gui/pages/mpt/mptbasekeyfrm.h"
 #include "gui/pages/mpt/mptcontactfrm.h"
 #include "gui/pages/mpt/mptcpsschemefrm.h"
+#include "gui/pages/mpt/mptctrlchanfrm.h"
+#include "gui/pages/mpt/mpthuntflexchfrm.h"
+#include "gui/pages/mpt/mpthuntfrm.h"
 #include "gui/pages/mpt/mptmulbasestation.h"
 #include "gui/pages/mpt/mptotherfrm.h"
+#include "gui/pages/mpt/mptstatusmsgfrm.h"
+#include "gui/pages/mpt/mpttimerfrms.h"
 #include "gui/pages/pageclose.h"
 #include "pageinput.h"
 
@@ -288,4 +294,32 @@ TEST_F(MptPages, ContactAddAndGuard)
     page->OnDelete();
     EXPECT_EQ(page->RecordCount(), MAX_MPT_CONTACTS - 1);
     closeAll();
+}
+
+// The channel, hunting, status, key, timer and counter pages show the working copy too: a switch
+// closes every one of them, and the system left keeps what they showed.
+TEST_F(MptPages, SwitchClosesTheSystemBlockPages)
+{
+    auto* sel = open<CMptMulBaseStation>(kSelection);
+    ASSERT_NE(sel, nullptr);
+    click(sel, kInUse[1]);
+    const MPT_SYSTEM_INFO shown = m_image->m_mptWork;
+    ASSERT_NE(open<CMptCtrlChanFrm>(33957), nullptr);
+    ASSERT_NE(open<CMptHuntFrm>(34008), nullptr);
+    ASSERT_NE(open<CMptHuntFlexChFrm>(34035), nullptr);
+    ASSERT_NE(open<CMptStatusMsgFrm>(33955), nullptr);
+    ASSERT_NE(open<CMptSetTimerFrm>(33951), nullptr);
+    ASSERT_NE(open<CMptSetCounterFrm>(33952), nullptr);
+    ASSERT_NE(open<CMptBaseKeyFrm>(34013), nullptr);
+    activate(sel);
+    switchTo(sel, 1);
+    EXPECT_EQ(FindPage<CMptCtrlChanFrm>(), nullptr);
+    EXPECT_EQ(FindPage<CMptHuntFrm>(), nullptr);
+    EXPECT_EQ(FindPage<CMptHuntFlexChFrm>(), nullptr);
+    EXPECT_EQ(FindPage<CMptStatusMsgFrm>(), nullptr);
+    EXPECT_EQ(FindPage<CMptSetTimerFrm>(), nullptr);
+    EXPECT_EQ(FindPage<CMptSetCounterFrm>(), nullptr);
+    EXPECT_EQ(FindPage<CMptBaseKeyFrm>(), nullptr);
+    EXPECT_EQ(m_image->MptSystemIndex(), 1);
+    EXPECT_EQ(std::memcmp(&m_image->m_mptSystems[0], &shown, sizeof shown), 0);
 }
