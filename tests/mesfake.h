@@ -4,6 +4,7 @@
 
 #include "testpaths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,23 +16,40 @@
 
 class MesFakeServer {
 public:
+    // False with the reason when the server did not come up; python3 missing is reported apart.
     bool Start(const QJsonObject& scenario)
     {
-        if (!m_dir.isValid() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        if (!HavePython())
             return false;
+        if (!m_dir.isValid()) {
+            m_error = QStringLiteral("no temporary folder");
+            return false;
+        }
         SetScenario(scenario);
         m_process.setProgram(QStringLiteral("python3"));
         m_process.setArguments({TestSourceDir() + QStringLiteral("/tests/mes_fake_server.py"), scenarioPath(),
                                 logPath(), QStringLiteral("--lifetime"), QStringLiteral("90")});
         m_process.start();
-        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(10000))
+        if (!m_process.waitForStarted(10000)) {
+            m_error = m_process.errorString();
             return false;
+        }
+        // Python starts slowly on a loaded machine: wait for the whole first line.
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_process.canReadLine() && timer.elapsed() < 30000 && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(500);
         const QByteArray line = m_process.readLine().trimmed();
-        if (!line.startsWith("PORT "))
+        if (!line.startsWith("PORT ")) {
+            m_error = QStringLiteral("the server said \"%1\"; %2")
+                          .arg(QString::fromUtf8(line), QString::fromUtf8(m_process.readAllStandardError()));
             return false;
+        }
         m_port = quint16(line.mid(5).toUInt());
         return m_port != 0;
     }
+    static bool HavePython() { return !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty(); }
+    QString Error() const { return m_error; }
     ~MesFakeServer()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -71,6 +89,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    QString m_error;
 };
 
 // An answer object of the server in the scenario's form.

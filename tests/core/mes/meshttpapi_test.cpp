@@ -19,24 +19,33 @@ protected:
     void SetUp() override
     {
         olvy::setClockForTests([] { return QDateTime::fromMSecsSinceEpoch(1765000000123, Qt::UTC); });
-        if (!m_server.Start(Scenario({})))
+        if (!MesFakeServer::HavePython())
             GTEST_SKIP() << "python3 is needed for the stand-in server";
+        // One server for the suite: Python starts slowly on a loaded machine.
+        if (!s_server) {
+            s_server = std::make_unique<MesFakeServer>();
+            ASSERT_TRUE(s_server->Start(Scenario({}))) << s_server->Error().toStdString();
+        }
+        s_server->SetScenario(Scenario({}));
+        s_server->ClearRequests();
         m_settings.endpoint.host = QStringLiteral("127.0.0.1");
-        m_settings.endpoint.port = m_server.Port();
+        m_settings.endpoint.port = s_server->Port();
         m_settings.endpoint.timeoutMs = 3000;
         m_settings.signKey = kKey;
     }
     void TearDown() override { olvy::setClockForTests({}); }
+    static void TearDownTestSuite() { s_server.reset(); }
 
     static QJsonObject Scenario(const QJsonObject& routes)
     {
         return {{"key", QString::fromLatin1(kKey)}, {"token", kToken}, {"routes", routes}};
     }
-    void Routes(const QJsonObject& routes) { m_server.SetScenario(Scenario(routes)); }
+    void Routes(const QJsonObject& routes) { s_server->SetScenario(Scenario(routes)); }
     static QString Sign(const QByteArray& stamp)
     {
         return QString::fromLatin1(
-            QCryptographicHash::hash(stamp + '&' + kToken.toUtf8() + '&' + kKey, QCryptographicHash::Md5)
+            QCryptographicHash::hash(QByteArray(stamp + '&' + kToken.toUtf8() + '&' + kKey),
+                                     QCryptographicHash::Md5)
                 .toHex());
     }
     static QJsonObject Answer(const QString& code, const QJsonValue& data = QJsonValue::Undefined)
@@ -51,7 +60,7 @@ protected:
         return o;
     }
 
-    MesFakeServer m_server;
+    static inline std::unique_ptr<MesFakeServer> s_server;
     MesHttpApi::Settings m_settings;
 };
 
@@ -63,7 +72,7 @@ TEST_F(MesApi, RequestsCarryThePartsTheServerReads)
     ASSERT_TRUE(api.GetToken().ok);
     EXPECT_EQ(api.SignToken(), kToken.toUtf8()) << "the quoted answer is decoded with its escapes";
     ASSERT_TRUE(api.GetMoList(1).ok);
-    const auto requests = m_server.Requests();
+    const auto requests = s_server->Requests();
     ASSERT_EQ(requests.size(), 2);
 
     const QJsonObject get = requests[0];
@@ -95,7 +104,7 @@ TEST_F(MesApi, TransportEdges)
     const QByteArray body57(57, 'x');
     const HttpResult posted = HttpPost("/b", body57, endpoint);
     EXPECT_TRUE(posted.ok);
-    EXPECT_EQ(m_server.Requests().last()["headers"].toObject()["Content-Length"].toString(), "57");
+    EXPECT_EQ(s_server->Requests().last()["headers"].toObject()["Content-Length"].toString(), "57");
     EXPECT_EQ(posted.body, "{\"data\": \"abcdefghijklmnop\", \"resultcode\": \"1\"}")
         << "both pieces of the reply";
 
@@ -171,12 +180,12 @@ TEST_F(MesApi, OrdersAndInformation)
     EXPECT_EQ(api.Orders()[1].orgId, "") << "a member of another type reads empty";
     EXPECT_EQ(api.OperationId(), "AS23");
 
-    m_server.ClearRequests();
+    s_server->ClearRequests();
     EXPECT_FALSE(api.GetMoInfo(2).ok) << "an index past the list is refused";
     EXPECT_FALSE(api.GetMoInfo(-1).ok);
-    EXPECT_TRUE(m_server.Requests().isEmpty()) << "without a request";
+    EXPECT_TRUE(s_server->Requests().isEmpty()) << "without a request";
     ASSERT_TRUE(api.GetMoInfo(0).ok);
-    EXPECT_TRUE(m_server.Requests().last()["body"].toString().startsWith(
+    EXPECT_TRUE(s_server->Requests().last()["body"].toString().startsWith(
         "{\"MoNo\":\"MO-1\",\"OrgId\":\"7\",\"sign\""));
     EXPECT_EQ(api.Info().sono, "S2") << "the later element wins";
     EXPECT_EQ(QString::fromUtf8(api.Info().productName), "机型");
@@ -211,7 +220,7 @@ TEST_F(MesApi, PassStation)
     EXPECT_FALSE(check.clearBusy) << "the run goes on";
     EXPECT_EQ(api.PlannedSerial(), "A2");
     EXPECT_EQ(api.PlannedEsn(), "E2");
-    EXPECT_TRUE(m_server.Requests().last()["sign_ok"].toBool());
+    EXPECT_TRUE(s_server->Requests().last()["sign_ok"].toBool());
 
     Routes({{"INTERFACE_LOTCHECK", MesJson(Answer("1", QJsonObject{}))}});
     EXPECT_TRUE(api.LotCheck(QStringLiteral("BC-9"), QStringLiteral("host-3")).ok);
@@ -232,7 +241,7 @@ TEST_F(MesApi, PassStation)
     EXPECT_TRUE(move.ok);
     EXPECT_EQ(move.kind, MesOutcome::Passed);
     const QByteArray stamp = "1765000000123";
-    EXPECT_EQ(m_server.Requests().last()["body"].toString(),
+    EXPECT_EQ(s_server->Requests().last()["body"].toString(),
               "{\"data\":{\"IsMo\":\"1\",\"OperationID\":\"ST01\",\"OrgId\":\"\",\"PrimaryLotType\":\"\","
               "\"PrimaryScan\":\"BC-9\",\"SecondaryLotType\":\"\",\"SecondaryScan\":\"\",\"SoMoNo\":\"\","
               "\"SoMoType\":\"\",\"TestMessageText\":\"\",\"TestResult\":\"1\",\"TestValue\":\"W1;V1;\","
