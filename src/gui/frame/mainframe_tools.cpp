@@ -11,6 +11,7 @@
 #include "gui/link/cvbtdlg.h"
 #include "gui/link/fileloaddlg.h"
 #include "gui/link/mulprogramdlg.h"
+#include "gui/station/messystemdlg.h"
 #include "gui/station/testmodedlg.h"
 #include "gui/station/tunninggriddlg.h"
 
@@ -142,7 +143,7 @@ void CMainFrame::OnVoiceTool()
 
 void CMainFrame::OnMesSystem()
 {
-    RunPlaceholder(QStringLiteral("MesSystemDlg"));
+    RunToolDialog(QStringLiteral("MesSystemDlg"), [this] { return new MesSystemDlg(this); });
 }
 
 void CMainFrame::SwitchLanguage(int language)
