@@ -240,12 +240,12 @@ void CRWDlg::BuildControls()
     connect(m_exit, &QPushButton::clicked, this, &CRWDlg::OnExit);
 }
 
-int CRWDlg::RadioIdShown() const
+uint32_t CRWDlg::RadioIdShown() const
 {
     const CMachineData* image = g_pMachineData;
     if (!image)
         return 0;
-    return g_byRadioSubType < 16 ? int(image->m_signalDigital.radioId) : int(image->m_pdtDialMode.BaseId);
+    return g_byRadioSubType < 16 ? image->m_signalDigital.radioId : image->m_pdtDialMode.BaseId;
 }
 
 void CRWDlg::SetStatusText(const QString& line)
