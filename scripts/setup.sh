@@ -18,6 +18,7 @@ PACKAGES=(
   fonts-wqy-microhei qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev libfreexl-dev
   libtelnet-dev # telnet sessions: the repeater's reboot fallback, the program loader
+  libcrypto++-dev  # RIPEMD digests of the production station
   python3-openpyxl python3-xlsxwriter python3-xlwt xlsx2csv poppler-utils
   # Standard TFTP clients the loader's TFTP server is tested against.
   busybox tftp-hpa atftp

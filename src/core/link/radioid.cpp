@@ -1,52 +1,188 @@
 #include "core/link/radioid.h"
 
+#include <optional>
+
 namespace {
 
-constexpr int64_t kMaxRadioId = 16776415;
+constexpr uint32_t kMaxSignallingId = 16776415;
 
-int64_t within(int64_t n, int64_t first, int64_t last)
+// A numbering system's digit groups: A (three digits), B and C; which C values go with a B.
+struct Plan {
+    int bDigits = 2;
+    int cDigits = 3;
+    int aMin = 0, aMax = 0;
+    uint8_t numbering = 0;
+    bool pdtNumbering = false;
+
+    // The C values allowed after B, or false when no C is.
+    bool cRange(int b, int* lo, int* hi) const
+    {
+        if (numbering == 2) {
+            if (b < 2001 || b > 6050)
+                return false;
+            *lo = pdtNumbering ? 200 : 20;
+            *hi = pdtNumbering ? 899 : 89;
+            return true;
+        }
+        if (numbering == 11) {
+            *lo = 0;
+            *hi = b == 30 ? 19 : 999;
+            return b <= 30 || b == 90 || b == 95 || b == 97 || b == 98 || b == 99;
+        }
+        *lo = 200;
+        *hi = b >= 42 ? 549 : 899;
+        return b <= 89;
+    }
+    uint64_t bScale() const { return uint64_t(cDigits == 2 ? 100 : 1000); }
+    uint64_t aScale() const { return bScale() * (bDigits == 4 ? 10000 : 100); }
+};
+
+Plan planOf(uint8_t numbering, bool pdtNumbering)
 {
-    return n < first || n > last ? first : n;
+    Plan p;
+    p.numbering = numbering;
+    p.pdtNumbering = pdtNumbering;
+    if (numbering == 2) {
+        p.bDigits = 4;
+        p.cDigits = pdtNumbering ? 3 : 2;
+        p.aMin = 200;
+        p.aMax = 327;
+    } else if (numbering == 11) {
+        p.aMin = 570;
+        p.aMax = 581;
+    } else {
+        p.aMin = 328;
+        p.aMax = 806;
+    }
+    return p;
 }
 
-uint32_t raised(uint32_t id)
+// The smallest valid ID from n (of the plan's digit count) up to last.
+std::optional<uint32_t> firstValidFrom(const Plan& p, uint64_t n, uint64_t last)
 {
-    return uint32_t(within(int64_t(id) + 1, 1, kMaxRadioId));
+    const int a0 = int(n / p.aScale());
+    const int b0 = int(n / p.bScale() % (p.aScale() / p.bScale()));
+    const int c0 = int(n % p.bScale());
+    const int bEnd = p.bDigits == 4 ? 10000 : 100;
+    for (int a = std::max(a0, p.aMin); a <= p.aMax; ++a) {
+        const bool atStart = a == a0;
+        for (int b = atStart ? b0 : 0; b < bEnd; ++b) {
+            int lo = 0, hi = -1;
+            if (!p.cRange(b, &lo, &hi))
+                continue;
+            if (atStart && b == b0)
+                lo = std::max(lo, c0);
+            if (lo > hi)
+                continue;
+            const uint64_t v = uint64_t(a) * p.aScale() + uint64_t(b) * p.bScale() + uint64_t(lo);
+            if (v > last)
+                return std::nullopt;
+            return uint32_t(v);
+        }
+    }
+    return std::nullopt;
+}
+
+uint32_t searchFrom(uint8_t numbering, bool pdtNumbering, uint64_t n)
+{
+    const RadioIdRange range = RadioIdRangeOf(numbering, pdtNumbering);
+    if (n < range.first || n > range.last)
+        n = range.first;
+    const Plan plan = planOf(numbering, pdtNumbering);
+    if (auto v = firstValidFrom(plan, n, range.last))
+        return *v;
+    return firstValidFrom(plan, range.first, range.last).value_or(range.first);
+}
+
+uint32_t raisedSignallingId(uint32_t id)
+{
+    const uint64_t n = uint64_t(id) + 1;
+    return n > kMaxSignallingId ? 1 : uint32_t(n);
+}
+
+uint32_t withinOneTo(uint64_t n, uint32_t max)
+{
+    return n == 0 || n > max ? 1 : uint32_t(n);
 }
 
 } // namespace
 
-int64_t IncrementRadioId(int64_t shown, uint8_t subType, RadioIdFields& fields,
-                         const std::function<bool(int64_t)>& isValid)
+bool IsValidRadioId(uint32_t id, uint8_t numbering, bool pdtNumbering)
 {
-    int64_t n = shown + 1;
+    const Plan p = planOf(numbering, pdtNumbering);
+    const QString text = QString::number(id);
+    if (text.size() != 3 + p.bDigits + p.cDigits)
+        return false;
+    const int a = text.left(3).toInt();
+    const int b = text.mid(3, p.bDigits).toInt();
+    const int c = text.mid(3 + p.bDigits).toInt();
+    int lo = 0, hi = -1;
+    return a >= p.aMin && a <= p.aMax && p.cRange(b, &lo, &hi) && c >= lo && c <= hi;
+}
+
+RadioIdRange RadioIdRangeOf(uint8_t numbering, bool pdtNumbering)
+{
+    if (numbering == 11)
+        return {57000001, 58199999};
+    if (numbering == 2)
+        return pdtNumbering ? RadioIdRange{2002001200u, 3276050899u} : RadioIdRange{200200120, 327605089};
+    return {32820200, 80689549};
+}
+
+uint32_t NextValidRadioId(uint32_t id, uint8_t numbering, bool pdtNumbering)
+{
+    if (IsValidRadioId(id, numbering, pdtNumbering))
+        return id;
+    return searchFrom(numbering, pdtNumbering, uint64_t(id) + 1);
+}
+
+bool StationUsesPdtNumbering(uint8_t subType)
+{
+    return subType == 18 || subType == 20;
+}
+
+uint32_t ApplyStationRadioId(uint32_t id, uint8_t subType, bool pdtNumbering, RadioIdFields& fields)
+{
+    if (StationUsesPdtNumbering(subType)) {
+        id = NextValidRadioId(id, fields.numbering, pdtNumbering);
+        fields.pdtNumber = id;
+        fields.radioId = fields.pdtProtocol ? id : raisedSignallingId(fields.radioId);
+        return id;
+    }
+    const uint32_t max = fields.numbering == 3   ? 9999999
+                         : fields.numbering == 4 ? 16777215
+                                                 : kMaxSignallingId;
+    id = withinOneTo(id, max);
+    fields.radioId = id;
+    return id;
+}
+
+uint32_t IncrementRadioId(uint32_t shown, uint8_t subType, bool pdtNumbering, RadioIdFields& fields)
+{
+    const uint64_t n = uint64_t(shown) + 1;
     if (subType < 16 || fields.numbering == 3 || fields.numbering == 4) {
         if (fields.numbering == 3 || fields.numbering == 4) {
-            n = within(n, 1, fields.numbering == 3 ? 9999999 : 16777215);
-            fields.pdtNumber = uint32_t(n);
-            fields.radioId = raised(fields.radioId);
-        } else {
-            n = within(n, 1, kMaxRadioId);
-            fields.radioId = uint32_t(n);
+            const uint32_t id = withinOneTo(n, fields.numbering == 3 ? 9999999 : 16777215);
+            fields.pdtNumber = id;
+            fields.radioId = raisedSignallingId(fields.radioId);
+            return id;
         }
-        return n;
+        fields.radioId = withinOneTo(n, kMaxSignallingId);
+        return fields.radioId;
     }
-    int64_t first = 32820200, last = 80689549;
-    if (fields.numbering == 11) {
-        first = 57000001;
-        last = 58199999;
-    } else if (fields.numbering == 2) {
-        first = 200200120;
-        last = 327605089;
+    const uint32_t id = searchFrom(fields.numbering, pdtNumbering, n);
+    fields.pdtNumber = id;
+    fields.radioId = fields.pdtProtocol ? id : raisedSignallingId(fields.radioId);
+    return id;
+}
+
+uint32_t RadioIdFromText(const QString& text)
+{
+    uint64_t value = 0;
+    for (QChar ch : text.trimmed()) {
+        if (ch < u'0' || ch > u'9')
+            break;
+        value = std::min<uint64_t>(value * 10 + uint64_t(ch.unicode() - u'0'), 0xFFFFFFFFull);
     }
-    n = within(n, first, last);
-    // One sweep of the range at most: a system that accepts no number leaves the first candidate.
-    const int64_t start = n;
-    for (int64_t tries = 0; isValid && !isValid(n) && tries <= last - first; ++tries)
-        n = within(n + 1, first, last);
-    if (isValid && !isValid(n))
-        n = start;
-    fields.pdtNumber = uint32_t(n);
-    fields.radioId = fields.pdtProtocol ? uint32_t(n) : raised(fields.radioId);
-    return n;
+    return uint32_t(value);
 }

@@ -12,6 +12,7 @@
 #include "gui/link/fileloaddlg.h"
 #include "gui/link/mulprogramdlg.h"
 #include "gui/loader/programloader.h"
+#include "gui/station/messystemdlg.h"
 #include "gui/station/testmodedlg.h"
 #include "gui/station/tunninggriddlg.h"
 
@@ -143,7 +144,7 @@ void CMainFrame::OnVoiceTool()
 
 void CMainFrame::OnMesSystem()
 {
-    RunPlaceholder(QStringLiteral("MesSystemDlg"));
+    RunToolDialog(QStringLiteral("MesSystemDlg"), [this] { return new MesSystemDlg(this); });
 }
 
 void CMainFrame::SwitchLanguage(int language)

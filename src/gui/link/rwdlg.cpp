@@ -184,7 +184,7 @@ void CRWDlg::BuildControls()
     m_log->setMaximumBlockCount(0);
     m_log->setVisible(theUf.FileExists(g_strStartDir + QStringLiteral("/communication.txt")));
     m_cleared->clear();
-    m_radioId->setMaxLength(8);
+    m_radioId->setMaxLength(10); // the 9- and 10-digit trunking IDs are shown whole
     m_radioId->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_radioId));
     m_drives->hide();
@@ -240,12 +240,12 @@ void CRWDlg::BuildControls()
     connect(m_exit, &QPushButton::clicked, this, &CRWDlg::OnExit);
 }
 
-int CRWDlg::RadioIdShown() const
+uint32_t CRWDlg::RadioIdShown() const
 {
     const CMachineData* image = g_pMachineData;
     if (!image)
         return 0;
-    return g_byRadioSubType < 16 ? int(image->m_signalDigital.radioId) : int(image->m_pdtDialMode.BaseId);
+    return g_byRadioSubType < 16 ? image->m_signalDigital.radioId : image->m_pdtDialMode.BaseId;
 }
 
 void CRWDlg::SetStatusText(const QString& line)
@@ -451,9 +451,8 @@ void CRWDlg::IncrementRadioId()
     fields.pdtProtocol = IsPdtProtocol(image->m_signalDigital);
     fields.pdtNumber = image->m_pdtDialMode.BaseId;
     fields.numbering = image->m_pdtDialMode.DialMode;
-    // The numbering systems' own test of a number is not built yet: every number in the range counts.
-    const int64_t next = ::IncrementRadioId(m_radioId->text().trimmed().toLongLong(), g_byRadioSubType,
-                                            fields, [](int64_t) { return true; });
+    const uint32_t next = ::IncrementRadioId(RadioIdFromText(m_radioId->text()), g_byRadioSubType,
+                                             g_bPdtNumbering != 0, fields);
     image->m_signalDigital.radioId = fields.radioId;
     image->m_pdtDialMode.BaseId = fields.pdtNumber;
     m_radioId->setText(QString::number(next));

@@ -93,7 +93,7 @@ private:
     void AppendLog(const QString& line);
     void Finish(const TransferResult& result);
     void RestoreIdle();
-    int RadioIdShown() const;
+    uint32_t RadioIdShown() const; // unsigned: ten-digit trunking IDs reach past 2^31
     bool Ask(int text);
     bool AskPassword(int attempt, std::u16string& typed);
 

@@ -1,0 +1,257 @@
+#include "core/mes/meshttpapi.h"
+
+#include "core/base/clock.h"
+#include "core/mes/md5digest.h"
+
+#include <QMutexLocker>
+#include <QUrl>
+#include <json/reader.h>
+#include <json/writer.h>
+#include <memory>
+
+namespace {
+
+bool parseJson(const QByteArray& text, Json::Value* out)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    return reader->parse(text.constData(), text.constData() + text.size(), out, &errors);
+}
+
+// A member that is a string, else empty (an object or array member would throw in asString).
+QByteArray member(const Json::Value& object, const char* name)
+{
+    if (!object.isObject())
+        return {};
+    const Json::Value& v = object[name];
+    if (!v.isString())
+        return {};
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    v.getString(&begin, &end);
+    return QByteArray(begin, qsizetype(end - begin));
+}
+
+std::string str(const QByteArray& bytes)
+{
+    return bytes.toStdString();
+}
+
+// The elements of a data text that holds a JSON array; null counts as none.
+bool arrayOf(const QByteArray& text, Json::Value* out)
+{
+    if (!parseJson(text, out))
+        return false;
+    if (out->isNull())
+        *out = Json::Value(Json::arrayValue);
+    return out->isArray();
+}
+
+MesOutcome outcome(bool ok, MesOutcome::Kind kind, int text, bool clearBusy, const QString& message = {})
+{
+    MesOutcome o;
+    o.ok = ok;
+    o.kind = kind;
+    o.text = text;
+    o.message = message;
+    o.clearBusy = clearBusy;
+    return o;
+}
+
+} // namespace
+
+MesHttpApi::MesHttpApi(const Settings& settings) : m_settings(settings) {}
+
+bool MesHttpApi::IsConfigured() const
+{
+    return !m_settings.endpoint.host.isEmpty() && !m_settings.signKey.isEmpty();
+}
+
+QByteArray MesHttpApi::MakeTimeStamp() const
+{
+    return QByteArray::number(olvy::currentDateTime().toMSecsSinceEpoch());
+}
+
+QByteArray MesHttpApi::SignRequest(const QByteArray& timeStamp) const
+{
+    Md5Digest md5;
+    {
+        QMutexLocker lock(&m_signLock);
+        md5.Update(timeStamp + '&' + m_token + '&' + m_key);
+    }
+    return md5.ToString().toLatin1();
+}
+
+QByteArray MesHttpApi::SignToken() const
+{
+    QMutexLocker lock(&m_signLock);
+    return m_token;
+}
+
+QByteArray MesHttpApi::WriteBody(const Json::Value& value)
+{
+    // The server has always read this writer's form: no blanks, members sorted, a closing line feed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::FastWriter writer;
+    return QByteArray::fromStdString(writer.write(value));
+#pragma GCC diagnostic pop
+}
+
+MesHttpApi::Answer MesHttpApi::post(const QByteArray& path, const Json::Value& body) const
+{
+    Answer answer;
+    const HttpResult reply = HttpPost(path, WriteBody(body), m_settings.endpoint);
+    Json::Value root;
+    if (!reply.ok || !parseJson(reply.body, &root) || !root.isObject() || !root["resultcode"].isString())
+        return answer;
+    answer.parsed = true;
+    answer.success = member(root, "resultcode") != "0";
+    answer.data = member(root, "data");
+    answer.msg = member(root, "msg");
+    return answer;
+}
+
+MesOutcome MesHttpApi::GetToken()
+{
+    QByteArray key;
+    {
+        QMutexLocker lock(&m_signLock);
+        key = m_settings.signKey;
+    }
+    const HttpResult reply =
+        HttpGet("/api/LotSn/GetToken?signKey=" + QUrl::toPercentEncoding(QString::fromUtf8(key)),
+                m_settings.endpoint);
+    // The answer object comes written as one JSON string.
+    Json::Value root;
+    if (reply.ok && parseJson(reply.body, &root) && root.isString()) {
+        const std::string inner = root.asString();
+        if (!parseJson(QByteArray::fromStdString(inner), &root))
+            root = Json::Value();
+    }
+    if (!reply.ok || !root.isObject() || !root["resultcode"].isString())
+        return outcome(false, MesOutcome::Failed, kTextTokenFormat, true);
+    if (member(root, "resultcode") == "0")
+        return outcome(false, MesOutcome::Failed, kTextTokenFailed, true);
+    Json::Value data;
+    if (parseJson(member(root, "data"), &data)) {
+        QMutexLocker lock(&m_signLock);
+        m_token = member(data, "signToken");
+        m_key = m_settings.signKey;
+    }
+    return outcome(true, MesOutcome::None, 0, false);
+}
+
+MesOutcome MesHttpApi::GetMoList(int stationEntry)
+{
+    m_orders.clear();
+    m_operationId = stationEntry == 1 ? "ST01" : "AS23";
+    const QByteArray stamp = MakeTimeStamp();
+    Json::Value body(Json::objectValue);
+    body["OperationID"] = str(m_operationId);
+    body["sign"] = str(SignRequest(stamp));
+    body["timestemp"] = str(stamp);
+    const Answer answer = post("/api/InterFace/GetMoList/", body);
+    if (!answer.parsed || !answer.success)
+        return outcome(false, MesOutcome::None, 0, false);
+    Json::Value list;
+    if (arrayOf(answer.data, &list)) {
+        for (const Json::Value& element : list) {
+            MoListEntry entry;
+            entry.moNoRaw = member(element, "MoNo");
+            entry.orgIdRaw = member(element, "OrgId");
+            entry.moNo = QString::fromUtf8(entry.moNoRaw);
+            entry.orgId = QString::fromUtf8(entry.orgIdRaw);
+            m_orders.push_back(entry);
+        }
+    }
+    return outcome(true, MesOutcome::None, 0, false);
+}
+
+MesOutcome MesHttpApi::GetMoInfo(int index)
+{
+    if (index < 0 || index >= m_orders.size())
+        return outcome(false, MesOutcome::None, 0, false);
+    const QByteArray stamp = MakeTimeStamp();
+    Json::Value body(Json::objectValue);
+    body["MoNo"] = str(m_orders[index].moNoRaw);
+    body["OrgId"] = str(m_orders[index].orgIdRaw);
+    body["sign"] = str(SignRequest(stamp));
+    body["timestemp"] = str(stamp);
+    const Answer answer = post("/api/InterFace/GetMoInfo/", body);
+    if (!answer.parsed || !answer.success)
+        return outcome(false, MesOutcome::None, 0, false);
+    Json::Value list;
+    if (arrayOf(answer.data, &list)) {
+        for (const Json::Value& element : list) {
+            m_info.sono = member(element, "SONO");
+            m_info.mono = member(element, "MONO");
+            m_info.productCode = member(element, "ProductCode");
+            m_info.createDate = member(element, "CreateDate");
+            m_info.productName = member(element, "ProductName");
+            m_info.filePath = member(element, "FilePath");
+        }
+    }
+    return outcome(true, MesOutcome::None, 0, false);
+}
+
+Json::Value MesHttpApi::lotBody(bool move, const QString& testResult, const QString& testValue,
+                                const QString& barcode, const QString& computerName) const
+{
+    const QByteArray stamp = MakeTimeStamp();
+    Json::Value data(Json::objectValue);
+    for (const char* name : {"OrgId", "PrimaryLotType", "SecondaryLotType", "SecondaryScan", "SoMoType",
+                             "TestMessageText", "UserId", "businessMode", "businessStep"})
+        data[name] = "";
+    data["IsMo"] = move ? "1" : "";
+    data["OperationID"] = str(m_operationId);
+    data["PrimaryScan"] = barcode.toStdString();
+    data["SoMoNo"] = str(m_info.mono);
+    data["TestResult"] = move ? testResult.toStdString() : std::string();
+    data["TestValue"] = move ? testValue.toStdString() : std::string();
+    data["WorkUnit"] = computerName.toStdString();
+    data["funcName"] = move ? "INTERFACE_LOTMOVE" : "INTERFACE_LOTCHECK";
+    data["sign"] = str(SignRequest(stamp));
+    data["timestemp"] = str(stamp);
+    data["userCode"] = "869";
+    Json::Value body(Json::objectValue);
+    body["data"] = data;
+    return body;
+}
+
+MesOutcome MesHttpApi::LotCheck(const QString& barcode, const QString& computerName)
+{
+    const Answer answer =
+        post("/api/InterFace/InterFaceFunction/", lotBody(false, {}, {}, barcode, computerName));
+    if (!answer.parsed)
+        return outcome(false, MesOutcome::Failed, kTextCheckFormat, true);
+    if (!answer.success)
+        return outcome(false, MesOutcome::Failed, 0, true, QString::fromUtf8(answer.msg));
+    Json::Value data;
+    if (parseJson(answer.data, &data) && data.isObject()) {
+        Json::Value list = data["PSNInfo"];
+        if (list.isNull())
+            list = Json::Value(Json::arrayValue);
+        if (list.isArray()) {
+            for (const Json::Value& element : list) {
+                m_psn = member(element, "PSN");
+                m_esn = member(element, "PDTESN");
+            }
+        }
+    }
+    return outcome(true, MesOutcome::Progress, kTextCheckPassed, false);
+}
+
+MesOutcome MesHttpApi::LotMove(const QString& testResult, const QString& testValue, const QString& barcode,
+                               const QString& computerName)
+{
+    const Answer answer = post("/api/InterFace/InterFaceFunction/",
+                               lotBody(true, testResult, testValue, barcode, computerName));
+    if (!answer.parsed)
+        return outcome(false, MesOutcome::Failed, kTextMoveFormat, true);
+    if (!answer.success)
+        return outcome(false, MesOutcome::Failed, 0, true, QString::fromUtf8(answer.msg));
+    return outcome(true, MesOutcome::Passed, kTextMovePassed, true);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// MesHttpApi: the production server's JSON interface as the production station uses it: the
+// token, the work-order list, one work order's information, the pass-station check and move.
+// Every request but the token request is signed with a time stamp and the MD5 of
+// "time stamp&token&key". Answers are JSON objects whose string "resultcode" is "0" on failure.
+// The calls block (HttpGet/HttpPost): run them on a worker thread and show the outcome on the UI
+// thread. Token and key are swapped under one lock; the other state belongs to the caller's
+// sequence of calls.
+
+#include "core/mes/httpclient.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QVector>
+#include <json/value.h>
+
+// One work order of the list (_MO_LIST_): the answer's texts as received and decoded.
+struct MoListEntry {
+    QByteArray moNoRaw, orgIdRaw;
+    QString moNo, orgId;
+};
+
+// The information of the current work order, as received (UTF-8).
+struct MoInfo {
+    QByteArray sono, mono, productCode, createDate, productName, filePath;
+};
+
+// What the station shows after a call: its banner (none, or a numbered text, or the server's
+// own message) and whether the busy flag is cleared.
+struct MesOutcome {
+    enum Kind { Failed = 0, Passed = 1, Progress = 2, None = -1 };
+    bool ok = false;
+    Kind kind = None;
+    int text = 0;    // numbered text of the banner
+    QString message; // the server's message, when text is 0
+    bool clearBusy = false;
+};
+
+class MesHttpApi {
+public:
+    // Banner texts.
+    static constexpr int kTextTokenFormat = 94800;
+    static constexpr int kTextTokenFailed = 94801;
+    static constexpr int kTextCheckFormat = 94802;
+    static constexpr int kTextCheckPassed = 94803;
+    static constexpr int kTextMoveFormat = 94804;
+    static constexpr int kTextMovePassed = 94805;
+
+    struct Settings {
+        HttpEndpoint endpoint;
+        QByteArray signKey;
+    };
+    explicit MesHttpApi(const Settings& settings);
+
+    // A host and a sign key are set.
+    bool IsConfigured() const;
+
+    QByteArray MakeTimeStamp() const;
+    QByteArray SignRequest(const QByteArray& timeStamp) const;
+
+    MesOutcome GetToken();
+    // stationEntry: the station combo's entry (1 packing, else assembly).
+    MesOutcome GetMoList(int stationEntry);
+    MesOutcome GetMoInfo(int index);
+    MesOutcome LotCheck(const QString& barcode, const QString& computerName);
+    MesOutcome LotMove(const QString& testResult, const QString& testValue, const QString& barcode,
+                       const QString& computerName);
+
+    const QVector<MoListEntry>& Orders() const { return m_orders; }
+    const MoInfo& Info() const { return m_info; }
+    const QByteArray& OperationId() const { return m_operationId; }
+    const QByteArray& PlannedSerial() const { return m_psn; }
+    const QByteArray& PlannedEsn() const { return m_esn; }
+    QByteArray SignToken() const;
+
+    // The request bodies, as sent.
+    static QByteArray WriteBody(const Json::Value& value);
+
+private:
+    struct Answer {
+        bool parsed = false; // a JSON object with a string resultcode
+        bool success = false;
+        QByteArray data; // its "data" text
+        QByteArray msg;
+    };
+    Answer post(const QByteArray& path, const Json::Value& body) const;
+    Json::Value lotBody(bool move, const QString& testResult, const QString& testValue,
+                        const QString& barcode, const QString& computerName) const;
+
+    Settings m_settings;
+    mutable QMutex m_signLock;
+    QByteArray m_token;
+    QByteArray m_key;
+    QByteArray m_operationId;
+    QVector<MoListEntry> m_orders;
+    MoInfo m_info;
+    QByteArray m_psn, m_esn;
+};

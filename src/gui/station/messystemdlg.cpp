@@ -1,0 +1,530 @@
+#include "gui/station/messystemdlg.h"
+
+#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/link/radioid.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "gui/controls/xlabel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <mutex>
+
+namespace {
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+template <class W> W* named(W* widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+constexpr int kTextCaption = 94810;
+constexpr int kTextStation = 94811;
+constexpr int kTextStationKinds = 94812;
+constexpr int kTextComputer = 94813;
+constexpr int kTextGetOrders = 94814;
+constexpr int kTextOrders = 94815;
+constexpr int kTextSelect = 94816;
+constexpr int kTextCurrent = 94817;
+constexpr int kTextSono = 94818;
+constexpr int kTextProductCode = 94819;
+constexpr int kTextProductName = 94820;
+constexpr int kTextDate = 94821;
+constexpr int kTextFolder = 94822;
+constexpr int kTextGetConfig = 94823;
+constexpr int kTextSampleGroup = 94824;
+constexpr int kTextGetSample = 94825;
+constexpr int kTextPlannedSerial = 94826;
+constexpr int kTextVerifyGroup = 94827;
+constexpr int kTextBarcode = 94828;
+constexpr int kTextLastId = 94829;
+constexpr int kTextRadioId = 94830;
+constexpr int kTextModify = 94831;
+constexpr int kTextResult = 94832;
+constexpr int kTextExecute = 94833;
+constexpr int kTextClearBarcode = 94834;
+constexpr int kTextLeave = 94835;
+constexpr int kTextSampleLabels = 94836; // nine
+constexpr int kTextVerifyLabels = 94845; // nine
+constexpr int kTextFilter = 90053;
+
+RadioIdFields imageFields()
+{
+    RadioIdFields fields;
+    if (CMachineData* image = g_pMachineData) {
+        fields.radioId = image->m_signalDigital.radioId;
+        fields.pdtProtocol = IsPdtProtocol(image->m_signalDigital);
+        fields.pdtNumber = image->m_pdtDialMode.BaseId;
+        fields.numbering = image->m_pdtDialMode.DialMode;
+    }
+    return fields;
+}
+
+} // namespace
+
+MesSystemDlg::MesSystemDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QString::number(IDD));
+    setWindowTitle(text(kTextCaption));
+    const MesHttpApi::Settings settings = ServerSettings();
+    m_api = std::make_unique<MesHttpApi>(settings);
+    m_pathMap = theUf.GetIniString(QStringLiteral("mes_server"), QStringLiteral("path_map"));
+    build();
+
+    m_computer->setText(QSysInfo::machineHostName().left(200));
+    m_lastId->setText(theUf.GetIniString(QStringLiteral("mes"), QStringLiteral("radio_id")));
+    m_station->setCurrentIndex(1);
+    for (QWidget* w : {static_cast<QWidget*>(m_radioIdEdit), static_cast<QWidget*>(m_barcode),
+                       static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_execute),
+                       static_cast<QWidget*>(m_getConfig)})
+        w->setEnabled(false);
+    ShowResult(kClear, {});
+    connect(m_station, &QComboBox::currentIndexChanged, this, [this] { OnGetOrders(); });
+}
+
+MesSystemDlg::~MesSystemDlg() = default;
+
+MesHttpApi::Settings MesSystemDlg::ServerSettings()
+{
+    const QString section = QStringLiteral("mes_server");
+    MesHttpApi::Settings s;
+    s.endpoint.host = theUf.GetIniString(section, QStringLiteral("host")).trimmed();
+    if (s.endpoint.host.isEmpty())
+        s.endpoint.host = QStringLiteral("127.0.0.1");
+    const int port = theUf.GetIniInt(section, QStringLiteral("port"));
+    s.endpoint.port = port > 0 && port < 65536 ? quint16(port) : quint16(1456);
+    const int timeout = theUf.GetIniInt(section, QStringLiteral("timeout_ms"));
+    if (timeout > 0)
+        s.endpoint.timeoutMs = timeout;
+    s.signKey = theUf.GetIniString(section, QStringLiteral("sign_key")).trimmed().toUtf8();
+    return s;
+}
+
+void MesSystemDlg::build()
+{
+    auto label = [this](int textNumber, int id = 0) {
+        auto* l = new QLabel(text(textNumber), this);
+        if (id)
+            named(l, id);
+        return l;
+    };
+    auto edit = [this](int id, bool readOnly) {
+        auto* e = named(new QLineEdit(this), id);
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    auto button = [this](int id, int textNumber) {
+        auto* b = named(new QPushButton(text(textNumber), this), id);
+        // Enter belongs to the bar-code edit alone.
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        return b;
+    };
+
+    // Work orders.
+    auto* orders = new QGroupBox(this);
+    auto* og = new QGridLayout(orders);
+    m_station = named(new QComboBox(this), IDC_STATION);
+    m_station->addItems(text(kTextStationKinds).split(u'|', Qt::SkipEmptyParts));
+    m_computer = edit(IDC_COMPUTER, true);
+    auto* getOrders = button(IDC_GET_ORDERS, kTextGetOrders);
+    m_search = edit(IDC_SEARCH, false);
+    m_orders = named(new QListWidget(this), IDC_ORDERS);
+    m_orders->setMinimumWidth(200);
+    auto* select = button(IDC_SELECT, kTextSelect);
+    og->addWidget(label(kTextStation, 3878), 0, 0);
+    og->addWidget(m_station, 0, 1);
+    og->addWidget(label(kTextComputer, 3879), 1, 0);
+    og->addWidget(m_computer, 1, 1);
+    og->addWidget(getOrders, 2, 0, 1, 2);
+    og->addWidget(label(kTextFilter, IDC_SEARCH_LABEL), 3, 0);
+    og->addWidget(m_search, 3, 1);
+    og->addWidget(label(kTextOrders, 3895), 4, 0, 1, 2);
+    og->addWidget(m_orders, 5, 0, 1, 2);
+    og->addWidget(select, 6, 0, 1, 2);
+
+    // The current order.
+    auto* current = new QGroupBox(this);
+    auto* cg = new QGridLayout(current);
+    m_current = edit(IDC_CURRENT, true);
+    m_sono = edit(IDC_SONO, true);
+    m_productCode = edit(IDC_PRODUCT_CODE, true);
+    m_productName = edit(IDC_PRODUCT_NAME, true);
+    m_createDate = edit(IDC_CREATE_DATE, true);
+    m_filePath = edit(IDC_FILE_PATH, true);
+    m_getConfig = button(IDC_GET_CONFIG, kTextGetConfig);
+    const std::pair<int, QLineEdit*> rows[] = {
+        {kTextCurrent, m_current},         {kTextSono, m_sono},       {kTextProductCode, m_productCode},
+        {kTextProductName, m_productName}, {kTextDate, m_createDate}, {kTextFolder, m_filePath}};
+    int row = 0;
+    for (const auto& [textNumber, e] : rows) {
+        cg->addWidget(label(textNumber), row, 0);
+        cg->addWidget(e, row++, 1);
+    }
+    cg->addWidget(m_getConfig, row, 0, 1, 2);
+    // Order numbers and server folder names are long: room for them without scrolling.
+    for (const auto& [textNumber, e] : rows)
+        e->setMinimumWidth(220);
+
+    // The sample radio and the verification switches.
+    auto* sample = new QGroupBox(text(kTextSampleGroup), this);
+    auto* sg = new QGridLayout(sample);
+    for (int i = 0; i < 9; ++i) {
+        m_sample[i] = edit(kSampleIds[i], true);
+        m_sample[i]->setMinimumWidth(150);
+        sg->addWidget(label(kTextSampleLabels + i), i, 0);
+        sg->addWidget(m_sample[i], i, 1);
+    }
+    auto* getSample = button(IDC_GET_SAMPLE, kTextGetSample);
+    sg->addWidget(getSample, 9, 0, 1, 2);
+    m_plannedSerial = edit(IDC_PLANNED_SERIAL, true);
+    m_plannedSerial->setMinimumWidth(150);
+    sg->addWidget(label(kTextPlannedSerial), 10, 0);
+    sg->addWidget(m_plannedSerial, 10, 1);
+
+    auto* verify = new QGroupBox(text(kTextVerifyGroup), this);
+    auto* vg = new QVBoxLayout(verify);
+    for (int i = 0; i < 9; ++i) {
+        m_verify[i] = named(new QCheckBox(text(kTextVerifyLabels + i), this), kVerifyIds[i]);
+        vg->addWidget(m_verify[i]);
+    }
+    vg->addStretch();
+
+    // The run.
+    auto* run = new QGroupBox(this);
+    auto* rg = new QGridLayout(run);
+    m_barcode = edit(IDC_BARCODE, false);
+    m_lastId = edit(IDC_LAST_ID, true);
+    m_radioIdEdit = edit(IDC_RADIO_ID, false);
+    m_radioIdEdit->setMaxLength(10);
+    m_modifyId = named(new QCheckBox(text(kTextModify), this), IDC_MODIFY_ID);
+    m_progress = named(new QProgressBar(this), IDC_PROGRESS);
+    m_progress->setTextVisible(false);
+    m_result = named(new CXLabel(this), IDC_RESULT);
+    m_result->setAlignment(Qt::AlignCenter);
+    m_result->setMinimumHeight(56);
+    m_execute = button(IDC_EXECUTE, kTextExecute);
+    auto* clear = button(IDC_CLEAR_BARCODE, kTextClearBarcode);
+    auto* leave = button(IDC_LEAVE, kTextLeave);
+    rg->addWidget(label(kTextBarcode, 3891), 0, 0);
+    rg->addWidget(m_barcode, 0, 1, 1, 3);
+    rg->addWidget(label(kTextLastId, 3894), 1, 0);
+    rg->addWidget(m_lastId, 1, 1);
+    rg->addWidget(label(kTextRadioId, 3893), 1, 2);
+    auto* idRow = new QHBoxLayout;
+    idRow->addWidget(m_radioIdEdit);
+    idRow->addWidget(m_modifyId);
+    rg->addLayout(idRow, 1, 3);
+    rg->addWidget(m_progress, 2, 0, 1, 4);
+    rg->addWidget(label(kTextResult), 3, 0);
+    rg->addWidget(m_result, 3, 1, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_execute);
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    buttons->addWidget(leave);
+    rg->addLayout(buttons, 4, 0, 1, 4);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(orders, 3);
+    top->addWidget(current, 4);
+    top->addWidget(sample, 4);
+    top->addWidget(verify, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(run);
+
+    connect(getOrders, &QPushButton::clicked, this, [this] { OnGetOrders(); });
+    connect(m_search, &QLineEdit::textChanged, this, [this] { OnChangeSearch(); });
+    connect(m_orders, &QListWidget::itemDoubleClicked, this, [this] { OnSelectOrder(); });
+    connect(select, &QPushButton::clicked, this, [this] { OnSelectOrder(); });
+    connect(m_getConfig, &QPushButton::clicked, this, [this] { OnGetConfig(); });
+    connect(getSample, &QPushButton::clicked, this, [this] {
+        if (getSampleInfo)
+            getSampleInfo();
+    });
+    connect(m_modifyId, &QCheckBox::clicked, this, [this] { OnModifyRadioId(); });
+    connect(m_execute, &QPushButton::clicked, this, [this] {
+        if (m_busy || m_requestRunning)
+            return;
+        m_busy = true;
+        if (execute)
+            execute();
+        else
+            m_busy = false;
+    });
+    connect(clear, &QPushButton::clicked, this, [this] { OnClearBarcode(); });
+    connect(leave, &QPushButton::clicked, this, [this] { OnLeave(); });
+}
+
+void MesSystemDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    // After the window is on screen, so the worker sees it while the list is fetched.
+    QTimer::singleShot(0, this, [this] { OnGetOrders(); });
+}
+
+void MesSystemDlg::ShowResult(int kind, const QString& message)
+{
+    m_result->SetFontSize(10).SetFontBold(false).SetFont3D(true, 0);
+    switch (kind) {
+    case kPassed:
+        m_result->SetBkColor(QColor(6, 176, 37)).SetTextColor(Qt::white).SetText(message);
+        break;
+    case kFailed:
+        m_result->SetBkColor(QColor(200, 7, 45)).SetTextColor(Qt::white).SetText(message);
+        break;
+    case kProgress:
+        m_result->SetBkColor(QColor(0, 175, 224)).SetTextColor(Qt::white).SetText(message);
+        break;
+    default:
+        m_result->SetBkColor(palette().color(QPalette::Window))
+            .SetTextColor(palette().color(QPalette::WindowText))
+            .SetText({});
+        break;
+    }
+    m_result->repaint();
+}
+
+bool MesSystemDlg::request(const std::function<MesOutcome()>& call, MesOutcome* outcome)
+{
+    if (m_requestRunning)
+        return false;
+    m_requestRunning = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    MesOutcome result;
+    QEventLoop loop;
+    QThread* worker = QThread::create([&] { result = call(); });
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    // Input goes nowhere meanwhile: a second command would overlap the first.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    QApplication::restoreOverrideCursor();
+    m_requestRunning = false;
+    *outcome = result;
+    return true;
+}
+
+void MesSystemDlg::showOutcome(const MesOutcome& outcome)
+{
+    if (outcome.kind != MesOutcome::None)
+        ShowResult(outcome.kind, outcome.text ? text(outcome.text) : outcome.message);
+    if (outcome.clearBusy)
+        m_busy = false;
+}
+
+bool MesSystemDlg::getToken()
+{
+    if (!m_api->IsConfigured()) {
+        ShowResult(kFailed, text(kTextNotSetUp));
+        return false;
+    }
+    MesOutcome outcome;
+    if (!request([this] { return m_api->GetToken(); }, &outcome))
+        return false;
+    showOutcome(outcome);
+    return outcome.ok;
+}
+
+void MesSystemDlg::OnGetOrders()
+{
+    if (m_requestRunning)
+        return;
+    m_search->clear();
+    m_getConfig->setEnabled(false);
+    if (!getToken())
+        return;
+    const int station = m_station->currentIndex();
+    MesOutcome outcome;
+    if (!request([this, station] { return m_api->GetMoList(station); }, &outcome))
+        return;
+    showOutcome(outcome);
+    m_orders->clear();
+    OnChangeSearch();
+    if (outcome.ok) {
+        m_search->setEnabled(true);
+        return;
+    }
+    m_search->setEnabled(false);
+    for (QLineEdit* e : {m_sono, m_productCode, m_createDate, m_productName, m_filePath})
+        e->clear();
+    m_barcode->setEnabled(false);
+    m_execute->setEnabled(false);
+}
+
+void MesSystemDlg::OnChangeSearch()
+{
+    const QString find = m_search->text().trimmed().toLower();
+    m_orders->clear();
+    const auto& orders = m_api->Orders();
+    for (int i = 0; i < orders.size(); ++i) {
+        QString number = orders[i].moNo;
+        if (!find.isEmpty()) {
+            number = number.toLower();
+            if (!number.contains(find))
+                continue;
+        }
+        auto* item = new QListWidgetItem(number, m_orders);
+        item->setData(Qt::UserRole, i);
+    }
+}
+
+void MesSystemDlg::OnSelectOrder()
+{
+    QListWidgetItem* item = m_orders->currentItem();
+    if (!item || !item->isSelected() || m_requestRunning)
+        return;
+    const int index = item->data(Qt::UserRole).toInt();
+    if (index < 0 || index >= m_api->Orders().size())
+        return;
+    m_current->setText(m_api->Orders()[index].moNo);
+    m_currentOrder = index;
+    if (!getToken())
+        return;
+    MesOutcome outcome;
+    if (!request([this, index] { return m_api->GetMoInfo(index); }, &outcome))
+        return;
+    showOutcome(outcome);
+    const MoInfo& info = m_api->Info();
+    m_sono->setText(QString::fromUtf8(info.sono));
+    m_productCode->setText(QString::fromUtf8(info.productCode));
+    m_createDate->setText(QString::fromUtf8(info.createDate));
+    m_productName->setText(QString::fromUtf8(info.productName));
+    m_filePath->setText(QString::fromUtf8(info.filePath));
+    if (!outcome.ok)
+        return;
+    m_getConfig->setEnabled(true);
+    OnGetConfig();
+}
+
+void MesSystemDlg::OnGetConfig()
+{
+    const QString serverPath = QString::fromUtf8(m_api->Info().filePath);
+    if (serverPath.trimmed().isEmpty()) {
+        ShowResult(kFailed, text(kTextNoFolder));
+        return;
+    }
+    const QString dir = MapServerPath(serverPath, m_pathMap);
+    if (FindMonoIni(dir).isEmpty()) {
+        ShowResult(kFailed, text(kTextNoMonoIni));
+        return;
+    }
+    m_configDir = dir;
+    LoadMonoOptions(dir, &m_options);
+    for (size_t i = 0; i < m_verify.size(); ++i)
+        m_verify[i]->setChecked(m_options.verify[i]);
+    if (m_options.writeFrequency && loadCodeplug)
+        loadCodeplug(m_options.freqDataFile);
+    if (m_options.writePowerOnPic && loadPowerOnPicture)
+        loadPowerOnPicture(m_options.powerOnPicFile);
+    OnModifyRadioId();
+}
+
+void MesSystemDlg::applyRadioId(uint32_t id)
+{
+    RadioIdFields fields = imageFields();
+    m_radioId = ApplyStationRadioId(id, g_byRadioSubType, g_bPdtNumbering != 0, fields);
+    if (CMachineData* image = g_pMachineData) {
+        image->m_signalDigital.radioId = fields.radioId;
+        image->m_pdtDialMode.BaseId = fields.pdtNumber;
+    }
+    m_radioIdEdit->setText(QString::number(m_radioId));
+}
+
+void MesSystemDlg::OnModifyRadioId()
+{
+    if (m_modifyId->isChecked()) {
+        m_radioIdEdit->setEnabled(true);
+        m_barcode->setEnabled(false);
+        m_execute->setEnabled(false);
+        m_radioIdEdit->setFocus();
+        m_radioIdEdit->selectAll();
+        return;
+    }
+    m_barcode->setEnabled(true);
+    m_execute->setEnabled(true);
+    m_radioIdEdit->setEnabled(false);
+    applyRadioId(RadioIdFromText(m_radioIdEdit->text()));
+    m_barcode->selectAll();
+    m_barcode->setFocus();
+}
+
+void MesSystemDlg::AdvanceRadioId()
+{
+    const QString shown = m_radioIdEdit->text().trimmed();
+    m_lastId->setText(shown);
+    const uint64_t next = uint64_t(RadioIdFromText(shown)) + 1;
+    applyRadioId(next > 0xFFFFFFFFull ? 0 : uint32_t(next));
+}
+
+void MesSystemDlg::OnClearBarcode()
+{
+    m_barcode->clear();
+    m_barcode->setFocus();
+}
+
+void MesSystemDlg::OnLeave()
+{
+    theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), m_lastId->text());
+    reject();
+}
+
+void MesSystemDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept(); // the station never closes on Esc
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (focusWidget() == m_barcode && m_barcode->isEnabled())
+            onEnterInBarcode();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void MesSystemDlg::onEnterInBarcode()
+{
+    if (m_requestRunning)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(g_csDevice);
+    if (m_busy) {
+        if (m_secondScanPending && secondScan)
+            secondScan();
+        return;
+    }
+    m_busy = true;
+    if (execute)
+        execute();
+    else
+        m_busy = false;
+}

@@ -1,0 +1,144 @@
+#pragma once
+// MesSystemDlg: the production station. The worker picks the station kind, fetches the work
+// orders from the production server, chooses one, loads the configuration folder it names and
+// then scans each radio's bar code to start a run. Server requests run on a worker thread while
+// the dialog keeps painting; their banners are shown here. The run itself, the codeplug and
+// picture loads and the sample read are hooks that the station run fills in.
+
+#include "core/mes/meshttpapi.h"
+#include "core/mes/monooptions.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <memory>
+
+class CXLabel;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+class MesSystemDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum : int {
+        IDD = 544,
+        IDC_STATION = 3870,
+        IDC_COMPUTER = 3654,
+        IDC_GET_ORDERS = 3880,
+        IDC_SEARCH_LABEL = 1957,
+        IDC_SEARCH = 1388,
+        IDC_ORDERS = 3881,
+        IDC_SELECT = 3850,
+        IDC_CURRENT = 3871,
+        IDC_SONO = 1386,
+        IDC_PRODUCT_CODE = 3884,
+        IDC_PRODUCT_NAME = 1387,
+        IDC_CREATE_DATE = 3887,
+        IDC_FILE_PATH = 3889,
+        IDC_GET_CONFIG = 3900,
+        IDC_GET_SAMPLE = 1087,
+        IDC_PLANNED_SERIAL = 1088,
+        IDC_BARCODE = 3875,
+        IDC_LAST_ID = 3467,
+        IDC_RADIO_ID = 3466,
+        IDC_MODIFY_ID = 3896,
+        IDC_PROGRESS = 1481,
+        IDC_RESULT = 3892,
+        IDC_EXECUTE = 3897,
+        IDC_CLEAR_BARCODE = 3898,
+        IDC_LEAVE = 3666,
+    };
+    static constexpr std::array<int, 9> kSampleIds = {1042, 1056, 1051, 1046, 1047, 1045, 1086, 1113, 1115};
+    static constexpr std::array<int, 9> kVerifyIds = {1288, 1289, 1290, 1283, 1284, 1285, 1286, 1291, 1293};
+    // Banner kinds.
+    enum : int { kFailed = 0, kPassed = 1, kProgress = 2, kClear = 255 };
+
+    // Texts of the station.
+    static constexpr int kTextNoFolder = 94806;
+    static constexpr int kTextNoMonoIni = 94807;
+    static constexpr int kTextNotSetUp = 94808;
+
+    explicit MesSystemDlg(QWidget* parent = nullptr);
+    ~MesSystemDlg() override;
+
+    // The server settings: system.ini [mes_server] host, port, sign_key, path_map.
+    static MesHttpApi::Settings ServerSettings();
+
+    void ShowResult(int kind, const QString& text);
+    void OnGetOrders();
+    void OnChangeSearch();
+    void OnSelectOrder();
+    void OnGetConfig();
+    void OnModifyRadioId();
+    void AdvanceRadioId();
+    void OnClearBarcode();
+    void OnLeave();
+
+    // Hooks of the station run. Each returns false when it failed (it shows its own banner).
+    std::function<bool(const QString& path)> loadCodeplug;
+    std::function<bool(const QString& path)> loadPowerOnPicture;
+    std::function<void()> execute;    // a run; it clears the busy flag when it ends
+    std::function<void()> secondScan; // a bar code while a second scan is pending
+    std::function<void()> getSampleInfo;
+
+    MesHttpApi& Api() { return *m_api; }
+    const MonoOptions& Options() const { return m_options; }
+    bool Busy() const { return m_busy; }
+    void SetBusy(bool busy) { m_busy = busy; }
+    bool SecondScanPending() const { return m_secondScanPending; }
+    void SetSecondScanPending(bool pending) { m_secondScanPending = pending; }
+    uint32_t RadioId() const { return m_radioId; }
+    int CurrentOrder() const { return m_currentOrder; }
+    QString ConfigDirectory() const { return m_configDir; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    // Runs a server call on a worker thread; the dialog keeps painting and takes no other
+    // command meanwhile. False when another call is still running.
+    bool request(const std::function<MesOutcome()>& call, MesOutcome* outcome);
+    void showOutcome(const MesOutcome& outcome);
+    bool getToken();
+    void applyRadioId(uint32_t id);
+    void onEnterInBarcode();
+
+    std::unique_ptr<MesHttpApi> m_api;
+    QString m_pathMap;
+    MonoOptions m_options;
+    QString m_configDir;
+    int m_currentOrder = -1;
+    uint32_t m_radioId = 0;
+    bool m_busy = false;
+    bool m_secondScanPending = false;
+    bool m_requestRunning = false;
+    bool m_started = false;
+
+    QComboBox* m_station = nullptr;
+    QLineEdit* m_computer = nullptr;
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_orders = nullptr;
+    QLineEdit* m_current = nullptr;
+    QLineEdit* m_sono = nullptr;
+    QLineEdit* m_productCode = nullptr;
+    QLineEdit* m_productName = nullptr;
+    QLineEdit* m_createDate = nullptr;
+    QLineEdit* m_filePath = nullptr;
+    QPushButton* m_getConfig = nullptr;
+    std::array<QLineEdit*, 9> m_sample{};
+    QLineEdit* m_plannedSerial = nullptr;
+    std::array<QCheckBox*, 9> m_verify{};
+    QLineEdit* m_barcode = nullptr;
+    QLineEdit* m_lastId = nullptr;
+    QLineEdit* m_radioIdEdit = nullptr;
+    QCheckBox* m_modifyId = nullptr;
+    QProgressBar* m_progress = nullptr;
+    CXLabel* m_result = nullptr;
+    QPushButton* m_execute = nullptr;
+};

@@ -1,0 +1,265 @@
+// The production server's HTTP client and interface against the Python stand-in on 127.0.0.1.
+#include "core/base/clock.h"
+#include "core/mes/httpclient.h"
+#include "core/mes/meshttpapi.h"
+#include "mesfake.h"
+
+#include <QCryptographicHash>
+#include <QTcpServer>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kKey = "0123456789abcdefKEY!";
+const QString kToken = QStringLiteral("to\"k\\en/1");
+
+class MesApi : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        olvy::setClockForTests([] { return QDateTime::fromMSecsSinceEpoch(1765000000123, Qt::UTC); });
+        if (!MesFakeServer::HavePython())
+            GTEST_SKIP() << "python3 is needed for the stand-in server";
+        // One server for the suite: Python starts slowly on a loaded machine.
+        if (!s_server) {
+            s_server = std::make_unique<MesFakeServer>();
+            ASSERT_TRUE(s_server->Start(Scenario({}))) << s_server->Error().toStdString();
+        }
+        s_server->SetScenario(Scenario({}));
+        s_server->ClearRequests();
+        m_settings.endpoint.host = QStringLiteral("127.0.0.1");
+        m_settings.endpoint.port = s_server->Port();
+        m_settings.endpoint.timeoutMs = 3000;
+        m_settings.signKey = kKey;
+    }
+    void TearDown() override { olvy::setClockForTests({}); }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    static QJsonObject Scenario(const QJsonObject& routes)
+    {
+        return {{"key", QString::fromLatin1(kKey)}, {"token", kToken}, {"routes", routes}};
+    }
+    void Routes(const QJsonObject& routes) { s_server->SetScenario(Scenario(routes)); }
+    static QString Sign(const QByteArray& stamp)
+    {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(QByteArray(stamp + '&' + kToken.toUtf8() + '&' + kKey),
+                                     QCryptographicHash::Md5)
+                .toHex());
+    }
+    static QJsonObject Answer(const QString& code, const QJsonValue& data = QJsonValue::Undefined)
+    {
+        QJsonObject o{{"resultcode", code}, {"timestemp", "1"}};
+        if (!data.isUndefined())
+            o["data"] = data.isString()
+                            ? data
+                            : QString::fromUtf8(QJsonDocument(data.isArray() ? QJsonDocument(data.toArray())
+                                                                             : QJsonDocument(data.toObject()))
+                                                    .toJson(QJsonDocument::Compact));
+        return o;
+    }
+
+    static inline std::unique_ptr<MesFakeServer> s_server;
+    MesHttpApi::Settings m_settings;
+};
+
+} // namespace
+
+TEST_F(MesApi, RequestsCarryThePartsTheServerReads)
+{
+    MesHttpApi api(m_settings);
+    ASSERT_TRUE(api.GetToken().ok);
+    EXPECT_EQ(api.SignToken(), kToken.toUtf8()) << "the quoted answer is decoded with its escapes";
+    ASSERT_TRUE(api.GetMoList(1).ok);
+    const auto requests = s_server->Requests();
+    ASSERT_EQ(requests.size(), 2);
+
+    const QJsonObject get = requests[0];
+    EXPECT_EQ(get["method"].toString(), "GET");
+    EXPECT_EQ(get["path"].toString(), "/api/LotSn/GetToken?signKey=0123456789abcdefKEY%21");
+    EXPECT_EQ(get["headers"].toObject()["User-Agent"].toString(), QString::fromLatin1(kMesUserAgent));
+    EXPECT_EQ(get["headers"].toObject()["Connection"].toString(), "close");
+
+    const QJsonObject post = requests[1];
+    const QByteArray stamp = "1765000000123";
+    EXPECT_EQ(post["method"].toString(), "POST");
+    EXPECT_EQ(post["path"].toString(), "/api/InterFace/GetMoList/");
+    EXPECT_EQ(post["headers"].toObject()["Content-Type"].toString(), "application/json");
+    const QString body = post["body"].toString();
+    EXPECT_EQ(body, "{\"OperationID\":\"ST01\",\"sign\":\"" + Sign(stamp) + "\",\"timestemp\":\"" + stamp +
+                        "\"}\n");
+    EXPECT_EQ(post["headers"].toObject()["Content-Length"].toString(), QString::number(body.toUtf8().size()));
+    EXPECT_TRUE(post["sign_ok"].toBool()) << "hashlib agrees on the signature";
+    EXPECT_TRUE(post["sorted_ok"].toBool());
+}
+
+TEST_F(MesApi, TransportEdges)
+{
+    HttpEndpoint endpoint = m_settings.endpoint;
+    Routes({{"/a", QJsonObject{{"raw", "{\"note\":\"200\"}"}, {"status", 404}}},
+            {"/b", QJsonObject{{"split", QJsonObject{{"resultcode", "1"}, {"data", "abcdefghijklmnop"}}}}},
+            {"/c", QJsonObject{{"big", 100000}}},
+            {"/d", QJsonObject{{"silent", true}}}});
+    const QByteArray body57(57, 'x');
+    const HttpResult posted = HttpPost("/b", body57, endpoint);
+    EXPECT_TRUE(posted.ok);
+    EXPECT_EQ(s_server->Requests().last()["headers"].toObject()["Content-Length"].toString(), "57");
+    EXPECT_EQ(posted.body, "{\"data\": \"abcdefghijklmnop\", \"resultcode\": \"1\"}")
+        << "both pieces of the reply";
+
+    const HttpResult notFound = HttpGet("/a", endpoint);
+    EXPECT_FALSE(notFound.ok) << "a 404 holding \"200\" is no success";
+    EXPECT_EQ(notFound.status, 404);
+
+    const HttpResult big = HttpGet("/c", endpoint);
+    EXPECT_TRUE(big.ok);
+    EXPECT_GT(big.body.size(), 100000) << "read until the server closes";
+    endpoint.maxReplyBytes = 50000;
+    EXPECT_FALSE(HttpGet("/c", endpoint).ok) << "past the cap it fails, never cuts";
+
+    endpoint.timeoutMs = 400;
+    const HttpResult silent = HttpGet("/d", endpoint);
+    EXPECT_FALSE(silent.ok);
+    EXPECT_FALSE(silent.error.isEmpty());
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    endpoint.port = closed.serverPort();
+    closed.close();
+    EXPECT_FALSE(HttpGet("/a", endpoint).ok) << "nobody listening";
+}
+
+TEST_F(MesApi, TokenAnswers)
+{
+    MesHttpApi api(m_settings);
+    ASSERT_TRUE(api.GetToken().ok);
+    struct Case {
+        const char* name;
+        QJsonObject route;
+        bool ok;
+        int text;
+    };
+    const Case cases[] = {
+        {"resultcode 0", MesJson(Answer("0")), false, MesHttpApi::kTextTokenFailed},
+        {"no data keeps the token", MesJson(Answer("1")), true, 0},
+        {"no resultcode", MesJson(QJsonObject{{"data", "{}"}}), false, MesHttpApi::kTextTokenFormat},
+        {"resultcode of another type", MesJson(QJsonObject{{"resultcode", 1}}), false,
+         MesHttpApi::kTextTokenFormat},
+        {"not JSON", QJsonObject{{"raw", "\"{oops\""}}, false, MesHttpApi::kTextTokenFormat},
+        {"HTTP 500", QJsonObject{{"raw", "{}"}, {"status", 500}}, false, MesHttpApi::kTextTokenFormat},
+    };
+    for (const Case& c : cases) {
+        Routes({{"/api/LotSn/GetToken", c.route}});
+        const MesOutcome o = api.GetToken();
+        EXPECT_EQ(o.ok, c.ok) << c.name;
+        EXPECT_EQ(o.text, c.text) << c.name;
+        EXPECT_EQ(o.clearBusy, !c.ok) << c.name;
+        EXPECT_EQ(api.SignToken(), kToken.toUtf8()) << c.name << ": the token stays";
+    }
+}
+
+TEST_F(MesApi, OrdersAndInformation)
+{
+    MesHttpApi api(m_settings);
+    ASSERT_TRUE(api.GetToken().ok);
+    const QJsonArray orders{QJsonObject{{"MoNo", "MO-1"}, {"OrgId", "7"}},
+                            QJsonObject{{"MoNo", "mo-2"}, {"OrgId", QJsonObject{}}}};
+    Routes({{"/api/InterFace/GetMoList/", MesJson(Answer("1", orders))},
+            {"/api/InterFace/GetMoInfo/",
+             MesJson(Answer("1", QJsonArray{QJsonObject{{"SONO", "S1"}, {"FilePath", "\\\\srv\\a"}},
+                                            QJsonObject{{"SONO", "S2"},
+                                                        {"MONO", "M2"},
+                                                        {"ProductCode", "P"},
+                                                        {"CreateDate", "2026-01-02"},
+                                                        {"ProductName", "机型"},
+                                                        {"FilePath", "\\\\srv\\cfg"}}}))}});
+    ASSERT_TRUE(api.GetMoList(0).ok);
+    ASSERT_EQ(api.Orders().size(), 2);
+    EXPECT_EQ(api.Orders()[0].moNo, "MO-1");
+    EXPECT_EQ(api.Orders()[1].orgId, "") << "a member of another type reads empty";
+    EXPECT_EQ(api.OperationId(), "AS23");
+
+    s_server->ClearRequests();
+    EXPECT_FALSE(api.GetMoInfo(2).ok) << "an index past the list is refused";
+    EXPECT_FALSE(api.GetMoInfo(-1).ok);
+    EXPECT_TRUE(s_server->Requests().isEmpty()) << "without a request";
+    ASSERT_TRUE(api.GetMoInfo(0).ok);
+    EXPECT_TRUE(s_server->Requests().last()["body"].toString().startsWith(
+        "{\"MoNo\":\"MO-1\",\"OrgId\":\"7\",\"sign\""));
+    EXPECT_EQ(api.Info().sono, "S2") << "the later element wins";
+    EXPECT_EQ(QString::fromUtf8(api.Info().productName), "机型");
+    EXPECT_EQ(api.Info().filePath, "\\\\srv\\cfg");
+
+    // An empty array empties the list; a failed answer returns false without a banner.
+    Routes({{"/api/InterFace/GetMoList/", MesJson(Answer("1", QJsonArray{}))}});
+    EXPECT_TRUE(api.GetMoList(1).ok);
+    EXPECT_TRUE(api.Orders().isEmpty());
+    EXPECT_EQ(api.OperationId(), "ST01");
+    for (const QJsonObject& route : {MesJson(Answer("0")), QJsonObject{{"raw", "[1,2]"}}}) {
+        Routes({{"/api/InterFace/GetMoList/", route}});
+        const MesOutcome o = api.GetMoList(1);
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.kind, MesOutcome::None);
+    }
+}
+
+TEST_F(MesApi, PassStation)
+{
+    MesHttpApi api(m_settings);
+    ASSERT_TRUE(api.GetToken().ok);
+    ASSERT_TRUE(api.GetMoList(1).ok);
+    Routes({{"INTERFACE_LOTCHECK",
+             MesJson(Answer(
+                 "1", QJsonObject{{"PSNInfo", QJsonArray{QJsonObject{{"PSN", "A1"}, {"PDTESN", "E1"}},
+                                                         QJsonObject{{"PSN", "A2"}, {"PDTESN", "E2"}}}}}))}});
+    MesOutcome check = api.LotCheck(QStringLiteral("BC-9"), QStringLiteral("host-3"));
+    EXPECT_TRUE(check.ok);
+    EXPECT_EQ(check.kind, MesOutcome::Progress);
+    EXPECT_EQ(check.text, MesHttpApi::kTextCheckPassed);
+    EXPECT_FALSE(check.clearBusy) << "the run goes on";
+    EXPECT_EQ(api.PlannedSerial(), "A2");
+    EXPECT_EQ(api.PlannedEsn(), "E2");
+    EXPECT_TRUE(s_server->Requests().last()["sign_ok"].toBool());
+
+    Routes({{"INTERFACE_LOTCHECK", MesJson(Answer("1", QJsonObject{}))}});
+    EXPECT_TRUE(api.LotCheck(QStringLiteral("BC-9"), QStringLiteral("host-3")).ok);
+    EXPECT_EQ(api.PlannedSerial(), "A2") << "no PSNInfo leaves the planned serial";
+
+    Routes({{"INTERFACE_LOTCHECK", MesJson(QJsonObject{{"resultcode", "0"}, {"msg", "条码未投产"}})},
+            {"INTERFACE_LOTMOVE", QJsonObject{{"raw", "Error"}}}});
+    check = api.LotCheck(QStringLiteral("BC-9"), QStringLiteral("host-3"));
+    EXPECT_FALSE(check.ok);
+    EXPECT_EQ(check.message, "条码未投产");
+    EXPECT_TRUE(check.clearBusy);
+    const MesOutcome moveFailed = api.LotMove("1", "OK;", QStringLiteral("BC-9"), QStringLiteral("host-3"));
+    EXPECT_FALSE(moveFailed.ok);
+    EXPECT_EQ(moveFailed.text, MesHttpApi::kTextMoveFormat);
+
+    Routes({});
+    const MesOutcome move = api.LotMove("1", "W1;V1;", QStringLiteral("BC-9"), QStringLiteral("host-3"));
+    EXPECT_TRUE(move.ok);
+    EXPECT_EQ(move.kind, MesOutcome::Passed);
+    const QByteArray stamp = "1765000000123";
+    EXPECT_EQ(s_server->Requests().last()["body"].toString(),
+              "{\"data\":{\"IsMo\":\"1\",\"OperationID\":\"ST01\",\"OrgId\":\"\",\"PrimaryLotType\":\"\","
+              "\"PrimaryScan\":\"BC-9\",\"SecondaryLotType\":\"\",\"SecondaryScan\":\"\",\"SoMoNo\":\"\","
+              "\"SoMoType\":\"\",\"TestMessageText\":\"\",\"TestResult\":\"1\",\"TestValue\":\"W1;V1;\","
+              "\"UserId\":\"\",\"WorkUnit\":\"host-3\",\"businessMode\":\"\",\"businessStep\":\"\","
+              "\"funcName\":\"INTERFACE_LOTMOVE\",\"sign\":\"" +
+                  Sign(stamp) + "\",\"timestemp\":\"" + stamp + "\",\"userCode\":\"869\"}}\n");
+}
+
+TEST(MesSign, StampAndDigest)
+{
+    MesHttpApi api({});
+    EXPECT_FALSE(api.IsConfigured());
+    olvy::setClockForTests([] { return QDateTime::fromMSecsSinceEpoch(42, Qt::UTC); });
+    EXPECT_EQ(api.MakeTimeStamp(), "42");
+    EXPECT_EQ(api.SignRequest("42"), api.SignRequest("42")) << "the same millisecond signs alike";
+    olvy::setClockForTests({});
+    const QByteArray sign = api.SignRequest(api.MakeTimeStamp());
+    EXPECT_EQ(sign.size(), 32);
+    EXPECT_EQ(sign, sign.toLower());
+    EXPECT_NE(sign, api.SignRequest("43"));
+}
