@@ -17,6 +17,7 @@ PACKAGES=(
   xvfb xauth
   fonts-wqy-microhei qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev libfreexl-dev
+  libtelnet-dev # telnet sessions: the repeater's reboot fallback, the program loader
   python3-openpyxl python3-xlsxwriter python3-xlwt xlsx2csv poppler-utils
 )
 
