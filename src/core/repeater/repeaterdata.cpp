@@ -4,6 +4,7 @@
 #include "core/config/inilib.h"
 #include "core/config/moduleswitches.h"
 #include "core/model/modelcatalog.h"
+#include "core/repeater/repeaterkeys.h"
 
 #include <algorithm>
 #include <memory>
@@ -82,8 +83,26 @@ void RepeaterData::InsertModelSection() const
 
 void RepeaterData::FillDefaults() const
 {
-    // Minimal for now: the settings sections and their defaults arrive with the repeater
-    // configuration pages. A loaded document keeps every key it holds.
+    if (g_pRepeaterIni == nullptr)
+        return;
+    InsertModelSection();
+    // The default channels depend on the band: the document's own, when it names one.
+    REPEATER_MODEL_INFO model;
+    if (ReadModelInfo(&model, QStringLiteral(" ")) && model.freqmin > 0 && model.freqmax > model.freqmin) {
+        g_dMinRxFreq = model.freqmin / 1000000.0;
+        g_dMaxRxFreq = model.freqmax / 1000000.0;
+    }
+    bool channelsLoaded = false;
+    for (const RepeaterKey& k : RepeaterKeys()) {
+        if (k.fallback == nullptr)
+            continue;
+        if (!channelsLoaded && QStringView(k.section) == u"SECTION_FAN") {
+            LoadChannels();
+            channelsLoaded = true;
+        }
+        const QString value = QString::fromLatin1(k.fallback);
+        IniSetDefault(g_pRepeaterIni, k.section, k.key, &value, INI_TYPE_STRING);
+    }
 }
 
 void RepeaterData::ReloadDocument(const QString& fileName) const
@@ -92,8 +111,6 @@ void RepeaterData::ReloadDocument(const QString& fileName) const
     g_pRepeaterIni = IniLoadFile(fileName);
     InsertModelSection();
     FillDefaults();
-    // The table mirrors the document as it stands; nothing is written on loading.
-    ReadAllChannels();
 }
 
 bool RepeaterData::ApplyModelInfo() const
