@@ -1,9 +1,10 @@
 #include "core/repeater/repeatercsv.h"
 
-#include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/config/langtexts.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
@@ -266,7 +267,7 @@ QByteArray RepeaterCsvBytes()
     QString version = QString::fromUtf16(PROGRAM_VERSION_TEXT);
     if (version.startsWith(u'V'))
         version.remove(0, 1);
-    text += Row({theUf.LoadLangString(90055), QString::fromUtf16(info.model), Mhz(info.freqmin),
+    text += Row({olvy::langString(90055), QString::fromUtf16(info.model), Mhz(info.freqmin),
                  Mhz(info.freqmax), QString::number(info.freqno), version}) +
             crlf + crlf;
 

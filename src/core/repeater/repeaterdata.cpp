@@ -81,7 +81,7 @@ void RepeaterData::InsertModelSection() const
     IniInsertSectionFirst(g_pRepeaterIni, kModelSection);
 }
 
-void RepeaterData::FillDefaults() const
+void RepeaterData::FillDefaults(bool loadChannels) const
 {
     if (g_pRepeaterIni == nullptr)
         return;
@@ -97,7 +97,8 @@ void RepeaterData::FillDefaults() const
         if (k.fallback == nullptr)
             continue;
         if (!channelsLoaded && QStringView(k.section) == u"SECTION_FAN") {
-            LoadChannels();
+            if (loadChannels)
+                LoadChannels();
             channelsLoaded = true;
         }
         const QString value = QString::fromLatin1(k.fallback);
@@ -110,7 +111,14 @@ void RepeaterData::ReloadDocument(const QString& fileName) const
     IniDelete(g_pRepeaterIni);
     g_pRepeaterIni = IniLoadFile(fileName);
     InsertModelSection();
-    FillDefaults();
+    // The frame takes the model (and so the band) from the document after this: default
+    // channels would be made for the band of the document before.
+    // Defaults added on loading are no change of the user's.
+    const int32_t modified = g_pRepeaterIni ? g_pRepeaterIni->bModified : 0;
+    FillDefaults(false);
+    if (g_pRepeaterIni)
+        g_pRepeaterIni->bModified = modified;
+    ReadAllChannels();
 }
 
 bool RepeaterData::ApplyModelInfo() const

@@ -73,8 +73,9 @@ public:
     bool WriteModelInfo(const REPEATER_MODEL_INFO* info) const;
     // An empty SECTION_MODEL at the head of the document unless it is the first section already.
     void InsertModelSection() const;
-    // Adds every missing key of the document with its default value.
-    void FillDefaults() const;
+    // Adds every missing key of the document with its default value; the channel table is loaded
+    // (gaps closed, or the band's default channels installed) on the way unless told not to.
+    void FillDefaults(bool loadChannels = true) const;
 
     // Replaces the current document by the file (an empty document for an empty name or a
     // missing file), then the model section and the defaults.

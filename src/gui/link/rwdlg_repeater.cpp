@@ -7,7 +7,7 @@
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
-#include "core/repeater/repeaterlink.h"
+#include "core/link/repeaterlink.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe_net.h"
 #include "gui/link/rwdlg.h"

@@ -37,6 +37,7 @@ TEST(TelnetClient, AnswersNegotiationAsAPlainTerminalAndPassesTextThrough)
         received = LoopbackServer::readFor(fd, 2000, "oot\n");
         LoopbackServer::sendText(fd, "Password: ");
         received += LoopbackServer::readFor(fd, 2000, "x\n");
+        LoopbackServer::sendText(fd, "done");
     });
     TelnetClient client;
     ASSERT_TRUE(client.Connect(kLocal, server.port(), 2000));
@@ -46,6 +47,7 @@ TEST(TelnetClient, AnswersNegotiationAsAPlainTerminalAndPassesTextThrough)
     ASSERT_TRUE(client.Send(QByteArray("r\xFFoot\n")));
     EXPECT_EQ(client.WaitFor({"Password"}, 2000), 0);
     ASSERT_TRUE(client.Send("x\n"));
+    ASSERT_EQ(client.WaitFor({"done"}, 3000), 0); // the peer has read everything
 
     // The peer may echo; terminal type and our own echo are refused; typed text arrives as typed.
     EXPECT_NE(received.find(Cmd(kDo, kEcho)), std::string::npos);

@@ -1,6 +1,6 @@
 #include "core/link/basesock.h"
 #include "core/link/telnetclient.h"
-#include "core/repeater/repeaterlink.h"
+#include "core/link/repeaterlink.h"
 #include "repeaterfixture.h"
 #include "repeatersim.h"
 

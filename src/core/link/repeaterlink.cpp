@@ -1,8 +1,9 @@
-#include "core/repeater/repeaterlink.h"
+#include "core/link/repeaterlink.h"
 
-#include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/link/basesock.h"
 #include "core/link/telnetclient.h"
 #include "core/repeater/repeaterdata.h"
@@ -147,7 +148,7 @@ RepeaterReadParser::Status RepeaterReadParser::Feed(const char* data, int size)
             return body.size() >= m_length + kReadEnd.size() ? fail(2000) : Status::Pending;
         if (end != m_length)
             return fail(2000);
-        m_text = theUf.AnsiToWide(body.first(end).toByteArray());
+        m_text = olvy::gbkToUnicode(body.first(end).toByteArray());
         return m_done = Status::Complete;
     }
     if (body.size() < m_length + kReadEnd.size())
@@ -239,7 +240,7 @@ bool RepeaterRebootNeeded(INI_CFG* current, INI_CFG* read)
 
 QByteArray SnmpAgentText(const QString& community, uint32_t managerAddress)
 {
-    const QByteArray name = theUf.WideToAnsi(community);
+    const QByteArray name = olvy::unicodeToGbk(community);
     QByteArray lines = "com2sec local     localhost       " + name + "\r\n";
     lines +=
         QString::asprintf("com2sec mynetwork %u.%u.%u.%u   ", managerAddress >> 24,
@@ -269,7 +270,7 @@ bool ParseRepeaterInfo(const QByteArray& answer, QString fields[7])
     const qsizetype at = answer.indexOf(kInfo);
     if (at < 0)
         return false;
-    const QString text = theUf.AnsiToWide(answer.mid(at + kInfo.size())).left(255);
+    const QString text = olvy::gbkToUnicode(answer.mid(at + kInfo.size())).left(255);
     QStringList parts = text.split(u',');
     parts.removeLast(); // text after the last comma is no field
     for (int i = 0; i < 7; ++i)
@@ -354,12 +355,12 @@ RepeaterResult RepeaterLink::Read(int mode, QString* text)
                         continue;
                     }
                     m_password = password = *typed;
-                    bytes += "[" + theUf.WideToAnsi(password) + "]";
+                    bytes += "[" + olvy::unicodeToGbk(password) + "]";
                 } else {
                     uint8_t enable = 0;
                     g_RepeaterData.GetRwPassword(&enable, &password);
                     if (enable != 0 && RepeaterPasswordAllowed(password))
-                        bytes += "[" + theUf.WideToAnsi(password) + "]";
+                        bytes += "[" + olvy::unicodeToGbk(password) + "]";
                 }
             }
             if (!sendText(bytes)) {
@@ -458,7 +459,7 @@ RepeaterResult RepeaterLink::sendDocument(const QString& text)
     const QByteArray body = RepeaterWireBody(text);
     QByteArray header = kWriteBegin;
     if (m_needPassword)
-        header += "[" + theUf.WideToAnsi(m_password) + "]";
+        header += "[" + olvy::unicodeToGbk(m_password) + "]";
     header += QString::asprintf(",%08x,%04x\r\n", unsigned(body.size()), unsigned(RepeaterChecksum(body)))
                   .toLatin1();
 
@@ -607,7 +608,7 @@ RepeaterResult RepeaterLink::Reboot(const QString& rootPassword, uint16_t telnet
     QByteArray seen;
     const int prompt = telnet.WaitFor({"Password", "#"}, 2800, &seen);
     if (prompt == 0) {
-        if (!telnet.Send(theUf.WideToAnsi(rootPassword) + "\n"))
+        if (!telnet.Send(olvy::unicodeToGbk(rootPassword) + "\n"))
             return result;
         // A new login prompt means the password was refused: no use waiting for the shell.
         if (telnet.WaitFor({"#", "login:"}, 1800 + 2 * 2800) != 0)
