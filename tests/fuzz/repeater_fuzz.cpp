@@ -8,7 +8,7 @@
 #include "core/config/inilib.h"
 #include "core/repeater/repeatercsv.h"
 #include "core/repeater/repeaterdata.h"
-#include "core/repeater/repeaterlink.h"
+#include "core/link/repeaterlink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

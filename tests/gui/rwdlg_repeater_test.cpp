@@ -4,7 +4,7 @@
 #include "core/config/inilib.h"
 #include "core/link/basesock.h"
 #include "core/repeater/repeaterdata.h"
-#include "core/repeater/repeaterlink.h"
+#include "core/link/repeaterlink.h"
 #include "gui/link/rwdlg.h"
 #include "langfixture.h"
 #include "repeatersim.h"
