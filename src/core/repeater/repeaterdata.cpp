@@ -4,6 +4,7 @@
 #include "core/config/inilib.h"
 #include "core/config/moduleswitches.h"
 #include "core/model/modelcatalog.h"
+#include "core/repeater/repeaterkeys.h"
 
 #include <algorithm>
 #include <memory>
@@ -80,10 +81,29 @@ void RepeaterData::InsertModelSection() const
     IniInsertSectionFirst(g_pRepeaterIni, kModelSection);
 }
 
-void RepeaterData::FillDefaults() const
+void RepeaterData::FillDefaults(bool loadChannels) const
 {
-    // Minimal for now: the settings sections and their defaults arrive with the repeater
-    // configuration pages. A loaded document keeps every key it holds.
+    if (g_pRepeaterIni == nullptr)
+        return;
+    InsertModelSection();
+    // The default channels depend on the band: the document's own, when it names one.
+    REPEATER_MODEL_INFO model;
+    if (ReadModelInfo(&model, QStringLiteral(" ")) && model.freqmin > 0 && model.freqmax > model.freqmin) {
+        g_dMinRxFreq = model.freqmin / 1000000.0;
+        g_dMaxRxFreq = model.freqmax / 1000000.0;
+    }
+    bool channelsLoaded = false;
+    for (const RepeaterKey& k : RepeaterKeys()) {
+        if (k.fallback == nullptr)
+            continue;
+        if (!channelsLoaded && QStringView(k.section) == u"SECTION_FAN") {
+            if (loadChannels)
+                LoadChannels();
+            channelsLoaded = true;
+        }
+        const QString value = QString::fromLatin1(k.fallback);
+        IniSetDefault(g_pRepeaterIni, k.section, k.key, &value, INI_TYPE_STRING);
+    }
 }
 
 void RepeaterData::ReloadDocument(const QString& fileName) const
@@ -91,8 +111,13 @@ void RepeaterData::ReloadDocument(const QString& fileName) const
     IniDelete(g_pRepeaterIni);
     g_pRepeaterIni = IniLoadFile(fileName);
     InsertModelSection();
-    FillDefaults();
-    // The table mirrors the document as it stands; nothing is written on loading.
+    // The frame takes the model (and so the band) from the document after this: default
+    // channels would be made for the band of the document before.
+    // Defaults added on loading are no change of the user's.
+    const int32_t modified = g_pRepeaterIni ? g_pRepeaterIni->bModified : 0;
+    FillDefaults(false);
+    if (g_pRepeaterIni)
+        g_pRepeaterIni->bModified = modified;
     ReadAllChannels();
 }
 

@@ -4,6 +4,7 @@
 // mirrors the channel sections.
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 // The six values of the document's SECTION_MODEL.
@@ -17,6 +18,8 @@ struct REPEATER_MODEL_INFO {
 };
 
 constexpr int kRepeaterChannelSlots = 64;
+constexpr int kRepeaterHangTimes = 6;
+constexpr int kRepeaterDeviceTexts = 7;
 
 // One repeater channel; each field is stored under the key of its name in SECTION_CHN<n>.
 struct REPEATER_CHANNEL_INFO {
@@ -70,8 +73,9 @@ public:
     bool WriteModelInfo(const REPEATER_MODEL_INFO* info) const;
     // An empty SECTION_MODEL at the head of the document unless it is the first section already.
     void InsertModelSection() const;
-    // Adds every missing key of the document with its default value.
-    void FillDefaults() const;
+    // Adds every missing key of the document with its default value; the channel table is loaded
+    // (gaps closed, or the band's default channels installed) on the way unless told not to.
+    void FillDefaults(bool loadChannels = true) const;
 
     // Replaces the current document by the file (an empty document for an empty name or a
     // missing file), then the model section and the defaults.
@@ -81,6 +85,29 @@ public:
     bool ApplyModelInfo() const;
     // The model state as the document's model section.
     bool StoreModelInfo() const;
+
+    // ---- settings ----
+    // The stored text of a key; empty when it or the document is missing.
+    QString Text(QStringView section, QStringView key) const;
+    // True when found; *text untouched otherwise.
+    bool GetSerialNumber(QString* text) const;
+    // Cut to 63 characters.
+    bool SetSerialNumber(const QString& text) const;
+    int GetWorkMode() const;
+    bool SetWorkMode(int mode) const;
+    // group, private, emergency, hang, analog, sit. A null destination skips its key; true when
+    // every requested key exists.
+    bool GetHangTimes(int32_t* times[kRepeaterHangTimes]) const;
+    // A value above 15000 is skipped and its key keeps its value; true when every written key was.
+    bool SetHangTimes(const int32_t times[kRepeaterHangTimes]) const;
+    // info_sn .. info_mac; true when every one exists and is not empty.
+    bool GetDeviceInfo(QString texts[kRepeaterDeviceTexts]) const;
+    // An empty text becomes "Unknown", in the caller's array too.
+    bool SetDeviceInfo(QString texts[kRepeaterDeviceTexts]) const;
+    void SetProgrammingInfo(const QString& time, const QString& version) const;
+    // A non-empty password sets the flag whatever the stored flag says.
+    void GetRwPassword(uint8_t* enable, QString* password) const;
+    bool SetRwPassword(uint8_t enable, const QString& password) const;
 
     // ---- channels: every change rewrites the slot's section at once ----
     // Slot n; null outside 0..63. An empty slot is first prepared from the channel template with

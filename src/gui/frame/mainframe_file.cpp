@@ -11,6 +11,7 @@
 #include "core/exchange/csvtable.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
+#include "core/repeater/repeatercsv.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
@@ -304,7 +305,16 @@ void CMainFrame::OnImportCsv()
         return;
     OnWindowCloseAll();
     if (isRepeater()) {
-        RunPlaceholder(QStringLiteral("CRepeaterCsv::Import"));
+        WaitCursor wait;
+        // The file is checked whole before the document changes: a refused file changes nothing.
+        const RepeaterCsvStatus status = ImportRepeaterCsv(path);
+        if (status != RepeaterCsvStatus::Imported) {
+            theUi.ShowMessage(RepeaterCsvStatusText(status));
+            return;
+        }
+        g_bModified = 1;
+        RebuildTreeAndMenu();
+        OnSetText();
         return;
     }
     if (!g_pMachineData)
@@ -326,16 +336,18 @@ void CMainFrame::OnExportCsv()
     const QString path = PickFile(true, QStringLiteral("csv"), 241, 257);
     if (path.isEmpty())
         return;
-    if (isRepeater()) {
-        RunPlaceholder(QStringLiteral("CRepeaterCsv::Export"));
-        return;
-    }
-    if (!g_pMachineData)
-        return;
     // A value being typed, and the open page's edits, go into the file.
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
     WriteBackActivePage();
+    if (isRepeater()) {
+        WaitCursor wait;
+        if (!ExportRepeaterCsv(path))
+            theUi.ShowMessage(214);
+        return;
+    }
+    if (!g_pMachineData)
+        return;
     WaitCursor wait;
     // Written beside the target and renamed over it: a failed export leaves the old file.
     if (!olvy::writeFileAtomically(path, CsvExchangeWriter(*g_pMachineData).ExportBytes()))

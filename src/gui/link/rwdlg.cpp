@@ -236,6 +236,7 @@ void CRWDlg::BuildControls()
     });
     connect(m_usb, &QPushButton::clicked, this, &CRWDlg::OnUsbTransfer);
     connect(m_network, &QPushButton::clicked, this, &CRWDlg::OnNetworkTransfer);
+    connect(m_repeater, &QPushButton::clicked, this, &CRWDlg::OnRepeaterTransfer);
     connect(m_assistant, &QPushButton::clicked, this, &CRWDlg::OnAssistant);
     connect(m_exit, &QPushButton::clicked, this, &CRWDlg::OnExit);
 }
@@ -262,9 +263,14 @@ void CRWDlg::AppendLog(const QString& line)
 
 bool CRWDlg::Ask(int number)
 {
+    return AskText(text(number));
+}
+
+bool CRWDlg::AskText(const QString& question)
+{
     if (questionHook())
-        return questionHook()(text(number));
-    return QMessageBox::question(this, windowTitle(), text(number), QMessageBox::Yes | QMessageBox::No) ==
+        return questionHook()(question);
+    return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 

@@ -23,6 +23,7 @@ class QThread;
 class QTimer;
 class BaseSock;
 class CMachineData;
+struct RepeaterResult;
 
 class CRWDlg : public QDialog {
     Q_OBJECT
@@ -70,6 +71,9 @@ public:
     // Tests give their own link and waits; by default the main frame's link and the radio's times.
     void SetNetSock(BaseSock* sock) { m_netSock = sock; }
     void SetNetTimingForTests(const NetworkTransfer::Timing& timing) { m_netTiming = timing; }
+    // Button 1482: the repeater's configuration read or written over the main frame's link
+    // (rwdlg_repeater.cpp).
+    void OnRepeaterTransfer();
     // Button 3853: the AT-command assistant, modal.
     void OnAssistant();
     // Button 1088: stops a running transfer, else closes the dialog.
@@ -95,6 +99,8 @@ private:
     void RestoreIdle();
     uint32_t RadioIdShown() const; // unsigned: ten-digit trunking IDs reach past 2^31
     bool Ask(int text);
+    bool AskText(const QString& question);
+    void FinishRepeater(const RepeaterResult& result, const RepeaterResult& reboot, bool rebootAsked);
     bool AskPassword(int attempt, std::u16string& typed);
 
     template <typename R, typename F> R OnUiThread(F f, R whenClosing);

@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,7 +28,6 @@ std::string Cmd(char verb, char option)
 TEST(TelnetClient, AnswersNegotiationAsAPlainTerminalAndPassesTextThrough)
 {
     std::string received;
-    std::atomic<bool> done{false};
     LoopbackServer server([&](LoopbackServer&, int fd) {
         // Negotiation mixed into the text, split across sends, and a doubled 0xFF in the text.
         LoopbackServer::sendText(fd, Cmd(kWill, kEcho) + Cmd(kDo, kTtype) + "log");
@@ -39,7 +37,7 @@ TEST(TelnetClient, AnswersNegotiationAsAPlainTerminalAndPassesTextThrough)
         received = LoopbackServer::readFor(fd, 2000, "oot\n");
         LoopbackServer::sendText(fd, "Password: ");
         received += LoopbackServer::readFor(fd, 2000, "x\n");
-        done = true;
+        LoopbackServer::sendText(fd, "done");
     });
     TelnetClient client;
     ASSERT_TRUE(client.Connect(kLocal, server.port(), 2000));
@@ -49,10 +47,7 @@ TEST(TelnetClient, AnswersNegotiationAsAPlainTerminalAndPassesTextThrough)
     ASSERT_TRUE(client.Send(QByteArray("r\xFFoot\n")));
     EXPECT_EQ(client.WaitFor({"Password"}, 2000), 0);
     ASSERT_TRUE(client.Send("x\n"));
-    // The peer's thread holds what it read until its script ends.
-    for (int i = 0; i < 300 && !done; ++i)
-        QThread::msleep(10);
-    ASSERT_TRUE(done);
+    ASSERT_EQ(client.WaitFor({"done"}, 3000), 0); // the peer has read everything
 
     // The peer may echo; terminal type and our own echo are refused; typed text arrives as typed.
     EXPECT_NE(received.find(Cmd(kDo, kEcho)), std::string::npos);

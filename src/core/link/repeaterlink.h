@@ -1,0 +1,124 @@
+#pragma once
+// The repeater's configuration link: reading and writing its configuration document over the
+// frame's TCP link, the device-information query, the model check, the reboot request with its
+// telnet fallback, and the pure pieces of these exchanges (the read parser, the wire body, the
+// SNMP agent text, the reboot rule). No widgets: the caller supplies the password prompt and the
+// progress steps, and shows the message a result names.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class BaseSock;
+struct INI_CFG;
+
+// Parses what the repeater sends after a read request, piece by piece. The text is complete only
+// with the declared length, the end keyword right after it and, for UTF-16, the checksum.
+class RepeaterReadParser {
+public:
+    enum class Status { Pending, Complete, PasswordNeeded, PasswordWrong, Failed };
+    // Reports an answer code before the header; the caller then asks again (and Reset()s).
+    Status Feed(const char* data, int size);
+    void Reset() { *this = RepeaterReadParser(); }
+    bool HeaderSeen() const { return m_length >= 0; }
+    // After Failed: 0 for a plain failure, 2000 for a bad length, 2002 for a bad checksum.
+    int FailCode() const { return m_failCode; }
+    const QString& Text() const { return m_text; }
+    bool Utf16() const { return m_utf16; }
+
+    // A declared length beyond this is refused like a length of 0.
+    static constexpr qint64 kMaxLength = 8 * 1024 * 1024;
+
+private:
+    Status fail(int code);
+    QByteArray m_buffer;
+    qint64 m_length = -1;
+    int m_checksum = 0;
+    qsizetype m_bodyStart = 0;
+    bool m_utf16 = false;
+    int m_failCode = 0;
+    QString m_text;
+    Status m_done = Status::Pending;
+};
+
+// FF FE and the text as UTF-16LE.
+QByteArray RepeaterWireBody(const QString& text);
+// XOR of every byte.
+uint8_t RepeaterChecksum(const QByteArray& bytes);
+// A password fit to travel between brackets: at most 32 characters, none of "]", ",", CR, LF.
+bool RepeaterPasswordAllowed(const QString& password);
+// True when a key that needs a reboot differs between the documents (a missing key reads empty).
+bool RepeaterRebootNeeded(INI_CFG* current, INI_CFG* read);
+// "SNMP_OAM_TO_CHCU:" header, community lines and the shipped access block (snmpaccess.txt in
+// the program's folder).
+QByteArray SnmpAgentText(const QString& community, uint32_t managerAddress);
+QByteArray RepeaterProgramTimeLine(const QDateTime& time);
+// The seven device texts of an information answer; false when it is none.
+bool ParseRepeaterInfo(const QByteArray& answer, QString fields[7]);
+// The text's model section names the program's current model.
+bool RepeaterModelFits(const QString& text);
+
+// One transfer's outcome: the message to show is text `message` (0: none), with ":" and `code`
+// appended when code >= 0.
+struct RepeaterResult {
+    bool ok = false;
+    int message = 0;
+    int code = -1;
+    // A keyed repeater text to show (then the numbered one, when there is one); null: none.
+    const char* keyed = nullptr;
+    bool cancelled = false;
+    bool rebootNeeded = false;
+};
+
+class RepeaterLink {
+public:
+    struct Hooks {
+        // The typed password, or nothing when the user cancelled; caption is a text number.
+        std::function<std::optional<QString>(int caption)> askPassword;
+        // One step of the progress bar.
+        std::function<void()> step;
+    };
+    RepeaterLink(BaseSock& sock, Hooks hooks);
+
+    // Mode 1 asks the user for a password when the repeater wants one; mode 2 uses the
+    // document's read/write password.
+    RepeaterResult Read(int mode, QString* text);
+    // The whole write: read the repeater's present document, check its model, ask for its
+    // device information, then send a stamped copy of the current document, read it back and send
+    // the SNMP block and the time line. The current document takes the stamps only on success.
+    RepeaterResult Write(const QDateTime& time, const QString& version, bool superMode, bool northAmerica);
+    // A read whose model is checked unless superMode; the caller replaces the document with it.
+    RepeaterResult ReadChecked(bool superMode, QString* text);
+    // The device information into the current document; false when the repeater gave none.
+    bool RequestInfo();
+    // Replaces the current document by the text (no file name) and fills its defaults.
+    static void ReplaceDocument(const QString& text);
+    // The current document as the text that is sent, without its byte-order mark.
+    static QString DocumentText(const INI_CFG* cfg);
+    // Over the link, else over telnet to the link's host with the root password.
+    RepeaterResult Reboot(const QString& rootPassword, uint16_t telnetPort = 23, int telnetAttempts = 10);
+
+    void ClearPasswordState()
+    {
+        m_needPassword = false;
+        m_cancelled = false;
+    }
+    bool Cancelled() const { return m_cancelled; }
+    // How long each body piece of a write waits for the repeater (100 ms; tests shorten it).
+    void SetPieceWaitMs(int ms) { m_pieceWaitMs = ms; }
+
+private:
+    bool fetchInfo(QString fields[7]);
+    bool sendText(const QByteArray& bytes);
+    RepeaterResult sendDocument(const QString& text);
+
+    BaseSock& m_sock;
+    Hooks m_hooks;
+    bool m_needPassword = false;
+    bool m_cancelled = false;
+    QString m_password; // typed during the read that preceded a write
+    int m_pieceWaitMs = 100;
+};

@@ -1,0 +1,361 @@
+#include "core/repeater/repeatercsv.h"
+
+#include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
+#include "core/config/globals.h"
+#include "core/config/inilib.h"
+#include "core/config/langfile.h"
+#include "core/config/langtexts.h"
+#include "core/model/machinedata.h"
+#include "core/repeater/repeaterdata.h"
+
+#include <QFile>
+#include <QStringList>
+#include <arpa/inet.h>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kNet[] = u"SECTION_NETSET";
+constexpr int kChannelColumns = 18;
+constexpr int kChannelColumnsNeeded = 13;
+
+const char* const kNetKeys[8] = {"use_dhcp",      "local_ip",  "mask_ip",     "gateway_ip",
+                                 "use_as_server", "server_ip", "server_port", "local_port"};
+// Columns of a channel row after the name, in the file's order.
+const char* const kChannelKeys[kChannelColumns] = {"chn_name",
+                                                   "type",
+                                                   "send_freq",
+                                                   "recv_freq",
+                                                   "pow_level",
+                                                   "band_width",
+                                                   "cc",
+                                                   "css_type_tx",
+                                                   "cdcss_code_tx",
+                                                   "ctcss_freq_tx",
+                                                   "css_type_rx",
+                                                   "cdcss_code_rx",
+                                                   "ctcss_freq_rx",
+                                                   "ctc_dcs_type_rx",
+                                                   "rxcss_group_id",
+                                                   "digital_encrypt_key_id_1",
+                                                   "digital_encrypt_key_id_2",
+                                                   "txcss_mode"};
+
+QString T(const char* key)
+{
+    return GetLangTextBuffer(key);
+}
+
+// A stored value as a cell: empty or missing reads 0; separators would break the row.
+QString Cell(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("0");
+    QString cell = text;
+    for (QChar& c : cell)
+        if (c == u',' || c == u'\r' || c == u'\n')
+            c = u' ';
+    return cell;
+}
+
+QString StoredCell(const QString& section, const char* key)
+{
+    return Cell(g_RepeaterData.Text(section, QString::fromLatin1(key)));
+}
+
+// Leading-digit conversion, as atoi: text that does not start with a number is 0.
+int64_t LeadingNumber(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && value < (int64_t(1) << 40); ++i)
+        value = value * 10 + (text[i].unicode() - u'0');
+    return negative ? -value : value;
+}
+
+std::optional<uint32_t> Address(const QString& text)
+{
+    in_addr address{};
+    if (::inet_pton(AF_INET, text.trimmed().toLatin1().constData(), &address) != 1)
+        return std::nullopt;
+    return ntohl(address.s_addr);
+}
+
+QStringList Pieces(QStringView text)
+{
+    QStringList pieces;
+    QString piece;
+    for (QChar c : text) {
+        if (c == u',' || c == u'\r' || c == u'\n') {
+            if (!piece.isEmpty())
+                pieces << piece;
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.isEmpty())
+        pieces << piece;
+    return pieces;
+}
+
+// Everything an import would change, checked before anything is applied.
+struct Plan {
+    std::optional<REPEATER_MODEL_INFO> model;
+    QString serial;
+    int workMode = 0;
+    std::array<int32_t, kRepeaterHangTimes> hangTimes{};
+    int32_t useDhcp = 0, useAsServer = 0, serverPort = 0, localPort = 0;
+    uint32_t localIp = 0, mask = 0, gateway = 0, serverIp = 0;
+    std::vector<REPEATER_CHANNEL_INFO> channels;
+};
+
+bool ParseChannel(const QStringList& values, REPEATER_CHANNEL_INFO* c)
+{
+    std::array<int64_t, kChannelColumns> v{};
+    for (int i = 1; i < kChannelColumns && i < values.size(); ++i)
+        v[size_t(i)] = LeadingNumber(values[i]);
+    if (v[1] < 1 || v[1] > 3)
+        return false;
+    *c = REPEATER_CHANNEL_INFO();
+    c->SetName(values[0].left(63));
+    c->type = uint8_t(v[1]);
+    c->send_freq = uint32_t(v[2]);
+    c->recv_freq = uint32_t(v[3]);
+    c->pow_level = uint8_t(v[4]);
+    c->band_width = uint8_t(v[5]);
+    c->cc = uint8_t(v[6]);
+    c->css_type_tx = uint8_t(v[7]);
+    c->cdcss_code_tx = uint16_t(v[8]);
+    c->ctcss_freq_tx = uint16_t(v[9]);
+    c->css_type_rx = uint8_t(v[10]);
+    c->cdcss_code_rx = uint16_t(v[11]);
+    c->ctcss_freq_rx = uint16_t(v[12]);
+    c->ctc_dcs_type_rx = uint8_t(v[13]);
+    c->rxcss_group_id = uint8_t(v[14]);
+    c->digital_encrypt_key_id_1 = uint8_t(v[15]);
+    c->digital_encrypt_key_id_2 = uint8_t(v[16]);
+    c->txcss_mode = uint8_t(v[17]);
+    return true;
+}
+
+RepeaterCsvStatus ParsePlan(const QString& text, Plan* plan)
+{
+    const qsizetype firstEnd = text.indexOf(u'\n');
+    const QStringList model = Pieces(QStringView(text).left(firstEnd < 0 ? text.size() : firstEnd));
+    if (model.size() >= 6) {
+        if (model[1] != u"TOVELA_REPEATER" && model[1] != RepeaterModelName())
+            return RepeaterCsvStatus::OtherModel;
+        REPEATER_MODEL_INFO info;
+        g_RepeaterData.ReadModelInfo(&info, QStringLiteral(" "));
+        std::fill(std::begin(info.model), std::end(info.model), u'\0');
+        const QString name = model[1].left(31);
+        std::copy_n(name.utf16(), name.size(), info.model);
+        info.freqmin = uint32_t(LeadingNumber(model[2]) * 1000000);
+        info.freqmax = uint32_t(LeadingNumber(model[3]) * 1000000);
+        info.freqno = int32_t(LeadingNumber(model[4]));
+        plan->model = info;
+    }
+    const qsizetype from = std::max<qsizetype>(firstEnd, 0);
+
+    auto block = [&](const QString& begin, const QString& end, qsizetype after, qsizetype* next) {
+        const qsizetype b = text.indexOf(begin, after);
+        const qsizetype e = b < 0 ? -1 : text.indexOf(end, b + begin.size());
+        if (e < 0)
+            return QStringList();
+        *next = e + end.size();
+        return Pieces(QStringView(text).mid(b, e - b));
+    };
+    qsizetype at = from;
+    const QStringList common = block(QStringLiteral("COMMON_BEGIN"), QStringLiteral("COMMON_END"), at, &at);
+    if (common.size() < 9)
+        return RepeaterCsvStatus::BadContent;
+    plan->serial = common[1].left(63);
+    plan->workMode = int(LeadingNumber(common[2]));
+    for (int i = 0; i < kRepeaterHangTimes; ++i)
+        plan->hangTimes[size_t(i)] = int32_t(LeadingNumber(common[3 + i]));
+
+    const QStringList net = block(QStringLiteral("NET_BEGIN"), QStringLiteral("NET_END"), at, &at);
+    if (net.size() < 9)
+        return RepeaterCsvStatus::BadContent;
+    const auto localIp = Address(net[2]), mask = Address(net[3]), gateway = Address(net[4]),
+               serverIp = Address(net[6]);
+    if (!localIp || !mask || !gateway || !serverIp)
+        return RepeaterCsvStatus::BadContent;
+    plan->useDhcp = int32_t(LeadingNumber(net[1]));
+    plan->localIp = *localIp;
+    plan->mask = *mask;
+    plan->gateway = *gateway;
+    plan->useAsServer = int32_t(LeadingNumber(net[5]));
+    plan->serverIp = *serverIp;
+    plan->serverPort = int32_t(LeadingNumber(net[7]));
+    plan->localPort = int32_t(LeadingNumber(net[8]));
+
+    const qsizetype channelBegin = text.indexOf(QStringLiteral("CHANNEL_BEGIN"), at);
+    const qsizetype rowsFrom = channelBegin < 0 ? -1 : text.indexOf(u'\n', channelBegin);
+    const qsizetype channelEnd = rowsFrom < 0 ? -1 : text.indexOf(QStringLiteral("CHANNEL_END"), rowsFrom);
+    if (channelEnd < 0)
+        return RepeaterCsvStatus::BadContent;
+    const QStringList lines = text.mid(rowsFrom + 1, channelEnd - rowsFrom - 1).split(u'\n');
+    for (const QString& line : lines) {
+        if (line.size() < 10)
+            continue;
+        const QStringList values = Pieces(line);
+        // The header row (its texts read as kind 0) is passed over whatever its length.
+        if (values.size() >= 2 && LeadingNumber(values[1]) == 0)
+            continue;
+        if (values.size() < kChannelColumnsNeeded)
+            return RepeaterCsvStatus::BadContent;
+        REPEATER_CHANNEL_INFO channel;
+        if (!ParseChannel(values, &channel))
+            return RepeaterCsvStatus::BadContent;
+        if (plan->channels.size() < size_t(kRepeaterChannelSlots))
+            plan->channels.push_back(channel);
+    }
+    return RepeaterCsvStatus::Imported;
+}
+
+void Apply(const Plan& plan)
+{
+    if (plan.model)
+        g_RepeaterData.WriteModelInfo(&*plan.model);
+    for (size_t n = 0; n < plan.channels.size(); ++n)
+        g_RepeaterData.SetChannel(plan.channels[n], int(n));
+    g_RepeaterData.SetSerialNumber(plan.serial);
+    g_RepeaterData.SetWorkMode(plan.workMode);
+    g_RepeaterData.SetHangTimes(plan.hangTimes.data());
+    IniSetValue(g_pRepeaterIni, kNet, u"use_dhcp", &plan.useDhcp, INI_TYPE_UINT);
+    IniSetValue(g_pRepeaterIni, kNet, u"local_ip", &plan.localIp, INI_TYPE_IPV4);
+    IniSetValue(g_pRepeaterIni, kNet, u"mask_ip", &plan.mask, INI_TYPE_IPV4);
+    IniSetValue(g_pRepeaterIni, kNet, u"gateway_ip", &plan.gateway, INI_TYPE_IPV4);
+    IniSetValue(g_pRepeaterIni, kNet, u"use_as_server", &plan.useAsServer, INI_TYPE_UINT);
+    IniSetValue(g_pRepeaterIni, kNet, u"server_ip", &plan.serverIp, INI_TYPE_IPV4);
+    IniSetValue(g_pRepeaterIni, kNet, u"server_port", &plan.serverPort, INI_TYPE_UINT);
+    IniSetValue(g_pRepeaterIni, kNet, u"local_port", &plan.localPort, INI_TYPE_UINT);
+    g_RepeaterData.FillDefaults();
+}
+
+QString Row(const QStringList& cells)
+{
+    QString row;
+    for (const QString& c : cells)
+        row += c + u',';
+    return row;
+}
+
+QString Mhz(uint32_t hz)
+{
+    return QString::asprintf("%3.0f", hz / 1000000.0);
+}
+
+} // namespace
+
+QByteArray RepeaterCsvBytes()
+{
+    REPEATER_MODEL_INFO info;
+    g_RepeaterData.ReadModelInfo(&info, QStringLiteral(" "));
+    const QString crlf = QStringLiteral("\r\n");
+    QString text;
+    QString version = QString::fromUtf16(PROGRAM_VERSION_TEXT);
+    if (version.startsWith(u'V'))
+        version.remove(0, 1);
+    text += Row({olvy::langString(90055), QString::fromUtf16(info.model), Mhz(info.freqmin),
+                 Mhz(info.freqmax), QString::number(info.freqno), version}) +
+            crlf + crlf;
+
+    text += Row({T("genset"), T("softversion"), T("device_id"), T("language"), T("workalone"), T("network"),
+                 T("workmode"), T("type_of_vocoder"), T("type_of_repeater"), T("ghangtime"), T("phangtime"),
+                 T("ehangtime"), T("changtime")}) +
+            crlf;
+    QString serial;
+    g_RepeaterData.GetSerialNumber(&serial);
+    int32_t hang[kRepeaterHangTimes] = {};
+    int32_t* hangOut[kRepeaterHangTimes] = {&hang[0], &hang[1], &hang[2], &hang[3], &hang[4], &hang[5]};
+    g_RepeaterData.GetHangTimes(hangOut);
+    QStringList common{QStringLiteral("COMMON_BEGIN"), Cell(serial),
+                       QString::number(g_RepeaterData.GetWorkMode())};
+    for (int32_t h : hang)
+        common << QString::number(h);
+    text += Row(common) + QStringLiteral("COMMON_END") + crlf + crlf;
+
+    text += Row({T("netset"), T("dhcp"), T("local_ip"), T("mask"), T("gateway"), T("asserver"),
+                 T("server_ip"), T("server_port"), T("local_port")}) +
+            crlf;
+    QStringList net{QStringLiteral("NET_BEGIN")};
+    for (const char* key : kNetKeys)
+        net << StoredCell(QString::fromUtf16(kNet), key);
+    text += Row(net) + QStringLiteral("NET_END") + crlf + crlf;
+
+    text += QStringLiteral("CHANNEL_BEGIN") + crlf;
+    text += Row({T("chn_name"), T("chn_type"), T("send_freq."), T("recv_freq."), T("send_pow."),
+                 T("band_width."), T("color_code."), T("csstypetx."), T("cdcsscodetx."), T("ctcssfreqtx."),
+                 T("csstyperx."), T("cdcsscoderx."), T("ctcssfreqrx.")}) +
+            crlf;
+    const int count = g_RepeaterData.GetChannelCount();
+    for (int n = 0; n < count; ++n) {
+        const QString section = QStringLiteral("SECTION_CHN") + QString::number(n);
+        QStringList row;
+        for (const char* key : kChannelKeys)
+            row << StoredCell(section, key);
+        text += Row(row) + crlf;
+    }
+    text += QStringLiteral("CHANNEL_END") + crlf;
+
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes)
+{
+    if (g_pRepeaterIni == nullptr)
+        return RepeaterCsvStatus::Unreadable;
+    // The first character is taken for the byte-order mark.
+    QString text;
+    if (bytes.size() >= 2)
+        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()) + 1,
+                                  bytes.size() / 2 - 1);
+    Plan plan;
+    const RepeaterCsvStatus status = ParsePlan(text, &plan);
+    if (status == RepeaterCsvStatus::Imported)
+        Apply(plan);
+    return status;
+}
+
+bool ExportRepeaterCsv(const QString& path)
+{
+    return olvy::writeFileAtomically(path, RepeaterCsvBytes());
+}
+
+RepeaterCsvStatus ImportRepeaterCsv(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return RepeaterCsvStatus::Unreadable;
+    // A configuration is a few kilobytes; a huge file is not one.
+    if (file.size() > 4 * 1024 * 1024)
+        return RepeaterCsvStatus::BadContent;
+    return ImportRepeaterCsvBytes(file.readAll());
+}
+
+int RepeaterCsvStatusText(RepeaterCsvStatus status)
+{
+    switch (status) {
+    case RepeaterCsvStatus::OtherModel:
+        return 250;
+    case RepeaterCsvStatus::Unreadable:
+    case RepeaterCsvStatus::BadContent:
+        return 245;
+    case RepeaterCsvStatus::Imported:
+        break;
+    }
+    return 0;
+}

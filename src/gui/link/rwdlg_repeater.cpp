@@ -1,0 +1,149 @@
+// The read/write dialog's transfer of the repeater's configuration document.
+#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/config/langtexts.h"
+#include "core/config/moduleswitches.h"
+#include "core/link/basesock.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
+#include "core/repeater/repeaterdata.h"
+#include "core/link/repeaterlink.h"
+#include "gui/app/ufui.h"
+#include "gui/frame/mainframe_net.h"
+#include "gui/link/rwdlg.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+struct RepeaterOutcome {
+    RepeaterResult result;
+    RepeaterResult reboot;
+    bool rebootAsked = false;
+    QString text; // what was read
+};
+
+QString ResultText(const RepeaterResult& r)
+{
+    QString text = r.message != 0 ? theUf.LoadLangString(r.message) : QString();
+    if (r.message != 0 && r.code >= 0)
+        text += QStringLiteral(":%1").arg(r.code);
+    return text;
+}
+
+} // namespace
+
+void CRWDlg::OnRepeaterTransfer()
+{
+    if (m_thread || !IsRepeaterModel(g_strModelName))
+        return;
+    BaseSock* sock = m_netSock ? m_netSock : FrameNetSock();
+    if (!sock || !sock->IsConnected()) {
+        theUi.ShowMessage(GetLangTextBuffer("checkcon"));
+        return;
+    }
+    m_log->clear();
+    m_repeater->setEnabled(false);
+    m_readSuccess = false;
+    m_progress->setRange(0, m_writeMode ? 35 : 20);
+    m_progress->setValue(0);
+
+    // Every exchange waits on the repeater for seconds: the link work runs on a worker, the
+    // prompts, the progress bar and the document's replacement here.
+    auto onUi = [this](auto f, auto whenClosing) {
+        using R = decltype(whenClosing);
+        R answer = whenClosing;
+        if (m_closing)
+            return answer;
+        QMetaObject::invokeMethod(
+            this, [&] { answer = m_closing ? whenClosing : f(); }, Qt::BlockingQueuedConnection);
+        return answer;
+    };
+    QPointer<CRWDlg> self(this);
+    RepeaterLink::Hooks hooks;
+    hooks.askPassword = [this, onUi](int caption) -> std::optional<QString> {
+        return onUi(
+            [&]() -> std::optional<QString> {
+                std::u16string typed;
+                if (!AskPassword(caption == 1109 ? 0 : 1, typed))
+                    return std::nullopt;
+                return QString::fromStdU16String(typed);
+            },
+            std::optional<QString>());
+    };
+    hooks.step = [self] {
+        QMetaObject::invokeMethod(self, [self] {
+            if (self && self->m_progress->value() < self->m_progress->maximum())
+                self->m_progress->setValue(self->m_progress->value() + 1);
+        });
+    };
+
+    const bool write = m_writeMode;
+    const bool superMode = olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/supermode.txt"));
+    const bool northAmerica = olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/NAmerica.txt"));
+    const QString version = QString::fromUtf16(PROGRAM_VERSION_TEXT);
+    // The shell's root password is a setting, never shown or logged.
+    const QString rootPassword =
+        theUf.GetIniString(QStringLiteral("REPEATER"), QStringLiteral("root_password"));
+    auto outcome = std::make_shared<RepeaterOutcome>();
+    m_thread = QThread::create([=, this] {
+        RepeaterLink link(*sock, hooks);
+        if (!write) {
+            outcome->result = link.ReadChecked(superMode, &outcome->text);
+            if (!outcome->result.ok)
+                return;
+            onUi(
+                [&] {
+                    m_log->setPlainText(outcome->text);
+                    RepeaterLink::ReplaceDocument(outcome->text);
+                    g_RepeaterData.ApplyModelInfo();
+                    g_bFromRadio = 1;
+                    return true;
+                },
+                false);
+            link.RequestInfo();
+            outcome->result.message = 235;
+            return;
+        }
+        outcome->result = link.Write(QDateTime::currentDateTime(), version, superMode, northAmerica);
+        if (outcome->result.ok && outcome->result.rebootNeeded) {
+            outcome->rebootAsked = onUi([&] { return AskText(GetLangTextBuffer("reboot_confirm")); }, false);
+            if (outcome->rebootAsked)
+                outcome->reboot = link.Reboot(rootPassword);
+        }
+    });
+    connect(m_thread, &QThread::finished, this, [this, outcome] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        FinishRepeater(outcome->result, outcome->reboot, outcome->rebootAsked);
+    });
+    m_thread->start();
+}
+
+void CRWDlg::FinishRepeater(const RepeaterResult& result, const RepeaterResult& reboot, bool rebootAsked)
+{
+    m_repeater->setEnabled(true);
+    if (result.ok && !m_writeMode) {
+        m_readSuccess = true;
+        Q_EMIT ImageReadFromRadio();
+    }
+    const QString text = ResultText(result);
+    if (!text.isEmpty())
+        theUi.ShowMessage(text);
+    if (rebootAsked) {
+        if (reboot.keyed != nullptr && QByteArrayView(reboot.keyed) == "telnet_conn_err")
+            theUi.ShowMessage(GetLangTextBuffer("telnet_conn_err"));
+        theUi.ShowMessage(GetLangTextBuffer(reboot.ok ? "reboot_suc" : "reboot_fail"));
+    }
+    m_progress->setValue(0);
+    Q_EMIT TransferFinished(result.ok ? TransferStatus::Done : TransferStatus::Failed, result.message);
+    // A body piece that could not be sent ends the dialog; so does a ticked auto-close box.
+    if ((result.cancelled && result.message != 0) || m_autoClose->isChecked())
+        close();
+}

@@ -1,0 +1,169 @@
+#include "core/repeater/repeatercsv.h"
+#include "repeaterfixture.h"
+
+namespace {
+
+QString CsvText()
+{
+    const QByteArray bytes = RepeaterCsvBytes();
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()) + 1, bytes.size() / 2 - 1);
+}
+
+QByteArray Utf16(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+} // namespace
+
+using RepeaterCsv = RepeaterDocumentTest;
+
+TEST_F(RepeaterCsv, ExportHasTheFixedLinesAndOneRowPerChannel)
+{
+    NewDocument();
+    const QByteArray bytes = RepeaterCsvBytes();
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QStringList lines = CsvText().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 14); // 13 lines and the empty rest after the last line end
+    EXPECT_EQ(lines[0], "Model,RQT6210,400,470,1,3.37,");
+    EXPECT_TRUE(lines[1].isEmpty());
+    EXPECT_EQ(lines[3], "COMMON_BEGIN,123456,0,4000,4000,4000,4000,4000,4000,COMMON_END");
+    EXPECT_EQ(lines[6],
+              "NET_BEGIN,0,192.168.1.100,255.255.255.0,192.168.1.1,2,192.168.1.180,10405,10405,NET_END");
+    EXPECT_EQ(lines[8], "CHANNEL_BEGIN");
+    EXPECT_EQ(lines[10].count(u','), 18);
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("Channel 1,1,")));
+    EXPECT_TRUE(lines[11].endsWith(QStringLiteral(",0,")));
+    EXPECT_EQ(lines[12], "CHANNEL_END");
+}
+
+TEST_F(RepeaterCsv, ModelLineFormatsTheBand)
+{
+    struct Case {
+        uint32_t minHz, maxHz;
+        int freqNo;
+        const char* line;
+    } cases[] = {
+        {136000000, 174000000, 0, "Model,RQT6210,136,174,0,3.37,"},
+        {100000000, 800000000, 16, "Model,RQT6210,100,800,16,3.37,"},
+        {50000000, 60000000, 3, "Model,RQT6210, 50, 60,3,3.37,"},
+    };
+    for (const Case& c : cases) {
+        NewDocument();
+        REPEATER_MODEL_INFO info;
+        ASSERT_TRUE(g_RepeaterData.ReadModelInfo(&info, " "));
+        info.freqmin = c.minHz;
+        info.freqmax = c.maxHz;
+        info.freqno = c.freqNo;
+        g_RepeaterData.WriteModelInfo(&info);
+        EXPECT_EQ(CsvText().section(QStringLiteral("\r\n"), 0, 0), c.line);
+    }
+}
+
+TEST_F(RepeaterCsv, ExportImportExportIsByteIdenticalAndRestoresTheColumns)
+{
+    NewDocument();
+    g_RepeaterData.AddChannel(3);
+    g_RepeaterData.SetSerialNumber(QStringLiteral("SN-77"));
+    g_RepeaterData.SetWorkMode(2);
+    REPEATER_CHANNEL_INFO c = *g_RepeaterData.GetChannel(0);
+    c.sql = 5;
+    c.cwid_en = 1;
+    c.cc = 7;
+    g_RepeaterData.SetChannel(c, 0);
+    const QByteArray first = RepeaterCsvBytes();
+
+    NewDocument();
+    ASSERT_EQ(ImportRepeaterCsvBytes(first), RepeaterCsvStatus::Imported);
+    EXPECT_EQ(RepeaterCsvBytes(), first);
+    QString serial;
+    g_RepeaterData.GetSerialNumber(&serial);
+    EXPECT_EQ(serial, "SN-77");
+    EXPECT_EQ(g_RepeaterData.GetWorkMode(), 2);
+    EXPECT_EQ(g_RepeaterData.GetChannelCount(), 3);
+    EXPECT_EQ(g_RepeaterChannels[0].cc, 7);
+    EXPECT_EQ(g_RepeaterChannels[0].sql, 0); // not carried by the file
+    EXPECT_EQ(g_RepeaterChannels[0].cwid_en, 0);
+}
+
+TEST_F(RepeaterCsv, SeparatorsInANameAreExportedAsBlanks)
+{
+    NewDocument();
+    g_RepeaterData.RenameChannel(0, QStringLiteral("North,\r\nHill"));
+    const QByteArray bytes = RepeaterCsvBytes();
+    EXPECT_TRUE(CsvText().contains(QStringLiteral("\r\nNorth   Hill,1,")));
+    NewDocument();
+    ASSERT_EQ(ImportRepeaterCsvBytes(bytes), RepeaterCsvStatus::Imported);
+    EXPECT_EQ(g_RepeaterChannels[0].Name(), "North   Hill");
+}
+
+TEST_F(RepeaterCsv, FewerRowsKeepTheLaterChannelsAndHangTimesObeyTheLimit)
+{
+    NewDocument();
+    const QByteArray twoRows = RepeaterCsvBytes();
+    for (int i = 0; i < 3; ++i)
+        g_RepeaterData.AddChannel(1);
+    g_RepeaterData.RenameChannel(1, QStringLiteral("Keep me?"));
+    g_RepeaterData.RenameChannel(3, QStringLiteral("Fourth"));
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(twoRows.constData()) + 1,
+                                      twoRows.size() / 2 - 1);
+    text.replace(QStringLiteral("4000,4000,COMMON_END"), QStringLiteral("4000,20000,COMMON_END"));
+    ASSERT_EQ(ImportRepeaterCsvBytes(Utf16(text)), RepeaterCsvStatus::Imported);
+    EXPECT_EQ(g_RepeaterData.GetChannelCount(), 5);
+    EXPECT_EQ(g_RepeaterChannels[1].Name(), "Channel 2");
+    EXPECT_EQ(g_RepeaterChannels[3].Name(), "Fourth");
+    EXPECT_EQ(Value("SECTION_COMMON", "sit"), "4000");
+}
+
+TEST_F(RepeaterCsv, AFaultyFileChangesNothing)
+{
+    NewDocument();
+    const QString good = CsvText();
+    struct Case {
+        const char* what;
+        QString text;
+        RepeaterCsvStatus status;
+    } cases[] = {
+        {"other model", QString(good).replace(QStringLiteral(",RQT6210,"), QStringLiteral(",QM48,")),
+         RepeaterCsvStatus::OtherModel},
+        {"no channel block", good.left(good.indexOf(QStringLiteral("CHANNEL_BEGIN"))),
+         RepeaterCsvStatus::BadContent},
+        {"no net block", QString(good).replace(QStringLiteral("NET_BEGIN"), QStringLiteral("XET_BEGIN")),
+         RepeaterCsvStatus::BadContent},
+        {"short common block",
+         QString(good).replace(QStringLiteral("4000,4000,COMMON_END"), QStringLiteral("COMMON_END")),
+         RepeaterCsvStatus::BadContent},
+        {"bad address",
+         QString(good).replace(QStringLiteral("192.168.1.100"), QStringLiteral("192.168.1.1000")),
+         RepeaterCsvStatus::BadContent},
+        {"kind 4", QString(good).replace(QStringLiteral("Channel 1,1,"), QStringLiteral("Channel 1,4,")),
+         RepeaterCsvStatus::BadContent},
+        {"short row",
+         QString(good).replace(QStringLiteral("Channel 2,2,"), QStringLiteral("Channel 2,2,1,\r\nx,")),
+         RepeaterCsvStatus::BadContent},
+        {"empty", QString(), RepeaterCsvStatus::BadContent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewDocument();
+        g_RepeaterData.SetSerialNumber(QStringLiteral("before"));
+        const QString before = DocumentText();
+        EXPECT_EQ(ImportRepeaterCsvBytes(Utf16(c.text)), c.status);
+        EXPECT_EQ(DocumentText(), before);
+    }
+    EXPECT_EQ(ImportRepeaterCsv(m_dir.filePath(QStringLiteral("missing.csv"))),
+              RepeaterCsvStatus::Unreadable);
+    EXPECT_NE(RepeaterCsvStatusText(RepeaterCsvStatus::BadContent), 0);
+}
+
+TEST_F(RepeaterCsv, TheStoredModelNameIsAccepted)
+{
+    NewDocument();
+    QString text = CsvText().replace(QStringLiteral(",RQT6210,"), QStringLiteral(",TOVELA_REPEATER,"));
+    EXPECT_EQ(ImportRepeaterCsvBytes(Utf16(text)), RepeaterCsvStatus::Imported);
+    REPEATER_MODEL_INFO info;
+    ASSERT_TRUE(g_RepeaterData.ReadModelInfo(&info, " "));
+    EXPECT_EQ(QString::fromUtf16(info.model), "RQT6210");
+}

@@ -1,0 +1,380 @@
+#include "core/link/basesock.h"
+#include "core/link/telnetclient.h"
+#include "core/link/repeaterlink.h"
+#include "repeaterfixture.h"
+#include "repeatersim.h"
+
+#include <QFile>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+std::u16string U16(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+struct Feed {
+    QByteArray bytes;
+    std::vector<int> cuts; // piece boundaries
+};
+
+RepeaterReadParser::Status FeedAll(RepeaterReadParser& parser, const Feed& feed)
+{
+    RepeaterReadParser::Status status = RepeaterReadParser::Status::Pending;
+    int from = 0;
+    std::vector<int> cuts = feed.cuts;
+    cuts.push_back(int(feed.bytes.size()));
+    for (int cut : cuts) {
+        status = parser.Feed(feed.bytes.constData() + from, cut - from);
+        from = cut;
+    }
+    return status;
+}
+
+QByteArray Header(qint64 length, int sum)
+{
+    return QString::asprintf("CFG_CHCU_TO_OAM_BG,%llx,%x\r\n", (long long)length, sum).toLatin1();
+}
+
+// The simulator runs on its own thread: wait (boundedly) until it has taken what was sent.
+template <typename Pred> bool Eventually(Pred pred)
+{
+    for (int i = 0; i < 300 && !pred(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return pred();
+}
+
+} // namespace
+
+TEST(RepeaterReadParser, NeedsLengthEndKeywordAndChecksum)
+{
+    const QByteArray utf16 = RepeaterWireBody(QStringLiteral("[SECTION_MODEL]\ntype=2\n"));
+    const int sum = RepeaterChecksum(utf16);
+    const QByteArray ansi = "[SECTION_MODEL]\ntype=2\n";
+    using S = RepeaterReadParser::Status;
+    struct Case {
+        const char* what;
+        Feed feed;
+        S status;
+        int code;
+    } cases[] = {
+        {"utf-16 whole", {Header(utf16.size(), sum) + utf16 + "CFG_CHCU_TO_OAM_END", {}}, S::Complete, 0},
+        {"utf-16, header and first body bytes in one piece",
+         {Header(utf16.size(), sum) + utf16 + "CFG_CHCU_TO_OAM_END",
+          {int(Header(utf16.size(), sum).size()) + 1, 50}},
+         S::Complete,
+         0},
+        {"noise before the header",
+         {"hello" + Header(utf16.size(), sum) + utf16 + "CFG_CHCU_TO_OAM_END", {3}},
+         S::Complete,
+         0},
+        {"8-bit whole", {Header(ansi.size(), 0) + ansi + "CFG_CHCU_TO_OAM_END", {30}}, S::Complete, 0},
+        {"length 0", {Header(0, 0) + "CFG_CHCU_TO_OAM_END", {}}, S::Failed, 2000},
+        {"length too large", {Header(RepeaterReadParser::kMaxLength + 1, 0), {}}, S::Failed, 2000},
+        {"8-bit end before the length",
+         {Header(ansi.size() + 4, 0) + ansi + "CFG_CHCU_TO_OAM_END", {}},
+         S::Failed,
+         2000},
+        {"8-bit body longer than declared",
+         {Header(4, 0) + ansi + "CFG_CHCU_TO_OAM_END", {}},
+         S::Failed,
+         2000},
+        {"utf-16 checksum",
+         {Header(utf16.size(), sum ^ 1) + utf16 + "CFG_CHCU_TO_OAM_END", {}},
+         S::Failed,
+         2002},
+        {"utf-16 end keyword missing",
+         {Header(utf16.size(), sum) + utf16 + "CFG_CHCU_TO_OAM_XXX", {}},
+         S::Failed,
+         0},
+        {"header without checksum", {"CFG_CHCU_TO_OAM_BG,20\r\n" + utf16, {}}, S::Failed, 0},
+        {"part of the body only", {Header(utf16.size(), sum) + utf16.left(10), {}}, S::Pending, 0},
+        {"password needed", {"ERR_CHCU_TO_OAM2010", {}}, S::PasswordNeeded, 0},
+        {"password wrong", {"ERR_CHCU_TO_OAM2011", {}}, S::PasswordWrong, 0},
+        {"another code is passed over", {"ERR_CHCU_TO_OAM7", {}}, S::Pending, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepeaterReadParser parser;
+        EXPECT_EQ(FeedAll(parser, c.feed), c.status);
+        if (c.status == S::Failed)
+            EXPECT_EQ(parser.FailCode(), c.code);
+        if (c.status == S::Complete)
+            EXPECT_EQ(parser.Text(), "[SECTION_MODEL]\ntype=2\n");
+    }
+}
+
+TEST(RepeaterLinkPieces, PasswordsThatWouldChangeTheRequestAreRefused)
+{
+    for (const char* bad : {"a]b", "a,b", "a\rb", "a\nb", "123456789012345678901234567890123"})
+        EXPECT_FALSE(RepeaterPasswordAllowed(QString::fromLatin1(bad))) << bad;
+    EXPECT_TRUE(RepeaterPasswordAllowed(QStringLiteral("abc[1")));
+}
+
+TEST(RepeaterLinkPieces, InfoAnswerFieldsEndAtCommas)
+{
+    QString fields[7];
+    ASSERT_TRUE(ParseRepeaterInfo("xTEST_CHCU_TO_OAM:INFOsn,hw,,arm,dsp,fpga,mac,tail", fields));
+    EXPECT_EQ(fields[0], "sn");
+    EXPECT_EQ(fields[2], "");
+    EXPECT_EQ(fields[6], "mac");
+    ASSERT_TRUE(ParseRepeaterInfo("TEST_CHCU_TO_OAM:INFOonly,rest", fields));
+    EXPECT_EQ(fields[0], "only");
+    EXPECT_EQ(fields[1], ""); // text after the last comma is no field
+    EXPECT_FALSE(ParseRepeaterInfo("TEST_CHCU_TO_OAM:CLOCK", fields));
+}
+
+class RepeaterLinkTest : public RepeaterDocumentTest {
+protected:
+    void Connect(RepeaterSim& sim)
+    {
+        ASSERT_TRUE(m_sock.Create(false));
+        ASSERT_TRUE(m_sock.Connect(QStringLiteral("127.0.0.1"), sim.port(), 3000));
+    }
+    // A new document with 64 channels, as a repeater would hold it.
+    static QString FullDocument()
+    {
+        NewDocument();
+        while (g_RepeaterData.AddChannel(1 + g_RepeaterData.GetChannelCount() % 3) >= 0) {
+        }
+        return RepeaterLink::DocumentText(g_pRepeaterIni);
+    }
+    RepeaterLink MakeLink(std::vector<std::optional<QString>> passwords = {})
+    {
+        auto answers = std::make_shared<std::vector<std::optional<QString>>>(std::move(passwords));
+        RepeaterLink link(m_sock, {[this, answers](int caption) -> std::optional<QString> {
+                                       m_captions.push_back(caption);
+                                       if (answers->empty())
+                                           return std::nullopt;
+                                       auto answer = answers->front();
+                                       answers->erase(answers->begin());
+                                       return answer;
+                                   },
+                                   [this] { ++m_steps; }});
+        link.SetPieceWaitMs(2);
+        return link;
+    }
+
+    BaseSock m_sock;
+    std::vector<int> m_captions;
+    int m_steps = 0;
+};
+
+TEST_F(RepeaterLinkTest, SixtyFourChannelsWrittenAndReadBackAsUtf16AndAs8Bit)
+{
+    for (bool utf16 : {true, false}) {
+        SCOPED_TRACE(utf16 ? "utf-16" : "8-bit");
+        RepeaterSim::Config config;
+        config.utf16 = utf16;
+        RepeaterSim sim(config);
+        const QString present = FullDocument();
+        sim.setDocument(U16(present));
+        ASSERT_EQ(g_RepeaterData.GetChannelCount(), 64);
+        g_RepeaterData.RenameChannel(5, QStringLiteral("Renamed"));
+        Connect(sim);
+        RepeaterLink link = MakeLink();
+        const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+        const RepeaterResult result = link.Write(when, QStringLiteral("V3.37"), false, false);
+        ASSERT_TRUE(result.ok) << result.message << ":" << result.code;
+        EXPECT_EQ(result.message, 233);
+        EXPECT_FALSE(result.rebootNeeded);
+        EXPECT_EQ(sim.writes(), 1);
+        EXPECT_TRUE(Eventually([&] { return !sim.timeLine().empty(); }));
+        EXPECT_EQ(sim.timeLine(), "OAM_TO_CHCU_PROGRAM_TIME:2026 03 04 05 06 07");
+        EXPECT_EQ(
+            sim.snmpBlock().rfind("com2sec local     localhost       Corvidan\r\n"
+                                  "com2sec mynetwork 192.168.0.135   Corvidan\r\n\r\ngroup MyRWGroup\tv1",
+                                  0),
+            0u);
+        EXPECT_TRUE(sim.snmpBlock().find("createUser initial MD5") != std::string::npos);
+        // The document took the stamps and the device information of the write.
+        EXPECT_EQ(Value("SECTION_COMMON", "prog_time"), "2026 03 04 05 06 07");
+        EXPECT_EQ(Value("SECTION_COMMON", "info_sn"), "SN20260001");
+
+        QString back;
+        ASSERT_TRUE(link.Read(1, &back).ok);
+        EXPECT_EQ(back, RepeaterLink::DocumentText(g_pRepeaterIni));
+        EXPECT_TRUE(back.contains(QStringLiteral("chn_name=Renamed")));
+        m_sock.Close();
+    }
+}
+
+TEST_F(RepeaterLinkTest, FaultsAreReportedAndTheDocumentStaysAsItWas)
+{
+    using F = RepeaterSim::Fault;
+    struct Case {
+        const char* what;
+        F fault;
+        int message, code;
+    } cases[] = {
+        {"silence mid-body", F::SilenceMidBody, 234, -1}, {"bad checksum", F::BadChecksum, 234, 2002},
+        {"length 0", F::ZeroLength, 234, 2000},           {"end code 5", F::EndCode5, 232, 5},
+        {"2010 forever", F::PasswordForever, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepeaterSim sim({});
+        sim.setDocument(U16(FullDocument()));
+        sim.setFault(c.fault);
+        const QString before = RepeaterLink::DocumentText(g_pRepeaterIni);
+        Connect(sim);
+        RepeaterLink link = MakeLink({QStringLiteral("pw")});
+        const RepeaterResult result =
+            link.Write(QDateTime::currentDateTime(), QStringLiteral("V3.37"), false, false);
+        EXPECT_FALSE(result.ok);
+        if (c.fault == F::PasswordForever) {
+            EXPECT_TRUE(result.cancelled); // the prompt's second showing was cancelled
+        } else {
+            EXPECT_EQ(result.message, c.message);
+            EXPECT_EQ(result.code, c.code);
+        }
+        EXPECT_EQ(RepeaterLink::DocumentText(g_pRepeaterIni), before);
+        EXPECT_EQ(sim.timeLine(), "");
+        EXPECT_EQ(sim.snmpBlock(), "");
+        m_sock.Close();
+    }
+}
+
+TEST_F(RepeaterLinkTest, APasswordIsAskedForAndAWrongOneThreeTimesEndsTheRead)
+{
+    RepeaterSim::Config config;
+    config.password = "s3cret";
+    RepeaterSim sim(config);
+    sim.setDocument(U16(FullDocument()));
+    Connect(sim);
+    {
+        RepeaterLink link =
+            MakeLink({QStringLiteral("bad"), QStringLiteral("s3cret"), QStringLiteral("s3cret")});
+        QString text;
+        EXPECT_TRUE(link.Read(1, &text).ok);
+        EXPECT_EQ(m_captions, (std::vector<int>{1109, 80067}));
+        m_captions.clear();
+        // The write goes out with the password typed during its read.
+        const RepeaterResult written =
+            link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+        EXPECT_FALSE(written.ok); // the read-back has no stored password: 2010, bounded
+        EXPECT_EQ(written.code, 99);
+        EXPECT_EQ(sim.writes(), 1);
+    }
+    m_captions.clear();
+    RepeaterLink link = MakeLink({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QString text;
+    const RepeaterResult wrong = link.Read(1, &text);
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_EQ(wrong.message, 80066);
+    m_captions.clear();
+    RepeaterLink cancelled = MakeLink({});
+    const RepeaterResult none = cancelled.Read(1, &text);
+    EXPECT_TRUE(none.cancelled);
+    EXPECT_EQ(none.message, 0);
+}
+
+TEST_F(RepeaterLinkTest, AForeignModelIsNotWritten)
+{
+    RepeaterSim sim({});
+    QString other = FullDocument();
+    other.replace(QStringLiteral("freqno=1"), QStringLiteral("freqno=0"));
+    sim.setDocument(U16(other));
+    Connect(sim);
+    RepeaterLink link = MakeLink();
+    const RepeaterResult result = link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+    EXPECT_EQ(result.message, 80009);
+    EXPECT_EQ(sim.writes(), 0);
+    EXPECT_TRUE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), true, false).ok); // super mode
+}
+
+TEST_F(RepeaterLinkTest, ChangedAddressesAskForARebootButChannelsDoNot)
+{
+    RepeaterSim sim({});
+    sim.setDocument(U16(FullDocument()));
+    Connect(sim);
+    RepeaterLink link = MakeLink();
+    g_RepeaterData.RenameChannel(0, QStringLiteral("Other"));
+    EXPECT_FALSE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false).rebootNeeded);
+    const uint32_t id = 654321;
+    IniSetValue(g_pRepeaterIni, u"SECTION_COMMON", u"bs_id", &id, INI_TYPE_UINT);
+    EXPECT_TRUE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false).rebootNeeded);
+}
+
+TEST_F(RepeaterLinkTest, NorthAmericaNarrowsEveryChannelOnlyOnSuccess)
+{
+    RepeaterSim sim({});
+    sim.setDocument(U16(FullDocument()));
+    REPEATER_CHANNEL_INFO wide = *g_RepeaterData.GetChannel(0);
+    wide.band_width = 1;
+    g_RepeaterData.SetChannel(wide, 0);
+    Connect(sim);
+    RepeaterLink link = MakeLink();
+    sim.setFault(RepeaterSim::Fault::EndCode5);
+    EXPECT_FALSE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, true).ok);
+    EXPECT_EQ(Value("SECTION_CHN0", "band_width"), "1");
+    sim.setFault(RepeaterSim::Fault::None);
+    EXPECT_TRUE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, true).ok);
+    EXPECT_EQ(Value("SECTION_CHN0", "band_width"), "0");
+    EXPECT_TRUE(QString::fromStdU16String(sim.document()).contains(QStringLiteral("band_width=0")));
+}
+
+TEST_F(RepeaterLinkTest, RebootByAnswerOrOverTelnetWithTheSetPassword)
+{
+    RepeaterSim sim({});
+    Connect(sim);
+    RepeaterLink link = MakeLink();
+    RepeaterResult result = link.Reboot(QStringLiteral("Mirtolak"), sim.telnetPort(), 1);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(sim.rebootRequests(), 1);
+    EXPECT_EQ(sim.shellReboots(), 0);
+
+    sim.setFault(RepeaterSim::Fault::NoRebootAck);
+    result = link.Reboot(QStringLiteral("Mirtolak"), sim.telnetPort(), 1);
+    EXPECT_TRUE(result.ok);
+    EXPECT_STREQ(result.keyed, "reboot_suc");
+    EXPECT_EQ(sim.shellReboots(), 1);
+    EXPECT_EQ(sim.shellLogins(), std::vector<std::string>{"root"});
+
+    result = link.Reboot(QStringLiteral("wrong"), sim.telnetPort(), 1);
+    EXPECT_FALSE(result.ok);
+    EXPECT_STREQ(result.keyed, "reboot_fail");
+}
+
+TEST_F(RepeaterLinkTest, ARunningHeartbeatNeverTakesAnswerBytes)
+{
+    RepeaterSim sim({});
+    sim.setDocument(U16(FullDocument()));
+    Connect(sim);
+    std::atomic<bool> stop{false};
+    // Every beat is due: the heartbeat goes out whenever it gets the link.
+    auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
+    m_sock.SetTickSourceForTests([ticks] { return ticks->fetch_add(10000); });
+    std::thread beat([&] {
+        while (!stop) {
+            m_sock.SendHeartbeat();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    RepeaterLink link = MakeLink();
+    int good = 0;
+    for (int i = 0; i < 5; ++i) {
+        QString text;
+        good += link.Read(1, &text).ok;
+    }
+    stop = true;
+    beat.join();
+    EXPECT_EQ(good, 5);
+    EXPECT_GT(sim.heartbeats(), 0);
+}
+
+TEST_F(RepeaterLinkTest, TelnetClientLogsIntoTheSimulatedShell)
+{
+    RepeaterSim sim({});
+    TelnetClient telnet;
+    ASSERT_TRUE(telnet.Connect(QStringLiteral("127.0.0.1"), sim.telnetPort(), 2000));
+    EXPECT_EQ(telnet.WaitFor({"login:"}, 3000), 0);
+    ASSERT_TRUE(telnet.Send("root\n"));
+    EXPECT_EQ(telnet.WaitFor({"Password"}, 3000), 0);
+    ASSERT_TRUE(telnet.Send("Mirtolak\n"));
+    EXPECT_EQ(telnet.WaitFor({"#"}, 3000), 0);
+    ASSERT_TRUE(telnet.Send("echo hi\r"));
+    EXPECT_EQ(telnet.WaitFor({"echo hi"}, 3000), 0);
+}

@@ -1,0 +1,85 @@
+// repeatersim [options]: a simulated network repeater on 127.0.0.1. Options:
+//   --port N (2301)  --telnet-port N (2323)  --password PW  --root-password PW  --8bit
+//   --fault none|silence|checksum|zero-length|end-code-5|password-forever|no-reboot-ack
+#include "repeatersim.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int)
+{
+    g_stop = 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RepeaterSim::Config config;
+    int port = 2301;
+    int telnetPort = 2323;
+    RepeaterSim::Fault fault = RepeaterSim::Fault::None;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "repeatersim: %s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--port")
+            port = std::atoi(next().c_str());
+        else if (arg == "--telnet-port")
+            telnetPort = std::atoi(next().c_str());
+        else if (arg == "--password")
+            config.password = next();
+        else if (arg == "--root-password")
+            config.rootPassword = next();
+        else if (arg == "--8bit")
+            config.utf16 = false;
+        else if (arg == "--fault") {
+            const std::string name = next();
+            using F = RepeaterSim::Fault;
+            if (name == "none")
+                fault = F::None;
+            else if (name == "silence")
+                fault = F::SilenceMidBody;
+            else if (name == "checksum")
+                fault = F::BadChecksum;
+            else if (name == "zero-length")
+                fault = F::ZeroLength;
+            else if (name == "end-code-5")
+                fault = F::EndCode5;
+            else if (name == "password-forever")
+                fault = F::PasswordForever;
+            else if (name == "no-reboot-ack")
+                fault = F::NoRebootAck;
+            else {
+                std::fprintf(stderr, "repeatersim: unknown fault %s\n", name.c_str());
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "repeatersim: unknown option %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    RepeaterSim sim(config, uint16_t(port), uint16_t(telnetPort));
+    if (!sim.listening()) {
+        std::fprintf(stderr, "repeatersim: cannot listen on 127.0.0.1:%d / %d\n", port, telnetPort);
+        return 1;
+    }
+    sim.setFault(fault);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::printf("repeatersim: link 127.0.0.1:%u, shell 127.0.0.1:%u\n", sim.port(), sim.telnetPort());
+    std::fflush(stdout);
+    while (!g_stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return 0;
+}

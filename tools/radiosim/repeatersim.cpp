@@ -1,0 +1,414 @@
+// The simulated repeater's link port and telnet shell.
+#include "repeatersim.h"
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+bool readable(int fd, int timeoutMs)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) == 1;
+}
+
+void sendAll(int fd, const std::string& bytes)
+{
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        sent += size_t(n);
+    }
+}
+
+int listenOn(uint16_t wanted, uint16_t* port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(wanted);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// True while the input is a cut-off beginning of the keyword.
+bool partOf(const std::string& in, const std::string& keyword)
+{
+    return in.size() < keyword.size() && keyword.compare(0, in.size(), in) == 0;
+}
+
+const std::string kReadBegin = "CFG_CHCU_TO_OAM_BG";
+const std::string kReadEnd = "CFG_CHCU_TO_OAM_END";
+const std::string kWriteBegin = "CFG_OAM_TO_CHCU_BG";
+const std::string kWriteEnd = "CFG_OAM_TO_CHCU_END";
+const std::string kReboot = "CFG_OAM_TO_CHCU_REBOOT";
+const std::string kSnmp = "SNMP_OAM_TO_CHCU:";
+const std::string kAnswer = "ERR_CHCU_TO_OAM";
+
+} // namespace
+
+RepeaterSim::RepeaterSim(Config config, uint16_t port, uint16_t telnetPort)
+    : m_config(std::move(config)), m_utf16(m_config.utf16)
+{
+    m_listen = listenOn(port, &m_port);
+    m_telnetListen = listenOn(telnetPort, &m_telnetPort);
+    m_linkThread = std::thread([this] { runLink(); });
+    m_shellThread = std::thread([this] { runShell(); });
+}
+
+RepeaterSim::~RepeaterSim()
+{
+    m_stop = true;
+    m_linkThread.join();
+    m_shellThread.join();
+    if (m_listen >= 0)
+        ::close(m_listen);
+    if (m_telnetListen >= 0)
+        ::close(m_telnetListen);
+}
+
+void RepeaterSim::setDocument(const std::u16string& text)
+{
+    std::lock_guard lock(m_mutex);
+    m_document = text;
+}
+
+std::u16string RepeaterSim::document() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_document;
+}
+
+void RepeaterSim::setAnswer(const std::string& key, const std::string& text)
+{
+    std::lock_guard lock(m_mutex);
+    m_answers[key] = text;
+}
+
+std::string RepeaterSim::snmpBlock() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_snmp;
+}
+
+std::string RepeaterSim::timeLine() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_timeLine;
+}
+
+std::vector<std::string> RepeaterSim::lines() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lines;
+}
+
+std::vector<std::string> RepeaterSim::shellLogins() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_logins;
+}
+
+void RepeaterSim::record(const std::string& line)
+{
+    std::lock_guard lock(m_mutex);
+    m_lines.push_back(line);
+}
+
+void RepeaterSim::runLink()
+{
+    while (!m_stop && m_listen >= 0) {
+        if (!readable(m_listen, 50))
+            continue;
+        const int fd = ::accept(m_listen, nullptr, nullptr);
+        if (fd < 0)
+            continue;
+        sendAll(fd, "Welcome to the repeater\r\n");
+        m_state = State::Idle;
+        std::string in;
+        while (!m_stop) {
+            if (!readable(fd, 50))
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            in.append(buffer, size_t(n));
+            process(fd, in);
+        }
+        ::close(fd);
+    }
+}
+
+void RepeaterSim::answerRead(int fd, const std::string* password)
+{
+    const Fault fault = m_fault;
+    if (fault == Fault::PasswordForever || (!m_config.password.empty() && password == nullptr)) {
+        sendAll(fd, kAnswer + "2010");
+        return;
+    }
+    if (!m_config.password.empty() && *password != m_config.password) {
+        sendAll(fd, kAnswer + "2011");
+        return;
+    }
+    std::string body;
+    const std::u16string document = this->document();
+    if (m_utf16) {
+        body = "\xFF\xFE";
+        for (char16_t c : document) {
+            body += char(c & 0xFF);
+            body += char(c >> 8);
+        }
+    } else {
+        for (char16_t c : document)
+            body += c < 0x100 ? char(c) : '?';
+    }
+    unsigned sum = 0;
+    for (char c : body)
+        sum ^= uint8_t(c);
+    if (fault == Fault::BadChecksum)
+        sum ^= 0x55;
+    const size_t length = fault == Fault::ZeroLength ? 0 : body.size();
+    char header[96];
+    std::snprintf(header, sizeof header, "%s,%zx,%x\r\n", kReadBegin.c_str(), length, sum);
+    if (fault == Fault::SilenceMidBody) {
+        sendAll(fd, header + body.substr(0, body.size() / 2));
+        return;
+    }
+    sendAll(fd, header + body + kReadEnd);
+}
+
+void RepeaterSim::finishWrite(int fd)
+{
+    unsigned sum = 0;
+    for (char c : m_body)
+        sum ^= uint8_t(c);
+    if (m_writeRefused) {
+        sendAll(fd, kAnswer + "2011");
+    } else if (sum != m_declaredSum || m_body.size() < 2 || uint8_t(m_body[0]) != 0xFF ||
+               uint8_t(m_body[1]) != 0xFE) {
+        sendAll(fd, kAnswer + "3");
+    } else if (m_fault == Fault::EndCode5) {
+        sendAll(fd, kAnswer + "5");
+    } else {
+        std::u16string text;
+        for (size_t i = 2; i + 1 < m_body.size(); i += 2)
+            text += char16_t(uint8_t(m_body[i]) | (uint8_t(m_body[i + 1]) << 8));
+        setDocument(text);
+        ++m_writes;
+        sendAll(fd, kAnswer + "0");
+    }
+    m_body.clear();
+}
+
+void RepeaterSim::process(int fd, std::string& in)
+{
+    for (;;) {
+        if (m_state == State::WriteBody || m_state == State::SnmpBody) {
+            const size_t take = std::min(m_need, in.size());
+            m_body.append(in, 0, take);
+            in.erase(0, take);
+            m_need -= take;
+            if (m_need > 0)
+                return;
+            if (m_state == State::SnmpBody) {
+                std::lock_guard lock(m_mutex);
+                m_snmp = m_body;
+                m_body.clear();
+                m_state = State::Idle;
+                continue;
+            }
+            m_state = State::WriteEnd;
+        }
+        if (m_state == State::WriteEnd) {
+            if (partOf(in, kWriteEnd))
+                return;
+            m_state = State::Idle;
+            if (!startsWith(in, kWriteEnd)) {
+                sendAll(fd, kAnswer + "1");
+                m_body.clear();
+                in.clear();
+                return;
+            }
+            in.erase(0, kWriteEnd.size());
+            finishWrite(fd);
+            continue;
+        }
+        while (!in.empty() && (in[0] == '\r' || in[0] == '\n' || in[0] == ';'))
+            in.erase(0, 1);
+        if (in.empty())
+            return;
+        for (const std::string* keyword : {&kReadBegin, &kWriteBegin, &kReboot, &kWriteEnd, &kSnmp})
+            if (partOf(in, *keyword))
+                return;
+
+        if (startsWith(in, kReadBegin)) {
+            if (in.size() > kReadBegin.size() && in[kReadBegin.size()] == '[') {
+                const size_t close = in.find(']');
+                if (close == std::string::npos)
+                    return;
+                const std::string password = in.substr(kReadBegin.size() + 1, close - kReadBegin.size() - 1);
+                in.erase(0, close + 1);
+                answerRead(fd, &password);
+            } else {
+                in.erase(0, kReadBegin.size());
+                answerRead(fd, nullptr);
+            }
+            continue;
+        }
+        const size_t lineEnd = in.find("\r\n");
+        if (startsWith(in, kWriteEnd)) {
+            in.erase(0, kWriteEnd.size()); // no write in progress
+            sendAll(fd, kAnswer + "1");
+            continue;
+        }
+        if (lineEnd == std::string::npos) {
+            if (in.size() > 65536)
+                in.clear();
+            return;
+        }
+        const std::string line = in.substr(0, lineEnd);
+        in.erase(0, lineEnd + 2);
+        if (startsWith(line, kWriteBegin)) {
+            std::string rest = line.substr(kWriteBegin.size());
+            std::string password;
+            bool hasPassword = false;
+            if (!rest.empty() && rest[0] == '[') {
+                const size_t close = rest.find(']');
+                password = rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+                rest = close == std::string::npos ? std::string() : rest.substr(close + 1);
+                hasPassword = true;
+            }
+            unsigned length = 0, sum = 0;
+            std::sscanf(rest.c_str(), ",%x,%x", &length, &sum);
+            m_writeRefused = !m_config.password.empty() && (!hasPassword || password != m_config.password);
+            m_declaredSum = sum;
+            m_need = length;
+            m_body.clear();
+            m_state = State::WriteBody;
+            record(kWriteBegin + (hasPassword ? "[*]" : "") + rest);
+            continue;
+        }
+        if (startsWith(line, kSnmp)) {
+            m_need = std::strtoul(line.c_str() + kSnmp.size(), nullptr, 16);
+            m_body.clear();
+            m_state = State::SnmpBody;
+            record(line);
+            continue;
+        }
+        record(line);
+        if (startsWith(line, kReboot)) {
+            ++m_rebootRequests;
+            if (m_fault != Fault::NoRebootAck)
+                sendAll(fd, kReboot + ":OK\r\n");
+        } else if (line.find("HEARTBEAT") != std::string::npos) {
+            ++m_heartbeats;
+            sendAll(fd, "TEST_OAM_TO_CHCU:HEARTBEAT;\r\n");
+        } else if (startsWith(line, "OAM_TO_CHCU_PROGRAM_TIME:")) {
+            std::lock_guard lock(m_mutex);
+            m_timeLine = line;
+        } else if (line == "TEST_CHCU_TO_OAM:INFO=?") {
+            sendAll(fd, "TEST_CHCU_TO_OAM:INFO" + m_config.info + "\r\n");
+        } else if (startsWith(line, "TEST_CHCU_TO_OAM:") && line.size() > 19 &&
+                   line.compare(line.size() - 2, 2, "=?") == 0) {
+            const std::string key = line.substr(17, line.size() - 19);
+            std::string answer;
+            {
+                std::lock_guard lock(m_mutex);
+                const auto found = m_answers.find(key);
+                if (found != m_answers.end())
+                    answer = found->second;
+            }
+            if (!answer.empty())
+                sendAll(fd, "TEST_OAM_TO_CHCU:" + answer + "\r\n");
+        }
+    }
+}
+
+void RepeaterSim::runShell()
+{
+    const std::string iac = "\xFF";
+    while (!m_stop && m_telnetListen >= 0) {
+        if (!readable(m_telnetListen, 50))
+            continue;
+        const int fd = ::accept(m_telnetListen, nullptr, nullptr);
+        if (fd < 0)
+            continue;
+        // Options first, as a telnet daemon does; then the login prompt.
+        sendAll(fd, iac + "\xFB\x01" + iac + "\xFB\x03" + iac + "\xFD\x18");
+        sendAll(fd, "\r\nrepeater login: ");
+        enum { User, Password, Shell } stage = User;
+        std::string line;
+        bool open = true;
+        while (open && !m_stop) {
+            if (!readable(fd, 50))
+                continue;
+            char buffer[1024];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i < n && open; ++i) {
+                const uint8_t c = uint8_t(buffer[i]);
+                if (c == 0xFF && i + 2 < n) { // negotiation answers are not typed text
+                    i += 2;
+                    continue;
+                }
+                if (c != '\r' && c != '\n') {
+                    if (c != 0)
+                        line += char(c);
+                    continue;
+                }
+                if (line.empty())
+                    continue;
+                const std::string typed = line;
+                line.clear();
+                if (stage == User) {
+                    {
+                        std::lock_guard lock(m_mutex);
+                        m_logins.push_back(typed);
+                    }
+                    sendAll(fd, "Password: ");
+                    stage = typed == "root" ? Password : User;
+                    if (typed != "root")
+                        sendAll(fd, "\r\nLogin incorrect\r\nrepeater login: ");
+                } else if (stage == Password) {
+                    if (typed == m_config.rootPassword) {
+                        sendAll(fd, "\r\n~ # ");
+                        stage = Shell;
+                    } else {
+                        sendAll(fd, "\r\nLogin incorrect\r\nrepeater login: ");
+                        stage = User;
+                    }
+                } else if (typed == "reboot") {
+                    ++m_shellReboots;
+                    sendAll(fd, "reboot\r\nThe system is going down NOW!\r\n");
+                    open = false;
+                } else {
+                    sendAll(fd, typed + "\r\n~ # ");
+                }
+            }
+        }
+        ::close(fd);
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+// A simulated network repeater on 127.0.0.1: the greeting and heartbeat of its link port, its
+// configuration service (read and write of its configuration document as UTF-16 or 8-bit text,
+// with an optional password and answer codes), the SNMP block and programming-time line it is
+// sent, its device information, the reboot request, the test lines' queries, and a telnet shell
+// on a second port. Faults can be switched on to try the program's error paths.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class RepeaterSim {
+public:
+    enum class Fault {
+        None,
+        SilenceMidBody,  // a read sends the header and half the body, then nothing
+        BadChecksum,     // a read declares the wrong checksum
+        ZeroLength,      // a read declares a length of 0
+        EndCode5,        // a write is refused with code 5
+        PasswordForever, // every read is answered 2010
+        NoRebootAck,     // the reboot request gets no answer (the shell must do it)
+    };
+    struct Config {
+        std::string password;                  // empty: reads and writes need none
+        std::string rootPassword = "Mirtolak"; // the telnet shell's
+        bool utf16 = true;
+        std::string info = "SN20260001,HW2.1,Linux 4.9,ARM 1.2.3,DSP 2.0.1,FPGA 1.0,00:11:22:33:44:55,";
+    };
+
+    // Port 0: any free port.
+    explicit RepeaterSim(Config config, uint16_t port = 0, uint16_t telnetPort = 0);
+    ~RepeaterSim();
+    RepeaterSim(const RepeaterSim&) = delete;
+    RepeaterSim& operator=(const RepeaterSim&) = delete;
+
+    uint16_t port() const { return m_port; }
+    uint16_t telnetPort() const { return m_telnetPort; }
+    bool listening() const { return m_listen >= 0 && m_telnetListen >= 0; }
+
+    void setDocument(const std::u16string& text);
+    std::u16string document() const;
+    void setFault(Fault fault) { m_fault = fault; }
+    void setUtf16(bool utf16) { m_utf16 = utf16; }
+    // The answer to a test-line query "TEST_CHCU_TO_OAM:KEY=?": the whole text after the prefix.
+    void setAnswer(const std::string& key, const std::string& text);
+
+    std::string snmpBlock() const;
+    std::string timeLine() const;
+    // Every line-shaped message received (without its line end), in order.
+    std::vector<std::string> lines() const;
+    int heartbeats() const { return m_heartbeats; }
+    int writes() const { return m_writes; }
+    int rebootRequests() const { return m_rebootRequests; }
+    int shellReboots() const { return m_shellReboots; }
+    // What the shell received at its login prompt (the user names).
+    std::vector<std::string> shellLogins() const;
+
+private:
+    void runLink();
+    void runShell();
+    // Consumes what it can of the input; false when the connection should close.
+    void process(int fd, std::string& in);
+    void answerRead(int fd, const std::string* password);
+    void finishWrite(int fd);
+    void record(const std::string& line);
+
+    Config m_config;
+    int m_listen = -1;
+    int m_telnetListen = -1;
+    uint16_t m_port = 0;
+    uint16_t m_telnetPort = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<Fault> m_fault{Fault::None};
+    std::atomic<bool> m_utf16{true};
+    std::atomic<int> m_heartbeats{0};
+    std::atomic<int> m_writes{0};
+    std::atomic<int> m_rebootRequests{0};
+    std::atomic<int> m_shellReboots{0};
+
+    mutable std::mutex m_mutex;
+    std::u16string m_document;
+    std::map<std::string, std::string> m_answers;
+    std::vector<std::string> m_lines;
+    std::vector<std::string> m_logins;
+    std::string m_snmp;
+    std::string m_timeLine;
+
+    // A write in progress.
+    enum class State { Idle, WriteBody, WriteEnd, SnmpBody };
+    State m_state = State::Idle;
+    size_t m_need = 0;
+    unsigned m_declaredSum = 0;
+    bool m_writeRefused = false;
+    std::string m_body;
+
+    std::thread m_linkThread;
+    std::thread m_shellThread;
+};
