@@ -20,8 +20,9 @@ PACKAGES=(
   libtelnet-dev # telnet sessions: the repeater's reboot fallback, the program loader
   libcrypto++-dev  # RIPEMD digests of the production station
   python3-openpyxl python3-xlsxwriter python3-xlwt xlsx2csv poppler-utils
-  # Standard TFTP clients the loader's TFTP server is tested against.
-  busybox tftp-hpa atftp
+  # Standard TFTP clients the loader's TFTP server is tested against; the static busybox also
+  # has the telnet server the telnet client is tried against.
+  busybox-static tftp-hpa atftp
 )
 
 missing=()
