@@ -5,10 +5,11 @@
 #include <QString>
 #include <cstdlib>
 
+#include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/link/repeaterlink.h"
 #include "core/repeater/repeatercsv.h"
 #include "core/repeater/repeaterdata.h"
-#include "core/link/repeaterlink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
