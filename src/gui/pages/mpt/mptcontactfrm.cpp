@@ -62,7 +62,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
     name.commitText = [this](int s, const QString& t) { SetName(m_image.m_mptWork, s, t); };
 
     GridColumn type;
-    type.header = 649;
+    type.header = 7339; // text 649 is the model dialog's "Radio kind:" label
     type.widthTwips = 1800;
     type.editor = GridEditor::Choice;
     type.text = [this](int s) {
