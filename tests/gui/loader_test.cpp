@@ -271,3 +271,59 @@ TEST_F(ProgramLoaderTest, Screenshots)
         }
     }
 }
+
+TEST_F(ProgramLoaderTest, EraseFlashButtonRunsTheToolOnlyWithTheMarkerFile)
+{
+    // A stand-in flash tool that records its arguments.
+    const QString tool = m_dir.filePath(QStringLiteral("flashtool.sh"));
+    const QString record = m_dir.filePath(QStringLiteral("args.txt"));
+    touch(tool, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(record).toUtf8());
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\nflashtool=%1\r\n").arg(tool));
+    PtyBoard pty;
+    {
+        CProgramLoader dlg;
+        auto* button = child<QPushButton>(dlg, CProgramLoader::IDC_CLOSE);
+        EXPECT_EQ(button->text(), QStringLiteral("OK"));
+        dlg.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(dlg.isVisible()) << "without the marker the button closes";
+    }
+    touch(m_dir.filePath(QStringLiteral("eraseflash.txt")));
+    CProgramLoader dlg;
+    dlg.show();
+    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
+    auto* button = child<QPushButton>(dlg, CProgramLoader::IDC_CLOSE);
+    EXPECT_EQ(button->text(), QStringLiteral("Erase Flash"));
+
+    QStringList asked;
+    SetAskYesNoForTests([&](const QString& q) {
+        asked << q;
+        return false;
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure erase flash?")});
+    EXPECT_TRUE(dlg.isVisible());
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(record)) << "No erases nothing";
+
+    SetAskYesNoForTests([](const QString&) { return true; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(record) && QFileInfo(record).size() > 0; }, 5000));
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{u"-erase"_qs, u"-targetType"_qs, u"OMAPL138"_qs, u"-flashType"_qs, u"NAND"_qs,
+                           u"-P"_qs, pty.slave}));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+
+    // A port that cannot be opened stops before the tool.
+    QFile::remove(record);
+    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(m_dir.filePath(u"no-such-port"_qs));
+    waitFor([&] { return child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD)->isEnabled(); }, 5000);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(m_messages.size(), 1);
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(record));
+}

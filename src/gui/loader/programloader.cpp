@@ -73,6 +73,8 @@ enum Text {
     kConvertFailed = 99889,
     kTftpRunning = 99890,
     kTftpBindFailed = 99891,
+    kEraseFlash = 99892,
+    kConfirmErase = 99893,
 };
 
 // The image rows shown on a page (boot-loader page present / absent).
@@ -328,7 +330,12 @@ void CProgramLoader::buildUi()
     });
     connect(help, &QPushButton::clicked, this,
             [] { theUi.ShowHelpTopic(QStringLiteral("program_loader.htm")); });
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    if (theUf.FileExists(g_strStartDir + QStringLiteral("/eraseflash.txt"))) {
+        close->setText(text(kEraseFlash));
+        connect(close, &QPushButton::clicked, this, &CProgramLoader::OnEraseFlash);
+    } else {
+        connect(close, &QPushButton::clicked, this, &QDialog::close);
+    }
 
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName(QString::number(IDC_LOG));
@@ -683,22 +690,45 @@ void CProgramLoader::onConfigFetched(const QString& path)
     startSequence(InstallSequence::Application);
 }
 
-void CProgramLoader::flashBootLoader()
+QString CProgramLoader::usablePort()
 {
     const QString port = m_com->currentText().trimmed();
     if (port.isEmpty()) {
         theUi.ShowMessage(text(kNoPort));
-        return;
+        return {};
     }
     // Prove the port usable, then leave it to the flash tool.
     platform::SerialPort probe;
     if (!probe.open(port)) {
         theUi.ShowMessage(text(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
                           probe.errorText());
-        return;
+        return {};
     }
     probe.close();
     m_serial->stop();
+    return port;
+}
+
+void CProgramLoader::OnEraseFlash()
+{
+    if (m_flashTool && m_flashTool->state() != QProcess::NotRunning)
+        return;
+    if (!AskYesNo(text(kConfirmErase)))
+        return;
+    const QString port = usablePort();
+    if (port.isEmpty())
+        return;
+    QString tool = theUf.GetIniString(kSection, QStringLiteral("flashtool"));
+    if (tool.isEmpty())
+        tool = QStringLiteral("sfh_OMAP-L138");
+    startFlashTool(tool, eraseToolArguments(port), false);
+}
+
+void CProgramLoader::flashBootLoader()
+{
+    const QString port = usablePort();
+    if (port.isEmpty())
+        return;
     const bool ubl = m_check[kImageUbl]->isChecked();
     const bool uboot = m_check[kImageUBoot]->isChecked();
     const QStringList args = flashToolArguments(m_paths[kImageUbl], ubl, m_paths[kImageUBoot], uboot, port);
@@ -713,6 +743,11 @@ void CProgramLoader::flashBootLoader()
         tool = small ? QStringLiteral("sfh_OMAP-L138") : QStringLiteral("sfh_OMAP-L138_1g_2g");
     m_progress->setRange(0, 3);
     m_progress->setValue(1);
+    startFlashTool(tool, args, true);
+}
+
+void CProgramLoader::startFlashTool(const QString& tool, const QStringList& args, bool install)
+{
     delete m_flashTool;
     m_flashTool = new QProcess(this);
     m_flashTool->setProcessChannelMode(QProcess::MergedChannels);
@@ -724,8 +759,11 @@ void CProgramLoader::flashBootLoader()
         m_progress->setValue(0);
         theUi.ShowMessage(text(kNoFlashTool).arg(tool));
     });
-    connect(m_flashTool, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+    connect(m_flashTool, &QProcess::finished, this, [this, install](int code, QProcess::ExitStatus status) {
         setBusy(false);
+        // The erase is started and left to run; only its output tells how it went.
+        if (!install)
+            return;
         m_progress->setValue(3);
         // A tool that works runs for 10 s or more; it must also say it succeeded.
         const bool ok = status == QProcess::NormalExit && code == 0 && m_flashTime.elapsed() >= 10000;

@@ -81,6 +81,9 @@ public:
     // Replaces the telnet shell console (tests).
     void SetShellConsole(olvy::LoaderConsole* console) { m_shellConsole = console; }
     void FillTftpServerAddress();
+    // Button 1066 when the marker file eraseflash.txt exists: erases the board's NAND flash with the
+    // flash tool.
+    void OnEraseFlash();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,6 +99,9 @@ private:
     void onConfigFetched(const QString& path);
     void onConfigCheckFailed();
     void flashBootLoader();
+    // The port text once the port opened; empty (and the user told why) otherwise.
+    QString usablePort();
+    void startFlashTool(const QString& tool, const QStringList& args, bool install);
     void writeLogFile(const QString& prefix);
     void loadSettings();
     void saveSettings();
