@@ -6,9 +6,11 @@
 #include "boardsim.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -326,4 +328,31 @@ TEST_F(ProgramLoaderTest, EraseFlashButtonRunsTheToolOnlyWithTheMarkerFile)
     EXPECT_EQ(m_messages.size(), 1);
     QTest::qWait(100);
     EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST_F(ProgramLoaderTest, CtrlVPastesTheMacAddressFromTheFocusedField)
+{
+    touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+    struct Case {
+        const char* clipboard;
+        int field;
+        const char* mac;
+    };
+    for (const Case& c :
+         {Case{"90-f3-b7-01-02-03", 0, "90:F3:B7:01:02:03"},
+          Case{"90-f3-b7-01-02-03", 3, "11:22:33:90:F3:B7"}, Case{"90:F3:zz:01", 0, "90:F3:33:44:55:66"},
+          Case{"a.b,c", 1, "11:AB:33:44:55:66"}, // the odd last character stops
+          Case{"", 0, "11:22:33:44:55:66"}}) {
+        SCOPED_TRACE(c.clipboard);
+        CProgramLoader dlg;
+        dlg.show();
+        dlg.SelectPage(CProgramLoader::PageSystem);
+        dlg.SetMacText(QStringLiteral("11:22:33:44:55:66"));
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        auto* field = child<QLineEdit>(dlg, CProgramLoader::IDC_MAC + c.field);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dlg.GetMacText(), QString::fromLatin1(c.mac));
+        EXPECT_TRUE(m_messages.isEmpty());
+    }
 }

@@ -13,6 +13,7 @@
 #include "platform/serialport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -21,7 +22,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
@@ -272,6 +275,7 @@ void CProgramLoader::buildUi()
         e->setObjectName(QString::number(IDC_MAC + i));
         e->setMaxLength(2);
         e->setFixedWidth(36);
+        e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, [this, e, i](const QString& t) {
             if (!hex.match(t).hasMatch() || hex.match(t).capturedLength() != t.size()) {
                 theUi.ShowMessage(text(kInputError));
@@ -425,6 +429,36 @@ void CProgramLoader::SetMacText(const QString& mac)
     const QStringList parts = mac.split(QLatin1Char(':'));
     for (int i = 0; i < 6; ++i)
         m_mac[size_t(i)]->setText((i < parts.size() ? parts[i] : parts.value(0)).left(2).toUpper());
+}
+
+bool CProgramLoader::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_V && (key->modifiers() & Qt::ControlModifier)) {
+            for (int i = 0; i < 6; ++i) {
+                if (watched == m_mac[size_t(i)]) {
+                    pasteMac(i);
+                    return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CProgramLoader::pasteMac(int field)
+{
+    QString pairs = QString::fromLatin1(QGuiApplication::clipboard()->text().toLatin1());
+    for (QChar separator : {u':', u'-', u',', u'.'})
+        pairs.remove(separator);
+    static const QRegularExpression hexPair(QStringLiteral("^[0-9A-Fa-f]{2}$"));
+    for (int i = field, at = 0; i < 6; ++i, at += 2) {
+        const QString pair = pairs.mid(at, 2);
+        if (!hexPair.match(pair).hasMatch())
+            break;
+        m_mac[size_t(i)]->setText(pair.toUpper());
+    }
 }
 
 quint16 CProgramLoader::TftpPort() const

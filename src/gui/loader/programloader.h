@@ -87,6 +87,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -102,6 +103,8 @@ private:
     // The port text once the port opened; empty (and the user told why) otherwise.
     QString usablePort();
     void startFlashTool(const QString& tool, const QStringList& args, bool install);
+    // Ctrl+V in MAC field `field`: the clipboard's pairs fill it and the fields after it.
+    void pasteMac(int field);
     void writeLogFile(const QString& prefix);
     void loadSettings();
     void saveSettings();
