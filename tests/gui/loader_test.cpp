@@ -1,3 +1,4 @@
+#include "core/link/basesock.h"
 #include "core/loader/loaderrunner.h"
 #include "gui/app/askyesno.h"
 #include "gui/loader/programloader.h"
@@ -355,4 +356,21 @@ TEST_F(ProgramLoaderTest, CtrlVPastesTheMacAddressFromTheFocusedField)
         EXPECT_EQ(dlg.GetMacText(), QString::fromLatin1(c.mac));
         EXPECT_TRUE(m_messages.isEmpty());
     }
+}
+
+TEST_F(ProgramLoaderTest, BoardAddressFollowsTheFramesRepeaterLink)
+{
+    struct Link : BaseSock {
+        bool up = false;
+        bool IsConnected() const override { return up; }
+    } link;
+    CProgramLoader dlg;
+    dlg.SetFrameLink(&link, QStringLiteral("10.20.30.40"));
+    auto* board = child<QLineEdit>(dlg, CProgramLoader::IDC_BOARD_IP);
+    dlg.SelectPage(CProgramLoader::PageApplication);
+    dlg.SelectPage(CProgramLoader::PageSystem);
+    EXPECT_EQ(board->text(), QStringLiteral("192.168.1.99")) << "a link that is down leaves it";
+    link.up = true;
+    dlg.SelectPage(CProgramLoader::PageApplication);
+    EXPECT_EQ(board->text(), QStringLiteral("10.20.30.40"));
 }

@@ -3,6 +3,7 @@
 #include "core/app/base.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/link/basesock.h"
 #include "core/loader/loaderimages.h"
 #include "core/loader/loaderrunner.h"
 #include "core/loader/serialconsole.h"
@@ -10,6 +11,7 @@
 #include "core/loader/tftpserver.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/ufui.h"
+#include "gui/frame/mainframe_net.h"
 #include "platform/serialport.h"
 
 #include <QCheckBox>
@@ -378,6 +380,8 @@ void CProgramLoader::showPage()
     m_addresses->setVisible(page != PageBootLoader);
     for (QWidget* w : m_maskRow + m_gatewayRow + m_macRow)
         w->setVisible(full);
+    if (page != PageBootLoader)
+        takeFrameDeviceAddress();
     const bool serial = page != PageApplication;
     m_comLabel->setVisible(serial);
     m_com->setVisible(serial);
@@ -459,6 +463,25 @@ void CProgramLoader::pasteMac(int field)
             break;
         m_mac[size_t(i)]->setText(pair.toUpper());
     }
+}
+
+void CProgramLoader::SetFrameLink(BaseSock* sock, const QString& deviceAddress)
+{
+    m_frameLinkSet = true;
+    m_frameSock = sock;
+    m_frameDevice = deviceAddress;
+}
+
+void CProgramLoader::takeFrameDeviceAddress()
+{
+    BaseSock* sock = m_frameLinkSet ? m_frameSock : FrameNetSock();
+    if (!sock || !sock->IsConnected())
+        return;
+    const QString device = m_frameLinkSet ? m_frameDevice : FrameDeviceAddress();
+    if (device.isEmpty())
+        return;
+    m_boardIp->setText(device);
+    FillTftpServerAddress();
 }
 
 quint16 CProgramLoader::TftpPort() const

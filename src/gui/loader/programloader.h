@@ -21,6 +21,7 @@ class QProcess;
 class QProgressBar;
 class QPushButton;
 class QTabBar;
+class BaseSock;
 
 namespace olvy {
 class LoaderConsole;
@@ -84,6 +85,8 @@ public:
     // Button 1066 when the marker file eraseflash.txt exists: erases the board's NAND flash with the
     // flash tool.
     void OnEraseFlash();
+    // The frame's link to the repeater and its device address (tests); the frame's by default.
+    void SetFrameLink(BaseSock* sock, const QString& deviceAddress);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,6 +108,7 @@ private:
     void startFlashTool(const QString& tool, const QStringList& args, bool install);
     // Ctrl+V in MAC field `field`: the clipboard's pairs fill it and the fields after it.
     void pasteMac(int field);
+    void takeFrameDeviceAddress();
     void writeLogFile(const QString& prefix);
     void loadSettings();
     void saveSettings();
@@ -144,4 +148,7 @@ private:
     olvy::LoaderConsole* m_shellConsole = nullptr;
     QProcess* m_flashTool = nullptr;
     QElapsedTimer m_flashTime;
+    bool m_frameLinkSet = false;
+    BaseSock* m_frameSock = nullptr;
+    QString m_frameDevice;
 };
