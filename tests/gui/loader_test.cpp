@@ -258,6 +258,7 @@ TEST_F(ProgramLoaderTest, Screenshots)
     if (dir.isEmpty())
         GTEST_SKIP() << "OLVY_LOADER_SHOTS not set";
     touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+    touch(m_dir.filePath(QStringLiteral("eraseflash.txt")));
     for (int base : {200000, 100000}) {
         g_nLangBase = base;
         CProgramLoader dlg;
