@@ -1,3 +1,4 @@
+#include "core/link/basesock.h"
 #include "core/loader/loaderrunner.h"
 #include "gui/app/askyesno.h"
 #include "gui/loader/programloader.h"
@@ -6,9 +7,11 @@
 #include "boardsim.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -255,6 +258,7 @@ TEST_F(ProgramLoaderTest, Screenshots)
     if (dir.isEmpty())
         GTEST_SKIP() << "OLVY_LOADER_SHOTS not set";
     touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+    touch(m_dir.filePath(QStringLiteral("eraseflash.txt")));
     for (int base : {200000, 100000}) {
         g_nLangBase = base;
         CProgramLoader dlg;
@@ -270,4 +274,104 @@ TEST_F(ProgramLoaderTest, Screenshots)
             EXPECT_TRUE(dlg.grab().save(name)) << name.toStdString();
         }
     }
+}
+
+TEST_F(ProgramLoaderTest, EraseFlashButtonRunsTheToolOnlyWithTheMarkerFile)
+{
+    // A stand-in flash tool that records its arguments.
+    const QString tool = m_dir.filePath(QStringLiteral("flashtool.sh"));
+    const QString record = m_dir.filePath(QStringLiteral("args.txt"));
+    touch(tool, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(record).toUtf8());
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\nflashtool=%1\r\n").arg(tool));
+    PtyBoard pty;
+    {
+        CProgramLoader dlg;
+        auto* button = child<QPushButton>(dlg, CProgramLoader::IDC_CLOSE);
+        EXPECT_EQ(button->text(), QStringLiteral("OK"));
+        dlg.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(dlg.isVisible()) << "without the marker the button closes";
+    }
+    touch(m_dir.filePath(QStringLiteral("eraseflash.txt")));
+    CProgramLoader dlg;
+    dlg.show();
+    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
+    auto* button = child<QPushButton>(dlg, CProgramLoader::IDC_CLOSE);
+    EXPECT_EQ(button->text(), QStringLiteral("Erase Flash"));
+
+    QStringList asked;
+    SetAskYesNoForTests([&](const QString& q) {
+        asked << q;
+        return false;
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure erase flash?")});
+    EXPECT_TRUE(dlg.isVisible());
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(record)) << "No erases nothing";
+
+    SetAskYesNoForTests([](const QString&) { return true; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(record) && QFileInfo(record).size() > 0; }, 5000));
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{u"-erase"_qs, u"-targetType"_qs, u"OMAPL138"_qs, u"-flashType"_qs, u"NAND"_qs,
+                           u"-P"_qs, pty.slave}));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+
+    // A port that cannot be opened stops before the tool.
+    QFile::remove(record);
+    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(m_dir.filePath(u"no-such-port"_qs));
+    waitFor([&] { return child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD)->isEnabled(); }, 5000);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(m_messages.size(), 1);
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST_F(ProgramLoaderTest, CtrlVPastesTheMacAddressFromTheFocusedField)
+{
+    touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+    struct Case {
+        const char* clipboard;
+        int field;
+        const char* mac;
+    };
+    for (const Case& c :
+         {Case{"90-f3-b7-01-02-03", 0, "90:F3:B7:01:02:03"},
+          Case{"90-f3-b7-01-02-03", 3, "11:22:33:90:F3:B7"}, Case{"90:F3:zz:01", 0, "90:F3:33:44:55:66"},
+          Case{"a.b,c", 1, "11:AB:33:44:55:66"}, // the odd last character stops
+          Case{"", 0, "11:22:33:44:55:66"}}) {
+        SCOPED_TRACE(c.clipboard);
+        CProgramLoader dlg;
+        dlg.show();
+        dlg.SelectPage(CProgramLoader::PageSystem);
+        dlg.SetMacText(QStringLiteral("11:22:33:44:55:66"));
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        auto* field = child<QLineEdit>(dlg, CProgramLoader::IDC_MAC + c.field);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dlg.GetMacText(), QString::fromLatin1(c.mac));
+        EXPECT_TRUE(m_messages.isEmpty());
+    }
+}
+
+TEST_F(ProgramLoaderTest, BoardAddressFollowsTheFramesRepeaterLink)
+{
+    struct Link : BaseSock {
+        bool up = false;
+        bool IsConnected() const override { return up; }
+    } link;
+    CProgramLoader dlg;
+    dlg.SetFrameLink(&link, QStringLiteral("10.20.30.40"));
+    auto* board = child<QLineEdit>(dlg, CProgramLoader::IDC_BOARD_IP);
+    dlg.SelectPage(CProgramLoader::PageApplication);
+    dlg.SelectPage(CProgramLoader::PageSystem);
+    EXPECT_EQ(board->text(), QStringLiteral("192.168.1.99")) << "a link that is down leaves it";
+    link.up = true;
+    dlg.SelectPage(CProgramLoader::PageApplication);
+    EXPECT_EQ(board->text(), QStringLiteral("10.20.30.40"));
 }

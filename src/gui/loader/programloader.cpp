@@ -3,6 +3,7 @@
 #include "core/app/base.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/link/basesock.h"
 #include "core/loader/loaderimages.h"
 #include "core/loader/loaderrunner.h"
 #include "core/loader/serialconsole.h"
@@ -10,9 +11,11 @@
 #include "core/loader/tftpserver.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/ufui.h"
+#include "gui/frame/mainframe_net.h"
 #include "platform/serialport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -21,7 +24,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
@@ -73,6 +78,8 @@ enum Text {
     kConvertFailed = 99889,
     kTftpRunning = 99890,
     kTftpBindFailed = 99891,
+    kEraseFlash = 99892,
+    kConfirmErase = 99893,
 };
 
 // The image rows shown on a page (boot-loader page present / absent).
@@ -270,6 +277,7 @@ void CProgramLoader::buildUi()
         e->setObjectName(QString::number(IDC_MAC + i));
         e->setMaxLength(2);
         e->setFixedWidth(36);
+        e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, [this, e, i](const QString& t) {
             if (!hex.match(t).hasMatch() || hex.match(t).capturedLength() != t.size()) {
                 theUi.ShowMessage(text(kInputError));
@@ -328,7 +336,12 @@ void CProgramLoader::buildUi()
     });
     connect(help, &QPushButton::clicked, this,
             [] { theUi.ShowHelpTopic(QStringLiteral("program_loader.htm")); });
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    if (theUf.FileExists(g_strStartDir + QStringLiteral("/eraseflash.txt"))) {
+        close->setText(text(kEraseFlash));
+        connect(close, &QPushButton::clicked, this, &CProgramLoader::OnEraseFlash);
+    } else {
+        connect(close, &QPushButton::clicked, this, &QDialog::close);
+    }
 
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName(QString::number(IDC_LOG));
@@ -367,6 +380,8 @@ void CProgramLoader::showPage()
     m_addresses->setVisible(page != PageBootLoader);
     for (QWidget* w : m_maskRow + m_gatewayRow + m_macRow)
         w->setVisible(full);
+    if (page != PageBootLoader)
+        takeFrameDeviceAddress();
     const bool serial = page != PageApplication;
     m_comLabel->setVisible(serial);
     m_com->setVisible(serial);
@@ -418,6 +433,55 @@ void CProgramLoader::SetMacText(const QString& mac)
     const QStringList parts = mac.split(QLatin1Char(':'));
     for (int i = 0; i < 6; ++i)
         m_mac[size_t(i)]->setText((i < parts.size() ? parts[i] : parts.value(0)).left(2).toUpper());
+}
+
+bool CProgramLoader::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_V && (key->modifiers() & Qt::ControlModifier)) {
+            for (int i = 0; i < 6; ++i) {
+                if (watched == m_mac[size_t(i)]) {
+                    pasteMac(i);
+                    return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CProgramLoader::pasteMac(int field)
+{
+    QString pairs = QString::fromLatin1(QGuiApplication::clipboard()->text().toLatin1());
+    for (QChar separator : {u':', u'-', u',', u'.'})
+        pairs.remove(separator);
+    static const QRegularExpression hexPair(QStringLiteral("^[0-9A-Fa-f]{2}$"));
+    for (int i = field, at = 0; i < 6; ++i, at += 2) {
+        const QString pair = pairs.mid(at, 2);
+        if (!hexPair.match(pair).hasMatch())
+            break;
+        m_mac[size_t(i)]->setText(pair.toUpper());
+    }
+}
+
+void CProgramLoader::SetFrameLink(BaseSock* sock, const QString& deviceAddress)
+{
+    m_frameLinkSet = true;
+    m_frameSock = sock;
+    m_frameDevice = deviceAddress;
+}
+
+void CProgramLoader::takeFrameDeviceAddress()
+{
+    BaseSock* sock = m_frameLinkSet ? m_frameSock : FrameNetSock();
+    if (!sock || !sock->IsConnected())
+        return;
+    const QString device = m_frameLinkSet ? m_frameDevice : FrameDeviceAddress();
+    if (device.isEmpty())
+        return;
+    m_boardIp->setText(device);
+    FillTftpServerAddress();
 }
 
 quint16 CProgramLoader::TftpPort() const
@@ -683,22 +747,45 @@ void CProgramLoader::onConfigFetched(const QString& path)
     startSequence(InstallSequence::Application);
 }
 
-void CProgramLoader::flashBootLoader()
+QString CProgramLoader::usablePort()
 {
     const QString port = m_com->currentText().trimmed();
     if (port.isEmpty()) {
         theUi.ShowMessage(text(kNoPort));
-        return;
+        return {};
     }
     // Prove the port usable, then leave it to the flash tool.
     platform::SerialPort probe;
     if (!probe.open(port)) {
         theUi.ShowMessage(text(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
                           probe.errorText());
-        return;
+        return {};
     }
     probe.close();
     m_serial->stop();
+    return port;
+}
+
+void CProgramLoader::OnEraseFlash()
+{
+    if (m_flashTool && m_flashTool->state() != QProcess::NotRunning)
+        return;
+    if (!AskYesNo(text(kConfirmErase)))
+        return;
+    const QString port = usablePort();
+    if (port.isEmpty())
+        return;
+    QString tool = theUf.GetIniString(kSection, QStringLiteral("flashtool"));
+    if (tool.isEmpty())
+        tool = QStringLiteral("sfh_OMAP-L138");
+    startFlashTool(tool, eraseToolArguments(port), false);
+}
+
+void CProgramLoader::flashBootLoader()
+{
+    const QString port = usablePort();
+    if (port.isEmpty())
+        return;
     const bool ubl = m_check[kImageUbl]->isChecked();
     const bool uboot = m_check[kImageUBoot]->isChecked();
     const QStringList args = flashToolArguments(m_paths[kImageUbl], ubl, m_paths[kImageUBoot], uboot, port);
@@ -713,6 +800,11 @@ void CProgramLoader::flashBootLoader()
         tool = small ? QStringLiteral("sfh_OMAP-L138") : QStringLiteral("sfh_OMAP-L138_1g_2g");
     m_progress->setRange(0, 3);
     m_progress->setValue(1);
+    startFlashTool(tool, args, true);
+}
+
+void CProgramLoader::startFlashTool(const QString& tool, const QStringList& args, bool install)
+{
     delete m_flashTool;
     m_flashTool = new QProcess(this);
     m_flashTool->setProcessChannelMode(QProcess::MergedChannels);
@@ -724,8 +816,11 @@ void CProgramLoader::flashBootLoader()
         m_progress->setValue(0);
         theUi.ShowMessage(text(kNoFlashTool).arg(tool));
     });
-    connect(m_flashTool, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+    connect(m_flashTool, &QProcess::finished, this, [this, install](int code, QProcess::ExitStatus status) {
         setBusy(false);
+        // The erase is started and left to run; only its output tells how it went.
+        if (!install)
+            return;
         m_progress->setValue(3);
         // A tool that works runs for 10 s or more; it must also say it succeeded.
         const bool ok = status == QProcess::NormalExit && code == 0 && m_flashTime.elapsed() >= 10000;

@@ -21,6 +21,7 @@ class QProcess;
 class QProgressBar;
 class QPushButton;
 class QTabBar;
+class BaseSock;
 
 namespace olvy {
 class LoaderConsole;
@@ -81,9 +82,15 @@ public:
     // Replaces the telnet shell console (tests).
     void SetShellConsole(olvy::LoaderConsole* console) { m_shellConsole = console; }
     void FillTftpServerAddress();
+    // Button 1066 when the marker file eraseflash.txt exists: erases the board's NAND flash with the
+    // flash tool.
+    void OnEraseFlash();
+    // The frame's link to the repeater and its device address (tests); the frame's by default.
+    void SetFrameLink(BaseSock* sock, const QString& deviceAddress);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -96,6 +103,12 @@ private:
     void onConfigFetched(const QString& path);
     void onConfigCheckFailed();
     void flashBootLoader();
+    // The port text once the port opened; empty (and the user told why) otherwise.
+    QString usablePort();
+    void startFlashTool(const QString& tool, const QStringList& args, bool install);
+    // Ctrl+V in MAC field `field`: the clipboard's pairs fill it and the fields after it.
+    void pasteMac(int field);
+    void takeFrameDeviceAddress();
     void writeLogFile(const QString& prefix);
     void loadSettings();
     void saveSettings();
@@ -135,4 +148,7 @@ private:
     olvy::LoaderConsole* m_shellConsole = nullptr;
     QProcess* m_flashTool = nullptr;
     QElapsedTimer m_flashTime;
+    bool m_frameLinkSet = false;
+    BaseSock* m_frameSock = nullptr;
+    QString m_frameDevice;
 };
