@@ -206,6 +206,12 @@ TEST(MptEndToEnd, SystemsThroughDumpAndSimulatedRadio)
     QFile got(back);
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
     const QByteArray readBack = got.readAll();
+    // The radio stamps only its identity at the head of the file: from the network list on, the file
+    // comes back byte for byte.
+    const qsizetype from = list.section(u' ', 2, 2).toLongLong();
+    ASSERT_GT(from, 0) << list.toStdString();
+    EXPECT_EQ(readBack.size(), saved.size());
+    EXPECT_TRUE(readBack.mid(from) == saved.mid(from));
     for (const QString& node : written) {
         const QByteArray path = node.toLatin1();
         EXPECT_FALSE(NodeData(saved, path.constData()).isEmpty()) << node.toStdString();
@@ -222,9 +228,9 @@ TEST(MptEndToEnd, SystemsThroughDumpAndSimulatedRadio)
         MPT_SYSTEM_INFO expected = m.m_mptSystems[system];
         MPT_STATUS_MSG_BLOCK& msgs = expected.StatusMsgs;
         for (int k = 0; k < MPT_STATUS_MSGS; ++k) {
-            const char16_t(&got)[36] = loaded->m_mptSystems[system].StatusMsgs.Texts[k];
+            const char16_t(&stored)[36] = loaded->m_mptSystems[system].StatusMsgs.Texts[k];
             const bool inUse = msgs.Numbers[k] >= 1 && msgs.Numbers[k] <= MPT_STATUS_MSGS;
-            std::copy(std::begin(got) + (inUse ? 35 : 0), std::end(got),
+            std::copy(std::begin(stored) + (inUse ? 35 : 0), std::end(stored),
                       std::begin(msgs.Texts[k]) + (inUse ? 35 : 0));
         }
         EXPECT_TRUE(loaded->m_mptSystems[system] == expected) << system;
