@@ -1,0 +1,14 @@
+#pragma once
+// The device information page's rule on its form model: the seven device texts are shown all or
+// none, so a half-read repeater never shows a mix of old and new values.
+
+#include "core/repeater/repeaterdata.h"
+
+class CFormModel;
+
+// The page's edits, in the order of the document's device texts (serial number .. network address).
+inline constexpr int kRepeaterInfoEdits[kRepeaterDeviceTexts] = {3431, 3432, 3433, 3434, 3435, 3436, 3437};
+
+// Shows the document's device texts in the edits, as a load (no user edit). False, the edits
+// keeping what they show, when there is no document or any text is missing or empty.
+bool ShowRepeaterDeviceInfo(const RepeaterData& data, CFormModel& form);
