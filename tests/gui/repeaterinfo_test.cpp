@@ -2,7 +2,7 @@
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
 #include "core/repeater/repeaterdata.h"
-#include "core/repeater/repeaterinfo.h"
+#include "core/repeaterpages/repeaterinfo.h"
 #include "framefixture.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"

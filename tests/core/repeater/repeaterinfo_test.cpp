@@ -1,5 +1,5 @@
 #include "core/pagekit/formmodel.h"
-#include "core/repeater/repeaterinfo.h"
+#include "core/repeaterpages/repeaterinfo.h"
 #include "repeaterfixture.h"
 
 namespace {

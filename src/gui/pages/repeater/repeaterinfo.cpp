@@ -1,7 +1,7 @@
 #include "gui/pages/repeater/repeaterinfo.h"
 
 #include "core/config/langtexts.h"
-#include "core/repeater/repeaterinfo.h"
+#include "core/repeaterpages/repeaterinfo.h"
 #include "gui/pages/channels/channelpagekit.h"
 #include "gui/pages/pagemessage.h"
 

@@ -1,4 +1,4 @@
-#include "core/repeater/repeaterinfo.h"
+#include "core/repeaterpages/repeaterinfo.h"
 
 #include "core/pagekit/formmodel.h"
 

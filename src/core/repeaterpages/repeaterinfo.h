@@ -1,6 +1,7 @@
 #pragma once
-// The device information page's rule on its form model: the seven device texts are shown all or
-// none, so a half-read repeater never shows a mix of old and new values.
+// The repeater pages' rules on their form models, apart from the repeater document, which the
+// program core reaches without the page kit. The device information page shows the seven device
+// texts all or none, so a half-read repeater never shows a mix of old and new values.
 
 #include "core/repeater/repeaterdata.h"
 
