@@ -42,6 +42,7 @@ protected:
         m_frame.reset();
         IniDelete(g_pRepeaterIni);
         g_pRepeaterIni = nullptr;
+        FreeLangDocuments();
         ShippedDirFixture::TearDown();
     }
     void openFrame(const QString& document)
