@@ -6,7 +6,9 @@
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/navtreeview.h"
+#include "gui/pages/pageview.h"
 #include "gui/pages/placeholderpage.h"
+#include "gui/pages/repeater/repeaterpages.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -124,11 +126,15 @@ int CMainFrame::OpenRepeaterPage(int code, int channelKind)
     if (free == nullptr)
         return -1;
     const QTreeWidgetItem* item = m_wndEditTree ? FindTreeItem(m_wndEditTree, code) : nullptr;
-    auto* page =
-        new CPlaceholderPage(QLatin1String(pageClass), item ? item->text(0) : QLatin1String(pageClass));
+    QWidget* page = CreateRepeaterPage(QLatin1String(pageClass), g_RepeaterData);
+    if (page == nullptr)
+        page =
+            new CPlaceholderPage(QLatin1String(pageClass), item ? item->text(0) : QLatin1String(pageClass));
     if (IsRepeaterChannelCode(code))
         SendToPage(page, WM_CHANNEL_CHANGED, code - kRepeaterChannelCode, channelKind);
     QMdiSubWindow* window = m_pPageArea->addSubWindow(page);
+    if (auto* view = qobject_cast<CPageView*>(page))
+        view->InitialUpdate();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("repeater%1").arg(code));
     free->window = window;
