@@ -623,6 +623,19 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
 {
     const QString model = QString::fromStdString(GetParam());
     const auto otherModel = DefaultImage(QStringLiteral("VR405"), 0x02);
+    const auto empty = std::make_unique<CMachineData>();
+    // The images a load starts from are assigned anew for each variant rather than allocated:
+    // the same states, without mapping and clearing megabytes per image under the sanitizers.
+    const auto ownDefaults = std::make_unique<CMachineData>();
+    const struct {
+        const char* what;
+        const CMachineData& from;
+        std::unique_ptr<CMachineData> image;
+    } targets[] = {
+        {"loaded into an empty image", *empty, std::make_unique<CMachineData>()},
+        {"loaded over another model's defaults", *otherModel, std::make_unique<CMachineData>()},
+        {"loaded over its own defaults", *ownDefaults, std::make_unique<CMachineData>()},
+    };
     for (const auto& [sub, airProtocol] : kVariants) {
         SCOPED_TRACE(GetParam() + " sub-type " + std::to_string(sub) +
                      (airProtocol ? " with the air-protocol marker" : ""));
@@ -630,7 +643,7 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
         ImageEnv env = image->Env();
         env.airProtocol = airProtocol;
         image->SetEnv(env);
-        const auto ownDefaults = CopyOf(*image);
+        *ownDefaults = *image;
         FillOrderLists(*image);
         FillKeysAndEmergency(*image);
         FillFullAnalogImage(*image);
@@ -651,20 +664,12 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
         }
 
         // The image a load starts from, and the model state in force when it starts.
-        const struct {
-            const char* what;
-            std::unique_ptr<CMachineData> image;
-            QString model;
-            uint8_t subType;
-        } targets[] = {
-            {"loaded into an empty image", std::make_unique<CMachineData>(), QStringLiteral("VR405"), 0x02},
-            {"loaded over another model's defaults", CopyOf(*otherModel), QStringLiteral("VR405"), 0x02},
-            {"loaded over its own defaults", CopyOf(*ownDefaults), model, sub},
-        };
         for (const auto& target : targets) {
             SCOPED_TRACE(target.what);
-            SetModelState(target.model, target.subType);
+            const bool own = &target.from == ownDefaults.get();
+            SetModelState(own ? model : QStringLiteral("VR405"), own ? sub : uint8_t(0x02));
             CMachineData* loaded = target.image.get();
+            *loaded = target.from;
             loaded->SetEnv(env);
             // Until the six-network block /2/7 is read by its own section, the target holds the
             // block the file was saved with, so the MPT1327 systems' in-use flags agree.
