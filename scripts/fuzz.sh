@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Bounded fuzzing of the data-file, clone-template and JSON data-file loaders, the INI parser and
-# the radio link's frame receiver: the targets live in the sanitizer tree, which is built with
-# clang, and each runs for a bounded time (FUZZ_SECONDS for the data-file loader, default 60; a
-# quarter of it for each of the template and JSON loaders, a third for the INI parser, 10 s for
-# the frame receiver), JOBS of them at a time. Exits non-zero when a fuzzer finds a failure;
+# Bounded fuzzing of the data-file, clone-template and JSON data-file loaders, the INI parser, the
+# radio link's frame receiver and the repeater's configuration answer and CSV import: the targets
+# live in the sanitizer tree, which is built with clang, and each runs for a bounded time
+# (FUZZ_SECONDS for the data-file loader, default 60; a quarter of it for each of the template and
+# JSON loaders, a third for the INI parser, 10 s for the frame receiver and for the repeater), JOBS
+# of them at a time. Exits non-zero when a fuzzer finds a failure;
 # skips without clang.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,7 @@ seconds="${FUZZ_SECONDS:-60}"
 # test command's result does not depend on luck. FUZZ_SEED=0 lets libFuzzer pick one.
 fuzz_seed="${FUZZ_SEED:-1}"
 tree="$ROOT/build-asan"
-bash scripts/build.sh asan loaddatafile_fuzz loadtemplate_fuzz jsondata_fuzz initext_fuzz linkframe_fuzz datfile || exit 1
+bash scripts/build.sh asan loaddatafile_fuzz loadtemplate_fuzz jsondata_fuzz initext_fuzz linkframe_fuzz repeater_fuzz datfile || exit 1
 
 # run NAME SECONDS MAX_LEN CORPUS: one fuzzer; its exit status goes to its work folder.
 run() {
@@ -73,13 +74,19 @@ link="$tree/fuzz-run/linkframe_fuzz/corpus"
 mkdir -p "$link"
 printf '\x00\x02\x5b\x10\x00\x30\x00\x00\x00\x00\x00\x00\x00\x38\x13\x80\x45\x00\x00\x00\xc5\x31' >"$link/seed-short"
 
+# Seeds: a repeater's document as a configuration answer (first byte odd) and as a CSV file.
+rep="$tree/fuzz-run/repeater_fuzz/corpus"
+mkdir -p "$rep"
+{ printf '\x01\x3f'; cat "$ROOT/tests/fixtures/repeater/newdocument.ini"; } >"$rep/seed-answer"
+printf '\x00\x00No.,Name\r\n1,CH1\r\n' >"$rep/seed-csv"
+
 # Longest first, so the others share the remaining slots.
 quarter=$((seconds / 4 > 5 ? seconds / 4 : 5))
 third=$((seconds / 3 > 5 ? seconds / 3 : 5))
-names=(loaddatafile_fuzz initext_fuzz loadtemplate_fuzz jsondata_fuzz linkframe_fuzz)
-times=("$seconds" "$third" "$quarter" "$quarter" 10)
-maxlens=(65536 16384 65536 16384 8192)
-corpora=("$dat" "$ini" "$tat" "$json" "$link")
+names=(loaddatafile_fuzz initext_fuzz loadtemplate_fuzz jsondata_fuzz linkframe_fuzz repeater_fuzz)
+times=("$seconds" "$third" "$quarter" "$quarter" 10 10)
+maxlens=(65536 16384 65536 16384 8192 65536)
+corpora=("$dat" "$ini" "$tat" "$json" "$link" "$rep")
 for i in "${!names[@]}"; do
   rm -f "$tree/fuzz-run/${names[i]}/status"
   while (($(jobs -rp | wc -l) >= JOBS)); do wait -n; done
