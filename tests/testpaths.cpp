@@ -1,5 +1,7 @@
 #include "testpaths.h"
 
+#include <QProcess>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,4 +79,28 @@ QString TestFixturesDir()
 QString TestTool(const char* name)
 {
     return toQString(buildDir() / "tools" / name / name);
+}
+
+ToolResult RunTestTool(const char* name, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(TestTool(name), arguments);
+    ToolResult run;
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return run;
+}
+
+QString DumpLine(const QString& dump, const QString& path)
+{
+    for (const QString& line : dump.split(u'\n'))
+        if (line.startsWith(path + u' '))
+            return line.simplified();
+    return {};
 }

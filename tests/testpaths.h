@@ -5,6 +5,7 @@
 // folder reuses the compiler cache. OLVY_SOURCE_DIR and OLVY_BUILD_DIR override the search.
 
 #include <QString>
+#include <QStringList>
 
 // The project's source folder.
 QString TestSourceDir();
@@ -14,3 +15,13 @@ QString TestResDir();
 QString TestFixturesDir();
 // A tool built in the same build tree as the test program: tools/NAME/NAME.
 QString TestTool(const char* name);
+
+// How a tool the tests start ended and what it printed; exitCode is -1 when it crashed or ran
+// past 15 s (it is killed then).
+struct ToolResult {
+    int exitCode = -1;
+    QString out, err;
+};
+ToolResult RunTestTool(const char* name, const QStringList& arguments);
+// The line `datfile dump` prints for a node path, its white space simplified; empty when absent.
+QString DumpLine(const QString& dump, const QString& path);

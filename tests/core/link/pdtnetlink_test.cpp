@@ -15,36 +15,6 @@
 
 namespace {
 
-struct ToolResult {
-    int exitCode = -1;
-    QString out, err;
-};
-
-ToolResult runTool(const char* tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(TestTool(tool), arguments);
-    ToolResult run;
-    if (!process.waitForFinished(15000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    return run;
-}
-
-// The dump's line of a node.
-QString dumpLine(const QString& dump, const QString& path)
-{
-    for (const QString& line : dump.split(u'\n'))
-        if (line.startsWith(path + u' '))
-            return line.simplified();
-    return {};
-}
-
 } // namespace
 
 TEST(PdtNetLink, BlocksThroughDumpAndSimulatedRadio)
@@ -72,11 +42,11 @@ TEST(PdtNetLink, BlocksThroughDumpAndSimulatedRadio)
         out.write(saved);
     }
 
-    const ToolResult dump = runTool("datfile", {QStringLiteral("dump"), file});
+    const ToolResult dump = RunTestTool("datfile", {QStringLiteral("dump"), file});
     ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
-    EXPECT_TRUE(dumpLine(dump.out, QStringLiteral("/20/2/1")).contains(QStringLiteral("length 64 ")))
+    EXPECT_TRUE(DumpLine(dump.out, QStringLiteral("/20/2/1")).contains(QStringLiteral("length 64 ")))
         << dump.out.toStdString();
-    EXPECT_TRUE(dumpLine(dump.out, QStringLiteral("/20/6/1")).contains(QStringLiteral("length 48 ")));
+    EXPECT_TRUE(DumpLine(dump.out, QStringLiteral("/20/6/1")).contains(QStringLiteral("length 48 ")));
 
     const QString socket = dir.filePath(QStringLiteral("radio.sock"));
     QProcess sim;
@@ -89,10 +59,10 @@ TEST(PdtNetLink, BlocksThroughDumpAndSimulatedRadio)
         QThread::msleep(10);
     const QString device = QStringLiteral("unix:") + socket;
     const QString back = dir.filePath(QStringLiteral("back.dat"));
-    const ToolResult write = runTool(
+    const ToolResult write = RunTestTool(
         "datfile", {QStringLiteral("write"), device, file, QStringLiteral("--start-dir"), dir.path()});
     const ToolResult read =
-        runTool("datfile", {QStringLiteral("read"), device, back, QStringLiteral("--start-dir"), dir.path()});
+        RunTestTool("datfile", {QStringLiteral("read"), device, back, QStringLiteral("--start-dir"), dir.path()});
     sim.terminate();
     if (!sim.waitForFinished(3000))
         sim.kill();

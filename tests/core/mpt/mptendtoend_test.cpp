@@ -25,35 +25,6 @@
 
 namespace {
 
-struct ToolResult {
-    int exitCode = -1;
-    QString out, err;
-};
-
-ToolResult runTool(const char* tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(TestTool(tool), arguments);
-    ToolResult run;
-    if (!process.waitForFinished(15000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    return run;
-}
-
-QString dumpLine(const QString& dump, const QString& path)
-{
-    for (const QString& line : dump.split(u'\n'))
-        if (line.startsWith(path + u' '))
-            return line.simplified();
-    return {};
-}
-
 // The checksum the file holds against the one the dump recomputed.
 bool checksumsAgree(const QString& line)
 {
@@ -160,14 +131,14 @@ TEST(MptEndToEnd, SystemsThroughDumpAndSimulatedRadio)
         out.write(saved);
     }
 
-    const ToolResult dump = runTool("datfile", {QStringLiteral("dump"), file});
+    const ToolResult dump = RunTestTool("datfile", {QStringLiteral("dump"), file});
     ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
-    const QString list = dumpLine(dump.out, QStringLiteral("/2/7"));
+    const QString list = DumpLine(dump.out, QStringLiteral("/2/7"));
     EXPECT_TRUE(list.contains(QStringLiteral("length 240 "))) << dump.out.toStdString();
     EXPECT_TRUE(checksumsAgree(list)) << list.toStdString();
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         const bool inUse = std::find(std::begin(kSystems), std::end(kSystems), i) != std::end(kSystems);
-        EXPECT_EQ(!dumpLine(dump.out, QString::fromLatin1(kSystemNodes[i])).isEmpty(), inUse)
+        EXPECT_EQ(!DumpLine(dump.out, QString::fromLatin1(kSystemNodes[i])).isEmpty(), inUse)
             << kSystemNodes[i];
     }
     // Every node written under a system's node is listed with a sound checksum.
@@ -193,10 +164,10 @@ TEST(MptEndToEnd, SystemsThroughDumpAndSimulatedRadio)
         QThread::msleep(10);
     const QString device = QStringLiteral("unix:") + socket;
     const QString back = dir.filePath(QStringLiteral("back.dat"));
-    const ToolResult write = runTool(
+    const ToolResult write = RunTestTool(
         "datfile", {QStringLiteral("write"), device, file, QStringLiteral("--start-dir"), dir.path()});
     const ToolResult read =
-        runTool("datfile", {QStringLiteral("read"), device, back, QStringLiteral("--start-dir"), dir.path()});
+        RunTestTool("datfile", {QStringLiteral("read"), device, back, QStringLiteral("--start-dir"), dir.path()});
     sim.terminate();
     if (!sim.waitForFinished(3000))
         sim.kill();
