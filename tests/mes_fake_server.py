@@ -74,30 +74,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with self.server.log_lock, open(self.server.log_path, "a", encoding="utf-8") as log:
             log.write(json.dumps(record, ensure_ascii=False) + "\n")
 
-        spec = scenario.get("routes", {}).get(route)
-        if spec is None:
+        answer = scenario.get("routes", {}).get(route)
+        if answer is None:
             if route == "/api/LotSn/GetToken":
-                spec = {"json": {"resultcode": "1", "timestemp": "1",
+                answer = {"json": {"resultcode": "1", "timestemp": "1",
                                  "data": json.dumps({"signToken": scenario.get("token", "")})}}
             else:
-                spec = {"json": {"resultcode": "1", "data": ""}}
-        if spec.get("silent"):
+                answer = {"json": {"resultcode": "1", "data": ""}}
+        if answer.get("silent"):
             time.sleep(60)
             return
-        status = spec.get("status", 200)
-        if "raw" in spec:
-            payload = spec["raw"].encode("utf-8")
-        elif "big" in spec:
-            payload = json.dumps({"resultcode": "1", "data": "x" * spec["big"]}).encode()
+        status = answer.get("status", 200)
+        if "raw" in answer:
+            payload = answer["raw"].encode("utf-8")
+        elif "big" in answer:
+            payload = json.dumps({"resultcode": "1", "data": "x" * answer["big"]}).encode()
         else:
-            obj = spec.get("json", spec.get("split"))
+            obj = answer.get("json", answer.get("split"))
             text = json.dumps(obj, ensure_ascii=False)
             if route == "/api/LotSn/GetToken":
                 text = json.dumps(text, ensure_ascii=False)
             payload = text.encode("utf-8")
         head = ("HTTP/1.1 {} X\r\nContent-Type: application/json; charset=utf-8\r\n"
                 "Content-Length: {}\r\nConnection: close\r\n\r\n").format(status, len(payload)).encode()
-        if "split" in spec:
+        if "split" in answer:
             self.wfile.write(head + payload[:7])
             self.wfile.flush()
             time.sleep(0.2)
