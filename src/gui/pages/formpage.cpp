@@ -1,6 +1,7 @@
 #include "gui/pages/formpage.h"
 
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/qtcombox.h"
 #include "gui/controls/subedit.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -324,4 +327,30 @@ void FitToScreen(QWidget* dialog)
     const int room = screen ? screen->availableGeometry().height() - 80 : wanted.height();
     scroll->setMinimumWidth(wanted.width() + scroll->verticalScrollBar()->sizeHint().width());
     scroll->setMinimumHeight(std::min(wanted.height(), std::max(200, room)));
+}
+
+QString CFormPage::KeyPicturePath(const char* name)
+{
+    if (name == nullptr || theUf.FileExists(g_strStartDir + u"/OEM.txt"_qs))
+        return {};
+    const QString path = g_strStartDir + u"/pic/"_qs + QLatin1String(name);
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QLabel* CFormPage::AddSidePicture(const QString& path, int id)
+{
+    if (path.isEmpty())
+        return nullptr;
+    QPixmap pixmap(path);
+    if (pixmap.isNull())
+        return nullptr;
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QString::number(id));
+    picture->setFixedSize(224, 445);
+    picture->setScaledContents(true);
+    picture->setPixmap(pixmap);
+    if (QLayoutItem* first = PageLayout()->itemAt(0); first && first->layout())
+        if (auto* columns = qobject_cast<QHBoxLayout*>(first->layout()))
+            columns->addWidget(picture, 0, Qt::AlignTop);
+    return picture;
 }

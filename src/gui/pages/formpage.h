@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+class QLabel;
+
 class CFormMirror;
 class CSubSpin;
 class QGridLayout;
@@ -64,6 +66,11 @@ protected:
     void SetSpinRanges(const std::vector<SpinRange>& spins);
     // The column of widgets that the items are laid into; pages that lay out more add to it.
     QVBoxLayout* PageLayout() const { return m_layout; }
+    // A key layout's picture in the start directory's pic/ folder (never the working directory);
+    // empty in an OEM start directory, without a name or without the file.
+    static QString KeyPicturePath(const char* name);
+    // The picture at the right of the page's first row of columns; null when it does not load.
+    QLabel* AddSidePicture(const QString& path, int id);
     CFormMirror* Mirror() const { return m_mirror; }
 
     void OnInitialUpdate() override;

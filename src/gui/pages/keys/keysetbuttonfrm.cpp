@@ -49,20 +49,8 @@ void CKeySetButtonFrm::SetUpRules()
     On(IDC_ACCESSORY, [this] { AccessoryRule(Form()); });
 
     // The radio's picture to the right of the key rows.
-    const QString path = PicturePath();
-    if (path.isEmpty() || m_picture != nullptr)
-        return;
-    QPixmap pixmap(path);
-    if (pixmap.isNull())
-        return;
-    m_picture = new QLabel(this);
-    m_picture->setObjectName(QString::number(IDC_PICTURE));
-    m_picture->setFixedSize(224, 445);
-    m_picture->setScaledContents(true);
-    m_picture->setPixmap(pixmap);
-    if (QLayoutItem* first = PageLayout()->itemAt(0); first && first->layout())
-        if (auto* columns = qobject_cast<QHBoxLayout*>(first->layout()))
-            columns->addWidget(m_picture, 0, Qt::AlignTop);
+    if (m_picture == nullptr)
+        m_picture = AddSidePicture(PicturePath(), IDC_PICTURE);
 }
 
 void CKeySetButtonFrm::RulesAfterLoad()
@@ -73,11 +61,5 @@ void CKeySetButtonFrm::RulesAfterLoad()
 
 QString CKeySetButtonFrm::PicturePath() const
 {
-    if (theUf.FileExists(g_strStartDir + u"/OEM.txt"_qs))
-        return {};
-    const char* name = KeyFactsOf(Model().modelName).keyPicture;
-    if (name == nullptr)
-        return {};
-    const QString path = g_strStartDir + u"/pic/"_qs + QLatin1String(name);
-    return QFileInfo::exists(path) ? path : QString();
+    return KeyPicturePath(KeyFactsOf(Model().modelName).keyPicture);
 }

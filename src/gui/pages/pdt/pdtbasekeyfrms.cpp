@@ -63,30 +63,11 @@ void CPdtKeyPage::SetUpRules()
     }
 
     // The key picture beside the lists.
-    const QString path = PicturePath();
-    if (path.isEmpty() || m_picture != nullptr)
-        return;
-    QPixmap pixmap(path);
-    if (pixmap.isNull())
-        return;
-    m_picture = new QLabel(this);
-    m_picture->setObjectName(QString::number(kPictureId));
-    m_picture->setFixedSize(224, 445);
-    m_picture->setScaledContents(true);
-    m_picture->setPixmap(pixmap);
-    if (QLayoutItem* first = PageLayout()->itemAt(0); first && first->layout())
-        if (auto* columns = qobject_cast<QHBoxLayout*>(first->layout()))
-            columns->addWidget(m_picture, 0, Qt::AlignTop);
+    if (m_picture == nullptr)
+        m_picture = AddSidePicture(PicturePath(), kPictureId);
 }
 
 QString CPdtKeyPage::PicturePath() const
 {
-    if (theUf.FileExists(g_strStartDir + u"/OEM.txt"_qs))
-        return {};
-    const char* name = PdtKeys::PictureName(m_page, m_model);
-    if (name == nullptr)
-        return {};
-    // The start directory only: a picture is never taken from the working directory.
-    const QString path = g_strStartDir + u"/pic/"_qs + QLatin1String(name);
-    return QFileInfo::exists(path) ? path : QString();
+    return KeyPicturePath(PdtKeys::PictureName(m_page, m_model));
 }
