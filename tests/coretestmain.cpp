@@ -1,10 +1,17 @@
 // Test main of the core tests: a QCoreApplication for sockets and timers, then GoogleTest.
+#include "testexit.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QCoreApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    WaitForOtherThreadsToEnd();
+    return result;
 }

@@ -1,4 +1,6 @@
 // Test main of the GUI tests: widgets on Qt's offscreen platform, then GoogleTest.
+#include "testexit.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,6 +8,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    WaitForOtherThreadsToEnd();
+    return result;
 }
