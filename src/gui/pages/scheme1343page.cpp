@@ -1,0 +1,140 @@
+#include "gui/pages/scheme1343page.h"
+
+#include "core/app/ufapp.h"
+#include "core/pdt/pdtdialmode.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+
+#include <algorithm>
+
+using namespace Scheme1343;
+
+namespace {
+
+constexpr int kTextIndividual = 7317;
+constexpr int kTextGroup = 7318;
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+} // namespace
+
+void CScheme1343Page::addColumns()
+{
+    GridColumn fleet;
+    fleet.header = 7312;
+    fleet.widthTwips = 1600;
+    fleet.editor = GridEditor::Number;
+    fleet.maxLength = 4;
+    fleet.opensEmpty = true;
+    fleet.text = [this](int s) { return QString::number(m_entry(s).fleet); };
+    fleet.commitText = [this](int s, const QString& t) { commitCell(s, kFleetColumn, t); };
+
+    GridColumn first;
+    first.header = 7313;
+    first.widthTwips = 1600;
+    first.text = [this](int s) { return QString::number(FirstShortNumber(m_entry(s).type, threeDigit())); };
+    first.readOnly = [](int) { return true; };
+
+    GridColumn count;
+    count.header = 7314;
+    count.widthTwips = 1600;
+    count.editor = GridEditor::Number;
+    count.opensEmpty = true;
+    count.maxLengthFor = [this](int) { return threeDigit() ? 3 : 2; };
+    count.text = [this](int s) { return QString::number(m_entry(s).count); };
+    count.commitText = [this](int s, const QString& t) { commitCell(s, kCountColumn, t); };
+
+    GridColumn type;
+    type.header = 7315;
+    type.widthTwips = 1600;
+    type.editor = GridEditor::Choice;
+    type.text = [this](int s) { return text(m_entry(s).type == kIndividual ? kTextIndividual : kTextGroup); };
+    type.choices = [] {
+        return std::vector<GridChoice>{{text(kTextIndividual), kIndividual}, {text(kTextGroup), kGroup}};
+    };
+    type.choiceValue = [this](int s) { return m_entry(s).type == kIndividual ? 0 : 1; };
+    type.commitChoice = [this](int s, int t) {
+        std::vector<Scheme1343::Block> r = rows();
+        const int at = rowOf(s);
+        if (at < 0)
+            return;
+        ChangeType(r[size_t(at)], uint8_t(t), threeDigit());
+        store(r);
+    };
+    SetColumns({fleet, first, count, type});
+}
+
+int CScheme1343Page::rowOf(int slot)
+{
+    const std::vector<int> slots = Records().RowSlots();
+    const auto at = std::find(slots.begin(), slots.end(), slot);
+    return at == slots.end() ? -1 : int(at - slots.begin());
+}
+
+void CScheme1343Page::AfterRecordChange()
+{
+    // A store packs the records anew: every row is drawn from its new slot.
+    const int row = Grid()->GetRow();
+    ReloadGrid();
+    if (row >= 1 && row < Grid()->GetRows())
+        Grid()->SetRow(row);
+}
+
+void CScheme1343Page::commitCell(int slot, int column, const QString& typed)
+{
+    std::vector<Scheme1343::Block> r = rows();
+    const int index = rowOf(slot);
+    if (index < 0)
+        return;
+    const int value = int(std::min<uint32_t>(PdtDialMode::LeadingNumber(typed), 0xFFFF));
+    const std::vector<Scheme1343::Block> before = r;
+    if (ValidateCell(r, index, column, value, threeDigit())) {
+        Scheme1343::Block& b = r[size_t(index)];
+        (column == kFleetColumn ? b.fleet : b.count) = uint16_t(value);
+    } else if (r == before) {
+        return;
+    }
+    store(r);
+}
+
+void CScheme1343Page::selectRow(int row)
+{
+    if (row < 1 || row >= Grid()->GetRows())
+        return;
+    Grid()->SetRow(row);
+    Grid()->SetCol(0);
+    Grid()->SetTopRow(row);
+    Grid()->SetColSel(Grid()->GetCols() - 1);
+}
+
+void CScheme1343Page::OnAdd()
+{
+    if (!CommitEditor())
+        return;
+    HideEditors();
+    std::vector<Scheme1343::Block> r = rows();
+    if (!AppendBlock(r, threeDigit())) {
+        theUi.ShowMessage(kTextFull);
+        return;
+    }
+    store(r);
+    ReloadGrid();
+    selectRow(int(r.size()));
+}
+
+void CScheme1343Page::OnDelete()
+{
+    if (!CommitEditor())
+        return;
+    const int row = Grid()->GetRow();
+    std::vector<Scheme1343::Block> r = rows();
+    if (!RemoveBlock(r, row - 1))
+        return;
+    HideEditors();
+    store(r);
+    ReloadGrid();
+    selectRow(std::min(row, int(r.size())));
+}
