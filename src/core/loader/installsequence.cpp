@@ -313,6 +313,33 @@ void InstallSequence::fail(std::vector<LoaderCommand>& out, const QString& text,
     m_received.clear();
 }
 
+bool InstallSequence::inSteps(int first, int last)
+{
+    if (m_step >= first && m_step <= last)
+        return true;
+    m_kind = None;
+    return false;
+}
+
+bool InstallSequence::tftpFailed(std::vector<LoaderCommand>& out)
+{
+    for (const char* error : {"tftp: timeout", "tftp: server error"}) {
+        if (m_received.contains(QLatin1String(error))) {
+            fail(out, QString::fromLatin1(error));
+            return true;
+        }
+    }
+    return false;
+}
+
+void InstallSequence::progress(std::vector<LoaderCommand>& out, int value, int range)
+{
+    LoaderCommand bar = cmd(LoaderCommand::Progress);
+    bar.value = value;
+    bar.range = range;
+    out.push_back(bar);
+}
+
 void InstallSequence::finish(std::vector<LoaderCommand>& out, LoaderCommand::Type type, int textId)
 {
     LoaderCommand c = cmd(type);
@@ -374,14 +401,9 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
         m_step = 0;
         return;
     }
-    if (m_step < 20 || m_step > 40) {
-        m_kind = None;
+    if (!inSteps(20, 40))
         return;
-    }
-    LoaderCommand bar = cmd(LoaderCommand::Progress);
-    bar.value = m_step - 20;
-    bar.range = 20;
-    out.push_back(bar);
+    progress(out, m_step - 20, 20);
 
     const FlashLayout& L = *m_layout;
     const bool first = m_lastSent < m_step;
@@ -584,16 +606,12 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
                             hex(roundedSize(m_job.sizes[size_t(image)]))));
         return;
     }
-    case 40: {
+    case 40:
         send(out, "reset\r");
         m_step = 41;
-        LoaderCommand done = cmd(LoaderCommand::Progress);
-        done.value = 20;
-        done.range = 20;
-        out.push_back(done);
+        progress(out, 20, 20);
         finish(out, LoaderCommand::Finished, kTextDone);
         return;
-    }
     default:
         return;
     }
@@ -602,20 +620,11 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
 void InstallSequence::applicationTick(std::vector<LoaderCommand>& out)
 {
     const QString& rx = m_received;
-    if (m_step < 50 || m_step > 66) {
-        m_kind = None;
+    if (!inSteps(50, 66))
         return;
-    }
-    for (const char* error : {"tftp: timeout", "tftp: server error"}) {
-        if (rx.contains(QLatin1String(error))) {
-            fail(out, QString::fromLatin1(error));
-            return;
-        }
-    }
-    LoaderCommand bar = cmd(LoaderCommand::Progress);
-    bar.value = m_step - 50;
-    bar.range = 16;
-    out.push_back(bar);
+    if (tftpFailed(out))
+        return;
+    progress(out, m_step - 50, 16);
 
     const bool first = m_lastSent < m_step;
     m_lastSent = m_step;
@@ -736,15 +745,11 @@ void InstallSequence::applicationTick(std::vector<LoaderCommand>& out)
         sendText(out, QStringLiteral("/autostart/apprestart.sh\r"));
         advance(out);
         return;
-    case 66: {
+    case 66:
         m_step = 67;
-        LoaderCommand done = cmd(LoaderCommand::Progress);
-        done.value = 16;
-        done.range = 16;
-        out.push_back(done);
+        progress(out, 16, 16);
         finish(out, LoaderCommand::Finished, kTextDone);
         return;
-    }
     default:
         return;
     }
@@ -753,16 +758,10 @@ void InstallSequence::applicationTick(std::vector<LoaderCommand>& out)
 void InstallSequence::configTick(std::vector<LoaderCommand>& out)
 {
     const QString& rx = m_received;
-    if (m_step < 67 || m_step > 69) {
-        m_kind = None;
+    if (!inSteps(67, 69))
         return;
-    }
-    for (const char* error : {"tftp: timeout", "tftp: server error"}) {
-        if (rx.contains(QLatin1String(error))) {
-            fail(out, QString::fromLatin1(error));
-            return;
-        }
-    }
+    if (tftpFailed(out))
+        return;
     const bool first = m_lastSent < m_step;
     m_lastSent = m_step;
     switch (m_step) {

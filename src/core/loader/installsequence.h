@@ -135,6 +135,11 @@ private:
     void advance(std::vector<LoaderCommand>& out);
     void fail(std::vector<LoaderCommand>& out, const QString& text, int textId = 0);
     void finish(std::vector<LoaderCommand>& out, LoaderCommand::Type type, int textId = 0);
+    // False, ending the sequence's turn, when the step is not one of first..last.
+    bool inSteps(int first, int last);
+    // A transfer the board reports failed ends the sequence.
+    bool tftpFailed(std::vector<LoaderCommand>& out);
+    void progress(std::vector<LoaderCommand>& out, int value, int range);
 
     Kind m_kind = None;
     LoaderJob m_job;
