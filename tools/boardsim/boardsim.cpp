@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <arpa/inet.h>
+#include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -92,15 +93,25 @@ QStringList words(const QString& line)
 
 } // namespace
 
-bool tftpGet(const QHostAddress& server, quint16 port, const QString& name, QByteArray* data, QString* error,
-             int timeoutMs, int retries)
+namespace {
+
+// What a transfer does with a packet from the server: a reply to send (empty for none), kept for
+// a resend on silence when `keep`; whether the transfer is over once the reply is sent.
+struct Step {
+    QByteArray reply;
+    bool keep = true;
+    bool done = false;
+};
+
+// One client transfer: the request, then every data or acknowledgement packet of the server's
+// transfer port handed to `answer`. An error packet or too long a silence ends it.
+bool tftpTransfer(const QHostAddress& server, quint16 port, const QByteArray& request, QString* error,
+                  int timeoutMs, int retries, const std::function<Step(const QByteArray&)>& answer)
 {
     Udp udp;
     sockaddr_in to = address(server, port);
-    QByteArray last = requestPacket(1, name);
+    QByteArray last = request;
     udp.send(last, to);
-    data->clear();
-    quint16 expect = 1;
     bool havePeer = false;
     int silent = 0;
     for (;;) {
@@ -125,63 +136,54 @@ bool tftpGet(const QHostAddress& server, quint16 port, const QString& name, QByt
             to = from;
             havePeer = true;
         }
-        if (get16(p, 0) != 3)
-            continue;
-        const quint16 n = get16(p, 2);
-        if (n == expect) {
-            data->append(p.mid(4));
-            last = packet(4, n);
-            udp.send(last, to);
-            ++expect;
-            if (p.size() < 516)
-                return true;
-        } else {
-            udp.send(packet(4, n), to);
+        const Step step = answer(p);
+        if (!step.reply.isEmpty()) {
+            udp.send(step.reply, to);
+            if (step.keep)
+                last = step.reply;
         }
+        if (step.done)
+            return true;
     }
+}
+
+} // namespace
+
+bool tftpGet(const QHostAddress& server, quint16 port, const QString& name, QByteArray* data, QString* error,
+             int timeoutMs, int retries)
+{
+    data->clear();
+    quint16 expect = 1;
+    return tftpTransfer(server, port, requestPacket(1, name), error, timeoutMs, retries,
+                        [&](const QByteArray& p) -> Step {
+                            if (get16(p, 0) != 3)
+                                return {};
+                            const quint16 n = get16(p, 2);
+                            if (n != expect)
+                                return {packet(4, n), false};
+                            data->append(p.mid(4));
+                            ++expect;
+                            return {packet(4, n), true, p.size() < 516};
+                        });
 }
 
 bool tftpPut(const QHostAddress& server, quint16 port, const QString& name, const QByteArray& data,
              QString* error, int timeoutMs, int retries)
 {
-    Udp udp;
-    sockaddr_in to = address(server, port);
-    QByteArray last = requestPacket(2, name);
-    udp.send(last, to);
     quint16 block = 0;
-    bool havePeer = false;
-    int silent = 0;
-    for (;;) {
-        sockaddr_in from{};
-        const QByteArray p = udp.receive(timeoutMs, &from);
-        if (p.isEmpty()) {
-            if (++silent > retries) {
-                *error = QStringLiteral("timeout");
-                return false;
-            }
-            udp.send(last, to);
-            continue;
-        }
-        silent = 0;
-        if (p.size() < 4)
-            continue;
-        if (get16(p, 0) == 5) {
-            *error = QStringLiteral("server error");
-            return false;
-        }
-        if (!havePeer) {
-            to = from;
-            havePeer = true;
-        }
-        if (get16(p, 0) != 4 || get16(p, 2) != block)
-            continue;
-        const qint64 at = qint64(block) * 512;
-        if (block > 0 && last.size() < 516)
-            return true;
-        ++block;
-        last = packet(3, block, data.mid(at, 512));
-        udp.send(last, to);
-    }
+    qsizetype sent = 516;
+    return tftpTransfer(server, port, requestPacket(2, name), error, timeoutMs, retries,
+                        [&](const QByteArray& p) -> Step {
+                            if (get16(p, 0) != 4 || get16(p, 2) != block)
+                                return {};
+                            if (block > 0 && sent < 516)
+                                return {QByteArray(), true, true};
+                            const qint64 at = qint64(block) * 512;
+                            ++block;
+                            QByteArray next = packet(3, block, data.mid(at, 512));
+                            sent = next.size();
+                            return {next};
+                        });
 }
 
 Board::Board()
