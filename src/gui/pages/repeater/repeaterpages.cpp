@@ -1,6 +1,9 @@
 #include "gui/pages/repeater/repeaterpages.h"
 
+#include "gui/pages/repeater/repeaterdialaccypages.h"
+#include "gui/pages/repeater/repeaterfanpage.h"
 #include "gui/pages/repeater/repeaterinfo.h"
+#include "gui/pages/repeater/repeatersettingspage.h"
 
 namespace {
 template <class Page> QWidget* MakeRepeaterPage(RepeaterData& data)
@@ -15,9 +18,9 @@ const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations()
         {"CRepeaterInfo", MakeRepeaterPage<CRepeaterInfo>},
         {"CCommonSet"},
         {"CNetSet"},
-        {"CFanCtrl"},
-        {"CDialPlan"},
-        {"CAccySetting"},
+        {"CFanCtrl", MakeRepeaterPage<CFanCtrl>},
+        {"CDialPlan", MakeRepeaterPage<CDialPlan>},
+        {"CAccySetting", MakeRepeaterPage<CAccySetting>},
         {"CRepeaterToneFrm"},
         {"CRepeaterChnInfo"},
         {"CChnFrq"},
@@ -31,4 +34,13 @@ QWidget* CreateRepeaterPage(const QString& pageClass, RepeaterData& data)
         if (pageClass == QLatin1String(row.pageClass))
             return row.make ? row.make(data) : nullptr;
     return nullptr;
+}
+
+bool CommitRepeaterPage(QWidget* page)
+{
+    if (auto* settings = qobject_cast<CRepeaterSettingsPage*>(page))
+        return settings->ValidatingStore();
+    if (auto* view = qobject_cast<CPageView*>(page))
+        view->WriteBackNow();
+    return true;
 }
