@@ -164,6 +164,11 @@ public:
                      const REPEATER_DIALPLAN_INFO* before = nullptr) const;
     bool GetAccySettings(REPEATER_ACCY_INFO* info) const;
     bool SetAccySettings(const REPEATER_ACCY_INFO& info, const REPEATER_ACCY_INFO* before = nullptr) const;
+    // The general settings page's values: device id, alias, work mode, vocoder, hang times, access
+    // range, FSK deviation (1050 when missing), read/write password and time synchronisation.
+    void GetCommonSettings(REPEATER_COMMON_INFO* info) const;
+    // The values that differ from before; hang times above 15000 are skipped.
+    void SetCommonSettings(const REPEATER_COMMON_INFO& info, const REPEATER_COMMON_INFO& before) const;
 };
 
 extern RepeaterData g_RepeaterData;

@@ -118,3 +118,24 @@ struct REPEATER_PEER_TABLE {
     std::array<REPEATER_PEER, kRepeaterPeers> peers;
     bool operator==(const REPEATER_PEER_TABLE&) const = default;
 };
+
+// What the general settings page edits of SECTION_COMMON (and digital_mod_coef of SECTION_CHN).
+struct REPEATER_COMMON_INFO {
+    uint32_t bs_id = 0;
+    QString alias;
+    int32_t workmode = 0;
+    int32_t type_of_repeater = 0;
+    int32_t type_of_vocoder = 0;
+    // group, private, emergency, call, analogue
+    int32_t hangtimes[5] = {};
+    uint32_t min_access_msid = 0;
+    uint32_t max_access_msid = 0;
+    uint32_t digital_mod_coef = 1050;
+    uint8_t enable_rw_password = 0;
+    QString password;
+    int32_t enable_net_time_sync = 0;
+    uint32_t time_broadcast_period = 0;
+    uint32_t time_zone = 0;
+    QString tz_stand_name;
+    bool operator==(const REPEATER_COMMON_INFO&) const = default;
+};

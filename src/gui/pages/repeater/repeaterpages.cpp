@@ -1,5 +1,6 @@
 #include "gui/pages/repeater/repeaterpages.h"
 
+#include "gui/pages/repeater/repeatercommonpage.h"
 #include "gui/pages/repeater/repeaterdialaccypages.h"
 #include "gui/pages/repeater/repeaterfanpage.h"
 #include "gui/pages/repeater/repeaterinfo.h"
@@ -16,7 +17,7 @@ const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations()
 {
     static const std::vector<RepeaterPageRegistration> rows = {
         {"CRepeaterInfo", MakeRepeaterPage<CRepeaterInfo>},
-        {"CCommonSet"},
+        {"CCommonSet", MakeRepeaterPage<CCommonSet>},
         {"CNetSet"},
         {"CFanCtrl", MakeRepeaterPage<CFanCtrl>},
         {"CDialPlan", MakeRepeaterPage<CDialPlan>},
