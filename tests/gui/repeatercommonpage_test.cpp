@@ -43,12 +43,6 @@ protected:
         EXPECT_NE(page, nullptr);
         return page;
     }
-    static QString text(CFormPage* page, int id)
-    {
-        auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(id));
-        return edit ? edit->text() : QStringLiteral("<none>");
-    }
-    static void leave(CFormPage* page, int id) { page->ControlWidget(id)->clearFocus(); }
 };
 
 const QStringList kAllSwitches = {"addpdt", "t3", "idlimit", "fsk_fm_dev", "timesync"};
@@ -93,9 +87,9 @@ TEST_F(RepeaterCommonPage, EditsAreCheckedWhenLeftAndTheValidatingStoreRaisesThe
     CCommonSet* page = openPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->windowTitle(), GetLangTextBuffer("genset"));
-    EXPECT_EQ(text(page, kCommonPasswordEdit), "abcdefghij12");
+    EXPECT_EQ(editText(page, kCommonPasswordEdit), "abcdefghij12");
     EXPECT_TRUE(page->Form().IsChecked(kCommonPasswordCheck));
-    EXPECT_EQ(text(page, kCommonFskEdit), "1.05");
+    EXPECT_EQ(editText(page, kCommonFskEdit), "1.05");
     // An empty stored zone name selects UTC.
     ASSERT_GE(page->Form().CurSel(kCommonTimeZoneList), 0);
     EXPECT_TRUE(page->Form()
@@ -104,7 +98,7 @@ TEST_F(RepeaterCommonPage, EditsAreCheckedWhenLeftAndTheValidatingStoreRaisesThe
                     .text.startsWith("(UTC+00:00)"));
 
     type(page, kCommonDeviceIdEdit, "");
-    EXPECT_EQ(text(page, kCommonDeviceIdEdit), "");
+    EXPECT_EQ(editText(page, kCommonDeviceIdEdit), "");
     leave(page, kCommonDeviceIdEdit);
     EXPECT_EQ(value(u"SECTION_COMMON", u"bs_id"), "1");
     click(page, kCommonTimeSyncCheck);
@@ -159,25 +153,8 @@ TEST_F(RepeaterCommonPage, WithoutSwitchesTheListEditsTheWorkModeAndTheHiddenDev
     EXPECT_EQ(value(u"SECTION_CHN", u"digital_mod_coef"), "<missing>");
 }
 
-// Pictures of the page in English and Chinese, every switch on: OLVY_PAGE_SHOTS=DIR names the
-// folder; without it the test is skipped.
 TEST_F(RepeaterCommonPage, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
-    if (dir.isEmpty())
+    if (!ShootPages(QString(), {kCommonCode}, [this] { useSwitches(kAllSwitches); }))
         GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
-    for (int language : {1, 0}) {
-        ASSERT_TRUE(LoadLangFile(language));
-        g_nLangBase = language == 1 ? 200000 : 100000;
-        openFrame(QString());
-        useSwitches(kAllSwitches);
-        m_frame->resize(1280, 800);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-        ASSERT_NE(openPage(), nullptr);
-        QCoreApplication::processEvents();
-        const QString name =
-            QStringLiteral("%1/%2-CCommonSet.png").arg(dir, language == 1 ? u"en"_qs : u"zh"_qs);
-        EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
-        m_frame.reset();
-    }
 }

@@ -45,13 +45,6 @@ protected:
         EXPECT_NE(page, nullptr) << code;
         return page;
     }
-    static QString text(CFormPage* page, int id)
-    {
-        auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(id));
-        return edit ? edit->text() : QStringLiteral("<none>");
-    }
-    // The edit is left, as a click elsewhere does.
-    static void leave(CFormPage* page, int id) { page->ControlWidget(id)->clearFocus(); }
     static void choose(CFormPage* page, int id, int index)
     {
         auto* list = qobject_cast<QComboBox*>(page->ControlWidget(id));
@@ -94,20 +87,20 @@ TEST_F(RepeaterDevicePages, FanShowsDefaultsOrdersTemperaturesWhenLeftAndStoresM
     EXPECT_EQ(page->windowTitle(), GetLangTextBuffer("fanctrl"));
     EXPECT_EQ(qobject_cast<QLabel*>(page->ControlWidget(3471))->text(),
               GetLangTextBuffer("fantemp") + QStringLiteral(" (\u00B0C)"));
-    EXPECT_EQ(text(page, kFanStartEdit), "40");
-    EXPECT_EQ(text(page, kFanStopEdit), "30");
-    EXPECT_EQ(text(page, kFanAmpEdit), "85");
-    EXPECT_EQ(text(page, kFanSwrEdit), "3.0");
+    EXPECT_EQ(editText(page, kFanStartEdit), "40");
+    EXPECT_EQ(editText(page, kFanStopEdit), "30");
+    EXPECT_EQ(editText(page, kFanAmpEdit), "85");
+    EXPECT_EQ(editText(page, kFanSwrEdit), "3.0");
     EXPECT_EQ(page->Form().SelData(kFanModeList), kFanByTemperature);
 
     // Typing 95 passes through 9 without a correction; leaving the edit orders the others.
     type(page, kFanStartEdit, "95");
-    EXPECT_EQ(text(page, kFanStopEdit), "30");
+    EXPECT_EQ(editText(page, kFanStopEdit), "30");
     EXPECT_EQ(value(u"SECTION_FAN", u"fantemp"), "<missing>");
     leave(page, kFanStartEdit);
     EXPECT_EQ(value(u"SECTION_FAN", u"fantemp"), "95");
     EXPECT_EQ(value(u"SECTION_FAN", u"powamp"), "96");
-    EXPECT_EQ(text(page, kFanAmpEdit), "96");
+    EXPECT_EQ(editText(page, kFanAmpEdit), "96");
 
     type(page, kFanStopEdit, "45");
     leave(page, kFanStopEdit);
@@ -141,7 +134,7 @@ TEST_F(RepeaterDevicePages, AnSwrThatIsNoNumberIsRefusedAndWritesNothing)
     EXPECT_EQ(result, -1);
     EXPECT_EQ(m_messages, QStringList{GetLangTextBuffer("invalid")});
     EXPECT_EQ(value(u"SECTION_FAN", u"swr"), "30");
-    EXPECT_EQ(text(page, kFanSwrEdit), "3.0");
+    EXPECT_EQ(editText(page, kFanSwrEdit), "3.0");
 
     // Leaving the edit brings any text into range first.
     type(page, kFanSwrEdit, "150");
@@ -159,7 +152,7 @@ TEST_F(RepeaterDevicePages, DialPlanChecksRangesWhenLeftAndKeepsUnofferedValues)
 
     // Retyping a port: emptied, it does not turn into 1 under the caret.
     type(page, 1386, "");
-    EXPECT_EQ(text(page, 1386), "");
+    EXPECT_EQ(editText(page, 1386), "");
     type(page, 1386, "5060");
     leave(page, 1386);
     EXPECT_EQ(value(u"SECTION_DIALPLAN", u"ts0_gateway_port"), "5060");
@@ -169,7 +162,7 @@ TEST_F(RepeaterDevicePages, DialPlanChecksRangesWhenLeftAndKeepsUnofferedValues)
     type(page, 1388, "");
     leave(page, 1388);
     EXPECT_EQ(value(u"SECTION_DIALPLAN", u"ts0_default_lineid"), "1");
-    EXPECT_EQ(text(page, 1388), "1");
+    EXPECT_EQ(editText(page, 1388), "1");
 
     // An address that is none keeps the stored one; a good one is taken.
     type(page, 3682, "10.1.2");
@@ -192,13 +185,13 @@ TEST_F(RepeaterDevicePages, AccessoryGainsAndIdsStayInRangeInEveryStore)
     openFrame(QString());
     CRepeaterSettingsPage* page = openPage(kAccyCode);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(text(page, 3749), "20");
-    EXPECT_EQ(text(page, 3752), "20");
-    EXPECT_EQ(text(page, 3697), "16777215");
+    EXPECT_EQ(editText(page, 3749), "20");
+    EXPECT_EQ(editText(page, 3752), "20");
+    EXPECT_EQ(editText(page, 3697), "16777215");
 
     type(page, 3749, "-50");
     leave(page, 3749);
-    EXPECT_EQ(text(page, 3749), "-42");
+    EXPECT_EQ(editText(page, 3749), "-42");
     EXPECT_EQ(value(u"SECTION_ACCY", u"accy_micgain"), "0");
 
     // A gain beyond the range stored while its edit still has the focus.
@@ -213,27 +206,8 @@ TEST_F(RepeaterDevicePages, AccessoryGainsAndIdsStayInRangeInEveryStore)
     EXPECT_EQ(value(u"SECTION_ACCY", u"ts0_audio_src"), "1");
 }
 
-// Pictures of the pages in English and Chinese for a person to look at: OLVY_PAGE_SHOTS=DIR names
-// the folder; without it the test is skipped.
 TEST_F(RepeaterDevicePages, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
-    if (dir.isEmpty())
+    if (!ShootPages(kFull, {kFanCode, kDialCode, kAccyCode}))
         GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
-    for (int language : {1, 0}) {
-        ASSERT_TRUE(LoadLangFile(language));
-        g_nLangBase = language == 1 ? 200000 : 100000;
-        for (int code : {kFanCode, kDialCode, kAccyCode}) {
-            openFrame(kFull);
-            m_frame->resize(1280, 800);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-            CRepeaterSettingsPage* page = openPage(code);
-            ASSERT_NE(page, nullptr);
-            QCoreApplication::processEvents();
-            const QString name = QStringLiteral("%1/%2-%3.png")
-                                     .arg(dir, language == 1 ? u"en"_qs : u"zh"_qs, page->PageClass());
-            EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
-            m_frame.reset();
-        }
-    }
 }

@@ -121,24 +121,8 @@ TEST_F(RepeaterInfoPage, ANewReadIsShownOnRequestAndAHalfStoredOneIsNot)
     EXPECT_EQ(edit(6), "M");
 }
 
-// Pictures of the page in English and Chinese for a person to look at: OLVY_PAGE_SHOTS=DIR names
-// the folder; without it the test is skipped.
 TEST_F(RepeaterInfoPage, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
-    if (dir.isEmpty())
+    if (!ShootPages(kDocument, {1}))
         GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
-    for (int language : {1, 0}) {
-        ASSERT_TRUE(LoadLangFile(language));
-        g_nLangBase = language == 1 ? 200000 : 100000;
-        openFrame(kDocument);
-        m_frame->resize(1280, 800);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-        m_frame->OpenRepeaterPage(1, 0);
-        QCoreApplication::processEvents();
-        const QString name =
-            QStringLiteral("%1/%2-CRepeaterInfo.png").arg(dir, language == 1 ? u"en"_qs : u"zh"_qs);
-        EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
-        m_frame.reset();
-    }
 }

@@ -9,7 +9,10 @@
 #include "framefixture.h"
 #include "gui/frame/mainframe.h"
 
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTest>
+#include <functional>
 
 class RepeaterFrameTest : public ShippedDirFixture {
 protected:
@@ -58,6 +61,51 @@ protected:
         std::vector<char16_t> buffer(size_t(length) + 1);
         IniWriteText(g_pRepeaterIni, buffer.data(), length + 1);
         return QString::fromUtf16(buffer.data(), length);
+    }
+    static QString editText(QWidget* page, int id)
+    {
+        auto* edit = page->findChild<QLineEdit*>(QString::number(id));
+        return edit ? edit->text() : QStringLiteral("<none>");
+    }
+    // The edit is left, as a click elsewhere does.
+    static void leave(QWidget* page, int id)
+    {
+        if (auto* edit = page->findChild<QLineEdit*>(QString::number(id)))
+            edit->clearFocus();
+    }
+    // Pictures of the pages of these codes over the document, in English and Chinese, for a person
+    // to look at: OLVY_PAGE_SHOTS=DIR names the folder (false without it). prepare runs once the
+    // frame is open, before the page.
+    bool ShootPages(const QString& document, std::initializer_list<int> codes,
+                    const std::function<void()>& prepare = {})
+    {
+        const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
+        if (dir.isEmpty())
+            return false;
+        for (int language : {1, 0}) {
+            EXPECT_TRUE(LoadLangFile(language));
+            g_nLangBase = language == 1 ? 200000 : 100000;
+            for (int code : codes) {
+                openFrame(document);
+                if (prepare)
+                    prepare();
+                m_frame->resize(1280, 800);
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+                m_frame->OpenRepeaterPage(code, 0);
+                QCoreApplication::processEvents();
+                QMdiSubWindow* window = m_frame->RepeaterPageWindow(code);
+                EXPECT_NE(window, nullptr) << code;
+                if (window == nullptr)
+                    continue;
+                const QString name =
+                    QStringLiteral("%1/%2-%3.png")
+                        .arg(dir, language == 1 ? QStringLiteral("en") : QStringLiteral("zh"),
+                             window->widget()->objectName());
+                EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
+                m_frame.reset();
+            }
+        }
+        return true;
     }
     static QString value(const char16_t* section, const char16_t* key)
     {
