@@ -3,12 +3,12 @@
 #include "core/config/langtexts.h"
 #include "core/repeater/repeaterdata.h"
 #include "core/repeaterpages/repeaterinfo.h"
-#include "framefixture.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
 #include "gui/pages/channels/channelpagekit.h"
 #include "gui/pages/pagemessage.h"
 #include "gui/pages/repeater/repeaterinfo.h"
+#include "repeaterpagefixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,38 +26,8 @@ const QString kDocument = QStringLiteral(
     "info_arm=A 3.0.1\ninfo_dsp=Unknown\ninfo_fpag=F 7\ninfo_mac=00:1B:2C:3D:4E:5F\n[SECTION_CHN]\n"
     "active_chn=0\n[SECTION_CHN0]\nchn_name=C0\ntype=1\n");
 
-class RepeaterInfoPage : public ShippedDirFixture {
+class RepeaterInfoPage : public RepeaterFrameTest {
 protected:
-    void SetUp() override
-    {
-        ShippedDirFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(LoadLangFile(1));
-        g_dMinRxFreq = 400;
-        g_dMaxRxFreq = 470;
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        IniDelete(g_pRepeaterIni);
-        g_pRepeaterIni = nullptr;
-        FreeLangDocuments();
-        ShippedDirFixture::TearDown();
-    }
-    void openFrame(const QString& document)
-    {
-        createFrame();
-        m_frame->show();
-        IniDelete(g_pRepeaterIni);
-        g_pRepeaterIni = IniLoadText(QStringLiteral("site.ini"), document);
-        g_strModelName = QStringLiteral("RQT6210");
-        g_nRadioKind = 2;
-        g_RepeaterData.ReadAllChannels();
-        m_frame->RebuildTreeAndMenu();
-        g_pRepeaterIni->bModified = 0;
-        g_bModified = 0;
-    }
     CRepeaterInfo* page() const
     {
         QMdiSubWindow* window = m_frame->RepeaterPageWindow(1);
@@ -67,13 +37,6 @@ protected:
     {
         auto* e = qobject_cast<QLineEdit*>(page()->ControlWidget(kRepeaterInfoEdits[i]));
         return e ? e->text() : QStringLiteral("<none>");
-    }
-    static QString documentText()
-    {
-        const int length = IniGetTextLength(g_pRepeaterIni);
-        std::vector<char16_t> buffer(size_t(length) + 1);
-        IniWriteText(g_pRepeaterIni, buffer.data(), length + 1);
-        return QString::fromUtf16(buffer.data(), length);
     }
 };
 
@@ -158,24 +121,8 @@ TEST_F(RepeaterInfoPage, ANewReadIsShownOnRequestAndAHalfStoredOneIsNot)
     EXPECT_EQ(edit(6), "M");
 }
 
-// Pictures of the page in English and Chinese for a person to look at: OLVY_PAGE_SHOTS=DIR names
-// the folder; without it the test is skipped.
 TEST_F(RepeaterInfoPage, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
-    if (dir.isEmpty())
+    if (!ShootPages(kDocument, {1}))
         GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
-    for (int language : {1, 0}) {
-        ASSERT_TRUE(LoadLangFile(language));
-        g_nLangBase = language == 1 ? 200000 : 100000;
-        openFrame(kDocument);
-        m_frame->resize(1280, 800);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-        m_frame->OpenRepeaterPage(1, 0);
-        QCoreApplication::processEvents();
-        const QString name =
-            QStringLiteral("%1/%2-CRepeaterInfo.png").arg(dir, language == 1 ? u"en"_qs : u"zh"_qs);
-        EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
-        m_frame.reset();
-    }
 }

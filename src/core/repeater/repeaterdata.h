@@ -3,6 +3,8 @@
 // section, loading the document and taking the model state from it, and the channel table that
 // mirrors the channel sections.
 
+#include "core/repeater/repeatersettings.h"
+
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -140,6 +142,33 @@ public:
     void LoadChannels() const;
     // True when the section existed.
     bool DeleteChannelSection(int n) const;
+
+    // ---- setting groups: a getter leaves a field whose key is missing as it was; a setter given
+    // the record as it was (before) writes only the keys whose value changed ----
+    // The first nine fields read as 0 when missing; true when server_ip, server_port and local_ip exist.
+    bool GetNetSettings(REPEATER_NET_INFO* info) const;
+    // True when the keys from use_dhcp to beacon_interval were written.
+    bool SetNetSettings(const REPEATER_NET_INFO& info, const REPEATER_NET_INFO* before = nullptr) const;
+    bool GetAisSettings(REPEATER_AIS_INFO* info) const;
+    bool SetAisSettings(const REPEATER_AIS_INFO& info, const REPEATER_AIS_INFO* before = nullptr) const;
+    // Clears the table, then reads SECTION_PEER0..63; a missing section leaves its entry empty.
+    void ReadPeers(REPEATER_PEER_TABLE* table) const;
+    // Removes each peer section in turn and writes its entry, up to the first entry without an
+    // id, whose section is removed; the sections after it stay.
+    bool WritePeers(const REPEATER_PEER_TABLE& table) const;
+    // True when every key exists.
+    bool GetFanSettings(REPEATER_FAN_INFO* info) const;
+    bool SetFanSettings(const REPEATER_FAN_INFO& info, const REPEATER_FAN_INFO* before = nullptr) const;
+    bool GetDialPlan(REPEATER_DIALPLAN_INFO* info) const;
+    bool SetDialPlan(const REPEATER_DIALPLAN_INFO& info,
+                     const REPEATER_DIALPLAN_INFO* before = nullptr) const;
+    bool GetAccySettings(REPEATER_ACCY_INFO* info) const;
+    bool SetAccySettings(const REPEATER_ACCY_INFO& info, const REPEATER_ACCY_INFO* before = nullptr) const;
+    // The general settings page's values: device id, alias, work mode, vocoder, hang times, access
+    // range, FSK deviation (1050 when missing), read/write password and time synchronisation.
+    void GetCommonSettings(REPEATER_COMMON_INFO* info) const;
+    // The values that differ from before; hang times above 15000 are skipped.
+    void SetCommonSettings(const REPEATER_COMMON_INFO& info, const REPEATER_COMMON_INFO& before) const;
 };
 
 extern RepeaterData g_RepeaterData;

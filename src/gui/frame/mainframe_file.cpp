@@ -17,6 +17,7 @@
 #include "gui/app/ufui.h"
 #include "gui/frame/modeldlg.h"
 #include "gui/link/saveassistdlg.h"
+#include "gui/pages/repeater/repeaterpages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace {
@@ -228,8 +231,8 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
 
 bool CMainFrame::CommitActiveRepeaterPage()
 {
-    // The repeater pages come with their own part; none refuses yet.
-    return true;
+    QMdiSubWindow* window = m_pPageArea ? m_pPageArea->currentSubWindow() : nullptr;
+    return window == nullptr || CommitRepeaterPage(window->widget());
 }
 
 void CMainFrame::StoreRepeaterModelInfo()

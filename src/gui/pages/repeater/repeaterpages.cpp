@@ -1,6 +1,10 @@
 #include "gui/pages/repeater/repeaterpages.h"
 
+#include "gui/pages/repeater/repeatercommonpage.h"
+#include "gui/pages/repeater/repeaterdialaccypages.h"
+#include "gui/pages/repeater/repeaterfanpage.h"
 #include "gui/pages/repeater/repeaterinfo.h"
+#include "gui/pages/repeater/repeatersettingspage.h"
 
 namespace {
 template <class Page> QWidget* MakeRepeaterPage(RepeaterData& data)
@@ -13,11 +17,11 @@ const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations()
 {
     static const std::vector<RepeaterPageRegistration> rows = {
         {"CRepeaterInfo", MakeRepeaterPage<CRepeaterInfo>},
-        {"CCommonSet"},
+        {"CCommonSet", MakeRepeaterPage<CCommonSet>},
         {"CNetSet"},
-        {"CFanCtrl"},
-        {"CDialPlan"},
-        {"CAccySetting"},
+        {"CFanCtrl", MakeRepeaterPage<CFanCtrl>},
+        {"CDialPlan", MakeRepeaterPage<CDialPlan>},
+        {"CAccySetting", MakeRepeaterPage<CAccySetting>},
         {"CRepeaterToneFrm"},
         {"CRepeaterChnInfo"},
         {"CChnFrq"},
@@ -31,4 +35,13 @@ QWidget* CreateRepeaterPage(const QString& pageClass, RepeaterData& data)
         if (pageClass == QLatin1String(row.pageClass))
             return row.make ? row.make(data) : nullptr;
     return nullptr;
+}
+
+bool CommitRepeaterPage(QWidget* page)
+{
+    if (auto* settings = qobject_cast<CRepeaterSettingsPage*>(page))
+        return settings->ValidatingStore();
+    if (auto* view = qobject_cast<CPageView*>(page))
+        view->WriteBackNow();
+    return true;
 }

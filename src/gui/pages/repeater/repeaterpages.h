@@ -17,3 +17,6 @@ struct RepeaterPageRegistration {
 const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations();
 // A new page of the class over the document, or null when the class has no page yet.
 QWidget* CreateRepeaterPage(const QString& pageClass, RepeaterData& data);
+// The frame's store before a save or a write: the page's pending edit and its checks. False when
+// the page refuses a value (the save or write stops); pages without checks just store.
+bool CommitRepeaterPage(QWidget* page);

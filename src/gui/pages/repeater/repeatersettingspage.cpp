@@ -1,0 +1,66 @@
+#include "gui/pages/repeater/repeatersettingspage.h"
+
+#include "core/config/langtexts.h"
+#include "gui/controls/subedit.h"
+#include "gui/pages/pagemessage.h"
+
+#include <QAbstractButton>
+#include <QMdiSubWindow>
+#include <utility>
+
+CRepeaterSettingsPage::CRepeaterSettingsPage(const char* pageClass, const char* captionKey, int helpTopicText,
+                                             RepeaterData& data)
+    : CFormPage(QLatin1String(pageClass), 0, helpTopicText), m_data(data), m_captionKey(captionKey)
+{
+}
+
+bool CRepeaterSettingsPage::ValidatingStore()
+{
+    if (!IsInitialised())
+        return true;
+    // Leaving the focused edit stores it; a value refused there stops the save too.
+    m_refused = false;
+    CommitPendingEdit();
+    const bool stored = Store(true);
+    return stored && !std::exchange(m_refused, false);
+}
+
+void CRepeaterSettingsPage::SetCaption(const FormItem& item, const char* key)
+{
+    if (key == nullptr)
+        return;
+    const QString text = GetLangTextBuffer(key);
+    if (item.label != 0)
+        Form().SetText(item.label, text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(ControlWidget(item.id)))
+        button->setText(text);
+    else
+        Form().SetText(item.id, text);
+}
+
+void CRepeaterSettingsPage::AllowChars(int editId, const QString& chars)
+{
+    if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(editId)))
+        edit->SetAllowedChars(chars, true);
+}
+
+void CRepeaterSettingsPage::OnInitialUpdate()
+{
+    CFormPage::OnInitialUpdate();
+    setWindowTitle(GetLangTextBuffer(m_captionKey));
+}
+
+bool CRepeaterSettingsPage::event(QEvent* event)
+{
+    if (event->type() == CPageMessageEvent::Type(WM_UPDATE_PAGE_DATA)) {
+        const auto* message = static_cast<CPageMessageEvent*>(event);
+        auto* result = reinterpret_cast<int*>(message->LParam());
+        if (message->WParam() == 0)
+            Reload();
+        else if (Store(result != nullptr && *result == -1) && result != nullptr)
+            *result = 0;
+        event->accept();
+        return true;
+    }
+    return CFormPage::event(event);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The main frame over a repeater document made from text, English texts; the document's text as
+// File > Save writes it.
+
+#include "core/config/globals.h"
+#include "core/config/inilib.h"
+#include "core/config/langtexts.h"
+#include "core/repeater/repeaterdata.h"
+#include "framefixture.h"
+#include "gui/frame/mainframe.h"
+
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <functional>
+
+class RepeaterFrameTest : public ShippedDirFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedDirFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(LoadLangFile(1));
+        g_dMinRxFreq = 400;
+        g_dMaxRxFreq = 470;
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        IniDelete(g_pRepeaterIni);
+        g_pRepeaterIni = nullptr;
+        FreeLangDocuments();
+        ShippedDirFixture::TearDown();
+    }
+    // A null text: a new document with every default.
+    void openFrame(const QString& document)
+    {
+        createFrame();
+        m_frame->show();
+        IniDelete(g_pRepeaterIni);
+        g_pRepeaterIni = IniLoadText(QStringLiteral("site.ini"), document);
+        g_strModelName = QStringLiteral("RQT6210");
+        g_nRadioKind = 2;
+        if (document.isNull())
+            g_RepeaterData.FillDefaults();
+        else
+            g_RepeaterData.ReadAllChannels();
+        m_frame->RebuildTreeAndMenu();
+        g_pRepeaterIni->bModified = 0;
+        g_bModified = 0;
+    }
+    template <class Page> Page* repeaterPage(int code) const
+    {
+        QMdiSubWindow* window = m_frame->RepeaterPageWindow(code);
+        return window ? qobject_cast<Page*>(window->widget()) : nullptr;
+    }
+    static QString documentText()
+    {
+        const int length = IniGetTextLength(g_pRepeaterIni);
+        std::vector<char16_t> buffer(size_t(length) + 1);
+        IniWriteText(g_pRepeaterIni, buffer.data(), length + 1);
+        return QString::fromUtf16(buffer.data(), length);
+    }
+    static QString editText(QWidget* page, int id)
+    {
+        auto* edit = page->findChild<QLineEdit*>(QString::number(id));
+        return edit ? edit->text() : QStringLiteral("<none>");
+    }
+    // The edit is left, as a click elsewhere does.
+    static void leave(QWidget* page, int id)
+    {
+        if (auto* edit = page->findChild<QLineEdit*>(QString::number(id)))
+            edit->clearFocus();
+    }
+    // Pictures of the pages of these codes over the document, in English and Chinese, for a person
+    // to look at: OLVY_PAGE_SHOTS=DIR names the folder (false without it). prepare runs once the
+    // frame is open, before the page.
+    bool ShootPages(const QString& document, std::initializer_list<int> codes,
+                    const std::function<void()>& prepare = {})
+    {
+        const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
+        if (dir.isEmpty())
+            return false;
+        for (int language : {1, 0}) {
+            EXPECT_TRUE(LoadLangFile(language));
+            g_nLangBase = language == 1 ? 200000 : 100000;
+            for (int code : codes) {
+                openFrame(document);
+                if (prepare)
+                    prepare();
+                m_frame->resize(1280, 800);
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+                m_frame->OpenRepeaterPage(code, 0);
+                QCoreApplication::processEvents();
+                QMdiSubWindow* window = m_frame->RepeaterPageWindow(code);
+                EXPECT_NE(window, nullptr) << code;
+                if (window == nullptr)
+                    continue;
+                const QString name =
+                    QStringLiteral("%1/%2-%3.png")
+                        .arg(dir, language == 1 ? QStringLiteral("en") : QStringLiteral("zh"),
+                             window->widget()->objectName());
+                EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
+                m_frame.reset();
+            }
+        }
+        return true;
+    }
+    static QString value(const char16_t* section, const char16_t* key)
+    {
+        QString text;
+        if (IniGetValue(g_pRepeaterIni, section, key, &text, INI_TYPE_STRING) < 0)
+            return QStringLiteral("<missing>");
+        return text;
+    }
+};
