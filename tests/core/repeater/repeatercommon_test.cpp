@@ -203,3 +203,28 @@ TEST_F(RepeaterCommon, SaveToFileWritesACopyAndKeepsTheDocumentsNameAndFlag)
     EXPECT_TRUE(g_RepeaterData.ReadModelInfo(&info, path));
     EXPECT_EQ(QString::fromUtf16(info.model), "RQT6210");
 }
+
+// Starting on the repeater without a file: the new document's default channels carry the chosen
+// band into the model state, so a repeater of that band still fits.
+TEST_F(RepeaterCommon, ANewDocumentAtStartKeepsTheChosenBand)
+{
+    const struct {
+        int freqNo;
+        double min, max;
+    } bands[] = {{1, 400, 470}, {0, 136, 174}};
+    for (const auto& b : bands) {
+        g_nFreqNo = b.freqNo;
+        g_dMinRxFreq = b.min;
+        g_dMaxRxFreq = b.max;
+        g_RepeaterData.ReloadDocument(QString());
+        EXPECT_EQ(g_pRepeaterIni->bModified, 0);
+        EXPECT_EQ(g_RepeaterData.GetChannelCount(), 2);
+        EXPECT_FALSE(g_RepeaterData.ApplyModelInfo()); // no model section yet: derived and stored
+        EXPECT_EQ(g_nFreqNo, b.freqNo);
+        EXPECT_EQ(g_dMinRxFreq, b.min);
+        EXPECT_EQ(g_dMaxRxFreq, b.max);
+        REPEATER_MODEL_INFO info;
+        EXPECT_TRUE(g_RepeaterData.ReadModelInfo(&info, QStringLiteral(" ")));
+        EXPECT_EQ(info.freqno, b.freqNo);
+    }
+}
