@@ -75,10 +75,6 @@ std::u16string NewSimRepeaterDocument(const SimRepeaterModel& choice, QString* e
     // The model section first, so the default channels are made in the model's band.
     g_RepeaterData.WriteModelInfo(&info);
     g_RepeaterData.FillDefaults();
-    // Without the program's texts the default channels have no names; a repeater's have.
-    for (int n = 0; n < g_RepeaterData.GetChannelCount(); ++n)
-        if (g_RepeaterChannels[n].Name().isEmpty())
-            g_RepeaterData.RenameChannel(n, QStringLiteral("Channel %1").arg(n + 1));
     return documentText(g_pRepeaterIni);
 }
 
