@@ -358,7 +358,7 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         {"portable model on the mobile kind is corrected", QByteArray(vr615).replace("kind=0", "kind=1") + en, {}, {}, LastFile::DataFile, "VB520", 1, 4, 2, 1, 400, 470, 200000, false, true},
         {"repeater file on a hand-held model", QByteArray(vr615) + en, {}, {}, LastFile::Repeater, "RQT6210", 2, 4, 0, 0, 136, 174, 200000, true, false},
         {"repeater model with a radio data file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
-        {"repeater model without a file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::None, "RQT6210", 2, 0, 0, 16, 100, 800, 200000, false, false},
+        {"repeater model without a file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::None, "RQT6210", 2, 0, 0, 1, 400, 470, 200000, false, false},
         {"data file loads", QByteArray(vr615) + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
         {"data file fails to load", QByteArray(vr615) + en, {}, {}, LastFile::BrokenDataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"not a data file", QByteArray(vr615).replace("VR615", "VR405") + en, {}, {}, LastFile::NotADataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},

@@ -1,7 +1,12 @@
 // repeatersim [options]: a simulated network repeater on 127.0.0.1. Options:
 //   --port N (2301)  --telnet-port N (2323)  --password PW  --root-password PW  --8bit
 //   --fault none|silence|checksum|zero-length|end-code-5|password-forever|no-reboot-ack
+//   --document FILE: the configuration it starts with; else a new one of
+//   --model NAME (the program's repeater model) in --band N (the band the model dialog preselects)
 #include "repeatersim.h"
+#include "simrepeaterdocument.h"
+
+#include <QString>
 
 #include <chrono>
 #include <csignal>
@@ -24,6 +29,8 @@ int main(int argc, char** argv)
     int port = 2301;
     int telnetPort = 2323;
     RepeaterSim::Fault fault = RepeaterSim::Fault::None;
+    QString documentPath;
+    SimRepeaterModel model;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string {
@@ -41,6 +48,12 @@ int main(int argc, char** argv)
             config.password = next();
         else if (arg == "--root-password")
             config.rootPassword = next();
+        else if (arg == "--document")
+            documentPath = QString::fromLocal8Bit(next());
+        else if (arg == "--model")
+            model.model = QString::fromLocal8Bit(next());
+        else if (arg == "--band")
+            model.band = std::atoi(next().c_str());
         else if (arg == "--8bit")
             config.utf16 = false;
         else if (arg == "--fault") {
@@ -69,7 +82,19 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (!documentPath.isEmpty() && (!model.model.isEmpty() || model.band >= 0)) {
+        std::fprintf(stderr, "repeatersim: --document and --model/--band exclude each other\n");
+        return 2;
+    }
+    QString error;
+    const std::u16string document = documentPath.isEmpty() ? NewSimRepeaterDocument(model, &error)
+                                                           : LoadSimRepeaterDocument(documentPath, &error);
+    if (document.empty()) {
+        std::fprintf(stderr, "repeatersim: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
     RepeaterSim sim(config, uint16_t(port), uint16_t(telnetPort));
+    sim.setDocument(document);
     if (!sim.listening()) {
         std::fprintf(stderr, "repeatersim: cannot listen on 127.0.0.1:%d / %d\n", port, telnetPort);
         return 1;

@@ -244,9 +244,8 @@ public:
         const bool repeater = IsRepeaterModel(m_in.model);
         out.repeater = repeater;
         if (repeater) {
+            // Import and Export stay: they are the only way to the repeater's CSV exchange.
             m_bar = RepeaterMenuTemplate();
-            Remove(Top("File"), 32975);
-            Remove(Top("File"), 32976);
             removePopup(m_bar, QStringLiteral("Test"));
             Remove(Top("Program"), 33735);
             if (!Marker("adjustmode.txt")) {

@@ -110,15 +110,18 @@ void RepeaterData::ReloadDocument(const QString& fileName) const
 {
     IniDelete(g_pRepeaterIni);
     g_pRepeaterIni = IniLoadFile(fileName);
+    // A new document gets the default channels of the current band at once: the frame takes
+    // the band from its first channel, so the band chosen survives. A loaded file's channels
+    // wait until the frame has applied the file's model.
+    const bool empty = IniCountSections(g_pRepeaterIni) == 0;
     InsertModelSection();
-    // The frame takes the model (and so the band) from the document after this: default
-    // channels would be made for the band of the document before.
     // Defaults added on loading are no change of the user's.
     const int32_t modified = g_pRepeaterIni ? g_pRepeaterIni->bModified : 0;
-    FillDefaults(false);
+    FillDefaults(empty);
     if (g_pRepeaterIni)
         g_pRepeaterIni->bModified = modified;
-    ReadAllChannels();
+    if (!empty)
+        ReadAllChannels();
 }
 
 bool RepeaterData::ApplyModelInfo() const

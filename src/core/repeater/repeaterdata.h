@@ -169,6 +169,41 @@ public:
     void GetCommonSettings(REPEATER_COMMON_INFO* info) const;
     // The values that differ from before; hang times above 15000 are skipped.
     void SetCommonSettings(const REPEATER_COMMON_INFO& info, const REPEATER_COMMON_INFO& before) const;
+    // ---- common settings, templates (repeaterdata_common.cpp) ----
+    // Makes the INI file at path the document (a missing file gives an empty one), marked
+    // modified, keeping the current local_ip so the repeater in use stays reachable; then the
+    // defaults. An empty path does nothing.
+    void LoadConfigFile(const QString& path) const;
+    // Writes the document to path; its own file name and modified flag stay. False for an empty
+    // path, no document or a failed write.
+    bool SaveToFile(const QString& path) const;
+    // Text getters: true when found (*text untouched otherwise); false for a null destination.
+    bool GetSoftwareVersion(QString* text) const;
+    bool SetSoftwareVersion(const QString& text) const;
+    bool GetAlias(QString* text) const;
+    bool SetAlias(const QString& text) const;
+    // 0 when missing.
+    uint32_t GetBaseStationId() const;
+    bool SetBaseStationId(uint32_t id) const;
+    // The index in the language list; 0 when missing.
+    int GetLanguage() const;
+    // False, writing nothing, for an index outside the language list.
+    bool SetLanguage(int index) const;
+    // A null pointer skips its key; true when every requested key exists / was written.
+    bool GetAccessMsIdRange(uint32_t* min, uint32_t* max) const;
+    bool SetAccessMsIdRange(const uint32_t* min, const uint32_t* max) const;
+    int GetVocoderType() const;
+    bool SetVocoderType(int type) const;
+    int GetRepeaterType() const;
+    bool SetRepeaterType(int type) const;
+    // enable_net_time_sync, time_broadcast_period, time_zone, tz_stand_name (at most 31
+    // characters). A null pointer skips its key; Set is true only when all four were written.
+    bool GetTimeSync(int32_t* enable, uint32_t* period, uint32_t* zone, QString* name) const;
+    bool SetTimeSync(const int32_t* enable, const uint32_t* period, const uint32_t* zone,
+                     const QString* name) const;
+    // 1050 when missing, also without a document.
+    uint32_t GetDigitalModCoef() const;
+    bool SetDigitalModCoef(uint32_t coef) const;
 };
 
 extern RepeaterData g_RepeaterData;

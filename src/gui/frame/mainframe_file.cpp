@@ -247,16 +247,7 @@ void CMainFrame::OnSaveTemplate()
         return;
     bool saved = false;
     if (isRepeater()) {
-        if (g_pRepeaterIni) {
-            // The document under the template's name, its own name and state kept.
-            INI_CFG copy = *g_pRepeaterIni;
-            const std::u16string name = path.toStdU16String();
-            if (name.size() < size_t(INI_FILE_NAME_SIZE)) {
-                std::fill(std::begin(copy.szFileName), std::end(copy.szFileName), u'\0');
-                std::copy(name.begin(), name.end(), copy.szFileName);
-                saved = IniSaveFile(&copy) == 1;
-            }
-        }
+        saved = g_RepeaterData.SaveToFile(path);
     } else if (g_pMachineData) {
         // Written through a temporary file: a failed save leaves no partial template.
         saved = g_pMachineData->SaveTemplateFile(path);
@@ -275,16 +266,7 @@ void CMainFrame::OnLoadTemplate()
         REPEATER_MODEL_INFO info;
         if (!g_RepeaterData.ReadModelInfo(&info, path))
             return;
-        INI_CFG* loaded = IniLoadFile(path);
-        if (!loaded)
-            return;
-        // The pasted settings belong to the open document and its file.
-        if (g_pRepeaterIni)
-            std::copy(std::begin(g_pRepeaterIni->szFileName), std::end(g_pRepeaterIni->szFileName),
-                      loaded->szFileName);
-        IniDelete(g_pRepeaterIni);
-        g_pRepeaterIni = loaded;
-        g_pRepeaterIni->bModified = 1;
+        g_RepeaterData.LoadConfigFile(path);
         g_bModified = 1;
         ApplyRepeaterModelInfo();
         RebuildTreeAndMenu();

@@ -126,7 +126,8 @@ TEST(MenuTree, Repeater)
     EXPECT_TRUE(m.netModeOn);
     EXPECT_TRUE(m.showNetButtons);
     EXPECT_EQ(TopNames(m), QStringList({"File", "Model", "Edit", "Program", "Settings", "Window", "Help"}));
-    EXPECT_EQ(Of(m, "File"), QLatin1String(kFile));
+    EXPECT_EQ(Of(m, "File"),
+              QStringLiteral("57600 57601 57603 57604 - 32975 32976 Clone[32977 32978] - 57665"));
     EXPECT_EQ(Of(m, "Edit"), QStringLiteral("33840 33841 33851 34043 32774 33843 34024 34032"));
     EXPECT_EQ(Of(m, "Program"), QStringLiteral("32775 32776 32895 32777 1420"));
     EXPECT_EQ(Of(m, "Window"), QStringLiteral("- 57650 32778"));

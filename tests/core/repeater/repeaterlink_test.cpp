@@ -1,8 +1,9 @@
 #include "core/link/basesock.h"
-#include "core/link/telnetclient.h"
 #include "core/link/repeaterlink.h"
+#include "core/link/telnetclient.h"
 #include "repeaterfixture.h"
 #include "repeatersim.h"
+#include "simrepeaterdocument.h"
 
 #include <QFile>
 #include <atomic>
@@ -377,4 +378,69 @@ TEST_F(RepeaterLinkTest, TelnetClientLogsIntoTheSimulatedShell)
     EXPECT_EQ(telnet.WaitFor({"#"}, 3000), 0);
     ASSERT_TRUE(telnet.Send("echo hi\r"));
     EXPECT_EQ(telnet.WaitFor({"echo hi"}, 3000), 0);
+}
+
+// The simulator program's start document: a new one of the offered repeater model passes the
+// model check of a user who chose that model, and a read of it is complete.
+TEST_F(RepeaterLinkTest, TheSimulatorsStartDocumentFitsTheChosenModel)
+{
+    const INI_CFG* before = g_pRepeaterIni;
+    QString error;
+    const std::u16string fresh = NewSimRepeaterDocument({}, &error);
+    ASSERT_FALSE(fresh.empty()) << error.toStdString();
+    const QString text = QString::fromStdU16String(fresh);
+    EXPECT_TRUE(RepeaterModelFits(text)); // the fixture's choice: RQT6210, band 1
+    EXPECT_TRUE(text.contains(QStringLiteral("chn_name=Channel 1")));
+    EXPECT_EQ(g_pRepeaterIni, before) << "the program's own document is left alone";
+
+    RepeaterSim sim({});
+    sim.setDocument(fresh);
+    Connect(sim);
+    RepeaterLink link = MakeLink();
+    QString back;
+    ASSERT_TRUE(link.Read(1, &back).ok);
+    RepeaterLink::ReplaceDocument(back);
+    EXPECT_EQ(g_RepeaterData.GetChannelCount(), 2);
+    const uint32_t sendFreq = Value("SECTION_CHN0", "send_freq").toUInt();
+    EXPECT_TRUE(sendFreq >= 400000000u && sendFreq <= 470000000u) << sendFreq;
+
+    const struct {
+        SimRepeaterModel choice;
+        bool made;
+        const char* freqno;
+    } cases[] = {
+        {{QString(), 0}, true, "0"},
+        {{QStringLiteral("RQT6210"), 3}, true, "3"},
+        {{QString(), 9}, false, ""},
+        {{QString(), 4}, false, ""}, // not offered for the repeater
+    };
+    for (const auto& c : cases) {
+        const QString made = QString::fromStdU16String(NewSimRepeaterDocument(c.choice, &error));
+        EXPECT_EQ(!made.isEmpty(), c.made) << c.choice.band;
+        if (c.made)
+            EXPECT_TRUE(made.contains(QStringLiteral("freqno=%1\n").arg(c.freqno))) << c.choice.band;
+    }
+}
+
+TEST_F(RepeaterLinkTest, TheSimulatorStartsFromAFileOrSaysWhyNot)
+{
+    NewDocument();
+    g_RepeaterData.RenameChannel(0, QStringLiteral("From file"));
+    const QString path = m_dir.filePath(QStringLiteral("start.ini"));
+    ASSERT_TRUE(g_RepeaterData.SaveToFile(path));
+    QString error;
+    const QString loaded = QString::fromStdU16String(LoadSimRepeaterDocument(path, &error));
+    EXPECT_EQ(loaded, RepeaterLink::DocumentText(g_pRepeaterIni));
+    EXPECT_TRUE(loaded.contains(QStringLiteral("chn_name=From file")));
+
+    QFile junk(m_dir.filePath(QStringLiteral("junk.ini")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no sections here\n");
+    junk.close();
+    for (const QString& bad :
+         {m_dir.filePath(QStringLiteral("missing.ini")), junk.fileName(), m_dir.path()}) {
+        error.clear();
+        EXPECT_TRUE(LoadSimRepeaterDocument(bad, &error).empty()) << bad.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
 }

@@ -1,0 +1,230 @@
+#include "repeaterfixture.h"
+
+#include <QFile>
+
+using RepeaterCommon = RepeaterDocumentTest;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST_F(RepeaterCommon, SettersWriteTheirKeysAndGettersReadThemBack)
+{
+    NewDocument();
+    QString text;
+    EXPECT_TRUE(g_RepeaterData.GetSoftwareVersion(&text));
+    EXPECT_EQ(text, "V1.0.0");
+    EXPECT_TRUE(g_RepeaterData.GetAlias(&text));
+    EXPECT_EQ(text, "Repeater");
+    EXPECT_EQ(g_RepeaterData.GetBaseStationId(), 123456u);
+
+    EXPECT_TRUE(g_RepeaterData.SetSoftwareVersion(QStringLiteral("V2.3.1")));
+    EXPECT_TRUE(g_RepeaterData.SetAlias(QStringLiteral("Hill top")));
+    EXPECT_TRUE(g_RepeaterData.SetBaseStationId(4000000000u));
+    EXPECT_TRUE(g_RepeaterData.SetVocoderType(2));
+    EXPECT_TRUE(g_RepeaterData.SetRepeaterType(3));
+    EXPECT_EQ(Value("SECTION_COMMON", "softversion"), "V2.3.1");
+    EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Hill top");
+    EXPECT_EQ(Value("SECTION_COMMON", "bs_id"), "4000000000");
+    EXPECT_EQ(g_RepeaterData.GetBaseStationId(), 4000000000u);
+    EXPECT_EQ(g_RepeaterData.GetVocoderType(), 2);
+    EXPECT_EQ(g_RepeaterData.GetRepeaterType(), 3);
+
+    // A null text is no value: nothing is written.
+    EXPECT_FALSE(g_RepeaterData.SetAlias(QString()));
+    EXPECT_FALSE(g_RepeaterData.GetAlias(nullptr));
+    EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Hill top");
+
+    uint32_t low = 1, high = 2;
+    EXPECT_TRUE(g_RepeaterData.GetAccessMsIdRange(&low, &high));
+    EXPECT_EQ(low, 0u);
+    EXPECT_EQ(high, 16777215u);
+    const uint32_t newHigh = 5000;
+    EXPECT_TRUE(g_RepeaterData.SetAccessMsIdRange(nullptr, &newHigh));
+    EXPECT_EQ(Value("SECTION_COMMON", "min_access_msid"), "0");
+    EXPECT_EQ(Value("SECTION_COMMON", "max_access_msid"), "5000");
+}
+
+TEST_F(RepeaterCommon, KeysOnlyAWriteCreatesReadAsZeroUntilWritten)
+{
+    NewDocument();
+    // workmode, vocoder and repeater type have no default; the time zone name neither.
+    EXPECT_EQ(Value("SECTION_COMMON", "type_of_vocoder"), "<missing>");
+    EXPECT_EQ(g_RepeaterData.GetVocoderType(), 0);
+    EXPECT_EQ(g_RepeaterData.GetRepeaterType(), 0);
+    int32_t enable = 7;
+    uint32_t period = 0, zone = 0;
+    QString name = QStringLiteral("untouched");
+    EXPECT_FALSE(g_RepeaterData.GetTimeSync(&enable, &period, &zone, &name));
+    EXPECT_EQ(enable, 0);
+    EXPECT_EQ(period, 60u);
+    EXPECT_EQ(zone, 1440u);
+    EXPECT_EQ(name, "untouched");
+    EXPECT_TRUE(g_RepeaterData.GetTimeSync(&enable, &period, &zone, nullptr));
+}
+
+TEST_F(RepeaterCommon, TimeSyncIsWrittenWholeAndTheZoneNameCut)
+{
+    NewDocument();
+    const int32_t enable = 1;
+    const uint32_t period = 30, zone = 480;
+    const QString longName = QString(40, u'Z');
+    EXPECT_TRUE(g_RepeaterData.SetTimeSync(&enable, &period, &zone, &longName));
+    int32_t readEnable = 0;
+    uint32_t readPeriod = 0, readZone = 0;
+    QString readName;
+    EXPECT_TRUE(g_RepeaterData.GetTimeSync(&readEnable, &readPeriod, &readZone, &readName));
+    EXPECT_EQ(readEnable, 1);
+    EXPECT_EQ(readPeriod, 30u);
+    EXPECT_EQ(readZone, 480u);
+    EXPECT_EQ(readName, QString(31, u'Z'));
+    // Three of four is not the whole setting.
+    const uint32_t other = 90;
+    EXPECT_FALSE(g_RepeaterData.SetTimeSync(&enable, &other, &zone, nullptr));
+    EXPECT_EQ(Value("SECTION_COMMON", "time_broadcast_period"), "90");
+}
+
+TEST_F(RepeaterCommon, LanguageOutsideTheListIsRefused)
+{
+    NewDocument();
+    ASSERT_GE(GetLangCount(), 2);
+    const struct {
+        int index;
+        bool accepted;
+        int stored;
+    } cases[] = {{1, true, 1}, {0, true, 0}, {GetLangCount(), false, 0}, {-1, false, 0}, {255, false, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(g_RepeaterData.SetLanguage(c.index), c.accepted) << c.index;
+        EXPECT_EQ(g_RepeaterData.GetLanguage(), c.stored) << c.index;
+    }
+}
+
+TEST_F(RepeaterCommon, WithoutADocumentReadersGiveNothingAndWritersWriteNothing)
+{
+    IniDelete(g_pRepeaterIni);
+    g_pRepeaterIni = nullptr;
+    QString text = QStringLiteral("kept");
+    uint32_t low = 9;
+    EXPECT_FALSE(g_RepeaterData.GetAlias(&text));
+    EXPECT_EQ(text, "kept");
+    EXPECT_FALSE(g_RepeaterData.GetAccessMsIdRange(&low, nullptr));
+    EXPECT_EQ(low, 9u);
+    EXPECT_EQ(g_RepeaterData.GetBaseStationId(), 0u);
+    EXPECT_EQ(g_RepeaterData.GetLanguage(), 0);
+    EXPECT_EQ(g_RepeaterData.GetDigitalModCoef(), 1050u);
+    EXPECT_FALSE(g_RepeaterData.SetAlias(QStringLiteral("x")));
+    EXPECT_FALSE(g_RepeaterData.SetLanguage(0));
+    EXPECT_FALSE(g_RepeaterData.SetDigitalModCoef(1));
+    EXPECT_FALSE(g_RepeaterData.SaveToFile(m_dir.filePath(QStringLiteral("none.tat"))));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("none.tat"))));
+}
+
+TEST_F(RepeaterCommon, DigitalModCoefDefaultsWithoutAKey)
+{
+    NewDocument();
+    EXPECT_EQ(Value("SECTION_CHN", "digital_mod_coef"), "<missing>");
+    EXPECT_EQ(g_RepeaterData.GetDigitalModCoef(), 1050u);
+    EXPECT_TRUE(g_RepeaterData.SetDigitalModCoef(980));
+    EXPECT_EQ(g_RepeaterData.GetDigitalModCoef(), 980u);
+}
+
+// A template replaces the settings but never the address the repeater in use is reached at.
+TEST_F(RepeaterCommon, LoadConfigFileKeepsTheCurrentLocalIp)
+{
+    const QString path = m_dir.filePath(QStringLiteral("site.tat"));
+    WriteFile(path, "[SECTION_MODEL]\ntype=2\nsubtype=0\nfreqno=1\nfreqmin=400000000\nfreqmax=470000000\n"
+                    "model=RQT6210\n[SECTION_COMMON]\nalias=Template\n[SECTION_NETSET]\nlocal_ip=10.9.9.9\n"
+                    "[SECTION_CHN]\nactive_chn=0\n[SECTION_CHN0]\nchn_name=Tpl\ntype=1\n"
+                    "send_freq=440000000\nrecv_freq=445000000\n");
+    const struct {
+        const char* current; // the open document's text
+        const char* keptIp;  // local_ip afterwards
+    } cases[] = {
+        {"[SECTION_NETSET]\nlocal_ip=127.0.0.1\n", "127.0.0.1"},
+        {"[SECTION_NETSET]\nlocal_ip=\n", ""},
+        {"[SECTION_COMMON]\nalias=Old\n", ""}, // no address: the empty text, not the template's
+    };
+    for (const auto& c : cases) {
+        Load(QString::fromLatin1(c.current));
+        g_pRepeaterIni->bModified = 0;
+        g_RepeaterData.LoadConfigFile(path);
+        EXPECT_EQ(Value("SECTION_NETSET", "local_ip"), c.keptIp) << c.current;
+        QString alias;
+        g_RepeaterData.GetAlias(&alias);
+        EXPECT_EQ(alias, "Template");
+        EXPECT_EQ(g_pRepeaterIni->bModified, 1);
+        // The channel table is the template's, and the other defaults are filled in.
+        EXPECT_EQ(g_RepeaterData.GetChannelCount(), 1);
+        EXPECT_EQ(g_RepeaterChannels[0].Name(), "Tpl");
+        EXPECT_EQ(Value("SECTION_NETSET", "server_port"), "10405");
+    }
+}
+
+TEST_F(RepeaterCommon, LoadConfigFileOfNothingOrAMissingFile)
+{
+    NewDocument();
+    g_RepeaterData.SetAlias(QStringLiteral("Mine"));
+    INI_CFG* before = g_pRepeaterIni;
+    g_RepeaterData.LoadConfigFile(QString());
+    EXPECT_EQ(g_pRepeaterIni, before);
+    EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Mine");
+
+    // A missing file is an empty document: every default, the address kept.
+    const QString localIp = Value("SECTION_NETSET", "local_ip");
+    g_RepeaterData.LoadConfigFile(m_dir.filePath(QStringLiteral("missing.tat")));
+    EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Repeater");
+    EXPECT_EQ(Value("SECTION_NETSET", "local_ip"), localIp);
+    EXPECT_EQ(g_RepeaterData.GetChannelCount(), 2);
+}
+
+TEST_F(RepeaterCommon, SaveToFileWritesACopyAndKeepsTheDocumentsNameAndFlag)
+{
+    NewDocument();
+    g_RepeaterData.SetAlias(QStringLiteral("Saved"));
+    ASSERT_EQ(g_pRepeaterIni->bModified, 1);
+    const QString path = m_dir.filePath(QStringLiteral("copy.tat"));
+    EXPECT_TRUE(g_RepeaterData.SaveToFile(path));
+    EXPECT_EQ(QString::fromUtf16(g_pRepeaterIni->szFileName), "site.ini");
+    EXPECT_EQ(g_pRepeaterIni->bModified, 1);
+    EXPECT_FALSE(g_RepeaterData.SaveToFile(QString()));
+
+    // Loaded back as a template, the copy holds the same settings.
+    const QString text = DocumentText();
+    g_RepeaterData.LoadConfigFile(path);
+    EXPECT_EQ(DocumentText(), text);
+    REPEATER_MODEL_INFO info;
+    EXPECT_TRUE(g_RepeaterData.ReadModelInfo(&info, path));
+    EXPECT_EQ(QString::fromUtf16(info.model), "RQT6210");
+}
+
+// Starting on the repeater without a file: the new document's default channels carry the chosen
+// band into the model state, so a repeater of that band still fits.
+TEST_F(RepeaterCommon, ANewDocumentAtStartKeepsTheChosenBand)
+{
+    const struct {
+        int freqNo;
+        double min, max;
+    } bands[] = {{1, 400, 470}, {0, 136, 174}};
+    for (const auto& b : bands) {
+        g_nFreqNo = b.freqNo;
+        g_dMinRxFreq = b.min;
+        g_dMaxRxFreq = b.max;
+        g_RepeaterData.ReloadDocument(QString());
+        EXPECT_EQ(g_pRepeaterIni->bModified, 0);
+        EXPECT_EQ(g_RepeaterData.GetChannelCount(), 2);
+        EXPECT_FALSE(g_RepeaterData.ApplyModelInfo()); // no model section yet: derived and stored
+        EXPECT_EQ(g_nFreqNo, b.freqNo);
+        EXPECT_EQ(g_dMinRxFreq, b.min);
+        EXPECT_EQ(g_dMaxRxFreq, b.max);
+        REPEATER_MODEL_INFO info;
+        EXPECT_TRUE(g_RepeaterData.ReadModelInfo(&info, QStringLiteral(" ")));
+        EXPECT_EQ(info.freqno, b.freqNo);
+    }
+}
