@@ -1,5 +1,6 @@
 #include "gui/pages/repeater/repeaterpages.h"
 
+#include "gui/pages/repeater/repeaterchninfo.h"
 #include "gui/pages/repeater/repeaterinfo.h"
 
 namespace {
@@ -19,7 +20,7 @@ const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations()
         {"CDialPlan"},
         {"CAccySetting"},
         {"CRepeaterToneFrm"},
-        {"CRepeaterChnInfo"},
+        {"CRepeaterChnInfo", MakeRepeaterPage<CRepeaterChnInfo>},
         {"CChnFrq"},
     };
     return rows;
