@@ -17,6 +17,7 @@
 #include "gui/app/ufui.h"
 #include "gui/frame/modeldlg.h"
 #include "gui/link/saveassistdlg.h"
+#include "gui/pages/pageview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace {
@@ -228,7 +230,10 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
 
 bool CMainFrame::CommitActiveRepeaterPage()
 {
-    // The repeater pages come with their own part; none refuses yet.
+    // The tone groups page keeps the group on screen until it is stored; none refuses yet.
+    if (auto* tones =
+            m_pRepeaterToneFrame ? qobject_cast<CPageView*>(m_pRepeaterToneFrame->widget()) : nullptr)
+        tones->WriteBackNow();
     return true;
 }
 

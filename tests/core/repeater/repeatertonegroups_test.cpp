@@ -117,3 +117,44 @@ TEST_F(RepeaterToneGroups, ShippedListHoldsTheStandardTones)
     EXPECT_EQ(normal.dcs.first(), "023");
     EXPECT_EQ(LoadToneList(DcsCodes::Digits).dcs.size(), 208);
 }
+
+#include "core/repeaterpages/repeatertonegroups.h"
+
+TEST_F(RepeaterToneGroups, OnlyAChangedGroupIsWrittenAndAnEmptyOneHasNoSection)
+{
+    const QString text =
+        QStringLiteral("[SECTION_MODEL]\n[SECTION_RXCSSGROUP3]\nRxCSSGroupEnable=1\nRxCSS1Type=1\n"
+                       "RxCSS1Freq=885\nRxCSS2Type=0\nRxCSS3Type=0\nRxCSS4Type=0\nRxCSS5Type=0\n"
+                       "RxCSS6Type=0\nRxCSS7Type=0\nRxCSS8Type=0\n[SECTION_CHN]\n");
+    Load(text);
+    REPEATER_RXCSS_GROUP_INFO group = LoadToneGroup(g_RepeaterData, 2);
+    EXPECT_FALSE(StoreToneGroup(g_RepeaterData, 2, group));
+    EXPECT_FALSE(StoreToneGroup(g_RepeaterData, 5, REPEATER_RXCSS_GROUP_INFO()));
+    EXPECT_EQ(DocumentText(), [&] {
+        Load(text);
+        return DocumentText();
+    }());
+
+    SetToneGroupEntryType(group, 2, 3);
+    EXPECT_EQ(group.value[2], kDefaultDcsCode);
+    EXPECT_TRUE(StoreToneGroup(g_RepeaterData, 2, group));
+    EXPECT_EQ(Value("SECTION_RXCSSGROUP3", "RxCSS3Code"), "19");
+    // All entries back to no type: the section goes.
+    for (int row = 0; row < kRepeaterRxCssEntries; ++row)
+        SetToneGroupEntryType(group, row, 0);
+    EXPECT_TRUE(StoreToneGroup(g_RepeaterData, 2, group));
+    EXPECT_EQ(Value("SECTION_RXCSSGROUP3", "RxCSSGroupEnable"), "<missing>");
+}
+
+TEST(ToneGroupRules, DcsTextAndJumpNumbers)
+{
+    const std::pair<const char*, uint32_t> codes[] = {
+        {"754", 0754}, {"0289", 02}, {"12x", 023}, {"99", 023}, {"", 023}};
+    for (const auto& [text, code] : codes)
+        EXPECT_EQ(ToneGroupDcsFromText(text), code) << text;
+    const std::pair<const char*, std::optional<int>> jumps[] = {
+        {"12", 11}, {"1", 0}, {"16", 15}, {"0", std::nullopt}, {"17", std::nullopt}, {"", std::nullopt}};
+    for (const auto& [text, index] : jumps)
+        EXPECT_EQ(ToneGroupJumpIndex(text), index) << text;
+    EXPECT_EQ(ToneGroupPageOf(11), 8);
+}

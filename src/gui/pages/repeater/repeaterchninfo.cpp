@@ -44,7 +44,7 @@ struct ColumnLook {
     int widthTwips;
 };
 constexpr ColumnLook kLooks[kRlColumns] = {
-    {"chn_name", 1150},     {"send_freq.", 1000}, {"recv_freq.", 1000},       {"send_pow.", 1500},
+    {"chn_name", 1150},     {"send_freq.", 1400}, {"recv_freq.", 1400},       {"send_pow.", 1500},
     {"band_width.", 800},   {"color_code.", 800}, {"csstypetx.", 800},        {"ctcssfreqtx.", 1000},
     {"cdcsscodetx.", 1000}, {"csstyperx.", 1900}, {"ctcsscdcssgroup.", 1500}, {"txctcsscdcssmode.", 2000},
     {"sql", 800},

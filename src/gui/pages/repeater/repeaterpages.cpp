@@ -2,6 +2,7 @@
 
 #include "gui/pages/repeater/repeaterchninfo.h"
 #include "gui/pages/repeater/repeaterinfo.h"
+#include "gui/pages/repeater/repeatertonefrm.h"
 
 namespace {
 template <class Page> QWidget* MakeRepeaterPage(RepeaterData& data)
@@ -19,7 +20,7 @@ const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations()
         {"CFanCtrl"},
         {"CDialPlan"},
         {"CAccySetting"},
-        {"CRepeaterToneFrm"},
+        {"CRepeaterToneFrm", MakeRepeaterPage<CRepeaterToneFrm>},
         {"CRepeaterChnInfo", MakeRepeaterPage<CRepeaterChnInfo>},
         {"CChnFrq"},
     };
