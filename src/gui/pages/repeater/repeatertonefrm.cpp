@@ -51,9 +51,9 @@ CRepeaterToneFrm::CRepeaterToneFrm(RepeaterData& data)
 {
     auto* layout = new QVBoxLayout(this);
     m_tabs = Named(new CSubTabCtrl(this), kTabsId);
-    layout->addWidget(m_tabs);
+    layout->addWidget(m_tabs, 0, Qt::AlignLeft);
     m_grid = Named(new CFlexGrid(this), kGridId);
-    layout->addWidget(m_grid);
+    layout->addWidget(m_grid, 0, Qt::AlignLeft);
 
     auto* controls = new QHBoxLayout;
     m_enable = Named(new QCheckBox(this), kEnableId);
@@ -133,6 +133,8 @@ void CRepeaterToneFrm::OnInitialUpdate()
 
     for (int i = 0; i < kToneGroupsPerPage; ++i)
         m_tabs->InsertTab(i, GroupText(i), true);
+    // The strip was laid out empty: it takes the height of its tabs now.
+    m_tabs->setMinimumHeight(m_tabs->sizeHint().height());
 
     m_grid->SetRows(kRepeaterRxCssEntries + 1);
     m_grid->SetCols(4);
@@ -152,7 +154,7 @@ void CRepeaterToneFrm::OnInitialUpdate()
     m_grid->SetTextMatrix(0, kDcsCol, GetLangTextBuffer("cdcsscode"));
     for (int r = 1; r <= kRepeaterRxCssEntries; ++r)
         m_grid->SetTextMatrix(r, 0, QString::number(r));
-    m_grid->setMinimumWidth(width + 40);
+    m_grid->setFixedWidth(width + 2 * m_grid->frameWidth() + 2);
     m_grid->setFixedHeight(Pixels(kRowTwips) * (kRepeaterRxCssEntries + 1) + 8);
     theUi.ApplyUiFont(this);
     m_page = 0;
