@@ -91,11 +91,11 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
 {
     SetRecordSource(std::make_unique<CRepeaterChannelSource>());
     const REPEATER_CHN_TEXTS& t = g_RepeaterChnTexts;
-    auto column = [](int col, GridEditor editor) {
+    auto column = [this](int col, GridEditor editor) {
         GridColumn c;
         c.widthTwips = kLooks[col - 1].widthTwips;
         c.editor = editor;
-        c.readOnly = [col](int s) { return RepeaterListCellGrey(Channel(s), col, NorthAmerica()); };
+        c.readOnly = [this, col](int s) { return RepeaterListCellGrey(Channel(s), col, m_northAmerica); };
         return c;
     };
     // A list column: the value by its index, shown by the text of that index.
@@ -248,6 +248,8 @@ void CRepeaterChnInfo::SetAddMenuHookForTests(void (*hook)(QMenu*))
 
 void CRepeaterChnInfo::RefreshTexts()
 {
+    // Looked up once a load, not once a cell.
+    m_northAmerica = NorthAmerica();
     FillRepeaterChnTexts(g_RepeaterChnTexts);
     std::array<bool, kRepeaterRxCssGroups> enabled{};
     for (int n = 0; n < kRepeaterRxCssGroups; ++n)

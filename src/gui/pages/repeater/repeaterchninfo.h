@@ -47,4 +47,5 @@ private:
 
     RepeaterData& m_data;
     QPushButton* m_setActive = nullptr;
+    bool m_northAmerica = false; // the region's marker: bandwidth fixed
 };
