@@ -5,7 +5,6 @@
 #include "core/repeater/repeaterchntexts.h"
 #include "core/repeater/repeaterdata.h"
 #include "core/repeaterpages/repeaterchnlist.h"
-#include "framefixture.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/qtcombox.h"
 #include "gui/controls/subedit.h"
@@ -13,6 +12,7 @@
 #include "gui/frame/navtreeview.h"
 #include "gui/pages/pagemessage.h"
 #include "gui/pages/repeater/repeaterchninfo.h"
+#include "repeaterpagefixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,75 +26,22 @@
 
 namespace {
 
-class RepeaterChnInfoPage : public ShippedDirFixture {
+class RepeaterChnInfoPage : public RepeaterPageFixture {
 protected:
-    void SetUp() override
-    {
-        ShippedDirFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(LoadLangFile(1));
-        g_dMinRxFreq = 400;
-        g_dMaxRxFreq = 470;
-        createFrame();
-        m_frame->SetQuestionForTests([](const QString&) { return true; });
-        m_frame->show();
-    }
     void TearDown() override
     {
         CRepeaterChnInfo::SetAddMenuHookForTests(nullptr);
-        m_frame.reset();
-        IniDelete(g_pRepeaterIni);
-        g_pRepeaterIni = nullptr;
-        FreeLangDocuments();
-        ShippedDirFixture::TearDown();
+        RepeaterPageFixture::TearDown();
     }
-    void openDocument(const QString& document, bool fill = false)
-    {
-        IniDelete(g_pRepeaterIni);
-        g_pRepeaterIni = IniLoadText(QStringLiteral("site.ini"), document);
-        g_strModelName = QStringLiteral("RQT6210");
-        g_nRadioKind = 2;
-        if (fill)
-            g_RepeaterData.FillDefaults();
-        else
-            g_RepeaterData.ReadAllChannels();
-        m_frame->RebuildTreeAndMenu();
-        g_pRepeaterIni->bModified = 0;
-        g_bModified = 0;
-    }
-    CRepeaterChnInfo* page() const
-    {
-        QMdiSubWindow* window = m_frame->RepeaterPageWindow(kRepeaterChannelListCode);
-        return window ? qobject_cast<CRepeaterChnInfo*>(window->widget()) : nullptr;
-    }
+    CRepeaterChnInfo* page() const { return pageOf<CRepeaterChnInfo>(kRepeaterChannelListCode); }
     CRepeaterChnInfo* openPage()
     {
         clickTree(kRepeaterChannelListCode);
         return page();
     }
-    void clickTree(int code)
-    {
-        QTreeWidget* tree = m_frame->EditTree();
-        QTreeWidgetItem* node = FindTreeItem(tree, code);
-        ASSERT_NE(node, nullptr) << code;
-        tree->scrollToItem(node);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-    }
-    static QString documentText()
-    {
-        const int length = IniGetTextLength(g_pRepeaterIni);
-        std::vector<char16_t> buffer(size_t(length) + 1);
-        IniWriteText(g_pRepeaterIni, buffer.data(), length + 1);
-        return QString::fromUtf16(buffer.data(), length);
-    }
     static QString value(int channel, const char* key)
     {
-        QString text;
-        if (IniGetValue(g_pRepeaterIni, QStringLiteral("SECTION_CHN%1").arg(channel),
-                        QString::fromLatin1(key), &text, INI_TYPE_STRING) < 0)
-            return QStringLiteral("<missing>");
-        return text;
+        return RepeaterPageFixture::value(QStringLiteral("SECTION_CHN%1").arg(channel), key);
     }
     // Types into the cell's edit and commits it.
     void typeInto(int row, int col, const QString& text)

@@ -3,7 +3,6 @@
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
 #include "core/repeater/repeaterdata.h"
-#include "framefixture.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/qtcombox.h"
 #include "gui/controls/subtabctrl.h"
@@ -11,6 +10,7 @@
 #include "gui/frame/navtreeview.h"
 #include "gui/pages/pagemessage.h"
 #include "gui/pages/repeater/repeatertonefrm.h"
+#include "repeaterpagefixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,63 +30,12 @@ const QString kDocument = QStringLiteral(
     "RxCSS3Type=0\nRxCSS4Type=0\nRxCSS5Type=0\nRxCSS6Type=0\nRxCSS7Type=0\nRxCSS8Type=0\n[SECTION_TAIL]\nx="
     "1\n");
 
-class RepeaterToneFrmPage : public ShippedDirFixture {
+class RepeaterToneFrmPage : public RepeaterPageFixture {
 protected:
-    void SetUp() override
-    {
-        ShippedDirFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(LoadLangFile(1));
-        createFrame();
-        m_frame->show();
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        IniDelete(g_pRepeaterIni);
-        g_pRepeaterIni = nullptr;
-        FreeLangDocuments();
-        ShippedDirFixture::TearDown();
-    }
-    void openDocument(const QString& document)
-    {
-        IniDelete(g_pRepeaterIni);
-        g_pRepeaterIni = IniLoadText(QStringLiteral("site.ini"), document);
-        g_strModelName = QStringLiteral("RQT6210");
-        g_nRadioKind = 2;
-        g_RepeaterData.ReadAllChannels();
-        m_frame->RebuildTreeAndMenu();
-        g_pRepeaterIni->bModified = 0;
-        g_bModified = 0;
-    }
-    CRepeaterToneFrm* page() const
-    {
-        QMdiSubWindow* window = m_frame->RepeaterPageWindow(8);
-        return window ? qobject_cast<CRepeaterToneFrm*>(window->widget()) : nullptr;
-    }
-    void clickTree(int code)
-    {
-        QTreeWidget* tree = m_frame->EditTree();
-        QTreeWidgetItem* node = FindTreeItem(tree, code);
-        ASSERT_NE(node, nullptr) << code;
-        tree->scrollToItem(node);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-    }
-    static QString documentText()
-    {
-        const int length = IniGetTextLength(g_pRepeaterIni);
-        std::vector<char16_t> buffer(size_t(length) + 1);
-        IniWriteText(g_pRepeaterIni, buffer.data(), length + 1);
-        return QString::fromUtf16(buffer.data(), length);
-    }
+    CRepeaterToneFrm* page() const { return pageOf<CRepeaterToneFrm>(8); }
     static QString value(int group, const char* key)
     {
-        QString text;
-        if (IniGetValue(g_pRepeaterIni, QStringLiteral("SECTION_RXCSSGROUP%1").arg(group),
-                        QString::fromLatin1(key), &text, INI_TYPE_STRING) < 0)
-            return QStringLiteral("<missing>");
-        return text;
+        return RepeaterPageFixture::value(QStringLiteral("SECTION_RXCSSGROUP%1").arg(group), key);
     }
     QString row(int r) const
     {

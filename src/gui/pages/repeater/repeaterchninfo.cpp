@@ -114,6 +114,16 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
         return c;
     };
 
+    // A typed value reaches its field, and the channel's section, only when it reads as one.
+    auto typed = [this](auto parse, auto field) {
+        return [this, parse, field](int s, const QString& text) {
+            if (const auto value = parse(text)) {
+                Channel(s).*field = *value;
+                WriteChannel(s);
+            }
+        };
+    };
+
     GridColumn name = column(kRlName, GridEditor::Text);
     name.maxLength = kRepeaterChannelNameChars;
     name.isName = true;
@@ -128,19 +138,16 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
         }
     };
 
-    auto frequency = [this, column](int col, uint32_t REPEATER_CHANNEL_INFO::*field) {
+    auto frequency = [column, typed](int col, uint32_t REPEATER_CHANNEL_INFO::*field) {
         GridColumn c = column(col, GridEditor::Number);
         c.maxLength = 10;
         c.text = [field](int s) { return RepeaterFreqText(Channel(s).*field, theUi.DecimalSep()); };
         c.clamp = [](const QString& typed) {
             return ClampTypedFreq(typed, g_dMaxRxFreq, theUi.DecimalSep());
         };
-        c.commitText = [this, field](int s, const QString& text) {
-            if (const auto hz = RepeaterFreqFromText(text, g_dMinRxFreq, g_dMaxRxFreq)) {
-                Channel(s).*field = *hz;
-                WriteChannel(s);
-            }
-        };
+        c.commitText =
+            typed([](const QString& text) { return RepeaterFreqFromText(text, g_dMinRxFreq, g_dMaxRxFreq); },
+                  field);
         return c;
     };
 
@@ -163,12 +170,7 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
     colourCode.allowedChars = QStringLiteral("0123456789");
     colourCode.maxLength = 2;
     colourCode.text = [](int s) { return QString::number(Channel(s).cc); };
-    colourCode.commitText = [this](int s, const QString& text) {
-        if (const auto cc = RepeaterColourCodeFromText(text)) {
-            Channel(s).cc = *cc;
-            WriteChannel(s);
-        }
-    };
+    colourCode.commitText = typed(RepeaterColourCodeFromText, &REPEATER_CHANNEL_INFO::cc);
 
     GridColumn cssType = choice(
         kRlCssTypeTx, [](int s) { return int(Channel(s).css_type_tx); },
@@ -185,23 +187,13 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
             out.push_back({tone, 0});
         return out;
     };
-    ctcss.commitText = [this](int s, const QString& text) {
-        if (const auto tenths = RepeaterCtcssFromText(text)) {
-            Channel(s).ctcss_freq_tx = *tenths;
-            WriteChannel(s);
-        }
-    };
+    ctcss.commitText = typed(RepeaterCtcssFromText, &REPEATER_CHANNEL_INFO::ctcss_freq_tx);
 
     GridColumn cdcss = column(kRlCdcssTx, GridEditor::Text);
     cdcss.allowedChars = QStringLiteral("01234567");
     cdcss.maxLength = 3;
     cdcss.text = [](int s) { return RepeaterCdcssText(Channel(s).cdcss_code_tx); };
-    cdcss.commitText = [this](int s, const QString& text) {
-        if (const auto code = RepeaterCdcssFromText(text)) {
-            Channel(s).cdcss_code_tx = *code;
-            WriteChannel(s);
-        }
-    };
+    cdcss.commitText = typed(RepeaterCdcssFromText, &REPEATER_CHANNEL_INFO::cdcss_code_tx);
 
     GridColumn rxKind = choice(
         kRlRxCssKind, [](int s) { return int(Channel(s).ctc_dcs_type_rx); },
