@@ -269,25 +269,8 @@ TEST_F(RepeaterChnInfoPage, AddDeleteAndActivateGoThroughTheFrame)
 
 TEST_F(RepeaterChnInfoPage, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
-    for (int language : {1, 0}) {
-        ASSERT_TRUE(LoadLangFile(language));
-        g_nLangBase = language == 1 ? 200000 : 100000;
-        createFrame();
-        m_frame->show();
-        openDocument(
-            UnusualDocument().replace(QStringLiteral("rxcss_group_id=3"),
-                                      QStringLiteral("rxcss_group_id=1")) +
-            QStringLiteral("[SECTION_RXCSSGROUP1]\nRxCSSGroupEnable=1\nRxCSS1Type=1\nRxCSS1Freq=885\n"));
-        m_frame->resize(1280, 800);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-        ASSERT_NE(openPage(), nullptr);
-        QCoreApplication::processEvents();
-        const QString name = QStringLiteral("%1/%2-CRepeaterChnInfo.png")
-                                 .arg(dir, language == 1 ? QStringLiteral("en") : QStringLiteral("zh"));
-        EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
-        m_frame.reset();
-    }
+    shootBothLanguages(
+        UnusualDocument().replace(QStringLiteral("rxcss_group_id=3"), QStringLiteral("rxcss_group_id=1")) +
+            QStringLiteral("[SECTION_RXCSSGROUP1]\nRxCSSGroupEnable=1\nRxCSS1Type=1\nRxCSS1Freq=885\n"),
+        "CRepeaterChnInfo", [this] { ASSERT_NE(openPage(), nullptr); });
 }

@@ -71,6 +71,30 @@ protected:
         IniWriteText(g_pRepeaterIni, buffer.data(), length + 1);
         return QString::fromUtf16(buffer.data(), length);
     }
+    // The frame at 1280 x 800 in English and in Chinese, the page shown by show(), saved as
+    // <language>-<name>.png in OLVY_PAGE_SHOTS; skipped without it.
+    template <class Show> void shootBothLanguages(const QString& document, const char* name, Show show)
+    {
+        const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
+        if (dir.isEmpty())
+            GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
+        for (int language : {1, 0}) {
+            ASSERT_TRUE(LoadLangFile(language));
+            g_nLangBase = language == 1 ? 200000 : 100000;
+            createFrame();
+            m_frame->show();
+            openDocument(document);
+            m_frame->resize(1280, 800);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+            show();
+            QCoreApplication::processEvents();
+            const QString file = QStringLiteral("%1/%2-%3.png")
+                                     .arg(dir, language == 1 ? QStringLiteral("en") : QStringLiteral("zh"),
+                                          QLatin1String(name));
+            EXPECT_TRUE(m_frame->grab().save(file)) << file.toStdString();
+            m_frame.reset();
+        }
+    }
     // The key's text in the section; "<missing>" when it is not there.
     static QString value(const QString& section, const char* key)
     {

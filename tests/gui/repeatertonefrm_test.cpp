@@ -161,24 +161,9 @@ TEST_F(RepeaterToneFrmPage, GroupsByTypeEnableBoxAndJump)
 
 TEST_F(RepeaterToneFrmPage, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
-    for (int language : {1, 0}) {
-        ASSERT_TRUE(LoadLangFile(language));
-        g_nLangBase = language == 1 ? 200000 : 100000;
-        createFrame();
-        m_frame->show();
-        openDocument(kDocument);
-        m_frame->resize(1280, 800);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    shootBothLanguages(kDocument, "CRepeaterToneFrm", [this] {
         m_frame->OpenRepeaterPage(8, 0);
         page()->Tabs()->SetActiveTab(1);
         clickCell(1, 2);
-        QCoreApplication::processEvents();
-        const QString name = QStringLiteral("%1/%2-CRepeaterToneFrm.png")
-                                 .arg(dir, language == 1 ? QStringLiteral("en") : QStringLiteral("zh"));
-        EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
-        m_frame.reset();
-    }
+    });
 }

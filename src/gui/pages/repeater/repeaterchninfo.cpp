@@ -336,26 +336,25 @@ void CRepeaterChnInfo::OnAdd()
         menu.exec(QCursor::pos());
 }
 
+QTreeWidgetItem* CRepeaterChnInfo::CurrentChannelItem()
+{
+    const int slot = SlotOfRow(Grid()->GetRow());
+    if (!CommitEditor() || g_pMainFrame.load() == nullptr || slot < 0)
+        return nullptr;
+    HideEditors();
+    return TreeItem(kRepeaterChannelCode + slot);
+}
+
 void CRepeaterChnInfo::OnDelete()
 {
-    CMainFrame* frame = g_pMainFrame.load();
-    const int slot = SlotOfRow(Grid()->GetRow());
-    if (!CommitEditor() || frame == nullptr || slot < 0)
-        return;
-    HideEditors();
-    if (QTreeWidgetItem* item = TreeItem(kRepeaterChannelCode + slot))
-        frame->OnDeleteRepeaterChannel(item);
+    if (QTreeWidgetItem* item = CurrentChannelItem())
+        g_pMainFrame.load()->OnDeleteRepeaterChannel(item);
 }
 
 void CRepeaterChnInfo::OnSetActive()
 {
-    CMainFrame* frame = g_pMainFrame.load();
-    const int slot = SlotOfRow(Grid()->GetRow());
-    if (!CommitEditor() || frame == nullptr || slot < 0)
-        return;
-    HideEditors();
-    if (QTreeWidgetItem* item = TreeItem(kRepeaterChannelCode + slot))
-        frame->OnActivateRepeaterChannel(item);
+    if (QTreeWidgetItem* item = CurrentChannelItem())
+        g_pMainFrame.load()->OnActivateRepeaterChannel(item);
     ReloadGrid();
     MarkSynced();
 }

@@ -9,6 +9,7 @@
 class RepeaterData;
 class QIcon;
 class QMenu;
+class QTreeWidgetItem;
 
 class CRepeaterChnInfo : public CGridPage {
     Q_OBJECT
@@ -44,6 +45,8 @@ private:
     void RefreshTexts();
     void WriteChannel(int slot);
     void ApplyIcons();
+    // The tree item of the current row's channel, the open editor committed; null when none.
+    QTreeWidgetItem* CurrentChannelItem();
 
     RepeaterData& m_data;
     QPushButton* m_setActive = nullptr;
