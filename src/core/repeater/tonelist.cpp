@@ -1,8 +1,5 @@
 #include "core/repeater/tonelist.h"
 
-#include "core/app/ufapp.h"
-#include "core/config/globals.h"
-
 namespace {
 
 // Items closed by "|", left to right, at most the cap.
@@ -54,9 +51,4 @@ ToneList ParseToneList(const QString& text, const QString& decimalSeparator, Dcs
     dcs.remove(u'I');
     tones.dcs = ClosedItems(dcs, false);
     return tones;
-}
-
-ToneList LoadToneList(DcsCodes codes)
-{
-    return ParseToneList(theUf.LoadLangString(kToneListText), g_strDecimalSep, codes);
 }

@@ -25,5 +25,3 @@ inline constexpr int kToneListText = 947;
 
 // decimalSeparator replaces every "." of the text when it is not ".".
 ToneList ParseToneList(const QString& text, const QString& decimalSeparator, DcsCodes codes);
-// The shipped tone list in the user's decimal separator.
-ToneList LoadToneList(DcsCodes codes);

@@ -1,5 +1,8 @@
 #include "core/repeaterpages/repeaterchnlist.h"
 
+#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -120,4 +123,9 @@ std::optional<uint8_t> RepeaterColourCodeFromText(const QString& text)
     if (!ok)
         return std::nullopt;
     return uint8_t(std::min<qulonglong>(value, 15));
+}
+
+ToneList LoadToneList(DcsCodes codes)
+{
+    return ParseToneList(theUf.LoadLangString(kToneListText), g_strDecimalSep, codes);
 }

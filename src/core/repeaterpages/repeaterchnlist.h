@@ -4,6 +4,7 @@
 // go by their index, never by their text: equal or missing language texts cannot mix them up.
 
 #include "core/repeater/repeaterdata.h"
+#include "core/repeater/tonelist.h"
 
 #include <QString>
 #include <optional>
@@ -50,3 +51,6 @@ QString RepeaterCdcssText(int code);
 std::optional<uint16_t> RepeaterCdcssFromText(const QString& text);
 // The colour code typed: digits only, held in 0..15.
 std::optional<uint8_t> RepeaterColourCodeFromText(const QString& text);
+
+// The shipped tone list (a text of the language files) in the user's decimal separator.
+ToneList LoadToneList(DcsCodes codes);

@@ -1,4 +1,5 @@
 #include "core/repeater/tonelist.h"
+#include "core/repeaterpages/repeaterchnlist.h"
 #include "repeaterfixture.h"
 
 using RepeaterToneGroups = RepeaterDocumentTest;
