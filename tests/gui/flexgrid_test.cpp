@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPixmap>
 
 namespace {
 
@@ -39,6 +40,22 @@ TEST(FlexGrid, FixedCellsAreTheHeadersAndDataCellsTheModel)
     EXPECT_EQ(grid.GetTextMatrix(1, 0), "9");
     grid.RemoveItem(0); // the header row stays
     EXPECT_EQ(grid.GetRows(), 4);
+}
+
+TEST(FlexGrid, ARowLabelCarriesAPictureUntilRemoved)
+{
+    CFlexGrid grid;
+    fill(grid, 3, 3);
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::red);
+    grid.SetCellPictureAt(2, 0, QIcon(pixmap));
+    QAbstractItemModel* m = grid.model();
+    EXPECT_FALSE(grid.GetCellPictureAt(2, 0).isNull());
+    EXPECT_TRUE(m->headerData(1, Qt::Vertical, Qt::DecorationRole).isValid());
+    EXPECT_FALSE(m->headerData(0, Qt::Vertical, Qt::DecorationRole).isValid());
+    grid.SetCellPictureAt(2, 0, QIcon());
+    EXPECT_FALSE(m->headerData(1, Qt::Vertical, Qt::DecorationRole).isValid());
+    grid.SetCellPictureAt(9, 9, QIcon(pixmap)); // outside the grid: nothing
 }
 
 // A shown column is at least as wide as its header's text, whether the width or the text comes

@@ -5,9 +5,11 @@
 #include "core/repeater/repeaterdata.h"
 #include "framefixture.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
 #include "gui/frame/pagetable.h"
+#include "gui/pages/gridpage.h"
 #include "gui/pages/placeholderpage.h"
 
 #include <QLineEdit>
@@ -271,7 +273,10 @@ TEST_F(RepeaterTreeFrame, RenameKeepsChannelNamesUnique)
     EXPECT_EQ(g_RepeaterChannels[1].Name(), "Hill");
     EXPECT_EQ(g_RepeaterData.FindChannel(QStringLiteral("Hill")), 1);
     EXPECT_EQ(page(11)->Reloads(), 2); // the own-name rename reloaded it too
-    EXPECT_EQ(page(9)->Reloads(), 2);
+    // The channel list, open behind them, shows the new name.
+    auto* list = qobject_cast<CGridPage*>(m_frame->RepeaterPageWindow(9)->widget());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Grid()->GetTextMatrix(2, 1), "Hill");
     EXPECT_EQ(page(12)->Reloads(), 0);
 
     // A page node can be edited, but keeps its label and changes no channel.

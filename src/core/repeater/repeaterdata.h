@@ -25,6 +25,8 @@ constexpr int kRepeaterDeviceTexts = 7;
 
 // One repeater channel; each field is stored under the key of its name in SECTION_CHN<n>.
 struct REPEATER_CHANNEL_INFO {
+    bool operator==(const REPEATER_CHANNEL_INFO&) const = default;
+
     char16_t chn_name[64] = {};
     uint8_t type = 0;       // 0 empty slot, 1 digital, 2 analog, 3 mixed
     uint32_t send_freq = 0; // Hz
@@ -61,6 +63,18 @@ struct REPEATER_CHANNEL_INFO {
     QString Name() const;
     // Cut to the field; the terminator always stays.
     void SetName(const QString& name);
+};
+
+constexpr int kRepeaterRxCssEntries = 8;
+
+// One receive tone group, SECTION_RXCSSGROUP<n>: a value is a CTCSS tone in tenths of a hertz for
+// type 1 and a DCS code for types 2 (normal) and 3 (inverted); type 0 is no tone.
+struct REPEATER_RXCSS_GROUP_INFO {
+    bool operator==(const REPEATER_RXCSS_GROUP_INFO&) const = default;
+
+    uint32_t enable = 0;
+    uint32_t type[kRepeaterRxCssEntries] = {};
+    uint32_t value[kRepeaterRxCssEntries] = {};
 };
 
 // The working table of the channels; the used slots stay together at the lowest indexes.
@@ -204,6 +218,26 @@ public:
     // 1050 when missing, also without a document.
     uint32_t GetDigitalModCoef() const;
     bool SetDigitalModCoef(uint32_t coef) const;
+    // ---- receive tone groups (repeaterdata_tonegroups.cpp) ----
+    // SECTION_RXCSSGROUP1..16 for index 0..15; only the low 8 bits count, and 15..255 all name
+    // the sixteenth group.
+    static QString RxCssGroupSectionName(int index);
+    // Clears the record; false when the enable key is missing. Otherwise the eight types and the
+    // value key each type selects; true when every key read exists.
+    bool GetRxCssGroup(const QString& section, REPEATER_RXCSS_GROUP_INFO* group) const;
+    // *enable = 0, then the stored flag; true when it exists.
+    bool GetRxCssGroupEnable(const QString& section, uint32_t* enable) const;
+    // The flag, the types and each value under the key its type selects (none for type 0).
+    void SetRxCssGroup(const QString& section, const REPEATER_RXCSS_GROUP_INFO* group) const;
+    // The group's section out of the document; true when it existed.
+    bool DeleteRxCssGroup(const QString& section) const;
+    // Group n (0-based) is enabled in the document.
+    bool IsRxCssGroupEnabled(int index) const;
+    // The language text of "ctcss", "cdcss", "rcdcss" for type 1..3, "none" for any other.
+    static QString CssTypeName(int type);
+    // 1..3 for the language text of "ctcss", "cdcss", "rcdcss"; 0 for any other text (an empty one
+    // too, though a language file lacks those keys).
+    static int ParseCssTypeName(const QString& text);
 };
 
 extern RepeaterData g_RepeaterData;

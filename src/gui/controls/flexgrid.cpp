@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -14,6 +15,7 @@ struct GridCell {
     QString text;
     QColor back; // invalid: the grid's colour
     bool bold = false;
+    QIcon picture;
 };
 
 constexpr int kDefaultRowHeight = 22;
@@ -61,6 +63,8 @@ public:
             return c->text;
         case Qt::BackgroundRole:
             return c->back.isValid() ? QVariant(QBrush(c->back)) : QVariant();
+        case Qt::DecorationRole:
+            return c->picture.isNull() ? QVariant() : QVariant(c->picture);
         case Qt::FontRole:
             if (c->bold) {
                 QFont f;
@@ -356,6 +360,20 @@ QColor CFlexGrid::GetCellBackColor() const
 void CFlexGrid::SetCellBackColor(const QColor& colour)
 {
     SetCellBackColorAt(m_row, m_col, colour);
+}
+
+QIcon CFlexGrid::GetCellPictureAt(int row, int col) const
+{
+    const GridCell* c = m_model->cell(row, col);
+    return c ? c->picture : QIcon();
+}
+
+void CFlexGrid::SetCellPictureAt(int row, int col, const QIcon& picture)
+{
+    if (GridCell* c = m_model->cell(row, col)) {
+        c->picture = picture;
+        m_model->changed(row, col);
+    }
 }
 
 QColor CFlexGrid::GetCellBackColorAt(int row, int col) const

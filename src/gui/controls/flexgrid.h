@@ -7,6 +7,7 @@
 // Lengths are pixels (the original control used twips).
 
 #include <QColor>
+#include <QIcon>
 #include <QTableView>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     // A cell's colour without making it current (a page colours many cells while it fills).
     QColor GetCellBackColorAt(int row, int col) const;
     void SetCellBackColorAt(int row, int col, const QColor& colour);
+    // A picture drawn before the cell's text (the row label's icon); a null icon removes it.
+    QIcon GetCellPictureAt(int row, int col) const;
+    void SetCellPictureAt(int row, int col, const QIcon& picture);
     bool GetCellFontBold() const;
     void SetCellFontBold(bool bold);
     // The current cell's rectangle in the grid's own coordinates.

@@ -1,10 +1,12 @@
 #include "gui/pages/repeater/repeaterpages.h"
 
+#include "gui/pages/repeater/repeaterchninfo.h"
 #include "gui/pages/repeater/repeatercommonpage.h"
 #include "gui/pages/repeater/repeaterdialaccypages.h"
 #include "gui/pages/repeater/repeaterfanpage.h"
 #include "gui/pages/repeater/repeaterinfo.h"
 #include "gui/pages/repeater/repeatersettingspage.h"
+#include "gui/pages/repeater/repeatertonefrm.h"
 
 namespace {
 template <class Page> QWidget* MakeRepeaterPage(RepeaterData& data)
@@ -22,8 +24,8 @@ const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations()
         {"CFanCtrl", MakeRepeaterPage<CFanCtrl>},
         {"CDialPlan", MakeRepeaterPage<CDialPlan>},
         {"CAccySetting", MakeRepeaterPage<CAccySetting>},
-        {"CRepeaterToneFrm"},
-        {"CRepeaterChnInfo"},
+        {"CRepeaterToneFrm", MakeRepeaterPage<CRepeaterToneFrm>},
+        {"CRepeaterChnInfo", MakeRepeaterPage<CRepeaterChnInfo>},
         {"CChnFrq"},
     };
     return rows;

@@ -1,0 +1,25 @@
+#pragma once
+// The used slots of the repeater's channel table, in index order, as the channel list shows them.
+// Channels are added and deleted by the frame, which keeps the tree and the active channel in
+// step; the source itself never creates or frees one.
+
+#include "core/pagekit/recordsource.h"
+#include "core/repeater/repeaterdata.h"
+
+class CRepeaterChannelSource final : public CRecordSource {
+public:
+    int SlotCount() const override { return kRepeaterChannelSlots; }
+    bool InUse(int slot) const override { return g_RepeaterChannels[slot].type != 0; }
+    std::vector<int> RowSlots() override
+    {
+        std::vector<int> rows;
+        for (int s = 0; s < kRepeaterChannelSlots; ++s)
+            if (InUse(s))
+                rows.push_back(s);
+        return rows;
+    }
+    int Create() override { return -1; }
+    void Delete(int) override {}
+    void Free(int) override {}
+    void DeclareParts(CPageSnapshot& parts) const override { parts.Add(g_RepeaterChannels); }
+};

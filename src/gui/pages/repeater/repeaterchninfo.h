@@ -1,0 +1,54 @@
+#pragma once
+// The repeater's channel list: one row per used channel with the fields edited most, each edited
+// in place and written into the channel's section when committed. Adding, deleting and activating
+// channels go through the frame, which keeps the tree, the channel pages and the active channel
+// in step.
+
+#include "gui/pages/gridpage.h"
+
+class RepeaterData;
+class QIcon;
+class QMenu;
+class QTreeWidgetItem;
+
+class CRepeaterChnInfo : public CGridPage {
+    Q_OBJECT
+public:
+    static constexpr int kAddButtonId = 1475;
+    static constexpr int kDeleteButtonId = 1476;
+    static constexpr int kSetActiveId = 1472;
+
+    explicit CRepeaterChnInfo(RepeaterData& data);
+
+    // The frame's add, delete and activate for the channel of the current row.
+    void AddChannel(int kind);
+    void OnAdd() override;
+    void OnDelete() override;
+    void OnSetActive();
+    // The row icon of index 0..5 (analog, digital, mixed; 3 more for the active channel).
+    static QIcon ChannelIcon(int index);
+    // The add menu is handed here instead of being shown (tests).
+    static void SetAddMenuHookForTests(void (*hook)(QMenu*));
+
+protected:
+    QString CheckName(int slot, int row, const QString& name) const override;
+    int CaptionText() const override { return 0; }
+    int HelpTopicText() const override { return 92202; }
+    int RowNumberWidthTwips() const override { return 800; }
+    void OnInitialUpdate() override;
+    void OnActivated(bool active) override;
+    void OnRowsReloaded() override;
+    void AfterRecordChange() override;
+    bool event(QEvent* event) override;
+
+private:
+    void RefreshTexts();
+    void WriteChannel(int slot);
+    void ApplyIcons();
+    // The tree item of the current row's channel, the open editor committed; null when none.
+    QTreeWidgetItem* CurrentChannelItem();
+
+    RepeaterData& m_data;
+    QPushButton* m_setActive = nullptr;
+    bool m_northAmerica = false; // the region's marker: bandwidth fixed
+};

@@ -1,0 +1,394 @@
+#include "gui/pages/repeater/repeatertonefrm.h"
+
+#include "core/app/ufapp.h"
+#include "core/config/langtexts.h"
+#include "core/repeater/tonelist.h"
+#include "core/repeaterpages/repeaterchnlist.h"
+#include "core/repeaterpages/repeatertonegroups.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/controls/qtcombox.h"
+#include "gui/controls/subtabctrl.h"
+#include "gui/pages/pagemessage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kColumnTwips[] = {800, 1600, 2000, 1800};
+constexpr int kRowTwips = 320;
+constexpr int kTypeCol = 1, kCtcssCol = 2, kDcsCol = 3;
+
+int Pixels(int twips)
+{
+    return twips / 15;
+}
+
+QString GroupText(int index)
+{
+    return GetLangTextBuffer("group") + QStringLiteral(" %1").arg(index + 1);
+}
+
+template <class W> W* Named(W* widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+} // namespace
+
+CRepeaterToneFrm::CRepeaterToneFrm(RepeaterData& data)
+    : CPageView(QStringLiteral("CRepeaterToneFrm")), m_data(data)
+{
+    auto* layout = new QVBoxLayout(this);
+    m_tabs = Named(new CSubTabCtrl(this), kTabsId);
+    layout->addWidget(m_tabs, 0, Qt::AlignLeft);
+    m_grid = Named(new CFlexGrid(this), kGridId);
+    layout->addWidget(m_grid, 0, Qt::AlignLeft);
+
+    auto* controls = new QHBoxLayout;
+    m_enable = Named(new QCheckBox(this), kEnableId);
+    controls->addWidget(m_enable);
+    controls->addStretch(1);
+    const std::pair<int, const char*> nav[] = {
+        {kFirstPageId, "|<-"}, {kPrevPageId, "<<-"}, {kNextPageId, "->>"}, {kLastPageId, "->|"}};
+    for (int i = 0; i < 4; ++i) {
+        m_nav[i] = Named(new QPushButton(QLatin1String(nav[i].second), this), nav[i].first);
+        m_nav[i]->setAutoDefault(false);
+        controls->addWidget(m_nav[i]);
+    }
+    controls->addWidget(Named(new QLabel(this), 1406));
+    m_jump = Named(new QLineEdit(this), kJumpId);
+    m_jump->setMaxLength(2);
+    m_jump->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), m_jump));
+    m_jump->setFixedWidth(m_jump->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
+    controls->addWidget(m_jump);
+    layout->addLayout(controls);
+
+    auto* closing = new QHBoxLayout;
+    closing->addStretch(1);
+    auto* close = Named(new QPushButton(this), 1048);
+    auto* help = Named(new QPushButton(this), 1043);
+    close->setAutoDefault(false);
+    help->setAutoDefault(false);
+    closing->addWidget(close);
+    closing->addWidget(help);
+    layout->addLayout(closing);
+    layout->addStretch(1);
+
+    m_typeList = Named(new QComboBox(this), kTypeListId);
+    m_ctcssList = Named(new CQtCombox(this), kCtcssListId);
+    m_dcsList = Named(new QComboBox(this), kDcsListId);
+    m_dcsList->setEditable(true);
+    for (QWidget* editor : {static_cast<QWidget*>(m_typeList), static_cast<QWidget*>(m_ctcssList),
+                            static_cast<QWidget*>(m_dcsList)}) {
+        editor->hide();
+        editor->installEventFilter(this);
+    }
+    m_jump->installEventFilter(this);
+
+    connect(m_grid, &CFlexGrid::Click, this, &CRepeaterToneFrm::OnGridClick);
+    connect(m_typeList, &QComboBox::activated, this, &CRepeaterToneFrm::OnTypeChosen);
+    connect(m_ctcssList, &QComboBox::activated, this, [this] { CommitEditor(); });
+    connect(m_dcsList, &QComboBox::activated, this, [this] { CommitEditor(); });
+    connect(m_enable, &QCheckBox::clicked, this, &CRepeaterToneFrm::OnEnableClicked);
+    connect(m_tabs, &CSubTabCtrl::SelChanging, this, [this](int, int, bool*) { StoreGroup(); });
+    connect(m_tabs, &CSubTabCtrl::SelChange, this, [this](int tab) { ShowGroup(m_page + tab); });
+    connect(m_nav[0], &QPushButton::clicked, this, [this] { GoToPage(0); });
+    connect(m_nav[1], &QPushButton::clicked, this, [this] { GoToPage(m_page - kToneGroupsPerPage); });
+    connect(m_nav[2], &QPushButton::clicked, this, [this] { GoToPage(m_page + kToneGroupsPerPage); });
+    connect(m_nav[3], &QPushButton::clicked, this,
+            [this] { GoToPage(kRepeaterRxCssGroups - kToneGroupsPerPage); });
+    connect(close, &QPushButton::clicked, this, &CRepeaterToneFrm::ClosePage);
+    // The help topic of the channel pages covers the tone groups too.
+    connect(help, &QPushButton::clicked, this, [] { theUi.ShowHelpTopic(theUf.LoadLangString(92202)); });
+}
+
+void CRepeaterToneFrm::OnInitialUpdate()
+{
+    setWindowTitle(theUf.LoadLangString(4922));
+    findChild<QPushButton*>(QStringLiteral("1048"))->setText(theUf.LoadLangString(90008));
+    findChild<QPushButton*>(QStringLiteral("1043"))->setText(theUf.LoadLangString(90040));
+    m_enable->setText(theUf.LoadLangString(90041));
+    findChild<QLabel*>(QStringLiteral("1406"))->setText(theUf.LoadLangString(90035));
+
+    m_typeList->addItem(theUf.LoadLangString(4861), 0);
+    for (int type = 1; type <= 3; ++type)
+        m_typeList->addItem(RepeaterData::CssTypeName(type), type);
+    const ToneList tones = LoadToneList(DcsCodes::NormalOnly);
+    m_ctcssList->addItems(tones.ctcss);
+    m_ctcssList->lineEdit()->setMaxLength(5);
+    m_dcsList->addItems(tones.dcs);
+    m_dcsList->lineEdit()->setMaxLength(3);
+
+    for (int i = 0; i < kToneGroupsPerPage; ++i)
+        m_tabs->InsertTab(i, GroupText(i), true);
+    // The strip was laid out empty: it takes the height of its tabs now.
+    m_tabs->setMinimumHeight(m_tabs->sizeHint().height());
+
+    m_grid->SetRows(kRepeaterRxCssEntries + 1);
+    m_grid->SetCols(4);
+    m_grid->SetFixedRows(1);
+    m_grid->SetFixedCols(1);
+    int width = 0;
+    for (int c = 0; c < 4; ++c) {
+        m_grid->SetColWidth(c, Pixels(kColumnTwips[c]));
+        m_grid->SetColAlignment(c, Qt::AlignCenter);
+        width += Pixels(kColumnTwips[c]);
+    }
+    for (int r = 0; r <= kRepeaterRxCssEntries; ++r)
+        m_grid->SetRowHeight(r, Pixels(kRowTwips));
+    m_grid->SetTextMatrix(0, 0, theUf.LoadLangString(90030));
+    m_grid->SetTextMatrix(0, kTypeCol, GetLangTextBuffer("csstype"));
+    m_grid->SetTextMatrix(0, kCtcssCol, GetLangTextBuffer("ctcssfreq"));
+    m_grid->SetTextMatrix(0, kDcsCol, GetLangTextBuffer("cdcsscode"));
+    for (int r = 1; r <= kRepeaterRxCssEntries; ++r)
+        m_grid->SetTextMatrix(r, 0, QString::number(r));
+    m_grid->setFixedWidth(width + 2 * m_grid->frameWidth() + 2);
+    m_grid->setFixedHeight(Pixels(kRowTwips) * (kRepeaterRxCssEntries + 1) + 8);
+    theUi.ApplyUiFont(this);
+    m_page = 0;
+    ShowGroup(0);
+    UpdateNavButtons();
+}
+
+void CRepeaterToneFrm::ShowGroup(int index)
+{
+    HideEditors();
+    m_index = index;
+    m_group = LoadToneGroup(m_data, index);
+    m_enabled = m_group.enable != 0;
+    if (!m_enabled)
+        m_group = REPEATER_RXCSS_GROUP_INFO();
+    m_enable->setChecked(m_enabled);
+    m_grid->setEnabled(m_enabled);
+    FillRows();
+    RefreshTabStates();
+}
+
+void CRepeaterToneFrm::FillRows()
+{
+    for (int r = 1; r <= kRepeaterRxCssEntries; ++r) {
+        const uint32_t type = m_group.type[r - 1];
+        const uint32_t value = m_group.value[r - 1];
+        m_grid->SetTextMatrix(r, kTypeCol, m_enabled ? RepeaterData::CssTypeName(int(type)) : QString());
+        m_grid->SetTextMatrix(r, kCtcssCol,
+                              type == 1 ? RepeaterCtcssText(int(value), QStringLiteral(".")) : QString());
+        m_grid->SetTextMatrix(r, kDcsCol, type == 2 || type == 3 ? RepeaterCdcssText(int(value)) : QString());
+    }
+}
+
+void CRepeaterToneFrm::StoreGroup()
+{
+    HideEditors();
+    StoreToneGroup(m_data, m_index, m_group);
+    RefreshTabStates();
+}
+
+void CRepeaterToneFrm::StoreControls()
+{
+    CommitEditor();
+    StoreGroup();
+}
+
+void CRepeaterToneFrm::RefreshTabStates()
+{
+    for (int tab = 0; tab < kToneGroupsPerPage; ++tab)
+        m_tabs->EnableTab(tab,
+                          m_data.IsRxCssGroupEnabled(m_page + tab) || (m_page + tab == m_index && m_enabled));
+}
+
+void CRepeaterToneFrm::UpdateNavButtons()
+{
+    const bool first = m_page == 0;
+    m_nav[0]->setEnabled(!first);
+    m_nav[1]->setEnabled(!first);
+    m_nav[2]->setEnabled(first);
+    m_nav[3]->setEnabled(first);
+}
+
+void CRepeaterToneFrm::LabelTabs()
+{
+    for (int tab = 0; tab < kToneGroupsPerPage; ++tab)
+        m_tabs->setTabText(tab, GroupText(m_page + tab));
+}
+
+void CRepeaterToneFrm::SelectTab(int tab)
+{
+    // The group was stored already: the switch only shows the new one.
+    const QSignalBlocker quiet(m_tabs);
+    m_tabs->setCurrentIndex(tab);
+}
+
+void CRepeaterToneFrm::GoToPage(int firstGroup)
+{
+    const int page = std::clamp(ToneGroupPageOf(firstGroup), 0, kRepeaterRxCssGroups - kToneGroupsPerPage);
+    StoreControls();
+    m_page = page;
+    LabelTabs();
+    UpdateNavButtons();
+    SelectTab(0);
+    ShowGroup(m_page);
+}
+
+void CRepeaterToneFrm::JumpTo(const QString& number)
+{
+    const std::optional<int> index = ToneGroupJumpIndex(number);
+    if (!index)
+        return;
+    StoreControls();
+    m_page = ToneGroupPageOf(*index);
+    LabelTabs();
+    UpdateNavButtons();
+    SelectTab(*index - m_page);
+    ShowGroup(*index);
+}
+
+void CRepeaterToneFrm::OnEnableClicked(bool checked)
+{
+    CommitEditor();
+    HideEditors();
+    // Checking shows eight entries of no type; the group counts as enabled once one gets a type.
+    m_group = REPEATER_RXCSS_GROUP_INFO();
+    m_enabled = checked;
+    m_grid->setEnabled(checked);
+    FillRows();
+    StoreGroup();
+}
+
+void CRepeaterToneFrm::HideEditors()
+{
+    m_open = Open::None;
+    for (QWidget* editor : {static_cast<QWidget*>(m_typeList), static_cast<QWidget*>(m_ctcssList),
+                            static_cast<QWidget*>(m_dcsList)})
+        editor->hide();
+}
+
+void CRepeaterToneFrm::PlaceOver(QWidget* editor, int row, int col)
+{
+    m_grid->SetRow(row);
+    m_grid->SetCol(col);
+    m_grid->ShowCell(row, col);
+    const QRect cell = m_grid->GetCellRect();
+    const QPoint at = m_grid->mapTo(this, cell.topLeft());
+    editor->setGeometry(at.x(), at.y() - 1, cell.width(), std::max(cell.height(), 20));
+    editor->raise();
+    editor->show();
+    editor->setFocus();
+}
+
+void CRepeaterToneFrm::OnGridClick()
+{
+    CommitEditor();
+    HideEditors();
+    const int row = m_grid->GetRow();
+    const int col = m_grid->GetCol();
+    if (row < 1 || col < 1 || !m_enabled)
+        return;
+    const uint32_t type = m_group.type[row - 1];
+    if ((col == kCtcssCol && type != 1) || (col == kDcsCol && type != 2 && type != 3)) {
+        m_grid->SetCol(kTypeCol);
+        return;
+    }
+    m_editRow = row;
+    const QString text = m_grid->GetTextMatrix(row, col);
+    if (col == kTypeCol) {
+        m_typeList->setCurrentIndex(std::max(0, m_typeList->findData(int(type))));
+        m_open = Open::Type;
+        PlaceOver(m_typeList, row, col);
+    } else {
+        QComboBox* list = col == kCtcssCol ? static_cast<QComboBox*>(m_ctcssList) : m_dcsList;
+        const int index = list->findText(text, Qt::MatchFixedString);
+        if (index >= 0)
+            list->setCurrentIndex(index);
+        list->setEditText(text);
+        m_open = col == kCtcssCol ? Open::Ctcss : Open::Dcs;
+        PlaceOver(list, row, col);
+    }
+}
+
+void CRepeaterToneFrm::OnTypeChosen(int index)
+{
+    if (m_open != Open::Type)
+        return;
+    const int row = m_editRow;
+    HideEditors();
+    SetToneGroupEntryType(m_group, row - 1, m_typeList->itemData(index).toInt());
+    FillRows();
+    StoreGroup();
+}
+
+void CRepeaterToneFrm::CommitEditor()
+{
+    const int row = m_editRow;
+    if (m_open == Open::Ctcss) {
+        m_ctcssList->NormalizeText();
+        if (const auto tenths = RepeaterCtcssFromText(m_ctcssList->currentText()))
+            m_group.value[row - 1] = *tenths;
+    } else if (m_open == Open::Dcs) {
+        m_group.value[row - 1] = ToneGroupDcsFromText(m_dcsList->currentText());
+    } else {
+        return;
+    }
+    HideEditors();
+    FillRows();
+}
+
+bool CRepeaterToneFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_jump && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            JumpTo(m_jump->text());
+            return true;
+        }
+    } else if (watched != m_jump) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape) {
+                HideEditors();
+                return true;
+            }
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_open != Open::Type) {
+                CommitEditor();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && m_open != Open::Type) {
+            QWidget* next = QApplication::focusWidget();
+            if (next && next != m_grid && isAncestorOf(next) &&
+                !static_cast<QWidget*>(watched)->isAncestorOf(next))
+                CommitEditor();
+        }
+    }
+    return CPageView::eventFilter(watched, event);
+}
+
+bool CRepeaterToneFrm::event(QEvent* event)
+{
+    if (event->type() == CPageMessageEvent::Type(WM_UPDATE_PAGE_DATA)) {
+        const auto* message = static_cast<CPageMessageEvent*>(event);
+        if (message->WParam() == 1)
+            StoreControls();
+        else
+            ShowGroup(m_index);
+        if (auto* result = reinterpret_cast<int*>(message->LParam()))
+            *result = 0;
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        return true;
+    return CPageView::event(event);
+}

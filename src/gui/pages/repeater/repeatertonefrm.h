@@ -1,0 +1,88 @@
+#pragma once
+// The repeater's sixteen receive tone groups, one on screen at a time: eight entries of a tone
+// type and its tone, edited in place, an enable box, eight tabs to a page of groups, page buttons
+// and a group number to jump to. The group on screen is stored when the user leaves it, changes an
+// entry's type or the enable box, when the page is left and before the frame saves or writes.
+
+#include "core/repeater/repeaterdata.h"
+#include "gui/pages/pageview.h"
+
+class CFlexGrid;
+class CQtCombox;
+class CSubTabCtrl;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class CRepeaterToneFrm : public CPageView {
+    Q_OBJECT
+public:
+    static constexpr int kTabsId = 1006;
+    static constexpr int kGridId = 1189;
+    static constexpr int kEnableId = 1015;
+    static constexpr int kFirstPageId = 1016;
+    static constexpr int kPrevPageId = 1338;
+    static constexpr int kNextPageId = 1337;
+    static constexpr int kLastPageId = 1011;
+    static constexpr int kJumpId = 1339;
+    static constexpr int kTypeListId = 1432;
+    static constexpr int kCtcssListId = 1430;
+    static constexpr int kDcsListId = 1431;
+
+    explicit CRepeaterToneFrm(RepeaterData& data);
+
+    // Commits an open editor, then stores the group on screen.
+    void StoreControls();
+    int ShownGroup() const { return m_index; }
+    int FirstGroupOfPage() const { return m_page; }
+    CFlexGrid* Grid() const { return m_grid; }
+    CSubTabCtrl* Tabs() const { return m_tabs; }
+    QComboBox* TypeList() const { return m_typeList; }
+    CQtCombox* CtcssList() const { return m_ctcssList; }
+    QComboBox* DcsList() const { return m_dcsList; }
+    // The grid's click on its current cell.
+    void OnGridClick();
+    // Puts an open value list's text into its cell.
+    void CommitEditor();
+    void GoToPage(int firstGroup);
+    void JumpTo(const QString& number);
+
+protected:
+    void OnInitialUpdate() override;
+    void WriteBack() override { StoreControls(); }
+    void Reload() override { ShowGroup(m_index); }
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Open { None, Type, Ctcss, Dcs };
+
+    void ShowGroup(int index);
+    void FillRows();
+    void StoreGroup();
+    void RefreshTabStates();
+    void UpdateNavButtons();
+    void LabelTabs();
+    void SelectTab(int tab);
+    void HideEditors();
+    void PlaceOver(QWidget* editor, int row, int col);
+    void OnTypeChosen(int index);
+    void OnEnableClicked(bool checked);
+
+    RepeaterData& m_data;
+    REPEATER_RXCSS_GROUP_INFO m_group;
+    bool m_enabled = false; // the box: rows show their types
+    int m_index = 0;
+    int m_page = 0;
+    int m_editRow = 0;
+    Open m_open = Open::None;
+    CSubTabCtrl* m_tabs = nullptr;
+    CFlexGrid* m_grid = nullptr;
+    QCheckBox* m_enable = nullptr;
+    QPushButton* m_nav[4] = {};
+    QLineEdit* m_jump = nullptr;
+    QComboBox* m_typeList = nullptr;
+    CQtCombox* m_ctcssList = nullptr;
+    QComboBox* m_dcsList = nullptr;
+};

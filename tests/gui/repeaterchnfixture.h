@@ -1,0 +1,106 @@
+#pragma once
+// The main frame over a repeater document made from text, English texts, and the tree clicked
+// as a user does; the document's text for comparing before and after.
+
+#include "core/config/globals.h"
+#include "core/config/inilib.h"
+#include "core/config/langtexts.h"
+#include "core/repeater/repeaterdata.h"
+#include "framefixture.h"
+#include "gui/frame/mainframe.h"
+#include "gui/frame/navtreeview.h"
+
+#include <QTest>
+#include <QTreeWidget>
+
+class RepeaterPageFixture : public ShippedDirFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedDirFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(LoadLangFile(1));
+        g_dMinRxFreq = 400;
+        g_dMaxRxFreq = 470;
+        createFrame();
+        m_frame->SetQuestionForTests([](const QString&) { return true; });
+        m_frame->show();
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        IniDelete(g_pRepeaterIni);
+        g_pRepeaterIni = nullptr;
+        FreeLangDocuments();
+        ShippedDirFixture::TearDown();
+    }
+    // The document of this text, its defaults filled when asked, the tree rebuilt, nothing modified.
+    void openDocument(const QString& document, bool fill = false)
+    {
+        IniDelete(g_pRepeaterIni);
+        g_pRepeaterIni = IniLoadText(QStringLiteral("site.ini"), document);
+        g_strModelName = QStringLiteral("RQT6210");
+        g_nRadioKind = 2;
+        if (fill)
+            g_RepeaterData.FillDefaults();
+        else
+            g_RepeaterData.ReadAllChannels();
+        m_frame->RebuildTreeAndMenu();
+        g_pRepeaterIni->bModified = 0;
+        g_bModified = 0;
+    }
+    // The open page of the type code as that class; null when none.
+    template <class Page> Page* pageOf(int code) const
+    {
+        QMdiSubWindow* window = m_frame->RepeaterPageWindow(code);
+        return window ? qobject_cast<Page*>(window->widget()) : nullptr;
+    }
+    void clickTree(int code)
+    {
+        QTreeWidget* tree = m_frame->EditTree();
+        QTreeWidgetItem* node = FindTreeItem(tree, code);
+        ASSERT_NE(node, nullptr) << code;
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    }
+    static QString documentText()
+    {
+        const int length = IniGetTextLength(g_pRepeaterIni);
+        std::vector<char16_t> buffer(size_t(length) + 1);
+        IniWriteText(g_pRepeaterIni, buffer.data(), length + 1);
+        return QString::fromUtf16(buffer.data(), length);
+    }
+    // The frame at 1280 x 800 in English and in Chinese, the page shown by show(), saved as
+    // <language>-<name>.png in OLVY_PAGE_SHOTS; skipped without it.
+    template <class Show> void shootBothLanguages(const QString& document, const char* name, Show show)
+    {
+        const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
+        if (dir.isEmpty())
+            GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
+        for (int language : {1, 0}) {
+            ASSERT_TRUE(LoadLangFile(language));
+            g_nLangBase = language == 1 ? 200000 : 100000;
+            createFrame();
+            m_frame->show();
+            openDocument(document);
+            m_frame->resize(1280, 800);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+            show();
+            QCoreApplication::processEvents();
+            const QString file = QStringLiteral("%1/%2-%3.png")
+                                     .arg(dir, language == 1 ? QStringLiteral("en") : QStringLiteral("zh"),
+                                          QLatin1String(name));
+            EXPECT_TRUE(m_frame->grab().save(file)) << file.toStdString();
+            m_frame.reset();
+        }
+    }
+    // The key's text in the section; "<missing>" when it is not there.
+    static QString value(const QString& section, const char* key)
+    {
+        QString text;
+        if (IniGetValue(g_pRepeaterIni, section, QString::fromLatin1(key), &text, INI_TYPE_STRING) < 0)
+            return QStringLiteral("<missing>");
+        return text;
+    }
+};
