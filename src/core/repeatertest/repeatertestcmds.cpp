@@ -2,7 +2,6 @@
 #include "core/repeatertest/repeatertestcmds.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <limits>
 
@@ -10,14 +9,9 @@ namespace RepeaterTest {
 
 namespace {
 
-std::string format(const char* pattern, ...)
+template <class... Args> std::string format(const char* pattern, Args... args)
 {
-    char buffer[256];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
+    return QString::asprintf(pattern, args...).toStdString();
 }
 
 // Prefix, keyword, arguments and the line end; the arguments carry any closing ";".

@@ -120,30 +120,29 @@ void RepeaterTestLink::Check(int index)
     Q_EMIT CheckFailed(index);
 }
 
-void RepeaterTestLink::PollBer()
-{
-    if (m_stopping)
-        return;
-    char buffer[128];
-    std::lock_guard lock(m_sock.ExchangeLock());
-    const int got = receive(buffer, int(sizeof buffer), 100);
-    if (got < 0)
-        Q_EMIT PollFailed(true);
-    else
-        Q_EMIT BerReceived(QByteArray(buffer, got));
-}
-
-void RepeaterTestLink::ReadReports()
+void RepeaterTestLink::poll(bool ber)
 {
     if (m_stopping)
         return;
     char buffer[1024];
     std::lock_guard lock(m_sock.ExchangeLock());
-    const int got = receive(buffer, int(sizeof buffer), 1000);
+    const int got = receive(buffer, ber ? 128 : int(sizeof buffer), ber ? 100 : 1000);
     if (got < 0)
-        Q_EMIT PollFailed(false);
+        Q_EMIT PollFailed(ber);
+    else if (ber)
+        Q_EMIT BerReceived(QByteArray(buffer, got));
     else
         Q_EMIT ReportsReceived(QByteArray(buffer, got));
+}
+
+void RepeaterTestLink::PollBer()
+{
+    poll(true);
+}
+
+void RepeaterTestLink::ReadReports()
+{
+    poll(false);
 }
 
 void RepeaterTestLink::Drain()

@@ -58,6 +58,7 @@ private:
     int sendLine(const std::string& line);
     int receive(char* buffer, int size, int timeoutMs);
     bool queryItem(int item);
+    void poll(bool ber);
 
     BaseSock& m_sock;
     std::unique_ptr<RepeaterLineIo> m_io;

@@ -127,25 +127,11 @@ CRepeaterTest::CRepeaterTest(QWidget* parent, BaseSock* sock) : QDialog(parent),
                          .toLongLong());
     }
 
-    m_berTimer = new QTimer(this);
-    m_berTimer->setInterval(500);
-    connect(m_berTimer, &QTimer::timeout, this, [this] {
-        if (m_berPolling)
-            return;
-        m_berPolling = true;
-        post([](RepeaterTestLink* link) { link->PollBer(); });
-    });
+    m_berTimer = pollTimer(500, &m_berPolling, [](RepeaterTestLink* link) { link->PollBer(); });
     m_valueTimer = new QTimer(this);
     m_valueTimer->setSingleShot(true);
     connect(m_valueTimer, &QTimer::timeout, this, &CRepeaterTest::SendCurrentValue);
-    m_reportTimer = new QTimer(this);
-    m_reportTimer->setInterval(400);
-    connect(m_reportTimer, &QTimer::timeout, this, [this] {
-        if (m_reportReading)
-            return;
-        m_reportReading = true;
-        post([](RepeaterTestLink* link) { link->ReadReports(); });
-    });
+    m_reportTimer = pollTimer(400, &m_reportReading, [](RepeaterTestLink* link) { link->ReadReports(); });
     m_fskTimer = new QTimer(this);
     m_fskTimer->setSingleShot(true);
     m_fskTimer->setInterval(500);
@@ -200,6 +186,20 @@ CRepeaterTest::CRepeaterTest(QWidget* parent, BaseSock* sock) : QDialog(parent),
 CRepeaterTest::~CRepeaterTest()
 {
     finish();
+}
+
+QTimer* CRepeaterTest::pollTimer(int intervalMs, bool* busy, std::function<void(RepeaterTestLink*)> job)
+{
+    // A poll waits for the one before it, so slow receives never pile up on the worker.
+    auto* timer = new QTimer(this);
+    timer->setInterval(intervalMs);
+    connect(timer, &QTimer::timeout, this, [this, busy, job] {
+        if (*busy)
+            return;
+        *busy = true;
+        post(job);
+    });
+    return timer;
 }
 
 QString CRepeaterTest::key(const char* name) const

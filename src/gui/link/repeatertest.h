@@ -126,6 +126,7 @@ private:
     void buildTestFace();
     void buildTuningFace();
     void post(std::function<void(RepeaterTestLink*)> job);
+    QTimer* pollTimer(int intervalMs, bool* busy, std::function<void(RepeaterTestLink*)> job);
     void send(const std::string& line);
     bool checkLink();
     void onLinkDown();
