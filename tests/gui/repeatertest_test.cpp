@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -279,6 +280,36 @@ TEST_F(RepeaterTestDlg, SquelchMeasurementConfirmAndRestore)
     EXPECT_EQ(restored.back(), "TEST_OAM_TO_CHCU:SQL0,0,1,1,0,400025000,280;");
     EXPECT_EQ(m_dlg->Tables().squelch[0][0], 280);
     EXPECT_EQ(m_sim->testState().saves, std::vector<int>{4});
+}
+
+TEST_F(RepeaterTestDlg, FourFskValuesGoOnceAndConfirmReleasesTheTransmitter)
+{
+    auto tables = m_sim->testTables();
+    tables.fsk[0][0] = -7;
+    tables.fsk[0][4] = 1200;
+    m_sim->setTestTables(tables);
+    open();
+    enterTuning();
+    const size_t before = setLines("TX4FSKERR").size();
+    startItem(19);
+    EXPECT_EQ(m_sim->testState().mode, 8);
+    EXPECT_EQ(child<QSpinBox>(3865)->value(), -7);
+    EXPECT_EQ(child<QSpinBox>(3874)->value(), 1200);
+    EXPECT_EQ(setLines("TX4FSKERR").size(), before); // filling the edits sends nothing
+    QTest::qWait(700);
+    sync();
+    const auto sent = setLines("TX4FSKERR");
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.back(), "TEST_OAM_TO_CHCU:TX4FSKERR0,400025000,-7,0,0,0,1200;");
+
+    child<QPushButton>(CRepeaterTest::IDC_PTT)->click();
+    sync();
+    ASSERT_TRUE(m_sim->testState().keyed);
+    QTest::mouseClick(child<QPushButton>(CRepeaterTest::IDC_CONFIRM), Qt::LeftButton);
+    sync();
+    EXPECT_FALSE(m_sim->testState().keyed);
+    EXPECT_EQ(m_sim->testState().saves, std::vector<int>{12});
+    EXPECT_FALSE(child<QPushButton>(CRepeaterTest::IDC_PTT)->isVisible());
 }
 
 TEST_F(RepeaterTestDlg, ClosingInEveryStateLeavesTheRepeaterIdle)
