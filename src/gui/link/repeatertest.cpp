@@ -1084,6 +1084,23 @@ void CRepeaterTest::onReports(const QByteArray& block)
         m_tables.squelch[SquelchRow(m_item)][m_point] = uint16_t(ClampToItem(m_item, best));
 }
 
+void CRepeaterTest::settleSquelch(bool keepWorking)
+{
+    // Each point whose values differ gets the kept value, with its own point number and frequency.
+    const int row = SquelchRow(m_item);
+    auto& working = m_tables.squelch[row];
+    auto& saved = m_tables.squelchSaved[row];
+    for (int p = 0; p < 8; ++p) {
+        if (working[p] == saved[p])
+            continue;
+        const uint16_t kept = keepWorking ? working[p] : saved[p];
+        send(Squelch(0, 0, IsOpenItem(m_item) ? 1 : 0, unsigned(SquelchLevel(m_item)), unsigned(p),
+                     m_tables.bpf[p].frequency, kept));
+        working[p] = saved[p] = kept;
+        post([](RepeaterTestLink* link) { link->Pause(50); });
+    }
+}
+
 void CRepeaterTest::OnConfirmTuning()
 {
     const int item = m_item;
@@ -1106,14 +1123,7 @@ void CRepeaterTest::OnConfirmTuning()
             m_berTimer->stop();
     } else if (IsSquelchItem(item)) {
         const int row = SquelchRow(item);
-        for (int p = 0; p < 8; ++p) {
-            if (t.squelch[row][p] == t.squelchSaved[row][p])
-                continue;
-            send(Squelch(0, 0, IsOpenItem(item) ? 1 : 0, unsigned(SquelchLevel(item)), unsigned(p),
-                         t.bpf[p].frequency, t.squelch[row][p]));
-            t.squelchSaved[row][p] = t.squelch[row][p];
-            post([](RepeaterTestLink* link) { link->Pause(50); });
-        }
+        settleSquelch(true);
         send(Save(SaveNumber(item)));
         post([](RepeaterTestLink* link) { link->Drain(); });
         saved = t.squelchSaved[row][m_point];
@@ -1165,14 +1175,7 @@ void CRepeaterTest::OnCancelTuning()
         SendCurrentValue();
     } else if (IsSquelchItem(item)) {
         const int row = SquelchRow(item);
-        for (int p = 0; p < 8; ++p) {
-            if (t.squelch[row][p] == t.squelchSaved[row][p])
-                continue;
-            send(Squelch(0, 0, IsOpenItem(item) ? 1 : 0, unsigned(SquelchLevel(item)), unsigned(p),
-                         t.bpf[p].frequency, t.squelchSaved[row][p]));
-            t.squelch[row][p] = t.squelchSaved[row][p];
-            post([](RepeaterTestLink* link) { link->Pause(50); });
-        }
+        settleSquelch(false);
         SetCurrentValue(t.squelch[row][m_point]);
     } else if (item == 9 || item == 10) {
         for (int i = 0; i < 8; ++i)

@@ -134,6 +134,8 @@ private:
     void releaseTransmitter();
     void setTransmitIcon(QPushButton* button, bool keyed);
     void stopMeasurements();
+    // Confirm (keep the working values) or restore (keep the saved ones) of the squelch item.
+    void settleSquelch(bool keepWorking);
     void onAnswered(int item, const QByteArray& text);
     void onTuningRead();
     void onBer(const QByteArray& block);
