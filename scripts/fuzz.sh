@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Bounded fuzzing of the data-file, clone-template and JSON data-file loaders, the INI parser, the
-# radio link's frame receiver and the repeater's configuration answer and CSV import: the targets
+# radio link's frame receiver, the repeater's configuration answer and CSV import, and the repeater
+# test dialog's answer, check and report parsers: the targets
 # live in the sanitizer tree, which is built with clang, and each runs for a bounded time
 # (FUZZ_SECONDS for the data-file loader, default 60; a quarter of it for each of the template and
-# JSON loaders, a third for the INI parser, 10 s for the frame receiver and for the repeater), JOBS
+# JSON loaders, a third for the INI parser, 10 s for the frame receiver and for each repeater target), JOBS
 # of them at a time. Exits non-zero when a fuzzer finds a failure;
 # skips without clang.
 set -uo pipefail
@@ -18,7 +19,7 @@ seconds="${FUZZ_SECONDS:-60}"
 # test command's result does not depend on luck. FUZZ_SEED=0 lets libFuzzer pick one.
 fuzz_seed="${FUZZ_SEED:-1}"
 tree="$ROOT/build-asan"
-bash scripts/build.sh asan loaddatafile_fuzz loadtemplate_fuzz jsondata_fuzz initext_fuzz linkframe_fuzz repeater_fuzz datfile || exit 1
+bash scripts/build.sh asan loaddatafile_fuzz loadtemplate_fuzz jsondata_fuzz initext_fuzz linkframe_fuzz repeater_fuzz repeatertest_fuzz datfile || exit 1
 
 # run NAME SECONDS MAX_LEN CORPUS: one fuzzer; its exit status goes to its work folder.
 run() {
@@ -80,13 +81,20 @@ mkdir -p "$rep"
 { printf '\x01\x3f'; cat "$ROOT/tests/fixtures/repeater/newdocument.ini"; } >"$rep/seed-answer"
 printf '\x00\x00No.,Name\r\n1,CH1\r\n' >"$rep/seed-csv"
 
+# Seeds: the test dialog's answers and reports as the repeater sends them.
+rtest="$tree/fuzz-run/repeatertest_fuzz/corpus"
+mkdir -p "$rtest"
+printf 'TEST_CHCU_TO_OAM:BPF0,400080000,900;1,412080000,901;\r\n' >"$rtest/seed-bpf"
+printf 'TEST_CHCU_TO_OAM:CHECK3,0,Depot,3,400125000,410125000,2,1,5,1,885,0,1,2,0,23,0,0\r\n' >"$rtest/seed-check"
+printf 'BER1000,25,3\r\nSQL300\r\nRSSIOFFSET:-12\r\n' >"$rtest/seed-reports"
+
 # Longest first, so the others share the remaining slots.
 quarter=$((seconds / 4 > 5 ? seconds / 4 : 5))
 third=$((seconds / 3 > 5 ? seconds / 3 : 5))
-names=(loaddatafile_fuzz initext_fuzz loadtemplate_fuzz jsondata_fuzz linkframe_fuzz repeater_fuzz)
-times=("$seconds" "$third" "$quarter" "$quarter" 10 10)
-maxlens=(65536 16384 65536 16384 8192 65536)
-corpora=("$dat" "$ini" "$tat" "$json" "$link" "$rep")
+names=(loaddatafile_fuzz initext_fuzz loadtemplate_fuzz jsondata_fuzz linkframe_fuzz repeater_fuzz repeatertest_fuzz)
+times=("$seconds" "$third" "$quarter" "$quarter" 10 10 10)
+maxlens=(65536 16384 65536 16384 8192 65536 4096)
+corpora=("$dat" "$ini" "$tat" "$json" "$link" "$rep" "$rtest")
 for i in "${!names[@]}"; do
   rm -f "$tree/fuzz-run/${names[i]}/status"
   while (($(jobs -rp | wc -l) >= JOBS)); do wait -n; done

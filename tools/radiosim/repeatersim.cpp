@@ -1,7 +1,9 @@
 // The simulated repeater's link port and telnet shell.
 #include "repeatersim.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <netinet/in.h>
@@ -148,7 +150,8 @@ void RepeaterSim::runLink()
         m_state = State::Idle;
         std::string in;
         while (!m_stop) {
-            if (!readable(fd, 50))
+            sendReports(fd);
+            if (!readable(fd, 20))
                 continue;
             char buffer[4096];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
@@ -332,16 +335,11 @@ void RepeaterSim::process(int fd, std::string& in)
             sendAll(fd, "TEST_CHCU_TO_OAM:INFO" + m_config.info + "\r\n");
         } else if (startsWith(line, "TEST_CHCU_TO_OAM:") && line.size() > 19 &&
                    line.compare(line.size() - 2, 2, "=?") == 0) {
-            const std::string key = line.substr(17, line.size() - 19);
-            std::string answer;
-            {
-                std::lock_guard lock(m_mutex);
-                const auto found = m_answers.find(key);
-                if (found != m_answers.end())
-                    answer = found->second;
-            }
+            const std::string answer = queryAnswer(line.substr(17, line.size() - 19));
             if (!answer.empty())
-                sendAll(fd, "TEST_OAM_TO_CHCU:" + answer + "\r\n");
+                sendAll(fd, "TEST_CHCU_TO_OAM:" + answer + "\r\n");
+        } else {
+            testLine(fd, line);
         }
     }
 }
@@ -411,4 +409,262 @@ void RepeaterSim::runShell()
         }
         ::close(fd);
     }
+}
+
+// ---- test side ----
+
+namespace {
+
+std::vector<long> numbersOf(const std::string& text)
+{
+    std::vector<long> numbers;
+    const char* p = text.c_str();
+    while (*p) {
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        numbers.push_back(n);
+        p = end;
+    }
+    return numbers;
+}
+
+std::string narrow(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out += c < 0x100 ? char(c) : '?';
+    return out;
+}
+
+// The value of key in [section] of an INI text; empty when missing.
+std::string iniValue(const std::string& ini, const std::string& section, const std::string& key)
+{
+    const size_t at = ini.find("[" + section + "]");
+    if (at == std::string::npos)
+        return {};
+    const size_t end = ini.find("\n[", at + 1);
+    const std::string body = ini.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const size_t line = body.find("\n" + key + "=");
+    if (line == std::string::npos)
+        return {};
+    const size_t from = line + key.size() + 2;
+    const size_t stop = body.find_first_of("\r\n", from);
+    return body.substr(from, stop == std::string::npos ? std::string::npos : stop - from);
+}
+
+} // namespace
+
+RepeaterSim::TestState RepeaterSim::testState() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_test;
+}
+
+RepeaterSim::TestTables RepeaterSim::testTables() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tables;
+}
+
+void RepeaterSim::setTestTables(const TestTables& tables)
+{
+    std::lock_guard lock(m_mutex);
+    m_tables = tables;
+}
+
+void RepeaterSim::setUnanswered(const std::string& key, bool unanswered)
+{
+    std::lock_guard lock(m_mutex);
+    m_unanswered.erase(std::remove(m_unanswered.begin(), m_unanswered.end(), key), m_unanswered.end());
+    if (unanswered)
+        m_unanswered.push_back(key);
+}
+
+void RepeaterSim::setSquelchReports(const std::vector<int>& values)
+{
+    std::lock_guard lock(m_mutex);
+    m_squelchReports = values;
+}
+
+void RepeaterSim::setRssiReports(const std::vector<int>& values)
+{
+    std::lock_guard lock(m_mutex);
+    m_rssiReports = values;
+}
+
+void RepeaterSim::setBer(uint32_t total, uint32_t bitErrors, uint32_t missed)
+{
+    std::lock_guard lock(m_mutex);
+    m_ber[0] = total;
+    m_ber[1] = bitErrors;
+    m_ber[2] = missed;
+}
+
+std::string RepeaterSim::queryAnswer(const std::string& key) const
+{
+    std::lock_guard lock(m_mutex);
+    if (std::find(m_unanswered.begin(), m_unanswered.end(), key) != m_unanswered.end())
+        return {};
+    const auto found = m_answers.find(key);
+    if (found != m_answers.end())
+        return found->second;
+    const TestTables& t = m_tables;
+    std::string text = key;
+    auto add = [&text](const char* format, auto... values) {
+        char piece[128];
+        std::snprintf(piece, sizeof piece, format, values...);
+        text += piece;
+    };
+    if (key == "CLOCK")
+        add("%u", t.clock);
+    else if (key == "CLK24M")
+        add("%u", t.clock24);
+    else if (key == "BPF" || key == "POWLOW" || key == "POWHIGH") {
+        const uint16_t* values = key == "BPF" ? t.bpf : key == "POWLOW" ? t.powLow : t.powHigh;
+        for (int j = 0; j < 8; ++j)
+            add("%d,%u,%u;", j, key == "BPF" ? t.rxFreq[j] : t.txFreq[j], unsigned(values[j]));
+    } else if (key == "SQL") {
+        for (int i = 0; i < 64; ++i)
+            add(i ? ",%u" : "%u", unsigned(t.squelch[4 * (i / 32) + (i % 4)][(i / 4) % 8]));
+    } else if (key == "DEV_LOW") {
+        for (int j = 0; j < 8; ++j)
+            add("%u,%u,%u;", t.txFreq[j], unsigned(t.devLow[j]), unsigned(t.dcOffset[j]));
+    } else if (key == "DEV_HIGH") {
+        for (int j = 0; j < 8; ++j)
+            add("%u,%u,65535;", t.txFreq[j], unsigned(t.devHigh[j]));
+    } else if (key == "RSSIOFFSET")
+        add("1,0,%d", t.rssiOffset);
+    else if (key == "RSSI")
+        add("%d", -80);
+    else if (key == "TX4FSKERR") {
+        for (int j = 0; j < 8; ++j)
+            add("%d,%u,%d,%d,%d,%d,%d;", j, t.txFreq[j], t.fsk[j][0], t.fsk[j][1], t.fsk[j][2], t.fsk[j][3],
+                t.fsk[j][4]);
+    } else
+        return {};
+    return text;
+}
+
+std::string RepeaterSim::checkAnswer(int index) const
+{
+    const std::string ini = narrow(document());
+    const std::string section = "SECTION_CHN" + std::to_string(index);
+    char head[32];
+    if (ini.find("[" + section + "]") == std::string::npos) {
+        std::snprintf(head, sizeof head, "CHECK%d,1,", index + 1);
+        return head;
+    }
+    auto number = [&](const char* key) {
+        return std::strtol(iniValue(ini, section, key).c_str(), nullptr, 10);
+    };
+    char text[512];
+    std::snprintf(text, sizeof text, "CHECK%d,0,%s,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,0,0",
+                  index + 1, iniValue(ini, section, "chn_name").c_str(), number("type"), number("recv_freq"),
+                  number("send_freq"), number("pow_level"), number("band_width"), number("cc"),
+                  number("css_type_rx"), number("ctcss_freq_rx"), number("cdcss_code_rx"), number("sql"),
+                  number("css_type_tx"), number("ctcss_freq_tx"), number("cdcss_code_tx"));
+    return text;
+}
+
+bool RepeaterSim::testLine(int fd, const std::string& line)
+{
+    static const std::string kSet = "TEST_OAM_TO_CHCU:";
+    if (!startsWith(line, kSet))
+        return false;
+    const std::string body = line.substr(kSet.size());
+    std::string keyword;
+    for (const char* known :
+         {"CLK24M", "CLOCK", "BPF", "POWLOW", "POWHIGH", "SQL", "DEV_LOW", "DEV_HIGH", "RSSIOFFSET",
+          "TX4FSKERR", "SAVE", "PARAM", "MODE", "CHECK", "TUNE_START", "TUNE_STOP"})
+        if (startsWith(body, known)) {
+            keyword = known;
+            break;
+        }
+    const std::vector<long> n = numbersOf(body.substr(keyword.size()));
+    auto at = [&n](size_t i) { return i < n.size() ? n[i] : 0L; };
+    std::string reply;
+    {
+        std::lock_guard lock(m_mutex);
+        TestTables& t = m_tables;
+        const int point = int(std::clamp(at(0), 0L, 7L));
+        if (keyword == "MODE") {
+            m_test.mode = int(at(0));
+        } else if (keyword == "PARAM") {
+            m_test.keyed = at(1) == 1;
+        } else if (keyword == "TUNE_START") {
+            ++m_test.tuneStarts;
+        } else if (keyword == "TUNE_STOP") {
+            ++m_test.tuneStops;
+        } else if (keyword == "SAVE") {
+            m_test.saves.push_back(int(at(0)));
+        } else if (keyword == "CHECK") {
+            m_test.lastCheck = int(at(0));
+        } else if (keyword == "CLOCK") {
+            t.clock = uint32_t(at(0));
+        } else if (keyword == "CLK24M") {
+            t.clock24 = uint32_t(at(0));
+        } else if (keyword == "BPF") {
+            t.rxFreq[point] = uint32_t(at(1));
+            t.bpf[point] = uint16_t(at(2));
+        } else if (keyword == "POWLOW" || keyword == "POWHIGH") {
+            t.txFreq[point] = uint32_t(at(1));
+            (keyword == "POWLOW" ? t.powLow : t.powHigh)[point] = uint16_t(at(2));
+        } else if (keyword == "DEV_LOW") {
+            t.devLow[point] = uint16_t(at(2));
+            t.dcOffset[point] = uint16_t(at(3));
+        } else if (keyword == "DEV_HIGH") {
+            t.devHigh[point] = uint16_t(at(2));
+        } else if (keyword == "TX4FSKERR") {
+            for (int f = 0; f < 5; ++f)
+                t.fsk[point][f] = int32_t(at(size_t(2 + f)));
+        } else if (keyword == "SQL") {
+            m_test.squelchMeasuring = at(0) == 1;
+            m_reportIndex = 0;
+            if (at(0) == 0) {
+                const int row = (at(3) == 9 ? 2 : 0) + (at(2) == 1 ? 0 : 1);
+                t.squelch[row][std::clamp(at(4), 0L, 7L)] = uint16_t(at(6));
+            }
+        } else if (keyword == "RSSIOFFSET") {
+            m_test.rssiMeasuring = at(0) == 1;
+            m_reportIndex = 0;
+            if (at(0) == 0)
+                t.rssiOffset = int32_t(at(3));
+        }
+    }
+    if (keyword == "CHECK" && at(0) >= 0 && at(0) < 64)
+        sendAll(fd, "TEST_CHCU_TO_OAM:" + checkAnswer(int(at(0))) + "\r\n");
+    return true;
+}
+
+void RepeaterSim::sendReports(int fd)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastReport < std::chrono::milliseconds(m_reportMs.load()))
+        return;
+    m_lastReport = now;
+    std::string reports;
+    {
+        std::lock_guard lock(m_mutex);
+        char line[96];
+        if (m_test.mode == 2) {
+            std::snprintf(line, sizeof line, "BER%u,%u,%u\r\n", m_ber[0], m_ber[1], m_ber[2]);
+            reports += line;
+        }
+        if (m_test.squelchMeasuring && !m_squelchReports.empty()) {
+            std::snprintf(line, sizeof line, "SQL%d\r\n",
+                          m_squelchReports[m_reportIndex++ % m_squelchReports.size()]);
+            reports += line;
+        }
+        if (m_test.rssiMeasuring && !m_rssiReports.empty()) {
+            std::snprintf(line, sizeof line, "RSSIOFFSET:%d\r\n",
+                          m_rssiReports[m_reportIndex++ % m_rssiReports.size()]);
+            reports += line;
+        }
+    }
+    if (!reports.empty())
+        sendAll(fd, reports);
 }

@@ -6,6 +6,7 @@
 // on a second port. Faults can be switched on to try the program's error paths.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -48,6 +49,46 @@ public:
     // The answer to a test-line query "TEST_CHCU_TO_OAM:KEY=?": the whole text after the prefix.
     void setAnswer(const std::string& key, const std::string& text);
 
+    // ---- test side ----
+    // What the test lines did to the repeater.
+    struct TestState {
+        int mode = 0;
+        bool keyed = false;
+        int tuneStarts = 0, tuneStops = 0;
+        int lastCheck = -1;
+        bool squelchMeasuring = false, rssiMeasuring = false;
+        std::vector<int> saves;
+    };
+    // The calibration values the queries answer from; set lines change them.
+    struct TestTables {
+        uint32_t clock = 2048, clock24 = 2050;
+        uint32_t rxFreq[8] = {400025000, 411675000, 423325000, 434975000,
+                              435025000, 446675000, 458325000, 469975000};
+        uint32_t txFreq[8] = {400025000, 411675000, 423325000, 434975000,
+                              435025000, 446675000, 458325000, 469975000};
+        uint16_t bpf[8] = {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007};
+        uint16_t powLow[8] = {500, 501, 502, 503, 504, 505, 506, 507};
+        uint16_t powHigh[8] = {900, 901, 902, 903, 904, 905, 906, 907};
+        uint16_t squelch[8][8] = {}; // rows as the program's table: items 4..7, 11..14
+        uint16_t devLow[8] = {700, 701, 702, 703, 704, 705, 706, 707};
+        uint16_t dcOffset[8] = {2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048};
+        uint16_t devHigh[8] = {1400, 1401, 1402, 1403, 1404, 1405, 1406, 1407};
+        int32_t rssiOffset = -35;
+        int32_t fsk[8][5] = {};
+    };
+    TestState testState() const;
+    TestTables testTables() const;
+    void setTestTables(const TestTables& tables);
+    // A query of this keyword goes unanswered.
+    void setUnanswered(const std::string& key, bool unanswered = true);
+    // The numbers a squelch measurement reports, over and over; RSSI-offset reports likewise.
+    void setSquelchReports(const std::vector<int>& values);
+    void setRssiReports(const std::vector<int>& values);
+    // The BER report's numbers in test mode 2.
+    void setBer(uint32_t total, uint32_t bitErrors, uint32_t missed);
+    // How often reports go out while a test mode or measurement runs.
+    void setReportIntervalMs(int ms) { m_reportMs = ms; }
+
     std::string snmpBlock() const;
     std::string timeLine() const;
     // Every line-shaped message received (without its line end), in order.
@@ -67,6 +108,11 @@ private:
     void answerRead(int fd, const std::string* password);
     void finishWrite(int fd);
     void record(const std::string& line);
+    // A test line; true when it was one.
+    bool testLine(int fd, const std::string& line);
+    std::string queryAnswer(const std::string& key) const;
+    std::string checkAnswer(int index) const;
+    void sendReports(int fd);
 
     Config m_config;
     int m_listen = -1;
@@ -96,6 +142,16 @@ private:
     unsigned m_declaredSum = 0;
     bool m_writeRefused = false;
     std::string m_body;
+
+    TestState m_test;
+    TestTables m_tables;
+    std::vector<std::string> m_unanswered;
+    std::vector<int> m_squelchReports{300, 280, 290};
+    std::vector<int> m_rssiReports{-12, -15};
+    uint32_t m_ber[3] = {1000, 25, 3};
+    std::atomic<int> m_reportMs{200};
+    size_t m_reportIndex = 0;
+    std::chrono::steady_clock::time_point m_lastReport;
 
     std::thread m_linkThread;
     std::thread m_shellThread;

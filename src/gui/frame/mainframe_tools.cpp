@@ -11,6 +11,7 @@
 #include "gui/link/cvbtdlg.h"
 #include "gui/link/fileloaddlg.h"
 #include "gui/link/mulprogramdlg.h"
+#include "gui/link/repeatertest.h"
 #include "gui/loader/programloader.h"
 #include "gui/station/messystemdlg.h"
 #include "gui/station/testmodedlg.h"
@@ -85,7 +86,7 @@ void CMainFrame::OnTestMode()
         theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
         return;
     }
-    RunPlaceholder(QStringLiteral("CRepeaterTest"));
+    RunToolDialog(QStringLiteral("CRepeaterTest"), [this] { return new CRepeaterTest(this, &m_sock); });
 }
 
 void CMainFrame::OnBatchTuning()
