@@ -520,3 +520,44 @@ TEST_F(MesRun, ClosingMidRunStopsTheRadioAndWaitsForTheWorker)
     EXPECT_FALSE(dlg->Busy());
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
 }
+
+TEST_F(MesRun, SampleReadFillsTheSampleBoxes)
+{
+    QFile codeplug(m_dir.filePath(QStringLiteral("cfg/Line1/Data/Radio.dat")));
+    ASSERT_TRUE(codeplug.open(QIODevice::ReadOnly));
+    const QByteArray bytes = codeplug.readAll();
+    m_sim->setImage(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    auto dlg = ready();
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_SAMPLE), Qt::LeftButton);
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(child<QLineEdit>(*dlg, 1042)->text(), "VR615");
+    EXPECT_EQ(child<QLineEdit>(*dlg, 1051)->text(), "400-470 MHz");
+    EXPECT_EQ(child<QLineEdit>(*dlg, 1086)->text(), "HW-REV-00001500");
+    EXPECT_EQ(child<QLineEdit>(*dlg, 1113)->text(), "") << "no ESN written yet";
+    EXPECT_EQ(child<QLineEdit>(*dlg, 1115)->text(), "Small Flash");
+    EXPECT_TRUE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled());
+}
+
+TEST_F(MesRun, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("OLVY_STATION_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "OLVY_STATION_SHOTS not set";
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        m_sim = std::make_unique<RadioSim>();
+        SimDownloadConfig download;
+        download.stringCapacity = 2;
+        m_sim->download().setConfig(download);
+        auto dlg = ready();
+        const QString prefix = dir + (base == 200000 ? "/en-" : "/zh-");
+        scan(*dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(*dlg));
+        dlg->grab().save(prefix + "MesRun-second-scan.png");
+        scan(*dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(*dlg));
+        EXPECT_LE(dlg->width(), 1280);
+        EXPECT_LE(dlg->height(), 800);
+        dlg->grab().save(prefix + "MesRun-passed.png");
+    }
+}
