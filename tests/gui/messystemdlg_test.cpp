@@ -350,6 +350,11 @@ protected:
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("tester")));
         m_testerIni = m_dir.filePath(QStringLiteral("tester/Config.ini"));
         writeTester("pass", "V42");
+        newRadio();
+    }
+    // A radio that expects as many strings as the file has.
+    void newRadio()
+    {
         m_sim = std::make_unique<RadioSim>();
         SimDownloadConfig download;
         download.stringCapacity = 2;
@@ -545,10 +550,7 @@ TEST_F(MesRun, Screenshots)
         GTEST_SKIP() << "OLVY_STATION_SHOTS not set";
     for (int base : {200000, 100000}) {
         g_nLangBase = base;
-        m_sim = std::make_unique<RadioSim>();
-        SimDownloadConfig download;
-        download.stringCapacity = 2;
-        m_sim->download().setConfig(download);
+        newRadio();
         auto dlg = ready();
         const QString prefix = dir + (base == 200000 ? "/en-" : "/zh-");
         scan(*dlg, QStringLiteral("SN77000001"));

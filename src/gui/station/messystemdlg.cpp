@@ -874,5 +874,6 @@ void MesSystemDlg::OnGetSampleInfo()
                 m_sample[i]->setText(m_verifyState.sample[size_t(items[i])]);
             setRunButtons(true);
             m_busy = false;
+            m_barcode->setFocus();
         });
 }
