@@ -268,6 +268,17 @@ TEST_F(StationFixture, VerificationAgainstSampleAndPlan)
     EXPECT_TRUE(m_result.endsWith(",Flash_Type:Small Flash)"));
     EXPECT_EQ(m_verify.read[kItemSerial], QStringLiteral("SN2026000001"));
 
+    // Called with every box clear, the verification passes and still reports the radio.
+    m_plan.verify.fill(false);
+    StationRun unchecked(m_plan, m_io, m_verify);
+    const auto kept = m_verify.sample;
+    m_verify.sample = {};
+    EXPECT_TRUE(unchecked.ReadRadioInfo(1));
+    m_verify.sample = kept;
+    EXPECT_TRUE(unchecked.Result().startsWith("Verify:OK|Radio_Base_Information("))
+        << unchecked.Result().constData();
+    m_plan.verify.fill(true);
+
     // A radio whose serial read-back has no ESN, and a sample of another firmware.
     const std::vector<uint8_t> image = m_sim->image();
     m_sim = std::make_unique<RadioSim>();
