@@ -2,11 +2,16 @@
 // 127.0.0.1 and a configuration folder built here.
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/link/linkdevice.h"
+#include "core/link/voiceproject.h"
+#include "core/mes/stationfiles.h"
 #include "core/model/machinedata.h"
 #include "gui/controls/xlabel.h"
 #include "gui/station/messystemdlg.h"
 #include "langfixture.h"
 #include "mesfake.h"
+#include "simlink.h"
+#include "testpaths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +19,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,6 +42,11 @@ template <class W> W* child(QWidget& parent, int id)
 }
 
 const char* kKey = "station-key-0123456!";
+
+class CountingClock : public StationClock {
+public:
+    bool sleepMs(int, const std::atomic<bool>* stop) override { return !(stop && stop->load()); }
+};
 
 class MesStation : public ShippedTextsFixture {
 protected:
@@ -297,5 +309,257 @@ TEST_F(MesStation, Screenshots)
         EXPECT_LE(dlg->width(), 1280);
         EXPECT_LE(dlg->height(), 800);
         dlg->grab().save(dir + (base == 200000 ? "/en-" : "/zh-") + "MesSystemDlg.png");
+    }
+}
+
+namespace {
+
+// Whole runs: the stand-in server, a work order whose folder holds every file a run sends, the
+// simulated radio (in this process, or its own process over a Unix socket) and a test program
+// that is a shell command writing its Config.ini.
+class MesRun : public MesStation {
+protected:
+    void SetUp() override
+    {
+        MesStation::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_routes["INTERFACE_LOTCHECK"] = MesJson(QJsonObject{
+            {"resultcode", "1"},
+            {"data",
+             QStringLiteral("{\"PSNInfo\":[{\"PSN\":\"SN77000001\",\"PDTESN\":\"123-045-000067\"}]}")}});
+        m_routes["INTERFACE_LOTMOVE"] = MesJson(QJsonObject{{"resultcode", "1"}});
+        s_server->SetScenario(scenario());
+        useImage("VR615", 0x14, 1, 400, 470);
+        ASSERT_TRUE(m_image->SaveDataFile(m_dir.filePath(QStringLiteral("cfg/Line1/Data/Radio.dat"))));
+        writeFile(QStringLiteral("cfg/Line1/adjust.bin"), QByteArray(ADJUST_FILE_SIZE, 'a'));
+        writeFile(QStringLiteral("cfg/Line1/logo.bmp"), Bitmap(160, 128));
+        writeFile(QStringLiteral("cfg/Line1/strings.txt"),
+                  Utf16Table({QStringLiteral("k1\tHello"), QStringLiteral("k2\tWorld")}));
+        writeFile(QStringLiteral("cfg/Line1/v.wav"), Wav(3000, 'v'));
+        VoiceProject voice = VoiceProject::Fresh();
+        voice.SetDownloads({{QStringLiteral("2"), QStringLiteral("g")}});
+        voice.SetItem(0, 4, {m_dir.filePath(QStringLiteral("cfg/Line1/v.wav")), {}, {}});
+        ASSERT_TRUE(voice.Save(m_dir.filePath(QStringLiteral("cfg/Line1/voice.asd"))));
+        writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+                  "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\nWrite_Adjust=1\r\n"
+                  "Adjust_Data_File=adjust.bin\r\nWrite_PowerOnPic=1\r\nPowerOnPic_File=logo.bmp\r\n"
+                  "Write_SN=1\r\nWrite_ESN=1\r\nWrite_Hard_Version=1\r\nHard_Version=HW-0000001\r\n"
+                  "Write_Mul_Language=1\r\nMul_Language_File=strings.txt\r\nWrite_Voice=1\r\n"
+                  "Voice_File=voice.asd\r\nTest_VCO=1\r\nVerify_SerialNumber=1\r\nVerify_ESN=1\r\n");
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("tester")));
+        m_testerIni = m_dir.filePath(QStringLiteral("tester/Config.ini"));
+        writeTester("pass", "V42");
+        newRadio();
+    }
+    // A radio that expects as many strings as the file has.
+    void newRadio()
+    {
+        m_sim = std::make_unique<RadioSim>();
+        SimDownloadConfig download;
+        download.stringCapacity = 2;
+        m_sim->download().setConfig(download);
+    }
+    void TearDown() override
+    {
+        qunsetenv(RADIO_ENV_VARIABLE);
+        MesStation::TearDown();
+    }
+    void writeTester(const char* result, const char* value)
+    {
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        writeFile(
+            QStringLiteral("system.ini"),
+            QStringLiteral("[mes]\r\nradio_id=123\r\ntest_program=%4 -c \"printf '[Result]\\nTestResult=%5\\n"
+                           "TestValue=%6\\n' > Config.ini\"\r\ntest_config=%7\r\n[mes_server]\r\n"
+                           "host=127.0.0.1\r\nport=%1\r\nsign_key=%2\r\npath_map=\\\\srv\\config=%3/cfg\r\n")
+                .arg(s_server->Port())
+                .arg(QLatin1String(kKey), m_dir.path(), sh, QLatin1String(result), QLatin1String(value),
+                     m_testerIni)
+                .toUtf8());
+    }
+    // The dialog with its work order chosen and the in-process radio behind it.
+    std::unique_ptr<MesSystemDlg> ready()
+    {
+        auto dlg = std::make_unique<MesSystemDlg>();
+        dlg->RunIo().openRadio = [this]() -> std::unique_ptr<LinkTransport> {
+            return std::make_unique<SimLinkTransport>(*m_sim);
+        };
+        dlg->RunIo().radioPresent = [this] { return m_sim->present(); };
+        dlg->RunIo().clock = &m_clock;
+        dlg->show();
+        EXPECT_TRUE(
+            waitFor([&] { return child<QListWidget>(*dlg, MesSystemDlg::IDC_ORDERS)->count() == 3; }));
+        choose(*dlg, 0);
+        return dlg;
+    }
+    void scan(MesSystemDlg& dlg, const QString& code, int enters = 1)
+    {
+        auto* barcode = child<QLineEdit>(dlg, MesSystemDlg::IDC_BARCODE);
+        barcode->setFocus();
+        barcode->setText(code);
+        for (int i = 0; i < enters; ++i)
+            QTest::keyClick(barcode, Qt::Key_Return);
+    }
+    bool settled(MesSystemDlg& dlg, int ms = 15000)
+    {
+        return waitFor([&] { return !dlg.WorkerRunning() && (!dlg.Busy() || dlg.SecondScanPending()); }, ms);
+    }
+    QJsonObject lastLot(const char* func)
+    {
+        QJsonObject found;
+        for (const QJsonObject& request : s_server->Requests()) {
+            const QJsonObject data =
+                QJsonDocument::fromJson(request["body"].toString().toUtf8()).object()["data"].toObject();
+            if (data["funcName"].toString() == QLatin1String(func))
+                found = data;
+        }
+        return found;
+    }
+    int lotCount(const char* func)
+    {
+        int n = 0;
+        for (const QJsonObject& request : s_server->Requests())
+            n += request["body"].toString().contains(QLatin1String(func));
+        return n;
+    }
+    // A whole run that passes: scan, second scan, test program, move.
+    void passingRun(MesSystemDlg& dlg)
+    {
+        scan(dlg, QStringLiteral("SN77000001"), 2);
+        ASSERT_TRUE(settled(dlg));
+        ASSERT_TRUE(dlg.SecondScanPending()) << banner(dlg).toStdString();
+        EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 1) << "two Enters start one run";
+        scan(dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(dlg));
+        EXPECT_FALSE(dlg.Busy());
+        EXPECT_EQ(banner(dlg), theUf.LoadLangString(MesHttpApi::kTextMovePassed));
+        const QString value = lastLot("INTERFACE_LOTMOVE")["TestValue"].toString();
+        EXPECT_TRUE(value.startsWith(
+            QStringLiteral("Write_Freq:OK|Write_AdjustData:OK|Write_PowerOnPic:OK|Write_SN:OK|"
+                           "Write_Mul_Language:OK|Write_Voice:OK|Verify:OK|Radio_Base_"
+                           "Information(Radio_Name:")))
+            << value.toStdString();
+        EXPECT_TRUE(value.contains(QStringLiteral("SerialNumber:SN77000001,")));
+        EXPECT_TRUE(value.contains(QStringLiteral("ESN:123-045-000067,")));
+        EXPECT_TRUE(value.endsWith(QStringLiteral(")Test_VCO:pass,TestResult:V42|"))) << value.toStdString();
+        EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["TestResult"].toString(), "1");
+    }
+
+    QString m_testerIni;
+    std::unique_ptr<RadioSim> m_sim;
+    CountingClock m_clock;
+};
+
+} // namespace
+
+TEST_F(MesRun, APassingRunIsReportedWithItsResultString)
+{
+    auto dlg = ready();
+    const QString id = child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID)->text();
+    passingRun(*dlg);
+    EXPECT_EQ(m_sim->commits(), 1);
+    EXPECT_EQ(m_sim->serialData(), MakeSerialData("SN77000001", EncodeEsn("123-045-000067")));
+    EXPECT_EQ(m_sim->hardVersion(), std::vector<uint8_t>({'H', 'W', '-', '0', '0', '0', '0', '0', '0', '1',
+                                                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(m_sim->test().adjustFrame().size(), size_t(ADJUST_FRAME_SIZE));
+    EXPECT_EQ(m_sim->download().records().size(), 3u) << "picture, strings, one voice group";
+    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_LAST_ID)->text(), id) << "the radio took the shown ID";
+    EXPECT_NE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID)->text(), id) << "the next one is shown";
+}
+
+TEST_F(MesRun, ARadioInItsOwnProcessOverAUnixSocket)
+{
+    const QString socket = m_dir.filePath(QStringLiteral("r.sock"));
+    QProcess sim;
+    sim.start(TestTool("radiosim"),
+              {QStringLiteral("--socket"), socket, QStringLiteral("--string-capacity"), QStringLiteral("2")});
+    ASSERT_TRUE(sim.waitForReadyRead(10000)) << "radiosim did not start";
+    qputenv(RADIO_ENV_VARIABLE, "unix:" + QFile::encodeName(socket));
+    auto dlg = ready();
+    dlg->RunIo().openRadio = nullptr;
+    dlg->RunIo().radioPresent = nullptr;
+    passingRun(*dlg);
+    sim.terminate();
+    sim.waitForFinished(5000);
+}
+
+TEST_F(MesRun, FailuresEndTheRunUnreported)
+{
+    auto dlg = ready();
+    // A second scan of another code: failed, the edit emptied, nothing reported.
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    ASSERT_TRUE(dlg->SecondScanPending());
+    scan(*dlg, QStringLiteral("SN77000002"));
+    EXPECT_FALSE(dlg->Busy());
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(kTextScanDiffersRead));
+    EXPECT_TRUE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE)->text().isEmpty());
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
+
+    // The test program answers "Pass": failed.
+    writeTester("Pass", "V1");
+    auto again = ready();
+    scan(*again, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*again));
+    scan(*again, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*again));
+    EXPECT_EQ(banner(*again), theUf.LoadLangString(kTextTestFailed));
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
+    EXPECT_TRUE(child<QPushButton>(*again, MesSystemDlg::IDC_EXECUTE)->isEnabled());
+}
+
+TEST_F(MesRun, ClosingMidRunStopsTheRadioAndWaitsForTheWorker)
+{
+    auto dlg = ready();
+    RealStationClock wall;
+    dlg->RunIo().clock = &wall; // the run waits in earnest for the restart
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(waitFor([&] { return m_sim->commits() == 1; }));
+    EXPECT_TRUE(dlg->WorkerRunning());
+    QElapsedTimer timer;
+    timer.start();
+    dlg->close();
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_FALSE(dlg->WorkerRunning());
+    EXPECT_FALSE(dlg->Busy());
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
+}
+
+TEST_F(MesRun, SampleReadFillsTheSampleBoxes)
+{
+    QFile codeplug(m_dir.filePath(QStringLiteral("cfg/Line1/Data/Radio.dat")));
+    ASSERT_TRUE(codeplug.open(QIODevice::ReadOnly));
+    const QByteArray bytes = codeplug.readAll();
+    m_sim->setImage(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    auto dlg = ready();
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_SAMPLE), Qt::LeftButton);
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(child<QLineEdit>(*dlg, 1042)->text(), "VR615");
+    EXPECT_EQ(child<QLineEdit>(*dlg, 1051)->text(), "400-470 MHz");
+    EXPECT_EQ(child<QLineEdit>(*dlg, 1086)->text(), "HW-REV-00001500");
+    EXPECT_EQ(child<QLineEdit>(*dlg, 1113)->text(), "") << "no ESN written yet";
+    EXPECT_EQ(child<QLineEdit>(*dlg, 1115)->text(), "Small Flash");
+    EXPECT_TRUE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled());
+}
+
+TEST_F(MesRun, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("OLVY_STATION_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "OLVY_STATION_SHOTS not set";
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        newRadio();
+        auto dlg = ready();
+        const QString prefix = dir + (base == 200000 ? "/en-" : "/zh-");
+        scan(*dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(*dlg));
+        dlg->grab().save(prefix + "MesRun-second-scan.png");
+        scan(*dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(*dlg));
+        EXPECT_LE(dlg->width(), 1280);
+        EXPECT_LE(dlg->height(), 800);
+        dlg->grab().save(prefix + "MesRun-passed.png");
     }
 }

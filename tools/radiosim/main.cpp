@@ -6,6 +6,7 @@
 //   --slow MS (waits before answering each block written: a slow radio)
 //   --once (serve one connection, then end)
 //   --kind-marker N, --refuse-download, --download-status N, --drop-after-blocks N (downloads)
+//   --string-capacity N, --reboot-ms MS (the production station)
 #include "radiosim.h"
 
 #include <cerrno>
@@ -176,6 +177,10 @@ int main(int argc, char** argv)
             download.firstStatus = uint8_t(std::atoi(next().c_str()));
         else if (arg == "--drop-after-blocks")
             download.dropAfterBlocks = std::atoi(next().c_str());
+        else if (arg == "--string-capacity")
+            download.stringCapacity = uint16_t(std::atoi(next().c_str()));
+        else if (arg == "--reboot-ms")
+            config.rebootMs = std::atoi(next().c_str());
         else if (arg == "--help" || arg == "-h") {
             std::printf(
                 "usage: radiosim --socket PATH [options]\n"
@@ -188,14 +193,18 @@ int main(int argc, char** argv)
                 "  --read-state N, --write-state N   read and write permission states\n"
                 "  --chunk N           bytes per read answer, 1..1992\n"
                 "  --image FILE        data file the radio holds at start\n"
-                "  --fault KIND        silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count\n"
+                "  --fault KIND        "
+                "silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count\n"
                 "  --fault-after N     the fault starts with the N-th answer\n"
                 "  --slow MS           wait before answering each block written\n"
                 "  --once              serve one connection, then end\n"
                 "  --kind-marker N     identity byte 167 (0xA5: takes kind-1 firmware)\n"
                 "  --refuse-download   answer every download's prepare command out of turn\n"
                 "  --download-status N status byte of the first status block of a download\n"
-                "  --drop-after-blocks N  the link dies after N data blocks of a download\n");
+                "  --drop-after-blocks N  the link dies after N data blocks of a download\n"
+                "  --string-capacity N strings the radio expects (1000)\n"
+                "  --reboot-ms MS      after an END 0 the radio restarts: connections are closed at once for "
+                "MS\n");
             return 0;
         } else {
             std::fprintf(stderr, "radiosim: unknown option %s\n", arg.c_str());
@@ -248,7 +257,9 @@ int main(int argc, char** argv)
                 continue;
             break;
         }
-        serve(fd, sim, slowMs);
+        // A restarting radio is not there: the connection goes at once.
+        if (sim.present())
+            serve(fd, sim, slowMs);
         ::close(fd);
         if (once || sim.dropped())
             break;

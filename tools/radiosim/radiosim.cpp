@@ -148,6 +148,30 @@ bool RadioSim::faultActive() const
     return m_config.fault != Fault::None && m_answers >= m_config.faultAfter;
 }
 
+std::vector<uint8_t> RadioSim::serialData() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_serial;
+}
+
+std::vector<uint8_t> RadioSim::hardVersion() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_hardVersion;
+}
+
+std::vector<uint8_t> RadioSim::identity() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_config.identity;
+}
+
+bool RadioSim::present() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_dropped && std::chrono::steady_clock::now() >= m_awayUntil;
+}
+
 int RadioSim::writeBlock(const uint8_t* block, size_t length)
 {
     std::lock_guard lock(m_mutex);
@@ -320,6 +344,9 @@ void RadioSim::onFrame(uint16_t command, const std::vector<uint8_t>& data)
             std::min(m_config.chunkSize, m_image.size() - std::min(m_readOffset, m_image.size()));
         std::vector<uint8_t> chunk(m_image.begin() + long(m_readOffset),
                                    m_image.begin() + long(m_readOffset + count));
+        // The radio reports the hardware version it holds now in the identity node's field.
+        if (!m_hardVersion.empty() && m_readOffset == 0 && chunk.size() >= 308)
+            std::copy(m_hardVersion.begin(), m_hardVersion.end(), chunk.begin() + 292);
         m_readOffset += count;
         reply(0x804B, chunk);
         return;
@@ -333,12 +360,42 @@ void RadioSim::onFrame(uint16_t command, const std::vector<uint8_t>& data)
         m_pending.insert(m_pending.end(), data.begin(), data.end());
         reply(0x804C, {});
         return;
+    case 0x0082: // serial data: 1 writes it (mode 9), 0 reads it back (mode 8)
+        if (data.size() == 1 && data[0] == 0 && m_mode == 8) {
+            std::vector<uint8_t> back = m_serial;
+            if (back.empty()) {
+                back.assign(33, 0xFF);
+                std::copy(m_config.identity.begin() + 100, m_config.identity.begin() + 132, back.begin() + 1);
+            }
+            back[0] = 0;
+            reply(0x8082, back);
+        } else if ((data.size() == 33 || data.size() == 39) && data[0] == 1 && m_mode == 9) {
+            m_serial = data;
+            if (m_config.identity.size() >= 132)
+                std::copy(data.begin() + 1, data.begin() + 33, m_config.identity.begin() + 100);
+            reply(0x8082, {});
+        } else {
+            reply(kRefused, {});
+        }
+        return;
+    case 0x0083: // hardware version (mode 9)
+        if (data.size() != 17 || data[0] != 1 || m_mode != 9) {
+            reply(kRefused, {});
+            return;
+        }
+        m_hardVersion.assign(data.begin() + 1, data.end());
+        if (m_config.identity.size() >= 148)
+            std::copy(m_hardVersion.begin(), m_hardVersion.end(), m_config.identity.begin() + 132);
+        reply(0x8083, {});
+        return;
     case 0x0046: // end: 0 commits what was written, 1 drops it
         if (!data.empty() && data[0] == 0 && m_authorized && m_mode == 2 && !m_pending.empty()) {
             m_image = std::move(m_pending);
             putLength(m_image);
             ++m_commits;
         }
+        if (!data.empty() && data[0] == 0 && m_config.rebootMs > 0)
+            m_awayUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_config.rebootMs);
         m_pending.clear();
         m_mode = -1;
         m_authorized = false;

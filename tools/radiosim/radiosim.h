@@ -7,6 +7,7 @@
 #include "simdownload.h"
 #include "simtestmode.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -45,6 +46,8 @@ struct RadioSimConfig {
     size_t keyTextReplyLength = 1;
     // Handshake reply bytes 1-2: 151 or more says the identity is complete.
     uint16_t identityNumber = 200;
+    // After an end that commits (END 0) the radio restarts and is away this long.
+    int rebootMs = 0;
 };
 
 class RadioSim {
@@ -72,6 +75,13 @@ public:
     bool dropped() const;
     void setConfig(const Config& config);
     SimDownload& download() { return m_download; }
+    // The production station's writes (the adjust frame is the test mode's): the serial data and
+    // hardware version (mode 9); the serial lands in identity bytes 100-131, the version in 132-147.
+    std::vector<uint8_t> serialData() const; // 33 or 39 bytes as written, empty before
+    std::vector<uint8_t> hardVersion() const;
+    std::vector<uint8_t> identity() const;
+    // False while the radio restarts after an END 0.
+    bool present() const;
     SimTestMode& test() { return m_test; }
 
     // An identity block of 200 bytes.
@@ -104,4 +114,6 @@ private:
     uint32_t m_random = 0x12345678;
     SimDownload m_download;
     SimTestMode m_test;
+    std::vector<uint8_t> m_serial, m_hardVersion;
+    std::chrono::steady_clock::time_point m_awayUntil{};
 };

@@ -27,6 +27,7 @@ enum : uint16_t {
     LINK_CMD_PREPARE_WAVE = 0x005C,
     LINK_CMD_WRITE_SERIAL = 0x0082,
     LINK_CMD_WRITE_ESN = 0x0083,
+    LINK_CMD_WRITE_HARD_VERSION = 0x0083, // the station's name: 17 bytes of hardware version
     LINK_CMD_AT_MODE = 0x00AA,
     LINK_CMD_FIRMWARE_QUERY = 0x00C1,
     LINK_CMD_TEST_FIRST = 0x0101,

@@ -1,7 +1,9 @@
 #include "gui/station/messystemdlg.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
+#include "core/link/linkdevice.h"
 #include "core/link/radioid.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
@@ -101,9 +103,25 @@ MesSystemDlg::MesSystemDlg(QWidget* parent) : QDialog(parent)
         w->setEnabled(false);
     ShowResult(kClear, {});
     connect(m_station, &QComboBox::currentIndexChanged, this, [this] { OnGetOrders(); });
+
+    loadCodeplug = [this](const QString& path) { return LoadCodeplugFile(path); };
+    loadPowerOnPicture = [this](const QString& path) { return LoadPowerOnPicture(path); };
+    execute = [this] { OnExecute(); };
+    secondScan = [this] { CheckSecondScan(); };
+    getSampleInfo = [this] { OnGetSampleInfo(); };
+    m_io.clock = &m_realClock;
+    m_io.stop = &m_stop;
+    m_progressTimer.setInterval(200);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        m_progressStep = (m_progressStep + 1) % 20;
+        m_progress->setValue(std::min(m_progressStep, 18));
+    });
 }
 
-MesSystemDlg::~MesSystemDlg() = default;
+MesSystemDlg::~MesSystemDlg()
+{
+    StopRun();
+}
 
 MesHttpApi::Settings MesSystemDlg::ServerSettings()
 {
@@ -198,10 +216,10 @@ void MesSystemDlg::build()
     }
     auto* getSample = button(IDC_GET_SAMPLE, kTextGetSample);
     sg->addWidget(getSample, 9, 0, 1, 2);
-    m_plannedSerial = edit(IDC_PLANNED_SERIAL, true);
-    m_plannedSerial->setMinimumWidth(150);
+    m_plannedSerialEdit = edit(IDC_PLANNED_SERIAL, true);
+    m_plannedSerialEdit->setMinimumWidth(150);
     sg->addWidget(label(kTextPlannedSerial), 10, 0);
-    sg->addWidget(m_plannedSerial, 10, 1);
+    sg->addWidget(m_plannedSerialEdit, 10, 1);
 
     auto* verify = new QGroupBox(text(kTextVerifyGroup), this);
     auto* vg = new QVBoxLayout(verify);
@@ -227,6 +245,7 @@ void MesSystemDlg::build()
     m_execute = button(IDC_EXECUTE, kTextExecute);
     auto* clear = button(IDC_CLEAR_BARCODE, kTextClearBarcode);
     auto* leave = button(IDC_LEAVE, kTextLeave);
+    m_leave = leave;
     rg->addWidget(label(kTextBarcode, 3891), 0, 0);
     rg->addWidget(m_barcode, 0, 1, 1, 3);
     rg->addWidget(label(kTextLastId, 3894), 1, 0);
@@ -495,6 +514,13 @@ void MesSystemDlg::OnLeave()
     reject();
 }
 
+void MesSystemDlg::done(int result)
+{
+    // No worker may outlive the dialog it reports to.
+    StopRun();
+    QDialog::done(result);
+}
+
 void MesSystemDlg::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -527,4 +553,327 @@ void MesSystemDlg::onEnterInBarcode()
         execute();
     else
         m_busy = false;
+}
+
+QString MesSystemDlg::TestProgramCommand()
+{
+    const QString set = theUf.GetIniString(QStringLiteral("mes"), QStringLiteral("test_program")).trimmed();
+    return set.isEmpty() ? QStringLiteral("\"%1\"").arg(
+                               ResolvePathCase(g_strStartDir + QStringLiteral("/AutoTester/AutoTester")))
+                         : set;
+}
+
+QString MesSystemDlg::TestProgramConfig()
+{
+    const QString set = theUf.GetIniString(QStringLiteral("mes"), QStringLiteral("test_config")).trimmed();
+    return set.isEmpty() ? ResolvePathCase(g_strStartDir + QStringLiteral("/AutoTester/Config.ini")) : set;
+}
+
+bool MesSystemDlg::LoadCodeplugFile(const QString& path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int failure = 0;
+    auto image = std::make_unique<CMachineData>();
+    CodeplugBuffer buffer;
+    const CodeplugLoad load = LoadCodeplugBuffer(path, &buffer);
+    if (load == CodeplugLoad::TooLarge)
+        failure = kTextCodeplugTooLarge;
+    else if (load == CodeplugLoad::NotOpened)
+        failure = 207;
+    else if (theUf.GetDataFileModelCode(path) == 0)
+        failure = 428;
+    else if (load != CodeplugLoad::Loaded || !image->LoadDataFile(path))
+        failure = 211;
+    QApplication::restoreOverrideCursor();
+    if (failure) {
+        ShowResult(kFailed, text(failure));
+        return false;
+    }
+    // The station keeps its own image: the one open in the main window stays as it is.
+    m_codeplugImage = std::move(image);
+    m_codeplug = std::move(buffer);
+    return true;
+}
+
+bool MesSystemDlg::LoadPowerOnPicture(const QString& path)
+{
+    m_picture.clear();
+    const int failure = LoadStationPicture(path, &m_picture);
+    m_pictureBad = failure != 0;
+    if (failure)
+        ShowResult(kFailed, text(failure));
+    return !failure;
+}
+
+void MesSystemDlg::queueBanner(int kind, const QString& message)
+{
+    QMetaObject::invokeMethod(
+        this, [this, kind, message] { ShowResult(kind, message); }, Qt::QueuedConnection);
+}
+
+void MesSystemDlg::startWorker(std::function<void()> work, std::function<void()> then)
+{
+    m_stop = false;
+    m_afterWorker = std::move(then);
+    m_worker = QThread::create(std::move(work));
+    connect(m_worker, &QThread::finished, this, [this] {
+        if (!m_worker)
+            return; // StopRun took it
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+        auto then = std::move(m_afterWorker);
+        m_afterWorker = nullptr;
+        if (then)
+            then();
+    });
+    m_worker->start();
+}
+
+void MesSystemDlg::StopRun()
+{
+    if (!m_worker)
+        return;
+    m_stop = true;
+    m_worker->wait();
+    delete m_worker;
+    m_worker = nullptr;
+    m_afterWorker = nullptr;
+    stopProgress();
+    m_busy = false;
+    m_secondScanPending = false;
+}
+
+void MesSystemDlg::setRunButtons(bool enabled)
+{
+    m_execute->setEnabled(enabled);
+    m_leave->setEnabled(enabled);
+}
+
+void MesSystemDlg::startProgress()
+{
+    m_progress->setRange(0, 18);
+    m_progressStep = 0;
+    m_progress->setValue(0);
+    m_progressTimer.start();
+}
+
+void MesSystemDlg::stopProgress()
+{
+    m_progressTimer.stop();
+    m_progress->setValue(18);
+}
+
+StationPlan MesSystemDlg::makePlan() const
+{
+    StationPlan plan;
+    plan.options = m_options;
+    for (size_t i = 0; i < m_verify.size(); ++i)
+        plan.verify[size_t(kVerifyOptionItem[i])] = m_verify[i]->isChecked();
+    plan.plannedSerial = m_api->PlannedSerial();
+    plan.plannedEsn = m_api->PlannedEsn();
+    plan.barcode = m_scanned;
+    plan.assembly = m_station->currentIndex() == 0;
+    plan.radioId = m_radioId;
+    plan.image = m_codeplugImage.get();
+    plan.codeplug = &m_codeplug;
+    plan.picture = m_picture;
+    plan.pictureBad = m_pictureBad;
+    return plan;
+}
+
+namespace {
+
+// The radio the drive scan found, else the one OLVY_RADIO names; taken on the UI thread.
+std::function<std::unique_ptr<LinkTransport>()> radioOpener()
+{
+    QString device = g_bUsbConnected ? g_strDevicePath : QString();
+    if (device.isEmpty())
+        device = RadioFromEnvironment();
+    return [device]() -> std::unique_ptr<LinkTransport> {
+        if (device.isEmpty())
+            return nullptr;
+        QString error;
+        return OpenLinkTransport(device, &error);
+    };
+}
+
+} // namespace
+
+void MesSystemDlg::OnExecute()
+{
+    ShowResult(kClear, {});
+    m_progress->setValue(0);
+    m_scanned = m_barcode->text().trimmed();
+    m_secondScanPending = false;
+    auto refuse = [this](int number) {
+        ShowResult(kFailed, text(number));
+        m_busy = false;
+    };
+    if (m_scanned.isEmpty())
+        return refuse(kTextEmptyBarcode);
+    if (m_configDir.isEmpty() || FindMonoIni(m_configDir).isEmpty())
+        return refuse(kTextNoMonoIni);
+    if (const int missing = CheckConfiguredFiles(m_options))
+        return refuse(missing);
+    if (!getToken()) {
+        m_busy = false;
+        return;
+    }
+    MesOutcome outcome;
+    const QString barcode = m_scanned;
+    const QString computer = m_computer->text();
+    if (!request([this, barcode, computer] { return m_api->LotCheck(barcode, computer); }, &outcome)) {
+        m_busy = false;
+        return;
+    }
+    showOutcome(outcome);
+    if (!outcome.ok) {
+        m_busy = false;
+        return;
+    }
+    m_plannedSerial = m_api->PlannedSerial();
+    m_plannedSerialEdit->setText(olvy::gbkToUnicode(m_plannedSerial));
+
+    StationIo io = m_io;
+    if (!io.openRadio)
+        io.openRadio = radioOpener();
+    if (!io.radioPresent)
+        io.radioPresent = [open = io.openRadio] { return open() != nullptr; };
+    io.banner = [this](int kind, const QString& message) { queueBanner(kind, message); };
+    io.advanceRadioId = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { AdvanceRadioId(); }, Qt::QueuedConnection);
+    };
+    m_runResult.clear();
+    setRunButtons(false);
+    startProgress();
+    auto end = std::make_shared<StationEnd>(StationEnd::Failed);
+    auto result = std::make_shared<QByteArray>();
+    startWorker(
+        [this, io, plan = makePlan(), end, result]() mutable {
+            StationRun run(plan, io, m_verifyState);
+            *end = run.Run();
+            *result = run.Result();
+        },
+        [this, end, result] {
+            m_runResult = *result;
+            onRunEnded(*end);
+        });
+}
+
+void MesSystemDlg::onRunEnded(StationEnd end)
+{
+    switch (end) {
+    case StationEnd::Failed:
+        endFailed();
+        break;
+    case StationEnd::Passed:
+        endPassed();
+        break;
+    case StationEnd::SecondScan:
+        m_barcode->clear();
+        m_secondScanPending = true;
+        m_barcode->setFocus();
+        break;
+    case StationEnd::TestProgram:
+        startTestProgram(true);
+        break;
+    }
+}
+
+void MesSystemDlg::endFailed()
+{
+    setRunButtons(true);
+    stopProgress();
+    m_barcode->setFocus();
+    m_busy = false;
+}
+
+void MesSystemDlg::endPassed()
+{
+    setRunButtons(true);
+    // Only a passed run is reported; the move shows its own banner.
+    if (getToken()) {
+        MesOutcome outcome;
+        const QString value = olvy::gbkToUnicode(m_runResult);
+        const QString barcode = m_scanned;
+        const QString computer = m_computer->text();
+        if (request([this, value, barcode,
+                     computer] { return m_api->LotMove(QStringLiteral("1"), value, barcode, computer); },
+                    &outcome))
+            showOutcome(outcome);
+    }
+    m_barcode->clear();
+    m_barcode->setFocus();
+    stopProgress();
+    m_busy = false;
+}
+
+void MesSystemDlg::CheckSecondScan()
+{
+    const QString code = m_barcode->text().trimmed();
+    const int failure = ::CheckSecondScan(code, m_verifyState.read[kItemSerial], m_plannedSerial);
+    m_secondScanPending = false;
+    if (failure) {
+        ShowResult(kFailed, text(failure));
+        m_barcode->clear();
+        endFailed();
+        return;
+    }
+    ShowResult(kProgress, text(kTextScanPassed));
+    if (m_options.testVco)
+        startTestProgram(false);
+    else
+        endPassed();
+}
+
+void MesSystemDlg::startTestProgram(bool announce)
+{
+    if (announce)
+        ShowResult(kProgress, text(kTextTestRunning));
+    auto outcome = std::make_shared<TestProgramOutcome>();
+    startWorker([this, outcome, program = TestProgramCommand(),
+                 config = TestProgramConfig()] { *outcome = RunTestProgram(program, config, &m_stop); },
+                [this, outcome] {
+                    if (!outcome->started) {
+                        ShowResult(kFailed, text(kTextNoTestProgram));
+                        return endFailed();
+                    }
+                    if (!outcome->passed) {
+                        ShowResult(kFailed, text(kTextTestFailed));
+                        return endFailed();
+                    }
+                    ShowResult(kPassed, text(kTextTestPassed));
+                    m_runResult += "Test_VCO:pass,TestResult:" + olvy::unicodeToGbk(outcome->value) + "|";
+                    endPassed();
+                });
+}
+
+void MesSystemDlg::OnGetSampleInfo()
+{
+    if (m_busy || m_worker || m_requestRunning)
+        return;
+    m_busy = true;
+    StationIo io = m_io;
+    if (!io.openRadio)
+        io.openRadio = radioOpener();
+    io.banner = [this](int kind, const QString& message) { queueBanner(kind, message); };
+    setRunButtons(false);
+    startWorker(
+        [this, io, plan = makePlan()]() mutable {
+            StationRun run(plan, io, m_verifyState);
+            run.ReadRadioInfo(0);
+        },
+        [this] {
+            // The values stay as read, also those read before a failure.
+            constexpr std::array<int, 9> items = {
+                kItemRadioName,   kItemSubModel, kItemBand, kItemFirmware, kItemProgramVersion,
+                kItemHardVersion, kItemSerial,   kItemEsn,  kItemFlashType};
+            for (size_t i = 0; i < items.size(); ++i)
+                m_sample[i]->setText(m_verifyState.sample[size_t(items[i])]);
+            setRunButtons(true);
+            m_busy = false;
+            m_barcode->setFocus();
+        });
 }

@@ -2,13 +2,17 @@
 // MesSystemDlg: the production station. The worker picks the station kind, fetches the work
 // orders from the production server, chooses one, loads the configuration folder it names and
 // then scans each radio's bar code to start a run. Server requests run on a worker thread while
-// the dialog keeps painting; their banners are shown here. The run itself, the codeplug and
-// picture loads and the sample read are hooks that the station run fills in.
+// the dialog keeps painting; their banners are shown here. A run (the steps and the verification
+// of StationRun) and the sample read go on a worker thread too; its banners come back queued, and
+// closing the dialog stops it and waits for it. The hooks default to the station run's handlers;
+// tests may replace them.
 
 #include "core/mes/meshttpapi.h"
 #include "core/mes/monooptions.h"
+#include "core/mes/stationrun.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -20,6 +24,8 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QThread;
+class CMachineData;
 
 class MesSystemDlg : public QDialog {
     Q_OBJECT
@@ -85,6 +91,25 @@ public:
     std::function<void()> secondScan; // a bar code while a second scan is pending
     std::function<void()> getSampleInfo;
 
+    // The radio, its presence and the clock the run uses; by default the radio the drive scan
+    // found (or OLVY_RADIO names) and the wall clock.
+    StationIo& RunIo() { return m_io; }
+    // The test program's command and its shared Config.ini: system.ini [mes] test_program and
+    // test_config, by default AutoTester/AutoTester and AutoTester/Config.ini in the start folder.
+    static QString TestProgramCommand();
+    static QString TestProgramConfig();
+    // A worker (run, sample read or test program) is under way.
+    bool WorkerRunning() const { return m_worker != nullptr; }
+    // Asks the worker to stop (the radio gets its abort) and waits for it.
+    void StopRun();
+    const StationVerifyState& VerifyState() const { return m_verifyState; }
+
+    bool LoadCodeplugFile(const QString& path);
+    bool LoadPowerOnPicture(const QString& path);
+    void OnExecute();
+    void CheckSecondScan();
+    void OnGetSampleInfo();
+
     MesHttpApi& Api() { return *m_api; }
     const MonoOptions& Options() const { return m_options; }
     bool Busy() const { return m_busy; }
@@ -94,6 +119,8 @@ public:
     uint32_t RadioId() const { return m_radioId; }
     int CurrentOrder() const { return m_currentOrder; }
     QString ConfigDirectory() const { return m_configDir; }
+
+    void done(int result) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -108,6 +135,33 @@ private:
     bool getToken();
     void applyRadioId(uint32_t id);
     void onEnterInBarcode();
+    // Runs work on the worker thread; then() follows on this thread when it has ended.
+    void startWorker(std::function<void()> work, std::function<void()> then);
+    void queueBanner(int kind, const QString& message);
+    void onRunEnded(StationEnd end);
+    void startTestProgram(bool announce);
+    void endFailed();
+    void endPassed();
+    void setRunButtons(bool enabled);
+    void startProgress();
+    void stopProgress();
+    StationPlan makePlan() const;
+
+    StationIo m_io;
+    RealStationClock m_realClock;
+    std::atomic<bool> m_stop{false};
+    QThread* m_worker = nullptr;
+    std::function<void()> m_afterWorker;
+    QTimer m_progressTimer;
+    int m_progressStep = 0;
+    std::unique_ptr<CMachineData> m_codeplugImage;
+    CodeplugBuffer m_codeplug;
+    QByteArray m_picture;
+    bool m_pictureBad = false;
+    StationVerifyState m_verifyState;
+    QString m_scanned;
+    QByteArray m_plannedSerial;
+    QByteArray m_runResult;
 
     std::unique_ptr<MesHttpApi> m_api;
     QString m_pathMap;
@@ -132,7 +186,7 @@ private:
     QLineEdit* m_filePath = nullptr;
     QPushButton* m_getConfig = nullptr;
     std::array<QLineEdit*, 9> m_sample{};
-    QLineEdit* m_plannedSerial = nullptr;
+    QLineEdit* m_plannedSerialEdit = nullptr;
     std::array<QCheckBox*, 9> m_verify{};
     QLineEdit* m_barcode = nullptr;
     QLineEdit* m_lastId = nullptr;
@@ -141,4 +195,5 @@ private:
     QProgressBar* m_progress = nullptr;
     CXLabel* m_result = nullptr;
     QPushButton* m_execute = nullptr;
+    QPushButton* m_leave = nullptr;
 };

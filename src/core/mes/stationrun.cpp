@@ -1,0 +1,533 @@
+#include "core/mes/stationrun.h"
+
+#include "core/app/radioidentreply.h"
+#include "core/app/ufapp.h"
+#include "core/base/codepage.h"
+#include "core/config/profilefile.h"
+#include "core/link/bulkdownload.h"
+#include "core/link/radiojob.h"
+#include "core/link/radiotransfer.h"
+#include "core/link/voiceproject.h"
+#include "core/model/machinedata.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+QString text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+const char* const kLabels[kStationItems] = {
+    "Radio_Name:",  "SerialNumber:", "FreqRange:",   "FirmwareVersion:", "ESN:",
+    "CPS_Version:", "SubModel:",     "HardVersion:", "Flash_Type:"};
+
+QString units(const uint8_t* p, int count)
+{
+    return RADIO_IDENT_REPLY::readText(p, count);
+}
+
+} // namespace
+
+bool RealStationClock::sleepMs(int ms, const std::atomic<bool>* stop)
+{
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + milliseconds(ms);
+    for (;;) {
+        if (stop && stop->load())
+            return false;
+        const auto left = duration_cast<milliseconds>(end - steady_clock::now()).count();
+        if (left <= 0)
+            return true;
+        std::this_thread::sleep_for(milliseconds(std::min<long long>(left, 50)));
+    }
+}
+
+StationRun::StationRun(const StationPlan& plan, StationIo& io, StationVerifyState& verify)
+    : m_plan(plan), m_io(io), m_verify(verify)
+{
+}
+
+void StationRun::show(int kind, int number)
+{
+    show(kind, text(number));
+}
+
+void StationRun::show(int kind, const QString& message)
+{
+    if (m_io.banner)
+        m_io.banner(kind, message);
+}
+
+bool StationRun::sleep(int ms)
+{
+    return m_io.clock ? m_io.clock->sleepMs(ms, m_io.stop) : !(m_io.stop && m_io.stop->load());
+}
+
+bool StationRun::openRadio(int failText)
+{
+    m_session.reset();
+    m_link.reset();
+    if (m_io.openRadio)
+        m_link = m_io.openRadio();
+    if (!m_link) {
+        show(kStationFailed, failText);
+        return false;
+    }
+    m_session = std::make_unique<LinkSession>(*m_link);
+    return true;
+}
+
+bool StationRun::transact(uint16_t command, const std::vector<uint8_t>& data, uint16_t expected,
+                          bool showError, LinkReply* reply)
+{
+    const bool stopped = m_io.stop && m_io.stop->load();
+    if (stopped || !m_session ||
+        !m_session->transact(command, data.data(), uint16_t(data.size()), expected, reply)) {
+        if (showError && !stopped)
+            show(kStationFailed, 427);
+        return false;
+    }
+    return true;
+}
+
+bool StationRun::endSession(uint8_t flag)
+{
+    m_sessionOpen = false;
+    return m_session && m_session->transact(LINK_CMD_END, &flag, 1, LinkReplyCode(LINK_CMD_END));
+}
+
+bool StationRun::handshake(uint8_t mode, LinkReply* reply)
+{
+    // From here on the radio expects an end, whether it took the handshake or not.
+    m_sessionOpen = true;
+    return transact(LINK_CMD_HANDSHAKE, {mode}, LinkReplyCode(LINK_CMD_HANDSHAKE), true, reply);
+}
+
+void StationRun::abortOpenSession()
+{
+    if (m_sessionOpen)
+        endSession(1);
+}
+
+bool StationRun::bulk(const uint8_t* data, size_t length, int pauseMs, bool trailingPause)
+{
+    BulkStreamOptions options;
+    options.secondStatusWaitMs = pauseMs;
+    options.cancel = m_io.stop;
+    if (StreamBulkData(*m_link, data, length, options).outcome != BulkOutcome::Confirmed)
+        return false;
+    return !trailingPause || sleep(100);
+}
+
+StationEnd StationRun::Run()
+{
+    // A second scan compares with what this run reads back, never with an earlier radio.
+    m_verify.read = {};
+    m_verify.result = {};
+    m_result.clear();
+    const MonoOptions& o = m_plan.options;
+    struct Step {
+        bool on;
+        std::function<bool()> run;
+        int failText;
+    };
+    const Step steps[] = {
+        {o.writeFrequency, [this] { return WriteCodeplug(); }, 0},
+        {o.writeAdjust, [this] { return WriteAdjustData(); }, 0},
+        {o.writePowerOnPic, [this] { return WritePowerOnPicture(); }, 0},
+        {o.writeSn, [this] { return WriteSerialNumber(m_plan.assembly); }, kTextSerialFailed},
+        {o.writeMulLanguage, [this] { return WriteStrings(); }, kTextStringsFailed},
+        {o.writeVoice, [this] { return WriteVoice(); }, kTextVoiceFailed},
+    };
+    for (int i = 0; i < 6; ++i) {
+        if (!steps[i].on)
+            continue;
+        show(kStationProgress, kTextStepCodeplug + i);
+        if (i > 0 && !sleep(200))
+            return StationEnd::Failed;
+        if (!steps[i].run()) {
+            if (steps[i].failText)
+                show(kStationFailed, steps[i].failText);
+            return StationEnd::Failed;
+        }
+        if (!WaitForReboot()) {
+            show(kStationFailed, kTextRebootFailed);
+            return StationEnd::Failed;
+        }
+        show(kStationProgress, kTextRebooted);
+    }
+    if (std::any_of(m_plan.verify.begin(), m_plan.verify.end(), [](bool b) { return b; })) {
+        if (!sleep(200) || !ReadRadioInfo(1))
+            return StationEnd::Failed;
+    }
+    if (o.writeSn && !m_plan.assembly) {
+        show(kStationProgress, kTextScanAgain);
+        return StationEnd::SecondScan;
+    }
+    return o.testVco ? StationEnd::TestProgram : StationEnd::Passed;
+}
+
+bool StationRun::WriteCodeplug()
+{
+    if (!m_plan.codeplug || !m_plan.image || m_plan.codeplug->bytes.isEmpty()) {
+        show(kStationFailed, kTextNoCodeplugFile);
+        return false;
+    }
+    if (!openRadio(80016))
+        return false;
+    LinkReply reply;
+    if (!handshake(LINK_ACCESS_WRITE, &reply) || reply.length < LINK_IDENT_OFFSET) {
+        abortOpenSession();
+        return false;
+    }
+    const std::vector<uint8_t> identity(reply.data + LINK_IDENT_OFFSET, reply.data + reply.length);
+    const int refused = radiojob::CheckWrite(*m_plan.image, identity, nullptr);
+    if (refused != 0) {
+        abortOpenSession();
+        if (refused != TRANSFER_STOP_SILENT)
+            show(kStationFailed, refused);
+        return false;
+    }
+    const QByteArray image = PrepareCodeplugImage(*m_plan.codeplug, identity, m_plan.radioId);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.constData());
+    for (qsizetype pos = 0; pos < image.size(); pos += LINK_MAX_WRITE_PIECE) {
+        const qsizetype n = std::min<qsizetype>(LINK_MAX_WRITE_PIECE, image.size() - pos);
+        if (!transact(LINK_CMD_WRITE_BLOCK, std::vector<uint8_t>(bytes + pos, bytes + pos + n),
+                      LinkReplyCode(LINK_CMD_WRITE_BLOCK), false)) {
+            abortOpenSession();
+            show(kStationFailed, 232);
+            return false;
+        }
+    }
+    show(kStationProgress, 80033);
+    const uint8_t commit = 0;
+    m_sessionOpen = false;
+    if (!transact(LINK_CMD_END, {commit}, LinkReplyCode(LINK_CMD_END), false)) {
+        show(kStationFailed, 232);
+        return false;
+    }
+    if (m_io.advanceRadioId)
+        m_io.advanceRadioId();
+    show(kStationProgress, 233);
+    m_result += "Write_Freq:OK|";
+    return true;
+}
+
+bool StationRun::WriteAdjustData()
+{
+    QByteArray file;
+    QFile in(m_plan.options.adjustDataFile);
+    if (QFileInfo(in).isFile() && in.open(QIODevice::ReadOnly))
+        file = in.read(ADJUST_FILE_SIZE + 1);
+    std::array<uint8_t, ADJUST_FRAME_SIZE> frame{};
+    if (!BuildAdjustFrame(file, &frame)) {
+        show(kStationFailed, kTextAdjustFileBad);
+        return false;
+    }
+    if (!openRadio(80016))
+        return false;
+    if (!handshake(5) || !sleep(50) ||
+        !transact(LINK_CMD_WRITE_ADJUST, std::vector<uint8_t>(frame.begin(), frame.end()),
+                  LinkReplyCode(LINK_CMD_WRITE_ADJUST), true)) {
+        abortOpenSession();
+        return false;
+    }
+    endSession(0);
+    show(kStationProgress, kTextAdjustWritten);
+    m_result += "Write_AdjustData:OK|";
+    return true;
+}
+
+bool StationRun::WriteSerialNumber(bool useScanned)
+{
+    const MonoOptions& o = m_plan.options;
+    if (!openRadio(kTextNoUsbDevice))
+        return false;
+    auto fail = [this] {
+        abortOpenSession();
+        return false;
+    };
+    if (!sleep(100) || !handshake(9))
+        return fail();
+    QByteArray esn;
+    if (o.writeEsn) {
+        esn = EncodeEsn(m_plan.plannedEsn);
+        if (esn.isEmpty()) {
+            show(kStationFailed, kTextEsnBad);
+            return fail();
+        }
+    }
+    const QByteArray serial = useScanned ? olvy::unicodeToGbk(m_plan.barcode).left(15) : m_plan.plannedSerial;
+    if (!sleep(100) || !transact(LINK_CMD_WRITE_SERIAL, MakeSerialData(serial, esn),
+                                 LinkReplyCode(LINK_CMD_WRITE_SERIAL), true))
+        return fail();
+    if (o.writeHardVersion &&
+        (!sleep(100) || !transact(LINK_CMD_WRITE_HARD_VERSION, MakeHardVersionData(o.hardVersion),
+                                  LinkReplyCode(LINK_CMD_WRITE_HARD_VERSION), true)))
+        return fail();
+    if (!sleep(100))
+        return fail();
+    endSession(0);
+    show(kStationProgress, kTextSerialWritten);
+    m_result += "Write_SN:OK|";
+    return true;
+}
+
+bool StationRun::WritePowerOnPicture()
+{
+    if (m_plan.pictureBad || m_plan.picture.size() != STATION_PICTURE_BYTES) {
+        show(kStationFailed, kTextPictureFailed);
+        return false;
+    }
+    if (!openRadio(80016))
+        return false;
+    const uint16_t length = STATION_PICTURE_BYTES;
+    if (!transact(LINK_CMD_PREPARE_PICTURE, {uint8_t(length), uint8_t(length >> 8)},
+                  LinkReplyCode(LINK_CMD_PREPARE_PICTURE), true) ||
+        !bulk(reinterpret_cast<const uint8_t*>(m_plan.picture.constData()), size_t(length), 300, true)) {
+        show(kStationFailed, kTextPictureFailed);
+        return false;
+    }
+    show(kStationProgress, kTextPictureWritten);
+    m_result += "Write_PowerOnPic:OK|";
+    return true;
+}
+
+bool StationRun::WriteStrings()
+{
+    std::vector<uint8_t> image;
+    if (!BuildStationStrings(m_plan.options.mulLanguageFile, &image)) {
+        show(kStationFailed, 80076);
+        return false;
+    }
+    if (!openRadio(80016))
+        return false;
+    const uint32_t length = uint32_t(image.size());
+    LinkReply reply;
+    if (!transact(LINK_CMD_PREPARE_CONTACTS,
+                  {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)},
+                  LinkReplyCode(LINK_CMD_PREPARE_CONTACTS), true, &reply))
+        return false;
+    const size_t rows = image.size() / STRING_ITEM_BYTES - 1;
+    if (reply.length >= 5 && rows < size_t(reply.data[3] | reply.data[4] << 8))
+        show(kStationFailed, 90065);
+    if (!bulk(image.data(), image.size(), 500, true))
+        return false;
+    show(kStationProgress, kTextStringsWritten);
+    m_result += "Write_Mul_Language:OK|";
+    return true;
+}
+
+bool StationRun::WriteVoice()
+{
+    if (!openRadio(80016))
+        return false;
+    StationVoice voice;
+    QString bad;
+    if (!BuildStationVoice(m_plan.options.voiceFile, &voice, &bad)) {
+        show(kStationFailed, text(kTextVoiceProjectBad) + QStringLiteral("\n") + bad);
+        return false;
+    }
+    for (size_t g = 0; g < voice.groups.size(); ++g) {
+        if (!transact(LINK_CMD_PREPARE_VOICE, {voice.groups[g]}, LinkReplyCode(LINK_CMD_PREPARE_VOICE),
+                      true) ||
+            !bulk(voice.image.data() + g * VOICE_SLOT_BYTES, VOICE_SLOT_BYTES, 300, false))
+            return false;
+    }
+    show(kStationProgress, kTextVoiceWritten);
+    m_result += "Write_Voice:OK|";
+    return true;
+}
+
+bool StationRun::WaitForReboot()
+{
+    for (int second = 1; second <= 120; ++second) {
+        if (!sleep(1000))
+            return false;
+        if (second >= 25 && m_io.radioPresent && m_io.radioPresent())
+            return true;
+    }
+    return false;
+}
+
+bool StationRun::ReadRadioInfo(int mode)
+{
+    const bool verify = mode == 1;
+    if (verify) {
+        if (!sleep(5000))
+            return false;
+        m_verify.result = {};
+        show(kStationProgress, kTextVerifying);
+    }
+    if (!openRadio(kTextNoUsbDevice))
+        return false;
+    auto fail = [this] {
+        abortOpenSession();
+        return false;
+    };
+    std::array<QString, kStationItems> values;
+    LinkReply reply;
+    if (!handshake(8) || !sleep(100) ||
+        !transact(LINK_CMD_WRITE_SERIAL, {0}, LinkReplyCode(LINK_CMD_WRITE_SERIAL), true, &reply))
+        return fail();
+    if (reply.length == SERIAL_FRAME_LONG)
+        values[kItemEsn] = DecodeEsn(reply.data + SERIAL_FRAME_SHORT);
+    else if (reply.length != SERIAL_FRAME_SHORT) {
+        show(kStationFailed, kTextSerialLength);
+        return fail();
+    }
+    if (!sleep(100) || !handshake(0, &reply))
+        return fail();
+    if (reply.length < LINK_IDENT_OFFSET + 168) {
+        show(kStationFailed, 427);
+        return fail();
+    }
+    const uint8_t* ident = reply.data + LINK_IDENT_OFFSET;
+    values[kItemSerial] = units(ident + 100, 16);
+    values[kItemFirmware] = units(ident + 68, 16);
+    values[kItemFlashType] = ident[167] == 0xA5 ? QStringLiteral("Big Flash") : QStringLiteral("Small Flash");
+    if (!sleep(200) || !transact(LINK_CMD_READ_BLOCK, {}, LinkReplyCode(LINK_CMD_READ_BLOCK), true, &reply))
+        return fail();
+    if (reply.length < 308) {
+        show(kStationFailed, 427);
+        return fail();
+    }
+    const uint8_t* chunk = reply.data;
+    values[kItemRadioName] = units(chunk + 52, 16);
+    values[kItemBand] =
+        QStringLiteral("%1-%2 MHz").arg(chunk[84] | chunk[85] << 8).arg(chunk[86] | chunk[87] << 8);
+    values[kItemSubModel] = QString::number(chunk[89], 16).toUpper();
+    values[kItemProgramVersion] = units(chunk + 132, 16).left(5);
+    values[kItemHardVersion] = units(chunk + 292, 8);
+    QByteArray ansiText;
+    for (int i = 292; i < 308 && chunk[i] != 0 && chunk[i] != 0xFF; ++i)
+        ansiText += char(chunk[i]);
+    if (ansiText.size() == 10)
+        values[kItemHardVersion] = olvy::gbkToUnicode(ansiText);
+    endSession(0);
+
+    if (!verify) {
+        m_verify.sample = values;
+        return true;
+    }
+    m_verify.read = values;
+    m_verify.plannedSerial = olvy::gbkToUnicode(m_plan.plannedSerial);
+    m_verify.plannedEsn = olvy::gbkToUnicode(m_plan.plannedEsn);
+    for (int i = 0; i < kStationItems; ++i) {
+        if (!m_plan.verify[i])
+            continue;
+        bool same;
+        if (i == kItemSerial)
+            same = values[i] == m_verify.plannedSerial;
+        else if (i == kItemEsn)
+            same = !values[i].isEmpty() && values[i] == m_verify.plannedEsn;
+        else
+            same = values[i] == m_verify.sample[i];
+        m_verify.result[i] = same ? 1 : 2;
+    }
+    if (std::find(m_verify.result.begin(), m_verify.result.end(), 2) != m_verify.result.end()) {
+        QString failed = QStringLiteral("Verify_Failed_Items:");
+        for (int i = 0; i < kStationItems; ++i) {
+            if (m_verify.result[i] != 2)
+                continue;
+            failed += QLatin1String(kLabels[i]);
+            if (i == kItemSerial || i == kItemEsn)
+                failed +=
+                    QStringLiteral("Current_Radio(%1)And_Plan_To_Write(%2)")
+                        .arg(values[i], i == kItemSerial ? m_verify.plannedSerial : m_verify.plannedEsn);
+            else
+                failed += values[i];
+            if (i != kItemFlashType)
+                failed += QLatin1Char(',');
+        }
+        show(kStationFailed, failed);
+        return false;
+    }
+    QString base = QStringLiteral("Radio_Base_Information(");
+    for (int i = 0; i < kStationItems; ++i) {
+        if (i)
+            base += QLatin1Char(',');
+        base += QLatin1String(kLabels[i]) + values[i];
+    }
+    base += QLatin1Char(')');
+    show(kStationProgress, QStringLiteral("Verify_Successful_Items，Include:") + base);
+    m_result += "Verify:OK|" + olvy::unicodeToGbk(base);
+    return true;
+}
+
+int CheckConfiguredFiles(const MonoOptions& o)
+{
+    const auto missing = [](const QString& path) { return !QFileInfo(path).isFile(); };
+    if (o.writeFrequency && missing(o.freqDataFile))
+        return kTextNoCodeplugFile;
+    if (o.writeVoice && missing(o.voiceFile))
+        return kTextNoVoiceFile;
+    if (o.writeAdjust && missing(o.adjustDataFile))
+        return kTextNoAdjustFile;
+    if (o.writePowerOnPic && missing(o.powerOnPicFile))
+        return kTextNoPictureFile;
+    if (o.writeMulLanguage && missing(o.mulLanguageFile))
+        return kTextNoStringsFile;
+    if (o.writeHardVersion && o.hardVersion.size() != 10)
+        return kTextBadHardVersion;
+    return 0;
+}
+
+int CheckSecondScan(const QString& barcode, const QString& readSerial, const QByteArray& plannedSerial)
+{
+    int failure = barcode.isEmpty() ? kTextEmptyBarcode : 0;
+    if (!readSerial.isEmpty()) {
+        if (barcode != readSerial)
+            failure = kTextScanDiffersRead;
+    } else if (barcode != olvy::gbkToUnicode(plannedSerial)) {
+        failure = kTextScanDiffersPlan;
+    }
+    return failure;
+}
+
+TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
+                                  const std::atomic<bool>* stop)
+{
+    TestProgramOutcome outcome;
+    const QString section = QStringLiteral("Result");
+    const QString resultKey = QStringLiteral("TestResult");
+    const QString valueKey = QStringLiteral("TestValue");
+    ProfileFile ini;
+    ini.load(configIni);
+    ini.setValue(section, resultKey, QString());
+    ini.setValue(section, valueKey, QString());
+    ini.save(configIni);
+
+    QStringList args = QProcess::splitCommand(program);
+    if (args.isEmpty())
+        return outcome;
+    QProcess process;
+    process.setProgram(args.takeFirst());
+    process.setArguments(args);
+    process.setWorkingDirectory(QFileInfo(configIni).absolutePath());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(10000))
+        return outcome;
+    outcome.started = true;
+    while (!process.waitForFinished(200)) {
+        if (stop && stop->load()) {
+            process.kill();
+            process.waitForFinished(5000);
+            return outcome;
+        }
+    }
+    ini.load(configIni);
+    outcome.passed = ini.value(section, resultKey).left(1024) == QStringLiteral("pass");
+    outcome.value = ini.value(section, valueKey).left(1024);
+    return outcome;
+}

@@ -1,0 +1,189 @@
+#pragma once
+// StationRun: one production station run on a radio, after the server let the radio pass: the
+// switched-on steps in their fixed order, each followed by a wait for the radio's restart, then
+// the verification against the plan and the sample. It runs on a worker thread; everything it
+// shows goes out through the banner function, and a stop request ends it at the next wait or
+// block with the radio's session aborted. Clock, radio, presence and banner are injected.
+
+#include "core/link/linkcommands.h"
+#include "core/mes/monooptions.h"
+#include "core/mes/stationdata.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class CMachineData;
+
+// Banner kinds.
+enum StationBanner : int {
+    kStationFailed = 0,
+    kStationPassed = 1,
+    kStationProgress = 2,
+    kStationClear = 255
+};
+
+// Texts of the run.
+enum : int {
+    kTextEmptyBarcode = 94860,
+    kTextNoCodeplugFile = 94861,
+    kTextNoVoiceFile = 94862,
+    kTextNoAdjustFile = 94863,
+    kTextNoPictureFile = 94864,
+    kTextNoStringsFile = 94865,
+    kTextBadHardVersion = 94866,
+    kTextStepCodeplug = 94867, // six progress texts, in step order
+    kTextSerialFailed = 94873,
+    kTextStringsFailed = 94874,
+    kTextVoiceFailed = 94875,
+    kTextRebootFailed = 94876,
+    kTextRebooted = 94877,
+    kTextScanAgain = 94878,
+    kTextScanDiffersRead = 94879,
+    kTextScanDiffersPlan = 94880,
+    kTextScanPassed = 94881,
+    kTextTestRunning = 94882,
+    kTextTestFailed = 94883,
+    kTextTestPassed = 94884,
+    kTextNoUsbDevice = 94885,
+    kTextAdjustWritten = 94886,
+    kTextAdjustFileBad = 94887,
+    kTextEsnBad = 94888,
+    kTextSerialWritten = 94889,
+    kTextPictureWritten = 94890,
+    kTextPictureFailed = 94891,
+    kTextStringsWritten = 94892,
+    kTextVoiceWritten = 94893,
+    kTextVerifying = 94894,
+    kTextSerialLength = 94895,
+    kTextVoiceProjectBad = 94896,
+    kTextNoTestProgram = 94897,
+    kTextCodeplugTooLarge = 94898,
+    kTextPictureTooLarge = 94899,
+};
+
+// Sleeps of the run; a sleep cut short by a stop request returns false.
+class StationClock {
+public:
+    virtual ~StationClock() = default;
+    virtual bool sleepMs(int ms, const std::atomic<bool>* stop) = 0;
+};
+// The wall clock, waking every 50 ms to look at the stop request.
+class RealStationClock : public StationClock {
+public:
+    bool sleepMs(int ms, const std::atomic<bool>* stop) override;
+};
+
+// The verification items, in report order.
+enum StationItem : int {
+    kItemRadioName,
+    kItemSerial,
+    kItemBand,
+    kItemFirmware,
+    kItemEsn,
+    kItemProgramVersion,
+    kItemSubModel,
+    kItemHardVersion,
+    kItemFlashType,
+    kStationItems
+};
+// MonoOptions::verify's order (the dialog's boxes) to report order.
+constexpr std::array<int, kStationItems> kVerifyOptionItem = {
+    kItemRadioName,      kItemBand,        kItemSubModel, kItemSerial,   kItemFirmware,
+    kItemProgramVersion, kItemHardVersion, kItemEsn,      kItemFlashType};
+
+// What the verification keeps between runs.
+struct StationVerifyState {
+    std::array<QString, kStationItems> sample; // the sample radio's values
+    std::array<QString, kStationItems> read;   // the last verified radio's values
+    std::array<int, kStationItems> result{};   // 0 not compared, 1 passed, 2 failed
+    QString plannedSerial, plannedEsn;
+};
+
+// What one run works with.
+struct StationPlan {
+    MonoOptions options;
+    std::array<bool, kStationItems> verify{}; // by item, report order
+    QByteArray plannedSerial, plannedEsn;
+    QString barcode;
+    bool assembly = false; // station "assembly": the scanned code is the serial, no second scan
+    uint32_t radioId = 0;
+    const CMachineData* image = nullptr; // the codeplug's image, for the write checks
+    const CodeplugBuffer* codeplug = nullptr;
+    QByteArray picture; // RGB565
+    bool pictureBad = false;
+};
+
+struct StationIo {
+    // A fresh link to the radio; null when none is connected or it does not open.
+    std::function<std::unique_ptr<LinkTransport>()> openRadio;
+    std::function<bool()> radioPresent;
+    std::function<void(int kind, const QString& text)> banner;
+    // After a codeplug write: the next radio ID.
+    std::function<void()> advanceRadioId;
+    StationClock* clock = nullptr;
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// How a run's step and verification part ends.
+enum class StationEnd { Passed, Failed, SecondScan, TestProgram };
+
+class StationRun {
+public:
+    StationRun(const StationPlan& plan, StationIo& io, StationVerifyState& verify);
+
+    // Steps and verification; the banner has shown how it ended. The second scan and the test
+    // program follow on the caller's side.
+    StationEnd Run();
+    const QByteArray& Result() const { return m_result; }
+
+    bool WriteCodeplug();
+    bool WriteAdjustData();
+    bool WritePowerOnPicture();
+    bool WriteSerialNumber(bool useScanned);
+    bool WriteStrings();
+    bool WriteVoice();
+    // True when the radio came back (25 s to 120 s).
+    bool WaitForReboot();
+    // mode 0 sample, 1 verify.
+    bool ReadRadioInfo(int mode);
+
+private:
+    bool openRadio(int failText);
+    bool transact(uint16_t command, const std::vector<uint8_t>& data, uint16_t expected, bool showError,
+                  LinkReply* reply = nullptr);
+    bool endSession(uint8_t flag);
+    bool handshake(uint8_t mode, LinkReply* reply = nullptr);
+    // A failed step leaves no conversation open: the radio gets its abort.
+    void abortOpenSession();
+    bool sleep(int ms);
+    bool bulk(const uint8_t* data, size_t length, int pauseMs, bool trailingPause);
+    void show(int kind, int text);
+    void show(int kind, const QString& text);
+
+    StationPlan m_plan;
+    StationIo& m_io;
+    StationVerifyState& m_verify;
+    std::unique_ptr<LinkTransport> m_link;
+    std::unique_ptr<LinkSession> m_session;
+    QByteArray m_result;
+    bool m_sessionOpen = false;
+};
+
+// The files the switched-on steps need: 0, or the first failure's text.
+int CheckConfiguredFiles(const MonoOptions& options);
+// The second scan: 0 passed, or the failure's text.
+int CheckSecondScan(const QString& barcode, const QString& readSerial, const QByteArray& plannedSerial);
+
+// The test program: a configured command started with the result keys of its Config.ini
+// emptied, waited on until its process ends (or the stop request), then those keys read.
+struct TestProgramOutcome {
+    bool started = false;
+    bool passed = false; // TestResult is exactly "pass"
+    QString value;       // TestValue
+};
+TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
+                                  const std::atomic<bool>* stop);

@@ -1,0 +1,477 @@
+// The production station's run and its steps against the in-process simulated radio, and the
+// data it builds from a work order's files.
+#include "stationfixture.h"
+
+#include "core/app/ufapp.h"
+#include "core/link/bulkdownload.h"
+#include "core/link/linkcommands.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+QString Text(int number)
+{
+    return theUf.LoadLangString(number);
+}
+
+std::vector<uint8_t> Bytes(const QByteArray& a)
+{
+    return {a.begin(), a.end()};
+}
+
+} // namespace
+
+TEST(StationData, EsnEncodingAndItsInverse)
+{
+    struct Case {
+        QByteArray text;
+        QByteArray bytes; // hex, empty when refused
+        QString decoded;
+    };
+    const Case cases[] = {
+        // A = 123 in 9 bits, B = 45 in 8, C = 67 in 30, after one leading 0 bit.
+        {"123-045-000067", "1ecb40000043", "123-045-000067"},
+        {"000-000-000000", "000000000000", "000-000-000000"},
+        {"511x255-999999", "7fffc00f423f", "511-255-999999"}, // character 3 is not read
+        {"612-256-000001",
+         "19000000"
+         "0001",
+         "100-000-000001"},        // wider values keep their low bits
+        {"123-045-00006", "", ""}, // 13 characters
+    };
+    for (const Case& c : cases) {
+        const QByteArray esn = EncodeEsn(c.text);
+        EXPECT_EQ(esn.toHex(), c.bytes) << c.text.constData();
+        if (!esn.isEmpty())
+            EXPECT_EQ(DecodeEsn(reinterpret_cast<const uint8_t*>(esn.constData())), c.decoded);
+    }
+}
+
+TEST(StationData, SerialAndHardwareVersionFrames)
+{
+    const std::vector<uint8_t> withEsn = MakeSerialData("AB", EncodeEsn("123-045-000067"));
+    ASSERT_EQ(withEsn.size(), 39u);
+    EXPECT_EQ(withEsn[0], 1);
+    EXPECT_EQ(std::vector<uint8_t>(withEsn.begin() + 1, withEsn.begin() + 6),
+              (std::vector<uint8_t>{'A', 0, 'B', 0, 0xFF}));
+    EXPECT_EQ(withEsn[32], 0xFF);
+    EXPECT_EQ(withEsn[33], 0x1E);
+    EXPECT_EQ(MakeSerialData(QByteArray(20, 'x'), {}).size(), 33u);
+    EXPECT_EQ(MakeSerialData(QByteArray(20, 'x'), {})[32], 0) << "16 units fill the field";
+
+    const std::vector<uint8_t> version = MakeHardVersionData("HW12345678");
+    ASSERT_EQ(version.size(), 17u);
+    EXPECT_EQ(version[1], 'H');
+    EXPECT_EQ(version[10], '8');
+    EXPECT_EQ(version[11], 0xFF);
+}
+
+TEST(StationData, AdjustFrameTakesOnlyAWholeTuningFile)
+{
+    for (int size : {0, 705, 706, 707, 2000}) {
+        QByteArray file(size, 0);
+        for (int i = 0; i < size; ++i)
+            file[i] = char(i);
+        std::array<uint8_t, ADJUST_FRAME_SIZE> frame{};
+        frame.fill(0xEE);
+        const bool built = BuildAdjustFrame(file, &frame);
+        EXPECT_EQ(built, size == 706) << size;
+        if (!built) {
+            EXPECT_EQ(frame[0], 0xEE) << "nothing written for a refused file";
+            continue;
+        }
+        EXPECT_EQ(frame[4], 0xC0);
+        EXPECT_EQ(frame[5], 0x02);
+        EXPECT_EQ(frame[24], 0xDA);
+        EXPECT_EQ(frame[25], 0x02);
+        EXPECT_EQ(frame[26], 2);
+        EXPECT_EQ(frame[729], uint8_t(705));
+    }
+}
+
+TEST_F(StationFixture, StringsImageRowsAndLimits)
+{
+    struct Case {
+        QStringList lines;
+        bool built;
+        int bytes;
+        QString count;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("k\t") + QString(48, u'a')}, true, 200, QStringLiteral("1")}, // 48 + CR LF = 50
+        {{QStringLiteral("k\t") + QString(49, u'a')}, false, 0, {}},
+        {{QStringLiteral("\tfirst key empty"), QStringLiteral("k\tx")}, true, 100, QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        const QString path = Write(QStringLiteral("s.txt"), Utf16Table(c.lines));
+        std::vector<uint8_t> image;
+        ASSERT_EQ(BuildStationStrings(path, &image), c.built) << c.lines.join(u'|').toStdString();
+        if (!c.built)
+            continue;
+        ASSERT_EQ(int(image.size()), c.bytes);
+        EXPECT_EQ(image[0], 0xFF);
+        EXPECT_EQ(image[2], c.count.at(0).unicode());
+        if (c.bytes > 100) {
+            EXPECT_EQ(image[100 + 96], 0x0D);
+            EXPECT_EQ(image[100 + 98], 0x0A);
+        }
+    }
+    QStringList many;
+    for (int i = 0; i < 10000; ++i)
+        many << QStringLiteral("k\tx");
+    std::vector<uint8_t> image;
+    EXPECT_FALSE(BuildStationStrings(Write(QStringLiteral("many.txt"), Utf16Table(many)), &image))
+        << "a count of five digits does not fit";
+}
+
+TEST_F(StationFixture, VoiceImageSlotsAndRefusals)
+{
+    VoiceProject project = VoiceProject::Fresh();
+    project.SetDownloads(
+        {{QStringLiteral("1"), QStringLiteral("a")}, {QStringLiteral("3"), QStringLiteral("b")}});
+    project.SetItem(0, 2, {Write(QStringLiteral("mid.wav"), Wav(20044, 'm')), {}, {}});
+    project.SetItem(1, 0, {Write(QStringLiteral("big.wav"), Wav(100000, 'b')), {}, {}});
+    const QString path = m_dir.filePath(QStringLiteral("p.asd"));
+    ASSERT_TRUE(project.Save(path));
+    StationVoice voice;
+    ASSERT_TRUE(BuildStationVoice(path, &voice));
+    EXPECT_EQ(voice.groups, (std::vector<uint8_t>{0, 2}));
+    ASSERT_EQ(voice.image.size(), 2 * VOICE_SLOT_BYTES);
+    auto count = [&](size_t slot, char c) {
+        const auto from = voice.image.begin() + long(slot * VOICE_ITEM_BYTES);
+        return std::count(from, from + long(VOICE_ITEM_BYTES), uint8_t(c));
+    };
+    EXPECT_EQ(count(2, 'm'), 20000);
+    EXPECT_EQ(count(16, 'b'), 31956);
+    EXPECT_EQ(count(1, 0), long(VOICE_ITEM_BYTES)) << "an empty path leaves its slot zero";
+
+    struct Refused {
+        const char* why;
+        std::function<QString()> make;
+    };
+    const Refused refused[] = {
+        {"WAV under 44 bytes",
+         [&] {
+             VoiceProject p = VoiceProject::Fresh();
+             p.SetDownloads({{QStringLiteral("2"), QStringLiteral("a")}});
+             p.SetItem(0, 0, {Write(QStringLiteral("tiny.wav"), Wav(43, 't')), {}, {}});
+             const QString at = m_dir.filePath(QStringLiteral("tiny.asd"));
+             p.Save(at);
+             return at;
+         }},
+        {"WAV missing",
+         [&] {
+             VoiceProject p = VoiceProject::Fresh();
+             p.SetDownloads({{QStringLiteral("2"), QStringLiteral("a")}});
+             p.SetItem(0, 0, {m_dir.filePath(QStringLiteral("gone.wav")), {}, {}});
+             const QString at = m_dir.filePath(QStringLiteral("gone.asd"));
+             p.Save(at);
+             return at;
+         }},
+        {"project short", [&] { return Write(QStringLiteral("short.asd"), QByteArray(1000, 0)); }},
+        {"project missing", [&] { return m_dir.filePath(QStringLiteral("none.asd")); }},
+    };
+    for (const Refused& r : refused) {
+        QString bad;
+        EXPECT_FALSE(BuildStationVoice(r.make(), &voice, &bad)) << r.why;
+        EXPECT_FALSE(bad.isEmpty()) << r.why;
+    }
+}
+
+TEST_F(StationFixture, CodeplugFileNameAndLimits)
+{
+    const QString longName = QString(36, u'n') + QStringLiteral(".dat");
+    CodeplugBuffer buffer;
+    ASSERT_EQ(LoadCodeplugBuffer(Write(longName, m_codeplug.bytes), &buffer), CodeplugLoad::Loaded);
+    EXPECT_EQ(buffer.fileName, longName.right(32));
+
+    QFile big(m_dir.filePath(QStringLiteral("big.dat")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(STATION_CODEPLUG_MAX_BYTES + 1));
+    big.close();
+    EXPECT_EQ(LoadCodeplugBuffer(big.fileName(), &buffer), CodeplugLoad::TooLarge);
+    EXPECT_EQ(LoadCodeplugBuffer(Write(QStringLiteral("junk.dat"), QByteArray(500, 'j')), &buffer),
+              CodeplugLoad::NotDataFile);
+    EXPECT_EQ(LoadCodeplugBuffer(m_dir.filePath(QStringLiteral("none.dat")), &buffer),
+              CodeplugLoad::NotOpened);
+}
+
+TEST_F(StationFixture, AFullRunLeavesEveryPartOnTheRadioByteForByte)
+{
+    const std::vector<uint8_t> identity = m_sim->identity();
+    m_plan.options.testVco = false;
+    ASSERT_EQ(Run(), StationEnd::SecondScan) << LastBanner().toStdString();
+    EXPECT_EQ(LastBanner(), Text(kTextScanAgain));
+    EXPECT_EQ(m_result, "Write_Freq:OK|Write_AdjustData:OK|Write_PowerOnPic:OK|Write_SN:OK|"
+                        "Write_Mul_Language:OK|Write_Voice:OK|");
+
+    const std::vector<uint8_t> stored = m_sim->image();
+    EXPECT_EQ(stored, Bytes(PrepareCodeplugImage(m_codeplug, identity, 4321)));
+    const uint8_t* node = stored.data() + 28 + 24;
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(node + 48), 14), "20260304050607");
+    std::array<uint8_t, ADJUST_FRAME_SIZE> frame{};
+    QFile adjust(m_plan.options.adjustDataFile);
+    ASSERT_TRUE(adjust.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(BuildAdjustFrame(adjust.readAll(), &frame));
+    EXPECT_EQ(m_sim->test().adjustFrame(), std::vector<uint8_t>(frame.begin(), frame.end()));
+    EXPECT_EQ(m_sim->serialData(), MakeSerialData("SN2026000001", EncodeEsn("123-045-000067")));
+    EXPECT_EQ(m_sim->hardVersion(), Bytes("HW12345678\xFF\xFF\xFF\xFF\xFF\xFF"));
+
+    const auto records = m_sim->download().records();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].prepareData, (std::vector<uint8_t>{0x00, 0xA0}));
+    EXPECT_EQ(records[0].data, Bytes(m_plan.picture));
+    std::vector<uint8_t> strings;
+    ASSERT_TRUE(BuildStationStrings(m_plan.options.mulLanguageFile, &strings));
+    EXPECT_EQ(records[1].data, strings);
+    StationVoice voice;
+    ASSERT_TRUE(BuildStationVoice(m_plan.options.voiceFile, &voice));
+    EXPECT_EQ(records[2].prepareData, std::vector<uint8_t>{0});
+    EXPECT_EQ(records[3].prepareData, std::vector<uint8_t>{2});
+    EXPECT_EQ(records[2].data,
+              std::vector<uint8_t>(voice.image.begin(), voice.image.begin() + VOICE_SLOT_BYTES));
+    EXPECT_EQ(records[3].data,
+              std::vector<uint8_t>(voice.image.begin() + VOICE_SLOT_BYTES, voice.image.end()));
+    EXPECT_EQ(m_clock.elapsedMs, 6 * 25000 + 5 * 200 + 50 + 4 * 100 + 2 * 100)
+        << "each restart is seen at 25 s";
+}
+
+TEST_F(StationFixture, AssemblyWritesTheScannedCodeCutTo15AndAsksNoSecondScan)
+{
+    m_plan.options = MonoOptions();
+    m_plan.options.writeSn = true;
+    m_plan.assembly = true;
+    for (const QString& code : {QString(15, u'7'), QStringLiteral("ABCDEFGHIJKLMNOPQRST")}) {
+        m_plan.barcode = code;
+        ASSERT_EQ(Run(), StationEnd::Passed);
+        EXPECT_EQ(m_sim->serialData(), MakeSerialData(code.left(15).toLatin1(), {}));
+    }
+}
+
+TEST_F(StationFixture, VerificationAgainstSampleAndPlan)
+{
+    m_plan.options.testVco = true;
+    ASSERT_EQ(Run(), StationEnd::SecondScan);
+    StationRun sample(m_plan, m_io, m_verify);
+    ASSERT_TRUE(sample.ReadRadioInfo(0));
+    EXPECT_EQ(m_verify.sample[kItemSerial], QStringLiteral("SN2026000001"));
+    EXPECT_EQ(m_verify.sample[kItemEsn], QStringLiteral("123-045-000067"));
+    EXPECT_EQ(m_verify.sample[kItemHardVersion], QStringLiteral("HW12345678")) << "ten 8-bit characters";
+    EXPECT_EQ(m_verify.sample[kItemBand], QStringLiteral("400-470 MHz"));
+
+    m_plan.verify.fill(true);
+    m_plan.options = MonoOptions();
+    m_plan.options.testVco = true;
+    ASSERT_EQ(Run(), StationEnd::TestProgram) << LastBanner().toStdString();
+    EXPECT_TRUE(m_result.startsWith("Verify:OK|Radio_Base_Information(Radio_Name:")) << m_result.constData();
+    EXPECT_TRUE(m_result.endsWith(",Flash_Type:Small Flash)"));
+    EXPECT_EQ(m_verify.read[kItemSerial], QStringLiteral("SN2026000001"));
+
+    // Called with every box clear, the verification passes and still reports the radio.
+    m_plan.verify.fill(false);
+    StationRun unchecked(m_plan, m_io, m_verify);
+    const auto kept = m_verify.sample;
+    m_verify.sample = {};
+    EXPECT_TRUE(unchecked.ReadRadioInfo(1));
+    m_verify.sample = kept;
+    EXPECT_TRUE(unchecked.Result().startsWith("Verify:OK|Radio_Base_Information("))
+        << unchecked.Result().constData();
+    m_plan.verify.fill(true);
+
+    // A radio whose serial read-back has no ESN, and a sample of another firmware.
+    const std::vector<uint8_t> image = m_sim->image();
+    m_sim = std::make_unique<RadioSim>();
+    m_sim->setImage(image);
+    m_verify.sample[kItemFirmware] = QStringLiteral("V9");
+    StationRun second(m_plan, m_io, m_verify);
+    EXPECT_FALSE(second.ReadRadioInfo(1));
+    EXPECT_EQ(LastKind(), kStationFailed);
+    EXPECT_TRUE(LastBanner().startsWith(
+        QStringLiteral("Verify_Failed_Items:SerialNumber:Current_Radio(HW-REV-00001500)"
+                       "And_Plan_To_Write(SN2026000001),FirmwareVersion:V1.23.105A,"
+                       "ESN:Current_Radio()And_Plan_To_Write(123-045-000067),")))
+        << LastBanner().toStdString();
+    EXPECT_EQ(m_verify.result[kItemEsn], 2) << "an empty ESN never passes";
+    EXPECT_EQ(m_verify.result[kItemRadioName], 1);
+}
+
+TEST_F(StationFixture, EachStepsFailureShowsItsBannerAndAbortsTheRadio)
+{
+    struct Case {
+        const char* step;
+        std::function<void()> arrange;
+        int text;
+        bool endsWithAbort; // the radio's last command is END (1)
+    };
+    const Case cases[] = {
+        {"codeplug model",
+         [&] { m_sim->setConfig({.identity = RadioSim::MakeIdentity("VR405", "V1", "HW", 400, 470, 0x14)}); },
+         80009, true},
+        {"codeplug not connected", [&] { m_connected = false; }, 80016, false},
+        {"adjust file short",
+         [&] { m_plan.options.adjustDataFile = Write(QStringLiteral("a.bin"), QByteArray(705, 0)); },
+         kTextAdjustFileBad, false},
+        {"adjust not answered", [&] { m_sim->setConfig({.fault = RadioSimFault::Silent, .faultAfter = 1}); },
+         427, true},
+        {"short ESN", [&] { m_plan.plannedEsn = "123-045"; }, kTextSerialFailed, true},
+        {"picture prepare", [&] { m_sim->download().setConfig({.refusePrepare = true}); }, kTextPictureFailed,
+         false},
+        {"strings too long",
+         [&] {
+             m_plan.options.mulLanguageFile =
+                 Write(QStringLiteral("l.txt"), Utf16Table({QStringLiteral("k\t") + QString(49, u'x')}));
+         },
+         kTextStringsFailed, false},
+        {"voice status", [&] { m_sim->download().setConfig({.secondStatus = 3, .stringCapacity = 2}); },
+         kTextVoiceFailed, false},
+    };
+    const std::vector<bool MonoOptions::*> switches = {
+        &MonoOptions::writeFrequency,   &MonoOptions::writeFrequency, &MonoOptions::writeAdjust,
+        &MonoOptions::writeAdjust,      &MonoOptions::writeSn,        &MonoOptions::writePowerOnPic,
+        &MonoOptions::writeMulLanguage, &MonoOptions::writeVoice};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SetUp();
+        const Case& c = cases[i];
+        m_plan.options.writeFrequency = m_plan.options.writeAdjust = m_plan.options.writePowerOnPic =
+            m_plan.options.writeSn = m_plan.options.writeMulLanguage = m_plan.options.writeVoice = false;
+        m_plan.options.*switches[i] = true;
+        c.arrange();
+        m_banners.clear();
+        EXPECT_EQ(Run(), StationEnd::Failed) << c.step;
+        EXPECT_EQ(LastKind(), kStationFailed) << c.step;
+        EXPECT_EQ(LastBanner(), Text(c.text)) << c.step << ": " << LastBanner().toStdString();
+        const auto commands = m_sim->commands();
+        if (c.endsWithAbort) {
+            ASSERT_FALSE(commands.empty()) << c.step;
+            EXPECT_EQ(commands.back(), LINK_CMD_END) << c.step;
+        }
+        EXPECT_EQ(m_sim->commits(), 0) << c.step;
+        EXPECT_TRUE(m_result.isEmpty()) << c.step;
+        m_connected = true;
+    }
+}
+
+TEST_F(StationFixture, ARadioThatDoesNotComeBackFailsAfter120Seconds)
+{
+    m_plan.options = MonoOptions();
+    m_plan.options.writeSn = true;
+    m_sim->setConfig({.rebootMs = 3600 * 1000});
+    EXPECT_EQ(Run(), StationEnd::Failed);
+    EXPECT_EQ(LastBanner(), Text(kTextRebootFailed));
+    EXPECT_EQ(m_clock.elapsedMs, 200 + 100 + 100 + 100 + 120000);
+}
+
+TEST_F(StationFixture, AStopRequestEndsTheRunWithTheRadioAborted)
+{
+    // The stop comes while the serial step waits after its handshake.
+    struct StoppingClock : StationClock {
+        std::atomic<bool>* stop;
+        int calls = 0;
+        bool sleepMs(int, const std::atomic<bool>*) override
+        {
+            if (++calls == 3)
+                *stop = true;
+            return !*stop;
+        }
+    } clock;
+    clock.stop = &m_stop;
+    m_io.clock = &clock;
+    m_plan.options = MonoOptions();
+    m_plan.options.writeSn = true;
+    EXPECT_EQ(Run(), StationEnd::Failed);
+    EXPECT_EQ(m_sim->commands(), (std::vector<uint16_t>{LINK_CMD_HANDSHAKE, LINK_CMD_END}));
+    EXPECT_TRUE(m_sim->serialData().empty());
+}
+
+TEST_F(StationFixture, AllSwitchesOffPassesAtOnceWithAnEmptyResult)
+{
+    m_plan.options = MonoOptions();
+    EXPECT_EQ(Run(), StationEnd::Passed);
+    EXPECT_TRUE(m_result.isEmpty());
+    EXPECT_EQ(m_opens, 0);
+}
+
+TEST(StationChecks, ConfiguredFilesAndSecondScan)
+{
+    QTemporaryDir dir;
+    const QString present = dir.filePath(QStringLiteral("f"));
+    QFile(present).open(QIODevice::WriteOnly);
+    const QString absent = dir.filePath(QStringLiteral("none"));
+    struct Case {
+        std::function<void(MonoOptions&)> set;
+        int text;
+    };
+    const Case cases[] = {
+        {[](MonoOptions&) {}, 0},
+        {[&](MonoOptions& o) { o.writeFrequency = true, o.freqDataFile = absent; }, kTextNoCodeplugFile},
+        {[&](MonoOptions& o) { o.writeVoice = true, o.voiceFile = absent, o.writeAdjust = true; },
+         kTextNoVoiceFile},
+        {[&](MonoOptions& o) { o.writeAdjust = true, o.adjustDataFile = dir.path(); }, kTextNoAdjustFile},
+        {[&](MonoOptions& o) { o.writePowerOnPic = true, o.powerOnPicFile = absent; }, kTextNoPictureFile},
+        {[&](MonoOptions& o) { o.writeMulLanguage = true, o.mulLanguageFile = absent; }, kTextNoStringsFile},
+        {[&](MonoOptions& o) { o.writeHardVersion = true, o.hardVersion = "123456789"; },
+         kTextBadHardVersion},
+        {[&](MonoOptions& o) {
+             o.writeHardVersion = true, o.hardVersion = "1234567890", o.writeVoice = true,
+             o.voiceFile = present;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        MonoOptions o;
+        c.set(o);
+        EXPECT_EQ(CheckConfiguredFiles(o), c.text);
+    }
+
+    struct Scan {
+        QString code, read;
+        QByteArray plan;
+        int text;
+    };
+    const Scan scans[] = {
+        {QStringLiteral("S1"), QStringLiteral("S1"), "S2", 0},
+        {QStringLiteral("S2"), QStringLiteral("S1"), "S2", kTextScanDiffersRead},
+        {QStringLiteral("S2"), {}, "S2", 0},
+        {QStringLiteral("s2"), {}, "S2", kTextScanDiffersPlan},
+        {{}, QStringLiteral("S1"), "S2", kTextScanDiffersRead},
+        {{}, {}, "", kTextEmptyBarcode},
+    };
+    for (const Scan& s : scans)
+        EXPECT_EQ(CheckSecondScan(s.code, s.read, s.plan), s.text) << s.code.toStdString();
+}
+
+TEST(StationChecks, TestProgramResultIsReadAfterItsProcessEnds)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (sh.isEmpty())
+        GTEST_SKIP() << "no sh";
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Config.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Result]\r\nTestResult=pass\r\nTestValue=stale\r\n");
+    }
+    struct Case {
+        QString script;
+        bool passed;
+        QString value;
+    };
+    const Case cases[] = {
+        {QStringLiteral("true"), false, QString()}, // the old keys were emptied
+        {QStringLiteral(
+             "sleep 0.3; printf '[Result]\\nTestResult=pass\\nTestValue=VCO 1.23\\n' > Config.ini"),
+         true, QStringLiteral("VCO 1.23")},
+        {QStringLiteral("printf '[Result]\\nTestResult=Pass\\nTestValue=x\\n' > Config.ini"), false,
+         QStringLiteral("x")},
+    };
+    for (const Case& c : cases) {
+        QString command = sh + QStringLiteral(" -c \"") + c.script + QStringLiteral("\"");
+        const TestProgramOutcome outcome = RunTestProgram(command, ini, nullptr);
+        EXPECT_TRUE(outcome.started);
+        EXPECT_EQ(outcome.passed, c.passed) << c.script.toStdString();
+        EXPECT_EQ(outcome.value, c.value);
+    }
+    EXPECT_FALSE(RunTestProgram(dir.filePath(QStringLiteral("missing-program")), ini, nullptr).started);
+}
