@@ -36,7 +36,7 @@ TEST(RepeaterChannelPage, SplitCheckMovesTheEditedFrequency)
     } cases[] = {
         {400.0125, 400.0125, false, true, 400.0125, 399.9875}, // receive moves down
         {470, 470, true, true, 469.975, 470},                  // send at the top moves down
-        {350, 350.005, false, true, 350, 350.03},                // receive at the bottom moves up
+        {350, 350.005, false, true, 350, 350.03},              // receive at the bottom moves up
         {400, 400.0125, true, false, 400, 400.0125},           // exactly 12.5 kHz apart passes
         {410, 400, true, false, 410, 400},
     };
