@@ -408,8 +408,10 @@ void CChnFrq::LoadControls()
     const REPEATER_CHANNEL_INFO* channel = m_data.GetChannel(m_index);
     if (channel == nullptr)
         return;
+    // A change not stored yet (the CW ID message being typed) goes in before the controls reload.
+    if (!m_edits.Empty())
+        StoreChannel();
     const REPEATER_CHANNEL_INFO& c = *channel;
-    m_edits = {};
     const char* kinds[] = {"digitalchn", "analogchn", "mixedchn"};
     m_title->setText(QStringLiteral("%1 (%2)").arg(
         c.Name(), m_kind >= 1 && m_kind <= 3 ? Key(kinds[m_kind - 1]) : QString()));
