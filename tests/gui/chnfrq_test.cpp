@@ -333,3 +333,20 @@ TEST_F(ChnFrqPage, Screenshots)
         shootBothLanguages(kThreeKinds, name.toLatin1().constData(), [this, channel] { open(channel); });
     }
 }
+
+TEST_F(ChnFrqPage, NorthAmericaFixesTheBandwidth)
+{
+    QFile marker(m_dir.filePath(QStringLiteral("NAmerica.txt")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    openDocument(QString(kThreeKinds).replace(QStringLiteral("pow_level=9"), QStringLiteral("band_width=2")));
+    CChnFrq* page = open(1);
+    ASSERT_NE(page, nullptr);
+    auto* bandwidth = control<QComboBox>(page, CChnFrq::kBandwidthId);
+    EXPECT_FALSE(bandwidth->isEnabled());
+    EXPECT_EQ(bandwidth->currentText(), "12.5");
+    choose(control<QComboBox>(page, CChnFrq::kSquelchId), 1);
+    EXPECT_EQ(value(1, "sql"), "1");
+    // The region reads every channel at 12.5 kHz: the first store writes that.
+    EXPECT_EQ(value(1, "band_width"), "0");
+}
