@@ -13,6 +13,25 @@
 #include <QTest>
 #include <QTreeWidget>
 
+// Channel n of an unusual 64-channel document: values no list offers, a disabled group named.
+inline QString UnusualRepeaterDocument()
+{
+    QString text = QStringLiteral("[SECTION_MODEL]\n[SECTION_CHN]\nactive_chn=3\n");
+    for (int n = 0; n < kRepeaterChannelSlots; ++n)
+        text +=
+            QStringLiteral("[SECTION_CHN%1]\nchn_name=Ch %1\ntype=%2\nsend_freq=4300%3\nrecv_freq=420012345\n"
+                           "pow_level=12\nband_width=5\ncc=9\nsql=7\ncss_type_tx=%4\nctcss_freq_tx=0\n"
+                           "cdcss_code_tx=999\nctc_dcs_type_rx=%5\nrxcss_group_id=3\ntxcss_mode=2\n"
+                           "digital_encrypt_key_id_1=77\ncwid_freq=850\ncwid_dot=9\ncwid_int=60\ncwid_opt=5\n"
+                           "analog_encrypt_type=4\nn5tone_sys=12\n")
+                .arg(n)
+                .arg(n % 3 + 1)
+                .arg(10000 + n, 5, 10, QChar(u'0'))
+                .arg(n % 6)
+                .arg(n % 3);
+    return text;
+}
+
 class RepeaterPageFixture : public ShippedDirFixture {
 protected:
     void SetUp() override

@@ -88,23 +88,6 @@ protected:
     }
 };
 
-// Channel n of an unusual 64-channel document: values no list offers, a disabled group named.
-QString UnusualDocument()
-{
-    QString text = QStringLiteral("[SECTION_MODEL]\n[SECTION_CHN]\nactive_chn=3\n");
-    for (int n = 0; n < kRepeaterChannelSlots; ++n)
-        text +=
-            QStringLiteral("[SECTION_CHN%1]\nchn_name=Ch %1\ntype=%2\nsend_freq=4300%3\nrecv_freq=420012345\n"
-                           "pow_level=12\nband_width=5\ncc=9\nsql=7\ncss_type_tx=%4\nctcss_freq_tx=0\n"
-                           "cdcss_code_tx=999\nctc_dcs_type_rx=%5\nrxcss_group_id=3\ntxcss_mode=2\n")
-                .arg(n)
-                .arg(n % 3 + 1)
-                .arg(10000 + n, 5, 10, QChar(u'0'))
-                .arg(n % 6)
-                .arg(n % 3);
-    return text;
-}
-
 } // namespace
 
 TEST_F(RepeaterChnInfoPage, OpeningAndClosingLeavesTheDocumentAsItWas)
@@ -122,7 +105,7 @@ TEST_F(RepeaterChnInfoPage, OpeningAndClosingLeavesTheDocumentAsItWas)
             emptyLanguage();
         for (bool unusual : {false, true}) {
             SCOPED_TRACE(testing::Message() << "shipped " << shipped << " unusual " << unusual);
-            openDocument(unusual ? UnusualDocument() : QStringLiteral("[SECTION_MODEL]\n"), !unusual);
+            openDocument(unusual ? UnusualRepeaterDocument() : QStringLiteral("[SECTION_MODEL]\n"), !unusual);
             const QString before = documentText();
             CRepeaterChnInfo* p = openPage();
             ASSERT_NE(p, nullptr);
@@ -147,7 +130,7 @@ TEST_F(RepeaterChnInfoPage, OpeningAndClosingLeavesTheDocumentAsItWas)
 
 TEST_F(RepeaterChnInfoPage, UnusualValuesShowAsTheListsSayAndStayUnlessEdited)
 {
-    openDocument(UnusualDocument());
+    openDocument(UnusualRepeaterDocument());
     CRepeaterChnInfo* p = openPage();
     ASSERT_NE(p, nullptr);
     const REPEATER_CHN_TEXTS& t = g_RepeaterChnTexts;
@@ -270,7 +253,8 @@ TEST_F(RepeaterChnInfoPage, AddDeleteAndActivateGoThroughTheFrame)
 TEST_F(RepeaterChnInfoPage, Screenshots)
 {
     shootBothLanguages(
-        UnusualDocument().replace(QStringLiteral("rxcss_group_id=3"), QStringLiteral("rxcss_group_id=1")) +
+        UnusualRepeaterDocument().replace(QStringLiteral("rxcss_group_id=3"),
+                                          QStringLiteral("rxcss_group_id=1")) +
             QStringLiteral("[SECTION_RXCSSGROUP1]\nRxCSSGroupEnable=1\nRxCSS1Type=1\nRxCSS1Freq=885\n"),
         "CRepeaterChnInfo", [this] { ASSERT_NE(openPage(), nullptr); });
 }

@@ -11,7 +11,9 @@
 #include "gui/frame/pagetable.h"
 #include "gui/pages/gridpage.h"
 #include "gui/pages/placeholderpage.h"
+#include "gui/pages/repeater/chnfrq.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -64,6 +66,15 @@ protected:
     {
         QMdiSubWindow* window = m_frame->RepeaterPageWindow(code);
         return window ? qobject_cast<CPlaceholderPage*>(window->widget()) : nullptr;
+    }
+    CChnFrq* channelPage(int code) const
+    {
+        QMdiSubWindow* window = m_frame->RepeaterPageWindow(code);
+        return window ? qobject_cast<CChnFrq*>(window->widget()) : nullptr;
+    }
+    QString channelTitle(int code) const
+    {
+        return channelPage(code)->findChild<QLabel*>(QString::number(CChnFrq::kTitleId))->text();
     }
     // The editor commits on the next turn of the event loop and goes after it.
     static void finishEdit()
@@ -126,10 +137,10 @@ TEST_F(RepeaterTreeFrame, ClickOnANodeOpensItsPageOnceAndReloadsItAfterwards)
     m_frame->OnRepeaterPageCommand(CMainFrame::ID_REPEATER_ENCRYPT);
     EXPECT_EQ(windows(), 2);
     click(item(11));
-    ASSERT_NE(page(11), nullptr);
-    EXPECT_EQ(page(11)->PageClass(), "CChnFrq");
-    EXPECT_EQ(page(11)->Channel(), 1);
-    EXPECT_EQ(page(11)->ChannelKind(), 1);
+    ASSERT_NE(channelPage(11), nullptr);
+    EXPECT_EQ(channelPage(11)->PageClass(), "CChnFrq");
+    EXPECT_EQ(channelPage(11)->ChannelIndex(), 1);
+    EXPECT_EQ(channelPage(11)->ChannelKind(), 1);
     m_frame->OnRepeaterPageCommand(CMainFrame::ID_PAGE_REPEATER_TONE);
     EXPECT_EQ(m_frame->RepeaterToneFrame(), m_frame->RepeaterPageWindow(8));
 
@@ -169,19 +180,20 @@ TEST_F(RepeaterTreeFrame, DeletingAChannelMovesTheLaterPagesItemsAndActiveIndexD
     load(6, 5);
     for (int code : {13, 14, 15})
         ASSERT_EQ(m_frame->OpenRepeaterPage(code, 0), 0);
-    CPlaceholderPage* four = page(14);
-    CPlaceholderPage* five = page(15);
+    CChnFrq* four = channelPage(14);
+    CChnFrq* five = channelPage(15);
     m_tree->setCurrentItem(item(13));
     m_frame->OnTreeMenuCommand(ID_TREE_DELETE_CHANNEL);
 
     EXPECT_TRUE(m_questions.isEmpty());
     EXPECT_EQ(g_RepeaterData.GetActiveChannel(), 4);
     EXPECT_EQ(channelItems(), "10:C0:2 11:C1:2 12:C2:2 13:C4:2 14:C5:5*");
-    EXPECT_EQ(page(13), four);
-    EXPECT_EQ(page(14), five);
-    EXPECT_EQ(page(15), nullptr);
-    EXPECT_EQ(four->Channel(), 3);
-    EXPECT_EQ(five->Channel(), 4);
+    EXPECT_EQ(channelPage(13), four);
+    EXPECT_EQ(channelPage(14), five);
+    EXPECT_EQ(channelPage(15), nullptr);
+    EXPECT_EQ(four->ChannelIndex(), 3);
+    EXPECT_EQ(five->ChannelIndex(), 4);
+    EXPECT_TRUE(channelTitle(13).startsWith("C4"));
     EXPECT_EQ(windows(), 2);
     EXPECT_EQ(g_RepeaterChannels[3].Name(), "C4");
     EXPECT_EQ(g_RepeaterData.GetChannelCount(), 5);
@@ -203,8 +215,8 @@ TEST_F(RepeaterTreeFrame, DeletingTheActiveChannelAsksAndThenActivatesTheFirst)
     EXPECT_EQ(m_questions.size(), 2);
     EXPECT_EQ(channelItems(), "10:C1:5* 11:C2:2");
     EXPECT_EQ(g_RepeaterData.GetActiveChannel(), 0);
-    ASSERT_NE(page(10), nullptr);
-    EXPECT_EQ(page(10)->Channel(), 0);
+    ASSERT_NE(channelPage(10), nullptr);
+    EXPECT_EQ(channelPage(10)->ChannelIndex(), 0);
 
     // Page nodes are no channels and nothing at all is no item.
     m_frame->OnDeleteRepeaterChannel(item(3));
@@ -221,8 +233,8 @@ TEST_F(RepeaterTreeFrame, FirstChannelAddedBecomesActiveAndActivationMovesTheMar
     EXPECT_EQ(channelItems(), "10:Channel 1:5*");
     EXPECT_EQ(g_RepeaterData.GetActiveChannel(), 0);
     EXPECT_EQ(item(10)->data(0, kNavIconFileRole).toString(), "pic/digital_chn_hl.ico");
-    ASSERT_NE(page(10), nullptr);
-    EXPECT_EQ(page(10)->ChannelKind(), 1);
+    ASSERT_NE(channelPage(10), nullptr);
+    EXPECT_EQ(channelPage(10)->ChannelKind(), 1);
 
     m_frame->OnTreeMenuCommand(ID_TREE_ADD_ANALOG_CHANNEL); // on the new channel item
     m_tree->setCurrentItem(item(kRepeaterChannelListCode));
@@ -230,7 +242,7 @@ TEST_F(RepeaterTreeFrame, FirstChannelAddedBecomesActiveAndActivationMovesTheMar
     EXPECT_EQ(channelItems(), "10:Channel 1:5* 11:Channel 2:1 12:Channel 3:3");
     EXPECT_EQ(m_tree->currentItem(), item(12));
     EXPECT_TRUE(item(12)->isSelected());
-    EXPECT_EQ(page(11)->ChannelKind(), 2);
+    EXPECT_EQ(channelPage(11)->ChannelKind(), 2);
 
     m_frame->OnActivateRepeaterChannel(item(12));
     EXPECT_EQ(channelItems(), "10:Channel 1:2 11:Channel 2:1 12:Channel 3:6*");
@@ -272,12 +284,12 @@ TEST_F(RepeaterTreeFrame, RenameKeepsChannelNamesUnique)
     EXPECT_EQ(item(11)->text(0), "Hill");
     EXPECT_EQ(g_RepeaterChannels[1].Name(), "Hill");
     EXPECT_EQ(g_RepeaterData.FindChannel(QStringLiteral("Hill")), 1);
-    EXPECT_EQ(page(11)->Reloads(), 2); // the own-name rename reloaded it too
+    EXPECT_TRUE(channelTitle(11).startsWith("Hill")); // the own-name rename reloaded it too
     // The channel list, open behind them, shows the new name.
     auto* list = qobject_cast<CGridPage*>(m_frame->RepeaterPageWindow(9)->widget());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Grid()->GetTextMatrix(2, 1), "Hill");
-    EXPECT_EQ(page(12)->Reloads(), 0);
+    EXPECT_TRUE(channelTitle(12).startsWith("C2"));
 
     // A page node can be edited, but keeps its label and changes no channel.
     const QString label = item(3)->text(0);

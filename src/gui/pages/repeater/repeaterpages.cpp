@@ -1,5 +1,6 @@
 #include "gui/pages/repeater/repeaterpages.h"
 
+#include "gui/pages/repeater/chnfrq.h"
 #include "gui/pages/repeater/repeaterchninfo.h"
 #include "gui/pages/repeater/repeatercommonpage.h"
 #include "gui/pages/repeater/repeaterdialaccypages.h"
@@ -26,7 +27,7 @@ const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations()
         {"CAccySetting", MakeRepeaterPage<CAccySetting>},
         {"CRepeaterToneFrm", MakeRepeaterPage<CRepeaterToneFrm>},
         {"CRepeaterChnInfo", MakeRepeaterPage<CRepeaterChnInfo>},
-        {"CChnFrq"},
+        {"CChnFrq", MakeRepeaterPage<CChnFrq>},
     };
     return rows;
 }
@@ -43,6 +44,8 @@ bool CommitRepeaterPage(QWidget* page)
 {
     if (auto* settings = qobject_cast<CRepeaterSettingsPage*>(page))
         return settings->ValidatingStore();
+    if (auto* channel = qobject_cast<CChnFrq*>(page))
+        return channel->ValidatingStore();
     if (auto* view = qobject_cast<CPageView*>(page))
         view->WriteBackNow();
     return true;

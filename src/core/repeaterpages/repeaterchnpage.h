@@ -1,0 +1,87 @@
+#pragma once
+// The rules of the repeater channel page: which rows a channel kind shows, the frequency split and
+// band guards, the copy buttons, the typing filters of the tone and CW ID fields, and the store of
+// what the user changed. A value the user did not touch is kept as stored, even one the page's
+// lists do not offer.
+
+#include "core/repeater/repeaterdata.h"
+
+#include <QString>
+#include <optional>
+
+// The rows a channel kind (1 digital, 2 analog, 3 mixed) shows.
+struct ChnPageRows {
+    bool colourCode = false;
+    bool squelch = false;
+    bool toneRows = false;
+    bool keySlots = false;
+    bool cwId = false;
+    bool bandwidthEnabled = false;
+};
+ChnPageRows ChnPageRowsOf(int kind, bool northAmerica);
+
+inline constexpr double kChnSplitStepMhz = 0.025;
+inline constexpr uint32_t kChnMinSplitHz = 12500;
+inline constexpr int kCwIdChars = 20;
+
+// MHz to whole hertz, rounded as the document stores them.
+uint32_t ChnMhzToHz(double mhz);
+double ChnRoundToHertz(double mhz);
+double ChnClampToBand(double mhz, double minMhz, double maxMhz);
+
+// The split check after the user left one frequency: when the two lie closer than 12.5 kHz the
+// edited one moves 25 kHz (send up, receive down, the other way at the band's edge).
+struct ChnSplit {
+    bool tooClose = false;
+    double send = 0;
+    double recv = 0;
+};
+ChnSplit CheckChnSplit(double send, double recv, bool sendEdited, double minMhz, double maxMhz);
+// The copy buttons: from + offset, or nothing when that leaves the band.
+std::optional<double> CopiedChnFrequency(double from, double offset, double minMhz, double maxMhz);
+
+// The colour code's spin wraps within 0..15; a typed code is held in it.
+int StepColourCode(int value, bool up);
+
+// The text up to the first character that is no digit or decimal separator; ok when nothing was cut.
+struct ChnDigitText {
+    QString kept;
+    bool ok = true;
+};
+ChnDigitText FilterChnDigitText(const QString& text, QChar decimalSeparator);
+// Typing into the TX CTCSS list: only digits and the separator, at most 5 characters.
+QString FilterCtcssTyping(const QString& text, QChar decimalSeparator);
+// Leaving the list: the text held in 67.0..254.1 ("67.0" for no number).
+QString ClampCtcssText(const QString& text, QChar decimalSeparator);
+// Typing into the TX CDCSS list: "023" after a character that is no digit (invalid set), else
+// the text without the digits 8 and 9.
+QString FilterCdcssTyping(const QString& text, QChar decimalSeparator, bool* invalid);
+// The CW ID message: only characters of its set, at most 20.
+QString FilterCwIdText(const QString& text);
+
+// CW ID lists: the item of a stored value, nothing when no item offers it.
+std::optional<int> CwIdFreqItem(uint16_t hz);
+uint16_t CwIdFreqOfItem(int item);
+std::optional<int> CwIdIntervalData(uint16_t seconds);
+uint16_t CwIdIntervalSeconds(int data);
+
+// What the user changed on the page since the last store; the rest of the record stays.
+struct ChnPageEdits {
+    std::optional<uint32_t> sendHz, recvHz;
+    std::optional<int> power, bandwidth, colourCode, squelch;
+    std::optional<int> cssTypeTx, ctcssTx, cdcssTx;
+    std::optional<int> rxKind, rxGroup, txMode;
+    std::optional<int> key1, key2;
+    std::optional<int> cwIdEnable, cwIdFreq, cwIdRate, cwIdInterval, cwIdOption;
+    std::optional<QString> cwId;
+
+    bool Empty() const;
+};
+REPEATER_CHANNEL_INFO ApplyChnPageEdits(REPEATER_CHANNEL_INFO record, const ChnPageEdits& edits);
+
+// The repeater document's key names for the slot lists: number (1..128) and name, in table order.
+struct ChnKeyName {
+    int number = 0;
+    QString name;
+};
+std::vector<ChnKeyName> RepeaterKeyNames(const RepeaterData& data);

@@ -1,0 +1,143 @@
+#include "core/repeaterpages/repeaterchnpage.h"
+
+#include <gtest/gtest.h>
+
+TEST(RepeaterChannelPage, RowsByKind)
+{
+    struct Case {
+        int kind;
+        bool northAmerica;
+        ChnPageRows rows;
+    } cases[] = {
+        {1, false, {true, false, false, true, false, false}},
+        {2, false, {false, true, true, false, true, true}},
+        {3, false, {true, true, true, false, false, true}},
+        {3, true, {true, true, true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        const ChnPageRows rows = ChnPageRowsOf(c.kind, c.northAmerica);
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(rows.colourCode, c.rows.colourCode);
+        EXPECT_EQ(rows.squelch, c.rows.squelch);
+        EXPECT_EQ(rows.toneRows, c.rows.toneRows);
+        EXPECT_EQ(rows.keySlots, c.rows.keySlots);
+        EXPECT_EQ(rows.cwId, c.rows.cwId);
+        EXPECT_EQ(rows.bandwidthEnabled, c.rows.bandwidthEnabled);
+    }
+}
+
+TEST(RepeaterChannelPage, SplitCheckMovesTheEditedFrequency)
+{
+    struct Case {
+        double send, recv;
+        bool sendEdited;
+        bool tooClose;
+        double wantSend, wantRecv;
+    } cases[] = {
+        {400.0125, 400.0125, false, true, 400.0125, 399.9875}, // receive moves down
+        {470, 470, true, true, 469.975, 470},                  // send at the top moves down
+        {350, 350.005, false, true, 350, 350.03},              // receive at the bottom moves up
+        {400, 400.0125, true, false, 400, 400.0125},           // exactly 12.5 kHz apart passes
+        {410, 400, true, false, 410, 400},
+    };
+    for (const Case& c : cases) {
+        const ChnSplit split = CheckChnSplit(c.send, c.recv, c.sendEdited, 350, 470);
+        SCOPED_TRACE(c.send);
+        EXPECT_EQ(split.tooClose, c.tooClose);
+        EXPECT_EQ(ChnMhzToHz(split.send), ChnMhzToHz(c.wantSend));
+        EXPECT_EQ(ChnMhzToHz(split.recv), ChnMhzToHz(c.wantRecv));
+    }
+}
+
+TEST(RepeaterChannelPage, BandClampCopyAndColourCode)
+{
+    EXPECT_EQ(ChnClampToBand(4, 400, 470), 400);
+    EXPECT_EQ(ChnClampToBand(500, 400, 470), 470);
+    EXPECT_EQ(ChnMhzToHz(435.1234565), 435123457u);
+    EXPECT_EQ(ChnMhzToHz(-1), 0u);
+    EXPECT_EQ(CopiedChnFrequency(400, 10, 400, 470), 410);
+    EXPECT_EQ(CopiedChnFrequency(400, 10, 400, 405), std::nullopt);
+    EXPECT_EQ(CopiedChnFrequency(410, -10, 400, 470), 400);
+    EXPECT_EQ(StepColourCode(15, true), 0);
+    EXPECT_EQ(StepColourCode(0, false), 15);
+    EXPECT_EQ(StepColourCode(7, true), 8);
+}
+
+TEST(RepeaterChannelPage, TypingFilters)
+{
+    EXPECT_EQ(FilterChnDigitText(QStringLiteral("43a5"), u'.').kept, QStringLiteral("43"));
+    EXPECT_FALSE(FilterChnDigitText(QStringLiteral("43a5"), u'.').ok);
+    EXPECT_TRUE(FilterChnDigitText(QStringLiteral("435,5"), u',').ok);
+    // A first digit is no tone yet: it stays as typed and is only held in range when the list is left.
+    EXPECT_EQ(FilterCtcssTyping(QStringLiteral("8"), u'.'), QStringLiteral("8"));
+    EXPECT_EQ(FilterCtcssTyping(QStringLiteral("8x8.55"), u'.'), QStringLiteral("88.55"));
+    EXPECT_EQ(ClampCtcssText(QStringLiteral("8"), u'.'), QStringLiteral("67.0"));
+    EXPECT_EQ(ClampCtcssText(QStringLiteral("300"), u'.'), QStringLiteral("254.1"));
+    EXPECT_EQ(ClampCtcssText(QStringLiteral("88.5"), u'.'), QStringLiteral("88.5"));
+    EXPECT_EQ(ClampCtcssText(QString(), u','), QStringLiteral("67,0"));
+    bool invalid = false;
+    EXPECT_EQ(FilterCdcssTyping(QStringLiteral("8"), u'.', &invalid), QString());
+    EXPECT_FALSE(invalid);
+    EXPECT_EQ(FilterCdcssTyping(QStringLiteral("x"), u'.', &invalid), QStringLiteral("023"));
+    EXPECT_TRUE(invalid);
+    EXPECT_EQ(FilterCdcssTyping(QStringLiteral("193"), u'.', &invalid), QStringLiteral("13"));
+    EXPECT_EQ(FilterCwIdText(QStringLiteral("CQ de \"K1\" #%~")), QStringLiteral("CQ de \"K1\" "));
+    EXPECT_EQ(FilterCwIdText(QString(30, u'A')).size(), 20);
+}
+
+TEST(RepeaterChannelPage, CwIdListItems)
+{
+    EXPECT_EQ(CwIdFreqItem(800), 0);
+    EXPECT_EQ(CwIdFreqItem(1200), 4);
+    EXPECT_EQ(CwIdFreqItem(850), std::nullopt);
+    EXPECT_EQ(CwIdFreqOfItem(2), 1000);
+    EXPECT_EQ(CwIdIntervalData(10), 0);
+    EXPECT_EQ(CwIdIntervalData(3600), 5);
+    EXPECT_EQ(CwIdIntervalData(60), std::nullopt);
+    EXPECT_EQ(CwIdIntervalSeconds(2), 900);
+}
+
+TEST(RepeaterChannelPage, StoreKeepsWhatTheUserDidNotChange)
+{
+    REPEATER_CHANNEL_INFO stored;
+    stored.type = 2;
+    stored.pow_level = 9;
+    stored.band_width = 5;
+    stored.cc = 7;
+    stored.ctcss_freq_tx = 0;
+    stored.digital_encrypt_key_id_1 = 200;
+    stored.cwid_freq = 850;
+    stored.cwid_dot = 7;
+    stored.cwid_int = 60;
+    stored.cwid_opt = 9;
+    stored.txcss_mode = 4;
+    stored.analog_encrypt_type = 5;
+    stored.n5tone_sys = 12;
+    EXPECT_EQ(ApplyChnPageEdits(stored, {}), stored);
+
+    ChnPageEdits edits;
+    edits.power = 3;
+    edits.cwIdFreq = 1;
+    edits.ctcssTx = 50;
+    edits.cwId = QStringLiteral("AB#C");
+    const REPEATER_CHANNEL_INFO changed = ApplyChnPageEdits(stored, edits);
+    EXPECT_EQ(changed.pow_level, 3);
+    EXPECT_EQ(changed.cwid_freq, 900);
+    EXPECT_EQ(changed.ctcss_freq_tx, 670);
+    EXPECT_EQ(QString::fromUtf16(changed.cwid), QStringLiteral("ABC"));
+    EXPECT_EQ(changed.band_width, 5);
+    EXPECT_EQ(changed.cwid_dot, 7);
+    EXPECT_EQ(changed.cwid_int, 60);
+    EXPECT_EQ(changed.digital_encrypt_key_id_1, 200);
+    EXPECT_EQ(changed.analog_encrypt_type, 5);
+
+    // Switching the receive tone check off drops the group and the mode.
+    REPEATER_CHANNEL_INFO grouped = stored;
+    grouped.ctc_dcs_type_rx = 1;
+    grouped.rxcss_group_id = 3;
+    ChnPageEdits off;
+    off.rxKind = 0;
+    const REPEATER_CHANNEL_INFO plain = ApplyChnPageEdits(grouped, off);
+    EXPECT_EQ(plain.rxcss_group_id, 0);
+    EXPECT_EQ(plain.txcss_mode, 0);
+}
