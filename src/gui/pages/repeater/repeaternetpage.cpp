@@ -133,8 +133,6 @@ std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
         {number(kNetBeaconDuration, 3543, &Rec::net, &Net::beacon_duration, 5, 200, 60000),
          "beacon_duration"},
         {number(kNetBeaconInterval, 3545, &Rec::net, &Net::beacon_interval, 5, 10, 600), "beacon_interval"},
-        {check(kNetEncryptCheck, &Rec::net, &Net::encrypt_type), "encrypt"},
-        {text(kNetKeyEdit, 0, &Rec::net, &Net::encrypt_key, 63), nullptr},
         {Column<Rec>(), nullptr},
         {group(3531), "slot0"},
         {check(kNetSlotWide0, &Rec::net, &Net::slot_in_wide0), "slot_wide0"},
@@ -142,7 +140,11 @@ std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
         {group(3532), "slot1"},
         {check(kNetSlotWide1, &Rec::net, &Net::slot_in_wide1), "slot_wide1"},
         {number(kNetSlotId1, 3530, &Rec::net, &Net::slot_id1, 8, 0, kMaxId), "slot_id1"},
+        {group(3042), nullptr},
+        {check(kNetEncryptCheck, &Rec::net, &Net::encrypt_type), "encrypt"},
+        {text(kNetKeyEdit, 0, &Rec::net, &Net::encrypt_key, 63), nullptr},
         {group(kPeerGroup), "peer_list"},
+        {Column<Rec>(), nullptr},
         {group(3523, "SNMP"), nullptr},
         {address(kNetManagerIp, 3253, &Rec::net, &Net::snmp_manager_address), "snmp_manager_ip"},
         {address(3010, 3254, &Rec::net, &Net::snmp_trap_address), "snmp_trap_ip"},
@@ -153,6 +155,13 @@ std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
         {port(3007, 3251, &Net::t3_ctrl_rtp_rx_port), "localrtpport"},
         {jitter, nullptr},
         {text(kNetControllerName, 3550, &Rec::net, &Net::t3_controller_dn, 255), "ctrl_dn"},
+        {group(3589), nullptr},
+        {check(kNetRegisterCheck, &Rec::ais, &Ais::en_ais_register), "ais_register"},
+        {number(kNetAisAccount, 3594, &Rec::ais, &Ais::ais_account, 8, 0, kMaxId), "ais_account"},
+        {text(kNetAisPassword, 3596, &Rec::ais, &Ais::ais_password, 32), "aispassword"},
+        {address(kNetAisServerIp, 3597, &Rec::ais, &Ais::ais_server_address), "ais_server_ip"},
+        {aisPort(kNetAisServerPort, 3598, &Ais::ais_server_port), "ais_server_port"},
+        {number(kNetAisPeriod, 3599, &Rec::ais, &Ais::ais_reregister_period, 3, 1, 255), "ais_reg_period"},
         {Column<Rec>(), nullptr},
         {group(3517, "AIS"), nullptr},
         {aisPort(3534, 3533, &Ais::monitor_port), "monitor_port"},
@@ -174,13 +183,6 @@ std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
         {number(3585, 3552, &Rec::ais, &Ais::ais_pcm_vol, 4, 50, 1000, 3586), "ais_pcm_vol"},
         {DataList<Rec>(3768, 0, BindIn(&Rec::ais, &Ais::ais_pt_spt, FieldKind::ListData), {.label = 3767}),
          "ais_pt_spt"},
-        {group(3589), nullptr},
-        {check(kNetRegisterCheck, &Rec::ais, &Ais::en_ais_register), "ais_register"},
-        {number(kNetAisAccount, 3594, &Rec::ais, &Ais::ais_account, 8, 0, kMaxId), "ais_account"},
-        {text(kNetAisPassword, 3596, &Rec::ais, &Ais::ais_password, 32), "aispassword"},
-        {address(kNetAisServerIp, 3597, &Rec::ais, &Ais::ais_server_address), "ais_server_ip"},
-        {aisPort(kNetAisServerPort, 3598, &Ais::ais_server_port), "ais_server_port"},
-        {number(kNetAisPeriod, 3599, &Rec::ais, &Ais::ais_reregister_period, 3, 1, 255), "ais_reg_period"},
     };
 }
 
@@ -320,7 +322,7 @@ void CNetSet::setUpPeerGrid()
     m_grid->SetFixedRows(1);
     m_grid->SetFixedCols(1);
     const int headers[] = {90030, 3803, 2059, 418};
-    const int widths[] = {36, 90, 120, 70};
+    const int widths[] = {28, 58, 100, 48};
     for (int c = 0; c < 4; ++c) {
         m_grid->SetTextMatrix(0, c, theUf.LoadLangString(headers[c]));
         m_grid->SetColWidth(c, widths[c]);
@@ -328,7 +330,7 @@ void CNetSet::setUpPeerGrid()
     }
     for (int r = 1; r <= kRepeaterPeers; ++r)
         m_grid->SetTextMatrix(r, 0, QString::number(r));
-    m_grid->setMinimumSize(340, 200);
+    m_grid->setMinimumSize(252, 200);
     box->layout()->addWidget(m_grid);
     m_editor = new CSubEdit(this);
     m_editor->setObjectName(QStringLiteral("1047"));
