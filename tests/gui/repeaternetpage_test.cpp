@@ -46,25 +46,8 @@ const QString kUnoffered = netDocument(
                    "ais_sms_format=8\nais_pt_spt=9\nslot_id0=99999999\nsnmp_community=two words\n"
                    "encrypt_key=ABC\ndomain=a-domain-name-longer-than-thirty-one\n"));
 
-class RepeaterNetPage : public RepeaterFrameTest {
+class RepeaterNetPage : public RepeaterSwitchTest {
 protected:
-    void TearDown() override
-    {
-        FreeModuleIni();
-        RepeaterFrameTest::TearDown();
-    }
-    void useSwitches(const QStringList& on)
-    {
-        QFile file(g_strStartDir + QStringLiteral("/module.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QByteArray text = "[module]\n";
-        for (const QString& name : on)
-            text += name.toLatin1() + "=1\n";
-        file.write(text);
-        file.close();
-        FreeModuleIni();
-        LoadModuleIni();
-    }
     CNetSet* openPage()
     {
         m_frame->OpenRepeaterPage(kNetCode, 0);
