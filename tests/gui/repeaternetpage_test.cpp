@@ -2,6 +2,7 @@
 #include "core/link/repeaterlink.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
+#include "gui/controls/subspin.h"
 #include "gui/pages/pagemessage.h"
 #include "gui/pages/repeater/repeaternetpage.h"
 #include "pageinput.h"
@@ -206,6 +207,20 @@ TEST_F(RepeaterNetPage, EdgeCasesOfTheLinkSettings)
     type(page, kNetKeyEdit, QStringLiteral("ABC"));
     leave(page, kNetKeyEdit);
     EXPECT_EQ(net(u"encrypt_key"), QStringLiteral("ABC") + QString(29, u'F'));
+
+    // The message delay spin steps by 60 and wraps at both ends.
+    struct SpinCase {
+        const char* from;
+        int delta;
+        const char* stored;
+    };
+    for (const SpinCase& c : {SpinCase{"960", 1, "60"}, SpinCase{"60", -1, "960"}, SpinCase{"130", 1, "180"},
+                              SpinCase{"130", -1, "60"}}) {
+        type(page, kNetDelayEdit, QLatin1String(c.from));
+        page->Spin(kNetDelaySpin)->OnDeltaPos(c.delta);
+        leave(page, kNetDelayEdit);
+        EXPECT_EQ(net(u"msg_delay"), QLatin1String(c.stored)) << c.from << " " << c.delta;
+    }
 
     // No link disables the link controls and clears the wide-area boxes.
     click(page, kNetNoLinkRadio);

@@ -46,7 +46,6 @@ constexpr int kT3Ids[] = {3522, 3250, 3006, 3252, 3008, 3251, 3007, 3549, 3583, 
 constexpr int kStaticIds[] = {kNetServerRadio, kNetLocalIp, kNetMask, kNetGateway, kNetDns};
 constexpr int kLinkedIds[] = {kNetSlotWide0, kNetSlotWide1,      kNetSlotId0,
                               kNetSlotId1,   kNetBeaconDuration, kNetBeaconInterval};
-constexpr int kDelayMin = 60, kDelayMax = 960, kJitterMax = 32;
 
 template <std::size_t N> void setShown(CFormModel& form, const int (&ids)[N], bool on)
 {
@@ -157,23 +156,6 @@ void ApplyNetRegistration(CFormModel& form)
     for (int id : {kNetAisPassword, kNetAisServerIp, kNetAisServerPort, kNetAisPeriod})
         form.Enable(id, on);
     form.Enable(kNetAisAccount, true);
-}
-
-int StepMessageDelay(int value, bool up)
-{
-    int v = value - value % kDelayMin;
-    if (v <= 0)
-        v = kDelayMin;
-    if (up)
-        return v + kDelayMin > kDelayMax ? kDelayMin : v + kDelayMin;
-    return v - kDelayMin < kDelayMin ? kDelayMax : v - kDelayMin;
-}
-
-int StepJitterBuffer(int value, bool up)
-{
-    if (up)
-        return value + 1 > kJitterMax || value < 1 ? 1 : value + 1;
-    return value <= 1 || value > kJitterMax ? kJitterMax : value - 1;
 }
 
 QString PeerText(const REPEATER_PEER_TABLE& table, PeerCell cell)

@@ -84,11 +84,6 @@ void ApplyNetProtocol(CFormModel& form);
 // The registration fields are usable while registration is ticked.
 void ApplyNetRegistration(CFormModel& form);
 
-// Message delay spin: 60..960 in steps of 60, wrapping; a value off the step is first cut to one.
-int StepMessageDelay(int value, bool up);
-// Jitter buffer spin: 1..32, wrapping.
-int StepJitterBuffer(int value, bool up);
-
 // ---- The peer grid: entry e (0..63), column c (0 id, 1 address, 2 port).
 struct PeerCell {
     int entry = 0;

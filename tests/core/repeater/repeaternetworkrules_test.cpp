@@ -140,21 +140,6 @@ TEST(RepeaterNetworkStates, EncryptionAndProtocolAndRegistration)
     EXPECT_TRUE(form.IsEnabled(kNetAisServerIp));
 }
 
-TEST(RepeaterNetworkSpins, MessageDelayAndJitterWrap)
-{
-    struct Case {
-        int from;
-        bool up;
-        int delay;
-    };
-    for (const Case& c : {Case{960, true, 60}, Case{60, false, 960}, Case{130, true, 180},
-                          Case{130, false, 60}, Case{0, true, 120}, Case{300, true, 360}})
-        EXPECT_EQ(StepMessageDelay(c.from, c.up), c.delay) << c.from << (c.up ? " up" : " down");
-    EXPECT_EQ(StepJitterBuffer(32, true), 1);
-    EXPECT_EQ(StepJitterBuffer(1, false), 32);
-    EXPECT_EQ(StepJitterBuffer(5, true), 6);
-}
-
 REPEATER_PEER_TABLE peers(std::initializer_list<const char*> ids)
 {
     REPEATER_PEER_TABLE table;
