@@ -15,26 +15,8 @@ namespace {
 
 constexpr int kCommonCode = 2;
 
-class RepeaterCommonPage : public RepeaterFrameTest {
+class RepeaterCommonPage : public RepeaterSwitchTest {
 protected:
-    void TearDown() override
-    {
-        FreeModuleIni();
-        RepeaterFrameTest::TearDown();
-    }
-    // module.ini of the start directory with these switches on, loaded again.
-    void useSwitches(const QStringList& on)
-    {
-        QFile file(g_strStartDir + QStringLiteral("/module.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QByteArray text = "[module]\n";
-        for (const QString& name : on)
-            text += name.toLatin1() + "=1\n";
-        file.write(text);
-        file.close();
-        FreeModuleIni();
-        LoadModuleIni();
-    }
     CCommonSet* openPage()
     {
         m_frame->OpenRepeaterPage(kCommonCode, 0);

@@ -5,10 +5,12 @@
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
+#include "core/config/moduleswitches.h"
 #include "core/repeater/repeaterdata.h"
 #include "framefixture.h"
 #include "gui/frame/mainframe.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -113,5 +115,28 @@ protected:
         if (IniGetValue(g_pRepeaterIni, section, key, &text, INI_TYPE_STRING) < 0)
             return QStringLiteral("<missing>");
         return text;
+    }
+};
+
+// The frame test with module.ini switches of its own.
+class RepeaterSwitchTest : public RepeaterFrameTest {
+protected:
+    void TearDown() override
+    {
+        FreeModuleIni();
+        RepeaterFrameTest::TearDown();
+    }
+    // module.ini of the start directory with these switches on, loaded again.
+    void useSwitches(const QStringList& on)
+    {
+        QFile file(g_strStartDir + QStringLiteral("/module.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray text = "[module]\n";
+        for (const QString& name : on)
+            text += name.toLatin1() + "=1\n";
+        file.write(text);
+        file.close();
+        FreeModuleIni();
+        LoadModuleIni();
     }
 };

@@ -3,12 +3,14 @@
 #include "core/config/langtexts.h"
 #include "core/link/fakesysfs.h"
 #include "core/repeater/repeaterdata.h"
+#include "core/repeaterpages/repeaternetwork.h"
 #include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
 #include "gui/frame/pagetable.h"
+#include "gui/pages/formpage.h"
 #include "gui/pages/gridpage.h"
 #include "gui/pages/placeholderpage.h"
 #include "gui/pages/repeater/chnfrq.h"
@@ -62,16 +64,14 @@ protected:
         m_frame->RebuildTreeAndMenu();
     }
     QTreeWidgetItem* item(int code) const { return FindTreeItem(m_tree, code); }
-    CPlaceholderPage* page(int code) const
+    template <class Page> Page* pageAs(int code) const
     {
         QMdiSubWindow* window = m_frame->RepeaterPageWindow(code);
-        return window ? qobject_cast<CPlaceholderPage*>(window->widget()) : nullptr;
+        return window ? qobject_cast<Page*>(window->widget()) : nullptr;
     }
-    CChnFrq* channelPage(int code) const
-    {
-        QMdiSubWindow* window = m_frame->RepeaterPageWindow(code);
-        return window ? qobject_cast<CChnFrq*>(window->widget()) : nullptr;
-    }
+    CPlaceholderPage* page(int code) const { return pageAs<CPlaceholderPage>(code); }
+    CChnFrq* channelPage(int code) const { return pageAs<CChnFrq>(code); }
+    CFormPage* form(int code) const { return pageAs<CFormPage>(code); }
     QString channelTitle(int code) const
     {
         return channelPage(code)->findChild<QLabel*>(QString::number(CChnFrq::kTitleId))->text();
@@ -116,21 +116,30 @@ TEST_F(RepeaterTreeFrame, ClickOnANodeOpensItsPageOnceAndReloadsItAfterwards)
 {
     load(2, 0);
     click(item(3));
-    ASSERT_NE(page(3), nullptr);
-    EXPECT_EQ(page(3)->PageClass(), "CNetSet");
-    EXPECT_EQ(page(3)->windowTitle(), GetLangTextBuffer("netset"));
+    ASSERT_NE(form(3), nullptr);
+    EXPECT_EQ(form(3)->PageClass(), "CNetSet");
+    EXPECT_EQ(form(3)->windowTitle(), GetLangTextBuffer("netset"));
     EXPECT_EQ(windows(), 1);
-    EXPECT_EQ(page(3)->Reloads(), 0);
 
+    // Coming back to the page loads it again: it shows what changed behind its back.
+    auto setBeaconInterval = [](uint32_t seconds) {
+        REPEATER_NET_INFO net;
+        g_RepeaterData.GetNetSettings(&net);
+        net.beacon_interval = seconds;
+        g_RepeaterData.SetNetSettings(net);
+    };
     click(item(2));
+    setBeaconInterval(77);
     click(item(3));
     EXPECT_EQ(windows(), 2);
     EXPECT_EQ(m_frame->PageArea()->activeSubWindow(), m_frame->RepeaterPageWindow(3));
-    EXPECT_EQ(page(3)->Reloads(), 1);
+    EXPECT_EQ(form(3)->Form().Text(kNetBeaconInterval), "77");
     // The menu command reaches the same window.
+    click(item(2));
+    setBeaconInterval(78);
     m_frame->OnRepeaterPageCommand(CMainFrame::ID_PAGE_NET_SET);
     EXPECT_EQ(windows(), 2);
-    EXPECT_EQ(page(3)->Reloads(), 2);
+    EXPECT_EQ(form(3)->Form().Text(kNetBeaconInterval), "78");
 
     // The encryption node and its command open nothing; a channel opens its page on its channel.
     click(item(5));

@@ -238,7 +238,7 @@ bool RepeaterRebootNeeded(INI_CFG* current, INI_CFG* read)
     return false;
 }
 
-QByteArray SnmpAgentText(const QString& community, uint32_t managerAddress)
+QByteArray SnmpCommunityLines(const QString& community, uint32_t managerAddress)
 {
     const QByteArray name = olvy::unicodeToGbk(community);
     QByteArray lines = "com2sec local     localhost       " + name + "\r\n";
@@ -247,6 +247,12 @@ QByteArray SnmpAgentText(const QString& community, uint32_t managerAddress)
                           (managerAddress >> 16) & 0xFF, (managerAddress >> 8) & 0xFF, managerAddress & 0xFF)
             .toLatin1() +
         name + "\r\n";
+    return lines;
+}
+
+QByteArray SnmpAgentText(const QString& community, uint32_t managerAddress)
+{
+    QByteArray lines = SnmpCommunityLines(community, managerAddress);
     // The agent's access block, with the pass phrases of its initial user, ships as a file.
     QFile file(platform::resolvePathNoCase(g_strStartDir, QStringLiteral("snmpaccess.txt")));
     if (file.open(QIODevice::ReadOnly)) {

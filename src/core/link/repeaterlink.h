@@ -52,6 +52,8 @@ uint8_t RepeaterChecksum(const QByteArray& bytes);
 bool RepeaterPasswordAllowed(const QString& password);
 // True when a key that needs a reboot differs between the documents (a missing key reads empty).
 bool RepeaterRebootNeeded(INI_CFG* current, INI_CFG* read);
+// The agent's two "com2sec" lines: the community for the local host and for the manager's address.
+QByteArray SnmpCommunityLines(const QString& community, uint32_t managerAddress);
 // "SNMP_OAM_TO_CHCU:" header, community lines and the shipped access block (snmpaccess.txt in
 // the program's folder).
 QByteArray SnmpAgentText(const QString& community, uint32_t managerAddress);

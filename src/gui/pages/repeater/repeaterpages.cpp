@@ -6,6 +6,7 @@
 #include "gui/pages/repeater/repeaterdialaccypages.h"
 #include "gui/pages/repeater/repeaterfanpage.h"
 #include "gui/pages/repeater/repeaterinfo.h"
+#include "gui/pages/repeater/repeaternetpage.h"
 #include "gui/pages/repeater/repeatersettingspage.h"
 #include "gui/pages/repeater/repeatertonefrm.h"
 
@@ -21,7 +22,7 @@ const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations()
     static const std::vector<RepeaterPageRegistration> rows = {
         {"CRepeaterInfo", MakeRepeaterPage<CRepeaterInfo>},
         {"CCommonSet", MakeRepeaterPage<CCommonSet>},
-        {"CNetSet"},
+        {"CNetSet", MakeRepeaterPage<CNetSet>},
         {"CFanCtrl", MakeRepeaterPage<CFanCtrl>},
         {"CDialPlan", MakeRepeaterPage<CDialPlan>},
         {"CAccySetting", MakeRepeaterPage<CAccySetting>},

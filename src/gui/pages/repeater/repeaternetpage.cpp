@@ -1,0 +1,417 @@
+#include "gui/pages/repeater/repeaternetpage.h"
+
+#include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "core/config/inilib.h"
+#include "core/link/repeaterlink.h"
+#include "core/repeaterpages/repeaterdevices.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/controls/subedit.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+using Rec = REPEATER_NETPAGE_INFO;
+using Net = REPEATER_NET_INFO;
+using Ais = REPEATER_AIS_INFO;
+constexpr double kMaxId = 16777215;
+constexpr int kPeerGroup = 1190;
+constexpr int kDomainEdit = 3604;
+constexpr char kDigits[] = "0123456789";
+constexpr char kAddressChars[] = ".0123456789";
+constexpr int kPeerTextLimit = 15;
+constexpr int kNumberEdits[] = {3004, 3005, 1386, 1387, 1388, 1389, 3580, 3534, 1006,
+                                1007, 1008, 1013, 1009, 1010, 1011, 1012, 1015, 1016,
+                                1017, 3595, 3592, 3600, 3602, 3585, 3008, 3007, 3583};
+constexpr int kAddressEdits[] = {3002, 3306, 3459, 3307, 3003, 3593, 3006, 3009, 3010};
+
+template <class Block, class F>
+PageControl<Rec> number(int id, int label, Block Rec::*block, F Block::*field, int maxLength, double lo,
+                        double hi, int spin = 0, int64_t scale = 1)
+{
+    return Number<Rec>(id, 0, BindIn(block, field, FieldKind::Number),
+                       {.label = label, .spin = spin, .maxLength = maxLength}, lo, hi, 1, scale);
+}
+template <class F> PageControl<Rec> port(int id, int label, F Net::*field)
+{
+    return number(id, label, &Rec::net, field, 5, 1024, 65535);
+}
+template <class F> PageControl<Rec> aisPort(int id, int label, F Ais::*field)
+{
+    return number(id, label, &Rec::ais, field, 5, 1024, 65535);
+}
+template <class Block>
+PageControl<Rec> text(int id, int label, Block Rec::*block, QString Block::*field, int maxLength)
+{
+    return TextEdit<Rec>(
+        id, 0,
+        BindText<Rec>(
+            id, [block, field](const Rec& r) { return (r.*block).*field; },
+            [block, field, maxLength](Rec& r, const QString& t) { (r.*block).*field = t.left(maxLength); }),
+        {.label = label, .maxLength = maxLength});
+}
+// An address edit; a text that is no address keeps the stored one.
+template <class Block>
+PageControl<Rec> address(int id, int label, Block Rec::*block, uint32_t Block::*field,
+                         const char* literal = nullptr)
+{
+    PageControl<Rec> row = TextEdit<Rec>(
+        id, 0,
+        BindText<Rec>(
+            id, [block, field](const Rec& r) { return IniFormatIPv4((r.*block).*field); },
+            [block, field](Rec& r, const QString& t) { ParseDottedQuad(t, &((r.*block).*field)); }),
+        {.label = label, .maxLength = 15});
+    row.item.literal = literal;
+    return row;
+}
+template <class Block, class F> PageControl<Rec> check(int id, Block Rec::*block, F Block::*field)
+{
+    return Check<Rec>(id, 0, BindIn(block, field));
+}
+PageControl<Rec> radio(int id)
+{
+    return Item<Rec>(FormItemKind::Radio, id);
+}
+PageControl<Rec> group(int id, const char* literal = nullptr)
+{
+    PageControl<Rec> row = Group<Rec>(id, 0);
+    row.item.literal = literal;
+    return row;
+}
+
+} // namespace
+
+CNetSet::CNetSet(RepeaterData& data)
+    : CRepeaterRecordPage("CNetSet", "netset", 92201, data), m_switches(ReadNetSwitches())
+{
+}
+
+void CNetSet::Read(Rec& rec) const
+{
+    Data().GetNetSettings(&rec.net);
+    Data().GetAisSettings(&rec.ais);
+}
+
+void CNetSet::Write(const Rec& rec, const Rec& before) const
+{
+    if (!(rec.net == before.net))
+        Data().SetNetSettings(rec.net, &before.net);
+    if (!(rec.ais == before.ais))
+        Data().SetAisSettings(rec.ais, &before.ais);
+}
+
+std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
+{
+    PageControl<Rec> jitter = number(3583, 3549, &Rec::net, &Net::t3_jitter_buf_num, 2, 1, 32, 3584);
+    jitter.item.literal = "Jitter Buffer Number";
+    return {
+        {radio(kNetDhcpRadio), "dhcp"},
+        {radio(kNetStaticRadio), "staticip"},
+        {address(kNetLocalIp, 3245, &Rec::net, &Net::local_ip), "local_ip"},
+        {address(kNetMask, 3312, &Rec::net, &Net::mask_ip), "mask"},
+        {address(kNetGateway, 3249, &Rec::net, &Net::gateway_ip), "gateway"},
+        {address(kNetDns, 3313, &Rec::net, &Net::dns, "DNS"), nullptr},
+        {text(kDomainEdit, 3603, &Rec::ais, &Ais::domain, 31), "domain"},
+        {group(3516), "netcfg"},
+        {radio(kNetClientRadio), "asclient"},
+        {radio(kNetServerRadio), "asserver"},
+        {radio(kNetNoLinkRadio), "none_link"},
+        {address(kNetServerIp, 3247, &Rec::net, &Net::server_ip), "server_ip"},
+        {port(kNetServerPort, 3248, &Net::server_port), "server_port"},
+        {port(kNetLocalPort, 3246, &Net::local_port), "listen_port"},
+        {text(kNetServerName, 3528, &Rec::net, &Net::srv_dn, 255), "srv_dn"},
+        {List<Rec>(kNetProtocolList, 0, BindIn(&Rec::net, &Net::ipsl_type, FieldKind::ListIndex),
+                   {.label = 3765}),
+         "Communication_Protocol"},
+        {number(kNetDelayEdit, 3548, &Rec::net, &Net::msg_delay, 3, 60, 960, kNetDelaySpin), "msg_delay"},
+        {number(kNetBeaconDuration, 3543, &Rec::net, &Net::beacon_duration, 5, 200, 60000),
+         "beacon_duration"},
+        {number(kNetBeaconInterval, 3545, &Rec::net, &Net::beacon_interval, 5, 10, 600), "beacon_interval"},
+        {Column<Rec>(), nullptr},
+        {group(3531), "slot0"},
+        {check(kNetSlotWide0, &Rec::net, &Net::slot_in_wide0), "slot_wide0"},
+        {number(kNetSlotId0, 3529, &Rec::net, &Net::slot_id0, 8, 0, kMaxId), "slot_id0"},
+        {group(3532), "slot1"},
+        {check(kNetSlotWide1, &Rec::net, &Net::slot_in_wide1), "slot_wide1"},
+        {number(kNetSlotId1, 3530, &Rec::net, &Net::slot_id1, 8, 0, kMaxId), "slot_id1"},
+        {group(3042), nullptr},
+        {check(kNetEncryptCheck, &Rec::net, &Net::encrypt_type), "encrypt"},
+        {text(kNetKeyEdit, 0, &Rec::net, &Net::encrypt_key, 63), nullptr},
+        {group(kPeerGroup), "peer_list"},
+        {Column<Rec>(), nullptr},
+        {group(3523, "SNMP"), nullptr},
+        {address(kNetManagerIp, 3253, &Rec::net, &Net::snmp_manager_address), "snmp_manager_ip"},
+        {address(3010, 3254, &Rec::net, &Net::snmp_trap_address), "snmp_trap_ip"},
+        {OwnEdit<Rec>(kNetCommunityEdit, 0, {.label = 3546, .maxLength = 64}), "snmp_community"},
+        {group(3522), "t3cfg"},
+        {address(kNetControllerIp, 3250, &Rec::net, &Net::t3_controller_ip), "ctrlip"},
+        {port(3008, 3252, &Net::bsci_rtp_rx_port), "ctrlport"},
+        {port(3007, 3251, &Net::t3_ctrl_rtp_rx_port), "localrtpport"},
+        {jitter, nullptr},
+        {text(kNetControllerName, 3550, &Rec::net, &Net::t3_controller_dn, 255), "ctrl_dn"},
+        {group(3589), nullptr},
+        {check(kNetRegisterCheck, &Rec::ais, &Ais::en_ais_register), "ais_register"},
+        {number(kNetAisAccount, 3594, &Rec::ais, &Ais::ais_account, 8, 0, kMaxId), "ais_account"},
+        {text(kNetAisPassword, 3596, &Rec::ais, &Ais::ais_password, 32), "aispassword"},
+        {address(kNetAisServerIp, 3597, &Rec::ais, &Ais::ais_server_address), "ais_server_ip"},
+        {aisPort(kNetAisServerPort, 3598, &Ais::ais_server_port), "ais_server_port"},
+        {number(kNetAisPeriod, 3599, &Rec::ais, &Ais::ais_reregister_period, 3, 1, 255), "ais_reg_period"},
+        {Column<Rec>(), nullptr},
+        {group(3517, "AIS"), nullptr},
+        {aisPort(3534, 3533, &Ais::monitor_port), "monitor_port"},
+        {aisPort(1006, 3535, &Ais::rcv_port_bg), "rcv_port_bg"},
+        {number(1007, 3536, &Rec::ais, &Ais::treq, 2, 1, 20, 0, 1000), "treq"},
+        {number(1008, 3537, &Rec::ais, &Ais::nreq, 1, 1, 7), "nreq"},
+        {number(1013, 3542, &Rec::ais, &Ais::theartbeat, 2, 1, 20, 0, 1000), "theartbeat"},
+        {number(1009, 3538, &Rec::ais, &Ais::tptt_req, 3, 60, 360), "tptt_req"},
+        {number(1010, 3539, &Rec::ais, &Ais::nptt_req, 1, 1, 5), "nptt_req"},
+        {number(1011, 3540, &Rec::ais, &Ais::tptt_end, 3, 10, 120), "tptt_end"},
+        {number(1012, 3541, &Rec::ais, &Ais::nptt_end, 3, 1, 5), "nptt_end"},
+        {number(1015, 3669, &Rec::ais, &Ais::ais_msreg_expires, 4, 0, 3600), "ais_msreg_expires"},
+        {List<Rec>(1068, 0, BindIn(&Rec::ais, &Ais::ais_sms_format, FieldKind::ListIndex), {.label = 3671}),
+         "ais_sms_format",
+         {"def_data1", "def_data2", "ip_data", "comp_ip_data"}},
+        {number(1016, 3670, &Rec::ais, &Ais::ais_tot_time, 4, 1, 3600), "ais_tot_time"},
+        {number(1017, 3672, &Rec::ais, &Ais::ais_pre_csbk_num, 2, 1, 16), "ais_pre_csbk_num"},
+        {number(3602, 3601, &Rec::ais, &Ais::ais_analog_dstid, 8, 1, kMaxId), "ais_analog_dstid"},
+        {number(3585, 3552, &Rec::ais, &Ais::ais_pcm_vol, 4, 50, 1000, 3586), "ais_pcm_vol"},
+        {DataList<Rec>(3768, 0, BindIn(&Rec::ais, &Ais::ais_pt_spt, FieldKind::ListData), {.label = 3767}),
+         "ais_pt_spt"},
+    };
+}
+
+void CNetSet::SetUpRules()
+{
+    std::vector<QString> protocols = {theUf.LoadLangString(689), theUf.LoadLangString(690)};
+    Form().SetEntryTexts(kNetProtocolList, protocols);
+    Form().SetEntries(
+        3768, {{QStringLiteral("PCMU"), 1}, {QStringLiteral("PCMA"), 2}, {QStringLiteral("PCMU & PCMA"), 3}});
+    for (int id : kNumberEdits)
+        AllowChars(id, QLatin1String(kDigits));
+    for (int id : kAddressEdits)
+        AllowChars(id, QLatin1String(kAddressChars));
+    // A message delay is stepped in whole units of the repeater's frame timing.
+    SetSpinRange(kNetDelaySpin, 60, 960, 60);
+    if (auto* password = qobject_cast<QLineEdit*>(ControlWidget(kNetAisPassword)))
+        password->setEchoMode(QLineEdit::Password);
+    setUpPeerGrid();
+    ApplyNetSwitches(Form(), m_switches);
+
+    On(kNetDhcpRadio, [this] { linkChoice(kNetDhcpRadio, NetState::Dhcp); });
+    On(kNetStaticRadio, [this] { linkChoice(kNetStaticRadio, NetState::StaticIp); });
+    On(kNetClientRadio, [this] { linkChoice(kNetClientRadio, NetState::Client); });
+    On(kNetServerRadio, [this] { linkChoice(kNetServerRadio, NetState::Server); });
+    On(kNetNoLinkRadio, [this] { linkChoice(kNetNoLinkRadio, NetState::NoLink); });
+    On(kNetEncryptCheck, [this] {
+        ApplyNetState(Form(), NetState::Encryption);
+        if (Form().IsChecked(kNetEncryptCheck))
+            Form().SetText(kNetKeyEdit, NormalizeLinkKey(Form().Text(kNetKeyEdit)));
+        StoreNow();
+    });
+    On(kNetKeyEdit, [this] {
+        if (Form().IsEdited(kNetKeyEdit) && Form().IsChecked(kNetEncryptCheck))
+            Form().SetText(kNetKeyEdit, NormalizeLinkKey(Form().Text(kNetKeyEdit)));
+        StoreNow();
+    });
+    On(kNetServerName, [this] {
+        Form().Enable(kNetServerIp,
+                      Form().Text(kNetServerName).isEmpty() && Form().IsChecked(kNetClientRadio));
+        StoreNow();
+    });
+    On(kNetControllerName, [this] {
+        Form().Enable(kNetControllerIp, Form().Text(kNetControllerName).isEmpty());
+        StoreNow();
+    });
+    On(kNetProtocolList, [this] {
+        ApplyNetProtocol(Form());
+        StoreNow();
+    });
+    On(kNetRegisterCheck, [this] {
+        ApplyNetRegistration(Form());
+        StoreNow();
+    });
+}
+
+void CNetSet::linkChoice(int radio, NetState state)
+{
+    // Unticking the other button of the pair reports too; only the ticked one acts.
+    if (!Form().IsChecked(radio))
+        return;
+    ApplyNetState(Form(), state);
+    syncPeerGrid();
+    StoreNow();
+}
+
+void CNetSet::RulesAfterLoad(const Rec& rec)
+{
+    const CFormModel::LoadScope loading(Form());
+    for (int id : {kNetDhcpRadio, kNetStaticRadio, kNetClientRadio, kNetServerRadio, kNetNoLinkRadio,
+                   kNetCommunityEdit})
+        Form().ClearEdit(id);
+    Form().SetChecked(kNetDhcpRadio, rec.net.use_dhcp != 0);
+    Form().SetChecked(kNetStaticRadio, rec.net.use_dhcp == 0);
+    Form().SetChecked(kNetClientRadio, rec.net.use_as_server == 0);
+    Form().SetChecked(kNetServerRadio, rec.net.use_as_server == 1);
+    Form().SetChecked(kNetNoLinkRadio, rec.net.use_as_server > 1);
+    Form().SetText(kNetCommunityEdit, rec.net.snmp_community);
+    // A stored key longer than the typing limit is shown whole.
+    if (auto* key = qobject_cast<QLineEdit*>(ControlWidget(kNetKeyEdit)))
+        key->setMaxLength(std::max<int>(kLinkKeyDigits, int(rec.net.encrypt_key.size())));
+    Form().SetText(kNetKeyEdit, rec.net.encrypt_key);
+    ApplyNetStates(Form());
+    ApplyNetRegistration(Form());
+    Form().Enable(kNetControllerIp, rec.net.t3_controller_dn.isEmpty());
+    syncPeerGrid();
+    showPeers();
+}
+
+bool CNetSet::CheckBeforeStore(bool validating)
+{
+    if (validating && m_editor != nullptr && m_editor->isVisible())
+        commitPeerEdit();
+    if (Form().IsEdited(kNetCommunityEdit) && !IsSnmpCommunity(Form().Text(kNetCommunityEdit))) {
+        theUi.ShowMessage(GetLangTextBuffer("snmp_community_bad"));
+        return false;
+    }
+    return true;
+}
+
+void CNetSet::SaveRules(Rec& rec)
+{
+    if (Form().IsEdited(kNetDhcpRadio) || Form().IsEdited(kNetStaticRadio))
+        rec.net.use_dhcp = Form().IsChecked(kNetDhcpRadio) ? 1 : 0;
+    if (Form().IsEdited(kNetClientRadio) || Form().IsEdited(kNetServerRadio) ||
+        Form().IsEdited(kNetNoLinkRadio))
+        rec.net.use_as_server = Form().IsChecked(kNetServerRadio)   ? 1
+                                : Form().IsChecked(kNetClientRadio) ? 0
+                                                                    : 2;
+    if (Form().IsEdited(kNetCommunityEdit))
+        rec.net.snmp_community = Form().Text(kNetCommunityEdit);
+    // The protocol that fixes the slot ids writes them whether or not they were touched.
+    if (Form().IsEdited(kNetProtocolList) && Form().CurSel(kNetProtocolList) == 1) {
+        rec.net.slot_id0 = 0;
+        rec.net.slot_id1 = 1;
+    }
+}
+
+bool CNetSet::Store(bool validating)
+{
+    const bool stored = CRepeaterRecordPage::Store(validating);
+    storePeers();
+    Net net;
+    Data().GetNetSettings(&net);
+    g_strSnmpCom2Sec = SnmpCommunityLines(net.snmp_community, net.snmp_manager_address);
+    return stored;
+}
+
+void CNetSet::setUpPeerGrid()
+{
+    auto* box = qobject_cast<QGroupBox*>(ControlWidget(kPeerGroup));
+    if (box == nullptr)
+        return;
+    m_grid = new CFlexGrid(box);
+    m_grid->setObjectName(QString::number(kNetPeerGrid));
+    m_grid->SetRows(kRepeaterPeers + 1);
+    m_grid->SetCols(4);
+    m_grid->SetFixedRows(1);
+    m_grid->SetFixedCols(1);
+    const int headers[] = {90030, 3803, 2059, 418};
+    const int widths[] = {28, 58, 100, 48};
+    for (int c = 0; c < 4; ++c) {
+        m_grid->SetTextMatrix(0, c, theUf.LoadLangString(headers[c]));
+        m_grid->SetColWidth(c, widths[c]);
+        m_grid->SetColAlignment(c, Qt::AlignCenter);
+    }
+    for (int r = 1; r <= kRepeaterPeers; ++r)
+        m_grid->SetTextMatrix(r, 0, QString::number(r));
+    m_grid->setMinimumSize(252, 200);
+    box->layout()->addWidget(m_grid);
+    m_editor = new CSubEdit(this);
+    m_editor->setObjectName(QStringLiteral("1047"));
+    m_editor->setAlignment(Qt::AlignCenter);
+    m_editor->setMaxLength(kPeerTextLimit);
+    m_editor->hide();
+    m_editor->installEventFilter(this);
+    connect(m_grid, &CFlexGrid::Click, this, [this] { startPeerEdit(); });
+    // Scrolling ends the edit as leaving it does, so its checks always run.
+    connect(m_grid, &CFlexGrid::Scroll, this, [this] {
+        if (m_editor->isVisible())
+            commitPeerEdit();
+    });
+}
+
+void CNetSet::syncPeerGrid()
+{
+    if (m_grid != nullptr)
+        m_grid->setEnabled(Form().IsEnabled(kNetPeerGrid));
+}
+
+void CNetSet::showPeers()
+{
+    Data().ReadPeers(&m_peers);
+    if (m_grid == nullptr)
+        return;
+    for (int e = 0; e < kRepeaterPeers; ++e)
+        for (int c = 0; c < 3; ++c)
+            m_grid->SetTextMatrix(e + 1, c + 1, PeerText(m_peers, {e, c}));
+}
+
+void CNetSet::storePeers()
+{
+    REPEATER_PEER_TABLE stored;
+    Data().ReadPeers(&stored);
+    const REPEATER_PEER_TABLE packed = PackedPeers(m_peers);
+    if (!(PackedPeers(stored) == packed))
+        Data().WritePeers(packed);
+}
+
+void CNetSet::startPeerEdit()
+{
+    if (m_editor->isVisible())
+        commitPeerEdit();
+    const int row = m_grid->GetRow(), col = m_grid->GetCol();
+    if (row < 1 || col < 1) {
+        m_editor->hide();
+        return;
+    }
+    m_editCell = PeerEditCell(m_peers, {row - 1, col - 1});
+    m_grid->SetRow(m_editCell.entry + 1);
+    m_grid->SetCol(m_editCell.column + 1);
+    m_grid->ShowCell(m_editCell.entry + 1, m_editCell.column + 1);
+    const QRect cell = m_grid->GetCellRect();
+    const QPoint at = m_grid->mapTo(this, cell.topLeft());
+    m_editor->setGeometry(at.x(), at.y(), cell.width(), std::max(cell.height(), 20));
+    m_editor->SetAllowedChars(QLatin1String(m_editCell.column == 1 ? kAddressChars : kDigits), true);
+    m_editor->setText(PeerText(m_peers, m_editCell));
+    m_editor->selectAll();
+    m_editor->raise();
+    m_editor->show();
+    m_editor->setFocus();
+    m_editing = true;
+}
+
+void CNetSet::commitPeerEdit()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    m_editor->hide();
+    CommitPeerCell(m_peers, m_editCell, m_editor->text());
+    for (int c = 0; c < 3; ++c)
+        for (int e = m_editCell.entry; e < kRepeaterPeers; ++e)
+            m_grid->SetTextMatrix(e + 1, c + 1, PeerText(m_peers, {e, c}));
+    storePeers();
+}
+
+bool CNetSet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor && event->type() == QEvent::FocusOut)
+        commitPeerEdit();
+    return CRepeaterRecordPage::eventFilter(watched, event);
+}
