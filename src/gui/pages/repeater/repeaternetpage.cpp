@@ -9,9 +9,12 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -109,7 +112,7 @@ void CNetSet::Write(const Rec& rec, const Rec& before) const
 std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
 {
     PageControl<Rec> jitter = number(3583, 3549, &Rec::net, &Net::t3_jitter_buf_num, 2, 1, 32, 3584);
-    jitter.item.literal = "Jitter Buffer Number";
+    jitter.item.literal = "Jitter Buffer";
     return {
         {radio(kNetDhcpRadio), "dhcp"},
         {radio(kNetStaticRadio), "staticip"},
@@ -184,6 +187,24 @@ std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
         {DataList<Rec>(3768, 0, BindIn(&Rec::ais, &Ais::ais_pt_spt, FieldKind::ListData), {.label = 3767}),
          "ais_pt_spt"},
     };
+}
+
+void CNetSet::OnInitialUpdate()
+{
+    CRepeaterSettingsPage::OnInitialUpdate();
+    // Numbers, ports and addresses take few characters: at an edit's natural width the four
+    // columns would not fit a 1280-pixel screen.
+    const QFontMetrics metrics(font());
+    for (auto* edit : findChildren<QLineEdit*>()) {
+        if (edit->maxLength() <= 16)
+            edit->setFixedWidth(metrics.horizontalAdvance(QString(edit->maxLength(), u'0')) + 12);
+        else if (edit != ControlWidget(kNetKeyEdit))
+            edit->setMaximumWidth(metrics.horizontalAdvance(QString(16, u'0')) + 12);
+    }
+    for (auto* list : findChildren<QComboBox*>())
+        list->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("Compressed IP")) + 40);
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window->adjustSize();
 }
 
 void CNetSet::SetUpRules()
@@ -322,7 +343,7 @@ void CNetSet::setUpPeerGrid()
     m_grid->SetFixedRows(1);
     m_grid->SetFixedCols(1);
     const int headers[] = {90030, 3803, 2059, 418};
-    const int widths[] = {28, 58, 100, 48};
+    const int widths[] = {28, 52, 92, 48};
     for (int c = 0; c < 4; ++c) {
         m_grid->SetTextMatrix(0, c, theUf.LoadLangString(headers[c]));
         m_grid->SetColWidth(c, widths[c]);

@@ -28,6 +28,7 @@ protected:
     void Read(REPEATER_NETPAGE_INFO& rec) const override;
     void Write(const REPEATER_NETPAGE_INFO& rec, const REPEATER_NETPAGE_INFO& before) const override;
     void SetUpRules() override;
+    void OnInitialUpdate() override;
     void RulesAfterLoad(const REPEATER_NETPAGE_INFO& rec) override;
     bool CheckBeforeStore(bool validating) override;
     void SaveRules(REPEATER_NETPAGE_INFO& rec) override;
