@@ -196,13 +196,15 @@ void CNetSet::OnInitialUpdate()
     // columns would not fit a 1280-pixel screen.
     const QFontMetrics metrics(font());
     for (auto* edit : findChildren<QLineEdit*>()) {
-        if (edit->maxLength() <= 16)
-            edit->setFixedWidth(metrics.horizontalAdvance(QString(edit->maxLength(), u'0')) + 12);
-        else if (edit != ControlWidget(kNetKeyEdit))
+        if (edit->maxLength() <= 16) {
+            const int width = metrics.horizontalAdvance(QString(edit->maxLength(), u'0')) + 12;
+            edit->setMinimumWidth(width * 3 / 4);
+            edit->setMaximumWidth(width);
+        } else if (edit != ControlWidget(kNetKeyEdit))
             edit->setMaximumWidth(metrics.horizontalAdvance(QString(16, u'0')) + 12);
     }
     for (auto* list : findChildren<QComboBox*>())
-        list->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("Compressed IP")) + 40);
+        list->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("Defined Data 2")) + 30);
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
         window->adjustSize();
 }
