@@ -2,13 +2,8 @@
 // The main frame over a repeater document made from text, English texts, and the tree clicked
 // as a user does; the document's text for comparing before and after.
 
-#include "core/config/globals.h"
-#include "core/config/inilib.h"
-#include "core/config/langtexts.h"
-#include "core/repeater/repeaterdata.h"
-#include "framefixture.h"
-#include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
+#include "repeaterpagefixture.h"
 
 #include <QTest>
 #include <QTreeWidget>
@@ -32,49 +27,19 @@ inline QString UnusualRepeaterDocument()
     return text;
 }
 
-class RepeaterPageFixture : public ShippedDirFixture {
+class RepeaterPageFixture : public RepeaterFrameTest {
 protected:
     void SetUp() override
     {
-        ShippedDirFixture::SetUp();
+        RepeaterFrameTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(LoadLangFile(1));
-        g_dMinRxFreq = 400;
-        g_dMaxRxFreq = 470;
         createFrame();
         m_frame->SetQuestionForTests([](const QString&) { return true; });
         m_frame->show();
     }
-    void TearDown() override
-    {
-        m_frame.reset();
-        IniDelete(g_pRepeaterIni);
-        g_pRepeaterIni = nullptr;
-        FreeLangDocuments();
-        ShippedDirFixture::TearDown();
-    }
-    // The document of this text, its defaults filled when asked, the tree rebuilt, nothing modified.
-    void openDocument(const QString& document, bool fill = false)
-    {
-        IniDelete(g_pRepeaterIni);
-        g_pRepeaterIni = IniLoadText(QStringLiteral("site.ini"), document);
-        g_strModelName = QStringLiteral("RQT6210");
-        g_nRadioKind = 2;
-        if (fill)
-            g_RepeaterData.FillDefaults();
-        else
-            g_RepeaterData.ReadAllChannels();
-        m_frame->RebuildTreeAndMenu();
-        g_pRepeaterIni->bModified = 0;
-        g_bModified = 0;
-    }
-    // The open page of the type code as that class; null when none.
-    template <class Page> Page* pageOf(int code) const
-    {
-        QMdiSubWindow* window = m_frame->RepeaterPageWindow(code);
-        return window ? qobject_cast<Page*>(window->widget()) : nullptr;
-    }
+    void openDocument(const QString& document, bool fill = false) { loadDocument(document, fill); }
+    template <class Page> Page* pageOf(int code) const { return repeaterPage<Page>(code); }
     void clickTree(int code)
     {
         QTreeWidget* tree = m_frame->EditTree();
@@ -82,13 +47,6 @@ protected:
         ASSERT_NE(node, nullptr) << code;
         tree->scrollToItem(node);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-    }
-    static QString documentText()
-    {
-        const int length = IniGetTextLength(g_pRepeaterIni);
-        std::vector<char16_t> buffer(size_t(length) + 1);
-        IniWriteText(g_pRepeaterIni, buffer.data(), length + 1);
-        return QString::fromUtf16(buffer.data(), length);
     }
     // The frame at 1280 x 800 in English and in Chinese, the page shown by show(), saved as
     // <language>-<name>.png in OLVY_PAGE_SHOTS; skipped without it.

@@ -40,11 +40,16 @@ protected:
     {
         createFrame();
         m_frame->show();
+        loadDocument(document, document.isNull());
+    }
+    // The document of this text, its defaults filled when asked, the tree rebuilt, nothing modified.
+    void loadDocument(const QString& document, bool fill)
+    {
         IniDelete(g_pRepeaterIni);
         g_pRepeaterIni = IniLoadText(QStringLiteral("site.ini"), document);
         g_strModelName = QStringLiteral("RQT6210");
         g_nRadioKind = 2;
-        if (document.isNull())
+        if (fill)
             g_RepeaterData.FillDefaults();
         else
             g_RepeaterData.ReadAllChannels();
