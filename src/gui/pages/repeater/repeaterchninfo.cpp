@@ -90,7 +90,7 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
     : CGridPage(QStringLiteral("CRepeaterChnInfo")), m_data(data)
 {
     SetRecordSource(std::make_unique<CRepeaterChannelSource>());
-    const REPEATER_CHN_TEXTS& t = g_RepeaterChnTexts;
+    static const REPEATER_CHN_TEXTS& t = g_RepeaterChnTexts;
     auto column = [this](int col, GridEditor editor) {
         GridColumn c;
         c.widthTwips = kLooks[col - 1].widthTwips;
@@ -153,8 +153,8 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
 
     GridColumn power = choice(
         kRlPower, [](int s) { return int(Channel(s).pow_level); },
-        [&t](int s) { return t.power[Channel(s).pow_level > 9 ? 0 : Channel(s).pow_level]; },
-        [&t] {
+        [](int s) { return t.power[Channel(s).pow_level > 9 ? 0 : Channel(s).pow_level]; },
+        [] {
             const bool fiftyWatt =
                 olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/Repeater50w.txt"));
             return Entries(t.power, fiftyWatt ? 10 : 9);
@@ -162,8 +162,8 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
         [](REPEATER_CHANNEL_INFO& c, int v) { c.pow_level = uint8_t(v); });
     GridColumn bandwidth = choice(
         kRlBandwidth, [](int s) { return int(Channel(s).band_width); },
-        [&t](int s) { return t.bandwidth[std::min<int>(Channel(s).band_width, 2)]; },
-        [&t] { return Entries(t.bandwidth); },
+        [](int s) { return t.bandwidth[std::min<int>(Channel(s).band_width, 2)]; },
+        [] { return Entries(t.bandwidth); },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.band_width = uint8_t(v); });
 
     GridColumn colourCode = column(kRlColourCode, GridEditor::Text);
@@ -174,8 +174,8 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
 
     GridColumn cssType = choice(
         kRlCssTypeTx, [](int s) { return int(Channel(s).css_type_tx); },
-        [&t](int s) { return Channel(s).css_type_tx <= 3 ? t.cssType[Channel(s).css_type_tx] : QString(); },
-        [&t] { return Entries(t.cssType); },
+        [](int s) { return Channel(s).css_type_tx <= 3 ? t.cssType[Channel(s).css_type_tx] : QString(); },
+        [] { return Entries(t.cssType); },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.css_type_tx = uint8_t(v); });
 
     GridColumn ctcss = column(kRlCtcssTx, GridEditor::Tone);
@@ -197,15 +197,15 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
 
     GridColumn rxKind = choice(
         kRlRxCssKind, [](int s) { return int(Channel(s).ctc_dcs_type_rx); },
-        [&t](int s) {
+        [](int s) {
             return Channel(s).ctc_dcs_type_rx <= 1 ? t.rxCssKind[Channel(s).ctc_dcs_type_rx] : QString();
         },
-        [&t] { return Entries(t.rxCssKind); },
+        [] { return Entries(t.rxCssKind); },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.ctc_dcs_type_rx = uint8_t(v); });
     GridColumn group = choice(
         kRlRxCssGroup, [](int s) { return int(Channel(s).rxcss_group_id); },
-        [&t](int s) { return t.rxCssGroup[Channel(s).rxcss_group_id > 16 ? 0 : Channel(s).rxcss_group_id]; },
-        [&t] {
+        [](int s) { return t.rxCssGroup[Channel(s).rxcss_group_id > 16 ? 0 : Channel(s).rxcss_group_id]; },
+        [] {
             std::vector<GridChoice> out;
             for (size_t i = 0; i < t.rxCssGroup.size(); ++i)
                 if (!t.rxCssGroup[i].isEmpty())
@@ -215,12 +215,12 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
         [](REPEATER_CHANNEL_INFO& c, int v) { c.rxcss_group_id = uint8_t(v); });
     GridColumn txMode = choice(
         kRlTxCssMode, [](int s) { return Channel(s).txcss_mode == 0 ? 0 : 1; },
-        [&t](int s) { return t.txCssMode[Channel(s).txcss_mode == 0 ? 0 : 1]; },
-        [&t] { return Entries(t.txCssMode); },
+        [](int s) { return t.txCssMode[Channel(s).txcss_mode == 0 ? 0 : 1]; },
+        [] { return Entries(t.txCssMode); },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.txcss_mode = uint8_t(v); });
     GridColumn squelch = choice(
         kRlSquelch, [](int s) { return Channel(s).sql == 1 ? 1 : 0; },
-        [&t](int s) { return t.squelch[Channel(s).sql == 1 ? 1 : 0]; }, [&t] { return Entries(t.squelch); },
+        [](int s) { return t.squelch[Channel(s).sql == 1 ? 1 : 0]; }, [] { return Entries(t.squelch); },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.sql = uint16_t(v); });
 
     SetColumns({name, frequency(kRlSendFreq, &REPEATER_CHANNEL_INFO::send_freq),
