@@ -234,18 +234,22 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 
+    // The socket is bound under a passing name and given its own once it listens: a client that
+    // waits for the file never finds it before a connection can be accepted.
+    const std::string binding = path + ".new";
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
+    if (binding.size() >= sizeof address.sun_path) {
         std::fprintf(stderr, "radiosim: socket path too long\n");
         return 1;
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size());
+    std::memcpy(address.sun_path, binding.c_str(), binding.size());
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ::unlink(path.c_str());
+    ::unlink(binding.c_str());
     if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, 4) != 0) {
+        ::listen(listener, 4) != 0 || ::rename(binding.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "radiosim: cannot listen on %s: %s\n", path.c_str(), std::strerror(errno));
+        ::unlink(binding.c_str());
         return 1;
     }
     std::printf("radiosim: listening on %s\n", path.c_str());
