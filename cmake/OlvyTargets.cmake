@@ -86,7 +86,7 @@ function(olvy_test_support name kind)
   target_precompile_headers(${name} PRIVATE "\"pch_${kind}.h\"")
 endfunction()
 
-set(OLVY_TEST_GROUP 4 CACHE STRING "Most test cases of one suite that one CTest test runs")
+set(OLVY_TEST_GROUP 4 CACHE STRING "Most test cases that one CTest test runs")
 # Suites whose cases run alone: each takes several seconds under the sanitizers on 2 cores.
 set(OLVY_TEST_ALONE "LangCoverage|BadDataFiles|ImageHashes")
 
@@ -105,14 +105,38 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/OlvyTestGroups.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# olvy_test(name kind sources...): GoogleTest executable with the kind's support library and
-# precompiled header; its cases run a few to a process.
+# olvy_test(name kind sources...): one part of its folder's test program, compiled with the kind's
+# support library and precompiled header. A folder's parts link into one GoogleTest program,
+# tests_<folder> (tests_gui, tests_core_model), made when the folder's list file has been read:
+# every link of a test program reads the whole program library, so one link a folder instead of
+# one a part saves most of the link time of a build. Part names stay targets, for their own
+# include folders and libraries.
 function(olvy_test name kind)
-  add_executable(${name} ${ARGN})
+  add_library(${name} OBJECT ${ARGN})
   olvy_target_defaults(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE olvy_${kind}_test_support)
   target_precompile_headers(${name} REUSE_FROM olvy_${kind}_test_support)
+  get_directory_property(folder_kind OLVY_TEST_KIND)
+  if(NOT folder_kind)
+    set_directory_properties(PROPERTIES OLVY_TEST_KIND ${kind})
+    cmake_language(DEFER CALL olvy_test_program)
+  elseif(NOT folder_kind STREQUAL kind)
+    message(FATAL_ERROR "${name}: a folder's tests are all core or all gui tests")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY OLVY_TEST_PARTS ${name})
+endfunction()
+
+# olvy_test_program(): the current folder's test program from its parts; its cases run a few to a
+# process.
+function(olvy_test_program)
+  get_directory_property(kind OLVY_TEST_KIND)
+  get_directory_property(parts OLVY_TEST_PARTS)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name "${folder}")
+  add_executable(${name})
+  olvy_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${parts} olvy_${kind}_test_support)
   # A position-independent test program applies over a million relocations at every start (the
   # sanitizers' instrumented globals), a third of a second each time; at a fixed address it has
   # none to apply. The program users run stays position-independent.

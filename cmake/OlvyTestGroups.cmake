@@ -1,9 +1,9 @@
 # Run by ctest (a TEST_INCLUDE_FILES script): declares a test program's cases as CTest tests, up to
-# OLVY_TEST_GROUP cases of one suite per test, so a run pays one program start (Qt, the sanitizer
-# runtime) per group instead of per case. A test's name is its GoogleTest filter, so a failure names
-# the cases to rerun and -R still selects a case by name. Parameterised cases, long by their nature,
-# stay one per test, as do the cases of the suites OLVY_TEST_ALONE names (cases of several seconds
-# each under the sanitizers, which together would pass the time a test may take).
+# OLVY_TEST_GROUP cases in the program's order per test, so a run pays one program start (Qt, the
+# sanitizer runtime) per group instead of per case. A test's name is its GoogleTest filter, so a
+# failure names the cases to rerun and -R still selects a case by name. Parameterised cases, long
+# by their nature, stay one per test, as do the cases of the suites OLVY_TEST_ALONE names (cases of
+# several seconds each under the sanitizers, which together would pass the time a test may take).
 # In: OLVY_TEST_EXE, OLVY_TEST_GROUP, OLVY_TEST_ALONE, OLVY_TEST_DIR, OLVY_TEST_PROPERTIES.
 
 get_filename_component(exe_name "${OLVY_TEST_EXE}" NAME)
@@ -45,7 +45,6 @@ endmacro()
 foreach(line IN LISTS lines)
   string(REGEX REPLACE " *#.*" "" line "${line}")
   if(line MATCHES "^([^ ].*)\\.$")
-    olvy_flush_group()
     set(suite "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^  (.+)$")
     set(name "${CMAKE_MATCH_1}")

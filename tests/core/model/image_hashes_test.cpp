@@ -104,7 +104,7 @@ bool writeTable(const QMap<QString, QString>& hashes)
         return false;
     QTextStream out(&file);
     out << "# SHA-256 of saved images (defaults of every known model x sub-type, and full-table images; "
-           "clock fixed at 2024-03-09 07:08:09, random source fixed), written by core_model_tests "
+           "clock fixed at 2024-03-09 07:08:09, random source fixed), written by tests_core_model "
            "ImageHashes.SavedBytesAreUnchanged "
            "with OLVY_WRITE_IMAGE_HASHES=1\n";
     for (auto it = hashes.cbegin(); it != hashes.cend(); ++it)
