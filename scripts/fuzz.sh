@@ -42,27 +42,37 @@ report() {
   echo "fuzz: $name, no failure in ${time}s"
 }
 
-# Seeds: default images of a few model variants (5-tone set, MDC set, trunking, the one mobile kind).
+# Seeds: default images of a few model variants (5-tone set, MDC set, trunking, the one mobile kind),
+# and clone templates and JSON documents converted from such images; each kind made beside the others.
 dat="$tree/fuzz-run/loaddatafile_fuzz/corpus"
-mkdir -p "$dat"
-for seed in "VR615 0x14" "VR625 0x02" "VR605 0x04" "VB550 0x32" "QJ205F 0x12"; do
-  set -- $seed
-  "$tree/tools/datfile/datfile" defaults --model "$1" --subtype "$2" "$dat/seed-$1-$2.dat" || exit 1
-done
-# Seeds: clone templates and JSON documents converted from the data-file seeds.
 tat="$tree/fuzz-run/loadtemplate_fuzz/corpus"
 json="$tree/fuzz-run/jsondata_fuzz/corpus"
-mkdir -p "$tat" "$json"
+mkdir -p "$dat" "$tat" "$json"
+datfile="$tree/tools/datfile/datfile"
+# convert_seed MODEL SUBTYPE OUT: the model's default image converted to OUT's kind.
+convert_seed() {
+  "$datfile" defaults --model "$1" --subtype "$2" "$3.dat" && "$datfile" convert "$3.dat" "$3"
+  local status=$?
+  rm -f "$3.dat"
+  return $status
+}
+seeds=()
+for seed in "VR615 0x14" "VR625 0x02" "VR605 0x04" "VB550 0x32" "QJ205F 0x12"; do
+  set -- $seed
+  "$datfile" defaults --model "$1" --subtype "$2" "$dat/seed-$1-$2.dat" &
+  seeds+=($!)
+done
 for seed in "VR615 0x34" "VR615 0x12" "VR615 0x04"; do
   set -- $seed
-  "$tree/tools/datfile/datfile" defaults --model "$1" --subtype "$2" "$tat/base.dat" || exit 1
-  "$tree/tools/datfile/datfile" convert "$tat/base.dat" "$tat/seed-$1-$2.tat" || exit 1
-  rm -f "$tat/base.dat"
+  convert_seed "$1" "$2" "$tat/seed-$1-$2.tat" &
+  seeds+=($!)
 done
 for sub in 0x12 0x10; do
-  "$tree/tools/datfile/datfile" defaults --model QM48 --subtype "$sub" "$json/base.dat" || exit 1
-  "$tree/tools/datfile/datfile" convert "$json/base.dat" "$json/seed-$sub.json" || exit 1
-  rm -f "$json/base.dat"
+  convert_seed QM48 "$sub" "$json/seed-$sub.json" &
+  seeds+=($!)
+done
+for pid in "${seeds[@]}"; do
+  wait "$pid" || exit 1
 done
 
 # Seeds: the shipped INI documents (UTF-16LE).
