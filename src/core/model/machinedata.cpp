@@ -148,14 +148,24 @@ bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChi
                                       const std::function<bool(const uint8_t* data)>& visit)
 {
     QByteArray buffer(childLength, char(0xFF));
+    const QByteArray& bytes = m_pFile->bytes;
     int visited = 0;
     for (uint32_t child = RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN);
          child && visited < maxChildren;
          child = RecFileNextSibling(m_pFile, child, NODE_FILTER_WRITTEN), ++visited) {
-        buffer.fill(char(0xFF));
-        if (RecFileReadData(m_pFile, child, buffer.data(), childLength) < minLength)
-            return false;
-        if (!visit(reinterpret_cast<const uint8_t*>(buffer.constData())))
+        // A whole record is read where it lies; a short one is padded with 0xFF.
+        NODE_HEADER header;
+        const uint8_t* data = nullptr;
+        if (RecFileReadHeader(m_pFile, child, header) && header.dataLength >= uint32_t(childLength) &&
+            int64_t(child) + NODE_HEADER_SIZE + childLength <= bytes.size())
+            data = reinterpret_cast<const uint8_t*>(bytes.constData()) + child + NODE_HEADER_SIZE;
+        if (!data) {
+            buffer.fill(char(0xFF));
+            if (RecFileReadData(m_pFile, child, buffer.data(), childLength) < minLength)
+                return false;
+            data = reinterpret_cast<const uint8_t*>(buffer.constData());
+        }
+        if (!visit(data))
             return false;
     }
     return true;

@@ -255,6 +255,14 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
     if (reference == 0) {
         if (size != 0)
             return 0;
+    } else if (NODE_HEADER last; mode == NODE_LINK_CHILD && file->appendParent == nodeOffset(reference) &&
+                                 file->appendLastChild != 0 &&
+                                 readHeaderAt(file, file->appendLastChild, last) && last.nextSibling == 0) {
+        // The next record of a table: the child appended last ends the chain, and the parent's
+        // header, far behind in the file, is not read again.
+        last.nextSibling = newOffset;
+        if (!writeHeaderAt(file, file->appendLastChild, last))
+            return 0;
     } else {
         const uint32_t refOffset = nodeOffset(reference);
         NODE_HEADER ref;

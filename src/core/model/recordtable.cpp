@@ -80,9 +80,8 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         if (!t.inUse(m, i)) {
             if (!everyRecord)
                 continue;
-            const uint32_t placeholder =
-                RecFileAppendNode(m.m_pFile, list, NODE_LINK_CHILD, id, uint16_t(t.childSize), 0);
-            if (!placeholder || RecFileDeleteNode(m.m_pFile, placeholder) != 0)
+            // A new node is a free record already: not marked written, its data zero.
+            if (!RecFileAppendNode(m.m_pFile, list, NODE_LINK_CHILD, id, uint16_t(t.childSize), 0))
                 return false;
             continue;
         }
