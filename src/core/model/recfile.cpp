@@ -17,18 +17,26 @@ uint32_t handleOf(uint32_t offset)
     return offset < NODE_HEADER_SIZE ? ROOT_NODE_HANDLE : offset;
 }
 
+// Headers are read and written where they lie, leaving the position as a read or write of them
+// would: loads and saves go through every header several times.
 bool readHeaderAt(RecFile* file, uint32_t offset, NODE_HEADER& header)
 {
-    uint8_t raw[NODE_HEADER_SIZE];
-    if (RecFileSeek(file, offset, RECFILE_SEEK_SET) != 0 ||
-        RecFileRead(file, raw, NODE_HEADER_SIZE) != NODE_HEADER_SIZE)
+    if (!file || int64_t(offset) + NODE_HEADER_SIZE > file->bytes.size())
         return false;
-    header = NODE_HEADER::FromBytes(raw);
+    header = NODE_HEADER::FromBytes(reinterpret_cast<const uint8_t*>(file->bytes.constData()) + offset);
+    file->pos = int64_t(offset) + NODE_HEADER_SIZE;
     return true;
 }
 
 bool writeHeaderAt(RecFile* file, uint32_t offset, const NODE_HEADER& header)
 {
+    if (!file)
+        return false;
+    if (int64_t(offset) + NODE_HEADER_SIZE <= file->bytes.size()) {
+        header.ToBytes(reinterpret_cast<uint8_t*>(file->bytes.data()) + offset);
+        file->pos = int64_t(offset) + NODE_HEADER_SIZE;
+        return true;
+    }
     uint8_t raw[NODE_HEADER_SIZE];
     header.ToBytes(raw);
     return RecFileSeek(file, offset, RECFILE_SEEK_SET) == 0 &&
@@ -301,19 +309,23 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
         }
     }
 
+    // The new node's header and zeroed data go at the end in one step.
+    const int64_t padded = (int64_t(length) + 3) / 4 * 4;
+    const int64_t end = int64_t(newOffset) + NODE_HEADER_SIZE + padded;
+    if (end > INT32_MAX)
+        return 0;
     NODE_HEADER header;
     header.id = id;
     header.dataLength = length;
     header.childCount = childCount;
-    if (!writeHeaderAt(file, newOffset, header))
-        return 0;
+    file->bytes.resize(qsizetype(end));
+    header.ToBytes(reinterpret_cast<uint8_t*>(file->bytes.data()) + newOffset);
+    std::memset(file->bytes.data() + newOffset + NODE_HEADER_SIZE, 0, size_t(padded));
+    file->pos = end;
     if (mode == NODE_LINK_CHILD && reference != 0) {
         file->appendParent = nodeOffset(reference);
         file->appendLastChild = newOffset;
     }
-    const int64_t padded = (int64_t(length) + 3) / 4 * 4;
-    if (padded > 0 && !writeZeros(file, int64_t(newOffset) + NODE_HEADER_SIZE, padded))
-        return 0;
     return handleOf(newOffset);
 }
 
