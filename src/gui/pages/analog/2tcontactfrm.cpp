@@ -26,7 +26,7 @@ C2TContactFrm::C2TContactFrm(CMachineData& data, QWidget* parent)
         m_data, ImageTables::TwoToneContacts(), [this](int slot) { InitRecordDefaults(slot); }));
     using namespace TwoToneContact;
     auto* contacts = m_data.m_twoToneContacts;
-    auto toneColumn = [this, contacts](int header, uint16_t TWO_TONE_CONTACT_INFO::*tone) {
+    auto toneColumn = [contacts](int header, uint16_t TWO_TONE_CONTACT_INFO::*tone) {
         GridColumn c;
         c.header = header;
         c.widthTwips = 1600;

@@ -108,7 +108,7 @@ void CAnaChanInfoFrm::SaveRow(int slot, const std::function<void(AnalogRowValues
 void CAnaChanInfoFrm::BuildColumns()
 {
     const AnalogGridLayout& layout = m_rules->Layout();
-    const auto flag = [this](int yes) {
+    const auto flag = [](int yes) {
         return std::vector<GridChoice>{{theUf.LoadLangString(TEXT_YES), 1},
                                        {theUf.LoadLangString(TEXT_NO), 0}};
     };

@@ -22,7 +22,7 @@ CTrunkChanInfoFrm::CTrunkChanInfoFrm(CMachineData& data, QWidget* parent)
 {
     DigiGridRules* rules = m_grid.get();
     CMachineData* image = &data;
-    const auto frequency = [this, image](int col) {
+    const auto frequency = [image](int col) {
         GridColumn c;
         c.widthTwips = 1100;
         c.editor = GridEditor::Number;
