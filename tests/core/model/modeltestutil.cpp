@@ -624,10 +624,13 @@ void FillFullAnalogImage(CMachineData& m)
         s.systemNumber = uint8_t(i + 1);
         s.inUse = 0;
     }
-    for (int k = 0; k < MAX_USER_5TONE_SYSTEMS; ++k)
-        for (int j = 0; j < 19; ++j)
-            (j < 3 ? m.m_userFiveToneSystems[k].params[j] : m.m_userFiveToneSystems[k].digitFreqs[j - 3]) =
-                uint16_t(500 * k + 37 * j);
+    for (int k = 0; k < MAX_USER_5TONE_SYSTEMS; ++k) {
+        USER_5TONE_SYSTEM_INFO& u = m.m_userFiveToneSystems[k];
+        for (int j = 0; j < 3; ++j)
+            u.params[j] = uint16_t(500 * k + 37 * j);
+        for (int j = 0; j < 16; ++j)
+            u.digitFreqs[j] = uint16_t(500 * k + 37 * (j + 3));
+    }
     for (int i = 0; i < MAX_FIVE_TONE_AUTO_ACKS; ++i)
         m.m_fiveToneAutoAcks[i] = FIVE_TONE_AUTO_ACK_INFO{
             uint8_t(1 + i * 8),   uint8_t(i), uint8_t(i * 9), uint8_t(i % 2), uint8_t((i / 2) % 2),
