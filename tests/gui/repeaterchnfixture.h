@@ -52,12 +52,7 @@ protected:
     // <language>-<name>.png in OLVY_PAGE_SHOTS; skipped without it.
     template <class Show> void shootBothLanguages(const QString& document, const char* name, Show show)
     {
-        const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
-        if (dir.isEmpty())
-            GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
-        for (int language : {1, 0}) {
-            ASSERT_TRUE(LoadLangFile(language));
-            g_nLangBase = language == 1 ? 200000 : 100000;
+        const bool shot = ForBothLanguages([&](const QString& dir, const QString& tag) {
             createFrame();
             m_frame->show();
             openDocument(document);
@@ -65,12 +60,12 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
             show();
             QCoreApplication::processEvents();
-            const QString file = QStringLiteral("%1/%2-%3.png")
-                                     .arg(dir, language == 1 ? QStringLiteral("en") : QStringLiteral("zh"),
-                                          QLatin1String(name));
+            const QString file = QStringLiteral("%1/%2-%3.png").arg(dir, tag, QLatin1String(name));
             EXPECT_TRUE(m_frame->grab().save(file)) << file.toStdString();
             m_frame.reset();
-        }
+        });
+        if (!shot)
+            GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
     }
     // The key's text in the section; "<missing>" when it is not there.
     static QString value(const QString& section, const char* key)

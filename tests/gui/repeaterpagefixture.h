@@ -16,7 +16,8 @@
 #include <QTest>
 #include <functional>
 
-class RepeaterFrameTest : public ShippedDirFixture {
+// English texts over a copy of the shipped start directory, in the repeater's 400-470 MHz band.
+class RepeaterTextsTest : public ShippedDirFixture {
 protected:
     void SetUp() override
     {
@@ -29,11 +30,36 @@ protected:
     }
     void TearDown() override
     {
+        FreeLangDocuments();
+        ShippedDirFixture::TearDown();
+    }
+    // Pictures for a person to look at: shoot(dir, tag) runs in English ("en") and then in Chinese
+    // ("zh"), dir being the folder OLVY_PAGE_SHOTS names; false, and nothing run, without it.
+    static bool ForBothLanguages(const std::function<void(const QString& dir, const QString& tag)>& shoot)
+    {
+        const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
+        if (dir.isEmpty())
+            return false;
+        for (int language : {1, 0}) {
+            if (!LoadLangFile(language)) {
+                ADD_FAILURE() << "language " << language << " did not load";
+                break;
+            }
+            g_nLangBase = language == 1 ? 200000 : 100000;
+            shoot(dir, language == 1 ? QStringLiteral("en") : QStringLiteral("zh"));
+        }
+        return true;
+    }
+};
+
+class RepeaterFrameTest : public RepeaterTextsTest {
+protected:
+    void TearDown() override
+    {
         m_frame.reset();
         IniDelete(g_pRepeaterIni);
         g_pRepeaterIni = nullptr;
-        FreeLangDocuments();
-        ShippedDirFixture::TearDown();
+        RepeaterTextsTest::TearDown();
     }
     // A null text: a new document with every default.
     void openFrame(const QString& document)
@@ -86,12 +112,7 @@ protected:
     bool ShootPages(const QString& document, std::initializer_list<int> codes,
                     const std::function<void()>& prepare = {})
     {
-        const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
-        if (dir.isEmpty())
-            return false;
-        for (int language : {1, 0}) {
-            EXPECT_TRUE(LoadLangFile(language));
-            g_nLangBase = language == 1 ? 200000 : 100000;
+        return ForBothLanguages([&](const QString& dir, const QString& tag) {
             for (int code : codes) {
                 openFrame(document);
                 if (prepare)
@@ -105,14 +126,11 @@ protected:
                 if (window == nullptr)
                     continue;
                 const QString name =
-                    QStringLiteral("%1/%2-%3.png")
-                        .arg(dir, language == 1 ? QStringLiteral("en") : QStringLiteral("zh"),
-                             window->widget()->objectName());
+                    QStringLiteral("%1/%2-%3.png").arg(dir, tag, window->widget()->objectName());
                 EXPECT_TRUE(m_frame->grab().save(name)) << name.toStdString();
                 m_frame.reset();
             }
-        }
-        return true;
+        });
     }
     static QString value(const char16_t* section, const char16_t* key)
     {

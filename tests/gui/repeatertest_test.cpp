@@ -2,8 +2,8 @@
 #include "core/config/globals.h"
 #include "core/config/langtexts.h"
 #include "core/link/basesock.h"
-#include "framefixture.h"
 #include "gui/link/repeatertest.h"
+#include "repeaterpagefixture.h"
 #include "repeatersim.h"
 
 #include <QDoubleSpinBox>
@@ -26,16 +26,13 @@ const char16_t kDocument[] =
     u"css_type_rx=1\r\nctcss_freq_rx=885\r\ncss_type_tx=2\r\ncdcss_code_tx=19\r\nsql=1\r\n"
     u"[SECTION_CHN2]\r\nchn_name=Mix\r\ntype=3\r\nsend_freq=420375000\r\nrecv_freq=410375000\r\n";
 
-class RepeaterTestDlg : public ShippedDirFixture {
+class RepeaterTestDlg : public RepeaterTextsTest {
 protected:
     void SetUp() override
     {
-        ShippedDirFixture::SetUp();
+        RepeaterTextsTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(LoadLangFile(1));
-        g_dMinRxFreq = 400;
-        g_dMaxRxFreq = 470;
         m_sim = std::make_unique<RepeaterSim>(RepeaterSim::Config{});
         m_sim->setDocument(kDocument);
         m_sim->setReportIntervalMs(100);
@@ -48,8 +45,7 @@ protected:
         m_dlg.reset();
         m_sock.Close();
         m_sim.reset();
-        FreeLangDocuments();
-        ShippedDirFixture::TearDown();
+        RepeaterTextsTest::TearDown();
     }
     CRepeaterTest& open()
     {
@@ -368,13 +364,7 @@ TEST_F(RepeaterTestDlg, LinkDownShowsOneMessageAndSendsNothing)
 // Pictures of both faces in English and Chinese: OLVY_PAGE_SHOTS=DIR names the folder.
 TEST_F(RepeaterTestDlg, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("OLVY_PAGE_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
-    for (int language : {1, 0}) {
-        ASSERT_TRUE(LoadLangFile(language));
-        g_nLangBase = language == 1 ? 200000 : 100000;
-        const QString tag = language == 1 ? QStringLiteral("en") : QStringLiteral("zh");
+    const bool shot = ForBothLanguages([this](const QString& dir, const QString& tag) {
         open();
         check(2);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
@@ -388,5 +378,7 @@ TEST_F(RepeaterTestDlg, Screenshots)
         QCoreApplication::processEvents();
         EXPECT_TRUE(m_dlg->grab().save(QStringLiteral("%1/%2-CRepeaterTest-4fsk.png").arg(dir, tag)));
         m_dlg.reset();
-    }
+    });
+    if (!shot)
+        GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
 }
