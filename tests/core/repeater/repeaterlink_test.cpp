@@ -3,11 +3,11 @@
 #include "core/link/telnetclient.h"
 #include "repeaterfixture.h"
 #include "repeatersim.h"
+#include "runningheartbeat.h"
 #include "simrepeaterdocument.h"
 
 #include <QFile>
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -344,24 +344,17 @@ TEST_F(RepeaterLinkTest, ARunningHeartbeatNeverTakesAnswerBytes)
     RepeaterSim sim({});
     sim.setDocument(U16(FullDocument()));
     Connect(sim);
-    std::atomic<bool> stop{false};
     // Every beat is due: the heartbeat goes out whenever it gets the link.
     auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
     m_sock.SetTickSourceForTests([ticks] { return ticks->fetch_add(10000); });
-    std::thread beat([&] {
-        while (!stop) {
-            m_sock.SendHeartbeat();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    RunningHeartbeat beat(m_sock, std::chrono::milliseconds(1));
     RepeaterLink link = MakeLink();
     int good = 0;
     for (int i = 0; i < 5; ++i) {
         QString text;
         good += link.Read(1, &text).ok;
     }
-    stop = true;
-    beat.join();
+    beat.stop();
     EXPECT_EQ(good, 5);
     EXPECT_GT(sim.heartbeats(), 0);
 }

@@ -3,12 +3,12 @@
 #include "core/repeatertest/repeatertestcmds.h"
 #include "core/repeatertest/repeatertestlink.h"
 #include "repeatersim.h"
+#include "runningheartbeat.h"
 
 #include <QCoreApplication>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -38,15 +38,9 @@ TEST_F(RepeaterTestLinkTest, TuningReadSkipsAnUnansweredQueryUnderARunningHeartb
     RepeaterSim sim({});
     sim.setUnanswered("DEV_LOW");
     Connect(sim);
-    std::atomic<bool> stop{false};
     auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
     m_sock.SetTickSourceForTests([ticks] { return ticks->fetch_add(10000); });
-    std::thread beat([&] {
-        while (!stop) {
-            m_sock.SendHeartbeat();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    RunningHeartbeat beat(m_sock, std::chrono::milliseconds(1));
 
     RepeaterTestLink link(m_sock);
     RepeaterTestTables tables;
@@ -59,8 +53,7 @@ TEST_F(RepeaterTestLinkTest, TuningReadSkipsAnUnansweredQueryUnderARunningHeartb
     QObject::connect(&link, &RepeaterTestLink::Unanswered, [&](int item) { unanswered.push_back(item); });
     QObject::connect(&link, &RepeaterTestLink::TuningRead, [&] { read = true; });
     link.ReadTuning();
-    stop = true;
-    beat.join();
+    beat.stop();
 
     EXPECT_TRUE(read);
     EXPECT_EQ(unanswered, std::vector<int>{9});

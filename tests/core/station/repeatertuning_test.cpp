@@ -3,9 +3,8 @@
 #include "core/station/repeatertuning.h"
 
 #include "fakerepeater.h"
-#include <atomic>
+#include "runningheartbeat.h"
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -155,14 +154,8 @@ TEST(RepeaterTuning, ReadFromFakeWithHeartbeat)
     fake.setAnswerDelayMs(150);
     BaseSock sock;
     ASSERT_TRUE(sock.Create(false) && sock.Connect(QStringLiteral("127.0.0.1"), fake.port(), 2000));
-    std::atomic<bool> stop{false};
     // The heartbeat runs as the link thread runs it, quiet time or not.
-    std::thread heartbeat([&] {
-        while (!stop) {
-            sock.SendHeartbeat();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    RunningHeartbeat heartbeat(sock, std::chrono::milliseconds(20));
     SockLineIo io(sock);
     REPEATER_TUNING_BLOCK b{};
     for (int round = 0; round < 3; ++round) {
@@ -174,8 +167,7 @@ TEST(RepeaterTuning, ReadFromFakeWithHeartbeat)
         EXPECT_TRUE(QueryRepeaterItem(io, 20, b));
         EXPECT_EQ(b.clock24, 1431u);
     }
-    stop = true;
-    heartbeat.join();
+    heartbeat.stop();
     EXPECT_FALSE(QueryRepeaterItem(io, 8, b)) << "no keyword";
     const auto lines = fake.lines();
     EXPECT_EQ(lines.front(), "TEST_CHCU_TO_OAM:CLOCK=?");
