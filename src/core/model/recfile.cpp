@@ -263,39 +263,29 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
     if (reference == 0) {
         if (size != 0)
             return 0;
-    } else if (NODE_HEADER last; mode == NODE_LINK_CHILD && file->appendParent == nodeOffset(reference) &&
-                                 file->appendLastChild != 0 &&
-                                 readHeaderAt(file, file->appendLastChild, last) && last.nextSibling == 0) {
-        // The next record of a table: the child appended last ends the chain, and the parent's
-        // header, far behind in the file, is not read again.
-        last.nextSibling = newOffset;
-        if (!writeHeaderAt(file, file->appendLastChild, last))
-            return 0;
     } else {
+        if (mode != NODE_LINK_SIBLING && mode != NODE_LINK_CHILD)
+            return 0;
         const uint32_t refOffset = nodeOffset(reference);
-        NODE_HEADER ref;
-        if (!readHeaderAt(file, refOffset, ref))
-            return 0;
+        uint32_t lastOffset = file->appendLastChild;
+        NODE_HEADER last;
         uint32_t link;
-        if (mode == NODE_LINK_SIBLING)
-            link = ref.nextSibling;
-        else if (mode == NODE_LINK_CHILD)
-            link = ref.firstChild;
-        else
-            return 0;
-
-        if (mode == NODE_LINK_CHILD && link == 0) {
-            ref.firstChild = newOffset;
-            if (!writeHeaderAt(file, refOffset, ref))
-                return 0;
+        bool firstChild = false;
+        if (mode == NODE_LINK_CHILD && file->appendParent == refOffset && lastOffset != 0 &&
+            readHeaderAt(file, lastOffset, last)) {
+            // The next record of a table: the walk starts at the child appended last, and the
+            // parent's header, far behind in the file, is not read again.
+            link = last.nextSibling;
         } else {
-            uint32_t lastOffset = refOffset;
-            NODE_HEADER last = ref;
-            if (mode == NODE_LINK_CHILD && file->appendParent == refOffset && file->appendLastChild != 0 &&
-                readHeaderAt(file, file->appendLastChild, last)) {
-                lastOffset = file->appendLastChild;
-                link = last.nextSibling;
-            }
+            if (!readHeaderAt(file, refOffset, last))
+                return 0;
+            lastOffset = refOffset;
+            link = mode == NODE_LINK_SIBLING ? last.nextSibling : last.firstChild;
+            firstChild = mode == NODE_LINK_CHILD && link == 0;
+        }
+        if (firstChild) {
+            last.firstChild = newOffset;
+        } else {
             int64_t budget = walkLimit(file);
             while (link != 0) {
                 if (--budget < 0 || !readHeaderAt(file, link, last))
@@ -304,9 +294,9 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
                 link = last.nextSibling;
             }
             last.nextSibling = newOffset;
-            if (!writeHeaderAt(file, lastOffset, last))
-                return 0;
         }
+        if (!writeHeaderAt(file, lastOffset, last))
+            return 0;
     }
 
     // The new node's header and zeroed data go at the end in one step.
