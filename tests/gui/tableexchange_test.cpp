@@ -9,6 +9,7 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/characterstringdlg.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
+#include "utf16text.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -31,8 +32,7 @@ QString readUtf16(const QString& path)
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                              (bytes.size() - 2) / 2);
+    return Utf16FileText(bytes);
 }
 
 void writeUtf16(const QString& path, const QString& text)

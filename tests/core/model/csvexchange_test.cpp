@@ -17,17 +17,14 @@
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "modeltestutil.h"
+#include "utf16text.h"
 
 namespace {
 
 QByteArray Utf16(const QString& text, bool mark = true)
 {
-    QByteArray bytes = mark ? QByteArray("\xFF\xFE", 2) : QByteArray();
-    for (const QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
+    const QByteArray bytes = Utf16FileBytes(text);
+    return mark ? bytes : bytes.mid(2);
 }
 
 // Texts of a fixture language: "T<number>" for every number.
@@ -140,17 +137,12 @@ QString WriteTemp(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
-// The text of UTF-16 bytes after their byte-order mark. The bytes hold no terminating zero.
-QString Utf16Text(const QByteArray& bytes)
-{
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                              (bytes.size() - 2) / 2);
-}
-
 // The first line where two exports differ, for the failure message.
 std::string FirstDifference(const QByteArray& a, const QByteArray& b)
 {
-    const auto lines = [](const QByteArray& bytes) { return Utf16Text(bytes).split(QStringLiteral("\r\n")); };
+    const auto lines = [](const QByteArray& bytes) {
+        return Utf16FileText(bytes).split(QStringLiteral("\r\n"));
+    };
     const QStringList x = lines(a), y = lines(b);
     for (int i = 0; i < std::max(x.size(), y.size()); ++i)
         if (x.value(i) != y.value(i))
@@ -395,7 +387,7 @@ TEST(CsvImport, RoundTripOfFullImagesIsByteIdentical)
 TEST(CsvImport, RefusalsLeaveTheImageUnchanged)
 {
     auto image = FixtureImage();
-    const QString good = Utf16Text(CsvExchangeWriter(*image, FixtureText).ExportBytes());
+    const QString good = Utf16FileText(CsvExchangeWriter(*image, FixtureText).ExportBytes());
     const auto with = [&](int row, int column, const QString& cell) {
         QStringList lines = good.split(QStringLiteral("\r\n"));
         QStringList cells = lines[row - 1].split(QLatin1Char('\t'));
@@ -443,7 +435,7 @@ TEST(CsvImport, RefusalsLeaveTheImageUnchanged)
 TEST(CsvImport, RowsTheTablesCannotHoldAreSkippedOrCut)
 {
     auto image = FixtureImage();
-    const QString good = Utf16Text(CsvExchangeWriter(*image, FixtureText).ExportBytes());
+    const QString good = Utf16FileText(CsvExchangeWriter(*image, FixtureText).ExportBytes());
     QStringList lines = good.split(QStringLiteral("\r\n"));
     const auto set = [&](int row, int column, const QString& cell) {
         QStringList cells = lines[row - 1].split(QLatin1Char('\t'));
@@ -488,7 +480,7 @@ TEST(CsvImport, ChannelRules)
     m.m_roamLists[1].InUse = 0xFF;
     m.m_personalities[4].inUse = 0;
     m.m_personalities[5].inUse = 0xFF;
-    const QString good = Utf16Text(CsvExchangeWriter(m, FixtureText).ExportBytes());
+    const QString good = Utf16FileText(CsvExchangeWriter(m, FixtureText).ExportBytes());
     const auto import = [&](std::initializer_list<std::tuple<int, int, const char*>> cells,
                             const char* version) {
         QStringList lines = good.split(QStringLiteral("\r\n"));
@@ -628,7 +620,7 @@ TEST(CharacterStrings, RowsAndFile)
     EXPECT_EQ(rows[143].reference, "S147");
     EXPECT_EQ(rows[1].EditLimit(), CHARACTER_STRING_DEFAULT_LIMIT);
     rows[0].custom = QStringLiteral(" a\tb\nc ");
-    const QString saved = Utf16Text(CharacterStringFileBytes(rows));
+    const QString saved = Utf16FileText(CharacterStringFileBytes(rows));
     EXPECT_TRUE(saved.startsWith(QStringLiteral("S1\ta b c\t1\nS2\tS2\t30\nS3\tS3\t3\n")));
     CsvTable opened;
     ASSERT_TRUE(opened.LoadBytes(Utf16(QStringLiteral("S1\t One \t9\n"))));

@@ -1,19 +1,14 @@
+#include "core/exchange/csvtable.h"
 #include "core/repeater/repeatercsv.h"
 #include "repeaterfixture.h"
+#include "utf16text.h"
 
 namespace {
 
 QString CsvText()
 {
     const QByteArray bytes = RepeaterCsvBytes();
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()) + 1, bytes.size() / 2 - 1);
-}
-
-QByteArray Utf16(const QString& text)
-{
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return bytes;
+    return Utf16FileText(bytes);
 }
 
 } // namespace
@@ -107,10 +102,9 @@ TEST_F(RepeaterCsv, FewerRowsKeepTheLaterChannelsAndHangTimesObeyTheLimit)
         g_RepeaterData.AddChannel(1);
     g_RepeaterData.RenameChannel(1, QStringLiteral("Keep me?"));
     g_RepeaterData.RenameChannel(3, QStringLiteral("Fourth"));
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(twoRows.constData()) + 1,
-                                      twoRows.size() / 2 - 1);
+    QString text = Utf16FileText(twoRows);
     text.replace(QStringLiteral("4000,4000,COMMON_END"), QStringLiteral("4000,20000,COMMON_END"));
-    ASSERT_EQ(ImportRepeaterCsvBytes(Utf16(text)), RepeaterCsvStatus::Imported);
+    ASSERT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(text)), RepeaterCsvStatus::Imported);
     EXPECT_EQ(g_RepeaterData.GetChannelCount(), 5);
     EXPECT_EQ(g_RepeaterChannels[1].Name(), "Channel 2");
     EXPECT_EQ(g_RepeaterChannels[3].Name(), "Fourth");
@@ -150,7 +144,7 @@ TEST_F(RepeaterCsv, AFaultyFileChangesNothing)
         NewDocument();
         g_RepeaterData.SetSerialNumber(QStringLiteral("before"));
         const QString before = DocumentText();
-        EXPECT_EQ(ImportRepeaterCsvBytes(Utf16(c.text)), c.status);
+        EXPECT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(c.text)), c.status);
         EXPECT_EQ(DocumentText(), before);
     }
     EXPECT_EQ(ImportRepeaterCsv(m_dir.filePath(QStringLiteral("missing.csv"))),
@@ -162,7 +156,7 @@ TEST_F(RepeaterCsv, TheStoredModelNameIsAccepted)
 {
     NewDocument();
     QString text = CsvText().replace(QStringLiteral(",RQT6210,"), QStringLiteral(",TOVELA_REPEATER,"));
-    EXPECT_EQ(ImportRepeaterCsvBytes(Utf16(text)), RepeaterCsvStatus::Imported);
+    EXPECT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(text)), RepeaterCsvStatus::Imported);
     REPEATER_MODEL_INFO info;
     ASSERT_TRUE(g_RepeaterData.ReadModelInfo(&info, " "));
     EXPECT_EQ(QString::fromUtf16(info.model), "RQT6210");
