@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/config/globals.h"
 #include "core/model/bytefield.h"
@@ -31,6 +34,31 @@ uint16_t lastId(const char* path)
 {
     QByteArray p(path);
     return uint16_t(p.mid(p.lastIndexOf('/') + 1).toUInt());
+}
+
+// The sum of the bytes, sixteen at a time where the processor allows; with `out`, the bytes are
+// copied there on the way, so that a save sums what it writes without reading it back.
+uint64_t byteSum(const uint8_t* bytes, int length, uint8_t* out = nullptr)
+{
+    uint64_t sum = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lanes = zero;
+    for (; length - i >= 16; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (out)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(block, zero));
+    }
+    sum = uint64_t(_mm_cvtsi128_si64(lanes)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+#endif
+    for (; i < length; ++i) {
+        sum += bytes[i];
+        if (out)
+            out[i] = bytes[i];
+    }
+    return sum;
 }
 
 } // namespace
@@ -73,34 +101,11 @@ uint16_t CMachineData::NodeChecksum(const void* data, int length, const uint8_t*
 {
     if (!data || !header)
         return 0xFFFF;
-    // Summed wide and cut to 16 bits at the end, which gives the wrapping sum. A save sums every
-    // byte it writes, so the data go eight bytes at a time, each pair of bytes into a 16-bit
-    // lane of one word; 128 words fill a lane at most to 65280.
-    uint64_t sum = 0;
-    uint64_t any = 0;
-    for (int i = 0; i < NODE_HEADER_SIZE; ++i) {
-        sum += header[i];
-        any |= header[i];
-    }
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
-    int i = 0;
-    while (length - i >= 8) {
-        const int chunkEnd = i + 8 * std::min(128, (length - i) / 8);
-        uint64_t lanes = 0;
-        for (; i < chunkEnd; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            any |= word;
-            lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
-        }
-        sum += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
-    }
-    for (; i < length; ++i) {
-        sum += bytes[i];
-        any |= bytes[i];
-    }
-    if (any == 0)
+    // Summed wide and cut to 16 bits at the end, which gives the wrapping sum; bytes are never
+    // negative, so a sum of 0 means every byte is 0.
+    uint64_t sum = byteSum(header, NODE_HEADER_SIZE);
+    sum += byteSum(static_cast<const uint8_t*>(data), length);
+    if (sum == 0)
         return 0xFFFF;
     return uint16_t(sum - header[8] - header[9]);
 }
@@ -125,8 +130,21 @@ uint32_t CMachineData::AppendDataNode(uint32_t parent, uint16_t id, const void* 
                                       uint16_t childCount)
 {
     const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount);
-    if (!node || WriteNodeData(m_pFile, node, data, length) != length)
+    if (!node || !data)
         return 0;
+    const uint32_t offset = node < NODE_HEADER_SIZE ? 0 : node;
+    // The new node is the file's tail: its flag, data and checksum are filled in where they lie,
+    // as WriteNodeData would write them, and summed from the fields (a header built in memory and
+    // read back whole stalls the processor, and a save appends every node of the file). Its links
+    // and checksum are still zero; its flag is set, so the sum is never that of an empty node.
+    const auto bytesOf = [](uint32_t v) {
+        return (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF) + (v >> 24);
+    };
+    auto* raw = reinterpret_cast<uint8_t*>(m_pFile->bytes.data()) + offset;
+    const uint64_t sum = bytesOf(id) + bytesOf(NODE_FLAG_WRITTEN) + bytesOf(length) + bytesOf(childCount) +
+                         byteSum(static_cast<const uint8_t*>(data), length, raw + NODE_HEADER_SIZE);
+    put16(raw + 2, NODE_FLAG_WRITTEN);
+    put16(raw + 8, uint16_t(sum));
     return node;
 }
 
@@ -149,14 +167,23 @@ bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChi
 {
     QByteArray buffer(childLength, char(0xFF));
     const QByteArray& bytes = m_pFile->bytes;
+    NODE_HEADER header;
+    if (!RecFileReadHeader(m_pFile, node, header))
+        return true;
+    // One header read per child: a load walks every record of the file. The walk is bounded, as a
+    // damaged file can link its nodes into a cycle.
+    int64_t budget = bytes.size() / NODE_HEADER_SIZE + 1;
     int visited = 0;
-    for (uint32_t child = RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN);
-         child && visited < maxChildren;
-         child = RecFileNextSibling(m_pFile, child, NODE_FILTER_WRITTEN), ++visited) {
+    for (uint32_t link = header.firstChild; link != 0 && visited < maxChildren; link = header.nextSibling) {
+        const uint32_t child = link < NODE_HEADER_SIZE ? ROOT_NODE_HANDLE : link;
+        if (--budget < 0 || !RecFileReadHeader(m_pFile, child, header))
+            break;
+        if (!(header.flags & NODE_FLAG_WRITTEN))
+            continue;
+        ++visited;
         // A whole record is read where it lies; a short one is padded with 0xFF.
-        NODE_HEADER header;
         const uint8_t* data = nullptr;
-        if (RecFileReadHeader(m_pFile, child, header) && header.dataLength >= uint32_t(childLength) &&
+        if (header.dataLength >= uint32_t(childLength) &&
             int64_t(child) + NODE_HEADER_SIZE + childLength <= bytes.size())
             data = reinterpret_cast<const uint8_t*>(bytes.constData()) + child + NODE_HEADER_SIZE;
         if (!data) {

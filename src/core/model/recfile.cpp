@@ -8,6 +8,10 @@
 
 namespace {
 
+// Byte offsets of the link fields inside a header.
+constexpr int kNextSiblingField = 12;
+constexpr int kFirstChildField = 16;
+
 uint32_t nodeOffset(uint32_t handle)
 {
     return handle < NODE_HEADER_SIZE ? 0 : handle;
@@ -77,32 +81,6 @@ uint32_t firstPassing(RecFile* file, uint32_t link, int filter)
 }
 
 } // namespace
-
-void NODE_HEADER::ToBytes(uint8_t out[NODE_HEADER_SIZE]) const
-{
-    put16(out + 0, id);
-    put16(out + 2, flags);
-    put32(out + 4, dataLength);
-    put16(out + 8, checksum);
-    put16(out + 10, childCount);
-    put32(out + 12, nextSibling);
-    put32(out + 16, firstChild);
-    put32(out + 20, reserved);
-}
-
-NODE_HEADER NODE_HEADER::FromBytes(const uint8_t in[NODE_HEADER_SIZE])
-{
-    NODE_HEADER h;
-    h.id = get16(in + 0);
-    h.flags = get16(in + 2);
-    h.dataLength = get32(in + 4);
-    h.checksum = get16(in + 8);
-    h.childCount = get16(in + 10);
-    h.nextSibling = get32(in + 12);
-    h.firstChild = get32(in + 16);
-    h.reserved = get32(in + 20);
-    return h;
-}
 
 int RecFileInit(RecFile*)
 {
@@ -266,37 +244,38 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
     } else {
         if (mode != NODE_LINK_SIBLING && mode != NODE_LINK_CHILD)
             return 0;
+        // Only the link fields are read and the one that changes is written: an append touches
+        // one earlier header, and a save appends every node of the file.
+        const auto linkAt = [file](uint32_t offset, int field, uint32_t& value) {
+            if (int64_t(offset) + NODE_HEADER_SIZE > file->bytes.size())
+                return false;
+            value = get32(reinterpret_cast<const uint8_t*>(file->bytes.constData()) + offset + field);
+            return true;
+        };
         const uint32_t refOffset = nodeOffset(reference);
         uint32_t lastOffset = file->appendLastChild;
-        NODE_HEADER last;
-        uint32_t link;
-        bool firstChild = false;
+        uint32_t link = 0;
+        int field = kNextSiblingField;
         if (mode == NODE_LINK_CHILD && file->appendParent == refOffset && lastOffset != 0 &&
-            readHeaderAt(file, lastOffset, last)) {
+            linkAt(lastOffset, kNextSiblingField, link)) {
             // The next record of a table: the walk starts at the child appended last, and the
             // parent's header, far behind in the file, is not read again.
-            link = last.nextSibling;
         } else {
-            if (!readHeaderAt(file, refOffset, last))
-                return 0;
             lastOffset = refOffset;
-            link = mode == NODE_LINK_SIBLING ? last.nextSibling : last.firstChild;
-            firstChild = mode == NODE_LINK_CHILD && link == 0;
+            field = mode == NODE_LINK_SIBLING ? kNextSiblingField : kFirstChildField;
+            if (!linkAt(refOffset, field, link))
+                return 0;
         }
-        if (firstChild) {
-            last.firstChild = newOffset;
-        } else {
-            int64_t budget = walkLimit(file);
-            while (link != 0) {
-                if (--budget < 0 || !readHeaderAt(file, link, last))
-                    return 0;
-                lastOffset = link;
-                link = last.nextSibling;
-            }
-            last.nextSibling = newOffset;
+        int64_t budget = walkLimit(file);
+        while (link != 0) {
+            if (--budget < 0)
+                return 0;
+            lastOffset = link;
+            field = kNextSiblingField;
+            if (!linkAt(lastOffset, field, link))
+                return 0;
         }
-        if (!writeHeaderAt(file, lastOffset, last))
-            return 0;
+        put32(reinterpret_cast<uint8_t*>(file->bytes.data()) + lastOffset + field, newOffset);
     }
 
     // The new node's header and zeroed data go at the end in one step.
@@ -304,13 +283,12 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
     const int64_t end = int64_t(newOffset) + NODE_HEADER_SIZE + padded;
     if (end > INT32_MAX)
         return 0;
-    NODE_HEADER header;
-    header.id = id;
-    header.dataLength = length;
-    header.childCount = childCount;
     file->bytes.resize(qsizetype(end));
-    header.ToBytes(reinterpret_cast<uint8_t*>(file->bytes.data()) + newOffset);
-    std::memset(file->bytes.data() + newOffset + NODE_HEADER_SIZE, 0, size_t(padded));
+    auto* raw = reinterpret_cast<uint8_t*>(file->bytes.data()) + newOffset;
+    std::memset(raw, 0, size_t(NODE_HEADER_SIZE + padded));
+    put16(raw, id);
+    put32(raw + 4, length);
+    put16(raw + 10, childCount);
     file->pos = end;
     if (mode == NODE_LINK_CHILD && reference != 0) {
         file->appendParent = nodeOffset(reference);

@@ -5,7 +5,10 @@
 // below 24 means the root. 0 means "no node".
 
 #include <QByteArray>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr int NODE_HEADER_SIZE = 24;
 constexpr uint32_t ROOT_NODE_HANDLE = 20;
@@ -37,6 +40,56 @@ struct NODE_HEADER {
     void ToBytes(uint8_t out[NODE_HEADER_SIZE]) const;
     static NODE_HEADER FromBytes(const uint8_t in[NODE_HEADER_SIZE]);
 };
+
+// The fields lie as in the file, little-endian and unpadded, so on a little-endian machine a
+// header is copied whole. Field by field, a header read back at once after being built stalls
+// the processor, and loads and saves read every header several times.
+static_assert(sizeof(NODE_HEADER) == NODE_HEADER_SIZE && offsetof(NODE_HEADER, checksum) == 8 &&
+              offsetof(NODE_HEADER, nextSibling) == 12 && offsetof(NODE_HEADER, reserved) == 20);
+
+inline void NODE_HEADER::ToBytes(uint8_t out[NODE_HEADER_SIZE]) const
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, this, NODE_HEADER_SIZE);
+    } else {
+        const auto put = [out](int at, uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                out[at + i] = uint8_t(v >> (8 * i));
+        };
+        put(0, id, 2);
+        put(2, flags, 2);
+        put(4, dataLength, 4);
+        put(8, checksum, 2);
+        put(10, childCount, 2);
+        put(12, nextSibling, 4);
+        put(16, firstChild, 4);
+        put(20, reserved, 4);
+    }
+}
+
+inline NODE_HEADER NODE_HEADER::FromBytes(const uint8_t in[NODE_HEADER_SIZE])
+{
+    NODE_HEADER h;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&h, in, NODE_HEADER_SIZE);
+    } else {
+        const auto get = [in](int at, int bytes) {
+            uint32_t v = 0;
+            for (int i = 0; i < bytes; ++i)
+                v |= uint32_t(in[at + i]) << (8 * i);
+            return v;
+        };
+        h.id = uint16_t(get(0, 2));
+        h.flags = uint16_t(get(2, 2));
+        h.dataLength = get(4, 4);
+        h.checksum = uint16_t(get(8, 2));
+        h.childCount = uint16_t(get(10, 2));
+        h.nextSibling = get(12, 4);
+        h.firstChild = get(16, 4);
+        h.reserved = get(20, 4);
+    }
+    return h;
+}
 
 // An open container file: its bytes and the current position.
 struct RecFile {
