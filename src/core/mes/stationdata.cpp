@@ -6,6 +6,7 @@
 #include "core/base/codepage.h"
 #include "core/link/bulkdownload.h"
 #include "core/link/voiceproject.h"
+#include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/recfile.h"
 
@@ -15,12 +16,6 @@
 #include <cstring>
 
 namespace {
-
-void put16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 
 void putUnits(uint8_t* p, const QString& text, int units, uint16_t fill)
 {

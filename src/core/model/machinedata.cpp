@@ -143,8 +143,8 @@ uint32_t CMachineData::AppendDataNode(uint32_t parent, uint16_t id, const void* 
     auto* raw = reinterpret_cast<uint8_t*>(m_pFile->bytes.data()) + offset;
     const uint64_t sum = bytesOf(id) + bytesOf(NODE_FLAG_WRITTEN) + bytesOf(length) + bytesOf(childCount) +
                          byteSum(static_cast<const uint8_t*>(data), length, raw + NODE_HEADER_SIZE);
-    put16(raw + 2, NODE_FLAG_WRITTEN);
-    put16(raw + 8, uint16_t(sum));
+    put16(raw + offsetof(NODE_HEADER, flags), NODE_FLAG_WRITTEN);
+    put16(raw + offsetof(NODE_HEADER, checksum), uint16_t(sum));
     return node;
 }
 

@@ -9,8 +9,8 @@
 namespace {
 
 // Byte offsets of the link fields inside a header.
-constexpr int kNextSiblingField = 12;
-constexpr int kFirstChildField = 16;
+constexpr int kNextSiblingField = offsetof(NODE_HEADER, nextSibling);
+constexpr int kFirstChildField = offsetof(NODE_HEADER, firstChild);
 
 uint32_t nodeOffset(uint32_t handle)
 {
@@ -286,9 +286,9 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
     file->bytes.resize(qsizetype(end));
     auto* raw = reinterpret_cast<uint8_t*>(file->bytes.data()) + newOffset;
     std::memset(raw, 0, size_t(NODE_HEADER_SIZE + padded));
-    put16(raw, id);
-    put32(raw + 4, length);
-    put16(raw + 10, childCount);
+    put16(raw + offsetof(NODE_HEADER, id), id);
+    put32(raw + offsetof(NODE_HEADER, dataLength), length);
+    put16(raw + offsetof(NODE_HEADER, childCount), childCount);
     file->pos = end;
     if (mode == NODE_LINK_CHILD && reference != 0) {
         file->appendParent = nodeOffset(reference);

@@ -4,6 +4,8 @@
 // A node handle is the file offset of its header; the root's handle is 20 and any handle
 // below 24 means the root. 0 means "no node".
 
+#include "core/model/bytefield.h"
+
 #include <QByteArray>
 #include <bit>
 #include <cstddef>
@@ -52,18 +54,14 @@ inline void NODE_HEADER::ToBytes(uint8_t out[NODE_HEADER_SIZE]) const
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out, this, NODE_HEADER_SIZE);
     } else {
-        const auto put = [out](int at, uint32_t v, int bytes) {
-            for (int i = 0; i < bytes; ++i)
-                out[at + i] = uint8_t(v >> (8 * i));
-        };
-        put(0, id, 2);
-        put(2, flags, 2);
-        put(4, dataLength, 4);
-        put(8, checksum, 2);
-        put(10, childCount, 2);
-        put(12, nextSibling, 4);
-        put(16, firstChild, 4);
-        put(20, reserved, 4);
+        put16(out + 0, id);
+        put16(out + 2, flags);
+        put32(out + 4, dataLength);
+        put16(out + 8, checksum);
+        put16(out + 10, childCount);
+        put32(out + 12, nextSibling);
+        put32(out + 16, firstChild);
+        put32(out + 20, reserved);
     }
 }
 
@@ -73,20 +71,14 @@ inline NODE_HEADER NODE_HEADER::FromBytes(const uint8_t in[NODE_HEADER_SIZE])
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&h, in, NODE_HEADER_SIZE);
     } else {
-        const auto get = [in](int at, int bytes) {
-            uint32_t v = 0;
-            for (int i = 0; i < bytes; ++i)
-                v |= uint32_t(in[at + i]) << (8 * i);
-            return v;
-        };
-        h.id = uint16_t(get(0, 2));
-        h.flags = uint16_t(get(2, 2));
-        h.dataLength = get(4, 4);
-        h.checksum = uint16_t(get(8, 2));
-        h.childCount = uint16_t(get(10, 2));
-        h.nextSibling = get(12, 4);
-        h.firstChild = get(16, 4);
-        h.reserved = get(20, 4);
+        h.id = get16(in + 0);
+        h.flags = get16(in + 2);
+        h.dataLength = get32(in + 4);
+        h.checksum = get16(in + 8);
+        h.childCount = get16(in + 10);
+        h.nextSibling = get32(in + 12);
+        h.firstChild = get32(in + 16);
+        h.reserved = get32(in + 20);
     }
     return h;
 }
