@@ -166,26 +166,13 @@ bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChi
                                       const std::function<bool(const uint8_t* data)>& visit)
 {
     QByteArray buffer(childLength, char(0xFF));
-    const QByteArray& bytes = m_pFile->bytes;
+    RecFileWalk children = RecFileChildren(m_pFile, node);
     NODE_HEADER header;
-    if (!RecFileReadHeader(m_pFile, node, header))
-        return true;
-    // One header read per child: a load walks every record of the file. The walk is bounded, as a
-    // damaged file can link its nodes into a cycle.
-    int64_t budget = bytes.size() / NODE_HEADER_SIZE + 1;
     int visited = 0;
-    for (uint32_t link = header.firstChild; link != 0 && visited < maxChildren; link = header.nextSibling) {
-        const uint32_t child = link < NODE_HEADER_SIZE ? ROOT_NODE_HANDLE : link;
-        if (--budget < 0 || !RecFileReadHeader(m_pFile, child, header))
-            break;
-        if (!(header.flags & NODE_FLAG_WRITTEN))
-            continue;
-        ++visited;
+    for (uint32_t child = children.Next(NODE_FILTER_WRITTEN, header); child && visited < maxChildren;
+         child = children.Next(NODE_FILTER_WRITTEN, header), ++visited) {
         // A whole record is read where it lies; a short one is padded with 0xFF.
-        const uint8_t* data = nullptr;
-        if (header.dataLength >= uint32_t(childLength) &&
-            int64_t(child) + NODE_HEADER_SIZE + childLength <= bytes.size())
-            data = reinterpret_cast<const uint8_t*>(bytes.constData()) + child + NODE_HEADER_SIZE;
+        const uint8_t* data = RecFileDataAt(m_pFile, child, header, childLength);
         if (!data) {
             buffer.fill(char(0xFF));
             if (RecFileReadData(m_pFile, child, buffer.data(), childLength) < minLength)

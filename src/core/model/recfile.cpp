@@ -21,42 +21,14 @@ uint32_t handleOf(uint32_t offset)
     return offset < NODE_HEADER_SIZE ? ROOT_NODE_HANDLE : offset;
 }
 
-// Headers are read and written where they lie, leaving the position as a read or write of them
-// would: loads and saves go through every header several times.
+// Headers are read where they lie, leaving the position as a read of them would: loads and saves
+// go through every header several times.
 bool readHeaderAt(RecFile* file, uint32_t offset, NODE_HEADER& header)
 {
     if (!file || int64_t(offset) + NODE_HEADER_SIZE > file->bytes.size())
         return false;
     header = NODE_HEADER::FromBytes(reinterpret_cast<const uint8_t*>(file->bytes.constData()) + offset);
     file->pos = int64_t(offset) + NODE_HEADER_SIZE;
-    return true;
-}
-
-bool writeHeaderAt(RecFile* file, uint32_t offset, const NODE_HEADER& header)
-{
-    if (!file)
-        return false;
-    if (int64_t(offset) + NODE_HEADER_SIZE <= file->bytes.size()) {
-        header.ToBytes(reinterpret_cast<uint8_t*>(file->bytes.data()) + offset);
-        file->pos = int64_t(offset) + NODE_HEADER_SIZE;
-        return true;
-    }
-    uint8_t raw[NODE_HEADER_SIZE];
-    header.ToBytes(raw);
-    return RecFileSeek(file, offset, RECFILE_SEEK_SET) == 0 &&
-           RecFileWrite(file, raw, NODE_HEADER_SIZE) == NODE_HEADER_SIZE;
-}
-
-// Zeros over count bytes from offset, the file growing as needed.
-bool writeZeros(RecFile* file, int64_t offset, int64_t count)
-{
-    const int64_t end = offset + count;
-    if (offset < 0 || end > INT32_MAX)
-        return false;
-    if (end > file->bytes.size())
-        file->bytes.resize(qsizetype(end));
-    std::memset(file->bytes.data() + offset, 0, size_t(count));
-    file->pos = end;
     return true;
 }
 
@@ -68,16 +40,8 @@ int64_t walkLimit(const RecFile* file)
 
 uint32_t firstPassing(RecFile* file, uint32_t link, int filter)
 {
-    int64_t budget = walkLimit(file);
     NODE_HEADER header;
-    while (link != 0) {
-        if (--budget < 0 || !readHeaderAt(file, link, header))
-            return 0;
-        if (filter == NODE_FILTER_ANY || filter == (header.flags & NODE_FLAG_WRITTEN))
-            return handleOf(link);
-        link = header.nextSibling;
-    }
-    return 0;
+    return RecFileWalk{file, link, walkLimit(file)}.Next(filter, header);
 }
 
 } // namespace
@@ -139,6 +103,37 @@ int RecFileClose(RecFile* file)
 bool RecFileReadHeader(RecFile* file, uint32_t node, NODE_HEADER& header)
 {
     return file && readHeaderAt(file, nodeOffset(node), header);
+}
+
+uint32_t RecFileWalk::Next(int filter, NODE_HEADER& header)
+{
+    while (link != 0) {
+        const uint32_t at = link;
+        if (--budget < 0 || !readHeaderAt(file, at, header)) {
+            link = 0;
+            return 0;
+        }
+        link = header.nextSibling;
+        if (filter == NODE_FILTER_ANY || filter == (header.flags & NODE_FLAG_WRITTEN))
+            return handleOf(at);
+    }
+    return 0;
+}
+
+RecFileWalk RecFileChildren(RecFile* file, uint32_t node)
+{
+    NODE_HEADER header;
+    if (!RecFileReadHeader(file, node, header))
+        return {file, 0, 0};
+    return {file, header.firstChild, walkLimit(file)};
+}
+
+const uint8_t* RecFileDataAt(const RecFile* file, uint32_t node, const NODE_HEADER& header, int length)
+{
+    const int64_t data = int64_t(nodeOffset(node)) + NODE_HEADER_SIZE;
+    if (!file || length < 0 || header.dataLength < uint32_t(length) || data + length > file->bytes.size())
+        return nullptr;
+    return reinterpret_cast<const uint8_t*>(file->bytes.constData()) + data;
 }
 
 uint32_t RecFileFindNode(RecFile* file, const char* path)
@@ -221,10 +216,10 @@ int RecFileDeleteNode(RecFile* file, uint32_t offset)
     // Only a node's own data area is cleared; a corrupt length reaching past the end is refused.
     if (int64_t(offset) + NODE_HEADER_SIZE + padded > file->bytes.size())
         return -1;
-    if (!writeHeaderAt(file, offset, header))
-        return -1;
-    if (padded > 0 && !writeZeros(file, int64_t(offset) + NODE_HEADER_SIZE, padded))
-        return -1;
+    auto* raw = reinterpret_cast<uint8_t*>(file->bytes.data()) + offset;
+    header.ToBytes(raw);
+    std::memset(raw + NODE_HEADER_SIZE, 0, size_t(padded));
+    file->pos = int64_t(offset) + NODE_HEADER_SIZE + padded;
     return 0;
 }
 

@@ -112,6 +112,24 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
 // Reads the header at the node's offset (a handle below 24 is the root); false past the end.
 bool RecFileReadHeader(RecFile* file, uint32_t node, NODE_HEADER& header);
 
+// A walk along a chain of siblings that reads each header once: a load walks every record of the
+// file. It ends after as many nodes as the file can hold, so a damaged file whose links form a
+// cycle ends it too.
+struct RecFileWalk {
+    RecFile* file = nullptr;
+    uint32_t link = 0;
+    int64_t budget = 0;
+    // The next node that passes the filter, with its header; 0 at the end of the chain.
+    uint32_t Next(int filter, NODE_HEADER& header);
+};
+
+// The walk over a node's children; an empty one when the node's header cannot be read.
+RecFileWalk RecFileChildren(RecFile* file, uint32_t node);
+
+// Where the node's first `length` bytes of data lie in the file, given its header; null when the
+// node holds fewer or the file ends before them.
+const uint8_t* RecFileDataAt(const RecFile* file, uint32_t node, const NODE_HEADER& header, int length);
+
 // True when every node reachable from the root lies inside the file with its data, and no node is
 // reached twice (no cycle, no shared child). Loaders check this first: a file cut short or damaged
 // would otherwise read as a file with missing nodes.
