@@ -195,12 +195,16 @@ void TftpServer::run()
                 continue;
             break;
         }
+        // The transfer's packets first: a request that came with the last acknowledgement of
+        // the transfer before it finds the server free.
+        if (m_transfer && (fds[2].revents & POLLIN)) {
+            for (int i = 0; i < 64 && m_transfer && handleTransferPacket(*m_transfer); ++i) {
+            }
+        } else if (m_transfer && m_transfer->sinceSend.elapsed() >= m_options.timeoutMs) {
+            handleTimeout(*m_transfer);
+        }
         if (fds[1].revents & POLLIN)
             handleRequest();
-        if (m_transfer && (fds[2].revents & POLLIN))
-            handleTransferPacket(*m_transfer);
-        else if (m_transfer && m_transfer->sinceSend.elapsed() >= m_options.timeoutMs)
-            handleTimeout(*m_transfer);
     }
     if (m_transfer)
         finish(*m_transfer, false, QStringLiteral("transfer stopped: server closed"));
@@ -289,38 +293,39 @@ bool TftpServer::sendNextBlock(Transfer& t)
     return true;
 }
 
-void TftpServer::handleTransferPacket(Transfer& t)
+// Handles one datagram of the transfer's socket; false when none was waiting.
+bool TftpServer::handleTransferPacket(Transfer& t)
 {
     char buf[kMaxDatagram];
     sockaddr_in from{};
     socklen_t len = sizeof from;
     const ssize_t n = ::recvfrom(t.socket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
     if (n < 0)
-        return;
+        return false;
     if (!samePeer(from, t.peer)) {
         sendTo(t.socket, makeTftpError(5, "Unknown transfer ID"), from);
-        return;
+        return true;
     }
     if (n < 4)
-        return;
+        return true;
     const quint16 op = get16(buf);
     const quint16 number = get16(buf + 2);
     if (op == ERROR) {
         finish(t, false,
                QStringLiteral("%1 stopped by the client: %2")
                    .arg(t.path, QString::fromLatin1(buf + 4, int(strnlen(buf + 4, n - 4)))));
-        return;
+        return true;
     }
     if (t.upload) {
         if (op != DATA)
-            return;
+            return true;
         const quint16 expected = quint16(t.block + 1);
         if (number == expected) {
             const int size = int(n - 4);
             if (t.received.size() + size > m_options.maxUpload) {
                 sendTo(t.socket, makeTftpError(3, "Disk full or allocation exceeded"), t.peer);
                 finish(t, false, QStringLiteral("upload to %1 too large").arg(t.path));
-                return;
+                return true;
             }
             t.received.append(buf + 4, size);
             t.block = number;
@@ -336,21 +341,21 @@ void TftpServer::handleTransferPacket(Transfer& t)
                 if (!writeFileAtomically(t.path, t.received, &why)) {
                     sendTo(t.socket, makeTftpError(3, why.toLocal8Bit().left(200)), t.peer);
                     finish(t, false, QStringLiteral("cannot save %1: %2").arg(t.path, why));
-                    return;
+                    return true;
                 }
                 sendTo(t.socket, t.lastPacket, t.peer);
                 finish(t, true, QStringLiteral("received %1 from %2").arg(t.path, hostOf(t.peer).toString()));
-                return;
+                return true;
             }
             sendTo(t.socket, t.lastPacket, t.peer);
         } else if (number == t.block) {
             // The ack went missing: acknowledge again, store once.
             sendTo(t.socket, t.lastPacket, t.peer);
         }
-        return;
+        return true;
     }
     if (op != ACK)
-        return;
+        return true;
     if (number == t.block) {
         ++t.blocks;
         if (t.lastSent) {
@@ -360,7 +365,7 @@ void TftpServer::handleTransferPacket(Transfer& t)
                        .arg(t.path)
                        .arg(t.bytes)
                        .arg(hostOf(t.peer).toString()));
-            return;
+            return true;
         }
         if ((t.blocks & 63) == 0)
             Q_EMIT progress(t.blocks, t.totalBlocks);
@@ -372,6 +377,7 @@ void TftpServer::handleTransferPacket(Transfer& t)
     } else {
         finish(t, false, QStringLiteral("%1: acknowledgement %2 out of order").arg(t.path).arg(number));
     }
+    return true;
 }
 
 void TftpServer::handleTimeout(Transfer& t)

@@ -69,7 +69,7 @@ private:
     struct Transfer;
     void run();
     void handleRequest();
-    void handleTransferPacket(Transfer& t);
+    bool handleTransferPacket(Transfer& t);
     void handleTimeout(Transfer& t);
     bool sendNextBlock(Transfer& t);
     void finish(Transfer& t, bool ok, const QString& log);

@@ -314,6 +314,40 @@ TEST_F(TftpFixture, BlockNumbersWrapToZeroPastTheLastNumber)
     EXPECT_EQ(packets, size / 512 + 1);
 }
 
+TEST_F(TftpFixture, RequestArrivingWithTheLastAcknowledgementIsServed)
+{
+    put(QStringLiteral("a.bin"), pattern(100));
+    startServer();
+    Peer peer;
+    // The final acknowledgement and the next request leave in one system call, so that both wait
+    // at the server together; each round's request must be answered at once.
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 0)
+            peer.sendTo(server.port(), request(1, "a.bin"));
+        const QByteArray data = peer.receive(1000);
+        ASSERT_EQ(opOf(data), 3);
+        ASSERT_EQ(numOf(data), 1);
+        const QByteArray ack = olvy::makeTftpAck(1);
+        const QByteArray next = request(1, "a.bin");
+        sockaddr_in serverAddress = peer.last;
+        serverAddress.sin_port = htons(server.port());
+        iovec iov[2] = {{const_cast<char*>(ack.constData()), size_t(ack.size())},
+                        {const_cast<char*>(next.constData()), size_t(next.size())}};
+        mmsghdr msgs[2]{};
+        msgs[0].msg_hdr.msg_name = &peer.last;
+        msgs[0].msg_hdr.msg_namelen = sizeof peer.last;
+        msgs[0].msg_hdr.msg_iov = &iov[0];
+        msgs[0].msg_hdr.msg_iovlen = 1;
+        msgs[1].msg_hdr.msg_name = &serverAddress;
+        msgs[1].msg_hdr.msg_namelen = sizeof serverAddress;
+        msgs[1].msg_hdr.msg_iov = &iov[1];
+        msgs[1].msg_hdr.msg_iovlen = 1;
+        ASSERT_EQ(::sendmmsg(peer.fd, msgs, 2, 0), 2);
+    }
+    EXPECT_EQ(opOf(peer.receive(1000)), 3);
+}
+
 TEST_F(TftpFixture, StopEndsARunningTransferAtOnce)
 {
     put(QStringLiteral("f.bin"), pattern(5000));
