@@ -1,6 +1,7 @@
 // Serves the plain-named files of one folder over TFTP, to check the program's server against
 // standard clients: tftpserve --root DIR [--port N] [--bind ADDRESS] [--uploads]
 #include "core/loader/tftpserver.h"
+#include "servedfolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,12 +30,8 @@ int main(int argc, char** argv)
     }
     const QDir dir(root);
     olvy::TftpServer server;
-    server.setReadResolver([dir](const QString& name, const QHostAddress&) {
-        if (!olvy::isSafeTftpName(name))
-            return QString();
-        const QString path = dir.filePath(name);
-        return QFileInfo(path).isFile() ? path : QString();
-    });
+    server.setReadResolver(
+        [root](const QString& name, const QHostAddress&) { return tftpserve::servedFile(root, name); });
     const bool uploads = parser.isSet(QStringLiteral("uploads"));
     server.setWriteResolver([dir, uploads](const QString& name, const QHostAddress&) {
         return uploads && olvy::isSafeTftpName(name) ? dir.filePath(name) : QString();

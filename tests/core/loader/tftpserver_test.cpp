@@ -1,5 +1,7 @@
 #include "core/loader/tftpserver.h"
 
+#include "servedfolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -429,3 +431,37 @@ INSTANTIATE_TEST_SUITE_P(Clients, TftpStandardClient, testing::ValuesIn(standard
                                                           : std::string(info.param.program);
                              return name + "_" + std::to_string(info.param.size);
                          });
+
+TEST(TftpServeFolder, ServesOnlyRegularFilesInsideTheFolder)
+{
+    QTemporaryDir outside;
+    QTemporaryDir root;
+    auto write = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    write(outside.filePath(QStringLiteral("secret.txt")));
+    write(root.filePath(QStringLiteral("image.bin")));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")),
+                            root.filePath(QStringLiteral("out.lnk"))));
+    ASSERT_TRUE(
+        QFile::link(root.filePath(QStringLiteral("image.bin")), root.filePath(QStringLiteral("in.lnk"))));
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("sub")));
+    const QString real = QDir(root.path()).canonicalPath();
+    struct Case {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"image.bin", real + QStringLiteral("/image.bin")},
+        {"in.lnk", real + QStringLiteral("/image.bin")}, // a link that stays inside
+        {"out.lnk", {}},                                 // a link out of the folder
+        {"sub", {}},                                     // a folder
+        {"missing.bin", {}},
+        {"../secret.txt", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tftpserve::servedFile(root.path(), QString::fromLatin1(c.name)), c.path);
+    }
+}
