@@ -1,6 +1,7 @@
 #include "platform/serialport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -163,16 +164,43 @@ bool SerialPort::writeQueued()
     return true;
 }
 
+// Writes what is still queued, waiting for the line for at most kFlushMs.
+void SerialPort::flushQueued()
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (!writeQueued())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_queue.empty())
+                return;
+        }
+        const qint64 left = kFlushMs - timer.elapsed();
+        if (left <= 0)
+            return;
+        pollfd p{m_fd, POLLOUT, 0};
+        if (::poll(&p, 1, int(left)) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            return;
+    }
+}
+
 void SerialPort::run()
 {
     char buffer[kReadBlock];
+    QElapsedTimer hangUpSince;
     for (;;) {
         bool pending;
+        bool stop;
         {
             std::lock_guard lock(m_mutex);
-            if (m_stop)
-                return;
+            stop = m_stop;
             pending = !m_queue.empty();
+        }
+        if (stop) {
+            flushQueued();
+            return;
         }
         pollfd fds[2] = {{m_fd, short(POLLIN | (pending ? POLLOUT : 0)), 0}, {m_wakeFd, POLLIN, 0}};
         const int ready = ::poll(fds, 2, -1);
@@ -188,21 +216,36 @@ void SerialPort::run()
                 // Nothing to do: the counter was already drained.
             }
         }
+        bool hungUp = false;
         if (fds[0].revents & POLLIN) {
             const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
             if (n > 0)
                 Q_EMIT dataReceived(QByteArray(buffer, int(n)));
-            else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            else if (n == 0)
+                hungUp = true; // end of file on a terminal: the line was hung up
+            else if (errno != EAGAIN && errno != EINTR) {
                 Q_EMIT errorReported(sysError("read"));
                 return;
             }
         } else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
-            // A pty whose other end is closed reports a hang-up until it is reopened.
             if (fds[0].revents & POLLNVAL) {
                 Q_EMIT errorReported(QStringLiteral("serial line closed"));
                 return;
             }
+            hungUp = true;
+        }
+        // A hang-up (an adapter pulled, a pty whose other end closed) that lasts is reported at
+        // once, not at the caller's time-out; a passing one is waited out.
+        if (hungUp) {
+            if (!hangUpSince.isValid())
+                hangUpSince.start();
+            else if (hangUpSince.elapsed() >= kHangUpMs) {
+                Q_EMIT errorReported(QStringLiteral("serial line hung up (cable or adapter removed?)"));
+                return;
+            }
             ::usleep(20000);
+        } else {
+            hangUpSince.invalidate();
         }
         if (pending || (fds[0].revents & POLLOUT)) {
             if (!writeQueued())

@@ -18,6 +18,9 @@ class SerialPort : public QObject {
 public:
     // Largest block delivered by one dataReceived signal.
     static constexpr int kReadBlock = 1024;
+    static constexpr int kFlushMs = 1000;
+    // A hang-up lasting this long ends the line with errorReported.
+    static constexpr int kHangUpMs = 1000;
 
     explicit SerialPort(QObject* parent = nullptr);
     ~SerialPort() override;
@@ -25,6 +28,7 @@ public:
     // Opens and sets up the line; any failure closes it again and names the failing call in
     // errorText().
     bool open(const QString& path, int baud = 115200);
+    // Writes what was sent before (waiting up to kFlushMs for the line), then closes.
     void close();
     bool isOpen() const { return m_fd >= 0; }
     QString path() const { return m_path; }
@@ -45,6 +49,7 @@ private:
     void run();
     void wake();
     bool writeQueued();
+    void flushQueued();
 
     int m_fd = -1;
     int m_wakeFd = -1;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,6 +66,36 @@ QByteArray collect(SerialPort& port, QList<QByteArray>& blocks, int want)
     return all;
 }
 
+// The errno of a second open of the line by an ordinary user: root passes an exclusive line's
+// lock, so as root the open is tried in a child that has become the user "nobody", owning the
+// line as that user would. -1 when the open succeeded; the test is skipped when the child cannot
+// change its user.
+int secondOpenErrno(const PtyPair& pty)
+{
+    const QByteArray path = pty.slavePath.toLocal8Bit();
+    if (::geteuid() != 0) {
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        const int error = fd < 0 ? errno : -1;
+        if (fd >= 0)
+            ::close(fd);
+        return error;
+    }
+    constexpr uid_t kNobody = 65534;
+    if (::fchown(pty.slave, kNobody, kNobody) != 0)
+        return -2;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(200);
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd < 0 ? (errno & 0x7f) : 201);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 202;
+    return code == 201 ? -1 : code >= 200 ? -2 : code;
+}
+
 } // namespace
 
 TEST(SerialPort, OpensRaw115200EightNoneOneAndHoldsTheLineExclusively)
@@ -81,12 +112,10 @@ TEST(SerialPort, OpensRaw115200EightNoneOneAndHoldsTheLineExclusively)
     EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
     EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(0));
     EXPECT_EQ(tio.c_iflag & (IXON | ICRNL), tcflag_t(0));
-    if (::geteuid() != 0) {
-        const int second = ::open(pty.slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-        EXPECT_LT(second, 0) << "a second opener must be refused";
-        if (second >= 0)
-            ::close(second);
-    }
+    const int second = secondOpenErrno(pty);
+    if (second == -2)
+        GTEST_SKIP() << "the test cannot open the line as an ordinary user, and root passes the lock";
+    EXPECT_EQ(second, EBUSY) << "a second opener must be refused";
     port.close();
     EXPECT_FALSE(port.isOpen());
 }
@@ -149,4 +178,37 @@ TEST(SerialPort, QuickSendsAllReachTheLineInOrder)
     port.send("\r");
     EXPECT_EQ(collect(port, blocks, 9), QByteArray("U-Boot > "));
     EXPECT_EQ(pty.readMaster(1), QByteArray("\r"));
+}
+
+TEST(SerialPort, CloseWritesWhatWasSentBefore)
+{
+    PtyPair pty;
+    SerialPort port;
+    ASSERT_TRUE(port.open(pty.slavePath));
+    const QByteArray big(3000, 'r');
+    port.send(big);
+    port.send("reset\r");
+    port.close();
+    EXPECT_EQ(pty.readMaster(big.size() + 6), big + "reset\r");
+}
+
+TEST(SerialPort, HangUpIsReportedWithinSeconds)
+{
+    PtyPair pty;
+    SerialPort port;
+    QString error;
+    QObject owner;
+    QObject::connect(&port, &SerialPort::errorReported, &owner, [&](const QString& e) { error = e; });
+    ASSERT_TRUE(port.open(pty.slavePath));
+    // The cable is pulled: the other end goes away for good.
+    ::close(pty.master);
+    ::close(pty.slave);
+    pty.master = pty.slave = -1;
+    QElapsedTimer timer;
+    timer.start();
+    while (error.isEmpty() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(error.contains(QLatin1String("hung up"))) << error.toStdString();
+    EXPECT_LT(timer.elapsed(), 3000);
+    port.close();
 }
