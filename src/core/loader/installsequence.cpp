@@ -189,6 +189,7 @@ std::vector<LoaderCommand> InstallSequence::begin(Kind kind, int step, const Loa
     std::vector<LoaderCommand> out;
     m_job = job;
     m_sent = {};
+    m_uploaded = false;
     m_received.clear();
     m_retries = 0;
     m_counter = 0;
@@ -380,6 +381,15 @@ std::vector<LoaderCommand> InstallSequence::tick(qint64 nowMs)
         if (!m_advanced)
             break;
     }
+    return out;
+}
+
+std::vector<LoaderCommand> InstallSequence::idleTick(qint64 nowMs)
+{
+    std::vector<LoaderCommand> out;
+    m_now = nowMs;
+    if (running() && nowMs - m_stepSince > timeoutFor(m_step))
+        fail(out, QString::number(m_step), kTextStepTimeout);
     return out;
 }
 
@@ -785,7 +795,15 @@ void InstallSequence::configTick(std::vector<LoaderCommand>& out)
             return;
         }
         if (rx.contains(QLatin1Char('#'))) {
-            advance(out);
+            // Only a file the board sent in this run is its configuration; the server's report
+            // may trail the prompt by a tick.
+            if (m_uploaded) {
+                advance(out);
+            } else if (!m_retrySeen) {
+                m_retrySeen = true;
+            } else {
+                finish(out, LoaderCommand::ConfigCheckFailed);
+            }
             return;
         }
         if (m_counter > 60)

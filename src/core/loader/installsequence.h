@@ -95,10 +95,14 @@ public:
     // Console text received; the machine keeps what arrived since the last command.
     void feed(const QByteArray& bytes);
     std::vector<LoaderCommand> tick(qint64 nowMs);
+    // A tick while the console is not ready: only the step's time-out runs.
+    std::vector<LoaderCommand> idleTick(qint64 nowMs);
     void cancel();
 
     // The TFTP server sent image `index` whole.
     void markSent(int index);
+    // The TFTP server stored the board's upload in this run.
+    void markUploaded() { m_uploaded = true; }
     // Whether an upload from the board is expected now.
     bool expectsUpload() const { return m_kind == ConfigCheck && m_step == 68; }
 
@@ -150,6 +154,7 @@ private:
     bool m_retrySeen = false;
     bool m_advanced = false;
     std::array<bool, kImageCount> m_sent{};
+    bool m_uploaded = false;
     QString m_received;
     QString m_env;
     const FlashLayout* m_layout = &kFlashLayoutA;

@@ -2,6 +2,7 @@
 
 #include "core/loader/tftpserver.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace olvy {
@@ -14,8 +15,14 @@ LoaderRunner::LoaderRunner(TftpServer* server, QObject* parent) : QObject(parent
         [this](const QString& n, const QHostAddress& a) { return resolveWrite(n, a); });
     connect(m_server, &TftpServer::transferFinished, this,
             [this](const QString&, const QString& path, bool ok, qint64, bool upload, const QHostAddress&) {
-                if (!ok || upload)
+                if (!ok)
                     return;
+                if (upload) {
+                    std::lock_guard lock(m_mutex);
+                    if (path == m_uploadPath)
+                        m_sequence.markUploaded();
+                    return;
+                }
                 for (int i = 0; i < kImageCount; ++i)
                     if (!m_paths[size_t(i)].isEmpty() && m_paths[size_t(i)] == path)
                         m_sequence.markSent(i);
@@ -72,11 +79,20 @@ void LoaderRunner::publishServedFile()
 bool LoaderRunner::start(InstallSequence::Kind kind, const LoaderJob& job, LoaderConsole* console)
 {
     cancel();
+    // A sequence started from the end of another (the configuration check) takes over the console.
+    m_timer.stop();
+    m_queue.clear();
+    if (m_console)
+        disconnect(m_console, nullptr, this, nullptr);
     m_console = console;
     m_clock.start();
     {
         std::lock_guard lock(m_mutex);
         m_board = QHostAddress(job.boardIp);
+        // What an earlier run left there (of another board, perhaps) is never taken for this
+        // board's configuration.
+        if (kind == InstallSequence::ConfigCheck && !m_uploadPath.isEmpty())
+            QFile::remove(m_uploadPath);
     }
     if (console) {
         connect(console, &LoaderConsole::received, this, [this](const QByteArray& b) { m_sequence.feed(b); });
@@ -116,7 +132,7 @@ void LoaderRunner::cancel()
 void LoaderRunner::end()
 {
     m_timer.stop();
-    m_sends.clear();
+    m_queue.clear();
     if (m_console)
         disconnect(m_console, nullptr, this, nullptr);
     publishServedFile();
@@ -125,82 +141,87 @@ void LoaderRunner::end()
 
 void LoaderRunner::onTick()
 {
-    // The shell sequences wait for the log-in.
-    if (m_console && !m_console->isReady())
-        return;
-    if (!m_sends.empty())
-        return; // the last command is still being typed
-    const auto commands = m_sequence.tick(qint64(m_clock.elapsed() / m_scale));
+    if (!m_queue.empty())
+        return; // the last commands are still being typed
+    const qint64 now = qint64(m_clock.elapsed() / m_scale);
+    // A console that never gets ready (a shell that does not log in) still meets the step's time-out.
+    const auto commands =
+        m_console && !m_console->isReady() ? m_sequence.idleTick(now) : m_sequence.tick(now);
     publishServedFile();
     execute(commands);
-    if (!m_sequence.running())
-        end();
 }
 
 void LoaderRunner::execute(const std::vector<LoaderCommand>& commands)
 {
-    for (const LoaderCommand& c : commands) {
-        switch (c.type) {
-        case LoaderCommand::Send:
-            m_sends.push_back({c.delayMs, c.bytes});
-            break;
-        case LoaderCommand::Progress:
-            Q_EMIT progress(c.value, c.range);
-            break;
-        case LoaderCommand::Status:
-            Q_EMIT status(c.text, c.value, c.range);
-            break;
-        case LoaderCommand::StatusValue:
-            Q_EMIT statusValue(c.value);
-            break;
-        case LoaderCommand::MacFromBoard:
-            Q_EMIT macFromBoard(c.text);
-            break;
-        case LoaderCommand::Failed:
-            if (m_console)
-                m_console->stop();
-            Q_EMIT failed(c.text, c.textId);
-            break;
-        case LoaderCommand::Finished:
-            Q_EMIT finished(c.textId);
-            break;
-        case LoaderCommand::ConfigFetched: {
-            QString path;
-            {
-                std::lock_guard lock(m_mutex);
-                path = m_uploadPath;
-            }
-            Q_EMIT configFetched(path);
-            break;
-        }
-        case LoaderCommand::ConfigCheckFailed:
-            Q_EMIT configCheckFailed();
-            break;
-        }
-    }
-    pumpSends();
+    m_queue.insert(m_queue.end(), commands.begin(), commands.end());
+    pump();
 }
 
-void LoaderRunner::pumpSends()
+// Carries out the queued commands in order; a command with a pause waits for it, and so does
+// everything behind it.
+void LoaderRunner::pump()
 {
     if (m_pumping)
         return;
-    while (!m_sends.empty()) {
-        auto& [delay, bytes] = m_sends.front();
-        if (delay > 0) {
-            const int wait = int(delay * m_scale) + 1;
-            delay = 0;
+    while (!m_queue.empty()) {
+        LoaderCommand& front = m_queue.front();
+        if (front.type == LoaderCommand::Send && front.delayMs > 0) {
+            const int wait = int(front.delayMs * m_scale) + 1;
+            front.delayMs = 0;
             m_pumping = true;
             QTimer::singleShot(wait, this, [this] {
                 m_pumping = false;
-                pumpSends();
+                pump();
             });
             return;
         }
-        const QByteArray b = bytes;
-        m_sends.pop_front();
+        const LoaderCommand c = front;
+        m_queue.pop_front();
+        perform(c);
+    }
+    if (!m_sequence.running() && m_timer.isActive())
+        end();
+}
+
+void LoaderRunner::perform(const LoaderCommand& c)
+{
+    switch (c.type) {
+    case LoaderCommand::Send:
         if (m_console)
-            m_console->send(b);
+            m_console->send(c.bytes);
+        break;
+    case LoaderCommand::Progress:
+        Q_EMIT progress(c.value, c.range);
+        break;
+    case LoaderCommand::Status:
+        Q_EMIT status(c.text, c.value, c.range);
+        break;
+    case LoaderCommand::StatusValue:
+        Q_EMIT statusValue(c.value);
+        break;
+    case LoaderCommand::MacFromBoard:
+        Q_EMIT macFromBoard(c.text);
+        break;
+    case LoaderCommand::Failed:
+        if (m_console)
+            m_console->stop();
+        Q_EMIT failed(c.text, c.textId);
+        break;
+    case LoaderCommand::Finished:
+        Q_EMIT finished(c.textId);
+        break;
+    case LoaderCommand::ConfigFetched: {
+        QString path;
+        {
+            std::lock_guard lock(m_mutex);
+            path = m_uploadPath;
+        }
+        Q_EMIT configFetched(path);
+        break;
+    }
+    case LoaderCommand::ConfigCheckFailed:
+        Q_EMIT configCheckFailed();
+        break;
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Runs one installation sequence against a board console: ticks the step machine from a timer,
 // types its commands (one after another, with their pauses), tells the TFTP server which file the
-// board may fetch now and whether an upload is welcome, and passes everything else on as signals.
+// board may fetch now and whether an upload is welcome, and passes everything else on as signals,
+// in the order the machine gave them: the end of a sequence is reported only once every command
+// before it went to the console.
 
 #include "core/loader/installsequence.h"
 
@@ -27,6 +29,7 @@ public:
     // Ready to take commands (the serial line open, the shell logged in).
     virtual bool isReady() const = 0;
     virtual void send(const QByteArray& bytes) = 0;
+    // Closes the console; what was sent before goes out first.
     virtual void stop() = 0;
 Q_SIGNALS:
     void received(const QByteArray& bytes);
@@ -47,7 +50,7 @@ public:
     void setIntervalScale(double scale) { m_scale = scale; }
 
     // Starts a sequence on the console (not owned); the failure of the start, if any, comes as
-    // the failed signal.
+    // the failed signal. Start the console after this, so that its failure is heard.
     bool start(InstallSequence::Kind kind, const LoaderJob& job, LoaderConsole* console);
     void cancel();
     bool running() const { return m_sequence.running(); }
@@ -67,7 +70,8 @@ Q_SIGNALS:
 private:
     void onTick();
     void execute(const std::vector<LoaderCommand>& commands);
-    void pumpSends();
+    void pump();
+    void perform(const LoaderCommand& c);
     void publishServedFile();
     void end();
     QString resolveRead(const QString& name, const QHostAddress& from);
@@ -79,7 +83,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_scale = 1.0;
-    std::deque<QPair<int, QByteArray>> m_sends;
+    std::deque<LoaderCommand> m_queue; // commands not yet carried out
     bool m_pumping = false;
     std::array<QString, kImageCount> m_paths;
 

@@ -5,7 +5,9 @@ namespace olvy {
 SerialConsole::SerialConsole(QObject* parent) : LoaderConsole(parent)
 {
     connect(&m_port, &platform::SerialPort::dataReceived, this, &LoaderConsole::received);
-    connect(&m_port, &platform::SerialPort::errorReported, this, &LoaderConsole::failed);
+    connect(&m_port, &platform::SerialPort::errorReported, this, [this](const QString& error) {
+        Q_EMIT failed(QStringLiteral("serial %1: %2").arg(m_port.path(), error));
+    });
 }
 
 bool SerialConsole::open(const QString& path)

@@ -91,6 +91,21 @@ void TelnetConsole::run(QString host, quint16 port, QString password)
         if (n > 0)
             Q_EMIT received(text);
     }
+    // Stopped: what was sent before the stop still reaches the shell, and its answer is read so
+    // that the close is an orderly one.
+    std::deque<QByteArray> out;
+    {
+        std::lock_guard lock(m_mutex);
+        out.swap(m_queue);
+    }
+    bool sent = false;
+    for (const QByteArray& b : out)
+        sent = telnet.Send(b) || sent;
+    if (sent) {
+        QByteArray text;
+        if (telnet.Recv(&text, kFlushReadMs) > 0)
+            Q_EMIT received(text);
+    }
     m_ready = false;
 }
 

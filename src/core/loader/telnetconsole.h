@@ -24,10 +24,12 @@ public:
     void start(const QString& host, quint16 port, const QString& password);
     bool isReady() const override { return m_ready.load(); }
     void send(const QByteArray& bytes) override;
+    // Sends what is queued, then ends the session.
     void stop() override;
 
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kLoginTimeoutMs = 3000;
+    static constexpr int kFlushReadMs = 200;
 
 private:
     void run(QString host, quint16 port, QString password);

@@ -390,6 +390,23 @@ TEST_F(LoaderRig, ConfigurationCheckFetchesTheBoardsFile)
                                    "x", &error, 200, 1));
 }
 
+TEST_F(LoaderRig, FailedConfigurationUploadNeverTakesAnEarlierFile)
+{
+    // Left by an earlier run, of another board.
+    const QString stale = dir.filePath(QStringLiteral("board_chcu_config.ini"));
+    {
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[repeater]\r\nid=99\r\n");
+    }
+    board.files.remove(QStringLiteral("/autostart/chcu_config.ini")); // busybox: can't open
+    addImage(kImageArmApp, QStringLiteral("arm_app_R1.00.045"), 100);
+    run(InstallSequence::ConfigCheck, false);
+    EXPECT_TRUE(out.checkFailed);
+    EXPECT_TRUE(out.configPath.isEmpty());
+    EXPECT_FALSE(QFile::exists(stale));
+}
+
 TEST_F(LoaderRig, ConfigurationCheckGivesUpOnASilentShell)
 {
     board.faults.silent = true;
@@ -428,9 +445,12 @@ TEST_F(LoaderRig, ApplicationOverTelnet)
     TelnetBoard shell(board);
     addImage(kImageArmApp, QStringLiteral("arm_app_R1.00.050"), 2000);
     addImage(kImageDsp, QStringLiteral("dsp_R1.00.002.out"), 600);
+    addImage(kImageAppRestart, QStringLiteral("apprestart.sh"), 40);
     TelnetConsole console;
     QByteArray shown;
     QObject::connect(&console, &LoaderConsole::received, [&](const QByteArray& b) { shown += b; });
+    // As the dialog does: the end of the sequence closes the console.
+    QObject::connect(&runner, &LoaderRunner::finished, [&] { console.stop(); });
     console.start(QStringLiteral("127.0.0.1"), shell.server.serverPort(), board.faults.password);
     runner.setImagePaths(paths);
     ASSERT_TRUE(runner.start(InstallSequence::Application, job, &console));
@@ -442,6 +462,32 @@ TEST_F(LoaderRig, ApplicationOverTelnet)
     EXPECT_TRUE(board.files.value(QStringLiteral("/autostart/tovela-repeater")) == image(kImageArmApp));
     EXPECT_TRUE(board.files.value(QStringLiteral("/autostart/Loop1.out")) == image(kImageDsp));
     EXPECT_FALSE(shown.contains(board.faults.password.toLatin1())) << "the password is never passed on";
+    // The commands typed last still reach the board after the console closed.
+    t.restart();
+    while (!board.shellCommands.endsWith(QStringLiteral("/autostart/apprestart.sh")) && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(board.shellCommands.mid(board.shellCommands.size() - 2),
+              (QStringList{u"chmod +x /autostart/apprestart.sh"_qs, u"/autostart/apprestart.sh"_qs}));
+}
+
+TEST_F(LoaderRig, ConsoleThatNeverGetsReadyMeetsTheStepTimeOut)
+{
+    struct Never : LoaderConsole {
+        bool isReady() const override { return false; }
+        void send(const QByteArray&) override {}
+        void stop() override {}
+    } console;
+    addImage(kImageArmApp, QStringLiteral("arm_app_R1.00.050"), 10);
+    runner.setImagePaths(paths);
+    runner.setIntervalScale(0.001);
+    ASSERT_TRUE(runner.start(InstallSequence::Application, job, &console));
+    QElapsedTimer t;
+    t.start();
+    while (runner.running() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(runner.running());
+    EXPECT_EQ(out.textId, int(kTextStepTimeout));
+    EXPECT_EQ(out.text, QStringLiteral("50"));
 }
 
 TEST_F(LoaderRig, TelnetLoginVariants)
@@ -477,8 +523,8 @@ TEST_F(LoaderRig, TelnetLoginVariants)
     TelnetConsole console;
     addImage(kImageArmApp, QStringLiteral("arm_app_R1.00.050"), 10);
     runner.setImagePaths(paths);
-    console.start(QStringLiteral("127.0.0.1"), port, QString());
     ASSERT_TRUE(runner.start(InstallSequence::Application, job, &console));
+    console.start(QStringLiteral("127.0.0.1"), port, QString());
     QElapsedTimer t;
     t.start();
     while (runner.running() && t.elapsed() < 10000)
