@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTabBar>
@@ -23,6 +25,9 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -122,6 +127,8 @@ TEST_F(ProgramLoaderTest, PagesFollowTheMarkerFile)
         EXPECT_EQ(child<QCheckBox>(dlg, CProgramLoader::IDC_ENVIRONMENT)->isVisible(), c.environment);
         EXPECT_TRUE(child<QComboBox>(dlg, CProgramLoader::IDC_COM)->isVisible());
         EXPECT_EQ(child<QLineEdit>(dlg, CProgramLoader::IDC_MASK)->isVisible(), c.superMode);
+        EXPECT_EQ(child<QPushButton>(dlg, CProgramLoader::IDC_CLEAR)->isVisible(), c.superMode);
+        EXPECT_EQ(child<QWidget>(dlg, CProgramLoader::IDC_LOG)->isVisible(), c.superMode);
         dlg.SelectPage(CProgramLoader::PageApplication);
         EXPECT_EQ(child<QCheckBox>(dlg, int(CProgramLoader::IDC_ROW_CHECK) + olvy::kImageConfig)->isVisible(),
                   c.config);
@@ -146,6 +153,39 @@ TEST_F(ProgramLoaderTest, SettingsLoadAndSaveWithTheirDefaults)
     }
     CProgramLoader again;
     EXPECT_EQ(child<QLineEdit>(again, CProgramLoader::IDC_BOARD_IP)->text(), QStringLiteral("10.0.0.7"));
+
+    // Escape closes the shown dialog and writes the settings too.
+    again.show();
+    child<QLineEdit>(again, CProgramLoader::IDC_BOARD_IP)->setText(QStringLiteral("10.0.0.8"));
+    QTest::keyClick(&again, Qt::Key_Escape);
+    EXPECT_FALSE(again.isVisible());
+    CProgramLoader third;
+    EXPECT_EQ(child<QLineEdit>(third, CProgramLoader::IDC_BOARD_IP)->text(), QStringLiteral("10.0.0.8"));
+}
+
+TEST_F(ProgramLoaderTest, TftpServerAddressFollowsTheBoardAndMustBeThisComputers)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("img"));
+    touch(m_dir.filePath(QStringLiteral("img/arm_app_R1.00.050")), "a");
+    CProgramLoader dlg;
+    dlg.ScanImageFolder(m_dir.filePath(QStringLiteral("img")));
+    dlg.SelectPage(CProgramLoader::PageApplication);
+    auto* board = child<QLineEdit>(dlg, CProgramLoader::IDC_BOARD_IP);
+    auto* server = child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP);
+    server->clear();
+    board->setText(QStringLiteral("127.0.0.9"));
+    EXPECT_EQ(server->text(), QStringLiteral("127.0.0.1")) << "refilled when the board address changes";
+
+    for (const char* address : {"", "192.0.2.250"}) {
+        SCOPED_TRACE(address);
+        m_messages.clear();
+        server->setText(QString::fromLatin1(address));
+        dlg.OnDownload();
+        EXPECT_FALSE(dlg.Runner()->running());
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages[0].contains(QLatin1String("TFTP server address")))
+            << m_messages[0].toStdString();
+    }
 }
 
 TEST_F(ProgramLoaderTest, FolderScanFillsRowsAndThePickerChecksExtensions)
@@ -184,6 +224,16 @@ TEST_F(ProgramLoaderTest, InstallsSystemImagesOnTheSimulatedBoard)
     child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
     dlg.ScanImageFolder(folder);
     dlg.SelectPage(CProgramLoader::PageSystem);
+    // What the progress window shows of each transfer: its file and blocks.
+    QStringList shown;
+    auto* bar = child<QProgressBar>(dlg, CProgramLoader::IDC_STATUS_BAR);
+    QObject::connect(bar, &QProgressBar::valueChanged, &dlg, [&](int value) {
+        if (bar->isVisible())
+            shown << QStringLiteral("%1 %2/%3")
+                         .arg(child<QLabel>(dlg, CProgramLoader::IDC_STATUS)->text())
+                         .arg(value)
+                         .arg(bar->maximum());
+    });
     QTest::mouseClick(child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD), Qt::LeftButton);
     ASSERT_TRUE(dlg.Runner()->running()) << m_messages.join(QLatin1Char('|')).toStdString();
     waitFor([&] { return pty.board.ubootCommands.isEmpty() == false || !dlg.Runner()->running(); }, 200);
@@ -191,6 +241,18 @@ TEST_F(ProgramLoaderTest, InstallsSystemImagesOnTheSimulatedBoard)
     ASSERT_TRUE(waitFor([&] { return !dlg.Runner()->running(); }, 15000));
     EXPECT_EQ(m_messages, QStringList{QStringLiteral("Completed.")});
     EXPECT_TRUE(pty.board.nand.value(0x2400000) == kernel);
+    // The board reads the reset from the line after the console closed.
+    ASSERT_TRUE(waitFor([&] { return pty.board.ubootCommands.endsWith(QStringLiteral("reset")); }, 2000))
+        << pty.board.ubootCommands.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(pty.board.ubootCommands.last(), QStringLiteral("reset"))
+        << "the board restarts on its new images";
+    EXPECT_TRUE(shown.contains(folder + QStringLiteral("/Linux_uImage_R1_2_07 18/18")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    // The transfer log goes to the program folder's log.txt.
+    QFile log(m_dir.filePath(QStringLiteral("log.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(
+        QByteArray("send " + folder.toLocal8Bit() + "/Linux_uImage_R1_2_07 flen=9000")));
     EXPECT_TRUE(dlg.LogText().contains(QLatin1String("U-Boot >")));
     EXPECT_TRUE(child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD)->isEnabled());
 }
@@ -207,14 +269,15 @@ TEST_F(ProgramLoaderTest, InstallsTheApplicationOverTelnet)
         QObject::connect(s, &QTcpSocket::readyRead, s,
                          [&board, s] { s->write(board.shellIn(s->readAll())); });
     });
-    writeIni(
-        QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\ntelnetport=%1\r\nlocalip=127.0.0.1\r\n")
-            .arg(shell.serverPort()));
+    writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\ntelnetport=%1\r\nlocalip=127.0.0.1\r\n"
+                            "[REPEATER]\r\nroot_password=Mirtolak\r\n")
+                 .arg(shell.serverPort()));
     QDir(m_dir.path()).mkdir(QStringLiteral("img"));
     const QString folder = m_dir.filePath(QStringLiteral("img"));
     const QByteArray app(3000, 'a');
     touch(folder + QStringLiteral("/arm_app_R1.00.050"), app);
     touch(folder + QStringLiteral("/dsp_R1.00.002.out"), QByteArray(700, 'd'));
+    touch(m_dir.filePath(QStringLiteral("apprestart.sh")), "#!/bin/sh\n");
     CProgramLoader dlg;
     dlg.show();
     dlg.Runner()->setIntervalScale(0.02);
@@ -226,6 +289,39 @@ TEST_F(ProgramLoaderTest, InstallsTheApplicationOverTelnet)
     ASSERT_TRUE(waitFor([&] { return !dlg.Runner()->running(); }, 15000));
     EXPECT_EQ(m_messages, QStringList{QStringLiteral("Completed.")});
     EXPECT_TRUE(board.files.value(QStringLiteral("/autostart/tovela-repeater")) == app);
+    // The restart script is made executable and run: the board runs its new application.
+    ASSERT_TRUE(waitFor(
+        [&] { return board.shellCommands.size() >= 2 && board.shellCommands.last().startsWith(u'/'); },
+        2000));
+    EXPECT_EQ(board.shellCommands.mid(board.shellCommands.size() - 2),
+              (QStringList{u"chmod +x /autostart/apprestart.sh"_qs, u"/autostart/apprestart.sh"_qs}));
+}
+
+TEST_F(ProgramLoaderTest, RefusedShellConnectionIsReportedAtOnce)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    writeIni(
+        QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\ntelnetport=%1\r\nlocalip=127.0.0.1\r\n")
+            .arg(port));
+    QDir(m_dir.path()).mkdir(QStringLiteral("img"));
+    touch(m_dir.filePath(QStringLiteral("img/arm_app_R1.00.050")), "a");
+    CProgramLoader dlg;
+    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
+    dlg.ScanImageFolder(m_dir.filePath(QStringLiteral("img")));
+    dlg.SelectPage(CProgramLoader::PageApplication);
+    // The refusal comes at once; it must never slip past the runner.
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        m_messages.clear();
+        dlg.OnDownload();
+        ASSERT_TRUE(waitFor([&] { return !dlg.Runner()->running(); }, 5000));
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages[0].contains(QStringLiteral("127.0.0.1:%1").arg(port)))
+            << m_messages[0].toStdString();
+    }
 }
 
 TEST_F(ProgramLoaderTest, SilentBoardStopsWithAMessageAndCancelStops)
@@ -236,6 +332,7 @@ TEST_F(ProgramLoaderTest, SilentBoardStopsWithAMessageAndCancelStops)
     pty.board.faults.silent = true;
     CProgramLoader dlg;
     dlg.Runner()->setIntervalScale(0.0005);
+    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
     child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
     dlg.ScanImageFolder(m_dir.filePath(QStringLiteral("img")));
     dlg.OnDownload();
@@ -249,6 +346,48 @@ TEST_F(ProgramLoaderTest, SilentBoardStopsWithAMessageAndCancelStops)
     QTest::mouseClick(child<QPushButton>(dlg, CProgramLoader::IDC_CANCEL), Qt::LeftButton);
     EXPECT_FALSE(dlg.Runner()->running());
     EXPECT_TRUE(child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD)->isEnabled());
+}
+
+TEST_F(ProgramLoaderTest, PulledSerialCableStopsTheInstallWithinSeconds)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("img"));
+    touch(m_dir.filePath(QStringLiteral("img/Linux_uImage_R1_2_07")), "k");
+    auto pty = std::make_unique<PtyBoard>();
+    CProgramLoader dlg;
+    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
+    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty->slave);
+    dlg.ScanImageFolder(m_dir.filePath(QStringLiteral("img")));
+    dlg.OnDownload();
+    ASSERT_TRUE(dlg.Runner()->running()) << m_messages.join(QLatin1Char('|')).toStdString();
+    pty.reset(); // the board's end of the line is gone
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(waitFor([&] { return !dlg.Runner()->running(); }, 8000));
+    EXPECT_LT(t.elapsed(), 5000);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(QLatin1String("serial console was lost")))
+        << m_messages[0].toStdString();
+}
+
+TEST_F(ProgramLoaderTest, ClosingWhileTheBoardAsksStopsTheServerFirst)
+{
+    // Requests keep arriving while dialogs close: the server thread must never reach a runner
+    // that is gone.
+    for (int i = 0; i < 10; ++i) {
+        auto dlg = std::make_unique<CProgramLoader>();
+        const quint16 port = dlg->TftpPort();
+        std::atomic<bool> stop{false};
+        std::thread asker([&] {
+            QString error;
+            QByteArray data;
+            while (!stop)
+                boardsim::tftpGet(QHostAddress::LocalHost, port, QStringLiteral("x"), &data, &error, 1, 0);
+        });
+        QTest::qWait(5);
+        dlg.reset();
+        stop = true;
+        asker.join();
+    }
 }
 
 // Pictures of the three pages in English and Chinese: OLVY_LOADER_SHOTS=DIR names the folder.

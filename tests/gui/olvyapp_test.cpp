@@ -183,17 +183,12 @@ TEST_F(OlvyApp, ShutDownStopsTheWorkerThreadsBeforeItFreesTheImage)
     EXPECT_FALSE(olvy::moduleSwitchesActive());
 }
 
-TEST_F(OlvyApp, LogFileIsOpenForAppendingWhileTheProgramRuns)
+TEST_F(OlvyApp, StartCreatesNoLogFile)
 {
-    writeFile("log.txt", "earlier run\n");
+    // Only the loader writes log.txt; a start and an exit leave no empty one behind.
     ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
-    EXPECT_TRUE(g_TftpLog.IsOpen());
-    EXPECT_TRUE(g_TftpLog.Write("this run\n"));
     m_app.ExitInstance();
-    EXPECT_FALSE(g_TftpLog.IsOpen());
-    QFile log(path("log.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), "earlier run\nthis run\n");
+    EXPECT_FALSE(QFile::exists(path("log.txt")));
 }
 
 TEST_F(OlvyApp, ReadOnlyStartDirectoryStillGetsTheModelStateOnClose)

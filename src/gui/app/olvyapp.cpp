@@ -197,7 +197,6 @@ bool COlvyApp::InitProgramState(const QString& startDir)
 
     g_strStartDir = QDir(startDir).absolutePath();
     QDir::setCurrent(g_strStartDir);
-    g_TftpLog.Open(g_strStartDir + QStringLiteral("/log.txt"));
 
     // No frame yet: only the files themselves count, not module.ini switches.
     g_b480MFreq = theUf.FileExists(marker("480MFreq.txt"));

@@ -38,6 +38,11 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <arpa/inet.h>
+#include <climits>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace olvy;
 
@@ -80,6 +85,9 @@ enum Text {
     kTftpBindFailed = 99891,
     kEraseFlash = 99892,
     kConfirmErase = 99893,
+    kSerialLost = 96100,
+    kNoServerIp = 96101,
+    kServerNotLocal = 96102,
 };
 
 // The image rows shown on a page (boot-loader page present / absent).
@@ -105,6 +113,39 @@ QLineEdit* ipEdit(QWidget* parent, int id)
     e->setValidator(new QRegularExpressionValidator(re, e));
     e->setMaxLength(15);
     return e;
+}
+
+// The local address the routing table picks to reach `peer`, or empty when none does.
+QString routedLocalAddress(const QHostAddress& peer)
+{
+    if (peer.protocol() != QAbstractSocket::IPv4Protocol || peer.toIPv4Address() == 0)
+        return {};
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return {};
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(69);
+    to.sin_addr.s_addr = htonl(peer.toIPv4Address());
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    QString address;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0 && local.sin_addr.s_addr != 0)
+        address = QHostAddress(ntohl(local.sin_addr.s_addr)).toString();
+    ::close(fd);
+    return address;
+}
+
+bool isLocalAddress(const QString& text)
+{
+    const QHostAddress address(text);
+    if (address.isNull())
+        return false;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.isEqual(address, QHostAddress::TolerantConversion))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -142,6 +183,33 @@ CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent)
         m_logText += line + QLatin1Char('\n');
         m_log->setPlainText(m_logText);
         m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+        // The transfer log of the program folder, created by its first line.
+        if (!g_TftpLog.IsOpen())
+            g_TftpLog.Open(g_strStartDir + QStringLiteral("/log.txt"));
+        g_TftpLog.Write(line.toLocal8Bit() + '\n');
+    });
+    // Each file the board fetches shows its blocks in the progress window.
+    connect(m_server.get(), &TftpServer::transferStarted, this,
+            [this](const QString&, const QString& path, qint64 size, bool upload) {
+                if (upload)
+                    return;
+                m_status->setText(path);
+                m_statusBar->setRange(0, int(std::min<qint64>(size / 512 + 1, INT_MAX)));
+                m_statusBar->setValue(0);
+                m_status->show();
+                m_statusBar->show();
+                m_transferShown = true;
+            });
+    connect(m_server.get(), &TftpServer::progress, this, [this](qint64 blocks, qint64) {
+        if (m_transferShown)
+            m_statusBar->setValue(int(std::min<qint64>(blocks, m_statusBar->maximum())));
+    });
+    connect(m_server.get(), &TftpServer::transferFinished, this, [this] {
+        if (!m_transferShown)
+            return;
+        m_transferShown = false;
+        m_status->hide();
+        m_statusBar->hide();
     });
 
     connect(m_runner.get(), &LoaderRunner::progress, this, [this](int value, int range) {
@@ -150,6 +218,7 @@ CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent)
         m_progress->setValue(value);
     });
     connect(m_runner.get(), &LoaderRunner::status, this, [this](const QString& t, int value, int range) {
+        m_transferShown = false;
         m_status->setText(t);
         m_status->setVisible(range > 0);
         m_statusBar->setVisible(range > 0);
@@ -173,6 +242,8 @@ CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent)
 
 CProgramLoader::~CProgramLoader()
 {
+    // The server thread calls the runner's resolvers: it ends before the runner goes.
+    m_server->stop();
     m_runner.reset();
     m_serial.reset();
     m_telnet.reset();
@@ -262,6 +333,7 @@ void CProgramLoader::buildUi()
         return QList<QWidget*>{l, field};
     };
     addRow(0, kBoardIp, m_boardIp);
+    connect(m_boardIp, &QLineEdit::textChanged, this, [this] { FillTftpServerAddress(); });
     addRow(1, kServerIp, m_serverIp);
     m_maskRow = addRow(2, kMaskText, m_mask);
     m_gatewayRow = addRow(3, kGatewayText, m_gateway);
@@ -348,7 +420,13 @@ void CProgramLoader::buildUi()
     m_log->setReadOnly(true);
     m_log->setMinimumHeight(120);
     top->addWidget(m_log, 1);
-    resize(640, 720);
+    // The log and its Clear button are for the super mode only.
+    clear->setVisible(m_bootLoaderPage);
+    m_log->setVisible(m_bootLoaderPage);
+    if (m_bootLoaderPage)
+        resize(640, 720);
+    else
+        resize(640, sizeHint().height());
 }
 
 int CProgramLoader::CurrentPage() const
@@ -506,10 +584,14 @@ void CProgramLoader::FillTftpServerAddress()
         if (s.startsWith(two))
             fallback = s;
     }
+    if (best.isEmpty())
+        best = fallback;
+    // A board on another subnet: this computer's address on the way there (asking the routing
+    // table sends nothing).
+    if (best.isEmpty())
+        best = routedLocalAddress(QHostAddress(m_boardIp->text()));
     if (!best.isEmpty())
         m_serverIp->setText(best);
-    else if (!fallback.isEmpty())
-        m_serverIp->setText(fallback);
 }
 
 void CProgramLoader::loadSettings()
@@ -546,9 +628,20 @@ void CProgramLoader::saveSettings()
 
 void CProgramLoader::closeEvent(QCloseEvent* event)
 {
+    // A visible dialog closes through done(); a hidden one gets only this event.
+    if (!isVisible()) {
+        OnCancel();
+        saveSettings();
+    }
+    QDialog::closeEvent(event);
+}
+
+void CProgramLoader::done(int result)
+{
+    // The close box, Escape and the close button all end here.
     OnCancel();
     saveSettings();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 void CProgramLoader::appendLog(const QByteArray& bytes)
@@ -601,6 +694,16 @@ void CProgramLoader::OnDownload()
         theUi.ShowMessage(m_tftpError);
         return;
     }
+    // The board fetches from this address: it must be one of this computer's.
+    const QString server = m_serverIp->text().trimmed();
+    if (server.isEmpty()) {
+        theUi.ShowMessage(text(kNoServerIp));
+        return;
+    }
+    if (!isLocalAddress(server)) {
+        theUi.ShowMessage(text(kServerNotLocal).arg(server));
+        return;
+    }
     if (page == PageSystem) {
         if ((m_environment->isChecked() || m_check[kImageJffs2]->isChecked()) &&
             !AskYesNo(text(kConfirmOverwrite)))
@@ -641,24 +744,26 @@ void CProgramLoader::startSequence(InstallSequence::Kind kind)
         }
         console = m_serial.get();
     } else {
-        console = m_shellConsole;
-        if (!console) {
-            // The board's root password is a setting (its default the board's own), never shown.
-            const QString port = theUf.GetIniString(kSection, QStringLiteral("telnetport"));
-            QString password = theUf.GetIniString(kSection, QStringLiteral("telnetpassword"));
-            if (password.isEmpty())
-                password = QStringLiteral("Mirtolak");
-            m_telnet->start(m_boardIp->text(), port.isEmpty() ? 23 : quint16(port.toUInt()), password);
-            console = m_telnet.get();
-        }
+        console = m_shellConsole ? m_shellConsole : m_telnet.get();
     }
     m_runner->setImagePaths(m_paths);
     if (!m_paths[kImageArmApp].isEmpty())
         m_runner->setUploadPath(m_paths[kImageArmApp] + QStringLiteral("_chcu_config.ini"));
     m_progress->setValue(0);
     setBusy(true);
-    if (!m_runner->start(kind, makeJob(), console))
+    if (!m_runner->start(kind, makeJob(), console)) {
         setBusy(false);
+        return;
+    }
+    // Connected only now, after the runner listens: a refused connection is always heard.
+    if (console == m_telnet.get()) {
+        // The board's root password is the one setting the read/write dialog's shell uses too;
+        // it is never shown.
+        const QString port = theUf.GetIniString(kSection, QStringLiteral("telnetport"));
+        const QString password =
+            theUf.GetIniString(QStringLiteral("REPEATER"), QStringLiteral("root_password"));
+        m_telnet->start(m_boardIp->text(), port.isEmpty() ? 23 : quint16(port.toUInt()), password);
+    }
 }
 
 void CProgramLoader::OnCancel()
@@ -686,6 +791,8 @@ void CProgramLoader::onFailed(const QString& failure, int textId)
     QString message = failure;
     if (textId == 0 && failure.startsWith(QLatin1String("telnet ")))
         message = text(kNoShell) + QStringLiteral("\n") + failure;
+    else if (textId == 0 && failure.startsWith(QLatin1String("serial ")))
+        message = text(kSerialLost) + QStringLiteral("\n") + failure;
     else if (textId == kFailed)
         message = text(kFailed) + QStringLiteral("\n") + failure;
     else if (textId != 0)

@@ -88,6 +88,8 @@ public:
     // The frame's link to the repeater and its device address (tests); the frame's by default.
     void SetFrameLink(BaseSock* sock, const QString& deviceAddress);
 
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,6 +142,7 @@ private:
     QPlainTextEdit* m_log = nullptr;
     QString m_logText;
     QString m_tftpError;
+    bool m_transferShown = false; // the progress window shows a file transfer
 
     std::unique_ptr<olvy::TftpServer> m_server;
     std::unique_ptr<olvy::LoaderRunner> m_runner;
