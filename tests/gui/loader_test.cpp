@@ -26,9 +26,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <thread>
-
 namespace {
 
 class ProgramLoaderTest : public ShippedTextsFixture {
@@ -367,27 +364,6 @@ TEST_F(ProgramLoaderTest, PulledSerialCableStopsTheInstallWithinSeconds)
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].contains(QLatin1String("serial console was lost")))
         << m_messages[0].toStdString();
-}
-
-TEST_F(ProgramLoaderTest, ClosingWhileTheBoardAsksStopsTheServerFirst)
-{
-    // Requests keep arriving while dialogs close: the server thread must never reach a runner
-    // that is gone.
-    for (int i = 0; i < 10; ++i) {
-        auto dlg = std::make_unique<CProgramLoader>();
-        const quint16 port = dlg->TftpPort();
-        std::atomic<bool> stop{false};
-        std::thread asker([&] {
-            QString error;
-            QByteArray data;
-            while (!stop)
-                boardsim::tftpGet(QHostAddress::LocalHost, port, QStringLiteral("x"), &data, &error, 1, 0);
-        });
-        QTest::qWait(5);
-        dlg.reset();
-        stop = true;
-        asker.join();
-    }
 }
 
 // Pictures of the three pages in English and Chinese: OLVY_LOADER_SHOTS=DIR names the folder.

@@ -140,6 +140,18 @@ TftpServer::~TftpServer()
     stop();
 }
 
+void TftpServer::setReadResolver(ReadResolver resolver)
+{
+    std::lock_guard lock(m_resolverMutex);
+    m_read = std::move(resolver);
+}
+
+void TftpServer::setWriteResolver(WriteResolver resolver)
+{
+    std::lock_guard lock(m_resolverMutex);
+    m_write = std::move(resolver);
+}
+
 bool TftpServer::start(const Options& options, QString* error)
 {
     stop();
@@ -229,8 +241,12 @@ void TftpServer::handleRequest()
     const QString name = QString::fromLatin1(buf + 2, int(strnlen(buf + 2, std::min<size_t>(255, n - 2))));
     const bool upload = buf[1] == WRQ;
     const QHostAddress peer = hostOf(from);
-    const QString path =
-        upload ? (m_write ? m_write(name, peer) : QString()) : (m_read ? m_read(name, peer) : QString());
+    QString path;
+    {
+        std::lock_guard lock(m_resolverMutex);
+        path =
+            upload ? (m_write ? m_write(name, peer) : QString()) : (m_read ? m_read(name, peer) : QString());
+    }
     if (path.isEmpty()) {
         if (upload) {
             sendTo(m_socket, makeTftpError(2, "Access violation"), from);

@@ -44,9 +44,10 @@ public:
     explicit TftpServer(QObject* parent = nullptr);
     ~TftpServer() override;
 
-    // Called on the worker thread; set them before start().
-    void setReadResolver(ReadResolver resolver) { m_read = std::move(resolver); }
-    void setWriteResolver(WriteResolver resolver) { m_write = std::move(resolver); }
+    // Called on the worker thread. Setting one waits for a call in progress to return, so an
+    // owner that clears them before it goes is never called afterwards.
+    void setReadResolver(ReadResolver resolver);
+    void setWriteResolver(WriteResolver resolver);
 
     // Binds the server socket; false with the reason when the port cannot be bound (port 69
     // needs root or CAP_NET_BIND_SERVICE).
@@ -74,6 +75,7 @@ private:
     bool sendNextBlock(Transfer& t);
     void finish(Transfer& t, bool ok, const QString& log);
 
+    std::mutex m_resolverMutex; // guards the resolvers and their calls
     ReadResolver m_read;
     WriteResolver m_write;
     Options m_options;

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -348,6 +350,24 @@ TEST_F(TftpFixture, RequestArrivingWithTheLastAcknowledgementIsServed)
         ASSERT_EQ(::sendmmsg(peer.fd, msgs, 2, 0), 2);
     }
     EXPECT_EQ(opOf(peer.receive(1000)), 3);
+}
+
+TEST_F(TftpFixture, ClearingAResolverWaitsForItsCallToReturn)
+{
+    // An owner clears its resolvers as it goes: no call may still run in it afterwards.
+    std::atomic<bool> entered{false}, returned{false};
+    server.setReadResolver([&](const QString&, const QHostAddress&) {
+        entered = true;
+        QThread::msleep(200);
+        returned = true;
+        return QString();
+    });
+    startServer();
+    Peer peer;
+    peer.sendTo(server.port(), request(1, "a.bin"));
+    ASSERT_TRUE(waitFor([&] { return entered.load(); }));
+    server.setReadResolver({});
+    EXPECT_TRUE(returned);
 }
 
 TEST_F(TftpFixture, StopEndsARunningTransferAtOnce)
