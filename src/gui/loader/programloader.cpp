@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -423,10 +424,9 @@ void CProgramLoader::buildUi()
     // The log and its Clear button are for the super mode only.
     clear->setVisible(m_bootLoaderPage);
     m_log->setVisible(m_bootLoaderPage);
-    if (m_bootLoaderPage)
-        resize(640, 720);
-    else
-        resize(640, sizeHint().height());
+    if (!m_bootLoaderPage)
+        top->addStretch(1);
+    resize(640, 720);
 }
 
 int CProgramLoader::CurrentPage() const
@@ -464,6 +464,12 @@ void CProgramLoader::showPage()
     m_comLabel->setVisible(serial);
     m_com->setVisible(serial);
     m_com->setEnabled(serial);
+    // Without the log the dialog is only as tall as the page's rows, once the layouts have seen
+    // which rows are hidden.
+    if (!m_bootLoaderPage) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        resize(width(), sizeHint().height());
+    }
 }
 
 void CProgramLoader::ScanImageFolder(const QString& folder)
