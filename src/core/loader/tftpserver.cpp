@@ -12,6 +12,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace olvy {
 
@@ -359,8 +360,13 @@ bool TftpServer::handleTransferPacket(Transfer& t)
                     finish(t, false, QStringLiteral("cannot save %1: %2").arg(t.path, why));
                     return true;
                 }
-                sendTo(t.socket, t.lastPacket, t.peer);
-                finish(t, true, QStringLiteral("received %1 from %2").arg(t.path, hostOf(t.peer).toString()));
+                // The owner hears of the stored file before the client hears of its success.
+                const int socket = std::exchange(t.socket, -1);
+                const QByteArray ack = t.lastPacket;
+                const sockaddr_in peer = t.peer;
+                finish(t, true, QStringLiteral("received %1 from %2").arg(t.path, hostOf(peer).toString()));
+                sendTo(socket, ack, peer);
+                ::close(socket);
                 return true;
             }
             sendTo(t.socket, t.lastPacket, t.peer);
@@ -409,7 +415,8 @@ void TftpServer::handleTimeout(Transfer& t)
 
 void TftpServer::finish(Transfer& t, bool ok, const QString& log)
 {
-    ::close(t.socket);
+    if (t.socket >= 0)
+        ::close(t.socket);
     t.file.close();
     const QString name = t.name;
     const QString path = t.path;
