@@ -44,13 +44,9 @@ public:
 
 void tell(const SheetResult& r)
 {
-    const int text = SheetStatusText(r.status);
-    if (!text)
-        return;
-    QString message = theUf.LoadLangString(text);
-    if (r.status == SheetStatus::RowsDropped)
-        message = message.arg(r.dropped);
-    theUi.ShowMessage(message);
+    const QString message = SheetResultMessage(r);
+    if (!message.isEmpty())
+        theUi.ShowMessage(message);
 }
 
 } // namespace
