@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "core/analog/analogchannelrules.h"
 #include "core/channels/channeltable.h"
@@ -566,4 +567,57 @@ TEST(SheetCells, NumbersAreLenient)
     EXPECT_EQ(sheetcell::MhzToHz(QStringLiteral("512.05")), 512050000u);
     EXPECT_EQ(sheetcell::MhzToHz(QStringLiteral("-1")), 0u);
     EXPECT_EQ(sheetcell::MhzToHz(QStringLiteral("99999")), 0u);
+}
+
+TEST_F(TableSheets, HostileWorkbooksAreRefusedOrReadInTheKindsColumns)
+{
+    NEED_PYTHON();
+    // A one-sheet .xlsx written by hand: the header row in inline texts, then `rows` rows of one
+    // cell each at `cell`; shared texts only when asked for.
+    const auto write = [&](const char* name, int rows, const char* cell, bool shared) {
+        const QString path = Path(name);
+        RunPython(QStringLiteral(
+                      "import sys, zipfile\n"
+                      "rows, cell, shared = int(sys.argv[2]), sys.argv[3], sys.argv[4] == '1'\n"
+                      "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                      "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"http://schemas.openxmlformats.org/"
+                      "officeDocument/2006/relationships\"><sheets><sheet name=\"T4868\" r:id=\"rId1\"/>"
+                      "</sheets></workbook>')\n"
+                      "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id=\"rId1\" "
+                      "Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+                      "head = '<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>No</t></is></c></row>'\n"
+                      "body = ''.join('<row r=\"%d\"><c r=\"%s%d\" t=\"s\"><v>0</v></c></row>' % (r, cell, r)"
+                      " for r in range(2, rows + 2))\n"
+                      "z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData>' + head + body + "
+                      "'</sheetData></worksheet>')\n"
+                      "if shared:\n"
+                      "    z.writestr('xl/sharedStrings.xml', '<sst><si><t>x</t></si></sst>')\n"
+                      "z.close()\n"),
+                  {path, QString::number(rows), QString::fromLatin1(cell), shared ? "1" : "0"});
+        return path;
+    };
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const QByteArray before = SavedBytes(*image);
+
+    // 65,535 rows with one cell in column IV: no row of the analog sheet, so nothing changes.
+    const QString far = write("far.xlsx", 65535, "IV", true);
+    workbook::Sheet sheet;
+    ASSERT_EQ(workbook::ReadSheet(far, QStringLiteral("T4868"), sheet, 19), workbook::ReadStatus::Ok);
+    EXPECT_TRUE(sheet.rows.isEmpty());
+    EXPECT_EQ(ImportTableSheet(SheetKind::AnalogChannels, *image, far, Texts()).status, SheetStatus::Ok);
+    EXPECT_EQ(SavedBytes(*image), before);
+
+    // Texts in shared strings the workbook does not hold: not read as empty cells.
+    const QString noShared = write("noshared.xlsx", 3, "B", false);
+    EXPECT_EQ(ImportTableSheet(SheetKind::AnalogChannels, *image, noShared, Texts()).status,
+              SheetStatus::NotAWorkbook);
+
+    // A named pipe is refused without waiting for a writer.
+    const QString fifo = Path("pipe.xlsx");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ImportTableSheet(SheetKind::AnalogChannels, *image, fifo, Texts()).status,
+              SheetStatus::Unreadable);
+    QStringList items;
+    EXPECT_FALSE(ReadXlsItemList(fifo, items));
+    EXPECT_EQ(SavedBytes(*image), before);
 }
