@@ -310,8 +310,14 @@ TEST(CsvExport, CellForms)
         uint32_t storedHz;
         const char* cell;
     } frequencies[] = {
-        {145.0125, 0, "145012500"},   {145.01249, 0, "145012490"}, {400.000004, 0, "400000000"},
-        {400.000006, 0, "400000010"}, {std::nan(""), 77, "77"},    {-1, 5, "5"},
+        {145.0125, 0, "145012500"},
+        {145.01249, 0, "145012490"},
+        {400.000004, 0, "400000000"},
+        {400.000006, 0, "400000010"},
+        {std::nan(""), 77, "77"},
+        {-1, 5, "5"},
+        // The top 5 Hz would round past what the field holds.
+        {4294.967295, 4294967295, "4294967295"},
     };
     for (const auto& f : frequencies)
         EXPECT_EQ(csvcell::Frequency(f.mhz, f.storedHz), QString::fromLatin1(f.cell)) << f.mhz;
