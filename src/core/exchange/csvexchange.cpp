@@ -451,8 +451,10 @@ bool CsvExchangeReader::ImportCsvScanLists()
         const auto b = [&](int c) { return uint8_t(read(c, 0xFF)); };
         const auto w = [&](int c) { return uint16_t(read(c, 0xFFFF)); };
         const auto f = [&](int c) { return uint8_t(read(c, 0xFF) != 0); };
-        s.S1 = b(4), s.W2 = w(5), s.S2 = b(6), s.W3 = w(7), s.S5 = b(8), s.W1 = w(9), s.S8 = b(10);
-        s.F2 = b(11), s.S3 = b(12), s.S4 = b(13), s.S6 = b(14), s.S7 = b(15), s.S9 = b(16);
+        // S1 to S4 are two bits wide where the record is stored; column 11 is a flag.
+        const auto o = [&](int c) { return uint8_t(read(c, 3)); };
+        s.S1 = o(4), s.W2 = w(5), s.S2 = o(6), s.W3 = w(7), s.S5 = b(8), s.W1 = w(9), s.S8 = b(10);
+        s.F2 = f(11), s.S3 = o(12), s.S4 = o(13), s.S6 = b(14), s.S7 = b(15), s.S9 = b(16);
         s.F1 = f(17), s.F3 = f(18), s.F4 = f(19), s.F5 = f(20), s.F6 = f(21), s.F7 = f(22), s.F8 = f(23);
         s.F9 = f(24), s.F10 = f(25);
         const int members = int(std::min<int64_t>(listed, MAX_SCAN_MEMBERS));

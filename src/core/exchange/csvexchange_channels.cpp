@@ -68,7 +68,7 @@ const Column kDigital[] = {
     upTo(15, num(4814, &C::ColourCode)),
     flag(4815, &C::FlagD1),
     num(4831, &C::ScanList),
-    num(4869, &C::TimeSlot),
+    upTo(1, num(4869, &C::TimeSlot)),
     of(4800, Form::Name),
     flag(4825, &C::FlagE10),
     flag(4821, &C::FlagE6),

@@ -170,9 +170,9 @@ bool importCell(const Col& col, C& ch, const QString& cell, const SheetTexts& te
     double mhz = 0;
     switch (col.form) {
     case F::Name:
-        // An empty cell keeps the channel's name: a channel without a name is refused everywhere
-        // else.
-        // The same name keeps its field as it is, fill included, so an unchanged sheet changes no byte.
+        // An empty cell keeps the channel's name (a channel without a name is refused everywhere
+        // else); the same name keeps its field as it is, fill included, so an unchanged sheet
+        // changes no byte.
         if (!cell.isEmpty() && cell.trimmed() != EngineChannelName(ch))
             sheetcell::SetName(ch.Name, RECORD_NAME_UNITS, cell);
         return true;

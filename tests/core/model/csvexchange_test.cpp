@@ -367,6 +367,7 @@ TEST(CsvImport, RoundTripOfFullImagesIsByteIdentical)
         for (int i = 0; i < MAX_SCAN_LISTS; ++i) {
             SCAN_LIST_INFO& s = image->m_scanLists[i];
             std::memset(static_cast<void*>(&s), uint8_t(i % 3), sizeof s);
+            s.F2 = uint8_t(i % 2); // a flag where the record is stored
             Name(s.Name, RECORD_NAME_UNITS, i % 4 ? u"Scan" : u"");
             s.ListNumber = uint16_t(i + 1);
             s.MemberCount = uint16_t(i % 129);
@@ -453,6 +454,7 @@ TEST(CsvImport, RefusalsLeaveTheImageUnchanged)
         {"TRUE in a flag", with(5, 5, "TRUE"), CsvImportStatus::BadContent},
         {"fraction in a contact", with(5, 6, "1.5"), CsvImportStatus::BadContent},
         {"negative scan-list setting", with(17, 4, "-1"), CsvImportStatus::BadContent},
+        {"two-bit scan-list setting 4", with(17, 12, "4"), CsvImportStatus::BadContent},
         {"word in a call ID", with(23, 3, "x"), CsvImportStatus::BadContent},
         {"status code past 16 bits", with(36, 3, "65536"), CsvImportStatus::BadContent},
     };
