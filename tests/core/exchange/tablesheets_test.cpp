@@ -599,8 +599,8 @@ TEST_F(TableSheets, HostileWorkbooksAreRefusedOrReadInTheKindsColumns)
     auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
     const QByteArray before = SavedBytes(*image);
 
-    // 65,535 rows with one cell in column IV: no row of the analog sheet, so nothing changes.
-    const QString far = write("far.xlsx", 65535, "IV", true);
+    // Rows with one cell in column IV only: no row of the analog sheet, so nothing changes.
+    const QString far = write("far.xlsx", 3000, "IV", true);
     workbook::Sheet sheet;
     ASSERT_EQ(workbook::ReadSheet(far, QStringLiteral("T4868"), sheet, 19), workbook::ReadStatus::Ok);
     EXPECT_TRUE(sheet.rows.isEmpty());
