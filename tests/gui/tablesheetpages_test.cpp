@@ -7,6 +7,7 @@
 #include "core/app/ufapp.h"
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
+#include "gui/app/filedialogs.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/gridprinter.h"
 #include "gui/exchange/tablesheetcommands.h"
@@ -14,6 +15,8 @@
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/channels/digichaninfofrm.h"
 
+#include <QFileSystemModel>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -86,8 +89,10 @@ TEST_F(TableSheetPages, DigitalPageHasTheButtonsAndSaysWhatFailed)
 {
     auto* page = open<CDigiChanInfoFrm>(32934);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(button(page, CDigiChanInfoFrm::kExportId)->text(), theUf.LoadLangString(257));
-    EXPECT_EQ(button(page, CDigiChanInfoFrm::kImportId)->text(), theUf.LoadLangString(256));
+    // Named after what they write and read: workbooks, not the table exchange file.
+    EXPECT_EQ(button(page, CDigiChanInfoFrm::kExportId)->text(), theUf.LoadLangString(95105));
+    EXPECT_EQ(button(page, CDigiChanInfoFrm::kImportId)->text(), theUf.LoadLangString(95106));
+    EXPECT_NE(theUf.LoadLangString(95105), theUf.LoadLangString(257));
     EXPECT_EQ(button(page, CDigiChanInfoFrm::kPrintId)->text(), theUf.LoadLangString(90039));
     const QByteArray before = bytes();
 
@@ -160,4 +165,30 @@ TEST_F(TableSheetPages, PagesWithoutAPrintoutSaySo)
     EXPECT_EQ(gridprint::PrintRefusal(), 0);
     closeAll();
     EXPECT_EQ(gridprint::PrintRefusal(), 7996);
+}
+
+// A print job that cannot start says so; the print dialog's output file completion names files by
+// their kind only, never by reading them.
+TEST_F(TableSheetPages, PrintFailuresAreToldAndThePrintDialogReadsNoFile)
+{
+    auto* page = open<CDigiChanInfoFrm>(32934);
+    ASSERT_NE(page, nullptr);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("no/such/folder/channels.pdf"));
+    EXPECT_EQ(gridprint::PrintActivePage(printer), 0);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], theUf.LoadLangString(95103));
+
+    QPrinter target;
+    QPrintDialog dialog(&target);
+    PreparePrintDialog(dialog);
+    const QList<QFileSystemModel*> models = dialog.findChildren<QFileSystemModel*>();
+    ASSERT_FALSE(models.isEmpty());
+    WriteBytes(path("shown.pdf"), "%PDF-1.4\n");
+    for (QFileSystemModel* model : models) {
+        ASSERT_NE(model->iconProvider(), nullptr);
+        EXPECT_EQ(model->iconProvider()->type(QFileInfo(path("shown.pdf"))), QStringLiteral("File"));
+    }
 }

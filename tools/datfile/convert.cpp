@@ -5,6 +5,8 @@
 
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
+#include "core/exchange/csvexchange.h"
+#include "core/exchange/csvtable.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
@@ -41,7 +43,55 @@ bool loadFailed(std::string* error, const CMachineData& image, const QString& pa
     return false;
 }
 
+// An empty image in the tool's surroundings.
+std::unique_ptr<CMachineData> newImage(const ConvertOptions& options)
+{
+    g_nLangBase = 200000;
+    auto image = std::make_unique<CMachineData>();
+    ImageEnv env = ImageEnv::FromProgram();
+    if (!options.ddaFolder.isEmpty())
+        env.ddaFolder = options.ddaFolder;
+    image->SetEnv(env);
+    return image;
+}
+
 } // namespace
+
+bool exportExchangeFile(const QString& data, const QString& out, std::string* error)
+{
+    auto image = newImage({});
+    if (!image->LoadDataFile(data, false))
+        return loadFailed(error, *image, data);
+    QString reason;
+    if (!olvy::writeFileAtomically(out, CsvExchangeWriter(*image).ExportBytes(), &reason))
+        return fail(error, ("cannot write (" + reason.toStdString() + ")").c_str(), out);
+    return true;
+}
+
+bool importExchangeFile(const QString& data, const QString& exchange, const QString& out, std::string* error,
+                        std::string* notice)
+{
+    auto image = newImage({});
+    if (!image->LoadDataFile(data, false))
+        return loadFailed(error, *image, data);
+    CsvTable table;
+    CsvImportReport report;
+    const CsvImportStatus status = ImportCsvFile(*image, table, exchange, &report);
+    if (status != CsvImportStatus::Imported) {
+        const char* why = status == CsvImportStatus::Unreadable     ? "the file cannot be read"
+                          : status == CsvImportStatus::UnknownModel ? "the file names no known model"
+                          : status == CsvImportStatus::OtherBand    ? "the file is for another frequency band"
+                                                                    : "the file holds what no table can";
+        *error = "cannot import " + exchange.toStdString() + ": " + why;
+        if (report.badRow)
+            *error += " (line " + std::to_string(report.badRow) + ", column " +
+                      std::to_string(report.badColumn) + ")";
+        return false;
+    }
+    if (notice && report.dropped)
+        *notice = std::to_string(report.dropped) + " rows of the file were not imported";
+    return image->SaveDataFile(out) || fail(error, "cannot write", out);
+}
 
 bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error)
 {
@@ -51,12 +101,7 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
         return false;
     }
     g_bAirProtocol = options.airProtocol ? 1 : 0;
-    g_nLangBase = 200000;
-    auto image = std::make_unique<CMachineData>();
-    ImageEnv env = ImageEnv::FromProgram();
-    if (!options.ddaFolder.isEmpty())
-        env.ddaFolder = options.ddaFolder;
-    image->SetEnv(env);
+    auto image = newImage(options);
     // The data file does not carry the network settings: the JSON gets the program's defaults.
     image->InitPocDevice();
     if (from != FileKind::Data) {

@@ -1,6 +1,8 @@
 #pragma once
 // `datfile convert`: between a data file (.dat), a clone template (.tat) and a JSON data file
-// (.json), chosen by the extensions, through the program's own loaders and savers.
+// (.json), chosen by the extensions, through the program's own loaders and savers. `datfile
+// export` and `datfile import`: a data file's table exchange file, through the program's own
+// writer and import.
 
 #include <QString>
 #include <string>
@@ -20,3 +22,11 @@ struct ConvertOptions {
 // False with the reason when a file cannot be read, is not what its extension says, or the output
 // cannot be written.
 bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error);
+
+// The table exchange file of the data file at data, written to out.
+bool exportExchangeFile(const QString& data, const QString& out, std::string* error);
+// The data file at data with the table exchange file imported, saved to out; nothing is written
+// when the import refuses the file (the reason, with the line and column where it went wrong, in
+// error). notice receives what the import left out, if anything.
+bool importExchangeFile(const QString& data, const QString& exchange, const QString& out, std::string* error,
+                        std::string* notice = nullptr);

@@ -4,6 +4,8 @@
 //   datfile read DEVICE OUT [--password PW]
 //   datfile write DEVICE FILE [--password PW]
 //   datfile convert IN OUT [--base FILE | --model NAME --subtype N] [--marker AirProtocol]
+//   datfile export DATA OUT
+//   datfile import DATA EXCHANGEFILE OUT
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,6 +56,10 @@ int usage()
         "         between a data file (.dat), a clone template (.tat) and a JSON data\n"
         "         file (.json); a template or JSON file is pasted over the base data\n"
         "         file or the defaults of the model\n"
+        "       datfile export DATA OUT\n"
+        "         the data file's table exchange file (File > Export)\n"
+        "       datfile import DATA EXCHANGEFILE OUT\n"
+        "         the data file with the table exchange file imported (File > Import)\n"
         "markers: AirProtocol, 480MFreq, 527MFreq, huxdata, mobile50w, mobile45w, ZheJiang,\n"
         "         ZheJiang1\n");
     return 2;
@@ -180,6 +186,24 @@ int convert(int argc, char** argv)
     return 0;
 }
 
+int exchange(int argc, char** argv)
+{
+    g_strStartDir = startDirectory();
+    std::string error, notice;
+    const bool ok =
+        argc == 4
+            ? exportExchangeFile(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), &error)
+            : importExchangeFile(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                 QString::fromLocal8Bit(argv[4]), &error, &notice);
+    if (!notice.empty())
+        std::fprintf(stderr, "datfile: %s\n", notice.c_str());
+    if (!ok) {
+        std::fprintf(stderr, "datfile: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,6 +212,10 @@ int main(int argc, char** argv)
         return dump(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "convert") == 0)
         return convert(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "export") == 0)
+        return exchange(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "import") == 0)
+        return exchange(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "defaults") == 0)
         return defaults(argc, argv);
     if (argc >= 2 && (std::strcmp(argv[1], "read") == 0 || std::strcmp(argv[1], "write") == 0))

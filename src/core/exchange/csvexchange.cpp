@@ -16,6 +16,9 @@
 
 namespace {
 
+constexpr int TEXT_CSV_BAD_PLACE = 95101;
+constexpr int TEXT_CSV_ROWS_LEFT_OUT = 95102;
+
 const QString kTab = QStringLiteral("\t");
 const QString kEol = QStringLiteral("\r\n");
 
@@ -31,6 +34,10 @@ QString fieldText(const char16_t* field, int units)
 // The text into a field of maxChars characters and a terminator; fill is what follows.
 void putField(char16_t* field, int fieldUnits, const QString& text, int maxChars, char16_t fill)
 {
+    // The text it holds keeps the field as it is, fill included: an unchanged file changes no byte.
+    const int n0 = int(std::min<qsizetype>(text.size(), std::min(maxChars, fieldUnits - 1)));
+    if (fieldText(field, fieldUnits) == text.left(n0))
+        return;
     std::fill(field, field + fieldUnits, fill);
     const int n = int(std::min<qsizetype>(text.size(), std::min(maxChars, fieldUnits - 1)));
     for (int i = 0; i < n; ++i)
@@ -86,6 +93,18 @@ int64_t csvcell::Number(const QString& cell)
     bool ok = false;
     const int64_t value = cell.trimmed().toLongLong(&ok);
     return ok ? value : 0;
+}
+
+bool csvcell::CheckedNumber(const QString& cell, int64_t max, int64_t* value)
+{
+    const QString text = cell.trimmed();
+    if (text.isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    bool ok = false;
+    *value = text.toLongLong(&ok);
+    return ok && *value >= 0 && *value <= max;
 }
 
 QString csvcell::Text(const QString& text)
@@ -296,15 +315,44 @@ bool CsvExchangeReader::ReadCsvVersion()
     return true;
 }
 
-bool CsvExchangeReader::count(int row, int column, int capacity, int* n) const
+bool CsvExchangeReader::count(int row, int column, int capacity, int* n, bool closed)
 {
     const QString cell = m_table.GetCell(row, column).trimmed();
     if (!theUf.IsNumberText(cell) || cell.size() > 9)
-        return false;
-    // Rows the file does not hold are no records, whatever the count says.
-    const int present = std::max(0, m_table.LastRow() - (row + 1));
-    *n = std::min({cell.toInt(), capacity, present});
+        return bad(row, column);
+    // The count must name the rows that stand there: a file cut short, or a count that lies,
+    // would otherwise import part of a table as the whole of it.
+    const int counted = cell.toInt();
+    if (counted > m_table.LastRow())
+        return bad(row, column);
+    for (int r = row + 2; r < row + 2 + counted; ++r)
+        if (m_table.ColumnCount(r) == 0)
+            return bad(r, 1);
+    const int end = row + 2 + counted;
+    if (closed && (m_table.ColumnCount(end) != 0 || m_table.LineCount() < end))
+        return bad(end, 1);
+    *n = std::min(counted, capacity);
+    m_dropped += counted - *n;
     return true;
+}
+
+bool CsvExchangeReader::cells(int row, int needed)
+{
+    return m_table.ColumnCount(row) >= needed || bad(row, m_table.ColumnCount(row) + 1);
+}
+
+bool CsvExchangeReader::bad(int row, int column)
+{
+    if (!m_badRow) {
+        m_badRow = row;
+        m_badColumn = column;
+    }
+    return false;
+}
+
+bool CsvExchangeReader::value(int row, int column, int64_t max, int64_t* out)
+{
+    return csvcell::CheckedNumber(m_table.GetCell(row, column), max, out) || bad(row, column);
 }
 
 bool CsvExchangeReader::sectionTitle(int sectionIndex, int* row) const
@@ -341,22 +389,31 @@ bool CsvExchangeReader::ImportCsvZones()
     int title = 0, n = 0;
     if (!sectionTitle(0, &title) || !count(title, 2, MAX_ZONES, &n))
         return false;
+    // What the file does not carry (the channel slots past the count) stays with the number.
+    const std::vector<ZONE_INFO> before(std::begin(m_image.m_zones), std::end(m_image.m_zones));
     for (ZONE_INFO& z : m_image.m_zones)
         std::memset(static_cast<void*>(&z), 0xFF, sizeof z);
     const int limit = std::min(ZoneMemberLimit(m_image.Model().modelName), MAX_ZONE_CHANNELS);
     for (int r = title + 2; r < title + 2 + n; ++r) {
+        int64_t members = 0;
+        if (!cells(r, 3) || !value(r, 3, 0xFFFF, &members) || !cells(r, 3 + int(members)))
+            return false;
         const int64_t z = number(r, 2);
         if (z < 1 || z > kZonesShown)
-            return false;
+            return bad(r, 2);
         ZONE_INFO& zone = m_image.m_zones[z - 1];
+        if (before[size_t(z - 1)].isUsed())
+            zone = before[size_t(z - 1)];
         zone.InUse = 0;
         zone.ZoneNumber = uint16_t(z);
         putField(zone.Name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
-        const int members =
-            int(std::clamp<int64_t>(number(r, 3), 0, std::max(0, m_table.ColumnCount(r) - 3)));
-        zone.ChannelCount = uint16_t(std::min(members, limit));
-        for (int i = 0; i < zone.ChannelCount; ++i)
-            zone.Channels[i] = uint16_t(number(r, 4 + i));
+        zone.ChannelCount = uint16_t(std::min<int64_t>(members, limit));
+        for (int i = 0; i < zone.ChannelCount; ++i) {
+            int64_t channel = 0;
+            if (!value(r, 4 + i, 0xFFFF, &channel))
+                return false;
+            zone.Channels[i] = uint16_t(channel);
+        }
     }
     return true;
 }
@@ -366,30 +423,47 @@ bool CsvExchangeReader::ImportCsvScanLists()
     int title = 0, n = 0;
     if (!sectionTitle(1, &title) || !count(title, 2, MAX_SCAN_LISTS, &n))
         return false;
+    const std::vector<SCAN_LIST_INFO> before(std::begin(m_image.m_scanLists), std::end(m_image.m_scanLists));
     for (SCAN_LIST_INFO& s : m_image.m_scanLists)
         std::memset(static_cast<void*>(&s), 0xFF, sizeof s);
     for (int r = title + 2; r < title + 2 + n; ++r) {
+        int64_t counted = 0;
+        if (!cells(r, 25) || !value(r, 3, 0xFFFF, &counted))
+            return false;
+        // The count holds one more than the members; a count of 0 or 1 gives none.
+        const int64_t listed = std::max<int64_t>(counted - 1, 0);
+        if (!cells(r, 25 + int(listed)))
+            return false;
         const int64_t number1 = number(r, 2);
         if (number1 < 1 || number1 > MAX_SCAN_LISTS)
-            return false;
+            return bad(r, 2);
         SCAN_LIST_INFO& s = m_image.m_scanLists[number1 - 1];
+        if (before[size_t(number1 - 1)].isUsed())
+            s = before[size_t(number1 - 1)];
         s.ListNumber = uint16_t(number1);
         putField(s.Name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
-        const auto b = [&](int c) { return uint8_t(number(r, c)); };
-        const auto w = [&](int c) { return uint16_t(number(r, c)); };
-        const auto f = [&](int c) { return uint8_t(number(r, c) != 0); };
-        s.S1 = b(4), s.W2 = w(5), s.S2 = b(6), s.W3 = w(7), s.S5 = b(8), s.W1 = w(9), s.S8 = b(10);
-        s.F2 = b(11), s.S3 = b(12), s.S4 = b(13), s.S6 = b(14), s.S7 = b(15), s.S9 = b(16);
+        bool ok = true;
+        const auto read = [&](int c, int64_t max) {
+            int64_t v = 0;
+            ok = ok && value(r, c, max, &v);
+            return v;
+        };
+        const auto b = [&](int c) { return uint8_t(read(c, 0xFF)); };
+        const auto w = [&](int c) { return uint16_t(read(c, 0xFFFF)); };
+        const auto f = [&](int c) { return uint8_t(read(c, 0xFF) != 0); };
+        // S1 to S4 are two bits wide where the record is stored; column 11 is a flag.
+        const auto o = [&](int c) { return uint8_t(read(c, 3)); };
+        s.S1 = o(4), s.W2 = w(5), s.S2 = o(6), s.W3 = w(7), s.S5 = b(8), s.W1 = w(9), s.S8 = b(10);
+        s.F2 = f(11), s.S3 = o(12), s.S4 = o(13), s.S6 = b(14), s.S7 = b(15), s.S9 = b(16);
         s.F1 = f(17), s.F3 = f(18), s.F4 = f(19), s.F5 = f(20), s.F6 = f(21), s.F7 = f(22), s.F8 = f(23);
         s.F9 = f(24), s.F10 = f(25);
-        // The count holds one more than the members; a count of 0 or 1 gives none.
-        const int64_t listed = std::max<int64_t>(number(r, 3) - 1, 0);
-        const int members =
-            int(std::min<int64_t>({listed, MAX_SCAN_MEMBERS, std::max(0, m_table.ColumnCount(r) - 25)}));
+        const int members = int(std::min<int64_t>(listed, MAX_SCAN_MEMBERS));
         s.MemberCount = uint16_t(members);
         for (int i = 0; i < members; ++i)
-            s.Members[i] = uint16_t(number(r, 26 + i));
+            s.Members[i] = w(26 + i);
         s.InUse = 0;
+        if (!ok)
+            return false;
     }
     return true;
 }
@@ -399,19 +473,33 @@ bool CsvExchangeReader::ImportCsvContacts()
     int title = 0, n = 0;
     if (!sectionTitle(2, &title) || !count(title, 2, MAX_DIGITAL_CONTACTS, &n))
         return false;
+    // The rows stand in record order, so they say nothing of the page's order: a contact that was
+    // there keeps its place in it.
+    const std::vector<DIGITAL_CONTACT_INFO> before(std::begin(m_image.m_digitalContacts),
+                                                   std::end(m_image.m_digitalContacts));
+    const std::vector<uint16_t> beforeOrder(std::begin(m_image.m_digitalContactOrder),
+                                            std::end(m_image.m_digitalContactOrder));
     for (DIGITAL_CONTACT_INFO& c : m_image.m_digitalContacts)
         std::memset(static_cast<void*>(&c), 0xFF, sizeof c);
     std::fill(std::begin(m_image.m_digitalContactOrder), std::end(m_image.m_digitalContactOrder), ORDER_FREE);
     for (int r = title + 2, p = 1; r < title + 2 + n; ++r, ++p) {
+        int64_t callId = 0, callType = 0;
+        if (!cells(r, 4) || !value(r, 3, UINT32_MAX, &callId) || !value(r, 4, 0xFF, &callType))
+            return false;
         const int64_t m = number(r, 1);
-        if (m < 1 || m > MAX_DIGITAL_CONTACTS)
+        if (m < 1 || m > MAX_DIGITAL_CONTACTS) {
+            ++m_dropped;
             continue;
+        }
         DIGITAL_CONTACT_INFO& c = m_image.m_digitalContacts[m - 1];
+        const bool held = before[size_t(m - 1)].isUsed();
+        if (held)
+            c = before[size_t(m - 1)];
         c.contactNumber = uint16_t(m);
         putField(c.name, int(std::size(c.name)), m_table.GetCell(r, 2), 16, 0xFFFF);
-        c.callId = uint32_t(number(r, 3));
-        c.callType = uint8_t(number(r, 4));
-        m_image.m_digitalContactOrder[m - 1] = uint16_t(p);
+        c.callId = uint32_t(callId);
+        c.callType = uint8_t(callType);
+        m_image.m_digitalContactOrder[m - 1] = held ? beforeOrder[size_t(m - 1)] : uint16_t(p);
     }
     compactOrder(m_image.m_digitalContactOrder, [&](int i) { return m_image.m_digitalContacts[i].isUsed(); });
     return true;
@@ -422,20 +510,29 @@ bool CsvExchangeReader::ImportCsvRxGroups()
     int title = 0, n = 0;
     if (!sectionTitle(3, &title) || !count(title, 2, MAX_RX_GROUP_LISTS, &n))
         return false;
+    const std::vector<RX_GROUP_LIST_INFO> before(std::begin(m_image.m_rxGroupLists),
+                                                 std::end(m_image.m_rxGroupLists));
     for (RX_GROUP_LIST_INFO& g : m_image.m_rxGroupLists)
         std::memset(static_cast<void*>(&g), 0xFF, sizeof g);
     for (int r = title + 2; r < title + 2 + n; ++r) {
+        int64_t members = 0;
+        if (!cells(r, 3) || !value(r, 3, 0xFFFF, &members) || !cells(r, 3 + int(members)))
+            return false;
         const int64_t number1 = number(r, 2);
         if (number1 < 1 || number1 > MAX_RX_GROUP_LISTS)
-            return false;
+            return bad(r, 2);
         RX_GROUP_LIST_INFO& g = m_image.m_rxGroupLists[number1 - 1];
+        if (before[size_t(number1 - 1)].isUsed())
+            g = before[size_t(number1 - 1)];
         g.listNumber = uint16_t(number1);
         putField(g.name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
-        const int members =
-            int(std::clamp<int64_t>(number(r, 3), 0, std::max(0, m_table.ColumnCount(r) - 3)));
-        g.memberCount = uint16_t(std::min(members, MAX_RX_GROUP_MEMBERS));
-        for (int i = 0; i < g.memberCount; ++i)
-            g.members[i] = uint16_t(number(r, 4 + i));
+        g.memberCount = uint16_t(std::min<int64_t>(members, MAX_RX_GROUP_MEMBERS));
+        for (int i = 0; i < g.memberCount; ++i) {
+            int64_t member = 0;
+            if (!value(r, 4 + i, 0xFFFF, &member))
+                return false;
+            g.members[i] = uint16_t(member);
+        }
         g.inUse = 0;
     }
     return true;
@@ -464,19 +561,36 @@ bool CsvExchangeReader::ImportCsvStatusMsgs()
     if (!sectionTitle(5, &title) || !count(title, 2, MAX_DMR_STATUS_MSGS, &n))
         return false;
     // The file holds every message: one it does not hold is free afterwards.
+    const auto inUse = [&](int i) {
+        return m_image.m_dmrStatusNumbers[i] >= 1 && m_image.m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
+    };
+    std::vector<uint16_t> beforeOrder(MAX_DMR_STATUS_MSGS, ORDER_FREE);
+    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i)
+        if (inUse(i))
+            beforeOrder[size_t(i)] = m_image.m_dmrStatusOrder[i];
+    const std::vector<DMR_STATUS_MSG_INFO> before(std::begin(m_image.m_dmrStatusMsgs),
+                                                  std::end(m_image.m_dmrStatusMsgs));
     std::memset(m_image.m_dmrStatusMsgs, 0, sizeof m_image.m_dmrStatusMsgs);
     std::fill(std::begin(m_image.m_dmrStatusNumbers), std::end(m_image.m_dmrStatusNumbers), ORDER_FREE);
     std::fill(std::begin(m_image.m_dmrStatusCodes), std::end(m_image.m_dmrStatusCodes), ORDER_FREE);
     std::fill(std::begin(m_image.m_dmrStatusOrder), std::end(m_image.m_dmrStatusOrder), ORDER_FREE);
     for (int r = title + 2, p = 1; r < title + 2 + n; ++r, ++p) {
+        int64_t code = 0;
+        if (!cells(r, 3) || !value(r, 3, 0xFFFF, &code))
+            return false;
         const int64_t m = number(r, 1);
-        if (m < 1 || m > MAX_DMR_STATUS_MSGS)
+        if (m < 1 || m > MAX_DMR_STATUS_MSGS) {
+            ++m_dropped;
             continue;
+        }
         m_image.m_dmrStatusNumbers[m - 1] = uint16_t(m);
         DMR_STATUS_MSG_INFO& msg = m_image.m_dmrStatusMsgs[m - 1];
+        const bool held = beforeOrder[size_t(m - 1)] != ORDER_FREE;
+        if (held)
+            msg = before[size_t(m - 1)];
         putField(msg.text, int(std::size(msg.text)), m_table.GetCell(r, 2), 35, 0);
-        m_image.m_dmrStatusCodes[m - 1] = uint16_t(number(r, 3));
-        m_image.m_dmrStatusOrder[m - 1] = uint16_t(p);
+        m_image.m_dmrStatusCodes[m - 1] = uint16_t(code);
+        m_image.m_dmrStatusOrder[m - 1] = held ? beforeOrder[size_t(m - 1)] : uint16_t(p);
     }
     compactOrder(m_image.m_dmrStatusOrder, [&](int i) {
         return m_image.m_dmrStatusNumbers[i] >= 1 && m_image.m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
@@ -502,8 +616,23 @@ int CsvImportStatusText(CsvImportStatus status)
     return 0;
 }
 
-CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table)
+QString CsvImportMessage(CsvImportStatus status, const CsvImportReport& report, const ExchangeTexts& texts)
 {
+    const auto text = [&](int number) { return texts ? texts(number) : theUf.LoadLangString(number); };
+    if (status == CsvImportStatus::Imported)
+        return report.dropped ? text(TEXT_CSV_ROWS_LEFT_OUT).arg(report.dropped) : QString();
+    QString message = text(CsvImportStatusText(status));
+    if (status == CsvImportStatus::BadContent && report.badRow)
+        message += QLatin1Char(' ') + text(TEXT_CSV_BAD_PLACE).arg(report.badRow).arg(report.badColumn);
+    return message;
+}
+
+CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table, CsvImportReport* report)
+{
+    CsvImportReport unused;
+    if (!report)
+        report = &unused;
+    *report = {};
     auto work = std::make_unique<CMachineData>();
     *work = image;
     CsvExchangeReader reader(*work, table);
@@ -527,8 +656,14 @@ CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table)
     work->m_radioIdent.BandLowMHz = uint16_t(low);
     work->m_radioIdent.BandHighMHz = uint16_t(high);
 
-    if (!reader.ReadCsvVersion() || !reader.ImportCsvTables())
+    if (!reader.ReadCsvVersion())
         return CsvImportStatus::BadContent;
+    if (!reader.ImportCsvTables()) {
+        report->badRow = reader.BadRow();
+        report->badColumn = reader.BadColumn();
+        return CsvImportStatus::BadContent;
+    }
+    report->dropped = reader.Dropped();
 
     work->m_pFile = nullptr;
     image = *work;
@@ -539,9 +674,12 @@ CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table)
     return CsvImportStatus::Imported;
 }
 
-CsvImportStatus ImportCsvFile(CMachineData& image, CsvTable& table, const QString& path)
+CsvImportStatus ImportCsvFile(CMachineData& image, CsvTable& table, const QString& path,
+                              CsvImportReport* report)
 {
+    if (report)
+        *report = {};
     if (!table.Load(path))
         return CsvImportStatus::Unreadable;
-    return ImportCsvTable(image, table);
+    return ImportCsvTable(image, table, report);
 }

@@ -57,18 +57,33 @@ enum class CsvImportStatus : uint8_t {
 // The text number the user is shown; 0 when there is none.
 int CsvImportStatusText(CsvImportStatus status);
 
+// What an import left out or stumbled on, beside its status.
+struct CsvImportReport {
+    int dropped = 0;   // rows read but not imported: past a table's room, or a record number outside it
+    int badRow = 0;    // BadContent: the line and column (both from 1) where the file went wrong, 0
+    int badColumn = 0; // when the header was at fault
+};
+// What the user is told after an import: the refusal and where the file went wrong, or how many
+// rows were left out; empty for a whole import.
+QString CsvImportMessage(CsvImportStatus status, const CsvImportReport& report,
+                         const ExchangeTexts& texts = {});
+
 // Reads the table into a copy of the image and puts the copy in place only when the header and
 // every section are sound: the image's channels, zones, scan lists, contacts, RX group lists, quick
 // texts and status messages become those of the file, its band limits those of the header.
 // Afterwards the channel kinds, list counters and list positions agree; an image that mirrors the
 // program state publishes its model state and channel counters.
-CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table);
+CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table, CsvImportReport* report = nullptr);
 // Loads the file into table first (the image's own table in File > Import).
-CsvImportStatus ImportCsvFile(CMachineData& image, CsvTable& table, const QString& path);
+CsvImportStatus ImportCsvFile(CMachineData& image, CsvTable& table, const QString& path,
+                              CsvImportReport* report = nullptr);
 
 // The readers of the header and of each section, over the image they fill. Each section reader
-// first empties its tables, then takes the rows its title row counts (cut to the table's capacity
-// and to the rows the file holds); rows whose record number lies outside the table are skipped.
+// first empties its tables, then takes the rows its title row counts, cut to the table's capacity;
+// rows whose record number lies outside the table are skipped (both counted in Dropped). A section
+// fails when its count names other rows than stand there (a file cut short), when a row holds
+// fewer cells than it needs, or when a cell holds a value its field cannot take; BadRow and
+// BadColumn then say where.
 class CsvExchangeReader {
 public:
     CsvExchangeReader(CMachineData& image, const CsvTable& table) : m_image(image), m_table(table) {}
@@ -93,9 +108,20 @@ public:
     bool ImportCsvQuickTexts();
     bool ImportCsvStatusMsgs();
 
+    int Dropped() const { return m_dropped; }
+    int BadRow() const { return m_badRow; }
+    int BadColumn() const { return m_badColumn; }
+
 private:
-    // The count cell of a title row; false when it is no number.
-    bool count(int row, int column, int capacity, int* n) const;
+    // The count cell of a title row: false when it is no number or the rows it counts are not all
+    // there (followed by an empty line when closed); n is cut to the capacity.
+    bool count(int row, int column, int capacity, int* n, bool closed = true);
+    // False when the row holds fewer than needed cells.
+    bool cells(int row, int needed);
+    // A number cell of 0 .. max (empty reads as 0); false for anything else.
+    bool value(int row, int column, int64_t max, int64_t* out);
+    // Notes the first place the file went wrong; always false.
+    bool bad(int row, int column);
     // Title rows of the sections after the channels, from the counts before them.
     bool sectionTitle(int section, int* row) const;
     int64_t number(int row, int column) const;
@@ -103,16 +129,25 @@ private:
     CMachineData& m_image;
     const CsvTable& m_table;
     int m_version = 0;
+    int m_dropped = 0;
+    int m_badRow = 0;
+    int m_badColumn = 0;
 };
 
 // ---- cell forms shared by the writer and the reader ----
 namespace csvcell {
 // A decimal cell: trimmed text read as a whole number; text that is no number reads as 0.
 int64_t Number(const QString& cell);
+// A cell of a field that holds 0 .. max: empty reads as 0; false for a word, a fraction, a
+// negative number or one past max.
+bool CheckedNumber(const QString& cell, int64_t max, int64_t* value);
 // A text cell: TAB, CR and LF, which would end the cell or the row, become blanks.
 QString Text(const QString& text);
 // Frequency in MHz to the cell: whole Hz, rounded to 10 Hz.
 QString Frequency(double mhz, uint32_t storedHz);
 // A frequency cell: above 1000 it is Hz, else MHz. hz receives the Hz a Hz cell names, else 0.
 double FrequencyMhz(const QString& cell, uint32_t* hz);
+// As FrequencyMhz for a channel field: false (nothing set) for an empty cell, a word, a negative
+// value or one past what 32 bits of Hz hold.
+bool CheckedFrequency(const QString& cell, double* mhz, uint32_t* hz);
 } // namespace csvcell

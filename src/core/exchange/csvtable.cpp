@@ -83,11 +83,13 @@ bool CsvTable::LoadBytes(const QByteArray& bytes)
         }
         start = end + 1;
     }
+    m_lines = row;
     return true;
 }
 
 void CsvTable::Clear()
 {
+    m_lines = 0;
     m_rows.clear();
 }
 

@@ -32,9 +32,12 @@ public:
     int ColumnCount(int row) const;
     // The number of the last line holding a cell (0 for an empty table).
     int LastRow() const { return m_rows.empty() ? 0 : m_rows.rbegin()->first; }
+    // The lines of the text, empty ones included (a final line end opens no line).
+    int LineCount() const { return m_lines; }
 
 private:
     QString m_path;
+    int m_lines = 0;
     std::map<int, QStringList> m_rows;
 };
 

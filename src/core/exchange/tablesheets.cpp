@@ -16,6 +16,7 @@ constexpr int TEXT_SHEET_UNWRITABLE = 7991;
 constexpr int TEXT_SHEET_UNREADABLE = 7992;
 constexpr int TEXT_SHEET_MISSING = 7993;
 constexpr int TEXT_SHEET_ROWS_DROPPED = 7994;
+constexpr int TEXT_SHEET_BAD_CELL = 95100;
 
 namespace {
 
@@ -43,8 +44,23 @@ int SheetStatusText(SheetStatus status)
         return TEXT_SHEET_MISSING;
     case SheetStatus::RowsDropped:
         return TEXT_SHEET_ROWS_DROPPED;
+    case SheetStatus::BadCell:
+        return TEXT_SHEET_BAD_CELL;
     }
     return TEXT_SHEET_UNREADABLE;
+}
+
+QString SheetResultMessage(const SheetResult& result, const ExchangeTexts& texts)
+{
+    const int number = SheetStatusText(result.status);
+    if (!number)
+        return {};
+    const QString text = texts ? texts(number) : theUf.LoadLangString(number);
+    if (result.status == SheetStatus::RowsDropped)
+        return text.arg(result.dropped);
+    if (result.status == SheetStatus::BadCell)
+        return text.arg(result.badRow).arg(result.badColumn);
+    return text;
 }
 
 QString SheetTexts::operator()(int number) const
@@ -163,8 +179,14 @@ SheetResult ImportTableSheet(SheetKind kind, CMachineData& image, const QString&
 {
     if (!validKind(kind))
         return resultOf(SheetStatus::BadKind);
+    // Cells right of the kind's columns are no part of its table: a stray far-right cell must
+    // neither cost memory nor turn an empty row into a record.
+    QStringList header;
+    QList<QStringList> unused;
+    TableSheetRows(kind, image, texts, header, unused);
     workbook::Sheet sheet;
-    const workbook::ReadStatus read = workbook::ReadSheet(path, TableSheetName(kind, image, texts), sheet);
+    const workbook::ReadStatus read =
+        workbook::ReadSheet(path, TableSheetName(kind, image, texts), sheet, int(header.size()));
     if (read != workbook::ReadStatus::Ok)
         return resultOf(readStatus(read));
     // A header alone is an empty table as the export writes it: nothing changes.
@@ -253,6 +275,27 @@ long long Integer(const QString& cell)
         return v;
     // More digits than a 64-bit number holds: whatever it is, no field takes it.
     return n.startsWith(u'-') ? std::numeric_limits<long long>::min() : n.isEmpty() ? 0 : LLONG_MAX;
+}
+
+bool StrictInteger(const QString& cell, long long* value)
+{
+    const QString s = cell.trimmed();
+    if (s.isEmpty() || leadingNumber(s, false).size() != s.size())
+        return false;
+    bool ok = false;
+    *value = s.toLongLong(&ok);
+    return ok;
+}
+
+bool StrictDecimal(const QString& cell, double* value)
+{
+    const QString s = cell.trimmed();
+    const QString n = leadingNumber(s, true);
+    if (s.isEmpty() || n.size() != s.size() || n == u"-" || n == u"+")
+        return false;
+    bool ok = false;
+    *value = n.toDouble(&ok);
+    return ok && std::isfinite(*value);
 }
 
 double Decimal(const QString& cell)

@@ -34,17 +34,22 @@ enum class SheetStatus : uint8_t {
     NoSheet,      // no sheet of this language's name for the table
     RowsDropped,  // the sheet held more rows than the table has room for; the rest are not imported
     BadKind,      // no table-sheet kind of that number
+    BadCell,      // a cell holds a value its field cannot take; nothing was imported
 };
 
 struct SheetResult {
     SheetStatus status = SheetStatus::Ok;
     int rows = 0;    // rows written, or records imported
     int dropped = 0; // rows not imported for want of room
-    QString error;   // the writer's reason, for the log
+    int badRow = 0;  // BadCell: the sheet row and column (both from 1) of the first such cell
+    int badColumn = 0;
+    QString error; // the writer's reason, for the log
 };
 
 // The text number that tells the user the outcome; 0 for success.
 int SheetStatusText(SheetStatus status);
+// The outcome in words, its numbers filled in; empty for success.
+QString SheetResultMessage(const SheetResult& result, const ExchangeTexts& texts = {});
 
 // What the sheets read of their surroundings: the UI texts and the version title.
 struct SheetTexts {
@@ -82,6 +87,11 @@ bool ReadXlsItemList(const QString& path, QStringList& items);
 namespace sheetcell {
 // The cell's leading integer, 0 when it starts with none (after trimming).
 long long Integer(const QString& cell);
+// The trimmed cell when it is a whole number and nothing else; false for anything else (a word,
+// a fraction, an empty cell).
+bool StrictInteger(const QString& cell, long long* value);
+// The trimmed cell when it is a decimal number ("." or "," before the fraction) and nothing else.
+bool StrictDecimal(const QString& cell, double* value);
 // The cell's leading decimal number ("." or "," before the fraction), 0 when it starts with none.
 double Decimal(const QString& cell);
 // MHz text to whole Hz, rounded to the nearest Hz; 0 for a negative or out-of-range value.

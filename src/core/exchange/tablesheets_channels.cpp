@@ -7,8 +7,10 @@
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
 
+#include <cmath>
 #include <cstring>
 #include <span>
+#include <vector>
 
 namespace sheetkinds {
 
@@ -102,6 +104,9 @@ QString toneText(const char* field)
 
 void setTone(char* field, const QString& text, const SheetTexts& texts)
 {
+    // The tone it holds keeps its field as it is, fill included.
+    if (text == (toneText(field).isEmpty() ? texts(90025) : toneText(field)))
+        return;
     std::memset(field, 0, TONE_TEXT_LEN);
     if (text == texts(90025))
         return;
@@ -144,56 +149,88 @@ QString exportCell(const Col& col, const C& ch, const SheetTexts& texts)
     return {};
 }
 
-void importCell(const Col& col, C& ch, const QString& cell, const SheetTexts& texts)
+// The largest value a number column's field keeps through a save.
+int numberMax(const Col& col)
+{
+    return col.byte == &C::ColourCode ? 15 : 0xFF;
+}
+
+// A frequency in MHz that the record's 32-bit Hz field holds.
+bool frequencyCell(const QString& cell, double* mhz)
+{
+    return sheetcell::StrictDecimal(cell, mhz) && *mhz >= 0 && std::round(*mhz * 1000000.0) <= 4294967290.0;
+}
+
+// Converts the cell into the record; false, with the record unchanged, for a value the field
+// cannot take (a word in a number column, a fraction, a number past the field's range).
+bool importCell(const Col& col, C& ch, const QString& cell, const SheetTexts& texts)
 {
     uint8_t* b = col.byte ? &(ch.*col.byte) : nullptr;
+    long long v = 0;
+    double mhz = 0;
     switch (col.form) {
     case F::Name:
-        // An empty cell keeps the new channel's default name: a channel without a name is refused
-        // everywhere else.
-        if (!cell.isEmpty())
+        // An empty cell keeps the channel's name (a channel without a name is refused everywhere
+        // else); the same name keeps its field as it is, fill included, so an unchanged sheet
+        // changes no byte.
+        if (!cell.isEmpty() && cell.trimmed() != EngineChannelName(ch))
             sheetcell::SetName(ch.Name, RECORD_NAME_UNITS, cell);
-        return;
+        return true;
     case F::Power:
         *b = cell == texts(4855) ? 0 : cell == texts(4856) ? 1 : 2;
-        return;
+        return true;
     case F::Spacing:
         *b = cell == u"12.5" ? 0 : cell == u"20" ? 1 : 2;
-        return;
+        return true;
     case F::Admit:
         *b = cell == texts(4858) ? 0 : cell == texts(4859) ? 1 : 2;
-        return;
+        return true;
     case F::Flag:
-        *b = sheetcell::Integer(cell) != 0 ? 1 : 0;
-        return;
+        if (!sheetcell::StrictInteger(cell, &v))
+            return false;
+        *b = v != 0 ? 1 : 0;
+        return true;
     case F::Number:
-        *b = uint8_t(sheetcell::Integer(cell) & 0xFF);
-        return;
+        if (!sheetcell::StrictInteger(cell, &v) || v < 0 || v > numberMax(col))
+            return false;
+        *b = uint8_t(v);
+        return true;
     case F::RxFreq:
-        ch.RxFreq = sheetcell::Decimal(cell);
-        return;
+        if (!frequencyCell(cell, &mhz))
+            return false;
+        ch.RxFreq = mhz;
+        return true;
     case F::TxFreq:
-        ch.TxFreq = sheetcell::Decimal(cell);
-        return;
+        if (!frequencyCell(cell, &mhz))
+            return false;
+        ch.TxFreq = mhz;
+        return true;
     case F::TimeOut:
-        *b = cell == texts(4882) ? 0 : uint8_t((sheetcell::Integer(cell) / 5) & 0xFF);
-        return;
+        if (cell == texts(4882)) {
+            *b = 0;
+            return true;
+        }
+        if (!sheetcell::StrictInteger(cell, &v) || v < 0 || v / 5 > 0xFF)
+            return false;
+        *b = uint8_t(v / 5);
+        return true;
     case F::TailPhase:
         *b = cell == u"180" ? 1 : 0;
-        return;
+        return true;
     case F::RxTone:
         setTone(ch.RxTone, cell, texts);
-        return;
+        return true;
     case F::TxTone:
         setTone(ch.TxTone, cell, texts);
-        return;
+        return true;
     case F::Squelch:
         *b = 4;
         for (int i = 0; i < 4; ++i)
             if (cell == texts(4844 + i))
                 *b = uint8_t(i);
-        return;
+        return true;
     }
+    return true;
 }
 
 } // namespace
@@ -228,7 +265,28 @@ SheetResult ImportChannels(SheetKind kind, CMachineData& image, const SheetTexts
     static const AnalogChannelRules analog;
     const ChannelKindRules& rules =
         kind == SheetKind::DigitalChannels ? static_cast<const ChannelKindRules&>(digital) : analog;
+    const int needed = int(cols.size()) + 1;
 
+    // Every cell is checked before the table changes: a sheet with one bad cell imports nothing.
+    SheetResult result;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows[r].size() < needed)
+            continue;
+        C scratch{};
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (!importCell(cols[i], scratch, Cell(rows[r], int(i) + 2), texts)) {
+                result.status = SheetStatus::BadCell;
+                result.badRow = r + 2;
+                result.badColumn = int(i) + 2;
+                return result;
+            }
+    }
+
+    // What the sheet does not carry (lists, contacts, other options) stays with the number: a
+    // channel of the kind that held the number before keeps those fields.
+    const std::vector<C> before(std::begin(image.m_channels), std::end(image.m_channels));
+    const std::vector<CHANNEL_EXT_INFO> beforeExt(std::begin(image.m_channelExt),
+                                                  std::end(image.m_channelExt));
     ChannelTable table(image);
     if (texts.text)
         table.SetTextSource(texts.text);
@@ -242,8 +300,6 @@ SheetResult ImportChannels(SheetKind kind, CMachineData& image, const SheetTexts
     }
     table.Recount(list);
 
-    SheetResult result;
-    const int needed = int(cols.size()) + 1;
     for (int r = 0; r < rows.size(); ++r) {
         // Plain channels, also on the model that could make train channels of them.
         NewChannelArgs args;
@@ -254,7 +310,16 @@ SheetResult ImportChannels(SheetKind kind, CMachineData& image, const SheetTexts
             result.dropped = int(rows.size()) - r;
             break;
         }
-        C& ch = image.m_channels[added.number - 1];
+        const int slot = added.number - 1;
+        C& ch = image.m_channels[slot];
+        if (ChannelListOf(before[size_t(slot)]) == list) {
+            const C fresh = ch;
+            ch = before[size_t(slot)];
+            ch.Kind = fresh.Kind;
+            ch.ChannelNumber = fresh.ChannelNumber;
+            if (list == CHANNEL_LIST_ANALOG)
+                image.m_channelExt[slot] = beforeExt[size_t(slot)];
+        }
         const QStringList& row = rows[r];
         if (row.size() >= needed)
             for (size_t i = 0; i < cols.size(); ++i)

@@ -1,5 +1,7 @@
 #include "core/exchange/workbook.h"
 
+#include "platform/regularfile.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -52,11 +54,14 @@ bool parseCellRef(QStringView ref, int& row, int& col)
 }
 
 // Rows of cells keyed by 0-based row number, into the sheet's shape.
+// Only the first `columns` columns are kept, so a row with no cell inside them takes no memory.
 class CellGrid {
 public:
+    explicit CellGrid(int columns) : m_columns(std::clamp(columns, 1, MAX_COLUMNS)) {}
+
     void Set(int row, int col, const QString& text)
     {
-        if (row < 0 || row >= MAX_ROWS || col < 0 || col >= MAX_COLUMNS || text.isEmpty())
+        if (row < 0 || row >= MAX_ROWS || col < 0 || col >= m_columns || text.isEmpty())
             return;
         QStringList& cells = m_rows[row];
         while (cells.size() <= col)
@@ -84,6 +89,7 @@ public:
     }
 
 private:
+    int m_columns;
     QHash<int, QStringList> m_rows;
 };
 
@@ -298,10 +304,13 @@ bool readSheetXml(const QByteArray& xml, const QStringList& shared, CellGrid& gr
         }
         QString text;
         if (type == u"s") {
+            // A text the workbook does not hold (no shared-strings part, or a bad index) would
+            // read as an empty cell: such a workbook cannot be read as it was written.
             bool ok = false;
             const int index = value.trimmed().toInt(&ok);
-            if (ok && index >= 0 && index < shared.size())
-                text = shared[index];
+            if (!ok || index < 0 || index >= shared.size())
+                return false;
+            text = shared[index];
         } else if (type == u"inlineStr")
             text = hasInline ? inlineText : value;
         else if (type == u"b")
@@ -320,7 +329,7 @@ bool readSheetXml(const QByteArray& xml, const QStringList& shared, CellGrid& gr
     return !r.hasError();
 }
 
-ReadStatus readXlsx(const QString& path, const QString& wanted, Sheet* out, QStringList* names)
+ReadStatus readXlsx(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
 {
     XlsxArchive zip(path);
     if (!zip.IsOpen())
@@ -360,7 +369,7 @@ ReadStatus readXlsx(const QString& path, const QString& wanted, Sheet* out, QStr
         return ReadStatus::TooLarge;
     if (!zip.Read(target, xml))
         return zip.TooLarge() ? ReadStatus::TooLarge : ReadStatus::NotAWorkbook;
-    CellGrid grid;
+    CellGrid grid(columns);
     if (!readSheetXml(xml, shared, grid))
         return ReadStatus::NotAWorkbook;
     *out = grid.Take();
@@ -373,7 +382,7 @@ struct XlsCloser {
     void operator()(const void* h) const { freexl_close(h); }
 };
 
-ReadStatus readXls(const QString& path, const QString& wanted, Sheet* out, QStringList* names)
+ReadStatus readXls(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
 {
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
@@ -405,12 +414,12 @@ ReadStatus readXls(const QString& path, const QString& wanted, Sheet* out, QStri
     if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK)
         return ReadStatus::NotAWorkbook;
     unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+    unsigned short width = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &width) != FREEXL_OK)
         return ReadStatus::NotAWorkbook;
-    CellGrid grid;
+    CellGrid grid(columns);
     for (unsigned int r = 0; r < rows && r < unsigned(MAX_ROWS); ++r)
-        for (unsigned int c = 0; c < columns && c < unsigned(MAX_COLUMNS); ++c) {
+        for (unsigned int c = 0; c < width && c < unsigned(columns); ++c) {
             FreeXL_CellValue v{};
             if (freexl_get_cell_value(handle, r, static_cast<unsigned short>(c), &v) != FREEXL_OK)
                 continue;
@@ -438,18 +447,18 @@ ReadStatus readXls(const QString& path, const QString& wanted, Sheet* out, QStri
     return ReadStatus::Ok;
 }
 
-ReadStatus readAny(const QString& path, const QString& wanted, Sheet* out, QStringList* names)
+ReadStatus readAny(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The libraries open the path themselves: a pipe or a device must be refused before they
+    // block on it.
+    QByteArray magic;
+    if (platform::readRegularFileHead(path, 8, &magic) != platform::FileRead::Ok)
         return ReadStatus::Unreadable;
-    const QByteArray magic = file.read(8);
-    file.close();
     // Either extension may hold either format: a saved-as .xls is often a zip inside.
     if (magic.startsWith("PK"))
-        return readXlsx(path, wanted, out, names);
+        return readXlsx(path, wanted, columns, out, names);
     if (magic.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
-        return readXls(path, wanted, out, names);
+        return readXls(path, wanted, columns, out, names);
     return ReadStatus::NotAWorkbook;
 }
 
@@ -475,17 +484,17 @@ QString SheetName(const QString& name)
     return s.isEmpty() ? QStringLiteral("Sheet1") : s;
 }
 
-ReadStatus ReadSheet(const QString& path, const QString& sheetName, Sheet& out)
+ReadStatus ReadSheet(const QString& path, const QString& sheetName, Sheet& out, int columns)
 {
     out = {};
-    return readAny(path, SheetName(sheetName), &out, nullptr);
+    return readAny(path, SheetName(sheetName), columns, &out, nullptr);
 }
 
 QStringList SheetNames(const QString& path)
 {
     QStringList names;
     Sheet unused;
-    readAny(path, {}, &unused, &names);
+    readAny(path, {}, MAX_COLUMNS, &unused, &names);
     return names;
 }
 

@@ -37,8 +37,11 @@ enum class ReadStatus : uint8_t {
 // workbook's names with the sanitised form, so a name reads back as it was written.
 QString SheetName(const QString& name);
 
-// Reads the named sheet (compared without regard to case when no name matches exactly).
-ReadStatus ReadSheet(const QString& path, const QString& sheetName, Sheet& out);
+// Reads the named sheet (compared without regard to case when no name matches exactly), its first
+// `columns` columns only: cells further right are not read, and a row without a cell inside them
+// is left out. Anything but a regular file is Unreadable, without being opened; a cell naming a
+// shared text the workbook does not hold makes it NotAWorkbook.
+ReadStatus ReadSheet(const QString& path, const QString& sheetName, Sheet& out, int columns = MAX_COLUMNS);
 
 // The names of the workbook's sheets in order; empty when it cannot be read.
 QStringList SheetNames(const QString& path);

@@ -63,7 +63,7 @@ uint16_t Clamp16(const QString& typed)
     bool ok = false;
     const qulonglong v = typed.trimmed().toULongLong(&ok);
     if (!ok)
-        return uint16_t(std::min(theUf.LeadingInt(typed), 0xFFFF));
+        return uint16_t(std::clamp(theUf.LeadingInt(typed), 0, 0xFFFF));
     return uint16_t(std::min<qulonglong>(v, 0xFFFF));
 }
 

@@ -1,9 +1,14 @@
 #include "gui/app/filedialogs.h"
 
+#include <QAbstractButton>
 #include <QAbstractFileIconProvider>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPrintDialog>
 
 namespace {
 
@@ -45,9 +50,30 @@ void PrepareFileDialog(QFileDialog& dialog)
     dialog.setIconProvider(&iconProvider());
 }
 
-QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter)
+void PreparePrintDialog(QPrintDialog& dialog)
 {
-    QFileDialog dialog(parent, title, QString(), filter);
+    for (QFileSystemModel* model : dialog.findChildren<QFileSystemModel*>())
+        model->setIconProvider(&iconProvider());
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (auto* model = qobject_cast<QFileSystemModel*>(completer->model()))
+            model->setIconProvider(&iconProvider());
+    // Qt's print dialog names these two in its form.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* browse = dialog.findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    if (!name || !browse)
+        return;
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, &dialog, [&dialog, name] {
+        const QString path = GetSaveFileName(&dialog, QString(), QStringLiteral("PDF (*.pdf)"),
+                                             QFileInfo(name->text()).path(), QStringLiteral("pdf"));
+        if (!path.isEmpty())
+            name->setText(path);
+    });
+}
+
+QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter, const QString& dir)
+{
+    QFileDialog dialog(parent, title, dir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return run(dialog);

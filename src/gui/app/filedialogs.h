@@ -6,13 +6,18 @@
 #include <QString>
 
 class QFileDialog;
+class QPrintDialog;
 class QWidget;
 
 // An open dialog for an existing file; empty when cancelled. filter as QFileDialog takes it.
-QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter);
+QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& dir = QString());
 // A save dialog that asks before replacing a file; defaultSuffix is added to a name without one.
 QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter,
                         const QString& dir = QString(), const QString& defaultSuffix = QString());
 QString GetExistingDirectory(QWidget* parent, const QString& title, const QString& dir);
 // The set-up every dialog of the program gets, for callers that build their own QFileDialog.
 void PrepareFileDialog(QFileDialog& dialog);
+// The same for the print dialog's output file: its name completion lists by name and kind only,
+// and its browse button opens the program's own save dialog.
+void PreparePrintDialog(QPrintDialog& dialog);

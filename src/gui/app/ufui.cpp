@@ -8,6 +8,7 @@
 #include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/tonecodes.h"
+#include "gui/app/filedialogs.h"
 #include "gui/app/uiglobals.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subspin.h"
@@ -269,6 +270,7 @@ bool CUfUi::PrintGridPage()
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     // Printing to a PDF file is how a machine without a printer keeps a printout.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    PreparePrintDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (!printer.isValid()) {

@@ -23,6 +23,10 @@ namespace gridprint {
 namespace {
 
 constexpr int TEXT_NO_PRINTOUT = 7996;
+// The print job could not start (the printer or the output file refused it), or a sheet could not
+// be added.
+constexpr int TEXT_PRINT_NOT_STARTED = 95103;
+constexpr int TEXT_PRINT_PAGE_FAILED = 95104;
 
 // The grid of a list page, as the printout reads it.
 class GridTable : public PrintPageTable {
@@ -186,13 +190,20 @@ int PrintDocumentTo(QPrinter& printer, const PrintDocument& doc)
     page.dateTime = olvy::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     page.chinese = g_nLangBase == 100000;
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        theUi.ShowMessage(TEXT_PRINT_NOT_STARTED);
         return 0;
+    }
     const QString family = g_strUiFontName.isEmpty() ? theUi.GetUiFontName() : g_strUiFontName;
     PainterSurface surface(painter, family);
     for (int p = 1; p <= page.totalPages; ++p) {
-        if (p > 1 && !printer.newPage())
-            break;
+        if (p > 1 && !printer.newPage()) {
+            // Half a printout is no printout: the job is dropped, not finished.
+            printer.abort();
+            painter.end();
+            theUi.ShowMessage(TEXT_PRINT_PAGE_FAILED);
+            return 0;
+        }
         page.curPage = p;
         layout.DrawSections(surface, page, doc);
     }

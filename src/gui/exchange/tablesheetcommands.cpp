@@ -15,8 +15,6 @@ namespace tablesheetui {
 namespace {
 
 constexpr int TEXT_SHEET_FILES = 7995; // the filter's name for workbooks
-constexpr int TEXT_IMPORT_TITLE = 256;
-constexpr int TEXT_EXPORT_TITLE = 257;
 
 std::function<QString(bool, SheetKind)>& picker()
 {
@@ -30,9 +28,9 @@ QString pick(QWidget* parent, bool save, SheetKind kind)
         return picker()(save, kind);
     const QString name = theUf.LoadLangString(TEXT_SHEET_FILES);
     if (save)
-        return GetSaveFileName(parent, theUf.LoadLangString(TEXT_EXPORT_TITLE),
+        return GetSaveFileName(parent, theUf.LoadLangString(TEXT_EXPORT_SHEET),
                                name + QStringLiteral(" (*.xlsx)"), QString(), QStringLiteral("xlsx"));
-    return GetOpenFileName(parent, theUf.LoadLangString(TEXT_IMPORT_TITLE),
+    return GetOpenFileName(parent, theUf.LoadLangString(TEXT_IMPORT_SHEET),
                            name + QStringLiteral(" (*.xlsx *.xls *.XLSX *.XLS)"));
 }
 
@@ -44,13 +42,9 @@ public:
 
 void tell(const SheetResult& r)
 {
-    const int text = SheetStatusText(r.status);
-    if (!text)
-        return;
-    QString message = theUf.LoadLangString(text);
-    if (r.status == SheetStatus::RowsDropped)
-        message = message.arg(r.dropped);
-    theUi.ShowMessage(message);
+    const QString message = SheetResultMessage(r);
+    if (!message.isEmpty())
+        theUi.ShowMessage(message);
 }
 
 } // namespace

@@ -12,6 +12,10 @@ class QWidget;
 
 namespace tablesheetui {
 
+// The captions of the pages' buttons for the two commands (and the titles of their file dialogs).
+constexpr int TEXT_EXPORT_SHEET = 95105;
+constexpr int TEXT_IMPORT_SHEET = 95106;
+
 // Tests answer the file dialogs: (save, kind) -> path; empty cancels. Empty restores the dialogs.
 void SetFilePicker(std::function<QString(bool save, SheetKind kind)> picker);
 

@@ -307,13 +307,17 @@ void CMainFrame::OnImportCsv()
     WaitCursor wait;
     // The import runs on a copy of the data: a file refused half-way changes nothing.
     CsvTable table;
-    const CsvImportStatus status = ImportCsvFile(*g_pMachineData, table, path);
+    CsvImportReport report;
+    const CsvImportStatus status = ImportCsvFile(*g_pMachineData, table, path, &report);
+    const QString message = CsvImportMessage(status, report);
     if (status != CsvImportStatus::Imported) {
-        theUi.ShowMessage(CsvImportStatusText(status));
+        theUi.ShowMessage(message);
         return;
     }
     g_bModified = 1;
     OnSetText();
+    if (!message.isEmpty())
+        theUi.ShowMessage(message);
 }
 
 void CMainFrame::OnExportCsv()

@@ -10,6 +10,7 @@
 #include "core/loader/telnetconsole.h"
 #include "core/loader/tftpserver.h"
 #include "gui/app/askyesno.h"
+#include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe_net.h"
 #include "platform/serialport.h"
@@ -21,7 +22,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -273,7 +273,7 @@ void CProgramLoader::buildUi()
     browseFolder->setObjectName(QString::number(IDC_BROWSE_FOLDER));
     browseFolder->setFixedWidth(32);
     connect(browseFolder, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QString(), m_folder->text());
+        const QString dir = GetExistingDirectory(this, QString(), m_folder->text());
         if (!dir.isEmpty())
             ScanImageFolder(dir);
     });
@@ -308,7 +308,7 @@ void CProgramLoader::buildUi()
                 m_check[size_t(row)]->setChecked(false);
         });
         connect(m_rowBrowse[size_t(row)], &QPushButton::clicked, this, [this, row] {
-            const QString path = QFileDialog::getOpenFileName(this, QString(), m_folder->text());
+            const QString path = GetOpenFileName(this, QString(), QString(), m_folder->text());
             if (!path.isEmpty())
                 TakeImageFile(row, path);
         });

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "core/analog/analogchannelrules.h"
 #include "core/channels/channeltable.h"
@@ -12,9 +13,9 @@
 #include "core/exchange/workbook.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
+#include "core/model/modeltestutil.h"
 #include "core/model/recordrefs.h"
 #include "exchangetestutil.h"
-#include "core/model/modeltestutil.h"
 
 namespace {
 
@@ -160,9 +161,9 @@ TEST_F(TableSheets, ChannelCellsConvertByTheirWords)
     // No, name, freqs, power, rx only, admit, talkaround, time-out, 4811, 4810, 4809, spacing,
     // tones, tail, dcs, squelch.
     const QList<QStringList> rows{
-        {"1", " Gate ", "438.5", "430,25", "T4855", "7", "T4859", "0", "T4882", "300", "12x", "x", "12.5",
+        {"1", " Gate ", "438.5", "430,25", "T4855", "7", "T4859", "0", "T4882", "44", " 12 ", "0", "12.5",
          "T90025", "D754I-long", "180", "1", "T4847"},
-        {"2", "", "abc", "-1", "other", "0", "other", "1", "60", "256", "-1", "3", "4", "67.0", "T90025",
+        {"2", "", "0", "412.5", "other", "0", "other", "1", "60", "255", "0", "3", "4", "67.0", "T90025",
          "120", "0", "other"},
     };
     ASSERT_EQ(ImportTableSheetRows(SheetKind::AnalogChannels, *image, t, rows).status, SheetStatus::Ok);
@@ -176,7 +177,7 @@ TEST_F(TableSheets, ChannelCellsConvertByTheirWords)
     EXPECT_EQ(a.FlagC4, 1);
     EXPECT_EQ(a.OptC3, 1);
     EXPECT_EQ(a.OptB1, 0);
-    EXPECT_EQ(a.OptB4, 300 & 0xFF);
+    EXPECT_EQ(a.OptB4, 44);
     EXPECT_EQ(a.OptB3, 12);
     EXPECT_EQ(a.OptB2, 0);
     EXPECT_EQ(a.Bandwidth, 0);
@@ -187,6 +188,7 @@ TEST_F(TableSheets, ChannelCellsConvertByTheirWords)
     const CHANNEL_INFO& b = image->m_channels[slots[1]];
     EXPECT_FALSE(EngineChannelName(b).isEmpty()); // an empty cell keeps the default name
     EXPECT_EQ(b.RxFreq, 0.0);
+    EXPECT_EQ(b.OptB4, 255);
     EXPECT_EQ(b.OptC1, 2);
     EXPECT_EQ(b.OptC3, 2);
     EXPECT_EQ(b.OptB1, 12);
@@ -204,6 +206,62 @@ TEST_F(TableSheets, ChannelCellsConvertByTheirWords)
     const std::vector<int> digital = SlotsOf(*image, CHANNEL_LIST_DIGITAL);
     ASSERT_EQ(digital.size(), 1u);
     EXPECT_NE(EngineChannelName(image->m_channels[digital[0]]), QStringLiteral("Short"));
+}
+
+TEST_F(TableSheets, ValuesAFieldCannotTakeRefuseTheSheet)
+{
+    // Digital: No, name, power, admit, rx only, RX, TX, colour code, slot, talkaround, time-out,
+    // 4811, 4810, 4809.
+    const QStringList good{"1", "A", "T4855", "T4858", "0", "400.5", "410",
+                           "1", "0", "0",     "T4882", "1", "2",     "3"};
+    const struct {
+        int column;
+        const char* cell;
+    } cases[] = {
+        {6, "-5"},          {6, "nan"},  {6, "1e30"}, {6, "45292"}, {6, ""},
+        {7, "4294.967296"}, {8, "300"},  {8, "16"},   {5, "TRUE"},  {9, ""},
+        {12, "256"},        {13, "12x"}, {14, "-1"},  {11, "1280"}, {11, "-5"},
+    };
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const QByteArray before = SavedBytes(*image);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + " in column " + std::to_string(c.column));
+        QStringList bad = good;
+        bad[c.column - 1] = QString::fromUtf8(c.cell);
+        const SheetResult r = ImportTableSheetRows(SheetKind::DigitalChannels, *image, Texts(), {good, bad});
+        EXPECT_EQ(r.status, SheetStatus::BadCell);
+        EXPECT_EQ(std::pair(r.badRow, r.badColumn), std::pair(3, c.column));
+        EXPECT_EQ(SheetResultMessage(r, Texts().text), QStringLiteral("T95100"));
+        EXPECT_EQ(SavedBytes(*image), before);
+    }
+    ASSERT_EQ(ImportTableSheetRows(SheetKind::DigitalChannels, *image, Texts(), {good}).status,
+              SheetStatus::Ok);
+    const CHANNEL_INFO& ch = image->m_channels[SlotsOf(*image, CHANNEL_LIST_DIGITAL)[0]];
+    EXPECT_DOUBLE_EQ(ch.RxFreq, 400.5);
+    EXPECT_EQ(ch.ColourCode, 1);
+}
+
+TEST_F(TableSheets, FieldsTheSheetDoesNotCarryStayWithTheNumber)
+{
+    for (const uint8_t list : {CHANNEL_LIST_DIGITAL, CHANNEL_LIST_ANALOG}) {
+        SCOPED_TRACE(int(list));
+        auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+        AddChannels(*image, list, 5);
+        const std::vector<int> slots = SlotsOf(*image, list);
+        for (const int slot : slots) {
+            CHANNEL_INFO& c = image->m_channels[slot];
+            c.ScanList = uint8_t(slot % 7 + 1);
+            c.RoamList = uint8_t(slot % 5 + 1);
+            c.TxContact = uint16_t(slot + 3);
+            c.RxGroupList = uint16_t(slot % 4 + 1);
+        }
+        const QByteArray before = SavedBytes(*image);
+        const SheetKind kind =
+            list == CHANNEL_LIST_DIGITAL ? SheetKind::DigitalChannels : SheetKind::AnalogChannels;
+        ASSERT_EQ(ExportTableSheet(kind, *image, Path("keep.xlsx"), Texts()).status, SheetStatus::Ok);
+        ASSERT_EQ(ImportTableSheet(kind, *image, Path("keep.xlsx"), Texts()).status, SheetStatus::Ok);
+        EXPECT_TRUE(SavedBytes(*image) == before);
+    }
 }
 
 TEST_F(TableSheets, ChannelsBeyondTheFreeSlotsAreReported)
@@ -509,4 +567,57 @@ TEST(SheetCells, NumbersAreLenient)
     EXPECT_EQ(sheetcell::MhzToHz(QStringLiteral("512.05")), 512050000u);
     EXPECT_EQ(sheetcell::MhzToHz(QStringLiteral("-1")), 0u);
     EXPECT_EQ(sheetcell::MhzToHz(QStringLiteral("99999")), 0u);
+}
+
+TEST_F(TableSheets, HostileWorkbooksAreRefusedOrReadInTheKindsColumns)
+{
+    NEED_PYTHON();
+    // A one-sheet .xlsx written by hand: the header row in inline texts, then `rows` rows of one
+    // cell each at `cell`; shared texts only when asked for.
+    const auto write = [&](const char* name, int rows, const char* cell, bool shared) {
+        const QString path = Path(name);
+        RunPython(QStringLiteral(
+                      "import sys, zipfile\n"
+                      "rows, cell, shared = int(sys.argv[2]), sys.argv[3], sys.argv[4] == '1'\n"
+                      "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                      "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"http://schemas.openxmlformats.org/"
+                      "officeDocument/2006/relationships\"><sheets><sheet name=\"T4868\" r:id=\"rId1\"/>"
+                      "</sheets></workbook>')\n"
+                      "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id=\"rId1\" "
+                      "Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+                      "head = '<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>No</t></is></c></row>'\n"
+                      "body = ''.join('<row r=\"%d\"><c r=\"%s%d\" t=\"s\"><v>0</v></c></row>' % (r, cell, r)"
+                      " for r in range(2, rows + 2))\n"
+                      "z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData>' + head + body + "
+                      "'</sheetData></worksheet>')\n"
+                      "if shared:\n"
+                      "    z.writestr('xl/sharedStrings.xml', '<sst><si><t>x</t></si></sst>')\n"
+                      "z.close()\n"),
+                  {path, QString::number(rows), QString::fromLatin1(cell), shared ? "1" : "0"});
+        return path;
+    };
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const QByteArray before = SavedBytes(*image);
+
+    // Rows with one cell in column IV only: no row of the analog sheet, so nothing changes.
+    const QString far = write("far.xlsx", 3000, "IV", true);
+    workbook::Sheet sheet;
+    ASSERT_EQ(workbook::ReadSheet(far, QStringLiteral("T4868"), sheet, 19), workbook::ReadStatus::Ok);
+    EXPECT_TRUE(sheet.rows.isEmpty());
+    EXPECT_EQ(ImportTableSheet(SheetKind::AnalogChannels, *image, far, Texts()).status, SheetStatus::Ok);
+    EXPECT_EQ(SavedBytes(*image), before);
+
+    // Texts in shared strings the workbook does not hold: not read as empty cells.
+    const QString noShared = write("noshared.xlsx", 3, "B", false);
+    EXPECT_EQ(ImportTableSheet(SheetKind::AnalogChannels, *image, noShared, Texts()).status,
+              SheetStatus::NotAWorkbook);
+
+    // A named pipe is refused without waiting for a writer.
+    const QString fifo = Path("pipe.xlsx");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ImportTableSheet(SheetKind::AnalogChannels, *image, fifo, Texts()).status,
+              SheetStatus::Unreadable);
+    QStringList items;
+    EXPECT_FALSE(ReadXlsItemList(fifo, items));
+    EXPECT_EQ(SavedBytes(*image), before);
 }

@@ -150,11 +150,11 @@ std::string FirstDifference(const QByteArray& a, const QByteArray& b)
     return {};
 }
 
-CsvImportStatus ImportBytes(CMachineData& image, const QByteArray& bytes)
+CsvImportStatus ImportBytes(CMachineData& image, const QByteArray& bytes, CsvImportReport* report = nullptr)
 {
     CsvTable table;
     table.LoadBytes(bytes);
-    return ImportCsvTable(image, table);
+    return ImportCsvTable(image, table, report);
 }
 
 // Every table the file carries, and the identity and model state it may change.
@@ -310,8 +310,14 @@ TEST(CsvExport, CellForms)
         uint32_t storedHz;
         const char* cell;
     } frequencies[] = {
-        {145.0125, 0, "145012500"},   {145.01249, 0, "145012490"}, {400.000004, 0, "400000000"},
-        {400.000006, 0, "400000010"}, {std::nan(""), 77, "77"},    {-1, 5, "5"},
+        {145.0125, 0, "145012500"},
+        {145.01249, 0, "145012490"},
+        {400.000004, 0, "400000000"},
+        {400.000006, 0, "400000010"},
+        {std::nan(""), 77, "77"},
+        {-1, 5, "5"},
+        // The top 5 Hz would round past what the field holds.
+        {4294.967295, 4294967295, "4294967295"},
     };
     for (const auto& f : frequencies)
         EXPECT_EQ(csvcell::Frequency(f.mhz, f.storedHz), QString::fromLatin1(f.cell)) << f.mhz;
@@ -361,12 +367,29 @@ TEST(CsvImport, RoundTripOfFullImagesIsByteIdentical)
         for (int i = 0; i < MAX_SCAN_LISTS; ++i) {
             SCAN_LIST_INFO& s = image->m_scanLists[i];
             std::memset(static_cast<void*>(&s), uint8_t(i % 3), sizeof s);
+            s.F2 = uint8_t(i % 2); // a flag where the record is stored
             Name(s.Name, RECORD_NAME_UNITS, i % 4 ? u"Scan" : u"");
             s.ListNumber = uint16_t(i + 1);
             s.MemberCount = uint16_t(i % 129);
             s.InUse = 0;
         }
         const QByteArray first = CsvExchangeWriter(*image).ExportBytes();
+        // Into the image it came from, opened from its file with its lists numbered as the pages
+        // keep them: the saved file does not change by a byte.
+        {
+            auto loaded = CopyOf(*image);
+            ChannelTable lists(*loaded);
+            for (const uint8_t list :
+                 {CHANNEL_LIST_DIGITAL, CHANNEL_LIST_ANALOG, CHANNEL_LIST_DUAL, CHANNEL_LIST_TRUNK})
+                lists.Renumber(list);
+            ASSERT_TRUE(loaded->LoadDataBytes(SavedBytes(*loaded)));
+            const QByteArray saved = SavedBytes(*loaded);
+            CsvImportReport report;
+            ASSERT_EQ(ImportBytes(*loaded, CsvExchangeWriter(*loaded).ExportBytes(), &report),
+                      CsvImportStatus::Imported)
+                << "line " << report.badRow << ", column " << report.badColumn;
+            EXPECT_TRUE(SavedBytes(*loaded) == saved);
+        }
         auto imported = DefaultImage(QString::fromLatin1(c.model), c.subType);
         MarkReferencedRecordsUsed(*imported);
         ASSERT_EQ(ImportBytes(*imported, first), CsvImportStatus::Imported);
@@ -418,6 +441,22 @@ TEST(CsvImport, RefusalsLeaveTheImageUnchanged)
         {"RX group list 33", with(27, 2, "33"), CsvImportStatus::BadContent},
         {"huge status count", with(34, 2, "99999999999"), CsvImportStatus::BadContent},
         {"no text", QByteArray("\xFF\xFE", 2), CsvImportStatus::UnknownModel},
+        {"zone count beyond its cells", with(13, 3, "500"), CsvImportStatus::BadContent},
+        {"RX group members beyond the cells", with(27, 3, "40"), CsvImportStatus::BadContent},
+        {"RX -5", with(5, 2, "-5"), CsvImportStatus::BadContent},
+        {"RX nan", with(5, 2, "nan"), CsvImportStatus::BadContent},
+        {"RX 1e30", with(5, 2, "1e30"), CsvImportStatus::BadContent},
+        {"RX a date", with(5, 2, "2024-01-01"), CsvImportStatus::BadContent},
+        {"RX empty", with(5, 2, ""), CsvImportStatus::BadContent},
+        {"TX past 32 bits of Hz", with(9, 3, "4294967296"), CsvImportStatus::BadContent},
+        {"colour code 300", with(5, 8, "300"), CsvImportStatus::BadContent},
+        {"colour code 16", with(5, 8, "16"), CsvImportStatus::BadContent},
+        {"TRUE in a flag", with(5, 5, "TRUE"), CsvImportStatus::BadContent},
+        {"fraction in a contact", with(5, 6, "1.5"), CsvImportStatus::BadContent},
+        {"negative scan-list setting", with(17, 4, "-1"), CsvImportStatus::BadContent},
+        {"two-bit scan-list setting 4", with(17, 12, "4"), CsvImportStatus::BadContent},
+        {"word in a call ID", with(23, 3, "x"), CsvImportStatus::BadContent},
+        {"status code past 16 bits", with(36, 3, "65536"), CsvImportStatus::BadContent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,6 +464,12 @@ TEST(CsvImport, RefusalsLeaveTheImageUnchanged)
         EXPECT_EQ(ImportBytes(*copy, c.bytes), c.status);
         EXPECT_TRUE(SameExchangedTables(*copy, *image));
     }
+    // The message names where the file went wrong.
+    CsvImportReport report;
+    EXPECT_EQ(ImportBytes(*CopyOf(*image), with(5, 8, "300"), &report), CsvImportStatus::BadContent);
+    EXPECT_EQ(std::pair(report.badRow, report.badColumn), std::pair(5, 8));
+    EXPECT_EQ(CsvImportMessage(CsvImportStatus::BadContent, report, FixtureText),
+              QStringLiteral("T245 T95101"));
     EXPECT_EQ(CsvImportStatusText(CsvImportStatus::UnknownModel), 250);
     EXPECT_EQ(CsvImportStatusText(CsvImportStatus::OtherBand), 80018);
     EXPECT_EQ(CsvImportStatusText(CsvImportStatus::BadContent), 245);
@@ -447,26 +492,64 @@ TEST(CsvImport, RowsTheTablesCannotHoldAreSkippedOrCut)
     set(5, 1, "1025");                        // channel outside the table: skipped
     set(9, 6, QString(40, QLatin1Char('1'))); // a 40-digit tone: six bytes
     set(9, 39, "40");                         // analog emergency 33..64: MDC set, analog table
-    set(13, 3, "500");                        // zone count beyond its cells
     set(17, 3, "0");                          // scan-list count 0: no member
     set(23, 1, "513");                        // contact outside the table: skipped
-    set(27, 3, "40");                         // RX group members beyond the cells
     set(36, 1, "2000");                       // status number outside the table
     auto copy = CopyOf(*image);
-    ASSERT_EQ(ImportBytes(*copy, Utf16(lines.join(QStringLiteral("\r\n")))), CsvImportStatus::Imported);
+    CsvImportReport report;
+    ASSERT_EQ(ImportBytes(*copy, Utf16(lines.join(QStringLiteral("\r\n"))), &report),
+              CsvImportStatus::Imported);
+    EXPECT_EQ(report.dropped, 4); // and the contact numbered 0
+    EXPECT_EQ(CsvImportMessage(CsvImportStatus::Imported, report, FixtureText), QStringLiteral("T95102"));
     EXPECT_FALSE(copy->m_channels[0].isUsed());
     EXPECT_TRUE(copy->m_channels[6].isUsed());
     EXPECT_EQ(copy->m_channels[6].ListPosition, 1); // the skipped row leaves no gap
     EXPECT_EQ(std::string(copy->m_channels[2].RxTone, 6), std::string(6, '\x11'));
     EXPECT_EQ(copy->m_channels[2].TxTone[0], image->m_channels[2].TxTone[0]);
-    EXPECT_EQ(copy->m_zones[4].ChannelCount, 2);
     EXPECT_EQ(copy->m_scanLists[1].MemberCount, 0);
     EXPECT_FALSE(copy->m_digitalContacts[2].isUsed());
-    EXPECT_EQ(copy->m_rxGroupLists[0].memberCount, 1);
     EXPECT_EQ(copy->m_dmrStatusNumbers[0], ORDER_FREE);
     EXPECT_EQ(ChannelTable(*copy).Inconsistency(), QString());
     EXPECT_TRUE(CMachineData::IsOrderListValid(std::span<const uint16_t>(copy->m_digitalContactOrder),
                                                [&](int i) { return copy->m_digitalContacts[i].isUsed(); }));
+}
+
+TEST(CsvImport, AFileCutShortIsRefusedWhereverItEnds)
+{
+    auto image = FixtureImage();
+    const QString good = Utf16FileText(CsvExchangeWriter(*image, FixtureText).ExportBytes());
+    // Only the very last line end may go: the status section's empty line still closes it.
+    const qsizetype lastCut = good.size() - 2;
+    for (qsizetype cut = 2; cut < lastCut; cut += 23) {
+        SCOPED_TRACE(cut);
+        auto copy = CopyOf(*image);
+        EXPECT_NE(ImportBytes(*copy, Utf16(good.left(cut))), CsvImportStatus::Imported);
+        EXPECT_TRUE(SameExchangedTables(*copy, *image));
+    }
+    auto copy = CopyOf(*image);
+    EXPECT_EQ(ImportBytes(*copy, Utf16(good.left(lastCut))), CsvImportStatus::Imported);
+}
+
+TEST(CsvImport, RowsPastATablesRoomAreCounted)
+{
+    auto image = FixtureImage();
+    QStringList lines =
+        Utf16FileText(CsvExchangeWriter(*image, FixtureText).ExportBytes()).split(QStringLiteral("\r\n"));
+    // The status section: title at line 34, column headers at 35, then 5,000 rows.
+    lines = lines.mid(0, 35);
+    lines[33] = QStringLiteral("T3900\t5000");
+    for (int i = 0; i < 5000; ++i)
+        lines << QStringLiteral("%1\tm%2\t%3\t").arg(i + 1).arg(i).arg(i % 7);
+    lines << QString() << QString() << QString();
+    auto copy = CopyOf(*image);
+    CsvImportReport report;
+    ASSERT_EQ(ImportBytes(*copy, Utf16(lines.join(QStringLiteral("\r\n"))), &report),
+              CsvImportStatus::Imported);
+    // The contact numbered 0 is left out too.
+    EXPECT_EQ(report.dropped, 5000 - MAX_DMR_STATUS_MSGS + 1);
+    EXPECT_EQ(copy->m_dmrStatusNumbers[MAX_DMR_STATUS_MSGS - 1], MAX_DMR_STATUS_MSGS);
+    EXPECT_EQ(QString::fromUtf16(copy->m_dmrStatusMsgs[MAX_DMR_STATUS_MSGS - 1].text),
+              QStringLiteral("m1023"));
 }
 
 TEST(CsvImport, ChannelRules)

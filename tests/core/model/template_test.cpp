@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "core/channels/channeltable.h"
 #include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
@@ -344,4 +345,40 @@ TEST(TemplateFile, APastedImageReopensAsPasted)
         EXPECT_EQ(reopened->m_signalDigital.F8, flags >> 1);
         EXPECT_EQ(SavedBytes(*reopened), saved);
     }
+}
+
+// The exchange file from the command line: an unchanged export imports into a byte-identical data
+// file; a file cut short is refused with where it went wrong, and nothing is written.
+TEST(DatfileExchange, ExportThenImportSavesTheSameFile)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    auto image = DefaultImage(QStringLiteral("VR615"), 0x04);
+    FillAllChannels(*image);
+    FillFullDmrImage(*image);
+    MarkReferencedRecordsUsed(*image);
+    ChannelTable lists(*image);
+    for (const uint8_t list :
+         {CHANNEL_LIST_DIGITAL, CHANNEL_LIST_ANALOG, CHANNEL_LIST_DUAL, CHANNEL_LIST_TRUNK})
+        lists.Renumber(list);
+    // The file as the program saves it once opened.
+    ASSERT_TRUE(image->LoadDataBytes(SavedBytes(*image)));
+    ASSERT_TRUE(image->SaveDataFile(path("a.dat")));
+    std::string error, notice;
+    ASSERT_TRUE(exportExchangeFile(path("a.dat"), path("a.csv"), &error)) << error;
+    ASSERT_TRUE(importExchangeFile(path("a.dat"), path("a.csv"), path("b.dat"), &error, &notice)) << error;
+    EXPECT_EQ(notice, "");
+    QByteArray a, b, csv;
+    ASSERT_EQ(platform::readRegularFile(path("a.dat"), 1 << 24, &a), platform::FileRead::Ok);
+    ASSERT_EQ(platform::readRegularFile(path("b.dat"), 1 << 24, &b), platform::FileRead::Ok);
+    EXPECT_TRUE(a == b);
+
+    ASSERT_EQ(platform::readRegularFile(path("a.csv"), 1 << 24, &csv), platform::FileRead::Ok);
+    QFile cut(path("cut.csv"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(csv.left(csv.size() * 9 / 10 & ~1));
+    cut.close();
+    EXPECT_FALSE(importExchangeFile(path("a.dat"), path("cut.csv"), path("c.dat"), &error));
+    EXPECT_NE(error.find("line "), std::string::npos) << error;
+    EXPECT_FALSE(QFileInfo::exists(path("c.dat")));
 }

@@ -86,7 +86,8 @@ TEST(MptNumbering, OwnIdentityChecks)
     const struct {
         const char* typed;
         int stored;
-    } values[] = {{"70000", 65535}, {"65535", 65535}, {"0", 0}, {"12x", 12}, {"99999999999", 65535}};
+    } values[] = {{"70000", 65535},       {"65535", 65535}, {"0", 0},     {"12x", 12},
+                  {"99999999999", 65535}, {"-5", 0},        {"-70000", 0}};
     for (const auto& v : values)
         EXPECT_EQ(Clamp16(QLatin1String(v.typed)), v.stored) << v.typed;
 }

@@ -283,8 +283,10 @@ void CAnaChanInfoFrm::OnInitialUpdate()
     DeleteButton()->setText(theUf.LoadLangString(4249));
     findChild<QPushButton*>(QString::number(kEditButtonId))->setText(theUf.LoadLangString(4250));
     findChild<QPushButton*>(QString::number(kPrintId))->setText(theUf.LoadLangString(90039));
-    findChild<QPushButton*>(QString::number(kExportId))->setText(theUf.LoadLangString(257));
-    findChild<QPushButton*>(QString::number(kImportId))->setText(theUf.LoadLangString(256));
+    findChild<QPushButton*>(QString::number(kExportId))
+        ->setText(theUf.LoadLangString(tablesheetui::TEXT_EXPORT_SHEET));
+    findChild<QPushButton*>(QString::number(kImportId))
+        ->setText(theUf.LoadLangString(tablesheetui::TEXT_IMPORT_SHEET));
     // One closing button: every change is in the image already.
     if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
         cancel->hide();

@@ -86,8 +86,8 @@ void CDigiChanInfoFrm::OnInitialUpdate()
 {
     CDigiChanListBase::OnInitialUpdate();
     findChild<QPushButton*>(QString::number(kPrintId))->setText(T(90039));
-    findChild<QPushButton*>(QString::number(kExportId))->setText(T(257));
-    findChild<QPushButton*>(QString::number(kImportId))->setText(T(256));
+    findChild<QPushButton*>(QString::number(kExportId))->setText(T(tablesheetui::TEXT_EXPORT_SHEET));
+    findChild<QPushButton*>(QString::number(kImportId))->setText(T(tablesheetui::TEXT_IMPORT_SHEET));
 }
 
 void CDigiChanInfoFrm::OnExportTable()

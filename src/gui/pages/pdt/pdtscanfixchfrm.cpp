@@ -164,8 +164,11 @@ CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int ma
 void CPdtScanFixChFrm::OnInitialUpdate()
 {
     CGridPage::OnInitialUpdate();
-    for (const auto& [id, textNumber] : std::initializer_list<std::pair<int, int>>{
-             {kMoveUp, 4602}, {kMoveDown, 4603}, {kExport, 257}, {kImport, 256}})
+    for (const auto& [id, textNumber] :
+         std::initializer_list<std::pair<int, int>>{{kMoveUp, 4602},
+                                                    {kMoveDown, 4603},
+                                                    {kExport, tablesheetui::TEXT_EXPORT_SHEET},
+                                                    {kImport, tablesheetui::TEXT_IMPORT_SHEET}})
         findChild<QPushButton*>(QString::number(id))->setText(text(textNumber));
     if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
         cancel->hide();

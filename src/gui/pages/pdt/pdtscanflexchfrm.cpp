@@ -75,8 +75,10 @@ CPdtScanFlexChFrm::CPdtScanFlexChFrm(const PageContext& context)
 void CPdtScanFlexChFrm::OnInitialUpdate()
 {
     CGridPage::OnInitialUpdate();
-    findChild<QPushButton*>(QString::number(kExport))->setText(theUf.LoadLangString(257));
-    findChild<QPushButton*>(QString::number(kImport))->setText(theUf.LoadLangString(256));
+    findChild<QPushButton*>(QString::number(kExport))
+        ->setText(theUf.LoadLangString(tablesheetui::TEXT_EXPORT_SHEET));
+    findChild<QPushButton*>(QString::number(kImport))
+        ->setText(theUf.LoadLangString(tablesheetui::TEXT_IMPORT_SHEET));
     // One closing button: every change is in the image already.
     if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
         cancel->hide();
