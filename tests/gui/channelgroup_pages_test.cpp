@@ -19,6 +19,7 @@
 #include "gui/pages/channels/scanlistfrm.h"
 #include "gui/pages/channels/zonesettingfrm.h"
 #include "gui/pages/general/genchanfrm.h"
+#include "pageinput.h"
 #include "shippedfiles.h"
 
 #include <QAbstractButton>
@@ -59,14 +60,6 @@ protected:
         m_frame->OnPageCommand(command);
         QCoreApplication::processEvents();
         return FindPage<Page>();
-    }
-    // The page's window made the active one, as a click on it would.
-    void activate(QWidget* page)
-    {
-        for (QMdiSubWindow* w : m_frame->PageArea()->subWindowList())
-            if (w->widget() == page)
-                m_frame->PageArea()->setActiveSubWindow(w);
-        QCoreApplication::processEvents();
     }
     template <class W> static W* control(CFormPage* page, int id)
     {
@@ -245,7 +238,7 @@ TEST_F(GroupPages, ZoneChangesReachTheChannelOptionsPage)
     click(zone, 1005);
     EXPECT_EQ(m_image->m_generalSettings.Chan.Selections[0], (GEN_CHAN_SELECTION{255, 0xFFFF}));
     // The channel options page shows the freed pair once it is activated again.
-    activate(chan);
+    activate(*m_frame, chan);
     EXPECT_EQ(control<QComboBox>(chan, 1026)->currentIndex(), 0);
     EXPECT_EQ(control<QComboBox>(chan, 1075)->currentIndex(), 0);
 }
@@ -303,7 +296,7 @@ TEST_F(GroupPages, DeletedChannelStaysOutOfOpenGroupPages)
     ASSERT_FALSE(listsChannel(m_image->m_scanLists[0], first));
     for (QWidget* page :
          {static_cast<QWidget*>(zone), static_cast<QWidget*>(scan), static_cast<QWidget*>(digi)})
-        activate(page);
+        activate(*m_frame, page);
     EXPECT_FALSE(listsChannel(m_image->m_zones[0], first));
     EXPECT_FALSE(listsChannel(m_image->m_scanLists[0], first));
     const std::vector<uint32_t> shown = items(zone->ListBox(1388));
@@ -314,7 +307,7 @@ TEST_F(GroupPages, DeletedChannelStaysOutOfOpenGroupPages)
     ASSERT_TRUE(m_image->m_channels[first - 1].isUsed());
     for (QWidget* page :
          {static_cast<QWidget*>(zone), static_cast<QWidget*>(scan), static_cast<QWidget*>(digi)})
-        activate(page);
+        activate(*m_frame, page);
     EXPECT_FALSE(listsChannel(m_image->m_zones[0], first));
     EXPECT_FALSE(listsChannel(m_image->m_scanLists[0], first));
 

@@ -16,6 +16,7 @@
 #include "gui/pages/digital/digitalquicktextmsgfrm.h"
 #include "gui/pages/digital/digitalrxgrouplistfrm.h"
 #include "gui/pages/digital/embedmsgfrm.h"
+#include "pageinput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -38,11 +39,6 @@ constexpr int kEmbedded = 32863;
 
 class DigitalPages : public PageFrameFixture {
 protected:
-    void deactivate()
-    {
-        m_frame->OpenPage(901, [] { return new QWidget; });
-        QCoreApplication::processEvents();
-    }
     void closeAll()
     {
         m_frame->OnWindowCloseAll();
@@ -135,7 +131,7 @@ TEST_F(DigitalPages, OpenAndCloseKeepTheImage)
                     EXPECT_EQ(window->widget()->objectName(),
                               pdt ? u"CDigitalPdtContactFrm"_qs : u"CDigitalContactFrm"_qs);
                 }
-                deactivate();
+                deactivate(*m_frame);
                 closeAll();
                 EXPECT_EQ(g_bModified, 0);
                 EXPECT_TRUE(bytes() == before);
@@ -208,7 +204,7 @@ TEST_F(DigitalPages, ContactPageAddEditRetypeDelete)
     EXPECT_EQ(m_messages.last(), text(3607));
 
     // Saved and opened again: the contacts as the page left them.
-    deactivate();
+    deactivate(*m_frame);
     const QByteArray saved = bytes();
     auto reopened = std::make_unique<CMachineData>();
     ASSERT_TRUE(reopened->LoadDataBytes(saved));
@@ -237,7 +233,7 @@ TEST_F(DigitalPages, StatusMessages)
     typeAndCommit(page, u"Arrived"_qs);
     EXPECT_EQ(StatusMsg::Text(m, slot), u"Arrived"_qs);
     // Only the order changed: still a change the close check sees.
-    deactivate();
+    deactivate(*m_frame);
     closeAll();
     EXPECT_NE(g_bModified, 0);
 }
@@ -306,7 +302,7 @@ TEST_F(DigitalPages, RxGroupBuiltAndEmptied)
     ASSERT_EQ(members->count(), 2);
     members->setCurrentRow(1);
     press(RxGroupIds::MoveUp);
-    deactivate();
+    deactivate(*m_frame);
     ASSERT_EQ(m.m_rxGroupLists[0].memberCount, 2);
     EXPECT_EQ(m.m_rxGroupLists[0].members[0], 3);
     EXPECT_EQ(m.m_rxGroupLists[0].members[1], 2);
@@ -323,7 +319,7 @@ TEST_F(DigitalPages, RxGroupBuiltAndEmptied)
     ASSERT_EQ(members->count(), 1);
     members->setCurrentRow(0);
     press(RxGroupIds::kStrip.remove);
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_FALSE(m.m_rxGroupLists[1].isUsed());
     for (const CHANNEL_INFO& ch : m.m_channels) {
         if (ch.isUsed()) {
@@ -352,7 +348,7 @@ TEST_F(DigitalPages, EmbeddedTexts)
     third->setFocus();
     third->selectAll();
     QTest::keyClick(third, Qt::Key_Delete);
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(RecordNameText(m.m_generalSettings.EmbeddedMsgs[0], 9), u"12345678"_qs);
     EXPECT_EQ(RecordNameText(m.m_generalSettings.EmbeddedMsgs[1], 9), u"kept"_qs);
     EXPECT_EQ(m.m_generalSettings.EmbeddedMsgs[2][0], 0);

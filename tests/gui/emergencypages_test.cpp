@@ -16,6 +16,7 @@
 #include "gui/pages/digital/signaldigitalfrm.h"
 #include "gui/pages/digital/t3timerview.h"
 #include "gui/pages/digital/telemtryfrm.h"
+#include "pageinput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -47,16 +48,6 @@ protected:
         useImage(model, subType, 1, 400, 470);
         createFrame();
         m_frame->show();
-    }
-    void deactivate()
-    {
-        m_frame->OpenPage(901, [] { return new QWidget; });
-        QCoreApplication::processEvents();
-    }
-    void activate(QWidget* page)
-    {
-        m_frame->PageArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page->parentWidget()));
-        QCoreApplication::processEvents();
     }
     void closeAll()
     {
@@ -100,7 +91,7 @@ TEST_F(EmergencyPages, OtherEmergencyPageStoresTheManDownTimesItShows)
     EXPECT_FALSE(control<QWidget>(page, CEmerOtherFrm::IDC_INQUIRE)->isVisibleTo(page));
     type(delay, QStringLiteral("500"));
     type(control<QLineEdit>(page, CEmerOtherFrm::IDC_RESPONSE), QStringLiteral("0"));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m_image->m_manDown.ManDownDelayTime, 240);
     EXPECT_EQ(m_image->m_manDown.LoneWorkerResponseTime, 1);
     EXPECT_EQ(m_image->m_manDown.ScurityInquirePreAlertTime, 77);
@@ -120,9 +111,9 @@ TEST_F(EmergencyPages, AnalogSystemsPageDropsAChannelDeletedElsewhere)
     auto* channels = control<QComboBox>(page, EmergencyIds::IDC_CHANNEL);
     ASSERT_NE(channels, nullptr);
     EXPECT_GE(channels->findData(analog + 1), 0);
-    deactivate();
+    deactivate(*m_frame);
     fillFree(m.m_channels[analog]); // the channel page deleted it
-    activate(page);
+    activate(*m_frame, page);
     EXPECT_LT(channels->findData(analog + 1), 0);
 }
 
@@ -224,7 +215,7 @@ TEST_F(EmergencyPages, ProtocolSwitchAsksFirst)
               QString::number(m.m_pdtDialMode.BaseId));
     // A PDT number of seven digits is refused: the stored one comes back.
     type(control<QLineEdit>(page, SignalDigitalIds::IDC_RADIO_ID), QStringLiteral("3282020"));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_signalDigital.radioId, m.m_pdtDialMode.BaseId);
 }
 
@@ -241,9 +232,9 @@ TEST_F(EmergencyPages, Tier3FieldsCorrectAndStepAsTheirRowsSay)
     EXPECT_EQ(packet->text(), QStringLiteral("50"));
     type(packet, QStringLiteral("37"));
     EXPECT_EQ(packet->text(), QStringLiteral("35"));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(t.Bytes[4], 7);
-    activate(page);
+    activate(*m_frame, page);
     type(packet, QStringLiteral("200"));
     page->StepField(5012, 1);
     EXPECT_EQ(packet->text(), QStringLiteral("Infinity"));
@@ -251,7 +242,7 @@ TEST_F(EmergencyPages, Tier3FieldsCorrectAndStepAsTheirRowsSay)
     EXPECT_EQ(page->Edit(5051)->text(), QStringLiteral("0.5"));
     page->StepField(5003, -1);
     page->StepField(5003, -1);
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(t.Bytes[4], 31);
     EXPECT_EQ(t.Bytes[20], 5);
     EXPECT_EQ(t.Bytes[0], 8);
@@ -283,6 +274,6 @@ TEST_F(EmergencyPages, TelemetryStoresTheChosenRecordNotTheLastOfItsName)
     EXPECT_EQ(m.m_telemetry.entries[0].contactNumber, 3);
     // The common value: typed 45 becomes 30.
     type(page->ValueEdit(), QStringLiteral("45"));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_telemetry.enabled, 30u);
 }

@@ -13,6 +13,7 @@
 #include "gui/pages/analog/5tcontactfrm.h"
 #include "gui/pages/analog/5tstripfrms.h"
 #include "gui/pages/pagefactory.h"
+#include "pageinput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -43,13 +44,6 @@ protected:
         QCoreApplication::processEvents();
         QMdiSubWindow* window = m_frame->PageWindow(slot);
         return window ? qobject_cast<Page*>(window->widget()) : nullptr;
-    }
-    void activate(QWidget* page)
-    {
-        for (QMdiSubWindow* w : m_frame->PageArea()->subWindowList())
-            if (w->widget() == page)
-                m_frame->PageArea()->setActiveSubWindow(w);
-        QCoreApplication::processEvents();
     }
     QComboBox* combo(CFormPage* page, int id) { return qobject_cast<QComboBox*>(page->ControlWidget(id)); }
     static void click(CFormPage* page, int id)
@@ -89,9 +83,9 @@ TEST_F(FiveTonePages, TelegramLeavingUseReachesTheOpenContactAndAutoAckPages)
 
     // Both show telegram 1 once activated, without being opened again.
     EXPECT_EQ(m_image->m_fiveToneContacts[0].telegramNumber, 1);
-    activate(contacts);
+    activate(*m_frame, contacts);
     EXPECT_TRUE(contacts->Grid()->GetTextMatrix(1, 3).endsWith(u" 1"_qs));
-    activate(acks);
+    activate(*m_frame, acks);
     EXPECT_EQ(combo(acks, AutoAck::IDC_TELEGRAM)->currentData().toInt(), 1);
     EXPECT_EQ(combo(acks, AutoAck::IDC_TELEGRAM)->count(), 1);
 }

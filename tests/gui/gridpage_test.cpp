@@ -9,6 +9,7 @@
 #include "gui/controls/subedit.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/analog/2tcontactfrm.h"
+#include "pageinput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -67,12 +68,6 @@ protected:
         m_frame->OpenPage(900, [&] { return page = new CBigTablePage(table); });
         QCoreApplication::processEvents();
         return page;
-    }
-    // Another window takes the focus: the page is deactivated.
-    void deactivate()
-    {
-        m_frame->OpenPage(901, [] { return new QWidget; });
-        QCoreApplication::processEvents();
     }
     void closeAll()
     {
@@ -136,7 +131,7 @@ TEST_F(GridPageTest, ContactPageLifeCycle)
     EXPECT_EQ(nameOf(0), u"Alpha"_qs);
     ASSERT_TRUE(page->CellEdit()->isVisible());
     type(page, u"99999"_qs);
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(contact(0).toneA, 31060);
     EXPECT_EQ(page->Grid()->GetTextMatrix(1, 2), u"3106.0"_qs); // drawn from the record
     EXPECT_FALSE(page->CellEdit()->isVisible());
@@ -217,7 +212,7 @@ TEST_F(GridPageTest, ContactNameFaults)
     click(page, 2, 1);
     type(page, u"Call 1"_qs);
     m_messages.clear();
-    deactivate(); // the refused name goes; the record keeps its own
+    deactivate(*m_frame); // the refused name goes; the record keeps its own
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u"|"_qs).toStdString();
     EXPECT_EQ(nameOf(1), u"Call 2"_qs);
     EXPECT_EQ(page->Grid()->GetTextMatrix(2, 1), u"Call 2"_qs);
@@ -231,7 +226,7 @@ TEST_F(GridPageTest, ActivationShowsAnotherWritersChange)
     C2TContactFrm* page = openContacts();
     ASSERT_NE(page, nullptr);
     page->Grid()->SetRow(1);
-    deactivate();
+    deactivate(*m_frame);
     setName(contact(1).name, u"Renamed"_qs);
     m_frame->PageArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page->parentWidget()));
     QCoreApplication::processEvents();
@@ -390,7 +385,7 @@ TEST_F(GridPageTest, ThousandRecordPage)
     type(page, u"Renamed"_qs);
     tab(page);
     EXPECT_EQ(page->EditCol(), 3);
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(theUf.WideFieldToString(table->records[1021].name, 34), u"Renamed"_qs);
     EXPECT_GT(page->dependentRefreshes, 0);
     closeAll();
@@ -413,7 +408,7 @@ TEST_F(GridPageTest, UnchangedEditorsKeepStoredValues)
         tab(page);
         EXPECT_EQ(page->EditCol(), col);
     }
-    deactivate();
+    deactivate(*m_frame);
     closeAll();
     EXPECT_EQ(g_bModified, 0);
     EXPECT_EQ(imageBytes(), before);

@@ -13,6 +13,7 @@
 #include "gui/pages/analog/2tsystemfrm.h"
 #include "gui/pages/analog/mdccontactfrm.h"
 #include "gui/pages/analog/mdcstripfrms.h"
+#include "pageinput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -43,13 +44,6 @@ protected:
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
     }
-    void activate(QWidget* page)
-    {
-        for (QMdiSubWindow* w : m_frame->PageArea()->subWindowList())
-            if (w->widget() == page)
-                m_frame->PageArea()->setActiveSubWindow(w);
-        QCoreApplication::processEvents();
-    }
     void useContacts(int count)
     {
         for (int n = 2; n <= count; ++n) {
@@ -77,16 +71,9 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_EQ(page->CurrentRecord(), page->FirstShown() + tab);
     }
-    static void clickCell(CGridPage* page, int row, int col)
-    {
-        CFlexGrid* grid = page->Grid();
-        grid->ShowCell(row, col);
-        const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    }
     static void editCell(CGridPage* page, int row, int col, const QString& text)
     {
-        clickCell(page, row, col);
+        clickCell(page->Grid(), row, col);
         ASSERT_TRUE(page->CellEdit()->isVisible()) << row << "," << col;
         page->CellEdit()->clear();
         QTest::keyClicks(page->CellEdit(), text);
@@ -94,7 +81,7 @@ protected:
     }
     static void chooseCell(CGridPage* page, int row, int col, int data)
     {
-        clickCell(page, row, col);
+        clickCell(page->Grid(), row, col);
         QComboBox* combo = page->CellCombo();
         ASSERT_TRUE(combo->isVisible()) << row << "," << col;
         combo->setCurrentIndex(combo->findData(data));
@@ -155,12 +142,12 @@ TEST_F(MdcPages, SystemOutOfUseReachesTheOpenContactMessageAndStatusPages)
     click(systems, MdcIds::kSystemStrip.inUse);
     EXPECT_FALSE(m_image->m_mdcSystems[1].isUsed());
 
-    activate(contacts);
+    activate(*m_frame, contacts);
     EXPECT_EQ(contacts->Grid()->GetTextMatrix(1, 2), u"1"_qs);
-    activate(messages);
+    activate(*m_frame, messages);
     EXPECT_EQ(combo(messages, MdcIds::Message::IDC_SYSTEM)->currentData().toInt(), 1);
     EXPECT_EQ(combo(messages, MdcIds::Message::IDC_SYSTEM)->count(), 1);
-    activate(status);
+    activate(*m_frame, status);
     EXPECT_EQ(combo(status, MdcIds::Status::IDC_SYSTEM)->currentData().toInt(), 1);
     closeAll();
     EXPECT_EQ(m_image->m_mdcStatus[0].systemNumber, 1);
@@ -179,7 +166,7 @@ TEST_F(MdcPages, ContactEditsWriteOnlyTheirFields)
     editCell(page, 2, 1, u"Dispatch"_qs);
     EXPECT_EQ(m_image->m_mdcContacts[1].id2, 0x4321);
     // The grey ID cell of a contact that shows no ID opens nothing.
-    clickCell(page, 2, 6);
+    clickCell(page->Grid(), 2, 6);
     EXPECT_FALSE(page->CellEdit()->isVisible());
 
     // Call type 1 shows its codes; the second code is chosen as a digit.
@@ -197,7 +184,7 @@ TEST_F(MdcPages, ContactEditsWriteOnlyTheirFields)
     EXPECT_EQ(page->Grid()->GetTextMatrix(1, 6), u"DFFF"_qs);
 
     // A name another row has is refused.
-    clickCell(page, 2, 1);
+    clickCell(page->Grid(), 2, 1);
     page->CellEdit()->clear();
     QTest::keyClicks(page->CellEdit(), u"Call 1"_qs);
     EXPECT_FALSE(page->CommitEditor());
@@ -231,7 +218,7 @@ TEST_F(MdcPages, TwoToneSystemOutOfUseReachesTheOpenContactPage)
     ASSERT_NE(systems, nullptr);
     selectTab(systems, 2);
     click(systems, TwoToneSystemIds::kStrip.inUse);
-    activate(contacts);
+    activate(*m_frame, contacts);
     EXPECT_EQ(m_image->m_twoToneContacts[0].systemNumber, 1);
     EXPECT_EQ(contacts->Grid()->GetTextMatrix(1, 6), RecordNameText(m_image->m_twoToneSystems[0].name, 17));
 }

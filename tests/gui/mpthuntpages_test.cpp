@@ -94,21 +94,10 @@ protected:
         for (MPT_SYSTEM_INFO& stored : m_image->m_mptSystems)
             stored = s;
     }
-    void deactivate()
-    {
-        m_frame->OpenPage(901, [] { return new QWidget; });
-        QCoreApplication::processEvents();
-    }
     static void leave(QWidget* page)
     {
         page->setFocus();
         QCoreApplication::processEvents();
-    }
-    static void clickCell(CFlexGrid* grid, int row, int col)
-    {
-        grid->ShowCell(row, col);
-        const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
     // Types into a cell; whether the page took it.
     static bool editCell(CGridPage* page, int row, int col, const QString& text)
@@ -157,7 +146,7 @@ TEST_F(MptHuntPages, OpenAndCloseKeepTheImage)
                 ASSERT_NE(window, nullptr);
                 QCoreApplication::processEvents();
                 ASSERT_NE(qobject_cast<CPageView*>(window->widget()), nullptr);
-                deactivate();
+                deactivate(*m_frame);
                 closeAll();
                 EXPECT_EQ(g_bModified, 0);
                 EXPECT_TRUE(bytes() == before);
@@ -340,7 +329,7 @@ TEST_F(MptHuntPages, NewUserSetsUpTheSystemSavedAndReopened)
     auto* counters = open<CMptSetCounterFrm>(kCounters);
     ASSERT_NE(counters, nullptr);
     type(counters, 3523, u"206"_qs);
-    deactivate();
+    deactivate(*m_frame);
     closeAll();
 
     const QByteArray saved = bytes();

@@ -62,13 +62,6 @@ protected:
         SetAskYesNoForTests(nullptr);
         ShippedDirFixture::TearDown();
     }
-    void activate(QWidget* page)
-    {
-        for (QMdiSubWindow* w : m_frame->PageArea()->subWindowList())
-            if (w->widget() == page)
-                m_frame->PageArea()->setActiveSubWindow(w);
-        QCoreApplication::processEvents();
-    }
     void settle()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -128,7 +121,7 @@ TEST_F(MptPages, SwitchingSystemsKeepsEachSystemsEdits)
     ASSERT_NE(scheme, nullptr);
 
     // The switch closes them all, each writing back first.
-    activate(sel);
+    activate(*m_frame, sel);
     // B, with pages open that show its working copy.
     switchTo(sel, 1);
     EXPECT_EQ(FindPage<CMptOtherFrm>(), nullptr);
@@ -147,7 +140,7 @@ TEST_F(MptPages, SwitchingSystemsKeepsEachSystemsEdits)
     ASSERT_NE(contacts, nullptr);
     EXPECT_EQ(contacts->RecordCount(), 1);
     cps = open<CMptCpsSchemeFrm>(kSchemeCps);
-    activate(sel);
+    activate(*m_frame, sel);
     switchTo(sel, 0);
     EXPECT_EQ(FindPage<CMptOtherFrm>(), nullptr);
     EXPECT_EQ(FindPage<CMptContactFrm>(), nullptr);
@@ -311,7 +304,7 @@ TEST_F(MptPages, SwitchClosesTheSystemBlockPages)
     ASSERT_NE(open<CMptSetTimerFrm>(33951), nullptr);
     ASSERT_NE(open<CMptSetCounterFrm>(33952), nullptr);
     ASSERT_NE(open<CMptBaseKeyFrm>(34013), nullptr);
-    activate(sel);
+    activate(*m_frame, sel);
     switchTo(sel, 1);
     EXPECT_EQ(FindPage<CMptCtrlChanFrm>(), nullptr);
     EXPECT_EQ(FindPage<CMptHuntFrm>(), nullptr);

@@ -1,10 +1,16 @@
 #pragma once
-// Driving a form page's controls as a user does: a click on a button or box, typing into an edit.
+// Driving pages as a user does: a click on a button or box, typing into an edit, a click in a
+// grid cell, another window made active and the page's window made active again.
 
+#include "gui/controls/flexgrid.h"
+#include "gui/frame/mainframe.h"
 #include "gui/pages/formpage.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,4 +32,29 @@ inline void type(CFormPage* page, int id, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+// A click in the middle of a grid cell (row and column counted as the grid counts them, the
+// fixed row and column 0), scrolled into view first.
+inline void clickCell(CFlexGrid* grid, int row, int col)
+{
+    grid->ShowCell(row, col);
+    const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Another window made active (window 901 is no page), so the active page lets go.
+inline void deactivate(CMainFrame& frame)
+{
+    frame.OpenPage(901, [] { return new QWidget; });
+    QCoreApplication::processEvents();
+}
+
+// The page's window made active again, as a click on it does.
+inline void activate(CMainFrame& frame, QWidget* page)
+{
+    for (QMdiSubWindow* w : frame.PageArea()->subWindowList())
+        if (w->widget() == page)
+            frame.PageArea()->setActiveSubWindow(w);
+    QCoreApplication::processEvents();
 }

@@ -56,25 +56,6 @@ protected:
         createFrame();
         m_frame->show();
     }
-    void deactivate()
-    {
-        m_frame->OpenPage(901, [] { return new QWidget; });
-        QCoreApplication::processEvents();
-    }
-    void activate(QWidget* page)
-    {
-        for (QMdiSubWindow* w : m_frame->PageArea()->subWindowList())
-            if (w->widget() == page)
-                m_frame->PageArea()->setActiveSubWindow(w);
-        QCoreApplication::processEvents();
-    }
-    static void clickCell(CGridPage* page, int row, int col)
-    {
-        CFlexGrid* grid = page->Grid();
-        grid->ShowCell(row, col);
-        const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    }
     // As a user types: the old text selected and deleted, the new one typed (an empty one too).
     static void typeAndCommit(CGridPage* page, const QString& text)
     {
@@ -144,10 +125,10 @@ TEST_F(PdtBasePages, DeletedContactLeavesBothCallPages)
     contacts->OnDelete();
     ASSERT_FALSE(m.m_pdtContacts[2].isUsed());
 
-    activate(keys);
+    activate(*m_frame, keys);
     for (int col = 1; col <= 3; ++col)
         EXPECT_EQ(cell(keys, 2, col), text(6106)) << col;
-    activate(calls);
+    activate(*m_frame, calls);
     for (int col = 2; col <= 4; ++col)
         EXPECT_EQ(cell(calls, 2, col), text(6106)) << col;
     EXPECT_EQ(m.m_pdtOneTouchCalls[11].Contact, 0);
@@ -163,20 +144,20 @@ TEST_F(PdtBasePages, CallKeyStoresTheContactChosen)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Grid()->GetRows(), 6);
     EXPECT_EQ(cell(page, 0, 0), text(6102));
-    clickCell(page, 1, 1);
+    clickCell(page->Grid(), 1, 1);
     EXPECT_EQ(comboData(page->CellCombo()), (std::vector<int>{0, 1, 2, 3, 4}));
     chooseData(page, 3);
     EXPECT_EQ(m.m_pdtCallKeys[0].Contact, 3);
     EXPECT_EQ(m.m_pdtCallKeys[0].CallMode, 1);
     EXPECT_EQ(cell(page, 1, 2), text(6120));
-    clickCell(page, 1, 2);
+    clickCell(page->Grid(), 1, 2);
     EXPECT_EQ(comboData(page->CellCombo()), (std::vector<int>{1, 2, 3, 4}));
     chooseData(page, 3);
     EXPECT_EQ(m.m_pdtCallKeys[0].CallMode, 3);
     EXPECT_EQ(m.m_pdtCallKeys[0].Value3, 1);
     EXPECT_EQ(cell(page, 1, 3), text(6311) + u" 1"_qs);
     // An individual contact: a plain call again.
-    clickCell(page, 1, 1);
+    clickCell(page->Grid(), 1, 1);
     chooseData(page, 4);
     EXPECT_EQ(m.m_pdtCallKeys[0].CallMode, 1);
     EXPECT_EQ(m.m_pdtCallKeys[0].Value3, 0);
@@ -198,10 +179,10 @@ TEST_F(PdtBasePages, OneTouchNumberCall)
     EXPECT_EQ(cell(page, 10, 0), text(1515));
     EXPECT_TRUE(cell(page, 0, 0).isEmpty());
     EXPECT_TRUE(cell(page, 1, 1).isEmpty());
-    clickCell(page, 3, 3);
+    clickCell(page->Grid(), 3, 3);
     EXPECT_EQ(comboData(page->CellCombo()), (std::vector<int>{1, 5, 3}));
     QTest::keyClick(page->CellCombo(), Qt::Key_Escape);
-    clickCell(page, 3, 1);
+    clickCell(page->Grid(), 3, 1);
     ASSERT_TRUE(page->CellEdit()->isVisible());
     typeAndCommit(page, u"1234abc"_qs);
     EXPECT_EQ(m.m_pdtOneTouchCalls[2].Dword8, 1234u);
@@ -225,13 +206,13 @@ TEST_F(PdtBasePages, QuickTextsInBothLayouts)
         const PdtQuickText::Layout other =
             longTexts ? PdtQuickText::Layout::Standard : PdtQuickText::Layout::Long;
         const QString otherBefore = PdtQuickText::Text(m, other, 0);
-        clickCell(page, 7, 1);
+        clickCell(page->Grid(), 7, 1);
         typeAndCommit(page, QString(100, u'q'));
         EXPECT_EQ(PdtQuickText::Text(m, layout, 6), QString(longTexts ? 92 : 23, u'q'));
         EXPECT_EQ(cell(page, 7, 1), PdtQuickText::Text(m, layout, 6));
         // Every text emptied: the last one stays.
         for (int row = 1; row <= 10; ++row) {
-            clickCell(page, row, 1);
+            clickCell(page->Grid(), row, 1);
             typeAndCommit(page, QString());
         }
         EXPECT_EQ(PdtQuickText::Text(m, layout, 9), QString());
@@ -251,17 +232,17 @@ TEST_F(PdtBasePages, StatusMessagesCodesAndAdd)
     auto* page = open<CPdtBaseStatusMsgFrm>(kStatusMsgs);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->Grid()->GetRows(), 3);
-    clickCell(page, 1, 1);
+    clickCell(page->Grid(), 1, 1);
     typeAndCommit(page, u"33"_qs);
     ASSERT_FALSE(m_messages.isEmpty());
     EXPECT_EQ(m_messages.last(), text(80053) + u" (32)"_qs);
     EXPECT_EQ(m.m_pdtStatusMsgs[0].code, 32);
     QTest::keyClick(page->CellEdit(), Qt::Key_Escape);
-    clickCell(page, 1, 1);
+    clickCell(page->Grid(), 1, 1);
     typeAndCommit(page, u"200"_qs);
     EXPECT_EQ(m_messages.last(), text(80069));
     QTest::keyClick(page->CellEdit(), Qt::Key_Escape);
-    clickCell(page, 1, 2);
+    clickCell(page->Grid(), 1, 2);
     typeAndCommit(page, QString());
     EXPECT_EQ(m_messages.last(), text(80052));
     QTest::keyClick(page->CellEdit(), Qt::Key_Escape);
@@ -301,16 +282,16 @@ TEST_F(PdtBasePages, SecurityKeyAndIdentity)
     EXPECT_FALSE(page->ControlWidget(IDC_INTERVAL)->isVisible());
     auto* auth = qobject_cast<QComboBox*>(page->ControlWidget(IDC_AUTH_MODE));
     EXPECT_EQ(comboData(auth), (std::vector<int>{0, 1, 3}));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_pdtSecurity, before);
 
-    activate(page);
+    activate(*m_frame, page);
     type(page, IDC_IDENTITY, u"4294967296"_qs);
     type(page, IDC_KEY, u"a1b"_qs);
     EXPECT_EQ(m_messages.last(), text(kTextIdentityRange));
     EXPECT_EQ(page->Form().Text(IDC_IDENTITY), QString::number(before.OwnPdtId));
     click(page, IDC_MAN_DOWN);
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_pdtSecurity.OwnPdtId, before.OwnPdtId);
     EXPECT_EQ(m.m_pdtSecurity.SecurityKey[0], 0xA1);
     EXPECT_EQ(m.m_pdtSecurity.SecurityKey[1], 0xBF);
@@ -331,19 +312,19 @@ TEST_F(PdtBasePages, SecurityIntervalAndModes)
     type(page, IDC_INTERVAL, u"45"_qs);
     type(page, IDC_LIMIT_A, u"7"_qs);
     EXPECT_EQ(page->Form().Text(IDC_INTERVAL), text(kTextIntervalOff));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_pdtSecurity.Word8, 0);
-    activate(page);
+    activate(*m_frame, page);
     type(page, IDC_INTERVAL, u"90"_qs);
     type(page, IDC_LIMIT_A, u"8"_qs);
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_pdtSecurity.Word8, 3);
-    activate(page);
+    activate(*m_frame, page);
     page->Form().SelectByData(IDC_AUTH_MODE, 1);
     AuthModeRule(page->Form(), false);
     EXPECT_FALSE(page->ControlWidget(IDC_LIMIT_A)->isEnabled());
     EXPECT_TRUE(page->ControlWidget(IDC_TIMES)->isEnabled());
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_pdtSecurity.Byte7, 1);
     EXPECT_EQ(m.m_pdtSecurity.Byte12 & 0x14, 0);
 }
@@ -369,7 +350,7 @@ TEST_F(PdtBasePages, KeyListsAndStoredCodes)
     type(page, CPdtKeyPage::kLongPressId, u"2.3"_qs);
     page->Form().SelectByData(2017, 7);
     Q_EMIT qobject_cast<QComboBox*>(page->ControlWidget(2017))->activated(page->Form().CurSel(2017));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_pdtKeys.Bytes[0], 23);
     EXPECT_EQ(m.m_pdtKeys.Bytes[3], 9);
     EXPECT_EQ(m.m_pdtKeys.Bytes[4], 7);
@@ -391,7 +372,7 @@ TEST_F(PdtBasePages, PositioningIntervalDistanceAndShortValue)
     type(page, IDC_NUMBER, u"123"_qs);
     EXPECT_EQ(m.m_pdtPositioning.Word10, 45);
     EXPECT_EQ(page->Form().Text(IDC_INTERVAL_VALUE), u"90 "_qs + text(kTextSeconds));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_pdtPositioning.ReportInterval, 750);
     EXPECT_EQ(m.m_pdtPositioning.ReportTargetId, 123u);
 
@@ -403,7 +384,7 @@ TEST_F(PdtBasePages, PositioningIntervalDistanceAndShortValue)
               text(6084));
     type(t3, IDC_SHORT, u"300"_qs);
     type(t3, IDC_NUMBER, u"7"_qs);
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m_image->m_pdtPositioning.ValueB, 250);
 }
 
@@ -445,7 +426,7 @@ TEST_F(PdtBasePages, OpenAndCloseKeepFullTables)
         for (int command : {kQuickTexts, kStatusMsgs, kSecurity, kKeys, kCallKeys, kOneTouch, kGps}) {
             ASSERT_NE(m_frame->OnPageCommand(command), nullptr) << command;
             QCoreApplication::processEvents();
-            deactivate();
+            deactivate(*m_frame);
             closeAll();
             EXPECT_EQ(g_bModified, 0) << command;
             EXPECT_TRUE(bytes() == before) << command;
@@ -461,52 +442,52 @@ TEST_F(PdtBasePages, NewUserWalkSavedAndReopened)
     addContacts();
     auto* texts = open<CPdtBaseShortTxtFrm>(kQuickTexts);
     ASSERT_NE(texts, nullptr);
-    clickCell(texts, 3, 1);
+    clickCell(texts->Grid(), 3, 1);
     typeAndCommit(texts, u"On my way"_qs);
-    deactivate();
+    deactivate(*m_frame);
     auto* status = open<CPdtBaseStatusMsgFrm>(kStatusMsgs);
     ASSERT_NE(status, nullptr);
     status->OnAdd();
-    clickCell(status, 2, 2);
+    clickCell(status->Grid(), 2, 2);
     typeAndCommit(status, u"Arrived"_qs);
-    deactivate();
+    deactivate(*m_frame);
     auto* keys = open<CPdtBaseOneKeyCallFrm>(kCallKeys);
     ASSERT_NE(keys, nullptr);
-    clickCell(keys, 1, 1);
+    clickCell(keys->Grid(), 1, 1);
     chooseData(keys, 4);
-    clickCell(keys, 1, 2);
+    clickCell(keys->Grid(), 1, 2);
     chooseData(keys, PdtCalls::ModeQuickText);
-    clickCell(keys, 1, 3);
+    clickCell(keys->Grid(), 1, 3);
     chooseData(keys, 3);
-    deactivate();
+    deactivate(*m_frame);
     auto* calls = open<CPdtBaseShortCutFrm>(kOneTouch);
     ASSERT_NE(calls, nullptr);
-    clickCell(calls, 2, 2);
+    clickCell(calls->Grid(), 2, 2);
     chooseData(calls, 2);
-    clickCell(calls, 2, 3);
+    clickCell(calls->Grid(), 2, 3);
     chooseData(calls, PdtCalls::ModeStatus);
-    clickCell(calls, 2, 4);
+    clickCell(calls->Grid(), 2, 4);
     chooseData(calls, 2);
-    deactivate();
+    deactivate(*m_frame);
     auto* keyPage = open<CPdtBaseKeyFrm>(kKeys);
     ASSERT_NE(keyPage, nullptr);
     auto* sk1 = qobject_cast<QComboBox*>(keyPage->ControlWidget(1069));
     ASSERT_NE(sk1, nullptr);
     sk1->setCurrentIndex(sk1->findData(29));
     Q_EMIT sk1->activated(sk1->currentIndex());
-    deactivate();
+    deactivate(*m_frame);
     auto* security = open<CPdtBaseSafeFrm>(kSecurity);
     ASSERT_NE(security, nullptr);
     type(security, PdtSecurity::IDC_IDENTITY, u"4000000000"_qs);
     type(security, PdtSecurity::IDC_INTERVAL, u"120"_qs);
-    deactivate();
+    deactivate(*m_frame);
     auto* gps = open<CPdtBaseGpsFrm>(kGps);
     ASSERT_NE(gps, nullptr);
     type(gps, PdtGps::IDC_INTERVAL, u"60"_qs);
     auto* distance = qobject_cast<QComboBox*>(gps->ControlWidget(PdtGps::IDC_DISTANCE));
     distance->setCurrentIndex(distance->findData(500));
     Q_EMIT distance->activated(distance->currentIndex());
-    deactivate();
+    deactivate(*m_frame);
     closeAll();
     EXPECT_NE(g_bModified, 0);
 

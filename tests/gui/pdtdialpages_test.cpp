@@ -73,18 +73,6 @@ protected:
         createFrame();
         m_frame->show();
     }
-    void deactivate()
-    {
-        m_frame->OpenPage(901, [] { return new QWidget; });
-        QCoreApplication::processEvents();
-    }
-    void activate(QWidget* page)
-    {
-        for (QMdiSubWindow* w : m_frame->PageArea()->subWindowList())
-            if (w->widget() == page)
-                m_frame->PageArea()->setActiveSubWindow(w);
-        QCoreApplication::processEvents();
-    }
     void settle()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -168,7 +156,7 @@ TEST_F(PdtDialPages, OpenAndCloseKeepTheImage)
                 ASSERT_NE(window, nullptr);
                 QCoreApplication::processEvents();
                 ASSERT_NE(qobject_cast<CPageView*>(window->widget()), nullptr);
-                deactivate();
+                deactivate(*m_frame);
                 closeAll();
                 EXPECT_EQ(g_bModified, 0);
                 EXPECT_TRUE(bytes() == before);
@@ -262,7 +250,7 @@ TEST_F(PdtDialPages, FleetSizeChangeClosesThePagesFirst)
     auto* monitors = open<CPdtMoniGroupListFrm>(kMonitor);
     auto* selection = open<CPdtContactClusterListFrm>(kSelection);
     ASSERT_TRUE(contacts && dial && groups && monitors && selection);
-    activate(monitors);
+    activate(*m_frame, monitors);
     auto* scheme = open<CPdt1343SchemeFrm>(kScheme);
     ASSERT_NE(scheme, nullptr);
     auto* size = scheme->findChild<QComboBox*>(u"1988"_qs);
@@ -358,7 +346,7 @@ TEST_F(PdtDialPages, RulesKeepTheirRange)
     type(page, first + 3 * 14, u"12345"_qs);
     page->ControlWidget(first + 3)->setFocus();
     EXPECT_EQ(page->Form().Text(first), u"12"_qs);
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m_image->m_pdtPageBlocks.Dial1343eRules[0], 12);
     EXPECT_EQ(m_image->m_pdtPageBlocks.Dial1343eRules[14], 1234);
 }

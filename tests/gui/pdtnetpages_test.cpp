@@ -47,12 +47,6 @@ protected:
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
     }
-    // The page loses the focus to another window, as a click elsewhere does.
-    void deactivate()
-    {
-        m_frame->OpenPage(901, [] { return new QWidget; });
-        QCoreApplication::processEvents();
-    }
     // The saved file opened again into a new image, made the frame's.
     void reopen(const QByteArray& saved)
     {
@@ -126,7 +120,7 @@ TEST_F(PdtNetPages, NewUserSetsNetworkAndHangTimeNone)
     sys->Spin(PdtSysIds::IDC_HANG_TIME_SPIN)->OnDeltaPos(-1);
     EXPECT_EQ(text(sys, PdtSysIds::IDC_HANG_TIME), none);
     shot(QStringLiteral("en-CPdtSysSysFrm-0x32"));
-    deactivate();
+    deactivate(*m_frame);
 
     const QByteArray saved = bytes();
     EXPECT_EQ(m_image->m_pdtSystemParams.Word22, 0);
@@ -168,7 +162,7 @@ TEST_F(PdtNetPages, MarkerChoosesPageAndBlock)
         } else {
             choose(plain, IDC_TYPE, 1);
         }
-        deactivate();
+        deactivate(*m_frame);
         const PDT_NETWORK_INFO net = m_image->m_pdtNetwork;
         const PDT_REGIONAL_NETWORK_INFO reg = m_image->m_pdtRegionalNetwork;
         const QByteArray saved = bytes();
@@ -211,7 +205,7 @@ TEST_F(PdtNetPages, PageOnlyBlocksStayOutOfTheFile)
     EXPECT_EQ(text(acc, 1954), "100");
     choose(acc, 1958, 6);
     EXPECT_FALSE(acc->ControlWidget(1954)->isEnabled());
-    deactivate();
+    deactivate(*m_frame);
 
     const PDT_PAGE_BLOCKS edited = m_image->m_pdtPageBlocks;
     EXPECT_EQ(edited.Accessories[0], 2);

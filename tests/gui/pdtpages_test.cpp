@@ -11,6 +11,7 @@
 #include "gui/pages/pdt/pdtchooserfrms.h"
 #include "gui/pages/pdt/pdtcontactfrm.h"
 #include "gui/pages/pdt/pdtmonigrouplistfrm.h"
+#include "pageinput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -47,18 +48,6 @@ protected:
             fillFull();
         createFrame();
         m_frame->show();
-    }
-    void deactivate()
-    {
-        m_frame->OpenPage(901, [] { return new QWidget; });
-        QCoreApplication::processEvents();
-    }
-    void activate(QWidget* page)
-    {
-        for (QMdiSubWindow* w : m_frame->PageArea()->subWindowList())
-            if (w->widget() == page)
-                m_frame->PageArea()->setActiveSubWindow(w);
-        QCoreApplication::processEvents();
     }
     static void press(QWidget* w)
     {
@@ -140,7 +129,7 @@ TEST_F(PdtPages, OpenAndCloseKeepTheImage)
             ASSERT_NE(window, nullptr);
             QCoreApplication::processEvents();
             EXPECT_NE(qobject_cast<CPageView*>(window->widget()), nullptr);
-            deactivate();
+            deactivate(*m_frame);
             closeAll();
             EXPECT_EQ(g_bModified, 0);
             EXPECT_TRUE(bytes() == before);
@@ -184,12 +173,12 @@ TEST_F(PdtPages, DeletedContactLeavesTheOpenPages)
     for (int i = 0; i < m.m_zones[0].channelCount(); ++i)
         EXPECT_NE(m.m_zones[0].Channels[i], 8192 + 3);
 
-    activate(groups);
+    activate(*m_frame, groups);
     EXPECT_FALSE(holds(groups->ListBox(1480), 3));
     EXPECT_FALSE(holds(groups->ListBox(1479), 3));
-    activate(monitor);
+    activate(*m_frame, monitor);
     EXPECT_FALSE(holds(monitor->ListBox(1480), 3));
-    activate(common);
+    activate(*m_frame, common);
     EXPECT_EQ(data(qobject_cast<QListWidget*>(common->ControlWidget(CTwoListPage::kChosen))),
               (std::vector<uint32_t>{2}));
 }
@@ -216,7 +205,7 @@ TEST_F(PdtPages, BatchGroupsListsAndCommonContacts)
     // The same run again: every number is taken.
     EXPECT_FALSE(contacts->OnBatchAdd());
     EXPECT_EQ(m_messages.back(), theUf.LoadLangString(PdtNumbers::kTextNumberUsed));
-    deactivate();
+    deactivate(*m_frame);
 
     auto* groups = open<CDigitalRxGroupListFrm>(kGroupsPdt);
     ASSERT_NE(groups, nullptr);
@@ -226,7 +215,7 @@ TEST_F(PdtPages, BatchGroupsListsAndCommonContacts)
         available->setCurrentRow(1);
         press(groups->ControlWidget(1053));
     }
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m_image->m_pdtGroupLists[0].memberCount, 4);
 
     auto* common = open<CPdtCommonContactFrm>(kCommon);
@@ -234,12 +223,12 @@ TEST_F(PdtPages, BatchGroupsListsAndCommonContacts)
     qobject_cast<QListWidget*>(common->ControlWidget(CTwoListPage::kAvailable))->setCurrentRow(2);
     for (int i = 0; i < 2; ++i)
         press(common->ControlWidget(CTwoListPage::kAdd));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m_image->m_pdtCommonContacts[0].contact, 3);
     EXPECT_EQ(m_image->m_pdtCommonContacts[1].contact, 4);
 
     // Contact 3 (in the group list and the common contacts) deleted.
-    activate(contacts);
+    activate(*m_frame, contacts);
     contacts->Grid()->SetRow(3);
     contacts->OnDelete();
     EXPECT_EQ(m_image->m_pdtGroupLists[0].memberCount, 3);
@@ -272,12 +261,12 @@ TEST_F(PdtPages, GroupListSelection)
     EXPECT_EQ(page->Kind(), 1);
     auto* chosen = qobject_cast<QListWidget*>(page->ControlWidget(CTwoListPage::kChosen));
     EXPECT_EQ(data(chosen), (std::vector<uint32_t>{1}));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_pdtGroupListSel[1], 7);
-    activate(page);
+    activate(*m_frame, page);
     press(page->ControlWidget(CTwoListPage::kAdd));
     EXPECT_EQ(data(chosen), (std::vector<uint32_t>{1, 2}));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_pdtGroupListSel[0], 1);
     EXPECT_EQ(m.m_pdtGroupListSel[1], 2);
     EXPECT_EQ(m.m_pdtGroupListSel[2], 0xFF);
@@ -302,24 +291,24 @@ TEST_F(PdtPages, MonitorLists)
     EXPECT_EQ(page->Form().Text(1478), u"Moni 1"_qs);
     press(page->ControlWidget(1053));
     press(page->ControlWidget(1053));
-    deactivate();
+    deactivate(*m_frame);
     ASSERT_TRUE(m.m_pdtMonitorGroupLists[0].isUsed());
     EXPECT_EQ(m.m_pdtMonitorGroupLists[0].memberCount, 2);
     EXPECT_EQ(m.m_pdtMonitorGroupLists[0].listKind, 1);
-    activate(page);
+    activate(*m_frame, page);
     auto* kind = qobject_cast<QComboBox*>(page->ControlWidget(MonitorListIds::Kind));
     ASSERT_NE(kind, nullptr);
     kind->setCurrentIndex(0);
     Q_EMIT kind->activated(0);
     EXPECT_FALSE(page->ControlWidget(1053)->isEnabled());
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_TRUE(m.m_pdtMonitorGroupLists[0].isUsed());
     EXPECT_EQ(m.m_pdtMonitorGroupLists[0].listKind, 0);
     EXPECT_EQ(m.m_pdtMonitorGroupLists[0].memberCount, 0xFFFF);
     // Switched off: the group list that named monitor list 1 loses it.
-    activate(page);
+    activate(*m_frame, page);
     press(page->ControlWidget(1015));
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_FALSE(m.m_pdtMonitorGroupLists[0].isUsed());
     EXPECT_EQ(m.m_pdtGroupLists[0].memberCount, 1);
     EXPECT_EQ(m.m_pdtGroupLists[0].members[1], 0xFFFF);

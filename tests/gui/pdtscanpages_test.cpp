@@ -103,17 +103,6 @@ protected:
             quick.Write(s, {uint16_t(s + 1), uint16_t(s + 100), uint16_t(s == 3 ? 0xFFFF : s + 7),
                             s % 2 ? QStringLiteral("Q%1").arg(s) : QString()});
     }
-    void deactivate()
-    {
-        m_frame->OpenPage(901, [] { return new QWidget; });
-        QCoreApplication::processEvents();
-    }
-    static void clickCell(CFlexGrid* grid, int row, int col)
-    {
-        grid->ShowCell(row, col);
-        const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    }
     static void editCell(CGridPage* page, int row, int col, const QString& text)
     {
         clickCell(page->Grid(), row, col);
@@ -168,7 +157,7 @@ TEST_F(PdtScanPages, OpenAndCloseKeepTheImage)
                 ASSERT_NE(window, nullptr);
                 QCoreApplication::processEvents();
                 ASSERT_NE(qobject_cast<CPageView*>(window->widget()), nullptr);
-                deactivate();
+                deactivate(*m_frame);
                 closeAll();
                 EXPECT_EQ(g_bModified, 0);
                 EXPECT_TRUE(bytes() == before);
@@ -416,7 +405,7 @@ TEST_F(PdtScanPages, ScanParametersLevelArrowsStopAtTheEnds)
     type(page, HuntTime, u"0"_qs);
     page->ControlWidget(HuntLevel)->setFocus();
     EXPECT_EQ(qobject_cast<QLineEdit*>(page->ControlWidget(HuntTime))->text(), u"1"_qs);
-    deactivate();
+    deactivate(*m_frame);
     EXPECT_EQ(m_image->m_pdtScanParams.Byte6, 90);
     EXPECT_EQ(m_image->m_pdtScanParams.Byte7, 1);
     EXPECT_EQ(m_image->m_pdtScanParams.Flags & 1, 1);

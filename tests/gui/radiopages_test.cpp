@@ -59,19 +59,6 @@ protected:
         g_bNoWriteBack = 0;
         PageFrameFixture::TearDown();
     }
-    static void clickCell(CFlexGrid* grid, int row, int col)
-    {
-        grid->ShowCell(row, col);
-        grid->SetRow(row);
-        grid->SetCol(col);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->viewport()->mapFrom(grid, grid->GetCellRect().center()));
-    }
-    void activate(QWidget* page)
-    {
-        m_frame->PageArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page->parentWidget()));
-        QCoreApplication::processEvents();
-    }
 
     PlayLog m_log;
 };
@@ -127,7 +114,7 @@ TEST_F(RadioPages, SwitchingATemplateClearsReferencesTheDecodePageShowsOnActivat
     EXPECT_EQ(entry.alertTemplate, 0);
     EXPECT_FALSE(page->Tabs()->IsTabEnabled(2));
 
-    activate(decode);
+    activate(*m_frame, decode);
     EXPECT_EQ(decode->Form().SelData(TwoToneDecodeIds::IDC_ALERT), 0u);
 }
 

@@ -71,13 +71,6 @@ protected:
         EXPECT_EQ(result, 0);
     }
     static QString net(const char16_t* key) { return value(u"SECTION_NETSET", key); }
-    // A click on a grid cell (row and column as the grid counts them, headers 0).
-    static void clickCell(CNetSet* page, int row, int col)
-    {
-        page->PeerGrid()->SetRow(row);
-        page->PeerGrid()->SetCol(col);
-        Q_EMIT page->PeerGrid()->Click();
-    }
     static void typePeer(CNetSet* page, const QString& text)
     {
         CSubEdit* editor = page->PeerEditor();
@@ -282,11 +275,11 @@ TEST_F(RepeaterNetPage, PeerGridEdgeCases)
     EXPECT_EQ(grid->GetTextMatrix(2, 1), "22");
 
     // The address cell of a row without an id, or any cell further down, edits that row's id.
-    clickCell(page, 3, 2);
+    clickCell(page->PeerGrid(), 3, 2);
     EXPECT_TRUE(page->PeerEditor()->isVisible());
     EXPECT_EQ(grid->GetRow(), 3);
     EXPECT_EQ(grid->GetCol(), 1);
-    clickCell(page, 9, 3);
+    clickCell(page->PeerGrid(), 9, 3);
     EXPECT_EQ(grid->GetRow(), 3);
     // Only digits in the id.
     typePeer(page, QStringLiteral("3a3"));
@@ -296,13 +289,13 @@ TEST_F(RepeaterNetPage, PeerGridEdgeCases)
     EXPECT_EQ(value(u"SECTION_PEER2", u"id"), "33");
 
     // An id an earlier row has puts the old text back.
-    clickCell(page, 3, 1);
+    clickCell(page->PeerGrid(), 3, 1);
     typePeer(page, QStringLiteral("11"));
     page->PeerEditor()->clearFocus();
     EXPECT_EQ(grid->GetTextMatrix(3, 1), "33");
 
     // Scrolling commits as leaving does (changed: it skipped trimming and the id checks).
-    clickCell(page, 3, 2);
+    clickCell(page->PeerGrid(), 3, 2);
     typePeer(page, QStringLiteral("10.0.0.33"));
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() + 1);
     EXPECT_FALSE(page->PeerEditor()->isVisible());
@@ -312,7 +305,7 @@ TEST_F(RepeaterNetPage, PeerGridEdgeCases)
 
     // Emptying an id deletes the entry at once and the rest move up; no later peer is lost.
     grid->verticalScrollBar()->setValue(0);
-    clickCell(page, 1, 1);
+    clickCell(page->PeerGrid(), 1, 1);
     typePeer(page, QString());
     page->PeerEditor()->clearFocus();
     EXPECT_EQ(grid->GetTextMatrix(1, 1), "22");

@@ -10,6 +10,7 @@
 #include "gui/frame/navtreeview.h"
 #include "gui/pages/pagemessage.h"
 #include "gui/pages/repeater/repeatertonefrm.h"
+#include "pageinput.h"
 #include "repeaterchnfixture.h"
 
 #include <QApplication>
@@ -44,15 +45,9 @@ protected:
             cells << page()->Grid()->GetTextMatrix(r, c);
         return cells.join(u'|');
     }
-    void clickCell(int r, int c)
-    {
-        page()->Grid()->SetRow(r);
-        page()->Grid()->SetCol(c);
-        page()->OnGridClick();
-    }
     void chooseType(int r, int type)
     {
-        clickCell(r, 1);
+        clickCell(page()->Grid(), r, 1);
         ASSERT_TRUE(page()->TypeList()->isVisible());
         const int index = page()->TypeList()->findData(type);
         page()->TypeList()->setCurrentIndex(index);
@@ -110,15 +105,15 @@ TEST_F(RepeaterToneFrmPage, GroupsByTypeEnableBoxAndJump)
     EXPECT_EQ(value(2, "RxCSS3Freq"), "670");
     // CTCSS typed out of range is held in 67.0..254.1; the cell of a row without a DCS type
     // moves to the type cell.
-    clickCell(3, 2);
+    clickCell(page()->Grid(), 3, 2);
     ASSERT_TRUE(page()->CtcssList()->isVisible());
     page()->CtcssList()->setEditText("300");
     page()->CommitEditor();
     EXPECT_EQ(row(3), GetLangTextBuffer("ctcss") + "|254.1|");
-    clickCell(3, 3);
+    clickCell(page()->Grid(), 3, 3);
     EXPECT_FALSE(page()->DcsList()->isVisible());
     EXPECT_EQ(page()->Grid()->GetCol(), 1);
-    clickCell(2, 3);
+    clickCell(page()->Grid(), 2, 3);
     ASSERT_TRUE(page()->DcsList()->isVisible());
     page()->DcsList()->setEditText("12x");
     page()->CommitEditor();
@@ -164,6 +159,6 @@ TEST_F(RepeaterToneFrmPage, Screenshots)
     shootBothLanguages(kDocument, "CRepeaterToneFrm", [this] {
         m_frame->OpenRepeaterPage(8, 0);
         page()->Tabs()->SetActiveTab(1);
-        clickCell(1, 2);
+        clickCell(page()->Grid(), 1, 2);
     });
 }

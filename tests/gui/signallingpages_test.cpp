@@ -10,6 +10,7 @@
 #include "gui/pages/analog/dtmfstripfrms.h"
 #include "gui/pages/analog/signalfrms.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
+#include "pageinput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,13 +34,6 @@ protected:
         createFrame();
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
-    }
-    void activate(QWidget* page)
-    {
-        for (QMdiSubWindow* w : m_frame->PageArea()->subWindowList())
-            if (w->widget() == page)
-                m_frame->PageArea()->setActiveSubWindow(w);
-        QCoreApplication::processEvents();
     }
     static void click(CFormPage* page, int id)
     {
@@ -141,8 +135,8 @@ TEST_F(SignallingPages, PersonalityOutOfUseReachesTheOpenChannelList)
 
     // The channel list shows the image again when activated: what it writes back on leaving
     // is the new personality, not the one it showed before.
-    activate(channels);
-    activate(personalities);
+    activate(*m_frame, channels);
+    activate(*m_frame, personalities);
     closeAll();
     EXPECT_EQ(m_image->m_channels[0].Personality, 12);
 }

@@ -2,17 +2,22 @@
 
 #include "core/app/ufapp.h"
 #include "core/channels/striprules.h"
-#include "core/model/machinetables.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace DispatchCallIds;
 
 namespace {
 
-QString ChannelName(const CMachineTables& image, int position)
+QString ChannelName(const CHANNEL_INFO (&channels)[MAX_CHANNELS], int position)
 {
-    return RecordNameText(image.m_channels[position - 1].Name, RECORD_NAME_UNITS);
+    return RecordNameText(channels[position - 1].Name, RECORD_NAME_UNITS);
+}
+
+bool IsDigitalChannelInUse(const CHANNEL_INFO& c)
+{
+    return c.Kind == CHANNEL_KIND_DIGITAL && c.ChannelNumber >= 1 && c.ChannelNumber <= MAX_CHANNELS;
 }
 
 // Moves an entry between the lists and keeps the source's selection at the same index.
@@ -29,28 +34,34 @@ FormEntry TakeEntry(CFormModel& form, int id, int index)
 
 } // namespace
 
-void FillDispatchTargets(CFormModel& form, const CMachineTables& image)
+std::vector<FormEntry> DispatchTargets(const DIGITAL_CONTACT_INFO (&contacts)[MAX_DIGITAL_CONTACTS])
 {
     std::vector<FormEntry> entries = {{theUf.LoadLangString(90025), 0}};
-    for (const DIGITAL_CONTACT_INFO& c : image.m_digitalContacts)
+    for (const DIGITAL_CONTACT_INFO& c : contacts)
         if (c.isUsed() && (c.callType == CALL_TYPE_PRIVATE || c.callType == CALL_TYPE_GROUP))
             entries.push_back({RecordNameText(c.name, 18), c.contactNumber});
-    form.SetEntries(IDC_TARGET, std::move(entries));
+    return entries;
 }
 
-void LoadDispatchChannels(CFormModel& form, const PRIORITY_CALL_INFO& rec, const CMachineTables& image)
+std::vector<FormEntry> DispatchChannels(const CHANNEL_INFO (&channels)[MAX_CHANNELS])
 {
-    std::vector<FormEntry> available;
-    for (int i = 0; i < MAX_CHANNELS; ++i) {
-        const CHANNEL_INFO& c = image.m_channels[i];
-        if (c.Kind == CHANNEL_KIND_DIGITAL && c.ChannelNumber >= 1 && c.ChannelNumber <= MAX_CHANNELS)
-            available.push_back({ChannelName(image, i + 1), uint32_t(i + 1)});
-    }
+    std::vector<FormEntry> entries;
+    for (int i = 0; i < MAX_CHANNELS; ++i)
+        if (IsDigitalChannelInUse(channels[i]))
+            entries.push_back({ChannelName(channels, i + 1), uint32_t(i + 1)});
+    return entries;
+}
+
+void LoadDispatchChannels(CFormModel& form, const PRIORITY_CALL_INFO& rec,
+                          const CHANNEL_INFO (&channels)[MAX_CHANNELS])
+{
+    const FormControl* offered = form.Find(IDC_AVAILABLE);
+    std::vector<FormEntry> available = offered ? offered->entries : std::vector<FormEntry>{};
     std::vector<FormEntry> chosen;
     for (uint16_t v : rec.channels) {
         if (v < 1 || v > MAX_CHANNELS)
             continue;
-        chosen.push_back({ChannelName(image, v), v});
+        chosen.push_back({ChannelName(channels, v), v});
         std::erase_if(available, [v](const FormEntry& e) { return e.data == v; });
     }
     form.SetEntries(IDC_AVAILABLE, std::move(available));
@@ -60,13 +71,21 @@ void LoadDispatchChannels(CFormModel& form, const PRIORITY_CALL_INFO& rec, const
     DispatchButtons(form);
 }
 
-void SaveDispatchChannels(const CFormModel& form, PRIORITY_CALL_INFO& rec)
+void SaveDispatchChannels(const CFormModel& form, PRIORITY_CALL_INFO& rec,
+                          const CHANNEL_INFO (&channels)[MAX_CHANNELS])
 {
-    const FormControl* chosen = form.Find(IDC_CHOSEN);
-    const size_t count = chosen ? std::min(chosen->entries.size(), size_t(PRIORITY_CALL_CHANNELS)) : 0;
-    rec.channelCount = uint8_t(count);
+    std::vector<uint16_t> kept;
+    if (const FormControl* chosen = form.Find(IDC_CHOSEN))
+        for (const FormEntry& e : chosen->entries) {
+            const uint16_t v = uint16_t(e.data);
+            const bool inUse = v >= 1 && v <= MAX_CHANNELS && IsDigitalChannelInUse(channels[v - 1]);
+            if ((inUse || std::ranges::find(rec.channels, v) != std::end(rec.channels)) &&
+                kept.size() < size_t(PRIORITY_CALL_CHANNELS))
+                kept.push_back(v);
+        }
+    rec.channelCount = uint8_t(kept.size());
     for (size_t i = 0; i < size_t(PRIORITY_CALL_CHANNELS); ++i)
-        rec.channels[i] = i < count ? uint16_t(chosen->entries[i].data) : 0xFFFF;
+        rec.channels[i] = i < kept.size() ? kept[i] : 0xFFFF;
 }
 
 void DispatchAdd(CFormModel& form)

@@ -2,10 +2,10 @@
 // The dispatch private call page's rules on its form model: the contact to call, and an ordered
 // list of up to 16 digital channels moved between an available list and a chosen list.
 
+#include "core/model/records_channels.h"
+#include "core/model/records_dmr.h"
 #include "core/model/records_misc.h"
 #include "core/pagekit/formmodel.h"
-
-struct CMachineTables;
 
 namespace DispatchCallIds {
 enum : int {
@@ -31,12 +31,18 @@ constexpr double kResetTimeLo = 0.5;
 constexpr double kResetTimeHi = 30;
 
 // The target list: none (data 0), then the private and group contacts by their number.
-void FillDispatchTargets(CFormModel& form, const CMachineTables& image);
-// The chosen list from the record's 16 slots (a freed slot in the middle is skipped), the
-// available list with the digital channels in use that are not chosen, and the buttons.
-void LoadDispatchChannels(CFormModel& form, const PRIORITY_CALL_INFO& rec, const CMachineTables& image);
-// The chosen list packed into the record from the first slot; the rest free.
-void SaveDispatchChannels(const CFormModel& form, PRIORITY_CALL_INFO& rec);
+std::vector<FormEntry> DispatchTargets(const DIGITAL_CONTACT_INFO (&contacts)[MAX_DIGITAL_CONTACTS]);
+// What the available list offers: the digital channels in use, in table order.
+std::vector<FormEntry> DispatchChannels(const CHANNEL_INFO (&channels)[MAX_CHANNELS]);
+// The chosen list from the record's 16 slots (a freed slot in the middle is skipped), taken out
+// of the available list the page filled with DispatchChannels; then the buttons.
+void LoadDispatchChannels(CFormModel& form, const PRIORITY_CALL_INFO& rec,
+                          const CHANNEL_INFO (&channels)[MAX_CHANNELS]);
+// The chosen list packed into the record from the first slot; the rest free. A chosen channel
+// that is no digital channel in use any more goes only where the record already held it: picked
+// from a list another writer made stale, it would name whichever channel takes its number next.
+void SaveDispatchChannels(const CFormModel& form, PRIORITY_CALL_INFO& rec,
+                          const CHANNEL_INFO (&channels)[MAX_CHANNELS]);
 
 void DispatchAdd(CFormModel& form);
 void DispatchRemove(CFormModel& form);

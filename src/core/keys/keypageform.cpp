@@ -89,7 +89,7 @@ void FillKeyFunctionList(CFormModel& form, int id, const std::vector<KeyFunction
     form.SetEntries(id, std::move(entries));
 }
 
-void SetUpPortableKeyForm(CFormModel& form, const KeyListInput& in, const CMachineTables& image)
+void SetUpPortableKeyForm(CFormModel& form, const KeyListInput& in)
 {
     using namespace KeyPageIds;
     const KeyFacts& facts = KeyFactsOf(in.model);
@@ -100,13 +100,15 @@ void SetUpPortableKeyForm(CFormModel& form, const KeyListInput& in, const CMachi
     const bool accessory = facts.Has(KEY_ACCESSORY);
     form.Show(IDC_ACCESSORY_GROUP, accessory);
     form.Show(IDC_ACCESSORY, accessory);
-    // The channels in use, by number, for both side keys.
-    std::vector<FormEntry> channels;
-    for (const CHANNEL_INFO& c : image.m_channels)
+}
+
+std::vector<FormEntry> DesignatedChannels(const CHANNEL_INFO (&channels)[MAX_CHANNELS])
+{
+    std::vector<FormEntry> entries;
+    for (const CHANNEL_INFO& c : channels)
         if (c.ChannelNumber >= 1 && c.ChannelNumber <= MAX_CHANNELS)
-            channels.push_back({RecordNameText(c.Name, RECORD_NAME_UNITS), c.ChannelNumber});
-    form.SetEntries(IDC_DESIGN_SK1, channels);
-    form.SetEntries(IDC_DESIGN_SK2, std::move(channels));
+            entries.push_back({RecordNameText(c.Name, RECORD_NAME_UNITS), c.ChannelNumber});
+    return entries;
 }
 
 void SetUpMobileKeyForm(CFormModel& form, const KeyListInput& in)

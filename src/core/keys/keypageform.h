@@ -4,13 +4,12 @@
 // accessory switch. The pages bind these rows; nothing here knows a widget.
 
 #include "core/keys/keyfunctions.h"
+#include "core/model/records_channels.h"
 #include "core/model/records_general.h"
 #include "core/pagekit/formmodel.h"
 
 #include <span>
 #include <vector>
-
-struct CMachineTables;
 
 namespace KeyPageIds {
 enum : int {
@@ -52,9 +51,10 @@ std::span<const KeyPressRow> MobileKeyRows();
 void FillKeyFunctionList(CFormModel& form, int id, const std::vector<KeyFunction>& functions);
 
 // The portable page: every list filled, the rows of keys the model lacks hidden (they keep their
-// fields: a hidden list is never edited, so never written), the designated-channel lists filled
-// with the channels in use.
-void SetUpPortableKeyForm(CFormModel& form, const KeyListInput& in, const CMachineTables& image);
+// fields: a hidden list is never edited, so never written).
+void SetUpPortableKeyForm(CFormModel& form, const KeyListInput& in);
+// What a designated-channel list offers: the channels in use, by number.
+std::vector<FormEntry> DesignatedChannels(const CHANNEL_INFO (&channels)[MAX_CHANNELS]);
 // The mobile page: its ten lists; TK shows its functions but cannot be changed.
 void SetUpMobileKeyForm(CFormModel& form, const KeyListInput& in);
 // The designated-channel row of SK1 (SK2) shows while its long press holds the code that uses it.

@@ -6,11 +6,15 @@
 //     Check(IDC_VIBRATE, 1105, &V::bVibrate),
 //     Number(IDC_TONE, 1200, &D::tone, {.label = 1201, .spin = 1202}, 288.5, 3106, 0.1, 10),
 //     List(IDC_MODE, 838, &C::ChanOpt, {.label = 1065}, {90025, 913, 914, 915}),
+//     DataList(IDC_CHANNEL, 1534, &K::Channel, {.label = 1535}, FromTable<&T::m_channels>(Channels)),
 
+#include "core/model/machinetables.h"
 #include "core/pagekit/fieldbinding.h"
 #include "core/pagekit/formmodel.h"
+#include "core/pagekit/pagesnapshot.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -57,10 +61,25 @@ struct SpinRange {
     double lo = 0, hi = 0, step = 1;
 };
 
+// Where a list's entries come from: one table of the image. The kit fills the list from it on
+// every load and watches the table as a part of the page, so no page shows a list it does not
+// watch.
+struct ListSource {
+    std::function<std::vector<FormEntry>(const CMachineTables&)> entries;
+    std::function<void(CPageSnapshot&, const CMachineTables&)> watch;
+};
+// The entries fill makes of the table at Table (and of nothing else).
+template <auto Table, class Fill> ListSource FromTable(Fill fill)
+{
+    return {[fill = std::move(fill)](const CMachineTables& image) { return fill(image.*Table); },
+            [](CPageSnapshot& parts, const CMachineTables& image) { parts.Watch(image.*Table); }};
+}
+
 template <class Rec> struct PageControl {
     FormItem item;
     std::optional<FieldBinding<Rec>> field; // none: a control the page's own rules drive
     std::vector<int> entryTexts;            // a list's entries by text number; data = index
+    std::optional<ListSource> source;       // a list's entries from a table of the image
 };
 
 // The layout item of an edit row.
@@ -154,6 +173,22 @@ template <class Rec, class F> PageControl<Rec> DataList(int id, int text, F Rec:
 {
     return DataList<Rec>(id, text, BindField(id, FieldKind::ListData, field), layout);
 }
+// A list whose entries a table of the image gives; its entry data is the value.
+template <class Rec, class F>
+PageControl<Rec> DataList(int id, int text, F Rec::*field, ControlLayout layout, ListSource source)
+{
+    PageControl<Rec> row = DataList<Rec>(id, text, BindField(id, FieldKind::ListData, field), layout);
+    row.source = std::move(source);
+    return row;
+}
+// A list box whose entries a table of the image gives; the page's rules pick from them.
+template <class Rec> PageControl<Rec> SourceListBox(int id, int text, ControlLayout layout, ListSource source)
+{
+    return {{.kind = FormItemKind::ListBox, .id = id, .text = text, .label = layout.label},
+            std::nullopt,
+            {},
+            std::move(source)};
+}
 // A list the page's own rules fill, load and save.
 template <class Rec> PageControl<Rec> OwnList(int id, int text, ControlLayout layout)
 {
@@ -224,4 +259,21 @@ template <class Rec> void FillPageLists(CFormModel& form, std::span<const PageCo
     for (const auto& row : table)
         if (!row.entryTexts.empty())
             FillEntryTexts(form, row.item.id, row.entryTexts);
+}
+// The lists a table of the image gives, filled from it as it is now.
+template <class Rec>
+void FillSourceLists(CFormModel& form, std::span<const PageControl<Rec>> table, const CMachineTables& image)
+{
+    for (const auto& row : table)
+        if (row.source)
+            form.SetEntries(row.item.id, row.source->entries(image));
+}
+// The tables those lists come from, as parts of the page.
+template <class Rec>
+void WatchListSources(CPageSnapshot& parts, std::span<const PageControl<Rec>> table,
+                      const CMachineTables& image)
+{
+    for (const auto& row : table)
+        if (row.source)
+            row.source->watch(parts, image);
 }

@@ -3,7 +3,8 @@
 // baseline (taken when the page opens and after each save, compared when it closes) and the last
 // synced copy (taken after every load and write-back of the page). A part that differs from its
 // synced copy was changed by some other writer (another page, a reference repair), so the page
-// reloads it when it is activated. Parts compare field by field, so padding never counts.
+// reloads it when it syncs. A watched part (a table a list is filled from) only syncs: it is some
+// other page's to save, so it has no baseline. Parts compare field by field, so padding never counts.
 
 #include <algorithm>
 #include <cstddef>
@@ -29,7 +30,20 @@ public:
         m_parts.push_back(std::make_unique<ArrayPart<T>>(live, count));
     }
 
+    // A table the page only shows (the entries of a list): it reloads when that table changes,
+    // and never counts as the page's change when it closes.
+    template <class T, size_t N> void Watch(const T (&live)[N])
+    {
+        m_parts.push_back(std::make_unique<ArrayPart<T>>(live, N, true));
+    }
+
     bool IsEmpty() const { return m_parts.empty(); }
+    size_t Count() const { return m_parts.size(); }
+    // For checks over every page: where a part lies, and the part overwritten with the object of
+    // the same type at source (what another writer would do).
+    const void* Address(size_t part) const { return m_parts[part]->Address(); }
+    void Overwrite(size_t part, const void* source) const { m_parts[part]->Overwrite(source); }
+    bool Holds(size_t part, const void* source) const { return m_parts[part]->Holds(source); }
     // Copies every part of the image into the baseline again.
     void Take()
     {
@@ -61,6 +75,9 @@ private:
         virtual bool Differs() const = 0;
         virtual void TakeSynced() = 0;
         virtual bool ChangedSinceSync() const = 0;
+        virtual const void* Address() const = 0;
+        virtual void Overwrite(const void* source) = 0;
+        virtual bool Holds(const void* source) const = 0;
     };
     template <class T> struct Part final : PartBase {
         explicit Part(const T& live) : live(live), copy(live), synced(live) {}
@@ -68,6 +85,9 @@ private:
         bool Differs() const override { return !(copy == live); }
         void TakeSynced() override { synced = live; }
         bool ChangedSinceSync() const override { return !(synced == live); }
+        const void* Address() const override { return &live; }
+        void Overwrite(const void* source) override { const_cast<T&>(live) = *static_cast<const T*>(source); }
+        bool Holds(const void* source) const override { return *static_cast<const T*>(source) == live; }
         const T& live;
         T copy;
         T synced;
@@ -78,18 +98,42 @@ private:
         bool Differs() const override { return !same(copy, live); }
         void TakeSynced() override { synced = live; }
         bool ChangedSinceSync() const override { return !same(synced, live); }
+        const void* Address() const override { return &live; }
+        void Overwrite(const void* source) override { const_cast<T&>(live) = *static_cast<const T*>(source); }
+        bool Holds(const void* source) const override { return same(*static_cast<const T*>(source), live); }
         const T& live;
         T copy;
         T synced;
         Same same;
     };
     template <class T> struct ArrayPart final : PartBase {
-        ArrayPart(const T* live, size_t count) : live(live), copy(live, live + count), synced(copy) {}
-        void Take() override { std::copy(live, live + copy.size(), copy.begin()); }
-        bool Differs() const override { return !std::equal(copy.begin(), copy.end(), live); }
-        void TakeSynced() override { std::copy(live, live + synced.size(), synced.begin()); }
+        ArrayPart(const T* live, size_t count, bool watched = false)
+            : live(live), count(count), watched(watched), synced(live, live + count)
+        {
+            if (!watched)
+                copy = synced;
+        }
+        void Take() override
+        {
+            if (!watched)
+                std::copy(live, live + count, copy.begin());
+        }
+        bool Differs() const override { return !watched && !std::equal(copy.begin(), copy.end(), live); }
+        void TakeSynced() override { std::copy(live, live + count, synced.begin()); }
         bool ChangedSinceSync() const override { return !std::equal(synced.begin(), synced.end(), live); }
+        const void* Address() const override { return live; }
+        void Overwrite(const void* source) override
+        {
+            const T* from = static_cast<const T*>(source);
+            std::copy(from, from + count, const_cast<T*>(live));
+        }
+        bool Holds(const void* source) const override
+        {
+            return std::equal(live, live + count, static_cast<const T*>(source));
+        }
         const T* live;
+        size_t count;
+        bool watched;
         std::vector<T> copy;
         std::vector<T> synced;
     };

@@ -477,6 +477,7 @@ void CMainFrame::RunRWDlg(bool write)
     // Any read that ran its loop has cleared the file name, loaded or not.
     connect(&dlg, &CRWDlg::TransferFinished, this, &CMainFrame::UpdateFilePane);
     SetRWDlg(&dlg);
+    const PageAside aside(*this);
     dlg.exec();
     SetRWDlg(nullptr);
 }
@@ -770,10 +771,26 @@ void CMainFrame::OnPageWindowActivated(QMdiSubWindow* window)
         page->Activate(true);
 }
 
+CMainFrame::PageAside::PageAside(CMainFrame& frame) : m_frame(frame)
+{
+    if (m_frame.m_dialogDepth++ == 0 && m_frame.m_activePage) {
+        m_page = m_frame.m_activePage;
+        m_page->Activate(false);
+    }
+}
+
+CMainFrame::PageAside::~PageAside()
+{
+    --m_frame.m_dialogDepth;
+    // A page the dialog closed, or one another window replaced meanwhile, stays as it is.
+    if (m_page && m_page == m_frame.m_activePage)
+        m_page->Activate(true);
+}
+
 void CMainFrame::WriteBackActivePage()
 {
     if (m_activePage && !g_bNoWriteBack)
-        m_activePage->WriteBackNow();
+        m_activePage->SyncWithImage();
 }
 
 void CMainFrame::CommitAllPages()

@@ -269,6 +269,21 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // While a dialog the frame runs is open, the active page is deactivated: it writes the user's
+    // edits before the dialog and shows what the dialog changed after it. Dialogs within dialogs
+    // leave it to the outermost.
+    class PageAside {
+    public:
+        explicit PageAside(CMainFrame& frame);
+        ~PageAside();
+        PageAside(const PageAside&) = delete;
+        PageAside& operator=(const PageAside&) = delete;
+
+    private:
+        CMainFrame& m_frame;
+        QPointer<CPageView> m_page;
+    };
+
     bool CreateToolBar();
     void CreateStatusPanes();
     void CreateEditBar();
@@ -316,6 +331,7 @@ private:
     QHash<int, QString> m_toolTips;
     QHash<int, QPointer<QMdiSubWindow>> m_pageWindows;
     QPointer<CPageView> m_activePage;
+    int m_dialogDepth = 0;
     struct REPEATER_PAGE_SLOT {
         QPointer<QMdiSubWindow> window;
         int code = 0; // 0: free

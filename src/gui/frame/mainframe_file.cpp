@@ -59,6 +59,7 @@ QString CMainFrame::PickFile(bool save, const QString& ext, int filterText, int 
     // The extension is added before the dialog asks whether to replace a file of that name.
     dialog.setDefaultSuffix(ext);
     PrepareFileDialog(dialog);
+    const PageAside aside(*this);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
@@ -66,6 +67,7 @@ QString CMainFrame::PickFile(bool save, const QString& ext, int filterText, int 
 
 int CMainFrame::RunModelDialog()
 {
+    const PageAside aside(*this);
     if (m_runModelDlg)
         return m_runModelDlg();
     CRadioModelDlg dlg;
@@ -195,6 +197,7 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
             return SaveOutcome::Cancelled;
     } else if (!isRepeater()) {
         CSaveAssistDlg assist;
+        const PageAside aside(*this);
         assist.exec();
     }
     if (!isRepeater())

@@ -40,6 +40,7 @@ QString fileLoadDlg(int mode)
 
 void CMainFrame::RunPlaceholder(const QString& name)
 {
+    const PageAside aside(*this);
     if (m_placeholderHook) {
         m_placeholderHook(name);
         return;
@@ -51,6 +52,7 @@ void CMainFrame::RunPlaceholder(const QString& name)
 
 void CMainFrame::RunToolDialog(const QString& name, const std::function<QDialog*()>& make)
 {
+    const PageAside aside(*this);
     if (m_placeholderHook) {
         m_placeholderHook(name);
         return;
@@ -73,6 +75,7 @@ void CMainFrame::OnModelSettings()
 void CMainFrame::OnTestMode()
 {
     if (!isRepeater()) {
+        const PageAside aside(*this);
         if (m_placeholderHook) {
             m_placeholderHook(QStringLiteral("CTestModeDlg"));
             return;

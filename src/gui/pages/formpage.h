@@ -141,6 +141,7 @@ private:
     void SetUpForm() final
     {
         DeclareParts(Snapshot());
+        WatchListSources<Rec>(Snapshot(), table(), Image());
         m_bindings = PageBindings<Rec>(table());
         FillPageLists<Rec>(Form(), table());
         SetSpinRanges(PageSpinRanges<Rec>(table()));
@@ -148,6 +149,7 @@ private:
     }
     void LoadFromImage() final
     {
+        FillSourceLists<Rec>(Form(), table(), Image());
         LoadFields<Rec>(Form(), Record(), m_bindings);
         RulesAfterLoad();
     }

@@ -53,12 +53,34 @@ void CPageView::CommitPendingEdit()
         focus->clearFocus();
 }
 
-void CPageView::WriteBackNow()
+void CPageView::SyncWithImage()
 {
-    if (!m_initialised)
+    sync(true);
+}
+
+void CPageView::sync(bool writeBack)
+{
+    if (!m_initialised || m_closing)
         return;
-    CommitPendingEdit();
-    WriteBack();
+    // Asked before the page writes: its own write is no change under it.
+    const bool changed = m_snapshot.ChangedSinceSync();
+    if (!changed && !writeBack)
+        return;
+    // Edits still pending are the user's and never stale: they go in before the reload.
+    if (!g_bNoWriteBack) {
+        CommitPendingEdit();
+        WriteBack();
+    }
+    if (changed)
+        Reload();
+    m_snapshot.TakeSynced();
+}
+
+void CPageView::RunAction(const std::function<void()>& action)
+{
+    SyncWithImage();
+    action();
+    Reload();
     m_snapshot.TakeSynced();
 }
 
@@ -67,17 +89,10 @@ void CPageView::Activate(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    if (!active && !g_bNoWriteBack && !m_closing)
-        WriteBackNow();
-    if (active && m_initialised && !m_closing && m_snapshot.ChangedSinceSync()) {
-        // Edits still pending are the user's and never stale: they go in before the reload.
-        if (!g_bNoWriteBack) {
-            CommitPendingEdit();
-            WriteBack();
-        }
-        Reload();
-        m_snapshot.TakeSynced();
-    }
+    if (active)
+        sync(false);
+    else if (!g_bNoWriteBack)
+        sync(true);
     OnActivated(active);
 }
 
@@ -87,7 +102,7 @@ void CPageView::PageClosing()
         return;
     // The close check follows the last write-back, so an edit on the page being closed counts.
     if (!g_bNoWriteBack)
-        WriteBackNow();
+        SyncWithImage();
     m_closing = true;
     if (!g_bModified && m_snapshot.Differs())
         g_bModified = 1;

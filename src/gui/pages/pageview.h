@@ -1,15 +1,17 @@
 #pragma once
 // The base of every settings page: the page life cycle. A page declares the parts of the image
-// it shows (Snapshot().Add); it writes the user's edits back when it is deactivated or closed;
-// when it is activated and another writer changed its parts since its last load or write-back,
-// it reloads them; on close it sets g_bModified when the image no longer matches the baseline.
-// Pages never call each other to refresh.
+// it shows (Snapshot().Add, and the tables its lists come from). One sync brings page and image
+// together, at activation, at write-back, around the frame's dialogs and around the page's own
+// actions: the user's edits go in, and when another writer changed a declared part since the last
+// sync the page shows the image again. On close it sets g_bModified when the image no longer
+// matches the baseline. Pages never call each other to refresh.
 
 #include "core/pagekit/pagesnapshot.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QMdiSubWindow;
@@ -26,15 +28,17 @@ public:
     // up its controls and loads the image (OnInitialUpdate).
     void InitialUpdate();
     bool IsInitialised() const { return m_initialised; }
-    // The frame reports activation changes. Deactivation commits the focused editor and writes
-    // the controls back, unless g_bNoWriteBack is set; activation reloads what another writer
-    // changed.
+    // The frame reports activation changes, and deactivates the active page around every dialog it
+    // runs. Deactivation syncs (unless g_bNoWriteBack is set); activation syncs when another writer
+    // changed a declared part meanwhile.
     void Activate(bool active);
     bool IsActivePage() const { return m_active; }
     // The last write-back before the page goes, then the close check.
     void PageClosing();
-    // Commits the focused editor and writes the controls into the image now (before a save).
-    void WriteBackNow();
+    // The one sync: commits the focused editor and writes the user's edits (unless g_bNoWriteBack
+    // is set); when a declared part changed under the page since its last sync, shows the image
+    // again; then takes what the image holds as synced.
+    void SyncWithImage();
 
     // The image as it is becomes the baseline (after a save).
     virtual void TakeSnapshot();
@@ -42,6 +46,8 @@ public:
     virtual bool TakesPartInCommit() const { return true; }
     // True when the image differs from the baseline.
     bool ImageDiffers() const { return m_snapshot.Differs(); }
+    // The parts the page declared, for checks over every page.
+    const CPageSnapshot& DeclaredParts() const { return m_snapshot; }
 
     // Every open page, in opening order.
     static const std::vector<CPageView*>& OpenPages();
@@ -57,6 +63,9 @@ protected:
     virtual void CommitPendingEdit();
     virtual void OnActivated(bool /*active*/) {}
     CPageSnapshot& Snapshot() { return m_snapshot; }
+    // An action of the page's own on the image: the page syncs first, so the action meets the
+    // image with the user's edits and no stale view; then the page shows what the action wrote.
+    void RunAction(const std::function<void()>& action);
     // True when another writer changed the declared parts since the page last loaded or wrote.
     bool ChangedSinceSync() const { return m_snapshot.ChangedSinceSync(); }
     // What the image holds now is what the page shows (it wrote or loaded it itself).
@@ -67,6 +76,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void sync(bool writeBack);
+
     CPageSnapshot m_snapshot;
     QPointer<QMdiSubWindow> m_window;
     bool m_initialised = false;

@@ -334,13 +334,11 @@ void CRecordStripPage::SaveToImage()
     if (m_rules == nullptr)
         return;
     // Another writer changed the page's records since this page last wrote them: what the page
-    // shows is stale, and the user's edits were written when it let go before.
-    if (ChangedSinceSync()) {
-        reloadShown();
+    // shows is stale (the sync shows the image again), and the user's edits were written when it
+    // let go before.
+    if (ChangedSinceSync())
         return;
-    }
     m_rules->SaveCurrent();
-    MarkSynced();
 }
 
 void CRecordStripPage::Reload()

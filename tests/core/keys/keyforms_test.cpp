@@ -157,8 +157,9 @@ protected:
     void load()
     {
         const CFormModel::LoadScope loading(form);
-        FillDispatchTargets(form, *t);
-        LoadDispatchChannels(form, rec, *t);
+        form.SetEntries(DispatchCallIds::IDC_TARGET, DispatchTargets(t->m_digitalContacts));
+        form.SetEntries(DispatchCallIds::IDC_AVAILABLE, DispatchChannels(t->m_channels));
+        LoadDispatchChannels(form, rec, t->m_channels);
     }
     std::unique_ptr<CMachineData> t;
     PRIORITY_CALL_INFO rec{};
@@ -184,10 +185,28 @@ TEST_F(DispatchCallTest, FreedSlotsAreSkippedAndPackedOnSave)
     EXPECT_EQ(Data(form, IDC_CHOSEN), (std::vector<uint32_t>{3, 7, 2}));
     EXPECT_EQ(form.FindData(IDC_AVAILABLE, 3), -1);
     EXPECT_EQ(form.FindData(IDC_AVAILABLE, 2), -1) << "analog channels are never offered";
-    SaveDispatchChannels(form, rec);
+    SaveDispatchChannels(form, rec, t->m_channels);
     EXPECT_EQ(rec.channelCount, 3);
     EXPECT_EQ(std::vector<uint16_t>(rec.channels, rec.channels + 5),
               (std::vector<uint16_t>{3, 7, 2, 0xFFFF, 0xFFFF}));
+}
+
+// A channel deleted while the lists still offered it, then chosen: the next channel to take its
+// number would be called without the user ever choosing it, so it never reaches the record.
+TEST_F(DispatchCallTest, AChannelDeletedUnderTheListsIsNeverStored)
+{
+    using namespace DispatchCallIds;
+    rec.channels[0] = 3;
+    rec.channelCount = 1;
+    load();
+    fillFree(t->m_channels[3]); // channel 4, still offered
+    form.SetCurSel(IDC_AVAILABLE, form.FindData(IDC_AVAILABLE, 4));
+    DispatchAdd(form);
+    ASSERT_EQ(Data(form, IDC_CHOSEN), (std::vector<uint32_t>{3, 4}));
+    SaveDispatchChannels(form, rec, t->m_channels);
+    EXPECT_EQ(rec.channelCount, 1);
+    EXPECT_EQ(std::vector<uint16_t>(rec.channels, rec.channels + 3),
+              (std::vector<uint16_t>{3, 0xFFFF, 0xFFFF}));
 }
 
 TEST_F(DispatchCallTest, AddRemoveAndMoveKeepTheListsIntact)
@@ -354,17 +373,17 @@ TEST(KeyPageForm, RowsOfKeysTheModelLacksAreHidden)
         KeyListInput in;
         in.model = QString::fromLatin1(model);
         in.subType = 4;
-        SetUpPortableKeyForm(form, in, *t);
+        SetUpPortableKeyForm(form, in);
         const auto rows = PortableKeyRows();
         EXPECT_EQ(form.IsVisible(rows[6].list), in.model == u"VR605"_qs) << model;     // SK3
         EXPECT_EQ(form.IsVisible(rows[8].list), in.model == u"VR625Max"_qs) << model;  // P1
         EXPECT_EQ(form.IsVisible(rows[14].list), in.model == u"VR625Max"_qs) << model; // P4
-        EXPECT_EQ(Data(form, KeyPageIds::IDC_DESIGN_SK1), (std::vector<uint32_t>{3}));
     }
+    EXPECT_EQ(DesignatedChannels(t->m_channels), (std::vector<FormEntry>{{u"Three"_qs, 3}}));
     CFormModel form;
     KeyListInput in;
     in.model = u"VR615Gx"_qs;
-    SetUpPortableKeyForm(form, in, *t);
+    SetUpPortableKeyForm(form, in);
     form.SelectByData(KeyPageIds::IDC_SK1_LONG, kDesignatedChannelCode);
     DesignatedChannelRule(form);
     EXPECT_TRUE(form.IsVisible(KeyPageIds::IDC_DESIGN_SK1));

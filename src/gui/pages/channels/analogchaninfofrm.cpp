@@ -422,13 +422,13 @@ void CAnaChanInfoFrm::OnPasteRows()
 void CAnaChanInfoFrm::OnExportTable()
 {
     // What is being typed goes into the sheet too.
-    WriteBackNow();
+    SyncWithImage();
     tablesheetui::ExportCommand(this, SheetKind::AnalogChannels, m_data);
 }
 
 void CAnaChanInfoFrm::OnImportTable()
 {
-    WriteBackNow();
+    SyncWithImage();
     if (!tablesheetui::ImportCommand(this, SheetKind::AnalogChannels, m_data))
         return;
     m_table->Recount(CHANNEL_LIST_ANALOG);

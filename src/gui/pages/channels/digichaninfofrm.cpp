@@ -93,13 +93,13 @@ void CDigiChanInfoFrm::OnInitialUpdate()
 void CDigiChanInfoFrm::OnExportTable()
 {
     // What is being typed goes into the sheet too.
-    WriteBackNow();
+    SyncWithImage();
     tablesheetui::ExportCommand(this, SheetKind::DigitalChannels, Data());
 }
 
 void CDigiChanInfoFrm::OnImportTable()
 {
-    WriteBackNow();
+    SyncWithImage();
     if (!tablesheetui::ImportCommand(this, SheetKind::DigitalChannels, Data()))
         return;
     Table().Recount(CHANNEL_LIST_DIGITAL);

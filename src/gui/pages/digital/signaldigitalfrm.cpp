@@ -48,8 +48,5 @@ void CSignalDigitalFrm::OnProtocolSelected()
         return;
     }
     // The page's other edits first, then the switch; the page shows the IDs it set.
-    WriteBack();
-    SignalDigital::SwitchProtocol(Image(), chosen == 1 ? PROTOCOL_PDT : PROTOCOL_DMR);
-    Reload();
-    MarkSynced();
+    RunAction([&] { SignalDigital::SwitchProtocol(Image(), chosen == 1 ? PROTOCOL_PDT : PROTOCOL_DMR); });
 }

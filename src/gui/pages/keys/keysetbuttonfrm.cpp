@@ -29,8 +29,11 @@ std::vector<PageControl<K>> CKeySetButtonFrm::Table() const
     // TK, SK1, SK2, SK3, then the designated channels.
     for (size_t i = 0; i < 8; ++i)
         table.push_back(KeyRow(rows[i]));
-    table.push_back(DataList(IDC_DESIGN_SK1, 1534, &K::DesignSk1Chan, {.label = IDC_DESIGN_SK1_LABEL}));
-    table.push_back(DataList(IDC_DESIGN_SK2, 1535, &K::DesignSk2Chan, {.label = IDC_DESIGN_SK2_LABEL}));
+    const auto channels = FromTable<&CMachineTables::m_channels>(DesignatedChannels);
+    table.push_back(
+        DataList(IDC_DESIGN_SK1, 1534, &K::DesignSk1Chan, {.label = IDC_DESIGN_SK1_LABEL}, channels));
+    table.push_back(
+        DataList(IDC_DESIGN_SK2, 1535, &K::DesignSk2Chan, {.label = IDC_DESIGN_SK2_LABEL}, channels));
     table.push_back(Column<K>());
     table.push_back(Group<K>(IDC_ACCESSORY_GROUP, 1549));
     table.push_back(Check(IDC_ACCESSORY, 1556, &K::EnableAccessory));
@@ -43,7 +46,7 @@ std::vector<PageControl<K>> CKeySetButtonFrm::Table() const
 
 void CKeySetButtonFrm::SetUpRules()
 {
-    SetUpPortableKeyForm(Form(), ListInput(), Image());
+    SetUpPortableKeyForm(Form(), ListInput());
     On(IDC_SK1_LONG, [this] { DesignatedChannelRule(Form()); });
     On(IDC_SK2_LONG, [this] { DesignatedChannelRule(Form()); });
     On(IDC_ACCESSORY, [this] { AccessoryRule(Form()); });

@@ -10,11 +10,13 @@ CLdPriCallFrm::CLdPriCallFrm(const PageContext& context)
 
 std::vector<PageControl<P>> CLdPriCallFrm::Table() const
 {
-    return {DataList(IDC_TARGET, 7589, &P::targetContact, {.label = IDC_TARGET_LABEL}),
+    return {DataList(IDC_TARGET, 7589, &P::targetContact, {.label = IDC_TARGET_LABEL},
+                     FromTable<&CMachineTables::m_digitalContacts>(DispatchTargets)),
             Number(IDC_RESET_TIME, 7590, &P::autoResetTime,
                    {.label = IDC_RESET_LABEL, .spin = IDC_RESET_SPIN, .maxLength = 10}, kResetTimeLo,
                    kResetTimeHi, 0.5, 2),
-            OwnListBox<P>(IDC_AVAILABLE, 4239, {.label = IDC_AVAILABLE_LABEL}),
+            SourceListBox<P>(IDC_AVAILABLE, 4239, {.label = IDC_AVAILABLE_LABEL},
+                             FromTable<&CMachineTables::m_channels>(DispatchChannels)),
             Item<P>(FormItemKind::Button, IDC_ADD, 4241),
             Item<P>(FormItemKind::Button, IDC_REMOVE, 4242),
             Column<P>(),
@@ -42,18 +44,16 @@ void CLdPriCallFrm::SetUpRules()
 
 void CLdPriCallFrm::RulesAfterLoad()
 {
-    // The lists follow the contacts and channels as they are now.
-    FillDispatchTargets(Form(), Image());
-    Form().SelectByData(IDC_TARGET, Record().targetContact);
+    // A target no longer offered shows as none.
     if (Form().FindData(IDC_TARGET, Record().targetContact) < 0)
         Form().SetCurSel(IDC_TARGET, -1);
-    LoadDispatchChannels(Form(), Record(), Image());
+    LoadDispatchChannels(Form(), Record(), Image().m_channels);
     m_channelsEdited = false;
 }
 
 void CLdPriCallFrm::SaveRules()
 {
     if (m_channelsEdited)
-        SaveDispatchChannels(Form(), Record());
+        SaveDispatchChannels(Form(), Record(), Image().m_channels);
     m_channelsEdited = false;
 }

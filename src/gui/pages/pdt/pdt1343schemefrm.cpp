@@ -114,9 +114,8 @@ void CPdt1343SchemeFrm::OnFleetSizeSelected()
         showForm();
         return;
     }
-    WriteBack();
-    ChangeFleetSize(m_image, three, ClosePagesShowing);
-    g_bPdtNumbering = m_image.Model().pdtNumbering;
-    Reload();
-    MarkSynced();
+    RunAction([&] {
+        ChangeFleetSize(m_image, three, ClosePagesShowing);
+        g_bPdtNumbering = m_image.Model().pdtNumbering;
+    });
 }

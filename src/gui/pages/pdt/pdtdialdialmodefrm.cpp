@@ -40,9 +40,8 @@ void CPdtDialDialModeFrm::OnModeSelected()
         return;
     }
     // The page's other edits first; the mode change then starts the own number afresh.
-    WriteBack();
-    PdtDialMode::ChangeDialMode(Image(), uint8_t(m_rules.ChosenMode()), ClosePagesShowing,
-                                SignalDigital::SwitchProtocol);
-    Reload();
-    MarkSynced();
+    RunAction([&] {
+        PdtDialMode::ChangeDialMode(Image(), uint8_t(m_rules.ChosenMode()), ClosePagesShowing,
+                                    SignalDigital::SwitchProtocol);
+    });
 }

@@ -368,7 +368,7 @@ bool CRepeaterChnInfo::event(QEvent* event)
             Reload();
             MarkSynced();
         } else {
-            WriteBackNow();
+            SyncWithImage();
         }
         if (auto* result = reinterpret_cast<int*>(message->LParam()))
             *result = 0;

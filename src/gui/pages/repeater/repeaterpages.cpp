@@ -48,6 +48,6 @@ bool CommitRepeaterPage(QWidget* page)
     if (auto* channel = qobject_cast<CChnFrq*>(page))
         return channel->ValidatingStore();
     if (auto* view = qobject_cast<CPageView*>(page))
-        view->WriteBackNow();
+        view->SyncWithImage();
     return true;
 }

@@ -1,0 +1,118 @@
+// A page that stays open follows what other writers change under it: a dialog the frame runs,
+// another page, the frame's own write-back; and a list it fills from a table follows that table.
+#include "core/digital/signaldigital.h"
+#include "core/keys/dispatchcallform.h"
+#include "framefixture.h"
+#include "gui/pages/channels/digichaninfofrm.h"
+#include "gui/pages/digital/signaldigitalfrm.h"
+#include "gui/pages/keys/ldpricallfrm.h"
+#include "pageinput.h"
+
+#include <QTest>
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class PageSync : public ShippedDirFixture {
+protected:
+    void start(const char* model)
+    {
+        useImage(model, 0x04, 1, 400, 470);
+        createFrame();
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+    static QString shownText(CFormPage* page, int id)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(id));
+        return edit ? edit->text() : QString();
+    }
+    std::set<uint32_t> digitalChannels() const
+    {
+        std::set<uint32_t> numbers;
+        for (const FormEntry& e : DispatchChannels(m_image->m_channels))
+            numbers.insert(e.data);
+        return numbers;
+    }
+};
+
+} // namespace
+
+// The production station dialog (here a stand-in that sets the radio ID) runs over the open
+// Signalling > Digital page: the page lets go first, so the ID typed on it meets the dialog, and
+// shows the dialog's ID after; the next write-back keeps it.
+TEST_F(PageSync, ADialogTheFrameRunsReachesTheActivePage)
+{
+    start("VR615");
+    auto* page = open<CSignalDigitalFrm>(32905);
+    ASSERT_NE(page, nullptr);
+    type(page, SignalDigitalIds::IDC_RADIO_ID, u"55"_qs); // the focus stays in the edit
+    uint32_t seen = 0;
+    m_frame->SetPlaceholderHookForTests([&](const QString&) {
+        seen = m_image->m_signalDigital.radioId;
+        m_image->m_signalDigital.radioId = 777;
+    });
+    m_frame->OnMesSystem();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, 55u) << "the page wrote what the user typed before the dialog";
+    EXPECT_EQ(shownText(page, SignalDigitalIds::IDC_RADIO_ID), u"777"_qs);
+    page->SyncWithImage(); // as the frame writes the active page back before a save
+    EXPECT_EQ(m_image->m_signalDigital.radioId, 777u);
+}
+
+// Another writer changes the page's part and the frame writes the page back (as before a save):
+// the page shows the change then, and again after the user clicks elsewhere and back.
+TEST_F(PageSync, AWriteBackAfterAChangeUnderThePageShowsTheChange)
+{
+    start("VR615");
+    auto* page = open<CSignalDigitalFrm>(32905);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(shownText(page, SignalDigitalIds::IDC_RADIO_ID), u"1"_qs);
+    m_image->m_signalDigital.radioId = 777;
+    page->SyncWithImage();
+    EXPECT_EQ(shownText(page, SignalDigitalIds::IDC_RADIO_ID), u"777"_qs);
+    deactivate(*m_frame);
+    activate(*m_frame, page);
+    EXPECT_EQ(shownText(page, SignalDigitalIds::IDC_RADIO_ID), u"777"_qs);
+    EXPECT_EQ(m_image->m_signalDigital.radioId, 777u);
+}
+
+// VR605, Priority Call beside the digital channel page: a deleted channel is no longer offered, a
+// new one is, and the channel that takes a freed number is never called unless the user chose it.
+TEST_F(PageSync, PriorityCallListsFollowTheChannelTable)
+{
+    using namespace DispatchCallIds;
+    start("VR605");
+    auto* call = open<CLdPriCallFrm>(34050);
+    ASSERT_NE(call, nullptr);
+    auto offered = [call](uint32_t n) { return call->Form().FindData(IDC_AVAILABLE, n) >= 0; };
+    auto* channels = open<CDigiChanInfoFrm>(32934);
+    ASSERT_NE(channels, nullptr);
+    const std::set<uint32_t> before = digitalChannels();
+    ASSERT_GE(before.size(), 2u);
+    const uint32_t deleted = *before.rbegin();
+    channels->Grid()->SetRow(channels->Grid()->GetRows() - 1);
+    ASSERT_EQ(channels->SlotOfRow(channels->Grid()->GetRow()) + 1, int(deleted));
+    channels->OnDelete();
+    ASSERT_FALSE(digitalChannels().count(deleted));
+
+    activate(*m_frame, call);
+    EXPECT_FALSE(offered(deleted)) << "a deleted channel is still offered";
+    // What a user sees offered, chosen.
+    if (offered(deleted)) {
+        call->Form().SetCurSel(IDC_AVAILABLE, call->Form().FindData(IDC_AVAILABLE, deleted));
+        click(call, IDC_ADD);
+    }
+    activate(*m_frame, channels);
+    channels->OnAdd();
+    const std::set<uint32_t> after = digitalChannels();
+    const uint32_t taken = *std::find_if(after.begin(), after.end(),
+                                         [&](uint32_t n) { return !before.count(n) || n == deleted; });
+    activate(*m_frame, call);
+    EXPECT_TRUE(offered(taken)) << "a new channel is missing from Available";
+    const PRIORITY_CALL_INFO& p = m_image->m_priorityCall;
+    EXPECT_EQ(std::count(std::begin(p.channels), std::end(p.channels), taken), 0)
+        << "a channel the user never chose goes to the radio";
+    EXPECT_EQ(call->Form().FindData(IDC_CHOSEN, taken), -1);
+}
