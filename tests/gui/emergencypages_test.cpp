@@ -18,12 +18,14 @@
 #include "gui/pages/digital/telemtryfrm.h"
 #include "pageinput.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <cstring>
 
 namespace {
@@ -276,4 +278,77 @@ TEST_F(EmergencyPages, TelemetryStoresTheChosenRecordNotTheLastOfItsName)
     type(page->ValueEdit(), QStringLiteral("45"));
     deactivate(*m_frame);
     EXPECT_EQ(m.m_telemetry.enabled, 30u);
+}
+
+// The vocoder list on the PDT sub-types and selective PTT calling on a tier-3 portable; each
+// choice reaches the file and comes back from it.
+TEST_F(EmergencyPages, VocoderAndSelectivePttWhereTheirSubTypesOfferThem)
+{
+    const struct {
+        int subType;
+        bool vocoder, selectivePtt;
+    } cases[] = {{0x04, false, false}, {0x12, true, false}, {0x14, true, false}, {0x32, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subType);
+        reopenOn("VR615", c.subType);
+        auto* page = open<CSignalDigitalFrm>(kSignal);
+        ASSERT_NE(page, nullptr);
+        auto* vocoder = control<QComboBox>(page, SignalDigitalIds::IDC_VOCODER);
+        auto* ptt = control<QAbstractButton>(page, SignalDigitalIds::IDC_SELECTIVE_PTT);
+        ASSERT_TRUE(vocoder && ptt);
+        EXPECT_EQ(vocoder->isVisibleTo(page), c.vocoder);
+        EXPECT_EQ(ptt->isVisibleTo(page), c.selectivePtt);
+        EXPECT_EQ(ptt->text(), theUf.LoadLangString(95006));
+        ASSERT_EQ(vocoder->count(), 2);
+        EXPECT_EQ(vocoder->itemText(1), theUf.LoadLangString(95005));
+        if (c.vocoder) {
+            vocoder->setCurrentIndex(1);
+            Q_EMIT vocoder->activated(1);
+        }
+        if (c.selectivePtt)
+            QTest::mouseClick(ptt, Qt::LeftButton, {}, QPoint(6, ptt->height() / 2));
+        deactivate();
+        auto reopened = std::make_unique<CMachineData>();
+        reopened->InitAllDefaults();
+        ASSERT_TRUE(reopened->LoadDataBytes(bytes()));
+        EXPECT_EQ(reopened->m_generalSettings.Misc.DigiFlag1, c.vocoder ? 1 : 0);
+        EXPECT_EQ(reopened->m_generalSettings.Misc.ModelOption, c.selectivePtt ? 1 : 0);
+        closeAll();
+    }
+}
+
+// The lone-worker page and the PDT-numbered contact page offer the help topics their pages have.
+TEST_F(EmergencyPages, OtherAndPdtContactPagesOfferTheirHelpTopics)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("help/HelpEn"));
+    for (const char* name : {"emergency_other.html", "digital_contacts.html", "index.html"}) {
+        QFile f(m_dir.filePath(QStringLiteral("help/HelpEn/") + QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString opened;
+    theUi.SetUrlOpener([&](const QUrl& url) {
+        opened = url.fileName();
+        return true;
+    });
+    m_image->m_signalDigital.protocol = PROTOCOL_PDT;
+    const struct {
+        int command;
+        const char* pageClass;
+        const char* topic;
+    } pages[] = {{32854, "CEmerOtherFrm", "emergency_other.html"},
+                 {32928, "CDigitalPdtContactFrm", "digital_contacts.html"}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.pageClass);
+        QMdiSubWindow* window = m_frame->OnPageCommand(p.command);
+        ASSERT_NE(window, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->widget()->objectName(), QLatin1String(p.pageClass));
+        auto* help = window->widget()->findChild<QAbstractButton*>(QStringLiteral("1043"));
+        ASSERT_NE(help, nullptr);
+        opened.clear();
+        help->click();
+        EXPECT_EQ(opened, QLatin1String(p.topic));
+        closeAll();
+    }
+    theUi.SetUrlOpener(nullptr);
 }

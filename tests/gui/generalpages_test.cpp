@@ -8,10 +8,10 @@
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "framefixture.h"
-#include "pageinput.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/frame/mainframe.h"
+#include "gui/frame/menubar.h"
 #include "gui/pages/general/accessoriesfrm.h"
 #include "gui/pages/general/alertsetupfrm.h"
 #include "gui/pages/general/basicfrm.h"
@@ -20,15 +20,20 @@
 #include "gui/pages/general/ddatemplatefrm.h"
 #include "gui/pages/general/gensmallfrms.h"
 #include "gui/pages/general/gentimefrm.h"
+#include "gui/pages/radio/userdefinedalertfrm.h"
+#include "pageinput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <cstdio>
 
 namespace {
@@ -245,6 +250,10 @@ TEST_F(GeneralPages, BasicSettingsLifeCycle)
     ASSERT_NE(page, nullptr);
     type(page, PocBasicIds::Address[0], u"10.0.0.1"_qs);
     type(page, PocBasicIds::Port[0], u"-1"_qs);
+    // An address field above 255 shows what is stored once the edit is left.
+    type(page, PocBasicIds::Address[1], u"300.1.2.3"_qs);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(page->ControlWidget(PocBasicIds::Address[1]))->text(),
+              u"255.1.2.3"_qs);
     g_bNoWriteBack = 1;
     page->Activate(false);
     EXPECT_EQ(m_image->m_pocDevice.BusinessIP, stored);
@@ -252,6 +261,7 @@ TEST_F(GeneralPages, BasicSettingsLifeCycle)
     closeAll();
     EXPECT_EQ(m_image->m_pocDevice.BusinessIP, 0x0A000001u);
     EXPECT_EQ(int32_t(m_image->m_pocDevice.BusinessPort), -1);
+    EXPECT_EQ(m_image->m_pocDevice.NetworkIP, 0xFF010203u);
     EXPECT_EQ(g_bModified, 1);
 }
 
@@ -330,4 +340,26 @@ TEST_F(GeneralPages, CpsLengthDialog)
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
     EXPECT_EQ(lengths[0], 4);
+}
+
+// The time page offers the user's alert tones: the Edit menu and the toolbar open their page.
+TEST_F(GeneralPages, UserAlertTonesOpenFromTheEditMenuAndTheToolbar)
+{
+    m_frame->RebuildTreeAndMenu(); // as the program's start does
+    QAction* item = FindMenuAction(m_frame->menuBar(), CMainFrame::ID_PAGE_USER_DEFINED_ALERT);
+    auto* toolbar = m_frame->findChild<QToolBar*>(QStringLiteral("59392"));
+    ASSERT_NE(toolbar, nullptr);
+    QAction* button = toolbar->findChild<QAction*>(QString::number(CMainFrame::ID_PAGE_USER_DEFINED_ALERT));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible() && button->isEnabled());
+    EXPECT_EQ(button->toolTip(), theUf.LoadLangString(5437));
+    for (QAction* action : {item, button}) {
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        QCoreApplication::processEvents();
+        QMdiSubWindow* window = m_frame->PageArea()->activeSubWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(qobject_cast<CUserDefinedAlertFrm*>(window->widget()), nullptr);
+        closeAll();
+    }
 }

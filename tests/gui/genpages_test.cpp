@@ -131,3 +131,43 @@ TEST_F(GenPages, TypedLevelsSurviveAZoneChangeMadeElsewhere)
 }
 
 } // namespace
+
+// A mobile's gains are half steps typed with their point; a value the spin cannot hold is refused
+// with the range, and the defaults below the range stay as stored.
+TEST_F(GenPages, MobileGainsTakeTheirPointAndRefuseWhatTheSpinCannotHold)
+{
+    m_frame.reset();
+    useImage("VB520", 0x04, 1, 400, 470);
+    createFrame();
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    const GEN_MIC_INFO stored = m_image->m_generalSettings.Mic;
+    ASSERT_LT(stored.AnaIntMicGain, 42) << "a default below the page's range";
+    CFormPage* mic = open(32912);
+    ASSERT_NE(mic, nullptr);
+    auto edit = [mic](int i) { return qobject_cast<QLineEdit*>(mic->ControlWidget(GenMicIds::Gain[i])); };
+    EXPECT_EQ(edit(2)->text(), QString::number((stored.AnaIntMicGain - 42) * 0.5, 'f', 1));
+
+    type(mic, GenMicIds::Gain[0], u"15.5"_qs);
+    edit(1)->setFocus();
+    EXPECT_EQ(edit(0)->text(), u"15.5"_qs);
+    const QString before = edit(1)->text();
+    type(mic, GenMicIds::Gain[1], u"40"_qs);
+    edit(0)->setFocus();
+    EXPECT_EQ(edit(1)->text(), before);
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(95007).arg(u"0.0"_qs, u"31.0"_qs)});
+    m_frame->OnWindowCloseAll();
+    QCoreApplication::processEvents();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"mobile.dat"_qs);
+    ASSERT_TRUE(m_image->SaveDataFile(path));
+    CMachineData reopened;
+    reopened.SetEnv(m_image->Env());
+    ASSERT_TRUE(reopened.LoadDataFile(path));
+    const GEN_MIC_INFO& m = reopened.m_generalSettings.Mic;
+    EXPECT_EQ(m.DigiIntMicGain, 73);
+    EXPECT_EQ(m.DigiExtMicGain, stored.DigiExtMicGain);
+    EXPECT_EQ(m.AnaIntMicGain, stored.AnaIntMicGain);
+    EXPECT_EQ(m.AnaExtMicGain, stored.AnaExtMicGain);
+}

@@ -8,8 +8,10 @@
 #include "gui/frame/pagetable.h"
 #include "gui/pages/placeholderpage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -241,4 +243,24 @@ TEST_F(NavTreeFrame, FrameGoesWithPagesOpen)
     ASSERT_NE(closing, nullptr);
     closing->close();
     m_frame.reset();
+}
+
+// A second click on the selected item opens its page again and no editor: a radio's tree items
+// are not renamed, so none shows a blank label.
+TEST_F(NavTreeFrame, ASecondClickOpensNoEditor)
+{
+    rebuild("VR405", 0, 0);
+    QTreeWidgetItem* target = item({1705, 997});
+    ASSERT_NE(target, nullptr);
+    const QString label = target->text(0);
+    click(target);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    m_tree->setFocus(); // the page took it; the user's click gives it back first
+    ASSERT_EQ(m_tree->currentItem(), target);
+    click(target);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_tree->viewport()->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(target->text(0), label);
+    EXPECT_FALSE(target->flags() & Qt::ItemIsEditable);
 }

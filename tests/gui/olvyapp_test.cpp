@@ -572,3 +572,34 @@ TEST_F(OlvyApp, NoMemoryForTheImageEndsStartUpAndKeepsTheStoredModel)
 }
 
 } // namespace
+
+// A band the model does not have, written into system.ini by hand, is named at start-up.
+TEST_F(OlvyApp, ABandTheModelLacksIsNamedAtStartUp)
+{
+    const struct {
+        const char* model;
+        int freqNo;
+        bool said;
+    } cases[] = {{"VR415", 1, true}, {"VR415", 3, false}, {"VR615", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        writeFile(QStringLiteral("system.ini"),
+                  QStringLiteral("[default]\nradio_kind=0\nradio_model=%1\nradio_SubType=4\nradio_FreqNo=%2\n"
+                                 "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n")
+                      .arg(QLatin1String(c.model))
+                      .arg(c.freqNo)
+                      .toLatin1());
+        m_messages.clear();
+        COlvyApp app;
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(app.InitInstance(m_dir.path()));
+        EXPECT_EQ(m_messages.size(), c.said ? 1 : 0) << m_messages.join(u'|').toStdString();
+        if (c.said && !m_messages.isEmpty()) {
+            EXPECT_TRUE(m_messages[0].contains(QLatin1String(c.model)));
+            EXPECT_TRUE(m_messages[0].contains(QStringLiteral("400-470 MHz")));
+        }
+        app.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
+}

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -176,3 +177,21 @@ TEST_F(RadioPages, SmallPagesStoreOnlyWhatTheUserChose)
 }
 
 } // namespace
+
+// Each identity text has a label of its own; none borrows a word another page means otherwise.
+TEST_F(RadioPages, RadioInformationLabelsEveryIdentityTextByItsOwnName)
+{
+    QMdiSubWindow* window = m_frame->OnPageCommand(32782);
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    QStringList captions;
+    for (int label : {1016, 1027, 1021, 1026, 1022, 1024}) {
+        auto* l = window->widget()->findChild<QLabel*>(QString::number(label));
+        ASSERT_NE(l, nullptr) << label;
+        captions << l->text();
+    }
+    EXPECT_EQ(captions[1], theUf.LoadLangString(95008));
+    EXPECT_FALSE(captions.contains(theUf.LoadLangString(605)));
+    captions.removeDuplicates();
+    EXPECT_EQ(captions.size(), 6);
+}

@@ -7,6 +7,8 @@
 #include "core/app/ufapp.h"
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
 #include "gui/app/filedialogs.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/gridprinter.h"
@@ -14,6 +16,7 @@
 #include "gui/frame/mainframe.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/channels/digichaninfofrm.h"
+#include "gui/pages/digital/digitalcontactfrm.h"
 
 #include <QFileSystemModel>
 #include <QPrintDialog>
@@ -122,6 +125,39 @@ TEST_F(TableSheetPages, DigitalPageHasTheButtonsAndSaysWhatFailed)
     EXPECT_EQ(page->Grid()->GetRows(), rows);
     EXPECT_EQ(page->Grid()->GetTextMatrix(1, 1), firstName);
     EXPECT_EQ(ChannelTable(*m_image).Inconsistency(), QString());
+}
+
+// Both contact pages carry the sheet buttons; a contact renamed in the sheet comes back renamed.
+TEST_F(TableSheetPages, ContactPagesExportAndImportTheirSheet)
+{
+    for (bool pdt : {false, true}) {
+        SCOPED_TRACE(pdt);
+        m_image->m_signalDigital.protocol = pdt ? PROTOCOL_PDT : 0;
+        auto* page = open<CDigitalContactPage>(32928);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->objectName(), pdt ? u"CDigitalPdtContactFrm"_qs : u"CDigitalContactFrm"_qs);
+        EXPECT_EQ(button(page, CDigitalContactPage::kExportId)->text(), theUf.LoadLangString(257));
+        EXPECT_EQ(button(page, CDigitalContactPage::kImportId)->text(), theUf.LoadLangString(256));
+        EXPECT_EQ(button(page, CDigitalContactPage::kPrintId)->text(), theUf.LoadLangString(90039));
+        const QString sheet = path(pdt ? "pdt-contacts.xlsx" : "contacts.xlsx");
+        tablesheetui::SetFilePicker([&](bool, SheetKind kind) {
+            EXPECT_EQ(kind, SheetKind::DmrContacts);
+            return sheet;
+        });
+        const int rows = page->Grid()->GetRows();
+        const QString name = page->Grid()->GetTextMatrix(1, 1);
+        button(page, CDigitalContactPage::kExportId)->click();
+        ASSERT_TRUE(QFile::exists(sheet));
+        const int slot = page->SlotOfRow(1);
+        ASSERT_GE(slot, 0);
+        setName(m_image->m_digitalContacts[slot].name, u"Renamed");
+        button(page, CDigitalContactPage::kImportId)->click();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+        EXPECT_EQ(page->Grid()->GetRows(), rows);
+        EXPECT_EQ(page->Grid()->GetTextMatrix(1, 1), name) << "the sheet's contacts replace the table";
+        EXPECT_EQ(QString::fromUtf16(m_image->m_digitalContacts[slot].name), name);
+        closeAll();
+    }
 }
 
 TEST_F(TableSheetPages, ChannelListPrintsToPdf)

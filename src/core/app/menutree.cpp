@@ -114,18 +114,17 @@ MenuNode ChannelsPopup()
 
 Nodes PublicNetworkItems()
 {
-    return {Lit(34061, "设备信息"), Lit(34059, "基础参数"), Lit(34066, "可编程按键"), Lit(34063, "无线网络"),
-            Lit(34068, "APN")};
+    return {I(34061, 95001), I(34059, 8008), I(34066, 8024), I(34063, 8023), Lit(34068, "APN")};
 }
 
 MenuNode ConventionalEdit()
 {
     Nodes items = {
         Pop("General settings", 7814,
-            {SignallingPopup(), I(32906, 7819), I(32907, 7820), I(32908, 7821), I(32909, 7822),
-             I(32910, 7823), I(32911, 7824), I(32912, 7825), I(32913, 7826), I(32914, 7827), I(32915, 7828),
-             I(32967, 7829), I(32968, 7830), I(33037, 7831), I(33038, 7832), I(33039, 7833), I(33967, 7834),
-             I(33969, 7835), I(33992, 7836)}),
+            {SignallingPopup(), I(32906, 7819), I(32907, 7820), I(32779, 1016), I(32908, 7821),
+             I(32909, 7822),    I(32910, 7823), I(32911, 7824), I(32912, 7825), I(32913, 7826),
+             I(32914, 7827),    I(32915, 7828), I(32967, 7829), I(32968, 7830), I(33037, 7831),
+             I(33038, 7832),    I(33039, 7833), I(33967, 7834), I(33969, 7835), I(33992, 7836)}),
         I(32916, 7837),
         Pop("Messages", 7838,
             {I(32918, 7839), I(32981, 7840), I(32925, 7841), I(32926, 7842), I(34003, 7843)}),
@@ -169,11 +168,11 @@ MenuNode DialPlansPopup()
 MenuNode TrunkingEdit()
 {
     MenuNode general = Pop("General settings", 7814,
-                           {SignallingPopup(), I(32916, 7837), I(32906, 7819), I(32907, 7820), I(32908, 7821),
-                            I(32909, 7822),    I(32910, 7823), I(32911, 7824), I(32912, 7825), I(32913, 7826),
-                            I(32914, 7827),    I(32915, 7828), I(32967, 7829), I(32968, 7830), I(32924, 7849),
-                            I(33037, 7831),    I(33967, 7834), I(33038, 7832), I(33039, 7833), I(32859, 7885),
-                            I(33969, 7835),    I(33992, 7836)});
+                           {SignallingPopup(), I(32916, 7837), I(32906, 7819), I(32907, 7820), I(32779, 1016),
+                            I(32908, 7821),    I(32909, 7822), I(32910, 7823), I(32911, 7824), I(32912, 7825),
+                            I(32913, 7826),    I(32914, 7827), I(32915, 7828), I(32967, 7829), I(32968, 7830),
+                            I(32924, 7849),    I(33037, 7831), I(33967, 7834), I(33038, 7832), I(33039, 7833),
+                            I(32859, 7885),    I(33969, 7835), I(33992, 7836)});
     MenuNode conventional =
         Pop("Conventional settings", 7891,
             {Pop("Messages", 7838, {I(32918, 7839), I(32981, 7840), I(32925, 7841), I(32926, 7842)}),
@@ -198,7 +197,7 @@ MenuNode TrunkingEdit()
                        {I(33957, 7926), I(33951, 7904), I(33952, 7927), I(33953, 7928), I(34013, 7900),
                         I(33954, 7917), I(33955, 7929), I(34019, 7930), I(34001, 7931), I(34008, 7906),
                         I(34035, 7908), I(34010, 7932), I(34011, 7921), I(34005, 7933)});
-    MenuNode publicNetwork = PopLit("Public network", "公网设置", PublicNetworkItems());
+    MenuNode publicNetwork = Pop("Public network", 95002, PublicNetworkItems());
     return Pop("Edit", 7813,
                {std::move(general), std::move(conventional), std::move(pdt), std::move(digital),
                 std::move(mpt), std::move(publicNetwork)});
@@ -259,6 +258,9 @@ public:
         const ModelInfo* row = FindModel(m_in.model);
         if (row != nullptr)
             RadioRemovals(*row);
+        // Only the network handheld is reached in network mode.
+        if (!repeater && (row == nullptr || !row->traits.networkLink))
+            Remove(Top("Program"), 33735);
 
         if (repeater) {
             out.netModeOn = true;
@@ -633,7 +635,7 @@ std::vector<MenuNode> RadioMenuTemplate()
         Pop("Program", 7934,
             {I(32775, 7935), I(32776, 7936), I(32872, 7937), I(32895, 7938), I(33968, 7939), I(33847, 7940),
              I(33848, 7941), I(33849, 7943), I(33978, 7944), I(33971, 7945), I(34040, 7946), I(32777, 7947),
-             I(1420, 7948), Lit(34052, "Mes系统")}),
+             I(1420, 7948), I(33735, 95000), Lit(34052, "Mes系统")}),
         Pop("Settings", 7949, {I(32772, 7950), I(32773, 7951), I(34037, 7952)}),
         Pop("Window", 7953,
             {Checked(I(32828, 7954)), I(57650, 7955), I(57651, 7956), I(57649, 7957), I(32778, 7958)}),

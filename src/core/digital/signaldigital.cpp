@@ -141,6 +141,11 @@ std::vector<PageControl<I>> CSignalDigitalForm::Table() const
         List(IDC_SELECT, 2052, signalField(&SIGNAL_DIGITAL_INFO::D4), {.label = 2002}),
         OwnList<I>(IDC_GPS, 1155, {.label = 3491}),
         List(IDC_MASK, 1120, miscField(&GEN_MISC_INFO::DigiOpt2), {.label = 3492}),
+        // The vocoder is digital flag 1 of the miscellaneous block, selective PTT calling its model
+        // option: no other page shows either.
+        List(IDC_VOCODER, 95003, miscField(&GEN_MISC_INFO::DigiFlag1), {.label = IDC_VOCODER_LABEL},
+             {95004, 95005}),
+        Check(IDC_SELECTIVE_PTT, 95006, checkOf(miscField(&GEN_MISC_INFO::ModelOption))),
         Check(IDC_OPTION2005, 2005, checkOf(signalField(&SIGNAL_DIGITAL_INFO::F1))),
         Check(1004, 2006, checkOf(signalField(&SIGNAL_DIGITAL_INFO::F2))),
         OwnCheck<I>(IDC_OPTION2007, 2007),
@@ -195,6 +200,9 @@ void CSignalDigitalForm::SetUp()
     for (int id : {IDC_KILL_NUMBER, IDC_KILL_NUMBER_LABEL, IDC_KILL_NUMBER_SPIN})
         m_form.Show(id, facts.killNumber);
     m_form.Show(IDC_OPTION2005, !facts.noOption2005);
+    for (int id : {IDC_VOCODER, IDC_VOCODER_LABEL})
+        m_form.Show(id, pdtSubType());
+    m_form.Show(IDC_SELECTIVE_PTT, selectivePttShown());
 }
 
 void CSignalDigitalForm::RulesAfterLoad(const CMachineTables& t)

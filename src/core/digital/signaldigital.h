@@ -45,6 +45,7 @@ enum : int {
     IDC_MASK = 2005,
     IDC_VOCODER = 2006,
     IDC_VOCODER_LABEL = 2007,
+    IDC_SELECTIVE_PTT = 3855,
     IDC_OPTION2005 = 1003,
     IDC_OPTION2007 = 1005,
     IDC_OPTION2008 = 1006,
@@ -75,6 +76,12 @@ public:
 
 private:
     bool pdtSubType() const { return m_model.radioSubType == 18 || m_model.radioSubType == 20; }
+    // A portable of a tier-3 sub-type whose model keeps the option (the saver clears it on others).
+    bool selectivePttShown() const
+    {
+        return !m_model.Mobile() && (m_model.radioSubType == 50 || m_model.radioSubType == 52) &&
+               !m_model.General().Is(GEN_MODEL_OPTION_OFF);
+    }
 
     CFormModel& m_form;
     const ModelState& m_model;

@@ -579,6 +579,8 @@ void CGenMiscForm::RulesAfterLoad()
         low = std::min(low, high);
         m_form.SetText(HighEdit, QString::number(high));
         m_form.SetText(LowEdit, QString::number(low));
+        m_checkedHigh = high;
+        m_checkedLow = low;
     }
     fillContactStatusLists();
     // A stored number no entry stands for (65535 of an empty list among them) shows nothing.
@@ -632,8 +634,11 @@ void CGenMiscForm::OnLowPowerList()
     m_form.Touch(HighList);
 }
 
-void CGenMiscForm::warnEarlyRevision(int watts)
+void CGenMiscForm::warnEarlyRevision(int watts, int& last)
 {
+    if (watts == last)
+        return;
+    last = watts;
     if (m_model.Traits().oldHardwareCheck && !EarlyRevisionTakesPower(watts) && m_message)
         m_message(99290);
 }
@@ -641,13 +646,13 @@ void CGenMiscForm::warnEarlyRevision(int watts)
 void CGenMiscForm::OnHighPowerEdit()
 {
     m_form.Touch(GenMiscIds::LowEdit);
-    warnEarlyRevision(m_form.Text(GenMiscIds::HighEdit).toInt());
+    warnEarlyRevision(m_form.Text(GenMiscIds::HighEdit).toInt(), m_checkedHigh);
 }
 
 void CGenMiscForm::OnLowPowerEdit()
 {
     m_form.Touch(GenMiscIds::HighEdit);
-    warnEarlyRevision(m_form.Text(GenMiscIds::LowEdit).toInt());
+    warnEarlyRevision(m_form.Text(GenMiscIds::LowEdit).toInt(), m_checkedLow);
 }
 
 void CGenMiscForm::OnStatusMode(int which)

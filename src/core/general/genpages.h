@@ -218,13 +218,17 @@ public:
 private:
     bool mobile() const { return m_powerLimit > 0; }
     void fillContactStatusLists();
-    void warnEarlyRevision(int watts);
+    // Once per change: an edit left again with the same value (the message itself takes the focus
+    // away) says nothing more. last holds the value that edit was last checked or loaded with.
+    void warnEarlyRevision(int watts, int& last);
 
     CFormModel& m_form;
     const CMachineTables& m_image;
     ModelState m_model;
     int m_powerLimit;
     GenMessage m_message;
+    int m_checkedHigh = -1;
+    int m_checkedLow = -1;
 };
 
 // ---- display ----

@@ -1,5 +1,7 @@
 #include "core/model/machinedata.h"
 
+#include <json/json.h>
+
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
 
@@ -250,6 +252,24 @@ bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
     return LoadDataBytes(bytes, fromRadio);
 }
 
+bool CMachineData::LoadDataFileWithJson(const QString& path)
+{
+    // The document beside the file is checked before the image changes, so that a load either
+    // takes both or neither.
+    Json::Value beside;
+    QString reason;
+    if (!ReadJsonBeside(path, beside, &reason)) {
+        NoteLoadFailure(QString(), reason);
+        qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
+        return false;
+    }
+    if (!LoadDataFile(path))
+        return false;
+    if (m_model.Traits().networkLink)
+        StoreJsonBeside(beside);
+    return true;
+}
+
 void CMachineData::NoteLoadFailure(const QString& node, const QString& why)
 {
     m_loadFailureNode = node;
@@ -340,6 +360,11 @@ bool CMachineData::SaveToFile(const QString& path, bool (CMachineData::*saveByte
 bool CMachineData::SaveDataFile(const QString& path)
 {
     return SaveToFile(path, &CMachineData::SaveDataBytes);
+}
+
+bool CMachineData::SaveDataFileWithJson(const QString& path)
+{
+    return SaveDataFile(path) && (!m_model.Traits().networkLink || WriteJsonBeside(path));
 }
 
 bool CMachineData::SaveDataBytes(QByteArray& bytes)

@@ -15,6 +15,10 @@
 #include "core/model/modelstate.h"
 #include "core/model/recfile.h"
 
+namespace Json {
+class Value;
+}
+
 // The program's own version text, written into every saved identity block.
 inline constexpr char16_t PROGRAM_VERSION_TEXT[] = u"V3.37";
 constexpr int IDENT_NODE_SIZE = 256; // data bytes of node /1
@@ -155,6 +159,11 @@ public:
     bool LoadDataBytes(const QByteArray& bytes, bool fromRadio);
     // Saves the image of its own model through a temporary file in the same folder.
     bool SaveDataFile(const QString& path);
+    // A user's data file: as above, and for the model whose network settings the data file has no
+    // node for, the JSON document beside it (JsonPathBeside) as well. A damaged document refuses
+    // the load; a missing one gives those settings their defaults.
+    bool SaveDataFileWithJson(const QString& path);
+    bool LoadDataFileWithJson(const QString& path);
     bool SaveDataBytes(QByteArray& bytes);
     // Why the last load returned false, for the log and the developer tools (empty after a load
     // that succeeded), and the node it stopped at (empty when no node is to blame).
@@ -610,6 +619,14 @@ public:
     // temporary file.
     bool WriteJsonDataFile(const QString& folder);
     bool ReadJsonDataFile(const QString& folder);
+    // The data file's name with ".json" added.
+    static QString JsonPathBeside(const QString& dataFile);
+    bool WriteJsonBeside(const QString& dataFile);
+    // Parses the document beside dataFile into root (left null when there is none); false, with
+    // the file and the reason, when it cannot be read or is no JSON object.
+    static bool ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason);
+    // The network settings from root, the defaults where it carries none.
+    void StoreJsonBeside(const Json::Value& root);
 
 public:
     RecFile* m_pFile = nullptr; // the file of the load or save in progress

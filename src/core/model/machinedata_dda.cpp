@@ -66,6 +66,31 @@ QString substituteName(int index)
     return QStringLiteral("dda-template-%1").arg(index + 1);
 }
 
+// The name template index is re-created under: its own, unless an earlier template of the same
+// load took it or the folder holds another file of that name, which stays the user's; then the
+// first free substitute. A file there with the same bytes is the template itself.
+QString freeName(const QString& folder, const QString& name, int index, const QByteArray& bytes,
+                 const QStringList& taken)
+{
+    const auto isFree = [&](const QString& candidate) {
+        const QString path = QDir(folder).filePath(candidate + QStringLiteral(".dda"));
+        if (taken.contains(path, Qt::CaseInsensitive))
+            return false;
+        const QFileInfo info(path);
+        if (!info.exists() || info.isSymLink())
+            return true;
+        QByteArray there;
+        return platform::readRegularFile(path, kMaxTemplateBytes, &there) == platform::FileRead::Ok &&
+               there == bytes;
+    };
+    if (isFree(name))
+        return name;
+    QString candidate = substituteName(index);
+    for (int n = 2; !isFree(candidate); ++n)
+        candidate = QStringLiteral("%1-%2").arg(substituteName(index)).arg(n);
+    return candidate;
+}
+
 constexpr int kTextListFull = 6552;
 constexpr int kTextNoPlainName = 99420;
 
@@ -180,7 +205,11 @@ bool CMachineData::LoadDdaTemplates()
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     QStringList targets;
-    for (const QString& name : names) {
+    for (int i = 0; i < count; ++i) {
+        const QString name = freeName(folder, names[i], i, files[size_t(i)], targets);
+        if (name != names[i])
+            qCWarning(lcOlvy) << "the DDA template" << i + 1 << "is re-created as" << name
+                              << "beside the file" << names[i] << "it would replace";
         targets.append(QDir(folder).filePath(name + QStringLiteral(".dda")));
         // A link there would lead the write elsewhere.
         if (QFileInfo(targets.last()).isSymLink()) {

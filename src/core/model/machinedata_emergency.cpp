@@ -204,6 +204,13 @@ const BlockNode kManDown{
     .defaults = [](CMachineData& m) { m.InitManDown(); },
 };
 
+// Every model whose menu offers the analog emergency page keeps its table; the static-emergency
+// fields of /9/4 stay with the one portable.
+bool KeepsAnalogSystems(const ModelState& model)
+{
+    return model.Has(TABLE_ANALOG_EMERGENCY) || model.Has(TABLE_ANALOG_SYSTEMS);
+}
+
 } // namespace
 
 // ---- defaults ----
@@ -265,7 +272,7 @@ bool CMachineData::LoadEmergency()
         return false;
     if (!LoadManDown())
         return false;
-    return !m_model.Has(TABLE_ANALOG_EMERGENCY) || LoadAnalogEmergency();
+    return !KeepsAnalogSystems(m_model) || LoadAnalogEmergency();
 }
 
 bool CMachineData::LoadDigitalEmergency()
@@ -303,7 +310,7 @@ bool CMachineData::SaveEmergency(uint32_t parent)
         return false;
     if (!SaveManDown(parent))
         return false;
-    return !m_model.Has(TABLE_ANALOG_EMERGENCY) || SaveAnalogEmergency(parent);
+    return !KeepsAnalogSystems(m_model) || SaveAnalogEmergency(parent);
 }
 
 bool CMachineData::SaveDigitalEmergency(uint32_t parent)

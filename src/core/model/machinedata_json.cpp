@@ -9,6 +9,7 @@
 #include "platform/regularfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <json/json.h>
 
@@ -255,6 +256,8 @@ const JsonGroup kGroups[] = {
     {"GPS", kGps},
     {"Button", kButton},
 };
+// The groups the data file has no node for: they travel in the JSON file beside it.
+const std::span<const JsonGroup> kDeviceGroups(kGroups, 2);
 const std::span<const JsonKey> kCallKeys[CALL_KEYS] = {kCallKey<0>, kCallKey<1>, kCallKey<2>,
                                                        kCallKey<3>, kCallKey<4>, kCallKey<5>};
 
@@ -450,7 +453,10 @@ std::string CMachineData::JsonDataText()
     return crlf;
 }
 
-bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
+namespace {
+
+// Parses a document as the radio's side or this program wrote it; false with the reason in English.
+bool parseDocument(const std::string& text, Json::Value& root, QString* reason)
 {
     const auto refuse = [reason](const QString& why) {
         if (reason)
@@ -481,7 +487,6 @@ bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
     builder["collectComments"] = false;
     builder["failIfExtra"] = true;
     builder["stackLimit"] = kMaxJsonDepth;
-    Json::Value root;
     std::string errors;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     try {
@@ -493,22 +498,40 @@ bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
     }
     if (!root.isObject())
         return refuse(QStringLiteral("the document is no JSON object"));
+    return true;
+}
 
-    // Missing groups and keys leave their settings as they are: a document of an older or newer
-    // radio does not wipe what it does not carry.
-    const auto groupOf = [&](const char* name) -> const Json::Value* {
-        const Json::Value* g = root.find(name, name + std::strlen(name));
-        return g && g->isObject() ? g : nullptr;
-    };
-    const auto member = [](const Json::Value& obj, const std::string& key) -> const Json::Value* {
-        return obj.find(key.data(), key.data() + key.size());
-    };
-    for (const JsonGroup& g : kGroups)
-        if (const Json::Value* group = groupOf(g.name))
+const Json::Value* groupOf(const Json::Value& root, const char* name)
+{
+    const Json::Value* g = root.find(name, name + std::strlen(name));
+    return g && g->isObject() ? g : nullptr;
+}
+
+const Json::Value* member(const Json::Value& obj, const std::string& key)
+{
+    return obj.find(key.data(), key.data() + key.size());
+}
+
+// Missing groups and keys leave their settings as they are: a document of an older or newer
+// radio does not wipe what it does not carry.
+void storeGroups(CMachineData& m, const Json::Value& root, std::span<const JsonGroup> groups)
+{
+    for (const JsonGroup& g : groups)
+        if (const Json::Value* group = groupOf(root, g.name))
             for (const JsonKey& k : g.keys)
                 if (const Json::Value* v = member(*group, k.name))
-                    store(k.field(*this), k.kind, *v);
-    if (const Json::Value* group = groupOf("Callkey"))
+                    store(k.field(m), k.kind, *v);
+}
+
+} // namespace
+
+bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
+{
+    Json::Value root;
+    if (!parseDocument(text, root, reason))
+        return false;
+    storeGroups(*this, root, kGroups);
+    if (const Json::Value* group = groupOf(root, "Callkey"))
         for (int n = 0; n < CALL_KEYS; ++n)
             for (const JsonKey& k : kCallKeys[n])
                 if (const Json::Value* v = member(*group, std::string(k.name) + std::to_string(n + 1)))
@@ -567,16 +590,23 @@ bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
     return true;
 }
 
-bool CMachineData::WriteJsonDataFile(const QString& folder)
+namespace {
+
+bool writeDocument(const QString& path, const std::string& text)
 {
-    const std::string text = JsonDataText();
     QString error;
-    const QString path = QDir(folder).filePath(QString::fromLatin1(JSON_DATA_FILE_NAME));
     if (!olvy::writeFileAtomically(path, QByteArray::fromStdString(text), &error)) {
         qCWarning(lcOlvy) << "cannot save" << path << ":" << error;
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool CMachineData::WriteJsonDataFile(const QString& folder)
+{
+    return writeDocument(QDir(folder).filePath(QString::fromLatin1(JSON_DATA_FILE_NAME)), JsonDataText());
 }
 
 bool CMachineData::ReadJsonDataFile(const QString& folder)
@@ -593,4 +623,41 @@ bool CMachineData::ReadJsonDataFile(const QString& folder)
         return false;
     }
     return true;
+}
+
+QString CMachineData::JsonPathBeside(const QString& dataFile)
+{
+    return dataFile + QStringLiteral(".json");
+}
+
+bool CMachineData::WriteJsonBeside(const QString& dataFile)
+{
+    return writeDocument(JsonPathBeside(dataFile), JsonDataText());
+}
+
+bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason)
+{
+    const QString path = JsonPathBeside(dataFile);
+    if (!QFileInfo::exists(path))
+        return true;
+    QByteArray bytes;
+    const platform::FileRead read = platform::readRegularFile(path, JSON_DATA_FILE_LIMIT, &bytes);
+    QString why;
+    if (read != platform::FileRead::Ok)
+        why = platform::fileReadText(read);
+    else if (!parseDocument(bytes.toStdString(), root, &why))
+        root = Json::Value();
+    if (why.isEmpty())
+        return true;
+    if (reason)
+        *reason = QStringLiteral("%1: %2").arg(path, why);
+    return false;
+}
+
+void CMachineData::StoreJsonBeside(const Json::Value& root)
+{
+    // A data file without its companion opens with the defaults, not the settings of the last one.
+    InitPocDevice();
+    if (root.isObject())
+        storeGroups(*this, root, kDeviceGroups);
 }

@@ -675,20 +675,37 @@ bool CMachineData::LoadMptContacts()
         bool read = node && RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN);
         if (read) {
             fillFree(s.Contacts);
-            // The contacts are placed by their order: a child more than the table holds would move
-            // every contact behind it, so such a file is refused.
-            int k = 0;
-            read = ForEachRecordChild(node, kContactSize, INT_MAX, [&](const uint8_t* d) {
-                if (k == MAX_MPT_CONTACTS)
-                    return false;
-                unpackContact(s.Contacts[k++], d);
-                return true;
-            });
-            if (k == MAX_MPT_CONTACTS && !read) {
-                NoteLoadFailure(QString::fromLatin1(childPath(i, 3)),
-                                QStringLiteral("more than %1 contacts").arg(MAX_MPT_CONTACTS));
+            // The contacts are placed by their order, an unwritten child keeping its place as a free
+            // record: a child more than the table holds, a short one or a chain shorter than the
+            // node announces would move or drop every contact behind it, so such a file is refused.
+            const QString path = QString::fromLatin1(childPath(i, 3));
+            int k = 0, found = 0, announced = 0;
+            RecFileWalk children = RecFileChildren(m_pFile, node);
+            NODE_HEADER header;
+            for (uint32_t child = children.Next(NODE_FILTER_ANY, header); child && ok;
+                 child = children.Next(NODE_FILTER_ANY, header), ++k) {
+                if (k == MAX_MPT_CONTACTS) {
+                    NoteLoadFailure(path, QStringLiteral("more than %1 contacts").arg(MAX_MPT_CONTACTS));
+                    ok = false;
+                } else if (header.flags & NODE_FLAG_WRITTEN) {
+                    uint8_t d[kContactSize];
+                    if (RecFileReadData(m_pFile, child, d, kContactSize) < kContactSize) {
+                        NoteLoadFailure(path, QStringLiteral("contact %1 is shorter than %2 bytes")
+                                                  .arg(k + 1)
+                                                  .arg(kContactSize));
+                        ok = false;
+                    } else {
+                        unpackContact(s.Contacts[k], d);
+                    }
+                }
+            }
+            if (ok && !RecFileAllChildrenFound(m_pFile, node, found, announced)) {
+                NoteLoadFailure(path,
+                                QStringLiteral("%1 contacts announced, %2 found").arg(announced).arg(found));
                 ok = false;
             }
+            if (!ok)
+                continue;
         }
         if (!read) {
             defaultsInto<&MPT_SYSTEM_INFO::Contacts>(*this, i, &CMachineData::InitMptContacts);

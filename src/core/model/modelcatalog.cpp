@@ -11,7 +11,7 @@ constexpr RadioKind M = RadioKind::Mobile;
 // Tables of most trunking-capable models.
 constexpr uint32_t kStd = TABLE_TWO_TONE | TABLE_MPT;
 constexpr uint32_t kMonitor = TABLE_PDT_MONITOR_SAVED | TABLE_PDT_MONITOR_LOADED;
-constexpr uint32_t kMobile = kStd | TABLE_ACCESSORIES;
+constexpr uint32_t kMobile = kStd | TABLE_ACCESSORIES | TABLE_ANALOG_SYSTEMS;
 
 // name, identity name, code, kind, trunking, extended digital, picture, tables; traits; firmware
 // clang-format off

@@ -22,6 +22,7 @@ enum ModelTable : uint32_t {
     TABLE_PDT_MONITOR_LOADED = 1u << 7,  // /20/5/6 read (with trunking)
     TABLE_DUAL_TRUNK_DEFAULTS = 1u << 8, // two dual channels and a trunk pair among the defaults
     TABLE_PDT_1343_SCHEME = 1u << 9,     // PDT 1343 dial scheme /20/4/2 on every trunking sub-type
+    TABLE_ANALOG_SYSTEMS = 1u << 10,     // /9/5 alone: the analog emergency page of a mobile
 };
 
 // What a model does differently, one named column each: channel-record, identity, link and page

@@ -128,6 +128,19 @@ RecFileWalk RecFileChildren(RecFile* file, uint32_t node)
     return {file, header.firstChild, walkLimit(file)};
 }
 
+bool RecFileAllChildrenFound(RecFile* file, uint32_t node, int& found, int& announced)
+{
+    found = announced = 0;
+    NODE_HEADER header;
+    if (!RecFileReadHeader(file, node, header))
+        return false;
+    announced = header.childCount;
+    RecFileWalk children{file, header.firstChild, walkLimit(file)};
+    for (NODE_HEADER child; children.Next(NODE_FILTER_ANY, child);)
+        ++found;
+    return found >= announced;
+}
+
 const uint8_t* RecFileDataAt(const RecFile* file, uint32_t node, const NODE_HEADER& header, int length)
 {
     const int64_t data = int64_t(nodeOffset(node)) + NODE_HEADER_SIZE;

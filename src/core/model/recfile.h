@@ -126,6 +126,11 @@ struct RecFileWalk {
 // The walk over a node's children; an empty one when the node's header cannot be read.
 RecFileWalk RecFileChildren(RecFile* file, uint32_t node);
 
+// Whether the node's chain of children, written or not, is as long as its header announces: a
+// damaged sibling link that ends the chain early would drop the records behind it unseen. Both
+// counts are put in found and announced.
+bool RecFileAllChildrenFound(RecFile* file, uint32_t node, int& found, int& announced);
+
 // Where the node's first `length` bytes of data lie in the file, given its header; null when the
 // node holds fewer or the file ends before them.
 const uint8_t* RecFileDataAt(const RecFile* file, uint32_t node, const NODE_HEADER& header, int length);

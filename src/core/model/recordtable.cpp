@@ -52,6 +52,11 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
     });
     if (!ok && !named)
         m.NoteLoadFailure(path, QStringLiteral("a record shorter than %1 bytes").arg(t.childSize));
+    int found = 0, announced = 0;
+    if (ok && !RecFileAllChildrenFound(m.m_pFile, node, found, announced)) {
+        m.NoteLoadFailure(path, QStringLiteral("%1 records announced, %2 found").arg(announced).arg(found));
+        return false;
+    }
     if (!ok || (t.finish && !t.finish(m)))
         return false;
     if (t.orderList)

@@ -1,5 +1,6 @@
 #include "gui/app/olvyapp.h"
 
+#include "core/app/modelrules.h"
 #include "core/app/ufapp.h"
 #include "core/base/log.h"
 #include "core/config/globals.h"
@@ -172,7 +173,24 @@ bool COlvyApp::InitInstance(const QString& startDir)
         return false;
     OpenLastFile();
     ShowMainFrame();
+    SayWhenTheBandIsNotOffered();
     return true;
+}
+
+void COlvyApp::SayWhenTheBandIsNotOffered()
+{
+    // A band the model dialog would never offer for the model (system.ini edited by hand, or
+    // written for another model) is kept, but the user is told which one to check.
+    if (g_nRadioKind == 2 || FindModel(g_strModelName) == nullptr)
+        return;
+    BandMarkers markers;
+    markers.freqRange = theUf.FileExists(g_strStartDir + QStringLiteral("/FreqRange.txt"));
+    markers.mhz480 = g_b480MFreq != 0;
+    markers.mhz527 = g_b527MFreq != 0;
+    const std::vector<int> bands = BandChoices(g_strModelName, g_nRadioKind, markers, nullptr);
+    if (std::find(bands.begin(), bands.end(), g_nFreqNo) == bands.end())
+        theUi.ShowMessage(theUf.LoadLangString(95010).arg(
+            QStringLiteral("%1-%2 MHz").arg(g_dMinRxFreq).arg(g_dMaxRxFreq), g_strModelName));
 }
 
 bool COlvyApp::InitProgramState(const QString& startDir)
@@ -321,7 +339,7 @@ void COlvyApp::OpenLastDataFile(const QString& path)
     g_strFileName = path;
     // A successful load takes the band, the band limits and the signalling set from the
     // file's identity block; a failed one leaves the model state as it was.
-    if (!g_pMachineData->LoadDataFile(path)) {
+    if (!g_pMachineData->LoadDataFileWithJson(path)) {
         qCInfo(lcOlvy) << "start-up: the last file does not load; using the model's defaults:" << path;
         setIdentityDefaults();
         g_pMachineData->InitAllDefaults();

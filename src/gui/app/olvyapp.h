@@ -64,6 +64,7 @@ private:
     void OpenLastRepeaterFile(const QString& path);
     void OpenLastDataFile(const QString& path);
     void ShowMainFrame();
+    void SayWhenTheBandIsNotOffered();
 
     std::unique_ptr<CMainFrame> m_pMainWnd;
     // Until system.ini has been read, shut-down must not overwrite its model keys.

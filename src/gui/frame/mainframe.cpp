@@ -235,6 +235,7 @@ bool CMainFrame::CreateToolBar()
         {ID_FILE_SAVE, s->standardIcon(QStyle::SP_DialogSaveButton)},
         {ID_RADIO_READ, radioIcon(false)},
         {ID_RADIO_WRITE, radioIcon(true)},
+        {ID_PAGE_USER_DEFINED_ALERT, s->standardIcon(QStyle::SP_MediaVolume)},
         {ID_HELP_TOPICS, s->standardIcon(QStyle::SP_DialogHelpButton)},
     };
     for (const Button& b : buttons) {
@@ -244,7 +245,7 @@ bool CMainFrame::CreateToolBar()
         // Commands come with their parts; until a part handles one its button stays disabled.
         action->setEnabled(false);
     }
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE})
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_PAGE_USER_DEFINED_ALERT})
         if (QAction* file = m_wndToolBar->findChild<QAction*>(QString::number(id))) {
             file->setEnabled(true);
             connect(file, &QAction::triggered, this, [this, id] { OnMenuCommand(id); });
@@ -342,6 +343,7 @@ void CMainFrame::SetToolbarTips()
         {ID_FILE_SAVE, 4},
         {ID_RADIO_READ, 8},
         {ID_RADIO_WRITE, 9},
+        {ID_PAGE_USER_DEFINED_ALERT, 5437},
         {ID_HELP_TOPICS, 13},
         {ID_NET_CONNECT, 98},
         {ID_NET_ADDRESS, addressTip},
@@ -462,7 +464,8 @@ void CMainFrame::OnWriteRadio()
         if (g_pRepeaterIni && !CommitActiveRepeaterPage())
             return;
     } else {
-        if (m_bNetMode)
+        // A USB radio is not written in network mode; the network handheld only in it.
+        if (m_bNetMode && !ModelTraitsOf(g_strModelName).networkLink)
             return;
         // Edits of open pages reach the image before it is saved for the radio.
         OnWindowCloseAll();
@@ -501,11 +504,14 @@ void CMainFrame::RebuildMenu()
     const MenuBarModel model = BuildMenuBar(MenuInputOfProgram());
     RenderMenuBar(menuBar(), model, [this](int id) { OnMenuCommand(id); });
     SetUpWindowMenu();
-    // The network mode ends on for the repeater and off for the radios, whatever it was.
-    m_bNetMode = model.netModeOn ? 0 : 1;
+    // The network mode ends on for the repeater and off for the radios, whatever it was; the
+    // network handheld keeps the mode its user chose, so a read from it does not drop the link.
+    const bool handheld = ModelTraitsOf(g_strModelName).networkLink;
+    const bool keep = handheld && m_nLinkTarget == kHandheldTarget; // the link's target until now
+    m_bNetMode = (keep ? m_bNetMode != 0 : model.netModeOn) ? 0 : 1;
     OnNetMode();
     // The network handheld is reached only through the toolbar's address and Connect.
-    const bool netButtons = model.showNetButtons || ModelTraitsOf(g_strModelName).networkLink;
+    const bool netButtons = model.showNetButtons || handheld;
     ShowNetButtons(netButtons);
     if (netButtons) {
         const QString tip = theUf.LoadLangString(98);
@@ -515,6 +521,9 @@ void CMainFrame::RebuildMenu()
     }
     if (model.enableNetAddress)
         m_wndNetAddress->setEnabled(true);
+    // The alert tones are a radio's: the repeater has none.
+    if (QAction* alerts = m_wndToolBar->findChild<QAction*>(QString::number(ID_PAGE_USER_DEFINED_ALERT)))
+        alerts->setVisible(!model.repeater);
 }
 
 void CMainFrame::ShowNetButtons(bool shown)

@@ -66,6 +66,7 @@ public:
     static constexpr int ID_LANGUAGE_CHINESE = 32773;
     static constexpr int ID_LANGUAGE_RUSSIAN = 34037;
     static constexpr int ID_NET_MODE = 33735;
+    static constexpr int ID_PAGE_USER_DEFINED_ALERT = 32779;
     static constexpr int ID_VIEW_SIDE_BAR = 32828;
     static constexpr int ID_WINDOW_CASCADE = 57650;
     static constexpr int ID_WINDOW_TILE_HORZ = 57651;

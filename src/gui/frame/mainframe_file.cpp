@@ -155,7 +155,7 @@ void CMainFrame::OnFileOpen()
         OnSetText();
         return;
     }
-    if (!g_pMachineData || !g_pMachineData->LoadDataFile(path)) {
+    if (!g_pMachineData || !g_pMachineData->LoadDataFileWithJson(path)) {
         // A file refused for a rule of its own names the node that breaks it.
         if (g_pMachineData && !g_pMachineData->LoadFailureNode().isEmpty())
             theUi.ShowMessage(theUf.LoadLangString(99421).arg(g_pMachineData->LoadFailureNode()));
@@ -215,7 +215,7 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
         }
     } else if (g_pMachineData) {
         // Written beside the target and renamed over it: a failed save leaves the old file.
-        written = g_pMachineData->SaveDataFile(target);
+        written = g_pMachineData->SaveDataFileWithJson(target);
     }
     if (!written) {
         // The data stays unsaved, and says so: closing stops and asks again next time.

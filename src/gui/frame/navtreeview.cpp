@@ -63,7 +63,10 @@ void FillNavTree(QTreeWidget* tree, const std::vector<NavNode>& nodes)
         QTreeWidgetItem* parent =
             node.parent >= 0 && size_t(node.parent) < i ? items[size_t(node.parent)] : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        // Only the repeater's items take a label edit (its channels are renamed there); a radio's
+        // page items keep their names, so a second click opens no editor.
+        if (node.itemData != 0)
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
         const QString label = node.textNo ? theUf.LoadLangString(node.textNo) : node.literal;
         item->setText(0, label);
         // A label cut short to fit the side bar is read whole from its tip.
@@ -172,7 +175,8 @@ CEditTree::CEditTree(QWidget* parent) : QTreeWidget(parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Highlight, colours.color(QPalette::Base));
     setPalette(colours);
-    // A label is edited by a click on the selected item or by the edit key, as tree controls do.
+    // An editable label is edited by a click on the selected item or by the edit key, as tree
+    // controls do.
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 }
 

@@ -99,7 +99,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CUserDefinedAlertFrm", 1016, 0, {32779}, MakePage<CUserDefinedAlertFrm>}, // ID_PAGE_USER_DEFINED_ALERT
         {"CRadioInfoFrm", 600, 92050, {32782}, MakePage<CRadioInfoFrm>}, // ID_PAGE_RADIO_INFO
         {"CPersonalFrm", 3420, 92037, {32791, 33965, 33966}, MakePage<CPersonalFrm>}, // ID_PAGE_PERSONAL, ID_PAGE_PERSONAL_DTMF, ID_PAGE_PERSONAL_5T
-        {"CEmerOtherFrm", 4040, 0, {32854}, MakePage<CEmerOtherFrm>}, // ID_PAGE_EMER_OTHER
+        {"CEmerOtherFrm", 4040, 95009, {32854}, MakePage<CEmerOtherFrm>}, // ID_PAGE_EMER_OTHER
         {"CScanListFrm", 1618, 92039, {32855}, MakePage<CScanListFrm>}, // ID_PAGE_SCAN_LIST
         {"CZoneSettingFrm", 4600, 92038, {32859, 33991}, MakePage<CZoneSettingFrm>}, // ID_PAGE_ZONE_SETTING, ID_PAGE_ZONE_SETTING_ALT
         {"CAnaChanInfoFrm", 4868, 92035, {32862, 32871}, MakePage<CAnaChanInfoFrm>}, // ID_PAGE_ANA_CHAN_INFO, ID_PAGE_ANA_CHAN_INFO_ALT

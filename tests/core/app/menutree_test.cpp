@@ -43,13 +43,13 @@ TEST(MenuTree, ConventionalPortableBySignallingSet)
     EXPECT_EQ(Of(mdc, "Program"), QStringLiteral("32775 32776 32895 33968 33847 33848 33978"));
     EXPECT_EQ(Of(mdc, "Settings"), QStringLiteral("32772 32773"));
     EXPECT_EQ(Of(mdc, "Window"), QStringLiteral("57650 32778"));
-    EXPECT_EQ(
-        Of(mdc, "Edit"),
-        QStringLiteral("General settings[Signalling[32905 33975] 32906 32907 32908 32909 32910 32911 32912 "
-                       "32913 32914 32915 32967 32968 33037 33038 33969] 32916 Messages[32918 32981 32925 "
-                       "32926] Key settings[32921 32922 33036] 32923 32924 Signalling systems[32927 "
-                       "DTMF[33019 33020] MDC1200[33017 33018] 2-tone[33021 33022]] Contacts[32928 33024 "
-                       "33023 33025] 32930 Channels[32934 32862] 32791 32859 32855 32973 33989"));
+    EXPECT_EQ(Of(mdc, "Edit"),
+              QStringLiteral(
+                  "General settings[Signalling[32905 33975] 32906 32907 32779 32908 32909 32910 32911 32912 "
+                  "32913 32914 32915 32967 32968 33037 33038 33969] 32916 Messages[32918 32981 32925 "
+                  "32926] Key settings[32921 32922 33036] 32923 32924 Signalling systems[32927 "
+                  "DTMF[33019 33020] MDC1200[33017 33018] 2-tone[33021 33022]] Contacts[32928 33024 "
+                  "33023 33025] 32930 Channels[32934 32862] 32791 32859 32855 32973 33989"));
     EXPECT_FALSE(mdc.netModeOn);
     EXPECT_FALSE(mdc.showNetButtons);
 
@@ -96,12 +96,24 @@ TEST(MenuTree, HandheldKeepsItsPublicNetworkPages)
     const MenuNode* edit = FindMenuPopup(m.bar, QStringLiteral("Edit"));
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(Of(m, "Edit").endsWith(QStringLiteral("34045 34061 34059 34066 34063 34068")));
-    const MenuNode* wifi = FindMenuItem(m.bar, 34063);
-    ASSERT_NE(wifi, nullptr);
-    EXPECT_EQ(wifi->textNo, 0);
-    EXPECT_EQ(wifi->literal, QStringLiteral("无线网络"));
+    // Every item names its text by number, so the English menu is English.
+    MenuBarModel trunking = Build("QM48", 0x14, 4);
+    const MenuNode* network = FindMenuPopup(trunking.bar, QStringLiteral("Public network"));
+    ASSERT_NE(network, nullptr);
+    EXPECT_EQ(network->textNo, 95002);
+    const std::pair<int, int> texts[] = {{34061, 95001}, {34059, 8008}, {34066, 8024}, {34063, 8023}};
+    for (const auto& [id, text] : texts) {
+        const MenuNode* item = FindMenuItem(m.bar, id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->textNo, text) << id;
+        EXPECT_TRUE(item->literal.isEmpty()) << id;
+    }
     EXPECT_EQ(Of(m, "Channels"), QStringLiteral("32934 32862 34055 34056"));
     EXPECT_TRUE(Of(m, "Program").contains(QStringLiteral("33971")));
+    // The handheld is reached in network mode; every other radio over USB.
+    EXPECT_TRUE(Of(m, "Program").endsWith(QStringLiteral("33735")));
+    MenuBarModel usb = Build("VR615", 0x04, 1);
+    EXPECT_FALSE(Of(usb, "Program").contains(QStringLiteral("33735")));
 }
 
 TEST(MenuTree, UnknownModelKeepsBothEditMenus)
@@ -141,11 +153,11 @@ TEST(MenuTree, CompactRadio)
 {
     MenuBarModel m = Build("QJ205F", 0, 4);
     EXPECT_EQ(Of(m, "Program"), QStringLiteral("32775 32776 32895 33968 33971"));
-    EXPECT_EQ(
-        Of(m, "Edit"),
-        QStringLiteral("General settings[Signalling[32905 33975] 32906 32907 32909 32912 32915 32968] 32923 "
-                       "32924 Signalling systems[32927 DTMF[33019 33020] MDC1200[33017 33018] 2-tone[33021 "
-                       "33022]] Contacts[32928] 32930 Channels[32934 32862] 32791 32859 32855 32973"));
+    EXPECT_EQ(Of(m, "Edit"),
+              QStringLiteral(
+                  "General settings[Signalling[32905 33975] 32906 32907 32779 32909 32912 32915 32968] 32923 "
+                  "32924 Signalling systems[32927 DTMF[33019 33020] MDC1200[33017 33018] 2-tone[33021 "
+                  "33022]] Contacts[32928] 32930 Channels[32934 32862] 32791 32859 32855 32973"));
 }
 
 TEST(MenuTree, IpConfigMarkerKeepsTheIpPageAndShowsTheNetworkButtons)
@@ -202,7 +214,8 @@ TEST(MenuTree, TrunkingRemovalsByVariant)
         {"VR620Gx", 18, 2, "MPT1327 trunking",
          "33957 33951 33952 33953 34013 33954 34019 34001 34008 34010 34011 34005"},
         {"QJ205F", 20, 4, "Edit",
-         "General settings[Signalling[32905 33975] 32906 32907 32909 32912 32915 32968 32924] Conventional "
+         "General settings[Signalling[32905 33975] 32906 32907 32779 32909 32912 32915 32968 32924] "
+         "Conventional "
          "settings[32923 Signalling systems[32927 DTMF[33019 33020] MDC1200[33017 33018] 2-tone[33021 "
          "33022]] "
          "Contacts[32928] 32930 Channels[32934 32862 34055 34056] 32791 33991 32855 32973] PDT "

@@ -453,9 +453,19 @@ TEST_F(GenMiscTest, MobilePowerRangesAndTheEarlyRevisionWarning)
     EXPECT_EQ(ranges[0].hi, 25);
     EXPECT_EQ(ranges[1].spin, HighSpin);
     EXPECT_EQ(ranges[1].lo, 5);
+    // Leaving the edit again with the same value, or with the value it was loaded with, says
+    // nothing more: one warning per change.
+    rules->OnLowPowerEdit();
+    EXPECT_TRUE(messages.empty());
     f->form.SetText(LowEdit, u"15"_qs);
     rules->OnLowPowerEdit();
+    rules->OnLowPowerEdit();
     EXPECT_EQ(messages, std::vector<int>{99290});
+    f->form.SetText(LowEdit, u"14"_qs);
+    rules->OnLowPowerEdit();
+    EXPECT_EQ(messages, (std::vector<int>{99290, 99290}));
+    f->form.SetText(LowEdit, u"15"_qs);
+    rules->OnLowPowerEdit();
     save();
     EXPECT_EQ(image->m_generalSettings.Misc.PowerLevelLow, 15) << "warned, not refused";
 

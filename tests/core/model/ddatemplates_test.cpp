@@ -165,7 +165,12 @@ TEST_F(DdaTemplates, IndexEdgeCases)
          true,
          0,
          {}},
-        {"two templates of one inner name share one file", {"SAME", "SAME"}, nullptr, true, 2, {"SAME.dda"}},
+        {"two templates of one inner name each keep a file",
+         {"SAME", "SAME"},
+         nullptr,
+         true,
+         2,
+         {"dda-template-2.dda", "SAME.dda"}},
         {"a count above ten takes the ten described",
          {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"},
          [](QByteArray& b, int at) { patch16(b, at, 11); },
@@ -324,4 +329,41 @@ TEST_F(DdaTemplates, FilesAsTheyAreWhenSaved)
     env.ddaFolder.clear();
     nowhere->SetEnv(env);
     EXPECT_FALSE(nowhere->LoadDataBytes(bytes));
+}
+
+// Two templates of one inner name, or a file of the user's under that name, each keep their bytes.
+TEST_F(DdaTemplates, ALoadNeverWritesOneFileOverAnother)
+{
+    const QString users = QDir(m_folder).filePath(QStringLiteral("AB.dda"));
+    const struct {
+        const char* what;
+        QByteArray inFolder; // empty: no file of that name there before
+        QStringList files;
+    } cases[] = {
+        {"two of one name", {}, {"AB.dda", "dda-template-2.dda"}},
+        {"the user's own file", "mine", {"AB.dda", "dda-template-1.dda", "dda-template-2.dda"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : filesIn(m_folder))
+            QFile::remove(QDir(m_folder).filePath(f));
+        if (!c.inFolder.isEmpty())
+            ASSERT_TRUE(writeFile(users, c.inFolder));
+        const QByteArray bytes = savedWith({QStringLiteral("AB"), QStringLiteral("AB")}, 2);
+        auto image = loader();
+        ASSERT_TRUE(image->LoadDataBytes(bytes));
+        EXPECT_EQ(filesIn(m_folder), c.files);
+        const DDA_TEMPLATE_INFO& d = image->m_ddaTemplates;
+        ASSERT_EQ(d.TemplateCount, 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(readFile(d.FilePaths[i]), readFile(m_source.filePath(QStringLiteral("t%1.dda").arg(i))))
+                << i;
+        if (!c.inFolder.isEmpty())
+            EXPECT_EQ(readFile(users), c.inFolder);
+        EXPECT_EQ(SavedBytes(*image), bytes) << "a second save equals the file";
+        // Opening the same file again finds its templates where the first opening put them.
+        auto again = loader();
+        ASSERT_TRUE(again->LoadDataBytes(bytes));
+        EXPECT_EQ(filesIn(m_folder), c.files);
+    }
 }

@@ -301,3 +301,52 @@ TEST(JsonDataFile, EveryMessageAtItsLongestFitsTheLimit)
     ASSERT_TRUE(other->ReadJsonDataText(text));
     EXPECT_EQ(other->JsonDataText(), text);
 }
+
+TEST(JsonDataFile, TheNetworkSettingsTravelBesideTheDataFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("fleet.dat"));
+    auto image = FilledImage(0x04);
+    image->m_pocDevice.BusinessIP = 0x0A010203;
+    image->m_pocDevice.BusinessPort = 5060;
+    image->m_pocDevice.Account = QStringLiteral("dispatch");
+    ASSERT_TRUE(image->SaveDataFileWithJson(path));
+    ASSERT_TRUE(QFile::exists(CMachineData::JsonPathBeside(path)));
+
+    auto reopened = DefaultImage(QStringLiteral("QM48"), 0x04);
+    ASSERT_TRUE(reopened->LoadDataFileWithJson(path));
+    EXPECT_EQ(reopened->m_pocDevice.BusinessIP, 0x0A010203u);
+    EXPECT_EQ(reopened->m_pocDevice.BusinessPort, 5060u);
+    EXPECT_EQ(reopened->m_pocDevice.Account, QStringLiteral("dispatch"));
+    EXPECT_EQ(reopened->m_pocDevice.Password, image->m_pocDevice.Password);
+    // Only what the data file has no node for comes from the document: the rest is the data file's.
+    const uint8_t vox = reopened->m_generalSettings.Vox.VoxGainLevel;
+    {
+        QFile json(CMachineData::JsonPathBeside(path));
+        ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+        Json::Value root = Parse(json.readAll().toStdString());
+        root["Vox"]["VoxGainLevel"] = vox + 1;
+        json.close();
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        json.write(QByteArray::fromStdString(Write(root)));
+    }
+    ASSERT_TRUE(reopened->LoadDataFileWithJson(path));
+    EXPECT_EQ(reopened->m_generalSettings.Vox.VoxGainLevel, vox);
+
+    // Without the document the settings are the defaults, not those of the file open before.
+    ASSERT_TRUE(QFile::remove(CMachineData::JsonPathBeside(path)));
+    ASSERT_TRUE(reopened->LoadDataFileWithJson(path));
+    EXPECT_EQ(reopened->m_pocDevice.Account, DefaultImage(QStringLiteral("QM48"), 0x04)->m_pocDevice.Account);
+
+    // A damaged document refuses the open, naming it, and changes nothing.
+    reopened->m_pocDevice.Account = QStringLiteral("kept");
+    {
+        QFile json(CMachineData::JsonPathBeside(path));
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write("{ \"Poc\": ");
+    }
+    EXPECT_FALSE(reopened->LoadDataFileWithJson(path));
+    EXPECT_TRUE(reopened->LoadFailure().contains(QStringLiteral("fleet.dat.json")));
+    EXPECT_EQ(reopened->m_pocDevice.Account, QStringLiteral("kept"));
+}

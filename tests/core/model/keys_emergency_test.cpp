@@ -438,6 +438,29 @@ TEST_F(KeysTest, AnalogTableKeepsOneSlotPerSystem)
         EXPECT_EQ(loaded->m_emergencyAnalog[i].isUsed(), i == 0 || i == 2) << i;
 }
 
+TEST_F(KeysTest, MobilesKeepTheAnalogSystemsTheirMenuOffers)
+{
+    auto image = DefaultImage(QStringLiteral("VB520"), 0x04);
+    image->m_emergencyAnalog[4] = EmergencySystem(5, u"Fleet", 3, false);
+    QByteArray bytes = SavedBytes(*image);
+    EXPECT_EQ(Node(bytes, "/9/5").header.childCount, 32);
+    // The lone-worker node keeps its mobile form: the static-emergency fields stay unwritten.
+    EXPECT_EQ(NodeData(bytes, "/9/4"),
+              NodeData(SavedBytes(*DefaultImage(QStringLiteral("VB550"), 0x04)), "/9/4"));
+
+    auto reopened = DefaultImage(QStringLiteral("VB520"), 0x04);
+    ASSERT_TRUE(reopened->LoadDataBytes(bytes));
+    EXPECT_EQ(QString::fromUtf16(reopened->m_emergencyAnalog[4].Name), QStringLiteral("Fleet"));
+
+    // A file written before the table was kept opens with the table's defaults, not what was there.
+    auto older = DefaultImage(QStringLiteral("VB520"), 0x04);
+    older->m_emergencyAnalog[7] = EmergencySystem(8, u"Stale", 3, false);
+    ASSERT_TRUE(older->LoadDataBytes(FileWithEmergency(1, {})));
+    EXPECT_EQ(QString::fromUtf16(older->m_emergencyAnalog[0].Name), QStringLiteral("12345"));
+    for (int i = 1; i < MAX_EMERGENCY_SYSTEMS; ++i)
+        EXPECT_FALSE(older->m_emergencyAnalog[i].isUsed()) << i;
+}
+
 TEST_F(KeysTest, ManDownTimesAndProportionAreBroughtIntoRange)
 {
     const struct {

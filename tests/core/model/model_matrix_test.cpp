@@ -356,7 +356,8 @@ const SectionChecks kSections[] = {
          EXPECT_EQ(manDown.header.dataLength, 12u);
          EXPECT_EQ(Node(s.file, "/9/2").found, s.fiveToneSet);
          EXPECT_EQ(Node(s.file, "/9/3").found, !s.fiveToneSet);
-         EXPECT_EQ(Node(s.file, "/9/5").found, s.qj205f);
+         // The table goes with the models whose menu offers its page.
+         EXPECT_EQ(Node(s.file, "/9/5").found, s.qj205f || s.image.Model().Mobile());
          EXPECT_EQ(Node(s.file, "/9").header.childCount, 4);
          for (const char* table : {"/9/1", "/9/2", "/9/3", "/9/5"})
              for (const ChildNode& c : ChildNodes(s.file, table))
@@ -369,10 +370,10 @@ const SectionChecks kSections[] = {
          } else {
              EXPECT_TRUE(SameBytes(loaded.m_emergencyMdc, s.image.m_emergencyMdc));
          }
-         if (s.qj205f) {
+         if (s.qj205f)
              EXPECT_EQ(loaded.m_manDown, s.image.m_manDown);
+         if (s.qj205f || s.image.Model().Mobile())
              EXPECT_TRUE(SameBytes(loaded.m_emergencyAnalog, s.image.m_emergencyAnalog));
-         }
      }},
     {"zones, scan and roaming lists, test frequencies, DDA templates, priority call /10 /11 /13 /15 /22 /24 "
      "/30",

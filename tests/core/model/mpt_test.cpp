@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "core/config/globals.h"
 #include "core/model/mptscheme.h"
@@ -46,6 +47,26 @@ void UseSystems(CMachineData& m, std::initializer_list<int> systems)
     std::memset(m.m_mptNetworks.InUse, 0, sizeof m.m_mptNetworks.InUse);
     for (int i : systems)
         m.m_mptNetworks.InUse[i] = 1;
+}
+
+// The header of the node at path, changed by edit in place.
+void EditHeader(QByteArray& bytes, const char* path, const std::function<void(NODE_HEADER&)>& edit)
+{
+    RecFile f;
+    f.bytes = bytes;
+    const uint32_t node = RecFileFindNode(&f, path);
+    ASSERT_NE(node, 0u) << path;
+    auto* raw = reinterpret_cast<uint8_t*>(bytes.data()) + node;
+    NODE_HEADER h = NODE_HEADER::FromBytes(raw);
+    edit(h);
+    h.ToBytes(raw);
+}
+
+uint32_t NodeAt(const QByteArray& bytes, const char* path)
+{
+    RecFile f;
+    f.bytes = bytes;
+    return RecFileFindNode(&f, path);
 }
 
 } // namespace
@@ -393,4 +414,44 @@ TEST(MptSystems, DefaultsOfABandPastThe32BitRangeStayInRange)
     EXPECT_EQ(image->m_pdtFlexChannels[0].Freq1, 0xFFFFFFFFu);
     QByteArray bytes;
     EXPECT_TRUE(image->SaveDataBytes(bytes));
+}
+
+// A contact table loads whole or refuses the file naming its node: nothing is dropped or moved.
+TEST(MptSystems, ContactsLoadWholeOrNotAtAll)
+{
+    auto image = Image(0x14, FillFullMptImage);
+    const QByteArray file = SavedBytes(*image);
+    const MPT_CONTACT_INFO* saved = image->m_mptSystems[0].Contacts;
+    ASSERT_TRUE(saved[3].isUsed() && saved[200].isUsed());
+
+    // An unwritten child is a free contact in its own place; the ones behind it stay where they were.
+    QByteArray unwritten = file;
+    EditHeader(unwritten, "/21/3/4", [](NODE_HEADER& h) { h.flags &= uint16_t(~NODE_FLAG_WRITTEN); });
+    const auto loaded = Load(*image, unwritten);
+    ASSERT_TRUE(loaded);
+    const MPT_CONTACT_INFO* got = loaded->m_mptSystems[0].Contacts;
+    EXPECT_FALSE(got[3].isUsed());
+    for (int k : {4, 5, 200, 511})
+        EXPECT_EQ(std::memcmp(&got[k], &saved[k], sizeof got[k]), 0) << k;
+
+    const uint32_t after = NodeAt(file, "/21/3/301");
+    const struct {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+    } refused[] = {
+        {"a short contact", [](QByteArray& b) { Shorten(b, "/21/3/9", 40); }},
+        {"a sibling link past 200 contacts",
+         [after](QByteArray& b) {
+             EditHeader(b, "/21/3/100", [after](NODE_HEADER& h) { h.nextSibling = after; });
+         }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        QByteArray damaged = file;
+        c.damage(damaged);
+        auto target = DefaultImage(QStringLiteral("VR615"), 0x14);
+        KeepNetworkList(*image, *target);
+        EXPECT_FALSE(target->LoadDataBytes(damaged));
+        EXPECT_EQ(target->LoadFailureNode(), QStringLiteral("/21/3"));
+    }
 }

@@ -200,6 +200,25 @@ TEST_F(RecordTableTest, FreesTheRestFirstAndRefusesARepeatedNumber)
     }
 }
 
+// A chain of children shorter than its node announces (a damaged sibling link) would drop the
+// records behind the break unseen: the load is refused, naming the node.
+TEST_F(RecordTableTest, ChildrenMissingFromTheChainRefuseTheLoad)
+{
+    writeList({{1, 1}, {2, 2}, {3, 3}, {4, 4}});
+    EXPECT_TRUE(LoadRecordTable(*image, testTable(0)));
+    const uint32_t second = RecFileNextSibling(
+        &file, RecFileFirstChild(&file, RecFileFindNode(&file, "/40"), NODE_FILTER_ANY), NODE_FILTER_ANY);
+    const uint32_t fourth =
+        RecFileNextSibling(&file, RecFileNextSibling(&file, second, NODE_FILTER_ANY), NODE_FILTER_ANY);
+    auto* raw = reinterpret_cast<uint8_t*>(file.bytes.data()) + second;
+    NODE_HEADER h = NODE_HEADER::FromBytes(raw);
+    h.nextSibling = fourth;
+    h.ToBytes(raw);
+    EXPECT_FALSE(LoadRecordTable(*image, testTable(0)));
+    EXPECT_EQ(image->LoadFailureNode(), QStringLiteral("/40"));
+    EXPECT_TRUE(image->LoadFailure().contains(QStringLiteral("4 records announced, 3 found")));
+}
+
 TEST_F(RecordTableTest, NodeWithoutWrittenChildFailsLoadsEmptyOrGoesToItsHook)
 {
     writeList({});

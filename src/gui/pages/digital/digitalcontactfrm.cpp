@@ -5,6 +5,9 @@
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/exchange/tablesheetcommands.h"
+
+#include <QPushButton>
 
 using namespace DigitalContact;
 
@@ -81,6 +84,43 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
     };
 
     SetColumns({name, id, type});
+    connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
+    connect(AddPageButton(kExportId), &QPushButton::clicked, this, &CDigitalContactPage::OnExportTable);
+    connect(AddPageButton(kImportId), &QPushButton::clicked, this, &CDigitalContactPage::OnImportTable);
+}
+
+void CDigitalContactPage::OnInitialUpdate()
+{
+    CGridPage::OnInitialUpdate();
+    findChild<QPushButton*>(QString::number(kPrintId))->setText(theUf.LoadLangString(90039));
+    findChild<QPushButton*>(QString::number(kExportId))->setText(theUf.LoadLangString(257));
+    findChild<QPushButton*>(QString::number(kImportId))->setText(theUf.LoadLangString(256));
+}
+
+// Both numberings share the one contact sheet.
+void CDigitalContactPage::OnExportTable()
+{
+    // What is being typed goes into the sheet too.
+    WriteBackNow();
+    tablesheetui::ExportCommand(this, SheetKind::DmrContacts, m_data);
+}
+
+void CDigitalContactPage::OnImportTable()
+{
+    WriteBackNow();
+    if (tablesheetui::ImportCommand(this, SheetKind::DmrContacts, m_data))
+        ReloadGrid();
+}
+
+bool CDigitalContactPage::HandleFrameCommand(int id)
+{
+    if (id == kExportId)
+        OnExportTable();
+    else if (id == kImportId)
+        OnImportTable();
+    else
+        return false;
+    return true;
 }
 
 std::vector<int> CDigitalContactPage::SlotsAbove(int row) const

@@ -14,9 +14,18 @@ class CDigitalContactPage : public CGridPage {
 public:
     CDigitalContactPage(const PageContext& context, DigitalContact::Numbering numbering);
 
+    static constexpr int kPrintId = 3844;
+    static constexpr int kExportId = 32976;
+    static constexpr int kImportId = 32975;
+
     DigitalContact::ContactRules& Rules() { return m_rules; }
+    void OnExportTable();
+    void OnImportTable();
+    // File > Export and File > Import while the page is active.
+    Q_INVOKABLE bool HandleFrameCommand(int id);
 
 protected:
+    void OnInitialUpdate() override;
     QString CheckName(int slot, int row, const QString& name) const override;
     bool MayDelete(int slot) override;
     void OnRecordDeleted(int recordNumber) override;

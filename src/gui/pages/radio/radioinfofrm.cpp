@@ -13,8 +13,9 @@ namespace {
 struct Shown {
     int id, label, text;
 };
-constexpr Shown kTexts[] = {{1023, 1016, 604}, {1032, 1027, 605}, {1028, 1021, 606},
-                            {1031, 1026, 607}, {1035, 1022, 608}, {1033, 1024, 610}};
+// The radio code has a label of its own: text 605 is the word "Advanced" of the encryption type.
+constexpr Shown kTexts[] = {{1023, 1016, 604}, {1032, 1027, 95008}, {1028, 1021, 606},
+                            {1031, 1026, 607}, {1035, 1022, 608},   {1033, 1024, 610}};
 constexpr Shown kLists[] = {
     {1335, 1025, 623}, {1331, 1029, 624}, {1336, 1030, 637}, {1332, 1036, 625}, {1334, 1038, 634}};
 constexpr Shown kDevice[] = {{1008, 3900, 8004}, {1009, 3901, 8005}, {1010, 3902, 8006}, {1011, 3903, 8007}};
