@@ -641,6 +641,29 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
     return result;
 }
 
+int RepeaterLink::shellWait(TelnetClient& telnet, const QList<QByteArray>& needles, int timeoutMs,
+                            QByteArray* seen)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    QByteArray all;
+    int found = -1;
+    while (found < 0) {
+        for (int i = 0; i < needles.size() && found < 0; ++i)
+            if (all.contains(needles[i]))
+                found = i;
+        const Clock::time_point now = Clock::now();
+        if (found >= 0 || now >= end || stopped())
+            break;
+        // Short slices: a stop is seen within a tenth of a second.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
+        if (telnet.Recv(&all, int(std::min<long long>(left, 100))) < 0)
+            break;
+    }
+    if (seen != nullptr)
+        *seen = all;
+    return found;
+}
+
 RepeaterResult RepeaterLink::Reboot(const QString& rootPassword, uint16_t telnetPort, int telnetAttempts)
 {
     RepeaterResult result;
@@ -675,15 +698,15 @@ RepeaterResult RepeaterLink::Reboot(const QString& rootPassword, uint16_t telnet
     }
     if (m_hooks.step)
         m_hooks.step();
-    if (telnet.WaitFor({"login:"}, 25000) != 0 || !telnet.Send("root\n"))
+    if (shellWait(telnet, {"login:"}, 25000) != 0 || !telnet.Send("root\n"))
         return result;
     QByteArray seen;
-    const int prompt = telnet.WaitFor({"Password", "#"}, 2800, &seen);
+    const int prompt = shellWait(telnet, {"Password", "#"}, 2800, &seen);
     if (prompt == 0) {
         if (!telnet.Send(olvy::unicodeToGbk(rootPassword) + "\n"))
             return result;
         // A new login prompt means the password was refused: no use waiting for the shell.
-        if (telnet.WaitFor({"#", "login:"}, 1800 + 2 * 2800) != 0)
+        if (shellWait(telnet, {"#", "login:"}, 1800 + 2 * 2800) != 0)
             return result;
     } else if (prompt != 1) {
         return result;
@@ -691,12 +714,12 @@ RepeaterResult RepeaterLink::Reboot(const QString& rootPassword, uint16_t telnet
     if (!telnet.Send("reboot\r"))
         return result;
     seen.clear();
-    const int shell = telnet.WaitFor({"#"}, 5 * 2800, &seen);
+    const int shell = shellWait(telnet, {"#"}, 5 * 2800, &seen);
     bool rebooted = !telnet.IsConnected() || (shell == 0 && seen.contains("reboot"));
     if (!rebooted && shell == 0) {
         // The reboot command did not answer: end the repeater's program instead.
         telnet.Send("ps | grep tovela-repeater | awk '{print $1}' | xargs kill\r");
-        rebooted = telnet.WaitFor({"reboot -f"}, 100 * 50) == 0 || !telnet.IsConnected();
+        rebooted = shellWait(telnet, {"reboot -f"}, 100 * 50) == 0 || !telnet.IsConnected();
     }
     if (rebooted) {
         result.ok = true;

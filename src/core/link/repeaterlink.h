@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class BaseSock;
+class TelnetClient;
 struct INI_CFG;
 
 // Parses what the repeater sends after a read request, piece by piece. The text is complete only
@@ -133,6 +135,9 @@ private:
     static RepeaterResult Stopped();
     // One receive of at most timeoutMs that also ends at the deadline or at a stop.
     int receive(char* buffer, int size, int timeoutMs, Clock::time_point deadline);
+    // The index of the first needle the shell sent within timeoutMs; -1 at the time-out or a stop.
+    int shellWait(TelnetClient& telnet, const QList<QByteArray>& needles, int timeoutMs,
+                  QByteArray* seen = nullptr);
     bool fetchInfo(QString fields[7]);
     bool sendText(const QByteArray& bytes);
     RepeaterResult sendDocument(const QString& text);
