@@ -1,3 +1,4 @@
+#include "core/app/ufapp.h"
 #include "core/config/moduleswitches.h"
 #include "core/link/repeaterlink.h"
 #include "gui/controls/flexgrid.h"
@@ -11,6 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 
@@ -313,6 +318,36 @@ TEST_F(RepeaterNetPage, PeerGridEdgeCases)
     EXPECT_EQ(value(u"SECTION_PEER0", u"id"), "22");
     EXPECT_EQ(value(u"SECTION_PEER1", u"id"), "33");
     EXPECT_EQ(value(u"SECTION_PEER2", u"id"), "<missing>");
+}
+
+// With every group shown the page fits a 1280 x 800 screen in both languages: no sideways
+// scrolling, the Help button whole.
+TEST_F(RepeaterNetPage, EveryGroupFitsTheScreenInBothLanguages)
+{
+    for (int language : {1, 0}) {
+        SCOPED_TRACE(language == 1 ? "English" : "Chinese");
+        ASSERT_TRUE(LoadLangFile(language));
+        g_nLangBase = language == 1 ? 200000 : 100000;
+        openFrame(kFull);
+        useSwitches(kAllSwitches);
+        m_frame->resize(1280, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        m_frame->OpenRepeaterPage(kNetCode, 0);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* window = m_frame->RepeaterPageWindow(kNetCode);
+        ASSERT_NE(window, nullptr);
+        QMdiArea* area = window->mdiArea();
+        EXPECT_LE(window->widget()->minimumSizeHint().width(), area->viewport()->width());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        auto* help = window->findChild<QPushButton*>(QStringLiteral("1043"));
+        ASSERT_NE(help, nullptr);
+        const QRect shown(help->mapTo(area->viewport(), QPoint(0, 0)), help->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown)) << shown.right();
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("3549"))->text(), theUf.LoadLangString(98010));
+        m_frame.reset();
+    }
+    ASSERT_TRUE(LoadLangFile(1));
+    g_nLangBase = 200000;
 }
 
 TEST_F(RepeaterNetPage, Screenshots)

@@ -1,7 +1,9 @@
 // The repeater test dialog against the simulated repeater on 127.0.0.1.
+#include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/config/langtexts.h"
 #include "core/link/basesock.h"
+#include "core/repeatertest/repeatertestcmds.h"
 #include "gui/link/repeatertest.h"
 #include "repeaterpagefixture.h"
 #include "repeatersim.h"
@@ -145,6 +147,31 @@ TEST_F(RepeaterTestDlg, ChannelCheckEnablesTheModesOfItsKind)
     EXPECT_EQ(m_sim->testState().lastCheck, 1);
 }
 
+// Whether the repeater echoes the index it was sent (0 for channel 1) or the channel number, the
+// line names the channel asked for.
+TEST_F(RepeaterTestDlg, TheCheckedChannelIsShownWhicheverNumberTheRepeaterEchoes)
+{
+    for (bool echoesIndex : {false, true}) {
+        SCOPED_TRACE(echoesIndex ? "index" : "number");
+        m_dlg.reset();
+        m_sock.Close();
+        RepeaterSim::Config config;
+        config.checkEchoesIndex = echoesIndex;
+        m_sim = std::make_unique<RepeaterSim>(config);
+        m_sim->setDocument(kDocument);
+        ASSERT_TRUE(m_sock.Create(false));
+        ASSERT_TRUE(m_sock.Connect(QStringLiteral("127.0.0.1"), m_sim->port(), 2000));
+        open();
+        for (int channel : {1, 2}) {
+            check(channel);
+            EXPECT_TRUE(
+                infoLines().contains(GetLangTextBuffer("chn_no") + QStringLiteral(": %1").arg(channel)))
+                << infoLines().join(u'|').toStdString();
+        }
+    }
+    EXPECT_EQ(RepeaterTest::CheckedChannelNumber(4, 17), 17); // neither reading: shown as it came
+}
+
 TEST_F(RepeaterTestDlg, BerInMode2AndTheTransmitterIsNeverLeftKeyed)
 {
     open();
@@ -230,6 +257,20 @@ TEST_F(RepeaterTestDlg, TuningRepairsFrequenciesAndCoalescesSliderMoves)
     EXPECT_EQ(m_dlg->Tables().bpf[4].frequency, 435012500u);
 }
 
+// The squelch command carries no group: a group B item says that it sets group A's values.
+TEST_F(RepeaterTestDlg, AGroupBSquelchItemSaysWhatItSets)
+{
+    open();
+    enterTuning();
+    startItem(11);
+    auto* note = child<QLabel>(CRepeaterTest::IDC_SQUELCH_B_NOTE);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), theUf.LoadLangString(98009));
+    QTest::mouseClick(child<QPushButton>(CRepeaterTest::IDC_RESTORE), Qt::LeftButton);
+    sync();
+    EXPECT_FALSE(note->isVisible());
+}
+
 TEST_F(RepeaterTestDlg, SquelchMeasurementConfirmAndRestore)
 {
     m_sim->setSquelchReports({300, 280, 290});
@@ -260,6 +301,7 @@ TEST_F(RepeaterTestDlg, SquelchMeasurementConfirmAndRestore)
     EXPECT_EQ(sql[before], "TEST_OAM_TO_CHCU:SQL0,0,1,1,0,400025000,280;");
     EXPECT_EQ(sql[before + 1], "TEST_OAM_TO_CHCU:SQL0,0,1,1,2,423325000,280;");
     EXPECT_EQ(m_sim->testState().saves, std::vector<int>{4});
+    EXPECT_FALSE(child<QLabel>(CRepeaterTest::IDC_SQUELCH_B_NOTE)->isVisible());
 
     // A second measurement, restored: the saved value goes back with its own point and frequency.
     startItem(4);

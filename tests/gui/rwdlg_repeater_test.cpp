@@ -3,17 +3,20 @@
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/link/basesock.h"
-#include "core/repeater/repeaterdata.h"
 #include "core/link/repeaterlink.h"
+#include "core/repeater/repeaterdata.h"
 #include "gui/link/rwdlg.h"
 #include "langfixture.h"
 #include "repeatersim.h"
+#include "terminationsignals.h"
 
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +110,85 @@ TEST_F(RwDlgRepeaterTest, AFailedReadKeepsTheDocument)
     CRWDlg dlg(false);
     dlg.SetNetSock(&sock);
     ASSERT_TRUE(run(dlg));
-    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(234) + QStringLiteral(":2002")});
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(234) + u' ' + theUf.LoadLangString(98005)});
     EXPECT_EQ(Text(), before);
+}
+
+// A write that needs a restart tells its success first, then asks; a refusal names its code and
+// what it means.
+TEST_F(RwDlgRepeaterTest, SuccessComesBeforeTheRestartQuestionAndCodesSayWhatTheyMean)
+{
+    RepeaterSim sim({});
+    sim.setDocument(Text().toStdU16String());
+    ASSERT_TRUE(sock.Create(false));
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.port(), 2000));
+    CRWDlg::SetQuestionForTests([this](const QString& question) {
+        m_messages << QStringLiteral("? ") + question;
+        return false;
+    });
+    const uint32_t id = 654321;
+    IniSetValue(g_pRepeaterIni, u"SECTION_COMMON", u"bs_id", &id, INI_TYPE_UINT);
+    {
+        CRWDlg dlg(true);
+        dlg.SetNetSock(&sock);
+        ASSERT_TRUE(run(dlg));
+    }
+    ASSERT_EQ(m_messages.size(), 2) << m_messages.join(u'|').toStdString();
+    EXPECT_EQ(m_messages[0], theUf.LoadLangString(233));
+    EXPECT_TRUE(m_messages[1].startsWith(u'?'));
+
+    m_messages.clear();
+    sim.setFault(RepeaterSim::Fault::EndCode5);
+    {
+        CRWDlg dlg(true);
+        dlg.SetNetSock(&sock);
+        ASSERT_TRUE(run(dlg));
+    }
+    CRWDlg::SetQuestionForTests({});
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(232) + QStringLiteral(" Code 5: ") +
+                                      theUf.LoadLangString(98006).section(QStringLiteral(": "), 1)});
+}
+
+// A repeater that chatters instead of answering: Exit stops the read at once, and a termination
+// signal stops it and closes the program as File > Exit does.
+TEST_F(RwDlgRepeaterTest, ExitAndATerminationSignalEndAChatteringRead)
+{
+    RepeaterSim sim({});
+    sim.setDocument(Text().toStdU16String());
+    sim.setFault(RepeaterSim::Fault::Chatter);
+    sim.setReportIntervalMs(100);
+    ASSERT_TRUE(sock.Create(false));
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.port(), 2000));
+    const QString before = Text();
+    {
+        CRWDlg dlg(false);
+        dlg.SetNetSock(&sock);
+        QSignalSpy finished(&dlg, &CRWDlg::TransferFinished);
+        QTimer::singleShot(400, &dlg, [&dlg] {
+            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1088")), Qt::LeftButton);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(run(dlg));
+        EXPECT_LT(timer.elapsed(), 2500);
+        EXPECT_EQ(finished.first().at(0).value<TransferStatus>(), TransferStatus::Stopped);
+        EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(98008)});
+        EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1482"))->isEnabled());
+    }
+    EXPECT_EQ(Text(), before);
+
+    m_messages.clear();
+    const ScopedTerminationClose closing;
+    QWidget mainWindow;
+    mainWindow.show();
+    CRWDlg dlg(true);
+    dlg.SetNetSock(&sock);
+    dlg.setWindowModality(Qt::ApplicationModal);
+    dlg.show();
+    QTimer::singleShot(400, &dlg, [] { ::raise(SIGTERM); });
+    ASSERT_TRUE(run(dlg));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mainWindow.isVisible(); }, 5000));
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+    EXPECT_EQ(sim.writes(), 0);
 }

@@ -1,6 +1,7 @@
 // repeatersim [options]: a simulated network repeater on 127.0.0.1. Options:
 //   --port N (2301)  --telnet-port N (2323)  --password PW  --root-password PW  --8bit
-//   --fault none|silence|checksum|zero-length|end-code-5|password-forever|no-reboot-ack
+//   --fault none|silence|checksum|zero-length|end-code-5|password-forever|no-reboot-ack|chatter
+//   --check-echoes-index: a channel check answers the 0-based index it was sent
 //   --document FILE: the configuration it starts with; else a new one of
 //   --model NAME (the program's repeater model) in --band N (the band the model dialog preselects)
 #include "repeatersim.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
             model.band = std::atoi(next().c_str());
         else if (arg == "--8bit")
             config.utf16 = false;
+        else if (arg == "--check-echoes-index")
+            config.checkEchoesIndex = true;
         else if (arg == "--fault") {
             const std::string name = next();
             using F = RepeaterSim::Fault;
@@ -73,6 +76,8 @@ int main(int argc, char** argv)
                 fault = F::PasswordForever;
             else if (name == "no-reboot-ack")
                 fault = F::NoRebootAck;
+            else if (name == "chatter")
+                fault = F::Chatter;
             else {
                 std::fprintf(stderr, "repeatersim: unknown fault %s\n", name.c_str());
                 return 2;

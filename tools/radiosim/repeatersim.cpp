@@ -148,6 +148,7 @@ void RepeaterSim::runLink()
             continue;
         sendAll(fd, "Welcome to the repeater\r\n");
         m_state = State::Idle;
+        m_chattering = false;
         std::string in;
         while (!m_stop) {
             sendReports(fd);
@@ -167,6 +168,10 @@ void RepeaterSim::runLink()
 void RepeaterSim::answerRead(int fd, const std::string* password)
 {
     const Fault fault = m_fault;
+    if (fault == Fault::Chatter) {
+        m_chattering = true; // sendReports keeps answering with noise
+        return;
+    }
     if (fault == Fault::PasswordForever || (!m_config.password.empty() && password == nullptr)) {
         sendAll(fd, kAnswer + "2010");
         return;
@@ -553,9 +558,10 @@ std::string RepeaterSim::checkAnswer(int index) const
 {
     const std::string ini = narrow(document());
     const std::string section = "SECTION_CHN" + std::to_string(index);
+    const int echo = m_config.checkEchoesIndex ? 0 : 1;
     char head[32];
     if (ini.find("[" + section + "]") == std::string::npos) {
-        std::snprintf(head, sizeof head, "CHECK%d,1,", index + 1);
+        std::snprintf(head, sizeof head, "CHECK%d,1,", index + echo);
         return head;
     }
     auto number = [&](const char* key) {
@@ -563,10 +569,10 @@ std::string RepeaterSim::checkAnswer(int index) const
     };
     char text[512];
     std::snprintf(text, sizeof text, "CHECK%d,0,%s,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,0,0",
-                  index + 1, iniValue(ini, section, "chn_name").c_str(), number("type"), number("recv_freq"),
-                  number("send_freq"), number("pow_level"), number("band_width"), number("cc"),
-                  number("css_type_rx"), number("ctcss_freq_rx"), number("cdcss_code_rx"), number("sql"),
-                  number("css_type_tx"), number("ctcss_freq_tx"), number("cdcss_code_tx"));
+                  index + echo, iniValue(ini, section, "chn_name").c_str(), number("type"),
+                  number("recv_freq"), number("send_freq"), number("pow_level"), number("band_width"),
+                  number("cc"), number("css_type_rx"), number("ctcss_freq_rx"), number("cdcss_code_rx"),
+                  number("sql"), number("css_type_tx"), number("ctcss_freq_tx"), number("cdcss_code_tx"));
     return text;
 }
 
@@ -659,6 +665,8 @@ void RepeaterSim::sendReports(int fd)
                           m_squelchReports[m_reportIndex++ % m_squelchReports.size()]);
             reports += line;
         }
+        if (m_chattering && m_fault == Fault::Chatter)
+            reports += "TEST_OAM_TO_CHCU:STATUS=busy;\r\n";
         if (m_test.rssiMeasuring && !m_rssiReports.empty()) {
             std::snprintf(line, sizeof line, "RSSIOFFSET:%d\r\n",
                           m_rssiReports[m_reportIndex++ % m_rssiReports.size()]);

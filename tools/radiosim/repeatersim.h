@@ -24,12 +24,15 @@ public:
         EndCode5,        // a write is refused with code 5
         PasswordForever, // every read is answered 2010
         NoRebootAck,     // the reboot request gets no answer (the shell must do it)
+        Chatter,         // a read is answered, again and again, with anything but the header
     };
     struct Config {
         std::string password;                  // empty: reads and writes need none
         std::string rootPassword = "Mirtolak"; // the telnet shell's
         bool utf16 = true;
         std::string info = "SN20260001,HW2.1,Linux 4.9,ARM 1.2.3,DSP 2.0.1,FPGA 1.0,00:11:22:33:44:55,";
+        // A channel check answers the index it was sent (0 for channel 1), not the channel number.
+        bool checkEchoesIndex = false;
     };
 
     // Port 0: any free port.
@@ -86,7 +89,8 @@ public:
     void setRssiReports(const std::vector<int>& values);
     // The BER report's numbers in test mode 2.
     void setBer(uint32_t total, uint32_t bitErrors, uint32_t missed);
-    // How often reports go out while a test mode or measurement runs.
+    // How often reports go out while a test mode or measurement runs, and chatter after a read
+    // request.
     void setReportIntervalMs(int ms) { m_reportMs = ms; }
 
     std::string snmpBlock() const;
@@ -151,6 +155,7 @@ private:
     uint32_t m_ber[3] = {1000, 25, 3};
     std::atomic<int> m_reportMs{200};
     size_t m_reportIndex = 0;
+    bool m_chattering = false; // link thread only
     std::chrono::steady_clock::time_point m_lastReport;
 
     std::thread m_linkThread;

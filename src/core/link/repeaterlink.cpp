@@ -284,7 +284,7 @@ bool ParseRepeaterInfo(const QByteArray& answer, QString fields[7])
     return true;
 }
 
-bool RepeaterModelFits(const QString& text)
+bool RepeaterModelFits(const QString& text, bool document)
 {
     IniOwner parsed(IniLoadText(QStringLiteral("repeater"), text));
     REPEATER_MODEL_INFO info;
@@ -293,8 +293,16 @@ bool RepeaterModelFits(const QString& text)
         CurrentDocument current(parsed.cfg);
         found = g_RepeaterData.ReadModelInfo(&info, QStringLiteral(" "));
     }
-    return found && info.type == g_nRadioKind && info.freqno == g_nFreqNo &&
-           QString::fromUtf16(info.model) == g_strModelName;
+    if (!found || info.type != g_nRadioKind || info.freqno != g_nFreqNo ||
+        QString::fromUtf16(info.model) != g_strModelName)
+        return false;
+    // Before a write: the document's own model section goes out, so its band must be the
+    // repeater's whole, limits included.
+    REPEATER_MODEL_INFO own;
+    if (!document || !g_RepeaterData.ReadModelInfo(&own, QStringLiteral(" ")))
+        return true;
+    return own.type == info.type && own.freqno == info.freqno && own.freqmin == info.freqmin &&
+           own.freqmax == info.freqmax && QString::fromUtf16(own.model) == QString::fromUtf16(info.model);
 }
 
 RepeaterLink::RepeaterLink(BaseSock& sock, Hooks hooks) : m_sock(sock), m_hooks(std::move(hooks)) {}
@@ -325,6 +333,28 @@ bool RepeaterLink::sendText(const QByteArray& bytes)
     return m_sock.Send(bytes.constData(), int(bytes.size())) == bytes.size();
 }
 
+bool RepeaterLink::stopped() const
+{
+    return m_hooks.stopped && m_hooks.stopped();
+}
+
+int RepeaterLink::receive(char* buffer, int size, int timeoutMs, Clock::time_point deadline)
+{
+    const Clock::time_point end = std::min(Clock::now() + std::chrono::milliseconds(timeoutMs), deadline);
+    for (;;) {
+        if (stopped())
+            return kStopped;
+        const Clock::time_point now = Clock::now();
+        if (now >= end)
+            return end == deadline ? kPastDeadline : 0;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
+        // Short slices: a stop is seen within a tenth of a second.
+        const int n = m_sock.Recv(buffer, size, int(std::min<long long>(left, 100)));
+        if (n != 0 || m_sock.PeerClosed())
+            return n;
+    }
+}
+
 RepeaterResult RepeaterLink::Read(int mode, QString* text)
 {
     RepeaterResult result;
@@ -338,6 +368,7 @@ RepeaterResult RepeaterLink::Read(int mode, QString* text)
     int demanded = 0;
     int caption = 1109;
     bool request = true;
+    Clock::time_point deadline;
     for (;;) {
         if (request) {
             QByteArray bytes = kReadBegin;
@@ -361,7 +392,11 @@ RepeaterResult RepeaterLink::Read(int mode, QString* text)
                         continue;
                     }
                     m_password = password = *typed;
+                    m_typed = true;
                     bytes += "[" + olvy::unicodeToGbk(password) + "]";
+                } else if (m_typed) {
+                    // The password the user typed serves every request of the transfer.
+                    bytes += "[" + olvy::unicodeToGbk(m_password) + "]";
                 } else {
                     uint8_t enable = 0;
                     g_RepeaterData.GetRwPassword(&enable, &password);
@@ -369,15 +404,27 @@ RepeaterResult RepeaterLink::Read(int mode, QString* text)
                         bytes += "[" + olvy::unicodeToGbk(password) + "]";
                 }
             }
+            if (stopped())
+                return Stopped();
             if (!sendText(bytes)) {
                 result.message = 234;
                 return result;
             }
             parser.Reset();
             request = false;
+            // One deadline for the whole answer, however the repeater spaces what it sends.
+            deadline = Clock::now() + std::chrono::milliseconds(m_answerMs);
         }
         char piece[1024];
-        const int n = m_sock.Recv(piece, sizeof piece, 5000);
+        const int n = receive(piece, sizeof piece, 5000, deadline);
+        if (n == kStopped)
+            return Stopped();
+        if (n == kPastDeadline) {
+            result.message = 234;
+            result.detail = 98007;
+            result.detailArg = (m_answerMs + 999) / 1000;
+            return result;
+        }
         // Silence, a closed link or an error before the end: nothing whole has arrived.
         if (n <= 0) {
             result.message = 234;
@@ -420,10 +467,18 @@ RepeaterResult RepeaterLink::Read(int mode, QString* text)
     }
 }
 
-RepeaterResult RepeaterLink::ReadChecked(bool superMode, QString* text)
+RepeaterResult RepeaterLink::Stopped()
+{
+    RepeaterResult result;
+    result.stopped = true;
+    result.message = 98008;
+    return result;
+}
+
+RepeaterResult RepeaterLink::ReadChecked(bool superMode, QString* text, bool beforeWrite)
 {
     RepeaterResult result = Read(1, text);
-    if (result.ok && !superMode && !RepeaterModelFits(*text)) {
+    if (result.ok && !superMode && !RepeaterModelFits(*text, beforeWrite)) {
         result.ok = false;
         result.message = 80009;
     }
@@ -433,11 +488,14 @@ RepeaterResult RepeaterLink::ReadChecked(bool superMode, QString* text)
 bool RepeaterLink::fetchInfo(QString fields[kRepeaterDeviceTexts])
 {
     std::lock_guard lock(m_sock.ExchangeLock());
-    if (!sendText(QByteArrayLiteral("TEST_CHCU_TO_OAM:INFO=?\r\n")))
+    if (stopped() || !sendText(QByteArrayLiteral("TEST_CHCU_TO_OAM:INFO=?\r\n")))
         return false;
+    const Clock::time_point never = Clock::time_point::max();
     for (int attempt = 0; attempt < 3; ++attempt) {
         char answer[1024];
-        const int n = m_sock.Recv(answer, sizeof answer, 800);
+        const int n = receive(answer, sizeof answer, 800, never);
+        if (n == kStopped)
+            return false;
         if (n > 0 && ParseRepeaterInfo(QByteArray(answer, n), fields))
             return true;
     }
@@ -476,6 +534,9 @@ RepeaterResult RepeaterLink::sendDocument(const QString& text)
     }
     QThread::msleep(100);
     for (qsizetype at = 0; at < body.size(); at += kPieceBytes) {
+        // Stopped before the end keyword: the repeater keeps the configuration it had.
+        if (stopped())
+            return Stopped();
         if (!sendText(body.mid(at, kPieceBytes))) {
             result.message = 232;
             result.cancelled = true; // the dialog closes
@@ -487,12 +548,14 @@ RepeaterResult RepeaterLink::sendDocument(const QString& text)
             m_hooks.step();
     }
     QThread::msleep(100);
+    if (stopped())
+        return Stopped();
     if (!sendText(kWriteEnd)) {
         result.message = 232;
         return result;
     }
     char answer[256];
-    const int n = m_sock.Recv(answer, sizeof answer, 5000);
+    const int n = receive(answer, sizeof answer, 5000, Clock::time_point::max());
     const QByteArray reply(answer, std::max(0, n));
     const qsizetype at = reply.indexOf(kAnswer);
     // Only an explicit acceptance counts: silence or a foreign answer is a failed write.
@@ -514,7 +577,7 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
                                    bool northAmerica)
 {
     QString present;
-    RepeaterResult result = ReadChecked(superMode, &present);
+    RepeaterResult result = ReadChecked(superMode, &present, true);
     if (!result.ok)
         return result;
     QString info[kRepeaterDeviceTexts];
@@ -541,7 +604,10 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
         if (attempt > 0)
             QThread::msleep(500);
         QString back;
-        same = Read(2, &back).ok && back == text;
+        const RepeaterResult readBack = Read(2, &back);
+        if (readBack.stopped)
+            return readBack;
+        same = readBack.ok && back == text;
     }
     if (!same) {
         result.ok = false;
@@ -575,6 +641,29 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
     return result;
 }
 
+int RepeaterLink::shellWait(TelnetClient& telnet, const QList<QByteArray>& needles, int timeoutMs,
+                            QByteArray* seen)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    QByteArray all;
+    int found = -1;
+    while (found < 0) {
+        for (int i = 0; i < needles.size() && found < 0; ++i)
+            if (all.contains(needles[i]))
+                found = i;
+        const Clock::time_point now = Clock::now();
+        if (found >= 0 || now >= end || stopped())
+            break;
+        // Short slices: a stop is seen within a tenth of a second.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
+        if (telnet.Recv(&all, int(std::min<long long>(left, 100))) < 0)
+            break;
+    }
+    if (seen != nullptr)
+        *seen = all;
+    return found;
+}
+
 RepeaterResult RepeaterLink::Reboot(const QString& rootPassword, uint16_t telnetPort, int telnetAttempts)
 {
     RepeaterResult result;
@@ -597,7 +686,7 @@ RepeaterResult RepeaterLink::Reboot(const QString& rootPassword, uint16_t telnet
     const QString host = m_sock.GetHost();
     TelnetClient telnet;
     bool connected = false;
-    for (int attempt = 0; attempt < telnetAttempts && !connected; ++attempt) {
+    for (int attempt = 0; attempt < telnetAttempts && !connected && !stopped(); ++attempt) {
         connected = telnet.Connect(host, telnetPort, 3000);
         if (!connected && attempt + 1 < telnetAttempts)
             QThread::msleep(1000);
@@ -609,15 +698,15 @@ RepeaterResult RepeaterLink::Reboot(const QString& rootPassword, uint16_t telnet
     }
     if (m_hooks.step)
         m_hooks.step();
-    if (telnet.WaitFor({"login:"}, 25000) != 0 || !telnet.Send("root\n"))
+    if (shellWait(telnet, {"login:"}, 25000) != 0 || !telnet.Send("root\n"))
         return result;
     QByteArray seen;
-    const int prompt = telnet.WaitFor({"Password", "#"}, 2800, &seen);
+    const int prompt = shellWait(telnet, {"Password", "#"}, 2800, &seen);
     if (prompt == 0) {
         if (!telnet.Send(olvy::unicodeToGbk(rootPassword) + "\n"))
             return result;
         // A new login prompt means the password was refused: no use waiting for the shell.
-        if (telnet.WaitFor({"#", "login:"}, 1800 + 2 * 2800) != 0)
+        if (shellWait(telnet, {"#", "login:"}, 1800 + 2 * 2800) != 0)
             return result;
     } else if (prompt != 1) {
         return result;
@@ -625,12 +714,12 @@ RepeaterResult RepeaterLink::Reboot(const QString& rootPassword, uint16_t telnet
     if (!telnet.Send("reboot\r"))
         return result;
     seen.clear();
-    const int shell = telnet.WaitFor({"#"}, 5 * 2800, &seen);
+    const int shell = shellWait(telnet, {"#"}, 5 * 2800, &seen);
     bool rebooted = !telnet.IsConnected() || (shell == 0 && seen.contains("reboot"));
     if (!rebooted && shell == 0) {
         // The reboot command did not answer: end the repeater's program instead.
         telnet.Send("ps | grep tovela-repeater | awk '{print $1}' | xargs kill\r");
-        rebooted = telnet.WaitFor({"reboot -f"}, 100 * 50) == 0 || !telnet.IsConnected();
+        rebooted = shellWait(telnet, {"reboot -f"}, 100 * 50) == 0 || !telnet.IsConnected();
     }
     if (rebooted) {
         result.ok = true;

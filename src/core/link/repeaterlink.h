@@ -7,12 +7,15 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 class BaseSock;
+class TelnetClient;
 struct INI_CFG;
 
 // Parses what the repeater sends after a read request, piece by piece. The text is complete only
@@ -60,8 +63,9 @@ QByteArray SnmpAgentText(const QString& community, uint32_t managerAddress);
 QByteArray RepeaterProgramTimeLine(const QDateTime& time);
 // The seven device texts of an information answer; false when it is none.
 bool ParseRepeaterInfo(const QByteArray& answer, QString fields[7]);
-// The text's model section names the program's current model.
-bool RepeaterModelFits(const QString& text);
+// The text's model section names the program's current model; with document, it also equals the
+// current document's model section whole (kind, band number and limits, model).
+bool RepeaterModelFits(const QString& text, bool document = false);
 
 // One transfer's outcome: the message to show is text `message` (0: none), with ":" and `code`
 // appended when code >= 0.
@@ -71,7 +75,11 @@ struct RepeaterResult {
     int code = -1;
     // A keyed repeater text to show (then the numbered one, when there is one); null: none.
     const char* keyed = nullptr;
+    // A further text that explains the failure; %1 takes detailArg.
+    int detail = 0;
+    int detailArg = 0;
     bool cancelled = false;
+    bool stopped = false; // the user (or a termination signal) stopped the transfer
     bool rebootNeeded = false;
 };
 
@@ -82,6 +90,8 @@ public:
         std::function<std::optional<QString>(int caption)> askPassword;
         // One step of the progress bar.
         std::function<void()> step;
+        // True once the transfer is to end; every wait looks at it.
+        std::function<bool()> stopped;
     };
     RepeaterLink(BaseSock& sock, Hooks hooks);
 
@@ -93,7 +103,8 @@ public:
     // the SNMP block and the time line. The current document takes the stamps only on success.
     RepeaterResult Write(const QDateTime& time, const QString& version, bool superMode, bool northAmerica);
     // A read whose model is checked unless superMode; the caller replaces the document with it.
-    RepeaterResult ReadChecked(bool superMode, QString* text);
+    // Before a write the document's model section must equal the repeater's whole.
+    RepeaterResult ReadChecked(bool superMode, QString* text, bool beforeWrite = false);
     // The device information into the current document; false when the repeater gave none.
     bool RequestInfo();
     // Replaces the current document by the text (no file name) and fills its defaults.
@@ -107,12 +118,26 @@ public:
     {
         m_needPassword = false;
         m_cancelled = false;
+        m_typed = false;
     }
     bool Cancelled() const { return m_cancelled; }
     // How long each body piece of a write waits for the repeater (100 ms; tests shorten it).
     void SetPieceWaitMs(int ms) { m_pieceWaitMs = ms; }
+    // How long a read request waits for the whole answer, however the repeater spaces it.
+    void SetAnswerDeadlineMs(int ms) { m_answerMs = ms; }
+    static constexpr int kAnswerDeadlineMs = 15000;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kStopped = -1000;
+    static constexpr int kPastDeadline = -1001;
+    bool stopped() const;
+    static RepeaterResult Stopped();
+    // One receive of at most timeoutMs that also ends at the deadline or at a stop.
+    int receive(char* buffer, int size, int timeoutMs, Clock::time_point deadline);
+    // The index of the first needle the shell sent within timeoutMs; -1 at the time-out or a stop.
+    int shellWait(TelnetClient& telnet, const QList<QByteArray>& needles, int timeoutMs,
+                  QByteArray* seen = nullptr);
     bool fetchInfo(QString fields[7]);
     bool sendText(const QByteArray& bytes);
     RepeaterResult sendDocument(const QString& text);
@@ -121,6 +146,8 @@ private:
     Hooks m_hooks;
     bool m_needPassword = false;
     bool m_cancelled = false;
-    QString m_password; // typed during the read that preceded a write
+    QString m_password; // typed during this transfer
+    bool m_typed = false;
     int m_pieceWaitMs = 100;
+    int m_answerMs = kAnswerDeadlineMs;
 };

@@ -1,5 +1,6 @@
 #include "core/repeater/repeatercsv.h"
 
+#include "core/app/modelrules.h"
 #include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
 #include "core/config/globals.h"
@@ -113,19 +114,27 @@ struct Plan {
     QString serial;
     int workMode = 0;
     std::array<int32_t, kRepeaterHangTimes> hangTimes{};
-    int32_t useDhcp = 0, useAsServer = 0, serverPort = 0, localPort = 0;
+    uint32_t useDhcp = 0, useAsServer = 0, serverPort = 0, localPort = 0;
     uint32_t localIp = 0, mask = 0, gateway = 0, serverIp = 0;
     std::vector<REPEATER_CHANNEL_INFO> channels;
 };
 
-bool ParseChannel(const QStringList& values, REPEATER_CHANNEL_INFO* c)
+// Each column's field width: a value the field cannot hold is refused, never cut.
+constexpr int64_t kChannelLimits[kChannelColumns] = {0,     3,   UINT32_MAX, UINT32_MAX, 255, 255,
+                                                     255,   255, 65535,      65535,      255, 65535,
+                                                     65535, 255, 255,        255,        255, 255};
+
+// The row over the channel already at that slot (zeros for an empty slot): fields the file does
+// not carry keep their values. False when a value does not fit its field.
+bool ParseChannel(const QStringList& values, const REPEATER_CHANNEL_INFO& base, REPEATER_CHANNEL_INFO* c)
 {
     std::array<int64_t, kChannelColumns> v{};
-    for (int i = 1; i < kChannelColumns && i < values.size(); ++i)
+    for (int i = 1; i < kChannelColumns && i < values.size(); ++i) {
         v[size_t(i)] = LeadingNumber(values[i]);
-    if (v[1] < 1 || v[1] > 3)
-        return false;
-    *c = REPEATER_CHANNEL_INFO();
+        if (v[size_t(i)] < 0 || v[size_t(i)] > kChannelLimits[i])
+            return false;
+    }
+    *c = base.type != 0 ? base : REPEATER_CHANNEL_INFO();
     c->SetName(values[0].left(63));
     c->type = uint8_t(v[1]);
     c->send_freq = uint32_t(v[2]);
@@ -147,31 +156,84 @@ bool ParseChannel(const QStringList& values, REPEATER_CHANNEL_INFO* c)
     return true;
 }
 
-RepeaterCsvStatus ParsePlan(const QString& text, Plan* plan)
+bool SameBand(const REPEATER_MODEL_INFO& a, const REPEATER_MODEL_INFO& b)
 {
+    return a.freqno == b.freqno && a.freqmin == b.freqmin && a.freqmax == b.freqmax;
+}
+
+// A band number whose limits are the ones given, as the model dialog would have set them (band 1
+// reaches 470, 480 or 527 MHz by marker), or the band a document without a model section gets.
+bool KnownBand(const REPEATER_MODEL_INFO& info)
+{
+    if (info.freqno == 16)
+        return info.freqmin == 100000000u && info.freqmax == 800000000u;
+    double low = 0, high = 0;
+    if (!BandLimits(info.freqno, BandMarkers{}, &low, &high) || info.freqmin != BandLimitHz(low))
+        return false;
+    if (info.freqno == 1)
+        return info.freqmax == 470000000u || info.freqmax == 480000000u || info.freqmax == 527000000u;
+    return info.freqmax == BandLimitHz(high);
+}
+
+// The line (from 1) that holds position at of the text.
+int LineAt(const QString& text, qsizetype at)
+{
+    return int(QStringView(text).left(std::max<qsizetype>(at, 0)).count(u'\n')) + 1;
+}
+
+bool Fits(int64_t value, int64_t low, int64_t high)
+{
+    return value >= low && value <= high;
+}
+
+RepeaterCsvStatus ParsePlan(const QString& text, Plan* plan, int* badLine)
+{
+    auto badValue = [badLine](int line) {
+        *badLine = line;
+        return RepeaterCsvStatus::BadValue;
+    };
     const qsizetype firstEnd = text.indexOf(u'\n');
     const QStringList model = Pieces(QStringView(text).left(firstEnd < 0 ? text.size() : firstEnd));
     if (model.size() >= 6) {
         if (model[1] != u"TOVELA_REPEATER" && model[1] != RepeaterModelName())
             return RepeaterCsvStatus::OtherModel;
         REPEATER_MODEL_INFO info;
-        g_RepeaterData.ReadModelInfo(&info, QStringLiteral(" "));
+        if (!g_RepeaterData.ReadModelInfo(&info, QStringLiteral(" "))) {
+            info.type = g_nRadioKind;
+            info.subtype = g_nSignalSystem;
+        }
+        const REPEATER_MODEL_INFO current = info;
+        // The stored name stays when it names the same model (the file carries the shown one).
+        const QString stored = g_RepeaterData.Text(u"SECTION_MODEL", u"model");
+        const QString name =
+            stored == u"TOVELA_REPEATER" || stored == RepeaterModelName() ? stored : model[1];
         std::fill(std::begin(info.model), std::end(info.model), u'\0');
-        const QString name = model[1].left(31);
-        std::copy_n(name.utf16(), name.size(), info.model);
-        info.freqmin = uint32_t(LeadingNumber(model[2]) * 1000000);
-        info.freqmax = uint32_t(LeadingNumber(model[3]) * 1000000);
-        info.freqno = int32_t(LeadingNumber(model[4]));
+        std::copy_n(name.utf16(), std::min<qsizetype>(name.size(), 31), info.model);
+        const int64_t minMhz = LeadingNumber(model[2]), maxMhz = LeadingNumber(model[3]),
+                      band = LeadingNumber(model[4]);
+        if (!Fits(minMhz, 0, UINT32_MAX / 1000000) || !Fits(maxMhz, 0, UINT32_MAX / 1000000) ||
+            !Fits(band, INT32_MIN, INT32_MAX))
+            return badValue(1);
+        info.freqmin = uint32_t(minMhz * 1000000);
+        info.freqmax = uint32_t(maxMhz * 1000000);
+        info.freqno = int32_t(band);
+        // A band is taken whole: its number must name its limits, unless it is the document's own.
+        if (!SameBand(info, current) && !KnownBand(info)) {
+            *badLine = 1;
+            return RepeaterCsvStatus::OtherBand;
+        }
         plan->model = info;
     }
     const qsizetype from = std::max<qsizetype>(firstEnd, 0);
 
+    qsizetype blockAt = 0;
     auto block = [&](const QString& begin, const QString& end, qsizetype after, qsizetype* next) {
         const qsizetype b = text.indexOf(begin, after);
         const qsizetype e = b < 0 ? -1 : text.indexOf(end, b + begin.size());
         if (e < 0)
             return QStringList();
         *next = e + end.size();
+        blockAt = b;
         return Pieces(QStringView(text).mid(b, e - b));
     };
     qsizetype at = from;
@@ -179,9 +241,16 @@ RepeaterCsvStatus ParsePlan(const QString& text, Plan* plan)
     if (common.size() < 9)
         return RepeaterCsvStatus::BadContent;
     plan->serial = common[1].left(63);
-    plan->workMode = int(LeadingNumber(common[2]));
-    for (int i = 0; i < kRepeaterHangTimes; ++i)
-        plan->hangTimes[size_t(i)] = int32_t(LeadingNumber(common[3 + i]));
+    const int64_t workMode = LeadingNumber(common[2]);
+    if (!Fits(workMode, INT32_MIN, INT32_MAX))
+        return badValue(LineAt(text, blockAt));
+    plan->workMode = int(workMode);
+    for (int i = 0; i < kRepeaterHangTimes; ++i) {
+        const int64_t hang = LeadingNumber(common[3 + i]);
+        if (!Fits(hang, INT32_MIN, INT32_MAX))
+            return badValue(LineAt(text, blockAt));
+        plan->hangTimes[size_t(i)] = int32_t(hang);
+    }
 
     const QStringList net = block(QStringLiteral("NET_BEGIN"), QStringLiteral("NET_END"), at, &at);
     if (net.size() < 9)
@@ -190,14 +259,22 @@ RepeaterCsvStatus ParsePlan(const QString& text, Plan* plan)
                serverIp = Address(net[6]);
     if (!localIp || !mask || !gateway || !serverIp)
         return RepeaterCsvStatus::BadContent;
-    plan->useDhcp = int32_t(LeadingNumber(net[1]));
+    uint32_t netNumbers[4] = {};
+    const int numberColumns[4] = {1, 5, 7, 8};
+    for (int i = 0; i < 4; ++i) {
+        const int64_t value = LeadingNumber(net[numberColumns[i]]);
+        if (!Fits(value, 0, UINT32_MAX))
+            return badValue(LineAt(text, blockAt));
+        netNumbers[i] = uint32_t(value);
+    }
+    plan->useDhcp = netNumbers[0];
     plan->localIp = *localIp;
     plan->mask = *mask;
     plan->gateway = *gateway;
-    plan->useAsServer = int32_t(LeadingNumber(net[5]));
+    plan->useAsServer = netNumbers[1];
     plan->serverIp = *serverIp;
-    plan->serverPort = int32_t(LeadingNumber(net[7]));
-    plan->localPort = int32_t(LeadingNumber(net[8]));
+    plan->serverPort = netNumbers[2];
+    plan->localPort = netNumbers[3];
 
     const qsizetype channelBegin = text.indexOf(QStringLiteral("CHANNEL_BEGIN"), at);
     const qsizetype rowsFrom = channelBegin < 0 ? -1 : text.indexOf(u'\n', channelBegin);
@@ -205,7 +282,9 @@ RepeaterCsvStatus ParsePlan(const QString& text, Plan* plan)
     if (channelEnd < 0)
         return RepeaterCsvStatus::BadContent;
     const QStringList lines = text.mid(rowsFrom + 1, channelEnd - rowsFrom - 1).split(u'\n');
-    for (const QString& line : lines) {
+    const int firstRowLine = LineAt(text, rowsFrom + 1);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
         if (line.size() < 10)
             continue;
         const QStringList values = Pieces(line);
@@ -214,19 +293,27 @@ RepeaterCsvStatus ParsePlan(const QString& text, Plan* plan)
             continue;
         if (values.size() < kChannelColumnsNeeded)
             return RepeaterCsvStatus::BadContent;
-        REPEATER_CHANNEL_INFO channel;
-        if (!ParseChannel(values, &channel))
+        const int64_t kind = LeadingNumber(values[1]);
+        if (kind < 1 || kind > 3)
             return RepeaterCsvStatus::BadContent;
-        if (plan->channels.size() < size_t(kRepeaterChannelSlots))
-            plan->channels.push_back(channel);
+        const size_t slot = plan->channels.size();
+        if (slot >= size_t(kRepeaterChannelSlots))
+            continue;
+        REPEATER_CHANNEL_INFO channel;
+        if (!ParseChannel(values, g_RepeaterChannels[slot], &channel))
+            return badValue(firstRowLine + i);
+        plan->channels.push_back(channel);
     }
     return RepeaterCsvStatus::Imported;
 }
 
 void Apply(const Plan& plan)
 {
-    if (plan.model)
+    if (plan.model) {
         g_RepeaterData.WriteModelInfo(&*plan.model);
+        // The program's model state follows the document's band whole.
+        g_RepeaterData.ApplyModelInfo();
+    }
     for (size_t n = 0; n < plan.channels.size(); ++n)
         g_RepeaterData.SetChannel(plan.channels[n], int(n));
     g_RepeaterData.SetSerialNumber(plan.serial);
@@ -314,8 +401,12 @@ QByteArray RepeaterCsvBytes()
     return bytes;
 }
 
-RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes)
+RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine)
 {
+    int line = 0;
+    if (badLine == nullptr)
+        badLine = &line;
+    *badLine = 0;
     if (g_pRepeaterIni == nullptr)
         return RepeaterCsvStatus::Unreadable;
     // The first character is taken for the byte-order mark.
@@ -324,7 +415,7 @@ RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes)
         text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()) + 1,
                                   bytes.size() / 2 - 1);
     Plan plan;
-    const RepeaterCsvStatus status = ParsePlan(text, &plan);
+    const RepeaterCsvStatus status = ParsePlan(text, &plan, badLine);
     if (status == RepeaterCsvStatus::Imported)
         Apply(plan);
     return status;
@@ -335,7 +426,7 @@ bool ExportRepeaterCsv(const QString& path)
     return olvy::writeFileAtomically(path, RepeaterCsvBytes());
 }
 
-RepeaterCsvStatus ImportRepeaterCsv(const QString& path)
+RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -343,7 +434,7 @@ RepeaterCsvStatus ImportRepeaterCsv(const QString& path)
     // A configuration is a few kilobytes; a huge file is not one.
     if (file.size() > 4 * 1024 * 1024)
         return RepeaterCsvStatus::BadContent;
-    return ImportRepeaterCsvBytes(file.readAll());
+    return ImportRepeaterCsvBytes(file.readAll(), badLine);
 }
 
 int RepeaterCsvStatusText(RepeaterCsvStatus status)
@@ -354,8 +445,23 @@ int RepeaterCsvStatusText(RepeaterCsvStatus status)
     case RepeaterCsvStatus::Unreadable:
     case RepeaterCsvStatus::BadContent:
         return 245;
+    case RepeaterCsvStatus::BadValue:
+        return 98000;
+    case RepeaterCsvStatus::OtherBand:
+        return 98001;
     case RepeaterCsvStatus::Imported:
         break;
     }
     return 0;
+}
+
+QString RepeaterCsvStatusMessage(RepeaterCsvStatus status, int line)
+{
+    const int number = RepeaterCsvStatusText(status);
+    if (number == 0)
+        return {};
+    QString text = olvy::langString(number);
+    if (text.contains(u"%1"))
+        text = text.arg(line);
+    return text;
 }

@@ -11,16 +11,21 @@ enum class RepeaterCsvStatus {
     Unreadable, // the file could not be opened
     OtherModel, // the model line names another model
     BadContent, // a block or a channel row is missing or malformed
+    BadValue,   // a number its field cannot hold (the line is named)
+    OtherBand,  // the model line's band number does not name its limits
 };
 
 // The file's bytes for the current document.
 QByteArray RepeaterCsvBytes();
 // Checks the whole text first; only a text found sound changes the document (then its defaults
-// are filled). Anything else leaves the document as it was.
-RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes);
+// are filled, and a band of the file becomes the program's model state whole). Anything else
+// leaves the document as it was; badLine (from 1) names the line of a refused value.
+RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine = nullptr);
 
 // Written beside the target and renamed over it; false when that failed.
 bool ExportRepeaterCsv(const QString& path);
-RepeaterCsvStatus ImportRepeaterCsv(const QString& path);
+RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine = nullptr);
 // The language text number that reports a failed import; 0 for success.
 int RepeaterCsvStatusText(RepeaterCsvStatus status);
+// That text, naming the line where it has a place for it.
+QString RepeaterCsvStatusMessage(RepeaterCsvStatus status, int line);

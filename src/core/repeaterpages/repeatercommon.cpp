@@ -1,10 +1,12 @@
 #include "core/repeaterpages/repeatercommon.h"
 
+#include "core/config/globals.h"
 #include "core/config/langtexts.h"
 #include "core/config/moduleswitches.h"
 #include "core/pagekit/formmodel.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QTimeZone>
 #include <algorithm>
 #include <set>
@@ -92,7 +94,15 @@ std::vector<RepeaterTimeZone> RepeaterTimeZones()
         if (id.size() > 31 || !zone.isValid())
             continue;
         const int offset = zone.standardTimeOffset(now);
-        zones.push_back({kUtcKey - offset / 60, id, offsetText(offset) + u' ' + id});
+        // The stored name stays the zone's identifier; a Chinese user reads the zone's Chinese name.
+        QString shown = id;
+        if (g_nLangBase == 100000) {
+            const QString chinese = zone.displayName(QTimeZone::StandardTime, QTimeZone::LongName,
+                                                     QLocale(QLocale::Chinese, QLocale::China));
+            if (!chinese.isEmpty())
+                shown = chinese;
+        }
+        zones.push_back({kUtcKey - offset / 60, id, offsetText(offset) + u' ' + shown});
     }
     SortTimeZones(zones);
     return zones;

@@ -304,6 +304,13 @@ size_t FindAnswer(std::string_view block, const char* keyword)
     return std::string_view::npos;
 }
 
+int CheckedChannelNumber(int sentIndex, int echoed)
+{
+    if (sentIndex >= 0 && sentIndex < 64 && (echoed == sentIndex || echoed == sentIndex + 1))
+        return sentIndex + 1;
+    return echoed;
+}
+
 bool ParseChannelCheck(std::string_view text, CHANNEL_CHECK_INFO* info)
 {
     const size_t at = text.find("CHECK");

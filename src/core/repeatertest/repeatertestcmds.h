@@ -89,6 +89,10 @@ void ParseAnswer(std::string_view text, RepeaterTestTables& tables);
 size_t FindAnswer(std::string_view block, const char* keyword);
 // The text after "CHECK" in an answer; false when there is no "CHECK".
 bool ParseChannelCheck(std::string_view text, CHANNEL_CHECK_INFO* info);
+// The channel number (1..64) an answer to the check of sentIndex (0..63) is shown with. A
+// repeater may echo the index it was sent or the channel number; either reading names the channel
+// asked for, so that one is shown. Any other echo is shown as it came.
+int CheckedChannelNumber(int sentIndex, int echoed);
 // The three numbers after "BER"; false when there is no "BER".
 bool ParseBerReport(std::string_view text, uint32_t* total, uint32_t* bitErrors, uint32_t* missed);
 // The best of up to 30 reports of the item in a block; false when none was found.

@@ -295,9 +295,10 @@ void CMainFrame::OnImportCsv()
     if (isRepeater()) {
         WaitCursor wait;
         // The file is checked whole before the document changes: a refused file changes nothing.
-        const RepeaterCsvStatus status = ImportRepeaterCsv(path);
+        int line = 0;
+        const RepeaterCsvStatus status = ImportRepeaterCsv(path, &line);
         if (status != RepeaterCsvStatus::Imported) {
-            theUi.ShowMessage(RepeaterCsvStatusText(status));
+            theUi.ShowMessage(RepeaterCsvStatusMessage(status, line));
             return;
         }
         g_bModified = 1;

@@ -105,7 +105,8 @@ CRepeaterTest::CRepeaterTest(QWidget* parent, BaseSock* sock) : QDialog(parent),
         Qt::QueuedConnection);
     connect(
         m_link, &RepeaterTestLink::Checked, this,
-        [this](int, const QByteArray& answer) { ShowChannelCheck(&answer); }, Qt::QueuedConnection);
+        [this](int index, const QByteArray& answer) { ShowChannelCheck(&answer, index); },
+        Qt::QueuedConnection);
     connect(m_link, &RepeaterTestLink::BerReceived, this, &CRepeaterTest::onBer, Qt::QueuedConnection);
     connect(m_link, &RepeaterTestLink::ReportsReceived, this, &CRepeaterTest::onReports,
             Qt::QueuedConnection);
@@ -351,6 +352,12 @@ void CRepeaterTest::buildTuningFace()
     valueRow->addWidget(m_pointRx, 3, 1);
     valueRow->addWidget(m_pointTxLabel, 3, 2);
     valueRow->addWidget(m_pointTx, 3, 3);
+    // The squelch command has no place for a group: a group B item sets group A's rows.
+    m_squelchBNote = new QLabel(text(98009));
+    m_squelchBNote->setObjectName(QString::number(IDC_SQUELCH_B_NOTE));
+    m_squelchBNote->setWordWrap(true);
+    m_squelchBNote->hide();
+    valueRow->addWidget(m_squelchBNote, 4, 0, 1, 4);
     connect(m_slider, &QSlider::valueChanged, this, [this](int v) {
         if (m_guard || v == m_value)
             return;
@@ -585,7 +592,7 @@ void CRepeaterTest::OnTransmit()
     setTransmitIcon(m_transmit, m_keyed);
 }
 
-void CRepeaterTest::ShowChannelCheck(const QByteArray* answer)
+void CRepeaterTest::ShowChannelCheck(const QByteArray* answer, int sentIndex)
 {
     CHANNEL_CHECK_INFO info;
     if (answer && !ParseChannelCheck(answer->toStdString(), &info))
@@ -609,7 +616,7 @@ void CRepeaterTest::ShowChannelCheck(const QByteArray* answer)
     auto sideLine = [this](const char* name, const char* side, const QString& value) {
         m_info->addItem(QStringLiteral("%1%2: %3").arg(key(name), QLatin1String(side), value));
     };
-    line("chn_no", QString::number(info.channel));
+    line("chn_no", QString::number(CheckedChannelNumber(sentIndex, info.channel)));
     line("chn_name", QString::fromLocal8Bit(info.name));
     line("chn_type", info.kind >= 1 && info.kind <= 3 ? t.channelKind[size_t(info.kind - 1)] : QString());
     const QString rx = QString::asprintf("%04f MHz", info.rxFreq / 1e6);
@@ -698,6 +705,7 @@ void CRepeaterTest::showItemControls(bool shown)
     for (QWidget* w : {m_pointRxLabel, m_pointRx, m_pointTxLabel, m_pointTx})
         w->setVisible(freqs);
     m_dcRow->setVisible(shown && m_item == 9);
+    m_squelchBNote->setVisible(shown && m_item >= 11 && m_item <= 14);
     m_scaleRow->setVisible(shown && (m_item == 9 || m_item == 10));
     m_tuneBerRow->setVisible(shown && m_item == 18);
     const bool ptt = shown && m_item != 0 && m_item != 1 && m_item != 18 && m_item != 20;

@@ -62,6 +62,7 @@ public:
         IDC_POINT_RX = 15035,
         IDC_POINT_TX = 15036,
         IDC_PTT = 15026,
+        IDC_SQUELCH_B_NOTE = 15043, // what confirming a group B squelch item sets
         IDC_CONFIRM = 1048,
         IDC_RESTORE = 1005,
         IDC_DC_OFFSET = 3341,
@@ -84,8 +85,8 @@ public:
     void OnSet();
     void OnTestMode(int mode);
     void OnTransmit();
-    // The answer text after the prefix, or none: the placeholder line.
-    void ShowChannelCheck(const QByteArray* answer);
+    // The answer text after the prefix to the check of sentIndex, or none: the placeholder line.
+    void ShowChannelCheck(const QByteArray* answer, int sentIndex = -1);
 
     // ---- tuning face ----
     void OnToggleTuning();
@@ -192,6 +193,7 @@ private:
     QLabel* m_pointRx = nullptr;
     QLabel* m_pointTxLabel = nullptr;
     QLabel* m_pointTx = nullptr;
+    QLabel* m_squelchBNote = nullptr;
     QPushButton* m_ptt = nullptr;
     QPushButton* m_confirm = nullptr;
     QPushButton* m_restore = nullptr;

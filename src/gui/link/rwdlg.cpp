@@ -471,6 +471,8 @@ void CRWDlg::OnExit()
             g_bLoadingFromRadio = 0;
             m_cancel = true;
         }
+        if (m_repeaterRunning)
+            m_cancel = true;
         return;
     }
     QTimer::singleShot(200, this, [this] { QDialog::reject(); });

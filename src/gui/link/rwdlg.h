@@ -100,7 +100,8 @@ private:
     uint32_t RadioIdShown() const; // unsigned: ten-digit trunking IDs reach past 2^31
     bool Ask(int text);
     bool AskText(const QString& question);
-    void FinishRepeater(const RepeaterResult& result, const RepeaterResult& reboot, bool rebootAsked);
+    void FinishRepeater(const RepeaterResult& result, const RepeaterResult& reboot, bool rebootAsked,
+                        bool resultShown);
     bool AskPassword(int attempt, std::u16string& typed);
 
     template <typename R, typename F> R OnUiThread(F f, R whenClosing);
@@ -111,6 +112,7 @@ private:
     bool m_loopRan = false; // the read or write loop of the last transfer began
     bool m_passwordKind = false;
     bool m_closeAfterTransfer = false; // a termination signal waits for the transfer to end
+    bool m_repeaterRunning = false;
     std::atomic<bool> m_cancel = false;
     std::atomic<bool> m_closing = false;
     QThread* m_thread = nullptr;

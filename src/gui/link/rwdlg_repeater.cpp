@@ -4,10 +4,11 @@
 #include "core/config/langtexts.h"
 #include "core/config/moduleswitches.h"
 #include "core/link/basesock.h"
+#include "core/link/repeaterlink.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
-#include "core/link/repeaterlink.h"
+#include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe_net.h"
 #include "gui/link/rwdlg.h"
@@ -26,14 +27,36 @@ struct RepeaterOutcome {
     RepeaterResult result;
     RepeaterResult reboot;
     bool rebootAsked = false;
-    QString text; // what was read
+    bool resultShown = false; // told before the restart question
+    QString text;             // what was read
 };
+
+// What a code after "failed." means, as a sentence of its own.
+QString CodeMeaning(int code)
+{
+    switch (code) {
+    case 98:
+        return theUf.LoadLangString(98002);
+    case 99:
+        return theUf.LoadLangString(98003);
+    case 2000:
+        return theUf.LoadLangString(98004);
+    case 2002:
+        return theUf.LoadLangString(98005);
+    default:
+        return theUf.LoadLangString(98006).arg(code);
+    }
+}
 
 QString ResultText(const RepeaterResult& r)
 {
-    QString text = r.message != 0 ? theUf.LoadLangString(r.message) : QString();
-    if (r.message != 0 && r.code >= 0)
-        text += QStringLiteral(":%1").arg(r.code);
+    if (r.message == 0)
+        return {};
+    QString text = theUf.LoadLangString(r.message);
+    if (r.code >= 0)
+        text += u' ' + CodeMeaning(r.code);
+    if (r.detail != 0)
+        text += u' ' + theUf.LoadLangString(r.detail).arg(r.detailArg);
     return text;
 }
 
@@ -51,6 +74,8 @@ void CRWDlg::OnRepeaterTransfer()
     m_log->clear();
     m_repeater->setEnabled(false);
     m_readSuccess = false;
+    m_cancel = false;
+    m_repeaterRunning = true;
     m_progress->setRange(0, m_writeMode ? 35 : 20);
     m_progress->setValue(0);
 
@@ -77,6 +102,8 @@ void CRWDlg::OnRepeaterTransfer()
             },
             std::optional<QString>());
     };
+    // Exit, Escape, the close box and a termination signal stop the transfer at its next wait.
+    hooks.stopped = [this] { return m_cancel.load(); };
     hooks.step = [self] {
         QMetaObject::invokeMethod(self, [self] {
             if (self && self->m_progress->value() < self->m_progress->maximum())
@@ -112,8 +139,16 @@ void CRWDlg::OnRepeaterTransfer()
             return;
         }
         outcome->result = link.Write(QDateTime::currentDateTime(), version, superMode, northAmerica);
-        if (outcome->result.ok && outcome->result.rebootNeeded) {
-            outcome->rebootAsked = onUi([&] { return AskText(GetLangTextBuffer("reboot_confirm")); }, false);
+        if (outcome->result.ok && outcome->result.rebootNeeded && !m_cancel) {
+            // The write's success is told before the restart is offered.
+            outcome->resultShown = onUi(
+                [&] {
+                    theUi.ShowMessage(ResultText(outcome->result));
+                    return true;
+                },
+                false);
+            outcome->rebootAsked =
+                !m_cancel && onUi([&] { return AskText(GetLangTextBuffer("reboot_confirm")); }, false);
             if (outcome->rebootAsked)
                 outcome->reboot = link.Reboot(rootPassword);
         }
@@ -121,28 +156,36 @@ void CRWDlg::OnRepeaterTransfer()
     connect(m_thread, &QThread::finished, this, [this, outcome] {
         m_thread->deleteLater();
         m_thread = nullptr;
-        FinishRepeater(outcome->result, outcome->reboot, outcome->rebootAsked);
+        FinishRepeater(outcome->result, outcome->reboot, outcome->rebootAsked, outcome->resultShown);
     });
     m_thread->start();
 }
 
-void CRWDlg::FinishRepeater(const RepeaterResult& result, const RepeaterResult& reboot, bool rebootAsked)
+void CRWDlg::FinishRepeater(const RepeaterResult& result, const RepeaterResult& reboot, bool rebootAsked,
+                            bool resultShown)
 {
+    m_repeaterRunning = false;
     m_repeater->setEnabled(true);
     if (result.ok && !m_writeMode) {
         m_readSuccess = true;
         Q_EMIT ImageReadFromRadio();
     }
     const QString text = ResultText(result);
-    if (!text.isEmpty())
+    if (!text.isEmpty() && !resultShown && !m_closeAfterTransfer)
         theUi.ShowMessage(text);
-    if (rebootAsked) {
+    if (rebootAsked && !m_closeAfterTransfer) {
         if (reboot.keyed != nullptr && QByteArrayView(reboot.keyed) == "telnet_conn_err")
             theUi.ShowMessage(GetLangTextBuffer("telnet_conn_err"));
         theUi.ShowMessage(GetLangTextBuffer(reboot.ok ? "reboot_suc" : "reboot_fail"));
     }
     m_progress->setValue(0);
-    Q_EMIT TransferFinished(result.ok ? TransferStatus::Done : TransferStatus::Failed, result.message);
+    Q_EMIT TransferFinished(result.ok        ? TransferStatus::Done
+                            : result.stopped ? TransferStatus::Stopped
+                                             : TransferStatus::Failed,
+                            result.message);
+    // A termination signal waited for this end: the program closes now, as after File > Exit.
+    if (CloseAfterHeldTransfer(*this, m_closeAfterTransfer))
+        return;
     // A body piece that could not be sent ends the dialog; so does a ticked auto-close box.
     if ((result.cancelled && result.message != 0) || m_autoClose->isChecked())
         close();

@@ -1,3 +1,4 @@
+#include "core/config/globals.h"
 #include "core/pagekit/formmodel.h"
 #include "core/repeaterpages/repeatercommon.h"
 #include "repeaterfixture.h"
@@ -45,7 +46,10 @@ TEST(RepeaterCommonBoxes, ClearingThePasswordBoxEmptiesThePassword)
 
 TEST(RepeaterTimeZoneList, WindowsIdsWestToEastWithTheirStandardOffset)
 {
+    const int saved = g_nLangBase;
+    g_nLangBase = 200000;
     const std::vector<RepeaterTimeZone> zones = RepeaterTimeZones();
+    g_nLangBase = saved;
     ASSERT_GT(zones.size(), 50u);
     for (size_t i = 1; i < zones.size(); ++i)
         EXPECT_GE(zones[i - 1].key, zones[i].key) << zones[i].name.toStdString();
@@ -64,6 +68,21 @@ TEST(RepeaterTimeZoneList, WindowsIdsWestToEastWithTheirStandardOffset)
     EXPECT_EQ(FindTimeZone(zones, QStringLiteral("Mars Standard Time")), -1);
     for (const RepeaterTimeZone& zone : zones)
         EXPECT_LE(zone.name.size(), 31) << zone.name.toStdString();
+}
+
+// A Chinese user reads the zones' Chinese names; the names stored stay the identifiers.
+TEST(RepeaterTimeZoneList, ChineseNamesForAChineseUser)
+{
+    const int saved = g_nLangBase;
+    g_nLangBase = 100000;
+    const std::vector<RepeaterTimeZone> zones = RepeaterTimeZones();
+    g_nLangBase = saved;
+    const int china = FindTimeZone(zones, QStringLiteral("China Standard Time"));
+    ASSERT_GE(china, 0);
+    EXPECT_TRUE(zones[size_t(china)].display.startsWith(QStringLiteral("(UTC+08:00) ")));
+    EXPECT_TRUE(zones[size_t(china)].display.contains(QStringLiteral("中国")))
+        << zones[size_t(china)].display.toStdString();
+    EXPECT_FALSE(zones[size_t(china)].display.contains(QStringLiteral("Standard")));
 }
 
 TEST(RepeaterTimeZoneList, EqualOffsetsSortByName)

@@ -79,8 +79,114 @@ TEST_F(RepeaterCsv, ExportImportExportIsByteIdenticalAndRestoresTheColumns)
     EXPECT_EQ(g_RepeaterData.GetWorkMode(), 2);
     EXPECT_EQ(g_RepeaterData.GetChannelCount(), 3);
     EXPECT_EQ(g_RepeaterChannels[0].cc, 7);
-    EXPECT_EQ(g_RepeaterChannels[0].sql, 0); // not carried by the file
+    EXPECT_EQ(g_RepeaterChannels[0].sql, 0); // not carried by the file: the new slot's value
     EXPECT_EQ(g_RepeaterChannels[0].cwid_en, 0);
+}
+
+// Fields the file does not carry keep the values of the channel already at that number, and a
+// stored model name of the same model stays.
+TEST_F(RepeaterCsv, ExportThenImportKeepsWhatTheFileDoesNotCarry)
+{
+    NewDocument();
+    ASSERT_EQ(g_RepeaterData.AddChannel(2), 2);
+    REPEATER_CHANNEL_INFO analog = *g_RepeaterData.GetChannel(2);
+    analog.sql = 1;
+    analog.analog_type = 2;
+    analog.n5tone_sys = 3;
+    g_RepeaterData.SetChannel(analog, 2);
+    REPEATER_CHANNEL_INFO digital = *g_RepeaterData.GetChannel(0);
+    digital.digital_encrypt_type = 1;
+    digital.digital_encrypt_key_id = 1;
+    g_RepeaterData.SetChannel(digital, 0);
+    const QString stored = QStringLiteral("TOVELA_REPEATER");
+    IniSetValue(g_pRepeaterIni, u"SECTION_MODEL", u"model", &stored, INI_TYPE_STRING);
+    g_RepeaterData.SetWorkMode(0); // an import writes the work mode's key
+    const QString before = DocumentText();
+
+    ASSERT_EQ(ImportRepeaterCsvBytes(RepeaterCsvBytes()), RepeaterCsvStatus::Imported);
+    EXPECT_EQ(g_RepeaterChannels[2].sql, 1);
+    EXPECT_EQ(g_RepeaterChannels[2].analog_type, 2);
+    EXPECT_EQ(g_RepeaterChannels[2].n5tone_sys, 3);
+    EXPECT_EQ(g_RepeaterChannels[0].digital_encrypt_type, 1);
+    EXPECT_EQ(g_RepeaterChannels[0].digital_encrypt_key_id, 1);
+    EXPECT_EQ(Value("SECTION_MODEL", "model"), "TOVELA_REPEATER");
+    EXPECT_EQ(DocumentText(), before);
+}
+
+// A file of another band changes the document's band and the program's model state whole; a
+// band number that does not name the file's limits is refused.
+TEST_F(RepeaterCsv, AnotherBandIsTakenWholeOrRefused)
+{
+    NewDocument();
+    const QString good = CsvText();
+    const QString vhf = QString(good).replace(QStringLiteral(",400,470,1,"), QStringLiteral(",136,174,0,"));
+    ASSERT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(vhf)), RepeaterCsvStatus::Imported);
+    EXPECT_EQ(Value("SECTION_MODEL", "freqno"), "0");
+    EXPECT_EQ(Value("SECTION_MODEL", "freqmin"), "136000000");
+    EXPECT_EQ(g_nFreqNo, 0);
+    EXPECT_EQ(g_dMinRxFreq, 136);
+    EXPECT_EQ(g_dMaxRxFreq, 174);
+    EXPECT_EQ(g_nRadioKind, 2);
+    EXPECT_EQ(g_strModelName, "RQT6210");
+
+    for (const char* line : {",136,174,1,", ",400,470,0,", ",400,520,1,", ",136,174,77,"}) {
+        SCOPED_TRACE(line);
+        NewDocument();
+        g_nFreqNo = 1;
+        const QString before = DocumentText();
+        int badLine = 0;
+        const QString text = QString(good).replace(QStringLiteral(",400,470,1,"), QString::fromLatin1(line));
+        EXPECT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(text), &badLine), RepeaterCsvStatus::OtherBand);
+        EXPECT_EQ(badLine, 1);
+        EXPECT_EQ(DocumentText(), before);
+        EXPECT_EQ(g_nFreqNo, 1);
+    }
+    EXPECT_TRUE(RepeaterCsvStatusMessage(RepeaterCsvStatus::OtherBand, 1).startsWith(u"Line 1 "));
+}
+
+// A number its field cannot hold is refused, naming its line; nothing changes.
+TEST_F(RepeaterCsv, NumbersTheirFieldsCannotHoldAreRefusedByLine)
+{
+    NewDocument();
+    const QString good = CsvText();
+    const QStringList lines = good.split(QStringLiteral("\r\n"));
+    auto withCell = [&](int line, int column, const QString& value) {
+        QStringList copy = lines;
+        QStringList cells = copy[line].split(u',');
+        cells[column] = value;
+        copy[line] = cells.join(u',');
+        return copy.join(QStringLiteral("\r\n"));
+    };
+    struct Case {
+        const char* what;
+        QString text;
+        int line;
+    } cases[] = {
+        {"model line of negative and huge limits",
+         QString(good).replace(QStringLiteral(",400,470,1,"), QStringLiteral(",-5,99999,77,")), 1},
+        {"upper limit beyond 32 bits", withCell(0, 3, QStringLiteral("5000")), 1},
+        {"work mode beyond 32 bits", withCell(3, 2, QStringLiteral("99999999999")), 4},
+        {"negative port", withCell(6, 7, QStringLiteral("-1")), 7},
+        {"transmit frequency beyond 32 bits", withCell(10, 2, QStringLiteral("99999999999")), 11},
+        {"receive frequency negative", withCell(11, 3, QStringLiteral("-400000000")), 12},
+        {"power level beyond a byte", withCell(10, 4, QStringLiteral("256")), 11},
+        {"CDCSS code beyond 16 bits", withCell(11, 8, QStringLiteral("65536")), 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewDocument();
+        const QString before = DocumentText();
+        int badLine = 0;
+        EXPECT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(c.text), &badLine), RepeaterCsvStatus::BadValue);
+        EXPECT_EQ(badLine, c.line);
+        EXPECT_EQ(DocumentText(), before);
+    }
+    EXPECT_EQ(RepeaterCsvStatusMessage(RepeaterCsvStatus::BadValue, 12).left(8), "Line 12 ");
+    // The largest values their fields hold are taken.
+    NewDocument();
+    ASSERT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(withCell(10, 2, QStringLiteral("4294967295")))),
+              RepeaterCsvStatus::Imported);
+    EXPECT_EQ(g_RepeaterChannels[0].send_freq, 4294967295u);
 }
 
 TEST_F(RepeaterCsv, SeparatorsInANameAreExportedAsBlanks)

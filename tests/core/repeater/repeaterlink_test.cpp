@@ -7,7 +7,9 @@
 #include "simrepeaterdocument.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -153,7 +155,8 @@ protected:
                                        answers->erase(answers->begin());
                                        return answer;
                                    },
-                                   [this] { ++m_steps; }});
+                                   [this] { ++m_steps; },
+                                   {}});
         link.SetPieceWaitMs(2);
         return link;
     }
@@ -252,12 +255,13 @@ TEST_F(RepeaterLinkTest, APasswordIsAskedForAndAWrongOneThreeTimesEndsTheRead)
         EXPECT_TRUE(link.Read(1, &text).ok);
         EXPECT_EQ(m_captions, (std::vector<int>{1109, 80067}));
         m_captions.clear();
-        // The write goes out with the password typed during its read.
+        // The document holds no password: the one typed serves the write, its read-back and
+        // the blocks that follow.
         const RepeaterResult written =
             link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
-        EXPECT_FALSE(written.ok); // the read-back has no stored password: 2010, bounded
-        EXPECT_EQ(written.code, 99);
+        EXPECT_TRUE(written.ok) << written.message << ":" << written.code;
         EXPECT_EQ(sim.writes(), 1);
+        EXPECT_TRUE(Eventually([&] { return !sim.timeLine().empty() && !sim.snmpBlock().empty(); }));
     }
     m_captions.clear();
     RepeaterLink link = MakeLink({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
@@ -284,6 +288,75 @@ TEST_F(RepeaterLinkTest, AForeignModelIsNotWritten)
     EXPECT_EQ(result.message, 80009);
     EXPECT_EQ(sim.writes(), 0);
     EXPECT_TRUE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), true, false).ok); // super mode
+}
+
+// A document whose model section names another band than the program's model state (as a
+// half-applied import left it) never reaches a repeater of the state's band.
+TEST_F(RepeaterLinkTest, TheDocumentsBandMustBeTheRepeatersWhole)
+{
+    RepeaterSim sim({});
+    sim.setDocument(U16(FullDocument()));
+    const uint32_t low = 136000000, high = 174000000;
+    IniSetValue(g_pRepeaterIni, u"SECTION_MODEL", u"freqmin", &low, INI_TYPE_UINT);
+    IniSetValue(g_pRepeaterIni, u"SECTION_MODEL", u"freqmax", &high, INI_TYPE_UINT);
+    Connect(sim);
+    RepeaterLink link = MakeLink();
+    const RepeaterResult result = link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+    EXPECT_EQ(result.message, 80009);
+    EXPECT_EQ(sim.writes(), 0);
+    QString text; // a read replaces the document: only the model state is compared
+    EXPECT_TRUE(link.ReadChecked(false, &text).ok);
+}
+
+// A repeater that answers a read request with anything but the header, every few tenths of a
+// second, ends the read at one deadline; a stop ends any wait at once.
+TEST_F(RepeaterLinkTest, ChatterEndsAtTheDeadlineAndAStopEndsItAtOnce)
+{
+    RepeaterSim sim({});
+    sim.setDocument(U16(FullDocument()));
+    sim.setFault(RepeaterSim::Fault::Chatter);
+    sim.setReportIntervalMs(150);
+    const QString before = RepeaterLink::DocumentText(g_pRepeaterIni);
+    Connect(sim);
+    {
+        RepeaterLink link = MakeLink();
+        link.SetAnswerDeadlineMs(1200);
+        const auto start = std::chrono::steady_clock::now();
+        const RepeaterResult result =
+            link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, 234);
+        EXPECT_EQ(result.detail, 98007);
+        EXPECT_EQ(result.detailArg, 2);
+        EXPECT_LT(took, std::chrono::milliseconds(4000));
+        EXPECT_GT(m_steps, 2); // the chatter did arrive
+    }
+    std::atomic<bool> stop = false;
+    RepeaterLink link(m_sock, {{}, {}, [&stop] { return stop.load(); }});
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    QString text;
+    const RepeaterResult result = link.Read(1, &text);
+    stopper.join();
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.message, 98008);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(RepeaterLink::DocumentText(g_pRepeaterIni), before);
+    EXPECT_EQ(sim.writes(), 0);
+}
+
+TEST_F(RepeaterLinkTest, TheSnmpBlockCarriesAFortyDigitFingerprint)
+{
+    const QByteArray text = SnmpAgentText(QStringLiteral("public"), 0x7F000001);
+    const QRegularExpression fingerprint(QStringLiteral("\r\ncertSecName 10 ([0-9A-F]{40}) --rfc822\r\n"
+                                                        "[^\r]*\r\n\r\ntrustCert ([0-9A-F]{40})\r\n"));
+    const QRegularExpressionMatch match = fingerprint.match(QString::fromLatin1(text));
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_EQ(match.captured(1), match.captured(2));
 }
 
 TEST_F(RepeaterLinkTest, ChangedAddressesAskForARebootButChannelsDoNot)

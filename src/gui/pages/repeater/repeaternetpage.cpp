@@ -112,7 +112,7 @@ void CNetSet::Write(const Rec& rec, const Rec& before) const
 std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
 {
     PageControl<Rec> jitter = number(3583, 3549, &Rec::net, &Net::t3_jitter_buf_num, 2, 1, 32, 3584);
-    jitter.item.literal = "Jitter Buffer";
+    jitter.item.text = 98010;
     return {
         {radio(kNetDhcpRadio), "dhcp"},
         {radio(kNetStaticRadio), "staticip"},
@@ -205,6 +205,14 @@ void CNetSet::OnInitialUpdate()
     }
     for (auto* list : findChildren<QComboBox*>())
         list->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("Defined Data 2")) + 30);
+    // With every group shown the four columns must still fit a 1280-pixel screen in either
+    // language: the groups keep narrow side margins.
+    for (auto* box : findChildren<QGroupBox*>()) {
+        if (QLayout* inner = box->layout()) {
+            const QMargins m = inner->contentsMargins();
+            inner->setContentsMargins(4, m.top(), 4, m.bottom());
+        }
+    }
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
         window->adjustSize();
 }
@@ -353,7 +361,8 @@ void CNetSet::setUpPeerGrid()
     }
     for (int r = 1; r <= kRepeaterPeers; ++r)
         m_grid->SetTextMatrix(r, 0, QString::number(r));
-    m_grid->setMinimumSize(252, 200);
+    // The columns and the vertical scroll bar, no more: the page is four columns wide.
+    m_grid->setMinimumSize(240, 200);
     box->layout()->addWidget(m_grid);
     m_editor = new CSubEdit(this);
     m_editor->setObjectName(QStringLiteral("1047"));
