@@ -4,6 +4,7 @@
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/pageclose.h"
+#include "gui/pages/pageregistry.h"
 #include "gui/pages/pageview.h"
 
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -23,12 +26,19 @@ struct Block {
     bool operator==(const Block&) const = default;
 };
 
+// The registration row of a test page class.
+const PageRegistration& TestRow(const char* name)
+{
+    static std::map<std::string, PageRegistration> rows;
+    return rows.try_emplace(name, PageRegistration{name, 0, 0, {}}).first->second;
+}
+
 // A page over one block: an edit that writes the value back when the page lets go of it.
 class FakePage : public CPageView {
     Q_OBJECT
 public:
     FakePage(const char* name, Block& block, bool commits = true)
-        : CPageView(QLatin1String(name)), m_block(block), m_commits(commits)
+        : CPageView(TestRow(name)), m_block(block), m_commits(commits)
     {
         auto* layout = new QVBoxLayout(this);
         m_edit = new QLineEdit(this);

@@ -8,7 +8,7 @@ QWidget* CreatePage(const QString& pageClass, CMachineData& image)
     const PageRegistration* row = FindPageRegistration(pageClass);
     if (row == nullptr || row->make == nullptr)
         return nullptr;
-    const PageContext context(image, pageClass);
+    const PageContext context(image, *row);
     return row->make(context);
 }
 

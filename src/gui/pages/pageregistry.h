@@ -5,11 +5,11 @@
 // giving its row in pageregistrations.cpp a maker (and its caption and help topic).
 
 #include <QString>
-#include <type_traits>
 #include <vector>
 
 class CMachineData;
 class QWidget;
+class RepeaterData;
 struct ModelState;
 
 struct PageRegistration;
@@ -20,12 +20,19 @@ struct PageRegistration;
 struct PageContext {
     CMachineData& image;
     const ModelState& model;
-    const PageRegistration* registration = nullptr;
-    // The context of a registered page class for the image.
-    PageContext(CMachineData& data, const QString& pageClass);
+    const PageRegistration& registration;
+    PageContext(CMachineData& data, const PageRegistration& row);
 };
 
 using PageMaker = QWidget* (*)(const PageContext&);
+
+// What a repeater page is handed: the repeater document it shows and edits, and its row.
+struct RepeaterPageContext {
+    RepeaterData& document;
+    const PageRegistration& registration;
+};
+
+using RepeaterPageMaker = QWidget* (*)(const RepeaterPageContext&);
 
 // When a command that opens two classes opens the second one.
 enum class PageChoice {
@@ -54,18 +61,14 @@ struct PageRegistration {
     // Not None: the row takes its commands from the class that also lists them when the choice
     // holds for the open image.
     PageChoice choice = PageChoice::None;
+    const char* captionKey = nullptr;         // a caption that is a named repeater text
+    RepeaterPageMaker makeRepeater = nullptr; // a repeater page: made over the repeater document
 };
 
-// A page made for the context: its constructor takes the context, or the image alone.
+// A page made for the context.
 template <class Page> QWidget* MakePage(const PageContext& context)
 {
-    if constexpr (std::is_constructible_v<Page, const PageContext&>)
-        return new Page(context);
-    else {
-        static_assert(std::is_constructible_v<Page, CMachineData&>,
-                      "a page is handed its image: it takes the context or the image");
-        return new Page(context.image);
-    }
+    return new Page(context);
 }
 
 // Every registered page, in the table's order.

@@ -13,14 +13,22 @@
 #include <vector>
 
 class QMdiSubWindow;
+struct PageRegistration;
 
 class CPageView : public QWidget {
     Q_OBJECT
 public:
-    explicit CPageView(const QString& pageClass, QWidget* parent = nullptr);
+    // The page's class, caption and help topic are its registration row's.
+    explicit CPageView(const PageRegistration& row, QWidget* parent = nullptr);
     ~CPageView() override;
 
     QString PageClass() const { return objectName(); }
+    const PageRegistration& Registration() const { return m_row; }
+    // The window caption: the row's, unless what the page shows names it.
+    virtual QString Caption() const;
+    // The help topic text the Help button opens (0: none): the row's, unless the page's model
+    // picks another.
+    virtual int HelpTopicText() const;
 
     // Run once by the frame when the page is in its window: the page declares its baseline, sets
     // up its controls and loads the image (OnInitialUpdate).
@@ -67,6 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const PageRegistration& m_row;
     CPageSnapshot m_snapshot;
     QPointer<QMdiSubWindow> m_window;
     bool m_initialised = false;

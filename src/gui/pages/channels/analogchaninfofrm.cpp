@@ -48,9 +48,8 @@ std::vector<GridChoice> toneChoices()
 
 } // namespace
 
-CAnaChanInfoFrm::CAnaChanInfoFrm(CMachineData& data, QWidget* parent)
-    : CGridPage(QStringLiteral("CAnaChanInfoFrm"), parent), m_data(data),
-      m_table(std::make_unique<ChannelTable>(data))
+CAnaChanInfoFrm::CAnaChanInfoFrm(const PageContext& context)
+    : CGridPage(context.registration), m_data(context.image), m_table(std::make_unique<ChannelTable>(m_data))
 {
     // Texts are looked up once: a fill asks for them on every row.
     const auto texts = [cache = std::make_shared<QHash<int, QString>>()](int number) {

@@ -27,7 +27,7 @@ public:
     static constexpr int kCopyCommand = 33960;
     static constexpr int kPasteCommand = 33961;
 
-    explicit CAnaChanInfoFrm(CMachineData& data, QWidget* parent = nullptr);
+    explicit CAnaChanInfoFrm(const PageContext& context);
     ~CAnaChanInfoFrm() override;
 
     ChannelTable& Table() { return *m_table; }
@@ -53,8 +53,6 @@ public:
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
-    int CaptionText() const override { return 4868; }
-    int HelpTopicText() const override { return 92035; }
     int FullText() const override { return 4872; }
     int RowNumberWidthTwips() const override { return 600; }
     void OnRowsReloaded() override;

@@ -16,7 +16,7 @@ public:
     static constexpr int kExportId = 32976;
     static constexpr int kImportId = 32975;
 
-    explicit CDigiChanInfoFrm(CMachineData& data, QWidget* parent = nullptr);
+    explicit CDigiChanInfoFrm(const PageContext& context);
     ~CDigiChanInfoFrm() override;
 
     // The table-sheet commands (buttons, and File > Export and File > Import while active).
@@ -26,7 +26,6 @@ public:
     Q_INVOKABLE bool HandleFrameCommand(int id);
 
 protected:
-    int CaptionText() const override { return 4866; }
     bool RunEditDialog(int slot, int row) override;
     void OnInitialUpdate() override;
 

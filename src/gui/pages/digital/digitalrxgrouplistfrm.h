@@ -15,6 +15,8 @@ public:
     explicit CDigitalRxGroupListFrm(const PageContext& context);
     static QWidget* Make(const PageContext& context) { return new CDigitalRxGroupListFrm(context); }
     int Region() const { return m_region; }
+    // The caption names the region's lists.
+    QString Caption() const override;
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;

@@ -69,7 +69,6 @@ void CPdt1343SchemeFrm::DeclareSnapshot(CPageSnapshot& snapshot)
 void CPdt1343SchemeFrm::OnInitialUpdate()
 {
     CScheme1343Page::OnInitialUpdate();
-    setWindowTitle(QStringLiteral("MPT 1343"));
     // One closing button: every change is in the image already.
     for (int id : {kCancelId, kHelpId})
         if (auto* b = findChild<QPushButton*>(QString::number(id)))

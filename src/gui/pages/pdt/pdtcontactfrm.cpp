@@ -35,7 +35,7 @@ QString text(int number)
 } // namespace
 
 CPdtContactFrm::CPdtContactFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image), m_rules(context.image)
+    : CGridPage(context.registration), m_data(context.image), m_rules(context.image)
 {
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_pdtContacts>>(
         m_data, ImageTables::PdtContacts(), [this](int slot) {

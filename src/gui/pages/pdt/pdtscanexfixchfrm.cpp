@@ -36,7 +36,7 @@ using X = CPdtExtFixedChannels;
 using namespace PdtScan;
 
 CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+    : CGridPage(context.registration), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(

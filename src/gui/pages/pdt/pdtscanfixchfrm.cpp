@@ -34,7 +34,7 @@ QString text(int number)
 using F = CPdtFixedChannels;
 
 CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+    : CGridPage(context.registration), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(CPdtBlockSource::Hooks{

@@ -20,7 +20,7 @@ constexpr int kSheetKind = 7;
 using F = CPdtFlexChannels;
 
 CPdtScanFlexChFrm::CPdtScanFlexChFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+    : CGridPage(context.registration), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(

@@ -86,8 +86,8 @@ QTreeWidgetItem* TreeItem(int code)
 
 } // namespace
 
-CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
-    : CGridPage(QStringLiteral("CRepeaterChnInfo")), m_data(data)
+CRepeaterChnInfo::CRepeaterChnInfo(const RepeaterPageContext& context)
+    : CGridPage(context.registration), m_data(context.document)
 {
     SetRecordSource(std::make_unique<CRepeaterChannelSource>());
     static const REPEATER_CHN_TEXTS& t = g_RepeaterChnTexts;
@@ -253,7 +253,6 @@ void CRepeaterChnInfo::OnInitialUpdate()
 {
     RefreshTexts();
     CGridPage::OnInitialUpdate();
-    setWindowTitle(GetLangTextBuffer("chnset"));
     for (int c = 1; c <= kRlColumns; ++c)
         Grid()->SetTextMatrix(0, c, GetLangTextBuffer(kLooks[c - 1].header));
     Grid()->SetTextMatrix(0, 0, QString());

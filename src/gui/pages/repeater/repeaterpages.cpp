@@ -11,33 +11,35 @@
 #include "gui/pages/repeater/repeatertonefrm.h"
 
 namespace {
-template <class Page> QWidget* MakeRepeaterPage(RepeaterData& data)
+template <class Page> QWidget* MakeRepeaterPage(const RepeaterPageContext& context)
 {
-    return new Page(data);
+    return new Page(context);
 }
 } // namespace
 
-const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations()
+const std::vector<PageRegistration>& RepeaterPageRegistrations()
 {
-    static const std::vector<RepeaterPageRegistration> rows = {
-        {"CRepeaterInfo", MakeRepeaterPage<CRepeaterInfo>},
-        {"CCommonSet", MakeRepeaterPage<CCommonSet>},
-        {"CNetSet", MakeRepeaterPage<CNetSet>},
-        {"CFanCtrl", MakeRepeaterPage<CFanCtrl>},
-        {"CDialPlan", MakeRepeaterPage<CDialPlan>},
-        {"CAccySetting", MakeRepeaterPage<CAccySetting>},
-        {"CRepeaterToneFrm", MakeRepeaterPage<CRepeaterToneFrm>},
-        {"CRepeaterChnInfo", MakeRepeaterPage<CRepeaterChnInfo>},
-        {"CChnFrq", MakeRepeaterPage<CChnFrq>},
+    // clang-format off
+    static const std::vector<PageRegistration> rows = {
+        {.pageClass = "CRepeaterInfo", .captionText = 0, .helpTopicText = 0, .captionKey = "repinfo", .makeRepeater = MakeRepeaterPage<CRepeaterInfo>},
+        {.pageClass = "CCommonSet", .captionText = 0, .helpTopicText = 92200, .captionKey = "genset", .makeRepeater = MakeRepeaterPage<CCommonSet>},
+        {.pageClass = "CNetSet", .captionText = 0, .helpTopicText = 92201, .captionKey = "netset", .makeRepeater = MakeRepeaterPage<CNetSet>},
+        {.pageClass = "CFanCtrl", .captionText = 0, .helpTopicText = 92210, .captionKey = "fanctrl", .makeRepeater = MakeRepeaterPage<CFanCtrl>},
+        {.pageClass = "CDialPlan", .captionText = 0, .helpTopicText = 92211, .captionKey = "dial_plan", .makeRepeater = MakeRepeaterPage<CDialPlan>},
+        {.pageClass = "CAccySetting", .captionText = 0, .helpTopicText = 92212, .captionKey = "accy_set", .makeRepeater = MakeRepeaterPage<CAccySetting>},
+        {.pageClass = "CRepeaterToneFrm", .captionText = 4922, .helpTopicText = 0, .makeRepeater = MakeRepeaterPage<CRepeaterToneFrm>},
+        {.pageClass = "CRepeaterChnInfo", .captionText = 0, .helpTopicText = 92202, .captionKey = "chnset", .makeRepeater = MakeRepeaterPage<CRepeaterChnInfo>},
+        {.pageClass = "CChnFrq", .captionText = 0, .helpTopicText = 0, .captionKey = "chnset", .makeRepeater = MakeRepeaterPage<CChnFrq>},
     };
+    // clang-format on
     return rows;
 }
 
 QWidget* CreateRepeaterPage(const QString& pageClass, RepeaterData& data)
 {
-    for (const RepeaterPageRegistration& row : RepeaterPageRegistrations())
+    for (const PageRegistration& row : RepeaterPageRegistrations())
         if (pageClass == QLatin1String(row.pageClass))
-            return row.make ? row.make(data) : nullptr;
+            return row.makeRepeater ? row.makeRepeater({data, row}) : nullptr;
     return nullptr;
 }
 

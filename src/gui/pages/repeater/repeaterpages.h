@@ -3,18 +3,15 @@
 // Each page is handed the repeater document; a row without a maker is a page not built yet, and
 // the frame opens a placeholder for it.
 
+#include "gui/pages/pageregistry.h"
+
 #include <QString>
 #include <vector>
 
 class QWidget;
 class RepeaterData;
 
-struct RepeaterPageRegistration {
-    const char* pageClass;
-    QWidget* (*make)(RepeaterData&) = nullptr;
-};
-
-const std::vector<RepeaterPageRegistration>& RepeaterPageRegistrations();
+const std::vector<PageRegistration>& RepeaterPageRegistrations();
 // A new page of the class over the document, or null when the class has no page yet.
 QWidget* CreateRepeaterPage(const QString& pageClass, RepeaterData& data);
 // The frame's store before a save or a write: the page's pending edit and its checks. False when
