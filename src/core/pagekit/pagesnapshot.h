@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CPageSnapshot {
@@ -30,6 +31,15 @@ public:
     }
 
     bool IsEmpty() const { return m_parts.empty(); }
+    // True when a declared part lies, wholly or in part, in the bytes from begin.
+    bool Shows(const void* begin, size_t bytes) const
+    {
+        const auto* from = static_cast<const char*>(begin);
+        return std::any_of(m_parts.begin(), m_parts.end(), [from, bytes](const auto& p) {
+            const auto [at, size] = p->Bytes();
+            return at < from + bytes && from < at + size;
+        });
+    }
     // Copies every part of the image into the baseline again.
     void Take()
     {
@@ -61,6 +71,7 @@ private:
         virtual bool Differs() const = 0;
         virtual void TakeSynced() = 0;
         virtual bool ChangedSinceSync() const = 0;
+        virtual std::pair<const char*, size_t> Bytes() const = 0;
     };
     template <class T> struct Part final : PartBase {
         explicit Part(const T& live) : live(live), copy(live), synced(live) {}
@@ -68,6 +79,10 @@ private:
         bool Differs() const override { return !(copy == live); }
         void TakeSynced() override { synced = live; }
         bool ChangedSinceSync() const override { return !(synced == live); }
+        std::pair<const char*, size_t> Bytes() const override
+        {
+            return {reinterpret_cast<const char*>(&live), sizeof(T)};
+        }
         const T& live;
         T copy;
         T synced;
@@ -78,6 +93,10 @@ private:
         bool Differs() const override { return !same(copy, live); }
         void TakeSynced() override { synced = live; }
         bool ChangedSinceSync() const override { return !same(synced, live); }
+        std::pair<const char*, size_t> Bytes() const override
+        {
+            return {reinterpret_cast<const char*>(&live), sizeof(T)};
+        }
         const T& live;
         T copy;
         T synced;
@@ -89,6 +108,10 @@ private:
         bool Differs() const override { return !std::equal(copy.begin(), copy.end(), live); }
         void TakeSynced() override { std::copy(live, live + synced.size(), synced.begin()); }
         bool ChangedSinceSync() const override { return !std::equal(synced.begin(), synced.end(), live); }
+        std::pair<const char*, size_t> Bytes() const override
+        {
+            return {reinterpret_cast<const char*>(live), sizeof(T) * copy.size()};
+        }
         const T* live;
         std::vector<T> copy;
         std::vector<T> synced;

@@ -532,13 +532,8 @@ void CMainFrame::OnMenuCommand(int id)
 {
     // The list pages with table sheets take File > Import and File > Export themselves.
     if ((id == ID_FILE_IMPORT || id == ID_FILE_EXPORT) && m_activePage &&
-        m_activePage->metaObject()->indexOfMethod("HandleFrameCommand(int)") >= 0) {
-        bool handled = false;
-        QMetaObject::invokeMethod(m_activePage.data(), "HandleFrameCommand", Qt::DirectConnection,
-                                  Q_RETURN_ARG(bool, handled), Q_ARG(int, id));
-        if (handled)
-            return;
-    }
+        m_activePage->HandleFrameCommand(id))
+        return;
     switch (id) {
     case ID_FILE_NEW:
         OnFileNew();

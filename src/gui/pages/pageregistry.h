@@ -9,6 +9,7 @@
 
 class CMachineData;
 class QWidget;
+class CRepeaterChannelHost;
 class RepeaterData;
 struct ModelState;
 
@@ -26,10 +27,12 @@ struct PageContext {
 
 using PageMaker = QWidget* (*)(const PageContext&);
 
-// What a repeater page is handed: the repeater document it shows and edits, and its row.
+// What a repeater page is handed: the repeater document it shows and edits, its row, and the
+// window that holds the repeater tree (null outside a frame).
 struct RepeaterPageContext {
     RepeaterData& document;
     const PageRegistration& registration;
+    CRepeaterChannelHost* host = nullptr;
 };
 
 using RepeaterPageMaker = QWidget* (*)(const RepeaterPageContext&);

@@ -46,6 +46,12 @@ public:
 
     // The image as it is becomes the baseline (after a save).
     virtual void TakeSnapshot();
+    // True when a part the page declared lies in the bytes from begin.
+    bool Shows(const void* begin, size_t bytes) const { return m_snapshot.Shows(begin, bytes); }
+    template <class T> bool Shows(const T& part) const { return Shows(&part, sizeof part); }
+    // A frame command the page takes itself (File > Import and Export on the list pages with
+    // table sheets); false leaves it to the frame.
+    virtual bool HandleFrameCommand(int /*id*/) { return false; }
     // Pages whose baseline the frame does not renew after a save answer false.
     virtual bool TakesPartInCommit() const { return true; }
     // True when the image differs from the baseline.

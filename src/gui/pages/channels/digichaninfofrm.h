@@ -23,7 +23,7 @@ public:
     void OnExportTable();
     void OnImportTable();
     // File > Export and File > Import reach the active page first (the main window asks by name).
-    Q_INVOKABLE bool HandleFrameCommand(int id);
+    bool HandleFrameCommand(int id) override;
 
 protected:
     bool RunEditDialog(int slot, int row) override;

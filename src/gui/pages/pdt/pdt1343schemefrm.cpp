@@ -114,7 +114,7 @@ void CPdt1343SchemeFrm::OnFleetSizeSelected()
         return;
     }
     WriteBack();
-    ChangeFleetSize(m_image, three, ClosePagesShowing);
+    ChangeFleetSize(m_image, three, ClosingPagesShowing(m_image, this));
     g_bPdtNumbering = m_image.Model().pdtNumbering;
     Reload();
     MarkSynced();

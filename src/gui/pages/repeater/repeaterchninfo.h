@@ -9,7 +9,7 @@
 class RepeaterData;
 class QIcon;
 class QMenu;
-class QTreeWidgetItem;
+class CRepeaterChannelHost;
 
 class CRepeaterChnInfo : public CGridPage {
     Q_OBJECT
@@ -44,9 +44,11 @@ private:
     void WriteChannel(int slot);
     void ApplyIcons();
     // The tree item of the current row's channel, the open editor committed; null when none.
-    QTreeWidgetItem* CurrentChannelItem();
+    // The channel of the current row, its edit committed; -1 for none.
+    int CurrentChannel();
 
     RepeaterData& m_data;
+    CRepeaterChannelHost* m_host;
     QPushButton* m_setActive = nullptr;
     bool m_northAmerica = false; // the region's marker: bandwidth fixed
 };

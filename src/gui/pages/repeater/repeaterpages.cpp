@@ -35,11 +35,11 @@ const std::vector<PageRegistration>& RepeaterPageRegistrations()
     return rows;
 }
 
-QWidget* CreateRepeaterPage(const QString& pageClass, RepeaterData& data)
+QWidget* CreateRepeaterPage(const QString& pageClass, RepeaterData& data, CRepeaterChannelHost* host)
 {
     for (const PageRegistration& row : RepeaterPageRegistrations())
         if (pageClass == QLatin1String(row.pageClass))
-            return row.makeRepeater ? row.makeRepeater({data, row}) : nullptr;
+            return row.makeRepeater ? row.makeRepeater({data, row, host}) : nullptr;
     return nullptr;
 }
 
