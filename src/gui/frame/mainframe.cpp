@@ -735,13 +735,13 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
             if (open->close())
                 m_pageWindows.remove(target.slot);
         }
-        SelectPageRegion(target);
     }
     QMdiSubWindow* window = OpenPage(target.slot, [&]() -> QWidget* {
         if (g_pMachineData != nullptr)
-            if (QWidget* page = CreatePage(target.pageClass, *g_pMachineData))
+            if (QWidget* page = CreatePage(target.pageClass, *g_pMachineData, target.region))
                 return page;
-        return new CPlaceholderPage(target.pageClass, PageCaptionOf(target.pageClass, commandId));
+        return new CPlaceholderPage(target.pageClass, PageCaptionOf(target.pageClass, commandId),
+                                    target.region);
     });
     if (window)
         window->showMaximized();

@@ -4,8 +4,8 @@
 #include "core/config/langtexts.h"
 #include "core/model/machinedata.h"
 
-PageContext::PageContext(CMachineData& data, const PageRegistration& row)
-    : image(data), model(data.Model()), registration(row)
+PageContext::PageContext(CMachineData& data, const PageRegistration& row, int selects)
+    : image(data), model(data.Model()), registration(row), region(selects)
 {
 }
 

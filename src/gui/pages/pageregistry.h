@@ -22,7 +22,9 @@ struct PageContext {
     CMachineData& image;
     const ModelState& model;
     const PageRegistration& registration;
-    PageContext(CMachineData& data, const PageRegistration& row);
+    // The group-list region or kind the page command selects; -1 for none.
+    int region = -1;
+    PageContext(CMachineData& data, const PageRegistration& row, int selects = -1);
 };
 
 using PageMaker = QWidget* (*)(const PageContext&);

@@ -458,8 +458,7 @@ void CAnaChanInfoFrm::OnEdit()
     if (!CommitEditor())
         return;
     HideEditors();
-    g_nCurAnaChanIndex = slot;
-    g_nCurAnaChanRow = row;
+    m_current = {slot, row};
     OpenEditorDialog(TrainRow(slot));
 }
 
@@ -468,8 +467,8 @@ void CAnaChanInfoFrm::OpenEditorDialog(bool train)
     if (m_editor)
         return;
     CAnaChanEditBase* dialog =
-        train ? static_cast<CAnaChanEditBase*>(new CTrainAnaChanEditDlg(m_data, this, this))
-              : new CAnaChanEditDlg(m_data, this, this);
+        train ? static_cast<CAnaChanEditBase*>(new CTrainAnaChanEditDlg(m_data, this, m_current, this))
+              : new CAnaChanEditDlg(m_data, this, m_current, this);
     dialog->setWindowFlag(Qt::Dialog);
     m_editor = dialog;
     connect(dialog, &QDialog::finished, this, &CAnaChanInfoFrm::EditorFinished);
@@ -482,14 +481,14 @@ void CAnaChanInfoFrm::EditorFinished()
     if (m_editor)
         m_editor->deleteLater();
     m_editor = nullptr;
-    SelectRow(g_nCurAnaChanRow);
+    SelectRow(m_current.row);
     AfterRecordChange();
 }
 
 bool CAnaChanInfoFrm::event(QEvent* event)
 {
     if (event->type() == CPageMessageEvent::Type(WM_ANALOG_CHANNEL_CHANGED)) {
-        const int row = g_nCurAnaChanRow;
+        const int row = m_current.row;
         if (const int slot = SlotOfRow(row); slot >= 0) {
             FillGridRow(slot, row);
             SelectRow(row);

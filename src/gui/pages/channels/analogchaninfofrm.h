@@ -40,6 +40,8 @@ public:
     void OnEdit();
     // The edit dialog running now; null when none is.
     CAnaChanEditBase* ActiveEditor() const { return m_editor; }
+    // The channel the edit dialogs show.
+    const AnalogChannelCursor& Current() const { return m_current; }
     // The context menu of the row headers. Both need the last press to have been on a header.
     void SetHeaderPressed(bool pressed) { m_headerPressed = pressed; }
     void OnCopyRows();
@@ -75,6 +77,7 @@ private:
     bool TrainRow(int slot) const;
 
     CMachineData& m_data;
+    AnalogChannelCursor m_current;
     std::unique_ptr<ChannelTable> m_table;
     std::unique_ptr<AnalogGridRules> m_rules;
     AnalogChannelRules m_kind;

@@ -21,9 +21,9 @@ int regionCaption(int region, int dmrCaption)
 } // namespace
 
 CDigitalRxGroupListFrm::CDigitalRxGroupListFrm(const PageContext& context)
-    : CRecordStripPage(context), m_region(g_nRxGroupRegion == CRxTrunkGroupForm::kRegionPdt ||
-                                                  g_nRxGroupRegion == CRxTrunkGroupForm::kRegionMpt
-                                              ? g_nRxGroupRegion
+    : CRecordStripPage(context), m_region(context.region == CRxTrunkGroupForm::kRegionPdt ||
+                                                  context.region == CRxTrunkGroupForm::kRegionMpt
+                                              ? context.region
                                               : 0)
 {
 }

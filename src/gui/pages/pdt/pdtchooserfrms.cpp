@@ -123,8 +123,8 @@ void CTwoListPage::OnMove(int step)
 
 CPdtContactClusterListFrm::CPdtContactClusterListFrm(const PageContext& context)
     : CTwoListPage(context, PdtChooser::kSelectionPlaces, 1),
-      m_kind(g_nGroupListKind == PdtChooser::kGroupListKindMpt ? PdtChooser::kGroupListKindMpt
-                                                               : PdtChooser::kGroupListKindPdt)
+      m_kind(context.region == PdtChooser::kGroupListKindMpt ? PdtChooser::kGroupListKindMpt
+                                                             : PdtChooser::kGroupListKindPdt)
 {
 }
 

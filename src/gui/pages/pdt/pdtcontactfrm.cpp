@@ -158,12 +158,8 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     connect(add, &QPushButton::clicked, this, [this] { OnBatchAdd(); });
     connect(m_start, &QLineEdit::editingFinished, this, [this] { OnStartFocusLost(); });
 
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [] {
-        g_nXlsTableType = 4;
-        theUi.ShowMessage(kTextPlaceholder);
-    });
+    connect(AddPageButton(kExport), &QPushButton::clicked, this, [] { theUi.ShowMessage(kTextPlaceholder); });
     connect(AddPageButton(kImport), &QPushButton::clicked, this, [this] {
-        g_nXlsTableType = 4;
         theUi.ShowMessage(kTextPlaceholder);
         ReloadGrid();
     });

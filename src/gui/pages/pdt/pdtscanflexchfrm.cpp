@@ -61,12 +61,9 @@ CPdtScanFlexChFrm::CPdtScanFlexChFrm(const PageContext& context)
         textColumn(F::Name, 6689, 1800, GridEditor::Text, 15),
     });
 
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [this, &image] {
-        g_nXlsTableType = kSheetKind;
-        tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image);
-    });
+    connect(AddPageButton(kExport), &QPushButton::clicked, this,
+            [this, &image] { tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image); });
     connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
-        g_nXlsTableType = kSheetKind;
         if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
             ReloadGrid();
     });
