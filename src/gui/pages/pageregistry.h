@@ -76,6 +76,12 @@ template <class Page> QWidget* MakePage(const PageContext& context)
     return new Page(context);
 }
 
+// A repeater page made for the context.
+template <class Page> QWidget* MakeRepeaterPage(const RepeaterPageContext& context)
+{
+    return new Page(context);
+}
+
 // Every registered page, in the table's order.
 const std::vector<PageRegistration>& PageRegistrations();
 // The row of a class; null for a class no row names.
@@ -84,6 +90,11 @@ const PageRegistration* FindPageRegistration(const QString& pageClass);
 inline bool IsBuilt(const PageRegistration& row)
 {
     return row.make != nullptr;
+}
+// Whether the row is a repeater page's (opened from the repeater tree, over the document).
+inline bool IsRepeaterPage(const PageRegistration& row)
+{
+    return row.makeRepeater != nullptr;
 }
 // The caption of a registered page in the current language.
 QString RegisteredCaption(const PageRegistration& row);
