@@ -35,7 +35,7 @@ std::unique_ptr<CMachineData> fullAnalogImage()
 void BM_OpenAnalogPage1024(benchmark::State& state)
 {
     auto image = fullAnalogImage();
-    BenchOpenPage(state, [&] { return std::make_unique<CAnaChanInfoFrm>(*image); });
+    BenchOpenPage(state, [&] { return MakeRegisteredPage<CAnaChanInfoFrm>(*image); });
 }
 BENCHMARK(BM_OpenAnalogPage1024)->Unit(benchmark::kMillisecond);
 
@@ -50,7 +50,7 @@ void BM_OpenFiveToneContacts512(benchmark::State& state)
         image->m_fiveToneContacts[i].contactNumber = uint16_t(i + 1);
         image->m_fiveToneContactOrder[i] = uint16_t(i + 1);
     }
-    BenchOpenPage(state, [&] { return std::make_unique<C5TContactFrm>(*image); });
+    BenchOpenPage(state, [&] { return MakeRegisteredPage<C5TContactFrm>(*image); });
 }
 BENCHMARK(BM_OpenFiveToneContacts512)->Unit(benchmark::kMillisecond);
 
@@ -58,7 +58,8 @@ BENCHMARK(BM_OpenFiveToneContacts512)->Unit(benchmark::kMillisecond);
 void BM_DeleteAndAddInFullTable(benchmark::State& state)
 {
     auto image = fullAnalogImage();
-    CAnaChanInfoFrm page(*image);
+    const auto made = MakeRegisteredPage<CAnaChanInfoFrm>(*image);
+    CAnaChanInfoFrm& page = *made;
     page.resize(1000, 700);
     page.InitialUpdate();
     page.show();

@@ -53,10 +53,7 @@ std::unique_ptr<CMachineData> fullContactImage()
 void BM_OpenContactPage512(benchmark::State& state)
 {
     auto image = fullContactImage();
-    BenchOpenPage(state, [&] {
-        return std::make_unique<CDigitalContactFrm>(
-            PageContext(*image, QStringLiteral("CDigitalContactFrm")));
-    });
+    BenchOpenPage(state, [&] { return MakeRegisteredPage<CDigitalContactFrm>(*image); });
 }
 BENCHMARK(BM_OpenContactPage512)->Unit(benchmark::kMillisecond);
 

@@ -27,7 +27,7 @@ std::unique_ptr<CMachineData> mdcImage(int contacts)
 void BM_OpenMdcContactPage512(benchmark::State& state)
 {
     auto image = mdcImage(MAX_MDC_CONTACTS);
-    BenchOpenPage(state, [&] { return std::make_unique<CMdcContactFrm>(*image); });
+    BenchOpenPage(state, [&] { return MakeRegisteredPage<CMdcContactFrm>(*image); });
 }
 BENCHMARK(BM_OpenMdcContactPage512)->Unit(benchmark::kMillisecond);
 
@@ -36,7 +36,7 @@ void BM_AddMdcContactTo511(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto image = mdcImage(MAX_MDC_CONTACTS - 1);
-        auto page = std::make_unique<CMdcContactFrm>(*image);
+        auto page = MakeRegisteredPage<CMdcContactFrm>(*image);
         page->resize(1000, 700);
         page->InitialUpdate();
         page->show();

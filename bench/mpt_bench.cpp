@@ -45,9 +45,7 @@ void BM_OpenMptContactPage512(benchmark::State& state)
         state.SkipWithError("the table did not fill");
         return;
     }
-    BenchOpenPage(state, [&] {
-        return std::make_unique<CMptContactFrm>(PageContext(*image, QStringLiteral("CMptContactFrm")));
-    });
+    BenchOpenPage(state, [&] { return MakeRegisteredPage<CMptContactFrm>(*image); });
 }
 BENCHMARK(BM_OpenMptContactPage512)->Unit(benchmark::kMillisecond);
 
@@ -59,7 +57,7 @@ void BM_MptContactPageAddInto511(benchmark::State& state)
     const MPT_SYSTEM_INFO original = image->m_mptWork;
     for (auto _ : state) {
         state.PauseTiming();
-        auto page = std::make_unique<CMptContactFrm>(PageContext(*image, QStringLiteral("CMptContactFrm")));
+        auto page = MakeRegisteredPage<CMptContactFrm>(*image);
         page->resize(1000, 700);
         page->InitialUpdate();
         state.ResumeTiming();

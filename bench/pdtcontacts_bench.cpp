@@ -36,9 +36,7 @@ std::unique_ptr<CMachineData> pdtImage(int contacts)
 void BM_OpenPdtContactPage1024(benchmark::State& state)
 {
     auto image = pdtImage(MAX_PDT_CONTACTS);
-    BenchOpenPage(state, [&] {
-        return std::make_unique<CPdtContactFrm>(PageContext(*image, QStringLiteral("CPdtContactFrm")));
-    });
+    BenchOpenPage(state, [&] { return MakeRegisteredPage<CPdtContactFrm>(*image); });
 }
 BENCHMARK(BM_OpenPdtContactPage1024)->Unit(benchmark::kMillisecond);
 
@@ -50,7 +48,7 @@ void BM_PdtBatchAdd999(benchmark::State& state)
     const auto original = pdtImage(1);
     for (auto _ : state) {
         state.PauseTiming();
-        auto page = std::make_unique<CPdtContactFrm>(PageContext(*image, QStringLiteral("CPdtContactFrm")));
+        auto page = MakeRegisteredPage<CPdtContactFrm>(*image);
         page->resize(1000, 700);
         page->InitialUpdate();
         page->findChild<QLineEdit*>(QStringLiteral("3568"))->setText(QStringLiteral("32890000"));

@@ -3,8 +3,8 @@
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/link/basesock.h"
-#include "core/repeater/repeaterdata.h"
 #include "core/link/repeaterlink.h"
+#include "core/repeater/repeaterdata.h"
 #include "repeatersim.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 #include "core/config/inilib.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/pages/repeater/repeaterchninfo.h"
+#include "gui/pages/repeater/repeaterpages.h"
 #include "guibench.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,10 @@ void BM_OpenRepeaterChannelList64(benchmark::State& state)
     g_dMaxRxFreq = 470;
     g_pRepeaterIni = IniLoadText(QStringLiteral("bench.ini"), text);
     g_RepeaterData.ReadAllChannels();
-    BenchOpenPage(state, [] { return std::make_unique<CRepeaterChnInfo>(g_RepeaterData); });
+    BenchOpenPage(state, [] {
+        return std::unique_ptr<CRepeaterChnInfo>(qobject_cast<CRepeaterChnInfo*>(
+            CreateRepeaterPage(QStringLiteral("CRepeaterChnInfo"), g_RepeaterData, nullptr)));
+    });
     IniDelete(g_pRepeaterIni);
     g_pRepeaterIni = nullptr;
 }

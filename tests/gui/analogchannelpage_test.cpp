@@ -401,7 +401,7 @@ TEST_F(AnalogPageTest, EditDialogNavigationOffsetAndNames)
     EXPECT_EQ(channel(3).EmergencySystem, 40);
     step(dlg, false); // below row 1: the last row
     EXPECT_EQ(dlg->ShownRow(), 3);
-    EXPECT_EQ(g_nCurAnaChanIndex, 2);
+    EXPECT_EQ(page->Current().slot, 2);
 
     leaveEdit(dlg, Offset, u"80"_qs);
     EXPECT_EQ(dlg->Form().Text(Offset), u"70.000000"_qs);

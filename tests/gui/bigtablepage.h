@@ -80,7 +80,8 @@ private:
 
 class CBigTablePage : public CGridPage {
 public:
-    explicit CBigTablePage(BigTable& table) : CGridPage(QStringLiteral("CBigTablePage")), m_t(table)
+    static inline const PageRegistration kRow{"CBigTablePage", 2600, 0, {}};
+    explicit CBigTablePage(BigTable& table) : CGridPage(kRow), m_t(table)
     {
         SetRecordSource(std::make_unique<BigTableSource>(table));
         BigRecord* r = m_t.records;
@@ -123,7 +124,6 @@ protected:
     }
     void OnRecordDeleted(int number) override { deleted.push_back(QString::number(number)); }
     void AfterRecordChange() override { ++dependentRefreshes; }
-    int CaptionText() const override { return 2600; }
 
 private:
     static QString nameOf(const BigRecord& r) { return theUf.WideFieldToString(r.name, int(sizeof r.name)); }

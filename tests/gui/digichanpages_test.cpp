@@ -87,7 +87,10 @@ protected:
     template <class Page> Page* Open()
     {
         Page* page = nullptr;
-        m_frame->OpenPage(900, [&] { return page = new Page(*m_image); });
+        m_frame->OpenPage(900, [&] {
+            return page = new Page(PageContext(
+                       *m_image, *FindPageRegistration(QLatin1String(Page::staticMetaObject.className()))));
+        });
         QCoreApplication::processEvents();
         return page;
     }

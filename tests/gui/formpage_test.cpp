@@ -21,7 +21,8 @@ constexpr int kGroup = 1900, kCheck = 1001, kList = 1002, kListLabel = 1003, kEd
 class MirrorPage : public CFormPage {
     Q_OBJECT
 public:
-    MirrorPage() : CFormPage(QStringLiteral("MirrorPage"), 11, 12) {}
+    static inline const PageRegistration kRow{"MirrorPage", 11, 12, {}};
+    MirrorPage() : CFormPage(kRow) {}
     int checkClicks = 0;
     std::vector<int> changed;
 

@@ -282,8 +282,7 @@ TEST_F(KitPages, TwoPagesBoundToOneField)
     m_image->m_generalSettings.Gps.GpsOn = 0;
     m_image->m_pdtPositioning.Switch = 0;
     const auto made = [this](const PageRegistration& row, auto record) {
-        PageContext context(*m_image, QString());
-        context.registration = &row;
+        const PageContext context(*m_image, row);
         return new GpsPage<std::remove_reference_t<decltype(record(*m_image))>>(context, record);
     };
     auto* general = made(kGeneralGps, [](CMachineData& d) -> GPS_INFO& { return d.m_generalSettings.Gps; });

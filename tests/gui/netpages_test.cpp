@@ -3,6 +3,7 @@
 #include "core/config/globals.h"
 #include "core/link/androidlink.h"
 #include "core/link/basesock.h"
+#include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/link/apndlg.h"
@@ -10,6 +11,7 @@
 #include "gui/link/wifidlg.h"
 #include "gui/pages/net/apnfrm.h"
 #include "gui/pages/net/wififrm.h"
+#include "gui/pages/pageregistry.h"
 #include "handheldsim.h"
 #include "langfixture.h"
 
@@ -64,14 +66,21 @@ protected:
         return {all.begin() + long(std::min(from, all.size())), all.end()};
     }
 
+    // The context the frame hands the page of that class.
+    PageContext context(const char* pageClass)
+    {
+        return {image, *FindPageRegistration(QLatin1String(pageClass))};
+    }
+
     std::unique_ptr<HandheldSim> sim;
     BaseSock sock;
+    CMachineData image;
 };
 
 TEST_F(NetPagesTest, WifiSwitchFillsTheListsAndSwitchingOffEmptiesAllThree)
 {
     startSim();
-    CWifiFrm page;
+    CWifiFrm page(context("CWifiFrm"));
     page.SetSock(&sock);
     page.SetDialogRunnerForTests([](int id) {
         EXPECT_EQ(id, CPresetWifiDlg::IDD);
@@ -111,7 +120,7 @@ TEST_F(NetPagesTest, WifiCommandsSendTheSelectedNameAndShowTheOutcome)
     HandheldSim::Config config;
     config.nearby = {"Office", "Far,away"};
     startSim(config);
-    CWifiFrm page;
+    CWifiFrm page(context("CWifiFrm"));
     page.SetSock(&sock);
     page.OnWifiSwitch(true);
     auto* nearby = child<CFlexGrid>(page, CWifiFrm::IDC_NEARBY);
@@ -156,7 +165,7 @@ TEST_F(NetPagesTest, WifiCommandsSendTheSelectedNameAndShowTheOutcome)
 TEST_F(NetPagesTest, PresetsAreRefusedWhenUnsafeAndDeletedWithRenumbering)
 {
     startSim();
-    CWifiFrm page;
+    CWifiFrm page(context("CWifiFrm"));
     page.SetSock(&sock);
     auto* preset = child<CFlexGrid>(page, CWifiFrm::IDC_PRESET);
     page.OnDeletePreset(); // heading row only: nothing sent
@@ -199,7 +208,7 @@ TEST_F(NetPagesTest, FullListsAreRefused)
     config.savedApns = {
         {"SIM1", "a", "", "", "460", "00"}, {"", "b", "u", "p", "460", "01"}, {"", "c", "", "", "", ""}};
     startSim(config);
-    CWifiFrm wifi;
+    CWifiFrm wifi(context("CWifiFrm"));
     wifi.SetSock(&sock);
     wifi.OnWifiSwitch(true);
     EXPECT_EQ(child<CFlexGrid>(wifi, CWifiFrm::IDC_NEARBY)->GetRows(), 1 + 24);
@@ -208,7 +217,7 @@ TEST_F(NetPagesTest, FullListsAreRefused)
     EXPECT_EQ(sim->Requests().back(), "CMD_NEARBY_WIFI");
 
     m_messages.clear();
-    CAPNFrm apn;
+    CAPNFrm apn(context("CAPNFrm"));
     apn.SetSock(&sock);
     apn.OnQuerySavedApn();
     auto* saved = child<CFlexGrid>(apn, CAPNFrm::IDC_SAVED);
@@ -240,7 +249,7 @@ TEST_F(NetPagesTest, FullListsAreRefused)
 TEST_F(NetPagesTest, ApnAddShowsTheMncButDoesNotSendItAndDeleteRemovesTheRow)
 {
     startSim();
-    CAPNFrm page;
+    CAPNFrm page(context("CAPNFrm"));
     page.SetSock(&sock);
     QStringList entry;
     page.SetDialogRunnerForTests([&] {
@@ -282,7 +291,7 @@ TEST_F(NetPagesTest, ApnAnswerWithoutItsKeywordAddsNoRow)
     config.mode = HandheldSim::Mode::Silent;
     startSim(config);
     AndroidLink::SetAnswerWaitLimit(500);
-    CAPNFrm page;
+    CAPNFrm page(context("CAPNFrm"));
     page.SetSock(&sock);
     page.SetDialogRunnerForTests([] {
         g_arrApnInfo = {
@@ -301,7 +310,7 @@ TEST_F(NetPagesTest, ApnAnswerWithoutItsKeywordAddsNoRow)
 
 TEST_F(NetPagesTest, WithoutAConnection)
 {
-    CWifiFrm wifi;
+    CWifiFrm wifi(context("CWifiFrm"));
     wifi.SetSock(&sock);
     wifi.OnWifiSwitch(true);
     EXPECT_TRUE(m_messages.isEmpty());
@@ -311,7 +320,7 @@ TEST_F(NetPagesTest, WithoutAConnection)
         return true;
     });
     wifi.OnChangePassword();
-    CAPNFrm apn;
+    CAPNFrm apn(context("CAPNFrm"));
     apn.SetSock(&sock);
     apn.OnQuerySavedApn();
     EXPECT_EQ(m_messages, QStringList{text(427)});

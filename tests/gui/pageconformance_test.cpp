@@ -12,6 +12,7 @@
 #include "gui/pages/placeholderpage.h"
 #include "langfixture.h"
 #include "pageinput.h"
+#include "repeaterpagefixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -338,6 +339,8 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
     for (size_t index = 0; index < rows.size(); ++index) {
         const PageRegistration& row = rows[index];
         SCOPED_TRACE(row.pageClass);
+        if (IsRepeaterPage(row))
+            continue; // the repeater's pages are checked on repeater documents below
         ASSERT_FALSE(row.commands.empty());
         if (!InShard(GetParam(), index) || !IsBuilt(row) || !OpensOnThisImage(row))
             continue;
@@ -397,7 +400,7 @@ TEST_F(PageConformance, EveryBuiltPageOpensOnOneOfTheImages)
         if (c.pdt)
             m_image->m_signalDigital.protocol = PROTOCOL_PDT;
         for (const PageRegistration& row : PageRegistrations())
-            if (OpensOnThisImage(row))
+            if (!IsRepeaterPage(row) && OpensOnThisImage(row))
                 opened.insert(row.pageClass);
         putMarker(c, false);
     }
@@ -691,3 +694,73 @@ TEST_F(PageConformance, Screenshots)
         m_frame.reset();
     }
 }
+
+// The repeater's pages over a default document and a full one (a channel of every kind): every
+// item of the repeater tree clicked, the page it opens closed by its OK button or its window's
+// close box; each page is a registered repeater page with its row's caption, and the document's
+// text and the modified flags stay as they were.
+class RepeaterPageConformance : public RepeaterFrameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RepeaterPageConformance, EveryRepeaterPageOpensAndClosesWithoutChangingTheDocument)
+{
+    const bool full = GetParam();
+    openFrame(QString());
+    if (full) {
+        for (int kind : {1, 2, 3})
+            ASSERT_GE(g_RepeaterData.AddChannel(kind), 0);
+        m_frame->RebuildTreeAndMenu();
+        g_pRepeaterIni->bModified = 0;
+        g_bModified = 0;
+    }
+    const QString before = documentText();
+    auto* tree = m_frame->EditTree();
+    ASSERT_NE(tree, nullptr);
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        items.push_back(*it);
+    std::set<std::string> opened;
+    const QString ok = theUf.LoadLangString(90008);
+    for (QTreeWidgetItem* item : items) {
+        SCOPED_TRACE(item->text(0).toStdString());
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+        const QList<QMdiSubWindow*> open = m_frame->PageArea()->subWindowList();
+        if (open.isEmpty())
+            continue; // a folder, or a node with no page
+        ASSERT_EQ(open.size(), 1);
+        QWidget* page = open.front()->widget();
+        const PageRegistration* row = FindPageRegistration(page->objectName());
+        ASSERT_NE(row, nullptr) << page->objectName().toStdString();
+        EXPECT_TRUE(IsRepeaterPage(*row));
+        EXPECT_EQ(qobject_cast<CPlaceholderPage*>(page), nullptr) << "a registered page is built";
+        EXPECT_EQ(page->windowTitle(), RegisteredCaption(*row));
+        opened.insert(row->pageClass);
+        QPushButton* close = nullptr;
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->isVisibleTo(page) && b->isEnabled() && b->text() == ok)
+                close = b;
+        // An OK button that only confirms (the repeater's information page) leaves the close box.
+        if (close)
+            QTest::mouseClick(close, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (!m_frame->PageArea()->subWindowList().isEmpty())
+            m_frame->PageArea()->subWindowList().front()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_frame->PageArea()->subWindowList().isEmpty());
+        EXPECT_EQ(g_pRepeaterIni->bModified, 0);
+        EXPECT_EQ(g_bModified, 0);
+        EXPECT_EQ(documentText(), before);
+    }
+    for (const PageRegistration& row : PageRegistrations())
+        if (IsRepeaterPage(row) && (full || std::string(row.pageClass) != "CChnFrq"))
+            EXPECT_TRUE(opened.count(row.pageClass)) << row.pageClass << " opened from no tree item";
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, RepeaterPageConformance, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Full" : "Default");
+                         });

@@ -4,6 +4,7 @@
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/pageclose.h"
+#include "gui/pages/pageregistry.h"
 #include "gui/pages/pageview.h"
 
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -23,12 +26,19 @@ struct Block {
     bool operator==(const Block&) const = default;
 };
 
+// The registration row of a test page class.
+const PageRegistration& TestRow(const char* name)
+{
+    static std::map<std::string, PageRegistration> rows;
+    return rows.try_emplace(name, PageRegistration{name, 0, 0, {}}).first->second;
+}
+
 // A page over one block: an edit that writes the value back when the page lets go of it.
 class FakePage : public CPageView {
     Q_OBJECT
 public:
     FakePage(const char* name, Block& block, bool commits = true)
-        : CPageView(QLatin1String(name)), m_block(block), m_commits(commits)
+        : CPageView(TestRow(name)), m_block(block), m_commits(commits)
     {
         auto* layout = new QVBoxLayout(this);
         m_edit = new QLineEdit(this);
@@ -128,22 +138,26 @@ TEST_F(PageKit, WriteBackOnDeactivationAndCompareOnClose)
     EXPECT_EQ(m_b, Block{});
 }
 
-// A writer about to reset a table closes the pages of a class: each writes its pending edit back
-// and runs its close check first; the pages of other classes stay.
-TEST_F(PageKit, CloseOpenPagesWritesBackFirst)
+// A writer about to reset a table closes the pages that show any of it: each writes its pending
+// edit back and runs its close check first; the writer's own page and the pages of other parts
+// stay.
+TEST_F(PageKit, CloseOpenPagesShowingAPartWritesBackFirst)
 {
     FakePage* a = open<FakePage>(1, "FakePage", m_a);
     OtherPage* b = open<OtherPage>(2, "OtherPage", m_b);
     ASSERT_TRUE(a && b);
     type(b, u"5"_qs);
     const int before = b->writeBacks;
-    CloseOpenPagesOf<OtherPage>();
+    CloseOpenPagesShowing(m_b, b);
+    EXPECT_FALSE(IsPageClosed(*b)) << "the writer's own page";
+    CloseOpenPagesShowing(m_b.other); // a field within the part b shows
     EXPECT_EQ(m_b.value, 5);
     EXPECT_EQ(b->writeBacks, before + 1);
     EXPECT_EQ(g_bModified, 1);
     EXPECT_TRUE(IsPageClosed(*b));
     EXPECT_FALSE(IsPageClosed(*a));
-    CloseOpenPagesOf<FakePage>([](FakePage& p) { return p.PageClass() == u"Nothing"_qs; });
+    const Block elsewhere;
+    CloseOpenPagesShowing(elsewhere);
     EXPECT_FALSE(IsPageClosed(*a));
     settle();
     EXPECT_EQ(m_frame->PageWindow(2), nullptr);

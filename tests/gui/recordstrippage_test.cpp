@@ -93,8 +93,9 @@ private:
 class StripPage : public CRecordStripPage {
     Q_OBJECT
 public:
+    static inline const PageRegistration kRow{"StripPage", 1, 2, {}};
     StripPage(CMachineData& image, std::array<Slot, 16>& slots, int total = 16)
-        : CRecordStripPage(QStringLiteral("StripPage"), 1, 2, image), m_slots(slots), m_total(total)
+        : CRecordStripPage(PageContext(image, kRow)), m_slots(slots), m_total(total)
     {
     }
 

@@ -390,8 +390,9 @@ TEST_F(RepeaterTreeFrame, GroupListCommandsSelectTheirRegionAndReopenThePage)
         EXPECT_EQ(saves, s.saves);
         EXPECT_TRUE(before.isNull());
         EXPECT_EQ(m_frame->PageWindow(slot), window);
-        EXPECT_EQ(g_nRxGroupRegion, s.region);
-        EXPECT_EQ(g_nGroupListKind, s.kind);
+        auto* page = qobject_cast<CPlaceholderPage*>(window->widget());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Region(), s.pageClass == std::string("CDigitalRxGroupListFrm") ? s.region : s.kind);
     }
     EXPECT_EQ(windows(), 2);
 }

@@ -70,7 +70,6 @@ TEST_F(TableSheetPages, AnalogSheetChangedElsewhereComesBackThroughFileImport)
     });
     button(page, CAnaChanInfoFrm::kExportId)->click();
     ASSERT_TRUE(QFile::exists(sheet));
-    EXPECT_EQ(g_nXlsTableType, 2);
     RunPython(QStringLiteral("import sys, openpyxl\n"
                              "wb = openpyxl.load_workbook(sys.argv[1]); ws = wb.worksheets[0]\n"
                              "ws['C2'] = '401.125'\n"

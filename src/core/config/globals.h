@@ -53,10 +53,6 @@ extern uint8_t g_bFileNewDialog; // File > New runs the model dialog: OK applies
 extern uint8_t g_bLoadingFromRadio;
 extern uint8_t g_bRestartOnExit;
 extern std::atomic<uint8_t> g_bExiting; // shut-down has begun; worker threads end
-extern int g_nXlsTableType;
-// The group lists the group-list pages edit, chosen by the command that opened them.
-extern uint8_t g_nRxGroupRegion; // 0 DMR RX group lists, 1 PDT group lists, 2 MPT1327 group lists
-extern uint8_t g_nGroupListKind; // 1 PDT, 2 MPT1327
 extern uint8_t g_nMptSystemIndex;
 extern uint8_t g_bGpsFlag;       // GPS switched on (general settings and PDT positioning)
 extern uint8_t g_bPdtNumbering;  // PDT numbering flag of the open image's dial mode
@@ -91,7 +87,6 @@ extern int g_hWritePipe;
 extern int g_hThirdPipe;
 extern uint8_t g_bScsiTransport;
 extern uint8_t g_nUsbDiskCount;
-extern std::mutex g_hDeviceMutex; // every exchange with the radio over the volume holds it
 extern AutoResetEvent g_hFrameEvent;
 extern std::recursive_mutex g_csDevice; // device lists and shared progress drawing
 
@@ -163,17 +158,7 @@ extern QString g_strInputPassword;
 extern QStringList g_arrApnInfo;
 extern QString g_strWifiSsid;
 extern QString g_strWifiPassword;
-extern QString g_strMptIdentPrefix;
-extern QString g_strMptIdentS;
-extern QString g_strMptIdentG;
-extern std::vector<uint16_t> g_aMptRangeS;
-extern std::vector<uint16_t> g_aMptRangeG;
-extern std::vector<uint32_t> g_BerSamples;
-extern std::vector<uint32_t> g_BerWindow;
-extern QString g_strBerLogName;
 extern QByteArray g_strSnmpCom2Sec;
-extern QByteArray g_strSnmpAccess;
-extern QString g_strLoaderRxText;
 
 // An 8-bit log file the program appends to (the repeater firmware loader's "log.txt"). Opening
 // never waits (a pipe of that name is refused) and failures are logged, never fatal: the log is

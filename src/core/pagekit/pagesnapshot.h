@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CPageSnapshot {
@@ -44,6 +45,15 @@ public:
     const void* Address(size_t part) const { return m_parts[part]->Address(); }
     void Overwrite(size_t part, const void* source) const { m_parts[part]->Overwrite(source); }
     bool Holds(size_t part, const void* source) const { return m_parts[part]->Holds(source); }
+    // True when a declared part lies, wholly or in part, in the bytes from begin.
+    bool Shows(const void* begin, size_t bytes) const
+    {
+        const auto* from = static_cast<const char*>(begin);
+        return std::any_of(m_parts.begin(), m_parts.end(), [from, bytes](const auto& p) {
+            const auto [at, size] = p->Bytes();
+            return at < from + bytes && from < at + size;
+        });
+    }
     // Copies every part of the image into the baseline again.
     void Take()
     {
@@ -78,6 +88,7 @@ private:
         virtual const void* Address() const = 0;
         virtual void Overwrite(const void* source) = 0;
         virtual bool Holds(const void* source) const = 0;
+        virtual std::pair<const char*, size_t> Bytes() const = 0;
     };
     template <class T> struct Part final : PartBase {
         explicit Part(const T& live) : live(live), copy(live), synced(live) {}
@@ -88,6 +99,10 @@ private:
         const void* Address() const override { return &live; }
         void Overwrite(const void* source) override { const_cast<T&>(live) = *static_cast<const T*>(source); }
         bool Holds(const void* source) const override { return *static_cast<const T*>(source) == live; }
+        std::pair<const char*, size_t> Bytes() const override
+        {
+            return {reinterpret_cast<const char*>(&live), sizeof(T)};
+        }
         const T& live;
         T copy;
         T synced;
@@ -101,6 +116,10 @@ private:
         const void* Address() const override { return &live; }
         void Overwrite(const void* source) override { const_cast<T&>(live) = *static_cast<const T*>(source); }
         bool Holds(const void* source) const override { return same(*static_cast<const T*>(source), live); }
+        std::pair<const char*, size_t> Bytes() const override
+        {
+            return {reinterpret_cast<const char*>(&live), sizeof(T)};
+        }
         const T& live;
         T copy;
         T synced;
@@ -130,6 +149,10 @@ private:
         bool Holds(const void* source) const override
         {
             return std::equal(live, live + count, static_cast<const T*>(source));
+        }
+        std::pair<const char*, size_t> Bytes() const override
+        {
+            return {reinterpret_cast<const char*>(live), sizeof(T) * count};
         }
         const T* live;
         size_t count;

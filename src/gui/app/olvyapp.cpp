@@ -199,7 +199,6 @@ bool COlvyApp::InitProgramState(const QString& startDir)
     g_strVersionText = QString::fromUtf16(PROGRAM_VERSION_TEXT).mid(1);
     gridprint::Install();
 
-    g_nXlsTableType = 4;
     g_bScsiTransport = 1;
     g_nUsbDiskCount = 0;
     g_hDevice = INVALID_DEVICE_HANDLE;

@@ -56,7 +56,6 @@ void SetFilePicker(std::function<QString(bool, SheetKind)> p)
 
 bool ExportCommand(QWidget* parent, SheetKind kind, const CMachineData& image)
 {
-    g_nXlsTableType = int(kind);
     const QString path = pick(parent, true, kind);
     if (path.isEmpty())
         return false;
@@ -73,7 +72,6 @@ bool ExportCommand(QWidget* parent, SheetKind kind, const CMachineData& image)
 
 bool ImportCommand(QWidget* parent, SheetKind kind, CMachineData& image)
 {
-    g_nXlsTableType = int(kind);
     const QString path = pick(parent, false, kind);
     if (path.isEmpty())
         return false;

@@ -542,13 +542,8 @@ void CMainFrame::OnMenuCommand(int id)
 {
     // The list pages with table sheets take File > Import and File > Export themselves.
     if ((id == ID_FILE_IMPORT || id == ID_FILE_EXPORT) && m_activePage &&
-        m_activePage->metaObject()->indexOfMethod("HandleFrameCommand(int)") >= 0) {
-        bool handled = false;
-        QMetaObject::invokeMethod(m_activePage.data(), "HandleFrameCommand", Qt::DirectConnection,
-                                  Q_RETURN_ARG(bool, handled), Q_ARG(int, id));
-        if (handled)
-            return;
-    }
+        m_activePage->HandleFrameCommand(id))
+        return;
     switch (id) {
     case ID_FILE_NEW:
         OnFileNew();
@@ -750,13 +745,13 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
             if (open->close())
                 m_pageWindows.remove(target.slot);
         }
-        SelectPageRegion(target);
     }
     QMdiSubWindow* window = OpenPage(target.slot, [&]() -> QWidget* {
         if (g_pMachineData != nullptr)
-            if (QWidget* page = CreatePage(target.pageClass, *g_pMachineData))
+            if (QWidget* page = CreatePage(target.pageClass, *g_pMachineData, target.region))
                 return page;
-        return new CPlaceholderPage(target.pageClass, PageCaptionOf(target.pageClass, commandId));
+        return new CPlaceholderPage(target.pageClass, PageCaptionOf(target.pageClass, commandId),
+                                    target.region);
     });
     if (window)
         window->showMaximized();

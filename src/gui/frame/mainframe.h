@@ -2,6 +2,7 @@
 
 #include "core/link/basesock.h"
 #include "gui/app/uiglobals.h"
+#include "gui/pages/repeater/repeaterchannelhost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -31,7 +32,7 @@ class QTreeWidgetItem;
 // toolbar with the network address and Connect, the four status panes, the side bar, the
 // network link and the two worker threads. Menus, tree contents and pages come with their own
 // parts and plug in here.
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public CRepeaterChannelHost {
     Q_OBJECT
 public:
     // Status-bar pane ids.
@@ -167,6 +168,10 @@ public:
     void OnAddRepeaterChannel(int kind, QTreeWidgetItem* item);
     void OnDeleteRepeaterChannel(QTreeWidgetItem* item);
     void OnActivateRepeaterChannel(QTreeWidgetItem* item);
+    void AddRepeaterChannel(int kind) override;
+    void DeleteRepeaterChannel(int n) override;
+    void ActivateRepeaterChannel(int n) override;
+    void RepeaterChannelRenamed(int n, const QString& name) override;
     // The end of a label edit: only a channel takes a new name, and only one no other has.
     void OnTreeEndLabelEdit(QTreeWidgetItem* item, const QString& text);
     // A command of the tree's channel menu, on the tree's current item.

@@ -126,7 +126,7 @@ int CMainFrame::OpenRepeaterPage(int code, int channelKind)
     if (free == nullptr)
         return -1;
     const QTreeWidgetItem* item = m_wndEditTree ? FindTreeItem(m_wndEditTree, code) : nullptr;
-    QWidget* page = CreateRepeaterPage(QLatin1String(pageClass), g_RepeaterData);
+    QWidget* page = CreateRepeaterPage(QLatin1String(pageClass), g_RepeaterData, this);
     if (page == nullptr)
         page =
             new CPlaceholderPage(QLatin1String(pageClass), item ? item->text(0) : QLatin1String(pageClass));
@@ -189,6 +189,35 @@ void CMainFrame::OnAddRepeaterChannel(int kind, QTreeWidgetItem* item)
         OnActivateRepeaterChannel(added);
     if (added)
         added->setSelected(true);
+}
+
+void CMainFrame::AddRepeaterChannel(int kind)
+{
+    OnAddRepeaterChannel(kind,
+                         m_wndEditTree ? FindTreeItem(m_wndEditTree, kRepeaterChannelListCode) : nullptr);
+}
+
+void CMainFrame::DeleteRepeaterChannel(int n)
+{
+    if (QTreeWidgetItem* item =
+            m_wndEditTree ? FindTreeItem(m_wndEditTree, kRepeaterChannelCode + n) : nullptr)
+        OnDeleteRepeaterChannel(item);
+}
+
+void CMainFrame::ActivateRepeaterChannel(int n)
+{
+    if (QTreeWidgetItem* item =
+            m_wndEditTree ? FindTreeItem(m_wndEditTree, kRepeaterChannelCode + n) : nullptr)
+        OnActivateRepeaterChannel(item);
+}
+
+void CMainFrame::RepeaterChannelRenamed(int n, const QString& name)
+{
+    if (QTreeWidgetItem* item =
+            m_wndEditTree ? FindTreeItem(m_wndEditTree, kRepeaterChannelCode + n) : nullptr) {
+        item->setText(0, name);
+        item->setToolTip(0, name);
+    }
 }
 
 void CMainFrame::OnActivateRepeaterChannel(QTreeWidgetItem* item)

@@ -64,16 +64,6 @@ int PageSlotOf(const QString& pageClass)
     return -1;
 }
 
-void SelectPageRegion(const PageTarget& target)
-{
-    if (target.region < 0)
-        return;
-    if (target.pageClass == QLatin1String("CDigitalRxGroupListFrm"))
-        g_nRxGroupRegion = uint8_t(target.region);
-    else if (target.pageClass == QLatin1String("CPdtContactClusterListFrm"))
-        g_nGroupListKind = uint8_t(target.region);
-}
-
 PageChoiceInput PageChoiceInputOfImage()
 {
     PageChoiceInput in;

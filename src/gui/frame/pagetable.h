@@ -24,9 +24,6 @@ struct PageTarget {
 PageTarget PageForCommand(int commandId, const PageChoiceInput& input);
 // The slot of a page class; -1 for a class no command opens.
 int PageSlotOf(const QString& pageClass);
-// Sets the group-list region or kind a command selects (g_nRxGroupRegion, g_nGroupListKind);
-// nothing for a command without one.
-void SelectPageRegion(const PageTarget& target);
 // The choices as the open image and the start directory give them.
 PageChoiceInput PageChoiceInputOfImage();
 // The caption of the page a command opens: a registered page's own; for a page not built yet the

@@ -35,8 +35,7 @@ std::vector<FormItem> StandardPageButtons()
             {.kind = FormItemKind::HelpButton, .id = 1043, .text = 90040}};
 }
 
-CFormPage::CFormPage(const QString& pageClass, int captionText, int helpTopicText, QWidget* parent)
-    : CPageView(pageClass, parent), m_captionText(captionText), m_helpText(helpTopicText)
+CFormPage::CFormPage(const PageRegistration& row, QWidget* parent) : CPageView(row, parent)
 {
     // A maximised page window keeps the form at its own size in the top left corner.
     auto* outer = new QVBoxLayout(this);
@@ -266,10 +265,6 @@ void CFormPage::OnInitialUpdate()
 {
     if (m_mirror == nullptr)
         build();
-    // A page whose caption is no text number has it in its registration row.
-    const PageRegistration* row = FindPageRegistration(PageClass());
-    setWindowTitle(row != nullptr && row->captionLiteral != nullptr ? RegisteredCaption(*row)
-                                                                    : theUf.LoadLangString(m_captionText));
     {
         const CFormModel::LoadScope loading(m_form);
         SetUpForm();
@@ -299,7 +294,7 @@ void CFormPage::Reload()
 
 void CFormPage::OnHelp()
 {
-    theUi.ShowHelpTopic(theUf.LoadLangString(m_helpText));
+    theUi.ShowHelpTopic(theUf.LoadLangString(HelpTopicText()));
 }
 
 QVBoxLayout* ScrollingFormLayout(QWidget* dialog)

@@ -39,7 +39,7 @@ void FitToScreen(QWidget* dialog);
 class CFormPage : public CPageView {
     Q_OBJECT
 public:
-    CFormPage(const QString& pageClass, int captionText, int helpTopicText, QWidget* parent = nullptr);
+    explicit CFormPage(const PageRegistration& row, QWidget* parent = nullptr);
     ~CFormPage() override;
 
     CFormModel& Form() { return m_form; }
@@ -47,8 +47,6 @@ public:
     // The widget of a control id; null before the page is set up or for an unknown id.
     QWidget* ControlWidget(int id) const;
     CSubSpin* Spin(int id) const;
-    // The help topic text of the page, as the Help button opens it.
-    int HelpTopicText() const { return m_helpText; }
 
 protected:
     // The page's controls, in the order they are laid out.
@@ -89,8 +87,6 @@ private:
     CFormModel m_form;
     CFormMirror* m_mirror = nullptr;
     QVBoxLayout* m_layout = nullptr;
-    int m_captionText;
-    int m_helpText;
     std::map<int, std::function<void()>> m_handlers;
     std::vector<int> m_closeIds;
     std::vector<int> m_helpIds;
@@ -104,9 +100,7 @@ public:
     using RecordOf = Rec& (*)(CMachineData&);
     // Class, caption and help topic come from the page's registration row.
     CRecordFormPage(const PageContext& context, RecordOf record)
-        : CFormPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                    context.registration->helpTopicText),
-          m_image(context.image), m_record(record)
+        : CFormPage(context.registration), m_image(context.image), m_record(record)
     {
     }
     CMachineData& Image() const { return m_image; }

@@ -50,7 +50,7 @@ constexpr int kExtraButtonsOnOneRow = 2;
 
 } // namespace
 
-CGridPage::CGridPage(const QString& pageClass, QWidget* parent) : CPageView(pageClass, parent)
+CGridPage::CGridPage(const PageRegistration& row, QWidget* parent) : CPageView(row, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, kFilterRowSpace, 8, 8);
@@ -158,7 +158,6 @@ int CGridPage::SlotOfRow(int row) const
 
 void CGridPage::OnInitialUpdate()
 {
-    setWindowTitle(theUf.LoadLangString(CaptionText()));
     DeclareSnapshot(Snapshot());
     SetUpGrid();
     m_add->setText(theUf.LoadLangString(4241));

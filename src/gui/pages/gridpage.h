@@ -12,6 +12,7 @@
 // texts are never read back as values. The hidden last column ties a row to its record slot.
 
 #include "core/pagekit/recordsource.h"
+#include "gui/pages/pageregistry.h"
 #include "gui/pages/pageview.h"
 
 #include <QString>
@@ -41,9 +42,10 @@ struct GridColumn {
     int header = 0;     // text number of the header; 0 none
     int widthTwips = 0; // 0 hides the column
     GridEditor editor = GridEditor::None;
-    int maxLength = 0;       // Text and Number editors
-    QString allowedChars;    // Text editor: the only characters it takes (letters in either case); any when empty
-    bool isName = false;     // committed only when the page's name check passes
+    int maxLength = 0; // Text and Number editors
+    QString
+        allowedChars;    // Text editor: the only characters it takes (letters in either case); any when empty
+    bool isName = false; // committed only when the page's name check passes
     bool opensEmpty = false; // an empty cell still opens the editor (tables of fixed rows)
     // The column's own check of a typed value: the message that refuses it, empty to store it.
     // Runs where the name check runs, with the same effect.
@@ -78,7 +80,7 @@ public:
     static constexpr int kHelpId = 1043;
     static constexpr int kRowHeightTwips = 320;
 
-    CGridPage(const QString& pageClass, QWidget* parent = nullptr);
+    explicit CGridPage(const PageRegistration& row, QWidget* parent = nullptr);
     ~CGridPage() override;
 
     // Rebuilds the rows from the table; an active filter stays applied.
@@ -138,8 +140,6 @@ protected:
     // The baseline of the page: the image parts it edits; the record source's parts unless the
     // page shows more.
     virtual void DeclareSnapshot(CPageSnapshot& snapshot) { m_records->DeclareParts(snapshot); }
-    virtual int CaptionText() const = 0;
-    virtual int HelpTopicText() const { return 0; }
     virtual int FullText() const { return 3605; }
     virtual int RowNumberWidthTwips() const { return 500; }
     // Pages whose table is short enough to read without one answer false.

@@ -1,7 +1,7 @@
 #pragma once
-// Closing the open pages of a class before another writer replaces the table they show: each page
-// writes back its last edits and runs its close check first, so nothing it held comes back over
-// the new table.
+// Closing the open pages that show a table before another writer replaces it: each page writes
+// back its last edits and runs its close check first, so nothing it held comes back over the new
+// table. The pages say what they show (the parts they declared); no writer names a page.
 
 #include "gui/pages/pageview.h"
 
@@ -10,13 +10,10 @@
 // Closes the open pages that match (a page already closing is left alone).
 void CloseOpenPages(const std::function<bool(CPageView&)>& which);
 
-// Closes the open pages of that class that match.
-template <class Page> void CloseOpenPagesOf(const std::function<bool(Page&)>& which = {})
+// Closes the open pages that show any of the part (but except, the page that changes it).
+template <class T> void CloseOpenPagesShowing(const T& part, const CPageView* except = nullptr)
 {
-    CloseOpenPages([&which](CPageView& page) {
-        auto* p = qobject_cast<Page*>(&page);
-        return p != nullptr && (!which || which(*p));
-    });
+    CloseOpenPages([&part, except](CPageView& page) { return &page != except && page.Shows(part); });
 }
 
 // Whether the page was closed (its window hidden for good) and waits only to be deleted.

@@ -3,12 +3,12 @@
 #include "gui/pages/pageregistry.h"
 #include "gui/pages/placeholderpage.h"
 
-QWidget* CreatePage(const QString& pageClass, CMachineData& image)
+QWidget* CreatePage(const QString& pageClass, CMachineData& image, int region)
 {
     const PageRegistration* row = FindPageRegistration(pageClass);
     if (row == nullptr || row->make == nullptr)
         return nullptr;
-    const PageContext context(image, pageClass);
+    const PageContext context(image, *row, region);
     return row->make(context);
 }
 

@@ -1,5 +1,6 @@
 // Every page: one row each (class, caption text, help topic text, page commands, maker). A row
-// without a maker is a page not built yet; its command opens a placeholder.
+// without a maker is a page not built yet; its command opens a placeholder. The repeater's pages
+// are opened from the repeater tree and made over the repeater document.
 #include "gui/pages/analog/2tcontactfrm.h"
 #include "gui/pages/analog/2tdecodetemfrm.h"
 #include "gui/pages/analog/2tsystemfrm.h"
@@ -90,6 +91,14 @@
 #include "gui/pages/radio/monitorchannelfrm.h"
 #include "gui/pages/radio/radioinfofrm.h"
 #include "gui/pages/radio/userdefinedalertfrm.h"
+#include "gui/pages/repeater/chnfrq.h"
+#include "gui/pages/repeater/repeaterchninfo.h"
+#include "gui/pages/repeater/repeatercommonpage.h"
+#include "gui/pages/repeater/repeaterdialaccypages.h"
+#include "gui/pages/repeater/repeaterfanpage.h"
+#include "gui/pages/repeater/repeaterinfo.h"
+#include "gui/pages/repeater/repeaternetpage.h"
+#include "gui/pages/repeater/repeatertonefrm.h"
 #include "gui/pages/station/testfrequencyfrm.h"
 
 const std::vector<PageRegistration>& PageRegistrations()
@@ -217,6 +226,16 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CWifiFrm", 8023, 0, {34063}, MakePage<CWifiFrm>}, // ID_PAGE_WIFI
         {"CKeyQM48Frm", 8024, 92018, {34066}, MakePage<CKeyQM48Frm>}, // ID_PAGE_KEY_QM48
         {"CAPNFrm", 0, 0, {34068}, MakePage<CAPNFrm>, "APN"}, // ID_PAGE_APN
+        // The repeater's pages, in the order of their tree codes.
+        {.pageClass = "CRepeaterInfo", .captionText = 0, .helpTopicText = 0, .captionKey = "repinfo", .makeRepeater = MakeRepeaterPage<CRepeaterInfo>},
+        {.pageClass = "CCommonSet", .captionText = 0, .helpTopicText = 92200, .captionKey = "genset", .makeRepeater = MakeRepeaterPage<CCommonSet>},
+        {.pageClass = "CNetSet", .captionText = 0, .helpTopicText = 92201, .captionKey = "netset", .makeRepeater = MakeRepeaterPage<CNetSet>},
+        {.pageClass = "CFanCtrl", .captionText = 0, .helpTopicText = 92210, .captionKey = "fanctrl", .makeRepeater = MakeRepeaterPage<CFanCtrl>},
+        {.pageClass = "CDialPlan", .captionText = 0, .helpTopicText = 92211, .captionKey = "dial_plan", .makeRepeater = MakeRepeaterPage<CDialPlan>},
+        {.pageClass = "CAccySetting", .captionText = 0, .helpTopicText = 92212, .captionKey = "accy_set", .makeRepeater = MakeRepeaterPage<CAccySetting>},
+        {.pageClass = "CRepeaterToneFrm", .captionText = 4922, .helpTopicText = 0, .makeRepeater = MakeRepeaterPage<CRepeaterToneFrm>},
+        {.pageClass = "CRepeaterChnInfo", .captionText = 0, .helpTopicText = 92202, .captionKey = "chnset", .makeRepeater = MakeRepeaterPage<CRepeaterChnInfo>},
+        {.pageClass = "CChnFrq", .captionText = 0, .helpTopicText = 0, .captionKey = "chnset", .makeRepeater = MakeRepeaterPage<CChnFrq>},
     };
     // clang-format on
     return rows;

@@ -1,10 +1,11 @@
 #include "gui/pages/pageregistry.h"
 
 #include "core/app/ufapp.h"
+#include "core/config/langtexts.h"
 #include "core/model/machinedata.h"
 
-PageContext::PageContext(CMachineData& data, const QString& pageClass)
-    : image(data), model(data.Model()), registration(FindPageRegistration(pageClass))
+PageContext::PageContext(CMachineData& data, const PageRegistration& row, int selects)
+    : image(data), model(data.Model()), registration(row), region(selects)
 {
 }
 
@@ -18,6 +19,8 @@ const PageRegistration* FindPageRegistration(const QString& pageClass)
 
 QString RegisteredCaption(const PageRegistration& row)
 {
+    if (row.captionKey != nullptr)
+        return GetLangTextBuffer(row.captionKey);
     if (row.captionLiteral != nullptr)
         return QString::fromUtf8(row.captionLiteral);
     return theUf.LoadLangString(row.captionText);

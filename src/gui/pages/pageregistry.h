@@ -5,11 +5,12 @@
 // giving its row in pageregistrations.cpp a maker (and its caption and help topic).
 
 #include <QString>
-#include <type_traits>
 #include <vector>
 
 class CMachineData;
 class QWidget;
+class CRepeaterChannelHost;
+class RepeaterData;
 struct ModelState;
 
 struct PageRegistration;
@@ -20,12 +21,23 @@ struct PageRegistration;
 struct PageContext {
     CMachineData& image;
     const ModelState& model;
-    const PageRegistration* registration = nullptr;
-    // The context of a registered page class for the image.
-    PageContext(CMachineData& data, const QString& pageClass);
+    const PageRegistration& registration;
+    // The group-list region or kind the page command selects; -1 for none.
+    int region = -1;
+    PageContext(CMachineData& data, const PageRegistration& row, int selects = -1);
 };
 
 using PageMaker = QWidget* (*)(const PageContext&);
+
+// What a repeater page is handed: the repeater document it shows and edits, its row, and the
+// window that holds the repeater tree (null outside a frame).
+struct RepeaterPageContext {
+    RepeaterData& document;
+    const PageRegistration& registration;
+    CRepeaterChannelHost* host = nullptr;
+};
+
+using RepeaterPageMaker = QWidget* (*)(const RepeaterPageContext&);
 
 // When a command that opens two classes opens the second one.
 enum class PageChoice {
@@ -54,18 +66,20 @@ struct PageRegistration {
     // Not None: the row takes its commands from the class that also lists them when the choice
     // holds for the open image.
     PageChoice choice = PageChoice::None;
+    const char* captionKey = nullptr;         // a caption that is a named repeater text
+    RepeaterPageMaker makeRepeater = nullptr; // a repeater page: made over the repeater document
 };
 
-// A page made for the context: its constructor takes the context, or the image alone.
+// A page made for the context.
 template <class Page> QWidget* MakePage(const PageContext& context)
 {
-    if constexpr (std::is_constructible_v<Page, const PageContext&>)
-        return new Page(context);
-    else {
-        static_assert(std::is_constructible_v<Page, CMachineData&>,
-                      "a page is handed its image: it takes the context or the image");
-        return new Page(context.image);
-    }
+    return new Page(context);
+}
+
+// A repeater page made for the context.
+template <class Page> QWidget* MakeRepeaterPage(const RepeaterPageContext& context)
+{
+    return new Page(context);
 }
 
 // Every registered page, in the table's order.
@@ -76,6 +90,11 @@ const PageRegistration* FindPageRegistration(const QString& pageClass);
 inline bool IsBuilt(const PageRegistration& row)
 {
     return row.make != nullptr;
+}
+// Whether the row is a repeater page's (opened from the repeater tree, over the document).
+inline bool IsRepeaterPage(const PageRegistration& row)
+{
+    return row.makeRepeater != nullptr;
 }
 // The caption of a registered page in the current language.
 QString RegisteredCaption(const PageRegistration& row);

@@ -1,6 +1,7 @@
 #include "gui/pages/pageview.h"
 
 #include "core/config/globals.h"
+#include "gui/pages/pageregistry.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,10 +16,20 @@ std::vector<CPageView*>& openPages()
 }
 } // namespace
 
-CPageView::CPageView(const QString& pageClass, QWidget* parent) : QWidget(parent)
+CPageView::CPageView(const PageRegistration& row, QWidget* parent) : QWidget(parent), m_row(row)
 {
-    setObjectName(pageClass);
+    setObjectName(QLatin1String(row.pageClass));
     openPages().push_back(this);
+}
+
+QString CPageView::Caption() const
+{
+    return RegisteredCaption(m_row);
+}
+
+int CPageView::HelpTopicText() const
+{
+    return m_row.helpTopicText;
 }
 
 CPageView::~CPageView()
@@ -42,6 +53,7 @@ void CPageView::InitialUpdate()
         m_window = qobject_cast<QMdiSubWindow*>(w);
     if (m_window)
         m_window->installEventFilter(this);
+    setWindowTitle(Caption());
     OnInitialUpdate();
     m_snapshot.TakeSynced();
 }

@@ -15,14 +15,22 @@
 #include <vector>
 
 class QMdiSubWindow;
+struct PageRegistration;
 
 class CPageView : public QWidget {
     Q_OBJECT
 public:
-    explicit CPageView(const QString& pageClass, QWidget* parent = nullptr);
+    // The page's class, caption and help topic are its registration row's.
+    explicit CPageView(const PageRegistration& row, QWidget* parent = nullptr);
     ~CPageView() override;
 
     QString PageClass() const { return objectName(); }
+    const PageRegistration& Registration() const { return m_row; }
+    // The window caption: the row's, unless what the page shows names it.
+    virtual QString Caption() const;
+    // The help topic text the Help button opens (0: none): the row's, unless the page's model
+    // picks another.
+    virtual int HelpTopicText() const;
 
     // Run once by the frame when the page is in its window: the page declares its baseline, sets
     // up its controls and loads the image (OnInitialUpdate).
@@ -42,6 +50,12 @@ public:
 
     // The image as it is becomes the baseline (after a save).
     virtual void TakeSnapshot();
+    // True when a part the page declared lies in the bytes from begin.
+    bool Shows(const void* begin, size_t bytes) const { return m_snapshot.Shows(begin, bytes); }
+    template <class T> bool Shows(const T& part) const { return Shows(&part, sizeof part); }
+    // A frame command the page takes itself (File > Import and Export on the list pages with
+    // table sheets); false leaves it to the frame.
+    virtual bool HandleFrameCommand(int /*id*/) { return false; }
     // Pages whose baseline the frame does not renew after a save answer false.
     virtual bool TakesPartInCommit() const { return true; }
     // True when the image differs from the baseline.
@@ -78,6 +92,7 @@ protected:
 private:
     void sync(bool writeBack);
 
+    const PageRegistration& m_row;
     CPageSnapshot m_snapshot;
     QPointer<QMdiSubWindow> m_window;
     bool m_initialised = false;

@@ -3,8 +3,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-CPlaceholderPage::CPlaceholderPage(const QString& pageClass, const QString& caption, QWidget* parent)
-    : QWidget(parent)
+CPlaceholderPage::CPlaceholderPage(const QString& pageClass, const QString& caption, int region,
+                                   QWidget* parent)
+    : QWidget(parent), m_nRegion(region)
 {
     setObjectName(pageClass);
     setWindowTitle(caption);

@@ -11,8 +11,11 @@ class CPlaceholderPage : public QWidget, public CRegionSelectionPage {
     Q_OBJECT
 public:
     // The object name is the page class; the caption the page's label in the current language.
-    CPlaceholderPage(const QString& pageClass, const QString& caption, QWidget* parent = nullptr);
+    CPlaceholderPage(const QString& pageClass, const QString& caption, int region = -1,
+                     QWidget* parent = nullptr);
     QString PageClass() const { return objectName(); }
+    // The group-list region or kind its page command selected; -1 for none.
+    int Region() const { return m_nRegion; }
 
     // WM_UPDATE_PAGE_DATA with wParam 0 received.
     int Reloads() const { return m_nReloads; }
@@ -29,6 +32,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    int m_nRegion;
     int m_nReloads = 0;
     int m_nChannel = -1;
     int m_nChannelKind = 0;

@@ -82,9 +82,8 @@ bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<voi
     return false;
 }
 
-CRecordStripPage::CRecordStripPage(const QString& pageClass, int captionText, int helpTopicText,
-                                   CMachineData& image, QWidget* parent)
-    : CFormPage(pageClass, captionText, helpTopicText, parent), m_image(image)
+CRecordStripPage::CRecordStripPage(const PageContext& context, QWidget* parent)
+    : CFormPage(context.registration, parent), m_image(context.image)
 {
 }
 

@@ -34,8 +34,7 @@ bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<voi
 class CRecordStripPage : public CFormPage {
     Q_OBJECT
 public:
-    CRecordStripPage(const QString& pageClass, int captionText, int helpTopicText, CMachineData& image,
-                     QWidget* parent = nullptr);
+    explicit CRecordStripPage(const PageContext& context, QWidget* parent = nullptr);
     ~CRecordStripPage() override;
 
     CRecordStripForm& Rules() { return *m_rules; }

@@ -20,7 +20,6 @@ public:
 protected:
     template <class Entry, size_t N> CScheme1343Page(const PageContext& context, Entry (&table)[N]);
 
-    int CaptionText() const override { return 7311; }
     bool HasFilterRow() const override { return false; }
     void AfterRecordChange() override;
     virtual bool threeDigit() const = 0;
@@ -73,7 +72,7 @@ private:
 
 template <class Entry, size_t N>
 CScheme1343Page::CScheme1343Page(const PageContext& context, Entry (&table)[N])
-    : CGridPage(QLatin1String(context.registration->pageClass))
+    : CGridPage(context.registration)
 {
     SetRecordSource(std::make_unique<Scheme1343::CSchemeSource<Entry, N>>(table));
     m_entry = [&table](int slot) {

@@ -11,14 +11,12 @@
 TEST(ProgramState, ResetRestoresStartValues)
 {
     g_strModelName = QStringLiteral("VR625");
-    g_nXlsTableType = 9;
     g_bScsiTransport = 0;
     g_bExiting = 1;
     g_strZeroFreq.clear();
     FillKeywordBuffers();
     resetProgramState();
     EXPECT_TRUE(g_strModelName.isEmpty());
-    EXPECT_EQ(g_nXlsTableType, 4);
     EXPECT_EQ(g_bScsiTransport, 1);
     EXPECT_EQ(g_bExiting.load(), 0);
     EXPECT_EQ(g_strZeroFreq, QStringLiteral("0.000000"));

@@ -18,9 +18,8 @@ QString nameOf(const char16_t (&field)[17])
 
 } // namespace
 
-C2TContactFrm::C2TContactFrm(CMachineData& data, QWidget* parent)
-    : CGridPage(QStringLiteral("C2TContactFrm"), parent), m_data(data),
-      m_noSystem(theUf.LoadLangString(kNoSystemText))
+C2TContactFrm::C2TContactFrm(const PageContext& context)
+    : CGridPage(context.registration), m_data(context.image), m_noSystem(theUf.LoadLangString(kNoSystemText))
 {
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_twoToneContacts>>(
         m_data, ImageTables::TwoToneContacts(), [this](int slot) { InitRecordDefaults(slot); }));

@@ -10,13 +10,11 @@ class CMachineData;
 class C2TContactFrm : public CGridPage {
     Q_OBJECT
 public:
-    explicit C2TContactFrm(CMachineData& data, QWidget* parent = nullptr);
+    explicit C2TContactFrm(const PageContext& context);
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
     void OnRecordDeleted(int recordNumber) override;
-    int CaptionText() const override { return 2600; }
-    int HelpTopicText() const override { return 92033; }
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
 
 private:

@@ -9,10 +9,7 @@
 
 using namespace TwoToneDecodeIds;
 
-C2TDecodeTemFrm::C2TDecodeTemFrm(CMachineData& image, QWidget* parent)
-    : CRecordStripPage(QStringLiteral("C2TDecodeTemFrm"), 2624, 92029, image, parent)
-{
-}
+C2TDecodeTemFrm::C2TDecodeTemFrm(const PageContext& context) : CRecordStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> C2TDecodeTemFrm::MakeRules(CFormModel& form, CMachineData& image)
 {

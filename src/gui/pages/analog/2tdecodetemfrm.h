@@ -8,7 +8,7 @@
 class C2TDecodeTemFrm : public CRecordStripPage {
     Q_OBJECT
 public:
-    explicit C2TDecodeTemFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit C2TDecodeTemFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;

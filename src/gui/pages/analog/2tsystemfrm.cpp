@@ -8,10 +8,7 @@
 
 using namespace TwoToneSystemIds;
 
-C2TSystemFrm::C2TSystemFrm(CMachineData& image, QWidget* parent)
-    : CRecordStripPage(QStringLiteral("C2TSystemFrm"), 2611, 92028, image, parent)
-{
-}
+C2TSystemFrm::C2TSystemFrm(const PageContext& context) : CRecordStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> C2TSystemFrm::MakeRules(CFormModel& form, CMachineData& image)
 {

@@ -8,7 +8,7 @@
 class C2TSystemFrm : public CRecordStripPage {
     Q_OBJECT
 public:
-    explicit C2TSystemFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit C2TSystemFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-C5TContactFrm::C5TContactFrm(CMachineData& data, QWidget* parent)
-    : CGridPage(QStringLiteral("C5TContactFrm"), parent), m_data(data)
+C5TContactFrm::C5TContactFrm(const PageContext& context)
+    : CGridPage(context.registration), m_data(context.image)
 {
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_fiveToneContacts>>(
         m_data, ImageTables::FiveToneContacts(),

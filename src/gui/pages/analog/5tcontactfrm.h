@@ -10,12 +10,10 @@ class CMachineData;
 class C5TContactFrm : public CGridPage {
     Q_OBJECT
 public:
-    explicit C5TContactFrm(CMachineData& data, QWidget* parent = nullptr);
+    explicit C5TContactFrm(const PageContext& context);
 
 protected:
     bool MayDelete(int slot) override;
-    int CaptionText() const override { return 3212; }
-    int HelpTopicText() const override { return 92047; }
     bool HasFilterRow() const override { return false; }
 
 private:

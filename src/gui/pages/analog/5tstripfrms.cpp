@@ -73,10 +73,7 @@ constexpr int kDigitLabelBase = 60000;
 
 // ---- systems ----
 
-C5TSystemFrm::C5TSystemFrm(CMachineData& image, QWidget* parent)
-    : C5TStripPage(QStringLiteral("C5TSystemFrm"), 3000, 92041, image, parent)
-{
-}
+C5TSystemFrm::C5TSystemFrm(const PageContext& context) : C5TStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> C5TSystemFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -101,10 +98,7 @@ void C5TSystemFrm::SetUpOwn()
 
 // ---- user tone sets ----
 
-CUserDefSys5TFrm::CUserDefSys5TFrm(CMachineData& image, QWidget* parent)
-    : C5TStripPage(QStringLiteral("CUserDefSys5TFrm"), 3015, 92053, image, parent)
-{
-}
+CUserDefSys5TFrm::CUserDefSys5TFrm(const PageContext& context) : C5TStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> CUserDefSys5TFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -158,10 +152,7 @@ void CUserDefSys5TFrm::SetUpOwn()
 
 // ---- encode sequences ----
 
-C5TEncodeSeqFrm::C5TEncodeSeqFrm(CMachineData& image, QWidget* parent)
-    : C5TStripPage(QStringLiteral("C5TEncodeSeqFrm"), 2806, 92042, image, parent)
-{
-}
+C5TEncodeSeqFrm::C5TEncodeSeqFrm(const PageContext& context) : C5TStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> C5TEncodeSeqFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -196,10 +187,7 @@ void C5TEncodeSeqFrm::DeclareSnapshot(CPageSnapshot& parts)
 
 // ---- encode telegrams ----
 
-C5TEncodeTelFrm::C5TEncodeTelFrm(CMachineData& image, QWidget* parent)
-    : C5TStripPage(QStringLiteral("C5TEncodeTelFrm"), 2809, 92043, image, parent)
-{
-}
+C5TEncodeTelFrm::C5TEncodeTelFrm(const PageContext& context) : C5TStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> C5TEncodeTelFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -227,10 +215,7 @@ void C5TEncodeTelFrm::DeclareSnapshot(CPageSnapshot& parts)
 
 // ---- decode definitions ----
 
-C5TDecodeDefineFrm::C5TDecodeDefineFrm(CMachineData& image, QWidget* parent)
-    : C5TStripPage(QStringLiteral("C5TDecodeDefineFrm"), 2821, 92044, image, parent)
-{
-}
+C5TDecodeDefineFrm::C5TDecodeDefineFrm(const PageContext& context) : C5TStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> C5TDecodeDefineFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -302,10 +287,7 @@ void C5TDecodeDefineFrm::DeclareSnapshot(CPageSnapshot& parts)
 
 // ---- auto-acknowledge ----
 
-C5TAutoAckFrm::C5TAutoAckFrm(CMachineData& image, QWidget* parent)
-    : C5TStripPage(QStringLiteral("C5TAutoAckFrm"), 3211, 92045, image, parent)
-{
-}
+C5TAutoAckFrm::C5TAutoAckFrm(const PageContext& context) : C5TStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> C5TAutoAckFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -337,10 +319,7 @@ void C5TAutoAckFrm::DeclareSnapshot(CPageSnapshot& parts)
 
 // ---- status ----
 
-C5TStatusFrm::C5TStatusFrm(CMachineData& image, QWidget* parent)
-    : C5TStripPage(QStringLiteral("C5TStatusFrm"), 3213, 92046, image, parent)
-{
-}
+C5TStatusFrm::C5TStatusFrm(const PageContext& context) : C5TStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> C5TStatusFrm::MakeRules(CFormModel& form, CMachineData& image)
 {

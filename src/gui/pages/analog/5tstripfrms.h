@@ -21,7 +21,7 @@ protected:
 class C5TSystemFrm : public C5TStripPage {
     Q_OBJECT
 public:
-    explicit C5TSystemFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit C5TSystemFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
@@ -32,7 +32,7 @@ protected:
 class CUserDefSys5TFrm : public C5TStripPage {
     Q_OBJECT
 public:
-    explicit CUserDefSys5TFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit CUserDefSys5TFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
@@ -43,7 +43,7 @@ protected:
 class C5TEncodeSeqFrm : public C5TStripPage {
     Q_OBJECT
 public:
-    explicit C5TEncodeSeqFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit C5TEncodeSeqFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
@@ -55,7 +55,7 @@ protected:
 class C5TEncodeTelFrm : public C5TStripPage {
     Q_OBJECT
 public:
-    explicit C5TEncodeTelFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit C5TEncodeTelFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
@@ -67,7 +67,7 @@ protected:
 class C5TDecodeDefineFrm : public C5TStripPage {
     Q_OBJECT
 public:
-    explicit C5TDecodeDefineFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit C5TDecodeDefineFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
@@ -79,7 +79,7 @@ protected:
 class C5TAutoAckFrm : public C5TStripPage {
     Q_OBJECT
 public:
-    explicit C5TAutoAckFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit C5TAutoAckFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
@@ -91,7 +91,7 @@ protected:
 class C5TStatusFrm : public C5TStripPage {
     Q_OBJECT
 public:
-    explicit C5TStatusFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit C5TStatusFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;

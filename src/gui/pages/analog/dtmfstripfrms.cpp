@@ -68,9 +68,7 @@ std::vector<FormItem> CSignallingStripPage::PageButtons() const
 CDtmfSystemFrm::CDtmfSystemFrm(const PageContext& context) : CDtmfSystemFrm(context, false) {}
 
 CDtmfSystemFrm::CDtmfSystemFrm(const PageContext& context, bool fiveToneLayout)
-    : CSignallingStripPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                           context.registration->helpTopicText, context.image),
-      m_fiveToneLayout(fiveToneLayout)
+    : CSignallingStripPage(context), m_fiveToneLayout(fiveToneLayout)
 {
 }
 
@@ -122,11 +120,7 @@ void CDtmfSystemFrm::SetUpOwn()
 
 // ---- DTMF call list ----
 
-CDtmfCallListFrm::CDtmfCallListFrm(const PageContext& context)
-    : CSignallingStripPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                           context.registration->helpTopicText, context.image)
-{
-}
+CDtmfCallListFrm::CDtmfCallListFrm(const PageContext& context) : CSignallingStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> CDtmfCallListFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -155,11 +149,7 @@ void CDtmfCallListFrm::DeclareSnapshot(CPageSnapshot& parts)
 
 // ---- DTMF decode ----
 
-CDtmfDecodeFrm::CDtmfDecodeFrm(const PageContext& context)
-    : CSignallingStripPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                           context.registration->helpTopicText, context.image)
-{
-}
+CDtmfDecodeFrm::CDtmfDecodeFrm(const PageContext& context) : CSignallingStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> CDtmfDecodeFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -203,11 +193,7 @@ void CDtmfDecodeFrm::DeclareSnapshot(CPageSnapshot& parts)
 
 // ---- phone-interconnect systems ----
 
-CPhoneSystemFrm::CPhoneSystemFrm(const PageContext& context)
-    : CSignallingStripPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                           context.registration->helpTopicText, context.image)
-{
-}
+CPhoneSystemFrm::CPhoneSystemFrm(const PageContext& context) : CSignallingStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> CPhoneSystemFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -246,8 +232,7 @@ void CPhoneSystemFrm::SetUpOwn()
 // ---- signalling personalities ----
 
 CPersonalFrm::CPersonalFrm(const PageContext& context)
-    : CSignallingStripPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                           CPersonalityForm::HelpTopicText(context.model), context.image),
+    : CSignallingStripPage(context), m_helpTopic(CPersonalityForm::HelpTopicText(context.model)),
       m_fiveTone(context.model.FiveToneSet()), m_dtmfOnly(context.model.Traits().dtmfDecodeOnly)
 {
 }

@@ -83,6 +83,8 @@ class CPersonalFrm : public CSignallingStripPage {
     Q_OBJECT
 public:
     explicit CPersonalFrm(const PageContext& context);
+    // The five-tone models' personalities have a help topic of their own.
+    int HelpTopicText() const override { return m_helpTopic; }
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
@@ -91,6 +93,7 @@ protected:
     void DeclareSnapshot(CPageSnapshot& parts) override;
 
 private:
+    int m_helpTopic;
     bool m_fiveTone;
     bool m_dtmfOnly;
 };

@@ -23,8 +23,8 @@ QString hex(int value, int digits)
 
 } // namespace
 
-CMdcContactFrm::CMdcContactFrm(CMachineData& data, QWidget* parent)
-    : CGridPage(QStringLiteral("CMdcContactFrm"), parent), m_data(data)
+CMdcContactFrm::CMdcContactFrm(const PageContext& context)
+    : CGridPage(context.registration), m_data(context.image)
 {
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_mdcContacts>>(
         m_data, ImageTables::MdcContacts(), [this](int slot) { InitRecordDefaults(slot); }));

@@ -11,14 +11,12 @@ class CMdcContactFrm : public CGridPage {
     Q_OBJECT
 public:
     static constexpr int kInsertId = 1006;
-    explicit CMdcContactFrm(CMachineData& data, QWidget* parent = nullptr);
+    explicit CMdcContactFrm(const PageContext& context);
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
     int CreateRecord() override;
     int InsertRecord(int position) override;
-    int CaptionText() const override { return 2277; }
-    int HelpTopicText() const override { return 92032; }
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
     void OnInitialUpdate() override;
 

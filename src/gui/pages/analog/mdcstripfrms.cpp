@@ -43,10 +43,7 @@ void upperAsTyped(CSubEdit* e)
 
 // ---- systems ----
 
-CMdcSystemFrm::CMdcSystemFrm(CMachineData& image, QWidget* parent)
-    : CRecordStripPage(QStringLiteral("CMdcSystemFrm"), 1688, 92026, image, parent)
-{
-}
+CMdcSystemFrm::CMdcSystemFrm(const PageContext& context) : CRecordStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> CMdcSystemFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -159,10 +156,7 @@ void CMdcEntryFrm::DeclareSnapshot(CPageSnapshot& parts)
     parts.Add(Image().m_mdcSystems);
 }
 
-CMdcShortFrm::CMdcShortFrm(CMachineData& image, QWidget* parent)
-    : CMdcEntryFrm(QStringLiteral("CMdcShortFrm"), 1682, 92016, image, parent)
-{
-}
+CMdcShortFrm::CMdcShortFrm(const PageContext& context) : CMdcEntryFrm(context) {}
 
 std::unique_ptr<CRecordStripForm> CMdcShortFrm::MakeRules(CFormModel& form, CMachineData& image)
 {
@@ -180,10 +174,7 @@ std::vector<FormItem> CMdcShortFrm::OwnControls() const
             check(IDC_FLAG_B, 2264)};
 }
 
-CMdcStatusFrm::CMdcStatusFrm(CMachineData& image, QWidget* parent)
-    : CMdcEntryFrm(QStringLiteral("CMdcStatusFrm"), 1683, 92017, image, parent)
-{
-}
+CMdcStatusFrm::CMdcStatusFrm(const PageContext& context) : CMdcEntryFrm(context) {}
 
 std::unique_ptr<CRecordStripForm> CMdcStatusFrm::MakeRules(CFormModel& form, CMachineData& image)
 {

@@ -9,7 +9,7 @@
 class CMdcSystemFrm : public CRecordStripPage {
     Q_OBJECT
 public:
-    explicit CMdcSystemFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit CMdcSystemFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
@@ -30,7 +30,7 @@ protected:
 class CMdcShortFrm : public CMdcEntryFrm {
     Q_OBJECT
 public:
-    explicit CMdcShortFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit CMdcShortFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
@@ -40,7 +40,7 @@ protected:
 class CMdcStatusFrm : public CMdcEntryFrm {
     Q_OBJECT
 public:
-    explicit CMdcStatusFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit CMdcStatusFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;

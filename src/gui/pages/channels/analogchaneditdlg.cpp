@@ -2,8 +2,9 @@
 
 #include "gui/pages/formpage.h"
 
-CAnaChanEditDlg::CAnaChanEditDlg(CMachineData& data, CGridPage* page, QWidget* parent)
-    : CAnaChanEditBase(data, page, false, parent)
+CAnaChanEditDlg::CAnaChanEditDlg(CMachineData& data, CGridPage* page, AnalogChannelCursor& current,
+                                 QWidget* parent)
+    : CAnaChanEditBase(data, page, current, false, parent)
 {
     SetUp();
 }

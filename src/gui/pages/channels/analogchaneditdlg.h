@@ -7,7 +7,8 @@
 class CAnaChanEditDlg : public CAnaChanEditBase {
     Q_OBJECT
 public:
-    CAnaChanEditDlg(CMachineData& data, CGridPage* page, QWidget* parent = nullptr);
+    CAnaChanEditDlg(CMachineData& data, CGridPage* page, AnalogChannelCursor& current,
+                    QWidget* parent = nullptr);
 
 protected:
     std::vector<FormItem> OwnControls() const override { return {}; }

@@ -48,9 +48,8 @@ std::vector<GridChoice> toneChoices()
 
 } // namespace
 
-CAnaChanInfoFrm::CAnaChanInfoFrm(CMachineData& data, QWidget* parent)
-    : CGridPage(QStringLiteral("CAnaChanInfoFrm"), parent), m_data(data),
-      m_table(std::make_unique<ChannelTable>(data))
+CAnaChanInfoFrm::CAnaChanInfoFrm(const PageContext& context)
+    : CGridPage(context.registration), m_data(context.image), m_table(std::make_unique<ChannelTable>(m_data))
 {
     // Texts are looked up once: a fill asks for them on every row.
     const auto texts = [cache = std::make_shared<QHash<int, QString>>()](int number) {
@@ -461,8 +460,7 @@ void CAnaChanInfoFrm::OnEdit()
     if (!CommitEditor())
         return;
     HideEditors();
-    g_nCurAnaChanIndex = slot;
-    g_nCurAnaChanRow = row;
+    m_current = {slot, row};
     OpenEditorDialog(TrainRow(slot));
 }
 
@@ -471,8 +469,8 @@ void CAnaChanInfoFrm::OpenEditorDialog(bool train)
     if (m_editor)
         return;
     CAnaChanEditBase* dialog =
-        train ? static_cast<CAnaChanEditBase*>(new CTrainAnaChanEditDlg(m_data, this, this))
-              : new CAnaChanEditDlg(m_data, this, this);
+        train ? static_cast<CAnaChanEditBase*>(new CTrainAnaChanEditDlg(m_data, this, m_current, this))
+              : new CAnaChanEditDlg(m_data, this, m_current, this);
     dialog->setWindowFlag(Qt::Dialog);
     m_editor = dialog;
     connect(dialog, &QDialog::finished, this, &CAnaChanInfoFrm::EditorFinished);
@@ -485,14 +483,14 @@ void CAnaChanInfoFrm::EditorFinished()
     if (m_editor)
         m_editor->deleteLater();
     m_editor = nullptr;
-    SelectRow(g_nCurAnaChanRow);
+    SelectRow(m_current.row);
     AfterRecordChange();
 }
 
 bool CAnaChanInfoFrm::event(QEvent* event)
 {
     if (event->type() == CPageMessageEvent::Type(WM_ANALOG_CHANNEL_CHANGED)) {
-        const int row = g_nCurAnaChanRow;
+        const int row = m_current.row;
         if (const int slot = SlotOfRow(row); slot >= 0) {
             FillGridRow(slot, row);
             SelectRow(row);

@@ -27,7 +27,7 @@ public:
     static constexpr int kCopyCommand = 33960;
     static constexpr int kPasteCommand = 33961;
 
-    explicit CAnaChanInfoFrm(CMachineData& data, QWidget* parent = nullptr);
+    explicit CAnaChanInfoFrm(const PageContext& context);
     ~CAnaChanInfoFrm() override;
 
     ChannelTable& Table() { return *m_table; }
@@ -40,6 +40,8 @@ public:
     void OnEdit();
     // The edit dialog running now; null when none is.
     CAnaChanEditBase* ActiveEditor() const { return m_editor; }
+    // The channel the edit dialogs show.
+    const AnalogChannelCursor& Current() const { return m_current; }
     // The context menu of the row headers. Both need the last press to have been on a header.
     void SetHeaderPressed(bool pressed) { m_headerPressed = pressed; }
     void OnCopyRows();
@@ -48,13 +50,11 @@ public:
     void OnExportTable();
     void OnImportTable();
     // File > Export and File > Import reach the active page first (the main window asks by name).
-    Q_INVOKABLE bool HandleFrameCommand(int id);
+    bool HandleFrameCommand(int id) override;
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
-    int CaptionText() const override { return 4868; }
-    int HelpTopicText() const override { return 92035; }
     int FullText() const override { return 4872; }
     int RowNumberWidthTwips() const override { return 600; }
     void OnRowsReloaded() override;
@@ -77,6 +77,7 @@ private:
     bool TrainRow(int slot) const;
 
     CMachineData& m_data;
+    AnalogChannelCursor m_current;
     std::unique_ptr<ChannelTable> m_table;
     std::unique_ptr<AnalogGridRules> m_rules;
     AnalogChannelRules m_kind;

@@ -153,8 +153,9 @@ uint8_t narrow8(uint32_t v)
 
 } // namespace
 
-CAnaChanEditBase::CAnaChanEditBase(CMachineData& data, CGridPage* page, bool train, QWidget* parent)
-    : QDialog(parent), m_data(data), m_page(page), m_train(train),
+CAnaChanEditBase::CAnaChanEditBase(CMachineData& data, CGridPage* page, AnalogChannelCursor& current,
+                                   bool train, QWidget* parent)
+    : QDialog(parent), m_data(data), m_page(page), m_current(current), m_train(train),
       m_table(std::make_unique<ChannelTable>(data))
 {
     setObjectName(QString::number(train ? 15055 : 182));
@@ -353,7 +354,7 @@ void CAnaChanEditBase::SetUp()
     SetUpOwn();
     theUi.ApplyUiFont(this);
     // The row edit shows the row the list page chose; that loads its channel.
-    m_form.SetText(Row, QString::number(g_nCurAnaChanRow));
+    m_form.SetText(Row, QString::number(m_current.row));
     OnRowChanged();
 }
 
@@ -406,7 +407,7 @@ void CAnaChanEditBase::FillLists()
     m_form.SetEntries(AnalogEditId::ScanList, std::move(scan));
 
     std::vector<FormEntry> emergency{{Text(TEXT_NO_TONE), 0}};
-    const bool fiveTone = g_nSignalSystem == 2;
+    const bool fiveTone = m_data.Model().signalSystem == 2;
     const EMERGENCY_SYSTEM_INFO* systems = fiveTone ? m_data.m_emergencyFiveTone : m_data.m_emergencyMdc;
     for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i)
         if (systems[i].isUsed())
@@ -424,25 +425,26 @@ void CAnaChanEditBase::FillLists()
             if (used(i))
                 rx.push_back({Text(text) + QStringLiteral(" %1").arg(i + 1), uint32_t(firstData + i)});
     };
-    if (g_nSignalSystem == 2)
+    if (m_data.Model().signalSystem == 2)
         addSystems(3000, 1, MAX_FIVE_TONE_SYSTEMS,
                    [this](int i) { return m_data.m_fiveToneSystems[i].isUsed(); });
     else
         addSystems(1688, 9, MAX_MDC_SYSTEMS, [this](int i) { return m_data.m_mdcSystems[i].isUsed(); });
-    if ((g_nSignalSystem == 3 || g_nSignalSystem == 4) && ChannelMarkerPresent(QStringLiteral("Tone2.txt")))
+    if ((m_data.Model().signalSystem == 3 || m_data.Model().signalSystem == 4) &&
+        ChannelMarkerPresent(QStringLiteral("Tone2.txt")))
         addSystems(2611, 17, MAX_TWO_TONE_SYSTEMS,
                    [this](int i) { return m_data.m_twoToneSystems[i].isUsed(); });
-    if (g_nSignalSystem == 4)
+    if (m_data.Model().signalSystem == 4)
         addSystems(4880, 25, 7, [this](int i) { return m_data.m_dtmfSystems[i].isUsed(); });
     m_form.SetEntries(RxSignalling, std::move(rx));
     m_form.SetEntries(TxSignalling, {{Text(TEXT_NO_TONE), 0}});
-    m_form.Show(RxSignalling, !m_train && g_nSignalSystem != 2);
-    m_form.Show(1470, !m_train && g_nSignalSystem != 2);
-    m_form.Show(TxSignalling, !m_train && g_nSignalSystem != 2);
-    m_form.Show(1471, !m_train && g_nSignalSystem != 2);
-    m_form.Show(AutoReset, !m_train && g_nSignalSystem == 2);
+    m_form.Show(RxSignalling, !m_train && m_data.Model().signalSystem != 2);
+    m_form.Show(1470, !m_train && m_data.Model().signalSystem != 2);
+    m_form.Show(TxSignalling, !m_train && m_data.Model().signalSystem != 2);
+    m_form.Show(1471, !m_train && m_data.Model().signalSystem != 2);
+    m_form.Show(AutoReset, !m_train && m_data.Model().signalSystem == 2);
     m_form.Show(Vox, !m_train && !m_data.Model().Traits().noAnalogVox);
-    m_form.Show(1462, !m_train && g_nSignalSystem == 2);
+    m_form.Show(1462, !m_train && m_data.Model().signalSystem == 2);
 
     m_form.SetEntryTexts(MoniSquelch, {Text(4844), Text(4845)});
     m_form.SetEntryTexts(ChangeChanSquelch, {Text(4843), Text(4849)});
@@ -464,13 +466,13 @@ int CAnaChanEditBase::PersonalText() const
 {
     if (!m_data.Model().Traits().personalTexts)
         return 4877;
-    return g_nSignalSystem == 2 ? 3426 : 3425;
+    return m_data.Model().signalSystem == 2 ? 3426 : 3425;
 }
 
 void CAnaChanEditBase::FillPersonalityList()
 {
     std::vector<FormEntry> entries;
-    if (g_nSignalSystem == 2)
+    if (m_data.Model().signalSystem == 2)
         entries.push_back({Text(TEXT_NO_TONE), 0});
     for (int i = 0; i < MAX_PERSONALITIES; ++i)
         if (m_data.m_personalities[i].isUsed())
@@ -543,7 +545,7 @@ void CAnaChanEditBase::ApplyReceiveOnly(bool fromRecord)
     }
     if (on)
         return;
-    const CHANNEL_INFO* record = fromRecord ? &m_data.m_channels[g_nCurAnaChanIndex] : nullptr;
+    const CHANNEL_INFO* record = fromRecord ? &m_data.m_channels[m_current.slot] : nullptr;
     UpdateVoxAvailability(m_form, m_data.m_generalSettings.Vox.bVox != 0, record);
     if (!m_loading)
         OnFreqLeave(RxFreq);
@@ -758,7 +760,7 @@ bool CAnaChanEditBase::NameAccepted()
         theUi.ShowMessage(TEXT_NAME_EMPTY);
         return false;
     }
-    if (m_table->NameInUse(name, g_nCurAnaChanIndex, CHANNEL_LIST_ANALOG)) {
+    if (m_table->NameInUse(name, m_current.slot, CHANNEL_LIST_ANALOG)) {
         theUi.ShowMessage(TEXT_CHANNEL_NAME_TAKEN);
         return false;
     }
@@ -785,8 +787,7 @@ void CAnaChanEditBase::OnRowChanged()
     const int slot = m_page ? m_page->SlotOfRow(row) : -1;
     if (slot < 0)
         return;
-    g_nCurAnaChanRow = row;
-    g_nCurAnaChanIndex = slot;
+    m_current = {slot, row};
     if (SlotIsTrain(slot) != m_train) {
         // The other dialog takes this row: the list page opens it once this one has ended.
         QCoreApplication::postEvent(m_page,
@@ -803,7 +804,7 @@ void CAnaChanEditBase::StepChannel(int delta)
 {
     if (m_finished || !CheckName())
         return;
-    SaveChannel(g_nCurAnaChanIndex);
+    SaveChannel(m_current.slot);
     if (m_page) {
         CPageMessageEvent changed(WM_ANALOG_CHANNEL_CHANGED, 0, 0);
         QCoreApplication::sendEvent(m_page, &changed);
@@ -829,7 +830,7 @@ bool CAnaChanEditBase::Finish()
 {
     if (!CheckName())
         return false;
-    SaveChannel(g_nCurAnaChanIndex);
+    SaveChannel(m_current.slot);
     if (m_page) {
         CPageMessageEvent changed(WM_ANALOG_CHANNEL_CHANGED, 0, 0);
         QCoreApplication::sendEvent(m_page, &changed);

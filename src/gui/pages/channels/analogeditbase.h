@@ -6,6 +6,7 @@
 // handing a row to the other dialog is a queued call to the list page.
 
 #include "core/pagekit/formmodel.h"
+#include "gui/pages/channels/channelpagekit.h"
 #include "gui/pages/formpage.h"
 
 #include <QDialog>
@@ -62,7 +63,9 @@ constexpr int Cancel = 1088;
 class CAnaChanEditBase : public QDialog {
     Q_OBJECT
 public:
-    CAnaChanEditBase(CMachineData& data, CGridPage* page, bool train, QWidget* parent = nullptr);
+    // The dialog shows the page's current channel and moves it as the user steps.
+    CAnaChanEditBase(CMachineData& data, CGridPage* page, AnalogChannelCursor& current, bool train,
+                     QWidget* parent = nullptr);
     ~CAnaChanEditBase() override;
 
     CFormModel& Form() { return m_form; }
@@ -96,6 +99,7 @@ protected:
     QString Text(int number) const;
     ChannelTable& Table() { return *m_table; }
     CMachineData& Data() { return m_data; }
+    const AnalogChannelCursor& Current() const { return m_current; }
     // A tone list shows a tone text, or the none entry for an empty one; and back.
     void SetTone(int id, const QByteArray& tone);
     QByteArray ToneOf(int id, bool trim) const;
@@ -107,6 +111,7 @@ protected:
 
     CMachineData& m_data;
     CGridPage* m_page;
+    AnalogChannelCursor& m_current;
     CFormModel m_form;
     bool m_loading = false;
 

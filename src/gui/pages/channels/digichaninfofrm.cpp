@@ -18,17 +18,16 @@ namespace {
 const DigitalChannelRules kDigitalRules;
 } // namespace
 
-CDigiChanInfoFrm::CDigiChanInfoFrm(CMachineData& data, QWidget* parent)
-    : CDigiChanListBase(QStringLiteral("CDigiChanInfoFrm"), data, kDigitalRules, parent),
-      m_grid(std::make_unique<DigiGridRules>(Table()))
+CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
+    : CDigiChanListBase(context, kDigitalRules), m_grid(std::make_unique<DigiGridRules>(Table()))
 {
     using namespace DigiCol;
     DigiGridRules* rules = m_grid.get();
-    CMachineData* image = &data;
+    CMachineData* image = &context.image;
     std::vector<GridColumn> columns;
     for (int col = RxFreq; col <= Edit; ++col) {
         GridColumn c;
-        c.header = DigiColumnHeader(col, data.Model().radioSubType);
+        c.header = DigiColumnHeader(col, context.model.radioSubType);
         c.widthTwips = DigiColumnWidth(col);
         c.text = [rules, col](int s) { return rules->CellText(s, col); };
         if (col != Name && col != Edit)

@@ -16,17 +16,16 @@ public:
     static constexpr int kExportId = 32976;
     static constexpr int kImportId = 32975;
 
-    explicit CDigiChanInfoFrm(CMachineData& data, QWidget* parent = nullptr);
+    explicit CDigiChanInfoFrm(const PageContext& context);
     ~CDigiChanInfoFrm() override;
 
     // The table-sheet commands (buttons, and File > Export and File > Import while active).
     void OnExportTable();
     void OnImportTable();
     // File > Export and File > Import reach the active page first (the main window asks by name).
-    Q_INVOKABLE bool HandleFrameCommand(int id);
+    bool HandleFrameCommand(int id) override;
 
 protected:
-    int CaptionText() const override { return 4866; }
     bool RunEditDialog(int slot, int row) override;
     void OnInitialUpdate() override;
 

@@ -23,10 +23,9 @@ constexpr int kCopyText = 7962;
 constexpr int kPasteText = 7963;
 } // namespace
 
-CDigiChanListBase::CDigiChanListBase(const QString& pageClass, CMachineData& data,
-                                     const ChannelKindRules& rules, QWidget* parent)
-    : CGridPage(pageClass, parent), m_data(data), m_rules(rules),
-      m_table(std::make_unique<ChannelTable>(data))
+CDigiChanListBase::CDigiChanListBase(const PageContext& context, const ChannelKindRules& rules)
+    : CGridPage(context.registration), m_data(context.image), m_rules(rules),
+      m_table(std::make_unique<ChannelTable>(m_data))
 {
     SetRecordSource(std::make_unique<CChannelListSource>(*m_table, m_rules));
     AddButton()->setObjectName(QString::number(kAddButtonId));

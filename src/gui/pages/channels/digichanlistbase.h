@@ -25,8 +25,7 @@ public:
     static constexpr int kEditColumn = 12;
     static constexpr int kNumberColumn = 13;
 
-    CDigiChanListBase(const QString& pageClass, CMachineData& data, const ChannelKindRules& rules,
-                      QWidget* parent = nullptr);
+    CDigiChanListBase(const PageContext& context, const ChannelKindRules& rules);
     ~CDigiChanListBase() override;
 
     ChannelTable& Table() { return *m_table; }
@@ -49,7 +48,6 @@ public:
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
-    int HelpTopicText() const override { return 92036; }
     int FullText() const override;
     int RowNumberWidthTwips() const override { return 600; }
     void OnInitialUpdate() override;

@@ -16,10 +16,9 @@ namespace {
 const NetworkPairChannelRules kPairRules;
 } // namespace
 
-CDualChanInfoFrm::CDualChanInfoFrm(CMachineData& data, QWidget* parent)
-    : CDigiChanListBase(QStringLiteral("CDualChanInfoFrm"), data, kPairRules, parent)
+CDualChanInfoFrm::CDualChanInfoFrm(const PageContext& context) : CDigiChanListBase(context, kPairRules)
 {
-    CMachineData* image = &data;
+    CMachineData* image = &context.image;
     const auto relay = [this, image](int header, int network) {
         GridColumn c;
         c.header = header;

@@ -8,10 +8,9 @@
 class CDualChanInfoFrm : public CDigiChanListBase {
     Q_OBJECT
 public:
-    explicit CDualChanInfoFrm(CMachineData& data, QWidget* parent = nullptr);
+    explicit CDualChanInfoFrm(const PageContext& context);
 
 protected:
-    int CaptionText() const override { return 4934; }
     bool TakesPartInCommit() const override { return false; }
     void OnInitialUpdate() override;
     bool RunEditDialog(int slot, int row) override;

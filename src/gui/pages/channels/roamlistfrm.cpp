@@ -3,10 +3,7 @@
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
-CRoamListFrm::CRoamListFrm(CMachineData& image, QWidget* parent)
-    : CRecordStripPage(QStringLiteral("CRoamListFrm"), 5904, 92062, image, parent)
-{
-}
+CRoamListFrm::CRoamListFrm(const PageContext& context) : CRecordStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> CRoamListFrm::MakeRules(CFormModel& form, CMachineData& image)
 {

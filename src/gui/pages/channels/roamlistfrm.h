@@ -7,7 +7,7 @@
 class CRoamListFrm : public CRecordStripPage {
     Q_OBJECT
 public:
-    explicit CRoamListFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit CRoamListFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;

@@ -3,10 +3,7 @@
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
-CScanListFrm::CScanListFrm(CMachineData& image, QWidget* parent)
-    : CRecordStripPage(QStringLiteral("CScanListFrm"), 1618, 92039, image, parent)
-{
-}
+CScanListFrm::CScanListFrm(const PageContext& context) : CRecordStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> CScanListFrm::MakeRules(CFormModel& form, CMachineData& image)
 {

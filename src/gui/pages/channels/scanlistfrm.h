@@ -7,7 +7,7 @@
 class CScanListFrm : public CRecordStripPage {
     Q_OBJECT
 public:
-    explicit CScanListFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit CScanListFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;

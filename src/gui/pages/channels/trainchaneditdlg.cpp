@@ -13,8 +13,9 @@
 
 using namespace TrainDlgId;
 
-CTrainAnaChanEditDlg::CTrainAnaChanEditDlg(CMachineData& data, CGridPage* page, QWidget* parent)
-    : CAnaChanEditBase(data, page, true, parent)
+CTrainAnaChanEditDlg::CTrainAnaChanEditDlg(CMachineData& data, CGridPage* page, AnalogChannelCursor& current,
+                                           QWidget* parent)
+    : CAnaChanEditBase(data, page, current, true, parent)
 {
     SetUp();
 }
@@ -125,7 +126,7 @@ void CTrainAnaChanEditDlg::SaveOwn(int slot)
 
 bool CTrainAnaChanEditDlg::NameAccepted()
 {
-    if (Table().NameInUse(Form().Text(AnalogDlgId::Name), g_nCurAnaChanIndex, CHANNEL_LIST_ANALOG)) {
+    if (Table().NameInUse(Form().Text(AnalogDlgId::Name), Current().slot, CHANNEL_LIST_ANALOG)) {
         theUi.ShowMessage(TEXT_CHANNEL_NAME_TAKEN);
         return false;
     }

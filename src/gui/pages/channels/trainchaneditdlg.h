@@ -22,7 +22,8 @@ constexpr int Tones[TRAIN_TONES] = {1442, 1443, 1070, 1073, 1074, 1075, 1076, 10
 class CTrainAnaChanEditDlg : public CAnaChanEditBase {
     Q_OBJECT
 public:
-    CTrainAnaChanEditDlg(CMachineData& data, CGridPage* page, QWidget* parent = nullptr);
+    CTrainAnaChanEditDlg(CMachineData& data, CGridPage* page, AnalogChannelCursor& current,
+                         QWidget* parent = nullptr);
 
 protected:
     std::vector<FormItem> OwnControls() const override;

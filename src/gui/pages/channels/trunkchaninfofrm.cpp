@@ -16,12 +16,11 @@ namespace {
 const RelayChannelRules kRelayRules;
 } // namespace
 
-CTrunkChanInfoFrm::CTrunkChanInfoFrm(CMachineData& data, QWidget* parent)
-    : CDigiChanListBase(QStringLiteral("CTrunkChanInfoFrm"), data, kRelayRules, parent),
-      m_grid(std::make_unique<DigiGridRules>(Table()))
+CTrunkChanInfoFrm::CTrunkChanInfoFrm(const PageContext& context)
+    : CDigiChanListBase(context, kRelayRules), m_grid(std::make_unique<DigiGridRules>(Table()))
 {
     DigiGridRules* rules = m_grid.get();
-    CMachineData* image = &data;
+    CMachineData* image = &context.image;
     const auto frequency = [image](int col) {
         GridColumn c;
         c.widthTwips = 1100;

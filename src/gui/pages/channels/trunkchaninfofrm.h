@@ -11,11 +11,10 @@ class DigiGridRules;
 class CTrunkChanInfoFrm : public CDigiChanListBase {
     Q_OBJECT
 public:
-    explicit CTrunkChanInfoFrm(CMachineData& data, QWidget* parent = nullptr);
+    explicit CTrunkChanInfoFrm(const PageContext& context);
     ~CTrunkChanInfoFrm() override;
 
 protected:
-    int CaptionText() const override { return 4933; }
     bool TakesPartInCommit() const override { return false; }
     void OnInitialUpdate() override;
     bool MayDelete(int slot) override;

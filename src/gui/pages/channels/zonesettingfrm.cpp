@@ -3,10 +3,7 @@
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
-CZoneSettingFrm::CZoneSettingFrm(CMachineData& image, QWidget* parent)
-    : CRecordStripPage(QStringLiteral("CZoneSettingFrm"), 4600, 92038, image, parent)
-{
-}
+CZoneSettingFrm::CZoneSettingFrm(const PageContext& context) : CRecordStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> CZoneSettingFrm::MakeRules(CFormModel& form, CMachineData& image)
 {

@@ -7,7 +7,7 @@
 class CZoneSettingFrm : public CRecordStripPage {
     Q_OBJECT
 public:
-    explicit CZoneSettingFrm(CMachineData& image, QWidget* parent = nullptr);
+    explicit CZoneSettingFrm(const PageContext& context);
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;

@@ -18,7 +18,7 @@ constexpr int kNoneText = 90025;
 } // namespace
 
 CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering numbering)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image),
+    : CGridPage(context.registration), m_data(context.image),
       // The one model whose channels choose a call type is the one whose contacts call special IDs.
       m_rules(context.image, {numbering, context.model.Traits().digiCallType, theUf.LoadLangString(1725),
                               QStringLiteral("All Call")})

@@ -29,8 +29,6 @@ protected:
     QString CheckName(int slot, int row, const QString& name) const override;
     bool MayDelete(int slot) override;
     void OnRecordDeleted(int recordNumber) override;
-    int CaptionText() const override { return 3600; }
-    int HelpTopicText() const override { return 92030; }
 
 private:
     // The slots of the rows above row (all rows for the row to come), top to bottom.

@@ -6,7 +6,7 @@
 #include "gui/controls/flexgrid.h"
 
 CDigitalDmrStatusMsgFrm::CDigitalDmrStatusMsgFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image)
+    : CGridPage(context.registration), m_data(context.image)
 {
     Grid()->setObjectName(QString::number(kStatusGridId));
     SetRecordSource(std::make_unique<StatusMsg::Source>(m_data, [this](int slot) {

@@ -16,8 +16,6 @@ public:
 
 protected:
     void OnRecordDeleted(int recordNumber) override;
-    int CaptionText() const override { return 3900; }
-    int HelpTopicText() const override { return 92015; }
 
 private:
     int LastRowSlot() const;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 CDigitalQuickTextMsgFrm::CDigitalQuickTextMsgFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image)
+    : CGridPage(context.registration), m_data(context.image)
 {
     SetRecordSource(std::make_unique<QuickText::Source>(m_data));
     GridColumn text;

@@ -14,8 +14,6 @@ public:
 
 protected:
     void OnInitialUpdate() override;
-    int CaptionText() const override { return 1665; }
-    int HelpTopicText() const override { return 92014; }
 
 private:
     CMachineData& m_data;

@@ -1,5 +1,6 @@
 #include "gui/pages/digital/digitalrxgrouplistfrm.h"
 
+#include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
@@ -20,14 +21,16 @@ int regionCaption(int region, int dmrCaption)
 } // namespace
 
 CDigitalRxGroupListFrm::CDigitalRxGroupListFrm(const PageContext& context)
-    : CRecordStripPage(QLatin1String(context.registration->pageClass),
-                       regionCaption(g_nRxGroupRegion, context.registration->captionText),
-                       context.registration->helpTopicText, context.image),
-      m_region(g_nRxGroupRegion == CRxTrunkGroupForm::kRegionPdt ||
-                       g_nRxGroupRegion == CRxTrunkGroupForm::kRegionMpt
-                   ? g_nRxGroupRegion
-                   : 0)
+    : CRecordStripPage(context), m_region(context.region == CRxTrunkGroupForm::kRegionPdt ||
+                                                  context.region == CRxTrunkGroupForm::kRegionMpt
+                                              ? context.region
+                                              : 0)
 {
+}
+
+QString CDigitalRxGroupListFrm::Caption() const
+{
+    return theUf.LoadLangString(regionCaption(m_region, Registration().captionText));
 }
 
 std::unique_ptr<CRecordStripForm> CDigitalRxGroupListFrm::MakeRules(CFormModel& form, CMachineData& image)

@@ -10,11 +10,13 @@
 class CDigitalRxGroupListFrm : public CRecordStripPage {
     Q_OBJECT
 public:
-    // The region (DMR, PDT or MPT1327 group lists) is the one the frame selected when it opened
-    // the page; the page command opens it anew for another region.
+    // The region (DMR, PDT or MPT1327 group lists) is the one the page command selects; the
+    // command opens it anew for another region.
     explicit CDigitalRxGroupListFrm(const PageContext& context);
     static QWidget* Make(const PageContext& context) { return new CDigitalRxGroupListFrm(context); }
     int Region() const { return m_region; }
+    // The caption names the region's lists.
+    QString Caption() const override;
 
 protected:
     std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;

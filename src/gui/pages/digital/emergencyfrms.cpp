@@ -47,9 +47,7 @@ void CEmerOtherFrm::SetUpRules()
 // ---- emergency systems ----
 
 CEmergencySystemPage::CEmergencySystemPage(const PageContext& context, EmergencyVariant variant)
-    : CRecordStripPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                       context.registration->helpTopicText, context.image),
-      m_model(context.model), m_variant(variant)
+    : CRecordStripPage(context), m_model(context.model), m_variant(variant)
 {
 }
 

@@ -52,8 +52,7 @@ private:
 
 } // namespace
 
-CEncryptFrm::CEncryptFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image)
+CEncryptFrm::CEncryptFrm(const PageContext& context) : CGridPage(context.registration), m_data(context.image)
 {
     SetRecordSource(std::make_unique<KeySource>(m_data));
     m_showValues = theUf.FileExists(g_strStartDir + QStringLiteral("/ShowEncryptValue.txt"));

@@ -21,8 +21,6 @@ public:
     void OnMaxLength(int index);
 
 protected:
-    int CaptionText() const override { return 1804; }
-    int HelpTopicText() const override { return 92040; }
     int FullText() const override { return 1813; }
     bool HasFilterRow() const override { return false; }
     void OnInitialUpdate() override;

@@ -25,8 +25,7 @@ const QString kInfinity = QStringLiteral("Infinity");
 } // namespace
 
 CT3TimerView::CT3TimerView(const PageContext& context)
-    : CPageView(QLatin1String(context.registration->pageClass)), m_image(context.image),
-      m_captionText(context.registration->captionText)
+    : CPageView(context.registration), m_image(context.image)
 {
 }
 
@@ -39,7 +38,6 @@ CSpanEdit* CT3TimerView::Edit(int id) const
 void CT3TimerView::OnInitialUpdate()
 {
     Snapshot().Add(m_image.m_tier3Timers);
-    setWindowTitle(theUf.LoadLangString(m_captionText));
     auto* page = new QVBoxLayout(this);
     auto* groups = new QHBoxLayout;
     page->addLayout(groups);

@@ -31,7 +31,6 @@ private:
     int correct(const Tier3Field& f);
 
     CMachineData& m_image;
-    int m_captionText;
     std::map<int, CSpanEdit*> m_edits;
     std::map<int, bool> m_touched;
 };

@@ -38,7 +38,7 @@ constexpr int kValueHi = 30;
 } // namespace
 
 CTelemtryFrm::CTelemtryFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image)
+    : CGridPage(context.registration), m_data(context.image)
 {
     using namespace Telemetry;
     SetRecordSource(std::make_unique<Source>(m_data));

@@ -19,7 +19,6 @@ public:
     CSubEdit* ValueEdit() const { return m_value; }
 
 protected:
-    int CaptionText() const override { return 5650; }
     bool HasFilterRow() const override { return false; }
     int RowNumberWidthTwips() const override { return 500; }
     void OnInitialUpdate() override;

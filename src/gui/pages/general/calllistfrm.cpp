@@ -6,7 +6,7 @@
 
 #include <QPushButton>
 
-CCallListFrm::CCallListFrm(const PageContext& context) : CGridPage(QStringLiteral("CCallListFrm"))
+CCallListFrm::CCallListFrm(const PageContext& context) : CGridPage(context.registration)
 {
     auto source = std::make_unique<CCallListSource>(context.image, context.model.signalSystem);
     const CCallListSource* calls = source.get();

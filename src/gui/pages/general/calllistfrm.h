@@ -13,7 +13,6 @@ public:
     explicit CCallListFrm(const PageContext& context);
 
 protected:
-    int CaptionText() const override { return 1696; }
     int RowNumberWidthTwips() const override { return 800; }
     void OnInitialUpdate() override;
 };

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kCaptionText = 7500;
+constexpr int kTemplateHeaderText = 7500;
 constexpr int kNoRowText = 7501;
 constexpr int kTooShortText = 7503;
 constexpr int kUnreadableText = 7504;
@@ -37,7 +37,7 @@ QPushButton* button(QWidget* parent, int id, int text)
 } // namespace
 
 CDdaTemplateFrm::CDdaTemplateFrm(const PageContext& context)
-    : CPageView(QStringLiteral("CDdaTemplateFrm")), m_image(context.image)
+    : CPageView(context.registration), m_image(context.image)
 {
     auto* layout = new QVBoxLayout(this);
     m_grid = new CFlexGrid(this);
@@ -77,7 +77,6 @@ CDdaTemplateFrm::CDdaTemplateFrm(const PageContext& context)
 
 void CDdaTemplateFrm::OnInitialUpdate()
 {
-    setWindowTitle(theUf.LoadLangString(kCaptionText));
     Snapshot().Add(m_image.m_ddaTemplates, [](const DDA_TEMPLATE_INFO& a, const DDA_TEMPLATE_INFO& b) {
         return !DdaTemplatesDiffer(a, b);
     });
@@ -93,7 +92,7 @@ void CDdaTemplateFrm::OnInitialUpdate()
     m_grid->SetColAlignment(0, Qt::AlignCenter);
     m_grid->SetColAlignment(1, Qt::AlignCenter);
     m_grid->SetTextMatrix(0, 0, theUf.LoadLangString(90030));
-    m_grid->SetTextMatrix(0, 1, theUf.LoadLangString(kCaptionText));
+    m_grid->SetTextMatrix(0, 1, theUf.LoadLangString(kTemplateHeaderText));
     for (int r = 1; r <= MAX_DDA_TEMPLATES; ++r)
         m_grid->SetTextMatrix(r, 0, QString::number(r));
     m_grid->setMinimumWidth(twips(6500, perPixelX) + 40);

@@ -44,11 +44,7 @@ std::unique_ptr<LinkTransport> OpenRadio()
 
 } // namespace
 
-CKeyQM48Frm::CKeyQM48Frm(const PageContext& context)
-    : CFormPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                context.registration->helpTopicText)
-{
-}
+CKeyQM48Frm::CKeyQM48Frm(const PageContext& context) : CFormPage(context.registration) {}
 
 CKeyQM48Frm::~CKeyQM48Frm() = default;
 

@@ -48,7 +48,7 @@ private:
 } // namespace
 
 CMptContactFrm::CMptContactFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_image(context.image)
+    : CGridPage(context.registration), m_image(context.image)
 {
     SetRecordSource(std::make_unique<CContactSource>(m_image));
 

@@ -20,7 +20,6 @@ public:
     explicit CMptContactFrm(const PageContext& context);
 
 protected:
-    int CaptionText() const override { return 7338; }
     void OnInitialUpdate() override;
     QString CheckName(int slot, int row, const QString& name) const override;
     int CreateRecord() override;

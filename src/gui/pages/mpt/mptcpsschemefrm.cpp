@@ -44,7 +44,7 @@ private:
 } // namespace
 
 CMptCpsSchemeFrm::CMptCpsSchemeFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_image(context.image)
+    : CGridPage(context.registration), m_image(context.image)
 {
     SetRecordSource(std::make_unique<CCpsSource>(m_image));
     const auto entry = [this](int s) -> const MPT_CPS_SCHEME_ENTRY& {

@@ -25,7 +25,6 @@ public:
     void SetStart(int first);
 
 protected:
-    int CaptionText() const override { return 7320; }
     bool HasFilterRow() const override { return false; }
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
     void OnInitialUpdate() override;

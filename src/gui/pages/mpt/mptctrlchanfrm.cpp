@@ -9,7 +9,7 @@
 using C = CMptCtrlChannels;
 
 CMptCtrlChanFrm::CMptCtrlChanFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+    : CGridPage(context.registration), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(

@@ -12,7 +12,6 @@ public:
     explicit CMptCtrlChanFrm(const PageContext& context);
 
 protected:
-    int CaptionText() const override { return 7051; }
     int RowNumberWidthTwips() const override { return 1000; }
     bool HasFilterRow() const override { return false; }
     void OnInitialUpdate() override;

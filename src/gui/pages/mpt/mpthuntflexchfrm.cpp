@@ -58,7 +58,7 @@ std::vector<GridChoice> toneChoices()
 } // namespace
 
 CMptHuntFlexChFrm::CMptHuntFlexChFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+    : CGridPage(context.registration), m_rules(context.image)
 {
     SetRecordSource(std::make_unique<CFlexHuntSource>(context.image, m_rules));
 

@@ -12,7 +12,6 @@ public:
     explicit CMptHuntFlexChFrm(const PageContext& context);
 
 protected:
-    int CaptionText() const override { return 6520; }
     int FullText() const override { return 6552; }
     int RowNumberWidthTwips() const override { return 800; }
     bool HasFilterRow() const override { return false; }

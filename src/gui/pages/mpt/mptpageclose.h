@@ -1,7 +1,6 @@
 #pragma once
-// The MPT1327 pages closed before the working copy changes under them: every page of the MPT1327
-// group (its class named CMpt...) and the group-list pages in their MPT1327 region, each writing
-// its last edits back first.
+// The pages closed before the MPT1327 working copy changes under them: every page that shows a
+// part of it, each writing its last edits back first.
 
 class CMachineData;
 class CPageView;

@@ -29,7 +29,7 @@ private:
 } // namespace
 
 CMptStatusMsgFrm::CMptStatusMsgFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+    : CGridPage(context.registration), m_rules(context.image)
 {
     SetRecordSource(std::make_unique<CStatusSource>(context.image, m_rules));
     const auto column = [this](S::Column c, int header, int width, int maxLength) {

@@ -14,8 +14,6 @@ public:
     void OnAdd() override;
 
 protected:
-    int CaptionText() const override { return 7301; }
-    int HelpTopicText() const override { return 92015; }
     int FullText() const override { return MptStatus::kFullText; }
     bool HasFilterRow() const override { return false; }
     void OnRowsReloaded() override;

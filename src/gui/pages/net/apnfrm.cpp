@@ -26,13 +26,7 @@ constexpr int kApnTexts = 6;
 
 } // namespace
 
-CAPNFrm::CAPNFrm(const PageContext& context) : CAPNFrm()
-{
-    if (context.registration != nullptr)
-        setWindowTitle(RegisteredCaption(*context.registration));
-}
-
-CAPNFrm::CAPNFrm(QWidget* parent) : CPageView(QStringLiteral("CAPNFrm"), parent)
+CAPNFrm::CAPNFrm(const PageContext& context) : CPageView(context.registration)
 {
     QGroupBox* saved = netpage::GridGroup(this, IDC_SAVED_GROUP, 8078, IDC_SAVED, &m_savedGrid);
     QGroupBox* custom = netpage::GridGroup(this, IDC_CUSTOM_GROUP, 8077, IDC_CUSTOM, &m_customGrid);

@@ -28,8 +28,7 @@ public:
     static constexpr int kMaxSaved = 2;
     static constexpr int kMaxCustom = 32;
 
-    explicit CAPNFrm(QWidget* parent = nullptr);
-    // Captioned from its registration; the page shows nothing of the image.
+    // The page shows nothing of the image.
     explicit CAPNFrm(const PageContext& context);
 
     void SetSock(BaseSock* sock) { m_sock = sock; }

@@ -26,13 +26,7 @@ QString text(int number)
 
 } // namespace
 
-CWifiFrm::CWifiFrm(const PageContext& context) : CWifiFrm()
-{
-    if (context.registration != nullptr)
-        setWindowTitle(RegisteredCaption(*context.registration));
-}
-
-CWifiFrm::CWifiFrm(QWidget* parent) : CPageView(QStringLiteral("CWifiFrm"), parent)
+CWifiFrm::CWifiFrm(const PageContext& context) : CPageView(context.registration)
 {
     m_switch = new QCheckBox(text(8065), this);
     m_switch->setObjectName(QString::number(IDC_SWITCH));

@@ -34,8 +34,7 @@ public:
     static constexpr int IDC_HELP = 1043; // no action on these pages
     static constexpr int kMaxRows = 24;
 
-    explicit CWifiFrm(QWidget* parent = nullptr);
-    // Captioned from its registration; the page shows nothing of the image.
+    // The page shows nothing of the image.
     explicit CWifiFrm(const PageContext& context);
 
     // Tests talk to their own peer; by default the main frame's link.

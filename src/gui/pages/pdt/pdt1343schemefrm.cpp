@@ -69,7 +69,6 @@ void CPdt1343SchemeFrm::DeclareSnapshot(CPageSnapshot& snapshot)
 void CPdt1343SchemeFrm::OnInitialUpdate()
 {
     CScheme1343Page::OnInitialUpdate();
-    setWindowTitle(QStringLiteral("MPT 1343"));
     // One closing button: every change is in the image already.
     for (int id : {kCancelId, kHelpId})
         if (auto* b = findChild<QPushButton*>(QString::number(id)))
@@ -115,7 +114,7 @@ void CPdt1343SchemeFrm::OnFleetSizeSelected()
         return;
     }
     RunAction([&] {
-        ChangeFleetSize(m_image, three, ClosePagesShowing);
+        ChangeFleetSize(m_image, three, ClosingPagesShowing(m_image, this));
         g_bPdtNumbering = m_image.Model().pdtNumbering;
     });
 }

@@ -52,7 +52,7 @@ private:
 } // namespace
 
 CPdtCallTablePage::CPdtCallTablePage(const PageContext& context, const PdtCalls::Table& table)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image), m_table(table),
+    : CGridPage(context.registration), m_data(context.image), m_table(table),
       m_subType(context.model.radioSubType), m_layout(PdtQuickText::LayoutOf(context.image))
 {
     SetRecordSource(std::make_unique<CallRows>(m_data, m_table, m_layout));

@@ -43,8 +43,6 @@ public:
     }
 
 protected:
-    int CaptionText() const override { return 6101; }
-    int HelpTopicText() const override { return 92154; }
     int RowNumberWidthTwips() const override { return 1000; }
     QString RowName(int row) const override { return QString::number(row); }
     int RowNameHeader() const override { return 6102; }
@@ -58,8 +56,6 @@ public:
     }
 
 protected:
-    int CaptionText() const override { return 1506; }
-    int HelpTopicText() const override { return 92155; }
     int RowNumberWidthTwips() const override { return 1500; }
     QString RowName(int row) const override;
     int RowNameHeader() const override { return 0; }

@@ -9,8 +9,7 @@
 #include <QPushButton>
 
 CPdtBaseShortTxtFrm::CPdtBaseShortTxtFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image),
-      m_layout(PdtQuickText::LayoutOf(context.image))
+    : CGridPage(context.registration), m_data(context.image), m_layout(PdtQuickText::LayoutOf(context.image))
 {
     SetRecordSource(std::make_unique<PdtQuickText::Source>(m_data, m_layout));
     GridColumn text;
@@ -36,8 +35,7 @@ void CPdtBaseShortTxtFrm::OnInitialUpdate()
 }
 
 CPdtBaseStatusMsgFrm::CPdtBaseStatusMsgFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image),
-      m_t3(PdtWideSubType(context.model))
+    : CGridPage(context.registration), m_data(context.image), m_t3(PdtWideSubType(context.model))
 {
     SetRecordSource(std::make_unique<PdtStatusMsg::Source>(m_data, [this](int slot) {
         PdtStatusMsg::InitNew(m_data, m_t3, slot, theUf.LoadLangString(PdtStatusMsg::kDefaultText));

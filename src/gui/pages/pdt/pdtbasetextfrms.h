@@ -14,8 +14,6 @@ public:
 
 protected:
     void OnInitialUpdate() override;
-    int CaptionText() const override { return 6517; }
-    int HelpTopicText() const override { return 92150; }
     bool HasFilterRow() const override { return false; }
 
 private:
@@ -32,8 +30,6 @@ public:
 
 protected:
     int CreateRecord() override;
-    int CaptionText() const override { return 6310; }
-    int HelpTopicText() const override { return 92151; }
     int RowNumberWidthTwips() const override { return 1200; }
     bool HasFilterRow() const override { return false; }
 

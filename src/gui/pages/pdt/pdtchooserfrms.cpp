@@ -20,9 +20,7 @@ std::vector<FormEntry> entries(const std::vector<ChooserEntry>& list)
 } // namespace
 
 CTwoListPage::CTwoListPage(const PageContext& context, int limit, int keep)
-    : CFormPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                context.registration->helpTopicText),
-      m_image(context.image), m_chooser(limit, keep)
+    : CFormPage(context.registration), m_image(context.image), m_chooser(limit, keep)
 {
 }
 
@@ -125,8 +123,8 @@ void CTwoListPage::OnMove(int step)
 
 CPdtContactClusterListFrm::CPdtContactClusterListFrm(const PageContext& context)
     : CTwoListPage(context, PdtChooser::kSelectionPlaces, 1),
-      m_kind(g_nGroupListKind == PdtChooser::kGroupListKindMpt ? PdtChooser::kGroupListKindMpt
-                                                               : PdtChooser::kGroupListKindPdt)
+      m_kind(context.region == PdtChooser::kGroupListKindMpt ? PdtChooser::kGroupListKindMpt
+                                                             : PdtChooser::kGroupListKindPdt)
 {
 }
 

@@ -35,7 +35,7 @@ QString text(int number)
 } // namespace
 
 CPdtContactFrm::CPdtContactFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_data(context.image), m_rules(context.image)
+    : CGridPage(context.registration), m_data(context.image), m_rules(context.image)
 {
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_pdtContacts>>(
         m_data, ImageTables::PdtContacts(), [this](int slot) {
@@ -158,12 +158,8 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     connect(add, &QPushButton::clicked, this, [this] { OnBatchAdd(); });
     connect(m_start, &QLineEdit::editingFinished, this, [this] { OnStartFocusLost(); });
 
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [] {
-        g_nXlsTableType = 4;
-        theUi.ShowMessage(kTextPlaceholder);
-    });
+    connect(AddPageButton(kExport), &QPushButton::clicked, this, [] { theUi.ShowMessage(kTextPlaceholder); });
     connect(AddPageButton(kImport), &QPushButton::clicked, this, [this] {
-        g_nXlsTableType = 4;
         theUi.ShowMessage(kTextPlaceholder);
         ReloadGrid();
     });

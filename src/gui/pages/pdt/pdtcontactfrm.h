@@ -33,8 +33,6 @@ protected:
     QString CheckName(int slot, int row, const QString& name) const override;
     bool MayDelete(int slot) override;
     void OnRecordDeleted(int recordNumber) override;
-    int CaptionText() const override { return 1474; }
-    int HelpTopicText() const override { return 92030; }
     int FullText() const override { return PdtNumbers::kTextBatchFull; }
     bool HasFilterRow() const override { return false; }
     void OnInitialUpdate() override;

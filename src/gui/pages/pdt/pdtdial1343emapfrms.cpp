@@ -74,10 +74,8 @@ GridColumn choiceColumn(int header, std::vector<int> texts, std::function<uint8_
 
 } // namespace
 
-CDial1343eMapPage::CDial1343eMapPage(const PageContext& context, Map map, int switchId, int switchText,
-                                     int captionText)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_image(context.image), m_map(map),
-      m_caption(captionText)
+CDial1343eMapPage::CDial1343eMapPage(const PageContext& context, Map map, int switchId, int switchText)
+    : CGridPage(context.registration), m_image(context.image), m_map(map)
 {
     SetRecordSource(std::make_unique<CMapSource>(m_image, map));
     auto* top = new QVBoxLayout;
@@ -153,7 +151,7 @@ void CDial1343eMapPage::OnAdd()
 // ---- the string map ----
 
 CPdtDial1343eStrMapFrm::CPdtDial1343eStrMapFrm(const PageContext& context)
-    : CDial1343eMapPage(context, Map::Strings, 1981, 6577, 6577)
+    : CDial1343eMapPage(context, Map::Strings, 1981, 6577)
 {
     // Each column changes its own field of the entry.
     const auto change = [this](int s, const std::function<void(StringMapEntry&)>& edit) {
@@ -176,7 +174,7 @@ CPdtDial1343eStrMapFrm::CPdtDial1343eStrMapFrm(const PageContext& context)
 // ---- the address map ----
 
 CPdtDial1343eCodeMapFrm::CPdtDial1343eCodeMapFrm(const PageContext& context)
-    : CDial1343eMapPage(context, Map::Addresses, 1982, 6556, 6556)
+    : CDial1343eMapPage(context, Map::Addresses, 1982, 6556)
 {
     const auto change = [this](int s, const std::function<void(AddressMapEntry&)>& edit) {
         AddressMapEntry e = AddressEntry(Blocks(), s);

@@ -15,14 +15,12 @@ public:
     static constexpr int kTextFull = 6552;
     static constexpr int kNotSavedText = 99396;
 
-    CDial1343eMapPage(const PageContext& context, Dial1343e::Map map, int switchId, int switchText,
-                      int captionText);
+    CDial1343eMapPage(const PageContext& context, Dial1343e::Map map, int switchId, int switchText);
     QCheckBox* SwitchBox() const { return m_switch; }
     // A new entry in the first free slot, its row where the slot falls.
     void OnAdd() override;
 
 protected:
-    int CaptionText() const override { return m_caption; }
     bool HasFilterRow() const override { return false; }
     int RowNumberWidthTwips() const override { return 1000; }
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
@@ -40,7 +38,6 @@ private:
     void showSwitch();
 
     QCheckBox* m_switch = nullptr;
-    int m_caption;
 };
 
 class CPdtDial1343eStrMapFrm : public CDial1343eMapPage {

@@ -41,7 +41,7 @@ void CPdtDialDialModeFrm::OnModeSelected()
     }
     // The page's other edits first; the mode change then starts the own number afresh.
     RunAction([&] {
-        PdtDialMode::ChangeDialMode(Image(), uint8_t(m_rules.ChosenMode()), ClosePagesShowing,
+        PdtDialMode::ChangeDialMode(Image(), uint8_t(m_rules.ChosenMode()), ClosingPagesShowing(Image(), this),
                                     SignalDigital::SwitchProtocol);
     });
 }

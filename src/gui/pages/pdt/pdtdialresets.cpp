@@ -1,46 +1,28 @@
 #include "gui/pages/pdt/pdtdialresets.h"
 
-#include "core/digital/rxgroupform.h"
-#include "core/pdt/pdtchooser.h"
-#include "gui/pages/digital/digitalcontactfrm.h"
-#include "gui/pages/digital/digitalrxgrouplistfrm.h"
+#include "core/model/machinedata.h"
 #include "gui/pages/pageclose.h"
-#include "gui/pages/pdt/pdtchooserfrms.h"
-#include "gui/pages/pdt/pdtcontactfrm.h"
-#include "gui/pages/pdt/pdtdialdialmodefrm.h"
-#include "gui/pages/pdt/pdtmonigrouplistfrm.h"
 
 using PdtDialMode::Table;
 
-void ClosePagesShowing(Table table)
+PdtDialMode::BeforeReset ClosingPagesShowing(CMachineData& image, const CPageView* except)
 {
-    const auto groupLists = [](int region) {
-        CloseOpenPagesOf<CDigitalRxGroupListFrm>(
-            [region](CDigitalRxGroupListFrm& page) { return page.Region() == region; });
+    return [&image, except](Table table) {
+        switch (table) {
+        case Table::PdtContacts:
+            return CloseOpenPagesShowing(image.m_pdtContacts, except);
+        case Table::PdtGroupLists:
+            return CloseOpenPagesShowing(image.m_pdtGroupLists, except);
+        case Table::MonitorLists:
+            return CloseOpenPagesShowing(image.m_pdtMonitorGroupLists, except);
+        case Table::GroupListSel:
+            return CloseOpenPagesShowing(image.m_pdtGroupListSel, except);
+        case Table::DialMode:
+            return CloseOpenPagesShowing(image.m_pdtDialMode, except);
+        case Table::DmrContacts:
+            return CloseOpenPagesShowing(image.m_digitalContacts, except);
+        case Table::RxGroupLists:
+            return CloseOpenPagesShowing(image.m_rxGroupLists, except);
+        }
     };
-    switch (table) {
-    case Table::PdtContacts:
-        CloseOpenPagesOf<CPdtContactFrm>();
-        CloseOpenPagesOf<CPdtCommonContactFrm>();
-        break;
-    case Table::PdtGroupLists:
-        groupLists(CRxTrunkGroupForm::kRegionPdt);
-        break;
-    case Table::MonitorLists:
-        CloseOpenPagesOf<CPdtMoniGroupListFrm>();
-        break;
-    case Table::GroupListSel:
-        CloseOpenPagesOf<CPdtContactClusterListFrm>(
-            [](CPdtContactClusterListFrm& page) { return page.Kind() != PdtChooser::kGroupListKindMpt; });
-        break;
-    case Table::DialMode:
-        CloseOpenPagesOf<CPdtDialDialModeFrm>();
-        break;
-    case Table::DmrContacts:
-        CloseOpenPagesOf<CDigitalContactPage>();
-        break;
-    case Table::RxGroupLists:
-        groupLists(0);
-        break;
-    }
 }

@@ -3,5 +3,9 @@
 
 #include "core/pdt/pdtdialmode.h"
 
-// Closes the open pages that show the table (each writes back its last edits first).
-void ClosePagesShowing(PdtDialMode::Table table);
+class CMachineData;
+class CPageView;
+
+// Closes the open pages that show the table about to be reset (each writes back its last edits
+// first), but the page that changes it.
+PdtDialMode::BeforeReset ClosingPagesShowing(CMachineData& image, const CPageView* except);

@@ -3,11 +3,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
 
-CPdtMoniGroupListFrm::CPdtMoniGroupListFrm(const PageContext& context)
-    : CRecordStripPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                       context.registration->helpTopicText, context.image)
-{
-}
+CPdtMoniGroupListFrm::CPdtMoniGroupListFrm(const PageContext& context) : CRecordStripPage(context) {}
 
 std::unique_ptr<CRecordStripForm> CPdtMoniGroupListFrm::MakeRules(CFormModel& form, CMachineData& image)
 {

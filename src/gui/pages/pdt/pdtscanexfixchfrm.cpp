@@ -36,7 +36,7 @@ using X = CPdtExtFixedChannels;
 using namespace PdtScan;
 
 CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+    : CGridPage(context.registration), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(
@@ -141,12 +141,9 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
 
     connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
     connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [this, &image] {
-        g_nXlsTableType = kSheetKind;
-        tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image);
-    });
+    connect(AddPageButton(kExport), &QPushButton::clicked, this,
+            [this, &image] { tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image); });
     connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
-        g_nXlsTableType = kSheetKind;
         if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
             Reload();
     });

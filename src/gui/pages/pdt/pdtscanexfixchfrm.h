@@ -25,7 +25,6 @@ public:
     void OnDeleteBand();
 
 protected:
-    int CaptionText() const override { return 6697; }
     int FullText() const override { return 6552; }
     bool HasFilterRow() const override { return false; }
     int CreateRecord() override;

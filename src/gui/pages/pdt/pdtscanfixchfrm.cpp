@@ -34,7 +34,7 @@ QString text(int number)
 using F = CPdtFixedChannels;
 
 CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+    : CGridPage(context.registration), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(CPdtBlockSource::Hooks{
@@ -115,12 +115,9 @@ CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
 
     connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
     connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [this, &image] {
-        g_nXlsTableType = kSheetKind;
-        tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image);
-    });
+    connect(AddPageButton(kExport), &QPushButton::clicked, this,
+            [this, &image] { tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image); });
     connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
-        g_nXlsTableType = kSheetKind;
         if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
             Reload();
     });

@@ -30,7 +30,6 @@ public:
     void OnMove(int delta);
 
 protected:
-    int CaptionText() const override { return 4205; }
     int FullText() const override { return 6552; }
     bool HasFilterRow() const override { return false; }
     int CreateRecord() override;

@@ -20,7 +20,7 @@ constexpr int kSheetKind = 7;
 using F = CPdtFlexChannels;
 
 CPdtScanFlexChFrm::CPdtScanFlexChFrm(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+    : CGridPage(context.registration), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(
@@ -61,12 +61,9 @@ CPdtScanFlexChFrm::CPdtScanFlexChFrm(const PageContext& context)
         textColumn(F::Name, 6689, 1800, GridEditor::Text, 15),
     });
 
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [this, &image] {
-        g_nXlsTableType = kSheetKind;
-        tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image);
-    });
+    connect(AddPageButton(kExport), &QPushButton::clicked, this,
+            [this, &image] { tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image); });
     connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
-        g_nXlsTableType = kSheetKind;
         if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
             ReloadGrid();
     });

@@ -18,8 +18,6 @@ public:
     void OnAdd() override;
 
 protected:
-    int CaptionText() const override { return 6520; }
-    int HelpTopicText() const override { return 92085; }
     int FullText() const override { return 6552; }
     bool HasFilterRow() const override { return false; }
     int CreateRecord() override;

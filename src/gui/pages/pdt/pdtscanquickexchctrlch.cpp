@@ -15,7 +15,7 @@ constexpr int kTextNotStored = 99742;
 using Q = CPdtQuickExch;
 
 CPdtScanQuickExchCtrlCh::CPdtScanQuickExchCtrlCh(const PageContext& context)
-    : CGridPage(QLatin1String(context.registration->pageClass)), m_rules(context.image)
+    : CGridPage(context.registration), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(CPdtBlockSource::Hooks{

@@ -15,7 +15,6 @@ public:
     explicit CPdtScanQuickExchCtrlCh(const PageContext& context);
 
 protected:
-    int CaptionText() const override { return 6971; }
     bool HasFilterRow() const override { return false; }
     void OnInitialUpdate() override;
 

@@ -32,9 +32,7 @@ CUserDefinedAlertFrm::ToneOutputMaker& toneOutputMaker()
 } // namespace
 
 CUserDefinedAlertFrm::CUserDefinedAlertFrm(const PageContext& context)
-    : CFormPage(QLatin1String(context.registration->pageClass), context.registration->captionText,
-                context.registration->helpTopicText),
-      m_image(context.image)
+    : CFormPage(context.registration), m_image(context.image)
 {
 }
 

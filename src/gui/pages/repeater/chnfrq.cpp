@@ -60,7 +60,8 @@ QString MhzText(double mhz)
 
 } // namespace
 
-CChnFrq::CChnFrq(RepeaterData& data) : CPageView(QStringLiteral("CChnFrq")), m_data(data)
+CChnFrq::CChnFrq(const RepeaterPageContext& context)
+    : CPageView(context.registration), m_data(context.document)
 {
     BuildLayout();
     ConnectControls();
@@ -337,7 +338,6 @@ void CChnFrq::ConnectControls()
 
 void CChnFrq::OnInitialUpdate()
 {
-    setWindowTitle(Key("chnset"));
     m_northAmerica = Marker("NAmerica.txt");
     Snapshot().Add(g_RepeaterChannels);
     FillToneLists();

@@ -4,6 +4,7 @@
 // the channel at once; values the user leaves alone stay as stored.
 
 #include "core/repeaterpages/repeaterchnpage.h"
+#include "gui/pages/pageregistry.h"
 #include "gui/pages/pageview.h"
 
 class QCheckBox;
@@ -42,7 +43,7 @@ public:
     static constexpr int kCwIdIntervalId = 3822;
     static constexpr int kCwIdOptionId = 3824;
 
-    explicit CChnFrq(RepeaterData& data);
+    explicit CChnFrq(const RepeaterPageContext& context);
 
     int ChannelIndex() const { return m_index; }
     int ChannelKind() const { return m_kind; }

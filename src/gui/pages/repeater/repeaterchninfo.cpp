@@ -14,9 +14,8 @@
 #include "gui/app/uiglobals.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
-#include "gui/frame/mainframe.h"
-#include "gui/frame/navtreeview.h"
 #include "gui/pages/pagemessage.h"
+#include "gui/pages/repeater/repeaterchannelhost.h"
 
 #include <QCursor>
 #include <QFile>
@@ -78,16 +77,10 @@ const std::array<QIcon, 6>& ChannelIcons()
 
 void (*s_addMenuHook)(QMenu*) = nullptr;
 
-QTreeWidgetItem* TreeItem(int code)
-{
-    CMainFrame* frame = g_pMainFrame.load();
-    return frame && frame->EditTree() ? FindTreeItem(frame->EditTree(), code) : nullptr;
-}
-
 } // namespace
 
-CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
-    : CGridPage(QStringLiteral("CRepeaterChnInfo")), m_data(data)
+CRepeaterChnInfo::CRepeaterChnInfo(const RepeaterPageContext& context)
+    : CGridPage(context.registration), m_data(context.document), m_host(context.host)
 {
     SetRecordSource(std::make_unique<CRepeaterChannelSource>());
     static const REPEATER_CHN_TEXTS& t = g_RepeaterChnTexts;
@@ -132,10 +125,8 @@ CRepeaterChnInfo::CRepeaterChnInfo(RepeaterData& data)
         // An empty name changes nothing; the cell shows the stored one again.
         if (text.isEmpty() || !m_data.RenameChannel(s, text))
             return;
-        if (QTreeWidgetItem* item = TreeItem(kRepeaterChannelCode + s)) {
-            item->setText(0, text);
-            item->setToolTip(0, text);
-        }
+        if (m_host != nullptr)
+            m_host->RepeaterChannelRenamed(s, text);
     };
 
     auto frequency = [column, typed](int col, uint32_t REPEATER_CHANNEL_INFO::*field) {
@@ -253,7 +244,6 @@ void CRepeaterChnInfo::OnInitialUpdate()
 {
     RefreshTexts();
     CGridPage::OnInitialUpdate();
-    setWindowTitle(GetLangTextBuffer("chnset"));
     for (int c = 1; c <= kRlColumns; ++c)
         Grid()->SetTextMatrix(0, c, GetLangTextBuffer(kLooks[c - 1].header));
     Grid()->SetTextMatrix(0, 0, QString());
@@ -315,11 +305,10 @@ QString CRepeaterChnInfo::CheckName(int slot, int, const QString& name) const
 
 void CRepeaterChnInfo::AddChannel(int kind)
 {
-    CMainFrame* frame = g_pMainFrame.load();
-    if (!CommitEditor() || frame == nullptr)
+    if (!CommitEditor() || m_host == nullptr)
         return;
     HideEditors();
-    frame->OnAddRepeaterChannel(kind, TreeItem(kRepeaterChannelListCode));
+    m_host->AddRepeaterChannel(kind);
 }
 
 void CRepeaterChnInfo::OnAdd()
@@ -336,25 +325,25 @@ void CRepeaterChnInfo::OnAdd()
         menu.exec(QCursor::pos());
 }
 
-QTreeWidgetItem* CRepeaterChnInfo::CurrentChannelItem()
+int CRepeaterChnInfo::CurrentChannel()
 {
     const int slot = SlotOfRow(Grid()->GetRow());
-    if (!CommitEditor() || g_pMainFrame.load() == nullptr || slot < 0)
-        return nullptr;
+    if (!CommitEditor() || m_host == nullptr || slot < 0)
+        return -1;
     HideEditors();
-    return TreeItem(kRepeaterChannelCode + slot);
+    return slot;
 }
 
 void CRepeaterChnInfo::OnDelete()
 {
-    if (QTreeWidgetItem* item = CurrentChannelItem())
-        g_pMainFrame.load()->OnDeleteRepeaterChannel(item);
+    if (const int n = CurrentChannel(); n >= 0)
+        m_host->DeleteRepeaterChannel(n);
 }
 
 void CRepeaterChnInfo::OnSetActive()
 {
-    if (QTreeWidgetItem* item = CurrentChannelItem())
-        g_pMainFrame.load()->OnActivateRepeaterChannel(item);
+    if (const int n = CurrentChannel(); n >= 0)
+        m_host->ActivateRepeaterChannel(n);
     ReloadGrid();
     MarkSynced();
 }

@@ -9,7 +9,7 @@
 class RepeaterData;
 class QIcon;
 class QMenu;
-class QTreeWidgetItem;
+class CRepeaterChannelHost;
 
 class CRepeaterChnInfo : public CGridPage {
     Q_OBJECT
@@ -18,7 +18,7 @@ public:
     static constexpr int kDeleteButtonId = 1476;
     static constexpr int kSetActiveId = 1472;
 
-    explicit CRepeaterChnInfo(RepeaterData& data);
+    explicit CRepeaterChnInfo(const RepeaterPageContext& context);
 
     // The frame's add, delete and activate for the channel of the current row.
     void AddChannel(int kind);
@@ -32,8 +32,6 @@ public:
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
-    int CaptionText() const override { return 0; }
-    int HelpTopicText() const override { return 92202; }
     int RowNumberWidthTwips() const override { return 800; }
     void OnInitialUpdate() override;
     void OnActivated(bool active) override;
@@ -46,9 +44,11 @@ private:
     void WriteChannel(int slot);
     void ApplyIcons();
     // The tree item of the current row's channel, the open editor committed; null when none.
-    QTreeWidgetItem* CurrentChannelItem();
+    // The channel of the current row, its edit committed; -1 for none.
+    int CurrentChannel();
 
     RepeaterData& m_data;
+    CRepeaterChannelHost* m_host;
     QPushButton* m_setActive = nullptr;
     bool m_northAmerica = false; // the region's marker: bandwidth fixed
 };

@@ -23,8 +23,8 @@ PageControl<Common> hangRow(int id, int label, int spin, int index, double lo)
 
 } // namespace
 
-CCommonSet::CCommonSet(RepeaterData& data)
-    : CRepeaterRecordPage("CCommonSet", "genset", 92200, data), m_switches(ReadCommonSwitches())
+CCommonSet::CCommonSet(const RepeaterPageContext& context)
+    : CRepeaterRecordPage(context), m_switches(ReadCommonSwitches())
 {
 }
 

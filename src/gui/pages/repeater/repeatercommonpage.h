@@ -9,7 +9,7 @@
 class CCommonSet : public CRepeaterRecordPage<REPEATER_COMMON_INFO> {
     Q_OBJECT
 public:
-    explicit CCommonSet(RepeaterData& data);
+    explicit CCommonSet(const RepeaterPageContext& context);
 
 protected:
     std::vector<RepeaterRow<REPEATER_COMMON_INFO>> Rows() const override;

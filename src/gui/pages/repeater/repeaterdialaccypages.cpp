@@ -36,7 +36,7 @@ PageControl<Accy> gainRow(int id, int label, int spin, uint8_t Accy::*field)
 
 } // namespace
 
-CDialPlan::CDialPlan(RepeaterData& data) : CRepeaterRecordPage("CDialPlan", "dial_plan", 92211, data) {}
+CDialPlan::CDialPlan(const RepeaterPageContext& context) : CRepeaterRecordPage(context) {}
 
 std::vector<RepeaterRow<Dial>> CDialPlan::Rows() const
 {
@@ -86,9 +86,7 @@ void CDialPlan::RulesAfterLoad(const Dial& /*rec*/)
     Form().SetChecked(kTalkAfterConnect, false);
 }
 
-CAccySetting::CAccySetting(RepeaterData& data) : CRepeaterRecordPage("CAccySetting", "accy_set", 92212, data)
-{
-}
+CAccySetting::CAccySetting(const RepeaterPageContext& context) : CRepeaterRecordPage(context) {}
 
 std::vector<RepeaterRow<Accy>> CAccySetting::Rows() const
 {

@@ -6,7 +6,7 @@
 class CDialPlan : public CRepeaterRecordPage<REPEATER_DIALPLAN_INFO> {
     Q_OBJECT
 public:
-    explicit CDialPlan(RepeaterData& data);
+    explicit CDialPlan(const RepeaterPageContext& context);
 
 protected:
     std::vector<RepeaterRow<REPEATER_DIALPLAN_INFO>> Rows() const override;
@@ -22,7 +22,7 @@ protected:
 class CAccySetting : public CRepeaterRecordPage<REPEATER_ACCY_INFO> {
     Q_OBJECT
 public:
-    explicit CAccySetting(RepeaterData& data);
+    explicit CAccySetting(const RepeaterPageContext& context);
 
 protected:
     std::vector<RepeaterRow<REPEATER_ACCY_INFO>> Rows() const override;

@@ -14,7 +14,7 @@ const QString kDefaultSwr = QStringLiteral("3.0");
 
 } // namespace
 
-CFanCtrl::CFanCtrl(RepeaterData& data) : CRepeaterRecordPage("CFanCtrl", "fanctrl", 92210, data) {}
+CFanCtrl::CFanCtrl(const RepeaterPageContext& context) : CRepeaterRecordPage(context) {}
 
 std::vector<RepeaterRow<Fan>> CFanCtrl::Rows() const
 {

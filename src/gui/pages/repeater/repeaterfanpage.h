@@ -6,7 +6,7 @@
 class CFanCtrl : public CRepeaterRecordPage<REPEATER_FAN_INFO> {
     Q_OBJECT
 public:
-    explicit CFanCtrl(RepeaterData& data);
+    explicit CFanCtrl(const RepeaterPageContext& context);
 
 protected:
     std::vector<RepeaterRow<REPEATER_FAN_INFO>> Rows() const override;

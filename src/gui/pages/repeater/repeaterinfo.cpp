@@ -23,8 +23,8 @@ constexpr int kShownWidth = 32; // characters
 
 } // namespace
 
-CRepeaterInfo::CRepeaterInfo(RepeaterData& data)
-    : CFormPage(QStringLiteral("CRepeaterInfo"), 0, 0), m_data(data)
+CRepeaterInfo::CRepeaterInfo(const RepeaterPageContext& context)
+    : CFormPage(context.registration), m_data(context.document)
 {
 }
 
@@ -61,7 +61,6 @@ void CRepeaterInfo::ShowDeviceInfo()
 void CRepeaterInfo::OnInitialUpdate()
 {
     CFormPage::OnInitialUpdate();
-    setWindowTitle(GetLangTextBuffer("repinfo"));
     // Wide enough for a whole network address and a long serial number in the page's font.
     for (int id : kRepeaterInfoEdits)
         if (QWidget* edit = ControlWidget(id))

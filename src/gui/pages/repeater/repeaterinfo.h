@@ -9,7 +9,7 @@
 class CRepeaterInfo : public CFormPage {
     Q_OBJECT
 public:
-    explicit CRepeaterInfo(RepeaterData& data);
+    explicit CRepeaterInfo(const RepeaterPageContext& context);
 
     // The document's device texts shown again; the edits keep what they show when any is missing.
     void ShowDeviceInfo();

@@ -90,8 +90,8 @@ PageControl<Rec> group(int id, const char* literal = nullptr)
 
 } // namespace
 
-CNetSet::CNetSet(RepeaterData& data)
-    : CRepeaterRecordPage("CNetSet", "netset", 92201, data), m_switches(ReadNetSwitches())
+CNetSet::CNetSet(const RepeaterPageContext& context)
+    : CRepeaterRecordPage(context), m_switches(ReadNetSwitches())
 {
 }
 

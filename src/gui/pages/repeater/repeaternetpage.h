@@ -18,7 +18,7 @@ struct REPEATER_NETPAGE_INFO {
 class CNetSet : public CRepeaterRecordPage<REPEATER_NETPAGE_INFO> {
     Q_OBJECT
 public:
-    explicit CNetSet(RepeaterData& data);
+    explicit CNetSet(const RepeaterPageContext& context);
 
     CFlexGrid* PeerGrid() const { return m_grid; }
     CSubEdit* PeerEditor() const { return m_editor; }

@@ -8,9 +8,8 @@
 #include <QMdiSubWindow>
 #include <utility>
 
-CRepeaterSettingsPage::CRepeaterSettingsPage(const char* pageClass, const char* captionKey, int helpTopicText,
-                                             RepeaterData& data)
-    : CFormPage(QLatin1String(pageClass), 0, helpTopicText), m_data(data), m_captionKey(captionKey)
+CRepeaterSettingsPage::CRepeaterSettingsPage(const RepeaterPageContext& context)
+    : CFormPage(context.registration), m_data(context.document)
 {
 }
 
@@ -42,12 +41,6 @@ void CRepeaterSettingsPage::AllowChars(int editId, const QString& chars)
 {
     if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(editId)))
         edit->SetAllowedChars(chars, true);
-}
-
-void CRepeaterSettingsPage::OnInitialUpdate()
-{
-    CFormPage::OnInitialUpdate();
-    setWindowTitle(GetLangTextBuffer(m_captionKey));
 }
 
 bool CRepeaterSettingsPage::event(QEvent* event)

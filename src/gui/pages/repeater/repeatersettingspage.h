@@ -16,8 +16,7 @@
 class CRepeaterSettingsPage : public CFormPage {
     Q_OBJECT
 public:
-    CRepeaterSettingsPage(const char* pageClass, const char* captionKey, int helpTopicText,
-                          RepeaterData& data);
+    explicit CRepeaterSettingsPage(const RepeaterPageContext& context);
 
     // The store before a save or a write: the focused edit is committed and every correction
     // applied. False when a value cannot be taken (the save or write stops).
@@ -40,12 +39,10 @@ protected:
     }
     void SaveToImage() override { StoreNow(); }
     void OnControlChanged(int /*id*/) override { StoreNow(); }
-    void OnInitialUpdate() override;
     bool event(QEvent* event) override;
 
 private:
     RepeaterData& m_data;
-    const char* m_captionKey;
     bool m_refused = false;
 };
 

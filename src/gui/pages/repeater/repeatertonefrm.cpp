@@ -46,8 +46,8 @@ template <class W> W* Named(W* widget, int id)
 
 } // namespace
 
-CRepeaterToneFrm::CRepeaterToneFrm(RepeaterData& data)
-    : CPageView(QStringLiteral("CRepeaterToneFrm")), m_data(data)
+CRepeaterToneFrm::CRepeaterToneFrm(const RepeaterPageContext& context)
+    : CPageView(context.registration), m_data(context.document)
 {
     auto* layout = new QVBoxLayout(this);
     m_tabs = Named(new CSubTabCtrl(this), kTabsId);
@@ -116,7 +116,6 @@ CRepeaterToneFrm::CRepeaterToneFrm(RepeaterData& data)
 
 void CRepeaterToneFrm::OnInitialUpdate()
 {
-    setWindowTitle(theUf.LoadLangString(4922));
     findChild<QPushButton*>(QStringLiteral("1048"))->setText(theUf.LoadLangString(90008));
     findChild<QPushButton*>(QStringLiteral("1043"))->setText(theUf.LoadLangString(90040));
     m_enable->setText(theUf.LoadLangString(90041));

@@ -5,6 +5,7 @@
 // entry's type or the enable box, when the page is left and before the frame saves or writes.
 
 #include "core/repeater/repeaterdata.h"
+#include "gui/pages/pageregistry.h"
 #include "gui/pages/pageview.h"
 
 class CFlexGrid;
@@ -30,7 +31,7 @@ public:
     static constexpr int kCtcssListId = 1430;
     static constexpr int kDcsListId = 1431;
 
-    explicit CRepeaterToneFrm(RepeaterData& data);
+    explicit CRepeaterToneFrm(const RepeaterPageContext& context);
 
     // Commits an open editor, then stores the group on screen.
     void StoreControls();

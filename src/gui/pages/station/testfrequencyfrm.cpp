@@ -15,16 +15,14 @@
 #include <QVBoxLayout>
 
 CTestFrequencyFrm::CTestFrequencyFrm(const PageContext& context)
-    : CPageView(QLatin1String(context.registration->pageClass)), m_image(context.image),
-      m_minRx(context.model.minRxFreq), m_maxRx(context.model.maxRxFreq),
-      m_captionText(context.registration->captionText)
+    : CPageView(context.registration), m_image(context.image), m_minRx(context.model.minRxFreq),
+      m_maxRx(context.model.maxRxFreq)
 {
 }
 
 void CTestFrequencyFrm::OnInitialUpdate()
 {
     Snapshot().Add(m_image.m_testFreqs);
-    setWindowTitle(theUf.LoadLangString(m_captionText));
     auto* page = new QVBoxLayout(this);
     m_grid = new CFlexGrid(this);
     m_grid->setObjectName(QString::number(IDC_GRID));

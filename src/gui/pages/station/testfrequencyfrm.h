@@ -36,7 +36,6 @@ private:
     CMachineData& m_image;
     double m_minRx;
     double m_maxRx;
-    int m_captionText;
     CFlexGrid* m_grid = nullptr;
     CSubEdit* m_edit = nullptr;
     int m_row = -1;
