@@ -74,22 +74,43 @@ private:
 
 } // namespace
 
-void CUfUi::ShowMessage(const QString& text)
+namespace {
+
+void messageBox(QMessageBox::Icon icon, const QString& text)
 {
-    if (m_messageSink) {
-        m_messageSink(text);
-        return;
-    }
     QString title = QGuiApplication::applicationDisplayName();
     if (title.isEmpty())
         title = QStringLiteral("Olvy");
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
+}
+
+} // namespace
+
+void CUfUi::ShowMessage(const QString& text)
+{
+    if (m_messageSink)
+        m_messageSink(text);
+    else
+        messageBox(QMessageBox::Warning, text);
 }
 
 void CUfUi::ShowMessage(int textNumber)
 {
     ShowMessage(theUf.LoadLangString(textNumber));
+}
+
+void CUfUi::ShowInfo(const QString& text)
+{
+    if (m_messageSink)
+        m_messageSink(text);
+    else
+        messageBox(QMessageBox::Information, text);
+}
+
+void CUfUi::ShowInfo(int textNumber)
+{
+    ShowInfo(theUf.LoadLangString(textNumber));
 }
 
 int CUfUi::SelectComboByData(QComboBox* combo, int value)

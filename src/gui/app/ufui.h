@@ -30,6 +30,9 @@ public:
     // One OK button, warning icon, the program's title as caption.
     void ShowMessage(const QString& text);
     void ShowMessage(int textNumber);
+    // The same box with the information icon, for news of a success.
+    void ShowInfo(const QString& text);
+    void ShowInfo(int textNumber);
     // Tests and batch runs divert messages here instead of a modal box; empty restores the box.
     void SetMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
     bool HasMessageSink() const { return bool(m_messageSink); }
