@@ -866,6 +866,7 @@ void MesSystemDlg::ReportPendingMove()
     if (!m_movePending)
         return;
     m_busy = true;
+    ShowResult(kClear, {});
     bool moved = false;
     if (getToken()) {
         MesOutcome outcome;
@@ -906,7 +907,7 @@ bool MesSystemDlg::discardPendingMove()
                   : QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes))
         return false;
     qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
-                                << "was discarded unsent:" << QString::fromLatin1(m_moveResult);
+                                << "was discarded unsent:" << olvy::gbkToUnicode(m_moveResult);
     m_movePending = false;
     m_moveResult.clear();
     m_barcode->setReadOnly(false);
