@@ -74,25 +74,9 @@ private:
 
 } // namespace
 
-namespace {
-
-void messageBox(QMessageBox::Icon icon, const QString& text)
-{
-    QString title = QGuiApplication::applicationDisplayName();
-    if (title.isEmpty())
-        title = QStringLiteral("Olvy");
-    QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
-}
-
-} // namespace
-
 void CUfUi::ShowMessage(const QString& text)
 {
-    if (m_messageSink)
-        m_messageSink(text);
-    else
-        messageBox(QMessageBox::Warning, text);
+    showBox(false, text);
 }
 
 void CUfUi::ShowMessage(int textNumber)
@@ -102,10 +86,21 @@ void CUfUi::ShowMessage(int textNumber)
 
 void CUfUi::ShowInfo(const QString& text)
 {
-    if (m_messageSink)
+    showBox(true, text);
+}
+
+void CUfUi::showBox(bool information, const QString& text)
+{
+    if (m_messageSink) {
         m_messageSink(text);
-    else
-        messageBox(QMessageBox::Information, text);
+        return;
+    }
+    QString title = QGuiApplication::applicationDisplayName();
+    if (title.isEmpty())
+        title = QStringLiteral("Olvy");
+    QMessageBox box(information ? QMessageBox::Information : QMessageBox::Warning, title, text,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
 }
 
 void CUfUi::ShowInfo(int textNumber)

@@ -107,6 +107,8 @@ public:
     bool ShowDibImage(QWidget* target, const CDibImage& image, int x, int y);
 
 private:
+    // The message box (warning or information icon), or the sink.
+    void showBox(bool information, const QString& text);
     bool gridInsert(CFlexGrid* grid, int rowLimit, int row, bool select);
     std::function<void(const QString&)> m_messageSink;
     std::function<bool(const QUrl&)> m_urlOpener;
