@@ -16,6 +16,8 @@ Scenario (JSON object):
                         {"split": <object>}           as "json", the body sent in two pieces
                         {"big": n}                    200 with a JSON object of about n bytes
                         {"silent": true}              no answer at all
+                        {"cut": <object>}             as "json", the connection closed halfway
+                                                      through the body its length announces
 Without a route the token request answers with the token and the others with resultcode "1".
 """
 import argparse
@@ -90,13 +92,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif "big" in answer:
             payload = json.dumps({"resultcode": "1", "data": "x" * answer["big"]}).encode()
         else:
-            obj = answer.get("json", answer.get("split"))
+            obj = answer.get("json", answer.get("split", answer.get("cut")))
             text = json.dumps(obj, ensure_ascii=False)
             if route == "/api/LotSn/GetToken":
                 text = json.dumps(text, ensure_ascii=False)
             payload = text.encode("utf-8")
         head = ("HTTP/1.1 {} X\r\nContent-Type: application/json; charset=utf-8\r\n"
                 "Content-Length: {}\r\nConnection: close\r\n\r\n").format(status, len(payload)).encode()
+        if "cut" in answer:
+            self.wfile.write(head + payload[:len(payload) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
         if "split" in answer:
             self.wfile.write(head + payload[:7])
             self.wfile.flush()

@@ -211,10 +211,21 @@ TEST_F(MesStation, ConfigFailures)
     EXPECT_TRUE(m_codeplugs.isEmpty());
     EXPECT_FALSE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE)->isEnabled());
 
-    // A failed list empties the order fields and locks the bar code.
+    // A codeplug that does not load leaves no configuration to run.
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=x.dat\r\n");
+    dlg->loadCodeplug = [](const QString&) { return false; };
+    choose(*dlg, 0);
+    EXPECT_TRUE(dlg->ConfigDirectory().isEmpty());
+    EXPECT_FALSE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE)->isEnabled());
+
+    // A failed list says so, empties the order fields and locks the bar code.
     m_routes["/api/InterFace/GetMoList/"] = MesJson(QJsonObject{{"resultcode", "0"}});
     s_server->SetScenario(scenario());
     QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_ORDERS), Qt::LeftButton);
+    EXPECT_EQ(banner(*dlg),
+              "Fetching the work-order list failed: The production server refused the request.");
     EXPECT_EQ(child<QListWidget>(*dlg, MesSystemDlg::IDC_ORDERS)->count(), 0);
     EXPECT_TRUE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_SONO)->text().isEmpty());
     EXPECT_FALSE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_SEARCH)->isEnabled());
@@ -224,6 +235,54 @@ TEST_F(MesStation, ConfigFailures)
     s_server->SetScenario(scenario());
     QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_ORDERS), Qt::LeftButton);
     EXPECT_EQ(banner(*dlg), theUf.LoadLangString(MesHttpApi::kTextTokenFailed));
+}
+
+TEST_F(MesStation, AFailedSelectionLeavesNoOrderToRun)
+{
+    struct Case {
+        const char* name;
+        const char* route;
+        QJsonObject answer;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"information HTTP 500", "/api/InterFace/GetMoInfo/", QJsonObject{{"raw", "x"}, {"status", 500}},
+         "Fetching the work order's information failed: The production server answered HTTP 500."},
+        {"information refused", "/api/InterFace/GetMoInfo/",
+         MesJson(QJsonObject{{"resultcode", "0"}, {"msg", "工单已关闭"}}),
+         "Fetching the work order's information failed: 工单已关闭"},
+        {"information cut off", "/api/InterFace/GetMoInfo/",
+         QJsonObject{{"cut", QJsonObject{{"resultcode", "1"}}}},
+         "Fetching the work order's information failed: The production server's answer broke off before its "
+         "end."},
+        {"token HTTP 404", "/api/LotSn/GetToken", QJsonObject{{"raw", "x"}, {"status", 404}},
+         "Getting the token from the production server failed: The production server answered HTTP 404."},
+    };
+    for (const Case& c : cases) {
+        s_server->SetScenario(scenario());
+        auto dlg = opened();
+        choose(*dlg, 0);
+        ASSERT_TRUE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled()) << c.name;
+        QJsonObject routes = m_routes;
+        routes[QLatin1String(c.route)] = c.answer;
+        s_server->SetScenario({{"key", kKey}, {"token", "T1"}, {"routes", routes}});
+        choose(*dlg, 2);
+        EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_CURRENT)->text(), "XY-3") << c.name;
+        for (int id : {MesSystemDlg::IDC_SONO, MesSystemDlg::IDC_PRODUCT_CODE, MesSystemDlg::IDC_PRODUCT_NAME,
+                       MesSystemDlg::IDC_CREATE_DATE, MesSystemDlg::IDC_FILE_PATH})
+            EXPECT_TRUE(child<QLineEdit>(*dlg, id)->text().isEmpty()) << c.name << " " << id;
+        EXPECT_TRUE(dlg->ConfigDirectory().isEmpty()) << c.name;
+        EXPECT_FALSE(child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_CONFIG)->isEnabled()) << c.name;
+        EXPECT_FALSE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled()) << c.name;
+        EXPECT_FALSE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE)->isEnabled()) << c.name;
+        EXPECT_EQ(banner(*dlg), c.shown) << c.name;
+
+        // The server answers again: the failure's banner goes and the order loads.
+        s_server->SetScenario(scenario());
+        choose(*dlg, 0);
+        EXPECT_TRUE(banner(*dlg).isEmpty()) << c.name;
+        EXPECT_TRUE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled()) << c.name;
+    }
 }
 
 TEST_F(MesStation, NotSetUpWithoutKey)
@@ -266,24 +325,6 @@ TEST_F(MesStation, KeysAndRadioId)
     EXPECT_EQ(id->text(), "1");
     EXPECT_TRUE(barcode->isEnabled());
     EXPECT_FALSE(id->isEnabled());
-
-    // A PDT radio in the ten-digit numbering: shown unsigned, and the next one follows the rules.
-    useImage("VR615", 0x04, 1, 400, 470);
-    m_image->m_pdtDialMode.DialMode = 2;
-    m_image->m_signalDigital.protocol = PROTOCOL_PDT;
-    g_byRadioSubType = 20;
-    g_bPdtNumbering = 1;
-    QTest::mouseClick(modify, Qt::LeftButton);
-    id->setText(QStringLiteral("2202001899"));
-    QTest::mouseClick(modify, Qt::LeftButton);
-    EXPECT_EQ(id->text(), "2202001899");
-    dlg->AdvanceRadioId();
-    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_LAST_ID)->text(), "2202001899");
-    EXPECT_EQ(id->text(), "2202002200");
-    EXPECT_EQ(dlg->RadioId(), 2202002200u);
-    EXPECT_EQ(m_image->m_pdtDialMode.BaseId, 2202002200u) << "into the image";
-    EXPECT_EQ(m_image->m_signalDigital.radioId, 2202002200u);
-    g_bPdtNumbering = 0;
 
     // The last ID is kept only by Leave.
     dlg->close();
@@ -385,7 +426,6 @@ protected:
         dlg->RunIo().openRadio = [this]() -> std::unique_ptr<LinkTransport> {
             return std::make_unique<SimLinkTransport>(*m_sim);
         };
-        dlg->RunIo().radioPresent = [this] { return m_sim->present(); };
         dlg->RunIo().clock = &m_clock;
         dlg->show();
         EXPECT_TRUE(
@@ -446,6 +486,35 @@ protected:
         EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["TestResult"].toString(), "1");
     }
 
+    // The digital signalling ID in node /3/1 of what the radio stores.
+    uint32_t radioIdOnRadio()
+    {
+        const std::vector<uint8_t> image = m_sim->image();
+        const QString path = m_dir.filePath(QStringLiteral("onradio.dat"));
+        writeFile(QStringLiteral("onradio.dat"),
+                  QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+        CodeplugBuffer buffer;
+        if (LoadCodeplugBuffer(path, &buffer) != CodeplugLoad::Loaded)
+            return 0;
+        const auto* p = reinterpret_cast<const uint8_t*>(buffer.bytes.constData()) + buffer.signalNode + 24;
+        return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+    }
+    void passSecondScanAfterFailedMove(MesSystemDlg& dlg)
+    {
+        scan(dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(dlg));
+        ASSERT_TRUE(dlg.SecondScanPending()) << banner(dlg).toStdString();
+        scan(dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(dlg));
+    }
+    void enter(MesSystemDlg& dlg)
+    {
+        auto* barcode = child<QLineEdit>(dlg, MesSystemDlg::IDC_BARCODE);
+        barcode->setFocus();
+        QTest::keyClick(barcode, Qt::Key_Return);
+        settled(dlg);
+    }
+
     QString m_testerIni;
     std::unique_ptr<RadioSim> m_sim;
     CountingClock m_clock;
@@ -468,6 +537,143 @@ TEST_F(MesRun, APassingRunIsReportedWithItsResultString)
     EXPECT_NE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID)->text(), id) << "the next one is shown";
 }
 
+// The IDs are the loaded configuration's, counted on in the station's own image: the PDT number
+// for PDT sub-types, with the signalling ID on its own rule under the DMR protocol; the main
+// window's image is never written.
+TEST_F(MesRun, RadioIdsFollowTheLoadedConfigurationAndNeverTheMainWindow)
+{
+    struct Case {
+        const char* name;
+        int subType;
+        bool typeId; // the worker types 4321 through Modify
+        const char* shownFirst;
+        uint32_t onRadio;
+        const char* shownNext;
+    };
+    const Case cases[] = {
+        // A PDT sub-type under the DMR protocol: the nine-digit PDT number is shown and counted, the
+        // radio's DMR ID counts on from the file's own.
+        {"PDT sub-type, DMR protocol", 0x14, false, "80020200", 1234568, "80020201"},
+        {"conventional", 0x04, true, "1234567", 4321, "4322"},
+    };
+    const QString codeplug = m_dir.filePath(QStringLiteral("cfg/Line1/Data/Radio.dat"));
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    for (const Case& c : cases) {
+        s_server->ClearRequests();
+        useImage("VR615", c.subType, 1, 400, 470);
+        m_image->m_signalDigital.radioId = 1234567;
+        m_image->m_signalDigital.protocol = PROTOCOL_DMR;
+        m_image->m_pdtDialMode.DialMode = 0;
+        m_image->m_pdtDialMode.BaseId = 80020200;
+        ASSERT_TRUE(m_image->SaveDataFile(codeplug));
+        m_image->m_signalDigital.radioId = 7; // the main window holds another image
+        m_image->m_pdtDialMode.BaseId = 8;
+        newRadio();
+        RadioSimConfig config;
+        config.identity =
+            RadioSim::MakeIdentity("VR615", "V1.23.105A", "HW-REV-00001500", 400, 470, uint8_t(c.subType));
+        m_sim->setConfig(config);
+
+        auto dlg = ready();
+        auto* id = child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID);
+        EXPECT_EQ(id->text(), c.shownFirst) << c.name << ": the configuration's own ID";
+        if (c.typeId) {
+            auto* modify = child<QCheckBox>(*dlg, MesSystemDlg::IDC_MODIFY_ID);
+            QTest::mouseClick(modify, Qt::LeftButton);
+            id->setText(QStringLiteral("4321"));
+            QTest::mouseClick(modify, Qt::LeftButton);
+        }
+        scan(*dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(*dlg));
+        ASSERT_EQ(banner(*dlg), theUf.LoadLangString(MesHttpApi::kTextMovePassed)) << c.name;
+        EXPECT_EQ(radioIdOnRadio(), c.onRadio) << c.name;
+        EXPECT_EQ(id->text(), c.shownNext) << c.name;
+        EXPECT_EQ(m_image->m_signalDigital.radioId, 7u) << c.name << ": the main window's image is untouched";
+        EXPECT_EQ(m_image->m_pdtDialMode.BaseId, 8u) << c.name;
+    }
+}
+
+TEST_F(MesRun, ARadioWithoutAPlanIsNotWritten)
+{
+    auto dlg = ready();
+    passingRun(*dlg);
+    const size_t commands = m_sim->commands().size();
+    const int moves = lotCount("INTERFACE_LOTMOVE");
+    struct Case {
+        const char* data;
+        int text;
+        const char* plannedShown;
+    };
+    const Case cases[] = {
+        {"{}", MesSystemDlg::kTextNoPlannedSerial, ""},
+        {"{\"PSNInfo\":[{\"PSN\":\"SN77000002\"}]}", MesSystemDlg::kTextNoPlannedEsn, "SN77000002"},
+    };
+    for (const Case& c : cases) {
+        m_routes["INTERFACE_LOTCHECK"] =
+            MesJson(QJsonObject{{"resultcode", "1"}, {"data", QString::fromLatin1(c.data)}});
+        s_server->SetScenario(scenario());
+        scan(*dlg, QStringLiteral("SN77000002"));
+        ASSERT_TRUE(settled(*dlg));
+        EXPECT_EQ(banner(*dlg), theUf.LoadLangString(c.text)) << c.data;
+        EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_PLANNED_SERIAL)->text(), c.plannedShown) << c.data;
+        EXPECT_EQ(m_sim->commands().size(), commands) << c.data << ": the radio is not touched";
+        EXPECT_FALSE(dlg->Busy());
+    }
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), moves);
+}
+
+TEST_F(MesRun, AFailedMoveKeepsTheReportUntilTheServerTakesIt)
+{
+    m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+    s_server->SetScenario(scenario());
+    auto dlg = ready();
+    passSecondScanAfterFailedMove(*dlg);
+    auto* barcode = child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE);
+    const QString retry =
+        theUf.LoadLangString(MesSystemDlg::kTextMoveRetry).arg(QStringLiteral("SN77000001"));
+    EXPECT_TRUE(dlg->MovePending());
+    EXPECT_EQ(banner(*dlg),
+              "The final pass-station move failed: The production server answered HTTP 500.\n" + retry);
+    EXPECT_EQ(barcode->text(), "SN77000001") << "the bar code stays with its radio";
+    EXPECT_TRUE(barcode->isReadOnly());
+    const QString value = lastLot("INTERFACE_LOTMOVE")["TestValue"].toString();
+    EXPECT_TRUE(value.startsWith(QStringLiteral("Write_Freq:OK|"))) << value.toStdString();
+
+    // A token failure on the way keeps it too; so does a worker who keeps the report.
+    m_routes["/api/LotSn/GetToken"] = QJsonObject{{"raw", "x"}, {"status", 502}};
+    s_server->SetScenario(scenario());
+    enter(*dlg);
+    EXPECT_TRUE(dlg->MovePending());
+    EXPECT_EQ(banner(*dlg), "Getting the token from the production server failed: The production server "
+                            "answered HTTP 502.\n" +
+                                retry);
+    QString asked;
+    dlg->confirm = [&](const QString& question) {
+        asked = question;
+        return false;
+    };
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_CLEAR_BARCODE), Qt::LeftButton);
+    EXPECT_EQ(asked, theUf.LoadLangString(MesSystemDlg::kTextMoveDiscard).arg(QStringLiteral("SN77000001")));
+    EXPECT_TRUE(dlg->MovePending());
+    EXPECT_EQ(barcode->text(), "SN77000001");
+
+    // The server is back: Run sends the same report once more, and the station goes on.
+    m_routes.remove(QStringLiteral("/api/LotSn/GetToken"));
+    m_routes["INTERFACE_LOTMOVE"] = MesJson(QJsonObject{{"resultcode", "1"}});
+    s_server->SetScenario(scenario());
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_FALSE(dlg->MovePending());
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(MesHttpApi::kTextMovePassed));
+    EXPECT_TRUE(barcode->text().isEmpty());
+    EXPECT_FALSE(barcode->isReadOnly());
+    EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["TestValue"].toString(), value);
+    EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["PrimaryScan"].toString(), "SN77000001");
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 2);
+    EXPECT_EQ(m_sim->commits(), 1) << "one radio, written once";
+}
+
 TEST_F(MesRun, ARadioInItsOwnProcessOverAUnixSocket)
 {
     const QString socket = m_dir.filePath(QStringLiteral("r.sock"));
@@ -478,7 +684,6 @@ TEST_F(MesRun, ARadioInItsOwnProcessOverAUnixSocket)
     qputenv(RADIO_ENV_VARIABLE, "unix:" + QFile::encodeName(socket));
     auto dlg = ready();
     dlg->RunIo().openRadio = nullptr;
-    dlg->RunIo().radioPresent = nullptr;
     passingRun(*dlg);
     sim.terminate();
     sim.waitForFinished(5000);

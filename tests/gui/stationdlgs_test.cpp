@@ -6,6 +6,7 @@
 #include "core/link/linkcommands.h"
 #include "core/model/machinedata.h"
 #include "framefixture.h"
+#include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/pages/station/testfrequencyfrm.h"
@@ -14,16 +15,22 @@
 #include "simlink.h"
 
 #include "fakerepeater.h"
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -348,6 +355,73 @@ TEST_F(StationTest, RadioGridReadWriteAndDumpFiles)
         shoot(shot, QStringLiteral("tuninggrid"));
     }
     g_nLangBase = 200000;
+}
+
+// Tuning dump files are read only from regular files: a named pipe without a writer would hold
+// the dialog, and a device like /dev/zero would load as a table.
+TEST_F(StationTest, DumpFilesAreOnlyRegularFiles)
+{
+    RadioSim sim;
+    CTunningGridDlg dlg(nullptr, nullptr, factory(sim));
+    dlg.OnDefaults();
+    const int rows = dlg.MainGrid()->GetRows();
+    const QByteArray pipe = QFile::encodeName(m_dir.filePath(QStringLiteral("pipe.bat")));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& path : {QString::fromLocal8Bit(pipe), QStringLiteral("/dev/zero"), m_dir.path()})
+        EXPECT_FALSE(dlg.OpenFile(path)) << path.toStdString();
+    EXPECT_LT(timer.elapsed(), 2000) << "nothing waits for a writer";
+    EXPECT_EQ(dlg.MainGrid()->GetRows(), rows) << "the grid keeps its table";
+}
+
+// The corner cells show their texts, the row headings are whole, and a success is news, not a
+// warning.
+TEST_F(StationTest, GridCornersHeadingsAndSuccessIcons)
+{
+    RadioSim sim;
+    CTunningGridDlg dlg(nullptr, nullptr, factory(sim));
+    dlg.show();
+    QCoreApplication::processEvents();
+    CFlexGrid* freq = dlg.FrequencyGrid();
+    const QFontMetrics metrics(freq->verticalHeader()->font());
+    const int margins =
+        2 * freq->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, freq->verticalHeader());
+    for (int row : {1, 2})
+        EXPECT_GE(freq->verticalHeader()->width(),
+                  metrics.horizontalAdvance(freq->GetTextMatrix(row, 0)) + margins)
+            << freq->GetTextMatrix(row, 0).toStdString();
+
+    // The corner with its text draws differently from the same corner without.
+    auto* corner = freq->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(corner, nullptr);
+    ASSERT_FALSE(freq->GetTextMatrix(0, 0).isEmpty());
+    const QImage withText = corner->grab().toImage();
+    const QString caption = freq->GetTextMatrix(0, 0);
+    freq->SetTextMatrix(0, 0, QString());
+    EXPECT_NE(corner->grab().toImage(), withText) << "the corner shows its text";
+    freq->SetTextMatrix(0, 0, caption);
+
+    // Read and write end in an information box.
+    theUi.SetMessageSink(nullptr);
+    QVector<QMessageBox::Icon> icons;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            icons << box->icon();
+            box->accept();
+        }
+    });
+    closer.start();
+    dlg.OnRead();
+    dlg.WaitIdle();
+    ASSERT_TRUE(waitFor([&] { return icons.size() == 1; }));
+    dlg.OnWrite();
+    dlg.WaitIdle();
+    ASSERT_TRUE(waitFor([&] { return icons.size() == 2; }));
+    EXPECT_EQ(icons, (QVector<QMessageBox::Icon>{QMessageBox::Information, QMessageBox::Information}));
+    theUi.SetMessageSink([this](const QString& text) { m_messages << text; });
 }
 
 TEST_F(StationTest, WideBandKeepsBothPointBlocks)

@@ -203,7 +203,8 @@ int main(int argc, char** argv)
                 "  --download-status N status byte of the first status block of a download\n"
                 "  --drop-after-blocks N  the link dies after N data blocks of a download\n"
                 "  --string-capacity N strings the radio expects (1000)\n"
-                "  --reboot-ms MS      after an END 0 the radio restarts: connections are closed at once for "
+                "  --reboot-ms MS      after an END 0 the radio restarts: it answers nothing, and new "
+                "connections are closed at once, for "
                 "MS\n");
             return 0;
         } else {

@@ -182,6 +182,9 @@ int RadioSim::writeBlock(const uint8_t* block, size_t length)
         return -1;
     }
     m_wireBytes += length;
+    // A restarting radio takes packets and answers none, on the connection it was finishing too.
+    if (std::chrono::steady_clock::now() < m_awayUntil)
+        return 0;
     if (m_download.takesRawBlocks()) {
         const int taken = m_download.onRawBlock(block, length);
         if (taken == 0)

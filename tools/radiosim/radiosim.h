@@ -46,7 +46,8 @@ struct RadioSimConfig {
     size_t keyTextReplyLength = 1;
     // Handshake reply bytes 1-2: 151 or more says the identity is complete.
     uint16_t identityNumber = 200;
-    // After an end that commits (END 0) the radio restarts and is away this long.
+    // After an end that commits (END 0) the radio restarts and is away this long: it answers
+    // nothing, not even on the connection it was finishing.
     int rebootMs = 0;
 };
 

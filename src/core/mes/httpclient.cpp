@@ -21,6 +21,7 @@ HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, c
     url.setPort(endpoint.port);
     const QUrl target = QUrl::fromEncoded(path, QUrl::StrictMode);
     if (endpoint.host.isEmpty() || !url.isValid() || !target.isValid() || !path.startsWith('/')) {
+        result.failure = HttpFailure::BadRequest;
         result.error = QStringLiteral("invalid server address or path");
         return result;
     }
@@ -57,24 +58,31 @@ HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, c
         loop.exec();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    const auto fail = [&](HttpFailure failure, const QString& why) {
+        result.failure = failure;
+        result.error = why;
+    };
     if (tooLarge) {
-        result.error =
-            QStringLiteral("the server's reply is larger than %1 bytes").arg(endpoint.maxReplyBytes);
-    } else if (reply->error() == QNetworkReply::OperationCanceledError ||
-               reply->error() == QNetworkReply::TimeoutError) {
-        result.error =
-            QStringLiteral("no answer from %1:%2 within the time-out").arg(endpoint.host).arg(endpoint.port);
+        fail(HttpFailure::TooLarge,
+             QStringLiteral("the server's reply is larger than %1 bytes").arg(endpoint.maxReplyBytes));
+    } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        fail(
+            HttpFailure::NoAnswer,
+            QStringLiteral("no answer from %1:%2 within the time-out").arg(endpoint.host).arg(endpoint.port));
     } else if (result.status == 0) {
-        result.error = reply->errorString();
+        fail(HttpFailure::NoConnection, reply->errorString());
     } else {
         result.body = reply->readAll();
         if (result.body.size() > endpoint.maxReplyBytes)
-            result.error =
-                QStringLiteral("the server's reply is larger than %1 bytes").arg(endpoint.maxReplyBytes);
-        else if (result.status >= 200 && result.status < 300 && reply->error() == QNetworkReply::NoError)
-            result.ok = true;
+            fail(HttpFailure::TooLarge,
+                 QStringLiteral("the server's reply is larger than %1 bytes").arg(endpoint.maxReplyBytes));
+        else if (result.status < 200 || result.status >= 300)
+            fail(HttpFailure::Status, QStringLiteral("the server answered HTTP %1").arg(result.status));
+        else if (error != QNetworkReply::NoError)
+            fail(HttpFailure::Cut, reply->errorString()); // a 2xx whose body did not arrive whole
         else
-            result.error = QStringLiteral("the server answered HTTP %1").arg(result.status);
+            result.ok = true;
     }
     if (!result.ok)
         result.body.clear();

@@ -13,11 +13,23 @@ struct HttpEndpoint {
     qint64 maxReplyBytes = 8 * 1024 * 1024; // a larger body fails instead of being cut
 };
 
+// Why an exchange failed.
+enum class HttpFailure {
+    None,
+    BadRequest,   // no host, or a path that is not one
+    NoConnection, // refused, unreachable, reset before a status line
+    NoAnswer,     // nothing for the time-out
+    Status,       // a status other than 2xx
+    Cut,          // the connection ended before the whole body
+    TooLarge,     // the body is larger than the cap
+};
+
 struct HttpResult {
     bool ok = false; // a 2xx status line and the whole body read
     int status = 0;  // 0 without a status line
     QByteArray body;
-    QString error; // why it failed, for the user; never holds the request
+    HttpFailure failure = HttpFailure::None;
+    QString error; // why it failed, in the network layer's words (diagnostics); never holds the request
 };
 
 // The agent line the server has always seen.

@@ -1,5 +1,6 @@
 #include "core/mes/meshttpapi.h"
 
+#include "core/app/ufapp.h"
 #include "core/base/clock.h"
 #include "core/mes/md5digest.h"
 
@@ -62,7 +63,57 @@ MesOutcome outcome(bool ok, MesOutcome::Kind kind, int text, bool clearBusy, con
 
 } // namespace
 
+QString MesOutcome::Banner() const
+{
+    if (!text)
+        return message;
+    const QString shown = theUf.LoadLangString(text);
+    return cause.isEmpty() ? shown : shown.arg(cause);
+}
+
+QString HttpFailureText(const HttpResult& result, const HttpEndpoint& endpoint)
+{
+    const auto number = [](int n) { return theUf.LoadLangString(n); };
+    switch (result.failure) {
+    case HttpFailure::None:
+        return {};
+    case HttpFailure::BadRequest:
+        return number(MesHttpApi::kTextHttpBadRequest);
+    case HttpFailure::NoConnection:
+        return number(MesHttpApi::kTextHttpNoConnection)
+            .arg(endpoint.host)
+            .arg(endpoint.port)
+            .arg(result.error);
+    case HttpFailure::NoAnswer:
+        return number(MesHttpApi::kTextHttpNoAnswer)
+            .arg(endpoint.host)
+            .arg(endpoint.port)
+            .arg(QString::number(endpoint.timeoutMs / 1000.0));
+    case HttpFailure::Status:
+        return number(MesHttpApi::kTextHttpStatus).arg(result.status);
+    case HttpFailure::Cut:
+        return number(MesHttpApi::kTextHttpCut);
+    case HttpFailure::TooLarge:
+        return number(MesHttpApi::kTextHttpTooLarge).arg(endpoint.maxReplyBytes);
+    }
+    return {};
+}
+
 MesHttpApi::MesHttpApi(const Settings& settings) : m_settings(settings) {}
+
+MesOutcome MesHttpApi::failedBy(int text, const Answer& answer, bool clearBusy) const
+{
+    MesOutcome o = outcome(false, MesOutcome::Failed, text, clearBusy);
+    if (!answer.transport.isEmpty())
+        o.cause = answer.transport;
+    else if (!answer.parsed)
+        o.cause = theUf.LoadLangString(kTextAnswerFormat);
+    else if (!answer.msg.isEmpty())
+        o.cause = QString::fromUtf8(answer.msg);
+    else
+        o.cause = theUf.LoadLangString(kTextRefused);
+    return o;
+}
 
 bool MesHttpApi::IsConfigured() const
 {
@@ -104,8 +155,12 @@ MesHttpApi::Answer MesHttpApi::post(const QByteArray& path, const Json::Value& b
 {
     Answer answer;
     const HttpResult reply = HttpPost(path, WriteBody(body), m_settings.endpoint);
+    if (!reply.ok) {
+        answer.transport = HttpFailureText(reply, m_settings.endpoint);
+        return answer;
+    }
     Json::Value root;
-    if (!reply.ok || !parseJson(reply.body, &root) || !root.isObject() || !root["resultcode"].isString())
+    if (!parseJson(reply.body, &root) || !root.isObject() || !root["resultcode"].isString())
         return answer;
     answer.parsed = true;
     answer.success = member(root, "resultcode") != "0";
@@ -131,7 +186,12 @@ MesOutcome MesHttpApi::GetToken()
         if (!parseJson(QByteArray::fromStdString(inner), &root))
             root = Json::Value();
     }
-    if (!reply.ok || !root.isObject() || !root["resultcode"].isString())
+    if (!reply.ok) {
+        MesOutcome o = outcome(false, MesOutcome::Failed, kTextTokenFailedBy, true);
+        o.cause = HttpFailureText(reply, m_settings.endpoint);
+        return o;
+    }
+    if (!root.isObject() || !root["resultcode"].isString())
         return outcome(false, MesOutcome::Failed, kTextTokenFormat, true);
     if (member(root, "resultcode") == "0")
         return outcome(false, MesOutcome::Failed, kTextTokenFailed, true);
@@ -155,7 +215,7 @@ MesOutcome MesHttpApi::GetMoList(int stationEntry)
     body["timestemp"] = str(stamp);
     const Answer answer = post("/api/InterFace/GetMoList/", body);
     if (!answer.parsed || !answer.success)
-        return outcome(false, MesOutcome::None, 0, false);
+        return failedBy(kTextListFailedBy, answer, false);
     Json::Value list;
     if (arrayOf(answer.data, &list)) {
         for (const Json::Value& element : list) {
@@ -172,6 +232,8 @@ MesOutcome MesHttpApi::GetMoList(int stationEntry)
 
 MesOutcome MesHttpApi::GetMoInfo(int index)
 {
+    // Another order's information must never stand for this one.
+    m_info = MoInfo();
     if (index < 0 || index >= m_orders.size())
         return outcome(false, MesOutcome::None, 0, false);
     const QByteArray stamp = MakeTimeStamp();
@@ -182,7 +244,7 @@ MesOutcome MesHttpApi::GetMoInfo(int index)
     body["timestemp"] = str(stamp);
     const Answer answer = post("/api/InterFace/GetMoInfo/", body);
     if (!answer.parsed || !answer.success)
-        return outcome(false, MesOutcome::None, 0, false);
+        return failedBy(kTextInfoFailedBy, answer, false);
     Json::Value list;
     if (arrayOf(answer.data, &list)) {
         for (const Json::Value& element : list) {
@@ -223,8 +285,13 @@ Json::Value MesHttpApi::lotBody(bool move, const QString& testResult, const QStr
 
 MesOutcome MesHttpApi::LotCheck(const QString& barcode, const QString& computerName)
 {
+    // The plan is this radio's or none: an earlier radio's serial and ESN are never written again.
+    m_psn.clear();
+    m_esn.clear();
     const Answer answer =
         post("/api/InterFace/InterFaceFunction/", lotBody(false, {}, {}, barcode, computerName));
+    if (!answer.transport.isEmpty() || (answer.parsed && !answer.success && answer.msg.isEmpty()))
+        return failedBy(kTextCheckFailedBy, answer, true);
     if (!answer.parsed)
         return outcome(false, MesOutcome::Failed, kTextCheckFormat, true);
     if (!answer.success)
@@ -249,6 +316,8 @@ MesOutcome MesHttpApi::LotMove(const QString& testResult, const QString& testVal
 {
     const Answer answer = post("/api/InterFace/InterFaceFunction/",
                                lotBody(true, testResult, testValue, barcode, computerName));
+    if (!answer.transport.isEmpty() || (answer.parsed && !answer.success && answer.msg.isEmpty()))
+        return failedBy(kTextMoveFailedBy, answer, true);
     if (!answer.parsed)
         return outcome(false, MesOutcome::Failed, kTextMoveFormat, true);
     if (!answer.success)

@@ -32,10 +32,17 @@ struct MesOutcome {
     enum Kind { Failed = 0, Passed = 1, Progress = 2, None = -1 };
     bool ok = false;
     Kind kind = None;
-    int text = 0;    // numbered text of the banner
+    int text = 0;    // numbered text of the banner; its %1 takes the cause
     QString message; // the server's message, when text is 0
+    QString cause;   // what went wrong on the way: the HTTP status, the time-out, the refusal
     bool clearBusy = false;
+
+    // The banner's text.
+    QString Banner() const;
 };
+
+// A failed exchange in the user's words: the status, the time-out, the address.
+QString HttpFailureText(const HttpResult& result, const HttpEndpoint& endpoint);
 
 class MesHttpApi {
 public:
@@ -46,6 +53,20 @@ public:
     static constexpr int kTextCheckPassed = 94803;
     static constexpr int kTextMoveFormat = 94804;
     static constexpr int kTextMovePassed = 94805;
+    static constexpr int kTextTokenFailedBy = 96002; // "...: %1", the cause
+    static constexpr int kTextListFailedBy = 96003;
+    static constexpr int kTextInfoFailedBy = 96004;
+    static constexpr int kTextCheckFailedBy = 96005;
+    static constexpr int kTextMoveFailedBy = 96006;
+    // Causes.
+    static constexpr int kTextHttpStatus = 96010;
+    static constexpr int kTextHttpNoAnswer = 96011;
+    static constexpr int kTextHttpNoConnection = 96012;
+    static constexpr int kTextHttpCut = 96013;
+    static constexpr int kTextHttpTooLarge = 96014;
+    static constexpr int kTextHttpBadRequest = 96015;
+    static constexpr int kTextAnswerFormat = 96016;
+    static constexpr int kTextRefused = 96017;
 
     struct Settings {
         HttpEndpoint endpoint;
@@ -83,7 +104,10 @@ private:
         bool success = false;
         QByteArray data; // its "data" text
         QByteArray msg;
+        QString transport; // why the exchange failed; empty when an answer arrived
     };
+    // The outcome of a list or information request that did not succeed, with its cause.
+    MesOutcome failedBy(int text, const Answer& answer, bool clearBusy) const;
     Answer post(const QByteArray& path, const Json::Value& body) const;
     Json::Value lotBody(bool move, const QString& testResult, const QString& testValue,
                         const QString& barcode, const QString& computerName) const;

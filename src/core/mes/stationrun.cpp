@@ -9,6 +9,7 @@
 #include "core/link/radiotransfer.h"
 #include "core/link/voiceproject.h"
 #include "core/model/machinedata.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -223,10 +224,9 @@ bool StationRun::WriteCodeplug()
 
 bool StationRun::WriteAdjustData()
 {
+    // The adjust-data file is a tuning dump file: read as one, never a pipe or a device.
     QByteArray file;
-    QFile in(m_plan.options.adjustDataFile);
-    if (QFileInfo(in).isFile() && in.open(QIODevice::ReadOnly))
-        file = in.read(ADJUST_FILE_SIZE + 1);
+    platform::readRegularFileHead(m_plan.options.adjustDataFile, ADJUST_FILE_SIZE + 1, &file);
     std::array<uint8_t, ADJUST_FRAME_SIZE> frame{};
     if (!BuildAdjustFrame(file, &frame)) {
         show(kStationFailed, kTextAdjustFileBad);
@@ -352,10 +352,31 @@ bool StationRun::WaitForReboot()
     for (int second = 1; second <= 120; ++second) {
         if (!sleep(1000))
             return false;
-        if (second >= 25 && m_io.radioPresent && m_io.radioPresent())
+        if (second >= 25 && radioAnswers())
             return true;
     }
     return false;
+}
+
+bool StationRun::radioAnswers()
+{
+    if (m_io.radioPresent)
+        return m_io.radioPresent();
+    // A radio still finishing its old connection may already take a new one: it is back only
+    // when it says who it is. The read handshake is dropped again with an abort. The step's own
+    // link goes first, as each step reopens the radio.
+    m_session.reset();
+    m_link.reset();
+    std::unique_ptr<LinkTransport> link = m_io.openRadio ? m_io.openRadio() : nullptr;
+    if (!link)
+        return false;
+    LinkSession session(*link);
+    const uint8_t mode = LINK_ACCESS_READ;
+    LinkReply reply;
+    if (!session.transactIdentify(&mode, 1, nullptr, &reply) || reply.length < LINK_IDENT_OFFSET)
+        return false;
+    session.sendEnd(1);
+    return true;
 }
 
 bool StationRun::ReadRadioInfo(int mode)

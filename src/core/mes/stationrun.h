@@ -120,6 +120,7 @@ struct StationPlan {
 struct StationIo {
     // A fresh link to the radio; null when none is connected or it does not open.
     std::function<std::unique_ptr<LinkTransport>()> openRadio;
+    // Whether the radio is back after a restart; unset, the run asks the radio for its identity.
     std::function<bool()> radioPresent;
     std::function<void(int kind, const QString& text)> banner;
     // After a codeplug write: the next radio ID.
@@ -146,13 +147,14 @@ public:
     bool WriteSerialNumber(bool useScanned);
     bool WriteStrings();
     bool WriteVoice();
-    // True when the radio came back (25 s to 120 s).
+    // True when the radio came back (25 s to 120 s) and answers an identity request.
     bool WaitForReboot();
     // mode 0 sample, 1 verify.
     bool ReadRadioInfo(int mode);
 
 private:
     bool openRadio(int failText);
+    bool radioAnswers();
     bool transact(uint16_t command, const std::vector<uint8_t>& data, uint16_t expected, bool showError,
                   LinkReply* reply = nullptr);
     bool endSession(uint8_t flag);

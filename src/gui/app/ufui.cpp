@@ -77,6 +77,21 @@ private:
 
 void CUfUi::ShowMessage(const QString& text)
 {
+    showBox(false, text);
+}
+
+void CUfUi::ShowMessage(int textNumber)
+{
+    ShowMessage(theUf.LoadLangString(textNumber));
+}
+
+void CUfUi::ShowInfo(const QString& text)
+{
+    showBox(true, text);
+}
+
+void CUfUi::showBox(bool information, const QString& text)
+{
     if (m_messageSink) {
         m_messageSink(text);
         return;
@@ -84,13 +99,14 @@ void CUfUi::ShowMessage(const QString& text)
     QString title = QGuiApplication::applicationDisplayName();
     if (title.isEmpty())
         title = QStringLiteral("Olvy");
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(information ? QMessageBox::Information : QMessageBox::Warning, title, text,
+                    QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
-void CUfUi::ShowMessage(int textNumber)
+void CUfUi::ShowInfo(int textNumber)
 {
-    ShowMessage(theUf.LoadLangString(textNumber));
+    ShowInfo(theUf.LoadLangString(textNumber));
 }
 
 int CUfUi::SelectComboByData(QComboBox* combo, int value)

@@ -30,6 +30,9 @@ public:
     // One OK button, warning icon, the program's title as caption.
     void ShowMessage(const QString& text);
     void ShowMessage(int textNumber);
+    // The same box with the information icon, for news of a success.
+    void ShowInfo(const QString& text);
+    void ShowInfo(int textNumber);
     // Tests and batch runs divert messages here instead of a modal box; empty restores the box.
     void SetMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
     bool HasMessageSink() const { return bool(m_messageSink); }
@@ -104,6 +107,8 @@ public:
     bool ShowDibImage(QWidget* target, const CDibImage& image, int x, int y);
 
 private:
+    // The message box (warning or information icon), or the sink.
+    void showBox(bool information, const QString& text);
     bool gridInsert(CFlexGrid* grid, int rowLimit, int row, bool select);
     std::function<void(const QString&)> m_messageSink;
     std::function<bool(const QUrl&)> m_urlOpener;

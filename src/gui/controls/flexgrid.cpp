@@ -1,13 +1,16 @@
 #include "gui/controls/flexgrid.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 namespace {
 
@@ -210,7 +213,13 @@ CFlexGrid::CFlexGrid(QWidget* parent) : QTableView(parent), m_model(new CFlexGri
             [this](Qt::Orientation o, int first, int last) {
                 if (o == Qt::Horizontal)
                     fitHeaders(first, last);
+                else
+                    fitRowHeadings(first + m_fixedRows, last + m_fixedRows);
             });
+    // The corner holds the text of cell (0,0), drawn as a header section.
+    m_corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_corner)
+        m_corner->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CFlexGrid::Scroll);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &CFlexGrid::Scroll);
     updateHeaders();
@@ -278,7 +287,27 @@ void CFlexGrid::SetTextMatrix(int row, int col, const QString& text)
     if (GridCell* c = m_model->cell(row, col)) {
         c->text = text;
         m_model->changed(row, col);
+        if (row < m_fixedRows && col < m_fixedCols) {
+            fitRowHeadings(row, row);
+            if (m_corner)
+                m_corner->update();
+        }
     }
+}
+
+bool CFlexGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_corner || event->type() != QEvent::Paint)
+        return QTableView::eventFilter(watched, event);
+    QStyleOptionHeader option;
+    option.initFrom(m_corner);
+    option.rect = m_corner->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = GetTextMatrix(0, 0);
+    option.textAlignment = Qt::AlignCenter;
+    QPainter painter(m_corner);
+    m_corner->style()->drawControl(QStyle::CE_Header, &option, &painter, m_corner);
+    return true;
 }
 
 void CFlexGrid::SetRow(int row)
@@ -438,9 +467,11 @@ void CFlexGrid::SetColWidth(int col, int pixels)
 {
     if (col < 0)
         return;
-    if (col < m_fixedCols)
+    if (col < m_fixedCols) {
+        m_headingWidth = pixels;
         verticalHeader()->setFixedWidth(pixels);
-    else {
+        fitRowHeadings(0, GetRows() - 1);
+    } else {
         setColumnWidth(col - m_fixedCols, pixels);
         fitHeaders(col - m_fixedCols, col - m_fixedCols);
     }
@@ -478,11 +509,31 @@ void CFlexGrid::fitHeaders(int first, int last)
     }
 }
 
+void CFlexGrid::fitRowHeadings(int first, int last)
+{
+    // Only a width the page set is kept up; a hidden heading column stays hidden.
+    if (m_fixedCols == 0 || m_headingWidth <= 0)
+        return;
+    const QFontMetrics metrics(verticalHeader()->font());
+    int widest = 0;
+    for (int r = std::max(first, 0); r <= last && r < m_model->rows(); ++r)
+        if (const GridCell* c = m_model->cell(r, 0))
+            widest = std::max(widest, metrics.horizontalAdvance(c->text));
+    if (widest == 0)
+        return;
+    const int needed =
+        widest + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, verticalHeader()) + 6;
+    if (needed > verticalHeader()->minimumWidth())
+        verticalHeader()->setFixedWidth(needed);
+}
+
 void CFlexGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         fitHeaders(0, m_model->columnCount() - 1);
+        fitRowHeadings(0, GetRows() - 1);
+    }
 }
 
 void CFlexGrid::SetColAlignment(int col, Qt::Alignment alignment)

@@ -3,7 +3,8 @@
 // were written for: rows and columns counted with the fixed header row and number column
 // (row 0 / column 0), texts by TextMatrix, a current cell (Row, Col) with its own background
 // colour and bold flag, and drawing that can be suspended while a page fills it.
-// Fixed cells are shown in Qt's headers so they stay in place while the data scrolls.
+// Fixed cells are shown in Qt's headers so they stay in place while the data scrolls; the corner
+// cell (0,0) in the view's corner.
 // Lengths are pixels (the original control used twips).
 
 #include <QColor>
@@ -61,7 +62,8 @@ public:
     int GetCellTop() const { return GetCellRect().top(); }
 
     int GetColWidth(int col) const;
-    // A shown column is never narrower than its header text needs; 0 hides it.
+    // A shown column is never narrower than its header text needs (column 0: its row headings
+    // and the corner text); 0 hides it.
     void SetColWidth(int col, int pixels);
     // Alignment of a column's data cells (the headers are centred); left and centred vertically
     // when not set.
@@ -102,16 +104,22 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Widens shown columns first..last (view sections) whose header text does not fit.
     void fitHeaders(int first, int last);
+    // Widens the row-heading column (once a page set its width) to fit the texts of rows
+    // first..last; it never narrows.
+    void fitRowHeadings(int first, int last);
     int headerTextWidth(int section) const;
     void syncCurrent();
     void updateHeaders();
     void trackMouse(const QPoint& pos);
 
     CFlexGridModel* m_model;
+    QWidget* m_corner = nullptr; // the view's corner button, which shows cell (0,0)
+    int m_headingWidth = -1;     // the row-heading width the page set; -1 the default
     int m_fixedRows = 1;
     int m_fixedCols = 1;
     int m_row = 1;

@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/base/codepage.h"
+#include "core/base/log.h"
 #include "core/config/globals.h"
 #include "core/link/linkdevice.h"
 #include "core/link/radioid.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSysInfo>
@@ -71,10 +73,10 @@ constexpr int kTextSampleLabels = 94836; // nine
 constexpr int kTextVerifyLabels = 94845; // nine
 constexpr int kTextFilter = 90053;
 
-RadioIdFields imageFields()
+RadioIdFields imageFields(const CMachineData* image)
 {
     RadioIdFields fields;
-    if (CMachineData* image = g_pMachineData) {
+    if (image) {
         fields.radioId = image->m_signalDigital.radioId;
         fields.pdtProtocol = IsPdtProtocol(image->m_signalDigital);
         fields.pdtNumber = image->m_pdtDialMode.BaseId;
@@ -287,6 +289,8 @@ void MesSystemDlg::build()
     connect(m_execute, &QPushButton::clicked, this, [this] {
         if (m_busy || m_requestRunning)
             return;
+        if (m_movePending)
+            return ReportPendingMove();
         m_busy = true;
         if (execute)
             execute();
@@ -309,6 +313,7 @@ void MesSystemDlg::showEvent(QShowEvent* event)
 
 void MesSystemDlg::ShowResult(int kind, const QString& message)
 {
+    m_requestFailureShown = false;
     m_result->SetFontSize(10).SetFontBold(false).SetFont3D(true, 0);
     switch (kind) {
     case kPassed:
@@ -352,8 +357,12 @@ bool MesSystemDlg::request(const std::function<MesOutcome()>& call, MesOutcome* 
 
 void MesSystemDlg::showOutcome(const MesOutcome& outcome)
 {
+    const bool failureShown = m_requestFailureShown;
     if (outcome.kind != MesOutcome::None)
-        ShowResult(outcome.kind, outcome.text ? text(outcome.text) : outcome.message);
+        ShowResult(outcome.kind, outcome.Banner());
+    else if (outcome.ok && failureShown)
+        ShowResult(kClear, {}); // the server answers again: an earlier failure no longer holds
+    m_requestFailureShown = !outcome.ok && outcome.kind == MesOutcome::Failed;
     if (outcome.clearBusy)
         m_busy = false;
 }
@@ -373,7 +382,7 @@ bool MesSystemDlg::getToken()
 
 void MesSystemDlg::OnGetOrders()
 {
-    if (m_requestRunning)
+    if (m_requestRunning || m_busy || m_worker)
         return;
     m_search->clear();
     m_getConfig->setEnabled(false);
@@ -391,10 +400,10 @@ void MesSystemDlg::OnGetOrders()
         return;
     }
     m_search->setEnabled(false);
-    for (QLineEdit* e : {m_sono, m_productCode, m_createDate, m_productName, m_filePath})
-        e->clear();
-    m_barcode->setEnabled(false);
-    m_execute->setEnabled(false);
+    // The list is gone, and with it the order chosen from it.
+    m_current->clear();
+    m_currentOrder = -1;
+    dropOrder();
 }
 
 void MesSystemDlg::OnChangeSearch()
@@ -417,33 +426,60 @@ void MesSystemDlg::OnChangeSearch()
 void MesSystemDlg::OnSelectOrder()
 {
     QListWidgetItem* item = m_orders->currentItem();
-    if (!item || !item->isSelected() || m_requestRunning)
+    if (!item || !item->isSelected() || m_requestRunning || m_busy || m_worker)
         return;
     const int index = item->data(Qt::UserRole).toInt();
     if (index < 0 || index >= m_api->Orders().size())
         return;
     m_current->setText(m_api->Orders()[index].moNo);
     m_currentOrder = index;
+    // Nothing of the previous order may stand under this one's number, nor run.
+    dropOrder();
     if (!getToken())
         return;
     MesOutcome outcome;
     if (!request([this, index] { return m_api->GetMoInfo(index); }, &outcome))
         return;
     showOutcome(outcome);
+    if (!outcome.ok)
+        return;
     const MoInfo& info = m_api->Info();
     m_sono->setText(QString::fromUtf8(info.sono));
     m_productCode->setText(QString::fromUtf8(info.productCode));
     m_createDate->setText(QString::fromUtf8(info.createDate));
     m_productName->setText(QString::fromUtf8(info.productName));
     m_filePath->setText(QString::fromUtf8(info.filePath));
-    if (!outcome.ok)
-        return;
     m_getConfig->setEnabled(true);
     OnGetConfig();
 }
 
+void MesSystemDlg::dropOrder()
+{
+    for (QLineEdit* e : {m_sono, m_productCode, m_createDate, m_productName, m_filePath})
+        e->clear();
+    m_getConfig->setEnabled(false);
+    dropConfig();
+}
+
+void MesSystemDlg::dropConfig()
+{
+    m_configDir.clear();
+    m_options = MonoOptions();
+    m_codeplugImage.reset();
+    m_codeplug = CodeplugBuffer();
+    m_picture.clear();
+    m_pictureBad = false;
+    m_barcode->setEnabled(false);
+    m_execute->setEnabled(false);
+}
+
 void MesSystemDlg::OnGetConfig()
 {
+    // A run holds the configuration it started with.
+    if (m_busy || m_worker)
+        return;
+    // A configuration that does not load leaves none behind: no radio is written from the last one.
+    dropConfig();
     const QString serverPath = QString::fromUtf8(m_api->Info().filePath);
     if (serverPath.trimmed().isEmpty()) {
         ShowResult(kFailed, text(kTextNoFolder));
@@ -454,12 +490,14 @@ void MesSystemDlg::OnGetConfig()
         ShowResult(kFailed, text(kTextNoMonoIni));
         return;
     }
-    m_configDir = dir;
-    LoadMonoOptions(dir, &m_options);
+    MonoOptions options;
+    LoadMonoOptions(dir, &options);
     for (size_t i = 0; i < m_verify.size(); ++i)
-        m_verify[i]->setChecked(m_options.verify[i]);
-    if (m_options.writeFrequency && loadCodeplug)
-        loadCodeplug(m_options.freqDataFile);
+        m_verify[i]->setChecked(options.verify[i]);
+    if (options.writeFrequency && loadCodeplug && !loadCodeplug(options.freqDataFile))
+        return;
+    m_configDir = dir;
+    m_options = options;
     if (m_options.writePowerOnPic && loadPowerOnPicture)
         loadPowerOnPicture(m_options.powerOnPicFile);
     OnModifyRadioId();
@@ -467,12 +505,18 @@ void MesSystemDlg::OnGetConfig()
 
 void MesSystemDlg::applyRadioId(uint32_t id)
 {
-    RadioIdFields fields = imageFields();
-    m_radioId = ApplyStationRadioId(id, g_byRadioSubType, g_bPdtNumbering != 0, fields);
-    if (CMachineData* image = g_pMachineData) {
+    // The numbering plan, the sub-type and the IDs are the loaded configuration's: the station
+    // counts on in its own image and never touches the one open in the main window.
+    CMachineData* image = m_codeplugImage.get();
+    RadioIdFields fields = imageFields(image);
+    const uint8_t subType = image ? image->Model().radioSubType : 0;
+    const bool pdtNumbering = image && image->Model().pdtNumbering != 0;
+    m_radioId = ApplyStationRadioId(id, subType, pdtNumbering, fields);
+    if (image) {
         image->m_signalDigital.radioId = fields.radioId;
         image->m_pdtDialMode.BaseId = fields.pdtNumber;
     }
+    m_signallingId = fields.radioId;
     m_radioIdEdit->setText(QString::number(m_radioId));
 }
 
@@ -504,12 +548,16 @@ void MesSystemDlg::AdvanceRadioId()
 
 void MesSystemDlg::OnClearBarcode()
 {
+    if (m_busy || !discardPendingMove())
+        return;
     m_barcode->clear();
     m_barcode->setFocus();
 }
 
 void MesSystemDlg::OnLeave()
 {
+    if (!discardPendingMove())
+        return;
     theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), m_lastId->text());
     reject();
 }
@@ -548,6 +596,8 @@ void MesSystemDlg::onEnterInBarcode()
             secondScan();
         return;
     }
+    if (m_movePending)
+        return ReportPendingMove();
     m_busy = true;
     if (execute)
         execute();
@@ -592,6 +642,12 @@ bool MesSystemDlg::LoadCodeplugFile(const QString& path)
     // The station keeps its own image: the one open in the main window stays as it is.
     m_codeplugImage = std::move(image);
     m_codeplug = std::move(buffer);
+    // Numbering goes on from the configuration's own ID: the PDT number where the sub-type numbers
+    // by the PDT plan, else the signalling ID.
+    const CMachineData& loaded = *m_codeplugImage;
+    m_radioIdEdit->setText(QString::number(StationUsesPdtNumbering(loaded.Model().radioSubType)
+                                               ? loaded.m_pdtDialMode.BaseId
+                                               : loaded.m_signalDigital.radioId));
     return true;
 }
 
@@ -674,7 +730,7 @@ StationPlan MesSystemDlg::makePlan() const
     plan.plannedEsn = m_api->PlannedEsn();
     plan.barcode = m_scanned;
     plan.assembly = m_station->currentIndex() == 0;
-    plan.radioId = m_radioId;
+    plan.radioId = m_signallingId; // the digital signalling ID; a PDT number has its own rule
     plan.image = m_codeplugImage.get();
     plan.codeplug = &m_codeplug;
     plan.picture = m_picture;
@@ -720,6 +776,7 @@ void MesSystemDlg::OnExecute()
         m_busy = false;
         return;
     }
+    m_plannedSerialEdit->clear();
     MesOutcome outcome;
     const QString barcode = m_scanned;
     const QString computer = m_computer->text();
@@ -728,18 +785,22 @@ void MesSystemDlg::OnExecute()
         return;
     }
     showOutcome(outcome);
+    m_plannedSerial = m_api->PlannedSerial();
+    m_plannedSerialEdit->setText(olvy::gbkToUnicode(m_plannedSerial));
     if (!outcome.ok) {
         m_busy = false;
         return;
     }
-    m_plannedSerial = m_api->PlannedSerial();
-    m_plannedSerialEdit->setText(olvy::gbkToUnicode(m_plannedSerial));
+    // What the radio gets is this bar code's plan or nothing.
+    const bool serialFromPlan = m_options.writeSn && m_station->currentIndex() != 0;
+    if (serialFromPlan && m_plannedSerial.isEmpty())
+        return refuse(kTextNoPlannedSerial);
+    if (m_options.writeSn && m_options.writeEsn && m_api->PlannedEsn().isEmpty())
+        return refuse(kTextNoPlannedEsn);
 
     StationIo io = m_io;
     if (!io.openRadio)
         io.openRadio = radioOpener();
-    if (!io.radioPresent)
-        io.radioPresent = [open = io.openRadio] { return open() != nullptr; };
     io.banner = [this](int kind, const QString& message) { queueBanner(kind, message); };
     io.advanceRadioId = [this] {
         QMetaObject::invokeMethod(
@@ -793,21 +854,64 @@ void MesSystemDlg::endFailed()
 void MesSystemDlg::endPassed()
 {
     setRunButtons(true);
-    // Only a passed run is reported; the move shows its own banner.
+    // The radio is written and its ID spent: its report is kept until the server has taken it.
+    m_movePending = true;
+    m_moveBarcode = m_scanned;
+    m_moveResult = m_runResult;
+    ReportPendingMove();
+}
+
+void MesSystemDlg::ReportPendingMove()
+{
+    if (!m_movePending)
+        return;
+    m_busy = true;
+    ShowResult(kClear, {});
+    bool moved = false;
     if (getToken()) {
         MesOutcome outcome;
-        const QString value = olvy::gbkToUnicode(m_runResult);
-        const QString barcode = m_scanned;
+        const QString value = olvy::gbkToUnicode(m_moveResult);
+        const QString barcode = m_moveBarcode;
         const QString computer = m_computer->text();
         if (request([this, value, barcode,
                      computer] { return m_api->LotMove(QStringLiteral("1"), value, barcode, computer); },
-                    &outcome))
+                    &outcome)) {
             showOutcome(outcome);
+            moved = outcome.ok;
+        }
     }
-    m_barcode->clear();
-    m_barcode->setFocus();
     stopProgress();
+    if (moved) {
+        m_movePending = false;
+        m_moveResult.clear();
+        m_barcode->setReadOnly(false);
+        m_barcode->clear();
+    } else {
+        // Say what failed and how to go on; the bar code stays with its radio.
+        const QString failure = m_result->text();
+        ShowResult(kFailed, (failure.isEmpty() ? QString() : failure + QLatin1Char('\n')) +
+                                text(kTextMoveRetry).arg(m_moveBarcode));
+        m_barcode->setText(m_moveBarcode);
+        m_barcode->setReadOnly(true);
+    }
+    m_barcode->setFocus();
     m_busy = false;
+}
+
+bool MesSystemDlg::discardPendingMove()
+{
+    if (!m_movePending)
+        return true;
+    const QString question = text(kTextMoveDiscard).arg(m_moveBarcode);
+    if (!(confirm ? confirm(question)
+                  : QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes))
+        return false;
+    qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
+                                << "was discarded unsent:" << olvy::gbkToUnicode(m_moveResult);
+    m_movePending = false;
+    m_moveResult.clear();
+    m_barcode->setReadOnly(false);
+    return true;
 }
 
 void MesSystemDlg::CheckSecondScan()

@@ -67,6 +67,10 @@ public:
     static constexpr int kTextNoFolder = 94806;
     static constexpr int kTextNoMonoIni = 94807;
     static constexpr int kTextNotSetUp = 94808;
+    static constexpr int kTextNoPlannedSerial = 96020;
+    static constexpr int kTextNoPlannedEsn = 96021;
+    static constexpr int kTextMoveRetry = 96030;
+    static constexpr int kTextMoveDiscard = 96031;
 
     explicit MesSystemDlg(QWidget* parent = nullptr);
     ~MesSystemDlg() override;
@@ -90,6 +94,8 @@ public:
     std::function<void()> execute;    // a run; it clears the busy flag when it ends
     std::function<void()> secondScan; // a bar code while a second scan is pending
     std::function<void()> getSampleInfo;
+    // Asks the worker a yes/no question; by default a message box.
+    std::function<bool(const QString& question)> confirm;
 
     // The radio, its presence and the clock the run uses; by default the radio the drive scan
     // found (or OLVY_RADIO names) and the wall clock.
@@ -109,6 +115,10 @@ public:
     void OnExecute();
     void CheckSecondScan();
     void OnGetSampleInfo();
+    // Sends the pass-station move of a written radio whose report the server has not taken yet
+    // (Run and Enter do this while one is pending).
+    void ReportPendingMove();
+    bool MovePending() const { return m_movePending; }
 
     MesHttpApi& Api() { return *m_api; }
     const MonoOptions& Options() const { return m_options; }
@@ -117,6 +127,9 @@ public:
     bool SecondScanPending() const { return m_secondScanPending; }
     void SetSecondScanPending(bool pending) { m_secondScanPending = pending; }
     uint32_t RadioId() const { return m_radioId; }
+    uint32_t SignallingId() const { return m_signallingId; }
+    // The image the station writes from (null until a codeplug loads).
+    const CMachineData* StationImage() const { return m_codeplugImage.get(); }
     int CurrentOrder() const { return m_currentOrder; }
     QString ConfigDirectory() const { return m_configDir; }
 
@@ -133,7 +146,13 @@ private:
     bool request(const std::function<MesOutcome()>& call, MesOutcome* outcome);
     void showOutcome(const MesOutcome& outcome);
     bool getToken();
+    // Empties the order's fields and drops its configuration (dropConfig).
+    void dropOrder();
+    // Forgets the loaded configuration and locks the run until one loads.
+    void dropConfig();
     void applyRadioId(uint32_t id);
+    // Drops an unsent report after the worker agreed; false when the worker keeps it.
+    bool discardPendingMove();
     void onEnterInBarcode();
     // Runs work on the worker thread; then() follows on this thread when it has ended.
     void startWorker(std::function<void()> work, std::function<void()> then);
@@ -162,16 +181,21 @@ private:
     QString m_scanned;
     QByteArray m_plannedSerial;
     QByteArray m_runResult;
+    bool m_movePending = false; // a written radio the server has not taken yet
+    QString m_moveBarcode;
+    QByteArray m_moveResult;
 
     std::unique_ptr<MesHttpApi> m_api;
     QString m_pathMap;
     MonoOptions m_options;
     QString m_configDir;
     int m_currentOrder = -1;
-    uint32_t m_radioId = 0;
+    uint32_t m_radioId = 0;      // the ID shown: the PDT number for PDT sub-types
+    uint32_t m_signallingId = 0; // what the radio's digital signalling settings get
     bool m_busy = false;
     bool m_secondScanPending = false;
     bool m_requestRunning = false;
+    bool m_requestFailureShown = false; // the banner holds a failed request's text
     bool m_started = false;
 
     QComboBox* m_station = nullptr;

@@ -13,10 +13,10 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/link/commprogress.h"
+#include "platform/regularfile.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -406,7 +406,7 @@ void CTunningGridDlg::OnRead()
                       m_block = *block;
                       BuildMainGrid(kRepeaterRows);
                       ShowTable();
-                      theUi.ShowMessage(235);
+                      theUi.ShowInfo(235);
                   });
         return;
     }
@@ -436,7 +436,7 @@ void CTunningGridDlg::OnRead()
                   ShowTable();
                   ShowPointRows();
                   ShowTestFrequencies(false, true);
-                  theUi.ShowMessage(235);
+                  theUi.ShowInfo(235);
               });
 }
 
@@ -464,7 +464,7 @@ void CTunningGridDlg::OnWrite()
             [this, ok] {
                 m_progress->CloseProgress();
                 if (*ok)
-                    theUi.ShowMessage(233);
+                    theUi.ShowInfo(233);
                 else if (!m_sock->IsConnected())
                     theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
             });
@@ -479,7 +479,10 @@ void CTunningGridDlg::OnWrite()
     RunWorker([link, table, result] { *result = WriteRadioTuning(*link, table); },
               [this, result] {
                   StopWait();
-                  theUi.ShowMessage(result->message ? result->message : 233);
+                  if (result->message)
+                      theUi.ShowMessage(result->message);
+                  else
+                      theUi.ShowInfo(233);
               });
 }
 
@@ -528,11 +531,11 @@ void CTunningGridDlg::OnSaveFile()
 
 bool CTunningGridDlg::OpenFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    // A pipe or a device is no dump file: it could block the dialog or never end.
     const int limit = m_repeater ? REPEATER_TUNING_BYTES : RADIO_DUMP_BYTES;
-    const QByteArray bytes = file.read(limit);
+    QByteArray bytes;
+    if (platform::readRegularFileHead(path, limit, &bytes) != platform::FileRead::Ok)
+        return false;
     const std::vector<uint8_t> data(bytes.begin(), bytes.end());
     if (m_repeater) {
         m_block.Unpack(data.data(), data.size());

@@ -1,5 +1,6 @@
 // The production server's HTTP client and interface against the Python stand-in on 127.0.0.1.
 #include "core/base/clock.h"
+#include "core/config/globals.h"
 #include "core/mes/httpclient.h"
 #include "core/mes/meshttpapi.h"
 #include "mesfake.h"
@@ -19,6 +20,11 @@ protected:
     void SetUp() override
     {
         olvy::setClockForTests([] { return QDateTime::fromMSecsSinceEpoch(1765000000123, Qt::UTC); });
+        // The banners in the shipped English texts.
+        m_startDir = g_strStartDir;
+        m_langBase = g_nLangBase;
+        g_strStartDir = TestResDir();
+        g_nLangBase = 200000;
         if (!MesFakeServer::HavePython())
             GTEST_SKIP() << "python3 is needed for the stand-in server";
         // One server for the suite: Python starts slowly on a loaded machine.
@@ -33,7 +39,12 @@ protected:
         m_settings.endpoint.timeoutMs = 3000;
         m_settings.signKey = kKey;
     }
-    void TearDown() override { olvy::setClockForTests({}); }
+    void TearDown() override
+    {
+        olvy::setClockForTests({});
+        g_strStartDir = m_startDir;
+        g_nLangBase = m_langBase;
+    }
     static void TearDownTestSuite() { s_server.reset(); }
 
     static QJsonObject Scenario(const QJsonObject& routes)
@@ -62,6 +73,8 @@ protected:
 
     static inline std::unique_ptr<MesFakeServer> s_server;
     MesHttpApi::Settings m_settings;
+    QString m_startDir;
+    int m_langBase = 0;
 };
 
 } // namespace
@@ -111,23 +124,25 @@ TEST_F(MesApi, TransportEdges)
     const HttpResult notFound = HttpGet("/a", endpoint);
     EXPECT_FALSE(notFound.ok) << "a 404 holding \"200\" is no success";
     EXPECT_EQ(notFound.status, 404);
+    EXPECT_EQ(notFound.failure, HttpFailure::Status);
 
     const HttpResult big = HttpGet("/c", endpoint);
     EXPECT_TRUE(big.ok);
     EXPECT_GT(big.body.size(), 100000) << "read until the server closes";
     endpoint.maxReplyBytes = 50000;
-    EXPECT_FALSE(HttpGet("/c", endpoint).ok) << "past the cap it fails, never cuts";
+    EXPECT_EQ(HttpGet("/c", endpoint).failure, HttpFailure::TooLarge) << "past the cap it fails, never cuts";
 
     endpoint.timeoutMs = 400;
     const HttpResult silent = HttpGet("/d", endpoint);
     EXPECT_FALSE(silent.ok);
+    EXPECT_EQ(silent.failure, HttpFailure::NoAnswer);
     EXPECT_FALSE(silent.error.isEmpty());
 
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     endpoint.port = closed.serverPort();
     closed.close();
-    EXPECT_FALSE(HttpGet("/a", endpoint).ok) << "nobody listening";
+    EXPECT_EQ(HttpGet("/a", endpoint).failure, HttpFailure::NoConnection) << "nobody listening";
 }
 
 TEST_F(MesApi, TokenAnswers)
@@ -147,7 +162,7 @@ TEST_F(MesApi, TokenAnswers)
         {"resultcode of another type", MesJson(QJsonObject{{"resultcode", 1}}), false,
          MesHttpApi::kTextTokenFormat},
         {"not JSON", QJsonObject{{"raw", "\"{oops\""}}, false, MesHttpApi::kTextTokenFormat},
-        {"HTTP 500", QJsonObject{{"raw", "{}"}, {"status", 500}}, false, MesHttpApi::kTextTokenFormat},
+        {"HTTP 500", QJsonObject{{"raw", "{}"}, {"status", 500}}, false, MesHttpApi::kTextTokenFailedBy},
     };
     for (const Case& c : cases) {
         Routes({{"/api/LotSn/GetToken", c.route}});
@@ -200,8 +215,81 @@ TEST_F(MesApi, OrdersAndInformation)
         Routes({{"/api/InterFace/GetMoList/", route}});
         const MesOutcome o = api.GetMoList(1);
         EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.kind, MesOutcome::None);
+        EXPECT_EQ(o.text, MesHttpApi::kTextListFailedBy);
+        EXPECT_FALSE(o.clearBusy);
     }
+
+    // A failed information request leaves no earlier order's information behind.
+    Routes({{"/api/InterFace/GetMoList/", MesJson(Answer("1", orders))},
+            {"/api/InterFace/GetMoInfo/", QJsonObject{{"raw", "oops"}, {"status", 500}}}});
+    ASSERT_TRUE(api.GetMoList(0).ok);
+    EXPECT_FALSE(api.GetMoInfo(1).ok);
+    EXPECT_TRUE(api.Info().sono.isEmpty());
+    EXPECT_TRUE(api.Info().filePath.isEmpty());
+}
+
+// Every failure names what failed and why: the status, the time-out, the cut answer, the closed
+// port, the answer's form or the server's refusal.
+TEST_F(MesApi, FailuresSayWhatFailedAndWhy)
+{
+    MesHttpApi api(m_settings);
+    ASSERT_TRUE(api.GetToken().ok);
+    const QString at = QStringLiteral("127.0.0.1:%1").arg(s_server->Port());
+    struct Case {
+        const char* name;
+        QJsonObject route;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"404", QJsonObject{{"raw", "nope"}, {"status", 404}}, "The production server answered HTTP 404."},
+        {"500", QJsonObject{{"raw", "{\"resultcode\":\"1\"}"}, {"status", 500}},
+         "The production server answered HTTP 500."},
+        {"time-out", QJsonObject{{"silent", true}}, "No answer from " + at + " within 0.5 s."},
+        {"cut", QJsonObject{{"cut", Answer("1", QJsonArray{})}},
+         "The production server's answer broke off before its end."},
+        {"not JSON", QJsonObject{{"raw", "<html>"}}, "The answer is not in the expected format."},
+        {"refused with a message", MesJson(QJsonObject{{"resultcode", "0"}, {"msg", "工单已关闭"}}),
+         "工单已关闭"},
+        {"refused", MesJson(Answer("0")), "The production server refused the request."},
+    };
+    m_settings.endpoint.timeoutMs = 500;
+    MesHttpApi quick(m_settings);
+    ASSERT_TRUE(quick.GetToken().ok);
+    for (const Case& c : cases) {
+        Routes({{"/api/InterFace/GetMoList/", c.route}});
+        const MesOutcome o = quick.GetMoList(1);
+        EXPECT_FALSE(o.ok) << c.name;
+        EXPECT_EQ(o.kind, MesOutcome::Failed) << c.name;
+        EXPECT_EQ(o.Banner(), "Fetching the work-order list failed: " + c.cause) << c.name;
+    }
+
+    // The other requests name themselves; the format texts stay for answers that arrived.
+    Routes({{"/api/InterFace/GetMoList/", MesJson(Answer("1", QJsonArray{QJsonObject{{"MoNo", "M"}}}))},
+            {"/api/InterFace/GetMoInfo/", QJsonObject{{"raw", ""}, {"status", 503}}},
+            {"INTERFACE_LOTCHECK", QJsonObject{{"raw", ""}, {"status", 500}}},
+            {"INTERFACE_LOTMOVE", QJsonObject{{"raw", ""}, {"status", 500}}}});
+    ASSERT_TRUE(api.GetMoList(0).ok);
+    EXPECT_EQ(api.GetMoInfo(0).Banner(),
+              "Fetching the work order's information failed: The production server answered HTTP 503.");
+    const MesOutcome check = api.LotCheck(QStringLiteral("BC"), QStringLiteral("pc"));
+    EXPECT_EQ(check.Banner(), "The pass-station check failed: The production server answered HTTP 500.");
+    EXPECT_TRUE(check.clearBusy);
+    EXPECT_EQ(api.LotMove("1", "R", QStringLiteral("BC"), QStringLiteral("pc")).Banner(),
+              "The final pass-station move failed: The production server answered HTTP 500.");
+
+    // Nobody listening.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    m_settings.endpoint.port = closed.serverPort();
+    closed.close();
+    MesHttpApi away(m_settings);
+    const MesOutcome token = away.GetToken();
+    EXPECT_EQ(token.text, MesHttpApi::kTextTokenFailedBy);
+    EXPECT_TRUE(token.Banner().startsWith(
+        QStringLiteral("Getting the token from the production server failed: No connection to the production "
+                       "server at 127.0.0.1:%1 (")
+            .arg(m_settings.endpoint.port)))
+        << token.Banner().toStdString();
 }
 
 TEST_F(MesApi, PassStation)
@@ -224,7 +312,8 @@ TEST_F(MesApi, PassStation)
 
     Routes({{"INTERFACE_LOTCHECK", MesJson(Answer("1", QJsonObject{}))}});
     EXPECT_TRUE(api.LotCheck(QStringLiteral("BC-9"), QStringLiteral("host-3")).ok);
-    EXPECT_EQ(api.PlannedSerial(), "A2") << "no PSNInfo leaves the planned serial";
+    EXPECT_TRUE(api.PlannedSerial().isEmpty()) << "no PSNInfo: no plan, never the last radio's";
+    EXPECT_TRUE(api.PlannedEsn().isEmpty());
 
     Routes({{"INTERFACE_LOTCHECK", MesJson(QJsonObject{{"resultcode", "0"}, {"msg", "条码未投产"}})},
             {"INTERFACE_LOTMOVE", QJsonObject{{"raw", "Error"}}}});

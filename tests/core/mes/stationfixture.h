@@ -77,7 +77,6 @@ protected:
             link->retryDelayMs = 1;
             return link;
         };
-        m_io.radioPresent = [this] { return m_sim->present(); };
         m_io.banner = [this](int kind, const QString& text) { m_banners.push_back({kind, text}); };
         m_io.clock = &m_clock;
         m_io.stop = &m_stop;

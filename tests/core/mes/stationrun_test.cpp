@@ -7,7 +7,10 @@
 #include "core/link/linkcommands.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -360,6 +363,33 @@ TEST_F(StationFixture, ARadioThatDoesNotComeBackFailsAfter120Seconds)
     EXPECT_EQ(Run(), StationEnd::Failed);
     EXPECT_EQ(LastBanner(), Text(kTextRebootFailed));
     EXPECT_EQ(m_clock.elapsedMs, 200 + 100 + 100 + 100 + 120000);
+}
+
+// A radio restarting after its commit still takes connections, as one finishing its old
+// connection does, but answers nothing: the run goes on only once it answers who it is.
+TEST_F(StationFixture, ARestartEndsWhenTheRadioAnswersItsIdentity)
+{
+    struct ScaledClock : StationClock {
+        bool sleepMs(int ms, const std::atomic<bool>* stop) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms / 100)); // a second is 10 ms
+            return !(stop && stop->load());
+        }
+    } clock;
+    m_io.clock = &clock;
+    m_plan.options = MonoOptions();
+    m_plan.options.writeSn = true;
+    m_plan.verify[kItemSerial] = true;
+    m_sim->setConfig({.rebootMs = 600}); // 60 of the run's seconds; the wait asks from the 25th on
+    m_sim->setImage(Bytes(m_codeplug.bytes));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(Run(), StationEnd::SecondScan) << LastBanner().toStdString();
+    EXPECT_GE(timer.elapsed(), 600);
+    EXPECT_EQ(m_verify.result[kItemSerial], 1) << "the radio was there to read back";
+    const auto commands = m_sim->commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), LINK_CMD_HANDSHAKE), 4)
+        << "the serial write, one answered identity request, the read-back's two";
 }
 
 TEST_F(StationFixture, AStopRequestEndsTheRunWithTheRadioAborted)
