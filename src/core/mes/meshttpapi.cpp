@@ -60,6 +60,13 @@ MesOutcome outcome(bool ok, MesOutcome::Kind kind, int text, bool clearBusy, con
     return o;
 }
 
+// A refusal shows the server's reason; an answer without one still says what was refused.
+MesOutcome refusal(const QByteArray& msg, int textWithoutReason)
+{
+    const QString reason = QString::fromUtf8(msg).trimmed();
+    return outcome(false, MesOutcome::Failed, reason.isEmpty() ? textWithoutReason : 0, true, reason);
+}
+
 } // namespace
 
 MesHttpApi::MesHttpApi(const Settings& settings) : m_settings(settings) {}
@@ -228,7 +235,7 @@ MesOutcome MesHttpApi::LotCheck(const QString& barcode, const QString& computerN
     if (!answer.parsed)
         return outcome(false, MesOutcome::Failed, kTextCheckFormat, true);
     if (!answer.success)
-        return outcome(false, MesOutcome::Failed, 0, true, QString::fromUtf8(answer.msg));
+        return refusal(answer.msg, kTextCheckRefused);
     Json::Value data;
     if (parseJson(answer.data, &data) && data.isObject()) {
         Json::Value list = data["PSNInfo"];
@@ -252,6 +259,6 @@ MesOutcome MesHttpApi::LotMove(const QString& testResult, const QString& testVal
     if (!answer.parsed)
         return outcome(false, MesOutcome::Failed, kTextMoveFormat, true);
     if (!answer.success)
-        return outcome(false, MesOutcome::Failed, 0, true, QString::fromUtf8(answer.msg));
+        return refusal(answer.msg, kTextMoveRefused);
     return outcome(true, MesOutcome::Passed, kTextMovePassed, true);
 }

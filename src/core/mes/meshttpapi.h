@@ -46,6 +46,9 @@ public:
     static constexpr int kTextCheckPassed = 94803;
     static constexpr int kTextMoveFormat = 94804;
     static constexpr int kTextMovePassed = 94805;
+    // A refusal whose answer gives no reason of its own.
+    static constexpr int kTextCheckRefused = 98100;
+    static constexpr int kTextMoveRefused = 98101;
 
     struct Settings {
         HttpEndpoint endpoint;

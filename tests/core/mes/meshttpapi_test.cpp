@@ -235,6 +235,12 @@ TEST_F(MesApi, PassStation)
     const MesOutcome moveFailed = api.LotMove("1", "OK;", QStringLiteral("BC-9"), QStringLiteral("host-3"));
     EXPECT_FALSE(moveFailed.ok);
     EXPECT_EQ(moveFailed.text, MesHttpApi::kTextMoveFormat);
+    Routes({{"INTERFACE_LOTCHECK", MesJson(Answer("0"))}, {"INTERFACE_LOTMOVE", MesJson(Answer("0"))}});
+    EXPECT_EQ(api.LotCheck(QStringLiteral("BC-9"), QStringLiteral("host-3")).text,
+              MesHttpApi::kTextCheckRefused)
+        << "a refusal without a reason still says what was refused";
+    EXPECT_EQ(api.LotMove("1", "OK;", QStringLiteral("BC-9"), QStringLiteral("host-3")).text,
+              MesHttpApi::kTextMoveRefused);
 
     Routes({});
     const MesOutcome move = api.LotMove("1", "W1;V1;", QStringLiteral("BC-9"), QStringLiteral("host-3"));
