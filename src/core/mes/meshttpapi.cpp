@@ -5,6 +5,7 @@
 
 #include <QMutexLocker>
 #include <QUrl>
+#include <exception>
 #include <json/reader.h>
 #include <json/writer.h>
 #include <memory>
@@ -17,7 +18,13 @@ bool parseJson(const QByteArray& text, Json::Value* out)
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(text.constData(), text.constData() + text.size(), out, &errors);
+    try {
+        // An answer nested deeper than the reader's stack limit throws.
+        return reader->parse(text.constData(), text.constData() + text.size(), out, &errors);
+    } catch (const std::exception&) {
+        *out = Json::Value();
+        return false;
+    }
 }
 
 // A member that is a string, else empty (an object or array member would throw in asString).

@@ -196,7 +196,10 @@ TEST_F(MesApi, OrdersAndInformation)
     EXPECT_TRUE(api.GetMoList(1).ok);
     EXPECT_TRUE(api.Orders().isEmpty());
     EXPECT_EQ(api.OperationId(), "ST01");
-    for (const QJsonObject& route : {MesJson(Answer("0")), QJsonObject{{"raw", "[1,2]"}}}) {
+    // An answer nested deeper than the JSON reader's stack limit is no answer either.
+    const QString deep = QString(1200, u'[') + QString(1200, u']');
+    for (const QJsonObject& route :
+         {MesJson(Answer("0")), QJsonObject{{"raw", "[1,2]"}}, QJsonObject{{"raw", deep}}}) {
         Routes({{"/api/InterFace/GetMoList/", route}});
         const MesOutcome o = api.GetMoList(1);
         EXPECT_FALSE(o.ok);
