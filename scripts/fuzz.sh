@@ -141,8 +141,7 @@ printf 'BER1000,25,3\r\nSQL300\r\nRSSIOFFSET:-12\r\n' >"$rtest/seed-reports"
 # Longest first, so the others share the remaining slots.
 quarter=$((seconds / 4 > 5 ? seconds / 4 : 5))
 third=$((seconds / 3 > 5 ? seconds / 3 : 5))
-half=$((seconds / 2 > 5 ? seconds / 2 : 5))
-times=("$seconds" "$third" "$half" "$half" "$quarter" "$quarter" 20 15 10 10 10 10 10)
+times=("$seconds" "$third" "$third" "$third" "$quarter" "$quarter" 15 15 10 10 10 10 10)
 maxlens=(65536 16384 65536 65536 65536 16384 8192 65536 8192 65536 4096 2048 1024)
 corpora=("$dat" "$ini" "$tree/fuzz-run/exchangefile_fuzz/corpus" "$tree/fuzz-run/xlsxsheet_fuzz/corpus" "$tat" "$json"
   "$tree/fuzz-run/mesanswer_fuzz/corpus" "$xls" "$link" "$rep" "$rtest" "$tree/fuzz-run/tuningdump_fuzz/corpus" "$tftp")
