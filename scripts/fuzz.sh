@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Bounded fuzzing of the data-file, clone-template and JSON data-file loaders, the INI parser, the
-# radio link's frame receiver, the repeater's configuration answer and CSV import, and the repeater
-# test dialog's answer, check and report parsers: the targets
-# live in the sanitizer tree, which is built with clang, and each runs for a bounded time
-# (FUZZ_SECONDS for the data-file loader, default 60; a quarter of it for each of the template and
-# JSON loaders, a third for the INI parser, 10 s for the frame receiver and for each repeater target), JOBS
-# of them at a time. Exits non-zero when a fuzzer finds a failure;
-# skips without clang.
+# Bounded fuzzing of the loaders that read outside input: the data-file, clone-template and JSON
+# data-file loaders, the INI parser, the radio link's frame receiver, the repeater's configuration
+# answer and CSV import, the repeater test dialog's answer, check and report parsers, the table
+# exchange file and text tables, the .xlsx and .xls table sheets, the TFTP server's packets, the
+# production server's answers and the tuning dump files. The targets live in the sanitizer tree,
+# which is built with clang, and each runs for a bounded time (FUZZ_SECONDS for the data-file
+# loader, default 60; the others a share of it or a few seconds, below), JOBS of them at a time.
+# Inputs that once failed are kept in tests/fixtures/fuzz/TARGET and run first. Exits non-zero when
+# a fuzzer finds a failure; skips without clang.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
@@ -19,15 +20,19 @@ seconds="${FUZZ_SECONDS:-60}"
 # test command's result does not depend on luck. FUZZ_SEED=0 lets libFuzzer pick one.
 fuzz_seed="${FUZZ_SEED:-1}"
 tree="$ROOT/build-asan"
-bash scripts/build.sh asan loaddatafile_fuzz loadtemplate_fuzz jsondata_fuzz initext_fuzz linkframe_fuzz repeater_fuzz repeatertest_fuzz datfile || exit 1
+names=(loaddatafile_fuzz initext_fuzz exchangefile_fuzz xlsxsheet_fuzz loadtemplate_fuzz jsondata_fuzz mesanswer_fuzz
+  xlssheet_fuzz linkframe_fuzz repeater_fuzz repeatertest_fuzz tuningdump_fuzz tftpserver_fuzz)
+bash scripts/build.sh asan "${names[@]}" datfile || exit 1
 
 # run NAME SECONDS MAX_LEN CORPUS: one fuzzer; its exit status goes to its work folder.
 run() {
-  local name=$1 time=$2 maxlen=$3 corpus=$4 work="$tree/fuzz-run/$1"
+  local name=$1 time=$2 maxlen=$3 corpus=$4 work="$tree/fuzz-run/$1" kept=()
   mkdir -p "$work/artifacts"
+  [ -d "$ROOT/tests/fixtures/fuzz/$name" ] && kept=("$ROOT/tests/fixtures/fuzz/$name")
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$tree/tests/fuzz/$name" -seed="$fuzz_seed" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="$maxlen" -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$corpus" 2>"$work/log.txt"
+    -max_len="$maxlen" -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$corpus" "${kept[@]}" \
+    2>"$work/log.txt"
   echo $? >"$work/status"
 }
 
@@ -71,9 +76,44 @@ for sub in 0x12 0x10; do
   convert_seed QM48 "$sub" "$json/seed-$sub.json" &
   seeds+=($!)
 done
+# The targets of the exchange file, the .xlsx sheets, the production server's answers and the
+# tuning dumps write their seeds with the program's own writers.
+for name in exchangefile_fuzz xlsxsheet_fuzz mesanswer_fuzz tuningdump_fuzz; do
+  OLVY_FUZZ_SEEDS="$tree/fuzz-run/$name/corpus" ASAN_OPTIONS=detect_leaks=0 "$tree/tests/fuzz/$name" &
+  seeds+=($!)
+done
+# The program writes no .xls: a standard writer makes a channel sheet and an item list (the first
+# byte picks the table kind), where python3 has xlwt (scripts/setup.sh installs it).
+xls="$tree/fuzz-run/xlssheet_fuzz/corpus"
+mkdir -p "$xls"
+/usr/bin/python3 - "$xls" <<'PY' || echo "fuzz: no .xls seeds (python3-xlwt missing)"
+import io, sys, xlwt
+book = xlwt.Workbook()
+sheet = book.add_sheet("T4866")
+for c, v in enumerate(["No", "T4800", "T4802", "T4804", "T4805", "T4806", "T4807", "T4814", "T4869",
+                       "T4821", "T4808", "T4811", "T4810", "T4809", "3.37"]):
+    sheet.write(0, c, v)
+for c, v in enumerate([1, "CH1", "T4855", "T4858", 0, 400.125, 410.5, 0, 1, 0, "T4882", 1, 2, 3]):
+    sheet.write(1, c, v)
+items = book.add_sheet("Item")
+for r, row in enumerate([["No", "File"], [1, "voice.bin"], [2, 3.5]]):
+    for c, v in enumerate(row):
+        items.write(r, c, v)
+data = io.BytesIO()
+book.save(data)
+open(sys.argv[1] + "/seed-channels.xls", "wb").write(b"\x00" + data.getvalue())
+PY
 for pid in "${seeds[@]}"; do
   wait "$pid" || exit 1
 done
+
+# Seeds: a whole read of a served file, an upload and a request of a name outside the folder;
+# each datagram is a flag byte (1: to the transfer's port), its length and its bytes.
+tftp="$tree/fuzz-run/tftpserver_fuzz/corpus"
+mkdir -p "$tftp"
+printf '\x00\x13\x00\x01kernel.img\x00octet\x00\x01\x04\x00\x04\x00\x01\x01\x04\x00\x04\x00\x02\x01\x04\x00\x04\x00\x03' >"$tftp/seed-read"
+printf '\x00\x0f\x00\x02up.bin\x00octet\x00\x01\x07\x00\x03\x00\x01abc' >"$tftp/seed-upload"
+printf '\x00\x19\x00\x01../etc/passwd\x00netascii\x00' >"$tftp/seed-parent"
 
 # Seeds: the shipped INI documents (UTF-16LE).
 ini="$tree/fuzz-run/initext_fuzz/corpus"
@@ -101,10 +141,10 @@ printf 'BER1000,25,3\r\nSQL300\r\nRSSIOFFSET:-12\r\n' >"$rtest/seed-reports"
 # Longest first, so the others share the remaining slots.
 quarter=$((seconds / 4 > 5 ? seconds / 4 : 5))
 third=$((seconds / 3 > 5 ? seconds / 3 : 5))
-names=(loaddatafile_fuzz initext_fuzz loadtemplate_fuzz jsondata_fuzz linkframe_fuzz repeater_fuzz repeatertest_fuzz)
-times=("$seconds" "$third" "$quarter" "$quarter" 10 10 10)
-maxlens=(65536 16384 65536 16384 8192 65536 4096)
-corpora=("$dat" "$ini" "$tat" "$json" "$link" "$rep" "$rtest")
+times=("$seconds" "$third" "$third" "$third" "$quarter" "$quarter" 15 15 10 10 10 10 10)
+maxlens=(65536 16384 65536 65536 65536 16384 8192 65536 8192 65536 4096 2048 1024)
+corpora=("$dat" "$ini" "$tree/fuzz-run/exchangefile_fuzz/corpus" "$tree/fuzz-run/xlsxsheet_fuzz/corpus" "$tat" "$json"
+  "$tree/fuzz-run/mesanswer_fuzz/corpus" "$xls" "$link" "$rep" "$rtest" "$tree/fuzz-run/tuningdump_fuzz/corpus" "$tftp")
 for i in "${!names[@]}"; do
   rm -f "$tree/fuzz-run/${names[i]}/status"
   while (($(jobs -rp | wc -l) >= JOBS)); do wait -n; done

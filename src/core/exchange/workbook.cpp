@@ -382,8 +382,66 @@ struct XlsCloser {
     void operator()(const void* h) const { freexl_close(h); }
 };
 
+// The directory of a compound document: every entry's name length within its 64-byte field. The
+// .xls reader trusts that length and reads past the field (up to 64 KiB of its stack) when it is
+// larger. Sectors the chains name outside the file end the walk: the reader refuses those itself.
+bool compoundDirectorySound(const QByteArray& file)
+{
+    const auto u16 = [&](qsizetype at) { return quint16(quint8(file[at]) | quint8(file[at + 1]) << 8); };
+    const auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    if (file.size() < 512)
+        return false;
+    const int shift = u16(0x1E);
+    if (shift != 9 && shift != 12)
+        return false;
+    const qsizetype sectorSize = qsizetype(1) << shift;
+    const qsizetype sectors = file.size() / sectorSize; // the header takes the first
+    const auto offsetOf = [&](quint32 sector) {
+        return sector + 1 < quint64(sectors) ? (sector + 1) * sectorSize : -1;
+    };
+    // The allocation table's sectors: 109 in the header, the rest in a chain of their own.
+    QList<quint32> table;
+    for (int i = 0; i < 109; ++i)
+        table.append(u32(0x4C + 4 * i));
+    quint32 next = u32(0x44);
+    for (qsizetype hops = 0; next < 0xFFFFFFFA && hops < sectors; ++hops) {
+        const qsizetype at = offsetOf(next);
+        if (at < 0)
+            break;
+        for (qsizetype i = 0; i + 4 < sectorSize; i += 4)
+            table.append(u32(at + i));
+        next = u32(at + sectorSize - 4);
+    }
+    const auto nextOf = [&](quint32 sector) -> quint32 {
+        const qsizetype perSector = sectorSize / 4;
+        const qsizetype index = qsizetype(sector) / perSector;
+        const qsizetype at = index < table.size() ? offsetOf(table[index]) : -1;
+        return at < 0 ? 0xFFFFFFFE : u32(at + (qsizetype(sector) % perSector) * 4);
+    };
+    quint32 sector = u32(0x30);
+    for (qsizetype hops = 0; sector < 0xFFFFFFFA && hops < sectors; ++hops) {
+        const qsizetype at = offsetOf(sector);
+        if (at < 0)
+            break;
+        for (qsizetype entry = at; entry + 128 <= at + sectorSize; entry += 128)
+            if (u16(entry + 0x40) > 64)
+                return false;
+        sector = nextOf(sector);
+    }
+    return true;
+}
+
 ReadStatus readXls(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
 {
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return ReadStatus::Unreadable;
+        if (file.size() > MAX_ENTRY_BYTES)
+            return ReadStatus::TooLarge;
+        if (!compoundDirectorySound(file.readAll()))
+            return ReadStatus::NotAWorkbook;
+    }
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     std::unique_ptr<const void, XlsCloser> guard(handle);

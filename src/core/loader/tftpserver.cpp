@@ -114,6 +114,16 @@ bool isSafeTftpName(const QString& name)
     return true;
 }
 
+bool parseTftpRequest(const char* data, qsizetype size, TftpRequest* out)
+{
+    if (size < 4 || data[0] != 0 || (data[1] != RRQ && data[1] != WRQ))
+        return false;
+    out->upload = data[1] == WRQ;
+    out->name = QString::fromLatin1(data + 2,
+                                    qsizetype(strnlen(data + 2, size_t(std::min<qsizetype>(255, size - 2)))));
+    return true;
+}
+
 struct TftpServer::Transfer {
     int socket = -1;
     sockaddr_in peer{};
@@ -225,22 +235,22 @@ void TftpServer::run()
 
 void TftpServer::handleRequest()
 {
-    char buf[kMaxDatagram + 1];
+    char buf[kMaxDatagram];
     sockaddr_in from{};
     socklen_t len = sizeof from;
     const ssize_t n = ::recvfrom(m_socket, buf, kMaxDatagram, 0, reinterpret_cast<sockaddr*>(&from), &len);
     if (n < 0)
         return;
-    if (n < 4 || buf[0] != 0 || (buf[1] != RRQ && buf[1] != WRQ)) {
+    TftpRequest request;
+    if (!parseTftpRequest(buf, n, &request)) {
         sendTo(m_socket, makeTftpError(4, "llegal TFTP operation"), from);
         return;
     }
     // One transfer at a time: the client repeats its request until the server is free.
     if (m_transfer)
         return;
-    buf[n] = 0;
-    const QString name = QString::fromLatin1(buf + 2, int(strnlen(buf + 2, std::min<size_t>(255, n - 2))));
-    const bool upload = buf[1] == WRQ;
+    const QString name = request.name;
+    const bool upload = request.upload;
     const QHostAddress peer = hostOf(from);
     QString path;
     {

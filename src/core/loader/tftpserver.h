@@ -24,6 +24,16 @@ QByteArray makeTftpError(quint16 code, const QByteArray& text);
 // "..". Such a name cannot leave a folder, nor break out of a quoted shell or U-Boot argument.
 bool isSafeTftpName(const QString& name);
 
+// A request as the server reads it: opcode 1 (read) or 2 (write) in the first two bytes, then the
+// file name up to its NUL, at most 255 bytes; the mode that follows is not read (every transfer
+// moves the bytes unchanged).
+struct TftpRequest {
+    bool upload = false;
+    QString name;
+};
+// False when the datagram is no request; the server answers it with error 4.
+bool parseTftpRequest(const char* data, qsizetype size, TftpRequest* out);
+
 class TftpServer : public QObject {
     Q_OBJECT
 public:

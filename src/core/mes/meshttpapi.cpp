@@ -6,6 +6,7 @@
 
 #include <QMutexLocker>
 #include <QUrl>
+#include <exception>
 #include <json/reader.h>
 #include <json/writer.h>
 #include <memory>
@@ -18,7 +19,13 @@ bool parseJson(const QByteArray& text, Json::Value* out)
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(text.constData(), text.constData() + text.size(), out, &errors);
+    try {
+        // An answer nested deeper than the reader's stack limit throws.
+        return reader->parse(text.constData(), text.constData() + text.size(), out, &errors);
+    } catch (const std::exception&) {
+        *out = Json::Value();
+        return false;
+    }
 }
 
 // A member that is a string, else empty (an object or array member would throw in asString).
@@ -59,6 +66,13 @@ MesOutcome outcome(bool ok, MesOutcome::Kind kind, int text, bool clearBusy, con
     o.message = message;
     o.clearBusy = clearBusy;
     return o;
+}
+
+// A refusal shows the server's reason; an answer without one still says what was refused.
+MesOutcome refusal(const QByteArray& msg, int textWithoutReason)
+{
+    const QString reason = QString::fromUtf8(msg).trimmed();
+    return outcome(false, MesOutcome::Failed, reason.isEmpty() ? textWithoutReason : 0, true, reason);
 }
 
 } // namespace
@@ -295,7 +309,7 @@ MesOutcome MesHttpApi::LotCheck(const QString& barcode, const QString& computerN
     if (!answer.parsed)
         return outcome(false, MesOutcome::Failed, kTextCheckFormat, true);
     if (!answer.success)
-        return outcome(false, MesOutcome::Failed, 0, true, QString::fromUtf8(answer.msg));
+        return refusal(answer.msg, kTextCheckRefused);
     Json::Value data;
     if (parseJson(answer.data, &data) && data.isObject()) {
         Json::Value list = data["PSNInfo"];
@@ -321,6 +335,6 @@ MesOutcome MesHttpApi::LotMove(const QString& testResult, const QString& testVal
     if (!answer.parsed)
         return outcome(false, MesOutcome::Failed, kTextMoveFormat, true);
     if (!answer.success)
-        return outcome(false, MesOutcome::Failed, 0, true, QString::fromUtf8(answer.msg));
+        return refusal(answer.msg, kTextMoveRefused);
     return outcome(true, MesOutcome::Passed, kTextMovePassed, true);
 }

@@ -10,6 +10,7 @@
 
 #include "core/exchange/workbook.h"
 #include "exchangetestutil.h"
+#include "testpaths.h"
 
 using workbook::ReadStatus;
 using workbook::Sheet;
@@ -179,6 +180,20 @@ TEST(Workbook, LegacyXlsIsRead)
                                      {{QStringLiteral("7")}}));
     ASSERT_EQ(workbook::ReadSheet(zipped, QStringLiteral("Item"), sheet), ReadStatus::Ok);
     EXPECT_EQ(sheet.rows.value(0).value(0), QStringLiteral("7"));
+}
+
+TEST(Workbook, LegacyXlsWithADirectoryNamePastItsFieldIsRefused)
+{
+    // An input the fuzzer found: a directory entry whose name length (32768) exceeds its 64-byte
+    // field, which the .xls reader would read past. The first byte picked the table kind.
+    QFile found(TestFixturesDir() + QStringLiteral("/fuzz/xlssheet_fuzz/directory-name-past-its-field"));
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.xls"));
+    WriteBytes(path, found.readAll().mid(1));
+    Sheet sheet;
+    EXPECT_EQ(workbook::ReadSheet(path, QStringLiteral("Item"), sheet), ReadStatus::NotAWorkbook);
+    EXPECT_TRUE(workbook::SheetNames(path).isEmpty());
 }
 
 TEST(Workbook, OurXlsxIsReadByOthers)

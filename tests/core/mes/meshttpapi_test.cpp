@@ -211,7 +211,10 @@ TEST_F(MesApi, OrdersAndInformation)
     EXPECT_TRUE(api.GetMoList(1).ok);
     EXPECT_TRUE(api.Orders().isEmpty());
     EXPECT_EQ(api.OperationId(), "ST01");
-    for (const QJsonObject& route : {MesJson(Answer("0")), QJsonObject{{"raw", "[1,2]"}}}) {
+    // An answer nested deeper than the JSON reader's stack limit is no answer either.
+    const QString deep = QString(1200, u'[') + QString(1200, u']');
+    for (const QJsonObject& route :
+         {MesJson(Answer("0")), QJsonObject{{"raw", "[1,2]"}}, QJsonObject{{"raw", deep}}}) {
         Routes({{"/api/InterFace/GetMoList/", route}});
         const MesOutcome o = api.GetMoList(1);
         EXPECT_FALSE(o.ok);
@@ -324,6 +327,12 @@ TEST_F(MesApi, PassStation)
     const MesOutcome moveFailed = api.LotMove("1", "OK;", QStringLiteral("BC-9"), QStringLiteral("host-3"));
     EXPECT_FALSE(moveFailed.ok);
     EXPECT_EQ(moveFailed.text, MesHttpApi::kTextMoveFormat);
+    Routes({{"INTERFACE_LOTCHECK", MesJson(Answer("0"))}, {"INTERFACE_LOTMOVE", MesJson(Answer("0"))}});
+    EXPECT_EQ(api.LotCheck(QStringLiteral("BC-9"), QStringLiteral("host-3")).text,
+              MesHttpApi::kTextCheckRefused)
+        << "a refusal without a reason still says what was refused";
+    EXPECT_EQ(api.LotMove("1", "OK;", QStringLiteral("BC-9"), QStringLiteral("host-3")).text,
+              MesHttpApi::kTextMoveRefused);
 
     Routes({});
     const MesOutcome move = api.LotMove("1", "W1;V1;", QStringLiteral("BC-9"), QStringLiteral("host-3"));
