@@ -307,7 +307,7 @@ TEST_F(EmergencyPages, VocoderAndSelectivePttWhereTheirSubTypesOfferThem)
         }
         if (c.selectivePtt)
             QTest::mouseClick(ptt, Qt::LeftButton, {}, QPoint(6, ptt->height() / 2));
-        deactivate();
+        deactivate(*m_frame);
         auto reopened = std::make_unique<CMachineData>();
         reopened->InitAllDefaults();
         ASSERT_TRUE(reopened->LoadDataBytes(bytes()));

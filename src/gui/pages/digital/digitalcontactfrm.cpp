@@ -101,13 +101,13 @@ void CDigitalContactPage::OnInitialUpdate()
 void CDigitalContactPage::OnExportTable()
 {
     // What is being typed goes into the sheet too.
-    WriteBackNow();
+    SyncWithImage();
     tablesheetui::ExportCommand(this, SheetKind::DmrContacts, m_data);
 }
 
 void CDigitalContactPage::OnImportTable()
 {
-    WriteBackNow();
+    SyncWithImage();
     if (tablesheetui::ImportCommand(this, SheetKind::DmrContacts, m_data))
         ReloadGrid();
 }
