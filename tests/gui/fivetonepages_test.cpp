@@ -141,13 +141,18 @@ TEST_F(FiveTonePages, ContactsAddDeleteAndCallCodes)
     ASSERT_NE(page, nullptr);
     CFlexGrid* grid = page->Grid();
 
-    // The call code cell: upper case, only the code's characters.
+    // The call code cell takes only the code's characters as they are typed, so a refused one
+    // never uses up the eight; stored in upper case.
     grid->ShowCell(1, 2);
     const QRect cell = grid->visualRect(grid->model()->index(0, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_TRUE(page->CellEdit()->isVisible());
     page->CellEdit()->clear();
+    QTest::keyClicks(page->CellEdit(), u"1!2!3!4!5!6!7!8!"_qs);
+    EXPECT_EQ(page->CellEdit()->text(), u"12345678"_qs);
+    page->CellEdit()->clear();
     QTest::keyClicks(page->CellEdit(), u"12ab*"_qs);
+    EXPECT_EQ(page->CellEdit()->text().toUpper(), u"12AB"_qs);
     ASSERT_TRUE(page->CommitEditor());
     EXPECT_EQ(grid->GetTextMatrix(1, 2), u"12AB"_qs);
 
@@ -169,6 +174,19 @@ TEST_F(FiveTonePages, ContactsAddDeleteAndCallCodes)
     QCoreApplication::processEvents();
     EXPECT_EQ(QString::fromLatin1(m_image->m_fiveToneContacts[0].digits), u"12AB"_qs);
     EXPECT_EQ(m_image->m_fiveToneContacts[2].telegramNumber, 5);
+}
+
+// The status code shows in upper case as it is typed, as it is stored.
+TEST_F(FiveTonePages, StatusCodeTypedInUpperCase)
+{
+    auto* page = open<C5TStatusFrm>(0, "C5TStatusFrm");
+    ASSERT_NE(page, nullptr);
+    auto* code = qobject_cast<QLineEdit*>(page->ControlWidget(Status::IDC_CODE));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClicks(code, u"a1g"_qs);
+    EXPECT_EQ(code->text(), u"A1"_qs);
 }
 
 TEST_F(FiveTonePages, TheLastContactStays)

@@ -356,8 +356,9 @@ TEST_F(PdtBasePages, KeyListsAndStoredCodes)
     EXPECT_EQ(m.m_pdtKeys.Bytes[4], 7);
 }
 
-// Positioning: the interval code reaches the block as soon as it is typed; a distance the list
-// lacks stays; on sub-type 52 a typed short value above 250 is stored as 250.
+// Positioning: the time zones read GMT-12 to GMT+13; the interval code reaches the block as soon
+// as it is typed; a distance the list lacks stays; on sub-type 52 a typed short value above 250 is
+// stored as 250.
 TEST_F(PdtBasePages, PositioningIntervalDistanceAndShortValue)
 {
     CMachineData& m = *m_image;
@@ -365,6 +366,14 @@ TEST_F(PdtBasePages, PositioningIntervalDistanceAndShortValue)
     auto* page = open<CPdtBaseGpsFrm>(kGps);
     ASSERT_NE(page, nullptr);
     using namespace PdtGps;
+    auto* zones = qobject_cast<QComboBox*>(page->ControlWidget(IDC_TIME_ZONE));
+    ASSERT_NE(zones, nullptr);
+    ASSERT_EQ(zones->count(), 26);
+    EXPECT_EQ(zones->itemText(0), u"GMT-12"_qs);
+    EXPECT_EQ(zones->itemText(11), u"GMT-1"_qs);
+    EXPECT_EQ(zones->itemText(12), u"GMT"_qs);
+    EXPECT_EQ(zones->itemText(20), u"GMT+8"_qs);
+    EXPECT_EQ(zones->itemText(25), u"GMT+13"_qs);
     EXPECT_EQ(page->Form().CurSel(IDC_DISTANCE), -1);
     EXPECT_FALSE(page->ControlWidget(IDC_SLOW)->isVisible());
     EXPECT_TRUE(page->ControlWidget(IDC_VOICE_REPORT)->isVisible());

@@ -844,7 +844,7 @@ QString CleanCode(const QString& text)
 {
     QString out;
     for (QChar c : text.toUpper())
-        if (QStringLiteral("0123456789ABCDEFGR").contains(c) && out.size() < 8)
+        if (QLatin1String(kCodeChars).contains(c) && out.size() < 8)
             out.append(c);
     return out;
 }

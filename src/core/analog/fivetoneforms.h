@@ -359,6 +359,8 @@ protected:
 };
 
 namespace FiveToneContact {
+// The characters of a call code.
+inline constexpr char kCodeChars[] = "0123456789ABCDEFGR";
 // A typed call code: the characters 0-9, A-G and R, upper case, at most 8.
 QString CleanCode(const QString& text);
 // A contact taken into use in slot: "Contact n", code "12345", the first telegram in use.

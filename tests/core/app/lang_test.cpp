@@ -98,6 +98,30 @@ TEST(ShippedLanguageFiles, HoldEveryTextNumberTheCodeUses)
     resetProgramState();
 }
 
+TEST(ShippedLanguageFiles, NameWhatEachControlSets)
+{
+    // A label or list entry that only numbers or letters a setting ("Option 2", "Mode B") tells the
+    // user nothing about what it sets.
+    static const QRegularExpression standIn(QStringLiteral(
+        R"(^(?:Option|Value|Choice|Mode|Type|Kind|Entry|Rule|Flag|Level Setting|选项|数值|值|选择|方式|模式|类型|类别|标志|条目|规则|电平设置) ?(?:\d+(?:\.\d+)?|[A-Z])(?![A-Za-z]))"));
+    QList<int> numbers;
+    for (const QByteArray& line : readFile(TestResDir() + QStringLiteral("/texts.tsv")).split('\n'))
+        if (!line.isEmpty() && line.front() != '#')
+            numbers << line.left(line.indexOf('\t')).toInt();
+    ASSERT_FALSE(numbers.isEmpty());
+
+    resetProgramState();
+    g_strStartDir = TestResDir();
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        for (int number : numbers)
+            for (const QString& entry : theUf.LoadLangString(number).split(u'|'))
+                EXPECT_FALSE(standIn.match(entry.trimmed()).hasMatch())
+                    << "text " << number << " (base " << base << "): " << entry.toStdString();
+    }
+    resetProgramState();
+}
+
 namespace {
 
 // Named texts are found relative to the current directory.

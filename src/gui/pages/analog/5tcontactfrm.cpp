@@ -36,6 +36,7 @@ C5TContactFrm::C5TContactFrm(const PageContext& context)
     code.widthTwips = 1600;
     code.editor = GridEditor::Text;
     code.maxLength = 8;
+    code.allowedChars = QLatin1String(FiveToneContact::kCodeChars);
     code.text = codeOf;
     code.clamp = [](const QString& typed) { return FiveToneContact::CleanCode(typed); };
     code.commitText = [contacts, codeOf](int s, const QString& text) {

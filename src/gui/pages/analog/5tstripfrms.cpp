@@ -337,13 +337,7 @@ void C5TStatusFrm::SetUpOwn()
     using namespace FiveToneIds::Status;
     if (auto* e = qobject_cast<CSubEdit*>(ControlWidget(IDC_CODE))) {
         e->SetAllowedChars(QStringLiteral("0123456789ABCDEF"), false);
-        // Letters show in upper case as they are typed.
-        connect(e, &QLineEdit::textEdited, this, [e](const QString& text) {
-            if (text != text.toUpper()) {
-                const int at = e->cursorPosition();
-                e->setText(text.toUpper());
-                e->setCursorPosition(at);
-            }
-        });
+        // Letters show in upper case as they are typed, as they are stored.
+        e->SetRangeCheck(false, {}, {}, true);
     }
 }

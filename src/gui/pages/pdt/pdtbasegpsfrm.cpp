@@ -72,8 +72,9 @@ void CPdtBaseGpsFrm::SetUpRules()
     CFormModel& form = Form();
     std::vector<QString> zones;
     for (int i = 0; i <= 25; ++i)
-        zones.push_back(i == 12 ? u"GMT"_qs
-                                : QStringLiteral("GMT%1%2").arg(i < 12 ? u'-' : u'+').arg(std::abs(i - 12)));
+        zones.push_back(
+            i == 12 ? u"GMT"_qs
+                    : QStringLiteral("GMT%1%2").arg(QChar(i < 12 ? u'-' : u'+')).arg(std::abs(i - 12)));
     form.SetEntryTexts(IDC_TIME_ZONE, zones);
     form.SetEntryTexts(IDC_FORMAT, {text(1162), u"HUX"_qs});
     form.SetEntryTexts(IDC_MODE, {u"GPS1U"_qs, u"GPS2U"_qs, u"GPS3U"_qs});
