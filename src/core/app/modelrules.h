@@ -3,6 +3,8 @@
 // and trunking sub-types and bands a model offers and which one a change preselects, the band
 // limits, and the model name an entry stands for. The dialog only mirrors them.
 
+#include "core/model/bandlimits.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -24,11 +26,6 @@ struct SignalChoice {
 };
 constexpr int kSignalListText = 647;
 
-struct BandMarkers {
-    bool freqRange = false; // every band offered ("FreqRange.txt")
-    bool mhz480 = false;    // band 1 reaches 480 MHz
-    bool mhz527 = false;    // band 1 reaches 527 MHz
-};
 
 // Kind 0 the portables, 1 the mobiles, 2 the three repeater variants; no entry for other kinds.
 std::vector<ModelEntry> ModelDialogEntries(int kind);
@@ -47,10 +44,6 @@ std::vector<SignalChoice> FillSignalChoices(bool conventional, const QString& ba
 std::vector<int> BandChoices(const QString& baseModel, int kindData, const BandMarkers& markers,
                              int* preselect);
 QString BandText(int band, const BandMarkers& markers);
-// The limits of a band number in MHz; false (limits untouched) for any other number.
-bool BandLimits(int band, const BandMarkers& markers, double* minMhz, double* maxMhz);
-// A band limit as the repeater document stores it.
-uint32_t BandLimitHz(double mhz);
 
 bool BatteryTypeShown(const QString& model);
 

@@ -68,11 +68,10 @@ MesOutcome outcome(bool ok, MesOutcome::Kind kind, int text, bool clearBusy, con
     return o;
 }
 
-// A refusal shows the server's reason; an answer without one still says what was refused.
-MesOutcome refusal(const QByteArray& msg, int textWithoutReason)
+// A refusal shows the server's reason (an answer without one fails with a cause of its own).
+MesOutcome refusal(const QByteArray& msg)
 {
-    const QString reason = QString::fromUtf8(msg).trimmed();
-    return outcome(false, MesOutcome::Failed, reason.isEmpty() ? textWithoutReason : 0, true, reason);
+    return outcome(false, MesOutcome::Failed, 0, true, QString::fromUtf8(msg).trimmed());
 }
 
 } // namespace
@@ -309,7 +308,7 @@ MesOutcome MesHttpApi::LotCheck(const QString& barcode, const QString& computerN
     if (!answer.parsed)
         return outcome(false, MesOutcome::Failed, kTextCheckFormat, true);
     if (!answer.success)
-        return refusal(answer.msg, kTextCheckRefused);
+        return refusal(answer.msg);
     Json::Value data;
     if (parseJson(answer.data, &data) && data.isObject()) {
         Json::Value list = data["PSNInfo"];
@@ -335,6 +334,6 @@ MesOutcome MesHttpApi::LotMove(const QString& testResult, const QString& testVal
     if (!answer.parsed)
         return outcome(false, MesOutcome::Failed, kTextMoveFormat, true);
     if (!answer.success)
-        return refusal(answer.msg, kTextMoveRefused);
+        return refusal(answer.msg);
     return outcome(true, MesOutcome::Passed, kTextMovePassed, true);
 }

@@ -67,9 +67,6 @@ public:
     static constexpr int kTextHttpBadRequest = 96015;
     static constexpr int kTextAnswerFormat = 96016;
     static constexpr int kTextRefused = 96017;
-    // A refusal whose answer gives no reason of its own.
-    static constexpr int kTextCheckRefused = 98100;
-    static constexpr int kTextMoveRefused = 98101;
 
     struct Settings {
         HttpEndpoint endpoint;

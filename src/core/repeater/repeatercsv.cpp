@@ -1,6 +1,6 @@
 #include "core/repeater/repeatercsv.h"
 
-#include "core/app/modelrules.h"
+#include "core/model/bandlimits.h"
 #include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
 #include "core/config/globals.h"

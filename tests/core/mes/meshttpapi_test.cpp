@@ -1,4 +1,5 @@
 // The production server's HTTP client and interface against the Python stand-in on 127.0.0.1.
+#include "core/app/ufapp.h"
 #include "core/base/clock.h"
 #include "core/config/globals.h"
 #include "core/mes/httpclient.h"
@@ -328,11 +329,12 @@ TEST_F(MesApi, PassStation)
     EXPECT_FALSE(moveFailed.ok);
     EXPECT_EQ(moveFailed.text, MesHttpApi::kTextMoveFormat);
     Routes({{"INTERFACE_LOTCHECK", MesJson(Answer("0"))}, {"INTERFACE_LOTMOVE", MesJson(Answer("0"))}});
-    EXPECT_EQ(api.LotCheck(QStringLiteral("BC-9"), QStringLiteral("host-3")).text,
-              MesHttpApi::kTextCheckRefused)
+    const MesOutcome checkRefused = api.LotCheck(QStringLiteral("BC-9"), QStringLiteral("host-3"));
+    EXPECT_EQ(checkRefused.text, MesHttpApi::kTextCheckFailedBy)
         << "a refusal without a reason still says what was refused";
+    EXPECT_EQ(checkRefused.cause, theUf.LoadLangString(MesHttpApi::kTextRefused));
     EXPECT_EQ(api.LotMove("1", "OK;", QStringLiteral("BC-9"), QStringLiteral("host-3")).text,
-              MesHttpApi::kTextMoveRefused);
+              MesHttpApi::kTextMoveFailedBy);
 
     Routes({});
     const MesOutcome move = api.LotMove("1", "W1;V1;", QStringLiteral("BC-9"), QStringLiteral("host-3"));
