@@ -152,6 +152,22 @@ TEST_F(FileLoadDlgTest, FileErrorsStopBeforeTheRadio)
         EXPECT_FALSE(dlg.IsBusy());
         EXPECT_EQ(m_messages, QStringList{c.message}) << c.mode;
     }
+    // A file gone before the download starts: the language pack has its own text, firmware
+    // names the file after a colon and a space.
+    const QString gone = m_dir.filePath("gone.bin");
+    const std::pair<int, QString> unreadable[] = {
+        {FILE_LOAD_LANGUAGE, QStringLiteral("The language pack file could not be opened or read.")},
+        {FILE_LOAD_FIRMWARE, QStringLiteral("This file cannot be opened: ") + gone},
+        {FILE_LOAD_MPT, QStringLiteral("This file cannot be opened: ") + gone},
+    };
+    for (const auto& [mode, message] : unreadable) {
+        m_messages.clear();
+        CFileLoadDlg dlg(mode);
+        ASSERT_TRUE(dlg.TakeFile(writeFile("gone.bin", pattern(100))));
+        ASSERT_TRUE(QFile::remove(gone));
+        QTest::mouseClick(dlg.findChild<QPushButton*>("1757"), Qt::LeftButton);
+        EXPECT_EQ(m_messages, QStringList{message}) << mode;
+    }
     EXPECT_TRUE(m_sim.download().records().empty());
     EXPECT_TRUE(m_sim.commands().empty());
 }

@@ -10,19 +10,25 @@
 #include "gui/frame/menubar.h"
 #include "gui/frame/navtreeview.h"
 
+#include "gui/app/filedialogs.h"
 #include <QAccessible>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -52,7 +58,7 @@ protected:
         InstallQtTranslations(200000);
         FrameFixture::TearDown();
     }
-    // The frame as a user sees it: shown on a 1280 x 800 screen, the side bar at its default width.
+    // The frame as a user sees it: shown on a 1280 x 800 screen, as on its first start.
     void showFrame()
     {
         m_frame->resize(1280, 800);
@@ -96,14 +102,40 @@ TEST_F(FirstUse, QtOwnTextsFollowTheLanguage)
         for (QAbstractButton* b : all)
             EXPECT_TRUE(hasChinese(b->text())) << b->text().toStdString();
     }
+    {
+        // The program's file dialog: a folder's type in Chinese, the date column wide enough for
+        // its title and a date.
+        QFileDialog dialog(nullptr, QStringLiteral("t"), m_dir.path(), QStringLiteral("*.dat"));
+        PrepareFileDialog(dialog);
+        ASSERT_NE(dialog.iconProvider(), nullptr);
+        const QString folder = dialog.iconProvider()->type(QFileInfo(m_dir.path()));
+        EXPECT_TRUE(hasChinese(folder)) << folder.toStdString();
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        const QFontMetrics metrics(view->font());
+        const QString date =
+            QLocale::system().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+        const QString title = view->model()->headerData(3, Qt::Horizontal).toString();
+        EXPECT_TRUE(hasChinese(title)) << title.toStdString();
+        EXPECT_GT(view->header()->sectionSize(3), metrics.horizontalAdvance(date));
+        EXPECT_GT(view->header()->sectionSize(3),
+                  QFontMetrics(view->header()->font()).horizontalAdvance(title));
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(view->header()->sectionViewportPosition(3) + view->header()->sectionSize(3),
+                  view->viewport()->width())
+            << "the date column lies inside the view";
+        dialog.reject();
+    }
     ASSERT_TRUE(InstallQtTranslations(200000));
     QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
                     QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
 }
 
-// At the side bar's default width every label of the trunking tree stands inside its row: whole,
-// or cut at a character and ended by an ellipsis; the tip gives the whole label.
+// On first start the side bar is as wide as the trunking tree's labels, in either language: every
+// label stands whole inside its row (a longer one would be cut at a character and ended by an
+// ellipsis); the tip gives the whole label.
 TEST_F(FirstUse, TreeLabelsFitTheDefaultSideBar)
 {
     showFrame();
@@ -115,7 +147,7 @@ TEST_F(FirstUse, TreeLabelsFitTheDefaultSideBar)
         rebuildIn(langBase);
         tree->expandAll();
         QCoreApplication::processEvents();
-        EXPECT_LE(tree->parentWidget()->width(), 260) << "the side bar keeps its default width";
+        EXPECT_LE(tree->parentWidget()->width(), 480) << "the side bar leaves the pages their room";
         int items = 0;
         int elided = 0;
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -141,7 +173,7 @@ TEST_F(FirstUse, TreeLabelsFitTheDefaultSideBar)
             EXPECT_EQ(item->toolTip(0), full);
         }
         EXPECT_GT(items, 60);
-        (void)elided;
+        EXPECT_EQ(elided, 0) << "the side bar is sized to its labels on first start";
     }
 }
 
@@ -184,6 +216,25 @@ TEST_F(FirstUse, FileCommandsFromTheKeyboard)
         for (QAction* top : m_frame->menuBar()->actions())
             if (top->isVisible() && !top->text().isEmpty())
                 EXPECT_TRUE(top->text().contains(u'&')) << top->text().toStdString();
+        // The Program menu's downloads and the voice tool, each with its own letter.
+        QStringList letters;
+        for (const int id : {32895, 33968, 33847, 33848, 33849, 33978, 33971, 34040}) {
+            QAction* item = FindMenuAction(m_frame->menuBar(), id);
+            if (!item)
+                continue;
+            const qsizetype amp = item->text().indexOf(u'&');
+            ASSERT_GE(amp, 0) << item->text().toStdString();
+            letters << item->text().mid(amp + 1, 1).toUpper();
+        }
+        EXPECT_GE(letters.size(), 5);
+        EXPECT_EQ(QSet<QString>(letters.begin(), letters.end()).size(), letters.size())
+            << letters.join(u' ').toStdString();
+        // Settings ticks the language the interface speaks, and only that one.
+        QAction* english = FindMenuAction(m_frame->menuBar(), CMainFrame::ID_LANGUAGE_ENGLISH);
+        QAction* chinese = FindMenuAction(m_frame->menuBar(), CMainFrame::ID_LANGUAGE_CHINESE);
+        ASSERT_TRUE(english && chinese);
+        EXPECT_EQ(english->isChecked(), langBase == 200000);
+        EXPECT_EQ(chinese->isChecked(), langBase == 100000);
     }
     rebuildIn(200000);
     m_pick.clear(); // the open dialog is cancelled

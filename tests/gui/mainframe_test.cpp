@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -217,7 +218,40 @@ TEST_F(Frame, PanesToolbarAndTips)
     QDockWidget* side = frame.findChild<QDockWidget*>(QStringLiteral("123"));
     ASSERT_NE(side, nullptr);
     EXPECT_EQ(side->windowTitle(), QStringLiteral("Side Menu"));
+    EXPECT_EQ(frame.findChild<QTreeWidget*>(QStringLiteral("EditTree"))->accessibleName(),
+              QStringLiteral("Navigation tree"));
+    EXPECT_EQ(bar->accessibleName(), QStringLiteral("Toolbar"));
     EXPECT_EQ(frame.dockWidgetArea(side), Qt::LeftDockWidgetArea);
+}
+
+// The Chinese interface names the side bar, the version pane, the tree and the toolbar in Chinese.
+TEST_F(Frame, ChineseInterfaceNamesTheFramesParts)
+{
+    g_nLangBase = 100000;
+    CMainFrame& frame = create();
+    EXPECT_EQ(pane(CMainFrame::kPaneVersion), QStringLiteral("版本：3.37"));
+    EXPECT_EQ(frame.findChild<QDockWidget*>(QStringLiteral("123"))->windowTitle(),
+              QStringLiteral("侧边菜单"));
+    EXPECT_EQ(frame.findChild<QTreeWidget*>(QStringLiteral("EditTree"))->accessibleName(),
+              QStringLiteral("导航树"));
+    EXPECT_EQ(frame.findChild<QToolBar*>(QStringLiteral("59392"))->accessibleName(),
+              QStringLiteral("工具栏"));
+}
+
+// Once the program has been closed, the side bar keeps the width the user left it at.
+TEST_F(Frame, SideBarKeepsTheUsersWidth)
+{
+    writeIni("side_bar_width=333\n");
+    CMainFrame& frame = create();
+    frame.show();
+    frame.RebuildTreeAndMenu();
+    QCoreApplication::processEvents();
+    QDockWidget* side = frame.findChild<QDockWidget*>(QStringLiteral("123"));
+    EXPECT_EQ(side->width(), 333);
+    frame.resizeDocks({side}, {290}, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(ini("LOCAL_SOFT", "side_bar_width"), QStringLiteral("290"));
 }
 
 TEST_F(Frame, RepeaterKindAtCreationTipsTheRepeaterAddress)

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -204,4 +206,31 @@ TEST_F(ModelDialog, BandMarkers)
     dlg.OnConfirm();
     EXPECT_EQ(g_strModelName, QStringLiteral("VR446"));
     EXPECT_EQ(g_dMaxRxFreq, 480.0);
+}
+
+// Tab walks the controls as they are shown, top to bottom, then OK and Cancel; Enter presses OK.
+TEST_F(ModelDialog, TabFollowsTheLayoutAndEnterPressesOk)
+{
+    {
+        CRadioModelDlg dlg;
+        dlg.show();
+        choose(dlg.SignalList(), 0);
+        QTest::keyClick(dlg.SignalList(), Qt::Key_Return);
+        EXPECT_EQ(m_dlgAsked, QStringList{kAskModel});
+    }
+    ModelState::Chosen(QStringLiteral("VR615Gx"), 4, 1, 400.0, 470.0).Restore();
+    m_image->InitAllDefaults();
+    CRadioModelDlg dlg;
+    ASSERT_TRUE(dlg.BatteryList()->isVisibleTo(&dlg));
+    auto* ok = dlg.findChild<QPushButton*>(QString::number(CRadioModelDlg::IDC_CONFIRM));
+    auto* cancel = dlg.findChild<QPushButton*>(QString::number(CRadioModelDlg::IDC_CANCEL));
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_TRUE(ok->isDefault());
+    const QList<QWidget*> expected = {
+        dlg.KindList(), dlg.ModelList(), dlg.SignalList(), dlg.BandList(), dlg.BatteryList(), ok, cancel};
+    QList<QWidget*> order;
+    for (QWidget* w = dlg.KindList(); order.size() < expected.size(); w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&dlg))
+            order << w;
+    EXPECT_EQ(order, expected);
 }

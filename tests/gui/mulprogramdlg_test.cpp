@@ -92,8 +92,8 @@ TEST_F(MulProgramDlgTest, FileAndAutomaticModeMessages)
     EXPECT_FALSE(
         dlg.LoadFirmwareFile(writeFile(QStringLiteral("empty.bin"), QByteArray("\0\0\0\0\x21K1230", 10))));
     EXPECT_FALSE(dlg.LoadFirmwareFile(m_dir.filePath(QStringLiteral("none.bin"))));
-    EXPECT_EQ(m_messages,
-              (QStringList{text(90051), text(90048) + m_dir.filePath(QStringLiteral("none.bin"))}));
+    EXPECT_EQ(m_messages, (QStringList{text(90051), "This file cannot be opened: " +
+                                                        m_dir.filePath(QStringLiteral("none.bin"))}));
 }
 
 // In automatic mode a radio already at the target version is passed over; one whose version

@@ -2,7 +2,8 @@
 // the block exchange of the program's unix: links. Options:
 //   --model NAME --version TEXT --hardware TEXT --band LOW HIGH --subtype N
 //   --password PW --read-state N --write-state N --chunk N --image FILE
-//   --fault silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count --fault-after N
+//   --fault silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count|late
+//     --fault-after N
 //   --slow MS (waits before answering each block written: a slow radio)
 //   --once (serve one connection, then end)
 //   --kind-marker N, --refuse-download, --download-status N, --drop-after-blocks N (downloads)
@@ -114,6 +115,8 @@ RadioSim::Fault faultOf(const std::string& name)
         return F::BadChecksum;
     if (name == "oversize-count")
         return F::OversizeCount;
+    if (name == "late")
+        return F::Late;
     std::fprintf(stderr, "radiosim: unknown fault %s\n", name.c_str());
     std::exit(2);
 }
@@ -194,7 +197,7 @@ int main(int argc, char** argv)
                 "  --chunk N           bytes per read answer, 1..1992\n"
                 "  --image FILE        data file the radio holds at start\n"
                 "  --fault KIND        "
-                "silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count\n"
+                "silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count|late\n"
                 "  --fault-after N     the fault starts with the N-th answer\n"
                 "  --slow MS           wait before answering each block written\n"
                 "  --once              serve one connection, then end\n"

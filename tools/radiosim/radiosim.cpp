@@ -224,9 +224,9 @@ int RadioSim::readBlock(uint8_t* buffer, size_t length)
         m_wireBytes += uint64_t(count);
         return count;
     }
-    if (m_outbox.empty())
+    if (m_outbox.empty() || m_outbox.front().readyAt > std::chrono::steady_clock::now())
         return 0; // nothing to say yet
-    std::vector<uint8_t> packet = std::move(m_outbox.front());
+    std::vector<uint8_t> packet = std::move(m_outbox.front().packet);
     m_outbox.pop_front();
     size_t count = std::min(length, packet.size());
     if (m_config.fault == Fault::Short && faultActive())
@@ -252,6 +252,9 @@ void RadioSim::reply(uint16_t command, const std::vector<uint8_t>& data)
     frame[6 + data.size()] = xorOf(frame.data() + 1, data.size() + 4);
     frame[7 + data.size()] = 0x31;
     const size_t packets = (frame.size() + kPayload - 1) / kPayload;
+    auto readyAt = std::chrono::steady_clock::now();
+    if (fault && m_config.fault == Fault::Late)
+        readyAt += std::chrono::milliseconds(m_config.lateMs);
     for (size_t k = 0; k < packets; ++k) {
         std::vector<uint8_t> packet(kPacket, 0);
         packet[0] = 0x5B;
@@ -271,7 +274,7 @@ void RadioSim::reply(uint16_t command, const std::vector<uint8_t>& data)
                 m_random = m_random * 1103515245u + 12345u;
                 byte = uint8_t(m_random >> 16);
             }
-        m_outbox.push_back(std::move(packet));
+        m_outbox.push_back({std::move(packet), readyAt});
     }
 }
 

@@ -29,6 +29,7 @@ enum class RadioSimFault {
     RefusePassword, // rejects every password
     BadChecksum,    // one bit of each packet check is wrong
     OversizeCount,  // the first packet announces more packets than any frame has
+    Late,           // each answer arrives lateMs after its request, long after a host gives up
 };
 
 struct RadioSimConfig {
@@ -49,6 +50,7 @@ struct RadioSimConfig {
     // After an end that commits (END 0) the radio restarts and is away this long: it answers
     // nothing, not even on the connection it was finishing.
     int rebootMs = 0;
+    int lateMs = 300; // how late the Late fault's answers arrive
 };
 
 class RadioSim {
@@ -101,7 +103,11 @@ private:
     std::vector<uint8_t> m_image;
     std::vector<uint8_t> m_pending;
     std::vector<uint8_t> m_rxFrame;
-    std::deque<std::vector<uint8_t>> m_outbox;
+    struct Outgoing {
+        std::vector<uint8_t> packet;
+        std::chrono::steady_clock::time_point readyAt;
+    };
+    std::deque<Outgoing> m_outbox;
     std::vector<uint16_t> m_commands;
     std::vector<uint8_t> m_lastPasswordForm;
     std::vector<std::vector<uint8_t>> m_keyTexts;

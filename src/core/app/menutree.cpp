@@ -621,6 +621,19 @@ void outline(const Nodes& nodes, QStringList& out)
     }
 }
 
+bool tickItem(Nodes& nodes, int id)
+{
+    for (MenuNode& n : nodes) {
+        if (n.kind == MenuNode::Item && n.id == id) {
+            n.checked = true;
+            return true;
+        }
+        if (n.kind == MenuNode::Popup && tickItem(n.children, id))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<MenuNode> RadioMenuTemplate()
@@ -671,7 +684,12 @@ std::vector<MenuNode> RepeaterMenuTemplate()
 
 MenuBarModel BuildMenuBar(const MenuInput& input)
 {
-    return Builder(input).Build();
+    MenuBarModel model = Builder(input).Build();
+    if (input.langBase == 200000)
+        tickItem(model.bar, 32772);
+    else if (input.langBase == 100000)
+        tickItem(model.bar, 32773);
+    return model;
 }
 
 MenuInput MenuInputOfProgram()
@@ -680,6 +698,7 @@ MenuInput MenuInputOfProgram()
     in.model = g_strModelName;
     in.subType = g_byRadioSubType;
     in.signalSystem = g_nSignalSystem;
+    in.langBase = g_nLangBase;
     in.markerExists = [](const QString& name) {
         return theUf.FileExists(g_strStartDir + QLatin1Char('/') + name);
     };

@@ -25,6 +25,7 @@ struct MenuInput {
     int signalSystem = 0; // 2 is the 5-tone set; any other value the MDC set
     // Whether a marker file (name without folder, "DDA.txt") is present.
     std::function<bool(const QString&)> markerExists;
+    int langBase = 0; // the interface's language: 100000 Chinese, 200000 English; its item is ticked
 };
 
 struct MenuBarModel {

@@ -15,7 +15,8 @@ namespace {
 constexpr int kTextFileNotOpen = 90048;
 constexpr int kTextNoImageFlag = 90049;
 constexpr int kTextNoData = 90051;
-constexpr int kTextDataNotOpen = 207;
+constexpr int kTextLanguageNotOpen = 97000;
+constexpr int kTextWaveNotOpen = 99302;
 
 void putU32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -131,7 +132,7 @@ int ReadDownloadData(const QString& path, BulkKind kind, std::vector<uint8_t>* o
     if (read == platform::FileRead::TooLarge)
         return TEXT_DOWNLOAD_FILE_TOO_LARGE;
     if (read != platform::FileRead::Ok)
-        return kTextDataNotOpen;
+        return kind == BulkKind::AlertTone ? kTextWaveNotOpen : kTextLanguageNotOpen;
     out->assign(bytes.begin(), bytes.end());
     return 0;
 }

@@ -43,6 +43,8 @@ constexpr qint64 LANGUAGE_FILE_MAX_BYTES = 16 << 20;
 constexpr qint64 STRING_FILE_MAX_BYTES = 4 << 20;
 // The text shown for a file larger than its download takes.
 constexpr int TEXT_DOWNLOAD_FILE_TOO_LARGE = 99321;
+// The text for a download file that does not open, its path in place of %1.
+constexpr int TEXT_FILE_NOT_OPEN_AT = 97001;
 
 // The six-byte header: 0xC2, 0x00, the data length little-endian.
 std::array<uint8_t, BULK_HEADER_SIZE> MakeBulkHeader(uint32_t length);
@@ -69,8 +71,9 @@ struct FirmwareFile {
 // flag is 0, 90051 nothing precedes the trailer, TEXT_DOWNLOAD_FILE_TOO_LARGE. Files are read as
 // the other download files: regular files only, never waiting on a pipe.
 int ReadFirmwareFile(const QString& path, FirmwareFile* out);
-// The data of a language pack (whole) or an alert tone (its first ALERT_TONE_MAX_BYTES): 0, 207
-// the file does not open, or TEXT_DOWNLOAD_FILE_TOO_LARGE.
+// The data of a language pack (whole) or an alert tone (its first ALERT_TONE_MAX_BYTES): 0, the
+// kind's text for a file that does not open (97000 a language pack, 99302 a WAV file), or
+// TEXT_DOWNLOAD_FILE_TOO_LARGE.
 int ReadDownloadData(const QString& path, BulkKind kind, std::vector<uint8_t>* out);
 
 // The string list image: (count + 1) x 100 bytes, false (nothing built) for a text over 50

@@ -74,6 +74,10 @@ bool LinkSession::transactIdentify(const uint8_t* data, uint16_t length, int* st
     LinkReply answer;
     if (state)
         *state = LINK_STATE_NO_DATA;
+    // An access mode opens a new conversation: answers still waiting from one given up on
+    // (a slow radio) would be taken for this one's.
+    if (length == 1)
+        DrainLink(m_link);
     const bool ok = transact(LINK_CMD_HANDSHAKE, data, length, LinkReplyCode(LINK_CMD_HANDSHAKE), &answer);
     if (ok && state && answer.length > 0)
         *state = answer.data[0];

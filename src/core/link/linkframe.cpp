@@ -103,6 +103,22 @@ bool ReadLinkBlockRetry(LinkTransport& link, uint8_t* buffer, size_t length)
     return false;
 }
 
+int DrainLink(LinkTransport& link)
+{
+    // A radio holds only the answers to the few requests a host gave up on; the bound keeps a
+    // peer that talks without end from holding the host here.
+    constexpr int kMaxStalePackets = 16 * LINK_MAX_RX_PACKETS;
+    uint8_t* packet = link.buffers().rxPacket.data();
+    int dropped = 0;
+    for (int k = 0; k < kMaxStalePackets; ++k) {
+        const int got = link.readBlock(packet, LINK_PACKET_SIZE);
+        if (got <= 0)
+            break;
+        dropped += got;
+    }
+    return dropped;
+}
+
 int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint8_t* data)
 {
     if ((length != 0 && data == nullptr) || length > LINK_MAX_TX_DATA)

@@ -19,6 +19,10 @@ int XorChecksum(const uint8_t* bytes, size_t length);
 bool WriteLinkBlockRetry(LinkTransport& link, const uint8_t* block, size_t length);
 bool ReadLinkBlockRetry(LinkTransport& link, uint8_t* buffer, size_t length);
 
+// Reads and drops what the radio has waiting (answers to requests given up on), one try per
+// block and at most a few frames' worth: the number of bytes dropped.
+int DrainLink(LinkTransport& link);
+
 // Sends one frame: 0 sent, -1 failure (a data length beyond LINK_MAX_TX_DATA included).
 int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint8_t* data);
 // Receives one frame: 0, -1 failure or a malformed answer, -2 a null out argument. *data points

@@ -202,6 +202,10 @@ int NetworkTransfer::PrepareFiles(CMachineData& image, const QString& folder)
 int NetworkTransfer::TakeFiles(CMachineData& image, const QString& folder)
 {
     const QString path = folder + QLatin1Char('/') + QLatin1String(kDataFileName);
+    // The folder was cleared before the radio was asked: an empty or missing file is one the
+    // radio never delivered, not a damaged one.
+    if (QFileInfo(path).size() == 0)
+        return kTextNoDataFile;
     if (theUf.GetDataFileModelCode(path) == 0)
         return 211;
     // Both files are taken on a copy: the open image changes only when all of the read loaded.

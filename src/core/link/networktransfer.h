@@ -26,6 +26,7 @@ public:
     static constexpr int kTextNoAnswer = AndroidLink::kTextNoAnswer;
     static constexpr int kTextStillBusy = 99192;
     static constexpr int kTextJsonRefused = 99180;
+    static constexpr int kTextNoDataFile = 97002; // the radio left no data file for a read
 
     static constexpr int kPasswordNeeded = 2010;
     static constexpr int kPasswordWrong = 2011;
@@ -68,8 +69,9 @@ public:
     // The file work of the dialogue, on the image. PrepareFiles stamps the programming time and
     // saves the data file and the JSON file in folder: 0, or 413 (not saved; the data file is
     // removed) or 207 (saved but not readable). TakeFiles reads the JSON file, then loads the data
-    // file as one read from a radio, and changes the image only when both were taken: 235, 211
-    // when the data file was not taken, kTextJsonRefused when the JSON file was not.
+    // file as one read from a radio, and changes the image only when both were taken: 235,
+    // kTextNoDataFile when the radio left none, 211 when the data file was not taken,
+    // kTextJsonRefused when the JSON file was not.
     // ClearFiles removes both files before the radio leaves its own: false when one stays.
     static int PrepareFiles(CMachineData& image, const QString& folder);
     static int TakeFiles(CMachineData& image, const QString& folder);

@@ -3,12 +3,19 @@
 #include <QAbstractButton>
 #include <QAbstractFileIconProvider>
 #include <QCompleter>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrintDialog>
+#include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -22,8 +29,12 @@ public:
     }
     QString type(const QFileInfo& info) const override
     {
-        // Qt's own words for the two kinds, as its dialogs show them.
-        return QGuiApplication::translate("QAbstractFileIconProvider", info.isDir() ? "Folder" : "File");
+        // Qt's own words for the two kinds, as its dialogs show them. The translations shipped
+        // with the system may hold them under the file dialog's name rather than the provider's.
+        const char* word = info.isDir() ? "Folder" : "File";
+        const QString own =
+            QGuiApplication::translate("QAbstractFileIconProvider", word, "All other platforms");
+        return own != QLatin1String(word) ? own : QGuiApplication::translate("QFileDialog", word);
     }
 };
 
@@ -31,6 +42,41 @@ NameOnlyIconProvider& iconProvider()
 {
     static NameOnlyIconProvider provider;
     return provider;
+}
+
+// The detail view's columns as wide as what they show in the language of the interface: Qt sizes
+// them for English words and an English date.
+void fitDetailColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->model())
+        return;
+    QHeaderView* header = view->header();
+    const QFontMetrics metrics(view->font());
+    const QFontMetrics headerMetrics(header->font());
+    const QDateTime sample(QDate(2028, 12, 28), QTime(23, 58, 58));
+    // The column's widest cell: a size, the word for a folder, a date as the system writes it.
+    const int cells[] = {
+        0,
+        metrics.horizontalAdvance(QStringLiteral("1023.99 KiB")),
+        metrics.horizontalAdvance(iconProvider().type(QFileInfo(QDir::rootPath()))),
+        std::max(metrics.horizontalAdvance(QLocale::system().toString(sample, QLocale::ShortFormat)),
+                 metrics.horizontalAdvance(QLocale().toString(sample, QLocale::ShortFormat))),
+    };
+    constexpr int kPadding = 24; // the cell's margins and the header's sort indicator
+    int others = 0;
+    for (int column = 1; column < header->count() && column < 4; ++column) {
+        const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
+        const int wanted = std::max(headerMetrics.horizontalAdvance(title), cells[column]) + kPadding;
+        if (header->sectionSize(column) < wanted)
+            header->resizeSection(column, wanted);
+        others += header->sectionSize(column);
+    }
+    // The name takes the room the others leave, so the date is never scrolled out of sight; the
+    // dialog is made wide enough to leave the name a fair share.
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    constexpr int kNameRoom = 220, kPlacesAndMargins = 200;
+    dialog.resize(std::max(dialog.width(), others + kNameRoom + kPlacesAndMargins), dialog.height());
 }
 
 QString run(QFileDialog& dialog)
@@ -48,6 +94,7 @@ void PrepareFileDialog(QFileDialog& dialog)
     // The platform's own dialog would list with its own rules; this one follows ours.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&iconProvider());
+    fitDetailColumns(dialog);
 }
 
 void PreparePrintDialog(QPrintDialog& dialog)

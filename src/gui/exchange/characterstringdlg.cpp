@@ -19,6 +19,7 @@ QString text(int number)
     return theUf.LoadLangString(number);
 }
 
+constexpr int kTextFileNotOpenAt = 97001; // %1 the path
 constexpr int kColumnNumber = 0, kColumnReference = 1, kColumnCustom = 2;
 
 } // namespace
@@ -156,7 +157,7 @@ void CCharacterStringDlg::OnOpen()
         return;
     CsvTable opened;
     if (!opened.Load(path)) {
-        theUi.ShowMessage(text(90048) + path);
+        theUi.ShowMessage(text(kTextFileNotOpenAt).arg(path));
         return;
     }
     HideEditor();

@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,10 +48,12 @@
 #include <QThread>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -116,6 +119,32 @@ QIcon radioIcon(bool toRadio)
     }
     p.drawPath(path);
     return QIcon(pixmap);
+}
+
+// The side bar's width as the user left it; none until the program has been closed once.
+const QString kSideBarSection = QStringLiteral("LOCAL_SOFT");
+const QString kSideBarWidthKey = QStringLiteral("side_bar_width");
+constexpr int kSideBarDefaultWidth = 210;
+constexpr int kSideBarMaxWidth = 480; // a label longer than this is elided rather than crowd the pages
+
+// A side bar wide enough for every label of the tree, expanded or not.
+int sideBarWidthForLabels(const QTreeWidget* tree)
+{
+    const int step = tree->indentation();
+    const int icon = tree->iconSize().width();
+    int widest = 0;
+    const std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* item,
+                                                                      int depth) {
+        const int text = QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
+        // Branch indicator and indentation, icon, and the item's margins on either side of both.
+        widest = std::max(widest, depth * step + icon + text + 16);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), tree->rootIsDecorated() ? 1 : 0);
+    const int chrome = 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    return std::clamp(widest + chrome, kSideBarDefaultWidth, kSideBarMaxWidth);
 }
 
 } // namespace
@@ -219,6 +248,8 @@ bool CMainFrame::CreateToolBar()
 {
     m_wndToolBar = new QToolBar(this);
     m_wndToolBar->setObjectName(QStringLiteral("59392"));
+    m_wndToolBar->setWindowTitle(theUf.LoadLangString(97006));
+    m_wndToolBar->setAccessibleName(m_wndToolBar->windowTitle());
     m_wndToolBar->setMovable(true);
     m_wndToolBar->setIconSize(QSize(32, 32));
     m_wndToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -310,18 +341,19 @@ void CMainFrame::CreateStatusPanes()
         }
     }
     statusBar()->setObjectName(QStringLiteral("59393"));
-    Pane(kPaneVersion)->setText(QStringLiteral("Version:") + g_strVersionText);
+    Pane(kPaneVersion)->setText(theUf.LoadLangString(97004).arg(g_strVersionText));
 }
 
 void CMainFrame::CreateEditBar()
 {
-    m_wndEditBar = new QDockWidget(QStringLiteral("Side Menu"), this);
+    m_wndEditBar = new QDockWidget(theUf.LoadLangString(97003), this);
     m_wndEditBar->setObjectName(QString::number(kEditBarId));
     m_wndEditBar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_wndEditBar->setMinimumWidth(210);
     // The navigation tree; its contents follow the model.
     m_wndEditTree = new CEditTree(m_wndEditBar);
     m_wndEditTree->setObjectName(QStringLiteral("EditTree"));
+    m_wndEditTree->setAccessibleName(theUf.LoadLangString(97005));
     m_wndEditTree->setHeaderHidden(true);
     m_wndEditTree->setRootIsDecorated(true);
     m_wndEditTree->setIconSize(QSize(20, 20));
@@ -330,7 +362,9 @@ void CMainFrame::CreateEditBar()
     SetUpTreeEvents();
     m_wndEditBar->setWidget(m_wndEditTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_wndEditBar);
-    resizeDocks({m_wndEditBar}, {210}, Qt::Horizontal);
+    // Until the user has a width of their own, the tree's labels choose it (RebuildTree).
+    const int stored = theUf.GetIniInt(kSideBarSection, kSideBarWidthKey);
+    resizeDocks({m_wndEditBar}, {stored > 0 ? stored : kSideBarDefaultWidth}, Qt::Horizontal);
 }
 
 void CMainFrame::SetToolbarTips()
@@ -659,6 +693,8 @@ void CMainFrame::RebuildTree()
     if (IsRepeaterModel(g_strModelName))
         CloseRepeaterPages();
     FillNavTree(m_wndEditTree, BuildNavTree(NavTreeInputOf(ModelState::Capture())));
+    if (theUf.GetIniInt(kSideBarSection, kSideBarWidthKey) <= 0)
+        resizeDocks({m_wndEditBar}, {sideBarWidthForLabels(m_wndEditTree)}, Qt::Horizontal);
 }
 
 void CMainFrame::OnAtReply()
@@ -888,6 +924,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     theUf.WriteIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
                          CIPAddressCtrl::AddressText(m_wndNetAddress->GetAddress()));
     theUf.WriteIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), m_bNetMode);
+    theUf.WriteIniInt(kSideBarSection, kSideBarWidthKey, m_wndEditBar->width());
     ReleaseDocuments();
     g_bNoWriteBack = 1;
     event->accept();

@@ -106,11 +106,8 @@ CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent)
     confirm->setObjectName(QString::number(IDC_CONFIRM));
     auto* cancel = new QPushButton(theUf.LoadLangString(90001), this);
     cancel->setObjectName(QString::number(IDC_CANCEL));
-    // Neither is the default button: Enter chooses nothing.
-    for (QPushButton* b : {confirm, cancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    // Enter presses OK from the lists; a button with the focus takes Enter for itself.
+    confirm->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(confirm);
@@ -124,9 +121,9 @@ CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent)
     setTabOrder(m_kind, m_model);
     setTabOrder(m_model, m_signal);
     setTabOrder(m_signal, m_band);
-    setTabOrder(m_band, cancel);
-    setTabOrder(cancel, confirm);
-    setTabOrder(confirm, m_battery);
+    setTabOrder(m_band, m_battery);
+    setTabOrder(m_battery, confirm);
+    setTabOrder(confirm, cancel);
 
     connect(confirm, &QPushButton::clicked, this, &CRadioModelDlg::OnConfirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -244,10 +244,10 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
         FirmwareFile file;
         const int error = ReadFirmwareFile(path, &file);
         if (error != 0) {
-            if (error == 90048 && m_mode == FILE_LOAD_FIRMWARE)
-                ShowText(error, path);
+            if (error == 90048)
+                theUi.ShowMessage(text(TEXT_FILE_NOT_OPEN_AT).arg(path));
             else
-                ShowText(error == 90048 ? kTextFileNotOpen : error);
+                ShowText(error);
             return false;
         }
         request.firmware = FirmwareValuesOfTrailer(file.trailer.data());

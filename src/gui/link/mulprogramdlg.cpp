@@ -265,7 +265,7 @@ bool CMulProgramDlg::LoadFirmwareFile(const QString& path)
     FirmwareFile file;
     const int error = ReadFirmwareFile(path, &file);
     if (error != 0) {
-        theUi.ShowMessage(error == 90048 ? text(error) + path : text(error));
+        theUi.ShowMessage(error == 90048 ? text(TEXT_FILE_NOT_OPEN_AT).arg(path) : text(error));
         return false;
     }
     m_file = FirmwareValuesOfTrailer(file.trailer.data());

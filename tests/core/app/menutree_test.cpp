@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <tuple>
 
 namespace {
 
@@ -226,5 +227,22 @@ TEST(MenuTree, TrunkingRemovalsByVariant)
     for (const Case& c : cases) {
         MenuBarModel m = Build(c.model, c.subType, c.signalSystem);
         EXPECT_EQ(Of(m, c.popup).toStdString(), c.outline) << c.model << " " << c.subType;
+    }
+}
+
+TEST(MenuTree, SettingsTicksTheInterfaceLanguage)
+{
+    for (const char* model : {"VR415", "RQT6210"}) {
+        for (const auto& [langBase, english, chinese] :
+             {std::tuple{200000, true, false}, {100000, false, true}, {0, false, false}}) {
+            MenuInput in;
+            in.model = QString::fromUtf8(model);
+            in.langBase = langBase;
+            in.markerExists = [](const QString&) { return false; };
+            const MenuBarModel m = BuildMenuBar(in);
+            ASSERT_TRUE(FindMenuItem(m.bar, 32772) && FindMenuItem(m.bar, 32773)) << model;
+            EXPECT_EQ(FindMenuItem(m.bar, 32772)->checked, english) << model << langBase;
+            EXPECT_EQ(FindMenuItem(m.bar, 32773)->checked, chinese) << model << langBase;
+        }
     }
 }

@@ -121,7 +121,7 @@ TEST(BulkDownload, DownloadFilesAreRegularAndBounded)
              std::vector<uint8_t> d;
              return ReadDownloadData(p, BulkKind::Language, &d);
          },
-         fifo, 207},
+         fifo, 97000},
         {"huge language pack",
          [](const QString& p) {
              std::vector<uint8_t> d;
@@ -140,7 +140,7 @@ TEST(BulkDownload, DownloadFilesAreRegularAndBounded)
              std::vector<uint8_t> d;
              return ReadDownloadData(p, BulkKind::AlertTone, &d);
          },
-         fifo, 207},
+         fifo, 99302},
         {"wave check of a pipe", [](const QString& p) { return int(CheckWaveFile(p)); }, fifo,
          int(WaveCheck::Unreadable)},
         {"string list from a pipe",

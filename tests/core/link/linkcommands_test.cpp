@@ -43,6 +43,8 @@ TEST(LinkCommands, LogLinesMaskThePassword)
 TEST(LinkCommands, ExchangeNeedsTheExpectedReplyCode)
 {
     ScriptedLink link;
+    // An access mode first looks for stale answers: nothing is waiting (0), then the reply.
+    link.reads.push_back({{}, 0});
     link.queuePackets(EncodeFramePackets(0x8045, nullptr, 0));
     LinkSession session(link);
     int state = 9;
@@ -54,6 +56,7 @@ TEST(LinkCommands, ExchangeNeedsTheExpectedReplyCode)
     EXPECT_FALSE(session.transact(LINK_CMD_WRITE_BLOCK, piece, 4, LinkReplyCode(LINK_CMD_WRITE_BLOCK)));
 
     const uint8_t stateData[5] = {4, 0, 0, 9, 9};
+    link.reads.push_back({{}, 0});
     link.queuePackets(EncodeFramePackets(0x8045, stateData, 5));
     std::vector<std::string> log;
     session.setLog([&log](const std::string& line) { log.push_back(line); });

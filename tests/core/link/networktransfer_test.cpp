@@ -268,7 +268,8 @@ TEST_F(NetworkTransferTest, ReadChangesTheImageOnlyWhenAllOfItLoaded)
         QString account = {}; // after a read that loaded
     } cases[] = {
         {"both files", true, true, radioData, radioJson, 235, QStringLiteral("radio-account")},
-        {"only the JSON file", false, true, radioData, radioJson, 211},
+        {"only the JSON file", false, true, radioData, radioJson, NetworkTransfer::kTextNoDataFile},
+        {"an empty data file", true, true, "", radioJson, NetworkTransfer::kTextNoDataFile},
         {"only the data file", true, false, radioData, radioJson, NetworkTransfer::kTextJsonRefused},
         {"an unusable data file", true, true, "not a data file", radioJson, 211},
         {"JSON nested 2000 deep", true, true, radioData,

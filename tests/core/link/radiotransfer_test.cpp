@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 std::vector<uint8_t> makeImage(size_t size)
@@ -270,5 +273,36 @@ TEST(RadioTransfer, ReadRefusesAnnouncementsItCannotMeet)
         EXPECT_EQ(result.status, TransferStatus::Failed) << c.name;
         EXPECT_EQ(result.text, c.text) << c.name;
         EXPECT_TRUE(result.image.empty()) << c.name;
+    }
+}
+
+// A radio too slow for the host: the read is given up on while the radio still holds its answers.
+// The next conversation must not take those stale answers for its own, for reads and writes alike.
+TEST(RadioTransfer, ConversationAfterAnAbandonedReadIgnoresLateAnswers)
+{
+    for (bool write : {false, true}) {
+        RadioSim::Config late;
+        late.fault = RadioSim::Fault::Late;
+        late.faultAfter = 1; // the handshake is answered in time, the first chunk late
+        late.lateMs = 100;
+        SimRun run(late);
+        run.link.retries = 5;
+        run.sim.setImage(makeImage(6000));
+        const TransferResult abandoned = run.read();
+        ASSERT_EQ(abandoned.status, TransferStatus::Failed);
+        EXPECT_EQ(abandoned.text, 234);
+
+        run.sim.setConfig(RadioSim::Config());
+        std::this_thread::sleep_for(std::chrono::milliseconds(late.lateMs + 50)); // the late answer lands
+        const std::string what = write ? "write" : "read";
+        if (write) {
+            run.toWrite = makeImage(3000);
+            EXPECT_EQ(run.write().status, TransferStatus::Done) << what;
+            EXPECT_EQ(run.sim.image(), makeImage(3000)) << what;
+        } else {
+            const TransferResult again = run.read();
+            EXPECT_EQ(again.status, TransferStatus::Done) << what;
+            EXPECT_EQ(again.image, makeImage(6000)) << what;
+        }
     }
 }
