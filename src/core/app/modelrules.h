@@ -26,7 +26,6 @@ struct SignalChoice {
 };
 constexpr int kSignalListText = 647;
 
-
 // Kind 0 the portables, 1 the mobiles, 2 the three repeater variants; no entry for other kinds.
 std::vector<ModelEntry> ModelDialogEntries(int kind);
 // The entry position of a base model in its kind's list; -1 when the kind does not offer it.

@@ -1,5 +1,7 @@
 #include "gui/pages/gridpage.h"
 
+#include "gui/exchange/tablesheetcommands.h"
+
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/pagekit/gridorder.h"
@@ -686,4 +688,23 @@ void CGridPage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgb(g_crPageBack));
+}
+
+bool CGridPage::SheetCommand(int id, SheetKind kind, CMachineData& data,
+                             const std::function<void()>& afterImport)
+{
+    if (id != kExportSheetId && id != kImportSheetId)
+        return false;
+    // What is being typed goes into the sheet too.
+    SyncWithImage();
+    if (id == kExportSheetId) {
+        tablesheetui::ExportCommand(this, kind, data);
+        return true;
+    }
+    if (tablesheetui::ImportCommand(this, kind, data)) {
+        if (afterImport)
+            afterImport();
+        ReloadGrid();
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 // rule, a combo choice by its item data) and the row is drawn again from the record: the grid's
 // texts are never read back as values. The hidden last column ties a row to its record slot.
 
+#include "core/exchange/tablesheets.h"
 #include "core/pagekit/recordsource.h"
 #include "gui/pages/pageregistry.h"
 #include "gui/pages/pageview.h"
@@ -118,6 +119,13 @@ public:
     bool CommitEditor();
 
 protected:
+    // File > Export and Import, and a page's own sheet buttons: the page's sheet written or read
+    // with what is being typed in it first. True when id was one of the two.
+    static constexpr int kExportSheetId = 32976;
+    static constexpr int kImportSheetId = 32975;
+    bool SheetCommand(int id, SheetKind kind, CMachineData& data,
+                      const std::function<void()>& afterImport = {});
+
     // ---- what a page declares ----
     // The page's records; set once, in the page's constructor.
     void SetRecordSource(std::unique_ptr<CRecordSource> records) { m_records = std::move(records); }

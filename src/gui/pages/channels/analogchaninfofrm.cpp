@@ -66,8 +66,8 @@ CAnaChanInfoFrm::CAnaChanInfoFrm(const PageContext& context)
     DeleteButton()->setObjectName(QString::number(1476));
     connect(AddPageButton(kEditButtonId), &QPushButton::clicked, this, &CAnaChanInfoFrm::OnEdit);
     connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-    connect(AddPageButton(kExportId), &QPushButton::clicked, this, &CAnaChanInfoFrm::OnExportTable);
-    connect(AddPageButton(kImportId), &QPushButton::clicked, this, &CAnaChanInfoFrm::OnImportTable);
+    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
+    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
     connect(Grid(), &CFlexGrid::Click, this, [this] {
         if (Grid()->GetCol() == ColumnOf(AnalogColumn::Edit) && Grid()->GetRow() >= 1)
             OnEdit();
@@ -418,31 +418,10 @@ void CAnaChanInfoFrm::OnPasteRows()
     AfterRecordChange();
 }
 
-void CAnaChanInfoFrm::OnExportTable()
-{
-    // What is being typed goes into the sheet too.
-    SyncWithImage();
-    tablesheetui::ExportCommand(this, SheetKind::AnalogChannels, m_data);
-}
-
-void CAnaChanInfoFrm::OnImportTable()
-{
-    SyncWithImage();
-    if (!tablesheetui::ImportCommand(this, SheetKind::AnalogChannels, m_data))
-        return;
-    m_table->Recount(CHANNEL_LIST_ANALOG);
-    ReloadGrid();
-}
-
 bool CAnaChanInfoFrm::HandleFrameCommand(int id)
 {
-    if (id == kExportId)
-        OnExportTable();
-    else if (id == kImportId)
-        OnImportTable();
-    else
-        return false;
-    return true;
+    return SheetCommand(id, SheetKind::AnalogChannels, m_data,
+                        [this] { m_table->Recount(CHANNEL_LIST_ANALOG); });
 }
 
 void CAnaChanInfoFrm::OnEdit()

@@ -22,8 +22,8 @@ class CAnaChanInfoFrm : public CGridPage {
 public:
     static constexpr int kEditButtonId = 1472;
     static constexpr int kPrintId = 3844;
-    static constexpr int kExportId = 32976;
-    static constexpr int kImportId = 32975;
+    static constexpr int kExportId = kExportSheetId;
+    static constexpr int kImportId = kImportSheetId;
     static constexpr int kCopyCommand = 33960;
     static constexpr int kPasteCommand = 33961;
 
@@ -47,8 +47,6 @@ public:
     void OnCopyRows();
     void OnPasteRows();
     bool RowsCopied() const { return m_copied; }
-    void OnExportTable();
-    void OnImportTable();
     // File > Export and File > Import reach the active page first (the main window asks by name).
     bool HandleFrameCommand(int id) override;
 

@@ -75,8 +75,8 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
     }
     SetColumns(std::move(columns));
     connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-    connect(AddPageButton(kExportId), &QPushButton::clicked, this, &CDigiChanInfoFrm::OnExportTable);
-    connect(AddPageButton(kImportId), &QPushButton::clicked, this, &CDigiChanInfoFrm::OnImportTable);
+    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
+    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
 }
 
 CDigiChanInfoFrm::~CDigiChanInfoFrm() = default;
@@ -89,32 +89,12 @@ void CDigiChanInfoFrm::OnInitialUpdate()
     findChild<QPushButton*>(QString::number(kImportId))->setText(T(tablesheetui::TEXT_IMPORT_SHEET));
 }
 
-void CDigiChanInfoFrm::OnExportTable()
-{
-    // What is being typed goes into the sheet too.
-    SyncWithImage();
-    tablesheetui::ExportCommand(this, SheetKind::DigitalChannels, Data());
-}
-
-void CDigiChanInfoFrm::OnImportTable()
-{
-    SyncWithImage();
-    if (!tablesheetui::ImportCommand(this, SheetKind::DigitalChannels, Data()))
-        return;
-    Table().Recount(CHANNEL_LIST_DIGITAL);
-    ReloadGrid();
-    PublishChannelCounts(Table().Counts());
-}
-
 bool CDigiChanInfoFrm::HandleFrameCommand(int id)
 {
-    if (id == kExportId)
-        OnExportTable();
-    else if (id == kImportId)
-        OnImportTable();
-    else
-        return false;
-    return true;
+    return SheetCommand(id, SheetKind::DigitalChannels, Data(), [this] {
+        Table().Recount(CHANNEL_LIST_DIGITAL);
+        PublishChannelCounts(Table().Counts());
+    });
 }
 
 bool CDigiChanInfoFrm::RunEditDialog(int slot, int row)

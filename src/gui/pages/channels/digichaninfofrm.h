@@ -13,15 +13,13 @@ class CDigiChanInfoFrm : public CDigiChanListBase {
     Q_OBJECT
 public:
     static constexpr int kPrintId = 3844;
-    static constexpr int kExportId = 32976;
-    static constexpr int kImportId = 32975;
+    static constexpr int kExportId = kExportSheetId;
+    static constexpr int kImportId = kImportSheetId;
 
     explicit CDigiChanInfoFrm(const PageContext& context);
     ~CDigiChanInfoFrm() override;
 
     // The table-sheet commands (buttons, and File > Export and File > Import while active).
-    void OnExportTable();
-    void OnImportTable();
     // File > Export and File > Import reach the active page first (the main window asks by name).
     bool HandleFrameCommand(int id) override;
 

@@ -85,8 +85,8 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
 
     SetColumns({name, id, type});
     connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-    connect(AddPageButton(kExportId), &QPushButton::clicked, this, &CDigitalContactPage::OnExportTable);
-    connect(AddPageButton(kImportId), &QPushButton::clicked, this, &CDigitalContactPage::OnImportTable);
+    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
+    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
 }
 
 void CDigitalContactPage::OnInitialUpdate()
@@ -97,30 +97,9 @@ void CDigitalContactPage::OnInitialUpdate()
     findChild<QPushButton*>(QString::number(kImportId))->setText(theUf.LoadLangString(256));
 }
 
-// Both numberings share the one contact sheet.
-void CDigitalContactPage::OnExportTable()
-{
-    // What is being typed goes into the sheet too.
-    SyncWithImage();
-    tablesheetui::ExportCommand(this, SheetKind::DmrContacts, m_data);
-}
-
-void CDigitalContactPage::OnImportTable()
-{
-    SyncWithImage();
-    if (tablesheetui::ImportCommand(this, SheetKind::DmrContacts, m_data))
-        ReloadGrid();
-}
-
 bool CDigitalContactPage::HandleFrameCommand(int id)
 {
-    if (id == kExportId)
-        OnExportTable();
-    else if (id == kImportId)
-        OnImportTable();
-    else
-        return false;
-    return true;
+    return SheetCommand(id, SheetKind::DmrContacts, m_data);
 }
 
 std::vector<int> CDigitalContactPage::SlotsAbove(int row) const

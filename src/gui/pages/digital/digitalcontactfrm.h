@@ -15,14 +15,12 @@ public:
     CDigitalContactPage(const PageContext& context, DigitalContact::Numbering numbering);
 
     static constexpr int kPrintId = 3844;
-    static constexpr int kExportId = 32976;
-    static constexpr int kImportId = 32975;
+    static constexpr int kExportId = kExportSheetId;
+    static constexpr int kImportId = kImportSheetId;
 
     DigitalContact::ContactRules& Rules() { return m_rules; }
-    void OnExportTable();
-    void OnImportTable();
     // File > Export and File > Import while the page is active.
-    Q_INVOKABLE bool HandleFrameCommand(int id);
+    bool HandleFrameCommand(int id) override;
 
 protected:
     void OnInitialUpdate() override;
