@@ -2,6 +2,8 @@
 
 #include "platform/regularfile.h"
 
+#include <QDataStream>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -14,6 +16,13 @@
 #include <memory>
 #include <minizip/unzip.h>
 #include <xlsxwriter.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace workbook {
 
@@ -431,17 +440,9 @@ bool compoundDirectorySound(const QByteArray& file)
     return true;
 }
 
-ReadStatus readXls(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
+ReadStatus readXlsHere(const QString& path, const QString& wanted, int columns, Sheet* out,
+                       QStringList* names)
 {
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return ReadStatus::Unreadable;
-        if (file.size() > MAX_ENTRY_BYTES)
-            return ReadStatus::TooLarge;
-        if (!compoundDirectorySound(file.readAll()))
-            return ReadStatus::NotAWorkbook;
-    }
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     std::unique_ptr<const void, XlsCloser> guard(handle);
@@ -503,6 +504,101 @@ ReadStatus readXls(const QString& path, const QString& wanted, int columns, Shee
         }
     *out = grid.Take();
     return ReadStatus::Ok;
+}
+
+// Writes all of bytes to fd; false when the pipe broke.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+// The .xls library trusts lengths it reads from the file, so a hostile file can make it read past
+// its buffers. It reads in a child process, bounded in time: such a file fails the read, never
+// the program.
+ReadStatus readXls(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
+{
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return ReadStatus::Unreadable;
+        if (file.size() > MAX_ENTRY_BYTES)
+            return ReadStatus::TooLarge;
+        if (!compoundDirectorySound(file.readAll()))
+            return ReadStatus::NotAWorkbook;
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return ReadStatus::Unreadable;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return ReadStatus::Unreadable;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        Sheet sheet;
+        QStringList list;
+        const ReadStatus status = readXlsHere(path, wanted, columns, &sheet, names ? &list : nullptr);
+        QByteArray bytes;
+        {
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            stream << quint8(status) << sheet.header << sheet.rows << list;
+        }
+        // No exit handlers: they belong to the parent.
+        ::_exit(writeAll(fds[1], bytes) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray bytes;
+    QDeadlineTimer deadline(std::chrono::seconds(20));
+    bool complete = false;
+    while (!deadline.hasExpired()) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
+        char buffer[65536];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            complete = n == 0;
+            break;
+        }
+        bytes.append(buffer, n);
+        if (bytes.size() > 4 * MAX_ENTRY_BYTES)
+            break;
+    }
+    ::close(fds[0]);
+    if (!complete)
+        ::kill(child, SIGKILL);
+    int wstatus = 0;
+    while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (!complete || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0)
+        return ReadStatus::NotAWorkbook;
+    QDataStream stream(bytes);
+    quint8 status = 0;
+    Sheet sheet;
+    QStringList list;
+    stream >> status >> sheet.header >> sheet.rows >> list;
+    if (stream.status() != QDataStream::Ok || status > quint8(ReadStatus::TooLarge))
+        return ReadStatus::NotAWorkbook;
+    if (names)
+        *names = list;
+    else if (ReadStatus(status) == ReadStatus::Ok)
+        *out = sheet;
+    return ReadStatus(status);
 }
 
 ReadStatus readAny(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
