@@ -24,23 +24,6 @@ QString errnoText(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-bool writeAll(int fd, const QByteArray& bytes, QString* error)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (error)
-                *error = n < 0 ? errnoText(errno) : QStringLiteral("nothing written");
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 mode_t currentUmask()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -133,6 +116,23 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, QString* er
 }
 
 } // namespace
+
+bool writeAll(int fd, const QByteArray& bytes, QString* error)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (error)
+                *error = n < 0 ? errnoText(errno) : QStringLiteral("nothing written");
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
 
 QString temporaryFilePrefix(const QString& fileName)
 {

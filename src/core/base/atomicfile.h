@@ -19,4 +19,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // The prefix of the temporary files of a target's name: ".NAME.tmp-".
 QString temporaryFilePrefix(const QString& fileName);
 
+// Writes all of bytes to fd, again after an interrupted call; false (with the cause in error)
+// when the descriptor takes no more.
+bool writeAll(int fd, const QByteArray& bytes, QString* error = nullptr);
+
 } // namespace olvy

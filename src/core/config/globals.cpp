@@ -1,4 +1,5 @@
 #include "core/config/globals.h"
+#include "core/base/atomicfile.h"
 #include "core/base/log.h"
 #include "core/config/moduleswitches.h"
 
@@ -121,18 +122,7 @@ bool AppendLogFile::IsOpen() const
 bool AppendLogFile::Write(const QByteArray& text)
 {
     std::lock_guard lock(m_mutex);
-    if (m_fd < 0)
-        return false;
-    qsizetype done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(m_fd, text.constData() + done, size_t(text.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return m_fd >= 0 && olvy::writeAll(m_fd, text);
 }
 
 void AutoResetEvent::Set()

@@ -1,5 +1,6 @@
 #include "core/exchange/workbook.h"
 
+#include "core/base/atomicfile.h"
 #include "platform/regularfile.h"
 
 #include <QDataStream>
@@ -506,20 +507,6 @@ ReadStatus readXlsHere(const QString& path, const QString& wanted, int columns, 
     return ReadStatus::Ok;
 }
 
-// Writes all of bytes to fd; false when the pipe broke.
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype at = 0; at < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-    }
-    return true;
-}
-
 // The .xls library trusts lengths it reads from the file, so a hostile file can make it read past
 // its buffers. It reads in a child process, bounded in time: such a file fails the read, never
 // the program.
@@ -554,7 +541,7 @@ ReadStatus readXls(const QString& path, const QString& wanted, int columns, Shee
             stream << quint8(status) << sheet.header << sheet.rows << list;
         }
         // No exit handlers: they belong to the parent.
-        ::_exit(writeAll(fds[1], bytes) ? 0 : 1);
+        ::_exit(olvy::writeAll(fds[1], bytes) ? 0 : 1);
     }
     ::close(fds[1]);
     QByteArray bytes;
