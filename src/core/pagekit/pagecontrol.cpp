@@ -12,6 +12,14 @@ void FillEntryTexts(CFormModel& form, int id, std::span<const int> entryTexts)
     form.SetEntryTexts(id, texts);
 }
 
+QStringList OffThenNumbers(int off, int first, int last, int step)
+{
+    QStringList texts{theUf.LoadLangString(off)};
+    for (int n = first; step > 0 && n <= last; n += step)
+        texts.push_back(QString::number(n));
+    return texts;
+}
+
 std::vector<FormEntry> LangListEntries(int text, int atLeast)
 {
     std::vector<FormEntry> out;

@@ -7,12 +7,16 @@
 //     Number(IDC_TONE, 1200, &D::tone, {.label = 1201, .spin = 1202}, 288.5, 3106, 0.1, 10),
 //     List(IDC_MODE, 838, &C::ChanOpt, {.label = 1065}, {90025, 913, 914, 915}),
 //     DataList(IDC_CHANNEL, 1534, &K::Channel, {.label = 1535}, FromTable<&T::m_channels>(Channels)),
+//     OwnEdit(IDC_CODE, 1300, {.label = 1301, .maxLength = 8, .allowed = "0123456789"}),
+//     OwnEdit(IDC_TIME, 1400, {.label = 1401, .spin = 1402, .spinTexts = OffThenNumbers(1403, 5, 60, 5)}),
+//     Check(IDC_ON, 1500, &V::bOn).OnChange([](CFormModel& f) { f.Enable(IDC_LEVEL, f.IsChecked(IDC_ON)); }),
 
 #include "core/model/machinetables.h"
 #include "core/pagekit/fieldbinding.h"
 #include "core/pagekit/formmodel.h"
 #include "core/pagekit/pagesnapshot.h"
 
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,6 +49,13 @@ struct FormItem {
     int maxLength = 0;             // edits: longest text; no limit when 0
     int mode = 0;                  // edits: the range check's mode for a spin with a list of texts
     const char* literal = nullptr; // a caption that is no text number (kept as the resource has it)
+    // Edits: the only characters typing takes (as given: a set that takes letters lists both
+    // cases); the UI's decimal separator too when decimalPoint. Any when null.
+    const char* allowed = nullptr;
+    bool decimalPoint = false;
+    // The spin of an edit the page's rules load: a numeric range (step 0: none), or its texts.
+    double lo = 0, hi = 0, step = 0;
+    QStringList spinTexts;
 };
 
 // What a row adds to the layout besides its kind, id and caption.
@@ -53,7 +64,14 @@ struct ControlLayout {
     int spin = 0;
     int maxLength = 0;
     int mode = 0;
+    const char* allowed = nullptr;
+    bool decimalPoint = false;
+    double lo = 0, hi = 0, step = 0;
+    QStringList spinTexts;
 };
+
+// A list spin's texts: the text of `off`, then first..last by step.
+QStringList OffThenNumbers(int off, int first, int last, int step = 1);
 
 // A spin's range as its edit's binding gives it.
 struct SpinRange {
@@ -80,6 +98,14 @@ template <class Rec> struct PageControl {
     std::optional<FieldBinding<Rec>> field; // none: a control the page's own rules drive
     std::vector<int> entryTexts;            // a list's entries by text number; data = index
     std::optional<ListSource> source;       // a list's entries from a table of the image
+    // A rule run when the user changes the control, on the form alone.
+    std::function<void(CFormModel&)> onChange;
+
+    PageControl&& OnChange(std::function<void(CFormModel&)> rule) &&
+    {
+        onChange = std::move(rule);
+        return std::move(*this);
+    }
 };
 
 // The layout item of an edit row.
@@ -91,7 +117,13 @@ inline FormItem EditItem(int id, int text, const ControlLayout& layout)
             .label = layout.label,
             .spin = layout.spin,
             .maxLength = layout.maxLength,
-            .mode = layout.mode};
+            .mode = layout.mode,
+            .allowed = layout.allowed,
+            .decimalPoint = layout.decimalPoint,
+            .lo = layout.lo,
+            .hi = layout.hi,
+            .step = layout.step,
+            .spinTexts = layout.spinTexts};
 }
 
 // Unbound rows.

@@ -183,12 +183,22 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
                 auto* edit = new CSubEdit(holder);
                 if (item.maxLength > 0)
                     edit->setMaxLength(item.maxLength);
+                if (item.allowed != nullptr || item.decimalPoint) {
+                    QString chars = QString::fromLatin1(item.allowed ? item.allowed : "");
+                    if (item.decimalPoint)
+                        chars += theUi.DecimalSep();
+                    edit->SetAllowedChars(chars, true);
+                }
                 w = edit;
             }
             grid->addWidget(w, row, 1);
             if (item.spin != 0) {
                 auto* spin = new CSubSpin(holder);
                 spin->setObjectName(idName(item.spin));
+                if (item.step != 0)
+                    spin->SetRange(item.lo, item.hi, item.step);
+                for (const QString& text : item.spinTexts)
+                    spin->AddString(text);
                 grid->addWidget(spin, row, 2);
             }
             break;

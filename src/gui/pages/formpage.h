@@ -139,6 +139,9 @@ private:
         m_bindings = PageBindings<Rec>(table());
         FillPageLists<Rec>(Form(), table());
         SetSpinRanges(PageSpinRanges<Rec>(table()));
+        for (const auto& row : table())
+            if (row.onChange)
+                On(row.item.id, [this, rule = row.onChange] { rule(Form()); });
         SetUpRules();
     }
     void LoadFromImage() final

@@ -3,13 +3,11 @@
 #include "core/app/ufapp.h"
 #include "core/model/recordrefs.h"
 #include "gui/app/askyesno.h"
-#include "gui/controls/subspin.h"
 
 using namespace SignalDigitalIds;
 
 namespace {
 constexpr int kSwitchQuestion = 99342;
-constexpr int kAlertOffText = 4882;
 } // namespace
 
 CSignalDigitalFrm::CSignalDigitalFrm(const PageContext& context)
@@ -21,13 +19,6 @@ CSignalDigitalFrm::CSignalDigitalFrm(const PageContext& context)
 void CSignalDigitalFrm::SetUpRules()
 {
     m_rules.SetUp();
-    SetSpinRange(IDC_RADIO_ID_SPIN, 1, 16776415, 1);
-    SetSpinRange(IDC_KILL_SOURCE_SPIN, 0, 16776415, 1);
-    if (CSubSpin* spin = Spin(IDC_ALERT_TIME_SPIN)) {
-        spin->AddString(theUf.LoadLangString(kAlertOffText));
-        for (int n = 1; n <= 200; ++n)
-            spin->AddString(QString::number(n));
-    }
     On(IDC_PROTOCOL, [this] { OnProtocolSelected(); });
     On(IDC_OPTION2008, [this] { m_rules.OnOption2008(); });
     On(IDC_KILL_DECODE, [this] { m_rules.OnKillDecode(); });
