@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "gui/app/olvyapp.h"
+#include "gui/frame/olvyapp.h"
 
 int main(int argc, char** argv)
 {

@@ -9,10 +9,10 @@
 #include "core/model/modelstate.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
-#include "gui/app/olvyapp.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
+#include "gui/frame/olvyapp.h"
 #include "shippedfiles.h"
 
 #include "terminationsignals.h"

@@ -4,7 +4,7 @@
 #include "core/config/langtexts.h"
 #include "core/link/basesock.h"
 #include "core/repeatertest/repeatertestcmds.h"
-#include "gui/link/repeatertest.h"
+#include "gui/station/repeatertest.h"
 #include "repeaterpagefixture.h"
 #include "repeatersim.h"
 

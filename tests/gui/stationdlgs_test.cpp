@@ -9,7 +9,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
-#include "gui/pages/station/testfrequencyfrm.h"
+#include "gui/station/testfrequencyfrm.h"
 #include "gui/station/testmodedlg.h"
 #include "gui/station/tunninggriddlg.h"
 #include "simlink.h"

@@ -1,6 +1,6 @@
 #include "gui/app/ufui.h"
 
-#include "gui/exchange/gridprinter.h"
+#include "gui/pages/gridprinter.h"
 
 #include "core/app/dibimage.h"
 #include "core/app/ufapp.h"

@@ -11,9 +11,9 @@
 #include "gui/link/cvbtdlg.h"
 #include "gui/link/fileloaddlg.h"
 #include "gui/link/mulprogramdlg.h"
-#include "gui/link/repeatertest.h"
 #include "gui/loader/programloader.h"
 #include "gui/station/messystemdlg.h"
+#include "gui/station/repeatertest.h"
 #include "gui/station/testmodedlg.h"
 #include "gui/station/tunninggriddlg.h"
 

@@ -1,4 +1,4 @@
-#include "gui/pages/station/testfrequencyfrm.h"
+#include "gui/station/testfrequencyfrm.h"
 
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"

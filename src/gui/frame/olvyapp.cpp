@@ -1,4 +1,4 @@
-#include "gui/app/olvyapp.h"
+#include "gui/frame/olvyapp.h"
 
 #include "core/app/modelrules.h"
 #include "core/app/ufapp.h"
@@ -14,8 +14,8 @@
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/controls/wheelguard.h"
-#include "gui/exchange/gridprinter.h"
 #include "gui/frame/mainframe.h"
+#include "gui/pages/gridprinter.h"
 
 #include <QApplication>
 #include <QCoreApplication>

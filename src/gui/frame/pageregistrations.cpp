@@ -99,7 +99,7 @@
 #include "gui/pages/repeater/repeaterinfo.h"
 #include "gui/pages/repeater/repeaternetpage.h"
 #include "gui/pages/repeater/repeatertonefrm.h"
-#include "gui/pages/station/testfrequencyfrm.h"
+#include "gui/station/testfrequencyfrm.h"
 
 const std::vector<PageRegistration>& PageRegistrations()
 {

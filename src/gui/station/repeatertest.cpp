@@ -1,5 +1,5 @@
 // The repeater test dialog: its test face, its tuning face and the close sequence.
-#include "gui/link/repeatertest.h"
+#include "gui/station/repeatertest.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"

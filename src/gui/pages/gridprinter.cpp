@@ -1,4 +1,4 @@
-#include "gui/exchange/gridprinter.h"
+#include "gui/pages/gridprinter.h"
 
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
