@@ -287,6 +287,24 @@ TEST_F(GridPageTest, ContactAddAndDelete)
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
+// Add commits what is being typed, then makes the new record's row current, selected whole: a
+// free slot between others still comes last in the order.
+TEST_F(GridPageTest, AddSelectsTheNewRecordsRow)
+{
+    useContacts({0, 2});
+    C2TContactFrm* page = openContacts();
+    CFlexGrid* grid = page->Grid();
+    click(page, 1, 1);
+    type(page, u"Renamed"_qs);
+    page->OnAdd();
+    EXPECT_EQ(nameOf(0), u"Renamed"_qs);
+    ASSERT_EQ(grid->GetRows(), 4);
+    EXPECT_EQ(grid->GetRow(), 3);
+    EXPECT_EQ(page->SlotOfRow(grid->GetRow()), 1);
+    EXPECT_EQ(grid->GetColSel(), grid->GetCols() - 1);
+    EXPECT_FALSE(page->CellEdit()->isVisible());
+}
+
 // A full table refuses Add with its message and changes nothing.
 TEST_F(GridPageTest, ContactTableFull)
 {

@@ -250,6 +250,7 @@ TEST_F(PdtBasePages, StatusMessagesCodesAndAdd)
     page->OnAdd();
     ASSERT_EQ(page->Grid()->GetRows(), 4);
     EXPECT_EQ(page->SlotOfRow(2), 1);
+    EXPECT_EQ(page->Grid()->GetRow(), 2) << "the new record's row, where its slot puts it, is current";
     EXPECT_EQ(m.m_pdtStatusMsgs[1].number, 2);
     EXPECT_EQ(m.m_pdtStatusMsgs[1].code, 34);
     EXPECT_EQ(PdtStatusMsg::Text(m, 1), text(6311) + u" 2"_qs);

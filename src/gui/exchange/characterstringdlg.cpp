@@ -5,7 +5,9 @@
 #include "core/exchange/csvtable.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/celleditor.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/controls/subedit.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -31,9 +33,16 @@ CCharacterStringDlg::CCharacterStringDlg(const QString& startDir, QWidget* paren
     setWindowTitle(text(90061));
     m_grid = new CFlexGrid(this);
     m_grid->setObjectName(QString::number(IDC_GRID));
-    m_editor = new QLineEdit(this);
-    m_editor->setObjectName(QString::number(IDC_EDITOR));
-    m_editor->hide();
+    m_cells = new CCellEditor(m_grid, {.edit = IDC_EDITOR});
+    m_cells->SetOpener([this](int row, int col) { OpenCell(row, col); });
+    m_cells->SetCommitter([this](const CCellEditor::Value& value) {
+        if (value.row >= 1 && value.row <= int(m_rows.size())) {
+            m_rows[size_t(value.row - 1)].custom = value.text;
+            m_grid->SetTextMatrix(value.row, kColumnCustom, value.text);
+        }
+        return true;
+    });
+    m_cells->SetScrollCommits(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -66,14 +75,6 @@ CCharacterStringDlg::CCharacterStringDlg(const QString& startDir, QWidget* paren
     layout->addLayout(buttons);
     theUi.ApplyUiFont(this);
     resize(520, 560);
-
-    connect(m_grid, &CFlexGrid::Click, this,
-            [this] { OnGridClick(m_grid->GetMouseRow(), m_grid->GetMouseCol()); });
-    connect(m_grid, &CFlexGrid::Scroll, this, [this] {
-        CommitEditor();
-        HideEditor();
-    });
-    connect(m_editor, &QLineEdit::editingFinished, this, &CCharacterStringDlg::CommitEditor);
     LoadGrid(startDir);
 }
 
@@ -111,41 +112,28 @@ void CCharacterStringDlg::ShowCustomTexts()
         m_grid->SetTextMatrix(int(i) + 1, kColumnCustom, m_rows[i].custom);
 }
 
+QLineEdit* CCharacterStringDlg::Editor() const
+{
+    return m_cells->Edit();
+}
+
 void CCharacterStringDlg::OnGridClick(int row, int col)
 {
     CommitEditor();
-    if (col != kColumnCustom || row < 1 || row > int(m_rows.size())) {
-        HideEditor();
+    OpenCell(row, col);
+}
+
+void CCharacterStringDlg::OpenCell(int row, int col)
+{
+    if (col != kColumnCustom || row < 1 || row > int(m_rows.size()))
         return;
-    }
-    m_grid->SetRow(row);
-    m_grid->SetCol(col);
-    m_editRow = row;
-    const QRect cell = m_grid->GetCellRect();
-    m_editor->setGeometry(theUi.GetGridCellLeft(m_grid, 0, 1), theUi.GetGridCellTop(m_grid, 0, 1),
-                          cell.width() - 2, std::max(cell.height() - 4, 8));
-    m_editor->setMaxLength(m_rows[size_t(row - 1)].EditLimit());
-    m_editor->setText(m_rows[size_t(row - 1)].custom);
-    m_editor->selectAll();
-    m_editor->raise();
-    m_editor->show();
-    m_editor->setFocus();
+    const CharacterStringRow& shown = m_rows[size_t(row - 1)];
+    m_cells->OpenEdit(row, col, shown.custom, {.maxLength = shown.EditLimit()});
 }
 
 void CCharacterStringDlg::CommitEditor()
 {
-    if (m_editRow < 1 || m_editRow > int(m_rows.size()) || m_editor->isHidden())
-        return;
-    m_rows[size_t(m_editRow - 1)].custom = m_editor->text();
-    m_grid->SetTextMatrix(m_editRow, kColumnCustom, m_editor->text());
-}
-
-void CCharacterStringDlg::HideEditor()
-{
-    m_editRow = 0;
-    if (m_editor->hasFocus())
-        m_grid->setFocus();
-    m_editor->hide();
+    m_cells->Commit();
 }
 
 void CCharacterStringDlg::OnOpen()
@@ -160,7 +148,7 @@ void CCharacterStringDlg::OnOpen()
         theUi.ShowMessage(text(kTextFileNotOpenAt).arg(path));
         return;
     }
-    HideEditor();
+    m_cells->Close();
     ApplyCharacterStringFile(m_rows, opened);
     ShowCustomTexts();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class CCellEditor;
 class CFlexGrid;
 class QLineEdit;
 
@@ -33,7 +34,7 @@ public:
 
     const std::vector<CharacterStringRow>& Rows() const { return m_rows; }
     CFlexGrid* Grid() const { return m_grid; }
-    QLineEdit* Editor() const { return m_editor; }
+    QLineEdit* Editor() const;
 
     void OnOpen();
     void OnSave();
@@ -45,11 +46,10 @@ public:
 private:
     void LoadGrid(const QString& startDir);
     void ShowCustomTexts();
-    void HideEditor();
+    void OpenCell(int row, int col);
 
     CFlexGrid* m_grid = nullptr;
-    QLineEdit* m_editor = nullptr;
+    CCellEditor* m_cells = nullptr;
     std::vector<CharacterStringRow> m_rows;
-    int m_editRow = 0;
     FileChooser m_choose;
 };

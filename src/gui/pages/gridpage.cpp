@@ -8,21 +8,14 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"
-#include "gui/controls/qtcombox.h"
 #include "gui/controls/subedit.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -77,32 +70,19 @@ CGridPage::CGridPage(const PageRegistration& row, QWidget* parent) : CPageView(r
     layout->addLayout(buttons);
 
     // The editors float over the grid's current cell, outside the layout.
-    m_edit = new CSubEdit(this);
-    m_edit->setObjectName(QString::number(kEditId));
-    m_edit->hide();
-    m_combo = new QComboBox(this);
-    m_combo->setObjectName(QString::number(kComboId));
-    m_combo->hide();
-    m_tone = new CQtCombox(this);
-    m_tone->setObjectName(QString::number(kToneComboId));
-    m_tone->hide();
+    m_cells = new CCellEditor(m_grid, {.edit = kEditId, .list = kComboId, .tone = kToneComboId});
     m_filter = new CGridFind(this);
-
-    m_edit->installEventFilter(this);
-    m_combo->installEventFilter(this);
-    m_tone->installEventFilter(this);
-    m_grid->installEventFilter(this);
-    m_grid->viewport()->installEventFilter(this);
-
-    connect(m_grid, &CFlexGrid::Click, this, &CGridPage::OnGridClick);
-    // Scrolling closes the editors without committing them.
-    connect(m_grid, &CFlexGrid::Scroll, this, &CGridPage::HideEditors);
-    connect(m_grid, &CFlexGrid::CellEditRequested, this, [this](int row, int col) {
-        if (!m_tabbing)
-            OpenEditor(row, col);
+    m_cells->SetOpener([this](int row, int col) { OpenEditor(row, col); });
+    m_cells->SetCommitter([this](const CCellEditor::Value& value) { return CommitValue(value); });
+    // The cell shows the record again, as if the editor had never opened.
+    m_cells->SetDropped([this](int row, int) {
+        if (const int slot = SlotOfRow(row); slot >= 0)
+            FillGridRow(slot, row);
     });
-    connect(m_combo, &QComboBox::activated, this, [this] { CommitEditor(); });
-    connect(m_tone, &QComboBox::activated, this, [this] { CommitEditor(); });
+    // Leaving the page commits through the write-back, where a refused name is dropped silently.
+    m_cells->SetFocusScope(this);
+    m_cells->SetWheelStepsRows(true);
+    m_cells->SetTabFromGrid(true);
     connect(m_add, &QPushButton::clicked, this, &CGridPage::OnAdd);
     connect(m_delete, &QPushButton::clicked, this, &CGridPage::OnDelete);
     connect(ok, &QPushButton::clicked, this, &CGridPage::ClosePage);
@@ -209,7 +189,6 @@ void CGridPage::SetUpGrid()
         if (column && column->header != 0)
             m_grid->SetTextMatrix(0, c, theUf.LoadLangString(column->header));
     }
-    m_editRow = m_editCol = 0;
     m_grid->SetRedraw(true);
 }
 
@@ -281,37 +260,68 @@ bool CGridPage::FilterActive() const
 
 void CGridPage::HideEditors()
 {
-    // Closed first, so the focus leaving a hidden editor commits nothing; the grid keeps it.
-    m_open = Open::None;
-    if (m_edit->hasFocus() || m_combo->hasFocus() || m_tone->hasFocus())
-        m_grid->setFocus();
-    m_edit->hide();
-    m_combo->hide();
-    m_tone->hide();
-}
-
-void CGridPage::PlaceOverCell(QWidget* editor, int insetTop, int insetHeight, bool fullWidth)
-{
-    const QRect cell = m_grid->GetCellRect();
-    const int x = theUi.GetGridCellLeft(m_grid, 0, 1);
-    const int y = theUi.GetGridCellTop(m_grid, 0, 1) + insetTop;
-    editor->setGeometry(x, y, cell.width() - (fullWidth ? 0 : 2), std::max(cell.height() - insetHeight, 8));
-    editor->raise();
-    editor->show();
+    m_cells->Close();
 }
 
 void CGridPage::OnGridClick()
 {
-    // A click on the grid commits the open editor first; a refused name keeps it open.
-    if (m_open != Open::None && !CommitEditor())
+    m_cells->OnClick();
+}
+
+void OpenColumnEditor(CCellEditor& cells, const GridColumn& column, int slot, int row, int col,
+                      const QString& cellText, int missingIndex)
+{
+    const GridEditor editor = column.editorFor ? column.editorFor(slot) : column.editor;
+    const auto choices = [&] {
+        return column.choicesFor ? column.choicesFor(slot)
+               : column.choices  ? column.choices()
+                                 : std::vector<GridChoice>{};
+    };
+    switch (editor) {
+    case GridEditor::None:
         return;
-    const int row = m_grid->GetRow();
-    const int col = m_grid->GetCol();
-    if (row == 0 || col == 0) {
-        HideEditors();
+    case GridEditor::Text:
+    case GridEditor::Number: {
+        CCellEditor::EditOptions options;
+        if (editor == GridEditor::Number) {
+            options.allowedChars = QStringLiteral("0123456789") + theUi.DecimalSep();
+            options.caseSensitive = true;
+        } else {
+            options.allowedChars = column.allowedChars;
+        }
+        options.maxLength = column.maxLengthFor ? column.maxLengthFor(slot) : column.maxLength;
+        cells.OpenEdit(row, col, column.editText ? column.editText(slot) : cellText, options);
         return;
     }
-    OpenEditor(row, col);
+    case GridEditor::Choice: {
+        const std::vector<GridChoice> entries = choices();
+        // The record's value by its item data; the cell text only when the value is none of them.
+        const auto has = [&](auto match) { return std::find_if(entries.begin(), entries.end(), match); };
+        auto it = entries.end();
+        if (column.choiceValue)
+            it = has([value = column.choiceValue(slot)](const GridChoice& c) { return c.data == value; });
+        if (it == entries.end())
+            it = has([&](const GridChoice& c) { return c.text == cellText; });
+        const int index =
+            it != entries.end() ? int(it - entries.begin()) : std::min(missingIndex, int(entries.size()) - 1);
+        cells.OpenList(row, col, entries, index);
+        return;
+    }
+    case GridEditor::Tone:
+        cells.OpenTone(row, col, choices(), cellText);
+        return;
+    }
+}
+
+void CommitColumnValue(const GridColumn& column, int slot, const CCellEditor::Value& value)
+{
+    if (value.kind == CCellEditor::Kind::List) {
+        if (value.index >= 0 && column.commitChoice)
+            column.commitChoice(slot, value.data);
+    } else if (column.commitText) {
+        const bool clamped = value.kind == CCellEditor::Kind::Edit && column.clamp;
+        column.commitText(slot, clamped ? column.clamp(value.text) : value.text);
+    }
 }
 
 void CGridPage::OpenEditor(int row, int col)
@@ -330,130 +340,52 @@ void CGridPage::OpenEditor(int row, int col)
         m_grid->SetCol(1);
         return;
     }
-    m_editRow = row;
-    m_editCol = col;
-    m_grid->ShowCell(row, col);
-    const GridEditor editor = column->editorFor ? column->editorFor(slot) : column->editor;
-    switch (editor) {
-    case GridEditor::None:
-        return;
-    case GridEditor::Text:
-    case GridEditor::Number:
-        if (editor == GridEditor::Number)
-            m_edit->SetAllowedChars(QStringLiteral("0123456789") + theUi.DecimalSep(), true);
-        else
-            m_edit->SetAllowedChars(column->allowedChars, false);
-        {
-            const int longest = column->maxLengthFor ? column->maxLengthFor(slot) : column->maxLength;
-            m_edit->setMaxLength(longest > 0 ? longest : 32767);
-        }
-        m_edit->setText(column->editText ? column->editText(slot) : cellText);
-        m_edit->selectAll();
-        PlaceOverCell(m_edit, 1, 4, false);
-        m_open = Open::Edit;
-        m_edit->setFocus();
-        return;
-    case GridEditor::Choice: {
-        m_combo->clear();
-        const std::vector<GridChoice> choices = column->choicesFor ? column->choicesFor(slot)
-                                                : column->choices  ? column->choices()
-                                                                   : std::vector<GridChoice>{};
-        for (const GridChoice& choice : choices)
-            m_combo->addItem(choice.text, choice.data);
-        // The record's value by its item data; the cell text only when the value is none of them.
-        int index = column->choiceValue ? m_combo->findData(column->choiceValue(slot)) : -1;
-        if (index < 0)
-            index = m_combo->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (index < 0)
-            index = std::min(1, m_combo->count() - 1);
-        m_combo->setCurrentIndex(index);
-        m_comboOpenIndex = index;
-        PlaceOverCell(m_combo, -1, 4, true);
-        m_open = Open::Combo;
-        m_combo->setFocus();
-        return;
-    }
-    case GridEditor::Tone: {
-        m_tone->clear();
-        const std::vector<GridChoice> choices = column->choicesFor ? column->choicesFor(slot)
-                                                : column->choices  ? column->choices()
-                                                                   : std::vector<GridChoice>{};
-        for (const GridChoice& choice : choices)
-            m_tone->addItem(choice.text, choice.data);
-        // The cell's text, whether the list has it or not.
-        m_tone->setCurrentIndex(m_tone->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive));
-        m_tone->setEditText(cellText);
-        m_toneOpenText = cellText;
-        PlaceOverCell(m_tone, -1, 4, true);
-        m_open = Open::Tone;
-        m_tone->setFocus();
-        return;
-    }
-    }
+    OpenColumnEditor(*m_cells, *column, slot, row, col, cellText, 1);
 }
 
 bool CGridPage::CommitEditor()
 {
-    if (m_open == Open::None)
-        return true;
-    const int row = m_editRow;
-    const int col = m_editCol;
+    return m_cells->Commit();
+}
+
+bool CGridPage::CommitValue(const CCellEditor::Value& value)
+{
+    const int row = value.row;
+    const int col = value.col;
     const int slot = SlotOfRow(row);
     const GridColumn* column = ColumnAt(col);
-    if (slot < 0 || column == nullptr) {
-        HideEditors();
+    if (slot < 0 || column == nullptr)
         return true;
-    }
     // An editor left as it opened changes nothing: a stored value stays as it is, even one that
     // is out of range or names nothing.
-    if (m_open == Open::Tone)
-        m_tone->NormalizeText();
-    const bool changed = m_open == Open::Edit   ? m_edit->isModified()
-                         : m_open == Open::Tone ? m_tone->currentText() != m_toneOpenText
-                                                : m_combo->currentIndex() != m_comboOpenIndex;
-    if (!changed) {
+    if (!value.changed) {
         HideEditors();
         FillGridRow(slot, row); // a name refused before may still show in the cell
         return true;
     }
-    if (m_open == Open::Edit) {
-        const QString text = column->clamp ? column->clamp(m_edit->text()) : m_edit->text();
-        if (column->isName || column->check) {
-            const QString fault = column->check ? column->check(slot, row, text) : CheckName(slot, row, text);
-            if (!fault.isEmpty()) {
-                // The cell, the edit and the record keep the previous name.
-                FillGridRow(slot, row);
-                m_grid->SetRow(row);
-                m_grid->SetCol(col);
-                m_edit->setText(m_grid->GetTextMatrix(row, col));
-                m_edit->setModified(false);
-                if (IsActivePage() && !m_writingBack) {
-                    theUi.ShowMessage(fault);
-                    if (m_edit->isVisible()) {
-                        m_edit->setFocus();
-                        m_edit->selectAll();
-                    }
+    if (value.kind == CCellEditor::Kind::Edit && (column->isName || column->check)) {
+        const QString text = column->clamp ? column->clamp(value.text) : value.text;
+        const QString fault = column->check ? column->check(slot, row, text) : CheckName(slot, row, text);
+        if (!fault.isEmpty()) {
+            // The cell, the edit and the record keep the previous name.
+            CSubEdit* edit = m_cells->Edit();
+            FillGridRow(slot, row);
+            m_grid->SetRow(row);
+            m_grid->SetCol(col);
+            edit->setText(m_grid->GetTextMatrix(row, col));
+            edit->setModified(false);
+            if (IsActivePage() && !m_writingBack) {
+                theUi.ShowMessage(fault);
+                if (edit->isVisible()) {
+                    edit->setFocus();
+                    edit->selectAll();
                 }
-                return false;
             }
+            return false;
         }
-        HideEditors();
-        if (column->commitText)
-            column->commitText(slot, text);
-    } else if (m_open == Open::Tone) {
-        const QString text = m_tone->currentText().trimmed();
-        HideEditors();
-        if (column->commitText)
-            column->commitText(slot, text);
-    } else {
-        const int index = m_combo->currentIndex();
-        const int data = index >= 0 ? m_combo->itemData(index).toInt() : 0;
-        HideEditors();
-        if (index >= 0 && column->commitChoice)
-            column->commitChoice(slot, data);
-        if (m_grid->GetRow() == row)
-            m_editRow = m_editCol = 0;
     }
+    HideEditors();
+    CommitColumnValue(*column, slot, value);
     SaveGridRow(row);
     return true;
 }
@@ -478,9 +410,9 @@ void CGridPage::WriteBack()
     // Leaving the page with a refused name in the edit drops that name, silently: an empty or
     // repeated name never reaches the record, which keeps its own.
     const QScopedValueRollback<bool> leaving(m_writingBack, true);
-    if (m_open == Open::Edit && !CommitEditor()) {
-        const int slot = SlotOfRow(m_editRow);
-        const int row = m_editRow;
+    if (!CommitEditor()) {
+        const int slot = SlotOfRow(EditRow());
+        const int row = EditRow();
         HideEditors();
         if (slot >= 0)
             FillGridRow(slot, row);
@@ -524,24 +456,39 @@ void CGridPage::DeleteRecord(int slot)
 
 void CGridPage::OnAdd()
 {
+    if (!CommitEditor())
+        return;
     const int slot = CreateRecord();
     if (slot < 0)
         return;
     HideEditors();
+    // A record that comes last in the order is one more row; one that takes a place among the
+    // others (rows in slot order, a filter applied) shows with all rows built again.
+    const std::vector<int> rows = FilterActive() ? std::vector<int>{} : m_records->RowSlots();
     const int row = m_grid->GetRows();
-    if (!theUi.GridInsertRowAt(m_grid, SlotCount(), row)) {
+    if (rows.empty() || rows.back() != slot || int(rows.size()) != row ||
+        !theUi.GridInsertRowAt(m_grid, SlotCount(), row)) {
         ReloadGrid();
-        return;
+    } else {
+        m_grid->SetRedraw(false);
+        FillGridRow(slot, row);
+        m_grid->SetRedraw(true);
+        m_count = m_grid->GetRows() - 1;
+        m_add->setEnabled(m_count < SlotCount());
     }
-    m_grid->SetRedraw(false);
-    FillGridRow(slot, row);
-    m_grid->SetRow(row);
-    m_grid->SetCol(0);
-    m_grid->SetTopRow(row);
-    m_grid->SetColSel(m_grid->GetCols() - 1);
-    m_grid->SetRedraw(true);
-    m_count = m_grid->GetRows() - 1;
-    m_add->setEnabled(m_count < SlotCount());
+    SelectRecordRow(slot);
+}
+
+void CGridPage::SelectRecordRow(int slot)
+{
+    for (int row = 1; row < m_grid->GetRows(); ++row)
+        if (SlotOfRow(row) == slot) {
+            m_grid->SetRow(row);
+            m_grid->SetCol(0);
+            m_grid->SetTopRow(row);
+            m_grid->SetColSel(m_grid->GetCols() - 1);
+            return;
+        }
 }
 
 void CGridPage::OnInsert()
@@ -558,14 +505,7 @@ void CGridPage::OnInsert()
     if (slot < 0)
         return;
     ReloadGrid();
-    for (int r = 1; r < m_grid->GetRows(); ++r)
-        if (SlotOfRow(r) == slot) {
-            m_grid->SetRow(r);
-            m_grid->SetCol(0);
-            m_grid->SetTopRow(r);
-            m_grid->SetColSel(m_grid->GetCols() - 1);
-            break;
-        }
+    SelectRecordRow(slot);
     AfterRecordChange();
 }
 
@@ -581,7 +521,6 @@ void CGridPage::OnDelete()
     theUi.GridRenumberForDelete(m_grid);
     m_grid->RemoveItem(row);
     m_add->setEnabled(true);
-    m_editRow = m_editCol = 0;
     const int current = std::min(row, m_grid->GetRows() - 1);
     if (current >= 1) {
         m_grid->SetRow(current);
@@ -601,87 +540,6 @@ void CGridPage::OnFilterChange()
         ReloadGrid();
     }
     ApplyAllCellColours();
-}
-
-bool CGridPage::OnTabKey(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Tab)
-        return false;
-    if (!CommitEditor() || m_grid->GetRows() <= 1)
-        return true;
-    // Hidden columns are walked over like read-only ones.
-    m_tabbing = true;
-    for (int step = 0; step <= m_grid->GetCols(); ++step) {
-        theUi.GridTabToNextCell(event, m_grid);
-        if (m_grid->GetColWidth(m_grid->GetCol()) > 0)
-            break;
-    }
-    m_tabbing = false;
-    OpenEditor(m_grid->GetRow(), m_grid->GetCol());
-    return true;
-}
-
-bool CGridPage::OnWheel(QEvent* event)
-{
-    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-    if (delta == 0)
-        return false;
-    // One row a notch; towards the user moves down.
-    const int top = m_grid->GetTopRow() + (delta < 0 ? 1 : -1);
-    if (top >= 1 && top <= m_grid->GetRows() - 1)
-        m_grid->SetTopRow(top);
-    return true;
-}
-
-bool CGridPage::OnEditorKey(QEvent* event)
-{
-    if (m_open == Open::None)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Escape) {
-        // The cell shows the record again, as if the editor had never opened.
-        const int row = m_editRow;
-        const int slot = SlotOfRow(row);
-        HideEditors();
-        if (slot >= 0)
-            FillGridRow(slot, row);
-        return true;
-    }
-    // A combo box's own list takes Enter while it is open.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-        !(m_open == Open::Combo && m_combo->view()->isVisible()) &&
-        !(m_open == Open::Tone && m_tone->view()->isVisible())) {
-        CommitEditor();
-        return true;
-    }
-    return false;
-}
-
-bool CGridPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid->viewport()) {
-        if (event->type() == QEvent::Wheel)
-            return OnWheel(event);
-    } else if (watched == m_edit || watched == m_combo || watched == m_tone || watched == m_grid) {
-        if (event->type() == QEvent::KeyPress && OnTabKey(event))
-            return true;
-        if (event->type() == QEvent::KeyPress && watched != m_grid && OnEditorKey(event))
-            return true;
-        if (event->type() == QEvent::FocusOut && watched != m_grid) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            const bool mine = (watched == m_edit && m_open == Open::Edit) ||
-                              (watched == m_combo && m_open == Open::Combo) ||
-                              (watched == m_tone && m_open == Open::Tone);
-            // Focus moving within the page commits; a click on the grid commits through the
-            // grid's own click handler, and leaving the page (which hides it for a moment when
-            // another window takes over) through the write-back.
-            QWidget* next = QApplication::focusWidget();
-            if (mine && m_open != Open::None && reason != Qt::PopupFocusReason && next != nullptr &&
-                next != m_grid && next->isVisible() && isAncestorOf(next))
-                CommitEditor();
-        }
-    }
-    return CPageView::eventFilter(watched, event);
 }
 
 void CGridPage::paintEvent(QPaintEvent*)

@@ -13,6 +13,7 @@
 
 #include "core/exchange/tablesheets.h"
 #include "core/pagekit/recordsource.h"
+#include "gui/controls/celleditor.h"
 #include "gui/pages/pageregistry.h"
 #include "gui/pages/pageview.h"
 
@@ -24,19 +25,13 @@
 
 class CFlexGrid;
 class CGridFind;
-class CQtCombox;
-class CSubEdit;
-class QComboBox;
 class QHBoxLayout;
 class QPushButton;
 
 // Tone: an editable list of CTCSS tones and DCS codes; the typed or chosen text is committed.
 enum class GridEditor { None, Text, Number, Choice, Tone };
 
-struct GridChoice {
-    QString text;
-    int data = 0;
-};
+using GridChoice = CellChoice;
 
 // One data column (grid column 1 and up). Hooks get the record slot (0-based).
 struct GridColumn {
@@ -67,6 +62,13 @@ struct GridColumn {
     std::function<int(int slot)> maxLengthFor;
 };
 
+// The editor a column has over a record's cell (none for GridEditor::None). A choice whose record
+// value is none of the entries shows the cell's text, or else the entry at missingIndex.
+void OpenColumnEditor(CCellEditor& cells, const GridColumn& column, int slot, int row, int col,
+                      const QString& cellText, int missingIndex);
+// A committed value through the column's rule into the record.
+void CommitColumnValue(const GridColumn& column, int slot, const CCellEditor::Value& value);
+
 class CGridPage : public CPageView {
     Q_OBJECT
 public:
@@ -88,9 +90,9 @@ public:
     void ReloadGrid();
 
     CFlexGrid* Grid() const { return m_grid; }
-    CSubEdit* CellEdit() const { return m_edit; }
-    QComboBox* CellCombo() const { return m_combo; }
-    CQtCombox* CellToneCombo() const { return m_tone; }
+    CSubEdit* CellEdit() const { return m_cells->Edit(); }
+    QComboBox* CellCombo() const { return m_cells->List(); }
+    CQtCombox* CellToneCombo() const { return m_cells->Tone(); }
     CGridFind* Filter() const { return m_filter; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* DeleteButton() const { return m_delete; }
@@ -102,9 +104,9 @@ public:
     bool IsRecordUsed(int slot) const { return m_records->InUse(slot); }
     // The record slot a row shows; -1 for none.
     int SlotOfRow(int row) const;
-    // The cell under an open editor; (0, 0) when none was opened.
-    int EditRow() const { return m_editRow; }
-    int EditCol() const { return m_editCol; }
+    // The cell under the open editor (the last one opened); (0, 0) when none was opened.
+    int EditRow() const { return m_cells->Row(); }
+    int EditCol() const { return m_cells->Col(); }
 
     // The actions of the page's controls, for the frame's commands and for tests. A page whose
     // table keeps its own rules for creating and deleting records replaces them.
@@ -161,7 +163,6 @@ protected:
     void WriteBack() override;
     void Reload() override;
     void CommitPendingEdit() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
     // For pages with their own Add and Delete.
@@ -169,23 +170,20 @@ protected:
     void ApplyAllCellColours();
     void HideEditors();
     void SetRecordCount(int count);
+    // Makes the record's row current, shown at the top and selected whole.
+    void SelectRecordRow(int slot);
 
 private:
     void SetUpGrid();
     void ApplyCellColours(int row, int slot);
     void OpenEditor(int row, int col);
-    void PlaceOverCell(QWidget* editor, int insetTop, int insetHeight, bool fullWidth);
+    // The open editor's value into the record; false while the column's check refuses it.
+    bool CommitValue(const CCellEditor::Value& value);
     void SaveGridRow(int row);
     void OnFilterChange();
-    bool OnTabKey(QEvent* event);
-    // Escape drops the open editor, Enter commits it.
-    bool OnEditorKey(QEvent* event);
-    bool OnWheel(QEvent* event);
     bool FilterActive() const;
     const GridColumn* ColumnAt(int col) const;
     int NumberColumn() const;
-
-    enum class Open { None, Edit, Combo, Tone };
 
     std::unique_ptr<CRecordSource> m_records;
     // The page's parts as the page last loaded or wrote them: on activation a difference means
@@ -193,20 +191,12 @@ private:
     bool m_writingBack = false; // messages stay unshown while the page is being left
     std::vector<GridColumn> m_columns;
     CFlexGrid* m_grid = nullptr;
-    CSubEdit* m_edit = nullptr;
-    QComboBox* m_combo = nullptr;
-    CQtCombox* m_tone = nullptr;
-    QString m_toneOpenText;
+    CCellEditor* m_cells = nullptr;
     CGridFind* m_filter = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
     QHBoxLayout* m_buttons = nullptr;
     QHBoxLayout* m_closeRow = nullptr; // OK, Cancel and Help
     int m_extraButtons = 0;
-    Open m_open = Open::None;
-    int m_editRow = 0;
-    int m_editCol = 0;
-    int m_comboOpenIndex = -1;
     int m_count = 0;
-    bool m_tabbing = false;
 };

@@ -3,14 +3,8 @@
 #include "core/app/ufapp.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
-#include "gui/controls/subedit.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
-#include <QFocusEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -29,17 +23,10 @@ CSecondGrid::CSecondGrid(int gridId, int editId, int comboId, QWidget* parent) :
     m_grid = new CFlexGrid(this);
     m_grid->setObjectName(QString::number(gridId));
     layout->addWidget(m_grid);
-    m_edit = new CSubEdit(this);
-    m_edit->setObjectName(QString::number(editId));
-    m_edit->hide();
-    m_combo = new QComboBox(this);
-    m_combo->setObjectName(QString::number(comboId));
-    m_combo->hide();
-    m_edit->installEventFilter(this);
-    m_combo->installEventFilter(this);
-    connect(m_grid, &CFlexGrid::Click, this, &CSecondGrid::OnGridClick);
-    connect(m_grid, &CFlexGrid::Scroll, this, &CSecondGrid::HideEditors);
-    connect(m_combo, &QComboBox::activated, this, [this] { CommitEditor(); });
+    m_cells = new CCellEditor(m_grid, {.edit = editId, .list = comboId});
+    m_cells->SetOpener([this](int row, int col) { OpenEditor(row, col); });
+    m_cells->SetCommitter([this](const CCellEditor::Value& value) { return commitValue(value); });
+    connect(m_cells, &CCellEditor::Opened, this, &CSecondGrid::EditorOpened);
 }
 
 CSecondGrid::~CSecondGrid() = default;
@@ -120,11 +107,7 @@ void CSecondGrid::fillRow(int row, int slot)
 
 void CSecondGrid::HideEditors()
 {
-    m_open = Open::None;
-    if (m_edit->hasFocus() || m_combo->hasFocus())
-        m_grid->setFocus();
-    m_edit->hide();
-    m_combo->hide();
+    m_cells->Close();
 }
 
 void CSecondGrid::SelectRow(int row)
@@ -137,26 +120,9 @@ void CSecondGrid::SelectRow(int row)
     m_grid->ShowCell(row, 0);
 }
 
-void CSecondGrid::placeOverCell(QWidget* editor, int insetTop, int insetHeight, bool fullWidth)
-{
-    const QRect cell = m_grid->GetCellRect();
-    const int x = theUi.GetGridCellLeft(m_grid, 0, 1);
-    const int y = theUi.GetGridCellTop(m_grid, 0, 1) + insetTop;
-    editor->setGeometry(x, y, cell.width() - (fullWidth ? 0 : 2), std::max(cell.height() - insetHeight, 8));
-    editor->raise();
-    editor->show();
-}
-
 void CSecondGrid::OnGridClick()
 {
-    CommitEditor();
-    const int row = m_grid->GetRow();
-    const int col = m_grid->GetCol();
-    if (row == 0 || col == 0) {
-        HideEditors();
-        return;
-    }
-    OpenEditor(row, col);
+    m_cells->OnClick();
 }
 
 void CSecondGrid::OpenEditor(int row, int col)
@@ -175,64 +141,26 @@ void CSecondGrid::OpenEditor(int row, int col)
         return;
     m_grid->SetRow(row);
     m_grid->SetCol(col);
-    m_editRow = row;
-    m_editCol = col;
-    const QString cellText = m_grid->GetTextMatrix(row, col);
-    const GridEditor editor = column->editorFor ? column->editorFor(slot) : column->editor;
-    if (editor == GridEditor::Text || editor == GridEditor::Number) {
-        Q_EMIT EditorOpened();
-        if (editor == GridEditor::Number)
-            m_edit->SetAllowedChars(QStringLiteral("0123456789") + theUi.DecimalSep(), true);
-        else
-            m_edit->SetAllowedChars(column->allowedChars, false);
-        m_edit->setMaxLength(column->maxLength > 0 ? column->maxLength : 32767);
-        m_edit->setText(cellText);
-        m_edit->setModified(false);
-        m_edit->selectAll();
-        placeOverCell(m_edit, 1, 4, false);
-        m_open = Open::Edit;
-        m_edit->setFocus();
-    } else if (editor == GridEditor::Choice) {
-        Q_EMIT EditorOpened();
-        m_combo->clear();
-        const std::vector<GridChoice> choices = column->choicesFor ? column->choicesFor(slot)
-                                                : column->choices  ? column->choices()
-                                                                   : std::vector<GridChoice>{};
-        for (const GridChoice& choice : choices)
-            m_combo->addItem(choice.text, choice.data);
-        int index = column->choiceValue ? m_combo->findData(column->choiceValue(slot)) : -1;
-        if (index < 0)
-            index = m_combo->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        m_combo->setCurrentIndex(index);
-        m_comboOpenIndex = index;
-        placeOverCell(m_combo, -1, 4, true);
-        m_open = Open::Combo;
-        m_combo->setFocus();
-    }
+    OpenColumnEditor(*m_cells, *column, slot, row, col, m_grid->GetTextMatrix(row, col), -1);
 }
 
 void CSecondGrid::CommitEditor()
 {
-    if (m_open == Open::None)
-        return;
-    const int row = m_editRow;
-    const int slot = SlotOfRow(row);
-    const GridColumn* column = columnAt(m_editCol);
-    const Open open = m_open;
-    const bool changed =
-        open == Open::Edit ? m_edit->isModified() : m_combo->currentIndex() != m_comboOpenIndex;
-    const QString text = m_edit->text();
-    const int index = m_combo->currentIndex();
+    m_cells->Commit();
+}
+
+bool CSecondGrid::commitValue(const CCellEditor::Value& value)
+{
+    const int slot = SlotOfRow(value.row);
+    const GridColumn* column = columnAt(value.col);
     HideEditors();
-    if (slot < 0 || column == nullptr || !changed)
-        return;
-    if (open == Open::Edit && column->commitText)
-        column->commitText(slot, column->clamp ? column->clamp(text) : text);
-    else if (open == Open::Combo && index >= 0 && column->commitChoice)
-        column->commitChoice(slot, m_combo->itemData(index).toInt());
+    if (slot < 0 || column == nullptr || !value.changed)
+        return true;
+    CommitColumnValue(*column, slot, value);
     if (m_fixedRows)
-        fillRow(row, slot);
+        fillRow(value.row, slot);
     Q_EMIT Committed(slot);
+    return true;
 }
 
 int CSecondGrid::Add()
@@ -260,31 +188,4 @@ bool CSecondGrid::DeleteCurrent()
     Reload();
     SelectRow(std::min(row, m_grid->GetRows() - 1));
     return true;
-}
-
-bool CSecondGrid::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == m_edit || watched == m_combo) && m_open != Open::None) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape) {
-                HideEditors();
-                return true;
-            }
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-                !(watched == m_combo && m_combo->view()->isVisible())) {
-                CommitEditor();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            // Focus moving to another control of the page commits; a click on this grid commits
-            // through the grid's click.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            QWidget* next = QApplication::focusWidget();
-            if (reason != Qt::PopupFocusReason && next != nullptr && next != m_grid && next->isVisible() &&
-                window()->isAncestorOf(next))
-                CommitEditor();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

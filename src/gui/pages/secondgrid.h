@@ -1,6 +1,6 @@
 #pragma once
-// A second record grid on a grid page (a page's extra table, its band table): its own grid, one
-// edit and one combo box laid over the current cell, its own columns (the grid page's GridColumn)
+// A second record grid on a grid page (a page's extra table, its band table): its own grid and
+// cell editor, its own columns (the grid page's GridColumn)
 // and its own records (a CRecordSource). As on the grid page, a committed value goes through the
 // column's rule into the record and the row is drawn again from it. The page lays the widget out,
 // wires its buttons to Add, DeleteCurrent and the moves, and hides the other grid's editors when
@@ -14,8 +14,6 @@
 #include <vector>
 
 class CFlexGrid;
-class CSubEdit;
-class QComboBox;
 
 class CSecondGrid : public QWidget {
     Q_OBJECT
@@ -32,15 +30,15 @@ public:
     void Reload();
 
     CFlexGrid* Grid() const { return m_grid; }
-    CSubEdit* CellEdit() const { return m_edit; }
-    QComboBox* CellCombo() const { return m_combo; }
+    CSubEdit* CellEdit() const { return m_cells->Edit(); }
+    QComboBox* CellCombo() const { return m_cells->List(); }
     CRecordSource& Records() const { return *m_records; }
     int RecordCount() const;
     // The slot a row shows; -1 for none.
     int SlotOfRow(int row) const;
     int RowOfSlot(int slot) const;
-    int EditRow() const { return m_editRow; }
-    int EditCol() const { return m_editCol; }
+    int EditRow() const { return m_cells->Row(); }
+    int EditCol() const { return m_cells->Col(); }
 
     // The grid's click on its current cell: opens the column's editor there.
     void OnGridClick();
@@ -59,24 +57,15 @@ Q_SIGNALS:
     // A value reached a record (after a commit).
     void Committed(int slot);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    enum class Open { None, Edit, Combo };
     const GridColumn* columnAt(int col) const;
     void fillRow(int row, int slot);
-    void placeOverCell(QWidget* editor, int insetTop, int insetHeight, bool fullWidth);
+    bool commitValue(const CCellEditor::Value& value);
 
     std::unique_ptr<CRecordSource> m_records;
     std::vector<GridColumn> m_columns;
     std::vector<int> m_rowSlots;
     CFlexGrid* m_grid;
-    CSubEdit* m_edit;
-    QComboBox* m_combo;
+    CCellEditor* m_cells;
     bool m_fixedRows = false;
-    Open m_open = Open::None;
-    int m_editRow = 0;
-    int m_editCol = 0;
-    int m_comboOpenIndex = -1;
 };

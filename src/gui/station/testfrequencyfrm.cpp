@@ -5,11 +5,11 @@
 #include "core/model/modelstate.h"
 #include "core/station/testfrequency.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/celleditor.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,12 +42,15 @@ void CTestFrequencyFrm::OnInitialUpdate()
     }
     m_grid->setMinimumSize(300, 9 * 27 + 8);
     page->addWidget(m_grid, 1);
-    m_edit = new CSubEdit(m_grid);
-    m_edit->setObjectName(QString::number(IDC_EDIT));
-    m_edit->SetAllowedChars(QStringLiteral("0123456789."), false);
-    m_edit->hide();
-    m_edit->installEventFilter(this);
-    connect(m_grid, &CFlexGrid::Click, this, &CTestFrequencyFrm::OnGridClick);
+    m_cells = new CCellEditor(m_grid, {.edit = IDC_EDIT});
+    m_cells->SetOpener([this](int row, int col) { openCell(row, col); });
+    m_cells->SetCommitter([this](const CCellEditor::Value& value) {
+        const QString shown = QString::asprintf("%.6f", TestFrequencyEntry(value.text, m_minRx, m_maxRx));
+        if (shown != m_grid->GetTextMatrix(value.row, value.col))
+            m_edited.insert(value.row - 1);
+        m_grid->SetTextMatrix(value.row, value.col, shown);
+        return true;
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -70,7 +73,7 @@ void CTestFrequencyFrm::OnInitialUpdate()
 void CTestFrequencyFrm::load()
 {
     m_edited.clear();
-    m_edit->hide();
+    m_cells->Close();
     for (int k = 1; k <= 8; ++k) {
         const CHANNEL_INFO& t = m_image.m_testFreqs[k - 1];
         m_grid->SetTextMatrix(k, 1, QString::asprintf("%.6f", t.RxFreq));
@@ -78,38 +81,28 @@ void CTestFrequencyFrm::load()
     }
 }
 
+CSubEdit* CTestFrequencyFrm::Editor() const
+{
+    return m_cells->Edit();
+}
+
 void CTestFrequencyFrm::OnGridClick()
 {
-    const int row = m_grid->GetRow();
-    int col = m_grid->GetCol();
-    if (row <= 0 || col <= 0) {
-        m_edit->hide();
-        return;
-    }
-    if (m_grid->GetTextMatrix(row, 1).isEmpty()) {
-        m_grid->SetCol(1);
+    m_cells->OnClick();
+}
+
+void CTestFrequencyFrm::openCell(int row, int col)
+{
+    // A point without a first frequency starts there.
+    if (m_grid->GetTextMatrix(row, 1).isEmpty())
         col = 1;
-    }
-    m_edit->setGeometry(m_grid->GetCellRect().adjusted(0, 2, -2, -2));
-    m_edit->setText(m_grid->GetTextMatrix(row, col));
-    m_edit->selectAll();
-    m_edit->show();
-    m_edit->setFocus();
-    m_row = row;
-    m_col = col;
+    m_cells->OpenEdit(row, col, m_grid->GetTextMatrix(row, col),
+                      {.allowedChars = QStringLiteral("0123456789.")});
 }
 
 void CTestFrequencyFrm::CommitEditor()
 {
-    if (m_row < 1 || m_edit->isHidden())
-        return;
-    const double v = TestFrequencyEntry(m_edit->text(), m_minRx, m_maxRx);
-    const QString shown = QString::asprintf("%.6f", v);
-    if (shown != m_grid->GetTextMatrix(m_row, m_col))
-        m_edited.insert(m_row - 1);
-    m_grid->SetTextMatrix(m_row, m_col, shown);
-    m_edit->hide();
-    m_row = -1;
+    m_cells->Commit();
 }
 
 void CTestFrequencyFrm::WriteBack()
@@ -126,19 +119,4 @@ void CTestFrequencyFrm::WriteBack()
 void CTestFrequencyFrm::Reload()
 {
     load();
-}
-
-bool CTestFrequencyFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_edit) {
-        const bool enter =
-            event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
-                                                  static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (event->type() == QEvent::FocusOut || enter) {
-            CommitEditor();
-            if (enter)
-                return true;
-        }
-    }
-    return CPageView::eventFilter(watched, event);
 }

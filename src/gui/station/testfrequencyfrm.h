@@ -8,6 +8,7 @@
 
 #include <set>
 
+class CCellEditor;
 class CFlexGrid;
 class CMachineData;
 class CSubEdit;
@@ -19,7 +20,7 @@ public:
 
     explicit CTestFrequencyFrm(const PageContext& context);
     CFlexGrid* Grid() const { return m_grid; }
-    CSubEdit* Editor() const { return m_edit; }
+    CSubEdit* Editor() const;
     // As a click on the current cell does.
     void OnGridClick();
     void CommitEditor();
@@ -28,17 +29,15 @@ protected:
     void OnInitialUpdate() override;
     void WriteBack() override;
     void Reload() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void load();
+    void openCell(int row, int col);
 
     CMachineData& m_image;
     double m_minRx;
     double m_maxRx;
     CFlexGrid* m_grid = nullptr;
-    CSubEdit* m_edit = nullptr;
-    int m_row = -1;
-    int m_col = -1;
+    CCellEditor* m_cells = nullptr;
     std::set<int> m_edited; // points 0-7
 };

@@ -5,13 +5,13 @@
 #include "core/model/machinedata.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/celleditor.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/pages/pageregistry.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -61,18 +61,16 @@ CDdaTemplateFrm::CDdaTemplateFrm(const PageContext& context)
     buttons->addStretch(1);
     buttons->addWidget(ok);
     layout->addLayout(buttons);
-    // Shows a template's path to read or copy; nothing typed there is stored.
-    m_cell = new QLineEdit(this);
-    m_cell->setObjectName(QString::number(IDC_CELL));
-    m_cell->setReadOnly(true);
-    m_cell->hide();
+    // Shows a template's path to read or copy; nothing there is stored.
+    m_cells = new CCellEditor(m_grid, {.edit = IDC_CELL});
+    m_cells->SetOpener([this](int row, int col) {
+        m_cells->OpenEdit(row, col, m_grid->GetTextMatrix(row, col), {.readOnly = true});
+    });
 
     connect(m_add, &QPushButton::clicked, this, &CDdaTemplateFrm::OnAdd);
     connect(m_delete, &QPushButton::clicked, this, &CDdaTemplateFrm::OnDelete);
     connect(ok, &QPushButton::clicked, this, &CDdaTemplateFrm::ClosePage);
     connect(m_select, &QComboBox::activated, this, &CDdaTemplateFrm::OnSelectTemplate);
-    connect(m_grid, &CFlexGrid::Click, this, &CDdaTemplateFrm::OnGridClick);
-    connect(m_grid, &CFlexGrid::Scroll, m_cell, &QWidget::hide);
 }
 
 void CDdaTemplateFrm::OnInitialUpdate()
@@ -117,7 +115,7 @@ void CDdaTemplateFrm::LoadFromImage()
     if (ResetDdaSelection(dda))
         Changed();
     m_select->setCurrentIndex(dda.SelectedTemplate);
-    m_cell->hide();
+    m_cells->Close();
 }
 
 void CDdaTemplateFrm::Changed()
@@ -170,17 +168,5 @@ void CDdaTemplateFrm::OnSelectTemplate()
 
 void CDdaTemplateFrm::OnGridClick()
 {
-    const int row = m_grid->GetRow(), col = m_grid->GetCol();
-    if (row < 1 || col < 1) {
-        m_cell->hide();
-        return;
-    }
-    const QRect cell = m_grid->GetCellRect();
-    const QPoint at = m_grid->mapTo(this, cell.topLeft());
-    m_cell->setGeometry(at.x(), at.y() + 2, cell.width() - 2, cell.height() - 4);
-    m_cell->setText(m_grid->GetTextMatrix(row, col));
-    m_cell->selectAll();
-    m_cell->show();
-    m_cell->raise();
-    m_cell->setFocus();
+    m_cells->OnClick();
 }

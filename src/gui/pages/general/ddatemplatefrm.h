@@ -7,10 +7,10 @@
 
 #include <functional>
 
+class CCellEditor;
 class CFlexGrid;
 class CMachineData;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
 struct PageContext;
 
@@ -50,6 +50,6 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
     QComboBox* m_select = nullptr;
-    QLineEdit* m_cell = nullptr;
+    CCellEditor* m_cells = nullptr;
     std::function<QString()> m_choose;
 };

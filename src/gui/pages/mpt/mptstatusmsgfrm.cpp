@@ -55,22 +55,10 @@ void CMptStatusMsgFrm::OnRowsReloaded()
     m_rules.RebuildRowTable();
 }
 
-void CMptStatusMsgFrm::OnAdd()
+int CMptStatusMsgFrm::CreateRecord()
 {
-    if (!CommitEditor())
-        return;
     const int slot = RecordCount() >= SlotCount() ? -1 : m_rules.Add(Grid()->GetRow());
-    if (slot < 0) {
+    if (slot < 0)
         theUi.ShowMessage(FullText());
-        return;
-    }
-    ReloadGrid();
-    CFlexGrid* grid = Grid();
-    for (int row = 1; row < grid->GetRows(); ++row)
-        if (SlotOfRow(row) == slot) {
-            grid->SetRow(row);
-            grid->SetCol(0);
-            grid->SetTopRow(row);
-            grid->SetColSel(grid->GetCols() - 1);
-        }
+    return slot;
 }

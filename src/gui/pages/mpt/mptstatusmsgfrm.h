@@ -10,10 +10,9 @@ class CMptStatusMsgFrm : public CGridPage {
 public:
     explicit CMptStatusMsgFrm(const PageContext& context);
 
-    // A new message in the first free slot, its row where the slot puts it.
-    void OnAdd() override;
-
 protected:
+    // A new message in the first free slot, its row where the slot puts it.
+    int CreateRecord() override;
     int FullText() const override { return MptStatus::kFullText; }
     bool HasFilterRow() const override { return false; }
     void OnRowsReloaded() override;

@@ -83,21 +83,3 @@ int CPdtBaseStatusMsgFrm::CreateRecord()
         theUi.ShowMessage(theUf.LoadLangString(PdtStatusMsg::kTextFull).arg(kCapacity));
     return slot;
 }
-
-void CPdtBaseStatusMsgFrm::OnAdd()
-{
-    if (!CommitEditor())
-        return;
-    const int slot = CreateRecord();
-    if (slot < 0)
-        return;
-    // Rows follow the slots: the new message takes its slot's place among them.
-    ReloadGrid();
-    for (int row = 1; row < Grid()->GetRows(); ++row)
-        if (SlotOfRow(row) == slot) {
-            Grid()->SetRow(row);
-            Grid()->SetCol(0);
-            Grid()->SetTopRow(row);
-            Grid()->SetColSel(Grid()->GetCols() - 1);
-        }
-}

@@ -26,7 +26,6 @@ class CPdtBaseStatusMsgFrm : public CGridPage {
 public:
     static constexpr int kCapacity = MAX_PDT_STATUS_MSGS;
     explicit CPdtBaseStatusMsgFrm(const PageContext& context);
-    void OnAdd() override;
 
 protected:
     int CreateRecord() override;

@@ -130,22 +130,12 @@ void CDial1343eMapPage::Reload()
     showSwitch();
 }
 
-void CDial1343eMapPage::OnAdd()
+int CDial1343eMapPage::CreateRecord()
 {
-    if (!CommitEditor())
-        return;
-    HideEditors();
     const int slot = Records().Create();
-    if (slot < 0) {
+    if (slot < 0)
         theUi.ShowMessage(text(kTextFull).arg(kEntries));
-        return;
-    }
-    ReloadGrid();
-    const int row = RowForSlot(Records().UsedFlags(), slot);
-    Grid()->SetRow(row);
-    Grid()->SetCol(0);
-    Grid()->SetTopRow(row);
-    Grid()->SetColSel(Grid()->GetCols() - 1);
+    return slot;
 }
 
 // ---- the string map ----

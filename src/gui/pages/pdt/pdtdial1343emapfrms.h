@@ -17,10 +17,10 @@ public:
 
     CDial1343eMapPage(const PageContext& context, Dial1343e::Map map, int switchId, int switchText);
     QCheckBox* SwitchBox() const { return m_switch; }
-    // A new entry in the first free slot, its row where the slot falls.
-    void OnAdd() override;
 
 protected:
+    // A new entry in the first free slot, its row where the slot falls.
+    int CreateRecord() override;
     bool HasFilterRow() const override { return false; }
     int RowNumberWidthTwips() const override { return 1000; }
     void DeclareSnapshot(CPageSnapshot& snapshot) override;

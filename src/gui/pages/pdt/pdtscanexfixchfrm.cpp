@@ -208,28 +208,6 @@ int CPdtScanExFixChFrm::CreateRecord()
     return Records().Create();
 }
 
-void CPdtScanExFixChFrm::selectSlot(int slot)
-{
-    for (int row = 1; row < Grid()->GetRows(); ++row)
-        if (SlotOfRow(row) == slot) {
-            Grid()->SetRow(row);
-            Grid()->SetCol(0);
-            Grid()->SetColSel(Grid()->GetCols() - 1);
-            Grid()->ShowCell(row, 0);
-        }
-}
-
-void CPdtScanExFixChFrm::OnAdd()
-{
-    if (!CommitEditor())
-        return;
-    const int slot = CreateRecord();
-    if (slot < 0)
-        return;
-    ReloadGrid();
-    selectSlot(slot);
-}
-
 void CPdtScanExFixChFrm::OnMove(int delta)
 {
     if (!CommitEditor())
@@ -241,7 +219,7 @@ void CPdtScanExFixChFrm::OnMove(int delta)
         return;
     m_rules.SwapChannels(a, b);
     ReloadGrid();
-    selectSlot(b);
+    SelectRecordRow(b);
 }
 
 void CPdtScanExFixChFrm::OnAddBand()

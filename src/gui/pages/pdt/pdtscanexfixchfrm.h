@@ -19,7 +19,6 @@ public:
     explicit CPdtScanExFixChFrm(const PageContext& context);
 
     CSecondGrid* BandGrid() const { return m_bands; }
-    void OnAdd() override;
     void OnMove(int delta);
     void OnAddBand();
     void OnDeleteBand();
@@ -35,7 +34,6 @@ protected:
 private:
     // Stores the bands when no channel list goes with them, or when the user agrees to it.
     void applyBands(const std::optional<std::vector<PdtScan::Band>>& bands, bool resetsChannels);
-    void selectSlot(int slot);
 
     CPdtExtFixedChannels m_rules;
     CSecondGrid* m_bands = nullptr;

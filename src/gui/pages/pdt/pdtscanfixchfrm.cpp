@@ -247,23 +247,6 @@ int CPdtScanFixChFrm::CreateRecord()
     return slot;
 }
 
-void CPdtScanFixChFrm::OnAdd()
-{
-    if (!CommitEditor())
-        return;
-    const int slot = CreateRecord();
-    if (slot < 0)
-        return;
-    ReloadGrid();
-    for (int row = 1; row < Grid()->GetRows(); ++row)
-        if (SlotOfRow(row) == slot) {
-            Grid()->SetRow(row);
-            Grid()->SetCol(0);
-            Grid()->SetTopRow(row);
-            Grid()->SetColSel(Grid()->GetCols() - 1);
-        }
-}
-
 void CPdtScanFixChFrm::OnMove(int delta)
 {
     if (!CommitEditor())

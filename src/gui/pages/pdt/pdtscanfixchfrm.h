@@ -26,7 +26,6 @@ public:
 
     CSecondGrid* ExtraGrid() const { return m_extra; }
     CSubEdit* HeaderEdit(int id) const { return m_edits.at(id); }
-    void OnAdd() override;
     void OnMove(int delta);
 
 protected:

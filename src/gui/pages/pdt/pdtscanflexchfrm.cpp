@@ -88,21 +88,3 @@ int CPdtScanFlexChFrm::CreateRecord()
         theUi.ShowMessage(theUf.LoadLangString(FullText()).arg(SlotCount()));
     return slot;
 }
-
-void CPdtScanFlexChFrm::OnAdd()
-{
-    if (!CommitEditor())
-        return;
-    const int slot = CreateRecord();
-    if (slot < 0)
-        return;
-    ReloadGrid();
-    CFlexGrid* grid = Grid();
-    for (int row = 1; row < grid->GetRows(); ++row)
-        if (SlotOfRow(row) == slot) {
-            grid->SetRow(row);
-            grid->SetCol(0);
-            grid->SetTopRow(row);
-            grid->SetColSel(grid->GetCols() - 1);
-        }
-}

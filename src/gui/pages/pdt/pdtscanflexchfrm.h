@@ -14,9 +14,6 @@ public:
 
     explicit CPdtScanFlexChFrm(const PageContext& context);
 
-    // A new record in the lowest free slot, its row where its index puts it.
-    void OnAdd() override;
-
 protected:
     int FullText() const override { return 6552; }
     bool HasFilterRow() const override { return false; }

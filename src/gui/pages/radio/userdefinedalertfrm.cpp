@@ -3,14 +3,13 @@
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/celleditor.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 #include "gui/controls/subtabctrl.h"
 #include "gui/pages/radio/sinetoneoutput.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -39,8 +38,7 @@ CUserDefinedAlertFrm::CUserDefinedAlertFrm(const PageContext& context)
 CUserDefinedAlertFrm::~CUserDefinedAlertFrm()
 {
     // Nothing may reach the rules while the widgets go: the editor's focus loss, a tab change.
-    if (m_cellEdit)
-        m_cellEdit->removeEventFilter(this);
+    delete m_cells;
     if (CSubTabCtrl* tabs = Tabs())
         tabs->disconnect(this);
     if (m_grid)
@@ -139,14 +137,14 @@ void CUserDefinedAlertFrm::SetUpForm()
     PageLayout()->insertWidget(at, m_grid, 0, Qt::AlignLeft);
     m_playing = new QLabel(body);
     PageLayout()->insertWidget(at + 1, m_playing, 0, Qt::AlignLeft);
-    connect(m_grid, &CFlexGrid::Click, this, [this] { openCell(); });
-
-    m_cellEdit = new CSubEdit(body);
-    m_cellEdit->setObjectName(QString::number(CellEdit));
-    m_cellEdit->SetAllowedChars(QStringLiteral("0123456789"), true);
-    m_cellEdit->setMaxLength(4);
-    m_cellEdit->hide();
-    m_cellEdit->installEventFilter(this);
+    m_cells = new CCellEditor(m_grid, {.edit = CellEdit});
+    m_cells->SetOpener([this](int row, int col) { openCell(row, col); });
+    m_cells->SetCommitter([this](const CCellEditor::Value& value) {
+        m_cells->Close();
+        m_rules->CommitCell(value.row - 1, value.col, value.text);
+        fillGrid();
+        return true;
+    });
 
     On(InUse, [this] {
         commitCell();
@@ -204,10 +202,14 @@ void CUserDefinedAlertFrm::refreshTabs()
         tabs->EnableTab(t, m_rules->TemplateInUse(t));
 }
 
+CSubEdit* CUserDefinedAlertFrm::CellEditor() const
+{
+    return m_cells->Edit();
+}
+
 void CUserDefinedAlertFrm::fillGrid()
 {
-    m_cellEdit->hide();
-    m_editStep = -1;
+    m_cells->Close();
     const AlertTemplate tpl = m_rules->Shown();
     for (int s = 0; s < ALERT_TEMPLATE_TONES; ++s) {
         m_grid->SetTextMatrix(s + 1, 1, tpl.inUse ? QString::number(tpl.steps[s].freqHz) : QString());
@@ -216,38 +218,18 @@ void CUserDefinedAlertFrm::fillGrid()
     m_grid->setEnabled(tpl.inUse);
 }
 
-void CUserDefinedAlertFrm::openCell()
+void CUserDefinedAlertFrm::openCell(int row, int col)
 {
-    commitCell();
-    const int row = m_grid->GetRow();
-    const int col = m_grid->GetCol();
-    if (row < 1 || col < 1 || !Form().IsChecked(InUse))
+    if (!Form().IsChecked(InUse))
         return;
     const auto [step, column] = UserAlert::CellToEdit(m_rules->Shown(), row - 1, col);
-    m_grid->SetRow(step + 1);
-    m_grid->SetCol(column);
-    m_grid->ShowCell(step + 1, column);
-    const QRect cell = m_grid->GetCellRect();
-    m_cellEdit->setGeometry(theUi.GetGridCellLeft(m_grid, 0, 1), theUi.GetGridCellTop(m_grid, 0, 1) + 1,
-                            cell.width() - 2, std::max(cell.height() - 4, 8));
-    m_cellEdit->setText(m_grid->GetTextMatrix(step + 1, column));
-    m_cellEdit->selectAll();
-    m_cellEdit->raise();
-    m_cellEdit->show();
-    m_cellEdit->setFocus();
-    m_editStep = step;
-    m_editCol = column;
+    m_cells->OpenEdit(step + 1, column, m_grid->GetTextMatrix(step + 1, column),
+                      {.allowedChars = QStringLiteral("0123456789"), .caseSensitive = true, .maxLength = 4});
 }
 
 void CUserDefinedAlertFrm::commitCell()
 {
-    if (m_editStep < 0)
-        return;
-    const int step = m_editStep;
-    m_editStep = -1;
-    m_rules->CommitCell(step, m_editCol, m_cellEdit->text());
-    m_cellEdit->hide();
-    fillGrid();
+    m_cells->Commit();
 }
 
 void CUserDefinedAlertFrm::startPreview()
@@ -264,25 +246,4 @@ void CUserDefinedAlertFrm::stopPreview()
 {
     if (m_preview)
         m_preview->Stop();
-}
-
-bool CUserDefinedAlertFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_cellEdit && m_cellEdit != nullptr) {
-        if (event->type() == QEvent::FocusOut) {
-            commitCell();
-        } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                commitCell();
-                return true;
-            }
-            if (key == Qt::Key_Escape) {
-                m_editStep = -1;
-                m_cellEdit->hide();
-                return true;
-            }
-        }
-    }
-    return CFormPage::eventFilter(watched, event);
 }

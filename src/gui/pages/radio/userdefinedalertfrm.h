@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class CCellEditor;
 class CFlexGrid;
 class CSubEdit;
 class CSubTabCtrl;
@@ -29,7 +30,7 @@ public:
 
     CUserAlertForm& Rules() { return *m_rules; }
     CFlexGrid* Grid() const { return m_grid; }
-    CSubEdit* CellEditor() const { return m_cellEdit; }
+    CSubEdit* CellEditor() const;
     CSubTabCtrl* Tabs() const;
     bool PreviewRunning() const { return m_preview && m_preview->IsRunning(); }
 
@@ -41,12 +42,11 @@ protected:
     void OnActivated(bool active) override;
     // The help topic is a path of its own, no text.
     void OnHelp() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillGrid();
     void refreshTabs();
-    void openCell();
+    void openCell(int row, int col);
     void commitCell();
     void startPreview();
     void stopPreview();
@@ -56,8 +56,6 @@ private:
     std::unique_ptr<AlertToneOutput> m_output;
     std::unique_ptr<CAlertPreview> m_preview;
     CFlexGrid* m_grid = nullptr;
-    CSubEdit* m_cellEdit = nullptr;
+    CCellEditor* m_cells = nullptr;
     QLabel* m_playing = nullptr;
-    int m_editStep = -1;
-    int m_editCol = 0;
 };

@@ -6,11 +6,11 @@
 #include "core/link/repeaterlink.h"
 #include "core/repeaterpages/repeaterdevices.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/celleditor.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -304,8 +304,8 @@ void CNetSet::RulesAfterLoad(const Rec& rec)
 
 bool CNetSet::CheckBeforeStore(bool validating)
 {
-    if (validating && m_editor != nullptr && m_editor->isVisible())
-        commitPeerEdit();
+    if (validating && m_cells != nullptr)
+        m_cells->Commit();
     if (Form().IsEdited(kNetCommunityEdit) && !IsSnmpCommunity(Form().Text(kNetCommunityEdit))) {
         theUi.ShowMessage(GetLangTextBuffer("snmp_community_bad"));
         return false;
@@ -364,18 +364,20 @@ void CNetSet::setUpPeerGrid()
     // The columns and the vertical scroll bar, no more: the page is four columns wide.
     m_grid->setMinimumSize(240, 200);
     box->layout()->addWidget(m_grid);
-    m_editor = new CSubEdit(this);
-    m_editor->setObjectName(QStringLiteral("1047"));
-    m_editor->setAlignment(Qt::AlignCenter);
-    m_editor->setMaxLength(kPeerTextLimit);
-    m_editor->hide();
-    m_editor->installEventFilter(this);
-    connect(m_grid, &CFlexGrid::Click, this, [this] { startPeerEdit(); });
-    // Scrolling ends the edit as leaving it does, so its checks always run.
-    connect(m_grid, &CFlexGrid::Scroll, this, [this] {
-        if (m_editor->isVisible())
-            commitPeerEdit();
+    m_cells = new CCellEditor(m_grid, {.edit = 1047});
+    m_cells->Edit()->setAlignment(Qt::AlignCenter);
+    m_cells->SetOpener([this](int row, int col) { startPeerEdit(row, col); });
+    m_cells->SetCommitter([this](const CCellEditor::Value& value) {
+        commitPeerEdit(value.text);
+        return true;
     });
+    // Scrolling ends the edit as leaving it does, so its checks always run.
+    m_cells->SetScrollCommits(true);
+}
+
+CSubEdit* CNetSet::PeerEditor() const
+{
+    return m_cells ? m_cells->Edit() : nullptr;
 }
 
 void CNetSet::syncPeerGrid()
@@ -403,47 +405,20 @@ void CNetSet::storePeers()
         Data().WritePeers(packed);
 }
 
-void CNetSet::startPeerEdit()
+void CNetSet::startPeerEdit(int row, int col)
 {
-    if (m_editor->isVisible())
-        commitPeerEdit();
-    const int row = m_grid->GetRow(), col = m_grid->GetCol();
-    if (row < 1 || col < 1) {
-        m_editor->hide();
-        return;
-    }
     m_editCell = PeerEditCell(m_peers, {row - 1, col - 1});
-    m_grid->SetRow(m_editCell.entry + 1);
-    m_grid->SetCol(m_editCell.column + 1);
-    m_grid->ShowCell(m_editCell.entry + 1, m_editCell.column + 1);
-    const QRect cell = m_grid->GetCellRect();
-    const QPoint at = m_grid->mapTo(this, cell.topLeft());
-    m_editor->setGeometry(at.x(), at.y(), cell.width(), std::max(cell.height(), 20));
-    m_editor->SetAllowedChars(QLatin1String(m_editCell.column == 1 ? kAddressChars : kDigits), true);
-    m_editor->setText(PeerText(m_peers, m_editCell));
-    m_editor->selectAll();
-    m_editor->raise();
-    m_editor->show();
-    m_editor->setFocus();
-    m_editing = true;
+    m_cells->OpenEdit(m_editCell.entry + 1, m_editCell.column + 1, PeerText(m_peers, m_editCell),
+                      {.allowedChars = QLatin1String(m_editCell.column == 1 ? kAddressChars : kDigits),
+                       .caseSensitive = true,
+                       .maxLength = kPeerTextLimit});
 }
 
-void CNetSet::commitPeerEdit()
+void CNetSet::commitPeerEdit(const QString& text)
 {
-    if (!m_editing)
-        return;
-    m_editing = false;
-    m_editor->hide();
-    CommitPeerCell(m_peers, m_editCell, m_editor->text());
+    CommitPeerCell(m_peers, m_editCell, text);
     for (int c = 0; c < 3; ++c)
         for (int e = m_editCell.entry; e < kRepeaterPeers; ++e)
             m_grid->SetTextMatrix(e + 1, c + 1, PeerText(m_peers, {e, c}));
     storePeers();
-}
-
-bool CNetSet::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_editor && event->type() == QEvent::FocusOut)
-        commitPeerEdit();
-    return CRepeaterRecordPage::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include "core/repeaterpages/repeaternetwork.h"
 #include "gui/pages/repeater/repeatersettingspage.h"
 
+class CCellEditor;
 class CFlexGrid;
 class CSubEdit;
 
@@ -21,7 +22,7 @@ public:
     explicit CNetSet(const RepeaterPageContext& context);
 
     CFlexGrid* PeerGrid() const { return m_grid; }
-    CSubEdit* PeerEditor() const { return m_editor; }
+    CSubEdit* PeerEditor() const;
 
 protected:
     std::vector<RepeaterRow<REPEATER_NETPAGE_INFO>> Rows() const override;
@@ -33,21 +34,19 @@ protected:
     bool CheckBeforeStore(bool validating) override;
     void SaveRules(REPEATER_NETPAGE_INFO& rec) override;
     bool Store(bool validating) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUpPeerGrid();
     void showPeers();
     void storePeers();
-    void startPeerEdit();
-    void commitPeerEdit();
+    void startPeerEdit(int row, int col);
+    void commitPeerEdit(const QString& text);
     void linkChoice(int radio, NetState state);
     void syncPeerGrid();
 
     NetSwitches m_switches;
     REPEATER_PEER_TABLE m_peers;
     CFlexGrid* m_grid = nullptr;
-    CSubEdit* m_editor = nullptr;
+    CCellEditor* m_cells = nullptr;
     PeerCell m_editCell;
-    bool m_editing = false;
 };

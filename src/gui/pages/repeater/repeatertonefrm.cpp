@@ -6,14 +6,13 @@
 #include "core/repeaterpages/repeaterchnlist.h"
 #include "core/repeaterpages/repeatertonegroups.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/celleditor.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/qtcombox.h"
 #include "gui/controls/subtabctrl.h"
 #include "gui/pages/pagemessage.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -86,21 +86,14 @@ CRepeaterToneFrm::CRepeaterToneFrm(const RepeaterPageContext& context)
     layout->addLayout(closing);
     layout->addStretch(1);
 
-    m_typeList = Named(new QComboBox(this), kTypeListId);
-    m_ctcssList = Named(new CQtCombox(this), kCtcssListId);
-    m_dcsList = Named(new QComboBox(this), kDcsListId);
-    m_dcsList->setEditable(true);
-    for (QWidget* editor : {static_cast<QWidget*>(m_typeList), static_cast<QWidget*>(m_ctcssList),
-                            static_cast<QWidget*>(m_dcsList)}) {
-        editor->hide();
-        editor->installEventFilter(this);
-    }
+    m_cells = new CCellEditor(m_grid, {.list = kTypeListId, .tone = kCtcssListId});
+    m_cells->SetOpener([this](int row, int col) { OpenCell(row, col); });
+    m_cells->SetCommitter([this](const CCellEditor::Value& value) {
+        return CommitCell(value.row, value.col, value.text, value.changed ? value.data : -1);
+    });
+    m_cells->SetFocusScope(this);
     m_jump->installEventFilter(this);
 
-    connect(m_grid, &CFlexGrid::Click, this, &CRepeaterToneFrm::OnGridClick);
-    connect(m_typeList, &QComboBox::activated, this, &CRepeaterToneFrm::OnTypeChosen);
-    connect(m_ctcssList, &QComboBox::activated, this, [this] { CommitEditor(); });
-    connect(m_dcsList, &QComboBox::activated, this, [this] { CommitEditor(); });
     connect(m_enable, &QCheckBox::clicked, this, &CRepeaterToneFrm::OnEnableClicked);
     connect(m_tabs, &CSubTabCtrl::SelChanging, this, [this](int, int, bool*) { StoreGroup(); });
     connect(m_tabs, &CSubTabCtrl::SelChange, this, [this](int tab) { ShowGroup(m_page + tab); });
@@ -121,14 +114,15 @@ void CRepeaterToneFrm::OnInitialUpdate()
     m_enable->setText(theUf.LoadLangString(90041));
     findChild<QLabel*>(QStringLiteral("1406"))->setText(theUf.LoadLangString(90035));
 
-    m_typeList->addItem(theUf.LoadLangString(4861), 0);
+    m_types = {{theUf.LoadLangString(4861), 0}};
     for (int type = 1; type <= 3; ++type)
-        m_typeList->addItem(RepeaterData::CssTypeName(type), type);
+        m_types.push_back({RepeaterData::CssTypeName(type), type});
     const ToneList tones = LoadToneList(DcsCodes::NormalOnly);
-    m_ctcssList->addItems(tones.ctcss);
-    m_ctcssList->lineEdit()->setMaxLength(5);
-    m_dcsList->addItems(tones.dcs);
-    m_dcsList->lineEdit()->setMaxLength(3);
+    for (const QString& tone : tones.ctcss)
+        m_ctcss.push_back({tone});
+    for (const QString& code : tones.dcs)
+        m_dcs.push_back({code});
+    m_cells->Tone()->lineEdit()->setMaxLength(5);
 
     for (int i = 0; i < kToneGroupsPerPage; ++i)
         m_tabs->InsertTab(i, GroupText(i), true);
@@ -265,33 +259,29 @@ void CRepeaterToneFrm::OnEnableClicked(bool checked)
     StoreGroup();
 }
 
-void CRepeaterToneFrm::HideEditors()
+QComboBox* CRepeaterToneFrm::TypeList() const
 {
-    m_open = Open::None;
-    for (QWidget* editor : {static_cast<QWidget*>(m_typeList), static_cast<QWidget*>(m_ctcssList),
-                            static_cast<QWidget*>(m_dcsList)})
-        editor->hide();
+    return m_cells->List();
 }
 
-void CRepeaterToneFrm::PlaceOver(QWidget* editor, int row, int col)
+CQtCombox* CRepeaterToneFrm::CtcssList() const
 {
-    m_grid->SetRow(row);
-    m_grid->SetCol(col);
-    m_grid->ShowCell(row, col);
-    const QRect cell = m_grid->GetCellRect();
-    const QPoint at = m_grid->mapTo(this, cell.topLeft());
-    editor->setGeometry(at.x(), at.y() - 1, cell.width(), std::max(cell.height(), 20));
-    editor->raise();
-    editor->show();
-    editor->setFocus();
+    return m_cells->Tone();
+}
+
+void CRepeaterToneFrm::HideEditors()
+{
+    m_cells->Close();
 }
 
 void CRepeaterToneFrm::OnGridClick()
 {
-    CommitEditor();
+    m_cells->OnClick();
+}
+
+void CRepeaterToneFrm::OpenCell(int row, int col)
+{
     HideEditors();
-    const int row = m_grid->GetRow();
-    const int col = m_grid->GetCol();
     if (row < 1 || col < 1 || !m_enabled)
         return;
     const uint32_t type = m_group.type[row - 1];
@@ -299,48 +289,43 @@ void CRepeaterToneFrm::OnGridClick()
         m_grid->SetCol(kTypeCol);
         return;
     }
-    m_editRow = row;
     const QString text = m_grid->GetTextMatrix(row, col);
     if (col == kTypeCol) {
-        m_typeList->setCurrentIndex(std::max(0, m_typeList->findData(int(type))));
-        m_open = Open::Type;
-        PlaceOver(m_typeList, row, col);
+        const auto it = std::find_if(m_types.begin(), m_types.end(),
+                                     [type](const CellChoice& c) { return c.data == int(type); });
+        m_cells->OpenList(row, col, m_types, it == m_types.end() ? 0 : int(it - m_types.begin()));
+    } else if (col == kCtcssCol) {
+        m_cells->OpenTone(row, col, m_ctcss, text);
     } else {
-        QComboBox* list = col == kCtcssCol ? static_cast<QComboBox*>(m_ctcssList) : m_dcsList;
-        const int index = list->findText(text, Qt::MatchFixedString);
-        if (index >= 0)
-            list->setCurrentIndex(index);
-        list->setEditText(text);
-        m_open = col == kCtcssCol ? Open::Ctcss : Open::Dcs;
-        PlaceOver(list, row, col);
+        m_cells->OpenEditableList(row, col, m_dcs, text, 3);
     }
-}
-
-void CRepeaterToneFrm::OnTypeChosen(int index)
-{
-    if (m_open != Open::Type)
-        return;
-    const int row = m_editRow;
-    HideEditors();
-    SetToneGroupEntryType(m_group, row - 1, m_typeList->itemData(index).toInt());
-    FillRows();
-    StoreGroup();
 }
 
 void CRepeaterToneFrm::CommitEditor()
 {
-    const int row = m_editRow;
-    if (m_open == Open::Ctcss) {
-        m_ctcssList->NormalizeText();
-        if (const auto tenths = RepeaterCtcssFromText(m_ctcssList->currentText()))
-            m_group.value[row - 1] = *tenths;
-    } else if (m_open == Open::Dcs) {
-        m_group.value[row - 1] = ToneGroupDcsFromText(m_dcsList->currentText());
-    } else {
-        return;
-    }
+    m_cells->Commit();
+}
+
+bool CRepeaterToneFrm::CommitCell(int row, int col, const QString& text, int type)
+{
     HideEditors();
+    if (col == kTypeCol) {
+        // A type chosen again changes nothing; a new one gives its first tone and is stored.
+        if (type < 0)
+            return true;
+        SetToneGroupEntryType(m_group, row - 1, type);
+        FillRows();
+        StoreGroup();
+        return true;
+    }
+    if (col == kCtcssCol) {
+        if (const auto tenths = RepeaterCtcssFromText(text))
+            m_group.value[row - 1] = *tenths;
+    } else {
+        m_group.value[row - 1] = ToneGroupDcsFromText(text);
+    }
     FillRows();
+    return true;
 }
 
 bool CRepeaterToneFrm::eventFilter(QObject* watched, QEvent* event)
@@ -350,25 +335,6 @@ bool CRepeaterToneFrm::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             JumpTo(m_jump->text());
             return true;
-        }
-    } else if (watched != m_jump) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape) {
-                HideEditors();
-                return true;
-            }
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_open != Open::Type) {
-                CommitEditor();
-                return true;
-            }
-        }
-        if (event->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && m_open != Open::Type) {
-            QWidget* next = QApplication::focusWidget();
-            if (next && next != m_grid && isAncestorOf(next) &&
-                !static_cast<QWidget*>(watched)->isAncestorOf(next))
-                CommitEditor();
         }
     }
     return CPageView::eventFilter(watched, event);

@@ -5,9 +5,11 @@
 // entry's type or the enable box, when the page is left and before the frame saves or writes.
 
 #include "core/repeater/repeaterdata.h"
+#include "gui/controls/celleditor.h"
 #include "gui/pages/pageregistry.h"
 #include "gui/pages/pageview.h"
 
+class CCellEditor;
 class CFlexGrid;
 class CQtCombox;
 class CSubTabCtrl;
@@ -29,7 +31,6 @@ public:
     static constexpr int kJumpId = 1339;
     static constexpr int kTypeListId = 1432;
     static constexpr int kCtcssListId = 1430;
-    static constexpr int kDcsListId = 1431;
 
     explicit CRepeaterToneFrm(const RepeaterPageContext& context);
 
@@ -39,9 +40,10 @@ public:
     int FirstGroupOfPage() const { return m_page; }
     CFlexGrid* Grid() const { return m_grid; }
     CSubTabCtrl* Tabs() const { return m_tabs; }
-    QComboBox* TypeList() const { return m_typeList; }
-    CQtCombox* CtcssList() const { return m_ctcssList; }
-    QComboBox* DcsList() const { return m_dcsList; }
+    // The type and the DCS code are chosen in one list over the cell, a CTCSS tone in the tone list.
+    QComboBox* TypeList() const;
+    CQtCombox* CtcssList() const;
+    QComboBox* DcsList() const { return TypeList(); }
     // The grid's click on its current cell.
     void OnGridClick();
     // Puts an open value list's text into its cell.
@@ -57,8 +59,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Open { None, Type, Ctcss, Dcs };
-
     void ShowGroup(int index);
     void FillRows();
     void StoreGroup();
@@ -67,8 +67,8 @@ private:
     void LabelTabs();
     void SelectTab(int tab);
     void HideEditors();
-    void PlaceOver(QWidget* editor, int row, int col);
-    void OnTypeChosen(int index);
+    void OpenCell(int row, int col);
+    bool CommitCell(int row, int col, const QString& text, int data);
     void OnEnableClicked(bool checked);
 
     RepeaterData& m_data;
@@ -76,14 +76,13 @@ private:
     bool m_enabled = false; // the box: rows show their types
     int m_index = 0;
     int m_page = 0;
-    int m_editRow = 0;
-    Open m_open = Open::None;
     CSubTabCtrl* m_tabs = nullptr;
     CFlexGrid* m_grid = nullptr;
     QCheckBox* m_enable = nullptr;
     QPushButton* m_nav[4] = {};
     QLineEdit* m_jump = nullptr;
-    QComboBox* m_typeList = nullptr;
-    CQtCombox* m_ctcssList = nullptr;
-    QComboBox* m_dcsList = nullptr;
+    CCellEditor* m_cells = nullptr;
+    std::vector<CellChoice> m_types;
+    std::vector<CellChoice> m_ctcss;
+    std::vector<CellChoice> m_dcs;
 };
