@@ -23,15 +23,17 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
 {
     using namespace DigiCol;
     DigiGridRules* rules = m_grid.get();
-    CMachineData* image = &context.image;
     std::vector<GridColumn> columns;
     for (int col = RxFreq; col <= Edit; ++col) {
+        if (col == Name || col == Edit) {
+            columns.push_back(col == Name ? NameColumn() : EditColumn());
+            continue;
+        }
         GridColumn c;
         c.header = DigiColumnHeader(col, context.model.radioSubType);
         c.widthTwips = DigiColumnWidth(col);
         c.text = [rules, col](int s) { return rules->CellText(s, col); };
-        if (col != Name && col != Edit)
-            c.readOnly = [rules, col](int s) { return rules->CellSilver(s, col); };
+        c.readOnly = [rules, col](int s) { return rules->CellSilver(s, col); };
         switch (col) {
         case RxFreq:
         case TxFreq:
@@ -41,18 +43,6 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
                 rules->CommitFrequency(s, col, text, theUi.DecimalSep());
                 ReloadAfterCommit();
             };
-            break;
-        case Name:
-            c.editor = GridEditor::Text;
-            c.maxLength = 16;
-            c.isName = true;
-            c.commitText = [image](int s, const QString& text) {
-                if (text != ChannelNameText(image->m_channels[s].Name))
-                    setName(image->m_channels[s].Name, text);
-            };
-            break;
-        case Edit:
-            c.editor = GridEditor::None;
             break;
         default:
             c.editor = GridEditor::Choice;

@@ -11,6 +11,7 @@
 #include "core/model/recordrefs.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -212,19 +213,10 @@ void CDigiChanListBase::OnEdit()
 
 GridColumn CDigiChanListBase::NameColumn()
 {
-    CMachineData* image = &m_data;
-    GridColumn name;
-    name.header = 4800;
-    name.widthTwips = 1750;
-    name.editor = GridEditor::Text;
-    name.maxLength = 16;
-    name.isName = true;
-    name.text = [image](int s) { return ChannelNameText(image->m_channels[s].Name); };
-    name.commitText = [image](int s, const QString& text) {
-        if (text != ChannelNameText(image->m_channels[s].Name))
-            setName(image->m_channels[s].Name, text);
-    };
-    return name;
+    const auto name = BindText<CHANNEL_INFO>(
+        0, [](const CHANNEL_INFO& c) { return ChannelNameText(c.Name); },
+        [](CHANNEL_INFO& c, const QString& text) { setName(c.Name, text); });
+    return GridCol::NameText({4800, 1750}, GridCol::SlotsOf(m_data.m_channels), name, 16);
 }
 
 GridColumn CDigiChanListBase::EditColumn()
