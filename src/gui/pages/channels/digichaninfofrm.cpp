@@ -19,7 +19,7 @@ const DigitalChannelRules kDigitalRules;
 } // namespace
 
 CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
-    : CDigiChanListBase(context, kDigitalRules), m_grid(std::make_unique<DigiGridRules>(Table()))
+    : CChanListBase(context, kDigitalRules), m_grid(std::make_unique<DigiGridRules>(Table()))
 {
     using namespace DigiCol;
     DigiGridRules* rules = m_grid.get();
@@ -64,20 +64,10 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
         columns.push_back(std::move(c));
     }
     SetColumns(std::move(columns));
-    connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
-    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
+    AddPrintAndSheetButtons();
 }
 
 CDigiChanInfoFrm::~CDigiChanInfoFrm() = default;
-
-void CDigiChanInfoFrm::OnInitialUpdate()
-{
-    CDigiChanListBase::OnInitialUpdate();
-    findChild<QPushButton*>(QString::number(kPrintId))->setText(T(90039));
-    findChild<QPushButton*>(QString::number(kExportId))->setText(T(tablesheetui::TEXT_EXPORT_SHEET));
-    findChild<QPushButton*>(QString::number(kImportId))->setText(T(tablesheetui::TEXT_IMPORT_SHEET));
-}
 
 bool CDigiChanInfoFrm::HandleFrameCommand(int id)
 {
@@ -92,5 +82,5 @@ bool CDigiChanInfoFrm::RunEditDialog(int slot, int row)
     CDigiChanEditDlg dlg(Data(), Table(), RowNumbers(), row, this);
     (void)slot;
     dlg.exec();
-    return dlg.OtherChannelsChanged();
+    return true;
 }

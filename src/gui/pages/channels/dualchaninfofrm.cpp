@@ -17,7 +17,7 @@ namespace {
 const NetworkPairChannelRules kPairRules;
 } // namespace
 
-CDualChanInfoFrm::CDualChanInfoFrm(const PageContext& context) : CDigiChanListBase(context, kPairRules)
+CDualChanInfoFrm::CDualChanInfoFrm(const PageContext& context) : CChanListBase(context, kPairRules)
 {
     CMachineData* image = &context.image;
     const auto relay = [this, image](int header, int network) {
@@ -63,15 +63,10 @@ CDualChanInfoFrm::CDualChanInfoFrm(const PageContext& context) : CDigiChanListBa
     SetColumns(std::move(columns));
 }
 
-void CDualChanInfoFrm::OnInitialUpdate()
-{
-    CDigiChanListBase::OnInitialUpdate();
-}
-
 bool CDualChanInfoFrm::RunEditDialog(int slot, int row)
 {
     (void)slot;
     CDualChanEditDlg dlg(Data(), RowNumbers(), row, this);
     dlg.exec();
-    return false;
+    return true;
 }
