@@ -14,6 +14,7 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/frame/mainframe.h"
+#include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/channels/digichaneditdlg.h"
 #include "gui/pages/channels/digichaninfofrm.h"
 #include "gui/pages/channels/dualchaneditdlg.h"
@@ -24,6 +25,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -280,6 +282,7 @@ TEST_F(ChannelPagesTest, PasteNamesFillGaps)
     setName(Ch(2).Name, text + u" 3"_qs);
     auto* page = Open<CDigiChanInfoFrm>();
     const int rows = page->Grid()->GetRows();
+    page->SetHeaderPressed(true);
     page->OnCopyRows(1, 2);
     page->OnPasteRows();
     ASSERT_EQ(page->PastedNumbers().size(), 2u);
@@ -289,23 +292,27 @@ TEST_F(ChannelPagesTest, PasteNamesFillGaps)
     EXPECT_EQ(page->Grid()->GetTextMatrix(rows + 1, 11), text + u" 4"_qs);
 }
 
-// The row menu opens on every row, row 1 too, and copies the rows selected, no more.
+// On every channel list a click on a row number selects that row, and the row-number menu there
+// copies it, row 1 too, and no more.
 TEST_F(ChannelPagesTest, RowMenuCopiesTheSelectedRows)
 {
     Start("VR625Max");
     FillAllChannels();
-    const std::function<CDigiChanListBase*()> pages[] = {
+    const std::function<CChanListBase*()> pages[] = {
+        [this] { return Open<CAnaChanInfoFrm>(); },
         [this] { return Open<CDigiChanInfoFrm>(); },
         [this] { return Open<CTrunkChanInfoFrm>(); },
         [this] { return Open<CDualChanInfoFrm>(); },
     };
     for (const auto& openPage : pages) {
-        CDigiChanListBase* page = openPage();
+        CChanListBase* page = openPage();
         ASSERT_NE(page, nullptr);
+        QHeaderView* header = page->Grid()->verticalHeader();
         for (const int row : {1, 3}) {
-            page->Grid()->SetRow(row);
-            page->Grid()->SetCol(1);
-            const QPoint at = page->Grid()->visualRect(page->Grid()->model()->index(row - 1, 0)).center();
+            const QPoint at(header->width() / 2,
+                            header->sectionViewportPosition(row - 1) + header->sectionSize(row - 1) / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(page->Grid()->GetRow(), row);
             EXPECT_EQ(page->MenuRows(at), std::make_pair(row, 1))
                 << page->metaObject()->className() << " " << row;
         }

@@ -9,6 +9,7 @@
 #include "gui/controls/subedit.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/analog/2tcontactfrm.h"
+#include "gui/pages/gridcolumns.h"
 #include "pageinput.h"
 
 #include <QComboBox>
@@ -430,4 +431,59 @@ TEST_F(GridPageTest, UnchangedEditorsKeepStoredValues)
     closeAll();
     EXPECT_EQ(g_bModified, 0);
     EXPECT_EQ(imageBytes(), before);
+}
+
+// A column made from a binding shows and stores the record's field as the binding says: a text
+// typed again unchanged writes nothing, a number is brought into range on its step, a list value
+// past its entries shows nothing, and a set flag stored as 2 stays while it is still chosen.
+TEST_F(GridPageTest, BoundColumnsGoThroughTheirBinding)
+{
+    struct Rec {
+        char16_t name[5];
+        int32_t tenths;
+        uint8_t kind;
+        uint8_t flag;
+    };
+    Rec records[2]{{u"Abc", 125, 5, 2}, {u"", 0, 0, 0}};
+    const auto at = GridCol::SlotsOf(records);
+    int stores = 0;
+    const auto name = BindText<Rec>(
+        0, [](const Rec& r) { return RecordNameText(r.name, 5); },
+        [&stores](Rec& r, const QString& t) {
+            ++stores;
+            StoreRecordName(r.name, 5, t);
+        });
+    const QString sep = theUi.DecimalSep();
+    const auto dec = [&sep](QString text) { return text.replace(u'.', sep); };
+
+    const GridColumn text = GridCol::NameText({1, 100}, at, name, 4);
+    EXPECT_TRUE(text.isName);
+    EXPECT_EQ(text.text(0), u"Abc"_qs);
+    text.commitText(0, u"Abc"_qs);
+    EXPECT_EQ(stores, 0);
+    text.commitText(0, u"Xy"_qs);
+    EXPECT_EQ(RecordNameText(records[0].name, 5), u"Xy"_qs);
+
+    const GridColumn number = GridCol::Number({1, 100}, at, BindNumber(0, &Rec::tenths, 1, 30, 0.5, 10), 5);
+    EXPECT_EQ(number.text(0), dec(u"12.5"_qs));
+    EXPECT_EQ(number.clamp(u"99"_qs), dec(u"30.0"_qs));
+    number.commitText(1, dec(u"2.5"_qs));
+    EXPECT_EQ(records[1].tenths, 25);
+
+    const GridColumn choice =
+        GridCol::Choice({1, 100}, at, BindField(0, FieldKind::ListIndex, &Rec::kind), {90003, 90004});
+    EXPECT_EQ(choice.text(0), QString());
+    EXPECT_EQ(choice.text(1), theUf.LoadLangString(90003));
+    EXPECT_EQ(choice.choices().size(), 2u);
+    choice.commitChoice(0, 1);
+    EXPECT_EQ(records[0].kind, 1);
+
+    const GridColumn check = GridCol::Check({1, 100}, at, BindCheck(0, &Rec::flag), {{90004, 0}, {90003, 1}});
+    EXPECT_EQ(check.text(0), theUf.LoadLangString(90003));
+    EXPECT_EQ(check.choiceValue(0), 1);
+    check.commitChoice(0, 1);
+    EXPECT_EQ(records[0].flag, 2);
+    check.commitChoice(0, 0);
+    EXPECT_EQ(records[0].flag, 0);
+    EXPECT_EQ(check.text(0), theUf.LoadLangString(90004));
 }

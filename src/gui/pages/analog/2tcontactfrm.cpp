@@ -6,6 +6,7 @@
 #include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
+#include "gui/pages/gridcolumns.h"
 
 namespace {
 
@@ -38,34 +39,6 @@ C2TContactFrm::C2TContactFrm(const PageContext& context)
         };
         return c;
     };
-    // Texts are looked up once: a fill asks for them on every row.
-    auto flagColumn = [contacts](int header, int width, int firstText, uint8_t TWO_TONE_CONTACT_INFO::*flag) {
-        const std::vector<GridChoice> entries{{theUf.LoadLangString(firstText), 0},
-                                              {theUf.LoadLangString(firstText + 1), 1}};
-        GridColumn c;
-        c.header = header;
-        c.widthTwips = width;
-        c.editor = GridEditor::Choice;
-        c.text = [contacts, flag, entries](int s) { return entries[contacts[s].*flag != 0 ? 1 : 0].text; };
-        c.choices = [entries] { return entries; };
-        c.choiceValue = [contacts, flag](int s) { return int(contacts[s].*flag); };
-        c.commitChoice = [contacts, flag](int s, int data) { contacts[s].*flag = uint8_t(data); };
-        return c;
-    };
-
-    GridColumn name;
-    name.header = 2606;
-    name.widthTwips = 1900;
-    name.editor = GridEditor::Text;
-    name.maxLength = kNameChars;
-    name.isName = true;
-    name.text = [contacts](int s) { return nameOf(contacts[s].name); };
-    name.commitText = [contacts](int s, const QString& text) {
-        // An unchanged name keeps its stored bytes.
-        if (text != nameOf(contacts[s].name))
-            setName(contacts[s].name, text);
-    };
-
     GridColumn secondTone = toneColumn(2608, &TWO_TONE_CONTACT_INFO::toneB);
     // A single-tone contact sends no second tone.
     secondTone.readOnly = [contacts](int s) { return contacts[s].optionA != 0; };
@@ -85,9 +58,15 @@ C2TContactFrm::C2TContactFrm(const PageContext& context)
     system.choiceValue = [contacts](int s) { return int(contacts[s].systemNumber); };
     system.commitChoice = [contacts](int s, int number) { contacts[s].systemNumber = uint8_t(number); };
 
-    SetColumns({name, toneColumn(2607, &TWO_TONE_CONTACT_INFO::toneA), secondTone,
-                flagColumn(2609, 1600, 2601, &TWO_TONE_CONTACT_INFO::optionA),
-                flagColumn(2610, 0, 2604, &TWO_TONE_CONTACT_INFO::optionB), system});
+    using R = TWO_TONE_CONTACT_INFO;
+    const auto records = GridCol::SlotsOf(contacts);
+    const auto name = BindText<R>(
+        0, [](const R& c) { return nameOf(c.name); },
+        [](R& c, const QString& text) { setName(c.name, text); });
+    SetColumns(
+        {GridCol::NameText({2606, 1900}, records, name, kNameChars), toneColumn(2607, &R::toneA), secondTone,
+         GridCol::Check({2609, 1600}, records, BindCheck(0, &R::optionA), {{2601, 0}, {2602, 1}}),
+         GridCol::Check({2610, 0}, records, BindCheck(0, &R::optionB), {{2604, 0}, {2605, 1}}), system});
 }
 
 QString C2TContactFrm::SystemName(int slot) const

@@ -4,6 +4,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <cstring>
 
@@ -15,37 +16,21 @@ C5TContactFrm::C5TContactFrm(const PageContext& context)
         [this](int slot) { FiveToneContact::InitRecord(m_data, slot); }));
     auto* contacts = m_data.m_fiveToneContacts;
 
-    GridColumn name;
-    name.header = 3207;
-    name.widthTwips = 2000;
-    name.editor = GridEditor::Text;
-    name.maxLength = 16;
-    name.text = [contacts](int s) { return RecordNameText(contacts[s].name, 17); };
-    name.commitText = [contacts](int s, const QString& text) {
-        // An unchanged name keeps its stored bytes.
-        if (text != RecordNameText(contacts[s].name, 17))
-            StoreRecordName(contacts[s].name, 17, text);
-    };
-
-    auto codeOf = [contacts](int s) {
-        const char* d = contacts[s].digits;
-        return QString::fromLatin1(d, int(strnlen(d, sizeof contacts[s].digits)));
-    };
-    GridColumn code;
-    code.header = 3208;
-    code.widthTwips = 1600;
-    code.editor = GridEditor::Text;
-    code.maxLength = 8;
-    code.allowedChars = QLatin1String(FiveToneContact::kCodeChars);
-    code.text = codeOf;
-    code.clamp = [](const QString& typed) { return FiveToneContact::CleanCode(typed); };
-    code.commitText = [contacts, codeOf](int s, const QString& text) {
-        const QByteArray clean = FiveToneContact::CleanCode(text).toLatin1();
-        if (QString::fromLatin1(clean) == codeOf(s))
-            return;
-        std::memcpy(contacts[s].digits, clean.constData(), size_t(clean.size()));
-        contacts[s].digits[clean.size()] = '\0';
-    };
+    const auto records = GridCol::SlotsOf(contacts);
+    // The code is cleaned as it is typed in and stored clean.
+    const auto code = BindText<FIVE_TONE_CONTACT_INFO>(
+        0,
+        [](const FIVE_TONE_CONTACT_INFO& c) {
+            return QString::fromLatin1(c.digits, int(strnlen(c.digits, sizeof c.digits)));
+        },
+        [](FIVE_TONE_CONTACT_INFO& c, const QString& text) {
+            const QByteArray clean = FiveToneContact::CleanCode(text).toLatin1();
+            std::memcpy(c.digits, clean.constData(), size_t(clean.size()));
+            c.digits[clean.size()] = '\0';
+        });
+    GridColumn codeColumn =
+        GridCol::Text({3208, 1600}, records, code, 8, QLatin1String(FiveToneContact::kCodeChars));
+    codeColumn.clamp = [](const QString& typed) { return FiveToneContact::CleanCode(typed); };
 
     // Kept out of sight, as the template has it; each contact keeps its own telegram.
     const QString telegramPrefix = theUf.LoadLangString(3214);
@@ -56,7 +41,8 @@ C5TContactFrm::C5TContactFrm(const PageContext& context)
         return telegramPrefix + u' ' + QString::number(contacts[s].telegramNumber);
     };
 
-    SetColumns({name, code, telegram});
+    SetColumns({GridCol::Text({3207, 2000}, records, GridCol::Name(&FIVE_TONE_CONTACT_INFO::name), 16),
+                codeColumn, telegram});
 }
 
 bool C5TContactFrm::MayDelete(int)

@@ -4,6 +4,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QPushButton>
 
@@ -29,25 +30,6 @@ CMdcContactFrm::CMdcContactFrm(const PageContext& context)
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_mdcContacts>>(
         m_data, ImageTables::MdcContacts(), [this](int slot) { InitRecordDefaults(slot); }));
     auto* contacts = m_data.m_mdcContacts;
-    // Texts are looked up once: a fill asks for them on every row.
-    const std::vector<GridChoice> yesNo{{theUf.LoadLangString(90004), 0}, {theUf.LoadLangString(90003), 1}};
-    std::vector<GridChoice> callTypes;
-    for (int type = 0; type < 4; ++type)
-        callTypes.push_back({theUf.LoadLangString(Mdc::kCallTypeTexts[type]), type});
-
-    GridColumn name;
-    name.header = 2261;
-    name.widthTwips = 1650;
-    name.editor = GridEditor::Text;
-    name.maxLength = 16;
-    name.isName = true;
-    name.text = [contacts](int s) { return nameOf(contacts[s]); };
-    name.commitText = [contacts](int s, const QString& text) {
-        // An unchanged name keeps its stored bytes.
-        if (text != nameOf(contacts[s]))
-            StoreRecordName(contacts[s].name, 17, text);
-    };
-
     GridColumn system;
     system.header = 2262;
     system.widthTwips = 900;
@@ -62,34 +44,6 @@ CMdcContactFrm::CMdcContactFrm(const PageContext& context)
     };
     system.choiceValue = [contacts](int s) { return int(contacts[s].systemNumber); };
     system.commitChoice = [contacts](int s, int number) { contacts[s].systemNumber = uint8_t(number); };
-
-    auto flagColumn = [contacts, yesNo](int header, int width, uint8_t MDC_CONTACT_INFO::*flag) {
-        GridColumn c;
-        c.header = header;
-        c.widthTwips = width;
-        c.editor = GridEditor::Choice;
-        c.text = [contacts, flag, yesNo](int s) { return yesNo[contacts[s].*flag != 0 ? 1 : 0].text; };
-        c.choices = [yesNo] { return yesNo; };
-        c.choiceValue = [contacts, flag](int s) { return contacts[s].*flag != 0 ? 1 : 0; };
-        c.commitChoice = [contacts, flag](int s, int data) {
-            // A set value other than 1 stays while the flag is still set.
-            if ((contacts[s].*flag != 0) != (data != 0))
-                contacts[s].*flag = uint8_t(data);
-        };
-        return c;
-    };
-
-    GridColumn callType;
-    callType.header = 2268;
-    callType.widthTwips = 1200;
-    callType.editor = GridEditor::Choice;
-    callType.text = [contacts, callTypes](int s) {
-        const int type = contacts[s].callType;
-        return type < int(callTypes.size()) ? callTypes[size_t(type)].text : QString();
-    };
-    callType.choices = [callTypes] { return callTypes; };
-    callType.choiceValue = [contacts](int s) { return int(contacts[s].callType); };
-    callType.commitChoice = [contacts](int s, int type) { Mdc::SetCallType(contacts[s], type); };
 
     GridColumn id;
     id.header = 2269;
@@ -136,8 +90,16 @@ CMdcContactFrm::CMdcContactFrm(const PageContext& context)
     codeB.choiceValue = [contacts](int s) { return int(contacts[s].value2); };
     codeB.commitChoice = [contacts](int s, int d) { contacts[s].value2 = uint8_t(d); };
 
-    SetColumns({name, system, flagColumn(2263, 1200, &MDC_CONTACT_INFO::flag1),
-                flagColumn(2264, 0, &MDC_CONTACT_INFO::flag2), callType, id, codeA, codeB});
+    using R = MDC_CONTACT_INFO;
+    const auto records = GridCol::SlotsOf(contacts);
+    const auto callType = BindWith<R>(
+        0, FieldKind::ListIndex, [](const R& c) { return int64_t(c.callType); },
+        [](R& c, int64_t type) { Mdc::SetCallType(c, int(type)); });
+    SetColumns({GridCol::NameText({2261, 1650}, records, GridCol::Name(&R::name), 16), system,
+                GridCol::Check({2263, 1200}, records, BindCheck(0, &R::flag1), {{90004, 0}, {90003, 1}}),
+                GridCol::Check({2264, 0}, records, BindCheck(0, &R::flag2), {{90004, 0}, {90003, 1}}),
+                GridCol::Choice({2268, 1200}, records, callType, std::span<const int>(Mdc::kCallTypeTexts)),
+                id, codeA, codeB});
     connect(AddPageButton(kInsertId), &QPushButton::clicked, this, &CMdcContactFrm::OnInsert);
 }
 

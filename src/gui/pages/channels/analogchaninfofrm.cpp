@@ -2,13 +2,11 @@
 
 #include "core/app/ufapp.h"
 #include "core/base/cnumber.h"
-#include "core/channels/channellistsource.h"
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
-#include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/channels/analogchaneditdlg.h"
 #include "gui/pages/channels/channelpagekit.h"
 #include "gui/pages/channels/trainchaneditdlg.h"
@@ -16,10 +14,6 @@
 
 #include <QComboBox>
 #include <QHash>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
 
@@ -31,6 +25,8 @@ double parseFreq(const QString& text)
     t.replace(theUi.DecimalSep(), u'.');
     return olvy::cStrToDouble(t);
 }
+
+const AnalogChannelRules kAnalogRules;
 
 std::vector<GridChoice> toneChoices()
 {
@@ -48,8 +44,7 @@ std::vector<GridChoice> toneChoices()
 
 } // namespace
 
-CAnaChanInfoFrm::CAnaChanInfoFrm(const PageContext& context)
-    : CGridPage(context.registration), m_data(context.image), m_table(std::make_unique<ChannelTable>(m_data))
+CAnaChanInfoFrm::CAnaChanInfoFrm(const PageContext& context) : CChanListBase(context, kAnalogRules)
 {
     // Texts are looked up once: a fill asks for them on every row.
     const auto texts = [cache = std::make_shared<QHash<int, QString>>()](int number) {
@@ -58,26 +53,10 @@ CAnaChanInfoFrm::CAnaChanInfoFrm(const PageContext& context)
             it = cache->insert(number, theUf.LoadLangString(number));
         return *it;
     };
-    m_table->SetTextSource(texts);
-    SetRecordSource(std::make_unique<CChannelListSource>(*m_table, m_kind));
-    m_rules = std::make_unique<AnalogGridRules>(*m_table, texts);
+    Table().SetTextSource(texts);
+    m_rules = std::make_unique<AnalogGridRules>(Table(), texts);
     BuildColumns();
-    AddButton()->setObjectName(QString::number(1475));
-    DeleteButton()->setObjectName(QString::number(1476));
-    connect(AddPageButton(kEditButtonId), &QPushButton::clicked, this, &CAnaChanInfoFrm::OnEdit);
-    connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
-    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
-    connect(Grid(), &CFlexGrid::Click, this, [this] {
-        if (Grid()->GetCol() == ColumnOf(AnalogColumn::Edit) && Grid()->GetRow() >= 1)
-            OnEdit();
-    });
-    connect(Grid(), &CFlexGrid::DblClick, this, [this] {
-        if (Grid()->GetRow() >= 1)
-            OnEdit();
-    });
-    Grid()->viewport()->installEventFilter(this);
-    Grid()->verticalHeader()->viewport()->installEventFilter(this);
+    AddPrintAndSheetButtons();
 }
 
 CAnaChanInfoFrm::~CAnaChanInfoFrm()
@@ -101,7 +80,7 @@ void CAnaChanInfoFrm::SaveRow(int slot, const std::function<void(AnalogRowValues
     AnalogRowValues v = m_rules->RowValues(slot);
     change(v);
     // The row keeps its place in the list, filtered or not.
-    SaveAnalogRow(*m_table, slot, m_data.m_channels[slot].ListPosition, v);
+    SaveAnalogRow(Table(), slot, Data().m_channels[slot].ListPosition, v);
 }
 
 void CAnaChanInfoFrm::BuildColumns()
@@ -126,7 +105,7 @@ void CAnaChanInfoFrm::BuildColumns()
             c.commitChoice = [this](int slot, int train) {
                 // A channel changing between train and normal starts afresh, keeping its number.
                 if ((train != 0) != TrainRow(slot))
-                    RecreateAnalogChannel(*m_table, slot + 1, train != 0);
+                    RecreateAnalogChannel(Table(), slot + 1, train != 0);
             };
             break;
         case AnalogColumn::RxFreq:
@@ -151,7 +130,7 @@ void CAnaChanInfoFrm::BuildColumns()
                 SaveRow(slot, [point](AnalogRowValues& v) { v.freqPoint = uint8_t(point); });
             };
             c.clamp = [this, rx](const QString& typed) {
-                const ModelState& m = m_data.Model();
+                const ModelState& m = Data().Model();
                 if (rx)
                     return FormatChannelFreq(
                         NormalizeRxFreqText(typed, m.minRxFreq, m.maxRxFreq, theUi.DecimalSep()));
@@ -162,8 +141,8 @@ void CAnaChanInfoFrm::BuildColumns()
                 const double value = text.isEmpty() ? 0.0 : parseFreq(text);
                 AnalogRowValues v = m_rules->RowValues(slot);
                 (rx ? v.rxFreq : v.txFreq) = value;
-                ApplyFrequencyTalkaround(m_data.m_channels[slot], v.rxFreq, v.txFreq);
-                SaveAnalogRow(*m_table, slot, m_data.m_channels[slot].ListPosition, v);
+                ApplyFrequencyTalkaround(Data().m_channels[slot], v.rxFreq, v.txFreq);
+                SaveAnalogRow(Table(), slot, Data().m_channels[slot].ListPosition, v);
             };
             if (!rx)
                 c.readOnly = [this](int slot) { return m_rules->RowValues(slot).onlyRx; };
@@ -228,7 +207,7 @@ void CAnaChanInfoFrm::BuildColumns()
                     out.push_back({name, number});
                 return out;
             };
-            c.choiceValue = [this](int slot) { return int(m_data.m_channels[slot].ScanList); };
+            c.choiceValue = [this](int slot) { return int(Data().m_channels[slot].ScanList); };
             c.commitChoice = [this](int slot, int list) {
                 SaveRow(slot, [list](AnalogRowValues& v) { v.scanList = uint8_t(list); });
             };
@@ -252,12 +231,12 @@ void CAnaChanInfoFrm::BuildColumns()
 
 void CAnaChanInfoFrm::OnRowsReloaded()
 {
-    PublishChannelCounts(m_table->Counts());
+    PublishChannelCounts(Table().Counts());
 }
 
 QString CAnaChanInfoFrm::CheckName(int slot, int row, const QString& name) const
 {
-    switch (m_table->GridNameRefusal(name, slot)) {
+    switch (Table().GridNameRefusal(name, slot)) {
     case 0:
         return {};
     case TEXT_NAME_EMPTY:
@@ -272,33 +251,15 @@ void CAnaChanInfoFrm::DeclareSnapshot(CPageSnapshot& snapshot)
 {
     // The train records too: a train dialog may change nothing else of a channel.
     Records().DeclareParts(snapshot);
-    snapshot.Add(m_data.m_channelExt);
+    snapshot.Add(Data().m_channelExt);
 }
 
 void CAnaChanInfoFrm::OnInitialUpdate()
 {
-    CGridPage::OnInitialUpdate();
-    AddButton()->setText(theUf.LoadLangString(4248));
-    DeleteButton()->setText(theUf.LoadLangString(4249));
-    findChild<QPushButton*>(QString::number(kEditButtonId))->setText(theUf.LoadLangString(4250));
-    findChild<QPushButton*>(QString::number(kPrintId))->setText(theUf.LoadLangString(90039));
-    findChild<QPushButton*>(QString::number(kExportId))
-        ->setText(theUf.LoadLangString(tablesheetui::TEXT_EXPORT_SHEET));
-    findChild<QPushButton*>(QString::number(kImportId))
-        ->setText(theUf.LoadLangString(tablesheetui::TEXT_IMPORT_SHEET));
+    CChanListBase::OnInitialUpdate();
     // One closing button: every change is in the image already.
     if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
         cancel->hide();
-    m_copied = false;
-}
-
-void CAnaChanInfoFrm::SelectRow(int row)
-{
-    if (row < 1 || row >= Grid()->GetRows())
-        return;
-    Grid()->SetRow(row);
-    Grid()->SetCol(0);
-    Grid()->SetColSel(Grid()->GetCols() - 1);
 }
 
 void CAnaChanInfoFrm::AppendChannelRow(int slot)
@@ -321,12 +282,12 @@ void CAnaChanInfoFrm::OnAdd()
     if (!CommitEditor())
         return;
     HideEditors();
-    const ChannelAddResult added = m_table->Add(m_kind, NewChannelArgs{.train = true});
+    const ChannelAddResult added = Table().Add(kAnalogRules, NewChannelArgs{.train = true});
     if (added.status != ChannelStatus::Ok) {
         theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
         return;
     }
-    PublishChannelCounts(m_table->Counts());
+    PublishChannelCounts(Table().Counts());
     AppendChannelRow(added.number - 1);
     AfterRecordChange();
 }
@@ -351,10 +312,10 @@ void CAnaChanInfoFrm::OnDelete()
     HideEditors();
     bool listsUsed[MAX_SCAN_LISTS];
     for (int i = 0; i < MAX_SCAN_LISTS; ++i)
-        listsUsed[i] = m_data.m_scanLists[i].isUsed();
-    if (m_table->Delete(m_kind, slot + 1) != ChannelStatus::Ok)
+        listsUsed[i] = Data().m_scanLists[i].isUsed();
+    if (Table().Delete(kAnalogRules, slot + 1) != ChannelStatus::Ok)
         return;
-    PublishChannelCounts(m_table->Counts());
+    PublishChannelCounts(Table().Counts());
     if (Grid()->GetRows() > 2) {
         theUi.GridRenumberForDelete(Grid());
         Grid()->RemoveItem(row);
@@ -367,80 +328,31 @@ void CAnaChanInfoFrm::OnDelete()
     SetRecordCount(RecordCount() - 1);
     SelectRow(std::min(row, Grid()->GetRows() - 1));
     for (int i = 0; i < MAX_SCAN_LISTS; ++i)
-        if (listsUsed[i] != m_data.m_scanLists[i].isUsed()) {
+        if (listsUsed[i] != Data().m_scanLists[i].isUsed()) {
             RefreshScanListCells();
             break;
         }
     AfterRecordChange();
 }
 
-void CAnaChanInfoFrm::OnCopyRows()
+void CAnaChanInfoFrm::ShowPastedRows(const std::vector<int>& numbers)
 {
-    if (!m_headerPressed)
-        return;
-    int first = Grid()->GetRow();
-    int last = first;
-    for (const QModelIndex& index : Grid()->selectionModel()->selectedIndexes()) {
-        first = std::min(first, index.row() + 1);
-        last = std::max(last, index.row() + 1);
-    }
-    if (first < 1)
-        return;
-    m_copyFirst = first;
-    m_copyCount = last - first + 1;
-    m_copied = true;
-}
-
-void CAnaChanInfoFrm::OnPasteRows()
-{
-    if (!m_headerPressed || !m_copied)
-        return;
-    CommitEditor();
-    HideEditors();
-    // The rows copied are read now: the channels they show at this moment are pasted.
-    std::vector<int> sources;
-    for (int row = m_copyFirst; row < m_copyFirst + m_copyCount; ++row) {
-        const int slot = SlotOfRow(row);
-        sources.push_back(slot >= 0 ? slot + 1 : 0);
-    }
-    const ChannelPasteResult pasted = m_table->Paste(m_kind, sources);
-    PublishChannelCounts(m_table->Counts());
-    if (pasted.status == ChannelStatus::TableFull && pasted.created.empty()) {
-        theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
-        return;
-    }
-    for (int i = 0; i < pasted.skipped; ++i)
-        theUi.ShowMessage(TEXT_NOT_A_CHANNEL);
-    for (const int number : pasted.created)
+    for (const int number : numbers)
         AppendChannelRow(number - 1);
-    if (pasted.status == ChannelStatus::TableFull)
-        theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
-    AfterRecordChange();
 }
 
 bool CAnaChanInfoFrm::HandleFrameCommand(int id)
 {
-    return SheetCommand(id, SheetKind::AnalogChannels, m_data,
-                        [this] { m_table->Recount(CHANNEL_LIST_ANALOG); });
+    return SheetCommand(id, SheetKind::AnalogChannels, Data(),
+                        [this] { Table().Recount(CHANNEL_LIST_ANALOG); });
 }
 
-void CAnaChanInfoFrm::OnEdit()
+bool CAnaChanInfoFrm::RunEditDialog(int slot, int row)
 {
-    if (RecordCount() == 0 || Grid()->GetRows() <= 1 || m_editor)
-        return;
-    int row = Grid()->GetRow();
-    int slot = SlotOfRow(row);
-    if (row < 1 || slot < 0) {
-        row = 1;
-        slot = SlotOfRow(1);
-    }
-    if (slot < 0)
-        return;
-    if (!CommitEditor())
-        return;
-    HideEditors();
     m_current = {slot, row};
     OpenEditorDialog(TrainRow(slot));
+    // The dialog goes on beside the page; its end selects the row again.
+    return false;
 }
 
 void CAnaChanInfoFrm::OpenEditorDialog(bool train)
@@ -448,8 +360,8 @@ void CAnaChanInfoFrm::OpenEditorDialog(bool train)
     if (m_editor)
         return;
     CAnaChanEditBase* dialog =
-        train ? static_cast<CAnaChanEditBase*>(new CTrainAnaChanEditDlg(m_data, this, m_current, this))
-              : new CAnaChanEditDlg(m_data, this, m_current, this);
+        train ? static_cast<CAnaChanEditBase*>(new CTrainAnaChanEditDlg(Data(), this, m_current, this))
+              : new CAnaChanEditDlg(Data(), this, m_current, this);
     dialog->setWindowFlag(Qt::Dialog);
     m_editor = dialog;
     connect(dialog, &QDialog::finished, this, &CAnaChanInfoFrm::EditorFinished);
@@ -481,73 +393,5 @@ bool CAnaChanInfoFrm::event(QEvent* event)
         OpenEditorDialog(static_cast<CPageMessageEvent*>(event)->WParam() == 1);
         return true;
     }
-    return CGridPage::event(event);
-}
-
-bool CAnaChanInfoFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool header = watched == Grid()->verticalHeader()->viewport();
-    if (header || watched == Grid()->viewport()) {
-        const QEvent::Type type = event->type();
-        const bool mouseEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-                                type == QEvent::MouseMove;
-        auto* mouse = mouseEvent ? static_cast<QMouseEvent*>(event) : nullptr;
-        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            // A press on a row number makes that row current and selects it whole; dragging or
-            // Shift selects the rows from there.
-            m_headerPressed = header;
-            if (header && CommitEditor()) {
-                HideEditors();
-                const int current = Grid()->GetRow();
-                m_headerAnchor = (mouse->modifiers() & Qt::ShiftModifier) && current >= 1 ? current : 0;
-                SelectHeaderRows(mouse->position().toPoint());
-            }
-        } else if (type == QEvent::MouseMove && header && m_headerPressed &&
-                   (mouse->buttons() & Qt::LeftButton)) {
-            SelectHeaderRows(mouse->position().toPoint());
-        } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton && header &&
-                   m_headerPressed) {
-            const int row = Grid()->verticalHeader()->logicalIndexAt(mouse->position().toPoint()) + 1;
-            int first = Grid()->GetRow();
-            int last = first;
-            for (const QModelIndex& index : Grid()->selectionModel()->selectedIndexes()) {
-                first = std::min(first, index.row() + 1);
-                last = std::max(last, index.row() + 1);
-            }
-            if (row >= first && row <= last)
-                ShowContextMenu(mouse->globalPosition().toPoint());
-            return true;
-        }
-    }
-    return CGridPage::eventFilter(watched, event);
-}
-
-void CAnaChanInfoFrm::SelectHeaderRows(const QPoint& pos)
-{
-    const int row = Grid()->verticalHeader()->logicalIndexAt(pos) + 1;
-    if (row < 1 || row >= Grid()->GetRows())
-        return;
-    if (m_headerAnchor < 1 || m_headerAnchor >= Grid()->GetRows())
-        m_headerAnchor = row;
-    SelectRow(row);
-    QItemSelectionModel* selection = Grid()->selectionModel();
-    const int lastCol = Grid()->model()->columnCount() - 1;
-    selection->select(QItemSelection(Grid()->model()->index(std::min(row, m_headerAnchor) - 1, 0),
-                                     Grid()->model()->index(std::max(row, m_headerAnchor) - 1, lastCol)),
-                      QItemSelectionModel::ClearAndSelect);
-}
-
-void CAnaChanInfoFrm::ShowContextMenu(const QPoint& globalPos)
-{
-    QMenu menu(this);
-    QAction* copy = menu.addAction(theUf.LoadLangString(7962));
-    copy->setObjectName(QString::number(kCopyCommand));
-    QAction* paste = menu.addAction(theUf.LoadLangString(7963));
-    paste->setObjectName(QString::number(kPasteCommand));
-    paste->setEnabled(m_copied);
-    QAction* chosen = menu.exec(globalPos);
-    if (chosen == copy)
-        OnCopyRows();
-    else if (chosen == paste)
-        OnPasteRows();
+    return CChanListBase::event(event);
 }

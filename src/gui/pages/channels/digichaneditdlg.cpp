@@ -136,11 +136,6 @@ int CDigiChanEditDlg::Slot() const
     return m_rules->Slot();
 }
 
-bool CDigiChanEditDlg::OtherChannelsChanged() const
-{
-    return m_rules->Rules().otherChannelsChanged;
-}
-
 void CDigiChanEditDlg::ShowRow(int row)
 {
     const int rows = int(m_rowNumbers.size()) - 1;

@@ -30,7 +30,6 @@ public:
     CDigiChanForm& Rules() { return *m_rules; }
     int CurrentRow() const { return m_row; }
     int Slot() const;
-    bool OtherChannelsChanged() const;
 
     // One row up (+1) or down (-1) with wrap; false while the name is refused.
     bool Step(int delta);

@@ -19,19 +19,21 @@ const DigitalChannelRules kDigitalRules;
 } // namespace
 
 CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
-    : CDigiChanListBase(context, kDigitalRules), m_grid(std::make_unique<DigiGridRules>(Table()))
+    : CChanListBase(context, kDigitalRules), m_grid(std::make_unique<DigiGridRules>(Table()))
 {
     using namespace DigiCol;
     DigiGridRules* rules = m_grid.get();
-    CMachineData* image = &context.image;
     std::vector<GridColumn> columns;
     for (int col = RxFreq; col <= Edit; ++col) {
+        if (col == Name || col == Edit) {
+            columns.push_back(col == Name ? NameColumn() : EditColumn());
+            continue;
+        }
         GridColumn c;
         c.header = DigiColumnHeader(col, context.model.radioSubType);
         c.widthTwips = DigiColumnWidth(col);
         c.text = [rules, col](int s) { return rules->CellText(s, col); };
-        if (col != Name && col != Edit)
-            c.readOnly = [rules, col](int s) { return rules->CellSilver(s, col); };
+        c.readOnly = [rules, col](int s) { return rules->CellSilver(s, col); };
         switch (col) {
         case RxFreq:
         case TxFreq:
@@ -41,18 +43,6 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
                 rules->CommitFrequency(s, col, text, theUi.DecimalSep());
                 ReloadAfterCommit();
             };
-            break;
-        case Name:
-            c.editor = GridEditor::Text;
-            c.maxLength = 16;
-            c.isName = true;
-            c.commitText = [image](int s, const QString& text) {
-                if (text != ChannelNameText(image->m_channels[s].Name))
-                    setName(image->m_channels[s].Name, text);
-            };
-            break;
-        case Edit:
-            c.editor = GridEditor::None;
             break;
         default:
             c.editor = GridEditor::Choice;
@@ -74,20 +64,10 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
         columns.push_back(std::move(c));
     }
     SetColumns(std::move(columns));
-    connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
-    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
+    AddPrintAndSheetButtons();
 }
 
 CDigiChanInfoFrm::~CDigiChanInfoFrm() = default;
-
-void CDigiChanInfoFrm::OnInitialUpdate()
-{
-    CDigiChanListBase::OnInitialUpdate();
-    findChild<QPushButton*>(QString::number(kPrintId))->setText(T(90039));
-    findChild<QPushButton*>(QString::number(kExportId))->setText(T(tablesheetui::TEXT_EXPORT_SHEET));
-    findChild<QPushButton*>(QString::number(kImportId))->setText(T(tablesheetui::TEXT_IMPORT_SHEET));
-}
 
 bool CDigiChanInfoFrm::HandleFrameCommand(int id)
 {
@@ -102,5 +82,5 @@ bool CDigiChanInfoFrm::RunEditDialog(int slot, int row)
     CDigiChanEditDlg dlg(Data(), Table(), RowNumbers(), row, this);
     (void)slot;
     dlg.exec();
-    return dlg.OtherChannelsChanged();
+    return true;
 }

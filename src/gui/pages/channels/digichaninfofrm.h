@@ -3,19 +3,15 @@
 // code, scan or roaming list, time slot and name of every digital channel, edited in place with
 // the frequency rules; cells that do not apply to a channel are silver and refuse the editors.
 
-#include "gui/pages/channels/digichanlistbase.h"
+#include "gui/pages/channels/chanlistbase.h"
 
 #include <memory>
 
 class DigiGridRules;
 
-class CDigiChanInfoFrm : public CDigiChanListBase {
+class CDigiChanInfoFrm : public CChanListBase {
     Q_OBJECT
 public:
-    static constexpr int kPrintId = 3844;
-    static constexpr int kExportId = kExportSheetId;
-    static constexpr int kImportId = kImportSheetId;
-
     explicit CDigiChanInfoFrm(const PageContext& context);
     ~CDigiChanInfoFrm() override;
 
@@ -25,7 +21,6 @@ public:
 
 protected:
     bool RunEditDialog(int slot, int row) override;
-    void OnInitialUpdate() override;
 
 private:
     std::unique_ptr<DigiGridRules> m_grid;

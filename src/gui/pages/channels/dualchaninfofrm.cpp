@@ -9,6 +9,7 @@
 #include "core/model/recordrefs.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/pages/channels/dualchaneditdlg.h"
+#include "gui/pages/gridcolumns.h"
 
 namespace F = DigiField;
 
@@ -16,7 +17,7 @@ namespace {
 const NetworkPairChannelRules kPairRules;
 } // namespace
 
-CDualChanInfoFrm::CDualChanInfoFrm(const PageContext& context) : CDigiChanListBase(context, kPairRules)
+CDualChanInfoFrm::CDualChanInfoFrm(const PageContext& context) : CChanListBase(context, kPairRules)
 {
     CMachineData* image = &context.image;
     const auto relay = [this, image](int header, int network) {
@@ -47,21 +48,14 @@ CDualChanInfoFrm::CDualChanInfoFrm(const PageContext& context) : CDigiChanListBa
         };
         return c;
     };
-    GridColumn flag;
-    flag.header = 4937;
-    flag.widthTwips = 1750;
-    flag.editor = GridEditor::Choice;
-    flag.text = [this, image](int s) {
-        return T(F::DualFlag(image->m_channels[s]) ? TEXT_YES_FLAG : TEXT_NO_FLAG);
-    };
-    flag.choices = [this] { return std::vector<GridChoice>{{T(TEXT_YES_FLAG), 1}, {T(TEXT_NO_FLAG), 0}}; };
-    flag.choiceValue = [image](int s) { return F::DualFlag(image->m_channels[s]) ? 1 : 0; };
-    flag.commitChoice = [image](int s, int v) { F::DualFlag(image->m_channels[s]) = v != 0; };
     GridColumn hidden;
     hidden.text = [](int) { return QString(); };
     const GridColumn name = NameColumn();
     const GridColumn edit = EditColumn();
-    std::vector<GridColumn> columns{relay(4935, 0), relay(4936, 1), flag};
+    std::vector<GridColumn> columns{relay(4935, 0), relay(4936, 1),
+                                    GridCol::Check({4937, 1750}, GridCol::SlotsOf(image->m_channels),
+                                                   BindCheck(0, &CHANNEL_INFO::PairFlag),
+                                                   {{TEXT_YES_FLAG, 1}, {TEXT_NO_FLAG, 0}})};
     for (int i = 4; i <= 10; ++i)
         columns.push_back(hidden);
     columns.push_back(name);
@@ -69,15 +63,10 @@ CDualChanInfoFrm::CDualChanInfoFrm(const PageContext& context) : CDigiChanListBa
     SetColumns(std::move(columns));
 }
 
-void CDualChanInfoFrm::OnInitialUpdate()
-{
-    CDigiChanListBase::OnInitialUpdate();
-}
-
 bool CDualChanInfoFrm::RunEditDialog(int slot, int row)
 {
     (void)slot;
     CDualChanEditDlg dlg(Data(), RowNumbers(), row, this);
     dlg.exec();
-    return false;
+    return true;
 }

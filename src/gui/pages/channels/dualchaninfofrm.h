@@ -3,15 +3,14 @@
 // 1 under a name of its own, with one option. A reference that names no relay channel of its
 // network shows as none and stays as stored until the user chooses another.
 
-#include "gui/pages/channels/digichanlistbase.h"
+#include "gui/pages/channels/chanlistbase.h"
 
-class CDualChanInfoFrm : public CDigiChanListBase {
+class CDualChanInfoFrm : public CChanListBase {
     Q_OBJECT
 public:
     explicit CDualChanInfoFrm(const PageContext& context);
 
 protected:
     bool TakesPartInCommit() const override { return false; }
-    void OnInitialUpdate() override;
     bool RunEditDialog(int slot, int row) override;
 };

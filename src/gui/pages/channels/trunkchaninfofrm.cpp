@@ -17,7 +17,7 @@ const RelayChannelRules kRelayRules;
 } // namespace
 
 CTrunkChanInfoFrm::CTrunkChanInfoFrm(const PageContext& context)
-    : CDigiChanListBase(context, kRelayRules), m_grid(std::make_unique<DigiGridRules>(Table()))
+    : CChanListBase(context, kRelayRules), m_grid(std::make_unique<DigiGridRules>(Table()))
 {
     DigiGridRules* rules = m_grid.get();
     CMachineData* image = &context.image;
@@ -90,10 +90,9 @@ CTrunkChanInfoFrm::~CTrunkChanInfoFrm() = default;
 
 void CTrunkChanInfoFrm::OnInitialUpdate()
 {
-    CDigiChanListBase::OnInitialUpdate();
+    CChanListBase::OnInitialUpdate();
     Grid()->SetTextMatrix(0, 1, QStringLiteral("F1") + T(90043));
     Grid()->SetTextMatrix(0, 2, QStringLiteral("F2") + T(90043));
-    Grid()->SetTextMatrix(0, kEditColumn, QStringLiteral(">>"));
 }
 
 bool CTrunkChanInfoFrm::MayDelete(int slot)
@@ -109,5 +108,5 @@ bool CTrunkChanInfoFrm::RunEditDialog(int slot, int row)
     (void)slot;
     CTrunkChanEditDlg dlg(Data(), RowNumbers(), row, this);
     dlg.exec();
-    return false;
+    return true;
 }

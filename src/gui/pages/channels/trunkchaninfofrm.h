@@ -2,13 +2,13 @@
 // The relay channel list: F1 and F2, power, contact, RX group list, colour code and name of every
 // relay channel, edited in place. Each network keeps at least one relay channel.
 
-#include "gui/pages/channels/digichanlistbase.h"
+#include "gui/pages/channels/chanlistbase.h"
 
 #include <memory>
 
 class DigiGridRules;
 
-class CTrunkChanInfoFrm : public CDigiChanListBase {
+class CTrunkChanInfoFrm : public CChanListBase {
     Q_OBJECT
 public:
     explicit CTrunkChanInfoFrm(const PageContext& context);

@@ -8,6 +8,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -60,16 +61,9 @@ CEncryptFrm::CEncryptFrm(const PageContext& context) : CGridPage(context.registr
     const auto masked = [this, &t](int s) { return Masked(t.m_encryptKeyOrigin[s], m_showValues); };
     const auto digits = [&t](int s) { return DigitsFromLengthCode(t.m_encryptKeys[s].LengthCode); };
 
-    GridColumn name;
-    name.header = 1800;
-    name.widthTwips = 1800;
-    name.editor = GridEditor::Text;
-    name.maxLength = 16;
+    GridColumn name = GridCol::Text({1800, 1800}, GridCol::SlotsOf(t.m_encryptKeys),
+                                    GridCol::Name(&ENCRYPT_KEY_INFO::Name), 16);
     name.opensEmpty = true;
-    name.text = [&t](int s) { return RecordNameText(t.m_encryptKeys[s].Name, 17); };
-    name.commitText = [&t](int s, const QString& typed) {
-        StoreRecordName(t.m_encryptKeys[s].Name, 17, typed);
-    };
 
     GridColumn length;
     length.header = 1807;

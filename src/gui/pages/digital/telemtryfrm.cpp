@@ -7,6 +7,7 @@
 #include "gui/controls/gridfind.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,14 +22,6 @@ std::vector<GridChoice> choicesOf(const std::vector<FormEntry>& entries)
     std::vector<GridChoice> out;
     for (const FormEntry& e : entries)
         out.push_back({e.text, int(e.data)});
-    return out;
-}
-
-std::vector<GridChoice> textChoices(int first, int count)
-{
-    std::vector<GridChoice> out;
-    for (int i = 0; i < count; ++i)
-        out.push_back({theUf.LoadLangString(first + i), i});
     return out;
 }
 
@@ -49,24 +42,6 @@ CTelemtryFrm::CTelemtryFrm(const PageContext& context)
     name.widthTwips = 2000;
     name.text = [](int s) { return theUf.LoadLangString(5651 + s); };
 
-    GridColumn optionA;
-    optionA.header = 5635;
-    optionA.widthTwips = 2000;
-    optionA.editor = GridEditor::Choice;
-    optionA.text = [&tel](int s) { return OptionAText(tel.entries[s].optionA); };
-    optionA.choices = [] { return textChoices(kOptionAText, kOptionACount); };
-    optionA.choiceValue = [&tel](int s) { return int(tel.entries[s].optionA); };
-    optionA.commitChoice = [&tel](int s, int data) { tel.entries[s].optionA = uint32_t(data); };
-
-    GridColumn optionB;
-    optionB.header = 5638;
-    optionB.widthTwips = 2000;
-    optionB.editor = GridEditor::Choice;
-    optionB.text = [&tel](int s) { return OptionBText(tel.entries[s].optionB); };
-    optionB.choices = [] { return textChoices(kOptionBText, kOptionBCount); };
-    optionB.choiceValue = [&tel](int s) { return int(tel.entries[s].optionB); };
-    optionB.commitChoice = [&tel](int s, int data) { tel.entries[s].optionB = uint32_t(data); };
-
     GridColumn contact;
     contact.header = 5634;
     contact.widthTwips = 2400;
@@ -85,7 +60,14 @@ CTelemtryFrm::CTelemtryFrm(const PageContext& context)
     channel.choiceValue = [this](int s) { return ChannelChoice(m_data, s); };
     channel.commitChoice = [&tel](int s, int data) { tel.entries[s].channelNumber = uint16_t(data); };
 
-    SetColumns({name, optionA, optionB, contact, channel});
+    const auto entries = GridCol::SlotsOf(tel.entries);
+    SetColumns(
+        {name,
+         GridCol::Choice({5635, 2000}, entries, BindField(0, FieldKind::ListIndex, &TELEMETRY_ENTRY::optionA),
+                         GridCol::TextRun(kOptionAText, kOptionACount)),
+         GridCol::Choice({5638, 2000}, entries, BindField(0, FieldKind::ListIndex, &TELEMETRY_ENTRY::optionB),
+                         GridCol::TextRun(kOptionBText, kOptionBCount)),
+         contact, channel});
 }
 
 void CTelemtryFrm::OnInitialUpdate()

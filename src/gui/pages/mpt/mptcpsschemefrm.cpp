@@ -5,6 +5,7 @@
 #include "core/mpt/mptcpspreset.h"
 #include "core/mpt/mptnumbering.h"
 #include "gui/pages/general/cpsdailschemesettingdlg.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,33 +48,23 @@ CMptCpsSchemeFrm::CMptCpsSchemeFrm(const PageContext& context)
     : CGridPage(context.registration), m_image(context.image)
 {
     SetRecordSource(std::make_unique<CCpsSource>(m_image));
-    const auto entry = [this](int s) -> const MPT_CPS_SCHEME_ENTRY& {
-        return m_image.m_mptWork.SchemeCps[s];
+    using E = MPT_CPS_SCHEME_ENTRY;
+    const auto entries = GridCol::SlotsOf(m_image.m_mptWork.SchemeCps);
+    const auto number = [&entries](uint16_t E::*field, int header) {
+        return GridCol::Shown({header, 1920}, entries, BindField(0, FieldKind::Number, field));
     };
-    const auto number = [entry](uint16_t MPT_CPS_SCHEME_ENTRY::*field, int header) {
-        GridColumn c;
-        c.header = header;
-        c.widthTwips = 1920;
-        c.text = [entry, field](int s) { return QString::number(entry(s).*field); };
-        return c;
-    };
-    GridColumn block;
-    block.header = 7312;
-    block.widthTwips = 1600;
-    block.text = [entry](int s) { return QString::number(entry(s).Prefix); };
 
     // Only the first block's first ident opens, on the start of the numbering.
-    GridColumn start = number(&MPT_CPS_SCHEME_ENTRY::FirstIdent1, 7321);
+    GridColumn start = number(&E::FirstIdent1, 7321);
     start.editorFor = [](int s) { return s == 0 ? GridEditor::Choice : GridEditor::None; };
     start.choices = [] {
         return std::vector<GridChoice>{{QStringLiteral("1"), 1}, {QStringLiteral("2"), 2}};
     };
-    start.choiceValue = [entry](int s) { return entry(s).FirstIdent1 == 1 ? 1 : 2; };
+    start.choiceValue = [entries](int s) { return entries(s).FirstIdent1 == 1 ? 1 : 2; };
     start.commitChoice = [this](int, int first) { SetStart(first); };
 
-    SetColumns({block, start, number(&MPT_CPS_SCHEME_ENTRY::Size1, 7322),
-                number(&MPT_CPS_SCHEME_ENTRY::FirstIdent2, 7323),
-                number(&MPT_CPS_SCHEME_ENTRY::Size2, 7324)});
+    SetColumns({GridCol::Shown({7312, 1600}, entries, BindField(0, FieldKind::Number, &E::Prefix)), start,
+                number(&E::Size1, 7322), number(&E::FirstIdent2, 7323), number(&E::Size2, 7324)});
 
     auto* top = new QHBoxLayout;
     auto* label = new QLabel(theUf.LoadLangString(7330), this);

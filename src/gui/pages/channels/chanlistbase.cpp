@@ -1,0 +1,308 @@
+#include "gui/pages/channels/chanlistbase.h"
+
+#include "core/app/ufapp.h"
+#include "core/channels/channellistsource.h"
+#include "core/channels/channeltable.h"
+#include "core/config/globals.h"
+#include "core/digital/digichanrules.h"
+#include "core/digital/digigrid.h"
+#include "core/model/bytefield.h"
+#include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/exchange/tablesheetcommands.h"
+#include "gui/pages/gridcolumns.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+constexpr int kCopyText = 7962;
+constexpr int kPasteText = 7963;
+} // namespace
+
+CChanListBase::CChanListBase(const PageContext& context, const ChannelKindRules& rules)
+    : CGridPage(context.registration), m_data(context.image), m_rules(rules),
+      m_table(std::make_unique<ChannelTable>(m_data))
+{
+    SetRecordSource(std::make_unique<CChannelListSource>(*m_table, m_rules));
+    AddButton()->setObjectName(QString::number(kAddButtonId));
+    DeleteButton()->setObjectName(QString::number(kDeleteButtonId));
+    connect(AddPageButton(kEditButtonId), &QPushButton::clicked, this, &CChanListBase::OnEdit);
+    connect(Grid(), &CFlexGrid::Click, this, [this] {
+        if (Grid()->GetRow() >= 1 && Grid()->GetCol() == EditColumnIndex())
+            OnEdit();
+    });
+    connect(Grid(), &CFlexGrid::DblClick, this, [this] {
+        if (Grid()->GetRow() >= 1)
+            OnEdit();
+    });
+    Grid()->viewport()->installEventFilter(this);
+    Grid()->verticalHeader()->viewport()->installEventFilter(this);
+}
+
+CChanListBase::~CChanListBase() = default;
+
+QString CChanListBase::T(int number) const
+{
+    return theUf.LoadLangString(number);
+}
+
+int CChanListBase::FullText() const
+{
+    return TEXT_CHANNEL_TABLE_FULL;
+}
+
+void CChanListBase::OnInitialUpdate()
+{
+    m_table->Recount(m_rules.List());
+    CGridPage::OnInitialUpdate();
+    AddButton()->setText(T(4248));
+    DeleteButton()->setText(T(4249));
+    findChild<QPushButton*>(QString::number(kEditButtonId))->setText(T(4250));
+    if (auto* print = findChild<QPushButton*>(QString::number(kPrintId))) {
+        print->setText(T(90039));
+        findChild<QPushButton*>(QString::number(kExportId))->setText(T(tablesheetui::TEXT_EXPORT_SHEET));
+        findChild<QPushButton*>(QString::number(kImportId))->setText(T(tablesheetui::TEXT_IMPORT_SHEET));
+    }
+    Grid()->SetTextMatrix(0, EditColumnIndex(), QStringLiteral(">>"));
+    m_copied = false;
+}
+
+void CChanListBase::AddPrintAndSheetButtons()
+{
+    connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
+    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
+    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
+}
+
+void CChanListBase::SelectRow(int row)
+{
+    if (row < 1 || row >= Grid()->GetRows())
+        return;
+    Grid()->SetRow(row);
+    Grid()->SetCol(0);
+    Grid()->SetColSel(Grid()->GetCols() - 1);
+}
+
+int CChanListBase::CreateRecord()
+{
+    const int slot = CGridPage::CreateRecord();
+    if (slot >= 0) {
+        PublishChannelCounts(m_table->Counts());
+        AfterRecordChange();
+    }
+    return slot;
+}
+
+void CChanListBase::OnRecordDeleted(int)
+{
+    PublishChannelCounts(m_table->Counts());
+    // Repairs may have changed other rows (freed lists, moved row numbers).
+    ReloadGrid();
+    AfterRecordChange();
+}
+
+void CChanListBase::AfterRecordChange()
+{
+    if (m_reloadPending) {
+        m_reloadPending = false;
+        const int row = Grid()->GetRow();
+        ReloadGrid();
+        if (row >= 1 && row < Grid()->GetRows())
+            Grid()->SetRow(row);
+    }
+}
+
+std::vector<int> CChanListBase::RowNumbers() const
+{
+    std::vector<int> out(size_t(std::max(Grid()->GetRows(), 1)), 0);
+    for (int r = 1; r < Grid()->GetRows(); ++r)
+        out[size_t(r)] = Grid()->GetTextMatrix(r, kNumberColumn).toInt();
+    return out;
+}
+
+QString CChanListBase::CheckName(int slot, int row, const QString& name) const
+{
+    if (name.isEmpty())
+        return T(TEXT_NAME_EMPTY);
+    // Every other channel of every list.
+    for (int i = 0; i < MAX_CHANNELS; ++i) {
+        const CHANNEL_INFO& ch = m_data.m_channels[i];
+        if (i == slot || !ch.isUsed() || ChannelNameText(ch.Name) != name)
+            continue;
+        const int m = FindGridRow(RowNumbers(), i + 1);
+        if (m >= 1)
+            return QString::asprintf(" %d ", m) + T(90018) + T(90019) + QString::asprintf(" %d ", row) +
+                   T(90018) + T(80022);
+        return T(90018) + QString::asprintf(" %d ", row) + T(80022);
+    }
+    return {};
+}
+
+std::pair<int, int> CChanListBase::MenuRows(const QPoint& headerPos) const
+{
+    const int row = Grid()->verticalHeader()->logicalIndexAt(headerPos) + 1;
+    // Selected model rows are grid rows one lower: the header row is row 0.
+    int first = Grid()->GetRow();
+    int last = first;
+    for (const QModelIndex& index : Grid()->selectionModel()->selectedIndexes()) {
+        first = std::min(first, index.row() + 1);
+        last = std::max(last, index.row() + 1);
+    }
+    first = std::max(first, 1);
+    if (row < first || row > last)
+        return {0, 0};
+    return {first, last - first + 1};
+}
+
+bool CChanListBase::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool header = watched == Grid()->verticalHeader()->viewport();
+    if (header || watched == Grid()->viewport()) {
+        const QEvent::Type type = event->type();
+        const bool mouseEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                                type == QEvent::MouseMove;
+        auto* mouse = mouseEvent ? static_cast<QMouseEvent*>(event) : nullptr;
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            // A press on a row number makes that row current and selects it whole; dragging or
+            // Shift selects the rows from there.
+            m_headerPressed = header;
+            if (header && CommitEditor()) {
+                HideEditors();
+                const int current = Grid()->GetRow();
+                m_headerAnchor = (mouse->modifiers() & Qt::ShiftModifier) && current >= 1 ? current : 0;
+                SelectHeaderRows(mouse->position().toPoint());
+            }
+        } else if (type == QEvent::MouseMove && header && m_headerPressed &&
+                   (mouse->buttons() & Qt::LeftButton)) {
+            SelectHeaderRows(mouse->position().toPoint());
+        } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton && header &&
+                   m_headerPressed) {
+            if (MenuRows(mouse->position().toPoint()).second > 0)
+                ShowRowMenu(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return CGridPage::eventFilter(watched, event);
+}
+
+void CChanListBase::SelectHeaderRows(const QPoint& pos)
+{
+    const int row = Grid()->verticalHeader()->logicalIndexAt(pos) + 1;
+    if (row < 1 || row >= Grid()->GetRows())
+        return;
+    if (m_headerAnchor < 1 || m_headerAnchor >= Grid()->GetRows())
+        m_headerAnchor = row;
+    SelectRow(row);
+    QItemSelectionModel* selection = Grid()->selectionModel();
+    const int lastCol = Grid()->model()->columnCount() - 1;
+    selection->select(QItemSelection(Grid()->model()->index(std::min(row, m_headerAnchor) - 1, 0),
+                                     Grid()->model()->index(std::max(row, m_headerAnchor) - 1, lastCol)),
+                      QItemSelectionModel::ClearAndSelect);
+}
+
+void CChanListBase::ShowRowMenu(const QPoint& globalPos)
+{
+    QMenu menu(this);
+    QAction* copy = menu.addAction(T(kCopyText));
+    copy->setObjectName(QString::number(kCopyCommand));
+    QAction* paste = menu.addAction(T(kPasteText));
+    paste->setObjectName(QString::number(kPasteCommand));
+    paste->setEnabled(m_copied);
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == copy)
+        OnCopyRows();
+    else if (chosen == paste)
+        OnPasteRows();
+}
+
+void CChanListBase::OnCopyRows()
+{
+    if (!m_headerPressed)
+        return;
+    int first = Grid()->GetRow();
+    int last = first;
+    for (const QModelIndex& index : Grid()->selectionModel()->selectedIndexes()) {
+        first = std::min(first, index.row() + 1);
+        last = std::max(last, index.row() + 1);
+    }
+    OnCopyRows(first, last - first + 1);
+}
+
+void CChanListBase::OnCopyRows(int firstRow, int count)
+{
+    if (firstRow < 1 || count < 1)
+        return;
+    m_copyFirst = firstRow;
+    m_copyCount = count;
+    m_copied = true;
+}
+
+void CChanListBase::OnPasteRows()
+{
+    if (!m_headerPressed || !m_copied)
+        return;
+    CommitEditor();
+    HideEditors();
+    // The rows copied are read now: the channels they show at this moment are pasted.
+    std::vector<int> sources;
+    for (int row = m_copyFirst; row < m_copyFirst + m_copyCount; ++row) {
+        const int slot = SlotOfRow(row);
+        sources.push_back(slot >= 0 ? slot + 1 : 0);
+    }
+    for (const uint8_t list :
+         {CHANNEL_LIST_ANALOG, CHANNEL_LIST_DIGITAL, CHANNEL_LIST_TRUNK, CHANNEL_LIST_DUAL})
+        m_table->Recount(list);
+    const ChannelPasteResult r = m_table->Paste(m_rules, sources);
+    m_pasted = r.created;
+    PublishChannelCounts(m_table->Counts());
+    ShowPastedRows(r.created);
+    if (r.status == ChannelStatus::TableFull)
+        theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
+    else if (r.skipped > 0)
+        theUi.ShowMessage(TEXT_NOT_A_CHANNEL);
+    AfterRecordChange();
+}
+
+void CChanListBase::OnEdit()
+{
+    if (Grid()->GetRows() <= 1 || EditDialogOpen())
+        return;
+    int row = Grid()->GetRow();
+    int slot = SlotOfRow(row);
+    if (row < 1 || slot < 0) {
+        row = 1;
+        slot = SlotOfRow(1);
+    }
+    if (slot < 0 || !CommitEditor())
+        return;
+    HideEditors();
+    // A dialog that ran to its end stored every channel it stepped through: the rows are drawn
+    // again.
+    if (!RunEditDialog(slot, row))
+        return;
+    ReloadGrid();
+    SelectRow(std::min(row, Grid()->GetRows() - 1));
+}
+
+GridColumn CChanListBase::NameColumn()
+{
+    const auto name = BindText<CHANNEL_INFO>(
+        0, [](const CHANNEL_INFO& c) { return ChannelNameText(c.Name); },
+        [](CHANNEL_INFO& c, const QString& text) { setName(c.Name, text); });
+    return GridCol::NameText({4800, 1750}, GridCol::SlotsOf(m_data.m_channels), name, 16);
+}
+
+GridColumn CChanListBase::EditColumn()
+{
+    GridColumn edit;
+    edit.widthTwips = 350;
+    edit.text = [](int) { return QStringLiteral(">>"); };
+    return edit;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// What the channel lists share (analog, digital, relay and dual-network): a grid page whose rows
+// are the channels of one list in their row-number order, on the channel-table engine (add,
+// delete with the reference repairs, paste, renumber); the row numbers that select rows and copy
+// and paste them through their menu; the ">>" column, the Edit button and a double click that
+// open the list's edit dialog on the current row; and the print and sheet buttons of the lists
+// that have them.
+
+#include "gui/pages/gridpage.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CMachineData;
+class ChannelKindRules;
+class ChannelTable;
+
+class CChanListBase : public CGridPage {
+    Q_OBJECT
+public:
+    static constexpr int kAddButtonId = 1475;
+    static constexpr int kDeleteButtonId = 1476;
+    static constexpr int kEditButtonId = 1472;
+    static constexpr int kPrintId = 3844;
+    static constexpr int kExportId = kExportSheetId;
+    static constexpr int kImportId = kImportSheetId;
+    static constexpr int kCopyCommand = 33960;
+    static constexpr int kPasteCommand = 33961;
+    // The ">>" column and the hidden number column of the digital lists.
+    static constexpr int kEditColumn = 12;
+    static constexpr int kNumberColumn = 13;
+
+    CChanListBase(const PageContext& context, const ChannelKindRules& rules);
+    ~CChanListBase() override;
+
+    ChannelTable& Table() { return *m_table; }
+    const ChannelTable& Table() const { return *m_table; }
+    CMachineData& Data() { return m_data; }
+    const CMachineData& Data() const { return m_data; }
+
+    // The row-number menu's commands. Both need the last press to have been on a row number.
+    // Copy takes the rows selected, as they are at paste time; paste makes copies of those
+    // rows' channels after the last row.
+    void SetHeaderPressed(bool pressed) { m_headerPressed = pressed; }
+    void OnCopyRows();
+    void OnCopyRows(int firstRow, int count);
+    void OnPasteRows();
+    bool RowsCopied() const { return m_copied; }
+    // The numbers of the channels the last paste made.
+    const std::vector<int>& PastedNumbers() const { return m_pasted; }
+    // The grid rows (first, count) the row-number menu at a point of the row numbers copies;
+    // count 0 where no menu opens there.
+    std::pair<int, int> MenuRows(const QPoint& headerPos) const;
+    // The edit dialog on the current row (the Edit button, the ">>" column, a double click).
+    void OnEdit();
+    // The hidden number column of every row, row 0 included (the digital lists).
+    std::vector<int> RowNumbers() const;
+
+protected:
+    QString CheckName(int slot, int row, const QString& name) const override;
+    int FullText() const override;
+    int RowNumberWidthTwips() const override { return 600; }
+    void OnInitialUpdate() override;
+    int CreateRecord() override;
+    void OnRecordDeleted(int recordNumber) override;
+    void AfterRecordChange() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    const ChannelKindRules& KindRules() const { return m_rules; }
+    // The grid column of ">>".
+    virtual int EditColumnIndex() const { return kEditColumn; }
+    // The page's edit dialog for the channel in slot at row. True when it ran to its end, so the
+    // rows are drawn again now; a page whose dialog goes on after this returns false.
+    virtual bool RunEditDialog(int /*slot*/, int /*row*/) { return false; }
+    // Whether the page's edit dialog is open (no second one opens).
+    virtual bool EditDialogOpen() const { return false; }
+    // The channels a paste made, shown: the grid is built again unless the page adds their rows.
+    virtual void ShowPastedRows(const std::vector<int>& /*numbers*/) { ReloadGrid(); }
+    // Commits ask for the whole grid to be drawn again (other rows changed too).
+    void ReloadAfterCommit() { m_reloadPending = true; }
+    // The Print, Export and Import buttons; the sheet buttons reach HandleFrameCommand.
+    void AddPrintAndSheetButtons();
+    // Makes the row current and selects it whole.
+    void SelectRow(int row);
+    QString T(int number) const;
+    // The name column and the ">>" column that opens the edit dialog, alike on the digital lists.
+    GridColumn NameColumn();
+    static GridColumn EditColumn();
+
+private:
+    // Rows from the anchor to the row number under pos selected whole, that row current.
+    void SelectHeaderRows(const QPoint& pos);
+    void ShowRowMenu(const QPoint& globalPos);
+
+    CMachineData& m_data;
+    const ChannelKindRules& m_rules;
+    std::unique_ptr<ChannelTable> m_table;
+    bool m_headerPressed = false;
+    // The row a press on the row numbers started from; 0 before one.
+    int m_headerAnchor = 0;
+    bool m_copied = false;
+    int m_copyFirst = 0;
+    int m_copyCount = 0;
+    std::vector<int> m_pasted;
+    bool m_reloadPending = false;
+};
