@@ -45,33 +45,29 @@ CMdcContactFrm::CMdcContactFrm(const PageContext& context)
     system.choiceValue = [contacts](int s) { return int(contacts[s].systemNumber); };
     system.commitChoice = [contacts](int s, int number) { contacts[s].systemNumber = uint8_t(number); };
 
-    GridColumn id;
-    id.header = 2269;
-    id.widthTwips = 1100;
-    id.editor = GridEditor::Text;
-    id.maxLength = 4;
-    id.allowedChars = QLatin1String(kHexChars);
-    id.text = [contacts](int s) {
-        return Mdc::UsesId(contacts[s].callType) ? hex(contacts[s].id, 4) : QString();
+    using R = MDC_CONTACT_INFO;
+    const auto records = GridCol::SlotsOf(contacts);
+    // A hex field of the call types that use it: shown and open only for them.
+    const auto hexColumn = [contacts, records](int header, int digits, bool (*uses)(int),
+                                               FieldBinding<R> field) {
+        GridColumn c = GridCol::Text({header, 1100}, records, field, digits, QLatin1String(kHexChars));
+        c.text = [contacts, uses, get = field.getText](int s) {
+            return uses(contacts[s].callType) ? get(contacts[s]) : QString();
+        };
+        c.readOnly = [contacts, uses](int s) { return !uses(contacts[s].callType); };
+        return c;
     };
-    id.readOnly = [contacts](int s) { return !Mdc::UsesId(contacts[s].callType); };
+    GridColumn id = hexColumn(2269, 4, Mdc::UsesId,
+                              BindText<R>(
+                                  0, [](const R& c) { return hex(c.id, 4); },
+                                  [](R& c, const QString& text) { c.id = Mdc::ClampContactId(text); }));
     id.clamp = [](const QString& typed) { return hex(Mdc::ClampContactId(typed), 4); };
-    id.commitText = [contacts](int s, const QString& text) { contacts[s].id = Mdc::ClampContactId(text); };
-
-    GridColumn codeA;
-    codeA.header = 2289;
-    codeA.widthTwips = 1100;
-    codeA.editor = GridEditor::Text;
-    codeA.maxLength = 2;
-    codeA.allowedChars = QLatin1String(kHexChars);
-    codeA.text = [contacts](int s) {
-        return Mdc::UsesCodeA(contacts[s].callType) ? hex(contacts[s].value1, 2) : QString();
-    };
-    codeA.readOnly = [contacts](int s) { return !Mdc::UsesCodeA(contacts[s].callType); };
+    GridColumn codeA =
+        hexColumn(2289, 2, Mdc::UsesCodeA,
+                  BindText<R>(
+                      0, [](const R& c) { return hex(c.value1, 2); },
+                      [](R& c, const QString& text) { c.value1 = uint8_t(Mdc::HexValue(text.right(2))); }));
     codeA.clamp = [](const QString& typed) { return typed.toUpper(); };
-    codeA.commitText = [contacts](int s, const QString& text) {
-        contacts[s].value1 = uint8_t(Mdc::HexValue(text.right(2)));
-    };
 
     GridColumn codeB;
     codeB.header = 2290;
@@ -90,8 +86,6 @@ CMdcContactFrm::CMdcContactFrm(const PageContext& context)
     codeB.choiceValue = [contacts](int s) { return int(contacts[s].value2); };
     codeB.commitChoice = [contacts](int s, int d) { contacts[s].value2 = uint8_t(d); };
 
-    using R = MDC_CONTACT_INFO;
-    const auto records = GridCol::SlotsOf(contacts);
     const auto callType = BindWith<R>(
         0, FieldKind::ListIndex, [](const R& c) { return int64_t(c.callType); },
         [](R& c, int64_t type) { Mdc::SetCallType(c, int(type)); });

@@ -14,7 +14,6 @@
 #include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/gridcolumns.h"
 
-#include <QBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
