@@ -14,7 +14,7 @@
 #include "core/exchange/tablesheets.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
-#include "gui/pages/gridprinter.h"
+#include "gui/frame/gridprinter.h"
 
 namespace {
 

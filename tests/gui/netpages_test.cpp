@@ -1,6 +1,5 @@
 // The Wi-Fi and APN pages of the network handheld against the simulated handheld on 127.0.0.1.
 #include "core/app/ufapp.h"
-#include "core/config/globals.h"
 #include "core/link/androidlink.h"
 #include "core/link/basesock.h"
 #include "core/model/machinedata.h"
@@ -82,10 +81,10 @@ TEST_F(NetPagesTest, WifiSwitchFillsTheListsAndSwitchingOffEmptiesAllThree)
     startSim();
     CWifiFrm page(context("CWifiFrm"));
     page.SetSock(&sock);
-    page.SetDialogRunnerForTests([](int id) {
+    page.SetDialogRunnerForTests([](int id, QString& ssid, QString& password) {
         EXPECT_EQ(id, CPresetWifiDlg::IDD);
-        g_strWifiSsid = QStringLiteral("Guest");
-        g_strWifiPassword = QStringLiteral("pw 9");
+        ssid = QStringLiteral("Guest");
+        password = QStringLiteral("pw 9");
         return true;
     });
     auto* connectSaved = child<QPushButton>(page, CWifiFrm::IDC_CONNECT_SAVED);
@@ -151,9 +150,9 @@ TEST_F(NetPagesTest, WifiCommandsSendTheSelectedNameAndShowTheOutcome)
                  {QString(), "CMD_FORGET_PASSWORD[]"}};
     for (const Case& c : cases) {
         const size_t from = sim->Requests().size();
-        page.SetDialogRunnerForTests([&](int id) {
+        page.SetDialogRunnerForTests([&](int id, QString&, QString& password) {
             EXPECT_EQ(id, CWifiDlg::IDD);
-            g_strWifiPassword = c.typed;
+            password = c.typed;
             return true;
         });
         page.OnChangePassword();
@@ -172,9 +171,9 @@ TEST_F(NetPagesTest, PresetsAreRefusedWhenUnsafeAndDeletedWithRenumbering)
     EXPECT_TRUE(sim->Requests().empty());
 
     QString ssid;
-    page.SetDialogRunnerForTests([&](int) {
-        g_strWifiSsid = ssid;
-        g_strWifiPassword = QStringLiteral("x");
+    page.SetDialogRunnerForTests([&](int, QString& typedSsid, QString& password) {
+        typedSsid = ssid;
+        password = QStringLiteral("x");
         return true;
     });
     for (const char* name : {"A", "B]x", "B", "C"}) {
@@ -230,13 +229,13 @@ TEST_F(NetPagesTest, FullListsAreRefused)
     // The 33rd custom entry is refused before the radio hears of it.
     m_messages.clear();
     int n = 0;
-    apn.SetDialogRunnerForTests([&] {
-        g_arrApnInfo = {QStringLiteral("SIM1"),
-                        QStringLiteral("apn%1").arg(++n),
-                        QString(),
-                        QString(),
-                        QString(),
-                        QString()};
+    apn.SetDialogRunnerForTests([&](QStringList& entry) {
+        entry = {QStringLiteral("SIM1"),
+                 QStringLiteral("apn%1").arg(++n),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString()};
         return true;
     });
     for (int i = 0; i < 33; ++i)
@@ -252,8 +251,8 @@ TEST_F(NetPagesTest, ApnAddShowsTheMncButDoesNotSendItAndDeleteRemovesTheRow)
     CAPNFrm page(context("CAPNFrm"));
     page.SetSock(&sock);
     QStringList entry;
-    page.SetDialogRunnerForTests([&] {
-        g_arrApnInfo = entry;
+    page.SetDialogRunnerForTests([&](QStringList& typed) {
+        typed = entry;
         return true;
     });
     entry = {QStringLiteral("SIM1"), QStringLiteral("internet"), QString(), QString(),
@@ -293,9 +292,8 @@ TEST_F(NetPagesTest, ApnAnswerWithoutItsKeywordAddsNoRow)
     AndroidLink::SetAnswerWaitLimit(500);
     CAPNFrm page(context("CAPNFrm"));
     page.SetSock(&sock);
-    page.SetDialogRunnerForTests([] {
-        g_arrApnInfo = {
-            QStringLiteral("SIM1"), QStringLiteral("x"), QString(), QString(), QString(), QString()};
+    page.SetDialogRunnerForTests([](QStringList& entry) {
+        entry = {QStringLiteral("SIM1"), QStringLiteral("x"), QString(), QString(), QString(), QString()};
         return true;
     });
     // The wait is the radio's, not the window's: the page is drawn (disabled) meanwhile.
@@ -315,8 +313,8 @@ TEST_F(NetPagesTest, WithoutAConnection)
     wifi.OnWifiSwitch(true);
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_FALSE(child<QPushButton>(wifi, CWifiFrm::IDC_PRESET_ADD)->isEnabled());
-    wifi.SetDialogRunnerForTests([](int) {
-        g_strWifiPassword = QStringLiteral("pw");
+    wifi.SetDialogRunnerForTests([](int, QString&, QString& password) {
+        password = QStringLiteral("pw");
         return true;
     });
     wifi.OnChangePassword();
@@ -352,11 +350,11 @@ TEST_F(NetPagesTest, ApnDialogRules)
         dlg.findChild<QLineEdit*>(QString::fromLatin1(id))->setText(QStringLiteral("v"));
     dlg.OnConfirm();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_TRUE(g_arrApnInfo.isEmpty());
+    EXPECT_TRUE(dlg.Result().isEmpty());
     dlg.findChild<QLineEdit*>(QStringLiteral("1981"))->setText(QStringLiteral("01"));
     dlg.OnConfirm();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(g_arrApnInfo, (QStringList{"", "v", "v", "v", "v", "01"}));
+    EXPECT_EQ(dlg.Result(), (QStringList{"", "v", "v", "v", "v", "01"}));
     EXPECT_TRUE(m_messages.isEmpty());
 }
 

@@ -76,6 +76,13 @@ protected:
         EXPECT_EQ(result, 0);
     }
     static QString net(const char16_t* key) { return value(u"SECTION_NETSET", key); }
+    // The agent's community lines as the stored community and manager address give them.
+    static QByteArray storedCommunityLines()
+    {
+        REPEATER_NET_INFO stored;
+        g_RepeaterData.GetNetSettings(&stored);
+        return SnmpCommunityLines(stored.snmp_community, stored.snmp_manager_address);
+    }
     static void typePeer(CNetSet* page, const QString& text)
     {
         CSubEdit* editor = page->PeerEditor();
@@ -235,13 +242,13 @@ TEST_F(RepeaterNetPage, StoresRebuildTheCommunityLinesAndRefuseABrokenCommunity)
     type(page, kNetCommunityEdit, QStringLiteral("private"));
     leave(page, kNetCommunityEdit);
     EXPECT_EQ(net(u"snmp_community"), "private");
-    EXPECT_EQ(g_strSnmpCom2Sec, SnmpCommunityLines(QStringLiteral("private"), 0x0A010203));
-    EXPECT_TRUE(SnmpAgentText(QStringLiteral("private"), 0x0A010203).contains(g_strSnmpCom2Sec));
+    EXPECT_EQ(storedCommunityLines(), SnmpCommunityLines(QStringLiteral("private"), 0x0A010203));
+    EXPECT_TRUE(SnmpAgentText(QStringLiteral("private"), 0x0A010203).contains(storedCommunityLines()));
 
     type(page, kNetManagerIp, QStringLiteral("172.16.0.5"));
     leave(page, kNetManagerIp);
-    EXPECT_EQ(g_strSnmpCom2Sec, "com2sec local     localhost       private\r\n"
-                                "com2sec mynetwork 172.16.0.5   private\r\n");
+    EXPECT_EQ(storedCommunityLines(), "com2sec local     localhost       private\r\n"
+                                      "com2sec mynetwork 172.16.0.5   private\r\n");
 
     // A blank would split the agent's line (changed: refused with a message, nothing written).
     type(page, kNetCommunityEdit, QStringLiteral("two words"));

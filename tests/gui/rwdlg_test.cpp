@@ -5,8 +5,8 @@
 #include "core/link/cusb.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
-#include "gui/frame/olvyapp.h"
 #include "gui/link/rwdlg.h"
 #include "langfixture.h"
 

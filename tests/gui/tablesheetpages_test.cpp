@@ -12,11 +12,11 @@
 #include "gui/app/filedialogs.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/tablesheetcommands.h"
+#include "gui/frame/gridprinter.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/channels/digichaninfofrm.h"
 #include "gui/pages/digital/digitalcontactfrm.h"
-#include "gui/pages/gridprinter.h"
 
 #include <QFileSystemModel>
 #include <QPrintDialog>

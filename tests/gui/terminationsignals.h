@@ -2,7 +2,7 @@
 // The program's termination handlers, closing its windows, for the length of one test; the
 // handlers the test process had come back afterwards, also when the test fails early.
 
-#include "gui/frame/olvyapp.h"
+#include "gui/app/termination.h"
 
 #include <csignal>
 

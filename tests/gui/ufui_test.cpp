@@ -4,7 +4,7 @@
 #include "core/config/globals.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
-#include "gui/frame/mainframe.h"
+#include "gui/frame/gridprinter.h"
 #include "langfixture.h"
 
 #include <QComboBox>
@@ -178,11 +178,11 @@ TEST_F(UfUi, HelpOpensTheShippedPageOrSaysItIsMissing)
 TEST_F(UfUi, PrintingWithoutAPrintablePageSaysSo)
 {
     bool printed = false;
-    theUi.SetGridPagePrinter([&](QPrinter*) { printed = true; });
+    theUi.SetGridPagePrinter(gridprint::PrintRefusal, [&](QPrinter*) { printed = true; });
     EXPECT_FALSE(theUi.PrintGridPage());
     EXPECT_FALSE(printed);
     EXPECT_EQ(m_messages, QStringList({"No printout"}));
-    theUi.SetGridPagePrinter(nullptr);
+    theUi.SetGridPagePrinter(nullptr, nullptr);
 }
 
 TEST_F(UfUi, PictureIsDrawnStretchedIntoTheWindow)
@@ -266,16 +266,6 @@ TEST_F(UfUi, LoadedPictureIsDrawnUnscaledTopRowFirst)
     EXPECT_FALSE(theUi.DrawDibImage(&painter, empty, 0, 0));
     EXPECT_FALSE(theUi.ShowDibImage(&preview, empty, 0, 0));
     EXPECT_TRUE(CUfUi::DibImageToQImage(empty).isNull());
-}
-
-TEST_F(UfUi, MenuIndexShiftCountsTheTopLevelMenus)
-{
-    CMainFrame frame;
-    for (int i = 0; i < 8; ++i)
-        frame.menuBar()->addMenu(QStringLiteral("M%1").arg(i));
-    EXPECT_EQ(theUi.GetMenuIndexShift(), 0);
-    frame.menuBar()->addMenu(QStringLiteral("Child"));
-    EXPECT_EQ(theUi.GetMenuIndexShift(), 1);
 }
 
 } // namespace

@@ -77,10 +77,6 @@ QStringList g_arrDevicePaths;
 QString g_strDevicePath;
 QString g_strRadioPassword;
 QString g_strInputPassword;
-QStringList g_arrApnInfo;
-QString g_strWifiSsid;
-QString g_strWifiPassword;
-QByteArray g_strSnmpCom2Sec;
 AppendLogFile g_TftpLog;
 
 bool AppendLogFile::Open(const QString& path)
@@ -222,10 +218,6 @@ void resetProgramState()
     g_strDevicePath.clear();
     g_strRadioPassword.clear();
     g_strInputPassword.clear();
-    g_arrApnInfo.clear();
-    g_strWifiSsid.clear();
-    g_strWifiPassword.clear();
-    g_strSnmpCom2Sec.clear();
     g_TftpLog.Close();
 
     g_nAnaChanCount = g_nDigiChanCount = g_nDualChanCount = g_nTrunkChanCount = 0;

@@ -155,10 +155,6 @@ extern QStringList g_arrDevicePaths;
 extern QString g_strDevicePath;
 extern QString g_strRadioPassword;
 extern QString g_strInputPassword;
-extern QStringList g_arrApnInfo;
-extern QString g_strWifiSsid;
-extern QString g_strWifiPassword;
-extern QByteArray g_strSnmpCom2Sec;
 
 // An 8-bit log file the program appends to (the repeater firmware loader's "log.txt"). Opening
 // never waits (a pipe of that name is refused) and failures are logged, never fatal: the log is

@@ -10,7 +10,6 @@
 #include <memory>
 
 RepeaterData g_RepeaterData;
-RepeaterData* g_pRepeaterData = &g_RepeaterData;
 
 namespace {
 

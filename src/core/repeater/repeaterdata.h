@@ -241,4 +241,3 @@ public:
 };
 
 extern RepeaterData g_RepeaterData;
-extern RepeaterData* g_pRepeaterData;

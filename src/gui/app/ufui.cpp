@@ -1,7 +1,5 @@
 #include "gui/app/ufui.h"
 
-#include "gui/pages/gridprinter.h"
-
 #include "core/app/dibimage.h"
 #include "core/app/ufapp.h"
 #include "core/base/log.h"
@@ -10,9 +8,9 @@
 #include "core/model/tonecodes.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/uiglobals.h"
+#include "gui/controls/decimalsep.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subspin.h"
-#include "gui/frame/mainframe.h"
 #include "platform/pathnocase.h"
 
 #include <QApplication>
@@ -25,7 +23,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -268,12 +265,12 @@ bool CUfUi::ShowHelpTopic(const QString& topic)
 
 bool CUfUi::PrintGridPage()
 {
-    if (!m_gridPrinter) {
+    if (!m_gridPrinter || !m_gridRefusal) {
         qCWarning(lcOlvy) << "print: no grid page layout is installed";
         return false;
     }
     // A page without a printout says so before any dialog.
-    if (const int refusal = gridprint::PrintRefusal()) {
+    if (const int refusal = m_gridRefusal()) {
         ShowMessage(theUf.LoadLangString(refusal));
         return false;
     }
@@ -298,14 +295,6 @@ bool CUfUi::PrintGridPage()
     printer.setPageOrientation(QPageLayout::Portrait);
     m_gridPrinter(&printer);
     return true;
-}
-
-int CUfUi::GetMenuIndexShift()
-{
-    CMainFrame* frame = g_pMainFrame.load();
-    if (!frame || !frame->menuBar())
-        return 0;
-    return frame->menuBar()->actions().size() > 8 ? 1 : 0;
 }
 
 bool CUfUi::GridTabToNextCell(QEvent* event, CFlexGrid* grid)
@@ -447,7 +436,7 @@ int CUfUi::GridFindFreeNumber(CFlexGrid* grid, int column, int base)
 
 QChar CUfUi::DecimalSep() const
 {
-    return g_strDecimalSep.isEmpty() ? theUf.GetDecimalSeparator() : g_strDecimalSep.at(0);
+    return ShownDecimalSep();
 }
 
 void CUfUi::CheckEditRange(QLineEdit* edit, CSubSpin* spin, int mode)

@@ -70,10 +70,14 @@ public:
     void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
     // The print command of the grid pages: the user picks a printer, which is set to A4 portrait,
     // and the grid page printer (installed by the print layout of the active page) draws on it.
-    // Without a printer the user is told (text 225) and nothing is printed.
+    // Without a printer the user is told (text 225) and nothing is printed; neither is it when the
+    // refusal names why the active page has no printout (a text number; 0 when it has one).
     bool PrintGridPage();
-    void SetGridPagePrinter(std::function<void(QPrinter*)> printer) { m_gridPrinter = std::move(printer); }
-    int GetMenuIndexShift();
+    void SetGridPagePrinter(std::function<int()> refusal, std::function<void(QPrinter*)> printer)
+    {
+        m_gridRefusal = std::move(refusal);
+        m_gridPrinter = std::move(printer);
+    }
 
     // ---- grid routines ----
     // True when the event is a Tab key and the grid moved to its next editable cell.
@@ -112,6 +116,7 @@ private:
     bool gridInsert(CFlexGrid* grid, int rowLimit, int row, bool select);
     std::function<void(const QString&)> m_messageSink;
     std::function<bool(const QUrl&)> m_urlOpener;
+    std::function<int()> m_gridRefusal;
     std::function<void(QPrinter*)> m_gridPrinter;
 };
 

@@ -1,7 +1,7 @@
 #include "gui/controls/qtcombox.h"
 
 #include "core/app/ufapp.h"
-#include "gui/app/ufui.h"
+#include "gui/controls/decimalsep.h"
 
 #include <QLineEdit>
 
@@ -17,7 +17,7 @@ bool CQtCombox::IsValidCode(const QString& text, int typedIndex) const
 {
     if (text.isEmpty())
         return true;
-    const QChar sep = theUi.DecimalSep();
+    const QChar sep = ShownDecimalSep();
     if (!text.startsWith(u'D')) {
         if (typedIndex < 0 || typedIndex > 4 || text.size() > 5)
             return false;
@@ -50,7 +50,7 @@ void CQtCombox::OnEditChange()
     QString text = edit->text().toUpper();
     const QChar typed = text.at(caret - 1);
     const QString allowed = text.startsWith(u'D') ? QStringLiteral("DNI0123456789")
-                                                  : QStringLiteral("0123456789") + theUi.DecimalSep();
+                                                  : QStringLiteral("0123456789") + ShownDecimalSep();
     if (allowed.contains(typed) && IsValidCode(text, caret - 1)) {
         edit->setText(text);
         edit->setCursorPosition(caret);
@@ -91,7 +91,7 @@ void CQtCombox::NormalizeText()
     if (text.startsWith(u'D')) {
         text = PadDcsCode(text);
     } else if (text != off) {
-        const QChar sep = theUi.DecimalSep();
+        const QChar sep = ShownDecimalSep();
         const double v = std::clamp(theUf.LeadingDouble(text, sep), 67.0, 254.1);
         text = QString::number(v, 'f', 1);
         if (sep != u'.')

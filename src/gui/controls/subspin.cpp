@@ -1,7 +1,7 @@
 #include "gui/controls/subspin.h"
 
 #include "core/app/ufapp.h"
-#include "gui/app/ufui.h"
+#include "gui/controls/decimalsep.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -121,7 +121,7 @@ void CSubSpin::OnDeltaPos(int delta)
         m_buddy->setText(m_strings.at(i));
         return;
     }
-    const QChar sep = theUi.DecimalSep();
+    const QChar sep = ShownDecimalSep();
     const long long scale = m_wholeNumbers ? 1 : m_scale;
     const double v = m_wholeNumbers ? double(theUf.LeadingInt(m_buddy->text()))
                                     : theUf.LeadingDouble(m_buddy->text(), sep);

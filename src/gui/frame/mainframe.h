@@ -2,6 +2,7 @@
 
 #include "core/link/basesock.h"
 #include "gui/app/uiglobals.h"
+#include "gui/link/netlinkhost.h"
 #include "gui/pages/repeater/repeaterchannelhost.h"
 
 #include <QHash>
@@ -32,7 +33,7 @@ class QTreeWidgetItem;
 // toolbar with the network address and Connect, the four status panes, the side bar, the
 // network link and the two worker threads. Menus, tree contents and pages come with their own
 // parts and plug in here.
-class CMainFrame : public QMainWindow, public CRepeaterChannelHost {
+class CMainFrame : public QMainWindow, public CRepeaterChannelHost, public CNetLinkHost {
     Q_OBJECT
 public:
     // Status-bar pane ids.
@@ -232,6 +233,8 @@ public:
 
     // ---- network link ----
     BaseSock& Sock() { return m_sock; }
+    BaseSock& NetSock() override;
+    QString NetDeviceAddress() const override;
     int NetMode() const { return m_bNetMode; }
     void SetNetMode(int on);
     CIPAddressCtrl* NetAddress() const { return m_wndNetAddress; }

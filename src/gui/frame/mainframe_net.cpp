@@ -1,24 +1,13 @@
-// The frame's network link for the pages of the network handheld.
-#include "gui/frame/mainframe_net.h"
-
+// The frame's network link for the network dialogs and pages of the network handheld.
 #include "gui/frame/ipaddressctrl.h"
 #include "gui/frame/mainframe.h"
 
-#include <QApplication>
-
-BaseSock* FrameNetSock()
+BaseSock& CMainFrame::NetSock()
 {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* frame = qobject_cast<CMainFrame*>(top))
-            return &frame->Sock();
-    return nullptr;
+    return m_sock;
 }
 
-QString FrameDeviceAddress()
+QString CMainFrame::NetDeviceAddress() const
 {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* frame = qobject_cast<CMainFrame*>(top))
-            if (frame->NetAddress())
-                return CIPAddressCtrl::AddressText(frame->NetAddress()->GetAddress());
-    return {};
+    return m_wndNetAddress ? CIPAddressCtrl::AddressText(m_wndNetAddress->GetAddress()) : QString();
 }

@@ -2,30 +2,14 @@
 // COlvyApp: start-up and shut-down of the program. Start-up is a function of system.ini, the
 // marker files and the start directory; shut-down writes the model state back.
 
+#include "gui/app/termination.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
 
 class CMachineData;
 class CMainFrame;
-class QDialog;
-
-// Termination signals (SIGTERM, SIGINT, SIGHUP). Until CloseOnTerminationSignals they end the
-// program at once: start-up has nothing to write back yet, and nothing it waits on may keep the
-// program alive.
-void InstallTerminationHandlers();
-// From now on a termination signal closes the windows through the event loop, so shut-down runs
-// and writes the state back as after File > Exit. Needs the application object.
-void CloseOnTerminationSignals();
-// True while a termination signal closes the windows.
-bool ClosingForTermination();
-// A dialog whose transfer still runs when asked to close, and that stops it: during a termination
-// close it marks itself (closeAfterTransfer) to close once the transfer has ended, and the program's
-// close waits for that. True when the mark was set now.
-bool HoldCloseForTermination(bool& closeAfterTransfer);
-// After the transfer ended: a marked dialog closes (without its result message, which the caller
-// leaves out) and the program closes as after File > Exit. False, with nothing done, when unmarked.
-bool CloseAfterHeldTransfer(QDialog& dialog, bool& closeAfterTransfer);
 
 class COlvyApp {
 public:

@@ -2,7 +2,6 @@
 #include "gui/link/apndlg.h"
 
 #include "core/app/ufapp.h"
-#include "core/config/globals.h"
 #include "gui/app/ufui.h"
 
 #include <QFormLayout>
@@ -14,7 +13,6 @@
 
 CApnDlg::CApnDlg(QWidget* parent) : QDialog(parent)
 {
-    g_arrApnInfo.clear();
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("APN"));
     auto named = [](QWidget* w, int id) {
@@ -85,6 +83,6 @@ void CApnDlg::OnConfirm()
     // A missing text keeps the dialog open; the empty edit is what the user sees.
     if (!entry)
         return;
-    g_arrApnInfo = *entry;
+    m_result = *entry;
     accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // CApnDlg: one APN entry; OK leaves its six texts (SIM, APN, user name, password, MCC, MNC) in
-// g_arrApnInfo.
+// Result().
 
 #include <QDialog>
 #include <QStringList>
@@ -29,6 +29,8 @@ public:
     static std::optional<QStringList> Entry(bool sim1, const QString& apn, const QString& user,
                                             const QString& password, const QString& mcc, const QString& mnc);
     void OnConfirm();
+    // The entry OK took; empty before.
+    const QStringList& Result() const { return m_result; }
 
 private:
     QRadioButton* m_sim1 = nullptr;
@@ -38,4 +40,5 @@ private:
     QLineEdit* m_password = nullptr;
     QLineEdit* m_mcc = nullptr;
     QLineEdit* m_mnc = nullptr;
+    QStringList m_result;
 };

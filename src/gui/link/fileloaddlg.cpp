@@ -6,8 +6,8 @@
 #include "core/exchange/tablesheets.h"
 #include "core/model/modelcatalog.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
-#include "gui/frame/olvyapp.h"
 #include "gui/link/downloadlink.h"
 
 #include <QCloseEvent>

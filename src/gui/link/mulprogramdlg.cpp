@@ -6,9 +6,9 @@
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
-#include "gui/frame/olvyapp.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,7 +2,6 @@
 #include "gui/link/presetwifidlg.h"
 
 #include "core/app/ufapp.h"
-#include "core/config/globals.h"
 #include "gui/link/wifidlg.h"
 
 #include <QFormLayout>
@@ -20,7 +19,7 @@ CPresetWifiDlg::CPresetWifiDlg(QWidget* parent) : QDialog(parent)
 
 void CPresetWifiDlg::OnConfirm()
 {
-    g_strWifiSsid = m_ssid->text();
-    g_strWifiPassword = m_password->text();
+    m_typedSsid = m_ssid->text();
+    m_typedPassword = m_password->text();
     accept();
 }

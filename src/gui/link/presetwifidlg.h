@@ -1,6 +1,6 @@
 #pragma once
-// CPresetWifiDlg: a network to preset on the radio; OK leaves the name in g_strWifiSsid and the
-// password in g_strWifiPassword.
+// CPresetWifiDlg: a network to preset on the radio; OK leaves its name in Ssid() and its password
+// in Password().
 
 #include <QDialog>
 
@@ -19,8 +19,12 @@ public:
 
     explicit CPresetWifiDlg(QWidget* parent = nullptr);
     void OnConfirm();
+    const QString& Ssid() const { return m_typedSsid; }
+    const QString& Password() const { return m_typedPassword; }
 
 private:
     QLineEdit* m_ssid = nullptr;
     QLineEdit* m_password = nullptr;
+    QString m_typedSsid;
+    QString m_typedPassword;
 };

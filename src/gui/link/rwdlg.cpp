@@ -10,8 +10,8 @@
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
-#include "gui/frame/olvyapp.h"
 #include "gui/link/assistanttooldlg.h"
 #include "gui/link/msgdlg.h"
 

@@ -2,7 +2,7 @@
 #include "core/config/globals.h"
 #include "core/link/basesock.h"
 #include "core/model/machinedata.h"
-#include "gui/frame/mainframe_net.h"
+#include "gui/link/netlinkhost.h"
 #include "gui/link/rwdlg.h"
 
 #include <QPointer>

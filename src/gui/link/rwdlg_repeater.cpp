@@ -8,9 +8,9 @@
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
-#include "gui/frame/mainframe_net.h"
-#include "gui/frame/olvyapp.h"
+#include "gui/link/netlinkhost.h"
 #include "gui/link/rwdlg.h"
 
 #include <QCheckBox>

@@ -2,7 +2,6 @@
 #include "gui/link/wifidlg.h"
 
 #include "core/app/ufapp.h"
-#include "core/config/globals.h"
 #include "gui/app/ufui.h"
 
 #include <QFormLayout>
@@ -54,6 +53,6 @@ CWifiDlg::CWifiDlg(QWidget* parent) : QDialog(parent)
 
 void CWifiDlg::OnConfirm()
 {
-    g_strWifiPassword = m_password->text();
+    m_typed = m_password->text();
     accept();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// CWifiDlg: asks for a Wi-Fi password; OK leaves it in g_strWifiPassword.
+// CWifiDlg: asks for a Wi-Fi password; OK leaves it in Password().
 
 #include <QDialog>
 #include <functional>
@@ -26,7 +26,9 @@ public:
 
     explicit CWifiDlg(QWidget* parent = nullptr);
     void OnConfirm();
+    const QString& Password() const { return m_typed; }
 
 private:
     QLineEdit* m_password = nullptr;
+    QString m_typed;
 };

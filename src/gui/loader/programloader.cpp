@@ -12,7 +12,7 @@
 #include "gui/app/askyesno.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
-#include "gui/frame/mainframe_net.h"
+#include "gui/link/netlinkhost.h"
 #include "platform/serialport.h"
 
 #include <QCheckBox>

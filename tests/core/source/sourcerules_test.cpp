@@ -1,5 +1,5 @@
-// Rules over the program's own source tree: the model catalogue is the one model list, and the
-// core folders include each other in one direction only.
+// Rules over the program's own source tree: the model catalogue is the one model list, the core
+// folders include each other in one direction only, and the GUI folders form layers.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "core/model/modelcatalog.h"
 #include "testpaths.h"
@@ -138,22 +139,34 @@ namespace {
 
 using Graph = std::map<QString, std::set<QString>>;
 
-// Which core folders the files of each core folder include.
-Graph coreIncludeGraph()
+// Which folders of src/<part> the files of each of its folders include: a core folder is the first
+// component of its path, a GUI folder its whole path ("pages/analog"). Every folder with a source
+// file has an entry.
+Graph includeGraph(const QString& part, bool wholePath)
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"core/([^/\"]+)/"),
-                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression include(
+        QStringLiteral("^\\s*#\\s*include\\s+\"([a-z]+)/([^\"]+)/[^/\"]+\""),
+        QRegularExpression::MultilineOption);
     Graph graph;
-    const QString core = sourceRoot() + QStringLiteral("/src/core/");
-    for (const QString& path : sourceFiles(QStringLiteral("src/core"))) {
-        const QString folder = path.mid(core.size()).section(QLatin1Char('/'), 0, 0);
-        if (!path.mid(core.size()).contains(QLatin1Char('/')))
+    const QString base = sourceRoot() + QStringLiteral("/src/") + part + QLatin1Char('/');
+    const auto folderOf = [&](const QString& relative) {
+        return wholePath ? relative.section(QLatin1Char('/'), 0, -2)
+                         : relative.section(QLatin1Char('/'), 0, 0);
+    };
+    for (const QString& path : sourceFiles(QStringLiteral("src/") + part)) {
+        const QString relative = path.mid(base.size());
+        if (!relative.contains(QLatin1Char('/')))
             continue; // the precompiled header sits above the folders
+        const QString folder = folderOf(relative);
+        std::set<QString>& edges = graph[folder];
         auto it = include.globalMatch(readText(path));
         while (it.hasNext()) {
-            const QString to = it.next().captured(1);
+            const auto match = it.next();
+            if (match.captured(1) != part)
+                continue;
+            const QString to = folderOf(match.captured(2) + QStringLiteral("/x"));
             if (to != folder)
-                graph[folder].insert(to);
+                edges.insert(to);
         }
     }
     return graph;
@@ -197,7 +210,7 @@ QString findCycle(const Graph& graph)
 
 TEST(SourceRules, CoreFoldersIncludeEachOtherWithoutCycles)
 {
-    const Graph graph = coreIncludeGraph();
+    const Graph graph = includeGraph(QStringLiteral("core"), false);
     ASSERT_TRUE(graph.count(QStringLiteral("model")))
         << "no core sources found under " << sourceRoot().toStdString();
     EXPECT_EQ(findCycle(graph).toStdString(), "");
@@ -210,4 +223,46 @@ TEST(SourceRules, ACycleOfFoldersIsFound)
                          {QStringLiteral("c"), {QStringLiteral("a"), QStringLiteral("d")}}};
     EXPECT_EQ(findCycle(graph).toStdString(), "a -> b -> c -> a");
     EXPECT_EQ(findCycle({{QStringLiteral("a"), {QStringLiteral("b")}}}).toStdString(), "");
+}
+
+// The GUI folders from the bottom layer up; a folder includes only folders of lower layers, never
+// one beside it. The controls know no application, the page kit sits on the application's helpers,
+// the page areas on the kit and the shared page parts (never on each other), the station's dialogs
+// on the pages, and the frame (the application object, the page registrations, the printout) on
+// top. Where a lower folder needs something of a higher one it declares an interface the higher
+// one implements (CNetLinkHost, CRepeaterChannelHost).
+TEST(SourceRules, GuiFoldersIncludeOnlyLowerLayers)
+{
+    const std::vector<QStringList> layers = {
+        {QStringLiteral("controls")},
+        {QStringLiteral("app")},
+        {QStringLiteral("exchange"), QStringLiteral("link")},
+        {QStringLiteral("loader"), QStringLiteral("pages")},
+        {QStringLiteral("pages/channels"), QStringLiteral("pages/general")},
+        {QStringLiteral("pages/analog"), QStringLiteral("pages/digital"), QStringLiteral("pages/keys"),
+         QStringLiteral("pages/mpt"), QStringLiteral("pages/net"), QStringLiteral("pages/pdt"),
+         QStringLiteral("pages/radio"), QStringLiteral("pages/repeater")},
+        {QStringLiteral("station")},
+        {QStringLiteral("frame")},
+    };
+    std::map<QString, int> layerOf;
+    for (int n = 0; n < int(layers.size()); ++n)
+        for (const QString& folder : layers[n])
+            layerOf[folder] = n;
+
+    const Graph graph = includeGraph(QStringLiteral("gui"), true);
+    ASSERT_TRUE(graph.count(QStringLiteral("frame")))
+        << "no GUI sources found under " << sourceRoot().toStdString();
+    EXPECT_EQ(findCycle(graph).toStdString(), "");
+    QStringList offenders;
+    for (const auto& [folder, edges] : graph) {
+        if (!layerOf.count(folder)) {
+            offenders << folder + QStringLiteral(": in no layer");
+            continue;
+        }
+        for (const QString& to : edges)
+            if (!layerOf.count(to) || layerOf[to] >= layerOf[folder])
+                offenders << folder + QStringLiteral(" includes ") + to;
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }

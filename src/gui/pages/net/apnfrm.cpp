@@ -93,13 +93,15 @@ void CAPNFrm::OnQuerySavedApn()
 
 void CAPNFrm::OnAddApn()
 {
-    const bool ok = m_runDialog ? m_runDialog() : [this] {
+    QStringList entry;
+    const bool ok = m_runDialog ? m_runDialog(entry) : [this, &entry] {
         CApnDlg dlg(this);
-        return dlg.exec() == QDialog::Accepted;
+        const bool accepted = dlg.exec() == QDialog::Accepted;
+        entry = dlg.Result();
+        return accepted;
     }();
-    if (!ok || g_arrApnInfo.size() != kApnTexts)
+    if (!ok || entry.size() != kApnTexts)
         return;
-    const QStringList entry = g_arrApnInfo;
     // A full list is said before anything reaches the radio, so the radio never holds an entry
     // the list cannot show.
     if (m_customGrid->GetRows() - 1 >= kMaxCustom) {

@@ -32,8 +32,11 @@ public:
     explicit CAPNFrm(const PageContext& context);
 
     void SetSock(BaseSock* sock) { m_sock = sock; }
-    // Tests answer the entry dialog here: true for OK, with g_arrApnInfo set.
-    void SetDialogRunnerForTests(std::function<bool()> run) { m_runDialog = std::move(run); }
+    // Tests answer the entry dialog here: true for OK, with the entry's six texts set.
+    void SetDialogRunnerForTests(std::function<bool(QStringList& entry)> run)
+    {
+        m_runDialog = std::move(run);
+    }
 
     void OnQuerySavedApn();
     void OnAddApn();
@@ -47,7 +50,7 @@ protected:
 
 private:
     BaseSock* m_sock = nullptr;
-    std::function<bool()> m_runDialog;
+    std::function<bool(QStringList&)> m_runDialog;
     CFlexGrid* m_savedGrid = nullptr;
     CFlexGrid* m_customGrid = nullptr;
     std::vector<QStringList> m_savedApns;

@@ -5,7 +5,7 @@
 #include "core/link/basesock.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
-#include "gui/frame/mainframe_net.h"
+#include "gui/link/netlinkhost.h"
 
 #include <QEventLoop>
 #include <QGroupBox>

@@ -90,16 +90,21 @@ void CWifiFrm::EnableActions(bool on)
         button->setEnabled(on);
 }
 
-bool CWifiFrm::RunDialog(int dialogId)
+bool CWifiFrm::RunDialog(int dialogId, QString& ssid, QString& password)
 {
     if (m_runDialog)
-        return m_runDialog(dialogId);
+        return m_runDialog(dialogId, ssid, password);
     if (dialogId == CWifiDlg::IDD) {
         CWifiDlg dlg(this);
-        return dlg.exec() == QDialog::Accepted;
+        const bool accepted = dlg.exec() == QDialog::Accepted;
+        password = dlg.Password();
+        return accepted;
     }
     CPresetWifiDlg dlg(this);
-    return dlg.exec() == QDialog::Accepted;
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    ssid = dlg.Ssid();
+    password = dlg.Password();
+    return accepted;
 }
 
 bool CWifiFrm::FillList(const char* keyword, const char* answerKeyword, CFlexGrid* grid)
@@ -167,10 +172,12 @@ void CWifiFrm::OnForgetPassword()
 
 void CWifiFrm::OnChangePassword()
 {
-    if (!RunDialog(CWifiDlg::IDD))
+    QString ssid;
+    QString password;
+    if (!RunDialog(CWifiDlg::IDD, ssid, password))
         return;
     QByteArray request;
-    if (!netpage::Build(g_szCmdForgetPassword, {g_strWifiPassword}, &request))
+    if (!netpage::Build(g_szCmdForgetPassword, {password}, &request))
         return;
     netpage::PageLink link(this, m_sock);
     netpage::ShowOutcome(link.Command(request), 434, 435);
@@ -178,10 +185,10 @@ void CWifiFrm::OnChangePassword()
 
 void CWifiFrm::OnPresetWifi()
 {
-    if (!RunDialog(CPresetWifiDlg::IDD))
+    QString ssid;
+    QString password;
+    if (!RunDialog(CPresetWifiDlg::IDD, ssid, password))
         return;
-    const QString ssid = g_strWifiSsid;
-    const QString password = g_strWifiPassword;
     QByteArray request;
     // Refused before the row is added: the list shows only what was offered to the radio.
     if (!netpage::Build(g_szCmdPresetWifi, {ssid, password}, &request))

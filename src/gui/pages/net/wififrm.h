@@ -39,8 +39,10 @@ public:
 
     // Tests talk to their own peer; by default the main frame's link.
     void SetSock(BaseSock* sock) { m_sock = sock; }
-    // Tests answer the two dialogs here: true for OK, with g_strWifiSsid / g_strWifiPassword set.
-    void SetDialogRunnerForTests(std::function<bool(int dialogId)> run) { m_runDialog = std::move(run); }
+    // Tests answer the two dialogs here: true for OK, with the network's name (the preset dialog)
+    // and the password set.
+    using DialogRunner = std::function<bool(int dialogId, QString& ssid, QString& password)>;
+    void SetDialogRunnerForTests(DialogRunner run) { m_runDialog = std::move(run); }
 
     void OnWifiSwitch(bool on);
     void OnConnectNearby();
@@ -58,10 +60,10 @@ private:
     // Asks the radio for a list and fills the grid; false when the list was full.
     bool FillList(const char* keyword, const char* answerKeyword, CFlexGrid* grid);
     void SendForName(const char* keyword, CFlexGrid* grid, int success, int failure);
-    bool RunDialog(int dialogId);
+    bool RunDialog(int dialogId, QString& ssid, QString& password);
 
     BaseSock* m_sock = nullptr;
-    std::function<bool(int)> m_runDialog;
+    DialogRunner m_runDialog;
     QCheckBox* m_switch = nullptr;
     CFlexGrid* m_nearby = nullptr;
     CFlexGrid* m_saved = nullptr;

@@ -335,9 +335,6 @@ bool CNetSet::Store(bool validating)
 {
     const bool stored = CRepeaterRecordPage::Store(validating);
     storePeers();
-    Net net;
-    Data().GetNetSettings(&net);
-    g_strSnmpCom2Sec = SnmpCommunityLines(net.snmp_community, net.snmp_manager_address);
     return stored;
 }
 

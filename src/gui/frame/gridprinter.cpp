@@ -1,4 +1,4 @@
-#include "gui/pages/gridprinter.h"
+#include "gui/frame/gridprinter.h"
 
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
@@ -228,7 +228,7 @@ int PrintActivePage(QPrinter& printer)
 
 void Install()
 {
-    theUi.SetGridPagePrinter([](QPrinter* printer) {
+    theUi.SetGridPagePrinter(PrintRefusal, [](QPrinter* printer) {
         if (printer)
             PrintActivePage(*printer);
     });

@@ -1,0 +1,22 @@
+#pragma once
+// How the program ends on a termination signal: at once during start-up, later through the event
+// loop so shut-down writes the state back, waiting for dialogs whose transfer still runs.
+
+class QDialog;
+
+// Termination signals (SIGTERM, SIGINT, SIGHUP). Until CloseOnTerminationSignals they end the
+// program at once: start-up has nothing to write back yet, and nothing it waits on may keep the
+// program alive.
+void InstallTerminationHandlers();
+// From now on a termination signal closes the windows through the event loop, so shut-down runs
+// and writes the state back as after File > Exit. Needs the application object.
+void CloseOnTerminationSignals();
+// True while a termination signal closes the windows.
+bool ClosingForTermination();
+// A dialog whose transfer still runs when asked to close, and that stops it: during a termination
+// close it marks itself (closeAfterTransfer) to close once the transfer has ended, and the program's
+// close waits for that. True when the mark was set now.
+bool HoldCloseForTermination(bool& closeAfterTransfer);
+// After the transfer ended: a marked dialog closes (without its result message, which the caller
+// leaves out) and the program closes as after File > Exit. False, with nothing done, when unmarked.
+bool CloseAfterHeldTransfer(QDialog& dialog, bool& closeAfterTransfer);

@@ -1,0 +1,28 @@
+#include "gui/link/netlinkhost.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+CNetLinkHost* frameHost()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* host = dynamic_cast<CNetLinkHost*>(top))
+            return host;
+    return nullptr;
+}
+
+} // namespace
+
+BaseSock* FrameNetSock()
+{
+    CNetLinkHost* host = frameHost();
+    return host ? &host->NetSock() : nullptr;
+}
+
+QString FrameDeviceAddress()
+{
+    const CNetLinkHost* host = frameHost();
+    return host ? host->NetDeviceAddress() : QString();
+}
