@@ -209,17 +209,9 @@ void CCellEditor::Close()
 
 QWidget* CCellEditor::openWidget() const
 {
-    switch (m_open) {
-    case Kind::Edit:
-        return m_edit;
-    case Kind::List:
-        return m_list;
-    case Kind::Tone:
-        return m_tone;
-    case Kind::None:
-        break;
-    }
-    return nullptr;
+    // By Kind: None, Edit, List, Tone.
+    QWidget* const editors[] = {nullptr, m_edit, m_list, m_tone};
+    return editors[int(m_open)];
 }
 
 void CCellEditor::OnClick()

@@ -1,11 +1,11 @@
 #pragma once
-// The page of a record table shown one record per grid row, edited in place through one edit and
-// one combo box laid over the current cell. A page hands over its record source (the table as the
+// The page of a record table shown one record per grid row, edited in place through the cell
+// editor laid over the current cell. A page hands over its record source (the table as the
 // image declares it), its columns (header, width, what the cell shows, which editor, how a
 // committed value reaches the record) and its own rules (name check, reference upkeep after a
-// delete); the kit does the rest: set-up, reload, editors, Tab walking, the wheel, the filter row,
-// Add and Delete, the write-back on deactivation, and a reload on activation when another writer
-// changed the page's records meanwhile.
+// delete); the kit does the rest: set-up, reload, editors, the filter row, Add (the new record's
+// row selected) and Delete, the write-back on deactivation, and a reload on activation when
+// another writer changed the page's records meanwhile.
 //
 // Values go from the editor straight into the record (typed text through the column's commit
 // rule, a combo choice by its item data) and the row is drawn again from the record: the grid's
