@@ -1,7 +1,6 @@
 #include "gui/pages/pdt/pdtbaseattachmentsfrm.h"
 
 #include "core/pdt/pdtaccessoryform.h"
-#include "gui/controls/subedit.h"
 
 using namespace PdtAccessory;
 
@@ -22,8 +21,6 @@ void CPdtBaseAttachmentsFrm::DeclareParts(CPageSnapshot& parts)
 
 void CPdtBaseAttachmentsFrm::SetUpRules()
 {
-    if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(IDC_TIME)))
-        edit->SetAllowedChars(QStringLiteral("0123456789"), false);
     On(IDC_FUNCTION, [this] { UpdateEnables(Form()); });
 }
 
