@@ -19,11 +19,6 @@ void CPdtBaseAttachmentsFrm::DeclareParts(CPageSnapshot& parts)
     parts.Add(Record().Accessories);
 }
 
-void CPdtBaseAttachmentsFrm::SetUpRules()
-{
-    On(IDC_FUNCTION, [this] { UpdateEnables(Form()); });
-}
-
 void CPdtBaseAttachmentsFrm::RulesAfterLoad()
 {
     UpdateEnables(Form());

@@ -51,7 +51,6 @@ std::vector<PageControl<P>> CPdtBaseGpsFrm::Table() const
                    {.label = IDC_INTERVAL_LABEL,
                     .spin = IDC_INTERVAL_SPIN,
                     .maxLength = 3,
-                    .lo = 0,
                     .hi = kIntervalMax,
                     .step = 1}),
         Item<P>(FormItemKind::Label, IDC_INTERVAL_VALUE),
