@@ -3,9 +3,11 @@
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/general/accessoriesform.h"
 #include "core/general/genpages.h"
 #include "core/model/machinedata.h"
 #include "framefixture.h"
+#include "gui/controls/subspin.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/formpage.h"
 
@@ -170,4 +172,29 @@ TEST_F(GenPages, MobileGainsTakeTheirPointAndRefuseWhatTheSpinCannotHold)
     EXPECT_EQ(m.DigiExtMicGain, stored.DigiExtMicGain);
     EXPECT_EQ(m.AnaIntMicGain, stored.AnaIntMicGain);
     EXPECT_EQ(m.AnaExtMicGain, stored.AnaExtMicGain);
+}
+
+TEST_F(GenPages, EditsTakeOnlyTheCharactersTheirRowsAllowAndSpinsOfferTheirTexts)
+{
+    struct Case {
+        int command, edit;
+        QString typed, shown;
+    };
+    const Case cases[] = {
+        {32906, GenAudioIds::Level[0], u"-1x2"_qs, u"-12"_qs},
+        {32912, GenMicIds::Gain[0], u"-1.5x"_qs, u"-15"_qs}, // a portable takes no point
+    };
+    for (const Case& c : cases) {
+        CFormPage* page = open(c.command);
+        ASSERT_NE(page, nullptr) << c.command;
+        type(page, c.edit, c.typed);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(page->ControlWidget(c.edit))->text(), c.shown) << c.command;
+        m_frame->OnWindowCloseAll();
+        QCoreApplication::processEvents();
+    }
+    CFormPage* accessories = open(33039);
+    ASSERT_NE(accessories, nullptr);
+    ASSERT_NE(accessories->Spin(AccessoryIds::RepeatSpin), nullptr);
+    EXPECT_EQ(accessories->Spin(AccessoryIds::RepeatSpin)->GetStrings(), RepeatCountTexts())
+        << "the texts once, however often the page is set up";
 }

@@ -70,9 +70,9 @@ uint8_t RepeatCountValue(const QString& text)
     return n == 0 ? 0 : uint8_t(std::clamp(n, 1, kLongestRepeat));
 }
 
-std::vector<QString> RepeatCountTexts()
+QStringList RepeatCountTexts()
 {
-    std::vector<QString> texts = {RepeatCountText(0)};
+    QStringList texts = {RepeatCountText(0)};
     for (int n = 1; n <= kLongestRepeat; ++n)
         texts.push_back(QString::number(n));
     return texts;
@@ -98,14 +98,15 @@ std::vector<PageControl<A>> AccessoryTable()
     }
     rows.push_back(Group<A>(2022, 0));
     rows.push_back(DataList(ChoiceA, 5615, &A::OptP, {.label = 1798}));
-    rows.push_back(TextEdit(RepeatCount, 5611,
-                            BindText<A>(
-                                RepeatCount, [](const A& a) { return RepeatCountText(a.OptQ); },
-                                [](A& a, const QString& text) {
-                                    if (text != RepeatCountText(a.OptQ))
-                                        a.OptQ = RepeatCountValue(text);
-                                }),
-                            {.label = 1799, .spin = RepeatSpin, .maxLength = 2, .mode = 1}));
+    rows.push_back(TextEdit(
+        RepeatCount, 5611,
+        BindText<A>(
+            RepeatCount, [](const A& a) { return RepeatCountText(a.OptQ); },
+            [](A& a, const QString& text) {
+                if (text != RepeatCountText(a.OptQ))
+                    a.OptQ = RepeatCountValue(text);
+            }),
+        {.label = 1799, .spin = RepeatSpin, .maxLength = 2, .mode = 1, .spinTexts = RepeatCountTexts()}));
     rows.push_back(Number(Level, 5617, &A::OptR, {.label = 1800, .spin = 1791, .maxLength = 2}, 0, 15));
     rows.push_back(DataList(ChoiceB, 5625, &A::OptT, {.label = 1802}));
     rows.push_back(Number(Hours, 5627, &A::Hours, {.label = 1803, .spin = 1794, .maxLength = 2}, 0, 60));

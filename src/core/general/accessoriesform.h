@@ -52,4 +52,4 @@ std::vector<PageControl<ACCESSORY_INFO>> AccessoryTable();
 // The lists: pin functions by the marker, options and choices from their texts.
 void AccessorySetUp(CFormModel& form, bool telemetry);
 // The list spin of the repeat count offers these texts.
-std::vector<QString> RepeatCountTexts();
+QStringList RepeatCountTexts();

@@ -73,8 +73,10 @@ std::vector<PageControl<G>> GenAudioTable()
     uint8_t A::*const levelOf[4] = {&A::L1, &A::L2, &A::L3, &A::L4};
     std::vector<PageControl<G>> rows{::Group<G>(Box, 997)};
     for (int i = 0; i < 4; ++i)
-        rows.push_back(Number(Level[i], levelText[i], offsetBinding(&G::Audio, levelOf[i], 42),
-                              {.label = LevelLabel[i], .spin = LevelSpin[i], .maxLength = 3}, -42, 20));
+        rows.push_back(
+            Number(Level[i], levelText[i], offsetBinding(&G::Audio, levelOf[i], 42),
+                   {.label = LevelLabel[i], .spin = LevelSpin[i], .maxLength = 3, .allowed = "-0123456789"},
+                   -42, 20));
     rows.insert(rows.end(),
                 {
                     List(Select1, 1110, in(&G::Audio, &A::A1), {.label = 1109}, {}),
@@ -159,7 +161,12 @@ std::vector<PageControl<G>> GenMicTable(bool mobile)
     std::vector<PageControl<G>> rows{::Group<G>(Box, 999)};
     for (int i = 0; i < 4; ++i) {
         // A mobile's value keeps its decimal ("-21.0"): an edit shorter than that would cut it.
-        const ControlLayout layout{.label = GainLabel[i], .spin = GainSpin[i], .maxLength = mobile ? 5 : 3};
+        // The portables' gains are whole steps; the mobiles' half steps may be typed with their point.
+        const ControlLayout layout{.label = GainLabel[i],
+                                   .spin = GainSpin[i],
+                                   .maxLength = mobile ? 5 : 3,
+                                   .allowed = "-0123456789",
+                                   .decimalPoint = mobile};
         // Mobiles: the binding's value counts half steps above 42, shown with the scale of 2.
         rows.push_back(
             mobile
@@ -207,7 +214,7 @@ void GenMicAgcRule(CFormModel& form)
 
 QString PasswordCharacters()
 {
-    return u"0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM"_qs;
+    return QString::fromLatin1(kPasswordChars);
 }
 
 int FirstFailingPasswordGroup(const PasswordEntry (&groups)[4])
@@ -236,8 +243,10 @@ std::vector<PageControl<G>> CGenPasswordForm::Table()
         const PasswordGroup& c = kGroups[g];
         rows.push_back(::Group<G>(c.box, 0));
         rows.push_back(OwnCheck<G>(c.check, checkText[g]));
-        rows.push_back(OwnEdit<G>(c.edit, 0, {.maxLength = 8}));
-        rows.push_back(OwnEdit<G>(c.confirm, 836, {.label = c.label, .maxLength = 8}));
+        // One character set for both entries, so every password that can be typed can be confirmed.
+        rows.push_back(OwnEdit<G>(c.edit, 0, {.maxLength = 8, .allowed = kPasswordChars}));
+        rows.push_back(
+            OwnEdit<G>(c.confirm, 836, {.label = c.label, .maxLength = 8, .allowed = kPasswordChars}));
     }
     rows.push_back(CloseButton<G>(Close));
     rows.push_back(HelpButton<G>(Help));
@@ -406,13 +415,16 @@ CGenMiscForm::CGenMiscForm(CFormModel& form, const CMachineTables& image, const 
 std::vector<PageControl<G>> CGenMiscForm::Table() const
 {
     using namespace GenMiscIds;
+    constexpr const char* kDigits = "0123456789";
     return {
         ::Group<G>(PowerGroup, 1114),
         // The power pair is the rules' own: lists on a portable, whole watts on a mobile.
         OwnList<G>(HighList, 1115, {.label = HighLabel}),
         OwnList<G>(LowList, 1116, {.label = LowLabel}),
-        OwnEdit<G>(HighEdit, 1115, {.label = HighEditLabel, .spin = HighSpin, .maxLength = 2}),
-        OwnEdit<G>(LowEdit, 1116, {.label = LowEditLabel, .spin = LowSpin, .maxLength = 2}),
+        OwnEdit<G>(HighEdit, 1115,
+                   {.label = HighEditLabel, .spin = HighSpin, .maxLength = 2, .allowed = kDigits}),
+        OwnEdit<G>(LowEdit, 1116,
+                   {.label = LowEditLabel, .spin = LowSpin, .maxLength = 2, .allowed = kDigits}),
         ::Group<G>(MiscGroup, 1028),
         Check(MiscCheck, 1028, in(&G::Misc, &X::MiscFlag1)),
         Check(Shortcut, 2065, in(&G::Misc, &X::MiscFlag2)),
@@ -437,25 +449,27 @@ std::vector<PageControl<G>> CGenMiscForm::Table() const
         ::Group<G>(ModeGroup, 5638),
         Check(AutoMode, 1070, in(&G::Misc, &X::MiscFlag6)),
         Number(DetectTime, 1071, in(&G::Misc, &X::MiscValue5),
-               {.label = DetectLabel, .spin = DetectSpin, .maxLength = 4}, 10, 2400, 10),
+               {.label = DetectLabel, .spin = DetectSpin, .maxLength = 4, .allowed = kDigits}, 10, 2400, 10),
         ::Group<G>(PhoneGroup, 7700),
         Number(DestId, 7708, in(&G::Misc, &X::MiscValue4),
-               {.label = DestLabel, .spin = DestSpin, .maxLength = 4}, 1, 1024),
+               {.label = DestLabel, .spin = DestSpin, .maxLength = 4, .allowed = kDigits}, 1, 1024),
         Number(Online, 5423, in(&G::Misc, &X::MiscValue2),
-               {.label = OnlineLabel, .spin = OnlineSpin, .maxLength = 5}, 1, 65535),
+               {.label = OnlineLabel, .spin = OnlineSpin, .maxLength = 5, .allowed = kDigits}, 1, 65535),
         Number(Offline, 5424, in(&G::Misc, &X::MiscValue3),
-               {.label = OfflineLabel, .spin = OfflineSpin, .maxLength = 5}, 1, 65535),
+               {.label = OfflineLabel, .spin = OfflineSpin, .maxLength = 5, .allowed = kDigits}, 1, 65535),
         // Never shown; stored back as they came.
         List(Pei, 1118, in(&G::Misc, &X::MiscOpt1), {.label = PeiLabel}, {1029, 1030}),
         Number(HiddenTime, 2063, in(&G::Misc, &X::MiscValue1),
-               {.label = HiddenTimeLabel, .spin = HiddenTimeSpin, .maxLength = 4}, 1, 3600),
+               {.label = HiddenTimeLabel, .spin = HiddenTimeSpin, .maxLength = 4, .allowed = kDigits}, 1,
+               3600),
         DataList(UserType, 1040, in(&G::Misc, &X::MiscOpt6), {.label = UserTypeLabel}),
         Number(Period, 1048, in(&G::Misc, &X::MiscOpt7),
-               {.label = PeriodLabel, .spin = PeriodSpin, .maxLength = 3}, 5, 120),
+               {.label = PeriodLabel, .spin = PeriodSpin, .maxLength = 3, .allowed = kDigits}, 5, 120),
         Number(PreTime, 1049, in(&G::Misc, &X::MiscOpt8),
-               {.label = PreTimeLabel, .spin = PreTimeSpin, .maxLength = 3}, 3, 118),
+               {.label = PreTimeLabel, .spin = PreTimeSpin, .maxLength = 3, .allowed = kDigits}, 3, 118),
         Number(ReportId, 1050, in(&G::Misc, &X::MiscId),
-               {.label = ReportIdLabel, .spin = ReportIdSpin, .maxLength = 8}, 1, 16776415),
+               {.label = ReportIdLabel, .spin = ReportIdSpin, .maxLength = 8, .allowed = kDigits}, 1,
+               16776415),
         CloseButton<G>(Close),
         HelpButton<G>(Help),
     };

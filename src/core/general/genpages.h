@@ -105,6 +105,8 @@ constexpr int Close = 1894, Help = 1043;
 } // namespace GenPasswordIds
 
 // The characters a password takes, in both of its edits.
+inline constexpr const char* kPasswordChars =
+    "0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM";
 QString PasswordCharacters();
 struct PasswordEntry {
     bool on = false;

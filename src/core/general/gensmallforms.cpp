@@ -13,7 +13,7 @@ constexpr uint32_t kLockTimes[] = {5, 10, 30, 60};
 std::vector<PageControl<M>> KeyLockTable()
 {
     using namespace KeyLockIds;
-    return {Group<M>(1904, 1454), Check(AutoLock, 933, &M::bKeypadAutoLock),
+    return {Group<M>(1904, 1454), Check(AutoLock, 933, &M::bKeypadAutoLock).OnChange(KeyLockRule),
             DataList(Time, 934, &M::KeypadAutoLockTime, {.label = TimeLabel}), CloseButton<M>(1894),
             HelpButton<M>()};
 }
@@ -36,7 +36,8 @@ void KeyLockRule(CFormModel& form)
 std::vector<PageControl<M>> BatterySaveTable()
 {
     using namespace BatterySaveIds;
-    return {Group<M>(1905, 859), DataList(Mode, 994, &M::BatterySaveOpt1, {.label = 1875}),
+    return {Group<M>(1905, 859),
+            DataList(Mode, 994, &M::BatterySaveOpt1, {.label = 1875}).OnChange(BatterySaveRule),
             Number(Time, 995,
                    BindWith<M>(
                        Time, FieldKind::Number, [](const M& m) { return int64_t(m.BatterySaveOpt2) * 5; },
@@ -70,7 +71,7 @@ std::vector<PageControl<L>> LoneWorkerTable()
     using namespace LoneWorkerIds;
     return {Group<L>(1907, 4028),
             Check(Backup, 4029, &L::bLoneWorkerBackup),
-            Check(PreAlert, 4030, &L::bLoneWorkerPreAlert),
+            Check(PreAlert, 4030, &L::bLoneWorkerPreAlert).OnChange(LoneWorkerRule),
             Number(ResponseTime, 4031, &L::LoneWorkerResponseTime,
                    {.label = 1175, .spin = 1184, .maxLength = 3}, 1, 255),
             Number(ReminderTime, 4032, &L::LoneWorkerReminderTime,

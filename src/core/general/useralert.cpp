@@ -129,14 +129,6 @@ CUserAlertForm::CUserAlertForm(CFormModel& form, CMachineTables& image, std::fun
 {
 }
 
-std::vector<QString> CUserAlertForm::RepeatTexts()
-{
-    std::vector<QString> out{theUf.LoadLangString(ContinuousText)};
-    for (int n = 1; n <= 255; ++n)
-        out.push_back(QString::number(n));
-    return out;
-}
-
 void CUserAlertForm::ShowTemplate(int t)
 {
     m_tab = std::clamp(t, 0, ALERT_TEMPLATES - 1);

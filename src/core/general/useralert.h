@@ -85,9 +85,6 @@ public:
     // message shows a text number to the user.
     CUserAlertForm(CFormModel& form, CMachineTables& image, std::function<void(int)> message = {});
 
-    // The repeat texts: continuous, then 1 to 255.
-    static std::vector<QString> RepeatTexts();
-
     // Shows template t of the image.
     void ShowTemplate(int t);
     int Tab() const { return m_tab; }

@@ -44,17 +44,22 @@ uint64_t number(const QString& text)
 
 std::vector<PageControl<W>> Table()
 {
+    constexpr const char* kDigits = "0123456789";
     return {
         Group<W>(3552, 7203),
         OwnList<W>(IDC_NUMBERING, 6554, {.label = 1996}),
         OwnList<W>(IDC_IDENT_FORM, 7208, {.label = 2000}),
         Group<W>(3482, 7021),
-        OwnEdit<W>(IDC_PREFIX, 7016, {.label = 1932, .maxLength = 3}),
-        OwnEdit<W>(IDC_FLEET, 7017, {.label = 1934, .spin = IDC_FLEET_SPIN, .maxLength = 4}),
+        OwnEdit<W>(IDC_PREFIX, 7016, {.label = 1932, .maxLength = 3, .allowed = kDigits}),
+        OwnEdit<W>(IDC_FLEET, 7017,
+                   {.label = 1934, .spin = IDC_FLEET_SPIN, .maxLength = 4, .allowed = kDigits}),
         OwnEdit<W>(IDC_GROUP_BLOCK, 7018,
-                   {.label = IDC_GROUP_BLOCK_LABEL, .spin = IDC_GROUP_BLOCK_SPIN, .maxLength = 2}),
-        OwnEdit<W>(IDC_IDENT, 7019, {.label = 1938, .maxLength = 3}),
-        OwnEdit<W>(IDC_VALUE, 7024, {.label = 1943, .maxLength = 5}),
+                   {.label = IDC_GROUP_BLOCK_LABEL,
+                    .spin = IDC_GROUP_BLOCK_SPIN,
+                    .maxLength = 2,
+                    .allowed = kDigits}),
+        OwnEdit<W>(IDC_IDENT, 7019, {.label = 1938, .maxLength = 3, .allowed = kDigits}),
+        OwnEdit<W>(IDC_VALUE, 7024, {.label = 1943, .maxLength = 5, .allowed = kDigits}),
         DataList<W>(IDC_CONTACT, 7020,
                     BindWith<W>(
                         0, FieldKind::ListData, [](const W& w) { return int64_t(w.HuntA.Word22); },
@@ -68,7 +73,7 @@ std::vector<PageControl<W>> Table()
         Column<W>(),
         Group<W>(3636, 7167),
         Check<W>(IDC_SPECIAL_OFF, 7154, huntByte(0)),
-        OwnEdit<W>(IDC_SPECIAL, 7209, {.label = IDC_SPECIAL_LABEL, .maxLength = 10}),
+        OwnEdit<W>(IDC_SPECIAL, 7209, {.label = IDC_SPECIAL_LABEL, .maxLength = 10, .allowed = kDigits}),
         Item<W>(FormItemKind::Radio, kRadios[0], 7162),
         Item<W>(FormItemKind::Radio, kRadios[1], 7163),
         Item<W>(FormItemKind::Radio, kRadios[2], 7164),

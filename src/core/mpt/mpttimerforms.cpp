@@ -45,9 +45,9 @@ FieldBinding<R> Byte(uint8_t (R::*block)[16], int index)
 
 PageControl<R> Edit(const Row& row, uint8_t (R::*block)[16], int index)
 {
-    auto control =
-        Number<R>(row.edit, 0, Byte(block, index), {.label = row.label, .spin = row.spin, .maxLength = 4},
-                  row.lo, row.hi, row.step);
+    auto control = Number<R>(row.edit, 0, Byte(block, index),
+                             {.label = row.label, .spin = row.spin, .maxLength = 4, .allowed = "0123456789"},
+                             row.lo, row.hi, row.step);
     control.item.literal = row.name;
     return control;
 }

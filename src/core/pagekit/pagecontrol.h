@@ -275,12 +275,15 @@ template <class Rec> std::vector<FieldBinding<Rec>> PageBindings(std::span<const
             bindings.push_back(*row.field);
     return bindings;
 }
-// The spin ranges of a table's number edits.
+// The spin ranges of a table's number edits: the binding's, unless the row gives its spin a
+// range of its own (a spin that steps coarser than the value is kept).
 template <class Rec> std::vector<SpinRange> PageSpinRanges(std::span<const PageControl<Rec>> table)
 {
     std::vector<SpinRange> spins;
     for (const auto& row : table)
-        if (row.field && row.field->kind == FieldKind::Number && row.item.spin != 0)
+        if (row.item.spin != 0 && row.item.step != 0)
+            spins.push_back({row.item.spin, row.item.lo, row.item.hi, row.item.step});
+        else if (row.field && row.field->kind == FieldKind::Number && row.item.spin != 0)
             spins.push_back({row.item.spin, row.field->lo, row.field->hi, row.field->step});
     return spins;
 }

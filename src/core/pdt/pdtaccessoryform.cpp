@@ -23,9 +23,11 @@ std::vector<PageControl<B>> Table()
         PdtPageOnly::Note<B>(),
         Group<B>(IDC_GROUP, 6052),
         Number<B>(IDC_TIME, 6053, byteAt(0, FieldKind::Number, kTimeStep),
-                  {.label = IDC_TIME_LABEL, .spin = IDC_TIME_SPIN, .maxLength = 5}, 0, kTimeMax, kTimeStep),
+                  {.label = IDC_TIME_LABEL, .spin = IDC_TIME_SPIN, .maxLength = 5, .allowed = "0123456789"},
+                  0, kTimeMax, kTimeStep),
         List<B>(IDC_FUNCTION, 6054, byteAt(1, FieldKind::ListIndex), {.label = IDC_FUNCTION_LABEL},
-                {6056, 6057, 6058, 6059, 6060, 6061, 6062, 6063}),
+                {6056, 6057, 6058, 6059, 6060, 6061, 6062, 6063})
+            .OnChange(UpdateEnables),
         List<B>(IDC_LEVEL, 6064, byteAt(2, FieldKind::ListIndex), {.label = IDC_LEVEL_LABEL}, {6065, 6066}),
         Check<B>(IDC_SWITCH, 6067, byteAt(3, FieldKind::Check)),
         CloseButton<B>(1148),

@@ -6,6 +6,7 @@ using namespace PdtNetIds;
 using namespace PdtNetCode;
 
 namespace {
+constexpr const char* kDigits = "0123456789";
 
 using N = PDT_NETWORK_INFO;
 using R = PDT_REGIONAL_NETWORK_INFO;
@@ -52,14 +53,18 @@ std::vector<PageControl<N>> CPdtNetForm::Table()
         Group<N>(IDC_GROUP, 6508),
         List<N>(IDC_TYPE, 6500, &N::Byte2, {.label = IDC_TYPE_LABEL},
                 std::vector<int>(std::begin(kTypeTexts), std::end(kTypeTexts))),
-        OwnEdit<N>(IDC_CODE, 6501, {.label = IDC_CODE_LABEL, .spin = IDC_CODE_SPIN, .maxLength = 5}),
-        OwnEdit<N>(IDC_SPLIT, 6503, {.label = IDC_SPLIT_LABEL, .spin = IDC_SPLIT_SPIN, .maxLength = 3}),
-        OwnEdit<N>(IDC_AREA1, 6504, {.label = IDC_AREA1_LABEL, .spin = IDC_AREA1_SPIN, .maxLength = 5}),
+        OwnEdit<N>(IDC_CODE, 6501,
+                   {.label = IDC_CODE_LABEL, .spin = IDC_CODE_SPIN, .maxLength = 5, .allowed = kDigits}),
+        OwnEdit<N>(IDC_SPLIT, 6503,
+                   {.label = IDC_SPLIT_LABEL, .spin = IDC_SPLIT_SPIN, .maxLength = 3, .allowed = kDigits}),
+        OwnEdit<N>(IDC_AREA1, 6504,
+                   {.label = IDC_AREA1_LABEL, .spin = IDC_AREA1_SPIN, .maxLength = 5, .allowed = kDigits}),
         OwnEdit<N>(IDC_AREA2, 6505, {.label = IDC_AREA2_LABEL, .spin = IDC_AREA2_SPIN, .maxLength = 5}),
         OwnEdit<N>(IDC_SYSTEM_CODE, 6506, {.label = IDC_SYSTEM_CODE_LABEL, .maxLength = kCodeLength}),
         OwnList<N>(IDC_AB, 6507, {.label = IDC_AB_LABEL}),
         Number<N>(IDC_OPTION, 6502, &N::Byte3,
-                  {.label = IDC_OPTION_LABEL, .spin = IDC_OPTION_SPIN, .maxLength = 3}, kOptionLo, kOptionHi),
+                  {.label = IDC_OPTION_LABEL, .spin = IDC_OPTION_SPIN, .maxLength = 3, .allowed = kDigits},
+                  kOptionLo, kOptionHi),
         List<N>(IDC_OPTION_SEL, 6509, &N::Byte17, {.label = IDC_OPTION_SEL_LABEL}, {6524, 6525, 6526}),
         Check<N>(IDC_ISOLATED, 6711, &N::Byte18),
         CloseButton<N>(IDC_CLOSE),
@@ -194,8 +199,10 @@ constexpr int kFieldIds[4] = {IDC_FIELD1, IDC_FIELD2, IDC_FIELD3, IDC_FIELD4};
 
 std::vector<PageControl<R>> CPdtRegionalNetForm::Table()
 {
-    const auto field = [](int id, int text, uint8_t R::*member, int label, Range range) {
-        return Number<R>(id, text, member, {.label = label, .spin = id + 1, .maxLength = 3}, range.lo,
+    const auto field = [](int id, int text, uint8_t R::*member, int label, Range range,
+                          const char* allowed = nullptr) {
+        return Number<R>(id, text, member,
+                         {.label = label, .spin = id + 1, .maxLength = 3, .allowed = allowed}, range.lo,
                          range.hi);
     };
     return {
@@ -204,12 +211,13 @@ std::vector<PageControl<R>> CPdtRegionalNetForm::Table()
                 std::vector<int>(std::begin(kTypeTexts), std::end(kTypeTexts))),
         field(IDC_FIELD1, 6950, &R::Byte1, 3474, kRegionalFieldRanges[0]),
         field(IDC_FIELD2, 6951, &R::Byte2, 3477, kRegionalFieldRanges[1]),
-        field(IDC_FIELD3, 6952, &R::Byte3, 3480, kRegionalFieldRanges[2]),
+        field(IDC_FIELD3, 6952, &R::Byte3, 3480, kRegionalFieldRanges[2], kDigits),
         field(IDC_FIELD4, 6953, &R::Byte11, 3483, kRegionalFieldRanges[3]),
         OwnEdit<R>(IDC_SYSTEM_CODE, 6506, {.label = IDC_SYSTEM_CODE_LABEL, .maxLength = kCodeLength}),
         OwnList<R>(IDC_AB, 6507, {.label = IDC_AB_LABEL}),
         Number<R>(IDC_OPTION, 6502, &R::Byte13,
-                  {.label = IDC_OPTION_LABEL, .spin = IDC_OPTION_SPIN, .maxLength = 3}, kOptionLo, kOptionHi),
+                  {.label = IDC_OPTION_LABEL, .spin = IDC_OPTION_SPIN, .maxLength = 3, .allowed = kDigits},
+                  kOptionLo, kOptionHi),
         List<R>(IDC_OPTION_SEL, 6509, &R::Byte14, {.label = IDC_OPTION_SEL_LABEL}, {6954, 6955, 6956, 6957}),
         CloseButton<R>(IDC_CLOSE),
         HelpButton<R>(IDC_HELP),

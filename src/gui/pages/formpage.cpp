@@ -78,6 +78,32 @@ void CFormPage::SetSpinRanges(const std::vector<SpinRange>& spins)
         SetSpinRange(s.spin, s.lo, s.hi, s.step);
 }
 
+CSubEdit* NewItemEdit(const FormItem& item, QWidget* parent)
+{
+    auto* edit = new CSubEdit(parent);
+    edit->setObjectName(QString::number(item.id));
+    if (item.maxLength > 0)
+        edit->setMaxLength(item.maxLength);
+    if (item.allowed != nullptr || item.decimalPoint) {
+        QString chars = QString::fromLatin1(item.allowed ? item.allowed : "");
+        if (item.decimalPoint)
+            chars += theUi.DecimalSep();
+        edit->SetAllowedChars(chars, true);
+    }
+    return edit;
+}
+
+CSubSpin* NewItemSpin(const FormItem& item, QWidget* parent)
+{
+    auto* spin = new CSubSpin(parent);
+    spin->setObjectName(QString::number(item.spin));
+    if (item.step != 0)
+        spin->SetRange(item.lo, item.hi, item.step);
+    for (const QString& text : item.spinTexts)
+        spin->AddString(text);
+    return spin;
+}
+
 namespace {
 QString caption(const FormItem& item)
 {
@@ -180,27 +206,11 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             } else if (item.kind == FormItemKind::ToneList) {
                 w = new CQtCombox(holder);
             } else {
-                auto* edit = new CSubEdit(holder);
-                if (item.maxLength > 0)
-                    edit->setMaxLength(item.maxLength);
-                if (item.allowed != nullptr || item.decimalPoint) {
-                    QString chars = QString::fromLatin1(item.allowed ? item.allowed : "");
-                    if (item.decimalPoint)
-                        chars += theUi.DecimalSep();
-                    edit->SetAllowedChars(chars, true);
-                }
-                w = edit;
+                w = NewItemEdit(item, holder);
             }
             grid->addWidget(w, row, 1);
-            if (item.spin != 0) {
-                auto* spin = new CSubSpin(holder);
-                spin->setObjectName(idName(item.spin));
-                if (item.step != 0)
-                    spin->SetRange(item.lo, item.hi, item.step);
-                for (const QString& text : item.spinTexts)
-                    spin->AddString(text);
-                grid->addWidget(spin, row, 2);
-            }
+            if (item.spin != 0)
+                grid->addWidget(NewItemSpin(item, holder), row, 2);
             break;
         }
         case FormItemKind::ListBox: {

@@ -17,6 +17,7 @@
 class QLabel;
 
 class CFormMirror;
+class CSubEdit;
 class CSubSpin;
 class QGridLayout;
 class QHBoxLayout;
@@ -30,6 +31,11 @@ std::vector<FormItem> StandardPageButtons();
 // to the lists given.
 void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<FormItem>& items,
                      std::vector<int>* closeIds = nullptr, std::vector<int>* helpIds = nullptr);
+
+// The edit of an edit item and the spin paired with it, named by their ids, as a form page lays
+// them out: longest text, the characters typing takes, the spin's range or texts.
+CSubEdit* NewItemEdit(const FormItem& item, QWidget* parent);
+CSubSpin* NewItemSpin(const FormItem& item, QWidget* parent);
 
 // A dialog's form inside a scroll area that never grows past the screen, so a tall dialog stays
 // usable on a small screen; returns the layout to fill. FitToScreen sizes it once it is filled.

@@ -87,7 +87,7 @@ TEST(AccessoriesForm, StoredFunctionsAndValues)
 // The repeat count: 0 is the endless text, anything not starting with a number stores 0.
 TEST(AccessoriesForm, RepeatCount)
 {
-    EXPECT_EQ(RepeatCountTexts().size(), 33u);
+    EXPECT_EQ(RepeatCountTexts().size(), 33);
     struct Case {
         QString text;
         int stored;

@@ -13,7 +13,6 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/qtcombox.h"
-#include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 #include "gui/pages/channels/channelpagekit.h"
 #include "gui/pages/formmirror.h"
@@ -40,6 +39,7 @@ namespace {
 
 constexpr int kTimeOutOff = 4882;
 constexpr double kOffsetLimit = 70.0;
+constexpr const char* kDigits = "0123456789";
 
 // The controls that a receive-only channel cannot use.
 constexpr int kTxSide[] = {TxFreq,       Admit, Encode,    Power, TimeOut,   TimeOutSpin, PreAlert,
@@ -217,7 +217,7 @@ void CAnaChanEditBase::SetUp()
     };
     const std::vector<FormItem> sides = {
         {.kind = K::Group, .id = 15009, .text = 5242},
-        {.kind = K::Edit, .id = RxFreq, .text = 4904, .label = 1446, .maxLength = 10},
+        EditItem(RxFreq, 4904, {.label = 1446, .maxLength = 10, .allowed = kDigits, .decimalPoint = true}),
         {.kind = K::ToneList, .id = Decode, .text = 4841, .label = 1464},
         {.kind = K::List, .id = RxSquelchMode, .text = 4843, .label = 1466},
         {.kind = K::List, .id = Personality, .text = 4840, .label = 1463},
@@ -227,23 +227,28 @@ void CAnaChanEditBase::SetUp()
         {.kind = K::Check, .id = AlarmIndication, .text = 4817},
         {.kind = K::Check, .id = AlarmAck, .text = 4818},
         {.kind = K::Group, .id = 15010, .text = 5243},
-        {.kind = K::Edit, .id = TxFreq, .text = 4905, .label = 1447, .maxLength = 10},
+        EditItem(TxFreq, 4905, {.label = 1447, .maxLength = 10, .allowed = kDigits, .decimalPoint = true}),
         {.kind = K::ToneList, .id = Encode, .text = 4842, .label = 1465},
-        {.kind = K::Edit,
-         .id = TimeOut,
-         .text = 4808,
-         .label = 1448,
-         .spin = TimeOutSpin,
-         .maxLength = 3,
-         .mode = 1},
-        {.kind = K::Edit, .id = PreAlert, .text = 4809, .label = 1449, .spin = PreAlertSpin, .maxLength = 2},
-        {.kind = K::Edit, .id = ReKey, .text = 4810, .label = 1450, .spin = ReKeySpin, .maxLength = 2},
-        {.kind = K::Edit, .id = Reset, .text = 4811, .label = 1451, .spin = ResetSpin, .maxLength = 3},
+        EditItem(TimeOut, 4808,
+                 {.label = 1448,
+                  .spin = TimeOutSpin,
+                  .maxLength = 3,
+                  .mode = 1,
+                  .spinTexts = OffThenNumbers(kTimeOutOff, 15, 495, 5)}),
+        EditItem(PreAlert, 4809, {.label = 1449, .spin = PreAlertSpin, .maxLength = 2, .hi = 10, .step = 1}),
+        EditItem(ReKey, 4810, {.label = 1450, .spin = ReKeySpin, .maxLength = 2, .hi = 60, .step = 1}),
+        EditItem(Reset, 4811, {.label = 1451, .spin = ResetSpin, .maxLength = 3, .hi = 255, .step = 1}),
         {.kind = K::List, .id = Power, .text = 4802, .label = 1444},
         {.kind = K::List, .id = Admit, .text = 4804, .label = 1445},
         {.kind = K::List, .id = EmergencySystem, .text = 4816, .label = 1457},
         {.kind = K::List, .id = TxSignalling, .text = 4830, .label = 1471},
-        {.kind = K::Edit, .id = Offset, .text = 4908, .label = 1472, .maxLength = 10},
+        {.kind = K::Edit,
+         .id = Offset,
+         .text = 4908,
+         .label = 1472,
+         .maxLength = 10,
+         .allowed = "-0123456789",
+         .decimalPoint = true},
         {.kind = K::Button, .id = TxCopy, .text = 90054},
         {.kind = K::Button, .id = RxCopy, .text = 90063},
         {.kind = K::List, .id = MoniSquelch, .text = 4849, .label = 1467},
@@ -278,15 +283,8 @@ void CAnaChanEditBase::SetUp()
     LayOutFormItems(this, layout, items);
     FitToScreen(this);
     setWindowTitle(Text(4871));
-    for (int id : {Row, Name})
-        if (auto* edit = qobject_cast<QLineEdit*>(findChild<QWidget*>(QString::number(id))))
-            edit->setMaxLength(id == Row ? 4 : 16);
     if (auto* row = findChild<QLineEdit*>(QString::number(Row)))
         row->setReadOnly(true);
-    const QString digits = QStringLiteral("0123456789") + theUi.DecimalSep();
-    for (int id : {RxFreq, TxFreq, Offset})
-        if (auto* edit = findChild<CSubEdit*>(QString::number(id)))
-            edit->SetAllowedChars(id == Offset ? digits + u'-' : digits, true);
 
     m_mirror = new CFormMirror(m_form, this);
     m_mirror->PairSpin(TimeOut, TimeOutSpin, 1);
@@ -294,17 +292,6 @@ void CAnaChanEditBase::SetUp()
     m_mirror->PairSpin(ReKey, ReKeySpin, 0);
     m_mirror->PairSpin(Reset, ResetSpin, 0);
     m_mirror->Attach();
-    if (CSubSpin* spin = m_mirror->Spin(TimeOutSpin)) {
-        spin->AddString(Text(kTimeOutOff));
-        for (int s = 15; s <= 495; s += 5)
-            spin->AddString(QString::number(s));
-    }
-    if (CSubSpin* spin = m_mirror->Spin(PreAlertSpin))
-        spin->SetRange(0, 10, 1);
-    if (CSubSpin* spin = m_mirror->Spin(ReKeySpin))
-        spin->SetRange(0, 60, 1);
-    if (CSubSpin* spin = m_mirror->Spin(ResetSpin))
-        spin->SetRange(0, 255, 1);
     if (CSubSpin* spin = m_mirror->Spin(RowSpin)) {
         connect(spin->UpButton(), &QToolButton::clicked, this, [this] { StepChannel(1); });
         connect(spin->DownButton(), &QToolButton::clicked, this, [this] { StepChannel(-1); });

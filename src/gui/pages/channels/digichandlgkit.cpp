@@ -9,6 +9,7 @@
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 #include "gui/pages/formmirror.h"
+#include "gui/pages/formpage.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -95,21 +96,20 @@ void CDigiChanDlgLayout::List(int labelId, int labelText, int id)
 
 void CDigiChanDlgLayout::Edit(int labelId, int labelText, int id, int maxLength, int spinId)
 {
+    Edit(labelText, id, {.label = labelId, .spin = spinId, .maxLength = maxLength});
+}
+
+void CDigiChanDlgLayout::Edit(int labelText, int id, const ControlLayout& layout)
+{
+    const FormItem item = EditItem(id, labelText, layout);
     auto* label = new QLabel(text(labelText), m_owner);
-    label->setObjectName(QString::number(labelId));
+    label->setObjectName(QString::number(item.label));
     auto* box = new QWidget(m_owner);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* edit = new CSubEdit(box);
-    edit->setObjectName(QString::number(id));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    row->addWidget(edit, 1);
-    if (spinId != 0) {
-        auto* spin = new CSubSpin(box);
-        spin->setObjectName(QString::number(spinId));
-        row->addWidget(spin);
-    }
+    row->addWidget(NewItemEdit(item, box), 1);
+    if (item.spin != 0)
+        row->addWidget(NewItemSpin(item, box));
     place(label, box);
 }
 

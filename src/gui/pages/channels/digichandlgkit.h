@@ -4,6 +4,7 @@
 // three dialogs share (a read-only row edit and an up-down over the rows of the list page).
 
 #include "core/pagekit/formmodel.h"
+#include "core/pagekit/pagecontrol.h"
 
 #include <QDialog>
 #include <QString>
@@ -21,6 +22,8 @@ public:
     void Check(int id, int text);
     void List(int labelId, int labelText, int id);
     void Edit(int labelId, int labelText, int id, int maxLength, int spinId = 0);
+    // An edit as a page's row declares it (its label's id is layout.label).
+    void Edit(int labelText, int id, const ControlLayout& layout);
     void Button(int id, int text);
     void Literal(int labelId, const QString& caption, int id, int maxLength);
     // The controls that follow go into a group box across the whole width, with its caption (a

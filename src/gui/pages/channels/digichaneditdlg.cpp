@@ -6,8 +6,6 @@
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
-#include "gui/controls/subedit.h"
-#include "gui/controls/subspin.h"
 #include "gui/pages/channels/digichandlgkit.h"
 #include "gui/pages/formmirror.h"
 
@@ -52,7 +50,7 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
     l.List(ColorCodeDownLabel, 4265, ColorCodeDown);
     l.Check(JobInterruption, 4923);
     l.Group(15009, 5242);
-    l.Edit(1446, 4904, RxFreq, 10);
+    l.Edit(4904, RxFreq, {.label = 1446, .maxLength = 10, .allowed = "0123456789", .decimalPoint = true});
     l.List(1454, 4813, RxGroupList);
     l.Check(EmerCallIndi, 4819);
     l.Check(EmerAlarmIndi, 4817);
@@ -65,15 +63,19 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
     l.List(1459, 4827, EncryptType);
     l.List(1460, 4828, EncryptKey);
     l.Group(15010, 5243);
-    l.Edit(1447, 4905, TxFreq, 10);
+    l.Edit(4905, TxFreq, {.label = 1447, .maxLength = 10, .allowed = "0123456789", .decimalPoint = true});
     l.List(1445, 4804, AdmitCriteria);
     l.List(1452, 4812, TxContact);
     l.List(1444, 4802, PowerLevel);
     l.List(1457, 4816, EmerSystem);
-    l.Edit(1448, 4808, TxTimeOut, 3, TxTimeOutSpin);
-    l.Edit(1449, 4809, TotPreAlert, 2, TotPreAlertSpin);
-    l.Edit(1450, 4810, TotReKey, 2, TotReKeySpin);
-    l.Edit(1451, 4811, TotReset, 3, TotResetSpin);
+    l.Edit(4808, TxTimeOut,
+           {.label = 1448,
+            .spin = TxTimeOutSpin,
+            .maxLength = 3,
+            .spinTexts = OffThenNumbers(TEXT_TIME_OUT_OFF, 15, 600, 5)});
+    l.Edit(4809, TotPreAlert, {.label = 1449, .spin = TotPreAlertSpin, .maxLength = 2, .hi = 10, .step = 1});
+    l.Edit(4810, TotReKey, {.label = 1450, .spin = TotReKeySpin, .maxLength = 2, .hi = 60, .step = 1});
+    l.Edit(4811, TotReset, {.label = 1451, .spin = TotResetSpin, .maxLength = 3, .hi = 255, .step = 1});
     l.List(1994, 4912, Option4912);
     l.List(1455, 4878, GpsRevert);
     l.List(1463, 7700, PhoneSystem);
@@ -85,7 +87,7 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
     l.List(1441, 4803, ChannelSpacing);
     l.Check(Whisper, 4824);
     l.Check(BeatShift, 4825);
-    l.Edit(1462, 5906, Value5906, 3, Value5906Spin);
+    l.Edit(5906, Value5906, {.label = 1462, .spin = Value5906Spin, .maxLength = 3, .hi = 255, .step = 1});
     l.Button(kOkId, 90008);
     l.Button(1043, 90040);
     l.Button(1088, 90001);
@@ -99,9 +101,6 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
     grid->addWidget(down, 1, 2 * 3);
     connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
 
-    for (const char* frequency : {"1394", "1395"})
-        if (auto* e = findChild<CSubEdit*>(QLatin1String(frequency)))
-            e->SetAllowedChars(QStringLiteral("0123456789") + theUi.DecimalSep(), true);
     if (auto* e = findChild<QLineEdit*>(QString::number(DigiEditId::Row)))
         e->setReadOnly(true);
 
@@ -110,16 +109,6 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
     m_rules->SetUp();
     m_mirror = new CFormMirror(m_form, this);
     m_mirror->Attach();
-    if (CSubSpin* spin = m_mirror->Spin(TxTimeOutSpin)) {
-        spin->AddString(theUf.LoadLangString(TEXT_TIME_OUT_OFF));
-        for (int s = 15; s <= 600; s += 5)
-            spin->AddString(QString::number(s));
-    }
-    const std::pair<int, int> ranges[] = {
-        {TotPreAlertSpin, 10}, {TotReKeySpin, 60}, {TotResetSpin, 255}, {Value5906Spin, 255}};
-    for (const auto& [spin, hi] : ranges)
-        if (CSubSpin* s = m_mirror->Spin(spin))
-            s->SetRange(0, hi, 1);
     m_mirror->PairSpin(TxTimeOut, TxTimeOutSpin, 1);
     m_mirror->PairSpin(TotPreAlert, TotPreAlertSpin, 0);
     m_mirror->PairSpin(TotReKey, TotReKeySpin, 0);

@@ -6,7 +6,6 @@
 #include "core/channels/channeltable.h"
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
-#include "gui/controls/subspin.h"
 #include "gui/pages/channels/channelpagekit.h"
 #include "gui/pages/formmirror.h"
 #include "gui/pages/formpage.h"
@@ -24,7 +23,13 @@ std::vector<FormItem> CTrainAnaChanEditDlg::OwnControls() const
 {
     using K = FormItemKind;
     return {
-        {.kind = K::Edit, .id = HoldTime, .text = 7536, .label = 1610, .spin = HoldTimeSpin, .maxLength = 2},
+        {.kind = K::Edit,
+         .id = HoldTime,
+         .text = 7536,
+         .label = 1610,
+         .spin = HoldTimeSpin,
+         .maxLength = 2,
+         .spinTexts = OffThenNumbers(TEXT_HOLD_TIME_OFF, HOLD_TIME_MIN, HOLD_TIME_MAX)},
         {.kind = K::List, .id = FreqPoint, .text = 4904, .label = 1446},
         {.kind = K::List, .id = DecodeTone, .text = 4841, .label = 1464},
         {.kind = K::List, .id = TxFreqPoint, .text = 4905, .label = 1447},
@@ -49,11 +54,6 @@ void CTrainAnaChanEditDlg::SetUpOwn()
 {
     CFormModel& form = Form();
     Mirror()->PairSpin(HoldTime, HoldTimeSpin, 0);
-    if (CSubSpin* spin = Mirror()->Spin(HoldTimeSpin)) {
-        spin->AddString(Text(TEXT_HOLD_TIME_OFF));
-        for (int s = HOLD_TIME_MIN; s <= HOLD_TIME_MAX; ++s)
-            spin->AddString(QString::number(s));
-    }
     std::vector<FormEntry> points;
     for (int p = 1; p <= TRAIN_FREQ_POINTS; ++p)
         points.push_back({FreqPointText(p, Text(TEXT_FREQ_POINT)), uint32_t(p)});

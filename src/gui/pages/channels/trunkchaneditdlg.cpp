@@ -9,8 +9,6 @@
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
 #include "gui/app/ufui.h"
-#include "gui/controls/subedit.h"
-#include "gui/controls/subspin.h"
 #include "gui/pages/channels/digichandlgkit.h"
 #include "gui/pages/formmirror.h"
 
@@ -47,38 +45,31 @@ CTrunkChanEditDlg::CTrunkChanEditDlg(CMachineData& data, std::vector<int> rowNum
     l.Check(kOption4939, 4939);
     l.Check(kOption4944, 4944);
     l.Group(15009, 0, QStringLiteral("F1"));
-    l.Edit(1446, 4941, kRxFreq, 10);
+    l.Edit(4941, kRxFreq, {.label = 1446, .maxLength = 10, .allowed = "0123456789", .decimalPoint = true});
     l.List(1454, 4813, kGroupList);
     l.Group(15010, 0, QStringLiteral("F2"));
-    l.Edit(1447, 4941, kTxFreq, 10);
+    l.Edit(4941, kTxFreq, {.label = 1447, .maxLength = 10, .allowed = "0123456789", .decimalPoint = true});
     l.List(1445, 4804, kAdmit);
     l.List(1452, 4812, kContact);
     l.List(1457, 4816, kEmergency);
-    l.Edit(1448, 4808, kTimeOut, 3, 1397);
-    l.Edit(1449, 4809, kPreAlert, 2, 1399);
-    l.Edit(1450, 4810, kReKey, 2, 1401);
-    l.Edit(1451, 4811, kReset, 3, 1403);
+    l.Edit(4808, kTimeOut,
+           {.label = 1448,
+            .spin = 1397,
+            .maxLength = 3,
+            .spinTexts = OffThenNumbers(TEXT_TIME_OUT_OFF, 15, 600, 5)});
+    l.Edit(4809, kPreAlert, {.label = 1449, .spin = 1399, .maxLength = 2, .hi = 10, .step = 1});
+    l.Edit(4810, kReKey, {.label = 1450, .spin = 1401, .maxLength = 2, .hi = 60, .step = 1});
+    l.Edit(4811, kReset, {.label = 1451, .spin = 1403, .maxLength = 3, .hi = 255, .step = 1});
     l.List(1994, 4912, kOption4912);
     l.EndGroup();
     l.Button(kOk, 90008);
     l.Button(1043, 90040);
     addRowArrows(grid, 4);
-    for (const int id : {kRxFreq, kTxFreq})
-        if (auto* e = findChild<CSubEdit*>(QString::number(id)))
-            e->SetAllowedChars(QStringLiteral("0123456789") + theUi.DecimalSep(), true);
 
     fillCombos();
     m_form.Enable(1043, false);
     m_mirror = new CFormMirror(m_form, this);
     m_mirror->Attach();
-    if (CSubSpin* spin = m_mirror->Spin(1397)) {
-        spin->AddString(text(TEXT_TIME_OUT_OFF));
-        for (int s = 15; s <= 600; s += 5)
-            spin->AddString(QString::number(s));
-    }
-    for (const auto& [spin, hi] : {std::pair{1399, 10}, std::pair{1401, 60}, std::pair{1403, 255}})
-        if (CSubSpin* s = m_mirror->Spin(spin))
-            s->SetRange(0, hi, 1);
     m_mirror->PairSpin(kTimeOut, 1397, 1);
     m_mirror->PairSpin(kPreAlert, 1399, 0);
     m_mirror->PairSpin(kReKey, 1401, 0);

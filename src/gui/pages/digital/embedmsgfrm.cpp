@@ -2,13 +2,14 @@
 
 #include "core/channels/striprules.h"
 #include "core/model/bytefield.h"
-#include "gui/controls/subedit.h"
+
+#include <QLineEdit>
 
 using G = GENERAL_SETTINGS_INFO;
 
 namespace {
 
-// Text i (0-based): its edit, its label and the label's caption.
+// Text i (0-based): its edit, its label and the label's caption; the first takes digits only.
 PageControl<G> embedText(int i, int edit, int label)
 {
     auto get = [i](const G& g) {
@@ -21,7 +22,8 @@ PageControl<G> embedText(int i, int edit, int label)
              .id = edit,
              .text = 5001 + i,
              .label = label,
-             .maxLength = CEmbedMsgFrm::kTextChars},
+             .maxLength = CEmbedMsgFrm::kTextChars,
+             .allowed = i == 0 ? "0123456789" : nullptr},
             BindText<G>(edit, get, set),
             {}};
 }
@@ -48,8 +50,6 @@ void CEmbedMsgFrm::SetUpRules()
     Form().Show(IDC_LABEL2, false);
     Form().Enable(IDC_TEXT2, false);
     Form().Show(1005, false);
-    if (auto* first = qobject_cast<CSubEdit*>(ControlWidget(IDC_TEXT1))) {
-        first->SetAllowedChars(QStringLiteral("0123456789"), true);
+    if (auto* first = qobject_cast<QLineEdit*>(ControlWidget(IDC_TEXT1)))
         first->setEchoMode(QLineEdit::Password);
-    }
 }

@@ -1,7 +1,6 @@
 #include "gui/pages/general/accessoriesfrm.h"
 
 #include "core/model/machinedata.h"
-#include "gui/controls/subspin.h"
 
 CAccessoriesFrm::CAccessoriesFrm(const PageContext& context)
     : CRecordFormPage(context, [](CMachineData& d) -> ACCESSORY_INFO& { return d.m_accessory; })
@@ -12,7 +11,4 @@ void CAccessoriesFrm::SetUpRules()
 {
     // The marker is looked up at each opening: adding or removing it counts from the next one.
     AccessorySetUp(Form(), TelemetryMarkerPresent());
-    if (CSubSpin* spin = Spin(AccessoryIds::RepeatSpin); spin != nullptr && spin->GetString(0).isEmpty())
-        for (const QString& text : RepeatCountTexts())
-            spin->AddString(text);
 }

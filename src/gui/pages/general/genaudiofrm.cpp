@@ -1,7 +1,5 @@
 #include "gui/pages/general/genaudiofrm.h"
 
-#include "gui/pages/general/genpageedits.h"
-
 CGenAudioFrm::CGenAudioFrm(const PageContext& context)
     : CGenFormPage(context, [](CMachineData& d) -> GenRec& { return d.m_generalSettings; })
 {
@@ -16,6 +14,4 @@ void CGenAudioFrm::DeclareParts(CPageSnapshot& parts)
 void CGenAudioFrm::SetUpRules()
 {
     GenAudioSetUp(Form(), Image().Model(), Image());
-    for (int id : GenAudioIds::Level)
-        AllowChars(this, id, QStringLiteral("-0123456789"));
 }

@@ -2,7 +2,6 @@
 
 #include "core/app/ufapp.h"
 #include "gui/app/ufui.h"
-#include "gui/pages/general/genpageedits.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -23,13 +22,9 @@ void CGenMicFrm::SetUpRules()
     const bool mobile = Image().Model().Mobile();
     GenMicSetUp(Form(), mobile);
     On(GenMicIds::Agc, [this] { GenMicAgcRule(Form()); });
-    // The portables' gains are whole steps; the mobiles' half steps may be typed with their point.
-    const QString digits = QStringLiteral("-0123456789");
-    for (int id : GenMicIds::Gain) {
-        AllowChars(this, id, mobile ? digits + theUi.DecimalSep() : digits);
+    for (int id : GenMicIds::Gain)
         if (QWidget* edit = ControlWidget(id); edit && mobile)
             edit->installEventFilter(this);
-    }
 }
 
 bool CGenMicFrm::eventFilter(QObject* watched, QEvent* event)

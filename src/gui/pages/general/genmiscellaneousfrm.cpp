@@ -1,7 +1,6 @@
 #include "gui/pages/general/genmiscellaneousfrm.h"
 
 #include "gui/app/ufui.h"
-#include "gui/pages/general/genpageedits.h"
 
 namespace {
 int powerLimit(const CMachineData& image)
@@ -49,9 +48,6 @@ void CGenMiscellaneousFrm::SetUpRules()
     On(OffStatus, [this] { m_rules->OnStatusMessage(1); });
     On(UserType, [this] { m_rules->OnUserType(); });
     On(AutoMode, [this] { m_rules->OnAutoModeSwitch(); });
-    for (int id :
-         {HighEdit, LowEdit, HiddenTime, DestId, Online, Offline, DetectTime, Period, PreTime, ReportId})
-        AllowChars(this, id, QStringLiteral("0123456789"));
 }
 
 void CGenMiscellaneousFrm::RulesAfterLoad()

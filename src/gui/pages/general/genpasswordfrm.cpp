@@ -3,7 +3,6 @@
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "gui/app/ufui.h"
-#include "gui/pages/general/genpageedits.h"
 
 #include <QLineEdit>
 
@@ -22,12 +21,9 @@ void CGenPasswordFrm::SetUpRules()
     for (int g = 0; g < 4; ++g) {
         const GenPasswordIds::PasswordGroup& c = GenPasswordIds::kGroups[g];
         On(c.check, [this, g] { m_rules->UpdateGroupEnable(g); });
-        for (int id : {c.edit, c.confirm}) {
-            // One character set for both entries, so every password that can be typed can be confirmed.
-            AllowChars(this, id, PasswordCharacters());
+        for (int id : {c.edit, c.confirm})
             if (auto* edit = qobject_cast<QLineEdit*>(ControlWidget(id)))
                 edit->setEchoMode(plain ? QLineEdit::Normal : QLineEdit::Password);
-        }
     }
 }
 

@@ -12,7 +12,6 @@ CGenKeyLockFrm::CGenKeyLockFrm(const PageContext& context) : CGenFormPage(contex
 void CGenKeyLockFrm::SetUpRules()
 {
     KeyLockSetUp(Form());
-    On(KeyLockIds::AutoLock, [this] { KeyLockRule(Form()); });
 }
 
 CGenSaveFrm::CGenSaveFrm(const PageContext& context) : CGenFormPage(context, misc) {}
@@ -20,7 +19,6 @@ CGenSaveFrm::CGenSaveFrm(const PageContext& context) : CGenFormPage(context, mis
 void CGenSaveFrm::SetUpRules()
 {
     BatterySaveSetUp(Form());
-    On(BatterySaveIds::Mode, [this] { BatterySaveRule(Form()); });
 }
 
 CGenTemperatureProtectionFrm::CGenTemperatureProtectionFrm(const PageContext& context)
@@ -42,7 +40,6 @@ void CGenLoneWorkFrm::DeclareParts(CPageSnapshot& parts)
 void CGenLoneWorkFrm::SetUpRules()
 {
     LoneWorkerSetUp(Form());
-    On(LoneWorkerIds::PreAlert, [this] { LoneWorkerRule(Form()); });
 }
 
 CGenVoxFrm::CGenVoxFrm(const PageContext& context)

@@ -2,7 +2,6 @@
 
 #include "core/mpt/mpthuntform.h"
 #include "gui/app/ufui.h"
-#include "gui/controls/subedit.h"
 
 using namespace MptHuntIds;
 
@@ -26,16 +25,6 @@ void CMptHuntFrm::DeclareParts(CPageSnapshot& parts)
 void CMptHuntFrm::SetUpRules()
 {
     MptHunt::SetUp(Form(), m_model);
-    const auto allow = [this](int id, const QString& chars) {
-        if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(id)))
-            edit->SetAllowedChars(chars, false);
-    };
-    allow(IDC_SYSTEM_CODE, QStringLiteral("0123456789ABCDEFabcdef"));
-    allow(IDC_SIGNAL_LEVEL, QStringLiteral("-0123456789"));
-    allow(IDC_VALUE12B, QStringLiteral("-0123456789"));
-    for (int id : {int(IDC_VALUE12), int(IDC_MAX_CHANNEL), int(IDC_RANGE), int(IDC_NVOTE), int(IDC_LMVOTE),
-                   int(IDC_TVOTE)})
-        allow(id, QStringLiteral("0123456789"));
     On(IDC_FREQ1, [this] { MptHunt::OnFrequency(Form(), IDC_FREQ1, m_model); });
     On(IDC_FREQ2, [this] { MptHunt::OnFrequency(Form(), IDC_FREQ2, m_model); });
     On(IDC_SYSTEM_CODE, [this] { MptHunt::OnSystemCode(Form()); });

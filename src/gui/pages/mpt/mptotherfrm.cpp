@@ -34,10 +34,6 @@ void CMptOtherFrm::DeclareParts(CPageSnapshot& parts)
 void CMptOtherFrm::SetUpRules()
 {
     MptOther::SetUp(Form(), m_model);
-    for (int id : {int(IDC_PREFIX), int(IDC_FLEET), int(IDC_GROUP_BLOCK), int(IDC_IDENT), int(IDC_VALUE),
-                   int(IDC_SPECIAL)})
-        if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(id)))
-            edit->SetAllowedChars(QStringLiteral("0123456789"), false);
     On(IDC_NUMBERING, [this] { onNumbering(); });
     On(IDC_IDENT_FORM, [this] { onIdentForm(); });
     On(IDC_PREFIX, [this] { MptOther::OnPrefix(Form(), m_state); });

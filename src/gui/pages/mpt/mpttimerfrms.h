@@ -23,5 +23,4 @@ public:
 protected:
     std::vector<PageControl<MPT_SYSTEM_INFO>> Table() const override;
     void DeclareParts(CPageSnapshot& parts) override;
-    void SetUpRules() override;
 };

@@ -6,6 +6,7 @@
 #include "gui/app/askyesno.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subedit.h"
+#include "gui/pages/formpage.h"
 #include "gui/pages/pdt/pdtdialresets.h"
 
 #include <QComboBox>
@@ -43,10 +44,7 @@ CPdt1343SchemeFrm::CPdt1343SchemeFrm(const PageContext& context)
     top->addWidget(m_fleetSize);
     top->addSpacing(16);
     label(3723, 6682);
-    m_fleetGroup = new CSubEdit(this);
-    m_fleetGroup->setObjectName(QString::number(kFleetGroup));
-    m_fleetGroup->SetAllowedChars(QStringLiteral("0123456789"), true);
-    m_fleetGroup->setMaxLength(4);
+    m_fleetGroup = NewItemEdit(EditItem(kFleetGroup, 0, {.maxLength = 4, .allowed = "0123456789"}), this);
     m_fleetGroup->setMaximumWidth(80);
     top->addWidget(m_fleetGroup);
     top->addStretch(1);

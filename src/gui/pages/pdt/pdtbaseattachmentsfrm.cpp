@@ -1,7 +1,6 @@
 #include "gui/pages/pdt/pdtbaseattachmentsfrm.h"
 
 #include "core/pdt/pdtaccessoryform.h"
-#include "gui/controls/subedit.h"
 
 using namespace PdtAccessory;
 
@@ -18,13 +17,6 @@ std::vector<PageControl<PDT_PAGE_BLOCKS>> CPdtBaseAttachmentsFrm::Table() const
 void CPdtBaseAttachmentsFrm::DeclareParts(CPageSnapshot& parts)
 {
     parts.Add(Record().Accessories);
-}
-
-void CPdtBaseAttachmentsFrm::SetUpRules()
-{
-    if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(IDC_TIME)))
-        edit->SetAllowedChars(QStringLiteral("0123456789"), false);
-    On(IDC_FUNCTION, [this] { UpdateEnables(Form()); });
 }
 
 void CPdtBaseAttachmentsFrm::RulesAfterLoad()

@@ -12,6 +12,5 @@ public:
 protected:
     std::vector<PageControl<PDT_PAGE_BLOCKS>> Table() const override;
     void DeclareParts(CPageSnapshot& parts) override;
-    void SetUpRules() override;
     void RulesAfterLoad() override;
 };

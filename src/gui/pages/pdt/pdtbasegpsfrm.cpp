@@ -3,7 +3,6 @@
 #include "core/app/ufapp.h"
 #include "core/model/modelstate.h"
 #include "core/pdt/pdtbaseforms.h"
-#include "gui/controls/subedit.h"
 
 using P = PDT_POSITIONING_INFO;
 using namespace PdtGps;
@@ -18,6 +17,7 @@ FieldBinding<P> reportBit(int bit)
         [mask](P& p, int64_t v) { p.Byte15 = uint8_t(v ? (p.Byte15 | mask) : (p.Byte15 & ~mask)); });
 }
 
+constexpr const char* kDigits = "0123456789";
 constexpr int kSwitchTexts[] = {6702, 6705, 6706, 6707, 6708, 6709, 1166};
 
 QString text(int number)
@@ -41,13 +41,18 @@ std::vector<PageControl<P>> CPdtBaseGpsFrm::Table() const
         Check(IDC_SWITCH, 1133, &P::Byte3),
         List(IDC_TIME_ZONE, 6082, &P::ValueA, {.label = IDC_TIME_ZONE_LABEL}, {}),
         Number(IDC_SHORT, 6083, &P::ValueB,
-               {.label = IDC_SHORT_LABEL, .spin = IDC_SHORT_SPIN, .maxLength = 3}, 0, kShortMax),
-        Number(IDC_NUMBER, t3 ? 6084 : 6085, &P::ReportTargetId, {.label = IDC_NUMBER_LABEL, .maxLength = 8},
-               0, 99999999),
+               {.label = IDC_SHORT_LABEL, .spin = IDC_SHORT_SPIN, .maxLength = 3, .allowed = kDigits}, 0,
+               kShortMax),
+        Number(IDC_NUMBER, t3 ? 6084 : 6085, &P::ReportTargetId,
+               {.label = IDC_NUMBER_LABEL, .maxLength = 8, .allowed = kDigits}, 0, 99999999),
         List(IDC_FORMAT, 1161, &P::Byte8, {.label = IDC_FORMAT_LABEL}, {}),
         List(IDC_CONDITION, 6088, &P::Byte9, {.label = IDC_CONDITION_LABEL}, {6089, 6090}),
         OwnEdit<P>(IDC_INTERVAL, 6086,
-                   {.label = IDC_INTERVAL_LABEL, .spin = IDC_INTERVAL_SPIN, .maxLength = 3}),
+                   {.label = IDC_INTERVAL_LABEL,
+                    .spin = IDC_INTERVAL_SPIN,
+                    .maxLength = 3,
+                    .hi = kIntervalMax,
+                    .step = 1}),
         Item<P>(FormItemKind::Label, IDC_INTERVAL_VALUE),
         DataList(IDC_DISTANCE, 6087, &P::ReportInterval, {.label = IDC_DISTANCE_LABEL}),
         List(IDC_MODE, 6091, &P::Mode, {.label = IDC_MODE_LABEL}, {}),
@@ -56,12 +61,14 @@ std::vector<PageControl<P>> CPdtBaseGpsFrm::Table() const
     const std::span<const int> switches = ReportSwitches();
     for (size_t bit = 0; bit < switches.size(); ++bit)
         table.push_back(Check<P>(switches[bit], kSwitchTexts[bit], reportBit(int(bit))));
-    table.push_back(Number(IDC_SLOW_FREQ, 6703, &P::Byte16,
-                           {.label = IDC_SLOW_FREQ_LABEL, .spin = IDC_SLOW_FREQ_SPIN, .maxLength = 3}, 0,
-                           100));
-    table.push_back(Number(IDC_SLOW_DIST, 6704, &P::Byte17,
-                           {.label = IDC_SLOW_DIST_LABEL, .spin = IDC_SLOW_DIST_SPIN, .maxLength = 3}, 0,
-                           255));
+    table.push_back(
+        Number(IDC_SLOW_FREQ, 6703, &P::Byte16,
+               {.label = IDC_SLOW_FREQ_LABEL, .spin = IDC_SLOW_FREQ_SPIN, .maxLength = 3, .allowed = kDigits},
+               0, 100));
+    table.push_back(
+        Number(IDC_SLOW_DIST, 6704, &P::Byte17,
+               {.label = IDC_SLOW_DIST_LABEL, .spin = IDC_SLOW_DIST_SPIN, .maxLength = 3, .allowed = kDigits},
+               0, 255));
     table.push_back(CloseButton<P>(IDC_CLOSE));
     table.push_back(HelpButton<P>(IDC_HELP));
     return table;
@@ -82,10 +89,6 @@ void CPdtBaseGpsFrm::SetUpRules()
     form.AddEntry(IDC_DISTANCE, text(kTextOff), 0);
     for (int d : Distances())
         form.AddEntry(IDC_DISTANCE, QString::number(d), uint32_t(d));
-    SetSpinRange(IDC_INTERVAL_SPIN, 0, kIntervalMax, 1);
-    for (int id : {IDC_SHORT, IDC_NUMBER, IDC_SLOW_FREQ, IDC_SLOW_DIST})
-        if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(id)))
-            edit->SetAllowedChars(QStringLiteral("0123456789"), true);
     ApplyLayout(form, LayoutOf(m_subType));
     On(IDC_SLOW, [this] { SlowReportRule(Form()); });
     On(IDC_INTERVAL, [this] { OnIntervalEdited(); });

@@ -5,8 +5,6 @@
 #include "core/model/trunkband.h"
 #include "core/pdt/pdtbaseforms.h"
 #include "gui/app/ufui.h"
-#include "gui/controls/subedit.h"
-#include "gui/controls/subspin.h"
 
 #include <QLineEdit>
 
@@ -47,11 +45,16 @@ std::vector<PageControl<S>> CPdtBaseSafeFrm::Table() const
         [](S& s, int64_t v) { s.Byte10 = uint8_t((s.Byte10 & ~1) | (v ? 1 : 0)); });
     return {
         Group<S>(IDC_GROUP, m_t3 ? 6519 : 6300),
-        OwnEdit<S>(IDC_IDENTITY, 6301, {.label = IDC_IDENTITY_LABEL, .maxLength = 10}),
+        OwnEdit<S>(IDC_IDENTITY, 6301,
+                   {.label = IDC_IDENTITY_LABEL, .maxLength = 10, .allowed = "0123456789"}),
         DataList(IDC_ID_MODE, 6314, &S::Byte4, {.label = IDC_ID_MODE_LABEL}),
         DataList(IDC_AUTH_MODE, 6302, &S::Byte7, {.label = IDC_AUTH_MODE_LABEL}),
-        OwnEdit<S>(IDC_INTERVAL, 6303,
-                   {.label = IDC_INTERVAL_LABEL, .spin = IDC_INTERVAL_SPIN, .maxLength = 5}),
+        OwnEdit<S>(
+            IDC_INTERVAL, 6303,
+            {.label = IDC_INTERVAL_LABEL,
+             .spin = IDC_INTERVAL_SPIN,
+             .maxLength = 5,
+             .spinTexts = OffThenNumbers(kTextIntervalOff, kIntervalStep, kIntervalMax, kIntervalStep)}),
         Number(IDC_LIMIT_A, 6320, &S::Byte5,
                {.label = IDC_LIMIT_A_LABEL, .spin = IDC_LIMIT_A_SPIN, .maxLength = 2}, 0, 30),
         Number(IDC_LIMIT_B, 6321, &S::Byte6,
@@ -72,7 +75,8 @@ std::vector<PageControl<S>> CPdtBaseSafeFrm::Table() const
         Check<S>(IDC_STUN, 6335, flagBit(5)),
         Check<S>(IDC_MAN_DOWN, 1698, flagBit(6, true)),
         Check<S>(IDC_LONE_WORKER, 1626, flagBit(7, true)),
-        OwnEdit<S>(IDC_KEY, 6336, {.label = IDC_KEY_LABEL, .maxLength = kKeyDigits}),
+        OwnEdit<S>(IDC_KEY, 6336,
+                   {.label = IDC_KEY_LABEL, .maxLength = kKeyDigits, .allowed = "0123456789ABCDEFabcdef"}),
         CloseButton<S>(IDC_CLOSE),
         HelpButton<S>(IDC_HELP),
     };
@@ -90,17 +94,8 @@ void CPdtBaseSafeFrm::SetUpRules()
     form.ClearEntries(IDC_AUTH_MODE);
     for (int d : AuthModes(m_t3))
         form.AddEntry(IDC_AUTH_MODE, theUf.LoadLangString(authTexts[d]), uint32_t(d));
-    if (CSubSpin* spin = Spin(IDC_INTERVAL_SPIN)) {
-        spin->AddString(theUf.LoadLangString(kTextIntervalOff));
-        for (int s = kIntervalStep; s <= kIntervalMax; s += kIntervalStep)
-            spin->AddString(QString::number(s));
-    }
-    if (auto* identity = qobject_cast<CSubEdit*>(ControlWidget(IDC_IDENTITY)))
-        identity->SetAllowedChars(QStringLiteral("0123456789"), true);
-    if (auto* key = qobject_cast<CSubEdit*>(ControlWidget(IDC_KEY))) {
-        key->SetAllowedChars(QStringLiteral("0123456789ABCDEF"), false);
+    if (auto* key = qobject_cast<QLineEdit*>(ControlWidget(IDC_KEY)))
         key->setEchoMode(QLineEdit::Password);
-    }
     On(IDC_ID_MODE, [this] { IdentityModeRule(Form()); });
     On(IDC_AUTH_MODE, [this] { AuthModeRule(Form(), m_t3); });
     On(IDC_TIMES, [this] { TimesRule(Form(), m_t3); });

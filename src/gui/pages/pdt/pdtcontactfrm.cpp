@@ -8,6 +8,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
+#include "gui/pages/formpage.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -129,17 +130,13 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
         row->addWidget(l);
     };
     label(3574, 6656);
-    m_start = new CSubEdit(box);
-    m_start->setObjectName(QString::number(kBatchStart));
-    m_start->SetAllowedChars(QStringLiteral("0123456789"), true);
-    m_start->setMaxLength(StartLength(m_rules.NumberPlan()));
+    m_start = NewItemEdit(
+        EditItem(kBatchStart, 0, {.maxLength = StartLength(m_rules.NumberPlan()), .allowed = "0123456789"}),
+        box);
     m_start->installEventFilter(this);
     row->addWidget(m_start);
     label(3570, 6658);
-    m_count = new CSubEdit(box);
-    m_count->setObjectName(QString::number(kBatchCount));
-    m_count->SetAllowedChars(QStringLiteral("0123456789"), true);
-    m_count->setMaxLength(3);
+    m_count = NewItemEdit(EditItem(kBatchCount, 0, {.maxLength = 3, .allowed = "0123456789"}), box);
     row->addWidget(m_count);
     label(3571, 3804);
     m_type = new QComboBox(box);

@@ -1,7 +1,7 @@
 #include "gui/pages/pdt/pdtnetfrm.h"
 
 #include "core/model/trunkband.h"
-#include "gui/controls/subedit.h"
+#include <QLineEdit>
 
 using namespace PdtNetIds;
 
@@ -14,9 +14,6 @@ CPdtNetFrm::CPdtNetFrm(const PageContext& context)
 void CPdtNetFrm::SetUpRules()
 {
     m_rules.SetUp();
-    for (int id : {int(IDC_CODE), int(IDC_SPLIT), int(IDC_AREA1), int(IDC_OPTION)})
-        if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(id)))
-            edit->SetAllowedChars(QStringLiteral("0123456789"), false);
     if (auto* code = qobject_cast<QLineEdit*>(ControlWidget(IDC_SYSTEM_CODE)))
         code->setReadOnly(true);
     On(IDC_TYPE, [this] {

@@ -1,6 +1,6 @@
 #include "gui/pages/pdt/pdtnetzhejiangfrm.h"
 
-#include "gui/controls/subedit.h"
+#include <QLineEdit>
 
 using namespace PdtNetIds;
 
@@ -14,9 +14,6 @@ CPdtNetZheJiangFrm::CPdtNetZheJiangFrm(const PageContext& context)
 void CPdtNetZheJiangFrm::SetUpRules()
 {
     m_rules.SetUp();
-    for (int id : {int(IDC_FIELD3), int(IDC_OPTION)})
-        if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(id)))
-            edit->SetAllowedChars(QStringLiteral("0123456789"), false);
     if (auto* code = qobject_cast<QLineEdit*>(ControlWidget(IDC_SYSTEM_CODE)))
         code->setReadOnly(true);
     for (int id : {int(IDC_TYPE), int(IDC_FIELD1), int(IDC_FIELD2), int(IDC_FIELD3), int(IDC_FIELD4)})

@@ -11,6 +11,7 @@
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 #include "gui/exchange/tablesheetcommands.h"
+#include "gui/pages/formpage.h"
 #include "gui/pages/secondgrid.h"
 
 #include <QEvent>
@@ -132,10 +133,9 @@ CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int ma
     auto* l = new QLabel(text(textNumber), this);
     l->setObjectName(QString::number(label));
     m_header->addWidget(l, row, col);
-    auto* edit = new CSubEdit(this);
-    edit->setObjectName(QString::number(id));
-    edit->setMaxLength(maxLength);
-    edit->SetAllowedChars(spin != 0 ? QStringLiteral("0123456789") : QStringLiteral("0123456789.,"), true);
+    CSubEdit* edit = NewItemEdit(
+        EditItem(id, 0, {.maxLength = maxLength, .allowed = spin != 0 ? "0123456789" : "0123456789.,"}),
+        this);
     edit->installEventFilter(this);
     m_header->addWidget(edit, row, col + 1);
     m_edits[id] = edit;

@@ -6,7 +6,6 @@
 #include "gui/controls/celleditor.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
-#include "gui/controls/subspin.h"
 #include "gui/controls/subtabctrl.h"
 #include "gui/pages/radio/sinetoneoutput.h"
 
@@ -65,13 +64,17 @@ std::vector<FormItem> CUserDefinedAlertFrm::Controls() const
              .text = 2046,
              .label = RepeatLabel,
              .spin = RepeatSpin,
-             .maxLength = 3},
+             .maxLength = 3,
+             .spinTexts = OffThenNumbers(ContinuousText, 1, 255)},
             {.kind = FormItemKind::Edit,
              .id = Interval,
              .text = 2047,
              .label = IntervalLabel,
              .spin = IntervalSpin,
-             .maxLength = 3},
+             .maxLength = 3,
+             .lo = 0,
+             .hi = 255,
+             .step = 1},
             {.kind = FormItemKind::Button, .id = Play, .text = 1018},
             {.kind = FormItemKind::Button, .id = Stop, .text = 1019},
             {.kind = FormItemKind::CloseButton, .id = Close, .text = 90008},
@@ -84,11 +87,6 @@ void CUserDefinedAlertFrm::SetUpForm()
     // The time settings and the decode tables name templates; they are shown again when a switch
     // clears a reference, through their own pages' reload.
     m_rules = std::make_unique<CUserAlertForm>(Form(), m_image, [](int text) { theUi.ShowMessage(text); });
-
-    if (CSubSpin* spin = Spin(RepeatSpin))
-        for (const QString& text : CUserAlertForm::RepeatTexts())
-            spin->AddString(text);
-    SetSpinRange(IntervalSpin, 0, 255, 1);
 
     CSubTabCtrl* tabs = Tabs();
     for (int t = 0; t < ALERT_TEMPLATES; ++t)

@@ -9,7 +9,6 @@ using Common = REPEATER_COMMON_INFO;
 constexpr double kMaxId = 16777215;
 constexpr int kPasswordLength = 8;
 constexpr char kDigits[] = "0123456789";
-constexpr int kNumberEdits[] = {3000, 3002, 3003, 3004, 3005, 3008, 3602, 1006, 3609};
 
 PageControl<Common> hangRow(int id, int label, int spin, int index, double lo)
 {
@@ -18,7 +17,7 @@ PageControl<Common> hangRow(int id, int label, int spin, int index, double lo)
                               id, FieldKind::Number,
                               [index](const Common& r) { return int64_t(r.hangtimes[index]); },
                               [index](Common& r, int64_t v) { r.hangtimes[index] = int32_t(v); }),
-                          {.label = label, .spin = spin, .maxLength = 4}, lo, 7000, 500);
+                          {.label = label, .spin = spin, .maxLength = 4, .allowed = kDigits}, lo, 7000, 500);
 }
 
 } // namespace
@@ -33,7 +32,9 @@ std::vector<RepeaterRow<Common>> CCommonSet::Rows() const
     // With addpdt the list chooses DMR or PDT, stored as the repeater type; else the work mode.
     int32_t Common::*mode = m_switches.addpdt ? &Common::type_of_repeater : &Common::workmode;
     return {
-        {Number<Common>(3000, 0, &Common::bs_id, {.label = 3237, .maxLength = 8}, 1, kMaxId), "device_id"},
+        {Number<Common>(3000, 0, &Common::bs_id, {.label = 3237, .maxLength = 8, .allowed = kDigits}, 1,
+                        kMaxId),
+         "device_id"},
         {TextEdit<Common>(3245, 0,
                           BindText<Common>(
                               3245, [](const Common& r) { return r.alias; },
@@ -47,9 +48,11 @@ std::vector<RepeaterRow<Common>> CCommonSet::Rows() const
         {hangRow(3004, 3242, 3047, 2, 0), "ehangtime"},
         {hangRow(kCommonCallHangEdit, 3243, 3048, 3, kCallHangMin), "changtime"},
         {hangRow(3008, 3247, 3049, 4, 0), "anahangtime"},
-        {Number<Common>(3602, 0, &Common::min_access_msid, {.label = 3601, .maxLength = 8}, 0, kMaxId),
+        {Number<Common>(3602, 0, &Common::min_access_msid,
+                        {.label = 3601, .maxLength = 8, .allowed = kDigits}, 0, kMaxId),
          "radioidmin"},
-        {Number<Common>(1006, 0, &Common::max_access_msid, {.label = 3603, .maxLength = 8}, 0, kMaxId),
+        {Number<Common>(1006, 0, &Common::max_access_msid,
+                        {.label = 3603, .maxLength = 8, .allowed = kDigits}, 0, kMaxId),
          "radioidmax"},
         {Number<Common>(kCommonFskEdit, 0, &Common::digital_mod_coef,
                         {.label = 3257, .spin = 3256, .maxLength = 4}, 0.8, 1.2, 0.01, 1000),
@@ -59,11 +62,11 @@ std::vector<RepeaterRow<Common>> CCommonSet::Rows() const
                           BindText<Common>(
                               kCommonPasswordEdit, [](const Common& r) { return r.password; },
                               [](Common& r, const QString& text) { r.password = text; }),
-                          {}),
+                          {.allowed = "0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM"}),
          nullptr},
         {Check<Common>(kCommonTimeSyncCheck, 0, &Common::enable_net_time_sync), "en_time_sync"},
         {Number<Common>(kCommonPeriodEdit, 0, &Common::time_broadcast_period,
-                        {.label = 3608, .spin = 3607, .maxLength = 3}, 15, 240),
+                        {.label = 3608, .spin = 3607, .maxLength = 3, .allowed = kDigits}, 15, 240),
          "bs_period"},
         {OwnList<Common>(kCommonTimeZoneList, 0, {.label = 3610}), "timezones"},
     };
@@ -78,10 +81,6 @@ void CCommonSet::SetUpRules()
     for (size_t i = 0; i < m_zones.size(); ++i)
         entries.push_back({m_zones[i].display, uint32_t(i)});
     Form().SetEntries(kCommonTimeZoneList, std::move(entries));
-    for (int id : kNumberEdits)
-        AllowChars(id, QLatin1String(kDigits));
-    AllowChars(kCommonPasswordEdit,
-               QStringLiteral("0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM"));
     if (auto* password = qobject_cast<QLineEdit*>(ControlWidget(kCommonPasswordEdit)))
         password->setEchoMode(QLineEdit::Password);
     On(kCommonPasswordCheck, [this] {

@@ -10,8 +10,6 @@ constexpr char kDigits[] = "0123456789";
 constexpr double kMaxId = 16777215;
 constexpr double kMaxPort = 65535;
 constexpr int kTalkAfterConnect = 3692;
-constexpr int kDialNumberEdits[] = {3673, 3674, 3675, 1386, 1387, 1388, 1389};
-constexpr int kDialAddressEdits[] = {3677, 3682};
 
 // A gateway address edit; a text that is no address keeps the stored one.
 PageControl<Dial> addressRow(int id, int label, uint32_t Dial::*field)
@@ -20,18 +18,18 @@ PageControl<Dial> addressRow(int id, int label, uint32_t Dial::*field)
                           BindText<Dial>(
                               id, [field](const Dial& r) { return IniFormatIPv4(r.*field); },
                               [field](Dial& r, const QString& text) { ParseDottedQuad(text, &(r.*field)); }),
-                          {.label = label, .maxLength = 15});
+                          {.label = label, .maxLength = 15, .allowed = "0123456789."});
 }
 
 // A gain shown in dB over its stored byte.
 PageControl<Accy> gainRow(int id, int label, int spin, uint8_t Accy::*field)
 {
-    return Number<Accy>(id, 0,
-                        BindWith<Accy>(
-                            id, FieldKind::Number,
-                            [field](const Accy& r) { return int64_t(r.*field) + kGainMin; },
-                            [field](Accy& r, int64_t shown) { r.*field = StoredGain(shown); }),
-                        {.label = label, .spin = spin, .maxLength = 3}, kGainMin, kGainMax);
+    return Number<Accy>(
+        id, 0,
+        BindWith<Accy>(
+            id, FieldKind::Number, [field](const Accy& r) { return int64_t(r.*field) + kGainMin; },
+            [field](Accy& r, int64_t shown) { r.*field = StoredGain(shown); }),
+        {.label = label, .spin = spin, .maxLength = 3, .allowed = "-0123456789"}, kGainMin, kGainMax);
 }
 
 } // namespace
@@ -44,27 +42,34 @@ std::vector<RepeaterRow<Dial>> CDialPlan::Rows() const
         {List<Dial>(3672, 0, &Dial::dial_type, {.label = 3684}, {}),
          "dial_type",
          {"unsupport_sip", "by_prefix", "by_num_range"}},
-        {Number<Dial>(3673, 0, &Dial::dial_prefix, {.label = 3685, .maxLength = 10}, 0, 4294967295.0),
+        {Number<Dial>(3673, 0, &Dial::dial_prefix, {.label = 3685, .maxLength = 10, .allowed = kDigits}, 0,
+                      4294967295.0),
          "dial_prefix"},
-        {Number<Dial>(3674, 0, &Dial::sip_num_min, {.label = 3686, .maxLength = 8}, 1, kMaxId),
+        {Number<Dial>(3674, 0, &Dial::sip_num_min, {.label = 3686, .maxLength = 8, .allowed = kDigits}, 1,
+                      kMaxId),
          "sip_num_min"},
-        {Number<Dial>(3675, 0, &Dial::sip_num_max, {.label = 3687, .maxLength = 8}, 1, kMaxId),
+        {Number<Dial>(3675, 0, &Dial::sip_num_max, {.label = 3687, .maxLength = 8, .allowed = kDigits}, 1,
+                      kMaxId),
          "sip_num_max"},
         // The time slots' groups in a column of their own, so the page's buttons stay outside them.
         {Column<Dial>(), nullptr},
         {Group<Dial>(3531, 0), "slot0"},
         {Check<Dial>(3676, 0, &Dial::ts0_sip_enable), "ts0_sip_enable"},
         {addressRow(3677, 3678, &Dial::ts0_gateway_addr), "ts0_gateway_addr"},
-        {Number<Dial>(1386, 0, &Dial::ts0_gateway_port, {.label = 3679, .maxLength = 5}, 1, kMaxPort),
+        {Number<Dial>(1386, 0, &Dial::ts0_gateway_port, {.label = 3679, .maxLength = 5, .allowed = kDigits},
+                      1, kMaxPort),
          "ts0_gateway_port"},
-        {Number<Dial>(1388, 0, &Dial::ts0_default_lineid, {.label = 3688, .maxLength = 8}, 1, kMaxId),
+        {Number<Dial>(1388, 0, &Dial::ts0_default_lineid, {.label = 3688, .maxLength = 8, .allowed = kDigits},
+                      1, kMaxId),
          "ts0_default_lineid"},
         {Group<Dial>(3532, 0), "slot1"},
         {Check<Dial>(3680, 0, &Dial::ts1_sip_enable), "ts1_sip_enable"},
         {addressRow(3682, 3681, &Dial::ts1_gateway_addr), "ts1_gateway_addr"},
-        {Number<Dial>(1387, 0, &Dial::ts1_gateway_port, {.label = 3683, .maxLength = 5}, 1, kMaxPort),
+        {Number<Dial>(1387, 0, &Dial::ts1_gateway_port, {.label = 3683, .maxLength = 5, .allowed = kDigits},
+                      1, kMaxPort),
          "ts1_gateway_port"},
-        {Number<Dial>(1389, 0, &Dial::ts1_default_lineid, {.label = 3689, .maxLength = 8}, 1, kMaxId),
+        {Number<Dial>(1389, 0, &Dial::ts1_default_lineid, {.label = 3689, .maxLength = 8, .allowed = kDigits},
+                      1, kMaxId),
          "ts1_default_lineid"},
         {OwnCheck<Dial>(kTalkAfterConnect, 0), "talk_after_conn"},
     };
@@ -72,10 +77,6 @@ std::vector<RepeaterRow<Dial>> CDialPlan::Rows() const
 
 void CDialPlan::SetUpRules()
 {
-    for (int id : kDialNumberEdits)
-        AllowChars(id, QLatin1String(kDigits));
-    for (int id : kDialAddressEdits)
-        AllowChars(id, QStringLiteral("0123456789."));
     // Reserved by the repeater: never shown, never stored.
     Form().Show(kTalkAfterConnect, false);
 }
@@ -106,19 +107,13 @@ std::vector<RepeaterRow<Accy>> CAccySetting::Rows() const
         {List<Accy>(3698, 0, &Accy::ts1_audio2accy, {.label = 3699}, {}),
          "ts1_audio2accy",
          {"disable", "enable"}},
-        {Number<Accy>(3697, 0, &Accy::accy_src_dmrid, {.label = 3696, .maxLength = 8}, 1, kMaxId),
+        {Number<Accy>(3697, 0, &Accy::accy_src_dmrid, {.label = 3696, .maxLength = 8, .allowed = kDigits}, 1,
+                      kMaxId),
          "accy_src_dmrid"},
-        {Number<Accy>(3700, 0, &Accy::accy_dst_dmrid, {.label = 3701, .maxLength = 8}, 1, kMaxId),
+        {Number<Accy>(3700, 0, &Accy::accy_dst_dmrid, {.label = 3701, .maxLength = 8, .allowed = kDigits}, 1,
+                      kMaxId),
          "accy_dst_dmrid"},
         {gainRow(3749, 3748, 3750, &Accy::accy_micgain), "mic_gain"},
         {gainRow(3752, 3751, 3753, &Accy::accy_speakergain), "spk_gain"},
     };
-}
-
-void CAccySetting::SetUpRules()
-{
-    for (int id : {3697, 3700})
-        AllowChars(id, QLatin1String(kDigits));
-    for (int id : {3749, 3752})
-        AllowChars(id, QStringLiteral("-0123456789"));
 }

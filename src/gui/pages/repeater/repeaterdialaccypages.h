@@ -31,5 +31,4 @@ protected:
     {
         Data().SetAccySettings(rec, &before);
     }
-    void SetUpRules() override;
 };

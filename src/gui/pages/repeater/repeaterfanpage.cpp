@@ -19,14 +19,17 @@ CFanCtrl::CFanCtrl(const RepeaterPageContext& context) : CRepeaterRecordPage(con
 std::vector<RepeaterRow<Fan>> CFanCtrl::Rows() const
 {
     return {
-        {Number<Fan>(kFanStartEdit, 0, &Fan::fantemp, {.label = 3471, .spin = 3491, .maxLength = 3}, 1, 99),
+        {Number<Fan>(kFanStartEdit, 0, &Fan::fantemp,
+                     {.label = 3471, .spin = 3491, .maxLength = 3, .allowed = kDigits}, 1, 99),
          "fantemp"},
-        {Number<Fan>(kFanStopEdit, 0, &Fan::fantempstop, {.label = 3472, .spin = 3492, .maxLength = 3}, 0,
-                     98),
+        {Number<Fan>(kFanStopEdit, 0, &Fan::fantempstop,
+                     {.label = 3472, .spin = 3492, .maxLength = 3, .allowed = kDigits}, 0, 98),
          "fantempstop"},
-        {Number<Fan>(kFanAmpEdit, 0, &Fan::powamp, {.label = 3470, .spin = 3490, .maxLength = 3}, 2, 100),
+        {Number<Fan>(kFanAmpEdit, 0, &Fan::powamp,
+                     {.label = 3470, .spin = 3490, .maxLength = 3, .allowed = kDigits}, 2, 100),
          "powamp"},
-        {Number<Fan>(kFanSwrEdit, 0, &Fan::swr, {.label = 3473, .spin = 3493, .maxLength = 4}, 0, 100, 0.1,
+        {Number<Fan>(kFanSwrEdit, 0, &Fan::swr,
+                     {.label = 3473, .spin = 3493, .maxLength = 4, .allowed = "0123456789."}, 0, 100, 0.1,
                      10),
          "swr"},
         {DataList<Fan>(kFanModeList, 0, &Fan::fanmode, {.label = 3474}), "fanmode"},
@@ -38,14 +41,12 @@ void CFanCtrl::SetUpRules()
     // The temperature labels carry their unit.
     for (const auto& [label, edit] : kTemperatureLabels) {
         Form().SetText(label, Form().Text(label) + QStringLiteral(" (%1C)").arg(QChar(0x00B0)));
-        AllowChars(edit, QLatin1String(kDigits));
         On(edit, [this, id = edit] {
             if (Form().IsEdited(id))
                 ApplyFanOrder(Form(), id);
             StoreNow();
         });
     }
-    AllowChars(kFanSwrEdit, QStringLiteral("0123456789."));
     FillFanModes(Form());
 }
 

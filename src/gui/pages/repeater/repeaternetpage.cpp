@@ -29,17 +29,14 @@ constexpr int kDomainEdit = 3604;
 constexpr char kDigits[] = "0123456789";
 constexpr char kAddressChars[] = ".0123456789";
 constexpr int kPeerTextLimit = 15;
-constexpr int kNumberEdits[] = {3004, 3005, 1386, 1387, 1388, 1389, 3580, 3534, 1006,
-                                1007, 1008, 1013, 1009, 1010, 1011, 1012, 1015, 1016,
-                                1017, 3595, 3592, 3600, 3602, 3585, 3008, 3007, 3583};
-constexpr int kAddressEdits[] = {3002, 3306, 3459, 3307, 3003, 3593, 3006, 3009, 3010};
 
 template <class Block, class F>
 PageControl<Rec> number(int id, int label, Block Rec::*block, F Block::*field, int maxLength, double lo,
                         double hi, int spin = 0, int64_t scale = 1)
 {
     return Number<Rec>(id, 0, BindIn(block, field, FieldKind::Number),
-                       {.label = label, .spin = spin, .maxLength = maxLength}, lo, hi, 1, scale);
+                       {.label = label, .spin = spin, .maxLength = maxLength, .allowed = kDigits}, lo, hi, 1,
+                       scale);
 }
 template <class F> PageControl<Rec> port(int id, int label, F Net::*field)
 {
@@ -69,7 +66,7 @@ PageControl<Rec> address(int id, int label, Block Rec::*block, uint32_t Block::*
         BindText<Rec>(
             id, [block, field](const Rec& r) { return IniFormatIPv4((r.*block).*field); },
             [block, field](Rec& r, const QString& t) { ParseDottedQuad(t, &((r.*block).*field)); }),
-        {.label = label, .maxLength = 15});
+        {.label = label, .maxLength = 15, .allowed = kAddressChars});
     row.item.literal = literal;
     return row;
 }
@@ -113,6 +110,12 @@ std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
 {
     PageControl<Rec> jitter = number(3583, 3549, &Rec::net, &Net::t3_jitter_buf_num, 2, 1, 32, 3584);
     jitter.item.text = 98010;
+    // A message delay is stepped in whole units of the repeater's frame timing.
+    PageControl<Rec> delay =
+        number(kNetDelayEdit, 3548, &Rec::net, &Net::msg_delay, 3, 60, 960, kNetDelaySpin);
+    delay.item.lo = 60;
+    delay.item.hi = 960;
+    delay.item.step = 60;
     return {
         {radio(kNetDhcpRadio), "dhcp"},
         {radio(kNetStaticRadio), "staticip"},
@@ -132,7 +135,7 @@ std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
         {List<Rec>(kNetProtocolList, 0, BindIn(&Rec::net, &Net::ipsl_type, FieldKind::ListIndex),
                    {.label = 3765}),
          "Communication_Protocol"},
-        {number(kNetDelayEdit, 3548, &Rec::net, &Net::msg_delay, 3, 60, 960, kNetDelaySpin), "msg_delay"},
+        {delay, "msg_delay"},
         {number(kNetBeaconDuration, 3543, &Rec::net, &Net::beacon_duration, 5, 200, 60000),
          "beacon_duration"},
         {number(kNetBeaconInterval, 3545, &Rec::net, &Net::beacon_interval, 5, 10, 600), "beacon_interval"},
@@ -223,12 +226,6 @@ void CNetSet::SetUpRules()
     Form().SetEntryTexts(kNetProtocolList, protocols);
     Form().SetEntries(
         3768, {{QStringLiteral("PCMU"), 1}, {QStringLiteral("PCMA"), 2}, {QStringLiteral("PCMU & PCMA"), 3}});
-    for (int id : kNumberEdits)
-        AllowChars(id, QLatin1String(kDigits));
-    for (int id : kAddressEdits)
-        AllowChars(id, QLatin1String(kAddressChars));
-    // A message delay is stepped in whole units of the repeater's frame timing.
-    SetSpinRange(kNetDelaySpin, 60, 960, 60);
     if (auto* password = qobject_cast<QLineEdit*>(ControlWidget(kNetAisPassword)))
         password->setEchoMode(QLineEdit::Password);
     setUpPeerGrid();

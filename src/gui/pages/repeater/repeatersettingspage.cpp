@@ -1,7 +1,6 @@
 #include "gui/pages/repeater/repeatersettingspage.h"
 
 #include "core/config/langtexts.h"
-#include "gui/controls/subedit.h"
 #include "gui/pages/pagemessage.h"
 
 #include <QAbstractButton>
@@ -35,12 +34,6 @@ void CRepeaterSettingsPage::SetCaption(const FormItem& item, const char* key)
         button->setText(text);
     else
         Form().SetText(item.id, text);
-}
-
-void CRepeaterSettingsPage::AllowChars(int editId, const QString& chars)
-{
-    if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(editId)))
-        edit->SetAllowedChars(chars, true);
 }
 
 bool CRepeaterSettingsPage::event(QEvent* event)

@@ -28,8 +28,6 @@ protected:
     RepeaterData& Data() const { return m_data; }
     // Named texts of the captions: labels of edits and lists, check boxes and group boxes.
     void SetCaption(const FormItem& item, const char* key);
-    // Limits what can be typed into an edit (typing only filters; values are checked when left).
-    void AllowChars(int editId, const QString& chars);
 
     // A store after a change; a refusal is remembered for the validating store under way.
     void StoreNow()
@@ -68,7 +66,7 @@ protected:
     virtual void Read(Rec& rec) const = 0;
     // Writes the keys of rec that differ from before.
     virtual void Write(const Rec& rec, const Rec& before) const = 0;
-    // Once the controls exist: handlers, allowed characters, lists the page fills itself.
+    // Once the controls exist: handlers and the lists the page fills itself.
     virtual void SetUpRules() {}
     // After every load.
     virtual void RulesAfterLoad(const Rec& /*rec*/) {}
