@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "gui/app/olvyapp.h"
+#include "gui/app/startupprobe.h"
 
 int main(int argc, char** argv)
 {
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     if (!olvy.InitInstance())
         return olvy.ExitInstance(1);
     CloseOnTerminationSignals();
+    startupprobe::watchIfRequested(QCoreApplication::arguments());
     return olvy.ExitInstance(app.exec());
 }
