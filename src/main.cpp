@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "gui/app/startupprobe.h"
 #include "gui/frame/olvyapp.h"
 
 int main(int argc, char** argv)
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     if (!olvy.InitInstance())
         return olvy.ExitInstance(1);
     CloseOnTerminationSignals();
+    startupprobe::watchIfRequested(QCoreApplication::arguments());
     return olvy.ExitInstance(app.exec());
 }

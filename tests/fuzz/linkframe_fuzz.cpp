@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint8_t* out = nullptr;
             if (ReceiveFrame(link, &command, &length, &out) != 0)
                 break;
-            const uint8_t* frame = link.buffers().frame.data();
+            const uint8_t* frame = link.buffers().rxFrame();
             if (length > 0 &&
                 (out != frame + 5 || size_t(length) + 7 > LINK_MAX_RX_PACKETS * LINK_PACKET_PAYLOAD))
                 std::abort(); // an accepted frame outside what the buffer received

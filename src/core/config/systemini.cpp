@@ -41,6 +41,11 @@ bool writeSystemIniString(const QString& startDir, const QString& section, const
     ProfileFile profile;
     if (!profile.load(path) && QFile::exists(path))
         return false; // there but unreadable: rewriting it would lose its other keys
+    // Shut-down stores the model state every time: a value the file already holds is not written
+    // again, which spares a rewrite and its flushes to disk.
+    bool found = false;
+    if (profile.value(section, key, &found) == value && found)
+        return true;
     profile.setValue(section, key, value);
     return profile.save(path);
 }

@@ -8,12 +8,77 @@
 
 namespace {
 
+// Sixteen bytes at a time, four blocks in flight: the checks run at memory speed, not a byte a
+// cycle (vector types of the compiler, so that the plain -O2 build gets them too).
+typedef uint8_t Block __attribute__((vector_size(16)));
+constexpr size_t kStride = 4 * sizeof(Block);
+
+uint8_t fold(uint64_t x)
+{
+    x ^= x >> 32;
+    x ^= x >> 16;
+    x ^= x >> 8;
+    return uint8_t(x);
+}
+
+// The XOR of length bytes at from; with to, copies them there too, in the same pass.
+template <bool Copy> uint8_t xorPass(uint8_t* to, const uint8_t* from, size_t length)
+{
+    Block a{}, b{}, c{}, d{};
+    size_t i = 0;
+    for (; i + kStride <= length; i += kStride) {
+        Block w0, w1, w2, w3;
+        std::memcpy(&w0, from + i, sizeof w0);
+        std::memcpy(&w1, from + i + 16, sizeof w1);
+        std::memcpy(&w2, from + i + 32, sizeof w2);
+        std::memcpy(&w3, from + i + 48, sizeof w3);
+        if constexpr (Copy) {
+            std::memcpy(to + i, &w0, sizeof w0);
+            std::memcpy(to + i + 16, &w1, sizeof w1);
+            std::memcpy(to + i + 32, &w2, sizeof w2);
+            std::memcpy(to + i + 48, &w3, sizeof w3);
+        }
+        a ^= w0;
+        b ^= w1;
+        c ^= w2;
+        d ^= w3;
+    }
+    for (; i + sizeof(Block) <= length; i += sizeof(Block)) {
+        Block w;
+        std::memcpy(&w, from + i, sizeof w);
+        if constexpr (Copy)
+            std::memcpy(to + i, &w, sizeof w);
+        a ^= w;
+    }
+    a ^= b ^ c ^ d;
+    uint64_t x[2];
+    std::memcpy(x, &a, sizeof x);
+    x[0] ^= x[1];
+    if (i + sizeof(uint64_t) <= length) {
+        std::memcpy(&x[1], from + i, sizeof(uint64_t));
+        if constexpr (Copy)
+            std::memcpy(to + i, &x[1], sizeof(uint64_t));
+        x[0] ^= x[1];
+        i += sizeof(uint64_t);
+    }
+    uint8_t r = fold(x[0]);
+    for (; i < length; ++i) {
+        if constexpr (Copy)
+            to[i] = from[i];
+        r ^= from[i];
+    }
+    return r;
+}
+
 uint8_t xorOf(const uint8_t* bytes, size_t length)
 {
-    uint8_t x = 0;
-    for (size_t i = 0; i < length; ++i)
-        x ^= bytes[i];
-    return x;
+    return xorPass<false>(nullptr, bytes, length);
+}
+
+// Copies and returns the XOR of what it copied.
+uint8_t copyXor(uint8_t* to, const uint8_t* from, size_t length)
+{
+    return xorPass<true>(to, from, length);
 }
 
 void pause(const LinkTransport& link)
@@ -22,39 +87,41 @@ void pause(const LinkTransport& link)
         std::this_thread::sleep_for(std::chrono::milliseconds(link.retryDelayMs));
 }
 
-// Builds the frame into out (at least length + 8 bytes) and returns its length.
-int buildFrame(uint8_t* out, uint16_t command, uint16_t length, const uint8_t* data)
-{
-    out[0] = LINK_FRAME_START;
-    out[1] = uint8_t(command >> 8);
-    out[2] = uint8_t(command);
-    out[3] = uint8_t(length >> 8);
-    out[4] = uint8_t(length);
-    if (length)
-        std::memcpy(out + 5, data, length);
-    out[5 + length] = 0;
-    out[6 + length] = xorOf(out + 1, size_t(length) + 4);
-    out[7 + length] = LINK_FRAME_END;
-    return length + LINK_FRAME_OVERHEAD;
-}
-
 int packetCount(int frameLength)
 {
     return (frameLength + LINK_PACKET_PAYLOAD - 1) / LINK_PACKET_PAYLOAD;
 }
 
-void buildPacket(uint8_t* packet, int following, const uint8_t* frameBytes, int count)
+// Builds the frame at base + LINK_PACKET_HEADER, zero to the end of its last piece, and the XOR
+// of each 500-byte piece into pieceXor; returns the frame's length.
+int buildFrame(uint8_t* base, uint16_t command, uint16_t length, const uint8_t* data, uint8_t* pieceXor)
 {
-    std::memset(packet, 0, LINK_PACKET_SIZE);
-    packet[0] = 0x5B;
-    packet[1] = 0x10;
-    packet[2] = uint8_t(following);
-    packet[3] = 0x30;
-    std::memcpy(packet + LINK_PACKET_HEADER, frameBytes, size_t(count));
-    packet[11] = xorOf(packet, LINK_PACKET_SIZE);
+    uint8_t* out = base + LINK_PACKET_HEADER;
+    const int frameLength = length + LINK_FRAME_OVERHEAD;
+    const int pieces = packetCount(frameLength);
+    out[0] = LINK_FRAME_START;
+    out[1] = uint8_t(command >> 8);
+    out[2] = uint8_t(command);
+    out[3] = uint8_t(length >> 8);
+    out[4] = uint8_t(length);
+    // The data, a piece at a time: its check comes with the copy.
+    uint8_t dataXor = 0;
+    for (int k = 0; k < pieces; ++k) {
+        const int from = std::max(5, k * LINK_PACKET_PAYLOAD);
+        const int to = std::min(5 + int(length), (k + 1) * LINK_PACKET_PAYLOAD);
+        pieceXor[k] = from < to ? copyXor(out + from, data + (from - 5), size_t(to - from)) : 0;
+        dataXor ^= pieceXor[k];
+    }
+    out[5 + length] = 0;
+    out[6 + length] = uint8_t(out[1] ^ out[2] ^ out[3] ^ out[4] ^ dataXor);
+    out[7 + length] = LINK_FRAME_END;
+    std::memset(out + frameLength, 0, size_t(pieces * LINK_PACKET_PAYLOAD - frameLength));
+    for (const int at : {0, 1, 2, 3, 4, 6 + int(length), 7 + int(length)})
+        pieceXor[at / LINK_PACKET_PAYLOAD] ^= out[at];
+    return frameLength;
 }
 
-// First try reads: a positive count is taken, -1 ends at once, 0 and -2 are tried again.
+// Reads one packet into packet: a positive count is taken, -1 ends at once, 0 and -2 are tried again.
 int readPacket(LinkTransport& link, uint8_t* packet)
 {
     for (int attempt = 0; attempt < link.retries; ++attempt) {
@@ -67,6 +134,19 @@ int readPacket(LinkTransport& link, uint8_t* packet)
     }
     return -1;
 }
+
+// The packet header's place before a piece, and what the piece before had there.
+class HeaderRoom {
+public:
+    explicit HeaderRoom(uint8_t* at) : m_at(at) { std::memcpy(m_kept, at, LINK_PACKET_HEADER); }
+    ~HeaderRoom() { std::memcpy(m_at, m_kept, LINK_PACKET_HEADER); }
+    HeaderRoom(const HeaderRoom&) = delete;
+    HeaderRoom& operator=(const HeaderRoom&) = delete;
+
+private:
+    uint8_t* m_at;
+    uint8_t m_kept[LINK_PACKET_HEADER];
+};
 
 } // namespace
 
@@ -108,7 +188,7 @@ int DrainLink(LinkTransport& link)
     // A radio holds only the answers to the few requests a host gave up on; the bound keeps a
     // peer that talks without end from holding the host here.
     constexpr int kMaxStalePackets = 16 * LINK_MAX_RX_PACKETS;
-    uint8_t* packet = link.buffers().rxPacket.data();
+    uint8_t* packet = link.buffers().drained.data();
     int dropped = 0;
     for (int k = 0; k < kMaxStalePackets; ++k) {
         const int got = link.readBlock(packet, LINK_PACKET_SIZE);
@@ -123,14 +203,16 @@ int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint
 {
     if ((length != 0 && data == nullptr) || length > LINK_MAX_TX_DATA)
         return -1;
-    LinkBuffers& buf = link.buffers();
-    const int frameLength = buildFrame(buf.frame.data(), command, length, data);
-    const int packets = packetCount(frameLength);
+    uint8_t* base = link.buffers().tx.data();
+    uint8_t pieceXor[LinkBuffers::kTxPieces];
+    const int packets = packetCount(buildFrame(base, command, length, data, pieceXor));
     for (int k = 0; k < packets; ++k) {
-        const int offset = k * LINK_PACKET_PAYLOAD;
-        buildPacket(buf.txPacket.data(), packets - 1 - k, buf.frame.data() + offset,
-                    std::min(LINK_PACKET_PAYLOAD, frameLength - offset));
-        if (!WriteLinkBlockRetry(link, buf.txPacket.data(), LINK_PACKET_SIZE))
+        uint8_t* packet = base + k * LINK_PACKET_PAYLOAD;
+        const HeaderRoom room(packet);
+        const uint8_t header[LINK_PACKET_HEADER - 1] = {0x5B, 0x10, uint8_t(packets - 1 - k), 0x30};
+        std::memcpy(packet, header, sizeof header);
+        packet[11] = uint8_t(xorOf(header, sizeof header) ^ pieceXor[k]);
+        if (!WriteLinkBlockRetry(link, packet, LINK_PACKET_SIZE))
             return -1;
     }
     return 0;
@@ -140,51 +222,76 @@ int ReceiveFrame(LinkTransport& link, uint16_t* command, uint16_t* length, const
 {
     if (command == nullptr || length == nullptr || data == nullptr)
         return -2;
-    LinkBuffers& buf = link.buffers();
-    uint8_t* packet = buf.rxPacket.data();
-    int got = readPacket(link, packet);
+    uint8_t* base = link.buffers().rx.data();
+    int got = readPacket(link, base);
     // A packet shorter than its header carries no frame byte to test.
-    if (got <= LINK_PACKET_HEADER || xorOf(packet, size_t(got)) != 0 || packet[12] != LINK_FRAME_START)
+    if (got <= LINK_PACKET_HEADER || xorOf(base, size_t(got)) != 0 || base[12] != LINK_FRAME_START)
         return -1;
-    const int packets = packet[2] + 1;
+    const int packets = base[2] + 1;
     if (packets > LINK_MAX_RX_PACKETS)
         return -1; // more than the frame buffer holds
+    // The XOR of the frame's bytes comes from the headers: each packet's bytes XOR to zero.
+    uint8_t frameXor = xorOf(base, LINK_PACKET_HEADER);
     int received = got - LINK_PACKET_HEADER;
-    std::memcpy(buf.frame.data(), packet + LINK_PACKET_HEADER, size_t(received));
     for (int k = 1; k < packets; ++k) {
         // Packets after the first are whole: each carries its 500 bytes at offset 500 k.
-        got = readPacket(link, packet);
-        if (got != LINK_PACKET_SIZE || xorOf(packet, LINK_PACKET_SIZE) != 0 || packet[2] != packets - 1 - k)
+        uint8_t* packet = base + k * LINK_PACKET_PAYLOAD;
+        uint8_t header[LINK_PACKET_HEADER];
+        {
+            const HeaderRoom room(packet);
+            got = readPacket(link, packet);
+            if (got != LINK_PACKET_SIZE || xorOf(packet, LINK_PACKET_SIZE) != 0)
+                return -1;
+            std::memcpy(header, packet, sizeof header);
+        }
+        if (header[2] != packets - 1 - k)
             return -1;
         if (received != k * LINK_PACKET_PAYLOAD)
             return -1; // the first packet was short: the frame would have a hole
-        std::memcpy(buf.frame.data() + received, packet + LINK_PACKET_HEADER, LINK_PACKET_PAYLOAD);
+        frameXor ^= xorOf(header, sizeof header);
         received += LINK_PACKET_PAYLOAD;
     }
     if (received < 5)
         return -1;
-    const uint8_t* frame = buf.frame.data();
+    const uint8_t* frame = base + LINK_PACKET_HEADER;
     const uint16_t cmd = uint16_t(frame[1] << 8 | frame[2]);
     const uint16_t len = uint16_t(frame[3] << 8 | frame[4]);
     *command = cmd;
     *length = len;
     // The check covers command, length, data and the check itself; it must lie within what arrived.
-    if (int(len) + 7 > received || xorOf(frame + 1, size_t(len) + 6) != 0)
+    if (int(len) + 7 > received)
+        return -1;
+    // What arrived after the end byte (the last packet's padding) is taken out of the XOR of it
+    // all, or the frame is checked itself when that is shorter.
+    const int checked = int(len) + 6, after = received - (int(len) + 7);
+    const uint8_t check = after < checked
+                              ? uint8_t(frameXor ^ frame[0] ^ xorOf(frame + len + 7, size_t(after)))
+                              : xorOf(frame + 1, size_t(checked));
+    if (check != 0)
         return -1;
     *data = len ? frame + 5 : nullptr;
     return 0;
 }
 
+namespace {
+
+// Keeps what is written.
+class PacketCollector : public LinkTransport {
+public:
+    std::vector<uint8_t> packets;
+    int writeBlock(const uint8_t* block, size_t length) override
+    {
+        packets.insert(packets.end(), block, block + length);
+        return 0;
+    }
+    int readBlock(uint8_t*, size_t) override { return LINK_IO_FAILED; }
+};
+
+} // namespace
+
 std::vector<uint8_t> EncodeFramePackets(uint16_t command, const uint8_t* data, uint16_t length)
 {
-    std::vector<uint8_t> frame(size_t(length) + LINK_FRAME_OVERHEAD);
-    const int frameLength = buildFrame(frame.data(), command, length, data);
-    const int packets = packetCount(frameLength);
-    std::vector<uint8_t> out(size_t(packets) * LINK_PACKET_SIZE);
-    for (int k = 0; k < packets; ++k) {
-        const int offset = k * LINK_PACKET_PAYLOAD;
-        buildPacket(out.data() + size_t(k) * LINK_PACKET_SIZE, packets - 1 - k, frame.data() + offset,
-                    std::min(LINK_PACKET_PAYLOAD, frameLength - offset));
-    }
-    return out;
+    PacketCollector collector;
+    SendFrame(collector, command, length, data);
+    return std::move(collector.packets);
 }

@@ -19,10 +19,16 @@ constexpr int LINK_FRAME_OVERHEAD = 8;
 constexpr int LINK_MAX_RX_PACKETS = 4;
 constexpr int LINK_MAX_TX_DATA = LINK_FRAME_BUFFER - LINK_FRAME_OVERHEAD;
 
+// Frames are built and received in place: each 500-byte piece of a frame has a packet header's
+// room before it, so a packet is its header written over the end of the piece before (kept aside
+// meanwhile), and it goes to or comes from the transport without another copy.
 struct LinkBuffers {
-    std::array<uint8_t, LINK_PACKET_SIZE> txPacket{};
-    std::array<uint8_t, LINK_PACKET_SIZE> rxPacket{};
-    std::array<uint8_t, LINK_FRAME_BUFFER> frame{};
+    static constexpr int kTxPieces = (LINK_FRAME_BUFFER + LINK_PACKET_PAYLOAD - 1) / LINK_PACKET_PAYLOAD;
+    std::array<uint8_t, LINK_PACKET_HEADER + kTxPieces * LINK_PACKET_PAYLOAD> tx{};
+    std::array<uint8_t, LINK_PACKET_HEADER + LINK_MAX_RX_PACKETS * LINK_PACKET_PAYLOAD> rx{};
+    std::array<uint8_t, LINK_PACKET_SIZE> drained{};
+    // The frame last received.
+    const uint8_t* rxFrame() const { return rx.data() + LINK_PACKET_HEADER; }
 };
 
 class LinkTransport {

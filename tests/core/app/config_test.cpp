@@ -122,6 +122,28 @@ TEST_F(Config, WritingEditsTheFileInPlaceAndKeepsItsEncoding)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("system.ini")});
 }
 
+TEST_F(Config, ValueAlreadyStoredIsNotWrittenAgain)
+{
+    write(QStringLiteral("system.ini"), "[default]\nradio_kind = 1\nradio_model=VR615\n");
+    const QString path = m_dir.filePath(QStringLiteral("system.ini"));
+    const auto inode = [&path] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const auto before = inode();
+    EXPECT_TRUE(theUf.WriteIniInt(QStringLiteral("default"), QStringLiteral("radio_kind"), 1));
+    EXPECT_TRUE(theUf.WriteIniString(QStringLiteral("Default"), QStringLiteral("RADIO_MODEL"),
+                                     QStringLiteral("VR615")));
+    EXPECT_EQ(inode(), before) << "the file was replaced";
+    EXPECT_EQ(read(QStringLiteral("system.ini")),
+              QByteArray("[default]\nradio_kind = 1\nradio_model=VR615\n"));
+    // A new value, or a key the file lacks, is written.
+    EXPECT_TRUE(theUf.WriteIniInt(QStringLiteral("default"), QStringLiteral("radio_kind"), 2));
+    EXPECT_EQ(ini("default", "radio_kind"), QStringLiteral("2"));
+    EXPECT_TRUE(theUf.WriteIniString(QStringLiteral("default"), QStringLiteral("radio_FreqNo"), QString()));
+    EXPECT_TRUE(read(QStringLiteral("system.ini")).contains("radio_FreqNo="));
+}
+
 TEST_F(Config, FirstWriteCreatesTheFile)
 {
     ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), kChinesePath));

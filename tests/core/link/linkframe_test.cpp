@@ -128,7 +128,11 @@ TEST(LinkFrame, ReceiveReassemblesAndChecks)
         SecondCountWrong,
         FiveAnnounced,
         LengthBeyond,
-        ShortFirst
+        ShortFirst,
+        DataChangedInLastPacket,
+        DataChangedInFirstPacket,
+        PaddingNotZero,
+        LastPaddingNotZero
     };
     struct Case {
         const char* name;
@@ -145,6 +149,11 @@ TEST(LinkFrame, ReceiveReassemblesAndChecks)
         {"five packets announced", 1800, FiveAnnounced, -1},
         {"length field beyond the bytes received", 100, LengthBeyond, -1},
         {"short first packet of a longer frame", 600, ShortFirst, -1},
+        // Packets sealed again after the change: only the frame's own check can see it.
+        {"a data byte of a long frame changed", 1800, DataChangedInLastPacket, -1},
+        {"a data byte of a short frame changed", 100, DataChangedInFirstPacket, -1},
+        {"bytes after the end byte are not part of the frame", 100, PaddingNotZero, 0},
+        {"nor after the end byte of a long frame", 1800, LastPaddingNotZero, 0},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> packets = EncodeFramePackets(0x804B, data.data(), c.length);
@@ -172,6 +181,22 @@ TEST(LinkFrame, ReceiveReassemblesAndChecks)
         case LengthBeyond:
             packet(0)[15] = 0x07; // length 0x0764: far past one packet
             seal(packet(0));
+            break;
+        case DataChangedInLastPacket:
+            packet(3)[100] ^= 0x40;
+            seal(packet(3));
+            break;
+        case DataChangedInFirstPacket:
+            packet(0)[40] ^= 0x40;
+            seal(packet(0));
+            break;
+        case PaddingNotZero:
+            packet(0)[300] = 0x55;
+            seal(packet(0));
+            break;
+        case LastPaddingNotZero:
+            packet(3)[400] = 0x55;
+            seal(packet(3));
             break;
         case ShortFirst:
             packet(0).resize(300);
