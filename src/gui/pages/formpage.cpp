@@ -189,6 +189,9 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
                         chars += theUi.DecimalSep();
                     edit->SetAllowedChars(chars, true);
                 }
+                if (item.upper || item.hexMax != nullptr)
+                    edit->SetRangeCheck(item.hexMax != nullptr, QLatin1String(item.hexMax),
+                                        QLatin1String(item.hexMin), item.upper);
                 w = edit;
             }
             grid->addWidget(w, row, 1);
