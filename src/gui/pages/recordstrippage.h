@@ -85,7 +85,8 @@ class CRecordStripPage;
 // A strip page beyond what every strip page has: its rules over the image, its own rows and
 // buttons, and what is truly its own. Made by the page's registration for the page's context.
 struct StripPageDecl {
-    std::function<std::unique_ptr<CRecordStripForm>(CFormModel&, CMachineData&)> rules;
+    using Rules = std::function<std::unique_ptr<CRecordStripForm>(CFormModel&, CMachineData&)>;
+    Rules rules;
     // The page's own controls, laid out beside the member lists, their check boxes in a column of
     // their own so that the page fits the screen. The rules are made by then.
     std::function<std::vector<StripRow>(CRecordStripForm&)> rows;
@@ -162,6 +163,14 @@ private:
     QLayout* m_listsRow = nullptr;
     bool m_syncing = false;
 };
+
+// The rules of a page whose record form is made over the form model and the image alone.
+template <class Form> StripPageDecl::Rules StripRules()
+{
+    return [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
+        return std::make_unique<Form>(form, image);
+    };
+}
 
 // A strip page's maker for its registration row: the page its declaration makes for the context.
 template <StripPageDecl (*Decl)(const PageContext&)> QWidget* MakeStripPage(const PageContext& context)

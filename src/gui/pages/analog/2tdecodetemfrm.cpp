@@ -23,9 +23,7 @@ StripPageDecl TwoToneDecodePage(const PageContext&)
                            .step = F::kToneStep});
     };
     return {
-        .rules = [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
-            return std::make_unique<F>(form, image);
-        },
+        .rules = StripRules<F>(),
         .rows =
             [tone](CRecordStripForm&) {
                 return std::vector<StripRow>{

@@ -9,9 +9,7 @@ StripPageDecl TwoToneSystemPage(const PageContext&)
     using R = TWO_TONE_SYSTEM_INFO;
     using F = CTwoToneSystemForm;
     return {
-        .rules = [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
-            return std::make_unique<F>(form, image);
-        },
+        .rules = StripRules<F>(),
         .rows =
             [](CRecordStripForm&) {
                 std::vector<StripRow> rows = {

@@ -33,9 +33,7 @@ FormItem check(int id, int text)
 template <class Form> StripPageDecl stripOf(std::vector<StripRow> rows)
 {
     return {
-        .rules = [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
-            return std::make_unique<Form>(form, image);
-        },
+        .rules = StripRules<Form>(),
         .rows = [rows = std::move(rows)](CRecordStripForm&) { return rows; },
     };
 }

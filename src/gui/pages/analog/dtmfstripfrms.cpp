@@ -9,7 +9,6 @@
 namespace {
 
 using K = FormItemKind;
-using Rules = std::function<std::unique_ptr<CRecordStripForm>(CFormModel&, CMachineData&)>;
 
 FormItem edit(int id, int text, int label, int spin, int maxLength, ControlLayout layout = {})
 {
@@ -38,13 +37,6 @@ template <class Rec> FormItem ranged(FormItem item, const std::vector<FieldBindi
     return item;
 }
 
-template <class Form> Rules rulesOf()
-{
-    return [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
-        return std::make_unique<Form>(form, image);
-    };
-}
-
 // No Cancel button: OK and Help.
 std::vector<FormItem> buttons(int close = 1066)
 {
@@ -62,7 +54,7 @@ StripPageDecl dtmfSystemPage(bool fiveToneLayout)
     using namespace DtmfIds::System;
     using F = CDtmfSystemForm;
     return {
-        .rules = rulesOf<F>(),
+        .rules = StripRules<F>(),
         .rows =
             [fiveToneLayout](CRecordStripForm& rules) {
                 const auto& fields = static_cast<F&>(rules).Fields();
@@ -118,7 +110,7 @@ StripPageDecl DtmfCallListPage(const PageContext&)
 {
     using namespace DtmfIds::CallList;
     return {
-        .rules = rulesOf<CDtmfCallListForm>(),
+        .rules = StripRules<CDtmfCallListForm>(),
         // The flag and the channel show in no layout; they load and save like the others.
         .rows =
             [](CRecordStripForm&) {
@@ -139,7 +131,7 @@ StripPageDecl DtmfDecodePage(const PageContext&)
     using namespace DtmfIds::Decode;
     using F = CDtmfDecodeForm;
     return {
-        .rules = rulesOf<F>(),
+        .rules = StripRules<F>(),
         .rows =
             [](CRecordStripForm&) {
                 return std::vector<StripRow>{
@@ -168,7 +160,7 @@ StripPageDecl PhoneSystemPage(const PageContext&)
     using namespace DtmfIds::Phone;
     using F = CPhoneSystemForm;
     return {
-        .rules = rulesOf<F>(),
+        .rules = StripRules<F>(),
         .rows =
             [](CRecordStripForm& rules) {
                 const auto& fields = static_cast<F&>(rules).Fields();

@@ -38,8 +38,7 @@ void upperAsTyped(CSubEdit* e)
 }
 
 // The message and status entries: the system list follows the systems in use.
-StripPageDecl entryPage(std::function<std::unique_ptr<CRecordStripForm>(CFormModel&, CMachineData&)> rules,
-                        std::vector<FormItem> rows)
+StripPageDecl entryPage(StripPageDecl::Rules rules, std::vector<FormItem> rows)
 {
     return {
         .rules = std::move(rules),
@@ -82,9 +81,7 @@ StripPageDecl MdcSystemPage(const PageContext& context)
             {.label = kValues2Labels[k], .spin = kValues2Spins[k], .mode = 1, .spinTexts = texts});
     };
     StripPageDecl decl{
-        .rules = [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
-            return std::make_unique<F>(form, image);
-        },
+        .rules = StripRules<F>(),
         .rows =
             [id, value, words](CRecordStripForm&) {
                 // The fields the template kept below its form join the groups they belong with,
@@ -162,22 +159,18 @@ StripPageDecl MdcSystemPage(const PageContext& context)
 StripPageDecl MdcShortPage(const PageContext&)
 {
     using namespace MdcIds::Message;
-    return entryPage(
-        [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
-            return std::make_unique<CMdcMessageForm>(form, image);
-        },
-        {group(IDC_GROUP, 2278), EditItem(IDC_TEXT, 2286, {.label = IDC_TEXT_LABEL, .maxLength = 16}),
-         list(IDC_SYSTEM, 2262, IDC_SYSTEM_LABEL), list(IDC_INDEX, 2287, IDC_INDEX_LABEL),
-         check(IDC_FLAG_A, 2263), check(IDC_FLAG_B, 2264)});
+    return entryPage(StripRules<CMdcMessageForm>(),
+                     {group(IDC_GROUP, 2278),
+                      EditItem(IDC_TEXT, 2286, {.label = IDC_TEXT_LABEL, .maxLength = 16}),
+                      list(IDC_SYSTEM, 2262, IDC_SYSTEM_LABEL), list(IDC_INDEX, 2287, IDC_INDEX_LABEL),
+                      check(IDC_FLAG_A, 2263), check(IDC_FLAG_B, 2264)});
 }
 
 StripPageDecl MdcStatusPage(const PageContext&)
 {
     using namespace MdcIds::Status;
     return entryPage(
-        [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
-            return std::make_unique<CMdcStatusForm>(form, image);
-        },
+        StripRules<CMdcStatusForm>(),
         {group(IDC_GROUP, 2279), EditItem(IDC_TEXT, 2279, {.label = IDC_TEXT_LABEL, .maxLength = 16}),
          list(IDC_SYSTEM, 2262, IDC_SYSTEM_LABEL), check(IDC_FLAG_A, 2263), check(IDC_FLAG_B, 2264)});
 }

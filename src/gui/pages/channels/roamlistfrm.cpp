@@ -12,9 +12,7 @@ StripPageDecl RoamListPage(const PageContext&)
         return Acting<CRoamListForm>(std::move(row), [id](CRoamListForm& f) { f.OnValueFocusLost(id); });
     };
     return {
-        .rules = [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
-            return std::make_unique<CRoamListForm>(form, image);
-        },
+        .rules = StripRules<CRoamListForm>(),
         .rows =
             [checked](CRecordStripForm&) {
                 // The two levels take no spin range.

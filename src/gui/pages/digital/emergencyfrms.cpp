@@ -52,28 +52,18 @@ StripPageDecl emergencySystemPage(const PageContext& context, EmergencyVariant v
             -> std::unique_ptr<CRecordStripForm> { return std::make_unique<F>(form, image, model, variant); },
         .rows =
             [](CRecordStripForm& rules) {
+                const std::pair<int, void (F::*)()> actions[] = {{IDC_TYPE, &F::OnTypeSelected},
+                                                                 {IDC_MODE, &F::OnModeSelected},
+                                                                 {IDC_COUNT, &F::OnCountEdited},
+                                                                 {IDC_PTT_ID, &F::OnPttIdEdited}};
                 std::vector<StripRow> rows;
                 for (const FormItem& item : static_cast<F&>(rules).Items()) {
                     StripRow row(item);
-                    switch (item.id) {
-                    case IDC_TYPE:
-                        row = Acting<F>(row, &F::OnTypeSelected);
-                        break;
-                    case IDC_MODE:
-                        row = Acting<F>(row, &F::OnModeSelected);
-                        break;
-                    case IDC_COUNT:
-                        row = Acting<F>(row, &F::OnCountEdited);
-                        break;
-                    case IDC_PTT_ID:
-                        row = Acting<F>(row, &F::OnPttIdEdited);
-                        break;
-                    case IDC_NAME:
+                    for (const auto& [id, action] : actions)
+                        if (id == item.id)
+                            row = Acting<F>(row, action);
+                    if (item.id == IDC_NAME)
                         row = OnFocus<F>(Acting<F>(row, &F::OnSystemNameFocusLost), &F::OnSystemNameFocus);
-                        break;
-                    default:
-                        break;
-                    }
                     rows.push_back(std::move(row));
                 }
                 return rows;

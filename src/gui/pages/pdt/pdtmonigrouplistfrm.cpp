@@ -7,9 +7,7 @@ StripPageDecl PdtMoniGroupListPage(const PageContext&)
 {
     using F = CPdtMonitorListForm;
     return {
-        .rules = [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
-            return std::make_unique<F>(form, image);
-        },
+        .rules = StripRules<F>(),
         .rows =
             [](CRecordStripForm&) {
                 using R = TRUNK_GROUP_LIST_INFO;
