@@ -80,6 +80,12 @@ template <class Form, class Rule> StripRow OnFocus(StripRow row, Rule rule)
     return row;
 }
 
+// The rows strip pages declare most, over fields their rules load and store: a list and an edit
+// with their labels (the edit with its spin), and a check box.
+FormItem StripList(int id, int text, int label);
+FormItem StripEdit(int id, int text, int label, int spin, int maxLength, ControlLayout layout = {});
+FormItem StripCheck(int id, int text);
+
 class CRecordStripPage;
 
 // A strip page beyond what every strip page has: its rules over the image, its own rows and

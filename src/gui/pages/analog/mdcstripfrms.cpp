@@ -10,16 +10,6 @@ namespace {
 
 using namespace MdcIds;
 
-FormItem list(int id, int text, int label)
-{
-    return {.kind = FormItemKind::List, .id = id, .text = text, .label = label};
-}
-
-FormItem check(int id, int text)
-{
-    return {.kind = FormItemKind::Check, .id = id, .text = text};
-}
-
 FormItem group(int id, int text, const char* literal = nullptr)
 {
     return {.kind = FormItemKind::Group, .id = id, .text = text, .literal = literal};
@@ -97,33 +87,33 @@ StripPageDecl MdcSystemPage(const PageContext& context)
                     group(34057, 2282),
                     id(IDC_OWN_ID, 2201, IDC_OWN_ID_LABEL, "0123456789ABCDEabcde", "0001", "DEEE"),
                     id(IDC_GROUP_ID, 2202, IDC_GROUP_ID_LABEL, "0123456789ABCDEFabcdef", "001", "EEE"),
-                    list(IDC_PTT_ID, 2203, IDC_PTT_ID_LABEL),
-                    check(kFlags1[0], 2204),
-                    check(kFlags1[1], 2205),
-                    check(kFlags1[2], 2206),
-                    check(kFlags1[3], 2207),
-                    check(kFlags1[4], 2208),
-                    check(kFlags1[5], 2209),
+                    StripList(IDC_PTT_ID, 2203, IDC_PTT_ID_LABEL),
+                    StripCheck(kFlags1[0], 2204),
+                    StripCheck(kFlags1[1], 2205),
+                    StripCheck(kFlags1[2], 2206),
+                    StripCheck(kFlags1[3], 2207),
+                    StripCheck(kFlags1[4], 2208),
+                    StripCheck(kFlags1[5], 2209),
                     group(IDC_FLAGS_GROUP, 2222),
-                    check(kFlags23[3], 2223),
-                    check(kFlags23[4], 2224),
-                    check(kFlags23[5], 2225),
-                    check(kFlags23[6], 2226),
+                    StripCheck(kFlags23[3], 2223),
+                    StripCheck(kFlags23[4], 2224),
+                    StripCheck(kFlags23[5], 2225),
+                    StripCheck(kFlags23[6], 2226),
                     group(1018, 2280),
-                    list(IDC_CHOICE10, 2210, IDC_CHOICE10_LABEL),
-                    list(IDC_CHOICE11, 2281, IDC_CHOICE11_LABEL),
-                    list(IDC_CHOICE20, 2228, IDC_CHOICE20_LABEL),
-                    check(kFlags23[0], 2219),
-                    check(kFlags23[1], 2220),
-                    check(kFlags23[2], 2221),
-                    check(kFlags23[7], 2227),
+                    StripList(IDC_CHOICE10, 2210, IDC_CHOICE10_LABEL),
+                    StripList(IDC_CHOICE11, 2281, IDC_CHOICE11_LABEL),
+                    StripList(IDC_CHOICE20, 2228, IDC_CHOICE20_LABEL),
+                    StripCheck(kFlags23[0], 2219),
+                    StripCheck(kFlags23[1], 2220),
+                    StripCheck(kFlags23[2], 2221),
+                    StripCheck(kFlags23[7], 2227),
                     group(1036, 2284),
-                    list(IDC_CHOICE27, 2236, IDC_CHOICE27_LABEL),
-                    list(IDC_TONE_FREQ, 2242, IDC_TONE_FREQ_LABEL),
+                    StripList(IDC_CHOICE27, 2236, IDC_CHOICE27_LABEL),
+                    StripList(IDC_TONE_FREQ, 2242, IDC_TONE_FREQ_LABEL),
                     v2(0, 2244, 10, 120, 10),
                     v2(1, 2245, 10, 120, 10),
-                    check(kFlag28, 2241),
-                    check(kFlag30, 2243),
+                    StripCheck(kFlag28, 2241),
+                    StripCheck(kFlag30, 2243),
                     group(1037, 2283),
                     v1(0, 2230, 4, 0, 4500, 25),
                     v1(1, 2231, 2, 0, 96, 1),
@@ -159,18 +149,19 @@ StripPageDecl MdcSystemPage(const PageContext& context)
 StripPageDecl MdcShortPage(const PageContext&)
 {
     using namespace MdcIds::Message;
-    return entryPage(StripRules<CMdcMessageForm>(),
-                     {group(IDC_GROUP, 2278),
-                      EditItem(IDC_TEXT, 2286, {.label = IDC_TEXT_LABEL, .maxLength = 16}),
-                      list(IDC_SYSTEM, 2262, IDC_SYSTEM_LABEL), list(IDC_INDEX, 2287, IDC_INDEX_LABEL),
-                      check(IDC_FLAG_A, 2263), check(IDC_FLAG_B, 2264)});
+    return entryPage(
+        StripRules<CMdcMessageForm>(),
+        {group(IDC_GROUP, 2278), EditItem(IDC_TEXT, 2286, {.label = IDC_TEXT_LABEL, .maxLength = 16}),
+         StripList(IDC_SYSTEM, 2262, IDC_SYSTEM_LABEL), StripList(IDC_INDEX, 2287, IDC_INDEX_LABEL),
+         StripCheck(IDC_FLAG_A, 2263), StripCheck(IDC_FLAG_B, 2264)});
 }
 
 StripPageDecl MdcStatusPage(const PageContext&)
 {
     using namespace MdcIds::Status;
-    return entryPage(
-        StripRules<CMdcStatusForm>(),
-        {group(IDC_GROUP, 2279), EditItem(IDC_TEXT, 2279, {.label = IDC_TEXT_LABEL, .maxLength = 16}),
-         list(IDC_SYSTEM, 2262, IDC_SYSTEM_LABEL), check(IDC_FLAG_A, 2263), check(IDC_FLAG_B, 2264)});
+    return entryPage(StripRules<CMdcStatusForm>(),
+                     {group(IDC_GROUP, 2279),
+                      EditItem(IDC_TEXT, 2279, {.label = IDC_TEXT_LABEL, .maxLength = 16}),
+                      StripList(IDC_SYSTEM, 2262, IDC_SYSTEM_LABEL), StripCheck(IDC_FLAG_A, 2263),
+                      StripCheck(IDC_FLAG_B, 2264)});
 }
