@@ -99,7 +99,7 @@ protected:
 
 TEST_F(GroupPages, ZoneJumpTo248AndNot249)
 {
-    auto* zone = open<CZoneSettingFrm>(kZoneCommand);
+    auto* zone = open<CRecordStripPage>(kZoneCommand);
     ASSERT_NE(zone, nullptr);
     auto* tabs = control<CSubTabCtrl>(zone, 1006);
     const QString word = theUf.LoadLangString(90021);
@@ -133,7 +133,7 @@ TEST_F(GroupPages, ScanListAddKeepsNumberOrder)
     s.Members[0] = 9;
     s.Members[1] = 3;
     s.Members[2] = 5;
-    auto* scan = open<CScanListFrm>(kScanCommand);
+    auto* scan = open<CRecordStripPage>(kScanCommand);
     ASSERT_NE(scan, nullptr);
     QListWidget* members = scan->ListBox(1052);
     EXPECT_EQ(items(members), (std::vector<uint32_t>{0, 9, 3, 5}));
@@ -157,7 +157,7 @@ TEST_F(GroupPages, RoamingValuesAreClampedWhenTheEditIsLeft)
     CHANNEL_INFO& ch = AddChannel(*m_image, 7, CHANNEL_KIND_DIGITAL, u"Roam"_qs);
     ch.FlagD6 = 1;
     StoreRoamList(m_image->m_roamLists[0], 0, true, u"List"_qs, {}, {7});
-    auto* roam = open<CRoamListFrm>(kRoamCommand);
+    auto* roam = open<CRecordStripPage>(kRoamCommand);
     ASSERT_NE(roam, nullptr);
     struct Case {
         int id;
@@ -215,7 +215,7 @@ TEST_F(GroupPages, GeneralFrameProtocol)
     chan = open<CGenChanFrm>(kChanCommand);
     control<QComboBox>(chan, 1072)->setCurrentIndex(3);
     g_bNoWriteBack = 1;
-    open<CZoneSettingFrm>(kZoneCommand);
+    open<CRecordStripPage>(kZoneCommand);
     EXPECT_EQ(g.Chan.ChanOpt, 1);
     control<QComboBox>(chan, 1072)->setCurrentIndex(1);
     closeAll();
@@ -233,7 +233,7 @@ TEST_F(GroupPages, ZoneChangesReachTheChannelOptionsPage)
     m_image->m_generalSettings.Chan.Selections[0] = {1, second};
     auto* chan = open<CGenChanFrm>(kChanCommand);
     EXPECT_EQ(control<QComboBox>(chan, 1026)->currentData().toUInt(), second);
-    auto* zone = open<CZoneSettingFrm>(kZoneCommand);
+    auto* zone = open<CRecordStripPage>(kZoneCommand);
     zone->ListBox(1388)->setCurrentRow(1);
     click(zone, 1005);
     EXPECT_EQ(m_image->m_generalSettings.Chan.Selections[0], (GEN_CHAN_SELECTION{255, 0xFFFF}));
@@ -276,8 +276,8 @@ TEST_F(GroupPages, DeletedChannelStaysOutOfOpenGroupPages)
         if (!listsChannel(s, n))
             s.Members[s.MemberCount++] = uint16_t(n);
 
-    auto* zone = open<CZoneSettingFrm>(kZoneCommand);
-    auto* scan = open<CScanListFrm>(kScanCommand);
+    auto* zone = open<CRecordStripPage>(kZoneCommand);
+    auto* scan = open<CRecordStripPage>(kScanCommand);
     auto* digi = open<CDigiChanInfoFrm>(32934);
     ASSERT_TRUE(zone && scan && digi);
     auto deleteChannel = [&](int number) {
@@ -336,7 +336,7 @@ TEST_F(GroupPages, OpeningZonesKeepsAJustChosenPresetPair)
     channelList->setCurrentIndex(channelList->findData(second));
     ASSERT_EQ(channelList->currentData().toUInt(), second);
 
-    ASSERT_NE(open<CZoneSettingFrm>(kZoneCommand), nullptr);
+    ASSERT_NE(open<CRecordStripPage>(kZoneCommand), nullptr);
     EXPECT_EQ(channelList->currentData().toUInt(), second);
     EXPECT_EQ(m_image->m_generalSettings.Chan.Selections[0], (GEN_CHAN_SELECTION{1, second}));
     closeAll();
@@ -349,7 +349,7 @@ TEST_F(GroupPages, ZoneFilterAddsOnlyShownChannels)
 {
     AddChannel(*m_image, 899, CHANNEL_KIND_ANALOG, u"Yankee"_qs);
     AddChannel(*m_image, 900, CHANNEL_KIND_ANALOG, u"Zulu"_qs);
-    auto* zone = open<CZoneSettingFrm>(kZoneCommand);
+    auto* zone = open<CRecordStripPage>(kZoneCommand);
     ASSERT_NE(zone, nullptr);
     const StripIds& ids = zone->Rules().Ids();
     QListWidget* available = zone->ListBox(ids.available);

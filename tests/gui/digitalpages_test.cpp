@@ -283,7 +283,7 @@ TEST_F(DigitalPages, RxGroupBuiltAndEmptied)
         if (ch.isUsed())
             ch.RxGroupList = 2;
 
-    auto* page = open<CDigitalRxGroupListFrm>(kRxGroups);
+    auto* page = open<CRecordStripPage>(kRxGroups);
     ASSERT_NE(page, nullptr);
     QListWidget* available = page->ListBox(RxGroupIds::kStrip.available);
     QListWidget* members = page->ListBox(RxGroupIds::kStrip.members);

@@ -108,7 +108,7 @@ TEST_F(EmergencyPages, AnalogSystemsPageDropsAChannelDeletedElsewhere)
         if (m.m_channels[i].isUsed() && ChannelKindOf(m.m_channels[i]) == CHANNEL_KIND_ANALOG)
             analog = i;
     ASSERT_GE(analog, 0);
-    auto* page = open<CEmerAnaFrm>(kEmerAnalog);
+    auto* page = open<CRecordStripPage>(kEmerAnalog);
     ASSERT_NE(page, nullptr);
     auto* channels = control<QComboBox>(page, EmergencyIds::IDC_CHANNEL);
     ASSERT_NE(channels, nullptr);

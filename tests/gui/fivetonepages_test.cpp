@@ -70,12 +70,12 @@ TEST_F(FiveTonePages, TelegramLeavingUseReachesTheOpenContactAndAutoAckPages)
 
     auto* contacts = open<C5TContactFrm>(0, "C5TContactFrm");
     ASSERT_NE(contacts, nullptr);
-    auto* acks = open<C5TAutoAckFrm>(1, "C5TAutoAckFrm");
+    auto* acks = open<CRecordStripPage>(1, "C5TAutoAckFrm");
     ASSERT_NE(acks, nullptr);
     EXPECT_EQ(combo(acks, AutoAck::IDC_TELEGRAM)->currentData().toInt(), 2);
     EXPECT_TRUE(contacts->Grid()->GetTextMatrix(1, 3).endsWith(u" 2"_qs));
 
-    auto* telegrams = open<C5TEncodeTelFrm>(2, "C5TEncodeTelFrm");
+    auto* telegrams = open<CRecordStripPage>(2, "C5TEncodeTelFrm");
     ASSERT_NE(telegrams, nullptr);
     selectTab(telegrams, 1);
     click(telegrams, kStrip.inUse);
@@ -92,7 +92,7 @@ TEST_F(FiveTonePages, TelegramLeavingUseReachesTheOpenContactAndAutoAckPages)
 
 TEST_F(FiveTonePages, ANewSequenceBuildsATelegramThatAContactCalls)
 {
-    auto* sequences = open<C5TEncodeSeqFrm>(0, "C5TEncodeSeqFrm");
+    auto* sequences = open<CRecordStripPage>(0, "C5TEncodeSeqFrm");
     ASSERT_NE(sequences, nullptr);
     selectTab(sequences, 1);
     click(sequences, kStrip.inUse);
@@ -102,7 +102,7 @@ TEST_F(FiveTonePages, ANewSequenceBuildsATelegramThatAContactCalls)
     QTest::keyClicks(digits, u"98(a1)7"_qs);
     digits->clearFocus();
 
-    auto* telegrams = open<C5TEncodeTelFrm>(1, "C5TEncodeTelFrm");
+    auto* telegrams = open<CRecordStripPage>(1, "C5TEncodeTelFrm");
     ASSERT_NE(telegrams, nullptr);
     selectTab(telegrams, 1);
     click(telegrams, kStrip.inUse);
@@ -179,7 +179,7 @@ TEST_F(FiveTonePages, ContactsAddDeleteAndCallCodes)
 // The status code shows in upper case as it is typed, as it is stored.
 TEST_F(FiveTonePages, StatusCodeTypedInUpperCase)
 {
-    auto* page = open<C5TStatusFrm>(0, "C5TStatusFrm");
+    auto* page = open<CRecordStripPage>(0, "C5TStatusFrm");
     ASSERT_NE(page, nullptr);
     auto* code = qobject_cast<QLineEdit*>(page->ControlWidget(Status::IDC_CODE));
     ASSERT_NE(code, nullptr);

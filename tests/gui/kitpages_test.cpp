@@ -1,3 +1,4 @@
+#include "core/analog/twotonedecodeform.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/link/fakesysfs.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-using Dec = C2TDecodeTemFrm;
+using Dec = CRecordStripPage;
 using DecRules = CTwoToneDecodeForm;
 using Vib = CGenVibrateFrm;
 

@@ -3,6 +3,7 @@
 // the contact grid writes only what the user changed.
 
 #include "core/analog/mdcforms.h"
+#include "core/analog/twotonesystemform.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "framefixture.h"
@@ -130,13 +131,13 @@ TEST_F(MdcPages, SystemOutOfUseReachesTheOpenContactMessageAndStatusPages)
     m_image->m_mdcStatus[0].systemNumber = 2;
 
     auto* contacts = open<CMdcContactFrm>(kContactsCommand);
-    auto* messages = open<CMdcShortFrm>(kMessagesCommand);
-    auto* status = open<CMdcStatusFrm>(kStatusCommand);
+    auto* messages = open<CRecordStripPage>(kMessagesCommand);
+    auto* status = open<CRecordStripPage>(kStatusCommand);
     ASSERT_TRUE(contacts && messages && status);
     EXPECT_EQ(contacts->Grid()->GetTextMatrix(1, 2), u"2"_qs);
     EXPECT_EQ(combo(messages, MdcIds::Message::IDC_SYSTEM)->currentData().toInt(), 2);
 
-    auto* systems = open<CMdcSystemFrm>(kSystemsCommand);
+    auto* systems = open<CRecordStripPage>(kSystemsCommand);
     ASSERT_NE(systems, nullptr);
     selectTab(systems, 1);
     click(systems, MdcIds::kSystemStrip.inUse);
@@ -214,7 +215,7 @@ TEST_F(MdcPages, TwoToneSystemOutOfUseReachesTheOpenContactPage)
     auto* contacts = open<C2TContactFrm>(kTwoToneContactsCommand);
     ASSERT_NE(contacts, nullptr);
     EXPECT_EQ(contacts->Grid()->GetTextMatrix(1, 6), u"Third"_qs);
-    auto* systems = open<C2TSystemFrm>(kTwoToneSystemsCommand);
+    auto* systems = open<CRecordStripPage>(kTwoToneSystemsCommand);
     ASSERT_NE(systems, nullptr);
     selectTab(systems, 2);
     click(systems, TwoToneSystemIds::kStrip.inUse);

@@ -246,8 +246,8 @@ TEST_F(PdtDialPages, FleetSizeChangeClosesThePagesFirst)
 
     auto* contacts = open<CPdtContactFrm>(kContacts);
     auto* dial = open<CPdtDialDialModeFrm>(kDialMode);
-    auto* groups = open<CDigitalRxGroupListFrm>(kGroups);
-    auto* monitors = open<CPdtMoniGroupListFrm>(kMonitor);
+    auto* groups = open<CRecordStripPage>(kGroups);
+    auto* monitors = open<CRecordStripPage>(kMonitor);
     auto* selection = open<CPdtContactClusterListFrm>(kSelection);
     ASSERT_TRUE(contacts && dial && groups && monitors && selection);
     activate(*m_frame, monitors);

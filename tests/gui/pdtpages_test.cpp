@@ -152,9 +152,9 @@ TEST_F(PdtPages, DeletedContactLeavesTheOpenPages)
     m.m_pdtCallKeys[0].Contact = 3;
     m.m_zones[0].Channels[m.m_zones[0].ChannelCount++] = 8192 + 3;
 
-    auto* groups = open<CDigitalRxGroupListFrm>(kGroupsPdt);
+    auto* groups = open<CRecordStripPage>(kGroupsPdt);
     auto* common = open<CPdtCommonContactFrm>(kCommon);
-    auto* monitor = open<CPdtMoniGroupListFrm>(kMonitor);
+    auto* monitor = open<CRecordStripPage>(kMonitor);
     auto* contacts = open<CPdtContactFrm>(kContacts);
     ASSERT_TRUE(groups && common && monitor && contacts);
     EXPECT_TRUE(holds(groups->ListBox(1480), 3));
@@ -207,7 +207,7 @@ TEST_F(PdtPages, BatchGroupsListsAndCommonContacts)
     EXPECT_EQ(m_messages.back(), theUf.LoadLangString(PdtNumbers::kTextNumberUsed));
     deactivate(*m_frame);
 
-    auto* groups = open<CDigitalRxGroupListFrm>(kGroupsPdt);
+    auto* groups = open<CRecordStripPage>(kGroupsPdt);
     ASSERT_NE(groups, nullptr);
     QListWidget* available = groups->ListBox(1479);
     ASSERT_EQ(available->count(), 20); // contact 1 is the default list's member
@@ -284,7 +284,7 @@ TEST_F(PdtPages, MonitorLists)
     CMachineData& m = *m_image;
     m.m_pdtGroupLists[0].members[1] = 1025;
     m.m_pdtGroupLists[0].memberCount = 2;
-    auto* page = open<CPdtMoniGroupListFrm>(kMonitor);
+    auto* page = open<CRecordStripPage>(kMonitor);
     ASSERT_NE(page, nullptr);
     press(page->ControlWidget(1015));
     EXPECT_FALSE(m.m_pdtMonitorGroupLists[0].isUsed());

@@ -1,5 +1,6 @@
 // The radio-wide settings pages in the frame: the user-defined alert templates with their grid,
 // switch and preview, and what the small pages store.
+#include "core/analog/twotonedecodeform.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/general/useralert.h"
@@ -101,7 +102,7 @@ TEST_F(RadioPages, SwitchingATemplateClearsReferencesTheDecodePageShowsOnActivat
     TWO_TONE_DECODE_INFO& entry = m_image->m_twoToneDecodes[0];
     entry.inUse = 0;
     entry.alertTemplate = 3;
-    auto* decode = open<C2TDecodeTemFrm>(33022);
+    auto* decode = open<CRecordStripPage>(33022);
     ASSERT_NE(decode, nullptr);
     // Its alert list has no entry for template 3: shown as none.
     EXPECT_EQ(decode->Form().SelData(TwoToneDecodeIds::IDC_ALERT), kNoSelection);

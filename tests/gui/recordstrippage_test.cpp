@@ -90,33 +90,29 @@ private:
 };
 
 // Sixteen slots (or fewer) of which the first two are in use.
-class StripPage : public CRecordStripPage {
-    Q_OBJECT
-public:
-    static inline const PageRegistration kRow{"StripPage", 1, 2, {}};
-    StripPage(CMachineData& image, std::array<Slot, 16>& slots, int total = 16)
-        : CRecordStripPage(PageContext(image, kRow)), m_slots(slots), m_total(total)
-    {
-    }
+using StripPage = CRecordStripPage;
+const PageRegistration kRow{"StripPage", 1, 2, {}};
 
-protected:
-    std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override
-    {
-        return std::make_unique<SlotForm>(form, image, m_slots, m_total);
-    }
-    int GoToLength() const override { return 5; }
-    std::vector<FormItem> OwnControls() const override
-    {
-        return {
-            {.kind = FormItemKind::Edit, .id = kValue, .text = 3, .label = kValueLabel, .spin = kValueSpin},
-            {.kind = FormItemKind::Check, .id = kFlag, .text = 4}};
-    }
-    void SetUpOwn() override { SetSpinRange(kValueSpin, 0, 100, 1); }
-
-private:
-    std::array<Slot, 16>& m_slots;
-    int m_total;
-};
+std::unique_ptr<StripPage> makeStripPage(CMachineData& image, std::array<Slot, 16>& slots, int total)
+{
+    return std::make_unique<StripPage>(
+        PageContext(image, kRow),
+        StripPageDecl{
+            .rules = [&slots, total](CFormModel& form,
+                                     CMachineData& data) -> std::unique_ptr<CRecordStripForm> {
+                return std::make_unique<SlotForm>(form, data, slots, total);
+            },
+            .rows =
+                [](CRecordStripForm&) {
+                    return std::vector<StripRow>{
+                        OwnEdit<Slot>(
+                            kValue, 3,
+                            {.label = kValueLabel, .spin = kValueSpin, .lo = 0, .hi = 100, .step = 1}),
+                        OwnCheck<Slot>(kFlag, 4)};
+                },
+            .goToLength = 5,
+        });
+}
 
 class RecordStrip : public LangFixture {
 protected:
@@ -137,7 +133,7 @@ protected:
     }
     std::unique_ptr<StripPage> open(int total = 16)
     {
-        auto page = std::make_unique<StripPage>(*m_image, m_slots, total);
+        auto page = makeStripPage(*m_image, m_slots, total);
         page->InitialUpdate();
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
@@ -302,5 +298,3 @@ TEST_F(RecordStrip, InUseBox)
     page->Activate(false);
     EXPECT_EQ(m_slots[1].value, 33);
 }
-
-#include "recordstrippage_test.moc"

@@ -95,7 +95,7 @@ TEST_F(SignallingPages, DtmfSystemLayoutsShowTheirFields)
         QMdiSubWindow* window = m_frame->OnPageCommand(kDtmfSystemPage);
         QCoreApplication::processEvents();
         ASSERT_NE(window, nullptr);
-        auto* page = qobject_cast<CDtmfSystemFrm*>(window->widget());
+        auto* page = qobject_cast<CRecordStripPage*>(window->widget());
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->objectName(), QLatin1String(c.pageClass));
         for (int id : {IDC_TIME1, IDC_TIME2, IDC_LONG_TIME, IDC_STAR_HASH})
@@ -126,7 +126,7 @@ TEST_F(SignallingPages, PersonalityOutOfUseReachesTheOpenChannelList)
     m_image->m_channels[0].Personality = 7;
     auto* channels = open<CAnaChanInfoFrm>(kAnalogChannels);
     ASSERT_NE(channels, nullptr);
-    auto* personalities = open<CPersonalFrm>(kPersonalityPage);
+    auto* personalities = open<CRecordStripPage>(kPersonalityPage);
     ASSERT_NE(personalities, nullptr);
     shown(personalities, 6);
     click(personalities, DtmfIds::kStrip.inUse);
@@ -153,7 +153,7 @@ TEST_F(SignallingPages, PersonalityLayoutBySignallingSet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         start(c.model, c.subType, c.signalSystem);
-        auto* page = open<CPersonalFrm>(kPersonalityPage);
+        auto* page = open<CRecordStripPage>(kPersonalityPage);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(visible(page, IDC_PTT), c.fiveTone);
         EXPECT_EQ(visible(page, RowTelegram(5)), c.fiveTone);
@@ -174,13 +174,13 @@ TEST_F(SignallingPages, PersonalityLayoutBySignallingSet)
 TEST_F(SignallingPages, ADtmfCallWalkedThroughTheTablesIsSavedAndReadBack)
 {
     start("VR615", 0x04, 4);
-    auto* systems = open<CDtmfSystemFrm>(kDtmfSystemPage);
+    auto* systems = open<CRecordStripPage>(kDtmfSystemPage);
     ASSERT_NE(systems, nullptr);
     shown(systems, 1);
     click(systems, DtmfIds::kStrip.inUse);
     type(systems, DtmfIds::System::IDC_TIME1, u"120"_qs);
 
-    auto* calls = open<CDtmfCallListFrm>(kCallListPage);
+    auto* calls = open<CRecordStripPage>(kCallListPage);
     ASSERT_NE(calls, nullptr);
     shown(calls, 1);
     click(calls, DtmfIds::kStrip.inUse);
@@ -188,13 +188,13 @@ TEST_F(SignallingPages, ADtmfCallWalkedThroughTheTablesIsSavedAndReadBack)
     type(calls, DtmfIds::CallList::IDC_NAME, u"Depot"_qs);
     type(calls, DtmfIds::CallList::IDC_DIGITS, u"55x#1"_qs);
 
-    auto* decodes = open<CDtmfDecodeFrm>(kDecodePage);
+    auto* decodes = open<CRecordStripPage>(kDecodePage);
     ASSERT_NE(decodes, nullptr);
     shown(decodes, 1);
     click(decodes, DtmfIds::kStrip.inUse);
     choose(decodes, DtmfIds::Decode::IDC_CALL_LIST, 2);
 
-    auto* personalities = open<CPersonalFrm>(kPersonalityPage);
+    auto* personalities = open<CRecordStripPage>(kPersonalityPage);
     ASSERT_NE(personalities, nullptr);
     shown(personalities, 1);
     click(personalities, DtmfIds::kStrip.inUse);

@@ -305,7 +305,7 @@ CDtmfDecodeForm::CDtmfDecodeForm(CFormModel& form, CMachineData& image)
 
 QString CDtmfDecodeForm::NoneText()
 {
-    return theUf.LoadLangString(5447);
+    return theUf.LoadLangString(kNoneText);
 }
 
 const std::vector<FieldBinding<DTMF_DECODE_INFO>>& CDtmfDecodeForm::Fields() const

@@ -158,6 +158,7 @@ public:
     const std::vector<FieldBinding<DTMF_DECODE_INFO>>& Fields() const override;
     static DTMF_DECODE_INFO Defaults();
     static QString NoneText();
+    static constexpr int kNoneText = 5447;
     static constexpr int kTimeStep = 50;
 
     // The enabling rules; they go by the list positions of the decode kind and the option. A

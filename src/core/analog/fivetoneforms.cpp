@@ -299,7 +299,7 @@ CFiveToneSequenceForm::CFiveToneSequenceForm(CFormModel& form, CMachineData& ima
 
 QString CFiveToneSequenceForm::SecondNoneText()
 {
-    return theUf.LoadLangString(2808);
+    return theUf.LoadLangString(kSecondNoneText);
 }
 
 const std::vector<FieldBinding<FIVE_TONE_SEQUENCE_INFO>>& CFiveToneSequenceForm::Fields() const
@@ -687,7 +687,7 @@ CFiveToneAutoAckForm::CFiveToneAutoAckForm(CFormModel& form, CMachineData& image
 
 QString CFiveToneAutoAckForm::DelayOffText()
 {
-    return theUf.LoadLangString(90029);
+    return theUf.LoadLangString(kDelayOffText);
 }
 
 const std::vector<FieldBinding<FIVE_TONE_AUTO_ACK_INFO>>& CFiveToneAutoAckForm::Fields() const

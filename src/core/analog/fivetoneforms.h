@@ -261,6 +261,7 @@ public:
     // The digit edit let go: the text brought into the syntax and length of the kind shown.
     void OnDigitsEdited();
     static QString SecondNoneText();
+    static constexpr int kSecondNoneText = 2808;
     static constexpr int kDtmfChars = 20;
 
 protected:
@@ -328,6 +329,7 @@ public:
     const std::vector<FieldBinding<FIVE_TONE_AUTO_ACK_INFO>>& Fields() const override;
     FIVE_TONE_AUTO_ACK_INFO Defaults() const;
     static QString DelayOffText();
+    static constexpr int kDelayOffText = 90029;
     static constexpr int kDelayStep = 20;
 
 protected:

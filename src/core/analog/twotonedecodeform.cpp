@@ -42,7 +42,7 @@ CTwoToneDecodeForm::CTwoToneDecodeForm(CFormModel& form, CMachineData& image)
 
 QString CTwoToneDecodeForm::TimeOffText()
 {
-    return theUf.LoadLangString(90029);
+    return theUf.LoadLangString(kTimeOffText);
 }
 
 QString CTwoToneDecodeForm::TimeText(int stored)

@@ -49,6 +49,7 @@ public:
     static void SetDefaults(CFormModel& form);
     // The time list's first entry, and the time a stored value shows.
     static QString TimeOffText();
+    static constexpr int kTimeOffText = 90029;
     static QString TimeText(int stored);
     static constexpr int kTimeStep = 50;
     static constexpr double kToneLo = 288.5, kToneHi = 3106.0, kToneStep = 0.1;

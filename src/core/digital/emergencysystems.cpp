@@ -74,22 +74,6 @@ FieldBinding<S> wordOrNumber(int id, uint8_t S::*field, uint8_t wordValue, int l
         });
 }
 
-void addEdit(std::vector<FormItem>& items, int id, int text, int label, int spin, int maxLength, int mode = 0)
-{
-    items.push_back({.kind = FormItemKind::Edit,
-                     .id = id,
-                     .text = text,
-                     .label = label,
-                     .spin = spin,
-                     .maxLength = maxLength,
-                     .mode = mode});
-}
-
-void addList(std::vector<FormItem>& items, int id, int text, int label)
-{
-    items.push_back({.kind = FormItemKind::List, .id = id, .text = text, .label = label});
-}
-
 } // namespace
 
 const EmergencyVariantInfo& VariantInfo(EmergencyVariant v)
@@ -250,62 +234,67 @@ bool CEmergencySystemForm::Shows(int id) const
 std::vector<FormItem> CEmergencySystemForm::Items() const
 {
     std::vector<FormItem> items;
+    const auto edit = [&items](int id, int text, ControlLayout layout) {
+        items.push_back(EditItem(id, text, layout));
+    };
+    const auto list = [&items](int id, int text, int label) {
+        items.push_back({.kind = FormItemKind::List, .id = id, .text = text, .label = label});
+    };
+    const bool digital = m_variant == EmergencyVariant::Digital;
+    const bool analog = m_variant == EmergencyVariant::Analog;
     if (Shows(IDC_NAME))
-        addEdit(items, IDC_NAME, 4000, IDC_NAME_LABEL, 0, 16);
+        edit(IDC_NAME, 4000, {.label = IDC_NAME_LABEL, .maxLength = 16});
     if (Shows(IDC_CHANNEL))
-        addList(items, IDC_CHANNEL, 4001, IDC_CHANNEL_LABEL);
-    addList(items, IDC_TYPE, 4003, IDC_TYPE_LABEL);
-    addList(items, IDC_MODE, 4006, IDC_MODE_LABEL);
+        list(IDC_CHANNEL, 4001, IDC_CHANNEL_LABEL);
+    list(IDC_TYPE, 4003, IDC_TYPE_LABEL);
+    list(IDC_MODE, 4006, IDC_MODE_LABEL);
     if (Shows(IDC_CHOICE4008))
-        addList(items, IDC_CHOICE4008, 4008, IDC_CHOICE4008_LABEL);
+        list(IDC_CHOICE4008, 4008, IDC_CHOICE4008_LABEL);
     if (Shows(IDC_TELEGRAM))
-        addList(items, IDC_TELEGRAM, 4024, IDC_TELEGRAM_LABEL);
+        list(IDC_TELEGRAM, 4024, IDC_TELEGRAM_LABEL);
     if (Shows(IDC_COUNT))
-        addEdit(items, IDC_COUNT, 4011, IDC_COUNT_LABEL, IDC_COUNT_SPIN, 2);
+        edit(IDC_COUNT, 4011,
+             {.label = IDC_COUNT_LABEL,
+              .spin = IDC_COUNT_SPIN,
+              .maxLength = 2,
+              .lo = digital ? 0.0 : 1.0,
+              .hi = 15,
+              .step = 1});
     if (Shows(IDC_REPEAT))
-        addEdit(items, IDC_REPEAT, 4012, IDC_REPEAT_LABEL, IDC_REPEAT_SPIN, 2, 1);
-    if (Shows(IDC_VALUE4013))
-        addEdit(items, IDC_VALUE4013, 4013, IDC_VALUE4013_LABEL, IDC_VALUE4013_SPIN, 3,
-                m_variant == EmergencyVariant::Analog ? 1 : 0);
+        edit(IDC_REPEAT, 4012,
+             {.label = IDC_REPEAT_LABEL,
+              .spin = IDC_REPEAT_SPIN,
+              .maxLength = 2,
+              .mode = 1,
+              .spinTexts = OffThenNumbers(kEndlessText, 1, 15)});
+    if (Shows(IDC_VALUE4013)) {
+        ControlLayout value{.label = IDC_VALUE4013_LABEL, .spin = IDC_VALUE4013_SPIN, .maxLength = 3};
+        if (analog) {
+            value.mode = 1;
+            value.spinTexts = OffThenNumbers(kEndlessText, 1, 255);
+        } else if (m_variant == EmergencyVariant::Mdc) {
+            value.lo = 1, value.hi = 255, value.step = 1;
+        }
+        edit(IDC_VALUE4013, 4013, value);
+    }
     for (const SecondsControls* s : {&m_info.seconds14, &m_info.seconds15})
         if (s->edit != 0)
-            addEdit(items, s->edit, s->text, s->label, s->spin, 3);
+            edit(s->edit, s->text,
+                 {.label = s->label, .spin = s->spin, .maxLength = 3, .lo = 10, .hi = 120, .step = 10});
+    // The PTT ID: three hex digits 001..EEE, shown in upper case as they are typed.
     if (Shows(IDC_PTT_ID))
-        addEdit(items, IDC_PTT_ID, 4016, IDC_PTT_ID_LABEL, 0, 3);
+        edit(IDC_PTT_ID, 4016,
+             {.label = IDC_PTT_ID_LABEL,
+              .maxLength = 3,
+              .allowed = "0123456789ABCDEFabcdef",
+              .hexMin = "001",
+              .hexMax = "EEE",
+              .upper = true});
     for (const auto& [id, text] :
          {std::pair{IDC_OPTION4018, 4018}, {IDC_OPTION4019, 4019}, {IDC_MONITOR, 1711}})
         if (Shows(id))
             items.push_back({.kind = FormItemKind::Check, .id = id, .text = text});
     return items;
-}
-
-std::vector<SpinRange> CEmergencySystemForm::SpinRanges() const
-{
-    std::vector<SpinRange> spins;
-    if (Shows(IDC_COUNT))
-        spins.push_back({IDC_COUNT_SPIN, m_variant == EmergencyVariant::Digital ? 0.0 : 1.0, 15, 1});
-    if (m_variant == EmergencyVariant::Mdc)
-        spins.push_back({IDC_VALUE4013_SPIN, 1, 255, 1});
-    for (const SecondsControls* s : {&m_info.seconds14, &m_info.seconds15})
-        if (s->edit != 0)
-            spins.push_back({s->spin, 10, 120, 10});
-    return spins;
-}
-
-std::vector<std::pair<int, QStringList>> CEmergencySystemForm::ListSpins() const
-{
-    std::vector<std::pair<int, QStringList>> spins;
-    const auto words = [](int last) {
-        QStringList w{endlessText()};
-        for (int n = 1; n <= last; ++n)
-            w << QString::number(n);
-        return w;
-    };
-    if (Shows(IDC_REPEAT))
-        spins.push_back({IDC_REPEAT_SPIN, words(15)});
-    if (m_variant == EmergencyVariant::Analog)
-        spins.push_back({IDC_VALUE4013_SPIN, words(255)});
-    return spins;
 }
 
 EMERGENCY_SYSTEM_INFO CEmergencySystemForm::NewSystem(int index) const

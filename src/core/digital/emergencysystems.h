@@ -75,10 +75,9 @@ public:
     const std::vector<FieldBinding<EMERGENCY_SYSTEM_INFO>>& Fields() const { return m_fields; }
     // The controls of the variant that show a field, with their labels and spins.
     const std::vector<int>& RecordControls() const { return m_controls; }
-    // The layout of the variant's field controls, their number spins and their list spins.
+    // The layout of the variant's field controls, with their spins' ranges or texts and the
+    // characters their edits take.
     std::vector<FormItem> Items() const;
-    std::vector<SpinRange> SpinRanges() const;
-    std::vector<std::pair<int, QStringList>> ListSpins() const;
     // A system of the variant taken into use at index, before the controls' defaults.
     EMERGENCY_SYSTEM_INFO NewSystem(int index) const;
 

@@ -56,6 +56,11 @@ struct FormItem {
     // The spin of an edit the page's rules load: a numeric range (step 0: none), or its texts.
     double lo = 0, hi = 0, step = 0;
     QStringList spinTexts;
+    // Edits of hex codes: letters typed show in upper case; with a maximum, typing that leaves
+    // hexMin..hexMax is refused.
+    const char* hexMin = nullptr;
+    const char* hexMax = nullptr;
+    bool upper = false;
 };
 
 // What a row adds to the layout besides its kind, id and caption.
@@ -68,6 +73,9 @@ struct ControlLayout {
     bool decimalPoint = false;
     double lo = 0, hi = 0, step = 0;
     QStringList spinTexts;
+    const char* hexMin = nullptr;
+    const char* hexMax = nullptr;
+    bool upper = false;
 };
 
 // A list spin's texts: the text of `off`, then first..last by step.
@@ -123,7 +131,10 @@ inline FormItem EditItem(int id, int text, const ControlLayout& layout)
             .lo = layout.lo,
             .hi = layout.hi,
             .step = layout.step,
-            .spinTexts = layout.spinTexts};
+            .spinTexts = layout.spinTexts,
+            .hexMin = layout.hexMin,
+            .hexMax = layout.hexMax,
+            .upper = layout.upper};
 }
 
 // Unbound rows.

@@ -107,10 +107,10 @@ const std::vector<PageRegistration>& PageRegistrations()
     static const std::vector<PageRegistration> rows = {
         {"CUserDefinedAlertFrm", 1016, 0, {32779}, MakePage<CUserDefinedAlertFrm>}, // ID_PAGE_USER_DEFINED_ALERT
         {"CRadioInfoFrm", 600, 92050, {32782}, MakePage<CRadioInfoFrm>}, // ID_PAGE_RADIO_INFO
-        {"CPersonalFrm", 3420, 92037, {32791, 33965, 33966}, MakePage<CPersonalFrm>}, // ID_PAGE_PERSONAL, ID_PAGE_PERSONAL_DTMF, ID_PAGE_PERSONAL_5T
+        {"CPersonalFrm", 3420, 92037, {32791, 33965, 33966}, MakeStripPage<PersonalityPage>}, // ID_PAGE_PERSONAL, ID_PAGE_PERSONAL_DTMF, ID_PAGE_PERSONAL_5T
         {"CEmerOtherFrm", 4040, 95009, {32854}, MakePage<CEmerOtherFrm>}, // ID_PAGE_EMER_OTHER
-        {"CScanListFrm", 1618, 92039, {32855}, MakePage<CScanListFrm>}, // ID_PAGE_SCAN_LIST
-        {"CZoneSettingFrm", 4600, 92038, {32859, 33991}, MakePage<CZoneSettingFrm>}, // ID_PAGE_ZONE_SETTING, ID_PAGE_ZONE_SETTING_ALT
+        {"CScanListFrm", 1618, 92039, {32855}, MakeStripPage<ScanListPage>}, // ID_PAGE_SCAN_LIST
+        {"CZoneSettingFrm", 4600, 92038, {32859, 33991}, MakeStripPage<ZoneSettingPage>}, // ID_PAGE_ZONE_SETTING, ID_PAGE_ZONE_SETTING_ALT
         {"CAnaChanInfoFrm", 4868, 92035, {32862, 32871}, MakePage<CAnaChanInfoFrm>}, // ID_PAGE_ANA_CHAN_INFO, ID_PAGE_ANA_CHAN_INFO_ALT
         {"CEmbedMsgFrm", 1700, 92022, {32863}, MakePage<CEmbedMsgFrm>}, // ID_PAGE_EMBED_MSG
         {"CTestFrequencyFrm", 5200, 0, {32872}, MakePage<CTestFrequencyFrm>}, // ID_PAGE_TEST_FREQUENCY
@@ -137,12 +137,12 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CKeySetCallKeyFrm", 1501, 92019, {32922}, MakePage<CKeySetCallKeyFrm>}, // ID_PAGE_KEY_SET_CALL_KEY
         {"CGpsFrm", 1155, 92051, {32923}, MakePage<CGpsFrm>}, // ID_PAGE_GPS
         {"CManDownFrm", 1473, 92021, {32924}, MakePage<CManDownFrm>}, // ID_PAGE_MAN_DOWN
-        {"CMdcShortFrm", 1682, 92016, {32925, 32841}, MakePage<CMdcShortFrm>}, // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
-        {"CMdcStatusFrm", 1683, 92017, {32926, 32842}, MakePage<CMdcStatusFrm>}, // ID_PAGE_MDC_STATUS, ID_PAGE_MDC_STATUS_ALT
-        {"CEmerDigitalFrm", 4038, 92023, {32927, 32851}, MakePage<CEmerDigitalFrm>}, // ID_PAGE_EMER_DIGITAL, ID_PAGE_EMER_DIGITAL_ALT
+        {"CMdcShortFrm", 1682, 92016, {32925, 32841}, MakeStripPage<MdcShortPage>}, // ID_PAGE_MDC_SHORT, ID_PAGE_MDC_SHORT_ALT
+        {"CMdcStatusFrm", 1683, 92017, {32926, 32842}, MakeStripPage<MdcStatusPage>}, // ID_PAGE_MDC_STATUS, ID_PAGE_MDC_STATUS_ALT
+        {"CEmerDigitalFrm", 4038, 92023, {32927, 32851}, MakeStripPage<EmergencyDigitalPage>}, // ID_PAGE_EMER_DIGITAL, ID_PAGE_EMER_DIGITAL_ALT
         {"CDigitalContactFrm", 3600, 92030, {32928}, MakePage<CDigitalContactFrm>}, // ID_PAGE_DIGITAL_CONTACT
         {"CDigitalPdtContactFrm", 3600, 92030, {32928}, MakePage<CDigitalPdtContactFrm>, nullptr, PageChoice::PdtProtocol}, // ID_PAGE_DIGITAL_CONTACT
-        {"CDigitalRxGroupListFrm", 3601, 92034, {{32930, 0}, {33000, 1}, {34010, 2}}, CDigitalRxGroupListFrm::Make}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
+        {"CDigitalRxGroupListFrm", 3601, 92034, {{32930, 0}, {33000, 1}, {34010, 2}}, MakeStripPage<DigitalRxGroupListPage>}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
         {"CPdtContactClusterListFrm", 6523, 0, {{32931, 1}, {34011, 2}}, MakePage<CPdtContactClusterListFrm>}, // ID_PAGE_PDT_CONTACT_CLUSTER_LIST, ID_PAGE_PDT_CONTACT_CLUSTER_LIST_MPT
         {"CPdtSysSysFrm", 2603, 92142, {32932}, MakePage<CPdtSysSysFrm>}, // ID_PAGE_PDT_SYS_SYS
         {"CPdtScanFixChFrm", 4205, 0, {32933}, MakePage<CPdtScanFixChFrm>}, // ID_PAGE_PDT_SCAN_FIX_CH
@@ -168,29 +168,29 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtContactFrm", 1474, 92030, {32999}, MakePage<CPdtContactFrm>}, // ID_PAGE_PDT_CONTACT
         {"CPdtDialDialModeFrm", 6521, 0, {33001}, MakePage<CPdtDialDialModeFrm>}, // ID_PAGE_PDT_DIAL_DIAL_MODE
         {"CPdtDial1343eRuleFrm", 6554, 0, {33002}, MakePage<CPdtDial1343eRuleFrm>}, // ID_PAGE_PDT_DIAL_1343E_RULE
-        {"CMdcSystemFrm", 1688, 92026, {33017, 32839}, MakePage<CMdcSystemFrm>}, // ID_PAGE_MDC_SYSTEM, ID_PAGE_MDC_SYSTEM_ALT
-        {"CEmerMDCFrm", 4039, 92027, {33018, 32853}, MakePage<CEmerMDCFrm>}, // ID_PAGE_EMER_MDC, ID_PAGE_EMER_MDC_ALT
-        {"CDtmfSystemFrm", 5400, 92024, {33019, 32892}, MakePage<CDtmfSystemFrm>}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
-        {"CDtmfSystem5TFrm", 5400, 92024, {33019, 32892}, MakePage<CDtmfSystem5TFrm>, nullptr, PageChoice::FiveToneSet}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
-        {"CDtmfDecodeFrm", 5402, 92025, {33020, 32894}, MakePage<CDtmfDecodeFrm>}, // ID_PAGE_DTMF_DECODE, ID_PAGE_DTMF_DECODE_ALT
-        {"C2TSystemFrm", 2611, 92028, {33021, 32833}, MakePage<C2TSystemFrm>}, // ID_PAGE_2T_SYSTEM, ID_PAGE_2T_SYSTEM_ALT
-        {"C2TDecodeTemFrm", 2624, 92029, {33022, 32890}, MakePage<C2TDecodeTemFrm>}, // ID_PAGE_2T_DECODE_TEM, ID_PAGE_2T_DECODE_TEM_ALT
+        {"CMdcSystemFrm", 1688, 92026, {33017, 32839}, MakeStripPage<MdcSystemPage>}, // ID_PAGE_MDC_SYSTEM, ID_PAGE_MDC_SYSTEM_ALT
+        {"CEmerMDCFrm", 4039, 92027, {33018, 32853}, MakeStripPage<EmergencyMdcPage>}, // ID_PAGE_EMER_MDC, ID_PAGE_EMER_MDC_ALT
+        {"CDtmfSystemFrm", 5400, 92024, {33019, 32892}, MakeStripPage<DtmfSystemPage>}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
+        {"CDtmfSystem5TFrm", 5400, 92024, {33019, 32892}, MakeStripPage<DtmfSystem5TPage>, nullptr, PageChoice::FiveToneSet}, // ID_PAGE_DTMF_SYSTEM, ID_PAGE_DTMF_SYSTEM_ALT
+        {"CDtmfDecodeFrm", 5402, 92025, {33020, 32894}, MakeStripPage<DtmfDecodePage>}, // ID_PAGE_DTMF_DECODE, ID_PAGE_DTMF_DECODE_ALT
+        {"C2TSystemFrm", 2611, 92028, {33021, 32833}, MakeStripPage<TwoToneSystemPage>}, // ID_PAGE_2T_SYSTEM, ID_PAGE_2T_SYSTEM_ALT
+        {"C2TDecodeTemFrm", 2624, 92029, {33022, 32890}, MakeStripPage<TwoToneDecodePage>}, // ID_PAGE_2T_DECODE_TEM, ID_PAGE_2T_DECODE_TEM_ALT
         {"CMdcContactFrm", 2277, 92032, {33023, 32798}, MakePage<CMdcContactFrm>}, // ID_PAGE_MDC_CONTACT, ID_PAGE_MDC_CONTACT_ALT
-        {"CDtmfCallListFrm", 5401, 92031, {33024, 32893}, MakePage<CDtmfCallListFrm>}, // ID_PAGE_DTMF_CALL_LIST, ID_PAGE_DTMF_CALL_LIST_ALT
+        {"CDtmfCallListFrm", 5401, 92031, {33024, 32893}, MakeStripPage<DtmfCallListPage>}, // ID_PAGE_DTMF_CALL_LIST, ID_PAGE_DTMF_CALL_LIST_ALT
         {"C2TContactFrm", 2600, 92033, {33025, 32808}, MakePage<C2TContactFrm>}, // ID_PAGE_2T_CONTACT, ID_PAGE_2T_CONTACT_ALT
-        {"C5TSystemFrm", 3000, 92041, {33026, 32820}, MakePage<C5TSystemFrm>}, // ID_PAGE_5T_SYSTEM, ID_PAGE_5T_SYSTEM_ALT
-        {"C5TEncodeSeqFrm", 2806, 92042, {33027, 32813}, MakePage<C5TEncodeSeqFrm>}, // ID_PAGE_5T_ENCODE_SEQ, ID_PAGE_5T_ENCODE_SEQ_ALT
-        {"C5TEncodeTelFrm", 2809, 92043, {33028, 32815}, MakePage<C5TEncodeTelFrm>}, // ID_PAGE_5T_ENCODE_TEL, ID_PAGE_5T_ENCODE_TEL_ALT
-        {"C5TDecodeDefineFrm", 2821, 92044, {33029, 32818}, MakePage<C5TDecodeDefineFrm>}, // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
-        {"CEmer5TFrm", 4036, 92056, {33030, 32852}, MakePage<CEmer5TFrm>}, // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
-        {"C5TAutoAckFrm", 3211, 92045, {33031, 32819}, MakePage<C5TAutoAckFrm>}, // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
-        {"C5TStatusFrm", 3213, 92046, {33033, 32823}, MakePage<C5TStatusFrm>}, // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
+        {"C5TSystemFrm", 3000, 92041, {33026, 32820}, MakeStripPage<FiveToneSystemPage>}, // ID_PAGE_5T_SYSTEM, ID_PAGE_5T_SYSTEM_ALT
+        {"C5TEncodeSeqFrm", 2806, 92042, {33027, 32813}, MakeStripPage<FiveToneSequencePage>}, // ID_PAGE_5T_ENCODE_SEQ, ID_PAGE_5T_ENCODE_SEQ_ALT
+        {"C5TEncodeTelFrm", 2809, 92043, {33028, 32815}, MakeStripPage<FiveToneTelegramPage>}, // ID_PAGE_5T_ENCODE_TEL, ID_PAGE_5T_ENCODE_TEL_ALT
+        {"C5TDecodeDefineFrm", 2821, 92044, {33029, 32818}, MakeStripPage<FiveToneDecodePage>}, // ID_PAGE_5T_DECODE_DEFINE, ID_PAGE_5T_DECODE_DEFINE_ALT
+        {"CEmer5TFrm", 4036, 92056, {33030, 32852}, MakeStripPage<EmergencyFiveTonePage>}, // ID_PAGE_EMER_5T, ID_PAGE_EMER_5T_ALT
+        {"C5TAutoAckFrm", 3211, 92045, {33031, 32819}, MakeStripPage<FiveToneAutoAckPage>}, // ID_PAGE_5T_AUTO_ACK, ID_PAGE_5T_AUTO_ACK_ALT
+        {"C5TStatusFrm", 3213, 92046, {33033, 32823}, MakeStripPage<FiveToneStatusPage>}, // ID_PAGE_5T_STATUS, ID_PAGE_5T_STATUS_ALT
         {"C5TContactFrm", 3212, 92047, {33034, 32822}, MakePage<C5TContactFrm>}, // ID_PAGE_5T_CONTACT, ID_PAGE_5T_CONTACT_ALT
         {"CKeySetShortCutFrm", 1506, 92052, {33036}, MakePage<CKeySetShortCutFrm>}, // ID_PAGE_KEY_SET_SHORT_CUT
         {"CMonitorChannelFrm", 1487, 92055, {33037}, MakePage<CMonitorChannelFrm>}, // ID_PAGE_MONITOR_CHANNEL
         {"CGenPasswordFrm", 1108, 92054, {33038}, MakePage<CGenPasswordFrm>}, // ID_PAGE_GEN_PASSWORD
         {"CAccessoriesFrm", 5629, 92060, {33039, 32783}, MakePage<CAccessoriesFrm>}, // ID_PAGE_ACCESSORIES, ID_PAGE_ACCESSORIES_ALT
-        {"CUserDefSys5TFrm", 3015, 92053, {33040}, MakePage<CUserDefSys5TFrm>}, // ID_PAGE_USER_DEF_SYS_5T
+        {"CUserDefSys5TFrm", 3015, 92053, {33040}, MakeStripPage<UserFiveTonePage>}, // ID_PAGE_USER_DEF_SYS_5T
         {"CMptSetTimerFrm", 7101, 0, {33951}, MakePage<CMptSetTimerFrm>}, // ID_PAGE_MPT_SET_TIMER
         {"CMptSetCounterFrm", 7151, 0, {33952}, MakePage<CMptSetCounterFrm>}, // ID_PAGE_MPT_SET_COUNTER
         {"CMptOtherFrm", 7201, 0, {33953}, MakePage<CMptOtherFrm>}, // ID_PAGE_MPT_OTHER
@@ -203,7 +203,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CPdtCommonContactFrm", 6631, 0, {33970}, MakePage<CPdtCommonContactFrm>}, // ID_PAGE_PDT_COMMON_CONTACT
         {"CSignal2TFrm", 916, 92000, {33975}, MakePage<CSignal2TFrm>}, // ID_PAGE_SIGNAL_2T
         {"CSignal5TFrm", 2012, 92000, {33976}, MakePage<CSignal5TFrm>}, // ID_PAGE_SIGNAL_5T
-        {"CRoamListFrm", 5904, 92062, {33989}, MakePage<CRoamListFrm>}, // ID_PAGE_ROAM_LIST
+        {"CRoamListFrm", 5904, 92062, {33989}, MakeStripPage<RoamListPage>}, // ID_PAGE_ROAM_LIST
         {"CPdtBaseShortCutFrm", 1506, 92155, {33990}, MakePage<CPdtBaseShortCutFrm>}, // ID_PAGE_PDT_BASE_SHORT_CUT
         {"CIPConfigFrm", 1027, 0, {33992}, MakePage<CIPConfigFrm>}, // ID_PAGE_IP_CONFIG
         {"CTelemtryFrm", 5650, 0, {33997}, MakePage<CTelemtryFrm>}, // ID_PAGE_TELEMTRY
@@ -214,10 +214,10 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CMptBaseKeyFrm", 6251, 0, {34013}, MakePage<CMptBaseKeyFrm>}, // ID_PAGE_MPT_BASE_KEY
         {"CT3TimerView", 7101, 0, {34016}, MakePage<CT3TimerView>}, // ID_PAGE_T3_TIMER
         {"CMptCpsSchemeFrm", 7320, 0, {34019}, MakePage<CMptCpsSchemeFrm>}, // ID_PAGE_MPT_CPS_SCHEME
-        {"CEmerAnaFrm", 4051, 0, {34026}, MakePage<CEmerAnaFrm>}, // ID_PAGE_EMER_ANA
-        {"CPdtMoniGroupListFrm", 6679, 92034, {34029}, MakePage<CPdtMoniGroupListFrm>}, // ID_PAGE_PDT_MONI_GROUP_LIST
+        {"CEmerAnaFrm", 4051, 0, {34026}, MakeStripPage<EmergencyAnalogPage>}, // ID_PAGE_EMER_ANA
+        {"CPdtMoniGroupListFrm", 6679, 92034, {34029}, MakeStripPage<PdtMoniGroupListPage>}, // ID_PAGE_PDT_MONI_GROUP_LIST
         {"CMptHuntFlexChFrm", 6520, 0, {34035}, MakePage<CMptHuntFlexChFrm>}, // ID_PAGE_MPT_HUNT_FLEX_CH
-        {"CPhoneSystemFrm", 7700, 92057, {34045}, MakePage<CPhoneSystemFrm>}, // ID_PAGE_PHONE_SYSTEM
+        {"CPhoneSystemFrm", 7700, 92057, {34045}, MakeStripPage<PhoneSystemPage>}, // ID_PAGE_PHONE_SYSTEM
         {"CPdtScanExFixChFrm", 6697, 0, {34047}, MakePage<CPdtScanExFixChFrm>}, // ID_PAGE_PDT_SCAN_EX_FIX_CH
         {"CLdPriCallFrm", 7583, 92039, {34050}, MakePage<CLdPriCallFrm>}, // ID_PAGE_LD_PRI_CALL
         {"CTrunkChanInfoFrm", 4933, 92036, {34055}, MakePage<CTrunkChanInfoFrm>}, // ID_PAGE_TRUNK_CHAN_INFO

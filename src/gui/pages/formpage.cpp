@@ -90,6 +90,9 @@ CSubEdit* NewItemEdit(const FormItem& item, QWidget* parent)
             chars += theUi.DecimalSep();
         edit->SetAllowedChars(chars, true);
     }
+    if (item.upper || item.hexMax != nullptr)
+        edit->SetRangeCheck(item.hexMax != nullptr, QLatin1String(item.hexMax), QLatin1String(item.hexMin),
+                            item.upper);
     return edit;
 }
 

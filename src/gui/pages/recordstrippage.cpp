@@ -52,6 +52,24 @@ int itemHolding(QVBoxLayout* column, QWidget* w)
 }
 } // namespace
 
+FormItem StripList(int id, int text, int label)
+{
+    return {.kind = FormItemKind::List, .id = id, .text = text, .label = label};
+}
+
+FormItem StripEdit(int id, int text, int label, int spin, int maxLength, ControlLayout layout)
+{
+    layout.label = label;
+    layout.spin = spin;
+    layout.maxLength = maxLength;
+    return EditItem(id, text, layout);
+}
+
+FormItem StripCheck(int id, int text)
+{
+    return {.kind = FormItemKind::Check, .id = id, .text = text};
+}
+
 std::vector<FormItem> StripNavigationControls(const StripNavigationIds& ids, int goToLength)
 {
     return {{.kind = FormItemKind::Button, .id = ids.first, .literal = "|<-"},
@@ -82,8 +100,8 @@ bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<voi
     return false;
 }
 
-CRecordStripPage::CRecordStripPage(const PageContext& context, QWidget* parent)
-    : CFormPage(context.registration, parent), m_image(context.image)
+CRecordStripPage::CRecordStripPage(const PageContext& context, StripPageDecl decl)
+    : CFormPage(context.registration), m_image(context.image), m_decl(std::move(decl))
 {
 }
 
@@ -103,17 +121,24 @@ QListWidget* CRecordStripPage::ListBox(int id) const
     return id == m_rules->Ids().members ? m_members : nullptr;
 }
 
-void CRecordStripPage::DeclareSnapshot(CPageSnapshot& parts)
+QString CRecordStripPage::Caption() const
 {
-    m_rules->Records().DeclareParts(parts);
+    return m_decl.captionText != 0 ? theUf.LoadLangString(m_decl.captionText) : CFormPage::Caption();
+}
+
+int CRecordStripPage::HelpTopicText() const
+{
+    return m_decl.helpTopicText != 0 ? m_decl.helpTopicText : CFormPage::HelpTopicText();
 }
 
 void CRecordStripPage::OnInitialUpdate()
 {
     // The rules first: the controls follow their ids and the size of their table.
     if (m_rules == nullptr) {
-        m_rules = MakeRules(Form(), m_image);
+        m_rules = m_decl.rules(Form(), m_image);
         m_rules->SetMessageSink([](const QString& text) { theUi.ShowMessage(text); });
+        if (m_decl.rows)
+            m_rows = m_decl.rows(*m_rules);
     }
     CFormPage::OnInitialUpdate();
 }
@@ -125,7 +150,7 @@ std::vector<FormItem> CRecordStripPage::Controls() const
     std::vector<FormItem> items = {{.kind = K::Tabs, .id = ids.tabs}};
     if (m_rules->Window().HasNavigation())
         for (const FormItem& item : StripNavigationControls(
-                 {ids.first, ids.previous, ids.next, ids.last, ids.jump, kGoToLabel}, GoToLength()))
+                 {ids.first, ids.previous, ids.next, ids.last, ids.jump, kGoToLabel}, m_decl.goToLength))
             items.push_back(item);
     if (m_rules->Params().inUseBox)
         items.push_back({.kind = K::Check, .id = ids.inUse, .text = 90041});
@@ -133,8 +158,8 @@ std::vector<FormItem> CRecordStripPage::Controls() const
         const FormItem record[] = {
             {.kind = K::Edit,
              .id = ids.name,
-             .text = NameLabelText(),
-             .label = NameLabelId(),
+             .text = m_decl.nameLabelText,
+             .label = m_decl.nameLabelId,
              .maxLength = 16},
             {.kind = K::Edit, .id = ids.filter, .text = 90053, .label = 1957},
             {.kind = K::Button, .id = ids.add, .text = 4241},
@@ -143,9 +168,9 @@ std::vector<FormItem> CRecordStripPage::Controls() const
         };
         items.insert(items.end(), std::begin(record), std::end(record));
     }
-    for (const FormItem& item : OwnControls())
-        items.push_back(item);
-    for (const FormItem& item : PageButtons())
+    for (const StripRow& row : m_rows)
+        items.push_back(row.item);
+    for (const FormItem& item : m_decl.buttons)
         items.push_back(item);
     return items;
 }
@@ -153,13 +178,15 @@ std::vector<FormItem> CRecordStripPage::Controls() const
 void CRecordStripPage::SetUpForm()
 {
     const StripIds& ids = m_rules->Ids();
-    DeclareSnapshot(Snapshot());
+    m_rules->Records().DeclareParts(Snapshot());
+    if (m_decl.parts)
+        m_decl.parts(Snapshot(), m_image);
 
     if (m_rules->HasMembers()) {
         // The two list boxes side by side, each under its title.
         auto* row = new QHBoxLayout;
-        const std::pair<int, int> titles[] = {{kAvailableTitle, ListTitleTexts().first},
-                                              {kMembersTitle, ListTitleTexts().second}};
+        const std::pair<int, int> titles[] = {{kAvailableTitle, m_decl.listTitles.first},
+                                              {kMembersTitle, m_decl.listTitles.second}};
         for (int side = 0; side < 2; ++side) {
             auto* column = new QVBoxLayout;
             auto* title = new QLabel(theUf.LoadLangString(titles[side].second), this);
@@ -180,7 +207,10 @@ void CRecordStripPage::SetUpForm()
             if (m_syncing)
                 return;
             Form().SetCurSel(m_rules->Ids().members, r);
-            Act([this] { OnMemberSelected(); });
+            Act([this] {
+                if (m_decl.memberSelected)
+                    m_decl.memberSelected(*m_rules);
+            });
         });
     }
     layOutColumns();
@@ -223,14 +253,36 @@ void CRecordStripPage::SetUpForm()
         if (auto* filter = qobject_cast<QLineEdit*>(ControlWidget(ids.filter)))
             connect(filter, &QLineEdit::textChanged, this, [this] { Sync(); });
     }
-    SetUpOwn();
+    if (m_decl.tabsFit)
+        tabs->setUsesScrollButtons(false);
+    for (const StripRow& row : m_rows) {
+        const int id = row.item.id;
+        if (!row.entryTexts.empty())
+            FillEntryTexts(Form(), id, row.entryTexts);
+        if (row.action)
+            On(id, [this, action = row.action] { Act([this, &action] { action(*m_rules); }); });
+        else if (row.onChange)
+            On(id, [this, rule = row.onChange] { rule(Form()); });
+        if (row.onFocus)
+            if (QWidget* w = ControlWidget(id))
+                w->installEventFilter(this);
+    }
+    if (m_decl.setUp)
+        m_decl.setUp(*this);
+    for (int id : m_decl.hidden) {
+        Form().Show(id, false);
+        if (auto* w = findChild<QWidget*>(QString::number(id)))
+            w->hide();
+    }
 }
 
 void CRecordStripPage::layOutColumns()
 {
     // Member lists | own controls | own check boxes, side by side above the page's buttons.
     QVBoxLayout* page = PageLayout();
-    const std::vector<FormItem> own = OwnControls();
+    std::vector<FormItem> own;
+    for (const StripRow& row : m_rows)
+        own.push_back(row.item);
     const int buttonsAt = itemHolding(page, firstButton());
     int ownStart = own.empty() ? -1 : itemHolding(page, ControlWidget(own.front().id));
     if (ownStart < 0 || buttonsAt < ownStart)
@@ -273,13 +325,17 @@ void CRecordStripPage::layOutColumns()
 
 QWidget* CRecordStripPage::firstButton() const
 {
-    const std::vector<FormItem> buttons = PageButtons();
+    const std::vector<FormItem>& buttons = m_decl.buttons;
     return findChild<QWidget*>(QString::number(buttons.empty() ? kOkId : buttons.front().id));
 }
 
-void CRecordStripPage::TakeFromLayout(QWidget* w)
+QWidget* CRecordStripPage::TakeFromLayout(int id)
 {
-    removeFrom(PageLayout(), w);
+    // Labels of rows have ids of their own but no control of the form.
+    QWidget* w = ControlWidget(id) ? ControlWidget(id) : findChild<QWidget*>(QString::number(id));
+    if (w != nullptr)
+        removeFrom(PageLayout(), w);
+    return w;
 }
 
 void CRecordStripPage::InsertAboveButtons(QLayout* layout)
@@ -304,7 +360,7 @@ void CRecordStripPage::ArrangeGroups(const std::vector<std::vector<int>>& column
     }
     // The page's buttons the form put inside the last group stand in their own row below.
     QHBoxLayout* buttons = nullptr;
-    for (const FormItem& item : PageButtons()) {
+    for (const FormItem& item : m_decl.buttons) {
         auto* b = findChild<QWidget*>(QString::number(item.id));
         if (b == nullptr || qobject_cast<QGroupBox*>(b->parentWidget()) == nullptr)
             continue;
@@ -364,10 +420,8 @@ void CRecordStripPage::Act(const std::function<void()>& action)
     action();
     Sync();
     // What the page wrote itself is what it last synced.
-    if (ChangedSinceSync()) {
+    if (ChangedSinceSync())
         MarkSynced();
-        OnRecordsWritten();
-    }
 }
 
 void CRecordStripPage::syncList(QListWidget* list, int id)
@@ -424,9 +478,13 @@ void CRecordStripPage::Sync()
 
 bool CRecordStripPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_rules && m_rules->HasMembers() && event->type() == QEvent::FocusIn &&
-        watched == ControlWidget(m_rules->Ids().name))
-        m_rules->OnNameFocus();
+    if (m_rules && event->type() == QEvent::FocusIn) {
+        if (m_rules->HasMembers() && watched == ControlWidget(m_rules->Ids().name))
+            m_rules->OnNameFocus();
+        for (const StripRow& row : m_rows)
+            if (row.onFocus && watched == ControlWidget(row.item.id))
+                row.onFocus(*m_rules);
+    }
     return CFormPage::eventFilter(watched, event);
 }
 

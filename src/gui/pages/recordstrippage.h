@@ -1,10 +1,11 @@
 #pragma once
-// The one base of the pages that show a record table one record at a time, chosen by a strip of
+// The one page that shows a record table one record at a time, chosen by a strip of
 // up to 8 tabs; tables of more than 8 records add the navigation buttons, which move the window of
 // 8, and the go-to field (Enter jumps to a record; Escape closes the page). The rules live in a
 // CRecordStripForm on the page's form model: the tabs and the member lists follow the model after
 // every action, the other controls through the page's mirror. Channel-group pages add a name and
-// the available and member lists beside their own controls.
+// the available and member lists beside their own controls. A strip page is its registration row
+// and a declaration (StripPageDecl): its rules, its own rows, and only what is truly its own.
 //
 // The page's parts are those of its record source. It writes them back on deactivation; when it
 // is activated and another writer changed them meanwhile, it shows the record again from the
@@ -13,6 +14,7 @@
 #include "core/channels/recordstripform.h"
 #include "gui/pages/formpage.h"
 
+#include <functional>
 #include <memory>
 
 class CMachineData;
@@ -31,51 +33,117 @@ std::vector<FormItem> StripNavigationControls(const StripNavigationIds& ids, int
 bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<void()>& jump,
                   const std::function<void()>& close);
 
+// One of a strip page's own controls: a row over the shown record, whose fields the page's
+// rules load and store. Besides the row's own rule on change, a row may run an action of the
+// rules (after which the strip and the member lists follow them), and one when it takes the focus.
+struct StripRow {
+    using Action = std::function<void(CRecordStripForm&)>;
+    FormItem item;
+    std::vector<int> entryTexts;
+    std::function<void(CFormModel&)> onChange;
+    Action action;
+    Action onFocus;
+
+    StripRow(FormItem formItem) : item(formItem) {}
+    // A rule run when the user changes the control, on the form alone.
+    StripRow&& OnChange(std::function<void(CFormModel&)> rule) &&
+    {
+        onChange = std::move(rule);
+        return std::move(*this);
+    }
+    template <class Rec>
+    StripRow(PageControl<Rec> row)
+        : item(row.item), entryTexts(std::move(row.entryTexts)), onChange(std::move(row.onChange))
+    {
+    }
+};
+// A list row whose entries are texts by number (data: the index).
+inline StripRow WithEntries(StripRow row, std::vector<int> entryTexts)
+{
+    row.entryTexts = std::move(entryTexts);
+    return row;
+}
+// A row that runs a rule of its page's record form when the user changes it.
+template <class Form, class Rule> StripRow Acting(StripRow row, Rule rule)
+{
+    row.action = [rule = std::move(rule)](CRecordStripForm& rules) {
+        std::invoke(rule, static_cast<Form&>(rules));
+    };
+    return row;
+}
+// A row that runs a rule of its page's record form when it takes the focus.
+template <class Form, class Rule> StripRow OnFocus(StripRow row, Rule rule)
+{
+    row.onFocus = [rule = std::move(rule)](CRecordStripForm& rules) {
+        std::invoke(rule, static_cast<Form&>(rules));
+    };
+    return row;
+}
+
+// The rows strip pages declare most, over fields their rules load and store: a list and an edit
+// with their labels (the edit with its spin), and a check box.
+FormItem StripList(int id, int text, int label);
+FormItem StripEdit(int id, int text, int label, int spin, int maxLength, ControlLayout layout = {});
+FormItem StripCheck(int id, int text);
+
+class CRecordStripPage;
+
+// A strip page beyond what every strip page has: its rules over the image, its own rows and
+// buttons, and what is truly its own. Made by the page's registration for the page's context.
+struct StripPageDecl {
+    using Rules = std::function<std::unique_ptr<CRecordStripForm>(CFormModel&, CMachineData&)>;
+    Rules rules;
+    // The page's own controls, laid out beside the member lists, their check boxes in a column of
+    // their own so that the page fits the screen. The rules are made by then.
+    std::function<std::vector<StripRow>(CRecordStripForm&)> rows;
+    // The page's buttons below its form.
+    std::vector<FormItem> buttons = StandardPageButtons();
+    // Caption text of the name label and its id; pages without names leave them 0.
+    int nameLabelText = 0, nameLabelId = 0;
+    int goToLength = 3;
+    // Caption texts of the available list and the member list.
+    std::pair<int, int> listTitles = {4604, 4605};
+    // Eight short tabs: the page is as wide as they are, so all of them show.
+    bool tabsFit = false;
+    // Controls the page never shows; their fields still load and save.
+    std::vector<int> hidden;
+    // The caption and help topic where the page's context decides them; the row's when 0.
+    int captionText = 0, helpTopicText = 0;
+    // The parts the page shows besides its records (the tables its lists name).
+    std::function<void(CPageSnapshot&, CMachineData&)> parts;
+    // A member entry was selected.
+    StripRow::Action memberSelected;
+    // Arrangements of the page's own, once its controls exist.
+    std::function<void(CRecordStripPage&)> setUp;
+};
+
 class CRecordStripPage : public CFormPage {
     Q_OBJECT
 public:
-    explicit CRecordStripPage(const PageContext& context, QWidget* parent = nullptr);
+    CRecordStripPage(const PageContext& context, StripPageDecl decl);
     ~CRecordStripPage() override;
 
     CRecordStripForm& Rules() { return *m_rules; }
+    template <class Form> Form& Rules() { return static_cast<Form&>(*m_rules); }
     CMachineData& Image() const { return m_image; }
     CSubTabCtrl* Tabs() const;
     QListWidget* ListBox(int id) const;
     int CurrentRecord() const { return m_rules ? m_rules->ShownRecord() : 0; }
     int FirstShown() const { return m_rules ? m_rules->FirstRecord() : 0; }
+    QString Caption() const override;
+    int HelpTopicText() const override;
 
-protected:
-    virtual std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) = 0;
-    // Caption text of the name label and its id; pages without names leave them 0.
-    virtual int NameLabelText() const { return 0; }
-    virtual int NameLabelId() const { return 0; }
-    virtual int GoToLength() const { return 3; }
-    // Caption texts of the available list and the member list.
-    virtual std::pair<int, int> ListTitleTexts() const { return {4604, 4605}; }
-    // The page's own controls, laid out beside the member lists; their check boxes in a column of
-    // their own, so that the page fits the screen.
-    virtual std::vector<FormItem> OwnControls() const { return {}; }
-    // Lists, spins and handlers of the page's own controls.
-    virtual void SetUpOwn() {}
-    // A member entry was selected.
-    virtual void OnMemberSelected() {}
-    // An action of the page changed its records in the image.
-    virtual void OnRecordsWritten() {}
-    // The baseline: the parts of the record source, and more where the page shows more.
-    virtual void DeclareSnapshot(CPageSnapshot& parts);
-    // The page's own buttons below its form: OK, Cancel and Help unless the page has others.
-    virtual std::vector<FormItem> PageButtons() const { return StandardPageButtons(); }
-    // Layouts of the page's own (a grid of marks, say): a control taken out of the form's layout,
-    // and a layout put in above the row of the page's buttons.
-    void TakeFromLayout(QWidget* w);
+    // Layouts of the page's own (a grid of marks, say): a control taken out of the form's layout
+    // (null when there is none), and a layout put in above the row of the page's buttons.
+    QWidget* TakeFromLayout(int id);
     void InsertAboveButtons(QLayout* layout);
     // Pages of many grouped controls: the group boxes (by id) in columns side by side, under the
     // strip and above the page's buttons.
     void ArrangeGroups(const std::vector<std::vector<int>>& columns);
     // Runs an action of the rules and brings the widgets up to date.
     void Act(const std::function<void()>& action);
-    void Sync();
 
+protected:
     void OnInitialUpdate() override;
     void Reload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,11 +158,28 @@ private:
     QWidget* firstButton() const;
     void syncList(QListWidget* list, int id);
     void reloadShown();
+    void Sync();
 
     CMachineData& m_image;
+    StripPageDecl m_decl;
     std::unique_ptr<CRecordStripForm> m_rules;
+    std::vector<StripRow> m_rows;
     QListWidget* m_available = nullptr;
     QListWidget* m_members = nullptr;
     QLayout* m_listsRow = nullptr;
     bool m_syncing = false;
 };
+
+// The rules of a page whose record form is made over the form model and the image alone.
+template <class Form> StripPageDecl::Rules StripRules()
+{
+    return [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
+        return std::make_unique<Form>(form, image);
+    };
+}
+
+// A strip page's maker for its registration row: the page its declaration makes for the context.
+template <StripPageDecl (*Decl)(const PageContext&)> QWidget* MakeStripPage(const PageContext& context)
+{
+    return new CRecordStripPage(context, Decl(context));
+}

@@ -1,33 +1,32 @@
 #include "gui/pages/channels/roamlistfrm.h"
 
-#include "core/config/globals.h"
+#include "core/channels/roamlistform.h"
 #include "core/model/machinedata.h"
 
-CRoamListFrm::CRoamListFrm(const PageContext& context) : CRecordStripPage(context) {}
-
-std::unique_ptr<CRecordStripForm> CRoamListFrm::MakeRules(CFormModel& form, CMachineData& image)
+StripPageDecl RoamListPage(const PageContext&)
 {
-    return std::make_unique<CRoamListForm>(form, image);
-}
-
-std::vector<FormItem> CRoamListFrm::OwnControls() const
-{
-    using K = FormItemKind;
-    return {
-        // The two levels have rules of their own when their edit is left; no spin range applies.
-        {.kind = K::Edit, .id = RoamIds::LevelA, .text = 5901, .label = 3547, .maxLength = 4},
-        {.kind = K::Edit, .id = RoamIds::LevelB, .text = 5902, .label = 3548, .maxLength = 3},
-        {.kind = K::Edit, .id = RoamIds::ValueC, .text = 5903, .label = 3545, .spin = 3550, .maxLength = 3},
+    using R = ROAM_LIST_INFO;
+    // The values have rules of their own when their edit is left.
+    const auto checked = [](PageControl<R> row) {
+        const int id = row.item.id;
+        return Acting<CRoamListForm>(std::move(row), [id](CRoamListForm& f) { f.OnValueFocusLost(id); });
     };
-}
-
-void CRoamListFrm::SetUpOwn()
-{
-    SetSpinRange(3550, 10, 600, 1);
-    // Clear has no button here: clearing the in-use box does its work.
-    Form().Show(RoamIds::kStrip.clear, false);
-    Form().Show(1088, false);
-    for (int id : {RoamIds::LevelA, RoamIds::LevelB, RoamIds::ValueC})
-        On(id,
-           [this, id] { Act([this, id] { static_cast<CRoamListForm&>(Rules()).OnValueFocusLost(id); }); });
+    return {
+        .rules = StripRules<CRoamListForm>(),
+        .rows =
+            [checked](CRecordStripForm&) {
+                // The two levels take no spin range.
+                return std::vector<StripRow>{
+                    checked(OwnEdit<R>(RoamIds::LevelA, 5901, {.label = 3547, .maxLength = 4})),
+                    checked(OwnEdit<R>(RoamIds::LevelB, 5902, {.label = 3548, .maxLength = 3})),
+                    checked(OwnEdit<R>(
+                        RoamIds::ValueC, 5903,
+                        {.label = 3545, .spin = 3550, .maxLength = 3, .lo = 10, .hi = 600, .step = 1})),
+                };
+            },
+        .nameLabelText = 5900,
+        .nameLabelId = 3544,
+        // Clear has no button here: clearing the in-use box does its work.
+        .hidden = {RoamIds::kStrip.clear, 1088},
+    };
 }

@@ -1,36 +1,34 @@
 #include "gui/pages/channels/zonesettingfrm.h"
 
+#include "core/channels/zoneform.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 
-CZoneSettingFrm::CZoneSettingFrm(const PageContext& context) : CRecordStripPage(context) {}
-
-std::unique_ptr<CRecordStripForm> CZoneSettingFrm::MakeRules(CFormModel& form, CMachineData& image)
+StripPageDecl ZoneSettingPage(const PageContext&)
 {
-    return std::make_unique<CZoneForm>(form, image, image.Model().modelName);
-}
-
-std::vector<FormItem> CZoneSettingFrm::OwnControls() const
-{
+    using R = ZONE_INFO;
     using K = FormItemKind;
     return {
-        {.kind = K::Button, .id = ZoneIds::MoveUp, .text = 4602},
-        {.kind = K::Button, .id = ZoneIds::MoveDown, .text = 4603},
-        {.kind = K::Label, .id = 1767, .text = 1657},
-        {.kind = K::Label, .id = 1768, .text = 1656},
+        .rules = [](CFormModel& form, CMachineData& image) -> std::unique_ptr<CRecordStripForm> {
+            return std::make_unique<CZoneForm>(form, image, image.Model().modelName);
+        },
+        .rows =
+            [](CRecordStripForm&) {
+                return std::vector<StripRow>{
+                    Acting<CZoneForm>(Item<R>(K::Button, ZoneIds::MoveUp, 4602), &CZoneForm::OnMoveUp),
+                    Acting<CZoneForm>(Item<R>(K::Button, ZoneIds::MoveDown, 4603), &CZoneForm::OnMoveDown),
+                    Item<R>(K::Label, 1767, 1657),
+                    Item<R>(K::Label, 1768, 1656),
+                };
+            },
+        .nameLabelText = 4601,
+        .nameLabelId = 1389,
+        .memberSelected = [](CRecordStripForm& rules) { static_cast<CZoneForm&>(rules).UpdateMoveButtons(); },
+        .setUp =
+            [](CRecordStripPage& page) {
+                // The kind marks' legends.
+                page.Form().SetText(1767, u"(A):"_qs + page.Form().Text(1767));
+                page.Form().SetText(1768, u"(D):"_qs + page.Form().Text(1768));
+            },
     };
-}
-
-void CZoneSettingFrm::SetUpOwn()
-{
-    // The kind marks' legends.
-    Form().SetText(1767, u"(A):"_qs + Form().Text(1767));
-    Form().SetText(1768, u"(D):"_qs + Form().Text(1768));
-    On(ZoneIds::MoveUp, [this] { Act([this] { zone().OnMoveUp(); }); });
-    On(ZoneIds::MoveDown, [this] { Act([this] { zone().OnMoveDown(); }); });
-}
-
-void CZoneSettingFrm::OnMemberSelected()
-{
-    zone().UpdateMoveButtons();
 }

@@ -1,10 +1,5 @@
 #include "gui/pages/digital/emergencyfrms.h"
 
-#include "gui/controls/subedit.h"
-#include "gui/controls/subspin.h"
-
-#include <QEvent>
-
 using M = MAN_DOWN_INFO;
 using namespace EmergencyIds;
 
@@ -46,56 +41,64 @@ void CEmerOtherFrm::SetUpRules()
 
 // ---- emergency systems ----
 
-CEmergencySystemPage::CEmergencySystemPage(const PageContext& context, EmergencyVariant variant)
-    : CRecordStripPage(context), m_model(context.model), m_variant(variant)
+namespace {
+
+StripPageDecl emergencySystemPage(const PageContext& context, EmergencyVariant variant)
 {
+    using F = CEmergencySystemForm;
+    const ModelState& model = context.model;
+    return {
+        .rules = [&model, variant](CFormModel& form, CMachineData& image)
+            -> std::unique_ptr<CRecordStripForm> { return std::make_unique<F>(form, image, model, variant); },
+        .rows =
+            [](CRecordStripForm& rules) {
+                const std::pair<int, void (F::*)()> actions[] = {{IDC_TYPE, &F::OnTypeSelected},
+                                                                 {IDC_MODE, &F::OnModeSelected},
+                                                                 {IDC_COUNT, &F::OnCountEdited},
+                                                                 {IDC_PTT_ID, &F::OnPttIdEdited}};
+                std::vector<StripRow> rows;
+                for (const FormItem& item : static_cast<F&>(rules).Items()) {
+                    StripRow row(item);
+                    for (const auto& [id, action] : actions)
+                        if (id == item.id)
+                            row = Acting<F>(row, action);
+                    if (item.id == IDC_NAME)
+                        row = OnFocus<F>(Acting<F>(row, &F::OnSystemNameFocusLost), &F::OnSystemNameFocus);
+                    rows.push_back(std::move(row));
+                }
+                return rows;
+            },
+        // The lists name channels, contacts and telegrams: a change there shows when the page is
+        // activated again, so a deleted channel is no longer offered.
+        .parts =
+            [variant](CPageSnapshot& parts, CMachineData& image) {
+                parts.Add(image.m_channels);
+                if (variant == EmergencyVariant::Digital)
+                    parts.Add(image.m_digitalContacts);
+                if (variant == EmergencyVariant::FiveTone)
+                    parts.Add(image.m_fiveToneTelegrams);
+            },
+    };
 }
 
-std::unique_ptr<CRecordStripForm> CEmergencySystemPage::MakeRules(CFormModel& form, CMachineData& image)
+} // namespace
+
+StripPageDecl EmergencyDigitalPage(const PageContext& context)
 {
-    return std::make_unique<CEmergencySystemForm>(form, image, m_model, m_variant);
+    return emergencySystemPage(context, EmergencyVariant::Digital);
 }
 
-std::vector<FormItem> CEmergencySystemPage::OwnControls() const
+StripPageDecl EmergencyMdcPage(const PageContext& context)
 {
-    return const_cast<CEmergencySystemPage*>(this)->Own().Items();
+    return emergencySystemPage(context, EmergencyVariant::Mdc);
 }
 
-void CEmergencySystemPage::SetUpOwn()
+StripPageDecl EmergencyFiveTonePage(const PageContext& context)
 {
-    SetSpinRanges(Own().SpinRanges());
-    for (const auto& [spinId, words] : Own().ListSpins())
-        if (CSubSpin* spin = Spin(spinId))
-            for (const QString& w : words)
-                spin->AddString(w);
-    if (auto* ptt = qobject_cast<CSubEdit*>(ControlWidget(IDC_PTT_ID))) {
-        ptt->SetAllowedChars(QStringLiteral("0123456789ABCDEF"), false);
-        ptt->SetRangeCheck(true, QStringLiteral("EEE"), QStringLiteral("001"), true);
-    }
-    On(IDC_TYPE, [this] { Act([this] { Own().OnTypeSelected(); }); });
-    On(IDC_MODE, [this] { Act([this] { Own().OnModeSelected(); }); });
-    On(IDC_COUNT, [this] { Act([this] { Own().OnCountEdited(); }); });
-    On(IDC_PTT_ID, [this] { Act([this] { Own().OnPttIdEdited(); }); });
-    On(IDC_NAME, [this] { Act([this] { Own().OnSystemNameFocusLost(); }); });
-    if (QWidget* name = ControlWidget(IDC_NAME))
-        name->installEventFilter(this);
+    return emergencySystemPage(context, EmergencyVariant::FiveTone);
 }
 
-bool CEmergencySystemPage::eventFilter(QObject* watched, QEvent* event)
+StripPageDecl EmergencyAnalogPage(const PageContext& context)
 {
-    if (event->type() == QEvent::FocusIn && watched == ControlWidget(IDC_NAME))
-        Own().OnSystemNameFocus();
-    return CRecordStripPage::eventFilter(watched, event);
-}
-
-void CEmergencySystemPage::DeclareSnapshot(CPageSnapshot& parts)
-{
-    CRecordStripPage::DeclareSnapshot(parts);
-    // The lists name channels, contacts and telegrams: a change there shows when the page is
-    // activated again, so a deleted channel is no longer offered.
-    parts.Add(Image().m_channels);
-    if (m_variant == EmergencyVariant::Digital)
-        parts.Add(Image().m_digitalContacts);
-    if (m_variant == EmergencyVariant::FiveTone)
-        parts.Add(Image().m_fiveToneTelegrams);
+    return emergencySystemPage(context, EmergencyVariant::Analog);
 }

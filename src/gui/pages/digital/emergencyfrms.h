@@ -30,50 +30,8 @@ protected:
     void SetUpRules() override;
 };
 
-// One emergency-system strip; the variant decides the rest.
-class CEmergencySystemPage : public CRecordStripPage {
-    Q_OBJECT
-public:
-    CEmergencySystemPage(const PageContext& context, EmergencyVariant variant);
-    CEmergencySystemForm& Own() { return static_cast<CEmergencySystemForm&>(Rules()); }
-
-protected:
-    std::unique_ptr<CRecordStripForm> MakeRules(CFormModel& form, CMachineData& image) override;
-    std::vector<FormItem> OwnControls() const override;
-    void SetUpOwn() override;
-    void DeclareSnapshot(CPageSnapshot& parts) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    const ModelState& m_model;
-    EmergencyVariant m_variant;
-};
-
-class CEmerDigitalFrm : public CEmergencySystemPage {
-    Q_OBJECT
-public:
-    explicit CEmerDigitalFrm(const PageContext& context)
-        : CEmergencySystemPage(context, EmergencyVariant::Digital)
-    {
-    }
-};
-class CEmerMDCFrm : public CEmergencySystemPage {
-    Q_OBJECT
-public:
-    explicit CEmerMDCFrm(const PageContext& context) : CEmergencySystemPage(context, EmergencyVariant::Mdc) {}
-};
-class CEmer5TFrm : public CEmergencySystemPage {
-    Q_OBJECT
-public:
-    explicit CEmer5TFrm(const PageContext& context)
-        : CEmergencySystemPage(context, EmergencyVariant::FiveTone)
-    {
-    }
-};
-class CEmerAnaFrm : public CEmergencySystemPage {
-    Q_OBJECT
-public:
-    explicit CEmerAnaFrm(const PageContext& context) : CEmergencySystemPage(context, EmergencyVariant::Analog)
-    {
-    }
-};
+// The emergency-system strips; the variant decides the rest.
+StripPageDecl EmergencyDigitalPage(const PageContext& context);
+StripPageDecl EmergencyMdcPage(const PageContext& context);
+StripPageDecl EmergencyFiveTonePage(const PageContext& context);
+StripPageDecl EmergencyAnalogPage(const PageContext& context);

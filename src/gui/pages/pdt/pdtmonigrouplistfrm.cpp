@@ -1,33 +1,25 @@
 #include "gui/pages/pdt/pdtmonigrouplistfrm.h"
 
-#include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
+#include "core/pdt/monitorlistform.h"
 
-CPdtMoniGroupListFrm::CPdtMoniGroupListFrm(const PageContext& context) : CRecordStripPage(context) {}
-
-std::unique_ptr<CRecordStripForm> CPdtMoniGroupListFrm::MakeRules(CFormModel& form, CMachineData& image)
+StripPageDecl PdtMoniGroupListPage(const PageContext&)
 {
-    return std::make_unique<CPdtMonitorListForm>(form, image);
-}
-
-std::vector<FormItem> CPdtMoniGroupListFrm::OwnControls() const
-{
-    return {{.kind = FormItemKind::List,
-             .id = MonitorListIds::Kind,
-             .text = 3610,
-             .label = MonitorListIds::KindLabel}};
-}
-
-void CPdtMoniGroupListFrm::SetUpOwn()
-{
-    Form().SetEntries(MonitorListIds::Kind,
-                      {{theUf.LoadLangString(3611), 0}, {theUf.LoadLangString(3612), 1}});
-    On(MonitorListIds::Kind, [this] { Act([this] { lists().OnKindChanged(); }); });
-}
-
-void CPdtMoniGroupListFrm::DeclareSnapshot(CPageSnapshot& parts)
-{
-    CRecordStripPage::DeclareSnapshot(parts);
-    // The contacts it offers: a contact added, renamed or retyped elsewhere shows when activated.
-    parts.Add(Image().m_pdtContacts);
+    using F = CPdtMonitorListForm;
+    return {
+        .rules = StripRules<F>(),
+        .rows =
+            [](CRecordStripForm&) {
+                using R = TRUNK_GROUP_LIST_INFO;
+                return std::vector<StripRow>{Acting<F>(
+                    WithEntries(OwnList<R>(MonitorListIds::Kind, 3610, {.label = MonitorListIds::KindLabel}),
+                                {3611, 3612}),
+                    &F::OnKindChanged)};
+            },
+        .nameLabelText = 3810,
+        .nameLabelId = 1477,
+        .listTitles = {4606, 4607},
+        // The contacts it offers: a contact added, renamed or retyped elsewhere shows when activated.
+        .parts = [](CPageSnapshot& parts, CMachineData& image) { parts.Add(image.m_pdtContacts); },
+    };
 }
