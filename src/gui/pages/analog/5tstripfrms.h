@@ -13,6 +13,9 @@ class C5TStripPage : public CRecordStripPage {
 public:
     using CRecordStripPage::CRecordStripPage;
 
+    // OK closes these pages; their dialogs hide Cancel.
+    bool HasCancel() const override { return false; }
+
 protected:
     // The form of the page's own type.
     template <class Form> Form& Own() { return static_cast<Form&>(Rules()); }
