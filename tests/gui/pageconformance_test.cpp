@@ -15,6 +15,7 @@
 #include "repeaterpagefixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -641,6 +642,96 @@ INSTANTIATE_TEST_SUITE_P(Images, PageSyncOnImage, ::testing::ValuesIn(SyncCases(
                          [](const ::testing::TestParamInfo<SyncCase>& info) {
                              return std::string(info.param.name) + '_' +
                                     std::to_string(info.param.shard + 1) + "of" + std::to_string(kShards);
+                         });
+
+// The images Cancel is tried on: a page is opened on the case's image, and the image of the
+// same model in the other state (defaults or full) gives the parts an edit puts in.
+const ImageCase kCancelImages[] = {kImages[1], kImages[4], kImages[6], kImages[9], kImages[10]};
+// Each page is opened, edited and cancelled: twice the shards of the other checks keep cases short.
+constexpr int kCancelShards = 2 * kShards;
+std::vector<ShardCase> CancelCases()
+{
+    std::vector<ShardCase> cases;
+    for (const ImageCase& c : kCancelImages)
+        for (int shard = 0; shard < kCancelShards; ++shard)
+            cases.push_back({c, shard});
+    return cases;
+}
+
+class PageCancelOnImage : public PageConformanceOnImage {};
+
+// Every registered page whose Cancel is visible: a check box clicked and every part the page owns
+// changed, as the page's own actions would change them; Cancel leaves the image as the visit found
+// it and not marked modified. A page without a visible Cancel passes.
+TEST_P(PageCancelOnImage, AVisibleCancelUndoesTheVisit)
+{
+    const ImageCase& c = image();
+    putMarker(c, true);
+    useImage(c.model, c.subType, c.signalSystem, 400, 470);
+    if (!c.full)
+        FillImage(*m_image);
+    std::unique_ptr<CMachineData> other = std::move(m_image);
+    openFrameOn(c);
+    if (HasFatalFailure())
+        return;
+    if (c.pdt)
+        other->m_signalDigital.protocol = PROTOCOL_PDT;
+    const char* base = reinterpret_cast<const char*>(m_image.get());
+    const char* source = reinterpret_cast<const char*>(other.get());
+    const QString cancelText = theUf.LoadLangString(90001);
+    int cancelled = 0;
+    const std::vector<PageRegistration>& rows = PageRegistrations();
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const PageRegistration& row = rows[index];
+        if (int(index % kCancelShards) != GetParam().shard || IsRepeaterPage(row) || !IsBuilt(row) ||
+            !OpensOnThisImage(row) || NormalisesOnOpen(c, row))
+            continue;
+        SCOPED_TRACE(row.pageClass);
+        const QByteArray before = bytes();
+        g_bModified = 0;
+        QMdiSubWindow* window = m_frame->OnPageCommand(row.commands.front().id);
+        ASSERT_NE(window, nullptr);
+        QCoreApplication::processEvents();
+        auto* page = qobject_cast<CPageView*>(window->widget());
+        QPushButton* cancel = nullptr;
+        if (page)
+            for (QPushButton* b : page->findChildren<QPushButton*>())
+                if (b->isVisibleTo(page) && b->text() == cancelText)
+                    cancel = b;
+        if (cancel == nullptr) {
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            continue;
+        }
+        ++cancelled;
+        for (QCheckBox* box : page->findChildren<QCheckBox*>())
+            if (box->isVisibleTo(page) && box->isEnabledTo(page)) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+                break;
+            }
+        const CPageSnapshot& parts = page->DeclaredParts();
+        for (size_t part = 0; part < parts.Count(); ++part) {
+            const auto at = static_cast<const char*>(parts.Address(part)) - base;
+            if (!parts.Watched(part) && at >= 0 && size_t(at) < sizeof(CMachineData))
+                parts.Overwrite(part, source + at);
+        }
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_frame->PageArea()->subWindowList().isEmpty()) << "Cancel closes the page";
+        EXPECT_TRUE(bytes() == before) << "Cancel kept an edit";
+        EXPECT_EQ(g_bModified, 0);
+        closeAll();
+    }
+    RecordProperty("pagesWithCancel", cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, PageCancelOnImage, ::testing::ValuesIn(CancelCases()),
+                         [](const ::testing::TestParamInfo<ShardCase>& info) {
+                             return std::string(info.param.image.name) + '_' +
+                                    std::to_string(info.param.shard + 1) + "of" +
+                                    std::to_string(kCancelShards);
                          });
 
 // A command opens one class unless a choice names a second one for some images.

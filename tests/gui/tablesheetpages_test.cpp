@@ -17,6 +17,7 @@
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/channels/digichaninfofrm.h"
 #include "gui/pages/digital/digitalcontactfrm.h"
+#include "gui/pages/pdt/pdtcontactfrm.h"
 
 #include <QFileSystemModel>
 #include <QPrintDialog>
@@ -157,6 +158,37 @@ TEST_F(TableSheetPages, ContactPagesExportAndImportTheirSheet)
         EXPECT_EQ(QString::fromUtf16(m_image->m_digitalContacts[slot].name), name);
         closeAll();
     }
+}
+
+// The trunking contacts page: its Export writes the PDT contact sheet, and File > Import while the
+// page is active brings a contact renamed since back as the sheet has it.
+TEST_F(TableSheetPages, PdtContactPageExportsAndImportsItsSheet)
+{
+    auto* page = open<CPdtContactFrm>(32999);
+    ASSERT_NE(page, nullptr);
+    page->OnAdd();
+    page->OnAdd();
+    ASSERT_EQ(page->RecordCount(), 2);
+    EXPECT_EQ(button(page, CPdtContactFrm::kExport)->text(), theUf.LoadLangString(257));
+    EXPECT_EQ(button(page, CPdtContactFrm::kImport)->text(), theUf.LoadLangString(256));
+    const QString sheet = path("pdt-trunk-contacts.xlsx");
+    tablesheetui::SetFilePicker([&](bool, SheetKind kind) {
+        EXPECT_EQ(kind, SheetKind::PdtContacts);
+        return sheet;
+    });
+    const int rows = page->Grid()->GetRows();
+    const QByteArray before = bytes();
+    button(page, CPdtContactFrm::kExport)->click();
+    ASSERT_TRUE(QFile::exists(sheet));
+    const int slot = page->SlotOfRow(1);
+    ASSERT_GE(slot, 0);
+    const QString name = QString::fromUtf16(m_image->m_pdtContacts[slot].name);
+    setName(m_image->m_pdtContacts[slot].name, u"Renamed");
+    m_frame->OnMenuCommand(CMainFrame::ID_FILE_IMPORT);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_EQ(QString::fromUtf16(m_image->m_pdtContacts[slot].name), name);
+    EXPECT_EQ(page->Grid()->GetRows(), rows);
+    EXPECT_TRUE(bytes() == before) << "the table came back as it was exported";
 }
 
 TEST_F(TableSheetPages, ChannelListPrintsToPdf)

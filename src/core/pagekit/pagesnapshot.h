@@ -3,8 +3,10 @@
 // baseline (taken when the page opens and after each save, compared when it closes) and the last
 // synced copy (taken after every load and write-back of the page). A part that differs from its
 // synced copy was changed by some other writer (another page, a reference repair), so the page
-// reloads it when it syncs. A watched part (a table a list is filled from) only syncs: it is some
-// other page's to save, so it has no baseline. Parts compare field by field, so padding never counts.
+// reloads it when it syncs. A third copy holds the part as the user found it when the visit began
+// (the page opened or was activated), for Cancel to put back. A watched part (a table a list is filled from)
+// only syncs: it is some other page's to save, so it has no baseline. Parts compare field by field, so
+// padding never counts.
 
 #include <algorithm>
 #include <cstddef>
@@ -45,6 +47,7 @@ public:
     const void* Address(size_t part) const { return m_parts[part]->Address(); }
     void Overwrite(size_t part, const void* source) const { m_parts[part]->Overwrite(source); }
     bool Holds(size_t part, const void* source) const { return m_parts[part]->Holds(source); }
+    bool Watched(size_t part) const { return m_parts[part]->Watched(); }
     // True when a declared part lies, wholly or in part, in the bytes from begin.
     bool Shows(const void* begin, size_t bytes) const
     {
@@ -77,6 +80,18 @@ public:
         return std::any_of(m_parts.begin(), m_parts.end(),
                            [](const auto& p) { return p->ChangedSinceSync(); });
     }
+    // The image as the user finds it when a visit of the page begins.
+    void TakeVisit()
+    {
+        for (auto& part : m_parts)
+            part->TakeVisit();
+    }
+    // The page's own parts back as the visit found them; watched tables are other pages' to keep.
+    void RestoreVisit()
+    {
+        for (auto& part : m_parts)
+            part->RestoreVisit();
+    }
 
 private:
     struct PartBase {
@@ -85,17 +100,22 @@ private:
         virtual bool Differs() const = 0;
         virtual void TakeSynced() = 0;
         virtual bool ChangedSinceSync() const = 0;
+        virtual void TakeVisit() = 0;
+        virtual void RestoreVisit() = 0;
+        virtual bool Watched() const { return false; }
         virtual const void* Address() const = 0;
         virtual void Overwrite(const void* source) = 0;
         virtual bool Holds(const void* source) const = 0;
         virtual std::pair<const char*, size_t> Bytes() const = 0;
     };
     template <class T> struct Part final : PartBase {
-        explicit Part(const T& live) : live(live), copy(live), synced(live) {}
+        explicit Part(const T& live) : live(live), copy(live), synced(live), visit(live) {}
         void Take() override { copy = live; }
         bool Differs() const override { return !(copy == live); }
         void TakeSynced() override { synced = live; }
         bool ChangedSinceSync() const override { return !(synced == live); }
+        void TakeVisit() override { visit = live; }
+        void RestoreVisit() override { const_cast<T&>(live) = visit; }
         const void* Address() const override { return &live; }
         void Overwrite(const void* source) override { const_cast<T&>(live) = *static_cast<const T*>(source); }
         bool Holds(const void* source) const override { return *static_cast<const T*>(source) == live; }
@@ -106,13 +126,19 @@ private:
         const T& live;
         T copy;
         T synced;
+        T visit;
     };
     template <class T, class Same> struct PartWith final : PartBase {
-        PartWith(const T& live, Same same) : live(live), copy(live), synced(live), same(std::move(same)) {}
+        PartWith(const T& live, Same same)
+            : live(live), copy(live), synced(live), visit(live), same(std::move(same))
+        {
+        }
         void Take() override { copy = live; }
         bool Differs() const override { return !same(copy, live); }
         void TakeSynced() override { synced = live; }
         bool ChangedSinceSync() const override { return !same(synced, live); }
+        void TakeVisit() override { visit = live; }
+        void RestoreVisit() override { const_cast<T&>(live) = visit; }
         const void* Address() const override { return &live; }
         void Overwrite(const void* source) override { const_cast<T&>(live) = *static_cast<const T*>(source); }
         bool Holds(const void* source) const override { return same(*static_cast<const T*>(source), live); }
@@ -123,6 +149,7 @@ private:
         const T& live;
         T copy;
         T synced;
+        T visit;
         Same same;
     };
     template <class T> struct ArrayPart final : PartBase {
@@ -130,7 +157,7 @@ private:
             : live(live), count(count), watched(watched), synced(live, live + count)
         {
             if (!watched)
-                copy = synced;
+                copy = visit = synced;
         }
         void Take() override
         {
@@ -140,6 +167,17 @@ private:
         bool Differs() const override { return !watched && !std::equal(copy.begin(), copy.end(), live); }
         void TakeSynced() override { std::copy(live, live + count, synced.begin()); }
         bool ChangedSinceSync() const override { return !std::equal(synced.begin(), synced.end(), live); }
+        void TakeVisit() override
+        {
+            if (!watched)
+                std::copy(live, live + count, visit.begin());
+        }
+        void RestoreVisit() override
+        {
+            if (!watched)
+                std::copy(visit.begin(), visit.end(), const_cast<T*>(live));
+        }
+        bool Watched() const override { return watched; }
         const void* Address() const override { return live; }
         void Overwrite(const void* source) override
         {
@@ -159,6 +197,7 @@ private:
         bool watched;
         std::vector<T> copy;
         std::vector<T> synced;
+        std::vector<T> visit;
     };
 
     std::vector<std::unique_ptr<PartBase>> m_parts;

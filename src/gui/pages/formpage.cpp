@@ -31,7 +31,13 @@
 std::vector<FormItem> StandardPageButtons()
 {
     return {{.kind = FormItemKind::CloseButton, .id = 1066, .text = 90008},
-            {.kind = FormItemKind::CloseButton, .id = 1088, .text = 90001},
+            {.kind = FormItemKind::CloseButton, .id = 1088, .text = kCancelText},
+            {.kind = FormItemKind::HelpButton, .id = 1043, .text = 90040}};
+}
+
+std::vector<FormItem> PageButtonsWithoutCancel(int ok)
+{
+    return {{.kind = FormItemKind::CloseButton, .id = ok, .text = 90008},
             {.kind = FormItemKind::HelpButton, .id = 1043, .text = 90040}};
 }
 
@@ -265,10 +271,21 @@ void CFormPage::build()
             m_mirror->PairSpin(item.id, item.spin, item.mode);
     m_mirror->Attach();
     connect(m_mirror, &CFormMirror::Changed, this, [this](int id) { dispatch(id); });
+    // The close button captioned Cancel undoes the visit, or is hidden where the page has none.
+    for (const FormItem& item : Controls())
+        if (item.kind == FormItemKind::CloseButton && item.text == kCancelText) {
+            m_cancelIds.push_back(item.id);
+            if (!HasCancel())
+                m_form.Show(item.id, false);
+        }
 }
 
 void CFormPage::dispatch(int id)
 {
+    if (std::find(m_cancelIds.begin(), m_cancelIds.end(), id) != m_cancelIds.end()) {
+        CancelVisit();
+        return;
+    }
     if (std::find(m_closeIds.begin(), m_closeIds.end(), id) != m_closeIds.end()) {
         if (CloseAllowed())
             ClosePage();

@@ -25,6 +25,10 @@ class QVBoxLayout;
 
 // The OK (1066), Cancel (1088) and Help (1043) buttons most pages share.
 std::vector<FormItem> StandardPageButtons();
+// OK (by its id) and Help, for pages whose dialog has no Cancel.
+std::vector<FormItem> PageButtonsWithoutCancel(int ok = 1066);
+// The caption of Cancel: a close button with it undoes the visit.
+constexpr int kCancelText = 90001;
 
 // Lays the items out into the layout (widgets owned by owner, each named by its id), as a form
 // page does; dialogs built the same way use it too. The ids of close and help buttons are added
@@ -95,6 +99,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     std::map<int, std::function<void()>> m_handlers;
     std::vector<int> m_closeIds;
+    std::vector<int> m_cancelIds;
     std::vector<int> m_helpIds;
 };
 

@@ -86,7 +86,7 @@ CGridPage::CGridPage(const PageRegistration& row, QWidget* parent) : CPageView(r
     connect(m_add, &QPushButton::clicked, this, &CGridPage::OnAdd);
     connect(m_delete, &QPushButton::clicked, this, &CGridPage::OnDelete);
     connect(ok, &QPushButton::clicked, this, &CGridPage::ClosePage);
-    connect(cancel, &QPushButton::clicked, this, &CGridPage::ClosePage);
+    connect(cancel, &QPushButton::clicked, this, &CGridPage::CancelVisit);
     connect(help, &QPushButton::clicked, this, [this] {
         if (HelpTopicText() != 0)
             theUi.ShowHelpTopic(theUf.LoadLangString(HelpTopicText()));
@@ -145,7 +145,10 @@ void CGridPage::OnInitialUpdate()
     m_add->setText(theUf.LoadLangString(4241));
     m_delete->setText(theUf.LoadLangString(4242));
     findChild<QPushButton*>(QString::number(kOkId))->setText(theUf.LoadLangString(90008));
-    findChild<QPushButton*>(QString::number(kCancelId))->setText(theUf.LoadLangString(90001));
+    QPushButton* cancel = findChild<QPushButton*>(QString::number(kCancelId));
+    cancel->setText(theUf.LoadLangString(90001));
+    if (!HasCancel())
+        cancel->hide();
     findChild<QPushButton*>(QString::number(kHelpId))->setText(theUf.LoadLangString(90040));
     ReloadGrid();
     if (m_grid->GetRows() > 1) {

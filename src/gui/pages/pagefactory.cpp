@@ -1,6 +1,7 @@
 #include "gui/pages/pagefactory.h"
 
 #include "gui/pages/pageregistry.h"
+#include "gui/pages/pageview.h"
 #include "gui/pages/placeholderpage.h"
 
 QWidget* CreatePage(const QString& pageClass, CMachineData& image, int region)
@@ -9,7 +10,10 @@ QWidget* CreatePage(const QString& pageClass, CMachineData& image, int region)
     if (row == nullptr || row->make == nullptr)
         return nullptr;
     const PageContext context(image, *row, region);
-    return row->make(context);
+    QWidget* page = row->make(context);
+    if (auto* view = qobject_cast<CPageView*>(page))
+        view->SetImage(&image);
+    return page;
 }
 
 QWidget* CreatePageOrPlaceholder(const QString& pageClass, CMachineData& image, const QString& caption)

@@ -1,6 +1,7 @@
 #include "gui/pages/pageview.h"
 
 #include "core/config/globals.h"
+#include "core/model/machinedata.h"
 #include "gui/pages/pageregistry.h"
 
 #include <QApplication>
@@ -56,6 +57,17 @@ void CPageView::InitialUpdate()
     setWindowTitle(Caption());
     OnInitialUpdate();
     m_snapshot.TakeSynced();
+    takeVisit();
+}
+
+void CPageView::takeVisit()
+{
+    m_snapshot.TakeVisit();
+    if (m_image == nullptr)
+        return;
+    if (!m_visitTables)
+        m_visitTables = std::make_unique<CMachineTables>();
+    *m_visitTables = *m_image;
 }
 
 void CPageView::CommitPendingEdit()
@@ -101,9 +113,12 @@ void CPageView::Activate(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    if (active)
+    if (active) {
         sync(false);
-    else if (!g_bNoWriteBack)
+        // Another writer's changes since are no edit of this visit: Cancel keeps them.
+        if (m_initialised && !m_closing)
+            takeVisit();
+    } else if (!g_bNoWriteBack)
         sync(true);
     OnActivated(active);
 }
@@ -132,6 +147,24 @@ bool CPageView::eventFilter(QObject* watched, QEvent* event)
 void CPageView::TakeSnapshot()
 {
     m_snapshot.Take();
+}
+
+void CPageView::CancelVisit()
+{
+    if (!m_initialised || m_closing)
+        return;
+    // An editor still open commits first, so nothing it holds reaches the image after the undo.
+    CommitPendingEdit();
+    if (m_image != nullptr && m_visitTables)
+        static_cast<CMachineTables&>(*m_image) = *m_visitTables;
+    m_snapshot.RestoreVisit();
+    Reload();
+    m_snapshot.TakeSynced();
+    // The close check without the write-back: the page shows what the image holds.
+    m_closing = true;
+    if (!g_bModified && m_snapshot.Differs())
+        g_bModified = 1;
+    ClosePage();
 }
 
 void CPageView::ClosePage()

@@ -12,8 +12,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class CMachineData;
+struct CMachineTables;
 class QMdiSubWindow;
 struct PageRegistration;
 
@@ -48,6 +51,9 @@ public:
     // again; then takes what the image holds as synced.
     void SyncWithImage();
 
+    // The image the page was made for. Cancel then puts back every table of it as the visit found
+    // them, so the upkeep an edit ran on other tables (references to a freed record) goes too.
+    void SetImage(CMachineData* image) { m_image = image; }
     // The image as it is becomes the baseline (after a save).
     virtual void TakeSnapshot();
     // True when a part the page declared lies in the bytes from begin.
@@ -84,17 +90,25 @@ protected:
     bool ChangedSinceSync() const { return m_snapshot.ChangedSinceSync(); }
     // What the image holds now is what the page shows (it wrote or loaded it itself).
     void MarkSynced() { m_snapshot.TakeSynced(); }
-    // Closes the page's window (OK and Cancel): every change is already in the image.
+    // Closes the page's window (OK): every change is already in the image.
     void ClosePage();
+    // Cancel: the page's parts go back to what they held when the visit began (the page opened or
+    // was activated), the page shows them, and its window closes without writing back.
+    void CancelVisit();
+    // False on pages whose dialog has no Cancel, or hides it: the kit hides the page's Cancel.
+    virtual bool HasCancel() const { return true; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sync(bool writeBack);
+    void takeVisit();
 
     const PageRegistration& m_row;
     CPageSnapshot m_snapshot;
     QPointer<QMdiSubWindow> m_window;
+    CMachineData* m_image = nullptr;
+    std::unique_ptr<CMachineTables> m_visitTables;
     bool m_initialised = false;
     bool m_active = false;
     bool m_closing = false;

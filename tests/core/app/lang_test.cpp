@@ -104,6 +104,9 @@ TEST(ShippedLanguageFiles, NameWhatEachControlSets)
     // user nothing about what it sets.
     static const QRegularExpression standIn(QStringLiteral(
         R"(^(?:Option|Value|Choice|Mode|Type|Kind|Entry|Rule|Flag|Level Setting|选项|数值|值|选择|方式|模式|类型|类别|标志|条目|规则|电平设置) ?(?:\d+(?:\.\d+)?|[A-Z])(?![A-Za-z]))"));
+    // The same after a word that names only the area ("Scan option 3", "Audio Select 2", "呼叫类型3").
+    static const QRegularExpression numberedAtEnd(QStringLiteral(
+        R"((?:\b(?:[Oo]ption|[Ss]elect|[Tt]ype|[Cc]hoice|[Ff]lag|[Vv]alue|[Kk]ind)|选项|选择|类型|类别|标志|数值) ?(?:\d+(?:\.\d+)?|[A-Z])(?: ?[(（][^)）]*[)）])?$)"));
     QList<int> numbers;
     for (const QByteArray& line : readFile(TestResDir() + QStringLiteral("/texts.tsv")).split('\n'))
         if (!line.isEmpty() && line.front() != '#')
@@ -116,7 +119,8 @@ TEST(ShippedLanguageFiles, NameWhatEachControlSets)
         g_nLangBase = base;
         for (int number : numbers)
             for (const QString& entry : theUf.LoadLangString(number).split(u'|'))
-                EXPECT_FALSE(standIn.match(entry.trimmed()).hasMatch())
+                EXPECT_FALSE(standIn.match(entry.trimmed()).hasMatch() ||
+                             numberedAtEnd.match(entry.trimmed()).hasMatch())
                     << "text " << number << " (base " << base << "): " << entry.toStdString();
     }
     resetProgramState();

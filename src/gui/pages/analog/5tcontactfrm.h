@@ -11,6 +11,8 @@ class C5TContactFrm : public CGridPage {
     Q_OBJECT
 public:
     explicit C5TContactFrm(const PageContext& context);
+    // OK closes the page; its dialog hides Cancel.
+    bool HasCancel() const override { return false; }
 
 protected:
     bool MayDelete(int slot) override;

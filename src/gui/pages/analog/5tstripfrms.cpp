@@ -12,11 +12,13 @@ namespace {
 using K = FormItemKind;
 
 // A page whose rules are Form over the image, with the rows given.
+// OK closes these pages; their dialogs hide Cancel.
 template <class Form> StripPageDecl stripOf(std::vector<StripRow> rows)
 {
     return {
         .rules = StripRules<Form>(),
         .rows = [rows = std::move(rows)](CRecordStripForm&) { return rows; },
+        .buttons = PageButtonsWithoutCancel(),
     };
 }
 

@@ -19,13 +19,6 @@ template <class Rec> FormItem ranged(FormItem item, const std::vector<FieldBindi
     return item;
 }
 
-// No Cancel button: OK and Help.
-std::vector<FormItem> buttons(int close = 1066)
-{
-    return {{.kind = K::CloseButton, .id = close, .text = 90008},
-            {.kind = K::HelpButton, .id = 1043, .text = 90040}};
-}
-
 constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
                                       "9", "10", "11", "12", "13", "14", "15", "16"};
 
@@ -70,7 +63,7 @@ StripPageDecl dtmfSystemPage(bool fiveToneLayout)
                     StripList(IDC_OPTION_C, 5421, IDC_OPTION_C_LABEL),
                     timed(IDC_TIME4, 5422, IDC_TIME4_LABEL, IDC_TIME4_SPIN, 4)};
             },
-        .buttons = buttons(),
+        .buttons = PageButtonsWithoutCancel(),
     };
 }
 
@@ -101,7 +94,7 @@ StripPageDecl DtmfCallListPage(const PageContext&)
                     StripList(IDC_SYSTEM, 5400, IDC_SYSTEM_LABEL),
                     StripEdit(IDC_DIGITS, 5433, IDC_DIGITS_LABEL, 0, 16, {.allowed = kDtmfDigitChars})};
             },
-        .buttons = buttons(),
+        .buttons = PageButtonsWithoutCancel(),
         // The system list follows the systems in use.
         .parts = [](CPageSnapshot& parts, CMachineData& image) { parts.Add(image.m_dtmfSystems); },
     };
@@ -130,7 +123,7 @@ StripPageDecl DtmfDecodePage(const PageContext&)
                     StripCheck(IDC_FLAG2, 5441),
                     StripCheck(IDC_FLAG3, 5442)};
             },
-        .buttons = buttons(),
+        .buttons = PageButtonsWithoutCancel(),
         // The call-list list follows the entries in use.
         .parts = [](CPageSnapshot& parts, CMachineData& image) { parts.Add(image.m_dtmfContacts); },
     };
@@ -160,7 +153,7 @@ StripPageDecl PhoneSystemPage(const PageContext&)
                     number(IDC_INTERVAL, 7706, IDC_INTERVAL_LABEL, IDC_INTERVAL_SPIN),
                     number(IDC_PAUSE, 7707, IDC_PAUSE_LABEL, IDC_PAUSE_SPIN)};
             },
-        .buttons = buttons(IDC_CLOSE),
+        .buttons = PageButtonsWithoutCancel(IDC_CLOSE),
     };
 }
 
@@ -204,7 +197,7 @@ StripPageDecl PersonalityPage(const PageContext& context)
                                   [i](F& f) { f.OnSelectionClicked(i); }));
                 return rows;
             },
-        .buttons = buttons(),
+        .buttons = PageButtonsWithoutCancel(),
         // The five-tone models' personalities have a help topic of their own.
         .helpTopicText = F::HelpTopicText(context.model),
         // The telegram lists and the selections follow the tables they name.

@@ -25,7 +25,6 @@ constexpr int kTextIndividual = 3805;
 constexpr int kTextGroup = 3806;
 constexpr int kTextNone = 90002;
 constexpr int kTextDetach = 6534;
-constexpr int kTextPlaceholder = 7990; // table exchange is not part of the program yet
 constexpr uint8_t kOptionDefault = 0xFF;
 
 QString text(int number)
@@ -155,11 +154,8 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     connect(add, &QPushButton::clicked, this, [this] { OnBatchAdd(); });
     connect(m_start, &QLineEdit::editingFinished, this, [this] { OnStartFocusLost(); });
 
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [] { theUi.ShowMessage(kTextPlaceholder); });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this] {
-        theUi.ShowMessage(kTextPlaceholder);
-        ReloadGrid();
-    });
+    connect(AddPageButton(kExport), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExport); });
+    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImport); });
     connect(AddPageButton(kPrint), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
 }
 
@@ -172,6 +168,11 @@ void CPdtContactFrm::OnInitialUpdate()
     // One closing button: every change is in the image already.
     if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
         cancel->hide();
+}
+
+bool CPdtContactFrm::HandleFrameCommand(int id)
+{
+    return SheetCommand(id, SheetKind::PdtContacts, m_data);
 }
 
 std::vector<int> CPdtContactFrm::RowSlots() const

@@ -17,13 +17,15 @@ public:
     static constexpr int kBatchCount = 1386;
     static constexpr int kBatchType = 3572;
     static constexpr int kBatchAdd = 3573;
-    static constexpr int kExport = 32976;
-    static constexpr int kImport = 32975;
+    static constexpr int kExport = kExportSheetId;
+    static constexpr int kImport = kImportSheetId;
     static constexpr int kPrint = 3844;
 
     explicit CPdtContactFrm(const PageContext& context);
 
     CPdtContactRules& Rules() { return m_rules; }
+    // File > Export and File > Import while the page is active, as its own two buttons.
+    bool HandleFrameCommand(int id) override;
     // The batch of the batch controls; false when a check refused it (and said why).
     bool OnBatchAdd();
     // The slots of the rows, top to bottom.
