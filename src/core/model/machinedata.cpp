@@ -315,8 +315,9 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
         const QString failure = m_loadFailure, node = m_loadFailureNode;
         const int text = m_loadFailureText;
         *this = *kept;
-        NoteLoadFailure(node, QString(), text);
         m_loadFailure = failure;
+        m_loadFailureNode = node;
+        m_loadFailureText = text;
         qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
         return false;
     }
