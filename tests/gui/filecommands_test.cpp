@@ -168,6 +168,23 @@ TEST_F(FileCommands, OpenByKindOfFile)
     EXPECT_EQ(m_messages, QStringList{"The file is not a data file of this program, or it is damaged."});
     EXPECT_TRUE(g_strFileName.isEmpty());
 
+    // A block that lost its id: the message names it, and nothing is opened.
+    QByteArray lostId = damaged;
+    RecFile f;
+    f.bytes = lostId;
+    const uint32_t block = RecFileFindNode(&f, "/8/14");
+    ASSERT_NE(block, 0u);
+    lostId[block] = char(0x7E);
+    writeFile("lost-id.dat", lostId);
+    m_messages.clear();
+    m_pick = path("lost-id.dat");
+    m_frame->OnFileOpen();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("The data file is damaged at node /8/14: the node is "
+                                                        "missing, and a node beside it carries an id")))
+        << m_messages[0].toStdString();
+    EXPECT_TRUE(g_strFileName.isEmpty());
+
     // A repeater configuration switches to the repeater, its menu and its own tree.
     writeFile("repeater.dat", "[SECTION_MODEL]\ntype=2\nsubtype=1\nmodel=TOVELA_REPEATER\nfreqno=1\n"
                               "freqmin=400000000\nfreqmax=470000000\n");

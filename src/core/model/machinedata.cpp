@@ -270,9 +270,10 @@ bool CMachineData::LoadDataFileWithJson(const QString& path)
     return true;
 }
 
-void CMachineData::NoteLoadFailure(const QString& node, const QString& why)
+void CMachineData::NoteLoadFailure(const QString& node, const QString& why, int text)
 {
     m_loadFailureNode = node;
+    m_loadFailureText = text;
     m_loadFailure = node.isEmpty() ? why : QStringLiteral("node %1: %2").arg(node, why);
 }
 
@@ -299,18 +300,24 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
     if (!kept)
         kept = std::make_unique<CMachineData>();
     *kept = *this;
-    m_loadFailure.clear();
-    m_loadFailureNode.clear();
+    NoteLoadFailure(QString(), QString());
+    RecFileLookups lookups;
+    file.lookups = &lookups;
     m_pFile = &file;
     m_fromRadio = fromRadio;
-    const bool ok = LoadImage();
+    bool ok = LoadImage();
     m_pFile = nullptr;
     m_fromRadio = false;
+    file.lookups = nullptr;
+    if (ok && !lookups.missed.isEmpty())
+        ok = CheckMissedNodes(file, lookups);
     if (!ok) {
         const QString failure = m_loadFailure, node = m_loadFailureNode;
+        const int text = m_loadFailureText;
         *this = *kept;
         m_loadFailure = failure;
         m_loadFailureNode = node;
+        m_loadFailureText = text;
         qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
         return false;
     }
@@ -340,6 +347,103 @@ bool CMachineData::LoadImage()
                                     .arg(QLatin1String(section.name), QLatin1String(section.nodes)));
             return false;
         }
+    }
+    return true;
+}
+
+namespace {
+
+// The first child of `node` in `file` that is neither a node `layout` holds at `path` (an id as
+// often as it holds it there) nor one a lookup of the load reached (sorted); 0 when there is none.
+uint32_t foreignChild(RecFile* file, uint32_t node, RecFile* layout, const QByteArray& path,
+                      const std::vector<uint32_t>& reached, uint16_t& id)
+{
+    QList<uint16_t> known;
+    RecFileWalk written =
+        RecFileChildren(layout, RecFileFindNode(layout, path.isEmpty() ? "/" : path.constData()));
+    for (NODE_HEADER header; written.Next(NODE_FILTER_ANY, header);)
+        known.append(header.id);
+    RecFileWalk children = RecFileChildren(file, node);
+    NODE_HEADER header;
+    for (uint32_t child; (child = children.Next(NODE_FILTER_ANY, header)) != 0;) {
+        if (known.removeOne(header.id) || std::binary_search(reached.begin(), reached.end(), child))
+            continue;
+        id = header.id;
+        return child;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
+{
+    // A file of older firmware may lack a node (its records take their defaults), and one of newer
+    // firmware may hold nodes this model does not know; but a node this model writes that is
+    // missing where the file holds an unknown one has most likely lost its id, and its records
+    // would be dropped. What this model writes is what a save of the records just loaded writes.
+    // Which nodes it writes beside a missing one varies little with the records (the MPT1327
+    // systems in use, which the loader looks up anyway), so the layout of the model state's last
+    // load serves until a node unknown to it turns up; only then is the image saved to decide.
+    const auto saveLayout = [this](RecFile& layout) {
+        thread_local std::unique_ptr<CMachineData> copy;
+        if (!copy)
+            copy = std::make_unique<CMachineData>();
+        *copy = *this;
+        copy->m_mirrorsProgramState = false;
+        return copy->SaveDataBytes(layout.bytes);
+    };
+    thread_local struct {
+        ModelState state;
+        RecFile layout;
+        bool set = false;
+    } last;
+    RecFile own;
+    bool ownSaved = false;
+    if (!last.set || !(last.state == m_model)) {
+        // A model state that cannot be saved has no layout to hold the file against.
+        if (!saveLayout(own))
+            return true;
+        ownSaved = last.set = true;
+        last.state = m_model;
+        last.layout.bytes = own.bytes;
+    }
+    std::vector<uint32_t>& reached = lookups.reached;
+    std::sort(reached.begin(), reached.end());
+    QList<QByteArray> checked;
+    for (const QByteArray& path : lookups.missed) {
+        // The missing node nearest the root on the way to the path, and its parent in the file.
+        QByteArray parentPath, missing;
+        uint32_t parent = ROOT_NODE_HANDLE;
+        for (const QByteArray& part : path.mid(1).split('/')) {
+            const QByteArray next = parentPath + '/' + part;
+            const uint32_t node = RecFileFindNode(&file, next.constData());
+            if (!node) {
+                missing = next;
+                break;
+            }
+            parentPath = next;
+            parent = node;
+        }
+        if (missing.isEmpty() || checked.contains(missing))
+            continue;
+        checked.append(missing);
+        uint16_t id = 0;
+        if (!foreignChild(&file, parent, &last.layout, parentPath, reached, id))
+            continue;
+        if (!ownSaved && !(ownSaved = saveLayout(own)))
+            return true;
+        if (!RecFileFindNode(&own, missing.constData()) ||
+            !foreignChild(&file, parent, &own, parentPath, reached, id))
+            continue;
+        NoteLoadFailure(QString::fromLatin1(missing),
+                        QStringLiteral("the node is missing, and beside it the file holds a node %1/%2 "
+                                       "this model does not write there: a damaged id would give its "
+                                       "records their defaults")
+                            .arg(QString::fromLatin1(parentPath))
+                            .arg(id),
+                        kDamagedIdText);
+        return false;
     }
     return true;
 }

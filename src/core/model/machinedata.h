@@ -169,8 +169,12 @@ public:
     // that succeeded), and the node it stopped at (empty when no node is to blame).
     const QString& LoadFailure() const { return m_loadFailure; }
     const QString& LoadFailureNode() const { return m_loadFailureNode; }
+    // The number of the text that tells a user of a failure at a node (%1 the node).
+    int LoadFailureText() const { return m_loadFailureText; }
     // A section's loader names the node and the rule a file breaks before it returns false.
-    void NoteLoadFailure(const QString& node, const QString& why);
+    void NoteLoadFailure(const QString& node, const QString& why, int text = kDamagedNodeText);
+    static constexpr int kDamagedNodeText = 99421;
+    static constexpr int kDamagedIdText = 93300;
 
     // The model state the image's defaults or load set; its sections read it.
     const ModelState& Model() const { return m_model; }
@@ -635,6 +639,9 @@ public:
 
 private:
     bool LoadImage();
+    // After a load that missed nodes: false, naming the node, when one of them is a node this
+    // model writes and the file holds beside it a node none of the model's own (a damaged id).
+    bool CheckMissedNodes(RecFile& file, RecFileLookups& lookups);
     bool SaveImage();
     // Saves through saveBytes, then writes the file through a temporary one in the same folder.
     bool SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&));
@@ -646,4 +653,5 @@ private:
     bool m_mirrorsProgramState = true;
     QString m_loadFailure;
     QString m_loadFailureNode;
+    int m_loadFailureText = kDamagedNodeText;
 };

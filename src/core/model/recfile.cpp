@@ -159,25 +159,32 @@ uint32_t RecFileFindNode(RecFile* file, const char* path)
         return 0;
     if (std::strcmp(path, "/") == 0)
         return ROOT_NODE_HANDLE;
+    const auto missed = [file, path]() -> uint32_t {
+        if (file->lookups && !file->lookups->missed.contains(path))
+            file->lookups->missed.append(QByteArray(path));
+        return 0;
+    };
 
     int64_t budget = walkLimit(file);
     for (const char* p = path; *p; ++p) {
         if (*p != '/')
             continue;
         if (current.firstChild == 0)
-            return 0;
+            return missed();
         const uint16_t wanted = uint16_t(std::strtol(p + 1, nullptr, 10));
         if (wanted == 0)
             return 0;
         uint32_t link = current.firstChild;
         for (;;) {
             if (link == 0 || --budget < 0 || !readHeaderAt(file, link, current))
-                return 0;
+                return missed();
             if (current.id == wanted)
                 break;
             link = current.nextSibling;
         }
         currentOffset = link;
+        if (file->lookups)
+            file->lookups->reached.push_back(link);
     }
     return handleOf(currentOffset);
 }

@@ -7,10 +7,12 @@
 #include "core/model/bytefield.h"
 
 #include <QByteArray>
+#include <QList>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 constexpr int NODE_HEADER_SIZE = 24;
 constexpr uint32_t ROOT_NODE_HANDLE = 20;
@@ -83,6 +85,13 @@ inline NODE_HEADER NODE_HEADER::FromBytes(const uint8_t in[NODE_HEADER_SIZE])
     return h;
 }
 
+// What RecFileFindNode was asked while a load ran. A loader gives the records of a node it does
+// not find their defaults, so the nodes it missed are checked against the file afterwards.
+struct RecFileLookups {
+    QList<QByteArray> missed;      // the paths not found, each once
+    std::vector<uint32_t> reached; // every node a lookup passed or found, in no order, repeated
+};
+
 // An open container file: its bytes and the current position.
 struct RecFile {
     QByteArray bytes;
@@ -92,6 +101,7 @@ struct RecFile {
     // never unlinked, so the hint is always on its parent's chain.
     uint32_t appendParent = 0;
     uint32_t appendLastChild = 0;
+    RecFileLookups* lookups = nullptr; // while set, RecFileFindNode notes what it is asked
 };
 
 int RecFileInit(RecFile* file);

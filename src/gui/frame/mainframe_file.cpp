@@ -158,7 +158,8 @@ void CMainFrame::OnFileOpen()
     if (!g_pMachineData || !g_pMachineData->LoadDataFileWithJson(path)) {
         // A file refused for a rule of its own names the node that breaks it.
         if (g_pMachineData && !g_pMachineData->LoadFailureNode().isEmpty())
-            theUi.ShowMessage(theUf.LoadLangString(99421).arg(g_pMachineData->LoadFailureNode()));
+            theUi.ShowMessage(theUf.LoadLangString(g_pMachineData->LoadFailureText())
+                                  .arg(g_pMachineData->LoadFailureNode()));
         else
             theUi.ShowMessage(211);
         g_strFileName.clear();

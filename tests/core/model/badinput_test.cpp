@@ -7,6 +7,7 @@
 #include "core/config/globals.h"
 #include "core/model/modelstate.h"
 #include "modeltestutil.h"
+#include "trunktestutil.h"
 
 namespace {
 
@@ -82,6 +83,47 @@ std::vector<qsizetype> CutLengths(const QByteArray& full)
     return out;
 }
 
+// Every table full: channels, DMR, PDT and the six MPT1327 systems, and three scan lists, zones
+// and digital emergency systems.
+std::unique_ptr<CMachineData> FullImage()
+{
+    auto source = DefaultImage(QStringLiteral("VR620Gx"), 0x32);
+    FillAllChannels(*source);
+    FillFullDmrImage(*source);
+    FillFullTrunkImage(*source);
+    for (int i = 1; i < 3; ++i) {
+        source->m_scanLists[i] = source->m_scanLists[0];
+        source->m_scanLists[i].ListNumber = uint16_t(i + 1);
+        source->m_zones[i] = source->m_zones[0];
+        source->m_zones[i].ZoneNumber = uint16_t(i + 1);
+        source->m_emergencyDigital[i] = EmergencySystem(i + 1, u"Second", uint8_t(i), true);
+    }
+    source->m_emergencyDigital[0] = EmergencySystem(1, u"First", 0, true);
+    return source;
+}
+
+// The file with the node at path given another id.
+QByteArray WithId(const QByteArray& bytes, const char* path, uint16_t id)
+{
+    RecFile file;
+    file.bytes = bytes;
+    const uint32_t node = RecFileFindNode(&file, path);
+    EXPECT_NE(node, 0u) << path;
+    auto* raw = reinterpret_cast<uint8_t*>(file.bytes.data()) + node;
+    NODE_HEADER h = NODE_HEADER::FromBytes(raw);
+    h.id = id;
+    h.ToBytes(raw);
+    return file.bytes;
+}
+QByteArray WithExtraNode(const QByteArray& bytes, const char* parent, uint16_t id)
+{
+    RecFile file;
+    file.bytes = bytes;
+    const uint32_t node = RecFileAppendNode(&file, RecFileFindNode(&file, parent), NODE_LINK_CHILD, id, 8, 0);
+    EXPECT_EQ(CMachineData::WriteNodeData(&file, node, "12345678", 8), 8);
+    return file.bytes;
+}
+
 } // namespace
 
 TEST(BadDataFiles, CutOffFilesAreRefused)
@@ -154,18 +196,7 @@ TEST(BadDataFiles, RandomBytes)
 // and the image stays as it was. Each row appends a copy of the node's first record at its end.
 TEST(BadDataFiles, RepeatedRecordNumbersAreRefusedNamingTheNode)
 {
-    auto source = DefaultImage(QStringLiteral("VR620Gx"), 0x32);
-    FillAllChannels(*source);
-    FillFullDmrImage(*source);
-    FillFullTrunkImage(*source);
-    for (int i = 1; i < 3; ++i) {
-        source->m_scanLists[i] = source->m_scanLists[0];
-        source->m_scanLists[i].ListNumber = uint16_t(i + 1);
-        source->m_zones[i] = source->m_zones[0];
-        source->m_zones[i].ZoneNumber = uint16_t(i + 1);
-        source->m_emergencyDigital[i] = EmergencySystem(i + 1, u"Second", uint8_t(i), true);
-    }
-    source->m_emergencyDigital[0] = EmergencySystem(1, u"First", 0, true);
+    auto source = FullImage();
     const QByteArray saved = SavedBytes(*source);
     const char* const nodes[] = {
         "/12/1", // all 1024 channels: the copy would have dropped channel 1024
@@ -194,4 +225,52 @@ TEST(BadDataFiles, RepeatedRecordNumbersAreRefusedNamingTheNode)
     }
     ASSERT_TRUE(g.image->LoadDataBytes(saved)) << "the file itself loads";
     EXPECT_TRUE(g.image->LoadFailure().isEmpty());
+}
+
+// A block whose id is damaged is missing where the file holds a node its model does not write
+// there: its records would take their defaults unseen, so the file is refused naming the block.
+// A file that only lacks a node (older firmware) or only holds nodes unknown here (newer firmware)
+// loads, keeping every record it holds.
+TEST(BadDataFiles, ABlockWithADamagedIdIsRefusedNamingIt)
+{
+    auto source = FullImage();
+    const QByteArray saved = SavedBytes(*source);
+    const struct {
+        const char* path;
+        uint16_t id;
+    } damaged[] = {
+        {"/8/14", 0x7FFE}, // the DMR status messages
+        {"/8/14", 15},     // given the id of the node behind it
+        {"/12/1", 99},     // the channels
+        {"/9/1", 40},      // the digital emergency systems
+        {"/2/1/19", 200},  // a block inside a block
+        {"/20", 0x4000},   // a container: every PDT block under it
+        {"/25", 0xFFFF},   // the second MPT1327 system
+        {"/21/3", 3000},   // the first system's contacts
+    };
+    Guarded g;
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(std::string(c.path) + " as " + std::to_string(c.id));
+        g.ExpectRefused(WithId(saved, c.path, c.id), c.path);
+        EXPECT_EQ(g.image->LoadFailureNode().toStdString(), std::string(c.path));
+        EXPECT_EQ(g.image->LoadFailureText(), CMachineData::kDamagedIdText);
+        g.ExpectUntouched();
+    }
+
+    // A default trunking image writes one MPT1327 system: the loader looks for the other five.
+    auto plain = DefaultImage(QStringLiteral("VR615"), 0x14);
+    const QByteArray few = SavedBytes(*plain);
+    const auto resaved = [](const QByteArray& file) {
+        auto target = DefaultImage(QStringLiteral("VR620Gx"), 0x32);
+        EXPECT_TRUE(target->LoadDataBytes(file)) << target->LoadFailure().toStdString();
+        return SavedBytes(*target);
+    };
+    for (const char* path : {"/8/14", "/9/1"}) {
+        QByteArray without = saved;
+        Hide(without, path);
+        resaved(without);
+    }
+    // An unknown node is left out of the next save; every record around it is kept.
+    EXPECT_EQ(resaved(WithExtraNode(saved, "/8", 77)), resaved(saved));
+    EXPECT_EQ(resaved(WithExtraNode(few, "/", 77)), resaved(few)) << "beside the systems not in use";
 }

@@ -462,7 +462,7 @@ TEST(GeneralSettings, OldFirmwareTakesTheGpsDefaultsOnly)
     }
     // A file without the block, of any version, has the switch off.
     QByteArray noGps = file;
-    noGps[NodeDataAt(file, "/2/1/14") - 24] = char(99);
+    Hide(noGps, "/2/1/14");
     auto previous = Customised(QStringLiteral("VB520"), 0x04, 2);
     previous->UseModelState(gpsOn);
     ASSERT_TRUE(previous->LoadDataBytes(noGps));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "modeltestutil.h"
+#include "trunktestutil.h"
 
 TEST(PriorityCall, NodeBytes)
 {
@@ -75,12 +76,19 @@ TEST(PriorityCall, LoadCases)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetModelState(QString::fromLatin1(c.model), 0x04);
-        const QByteArray bytes = BuildFile([&](CMachineData& w, uint32_t root) {
-            if (!c.node.isEmpty()) {
-                ASSERT_TRUE(w.AppendDataNode(root, 30, c.node.constData(), uint16_t(c.node.size())));
-            }
-        });
+        // The model's own file with /30 as the case has it: a block the model does not write, in a
+        // file that lacked the model's own blocks, would be taken for one whose id is damaged.
+        RecFile file;
+        file.bytes = SavedBytes(*DefaultImage(QString::fromLatin1(c.model), 0x04));
+        if (HasNode(file.bytes, "/30"))
+            Hide(file.bytes, "/30");
+        if (!c.node.isEmpty()) {
+            const uint32_t node =
+                RecFileAppendNode(&file, ROOT_NODE_HANDLE, NODE_LINK_CHILD, 30, uint16_t(c.node.size()), 0);
+            ASSERT_EQ(CMachineData::WriteNodeData(&file, node, c.node.constData(), int(c.node.size())),
+                      c.node.size());
+        }
+        const QByteArray bytes = file.bytes;
         auto image = DefaultImage(QString::fromLatin1(c.model), 0x04);
         image->m_priorityCall = {99, 99, 0, {}};
         std::fill(std::begin(image->m_priorityCall.channels), std::end(image->m_priorityCall.channels),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "modeltestutil.h"
 
 namespace {
@@ -81,10 +83,25 @@ void Shorten(QByteArray& bytes, const char* path, uint32_t length)
 
 void Hide(QByteArray& bytes, const char* path)
 {
-    const uint32_t node = Node(bytes, path);
+    RecFile file;
+    file.bytes = bytes;
+    const uint32_t node = RecFileFindNode(&file, path);
     ASSERT_NE(node, 0u) << path;
-    bytes[qsizetype(node)] = char(99);
-    bytes[qsizetype(node) + 1] = 0;
+    const QByteArray p(path);
+    const uint32_t parent =
+        RecFileFindNode(&file, p.left(std::max<qsizetype>(1, p.lastIndexOf('/'))).constData());
+    NODE_HEADER header;
+    RecFileReadHeader(&file, node, header);
+    // The link that leads to the node, in its parent or its previous sibling, passes it by.
+    uint32_t at = parent < NODE_HEADER_SIZE ? 0 : parent;
+    int field = offsetof(NODE_HEADER, firstChild);
+    for (uint32_t c = RecFileFirstChild(&file, parent, NODE_FILTER_ANY); c != node;
+         c = RecFileNextSibling(&file, c, NODE_FILTER_ANY)) {
+        at = c;
+        field = offsetof(NODE_HEADER, nextSibling);
+    }
+    for (int i = 0; i < 4; ++i)
+        bytes[qsizetype(at) + field + i] = char(header.nextSibling >> (8 * i));
 }
 
 void SetVersion(QByteArray& bytes, const char16_t* version)

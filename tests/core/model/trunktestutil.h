@@ -16,7 +16,7 @@ uint8_t At(const QByteArray& bytes, const char* path, int at);
 uint16_t At16(const QByteArray& bytes, const char* path, int at);
 // Makes a node shorter in its header; the tree stays intact.
 void Shorten(QByteArray& bytes, const char* path, uint32_t length);
-// Gives a node another id, so that the loader does not find it.
+// Takes a node out of its parent's chain of children, as in a file written without it.
 void Hide(QByteArray& bytes, const char* path);
 void SetVersion(QByteArray& bytes, const char16_t* version);
 // Until the six-network block /2/7 is read by its own section, a load target holds the block the
