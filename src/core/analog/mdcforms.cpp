@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/model/machinetables.h"
+#include "core/pagekit/pagecontrol.h"
 
 #include <algorithm>
 
@@ -282,18 +283,12 @@ CMdcSystemForm::CMdcSystemForm(CFormModel& form, CMachineData& image)
 
 QStringList CMdcSystemForm::RttTimeTexts()
 {
-    QStringList out{theUf.LoadLangString(Mdc::kOffText)};
-    for (int ms = 25; ms <= 4500; ms += 25)
-        out << QString::number(ms);
-    return out;
+    return OffThenNumbers(Mdc::kOffText, 25, 4500, 25);
 }
 
 QStringList CMdcSystemForm::RttValueTexts()
 {
-    QStringList out{theUf.LoadLangString(Mdc::kOffText)};
-    for (int v = 1; v <= 255; ++v)
-        out << QString::number(v);
-    return out;
+    return OffThenNumbers(Mdc::kOffText, 1, 255);
 }
 
 const std::vector<FieldBinding<MDC_SYSTEM_INFO>>& CMdcSystemForm::Fields() const

@@ -91,18 +91,12 @@ bool OptimiseSubType(const ModelState& m)
 
 QStringList TimerList()
 {
-    QStringList list{theUf.LoadLangString(kTimerOffText)};
-    for (int v = 1; v <= kTimerMax; ++v)
-        list << QString::number(v * kTimerUnit);
-    return list;
+    return OffThenNumbers(kTimerOffText, kTimerUnit, kTimerMax * kTimerUnit, kTimerUnit);
 }
 
 QStringList HangTimeList()
 {
-    QStringList list{theUf.LoadLangString(kHangTimeOffText)};
-    for (int v = kHangTimeLo; v <= kHangTimeHi; ++v)
-        list << QString::number(v);
-    return list;
+    return OffThenNumbers(kHangTimeOffText, kHangTimeLo, kHangTimeHi);
 }
 
 int CheckValue14(int typed)
