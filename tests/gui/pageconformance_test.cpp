@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -271,6 +272,37 @@ protected:
         }
         return off;
     }
+    // Visible check boxes, radio buttons and labels whose caption the layout cuts: narrower than
+    // their text needs, or reaching past the sides of the page area's view.
+    QStringList captionsCut(QWidget* page) const
+    {
+        QStringList cut;
+        QWidget* view = m_frame->PageArea()->viewport();
+        const QRect seen = QRect(view->mapToGlobal(QPoint(0, 0)), view->size()) & QRect(0, 0, 1280, 800);
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            QString text;
+            bool right = false;
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) {
+                text = b->text();
+            } else if (auto* label = qobject_cast<QLabel*>(w); label && label->pixmap().isNull()) {
+                text = label->text();
+                right = (label->alignment() & Qt::AlignRight) != 0;
+            }
+            if (text.isEmpty() || !w->isVisibleTo(page))
+                continue;
+            // Where the caption's text lies, not the whole widget: a right-aligned label may be
+            // wider than its text.
+            const int needed = w->minimumSizeHint().width();
+            const int left = w->mapToGlobal(QPoint(right ? w->width() - needed : 0, 0)).x();
+            if (w->width() < needed || left < seen.left() || left + needed - 1 > seen.right())
+                cut << QStringLiteral("%1 \"%2\" %3 of %4 at %5")
+                           .arg(w->objectName(), text)
+                           .arg(w->width())
+                           .arg(needed)
+                           .arg(left);
+        }
+        return cut;
+    }
     // The case's marker file, before the image is made (the image's blocks follow it).
     void putMarker(const ImageCase& c, bool present)
     {
@@ -366,6 +398,7 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
         EXPECT_EQ(page->windowTitle(), RegisteredCaption(row));
         QCoreApplication::processEvents();
         EXPECT_EQ(buttonsOffScreen(page).join(u", ").toStdString(), "") << "buttons off the screen";
+        EXPECT_EQ(captionsCut(page).join(u", ").toStdString(), "") << "captions cut";
 
         QPushButton* close = closeButton(page);
         ASSERT_NE(close, nullptr) << "the page closes by its own button";
