@@ -287,15 +287,8 @@ void MesSystemDlg::build()
     });
     connect(m_modifyId, &QCheckBox::clicked, this, [this] { OnModifyRadioId(); });
     connect(m_execute, &QPushButton::clicked, this, [this] {
-        if (m_busy || m_requestRunning)
-            return;
-        if (m_movePending)
-            return ReportPendingMove();
-        m_busy = true;
-        if (execute)
-            execute();
-        else
-            m_busy = false;
+        if (!m_busy && !m_requestRunning)
+            StartExecute();
     });
     connect(clear, &QPushButton::clicked, this, [this] { OnClearBarcode(); });
     connect(leave, &QPushButton::clicked, this, [this] { OnLeave(); });
@@ -596,6 +589,11 @@ void MesSystemDlg::onEnterInBarcode()
             secondScan();
         return;
     }
+    StartExecute();
+}
+
+void MesSystemDlg::StartExecute()
+{
     if (m_movePending)
         return ReportPendingMove();
     m_busy = true;

@@ -90,51 +90,44 @@ CTestModeDlg::CTestModeDlg(QWidget* parent, DownloadLinkFactory factory)
         connect(t, &QTimer::timeout, this, slot);
         return t;
     };
-    m_berTimer = makeTimer(m_periods.ber, false, [this] {
-        if (m_pending > 0 || m_testPtt)
-            return; // the previous poll is still out; the radio answers one at a time
-        Send(LINK_CMD_TEST_MEASURE, TEST_MEASURE_BER, false, [this](const TestReply& r) {
-            const auto v =
-                r.ok ? ReadMeasureReply(TEST_MEASURE_BER, r.data.data(), r.data.size()) : std::nullopt;
-            if (!v) {
-                StopMeasure();
-                ShowFailure();
+    // A measuring poll, one question at a time as the radio answers them; a failed answer stops
+    // the measuring.
+    auto measure = [this](uint16_t command, uint8_t kind, auto read, auto show) {
+        return [this, command, kind, read, show] {
+            // The bit error rate waits while the test transmits.
+            if (m_pending > 0 || (command == LINK_CMD_TEST_MEASURE && kind == TEST_MEASURE_BER && m_testPtt))
                 return;
-            }
-            m_measureValue->setText(FormatBerPercent(*v));
-            if (m_ber.Record(*v))
-                ShowBer();
-        });
-    });
-    m_rssiTimer = makeTimer(m_periods.rssi, false, [this] {
-        if (m_pending > 0)
-            return;
-        Send(LINK_CMD_TEST_MEASURE, TEST_MEASURE_RSSI, false, [this](const TestReply& r) {
-            const auto v =
-                r.ok ? ReadMeasureReply(TEST_MEASURE_RSSI, r.data.data(), r.data.size()) : std::nullopt;
-            if (!v) {
-                StopMeasure();
-                ShowFailure();
-                return;
-            }
-            m_measureValue->setText(QString::number(*v));
-            if (m_ber.Record(*v))
-                ShowBer();
-        });
-    });
-    m_voltageTimer = makeTimer(m_periods.voltage, false, [this] {
-        if (m_pending > 0)
-            return;
-        Send(LINK_CMD_TEST_VOLTAGE, TEST_VOLTAGE_KIND, false, [this](const TestReply& r) {
-            const auto v = r.ok ? ReadVoltageReply(r.data.data(), r.data.size()) : std::nullopt;
-            if (!v) {
-                StopMeasure();
-                ShowFailure();
-                return;
-            }
-            m_ratio->setText(FormatVoltage(*v));
-        });
-    });
+            Send(command, kind, false, [this, read, show](const TestReply& r) {
+                const auto v = r.ok ? read(r.data) : std::nullopt;
+                if (!v) {
+                    StopMeasure();
+                    ShowFailure();
+                    return;
+                }
+                show(*v);
+            });
+        };
+    };
+    const auto showMeasure = [this](const QString& shown, uint32_t value) {
+        m_measureValue->setText(shown);
+        if (m_ber.Record(value))
+            ShowBer();
+    };
+    const auto measureReply = [](uint8_t kind) {
+        return [kind](const std::vector<uint8_t>& d) { return ReadMeasureReply(kind, d.data(), d.size()); };
+    };
+    m_berTimer = makeTimer(m_periods.ber, false,
+                           measure(LINK_CMD_TEST_MEASURE, TEST_MEASURE_BER, measureReply(TEST_MEASURE_BER),
+                                   [showMeasure](uint32_t v) { showMeasure(FormatBerPercent(v), v); }));
+    m_rssiTimer = makeTimer(m_periods.rssi, false,
+                            measure(LINK_CMD_TEST_MEASURE, TEST_MEASURE_RSSI, measureReply(TEST_MEASURE_RSSI),
+                                    [showMeasure](uint32_t v) { showMeasure(QString::number(v), v); }));
+    m_voltageTimer =
+        makeTimer(m_periods.voltage, false,
+                  measure(
+                      LINK_CMD_TEST_VOLTAGE, TEST_VOLTAGE_KIND,
+                      [](const std::vector<uint8_t>& d) { return ReadVoltageReply(d.data(), d.size()); },
+                      [this](uint16_t v) { m_ratio->setText(FormatVoltage(v)); }));
     m_pollTimer = makeTimer(m_periods.poll, false, [this] {
         if (m_pending > 0)
             return;
@@ -847,7 +840,7 @@ void CTestModeDlg::OnTuningToggle()
     m_autoPtt = m_autoPttBox->isChecked();
     auto afterTestPtt = [this] {
         if (m_polling)
-            StopPolling();
+            SetPolling(false);
         ReleaseTunePtt([this] {
             if (m_tuning) {
                 Send(LINK_CMD_TEST_TUNE_END, 0, true, [this](const TestReply& r) {
@@ -989,7 +982,7 @@ void CTestModeDlg::OnSelectItem()
 void CTestModeDlg::OnTabChanged(int tab)
 {
     if (m_polling)
-        StopPolling();
+        SetPolling(false);
     ReleaseTunePtt([this, tab] {
         Send(LINK_CMD_TEST_TUNE_POINT, uint8_t(tab + 1), true, [this, tab](const TestReply& r) {
             if (!r.ok)
@@ -1086,24 +1079,20 @@ void CTestModeDlg::OnCorrect()
 
 void CTestModeDlg::OnPollToggle()
 {
-    if (m_polling) {
-        StopPolling();
-        return;
-    }
-    m_polling = true;
-    m_poll->setText(text(80014));
-    m_save->setEnabled(false);
-    m_undo->setEnabled(false);
-    m_pollTimer->start();
+    SetPolling(!m_polling);
 }
 
-void CTestModeDlg::StopPolling()
+void CTestModeDlg::SetPolling(bool on)
 {
-    m_polling = false;
-    m_poll->setText(text(5245));
-    m_save->setEnabled(true);
-    m_undo->setEnabled(true);
-    m_pollTimer->stop();
+    // The values cannot be saved or undone while they are read.
+    m_polling = on;
+    m_poll->setText(text(on ? 80014 : 5245));
+    m_save->setEnabled(!on);
+    m_undo->setEnabled(!on);
+    if (on)
+        m_pollTimer->start();
+    else
+        m_pollTimer->stop();
 }
 
 void CTestModeDlg::OnProcedure()
@@ -1141,7 +1130,7 @@ void CTestModeDlg::OnSaveItem(bool keep)
 void CTestModeDlg::LeaveTuningAfterFailure()
 {
     if (m_polling)
-        StopPolling();
+        SetPolling(false);
     m_sendTimer->stop();
     m_tunePtt = false;
     m_tuning = false;

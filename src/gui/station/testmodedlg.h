@@ -167,7 +167,7 @@ private:
     void SetValueShown(int64_t v);
     void RestartSendTimer();
     void SendItemValue();
-    void StopPolling();
+    void SetPolling(bool on);
     void LeaveTuningAfterFailure();
     void ReleaseTunePtt(const std::function<void()>& then);
     void KeyTunePttIfAuto(bool itemQualifies);

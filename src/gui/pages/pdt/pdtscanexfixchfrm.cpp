@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kTextResetsChannels = 99743;
 constexpr int kTextNoFreeChannel = 99744;
-constexpr int kSheetKind = 6;
 
 QString text(int number)
 {
@@ -36,7 +35,7 @@ using X = CPdtExtFixedChannels;
 using namespace PdtScan;
 
 CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
-    : CGridPage(context.registration), m_rules(context.image)
+    : CPdtChannelGridPage(context, SheetKind::PdtExtFixedScan, true), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(
@@ -138,28 +137,11 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
                          bandColumn(X::Step2, 7127, 1600)});
     connect(m_bands, &CSecondGrid::EditorOpened, this, [this] { HideEditors(); });
     connect(Grid(), &CFlexGrid::Click, m_bands, &CSecondGrid::HideEditors);
-
-    connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
-    connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
-    connect(AddPageButton(kExport), &QPushButton::clicked, this,
-            [this, &image] { tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image); });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
-        if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
-            Reload();
-    });
 }
 
 void CPdtScanExFixChFrm::OnInitialUpdate()
 {
-    CGridPage::OnInitialUpdate();
-    for (const auto& [id, textNumber] :
-         std::initializer_list<std::pair<int, int>>{{kMoveUp, 4602},
-                                                    {kMoveDown, 4603},
-                                                    {kExport, tablesheetui::TEXT_EXPORT_SHEET},
-                                                    {kImport, tablesheetui::TEXT_IMPORT_SHEET}})
-        findChild<QPushButton*>(QString::number(id))->setText(text(textNumber));
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
+    CPdtChannelGridPage::OnInitialUpdate();
     m_bands->SetUp(800);
 }
 
@@ -183,12 +165,12 @@ void CPdtScanExFixChFrm::applyBands(const std::optional<std::vector<Band>>& band
 void CPdtScanExFixChFrm::WriteBack()
 {
     m_bands->CommitEditor();
-    CGridPage::WriteBack();
+    CPdtChannelGridPage::WriteBack();
 }
 
 void CPdtScanExFixChFrm::Reload()
 {
-    CGridPage::Reload();
+    CPdtChannelGridPage::Reload();
     m_bands->Reload();
 }
 
@@ -206,20 +188,6 @@ int CPdtScanExFixChFrm::CreateRecord()
     }
     m_newChannel = *n;
     return Records().Create();
-}
-
-void CPdtScanExFixChFrm::OnMove(int delta)
-{
-    if (!CommitEditor())
-        return;
-    const int row = Grid()->GetRow();
-    const int a = SlotOfRow(row);
-    const int b = SlotOfRow(row + delta);
-    if (a < 0 || b < 0)
-        return;
-    m_rules.SwapChannels(a, b);
-    ReloadGrid();
-    SelectRecordRow(b);
 }
 
 void CPdtScanExFixChFrm::OnAddBand()

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kSheetKind = 5;
-
 QString text(int number)
 {
     return theUf.LoadLangString(number);
@@ -35,7 +33,7 @@ QString text(int number)
 using F = CPdtFixedChannels;
 
 CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
-    : CGridPage(context.registration), m_rules(context.image)
+    : CPdtChannelGridPage(context, SheetKind::PdtFixedScan, true), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(CPdtBlockSource::Hooks{
@@ -113,15 +111,6 @@ CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
              std::initializer_list<QWidget*>{extraBox, findChild<QWidget*>(QStringLiteral("1930")),
                                              findChild<QWidget*>(QStringLiteral("1921"))})
             w->setVisible(false);
-
-    connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
-    connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
-    connect(AddPageButton(kExport), &QPushButton::clicked, this,
-            [this, &image] { tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image); });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
-        if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
-            Reload();
-    });
 }
 
 CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int maxLength, int spin, double lo,
@@ -160,15 +149,7 @@ CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int ma
 
 void CPdtScanFixChFrm::OnInitialUpdate()
 {
-    CGridPage::OnInitialUpdate();
-    for (const auto& [id, textNumber] :
-         std::initializer_list<std::pair<int, int>>{{kMoveUp, 4602},
-                                                    {kMoveDown, 4603},
-                                                    {kExport, tablesheetui::TEXT_EXPORT_SHEET},
-                                                    {kImport, tablesheetui::TEXT_IMPORT_SHEET}})
-        findChild<QPushButton*>(QString::number(id))->setText(text(textNumber));
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
+    CPdtChannelGridPage::OnInitialUpdate();
     m_extra->SetUp(1000);
     loadHeader();
 }
@@ -221,7 +202,7 @@ bool CPdtScanFixChFrm::eventFilter(QObject* watched, QEvent* event)
         for (const auto& [id, edit] : m_edits)
             if (watched == edit)
                 commitHeader(id);
-    return CGridPage::eventFilter(watched, event);
+    return CPdtChannelGridPage::eventFilter(watched, event);
 }
 
 void CPdtScanFixChFrm::WriteBack()
@@ -229,38 +210,20 @@ void CPdtScanFixChFrm::WriteBack()
     for (const auto& entry : m_edits)
         commitHeader(entry.first);
     m_extra->CommitEditor();
-    CGridPage::WriteBack();
+    CPdtChannelGridPage::WriteBack();
 }
 
 void CPdtScanFixChFrm::Reload()
 {
-    CGridPage::Reload();
+    CPdtChannelGridPage::Reload();
     m_extra->Reload();
     loadHeader();
 }
 
-int CPdtScanFixChFrm::CreateRecord()
+void CPdtScanFixChFrm::ShowMovedRow(int row, int)
 {
-    const int slot = RecordCount() >= SlotCount() ? -1 : Records().Create();
-    if (slot < 0)
-        theUi.ShowMessage(text(FullText()).arg(SlotCount()));
-    return slot;
-}
-
-void CPdtScanFixChFrm::OnMove(int delta)
-{
-    if (!CommitEditor())
-        return;
-    const int row = Grid()->GetRow();
-    const int other = row + delta;
-    const int a = SlotOfRow(row);
-    const int b = SlotOfRow(other);
-    if (a < 0 || b < 0)
-        return;
-    m_rules.SwapMain(a, b);
-    ReloadGrid();
-    Grid()->SetRow(other);
+    Grid()->SetRow(row);
     Grid()->SetCol(0);
     Grid()->SetColSel(Grid()->GetCols() - 1);
-    Grid()->ShowCell(other, 0);
+    Grid()->ShowCell(row, 0);
 }
