@@ -7,6 +7,7 @@
 #include "core/pdt/pdtfixedchannels.h"
 #include "core/pdt/pdtscansource.h"
 #include "gui/app/askyesno.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/tablesheetcommands.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int kTextResetsChannels = 99743;
 constexpr int kTextNoFreeChannel = 99744;
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
 
 } // namespace
 
@@ -63,7 +59,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
 
     // The band table above the channels, with its own Add and Delete.
     auto* page = static_cast<QBoxLayout*>(layout());
-    auto* bandBox = new QGroupBox(text(7130), this);
+    auto* bandBox = new QGroupBox(LangText(7130), this);
     bandBox->setObjectName(QStringLiteral("3577"));
     auto* bandLayout = new QVBoxLayout(bandBox);
     m_bands = new CSecondGrid(kBandGrid, 1048, 1050, bandBox);
@@ -72,7 +68,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
     auto* bandButtons = new QHBoxLayout;
     for (const auto& [id, textNumber] :
          std::initializer_list<std::pair<int, int>>{{kAddBand, 4241}, {kDeleteBand, 4242}}) {
-        auto* b = new QPushButton(text(textNumber), bandBox);
+        auto* b = new QPushButton(LangText(textNumber), bandBox);
         b->setObjectName(QString::number(id));
         b->setAutoDefault(false);
         bandButtons->addWidget(b);
@@ -82,7 +78,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
     bandButtons->addStretch(1);
     bandLayout->addLayout(bandButtons);
     page->insertWidget(0, bandBox, 1);
-    auto* channelTitle = new QLabel(text(7131), this);
+    auto* channelTitle = new QLabel(LangText(7131), this);
     channelTitle->setObjectName(QStringLiteral("3576"));
     page->insertWidget(1, channelTitle);
 
@@ -106,7 +102,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
             std::vector<GridChoice> choices;
             for (int v : m_rules.ChoicesFor(k, c))
                 choices.push_back({c == X::Step1 || c == X::Step2 ? StepText(v)
-                                   : c == X::Choice               ? text(X::kChoiceTexts[v])
+                                   : c == X::Choice               ? LangText(X::kChoiceTexts[v])
                                                                   : QString::number(v),
                                    v});
             return choices;
@@ -150,7 +146,7 @@ void CPdtScanExFixChFrm::applyBands(const std::optional<std::vector<Band>>& band
     if (!bands)
         return;
     // The question waits until the band editor has gone.
-    if (resetsChannels && !AskYesNo(text(kTextResetsChannels))) {
+    if (resetsChannels && !AskYesNo(LangText(kTextResetsChannels))) {
         m_bands->Reload();
         return;
     }
@@ -177,7 +173,7 @@ void CPdtScanExFixChFrm::Reload()
 int CPdtScanExFixChFrm::CreateRecord()
 {
     if (RecordCount() >= SlotCount()) {
-        theUi.ShowMessage(text(FullText()).arg(SlotCount()));
+        theUi.ShowMessage(LangText(FullText()).arg(SlotCount()));
         return -1;
     }
     const int first = SlotOfRow(1);
@@ -194,7 +190,7 @@ void CPdtScanExFixChFrm::OnAddBand()
 {
     m_bands->CommitEditor();
     if (!m_rules.AddBand()) {
-        theUi.ShowMessage(text(FullText()).arg(kBands));
+        theUi.ShowMessage(LangText(FullText()).arg(kBands));
         return;
     }
     m_bands->Reload();

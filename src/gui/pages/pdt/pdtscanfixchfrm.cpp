@@ -6,6 +6,7 @@
 #include "core/model/records.h"
 #include "core/pdt/pdtscanrules.h"
 #include "core/pdt/pdtscansource.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
@@ -20,15 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
-} // namespace
 
 using F = CPdtFixedChannels;
 
@@ -86,12 +78,12 @@ CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
     headerEdit(kScanLow, 1898, 6535, 4, 1900, 1, 3200);
     headerEdit(kScanHigh, 1901, 6536, 4, 1903, 2, 3200);
     page->insertWidget(0, box);
-    auto* mainTitle = new QLabel(text(6671), this);
+    auto* mainTitle = new QLabel(LangText(6671), this);
     mainTitle->setObjectName(QStringLiteral("3576"));
     page->insertWidget(1, mainTitle);
 
     // The extra table of ten fixed rows below the main table.
-    auto* extraBox = new QGroupBox(text(6670), this);
+    auto* extraBox = new QGroupBox(LangText(6670), this);
     extraBox->setObjectName(QStringLiteral("3575"));
     auto* extraLayout = new QVBoxLayout(extraBox);
     m_extra = new CSecondGrid(kExtraGrid, 1048, 1050, extraBox);
@@ -119,7 +111,7 @@ CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int ma
     const int index = int(m_edits.size());
     const int row = index / 2;
     const int col = index % 2 * 3;
-    auto* l = new QLabel(text(textNumber), this);
+    auto* l = new QLabel(LangText(textNumber), this);
     l->setObjectName(QString::number(label));
     m_header->addWidget(l, row, col);
     CSubEdit* edit = NewItemEdit(
