@@ -18,6 +18,15 @@ struct SideKeyPress {
     std::vector<int> codes; // what its list offers, in list order
 };
 
+// The text number of a code in a list of functions ({code, text}); 0 when the list has none.
+template <class Functions> int FunctionTextOf(const Functions& functions, int code)
+{
+    for (const auto& f : functions)
+        if (f.code == code)
+            return f.text;
+    return 0;
+}
+
 // Keys names the record's key byte array (&Rec::Keys).
 template <class Rec, auto Keys> class CSideKeyPage : public CRecordFormPage<Rec> {
 public:

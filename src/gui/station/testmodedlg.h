@@ -155,6 +155,7 @@ private:
     void BuildControls();
     void InitTestControls();
     void FillSignalList();
+    void RefillPoints(int signal, bool analog);
     void FillPointList(bool fixed);
     bool FixedPointsWanted(int signal, bool analog) const;
     void ShowPointFrequency();

@@ -28,10 +28,7 @@ std::vector<SideKeyPress> CMptBaseKeyFrm::Presses() const
 
 int CMptBaseKeyFrm::FunctionText(int code) const
 {
-    for (const MptKeys::Function& f : MptKeys::Functions())
-        if (f.code == code)
-            return f.text;
-    return 0;
+    return FunctionTextOf(MptKeys::Functions(), code);
 }
 
 const char* CMptBaseKeyFrm::PictureName() const

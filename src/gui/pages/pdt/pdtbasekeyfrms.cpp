@@ -21,10 +21,7 @@ std::vector<SideKeyPress> CPdtKeyPage::Presses() const
 
 int CPdtKeyPage::FunctionText(int code) const
 {
-    for (const PdtKeys::Function& f : PdtKeys::Functions())
-        if (f.code == code)
-            return f.text;
-    return 0;
+    return FunctionTextOf(PdtKeys::Functions(), code);
 }
 
 const char* CPdtKeyPage::PictureName() const
