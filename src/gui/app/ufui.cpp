@@ -70,6 +70,20 @@ private:
     QImage m_image;
 };
 
+// The window's picture, made or replaced, at geometry.
+void showPicture(QWidget* target, QImage image, const QRect& geometry)
+{
+    auto* overlay =
+        target->findChild<PictureOverlay*>(QStringLiteral("olvyPicture"), Qt::FindDirectChildrenOnly);
+    if (overlay)
+        overlay->setImage(std::move(image));
+    else
+        overlay = new PictureOverlay(target, std::move(image));
+    overlay->setGeometry(geometry);
+    overlay->show();
+    overlay->raise();
+}
+
 } // namespace
 
 void CUfUi::ShowMessage(const QString& text)
@@ -479,15 +493,7 @@ bool CUfUi::ShowPictureFile(QWidget* target, const QString& path, int x, int y)
     QImage image = reader.read();
     if (image.isNull())
         return false;
-    auto* overlay =
-        target->findChild<PictureOverlay*>(QStringLiteral("olvyPicture"), Qt::FindDirectChildrenOnly);
-    if (overlay)
-        overlay->setImage(std::move(image));
-    else
-        overlay = new PictureOverlay(target, std::move(image));
-    overlay->setGeometry(x, y, target->width(), target->height());
-    overlay->show();
-    overlay->raise();
+    showPicture(target, std::move(image), QRect(x, y, target->width(), target->height()));
     return true;
 }
 
@@ -521,14 +527,6 @@ bool CUfUi::ShowDibImage(QWidget* target, const CDibImage& image, int x, int y)
     if (!target || picture.isNull())
         return false;
     const QSize size = picture.size();
-    auto* overlay =
-        target->findChild<PictureOverlay*>(QStringLiteral("olvyPicture"), Qt::FindDirectChildrenOnly);
-    if (overlay)
-        overlay->setImage(std::move(picture));
-    else
-        overlay = new PictureOverlay(target, std::move(picture));
-    overlay->setGeometry(x, y, size.width(), size.height()); // its own size: drawn unscaled
-    overlay->show();
-    overlay->raise();
+    showPicture(target, std::move(picture), QRect(QPoint(x, y), size)); // its own size: drawn unscaled
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/base/atomicfile.h"
 #include "core/exchange/csvtable.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/celleditor.h"
 #include "gui/controls/flexgrid.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
 constexpr int kTextFileNotOpenAt = 97001; // %1 the path
 constexpr int kColumnNumber = 0, kColumnReference = 1, kColumnCustom = 2;
 
@@ -30,7 +26,7 @@ CCharacterStringDlg::CCharacterStringDlg(const QString& startDir, QWidget* paren
     : QDialog(parent), m_choose(std::move(chooser))
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(text(90061));
+    setWindowTitle(LangText(90061));
     m_grid = new CFlexGrid(this);
     m_grid->setObjectName(QString::number(IDC_GRID));
     m_cells = new CCellEditor(m_grid, {.edit = IDC_EDITOR});
@@ -49,7 +45,7 @@ CCharacterStringDlg::CCharacterStringDlg(const QString& startDir, QWidget* paren
     const std::pair<int, int> captions[] = {
         {IDC_OPEN, 90059}, {IDC_SAVE, 90015}, {IDC_HELP, 90040}, {IDC_CLOSE, 90036}};
     for (const auto& [id, caption] : captions) {
-        auto* b = new QPushButton(text(caption), this);
+        auto* b = new QPushButton(LangText(caption), this);
         b->setObjectName(QString::number(id));
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -62,7 +58,7 @@ CCharacterStringDlg::CCharacterStringDlg(const QString& startDir, QWidget* paren
                 OnSave();
                 break;
             case IDC_HELP:
-                theUi.ShowHelpTopic(text(92063));
+                theUi.ShowHelpTopic(LangText(92063));
                 break;
             default:
                 CommitEditor();
@@ -90,8 +86,8 @@ void CCharacterStringDlg::LoadGrid(const QString& startDir)
     m_grid->SetFixedCols(1);
     // The grid shows exactly the rows of the list: one per string shown, below the header.
     m_grid->SetRows(int(m_rows.size()) + 1);
-    m_grid->SetTextMatrix(0, kColumnReference, text(90060));
-    m_grid->SetTextMatrix(0, kColumnCustom, text(90061));
+    m_grid->SetTextMatrix(0, kColumnReference, LangText(90060));
+    m_grid->SetTextMatrix(0, kColumnCustom, LangText(90061));
     const int widths[] = {33, 194, 194}; // 500 and 2900 twips
     for (int c = 0; c < 3; ++c) {
         m_grid->SetColWidth(c, widths[c]);
@@ -139,13 +135,13 @@ void CCharacterStringDlg::CommitEditor()
 void CCharacterStringDlg::OnOpen()
 {
     CommitEditor();
-    const QString filter = text(90062) + QStringLiteral(" (*.CSV *.csv)");
+    const QString filter = LangText(90062) + QStringLiteral(" (*.CSV *.csv)");
     const QString path = m_choose ? m_choose(false, filter) : GetOpenFileName(this, QString(), filter);
     if (path.isEmpty())
         return;
     CsvTable opened;
     if (!opened.Load(path)) {
-        theUi.ShowMessage(text(kTextFileNotOpenAt).arg(path));
+        theUi.ShowMessage(LangText(kTextFileNotOpenAt).arg(path));
         return;
     }
     m_cells->Close();
@@ -156,7 +152,7 @@ void CCharacterStringDlg::OnOpen()
 void CCharacterStringDlg::OnSave()
 {
     CommitEditor();
-    const QString filter = text(90062) + QStringLiteral(" (*.CSV *.csv)");
+    const QString filter = LangText(90062) + QStringLiteral(" (*.CSV *.csv)");
     const QString path = m_choose
                              ? m_choose(true, filter)
                              : GetSaveFileName(this, QString(), filter, QString(), QStringLiteral("CSV"));

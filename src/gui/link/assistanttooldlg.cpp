@@ -6,6 +6,7 @@
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "core/model/machinedata.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 
 #include <QComboBox>
@@ -18,11 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
 
 std::unique_ptr<LinkTransport> openAttachedRadio()
 {
@@ -38,25 +34,25 @@ CAssistantToolDlg::CAssistantToolDlg(QWidget* parent, AtAssistant::Opener opener
     : QDialog(parent), m_assistant(opener ? std::move(opener) : AtAssistant::Opener(openAttachedRadio))
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(text(1065));
+    setWindowTitle(LangText(1065));
     auto named = [](auto* w, int id) {
         w->setObjectName(QString::number(id));
         return w;
     };
-    auto* channelGroup = named(new QGroupBox(text(1121), this), IDC_CHANNEL_GROUP);
-    auto* zoneLabel = named(new QLabel(text(1604), channelGroup), IDC_ZONE_LABEL);
+    auto* channelGroup = named(new QGroupBox(LangText(1121), this), IDC_CHANNEL_GROUP);
+    auto* zoneLabel = named(new QLabel(LangText(1604), channelGroup), IDC_ZONE_LABEL);
     m_zone = named(new QComboBox(channelGroup), IDC_ZONE);
-    auto* channelLabel = named(new QLabel(text(1121), channelGroup), IDC_CHANNEL_LABEL);
+    auto* channelLabel = named(new QLabel(LangText(1121), channelGroup), IDC_CHANNEL_LABEL);
     m_channel = named(new QComboBox(channelGroup), IDC_CHANNEL);
-    auto* setChannel = named(new QPushButton(text(1067), channelGroup), IDC_SET_CHANNEL);
+    auto* setChannel = named(new QPushButton(LangText(1067), channelGroup), IDC_SET_CHANNEL);
     // These two keep the captions of the dialog template in every language.
     auto* getZones = named(new QPushButton(QStringLiteral("获取信道信息"), channelGroup), IDC_GET_ZONES);
-    auto* volumeGroup = named(new QGroupBox(text(1066), this), IDC_VOLUME_GROUP);
-    auto* volumeLabel = named(new QLabel(text(1066), volumeGroup), IDC_VOLUME_LABEL);
+    auto* volumeGroup = named(new QGroupBox(LangText(1066), this), IDC_VOLUME_GROUP);
+    auto* volumeLabel = named(new QLabel(LangText(1066), volumeGroup), IDC_VOLUME_LABEL);
     m_volume = named(new QComboBox(volumeGroup), IDC_VOLUME);
-    auto* setVolume = named(new QPushButton(text(1068), volumeGroup), IDC_SET_VOLUME);
+    auto* setVolume = named(new QPushButton(LangText(1068), volumeGroup), IDC_SET_VOLUME);
     auto* getVolume = named(new QPushButton(QStringLiteral("获取音量等级"), volumeGroup), IDC_GET_VOLUME);
-    auto* close = named(new QPushButton(text(90008), this), IDC_CLOSE);
+    auto* close = named(new QPushButton(LangText(90008), this), IDC_CLOSE);
 
     auto* channelLayout = new QGridLayout(channelGroup);
     channelLayout->addWidget(zoneLabel, 0, 0);
@@ -121,8 +117,8 @@ void CAssistantToolDlg::ShowResult(AtAssistant::Result result, bool sayWhenSent)
         if (theUi.HasMessageSink()) {
             theUi.ShowMessage(80016);
         } else {
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), text(80016), QMessageBox::Ok,
-                            this);
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), LangText(80016),
+                            QMessageBox::Ok, this);
             box.exec();
         }
     } else if (result == AtAssistant::Result::NotSent) {

@@ -4,6 +4,7 @@
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subtabctrl.h"
@@ -38,11 +39,6 @@ constexpr int kTextConfirmed = 90045;
 constexpr int kTextFailed = 90046;
 constexpr int kTextPrepareFailed = 90050;
 
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
 std::function<bool(const QString&)>& questionHook()
 {
     static std::function<bool(const QString&)> hook;
@@ -60,7 +56,7 @@ QTreeWidget* makeList(QWidget* parent, int id)
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QString::number(id));
     list->setColumnCount(2);
-    list->setHeaderLabels({text(7417), text(7418)});
+    list->setHeaderLabels({LangText(7417), LangText(7418)});
     list->setRootIsDecorated(false);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->header()->resizeSection(0, 50);
@@ -77,7 +73,7 @@ void fillList(QTreeWidget* list, const std::vector<VoiceCategory>& rows)
 
 QString projectFilter()
 {
-    return text(7435) + QStringLiteral("(*.asd)");
+    return LangText(7435) + QStringLiteral("(*.asd)");
 }
 
 } // namespace
@@ -126,13 +122,13 @@ void CCVBTDlg::BuildControls()
     m_grid = new CFlexGrid(this);
     named(m_grid, IDC_GRID);
     m_browse = button(QStringLiteral("..."), IDC_BROWSE);
-    auto* import = button(text(7401), IDC_IMPORT);
-    m_new = button(text(7422), IDC_NEW);
-    m_open = button(text(7423), IDC_OPEN);
-    m_save = button(text(7424), IDC_SAVE);
-    m_write = button(text(7425), IDC_WRITE);
-    m_exit = button(text(7426), IDC_EXIT);
-    auto* help = button(text(90040), IDC_HELP);
+    auto* import = button(LangText(7401), IDC_IMPORT);
+    m_new = button(LangText(7422), IDC_NEW);
+    m_open = button(LangText(7423), IDC_OPEN);
+    m_save = button(LangText(7424), IDC_SAVE);
+    m_write = button(LangText(7425), IDC_WRITE);
+    m_exit = button(LangText(7426), IDC_EXIT);
+    auto* help = button(LangText(90040), IDC_HELP);
     m_progress = new QProgressBar(this);
     named(m_progress, IDC_PROGRESS);
     m_progress->setRange(0, int(VOICE_SLOT_BYTES / BULK_BLOCK_SIZE));
@@ -145,7 +141,7 @@ void CCVBTDlg::BuildControls()
     const int headings[] = {7417, 7419, 7420, 7421};
     const int widths[] = {33, 307, 80, 187}; // the twip widths in pixels
     for (int c = 0; c < 4; ++c) {
-        m_grid->SetTextMatrix(0, c, text(headings[c]));
+        m_grid->SetTextMatrix(0, c, LangText(headings[c]));
         m_grid->SetColWidth(c, widths[c]);
     }
     for (int r = 1; r <= VOICE_ITEMS; ++r)
@@ -171,7 +167,7 @@ void CCVBTDlg::BuildControls()
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
-    setWindowTitle(text(7400));
+    setWindowTitle(LangText(7400));
     theUi.ApplyUiFont(this);
 
     connect(add, &QPushButton::clicked, this, &CCVBTDlg::OnAddGroup);
@@ -183,7 +179,7 @@ void CCVBTDlg::BuildControls()
     connect(m_save, &QPushButton::clicked, this, &CCVBTDlg::OnSave);
     connect(m_write, &QPushButton::clicked, this, &CCVBTDlg::OnWriteRadio);
     connect(m_exit, &QPushButton::clicked, this, &CCVBTDlg::OnExit);
-    connect(help, &QPushButton::clicked, this, [] { theUi.ShowHelpTopic(text(92061)); });
+    connect(help, &QPushButton::clicked, this, [] { theUi.ShowHelpTopic(LangText(92061)); });
     connect(m_tabs, &CSubTabCtrl::SelChange, this, [this](int tab) { ShowGroup(tab); });
     connect(m_downloads, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { OnDownloadListClick(m_downloads->indexOfTopLevelItem(item)); });
@@ -237,7 +233,7 @@ void CCVBTDlg::ShowProject(bool checkFiles)
         const VoiceItem item = m_working.Item(0, k);
         if (!QFileInfo(item.path).isFile()) {
             m_grid->SetTextMatrix(k + 1, 2, QStringLiteral("0"));
-            m_grid->SetTextMatrix(k + 1, 3, text(kTextMissing));
+            m_grid->SetTextMatrix(k + 1, 3, LangText(kTextMissing));
         }
     }
 }
@@ -301,7 +297,7 @@ void CCVBTDlg::OnBrowseWave()
         theUi.ShowMessage(kTextNoGroup);
         return;
     }
-    const QString path = GetOpenFileName(this, QString(), text(7427) + QStringLiteral("(*.wav)"));
+    const QString path = GetOpenFileName(this, QString(), LangText(7427) + QStringLiteral("(*.wav)"));
     if (!path.isEmpty())
         TakeWaveFile(m_browseRow, path);
 }
@@ -320,7 +316,8 @@ bool CCVBTDlg::TakeWaveFile(int row, const QString& path)
         return false;
     }
     const int group = ShownGroup();
-    m_working.SetItem(group, row - 1, {path, QString::number(QFileInfo(path).size()), text(kTextAccepted)});
+    m_working.SetItem(group, row - 1,
+                      {path, QString::number(QFileInfo(path).size()), LangText(kTextAccepted)});
     ShowGroup(group);
     return true;
 }
@@ -355,8 +352,9 @@ void CCVBTDlg::ImportFolder(const QString& folder)
             theUi.ShowMessage(kTextBadWave);
             return;
         }
-        m_working.SetItem(group, n - 1,
-                          {files.at(i).filePath(), QString::number(files.at(i).size()), text(kTextAccepted)});
+        m_working.SetItem(
+            group, n - 1,
+            {files.at(i).filePath(), QString::number(files.at(i).size()), LangText(kTextAccepted)});
     }
     ShowGroup(group);
 }
@@ -395,7 +393,7 @@ bool CCVBTDlg::OpenProject(const QString& path)
         return false;
     VoiceProject loaded;
     if (!loaded.Load(path)) {
-        theUi.ShowMessage(text(kTextBadProject).arg(path));
+        theUi.ShowMessage(LangText(kTextBadProject).arg(path));
         return false;
     }
     m_projectPath = path;
@@ -420,7 +418,7 @@ bool CCVBTDlg::SaveProject(const QString& path)
 {
     m_projectPath = path;
     if (!m_working.Save(path)) {
-        theUi.ShowMessage(text(kTextBadProject).arg(path));
+        theUi.ShowMessage(LangText(kTextBadProject).arg(path));
         return false;
     }
     return true;
@@ -440,15 +438,15 @@ void CCVBTDlg::OnWriteRadio()
     QString bad;
     const int error = BuildVoiceData(m_working, m_voiceData, &bad);
     if (error != 0) {
-        theUi.ShowMessage(error == kTextBadWave ? text(kTextWaveUnreadable) + QStringLiteral("\n") + bad
-                                                : text(error));
+        theUi.ShowMessage(error == kTextBadWave ? LangText(kTextWaveUnreadable) + QStringLiteral("\n") + bad
+                                                : LangText(error));
         return;
     }
     m_codes.clear();
     for (size_t g = 0; g < downloads.size(); ++g) {
         const int code = m_working.GroupCode(int(g));
         if (code < 0) {
-            theUi.ShowMessage(text(kTextNoCategory).arg(downloads[g].name));
+            theUi.ShowMessage(LangText(kTextNoCategory).arg(downloads[g].name));
             return;
         }
         m_codes.push_back(uint8_t(code));
@@ -526,10 +524,10 @@ void CCVBTDlg::OnExit()
 {
     StopDownload();
     if (IsChanged()) {
-        const QString question = text(m_projectPath.isEmpty() ? 7433 : 7432);
+        const QString question = LangText(m_projectPath.isEmpty() ? 7433 : 7432);
         const bool yes = questionHook()
                              ? questionHook()(question)
-                             : QMessageBox::question(this, text(7434), question,
+                             : QMessageBox::question(this, LangText(7434), question,
                                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
         if (yes)
             OnSave();

@@ -6,6 +6,7 @@
 #include "core/exchange/tablesheets.h"
 #include "core/model/modelcatalog.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/langtext.h"
 #include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/link/downloadlink.h"
@@ -33,11 +34,6 @@ constexpr int kTextWaveUnreadable = 99302;
 constexpr int kTextStringsUnusable = 80076;
 constexpr int kTextTooManyStrings = 99304;
 
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
 CFileLoadDlg::LinkFactory& linkFactory()
 {
     static CFileLoadDlg::LinkFactory factory;
@@ -50,7 +46,7 @@ QString filterOfMode(int mode)
     case FILE_LOAD_PICTURE:
         return QStringLiteral("bmp Files(*.bmp)");
     case FILE_LOAD_STRINGS:
-        return text(90062) + QStringLiteral(" (*.CSV *.csv *.xls *.XLS *.xlsx *.XLSX)");
+        return LangText(90062) + QStringLiteral(" (*.CSV *.csv *.xls *.XLS *.xlsx *.XLSX)");
     case FILE_LOAD_ALERT_TONE:
         return QStringLiteral("Wav Files(*.Wav *.wav)");
     default:
@@ -85,11 +81,11 @@ void CFileLoadDlg::SetLinkFactoryForTests(LinkFactory factory)
 
 QString CFileLoadDlg::TitleOfMode(int mode)
 {
-    const QString first = mode == FILE_LOAD_MPT ? QStringLiteral("MPT1327") : text(firstTextOfMode(mode));
+    const QString first = mode == FILE_LOAD_MPT ? QStringLiteral("MPT1327") : LangText(firstTextOfMode(mode));
     QString separator = g_nLangBase == 100000 ? QString() : QStringLiteral(" ");
     if (mode == FILE_LOAD_MPT)
         separator = g_nLangBase == 200000 ? QStringLiteral(" ") : QString();
-    return first + separator + text(28);
+    return first + separator + LangText(28);
 }
 
 CFileLoadDlg::CFileLoadDlg(int mode, QWidget* parent) : QDialog(parent), m_mode(mode)
@@ -112,13 +108,13 @@ CFileLoadDlg::~CFileLoadDlg()
 void CFileLoadDlg::BuildControls()
 {
     auto named = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
-    m_start = new QPushButton(text(80040), this);
-    m_close = new QPushButton(text(90001), this);
+    m_start = new QPushButton(LangText(80040), this);
+    m_close = new QPushButton(LangText(90001), this);
     m_path = new QLineEdit(this);
-    m_browse = new QPushButton(text(80041), this);
+    m_browse = new QPushButton(LangText(80041), this);
     m_progress = new QProgressBar(this);
-    m_loader = new QPushButton(text(80075), this);
-    m_pictureNote = new QLabel(text(IsLargePictureModel(g_strModelName) ? 1072 : 1023), this);
+    m_loader = new QPushButton(LangText(80075), this);
+    m_pictureNote = new QLabel(LangText(IsLargePictureModel(g_strModelName) ? 1072 : 1023), this);
     m_stringNotice = new QLabel(this);
     m_preview = new QLabel(this);
     m_status = new QLabel(this);
@@ -177,7 +173,7 @@ void CFileLoadDlg::BuildControls()
     m_timer = new QTimer(this);
     m_timer->setInterval(300);
     connect(m_timer, &QTimer::timeout, this, [this] {
-        m_status->setText(text(m_finishing ? 80033 : 80050) + QString(m_dots % 3 + 1, QLatin1Char('.')));
+        m_status->setText(LangText(m_finishing ? 80033 : 80050) + QString(m_dots % 3 + 1, QLatin1Char('.')));
         m_dots = m_dots % 3 + 1;
     });
     connect(m_browse, &QPushButton::clicked, this, &CFileLoadDlg::OnBrowse);
@@ -193,7 +189,7 @@ QString CFileLoadDlg::Path() const
 
 void CFileLoadDlg::ShowText(int number, const QString& suffix)
 {
-    theUi.ShowMessage(text(number) + suffix);
+    theUi.ShowMessage(LangText(number) + suffix);
 }
 
 void CFileLoadDlg::OnBrowse()
@@ -245,7 +241,7 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
         const int error = ReadFirmwareFile(path, &file);
         if (error != 0) {
             if (error == 90048)
-                theUi.ShowMessage(text(TEXT_FILE_NOT_OPEN_AT).arg(path));
+                theUi.ShowMessage(LangText(TEXT_FILE_NOT_OPEN_AT).arg(path));
             else
                 ShowText(error);
             return false;
@@ -333,7 +329,7 @@ void CFileLoadDlg::OnStart()
     m_browse->setEnabled(false);
     m_loader->setEnabled(false);
     // Close stays usable: during a download it stops it, but Enter does not press it.
-    m_close->setText(text(90052));
+    m_close->setText(LangText(90052));
     m_close->setAutoDefault(false);
 
     QPointer<CFileLoadDlg> self(this);
@@ -369,7 +365,7 @@ void CFileLoadDlg::SetIdle()
     m_browse->setEnabled(true);
     m_loader->setEnabled(true);
     m_close->setEnabled(true);
-    m_close->setText(text(90001));
+    m_close->setText(LangText(90001));
     m_close->setAutoDefault(true);
 }
 
@@ -381,8 +377,8 @@ void CFileLoadDlg::Finish(const FileDownloadResult& result)
         return;
     }
     if (m_mode == FILE_LOAD_STRINGS && result.moreItemsFit)
-        m_stringNotice->setText(text(90065));
-    QString shown = text(result.text);
+        m_stringNotice->setText(LangText(90065));
+    QString shown = LangText(result.text);
     if (result.statusByte > FIRMWARE_STATUS_LAST)
         shown += QStringLiteral(" (%1)").arg(result.statusByte); // an error number without a text
     theUi.ShowMessage(shown);

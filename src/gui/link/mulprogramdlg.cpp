@@ -6,6 +6,7 @@
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/langtext.h"
 #include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
@@ -33,11 +34,6 @@ constexpr int kTextNoRadio = 80016;
 constexpr int kTextAlmostDone = 80036;
 constexpr int kTextConfirmed = 80043;
 constexpr int kTextFailed = 80019;
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
 
 CMulProgramDlg::LinkFactory& linkFactory()
 {
@@ -114,13 +110,13 @@ const CMulProgramDlg::Slot& CMulProgramDlg::SlotAt(int slot) const
 void CMulProgramDlg::BuildControls()
 {
     auto named = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
-    m_browse = new QPushButton(text(80041), this);
+    m_browse = new QPushButton(LangText(80041), this);
     m_path = new QLineEdit(this);
-    m_startAll = new QPushButton(text(80046), this);
-    m_close = new QPushButton(text(90027), this);
-    auto* note = new QLabel(text(80047), this);
-    m_auto = new QCheckBox(text(80088), this);
-    m_targetLabel = new QLabel(text(80091), this);
+    m_startAll = new QPushButton(LangText(80046), this);
+    m_close = new QPushButton(LangText(90027), this);
+    auto* note = new QLabel(LangText(80047), this);
+    m_auto = new QCheckBox(LangText(80088), this);
+    m_targetLabel = new QLabel(LangText(80091), this);
     m_target = new QLineEdit(this);
     named(m_browse, IDC_BROWSE);
     named(m_path, IDC_PATH);
@@ -147,7 +143,7 @@ void CMulProgramDlg::BuildControls()
     for (int i = 0; i < SLOTS; ++i) {
         Slot& slot = m_slots[size_t(i)];
         slot.status = new QLabel(this);
-        slot.start = new QPushButton(text(28), this);
+        slot.start = new QPushButton(LangText(28), this);
         slot.progress = new QProgressBar(this);
         named(slot.status, STATUS_IDS[size_t(i)]);
         named(slot.start, BUTTON_IDS[size_t(i)]);
@@ -174,7 +170,7 @@ void CMulProgramDlg::BuildControls()
     m_auto->setVisible(autoMode);
     m_targetLabel->setVisible(autoMode);
     m_target->setVisible(autoMode);
-    setWindowTitle(text(24) + QLatin1Char(' ') + text(28));
+    setWindowTitle(LangText(24) + QLatin1Char(' ') + LangText(28));
     theUi.ApplyUiFont(this);
 
     connect(m_browse, &QPushButton::clicked, this, &CMulProgramDlg::OnBrowse);
@@ -265,7 +261,7 @@ bool CMulProgramDlg::LoadFirmwareFile(const QString& path)
     FirmwareFile file;
     const int error = ReadFirmwareFile(path, &file);
     if (error != 0) {
-        theUi.ShowMessage(error == 90048 ? text(TEXT_FILE_NOT_OPEN_AT).arg(path) : text(error));
+        theUi.ShowMessage(error == 90048 ? LangText(TEXT_FILE_NOT_OPEN_AT).arg(path) : LangText(error));
         return false;
     }
     m_file = FirmwareValuesOfTrailer(file.trailer.data());
@@ -329,7 +325,7 @@ void CMulProgramDlg::OnDeviceListChanged()
 
 void CMulProgramDlg::SetSlotText(int n, int number)
 {
-    SlotAt(n).progress->setFormat(number ? text(number) : QString());
+    SlotAt(n).progress->setFormat(number ? LangText(number) : QString());
 }
 
 bool CMulProgramDlg::StartSlot(int n)
@@ -437,7 +433,7 @@ bool CMulProgramDlg::StopSlotsToClose()
 {
     // A termination signal closes without asking, as the rest of the program does.
     if (RunningSlots() > 0 && !ClosingForTermination()) {
-        const QString question = text(kTextStopRunning);
+        const QString question = LangText(kTextStopRunning);
         const bool yes = questionHook()
                              ? questionHook()(question)
                              : QMessageBox::question(this, windowTitle(), question,

@@ -10,6 +10,7 @@
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
+#include "gui/app/langtext.h"
 #include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/link/assistanttooldlg.h"
@@ -47,11 +48,6 @@ std::function<bool(const QString&)>& questionHook()
     return hook;
 }
 
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
 bool fallbackPrompt(QWidget* parent)
 {
     bool ok = false;
@@ -73,7 +69,7 @@ void showResult(QWidget* parent, int number)
         return;
     }
     CMsgDlg box(parent);
-    box.m_strMessage = text(number);
+    box.m_strMessage = LangText(number);
     box.m_byStyle = failed ? CMsgDlg::kErrorStyle : 0;
     box.exec();
 }
@@ -117,18 +113,18 @@ void CRWDlg::BuildControls()
     m_usb = new QPushButton(this);
     m_network = new QPushButton(this);
     m_repeater = new QPushButton(this);
-    m_exit = new QPushButton(text(80015), this);
+    m_exit = new QPushButton(LangText(80015), this);
     m_progress = new QProgressBar(this);
     m_status = new QLabel(this);
     m_log = new QPlainTextEdit(this);
     m_cleared = new QLabel(this);
-    m_autoClose = new QCheckBox(text(412), this);
-    m_idAdd = new QCheckBox(text(90064), this);
+    m_autoClose = new QCheckBox(LangText(412), this);
+    m_idAdd = new QCheckBox(LangText(90064), this);
     m_radioId = new QLineEdit(this);
-    m_radioIdLabel = new QLabel(text(1716), this);
-    m_assistant = new QPushButton(text(1065), this);
+    m_radioIdLabel = new QLabel(LangText(1716), this);
+    m_assistant = new QPushButton(LangText(1065), this);
     m_drives = new QComboBox(this);
-    m_drivesLabel = new QLabel(text(80023), this);
+    m_drivesLabel = new QLabel(LangText(80023), this);
     auto* cutMark = new QCheckBox(this);
     named(m_usb, IDC_USB);
     named(m_network, IDC_NETWORK);
@@ -221,8 +217,8 @@ void CRWDlg::BuildControls()
         theUf.WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_id_add1"), on ? 1 : 0);
     });
 
-    setWindowTitle(text(m_writeMode ? 253 : 252));
-    const QString caption = text(m_writeMode ? 409 : 408);
+    setWindowTitle(LangText(m_writeMode ? 253 : 252));
+    const QString caption = LangText(m_writeMode ? 409 : 408);
     m_usb->setText(caption);
     m_network->setText(caption);
     m_repeater->setText(caption);
@@ -232,7 +228,7 @@ void CRWDlg::BuildControls()
     m_waitTimer->setInterval(300);
     connect(m_waitTimer, &QTimer::timeout, this, [this] {
         m_waitDots = m_waitDots % 3 + 1;
-        SetStatusText(text(80033) + QString(m_waitDots, QLatin1Char('.')));
+        SetStatusText(LangText(80033) + QString(m_waitDots, QLatin1Char('.')));
     });
     connect(m_usb, &QPushButton::clicked, this, &CRWDlg::OnUsbTransfer);
     connect(m_network, &QPushButton::clicked, this, &CRWDlg::OnNetworkTransfer);
@@ -263,7 +259,7 @@ void CRWDlg::AppendLog(const QString& line)
 
 bool CRWDlg::Ask(int number)
 {
-    return AskText(text(number));
+    return AskText(LangText(number));
 }
 
 bool CRWDlg::AskText(const QString& question)
@@ -276,24 +272,23 @@ bool CRWDlg::AskText(const QString& question)
 
 bool CRWDlg::AskPassword(int attempt, std::u16string& typed)
 {
-    g_strInputPassword = text(attempt == 0 ? 1109 : 80067);
+    g_strInputPassword = LangText(attempt == 0 ? 1109 : 80067);
     const bool ok = passwordPrompt() ? passwordPrompt()(this) : fallbackPrompt(this);
     if (ok)
         typed = g_strRadioPassword.left(LINK_PASSWORD_MAX_CHARS).toStdU16String();
     return ok;
 }
 
-// Runs f on the UI thread for the worker and hands back its answer; while the dialog closes the
-// worker gets whenClosing at once.
-template <typename R, typename F> R CRWDlg::OnUiThread(F f, R whenClosing)
+std::optional<QString> CRWDlg::AskPasswordOnUi(int caption)
 {
-    if (m_closing)
-        return whenClosing;
-    R answer = whenClosing;
-    QMetaObject::invokeMethod(
-        this, [this, &answer, &f, &whenClosing] { answer = m_closing ? whenClosing : f(); },
-        Qt::BlockingQueuedConnection);
-    return answer;
+    return OnUiThread(
+        [&]() -> std::optional<QString> {
+            std::u16string typed;
+            if (!AskPassword(caption == 1109 ? 0 : 1, typed))
+                return std::nullopt;
+            return QString::fromStdU16String(typed);
+        },
+        std::optional<QString>());
 }
 
 void CRWDlg::OnUsbTransfer()
@@ -338,7 +333,7 @@ void CRWDlg::OnUsbTransfer()
         return OnUiThread<int>(
             [&] {
                 m_exit->setEnabled(false);
-                SetStatusText(text(80037));
+                SetStatusText(LangText(80037));
                 const int result = radiojob::PrepareWrite(*image, identity, out);
                 SetStatusText(QString());
                 m_exit->setEnabled(true);
@@ -359,7 +354,7 @@ void CRWDlg::OnUsbTransfer()
                 return;
             g_bLoadingFromRadio = 1;
             self->m_loopRan = true;
-            self->m_exit->setText(text(90052));
+            self->m_exit->setText(LangText(90052));
             self->m_exit->setEnabled(true);
         });
     };
@@ -438,7 +433,7 @@ void CRWDlg::Finish(const TransferResult& result)
 void CRWDlg::RestoreIdle()
 {
     g_bLoadingFromRadio = 0;
-    m_exit->setText(text(80015));
+    m_exit->setText(LangText(80015));
     m_exit->setEnabled(true);
     m_usb->setEnabled(true);
     if (!m_writeMode && theUf.FileExists(g_strStartDir + QStringLiteral("/Tool.txt"))) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -104,7 +105,21 @@ private:
                         bool resultShown);
     bool AskPassword(int attempt, std::u16string& typed);
 
-    template <typename R, typename F> R OnUiThread(F f, R whenClosing);
+    // Runs f on the UI thread for the worker and hands back its answer; while the dialog closes the
+    // worker gets whenClosing at once.
+    template <typename R, typename F> R OnUiThread(F f, R whenClosing)
+    {
+        if (m_closing)
+            return whenClosing;
+        R answer = whenClosing;
+        QMetaObject::invokeMethod(
+            this, [this, &answer, &f, &whenClosing] { answer = m_closing ? whenClosing : f(); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    // The link's password prompt for a worker: caption 1109 is the first attempt; none when the
+    // user gave up or the dialog closes.
+    std::optional<QString> AskPasswordOnUi(int caption);
     void FinishNetwork(int text);
 
     bool m_writeMode;

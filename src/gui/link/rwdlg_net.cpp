@@ -29,33 +29,15 @@ void CRWDlg::OnNetworkTransfer()
 
     // The dialogue waits on the radio for seconds at a time: it runs on a worker, and what it needs
     // of the dialog and the image is done here, on the UI thread.
-    auto onUi = [this](auto f, auto whenClosing) {
-        using R = decltype(whenClosing);
-        R answer = whenClosing;
-        if (m_closing)
-            return answer;
-        QMetaObject::invokeMethod(
-            this, [&] { answer = m_closing ? whenClosing : f(); }, Qt::BlockingQueuedConnection);
-        return answer;
-    };
     NetworkTransfer::Hooks hooks;
     hooks.model = g_strModelName;
     hooks.folder = g_strStartDir;
-    hooks.askPassword = [this, onUi](int caption) -> std::optional<QString> {
-        return onUi(
-            [&]() -> std::optional<QString> {
-                std::u16string typed;
-                if (!AskPassword(caption == 1109 ? 0 : 1, typed))
-                    return std::nullopt;
-                return QString::fromStdU16String(typed);
-            },
-            std::optional<QString>());
+    hooks.askPassword = [this](int caption) { return AskPasswordOnUi(caption); };
+    hooks.prepareWrite = [this, image] {
+        return OnUiThread([&] { return NetworkTransfer::PrepareFiles(*image, g_strStartDir); }, 413);
     };
-    hooks.prepareWrite = [image, onUi] {
-        return onUi([&] { return NetworkTransfer::PrepareFiles(*image, g_strStartDir); }, 413);
-    };
-    hooks.takeRead = [image, onUi] {
-        return onUi([&] { return NetworkTransfer::TakeFiles(*image, g_strStartDir); }, 211);
+    hooks.takeRead = [this, image] {
+        return OnUiThread([&] { return NetworkTransfer::TakeFiles(*image, g_strStartDir); }, 211);
     };
     QPointer<CRWDlg> self(this);
     hooks.progress = [self](int position) {

@@ -81,27 +81,9 @@ void CRWDlg::OnRepeaterTransfer()
 
     // Every exchange waits on the repeater for seconds: the link work runs on a worker, the
     // prompts, the progress bar and the document's replacement here.
-    auto onUi = [this](auto f, auto whenClosing) {
-        using R = decltype(whenClosing);
-        R answer = whenClosing;
-        if (m_closing)
-            return answer;
-        QMetaObject::invokeMethod(
-            this, [&] { answer = m_closing ? whenClosing : f(); }, Qt::BlockingQueuedConnection);
-        return answer;
-    };
     QPointer<CRWDlg> self(this);
     RepeaterLink::Hooks hooks;
-    hooks.askPassword = [this, onUi](int caption) -> std::optional<QString> {
-        return onUi(
-            [&]() -> std::optional<QString> {
-                std::u16string typed;
-                if (!AskPassword(caption == 1109 ? 0 : 1, typed))
-                    return std::nullopt;
-                return QString::fromStdU16String(typed);
-            },
-            std::optional<QString>());
-    };
+    hooks.askPassword = [this](int caption) { return AskPasswordOnUi(caption); };
     // Exit, Escape, the close box and a termination signal stop the transfer at its next wait.
     hooks.stopped = [this] { return m_cancel.load(); };
     hooks.step = [self] {
@@ -125,7 +107,7 @@ void CRWDlg::OnRepeaterTransfer()
             outcome->result = link.ReadChecked(superMode, &outcome->text);
             if (!outcome->result.ok)
                 return;
-            onUi(
+            OnUiThread(
                 [&] {
                     m_log->setPlainText(outcome->text);
                     RepeaterLink::ReplaceDocument(outcome->text);
@@ -141,14 +123,14 @@ void CRWDlg::OnRepeaterTransfer()
         outcome->result = link.Write(QDateTime::currentDateTime(), version, superMode, northAmerica);
         if (outcome->result.ok && outcome->result.rebootNeeded && !m_cancel) {
             // The write's success is told before the restart is offered.
-            outcome->resultShown = onUi(
+            outcome->resultShown = OnUiThread(
                 [&] {
                     theUi.ShowMessage(ResultText(outcome->result));
                     return true;
                 },
                 false);
             outcome->rebootAsked =
-                !m_cancel && onUi([&] { return AskText(GetLangTextBuffer("reboot_confirm")); }, false);
+                !m_cancel && OnUiThread([&] { return AskText(GetLangTextBuffer("reboot_confirm")); }, false);
             if (outcome->rebootAsked)
                 outcome->reboot = link.Reboot(rootPassword);
         }

@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/pdt/pdtdialmode.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr int kTextIndividual = 7317;
 constexpr int kTextGroup = 7318;
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
 
 } // namespace
 
@@ -51,9 +47,12 @@ void CScheme1343Page::addColumns()
     type.header = 7315;
     type.widthTwips = 1600;
     type.editor = GridEditor::Choice;
-    type.text = [this](int s) { return text(m_entry(s).type == kIndividual ? kTextIndividual : kTextGroup); };
+    type.text = [this](int s) {
+        return LangText(m_entry(s).type == kIndividual ? kTextIndividual : kTextGroup);
+    };
     type.choices = [] {
-        return std::vector<GridChoice>{{text(kTextIndividual), kIndividual}, {text(kTextGroup), kGroup}};
+        return std::vector<GridChoice>{{LangText(kTextIndividual), kIndividual},
+                                       {LangText(kTextGroup), kGroup}};
     };
     type.choiceValue = [this](int s) { return m_entry(s).type == kIndividual ? 0 : 1; };
     type.commitChoice = [this](int s, int t) {

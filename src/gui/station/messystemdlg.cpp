@@ -8,6 +8,7 @@
 #include "core/link/radioid.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
+#include "gui/app/langtext.h"
 #include "gui/controls/xlabel.h"
 
 #include <QApplication>
@@ -31,11 +32,6 @@
 #include <mutex>
 
 namespace {
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
 
 template <class W> W* named(W* widget, int id)
 {
@@ -90,7 +86,7 @@ RadioIdFields imageFields(const CMachineData* image)
 MesSystemDlg::MesSystemDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(text(kTextCaption));
+    setWindowTitle(LangText(kTextCaption));
     const MesHttpApi::Settings settings = ServerSettings();
     m_api = std::make_unique<MesHttpApi>(settings);
     m_pathMap = theUf.GetIniString(QStringLiteral("mes_server"), QStringLiteral("path_map"));
@@ -144,7 +140,7 @@ MesHttpApi::Settings MesSystemDlg::ServerSettings()
 void MesSystemDlg::build()
 {
     auto label = [this](int textNumber, int id = 0) {
-        auto* l = new QLabel(text(textNumber), this);
+        auto* l = new QLabel(LangText(textNumber), this);
         if (id)
             named(l, id);
         return l;
@@ -155,7 +151,7 @@ void MesSystemDlg::build()
         return e;
     };
     auto button = [this](int id, int textNumber) {
-        auto* b = named(new QPushButton(text(textNumber), this), id);
+        auto* b = named(new QPushButton(LangText(textNumber), this), id);
         // Enter belongs to the bar-code edit alone.
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -166,7 +162,7 @@ void MesSystemDlg::build()
     auto* orders = new QGroupBox(this);
     auto* og = new QGridLayout(orders);
     m_station = named(new QComboBox(this), IDC_STATION);
-    m_station->addItems(text(kTextStationKinds).split(u'|', Qt::SkipEmptyParts));
+    m_station->addItems(LangText(kTextStationKinds).split(u'|', Qt::SkipEmptyParts));
     m_computer = edit(IDC_COMPUTER, true);
     auto* getOrders = button(IDC_GET_ORDERS, kTextGetOrders);
     m_search = edit(IDC_SEARCH, false);
@@ -208,7 +204,7 @@ void MesSystemDlg::build()
         e->setMinimumWidth(220);
 
     // The sample radio and the verification switches.
-    auto* sample = new QGroupBox(text(kTextSampleGroup), this);
+    auto* sample = new QGroupBox(LangText(kTextSampleGroup), this);
     auto* sg = new QGridLayout(sample);
     for (int i = 0; i < 9; ++i) {
         m_sample[i] = edit(kSampleIds[i], true);
@@ -223,10 +219,10 @@ void MesSystemDlg::build()
     sg->addWidget(label(kTextPlannedSerial), 10, 0);
     sg->addWidget(m_plannedSerialEdit, 10, 1);
 
-    auto* verify = new QGroupBox(text(kTextVerifyGroup), this);
+    auto* verify = new QGroupBox(LangText(kTextVerifyGroup), this);
     auto* vg = new QVBoxLayout(verify);
     for (int i = 0; i < 9; ++i) {
-        m_verify[i] = named(new QCheckBox(text(kTextVerifyLabels + i), this), kVerifyIds[i]);
+        m_verify[i] = named(new QCheckBox(LangText(kTextVerifyLabels + i), this), kVerifyIds[i]);
         vg->addWidget(m_verify[i]);
     }
     vg->addStretch();
@@ -238,7 +234,7 @@ void MesSystemDlg::build()
     m_lastId = edit(IDC_LAST_ID, true);
     m_radioIdEdit = edit(IDC_RADIO_ID, false);
     m_radioIdEdit->setMaxLength(10);
-    m_modifyId = named(new QCheckBox(text(kTextModify), this), IDC_MODIFY_ID);
+    m_modifyId = named(new QCheckBox(LangText(kTextModify), this), IDC_MODIFY_ID);
     m_progress = named(new QProgressBar(this), IDC_PROGRESS);
     m_progress->setTextVisible(false);
     m_result = named(new CXLabel(this), IDC_RESULT);
@@ -287,15 +283,8 @@ void MesSystemDlg::build()
     });
     connect(m_modifyId, &QCheckBox::clicked, this, [this] { OnModifyRadioId(); });
     connect(m_execute, &QPushButton::clicked, this, [this] {
-        if (m_busy || m_requestRunning)
-            return;
-        if (m_movePending)
-            return ReportPendingMove();
-        m_busy = true;
-        if (execute)
-            execute();
-        else
-            m_busy = false;
+        if (!m_busy && !m_requestRunning)
+            StartExecute();
     });
     connect(clear, &QPushButton::clicked, this, [this] { OnClearBarcode(); });
     connect(leave, &QPushButton::clicked, this, [this] { OnLeave(); });
@@ -370,7 +359,7 @@ void MesSystemDlg::showOutcome(const MesOutcome& outcome)
 bool MesSystemDlg::getToken()
 {
     if (!m_api->IsConfigured()) {
-        ShowResult(kFailed, text(kTextNotSetUp));
+        ShowResult(kFailed, LangText(kTextNotSetUp));
         return false;
     }
     MesOutcome outcome;
@@ -482,12 +471,12 @@ void MesSystemDlg::OnGetConfig()
     dropConfig();
     const QString serverPath = QString::fromUtf8(m_api->Info().filePath);
     if (serverPath.trimmed().isEmpty()) {
-        ShowResult(kFailed, text(kTextNoFolder));
+        ShowResult(kFailed, LangText(kTextNoFolder));
         return;
     }
     const QString dir = MapServerPath(serverPath, m_pathMap);
     if (FindMonoIni(dir).isEmpty()) {
-        ShowResult(kFailed, text(kTextNoMonoIni));
+        ShowResult(kFailed, LangText(kTextNoMonoIni));
         return;
     }
     MonoOptions options;
@@ -596,6 +585,11 @@ void MesSystemDlg::onEnterInBarcode()
             secondScan();
         return;
     }
+    StartExecute();
+}
+
+void MesSystemDlg::StartExecute()
+{
     if (m_movePending)
         return ReportPendingMove();
     m_busy = true;
@@ -636,7 +630,7 @@ bool MesSystemDlg::LoadCodeplugFile(const QString& path)
         failure = 211;
     QApplication::restoreOverrideCursor();
     if (failure) {
-        ShowResult(kFailed, text(failure));
+        ShowResult(kFailed, LangText(failure));
         return false;
     }
     // The station keeps its own image: the one open in the main window stays as it is.
@@ -657,7 +651,7 @@ bool MesSystemDlg::LoadPowerOnPicture(const QString& path)
     const int failure = LoadStationPicture(path, &m_picture);
     m_pictureBad = failure != 0;
     if (failure)
-        ShowResult(kFailed, text(failure));
+        ShowResult(kFailed, LangText(failure));
     return !failure;
 }
 
@@ -763,7 +757,7 @@ void MesSystemDlg::OnExecute()
     m_scanned = m_barcode->text().trimmed();
     m_secondScanPending = false;
     auto refuse = [this](int number) {
-        ShowResult(kFailed, text(number));
+        ShowResult(kFailed, LangText(number));
         m_busy = false;
     };
     if (m_scanned.isEmpty())
@@ -890,7 +884,7 @@ void MesSystemDlg::ReportPendingMove()
         // Say what failed and how to go on; the bar code stays with its radio.
         const QString failure = m_result->text();
         ShowResult(kFailed, (failure.isEmpty() ? QString() : failure + QLatin1Char('\n')) +
-                                text(kTextMoveRetry).arg(m_moveBarcode));
+                                LangText(kTextMoveRetry).arg(m_moveBarcode));
         m_barcode->setText(m_moveBarcode);
         m_barcode->setReadOnly(true);
     }
@@ -902,7 +896,7 @@ bool MesSystemDlg::discardPendingMove()
 {
     if (!m_movePending)
         return true;
-    const QString question = text(kTextMoveDiscard).arg(m_moveBarcode);
+    const QString question = LangText(kTextMoveDiscard).arg(m_moveBarcode);
     if (!(confirm ? confirm(question)
                   : QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes))
         return false;
@@ -920,12 +914,12 @@ void MesSystemDlg::CheckSecondScan()
     const int failure = ::CheckSecondScan(code, m_verifyState.read[kItemSerial], m_plannedSerial);
     m_secondScanPending = false;
     if (failure) {
-        ShowResult(kFailed, text(failure));
+        ShowResult(kFailed, LangText(failure));
         m_barcode->clear();
         endFailed();
         return;
     }
-    ShowResult(kProgress, text(kTextScanPassed));
+    ShowResult(kProgress, LangText(kTextScanPassed));
     if (m_options.testVco)
         startTestProgram(false);
     else
@@ -935,20 +929,20 @@ void MesSystemDlg::CheckSecondScan()
 void MesSystemDlg::startTestProgram(bool announce)
 {
     if (announce)
-        ShowResult(kProgress, text(kTextTestRunning));
+        ShowResult(kProgress, LangText(kTextTestRunning));
     auto outcome = std::make_shared<TestProgramOutcome>();
     startWorker([this, outcome, program = TestProgramCommand(),
                  config = TestProgramConfig()] { *outcome = RunTestProgram(program, config, &m_stop); },
                 [this, outcome] {
                     if (!outcome->started) {
-                        ShowResult(kFailed, text(kTextNoTestProgram));
+                        ShowResult(kFailed, LangText(kTextNoTestProgram));
                         return endFailed();
                     }
                     if (!outcome->passed) {
-                        ShowResult(kFailed, text(kTextTestFailed));
+                        ShowResult(kFailed, LangText(kTextTestFailed));
                         return endFailed();
                     }
-                    ShowResult(kPassed, text(kTextTestPassed));
+                    ShowResult(kPassed, LangText(kTextTestPassed));
                     m_runResult += "Test_VCO:pass,TestResult:" + olvy::unicodeToGbk(outcome->value) + "|";
                     endPassed();
                 });

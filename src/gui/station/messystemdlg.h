@@ -118,6 +118,8 @@ public:
     // Sends the pass-station move of a written radio whose report the server has not taken yet
     // (Run and Enter do this while one is pending).
     void ReportPendingMove();
+    // A run, unless a move waits to be reported first; busy until the run ends.
+    void StartExecute();
     bool MovePending() const { return m_movePending; }
 
     MesHttpApi& Api() { return *m_api; }

@@ -7,6 +7,7 @@
 #include "core/link/basesock.h"
 #include "core/repeater/repeaterchntexts.h"
 #include "core/repeatertest/repeatertestlink.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/link/commprogress.h"
 
@@ -68,11 +69,6 @@ private:
     const Band* m_band;
 };
 
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
 QString mhz(uint32_t hz)
 {
     return QString::asprintf("%3.04f", hz / 1e6);
@@ -85,7 +81,7 @@ bool s_linkBoxOpen = false;
 CRepeaterTest::CRepeaterTest(QWidget* parent, BaseSock* sock) : QDialog(parent), m_sock(sock)
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(text(5234));
+    setWindowTitle(LangText(5234));
 
     m_thread = new QThread(this);
     m_link = new RepeaterTestLink(*m_sock);
@@ -159,16 +155,16 @@ CRepeaterTest::CRepeaterTest(QWidget* parent, BaseSock* sock) : QDialog(parent),
     right->addWidget(m_log, 1);
     auto* buttons = new QHBoxLayout;
     right->addLayout(buttons);
-    auto* clear = new QPushButton(text(5246));
+    auto* clear = new QPushButton(LangText(5246));
     clear->setObjectName(QString::number(IDC_CLEAR_LOG));
     connect(clear, &QPushButton::clicked, m_log, &QPlainTextEdit::clear);
-    m_toggle = new QPushButton(text(5234));
+    m_toggle = new QPushButton(LangText(5234));
     m_toggle->setObjectName(QString::number(IDC_TOGGLE));
     connect(m_toggle, &QPushButton::clicked, this, &CRepeaterTest::OnToggleTuning);
-    auto* help = new QPushButton(text(90040));
+    auto* help = new QPushButton(LangText(90040));
     help->setObjectName(QString::number(IDC_HELP));
-    connect(help, &QPushButton::clicked, this, [] { theUi.ShowHelpTopic(text(92207)); });
-    m_exit = new QPushButton(text(5232));
+    connect(help, &QPushButton::clicked, this, [] { theUi.ShowHelpTopic(LangText(92207)); });
+    m_exit = new QPushButton(LangText(5232));
     m_exit->setObjectName(QString::number(IDC_EXIT));
     connect(m_exit, &QPushButton::clicked, this, &CRepeaterTest::accept);
     for (QPushButton* b : {clear, m_toggle, help, m_exit}) {
@@ -212,7 +208,7 @@ void CRepeaterTest::buildTestFace()
 {
     m_channelGroup = new QGroupBox;
     auto* grid = new QGridLayout(m_channelGroup);
-    auto* label = new QLabel(text(5235));
+    auto* label = new QLabel(LangText(5235));
     label->setObjectName(QString::number(IDC_CHANNEL_LABEL));
     m_channel = new QComboBox;
     m_channel->setObjectName(QString::number(IDC_CHANNEL));
@@ -233,9 +229,9 @@ void CRepeaterTest::buildTestFace()
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_channel, 0, 1);
     grid->addWidget(m_set, 0, 2);
-    grid->addWidget(new QLabel(text(5247)), 1, 0);
+    grid->addWidget(new QLabel(LangText(5247)), 1, 0);
     grid->addWidget(m_rxFreq, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(text(5248)), 2, 0);
+    grid->addWidget(new QLabel(LangText(5248)), 2, 0);
     grid->addWidget(m_txFreq, 2, 1, 1, 2);
     grid->addWidget(m_info, 0, 3, 4, 1);
     grid->setColumnStretch(3, 1);
@@ -260,14 +256,18 @@ void CRepeaterTest::buildTestFace()
 
     m_berGroup = new QGroupBox;
     auto* ber = new QHBoxLayout(m_berGroup);
-    const char* const berKeys[3] = {"ber", "totalframe", "missedframe"};
-    const int berIds[3] = {IDC_BER, IDC_TOTAL, IDC_MISSED};
+    addBerFields(ber, {IDC_BER, IDC_TOTAL, IDC_MISSED}, m_berEdits);
+}
+
+void CRepeaterTest::addBerFields(QHBoxLayout* row, const std::array<int, 3>& ids, QLineEdit* (&edits)[3])
+{
+    const char* const keys[3] = {"ber", "totalframe", "missedframe"};
     for (int i = 0; i < 3; ++i) {
-        ber->addWidget(new QLabel(key(berKeys[i])));
-        m_berEdits[i] = new QLineEdit;
-        m_berEdits[i]->setObjectName(QString::number(berIds[i]));
-        m_berEdits[i]->setReadOnly(true);
-        ber->addWidget(m_berEdits[i]);
+        row->addWidget(new QLabel(key(keys[i])));
+        edits[i] = new QLineEdit;
+        edits[i]->setObjectName(QString::number(ids[size_t(i)]));
+        edits[i]->setReadOnly(true);
+        row->addWidget(edits[i]);
     }
 }
 
@@ -291,13 +291,13 @@ void CRepeaterTest::buildTuningFace()
                    {"powl", 0, 2},         {"powh", 0, 3},         {"deviationl", 0, 9},
                    {"deviationh", 0, 10},  {"RSSI_Offset", 0, 17}, {"Tx_4FSK_Error", 0, 19}};
     for (const auto& e : entries) {
-        auto* item = new QListWidgetItem(e.key ? key(e.key) : text(e.number));
+        auto* item = new QListWidgetItem(e.key ? key(e.key) : LangText(e.number));
         item->setData(Qt::UserRole, e.item);
         m_items->addItem(item);
     }
     connect(m_items, &QListWidget::itemDoubleClicked, this, [this] { OnStartItem(); });
     listColumn->addWidget(m_items, 1);
-    m_start = new QPushButton(text(5244));
+    m_start = new QPushButton(LangText(5244));
     m_start->setObjectName(QString::number(IDC_START));
     m_start->setAutoDefault(false);
     connect(m_start, &QPushButton::clicked, this, &CRepeaterTest::OnStartItem);
@@ -331,13 +331,13 @@ void CRepeaterTest::buildTuningFace()
     m_rangeLow->setObjectName(QString::number(IDC_RANGE_LOW));
     m_rangeHigh = new QLabel;
     m_rangeHigh->setObjectName(QString::number(IDC_RANGE_HIGH));
-    m_savedLabel = new QLabel(text(5240));
+    m_savedLabel = new QLabel(LangText(5240));
     m_saved = new QLabel;
     m_saved->setObjectName(QString::number(IDC_SAVED));
-    m_pointRxLabel = new QLabel(text(5242));
+    m_pointRxLabel = new QLabel(LangText(5242));
     m_pointRx = new QLabel;
     m_pointRx->setObjectName(QString::number(IDC_POINT_RX));
-    m_pointTxLabel = new QLabel(text(5243));
+    m_pointTxLabel = new QLabel(LangText(5243));
     m_pointTx = new QLabel;
     m_pointTx->setObjectName(QString::number(IDC_POINT_TX));
     valueRow->addWidget(m_valueLabel, 0, 0);
@@ -353,7 +353,7 @@ void CRepeaterTest::buildTuningFace()
     valueRow->addWidget(m_pointTxLabel, 3, 2);
     valueRow->addWidget(m_pointTx, 3, 3);
     // The squelch command has no place for a group: a group B item sets group A's rows.
-    m_squelchBNote = new QLabel(text(98009));
+    m_squelchBNote = new QLabel(LangText(98009));
     m_squelchBNote->setObjectName(QString::number(IDC_SQUELCH_B_NOTE));
     m_squelchBNote->setWordWrap(true);
     m_squelchBNote->hide();
@@ -396,13 +396,13 @@ void CRepeaterTest::buildTuningFace()
     m_scaleB->setObjectName(QString::number(IDC_SCALE_B));
     for (QLineEdit* e : {m_scaleA, m_scaleB})
         e->setValidator(new QIntValidator(0, 999999999, e));
-    auto* scaleButton = new QPushButton(text(5276));
+    auto* scaleButton = new QPushButton(LangText(5276));
     scaleButton->setObjectName(QString::number(IDC_SCALE));
     scaleButton->setAutoDefault(false);
     connect(scaleButton, &QPushButton::clicked, this, &CRepeaterTest::OnScale);
-    scale->addWidget(new QLabel(text(5274)));
+    scale->addWidget(new QLabel(LangText(5274)));
     scale->addWidget(m_scaleA);
-    scale->addWidget(new QLabel(text(5275)));
+    scale->addWidget(new QLabel(LangText(5275)));
     scale->addWidget(m_scaleB);
     scale->addWidget(scaleButton);
     controls->addWidget(m_scaleRow);
@@ -425,15 +425,7 @@ void CRepeaterTest::buildTuningFace()
     m_tuneBerRow = new QWidget;
     auto* tuneBer = new QHBoxLayout(m_tuneBerRow);
     tuneBer->setContentsMargins(0, 0, 0, 0);
-    const char* const berKeys[3] = {"ber", "totalframe", "missedframe"};
-    const int berIds[3] = {IDC_TUNE_BER, IDC_TUNE_TOTAL, IDC_TUNE_MISSED};
-    for (int i = 0; i < 3; ++i) {
-        tuneBer->addWidget(new QLabel(key(berKeys[i])));
-        m_tuneBer[i] = new QLineEdit;
-        m_tuneBer[i]->setObjectName(QString::number(berIds[i]));
-        m_tuneBer[i]->setReadOnly(true);
-        tuneBer->addWidget(m_tuneBer[i]);
-    }
+    addBerFields(tuneBer, {IDC_TUNE_BER, IDC_TUNE_TOTAL, IDC_TUNE_MISSED}, m_tuneBer);
     controls->addWidget(m_tuneBerRow);
 
     auto* actions = new QHBoxLayout;
@@ -441,10 +433,10 @@ void CRepeaterTest::buildTuningFace()
     m_ptt = new QPushButton(QStringLiteral("PTT"));
     m_ptt->setObjectName(QString::number(IDC_PTT));
     connect(m_ptt, &QPushButton::clicked, this, &CRepeaterTest::OnTuningPtt);
-    m_confirm = new QPushButton(text(90000));
+    m_confirm = new QPushButton(LangText(90000));
     m_confirm->setObjectName(QString::number(IDC_CONFIRM));
     connect(m_confirm, &QPushButton::clicked, this, &CRepeaterTest::OnConfirmTuning);
-    m_restore = new QPushButton(text(90001));
+    m_restore = new QPushButton(LangText(90001));
     m_restore->setObjectName(QString::number(IDC_RESTORE));
     connect(m_restore, &QPushButton::clicked, this, &CRepeaterTest::OnCancelTuning);
     for (QPushButton* b : {m_ptt, m_confirm, m_restore}) {
@@ -682,7 +674,7 @@ void CRepeaterTest::showFaces()
     m_berGroup->setVisible(!t);
     m_tuneGroup->setVisible(t);
     m_freqPanel->setVisible(t);
-    m_toggle->setText(text(t ? 5250 : 5234));
+    m_toggle->setText(LangText(t ? 5250 : 5234));
     if (!t)
         showItemControls(false);
 }
@@ -853,7 +845,7 @@ void CRepeaterTest::stopMeasurements()
     m_reportTimer->stop();
     setTransmitIcon(m_ptt, false);
     if (m_item >= 0 && (IsSquelchItem(m_item) || m_item == 17))
-        m_ptt->setText(text(857));
+        m_ptt->setText(LangText(857));
 }
 
 void CRepeaterTest::SelectItem()
@@ -883,7 +875,7 @@ void CRepeaterTest::SelectItem()
         send(Mode(7));
     else if (item == 19)
         send(Mode(8));
-    m_ptt->setText(measured ? text(857) : QStringLiteral("PTT"));
+    m_ptt->setText(measured ? LangText(857) : QStringLiteral("PTT"));
     setTransmitIcon(m_ptt, false);
     if (measured) {
         m_slider->setEnabled(false);
@@ -1060,7 +1052,7 @@ void CRepeaterTest::OnTuningPtt()
                      m_tables.bpf[m_point].frequency, start));
         m_sqlRunning = true;
         setTransmitIcon(m_ptt, true);
-        m_ptt->setText(text(858));
+        m_ptt->setText(LangText(858));
         m_reportTimer->start();
     } else if (item == 17) {
         if (m_rssiRunning) {
@@ -1072,7 +1064,7 @@ void CRepeaterTest::OnTuningPtt()
         send(RssiOffset(1, m_tables.bpf[0].frequency, m_tables.rssiSaved));
         m_rssiRunning = true;
         setTransmitIcon(m_ptt, true);
-        m_ptt->setText(text(858));
+        m_ptt->setText(LangText(858));
         m_reportTimer->start();
     }
 }

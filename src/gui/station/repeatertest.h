@@ -7,6 +7,7 @@
 #include "core/repeatertest/repeatertestcmds.h"
 
 #include <QDialog>
+#include <array>
 #include <functional>
 
 class BaseSock;
@@ -15,6 +16,7 @@ class QButtonGroup;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -151,6 +153,8 @@ private:
     void sendFsk();
     void finish();
     QString key(const char* name) const;
+    // The bit error rate, total and missed frame counts: read-only fields in a row.
+    void addBerFields(QHBoxLayout* row, const std::array<int, 3>& ids, QLineEdit* (&edits)[3]);
 
     BaseSock* m_sock;
     QThread* m_thread = nullptr;

@@ -5,6 +5,7 @@
 #include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/tonecodes.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 
 #include <QCheckBox>
@@ -45,11 +46,6 @@ private:
 
 namespace {
 
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
 template <typename W> W* named(W* widget, int id)
 {
     widget->setObjectName(QString::number(id));
@@ -78,7 +74,7 @@ CTestModeDlg::CTestModeDlg(QWidget* parent, DownloadLinkFactory factory)
     : QDialog(parent), m_factory(std::move(factory)), m_berFolder(g_strStartDir)
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(text(5234));
+    setWindowTitle(LangText(5234));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_fixedModel = ModelTraitsOf(g_strModelName).fixedTestFreqs;
     BuildControls();
@@ -90,51 +86,44 @@ CTestModeDlg::CTestModeDlg(QWidget* parent, DownloadLinkFactory factory)
         connect(t, &QTimer::timeout, this, slot);
         return t;
     };
-    m_berTimer = makeTimer(m_periods.ber, false, [this] {
-        if (m_pending > 0 || m_testPtt)
-            return; // the previous poll is still out; the radio answers one at a time
-        Send(LINK_CMD_TEST_MEASURE, TEST_MEASURE_BER, false, [this](const TestReply& r) {
-            const auto v =
-                r.ok ? ReadMeasureReply(TEST_MEASURE_BER, r.data.data(), r.data.size()) : std::nullopt;
-            if (!v) {
-                StopMeasure();
-                ShowFailure();
+    // A measuring poll, one question at a time as the radio answers them; a failed answer stops
+    // the measuring.
+    auto measure = [this](uint16_t command, uint8_t kind, auto read, auto show) {
+        return [this, command, kind, read, show] {
+            // The bit error rate waits while the test transmits.
+            if (m_pending > 0 || (command == LINK_CMD_TEST_MEASURE && kind == TEST_MEASURE_BER && m_testPtt))
                 return;
-            }
-            m_measureValue->setText(FormatBerPercent(*v));
-            if (m_ber.Record(*v))
-                ShowBer();
-        });
-    });
-    m_rssiTimer = makeTimer(m_periods.rssi, false, [this] {
-        if (m_pending > 0)
-            return;
-        Send(LINK_CMD_TEST_MEASURE, TEST_MEASURE_RSSI, false, [this](const TestReply& r) {
-            const auto v =
-                r.ok ? ReadMeasureReply(TEST_MEASURE_RSSI, r.data.data(), r.data.size()) : std::nullopt;
-            if (!v) {
-                StopMeasure();
-                ShowFailure();
-                return;
-            }
-            m_measureValue->setText(QString::number(*v));
-            if (m_ber.Record(*v))
-                ShowBer();
-        });
-    });
-    m_voltageTimer = makeTimer(m_periods.voltage, false, [this] {
-        if (m_pending > 0)
-            return;
-        Send(LINK_CMD_TEST_VOLTAGE, TEST_VOLTAGE_KIND, false, [this](const TestReply& r) {
-            const auto v = r.ok ? ReadVoltageReply(r.data.data(), r.data.size()) : std::nullopt;
-            if (!v) {
-                StopMeasure();
-                ShowFailure();
-                return;
-            }
-            m_ratio->setText(FormatVoltage(*v));
-        });
-    });
+            Send(command, kind, false, [this, read, show](const TestReply& r) {
+                const auto v = r.ok ? read(r.data) : std::nullopt;
+                if (!v) {
+                    StopMeasure();
+                    ShowFailure();
+                    return;
+                }
+                show(*v);
+            });
+        };
+    };
+    const auto showMeasure = [this](const QString& shown, uint32_t value) {
+        m_measureValue->setText(shown);
+        if (m_ber.Record(value))
+            ShowBer();
+    };
+    const auto measureReply = [](uint8_t kind) {
+        return [kind](const std::vector<uint8_t>& d) { return ReadMeasureReply(kind, d.data(), d.size()); };
+    };
+    m_berTimer = makeTimer(m_periods.ber, false,
+                           measure(LINK_CMD_TEST_MEASURE, TEST_MEASURE_BER, measureReply(TEST_MEASURE_BER),
+                                   [showMeasure](uint32_t v) { showMeasure(FormatBerPercent(v), v); }));
+    m_rssiTimer = makeTimer(m_periods.rssi, false,
+                            measure(LINK_CMD_TEST_MEASURE, TEST_MEASURE_RSSI, measureReply(TEST_MEASURE_RSSI),
+                                    [showMeasure](uint32_t v) { showMeasure(QString::number(v), v); }));
+    m_voltageTimer =
+        makeTimer(m_periods.voltage, false,
+                  measure(
+                      LINK_CMD_TEST_VOLTAGE, TEST_VOLTAGE_KIND,
+                      [](const std::vector<uint8_t>& d) { return ReadVoltageReply(d.data(), d.size()); },
+                      [this](uint16_t v) { m_ratio->setText(FormatVoltage(v)); }));
     m_pollTimer = makeTimer(m_periods.poll, false, [this] {
         if (m_pending > 0)
             return;
@@ -157,7 +146,7 @@ CTestModeDlg::CTestModeDlg(QWidget* parent, DownloadLinkFactory factory)
         if (!m_procedureBusy) {
             m_blinkTimer->stop();
             m_busy->hide();
-            m_procedure->setText(text(5245));
+            m_procedure->setText(LangText(5245));
             for (QWidget* w : {static_cast<QWidget*>(m_procedure), static_cast<QWidget*>(m_save),
                                static_cast<QWidget*>(m_undo), static_cast<QWidget*>(m_tuningButton)})
                 w->setEnabled(true);
@@ -189,7 +178,7 @@ void CTestModeDlg::BuildControls()
     auto* left = new QVBoxLayout;
 
     // Test signals.
-    m_testArea = named(new QGroupBox(text(5236)), 15030);
+    m_testArea = named(new QGroupBox(LangText(5236)), 15030);
     auto* tg = new QGridLayout(m_testArea);
     m_mode = named(new QComboBox, IDC_MODE);
     m_point = named(new QComboBox, IDC_POINT);
@@ -202,7 +191,7 @@ void CTestModeDlg::BuildControls()
     m_txFreq = label(IDC_TX_FREQ);
     int r = 0;
     auto addRow = [&](int labelId, int caption, QWidget* w) {
-        tg->addWidget(label(labelId, text(caption)), r, 0);
+        tg->addWidget(label(labelId, LangText(caption)), r, 0);
         tg->addWidget(w, r++, 1);
     };
     addRow(1499, 5251, m_mode);
@@ -252,7 +241,7 @@ void CTestModeDlg::BuildControls()
     auto* ig = new QVBoxLayout(m_itemArea);
     m_items = named(new QListWidget, IDC_ITEMS);
     m_items->setMinimumWidth(220);
-    m_select = button(IDC_SELECT, text(5244));
+    m_select = button(IDC_SELECT, LangText(5244));
     ig->addWidget(m_items);
     ig->addWidget(m_select);
     left->addWidget(m_itemArea);
@@ -282,15 +271,15 @@ void CTestModeDlg::BuildControls()
     m_min = label(IDC_MIN);
     m_max = label(IDC_MAX);
     m_reported = label(IDC_REPORTED);
-    m_pointRxLabel = label(1506, text(5242));
-    m_pointTxLabel = label(1507, text(5243));
+    m_pointRxLabel = label(1506, LangText(5242));
+    m_pointTxLabel = label(1507, LangText(5243));
     m_pointRx = label(IDC_POINT_RX);
     m_pointTx = label(IDC_POINT_TX);
-    m_poll = button(IDC_POLL, text(5245));
-    m_procedure = button(IDC_PROCEDURE, text(5245));
+    m_poll = button(IDC_POLL, LangText(5245));
+    m_procedure = button(IDC_PROCEDURE, LangText(5245));
     m_busy = label(IDC_BUSY, QStringLiteral("○"));
-    m_save = button(IDC_SAVE, text(90000));
-    m_undo = button(IDC_UNDO, text(90001));
+    m_save = button(IDC_SAVE, LangText(90000));
+    m_undo = button(IDC_UNDO, LangText(90001));
     // Kept hidden: the dialog owns it so it goes with the dialog.
     auto* tunePtt = button(IDC_TUNE_PTT, pttText(false));
     tunePtt->setParent(this);
@@ -303,7 +292,7 @@ void CTestModeDlg::BuildControls()
     ug->addWidget(m_bar, r++, 0, 1, 4);
     ug->addWidget(m_min, r, 0);
     ug->addWidget(m_max, r++, 3, Qt::AlignRight);
-    ug->addWidget(label(1501, text(5240)), r, 0);
+    ug->addWidget(label(1501, LangText(5240)), r, 0);
     ug->addWidget(m_reported, r++, 1);
     ug->addWidget(m_pointRxLabel, r, 0);
     ug->addWidget(m_pointRx, r++, 1, 1, 2);
@@ -314,9 +303,9 @@ void CTestModeDlg::BuildControls()
     p8->setContentsMargins(0, 0, 0, 0);
     m_point8Rx = label(IDC_POINT8_RX);
     m_point8Tx = label(IDC_POINT8_TX);
-    p8->addWidget(label(1517, text(5258)), 0, 0);
+    p8->addWidget(label(1517, LangText(5258)), 0, 0);
     p8->addWidget(m_point8Rx, 0, 1);
-    p8->addWidget(label(1519, text(5257)), 1, 0);
+    p8->addWidget(label(1519, LangText(5257)), 1, 0);
     p8->addWidget(m_point8Tx, 1, 1);
     ug->addWidget(m_point8Row, r++, 0, 1, 4);
     m_ratioRow = new QWidget;
@@ -324,10 +313,10 @@ void CTestModeDlg::BuildControls()
     rr->setContentsMargins(0, 0, 0, 0);
     m_wanted = named(new QLineEdit, IDC_WANTED);
     m_measured = named(new QLineEdit, IDC_MEASURED);
-    m_correct = button(IDC_CORRECT, text(5276));
-    rr->addWidget(label(1881, text(5274)), 0, 0);
+    m_correct = button(IDC_CORRECT, LangText(5276));
+    rr->addWidget(label(1881, LangText(5274)), 0, 0);
     rr->addWidget(m_wanted, 0, 1);
-    rr->addWidget(label(1882, text(5275)), 1, 0);
+    rr->addWidget(label(1882, LangText(5275)), 1, 0);
     rr->addWidget(m_measured, 1, 1);
     rr->addWidget(m_correct, 0, 2, 2, 1);
     ug->addWidget(m_ratioRow, r++, 0, 1, 4);
@@ -353,14 +342,14 @@ void CTestModeDlg::BuildControls()
     mono.setStyleHint(QFont::TypeWriter);
     m_log->setFont(mono);
     logBox->addWidget(m_log);
-    auto* clear = button(IDC_CLEAR_LOG, text(5246));
+    auto* clear = button(IDC_CLEAR_LOG, LangText(5246));
     logBox->addWidget(clear);
     top->addLayout(logBox, 1);
 
     auto* bottom = new QHBoxLayout;
-    m_exit = button(IDC_EXIT, text(5232));
-    m_tuningButton = button(IDC_TUNING, text(5234));
-    m_autoPttBox = named(new QCheckBox(text(5254)), IDC_AUTO_PTT);
+    m_exit = button(IDC_EXIT, LangText(5232));
+    m_tuningButton = button(IDC_TUNING, LangText(5234));
+    m_autoPttBox = named(new QCheckBox(LangText(5254)), IDC_AUTO_PTT);
     bottom->addWidget(m_tuningButton);
     bottom->addWidget(m_autoPttBox);
     bottom->addStretch(1);
@@ -446,7 +435,7 @@ bool CTestModeDlg::Start()
     InitTestControls();
     m_items->clear();
     for (const TuneItem& item : TuneItemsFor(g_strModelName)) {
-        auto* entry = new QListWidgetItem(text(item.text), m_items);
+        auto* entry = new QListWidgetItem(LangText(item.text), m_items);
         entry->setData(Qt::UserRole, item.item);
     }
     StopMeasure();
@@ -512,12 +501,12 @@ void CTestModeDlg::Send(uint16_t command, std::vector<uint8_t> data, bool showFa
 void CTestModeDlg::InitTestControls()
 {
     m_set114->clear();
-    m_set114->addItem(text(4855), 0);
-    m_set114->addItem(text(4857), 2);
+    m_set114->addItem(LangText(4855), 0);
+    m_set114->addItem(LangText(4857), 2);
     theUi.SelectComboByData(m_set114, 2);
     m_set108->clear();
-    m_set108->addItem(text(5252));
-    m_set108->addItem(text(5253));
+    m_set108->addItem(LangText(5252));
+    m_set108->addItem(LangText(5253));
     m_set108->setCurrentIndex(0);
     FillPointList(false);
     m_point->setCurrentIndex(0);
@@ -525,8 +514,8 @@ void CTestModeDlg::InitTestControls()
     m_txFreq->setText(FormatFrequency(m_points[0].tx));
     m_mode->clear();
     // Index 0 is digital mode: its entry says so.
-    m_mode->addItem(text(1012));
-    m_mode->addItem(text(1013));
+    m_mode->addItem(LangText(1012));
+    m_mode->addItem(LangText(1013));
     m_mode->setCurrentIndex(0);
     m_set109->clear();
     for (int i = 0; i <= 9; ++i)
@@ -571,9 +560,9 @@ void CTestModeDlg::FillSignalList()
             QString rx = ToneCodeToText(ToneBlockRx(m_toneBlock, n));
             QString tx = ToneCodeToText(ToneBlockTx(m_toneBlock, n));
             if (rx.isEmpty())
-                rx = text(90025);
+                rx = LangText(90025);
             if (tx.isEmpty())
-                tx = text(90025);
+                tx = LangText(90025);
             m_signal->addItem(QStringLiteral("R:") + rx + QStringLiteral("   T:") + tx, n);
         }
         m_signal->addItem(QStringLiteral("RSSI"), TEST_SIGNAL_RSSI);
@@ -601,18 +590,23 @@ void CTestModeDlg::ShowPointFrequency()
     m_txFreq->setText(FormatFrequency(m_points[size_t(p)].tx));
 }
 
+void CTestModeDlg::RefillPoints(int signal, bool analog)
+{
+    if (FixedPointsWanted(signal, analog)) {
+        FillPointList(true);
+        return;
+    }
+    if (m_point->currentIndex() > 7) {
+        m_point->setCurrentIndex(0);
+        OnPointChanged(0);
+    }
+    FillPointList(false);
+}
+
 void CTestModeDlg::OnModeChanged(int index)
 {
     const bool analog = index == 1;
-    if (FixedPointsWanted(m_signal->currentData().toInt(), analog)) {
-        FillPointList(true);
-    } else {
-        if (m_point->currentIndex() > 7) {
-            m_point->setCurrentIndex(0);
-            OnPointChanged(0);
-        }
-        FillPointList(false);
-    }
+    RefillPoints(m_signal->currentData().toInt(), analog);
     StopMeasure();
     Send(LINK_CMD_TEST_SET_MODE, uint8_t(index), true, [this, analog](const TestReply& r) {
         if (!r.ok)
@@ -650,15 +644,7 @@ void CTestModeDlg::OnSignalChanged(int)
 {
     const int signal = m_signal->currentData().toInt();
     const bool analog = m_mode->currentIndex() == 1;
-    if (FixedPointsWanted(signal, analog)) {
-        FillPointList(true);
-    } else {
-        if (m_point->currentIndex() > 7) {
-            m_point->setCurrentIndex(0);
-            OnPointChanged(0);
-        }
-        FillPointList(false);
-    }
+    RefillPoints(signal, analog);
     Send(LINK_CMD_TEST_SET_SIGNAL, uint8_t(signal), true, [this, analog](const TestReply& r) {
         if (!r.ok)
             return;
@@ -728,11 +714,11 @@ void CTestModeDlg::EnterMeasure(Measure state)
     m_measure = state;
     switch (state) {
     case Measure::BerReady:
-        m_measureLabel->setText(text(5241));
-        m_averageLabel->setText(text(5281));
-        m_ratioLabel->setText(text(5282));
-        m_failsLabel->setText(text(5283));
-        m_countLabel->setText(text(5284));
+        m_measureLabel->setText(LangText(5241));
+        m_averageLabel->setText(LangText(5281));
+        m_ratioLabel->setText(LangText(5282));
+        m_failsLabel->setText(LangText(5283));
+        m_countLabel->setText(LangText(5284));
         for (QLabel* l : {m_measureValue, m_average, m_ratio, m_fails, m_count})
             l->clear();
         for (QWidget* w : std::initializer_list<QWidget*>{
@@ -746,7 +732,7 @@ void CTestModeDlg::EnterMeasure(Measure state)
         m_berTimer->start();
         break;
     case Measure::Rssi:
-        m_measureLabel->setText(text(5277));
+        m_measureLabel->setText(LangText(5277));
         m_measureValue->clear();
         m_measureLabel->show();
         m_measureValue->show();
@@ -847,7 +833,7 @@ void CTestModeDlg::OnTuningToggle()
     m_autoPtt = m_autoPttBox->isChecked();
     auto afterTestPtt = [this] {
         if (m_polling)
-            StopPolling();
+            SetPolling(false);
         ReleaseTunePtt([this] {
             if (m_tuning) {
                 Send(LINK_CMD_TEST_TUNE_END, 0, true, [this](const TestReply& r) {
@@ -856,7 +842,7 @@ void CTestModeDlg::OnTuningToggle()
                     m_tuning = false;
                     QMetaObject::invokeMethod(m_worker, [this] { m_worker->Session().SetTuning(false); });
                     InitTestControls();
-                    m_tuningButton->setText(text(5234));
+                    m_tuningButton->setText(LangText(5234));
                     ApplyModeLayout();
                 });
             } else {
@@ -865,7 +851,7 @@ void CTestModeDlg::OnTuningToggle()
                         return;
                     m_tuning = true;
                     QMetaObject::invokeMethod(m_worker, [this] { m_worker->Session().SetTuning(true); });
-                    m_tuningButton->setText(text(5250));
+                    m_tuningButton->setText(LangText(5250));
                     m_item = -1;
                     ApplyModeLayout();
                 });
@@ -937,8 +923,8 @@ void CTestModeDlg::OnSelectItem()
         m_ratioRow->setVisible(row->ratioShown);
         m_wanted->setText(row->ratioWanted ? QString::number(row->ratioWanted) : QString());
         m_point8Row->setVisible(row->procedure);
-        m_pointRxLabel->setText(text(row->procedure ? 5255 : 5242));
-        m_pointTxLabel->setText(text(row->procedure ? 5256 : 5243));
+        m_pointRxLabel->setText(LangText(row->procedure ? 5255 : 5242));
+        m_pointTxLabel->setText(LangText(row->procedure ? 5256 : 5243));
         const bool noValue = row->procedure;
         for (QWidget* w : std::initializer_list<QWidget*>{m_value, m_spin, m_slider, m_bar, m_min, m_max})
             w->setVisible(!noValue);
@@ -955,7 +941,7 @@ void CTestModeDlg::OnSelectItem()
         m_procedure->setVisible(row->procedure);
         m_busy->hide();
         m_poll->setVisible(row->polling);
-        m_poll->setText(text(5245));
+        m_poll->setText(LangText(5245));
         m_save->setEnabled(true);
         m_undo->setEnabled(true);
         m_polling = false;
@@ -989,7 +975,7 @@ void CTestModeDlg::OnSelectItem()
 void CTestModeDlg::OnTabChanged(int tab)
 {
     if (m_polling)
-        StopPolling();
+        SetPolling(false);
     ReleaseTunePtt([this, tab] {
         Send(LINK_CMD_TEST_TUNE_POINT, uint8_t(tab + 1), true, [this, tab](const TestReply& r) {
             if (!r.ok)
@@ -1086,29 +1072,25 @@ void CTestModeDlg::OnCorrect()
 
 void CTestModeDlg::OnPollToggle()
 {
-    if (m_polling) {
-        StopPolling();
-        return;
-    }
-    m_polling = true;
-    m_poll->setText(text(80014));
-    m_save->setEnabled(false);
-    m_undo->setEnabled(false);
-    m_pollTimer->start();
+    SetPolling(!m_polling);
 }
 
-void CTestModeDlg::StopPolling()
+void CTestModeDlg::SetPolling(bool on)
 {
-    m_polling = false;
-    m_poll->setText(text(5245));
-    m_save->setEnabled(true);
-    m_undo->setEnabled(true);
-    m_pollTimer->stop();
+    // The values cannot be saved or undone while they are read.
+    m_polling = on;
+    m_poll->setText(LangText(on ? 80014 : 5245));
+    m_save->setEnabled(!on);
+    m_undo->setEnabled(!on);
+    if (on)
+        m_pollTimer->start();
+    else
+        m_pollTimer->stop();
 }
 
 void CTestModeDlg::OnProcedure()
 {
-    m_procedure->setText(text(80014));
+    m_procedure->setText(LangText(80014));
     for (QWidget* w : std::initializer_list<QWidget*>{m_procedure, m_save, m_undo, m_tuningButton})
         w->setEnabled(false);
     m_procedureBusy = true;
@@ -1141,12 +1123,12 @@ void CTestModeDlg::OnSaveItem(bool keep)
 void CTestModeDlg::LeaveTuningAfterFailure()
 {
     if (m_polling)
-        StopPolling();
+        SetPolling(false);
     m_sendTimer->stop();
     m_tunePtt = false;
     m_tuning = false;
     m_item = -1;
-    m_tuningButton->setText(text(5234));
+    m_tuningButton->setText(LangText(5234));
     ApplyModeLayout();
 }
 

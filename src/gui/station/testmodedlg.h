@@ -155,6 +155,7 @@ private:
     void BuildControls();
     void InitTestControls();
     void FillSignalList();
+    void RefillPoints(int signal, bool analog);
     void FillPointList(bool fixed);
     bool FixedPointsWanted(int signal, bool analog) const;
     void ShowPointFrequency();
@@ -167,7 +168,7 @@ private:
     void SetValueShown(int64_t v);
     void RestartSendTimer();
     void SendItemValue();
-    void StopPolling();
+    void SetPolling(bool on);
     void LeaveTuningAfterFailure();
     void ReleaseTunePtt(const std::function<void()>& then);
     void KeyTunePttIfAuto(bool itemQualifies);

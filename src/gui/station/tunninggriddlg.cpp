@@ -9,6 +9,7 @@
 #include "core/model/modelcatalog.h"
 #include "core/station/tuneitems.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QThread>
@@ -33,11 +35,6 @@ std::function<QString(bool)>& filePrompt()
 {
     static std::function<QString(bool)> prompt;
     return prompt;
-}
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
 }
 
 const QColor kLocked(0xD4, 0xD0, 0xC8);
@@ -66,7 +63,7 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFa
       m_factory(std::move(factory))
 {
     setObjectName(QString::number(IDD));
-    m_caption = text(5264);
+    m_caption = LangText(5264);
     setWindowTitle(m_caption);
 
     m_freq = new CFlexGrid(this);
@@ -89,9 +86,9 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFa
     m_wait->setMinimumHeight(28);
     m_wait->hide();
 
-    m_editFreqs = new QCheckBox(text(5279), this);
+    m_editFreqs = new QCheckBox(LangText(5279), this);
     m_editFreqs->setObjectName(QString::number(IDC_EDIT_FREQS));
-    m_editMain = new QCheckBox(text(5280), this);
+    m_editMain = new QCheckBox(LangText(5280), this);
     m_editMain->setObjectName(QString::number(IDC_EDIT_MAIN));
 
     auto* layout = new QVBoxLayout(this);
@@ -107,7 +104,7 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFa
     const std::pair<int, int> buttons[] = {{IDC_OPEN, 5263},  {IDC_SAVE, 5262},     {IDC_READ, 5261},
                                            {IDC_WRITE, 5260}, {IDC_DEFAULTS, 5273}, {IDC_EXIT, 5259}};
     for (const auto& [id, caption] : buttons) {
-        auto* b = new QPushButton(text(caption), this);
+        auto* b = new QPushButton(LangText(caption), this);
         b->setObjectName(QString::number(id));
         b->setAutoDefault(false);
         row->addWidget(b);
@@ -187,9 +184,9 @@ void CTunningGridDlg::InitFrequencyGrid()
         if (c)
             m_freq->SetColAlignment(c, Qt::AlignCenter);
     }
-    m_freq->SetTextMatrix(0, 0, text(5200));
-    m_freq->SetTextMatrix(1, 0, text(4806));
-    m_freq->SetTextMatrix(2, 0, text(4807));
+    m_freq->SetTextMatrix(0, 0, LangText(5200));
+    m_freq->SetTextMatrix(1, 0, LangText(4806));
+    m_freq->SetTextMatrix(2, 0, LangText(4807));
     for (int j = 1; j <= 8; ++j)
         m_freq->SetTextMatrix(0, j, QStringLiteral("F%1").arg(j));
     m_freq->setFixedHeight(3 * kRowHeight + 12);
@@ -213,17 +210,17 @@ void CTunningGridDlg::BuildMainGrid(int rows)
         for (int r = 1; r < rows && r <= REPEATER_TUNING_ROWS; ++r) {
             const char* key = nullptr;
             const int number = RepeaterRowHeading(r, &key);
-            m_main->SetTextMatrix(r, 0, number ? text(number) : GetLangTextBuffer(key).left(63));
+            m_main->SetTextMatrix(r, 0, number ? LangText(number) : GetLangTextBuffer(key).left(63));
         }
     } else {
-        m_main->SetTextMatrix(0, 0, text(5278));
+        m_main->SetTextMatrix(0, 0, LangText(5278));
         for (int r = 1; r <= RADIO_TUNING_ROWS && r < rows; ++r) {
-            m_main->SetTextMatrix(r, 0, text(RadioTuneRowHeading(r, g_strModelName)));
+            m_main->SetTextMatrix(r, 0, LangText(RadioTuneRowHeading(r, g_strModelName)));
             if (!RadioTuneRowVisible(r, g_strModelName))
                 m_main->SetRowHeight(r, 0);
         }
         if (rows > RADIO_FIRST_POINT_ROW)
-            m_main->SetTextMatrix(RADIO_FIRST_POINT_ROW, 0, text(5221));
+            m_main->SetTextMatrix(RADIO_FIRST_POINT_ROW, 0, LangText(5221));
     }
     for (int r = 1; r < rows; ++r)
         for (int c = 1; c <= 8; ++c)
@@ -369,7 +366,7 @@ void CTunningGridDlg::WaitIdle()
 
 void CTunningGridDlg::StartWait(int number)
 {
-    m_waitText = text(number);
+    m_waitText = LangText(number);
     m_dots = 0;
     m_wait->setText(m_waitText);
     m_wait->show();
@@ -513,7 +510,7 @@ void CTunningGridDlg::OnOpenFile()
         return;
     const QString path = filePrompt()
                              ? filePrompt()(false)
-                             : GetOpenFileName(this, text(5263), QStringLiteral("Data File (*.bat)"));
+                             : GetOpenFileName(this, LangText(5263), QStringLiteral("Data File (*.bat)"));
     if (!path.isEmpty())
         OpenFile(path);
 }
@@ -522,9 +519,10 @@ void CTunningGridDlg::OnSaveFile()
 {
     if (Busy() || m_main->GetRows() < 3)
         return;
-    const QString path = filePrompt() ? filePrompt()(true)
-                                      : GetSaveFileName(this, text(5262), QStringLiteral("Data File (*.bat)"),
-                                                        QString(), QStringLiteral("bat"));
+    const QString path = filePrompt()
+                             ? filePrompt()(true)
+                             : GetSaveFileName(this, LangText(5262), QStringLiteral("Data File (*.bat)"),
+                                               QString(), QStringLiteral("bat"));
     if (!path.isEmpty())
         SaveFile(path);
 }
@@ -567,28 +565,36 @@ bool CTunningGridDlg::SaveFile(const QString& path)
 
 // ---- in-place editing ----
 
+void CTunningGridDlg::OpenCellEditor(CFlexGrid* grid, CSubEdit* edit, const QMargins& inset, int& row,
+                                     int& col)
+{
+    const int i = grid->GetRow();
+    int j = grid->GetCol();
+    if (i <= 0 || j <= 0) {
+        edit->hide();
+        return;
+    }
+    // A row without its first value is edited from there.
+    if (grid->GetTextMatrix(i, 1).isEmpty()) {
+        grid->SetCol(1);
+        j = 1;
+    }
+    edit->setGeometry(grid->GetCellRect().marginsRemoved(inset));
+    edit->setText(grid->GetTextMatrix(i, j));
+    edit->selectAll();
+    edit->show();
+    edit->setFocus();
+    row = i;
+    col = j;
+}
+
 void CTunningGridDlg::OnMainGridClick()
 {
     const int i = m_main->GetRow();
-    int j = m_main->GetCol();
-    if (i <= 0 || j <= 0) {
-        m_mainEdit->hide();
+    const int j = m_main->GetCol();
+    if (i > 0 && j > 0 && CellLocked(i, j))
         return;
-    }
-    if (CellLocked(i, j))
-        return;
-    if (m_main->GetTextMatrix(i, 1).isEmpty()) {
-        m_main->SetCol(1);
-        j = 1;
-    }
-    const QRect cell = m_main->GetCellRect();
-    m_mainEdit->setGeometry(cell.adjusted(0, 2, -2, -2));
-    m_mainEdit->setText(m_main->GetTextMatrix(i, j));
-    m_mainEdit->selectAll();
-    m_mainEdit->show();
-    m_mainEdit->setFocus();
-    m_mainRow = i;
-    m_mainCol = j;
+    OpenCellEditor(m_main, m_mainEdit, QMargins(0, 2, 2, 2), m_mainRow, m_mainCol);
 }
 
 void CTunningGridDlg::CommitMainEditor()
@@ -610,23 +616,7 @@ void CTunningGridDlg::CommitMainEditor()
 
 void CTunningGridDlg::OnFrequencyGridClick()
 {
-    const int i = m_freq->GetRow();
-    int j = m_freq->GetCol();
-    if (i <= 0 || j <= 0) {
-        m_freqEdit->hide();
-        return;
-    }
-    if (m_freq->GetTextMatrix(i, 1).isEmpty()) {
-        m_freq->SetCol(1);
-        j = 1;
-    }
-    m_freqEdit->setGeometry(m_freq->GetCellRect().adjusted(0, 0, -2, -4));
-    m_freqEdit->setText(m_freq->GetTextMatrix(i, j));
-    m_freqEdit->selectAll();
-    m_freqEdit->show();
-    m_freqEdit->setFocus();
-    m_freqRow = i;
-    m_freqCol = j;
+    OpenCellEditor(m_freq, m_freqEdit, QMargins(0, 0, 2, 4), m_freqRow, m_freqCol);
 }
 
 void CTunningGridDlg::CommitFrequencyEditor()
@@ -649,7 +639,7 @@ void CTunningGridDlg::SetPointHeadings(int row)
         m_main->SetTextMatrix(0, c, QString());
     const int values = m_repeater ? (row == 1 ? 0 : 8) : RadioTuneRowOf(row).desc.values;
     for (int c = 1; c <= values; ++c)
-        m_main->SetTextMatrix(0, c, text(5264 + c));
+        m_main->SetTextMatrix(0, c, LangText(5264 + c));
 }
 
 bool CTunningGridDlg::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,7 @@ class CFlexGrid;
 class CSubEdit;
 class QCheckBox;
 class QLabel;
+class QMargins;
 class QPushButton;
 class QThread;
 class QTimer;
@@ -92,6 +93,8 @@ private:
     void GridToTable();
     void SetTestPoints(int band, const QString& model);
     bool CellLocked(int row, int col) const;
+    // The in-place edit over the grid's current cell; row and col remember the cell it edits.
+    void OpenCellEditor(CFlexGrid* grid, CSubEdit* edit, const QMargins& inset, int& row, int& col);
     void StartWait(int text);
     void StopWait();
     void UpdateTitle();

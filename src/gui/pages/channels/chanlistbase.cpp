@@ -290,6 +290,23 @@ void CChanListBase::OnEdit()
     SelectRow(std::min(row, Grid()->GetRows() - 1));
 }
 
+void CChanListBase::SetDigiChoices(GridColumn& c, DigiGridRules* rules, int col,
+                                   std::function<std::vector<std::pair<QString, int>>()> entries)
+{
+    c.editor = GridEditor::Choice;
+    c.choices = [entries] {
+        std::vector<GridChoice> out;
+        for (const auto& [text, value] : entries())
+            out.push_back({text, value});
+        return out;
+    };
+    c.choiceValue = [rules, col](int s) { return rules->ChoiceValue(s, col); };
+    c.commitChoice = [this, rules, col](int s, int value) {
+        rules->CommitChoice(s, col, value);
+        ReloadAfterCommit();
+    };
+}
+
 GridColumn CChanListBase::NameColumn()
 {
     const auto name = BindText<CHANNEL_INFO>(

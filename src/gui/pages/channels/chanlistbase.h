@@ -8,6 +8,7 @@
 
 #include "gui/pages/gridpage.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 class CMachineData;
 class ChannelKindRules;
 class ChannelTable;
+class DigiGridRules;
 
 class CChanListBase : public CGridPage {
     Q_OBJECT
@@ -86,6 +88,10 @@ protected:
     QString T(int number) const;
     // The name column and the ">>" column that opens the edit dialog, alike on the digital lists.
     GridColumn NameColumn();
+    // A list cell of the digital grid rules: its value from the rules, its entries from entries,
+    // and a choice that draws the grid again.
+    void SetDigiChoices(GridColumn& c, DigiGridRules* rules, int col,
+                        std::function<std::vector<std::pair<QString, int>>()> entries);
     static GridColumn EditColumn();
 
 private:

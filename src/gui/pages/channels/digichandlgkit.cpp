@@ -5,6 +5,7 @@
 #include "core/digital/digichanrules.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
@@ -22,13 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-} // namespace
 
 CDigiChanDlgLayout::CDigiChanDlgLayout(QWidget* owner, QGridLayout* grid, int columns)
     : m_owner(owner), m_outer(grid), m_grid(grid), m_parent(owner), m_columns(columns)
@@ -58,7 +52,7 @@ int CDigiChanDlgLayout::nextOuterRow() const
 void CDigiChanDlgLayout::Group(int id, int caption, const QString& literal)
 {
     EndGroup();
-    auto* box = new QGroupBox(literal.isEmpty() ? text(caption) : literal, m_owner);
+    auto* box = new QGroupBox(literal.isEmpty() ? LangText(caption) : literal, m_owner);
     box->setObjectName(QString::number(id));
     const int row = nextOuterRow();
     m_outer->addWidget(box, row, 0, 1, 2 * m_columns);
@@ -80,14 +74,14 @@ void CDigiChanDlgLayout::EndGroup()
 
 void CDigiChanDlgLayout::Check(int id, int caption)
 {
-    auto* box = new QCheckBox(text(caption), m_owner);
+    auto* box = new QCheckBox(LangText(caption), m_owner);
     box->setObjectName(QString::number(id));
     place(nullptr, box);
 }
 
 void CDigiChanDlgLayout::List(int labelId, int labelText, int id)
 {
-    auto* label = new QLabel(text(labelText), m_owner);
+    auto* label = new QLabel(LangText(labelText), m_owner);
     label->setObjectName(QString::number(labelId));
     auto* combo = new QComboBox(m_owner);
     combo->setObjectName(QString::number(id));
@@ -102,7 +96,7 @@ void CDigiChanDlgLayout::Edit(int labelId, int labelText, int id, int maxLength,
 void CDigiChanDlgLayout::Edit(int labelText, int id, const ControlLayout& layout)
 {
     const FormItem item = EditItem(id, labelText, layout);
-    auto* label = new QLabel(text(labelText), m_owner);
+    auto* label = new QLabel(LangText(labelText), m_owner);
     label->setObjectName(QString::number(item.label));
     auto* box = new QWidget(m_owner);
     auto* row = new QHBoxLayout(box);
@@ -125,7 +119,7 @@ void CDigiChanDlgLayout::Literal(int labelId, const QString& caption, int id, in
 
 void CDigiChanDlgLayout::Button(int id, int caption)
 {
-    auto* b = new QPushButton(text(caption), m_owner);
+    auto* b = new QPushButton(LangText(caption), m_owner);
     b->setObjectName(QString::number(id));
     b->setAutoDefault(false);
     place(nullptr, b);

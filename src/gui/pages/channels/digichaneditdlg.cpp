@@ -9,18 +9,14 @@
 #include "gui/pages/channels/digichandlgkit.h"
 #include "gui/pages/formmirror.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 
 using namespace DigiEditId;
 
 CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std::vector<int> rowNumbers,
                                    int row, QWidget* parent)
-    : QDialog(parent), m_data(data), m_rowNumbers(std::move(rowNumbers))
+    : CRowStepChanDlg(data, std::move(rowNumbers), CHANNEL_LIST_DIGITAL, parent)
 {
     (void)table;
     setWindowTitle(theUf.LoadLangString(4870));
@@ -91,18 +87,7 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
     l.Button(kOkId, 90008);
     l.Button(1043, 90040);
     l.Button(1088, 90001);
-    auto* up = new QToolButton(this);
-    up->setObjectName(QString::number(RowSpin));
-    up->setArrowType(Qt::UpArrow);
-    grid->addWidget(up, 0, 2 * 3);
-    connect(up, &QToolButton::clicked, this, [this] { Step(+1); });
-    auto* down = new QToolButton(this);
-    down->setArrowType(Qt::DownArrow);
-    grid->addWidget(down, 1, 2 * 3);
-    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
-
-    if (auto* e = findChild<QLineEdit*>(QString::number(DigiEditId::Row)))
-        e->setReadOnly(true);
+    addRowArrows(grid, 2 * 3);
 
     m_rules = std::make_unique<CDigiChanForm>(m_form, data, data.Model(),
                                               [](int n) { return theUf.LoadLangString(n); });
@@ -120,70 +105,15 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
 
 CDigiChanEditDlg::~CDigiChanEditDlg() = default;
 
-int CDigiChanEditDlg::Slot() const
+void CDigiChanEditDlg::SaveChannel()
 {
-    return m_rules->Slot();
-}
-
-void CDigiChanEditDlg::ShowRow(int row)
-{
-    const int rows = int(m_rowNumbers.size()) - 1;
-    m_row = WrapRow(row, rows);
-    const int number = m_row < int(m_rowNumbers.size()) ? m_rowNumbers[size_t(m_row)] : 0;
-    if (number < 1 || number > MAX_CHANNELS)
-        return;
-    m_form.SetText(DigiEditId::Row, QString::number(m_row));
-    m_rules->LoadChannel(number - 1);
-}
-
-bool CDigiChanEditDlg::CheckName()
-{
-    const int refusal = m_rules->NameRefusal(m_form.Text(Name));
-    if (refusal == 0)
-        return true;
-    theUi.ShowMessage(refusal);
-    if (QWidget* w = m_mirror->Widget(Name); w && w->isVisible())
-        w->setFocus();
-    return false;
-}
-
-bool CDigiChanEditDlg::Step(int delta)
-{
-    if (!CheckName())
-        return false;
     m_rules->SaveChannel();
-    ShowRow(m_row + delta);
-    return true;
 }
 
-bool CDigiChanEditDlg::OnOk()
+void CDigiChanEditDlg::loadChannel(int slot)
 {
-    if (!CheckName())
-        return false;
-    m_rules->SaveChannel();
-    accept();
-    return true;
-}
-
-void CDigiChanEditDlg::closeEvent(QCloseEvent* event)
-{
-    if (result() == QDialog::Accepted || OnOk())
-        event->accept();
-    else
-        event->ignore();
-}
-
-void CDigiChanEditDlg::keyPressEvent(QKeyEvent* event)
-{
-    // Escape does nothing; Enter only presses the OK button when that has the focus.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (QWidget* ok = m_mirror->Widget(kOkId); ok && ok->hasFocus())
-            OnOk();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    m_slot = slot;
+    m_rules->LoadChannel(slot);
 }
 
 void CDigiChanEditDlg::onNameLeft()

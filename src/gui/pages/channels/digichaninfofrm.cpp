@@ -45,20 +45,10 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
             };
             break;
         default:
-            c.editor = GridEditor::Choice;
-            c.choices = [rules, col, this] {
+            SetDigiChoices(c, rules, col, [rules, col, this] {
                 const int slot = SlotOfRow(Grid()->GetRow());
-                std::vector<GridChoice> out;
-                if (slot >= 0)
-                    for (const auto& [text, value] : rules->Choices(slot, col))
-                        out.push_back({text, value});
-                return out;
-            };
-            c.choiceValue = [rules, col](int s) { return rules->ChoiceValue(s, col); };
-            c.commitChoice = [this, rules, col](int s, int value) {
-                rules->CommitChoice(s, col, value);
-                ReloadAfterCommit();
-            };
+                return slot >= 0 ? rules->Choices(slot, col) : std::vector<DigiChoice>{};
+            });
             break;
         }
         columns.push_back(std::move(c));

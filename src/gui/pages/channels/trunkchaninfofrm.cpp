@@ -49,23 +49,13 @@ CTrunkChanInfoFrm::CTrunkChanInfoFrm(const PageContext& context)
         GridColumn c;
         c.header = header;
         c.widthTwips = width;
-        c.editor = GridEditor::Choice;
         c.text = [rules, col](int s) { return rules->CellText(s, col); };
-        c.choices = [rules, col] {
-            std::vector<DigiChoice> entries = col == DigiCol::Power       ? rules->PowerChoices()
-                                              : col == DigiCol::Contact   ? rules->ContactChoices()
-                                              : col == DigiCol::GroupList ? rules->GroupListChoices()
-                                                                          : rules->ColourCodeChoices();
-            std::vector<GridChoice> out;
-            for (const auto& [text, value] : entries)
-                out.push_back({text, value});
-            return out;
-        };
-        c.choiceValue = [rules, col](int s) { return rules->ChoiceValue(s, col); };
-        c.commitChoice = [this, rules, col](int s, int value) {
-            rules->CommitChoice(s, col, value);
-            ReloadAfterCommit();
-        };
+        SetDigiChoices(c, rules, col, [rules, col] {
+            return col == DigiCol::Power       ? rules->PowerChoices()
+                   : col == DigiCol::Contact   ? rules->ContactChoices()
+                   : col == DigiCol::GroupList ? rules->GroupListChoices()
+                                               : rules->ColourCodeChoices();
+        });
         return c;
     };
     const GridColumn name = NameColumn();

@@ -30,10 +30,7 @@ PageControl<G> embedText(int i, int edit, int label)
 
 } // namespace
 
-CEmbedMsgFrm::CEmbedMsgFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> G& { return d.m_generalSettings; })
-{
-}
+CEmbedMsgFrm::CEmbedMsgFrm(const PageContext& context) : CGenFormPage(context) {}
 
 std::vector<PageControl<G>> CEmbedMsgFrm::Table() const
 {

@@ -1,9 +1,6 @@
 #include "gui/pages/general/genaudiofrm.h"
 
-CGenAudioFrm::CGenAudioFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> GenRec& { return d.m_generalSettings; })
-{
-}
+CGenAudioFrm::CGenAudioFrm(const PageContext& context) : CGenFormPage(context) {}
 
 void CGenAudioFrm::DeclareParts(CPageSnapshot& parts)
 {

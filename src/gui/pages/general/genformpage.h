@@ -7,9 +7,16 @@
 #include "core/model/machinedata.h"
 #include "gui/pages/formpage.h"
 
+#include <concepts>
+
 template <class Rec> class CGenFormPage : public CRecordFormPage<Rec> {
 public:
     using CRecordFormPage<Rec>::CRecordFormPage;
+    // A page over the whole general-settings area.
+    explicit CGenFormPage(const PageContext& context) requires std::same_as<Rec, GENERAL_SETTINGS_INFO>
+        : CRecordFormPage<Rec>(context, [](CMachineData& d) -> Rec& { return d.m_generalSettings; })
+    {
+    }
 
 protected:
     void DeclareParts(CPageSnapshot& parts) override

@@ -1,9 +1,6 @@
 #include "gui/pages/general/genlcdfrm.h"
 
-CGenLcdFrm::CGenLcdFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> GenRec& { return d.m_generalSettings; })
-{
-}
+CGenLcdFrm::CGenLcdFrm(const PageContext& context) : CGenFormPage(context) {}
 
 void CGenLcdFrm::DeclareParts(CPageSnapshot& parts)
 {

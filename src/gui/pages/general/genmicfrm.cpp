@@ -12,10 +12,7 @@ constexpr double kMobileGainMax = 31;
 const char* const kAcceptedText = "olvyAcceptedText";
 } // namespace
 
-CGenMicFrm::CGenMicFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> GenRec& { return d.m_generalSettings; })
-{
-}
+CGenMicFrm::CGenMicFrm(const PageContext& context) : CGenFormPage(context) {}
 
 void CGenMicFrm::SetUpRules()
 {

@@ -11,7 +11,7 @@ int powerLimit(const CMachineData& image)
 } // namespace
 
 CGenMiscellaneousFrm::CGenMiscellaneousFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> GenRec& { return d.m_generalSettings; }),
+    : CGenFormPage(context),
       m_rules(std::make_unique<CGenMiscForm>(Form(), context.image, context.image.Model(),
                                              powerLimit(context.image),
                                              [](int text) { theUi.ShowMessage(text); }))

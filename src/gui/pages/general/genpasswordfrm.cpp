@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 CGenPasswordFrm::CGenPasswordFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> GenRec& { return d.m_generalSettings; }),
+    : CGenFormPage(context),
       m_rules(std::make_unique<CGenPasswordForm>(Form(), Record(), [](int text) { theUi.ShowMessage(text); }))
 {
 }

@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 
 #include <QPushButton>
@@ -16,11 +17,6 @@ constexpr int kTextFirstAttr = 6619;
 constexpr int kTextEmptyName = 80029;
 constexpr int kTextNameLead = 90018;
 constexpr int kTextNameTail = 80020;
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
 
 // The contacts in use, in record order.
 class CContactSource final : public CRecordSource {
@@ -67,11 +63,11 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
     type.editor = GridEditor::Choice;
     type.text = [this](int s) {
         const uint8_t t = contact(s).CallType;
-        return text(kTextFirstCallType + (t <= kSpecialLast ? t : 0));
+        return LangText(kTextFirstCallType + (t <= kSpecialLast ? t : 0));
     };
     type.choices = [] {
-        return std::vector<GridChoice>{{text(kTextFirstCallType), kGroup},
-                                       {text(kTextIndividual), kIndividual}};
+        return std::vector<GridChoice>{{LangText(kTextFirstCallType), kGroup},
+                                       {LangText(kTextIndividual), kIndividual}};
     };
     type.choiceValue = [this](int s) { return int(contact(s).CallType); };
     type.commitChoice = [this](int s, int t) {
@@ -101,9 +97,9 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
         c.check = [this, column](int s, int, const QString& typed) {
             switch (CheckNumber(m_image.m_mptWork, s, column, typed, numbering())) {
             case NumberResult::OutOfRange:
-                return text(kTextOutOfRange);
+                return LangText(kTextOutOfRange);
             case NumberResult::NotUnique:
-                return text(kTextNotUnique);
+                return LangText(kTextNotUnique);
             default:
                 return QString();
             }
@@ -122,12 +118,13 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
         if (contact(s).CallType != kGroup)
             return QString();
         const int a = ReadAddress(contact(s), numbering().mpt1343).attr;
-        return text(kTextFirstAttr + (a >= 0 && a <= 2 ? a : 0));
+        return LangText(kTextFirstAttr + (a >= 0 && a <= 2 ? a : 0));
     };
     attr.readOnly = [this](int s) { return contact(s).CallType != kGroup; };
     attr.choices = [] {
-        return std::vector<GridChoice>{
-            {text(kTextFirstAttr), 0}, {text(kTextFirstAttr + 1), 1}, {text(kTextFirstAttr + 2), 2}};
+        return std::vector<GridChoice>{{LangText(kTextFirstAttr), 0},
+                                       {LangText(kTextFirstAttr + 1), 1},
+                                       {LangText(kTextFirstAttr + 2), 2}};
     };
     attr.choiceValue = [this](int s) { return ReadAddress(contact(s), numbering().mpt1343).attr; };
     attr.commitChoice = [this](int s, int a) {
@@ -144,7 +141,7 @@ void CMptContactFrm::OnInitialUpdate()
 {
     CGridPage::OnInitialUpdate();
     if (auto* print = findChild<QPushButton*>(QString::number(kPrint)))
-        print->setText(text(90039));
+        print->setText(LangText(90039));
     // One closing button: every change is in the image already.
     if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
         cancel->hide();
@@ -184,14 +181,14 @@ QString CMptContactFrm::CheckName(int slot, int, const QString& name) const
 {
     const QString t = name.trimmed();
     if (t.isEmpty())
-        return text(kTextEmptyName);
+        return LangText(kTextEmptyName);
     int row = 0;
     for (int i = 0; i < MAX_MPT_CONTACTS; ++i) {
         if (!contact(i).isUsed())
             continue;
         ++row;
         if (i != slot && NameOf(contact(i)) == t.left(16))
-            return text(kTextNameLead) + QStringLiteral(" %1 ").arg(row) + text(kTextNameTail);
+            return LangText(kTextNameLead) + QStringLiteral(" %1 ").arg(row) + LangText(kTextNameTail);
     }
     return {};
 }

@@ -5,21 +5,11 @@
 
 using namespace MptHuntIds;
 
-CMptHuntFrm::CMptHuntFrm(const PageContext& context)
-    : CRecordFormPage(context, [](CMachineData& d) -> MPT_SYSTEM_INFO& { return d.m_mptWork; }),
-      m_model(context.model)
-{
-}
+CMptHuntFrm::CMptHuntFrm(const PageContext& context) : CMptWorkPage(context), m_model(context.model) {}
 
 std::vector<PageControl<MPT_SYSTEM_INFO>> CMptHuntFrm::Table() const
 {
     return MptHunt::Table();
-}
-
-void CMptHuntFrm::DeclareParts(CPageSnapshot& parts)
-{
-    parts.Add(Record().HuntA);
-    parts.Add(Record().HuntB);
 }
 
 void CMptHuntFrm::SetUpRules()

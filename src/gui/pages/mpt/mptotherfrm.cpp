@@ -10,25 +10,11 @@
 
 using namespace MptOtherIds;
 
-CMptOtherFrm::CMptOtherFrm(const PageContext& context)
-    : CRecordFormPage(context, [](CMachineData& d) -> MPT_SYSTEM_INFO& { return d.m_mptWork; }),
-      m_model(context.model)
-{
-}
+CMptOtherFrm::CMptOtherFrm(const PageContext& context) : CMptWorkPage(context), m_model(context.model) {}
 
 std::vector<PageControl<MPT_SYSTEM_INFO>> CMptOtherFrm::Table() const
 {
     return MptOther::Table();
-}
-
-void CMptOtherFrm::DeclareParts(CPageSnapshot& parts)
-{
-    parts.Add(Record().HuntA);
-    parts.Add(Record().System);
-    parts.Add(Record().HuntB);
-    // The group contacts the contact list offers, and the own fleet's scheme.
-    parts.Add(Record().Contacts);
-    parts.Add(Record().Scheme1343);
 }
 
 void CMptOtherFrm::SetUpRules()

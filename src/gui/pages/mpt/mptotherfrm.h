@@ -4,9 +4,12 @@
 // scheme, so the page asks first and closes the pages that show them.
 
 #include "core/mpt/mptotherform.h"
-#include "gui/pages/formpage.h"
+#include "gui/pages/mpt/mptworkpage.h"
 
-class CMptOtherFrm : public CRecordFormPage<MPT_SYSTEM_INFO> {
+// Its parts take in the group contacts the contact list offers, and the own fleet's scheme.
+class CMptOtherFrm
+    : public CMptWorkPage<&MPT_SYSTEM_INFO::HuntA, &MPT_SYSTEM_INFO::System, &MPT_SYSTEM_INFO::HuntB,
+                          &MPT_SYSTEM_INFO::Contacts, &MPT_SYSTEM_INFO::Scheme1343> {
     Q_OBJECT
 public:
     static constexpr int kTextNumberingQuestion = 7335;
@@ -16,7 +19,6 @@ public:
 
 protected:
     std::vector<PageControl<MPT_SYSTEM_INFO>> Table() const override;
-    void DeclareParts(CPageSnapshot& parts) override;
     void SetUpRules() override;
     void RulesAfterLoad() override;
     void SaveRules() override;

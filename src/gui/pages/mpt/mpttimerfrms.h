@@ -1,26 +1,23 @@
 #pragma once
 // The MPT1327 timers and counters pages: twin form pages over one 16-byte block each.
 
-#include "core/model/machinedata.h"
-#include "gui/pages/formpage.h"
+#include "gui/pages/mpt/mptworkpage.h"
 
-class CMptSetTimerFrm : public CRecordFormPage<MPT_SYSTEM_INFO> {
+class CMptSetTimerFrm : public CMptWorkPage<&MPT_SYSTEM_INFO::Timers> {
     Q_OBJECT
 public:
-    explicit CMptSetTimerFrm(const PageContext& context);
+    using CMptWorkPage::CMptWorkPage;
 
 protected:
     std::vector<PageControl<MPT_SYSTEM_INFO>> Table() const override;
-    void DeclareParts(CPageSnapshot& parts) override;
     void SetUpRules() override;
 };
 
-class CMptSetCounterFrm : public CRecordFormPage<MPT_SYSTEM_INFO> {
+class CMptSetCounterFrm : public CMptWorkPage<&MPT_SYSTEM_INFO::Counters> {
     Q_OBJECT
 public:
-    explicit CMptSetCounterFrm(const PageContext& context);
+    using CMptWorkPage::CMptWorkPage;
 
 protected:
     std::vector<PageControl<MPT_SYSTEM_INFO>> Table() const override;
-    void DeclareParts(CPageSnapshot& parts) override;
 };

@@ -4,6 +4,7 @@
 #include "core/config/globals.h"
 #include "core/pdt/pdtdialmode.h"
 #include "gui/app/askyesno.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subedit.h"
 #include "gui/pages/formpage.h"
@@ -17,30 +18,21 @@
 
 using namespace Scheme1343;
 
-namespace {
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
-} // namespace
-
 CPdt1343SchemeFrm::CPdt1343SchemeFrm(const PageContext& context)
     : CScheme1343Page(context, context.image.m_pdt1343Scheme), m_image(context.image)
 {
     // The fleet-size form and the fleet group number above the grid.
     auto* top = new QHBoxLayout;
     const auto label = [this, top](int id, int textNumber) {
-        auto* l = new QLabel(text(textNumber), this);
+        auto* l = new QLabel(LangText(textNumber), this);
         l->setObjectName(QString::number(id));
         top->addWidget(l);
     };
     label(1987, 6681);
     m_fleetSize = new QComboBox(this);
     m_fleetSize->setObjectName(QString::number(kFleetSize));
-    m_fleetSize->addItem(text(6596), 0);
-    m_fleetSize->addItem(text(6595), 1);
+    m_fleetSize->addItem(LangText(6596), 0);
+    m_fleetSize->addItem(LangText(6595), 1);
     top->addWidget(m_fleetSize);
     top->addSpacing(16);
     label(3723, 6682);
@@ -107,7 +99,7 @@ void CPdt1343SchemeFrm::OnFleetSizeSelected()
     const bool three = m_fleetSize->currentData().toInt() == 1;
     if ((three ? 1 : 0) == m_image.m_pdtDialMode.NumberingForm && three == threeDigit())
         return;
-    if (!AskYesNo(text(kTextFleetSizeQuestion))) {
+    if (!AskYesNo(LangText(kTextFleetSizeQuestion))) {
         showForm();
         return;
     }

@@ -73,57 +73,42 @@ CPdtCallTablePage::CPdtCallTablePage(const PageContext& context, const PdtCalls:
         };
         columns.push_back(number);
     }
-    GridColumn contact;
-    contact.header = 6103;
-    contact.widthTwips = 2000;
-    contact.editor = GridEditor::Choice;
-    contact.opensEmpty = true;
-    contact.text = [this](int s) { return CellText(PdtCalls::ContactCell(m_data, Entry(s))); };
-    contact.choicesFor = [this](int) { return Choices(PdtCalls::ContactChoices(m_data)); };
-    contact.choiceValue = [this](int s) { return PdtCalls::ContactCell(m_data, Entry(s)).data; };
-    contact.commitChoice = [this](int s, int data) {
-        PdtCalls::Entry e = Entry(s);
-        PdtCalls::ChooseContact(m_table, m_data, e, data);
-        Store(s, e);
-    };
-    columns.push_back(contact);
-
-    GridColumn mode;
-    mode.header = 6104;
-    mode.widthTwips = 2000;
-    mode.editor = GridEditor::Choice;
-    mode.opensEmpty = true;
-    mode.text = [this](int s) { return CellText(PdtCalls::ModeCell(m_table, m_data, Entry(s))); };
-    mode.choicesFor = [this](int s) {
-        return Choices(PdtCalls::ModeChoices(m_table, Entry(s), m_data, m_subType));
-    };
-    mode.choiceValue = [this](int s) { return int(Entry(s).mode); };
-    mode.commitChoice = [this](int s, int data) {
-        PdtCalls::Entry e = Entry(s);
-        PdtCalls::ChooseMode(m_data, e, data, m_layout);
-        Store(s, e);
-    };
-    columns.push_back(mode);
-
-    GridColumn message;
-    message.header = 6105;
-    message.widthTwips = 3000;
-    message.editor = GridEditor::Choice;
-    message.opensEmpty = true;
-    message.text = [this](int s) {
-        return CellText(PdtCalls::MessageCell(m_table, m_data, Entry(s), m_layout));
-    };
-    message.choicesFor = [this](int s) {
-        return Choices(PdtCalls::MessageChoices(m_table, Entry(s), m_data, m_layout));
-    };
-    message.choiceValue = [this](int s) { return int(Entry(s).message); };
-    message.commitChoice = [this](int s, int data) {
-        PdtCalls::Entry e = Entry(s);
-        PdtCalls::ChooseMessage(e, data);
-        Store(s, e);
-    };
-    columns.push_back(message);
+    using E = PdtCalls::Entry;
+    columns.push_back(ChoiceColumn(
+        6103, 2000, [this](const E& e) { return PdtCalls::ContactCell(m_data, e); },
+        [this](const E&) { return PdtCalls::ContactChoices(m_data); },
+        [this](const E& e) { return PdtCalls::ContactCell(m_data, e).data; },
+        [this](E& e, int data) { PdtCalls::ChooseContact(m_table, m_data, e, data); }));
+    columns.push_back(ChoiceColumn(
+        6104, 2000, [this](const E& e) { return PdtCalls::ModeCell(m_table, m_data, e); },
+        [this](const E& e) { return PdtCalls::ModeChoices(m_table, e, m_data, m_subType); },
+        [](const E& e) { return int(e.mode); },
+        [this](E& e, int data) { PdtCalls::ChooseMode(m_data, e, data, m_layout); }));
+    columns.push_back(ChoiceColumn(
+        6105, 3000, [this](const E& e) { return PdtCalls::MessageCell(m_table, m_data, e, m_layout); },
+        [this](const E& e) { return PdtCalls::MessageChoices(m_table, e, m_data, m_layout); },
+        [](const E& e) { return int(e.message); }, [](E& e, int data) { PdtCalls::ChooseMessage(e, data); }));
     SetColumns(std::move(columns));
+}
+
+GridColumn CPdtCallTablePage::ChoiceColumn(int header, int widthTwips, Of<PdtCalls::Choice> cell,
+                                           Of<std::vector<PdtCalls::Choice>> list, Of<int> value,
+                                           std::function<void(PdtCalls::Entry&, int)> choose)
+{
+    GridColumn column;
+    column.header = header;
+    column.widthTwips = widthTwips;
+    column.editor = GridEditor::Choice;
+    column.opensEmpty = true;
+    column.text = [this, cell](int s) { return CellText(cell(Entry(s))); };
+    column.choicesFor = [this, list](int s) { return Choices(list(Entry(s))); };
+    column.choiceValue = [this, value](int s) { return value(Entry(s)); };
+    column.commitChoice = [this, choose](int s, int data) {
+        PdtCalls::Entry e = Entry(s);
+        choose(e, data);
+        Store(s, e);
+    };
+    return column;
 }
 
 QString CPdtCallTablePage::CellText(const PdtCalls::Choice& c) const

@@ -7,6 +7,8 @@
 #include "gui/pages/gridpage.h"
 #include "gui/pages/pageregistry.h"
 
+#include <functional>
+
 class CPdtCallTablePage : public CGridPage {
     Q_OBJECT
 public:
@@ -27,6 +29,11 @@ private:
     void Store(int slot, const PdtCalls::Entry& e) { PdtCalls::Write(m_data, m_table, slot, e); }
     QString CellText(const PdtCalls::Choice& c) const;
     std::vector<GridChoice> Choices(const std::vector<PdtCalls::Choice>& list) const;
+    // A column whose cell shows a choice of the entry and whose list picks another.
+    template <class T> using Of = std::function<T(const PdtCalls::Entry&)>;
+    GridColumn ChoiceColumn(int header, int widthTwips, Of<PdtCalls::Choice> cell,
+                            Of<std::vector<PdtCalls::Choice>> list, Of<int> value,
+                            std::function<void(PdtCalls::Entry&, int)> choose);
 
     CMachineData& m_data;
     const PdtCalls::Table& m_table;

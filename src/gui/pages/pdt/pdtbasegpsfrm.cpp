@@ -3,6 +3,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/modelstate.h"
 #include "core/pdt/pdtbaseforms.h"
+#include "gui/app/langtext.h"
 
 using P = PDT_POSITIONING_INFO;
 using namespace PdtGps;
@@ -19,11 +20,6 @@ FieldBinding<P> reportBit(int bit)
 
 constexpr const char* kDigits = "0123456789";
 constexpr int kSwitchTexts[] = {6702, 6705, 6706, 6707, 6708, 6709, 1166};
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
 
 } // namespace
 
@@ -83,10 +79,10 @@ void CPdtBaseGpsFrm::SetUpRules()
             i == 12 ? u"GMT"_qs
                     : QStringLiteral("GMT%1%2").arg(QChar(i < 12 ? u'-' : u'+')).arg(std::abs(i - 12)));
     form.SetEntryTexts(IDC_TIME_ZONE, zones);
-    form.SetEntryTexts(IDC_FORMAT, {text(1162), u"HUX"_qs});
+    form.SetEntryTexts(IDC_FORMAT, {LangText(1162), u"HUX"_qs});
     form.SetEntryTexts(IDC_MODE, {u"GPS1U"_qs, u"GPS2U"_qs, u"GPS3U"_qs});
     form.ClearEntries(IDC_DISTANCE);
-    form.AddEntry(IDC_DISTANCE, text(kTextOff), 0);
+    form.AddEntry(IDC_DISTANCE, LangText(kTextOff), 0);
     for (int d : Distances())
         form.AddEntry(IDC_DISTANCE, QString::number(d), uint32_t(d));
     ApplyLayout(form, LayoutOf(m_subType));
@@ -103,17 +99,17 @@ void CPdtBaseGpsFrm::RulesAfterLoad()
 
 void CPdtBaseGpsFrm::ShowInterval(int code)
 {
-    const QString off = text(kTextOff);
+    const QString off = LangText(kTextOff);
     if (IntervalCode(Form().Text(IDC_INTERVAL), off) != code || Form().Text(IDC_INTERVAL).isEmpty() ||
         (code == 0 && Form().Text(IDC_INTERVAL) != off))
         Form().SetText(IDC_INTERVAL, code == 0 ? off : QString::number(code));
-    Form().SetText(IDC_INTERVAL_VALUE, IntervalText(code, off, text(kTextSeconds)));
+    Form().SetText(IDC_INTERVAL_VALUE, IntervalText(code, off, LangText(kTextSeconds)));
 }
 
 void CPdtBaseGpsFrm::OnIntervalEdited()
 {
     // The code reaches the block at once, as the value beside it shows it.
-    const int code = IntervalCode(Form().Text(IDC_INTERVAL), text(kTextOff));
+    const int code = IntervalCode(Form().Text(IDC_INTERVAL), LangText(kTextOff));
     if (Record().Word10 != code)
         Record().Word10 = uint16_t(code);
     ShowInterval(code);

@@ -5,6 +5,7 @@
 #include "core/config/globals.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
@@ -27,11 +28,6 @@ constexpr int kTextNone = 90002;
 constexpr int kTextDetach = 6534;
 constexpr uint8_t kOptionDefault = 0xFF;
 
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
 } // namespace
 
 CPdtContactFrm::CPdtContactFrm(const PageContext& context)
@@ -53,7 +49,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     number.readOnly = [this](int s) { return m_rules.Contact(s).callId == kAllCall; };
     number.check = [this](int s, int, const QString& t) {
         const int fault = m_rules.CheckNumber(s, t);
-        return fault > 0 ? text(fault) : QString();
+        return fault > 0 ? LangText(fault) : QString();
     };
     number.commitText = [this](int s, const QString& t) { Refuse(m_rules.CommitNumber(s, t)); };
 
@@ -62,10 +58,11 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     type.widthTwips = 1600;
     type.editor = GridEditor::Choice;
     type.text = [this](int s) {
-        return text(m_rules.Contact(s).callType == kIndividual ? kTextIndividual : kTextGroup);
+        return LangText(m_rules.Contact(s).callType == kIndividual ? kTextIndividual : kTextGroup);
     };
     type.choices = [] {
-        return std::vector<GridChoice>{{text(kTextIndividual), kIndividual}, {text(kTextGroup), kGroup}};
+        return std::vector<GridChoice>{{LangText(kTextIndividual), kIndividual},
+                                       {LangText(kTextGroup), kGroup}};
     };
     type.choiceValue = [this](int s) { return m_rules.Contact(s).callType == kIndividual ? 0 : 1; };
     type.commitChoice = [this](int s, int t) { Refuse(m_rules.ChangeType(s, uint8_t(t), RowSlots())); };
@@ -77,10 +74,10 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     kind.text = [this](int s) { return KindText(s); };
     kind.choicesFor = [this](int s) {
         if (m_rules.Contact(s).callType == kIndividual)
-            return std::vector<GridChoice>{{text(kTextIndividual), kKindPlain},
+            return std::vector<GridChoice>{{LangText(kTextIndividual), kKindPlain},
                                            {QStringLiteral("PSTN"), kKindPstn},
                                            {QStringLiteral("PABX"), kKindPabx}};
-        return std::vector<GridChoice>{{text(6619), 0}, {text(6620), 1}, {text(6621), 2}};
+        return std::vector<GridChoice>{{LangText(6619), 0}, {LangText(6620), 1}, {LangText(6621), 2}};
     };
     kind.choiceValue = [this](int s) { return int(m_rules.Contact(s).callSubType); };
     kind.commitChoice = [this](int s, int k) {
@@ -124,7 +121,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     auto* box = new QGroupBox(this);
     auto* row = new QHBoxLayout(box);
     auto label = [&](int id, int textNumber) {
-        auto* l = new QLabel(text(textNumber), box);
+        auto* l = new QLabel(LangText(textNumber), box);
         l->setObjectName(QString::number(id));
         row->addWidget(l);
     };
@@ -140,11 +137,11 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     label(3571, 3804);
     m_type = new QComboBox(box);
     m_type->setObjectName(QString::number(kBatchType));
-    m_type->addItem(text(kTextIndividual), kIndividual);
-    m_type->addItem(text(kTextGroup), kGroup);
+    m_type->addItem(LangText(kTextIndividual), kIndividual);
+    m_type->addItem(LangText(kTextGroup), kGroup);
     m_type->setCurrentIndex(1);
     row->addWidget(m_type);
-    auto* add = new QPushButton(text(6659), box);
+    auto* add = new QPushButton(LangText(6659), box);
     add->setObjectName(QString::number(kBatchAdd));
     add->setAutoDefault(false);
     row->addWidget(add);
@@ -162,9 +159,9 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
 void CPdtContactFrm::OnInitialUpdate()
 {
     CGridPage::OnInitialUpdate();
-    findChild<QPushButton*>(QString::number(kExport))->setText(text(257));
-    findChild<QPushButton*>(QString::number(kImport))->setText(text(256));
-    findChild<QPushButton*>(QString::number(kPrint))->setText(text(90039));
+    findChild<QPushButton*>(QString::number(kExport))->setText(LangText(257));
+    findChild<QPushButton*>(QString::number(kImport))->setText(LangText(256));
+    findChild<QPushButton*>(QString::number(kPrint))->setText(LangText(90039));
     // One closing button: every change is in the image already.
     if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
         cancel->hide();
@@ -190,7 +187,7 @@ QString CPdtContactFrm::KindText(int slot) const
     if (c.callType == kIndividual) {
         switch (c.callSubType) {
         case kKindPlain:
-            return text(kTextIndividual);
+            return LangText(kTextIndividual);
         case kKindPstn:
             return QStringLiteral("PSTN");
         case kKindPabx:
@@ -199,14 +196,14 @@ QString CPdtContactFrm::KindText(int slot) const
             return {};
         }
     }
-    return c.callType == kGroup && c.callSubType <= 2 ? text(6619 + c.callSubType) : QString();
+    return c.callType == kGroup && c.callSubType <= 2 ? LangText(6619 + c.callSubType) : QString();
 }
 
 std::vector<GridChoice> CPdtContactFrm::KeyChoices() const
 {
     if (!m_rules.KeyColumn())
-        return {{text(705), kOptionDefault}, {text(703), 1}, {text(704), 0}};
-    std::vector<GridChoice> out = {{text(kTextNone), 0}};
+        return {{LangText(705), kOptionDefault}, {LangText(703), 1}, {LangText(704), 0}};
+    std::vector<GridChoice> out = {{LangText(kTextNone), 0}};
     if (m_data.m_encryptHeader.KeySwitch != 0)
         for (const ENCRYPT_KEY_INFO& k : m_data.m_encryptKeys)
             if (k.isUsed())
@@ -218,20 +215,20 @@ QString CPdtContactFrm::KeyText(int slot) const
 {
     const PDT_CONTACT_INFO& c = m_rules.Contact(slot);
     if (!m_rules.KeyColumn())
-        return text(c.optionFlag == kOptionDefault ? 705 : c.optionFlag == 1 ? 703 : 704);
+        return LangText(c.optionFlag == kOptionDefault ? 705 : c.optionFlag == 1 ? 703 : 704);
     // The key is named by its number: a key moved in the table stays the contact's key.
     for (const ENCRYPT_KEY_INFO& k : m_data.m_encryptKeys)
         if (k.isUsed() && k.KeyNumber == c.keyNumber)
             return RecordNameText(k.Name, int(std::size(k.Name)));
-    return text(kTextNone);
+    return LangText(kTextNone);
 }
 
 uint8_t CPdtContactFrm::DetachKind() const
 {
     // The language decides which group kind detaches a contact from every list.
-    const QString detach = text(kTextDetach);
+    const QString detach = LangText(kTextDetach);
     for (uint8_t k = 0; k <= 2; ++k)
-        if (text(6619 + k) == detach)
+        if (LangText(6619 + k) == detach)
             return k;
     return kKindDetached;
 }
@@ -246,8 +243,8 @@ QString CPdtContactFrm::CheckName(int slot, int row, const QString& name) const
 {
     const int fault = m_rules.CheckName(slot, name);
     if (fault == CPdtContactRules::kTextNameUsedLead)
-        return text(fault) + QStringLiteral(" %1 ").arg(row) + text(80020);
-    return fault != 0 ? text(fault) : QString();
+        return LangText(fault) + QStringLiteral(" %1 ").arg(row) + LangText(80020);
+    return fault != 0 ? LangText(fault) : QString();
 }
 
 bool CPdtContactFrm::MayDelete(int slot)

@@ -1,6 +1,7 @@
 #include "gui/pages/pdt/pdtdial1343emapfrms.h"
 
 #include "core/app/ufapp.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 
@@ -13,11 +14,6 @@
 using namespace Dial1343e;
 
 namespace {
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
 
 class CMapSource final : public CRecordSource {
 public:
@@ -59,12 +55,12 @@ GridColumn choiceColumn(int header, std::vector<int> texts, std::function<uint8_
     c.opensEmpty = true;
     c.text = [texts, get](int s) {
         const uint8_t v = get(s);
-        return v < texts.size() ? text(texts[v]) : QString();
+        return v < texts.size() ? LangText(texts[v]) : QString();
     };
     c.choices = [texts] {
         std::vector<GridChoice> choices;
         for (size_t i = 0; i < texts.size(); ++i)
-            choices.push_back({text(texts[i]), int(i)});
+            choices.push_back({LangText(texts[i]), int(i)});
         return choices;
     };
     c.choiceValue = [get](int s) { return int(get(s)); };
@@ -79,11 +75,11 @@ CDial1343eMapPage::CDial1343eMapPage(const PageContext& context, Map map, int sw
 {
     SetRecordSource(std::make_unique<CMapSource>(m_image, map));
     auto* top = new QVBoxLayout;
-    auto* note = new QLabel(text(kNotSavedText), this);
+    auto* note = new QLabel(LangText(kNotSavedText), this);
     note->setObjectName(QStringLiteral("1983"));
     note->setWordWrap(true);
     top->addWidget(note);
-    m_switch = new QCheckBox(text(switchText), this);
+    m_switch = new QCheckBox(LangText(switchText), this);
     m_switch->setObjectName(QString::number(switchId));
     top->addWidget(m_switch);
     static_cast<QBoxLayout*>(layout())->insertLayout(0, top);
@@ -134,7 +130,7 @@ int CDial1343eMapPage::CreateRecord()
 {
     const int slot = Records().Create();
     if (slot < 0)
-        theUi.ShowMessage(text(kTextFull).arg(kEntries));
+        theUi.ShowMessage(LangText(kTextFull).arg(kEntries));
     return slot;
 }
 

@@ -22,11 +22,6 @@ FieldBinding<B> rule(int index)
 
 } // namespace
 
-CPdtDial1343eRuleFrm::CPdtDial1343eRuleFrm(const PageContext& context)
-    : CRecordFormPage(context, [](CMachineData& d) -> B& { return d.m_pdtPageBlocks; })
-{
-}
-
 std::vector<PageControl<B>> CPdtDial1343eRuleFrm::Table() const
 {
     std::vector<PageControl<B>> rows;

@@ -7,6 +7,7 @@
 #include "core/pdt/pdtfixedchannels.h"
 #include "core/pdt/pdtscansource.h"
 #include "gui/app/askyesno.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/tablesheetcommands.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr int kTextResetsChannels = 99743;
 constexpr int kTextNoFreeChannel = 99744;
-constexpr int kSheetKind = 6;
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
 
 } // namespace
 
@@ -36,7 +31,7 @@ using X = CPdtExtFixedChannels;
 using namespace PdtScan;
 
 CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
-    : CGridPage(context.registration), m_rules(context.image)
+    : CPdtChannelGridPage(context, SheetKind::PdtExtFixedScan, true), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(
@@ -64,7 +59,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
 
     // The band table above the channels, with its own Add and Delete.
     auto* page = static_cast<QBoxLayout*>(layout());
-    auto* bandBox = new QGroupBox(text(7130), this);
+    auto* bandBox = new QGroupBox(LangText(7130), this);
     bandBox->setObjectName(QStringLiteral("3577"));
     auto* bandLayout = new QVBoxLayout(bandBox);
     m_bands = new CSecondGrid(kBandGrid, 1048, 1050, bandBox);
@@ -73,7 +68,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
     auto* bandButtons = new QHBoxLayout;
     for (const auto& [id, textNumber] :
          std::initializer_list<std::pair<int, int>>{{kAddBand, 4241}, {kDeleteBand, 4242}}) {
-        auto* b = new QPushButton(text(textNumber), bandBox);
+        auto* b = new QPushButton(LangText(textNumber), bandBox);
         b->setObjectName(QString::number(id));
         b->setAutoDefault(false);
         bandButtons->addWidget(b);
@@ -83,7 +78,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
     bandButtons->addStretch(1);
     bandLayout->addLayout(bandButtons);
     page->insertWidget(0, bandBox, 1);
-    auto* channelTitle = new QLabel(text(7131), this);
+    auto* channelTitle = new QLabel(LangText(7131), this);
     channelTitle->setObjectName(QStringLiteral("3576"));
     page->insertWidget(1, channelTitle);
 
@@ -107,7 +102,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
             std::vector<GridChoice> choices;
             for (int v : m_rules.ChoicesFor(k, c))
                 choices.push_back({c == X::Step1 || c == X::Step2 ? StepText(v)
-                                   : c == X::Choice               ? text(X::kChoiceTexts[v])
+                                   : c == X::Choice               ? LangText(X::kChoiceTexts[v])
                                                                   : QString::number(v),
                                    v});
             return choices;
@@ -138,28 +133,11 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
                          bandColumn(X::Step2, 7127, 1600)});
     connect(m_bands, &CSecondGrid::EditorOpened, this, [this] { HideEditors(); });
     connect(Grid(), &CFlexGrid::Click, m_bands, &CSecondGrid::HideEditors);
-
-    connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
-    connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
-    connect(AddPageButton(kExport), &QPushButton::clicked, this,
-            [this, &image] { tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image); });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
-        if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
-            Reload();
-    });
 }
 
 void CPdtScanExFixChFrm::OnInitialUpdate()
 {
-    CGridPage::OnInitialUpdate();
-    for (const auto& [id, textNumber] :
-         std::initializer_list<std::pair<int, int>>{{kMoveUp, 4602},
-                                                    {kMoveDown, 4603},
-                                                    {kExport, tablesheetui::TEXT_EXPORT_SHEET},
-                                                    {kImport, tablesheetui::TEXT_IMPORT_SHEET}})
-        findChild<QPushButton*>(QString::number(id))->setText(text(textNumber));
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
+    CPdtChannelGridPage::OnInitialUpdate();
     m_bands->SetUp(800);
 }
 
@@ -168,7 +146,7 @@ void CPdtScanExFixChFrm::applyBands(const std::optional<std::vector<Band>>& band
     if (!bands)
         return;
     // The question waits until the band editor has gone.
-    if (resetsChannels && !AskYesNo(text(kTextResetsChannels))) {
+    if (resetsChannels && !AskYesNo(LangText(kTextResetsChannels))) {
         m_bands->Reload();
         return;
     }
@@ -183,19 +161,19 @@ void CPdtScanExFixChFrm::applyBands(const std::optional<std::vector<Band>>& band
 void CPdtScanExFixChFrm::WriteBack()
 {
     m_bands->CommitEditor();
-    CGridPage::WriteBack();
+    CPdtChannelGridPage::WriteBack();
 }
 
 void CPdtScanExFixChFrm::Reload()
 {
-    CGridPage::Reload();
+    CPdtChannelGridPage::Reload();
     m_bands->Reload();
 }
 
 int CPdtScanExFixChFrm::CreateRecord()
 {
     if (RecordCount() >= SlotCount()) {
-        theUi.ShowMessage(text(FullText()).arg(SlotCount()));
+        theUi.ShowMessage(LangText(FullText()).arg(SlotCount()));
         return -1;
     }
     const int first = SlotOfRow(1);
@@ -208,25 +186,11 @@ int CPdtScanExFixChFrm::CreateRecord()
     return Records().Create();
 }
 
-void CPdtScanExFixChFrm::OnMove(int delta)
-{
-    if (!CommitEditor())
-        return;
-    const int row = Grid()->GetRow();
-    const int a = SlotOfRow(row);
-    const int b = SlotOfRow(row + delta);
-    if (a < 0 || b < 0)
-        return;
-    m_rules.SwapChannels(a, b);
-    ReloadGrid();
-    SelectRecordRow(b);
-}
-
 void CPdtScanExFixChFrm::OnAddBand()
 {
     m_bands->CommitEditor();
     if (!m_rules.AddBand()) {
-        theUi.ShowMessage(text(FullText()).arg(kBands));
+        theUi.ShowMessage(LangText(FullText()).arg(kBands));
         return;
     }
     m_bands->Reload();

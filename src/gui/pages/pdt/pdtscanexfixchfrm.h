@@ -4,29 +4,25 @@
 // change that replaces the channel list asks first.
 
 #include "core/pdt/pdtextfixedchannels.h"
-#include "gui/pages/gridpage.h"
-#include "gui/pages/pageregistry.h"
+#include "gui/pages/pdt/pdtchannelgridpage.h"
 
 class CSecondGrid;
 
-class CPdtScanExFixChFrm : public CGridPage {
+class CPdtScanExFixChFrm : public CPdtChannelGridPage {
     Q_OBJECT
 public:
     static constexpr int kBandGrid = 1190;
     static constexpr int kAddBand = 1054, kDeleteBand = 1008;
-    static constexpr int kMoveUp = 1764, kMoveDown = 1765, kExport = 32976, kImport = 32975;
 
     explicit CPdtScanExFixChFrm(const PageContext& context);
 
     CSecondGrid* BandGrid() const { return m_bands; }
-    void OnMove(int delta);
     void OnAddBand();
     void OnDeleteBand();
 
 protected:
-    int FullText() const override { return 6552; }
-    bool HasFilterRow() const override { return false; }
     int CreateRecord() override;
+    void SwapRecords(int a, int b) override { m_rules.SwapChannels(a, b); }
     void OnInitialUpdate() override;
     void WriteBack() override;
     void Reload() override;

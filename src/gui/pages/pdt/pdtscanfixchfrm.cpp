@@ -6,6 +6,7 @@
 #include "core/model/records.h"
 #include "core/pdt/pdtscanrules.h"
 #include "core/pdt/pdtscansource.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
@@ -21,21 +22,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kSheetKind = 5;
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
-} // namespace
-
 using F = CPdtFixedChannels;
 
 CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
-    : CGridPage(context.registration), m_rules(context.image)
+    : CPdtChannelGridPage(context, SheetKind::PdtFixedScan, true), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(CPdtBlockSource::Hooks{
@@ -88,12 +78,12 @@ CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
     headerEdit(kScanLow, 1898, 6535, 4, 1900, 1, 3200);
     headerEdit(kScanHigh, 1901, 6536, 4, 1903, 2, 3200);
     page->insertWidget(0, box);
-    auto* mainTitle = new QLabel(text(6671), this);
+    auto* mainTitle = new QLabel(LangText(6671), this);
     mainTitle->setObjectName(QStringLiteral("3576"));
     page->insertWidget(1, mainTitle);
 
     // The extra table of ten fixed rows below the main table.
-    auto* extraBox = new QGroupBox(text(6670), this);
+    auto* extraBox = new QGroupBox(LangText(6670), this);
     extraBox->setObjectName(QStringLiteral("3575"));
     auto* extraLayout = new QVBoxLayout(extraBox);
     m_extra = new CSecondGrid(kExtraGrid, 1048, 1050, extraBox);
@@ -113,15 +103,6 @@ CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
              std::initializer_list<QWidget*>{extraBox, findChild<QWidget*>(QStringLiteral("1930")),
                                              findChild<QWidget*>(QStringLiteral("1921"))})
             w->setVisible(false);
-
-    connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
-    connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
-    connect(AddPageButton(kExport), &QPushButton::clicked, this,
-            [this, &image] { tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image); });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
-        if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
-            Reload();
-    });
 }
 
 CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int maxLength, int spin, double lo,
@@ -130,7 +111,7 @@ CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int ma
     const int index = int(m_edits.size());
     const int row = index / 2;
     const int col = index % 2 * 3;
-    auto* l = new QLabel(text(textNumber), this);
+    auto* l = new QLabel(LangText(textNumber), this);
     l->setObjectName(QString::number(label));
     m_header->addWidget(l, row, col);
     CSubEdit* edit = NewItemEdit(
@@ -160,15 +141,7 @@ CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int ma
 
 void CPdtScanFixChFrm::OnInitialUpdate()
 {
-    CGridPage::OnInitialUpdate();
-    for (const auto& [id, textNumber] :
-         std::initializer_list<std::pair<int, int>>{{kMoveUp, 4602},
-                                                    {kMoveDown, 4603},
-                                                    {kExport, tablesheetui::TEXT_EXPORT_SHEET},
-                                                    {kImport, tablesheetui::TEXT_IMPORT_SHEET}})
-        findChild<QPushButton*>(QString::number(id))->setText(text(textNumber));
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
+    CPdtChannelGridPage::OnInitialUpdate();
     m_extra->SetUp(1000);
     loadHeader();
 }
@@ -221,7 +194,7 @@ bool CPdtScanFixChFrm::eventFilter(QObject* watched, QEvent* event)
         for (const auto& [id, edit] : m_edits)
             if (watched == edit)
                 commitHeader(id);
-    return CGridPage::eventFilter(watched, event);
+    return CPdtChannelGridPage::eventFilter(watched, event);
 }
 
 void CPdtScanFixChFrm::WriteBack()
@@ -229,38 +202,20 @@ void CPdtScanFixChFrm::WriteBack()
     for (const auto& entry : m_edits)
         commitHeader(entry.first);
     m_extra->CommitEditor();
-    CGridPage::WriteBack();
+    CPdtChannelGridPage::WriteBack();
 }
 
 void CPdtScanFixChFrm::Reload()
 {
-    CGridPage::Reload();
+    CPdtChannelGridPage::Reload();
     m_extra->Reload();
     loadHeader();
 }
 
-int CPdtScanFixChFrm::CreateRecord()
+void CPdtScanFixChFrm::ShowMovedRow(int row, int)
 {
-    const int slot = RecordCount() >= SlotCount() ? -1 : Records().Create();
-    if (slot < 0)
-        theUi.ShowMessage(text(FullText()).arg(SlotCount()));
-    return slot;
-}
-
-void CPdtScanFixChFrm::OnMove(int delta)
-{
-    if (!CommitEditor())
-        return;
-    const int row = Grid()->GetRow();
-    const int other = row + delta;
-    const int a = SlotOfRow(row);
-    const int b = SlotOfRow(other);
-    if (a < 0 || b < 0)
-        return;
-    m_rules.SwapMain(a, b);
-    ReloadGrid();
-    Grid()->SetRow(other);
+    Grid()->SetRow(row);
     Grid()->SetCol(0);
     Grid()->SetColSel(Grid()->GetCols() - 1);
-    Grid()->ShowCell(other, 0);
+    Grid()->ShowCell(row, 0);
 }

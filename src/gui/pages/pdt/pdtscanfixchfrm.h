@@ -5,8 +5,7 @@
 // the bases.
 
 #include "core/pdt/pdtfixedchannels.h"
-#include "gui/pages/gridpage.h"
-#include "gui/pages/pageregistry.h"
+#include "gui/pages/pdt/pdtchannelgridpage.h"
 
 #include <map>
 
@@ -14,25 +13,22 @@ class CSecondGrid;
 class CSubEdit;
 class CSubSpin;
 
-class CPdtScanFixChFrm : public CGridPage {
+class CPdtScanFixChFrm : public CPdtChannelGridPage {
     Q_OBJECT
 public:
     static constexpr int kBase1 = 1926, kBase2 = 1927, kOption = 1922, kVersion = 1928;
     static constexpr int kScanLow = 1899, kScanHigh = 1902;
     static constexpr int kExtraGrid = 1190;
-    static constexpr int kMoveUp = 1764, kMoveDown = 1765, kExport = 32976, kImport = 32975;
 
     explicit CPdtScanFixChFrm(const PageContext& context);
 
     CSecondGrid* ExtraGrid() const { return m_extra; }
     CSubEdit* HeaderEdit(int id) const { return m_edits.at(id); }
-    void OnMove(int delta);
 
 protected:
-    int FullText() const override { return 6552; }
-    bool HasFilterRow() const override { return false; }
-    int CreateRecord() override;
     void OnInitialUpdate() override;
+    void SwapRecords(int a, int b) override { m_rules.SwapMain(a, b); }
+    void ShowMovedRow(int row, int slot) override;
     void WriteBack() override;
     void Reload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

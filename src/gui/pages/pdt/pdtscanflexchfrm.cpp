@@ -11,16 +11,10 @@
 
 #include <QPushButton>
 
-namespace {
-
-constexpr int kSheetKind = 7;
-
-} // namespace
-
 using F = CPdtFlexChannels;
 
 CPdtScanFlexChFrm::CPdtScanFlexChFrm(const PageContext& context)
-    : CGridPage(context.registration), m_rules(context.image)
+    : CPdtChannelGridPage(context, SheetKind::PdtFlexScan, false), m_rules(context.image)
 {
     CMachineData& image = context.image;
     SetRecordSource(std::make_unique<CPdtBlockSource>(
@@ -60,31 +54,4 @@ CPdtScanFlexChFrm::CPdtScanFlexChFrm(const PageContext& context)
         textColumn(F::Code3, 6688, 1600, GridEditor::Number, 3),
         textColumn(F::Name, 6689, 1800, GridEditor::Text, 15),
     });
-
-    connect(AddPageButton(kExport), &QPushButton::clicked, this,
-            [this, &image] { tablesheetui::ExportCommand(this, SheetKind(kSheetKind), image); });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, &image] {
-        if (tablesheetui::ImportCommand(this, SheetKind(kSheetKind), image))
-            ReloadGrid();
-    });
-}
-
-void CPdtScanFlexChFrm::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    findChild<QPushButton*>(QString::number(kExport))
-        ->setText(theUf.LoadLangString(tablesheetui::TEXT_EXPORT_SHEET));
-    findChild<QPushButton*>(QString::number(kImport))
-        ->setText(theUf.LoadLangString(tablesheetui::TEXT_IMPORT_SHEET));
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
-}
-
-int CPdtScanFlexChFrm::CreateRecord()
-{
-    const int slot = RecordCount() >= SlotCount() ? -1 : Records().Create();
-    if (slot < 0)
-        theUi.ShowMessage(theUf.LoadLangString(FullText()).arg(SlotCount()));
-    return slot;
 }

@@ -1,0 +1,60 @@
+#include "gui/pages/pdt/pdtchannelgridpage.h"
+
+#include "core/app/ufapp.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/flexgrid.h"
+#include "gui/exchange/tablesheetcommands.h"
+
+#include <QPushButton>
+
+CPdtChannelGridPage::CPdtChannelGridPage(const PageContext& context, SheetKind sheet, bool movesRows)
+    : CGridPage(context.registration)
+{
+    if (movesRows) {
+        connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
+        connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
+    }
+    CMachineData& image = context.image;
+    connect(AddPageButton(kExport), &QPushButton::clicked, this,
+            [this, sheet, &image] { tablesheetui::ExportCommand(this, sheet, image); });
+    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, sheet, &image] {
+        if (tablesheetui::ImportCommand(this, sheet, image))
+            AfterImport();
+    });
+}
+
+void CPdtChannelGridPage::OnInitialUpdate()
+{
+    CGridPage::OnInitialUpdate();
+    for (const auto& [id, textNumber] :
+         std::initializer_list<std::pair<int, int>>{{kMoveUp, 4602},
+                                                    {kMoveDown, 4603},
+                                                    {kExport, tablesheetui::TEXT_EXPORT_SHEET},
+                                                    {kImport, tablesheetui::TEXT_IMPORT_SHEET}})
+        if (auto* button = findChild<QPushButton*>(QString::number(id)))
+            button->setText(theUf.LoadLangString(textNumber));
+    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
+        cancel->hide();
+}
+
+int CPdtChannelGridPage::CreateRecord()
+{
+    const int slot = RecordCount() >= SlotCount() ? -1 : Records().Create();
+    if (slot < 0)
+        theUi.ShowMessage(theUf.LoadLangString(FullText()).arg(SlotCount()));
+    return slot;
+}
+
+void CPdtChannelGridPage::OnMove(int delta)
+{
+    if (!CommitEditor())
+        return;
+    const int row = Grid()->GetRow();
+    const int a = SlotOfRow(row);
+    const int b = SlotOfRow(row + delta);
+    if (a < 0 || b < 0)
+        return;
+    SwapRecords(a, b);
+    ReloadGrid();
+    ShowMovedRow(row + delta, b);
+}
