@@ -164,14 +164,14 @@ SystemMoves ReassignSystem(CMachineTables& t, int number)
 
 CallKeyRefs::KeyChanges StatusUseChanged(CMachineTables& t, int number)
 {
-    return CallKeyRefs::Reassign(t, CallKeyRefs::kModeMdc, number,
+    return CallKeyRefs::Reassign(t, CALL_MODE_MDC, number,
                                  lowestInUseOtherThan(t.m_mdcStatus, number));
 }
 
 CallKeyRefs::KeyChanges MessageUseChanged(CMachineTables& t, int number)
 {
     const int to = lowestInUseOtherThan(t.m_mdcShortMsgs, number);
-    return CallKeyRefs::Reassign(t, CallKeyRefs::kModeMdc, kMessageKeyBase + number,
+    return CallKeyRefs::Reassign(t, CALL_MODE_MDC, kMessageKeyBase + number,
                                  to == 0 ? 0 : kMessageKeyBase + to);
 }
 
