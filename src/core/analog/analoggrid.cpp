@@ -10,14 +10,32 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
-constexpr AnalogColumn kColumns[] = {
-    AnalogColumn::Row,      AnalogColumn::Train,  AnalogColumn::RxFreq, AnalogColumn::TxFreq,
-    AnalogColumn::Power,    AnalogColumn::OnlyRx, AnalogColumn::Decode, AnalogColumn::Encode,
-    AnalogColumn::ScanList, AnalogColumn::Name,   AnalogColumn::Edit,   AnalogColumn::Number,
+// Every column in the train model's order (the others leave out the train column), with its
+// header text and its widths in the train model and the others.
+struct ColumnFacts {
+    AnalogColumn column;
+    int header;
+    int trainTwips, twips;
 };
+constexpr ColumnFacts kColumns[] = {
+    {AnalogColumn::Row, 90030, 0, 0},           {AnalogColumn::Train, TEXT_TRAIN_CHANNEL_NAME, 990, 0},
+    {AnalogColumn::RxFreq, 4806, 990, 1100},    {AnalogColumn::TxFreq, 4807, 990, 1100},
+    {AnalogColumn::Power, 4906, 700, 900},      {AnalogColumn::OnlyRx, 4805, 850, 950},
+    {AnalogColumn::Decode, 4841, 1700, 1800},   {AnalogColumn::Encode, 4842, 1700, 1800},
+    {AnalogColumn::ScanList, 4890, 1600, 1700}, {AnalogColumn::Name, 4800, 1750, 1700},
+    {AnalogColumn::Edit, 0, 350, 350},          {AnalogColumn::Number, 0, 0, 0},
+};
+// Indexed by the column.
+static_assert([] {
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+        if (kColumns[i].column != AnalogColumn(i))
+            return false;
+    return std::size(kColumns) == size_t(AnalogColumn::Number) + 1;
+}());
 
 // A level past the list shows and saves as the last one, as the save reads any other text.
 uint8_t powerLevel(uint8_t stored)
@@ -74,62 +92,20 @@ std::optional<AnalogColumn> AnalogGridLayout::ColumnAt(int index) const
     if (index < 0 || index >= ColumnCount())
         return std::nullopt;
     if (m_train || index == 0)
-        return kColumns[index];
-    return kColumns[index + 1];
+        return kColumns[index].column;
+    return kColumns[index + 1].column;
 }
 
 int AnalogGridLayout::HeaderText(AnalogColumn c) const
 {
-    switch (c) {
-    case AnalogColumn::Row:
-        return 90030;
-    case AnalogColumn::Train:
-        return TEXT_TRAIN_CHANNEL_NAME;
-    case AnalogColumn::RxFreq:
-        return 4806;
-    case AnalogColumn::TxFreq:
-        return 4807;
-    case AnalogColumn::Power:
-        return 4906;
-    case AnalogColumn::OnlyRx:
-        return 4805;
-    case AnalogColumn::Decode:
-        return 4841;
-    case AnalogColumn::Encode:
-        return 4842;
-    case AnalogColumn::ScanList:
-        return 4890;
-    case AnalogColumn::Name:
-        return 4800;
-    default:
-        return 0;
-    }
+    return size_t(c) < std::size(kColumns) ? kColumns[size_t(c)].header : 0;
 }
 
 int AnalogGridLayout::WidthTwips(AnalogColumn c) const
 {
-    switch (c) {
-    case AnalogColumn::Train:
-        return m_train ? 990 : 0;
-    case AnalogColumn::RxFreq:
-    case AnalogColumn::TxFreq:
-        return m_train ? 990 : 1100;
-    case AnalogColumn::Power:
-        return m_train ? 700 : 900;
-    case AnalogColumn::OnlyRx:
-        return m_train ? 850 : 950;
-    case AnalogColumn::Decode:
-    case AnalogColumn::Encode:
-        return m_train ? 1700 : 1800;
-    case AnalogColumn::ScanList:
-        return m_train ? 1600 : 1700;
-    case AnalogColumn::Name:
-        return m_train ? 1750 : 1700;
-    case AnalogColumn::Edit:
-        return 350;
-    default:
+    if (size_t(c) >= std::size(kColumns))
         return 0;
-    }
+    return m_train ? kColumns[size_t(c)].trainTwips : kColumns[size_t(c)].twips;
 }
 
 // ---- cells ----

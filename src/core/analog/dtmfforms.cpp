@@ -160,7 +160,7 @@ std::vector<int> CDtmfSystemForm::RecordControls() const
 void CDtmfSystemForm::ShowDefaults()
 {
     using namespace DtmfIds::System;
-    LoadFields<DTMF_SYSTEM_INFO>(m_form, Defaults(ShownRecord()), Fields());
+    CFiveToneStripForm::ShowDefaults();
     PttIdRule(m_form);
 }
 
@@ -187,14 +187,10 @@ void CDtmfSystemForm::StoreFixed(int index, DTMF_SYSTEM_INFO& r)
     r.inUse = 0;
 }
 
-void CDtmfSystemForm::OnRecordFreed(int number)
+FiveToneRefs::Changes CDtmfSystemForm::UseUpkeep(int number, bool)
 {
     SignallingRefs::DtmfSystemUseChanged(m_image, number - 1);
-}
-
-void CDtmfSystemForm::OnRecordTaken(int number)
-{
-    SignallingRefs::DtmfSystemUseChanged(m_image, number - 1);
+    return {};
 }
 
 // ---- DTMF call list ----
@@ -267,7 +263,7 @@ void CDtmfCallListForm::FillLists()
 void CDtmfCallListForm::ShowDefaults()
 {
     using namespace DtmfIds::CallList;
-    LoadFields<DTMF_CONTACT_INFO>(m_form, Defaults(ShownRecord()), Fields());
+    CFiveToneStripForm::ShowDefaults();
     m_form.SetCurSel(IDC_SYSTEM, 0);
 }
 
@@ -277,14 +273,10 @@ void CDtmfCallListForm::StoreFixed(int index, DTMF_CONTACT_INFO& r)
     r.inUse = 0;
 }
 
-void CDtmfCallListForm::OnRecordFreed(int number)
+FiveToneRefs::Changes CDtmfCallListForm::UseUpkeep(int number, bool taken)
 {
-    SignallingRefs::DtmfCallListUseChanged(m_image, number, false);
-}
-
-void CDtmfCallListForm::OnRecordTaken(int number)
-{
-    SignallingRefs::DtmfCallListUseChanged(m_image, number, true);
+    SignallingRefs::DtmfCallListUseChanged(m_image, number, taken);
+    return {};
 }
 
 // ---- DTMF decode ----
@@ -501,11 +493,6 @@ std::vector<int> CPhoneSystemForm::RecordControls() const
             IDC_BREAK,          IDC_BREAK_LABEL,   IDC_DELAY,          IDC_DELAY_SPIN, IDC_DELAY_LABEL,
             IDC_DURATION,       IDC_DURATION_SPIN, IDC_DURATION_LABEL, IDC_INTERVAL,   IDC_INTERVAL_SPIN,
             IDC_INTERVAL_LABEL, IDC_PAUSE,         IDC_PAUSE_SPIN,     IDC_PAUSE_LABEL};
-}
-
-void CPhoneSystemForm::ShowDefaults()
-{
-    LoadFields<PHONE_SYSTEM_INFO>(m_form, Defaults(ShownRecord()), Fields());
 }
 
 void CPhoneSystemForm::StoreRecord(int index, bool inUse, const QString& name,

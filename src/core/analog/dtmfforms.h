@@ -131,8 +131,7 @@ protected:
     void ShowDefaults() override;
     void RulesAfterLoad() override { PttIdRule(m_form); }
     void StoreFixed(int index, DTMF_SYSTEM_INFO& r) override;
-    void OnRecordFreed(int number) override;
-    void OnRecordTaken(int number) override;
+    FiveToneRefs::Changes UseUpkeep(int number, bool taken) override;
 };
 
 class CDtmfCallListForm : public CFiveToneStripForm<DTMF_CONTACT_INFO> {
@@ -148,8 +147,7 @@ protected:
     void ShowDefaults() override;
     void FillLists() override;
     void StoreFixed(int index, DTMF_CONTACT_INFO& r) override;
-    void OnRecordFreed(int number) override;
-    void OnRecordTaken(int number) override;
+    FiveToneRefs::Changes UseUpkeep(int number, bool taken) override;
 };
 
 class CDtmfDecodeForm : public CFiveToneStripForm<DTMF_DECODE_INFO> {
@@ -191,7 +189,6 @@ protected:
     PHONE_SYSTEM_INFO& RecordAt(int index) override { return m_image.m_phoneSystems[index]; }
     std::vector<int> RecordControls() const override;
     PHONE_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
-    void ShowDefaults() override;
     void StoreRecord(int index, bool inUse, const QString& name,
                      const std::vector<uint16_t>& members) override;
     void StoreFixed(int index, PHONE_SYSTEM_INFO& r) override;

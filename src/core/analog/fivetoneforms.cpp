@@ -4,6 +4,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinetables.h"
+#include "core/pagekit/langlist.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,17 +12,6 @@
 namespace {
 
 using namespace FiveToneIds;
-
-// The entries of a '|'-separated language list; the data of each is its position.
-std::vector<FormEntry> langList(int text)
-{
-    std::vector<FormEntry> out;
-    const QStringList parts = theUf.LoadLangString(text).split(u'|');
-    for (int i = 0; i < parts.size(); ++i)
-        if (!parts[i].isEmpty() || i + 1 < parts.size())
-            out.push_back({parts[i], uint32_t(i)});
-    return out;
-}
 
 // An 8-bit text field up to its terminator (or its end).
 template <size_t N> QString fieldText(const char (&field)[N])
@@ -158,9 +148,9 @@ CFiveToneSystemForm::CFiveToneSystemForm(CFormModel& form, CMachineData& image)
                          systemStrip(), kStrip)
 {
     using namespace FiveToneIds::System;
-    m_form.SetEntries(IDC_STANDARD, langList(3002));
+    m_form.SetEntries(IDC_STANDARD, LangListEntries(3002));
     // Sixteen digit codes whatever the language file holds: a code is never lost for want of a text.
-    std::vector<FormEntry> digits = langList(3005);
+    std::vector<FormEntry> digits = LangListEntries(3005);
     digits.resize(16);
     for (int code = 0; code < 16; ++code) {
         digits[size_t(code)].data = uint32_t(code);
@@ -240,14 +230,9 @@ void CFiveToneSystemForm::OnSpecialDigit(int id)
     mine = uint8_t(m_form.SelData(id));
 }
 
-void CFiveToneSystemForm::OnRecordFreed(int number)
+FiveToneRefs::Changes CFiveToneSystemForm::UseUpkeep(int number, bool)
 {
-    Upkeep(FiveToneRefs::SystemUseChanged(m_image, number - 1));
-}
-
-void CFiveToneSystemForm::OnRecordTaken(int number)
-{
-    Upkeep(FiveToneRefs::SystemUseChanged(m_image, number - 1));
+    return FiveToneRefs::SystemUseChanged(m_image, number - 1);
 }
 
 // ---- user tone sets ----
@@ -400,14 +385,9 @@ void CFiveToneSequenceForm::StoreFixed(int, FIVE_TONE_SEQUENCE_INFO& r)
     r.free = 0;
 }
 
-void CFiveToneSequenceForm::OnRecordFreed(int number)
+FiveToneRefs::Changes CFiveToneSequenceForm::UseUpkeep(int number, bool)
 {
-    Upkeep(FiveToneRefs::SequenceUseChanged(m_image, number));
-}
-
-void CFiveToneSequenceForm::OnRecordTaken(int number)
-{
-    Upkeep(FiveToneRefs::SequenceUseChanged(m_image, number));
+    return FiveToneRefs::SequenceUseChanged(m_image, number);
 }
 
 // ---- encode telegrams ----
@@ -417,7 +397,7 @@ CFiveToneTelegramForm::CFiveToneTelegramForm(CFormModel& form, CMachineData& ima
                          std::make_unique<CArraySource<&CMachineTables::m_fiveToneTelegrams>>(image),
                          telegramStrip(), kStrip)
 {
-    m_form.SetEntries(FiveToneIds::Telegram::IDC_OPTION, langList(2817));
+    m_form.SetEntries(FiveToneIds::Telegram::IDC_OPTION, LangListEntries(2817));
 }
 
 const std::vector<FieldBinding<FIVE_TONE_TELEGRAM_INFO>>& CFiveToneTelegramForm::Fields() const
@@ -484,14 +464,9 @@ void CFiveToneTelegramForm::StoreFixed(int, FIVE_TONE_TELEGRAM_INFO& r)
     r.inUse = 0;
 }
 
-void CFiveToneTelegramForm::OnRecordFreed(int number)
+FiveToneRefs::Changes CFiveToneTelegramForm::UseUpkeep(int number, bool)
 {
-    Upkeep(FiveToneRefs::TelegramUseChanged(m_image, number));
-}
-
-void CFiveToneTelegramForm::OnRecordTaken(int number)
-{
-    Upkeep(FiveToneRefs::TelegramUseChanged(m_image, number));
+    return FiveToneRefs::TelegramUseChanged(m_image, number);
 }
 
 // ---- decode definitions ----
@@ -503,7 +478,7 @@ CFiveToneDecodeForm::CFiveToneDecodeForm(CFormModel& form, CMachineData& image)
 {
     using namespace FiveToneIds::Decode;
     // Two decode types are never offered.
-    std::vector<FormEntry> types = langList(2843);
+    std::vector<FormEntry> types = LangListEntries(2843);
     std::erase_if(types, [](const FormEntry& e) { return e.data == 7 || e.data == 10; });
     m_form.SetEntries(IDC_TYPE, std::move(types));
     m_form.SetEntries(IDC_ID_COUNT,
@@ -755,14 +730,9 @@ void CFiveToneAutoAckForm::StoreFixed(int, FIVE_TONE_AUTO_ACK_INFO& r)
     r.inUse = 0;
 }
 
-void CFiveToneAutoAckForm::OnRecordFreed(int number)
+FiveToneRefs::Changes CFiveToneAutoAckForm::UseUpkeep(int number, bool)
 {
-    Upkeep(FiveToneRefs::AutoAckUseChanged(m_image, number));
-}
-
-void CFiveToneAutoAckForm::OnRecordTaken(int number)
-{
-    Upkeep(FiveToneRefs::AutoAckUseChanged(m_image, number));
+    return FiveToneRefs::AutoAckUseChanged(m_image, number);
 }
 
 // ---- status ----

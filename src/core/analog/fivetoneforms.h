@@ -6,15 +6,14 @@
 // of FiveToneRefs; the changes it made wait in TakeChanges() for the page to refresh the others.
 
 #include "core/analog/fivetonerefs.h"
-#include "core/channels/recordstripform.h"
+#include "core/channels/stripids.h"
 #include "core/model/records_analog.h"
 #include "core/pagekit/fieldbinding.h"
 
 #include <vector>
 
 namespace FiveToneIds {
-constexpr StripIds kStrip{
-    .tabs = 1006, .first = 1016, .previous = 1338, .next = 1337, .last = 1011, .jump = 1339, .inUse = 1015};
+constexpr StripIds kStrip = StripNav::Navigated();
 
 namespace System {
 enum : int {
@@ -146,8 +145,8 @@ protected:
     virtual std::vector<int> RecordControls() const = 0;
     // A record taken into use, every field at its default.
     virtual Rec NewRecord(int index) const = 0;
-    // The controls at the defaults of a record taken into use.
-    virtual void ShowDefaults() = 0;
+    // The controls at the defaults of a record taken into use: those of the new record by default.
+    virtual void ShowDefaults() { LoadFields<Rec>(m_form, NewRecord(ShownRecord()), Fields()); }
     // What the loaded values enable or correct; the corrections are the form's, not the record's.
     virtual void RulesAfterLoad() {}
     // Fields the controls do not hold (own number, in-use byte).
@@ -166,6 +165,12 @@ protected:
         m_changes.keys.callKeys |= c.keys.callKeys;
         m_changes.keys.shortcuts |= c.keys.shortcuts;
     }
+
+    // The reference upkeep of a record that went into (taken) or out of use, number 1-based: the
+    // tables it changed. None by default.
+    virtual FiveToneRefs::Changes UseUpkeep(int /*number*/, bool /*taken*/) { return {}; }
+    void OnRecordFreed(int number) override { Upkeep(UseUpkeep(number, false)); }
+    void OnRecordTaken(int number) override { Upkeep(UseUpkeep(number, true)); }
 
     void LoadOwnFields(int index) override
     {
@@ -228,8 +233,7 @@ protected:
     FIVE_TONE_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
     void ShowDefaults() override;
     void StoreFixed(int index, FIVE_TONE_SYSTEM_INFO& r) override;
-    void OnRecordFreed(int number) override;
-    void OnRecordTaken(int number) override;
+    FiveToneRefs::Changes UseUpkeep(int number, bool taken) override;
 };
 
 class CUserFiveToneForm : public CFiveToneStripForm<USER_5TONE_SYSTEM_INFO> {
@@ -272,8 +276,7 @@ protected:
     void RulesAfterLoad() override;
     void FillLists() override;
     void StoreFixed(int index, FIVE_TONE_SEQUENCE_INFO& r) override;
-    void OnRecordFreed(int number) override;
-    void OnRecordTaken(int number) override;
+    FiveToneRefs::Changes UseUpkeep(int number, bool taken) override;
 
 private:
     int m_kind = 0;
@@ -292,8 +295,7 @@ protected:
     void ShowDefaults() override;
     void FillLists() override;
     void StoreFixed(int index, FIVE_TONE_TELEGRAM_INFO& r) override;
-    void OnRecordFreed(int number) override;
-    void OnRecordTaken(int number) override;
+    FiveToneRefs::Changes UseUpkeep(int number, bool taken) override;
 };
 
 class CFiveToneDecodeForm : public CFiveToneStripForm<FIVE_TONE_DECODE_DEF_INFO> {
@@ -340,8 +342,7 @@ protected:
     void RulesAfterLoad() override;
     void FillLists() override;
     void StoreFixed(int index, FIVE_TONE_AUTO_ACK_INFO& r) override;
-    void OnRecordFreed(int number) override;
-    void OnRecordTaken(int number) override;
+    FiveToneRefs::Changes UseUpkeep(int number, bool taken) override;
 };
 
 class CFiveToneStatusForm : public CFiveToneStripForm<FIVE_TONE_STATUS_INFO> {

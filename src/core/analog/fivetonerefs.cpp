@@ -102,7 +102,7 @@ Changes TelegramUseChanged(CMachineTables& t, int number)
     for (FIVE_TONE_AUTO_ACK_INFO& a : t.m_fiveToneAutoAcks)
         if (a.isUsed())
             c.autoAcks |= repoint(a.telegramNumber, number, to);
-    c.keys = CallKeyRefs::Reassign(t, CallKeyRefs::kModeFiveTone, number, first);
+    c.keys = CallKeyRefs::Reassign(t, CALL_MODE_5TONE, number, first);
     return c;
 }
 

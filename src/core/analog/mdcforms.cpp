@@ -164,14 +164,13 @@ SystemMoves ReassignSystem(CMachineTables& t, int number)
 
 CallKeyRefs::KeyChanges StatusUseChanged(CMachineTables& t, int number)
 {
-    return CallKeyRefs::Reassign(t, CallKeyRefs::kModeMdc, number,
-                                 lowestInUseOtherThan(t.m_mdcStatus, number));
+    return CallKeyRefs::Reassign(t, CALL_MODE_MDC, number, lowestInUseOtherThan(t.m_mdcStatus, number));
 }
 
 CallKeyRefs::KeyChanges MessageUseChanged(CMachineTables& t, int number)
 {
     const int to = lowestInUseOtherThan(t.m_mdcShortMsgs, number);
-    return CallKeyRefs::Reassign(t, CallKeyRefs::kModeMdc, kMessageKeyBase + number,
+    return CallKeyRefs::Reassign(t, CALL_MODE_MDC, kMessageKeyBase + number,
                                  to == 0 ? 0 : kMessageKeyBase + to);
 }
 
@@ -402,11 +401,6 @@ std::vector<int> CMdcSystemForm::RecordControls() const
     return ids;
 }
 
-void CMdcSystemForm::ShowDefaults()
-{
-    LoadFields<S>(m_form, Defaults(ShownRecord()), Fields());
-}
-
 void CMdcSystemForm::StoreFixed(int index, MDC_SYSTEM_INFO& r)
 {
     r.systemNumber = uint8_t(index + 1);
@@ -446,16 +440,30 @@ void CMdcSystemForm::OnRecordTaken(int number)
 
 template <class Rec>
 CMdcEntryForm<Rec>::CMdcEntryForm(CFormModel& form, CMachineData& image,
-                                  std::unique_ptr<CRecordSource> records, const StripParams& params)
-    : CFiveToneStripForm<Rec>(form, image, std::move(records), params, kEntryStrip)
+                                  std::unique_ptr<CRecordSource> records, const StripParams& params,
+                                  uint8_t Rec::*number, const char* name)
+    : CFiveToneStripForm<Rec>(form, image, std::move(records), params, kEntryStrip), m_number(number),
+      m_name(name)
 {
 }
 
-template <class Rec> CallKeyRefs::KeyChanges CMdcEntryForm<Rec>::TakeKeyChanges()
+template <class Rec> Rec CMdcEntryForm<Rec>::NewRecord(int index) const
 {
-    const CallKeyRefs::KeyChanges keys = m_keys;
-    m_keys = {};
-    return keys;
+    Rec r;
+    fillFree(r);
+    StoreRecordName(r.name, 17, QString::fromLatin1(m_name) + u' ' + QString::number(index + 1));
+    r.systemNumber = uint8_t(std::max(Mdc::FirstSystemInUse(this->m_image), 1));
+    r.flag1 = 0;
+    r.flag2 = 0;
+    r.*m_number = uint8_t(index + 1);
+    r.inUse = 0;
+    return r;
+}
+
+template <class Rec> void CMdcEntryForm<Rec>::StoreFixed(int index, Rec& r)
+{
+    r.*m_number = uint8_t(index + 1);
+    r.inUse = 0;
 }
 
 template <class Rec> void CMdcEntryForm<Rec>::FillLists()
@@ -469,24 +477,12 @@ template <class Rec> void CMdcEntryForm<Rec>::FillLists()
     this->m_form.SetEntries(Message::IDC_SYSTEM, std::move(systems));
 }
 
-template <class Rec> void CMdcEntryForm<Rec>::OnRecordFreed(int number)
-{
-    const CallKeyRefs::KeyChanges keys = UseChanged(number);
-    m_keys.callKeys |= keys.callKeys;
-    m_keys.shortcuts |= keys.shortcuts;
-}
-
-template <class Rec> void CMdcEntryForm<Rec>::OnRecordTaken(int number)
-{
-    OnRecordFreed(number);
-}
-
 template class CMdcEntryForm<MDC_SHORT_MSG_INFO>;
 template class CMdcEntryForm<MDC_STATUS_INFO>;
 
 CMdcMessageForm::CMdcMessageForm(CFormModel& form, CMachineData& image)
     : CMdcEntryForm(form, image, std::make_unique<CArraySource<&CMachineTables::m_mdcShortMsgs>>(image),
-                    entryStrip(MAX_MDC_SHORT_MSGS))
+                    entryStrip(MAX_MDC_SHORT_MSGS), &MDC_SHORT_MSG_INFO::messageNumber, "Message")
 {
     std::vector<FormEntry> index;
     for (uint32_t n = 1; n <= 8; ++n)
@@ -516,27 +512,9 @@ std::vector<int> CMdcMessageForm::RecordControls() const
 
 MDC_SHORT_MSG_INFO CMdcMessageForm::NewRecord(int index) const
 {
-    MDC_SHORT_MSG_INFO m;
-    fillFree(m);
-    StoreRecordName(m.name, 17, QStringLiteral("Message %1").arg(index + 1));
-    m.systemNumber = uint8_t(std::max(Mdc::FirstSystemInUse(m_image), 1));
+    MDC_SHORT_MSG_INFO m = CMdcEntryForm::NewRecord(index);
     m.value = 1;
-    m.flag1 = 0;
-    m.flag2 = 0;
-    m.messageNumber = uint8_t(index + 1);
-    m.inUse = 0;
     return m;
-}
-
-void CMdcMessageForm::ShowDefaults()
-{
-    LoadFields<MDC_SHORT_MSG_INFO>(m_form, NewRecord(ShownRecord()), Fields());
-}
-
-void CMdcMessageForm::StoreFixed(int index, MDC_SHORT_MSG_INFO& r)
-{
-    r.messageNumber = uint8_t(index + 1);
-    r.inUse = 0;
 }
 
 CallKeyRefs::KeyChanges CMdcMessageForm::UseChanged(int number)
@@ -546,7 +524,7 @@ CallKeyRefs::KeyChanges CMdcMessageForm::UseChanged(int number)
 
 CMdcStatusForm::CMdcStatusForm(CFormModel& form, CMachineData& image)
     : CMdcEntryForm(form, image, std::make_unique<CArraySource<&CMachineTables::m_mdcStatus>>(image),
-                    entryStrip(MAX_MDC_STATUS))
+                    entryStrip(MAX_MDC_STATUS), &MDC_STATUS_INFO::statusNumber, "Status")
 {
 }
 
@@ -567,30 +545,6 @@ std::vector<int> CMdcStatusForm::RecordControls() const
 {
     using namespace MdcIds::Status;
     return {IDC_TEXT, IDC_SYSTEM, IDC_FLAG_A, IDC_FLAG_B};
-}
-
-MDC_STATUS_INFO CMdcStatusForm::NewRecord(int index) const
-{
-    MDC_STATUS_INFO s;
-    fillFree(s);
-    StoreRecordName(s.name, 17, QStringLiteral("Status %1").arg(index + 1));
-    s.systemNumber = uint8_t(std::max(Mdc::FirstSystemInUse(m_image), 1));
-    s.flag1 = 0;
-    s.flag2 = 0;
-    s.statusNumber = uint8_t(index + 1);
-    s.inUse = 0;
-    return s;
-}
-
-void CMdcStatusForm::ShowDefaults()
-{
-    LoadFields<MDC_STATUS_INFO>(m_form, NewRecord(ShownRecord()), Fields());
-}
-
-void CMdcStatusForm::StoreFixed(int index, MDC_STATUS_INFO& r)
-{
-    r.statusNumber = uint8_t(index + 1);
-    r.inUse = 0;
 }
 
 CallKeyRefs::KeyChanges CMdcStatusForm::UseChanged(int number)

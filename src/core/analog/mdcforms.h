@@ -58,8 +58,7 @@ constexpr int kFewOptionsHidden[6] = {1286, 1019, 1294, 1295, 1296, 1297};
 } // namespace System
 
 // Messages and status entries: 64 on a strip with navigation.
-constexpr StripIds kEntryStrip{
-    .tabs = 1006, .first = 1016, .previous = 1338, .next = 1337, .last = 1011, .jump = 1339, .inUse = 1015};
+constexpr StripIds kEntryStrip = StripNav::Navigated();
 namespace Message {
 enum : int {
     IDC_TEXT = 1045,
@@ -166,7 +165,6 @@ protected:
     MDC_SYSTEM_INFO& RecordAt(int index) override { return m_image.m_mdcSystems[index]; }
     std::vector<int> RecordControls() const override;
     MDC_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
-    void ShowDefaults() override;
     void StoreFixed(int index, MDC_SYSTEM_INFO& r) override;
     void OnRecordFreed(int number) override;
     void OnRecordTaken(int number) override;
@@ -179,18 +177,28 @@ private:
 // choice 1-8. Taking one into or out of use moves the keys that name it.
 template <class Rec> class CMdcEntryForm : public CFiveToneStripForm<Rec> {
 public:
+    // number: the field that keeps an entry's own number; name: what a new entry is called.
     CMdcEntryForm(CFormModel& form, CMachineData& image, std::unique_ptr<CRecordSource> records,
-                  const StripParams& params);
-    CallKeyRefs::KeyChanges TakeKeyChanges();
+                  const StripParams& params, uint8_t Rec::*number, const char* name);
+    // The keys the upkeep moved since last asked; then none.
+    CallKeyRefs::KeyChanges TakeKeyChanges() { return this->TakeChanges().keys; }
 
 protected:
     void FillLists() override;
-    void OnRecordFreed(int number) override;
-    void OnRecordTaken(int number) override;
+    // A new entry: "<name> n", of the lowest system in use, flags off, numbered by its place.
+    Rec NewRecord(int index) const override;
+    void StoreFixed(int index, Rec& r) override;
+    FiveToneRefs::Changes UseUpkeep(int number, bool) override
+    {
+        FiveToneRefs::Changes c;
+        c.keys = UseChanged(number);
+        return c;
+    }
     virtual CallKeyRefs::KeyChanges UseChanged(int number) = 0;
 
 private:
-    CallKeyRefs::KeyChanges m_keys;
+    uint8_t Rec::*m_number;
+    const char* m_name;
 };
 
 class CMdcMessageForm : public CMdcEntryForm<MDC_SHORT_MSG_INFO> {
@@ -202,8 +210,6 @@ protected:
     MDC_SHORT_MSG_INFO& RecordAt(int index) override { return m_image.m_mdcShortMsgs[index]; }
     std::vector<int> RecordControls() const override;
     MDC_SHORT_MSG_INFO NewRecord(int index) const override;
-    void ShowDefaults() override;
-    void StoreFixed(int index, MDC_SHORT_MSG_INFO& r) override;
     CallKeyRefs::KeyChanges UseChanged(int number) override;
 };
 
@@ -215,8 +221,5 @@ public:
 protected:
     MDC_STATUS_INFO& RecordAt(int index) override { return m_image.m_mdcStatus[index]; }
     std::vector<int> RecordControls() const override;
-    MDC_STATUS_INFO NewRecord(int index) const override;
-    void ShowDefaults() override;
-    void StoreFixed(int index, MDC_STATUS_INFO& r) override;
     CallKeyRefs::KeyChanges UseChanged(int number) override;
 };

@@ -36,7 +36,7 @@ CallListChanges DtmfCallListUseChanged(CMachineTables& t, int number, bool nowIn
         if (i + 1 != number && t.m_dtmfContacts[i].isUsed())
             replacement = i + 1;
     CallListChanges changes;
-    changes.keys = CallKeyRefs::Reassign(t, CallKeyRefs::kModeDtmf, number, replacement);
+    changes.keys = CallKeyRefs::Reassign(t, CALL_MODE_DTMF, number, replacement);
     if (!nowInUse)
         for (DTMF_DECODE_INFO& d : t.m_dtmfDecodes)
             if (d.isUsed() && d.callListEntry == number) {

@@ -3,13 +3,12 @@
 // Each entry holds two tones (or one), a choice, an alert template, a time and five flags; the
 // rules that tie the controls together work on the form model alone.
 
-#include "core/channels/recordstripform.h"
+#include "core/channels/stripids.h"
 #include "core/model/records_analog.h"
 #include "core/pagekit/fieldbinding.h"
 
 namespace TwoToneDecodeIds {
-constexpr StripIds kStrip{
-    .tabs = 1006, .first = 1016, .previous = 1338, .next = 1337, .last = 1011, .jump = 1339, .inUse = 1015};
+constexpr StripIds kStrip = StripNav::Navigated();
 constexpr int GoToLabel = 1406;
 enum : int {
     IDC_TONE_A = 1602,

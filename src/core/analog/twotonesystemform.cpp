@@ -123,11 +123,6 @@ std::vector<int> CTwoToneSystemForm::RecordControls() const
     return ids;
 }
 
-void CTwoToneSystemForm::ShowDefaults()
-{
-    LoadFields<S>(m_form, Defaults(ShownRecord()), Fields());
-}
-
 void CTwoToneSystemForm::StoreFixed(int index, TWO_TONE_SYSTEM_INFO& r)
 {
     r.systemNumber = uint8_t(index + 1);

@@ -55,7 +55,6 @@ protected:
     TWO_TONE_SYSTEM_INFO& RecordAt(int index) override { return m_image.m_twoToneSystems[index]; }
     std::vector<int> RecordControls() const override;
     TWO_TONE_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
-    void ShowDefaults() override;
     void StoreFixed(int index, TWO_TONE_SYSTEM_INFO& r) override;
     void OnRecordFreed(int number) override;
     void OnRecordTaken(int number) override;

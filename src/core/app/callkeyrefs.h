@@ -7,12 +7,17 @@
 
 struct CMachineTables;
 
-namespace CallKeyRefs {
+// What a call key or shortcut slot calls: the table its number names.
+enum CallMode : uint8_t {
+    CALL_MODE_NONE = 0,
+    CALL_MODE_DIGITAL = 1,
+    CALL_MODE_5TONE = 2,
+    CALL_MODE_MDC = 3,
+    CALL_MODE_2TONE = 4,
+    CALL_MODE_DTMF = 5,
+};
 
-constexpr uint8_t kModeFiveTone = 2;
-constexpr uint8_t kModeMdc = 3;
-constexpr uint8_t kModeTwoTone = 4;
-constexpr uint8_t kModeDtmf = 5;
+namespace CallKeyRefs {
 
 struct KeyChanges {
     bool callKeys = false;

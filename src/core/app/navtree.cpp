@@ -174,24 +174,31 @@ private:
         Expand(poc);
     }
 
+    // The items both layouts open their general folder with; each layout has its own facts for
+    // the display, time and channel settings items.
+    void GeneralItems(int general, NavFact lcd, NavFact time, NavFact channelSettings)
+    {
+        Add(general, 997, 32906);
+        Add(general, 1622, 32907);
+        Add(general, 806, 32908, Has(NAV_VIBRATE_VOX));
+        Add(general, 1100, 32909, Has(lcd));
+        Add(general, 998, 32910, Has(time));
+        Add(general, 635, 32911, Has(NAV_LANGUAGE));
+        Add(general, 999, 32912);
+        Lit(general, "VOX", 32913, Has(NAV_VIBRATE_VOX));
+        Add(general, 1454, 32914, Has(NAV_KEY_LOCK));
+        Add(general, 859, 32915, m_portable);
+        Add(general, 802, 32967, Has(channelSettings));
+        Add(general, 1626, 32968);
+    }
+
     void Conventional()
     {
         const bool P = m_portable, M = m_mobile;
         const int root = Root(false);
         const int general = Add(root, 1705, 0, true, "grey_general_settings.ico");
         SignalFolder(general);
-        Add(general, 997, 32906);
-        Add(general, 1622, 32907);
-        Add(general, 806, 32908, Has(NAV_VIBRATE_VOX));
-        Add(general, 1100, 32909, Has(NAV_CONV_LCD));
-        Add(general, 998, 32910, Has(NAV_CONV_TIME));
-        Add(general, 635, 32911, Has(NAV_LANGUAGE));
-        Add(general, 999, 32912);
-        Lit(general, "VOX", 32913, Has(NAV_VIBRATE_VOX));
-        Add(general, 1454, 32914, Has(NAV_KEY_LOCK));
-        Add(general, 859, 32915, P);
-        Add(general, 802, 32967, Has(NAV_CONV_CHANNEL_SETTINGS));
-        Add(general, 1626, 32968);
+        GeneralItems(general, NAV_CONV_LCD, NAV_CONV_TIME, NAV_CONV_CHANNEL_SETTINGS);
         Add(general, 1487, 33037, Has(NAV_CONV_MONITOR));
         Add(general, 99111, 33038, Has(NAV_BUTTONS));
         Add(general, 5629, 33039, M);
@@ -245,18 +252,7 @@ private:
         const int general = Add(root, 1705, 0, true, "grey_menu.ico");
         SignalFolder(general);
         Add(general, 1662, 32916, Has(NAV_TRUNK_MENU));
-        Add(general, 997, 32906);
-        Add(general, 1622, 32907);
-        Add(general, 806, 32908, Has(NAV_VIBRATE_VOX));
-        Add(general, 1100, 32909, Has(NAV_TRUNK_LCD));
-        Add(general, 998, 32910, Has(NAV_TRUNK_TIME));
-        Add(general, 635, 32911, Has(NAV_LANGUAGE));
-        Add(general, 999, 32912);
-        Lit(general, "VOX", 32913, Has(NAV_VIBRATE_VOX));
-        Add(general, 1454, 32914, Has(NAV_KEY_LOCK));
-        Add(general, 859, 32915, P);
-        Add(general, 802, 32967, Has(NAV_TRUNK_CHANNEL_SETTINGS));
-        Add(general, 1626, 32968);
+        GeneralItems(general, NAV_TRUNK_LCD, NAV_TRUNK_TIME, NAV_TRUNK_CHANNEL_SETTINGS);
         Add(general, 1698, 32924, P);
         Add(general, 1487, 33037, Has(NAV_TRUNK_MONITOR));
         Add(general, 945, 33967, Marker("TemperatureProtect.txt"));

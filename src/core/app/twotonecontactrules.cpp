@@ -89,7 +89,7 @@ KeyChanges ReassignKeyReferences(CMachineTables& tables, int contactNumber)
     for (int i = 0; i < MAX_TWO_TONE_CONTACTS && first == 0; ++i)
         if (tables.m_twoToneContacts[i].isUsed())
             first = i + 1;
-    return CallKeyRefs::Reassign(tables, kCallModeTwoTone, contactNumber, first);
+    return CallKeyRefs::Reassign(tables, CALL_MODE_2TONE, contactNumber, first);
 }
 
 } // namespace TwoToneContact

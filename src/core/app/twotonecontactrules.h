@@ -17,8 +17,6 @@ constexpr int kToneChars = 6;
 // Tones are kept in 0.1 Hz.
 constexpr uint16_t kMinTone = 2885;
 constexpr uint16_t kMaxTone = 31060;
-// Call mode of a key or shortcut slot that calls a 2-tone contact.
-constexpr uint8_t kCallModeTwoTone = CallKeyRefs::kModeTwoTone;
 
 // "500.0" for 5000.
 QString ToneText(uint16_t tenths);

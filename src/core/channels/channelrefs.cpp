@@ -10,6 +10,15 @@ template <typename Record> void freeRecord(Record& r)
     std::memset(static_cast<void*>(&r), 0xFF, sizeof r);
 }
 
+// A freed list is named by no channel of any list: the radio would scan a list that is gone.
+void dropChannelReferences(CMachineTables& t, const std::vector<int>& freed, uint8_t CHANNEL_INFO::*list)
+{
+    for (const int n : freed)
+        for (CHANNEL_INFO& ch : t.m_channels)
+            if (ch.isUsed() && ch.*list == n)
+                ch.*list = 0;
+}
+
 } // namespace
 
 bool RemoveListMember(uint16_t* members, int places, int count, uint16_t number)
@@ -79,11 +88,7 @@ std::vector<int> RemoveChannelFromScanLists(CMachineTables& t, uint16_t number)
             freed.push_back(i + 1);
         }
     }
-    // A freed list is named by no channel of any list: the radio would scan a list that is gone.
-    for (const int n : freed)
-        for (CHANNEL_INFO& ch : t.m_channels)
-            if (ch.isUsed() && ch.ScanList == n)
-                ch.ScanList = 0;
+    dropChannelReferences(t, freed, &CHANNEL_INFO::ScanList);
     return freed;
 }
 
@@ -103,10 +108,7 @@ std::vector<int> RemoveChannelFromRoamLists(CMachineTables& t, uint16_t number)
             freed.push_back(i + 1);
         }
     }
-    for (const int n : freed)
-        for (CHANNEL_INFO& ch : t.m_channels)
-            if (ch.isUsed() && ch.RoamList == n)
-                ch.RoamList = 0;
+    dropChannelReferences(t, freed, &CHANNEL_INFO::RoamList);
     return freed;
 }
 

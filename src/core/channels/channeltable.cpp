@@ -148,6 +148,20 @@ void ChannelTable::resetSlot(int slot)
     std::memset(static_cast<void*>(&m_t.m_channels[slot]), 0xFF, sizeof(CHANNEL_INFO));
 }
 
+void ChannelTable::placeChannel(const ChannelKindRules& rules, int slot, int seq,
+                                const std::function<void()>& write)
+{
+    const uint8_t list = rules.List();
+    resetSlot(slot);
+    m_t.m_channelKinds[slot] = list;
+    write();
+    CHANNEL_INFO& ch = m_t.m_channels[slot];
+    ch.Kind = rules.Mode();
+    ch.ChannelNumber = uint16_t(slot + 1);
+    ch.ListPosition = uint16_t(seq);
+    ++m_counts.Of(list);
+}
+
 ChannelAddResult ChannelTable::Add(const ChannelKindRules& rules, const NewChannelArgs& args)
 {
     const uint8_t list = rules.List();
@@ -159,14 +173,7 @@ ChannelAddResult ChannelTable::Add(const ChannelKindRules& rules, const NewChann
     if (slot < 0)
         return {ChannelStatus::TableFull, 0};
     const int seq = Count(list) + 1;
-    resetSlot(slot);
-    m_t.m_channelKinds[slot] = list;
-    rules.WriteNew(*this, slot, seq, args);
-    CHANNEL_INFO& ch = m_t.m_channels[slot];
-    ch.Kind = rules.Mode();
-    ch.ChannelNumber = uint16_t(slot + 1);
-    ch.ListPosition = uint16_t(seq);
-    ++m_counts.Of(list);
+    placeChannel(rules, slot, seq, [&] { rules.WriteNew(*this, slot, seq, args); });
     return {ChannelStatus::Ok, slot + 1};
 }
 
@@ -210,14 +217,7 @@ ChannelPasteResult ChannelTable::Paste(const ChannelKindRules& rules, std::span<
         }
         // Rows follow on from the last one even when a source was skipped: no gap in the rows.
         const int seq = Count(list) + 1;
-        resetSlot(slot);
-        m_t.m_channelKinds[slot] = list;
-        rules.WritePaste(*this, slot, sourceSlot, seq);
-        CHANNEL_INFO& ch = m_t.m_channels[slot];
-        ch.Kind = rules.Mode();
-        ch.ChannelNumber = uint16_t(slot + 1);
-        ch.ListPosition = uint16_t(seq);
-        ++m_counts.Of(list);
+        placeChannel(rules, slot, seq, [&] { rules.WritePaste(*this, slot, sourceSlot, seq); });
         result.created.push_back(slot + 1);
     }
     if (result.status == ChannelStatus::Ok && result.skipped > 0)

@@ -143,6 +143,8 @@ public:
 
 private:
     void resetSlot(int slot);
+    // A free slot becomes row seq of the rules' list: cleared, written by `write`, then numbered.
+    void placeChannel(const ChannelKindRules& rules, int slot, int seq, const std::function<void()>& write);
 
     CMachineTables& m_t;
     const ModelState& m_model;

@@ -1,24 +1,11 @@
 #pragma once
 // The roaming-list page's rules on its form model.
 
-#include "core/channels/recordstripform.h"
 #include "core/channels/roamlistrules.h"
+#include "core/channels/stripids.h"
 
 namespace RoamIds {
-constexpr StripIds kStrip{.tabs = 1006,
-                          .first = 1016,
-                          .previous = 1338,
-                          .next = 1337,
-                          .last = 1011,
-                          .jump = 1339,
-                          .inUse = 1015,
-                          .name = 3553,
-                          .filter = 1386,
-                          .available = 3555,
-                          .members = 3554,
-                          .add = 1053,
-                          .remove = 1005,
-                          .clear = 1008};
+constexpr StripIds kStrip = StripNav::Group(1006, 3553, 3555, 3554, 1008);
 constexpr int LevelA = 1481; // spin 3551
 constexpr int LevelB = 3549; // spin 3552
 constexpr int ValueC = 3546; // spin 3550

@@ -1,24 +1,11 @@
 #pragma once
 // The scan-list page's rules on its form model.
 
-#include "core/channels/recordstripform.h"
 #include "core/channels/scanlistrules.h"
+#include "core/channels/stripids.h"
 
 namespace ScanIds {
-constexpr StripIds kStrip{.tabs = 1002,
-                          .first = 1016,
-                          .previous = 1338,
-                          .next = 1337,
-                          .last = 1011,
-                          .jump = 1339,
-                          .inUse = 1015,
-                          .name = 1194,
-                          .filter = 1386,
-                          .available = 1026,
-                          .members = 1052,
-                          .add = 1053,
-                          .remove = 1005,
-                          .clear = 1006};
+constexpr StripIds kStrip = StripNav::Group(1002, 1194, 1026, 1052, 1006);
 constexpr int QtMode = 1057;
 constexpr int Option = 1070;
 constexpr int DesignatedMode = 1126;

@@ -1,24 +1,11 @@
 #pragma once
 // The zone page's rules on its form model.
 
-#include "core/channels/recordstripform.h"
+#include "core/channels/stripids.h"
 #include "core/channels/zonerules.h"
 
 namespace ZoneIds {
-constexpr StripIds kStrip{.tabs = 1006,
-                          .first = 1016,
-                          .previous = 1338,
-                          .next = 1337,
-                          .last = 1011,
-                          .jump = 1339,
-                          .inUse = 1015,
-                          .name = 1390,
-                          .filter = 1386,
-                          .available = 1387,
-                          .members = 1388,
-                          .add = 1053,
-                          .remove = 1005,
-                          .clear = 1008};
+constexpr StripIds kStrip = StripNav::Group(1006, 1390, 1387, 1388, 1008);
 constexpr int MoveUp = 1764;
 constexpr int MoveDown = 1765;
 } // namespace ZoneIds

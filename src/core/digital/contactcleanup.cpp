@@ -29,7 +29,7 @@ template <class Keys> bool freeSlotsCalling(Keys& keys, int n)
 {
     bool changed = false;
     for (size_t i = 0; i < std::size(keys.CallMode); ++i)
-        if (keys.CallMode[i] == kCallModeDigital && keys.CallList[i] == n) {
+        if (keys.CallMode[i] == CALL_MODE_DIGITAL && keys.CallList[i] == n) {
             FreeKeySlot(keys, i);
             changed = true;
         }

@@ -5,14 +5,13 @@
 // and the digital emergency systems). Both contact pages (DMR and PDT numbering) run these; the
 // pages that show the repaired tables see the change when they are next activated.
 
+#include "core/app/callkeyrefs.h"
 #include "core/model/machinetables.h"
 
 #include <cstdint>
 
 namespace ContactCleanup {
 
-constexpr uint8_t kCallModeNone = 0;
-constexpr uint8_t kCallModeDigital = 1;
 constexpr uint8_t kCallTypeSpecial = 5;
 
 // The tables a clean-up changed.
@@ -43,7 +42,7 @@ Changes AfterCallTypeChange(CMachineTables& t, int n, uint8_t oldType);
 // call list 0xFFFF.
 template <class Keys> void FreeKeySlot(Keys& keys, size_t i)
 {
-    keys.CallMode[i] = kCallModeNone;
+    keys.CallMode[i] = CALL_MODE_NONE;
     keys.CallType[i] = 0xFF;
     keys.TextMsg[i] = 0x00FF;
     keys.CallList[i] = 0xFFFF;

@@ -81,6 +81,19 @@ void CDigiChanRules::disableAndFirst(int id)
     m_form.SetCurSel(id, 0);
 }
 
+// Option 4897 on, and what it offers: option 4894, whose value 2 takes the time slot away.
+void CDigiChanRules::option4897Rule(const DigiChanRuleInputs& in)
+{
+    m_form.Enable(Option4897, true);
+    if (in.option4897) {
+        m_form.Enable(Option4894, true);
+        if (in.option4894 == 2)
+            m_form.Enable(TimeSlot, false);
+    } else {
+        disableAndFirst(Option4894);
+    }
+}
+
 // ---- single rules ----
 
 void CDigiChanRules::AlarmAckRule()
@@ -298,14 +311,7 @@ void CDigiChanRules::UpdateControlStates(bool fromRecord)
             }
             disableAndClear({TdmaMode});
             m_form.Enable(Option4920, false);
-            m_form.Enable(Option4897, true);
-            if (in.option4897) {
-                m_form.Enable(Option4894, true);
-                if (in.option4894 == 2)
-                    m_form.Enable(TimeSlot, false);
-            } else {
-                disableAndFirst(Option4894);
-            }
+            option4897Rule(in);
         }
         finish();
         return;
@@ -331,14 +337,7 @@ void CDigiChanRules::UpdateControlStates(bool fromRecord)
         if (in.tdmaMode) {
             disableAndClear({ExtendedDirectMode});
             enable({ColorCodeDownLabel, ColorCodeDown}, false);
-            m_form.Enable(Option4897, true);
-            if (in.option4897) {
-                m_form.Enable(Option4894, true);
-                if (in.option4894 == 2)
-                    m_form.Enable(TimeSlot, false);
-            } else {
-                disableAndFirst(Option4894);
-            }
+            option4897Rule(in);
             enable({Option4909, Option4910, Option4912}, true);
             RefillOption4912(false);
         }

@@ -152,6 +152,7 @@ private:
     void enable(std::initializer_list<int> ids, bool on);
     void disableAndClear(std::initializer_list<int> ids);
     void disableAndFirst(int id);
+    void option4897Rule(const DigiChanRuleInputs& in);
     void userRemoveFromRoamLists(bool fromRecord);
 
     CFormModel& m_form;

@@ -5,7 +5,7 @@
 // Fields a variant does not show are no controls: a system keeps them as stored, and a system
 // taken into use gets the variant's defaults for them.
 
-#include "core/channels/recordstripform.h"
+#include "core/channels/stripids.h"
 #include "core/model/modelstate.h"
 #include "core/model/records_emergency.h"
 #include "core/pagekit/fieldbinding.h"
@@ -18,8 +18,7 @@
 enum class EmergencyVariant : uint8_t { Digital, Mdc, FiveTone, Analog };
 
 namespace EmergencyIds {
-constexpr StripIds kStrip{
-    .tabs = 1006, .first = 1016, .previous = 1338, .next = 1337, .last = 1011, .jump = 1339, .inUse = 1015};
+constexpr StripIds kStrip = StripNav::Navigated();
 enum : int {
     IDC_NAME = 1124,
     IDC_NAME_LABEL = 1123,

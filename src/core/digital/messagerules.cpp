@@ -184,18 +184,12 @@ bool Commit(CMachineTables& t, int n0, const QString& typed, ContactCleanup::Cha
     return true;
 }
 
-std::vector<int> Source::RowSlots()
+Source::Source(CMachineData& image)
+    : CPdtBlockSource(FixedRows(MAX_QUICK_TEXTS, [&image](CPageSnapshot& parts) {
+          parts.Add(image.m_quickTexts);
+          parts.Add(image.m_quickTextNumbers);
+      }))
 {
-    std::vector<int> rows(MAX_QUICK_TEXTS);
-    for (int i = 0; i < MAX_QUICK_TEXTS; ++i)
-        rows[size_t(i)] = i;
-    return rows;
-}
-
-void Source::DeclareParts(CPageSnapshot& parts) const
-{
-    parts.Add(m_image.m_quickTexts);
-    parts.Add(m_image.m_quickTextNumbers);
 }
 
 } // namespace QuickText

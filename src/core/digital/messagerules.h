@@ -7,6 +7,7 @@
 #include "core/digital/contactcleanup.h"
 #include "core/model/machinedata.h"
 #include "core/pagekit/recordsource.h"
+#include "core/pdt/pdtscansource.h"
 
 #include <QString>
 #include <cstdint>
@@ -81,19 +82,9 @@ QString Text(const CMachineTables& t, int n0);
 bool Commit(CMachineTables& t, int n0, const QString& typed, ContactCleanup::Changes* changes = nullptr);
 
 // The ten texts as a fixed table: every row always shown, nothing added or deleted.
-class Source final : public CRecordSource {
+class Source final : public CPdtBlockSource {
 public:
-    explicit Source(CMachineData& image) : m_image(image) {}
-    int SlotCount() const override { return MAX_QUICK_TEXTS; }
-    bool InUse(int) const override { return true; }
-    std::vector<int> RowSlots() override;
-    int Create() override { return -1; }
-    void Delete(int) override {}
-    void Free(int) override {}
-    void DeclareParts(CPageSnapshot& parts) const override;
-
-private:
-    CMachineData& m_image;
+    explicit Source(CMachineData& image);
 };
 
 } // namespace QuickText

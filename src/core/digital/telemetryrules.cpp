@@ -29,14 +29,6 @@ QString contactName(const CMachineTables& t, int position)
 
 } // namespace
 
-std::vector<int> Source::RowSlots()
-{
-    std::vector<int> rows;
-    for (int s = 0; s < TELEMETRY_ENTRIES; ++s)
-        rows.push_back(s);
-    return rows;
-}
-
 std::vector<FormEntry> ContactChoices(const CMachineTables& t)
 {
     std::vector<FormEntry> out{{theUf.LoadLangString(kNoneContactText), 0}};

@@ -4,6 +4,7 @@
 
 #include "core/pagekit/formmodel.h"
 #include "core/pagekit/recordsource.h"
+#include "core/pdt/pdtscansource.h"
 
 namespace Telemetry {
 
@@ -15,19 +16,13 @@ constexpr int kOptionACount = 2;
 constexpr int kOptionBCount = 3;
 
 // The five entries, always there: nothing is created or deleted.
-class Source final : public CRecordSource {
+class Source final : public CPdtBlockSource {
 public:
-    explicit Source(CMachineTables& image) : m_image(image) {}
-    int SlotCount() const override { return TELEMETRY_ENTRIES; }
-    bool InUse(int) const override { return true; }
-    std::vector<int> RowSlots() override;
-    int Create() override { return -1; }
-    void Delete(int) override {}
-    void Free(int) override {}
-    void DeclareParts(CPageSnapshot& parts) const override { parts.Add(m_image.m_telemetry); }
-
-private:
-    CMachineTables& m_image;
+    explicit Source(CMachineTables& image)
+        : CPdtBlockSource(
+              FixedRows(TELEMETRY_ENTRIES, [&image](CPageSnapshot& parts) { parts.Add(image.m_telemetry); }))
+    {
+    }
 };
 
 // None (data 0), then every contact in use by name, data its record position (1-based).

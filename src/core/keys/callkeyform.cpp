@@ -4,27 +4,41 @@
 #include "core/channels/striprules.h"
 #include "core/model/machinetables.h"
 
+#include <array>
+
 namespace {
 
-constexpr CallKeyRowIds kCallKeyRows[] = {
-    {2004, 1464, 1296, 1290, 1291, 1069, 1332, 1292, 1293, 1295, 1294},
-    {2005, 1465, 1303, 1297, 1300, 1070, 1006, 1302, 1304, 1299, 1298},
-    {2006, 1466, 1305, 1307, 1310, 1071, 1007, 1301, 1306, 1309, 1308},
-    {2007, 1467, 1312, 1314, 1317, 1072, 1008, 1311, 1313, 1316, 1315},
-    {2008, 1468, 1319, 1321, 1324, 1073, 1009, 1318, 1320, 1323, 1322},
-    {2009, 1469, 1326, 1328, 1331, 1074, 1010, 1325, 1327, 1330, 1329},
+// Row r has the same controls on both pages; only its group box and the box's text differ.
+struct RowControls {
+    int mode, type, target, message, preview;
+    int modeLabel, typeLabel, targetLabel, messageLabel;
 };
-constexpr CallKeyRowIds kShortcutRows[] = {
-    {1967, 1507, 1296, 1290, 1291, 1069, 1332, 1292, 1293, 1295, 1294},
-    {1968, 1508, 1303, 1297, 1300, 1070, 1006, 1302, 1304, 1299, 1298},
-    {1969, 1509, 1305, 1307, 1310, 1071, 1007, 1301, 1306, 1309, 1308},
-    {1970, 1510, 1312, 1314, 1317, 1072, 1008, 1311, 1313, 1316, 1315},
-    {1971, 1511, 1319, 1321, 1324, 1073, 1009, 1318, 1320, 1323, 1322},
-    {1972, 1512, 1326, 1328, 1331, 1074, 1010, 1325, 1327, 1330, 1329},
-    {1973, 1513, 1334, 1336, 1339, 1075, 1011, 1333, 1335, 1338, 1337},
-    {1974, 1514, 1341, 1343, 1346, 1076, 1012, 1340, 1342, 1345, 1344},
-    {1975, 1515, 1348, 1350, 1353, 1077, 1013, 1347, 1349, 1352, 1351},
+constexpr RowControls kRowControls[] = {
+    {1296, 1290, 1291, 1069, 1332, 1292, 1293, 1295, 1294},
+    {1303, 1297, 1300, 1070, 1006, 1302, 1304, 1299, 1298},
+    {1305, 1307, 1310, 1071, 1007, 1301, 1306, 1309, 1308},
+    {1312, 1314, 1317, 1072, 1008, 1311, 1313, 1316, 1315},
+    {1319, 1321, 1324, 1073, 1009, 1318, 1320, 1323, 1322},
+    {1326, 1328, 1331, 1074, 1010, 1325, 1327, 1330, 1329},
+    {1334, 1336, 1339, 1075, 1011, 1333, 1335, 1338, 1337},
+    {1341, 1343, 1346, 1076, 1012, 1340, 1342, 1345, 1344},
+    {1348, 1350, 1353, 1077, 1013, 1347, 1349, 1352, 1351},
 };
+
+// N rows whose group boxes and texts count up from the first ones.
+template <size_t N> constexpr std::array<CallKeyRowIds, N> rowsOf(int firstGroup, int firstText)
+{
+    std::array<CallKeyRowIds, N> rows{};
+    for (size_t r = 0; r < N; ++r) {
+        const RowControls& c = kRowControls[r];
+        rows[r] = {firstGroup + int(r), firstText + int(r), c.mode,      c.type,      c.target,
+                   c.message,           c.preview,          c.modeLabel, c.typeLabel, c.targetLabel,
+                   c.messageLabel};
+    }
+    return rows;
+}
+constexpr auto kCallKeyRows = rowsOf<6>(2004, 1464);
+constexpr auto kShortcutRows = rowsOf<9>(1967, 1507);
 
 QString Numbered(int text, int n)
 {

@@ -5,6 +5,7 @@
 // signalling table. The choice lists are built here as (text, data); rows the user did not change
 // keep their stored values.
 
+#include "core/app/callkeyrefs.h"
 #include "core/pagekit/formmodel.h"
 
 #include <QString>
@@ -14,14 +15,6 @@
 
 struct CMachineTables;
 
-enum CallMode : uint8_t {
-    CALL_MODE_NONE = 0,
-    CALL_MODE_DIGITAL = 1,
-    CALL_MODE_5TONE = 2,
-    CALL_MODE_MDC = 3,
-    CALL_MODE_2TONE = 4,
-    CALL_MODE_DTMF = 5,
-};
 // The call type that sends a message to a private or group contact.
 constexpr uint8_t kCallTypeMessage = 3;
 

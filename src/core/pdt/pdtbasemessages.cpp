@@ -1,7 +1,6 @@
 #include "core/pdt/pdtbasemessages.h"
 
 #include "core/channels/striprules.h"
-#include "core/pagekit/gridorder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,20 +77,14 @@ bool Commit(CMachineTables& t, Layout layout, int n0, const QString& typed)
     return commitText(t.m_pdtQuickTexts, n0, text);
 }
 
-std::vector<int> Source::RowSlots()
+Source::Source(CMachineData& image, Layout layout)
+    : CPdtBlockSource(FixedRows(PDT_QUICK_TEXTS, [&image, layout](CPageSnapshot& parts) {
+          if (layout == Layout::Long)
+              parts.Add(image.m_pdtQuickTextsEx);
+          else
+              parts.Add(image.m_pdtQuickTexts);
+      }))
 {
-    std::vector<int> rows(PDT_QUICK_TEXTS);
-    for (int i = 0; i < PDT_QUICK_TEXTS; ++i)
-        rows[size_t(i)] = i;
-    return rows;
-}
-
-void Source::DeclareParts(CPageSnapshot& parts) const
-{
-    if (m_layout == Layout::Long)
-        parts.Add(m_image.m_pdtQuickTextsEx);
-    else
-        parts.Add(m_image.m_pdtQuickTexts);
 }
 
 } // namespace PdtQuickText
@@ -166,40 +159,13 @@ void InitNew(CMachineTables& t, bool t3, int slot, const QString& defaultText)
     SetText(t, slot, defaultText + QStringLiteral(" %1").arg(slot + (t3 ? 2 : 1)));
 }
 
-bool Source::InUse(int slot) const
+Source::Source(CMachineData& image, Defaults defaults)
+    : CPdtBlockSource(
+          {MAX_PDT_STATUS_MSGS,
+           [&image](int s) { return s >= 0 && s < MAX_PDT_STATUS_MSGS && image.m_pdtStatusMsgs[s].isUsed(); },
+           [&image](int s) { fillFree(image.m_pdtStatusMsgs[s]); }, std::move(defaults),
+           [&image](CPageSnapshot& parts) { parts.Add(image.m_pdtStatusMsgs); }})
 {
-    return slot >= 0 && slot < MAX_PDT_STATUS_MSGS && m_image.m_pdtStatusMsgs[slot].isUsed();
-}
-
-std::vector<int> Source::RowSlots()
-{
-    std::vector<int> rows;
-    for (int s = 0; s < MAX_PDT_STATUS_MSGS; ++s)
-        if (InUse(s))
-            rows.push_back(s);
-    return rows;
-}
-
-int Source::Create()
-{
-    const int slot = GridOrder::FirstFreeSlot(UsedFlags());
-    if (slot < 0)
-        return -1;
-    Free(slot);
-    if (m_defaults)
-        m_defaults(slot);
-    return slot;
-}
-
-void Source::Free(int slot)
-{
-    if (slot >= 0 && slot < MAX_PDT_STATUS_MSGS)
-        fillFree(m_image.m_pdtStatusMsgs[slot]);
-}
-
-void Source::DeclareParts(CPageSnapshot& parts) const
-{
-    parts.Add(m_image.m_pdtStatusMsgs);
 }
 
 } // namespace PdtStatusMsg

@@ -6,6 +6,7 @@
 
 #include "core/model/machinedata.h"
 #include "core/pagekit/recordsource.h"
+#include "core/pdt/pdtscansource.h"
 
 #include <QString>
 
@@ -26,20 +27,9 @@ bool InUse(const CMachineTables& t, Layout layout, int n0);
 bool Commit(CMachineTables& t, Layout layout, int n0, const QString& typed);
 
 // The ten texts as fixed rows.
-class Source final : public CRecordSource {
+class Source final : public CPdtBlockSource {
 public:
-    Source(CMachineData& image, Layout layout) : m_image(image), m_layout(layout) {}
-    int SlotCount() const override { return PDT_QUICK_TEXTS; }
-    bool InUse(int) const override { return true; }
-    std::vector<int> RowSlots() override;
-    int Create() override { return -1; }
-    void Delete(int) override {}
-    void Free(int) override {}
-    void DeclareParts(CPageSnapshot& parts) const override;
-
-private:
-    CMachineData& m_image;
-    Layout m_layout;
+    Source(CMachineData& image, Layout layout);
 };
 
 } // namespace PdtQuickText
@@ -84,21 +74,10 @@ void SetText(CMachineTables& t, int slot, const QString& text);
 void InitNew(CMachineTables& t, bool t3, int slot, const QString& defaultText);
 
 // The 95 messages, rows in slot order; a new message takes the lowest free slot.
-class Source final : public CRecordSource {
+class Source final : public CPdtBlockSource {
 public:
     using Defaults = std::function<void(int slot)>;
-    Source(CMachineData& image, Defaults defaults) : m_image(image), m_defaults(std::move(defaults)) {}
-    int SlotCount() const override { return MAX_PDT_STATUS_MSGS; }
-    bool InUse(int slot) const override;
-    std::vector<int> RowSlots() override;
-    int Create() override;
-    void Delete(int slot) override { Free(slot); }
-    void Free(int slot) override;
-    void DeclareParts(CPageSnapshot& parts) const override;
-
-private:
-    CMachineData& m_image;
-    Defaults m_defaults;
+    Source(CMachineData& image, Defaults defaults);
 };
 
 } // namespace PdtStatusMsg

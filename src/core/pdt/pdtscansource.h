@@ -1,12 +1,13 @@
 #pragma once
-// The record source of a PDT scan table that the image keeps as one block: the block's slots, a
-// page's own test for a slot in use, and its own defaults for a new record. Rows follow the slots.
+// The record source of a table that the image keeps as one block (the PDT scan tables, the
+// quick texts): the block's slots, a page's own test for a slot in use, and its own defaults for a
+// new record. Rows follow the slots.
 
 #include "core/pagekit/recordsource.h"
 
 #include <functional>
 
-class CPdtBlockSource final : public CRecordSource {
+class CPdtBlockSource : public CRecordSource {
 public:
     struct Hooks {
         int slots = 0;
@@ -17,6 +18,11 @@ public:
         std::function<void(CPageSnapshot&)> parts;
     };
     explicit CPdtBlockSource(Hooks hooks) : m_hooks(std::move(hooks)) {}
+    // A table of fixed rows: every slot always there, nothing created, freed or deleted.
+    static Hooks FixedRows(int slots, std::function<void(CPageSnapshot&)> parts)
+    {
+        return {slots, [](int) { return true; }, [](int) {}, nullptr, std::move(parts)};
+    }
 
     int SlotCount() const override { return m_hooks.slots; }
     bool InUse(int slot) const override { return m_hooks.inUse(slot); }

@@ -2,28 +2,24 @@
 
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
+#include "core/pdt/pdtscansource.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 constexpr uint8_t kMemberKind = 1; // the list kind that keeps members
+
+// The 32 lists as one block; the strip creates none here, it takes a free list into use.
+std::unique_ptr<CRecordSource> listSource(TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS])
+{
+    return std::make_unique<CPdtBlockSource>(
+        CPdtBlockSource::Hooks{MAX_TRUNK_GROUP_LISTS, [&lists](int s) { return lists[s].isUsed(); },
+                               [&lists](int s) { fillFree(lists[s]); }, nullptr,
+                               [&lists](CPageSnapshot& parts) { parts.Add(lists); }});
+}
+
 } // namespace
-
-std::vector<int> CTrunkListSource::RowSlots()
-{
-    std::vector<int> rows;
-    for (int s = 0; s < SlotCount(); ++s)
-        if (InUse(s))
-            rows.push_back(s);
-    return rows;
-}
-
-void CTrunkListSource::Free(int slot)
-{
-    if (slot >= 0 && slot < SlotCount())
-        fillFree(m_lists[slot]);
-}
 
 int TrunkMemberLimit(const ModelState& model, TrunkListTable table)
 {
@@ -49,8 +45,8 @@ int TrunkMemberLimit(const ModelState& model, TrunkListTable table)
 CTrunkListForm::CTrunkListForm(CFormModel& form, CMachineData& image,
                                TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS],
                                const StripParams& params, int memberLimit)
-    : CRecordStripForm(form, image, std::make_unique<CTrunkListSource>(lists), params, TrunkListIds::kStrip),
-      m_lists(lists), m_limit(memberLimit)
+    : CRecordStripForm(form, image, listSource(lists), params, TrunkListIds::kStrip), m_lists(lists),
+      m_limit(memberLimit)
 {
 }
 

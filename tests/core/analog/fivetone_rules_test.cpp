@@ -166,9 +166,9 @@ TEST_F(FiveTone, TelegramOutOfUseRepointsEveryTableThatNamesIt)
     useAutoAck(4, 2);
     EMERGENCY_SYSTEM_INFO& e = t().m_emergencyFiveTone[0];
     e.W = 2;
-    setKey(3, CallKeyRefs::kModeFiveTone, 2);
-    setKey(4, CallKeyRefs::kModeTwoTone, 2);
-    t().m_shortcutKeys.CallMode[0] = CallKeyRefs::kModeFiveTone;
+    setKey(3, CALL_MODE_5TONE, 2);
+    setKey(4, CALL_MODE_2TONE, 2);
+    t().m_shortcutKeys.CallMode[0] = CALL_MODE_5TONE;
     t().m_shortcutKeys.CallList[0] = 2;
     PERSONALITY_INFO freePersonality = t().m_personalities[10];
 
@@ -194,7 +194,7 @@ TEST_F(FiveTone, TelegramOutOfUseRepointsEveryTableThatNamesIt)
 TEST_F(FiveTone, TelegramIntoUseMovesWhatAlreadyNamedIt)
 {
     useContact(2, 5);
-    setKey(0, CallKeyRefs::kModeFiveTone, 5);
+    setKey(0, CALL_MODE_5TONE, 5);
     Opened<CFiveToneTelegramForm> page(*image, 4);
     page.SetInUse(true);
     EXPECT_EQ(t().m_fiveToneTelegrams[4], (FIVE_TONE_TELEGRAM_INFO{1, 0, 0, 10, 0, 0, 0, 1, 0}));
@@ -204,7 +204,7 @@ TEST_F(FiveTone, TelegramIntoUseMovesWhatAlreadyNamedIt)
 
 TEST_F(FiveTone, KeysWithoutATelegramLeftAreFreed)
 {
-    setKey(2, CallKeyRefs::kModeFiveTone, 1);
+    setKey(2, CALL_MODE_5TONE, 1);
     useContact(2, 1);
     freeTelegram(1);
     FiveToneRefs::TelegramUseChanged(t(), 1);

@@ -219,11 +219,11 @@ TEST_F(Mdc1200, StatusEntryUseMovesTheKeysThatNameIt)
     useStatus(3);
     useStatus(9);
     fillFree(t().m_mdcStatus[0]);
-    setKey(1, CallKeyRefs::kModeMdc, 9);
-    setKey(2, CallKeyRefs::kModeTwoTone, 9);
-    setKey(3, CallKeyRefs::kModeMdc, 129); // a message entry
-    setShortcut(4, CallKeyRefs::kModeMdc, 9);
-    setShortcut(5, CallKeyRefs::kModeMdc, 9);
+    setKey(1, CALL_MODE_MDC, 9);
+    setKey(2, CALL_MODE_2TONE, 9);
+    setKey(3, CALL_MODE_MDC, 129); // a message entry
+    setShortcut(4, CALL_MODE_MDC, 9);
+    setShortcut(5, CALL_MODE_MDC, 9);
     {
         Opened<CMdcStatusForm> page(*image, 8);
         page.SetInUse(false);
@@ -237,13 +237,13 @@ TEST_F(Mdc1200, StatusEntryUseMovesTheKeysThatNameIt)
     EXPECT_EQ(t().m_shortcutKeys.CallList[5], 3);
 
     // A key naming an entry just put in use moves to the lowest other entry in use.
-    setKey(0, CallKeyRefs::kModeMdc, 12);
+    setKey(0, CALL_MODE_MDC, 12);
     Opened<CMdcStatusForm> page(*image, 11);
     page.SetInUse(true);
     EXPECT_EQ(t().m_callKeys.CallList[0], 3);
 
     // Without another entry in use the key is freed.
-    setKey(0, CallKeyRefs::kModeMdc, 3);
+    setKey(0, CALL_MODE_MDC, 3);
     fillFree(t().m_mdcStatus[11]);
     Mdc::StatusUseChanged(t(), 3);
     EXPECT_EQ(t().m_callKeys.CallMode[0], 0);
@@ -254,9 +254,9 @@ TEST_F(Mdc1200, StatusEntryUseMovesTheKeysThatNameIt)
 TEST_F(Mdc1200, MessageEntryLeavingUseMovesTheKeysThatNameIt)
 {
     useMessage(5, 1);
-    setKey(0, CallKeyRefs::kModeMdc, 128 + 5);
-    setKey(1, CallKeyRefs::kModeMdc, 5); // status entry 5
-    setShortcut(0, CallKeyRefs::kModeMdc, 128 + 5);
+    setKey(0, CALL_MODE_MDC, 128 + 5);
+    setKey(1, CALL_MODE_MDC, 5); // status entry 5
+    setShortcut(0, CALL_MODE_MDC, 128 + 5);
     Opened<CMdcMessageForm> page(*image, 4);
     page.SetInUse(false);
     EXPECT_EQ(t().m_callKeys.CallList[0], 129);

@@ -228,9 +228,9 @@ TEST_F(Signalling, CallListEntryOutOfUseMovesKeysAndClearsDecodeEntries)
     fillFree(t().m_dtmfContacts[0]);
     CALL_KEY_INFO& keys = t().m_callKeys;
     SHORTCUT_KEY_INFO& shortcuts = t().m_shortcutKeys;
-    setKey(keys.CallList, keys.CallMode, 1, CallKeyRefs::kModeDtmf, 12);
-    setKey(keys.CallList, keys.CallMode, 3, CallKeyRefs::kModeTwoTone, 12);
-    setKey(shortcuts.CallList, shortcuts.CallMode, 6, CallKeyRefs::kModeDtmf, 12);
+    setKey(keys.CallList, keys.CallMode, 1, CALL_MODE_DTMF, 12);
+    setKey(keys.CallList, keys.CallMode, 3, CALL_MODE_2TONE, 12);
+    setKey(shortcuts.CallList, shortcuts.CallMode, 6, CALL_MODE_DTMF, 12);
     t().m_dtmfDecodes[0].callListEntry = 12;
     Opened<CDtmfCallListForm> page(*image, 11);
     page.SetInUse(false);
@@ -244,7 +244,7 @@ TEST_F(Signalling, CallListEntryTakenIntoUseWithNoOtherFreesItsKeys)
 {
     fillFree(t().m_dtmfContacts[0]);
     CALL_KEY_INFO& keys = t().m_callKeys;
-    setKey(keys.CallList, keys.CallMode, 0, CallKeyRefs::kModeDtmf, 4);
+    setKey(keys.CallList, keys.CallMode, 0, CALL_MODE_DTMF, 4);
     Opened<CDtmfCallListForm> page(*image, 3);
     page.SetInUse(true);
     EXPECT_EQ(keys.CallMode[0], 0);

@@ -428,11 +428,11 @@ TEST_F(ContactFixture, ProtocolSwitchLeavesNoReferenceToAGoneContactOrGroup)
     for (int g = 1; g < MAX_RX_GROUP_LISTS; ++g)
         EXPECT_NE(t.m_rxGroupLists[g].inUse, 0) << g;
     for (int k = 0; k < 4; ++k)
-        if (t.m_callKeys.CallMode[k] == ContactCleanup::kCallModeDigital) {
+        if (t.m_callKeys.CallMode[k] == CALL_MODE_DIGITAL) {
             EXPECT_TRUE(contactInUse(t.m_callKeys.CallList[k])) << k;
         }
     for (int k = 0; k < 2; ++k)
-        if (t.m_shortcutKeys.CallMode[k] == ContactCleanup::kCallModeDigital) {
+        if (t.m_shortcutKeys.CallMode[k] == CALL_MODE_DIGITAL) {
             EXPECT_TRUE(contactInUse(t.m_shortcutKeys.CallList[k])) << k;
         }
     EXPECT_TRUE(contactInUse(t.m_generalSettings.Misc.ContactRef1));

@@ -128,18 +128,18 @@ TEST(TwoToneContactRules, ReassignKeyReferences)
         c.contactNumber = 0xFFFF;
     t->m_twoToneContacts[2].contactNumber = 3;
     t->m_twoToneContacts[9].contactNumber = 10;
-    t->m_callKeys.CallMode[1] = TwoToneContact::kCallModeTwoTone;
+    t->m_callKeys.CallMode[1] = CALL_MODE_2TONE;
     t->m_callKeys.CallList[1] = 7;
     t->m_callKeys.CallMode[2] = 1; // digital
     t->m_callKeys.CallList[2] = 7;
-    t->m_shortcutKeys.CallMode[3] = TwoToneContact::kCallModeTwoTone;
+    t->m_shortcutKeys.CallMode[3] = CALL_MODE_2TONE;
     t->m_shortcutKeys.CallList[3] = 7;
     auto changes = TwoToneContact::ReassignKeyReferences(*t, 7);
     EXPECT_TRUE(changes.callKeys && changes.shortcuts);
     EXPECT_EQ(t->m_callKeys.CallList[1], 3);
     EXPECT_EQ(t->m_callKeys.CallList[2], 7);
     EXPECT_EQ(t->m_shortcutKeys.CallList[3], 3);
-    EXPECT_EQ(t->m_shortcutKeys.CallMode[3], TwoToneContact::kCallModeTwoTone);
+    EXPECT_EQ(t->m_shortcutKeys.CallMode[3], CALL_MODE_2TONE);
 
     changes = TwoToneContact::ReassignKeyReferences(*t, 7); // nothing calls 7 any more
     EXPECT_FALSE(changes.callKeys || changes.shortcuts);
