@@ -6,6 +6,7 @@
 #include "gui/controls/subtabctrl.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,6 +39,18 @@ void removeFrom(QLayout* layout, QWidget* w)
     for (int i = 0; i < layout->count(); ++i)
         if (QLayout* inner = layout->itemAt(i)->layout())
             removeFrom(inner, w);
+}
+
+// The grid that holds w itself, searched through the layouts inside layout; null when none does.
+QGridLayout* gridHolding(QLayout* layout, QWidget* w)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(layout); grid && grid->indexOf(w) >= 0)
+        return grid;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            if (QGridLayout* grid = gridHolding(inner, w))
+                return grid;
+    return nullptr;
 }
 
 // The index of the column's item that holds w; -1 when none does.
@@ -299,26 +312,66 @@ void CRecordStripPage::layOutColumns()
             ownColumn->addItem(item);
         }
     }
-    auto* checks = new QVBoxLayout;
-    // Pages that group their controls keep each check box in its group.
+    // The page's own check boxes stand in a column of their own beside its first own field, so
+    // that the page fits the screen and no check box reads as part of the strip or the go-to
+    // field; on a page laid out in columns they follow the last column's fields. Pages that group
+    // their controls keep each check box in its group.
     const bool grouped = std::any_of(own.begin(), own.end(),
                                      [](const FormItem& item) { return item.kind == FormItemKind::Group; });
-    for (const FormItem& item : own)
-        if (item.kind == FormItemKind::Check && !grouped)
-            if (QWidget* w = ControlWidget(item.id)) {
-                removeFrom(ownColumn, w);
-                checks->addWidget(w);
-            }
+    const bool inColumns = std::any_of(
+        own.begin(), own.end(), [](const FormItem& item) { return item.kind == FormItemKind::Column; });
+    std::vector<QWidget*> checks;
+    QWidget* anchor = nullptr;
+    for (const FormItem& item : own) {
+        // Captions of the page's own (a label on a row of its own) count as its fields.
+        QWidget* w = grouped ? nullptr : ControlWidget(item.id);
+        if (w == nullptr && !grouped && item.kind == FormItemKind::Label)
+            w = findChild<QWidget*>(QString::number(item.id));
+        if (w == nullptr)
+            continue;
+        if (item.kind == FormItemKind::Check)
+            checks.push_back(w);
+        else if (anchor == nullptr || inColumns)
+            anchor = w;
+    }
+    QGridLayout* grid = anchor ? gridHolding(ownColumn, anchor) : nullptr;
+    int row = 0, topRow = 0;
+    if (grid != nullptr) {
+        int column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(anchor), &row, &column, &rowSpan, &columnSpan);
+        topRow = row;
+        for (int i = 0; i < grid->count(); ++i) {
+            int r = 0;
+            grid->getItemPosition(i, &r, &column, &rowSpan, &columnSpan);
+            topRow = std::min(topRow, r);
+        }
+    }
+    // Where the own fields start a layout of their own, the column beside it starts level with them.
+    const bool besideOwnRows = grid == nullptr || (row == topRow && itemHolding(ownColumn, anchor) == 0);
+    QVBoxLayout* checkColumn = nullptr;
+    if (!checks.empty() && !inColumns && besideOwnRows)
+        checkColumn = new QVBoxLayout;
+    if (inColumns && grid != nullptr)
+        row = grid->rowCount();
+    for (QWidget* w : checks) {
+        if (checkColumn == nullptr && grid == nullptr)
+            break;
+        removeFrom(ownColumn, w);
+        if (checkColumn != nullptr)
+            checkColumn->addWidget(w);
+        else if (inColumns)
+            grid->addWidget(w, row++, 0, 1, 3);
+        else
+            grid->addWidget(w, row++, 3);
+    }
     auto* body = new QHBoxLayout;
     if (m_listsRow)
         body->addLayout(m_listsRow, 1);
     ownColumn->addStretch(1);
     body->addLayout(ownColumn);
-    if (checks->count() > 0) {
-        checks->addStretch(1);
-        body->addLayout(checks);
-    } else {
-        delete checks;
+    if (checkColumn != nullptr) {
+        checkColumn->addStretch(1);
+        body->addLayout(checkColumn);
     }
     page->insertLayout(ownStart, body);
 }
