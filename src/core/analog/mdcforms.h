@@ -151,7 +151,7 @@ void InitContact(CMachineTables& t, int slot, uint16_t id, int callNumber);
 class CMdcSystemForm : public CFiveToneStripForm<MDC_SYSTEM_INFO> {
 public:
     CMdcSystemForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<MDC_SYSTEM_INFO>>& Fields() const override;
+    std::vector<StripControl<MDC_SYSTEM_INFO>> Table() const override;
     // A system put in use by the user, as the page's defaults make it.
     static MDC_SYSTEM_INFO Defaults(int index);
     // The RTT list texts: off, then 25 to 4500 ms; off, then 1 to 255.
@@ -164,7 +164,6 @@ public:
 
 protected:
     MDC_SYSTEM_INFO& RecordAt(int index) override { return m_image.m_mdcSystems[index]; }
-    std::vector<int> RecordControls() const override;
     MDC_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
     void ShowDefaults() override;
     void StoreFixed(int index, MDC_SYSTEM_INFO& r) override;
@@ -184,6 +183,7 @@ public:
     CallKeyRefs::KeyChanges TakeKeyChanges();
 
 protected:
+    std::vector<int> RecordControls() const override;
     void FillLists() override;
     void OnRecordFreed(int number) override;
     void OnRecordTaken(int number) override;
@@ -196,11 +196,10 @@ private:
 class CMdcMessageForm : public CMdcEntryForm<MDC_SHORT_MSG_INFO> {
 public:
     CMdcMessageForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<MDC_SHORT_MSG_INFO>>& Fields() const override;
+    std::vector<StripControl<MDC_SHORT_MSG_INFO>> Table() const override;
 
 protected:
     MDC_SHORT_MSG_INFO& RecordAt(int index) override { return m_image.m_mdcShortMsgs[index]; }
-    std::vector<int> RecordControls() const override;
     MDC_SHORT_MSG_INFO NewRecord(int index) const override;
     void ShowDefaults() override;
     void StoreFixed(int index, MDC_SHORT_MSG_INFO& r) override;
@@ -210,11 +209,10 @@ protected:
 class CMdcStatusForm : public CMdcEntryForm<MDC_STATUS_INFO> {
 public:
     CMdcStatusForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<MDC_STATUS_INFO>>& Fields() const override;
+    std::vector<StripControl<MDC_STATUS_INFO>> Table() const override;
 
 protected:
     MDC_STATUS_INFO& RecordAt(int index) override { return m_image.m_mdcStatus[index]; }
-    std::vector<int> RecordControls() const override;
     MDC_STATUS_INFO NewRecord(int index) const override;
     void ShowDefaults() override;
     void StoreFixed(int index, MDC_STATUS_INFO& r) override;
