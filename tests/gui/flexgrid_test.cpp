@@ -141,53 +141,6 @@ TEST(FlexGrid, TopRowScrollsAThousandRows)
     EXPECT_EQ(grid.rowAt(1), 499); // the view shows record row 500 at its top
 }
 
-// Pages call the Tab routine from their event filter; this stands in for one.
-class TabFilter : public QObject {
-public:
-    explicit TabFilter(CFlexGrid* g) : grid(g) {}
-    bool eventFilter(QObject*, QEvent* e) override { return theUi.GridTabToNextCell(e, grid); }
-    CFlexGrid* grid;
-};
-
-TEST(GridRoutines, TabMovesToTheNextEditableCell)
-{
-    struct {
-        int row, col;
-        int lockedCol; // locked in every row, 0 for none
-        int expectRow, expectCol;
-    } cases[] = {
-        {1, 1, 2, 1, 3}, // skips the locked column
-        {1, 3, 0, 2, 1}, // past the last column: next row, column 1
-        {3, 3, 0, 1, 1}, // last cell of the last row: back to row 1
-        {2, 2, 3, 3, 1}, // nothing editable left in the row
-        {2, 3, 1, 3, 1}, // column 1 of the next row is taken without a colour test
-    };
-    for (const auto& c : cases) {
-        CFlexGrid grid;
-        fill(grid, 4, 4);
-        if (c.lockedCol)
-            for (int r = 1; r < 4; ++r) {
-                grid.SetRow(r);
-                grid.SetCol(c.lockedCol);
-                grid.SetCellBackColor(QColor(0x80, 0x80, 0x80));
-            }
-        grid.SetRow(c.row);
-        grid.SetCol(c.col);
-        TabFilter filter(&grid);
-        grid.installEventFilter(&filter);
-        QSignalSpy edit(&grid, &CFlexGrid::CellEditRequested);
-        QTest::keyClick(&grid, Qt::Key_Tab);
-        ASSERT_EQ(edit.count(), 1) << c.row << "," << c.col;
-        EXPECT_EQ(edit.at(0).at(0).toInt(), c.expectRow) << c.row << "," << c.col;
-        EXPECT_EQ(edit.at(0).at(1).toInt(), c.expectCol) << c.row << "," << c.col;
-        EXPECT_EQ(grid.GetRow(), c.expectRow);
-        EXPECT_EQ(grid.GetCol(), c.expectCol);
-    }
-    QKeyEvent other(QEvent::KeyPress, Qt::Key_Right, {});
-    CFlexGrid grid;
-    EXPECT_FALSE(theUi.GridTabToNextCell(&other, &grid));
-}
-
 TEST(GridRoutines, FindFreeNumberStopsAtTheFirstEmptyCell)
 {
     struct {

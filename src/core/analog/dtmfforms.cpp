@@ -30,10 +30,10 @@ QString cleanDigits(const QString& text, int max)
 // The digits, their terminator and 0xFF behind it, as the data model writes a digit field; the
 // count where the record keeps one. A field showing its stored text keeps its bytes.
 template <class Rec, size_t N>
-FieldBinding<Rec> bindDigits(int id, char (Rec::*field)[N], uint8_t Rec::*count, int max)
+FieldBinding<Rec> bindDigits(char (Rec::*field)[N], uint8_t Rec::*count, int max)
 {
     return BindText<Rec>(
-        id, [field](const Rec& r) { return digitText(r.*field); },
+        0, [field](const Rec& r) { return digitText(r.*field); },
         [field, count, max](Rec& r, const QString& text) {
             const QByteArray digits = cleanDigits(text, max).toLatin1();
             if (QString::fromLatin1(digits) == digitText(r.*field))
@@ -54,16 +54,11 @@ template <class Rec, size_t N> void setDigits(Rec& r, char (Rec::*field)[N], con
 }
 
 // A field kept in units and shown multiplied by them; the edit's check keeps it on its step.
-template <class Rec, class F>
-FieldBinding<Rec> bindUnits(int id, F Rec::*field, int unit, double lo, double hi, double step)
+template <class Rec, class F> FieldBinding<Rec> bindUnits(F Rec::*field, int unit)
 {
-    auto b = BindWith<Rec>(
-        id, FieldKind::Number, [field, unit](const Rec& r) { return int64_t(r.*field) * unit; },
+    return BindWith<Rec>(
+        0, FieldKind::Number, [field, unit](const Rec& r) { return int64_t(r.*field) * unit; },
         [field, unit](Rec& r, int64_t v) { r.*field = F(v / unit); });
-    b.lo = lo;
-    b.hi = hi;
-    b.step = step;
-    return b;
 }
 
 template <class Rec, size_t N> int lowestInUse(const Rec (&records)[N])
@@ -91,9 +86,10 @@ std::vector<FormEntry> keyCodeEntries()
 
 // ---- DTMF systems ----
 
-CDtmfSystemForm::CDtmfSystemForm(CFormModel& form, CMachineData& image)
+CDtmfSystemForm::CDtmfSystemForm(CFormModel& form, CMachineData& image, bool fiveToneLayout)
     : CFiveToneStripForm(form, image, std::make_unique<CArraySource<&CMachineTables::m_dtmfSystems>>(image),
-                         strip(MAX_DTMF_SYSTEMS, "Sys %1"), DtmfIds::kStrip)
+                         strip(MAX_DTMF_SYSTEMS, "Sys %1"), DtmfIds::kStrip),
+      m_fiveToneLayout(fiveToneLayout)
 {
     using namespace DtmfIds::System;
     m_form.SetEntries(IDC_PTT_ID, LangListEntries(5425, 4));
@@ -104,57 +100,73 @@ CDtmfSystemForm::CDtmfSystemForm(CFormModel& form, CMachineData& image)
     m_form.SetEntries(IDC_KEY_CODE, keyCodeEntries());
 }
 
-const std::vector<FieldBinding<DTMF_SYSTEM_INFO>>& CDtmfSystemForm::Fields() const
+std::vector<StripControl<DTMF_SYSTEM_INFO>> CDtmfSystemForm::Table() const
 {
     using namespace DtmfIds::System;
     using S = DTMF_SYSTEM_INFO;
-    static const std::vector<FieldBinding<S>> fields = {
-        BindNumber(IDC_TIME1, &S::value1, 30, 2540, 10),
-        BindNumber(IDC_TIME2, &S::value2, 30, 2540, 10),
-        BindNumber(IDC_TIME3, &S::value3, 100, 1000, 50),
-        BindField(IDC_OPTION_A, FieldKind::ListData, &S::select1),
-        BindField(IDC_STAR_HASH, FieldKind::ListData, &S::select2),
-        BindField(IDC_OPTION_B, FieldKind::ListData, &S::select3),
-        bindUnits(IDC_LONG_TIME, &S::value4, 500, 0, 16000, 500),
-        BindCheck(IDC_FLAG1, &S::flag1),
-        BindCheck(IDC_FLAG2, &S::flag2),
-        BindField(IDC_PTT_ID, FieldKind::ListData, &S::select4),
-        BindCheck(IDC_FLAG3, &S::flag3),
-        BindWith<S>(
-            IDC_KEY_CODE, FieldKind::ListData, [](const S& r) { return int64_t(r.values[0]); },
-            [](S& r, int64_t v) { r.values[0] = uint8_t(v); }),
-        [] {
-            auto b = BindWith<S>(
-                IDC_COUNT, FieldKind::Number, [](const S& r) { return int64_t(r.values[5]); },
-                [](S& r, int64_t v) { r.values[5] = uint8_t(v); });
-            b.lo = 1;
-            b.hi = 255;
-            return b;
-        }(),
-        BindField(IDC_OPTION_C, FieldKind::ListData, &S::select5),
-        bindUnits(IDC_TIME4, &S::value5, 100, 200, 2550, 100),
-        bindDigits(IDC_CODE1, &S::code1, &S::codeLength1, 8),
-        bindDigits(IDC_CODE2, &S::code2, &S::codeLength2, 8),
+    using F = CDtmfSystemForm;
+    using Row = StripControl<S>;
+    const auto timed = [](int label, int spin, int maxLength) {
+        return ControlLayout{.label = label, .spin = spin, .maxLength = maxLength};
     };
-    return fields;
+    const ControlLayout digits{.maxLength = 8, .allowed = kDtmfDigitChars};
+    const auto code = [&digits](int id, int text, int label, char(S::*field)[DTMF_DIGITS_BYTES],
+                                uint8_t S::*count) {
+        ControlLayout layout = digits;
+        layout.label = label;
+        return TextEdit<S>(id, text, bindDigits(field, count, 8), layout);
+    };
+    const Row time1 =
+        Number<S>(IDC_TIME1, 5404, &S::value1, timed(IDC_TIME1_LABEL, IDC_TIME1_SPIN, 4), 30, 2540, 10);
+    const Row time2 =
+        Number<S>(IDC_TIME2, 5405, &S::value2, timed(IDC_TIME2_LABEL, IDC_TIME2_SPIN, 4), 30, 2540, 10);
+    const Row longTime = Number<S>(IDC_LONG_TIME, 5410, bindUnits(&S::value4, 500),
+                                   timed(IDC_LONG_TIME_LABEL, IDC_LONG_TIME_SPIN, 5), 0, 16000, 500);
+    const Row starHash = DataList<S>(IDC_STAR_HASH, 5408, &S::select2, {.label = IDC_STAR_HASH_LABEL});
+    std::vector<Row> others = {
+        Number<S>(IDC_TIME3, 5406, &S::value3, timed(IDC_TIME3_LABEL, IDC_TIME3_SPIN, 4), 100, 1000, 50),
+        DataList<S>(IDC_OPTION_A, 5407, &S::select1, {.label = IDC_OPTION_A_LABEL}),
+        DataList<S>(IDC_OPTION_B, 5409, &S::select3, {.label = IDC_OPTION_B_LABEL}),
+        Check<S>(IDC_FLAG1, 5411, &S::flag1),
+        FormItem{.kind = FormItemKind::Column},
+        DataList<S>(IDC_PTT_ID, 2203, &S::select4, {.label = IDC_PTT_ID_LABEL}).OnChange(&F::PttIdRule),
+        code(IDC_CODE1, 5423, IDC_CODE1_LABEL, &S::code1, &S::codeLength1),
+        code(IDC_CODE2, 5424, IDC_CODE2_LABEL, &S::code2, &S::codeLength2),
+        Acting<F>(Row(DataList<S>(IDC_KEY_CODE, 5415,
+                                  BindWith<S>(
+                                      0, FieldKind::ListData, [](const S& r) { return int64_t(r.values[0]); },
+                                      [](S& r, int64_t v) { r.values[0] = uint8_t(v); }),
+                                  {.label = IDC_KEY_CODE_LABEL})),
+                  &F::OnKeyCodeChange),
+        Number<S>(IDC_COUNT, 5420,
+                  BindWith<S>(
+                      0, FieldKind::Number, [](const S& r) { return int64_t(r.values[5]); },
+                      [](S& r, int64_t v) { r.values[5] = uint8_t(v); }),
+                  timed(IDC_COUNT_LABEL, IDC_COUNT_SPIN, 3), 1, 255),
+        DataList<S>(IDC_OPTION_C, 5421, &S::select5, {.label = IDC_OPTION_C_LABEL}),
+        Number<S>(IDC_TIME4, 5422, bindUnits(&S::value5, 100), timed(IDC_TIME4_LABEL, IDC_TIME4_SPIN, 4), 200,
+                  2550, 100),
+    };
+    // Flags 2 and 3 show in neither layout; every field loads and saves in both.
+    const Row hidden[] = {NotLaidOut(Check<S>(IDC_FLAG2, 0, &S::flag2)),
+                          NotLaidOut(Check<S>(IDC_FLAG3, 0, &S::flag3))};
+    if (m_fiveToneLayout) {
+        std::vector<Row> rows = {time1, time2, longTime, starHash};
+        for (Row& row : others)
+            if (row.item.kind != FormItemKind::Column)
+                rows.push_back(NotLaidOut(std::move(row)));
+        rows.insert(rows.end(), std::begin(hidden), std::end(hidden));
+        return rows;
+    }
+    std::vector<Row> rows = {time1, time2, others[0], others[1], starHash, others[2], longTime};
+    rows.insert(rows.end(), others.begin() + 3, others.end());
+    rows.insert(rows.end(), std::begin(hidden), std::end(hidden));
+    return rows;
 }
 
 DTMF_SYSTEM_INFO CDtmfSystemForm::Defaults(int index)
 {
     return DefaultDtmfSystem(index);
-}
-
-std::vector<int> CDtmfSystemForm::RecordControls() const
-{
-    using namespace DtmfIds::System;
-    return {IDC_TIME1,          IDC_TIME1_SPIN,     IDC_TIME1_LABEL,     IDC_TIME2,       IDC_TIME2_SPIN,
-            IDC_TIME2_LABEL,    IDC_TIME3,          IDC_TIME3_SPIN,      IDC_TIME3_LABEL, IDC_OPTION_A,
-            IDC_OPTION_A_LABEL, IDC_STAR_HASH,      IDC_STAR_HASH_LABEL, IDC_OPTION_B,    IDC_OPTION_B_LABEL,
-            IDC_LONG_TIME,      IDC_LONG_TIME_SPIN, IDC_LONG_TIME_LABEL, IDC_FLAG1,       IDC_FLAG2,
-            IDC_PTT_ID,         IDC_PTT_ID_LABEL,   IDC_FLAG3,           IDC_KEY_CODE,    IDC_KEY_CODE_LABEL,
-            IDC_COUNT,          IDC_COUNT_SPIN,     IDC_COUNT_LABEL,     IDC_OPTION_C,    IDC_OPTION_C_LABEL,
-            IDC_TIME4,          IDC_TIME4_SPIN,     IDC_TIME4_LABEL,     IDC_CODE1,       IDC_CODE1_LABEL,
-            IDC_CODE2,          IDC_CODE2_LABEL};
 }
 
 void CDtmfSystemForm::ShowDefaults()
@@ -201,23 +213,26 @@ CDtmfCallListForm::CDtmfCallListForm(CFormModel& form, CMachineData& image)
 {
 }
 
-const std::vector<FieldBinding<DTMF_CONTACT_INFO>>& CDtmfCallListForm::Fields() const
+std::vector<StripControl<DTMF_CONTACT_INFO>> CDtmfCallListForm::Table() const
 {
     using namespace DtmfIds::CallList;
     using C = DTMF_CONTACT_INFO;
-    static const std::vector<FieldBinding<C>> fields = {
-        BindField(IDC_SYSTEM, FieldKind::ListData, &C::systemNumber),
-        BindCheck(IDC_FLAG, &C::flag),
-        BindField(IDC_CHANNEL, FieldKind::ListData, &C::value),
-        bindDigits(IDC_DIGITS, &C::digits, &C::digitCount, 16),
-        BindText<C>(
-            IDC_NAME, [](const C& r) { return RecordNameText(r.name, 17); },
-            [](C& r, const QString& text) {
-                if (text != RecordNameText(r.name, 17))
-                    StoreRecordName(r.name, 17, text.left(16));
-            }),
+    return {
+        TextEdit<C>(IDC_NAME, 5434,
+                    BindText<C>(
+                        0, [](const C& r) { return RecordNameText(r.name, 17); },
+                        [](C& r, const QString& text) {
+                            if (text != RecordNameText(r.name, 17))
+                                StoreRecordName(r.name, 17, text.left(16));
+                        }),
+                    {.label = IDC_NAME_LABEL, .maxLength = 16}),
+        DataList<C>(IDC_SYSTEM, 5400, &C::systemNumber, {.label = IDC_SYSTEM_LABEL}),
+        TextEdit<C>(IDC_DIGITS, 5433, bindDigits(&C::digits, &C::digitCount, 16),
+                    {.label = IDC_DIGITS_LABEL, .maxLength = 16, .allowed = kDtmfDigitChars}),
+        // The flag and the channel show in no layout; they load and save like the others.
+        NotLaidOut(Check<C>(IDC_FLAG, 0, &C::flag)),
+        NotLaidOut(DataList<C>(IDC_CHANNEL, 0, &C::value, {.label = IDC_CHANNEL_LABEL})),
     };
-    return fields;
 }
 
 DTMF_CONTACT_INFO CDtmfCallListForm::Defaults(int index) const
@@ -233,13 +248,6 @@ DTMF_CONTACT_INFO CDtmfCallListForm::Defaults(int index) const
     c.contactNumber = uint16_t(index + 1);
     c.inUse = 0;
     return c;
-}
-
-std::vector<int> CDtmfCallListForm::RecordControls() const
-{
-    using namespace DtmfIds::CallList;
-    return {IDC_SYSTEM, IDC_SYSTEM_LABEL, IDC_FLAG, IDC_CHANNEL,   IDC_CHANNEL_LABEL,
-            IDC_DIGITS, IDC_DIGITS_LABEL, IDC_NAME, IDC_NAME_LABEL};
 }
 
 void CDtmfCallListForm::FillLists()
@@ -300,32 +308,38 @@ QString CDtmfDecodeForm::NoneText()
     return theUf.LoadLangString(kNoneText);
 }
 
-const std::vector<FieldBinding<DTMF_DECODE_INFO>>& CDtmfDecodeForm::Fields() const
+std::vector<StripControl<DTMF_DECODE_INFO>> CDtmfDecodeForm::Table() const
 {
     using namespace DtmfIds::Decode;
     using D = DTMF_DECODE_INFO;
-    static const std::vector<FieldBinding<D>> fields = {
-        bindDigits(IDC_DIGITS, &D::digits, &D::digitCount, 16),
-        BindField(IDC_KIND, FieldKind::ListData, &D::value1),
-        BindField(IDC_OPTION, FieldKind::ListData, &D::value2),
-        BindField(IDC_CALL_LIST, FieldKind::ListData, &D::callListEntry),
-        BindText<D>(
-            IDC_TIME,
-            [](const D& r) {
-                return r.value3 == 0 ? NoneText() : QString::number(int(r.value3) * kTimeStep);
-            },
-            [](D& r, const QString& text) {
-                const QString shown = r.value3 == 0 ? NoneText() : QString::number(int(r.value3) * kTimeStep);
-                if (text == shown)
-                    return;
-                const int v = text == NoneText() ? 0 : theUf.LeadingInt(text) / kTimeStep;
-                r.value3 = uint8_t(std::clamp(v, 0, 255));
-            }),
-        BindCheck(IDC_FLAG1, &D::flag1),
-        BindCheck(IDC_FLAG2, &D::flag2),
-        BindCheck(IDC_FLAG3, &D::flag3),
+    using F = CDtmfDecodeForm;
+    const auto shown = [](const D& r) {
+        return r.value3 == 0 ? NoneText() : QString::number(int(r.value3) * kTimeStep);
     };
-    return fields;
+    return {
+        TextEdit<D>(IDC_DIGITS, 5433, bindDigits(&D::digits, &D::digitCount, 16),
+                    {.label = IDC_DIGITS_LABEL, .maxLength = 16, .allowed = kDtmfDigitChars}),
+        DataList<D>(IDC_KIND, 5435, &D::value1, {.label = IDC_KIND_LABEL}).OnChange(&F::KindRule),
+        DataList<D>(IDC_OPTION, 5437, &D::value2, {.label = IDC_OPTION_LABEL}).OnChange(&F::OptionRule),
+        DataList<D>(IDC_CALL_LIST, 5438, &D::callListEntry, {.label = IDC_CALL_LIST_LABEL})
+            .OnChange(&F::CallListRule),
+        TextEdit<D>(IDC_TIME, 5439,
+                    BindText<D>(0, shown,
+                                [shown](D& r, const QString& text) {
+                                    if (text == shown(r))
+                                        return;
+                                    const int v = text == NoneText() ? 0 : theUf.LeadingInt(text) / kTimeStep;
+                                    r.value3 = uint8_t(std::clamp(v, 0, 255));
+                                }),
+                    {.label = IDC_TIME_LABEL,
+                     .spin = IDC_TIME_SPIN,
+                     .maxLength = 5,
+                     .mode = 1,
+                     .spinTexts = OffThenNumbers(kNoneText, kTimeStep, 255 * kTimeStep, kTimeStep)}),
+        Check<D>(IDC_FLAG1, 5440, &D::flag1),
+        Check<D>(IDC_FLAG2, 5441, &D::flag2),
+        Check<D>(IDC_FLAG3, 5442, &D::flag3),
+    };
 }
 
 DTMF_DECODE_INFO CDtmfDecodeForm::Defaults()
@@ -341,15 +355,6 @@ DTMF_DECODE_INFO CDtmfDecodeForm::Defaults()
     d.flag1 = d.flag2 = d.flag3 = 0;
     d.inUse = 0;
     return d;
-}
-
-std::vector<int> CDtmfDecodeForm::RecordControls() const
-{
-    using namespace DtmfIds::Decode;
-    return {IDC_DIGITS, IDC_DIGITS_LABEL, IDC_KIND,       IDC_KIND_LABEL,
-            IDC_OPTION, IDC_OPTION_LABEL, IDC_CALL_LIST,  IDC_CALL_LIST_LABEL,
-            IDC_TIME,   IDC_TIME_SPIN,    IDC_TIME_LABEL, IDC_FLAG1,
-            IDC_FLAG2,  IDC_FLAG3};
 }
 
 void CDtmfDecodeForm::FillLists()
@@ -443,29 +448,33 @@ CPhoneSystemForm::CPhoneSystemForm(CFormModel& form, CMachineData& image)
 {
 }
 
-const std::vector<FieldBinding<PHONE_SYSTEM_INFO>>& CPhoneSystemForm::Fields() const
+std::vector<StripControl<PHONE_SYSTEM_INFO>> CPhoneSystemForm::Table() const
 {
     using namespace DtmfIds::Phone;
     using P = PHONE_SYSTEM_INFO;
-    auto code = [](int id, char16_t(P::*field)[9]) {
-        return BindText<P>(
-            id, [field](const P& r) { return RecordNameText(r.*field, 9); },
-            [field](P& r, const QString& text) {
-                const QString kept = cleanDigits(text, 8);
-                if (kept != RecordNameText(r.*field, 9))
-                    StoreRecordName(r.*field, 9, kept);
-            });
+    const auto code = [](int id, int text, int label, char16_t(P::*field)[9]) {
+        return TextEdit<P>(id, text,
+                           BindText<P>(
+                               0, [field](const P& r) { return RecordNameText(r.*field, 9); },
+                               [field](P& r, const QString& text) {
+                                   const QString kept = cleanDigits(text, 8);
+                                   if (kept != RecordNameText(r.*field, 9))
+                                       StoreRecordName(r.*field, 9, kept);
+                               }),
+                           {.label = label, .maxLength = 8, .allowed = kDtmfDigitChars});
     };
-    static const std::vector<FieldBinding<P>> fields = {
-        BindNumber(IDC_GATEWAY, &P::code, 1, 1024),
-        code(IDC_VISIT, &P::accessText),
-        code(IDC_BREAK, &P::deAccessText),
-        BindNumber(IDC_DELAY, &P::P1, 120, 1200, 60),
-        BindNumber(IDC_DURATION, &P::P2, 60, 6000, 60),
-        BindNumber(IDC_INTERVAL, &P::P3, 60, 6000, 60),
-        BindNumber(IDC_PAUSE, &P::P4, 60, 6000, 60),
+    const auto number = [](int label, int spin) {
+        return ControlLayout{.label = label, .spin = spin, .maxLength = 4, .allowed = "0123456789"};
     };
-    return fields;
+    return {
+        Number<P>(IDC_GATEWAY, 7701, &P::code, number(IDC_GATEWAY_LABEL, IDC_GATEWAY_SPIN), 1, 1024),
+        code(IDC_VISIT, 7702, IDC_VISIT_LABEL, &P::accessText),
+        code(IDC_BREAK, 7703, IDC_BREAK_LABEL, &P::deAccessText),
+        Number<P>(IDC_DELAY, 7704, &P::P1, number(IDC_DELAY_LABEL, IDC_DELAY_SPIN), 120, 1200, 60),
+        Number<P>(IDC_DURATION, 7705, &P::P2, number(IDC_DURATION_LABEL, IDC_DURATION_SPIN), 60, 6000, 60),
+        Number<P>(IDC_INTERVAL, 7706, &P::P3, number(IDC_INTERVAL_LABEL, IDC_INTERVAL_SPIN), 60, 6000, 60),
+        Number<P>(IDC_PAUSE, 7707, &P::P4, number(IDC_PAUSE_LABEL, IDC_PAUSE_SPIN), 60, 6000, 60),
+    };
 }
 
 PHONE_SYSTEM_INFO CPhoneSystemForm::Defaults(int index)
@@ -484,15 +493,6 @@ PHONE_SYSTEM_INFO CPhoneSystemForm::Defaults(int index)
     p.number = uint8_t(index + 1);
     p.inUse = 0;
     return p;
-}
-
-std::vector<int> CPhoneSystemForm::RecordControls() const
-{
-    using namespace DtmfIds::Phone;
-    return {IDC_GATEWAY,        IDC_GATEWAY_SPIN,  IDC_GATEWAY_LABEL,  IDC_VISIT,      IDC_VISIT_LABEL,
-            IDC_BREAK,          IDC_BREAK_LABEL,   IDC_DELAY,          IDC_DELAY_SPIN, IDC_DELAY_LABEL,
-            IDC_DURATION,       IDC_DURATION_SPIN, IDC_DURATION_LABEL, IDC_INTERVAL,   IDC_INTERVAL_SPIN,
-            IDC_INTERVAL_LABEL, IDC_PAUSE,         IDC_PAUSE_SPIN,     IDC_PAUSE_LABEL};
 }
 
 void CPhoneSystemForm::StoreRecord(int index, bool inUse, const QString& name,

@@ -116,8 +116,9 @@ inline constexpr const char* kDtmfDigitChars = "0123456789*#";
 
 class CDtmfSystemForm : public CFiveToneStripForm<DTMF_SYSTEM_INFO> {
 public:
-    CDtmfSystemForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<DTMF_SYSTEM_INFO>>& Fields() const override;
+    // The five-tone models' page lays out only the timings and the star-hash choice.
+    CDtmfSystemForm(CFormModel& form, CMachineData& image, bool fiveToneLayout = false);
+    std::vector<StripControl<DTMF_SYSTEM_INFO>> Table() const override;
     static DTMF_SYSTEM_INFO Defaults(int index);
     // The PTT ID mode enables code 1 (entries 1 and 3) and code 2 (entries 2 and 3).
     static void PttIdRule(CFormModel& form);
@@ -126,23 +127,24 @@ public:
 
 protected:
     DTMF_SYSTEM_INFO& RecordAt(int index) override { return m_image.m_dtmfSystems[index]; }
-    std::vector<int> RecordControls() const override;
     DTMF_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
     void ShowDefaults() override;
     void RulesAfterLoad() override { PttIdRule(m_form); }
     void StoreFixed(int index, DTMF_SYSTEM_INFO& r) override;
     FiveToneRefs::Changes UseUpkeep(int number, bool taken) override;
+
+private:
+    bool m_fiveToneLayout;
 };
 
 class CDtmfCallListForm : public CFiveToneStripForm<DTMF_CONTACT_INFO> {
 public:
     CDtmfCallListForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<DTMF_CONTACT_INFO>>& Fields() const override;
+    std::vector<StripControl<DTMF_CONTACT_INFO>> Table() const override;
     DTMF_CONTACT_INFO Defaults(int index) const;
 
 protected:
     DTMF_CONTACT_INFO& RecordAt(int index) override { return m_image.m_dtmfContacts[index]; }
-    std::vector<int> RecordControls() const override;
     DTMF_CONTACT_INFO NewRecord(int index) const override { return Defaults(index); }
     void ShowDefaults() override;
     void FillLists() override;
@@ -153,7 +155,7 @@ protected:
 class CDtmfDecodeForm : public CFiveToneStripForm<DTMF_DECODE_INFO> {
 public:
     CDtmfDecodeForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<DTMF_DECODE_INFO>>& Fields() const override;
+    std::vector<StripControl<DTMF_DECODE_INFO>> Table() const override;
     static DTMF_DECODE_INFO Defaults();
     static QString NoneText();
     static constexpr int kNoneText = 5447;
@@ -169,7 +171,6 @@ public:
 
 protected:
     DTMF_DECODE_INFO& RecordAt(int index) override { return m_image.m_dtmfDecodes[index]; }
-    std::vector<int> RecordControls() const override;
     DTMF_DECODE_INFO NewRecord(int) const override { return Defaults(); }
     void ShowDefaults() override;
     void RulesAfterLoad() override;
@@ -182,12 +183,11 @@ protected:
 class CPhoneSystemForm : public CFiveToneStripForm<PHONE_SYSTEM_INFO> {
 public:
     CPhoneSystemForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<PHONE_SYSTEM_INFO>>& Fields() const override;
+    std::vector<StripControl<PHONE_SYSTEM_INFO>> Table() const override;
     static PHONE_SYSTEM_INFO Defaults(int index);
 
 protected:
     PHONE_SYSTEM_INFO& RecordAt(int index) override { return m_image.m_phoneSystems[index]; }
-    std::vector<int> RecordControls() const override;
     PHONE_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
     void StoreRecord(int index, bool inUse, const QString& name,
                      const std::vector<uint16_t>& members) override;

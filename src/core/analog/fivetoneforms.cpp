@@ -27,36 +27,31 @@ template <size_t N> void setField(char (&field)[N], const QByteArray& text)
     field[n] = '\0';
 }
 
-template <class Rec, size_t N> FieldBinding<Rec> bindDigits(int id, char (Rec::*field)[N])
+template <class Rec, size_t N> FieldBinding<Rec> bindDigits(char (Rec::*field)[N])
 {
     return BindText<Rec>(
-        id, [field](const Rec& r) { return fieldText(r.*field); },
+        0, [field](const Rec& r) { return fieldText(r.*field); },
         [field](Rec& r, const QString& text) {
             if (text != fieldText(r.*field))
                 setField(r.*field, ToneSequence::FitToField(text, int(N)));
         });
 }
 
-// A field kept in units of `unit` and shown multiplied: the edit's check keeps it on the step.
+// A field kept in units of `unit` and shown multiplied; its row gives the edit's range and step.
 template <class Rec>
-FieldBinding<Rec> bindScaledUp(int id, std::function<int(const Rec&)> get, std::function<void(Rec&, int)> set,
-                               int unit, double lo, double hi, double step)
+FieldBinding<Rec> bindScaledUp(std::function<int(const Rec&)> get, std::function<void(Rec&, int)> set,
+                               int unit)
 {
-    auto b = BindWith<Rec>(
-        id, FieldKind::Number, [get, unit](const Rec& r) { return int64_t(get(r)) * unit; },
+    return BindWith<Rec>(
+        0, FieldKind::Number, [get, unit](const Rec& r) { return int64_t(get(r)) * unit; },
         [set, unit](Rec& r, int64_t v) { set(r, int(v / unit)); });
-    b.lo = lo;
-    b.hi = hi;
-    b.step = step;
-    return b;
 }
 
 // A list-spin edit: the first entry stands for 0, the others for value x unit.
-template <class Rec>
-FieldBinding<Rec> bindListSpin(int id, uint8_t Rec::*field, int unit, QString (*zeroText)())
+template <class Rec> FieldBinding<Rec> bindListSpin(uint8_t Rec::*field, int unit, QString (*zeroText)())
 {
     return BindText<Rec>(
-        id,
+        0,
         [field, unit, zeroText](const Rec& r) {
             return r.*field == 0 ? zeroText() : QString::number(int(r.*field) * unit);
         },
@@ -67,11 +62,6 @@ FieldBinding<Rec> bindListSpin(int id, uint8_t Rec::*field, int unit, QString (*
             const int v = text == zeroText() ? 0 : theUf.LeadingInt(text) / unit;
             r.*field = uint8_t(std::clamp(v, 0, 255));
         });
-}
-
-template <class Rec, class F> FieldBinding<Rec> bindFlag(int id, F Rec::*field)
-{
-    return BindCheck(id, field);
 }
 
 // Entries naming the records in use: the prefix text and the 1-based number (or index + 1).
@@ -161,16 +151,18 @@ CFiveToneSystemForm::CFiveToneSystemForm(CFormModel& form, CMachineData& image)
     m_form.SetEntries(IDC_SPECIAL2, digits);
 }
 
-const std::vector<FieldBinding<FIVE_TONE_SYSTEM_INFO>>& CFiveToneSystemForm::Fields() const
+std::vector<StripControl<FIVE_TONE_SYSTEM_INFO>> CFiveToneSystemForm::Table() const
 {
     using namespace FiveToneIds::System;
     using S = FIVE_TONE_SYSTEM_INFO;
-    static const std::vector<FieldBinding<S>> fields = {
-        BindField(IDC_STANDARD, FieldKind::ListData, &S::value0),
-        BindField(IDC_SPECIAL1, FieldKind::ListData, &S::nibbleA),
-        BindField(IDC_SPECIAL2, FieldKind::ListData, &S::nibbleB),
+    using F = CFiveToneSystemForm;
+    const auto special = [](int id, int text, int label, uint8_t S::*field) {
+        return Acting<F>(StripControl<S>(DataList<S>(id, text, field, {.label = label})),
+                         [id](F& f) { f.OnSpecialDigit(id); });
     };
-    return fields;
+    return {DataList<S>(IDC_STANDARD, 3001, &S::value0, {.label = IDC_STANDARD_LABEL}),
+            special(IDC_SPECIAL1, 3003, IDC_SPECIAL1_LABEL, &S::nibbleA),
+            special(IDC_SPECIAL2, 3004, IDC_SPECIAL2_LABEL, &S::nibbleB)};
 }
 
 FIVE_TONE_SYSTEM_INFO CFiveToneSystemForm::Defaults(int index)
@@ -189,13 +181,6 @@ FIVE_TONE_SYSTEM_INFO CFiveToneSystemForm::Defaults(int index)
     s.systemNumber = uint8_t(index + 1);
     s.inUse = 0;
     return s;
-}
-
-std::vector<int> CFiveToneSystemForm::RecordControls() const
-{
-    using namespace FiveToneIds::System;
-    return {IDC_STANDARD,       IDC_STANDARD_LABEL, IDC_SPECIAL1,
-            IDC_SPECIAL1_LABEL, IDC_SPECIAL2,       IDC_SPECIAL2_LABEL};
 }
 
 void CFiveToneSystemForm::ShowDefaults()
@@ -244,29 +229,44 @@ CUserFiveToneForm::CUserFiveToneForm(CFormModel& form, CMachineData& image)
 {
 }
 
-const std::vector<FieldBinding<USER_5TONE_SYSTEM_INFO>>& CUserFiveToneForm::Fields() const
+std::vector<StripControl<USER_5TONE_SYSTEM_INFO>> CUserFiveToneForm::Table() const
 {
     using namespace FiveToneIds::UserSystem;
     using U = USER_5TONE_SYSTEM_INFO;
-    static const std::vector<FieldBinding<U>> fields = [] {
-        std::vector<FieldBinding<U>> f;
-        const int durations[3] = {IDC_DURATION1, IDC_DURATION2, IDC_DURATION3};
-        for (int k = 0; k < 3; ++k)
-            f.push_back(bindScaledUp<U>(
-                durations[k], [k](const U& r) { return int(r.params[k]); },
-                [k](U& r, int v) { r.params[k] = uint16_t(v); }, 10, kDurationLo[k], kDurationHi,
-                kDurationStep));
-        for (int d = 0; d < 16; ++d)
-            f.push_back(bindScaledUp<U>(
-                kDigitEdits[d], [d](const U& r) { return int(r.digitFreqs[d]); },
-                [d](U& r, int v) { r.digitFreqs[d] = uint16_t(v); }, 1, kFreqLo, kFreqHi, 1));
-        return f;
-    }();
-    return fields;
+    static const char* const kDigits[16] = {"0", "1", "2", "3", "4", "5", "6", "7",
+                                            "8", "9", "A", "B", "C", "D", "E", "F"};
+    const int durations[3][4] = {{IDC_DURATION1, 3012, IDC_DURATION1_LABEL, IDC_DURATION1_SPIN},
+                                 {IDC_DURATION2, 3013, IDC_DURATION2_LABEL, IDC_DURATION2_SPIN},
+                                 {IDC_DURATION3, 3014, IDC_DURATION3_LABEL, IDC_DURATION3_SPIN}};
+    std::vector<StripControl<U>> rows;
+    for (int k = 0; k < 3; ++k) {
+        const auto [id, text, label, spin] = durations[k];
+        rows.push_back(Number<U>(id, text,
+                                 bindScaledUp<U>([k](const U& r) { return int(r.params[k]); },
+                                                 [k](U& r, int v) { r.params[k] = uint16_t(v); }, 10),
+                                 {.label = label, .spin = spin, .maxLength = 4}, kDurationLo[k], kDurationHi,
+                                 kDurationStep));
+    }
+    for (int d = 0; d < 16; ++d) {
+        // Digits 4 and 5 take any character, as their template edits do; the check sets them right.
+        StripControl<U> row =
+            Number<U>(kDigitEdits[d], 0,
+                      bindScaledUp<U>([d](const U& r) { return int(r.digitFreqs[d]); },
+                                      [d](U& r, int v) { r.digitFreqs[d] = uint16_t(v); }, 1),
+                      {.label = kDigitLabelBase + d,
+                       .spin = kDigitSpins[d],
+                       .maxLength = 4,
+                       .allowed = d != 4 && d != 5 ? "0123456789" : nullptr},
+                      kFreqLo, kFreqHi);
+        row.item.literal = kDigits[d];
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 std::vector<int> CUserFiveToneForm::RecordControls() const
 {
+    // The labels and spins stay enabled.
     std::vector<int> ids;
     for (const auto& b : Fields())
         ids.push_back(b.id);
@@ -287,34 +287,44 @@ QString CFiveToneSequenceForm::SecondNoneText()
     return theUf.LoadLangString(kSecondNoneText);
 }
 
-const std::vector<FieldBinding<FIVE_TONE_SEQUENCE_INFO>>& CFiveToneSequenceForm::Fields() const
+std::vector<StripControl<FIVE_TONE_SEQUENCE_INFO>> CFiveToneSequenceForm::Table() const
 {
     using namespace FiveToneIds::Sequence;
     using S = FIVE_TONE_SEQUENCE_INFO;
-    static const std::vector<FieldBinding<S>> fields = {
-        // The digits of the sequence's kind: tone digits, or the DTMF digits and their count.
-        BindText<S>(
-            IDC_DIGITS,
-            [](const S& r) { return r.dialForm == 1 ? fieldText(r.dialText) : fieldText(r.digits); },
-            [](S& r, const QString& text) {
-                if (r.dialForm == 1) {
-                    const QByteArray dial = text.left(kDtmfChars).toLatin1();
-                    if (text == fieldText(r.dialText))
-                        return;
-                    setField(r.dialText, dial);
-                    r.dialLength = uint8_t(dial.size());
+    using F = CFiveToneSequenceForm;
+    // The digits of the sequence's kind: tone digits, or the DTMF digits and their count.
+    const auto digits = BindText<S>(
+        IDC_DIGITS, [](const S& r) { return r.dialForm == 1 ? fieldText(r.dialText) : fieldText(r.digits); },
+        [](S& r, const QString& text) {
+            if (r.dialForm == 1) {
+                const QByteArray dial = text.left(kDtmfChars).toLatin1();
+                if (text == fieldText(r.dialText))
                     return;
-                }
-                if (text != fieldText(r.digits))
-                    setField(r.digits, ToneSequence::FitToField(text, SELCALL_DIGITS_16_BYTES));
-            }),
-        BindField(IDC_SYSTEM, FieldKind::ListData, &S::systemIndex),
-        bindScaledUp<S>(
-            IDC_DURATION, [](const S& r) { return int(r.option1); },
-            [](S& r, int v) { r.option1 = uint8_t(v); }, 10, 0, 2550, 10),
-        bindListSpin<S>(IDC_SECOND, &S::option2, 10, &SecondNoneText),
+                setField(r.dialText, dial);
+                r.dialLength = uint8_t(dial.size());
+                return;
+            }
+            if (text != fieldText(r.digits))
+                setField(r.digits, ToneSequence::FitToField(text, SELCALL_DIGITS_16_BYTES));
+        });
+    return {
+        Acting<F>(StripControl<S>(TextEdit<S>(IDC_DIGITS, 2802, digits,
+                                              {.label = IDC_DIGITS_LABEL,
+                                               .maxLength = SELCALL_DIGITS_16_BYTES - 1,
+                                               .allowed = "0123456789ABCDEFGRSTabcdefgrst()*#"})),
+                  &F::OnDigitsEdited),
+        DataList<S>(IDC_SYSTEM, 2801, &S::systemIndex, {.label = IDC_SYSTEM_LABEL}),
+        Number<S>(IDC_DURATION, 2803,
+                  bindScaledUp<S>([](const S& r) { return int(r.option1); },
+                                  [](S& r, int v) { r.option1 = uint8_t(v); }, 10),
+                  {.label = IDC_DURATION_LABEL, .spin = IDC_DURATION_SPIN, .maxLength = 4}, 0, 2550, 10),
+        TextEdit<S>(IDC_SECOND, 2804, bindListSpin<S>(&S::option2, 10, &SecondNoneText),
+                    {.label = IDC_SECOND_LABEL,
+                     .spin = IDC_SECOND_SPIN,
+                     .maxLength = 4,
+                     .mode = 1,
+                     .spinTexts = OffThenNumbers(kSecondNoneText, 10, 2550, 10)}),
     };
-    return fields;
 }
 
 FIVE_TONE_SEQUENCE_INFO CFiveToneSequenceForm::Defaults() const
@@ -330,13 +340,6 @@ FIVE_TONE_SEQUENCE_INFO CFiveToneSequenceForm::Defaults() const
     s.dialForm = 0;
     s.free = 0;
     return s;
-}
-
-std::vector<int> CFiveToneSequenceForm::RecordControls() const
-{
-    using namespace FiveToneIds::Sequence;
-    return {IDC_DIGITS,        IDC_DIGITS_LABEL,   IDC_SYSTEM, IDC_SYSTEM_LABEL, IDC_DURATION,
-            IDC_DURATION_SPIN, IDC_DURATION_LABEL, IDC_SECOND, IDC_SECOND_SPIN,  IDC_SECOND_LABEL};
 }
 
 void CFiveToneSequenceForm::FillLists()
@@ -400,21 +403,21 @@ CFiveToneTelegramForm::CFiveToneTelegramForm(CFormModel& form, CMachineData& ima
     m_form.SetEntries(FiveToneIds::Telegram::IDC_OPTION, LangListEntries(2817));
 }
 
-const std::vector<FieldBinding<FIVE_TONE_TELEGRAM_INFO>>& CFiveToneTelegramForm::Fields() const
+std::vector<StripControl<FIVE_TONE_TELEGRAM_INFO>> CFiveToneTelegramForm::Table() const
 {
     using namespace FiveToneIds::Telegram;
     using T = FIVE_TONE_TELEGRAM_INFO;
-    static const std::vector<FieldBinding<T>> fields = {
-        BindField(IDC_SEQ1, FieldKind::ListData, &T::value1),
-        BindField(IDC_SEQ2, FieldKind::ListData, &T::value2),
-        BindField(IDC_SEQ3, FieldKind::ListData, &T::value3),
-        bindScaledUp<T>(
-            IDC_TIME, [](const T& r) { return int(r.value4); }, [](T& r, int v) { r.value4 = uint8_t(v); },
-            10, 0, 2550, 10),
-        BindField(IDC_OPTION, FieldKind::ListData, &T::value5),
-        bindFlag(IDC_FLAG, &T::value6),
+    return {
+        DataList<T>(IDC_SEQ1, 2810, &T::value1, {.label = IDC_SEQ1_LABEL}),
+        DataList<T>(IDC_SEQ2, 2811, &T::value2, {.label = IDC_SEQ2_LABEL}),
+        DataList<T>(IDC_SEQ3, 2812, &T::value3, {.label = IDC_SEQ3_LABEL}),
+        Number<T>(IDC_TIME, 2819,
+                  bindScaledUp<T>([](const T& r) { return int(r.value4); },
+                                  [](T& r, int v) { r.value4 = uint8_t(v); }, 10),
+                  {.label = IDC_TIME_LABEL, .spin = IDC_TIME_SPIN, .maxLength = 4}, 0, 2550, 10),
+        DataList<T>(IDC_OPTION, 2813, &T::value5, {.label = IDC_OPTION_LABEL}),
+        Check<T>(IDC_FLAG, 2814, &T::value6),
     };
-    return fields;
 }
 
 FIVE_TONE_TELEGRAM_INFO CFiveToneTelegramForm::Defaults() const
@@ -429,13 +432,6 @@ FIVE_TONE_TELEGRAM_INFO CFiveToneTelegramForm::Defaults() const
                                    0,
                                    uint8_t(dtmf >= 0 ? dtmf + 1 : 0xFF),
                                    0};
-}
-
-std::vector<int> CFiveToneTelegramForm::RecordControls() const
-{
-    using namespace FiveToneIds::Telegram;
-    return {IDC_SEQ1, IDC_SEQ1_LABEL, IDC_SEQ2,       IDC_SEQ2_LABEL, IDC_SEQ3,         IDC_SEQ3_LABEL,
-            IDC_TIME, IDC_TIME_SPIN,  IDC_TIME_LABEL, IDC_OPTION,     IDC_OPTION_LABEL, IDC_FLAG};
 }
 
 void CFiveToneTelegramForm::FillLists()
@@ -490,46 +486,65 @@ QString CFiveToneDecodeForm::NoneText()
     return theUf.LoadLangString(2844);
 }
 
-const std::vector<FieldBinding<FIVE_TONE_DECODE_DEF_INFO>>& CFiveToneDecodeForm::Fields() const
+std::vector<StripControl<FIVE_TONE_DECODE_DEF_INFO>> CFiveToneDecodeForm::Table() const
 {
     using namespace FiveToneIds::Decode;
     using D = FIVE_TONE_DECODE_DEF_INFO;
-    static const std::vector<FieldBinding<D>> fields = [] {
-        std::vector<FieldBinding<D>> f = {
-            BindField(IDC_TYPE, FieldKind::ListData, &D::value0),
-            BindField(IDC_ID_COUNT, FieldKind::ListData, &D::mode),
-            BindWith<D>(
-                IDC_ACK1, FieldKind::ListData, [](const D& r) { return int64_t(r.values[1]); },
-                [](D& r, int64_t v) { r.values[1] = uint8_t(v); }),
-            BindWith<D>(
-                IDC_ACK2, FieldKind::ListData, [](const D& r) { return int64_t(r.values[2]); },
-                [](D& r, int64_t v) { r.values[2] = uint8_t(v); }),
-            BindField(IDC_SYSTEM, FieldKind::ListData, &D::systemIndex),
-            bindDigits(kStringIds[0], &D::digitsA),
-            bindDigits(kStringIds[1], &D::digitsB),
-            bindDigits(kStringIds[2], &D::digitsC),
-        };
-        for (int k = 0; k < 7; ++k) {
-            const int option = kOptionIndex[k];
-            f.push_back(BindWith<D>(
-                kOptionIds[k], FieldKind::Check, [option](const D& r) { return int64_t(r.flags1[option]); },
-                [option](D& r, int64_t v) { r.flags1[option] = uint8_t(v); }));
+    using F = CFiveToneDecodeForm;
+    const auto ack = [](int id, int text, int label, int k) {
+        return DataList<D>(id, text,
+                           BindWith<D>(
+                               id, FieldKind::ListData, [k](const D& r) { return int64_t(r.values[k]); },
+                               [k](D& r, int64_t v) { r.values[k] = uint8_t(v); }),
+                           {.label = label});
+    };
+    std::vector<StripControl<D>> rows = {
+        DataList<D>(IDC_TYPE, 2822, &D::value0, {.label = IDC_TYPE_LABEL}),
+        Acting<F>(StripControl<D>(DataList<D>(IDC_ID_COUNT, 2823, &D::mode, {.label = IDC_ID_COUNT_LABEL})),
+                  &F::OnIdCountChanged),
+        DataList<D>(IDC_SYSTEM, 2838, &D::systemIndex, {.label = IDC_SYSTEM_LABEL}),
+        ack(IDC_ACK1, 2834, IDC_ACK1_LABEL, 1),
+        ack(IDC_ACK2, 2835, IDC_ACK2_LABEL, 2),
+    };
+    const FieldBinding<D> digits[3] = {bindDigits(&D::digitsA), bindDigits(&D::digitsB),
+                                       bindDigits(&D::digitsC)};
+    const int stringTexts[3] = {2839, 2840, 2841};
+    for (int row = 0; row < 3; ++row)
+        rows.push_back(
+            Acting<F>(StripControl<D>(TextEdit<D>(kStringIds[row], stringTexts[row], digits[row],
+                                                  {.label = kStringLabels[row],
+                                                   .maxLength = SELCALL_DIGITS_16_BYTES - 1,
+                                                   .allowed = "0123456789ABCDEFGRSTabcdefgrst()"})),
+                      [row](F& f) { f.OnStringEdited(row); }));
+    const int options[7] = {2824, 2825, 2826, 2827, 2830, 2831, 2832};
+    for (int k = 0; k < 7; ++k) {
+        const int option = kOptionIndex[k];
+        rows.push_back(
+            Check<D>(kOptionIds[k], options[k],
+                     BindWith<D>(
+                         0, FieldKind::Check, [option](const D& r) { return int64_t(r.flags1[option]); },
+                         [option](D& r, int64_t v) { r.flags1[option] = uint8_t(v); })));
+    }
+    for (int row = 0; row < 3; ++row) {
+        rows.push_back(FormItem{.kind = FormItemKind::Label, .id = kMarkLabels[row], .text = 2842});
+        for (int p = 0; p < 16; ++p) {
+            StripControl<D> mark =
+                Check<D>(Mark(row, p), 0,
+                         BindWith<D>(
+                             0, FieldKind::Check,
+                             [row, p](const D& r) {
+                                 const uint8_t* marks = row == 0 ? r.flagsA : row == 1 ? r.flagsB : r.flagsC;
+                                 return int64_t(marks[p]);
+                             },
+                             [row, p](D& r, int64_t v) {
+                                 uint8_t* marks = row == 0 ? r.flagsA : row == 1 ? r.flagsB : r.flagsC;
+                                 marks[p] = uint8_t(v);
+                             }));
+            mark.item.literal = "";
+            rows.push_back(std::move(mark));
         }
-        for (int row = 0; row < 3; ++row)
-            for (int p = 0; p < 16; ++p)
-                f.push_back(BindWith<D>(
-                    Mark(row, p), FieldKind::Check,
-                    [row, p](const D& r) {
-                        const uint8_t* marks = row == 0 ? r.flagsA : row == 1 ? r.flagsB : r.flagsC;
-                        return int64_t(marks[p]);
-                    },
-                    [row, p](D& r, int64_t v) {
-                        uint8_t* marks = row == 0 ? r.flagsA : row == 1 ? r.flagsB : r.flagsC;
-                        marks[p] = uint8_t(v);
-                    }));
-        return f;
-    }();
-    return fields;
+    }
+    return rows;
 }
 
 FIVE_TONE_DECODE_DEF_INFO CFiveToneDecodeForm::Defaults() const
@@ -549,18 +564,6 @@ FIVE_TONE_DECODE_DEF_INFO CFiveToneDecodeForm::Defaults() const
     std::memset(d.flagsC, 0, sizeof d.flagsC);
     d.inUse = 0;
     return d;
-}
-
-std::vector<int> CFiveToneDecodeForm::RecordControls() const
-{
-    using namespace FiveToneIds::Decode;
-    std::vector<int> ids = {IDC_TYPE,         IDC_TYPE_LABEL,   IDC_ID_COUNT,     IDC_ID_COUNT_LABEL,
-                            IDC_ACK1,         IDC_ACK1_LABEL,   IDC_ACK2,         IDC_ACK2_LABEL,
-                            IDC_SYSTEM,       IDC_SYSTEM_LABEL, kStringLabels[0], kStringLabels[1],
-                            kStringLabels[2], kMarkLabels[0],   kMarkLabels[1],   kMarkLabels[2]};
-    for (const auto& b : Fields())
-        ids.push_back(b.id);
-    return ids;
 }
 
 void CFiveToneDecodeForm::FillLists()
@@ -665,19 +668,23 @@ QString CFiveToneAutoAckForm::DelayOffText()
     return theUf.LoadLangString(kDelayOffText);
 }
 
-const std::vector<FieldBinding<FIVE_TONE_AUTO_ACK_INFO>>& CFiveToneAutoAckForm::Fields() const
+std::vector<StripControl<FIVE_TONE_AUTO_ACK_INFO>> CFiveToneAutoAckForm::Table() const
 {
     using namespace FiveToneIds::AutoAck;
     using A = FIVE_TONE_AUTO_ACK_INFO;
-    // The channel is shown, never edited: it has no binding, so no store changes it.
-    static const std::vector<FieldBinding<A>> fields = {
-        BindField(IDC_TELEGRAM, FieldKind::ListData, &A::telegramNumber),
-        bindListSpin<A>(IDC_DELAY, &A::value1, kDelayStep, &DelayOffText),
-        bindFlag(IDC_OPTION1, &A::flag1),
-        bindFlag(IDC_OPTION2, &A::flag2),
-        bindFlag(IDC_OPTION3, &A::flag3),
+    return {
+        DataList<A>(IDC_TELEGRAM, 3201, &A::telegramNumber, {.label = IDC_TELEGRAM_LABEL}),
+        TextEdit<A>(IDC_DELAY, 3202, bindListSpin<A>(&A::value1, kDelayStep, &DelayOffText),
+                    {.label = IDC_DELAY_LABEL,
+                     .spin = IDC_DELAY_SPIN,
+                     .maxLength = 4,
+                     .spinTexts = OffThenNumbers(kDelayOffText, kDelayStep, 255 * kDelayStep, kDelayStep)}),
+        // The channel is shown, never edited: it has no binding, so no store changes it.
+        OwnList<A>(IDC_CHANNEL, 3203, {.label = IDC_CHANNEL_LABEL}),
+        Check<A>(IDC_OPTION1, 3204, &A::flag1),
+        Check<A>(IDC_OPTION2, 3205, &A::flag2),
+        Check<A>(IDC_OPTION3, 3206, &A::flag3),
     };
-    return fields;
 }
 
 FIVE_TONE_AUTO_ACK_INFO CFiveToneAutoAckForm::Defaults() const
@@ -688,9 +695,10 @@ FIVE_TONE_AUTO_ACK_INFO CFiveToneAutoAckForm::Defaults() const
 
 std::vector<int> CFiveToneAutoAckForm::RecordControls() const
 {
-    using namespace FiveToneIds::AutoAck;
-    return {IDC_TELEGRAM,      IDC_TELEGRAM_LABEL, IDC_DELAY,   IDC_DELAY_LABEL, IDC_DELAY_SPIN,
-            IDC_CHANNEL_LABEL, IDC_OPTION1,        IDC_OPTION2, IDC_OPTION3};
+    // The channel list stays disabled.
+    std::vector<int> ids = CFiveToneStripForm::RecordControls();
+    std::erase(ids, FiveToneIds::AutoAck::IDC_CHANNEL);
+    return ids;
 }
 
 void CFiveToneAutoAckForm::FillLists()
@@ -754,26 +762,31 @@ QString CFiveToneStatusForm::CleanCode(const QString& text)
     return out;
 }
 
-const std::vector<FieldBinding<FIVE_TONE_STATUS_INFO>>& CFiveToneStatusForm::Fields() const
+std::vector<StripControl<FIVE_TONE_STATUS_INFO>> CFiveToneStatusForm::Table() const
 {
     using namespace FiveToneIds::Status;
     using S = FIVE_TONE_STATUS_INFO;
-    static const std::vector<FieldBinding<S>> fields = {
-        BindText<S>(
-            IDC_NAME, [](const S& r) { return RecordNameText(r.name, 17); },
-            [](S& r, const QString& text) {
-                if (text != RecordNameText(r.name, 17))
-                    StoreRecordName(r.name, 17, text.left(16));
-            }),
-        BindText<S>(
-            IDC_CODE, [](const S& r) { return fieldText(r.digits); },
-            [](S& r, const QString& text) {
-                const QString code = CleanCode(text);
-                if (code != fieldText(r.digits))
-                    setField(r.digits, code.toLatin1());
-            }),
+    return {
+        TextEdit<S>(IDC_NAME, 3207,
+                    BindText<S>(
+                        0, [](const S& r) { return RecordNameText(r.name, 17); },
+                        [](S& r, const QString& text) {
+                            if (text != RecordNameText(r.name, 17))
+                                StoreRecordName(r.name, 17, text.left(16));
+                        }),
+                    {.label = IDC_NAME_LABEL, .maxLength = 16}),
+        // Letters show in upper case as they are typed, as they are stored.
+        TextEdit<S>(
+            IDC_CODE, 3210,
+            BindText<S>(
+                0, [](const S& r) { return fieldText(r.digits); },
+                [](S& r, const QString& text) {
+                    const QString code = CleanCode(text);
+                    if (code != fieldText(r.digits))
+                        setField(r.digits, code.toLatin1());
+                }),
+            {.label = IDC_CODE_LABEL, .maxLength = 3, .allowed = "0123456789ABCDEFabcdef", .upper = true}),
     };
-    return fields;
 }
 
 FIVE_TONE_STATUS_INFO CFiveToneStatusForm::Defaults(int index)
@@ -785,12 +798,6 @@ FIVE_TONE_STATUS_INFO CFiveToneStatusForm::Defaults(int index)
     setField(s.digits, "123");
     s.statusNumber = uint8_t(index + 1);
     return s;
-}
-
-std::vector<int> CFiveToneStatusForm::RecordControls() const
-{
-    using namespace FiveToneIds::Status;
-    return {IDC_NAME, IDC_NAME_LABEL, IDC_CODE, IDC_CODE_LABEL};
 }
 
 void CFiveToneStatusForm::ShowDefaults()

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the 5-tone record pages on their form models: systems, user tone sets, encode
 // sequences and telegrams, decode definitions, auto-acknowledge entries and status entries. Each
-// page is a strip over one table; its fields are a table of bindings, and a record taken into use
+// page is a strip over one table; its rows lay out and bind its fields, and a record taken into use
 // starts from the table's defaults. Taking a record into or out of use runs the reference upkeep
 // of FiveToneRefs; the changes it made wait in TakeChanges() for the page to refresh the others.
 
@@ -9,6 +9,7 @@
 #include "core/channels/stripids.h"
 #include "core/model/records_analog.h"
 #include "core/pagekit/fieldbinding.h"
+#include "core/pagekit/pagecontrol.h"
 
 #include <vector>
 
@@ -42,6 +43,8 @@ constexpr int kDigitEdits[16] = {2018, 2020, 2023, 2025, 2028, 2030, 2032, 2034,
                                  2037, 2039, 2041, 2043, 2046, 2048, 2050, 2052};
 constexpr int kDigitSpins[16] = {2019, 2021, 2024, 2026, 2029, 2031, 2033, 2035,
                                  2038, 2040, 2042, 2044, 2047, 2049, 2051, 2053};
+// The digits' fixed labels "0" to "F" have no id of their own.
+constexpr int kDigitLabelBase = 60000;
 } // namespace UserSystem
 namespace Sequence {
 enum : int {
@@ -124,7 +127,7 @@ enum : int {
 }
 } // namespace FiveToneIds
 
-// The common part of the 5-tone strips: a table of field bindings over one record, the controls
+// The common part of the 5-tone strips: a table of rows over one record, the controls
 // enabled with the record, and the defaults of a record taken into use.
 template <class Rec> class CFiveToneStripForm : public CRecordStripForm {
 public:
@@ -137,12 +140,27 @@ public:
         m_changes = {};
         return c;
     }
-    virtual const std::vector<FieldBinding<Rec>>& Fields() const = 0;
+    // The page's own rows over the record: their layout and their fields.
+    virtual std::vector<StripControl<Rec>> Table() const = 0;
+    const std::vector<FieldBinding<Rec>>& Fields() const
+    {
+        if (m_fields.empty())
+            m_fields = StripBindings(table());
+        return m_fields;
+    }
+    std::vector<StripRow> Rows() const override
+    {
+        std::vector<StripRow> rows;
+        for (const StripControl<Rec>& row : table())
+            if (row.laidOut)
+                rows.push_back(row);
+        return rows;
+    }
 
 protected:
     virtual Rec& RecordAt(int index) = 0;
-    // The controls enabled with the record (labels and spins too).
-    virtual std::vector<int> RecordControls() const = 0;
+    // The controls enabled with the record: the rows' own, their labels and spins.
+    virtual std::vector<int> RecordControls() const { return StripRecordControls(table()); }
     // A record taken into use, every field at its default.
     virtual Rec NewRecord(int index) const = 0;
     // The controls at the defaults of a record taken into use: those of the new record by default.
@@ -215,13 +233,22 @@ protected:
     }
 
 private:
+    const std::vector<StripControl<Rec>>& table() const
+    {
+        if (m_table.empty())
+            m_table = Table();
+        return m_table;
+    }
+
     FiveToneRefs::Changes m_changes;
+    mutable std::vector<StripControl<Rec>> m_table;
+    mutable std::vector<FieldBinding<Rec>> m_fields;
 };
 
 class CFiveToneSystemForm : public CFiveToneStripForm<FIVE_TONE_SYSTEM_INFO> {
 public:
     CFiveToneSystemForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<FIVE_TONE_SYSTEM_INFO>>& Fields() const override;
+    std::vector<StripControl<FIVE_TONE_SYSTEM_INFO>> Table() const override;
     static FIVE_TONE_SYSTEM_INFO Defaults(int index);
     // A special digit chosen: refused (the stored one shown again) when it equals the other one,
     // otherwise stored at once.
@@ -229,7 +256,6 @@ public:
 
 protected:
     FIVE_TONE_SYSTEM_INFO& RecordAt(int index) override { return m_image.m_fiveToneSystems[index]; }
-    std::vector<int> RecordControls() const override;
     FIVE_TONE_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
     void ShowDefaults() override;
     void StoreFixed(int index, FIVE_TONE_SYSTEM_INFO& r) override;
@@ -239,7 +265,7 @@ protected:
 class CUserFiveToneForm : public CFiveToneStripForm<USER_5TONE_SYSTEM_INFO> {
 public:
     CUserFiveToneForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<USER_5TONE_SYSTEM_INFO>>& Fields() const override;
+    std::vector<StripControl<USER_5TONE_SYSTEM_INFO>> Table() const override;
     // Range and step of a duration (index 0-2) and of the digit frequencies, as shown.
     static constexpr int kDurationLo[3] = {20, 10, 10};
     static constexpr int kDurationHi = 6000, kDurationStep = 10;
@@ -258,7 +284,7 @@ protected:
 class CFiveToneSequenceForm : public CFiveToneStripForm<FIVE_TONE_SEQUENCE_INFO> {
 public:
     CFiveToneSequenceForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<FIVE_TONE_SEQUENCE_INFO>>& Fields() const override;
+    std::vector<StripControl<FIVE_TONE_SEQUENCE_INFO>> Table() const override;
     FIVE_TONE_SEQUENCE_INFO Defaults() const;
     // The kind of the sequence shown: 0 tone digits, 1 DTMF digits (its syntax and length).
     int ShownKind() const { return m_kind; }
@@ -270,7 +296,6 @@ public:
 
 protected:
     FIVE_TONE_SEQUENCE_INFO& RecordAt(int index) override { return m_image.m_fiveToneSequences[index]; }
-    std::vector<int> RecordControls() const override;
     FIVE_TONE_SEQUENCE_INFO NewRecord(int) const override { return Defaults(); }
     void ShowDefaults() override;
     void RulesAfterLoad() override;
@@ -285,12 +310,11 @@ private:
 class CFiveToneTelegramForm : public CFiveToneStripForm<FIVE_TONE_TELEGRAM_INFO> {
 public:
     CFiveToneTelegramForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<FIVE_TONE_TELEGRAM_INFO>>& Fields() const override;
+    std::vector<StripControl<FIVE_TONE_TELEGRAM_INFO>> Table() const override;
     FIVE_TONE_TELEGRAM_INFO Defaults() const;
 
 protected:
     FIVE_TONE_TELEGRAM_INFO& RecordAt(int index) override { return m_image.m_fiveToneTelegrams[index]; }
-    std::vector<int> RecordControls() const override;
     FIVE_TONE_TELEGRAM_INFO NewRecord(int) const override { return Defaults(); }
     void ShowDefaults() override;
     void FillLists() override;
@@ -301,7 +325,7 @@ protected:
 class CFiveToneDecodeForm : public CFiveToneStripForm<FIVE_TONE_DECODE_DEF_INFO> {
 public:
     CFiveToneDecodeForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<FIVE_TONE_DECODE_DEF_INFO>>& Fields() const override;
+    std::vector<StripControl<FIVE_TONE_DECODE_DEF_INFO>> Table() const override;
     FIVE_TONE_DECODE_DEF_INFO Defaults() const;
     static QString NoneText();
 
@@ -317,7 +341,6 @@ public:
 
 protected:
     FIVE_TONE_DECODE_DEF_INFO& RecordAt(int index) override { return m_image.m_fiveToneDecodeDefs[index]; }
-    std::vector<int> RecordControls() const override;
     FIVE_TONE_DECODE_DEF_INFO NewRecord(int) const override { return Defaults(); }
     void ShowDefaults() override;
     void RulesAfterLoad() override { UpdateIdRows(m_form); }
@@ -328,7 +351,7 @@ protected:
 class CFiveToneAutoAckForm : public CFiveToneStripForm<FIVE_TONE_AUTO_ACK_INFO> {
 public:
     CFiveToneAutoAckForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<FIVE_TONE_AUTO_ACK_INFO>>& Fields() const override;
+    std::vector<StripControl<FIVE_TONE_AUTO_ACK_INFO>> Table() const override;
     FIVE_TONE_AUTO_ACK_INFO Defaults() const;
     static QString DelayOffText();
     static constexpr int kDelayOffText = 90029;
@@ -348,14 +371,13 @@ protected:
 class CFiveToneStatusForm : public CFiveToneStripForm<FIVE_TONE_STATUS_INFO> {
 public:
     CFiveToneStatusForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<FIVE_TONE_STATUS_INFO>>& Fields() const override;
+    std::vector<StripControl<FIVE_TONE_STATUS_INFO>> Table() const override;
     static FIVE_TONE_STATUS_INFO Defaults(int index);
     // A typed code: 0-9 and A-F only, upper case, at most 3.
     static QString CleanCode(const QString& text);
 
 protected:
     FIVE_TONE_STATUS_INFO& RecordAt(int index) override { return m_image.m_fiveToneStatus[index]; }
-    std::vector<int> RecordControls() const override;
     FIVE_TONE_STATUS_INFO NewRecord(int index) const override { return Defaults(index); }
     void ShowDefaults() override;
     void StoreFixed(int index, FIVE_TONE_STATUS_INFO& r) override;

@@ -5,6 +5,7 @@
 #include "core/pagekit/pagecontrol.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -49,43 +50,32 @@ QString normaliseId(const QString& text, int digits, int lo, int hi)
 
 using S = MDC_SYSTEM_INFO;
 
-FieldBinding<S> check(int id, uint8_t* (*at)(S&), uint8_t (*value)(const S&))
-{
-    return BindWith<S>(
-        id, FieldKind::Check, [value](const S& r) { return int64_t(value(r)); },
-        [at](S& r, int64_t v) { *at(r) = uint8_t(v); });
-}
-
 // A 0/1 choice over two entries: any set value shows the second and stays as stored until the
 // user picks again.
-template <class Rec, class Get, class Set> FieldBinding<Rec> twoWay(int id, Get get, Set set)
+template <class Rec, class Get, class Set> FieldBinding<Rec> twoWay(Get get, Set set)
 {
     return BindWith<Rec>(
-        id, FieldKind::ListIndex, [get](const Rec& r) { return int64_t(get(r) != 0 ? 1 : 0); },
+        0, FieldKind::ListIndex, [get](const Rec& r) { return int64_t(get(r) != 0 ? 1 : 0); },
         [set](Rec& r, int64_t v) { set(r, uint8_t(v)); });
 }
 
-// A value kept in units of `unit` and shown multiplied, in lo..hi on step.
-FieldBinding<S> scaledUp(int id, uint8_t* (*at)(S&), int unit, double lo, double hi, double step)
+// A value kept in units of `unit` and shown multiplied; its row gives the range and step.
+FieldBinding<S> scaledUp(uint8_t* (*at)(S&), int unit)
 {
-    auto b = BindWith<S>(
-        id, FieldKind::Number, [at, unit](const S& r) { return int64_t(*at(const_cast<S&>(r))) * unit; },
+    return BindWith<S>(
+        0, FieldKind::Number, [at, unit](const S& r) { return int64_t(*at(const_cast<S&>(r))) * unit; },
         [at, unit](S& r, int64_t v) { *at(r) = uint8_t(std::clamp<int64_t>(v / unit, 0, 255)); });
-    b.lo = lo;
-    b.hi = hi;
-    b.step = step;
-    return b;
 }
 
 // A list-spin edit: the off text stands for 0, the others for value x unit; a text the list does
 // not offer is off.
-FieldBinding<S> listSpin(int id, uint8_t* (*at)(S&), int unit, int count)
+FieldBinding<S> listSpin(uint8_t* (*at)(S&), int unit, int count)
 {
     auto shown = [at, unit](const S& r) {
         const int v = *at(const_cast<S&>(r));
         return v == 0 ? theUf.LoadLangString(Mdc::kOffText) : QString::number(v * unit);
     };
-    return BindText<S>(id, shown, [at, unit, count, shown](S& r, const QString& text) {
+    return BindText<S>(0, shown, [at, unit, count, shown](S& r, const QString& text) {
         if (text == shown(r))
             return;
         bool ok = false;
@@ -93,6 +83,11 @@ FieldBinding<S> listSpin(int id, uint8_t* (*at)(S&), int unit, int count)
         const bool listed = ok && v >= unit && v <= count * unit && v % unit == 0;
         *at(r) = uint8_t(listed ? v / unit : 0);
     });
+}
+
+FormItem group(int id, int text, const char* literal = nullptr)
+{
+    return {.kind = FormItemKind::Group, .id = id, .text = text, .literal = literal};
 }
 
 StripParams entryStrip(int shown)
@@ -107,10 +102,10 @@ const StripParams& systemStrip()
     return p;
 }
 
-template <class Rec> FieldBinding<Rec> entryText(int id)
+template <class Rec> FieldBinding<Rec> entryText()
 {
     return BindText<Rec>(
-        id, [](const Rec& r) { return RecordNameText(r.name, 17); },
+        0, [](const Rec& r) { return RecordNameText(r.name, 17); },
         [](Rec& r, const QString& text) {
             if (text != RecordNameText(r.name, 17))
                 StoreRecordName(r.name, 17, text.left(16));
@@ -290,77 +285,130 @@ QStringList CMdcSystemForm::RttValueTexts()
     return OffThenNumbers(Mdc::kOffText, 1, 255);
 }
 
-const std::vector<FieldBinding<MDC_SYSTEM_INFO>>& CMdcSystemForm::Fields() const
+std::vector<StripControl<MDC_SYSTEM_INFO>> CMdcSystemForm::Table() const
 {
     using namespace MdcIds::System;
-    static const std::vector<FieldBinding<S>> fields = [] {
-        std::vector<FieldBinding<S>> f;
-        f.push_back(BindText<S>(
-            IDC_OWN_ID, [](const S& r) { return hexText(r.ownId, 4); },
-            [](S& r, const QString& text) {
-                const QString id = Mdc::NormaliseOwnId(text);
-                if (id != hexText(r.ownId, 4))
-                    r.ownId = uint16_t(Mdc::HexValue(id));
-            }));
-        // Three digits are shown; a stored value above them keeps its top digit until edited.
-        f.push_back(BindText<S>(
-            IDC_GROUP_ID, [](const S& r) { return hexText(r.groupId, 4).right(3); },
-            [](S& r, const QString& text) {
-                const QString id = Mdc::NormaliseGroupId(text);
-                if (id != hexText(r.groupId, 4).right(3))
-                    r.groupId = uint16_t(Mdc::HexValue(id));
-            }));
-        f.push_back(BindField(IDC_PTT_ID, FieldKind::ListIndex, &S::select1));
-        for (int k = 0; k < 6; ++k)
-            f.push_back(BindWith<S>(
-                kFlags1[k], FieldKind::Check, [k](const S& r) { return int64_t(r.flags1[k]); },
-                [k](S& r, int64_t v) { r.flags1[k] = uint8_t(v); }));
-        f.push_back(BindField(IDC_CHOICE10, FieldKind::ListData, &S::select2));
-        f.push_back(BindField(IDC_CHOICE11, FieldKind::ListIndex, &S::select3));
-        for (int k = 0; k < 8; ++k)
-            f.push_back(BindWith<S>(
-                kFlags23[k], FieldKind::Check,
-                [k](const S& r) { return int64_t(k < 3 ? r.flags2[k] : r.flags3[k - 3]); },
-                [k](S& r, int64_t v) { (k < 3 ? r.flags2[k] : r.flags3[k - 3]) = uint8_t(v); }));
-        f.push_back(twoWay<S>(
-            IDC_CHOICE20, [](const S& r) { return r.flags3[5]; }, [](S& r, uint8_t v) { r.flags3[5] = v; }));
-        using At = uint8_t* (*)(S&);
-        const At v1[6] = {[](S& r) { return &r.values1[0]; }, [](S& r) { return &r.values1[1]; },
-                          [](S& r) { return &r.values1[2]; }, [](S& r) { return &r.values1[3]; },
-                          [](S& r) { return &r.values1[4]; }, [](S& r) { return &r.values1[5]; }};
-        const At v2[6] = {[](S& r) { return &r.values2[0]; }, [](S& r) { return &r.values2[1]; },
-                          [](S& r) { return &r.values2[2]; }, [](S& r) { return &r.values2[3]; },
-                          [](S& r) { return &r.values2[4]; }, [](S& r) { return &r.values2[5]; }};
-        for (int k : {0, 2, 3, 4})
-            f.push_back(scaledUp(kValues1[k], v1[k], 25, 0, 4500, 25));
-        f.push_back(scaledUp(kValues1[1], v1[1], 1, 0, 96, 1));
-        // Seconds with one decimal, stored in tenths (truncated).
-        {
-            auto b = BindWith<S>(
-                kValues1[5], FieldKind::Number, [](const S& r) { return int64_t(r.values1[5]); },
-                [](S& r, int64_t v) { r.values1[5] = uint8_t(std::clamp<int64_t>(v, 0, 170)); });
-            b.lo = 0;
-            b.hi = 17;
-            b.step = 0.1;
-            b.scale = 10;
-            f.push_back(b);
-        }
-        f.push_back(BindField(IDC_CHOICE27, FieldKind::ListIndex, &S::select4));
-        f.push_back(check(
-            kFlag28, [](S& r) { return &r.flags4[0]; }, [](const S& r) { return r.flags4[0]; }));
-        f.push_back(twoWay<S>(
-            IDC_TONE_FREQ, [](const S& r) { return r.flags4[1]; }, [](S& r, uint8_t v) { r.flags4[1] = v; }));
-        f.push_back(check(
-            kFlag30, [](S& r) { return &r.flags4[2]; }, [](const S& r) { return r.flags4[2]; }));
-        f.push_back(scaledUp(kValues2[0], v2[0], 10, 10, 120, 10));
-        f.push_back(scaledUp(kValues2[1], v2[1], 10, 10, 120, 10));
-        f.push_back(scaledUp(kValues2[2], v2[2], 25, 0, 4500, 25));
-        f.push_back(scaledUp(kValues2[3], v2[3], 25, 0, 500, 25));
-        f.push_back(listSpin(kValues2[4], v2[4], 25, 180));
-        f.push_back(listSpin(kValues2[5], v2[5], 1, 255));
-        return f;
-    }();
-    return fields;
+    using F = CMdcSystemForm;
+    using Row = StripControl<S>;
+    // The own and group IDs: hex digits kept in their range, in upper case.
+    const auto id = [](int id, int text, int label, FieldBinding<S> binding, const char* allowed,
+                       const char* min, const char* max) {
+        return Acting<F>(Row(TextEdit<S>(id, text, std::move(binding),
+                                         {.label = label,
+                                          .maxLength = int(std::strlen(max)),
+                                          .allowed = allowed,
+                                          .hexMin = min,
+                                          .hexMax = max,
+                                          .upper = true})),
+                         [id](F& f) { f.OnIdEdited(id); });
+    };
+    const auto flag = [](int id, int text, uint8_t* (*at)(S&)) {
+        return Check<S>(id, text,
+                        BindWith<S>(
+                            0, FieldKind::Check, [at](const S& r) { return int64_t(*at(const_cast<S&>(r))); },
+                            [at](S& r, int64_t v) { *at(r) = uint8_t(v); }));
+    };
+    using At = uint8_t* (*)(S&);
+    const At f1[6] = {[](S& r) { return &r.flags1[0]; }, [](S& r) { return &r.flags1[1]; },
+                      [](S& r) { return &r.flags1[2]; }, [](S& r) { return &r.flags1[3]; },
+                      [](S& r) { return &r.flags1[4]; }, [](S& r) { return &r.flags1[5]; }};
+    // Flags 0-2 of the second block, then flags 0-4 of the third.
+    const At f23[8] = {[](S& r) { return &r.flags2[0]; }, [](S& r) { return &r.flags2[1]; },
+                       [](S& r) { return &r.flags2[2]; }, [](S& r) { return &r.flags3[0]; },
+                       [](S& r) { return &r.flags3[1]; }, [](S& r) { return &r.flags3[2]; },
+                       [](S& r) { return &r.flags3[3]; }, [](S& r) { return &r.flags3[4]; }};
+    const At v1[6] = {[](S& r) { return &r.values1[0]; }, [](S& r) { return &r.values1[1]; },
+                      [](S& r) { return &r.values1[2]; }, [](S& r) { return &r.values1[3]; },
+                      [](S& r) { return &r.values1[4]; }, [](S& r) { return &r.values1[5]; }};
+    const At v2[6] = {[](S& r) { return &r.values2[0]; }, [](S& r) { return &r.values2[1]; },
+                      [](S& r) { return &r.values2[2]; }, [](S& r) { return &r.values2[3]; },
+                      [](S& r) { return &r.values2[4]; }, [](S& r) { return &r.values2[5]; }};
+    const auto value1 = [&v1](int k, int text, int maxLength, int unit, double lo, double hi, double step) {
+        return Number<S>(kValues1[k], text, scaledUp(v1[k], unit),
+                         {.label = kValues1Labels[k], .spin = kValues1Spins[k], .maxLength = maxLength}, lo,
+                         hi, step);
+    };
+    const auto value2 = [&v2](int k, int text, int unit, double lo, double hi, double step) {
+        return Number<S>(kValues2[k], text, scaledUp(v2[k], unit),
+                         {.label = kValues2Labels[k], .spin = kValues2Spins[k], .maxLength = 4}, lo, hi,
+                         step);
+    };
+    // The list spins' first entry is a word: no limit that would cut it.
+    const auto words = [&v2](int k, int text, int unit, const QStringList& texts) {
+        return TextEdit<S>(
+            kValues2[k], text, listSpin(v2[k], unit, int(texts.size()) - 1),
+            {.label = kValues2Labels[k], .spin = kValues2Spins[k], .mode = 1, .spinTexts = texts});
+    };
+    // Seconds with one decimal, stored in tenths (truncated).
+    const auto tenths = BindWith<S>(
+        0, FieldKind::Number, [](const S& r) { return int64_t(r.values1[5]); },
+        [](S& r, int64_t v) { r.values1[5] = uint8_t(std::clamp<int64_t>(v, 0, 170)); });
+    // Three digits are shown; a stored value above them keeps its top digit until edited.
+    const auto ownId = BindText<S>(
+        0, [](const S& r) { return hexText(r.ownId, 4); },
+        [](S& r, const QString& text) {
+            const QString id = Mdc::NormaliseOwnId(text);
+            if (id != hexText(r.ownId, 4))
+                r.ownId = uint16_t(Mdc::HexValue(id));
+        });
+    const auto groupId = BindText<S>(
+        0, [](const S& r) { return hexText(r.groupId, 4).right(3); },
+        [](S& r, const QString& text) {
+            const QString id = Mdc::NormaliseGroupId(text);
+            if (id != hexText(r.groupId, 4).right(3))
+                r.groupId = uint16_t(Mdc::HexValue(id));
+        });
+    // The fields the template kept below its form join the groups they belong with.
+    return {
+        group(34057, 2282),
+        id(IDC_OWN_ID, 2201, IDC_OWN_ID_LABEL, ownId, "0123456789ABCDEabcde", "0001", "DEEE"),
+        id(IDC_GROUP_ID, 2202, IDC_GROUP_ID_LABEL, groupId, "0123456789ABCDEFabcdef", "001", "EEE"),
+        List<S>(IDC_PTT_ID, 2203, &S::select1, {.label = IDC_PTT_ID_LABEL}, {}),
+        flag(kFlags1[0], 2204, f1[0]),
+        flag(kFlags1[1], 2205, f1[1]),
+        flag(kFlags1[2], 2206, f1[2]),
+        flag(kFlags1[3], 2207, f1[3]),
+        flag(kFlags1[4], 2208, f1[4]),
+        flag(kFlags1[5], 2209, f1[5]),
+        group(IDC_FLAGS_GROUP, 2222),
+        flag(kFlags23[3], 2223, f23[3]),
+        flag(kFlags23[4], 2224, f23[4]),
+        flag(kFlags23[5], 2225, f23[5]),
+        flag(kFlags23[6], 2226, f23[6]),
+        group(1018, 2280),
+        DataList<S>(IDC_CHOICE10, 2210, &S::select2, {.label = IDC_CHOICE10_LABEL}),
+        List<S>(IDC_CHOICE11, 2281, &S::select3, {.label = IDC_CHOICE11_LABEL}, {}),
+        List<S>(IDC_CHOICE20, 2228,
+                twoWay<S>([](const S& r) { return r.flags3[5]; }, [](S& r, uint8_t v) { r.flags3[5] = v; }),
+                {.label = IDC_CHOICE20_LABEL}),
+        flag(kFlags23[0], 2219, f23[0]),
+        flag(kFlags23[1], 2220, f23[1]),
+        flag(kFlags23[2], 2221, f23[2]),
+        flag(kFlags23[7], 2227, f23[7]),
+        group(1036, 2284),
+        List<S>(IDC_CHOICE27, 2236, &S::select4, {.label = IDC_CHOICE27_LABEL}, {}),
+        List<S>(IDC_TONE_FREQ, 2242,
+                twoWay<S>([](const S& r) { return r.flags4[1]; }, [](S& r, uint8_t v) { r.flags4[1] = v; }),
+                {.label = IDC_TONE_FREQ_LABEL}),
+        value2(0, 2244, 10, 10, 120, 10),
+        value2(1, 2245, 10, 10, 120, 10),
+        flag(kFlag28, 2241, [](S& r) { return &r.flags4[0]; }),
+        flag(kFlag30, 2243, [](S& r) { return &r.flags4[2]; }),
+        group(1037, 2283),
+        value1(0, 2230, 4, 25, 0, 4500, 25),
+        value1(1, 2231, 2, 1, 0, 96, 1),
+        value1(2, 2232, 4, 25, 0, 4500, 25),
+        value1(3, 2233, 4, 25, 0, 4500, 25),
+        value1(4, 2234, 4, 25, 0, 4500, 25),
+        Number<S>(kValues1[5], 2235, tenths,
+                  {.label = kValues1Labels[5], .spin = kValues1Spins[5], .maxLength = 4}, 0, 17, 0.1, 10),
+        group(1034, 0, "DOS"),
+        value2(2, 2246, 25, 0, 4500, 25),
+        value2(3, 2247, 25, 0, 500, 25),
+        group(1035, 0, "RTT"),
+        words(4, 2248, 25, RttTimeTexts()),
+        words(5, 2249, 1, RttValueTexts()),
+    };
 }
 
 MDC_SYSTEM_INFO CMdcSystemForm::Defaults(int index)
@@ -385,20 +433,6 @@ MDC_SYSTEM_INFO CMdcSystemForm::Defaults(int index)
     s.systemNumber = uint8_t(index + 1);
     s.inUse = 0;
     return s;
-}
-
-std::vector<int> CMdcSystemForm::RecordControls() const
-{
-    using namespace MdcIds::System;
-    std::vector<int> ids;
-    for (const auto& b : Fields())
-        ids.push_back(b.id);
-    const int others[] = {IDC_OWN_ID_LABEL,   IDC_GROUP_ID_LABEL, IDC_PTT_ID_LABEL,   IDC_CHOICE10_LABEL,
-                          IDC_CHOICE11_LABEL, IDC_CHOICE20_LABEL, IDC_CHOICE27_LABEL, IDC_TONE_FREQ_LABEL};
-    ids.insert(ids.end(), std::begin(others), std::end(others));
-    for (int k = 0; k < 6; ++k)
-        ids.insert(ids.end(), {kValues1Spins[k], kValues1Labels[k], kValues2Spins[k], kValues2Labels[k]});
-    return ids;
 }
 
 void CMdcSystemForm::StoreFixed(int index, MDC_SYSTEM_INFO& r)
@@ -466,6 +500,15 @@ template <class Rec> void CMdcEntryForm<Rec>::StoreFixed(int index, Rec& r)
     r.inUse = 0;
 }
 
+template <class Rec> std::vector<int> CMdcEntryForm<Rec>::RecordControls() const
+{
+    // The labels stay enabled.
+    std::vector<int> ids;
+    for (const FieldBinding<Rec>& b : this->Fields())
+        ids.push_back(b.id);
+    return ids;
+}
+
 template <class Rec> void CMdcEntryForm<Rec>::FillLists()
 {
     // The systems in use; a stored system not among them shows none and stays as stored.
@@ -490,24 +533,18 @@ CMdcMessageForm::CMdcMessageForm(CFormModel& form, CMachineData& image)
     m_form.SetEntries(Message::IDC_INDEX, std::move(index));
 }
 
-const std::vector<FieldBinding<MDC_SHORT_MSG_INFO>>& CMdcMessageForm::Fields() const
+std::vector<StripControl<MDC_SHORT_MSG_INFO>> CMdcMessageForm::Table() const
 {
     using namespace MdcIds::Message;
     using M = MDC_SHORT_MSG_INFO;
-    static const std::vector<FieldBinding<M>> fields = {
-        entryText<M>(IDC_TEXT),
-        BindField(IDC_SYSTEM, FieldKind::ListData, &M::systemNumber),
-        BindField(IDC_INDEX, FieldKind::ListData, &M::value),
-        BindCheck(IDC_FLAG_A, &M::flag1),
-        BindCheck(IDC_FLAG_B, &M::flag2),
+    return {
+        group(IDC_GROUP, 2278),
+        TextEdit<M>(IDC_TEXT, 2286, entryText<M>(), {.label = IDC_TEXT_LABEL, .maxLength = 16}),
+        DataList<M>(IDC_SYSTEM, 2262, &M::systemNumber, {.label = IDC_SYSTEM_LABEL}),
+        DataList<M>(IDC_INDEX, 2287, &M::value, {.label = IDC_INDEX_LABEL}),
+        Check<M>(IDC_FLAG_A, 2263, &M::flag1),
+        Check<M>(IDC_FLAG_B, 2264, &M::flag2),
     };
-    return fields;
-}
-
-std::vector<int> CMdcMessageForm::RecordControls() const
-{
-    using namespace MdcIds::Message;
-    return {IDC_TEXT, IDC_SYSTEM, IDC_INDEX, IDC_FLAG_A, IDC_FLAG_B};
 }
 
 MDC_SHORT_MSG_INFO CMdcMessageForm::NewRecord(int index) const
@@ -528,23 +565,17 @@ CMdcStatusForm::CMdcStatusForm(CFormModel& form, CMachineData& image)
 {
 }
 
-const std::vector<FieldBinding<MDC_STATUS_INFO>>& CMdcStatusForm::Fields() const
+std::vector<StripControl<MDC_STATUS_INFO>> CMdcStatusForm::Table() const
 {
     using namespace MdcIds::Status;
     using T = MDC_STATUS_INFO;
-    static const std::vector<FieldBinding<T>> fields = {
-        entryText<T>(IDC_TEXT),
-        BindField(IDC_SYSTEM, FieldKind::ListData, &T::systemNumber),
-        BindCheck(IDC_FLAG_A, &T::flag1),
-        BindCheck(IDC_FLAG_B, &T::flag2),
+    return {
+        group(IDC_GROUP, 2279),
+        TextEdit<T>(IDC_TEXT, 2279, entryText<T>(), {.label = IDC_TEXT_LABEL, .maxLength = 16}),
+        DataList<T>(IDC_SYSTEM, 2262, &T::systemNumber, {.label = IDC_SYSTEM_LABEL}),
+        Check<T>(IDC_FLAG_A, 2263, &T::flag1),
+        Check<T>(IDC_FLAG_B, 2264, &T::flag2),
     };
-    return fields;
-}
-
-std::vector<int> CMdcStatusForm::RecordControls() const
-{
-    using namespace MdcIds::Status;
-    return {IDC_TEXT, IDC_SYSTEM, IDC_FLAG_A, IDC_FLAG_B};
 }
 
 CallKeyRefs::KeyChanges CMdcStatusForm::UseChanged(int number)

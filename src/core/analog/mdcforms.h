@@ -150,7 +150,7 @@ void InitContact(CMachineTables& t, int slot, uint16_t id, int callNumber);
 class CMdcSystemForm : public CFiveToneStripForm<MDC_SYSTEM_INFO> {
 public:
     CMdcSystemForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<MDC_SYSTEM_INFO>>& Fields() const override;
+    std::vector<StripControl<MDC_SYSTEM_INFO>> Table() const override;
     // A system put in use by the user, as the page's defaults make it.
     static MDC_SYSTEM_INFO Defaults(int index);
     // The RTT list texts: off, then 25 to 4500 ms; off, then 1 to 255.
@@ -163,7 +163,6 @@ public:
 
 protected:
     MDC_SYSTEM_INFO& RecordAt(int index) override { return m_image.m_mdcSystems[index]; }
-    std::vector<int> RecordControls() const override;
     MDC_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
     void StoreFixed(int index, MDC_SYSTEM_INFO& r) override;
     void OnRecordFreed(int number) override;
@@ -184,6 +183,7 @@ public:
     CallKeyRefs::KeyChanges TakeKeyChanges() { return this->TakeChanges().keys; }
 
 protected:
+    std::vector<int> RecordControls() const override;
     void FillLists() override;
     // A new entry: "<name> n", of the lowest system in use, flags off, numbered by its place.
     Rec NewRecord(int index) const override;
@@ -204,11 +204,10 @@ private:
 class CMdcMessageForm : public CMdcEntryForm<MDC_SHORT_MSG_INFO> {
 public:
     CMdcMessageForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<MDC_SHORT_MSG_INFO>>& Fields() const override;
+    std::vector<StripControl<MDC_SHORT_MSG_INFO>> Table() const override;
 
 protected:
     MDC_SHORT_MSG_INFO& RecordAt(int index) override { return m_image.m_mdcShortMsgs[index]; }
-    std::vector<int> RecordControls() const override;
     MDC_SHORT_MSG_INFO NewRecord(int index) const override;
     CallKeyRefs::KeyChanges UseChanged(int number) override;
 };
@@ -216,10 +215,9 @@ protected:
 class CMdcStatusForm : public CMdcEntryForm<MDC_STATUS_INFO> {
 public:
     CMdcStatusForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<MDC_STATUS_INFO>>& Fields() const override;
+    std::vector<StripControl<MDC_STATUS_INFO>> Table() const override;
 
 protected:
     MDC_STATUS_INFO& RecordAt(int index) override { return m_image.m_mdcStatus[index]; }
-    std::vector<int> RecordControls() const override;
     CallKeyRefs::KeyChanges UseChanged(int number) override;
 };

@@ -17,14 +17,6 @@ uint8_t P::*const kSelectionFields[kSelections] = {&P::E1,  &P::E2,  &P::E3,  &P
                                                    &P::E7,  &P::E8,  &P::E9,  &P::E10, &P::E11, &P::E12,
                                                    &P::E13, &P::E14, &P::E15, &P::E16};
 
-std::vector<FieldBinding<P>> selectionFields()
-{
-    std::vector<FieldBinding<P>> f;
-    for (int i = 0; i < kSelections; ++i)
-        f.push_back(BindCheck(Selection(i), kSelectionFields[i]));
-    return f;
-}
-
 // The combos that name a telegram, and those of them whose entry 0 is none.
 constexpr int kTelegramLists[] = {IDC_PTT_TEL1,   IDC_PTT_TEL2,   RowTelegram(0), RowTelegram(1),
                                   RowTelegram(2), RowTelegram(3), RowTelegram(4), RowTelegram(5),
@@ -67,54 +59,52 @@ int CPersonalityForm::HelpTopicText(const ModelState& model)
     return model.FiveToneSet() ? 92048 : 92037;
 }
 
-const std::vector<FieldBinding<P>>& CPersonalityForm::Fields() const
+std::vector<StripControl<P>> CPersonalityForm::Table() const
 {
-    static const std::vector<FieldBinding<P>> fiveTone = [] {
-        std::vector<FieldBinding<P>> f = {
-            BindField(IDC_PTT, FieldKind::ListData, &P::A1),
-            BindField(IDC_LIST2, FieldKind::ListData, &P::A2),
-            BindField(IDC_PTT_TEL1, FieldKind::ListData, &P::A3),
-            BindField(IDC_PTT_TEL2, FieldKind::ListData, &P::A4),
-        };
-        for (int r = 0; r < kRows; ++r) {
-            f.push_back(BindField(RowChoice(r), FieldKind::ListData, kRowChoices[r]));
-            f.push_back(BindField(RowTelegram(r), FieldKind::ListData, kRowTelegrams[r]));
-        }
-        f.push_back(BindField(IDC_TEL3, FieldKind::ListData, &P::A5));
-        f.push_back(BindField(IDC_TEL4, FieldKind::ListData, &P::A6));
-        f.push_back(BindCheck(IDC_OPTION1, &P::A7));
-        for (auto& s : selectionFields())
-            f.push_back(std::move(s));
-        f.push_back(BindField(IDC_LIST3, FieldKind::ListData, &P::A8));
-        f.push_back(BindCheck(IDC_OPTION2, &P::A9));
-        return f;
-    }();
-    static const std::vector<FieldBinding<P>> mdc = [] {
-        std::vector<FieldBinding<P>> f = selectionFields();
-        f.push_back(BindField(IDC_KIND, FieldKind::ListData, &P::A10));
-        return f;
-    }();
-    return m_fiveTone ? fiveTone : mdc;
-}
-
-std::vector<int> CPersonalityForm::RecordControls() const
-{
-    std::vector<int> ids;
+    using F = CPersonalityForm;
+    using Row = StripControl<P>;
+    static const char* const kNumbers[kSelections] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
+                                                      "9", "10", "11", "12", "13", "14", "15", "16"};
+    const auto list = [](int id, int text, int label, uint8_t P::*field) {
+        return DataList<P>(id, text, field, {.label = label});
+    };
+    const auto label = [](int id, int text, const char* literal = nullptr) {
+        return Row(FormItem{.kind = FormItemKind::Label, .id = id, .text = text, .literal = literal});
+    };
+    std::vector<Row> rows;
     if (m_fiveTone) {
-        ids = {IDC_PTT,        IDC_PTT_LABEL,      IDC_LIST2,       IDC_LIST2_LABEL,
-               IDC_PTT_TEL1,   IDC_PTT_TEL1_LABEL, IDC_PTT_TEL2,    IDC_PTT_TEL2_LABEL,
-               IDC_TEL3,       IDC_TEL3_LABEL,     IDC_TEL4,        IDC_TEL4_LABEL,
-               IDC_OPTION1,    IDC_LIST3,          IDC_LIST3_LABEL, IDC_OPTION2,
-               IDC_ROWS_GROUP, IDC_PTT_GROUP,      IDC_HEADER1,     IDC_HEADER2};
-        for (int r = 0; r < kRows; ++r)
-            ids.insert(ids.end(), {RowChoice(r), RowLabel(r), RowTelegram(r)});
+        rows = {label(IDC_PTT_GROUP, 0, "PTT"),
+                list(IDC_PTT, 3400, IDC_PTT_LABEL, &P::A1).OnChange(&F::PttRule),
+                list(IDC_PTT_TEL1, 3402, IDC_PTT_TEL1_LABEL, &P::A3),
+                list(IDC_PTT_TEL2, 3403, IDC_PTT_TEL2_LABEL, &P::A4),
+                Check<P>(IDC_OPTION1, 3416, &P::A7),
+                label(IDC_ROWS_GROUP, 3421),
+                label(IDC_HEADER1, 3413),
+                label(IDC_HEADER2, 3413)};
+        for (int r = 0; r < kRows; ++r) {
+            rows.push_back(
+                list(RowChoice(r), 3404 + r, RowLabel(r), kRowChoices[r]).OnChange([r](CFormModel& form) {
+                    RowRule(form, r);
+                }));
+            rows.push_back(list(RowTelegram(r), 0, 0, kRowTelegrams[r]));
+        }
+        // Fields of the set that no control of the page shows; they load and save like the others.
+        for (Row row :
+             {list(IDC_LIST2, 0, IDC_LIST2_LABEL, &P::A2), list(IDC_TEL3, 0, IDC_TEL3_LABEL, &P::A5),
+              list(IDC_TEL4, 0, IDC_TEL4_LABEL, &P::A6), list(IDC_LIST3, 0, IDC_LIST3_LABEL, &P::A8)})
+            rows.push_back(NotLaidOut(std::move(row)));
+        rows.push_back(NotLaidOut(Check<P>(IDC_OPTION2, 0, &P::A9)));
     } else {
-        ids = {IDC_KIND, IDC_KIND_LABEL};
+        rows = {Acting<F>(Row(list(IDC_KIND, 3424, IDC_KIND_LABEL, &P::A10)), &F::UpdateDecodeButtons)};
     }
-    ids.push_back(IDC_DECODE_GROUP);
-    for (int i = 0; i < kSelections; ++i)
-        ids.push_back(Selection(i));
-    return ids;
+    rows.push_back(label(IDC_DECODE_GROUP, 3422));
+    for (int i = 0; i < kSelections; ++i) {
+        Row selection = Acting<F>(Row(Check<P>(Selection(i), 0, kSelectionFields[i])),
+                                  [i](F& f) { f.OnSelectionClicked(i); });
+        selection.item.literal = kNumbers[i];
+        rows.push_back(std::move(selection));
+    }
+    return rows;
 }
 
 PERSONALITY_INFO CPersonalityForm::NewRecord(int index) const

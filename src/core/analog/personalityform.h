@@ -61,7 +61,7 @@ constexpr int Selection(int i)
 class CPersonalityForm : public CFiveToneStripForm<PERSONALITY_INFO> {
 public:
     CPersonalityForm(CFormModel& form, CMachineData& image, bool fiveToneSet, bool dtmfOnly);
-    const std::vector<FieldBinding<PERSONALITY_INFO>>& Fields() const override;
+    std::vector<StripControl<PERSONALITY_INFO>> Table() const override;
     bool FiveToneSet() const { return m_fiveTone; }
 
     // The page's caption and help topic for a model.
@@ -83,7 +83,6 @@ public:
 
 protected:
     PERSONALITY_INFO& RecordAt(int index) override { return m_image.m_personalities[index]; }
-    std::vector<int> RecordControls() const override;
     PERSONALITY_INFO NewRecord(int index) const override;
     void ShowDefaults() override;
     void RulesAfterLoad() override;

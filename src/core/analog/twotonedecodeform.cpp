@@ -16,19 +16,19 @@ const StripParams& decodeStrip()
     return p;
 }
 
-FieldBinding<D> flag(int id, int index)
+FieldBinding<D> flag(int index)
 {
     return BindWith<D>(
-        id, FieldKind::Check, [index](const D& r) { return int64_t(r.flags[index]); },
+        0, FieldKind::Check, [index](const D& r) { return int64_t(r.flags[index]); },
         [index](D& r, int64_t v) { r.flags[index] = uint8_t(v); });
 }
 
 // The controls of an entry: its fields, their labels and spins.
-constexpr int kRecordIds[] = {IDC_TONE_A,       IDC_TONE_A_LABEL, IDC_TONE_A_SPIN, IDC_TONE_B,
-                              IDC_TONE_B_LABEL, IDC_TONE_B_SPIN,  IDC_SINGLE,      IDC_SINGLE_LABEL,
-                              IDC_CHOICE,       IDC_CHOICE_LABEL, IDC_ALERT,       IDC_ALERT_LABEL,
-                              IDC_TIME,         IDC_TIME_LABEL,   IDC_TIME_SPIN,   IDC_FLAG1,
-                              IDC_FLAG2,        IDC_FLAG3,        IDC_FLAG4,       IDC_FLAG5};
+const std::vector<int>& recordIds()
+{
+    static const std::vector<int> ids = StripRecordControls(CTwoToneDecodeForm::Table());
+    return ids;
+}
 
 } // namespace
 
@@ -50,36 +50,67 @@ QString CTwoToneDecodeForm::TimeText(int stored)
     return stored == 0 ? TimeOffText() : QString::number(stored * kTimeStep);
 }
 
+std::vector<StripControl<D>> CTwoToneDecodeForm::Table()
+{
+    using F = CTwoToneDecodeForm;
+    using Row = StripControl<D>;
+    const auto tone = [](int id, int text, int label, int spin, uint16_t D::*field) {
+        return Number<D>(
+            id, text, field,
+            {.label = label, .spin = spin, .maxLength = 6, .allowed = "0123456789", .decimalPoint = true},
+            kToneLo, kToneHi, kToneStep, 10);
+    };
+    return {
+        tone(IDC_TONE_A, 2625, IDC_TONE_A_LABEL, IDC_TONE_A_SPIN, &D::toneA),
+        tone(IDC_TONE_B, 2626, IDC_TONE_B_LABEL, IDC_TONE_B_SPIN, &D::toneB),
+        // Any set flag shows as the second entry; it is stored again only when changed.
+        List<D>(IDC_SINGLE, 2628,
+                BindWith<D>(
+                    0, FieldKind::ListIndex, [](const D& r) { return int64_t(r.flags[0] != 0 ? 1 : 0); },
+                    [](D& r, int64_t v) {
+                        if ((r.flags[0] != 0) != (v != 0))
+                            r.flags[0] = uint8_t(v);
+                    }),
+                {.label = IDC_SINGLE_LABEL}, {2601, 2602})
+            .OnChange(&F::SingleToneRule),
+        Acting<F>(Row(DataList<D>(IDC_CHOICE, 2627, &D::mode, {.label = IDC_CHOICE_LABEL})),
+                  &F::OnChoiceChange),
+        WithEntries(Row(DataList<D>(IDC_ALERT, 5437, &D::alertTemplate, {.label = IDC_ALERT_LABEL})
+                            .OnChange(&F::AlertRule)),
+                    {2266, 2267}),
+        TextEdit<D>(IDC_TIME, 2635,
+                    BindText<D>(
+                        0, [](const D& r) { return TimeText(r.value); },
+                        [](D& r, const QString& text) {
+                            if (text == TimeText(r.value))
+                                return;
+                            // The range check keeps the text on the list; past its end stays in the byte.
+                            const int v = text == TimeOffText() ? 0 : text.trimmed().toInt() / kTimeStep;
+                            r.value = uint8_t(std::clamp(v, 0, 255));
+                        }),
+                    {.label = IDC_TIME_LABEL,
+                     .spin = IDC_TIME_SPIN,
+                     .maxLength = 5,
+                     .mode = 1,
+                     .spinTexts = OffThenNumbers(kTimeOffText, kTimeStep, 255 * kTimeStep, kTimeStep)}),
+        Check<D>(IDC_FLAG1, 2629, flag(1)),
+        Check<D>(IDC_FLAG2, 2630, flag(2)),
+        Check<D>(IDC_FLAG3, 2631, flag(3)),
+        Check<D>(IDC_FLAG4, 2632, flag(4)),
+        Check<D>(IDC_FLAG5, 2633, flag(5)).OnChange(&F::TimeRule),
+    };
+}
+
 const std::vector<FieldBinding<D>>& CTwoToneDecodeForm::Bindings()
 {
-    static const std::vector<FieldBinding<D>> bindings = {
-        BindNumber(IDC_TONE_A, &D::toneA, kToneLo, kToneHi, kToneStep, 10),
-        BindNumber(IDC_TONE_B, &D::toneB, kToneLo, kToneHi, kToneStep, 10),
-        // Any set flag shows as the second entry; it is stored again only when changed.
-        BindWith<D>(
-            IDC_SINGLE, FieldKind::ListIndex, [](const D& r) { return int64_t(r.flags[0] != 0 ? 1 : 0); },
-            [](D& r, int64_t v) {
-                if ((r.flags[0] != 0) != (v != 0))
-                    r.flags[0] = uint8_t(v);
-            }),
-        BindField(IDC_CHOICE, FieldKind::ListData, &D::mode),
-        BindField(IDC_ALERT, FieldKind::ListData, &D::alertTemplate),
-        BindText<D>(
-            IDC_TIME, [](const D& r) { return TimeText(r.value); },
-            [](D& r, const QString& text) {
-                if (text == TimeText(r.value))
-                    return;
-                // The range check keeps the text on the list; past its end stays in the byte.
-                const int v = text == TimeOffText() ? 0 : text.trimmed().toInt() / kTimeStep;
-                r.value = uint8_t(std::clamp(v, 0, 255));
-            }),
-        flag(IDC_FLAG1, 1),
-        flag(IDC_FLAG2, 2),
-        flag(IDC_FLAG3, 3),
-        flag(IDC_FLAG4, 4),
-        flag(IDC_FLAG5, 5),
-    };
+    static const std::vector<FieldBinding<D>> bindings = StripBindings(Table());
     return bindings;
+}
+
+std::vector<StripRow> CTwoToneDecodeForm::Rows() const
+{
+    const std::vector<StripControl<D>> table = Table();
+    return {table.begin(), table.end()};
 }
 
 void CTwoToneDecodeForm::LoadOwnFields(int index)
@@ -96,13 +127,13 @@ void CTwoToneDecodeForm::SetOwnDefaults()
     SingleToneRule(m_form);
     // Taken into use by the user: the defaults are written whole, also where they match what the
     // cleared controls showed.
-    for (int id : kRecordIds)
+    for (int id : recordIds())
         m_form.Touch(id);
 }
 
 void CTwoToneDecodeForm::EnableOwnControls(bool enable)
 {
-    for (int id : kRecordIds)
+    for (int id : recordIds())
         m_form.Enable(id, enable);
     if (enable)
         return;

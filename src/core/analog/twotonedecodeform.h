@@ -38,7 +38,10 @@ class CTwoToneDecodeForm : public CRecordStripForm {
 public:
     CTwoToneDecodeForm(CFormModel& form, CMachineData& image);
 
+    // The entry's rows: their layout and their fields.
+    static std::vector<StripControl<TWO_TONE_DECODE_INFO>> Table();
     static const std::vector<FieldBinding<TWO_TONE_DECODE_INFO>>& Bindings();
+    std::vector<StripRow> Rows() const override;
     // The second tone only with two tones.
     static void SingleToneRule(CFormModel& form);
     // Flag 4 only with an alert and a choice other than the second entry; otherwise clear.

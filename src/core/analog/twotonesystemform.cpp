@@ -24,16 +24,11 @@ const StripParams& systemStrip()
 }
 
 // A timing kept in units of `unit` and shown multiplied.
-FieldBinding<S> scaledUp(int k, uint8_t S::*field, int unit)
+FieldBinding<S> scaledUp(uint8_t S::*field, int unit)
 {
-    const auto& r = CTwoToneSystemForm::kRanges[k];
-    auto b = BindWith<S>(
-        kValues[k], FieldKind::Number, [field, unit](const S& s) { return int64_t(s.*field) * unit; },
+    return BindWith<S>(
+        0, FieldKind::Number, [field, unit](const S& s) { return int64_t(s.*field) * unit; },
         [field, unit](S& s, int64_t v) { s.*field = uint8_t(std::clamp<int64_t>(v / unit, 0, 255)); });
-    b.lo = r.lo;
-    b.hi = r.hi;
-    b.step = r.step;
-    return b;
 }
 
 } // namespace
@@ -81,46 +76,44 @@ CTwoToneSystemForm::CTwoToneSystemForm(CFormModel& form, CMachineData& image)
     m_form.SetEntries(IDC_CHOICE, std::move(choices));
 }
 
-const std::vector<FieldBinding<TWO_TONE_SYSTEM_INFO>>& CTwoToneSystemForm::Fields() const
+std::vector<StripControl<TWO_TONE_SYSTEM_INFO>> CTwoToneSystemForm::Table() const
 {
-    static const std::vector<FieldBinding<S>> fields = [] {
-        std::vector<FieldBinding<S>> f;
-        f.push_back(BindText<S>(
-            IDC_NAME, [](const S& r) { return RecordNameText(r.name, 17); },
-            [](S& r, const QString& text) {
-                if (text != RecordNameText(r.name, 17))
-                    StoreRecordName(r.name, 17, text.left(16));
-            }));
-        f.push_back(scaledUp(0, &S::time1, 100));
-        f.push_back(scaledUp(1, &S::time2, 100));
-        f.push_back(scaledUp(2, &S::time3, 100));
-        // Seconds with one decimal, stored in tenths (truncated).
-        auto d = BindNumber(kValues[3], &S::time4, kRanges[3].lo, kRanges[3].hi, kRanges[3].step, 10);
-        f.push_back(d);
-        f.push_back(scaledUp(4, &S::time5, 100));
-        f.push_back(scaledUp(5, &S::count, 1));
-        f.push_back(BindField(IDC_CHOICE, FieldKind::ListData, &S::mode));
-        f.push_back(BindCheck(IDC_FLAG1, &S::flag1));
-        f.push_back(BindCheck(IDC_FLAG2, &S::flag2));
-        f.push_back(BindCheck(IDC_FLAG3, &S::flag3));
-        return f;
-    }();
-    return fields;
+    using F = CTwoToneSystemForm;
+    std::vector<StripControl<S>> rows = {
+        Group<S>(1927, 2611),
+        OnFocus<F>(Acting<F>(StripControl<S>(
+                                 TextEdit<S>(IDC_NAME, 2612,
+                                             BindText<S>(
+                                                 0, [](const S& r) { return RecordNameText(r.name, 17); },
+                                                 [](S& r, const QString& text) {
+                                                     if (text != RecordNameText(r.name, 17))
+                                                         StoreRecordName(r.name, 17, text.left(16));
+                                                 }),
+                                             {.label = IDC_NAME_LABEL, .maxLength = 16})),
+                             &F::OnNameEdited),
+                   &F::OnNameFocus)};
+    // Seconds with one decimal, stored in tenths (truncated).
+    const FieldBinding<S> values[6] = {scaledUp(&S::time1, 100), scaledUp(&S::time2, 100),
+                                       scaledUp(&S::time3, 100), BindField(0, FieldKind::Number, &S::time4),
+                                       scaledUp(&S::time5, 100), scaledUp(&S::count, 1)};
+    for (int k = 0; k < 6; ++k)
+        rows.push_back(Number<S>(kValues[k], 2613 + k, values[k],
+                                 {.label = kValueLabels[k],
+                                  .spin = kValueSpins[k],
+                                  .maxLength = k == 5 ? 3 : 4,
+                                  .allowed = k == 3 ? "0123456789" : nullptr,
+                                  .decimalPoint = k == 3},
+                                 kRanges[k].lo, kRanges[k].hi, kRanges[k].step, k == 3 ? 10 : 1));
+    rows.push_back(DataList<S>(IDC_CHOICE, 2619, &S::mode, {.label = IDC_CHOICE_LABEL}));
+    rows.push_back(Check<S>(IDC_FLAG1, 2620, &S::flag1));
+    rows.push_back(Check<S>(IDC_FLAG2, 2621, &S::flag2));
+    rows.push_back(Check<S>(IDC_FLAG3, 2622, &S::flag3));
+    return rows;
 }
 
 TWO_TONE_SYSTEM_INFO CTwoToneSystemForm::Defaults(int index)
 {
     return DefaultTwoToneSystem(index);
-}
-
-std::vector<int> CTwoToneSystemForm::RecordControls() const
-{
-    std::vector<int> ids = {IDC_NAME_LABEL, IDC_CHOICE_LABEL};
-    for (const auto& b : Fields())
-        ids.push_back(b.id);
-    for (int k = 0; k < 6; ++k)
-        ids.insert(ids.end(), {kValueLabels[k], kValueSpins[k]});
-    return ids;
 }
 
 void CTwoToneSystemForm::StoreFixed(int index, TWO_TONE_SYSTEM_INFO& r)

@@ -35,7 +35,7 @@ bool ReassignContacts(CMachineTables& t, int number);
 class CTwoToneSystemForm : public CFiveToneStripForm<TWO_TONE_SYSTEM_INFO> {
 public:
     CTwoToneSystemForm(CFormModel& form, CMachineData& image);
-    const std::vector<FieldBinding<TWO_TONE_SYSTEM_INFO>>& Fields() const override;
+    std::vector<StripControl<TWO_TONE_SYSTEM_INFO>> Table() const override;
     static TWO_TONE_SYSTEM_INFO Defaults(int index);
     // Ranges of values A-F as shown.
     struct Range {
@@ -53,7 +53,6 @@ public:
 
 protected:
     TWO_TONE_SYSTEM_INFO& RecordAt(int index) override { return m_image.m_twoToneSystems[index]; }
-    std::vector<int> RecordControls() const override;
     TWO_TONE_SYSTEM_INFO NewRecord(int index) const override { return Defaults(index); }
     void StoreFixed(int index, TWO_TONE_SYSTEM_INFO& r) override;
     void OnRecordFreed(int number) override;

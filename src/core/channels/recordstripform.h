@@ -9,10 +9,12 @@
 #include "core/channels/striprules.h"
 #include "core/model/machinedata.h"
 #include "core/pagekit/formmodel.h"
+#include "core/pagekit/pagecontrol.h"
 #include "core/pagekit/recordsource.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct StripIds {
@@ -20,6 +22,119 @@ struct StripIds {
     // Channel-group pages only; 0 on a page without names and member lists.
     int name = 0, filter = 0, available = 0, members = 0, add = 0, remove = 0, clear = 0;
 };
+
+class CRecordStripForm;
+
+// One of a strip page's own controls, laid out beside the strip. Besides the row's own rule on
+// change, a row may run an action of the rules (after which the strip and the member lists follow
+// them), and one when it takes the focus.
+struct StripRow {
+    using Action = std::function<void(CRecordStripForm&)>;
+    FormItem item;
+    std::vector<int> entryTexts;
+    std::function<void(CFormModel&)> onChange;
+    Action action;
+    Action onFocus;
+
+    StripRow(FormItem formItem) : item(formItem) {}
+    // A rule run when the user changes the control, on the form alone.
+    StripRow&& OnChange(std::function<void(CFormModel&)> rule) &&
+    {
+        onChange = std::move(rule);
+        return std::move(*this);
+    }
+    template <class Rec>
+    StripRow(PageControl<Rec> row)
+        : item(row.item), entryTexts(std::move(row.entryTexts)), onChange(std::move(row.onChange))
+    {
+    }
+};
+
+// A row over a field of the shown record: one declaration serves the page's layout and the
+// rules' load and store. A row not laid out still loads and stores its field.
+template <class Rec> struct StripControl : StripRow {
+    std::optional<FieldBinding<Rec>> field;
+    bool laidOut = true;
+
+    StripControl(FormItem formItem) : StripRow(formItem) {}
+    StripControl(PageControl<Rec> row) : StripRow(row), field(std::move(row.field))
+    {
+        // A number edit's spin takes its field's range unless the row gives its own.
+        if (field && field->kind == FieldKind::Number && item.spin != 0 && item.step == 0)
+            item.lo = field->lo, item.hi = field->hi, item.step = field->step;
+    }
+};
+// A field no control of this layout shows.
+template <class Rec> StripControl<Rec> NotLaidOut(StripControl<Rec> row)
+{
+    row.laidOut = false;
+    return row;
+}
+template <class Rec> StripControl<Rec> NotLaidOut(PageControl<Rec> row)
+{
+    return NotLaidOut(StripControl<Rec>(std::move(row)));
+}
+
+// A rule of a page's record form, run on the rules of the page.
+template <class Form, class Rule> StripRow::Action StripRule(Rule rule)
+{
+    return
+        [rule = std::move(rule)](CRecordStripForm& rules) { std::invoke(rule, static_cast<Form&>(rules)); };
+}
+// A list row whose entries are texts by number (data: the index).
+inline StripRow WithEntries(StripRow row, std::vector<int> entryTexts)
+{
+    row.entryTexts = std::move(entryTexts);
+    return row;
+}
+template <class Rec> StripControl<Rec> WithEntries(StripControl<Rec> row, std::vector<int> entryTexts)
+{
+    row.entryTexts = std::move(entryTexts);
+    return row;
+}
+// A row that runs a rule of its page's record form when the user changes it.
+template <class Form, class Rule> StripRow Acting(StripRow row, Rule rule)
+{
+    row.action = StripRule<Form>(std::move(rule));
+    return row;
+}
+template <class Form, class Rec, class Rule> StripControl<Rec> Acting(StripControl<Rec> row, Rule rule)
+{
+    row.action = StripRule<Form>(std::move(rule));
+    return row;
+}
+// A row that runs a rule of its page's record form when it takes the focus.
+template <class Form, class Rule> StripRow OnFocus(StripRow row, Rule rule)
+{
+    row.onFocus = StripRule<Form>(std::move(rule));
+    return row;
+}
+template <class Form, class Rec, class Rule> StripControl<Rec> OnFocus(StripControl<Rec> row, Rule rule)
+{
+    row.onFocus = StripRule<Form>(std::move(rule));
+    return row;
+}
+
+// The field bindings of a table's rows, and the ids enabled with the record: each row's control,
+// label and spin.
+template <class Rec> std::vector<FieldBinding<Rec>> StripBindings(const std::vector<StripControl<Rec>>& table)
+{
+    std::vector<FieldBinding<Rec>> bindings;
+    for (const auto& row : table)
+        if (row.field)
+            bindings.push_back(*row.field);
+    return bindings;
+}
+template <class Rec> std::vector<int> StripRecordControls(const std::vector<StripControl<Rec>>& table)
+{
+    std::vector<int> ids;
+    for (const auto& row : table)
+        if (row.item.kind != FormItemKind::Group && row.item.kind != FormItemKind::Column)
+            for (int id : {row.item.id, row.item.label, row.item.spin})
+                if (id != 0)
+                    ids.push_back(id);
+    return ids;
+}
 
 class CRecordStripForm {
 public:
@@ -61,6 +176,9 @@ public:
     const StripIds& Ids() const { return m_ids; }
     bool HasMembers() const { return m_ids.members != 0; }
     const CRecordSource& Records() const { return *m_records; }
+    // The page's own rows, laid out beside the strip; a page whose rows bind no field of the
+    // shown record declares them with its page instead.
+    virtual std::vector<StripRow> Rows() const { return {}; }
     // The numbers of the member entries (the fixed entry left out).
     std::vector<uint16_t> Members() const;
     // Pages whose members keep the user's order: the selected member one place up (-1) or down

@@ -46,21 +46,16 @@ std::vector<FormEntry> langList(int text, int count, const std::vector<uint32_t>
 constexpr int kTypes = 5;
 constexpr int kAlerts = 2;
 
-FieldBinding<S> secondsField(const SecondsControls& c, uint8_t S::*field)
-{
-    return BindNumber(c.edit, field, 10, 120, 10);
-}
-
 QString endlessText()
 {
     return theUf.LoadLangString(kEndlessText);
 }
 
 // A number edit whose first entry is a word standing for one stored value.
-FieldBinding<S> wordOrNumber(int id, uint8_t S::*field, uint8_t wordValue, int lo, int hi)
+FieldBinding<S> wordOrNumber(uint8_t S::*field, uint8_t wordValue, int lo, int hi)
 {
     return BindText<S>(
-        id,
+        0,
         [field, wordValue](const S& s) {
             return s.*field == wordValue ? endlessText() : QString::number(s.*field);
         },
@@ -156,69 +151,85 @@ CEmergencySystemForm::CEmergencySystemForm(CFormModel& form, CMachineData& image
     : CRecordStripForm(form, image, sourceFor(v, image), stripOf(VariantInfo(v)), kStrip), m_model(model),
       m_variant(v), m_info(VariantInfo(v))
 {
+    using F = CEmergencySystemForm;
     const bool digital = v == EmergencyVariant::Digital;
     const bool mdc = v == EmergencyVariant::Mdc;
     const bool fiveTone = v == EmergencyVariant::FiveTone;
     const bool analog = v == EmergencyVariant::Analog;
-    const auto control = [this](std::initializer_list<int> ids) {
-        m_controls.insert(m_controls.end(), ids.begin(), ids.end());
+    // Only the fields the variant shows have rows.
+    const auto row = [this](StripControl<S> control) { m_table.push_back(std::move(control)); };
+    const auto acting = [&row](PageControl<S> control, void (F::*rule)()) {
+        row(Acting<F>(StripControl<S>(std::move(control)), rule));
     };
-
-    if (digital || analog) {
-        m_fields.push_back(BindText<S>(
-            IDC_NAME, [](const S& s) { return RecordNameText(s.Name, RECORD_NAME_UNITS); },
-            [](S& s, const QString& name) { StoreRecordName(s.Name, RECORD_NAME_UNITS, name); }));
-        control({IDC_NAME, IDC_NAME_LABEL});
-    }
-    if (!fiveTone) {
-        m_fields.push_back(BindField(IDC_CHANNEL, FieldKind::ListData, &S::EmergencyChannel));
-        control({IDC_CHANNEL, IDC_CHANNEL_LABEL});
-    }
-    m_fields.push_back(BindField(IDC_TYPE, FieldKind::ListData, &S::Mode));
-    m_fields.push_back(BindField(IDC_MODE, FieldKind::ListData, &S::OptO1));
-    control({IDC_TYPE, IDC_TYPE_LABEL, IDC_MODE, IDC_MODE_LABEL});
-    if (mdc && m_model.Mobile()) {
-        m_fields.push_back(BindField(IDC_CHOICE4008, FieldKind::ListData, &S::FlagE2));
-        control({IDC_CHOICE4008, IDC_CHOICE4008_LABEL});
-    }
-    if (digital || mdc) {
-        // The digital page takes 0 in its mode 1; its mode rule keeps 1..15 in the others.
-        m_fields.push_back(BindNumber(IDC_COUNT, &S::V1, digital ? 0 : 1, 15));
-        control({IDC_COUNT, IDC_COUNT_SPIN, IDC_COUNT_LABEL});
-    }
+    if (digital || analog)
+        row(OnFocus<F>(
+            Acting<F>(
+                StripControl<S>(TextEdit<S>(
+                    IDC_NAME, 4000,
+                    BindText<S>(
+                        0, [](const S& s) { return RecordNameText(s.Name, RECORD_NAME_UNITS); },
+                        [](S& s, const QString& name) { StoreRecordName(s.Name, RECORD_NAME_UNITS, name); }),
+                    {.label = IDC_NAME_LABEL, .maxLength = 16})),
+                &F::OnSystemNameFocusLost),
+            &F::OnSystemNameFocus));
+    if (!fiveTone)
+        row(DataList<S>(IDC_CHANNEL, 4001, &S::EmergencyChannel, {.label = IDC_CHANNEL_LABEL}));
+    acting(DataList<S>(IDC_TYPE, 4003, &S::Mode, {.label = IDC_TYPE_LABEL}), &F::OnTypeSelected);
+    acting(DataList<S>(IDC_MODE, 4006, &S::OptO1, {.label = IDC_MODE_LABEL}), &F::OnModeSelected);
+    if (mdc && m_model.Mobile())
+        row(DataList<S>(IDC_CHOICE4008, 4008, &S::FlagE2, {.label = IDC_CHOICE4008_LABEL}));
+    if (fiveTone)
+        row(DataList<S>(IDC_TELEGRAM, 4024, &S::V6, {.label = IDC_TELEGRAM_LABEL}));
+    // The digital page takes 0 in its mode 1; its mode rule keeps 1..15 in the others.
+    if (digital || mdc)
+        acting(Number<S>(IDC_COUNT, 4011, &S::V1,
+                         {.label = IDC_COUNT_LABEL, .spin = IDC_COUNT_SPIN, .maxLength = 2}, digital ? 0 : 1,
+                         15),
+               &F::OnCountEdited);
+    const ControlLayout value{.label = IDC_VALUE4013_LABEL, .spin = IDC_VALUE4013_SPIN, .maxLength = 3};
     if (mdc) {
-        m_fields.push_back(wordOrNumber(IDC_REPEAT, &S::V2, 255, 1, 15));
-        m_fields.push_back(BindNumber(IDC_VALUE4013, &S::V3, 1, 255));
-        m_fields.push_back(BindText<S>(
-            IDC_PTT_ID, [](const S& s) { return PttIdText(s.W); },
-            [](S& s, const QString& text) { s.W = PttIdValue(text); }));
-        control({IDC_REPEAT, IDC_REPEAT_SPIN, IDC_REPEAT_LABEL, IDC_VALUE4013, IDC_VALUE4013_SPIN,
-                 IDC_VALUE4013_LABEL, IDC_PTT_ID, IDC_PTT_ID_LABEL});
+        row(TextEdit<S>(IDC_REPEAT, 4012, wordOrNumber(&S::V2, 255, 1, 15),
+                        {.label = IDC_REPEAT_LABEL,
+                         .spin = IDC_REPEAT_SPIN,
+                         .maxLength = 2,
+                         .mode = 1,
+                         .spinTexts = OffThenNumbers(kEndlessText, 1, 15)}));
+        row(Number<S>(IDC_VALUE4013, 4013, &S::V3, value, 1, 255));
     }
     if (analog) {
-        m_fields.push_back(wordOrNumber(IDC_VALUE4013, &S::V3, 0, 1, 255));
-        control({IDC_VALUE4013, IDC_VALUE4013_SPIN, IDC_VALUE4013_LABEL});
+        ControlLayout words = value;
+        words.mode = 1;
+        words.spinTexts = OffThenNumbers(kEndlessText, 1, 255);
+        row(TextEdit<S>(IDC_VALUE4013, 4013, wordOrNumber(&S::V3, 0, 1, 255), words));
     }
-    const SecondsControls& s14 = m_info.seconds14;
-    m_fields.push_back(secondsField(s14, &S::V4));
-    control({s14.edit, s14.spin, s14.label});
-    if (const SecondsControls& s15 = m_info.seconds15; s15.edit != 0) {
-        m_fields.push_back(secondsField(s15, &S::V5));
-        control({s15.edit, s15.spin, s15.label});
-    }
-    if (mdc || fiveTone) {
-        m_fields.push_back(BindCheck(IDC_OPTION4018, &S::F2));
-        control({IDC_OPTION4018});
-    }
-    if (fiveTone) {
-        m_fields.push_back(BindCheck(IDC_OPTION4019, &S::F3));
-        m_fields.push_back(BindField(IDC_TELEGRAM, FieldKind::ListData, &S::V6));
-        control({IDC_OPTION4019, IDC_TELEGRAM, IDC_TELEGRAM_LABEL});
-    }
-    if (digital && !DigitalFactsOf(m_model.modelName).noEmergencyMonitor) {
-        m_fields.push_back(BindCheck(IDC_MONITOR, &S::FlagG2));
-        control({IDC_MONITOR});
-    }
+    const auto seconds = [&row](const SecondsControls& c, uint8_t S::*field) {
+        if (c.edit != 0)
+            row(Number<S>(c.edit, c.text, field, {.label = c.label, .spin = c.spin, .maxLength = 3}, 10, 120,
+                          10));
+    };
+    seconds(m_info.seconds14, &S::V4);
+    seconds(m_info.seconds15, &S::V5);
+    // The PTT ID: three hex digits 001..EEE, shown in upper case as they are typed.
+    if (mdc)
+        acting(TextEdit<S>(IDC_PTT_ID, 4016,
+                           BindText<S>(
+                               0, [](const S& s) { return PttIdText(s.W); },
+                               [](S& s, const QString& text) { s.W = PttIdValue(text); }),
+                           {.label = IDC_PTT_ID_LABEL,
+                            .maxLength = 3,
+                            .allowed = "0123456789ABCDEFabcdef",
+                            .hexMin = "001",
+                            .hexMax = "EEE",
+                            .upper = true}),
+               &F::OnPttIdEdited);
+    if (mdc || fiveTone)
+        row(Check<S>(IDC_OPTION4018, 4018, &S::F2));
+    if (fiveTone)
+        row(Check<S>(IDC_OPTION4019, 4019, &S::F3));
+    if (digital && !DigitalFactsOf(m_model.modelName).noEmergencyMonitor)
+        row(Check<S>(IDC_MONITOR, 1711, &S::FlagG2));
+    m_fields = StripBindings(m_table);
+    m_controls = StripRecordControls(m_table);
 
     std::vector<FormEntry> types = langList(4004, kTypes, m_info.typesRemoved);
     m_form.SetEntries(IDC_TYPE, std::move(types));
@@ -231,70 +242,9 @@ bool CEmergencySystemForm::Shows(int id) const
     return std::find(m_controls.begin(), m_controls.end(), id) != m_controls.end();
 }
 
-std::vector<FormItem> CEmergencySystemForm::Items() const
+std::vector<StripRow> CEmergencySystemForm::Rows() const
 {
-    std::vector<FormItem> items;
-    const auto edit = [&items](int id, int text, ControlLayout layout) {
-        items.push_back(EditItem(id, text, layout));
-    };
-    const auto list = [&items](int id, int text, int label) {
-        items.push_back({.kind = FormItemKind::List, .id = id, .text = text, .label = label});
-    };
-    const bool digital = m_variant == EmergencyVariant::Digital;
-    const bool analog = m_variant == EmergencyVariant::Analog;
-    if (Shows(IDC_NAME))
-        edit(IDC_NAME, 4000, {.label = IDC_NAME_LABEL, .maxLength = 16});
-    if (Shows(IDC_CHANNEL))
-        list(IDC_CHANNEL, 4001, IDC_CHANNEL_LABEL);
-    list(IDC_TYPE, 4003, IDC_TYPE_LABEL);
-    list(IDC_MODE, 4006, IDC_MODE_LABEL);
-    if (Shows(IDC_CHOICE4008))
-        list(IDC_CHOICE4008, 4008, IDC_CHOICE4008_LABEL);
-    if (Shows(IDC_TELEGRAM))
-        list(IDC_TELEGRAM, 4024, IDC_TELEGRAM_LABEL);
-    if (Shows(IDC_COUNT))
-        edit(IDC_COUNT, 4011,
-             {.label = IDC_COUNT_LABEL,
-              .spin = IDC_COUNT_SPIN,
-              .maxLength = 2,
-              .lo = digital ? 0.0 : 1.0,
-              .hi = 15,
-              .step = 1});
-    if (Shows(IDC_REPEAT))
-        edit(IDC_REPEAT, 4012,
-             {.label = IDC_REPEAT_LABEL,
-              .spin = IDC_REPEAT_SPIN,
-              .maxLength = 2,
-              .mode = 1,
-              .spinTexts = OffThenNumbers(kEndlessText, 1, 15)});
-    if (Shows(IDC_VALUE4013)) {
-        ControlLayout value{.label = IDC_VALUE4013_LABEL, .spin = IDC_VALUE4013_SPIN, .maxLength = 3};
-        if (analog) {
-            value.mode = 1;
-            value.spinTexts = OffThenNumbers(kEndlessText, 1, 255);
-        } else if (m_variant == EmergencyVariant::Mdc) {
-            value.lo = 1, value.hi = 255, value.step = 1;
-        }
-        edit(IDC_VALUE4013, 4013, value);
-    }
-    for (const SecondsControls* s : {&m_info.seconds14, &m_info.seconds15})
-        if (s->edit != 0)
-            edit(s->edit, s->text,
-                 {.label = s->label, .spin = s->spin, .maxLength = 3, .lo = 10, .hi = 120, .step = 10});
-    // The PTT ID: three hex digits 001..EEE, shown in upper case as they are typed.
-    if (Shows(IDC_PTT_ID))
-        edit(IDC_PTT_ID, 4016,
-             {.label = IDC_PTT_ID_LABEL,
-              .maxLength = 3,
-              .allowed = "0123456789ABCDEFabcdef",
-              .hexMin = "001",
-              .hexMax = "EEE",
-              .upper = true});
-    for (const auto& [id, text] :
-         {std::pair{IDC_OPTION4018, 4018}, {IDC_OPTION4019, 4019}, {IDC_MONITOR, 1711}})
-        if (Shows(id))
-            items.push_back({.kind = FormItemKind::Check, .id = id, .text = text});
-    return items;
+    return {m_table.begin(), m_table.end()};
 }
 
 EMERGENCY_SYSTEM_INFO CEmergencySystemForm::NewSystem(int index) const

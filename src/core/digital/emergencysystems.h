@@ -74,9 +74,8 @@ public:
     const std::vector<FieldBinding<EMERGENCY_SYSTEM_INFO>>& Fields() const { return m_fields; }
     // The controls of the variant that show a field, with their labels and spins.
     const std::vector<int>& RecordControls() const { return m_controls; }
-    // The layout of the variant's field controls, with their spins' ranges or texts and the
-    // characters their edits take.
-    std::vector<FormItem> Items() const;
+    // The rows of the variant's fields: their layout and their bindings.
+    std::vector<StripRow> Rows() const override;
     // A system of the variant taken into use at index, before the controls' defaults.
     EMERGENCY_SYSTEM_INFO NewSystem(int index) const;
 
@@ -120,6 +119,7 @@ private:
     const ModelState& m_model;
     EmergencyVariant m_variant;
     const EmergencyVariantInfo& m_info;
+    std::vector<StripControl<EMERGENCY_SYSTEM_INFO>> m_table;
     std::vector<FieldBinding<EMERGENCY_SYSTEM_INFO>> m_fields;
     std::vector<int> m_controls;
     int m_nameRecord = -1;

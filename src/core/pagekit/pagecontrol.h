@@ -63,20 +63,9 @@ struct FormItem {
     bool upper = false;
 };
 
-// What a row adds to the layout besides its kind, id and caption.
-struct ControlLayout {
-    int label = 0;
-    int spin = 0;
-    int maxLength = 0;
-    int mode = 0;
-    const char* allowed = nullptr;
-    bool decimalPoint = false;
-    double lo = 0, hi = 0, step = 0;
-    QStringList spinTexts;
-    const char* hexMin = nullptr;
-    const char* hexMax = nullptr;
-    bool upper = false;
-};
+// What a row adds to the layout besides its kind, id and caption: the attributes of its item,
+// which the row's maker completes.
+using ControlLayout = FormItem;
 
 // A list spin's texts: the text of `off`, then first..last by step.
 QStringList OffThenNumbers(int off, int first, int last, int step = 1);
@@ -117,24 +106,12 @@ template <class Rec> struct PageControl {
 };
 
 // The layout item of an edit row.
-inline FormItem EditItem(int id, int text, const ControlLayout& layout)
+inline FormItem EditItem(int id, int text, ControlLayout layout)
 {
-    return {.kind = FormItemKind::Edit,
-            .id = id,
-            .text = text,
-            .label = layout.label,
-            .spin = layout.spin,
-            .maxLength = layout.maxLength,
-            .mode = layout.mode,
-            .allowed = layout.allowed,
-            .decimalPoint = layout.decimalPoint,
-            .lo = layout.lo,
-            .hi = layout.hi,
-            .step = layout.step,
-            .spinTexts = layout.spinTexts,
-            .hexMin = layout.hexMin,
-            .hexMax = layout.hexMax,
-            .upper = layout.upper};
+    layout.kind = FormItemKind::Edit;
+    layout.id = id;
+    layout.text = text;
+    return layout;
 }
 
 // Unbound rows.

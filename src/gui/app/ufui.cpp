@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -308,28 +307,6 @@ bool CUfUi::PrintGridPage()
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     m_gridPrinter(&printer);
-    return true;
-}
-
-bool CUfUi::GridTabToNextCell(QEvent* event, CFlexGrid* grid)
-{
-    if (!grid || !event || event->type() != QEvent::KeyPress ||
-        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Tab)
-        return false;
-    const int row = grid->GetRow();
-    const int cols = grid->GetCols();
-    for (int col = grid->GetCol() + 1; col < cols; ++col) {
-        grid->SetRow(row);
-        grid->SetCol(col);
-        if (!CFlexGrid::IsLockedColor(grid->GetCellBackColor())) {
-            grid->RequestCellEdit(row, col);
-            return true;
-        }
-    }
-    const int next = row < grid->GetRows() - 1 ? row + 1 : 1;
-    grid->SetRow(next);
-    grid->SetCol(1);
-    grid->RequestCellEdit(next, 1);
     return true;
 }
 

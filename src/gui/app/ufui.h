@@ -14,7 +14,6 @@ class CDibImage;
 class CFlexGrid;
 class CSubSpin;
 class QComboBox;
-class QEvent;
 class QFont;
 class QImage;
 class QLineEdit;
@@ -80,8 +79,6 @@ public:
     }
 
     // ---- grid routines ----
-    // True when the event is a Tab key and the grid moved to its next editable cell.
-    bool GridTabToNextCell(QEvent* event, CFlexGrid* grid);
     int GetGridCellLeft(CFlexGrid* grid, int ignored, int level);
     int GetGridCellTop(CFlexGrid* grid, int ignored, int level);
     bool GridAppendRow(CFlexGrid* grid, int rowLimit);

@@ -65,24 +65,6 @@ int itemHolding(QVBoxLayout* column, QWidget* w)
 }
 } // namespace
 
-FormItem StripList(int id, int text, int label)
-{
-    return {.kind = FormItemKind::List, .id = id, .text = text, .label = label};
-}
-
-FormItem StripEdit(int id, int text, int label, int spin, int maxLength, ControlLayout layout)
-{
-    layout.label = label;
-    layout.spin = spin;
-    layout.maxLength = maxLength;
-    return EditItem(id, text, layout);
-}
-
-FormItem StripCheck(int id, int text)
-{
-    return {.kind = FormItemKind::Check, .id = id, .text = text};
-}
-
 std::vector<FormItem> StripNavigationControls(const StripNavigationIds& ids, int goToLength)
 {
     return {{.kind = FormItemKind::Button, .id = ids.first, .literal = "|<-"},
@@ -150,8 +132,7 @@ void CRecordStripPage::OnInitialUpdate()
     if (m_rules == nullptr) {
         m_rules = m_decl.rules(Form(), m_image);
         m_rules->SetMessageSink([](const QString& text) { theUi.ShowMessage(text); });
-        if (m_decl.rows)
-            m_rows = m_decl.rows(*m_rules);
+        m_rows = m_decl.rows ? m_decl.rows(*m_rules) : m_rules->Rows();
     }
     CFormPage::OnInitialUpdate();
 }

@@ -33,59 +33,6 @@ std::vector<FormItem> StripNavigationControls(const StripNavigationIds& ids, int
 bool StripPageKey(QKeyEvent* event, const QWidget* goTo, const std::function<void()>& jump,
                   const std::function<void()>& close);
 
-// One of a strip page's own controls: a row over the shown record, whose fields the page's
-// rules load and store. Besides the row's own rule on change, a row may run an action of the
-// rules (after which the strip and the member lists follow them), and one when it takes the focus.
-struct StripRow {
-    using Action = std::function<void(CRecordStripForm&)>;
-    FormItem item;
-    std::vector<int> entryTexts;
-    std::function<void(CFormModel&)> onChange;
-    Action action;
-    Action onFocus;
-
-    StripRow(FormItem formItem) : item(formItem) {}
-    // A rule run when the user changes the control, on the form alone.
-    StripRow&& OnChange(std::function<void(CFormModel&)> rule) &&
-    {
-        onChange = std::move(rule);
-        return std::move(*this);
-    }
-    template <class Rec>
-    StripRow(PageControl<Rec> row)
-        : item(row.item), entryTexts(std::move(row.entryTexts)), onChange(std::move(row.onChange))
-    {
-    }
-};
-// A list row whose entries are texts by number (data: the index).
-inline StripRow WithEntries(StripRow row, std::vector<int> entryTexts)
-{
-    row.entryTexts = std::move(entryTexts);
-    return row;
-}
-// A row that runs a rule of its page's record form when the user changes it.
-template <class Form, class Rule> StripRow Acting(StripRow row, Rule rule)
-{
-    row.action = [rule = std::move(rule)](CRecordStripForm& rules) {
-        std::invoke(rule, static_cast<Form&>(rules));
-    };
-    return row;
-}
-// A row that runs a rule of its page's record form when it takes the focus.
-template <class Form, class Rule> StripRow OnFocus(StripRow row, Rule rule)
-{
-    row.onFocus = [rule = std::move(rule)](CRecordStripForm& rules) {
-        std::invoke(rule, static_cast<Form&>(rules));
-    };
-    return row;
-}
-
-// The rows strip pages declare most, over fields their rules load and store: a list and an edit
-// with their labels (the edit with its spin), and a check box.
-FormItem StripList(int id, int text, int label);
-FormItem StripEdit(int id, int text, int label, int spin, int maxLength, ControlLayout layout = {});
-FormItem StripCheck(int id, int text);
-
 class CRecordStripPage;
 
 // A strip page beyond what every strip page has: its rules over the image, its own rows and
@@ -94,7 +41,8 @@ struct StripPageDecl {
     using Rules = std::function<std::unique_ptr<CRecordStripForm>(CFormModel&, CMachineData&)>;
     Rules rules;
     // The page's own controls, laid out beside the member lists, their check boxes in a column of
-    // their own so that the page fits the screen. The rules are made by then.
+    // their own so that the page fits the screen. The rules are made by then. None: the rows of
+    // the rules, which bind the fields of the shown record.
     std::function<std::vector<StripRow>(CRecordStripForm&)> rows;
     // The page's buttons below its form.
     std::vector<FormItem> buttons = StandardPageButtons();

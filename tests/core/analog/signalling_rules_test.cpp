@@ -10,8 +10,10 @@
 #include "core/digital/digichanfields.h"
 #include "core/model/modeltestutil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -139,6 +141,34 @@ TEST_F(Signalling, DtmfSystemStoreKeepsReservedBytesAndHiddenFields)
     EXPECT_EQ(t().m_dtmfSystems[0].flag2, 1);
     page.Type(DtmfIds::System::IDC_TIME4, u"2990"_qs);
     EXPECT_EQ(t().m_dtmfSystems[0].value5, 25);
+}
+
+TEST_F(Signalling, DtmfSystemRowsServeBothLayoutsAndEveryField)
+{
+    using namespace DtmfIds::System;
+    CFormModel fullForm, shortForm;
+    const CDtmfSystemForm full(fullForm, *image), fiveTone(shortForm, *image, true);
+    const auto ids = [](const std::vector<StripRow>& rows) {
+        std::vector<int> out;
+        for (const StripRow& row : rows)
+            out.push_back(row.item.id);
+        return out;
+    };
+    // The five-tone layout shows four fields; both load and store all of them.
+    EXPECT_EQ(ids(fiveTone.Rows()), (std::vector<int>{IDC_TIME1, IDC_TIME2, IDC_LONG_TIME, IDC_STAR_HASH}));
+    EXPECT_EQ(fiveTone.Fields().size(), full.Fields().size());
+    const std::vector<int> shown = ids(full.Rows());
+    for (int id : {IDC_FLAG2, IDC_FLAG3}) {
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), id), 0) << id;
+        EXPECT_TRUE(std::any_of(full.Fields().begin(), full.Fields().end(),
+                                [id](const FieldBinding<DTMF_SYSTEM_INFO>& b) { return b.id == id; }))
+            << id;
+    }
+    // A number row's spin takes the range of its field, shown multiplied where the field is.
+    for (const StripRow& row : full.Rows())
+        if (row.item.id == IDC_LONG_TIME)
+            EXPECT_EQ((std::tuple{row.item.lo, row.item.hi, row.item.step}),
+                      (std::tuple{0.0, 16000.0, 500.0}));
 }
 
 TEST_F(Signalling, PttIdModeEnablesTheCodes)

@@ -50,24 +50,6 @@ StripPageDecl emergencySystemPage(const PageContext& context, EmergencyVariant v
     return {
         .rules = [&model, variant](CFormModel& form, CMachineData& image)
             -> std::unique_ptr<CRecordStripForm> { return std::make_unique<F>(form, image, model, variant); },
-        .rows =
-            [](CRecordStripForm& rules) {
-                const std::pair<int, void (F::*)()> actions[] = {{IDC_TYPE, &F::OnTypeSelected},
-                                                                 {IDC_MODE, &F::OnModeSelected},
-                                                                 {IDC_COUNT, &F::OnCountEdited},
-                                                                 {IDC_PTT_ID, &F::OnPttIdEdited}};
-                std::vector<StripRow> rows;
-                for (const FormItem& item : static_cast<F&>(rules).Items()) {
-                    StripRow row(item);
-                    for (const auto& [id, action] : actions)
-                        if (id == item.id)
-                            row = Acting<F>(row, action);
-                    if (item.id == IDC_NAME)
-                        row = OnFocus<F>(Acting<F>(row, &F::OnSystemNameFocusLost), &F::OnSystemNameFocus);
-                    rows.push_back(std::move(row));
-                }
-                return rows;
-            },
         // The lists name channels, contacts and telegrams: a change there shows when the page is
         // activated again, so a deleted channel is no longer offered.
         .parts =
