@@ -1,3 +1,4 @@
+#include "core/pagekit/spanrow.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subspin.h"
 #include "gui/pages/formmirror.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -207,4 +209,80 @@ TEST_F(FormKit, RulesBeforeAttachKeepTheCaptions)
     EXPECT_FALSE(check->isEnabled());
     EXPECT_EQ(label->text(), QStringLiteral("Value"));
     EXPECT_TRUE(label->isHidden());
+}
+
+// A span row over a small record: a word at the special value, tenths with their point; what the
+// user typed or stepped reaches the record in its unit, and a stored value out of range that the
+// user left alone stays as stored.
+TEST_F(FormKit, SpanRowsRoundTripTheWordAndTenths)
+{
+    struct Timers {
+        int packet = 31; // stored in fives; 31 is "Infinity"
+        int tenths = 5;
+    };
+    constexpr int kPacket = 1700, kTenths = 1703;
+    const std::vector<PageControl<Timers>> table = {
+        Span<Timers>(
+            kPacket, 0, [](const Timers& t) { return t.packet * 5; },
+            [](Timers& t, int v) { t.packet = v / 5; }, 5, 150, 5,
+            {.arrows = kPacket + 1, .chars = 3, .specialText = "Infinity", .special = 155, .literal = "P"}),
+        Span<Timers>(
+            kTenths, 0, [](const Timers& t) { return t.tenths; }, [](Timers& t, int v) { t.tenths = v; }, 2,
+            20, 1, {.arrows = kTenths + 1, .chars = 2, .tenths = true, .literal = "T"}),
+    };
+    QWidget root;
+    LayOutFormItems(&root, new QVBoxLayout(&root), PageItems<Timers>(table));
+    CFormModel form;
+    CFormMirror mirror(form, &root);
+    mirror.Attach();
+    const std::vector<FieldBinding<Timers>> bindings = PageBindings<Timers>(table);
+    Timers rec;
+    LoadFields<Timers>(form, rec, bindings);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+
+    auto* packet = control<QLineEdit>(root, kPacket);
+    auto* tenths = control<QLineEdit>(root, kTenths);
+    ASSERT_TRUE(packet && tenths);
+    EXPECT_EQ(packet->text(), u"Infinity"_qs);
+    EXPECT_EQ(tenths->text(), u"0.5"_qs);
+    EXPECT_EQ(packet->maxLength(), 8);
+    auto arrows = [&root](int id) { return control<QWidget>(root, id)->findChildren<QToolButton*>(); };
+    ASSERT_EQ(arrows(kPacket + 1).size(), 2);
+
+    // Up from the word wraps to the first value; a typed value past the end is brought in when the
+    // edit lets go, and one step more is the word again.
+    QTest::mouseClick(arrows(kPacket + 1)[0], Qt::LeftButton);
+    EXPECT_EQ(packet->text(), u"5"_qs);
+    packet->setFocus();
+    packet->selectAll();
+    QTest::keyClicks(packet, u"999"_qs);
+    tenths->setFocus();
+    EXPECT_EQ(packet->text(), u"150"_qs);
+    QTest::mouseClick(arrows(kPacket + 1)[0], Qt::LeftButton);
+    EXPECT_EQ(form.Text(kPacket), u"Infinity"_qs);
+    tenths->selectAll();
+    QTest::keyClicks(tenths, u"1.37"_qs);
+    packet->setFocus();
+    EXPECT_EQ(tenths->text(), u"1.4"_qs);
+    QTest::mouseClick(arrows(kTenths + 1)[1], Qt::LeftButton);
+    SaveFields<Timers>(form, rec, bindings);
+    EXPECT_EQ(rec.packet, 31);
+    EXPECT_EQ(rec.tenths, 13);
+
+    // Typed but not yet let go, the save brings it into range as the edit would.
+    form.ClearEdits();
+    tenths->setFocus();
+    tenths->selectAll();
+    QTest::keyClicks(tenths, u"77"_qs);
+    SaveFields<Timers>(form, rec, bindings);
+    EXPECT_EQ(rec.tenths, 20);
+
+    // Out of range and untouched: stored as it was.
+    rec.tenths = 0;
+    LoadFields<Timers>(form, rec, bindings);
+    EXPECT_EQ(tenths->text(), u"0.0"_qs);
+    packet->setFocus();
+    SaveFields<Timers>(form, rec, bindings);
+    EXPECT_EQ(rec.tenths, 0);
 }

@@ -65,7 +65,8 @@ protected:
         return {all.begin() + long(std::min(from, all.size())), all.end()};
     }
 
-    // The context the frame hands the page of that class.
+    // The context the frame hands the page of that class. A page lays its controls out when the
+    // frame sets it up (InitialUpdate), which the tests do themselves.
     PageContext context(const char* pageClass)
     {
         return {image, *FindPageRegistration(QLatin1String(pageClass))};
@@ -80,6 +81,7 @@ TEST_F(NetPagesTest, WifiSwitchFillsTheListsAndSwitchingOffEmptiesAllThree)
 {
     startSim();
     CWifiFrm page(context("CWifiFrm"));
+    page.InitialUpdate();
     page.SetSock(&sock);
     page.SetDialogRunnerForTests([](int id, QString& ssid, QString& password) {
         EXPECT_EQ(id, CPresetWifiDlg::IDD);
@@ -120,6 +122,7 @@ TEST_F(NetPagesTest, WifiCommandsSendTheSelectedNameAndShowTheOutcome)
     config.nearby = {"Office", "Far,away"};
     startSim(config);
     CWifiFrm page(context("CWifiFrm"));
+    page.InitialUpdate();
     page.SetSock(&sock);
     page.OnWifiSwitch(true);
     auto* nearby = child<CFlexGrid>(page, CWifiFrm::IDC_NEARBY);
@@ -165,6 +168,7 @@ TEST_F(NetPagesTest, PresetsAreRefusedWhenUnsafeAndDeletedWithRenumbering)
 {
     startSim();
     CWifiFrm page(context("CWifiFrm"));
+    page.InitialUpdate();
     page.SetSock(&sock);
     auto* preset = child<CFlexGrid>(page, CWifiFrm::IDC_PRESET);
     page.OnDeletePreset(); // heading row only: nothing sent
@@ -208,6 +212,7 @@ TEST_F(NetPagesTest, FullListsAreRefused)
         {"SIM1", "a", "", "", "460", "00"}, {"", "b", "u", "p", "460", "01"}, {"", "c", "", "", "", ""}};
     startSim(config);
     CWifiFrm wifi(context("CWifiFrm"));
+    wifi.InitialUpdate();
     wifi.SetSock(&sock);
     wifi.OnWifiSwitch(true);
     EXPECT_EQ(child<CFlexGrid>(wifi, CWifiFrm::IDC_NEARBY)->GetRows(), 1 + 24);
@@ -217,6 +222,7 @@ TEST_F(NetPagesTest, FullListsAreRefused)
 
     m_messages.clear();
     CAPNFrm apn(context("CAPNFrm"));
+    apn.InitialUpdate();
     apn.SetSock(&sock);
     apn.OnQuerySavedApn();
     auto* saved = child<CFlexGrid>(apn, CAPNFrm::IDC_SAVED);
@@ -249,6 +255,7 @@ TEST_F(NetPagesTest, ApnAddShowsTheMncButDoesNotSendItAndDeleteRemovesTheRow)
 {
     startSim();
     CAPNFrm page(context("CAPNFrm"));
+    page.InitialUpdate();
     page.SetSock(&sock);
     QStringList entry;
     page.SetDialogRunnerForTests([&](QStringList& typed) {
@@ -291,6 +298,7 @@ TEST_F(NetPagesTest, ApnAnswerWithoutItsKeywordAddsNoRow)
     startSim(config);
     AndroidLink::SetAnswerWaitLimit(500);
     CAPNFrm page(context("CAPNFrm"));
+    page.InitialUpdate();
     page.SetSock(&sock);
     page.SetDialogRunnerForTests([](QStringList& entry) {
         entry = {QStringLiteral("SIM1"), QStringLiteral("x"), QString(), QString(), QString(), QString()};
@@ -309,6 +317,7 @@ TEST_F(NetPagesTest, ApnAnswerWithoutItsKeywordAddsNoRow)
 TEST_F(NetPagesTest, WithoutAConnection)
 {
     CWifiFrm wifi(context("CWifiFrm"));
+    wifi.InitialUpdate();
     wifi.SetSock(&sock);
     wifi.OnWifiSwitch(true);
     EXPECT_TRUE(m_messages.isEmpty());
@@ -319,6 +328,7 @@ TEST_F(NetPagesTest, WithoutAConnection)
     });
     wifi.OnChangePassword();
     CAPNFrm apn(context("CAPNFrm"));
+    apn.InitialUpdate();
     apn.SetSock(&sock);
     apn.OnQuerySavedApn();
     EXPECT_EQ(m_messages, QStringList{text(427)});

@@ -37,6 +37,9 @@ enum class FormItemKind : uint8_t {
     CloseButton, // closes the page (OK, Cancel, Close)
     HelpButton,  // opens the page's help topic
     Tabs,        // tab strip over records (CSubTabCtrl), across the page
+    Span,        // span edit (CSpanEdit) with its label and up and down arrows: see spanrow.h
+    Log,         // read-only lines of text (what the page's exchanges logged), across the page
+    Grid,        // a grid the page's own rules fill (CFlexGrid), across its column or box
 };
 
 // One item of a page's layout.
@@ -61,6 +64,13 @@ struct FormItem {
     const char* hexMin = nullptr;
     const char* hexMax = nullptr;
     bool upper = false;
+    // Span edits: lo..hi by step (in tenths when tenths) wrapping past the ends, and the value
+    // shown as the word specialText (none when null); spin is the id of their arrows.
+    bool tenths = false;
+    const char* specialText = nullptr;
+    int special = 0;
+    // Buttons: the arrow that says the row's value is sent on.
+    bool sendIcon = false;
 };
 
 // What a row adds to the layout besides its kind, id and caption: the attributes of its item,

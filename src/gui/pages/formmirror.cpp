@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 CFormMirror::CFormMirror(CFormModel& model, QWidget* root) : QObject(root), m_model(model), m_root(root) {}
 
@@ -100,6 +101,8 @@ void CFormMirror::pull(int id, QWidget* w)
         c.current = list->currentRow();
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         c.text = edit->text();
+    } else if (auto* log = qobject_cast<QPlainTextEdit*>(w)) {
+        c.text = log->toPlainText();
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         c.text = label->text();
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
@@ -165,6 +168,21 @@ bool CFormMirror::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+// Lines added at the end are appended and scrolled into view; any other text replaces the log.
+void showLog(QPlainTextEdit* log, const QString& text)
+{
+    const QString shown = log->toPlainText();
+    if (text.startsWith(shown)) {
+        log->moveCursor(QTextCursor::End);
+        log->insertPlainText(text.mid(shown.size()));
+    } else {
+        log->setPlainText(text);
+    }
+    log->ensureCursorVisible();
+}
+} // namespace
+
 void CFormMirror::push(int id, int changes)
 {
     QWidget* w = Widget(id);
@@ -213,6 +231,8 @@ void CFormMirror::push(int id, int changes)
             group->setTitle(c->text);
         } else if (combo && combo->isEditable()) {
             combo->setEditText(c->text);
+        } else if (auto* log = qobject_cast<QPlainTextEdit*>(w)) {
+            showLog(log, c->text);
         }
     }
     m_pushing = was;

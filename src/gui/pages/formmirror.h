@@ -1,8 +1,8 @@
 #pragma once
 // The widgets of a page or dialog mirror its form model both ways. A widget takes part when its
 // objectName is a control id: check boxes and radio buttons (checked), combo boxes (entries with
-// their item data, selection), line edits (text), labels, group boxes and buttons (caption), and
-// every widget's enabled and shown state. The rules only ever see the model.
+// their item data, selection), line edits and read-only logs (text), labels, group boxes and
+// buttons (caption), and every widget's enabled and shown state. The rules only ever see the model.
 
 #include "core/pagekit/formmodel.h"
 

@@ -4,10 +4,12 @@
 #include "core/config/globals.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/qtcombox.h"
+#include "gui/controls/spanedit.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 #include "gui/controls/subtabctrl.h"
 #include "gui/pages/formmirror.h"
+#include "gui/pages/kititems.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -241,6 +244,8 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
                 newGrid();
             }
             auto* b = new QPushButton(caption(item), holder);
+            if (item.sendIcon)
+                b->setIcon(b->style()->standardIcon(QStyle::SP_ArrowRight));
             // Enter in a field never presses a button.
             b->setAutoDefault(false);
             b->setDefault(false);
@@ -254,6 +259,33 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
         }
         case FormItemKind::Tabs:
             w = new CSubTabCtrl(holder);
+            column->addWidget(w);
+            newGrid();
+            break;
+        case FormItemKind::Span: {
+            if (const QString text = caption(item); !text.isEmpty()) {
+                auto* label = new QLabel(text, holder);
+                if (item.label != 0)
+                    label->setObjectName(idName(item.label));
+                grid->addWidget(label, row, 0);
+            }
+            QWidget* arrows = nullptr;
+            w = NewItemSpanEdit(item, holder, &arrows);
+            grid->addWidget(w, row, 1);
+            if (arrows != nullptr)
+                grid->addWidget(arrows, row, 2, Qt::AlignLeft);
+            break;
+        }
+        case FormItemKind::Log:
+            // Below the columns, across the page; what follows goes below it.
+            w = NewItemLog(item, owner);
+            layout->addWidget(w);
+            column = layout;
+            holder = owner;
+            newGrid();
+            break;
+        case FormItemKind::Grid:
+            w = NewItemGrid(item, holder);
             column->addWidget(w);
             newGrid();
             break;

@@ -1,17 +1,11 @@
 #include "gui/pages/keys/keyqm48frm.h"
 
-#include "core/app/ufapp.h"
 #include "core/keys/networkkeytext.h"
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "gui/app/ufui.h"
-#include "gui/pages/pageregistry.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,7 +38,10 @@ std::unique_ptr<LinkTransport> OpenRadio()
 
 } // namespace
 
-CKeyQM48Frm::CKeyQM48Frm(const PageContext& context) : CFormPage(context.registration) {}
+CKeyQM48Frm::CKeyQM48Frm(const PageContext& context)
+    : CRecordFormPage<CMachineTables>(context, [](CMachineData& m) -> CMachineTables& { return m; })
+{
+}
 
 CKeyQM48Frm::~CKeyQM48Frm() = default;
 
@@ -60,50 +57,40 @@ int CKeyQM48Frm::SendButtonId(int row)
 
 QString CKeyQM48Frm::LogText() const
 {
-    return m_log ? m_log->toPlainText() : QString();
+    return Form().Text(IDC_LOG);
 }
 
-std::vector<FormItem> CKeyQM48Frm::Controls() const
+std::vector<PageControl<CMachineTables>> CKeyQM48Frm::Table() const
 {
-    std::vector<FormItem> items;
+    using R = CMachineTables;
+    // The function texts for reference: nothing is selected and nothing is stored.
+    std::vector<int> functions{90002};
+    for (int t = 8031; t <= 8042; ++t)
+        functions.push_back(t);
+    std::vector<PageControl<R>> rows;
     for (int k = 0; k < kNetworkKeyRows; ++k) {
         if (k == 4)
-            items.push_back({.kind = FormItemKind::Column});
+            rows.push_back(Column<R>());
         // The send button above its row, so the last row of a column is a list and the page's
         // own buttons keep a line of their own.
-        items.push_back({.kind = FormItemKind::Button, .id = kRows[k].button});
-        items.push_back({.kind = FormItemKind::List,
-                         .id = kRows[k].list,
-                         .text = kRows[k].text,
-                         .label = kRows[k].label});
+        PageControl<R> send = Item<R>(FormItemKind::Button, kRows[k].button);
+        send.item.sendIcon = true;
+        rows.push_back(std::move(send));
+        PageControl<R> list = OwnList<R>(kRows[k].list, kRows[k].text, {.label = kRows[k].label});
+        list.entryTexts = functions;
+        rows.push_back(std::move(list));
     }
+    rows.push_back(Item<R>(FormItemKind::Log, IDC_LOG));
     // OK closes the page and Help opens the keys' topic: buttons without an action help no one.
-    items.push_back({.kind = FormItemKind::CloseButton, .id = 1048, .text = 90008});
-    items.push_back({.kind = FormItemKind::HelpButton, .id = 1043, .text = 90040});
-    return items;
+    rows.push_back(CloseButton<R>(1048));
+    rows.push_back(HelpButton<R>());
+    return rows;
 }
 
-void CKeyQM48Frm::SetUpForm()
+void CKeyQM48Frm::SetUpRules()
 {
-    // The function texts for reference: nothing is selected and nothing is stored.
-    std::vector<QString> texts = {theUf.LoadLangString(90002)};
-    for (int t = 8031; t <= 8042; ++t)
-        texts.push_back(theUf.LoadLangString(t));
-    for (const Row& row : kRows) {
-        Form().SetEntryTexts(row.list, texts);
-        Form().SetCurSel(row.list, -1);
-        if (auto* button = qobject_cast<QPushButton*>(ControlWidget(row.button)))
-            button->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-        const int k = int(&row - kRows);
-        On(row.button, [this, k] { send(k); });
-    }
-    if (m_log == nullptr) {
-        m_log = new QPlainTextEdit(this);
-        m_log->setObjectName(QString::number(IDC_LOG));
-        m_log->setReadOnly(true);
-        m_log->setMaximumHeight(120);
-        PageLayout()->insertWidget(1, m_log);
-    }
+    for (int k = 0; k < kNetworkKeyRows; ++k)
+        On(kRows[k].button, [this, k] { send(k); });
 }
 
 void CKeyQM48Frm::send(int row)
@@ -112,9 +99,8 @@ void CKeyQM48Frm::send(int row)
     std::unique_ptr<LinkTransport> link = OpenRadio();
     NetworkKeyExchange exchange;
     exchange.log = [this](const std::string& line) {
-        m_log->moveCursor(QTextCursor::End);
-        m_log->insertPlainText(QString::fromLatin1(line.data(), qsizetype(line.size())).remove(u'\r'));
-        m_log->ensureCursorVisible();
+        const QString text = QString::fromLatin1(line.data(), qsizetype(line.size())).remove(u'\r');
+        Form().SetText(IDC_LOG, Form().Text(IDC_LOG) + text);
     };
     std::vector<int> messages;
     exchange.message = [&messages](int text) { messages.push_back(text); };

@@ -3,15 +3,15 @@
 // long press rows sends its key text over the radio link and reports whether the radio took it.
 // The lists are a fixed reference and nothing is stored in the image; the exchanges are logged.
 
+#include "core/model/machinedata.h"
 #include "gui/pages/formpage.h"
 
 #include <functional>
 #include <memory>
 
 class LinkTransport;
-class QPlainTextEdit;
 
-class CKeyQM48Frm : public CFormPage {
+class CKeyQM48Frm : public CRecordFormPage<CMachineTables> {
     Q_OBJECT
 public:
     explicit CKeyQM48Frm(const PageContext& context);
@@ -25,10 +25,11 @@ public:
     QString LogText() const;
 
 protected:
-    std::vector<FormItem> Controls() const override;
-    void SetUpForm() override;
+    std::vector<PageControl<CMachineTables>> Table() const override;
+    // Nothing of the image is shown.
+    void DeclareParts(CPageSnapshot& /*parts*/) override {}
+    void SetUpRules() override;
 
 private:
     void send(int row);
-    QPlainTextEdit* m_log = nullptr;
 };

@@ -7,13 +7,6 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/link/apndlg.h"
 #include "gui/pages/net/netpagekit.h"
-#include "gui/pages/pageregistry.h"
-
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -26,49 +19,39 @@ constexpr int kApnTexts = 6;
 
 } // namespace
 
-CAPNFrm::CAPNFrm(const PageContext& context) : CPageView(context.registration)
+CAPNFrm::CAPNFrm(const PageContext& context)
+    : CRecordFormPage<CMachineTables>(context, [](CMachineData& m) -> CMachineTables& { return m; })
 {
-    QGroupBox* saved = netpage::GridGroup(this, IDC_SAVED_GROUP, 8078, IDC_SAVED, &m_savedGrid);
-    QGroupBox* custom = netpage::GridGroup(this, IDC_CUSTOM_GROUP, 8077, IDC_CUSTOM, &m_customGrid);
-    auto button = [this](int id, int caption) { return netpage::Button(this, id, caption); };
-    QPushButton* query = button(IDC_QUERY, 650);
-    QPushButton* add = button(IDC_ADD, 4241);
-    QPushButton* remove = button(IDC_DELETE, 4242);
-    QPushButton* close = button(IDC_CLOSE, 90008);
-    QPushButton* help = button(IDC_HELP, 90040);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    auto* savedRow = new QHBoxLayout;
-    savedRow->addWidget(saved, 1);
-    savedRow->addWidget(query);
-    layout->addLayout(savedRow);
-    auto* customRow = new QHBoxLayout;
-    customRow->addWidget(custom, 1);
-    auto* customButtons = new QVBoxLayout;
-    customButtons->addWidget(add);
-    customButtons->addWidget(remove);
-    customButtons->addStretch();
-    customRow->addLayout(customButtons);
-    layout->addLayout(customRow, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(help);
-    bottom->addWidget(close);
-    layout->addLayout(bottom);
+std::vector<PageControl<CMachineTables>> CAPNFrm::Table() const
+{
+    using R = CMachineTables;
+    // Each box's buttons above its list, so the page's own buttons keep a line of their own.
+    return {Group<R>(IDC_SAVED_GROUP, 8078),
+            Item<R>(FormItemKind::Button, IDC_QUERY, 650),
+            Item<R>(FormItemKind::Grid, IDC_SAVED),
+            Group<R>(IDC_CUSTOM_GROUP, 8077),
+            Item<R>(FormItemKind::Button, IDC_ADD, 4241),
+            Item<R>(FormItemKind::Button, IDC_DELETE, 4242),
+            Item<R>(FormItemKind::Grid, IDC_CUSTOM),
+            HelpButton<R>(IDC_HELP),
+            CloseButton<R>(IDC_CLOSE)};
+}
 
+void CAPNFrm::SetUpRules()
+{
+    m_savedGrid = qobject_cast<CFlexGrid*>(ControlWidget(IDC_SAVED));
+    m_customGrid = qobject_cast<CFlexGrid*>(ControlWidget(IDC_CUSTOM));
     const std::vector<int> widths{500, 1800, 1800, 1800, 1800, 1800, 1800, 0};
     const QStringList headings{text(90030),          text(4244), QStringLiteral("APN"),
                                text(8060),           text(8061), QStringLiteral("MCC"),
                                QStringLiteral("MNC")};
     netpage::SetupGrid(m_savedGrid, widths, headings);
     netpage::SetupGrid(m_customGrid, widths, headings);
-
-    connect(query, &QPushButton::clicked, this, &CAPNFrm::OnQuerySavedApn);
-    connect(add, &QPushButton::clicked, this, &CAPNFrm::OnAddApn);
-    connect(remove, &QPushButton::clicked, this, &CAPNFrm::OnDeleteApn);
-    // Closes this page only.
-    connect(close, &QPushButton::clicked, this, [this] { ClosePage(); });
-    theUi.ApplyUiFont(this);
+    On(IDC_QUERY, [this] { OnQuerySavedApn(); });
+    On(IDC_ADD, [this] { OnAddApn(); });
+    On(IDC_DELETE, [this] { OnDeleteApn(); });
 }
 
 void CAPNFrm::OnQuerySavedApn()

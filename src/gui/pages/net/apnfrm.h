@@ -2,17 +2,18 @@
 // CAPNFrm: the handheld's APN entries: the saved ones the radio reports and custom entries added
 // or deleted from here. Every action is a request to the radio answered at once.
 
-#include "gui/pages/pageview.h"
+#include "core/model/machinedata.h"
+#include "gui/pages/formpage.h"
+
 #include <QStringList>
 
 #include <functional>
 #include <vector>
 
 class BaseSock;
-struct PageContext;
 class CFlexGrid;
 
-class CAPNFrm : public CPageView {
+class CAPNFrm : public CRecordFormPage<CMachineTables> {
     Q_OBJECT
 public:
     static constexpr int IDD = 15071;
@@ -24,7 +25,7 @@ public:
     static constexpr int IDC_ADD = 1053;
     static constexpr int IDC_DELETE = 1007;
     static constexpr int IDC_CLOSE = 1148;
-    static constexpr int IDC_HELP = 1043; // no action on these pages
+    static constexpr int IDC_HELP = 1043; // no action on these pages (OnHelp)
     static constexpr int kMaxSaved = 2;
     static constexpr int kMaxCustom = 32;
 
@@ -46,7 +47,11 @@ public:
     const std::vector<QStringList>& SavedApns() const { return m_savedApns; }
 
 protected:
-    void OnInitialUpdate() override {}
+    std::vector<PageControl<CMachineTables>> Table() const override;
+    // The page shows nothing of the image.
+    void DeclareParts(CPageSnapshot& /*parts*/) override {}
+    void SetUpRules() override;
+    void OnHelp() override {}
 
 private:
     BaseSock* m_sock = nullptr;

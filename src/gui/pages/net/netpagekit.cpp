@@ -8,40 +8,17 @@
 #include "gui/link/netlinkhost.h"
 
 #include <QEventLoop>
-#include <QGroupBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QThread>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kHeadingTwips = 320;
 
-template <class W> W* named(W* widget, int id)
-{
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
 } // namespace
 
 namespace netpage {
-
-QGroupBox* GridGroup(QWidget* page, int groupId, int caption, int gridId, CFlexGrid** grid)
-{
-    auto* group = named(new QGroupBox(theUf.LoadLangString(caption), page), groupId);
-    *grid = named(new CFlexGrid(group), gridId);
-    auto* layout = new QVBoxLayout(group);
-    layout->addWidget(*grid);
-    return group;
-}
-
-QPushButton* Button(QWidget* page, int id, int caption)
-{
-    return named(new QPushButton(theUf.LoadLangString(caption), page), id);
-}
 
 void SetupGrid(CFlexGrid* grid, const std::vector<int>& widthsTwips, const QStringList& headings)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// What the network handheld's pages share: their list layout, the rows they add and remove, the
-// link they talk over and the messages of its outcomes.
+// What the network handheld's pages share: their lists' columns, the rows they add and remove,
+// the link they talk over and the messages of its outcomes.
 
 #include "core/link/androidlink.h"
 
@@ -10,15 +10,9 @@
 
 class BaseSock;
 class CFlexGrid;
-class QGroupBox;
-class QPushButton;
 class QWidget;
 
 namespace netpage {
-
-// A captioned box on the page holding one list; the list is handed back through grid.
-QGroupBox* GridGroup(QWidget* page, int groupId, int caption, int gridId, CFlexGrid** grid);
-QPushButton* Button(QWidget* page, int id, int caption);
 
 // Columns in twips, as the page layouts give them; a width of 0 hides the column. Headings are
 // texts of the columns in order (column 0 is the row number).

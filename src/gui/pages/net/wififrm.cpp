@@ -8,14 +8,6 @@
 #include "gui/link/presetwifidlg.h"
 #include "gui/link/wifidlg.h"
 #include "gui/pages/net/netpagekit.h"
-#include "gui/pages/pageregistry.h"
-
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -26,68 +18,65 @@ QString text(int number)
 
 } // namespace
 
-CWifiFrm::CWifiFrm(const PageContext& context) : CPageView(context.registration)
+namespace {
+constexpr int kActions[] = {CWifiFrm::IDC_CONNECT_NEARBY,  CWifiFrm::IDC_FORGET,
+                            CWifiFrm::IDC_CHANGE_PASSWORD, CWifiFrm::IDC_CONNECT_SAVED,
+                            CWifiFrm::IDC_PRESET_ADD,      CWifiFrm::IDC_PRESET_DELETE};
+} // namespace
+
+CWifiFrm::CWifiFrm(const PageContext& context)
+    : CRecordFormPage<CMachineTables>(context, [](CMachineData& m) -> CMachineTables& { return m; })
 {
-    m_switch = new QCheckBox(text(8065), this);
-    m_switch->setObjectName(QString::number(IDC_SWITCH));
-    QGroupBox* nearby = netpage::GridGroup(this, IDC_NEARBY_GROUP, 8066, IDC_NEARBY, &m_nearby);
-    QGroupBox* saved = netpage::GridGroup(this, IDC_SAVED_GROUP, 8067, IDC_SAVED, &m_saved);
-    QGroupBox* preset = netpage::GridGroup(this, IDC_PRESET_GROUP, 8072, IDC_PRESET, &m_preset);
-    auto button = [this](int id, int caption) { return netpage::Button(this, id, caption); };
-    QPushButton* connectNearby = button(IDC_CONNECT_NEARBY, 8069);
-    QPushButton* forget = button(IDC_FORGET, 8070);
-    QPushButton* changePassword = button(IDC_CHANGE_PASSWORD, 8071);
-    QPushButton* connectSaved = button(IDC_CONNECT_SAVED, 8069);
-    QPushButton* presetAdd = button(IDC_PRESET_ADD, 8072);
-    QPushButton* presetDelete = button(IDC_PRESET_DELETE, 8074);
-    QPushButton* close = button(IDC_CLOSE, 90008);
-    QPushButton* help = button(IDC_HELP, 90040);
-    m_actions = {connectNearby, forget, changePassword, connectSaved, presetAdd, presetDelete};
+}
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(m_switch, 0, 0);
-    layout->addWidget(nearby, 1, 0);
-    layout->addWidget(saved, 1, 1);
-    layout->addWidget(preset, 1, 2);
-    auto* nearbyButtons = new QHBoxLayout;
-    nearbyButtons->addWidget(connectNearby);
-    nearbyButtons->addWidget(forget);
-    nearbyButtons->addWidget(changePassword);
-    layout->addLayout(nearbyButtons, 2, 0);
-    layout->addWidget(connectSaved, 2, 1);
-    auto* presetButtons = new QHBoxLayout;
-    presetButtons->addWidget(presetAdd);
-    presetButtons->addWidget(presetDelete);
-    layout->addLayout(presetButtons, 2, 2);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(help);
-    bottom->addWidget(close);
-    layout->addLayout(bottom, 3, 0, 1, 3);
+std::vector<PageControl<CMachineTables>> CWifiFrm::Table() const
+{
+    using R = CMachineTables;
+    auto button = [](int id, int caption) { return Item<R>(FormItemKind::Button, id, caption); };
+    // Each box's buttons above its list, so the page's own buttons keep a line of their own.
+    return {OwnCheck<R>(IDC_SWITCH, 8065),
+            Group<R>(IDC_NEARBY_GROUP, 8066),
+            button(IDC_CONNECT_NEARBY, 8069),
+            button(IDC_FORGET, 8070),
+            button(IDC_CHANGE_PASSWORD, 8071),
+            Item<R>(FormItemKind::Grid, IDC_NEARBY),
+            Column<R>(),
+            Group<R>(IDC_SAVED_GROUP, 8067),
+            button(IDC_CONNECT_SAVED, 8069),
+            Item<R>(FormItemKind::Grid, IDC_SAVED),
+            Column<R>(),
+            Group<R>(IDC_PRESET_GROUP, 8072),
+            button(IDC_PRESET_ADD, 8072),
+            button(IDC_PRESET_DELETE, 8074),
+            Item<R>(FormItemKind::Grid, IDC_PRESET),
+            HelpButton<R>(IDC_HELP),
+            CloseButton<R>(IDC_CLOSE)};
+}
 
+void CWifiFrm::SetUpRules()
+{
+    m_nearby = qobject_cast<CFlexGrid*>(ControlWidget(IDC_NEARBY));
+    m_saved = qobject_cast<CFlexGrid*>(ControlWidget(IDC_SAVED));
+    m_preset = qobject_cast<CFlexGrid*>(ControlWidget(IDC_PRESET));
     const QStringList headings{text(90030), text(8075)};
     netpage::SetupGrid(m_nearby, {500, 2000, 0}, headings);
     netpage::SetupGrid(m_saved, {500, 2000, 0}, headings);
     netpage::SetupGrid(m_preset, {500, 1500, 1500, 0}, headings + QStringList{text(8076)});
     EnableActions(false);
-    m_switch->setChecked(false);
-
-    connect(m_switch, &QCheckBox::clicked, this, &CWifiFrm::OnWifiSwitch);
-    connect(connectNearby, &QPushButton::clicked, this, &CWifiFrm::OnConnectNearby);
-    connect(connectSaved, &QPushButton::clicked, this, &CWifiFrm::OnConnectSaved);
-    connect(forget, &QPushButton::clicked, this, &CWifiFrm::OnForgetPassword);
-    connect(changePassword, &QPushButton::clicked, this, &CWifiFrm::OnChangePassword);
-    connect(presetAdd, &QPushButton::clicked, this, &CWifiFrm::OnPresetWifi);
-    connect(presetDelete, &QPushButton::clicked, this, &CWifiFrm::OnDeletePreset);
-    // Closes this page only.
-    connect(close, &QPushButton::clicked, this, [this] { ClosePage(); });
-    theUi.ApplyUiFont(this);
+    Form().SetChecked(IDC_SWITCH, false);
+    On(IDC_SWITCH, [this] { OnWifiSwitch(Form().IsChecked(IDC_SWITCH)); });
+    On(IDC_CONNECT_NEARBY, [this] { OnConnectNearby(); });
+    On(IDC_CONNECT_SAVED, [this] { OnConnectSaved(); });
+    On(IDC_FORGET, [this] { OnForgetPassword(); });
+    On(IDC_CHANGE_PASSWORD, [this] { OnChangePassword(); });
+    On(IDC_PRESET_ADD, [this] { OnPresetWifi(); });
+    On(IDC_PRESET_DELETE, [this] { OnDeletePreset(); });
 }
 
 void CWifiFrm::EnableActions(bool on)
 {
-    for (QPushButton* button : m_actions)
-        button->setEnabled(on);
+    for (const int id : kActions)
+        Form().Enable(id, on);
 }
 
 bool CWifiFrm::RunDialog(int dialogId, QString& ssid, QString& password)

@@ -3,17 +3,15 @@
 // connecting and passwords, and networks preset from here. Nothing of the image is shown; every
 // action is a request to the radio answered at once.
 
-#include "gui/pages/pageview.h"
+#include "core/model/machinedata.h"
+#include "gui/pages/formpage.h"
 
 #include <functional>
 
 class BaseSock;
-struct PageContext;
 class CFlexGrid;
-class QCheckBox;
-class QPushButton;
 
-class CWifiFrm : public CPageView {
+class CWifiFrm : public CRecordFormPage<CMachineTables> {
     Q_OBJECT
 public:
     static constexpr int IDD = 15072;
@@ -31,7 +29,7 @@ public:
     static constexpr int IDC_PRESET_ADD = 3973;
     static constexpr int IDC_PRESET_DELETE = 1007;
     static constexpr int IDC_CLOSE = 1148;
-    static constexpr int IDC_HELP = 1043; // no action on these pages
+    static constexpr int IDC_HELP = 1043; // no action on these pages (OnHelp)
     static constexpr int kMaxRows = 24;
 
     // The page shows nothing of the image.
@@ -53,7 +51,11 @@ public:
     void OnDeletePreset();
 
 protected:
-    void OnInitialUpdate() override {}
+    std::vector<PageControl<CMachineTables>> Table() const override;
+    // The page shows nothing of the image.
+    void DeclareParts(CPageSnapshot& /*parts*/) override {}
+    void SetUpRules() override;
+    void OnHelp() override {}
 
 private:
     void EnableActions(bool on);
@@ -64,9 +66,7 @@ private:
 
     BaseSock* m_sock = nullptr;
     DialogRunner m_runDialog;
-    QCheckBox* m_switch = nullptr;
     CFlexGrid* m_nearby = nullptr;
     CFlexGrid* m_saved = nullptr;
     CFlexGrid* m_preset = nullptr;
-    QList<QPushButton*> m_actions;
 };

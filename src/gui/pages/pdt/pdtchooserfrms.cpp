@@ -20,30 +20,30 @@ std::vector<FormEntry> entries(const std::vector<ChooserEntry>& list)
 } // namespace
 
 CTwoListPage::CTwoListPage(const PageContext& context, int limit, int keep)
-    : CFormPage(context.registration), m_image(context.image), m_chooser(limit, keep)
+    : CRecordFormPage<CMachineTables>(context, [](CMachineData& m) -> CMachineTables& { return m; }),
+      m_chooser(limit, keep)
 {
 }
 
-std::vector<FormItem> CTwoListPage::Controls() const
+std::vector<PageControl<CMachineTables>> CTwoListPage::Table() const
 {
-    using K = FormItemKind;
+    using R = CMachineTables;
     return {
-        {.kind = K::ListBox, .id = kAvailable},
-        {.kind = K::Column},
-        {.kind = K::ListBox, .id = kChosen},
-        {.kind = K::Button, .id = kAdd, .text = 4241},
-        {.kind = K::Button, .id = kRemove, .text = 4242},
-        {.kind = K::Button, .id = kUp, .text = 4602},
-        {.kind = K::Button, .id = kDown, .text = 4603},
-        {.kind = K::Button, .id = kRemoveHidden, .text = 4243},
-        {.kind = K::CloseButton, .id = kClose, .text = 90008},
-        {.kind = K::HelpButton, .id = 1043, .text = 90040},
+        OwnListBox<R>(kAvailable, 0, {}),
+        Column<R>(),
+        OwnListBox<R>(kChosen, 0, {}),
+        Item<R>(FormItemKind::Button, kAdd, 4241),
+        Item<R>(FormItemKind::Button, kRemove, 4242),
+        Item<R>(FormItemKind::Button, kUp, 4602),
+        Item<R>(FormItemKind::Button, kDown, 4603),
+        Item<R>(FormItemKind::Button, kRemoveHidden, 4243),
+        CloseButton<R>(kClose),
+        HelpButton<R>(),
     };
 }
 
-void CTwoListPage::SetUpForm()
+void CTwoListPage::SetUpRules()
 {
-    DeclareParts(Snapshot());
     Form().Show(kRemoveHidden, false);
     On(kAdd, [this] { OnAdd(); });
     On(kRemove, [this] { OnRemove(); });
@@ -51,18 +51,18 @@ void CTwoListPage::SetUpForm()
     On(kDown, [this] { OnMove(1); });
 }
 
-void CTwoListPage::LoadFromImage()
+void CTwoListPage::RulesAfterLoad()
 {
     m_chooser.Load(Offered(), StoredNumbers());
     show();
 }
 
-void CTwoListPage::SaveToImage()
+void CTwoListPage::SaveRules()
 {
     // Another writer changed the lists since this page last wrote them: what it shows is stale,
     // and the user's edits were written when it let go before.
     if (ChangedSinceSync()) {
-        LoadFromImage();
+        RulesAfterLoad();
         return;
     }
     // Entries the lists do not offer stay in the image until the user changes the list.
@@ -130,24 +130,24 @@ CPdtContactClusterListFrm::CPdtContactClusterListFrm(const PageContext& context)
 
 std::vector<ChooserEntry> CPdtContactClusterListFrm::Offered() const
 {
-    return PdtChooser::OfferedLists(PdtChooser::GroupLists(m_image, m_kind));
+    return PdtChooser::OfferedLists(PdtChooser::GroupLists(Image(), m_kind));
 }
 
 std::vector<int> CPdtContactClusterListFrm::StoredNumbers() const
 {
-    return PdtChooser::SelectedNumbers(PdtChooser::Selection(m_image, m_kind));
+    return PdtChooser::SelectedNumbers(PdtChooser::Selection(Image(), m_kind));
 }
 
 void CPdtContactClusterListFrm::Store(const std::vector<int>& numbers)
 {
-    PdtChooser::StoreSelection(PdtChooser::Selection(m_image, m_kind), numbers);
+    PdtChooser::StoreSelection(PdtChooser::Selection(Image(), m_kind), numbers);
 }
 
 void CPdtContactClusterListFrm::DeclareParts(CPageSnapshot& parts)
 {
-    parts.Add(PdtChooser::Selection(m_image, m_kind));
+    parts.Add(PdtChooser::Selection(Image(), m_kind));
     // The lists it offers: a list freed elsewhere shows here when the page is next activated.
-    parts.Add(PdtChooser::GroupLists(m_image, m_kind));
+    parts.Add(PdtChooser::GroupLists(Image(), m_kind));
 }
 
 // ---- common contacts ----
@@ -159,21 +159,21 @@ CPdtCommonContactFrm::CPdtCommonContactFrm(const PageContext& context)
 
 std::vector<ChooserEntry> CPdtCommonContactFrm::Offered() const
 {
-    return PdtChooser::OfferedCommonContacts(m_image);
+    return PdtChooser::OfferedCommonContacts(Image());
 }
 
 std::vector<int> CPdtCommonContactFrm::StoredNumbers() const
 {
-    return PdtChooser::CommonContactNumbers(m_image);
+    return PdtChooser::CommonContactNumbers(Image());
 }
 
 void CPdtCommonContactFrm::Store(const std::vector<int>& numbers)
 {
-    PdtChooser::StoreCommonContacts(m_image, numbers);
+    PdtChooser::StoreCommonContacts(Image(), numbers);
 }
 
 void CPdtCommonContactFrm::DeclareParts(CPageSnapshot& parts)
 {
-    parts.Add(m_image.m_pdtCommonContacts);
-    parts.Add(m_image.m_pdtContacts);
+    parts.Add(Image().m_pdtCommonContacts);
+    parts.Add(Image().m_pdtContacts);
 }

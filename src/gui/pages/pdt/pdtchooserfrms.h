@@ -3,11 +3,12 @@
 // the page command chose) and the common contacts. Entries move between the lists by number; the
 // image takes the chosen list only once the user changed it.
 
+#include "core/model/machinedata.h"
 #include "core/pdt/pdtchooser.h"
 #include "gui/pages/formpage.h"
 #include "gui/pages/pageregistry.h"
 
-class CTwoListPage : public CFormPage {
+class CTwoListPage : public CRecordFormPage<CMachineTables> {
     Q_OBJECT
 public:
     static constexpr int kAvailable = 1895;
@@ -30,17 +31,15 @@ protected:
     virtual std::vector<ChooserEntry> Offered() const = 0;
     virtual std::vector<int> StoredNumbers() const = 0;
     virtual void Store(const std::vector<int>& numbers) = 0;
-    virtual void DeclareParts(CPageSnapshot& parts) = 0;
+    void DeclareParts(CPageSnapshot& parts) override = 0;
     // These pages have no help topic of their own: Help opens nothing.
     void OnHelp() override {}
 
-    CMachineData& m_image;
-
 private:
-    std::vector<FormItem> Controls() const final;
-    void SetUpForm() final;
-    void LoadFromImage() final;
-    void SaveToImage() final;
+    std::vector<PageControl<CMachineTables>> Table() const final;
+    void SetUpRules() final;
+    void RulesAfterLoad() final;
+    void SaveRules() final;
     void show();
 
     CTwoListChooser m_chooser;
