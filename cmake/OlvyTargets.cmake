@@ -163,4 +163,8 @@ function(olvy_bench name)
   add_executable(${name} ${ARGN})
   olvy_target_defaults(${name})
   target_link_libraries(${name} PRIVATE olvy_core benchmark::benchmark)
+  # The sanitizer tree only builds them: at a fixed address the link writes no relocations.
+  if(OLVY_SANITIZE)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
 endfunction()

@@ -3,7 +3,8 @@
 # sanitizer runtime) per group instead of per case. A test's name is its GoogleTest filter, so a
 # failure names the cases to rerun and -R still selects a case by name. Parameterised cases, long
 # by their nature, stay one per test, as do the cases of the suites OLVY_TEST_ALONE names (cases of
-# several seconds each under the sanitizers, which together would pass the time a test may take).
+# several seconds each under the sanitizers, which together would pass the time a test may take);
+# these start first.
 # In: OLVY_TEST_EXE, OLVY_TEST_GROUP, OLVY_TEST_ALONE, OLVY_TEST_DIR, OLVY_TEST_PROPERTIES.
 
 get_filename_component(exe_name "${OLVY_TEST_EXE}" NAME)
@@ -32,6 +33,7 @@ set(suite "")
 set(group "")
 set(count 0)
 set(tests "")
+set(long_tests "")
 macro(olvy_flush_group)
   if(count GREATER 0)
     list(JOIN group ":" filter)
@@ -56,6 +58,7 @@ foreach(line IN LISTS lines)
       set(group "${suite}.${name}")
       set(count 1)
       olvy_flush_group()
+      list(APPEND long_tests "${suite}.${name}")
     else()
       list(APPEND group "${suite}.${name}")
       math(EXPR count "${count} + 1")
@@ -69,4 +72,9 @@ olvy_flush_group()
 
 if(tests)
   set_tests_properties(${tests} PROPERTIES WORKING_DIRECTORY "${OLVY_TEST_DIR}" ${OLVY_TEST_PROPERTIES})
+endif()
+# The cases that run alone start first: short tests then fill both cores to the end, where the
+# last long case would otherwise run on one. Times of an earlier run in the tree come first.
+if(long_tests)
+  set_tests_properties(${long_tests} PROPERTIES COST 100)
 endif()

@@ -616,6 +616,8 @@ TEST_P(PageSyncOnImage, EveryPageShowsEachDeclaredPartChangedUnderIt)
     const char* base = reinterpret_cast<const char*>(m_image.get());
     const char* source = reinterpret_cast<const char*>(other.get());
     int changed = 0;
+    // One copy for every part: a fresh one each time is megabytes allocated and zero-filled.
+    const auto beforeSave = std::make_unique_for_overwrite<CMachineTables>();
     const std::vector<PageRegistration>& rows = PageRegistrations();
     for (size_t index = 0; index < rows.size(); ++index) {
         const PageRegistration& row = rows[index];
@@ -649,7 +651,6 @@ TEST_P(PageSyncOnImage, EveryPageShowsEachDeclaredPartChangedUnderIt)
             QStringList shown = Shown(page);
             page->SyncWithImage();
             EXPECT_TRUE(page->DeclaredParts().Holds(part, from)) << "the page wrote over the change";
-            const auto beforeSave = std::make_unique<CMachineTables>();
             *beforeSave = *m_image;
             const QByteArray synced = bytes();
             // A save keeps in the image what it sent in the radio's form (a 2-tone system's flag 2

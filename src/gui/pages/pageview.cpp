@@ -15,6 +15,15 @@ std::vector<CPageView*>& openPages()
     static std::vector<CPageView*> pages;
     return pages;
 }
+
+// Visit copies of closed pages, for the next page to take: a copy of its own would be megabytes
+// allocated, faulted in and zero-filled at every page opening, and released at its close.
+constexpr size_t kSpareVisitCopies = 2;
+std::vector<std::unique_ptr<CMachineTables>>& spareVisitCopies()
+{
+    static std::vector<std::unique_ptr<CMachineTables>> spare;
+    return spare;
+}
 } // namespace
 
 CPageView::CPageView(const PageRegistration& row, QWidget* parent) : QWidget(parent), m_row(row)
@@ -37,6 +46,8 @@ CPageView::~CPageView()
 {
     auto& pages = openPages();
     pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
+    if (m_visitTables && spareVisitCopies().size() < kSpareVisitCopies)
+        spareVisitCopies().push_back(std::move(m_visitTables));
 }
 
 const std::vector<CPageView*>& CPageView::OpenPages()
@@ -65,8 +76,15 @@ void CPageView::takeVisit()
     m_snapshot.TakeVisit();
     if (m_image == nullptr)
         return;
-    if (!m_visitTables)
-        m_visitTables = std::make_unique<CMachineTables>();
+    if (!m_visitTables) {
+        auto& spare = spareVisitCopies();
+        if (spare.empty())
+            m_visitTables = std::make_unique_for_overwrite<CMachineTables>();
+        else {
+            m_visitTables = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
     *m_visitTables = *m_image;
 }
 
