@@ -2,6 +2,7 @@
 #include "core/link/linkframe.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -81,6 +82,17 @@ uint8_t copyXor(uint8_t* to, const uint8_t* from, size_t length)
     return xorPass<true>(to, from, length);
 }
 
+// Stores a word's bytes least significant first.
+template <typename Word> void putLittle(uint8_t* at, Word value)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &value, sizeof value);
+    } else {
+        for (size_t i = 0; i < sizeof value; ++i)
+            at[i] = uint8_t(value >> (8 * i));
+    }
+}
+
 void pause(const LinkTransport& link)
 {
     if (link.retryDelayMs > 0)
@@ -112,12 +124,17 @@ int buildFrame(uint8_t* base, uint16_t command, uint16_t length, const uint8_t* 
         pieceXor[k] = from < to ? copyXor(out + from, data + (from - 5), size_t(to - from)) : 0;
         dataXor ^= pieceXor[k];
     }
+    // The pieces' checks take the frame's own bytes from the values, not from where they were
+    // just stored.
+    const uint8_t fields = uint8_t(command >> 8 ^ command ^ length >> 8 ^ length);
+    const uint8_t check = uint8_t(fields ^ dataXor);
     out[5 + length] = 0;
-    out[6 + length] = uint8_t(out[1] ^ out[2] ^ out[3] ^ out[4] ^ dataXor);
+    out[6 + length] = check;
     out[7 + length] = LINK_FRAME_END;
     std::memset(out + frameLength, 0, size_t(pieces * LINK_PACKET_PAYLOAD - frameLength));
-    for (const int at : {0, 1, 2, 3, 4, 6 + int(length), 7 + int(length)})
-        pieceXor[at / LINK_PACKET_PAYLOAD] ^= out[at];
+    pieceXor[0] ^= uint8_t(LINK_FRAME_START ^ fields);
+    pieceXor[(6 + length) / LINK_PACKET_PAYLOAD] ^= check;
+    pieceXor[(7 + length) / LINK_PACKET_PAYLOAD] ^= LINK_FRAME_END;
     return frameLength;
 }
 
@@ -209,9 +226,13 @@ int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint
     for (int k = 0; k < packets; ++k) {
         uint8_t* packet = base + k * LINK_PACKET_PAYLOAD;
         const HeaderRoom room(packet);
-        const uint8_t header[LINK_PACKET_HEADER - 1] = {0x5B, 0x10, uint8_t(packets - 1 - k), 0x30};
-        std::memcpy(packet, header, sizeof header);
-        packet[11] = uint8_t(xorOf(header, sizeof header) ^ pieceXor[k]);
+        // Written as one word from registers: a header built on the stack and copied over would
+        // wait for its own byte stores.
+        const uint8_t left = uint8_t(packets - 1 - k);
+        const uint64_t head = 0x5Bu | 0x10u << 8 | uint64_t(left) << 16 | 0x30u << 24;
+        const uint32_t tail = uint32_t(uint8_t(0x5B ^ 0x10 ^ 0x30 ^ left ^ pieceXor[k])) << 24;
+        putLittle(packet, head);
+        putLittle(packet + 8, tail);
         if (!WriteLinkBlockRetry(link, packet, LINK_PACKET_SIZE))
             return -1;
     }

@@ -116,15 +116,38 @@ QString ToneCodeToText(uint16_t code, char sep)
     return text.left(5);
 }
 
+// The byte forms give what the text forms give, written in place: a save and a load convert two
+// tones of each of a thousand channels.
 void ToneCodeToText(const uint16_t* pCode, char* out, char sep)
 {
     if (out == nullptr)
         return;
     out[0] = '\0';
-    if (pCode == nullptr)
+    if (pCode == nullptr || *pCode == 0xFFFF)
         return;
-    const QByteArray text = ToneCodeToText(*pCode, sep).toLatin1();
-    std::memcpy(out, text.constData(), size_t(text.size()) + 1); // at most 5 + 1
+    const uint16_t code = *pCode;
+    if (code & 0x8000) {
+        const int v = code & 0x1FF;
+        const char text[6] = {'D', char('0' + (v >> 6 & 7)), char('0' + (v >> 3 & 7)), char('0' + (v & 7)),
+                              code & 0x4000 ? 'I' : 'N', '\0'};
+        std::memcpy(out, text, sizeof text);
+        return;
+    }
+    char digits[5];
+    int length = 0;
+    for (int v = code; length == 0 || v != 0; v /= 10)
+        digits[length++] = char('0' + v % 10);
+    const int at = length == 3 ? 2 : std::min(3, length);
+    int n = 0;
+    for (int i = 0; i < length && n < 5; ++i) {
+        if (i == at)
+            out[n++] = sep;
+        if (n < 5)
+            out[n++] = digits[length - 1 - i];
+    }
+    if (at == length && n < 5)
+        out[n++] = sep;
+    out[n] = '\0';
 }
 
 uint16_t ToneTextToCode(const QString& input, char sep)
@@ -172,7 +195,60 @@ void ToneTextToCode(const char* text, uint16_t* pCode, char sep)
 {
     if (pCode == nullptr)
         return;
-    *pCode = ToneTextToCode(text == nullptr ? QString() : QString::fromLatin1(text), sep);
+    if (text == nullptr) {
+        *pCode = 0xFFFF;
+        return;
+    }
+    // ASCII only: other letters change in more ways when capitalised (one becomes two), which the
+    // text form knows.
+    bool isDcs = false, inverted = false;
+    for (const char* p = text; *p; ++p) {
+        const char c = *p;
+        if (uint8_t(c) >= 0x80) {
+            *pCode = ToneTextToCode(QString::fromLatin1(text), sep);
+            return;
+        }
+        isDcs = isDcs || c == 'D' || c == 'd';
+        inverted = inverted || c == 'I' || c == 'i';
+    }
+    int kept = 0, value = 0, digits = 0;
+    char picks[3] = {};
+    bool leading = true;
+    for (const char* p = text; *p; ++p) {
+        const char c = *p >= 'a' && *p <= 'z' ? char(*p - 'a' + 'A') : *p;
+        if (c == 'D' || c == 'N' || c == 'I' || c == sep || c == '.')
+            continue;
+        if (isDcs) {
+            picks[std::min(kept, 2)] = c;
+            ++kept;
+            continue;
+        }
+        // Leading blanks, then leading digits; no digits or a value beyond 15 bits is no tone.
+        if (leading && (c == ' ' || (c >= '\t' && c <= '\r')))
+            continue;
+        leading = false;
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+        if (value > 0x7FFF) {
+            *pCode = 0xFFFF;
+            return;
+        }
+        ++digits;
+    }
+    if (!isDcs) {
+        *pCode = digits == 0 ? 0xFFFF : uint16_t(value);
+        return;
+    }
+    int octal = 0;
+    for (const char c : picks) {
+        if (kept < 3 || c < '0' || c > '7') {
+            *pCode = 0xFFFF;
+            return;
+        }
+        octal = octal * 8 + (c - '0');
+    }
+    *pCode = uint16_t(0x8000 | (inverted ? 0x4000 : 0) | octal);
 }
 
 bool DigitTextToCodes(const char* text, uint8_t* out, int size)

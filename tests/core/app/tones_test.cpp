@@ -95,6 +95,42 @@ TEST_F(Tones, EveryCodeWordFitsTheSixByteText)
     }
 }
 
+// The byte forms a save and a load use are written apart from the text forms: every code word,
+// and every short text over the characters the parsing looks at, converts alike both ways.
+TEST_F(Tones, ByteFormsGiveWhatTextFormsGive)
+{
+    char text[6];
+    for (const char sep : {'.', ','}) {
+        for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+            const uint16_t word = uint16_t(code);
+            ToneCodeToText(&word, text, sep);
+            ASSERT_EQ(QString::fromLatin1(text), ToneCodeToText(word, sep)) << code << sep;
+        }
+    }
+    const char alphabet[] = " \t0178.,DdIiNnx";
+    const int letters = int(sizeof alphabet) - 1;
+    QList<QByteArray> inputs = {"", "12345678", "999999", "32767", "32768", "D7540I", "d\xE4" "023", "67.\xDF",
+                                "D02\xDF", "\xA0" "67"};
+    for (int length = 1; length <= 4; ++length) {
+        int total = 1;
+        for (int i = 0; i < length; ++i)
+            total *= letters;
+        for (int n = 0; n < total; ++n) {
+            QByteArray input;
+            for (int i = 0, v = n; i < length; ++i, v /= letters)
+                input.append(alphabet[v % letters]);
+            inputs.append(input);
+        }
+    }
+    for (const QByteArray& input : inputs) {
+        for (const char sep : {'.', ','}) {
+            uint16_t code = 0;
+            ToneTextToCode(input.constData(), &code, sep);
+            ASSERT_EQ(code, ToneTextToCode(QString::fromLatin1(input), sep)) << input.toHex().constData() << sep;
+        }
+    }
+}
+
 TEST_F(Tones, DtmfDigits)
 {
     auto codes = std::make_unique<uint8_t[]>(4);
