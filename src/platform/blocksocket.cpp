@@ -14,11 +14,6 @@
 
 namespace platform {
 
-BlockSocket::~BlockSocket()
-{
-    close();
-}
-
 bool BlockSocket::connectTo(const QString& path)
 {
     close();
@@ -40,13 +35,6 @@ bool BlockSocket::connectTo(const QString& path)
     return true;
 }
 
-void BlockSocket::close()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-}
-
 BlockSocket::Deadline BlockSocket::answerDeadline()
 {
     return Clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
@@ -59,44 +47,48 @@ int BlockSocket::fail()
     return -1;
 }
 
-bool BlockSocket::sendAll(const uint8_t* bytes, size_t length)
+namespace {
+
+// Moves all bytes by repeated steps, each returning what it moved (0 or below: broken, unless the
+// call was interrupted).
+template <typename Byte, typename Step> bool moveAll(Byte* bytes, size_t length, Step step)
 {
     while (length > 0) {
-        const ssize_t sent = ::send(m_fd, bytes, length, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
+        const ssize_t moved = step(bytes, length);
+        if (moved < 0 && errno == EINTR)
             continue;
-        if (sent <= 0)
+        if (moved <= 0)
             return false;
-        bytes += sent;
-        length -= size_t(sent);
+        bytes += moved;
+        length -= size_t(moved);
     }
     return true;
 }
 
+} // namespace
+
+bool BlockSocket::sendAll(const uint8_t* bytes, size_t length)
+{
+    return moveAll(bytes, length,
+                   [this](const uint8_t* at, size_t n) { return ::send(m_fd, at, n, MSG_NOSIGNAL); });
+}
+
 bool BlockSocket::receiveAll(uint8_t* bytes, size_t length, Deadline deadline)
 {
-    while (length > 0) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd p{m_fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(std::min<long long>(left, kAnswerTimeoutMs)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            return false;
-        if (ready == 0)
-            continue; // the deadline decides
-        const ssize_t got = ::recv(m_fd, bytes, length, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        length -= size_t(got);
-    }
-    return true;
+    return moveAll(bytes, length, [this, deadline](uint8_t* at, size_t n) -> ssize_t {
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return 0;
+            pollfd p{m_fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, int(std::min<long long>(left, kAnswerTimeoutMs)));
+            if (ready < 0 && errno != EINTR)
+                return -1;
+            if (ready > 0) // else interrupted, or quiet: the deadline decides
+                return ::recv(m_fd, at, n, 0);
+        }
+    });
 }
 
 int BlockSocket::writeBlock(const uint8_t* block, size_t length)

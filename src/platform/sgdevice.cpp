@@ -18,24 +18,12 @@ namespace {
 constexpr unsigned kDriverSense = 0x08;
 } // namespace
 
-SgDevice::~SgDevice()
-{
-    close();
-}
-
 bool SgDevice::open(const QString& node)
 {
     close();
     m_fd = ::open(QFile::encodeName(node).constData(), O_RDWR | O_CLOEXEC);
     m_errno = m_fd < 0 ? errno : 0;
     return m_fd >= 0;
-}
-
-void SgDevice::close()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
 }
 
 int SgDevice::command(uint8_t op, uint8_t* buffer, size_t length, bool toDevice)

@@ -1,6 +1,7 @@
 #include "core/base/files.h"
 
 #include "core/base/atomicfile.h"
+#include "core/base/log.h"
 #include "platform/pathnocase.h"
 #include "platform/regularfile.h"
 
@@ -57,6 +58,17 @@ int readBinaryFile(const QString& path, void* buffer, int capacity)
         total += static_cast<int>(got);
     }
     return total;
+}
+
+bool readSettingsFile(const QString& path, qint64 maxBytes, const char* what, QByteArray* bytes)
+{
+    const platform::FileRead result = platform::readRegularFile(path, maxBytes, bytes);
+    if (result == platform::FileRead::Ok)
+        return true;
+    if (result != platform::FileRead::CannotOpen)
+        qCWarning(lcOlvy) << what << path << platform::fileReadText(result) << "; read as empty";
+    bytes->clear();
+    return false;
 }
 
 int readFileAsHexText(const QString& path, QString& hex)

@@ -3,6 +3,7 @@
 // (atomicfile.h), so a failed write keeps the old file. Readers read regular files only and
 // never write past the caller's capacity.
 
+#include <QByteArray>
 #include <QString>
 
 class QFile;
@@ -19,6 +20,9 @@ bool writeUnicodeTextFile(const QString& path, const QString& text);
 int writeBinaryFile(const QString& path, const void* data, int size);
 // Bytes placed in the buffer (at most capacity), or -1 when the file cannot be opened.
 int readBinaryFile(const QString& path, void* buffer, int capacity);
+// The whole file (at most maxBytes) of a settings file that reads as empty when it cannot be read:
+// false with bytes empty. A missing file is expected; any other failure is logged under what.
+bool readSettingsFile(const QString& path, qint64 maxBytes, const char* what, QByteArray* bytes);
 // The file size, or -1 (hex then empty). Hex is upper case, two digits per byte.
 int readFileAsHexText(const QString& path, QString& hex);
 

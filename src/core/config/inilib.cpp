@@ -2,8 +2,8 @@
 #include "core/base/atomicfile.h"
 #include "core/base/cnumber.h"
 #include "core/base/codepage.h"
+#include "core/base/files.h"
 #include "core/base/log.h"
-#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -504,14 +504,7 @@ INI_CFG* IniLoadFile(const QString& path)
         return cfg;
     try {
         QByteArray bytes;
-        const platform::FileRead result = platform::readRegularFile(path, INI_MAX_FILE_BYTES, &bytes);
-        if (result != platform::FileRead::Ok) {
-            if (result != platform::FileRead::CannotOpen)
-                qCWarning(lcOlvy) << "INI file" << path << platform::fileReadText(result)
-                                  << "; read as empty";
-            return cfg;
-        }
-        if (bytes.size() < 3)
+        if (!olvy::readSettingsFile(path, INI_MAX_FILE_BYTES, "INI file", &bytes) || bytes.size() < 3)
             return cfg;
         QString text;
         if (static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {

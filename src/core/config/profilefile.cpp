@@ -2,8 +2,8 @@
 
 #include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
+#include "core/base/files.h"
 #include "core/base/log.h"
-#include "platform/regularfile.h"
 
 #include <QFileInfo>
 
@@ -23,16 +23,9 @@ char16_t unitAt(const QByteArray& bytes, qsizetype at, int unit)
 bool ProfileFile::load(const QString& path)
 {
     QByteArray bytes;
-    const platform::FileRead result = platform::readRegularFile(path, kMaxFileBytes, &bytes);
-    if (result != platform::FileRead::Ok) {
-        if (result != platform::FileRead::CannotOpen)
-            qCWarning(lcOlvy) << "profile file" << path << platform::fileReadText(result)
-                              << "; read as empty";
-        parse(QByteArray());
-        return false;
-    }
+    const bool read = olvy::readSettingsFile(path, kMaxFileBytes, "profile file", &bytes);
     parse(bytes);
-    return true;
+    return read;
 }
 
 void ProfileFile::parse(const QByteArray& bytes)

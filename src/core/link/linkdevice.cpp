@@ -9,18 +9,19 @@
 
 namespace {
 
-class SgLinkTransport : public LinkTransport {
+class BlockLinkTransport : public LinkTransport {
 public:
-    platform::SgDevice device;
-    int writeBlock(const uint8_t* block, size_t length) override { return device.writeBlock(block, length); }
-    int readBlock(uint8_t* buffer, size_t length) override { return device.readBlock(buffer, length); }
-};
+    explicit BlockLinkTransport(std::unique_ptr<platform::BlockDevice> device) : m_device(std::move(device))
+    {
+    }
+    int writeBlock(const uint8_t* block, size_t length) override
+    {
+        return m_device->writeBlock(block, length);
+    }
+    int readBlock(uint8_t* buffer, size_t length) override { return m_device->readBlock(buffer, length); }
 
-class SocketLinkTransport : public LinkTransport {
-public:
-    platform::BlockSocket socket;
-    int writeBlock(const uint8_t* block, size_t length) override { return socket.writeBlock(block, length); }
-    int readBlock(uint8_t* buffer, size_t length) override { return socket.readBlock(buffer, length); }
+private:
+    std::unique_ptr<platform::BlockDevice> m_device;
 };
 
 constexpr int kTextNoRadio = 80016;
@@ -31,14 +32,14 @@ constexpr int kTextNodePermission = 99103;
 std::unique_ptr<LinkTransport> OpenLinkTransport(const QString& device, QString* error)
 {
     if (device.startsWith(QLatin1String(UNIX_DEVICE_PREFIX))) {
-        auto link = std::make_unique<SocketLinkTransport>();
-        if (link->socket.connectTo(device.mid(int(sizeof UNIX_DEVICE_PREFIX) - 1)))
-            return link;
+        auto socket = std::make_unique<platform::BlockSocket>();
+        if (socket->connectTo(device.mid(int(sizeof UNIX_DEVICE_PREFIX) - 1)))
+            return std::make_unique<BlockLinkTransport>(std::move(socket));
     } else if (!device.isEmpty()) {
-        auto link = std::make_unique<SgLinkTransport>();
-        if (link->device.open(device))
-            return link;
-        if (link->device.errorNumber() == EACCES || link->device.errorNumber() == EPERM) {
+        auto node = std::make_unique<platform::SgDevice>();
+        if (node->open(device))
+            return std::make_unique<BlockLinkTransport>(std::move(node));
+        if (node->errorNumber() == EACCES || node->errorNumber() == EPERM) {
             if (error)
                 *error = theUf.LoadLangString(kTextNodePermission).arg(device);
             return nullptr;

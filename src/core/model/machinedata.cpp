@@ -339,7 +339,7 @@ bool CMachineData::LoadImage()
         if (step.when && !step.when(m_model))
             continue;
         const MachineSectionInfo& section = SectionInfo(step.section);
-        if (section.load && !(this->*section.load)()) {
+        if (!LoadSection(section)) {
             if (m_loadFailure.isEmpty())
                 NoteLoadFailure(QString(),
                                 QStringLiteral("the %1 (%2) cannot be read: a node is shorter "
@@ -505,7 +505,7 @@ bool CMachineData::SaveImage()
             if (!node)
                 return false;
             containers.insert(QByteArray(step.path), node);
-        } else if (auto save = SectionInfo(step.section).save; save && !(this->*save)(parent)) {
+        } else if (!SaveSection(SectionInfo(step.section), parent)) {
             return false;
         }
     }

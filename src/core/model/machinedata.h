@@ -109,6 +109,9 @@ template <ModelTable Table> bool TrunkingKeeps(const ModelState& m)
     return m.Trunking() && m.Has(Table);
 }
 
+struct BlockNode;
+struct RecordTable;
+
 struct MachineSectionInfo {
     MachineSection section;
     const char* name;
@@ -116,6 +119,10 @@ struct MachineSectionInfo {
     void (CMachineData::*initDefaults)();        // null: not built yet
     bool (CMachineData::*load)();                // false fails the whole load
     bool (CMachineData::*save)(uint32_t parent); // appends its node(s) under parent
+    // A section that is one table or one block of the record-table kit names it in place of load
+    // and save.
+    const RecordTable* table = nullptr;
+    const BlockNode* block = nullptr;
 };
 
 struct DefaultsStep {
@@ -190,6 +197,10 @@ public:
 
     static std::span<const MachineSectionInfo> Sections();
     static const MachineSectionInfo& SectionInfo(MachineSection section);
+    // A section's load and save, by its routines or by the table or block it names; true for a
+    // section without them.
+    bool LoadSection(const MachineSectionInfo& section);
+    bool SaveSection(const MachineSectionInfo& section, uint32_t parent);
     static std::span<const DefaultsStep> DefaultsOrder();
     static std::span<const LoadStep> LoadOrder();
     static std::span<const SaveStep> SaveOrder();
@@ -247,9 +258,7 @@ public:
     bool SaveChannelNodes(uint32_t parent);
     bool SaveChannels(uint32_t parent);
     bool SaveChannelBitmap(uint32_t parent);
-    bool SaveChannelExtensions(uint32_t parent);
     bool LoadChannels();
-    bool LoadChannelExtensions();
     // A default digital (analog) channel at number 1..1024 with ListPosition position + 1.
     bool NewChannelRecord(int number, int position);
     bool NewAnalogChannelRecord(int number, int position);
@@ -257,14 +266,8 @@ public:
     // Zones (/11/1, bitmap /11/2 under /11), scan lists (/10) and roaming lists (/13)
     // (machinedata_zones.cpp). The zone loader checks channel numbers against the loaded channels.
     void InitZones();
-    bool LoadZones();
-    bool SaveZones(uint32_t parent);
     void InitScanLists();
-    bool LoadScanLists();
-    bool SaveScanLists(uint32_t parent);
     void InitRoamLists();
-    bool LoadRoamLists();
-    bool SaveRoamLists(uint32_t parent);
     // Test frequencies (machinedata_testfreq.cpp): /15/1 and the test signalling /15/2 under /15;
     // the reserved block /22/1 under /22.
     void InitTestFrequencies();
@@ -301,10 +304,6 @@ public:
     bool LoadGeneralSettings();
     // Appends /2/1 with its children, 19 among them, under parent (/2); may adjust the image first.
     bool SaveGeneralSettings(uint32_t parent);
-    bool LoadIpConfig();
-    bool SaveIpConfig(uint32_t parent);
-    bool LoadMobileTexts();
-    bool SaveMobileTexts(uint32_t parent);
 
     // The six stored MPT1327 networks, node /2/7 (machinedata_mptlist.cpp).
     void InitMptNetworks();
@@ -352,18 +351,8 @@ public:
     void InitAnalogEmergency();
     void InitManDown();
     bool LoadEmergency();
-    bool LoadDigitalEmergency();
-    bool LoadFiveToneEmergency();
-    bool LoadMdcEmergency();
-    bool LoadManDown();
-    bool LoadAnalogEmergency();
     // Appends /9/1, /9/2 or /9/3, /9/4 and on QJ205F /9/5 under parent (/9).
     bool SaveEmergency(uint32_t parent);
-    bool SaveDigitalEmergency(uint32_t parent);
-    bool SaveFiveToneEmergency(uint32_t parent);
-    bool SaveMdcEmergency(uint32_t parent);
-    bool SaveManDown(uint32_t parent);
-    bool SaveAnalogEmergency(uint32_t parent);
 
 public:
     // ---- DMR contacts, messages and group lists, priority call ----
@@ -372,14 +361,8 @@ public:
     void InitDigitalContacts();
     // Record index (1..512) becomes a default contact with the given order-list entry.
     void NewDigitalContactRecord(int index, uint16_t orderValue);
-    bool LoadDigitalContacts();
-    bool SaveDigitalContacts(uint32_t parent);
     void InitQuickTexts();
-    bool LoadQuickTexts();
-    bool SaveQuickTexts(uint32_t parent);
     void InitDmrStatusMsgs();
-    bool LoadDmrStatusMsgs();
-    bool SaveDmrStatusMsgs(uint32_t parent);
     void InitTelemetry();
     bool LoadTelemetry();
     bool SaveTelemetry(uint32_t parent);
@@ -397,8 +380,6 @@ public:
     bool SavePdtGroupLists(uint32_t parent);
     // Priority call, node /30 under the root (machinedata_prioritycall.cpp).
     void InitPriorityCall();
-    bool LoadPriorityCall();
-    bool SavePriorityCall(uint32_t parent);
 
     // Order lists: entry i is the 1-based display position of record i, ORDER_FREE for a free
     // record. Valid when every position belongs to a record in use, none repeats, there are as
@@ -423,8 +404,6 @@ public:
     void InitTwoToneSystems();
     void InitTwoToneDecode();
     void InitTwoToneTables(); // systems and decode table
-    bool LoadTwoToneContacts();
-    bool SaveTwoToneContacts(uint32_t parent);
     bool LoadTwoToneTables();
     bool SaveTwoToneTables(uint32_t parent);
     void InitFiveToneSequences();
@@ -469,16 +448,6 @@ public:
     void InitSignalling5Tone();
     void InitPhoneSystems();
     void InitPersonalities();
-    bool LoadSignallingDigital();
-    bool SaveSignallingDigital(uint32_t parent);
-    bool LoadSignalling2Tone();
-    bool SaveSignalling2Tone(uint32_t parent);
-    bool LoadSignalling5Tone();
-    bool SaveSignalling5Tone(uint32_t parent);
-    bool LoadPhoneSystems();
-    bool SavePhoneSystems(uint32_t parent);
-    bool LoadPersonalities();
-    bool SavePersonalities(uint32_t parent);
 
     // ---- PDT tables and dial scheme ----
     // Base settings and network, nodes /20/1 and /20/2 (machinedata_pdt.cpp).
@@ -506,11 +475,7 @@ public:
     bool LoadPdtScan();
     bool SavePdtScan(uint32_t parent); // under /20/3
     void InitPdtSystemParams();
-    bool LoadPdtSystemParams();
-    bool SavePdtSystemParams(uint32_t parent);
     void InitTier3Timers();
-    bool LoadTier3Timers();
-    bool SaveTier3Timers(uint32_t parent);
     // Dial mode and the PDT 1343 scheme, /20/4 (machinedata_pdt.cpp).
     void InitPdtDialScheme(); // the dial mode, then the long-form 1343 scheme
     void InitPdtDialMode();
@@ -527,14 +492,6 @@ public:
     void InitPdtCommonContacts();
     void ClearPdtMonitorGroupLists();
     void InitPdtGroupListSel();
-    bool LoadPdtContacts();
-    bool SavePdtContacts(uint32_t parent);
-    bool LoadPdtGroupListSel();
-    bool SavePdtGroupListSel(uint32_t parent);
-    bool LoadPdtCommonContacts();
-    bool SavePdtCommonContacts(uint32_t parent);
-    bool LoadPdtMonitorGroupLists();
-    bool SavePdtMonitorGroupLists(uint32_t parent);
 
     // ---- MPT1327 systems and dial-scheme tables ----
     // Dial-scheme tables of the working copy (machinedata_mptscheme.cpp).

@@ -35,6 +35,24 @@ template <size_t N> void takeUnits(char16_t (&field)[N], const uint8_t* in)
     field[kNameUnits] = ended ? char16_t(0xFFFF) : char16_t(0);
 }
 
+// The pack and unpack of a record stored as its name (bytes 0-31) and its field table; a record
+// with an in-use mark is in use once unpacked.
+template <auto Table, const auto& Fields> void packNamed(const CMachineData& m, int index, uint8_t* out)
+{
+    const auto& record = (m.*Table)[index];
+    putUnits(out, record.name, kNameUnits);
+    PackFields<Fields>(record, out);
+}
+
+template <auto Table, const auto& Fields> void unpackNamed(CMachineData& m, int number, const uint8_t* in)
+{
+    auto& record = (m.*Table)[number - 1];
+    takeUnits(record.name, in);
+    UnpackFields<Fields>(record, in);
+    if constexpr (requires { record.inUse; })
+        record.inUse = 0;
+}
+
 // An 8-bit text field: the text, its terminator, the rest 0xFF.
 template <size_t N> void setDigits(char (&field)[N], const char* text)
 {
@@ -217,17 +235,8 @@ const RecordTable kTwoToneContacts{
     .minFirmware = 0,
     .number = NumberWordAt<38>,
     .inUse = RecordInUse<&CMachineTables::m_twoToneContacts>,
-    .pack =
-        [](const CMachineData& m, int i, uint8_t* buf) {
-            putUnits(buf, m.m_twoToneContacts[i].name, kNameUnits);
-            PackFields<TC>(kTwoToneContactFields, m.m_twoToneContacts[i], buf);
-        },
-    .unpack =
-        [](CMachineData& m, int number, const uint8_t* d) {
-            TWO_TONE_CONTACT_INFO& c = m.m_twoToneContacts[number - 1];
-            takeUnits(c.name, d);
-            UnpackFields<TC>(kTwoToneContactFields, c, d);
-        },
+    .pack = packNamed<&CMachineTables::m_twoToneContacts, kTwoToneContactFields>,
+    .unpack = unpackNamed<&CMachineTables::m_twoToneContacts, kTwoToneContactFields>,
     .defaults = [](CMachineData& m) { m.InitTwoToneContacts(); },
     .clear = FreeRecords<&CMachineTables::m_twoToneContacts>,
     .orderList = [](CMachineData& m) { return std::span<uint16_t>(m.m_twoToneContactOrder); },
@@ -242,18 +251,8 @@ const RecordTable kTwoToneSystems{
     .minFirmware = 0,
     .number = NumberByteAt<40>,
     .inUse = RecordInUse<&CMachineTables::m_twoToneSystems>,
-    .pack =
-        [](const CMachineData& m, int i, uint8_t* buf) {
-            putUnits(buf, m.m_twoToneSystems[i].name, kNameUnits);
-            PackFields<TS>(kTwoToneSystemFields, m.m_twoToneSystems[i], buf);
-        },
-    .unpack =
-        [](CMachineData& m, int number, const uint8_t* d) {
-            TWO_TONE_SYSTEM_INFO& s = m.m_twoToneSystems[number - 1];
-            takeUnits(s.name, d);
-            UnpackFields<TS>(kTwoToneSystemFields, s, d);
-            s.inUse = 0;
-        },
+    .pack = packNamed<&CMachineTables::m_twoToneSystems, kTwoToneSystemFields>,
+    .unpack = unpackNamed<&CMachineTables::m_twoToneSystems, kTwoToneSystemFields>,
     .defaults = [](CMachineData& m) { m.InitTwoToneSystems(); },
     .clear = FreeRecords<&CMachineTables::m_twoToneSystems>,
     // The radio keeps this flag off: the image follows what it is sent.
@@ -300,16 +299,6 @@ const RecordTable& ImageTables::TwoToneContacts()
 const RecordTable& ImageTables::TwoToneDecodes()
 {
     return kTwoToneDecode;
-}
-
-bool CMachineData::LoadTwoToneContacts()
-{
-    return LoadRecordTable(*this, kTwoToneContacts);
-}
-
-bool CMachineData::SaveTwoToneContacts(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kTwoToneContacts);
 }
 
 bool CMachineData::LoadTwoToneTables()
@@ -1253,18 +1242,8 @@ const RecordTable kMdcShortMsgs{
     .minFirmware = 0,
     .number = NumberByteAt<35>,
     .inUse = RecordInUse<&CMachineTables::m_mdcShortMsgs>,
-    .pack =
-        [](const CMachineData& m, int i, uint8_t* buf) {
-            putUnits(buf, m.m_mdcShortMsgs[i].name, kNameUnits);
-            PackFields<MM>(kMdcMsgFields, m.m_mdcShortMsgs[i], buf);
-        },
-    .unpack =
-        [](CMachineData& m, int number, const uint8_t* d) {
-            MDC_SHORT_MSG_INFO& s = m.m_mdcShortMsgs[number - 1];
-            takeUnits(s.name, d);
-            UnpackFields<MM>(kMdcMsgFields, s, d);
-            s.inUse = 0;
-        },
+    .pack = packNamed<&CMachineTables::m_mdcShortMsgs, kMdcMsgFields>,
+    .unpack = unpackNamed<&CMachineTables::m_mdcShortMsgs, kMdcMsgFields>,
     .defaults = [](CMachineData& m) { m.InitMdcShortMsgs(); },
     .clear = FreeRecords<&CMachineTables::m_mdcShortMsgs>,
     .bitmapId = 5,
@@ -1288,18 +1267,8 @@ const RecordTable kMdcStatus{
     .minFirmware = 0,
     .number = NumberByteAt<34>,
     .inUse = RecordInUse<&CMachineTables::m_mdcStatus>,
-    .pack =
-        [](const CMachineData& m, int i, uint8_t* buf) {
-            putUnits(buf, m.m_mdcStatus[i].name, kNameUnits);
-            PackFields<MT>(kMdcStatusFields, m.m_mdcStatus[i], buf);
-        },
-    .unpack =
-        [](CMachineData& m, int number, const uint8_t* d) {
-            MDC_STATUS_INFO& s = m.m_mdcStatus[number - 1];
-            takeUnits(s.name, d);
-            UnpackFields<MT>(kMdcStatusFields, s, d);
-            s.inUse = 0;
-        },
+    .pack = packNamed<&CMachineTables::m_mdcStatus, kMdcStatusFields>,
+    .unpack = unpackNamed<&CMachineTables::m_mdcStatus, kMdcStatusFields>,
     .defaults = [](CMachineData& m) { m.InitMdcStatus(); },
     .clear = FreeRecords<&CMachineTables::m_mdcStatus>,
     .bitmapId = 7,

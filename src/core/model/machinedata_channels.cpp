@@ -104,20 +104,12 @@ bool CMachineData::SaveChannelBitmap(uint32_t parent)
     return AppendDataNode(parent, 2, bitmap, CHANNEL_BITMAP_SIZE) != 0;
 }
 
-bool CMachineData::SaveChannelExtensions(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kChannelExtensions);
-}
-
 bool CMachineData::LoadChannels()
 {
     return LoadRecordTable(*this, kChannels);
 }
 
-bool CMachineData::LoadChannelExtensions()
-{
-    return LoadRecordTable(*this, kChannelExtensions);
-}
+const RecordTable& ImageTables::ChannelExt = kChannelExtensions;
 
 bool CMachineData::NewChannelRecord(int number, int position)
 {

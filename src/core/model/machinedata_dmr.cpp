@@ -225,16 +225,6 @@ const RecordTable& ImageTables::DigitalContacts()
     return kDigitalContacts;
 }
 
-bool CMachineData::SaveDigitalContacts(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kDigitalContacts);
-}
-
-bool CMachineData::LoadDigitalContacts()
-{
-    return LoadRecordTable(*this, kDigitalContacts);
-}
-
 // ---- quick texts ----
 
 void CMachineData::InitQuickTexts()
@@ -329,15 +319,7 @@ const RecordTable kDmrStatusMsgs{
 
 } // namespace
 
-bool CMachineData::SaveQuickTexts(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kQuickTexts);
-}
-
-bool CMachineData::LoadQuickTexts()
-{
-    return LoadRecordTable(*this, kQuickTexts);
-}
+const RecordTable& ImageTables::QuickTexts = kQuickTexts;
 
 // ---- status messages ----
 
@@ -353,15 +335,7 @@ void CMachineData::InitDmrStatusMsgs()
     m_dmrStatusOrder[0] = 1;
 }
 
-bool CMachineData::SaveDmrStatusMsgs(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kDmrStatusMsgs);
-}
-
-bool CMachineData::LoadDmrStatusMsgs()
-{
-    return LoadRecordTable(*this, kDmrStatusMsgs);
-}
+const RecordTable& ImageTables::DmrStatusMsgs = kDmrStatusMsgs;
 
 // ---- telemetry ----
 

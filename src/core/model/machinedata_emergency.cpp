@@ -262,78 +262,20 @@ void CMachineData::InitManDown()
     m.bStatic = 0;
 }
 
-// ---- loading ----
+// ---- loading and saving ----
 
 bool CMachineData::LoadEmergency()
 {
-    if (!LoadDigitalEmergency())
-        return false;
-    if (!(m_model.FiveToneSet() ? LoadFiveToneEmergency() : LoadMdcEmergency()))
-        return false;
-    if (!LoadManDown())
-        return false;
-    return !KeepsAnalogSystems(m_model) || LoadAnalogEmergency();
+    const RecordTable& selcall = m_model.FiveToneSet() ? kFiveToneSystems : kMdcSystems;
+    return LoadRecordTable(*this, kDigitalSystems) && LoadRecordTable(*this, selcall) &&
+           LoadBlockNode(*this, kManDown) &&
+           (!KeepsAnalogSystems(m_model) || LoadRecordTable(*this, kAnalogSystems));
 }
-
-bool CMachineData::LoadDigitalEmergency()
-{
-    return LoadRecordTable(*this, kDigitalSystems);
-}
-
-bool CMachineData::LoadFiveToneEmergency()
-{
-    return LoadRecordTable(*this, kFiveToneSystems);
-}
-
-bool CMachineData::LoadMdcEmergency()
-{
-    return LoadRecordTable(*this, kMdcSystems);
-}
-
-bool CMachineData::LoadAnalogEmergency()
-{
-    return LoadRecordTable(*this, kAnalogSystems);
-}
-
-bool CMachineData::LoadManDown()
-{
-    return LoadBlockNode(*this, kManDown);
-}
-
-// ---- saving ----
 
 bool CMachineData::SaveEmergency(uint32_t parent)
 {
-    if (!SaveDigitalEmergency(parent))
-        return false;
-    if (!(m_model.FiveToneSet() ? SaveFiveToneEmergency(parent) : SaveMdcEmergency(parent)))
-        return false;
-    if (!SaveManDown(parent))
-        return false;
-    return !KeepsAnalogSystems(m_model) || SaveAnalogEmergency(parent);
-}
-
-bool CMachineData::SaveDigitalEmergency(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kDigitalSystems);
-}
-
-bool CMachineData::SaveFiveToneEmergency(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kFiveToneSystems);
-}
-
-bool CMachineData::SaveMdcEmergency(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kMdcSystems);
-}
-
-bool CMachineData::SaveAnalogEmergency(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kAnalogSystems);
-}
-
-bool CMachineData::SaveManDown(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kManDown);
+    const RecordTable& selcall = m_model.FiveToneSet() ? kFiveToneSystems : kMdcSystems;
+    return SaveRecordTable(*this, parent, kDigitalSystems) && SaveRecordTable(*this, parent, selcall) &&
+           SaveBlockNode(*this, parent, kManDown) &&
+           (!KeepsAnalogSystems(m_model) || SaveRecordTable(*this, parent, kAnalogSystems));
 }

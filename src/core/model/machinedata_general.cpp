@@ -9,6 +9,7 @@
 #include "core/base/clock.h"
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordtable.h"
@@ -1038,7 +1039,7 @@ bool CMachineData::LoadGeneralSettings()
     // model; child 23 follows the model it names.
     if (!LoadBlockNode(*this, kReserved22Child))
         return false;
-    return !m_model.Mobile() || LoadMobileTexts();
+    return !m_model.Mobile() || LoadBlockNode(*this, kMobileTextChild);
 }
 
 bool CMachineData::SaveGeneralSettings(uint32_t parent)
@@ -1053,27 +1054,10 @@ bool CMachineData::SaveGeneralSettings(uint32_t parent)
     if (!SaveIdentityExtra(node) || !SaveBlockNode(*this, node, kMiscBChild) ||
         !SaveBlockNode(*this, node, kReserved22Child))
         return false;
-    if (m_model.General().Is(GEN_IP_SETTINGS) && !SaveIpConfig(node))
+    if (m_model.General().Is(GEN_IP_SETTINGS) && !SaveBlockNode(*this, node, kIpChild))
         return false;
-    return !m_model.Mobile() || SaveMobileTexts(node);
+    return !m_model.Mobile() || SaveBlockNode(*this, node, kMobileTextChild);
 }
 
-bool CMachineData::LoadIpConfig()
-{
-    return LoadBlockNode(*this, kIpChild);
-}
-
-bool CMachineData::SaveIpConfig(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kIpChild);
-}
-
-bool CMachineData::LoadMobileTexts()
-{
-    return LoadBlockNode(*this, kMobileTextChild);
-}
-
-bool CMachineData::SaveMobileTexts(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kMobileTextChild);
-}
+const BlockNode& ImageTables::IpConfig = kIpChild;
+const BlockNode& ImageTables::MobileTexts = kMobileTextChild;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -200,6 +202,19 @@ template <auto Block> void defaultsInto(CMachineData& m, int system, void (CMach
 {
     (m.*init)();
     std::memcpy(&(m.m_mptSystems[system].*Block), &(m.m_mptWork.*Block), sizeof(m.m_mptWork.*Block));
+}
+
+// The end of reading one system's numbered list: a record named twice is a damaged file and fails
+// the load; a list whose walk stopped takes the defaults.
+template <auto Block>
+bool finishNumberedList(CMachineData& m, int system, int child, bool read, bool twice,
+                        void (CMachineData::*init)(), const char* twiceText)
+{
+    if (twice)
+        m.NoteLoadFailure(QString::fromLatin1(childPath(system, child)), QString::fromLatin1(twiceText));
+    if (!read)
+        defaultsInto<Block>(m, system, init);
+    return !twice;
 }
 
 } // namespace
@@ -508,6 +523,12 @@ bool saveSystemBlock(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
     return m.AppendDataNode(node, 13, buf, sizeof buf) != 0;
 }
 
+// A block the file keeps byte for byte.
+template <uint16_t Child, auto Block> bool saveWhole(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
+{
+    return m.AppendDataNode(node, Child, &(s.*Block), sizeof(s.*Block)) != 0;
+}
+
 bool saveHuntA(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
 {
     checkHuntA(s.HuntA);
@@ -516,31 +537,16 @@ bool saveHuntA(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
     return m.AppendDataNode(node, 8, buf, sizeof buf) != 0;
 }
 
-bool saveCounters(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
-{
-    return m.AppendDataNode(node, 5, s.Counters, sizeof s.Counters) != 0;
-}
-
-bool saveTimers(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
-{
-    return m.AppendDataNode(node, 4, s.Timers, sizeof s.Timers) != 0;
-}
+constexpr auto saveCounters = saveWhole<5, &MPT_SYSTEM_INFO::Counters>;
+constexpr auto saveTimers = saveWhole<4, &MPT_SYSTEM_INFO::Timers>;
+constexpr auto saveHuntB = saveWhole<16, &MPT_SYSTEM_INFO::HuntB>;
+constexpr auto saveGroupListSel = saveWhole<18, &MPT_SYSTEM_INFO::GroupListSel>;
 
 bool saveControlChannels(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
 {
     uint8_t buf[kControlChannelsSize];
     packControlChannels(s, buf);
     return m.AppendDataNode(node, 2, buf, sizeof buf) != 0;
-}
-
-bool saveHuntB(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
-{
-    return m.AppendDataNode(node, 16, s.HuntB, sizeof s.HuntB) != 0;
-}
-
-bool saveGroupListSel(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
-{
-    return m.AppendDataNode(node, 18, s.GroupListSel, sizeof s.GroupListSel) != 0;
 }
 
 // Every list has its child; a free list's is all 0xFF.
@@ -569,7 +575,7 @@ bool saveKeys(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
 {
     s.Keys[1] = 3;
     s.Keys[2] = 4;
-    return m.AppendDataNode(node, 19, s.Keys, sizeof s.Keys) != 0;
+    return saveWhole<19, &MPT_SYSTEM_INFO::Keys>(m, s, node);
 }
 
 bool saveFlexHunt(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
@@ -585,51 +591,44 @@ constexpr BlockSaver kSavers[] = {saveContacts, saveStatusMsgs,   saveScheme,   
                                   saveHuntA,    saveCounters,     saveTimers,     saveControlChannels,
                                   saveHuntB,    saveGroupListSel, saveGroupLists, saveKeys,
                                   saveFlexHunt};
+// A template carries what a fleet shares: no status messages, schemes, counters, timers, keys or
+// placeholders. The flexible hunt block, last, only for the wide models.
+constexpr BlockSaver kTemplateSavers[] = {saveContacts,        saveSystemBlock, saveHuntA,
+                                          saveControlChannels, saveHuntB,       saveGroupLists,
+                                          saveGroupListSel,    saveFlexHunt};
+
+// A node for each system in use, then the blocks. A block that cannot be written fails the save:
+// the file would lack it.
+bool saveSystems(CMachineData& m, uint32_t root, std::span<const BlockSaver> savers, bool placeholders)
+{
+    m.CopyMptSystem(m.MptSystemIndex(), false);
+    SystemNodes nodes = {};
+    for (int i = 0; i < MPT_SYSTEMS; ++i) {
+        if (!inUse(m, i))
+            continue;
+        nodes[i] = RecFileAppendNode(m.m_pFile, root, NODE_LINK_CHILD, systemNodeId(i), 0, kSystemChildren);
+        if (!nodes[i] || (placeholders && !savePlaceholders(m, nodes[i])))
+            return false;
+    }
+    for (BlockSaver save : savers)
+        for (int i = 0; i < MPT_SYSTEMS; ++i)
+            if (nodes[i] && !save(m, m.m_mptSystems[i], nodes[i]))
+                return false;
+    return true;
+}
 
 } // namespace
 
 bool CMachineData::SaveMptSystems(uint32_t root)
 {
-    CopyMptSystem(MptSystemIndex(), false);
-    SystemNodes nodes = {};
-    for (int i = 0; i < MPT_SYSTEMS; ++i) {
-        if (!inUse(*this, i))
-            continue;
-        nodes[i] = RecFileAppendNode(m_pFile, root, NODE_LINK_CHILD, systemNodeId(i), 0, kSystemChildren);
-        if (!nodes[i] || !savePlaceholders(*this, nodes[i]))
-            return false;
-    }
-    // A block that cannot be written fails the save: the file would lack it.
-    for (BlockSaver save : kSavers)
-        for (int i = 0; i < MPT_SYSTEMS; ++i)
-            if (nodes[i] && !save(*this, m_mptSystems[i], nodes[i]))
-                return false;
-    return true;
+    return saveSystems(*this, root, kSavers, true);
 }
 
 bool CMachineData::SaveMptTemplateSystems(uint32_t root)
 {
-    // A template carries what a fleet shares: no status messages, schemes, counters, timers, keys
-    // or placeholders.
-    CopyMptSystem(MptSystemIndex(), false);
-    SystemNodes nodes = {};
-    for (int i = 0; i < MPT_SYSTEMS; ++i) {
-        if (!inUse(*this, i))
-            continue;
-        nodes[i] = RecFileAppendNode(m_pFile, root, NODE_LINK_CHILD, systemNodeId(i), 0, kSystemChildren);
-        if (!nodes[i])
-            return false;
-    }
     const bool wide = m_model.radioSubType == 50 || m_model.radioSubType == 52;
-    for (BlockSaver save : {saveContacts, saveSystemBlock, saveHuntA, saveControlChannels, saveHuntB,
-                            saveGroupLists, saveGroupListSel, saveFlexHunt}) {
-        if (save == saveFlexHunt && !wide)
-            continue;
-        for (int i = 0; i < MPT_SYSTEMS; ++i)
-            if (nodes[i] && !save(*this, m_mptSystems[i], nodes[i]))
-                return false;
-    }
-    return true;
+    return saveSystems(*this, root,
+                       std::span(kTemplateSavers).first(std::size(kTemplateSavers) - (wide ? 0 : 1)), false);
 }
 
 bool CMachineData::LoadMptTemplateSystems()
@@ -744,13 +743,9 @@ bool CMachineData::LoadMptStatusMsgs()
             b.Numbers[number - 1] = number;
             return true;
         });
-        if (twice) {
-            NoteLoadFailure(QString::fromLatin1(childPath(i, 6)),
-                            QStringLiteral("two messages of one number"));
-            ok = false;
-        }
-        if (!read)
-            defaultsInto<&MPT_SYSTEM_INFO::StatusMsgs>(*this, i, &CMachineData::InitMptStatusMsgs);
+        ok = finishNumberedList<&MPT_SYSTEM_INFO::StatusMsgs>(
+                 *this, i, 6, read, twice, &CMachineData::InitMptStatusMsgs, "two messages of one number") &&
+             ok;
     }
     return ok;
 }
@@ -912,13 +907,10 @@ bool CMachineData::LoadMptGroupLists()
             l.inUse = 0;
             return true;
         });
-        if (twice) {
-            NoteLoadFailure(QString::fromLatin1(childPath(i, 17)),
-                            QStringLiteral("two group lists of one number"));
-            ok = false;
-        }
-        if (!read)
-            defaultsInto<&MPT_SYSTEM_INFO::GroupLists>(*this, i, &CMachineData::InitMptGroupLists);
+        ok = finishNumberedList<&MPT_SYSTEM_INFO::GroupLists>(*this, i, 17, read, twice,
+                                                              &CMachineData::InitMptGroupLists,
+                                                              "two group lists of one number") &&
+             ok;
     }
     return ok;
 }

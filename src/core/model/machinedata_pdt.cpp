@@ -9,6 +9,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/fieldtable.h"
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/mptscheme.h"
 #include "core/model/recordtable.h"
@@ -710,15 +711,7 @@ void CMachineData::InitPdtSystemParams()
     s.Word22 = 30;
 }
 
-bool CMachineData::LoadPdtSystemParams()
-{
-    return LoadBlockNode(*this, kSystemParams);
-}
-
-bool CMachineData::SavePdtSystemParams(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kSystemParams);
-}
+const BlockNode& ImageTables::PdtSystem = kSystemParams;
 
 void CMachineData::InitTier3Timers()
 {
@@ -740,15 +733,7 @@ void CMachineData::InitTier3Timers()
         put16(t + w.at, w.value);
 }
 
-bool CMachineData::LoadTier3Timers()
-{
-    return LoadBlockNode(*this, kTier3Timers);
-}
-
-bool CMachineData::SaveTier3Timers(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kTier3Timers);
-}
+const BlockNode& ImageTables::PdtTimers = kTier3Timers;
 
 // ---- dial scheme ----
 

@@ -232,42 +232,6 @@ void CMachineData::InitPdtGroupListSel()
     m_pdtGroupListSel[0] = 1;
 }
 
-bool CMachineData::LoadPdtContacts()
-{
-    return LoadRecordTable(*this, kPdtContacts);
-}
-
-bool CMachineData::SavePdtContacts(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kPdtContacts);
-}
-
-bool CMachineData::LoadPdtGroupListSel()
-{
-    return LoadBlockNode(*this, kGroupListSel);
-}
-
-bool CMachineData::SavePdtGroupListSel(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kGroupListSel);
-}
-
-bool CMachineData::LoadPdtCommonContacts()
-{
-    return LoadBlockNode(*this, kCommonContacts);
-}
-
-bool CMachineData::SavePdtCommonContacts(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kCommonContacts);
-}
-
-bool CMachineData::LoadPdtMonitorGroupLists()
-{
-    return LoadRecordTable(*this, kMonitorGroupLists);
-}
-
-bool CMachineData::SavePdtMonitorGroupLists(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kMonitorGroupLists);
-}
+const BlockNode& ImageTables::PdtGroupListSel = kGroupListSel;
+const BlockNode& ImageTables::PdtCommonContacts = kCommonContacts;
+const RecordTable& ImageTables::PdtMonitorGroupLists = kMonitorGroupLists;

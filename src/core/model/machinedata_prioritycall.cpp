@@ -2,6 +2,7 @@
 
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordtable.h"
 
@@ -53,12 +54,4 @@ void CMachineData::InitPriorityCall()
     std::fill(std::begin(p.channels), std::end(p.channels), uint16_t(0xFFFF));
 }
 
-bool CMachineData::LoadPriorityCall()
-{
-    return LoadBlockNode(*this, kPriorityCall);
-}
-
-bool CMachineData::SavePriorityCall(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kPriorityCall);
-}
+const BlockNode& ImageTables::PriorityCall = kPriorityCall;

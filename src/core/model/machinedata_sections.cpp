@@ -1,8 +1,10 @@
 // The section table of the image and the three orders in which the cycle runs it.
 // A section that is not built yet keeps null routines: it is listed with its nodes and does nothing.
 
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
+#include "core/model/recordtable.h"
 
 namespace {
 
@@ -26,25 +28,37 @@ bool twoToneTables(const ModelState& m)
     return m.MdcSet() && m.Has(TABLE_TWO_TONE);
 }
 
+// A section that is one table, or one block, of the record-table kit.
+MachineSectionInfo kitSection(S section, const char* name, const char* nodes, void (M::*init)(),
+                              const RecordTable& table)
+{
+    return {section, name, nodes, init, nullptr, nullptr, &table};
+}
+
+MachineSectionInfo kitSection(S section, const char* name, const char* nodes, void (M::*init)(),
+                              const BlockNode& block)
+{
+    return {section, name, nodes, init, nullptr, nullptr, nullptr, &block};
+}
+
 // Indexed by MachineSection.
 const MachineSectionInfo kSections[] = {
     {S::Group, "container", "", nullptr, nullptr, nullptr},
     {S::Ident, "identity block", "/1", &M::InitRadioInfo, &M::ReadRadioInfo, &M::WriteRadioInfo},
     {S::Channels, "channels", "/12/1 /12/2", &M::InitChannels, &M::LoadChannels, &M::SaveChannelNodes},
-    {S::ChannelExt, "channel extensions", "/12/3", &M::InitChannelExtensions, &M::LoadChannelExtensions,
-     &M::SaveChannelExtensions},
-    {S::PriorityCall, "priority call", "/30", &M::InitPriorityCall, &M::LoadPriorityCall,
-     &M::SavePriorityCall},
-    {S::SignallingDigital, "digital signalling", "/3/1", &M::InitSignallingDigitalDefaults,
-     &M::LoadSignallingDigital, &M::SaveSignallingDigital},
-    {S::Signalling2Tone, "2-tone signalling", "/3/2", &M::InitSignalling2Tone, &M::LoadSignalling2Tone,
-     &M::SaveSignalling2Tone},
-    {S::Signalling5Tone, "5-tone signalling", "/3/3", &M::InitSignalling5Tone, &M::LoadSignalling5Tone,
-     &M::SaveSignalling5Tone},
-    {S::PhoneSystems, "phone-interconnect systems", "/3/4", &M::InitPhoneSystems, &M::LoadPhoneSystems,
-     &M::SavePhoneSystems},
-    {S::Personalities, "signalling personalities", "/7", &M::InitPersonalities, &M::LoadPersonalities,
-     &M::SavePersonalities},
+    kitSection(S::ChannelExt, "channel extensions", "/12/3", &M::InitChannelExtensions,
+               ImageTables::ChannelExt),
+    kitSection(S::PriorityCall, "priority call", "/30", &M::InitPriorityCall, ImageTables::PriorityCall),
+    kitSection(S::SignallingDigital, "digital signalling", "/3/1", &M::InitSignallingDigitalDefaults,
+               ImageTables::SignallingDigital),
+    kitSection(S::Signalling2Tone, "2-tone signalling", "/3/2", &M::InitSignalling2Tone,
+               ImageTables::Signalling2Tone),
+    kitSection(S::Signalling5Tone, "5-tone signalling", "/3/3", &M::InitSignalling5Tone,
+               ImageTables::Signalling5Tone),
+    kitSection(S::PhoneSystems, "phone-interconnect systems", "/3/4", &M::InitPhoneSystems,
+               ImageTables::PhoneSystems),
+    kitSection(S::Personalities, "signalling personalities", "/7", &M::InitPersonalities,
+               ImageTables::Personalities),
     {S::Emergency, "emergency systems and lone worker", "/9/1 /9/2 /9/3 /9/4 /9/5", &M::InitEmergency,
      &M::LoadEmergency, &M::SaveEmergency},
     {S::MdcTables, "MDC1200 tables", "/4/1 /4/2 /4/3 /4/4 /4/5 /4/6 /4/7 /4/8 /4/9 /4/10 /4/11",
@@ -52,8 +66,8 @@ const MachineSectionInfo kSections[] = {
     {S::CallIndex, "analog call index", "/18", nullptr, nullptr, &M::SaveAnalogCallIndex},
     {S::DtmfTables, "DTMF tables", "/17/1 /17/2 /17/5 /17/3", &M::InitDtmfTables, &M::LoadDtmfTables,
      &M::SaveDtmfTables},
-    {S::TwoToneContacts, "2-tone contacts", "/5/2 /5/3", &M::InitTwoToneContacts, &M::LoadTwoToneContacts,
-     &M::SaveTwoToneContacts},
+    kitSection(S::TwoToneContacts, "2-tone contacts", "/5/2 /5/3", &M::InitTwoToneContacts,
+               ImageTables::TwoToneContacts()),
     {S::TwoToneTables, "2-tone systems and decode table", "/5/1 /5/4", &M::InitTwoToneTables,
      &M::LoadTwoToneTables, &M::SaveTwoToneTables},
     {S::FiveToneTables, "5-tone sequences, telegrams, decode definitions, systems", "/6/1 /6/2 /6/3 /6/5",
@@ -63,23 +77,23 @@ const MachineSectionInfo kSections[] = {
      &M::SaveFiveToneLists},
     {S::FiveToneUser, "user-defined 5-tone systems", "/6/6", &M::InitUserFiveToneSystems,
      &M::LoadUserFiveToneSystems, &M::SaveUserFiveToneSystems},
-    {S::ScanLists, "scan lists", "/10", &M::InitScanLists, &M::LoadScanLists, &M::SaveScanLists},
-    {S::RoamLists, "roaming lists", "/13", &M::InitRoamLists, &M::LoadRoamLists, &M::SaveRoamLists},
-    {S::Zones, "zones", "/11/1 /11/2", &M::InitZones, &M::LoadZones, &M::SaveZones},
+    kitSection(S::ScanLists, "scan lists", "/10", &M::InitScanLists, ImageTables::ScanLists()),
+    kitSection(S::RoamLists, "roaming lists", "/13", &M::InitRoamLists, ImageTables::RoamLists()),
+    kitSection(S::Zones, "zones", "/11/1 /11/2", &M::InitZones, ImageTables::Zones()),
     {S::GeneralSettings, "general settings", "/2/1", &M::InitGeneralSettingsArea, &M::LoadGeneralSettings,
      &M::SaveGeneralSettings},
     {S::IdentityExtra, "identity extra bytes", "/2/1/19", &M::InitIdentityExtra, &M::LoadIdentityExtra,
      &M::SaveIdentityExtra},
-    {S::IpConfig, "IP settings", "/2/1/21", &M::InitIpConfig, &M::LoadIpConfig, &M::SaveIpConfig},
-    {S::MobileTexts, "mobile display texts", "/2/1/23", &M::InitMobileTexts, &M::LoadMobileTexts,
-     &M::SaveMobileTexts},
-    {S::DigitalContacts, "DMR contacts", "/8/1 /8/11", &M::InitDigitalContacts, &M::LoadDigitalContacts,
-     &M::SaveDigitalContacts},
+    kitSection(S::IpConfig, "IP settings", "/2/1/21", &M::InitIpConfig, ImageTables::IpConfig),
+    kitSection(S::MobileTexts, "mobile display texts", "/2/1/23", &M::InitMobileTexts,
+               ImageTables::MobileTexts),
+    kitSection(S::DigitalContacts, "DMR contacts", "/8/1 /8/11", &M::InitDigitalContacts,
+               ImageTables::DigitalContacts()),
     {S::RxGroupLists, "RX group lists", "/8/5", &M::InitGroupLists, &M::LoadRxGroupLists,
      &M::SaveRxGroupLists},
-    {S::QuickTexts, "quick texts", "/8/6 /8/13", &M::InitQuickTexts, &M::LoadQuickTexts, &M::SaveQuickTexts},
-    {S::DmrStatusMsgs, "DMR status messages", "/8/14 /8/15", &M::InitDmrStatusMsgs, &M::LoadDmrStatusMsgs,
-     &M::SaveDmrStatusMsgs},
+    kitSection(S::QuickTexts, "quick texts", "/8/6 /8/13", &M::InitQuickTexts, ImageTables::QuickTexts),
+    kitSection(S::DmrStatusMsgs, "DMR status messages", "/8/14 /8/15", &M::InitDmrStatusMsgs,
+               ImageTables::DmrStatusMsgs),
     {S::DmrReserved, "reserved DMR area",
      "/8/12 /8/2 /8/3 /8/4 /8/7 /8/8 /8/9 /8/23 /8/27 /8/20 /8/24 /8/21 /8/25 /8/22 /8/26 /8/16 /8/17 /8/18 "
      "/8/19 /8/28 /8/29",
@@ -109,21 +123,21 @@ const MachineSectionInfo kSections[] = {
      &M::SavePdtScan},
     {S::PdtScheme, "PDT dial scheme", "/20/4/1 /20/4/2", &M::InitPdtDialScheme, &M::LoadPdtDialScheme,
      &M::SavePdtDialScheme},
-    {S::PdtContacts, "PDT contacts", "/20/5/1 /20/5/4", &M::InitPdtContactDefaults, &M::LoadPdtContacts,
-     &M::SavePdtContacts},
+    kitSection(S::PdtContacts, "PDT contacts", "/20/5/1 /20/5/4", &M::InitPdtContactDefaults,
+               ImageTables::PdtContacts()),
     {S::PdtGroupLists, "PDT group lists", "/20/5/2", &M::InitGroupLists, &M::LoadPdtGroupLists,
      &M::SavePdtGroupLists},
-    {S::PdtGroupListSel, "PDT group list selection", "/20/5/3", &M::InitPdtGroupListSel,
-     &M::LoadPdtGroupListSel, &M::SavePdtGroupListSel},
+    kitSection(S::PdtGroupListSel, "PDT group list selection", "/20/5/3", &M::InitPdtGroupListSel,
+               ImageTables::PdtGroupListSel),
     // The defaults clear the common contacts too: they would otherwise name contacts of the image's
     // previous content that the new defaults no longer hold.
-    {S::PdtCommonContacts, "PDT common contacts", "/20/5/5", &M::InitPdtCommonContacts,
-     &M::LoadPdtCommonContacts, &M::SavePdtCommonContacts},
-    {S::PdtMonitorGroupLists, "PDT monitor group lists", "/20/5/6", &M::ClearPdtMonitorGroupLists,
-     &M::LoadPdtMonitorGroupLists, &M::SavePdtMonitorGroupLists},
-    {S::PdtSystem, "PDT system parameters", "/20/6/1", &M::InitPdtSystemParams, &M::LoadPdtSystemParams,
-     &M::SavePdtSystemParams},
-    {S::PdtTimers, "PDT timers", "/20/7/1", &M::InitTier3Timers, &M::LoadTier3Timers, &M::SaveTier3Timers},
+    kitSection(S::PdtCommonContacts, "PDT common contacts", "/20/5/5", &M::InitPdtCommonContacts,
+               ImageTables::PdtCommonContacts),
+    kitSection(S::PdtMonitorGroupLists, "PDT monitor group lists", "/20/5/6", &M::ClearPdtMonitorGroupLists,
+               ImageTables::PdtMonitorGroupLists),
+    kitSection(S::PdtSystem, "PDT system parameters", "/20/6/1", &M::InitPdtSystemParams,
+               ImageTables::PdtSystem),
+    kitSection(S::PdtTimers, "PDT timers", "/20/7/1", &M::InitTier3Timers, ImageTables::PdtTimers),
     {S::MptNetworkList, "MPT1327 network list", "/2/7", &M::InitMptNetworks, &M::LoadMptNetworkList,
      &M::SaveMptNetworkList},
     {S::MptSystems, "MPT1327 systems", "/21 /25 /26 /27 /28 /29", &M::InitMptSystems, &M::LoadMptSystems,
@@ -343,4 +357,22 @@ std::span<const LoadStep> CMachineData::LoadOrder()
 std::span<const SaveStep> CMachineData::SaveOrder()
 {
     return kSaveOrder;
+}
+
+bool CMachineData::LoadSection(const MachineSectionInfo& section)
+{
+    if (section.table)
+        return LoadRecordTable(*this, *section.table);
+    if (section.block)
+        return LoadBlockNode(*this, *section.block);
+    return !section.load || (this->*section.load)();
+}
+
+bool CMachineData::SaveSection(const MachineSectionInfo& section, uint32_t parent)
+{
+    if (section.table)
+        return SaveRecordTable(*this, parent, *section.table);
+    if (section.block)
+        return SaveBlockNode(*this, parent, *section.block);
+    return !section.save || (this->*section.save)(parent);
 }

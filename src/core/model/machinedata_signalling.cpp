@@ -5,6 +5,7 @@
 
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
+#include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordtable.h"
 
@@ -347,52 +348,8 @@ const RecordTable kPersonalities{
 
 } // namespace
 
-bool CMachineData::SaveSignallingDigital(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kDigitalBlock);
-}
-
-bool CMachineData::LoadSignallingDigital()
-{
-    return LoadBlockNode(*this, kDigitalBlock);
-}
-
-bool CMachineData::SaveSignalling2Tone(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kTwoToneBlock);
-}
-
-bool CMachineData::LoadSignalling2Tone()
-{
-    return LoadBlockNode(*this, kTwoToneBlock);
-}
-
-bool CMachineData::SaveSignalling5Tone(uint32_t parent)
-{
-    return SaveBlockNode(*this, parent, kFiveToneBlock);
-}
-
-bool CMachineData::LoadSignalling5Tone()
-{
-    return LoadBlockNode(*this, kFiveToneBlock);
-}
-
-bool CMachineData::SavePhoneSystems(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kPhoneSystems);
-}
-
-bool CMachineData::LoadPhoneSystems()
-{
-    return LoadRecordTable(*this, kPhoneSystems);
-}
-
-bool CMachineData::SavePersonalities(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kPersonalities);
-}
-
-bool CMachineData::LoadPersonalities()
-{
-    return LoadRecordTable(*this, kPersonalities);
-}
+const BlockNode& ImageTables::SignallingDigital = kDigitalBlock;
+const BlockNode& ImageTables::Signalling2Tone = kTwoToneBlock;
+const BlockNode& ImageTables::Signalling5Tone = kFiveToneBlock;
+const RecordTable& ImageTables::PhoneSystems = kPhoneSystems;
+const RecordTable& ImageTables::Personalities = kPersonalities;

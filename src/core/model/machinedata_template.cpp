@@ -164,7 +164,7 @@ bool CMachineData::SaveTemplateBytes(QByteArray& bytes)
     RecFile file;
     m_pFile = &file;
     const auto save = [this](MachineSection section, uint32_t parent) {
-        return (this->*SectionInfo(section).save)(parent);
+        return SaveSection(SectionInfo(section), parent);
     };
     const auto group = [this](uint32_t parent, uint16_t id, uint16_t children) {
         return RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, 0, children);
@@ -271,7 +271,7 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateBytes(const QByteArray& b
             continue;
         if (optionalSection(step.section) && !RecFileFindNode(&file, SectionInfo(step.section).nodes))
             continue;
-        if (auto load = SectionInfo(step.section).load; load && !(work.get()->*load)())
+        if (!work->LoadSection(SectionInfo(step.section)))
             return finish(TemplateStatus::Failed);
     }
     if (trunkTemplate(work->m_model) && work->m_model.Has(TABLE_MPT) && !work->LoadMptTemplateSystems())

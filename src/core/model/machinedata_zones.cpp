@@ -219,16 +219,6 @@ void CMachineData::InitZones()
         zone.Channels[k] = uint16_t(analogFirst ? (k + half) % n + 1 : k + 1);
 }
 
-bool CMachineData::LoadZones()
-{
-    return LoadRecordTable(*this, kZones);
-}
-
-bool CMachineData::SaveZones(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kZones);
-}
-
 void CMachineData::InitScanLists()
 {
     fillFree(m_scanLists);
@@ -251,27 +241,7 @@ void CMachineData::InitScanLists()
     s.InUse = 0;
 }
 
-bool CMachineData::LoadScanLists()
-{
-    return LoadRecordTable(*this, kScanLists);
-}
-
-bool CMachineData::SaveScanLists(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kScanLists);
-}
-
 void CMachineData::InitRoamLists()
 {
     fillFree(m_roamLists);
-}
-
-bool CMachineData::LoadRoamLists()
-{
-    return LoadRecordTable(*this, kRoamLists);
-}
-
-bool CMachineData::SaveRoamLists(uint32_t parent)
-{
-    return SaveRecordTable(*this, parent, kRoamLists);
 }

@@ -9,6 +9,13 @@ template <typename Record, size_t N> int indexOf(const Record (&table)[N], unsig
     return number >= 1 && number <= N && table[number - 1].isUsed() ? int(number - 1) : NO_RECORD;
 }
 
+// The contact that member k of a group list names, or NO_RECORD past the count it holds.
+template <typename List, typename Contact, size_t N>
+int memberIndex(const List& list, int count, int k, const Contact (&contacts)[N])
+{
+    return k >= 0 && k < count ? indexOf(contacts, list.members[k]) : NO_RECORD;
+}
+
 } // namespace
 
 int DigitalContactIndex(const CMachineTables& t, unsigned number)
@@ -71,9 +78,7 @@ int RxGroupMemberCount(const RX_GROUP_LIST_INFO& list)
 
 int RxGroupMemberIndex(const CMachineTables& t, const RX_GROUP_LIST_INFO& list, int k)
 {
-    if (k < 0 || k >= RxGroupMemberCount(list))
-        return NO_RECORD;
-    return DigitalContactIndex(t, list.members[k]);
+    return memberIndex(list, RxGroupMemberCount(list), k, t.m_digitalContacts);
 }
 
 int TrunkGroupMemberCount(const TRUNK_GROUP_LIST_INFO& list)
@@ -83,9 +88,7 @@ int TrunkGroupMemberCount(const TRUNK_GROUP_LIST_INFO& list)
 
 int PdtGroupMemberIndex(const CMachineTables& t, const TRUNK_GROUP_LIST_INFO& list, int k)
 {
-    if (k < 0 || k >= TrunkGroupMemberCount(list))
-        return NO_RECORD;
-    return PdtContactIndex(t, list.members[k]);
+    return memberIndex(list, TrunkGroupMemberCount(list), k, t.m_pdtContacts);
 }
 
 bool IsPdtProtocol(const SIGNAL_DIGITAL_INFO& s)

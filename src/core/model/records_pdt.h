@@ -89,21 +89,16 @@ struct PDT_KEY_INFO {
     bool operator==(const PDT_KEY_INFO&) const = default;
 };
 
-struct PDT_QUICK_TEXT_INFO {
-    char16_t text[70];
+template <int TextUnits> struct PDT_QUICK_TEXT {
+    char16_t text[TextUnits];
     uint8_t number; // 1..10, 0xFF free
     uint8_t rest[3];
-    bool operator==(const PDT_QUICK_TEXT_INFO&) const = default;
+    bool operator==(const PDT_QUICK_TEXT&) const = default;
 };
-static_assert(sizeof(PDT_QUICK_TEXT_INFO) == 144 && offsetof(PDT_QUICK_TEXT_INFO, number) == 140);
-
+using PDT_QUICK_TEXT_INFO = PDT_QUICK_TEXT<70>;
 // The regional form, used while a marker file selects it.
-struct PDT_QUICK_TEXT_EX_INFO {
-    char16_t text[92];
-    uint8_t number; // 1..10, 0xFF free
-    uint8_t rest[3];
-    bool operator==(const PDT_QUICK_TEXT_EX_INFO&) const = default;
-};
+using PDT_QUICK_TEXT_EX_INFO = PDT_QUICK_TEXT<92>;
+static_assert(sizeof(PDT_QUICK_TEXT_INFO) == 144 && offsetof(PDT_QUICK_TEXT_INFO, number) == 140);
 static_assert(sizeof(PDT_QUICK_TEXT_EX_INFO) == 188 && offsetof(PDT_QUICK_TEXT_EX_INFO, number) == 184);
 
 struct PDT_STATUS_MSG_INFO {

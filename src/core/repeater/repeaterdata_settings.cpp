@@ -18,6 +18,18 @@ bool setText(QStringView section, QStringView key, const QString& text)
     return IniSetValue(g_pRepeaterIni, section, key, &text, INI_TYPE_STRING) > 0;
 }
 
+// Runs step on the keys 0..count-1 of a group, every one even after a failure; true when there is
+// a document and every step succeeded.
+template <class Step> bool everyKey(int count, Step step)
+{
+    if (g_pRepeaterIni == nullptr)
+        return false;
+    bool all = true;
+    for (int i = 0; i < count; ++i)
+        all = step(i) && all;
+    return all;
+}
+
 } // namespace
 
 QString RepeaterData::Text(QStringView section, QStringView key) const
@@ -56,52 +68,38 @@ bool RepeaterData::SetWorkMode(int mode) const
 
 bool RepeaterData::GetHangTimes(int32_t* times[kRepeaterHangTimes]) const
 {
-    if (g_pRepeaterIni == nullptr)
-        return false;
-    bool all = true;
-    for (int i = 0; i < kRepeaterHangTimes; ++i)
-        if (times[i] != nullptr)
-            all = IniGetValue(g_pRepeaterIni, kCommon, kHangKeys[i], times[i], INI_TYPE_INT) >= 0 && all;
-    return all;
+    return everyKey(kRepeaterHangTimes, [&](int i) {
+        return times[i] == nullptr ||
+               IniGetValue(g_pRepeaterIni, kCommon, kHangKeys[i], times[i], INI_TYPE_INT) >= 0;
+    });
 }
 
 bool RepeaterData::SetHangTimes(const int32_t times[kRepeaterHangTimes]) const
 {
-    if (g_pRepeaterIni == nullptr)
-        return false;
-    bool all = true;
-    for (int i = 0; i < kRepeaterHangTimes; ++i)
-        if (times[i] <= kHangTimeLimit)
-            all = IniSetValue(g_pRepeaterIni, kCommon, kHangKeys[i], &times[i], INI_TYPE_INT) > 0 && all;
-    return all;
+    return everyKey(kRepeaterHangTimes, [&](int i) {
+        return times[i] > kHangTimeLimit ||
+               IniSetValue(g_pRepeaterIni, kCommon, kHangKeys[i], &times[i], INI_TYPE_INT) > 0;
+    });
 }
 
 bool RepeaterData::GetDeviceInfo(QString texts[kRepeaterDeviceTexts]) const
 {
-    if (g_pRepeaterIni == nullptr)
-        return false;
-    bool all = true;
-    for (int i = 0; i < kRepeaterDeviceTexts; ++i) {
+    return everyKey(kRepeaterDeviceTexts, [&](int i) {
         QString text;
         const bool found = IniGetValue(g_pRepeaterIni, kCommon, kDeviceKeys[i], &text, INI_TYPE_STRING) >= 0;
-        all = all && found && !text.isEmpty();
         if (found)
             texts[i] = text.left(kTextLimit);
-    }
-    return all;
+        return found && !text.isEmpty();
+    });
 }
 
 bool RepeaterData::SetDeviceInfo(QString texts[kRepeaterDeviceTexts]) const
 {
-    if (g_pRepeaterIni == nullptr)
-        return false;
-    bool all = true;
-    for (int i = 0; i < kRepeaterDeviceTexts; ++i) {
+    return everyKey(kRepeaterDeviceTexts, [&](int i) {
         if (texts[i].isEmpty())
             texts[i] = QStringLiteral("Unknown");
-        all = setText(kCommon, kDeviceKeys[i], texts[i].left(kTextLimit)) && all;
-    }
-    return all;
+        return setText(kCommon, kDeviceKeys[i], texts[i].left(kTextLimit));
+    });
 }
 
 void RepeaterData::SetProgrammingInfo(const QString& time, const QString& version) const

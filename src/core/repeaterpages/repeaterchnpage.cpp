@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -154,26 +155,30 @@ bool ChnPageEdits::Empty() const
            !cwIdRate && !cwIdInterval && !cwIdOption && !cwId;
 }
 
+namespace {
+
+// An edit the user made replaces the field, through convert and in the field's type.
+template <class Field, class Value, class Convert = std::identity>
+void applyEdit(Field& field, const std::optional<Value>& edit, Convert convert = {})
+{
+    if (edit)
+        field = Field(convert(*edit));
+}
+
+} // namespace
+
 REPEATER_CHANNEL_INFO ApplyChnPageEdits(REPEATER_CHANNEL_INFO r, const ChnPageEdits& e)
 {
-    if (e.sendHz)
-        r.send_freq = *e.sendHz;
-    if (e.recvHz)
-        r.recv_freq = *e.recvHz;
-    if (e.power)
-        r.pow_level = uint8_t(*e.power);
-    if (e.bandwidth)
-        r.band_width = uint8_t(*e.bandwidth);
-    if (e.colourCode)
-        r.cc = uint8_t(std::clamp(*e.colourCode, 0, 15));
-    if (e.squelch)
-        r.sql = uint16_t(*e.squelch);
-    if (e.cssTypeTx)
-        r.css_type_tx = uint8_t(*e.cssTypeTx);
-    if (e.ctcssTx)
-        r.ctcss_freq_tx = uint16_t(std::clamp(*e.ctcssTx, kCtcssMinTenths, kCtcssMaxTenths));
-    if (e.cdcssTx)
-        r.cdcss_code_tx = uint16_t(*e.cdcssTx);
+    applyEdit(r.send_freq, e.sendHz);
+    applyEdit(r.recv_freq, e.recvHz);
+    applyEdit(r.pow_level, e.power);
+    applyEdit(r.band_width, e.bandwidth);
+    applyEdit(r.cc, e.colourCode, [](int v) { return std::clamp(v, 0, 15); });
+    applyEdit(r.sql, e.squelch);
+    applyEdit(r.css_type_tx, e.cssTypeTx);
+    applyEdit(r.ctcss_freq_tx, e.ctcssTx,
+              [](int v) { return std::clamp(v, kCtcssMinTenths, kCtcssMaxTenths); });
+    applyEdit(r.cdcss_code_tx, e.cdcssTx);
     if (e.rxKind) {
         r.ctc_dcs_type_rx = uint8_t(*e.rxKind);
         // Without a receive tone check neither a group nor a mode applies.
@@ -182,29 +187,22 @@ REPEATER_CHANNEL_INFO ApplyChnPageEdits(REPEATER_CHANNEL_INFO r, const ChnPageEd
             r.txcss_mode = 0;
         }
     }
-    if (e.rxGroup && r.ctc_dcs_type_rx == 1)
-        r.rxcss_group_id = uint8_t(*e.rxGroup);
-    if (e.txMode && r.ctc_dcs_type_rx == 1)
-        r.txcss_mode = uint8_t(*e.txMode);
-    if (e.key1)
-        r.digital_encrypt_key_id_1 = uint8_t(*e.key1);
-    if (e.key2)
-        r.digital_encrypt_key_id_2 = uint8_t(*e.key2);
-    if (e.cwIdEnable)
-        r.cwid_en = uint8_t(*e.cwIdEnable);
+    if (r.ctc_dcs_type_rx == 1) {
+        applyEdit(r.rxcss_group_id, e.rxGroup);
+        applyEdit(r.txcss_mode, e.txMode);
+    }
+    applyEdit(r.digital_encrypt_key_id_1, e.key1);
+    applyEdit(r.digital_encrypt_key_id_2, e.key2);
+    applyEdit(r.cwid_en, e.cwIdEnable);
     if (e.cwId) {
         const QString text = FilterCwIdText(*e.cwId);
         std::fill(std::begin(r.cwid), std::end(r.cwid), u'\0');
         std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), r.cwid);
     }
-    if (e.cwIdFreq)
-        r.cwid_freq = CwIdFreqOfItem(*e.cwIdFreq);
-    if (e.cwIdRate)
-        r.cwid_dot = uint8_t(*e.cwIdRate);
-    if (e.cwIdInterval)
-        r.cwid_int = CwIdIntervalSeconds(*e.cwIdInterval);
-    if (e.cwIdOption)
-        r.cwid_opt = uint8_t(*e.cwIdOption + 1);
+    applyEdit(r.cwid_freq, e.cwIdFreq, CwIdFreqOfItem);
+    applyEdit(r.cwid_dot, e.cwIdRate);
+    applyEdit(r.cwid_int, e.cwIdInterval, CwIdIntervalSeconds);
+    applyEdit(r.cwid_opt, e.cwIdOption, [](int v) { return v + 1; });
     return r;
 }
 

@@ -105,22 +105,19 @@ void ApplyNetState(CFormModel& form, NetState state)
         form.SetChecked(kNetSlotWide1, false);
         break;
     case NetState::Client:
-        form.Enable(kNetPeerGrid, true);
-        form.Enable(kNetServerPort, true);
-        form.Enable(kNetServerIp, form.Text(kNetServerName).isEmpty());
-        form.Enable(kNetLocalPort, false);
+    case NetState::Server: {
+        // A client names its server (by address while no name is given); a server listens locally.
+        const bool client = state == NetState::Client;
+        if (client)
+            form.Enable(kNetPeerGrid, true);
+        form.Enable(kNetServerPort, client);
+        form.Enable(kNetServerIp, client && form.Text(kNetServerName).isEmpty());
+        form.Enable(kNetLocalPort, !client);
         setEnabled(form, kLinkedIds, true);
-        form.Enable(kNetServerName, true);
+        form.Enable(kNetServerName, client);
         linkCommonEnd(form);
         break;
-    case NetState::Server:
-        form.Enable(kNetServerIp, false);
-        form.Enable(kNetServerPort, false);
-        form.Enable(kNetLocalPort, true);
-        setEnabled(form, kLinkedIds, true);
-        form.Enable(kNetServerName, false);
-        linkCommonEnd(form);
-        break;
+    }
     case NetState::Encryption:
         form.Enable(kNetKeyEdit, form.IsChecked(kNetEncryptCheck) && form.IsEnabled(kNetEncryptCheck));
         break;
