@@ -212,7 +212,7 @@ TEST_F(AnalogPageTest, AddDeleteAndRenumberThroughTheFilter)
     EXPECT_EQ(channel(2).ListPosition, 3);
     EXPECT_DOUBLE_EQ(channel(2).RxFreq, 400.325); // on from the last row
     EXPECT_NE(nameOf(channel(2)), u"A400.325"_qs);
-    EXPECT_EQ(g_nAnaChanCount, 3);
+    EXPECT_EQ(ChannelTable(*m_image).Counts().analog, 3);
 
     CGridFind* filter = page->Filter();
     filter->FilterEdit(0)->setText(u"4"_qs);
@@ -405,7 +405,7 @@ TEST_F(AnalogPageTest, EditDialogNavigationOffsetAndNames)
 
     leaveEdit(dlg, Offset, u"80"_qs);
     EXPECT_EQ(dlg->Form().Text(Offset), u"70.000000"_qs);
-    EXPECT_EQ(g_strZeroFreq, u"70.000000"_qs);
+    EXPECT_EQ(m_image->m_channelOffsetText, u"70.000000"_qs);
     leaveEdit(dlg, Offset, u"-3.5"_qs);
     EXPECT_EQ(dlg->Form().Text(Offset), u"-3.500000"_qs);
     // From the band's top: the copy stays in the band.
@@ -671,7 +671,6 @@ TEST_F(AnalogPageTest, MissingLanguageFileStoresTheSame)
         std::vector<CHANNEL_EXT_INFO> trains[2];
         for (int run = 0; run < 2; ++run) {
             g_strStartDir = run == 0 ? m_dir.path() : empty.path();
-            g_strZeroFreq = u"0.000000"_qs;
             makeImage(model);
             onlyAnalog(4);
             channel(1).OptB1 = 0; // time-out off

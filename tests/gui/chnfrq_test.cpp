@@ -257,6 +257,22 @@ TEST_F(ChnFrqPage, InputRules)
     EXPECT_EQ(value(2, "cc"), "0");
 }
 
+// A channel is held in its document's band, whatever band the program last had (400-470 here).
+TEST_F(ChnFrqPage, FrequenciesAreHeldInTheDocumentsBand)
+{
+    for (const auto& [low, high] : {std::pair{136, 174}, std::pair{400, 480}}) {
+        SCOPED_TRACE(high);
+        openDocument(RepeaterModelSection(low, high) +
+                     kThreeKinds.mid(kThreeKinds.indexOf(u"[SECTION_CHN]")));
+        CChnFrq* page = open(1);
+        ASSERT_NE(page, nullptr);
+        typeAndLeave(control<QLineEdit>(page, CChnFrq::kSendId), "999");
+        EXPECT_EQ(value(1, "send_freq"), QString::number(high * 1000000));
+        typeAndLeave(control<QLineEdit>(page, CChnFrq::kRecvId), "1");
+        EXPECT_EQ(value(1, "recv_freq"), QString::number(low * 1000000));
+    }
+}
+
 TEST_F(ChnFrqPage, SendAtTheTopTypedOntoReceiveMovesBelowIt)
 {
     openDocument(kThreeKinds);

@@ -2,11 +2,21 @@
 // The main frame over a repeater document made from text, English texts, and the tree clicked
 // as a user does; the document's text for comparing before and after.
 
+#include "core/model/modelcatalog.h"
 #include "gui/frame/navtreeview.h"
 #include "repeaterpagefixture.h"
 
 #include <QTest>
 #include <QTreeWidget>
+
+// A model section naming the band lowMhz..highMhz, for a document whose band is not the program's.
+inline QString RepeaterModelSection(int lowMhz, int highMhz)
+{
+    return QStringLiteral("[SECTION_MODEL]\ntype=2\nsubtype=0\nmodel=%1\nfreqno=0\nfreqmin=%2\nfreqmax=%3\n")
+        .arg(RepeaterModelName())
+        .arg(lowMhz * 1000000)
+        .arg(highMhz * 1000000);
+}
 
 // Channel n of an unusual 64-channel document: values no list offers, a disabled group named.
 inline QString UnusualRepeaterDocument()

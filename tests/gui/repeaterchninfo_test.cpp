@@ -133,7 +133,8 @@ TEST_F(RepeaterChnInfoPage, UnusualValuesShowAsTheListsSayAndStayUnlessEdited)
     openDocument(UnusualRepeaterDocument());
     CRepeaterChnInfo* p = openPage();
     ASSERT_NE(p, nullptr);
-    const REPEATER_CHN_TEXTS& t = g_RepeaterChnTexts;
+    REPEATER_CHN_TEXTS t;
+    FillRepeaterChnTexts(t);
     // Row 2 is channel 1, analog.
     EXPECT_EQ(cell(2, kRlPower), t.power[0]);
     EXPECT_EQ(cell(2, kRlBandwidth), "25");
@@ -150,6 +151,23 @@ TEST_F(RepeaterChnInfoPage, UnusualValuesShowAsTheListsSayAndStayUnlessEdited)
     EXPECT_EQ(value(1, "txcss_mode"), "2");
     EXPECT_EQ(value(1, "sql"), "7");
     EXPECT_EQ(FindTreeItem(m_frame->EditTree(), kRepeaterChannelCode + 1)->text(0), "Renamed");
+}
+
+// The list holds a typed frequency in its document's band, whatever band the program last had
+// (400-470 here).
+TEST_F(RepeaterChnInfoPage, FrequenciesAreHeldInTheDocumentsBand)
+{
+    for (const auto& [low, high] : {std::pair{136, 174}, std::pair{400, 480}}) {
+        SCOPED_TRACE(high);
+        openDocument(RepeaterModelSection(low, high) +
+                     QStringLiteral("[SECTION_CHN]\nactive_chn=0\n[SECTION_CHN0]\nchn_name=D\ntype=1\n"
+                                    "send_freq=430000000\nrecv_freq=420000000\n"));
+        ASSERT_NE(openPage(), nullptr);
+        typeInto(1, kRlSendFreq, "999");
+        EXPECT_EQ(value(0, "send_freq"), QString::number(high * 1000000));
+        typeInto(1, kRlRecvFreq, "1");
+        EXPECT_EQ(value(0, "recv_freq"), QString::number(low * 1000000));
+    }
 }
 
 TEST_F(RepeaterChnInfoPage, EachColumnEditsItsField)

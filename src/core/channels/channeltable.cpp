@@ -340,14 +340,6 @@ QString ChannelTable::Inconsistency() const
     return {};
 }
 
-void PublishChannelCounts(const ChannelCounts& counts)
-{
-    g_nAnaChanCount = counts.analog;
-    g_nDigiChanCount = counts.digital;
-    g_nTrunkChanCount = counts.trunk;
-    g_nDualChanCount = counts.dual;
-}
-
 namespace {
 
 long long wholeHz(double mhz)

@@ -165,9 +165,6 @@ double NumberedFrequency(const ModelState& m, int number);
 // any list has already gets a number, as every other name must be unique.
 QString UniqueFrequencyName(const ChannelTable& table, int slot, char letter, double rxMhz);
 
-// The counters the pages read, for the open image.
-void PublishChannelCounts(const ChannelCounts& counts);
-
 // The name of a channel as the lists compare and show it: up to the first end mark, at most one
 // unit short of the field.
 QString EngineChannelName(const CHANNEL_INFO& ch);

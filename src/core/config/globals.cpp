@@ -53,11 +53,8 @@ uint8_t g_byMptIdentForm = 0;
 
 uint32_t g_crPageBack = 0xF1F1F1;
 QString g_strUiFontName;
-double g_dUiFontSize = 0;
 QString g_strDecimalSep;
-QString g_strZeroFreq = QStringLiteral("0.000000");
 
-int g_hDevice = INVALID_DEVICE_HANDLE;
 int g_hReadPipe = INVALID_DEVICE_HANDLE;
 int g_hWritePipe = INVALID_DEVICE_HANDLE;
 int g_hThirdPipe = INVALID_DEVICE_HANDLE;
@@ -155,12 +152,6 @@ void FillKeywordBuffers()
 #undef OLVY_FILL_KEYWORD
 }
 
-// ---- channel list counts ----
-int g_nAnaChanCount = 0;
-int g_nDigiChanCount = 0;
-int g_nDualChanCount = 0;
-int g_nTrunkChanCount = 0;
-
 void resetProgramState()
 {
     g_strModelName.clear();
@@ -195,11 +186,9 @@ void resetProgramState()
 
     g_crPageBack = 0xF1F1F1;
     g_strUiFontName.clear();
-    g_dUiFontSize = 0;
     g_strDecimalSep.clear();
-    g_strZeroFreq = QStringLiteral("0.000000");
 
-    g_hDevice = g_hReadPipe = g_hWritePipe = g_hThirdPipe = INVALID_DEVICE_HANDLE;
+    g_hReadPipe = g_hWritePipe = g_hThirdPipe = INVALID_DEVICE_HANDLE;
     g_bScsiTransport = 1;
     g_nUsbDiskCount = 0;
     {
@@ -219,6 +208,4 @@ void resetProgramState()
     g_strRadioPassword.clear();
     g_strInputPassword.clear();
     g_TftpLog.Close();
-
-    g_nAnaChanCount = g_nDigiChanCount = g_nDualChanCount = g_nTrunkChanCount = 0;
 }

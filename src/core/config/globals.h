@@ -58,12 +58,10 @@ extern uint8_t g_bGpsFlag;       // GPS switched on (general settings and PDT po
 extern uint8_t g_bPdtNumbering;  // PDT numbering flag of the open image's dial mode
 extern uint8_t g_byMptIdentForm; // ident form of the MPT1327 working copy: 1 long, 0 short
 
-// ---- page appearance (the brush and font objects live with the widgets) ----
+// ---- page appearance (the font object lives with the widgets) ----
 extern uint32_t g_crPageBack; // 0xRRGGBB
 extern QString g_strUiFontName;
-extern double g_dUiFontSize; // points
 extern QString g_strDecimalSep;
-extern QString g_strZeroFreq;
 
 // ---- device handles and locks ----
 constexpr int INVALID_DEVICE_HANDLE = -1;
@@ -81,7 +79,6 @@ private:
     bool m_signalled;
 };
 
-extern int g_hDevice;   // file descriptor of the radio's USB volume
 extern int g_hReadPipe; // USB bulk pipes
 extern int g_hWritePipe;
 extern int g_hThirdPipe;
@@ -125,7 +122,6 @@ constexpr int KEYWORD_BUFFER_SIZE = 40;
     X(g_szCmdConnectWifi, "CMD_CONNECT_WIFI")                                                                \
     X(g_szCmdPcAndroidDisconnect, "CMD_PC_ANDROID_DISCONNECT")                                               \
     X(g_szCmdWithRdPasswordResp, "CMD_WITH_RD_PASSWORD_RESP")                                                \
-    X(g_szCmdAndroidToPcEndResp, "CMD_ANDROID_TO_PC_END_RESP")                                               \
     X(g_szCmdAndroidToPcEnd, "CMD_ANDROID_TO_PC_END")                                                        \
     X(g_szCmdAndroidToPcBgResp, "CMD_ANDROID_TO_PC_BG_RESP")                                                 \
     X(g_szCmdAndroidToPcBg, "CMD_ANDROID_TO_PC_BG")                                                          \
@@ -133,21 +129,15 @@ constexpr int KEYWORD_BUFFER_SIZE = 40;
     X(g_szCmdRdProgressNoCompleteResp, "CMD_RD_PROGRESS_NO_COMPLETE_RESP")                                   \
     X(g_szCmdRdProgressCompleteResp, "CMD_RD_PROGRESS_COMPLETE_RESP")                                        \
     X(g_szCmdRdProgressInquiry, "CMD_RD_PROGRESS_INQUIRY")                                                   \
-    X(g_szCmdPcToAndroidEndResp, "CMD_PC_TO_ANDROID_END_RESP")                                               \
     X(g_szCmdPcToAndroidEnd, "CMD_PC_TO_ANDROID_END")                                                        \
     X(g_szCmdPcToAndroidBgResp, "CMD_PC_TO_ANDROID_BG_RESP")                                                 \
-    X(g_szCmdPcToAndroidBg, "CMD_PC_TO_ANDROID_BG")                                                          \
-    X(g_szErrChcuToOam, "ERR_CHCU_TO_OAM")                                                                   \
-    X(g_szCfgOamToChcuEnd, "CFG_OAM_TO_CHCU_END")                                                            \
-    X(g_szCfgOamToChcuBg, "CFG_OAM_TO_CHCU_BG")                                                              \
-    X(g_szCfgChcuToOamEnd, "CFG_CHCU_TO_OAM_END")                                                            \
-    X(g_szCfgChcuToOamBg, "CFG_CHCU_TO_OAM_BG")
+    X(g_szCmdPcToAndroidBg, "CMD_PC_TO_ANDROID_BG")
 
 #define OLVY_DECLARE_KEYWORD(name, text) extern char name[KEYWORD_BUFFER_SIZE];
 OLVY_KEYWORDS(OLVY_DECLARE_KEYWORD)
 #undef OLVY_DECLARE_KEYWORD
 
-// Fills the 38 keyword buffers (start-up does this once).
+// Fills the keyword buffers (start-up does this once).
 void FillKeywordBuffers();
 
 // ---- texts and arrays of the link, drive scan, MPT1327 pages, BER test and repeater loader ----
@@ -178,12 +168,6 @@ private:
     int m_fd = -1;
 };
 extern AppendLogFile g_TftpLog;
-
-// ---- channel list counts (shared by the image defaults and the channel pages) ----
-extern int g_nAnaChanCount;
-extern int g_nDigiChanCount;
-extern int g_nDualChanCount;
-extern int g_nTrunkChanCount;
 
 // Puts every program-wide value back to its start value (empty, zero or the listed default).
 void resetProgramState();

@@ -667,10 +667,8 @@ CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table, CsvIm
 
     work->m_pFile = nullptr;
     image = *work;
-    if (image.MirrorsProgramState()) {
+    if (image.MirrorsProgramState())
         image.Model().Restore();
-        PublishChannelCounts(ChannelTable(image).Counts());
-    }
     return CsvImportStatus::Imported;
 }
 

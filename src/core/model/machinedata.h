@@ -187,6 +187,14 @@ public:
     const ModelState& Model() const { return m_model; }
     // Replaces the model state without touching the tables (a file written step by step).
     void UseModelState(const ModelState& state) { m_model = state; }
+    // Replaces the model state after a page's rule changed it (display language, MPT system or
+    // ident form, PDT numbering); those fields reach the program's globals when the image mirrors them.
+    void EditModelState(const ModelState& state)
+    {
+        m_model = state;
+        if (m_mirrorsProgramState)
+            m_model.RestoreEditable();
+    }
     // The open image publishes its model state to the program-wide globals after its defaults and
     // each successful load; an image beside it (a template, a radio read) does not.
     void SetMirrorsProgramState(bool mirrors) { m_mirrorsProgramState = mirrors; }
@@ -194,6 +202,9 @@ public:
     // The surroundings the defaults and the saver use: read from the program at first use unless set.
     void SetEnv(const ImageEnv& env);
     const ImageEnv& Env() const;
+    // The offset the analog channel editor last settled on, shown when it opens a channel; no part
+    // of the file. A new model starts again from zero.
+    QString m_channelOffsetText = QStringLiteral("0.000000");
 
     static std::span<const MachineSectionInfo> Sections();
     static const MachineSectionInfo& SectionInfo(MachineSection section);

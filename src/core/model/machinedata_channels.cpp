@@ -12,14 +12,7 @@
 
 void CMachineData::InitChannels()
 {
-    const ChannelListCounts counts = InitChannelSection(m_model, Env(), *this);
-    // The pages' list counts follow the open image only.
-    if (m_mirrorsProgramState) {
-        g_nDigiChanCount = counts.digital;
-        g_nAnaChanCount = counts.analog;
-        g_nDualChanCount = counts.dual;
-        g_nTrunkChanCount = counts.trunk;
-    }
+    InitChannelSection(m_model, Env(), *this);
 }
 
 void CMachineData::InitDefaultChannels()

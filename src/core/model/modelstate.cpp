@@ -63,3 +63,11 @@ void ModelState::Restore() const
     g_bPdtNumbering = pdtNumbering;
     g_byMptIdentForm = mptIdentForm;
 }
+
+void ModelState::RestoreEditable() const
+{
+    g_byLcdLanguage = lcdLanguage;
+    g_nMptSystemIndex = mptSystemIndex;
+    g_bPdtNumbering = pdtNumbering;
+    g_byMptIdentForm = mptIdentForm;
+}

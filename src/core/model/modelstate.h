@@ -37,6 +37,9 @@ struct ModelState {
                              double maxRxFreq);
     // Puts this state into the program-wide globals.
     void Restore() const;
+    // Puts only the fields a page's rule changes on the open image (display language, MPT system
+    // and ident form, PDT numbering) into the globals.
+    void RestoreEditable() const;
     void SetModelName(const QString& name)
     {
         modelName = name;

@@ -133,7 +133,7 @@ bool ChangeIdentForm(CMachineData& image, uint8_t form, const BeforeReset& befor
         resetContacts(image, before);
     ModelState state = image.Model();
     state.mptIdentForm = form;
-    image.UseModelState(state);
+    image.EditModelState(state);
     announce(before, Table::Scheme1343);
     image.InitMpt1343Scheme();
     return true;

@@ -75,7 +75,7 @@ bool SwitchTo(CMachineData& image, int index)
     ModelState state = image.Model();
     state.mptSystemIndex = uint8_t(index);
     state.mptIdentForm = image.m_mptWork.System.IdentForm;
-    image.UseModelState(state);
+    image.EditModelState(state);
     return true;
 }
 

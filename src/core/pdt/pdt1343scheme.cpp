@@ -106,7 +106,7 @@ bool ChangeFleetSize(CMachineData& image, bool threeDigit, const PdtDialMode::Be
     };
     ModelState state = image.Model();
     state.pdtNumbering = form;
-    image.UseModelState(state);
+    image.EditModelState(state);
     image.InitPdt1343Scheme(threeDigit);
     d.Word14 = threeDigit ? 5501 : 2351;
     d.NumberingForm = form;

@@ -2,8 +2,6 @@
 
 #include "core/config/langtexts.h"
 
-REPEATER_CHN_TEXTS g_RepeaterChnTexts;
-
 namespace {
 
 template <size_t N> void FromKeys(std::array<QString, N>& to, const std::array<const char*, N>& keys)

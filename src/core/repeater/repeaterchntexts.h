@@ -1,7 +1,7 @@
 #pragma once
-// Display texts of the repeater channel list, shared with the repeater test dialog. Filled from the
-// repeater language texts on first use (a missing key gives an empty text); the group names follow
-// which receive tone groups are enabled and are rebuilt whenever those may have changed.
+// Display texts of the repeater channel list and the repeater test dialog, each holding its own.
+// Filled from the repeater language texts (a missing key gives an empty text); the group names
+// follow which receive tone groups are enabled and are rebuilt whenever those may have changed.
 
 #include <QString>
 #include <array>
@@ -21,8 +21,6 @@ struct REPEATER_CHN_TEXTS {
     // 0 "none"; n = 1..16 "group n" when group n is enabled, else empty.
     std::array<QString, kRepeaterRxCssGroups + 1> rxCssGroup;
 };
-
-extern REPEATER_CHN_TEXTS g_RepeaterChnTexts;
 
 // Fills every array but the group names from the current language texts.
 void FillRepeaterChnTexts(REPEATER_CHN_TEXTS& texts);

@@ -86,11 +86,9 @@ void RepeaterData::FillDefaults(bool loadChannels) const
         return;
     InsertModelSection();
     // The default channels depend on the band: the document's own, when it names one.
-    REPEATER_MODEL_INFO model;
-    if (ReadModelInfo(&model, QStringLiteral(" ")) && model.freqmin > 0 && model.freqmax > model.freqmin) {
-        g_dMinRxFreq = model.freqmin / 1000000.0;
-        g_dMaxRxFreq = model.freqmax / 1000000.0;
-    }
+    const RepeaterBand band = Band();
+    g_dMinRxFreq = band.min;
+    g_dMaxRxFreq = band.max;
     bool channelsLoaded = false;
     for (const RepeaterKey& k : RepeaterKeys()) {
         if (k.fallback == nullptr)
@@ -178,4 +176,12 @@ bool RepeaterData::StoreModelInfo() const
     const QString model = g_strModelName.left(int(std::size(info.model)) - 1);
     std::copy_n(model.utf16(), model.size(), info.model);
     return WriteModelInfo(&info);
+}
+
+RepeaterBand RepeaterData::Band() const
+{
+    REPEATER_MODEL_INFO model;
+    if (ReadModelInfo(&model, QStringLiteral(" ")) && model.freqmin > 0 && model.freqmax > model.freqmin)
+        return {model.freqmin / 1000000.0, model.freqmax / 1000000.0};
+    return {g_dMinRxFreq, g_dMaxRxFreq};
 }

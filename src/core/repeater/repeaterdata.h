@@ -80,6 +80,14 @@ struct REPEATER_RXCSS_GROUP_INFO {
 // The working table of the channels; the used slots stay together at the lowest indexes.
 extern REPEATER_CHANNEL_INFO g_RepeaterChannels[kRepeaterChannelSlots];
 
+// A receive band in MHz.
+struct RepeaterBand {
+    double min = 0;
+    double max = 0;
+};
+
+using RepeaterChannelTable = REPEATER_CHANNEL_INFO[kRepeaterChannelSlots];
+
 class RepeaterData {
 public:
     // Path " " (one blank) reads the current document; any other path loads that INI file for
@@ -101,6 +109,8 @@ public:
     bool ApplyModelInfo() const;
     // The model state as the document's model section.
     bool StoreModelInfo() const;
+    // The document's band: the one its model section names, else the program's current band.
+    RepeaterBand Band() const;
 
     // ---- settings ----
     // The stored text of a key; empty when it or the document is missing.
@@ -126,6 +136,8 @@ public:
     bool SetRwPassword(uint8_t enable, const QString& password) const;
 
     // ---- channels: every change rewrites the slot's section at once ----
+    // The document's channel table as it stands; an empty slot stays as it is.
+    RepeaterChannelTable& Channels() const { return g_RepeaterChannels; }
     // Slot n; null outside 0..63. An empty slot is first prepared from the channel template with
     // the band's frequencies, and stays empty (kind 0).
     REPEATER_CHANNEL_INFO* GetChannel(int n) const;

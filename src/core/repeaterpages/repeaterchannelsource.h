@@ -8,8 +8,9 @@
 
 class CRepeaterChannelSource final : public CRecordSource {
 public:
+    explicit CRepeaterChannelSource(const RepeaterData& document) : m_channels(document.Channels()) {}
     int SlotCount() const override { return kRepeaterChannelSlots; }
-    bool InUse(int slot) const override { return g_RepeaterChannels[slot].type != 0; }
+    bool InUse(int slot) const override { return m_channels[slot].type != 0; }
     std::vector<int> RowSlots() override
     {
         std::vector<int> rows;
@@ -21,5 +22,8 @@ public:
     int Create() override { return -1; }
     void Delete(int) override {}
     void Free(int) override {}
-    void DeclareParts(CPageSnapshot& parts) const override { parts.Add(g_RepeaterChannels); }
+    void DeclareParts(CPageSnapshot& parts) const override { parts.Add(m_channels); }
+
+private:
+    RepeaterChannelTable& m_channels;
 };

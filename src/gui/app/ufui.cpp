@@ -430,6 +430,11 @@ QChar CUfUi::DecimalSep() const
     return ShownDecimalSep();
 }
 
+QColor CUfUi::PageBackColor() const
+{
+    return QColor::fromRgb(g_crPageBack);
+}
+
 void CUfUi::CheckEditRange(QLineEdit* edit, CSubSpin* spin, int mode)
 {
     if (!edit || !spin)

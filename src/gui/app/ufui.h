@@ -94,6 +94,8 @@ public:
     void ClampEditToSpin(QLineEdit* edit, QSpinBox* spin);
     // The decimal separator the user sees: the program's g_strDecimalSep, "." until start-up sets it.
     QChar DecimalSep() const;
+    // The background the pages paint behind their controls.
+    QColor PageBackColor() const;
 
     // ---- pictures ----
     // Draws the picture file into the target, stretched to its client size, at (x, y). False

@@ -1,5 +1,4 @@
 #include "gui/app/uiglobals.h"
 
-QBrush g_hPageBackBrush;
 QFont g_fontUi;
 std::atomic<CMainFrame*> g_pMainFrame{nullptr};

@@ -1,7 +1,6 @@
 #pragma once
-// Program-wide objects that need the GUI: the main frame, the page background brush and the UI font.
+// Program-wide objects that need the GUI: the main frame and the UI font.
 
-#include <QBrush>
 #include <QFont>
 #include <atomic>
 
@@ -12,7 +11,6 @@ class CMainFrame;
 constexpr int WM_DEVICE_LIST_CHANGED = 0x52C;
 constexpr int WM_DRIVE_LIST_CHANGED = 0x52D;
 
-extern QBrush g_hPageBackBrush; // solid brush of g_crPageBack
-extern QFont g_fontUi;          // g_strUiFontName at g_dUiFontSize points
+extern QFont g_fontUi; // the desktop's font, g_strUiFontName
 // The main frame while it exists; core knows no window (the frame turns the module switches on).
 extern std::atomic<CMainFrame*> g_pMainFrame;

@@ -326,7 +326,8 @@ void CRadioModelDlg::OnConfirm()
         g_pMachineData->m_generalSettings.Misc.BatteryType = battery < 0 ? 0xFF : uint8_t(battery);
     }
     g_strFileName.clear();
-    g_strZeroFreq = QStringLiteral("0.000000");
+    if (g_pMachineData)
+        g_pMachineData->m_channelOffsetText = QStringLiteral("0.000000");
     if (frame) {
         frame->OnSetText();
         frame->RebuildTreeAndMenu();

@@ -114,7 +114,6 @@ bool COlvyApp::InitProgramState(const QString& startDir)
 
     g_bScsiTransport = 1;
     g_nUsbDiskCount = 0;
-    g_hDevice = INVALID_DEVICE_HANDLE;
     g_nMptSystemIndex = 0;
     g_bLoadingFromRadio = 0;
     g_hFrameEvent.Set();
@@ -164,16 +163,12 @@ bool COlvyApp::InitProgramState(const QString& startDir)
     g_strDecimalSep = theUf.GetDecimalSeparator();
 
     g_crPageBack = 0xF1F1F1;
-    g_hPageBackBrush = QBrush(QColor::fromRgb(g_crPageBack));
     // One font for the whole program: the desktop's, which has the glyphs of both languages, in
     // the tree, the menus and every page and dialog alike.
     g_fontUi = QApplication::font();
     g_strUiFontName = g_fontUi.family();
-    g_dUiFontSize = g_fontUi.pointSizeF();
     InstallQtTranslations(g_nLangBase);
     QApplication::setWindowIcon(QIcon(g_strStartDir + QStringLiteral("/pic/olvy.png")));
-
-    g_strZeroFreq = QStringLiteral("0.000000");
     return true;
 }
 
@@ -273,7 +268,7 @@ void COlvyApp::ShowMainFrame()
     if (QWidget* tree = frame->EditTree())
         tree->setFocus();
 
-    g_hWritePipe = g_hReadPipe = g_hDevice = INVALID_DEVICE_HANDLE;
+    g_hWritePipe = g_hReadPipe = INVALID_DEVICE_HANDLE;
 }
 
 int COlvyApp::ExitInstance(int exitCode)
@@ -307,10 +302,6 @@ int COlvyApp::ExitInstance(int exitCode)
             qCWarning(lcOlvy) << "shut-down: the program could not be started again";
     }
 
-    if (g_hDevice != INVALID_DEVICE_HANDLE) {
-        ::close(g_hDevice);
-        g_hDevice = INVALID_DEVICE_HANDLE;
-    }
     g_TftpLog.Close();
     m_pMainWnd.reset();
     return exitCode;

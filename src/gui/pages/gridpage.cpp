@@ -3,7 +3,6 @@
 #include "gui/exchange/tablesheetcommands.h"
 
 #include "core/app/ufapp.h"
-#include "core/config/globals.h"
 #include "core/pagekit/gridorder.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
@@ -548,7 +547,7 @@ void CGridPage::OnFilterChange()
 void CGridPage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(g_crPageBack));
+    painter.fillRect(rect(), theUi.PageBackColor());
 }
 
 bool CGridPage::SheetCommand(int id, SheetKind kind, CMachineData& data,

@@ -1,6 +1,5 @@
 #include "gui/pages/pageview.h"
 
-#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "gui/pages/pageregistry.h"
 
@@ -109,7 +108,7 @@ void CPageView::sync(bool writeBack)
     if (!changed && !writeBack)
         return;
     // Edits still pending are the user's and never stale: they go in before the reload.
-    if (!g_bNoWriteBack) {
+    if (!m_host->WriteBackHeld()) {
         CommitPendingEdit();
         WriteBack();
     }
@@ -136,7 +135,7 @@ void CPageView::Activate(bool active)
         // Another writer's changes since are no edit of this visit: Cancel keeps them.
         if (m_initialised && !m_closing)
             takeVisit();
-    } else if (!g_bNoWriteBack)
+    } else if (!m_host->WriteBackHeld())
         sync(true);
     OnActivated(active);
 }
@@ -146,11 +145,11 @@ void CPageView::PageClosing()
     if (m_closing || !m_initialised)
         return;
     // The close check follows the last write-back, so an edit on the page being closed counts.
-    if (!g_bNoWriteBack)
+    if (!m_host->WriteBackHeld())
         SyncWithImage();
     m_closing = true;
-    if (!g_bModified && m_snapshot.Differs())
-        g_bModified = 1;
+    if (m_snapshot.Differs())
+        m_host->MarkModified();
 }
 
 bool CPageView::eventFilter(QObject* watched, QEvent* event)
@@ -180,8 +179,8 @@ void CPageView::CancelVisit()
     m_snapshot.TakeSynced();
     // The close check without the write-back: the page shows what the image holds.
     m_closing = true;
-    if (!g_bModified && m_snapshot.Differs())
-        g_bModified = 1;
+    if (m_snapshot.Differs())
+        m_host->MarkModified();
     ClosePage();
 }
 

@@ -3,9 +3,10 @@
 // it shows (Snapshot().Add, and the tables its lists come from). One sync brings page and image
 // together, at activation, at write-back, around the frame's dialogs and around the page's own
 // actions: the user's edits go in, and when another writer changed a declared part since the last
-// sync the page shows the image again. On close it sets g_bModified when the image no longer
-// matches the baseline. Pages never call each other to refresh.
+// sync the page shows the image again. On close it tells its host the document is modified when
+// the image no longer matches the baseline. Pages never call each other to refresh.
 
+#include "core/pagekit/pagehost.h"
 #include "core/pagekit/pagesnapshot.h"
 
 #include <QPointer>
@@ -40,15 +41,15 @@ public:
     void InitialUpdate();
     bool IsInitialised() const { return m_initialised; }
     // The frame reports activation changes, and deactivates the active page around every dialog it
-    // runs. Deactivation syncs (unless g_bNoWriteBack is set); activation syncs when another writer
-    // changed a declared part meanwhile.
+    // runs. Deactivation syncs (unless the host holds write-back off); activation syncs when
+    // another writer changed a declared part meanwhile.
     void Activate(bool active);
     bool IsActivePage() const { return m_active; }
     // The last write-back before the page goes, then the close check.
     void PageClosing();
-    // The one sync: commits the focused editor and writes the user's edits (unless g_bNoWriteBack
-    // is set); when a declared part changed under the page since its last sync, shows the image
-    // again; then takes what the image holds as synced.
+    // The one sync: commits the focused editor and writes the user's edits (unless the host holds
+    // write-back off); when a declared part changed under the page since its last sync, shows the
+    // image again; then takes what the image holds as synced.
     void SyncWithImage();
 
     // The image the page was made for. Cancel then puts back every table of it as the visit found
@@ -108,6 +109,7 @@ private:
     CPageSnapshot m_snapshot;
     QPointer<QMdiSubWindow> m_window;
     CMachineData* m_image = nullptr;
+    CPageHost* m_host = &ProgramPageHost();
     std::unique_ptr<CMachineTables> m_visitTables;
     bool m_initialised = false;
     bool m_active = false;

@@ -600,8 +600,8 @@ void CRepeaterTest::ShowChannelCheck(const QByteArray* answer, int sentIndex)
         m_info->addItem(key("nochninfo"));
         return;
     }
-    FillRepeaterChnTexts(g_RepeaterChnTexts);
-    const REPEATER_CHN_TEXTS& t = g_RepeaterChnTexts;
+    REPEATER_CHN_TEXTS t;
+    FillRepeaterChnTexts(t);
     auto line = [this](const char* name, const QString& value) {
         m_info->addItem(QStringLiteral("%1: %2").arg(key(name), value));
     };

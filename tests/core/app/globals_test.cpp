@@ -13,14 +13,13 @@ TEST(ProgramState, ResetRestoresStartValues)
     g_strModelName = QStringLiteral("VR625");
     g_bScsiTransport = 0;
     g_bExiting = 1;
-    g_strZeroFreq.clear();
+    g_hReadPipe = 3;
     FillKeywordBuffers();
     resetProgramState();
     EXPECT_TRUE(g_strModelName.isEmpty());
     EXPECT_EQ(g_bScsiTransport, 1);
     EXPECT_EQ(g_bExiting.load(), 0);
-    EXPECT_EQ(g_strZeroFreq, QStringLiteral("0.000000"));
-    EXPECT_EQ(g_hDevice, INVALID_DEVICE_HANDLE);
+    EXPECT_EQ(g_hReadPipe, INVALID_DEVICE_HANDLE);
     EXPECT_EQ(g_szCmdSavedApn[0], '\0');
 }
 
@@ -29,7 +28,6 @@ TEST(ProgramState, KeywordBuffersHoldTheirKeywords)
     FillKeywordBuffers();
     EXPECT_STREQ(g_szCmdRdProgressNoCompleteResp, "CMD_RD_PROGRESS_NO_COMPLETE_RESP");
     EXPECT_STREQ(g_szCmdForgetPassword2, "CMD_FORGET_PASSWORD");
-    EXPECT_STREQ(g_szCfgChcuToOamBg, "CFG_CHCU_TO_OAM_BG");
     resetProgramState();
 }
 

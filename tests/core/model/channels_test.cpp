@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/channels/channeltable.h"
 #include "core/config/globals.h"
 #include "core/model/channelpack.h"
 #include "core/model/modelcatalog.h"
@@ -701,10 +702,11 @@ TEST(ChannelDefaults, PerModelAndBand)
         EXPECT_DOUBLE_EQ(image->m_channels[2 * n - 1].RxFreq, c.lastFreq);
         EXPECT_EQ(QString::fromUtf16(image->m_channels[2 * n - 1].Name),
                   QString::asprintf("A%.3f", c.lastFreq));
-        EXPECT_EQ(g_nDigiChanCount, c.digital);
-        EXPECT_EQ(g_nAnaChanCount, c.analog);
-        EXPECT_EQ(g_nDualChanCount, c.dual);
-        EXPECT_EQ(g_nTrunkChanCount, c.trunk);
+        const ChannelCounts counts = ChannelTable(*image).Counts();
+        EXPECT_EQ(counts.digital, c.digital);
+        EXPECT_EQ(counts.analog, c.analog);
+        EXPECT_EQ(counts.dual, c.dual);
+        EXPECT_EQ(counts.trunk, c.trunk);
         if (c.trunk) {
             const CHANNEL_INFO& trunk = image->m_channels[2 * n + 2];
             EXPECT_EQ(trunk.PairA, 2 * n + 1);

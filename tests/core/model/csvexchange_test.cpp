@@ -397,7 +397,6 @@ TEST(CsvImport, RoundTripOfFullImagesIsByteIdentical)
         ChannelTable table(*imported);
         EXPECT_EQ(table.Inconsistency(), QString());
         EXPECT_EQ(table.Counts().digital + table.Counts().analog, MAX_CHANNELS);
-        EXPECT_EQ(g_nAnaChanCount + g_nDigiChanCount, MAX_CHANNELS);
         // Importing the same file again gives the same image.
         if (&c != &models[0])
             continue;

@@ -149,7 +149,6 @@ TEST(ImageHashes, TwoModelsSideBySideEachSaveTheirOwnBytes)
     a->InitAllDefaults(vr605);
     b->InitAllDefaults(qm48);
     EXPECT_EQ(ModelState::Capture(), shown);
-    EXPECT_EQ(g_nDualChanCount, 0); // the pages' channel counts too
     const QByteArray bytesA = SavedBytes(*a);
     const QByteArray bytesB = SavedBytes(*b);
     EXPECT_EQ(hashOf(*a), table.value(keyOf("defaults", QStringLiteral("VR605"), 0x04)));

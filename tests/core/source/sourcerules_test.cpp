@@ -41,13 +41,16 @@ QString readText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The string and character literals of a C++ text, comments skipped.
-QStringList literalsOf(const QString& text)
+// The string and character literals of a C++ text, comments skipped; *code, when asked for, gets
+// the rest: the text without its comments and literals.
+QStringList literalsOf(const QString& text, QString* code = nullptr)
 {
     QStringList literals;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
+        if (code)
+            *code += u' ';
         if (c == u'/' && i + 1 < n && text.at(i + 1) == u'/') {
             while (i < n && text.at(i) != u'\n')
                 ++i;
@@ -62,6 +65,8 @@ QStringList literalsOf(const QString& text)
                 literal += text.at(i);
             }
             literals << literal;
+        } else if (code) {
+            code->back() = c;
         }
     }
     return literals;
@@ -124,12 +129,35 @@ TEST(SourceRules, ModelNamesAppearOnlyInTheCatalogue)
                                      << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
+// Page parameters travel in the page's context; the start folder is the one global a page reads,
+// besides the link's fixed command words.
+TEST(SourceRules, PagesReadNoGlobalButTheStartFolder)
+{
+    const QRegularExpression global(QStringLiteral("\\bg_[A-Za-z]\\w*"));
+    QStringList offenders;
+    for (const QString& path : sourceFiles(QStringLiteral("src/gui/pages"))) {
+        QString code;
+        literalsOf(readText(path), &code);
+        for (auto it = global.globalMatch(code); it.hasNext();) {
+            const QString name = it.next().captured();
+            if (name != u"g_strStartDir" && !name.startsWith(u"g_szCmd"))
+                offenders << QDir(sourceRoot()).relativeFilePath(path) + QStringLiteral(": ") + name;
+        }
+    }
+    offenders.removeDuplicates();
+    EXPECT_TRUE(offenders.isEmpty()) << "globals read by pages:\n"
+                                     << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(SourceRules, TheScanSeesLiteralsNotCommentsOrLongerNames)
 {
+    QString code;
     const QStringList literals = literalsOf(
-        QStringLiteral("a = \"VR615\"; // \"VR405\"\n/* \"QM48\" */ b = u\"x\\\"VB520 y\"; c = '\"';"));
+        QStringLiteral("a = \"VR615\"; // \"VR405\"\n/* \"QM48\" */ b = u\"x\\\"VB520 y\"; c = '\"';"),
+        &code);
     EXPECT_EQ(literals,
               QStringList({QStringLiteral("VR615"), QStringLiteral("x\\\"VB520 y"), QStringLiteral("\"")}));
+    EXPECT_EQ(code.simplified(), QStringLiteral("a = ; b = u ; c = ;"));
     EXPECT_TRUE(namesModel(QStringLiteral("model VB550(Z) read"), QStringLiteral("VB550(Z)")));
     EXPECT_FALSE(namesModel(QStringLiteral("QM48DataFile.json"), QStringLiteral("QM48")));
     EXPECT_FALSE(namesModel(QStringLiteral("VR615Gx"), QStringLiteral("VR615")));

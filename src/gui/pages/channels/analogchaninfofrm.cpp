@@ -229,11 +229,6 @@ void CAnaChanInfoFrm::BuildColumns()
     SetColumns(std::move(columns));
 }
 
-void CAnaChanInfoFrm::OnRowsReloaded()
-{
-    PublishChannelCounts(Table().Counts());
-}
-
 QString CAnaChanInfoFrm::CheckName(int slot, int row, const QString& name) const
 {
     switch (Table().GridNameRefusal(name, slot)) {
@@ -287,7 +282,6 @@ void CAnaChanInfoFrm::OnAdd()
         theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
         return;
     }
-    PublishChannelCounts(Table().Counts());
     AppendChannelRow(added.number - 1);
     AfterRecordChange();
 }
@@ -315,7 +309,6 @@ void CAnaChanInfoFrm::OnDelete()
         listsUsed[i] = Data().m_scanLists[i].isUsed();
     if (Table().Delete(kAnalogRules, slot + 1) != ChannelStatus::Ok)
         return;
-    PublishChannelCounts(Table().Counts());
     if (Grid()->GetRows() > 2) {
         theUi.GridRenumberForDelete(Grid());
         Grid()->RemoveItem(row);

@@ -34,7 +34,6 @@ public:
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
-    void OnRowsReloaded() override;
     void OnInitialUpdate() override;
     bool event(QEvent* event) override;
     int EditColumnIndex() const override { return ColumnOf(AnalogColumn::Edit); }

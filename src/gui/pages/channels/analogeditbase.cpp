@@ -569,7 +569,7 @@ void CAnaChanEditBase::OnOffsetLeave()
     v = std::clamp(v, -kOffsetLimit, kOffsetLimit);
     const QString text = FormatChannelFreq(v);
     m_form.SetText(Offset, text);
-    g_strZeroFreq = text;
+    m_data.m_channelOffsetText = text;
 }
 
 void CAnaChanEditBase::CopyFreq(int from, int to)
@@ -641,7 +641,7 @@ void CAnaChanEditBase::LoadChannel(int slot)
     for (const CheckField& c : kChecks)
         m_form.SetChecked(c.id, ch.*c.field == 1);
 
-    m_form.SetText(Offset, g_strZeroFreq);
+    m_form.SetText(Offset, m_data.m_channelOffsetText);
 
     UpdateAlarmAckAvailability(m_form);
     UpdateVoxAvailability(m_form, m_data.m_generalSettings.Vox.bVox != 0, &ch);

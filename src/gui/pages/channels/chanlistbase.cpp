@@ -92,16 +92,13 @@ void CChanListBase::SelectRow(int row)
 int CChanListBase::CreateRecord()
 {
     const int slot = CGridPage::CreateRecord();
-    if (slot >= 0) {
-        PublishChannelCounts(m_table->Counts());
+    if (slot >= 0)
         AfterRecordChange();
-    }
     return slot;
 }
 
 void CChanListBase::OnRecordDeleted(int)
 {
-    PublishChannelCounts(m_table->Counts());
     // Repairs may have changed other rows (freed lists, moved row numbers).
     ReloadGrid();
     AfterRecordChange();
@@ -260,7 +257,6 @@ void CChanListBase::OnPasteRows()
         m_table->Recount(list);
     const ChannelPasteResult r = m_table->Paste(m_rules, sources);
     m_pasted = r.created;
-    PublishChannelCounts(m_table->Counts());
     ShowPastedRows(r.created);
     if (r.status == ChannelStatus::TableFull)
         theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);

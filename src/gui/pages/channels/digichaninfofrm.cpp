@@ -61,10 +61,8 @@ CDigiChanInfoFrm::~CDigiChanInfoFrm() = default;
 
 bool CDigiChanInfoFrm::HandleFrameCommand(int id)
 {
-    return SheetCommand(id, SheetKind::DigitalChannels, Data(), [this] {
-        Table().Recount(CHANNEL_LIST_DIGITAL);
-        PublishChannelCounts(Table().Counts());
-    });
+    return SheetCommand(id, SheetKind::DigitalChannels, Data(),
+                        [this] { Table().Recount(CHANNEL_LIST_DIGITAL); });
 }
 
 bool CDigiChanInfoFrm::RunEditDialog(int slot, int row)

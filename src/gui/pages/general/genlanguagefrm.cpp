@@ -26,6 +26,5 @@ void CGenLanguageFrm::SaveRules()
         return;
     ModelState state = Image().Model();
     state.lcdLanguage = Record().LcdLanguage;
-    Image().UseModelState(state);
-    g_byLcdLanguage = state.lcdLanguage;
+    Image().EditModelState(state);
 }

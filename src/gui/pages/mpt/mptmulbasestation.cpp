@@ -1,6 +1,5 @@
 #include "gui/pages/mpt/mptmulbasestation.h"
 
-#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "gui/pages/mpt/mptpageclose.h"
 
@@ -57,6 +56,4 @@ void CMptMulBaseStation::SwitchToCurrent()
         return;
     CloseMptPages(Image(), this);
     MptSystems::SwitchTo(Image(), index);
-    g_nMptSystemIndex = Image().Model().mptSystemIndex;
-    g_byMptIdentForm = Image().Model().mptIdentForm;
 }

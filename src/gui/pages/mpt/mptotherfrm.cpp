@@ -1,7 +1,6 @@
 #include "gui/pages/mpt/mptotherfrm.h"
 
 #include "core/app/ufapp.h"
-#include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/mpt/mptnumbering.h"
 #include "gui/app/askyesno.h"
@@ -103,6 +102,5 @@ void CMptOtherFrm::onIdentForm()
     WriteBack();
     MptNumbering::ChangeIdentForm(Image(), uint8_t(chosen),
                                   [this](MptNumbering::Table) { CloseMptPages(Image(), this); });
-    g_byMptIdentForm = Image().Model().mptIdentForm;
     showNewNumbering(false);
 }

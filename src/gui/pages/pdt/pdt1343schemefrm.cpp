@@ -1,7 +1,6 @@
 #include "gui/pages/pdt/pdt1343schemefrm.h"
 
 #include "core/app/ufapp.h"
-#include "core/config/globals.h"
 #include "core/pdt/pdtdialmode.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
@@ -103,8 +102,5 @@ void CPdt1343SchemeFrm::OnFleetSizeSelected()
         showForm();
         return;
     }
-    RunAction([&] {
-        ChangeFleetSize(m_image, three, ClosingPagesShowing(m_image, this));
-        g_bPdtNumbering = m_image.Model().pdtNumbering;
-    });
+    RunAction([&] { ChangeFleetSize(m_image, three, ClosingPagesShowing(m_image, this)); });
 }

@@ -339,7 +339,7 @@ void CChnFrq::ConnectControls()
 void CChnFrq::OnInitialUpdate()
 {
     m_northAmerica = Marker("NAmerica.txt");
-    Snapshot().Add(g_RepeaterChannels);
+    Snapshot().Add(m_data.Channels());
     FillToneLists();
 
     for (int hz = 800; hz <= 1200; hz += 100)
@@ -522,7 +522,8 @@ void CChnFrq::FrequencyTyped(bool send)
     double& value = send ? m_send : m_recv;
     value = TypedMhz(send ? m_sendEdit : m_recvEdit);
     // A partly typed frequency is stored held in the band, never as typed.
-    const uint32_t hz = ChnMhzToHz(ChnClampToBand(value, g_dMinRxFreq, g_dMaxRxFreq));
+    const RepeaterBand band = m_data.Band();
+    const uint32_t hz = ChnMhzToHz(ChnClampToBand(value, band.min, band.max));
     (send ? m_edits.sendHz : m_edits.recvHz) = hz;
     Changed();
 }
@@ -534,14 +535,15 @@ void CChnFrq::FrequencyLeft(bool send)
     (send ? m_sendEdit : m_recvEdit)->setModified(false);
     m_send = TypedMhz(m_sendEdit);
     m_recv = TypedMhz(m_recvEdit);
-    const ChnSplit split = CheckChnSplit(m_send, m_recv, send, g_dMinRxFreq, g_dMaxRxFreq);
+    const RepeaterBand band = m_data.Band();
+    const ChnSplit split = CheckChnSplit(m_send, m_recv, send, band.min, band.max);
     if (split.tooClose) {
         theUi.ShowMessage(Key("rxtxfreq"));
         m_send = split.send;
         m_recv = split.recv;
     } else {
         double& value = send ? m_send : m_recv;
-        value = ChnClampToBand(value, g_dMinRxFreq, g_dMaxRxFreq);
+        value = ChnClampToBand(value, band.min, band.max);
     }
     ShowFrequencies();
     (send ? m_edits.sendHz : m_edits.recvHz) = ChnMhzToHz(send ? m_send : m_recv);
@@ -553,8 +555,9 @@ void CChnFrq::CopyFrequency(bool toReceive)
     m_send = TypedMhz(m_sendEdit);
     m_recv = TypedMhz(m_recvEdit);
     m_offset = TypedMhz(m_offsetEdit);
+    const RepeaterBand band = m_data.Band();
     const std::optional<double> to =
-        CopiedChnFrequency(toReceive ? m_send : m_recv, m_offset, g_dMinRxFreq, g_dMaxRxFreq);
+        CopiedChnFrequency(toReceive ? m_send : m_recv, m_offset, band.min, band.max);
     if (!to) {
         theUi.ShowMessage(Key("freqover"));
         return;

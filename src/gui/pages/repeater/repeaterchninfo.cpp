@@ -26,11 +26,6 @@
 
 namespace {
 
-REPEATER_CHANNEL_INFO& Channel(int slot)
-{
-    return g_RepeaterChannels[slot];
-}
-
 bool NorthAmerica()
 {
     return olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/NAmerica.txt"));
@@ -82,8 +77,7 @@ void (*s_addMenuHook)(QMenu*) = nullptr;
 CRepeaterChnInfo::CRepeaterChnInfo(const RepeaterPageContext& context)
     : CGridPage(context.registration), m_data(context.document), m_host(context.host)
 {
-    SetRecordSource(std::make_unique<CRepeaterChannelSource>());
-    static const REPEATER_CHN_TEXTS& t = g_RepeaterChnTexts;
+    SetRecordSource(std::make_unique<CRepeaterChannelSource>(m_data));
     auto column = [this](int col, GridEditor editor) {
         GridColumn c;
         c.widthTwips = kLooks[col - 1].widthTwips;
@@ -120,7 +114,7 @@ CRepeaterChnInfo::CRepeaterChnInfo(const RepeaterPageContext& context)
     GridColumn name = column(kRlName, GridEditor::Text);
     name.maxLength = kRepeaterChannelNameChars;
     name.isName = true;
-    name.text = [](int s) { return Channel(s).Name(); };
+    name.text = [this](int s) { return Channel(s).Name(); };
     name.commitText = [this](int s, const QString& text) {
         // An empty name changes nothing; the cell shows the stored one again.
         if (text.isEmpty() || !m_data.RenameChannel(s, text))
@@ -129,49 +123,54 @@ CRepeaterChnInfo::CRepeaterChnInfo(const RepeaterPageContext& context)
             m_host->RepeaterChannelRenamed(s, text);
     };
 
-    auto frequency = [column, typed](int col, uint32_t REPEATER_CHANNEL_INFO::*field) {
+    auto frequency = [this, column, typed](int col, uint32_t REPEATER_CHANNEL_INFO::*field) {
         GridColumn c = column(col, GridEditor::Number);
         c.maxLength = 10;
-        c.text = [field](int s) { return RepeaterFreqText(Channel(s).*field, theUi.DecimalSep()); };
-        c.clamp = [](const QString& typed) {
-            return ClampTypedFreq(typed, g_dMaxRxFreq, theUi.DecimalSep());
+        c.text = [this, field](int s) { return RepeaterFreqText(Channel(s).*field, theUi.DecimalSep()); };
+        c.clamp = [this](const QString& typed) {
+            return ClampTypedFreq(typed, m_data.Band().max, theUi.DecimalSep());
         };
-        c.commitText =
-            typed([](const QString& text) { return RepeaterFreqFromText(text, g_dMinRxFreq, g_dMaxRxFreq); },
-                  field);
+        c.commitText = typed(
+            [this](const QString& text) {
+                const RepeaterBand band = m_data.Band();
+                return RepeaterFreqFromText(text, band.min, band.max);
+            },
+            field);
         return c;
     };
 
     GridColumn power = choice(
-        kRlPower, [](int s) { return int(Channel(s).pow_level); },
-        [](int s) { return t.power[Channel(s).pow_level > 9 ? 0 : Channel(s).pow_level]; },
-        [] {
+        kRlPower, [this](int s) { return int(Channel(s).pow_level); },
+        [this](int s) { return m_texts.power[Channel(s).pow_level > 9 ? 0 : Channel(s).pow_level]; },
+        [this] {
             const bool fiftyWatt =
                 olvy::fileOrMarkerExists(g_strStartDir + QStringLiteral("/Repeater50w.txt"));
-            return Entries(t.power, fiftyWatt ? 10 : 9);
+            return Entries(m_texts.power, fiftyWatt ? 10 : 9);
         },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.pow_level = uint8_t(v); });
     GridColumn bandwidth = choice(
-        kRlBandwidth, [](int s) { return int(Channel(s).band_width); },
-        [](int s) { return t.bandwidth[std::min<int>(Channel(s).band_width, 2)]; },
-        [] { return Entries(t.bandwidth); },
+        kRlBandwidth, [this](int s) { return int(Channel(s).band_width); },
+        [this](int s) { return m_texts.bandwidth[std::min<int>(Channel(s).band_width, 2)]; },
+        [this] { return Entries(m_texts.bandwidth); },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.band_width = uint8_t(v); });
 
     GridColumn colourCode = column(kRlColourCode, GridEditor::Text);
     colourCode.allowedChars = QStringLiteral("0123456789");
     colourCode.maxLength = 2;
-    colourCode.text = [](int s) { return QString::number(Channel(s).cc); };
+    colourCode.text = [this](int s) { return QString::number(Channel(s).cc); };
     colourCode.commitText = typed(RepeaterColourCodeFromText, &REPEATER_CHANNEL_INFO::cc);
 
     GridColumn cssType = choice(
-        kRlCssTypeTx, [](int s) { return int(Channel(s).css_type_tx); },
-        [](int s) { return Channel(s).css_type_tx <= 3 ? t.cssType[Channel(s).css_type_tx] : QString(); },
-        [] { return Entries(t.cssType); },
+        kRlCssTypeTx, [this](int s) { return int(Channel(s).css_type_tx); },
+        [this](int s) {
+            return Channel(s).css_type_tx <= 3 ? m_texts.cssType[Channel(s).css_type_tx] : QString();
+        },
+        [this] { return Entries(m_texts.cssType); },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.css_type_tx = uint8_t(v); });
 
     GridColumn ctcss = column(kRlCtcssTx, GridEditor::Tone);
     ctcss.maxLength = 5;
-    ctcss.text = [](int s) { return RepeaterCtcssText(Channel(s).ctcss_freq_tx, theUi.DecimalSep()); };
+    ctcss.text = [this](int s) { return RepeaterCtcssText(Channel(s).ctcss_freq_tx, theUi.DecimalSep()); };
     ctcss.choices = [] {
         std::vector<GridChoice> out;
         for (const QString& tone : LoadToneList(DcsCodes::Digits).ctcss)
@@ -183,35 +182,39 @@ CRepeaterChnInfo::CRepeaterChnInfo(const RepeaterPageContext& context)
     GridColumn cdcss = column(kRlCdcssTx, GridEditor::Text);
     cdcss.allowedChars = QStringLiteral("01234567");
     cdcss.maxLength = 3;
-    cdcss.text = [](int s) { return RepeaterCdcssText(Channel(s).cdcss_code_tx); };
+    cdcss.text = [this](int s) { return RepeaterCdcssText(Channel(s).cdcss_code_tx); };
     cdcss.commitText = typed(RepeaterCdcssFromText, &REPEATER_CHANNEL_INFO::cdcss_code_tx);
 
     GridColumn rxKind = choice(
-        kRlRxCssKind, [](int s) { return int(Channel(s).ctc_dcs_type_rx); },
-        [](int s) {
-            return Channel(s).ctc_dcs_type_rx <= 1 ? t.rxCssKind[Channel(s).ctc_dcs_type_rx] : QString();
+        kRlRxCssKind, [this](int s) { return int(Channel(s).ctc_dcs_type_rx); },
+        [this](int s) {
+            return Channel(s).ctc_dcs_type_rx <= 1 ? m_texts.rxCssKind[Channel(s).ctc_dcs_type_rx]
+                                                   : QString();
         },
-        [] { return Entries(t.rxCssKind); },
+        [this] { return Entries(m_texts.rxCssKind); },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.ctc_dcs_type_rx = uint8_t(v); });
     GridColumn group = choice(
-        kRlRxCssGroup, [](int s) { return int(Channel(s).rxcss_group_id); },
-        [](int s) { return t.rxCssGroup[Channel(s).rxcss_group_id > 16 ? 0 : Channel(s).rxcss_group_id]; },
-        [] {
+        kRlRxCssGroup, [this](int s) { return int(Channel(s).rxcss_group_id); },
+        [this](int s) {
+            return m_texts.rxCssGroup[Channel(s).rxcss_group_id > 16 ? 0 : Channel(s).rxcss_group_id];
+        },
+        [this] {
             std::vector<GridChoice> out;
-            for (size_t i = 0; i < t.rxCssGroup.size(); ++i)
-                if (!t.rxCssGroup[i].isEmpty())
-                    out.push_back({t.rxCssGroup[i], int(i)});
+            for (size_t i = 0; i < m_texts.rxCssGroup.size(); ++i)
+                if (!m_texts.rxCssGroup[i].isEmpty())
+                    out.push_back({m_texts.rxCssGroup[i], int(i)});
             return out;
         },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.rxcss_group_id = uint8_t(v); });
     GridColumn txMode = choice(
-        kRlTxCssMode, [](int s) { return Channel(s).txcss_mode == 0 ? 0 : 1; },
-        [](int s) { return t.txCssMode[Channel(s).txcss_mode == 0 ? 0 : 1]; },
-        [] { return Entries(t.txCssMode); },
+        kRlTxCssMode, [this](int s) { return Channel(s).txcss_mode == 0 ? 0 : 1; },
+        [this](int s) { return m_texts.txCssMode[Channel(s).txcss_mode == 0 ? 0 : 1]; },
+        [this] { return Entries(m_texts.txCssMode); },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.txcss_mode = uint8_t(v); });
     GridColumn squelch = choice(
-        kRlSquelch, [](int s) { return Channel(s).sql == 1 ? 1 : 0; },
-        [](int s) { return t.squelch[Channel(s).sql == 1 ? 1 : 0]; }, [] { return Entries(t.squelch); },
+        kRlSquelch, [this](int s) { return Channel(s).sql == 1 ? 1 : 0; },
+        [this](int s) { return m_texts.squelch[Channel(s).sql == 1 ? 1 : 0]; },
+        [this] { return Entries(m_texts.squelch); },
         [](REPEATER_CHANNEL_INFO& c, int v) { c.sql = uint16_t(v); });
 
     SetColumns({name, frequency(kRlSendFreq, &REPEATER_CHANNEL_INFO::send_freq),
@@ -233,11 +236,11 @@ void CRepeaterChnInfo::RefreshTexts()
 {
     // Looked up once a load, not once a cell.
     m_northAmerica = NorthAmerica();
-    FillRepeaterChnTexts(g_RepeaterChnTexts);
+    FillRepeaterChnTexts(m_texts);
     std::array<bool, kRepeaterRxCssGroups> enabled{};
     for (int n = 0; n < kRepeaterRxCssGroups; ++n)
         enabled[size_t(n)] = m_data.IsRxCssGroupEnabled(n);
-    BuildRxCssGroupNames(g_RepeaterChnTexts, enabled);
+    BuildRxCssGroupNames(m_texts, enabled);
 }
 
 void CRepeaterChnInfo::OnInitialUpdate()

@@ -4,9 +4,10 @@
 // channels go through the frame, which keeps the tree, the channel pages and the active channel
 // in step.
 
+#include "core/repeater/repeaterchntexts.h"
+#include "core/repeater/repeaterdata.h"
 #include "gui/pages/gridpage.h"
 
-class RepeaterData;
 class QIcon;
 class QMenu;
 class CRepeaterChannelHost;
@@ -41,6 +42,7 @@ protected:
 
 private:
     void RefreshTexts();
+    REPEATER_CHANNEL_INFO& Channel(int slot) const { return m_data.Channels()[slot]; }
     void WriteChannel(int slot);
     void ApplyIcons();
     // The tree item of the current row's channel, the open editor committed; null when none.
@@ -49,6 +51,7 @@ private:
 
     RepeaterData& m_data;
     CRepeaterChannelHost* m_host;
+    REPEATER_CHN_TEXTS m_texts; // the lists' texts, refreshed at each load
     QPushButton* m_setActive = nullptr;
     bool m_northAmerica = false; // the region's marker: bandwidth fixed
 };

@@ -1,0 +1,19 @@
+#include "core/pagekit/pagehost.h"
+
+#include "core/config/globals.h"
+
+namespace {
+
+class ProgramHost final : public CPageHost {
+public:
+    bool WriteBackHeld() const override { return g_bNoWriteBack != 0; }
+    void MarkModified() override { g_bModified = 1; }
+};
+
+} // namespace
+
+CPageHost& ProgramPageHost()
+{
+    static ProgramHost host;
+    return host;
+}
