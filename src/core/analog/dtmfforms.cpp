@@ -218,14 +218,7 @@ std::vector<StripControl<DTMF_CONTACT_INFO>> CDtmfCallListForm::Table() const
     using namespace DtmfIds::CallList;
     using C = DTMF_CONTACT_INFO;
     return {
-        TextEdit<C>(IDC_NAME, 5434,
-                    BindText<C>(
-                        0, [](const C& r) { return RecordNameText(r.name, 17); },
-                        [](C& r, const QString& text) {
-                            if (text != RecordNameText(r.name, 17))
-                                StoreRecordName(r.name, 17, text.left(16));
-                        }),
-                    {.label = IDC_NAME_LABEL, .maxLength = 16}),
+        TextEdit<C>(IDC_NAME, 5434, RecordNameField<C>(), {.label = IDC_NAME_LABEL, .maxLength = 16}),
         DataList<C>(IDC_SYSTEM, 5400, &C::systemNumber, {.label = IDC_SYSTEM_LABEL}),
         TextEdit<C>(IDC_DIGITS, 5433, bindDigits(&C::digits, &C::digitCount, 16),
                     {.label = IDC_DIGITS_LABEL, .maxLength = 16, .allowed = kDtmfDigitChars}),

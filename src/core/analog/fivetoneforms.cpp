@@ -767,14 +767,7 @@ std::vector<StripControl<FIVE_TONE_STATUS_INFO>> CFiveToneStatusForm::Table() co
     using namespace FiveToneIds::Status;
     using S = FIVE_TONE_STATUS_INFO;
     return {
-        TextEdit<S>(IDC_NAME, 3207,
-                    BindText<S>(
-                        0, [](const S& r) { return RecordNameText(r.name, 17); },
-                        [](S& r, const QString& text) {
-                            if (text != RecordNameText(r.name, 17))
-                                StoreRecordName(r.name, 17, text.left(16));
-                        }),
-                    {.label = IDC_NAME_LABEL, .maxLength = 16}),
+        TextEdit<S>(IDC_NAME, 3207, RecordNameField<S>(), {.label = IDC_NAME_LABEL, .maxLength = 16}),
         // Letters show in upper case as they are typed, as they are stored.
         TextEdit<S>(
             IDC_CODE, 3210,

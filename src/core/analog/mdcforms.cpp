@@ -102,16 +102,6 @@ const StripParams& systemStrip()
     return p;
 }
 
-template <class Rec> FieldBinding<Rec> entryText()
-{
-    return BindText<Rec>(
-        0, [](const Rec& r) { return RecordNameText(r.name, 17); },
-        [](Rec& r, const QString& text) {
-            if (text != RecordNameText(r.name, 17))
-                StoreRecordName(r.name, 17, text.left(16));
-        });
-}
-
 } // namespace
 
 namespace Mdc {
@@ -539,7 +529,7 @@ std::vector<StripControl<MDC_SHORT_MSG_INFO>> CMdcMessageForm::Table() const
     using M = MDC_SHORT_MSG_INFO;
     return {
         group(IDC_GROUP, 2278),
-        TextEdit<M>(IDC_TEXT, 2286, entryText<M>(), {.label = IDC_TEXT_LABEL, .maxLength = 16}),
+        TextEdit<M>(IDC_TEXT, 2286, RecordNameField<M>(), {.label = IDC_TEXT_LABEL, .maxLength = 16}),
         DataList<M>(IDC_SYSTEM, 2262, &M::systemNumber, {.label = IDC_SYSTEM_LABEL}),
         DataList<M>(IDC_INDEX, 2287, &M::value, {.label = IDC_INDEX_LABEL}),
         Check<M>(IDC_FLAG_A, 2263, &M::flag1),
@@ -571,7 +561,7 @@ std::vector<StripControl<MDC_STATUS_INFO>> CMdcStatusForm::Table() const
     using T = MDC_STATUS_INFO;
     return {
         group(IDC_GROUP, 2279),
-        TextEdit<T>(IDC_TEXT, 2279, entryText<T>(), {.label = IDC_TEXT_LABEL, .maxLength = 16}),
+        TextEdit<T>(IDC_TEXT, 2279, RecordNameField<T>(), {.label = IDC_TEXT_LABEL, .maxLength = 16}),
         DataList<T>(IDC_SYSTEM, 2262, &T::systemNumber, {.label = IDC_SYSTEM_LABEL}),
         Check<T>(IDC_FLAG_A, 2263, &T::flag1),
         Check<T>(IDC_FLAG_B, 2264, &T::flag2),

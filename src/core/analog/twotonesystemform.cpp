@@ -81,15 +81,8 @@ std::vector<StripControl<TWO_TONE_SYSTEM_INFO>> CTwoToneSystemForm::Table() cons
     using F = CTwoToneSystemForm;
     std::vector<StripControl<S>> rows = {
         Group<S>(1927, 2611),
-        OnFocus<F>(Acting<F>(StripControl<S>(
-                                 TextEdit<S>(IDC_NAME, 2612,
-                                             BindText<S>(
-                                                 0, [](const S& r) { return RecordNameText(r.name, 17); },
-                                                 [](S& r, const QString& text) {
-                                                     if (text != RecordNameText(r.name, 17))
-                                                         StoreRecordName(r.name, 17, text.left(16));
-                                                 }),
-                                             {.label = IDC_NAME_LABEL, .maxLength = 16})),
+        OnFocus<F>(Acting<F>(StripControl<S>(TextEdit<S>(IDC_NAME, 2612, RecordNameField<S>(),
+                                                         {.label = IDC_NAME_LABEL, .maxLength = 16})),
                              &F::OnNameEdited),
                    &F::OnNameFocus)};
     // Seconds with one decimal, stored in tenths (truncated).

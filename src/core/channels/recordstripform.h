@@ -23,6 +23,18 @@ struct StripIds {
     int name = 0, filter = 0, available = 0, members = 0, add = 0, remove = 0, clear = 0;
 };
 
+// A record's 16-character name (17 UTF-16 units) as a text field: an unchanged text leaves the
+// stored units as they are.
+template <class Rec> FieldBinding<Rec> RecordNameField()
+{
+    return BindText<Rec>(
+        0, [](const Rec& r) { return RecordNameText(r.name, 17); },
+        [](Rec& r, const QString& text) {
+            if (text != RecordNameText(r.name, 17))
+                StoreRecordName(r.name, 17, text.left(16));
+        });
+}
+
 class CRecordStripForm;
 
 // One of a strip page's own controls, laid out beside the strip. Besides the row's own rule on
