@@ -43,7 +43,11 @@ protected:
         m_frame->OpenPage(slot, [&] { return CreatePage(QLatin1String(pageClass), *m_image); });
         QCoreApplication::processEvents();
         QMdiSubWindow* window = m_frame->PageWindow(slot);
-        return window ? qobject_cast<Page*>(window->widget()) : nullptr;
+        if (window == nullptr)
+            return nullptr;
+        // As the tree opens a page: an unsized window squeezes the page below its buttons' height.
+        window->showMaximized();
+        return qobject_cast<Page*>(window->widget());
     }
     void closeAll()
     {

@@ -163,7 +163,7 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             buttons = nullptr;
         const bool pageButton =
             item.kind == FormItemKind::CloseButton || item.kind == FormItemKind::HelpButton;
-        if (pageButton && buttons == nullptr && second != nullptr) {
+        if (pageButton && buttons == nullptr && column != layout) {
             column = layout;
             holder = owner;
         }
