@@ -86,7 +86,9 @@ function(olvy_test_support name kind)
   target_precompile_headers(${name} PRIVATE "\"pch_${kind}.h\"")
 endfunction()
 
-set(OLVY_TEST_GROUP 4 CACHE STRING "Most test cases that one CTest test runs")
+# A program start costs about a second of processor time under the sanitizers (most of it the
+# loader and the sanitizer runtime, a GUI one more): eight cases a start halve that share of a run.
+set(OLVY_TEST_GROUP 8 CACHE STRING "Most test cases that one CTest test runs")
 # Suites whose cases run alone: each takes several seconds under the sanitizers on 2 cores.
 set(OLVY_TEST_ALONE "LangCoverage|BadDataFiles|ImageHashes")
 
