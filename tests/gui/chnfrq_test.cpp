@@ -117,6 +117,10 @@ TEST_F(ChnFrqPage, EachKindShowsItsRows)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->ChannelKind(), c.channel + 1);
         EXPECT_EQ(control<QLineEdit>(page, CChnFrq::kColourCodeId)->isVisibleTo(page), c.colourCode);
+        // A hidden row leaves neither its caption nor its arrows behind.
+        EXPECT_EQ(control<QLabel>(page, ChnLabel(CChnFrq::kColourCodeId))->isVisibleTo(page), c.colourCode);
+        EXPECT_EQ(control<QWidget>(page, kChnColourArrows)->isVisibleTo(page), c.colourCode);
+        EXPECT_EQ(control<QLabel>(page, ChnLabel(CChnFrq::kKey2Id))->isVisibleTo(page), c.keys);
         EXPECT_EQ(control<QComboBox>(page, CChnFrq::kSquelchId)->isVisibleTo(page), c.squelch);
         EXPECT_EQ(control<QComboBox>(page, CChnFrq::kCssTypeId)->isVisibleTo(page), c.tones);
         EXPECT_EQ(control<QComboBox>(page, CChnFrq::kKey1Id)->isVisibleTo(page), c.keys);

@@ -40,6 +40,9 @@ bool CFormModel::IsEnabled(int id) const
 
 void CFormModel::Show(int id, bool visible)
 {
+    if (const auto it = m_companions.find(id); it != m_companions.end())
+        for (const int companion : it->second)
+            Show(companion, visible);
     FormControl& c = Control(id);
     if (c.visible == visible)
         return;

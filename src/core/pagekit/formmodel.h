@@ -46,7 +46,10 @@ public:
 
     void Enable(int id, bool enabled);
     bool IsEnabled(int id) const;
+    // Showing or hiding a control does the same to its companions (its label, its spin), so a
+    // row hidden by a rule leaves no caption behind.
     void Show(int id, bool visible);
+    void SetCompanions(int id, std::vector<int> companions) { m_companions[id] = std::move(companions); }
     bool IsVisible(int id) const;
     void SetChecked(int id, bool checked);
     bool IsChecked(int id) const;
@@ -105,6 +108,7 @@ private:
     void ValueChanged(int id);
 
     std::map<int, FormControl> m_controls;
+    std::map<int, std::vector<int>> m_companions;
     Listener m_listener;
     std::set<int> m_edited;
     int m_loading = 0;

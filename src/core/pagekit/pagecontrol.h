@@ -40,6 +40,7 @@ enum class FormItemKind : uint8_t {
     Span,        // span edit (CSpanEdit) with its label and up and down arrows: see spanrow.h
     Log,         // read-only lines of text (what the page's exchanges logged), across the page
     Grid,        // a grid the page's own rules fill (CFlexGrid), across its column or box
+    EndGroup,    // ends the box the items before were laid into; what follows goes below it
 };
 
 // One item of a page's layout.
@@ -71,6 +72,10 @@ struct FormItem {
     int special = 0;
     // Buttons: the arrow that says the row's value is sent on.
     bool sendIcon = false;
+    // On the line of the item before, to its right (a group box: beside the box before).
+    bool beside = false;
+    // Lists: a value may be typed as well as picked (maxLength limits the typing).
+    bool editable = false;
 };
 
 // What a row adds to the layout besides its kind, id and caption: the attributes of its item,

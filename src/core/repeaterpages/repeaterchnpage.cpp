@@ -1,15 +1,12 @@
 #include "core/repeaterpages/repeaterchnpage.h"
 
+#include "core/pagekit/formmodel.h"
 #include "core/repeaterpages/repeaterchnlist.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace {
-
-const QString kCwIdSet =
-    QStringLiteral("\"0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM.:,;?='/!-_()@+$& ");
 
 bool DigitOrSeparator(QChar c, QChar separator)
 {
@@ -28,6 +25,46 @@ ChnPageRows ChnPageRowsOf(int kind, bool northAmerica)
     rows.cwId = kind == 2;
     rows.bandwidthEnabled = kind != 1 && !northAmerica;
     return rows;
+}
+
+void ShowChnPageKind(CFormModel& form, int kind, bool northAmerica)
+{
+    const ChnPageRows rows = ChnPageRowsOf(kind, northAmerica);
+    form.Show(kChnColourCode, rows.colourCode);
+    form.Show(kChnSquelch, rows.squelch);
+    for (const int id : {kChnCssType, kChnCtcss, kChnCdcss, kChnRxKind, kChnRxGroup, kChnTxMode})
+        form.Show(id, rows.toneRows);
+    form.Show(kChnKey1, rows.keySlots);
+    form.Show(kChnKey2, rows.keySlots);
+    form.Show(kChnCwIdBox, rows.cwId);
+    form.Enable(kChnBandwidth, rows.bandwidthEnabled);
+}
+
+void EnableChnToneLists(CFormModel& form)
+{
+    const int type = form.CurSel(kChnCssType);
+    form.Enable(kChnCtcss, type == 1);
+    form.Enable(kChnCdcss, type == 2 || type == 3);
+}
+
+void EnableChnRxGroupRows(CFormModel& form)
+{
+    const int kind = form.CurSel(kChnRxKind);
+    form.Enable(kChnRxGroup, kind == 1);
+    form.Enable(kChnTxMode, kind == 1);
+    if (kind == 0) {
+        form.SetCurSel(kChnRxGroup, 0);
+        form.SetCurSel(kChnTxMode, 0);
+    }
+}
+
+void EnableChnCwId(CFormModel& form)
+{
+    const bool on = form.IsChecked(kChnCwIdEnable);
+    for (const int id : {kChnCwId, kChnCwIdFreq, kChnCwIdRate, kChnCwIdInterval, kChnCwIdOption}) {
+        form.Enable(id, on);
+        form.Enable(ChnLabel(id), on);
+    }
 }
 
 uint32_t ChnMhzToHz(double mhz)
@@ -84,6 +121,16 @@ ChnDigitText FilterChnDigitText(const QString& text, QChar decimalSeparator)
     return {text, true};
 }
 
+double ChnTypedMhz(const QString& text, QChar decimalSeparator)
+{
+    QString typed = text.trimmed();
+    const bool negative = typed.startsWith(u'-');
+    typed = FilterChnDigitText(negative ? typed.mid(1) : typed, decimalSeparator).kept;
+    typed.replace(decimalSeparator, u'.');
+    const double value = typed.toDouble();
+    return negative ? -value : value;
+}
+
 QString FilterCtcssTyping(const QString& text, QChar decimalSeparator)
 {
     QString kept;
@@ -114,7 +161,7 @@ QString FilterCwIdText(const QString& text)
 {
     QString kept;
     for (QChar c : text)
-        if (kCwIdSet.contains(c) && kept.size() < kCwIdChars)
+        if (QLatin1String(kCwIdCharSet).contains(c) && kept.size() < kCwIdChars)
             kept += c;
     return kept;
 }
@@ -146,64 +193,6 @@ std::optional<int> CwIdIntervalData(uint16_t seconds)
 uint16_t CwIdIntervalSeconds(int data)
 {
     return kIntervals[std::clamp(data, 0, 5)];
-}
-
-bool ChnPageEdits::Empty() const
-{
-    return !sendHz && !recvHz && !power && !bandwidth && !colourCode && !squelch && !cssTypeTx && !ctcssTx &&
-           !cdcssTx && !rxKind && !rxGroup && !txMode && !key1 && !key2 && !cwIdEnable && !cwIdFreq &&
-           !cwIdRate && !cwIdInterval && !cwIdOption && !cwId;
-}
-
-namespace {
-
-// An edit the user made replaces the field, through convert and in the field's type.
-template <class Field, class Value, class Convert = std::identity>
-void applyEdit(Field& field, const std::optional<Value>& edit, Convert convert = {})
-{
-    if (edit)
-        field = Field(convert(*edit));
-}
-
-} // namespace
-
-REPEATER_CHANNEL_INFO ApplyChnPageEdits(REPEATER_CHANNEL_INFO r, const ChnPageEdits& e)
-{
-    applyEdit(r.send_freq, e.sendHz);
-    applyEdit(r.recv_freq, e.recvHz);
-    applyEdit(r.pow_level, e.power);
-    applyEdit(r.band_width, e.bandwidth);
-    applyEdit(r.cc, e.colourCode, [](int v) { return std::clamp(v, 0, 15); });
-    applyEdit(r.sql, e.squelch);
-    applyEdit(r.css_type_tx, e.cssTypeTx);
-    applyEdit(r.ctcss_freq_tx, e.ctcssTx,
-              [](int v) { return std::clamp(v, kCtcssMinTenths, kCtcssMaxTenths); });
-    applyEdit(r.cdcss_code_tx, e.cdcssTx);
-    if (e.rxKind) {
-        r.ctc_dcs_type_rx = uint8_t(*e.rxKind);
-        // Without a receive tone check neither a group nor a mode applies.
-        if (*e.rxKind == 0) {
-            r.rxcss_group_id = 0;
-            r.txcss_mode = 0;
-        }
-    }
-    if (r.ctc_dcs_type_rx == 1) {
-        applyEdit(r.rxcss_group_id, e.rxGroup);
-        applyEdit(r.txcss_mode, e.txMode);
-    }
-    applyEdit(r.digital_encrypt_key_id_1, e.key1);
-    applyEdit(r.digital_encrypt_key_id_2, e.key2);
-    applyEdit(r.cwid_en, e.cwIdEnable);
-    if (e.cwId) {
-        const QString text = FilterCwIdText(*e.cwId);
-        std::fill(std::begin(r.cwid), std::end(r.cwid), u'\0');
-        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), r.cwid);
-    }
-    applyEdit(r.cwid_freq, e.cwIdFreq, CwIdFreqOfItem);
-    applyEdit(r.cwid_dot, e.cwIdRate);
-    applyEdit(r.cwid_int, e.cwIdInterval, CwIdIntervalSeconds);
-    applyEdit(r.cwid_opt, e.cwIdOption, [](int v) { return v + 1; });
-    return r;
 }
 
 std::vector<ChnKeyName> RepeaterKeyNames(const RepeaterData& data)

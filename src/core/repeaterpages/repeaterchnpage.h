@@ -9,6 +9,42 @@
 #include <QString>
 #include <optional>
 
+class CFormModel;
+
+// The page's controls; a control's label is ChnLabel(id).
+inline constexpr int kChnTitle = 3041;
+inline constexpr int kChnPower = 3013;
+inline constexpr int kChnBandwidth = 3014;
+inline constexpr int kChnColourCode = 3021;
+inline constexpr int kChnColourArrows = 3049;
+inline constexpr int kChnSendBox = 3901;
+inline constexpr int kChnSend = 3011;
+inline constexpr int kChnRecvBox = 3902;
+inline constexpr int kChnRecv = 3012;
+inline constexpr int kChnOffset = 3251;
+inline constexpr int kChnCopyTx = 3252;
+inline constexpr int kChnCopyRx = 3253;
+inline constexpr int kChnSquelch = 3264;
+inline constexpr int kChnCssType = 3018;
+inline constexpr int kChnCtcss = 3063;
+inline constexpr int kChnCdcss = 3064;
+inline constexpr int kChnRxKind = 3019;
+inline constexpr int kChnRxGroup = 3066;
+inline constexpr int kChnTxMode = 3062;
+inline constexpr int kChnKey1 = 3778;
+inline constexpr int kChnKey2 = 3779;
+inline constexpr int kChnCwIdBox = 3903;
+inline constexpr int kChnCwIdEnable = 3825;
+inline constexpr int kChnCwId = 3070;
+inline constexpr int kChnCwIdFreq = 3818;
+inline constexpr int kChnCwIdRate = 3820;
+inline constexpr int kChnCwIdInterval = 3822;
+inline constexpr int kChnCwIdOption = 3824;
+constexpr int ChnLabel(int id)
+{
+    return id + 20000;
+}
+
 // The rows a channel kind (1 digital, 2 analog, 3 mixed) shows.
 struct ChnPageRows {
     bool colourCode = false;
@@ -19,10 +55,21 @@ struct ChnPageRows {
     bool bandwidthEnabled = false;
 };
 ChnPageRows ChnPageRowsOf(int kind, bool northAmerica);
+// Those rows shown on the form, the others hidden; the bandwidth list enabled by them.
+void ShowChnPageKind(CFormModel& form, int kind, bool northAmerica);
+// The TX tone lists follow the tone type.
+void EnableChnToneLists(CFormModel& form);
+// The RX group and TX mode follow the RX kind; without a tone check both go to their first entry.
+void EnableChnRxGroupRows(CFormModel& form);
+// The CW ID fields and their labels follow the enable box.
+void EnableChnCwId(CFormModel& form);
 
 inline constexpr double kChnSplitStepMhz = 0.025;
 inline constexpr uint32_t kChnMinSplitHz = 12500;
 inline constexpr int kCwIdChars = 20;
+// The characters a CW ID message takes.
+inline constexpr char kCwIdCharSet[] =
+    "\"0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM.:,;?='/!-_()@+$& ";
 
 // MHz to whole hertz, rounded as the document stores them.
 uint32_t ChnMhzToHz(double mhz);
@@ -49,6 +96,8 @@ struct ChnDigitText {
     bool ok = true;
 };
 ChnDigitText FilterChnDigitText(const QString& text, QChar decimalSeparator);
+// A typed frequency in MHz: the number up to the first character that is no part of one.
+double ChnTypedMhz(const QString& text, QChar decimalSeparator);
 // Typing into the TX CTCSS list: only digits and the separator, at most 5 characters.
 QString FilterCtcssTyping(const QString& text, QChar decimalSeparator);
 // Leaving the list: the text held in 67.0..254.1 ("67.0" for no number).
@@ -64,20 +113,6 @@ std::optional<int> CwIdFreqItem(uint16_t hz);
 uint16_t CwIdFreqOfItem(int item);
 std::optional<int> CwIdIntervalData(uint16_t seconds);
 uint16_t CwIdIntervalSeconds(int data);
-
-// What the user changed on the page since the last store; the rest of the record stays.
-struct ChnPageEdits {
-    std::optional<uint32_t> sendHz, recvHz;
-    std::optional<int> power, bandwidth, colourCode, squelch;
-    std::optional<int> cssTypeTx, ctcssTx, cdcssTx;
-    std::optional<int> rxKind, rxGroup, txMode;
-    std::optional<int> key1, key2;
-    std::optional<int> cwIdEnable, cwIdFreq, cwIdRate, cwIdInterval, cwIdOption;
-    std::optional<QString> cwId;
-
-    bool Empty() const;
-};
-REPEATER_CHANNEL_INFO ApplyChnPageEdits(REPEATER_CHANNEL_INFO record, const ChnPageEdits& edits);
 
 // The repeater document's key names for the slot lists: number (1..128) and name, in table order.
 struct ChnKeyName {

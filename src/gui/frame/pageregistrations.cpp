@@ -233,7 +233,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {.pageClass = "CAccySetting", .captionText = 0, .helpTopicText = 92212, .captionKey = "accy_set", .makeRepeater = MakeRepeaterPage<CAccySetting>},
         {.pageClass = "CRepeaterToneFrm", .captionText = 4922, .helpTopicText = 0, .makeRepeater = MakeRepeaterPage<CRepeaterToneFrm>},
         {.pageClass = "CRepeaterChnInfo", .captionText = 0, .helpTopicText = 92202, .captionKey = "chnset", .makeRepeater = MakeRepeaterPage<CRepeaterChnInfo>},
-        {.pageClass = "CChnFrq", .captionText = 0, .helpTopicText = 0, .captionKey = "chnset", .makeRepeater = MakeRepeaterPage<CChnFrq>},
+        {.pageClass = "CChnFrq", .captionText = 0, .helpTopicText = 92202, .captionKey = "chnset", .makeRepeater = MakeRepeaterPage<CChnFrq>},
     };
     // clang-format on
     return rows;

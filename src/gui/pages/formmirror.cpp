@@ -126,11 +126,15 @@ void CFormMirror::connectWidget(int id, QWidget* w)
             m_model.SetCurSel(id, index);
             Q_EMIT Changed(id);
         });
-        if (combo->isEditable())
-            connect(combo, &QComboBox::editTextChanged, this, [this, id](const QString& text) {
+        if (combo->isEditable()) {
+            // The text the list shows now: a rule run as the user typed may have replaced the
+            // text the signal carries.
+            connect(combo, &QComboBox::editTextChanged, this, [this, id, combo] {
                 if (!m_pushing)
-                    m_model.SetText(id, text);
+                    m_model.SetText(id, combo->currentText());
             });
+            connectTyping(id, combo->lineEdit());
+        }
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
         connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
             if (m_pushing)
@@ -141,12 +145,22 @@ void CFormMirror::connectWidget(int id, QWidget* w)
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         // Every change of the text, typed or stepped by a spin, is the control's text at once;
         // the range check waits for the focus to leave.
-        connect(edit, &QLineEdit::textChanged, this, [this, id](const QString& text) {
+        connect(edit, &QLineEdit::textChanged, this, [this, id, edit] {
             if (!m_pushing)
-                m_model.SetText(id, text);
+                m_model.SetText(id, edit->text());
         });
+        connectTyping(id, edit);
         edit->installEventFilter(this);
     }
+}
+
+void CFormMirror::connectTyping(int id, QLineEdit* edit)
+{
+    connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+        m_model.SetText(id, text);
+        Q_EMIT Typed(id);
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this, id] { Q_EMIT Finished(id); });
 }
 
 bool CFormMirror::eventFilter(QObject* watched, QEvent* event)

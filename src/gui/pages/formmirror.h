@@ -11,6 +11,7 @@
 #include <map>
 
 class CSubSpin;
+class QLineEdit;
 class QWidget;
 
 class CFormMirror : public QObject {
@@ -33,6 +34,11 @@ Q_SIGNALS:
     // The user changed a control: a box was toggled, a list selection made, a button clicked,
     // or an edit let go of the focus (after its range check).
     void Changed(int id);
+    // The user typed into an edit or an editable list (its text is the control's already), or
+    // stepped an edit by its arrows.
+    void Typed(int id);
+    // An edit or an editable list finished its editing: Enter, or the focus left.
+    void Finished(int id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +48,7 @@ private:
     void keepCaption(int id, QWidget* w);
     void push(int id, int changes);
     void connectWidget(int id, QWidget* w);
+    void connectTyping(int id, QLineEdit* edit);
 
     struct Pair {
         int spin = 0;

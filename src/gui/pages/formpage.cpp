@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -73,6 +74,16 @@ CSubSpin* CFormPage::Spin(int id) const
 void CFormPage::On(int id, std::function<void()> handler)
 {
     m_handlers[id] = std::move(handler);
+}
+
+void CFormPage::OnTyped(int id, std::function<void()> handler)
+{
+    m_typed[id] = std::move(handler);
+}
+
+void CFormPage::OnFinished(int id, std::function<void()> handler)
+{
+    m_finished[id] = std::move(handler);
 }
 
 void CFormPage::SetSpinRange(int spinId, double lo, double hi, double step)
@@ -151,6 +162,11 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
     }
     bool secondTaken = false;
     QVBoxLayout* column = target;
+    // Items beside the one before take the grid's next three columns on its line; group boxes
+    // beside each other share a row of boxes.
+    int besideColumn = 0;
+    QGroupBox* lastBox = nullptr;
+    QHBoxLayout* boxRow = nullptr;
     auto newGrid = [&] {
         grid = new QGridLayout;
         column->addLayout(grid);
@@ -167,6 +183,12 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             column = layout;
             holder = owner;
         }
+        if (item.kind == FormItemKind::EndGroup) {
+            column = target;
+            holder = owner;
+            newGrid();
+            continue;
+        }
         if (item.kind == FormItemKind::Column) {
             if (second != nullptr && !secondTaken) {
                 target = column = second;
@@ -176,17 +198,35 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
                 columns->addLayout(target);
             }
             holder = owner;
+            lastBox = nullptr;
+            boxRow = nullptr;
             newGrid();
             continue;
         }
-        const int row = grid->rowCount();
+        besideColumn = item.beside ? besideColumn + 3 : 0;
+        const int row = item.beside ? std::max(0, grid->rowCount() - 1) : grid->rowCount();
+        const int col = besideColumn;
         QWidget* w = nullptr;
         switch (item.kind) {
         case FormItemKind::Column:
+        case FormItemKind::EndGroup:
             break;
         case FormItemKind::Group: {
             auto* box = new QGroupBox(caption(item), owner);
-            target->addWidget(box);
+            if (item.beside && lastBox != nullptr && boxRow != nullptr) {
+                boxRow->insertWidget(boxRow->count() - 1, box);
+            } else if (const int at = lastBox ? target->indexOf(lastBox) : -1; item.beside && at >= 0) {
+                delete target->takeAt(at);
+                boxRow = new QHBoxLayout;
+                target->insertLayout(at, boxRow);
+                boxRow->addWidget(lastBox);
+                boxRow->addWidget(box);
+                boxRow->addStretch(1);
+            } else {
+                target->addWidget(box);
+                boxRow = nullptr;
+            }
+            lastBox = box;
             column = new QVBoxLayout(box);
             holder = box;
             w = box;
@@ -195,15 +235,15 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
         }
         case FormItemKind::Label:
             w = new QLabel(caption(item), holder);
-            grid->addWidget(w, row, 0, 1, 3);
+            grid->addWidget(w, row, col, 1, 3);
             break;
         case FormItemKind::Check:
             w = new QCheckBox(caption(item), holder);
-            grid->addWidget(w, row, 0, 1, 3);
+            grid->addWidget(w, row, col, 1, 3);
             break;
         case FormItemKind::Radio:
             w = new QRadioButton(caption(item), holder);
-            grid->addWidget(w, row, 0, 1, 3);
+            grid->addWidget(w, row, col, 1, 3);
             break;
         case FormItemKind::List:
         case FormItemKind::ToneList:
@@ -211,18 +251,25 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             if (item.label != 0) {
                 auto* label = new QLabel(caption(item), holder);
                 label->setObjectName(idName(item.label));
-                grid->addWidget(label, row, 0);
+                grid->addWidget(label, row, col);
             }
             if (item.kind == FormItemKind::List) {
-                w = new QComboBox(holder);
+                auto* list = new QComboBox(holder);
+                if (item.editable) {
+                    list->setEditable(true);
+                    list->setInsertPolicy(QComboBox::NoInsert);
+                    if (item.maxLength > 0)
+                        list->lineEdit()->setMaxLength(item.maxLength);
+                }
+                w = list;
             } else if (item.kind == FormItemKind::ToneList) {
                 w = new CQtCombox(holder);
             } else {
                 w = NewItemEdit(item, holder);
             }
-            grid->addWidget(w, row, 1);
+            grid->addWidget(w, row, col + 1);
             if (item.spin != 0)
-                grid->addWidget(NewItemSpin(item, holder), row, 2);
+                grid->addWidget(NewItemSpin(item, holder), row, col + 2);
             break;
         }
         case FormItemKind::ListBox: {
@@ -263,17 +310,17 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             newGrid();
             break;
         case FormItemKind::Span: {
-            if (const QString text = caption(item); !text.isEmpty()) {
+            if (const QString text = caption(item); !text.isEmpty() || item.label != 0) {
                 auto* label = new QLabel(text, holder);
                 if (item.label != 0)
                     label->setObjectName(idName(item.label));
-                grid->addWidget(label, row, 0);
+                grid->addWidget(label, row, col);
             }
             QWidget* arrows = nullptr;
             w = NewItemSpanEdit(item, holder, &arrows);
-            grid->addWidget(w, row, 1);
+            grid->addWidget(w, row, col + 1);
             if (arrows != nullptr)
-                grid->addWidget(arrows, row, 2, Qt::AlignLeft);
+                grid->addWidget(arrows, row, col + 2, Qt::AlignLeft);
             break;
         }
         case FormItemKind::Log:
@@ -303,6 +350,22 @@ void CFormPage::build()
             m_mirror->PairSpin(item.id, item.spin, item.mode);
     m_mirror->Attach();
     connect(m_mirror, &CFormMirror::Changed, this, [this](int id) { dispatch(id); });
+    const auto runner = [](std::map<int, std::function<void()>>* handlers) {
+        return [handlers](int id) {
+            if (const auto it = handlers->find(id); it != handlers->end())
+                it->second();
+        };
+    };
+    connect(m_mirror, &CFormMirror::Typed, this, runner(&m_typed));
+    connect(m_mirror, &CFormMirror::Finished, this, runner(&m_finished));
+    for (const FormItem& item : Controls()) {
+        std::vector<int> companions;
+        for (const int companion : {item.label, item.spin})
+            if (companion != 0)
+                companions.push_back(companion);
+        if (!companions.empty())
+            m_form.SetCompanions(item.id, std::move(companions));
+    }
     // The close button captioned Cancel undoes the visit, or is hidden where the page has none.
     for (const FormItem& item : Controls())
         if (item.kind == FormItemKind::CloseButton && item.text == kCancelText) {

@@ -69,6 +69,10 @@ protected:
     virtual void OnControlChanged(int /*id*/) {}
     // The handler of one control: a click, a list selection, an edit letting go of the focus.
     void On(int id, std::function<void()> handler);
+    // The rule of an edit or editable list run as the user types (or steps it by its arrows), and
+    // the one run when its editing finishes (Enter, or the focus left).
+    void OnTyped(int id, std::function<void()> handler);
+    void OnFinished(int id, std::function<void()> handler);
     // A numeric spin; list spins get their texts with Spin(id)->AddString.
     void SetSpinRange(int spinId, double lo, double hi, double step);
     void SetSpinRanges(const std::vector<SpinRange>& spins);
@@ -98,6 +102,8 @@ private:
     CFormMirror* m_mirror = nullptr;
     QVBoxLayout* m_layout = nullptr;
     std::map<int, std::function<void()>> m_handlers;
+    std::map<int, std::function<void()>> m_typed;
+    std::map<int, std::function<void()>> m_finished;
     std::vector<int> m_closeIds;
     std::vector<int> m_cancelIds;
     std::vector<int> m_helpIds;

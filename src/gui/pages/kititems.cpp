@@ -32,7 +32,11 @@ CSpanEdit* NewItemSpanEdit(const FormItem& item, QWidget* parent, QWidget** arro
         b->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
         b->setAutoRepeat(true);
         row->addWidget(b);
-        QObject::connect(b, &QToolButton::clicked, edit, [edit, direction] { edit->Step(direction); });
+        // A step by the arrows is the user's edit, as typing is.
+        QObject::connect(b, &QToolButton::clicked, edit, [edit, direction] {
+            edit->Step(direction);
+            Q_EMIT edit->textEdited(edit->text());
+        });
     }
     return edit;
 }

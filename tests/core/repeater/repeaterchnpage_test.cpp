@@ -1,3 +1,4 @@
+#include "core/pagekit/formmodel.h"
 #include "core/repeaterpages/repeaterchnpage.h"
 
 #include <gtest/gtest.h>
@@ -97,47 +98,50 @@ TEST(RepeaterChannelPage, CwIdListItems)
     EXPECT_EQ(CwIdIntervalSeconds(2), 900);
 }
 
-TEST(RepeaterChannelPage, StoreKeepsWhatTheUserDidNotChange)
+TEST(RepeaterChannelPage, FormRulesHideRowsWithTheirLabelsAndFollowChoices)
 {
-    REPEATER_CHANNEL_INFO stored;
-    stored.type = 2;
-    stored.pow_level = 9;
-    stored.band_width = 5;
-    stored.cc = 7;
-    stored.ctcss_freq_tx = 0;
-    stored.digital_encrypt_key_id_1 = 200;
-    stored.cwid_freq = 850;
-    stored.cwid_dot = 7;
-    stored.cwid_int = 60;
-    stored.cwid_opt = 9;
-    stored.txcss_mode = 4;
-    stored.analog_encrypt_type = 5;
-    stored.n5tone_sys = 12;
-    EXPECT_EQ(ApplyChnPageEdits(stored, {}), stored);
+    CFormModel form;
+    form.SetCompanions(kChnColourCode, {ChnLabel(kChnColourCode), kChnColourArrows});
+    form.SetEntryTexts(kChnRxKind, {u"csq"_qs, u"tones"_qs});
+    for (const int id : {kChnRxGroup, kChnTxMode, kChnCssType})
+        form.SetEntryTexts(id, {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs});
 
-    ChnPageEdits edits;
-    edits.power = 3;
-    edits.cwIdFreq = 1;
-    edits.ctcssTx = 50;
-    edits.cwId = QStringLiteral("AB#C");
-    const REPEATER_CHANNEL_INFO changed = ApplyChnPageEdits(stored, edits);
-    EXPECT_EQ(changed.pow_level, 3);
-    EXPECT_EQ(changed.cwid_freq, 900);
-    EXPECT_EQ(changed.ctcss_freq_tx, 670);
-    EXPECT_EQ(QString::fromUtf16(changed.cwid), QStringLiteral("ABC"));
-    EXPECT_EQ(changed.band_width, 5);
-    EXPECT_EQ(changed.cwid_dot, 7);
-    EXPECT_EQ(changed.cwid_int, 60);
-    EXPECT_EQ(changed.digital_encrypt_key_id_1, 200);
-    EXPECT_EQ(changed.analog_encrypt_type, 5);
+    ShowChnPageKind(form, 2, false);
+    EXPECT_FALSE(form.IsVisible(kChnColourCode));
+    EXPECT_FALSE(form.IsVisible(ChnLabel(kChnColourCode)));
+    EXPECT_FALSE(form.IsVisible(kChnColourArrows));
+    EXPECT_FALSE(form.IsVisible(kChnKey1));
+    EXPECT_TRUE(form.IsVisible(kChnCwIdBox));
+    EXPECT_TRUE(form.IsEnabled(kChnBandwidth));
+    ShowChnPageKind(form, 1, false);
+    EXPECT_TRUE(form.IsVisible(ChnLabel(kChnColourCode)));
+    EXPECT_FALSE(form.IsVisible(kChnCtcss));
+    EXPECT_FALSE(form.IsVisible(kChnCwIdBox));
+    EXPECT_FALSE(form.IsEnabled(kChnBandwidth));
 
-    // Switching the receive tone check off drops the group and the mode.
-    REPEATER_CHANNEL_INFO grouped = stored;
-    grouped.ctc_dcs_type_rx = 1;
-    grouped.rxcss_group_id = 3;
-    ChnPageEdits off;
-    off.rxKind = 0;
-    const REPEATER_CHANNEL_INFO plain = ApplyChnPageEdits(grouped, off);
-    EXPECT_EQ(plain.rxcss_group_id, 0);
-    EXPECT_EQ(plain.txcss_mode, 0);
+    form.SetCurSel(kChnCssType, 3);
+    EnableChnToneLists(form);
+    EXPECT_FALSE(form.IsEnabled(kChnCtcss));
+    EXPECT_TRUE(form.IsEnabled(kChnCdcss));
+
+    // Without a receive tone check the group and the mode go back to none, as the user's edit.
+    form.SetCurSel(kChnRxGroup, 2);
+    form.SetCurSel(kChnTxMode, 1);
+    form.SetCurSel(kChnRxKind, 0);
+    form.ClearEdits();
+    EnableChnRxGroupRows(form);
+    EXPECT_FALSE(form.IsEnabled(kChnRxGroup));
+    EXPECT_EQ(form.CurSel(kChnRxGroup), 0);
+    EXPECT_EQ(form.CurSel(kChnTxMode), 0);
+    EXPECT_TRUE(form.IsEdited(kChnRxGroup));
+    form.SetCurSel(kChnRxKind, 1);
+    EnableChnRxGroupRows(form);
+    EXPECT_TRUE(form.IsEnabled(kChnTxMode));
+
+    EnableChnCwId(form);
+    EXPECT_FALSE(form.IsEnabled(kChnCwIdRate));
+    EXPECT_FALSE(form.IsEnabled(ChnLabel(kChnCwId)));
+    form.SetChecked(kChnCwIdEnable, true);
+    EnableChnCwId(form);
+    EXPECT_TRUE(form.IsEnabled(ChnLabel(kChnCwIdOption)));
 }

@@ -4,115 +4,78 @@
 // the channel at once; values the user leaves alone stay as stored.
 
 #include "core/repeaterpages/repeaterchnpage.h"
-#include "gui/pages/pageregistry.h"
-#include "gui/pages/pageview.h"
+#include "gui/pages/repeater/repeatersettingspage.h"
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
+#include <optional>
 
-class CChnFrq : public CPageView {
+class CChnFrq : public CRepeaterRecordPage<REPEATER_CHANNEL_INFO> {
     Q_OBJECT
 public:
-    static constexpr int kTitleId = 3041;
-    static constexpr int kPowerId = 3013;
-    static constexpr int kBandwidthId = 3014;
-    static constexpr int kColourCodeId = 3021;
-    static constexpr int kSendId = 3011;
-    static constexpr int kRecvId = 3012;
-    static constexpr int kOffsetId = 3251;
-    static constexpr int kCopyTxId = 3252;
-    static constexpr int kCopyRxId = 3253;
-    static constexpr int kSquelchId = 3264;
-    static constexpr int kCssTypeId = 3018;
-    static constexpr int kCtcssId = 3063;
-    static constexpr int kCdcssId = 3064;
-    static constexpr int kRxKindId = 3019;
-    static constexpr int kRxGroupId = 3066;
-    static constexpr int kTxModeId = 3062;
-    static constexpr int kKey1Id = 3778;
-    static constexpr int kKey2Id = 3779;
-    static constexpr int kCwIdEnableId = 3825;
-    static constexpr int kCwIdId = 3070;
-    static constexpr int kCwIdFreqId = 3818;
-    static constexpr int kCwIdRateId = 3820;
-    static constexpr int kCwIdIntervalId = 3822;
-    static constexpr int kCwIdOptionId = 3824;
+    static constexpr int kTitleId = kChnTitle;
+    static constexpr int kPowerId = kChnPower;
+    static constexpr int kBandwidthId = kChnBandwidth;
+    static constexpr int kColourCodeId = kChnColourCode;
+    static constexpr int kSendId = kChnSend;
+    static constexpr int kRecvId = kChnRecv;
+    static constexpr int kOffsetId = kChnOffset;
+    static constexpr int kCopyTxId = kChnCopyTx;
+    static constexpr int kCopyRxId = kChnCopyRx;
+    static constexpr int kSquelchId = kChnSquelch;
+    static constexpr int kCssTypeId = kChnCssType;
+    static constexpr int kCtcssId = kChnCtcss;
+    static constexpr int kCdcssId = kChnCdcss;
+    static constexpr int kRxKindId = kChnRxKind;
+    static constexpr int kRxGroupId = kChnRxGroup;
+    static constexpr int kTxModeId = kChnTxMode;
+    static constexpr int kKey1Id = kChnKey1;
+    static constexpr int kKey2Id = kChnKey2;
+    static constexpr int kCwIdEnableId = kChnCwIdEnable;
+    static constexpr int kCwIdId = kChnCwId;
+    static constexpr int kCwIdFreqId = kChnCwIdFreq;
+    static constexpr int kCwIdRateId = kChnCwIdRate;
+    static constexpr int kCwIdIntervalId = kChnCwIdInterval;
+    static constexpr int kCwIdOptionId = kChnCwIdOption;
 
     explicit CChnFrq(const RepeaterPageContext& context);
 
     int ChannelIndex() const { return m_index; }
     int ChannelKind() const { return m_kind; }
-    // The frame's store before a save or a write: the typed texts checked ("invalid" and cut at
-    // the first bad character), the frequencies and tone held in range. False when a check fails
-    // or no channel is used.
-    bool ValidatingStore();
-    // The changes not stored yet into the channel; false when there is no such channel.
-    bool StoreChannel();
-    void LoadControls();
-    void SpinColourCode(bool up);
-    void CopyFrequency(bool toReceive);
 
 protected:
+    std::vector<RepeaterRow<REPEATER_CHANNEL_INFO>> Rows() const override;
+    void Read(REPEATER_CHANNEL_INFO& rec) const override;
+    void Write(const REPEATER_CHANNEL_INFO& rec, const REPEATER_CHANNEL_INFO& before) const override;
     void OnInitialUpdate() override;
-    void WriteBack() override { StoreChannel(); }
-    void Reload() override { LoadControls(); }
+    void SetUpRules() override;
+    void FillDocumentLists() override;
+    void RulesAfterLoad(const REPEATER_CHANNEL_INFO& rec) override;
+    // The frame's store before a save or a write checks the typed frequencies and tone ("invalid",
+    // cut at the first bad character); no channel stores nothing.
+    bool CheckBeforeStore(bool validating) override;
+    void SaveRules(REPEATER_CHANNEL_INFO& rec) override;
+    // A store leaves the controls as the user typed them.
+    void ShowStored(const REPEATER_CHANNEL_INFO& rec) override;
     bool event(QEvent* event) override;
 
 private:
-    void BuildLayout();
-    void ConnectControls();
-    void ApplyKind();
-    void FillToneLists();
+    void ShowChannel();
     void ShowFrequencies();
+    double TypedMhz(int id) const;
     void FrequencyTyped(bool send);
     void FrequencyLeft(bool send);
-    void EnableToneLists();
-    void EnableRxGroupRows();
-    void EnableCwId();
-    void Changed();
-    double TypedMhz(const QLineEdit* edit) const;
+    void CopyFrequency(bool toReceive);
+    void ToneTyped(int id);
 
     RepeaterData& m_data;
     int m_index = 0;
     int m_kind = 0;
-    bool m_northAmerica = false;
-    ChnPageEdits m_edits;
+    const bool m_northAmerica;
+    const bool m_fiftyWatt;
+    const bool m_shortIntervals;
+    // The frequencies as shown, and those to store; a frequency typed since it was shown.
     double m_send = 0;
     double m_recv = 0;
-    double m_offset = 0;
-
-    QLabel* m_title = nullptr;
-    QComboBox* m_power = nullptr;
-    QComboBox* m_bandwidth = nullptr;
-    QWidget* m_colourRow = nullptr;
-    QLineEdit* m_colourCode = nullptr;
-    QToolButton* m_spinUp = nullptr;
-    QToolButton* m_spinDown = nullptr;
-    QLineEdit* m_sendEdit = nullptr;
-    QLineEdit* m_recvEdit = nullptr;
-    QLineEdit* m_offsetEdit = nullptr;
-    QWidget* m_squelchRow = nullptr;
-    QComboBox* m_squelch = nullptr;
-    QWidget* m_toneRows = nullptr;
-    QComboBox* m_cssType = nullptr;
-    QComboBox* m_ctcss = nullptr;
-    QComboBox* m_cdcss = nullptr;
-    QComboBox* m_rxKind = nullptr;
-    QComboBox* m_rxGroup = nullptr;
-    QComboBox* m_txMode = nullptr;
-    QWidget* m_keyRow = nullptr;
-    QComboBox* m_key1 = nullptr;
-    QComboBox* m_key2 = nullptr;
-    QGroupBox* m_cwIdBox = nullptr;
-    QCheckBox* m_cwIdEnable = nullptr;
-    QLineEdit* m_cwId = nullptr;
-    QComboBox* m_cwIdFreq = nullptr;
-    QComboBox* m_cwIdRate = nullptr;
-    QComboBox* m_cwIdInterval = nullptr;
-    QComboBox* m_cwIdOption = nullptr;
+    double m_offset = 10;
+    std::optional<uint32_t> m_sendHz, m_recvHz;
+    bool m_typed[2] = {};
 };

@@ -1,6 +1,5 @@
 #include "gui/pages/repeater/repeaterpages.h"
 
-#include "gui/pages/repeater/chnfrq.h"
 #include "gui/pages/repeater/repeatersettingspage.h"
 
 QWidget* CreateRepeaterPage(const QString& pageClass, RepeaterData& data, CRepeaterChannelHost* host)
@@ -13,8 +12,6 @@ bool CommitRepeaterPage(QWidget* page)
 {
     if (auto* settings = qobject_cast<CRepeaterSettingsPage*>(page))
         return settings->ValidatingStore();
-    if (auto* channel = qobject_cast<CChnFrq*>(page))
-        return channel->ValidatingStore();
     if (auto* view = qobject_cast<CPageView*>(page))
         view->SyncWithImage();
     return true;

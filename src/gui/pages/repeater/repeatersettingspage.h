@@ -68,6 +68,8 @@ protected:
     virtual void Write(const Rec& rec, const Rec& before) const = 0;
     // Once the controls exist: handlers and the lists the page fills itself.
     virtual void SetUpRules() {}
+    // Before every load: the lists whose entries the document gives.
+    virtual void FillDocumentLists() {}
     // After every load.
     virtual void RulesAfterLoad(const Rec& /*rec*/) {}
     // Before the table's fields are taken: corrections on the form; false refuses the store.
@@ -86,10 +88,12 @@ protected:
         SaveRules(rec);
         if (!(rec == before))
             Write(rec, before);
-        // The edits show what the document now holds (a value brought into range shows so).
-        show(rec);
+        ShowStored(rec);
         return true;
     }
+    // After a store: the edits show what the document now holds (a value brought into range
+    // shows so).
+    virtual void ShowStored(const Rec& rec) { show(rec); }
 
 private:
     const std::vector<RepeaterRow<Rec>>& rows() const
@@ -132,6 +136,7 @@ private:
     {
         Rec rec;
         Read(rec);
+        FillDocumentLists();
         show(rec);
     }
     void show(const Rec& rec)
