@@ -1,7 +1,7 @@
 #include "core/mpt/mptstatusmsgs.h"
 
 #include "core/app/ufapp.h"
-#include "core/mpt/mptctrlchannels.h"
+#include "core/base/cnumber.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,7 +87,7 @@ int CMptStatusMsgs::Check(int slot, Column column, const QString& text) const
         return kEmptyText;
     if (column == Text)
         return 0;
-    const int code = MptCtrl::LeadingInt(text);
+    const int code = olvy::leadingInt(text);
     if (code > kMaxCode)
         return 0;
     for (int s : RowSlots())
@@ -108,7 +108,7 @@ void CMptStatusMsgs::Commit(int slot, Column column, const QString& text) const
             b.Texts[slot][i] = text.at(i).unicode();
         return;
     }
-    int code = MptCtrl::LeadingInt(text);
+    int code = olvy::leadingInt(text);
     if (code > kMaxCode)
         code = FindFreeCode(rowCodes(), rowOf(slot), rowOf(slot));
     if (code >= 0)
