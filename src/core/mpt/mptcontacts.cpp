@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/model/records.h"
+#include "core/pagekit/gridorder.h"
 #include "core/pdt/pdtcontactrefs.h"
 
 #include <algorithm>
@@ -245,10 +246,8 @@ Changes DropGoneContacts(MPT_SYSTEM_INFO& work)
 
 int AddContact(MPT_SYSTEM_INFO& work, const Numbering& n)
 {
-    int slot = -1;
-    for (int i = 0; i < MAX_MPT_CONTACTS && slot < 0; ++i)
-        if (!work.Contacts[i].isUsed())
-            slot = i;
+    const int slot =
+        GridOrder::FirstFreeSlot(MAX_MPT_CONTACTS, [&](int i) { return work.Contacts[i].isUsed(); });
     if (slot < 0)
         return -1;
     const std::optional<Address> a = FindFreeNumber(work.Contacts, n, false);
