@@ -187,21 +187,7 @@ int UsedCount(const Contacts& contacts)
 
 bool CanLeaveGroupLists(const MPT_SYSTEM_INFO& work, int c)
 {
-    bool found = false;
-    bool other = false;
-    for (const TRUNK_GROUP_LIST_INFO& l : work.GroupLists) {
-        if (!l.isUsed())
-            continue;
-        for (uint16_t m : l.members) {
-            if (m == c)
-                found = true;
-            else if (m < 513)
-                other = true;
-        }
-        if (found && other)
-            break;
-    }
-    return !found || other;
+    return PdtRefs::CanLeaveGroupLists(work.GroupLists, c, [](uint16_t m) { return m < 513; });
 }
 
 Changes RemoveContactReferences(MPT_SYSTEM_INFO& work, int c)
