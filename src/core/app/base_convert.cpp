@@ -96,14 +96,8 @@ QString CBase::SetBitFieldText(const QString& hex, int low, int count, const QSt
 
 int CBase::HexCharToValue(QChar c) const
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
+    const int d = olvy::digitValue(c.unicode());
+    return d < 16 ? d : -1;
 }
 
 uint32_t CBase::HexTextToInt(const QString& text) const

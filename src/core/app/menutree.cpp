@@ -396,6 +396,27 @@ private:
         }
     }
 
+    // A trunking model's conventional signalling: the set it does not use out of the menus, and
+    // without tone menus the tone page of the set it keeps.
+    void TrunkingSignalling(MenuNode* edit, bool compact, bool tone)
+    {
+        MenuNode* systems = In(Conventional(), "Signalling systems");
+        if (FiveTone()) {
+            Remove(edit, 33975);
+            Remove(Conventional(), {32925, 32926});
+            RemoveSignallingSets(systems, compact);
+            Remove(Conventional(), {33024, 33025, 33023});
+            if (!tone)
+                Remove(edit, 33966);
+        } else {
+            Remove(edit, 33976);
+            RemoveSignallingSets(systems, compact);
+            Remove(Conventional(), 33034);
+            if (!tone)
+                Remove(edit, 33965);
+        }
+    }
+
     void PortableConventional()
     {
         MenuNode* edit = Edit();
@@ -535,25 +556,11 @@ private:
         Remove(edit, 34016);
 
         const bool compact = Flag(MENU_COMPACT);
-        MenuNode* systems = In(Conventional(), "Signalling systems");
-        if (FiveTone()) {
-            Remove(edit, 33975);
-            Remove(Conventional(), {32925, 32926});
-            RemoveSignallingSets(systems, compact);
-            Remove(Conventional(), {33024, 33025, 33023});
-            if (!Flag(MENU_TONE))
-                Remove(edit, 33966);
-        } else {
-            Remove(edit, 33976);
-            RemoveSignallingSets(systems, compact);
-            Remove(Conventional(), 33034);
-            if (!Flag(MENU_TONE))
-                Remove(edit, 33965);
-            if (compact) {
-                RemovePopup(Conventional(), "Key settings");
-                RemovePopup(Conventional(), "Messages");
-                RemoveAt(In(Conventional(), "Signalling systems"), 4);
-            }
+        TrunkingSignalling(edit, compact, Flag(MENU_TONE));
+        if (!FiveTone() && compact) {
+            RemovePopup(Conventional(), "Key settings");
+            RemovePopup(Conventional(), "Messages");
+            RemoveAt(In(Conventional(), "Signalling systems"), 4);
         }
         Remove(Pdt(), {32995, 33964, 32982, 32983, 32917});
         RemovePopup(In(Pdt(), "Dial plans"), "1343-E");
@@ -582,19 +589,7 @@ private:
             Remove(edit, 33992);
         if (!Marker("TT3ExpertMode.txt"))
             Remove(edit, 34016);
-        MenuNode* systems = In(Conventional(), "Signalling systems");
-        if (FiveTone()) {
-            Remove(edit, 33975);
-            Remove(Conventional(), {32925, 32926});
-            RemoveSignallingSets(systems, false);
-            Remove(Conventional(), {33024, 33025, 33023});
-            Remove(edit, 33966);
-        } else {
-            Remove(edit, 33976);
-            RemoveSignallingSets(systems, false);
-            Remove(Conventional(), 33034);
-            Remove(edit, 33965);
-        }
+        TrunkingSignalling(edit, false, false);
         Remove(Conventional(), 32863);
         Remove(Digital(), {33964, 32982, 32983, 32917, 33990});
         RemovePopup(In(Digital(), "Dial plans"), "1343-E");

@@ -1,5 +1,7 @@
 #include "core/app/ufapp.h"
 
+#include "core/base/cnumber.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -57,22 +59,7 @@ bool tooLargeForDouble(std::string_view number)
 
 int CUfApp::LeadingInt(const QString& text) const
 {
-    int i = 0;
-    const int n = text.size();
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    long long v = 0;
-    for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-        v = v * 10 + (text.at(i).unicode() - u'0');
-        if (v > (1LL << 40))
-            break; // far beyond int; saturation below gives the same result
-    }
-    return saturateInt(negative ? -v : v);
+    return olvy::leadingInt(text);
 }
 
 double CUfApp::LeadingDouble(const QString& text, QChar sep) const

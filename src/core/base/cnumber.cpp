@@ -1,6 +1,8 @@
 #include "core/base/cnumber.h"
 
 #include <QByteArray>
+#include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -13,17 +15,6 @@ namespace {
 bool isCSpace(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-int digitValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A' + 10;
-    return 99;
 }
 
 struct Scanned {
@@ -61,6 +52,17 @@ Scanned scan(QStringView s, int base)
 
 } // namespace
 
+int digitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'z')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A' + 10;
+    return 99;
+}
+
 int32_t cStrToLong(QStringView text, int base)
 {
     const Scanned r = scan(text, base);
@@ -86,6 +88,25 @@ double cStrToDouble(QStringView text)
     // Characters outside Latin-1 end a number anyway.
     const QByteArray bytes = text.toLatin1();
     return cLocale ? strtod_l(bytes.constData(), nullptr, cLocale) : std::strtod(bytes.constData(), nullptr);
+}
+
+int64_t leadingNumber(QStringView text, int64_t cap)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        value = std::min<int64_t>(value * 10 + (text[i].unicode() - u'0'), cap);
+    return negative ? -value : value;
+}
+
+int leadingInt(QStringView text)
+{
+    return int(std::clamp<int64_t>(leadingNumber(text, INT64_C(1) << 40), INT_MIN, INT_MAX));
 }
 
 } // namespace olvy

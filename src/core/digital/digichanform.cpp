@@ -312,30 +312,28 @@ int CDigiChanForm::NameRefusal(const QString& name) const
     return 0;
 }
 
+void CDigiChanForm::showFrequency(int id, double mhz, bool talkaroundReset)
+{
+    m_form.SetText(id, freqText(std::clamp(mhz, minFreq(), maxFreq())));
+    if (talkaroundReset && m_rules.simplex)
+        m_rules.pendingTalkaroundReset = true;
+    m_rules.UpdateControlStates(false);
+}
+
 void CDigiChanForm::OnFrequencyLeft(int id)
 {
     const QString text = m_form.Text(id).trimmed();
-    const double mhz = text.isEmpty() ? minFreq() : std::clamp(text.toDouble(), minFreq(), maxFreq());
-    m_form.SetText(id, freqText(mhz));
-    if (m_rules.simplex)
-        m_rules.pendingTalkaroundReset = true;
-    m_rules.UpdateControlStates(false);
+    showFrequency(id, text.isEmpty() ? minFreq() : text.toDouble(), true);
 }
 
 void CDigiChanForm::OnTxCopy()
 {
-    const double tx = m_form.Text(RxFreq).toDouble() + m_form.Text(Offset).toDouble();
-    m_form.SetText(TxFreq, freqText(std::clamp(tx, minFreq(), maxFreq())));
-    if (m_rules.simplex)
-        m_rules.pendingTalkaroundReset = true;
-    m_rules.UpdateControlStates(false);
+    showFrequency(TxFreq, m_form.Text(RxFreq).toDouble() + m_form.Text(Offset).toDouble(), true);
 }
 
 void CDigiChanForm::OnRxCopy()
 {
-    const double rx = m_form.Text(TxFreq).toDouble() + m_form.Text(Offset).toDouble();
-    m_form.SetText(RxFreq, freqText(std::clamp(rx, minFreq(), maxFreq())));
-    m_rules.UpdateControlStates(false);
+    showFrequency(RxFreq, m_form.Text(TxFreq).toDouble() + m_form.Text(Offset).toDouble(), false);
 }
 
 void CDigiChanForm::OnOnlyRxClicked()

@@ -67,6 +67,9 @@ private:
     double minFreq() const { return m_model.minRxFreq; }
     double maxFreq() const { return m_model.maxRxFreq; }
     QString freqText(double mhz) const;
+    // A frequency shown in the model's range; a receive or transmit frequency the user set (not a
+    // receive frequency copied back) asks for the talkaround reset in simplex.
+    void showFrequency(int id, double mhz, bool talkaroundReset);
     // The control differs from what the load left in it.
     bool touched(int id) const;
 

@@ -3,6 +3,7 @@
 #include "core/base/clock.h"
 #include "core/channels/striprules.h"
 #include "core/model/recordrefs.h"
+#include "core/pagekit/gridorder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -154,10 +155,8 @@ void renumber(CMachineTables& t)
 
 int CreateKey(CMachineTables& t)
 {
-    int slot = -1;
-    for (int s = 0; s < MAX_ENCRYPT_KEYS && slot < 0; ++s)
-        if (!t.m_encryptKeys[s].isUsed())
-            slot = s;
+    const int slot =
+        GridOrder::FirstFreeSlot(MAX_ENCRYPT_KEYS, [&](int s) { return t.m_encryptKeys[s].isUsed(); });
     if (slot < 0)
         return -1;
     renumber(t);

@@ -111,13 +111,9 @@ std::vector<int> Source::RowSlots()
 int Source::Create()
 {
     const int count = UsedCount();
-    const int slot = GridOrder::FirstFreeSlot(UsedFlags());
-    if (slot < 0)
-        return -1;
-    Free(slot);
-    if (m_defaults)
-        m_defaults(slot);
-    GridOrder::Append(m_image.m_dmrStatusOrder, slot, count);
+    const int slot = TakeFreeSlot(m_defaults);
+    if (slot >= 0)
+        GridOrder::Append(m_image.m_dmrStatusOrder, slot, count);
     return slot;
 }
 

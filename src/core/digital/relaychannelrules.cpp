@@ -34,6 +34,22 @@ uint16_t firstRelayOf(const CMachineTables& t, int network)
     return 0xFFFF;
 }
 
+// A pasted channel of a list: its own numbered name and the source's kind; the caller copies the
+// fields the list keeps.
+struct Pasted {
+    CHANNEL_INFO& c;
+    CHANNEL_INFO& s;
+};
+Pasted pasteNamed(ChannelTable& table, int slot, int sourceSlot, uint8_t list, int nameText)
+{
+    CMachineTables& t = table.Tables();
+    CHANNEL_INFO& c = t.m_channels[slot];
+    CHANNEL_INFO& s = t.m_channels[sourceSlot];
+    setName(c.Name, table.NumberedName(list, table.Text(nameText)));
+    c.Kind = s.Kind;
+    return {c, s};
+}
+
 } // namespace
 
 QString FreeCountedName(const ChannelTable& table, const QString& text, int first)
@@ -105,11 +121,7 @@ void RelayChannelRules::WriteNew(ChannelTable& table, int slot, int seq, const N
 
 void RelayChannelRules::WritePaste(ChannelTable& table, int slot, int sourceSlot, int) const
 {
-    CMachineTables& t = table.Tables();
-    CHANNEL_INFO& s = t.m_channels[sourceSlot];
-    CHANNEL_INFO& c = t.m_channels[slot];
-    setName(c.Name, table.NumberedName(RELAY_CHANNEL_LIST, table.Text(TEXT_RELAY_NAME)));
-    c.Kind = s.Kind;
+    auto [c, s] = pasteNamed(table, slot, sourceSlot, RELAY_CHANNEL_LIST, TEXT_RELAY_NAME);
     F::PowerLevel(c) = F::PowerLevel(s);
     c.Bandwidth = s.Bandwidth;
     F::AdmitCriteria(c) = F::AdmitCriteria(s);
@@ -151,11 +163,7 @@ void NetworkPairChannelRules::WriteNew(ChannelTable& table, int slot, int seq, c
 
 void NetworkPairChannelRules::WritePaste(ChannelTable& table, int slot, int sourceSlot, int) const
 {
-    CMachineTables& t = table.Tables();
-    CHANNEL_INFO& s = t.m_channels[sourceSlot];
-    CHANNEL_INFO& c = t.m_channels[slot];
-    setName(c.Name, table.NumberedName(NETWORK_PAIR_LIST, table.Text(TEXT_NETWORK_PAIR_NAME)));
-    c.Kind = s.Kind;
+    auto [c, s] = pasteNamed(table, slot, sourceSlot, NETWORK_PAIR_LIST, TEXT_NETWORK_PAIR_NAME);
     F::RelayChannelNet0(c) = F::RelayChannelNet0(s);
     F::RelayChannelNet1(c) = F::RelayChannelNet1(s);
     F::DualFlag(c) = F::DualFlag(s);

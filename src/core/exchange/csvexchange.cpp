@@ -68,6 +68,24 @@ QString section(const QString& lead, const QString& title, const QString& header
     return lead + title + kTab + QString::number(count) + kEol + headers + rows + kEol;
 }
 
+// The section of a table: rowOf(i, row) writes the cells of record i of count, or returns false to
+// leave the record out.
+template <class RowOf>
+QString tableSection(const QString& lead, const QString& title, const QString& headers, int count,
+                     RowOf rowOf)
+{
+    QString rows;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        Row row;
+        if (!rowOf(i, row))
+            continue;
+        rows += row.End();
+        ++n;
+    }
+    return section(lead, title, headers, n, rows);
+}
+
 // Renumbers an order list's entries of the records in use 1, 2, 3 ... keeping their order; entries
 // of free records become ORDER_FREE. Duplicates and gaps a file left are closed this way.
 template <size_t N> void compactOrder(uint16_t (&order)[N], const std::function<bool(int)>& inUse)
@@ -137,126 +155,108 @@ QString CsvExchangeWriter::ExportCsvHeader() const
     return row.End() + kEol;
 }
 
-QString CsvExchangeWriter::ExportCsvZones() const
+QString CsvExchangeWriter::headerTexts(std::initializer_list<int> numbers) const
 {
     Row headers;
-    headers << text(904) << text(900) << text(1102);
-    QString rows;
-    int n = 0;
-    for (const ZONE_INFO& z : m_image.m_zones) {
-        if (!z.isUsed())
-            continue;
-        Row row;
-        row << csvcell::Text(fieldText(z.Name, 16)) << int64_t(z.ZoneNumber) << int64_t(z.channelCount());
-        for (int i = 0; i < z.channelCount(); ++i)
-            row << int64_t(z.Channels[i]);
-        rows += row.End();
-        ++n;
-    }
-    return section(QString(), text(1604), headers.End(), n, rows);
+    for (const int t : numbers)
+        headers << text(t);
+    return headers.End();
+}
+
+QString CsvExchangeWriter::ExportCsvZones() const
+{
+    const auto& zones = m_image.m_zones;
+    return tableSection(
+        QString(), text(1604), headerTexts({904, 900, 1102}), int(std::size(zones)), [&](int i, Row& row) {
+            const ZONE_INFO& z = zones[i];
+            if (!z.isUsed())
+                return false;
+            row << csvcell::Text(fieldText(z.Name, 16)) << int64_t(z.ZoneNumber) << int64_t(z.channelCount());
+            for (int k = 0; k < z.channelCount(); ++k)
+                row << int64_t(z.Channels[k]);
+            return true;
+        });
 }
 
 QString CsvExchangeWriter::ExportCsvScanLists() const
 {
-    Row headers;
-    for (const int t : {4200, 4256, 4258, 4201, 4223, 4202, 4224, 3203, 4215, 4227, 4229, 4219, 4220,
-                        4225, 4226, 4228, 4257, 4230, 4231, 4232, 4233, 4234, 4235, 4236, 4237})
-        headers << text(t);
-    QString rows;
-    int n = 0;
-    for (const SCAN_LIST_INFO& s : m_image.m_scanLists) {
-        if (!s.isUsed())
-            continue;
-        const int members = s.memberCount();
-        Row row;
-        row << csvcell::Text(fieldText(s.Name, 16)) << int64_t(s.ListNumber) << int64_t(members + 1)
-            << int64_t(s.S1) << int64_t(s.W2) << int64_t(s.S2) << int64_t(s.W3) << int64_t(s.S5)
-            << int64_t(s.W1) << int64_t(s.S8) << int64_t(s.F2) << int64_t(s.S3) << int64_t(s.S4)
-            << int64_t(s.S6) << int64_t(s.S7) << int64_t(s.S9);
-        for (const uint8_t f : {s.F1, s.F3, s.F4, s.F5, s.F6, s.F7, s.F8, s.F9, s.F10})
-            row << int64_t(f != 0);
-        for (int i = 0; i < members; ++i)
-            row << int64_t(s.Members[i]);
-        rows += row.End();
-        ++n;
-    }
-    return section(QStringLiteral(" "), text(1654), headers.End(), n, rows);
+    const QString headers =
+        headerTexts({4200, 4256, 4258, 4201, 4223, 4202, 4224, 3203, 4215, 4227, 4229, 4219, 4220,
+                     4225, 4226, 4228, 4257, 4230, 4231, 4232, 4233, 4234, 4235, 4236, 4237});
+    const auto& lists = m_image.m_scanLists;
+    return tableSection(
+        QStringLiteral(" "), text(1654), headers, int(std::size(lists)), [&](int i, Row& row) {
+            const SCAN_LIST_INFO& s = lists[i];
+            if (!s.isUsed())
+                return false;
+            const int members = s.memberCount();
+            row << csvcell::Text(fieldText(s.Name, 16)) << int64_t(s.ListNumber) << int64_t(members + 1)
+                << int64_t(s.S1) << int64_t(s.W2) << int64_t(s.S2) << int64_t(s.W3) << int64_t(s.S5)
+                << int64_t(s.W1) << int64_t(s.S8) << int64_t(s.F2) << int64_t(s.S3) << int64_t(s.S4)
+                << int64_t(s.S6) << int64_t(s.S7) << int64_t(s.S9);
+            for (const uint8_t f : {s.F1, s.F3, s.F4, s.F5, s.F6, s.F7, s.F8, s.F9, s.F10})
+                row << int64_t(f != 0);
+            for (int k = 0; k < members; ++k)
+                row << int64_t(s.Members[k]);
+            return true;
+        });
 }
 
 QString CsvExchangeWriter::ExportCsvContacts() const
 {
-    Row headers;
-    headers << text(3814) << text(3802) << text(3803) << text(3804);
-    QString rows;
-    int n = 0;
-    for (const DIGITAL_CONTACT_INFO& c : m_image.m_digitalContacts) {
-        if (c.contactNumber > MAX_DIGITAL_CONTACTS)
-            continue;
-        Row row;
-        row << int64_t(c.contactNumber) << csvcell::Text(fieldText(c.name, 16)) << int64_t(c.callId)
-            << int64_t(c.callType);
-        rows += row.End();
-        ++n;
-    }
-    return section(QStringLiteral(" "), text(3600), headers.End(), n, rows);
+    const auto& contacts = m_image.m_digitalContacts;
+    return tableSection(QStringLiteral(" "), text(3600), headerTexts({3814, 3802, 3803, 3804}),
+                        int(std::size(contacts)), [&](int i, Row& row) {
+                            const DIGITAL_CONTACT_INFO& c = contacts[i];
+                            if (c.contactNumber > MAX_DIGITAL_CONTACTS)
+                                return false;
+                            row << int64_t(c.contactNumber) << csvcell::Text(fieldText(c.name, 16))
+                                << int64_t(c.callId) << int64_t(c.callType);
+                            return true;
+                        });
 }
 
 QString CsvExchangeWriter::ExportCsvRxGroups() const
 {
-    Row headers;
-    headers << text(3810) << text(4259) << text(4260) << text(4261);
-    QString rows;
-    int n = 0;
-    for (const RX_GROUP_LIST_INFO& g : m_image.m_rxGroupLists) {
-        if (!g.isUsed())
-            continue;
-        const int members = std::min<int>(g.memberCount, MAX_RX_GROUP_MEMBERS);
-        Row row;
-        row << csvcell::Text(fieldText(g.name, 16)) << int64_t(g.listNumber) << int64_t(members);
-        for (int i = 0; i < members; ++i)
-            row << int64_t(g.members[i]);
-        rows += row.End();
-        ++n;
-    }
-    return section(QStringLiteral(" "), text(4255), headers.End(), n, rows);
+    const auto& groups = m_image.m_rxGroupLists;
+    return tableSection(QStringLiteral(" "), text(4255), headerTexts({3810, 4259, 4260, 4261}),
+                        int(std::size(groups)), [&](int i, Row& row) {
+                            const RX_GROUP_LIST_INFO& g = groups[i];
+                            if (!g.isUsed())
+                                return false;
+                            const int members = std::min<int>(g.memberCount, MAX_RX_GROUP_MEMBERS);
+                            row << csvcell::Text(fieldText(g.name, 16)) << int64_t(g.listNumber)
+                                << int64_t(members);
+                            for (int k = 0; k < members; ++k)
+                                row << int64_t(g.members[k]);
+                            return true;
+                        });
 }
 
 QString CsvExchangeWriter::ExportCsvQuickTexts() const
 {
-    Row headers;
-    headers << text(1605);
-    QString rows;
-    int n = 0;
-    for (int i = 0; i < MAX_QUICK_TEXTS; ++i) {
-        const QString t = fieldText(m_image.m_quickTexts[i].text, 70);
-        if (t.isEmpty())
-            continue;
-        const uint8_t order = m_image.m_quickTextNumbers[i];
-        Row row;
-        row << csvcell::Text(t) << int64_t(order >= 1 && order <= MAX_QUICK_TEXTS ? order : i + 1);
-        rows += row.End();
-        ++n;
-    }
-    return section(QStringLiteral(" "), text(1665), headers.End(), n, rows);
+    return tableSection(
+        QStringLiteral(" "), text(1665), headerTexts({1605}), MAX_QUICK_TEXTS, [&](int i, Row& row) {
+            const QString t = fieldText(m_image.m_quickTexts[i].text, 70);
+            if (t.isEmpty())
+                return false;
+            const uint8_t order = m_image.m_quickTextNumbers[i];
+            row << csvcell::Text(t) << int64_t(order >= 1 && order <= MAX_QUICK_TEXTS ? order : i + 1);
+            return true;
+        });
 }
 
 QString CsvExchangeWriter::ExportCsvStatusMsgs() const
 {
-    Row headers;
-    headers << text(2052) << text(3901) << text(2051);
-    QString rows;
-    int n = 0;
-    for (int i = 0; i < MAX_DMR_STATUS_MSGS; ++i) {
-        const QString t = fieldText(m_image.m_dmrStatusMsgs[i].text, 35);
-        if (m_image.m_dmrStatusNumbers[i] > MAX_DMR_STATUS_MSGS || t.isEmpty())
-            continue;
-        Row row;
-        row << int64_t(m_image.m_dmrStatusNumbers[i]) << csvcell::Text(t)
-            << int64_t(m_image.m_dmrStatusCodes[i]);
-        rows += row.End();
-        ++n;
-    }
-    return section(QString(), text(3900), headers.End(), n, rows);
+    return tableSection(QString(), text(3900), headerTexts({2052, 3901, 2051}), MAX_DMR_STATUS_MSGS,
+                        [&](int i, Row& row) {
+                            const QString t = fieldText(m_image.m_dmrStatusMsgs[i].text, 35);
+                            if (m_image.m_dmrStatusNumbers[i] > MAX_DMR_STATUS_MSGS || t.isEmpty())
+                                return false;
+                            row << int64_t(m_image.m_dmrStatusNumbers[i]) << csvcell::Text(t)
+                                << int64_t(m_image.m_dmrStatusCodes[i]);
+                            return true;
+                        });
 }
 
 QString CsvExchangeWriter::FinishCsvText(const QString& text)

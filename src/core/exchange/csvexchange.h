@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 class CMachineData;
 class CsvTable;
@@ -41,6 +42,8 @@ public:
 
 private:
     QString text(int number) const;
+    // The column-header row of these texts.
+    QString headerTexts(std::initializer_list<int> numbers) const;
 
     const CMachineData& m_image;
     ExchangeTexts m_texts;

@@ -66,11 +66,7 @@ QString CCallListSource::Name(int slot) const
 
 std::vector<int> CCallListSource::RowSlots()
 {
-    std::vector<int> rows;
-    for (int s = 0; s < SlotCount(); ++s)
-        if (InUse(s))
-            rows.push_back(s);
-    return rows;
+    return SlotOrderRows();
 }
 
 void CCallListSource::DeclareParts(CPageSnapshot& parts) const

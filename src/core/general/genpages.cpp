@@ -274,39 +274,27 @@ void CGenPasswordForm::SetControlTexts(const ModelState& model)
     }
 }
 
-uint8_t& CGenPasswordForm::storedSwitch(int group)
+CGenPasswordForm::Stored CGenPasswordForm::stored(int group)
 {
+    GEN_PASSWORD_INFO& p = m_record.Password;
     switch (group) {
     case GenPasswordIds::ReadWrite:
-        return m_record.Password.bPasEnableRW;
+        return {p.bPasEnableRW, p.PasRW};
     case GenPasswordIds::Radio:
-        return m_record.Password.bPasEnableRadio;
+        return {p.bPasEnableRadio, p.PasRadio};
     case GenPasswordIds::Active:
-        return m_record.Password.bPasEnableActive;
+        return {p.bPasEnableActive, p.PasActive};
     default:
-        return m_record.Misc.ChannelEditEnable;
-    }
-}
-
-char16_t* CGenPasswordForm::storedText(int group)
-{
-    switch (group) {
-    case GenPasswordIds::ReadWrite:
-        return m_record.Password.PasRW;
-    case GenPasswordIds::Radio:
-        return m_record.Password.PasRadio;
-    case GenPasswordIds::Active:
-        return m_record.Password.PasActive;
-    default:
-        return m_record.Misc.PasChanEdit;
+        return {m_record.Misc.ChannelEditEnable, m_record.Misc.PasChanEdit};
     }
 }
 
 void CGenPasswordForm::resetGroup(int group)
 {
     const GenPasswordIds::PasswordGroup& c = GenPasswordIds::kGroups[group];
-    const QString text = FixedText(storedText(group), PASSWORD_UNITS - 1);
-    m_form.SetChecked(c.check, storedSwitch(group) != 0);
+    const Stored g = stored(group);
+    const QString text = FixedText(g.text, PASSWORD_UNITS - 1);
+    m_form.SetChecked(c.check, g.on != 0);
     m_form.SetText(c.edit, text);
     m_form.SetText(c.confirm, text);
     for (int id : {c.check, c.edit, c.confirm})
@@ -363,12 +351,13 @@ bool CGenPasswordForm::SaveToImage()
         return false;
     for (int g = 0; g < 4; ++g) {
         const GenPasswordIds::PasswordGroup& c = GenPasswordIds::kGroups[g];
+        const Stored to = stored(g);
         const bool on = m_form.IsChecked(c.check);
-        if (m_form.IsEdited(c.check) && (storedSwitch(g) != 0) != on)
-            storedSwitch(g) = on ? 1 : 0;
+        if (m_form.IsEdited(c.check) && (to.on != 0) != on)
+            to.on = on ? 1 : 0;
         // Only a confirmed password goes in; an unchecked group keeps what it stored.
         if (on && (m_form.IsEdited(c.edit) || m_form.IsEdited(c.confirm)))
-            StoreFixedText(storedText(g), PASSWORD_UNITS, m_form.Text(c.edit).left(PASSWORD_UNITS - 1));
+            StoreFixedText(to.text, PASSWORD_UNITS, m_form.Text(c.edit).left(PASSWORD_UNITS - 1));
     }
     return true;
 }

@@ -133,8 +133,12 @@ public:
     void UpdateGroupEnable(int group);
 
 private:
-    uint8_t& storedSwitch(int group);
-    char16_t* storedText(int group);
+    // Where a group's switch and password live.
+    struct Stored {
+        uint8_t& on;
+        char16_t* text;
+    };
+    Stored stored(int group);
     void resetGroup(int group);
 
     CFormModel& m_form;

@@ -47,14 +47,17 @@ std::string str(const QByteArray& bytes)
     return bytes.toStdString();
 }
 
-// The elements of a data text that holds a JSON array; null counts as none.
-bool arrayOf(const QByteArray& text, Json::Value* out)
+// The elements of a JSON array; none for null or any other value.
+Json::Value elementsOf(const Json::Value& value)
 {
-    if (!parseJson(text, out))
-        return false;
-    if (out->isNull())
-        *out = Json::Value(Json::arrayValue);
-    return out->isArray();
+    return value.isArray() ? value : Json::Value(Json::arrayValue);
+}
+
+// The same of a data text.
+Json::Value elementsOf(const QByteArray& text)
+{
+    Json::Value value;
+    return parseJson(text, &value) ? elementsOf(value) : Json::Value(Json::arrayValue);
 }
 
 MesOutcome outcome(bool ok, MesOutcome::Kind kind, int text, bool clearBusy, const QString& message = {})
@@ -182,6 +185,14 @@ MesHttpApi::Answer MesHttpApi::post(const QByteArray& path, const Json::Value& b
     return answer;
 }
 
+MesHttpApi::Answer MesHttpApi::postSigned(const QByteArray& path, Json::Value body) const
+{
+    const QByteArray stamp = MakeTimeStamp();
+    body["sign"] = str(SignRequest(stamp));
+    body["timestemp"] = str(stamp);
+    return post(path, body);
+}
+
 MesOutcome MesHttpApi::GetToken()
 {
     QByteArray key;
@@ -221,24 +232,18 @@ MesOutcome MesHttpApi::GetMoList(int stationEntry)
 {
     m_orders.clear();
     m_operationId = stationEntry == 1 ? "ST01" : "AS23";
-    const QByteArray stamp = MakeTimeStamp();
     Json::Value body(Json::objectValue);
     body["OperationID"] = str(m_operationId);
-    body["sign"] = str(SignRequest(stamp));
-    body["timestemp"] = str(stamp);
-    const Answer answer = post("/api/InterFace/GetMoList/", body);
+    const Answer answer = postSigned("/api/InterFace/GetMoList/", body);
     if (!answer.parsed || !answer.success)
         return failedBy(kTextListFailedBy, answer, false);
-    Json::Value list;
-    if (arrayOf(answer.data, &list)) {
-        for (const Json::Value& element : list) {
-            MoListEntry entry;
-            entry.moNoRaw = member(element, "MoNo");
-            entry.orgIdRaw = member(element, "OrgId");
-            entry.moNo = QString::fromUtf8(entry.moNoRaw);
-            entry.orgId = QString::fromUtf8(entry.orgIdRaw);
-            m_orders.push_back(entry);
-        }
+    for (const Json::Value& element : elementsOf(answer.data)) {
+        MoListEntry entry;
+        entry.moNoRaw = member(element, "MoNo");
+        entry.orgIdRaw = member(element, "OrgId");
+        entry.moNo = QString::fromUtf8(entry.moNoRaw);
+        entry.orgId = QString::fromUtf8(entry.orgIdRaw);
+        m_orders.push_back(entry);
     }
     return outcome(true, MesOutcome::None, 0, false);
 }
@@ -249,25 +254,19 @@ MesOutcome MesHttpApi::GetMoInfo(int index)
     m_info = MoInfo();
     if (index < 0 || index >= m_orders.size())
         return outcome(false, MesOutcome::None, 0, false);
-    const QByteArray stamp = MakeTimeStamp();
     Json::Value body(Json::objectValue);
     body["MoNo"] = str(m_orders[index].moNoRaw);
     body["OrgId"] = str(m_orders[index].orgIdRaw);
-    body["sign"] = str(SignRequest(stamp));
-    body["timestemp"] = str(stamp);
-    const Answer answer = post("/api/InterFace/GetMoInfo/", body);
+    const Answer answer = postSigned("/api/InterFace/GetMoInfo/", body);
     if (!answer.parsed || !answer.success)
         return failedBy(kTextInfoFailedBy, answer, false);
-    Json::Value list;
-    if (arrayOf(answer.data, &list)) {
-        for (const Json::Value& element : list) {
-            m_info.sono = member(element, "SONO");
-            m_info.mono = member(element, "MONO");
-            m_info.productCode = member(element, "ProductCode");
-            m_info.createDate = member(element, "CreateDate");
-            m_info.productName = member(element, "ProductName");
-            m_info.filePath = member(element, "FilePath");
-        }
+    for (const Json::Value& element : elementsOf(answer.data)) {
+        m_info.sono = member(element, "SONO");
+        m_info.mono = member(element, "MONO");
+        m_info.productCode = member(element, "ProductCode");
+        m_info.createDate = member(element, "CreateDate");
+        m_info.productName = member(element, "ProductName");
+        m_info.filePath = member(element, "FilePath");
     }
     return outcome(true, MesOutcome::None, 0, false);
 }
@@ -296,6 +295,17 @@ Json::Value MesHttpApi::lotBody(bool move, const QString& testResult, const QStr
     return body;
 }
 
+std::optional<MesOutcome> MesHttpApi::lotFailure(const Answer& answer, int failedText, int formatText) const
+{
+    if (!answer.transport.isEmpty() || (answer.parsed && !answer.success && answer.msg.isEmpty()))
+        return failedBy(failedText, answer, true);
+    if (!answer.parsed)
+        return outcome(false, MesOutcome::Failed, formatText, true);
+    if (!answer.success)
+        return refusal(answer.msg);
+    return std::nullopt;
+}
+
 MesOutcome MesHttpApi::LotCheck(const QString& barcode, const QString& computerName)
 {
     // The plan is this radio's or none: an earlier radio's serial and ESN are never written again.
@@ -303,22 +313,13 @@ MesOutcome MesHttpApi::LotCheck(const QString& barcode, const QString& computerN
     m_esn.clear();
     const Answer answer =
         post("/api/InterFace/InterFaceFunction/", lotBody(false, {}, {}, barcode, computerName));
-    if (!answer.transport.isEmpty() || (answer.parsed && !answer.success && answer.msg.isEmpty()))
-        return failedBy(kTextCheckFailedBy, answer, true);
-    if (!answer.parsed)
-        return outcome(false, MesOutcome::Failed, kTextCheckFormat, true);
-    if (!answer.success)
-        return refusal(answer.msg);
+    if (const std::optional<MesOutcome> failed = lotFailure(answer, kTextCheckFailedBy, kTextCheckFormat))
+        return *failed;
     Json::Value data;
     if (parseJson(answer.data, &data) && data.isObject()) {
-        Json::Value list = data["PSNInfo"];
-        if (list.isNull())
-            list = Json::Value(Json::arrayValue);
-        if (list.isArray()) {
-            for (const Json::Value& element : list) {
-                m_psn = member(element, "PSN");
-                m_esn = member(element, "PDTESN");
-            }
+        for (const Json::Value& element : elementsOf(data["PSNInfo"])) {
+            m_psn = member(element, "PSN");
+            m_esn = member(element, "PDTESN");
         }
     }
     return outcome(true, MesOutcome::Progress, kTextCheckPassed, false);
@@ -329,11 +330,7 @@ MesOutcome MesHttpApi::LotMove(const QString& testResult, const QString& testVal
 {
     const Answer answer = post("/api/InterFace/InterFaceFunction/",
                                lotBody(true, testResult, testValue, barcode, computerName));
-    if (!answer.transport.isEmpty() || (answer.parsed && !answer.success && answer.msg.isEmpty()))
-        return failedBy(kTextMoveFailedBy, answer, true);
-    if (!answer.parsed)
-        return outcome(false, MesOutcome::Failed, kTextMoveFormat, true);
-    if (!answer.success)
-        return refusal(answer.msg);
+    if (const std::optional<MesOutcome> failed = lotFailure(answer, kTextMoveFailedBy, kTextMoveFormat))
+        return *failed;
     return outcome(true, MesOutcome::Passed, kTextMovePassed, true);
 }

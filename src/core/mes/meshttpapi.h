@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVector>
 #include <json/value.h>
+#include <optional>
 
 // One work order of the list (_MO_LIST_): the answer's texts as received and decoded.
 struct MoListEntry {
@@ -109,6 +110,10 @@ private:
     // The outcome of a list or information request that did not succeed, with its cause.
     MesOutcome failedBy(int text, const Answer& answer, bool clearBusy) const;
     Answer post(const QByteArray& path, const Json::Value& body) const;
+    // The body with its time stamp and the signature over it, posted.
+    Answer postSigned(const QByteArray& path, Json::Value body) const;
+    // A lot call that did not pass: failed with its cause, unreadable, or refused by the server.
+    std::optional<MesOutcome> lotFailure(const Answer& answer, int failedText, int formatText) const;
     Json::Value lotBody(bool move, const QString& testResult, const QString& testValue,
                         const QString& barcode, const QString& computerName) const;
 

@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/model/records.h"
+#include "core/pagekit/gridorder.h"
 #include "core/pdt/pdtcontactrefs.h"
 
 #include <algorithm>
@@ -186,21 +187,7 @@ int UsedCount(const Contacts& contacts)
 
 bool CanLeaveGroupLists(const MPT_SYSTEM_INFO& work, int c)
 {
-    bool found = false;
-    bool other = false;
-    for (const TRUNK_GROUP_LIST_INFO& l : work.GroupLists) {
-        if (!l.isUsed())
-            continue;
-        for (uint16_t m : l.members) {
-            if (m == c)
-                found = true;
-            else if (m < 513)
-                other = true;
-        }
-        if (found && other)
-            break;
-    }
-    return !found || other;
+    return PdtRefs::CanLeaveGroupLists(work.GroupLists, c, [](uint16_t m) { return m < 513; });
 }
 
 Changes RemoveContactReferences(MPT_SYSTEM_INFO& work, int c)
@@ -245,10 +232,8 @@ Changes DropGoneContacts(MPT_SYSTEM_INFO& work)
 
 int AddContact(MPT_SYSTEM_INFO& work, const Numbering& n)
 {
-    int slot = -1;
-    for (int i = 0; i < MAX_MPT_CONTACTS && slot < 0; ++i)
-        if (!work.Contacts[i].isUsed())
-            slot = i;
+    const int slot =
+        GridOrder::FirstFreeSlot(MAX_MPT_CONTACTS, [&](int i) { return work.Contacts[i].isUsed(); });
     if (slot < 0)
         return -1;
     const std::optional<Address> a = FindFreeNumber(work.Contacts, n, false);

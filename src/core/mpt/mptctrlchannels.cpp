@@ -1,9 +1,9 @@
 #include "core/mpt/mptctrlchannels.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/cnumber.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace MptCtrl {
 
@@ -14,19 +14,6 @@ int HighestChannel(const MPT_SYSTEM_INFO& system)
         if (e.Channel <= CMptCtrlChannels::kShownMax)
             m = std::max(m, int(e.Channel));
     return m;
-}
-
-int LeadingInt(const QString& text)
-{
-    const QString t = text.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        negative = t[i++] == u'-';
-    long long v = 0;
-    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i)
-        v = std::min<long long>(v * 10 + (t[i].unicode() - '0'), 1LL << 31);
-    return int(std::clamp<long long>(negative ? -v : v, INT_MIN, INT_MAX));
 }
 
 } // namespace MptCtrl
@@ -45,7 +32,7 @@ int CMptCtrlChannels::Check(const QString& text) const
 {
     if (text.trimmed().isEmpty())
         return 0;
-    const int v = MptCtrl::LeadingInt(text);
+    const int v = olvy::leadingInt(text);
     return v < 0 || v > std::min(Limit(), kShownMax) ? kRefusedText : 0;
 }
 
@@ -58,7 +45,7 @@ void CMptCtrlChannels::CommitNumber(int slot, const QString& text) const
     }
     if (Check(text) != 0)
         return;
-    e.Channel = uint16_t(MptCtrl::LeadingInt(text));
+    e.Channel = uint16_t(olvy::leadingInt(text));
     e.Value = 0;
 }
 

@@ -37,6 +37,4 @@ namespace MptCtrl {
 // The largest control channel number shown (0..1023), 0 without one: the lowest highest channel
 // number the hunting page accepts.
 int HighestChannel(const MPT_SYSTEM_INFO& system);
-// The leading integer of a text, its sign included; 0 without digits.
-int LeadingInt(const QString& text);
 } // namespace MptCtrl

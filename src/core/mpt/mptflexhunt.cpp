@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/model/records.h"
+#include "core/pagekit/gridorder.h"
 #include "core/pdt/pdtscanrules.h"
 
 #include <algorithm>
@@ -95,10 +96,7 @@ bool CMptFlexHunt::InUse(int slot) const
 
 std::vector<int> CMptFlexHunt::RowSlots() const
 {
-    std::vector<int> rows;
-    for (int s = 0; s < MPT_FLEX_HUNT_CHANNELS; ++s)
-        if (InUse(s))
-            rows.push_back(s);
+    std::vector<int> rows = GridOrder::SlotsInUse(MPT_FLEX_HUNT_CHANNELS, [this](int s) { return InUse(s); });
     std::stable_sort(rows.begin(), rows.end(),
                      [this](int a, int b) { return entryNo(Entry(a)) < entryNo(Entry(b)); });
     return rows;
@@ -221,10 +219,7 @@ uint32_t CMptFlexHunt::lowestRxHz() const
 int CMptFlexHunt::Add() const
 {
     const std::vector<int> rows = RowSlots();
-    int slot = -1;
-    for (int s = 0; s < MPT_FLEX_HUNT_CHANNELS && slot < 0; ++s)
-        if (!InUse(s))
-            slot = s;
+    const int slot = GridOrder::FirstFreeSlot(MPT_FLEX_HUNT_CHANNELS, [this](int s) { return InUse(s); });
     if (slot < 0)
         return -1;
     MPT_FLEX_HUNT_ENTRY& e = Entry(slot);

@@ -1,5 +1,6 @@
 #include "core/mpt/mpthuntform.h"
 
+#include "core/base/cnumber.h"
 #include "core/mpt/mptctrlchannels.h"
 #include "core/pdt/pdtscanrules.h"
 
@@ -47,7 +48,7 @@ FieldBinding<R> OffsetByte(std::function<uint8_t&(R&)> byte, int offset)
     return BindText<R>(
         0, [byte, offset](const R& r) { return QString::number(int(byte(const_cast<R&>(r))) - offset); },
         [byte, offset](R& r, const QString& t) {
-            byte(r) = uint8_t(std::clamp(MptCtrl::LeadingInt(t), -offset, 255 - offset) + offset);
+            byte(r) = uint8_t(std::clamp(olvy::leadingInt(t), -offset, 255 - offset) + offset);
         });
 }
 
@@ -186,7 +187,7 @@ int OnMaxChannel(CFormModel& form, MPT_SYSTEM_INFO& system)
     if (!form.IsEdited(IDC_MAX_CHANNEL))
         return 0;
     const QString t = form.Text(IDC_MAX_CHANNEL);
-    const int typed = std::clamp(MptCtrl::LeadingInt(t), 0, 0xFFFF);
+    const int typed = std::clamp(olvy::leadingInt(t), 0, 0xFFFF);
     if (typed < MptCtrl::HighestChannel(system)) {
         {
             const CFormModel::LoadScope restoring(form);

@@ -1,7 +1,8 @@
 #include "core/mpt/mptstatusmsgs.h"
 
 #include "core/app/ufapp.h"
-#include "core/mpt/mptctrlchannels.h"
+#include "core/base/cnumber.h"
+#include "core/pagekit/gridorder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,11 +41,7 @@ bool CMptStatusMsgs::InUse(int slot) const
 
 std::vector<int> CMptStatusMsgs::RowSlots() const
 {
-    std::vector<int> rows;
-    for (int s = 0; s < MPT_STATUS_MSGS; ++s)
-        if (InUse(s))
-            rows.push_back(s);
-    return rows;
+    return GridOrder::SlotsInUse(MPT_STATUS_MSGS, [this](int s) { return InUse(s); });
 }
 
 void CMptStatusMsgs::RebuildRowTable() const
@@ -87,7 +84,7 @@ int CMptStatusMsgs::Check(int slot, Column column, const QString& text) const
         return kEmptyText;
     if (column == Text)
         return 0;
-    const int code = MptCtrl::LeadingInt(text);
+    const int code = olvy::leadingInt(text);
     if (code > kMaxCode)
         return 0;
     for (int s : RowSlots())
@@ -108,7 +105,7 @@ void CMptStatusMsgs::Commit(int slot, Column column, const QString& text) const
             b.Texts[slot][i] = text.at(i).unicode();
         return;
     }
-    int code = MptCtrl::LeadingInt(text);
+    int code = olvy::leadingInt(text);
     if (code > kMaxCode)
         code = FindFreeCode(rowCodes(), rowOf(slot), rowOf(slot));
     if (code >= 0)
@@ -118,10 +115,7 @@ void CMptStatusMsgs::Commit(int slot, Column column, const QString& text) const
 int CMptStatusMsgs::Add(int currentRow) const
 {
     const std::vector<int> rows = RowSlots();
-    int slot = -1;
-    for (int s = 0; s < MPT_STATUS_MSGS && slot < 0; ++s)
-        if (!InUse(s))
-            slot = s;
+    const int slot = GridOrder::FirstFreeSlot(MPT_STATUS_MSGS, [this](int s) { return InUse(s); });
     if (slot < 0)
         return -1;
     MPT_STATUS_MSG_BLOCK& b = Block();

@@ -16,8 +16,26 @@ constexpr uint16_t kFree = 0xFFFF;
 // by an earlier slot follows the well-placed ones, in slot order.
 std::vector<int> DisplaySlots(std::span<const uint16_t> order, const std::vector<bool>& used);
 
+// The slots 0..count-1 that inUse takes, in slot order: the rows of a table without an order list.
+template <class InUse> std::vector<int> SlotsInUse(int count, InUse inUse)
+{
+    std::vector<int> rows;
+    for (int s = 0; s < count; ++s)
+        if (inUse(s))
+            rows.push_back(s);
+    return rows;
+}
+
 // The lowest free slot; -1 when every slot is in use.
 int FirstFreeSlot(const std::vector<bool>& used);
+// The same of the slots 0..count-1 that inUse tells.
+template <class InUse> int FirstFreeSlot(int count, InUse inUse)
+{
+    for (int s = 0; s < count; ++s)
+        if (!inUse(s))
+            return s;
+    return -1;
+}
 
 // A record newly put in use goes last: position count + 1 (count = records in use before it).
 void Append(std::span<uint16_t> order, int slot, int count);

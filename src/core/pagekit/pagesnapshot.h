@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,7 +18,7 @@
 class CPageSnapshot {
 public:
     // One record or block of the image; it must stay where it is while the page lives.
-    template <class T> void Add(const T& live) { m_parts.push_back(std::make_unique<Part<T>>(live)); }
+    template <class T> void Add(const T& live) { Add(live, std::equal_to<>()); }
     template <class T, size_t N> void Add(const T (&live)[N])
     {
         m_parts.push_back(std::make_unique<ArrayPart<T>>(live, N));
@@ -107,26 +108,6 @@ private:
         virtual void Overwrite(const void* source) = 0;
         virtual bool Holds(const void* source) const = 0;
         virtual std::pair<const char*, size_t> Bytes() const = 0;
-    };
-    template <class T> struct Part final : PartBase {
-        explicit Part(const T& live) : live(live), copy(live), synced(live), visit(live) {}
-        void Take() override { copy = live; }
-        bool Differs() const override { return !(copy == live); }
-        void TakeSynced() override { synced = live; }
-        bool ChangedSinceSync() const override { return !(synced == live); }
-        void TakeVisit() override { visit = live; }
-        void RestoreVisit() override { const_cast<T&>(live) = visit; }
-        const void* Address() const override { return &live; }
-        void Overwrite(const void* source) override { const_cast<T&>(live) = *static_cast<const T*>(source); }
-        bool Holds(const void* source) const override { return *static_cast<const T*>(source) == live; }
-        std::pair<const char*, size_t> Bytes() const override
-        {
-            return {reinterpret_cast<const char*>(&live), sizeof(T)};
-        }
-        const T& live;
-        T copy;
-        T synced;
-        T visit;
     };
     template <class T, class Same> struct PartWith final : PartBase {
         PartWith(const T& live, Same same)

@@ -15,3 +15,19 @@ int CRecordSource::UsedCount() const
         count += InUse(s) ? 1 : 0;
     return count;
 }
+
+std::vector<int> CRecordSource::SlotOrderRows() const
+{
+    return GridOrder::SlotsInUse(SlotCount(), [this](int s) { return InUse(s); });
+}
+
+int CRecordSource::TakeFreeSlot(const std::function<void(int slot)>& defaults)
+{
+    const int slot = GridOrder::FirstFreeSlot(UsedFlags());
+    if (slot < 0)
+        return -1;
+    Free(slot);
+    if (defaults)
+        defaults(slot);
+    return slot;
+}

@@ -39,6 +39,12 @@ public:
 
     std::vector<bool> UsedFlags() const;
     int UsedCount() const;
+    // The slots in use in slot order: the rows of a table without an order list.
+    std::vector<int> SlotOrderRows() const;
+
+protected:
+    // The lowest free slot freed and given the page's defaults (if any); -1 when every slot is in use.
+    int TakeFreeSlot(const std::function<void(int slot)>& defaults);
 };
 
 // A table the image declares on the record-table kit, its records at Member. Rows follow the
@@ -58,25 +64,15 @@ public:
     bool InUse(int slot) const override { return m_table.inUse(m_image, slot); }
     std::vector<int> RowSlots() override
     {
-        const std::vector<bool> used = UsedFlags();
         if (m_table.orderList)
-            return GridOrder::DisplaySlots(m_table.orderList(m_image), used);
-        std::vector<int> rows;
-        for (int s = 0; s < int(used.size()); ++s)
-            if (used[size_t(s)])
-                rows.push_back(s);
-        return rows;
+            return GridOrder::DisplaySlots(m_table.orderList(m_image), UsedFlags());
+        return SlotOrderRows();
     }
     int Create() override
     {
         const int count = UsedCount();
-        const int slot = GridOrder::FirstFreeSlot(UsedFlags());
-        if (slot < 0)
-            return -1;
-        Free(slot);
-        if (m_defaults)
-            m_defaults(slot);
-        if (m_table.orderList)
+        const int slot = TakeFreeSlot(m_defaults);
+        if (slot >= 0 && m_table.orderList)
             GridOrder::Append(m_table.orderList(m_image), slot, count);
         return slot;
     }
@@ -85,13 +81,9 @@ public:
         if (!m_table.orderList)
             return Create();
         const std::vector<int> rows = RowSlots();
-        const int slot = GridOrder::FirstFreeSlot(UsedFlags());
-        if (slot < 0)
-            return -1;
-        Free(slot);
-        if (m_defaults)
-            m_defaults(slot);
-        GridOrder::InsertAt(m_table.orderList(m_image), rows, slot, position);
+        const int slot = TakeFreeSlot(m_defaults);
+        if (slot >= 0)
+            GridOrder::InsertAt(m_table.orderList(m_image), rows, slot, position);
         return slot;
     }
     void Delete(int slot) override
@@ -142,14 +134,7 @@ public:
         else
             return true;
     }
-    std::vector<int> RowSlots() override
-    {
-        std::vector<int> rows;
-        for (int s = 0; s < SlotCount(); ++s)
-            if (InUse(s))
-                rows.push_back(s);
-        return rows;
-    }
+    std::vector<int> RowSlots() override { return SlotOrderRows(); }
     int Create() override { return -1; }
     void Delete(int slot) override { Free(slot); }
     void Free(int slot) override

@@ -30,30 +30,26 @@ std::vector<int> CTwoListChooser::ChosenNumbers() const
     return out;
 }
 
-void CTwoListChooser::insertByNumber(std::vector<ChooserEntry>& list, const ChooserEntry& e)
+bool CTwoListChooser::moveByNumber(bool allowed, std::vector<ChooserEntry>& from,
+                                   std::vector<ChooserEntry>& to, int i)
 {
-    auto at = std::find_if(list.begin(), list.end(), [&](const ChooserEntry& x) { return x.data > e.data; });
-    list.insert(at, e);
+    if (!allowed || i < 0 || i >= int(from.size()))
+        return false;
+    const ChooserEntry e = from[size_t(i)];
+    to.insert(std::find_if(to.begin(), to.end(), [&](const ChooserEntry& x) { return x.data > e.data; }), e);
+    from.erase(from.begin() + i);
+    m_edited = true;
+    return true;
 }
 
 bool CTwoListChooser::Add(int i)
 {
-    if (!CanAdd() || i < 0 || i >= int(m_available.size()))
-        return false;
-    insertByNumber(m_chosen, m_available[size_t(i)]);
-    m_available.erase(m_available.begin() + i);
-    m_edited = true;
-    return true;
+    return moveByNumber(CanAdd(), m_available, m_chosen, i);
 }
 
 bool CTwoListChooser::Remove(int i)
 {
-    if (!CanRemove() || i < 0 || i >= int(m_chosen.size()))
-        return false;
-    insertByNumber(m_available, m_chosen[size_t(i)]);
-    m_chosen.erase(m_chosen.begin() + i);
-    m_edited = true;
-    return true;
+    return moveByNumber(CanRemove(), m_chosen, m_available, i);
 }
 
 bool CTwoListChooser::MoveUp(int i)

@@ -40,7 +40,8 @@ public:
     bool MoveDown(int chosenIndex);
 
 private:
-    static void insertByNumber(std::vector<ChooserEntry>& list, const ChooserEntry& e);
+    // Entry i of from into to by its number, when allowed.
+    bool moveByNumber(bool allowed, std::vector<ChooserEntry>& from, std::vector<ChooserEntry>& to, int i);
 
     int m_limit;
     int m_keep;

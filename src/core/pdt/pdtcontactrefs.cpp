@@ -93,15 +93,22 @@ bool RemoveListFromSelection(uint8_t (&selection)[32],
 
 bool CanDropFromGroupLists(const CMachineTables& t, int k)
 {
+    return CanLeaveGroupLists(t.m_pdtGroupLists, k,
+                              [](uint16_t m) { return m >= 1 && m <= MAX_PDT_CONTACTS; });
+}
+
+bool CanLeaveGroupLists(const TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS], int k,
+                        bool (*isContact)(uint16_t member))
+{
     bool found = false;
     bool others = false;
-    for (const TRUNK_GROUP_LIST_INFO& l : t.m_pdtGroupLists) {
+    for (const TRUNK_GROUP_LIST_INFO& l : lists) {
         if (!l.isUsed())
             continue;
         for (uint16_t m : l.members) {
             if (m == k)
                 found = true;
-            else if (m >= 1 && m <= MAX_PDT_CONTACTS)
+            else if (isContact(m))
                 others = true;
         }
         if (found && others)

@@ -31,6 +31,9 @@ struct Changes {
 
 // False when group contact k is the only contact left in the PDT group lists in use together.
 bool CanDropFromGroupLists(const CMachineTables& t, int k);
+// The same over any trunking group lists: isContact tells which members name a contact.
+bool CanLeaveGroupLists(const TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS], int k,
+                        bool (*isContact)(uint16_t member));
 // Contact k (1..1024) left the table or the lists: every table that names it drops it.
 Changes RemoveContactReferences(CMachineTables& t, int k);
 // Monitor list n (1..32) went free: the PDT group lists drop it, and the selection its freed lists.

@@ -26,26 +26,8 @@ public:
 
     int SlotCount() const override { return m_hooks.slots; }
     bool InUse(int slot) const override { return m_hooks.inUse(slot); }
-    std::vector<int> RowSlots() override
-    {
-        std::vector<int> rows;
-        for (int s = 0; s < SlotCount(); ++s)
-            if (InUse(s))
-                rows.push_back(s);
-        return rows;
-    }
-    int Create() override
-    {
-        if (!m_hooks.defaults)
-            return -1;
-        for (int s = 0; s < SlotCount(); ++s)
-            if (!InUse(s)) {
-                m_hooks.free(s);
-                m_hooks.defaults(s);
-                return s;
-            }
-        return -1;
-    }
+    std::vector<int> RowSlots() override { return SlotOrderRows(); }
+    int Create() override { return m_hooks.defaults ? TakeFreeSlot(m_hooks.defaults) : -1; }
     void Delete(int slot) override { Free(slot); }
     void Free(int slot) override
     {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -120,6 +121,29 @@ void drain(RepeaterLineIo& io, int timeoutMs)
 void save(RepeaterLineIo& io, int n)
 {
     io.SendLine(line("SAVE", fmt("%d;\r\n", n)));
+}
+
+// The cell of a numeric row (every row but the frequencies, 2 and 3) at column index j, handed to
+// visit as the block's field it is.
+template <class Block, class Visit> auto visitCell(Block& b, int row, int j, Visit visit)
+{
+    switch (row) {
+    case 1:
+        return visit(b.clock128);
+    case 24:
+        return visit(b.clock24);
+    case 18:
+        return visit(b.rssiOffset);
+    }
+    if (row >= 7 && row <= 14)
+        return visit(b.squelch[row - 7][j]);
+    if (row >= 19)
+        return visit(b.fsk[row - 19][j]);
+    // The word rows: 4 to 6, then 15 to 17.
+    using B = REPEATER_TUNING_BLOCK;
+    static constexpr uint16_t(B::*kWords[])[8] = {&B::bpf,    &B::powLow,   &B::powHigh,
+                                                  &B::devLow, &B::dcOffset, &B::devHigh};
+    return visit((b.*kWords[row <= 6 ? row - 4 : row - 12])[j]);
 }
 
 } // namespace
@@ -233,46 +257,9 @@ QString RepeaterCellText(const REPEATER_TUNING_BLOCK& b, int row, int column)
     if (!RepeaterCellExists(row, column))
         return QString();
     const int j = column - 1;
-    int64_t v = 0;
-    switch (row) {
-    case 1:
-        v = b.clock128;
-        break;
-    case 24:
-        v = b.clock24;
-        break;
-    case 2:
-        return QString::asprintf("%.4f", b.rxFreq[j] / 1e6);
-    case 3:
-        return QString::asprintf("%.4f", b.txFreq[j] / 1e6);
-    case 4:
-        v = b.bpf[j];
-        break;
-    case 5:
-        v = b.powLow[j];
-        break;
-    case 6:
-        v = b.powHigh[j];
-        break;
-    case 15:
-        v = b.devLow[j];
-        break;
-    case 16:
-        v = b.dcOffset[j];
-        break;
-    case 17:
-        v = b.devHigh[j];
-        break;
-    case 18:
-        v = b.rssiOffset;
-        break;
-    default:
-        if (row >= 7 && row <= 14)
-            v = b.squelch[row - 7][j];
-        else
-            v = b.fsk[row - 19][j];
-        break;
-    }
+    if (row == 2 || row == 3)
+        return QString::asprintf("%.4f", (row == 2 ? b.rxFreq : b.txFreq)[j] / 1e6);
+    const int64_t v = visitCell(b, row, j, [](auto field) { return int64_t(field); });
     return QString::number(ruleOf(row, v));
 }
 
@@ -293,41 +280,7 @@ void StoreRepeaterCell(REPEATER_TUNING_BLOCK& b, int row, int column, const QStr
         return;
     }
     const int64_t v = ruleOf(row, LeadingNumber(text));
-    switch (row) {
-    case 1:
-        b.clock128 = uint32_t(v);
-        break;
-    case 24:
-        b.clock24 = uint32_t(v);
-        break;
-    case 18:
-        b.rssiOffset = int32_t(v);
-        break;
-    case 4:
-        b.bpf[j] = uint16_t(v);
-        break;
-    case 5:
-        b.powLow[j] = uint16_t(v);
-        break;
-    case 6:
-        b.powHigh[j] = uint16_t(v);
-        break;
-    case 15:
-        b.devLow[j] = uint16_t(v);
-        break;
-    case 16:
-        b.dcOffset[j] = uint16_t(v);
-        break;
-    case 17:
-        b.devHigh[j] = uint16_t(v);
-        break;
-    default:
-        if (row >= 7 && row <= 14)
-            b.squelch[row - 7][j] = uint16_t(v);
-        else
-            b.fsk[row - 19][j] = int32_t(v);
-        break;
-    }
+    visitCell(b, row, j, [v](auto& field) { field = std::remove_reference_t<decltype(field)>(v); });
 }
 
 int RepeaterRowHeading(int row, const char** key)
@@ -600,24 +553,21 @@ bool WriteRepeaterTuning(RepeaterLineIo& io, const REPEATER_TUNING_BLOCK& b,
         setPos(2 + t);
     }
     drain(io, 300);
-    for (int j = 0; j < 8; ++j) {
-        if (io.SendLine(line("DEV_LOW", fmt("%u,%u,%u,%u;\r\n", unsigned(j), b.txFreq[j], b.devLow[j],
-                                            b.dcOffset[j]))) < 1)
-            return false;
-        io.Pause(400);
-    }
-    save(io, 9);
-    setPos(5);
-    drain(io, 200);
-    for (int j = 0; j < 8; ++j) {
-        if (io.SendLine(line("DEV_HIGH", fmt("%u,%u,%u,%u;\r\n", unsigned(j), b.txFreq[j], b.devHigh[j],
-                                             b.dcOffset[j]))) < 1)
-            return false;
-        io.Pause(400);
-    }
-    save(io, 10);
-    setPos(6);
-    drain(io, 200);
+    // A deviation row goes with the DC offsets beside it.
+    const auto sendDeviation = [&](const char* keyword, const uint16_t* values, int saved, int pos) {
+        for (int j = 0; j < 8; ++j) {
+            if (io.SendLine(line(keyword, fmt("%u,%u,%u,%u;\r\n", unsigned(j), b.txFreq[j], values[j],
+                                              b.dcOffset[j]))) < 1)
+                return false;
+            io.Pause(400);
+        }
+        save(io, saved);
+        setPos(pos);
+        drain(io, 200);
+        return true;
+    };
+    if (!sendDeviation("DEV_LOW", b.devLow, 9, 5) || !sendDeviation("DEV_HIGH", b.devHigh, 10, 6))
+        return false;
     for (int k = 0; k < 8; ++k) {
         const SquelchSel s = squelchSel(k);
         for (int j = 0; j < 8; ++j) {

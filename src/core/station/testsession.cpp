@@ -40,24 +40,31 @@ TestReply TestSession::Exchange(uint16_t command, const std::vector<uint8_t>& da
     return reply;
 }
 
+TestSession::StartResult TestSession::ReadStartBlock(uint16_t command, StartBlockReader take,
+                                                     std::vector<uint8_t>* block)
+{
+    const TestReply reply = Exchange(command, std::vector<uint8_t>{});
+    if (!reply.ok)
+        return StartResult::ExchangeFailed;
+    auto taken = take(reply.data.data(), reply.data.size());
+    if (!taken)
+        return StartResult::BadLength;
+    *block = std::move(*taken);
+    return StartResult::Ok;
+}
+
 TestSession::StartResult TestSession::Start(std::vector<uint8_t>* tuningTable,
                                             std::vector<uint8_t>* toneBlock)
 {
     if (!Exchange(LINK_CMD_TEST_ENTER, std::vector<uint8_t>{}).ok)
         return StartResult::ExchangeFailed;
-    TestReply tuning = Exchange(LINK_CMD_TEST_READ_TUNING, std::vector<uint8_t>{});
-    if (!tuning.ok)
-        return StartResult::ExchangeFailed;
-    auto table = TakeTuningTable(tuning.data.data(), tuning.data.size());
-    if (!table)
-        return StartResult::BadLength;
-    TestReply tones = Exchange(LINK_CMD_TEST_READ_TONES, std::vector<uint8_t>{});
-    if (!tones.ok)
-        return StartResult::ExchangeFailed;
-    auto block = TakeToneBlock(tones.data.data(), tones.data.size());
-    if (!block)
-        return StartResult::BadLength;
-    *tuningTable = std::move(*table);
-    *toneBlock = std::move(*block);
+    std::vector<uint8_t> table, block;
+    StartResult result = ReadStartBlock(LINK_CMD_TEST_READ_TUNING, TakeTuningTable, &table);
+    if (result == StartResult::Ok)
+        result = ReadStartBlock(LINK_CMD_TEST_READ_TONES, TakeToneBlock, &block);
+    if (result != StartResult::Ok)
+        return result;
+    *tuningTable = std::move(table);
+    *toneBlock = std::move(block);
     return StartResult::Ok;
 }

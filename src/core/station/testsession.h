@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
 
 private:
     TestReply ExchangeOnce(uint16_t command, const std::vector<uint8_t>& data);
+    using StartBlockReader = std::optional<std::vector<uint8_t>> (*)(const uint8_t* data, size_t length);
+    // One block the start reads, taken from its reply.
+    StartResult ReadStartBlock(uint16_t command, StartBlockReader take, std::vector<uint8_t>* block);
 
     LinkTransport* m_link;
     std::function<void(const std::string&)> m_log;

@@ -1,6 +1,7 @@
 // The tuning items of the radio test mode and their value rules.
 #include "core/station/tuneitems.h"
 
+#include "core/base/cnumber.h"
 #include "core/model/modelcatalog.h"
 
 #include <algorithm>
@@ -71,15 +72,7 @@ const TuneItem* FindTuneItem(int item)
 
 int64_t LeadingNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        negative = t[i++] == u'-';
-    int64_t value = 0;
-    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
-        value = std::min<int64_t>(value * 10 + (t[i].unicode() - u'0'), INT64_C(1) << 40);
-    return negative ? -value : value;
+    return olvy::leadingNumber(text, INT64_C(1) << 40);
 }
 
 int64_t ClampTuneValue(int64_t value, int64_t maximum)
