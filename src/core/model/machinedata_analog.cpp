@@ -120,12 +120,6 @@ void takeFlags(uint8_t* flags, uint8_t byte, int low, int n)
         flags[k] = uint8_t((byte >> (low + k)) & 1u);
 }
 
-template <typename Rec, size_t N> void fillAll(Rec (&table)[N])
-{
-    for (Rec& r : table)
-        fillFree(r);
-}
-
 // A node of one byte value throughout.
 bool appendFilled(CMachineData& m, uint32_t parent, uint16_t id, int size, uint8_t value)
 {
@@ -139,7 +133,7 @@ bool appendFilled(CMachineData& m, uint32_t parent, uint16_t id, int size, uint8
 
 void CMachineData::InitTwoToneContacts()
 {
-    fillAll(m_twoToneContacts);
+    fillFree(m_twoToneContacts);
     fillFree(m_twoToneContactOrder);
     TWO_TONE_CONTACT_INFO& c = m_twoToneContacts[0];
     setName(c.name, u"Call 1");
@@ -174,13 +168,13 @@ TWO_TONE_SYSTEM_INFO DefaultTwoToneSystem(int index)
 
 void CMachineData::InitTwoToneSystems()
 {
-    fillAll(m_twoToneSystems);
+    fillFree(m_twoToneSystems);
     m_twoToneSystems[0] = DefaultTwoToneSystem(0);
 }
 
 void CMachineData::InitTwoToneDecode()
 {
-    fillAll(m_twoToneDecodes);
+    fillFree(m_twoToneDecodes);
     TWO_TONE_DECODE_INFO& d = m_twoToneDecodes[0];
     d.toneA = 5000;
     d.toneB = 10000;
@@ -315,7 +309,7 @@ bool CMachineData::SaveTwoToneTables(uint32_t parent)
 
 void CMachineData::InitFiveToneSequences()
 {
-    fillAll(m_fiveToneSequences);
+    fillFree(m_fiveToneSequences);
     FIVE_TONE_SEQUENCE_INFO& s = m_fiveToneSequences[0];
     setDigits(s.digits, "12345");
     setDigits(s.dialText, "");
@@ -329,13 +323,13 @@ void CMachineData::InitFiveToneSequences()
 
 void CMachineData::InitFiveToneTelegrams()
 {
-    fillAll(m_fiveToneTelegrams);
+    fillFree(m_fiveToneTelegrams);
     m_fiveToneTelegrams[0] = FIVE_TONE_TELEGRAM_INFO{1, 0, 0, 10, 0, 0, 0, 1, 0};
 }
 
 void CMachineData::InitFiveToneDecodeDefs()
 {
-    fillAll(m_fiveToneDecodeDefs);
+    fillFree(m_fiveToneDecodeDefs);
     FIVE_TONE_DECODE_DEF_INFO& d = m_fiveToneDecodeDefs[0];
     d.value0 = 0;
     d.mode = 0;
@@ -353,7 +347,7 @@ void CMachineData::InitFiveToneDecodeDefs()
 
 void CMachineData::InitFiveToneSystems()
 {
-    fillAll(m_fiveToneSystems);
+    fillFree(m_fiveToneSystems);
     FIVE_TONE_SYSTEM_INFO& s = m_fiveToneSystems[0];
     s.value0 = 0;
     s.nibbleA = 14;
@@ -380,13 +374,13 @@ void CMachineData::InitUserFiveToneSystems()
 
 void CMachineData::InitFiveToneAutoAck()
 {
-    fillAll(m_fiveToneAutoAcks);
+    fillFree(m_fiveToneAutoAcks);
     m_fiveToneAutoAcks[0] = FIVE_TONE_AUTO_ACK_INFO{1, 0, 0, 0, 1, 1, 0};
 }
 
 void CMachineData::InitFiveToneContacts()
 {
-    fillAll(m_fiveToneContacts);
+    fillFree(m_fiveToneContacts);
     fillFree(m_fiveToneContactOrder);
     FIVE_TONE_CONTACT_INFO& c = m_fiveToneContacts[0];
     setName(c.name, u"Contact 1");
@@ -398,7 +392,7 @@ void CMachineData::InitFiveToneContacts()
 
 void CMachineData::InitFiveToneStatus()
 {
-    fillAll(m_fiveToneStatus);
+    fillFree(m_fiveToneStatus);
     FIVE_TONE_STATUS_INFO& s = m_fiveToneStatus[0];
     s.inUse = 0;
     setName(s.name, u"Status 1");
@@ -860,13 +854,13 @@ DTMF_SYSTEM_INFO DefaultDtmfSystem(int index)
 
 void CMachineData::InitDtmfSystems()
 {
-    fillAll(m_dtmfSystems);
+    fillFree(m_dtmfSystems);
     m_dtmfSystems[0] = DefaultDtmfSystem(0);
 }
 
 void CMachineData::InitDtmfContacts()
 {
-    fillAll(m_dtmfContacts);
+    fillFree(m_dtmfContacts);
     DTMF_CONTACT_INFO& c = m_dtmfContacts[0];
     c.systemNumber = 1;
     c.flag = 0;
@@ -880,7 +874,7 @@ void CMachineData::InitDtmfContacts()
 
 void CMachineData::InitDtmfDecode()
 {
-    fillAll(m_dtmfDecodes);
+    fillFree(m_dtmfDecodes);
     DTMF_DECODE_INFO& d = m_dtmfDecodes[0];
     d.digitCount = 5;
     setDigits(d.digits, "12345");
@@ -1063,7 +1057,7 @@ bool CMachineData::SaveDtmfTables(uint32_t parent)
 
 void CMachineData::InitMdcStatus()
 {
-    fillAll(m_mdcStatus);
+    fillFree(m_mdcStatus);
     MDC_STATUS_INFO& s = m_mdcStatus[0];
     setName(s.name, u"Status 1");
     s.systemNumber = 1;
@@ -1075,7 +1069,7 @@ void CMachineData::InitMdcStatus()
 
 void CMachineData::InitMdcSystems()
 {
-    fillAll(m_mdcSystems);
+    fillFree(m_mdcSystems);
     MDC_SYSTEM_INFO& s = m_mdcSystems[0];
     s.ownId = 1;
     s.groupId = 1;
@@ -1098,7 +1092,7 @@ void CMachineData::InitMdcSystems()
 
 void CMachineData::InitMdcShortMsgs()
 {
-    fillAll(m_mdcShortMsgs);
+    fillFree(m_mdcShortMsgs);
     MDC_SHORT_MSG_INFO& s = m_mdcShortMsgs[0];
     setName(s.name, u"Message 1");
     s.systemNumber = 1;
@@ -1111,7 +1105,7 @@ void CMachineData::InitMdcShortMsgs()
 
 void CMachineData::InitMdcContacts()
 {
-    fillAll(m_mdcContacts);
+    fillFree(m_mdcContacts);
     fillFree(m_mdcContactOrder);
     MDC_CONTACT_INFO& c = m_mdcContacts[0];
     setName(c.name, u"Call 1");

@@ -536,17 +536,15 @@ uint8_t defaultPersonality(const ModelState& m)
     return m.FiveToneSet() ? 0 : 1;
 }
 
-// The fields that the digital and analog defaults share.
-void writeDefaultBase(const ModelState& m, CHANNEL_INFO& ch, int number, int listPosition, double freq)
+// A free record with the fields that every default and new channel shares; the rest stay free.
+void writeCommonDefaults(const ModelState& m, CHANNEL_INFO& ch, int number, int listPosition)
 {
     freeChannel(ch);
-    ch.RxFreq = ch.TxFreq = freq;
     ch.OptC1 = ch.Bandwidth = ch.OptC3 = ch.FlagC4 = 0;
     ch.OptB1 = 12;
-    ch.OptB2 = ch.OptB3 = ch.OptB4 = 0;
+    ch.OptB2 = ch.OptB4 = 0;
     ch.ColourCode = 1;
-    // FlagD1 .. OptD9 in record order, then the later digital fields.
-    ch.FlagD1 = ch.TimeSlot = ch.OptD2 = ch.FlagD3 = ch.OptA1 = ch.OptA2 = 0;
+    ch.FlagD1 = ch.TimeSlot = ch.OptA1 = ch.OptA2 = 0;
     ch.EmergencySystem = ch.FlagE1 = ch.FlagE2 = ch.FlagE3 = ch.FlagE4 = ch.ScanList = 0;
     ch.FlagE5 = ch.FlagE7 = ch.FlagE8 = ch.FlagE9 = ch.FlagE10 = ch.EncryptOn = 0;
     ch.FlagE6 = ch.OptD4 = ch.EncryptKey = ch.FlagA3 = ch.FlagA7 = 1;
@@ -560,9 +558,19 @@ void writeDefaultBase(const ModelState& m, CHANNEL_INFO& ch, int number, int lis
     ch.OptD13 = 1;
     ch.ChannelNumber = uint16_t(number);
     ch.ListPosition = uint16_t(listPosition);
-    ch.OptD5 = ch.FlagD6 = ch.FlagD7 = ch.RoamList = ch.FlagD8 = ch.OptD9 = 0;
-    ch.FlagD10 = ch.OptD14 = ch.FlagD15 = ch.OptD16 = ch.OptD17 = ch.FlagD18 = ch.FlagD19 = 0;
+    ch.FlagD10 = ch.OptD16 = 0;
     ch.ExtCode = 0;
+}
+
+// The fields that the digital and analog defaults share.
+void writeDefaultBase(const ModelState& m, CHANNEL_INFO& ch, int number, int listPosition, double freq)
+{
+    writeCommonDefaults(m, ch, number, listPosition);
+    ch.RxFreq = ch.TxFreq = freq;
+    ch.OptB3 = 0;
+    ch.OptD2 = ch.FlagD3 = 0;
+    ch.OptD5 = ch.FlagD6 = ch.FlagD7 = ch.RoamList = ch.FlagD8 = ch.OptD9 = 0;
+    ch.OptD14 = ch.FlagD15 = ch.OptD17 = ch.FlagD18 = ch.FlagD19 = 0;
 }
 
 void writeDefaultDigital(const ModelState& m, CHANNEL_INFO& ch, int i, double freq)
@@ -741,30 +749,12 @@ bool WriteNewAnalogChannelRecord(const ModelState& m, CMachineTables& t, int num
     if (number < 1 || number > MAX_CHANNELS)
         return false;
     CHANNEL_INFO& ch = t.m_channels[number - 1];
-    freeChannel(ch);
+    writeCommonDefaults(m, ch, number, position + 1);
     ch.Name[0] = 0; // the caller names it; the frequencies stay unset as well
     ch.Kind = CHANNEL_KIND_ANALOG;
-    ch.OptC1 = ch.Bandwidth = ch.OptC3 = ch.FlagC4 = 0;
-    ch.OptB1 = 12;
-    ch.OptB2 = ch.OptB4 = 0;
     ch.OptB3 = m.Traits().analogOptB3 ? 1 : 0;
     ch.TxContact = ch.RxGroupList = 0;
-    ch.ColourCode = 1;
-    ch.FlagD1 = ch.TimeSlot = ch.OptA1 = ch.OptA2 = ch.EmergencySystem = 0;
-    ch.FlagE1 = ch.FlagE2 = ch.FlagE3 = ch.FlagE4 = ch.FlagE5 = ch.ScanList = 0;
-    ch.FlagE7 = ch.FlagE8 = ch.FlagE9 = ch.FlagE10 = ch.EncryptOn = 0;
-    ch.FlagA4 = ch.FlagA5 = ch.FlagA6 = ch.OptA8 = 0;
-    ch.FlagE6 = ch.OptD4 = ch.EncryptKey = ch.FlagA3 = ch.FlagA7 = ch.OptD13 = 1;
-    ch.Personality = defaultPersonality(m);
-    std::memset(ch.RxTone, 0, sizeof ch.RxTone);
-    std::memset(ch.TxTone, 0, sizeof ch.TxTone);
-    ch.OptA9 = ch.OptA10 = ch.OptA11 = ch.OptA12 = 0;
-    ch.Word1 = 0;
-    ch.FlagD11 = ch.FlagD12 = 0;
-    ch.UseExtension = ch.FlagD10 = ch.OptD16 = 0;
-    ch.ExtCode = 0;
-    ch.ChannelNumber = uint16_t(number);
-    ch.ListPosition = uint16_t(position + 1);
+    ch.UseExtension = 0;
     freeExt(t.m_channelExt[number - 1]);
     return true;
 }

@@ -466,28 +466,27 @@ QString defaultGroupListName(const ImageEnv& env)
     return env.Text(90020) + QStringLiteral(" 1");
 }
 
+// List 1 in use with its one member, the rest free: the defaults of the RX and PDT group lists.
+template <typename List, size_t N> void initGroupLists(List (&lists)[N], const QString& name, uint16_t member)
+{
+    fillFree(lists);
+    List& first = lists[0];
+    first.inUse = 0;
+    setText(first.name, RECORD_NAME_UNITS, name, 16);
+    first.members[0] = member;
+    first.memberCount = 1;
+    first.listNumber = 1;
+}
+
+// The RX list holds the default group contact.
 void initRxGroupLists(RX_GROUP_LIST_INFO (&lists)[MAX_RX_GROUP_LISTS], const QString& name)
 {
-    for (RX_GROUP_LIST_INFO& l : lists)
-        fillFree(l);
-    RX_GROUP_LIST_INFO& rx = lists[0];
-    rx.inUse = 0;
-    setText(rx.name, RECORD_NAME_UNITS, name, 16);
-    rx.members[0] = 2; // the default group contact
-    rx.memberCount = 1;
-    rx.listNumber = 1;
+    initGroupLists(lists, name, 2);
 }
 
 void initPdtGroupLists(TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS], const QString& name)
 {
-    for (TRUNK_GROUP_LIST_INFO& l : lists)
-        fillFree(l);
-    TRUNK_GROUP_LIST_INFO& pdt = lists[0];
-    pdt.inUse = 0;
-    setText(pdt.name, RECORD_NAME_UNITS, name, 16);
-    pdt.members[0] = 1;
-    pdt.memberCount = 1;
-    pdt.listNumber = 1;
+    initGroupLists(lists, name, 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "core/model/bytefield.h"
@@ -426,8 +427,32 @@ template <size_t N> void unpackFixedEntries(FixedEntry (&entries)[N], const uint
     }
 }
 
-constexpr int kFixedHead = 16;
-constexpr int kExtFixedHead = 320;
+using FixedChannels = PDT_FIXED_CHANNELS_INFO;
+constexpr RecordField<FixedChannels> kFixedHeadWords[] = {W32(&FixedChannels::Freq1, 0),
+                                                          W32(&FixedChannels::Freq2, 4)};
+using ExtFixedChannels = PDT_EXT_FIXED_CHANNELS_INFO;
+constexpr RecordField<ExtFixedChannels> kExtFixedHeadWords[] = {
+    W32(&ExtFixedChannels::Freq1, 0), W32(&ExtFixedChannels::Freq2, 4), W16(&ExtFixedChannels::Word12, 12),
+    W16(&ExtFixedChannels::Word14, 14)};
+
+// A block of fixed channels: its head as it lies, with the head's words by their rows, then the entries.
+template <auto Block, const auto& HeadWords> void packFixedBlock(const CMachineData& m, uint8_t* out)
+{
+    const auto& f = m.*Block;
+    constexpr size_t head = offsetof(std::remove_cvref_t<decltype(f)>, Entries);
+    std::memcpy(out, &f, head);
+    PackFields<HeadWords>(f, out);
+    packFixedEntries(f.Entries, out + head);
+}
+
+template <auto Block, const auto& HeadWords> void unpackFixedBlock(CMachineData& m, const uint8_t* in)
+{
+    auto& f = m.*Block;
+    constexpr size_t head = offsetof(std::remove_cvref_t<decltype(f)>, Entries);
+    std::memcpy(&f, in, head);
+    UnpackFields<HeadWords>(f, in);
+    unpackFixedEntries(f.Entries, in + head);
+}
 
 const BlockNode kScanParams{"/20/3/1", int(sizeof(ScanParams)),
                             PackStoredNode<&CMachineTables::m_pdtScanParams, kScanWords>,
@@ -448,21 +473,9 @@ const BlockNode kScanParams{"/20/3/1", int(sizeof(ScanParams)),
                             },
                             [](CMachineData& m) { m.InitPdtScanParams(); }};
 
-const BlockNode kFixedChannels{"/20/3/2", int(sizeof(PDT_FIXED_CHANNELS_INFO)),
-                               [](const CMachineData& m, uint8_t* out) {
-                                   const PDT_FIXED_CHANNELS_INFO& f = m.m_pdtFixedChannels;
-                                   std::memcpy(out, &f, kFixedHead);
-                                   put32(out, f.Freq1);
-                                   put32(out + 4, f.Freq2);
-                                   packFixedEntries(f.Entries, out + kFixedHead);
-                               },
-                               [](CMachineData& m, const uint8_t* in) {
-                                   PDT_FIXED_CHANNELS_INFO& f = m.m_pdtFixedChannels;
-                                   std::memcpy(&f, in, kFixedHead);
-                                   f.Freq1 = get32(in);
-                                   f.Freq2 = get32(in + 4);
-                                   unpackFixedEntries(f.Entries, in + kFixedHead);
-                               },
+const BlockNode kFixedChannels{"/20/3/2", int(sizeof(FixedChannels)),
+                               packFixedBlock<&CMachineTables::m_pdtFixedChannels, kFixedHeadWords>,
+                               unpackFixedBlock<&CMachineTables::m_pdtFixedChannels, kFixedHeadWords>,
                                [](CMachineData& m) { m.InitPdtFixedChannels(); }};
 
 const BlockNode kExtraFixedChannels{
@@ -471,26 +484,11 @@ const BlockNode kExtraFixedChannels{
     [](CMachineData& m, const uint8_t* in) { unpackFixedEntries(m.m_pdtExtraFixedChannels.Entries, in); },
     [](CMachineData& m) { m.InitPdtExtraFixedChannels(); }};
 
-const BlockNode kExtFixedChannels{"/20/3/6", int(sizeof(PDT_EXT_FIXED_CHANNELS_INFO)),
-                                  [](const CMachineData& m, uint8_t* out) {
-                                      const PDT_EXT_FIXED_CHANNELS_INFO& f = m.m_pdtExtFixedChannels;
-                                      std::memcpy(out, &f, kExtFixedHead);
-                                      put32(out, f.Freq1);
-                                      put32(out + 4, f.Freq2);
-                                      put16(out + 12, f.Word12);
-                                      put16(out + 14, f.Word14);
-                                      packFixedEntries(f.Entries, out + kExtFixedHead);
-                                  },
-                                  [](CMachineData& m, const uint8_t* in) {
-                                      PDT_EXT_FIXED_CHANNELS_INFO& f = m.m_pdtExtFixedChannels;
-                                      std::memcpy(&f, in, kExtFixedHead);
-                                      f.Freq1 = get32(in);
-                                      f.Freq2 = get32(in + 4);
-                                      f.Word12 = get16(in + 12);
-                                      f.Word14 = get16(in + 14);
-                                      unpackFixedEntries(f.Entries, in + kExtFixedHead);
-                                  },
-                                  [](CMachineData& m) { m.InitPdtExtFixedChannels(); }};
+const BlockNode kExtFixedChannels{
+    "/20/3/6", int(sizeof(ExtFixedChannels)),
+    packFixedBlock<&CMachineTables::m_pdtExtFixedChannels, kExtFixedHeadWords>,
+    unpackFixedBlock<&CMachineTables::m_pdtExtFixedChannels, kExtFixedHeadWords>,
+    [](CMachineData& m) { m.InitPdtExtFixedChannels(); }};
 
 const BlockNode kFlexChannels{"/20/3/3", int(sizeof(CMachineTables::m_pdtFlexChannels)),
                               [](const CMachineData& m, uint8_t* out) {
