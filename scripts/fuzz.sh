@@ -5,7 +5,8 @@
 # exchange file and text tables, the .xlsx and .xls table sheets, the TFTP server's packets, the
 # production server's answers and the tuning dump files. The targets live in the sanitizer tree,
 # which is built with clang, and each runs for a bounded time (FUZZ_SECONDS for the data-file
-# loader, default 60; the others a share of it or a few seconds, below), JOBS of them at a time.
+# loader, default 30, which keeps the test command's fuzzing near a minute on two cores; the others a
+# share of it, below), JOBS of them at a time.
 # Inputs that once failed are kept in tests/fixtures/fuzz/TARGET and run first. Exits non-zero when
 # a fuzzer finds a failure; skips without clang.
 set -uo pipefail
@@ -15,7 +16,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not found, skipping"
   exit 0
 fi
-seconds="${FUZZ_SECONDS:-60}"
+seconds="${FUZZ_SECONDS:-30}"
 # A fixed seed makes the run repeatable: a slower machine runs a prefix of the same inputs, so the
 # test command's result does not depend on luck. FUZZ_SEED=0 lets libFuzzer pick one.
 fuzz_seed="${FUZZ_SEED:-1}"
@@ -141,7 +142,8 @@ printf 'BER1000,25,3\r\nSQL300\r\nRSSIOFFSET:-12\r\n' >"$rtest/seed-reports"
 # Longest first, so the others share the remaining slots.
 quarter=$((seconds / 4 > 5 ? seconds / 4 : 5))
 third=$((seconds / 3 > 5 ? seconds / 3 : 5))
-times=("$seconds" "$third" "$third" "$third" "$quarter" "$quarter" 15 15 10 10 10 10 10)
+sixth=$((seconds / 6 > 5 ? seconds / 6 : 5))
+times=("$seconds" "$third" "$third" "$third" "$quarter" "$quarter" "$quarter" "$quarter" "$sixth" "$sixth" "$sixth" "$sixth" "$sixth")
 maxlens=(65536 16384 65536 65536 65536 16384 8192 65536 8192 65536 4096 2048 1024)
 corpora=("$dat" "$ini" "$tree/fuzz-run/exchangefile_fuzz/corpus" "$tree/fuzz-run/xlsxsheet_fuzz/corpus" "$tat" "$json"
   "$tree/fuzz-run/mesanswer_fuzz/corpus" "$xls" "$link" "$rep" "$rtest" "$tree/fuzz-run/tuningdump_fuzz/corpus" "$tftp")
