@@ -127,11 +127,11 @@ enum : int {
 }
 } // namespace FiveToneIds
 
-// The common part of the 5-tone strips: a table of rows over one record, the controls
-// enabled with the record, and the defaults of a record taken into use.
-template <class Rec> class CFiveToneStripForm : public CRecordStripForm {
+// The common part of the 5-tone strips: bound rows over one record, and the reference upkeep of
+// a record taken into or out of use.
+template <class Rec> class CFiveToneStripForm : public CBoundStripForm<Rec> {
 public:
-    using CRecordStripForm::CRecordStripForm;
+    using CBoundStripForm<Rec>::CBoundStripForm;
 
     // The tables the last actions changed through the reference upkeep; then none.
     FiveToneRefs::Changes TakeChanges()
@@ -140,37 +140,8 @@ public:
         m_changes = {};
         return c;
     }
-    // The page's own rows over the record: their layout and their fields.
-    virtual std::vector<StripControl<Rec>> Table() const = 0;
-    const std::vector<FieldBinding<Rec>>& Fields() const
-    {
-        if (m_fields.empty())
-            m_fields = StripBindings(table());
-        return m_fields;
-    }
-    std::vector<StripRow> Rows() const override
-    {
-        std::vector<StripRow> rows;
-        for (const StripControl<Rec>& row : table())
-            if (row.laidOut)
-                rows.push_back(row);
-        return rows;
-    }
 
 protected:
-    virtual Rec& RecordAt(int index) = 0;
-    // The controls enabled with the record: the rows' own, their labels and spins.
-    virtual std::vector<int> RecordControls() const { return StripRecordControls(table()); }
-    // A record taken into use, every field at its default.
-    virtual Rec NewRecord(int index) const = 0;
-    // The controls at the defaults of a record taken into use: those of the new record by default.
-    virtual void ShowDefaults() { LoadFields<Rec>(m_form, NewRecord(ShownRecord()), Fields()); }
-    // What the loaded values enable or correct; the corrections are the form's, not the record's.
-    virtual void RulesAfterLoad() {}
-    // Fields the controls do not hold (own number, in-use byte).
-    virtual void StoreFixed(int /*index*/, Rec& /*r*/) {}
-    // The lists that name other tables' records in use, filled again.
-    virtual void FillLists() {}
     void Upkeep(const FiveToneRefs::Changes& c)
     {
         m_changes.sequences |= c.sequences;
@@ -190,59 +161,8 @@ protected:
     void OnRecordFreed(int number) override { Upkeep(UseUpkeep(number, false)); }
     void OnRecordTaken(int number) override { Upkeep(UseUpkeep(number, true)); }
 
-    void LoadOwnFields(int index) override
-    {
-        const CFormModel::LoadScope loading(m_form);
-        FillLists();
-        LoadFields<Rec>(m_form, RecordAt(index), Fields());
-        RulesAfterLoad();
-    }
-    void SetOwnDefaults() override
-    {
-        FillLists();
-        ShowDefaults();
-        // Taken into use by the user: the defaults are written whole.
-        for (int id : RecordControls())
-            m_form.Touch(id);
-    }
-    void EnableOwnControls(bool enable) override
-    {
-        for (int id : RecordControls())
-            m_form.Enable(id, enable);
-        if (enable)
-            return;
-        for (const FieldBinding<Rec>& b : Fields()) {
-            m_form.SetText(b.id, QString());
-            m_form.SetChecked(b.id, false);
-            m_form.SetCurSel(b.id, -1);
-        }
-    }
-    void StoreRecord(int index, bool inUse, const QString&, const std::vector<uint16_t>&) override
-    {
-        Rec& r = RecordAt(index);
-        if (!inUse) {
-            // A record already free keeps its bytes, whatever they are.
-            if (RecordInUse(index))
-                fillFree(r);
-            return;
-        }
-        if (!RecordInUse(index))
-            r = NewRecord(index);
-        SaveFields<Rec>(m_form, r, Fields());
-        StoreFixed(index, r);
-    }
-
 private:
-    const std::vector<StripControl<Rec>>& table() const
-    {
-        if (m_table.empty())
-            m_table = Table();
-        return m_table;
-    }
-
     FiveToneRefs::Changes m_changes;
-    mutable std::vector<StripControl<Rec>> m_table;
-    mutable std::vector<FieldBinding<Rec>> m_fields;
 };
 
 class CFiveToneSystemForm : public CFiveToneStripForm<FIVE_TONE_SYSTEM_INFO> {

@@ -63,6 +63,13 @@ std::vector<uint16_t> CRecordStripForm::Members() const
     return out;
 }
 
+void CRecordStripForm::SetControlTexts()
+{
+    for (const StripRow& row : Rows())
+        if (!row.entryTexts.empty())
+            FillEntryTexts(m_form, row.item.id, row.entryTexts);
+}
+
 void CRecordStripForm::Open()
 {
     std::vector<QString> tabs;

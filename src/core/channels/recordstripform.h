@@ -191,6 +191,8 @@ public:
     // The page's own rows, laid out beside the strip; a page whose rows bind no field of the
     // shown record declares them with its page instead.
     virtual std::vector<StripRow> Rows() const { return {}; }
+    // The entries of the rows' lists of texts, as the page fills them when it lays the rows out.
+    void SetControlTexts();
     // The numbers of the member entries (the fixed entry left out).
     std::vector<uint16_t> Members() const;
     // Pages whose members keep the user's order: the selected member one place up (-1) or down
@@ -262,4 +264,109 @@ private:
     bool m_tabEnabled[kMaxStripTabs] = {};
     int m_nameRecord = -1;
     QString m_nameBefore;
+};
+
+// A strip form whose own controls are rows over the shown record's fields (StripControl<Rec>):
+// one table gives the layout, the load and the store. A save writes only the fields the user
+// edited, so a page never writes a value it merely showed; a record going into use is written
+// whole from the form. What a record holds beyond its rows (its number, its in-use byte, a
+// group's name and members) the form stores itself, on every save of a record in use.
+template <class Rec> class CBoundStripForm : public CRecordStripForm {
+public:
+    using CRecordStripForm::CRecordStripForm;
+
+    // The page's own rows over the record: their layout and their fields.
+    virtual std::vector<StripControl<Rec>> Table() const = 0;
+    const std::vector<FieldBinding<Rec>>& Fields() const
+    {
+        if (m_fields.empty())
+            m_fields = StripBindings(table());
+        return m_fields;
+    }
+    std::vector<StripRow> Rows() const override
+    {
+        std::vector<StripRow> rows;
+        for (const StripControl<Rec>& row : table())
+            if (row.laidOut)
+                rows.push_back(row);
+        return rows;
+    }
+
+protected:
+    virtual Rec& RecordAt(int index) = 0;
+    // The controls enabled with the record: the rows' own, their labels and spins.
+    virtual std::vector<int> RecordControls() const { return StripRecordControls(table()); }
+    // A record taken into use, every field at its default.
+    virtual Rec NewRecord(int index) const = 0;
+    // The controls at the defaults of a record taken into use: those of the new record by default.
+    virtual void ShowDefaults() { LoadFields<Rec>(m_form, NewRecord(ShownRecord()), Fields()); }
+    // What the loaded values enable or correct; the corrections are the form's, not the record's.
+    virtual void RulesAfterLoad() {}
+    // The fields no row holds, written on every save of a record in use.
+    virtual void StoreFixed(int /*index*/, Rec& /*r*/) {}
+    // The lists that name other tables' records, filled again.
+    virtual void FillLists() {}
+
+    void LoadOwnFields(int index) override
+    {
+        const CFormModel::LoadScope loading(m_form);
+        FillLists();
+        LoadFields<Rec>(m_form, RecordAt(index), Fields());
+        RulesAfterLoad();
+    }
+    void SetOwnDefaults() override
+    {
+        FillLists();
+        ShowDefaults();
+        // Taken into use by the user: the defaults are written whole.
+        touchRecordControls();
+    }
+    void EnableOwnControls(bool enable) override
+    {
+        for (int id : RecordControls())
+            m_form.Enable(id, enable);
+        if (enable)
+            return;
+        for (const FieldBinding<Rec>& b : Fields()) {
+            m_form.SetText(b.id, QString());
+            m_form.SetChecked(b.id, false);
+            m_form.SetCurSel(b.id, -1);
+        }
+    }
+    void StoreRecord(int index, bool inUse, const QString&, const std::vector<uint16_t>& members) override
+    {
+        Rec& r = RecordAt(index);
+        // A group without members is free.
+        if (!inUse || (HasMembers() && members.empty())) {
+            // A record already free keeps its bytes, whatever they are.
+            if (RecordInUse(index))
+                fillFree(r);
+            return;
+        }
+        if (!RecordInUse(index)) {
+            r = NewRecord(index);
+            // A group goes into use once it has a member, maybe after write-backs that forgot
+            // the edits: the form is written whole.
+            if (HasMembers())
+                touchRecordControls();
+        }
+        SaveFields<Rec>(m_form, r, Fields());
+        StoreFixed(index, r);
+    }
+
+private:
+    const std::vector<StripControl<Rec>>& table() const
+    {
+        if (m_table.empty())
+            m_table = Table();
+        return m_table;
+    }
+    void touchRecordControls()
+    {
+        for (int id : RecordControls())
+            m_form.Touch(id);
+    }
+
+    mutable std::vector<StripControl<Rec>> m_table;
+    mutable std::vector<FieldBinding<Rec>> m_fields;
 };

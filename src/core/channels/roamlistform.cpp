@@ -4,16 +4,45 @@
 
 #include "core/app/ufapp.h"
 
+using R = ROAM_LIST_INFO;
+
 namespace {
-constexpr int kValueIds[] = {RoamIds::LevelA, RoamIds::LevelB, RoamIds::ValueC, 3551, 3552, 3550};
+// A value as its edit shows it; the text's leading number is stored.
+FieldBinding<R> value(int RoamValues::*which)
+{
+    return BindText<R>(
+        0, [which](const R& r) { return QString::number(RoamValuesOf(r).*which); },
+        [which](R& r, const QString& text) {
+            RoamValues v = RoamValuesOf(r);
+            v.*which = theUf.LeadingInt(text);
+            StoreRoamValues(r, v);
+        });
 }
+} // namespace
 
 CRoamListForm::CRoamListForm(CFormModel& form, CMachineData& image)
-    : CRecordStripForm(
+    : CBoundStripForm(
           form, image,
           std::make_unique<CTableSource<&CMachineTables::m_roamLists>>(image, ImageTables::RoamLists()),
           RoamListStrip(), RoamIds::kStrip)
 {
+}
+
+std::vector<StripControl<R>> CRoamListForm::Table() const
+{
+    using F = CRoamListForm;
+    using Row = StripControl<R>;
+    // The values have rules of their own when their edit is left; the two levels take no spin range.
+    const auto checked = [](int id, int text, int RoamValues::*which, ControlLayout layout) {
+        return Acting<F>(Row(TextEdit<R>(id, text, value(which), layout)),
+                         [id](F& f) { f.OnValueFocusLost(id); });
+    };
+    return {
+        checked(RoamIds::LevelA, 5901, &RoamValues::a, {.label = 3547, .maxLength = 4}),
+        checked(RoamIds::LevelB, 5902, &RoamValues::b, {.label = 3548, .maxLength = 3}),
+        checked(RoamIds::ValueC, 5903, &RoamValues::c,
+                {.label = 3545, .spin = 3550, .maxLength = 3, .lo = 10, .hi = 600, .step = 1}),
+    };
 }
 
 std::vector<uint16_t> CRoamListForm::StoredMembers(int index) const
@@ -21,29 +50,12 @@ std::vector<uint16_t> CRoamListForm::StoredMembers(int index) const
     return RoamListedMembers(m_image, m_image.m_roamLists[index]);
 }
 
-void CRoamListForm::LoadOwnFields(int index)
+R CRoamListForm::NewRecord(int /*index*/) const
 {
-    const RoamValues v = RoamValuesOf(m_image.m_roamLists[index]);
-    m_form.SetText(RoamIds::LevelA, QString::number(v.a));
-    m_form.SetText(RoamIds::LevelB, QString::number(v.b));
-    m_form.SetText(RoamIds::ValueC, QString::number(v.c));
-}
-
-void CRoamListForm::SetOwnDefaults()
-{
-    const RoamValues v;
-    m_form.SetText(RoamIds::LevelA, QString::number(v.a));
-    m_form.SetText(RoamIds::LevelB, QString::number(v.b));
-    m_form.SetText(RoamIds::ValueC, QString::number(v.c));
-}
-
-void CRoamListForm::EnableOwnControls(bool enable)
-{
-    for (int id : kValueIds)
-        m_form.Enable(id, enable);
-    if (!enable)
-        for (int id : {RoamIds::LevelA, RoamIds::LevelB, RoamIds::ValueC})
-            m_form.SetText(id, QString());
+    R r;
+    fillFree(r);
+    StoreRoamValues(r, RoamValues{});
+    return r;
 }
 
 void CRoamListForm::OnValueFocusLost(int id)
@@ -57,11 +69,7 @@ void CRoamListForm::OnValueFocusLost(int id)
         m_form.SetText(id, RoamValueCCorrected(text));
 }
 
-void CRoamListForm::StoreRecord(int index, bool inUse, const QString& name,
-                                const std::vector<uint16_t>& members)
+void CRoamListForm::StoreFixed(int index, R& r)
 {
-    const RoamValues v{theUf.LeadingInt(m_form.Text(RoamIds::LevelA)),
-                       theUf.LeadingInt(m_form.Text(RoamIds::LevelB)),
-                       theUf.LeadingInt(m_form.Text(RoamIds::ValueC))};
-    StoreRoamList(m_image.m_roamLists[index], index, inUse, name, v, members);
+    StoreListGroup(r, index, m_form.Text(Ids().name), Members(), kRoamListMembers);
 }

@@ -11,10 +11,11 @@ constexpr int LevelB = 3549; // spin 3552
 constexpr int ValueC = 3546; // spin 3550
 } // namespace RoamIds
 
-class CRoamListForm : public CRecordStripForm {
+class CRoamListForm : public CBoundStripForm<ROAM_LIST_INFO> {
 public:
     CRoamListForm(CFormModel& form, CMachineData& image);
 
+    std::vector<StripControl<ROAM_LIST_INFO>> Table() const override;
     // One of the three value edits lost the focus.
     void OnValueFocusLost(int id);
 
@@ -22,10 +23,8 @@ protected:
     char16_t* RecordName(int index) override { return m_image.m_roamLists[index].Name; }
     std::vector<uint16_t> EligibleNumbers() const override { return RoamEligibleChannels(m_image); }
     std::vector<uint16_t> StoredMembers(int index) const override;
-    void LoadOwnFields(int index) override;
-    void SetOwnDefaults() override;
-    void EnableOwnControls(bool enable) override;
-    void StoreRecord(int index, bool inUse, const QString& name,
-                     const std::vector<uint16_t>& members) override;
+    ROAM_LIST_INFO& RecordAt(int index) override { return m_image.m_roamLists[index]; }
+    ROAM_LIST_INFO NewRecord(int index) const override;
+    void StoreFixed(int index, ROAM_LIST_INFO& r) override;
     void OnRecordFreed(int number) override { ClearRoamListReferences(m_image, number); }
 };

@@ -84,13 +84,8 @@ void StoreRoamList(ROAM_LIST_INFO& list, int index, bool inUse, const QString& n
     fillFree(list);
     if (!inUse || members.empty())
         return;
-    StoreRecordName(list.Name, RECORD_NAME_UNITS, name);
     StoreRoamValues(list, values);
-    list.ListNumber = static_cast<uint16_t>(index + 1);
-    const size_t n = std::min<size_t>(members.size(), MAX_ROAM_MEMBERS - 1);
-    list.MemberCount = static_cast<uint16_t>(n);
-    std::copy_n(members.begin(), n, list.Members);
-    list.InUse = 0;
+    StoreListGroup(list, index, name, members, kRoamListMembers);
 }
 
 bool ClearRoamListReferences(CMachineTables& t, int listNumber)

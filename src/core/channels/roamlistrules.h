@@ -11,6 +11,8 @@
 #include <vector>
 
 constexpr int kRoamListsShown = 32;
+// Members a list keeps: its last place stays free.
+constexpr size_t kRoamListMembers = MAX_ROAM_MEMBERS - 1;
 
 const StripParams& RoamListStrip();
 

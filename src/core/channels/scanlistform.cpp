@@ -4,36 +4,78 @@
 
 #include "core/app/ufapp.h"
 
-#include <algorithm>
+using S = SCAN_LIST_INFO;
+using namespace ScanIds;
 
 namespace {
-using S = SCAN_LIST_INFO;
 constexpr uint8_t S::*kSwitchFields[10] = {&S::F1, &S::F2, &S::F3, &S::F4, &S::F5,
                                            &S::F6, &S::F7, &S::F8, &S::F9, &S::F10};
 
-std::vector<QString> texts(int from, int count)
+// A time as its edit shows it; a text typed is stored cut toward zero.
+FieldBinding<S> timeField(int which)
 {
-    std::vector<QString> out;
-    for (int i = 0; i < count; ++i)
-        out.push_back(theUf.LoadLangString(from + i));
-    return out;
+    return BindText<S>(
+        0, [which](const S& s) { return ScanTimeText(which, ScanTimeField(s, which)); },
+        [which](S& s, const QString& text) { ScanTimeField(s, which) = ScanTimeStored(which, text); });
+}
+
+// The designated channel is kept only in designated mode (entry 1).
+FieldBinding<S> designatedMode()
+{
+    return BindWith<S>(
+        0, FieldKind::ListIndex, [](const S& s) { return int64_t(s.S5); },
+        [](S& s, int64_t v) {
+            s.S5 = uint8_t(v);
+            if (v != 1)
+                s.W1 = 0xFFFF;
+        });
 }
 } // namespace
 
 CScanListForm::CScanListForm(CFormModel& form, CMachineData& image, const QString& model)
-    : CRecordStripForm(
+    : CBoundStripForm(
           form, image,
           std::make_unique<CTableSource<&CMachineTables::m_scanLists>>(image, ImageTables::ScanLists()),
-          ScanListStrip(), ScanIds::kStrip),
+          ScanListStrip(), kStrip),
       m_trainModel(IsTrainModel(model))
 {
 }
 
-void CScanListForm::SetControlTexts()
+std::vector<StripControl<S>> CScanListForm::Table() const
 {
-    m_form.SetEntryTexts(ScanIds::QtMode, texts(4206, 4));
-    m_form.SetEntryTexts(ScanIds::Option, texts(4210, 4));
-    m_form.SetEntryTexts(ScanIds::DesignatedMode, texts(4214, 3));
+    using F = CScanListForm;
+    using K = FormItemKind;
+    using Row = StripControl<S>;
+    std::vector<Row> rows;
+    for (int which = 0; which < 2; ++which) {
+        rows.push_back(Item<S>(K::Label, which == 0 ? 1058 : 1059, which == 0 ? 4201 : 4202));
+        rows.push_back(Item<S>(K::Label, ScanIds::Priority[which]));
+        rows.push_back(Acting<F>(Row(Item<S>(K::Button, SetPriority[which], 4262 + which)),
+                                 [which](F& f) { f.OnSetPriority(which); }));
+    }
+    rows.push_back(List<S>(QtMode, 4246, &S::S3, {.label = 1268}, {4206, 4207, 4208, 4209}));
+    rows.push_back(List<S>(Option, 4220, &S::S4, {.label = 1269}, {4210, 4211, 4212, 4213}));
+    rows.push_back(
+        Acting<F>(Row(List<S>(DesignatedMode, 4221, designatedMode(), {.label = 1125}, {4214, 4215, 4216})),
+                  &F::OnDesignatedModeChange));
+    rows.push_back(DataList<S>(DesignatedChannel, 4222, &S::W1, {.label = 1273}));
+    const int texts[ScanTimeCount] = {4225, 4226, 4227, 4228};
+    const int labels[ScanTimeCount] = {1265, 1266, 1272, 1270};
+    for (int t = 0; t < ScanTimeCount; ++t) {
+        const ScanTime& range = ScanTimeOf(t);
+        rows.push_back(Acting<F>(Row(TextEdit<S>(Time[t], texts[t], timeField(t),
+                                                 {.label = labels[t],
+                                                  .spin = TimeSpin[t],
+                                                  .maxLength = 4,
+                                                  .lo = range.lo,
+                                                  .hi = range.hi,
+                                                  .step = range.step})),
+                                 [t](F& f) { f.OnTimeFocusLost(t); }));
+    }
+    const int captions[10] = {4247, 4229, 4230, 4231, 4232, 4233, 4234, 4235, 4236, 4237};
+    for (int i = 0; i < 10; ++i)
+        rows.push_back(Check<S>(Switch[i], captions[i], kSwitchFields[i]));
+    return rows;
 }
 
 std::vector<uint16_t> CScanListForm::EligibleNumbers() const
@@ -46,6 +88,14 @@ std::vector<uint16_t> CScanListForm::StoredMembers(int index) const
     return ScanListedMembers(m_image, m_image.m_scanLists[index]);
 }
 
+S CScanListForm::NewRecord(int /*index*/) const
+{
+    S s;
+    fillFree(s);
+    SetScanListOptionDefaults(s);
+    return s;
+}
+
 void CScanListForm::showPriorities()
 {
     for (int i = 0; i < 2; ++i) {
@@ -56,81 +106,58 @@ void CScanListForm::showPriorities()
     }
 }
 
+void CScanListForm::FillLists()
+{
+    m_form.ClearEntries(DesignatedChannel);
+    for (uint16_t n : EligibleNumbers())
+        m_form.AddEntry(DesignatedChannel, NumberName(n), n);
+}
+
 void CScanListForm::LoadOwnFields(int index)
 {
-    const SCAN_LIST_INFO& s = m_image.m_scanLists[index];
+    CBoundStripForm::LoadOwnFields(index);
+    const S& s = m_image.m_scanLists[index];
     const std::vector<uint16_t> members = Members();
     m_prio[0] = ScanPriorityOf(s.S1, s.W2, members);
     m_prio[1] = ScanPriorityOf(s.S2, s.W3, members);
     showPriorities();
-    const auto select = [this](int id, uint8_t v) {
-        m_form.SetCurSel(id, v < m_form.EntryCount(id) ? v : -1);
-    };
-    select(ScanIds::QtMode, s.S3);
-    select(ScanIds::Option, s.S4);
-    select(ScanIds::DesignatedMode, s.S5);
-    OnDesignatedModeChange();
-    if (m_form.CurSel(ScanIds::DesignatedMode) == 1)
-        m_form.SelectByData(ScanIds::DesignatedChannel, s.W1);
-    SCAN_LIST_INFO copy = s;
-    for (int t = 0; t < ScanTimeCount; ++t)
-        m_form.SetText(ScanIds::Time[t], ScanTimeText(t, ScanTimeField(copy, t)));
-    for (int i = 0; i < 10; ++i)
-        m_form.SetChecked(ScanIds::Switch[i], s.*kSwitchFields[i] != 0);
 }
 
-void CScanListForm::SetOwnDefaults()
+void CScanListForm::RulesAfterLoad()
 {
-    m_form.SetCurSel(ScanIds::QtMode, 3);
-    m_form.SetCurSel(ScanIds::Option, 3);
-    m_form.SetCurSel(ScanIds::DesignatedMode, 0);
-    m_form.ClearEntries(ScanIds::DesignatedChannel);
-    m_form.Enable(ScanIds::DesignatedChannel, false);
+    // The channel list offers channels in designated mode only.
+    const bool designated = m_form.CurSel(DesignatedMode) == 1;
+    m_form.Enable(DesignatedChannel, designated);
+    if (!designated)
+        m_form.ClearEntries(DesignatedChannel);
+}
+
+void CScanListForm::ShowDefaults()
+{
+    CBoundStripForm::ShowDefaults();
+    RulesAfterLoad();
     m_prio[0] = m_prio[1] = {};
     showPriorities();
-    const char* times[ScanTimeCount] = {"2.00", "500", "3.0", "0"};
-    for (int t = 0; t < ScanTimeCount; ++t)
-        m_form.SetText(ScanIds::Time[t], QString::fromLatin1(times[t]));
-    for (int i = 0; i < 10; ++i) {
-        const int id = ScanIds::Switch[i];
-        m_form.SetChecked(id, id == 1287 || id == 1290 || id == 1288);
-    }
 }
 
 void CScanListForm::EnableOwnControls(bool enable)
 {
-    std::vector<int> ids{ScanIds::QtMode,        ScanIds::Option,      ScanIds::DesignatedMode,
-                         ScanIds::Priority[0],   ScanIds::Priority[1], ScanIds::SetPriority[0],
-                         ScanIds::SetPriority[1]};
-    ids.insert(ids.end(), std::begin(ScanIds::Time), std::end(ScanIds::Time));
-    ids.insert(ids.end(), std::begin(ScanIds::TimeSpin), std::end(ScanIds::TimeSpin));
-    ids.insert(ids.end(), std::begin(ScanIds::Switch), std::end(ScanIds::Switch));
-    for (int id : ids)
-        m_form.Enable(id, enable);
+    CBoundStripForm::EnableOwnControls(enable);
     if (enable)
         return;
-    m_form.Enable(ScanIds::DesignatedChannel, false);
     m_prio[0] = m_prio[1] = {};
-    for (int id : {ScanIds::Priority[0], ScanIds::Priority[1]})
+    for (int id : ScanIds::Priority)
         m_form.SetText(id, QString());
-    for (int id : ScanIds::Time)
-        m_form.SetText(id, QString());
-    for (int id : {ScanIds::QtMode, ScanIds::Option, ScanIds::DesignatedMode, ScanIds::DesignatedChannel})
-        m_form.SetCurSel(id, -1);
-    for (int id : ScanIds::Switch)
-        m_form.SetChecked(id, false);
 }
 
 void CScanListForm::OnDesignatedModeChange()
 {
-    m_form.ClearEntries(ScanIds::DesignatedChannel);
-    const bool designated = m_form.CurSel(ScanIds::DesignatedMode) == 1;
-    m_form.Enable(ScanIds::DesignatedChannel, designated);
-    if (!designated)
+    RulesAfterLoad();
+    if (m_form.CurSel(DesignatedMode) != 1)
         return;
-    for (uint16_t n : EligibleNumbers())
-        m_form.AddEntry(ScanIds::DesignatedChannel, NumberName(n), n);
-    m_form.SetCurSel(ScanIds::DesignatedChannel, 0);
+    // Designated mode chosen: the first channel the list offers.
+    FillLists();
+    m_form.SetCurSel(DesignatedChannel, 0);
 }
 
 void CScanListForm::OnSetPriority(int which)
@@ -147,38 +174,21 @@ void CScanListForm::OnSetPriority(int which)
 
 void CScanListForm::OnTimeFocusLost(int which)
 {
-    const int id = ScanIds::Time[which];
+    const int id = Time[which];
     m_form.SetText(id, ScanTimeCorrected(which, m_form.Text(id)));
 }
 
-void CScanListForm::StoreRecord(int index, bool inUse, const QString& name,
-                                const std::vector<uint16_t>& members)
+void CScanListForm::StoreFixed(int index, S& s)
 {
-    SCAN_LIST_INFO& s = m_image.m_scanLists[index];
-    fillFree(s);
-    if (!inUse || members.empty())
-        return;
-    StoreRecordName(s.Name, RECORD_NAME_UNITS, name);
-    // A priority channel that left the list is dropped.
+    const std::vector<uint16_t> members = Members();
+    StoreListGroup(s, index, m_form.Text(Ids().name), members, MAX_SCAN_MEMBERS);
+    // The priorities follow the members: a priority channel that left the list is dropped.
     const ScanPriority p1 = ScanPriorityOf(m_prio[0].kind, m_prio[0].channel, members);
     const ScanPriority p2 = ScanPriorityOf(m_prio[1].kind, m_prio[1].channel, members);
     s.S1 = p1.kind;
     s.W2 = p1.channel;
     s.S2 = p2.kind;
     s.W3 = p2.channel;
-    s.S3 = static_cast<uint8_t>(m_form.CurSel(ScanIds::QtMode));
-    s.S4 = static_cast<uint8_t>(m_form.CurSel(ScanIds::Option));
-    s.S5 = static_cast<uint8_t>(m_form.CurSel(ScanIds::DesignatedMode));
-    s.W1 = s.S5 == 1 ? static_cast<uint16_t>(m_form.SelData(ScanIds::DesignatedChannel)) : 0xFFFF;
-    for (int t = 0; t < ScanTimeCount; ++t)
-        ScanTimeField(s, t) = ScanTimeStored(t, m_form.Text(ScanIds::Time[t]));
-    for (int i = 0; i < 10; ++i)
-        s.*kSwitchFields[i] = m_form.IsChecked(ScanIds::Switch[i]) ? 1 : 0;
-    s.ListNumber = static_cast<uint16_t>(index + 1);
-    const size_t n = std::min<size_t>(members.size(), MAX_SCAN_MEMBERS);
-    s.MemberCount = static_cast<uint16_t>(n);
-    std::copy_n(members.begin(), n, s.Members);
-    s.InUse = 0;
 }
 
 void CScanListForm::OnRecordFreed(int number)

@@ -19,12 +19,11 @@ constexpr int TimeSpin[ScanTimeCount] = {1098, 1099, 1097, 1100};
 constexpr int Switch[10] = {1054, 1287, 1290, 1294, 1291, 1055, 1056, 1288, 1289, 1292};
 } // namespace ScanIds
 
-class CScanListForm : public CRecordStripForm {
+class CScanListForm : public CBoundStripForm<SCAN_LIST_INFO> {
 public:
     CScanListForm(CFormModel& form, CMachineData& image, const QString& model);
 
-    // Captions of the lists; the strip texts come with Open().
-    void SetControlTexts();
+    std::vector<StripControl<SCAN_LIST_INFO>> Table() const override;
     void OnDesignatedModeChange();
     void OnSetPriority(int which);
     // A time edit lost the focus.
@@ -35,11 +34,14 @@ protected:
     char16_t* RecordName(int index) override { return m_image.m_scanLists[index].Name; }
     std::vector<uint16_t> EligibleNumbers() const override;
     std::vector<uint16_t> StoredMembers(int index) const override;
+    SCAN_LIST_INFO& RecordAt(int index) override { return m_image.m_scanLists[index]; }
+    SCAN_LIST_INFO NewRecord(int index) const override;
+    void FillLists() override;
     void LoadOwnFields(int index) override;
-    void SetOwnDefaults() override;
+    void ShowDefaults() override;
+    void RulesAfterLoad() override;
     void EnableOwnControls(bool enable) override;
-    void StoreRecord(int index, bool inUse, const QString& name,
-                     const std::vector<uint16_t>& members) override;
+    void StoreFixed(int index, SCAN_LIST_INFO& s) override;
     void OnRecordFreed(int number) override;
 
 private:

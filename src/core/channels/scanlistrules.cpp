@@ -68,6 +68,11 @@ uint8_t& ScanTimeField(SCAN_LIST_INFO& list, int which)
     }
 }
 
+uint8_t ScanTimeField(const SCAN_LIST_INFO& list, int which)
+{
+    return ScanTimeField(const_cast<SCAN_LIST_INFO&>(list), which);
+}
+
 QString ScanTimeText(int which, uint8_t stored)
 {
     const ScanTime& t = ScanTimeOf(which);

@@ -31,6 +31,7 @@ enum ScanTimeIndex { ScanTimeA, ScanTimeB, ScanTimeC, ScanTimeD, ScanTimeCount }
 const ScanTime& ScanTimeOf(int which);
 // The field of each time in the record.
 uint8_t& ScanTimeField(SCAN_LIST_INFO& list, int which);
+uint8_t ScanTimeField(const SCAN_LIST_INFO& list, int which);
 QString ScanTimeText(int which, uint8_t stored);
 // The text an edit shows after it loses the focus.
 QString ScanTimeCorrected(int which, const QString& text);

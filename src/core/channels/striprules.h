@@ -5,8 +5,10 @@
 // unique name and a member list of record numbers. What differs between pages is data.
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 constexpr int kStripTabs = 8;
@@ -89,6 +91,22 @@ bool OtherRecordInUse(int count, int except, const std::function<bool(int)>& inU
 QString RecordNameText(const char16_t* field, int units);
 // Writes a name with its terminator; the units behind it stay as they are.
 void StoreRecordName(char16_t* field, int units, const QString& name);
+
+// A list record in use with its name, number and members as a save writes them: the units behind
+// the name and the places behind the last member free.
+template <class List>
+void StoreListGroup(List& list, int index, const QString& name, const std::vector<uint16_t>& members,
+                    size_t limit)
+{
+    std::fill(std::begin(list.Name), std::end(list.Name), char16_t(0xFFFF));
+    StoreRecordName(list.Name, static_cast<int>(std::size(list.Name)), name);
+    list.ListNumber = static_cast<uint16_t>(index + 1);
+    std::fill(std::begin(list.Members), std::end(list.Members), uint16_t(0xFFFF));
+    const size_t n = std::min(members.size(), limit);
+    std::copy_n(members.begin(), n, list.Members);
+    list.MemberCount = static_cast<uint16_t>(n);
+    list.InUse = 0;
+}
 
 // Two records in use with equal names (case-sensitive, whole text): the later one's index, or -1.
 // Records are compared pairwise in index order, so the first pair found decides.

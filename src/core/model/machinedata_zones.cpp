@@ -224,16 +224,7 @@ void CMachineData::InitScanLists()
     fillFree(m_scanLists);
     SCAN_LIST_INFO& s = m_scanLists[0];
     setName(s.Name, Env().Text(1462) + QStringLiteral(" 1"));
-    s.S1 = s.S2 = 0;
-    s.S3 = s.S4 = 3;
-    s.S5 = 0;
-    s.W1 = s.W2 = s.W3 = 0xFFFF;
-    s.S6 = 8;
-    s.S7 = 20;
-    s.S8 = 6;
-    s.S9 = 0;
-    s.F1 = s.F4 = s.F5 = s.F6 = s.F7 = s.F9 = s.F10 = 0;
-    s.F2 = s.F3 = s.F8 = 1;
+    SetScanListOptionDefaults(s);
     s.ListNumber = 1;
     s.MemberCount = 2;
     s.Members[0] = 1;

@@ -207,6 +207,21 @@ struct SCAN_LIST_INFO {
     bool operator==(const SCAN_LIST_INFO&) const = default;
 };
 
+// A new scan list's options: no priority or designated channel, the default times and switches.
+inline void SetScanListOptionDefaults(SCAN_LIST_INFO& s)
+{
+    s.S1 = s.S2 = 0;
+    s.S3 = s.S4 = 3;
+    s.S5 = 0;
+    s.W1 = s.W2 = s.W3 = 0xFFFF;
+    s.S6 = 8;
+    s.S7 = 20;
+    s.S8 = 6;
+    s.S9 = 0;
+    s.F1 = s.F4 = s.F5 = s.F6 = s.F7 = s.F9 = s.F10 = 0;
+    s.F2 = s.F3 = s.F8 = 1;
+}
+
 struct ROAM_LIST_INFO {
     uint8_t InUse; // 0 = in use, 0xFF = free
     uint8_t R1;
