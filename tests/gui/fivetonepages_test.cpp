@@ -90,6 +90,26 @@ TEST_F(FiveTonePages, TelegramLeavingUseReachesTheOpenContactAndAutoAckPages)
     EXPECT_EQ(combo(acks, AutoAck::IDC_TELEGRAM)->count(), 1);
 }
 
+// A telegram taken out of use shows its controls empty; the check box's caption is no value and
+// stays, on that telegram and on the next one shown.
+TEST_F(FiveTonePages, ACheckBoxKeepsItsCaptionWhenItsTelegramGoesFree)
+{
+    m_image->m_fiveToneTelegrams[1] = m_image->m_fiveToneTelegrams[0];
+    auto* telegrams = open<CRecordStripPage>(0, "C5TEncodeTelFrm");
+    ASSERT_NE(telegrams, nullptr);
+    auto* sendAtOnce = qobject_cast<QAbstractButton*>(telegrams->ControlWidget(Telegram::IDC_FLAG));
+    ASSERT_NE(sendAtOnce, nullptr);
+    const QString caption = theUf.LoadLangString(2814);
+    EXPECT_EQ(sendAtOnce->text(), caption);
+    selectTab(telegrams, 1);
+    click(telegrams, kStrip.inUse);
+    ASSERT_FALSE(m_image->m_fiveToneTelegrams[1].isUsed());
+    EXPECT_FALSE(sendAtOnce->isChecked());
+    EXPECT_EQ(sendAtOnce->text(), caption);
+    selectTab(telegrams, 0);
+    EXPECT_EQ(sendAtOnce->text(), caption);
+}
+
 TEST_F(FiveTonePages, ANewSequenceBuildsATelegramThatAContactCalls)
 {
     auto* sequences = open<CRecordStripPage>(0, "C5TEncodeSeqFrm");

@@ -327,11 +327,7 @@ protected:
             m_form.Enable(id, enable);
         if (enable)
             return;
-        for (const FieldBinding<Rec>& b : Fields()) {
-            m_form.SetText(b.id, QString());
-            m_form.SetChecked(b.id, false);
-            m_form.SetCurSel(b.id, -1);
-        }
+        ClearFields<Rec>(m_form, Fields());
     }
     void StoreRecord(int index, bool inUse, const QString&, const std::vector<uint16_t>& members) override
     {

@@ -508,14 +508,7 @@ void CEmergencySystemForm::EnableOwnControls(bool enable)
         m_form.Enable(id, enable);
     if (enable)
         return;
-    for (const FieldBinding<S>& b : m_fields) {
-        if (b.kind == FieldKind::Check)
-            m_form.SetChecked(b.id, false); // its text is its caption
-        else if (b.kind == FieldKind::ListData)
-            m_form.SetCurSel(b.id, -1);
-        else
-            m_form.SetText(b.id, QString());
-    }
+    ClearFields<S>(m_form, m_fields);
 }
 
 void CEmergencySystemForm::StoreRecord(int index, bool inUse, const QString&, const std::vector<uint16_t>&)

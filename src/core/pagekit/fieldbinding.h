@@ -137,6 +137,27 @@ void LoadFields(CFormModel& form, const Rec& rec, std::span<const FieldBinding<R
     }
 }
 
+// The controls shown empty, for a record not in use: a check box clear (its text is its caption,
+// which must stay), a list with nothing chosen, an edit blank.
+template <class Rec> void ClearFields(CFormModel& form, std::span<const FieldBinding<Rec>> bindings)
+{
+    for (const auto& b : bindings) {
+        switch (b.kind) {
+        case FieldKind::Check:
+            form.SetChecked(b.id, false);
+            break;
+        case FieldKind::ListIndex:
+        case FieldKind::ListData:
+            form.SetCurSel(b.id, -1);
+            break;
+        case FieldKind::Number:
+        case FieldKind::Text:
+            form.SetText(b.id, QString());
+            break;
+        }
+    }
+}
+
 // The controls the user edited into the record; every other field stays as the image holds it,
 // so a page left open never writes a stale value over another page's change. A list with nothing
 // selected leaves its field as it was.
