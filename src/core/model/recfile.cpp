@@ -160,7 +160,7 @@ uint32_t RecFileFindNode(RecFile* file, const char* path)
     if (std::strcmp(path, "/") == 0)
         return ROOT_NODE_HANDLE;
     const auto missed = [file, path]() -> uint32_t {
-        if (file->lookups && !file->lookups->missed.contains(path))
+        if (file->lookups)
             file->lookups->missed.append(QByteArray(path));
         return 0;
     };
