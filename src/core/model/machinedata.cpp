@@ -6,6 +6,7 @@
 #include "core/base/log.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -410,8 +411,13 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
     }
     std::vector<uint32_t>& reached = lookups.reached;
     std::sort(reached.begin(), reached.end());
-    QList<QByteArray> checked;
+    // A load misses a hundred nodes or more, some of them more than once, and most lie under a
+    // few missing parents: each path and each missing node is looked at once.
+    QSet<QByteArray> paths, checked;
     for (const QByteArray& path : lookups.missed) {
+        if (paths.contains(path))
+            continue;
+        paths.insert(path);
         // The missing node nearest the root on the way to the path, and its parent in the file.
         QByteArray parentPath, missing;
         uint32_t parent = ROOT_NODE_HANDLE;
@@ -427,7 +433,7 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
         }
         if (missing.isEmpty() || checked.contains(missing))
             continue;
-        checked.append(missing);
+        checked.insert(missing);
         uint16_t id = 0;
         if (!foreignChild(&file, parent, &last.layout, parentPath, reached, id))
             continue;

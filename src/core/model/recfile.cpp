@@ -160,7 +160,7 @@ uint32_t RecFileFindNode(RecFile* file, const char* path)
     if (std::strcmp(path, "/") == 0)
         return ROOT_NODE_HANDLE;
     const auto missed = [file, path]() -> uint32_t {
-        if (file->lookups && !file->lookups->missed.contains(path))
+        if (file->lookups)
             file->lookups->missed.append(QByteArray(path));
         return 0;
     };
@@ -320,7 +320,8 @@ bool RecFileCheckTree(RecFile* file)
     NODE_HEADER root;
     if (!readHeaderAt(file, 0, root) || NODE_HEADER_SIZE + int64_t(root.dataLength) > size)
         return false;
-    QByteArray seen(qsizetype(size / NODE_HEADER_SIZE + 1), '\0');
+    // A bit per 24-byte slot: the marks of a full image fit in the first-level cache.
+    std::vector<uint64_t> seen(size_t(size / NODE_HEADER_SIZE / 64 + 1), 0);
     std::vector<uint32_t> pending;
     if (root.firstChild)
         pending.push_back(root.firstChild);
@@ -334,11 +335,13 @@ bool RecFileCheckTree(RecFile* file)
                 return false;
             if (int64_t(link) + NODE_HEADER_SIZE + (int64_t(header.dataLength) + 3) / 4 * 4 > size)
                 return false;
-            char& mark = seen[qsizetype(link / NODE_HEADER_SIZE)];
+            const uint32_t slot = link / NODE_HEADER_SIZE;
+            uint64_t& marks = seen[slot / 64];
+            const uint64_t mark = uint64_t(1) << (slot % 64);
             // Two headers cannot share one 24-byte slot, so a slot seen twice means a node reached twice.
-            if (mark)
+            if (marks & mark)
                 return false;
-            mark = 1;
+            marks |= mark;
             if (header.firstChild)
                 pending.push_back(header.firstChild);
             link = header.nextSibling;

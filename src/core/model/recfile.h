@@ -88,7 +88,7 @@ inline NODE_HEADER NODE_HEADER::FromBytes(const uint8_t in[NODE_HEADER_SIZE])
 // What RecFileFindNode was asked while a load ran. A loader gives the records of a node it does
 // not find their defaults, so the nodes it missed are checked against the file afterwards.
 struct RecFileLookups {
-    QList<QByteArray> missed;      // the paths not found, each once
+    QList<QByteArray> missed;      // the paths not found, in order, repeated
     std::vector<uint32_t> reached; // every node a lookup passed or found, in no order, repeated
 };
 
