@@ -8,6 +8,15 @@ std::vector<bool> CRecordSource::UsedFlags() const
     return used;
 }
 
+std::vector<int> CRecordSource::RowSlots()
+{
+    std::vector<int> rows;
+    for (int s = 0; s < SlotCount(); ++s)
+        if (InUse(s))
+            rows.push_back(s);
+    return rows;
+}
+
 int CRecordSource::UsedCount() const
 {
     int count = 0;

@@ -20,8 +20,8 @@ public:
 
     virtual int SlotCount() const = 0;
     virtual bool InUse(int slot) const = 0;
-    // The slots in use, in row order.
-    virtual std::vector<int> RowSlots() = 0;
+    // The slots in use, in row order; slot order unless the table keeps an order of its own.
+    virtual std::vector<int> RowSlots();
     // A record newly in use in the lowest free slot, with its defaults, as the last row; -1 when
     // every slot is in use.
     virtual int Create() = 0;
@@ -58,14 +58,9 @@ public:
     bool InUse(int slot) const override { return m_table.inUse(m_image, slot); }
     std::vector<int> RowSlots() override
     {
-        const std::vector<bool> used = UsedFlags();
         if (m_table.orderList)
-            return GridOrder::DisplaySlots(m_table.orderList(m_image), used);
-        std::vector<int> rows;
-        for (int s = 0; s < int(used.size()); ++s)
-            if (used[size_t(s)])
-                rows.push_back(s);
-        return rows;
+            return GridOrder::DisplaySlots(m_table.orderList(m_image), UsedFlags());
+        return CRecordSource::RowSlots();
     }
     int Create() override
     {
@@ -141,14 +136,6 @@ public:
             return record.isUsed();
         else
             return true;
-    }
-    std::vector<int> RowSlots() override
-    {
-        std::vector<int> rows;
-        for (int s = 0; s < SlotCount(); ++s)
-            if (InUse(s))
-                rows.push_back(s);
-        return rows;
     }
     int Create() override { return -1; }
     void Delete(int slot) override { Free(slot); }

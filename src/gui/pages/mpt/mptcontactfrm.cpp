@@ -24,14 +24,6 @@ public:
     explicit CContactSource(CMachineData& image) : m_image(image) {}
     int SlotCount() const override { return MAX_MPT_CONTACTS; }
     bool InUse(int slot) const override { return m_image.m_mptWork.Contacts[slot].isUsed(); }
-    std::vector<int> RowSlots() override
-    {
-        std::vector<int> rows;
-        for (int s = 0; s < MAX_MPT_CONTACTS; ++s)
-            if (InUse(s))
-                rows.push_back(s);
-        return rows;
-    }
     int Create() override { return -1; }
     void Delete(int slot) override { Free(slot); }
     void Free(int slot) override { fillFree(m_image.m_mptWork.Contacts[slot]); }

@@ -20,14 +20,6 @@ public:
     CMapSource(CMachineData& image, Map map) : m_image(image), m_map(map) {}
     int SlotCount() const override { return kEntries; }
     bool InUse(int slot) const override { return Dial1343e::InUse(m_image.m_pdtPageBlocks, m_map, slot); }
-    std::vector<int> RowSlots() override
-    {
-        std::vector<int> rows;
-        for (int s = 0; s < kEntries; ++s)
-            if (InUse(s))
-                rows.push_back(s);
-        return rows;
-    }
     int Create() override { return NewEntry(m_image.m_pdtPageBlocks, m_map); }
     void Delete(int slot) override { Free(slot); }
     void Free(int slot) override { FreeEntry(m_image.m_pdtPageBlocks, m_map, slot); }
