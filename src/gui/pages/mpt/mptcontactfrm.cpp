@@ -134,9 +134,6 @@ void CMptContactFrm::OnInitialUpdate()
     CGridPage::OnInitialUpdate();
     if (auto* print = findChild<QPushButton*>(QString::number(kPrint)))
         print->setText(LangText(90039));
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
 }
 
 void CMptContactFrm::DeclareSnapshot(CPageSnapshot& snapshot)

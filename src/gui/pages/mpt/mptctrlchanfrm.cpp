@@ -50,7 +50,4 @@ void CMptCtrlChanFrm::OnInitialUpdate()
     CGridPage::OnInitialUpdate();
     AddButton()->hide();
     DeleteButton()->hide();
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
 }

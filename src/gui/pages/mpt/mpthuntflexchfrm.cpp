@@ -7,7 +7,6 @@
 #include "gui/controls/flexgrid.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <algorithm>
 
 using F = CMptFlexHunt;
@@ -102,14 +101,6 @@ CMptHuntFlexChFrm::CMptHuntFlexChFrm(const PageContext& context)
                 choice(F::Option1, 7125, 1200, optionChoices), freq(F::Freq2, 7126),
                 choice(F::Step2, 7127, 1600, stepChoices), choice(F::Option2, 7128, 1200, optionChoices),
                 tone});
-}
-
-void CMptHuntFlexChFrm::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
 }
 
 int CMptHuntFlexChFrm::CreateRecord()

@@ -10,6 +10,8 @@ class CMptHuntFlexChFrm : public CGridPage {
     Q_OBJECT
 public:
     explicit CMptHuntFlexChFrm(const PageContext& context);
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
 
 protected:
     int FullText() const override { return 6552; }
@@ -18,7 +20,6 @@ protected:
     int CreateRecord() override;
     void DeleteRecord(int slot) override;
     void AfterRecordChange() override;
-    void OnInitialUpdate() override;
 
 private:
     CMptFlexHunt m_rules;

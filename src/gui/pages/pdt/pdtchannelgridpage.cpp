@@ -33,8 +33,6 @@ void CPdtChannelGridPage::OnInitialUpdate()
                                                     {kImport, tablesheetui::TEXT_IMPORT_SHEET}})
         if (auto* button = findChild<QPushButton*>(QString::number(id)))
             button->setText(theUf.LoadLangString(textNumber));
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
 }
 
 int CPdtChannelGridPage::CreateRecord()

@@ -14,6 +14,8 @@ public:
 
     CPdtChannelGridPage(const PageContext& context, SheetKind sheet, bool movesRows);
     void OnMove(int delta);
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
 
 protected:
     int FullText() const override { return 6552; }

@@ -162,9 +162,6 @@ void CPdtContactFrm::OnInitialUpdate()
     findChild<QPushButton*>(QString::number(kExport))->setText(LangText(257));
     findChild<QPushButton*>(QString::number(kImport))->setText(LangText(256));
     findChild<QPushButton*>(QString::number(kPrint))->setText(LangText(90039));
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
 }
 
 bool CPdtContactFrm::HandleFrameCommand(int id)

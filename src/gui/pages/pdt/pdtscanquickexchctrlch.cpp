@@ -42,8 +42,6 @@ void CPdtScanQuickExchCtrlCh::OnInitialUpdate()
     CGridPage::OnInitialUpdate();
     AddButton()->hide();
     DeleteButton()->hide();
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
     auto* note = new QLabel(theUf.LoadLangString(kTextNotStored), this);
     note->setObjectName(QString::number(kNoteId));
     note->setWordWrap(true);
