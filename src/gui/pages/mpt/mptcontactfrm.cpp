@@ -4,6 +4,7 @@
 #include "core/model/machinedata.h"
 #include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QPushButton>
 
@@ -40,10 +41,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
 {
     SetRecordSource(std::make_unique<CContactSource>(m_image));
 
-    GridColumn name;
-    name.header = 3207;
-    name.widthTwips = 1800;
-    name.editor = GridEditor::Text;
+    GridColumn name = GridCol::Headed({3207, 1800}, GridEditor::Text);
     name.maxLength = 16;
     name.isName = true;
     name.text = [this](int s) { return NameOf(contact(s)); };
@@ -68,10 +66,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
     };
 
     const auto numberColumn = [this](int column, int header) {
-        GridColumn c;
-        c.header = header;
-        c.widthTwips = 1600;
-        c.editor = GridEditor::Text;
+        GridColumn c = GridCol::Headed({header, 1600}, GridEditor::Text);
         c.allowedChars = column == kIdentColumn ? QString() : QStringLiteral("0123456789");
         c.maxLengthFor = [this, column](int) {
             const Numbering n = numbering();
@@ -102,10 +97,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
         return c;
     };
 
-    GridColumn attr;
-    attr.header = 7264;
-    attr.widthTwips = 1600;
-    attr.editor = GridEditor::Choice;
+    GridColumn attr = GridCol::Headed({7264, 1600}, GridEditor::Choice);
     attr.text = [this](int s) {
         if (contact(s).CallType != kGroup)
             return QString();

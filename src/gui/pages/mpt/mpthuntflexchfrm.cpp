@@ -5,6 +5,7 @@
 #include "core/model/records.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -62,10 +63,7 @@ CMptHuntFlexChFrm::CMptHuntFlexChFrm(const PageContext& context)
     SetRecordSource(std::make_unique<CFlexHuntSource>(context.image, m_rules));
 
     const auto base = [this](F::Column c, int header, int width, GridEditor editor) {
-        GridColumn column;
-        column.header = header;
-        column.widthTwips = width;
-        column.editor = editor;
+        GridColumn column = GridCol::Headed({header, width}, editor);
         column.text = [this, c](int s) { return m_rules.Text(s, c); };
         column.choiceValue = [this, c](int s) { return m_rules.ChoiceValue(s, c); };
         column.commitChoice = [this, c](int s, int v) { m_rules.CommitChoice(s, c, v); };
