@@ -64,15 +64,6 @@ QString CCallListSource::Name(int slot) const
     return QString();
 }
 
-std::vector<int> CCallListSource::RowSlots()
-{
-    std::vector<int> rows;
-    for (int s = 0; s < SlotCount(); ++s)
-        if (InUse(s))
-            rows.push_back(s);
-    return rows;
-}
-
 void CCallListSource::DeclareParts(CPageSnapshot& parts) const
 {
     parts.Add(m_image.m_mdcContacts);

@@ -26,14 +26,6 @@ public:
 
     int SlotCount() const override { return m_hooks.slots; }
     bool InUse(int slot) const override { return m_hooks.inUse(slot); }
-    std::vector<int> RowSlots() override
-    {
-        std::vector<int> rows;
-        for (int s = 0; s < SlotCount(); ++s)
-            if (InUse(s))
-                rows.push_back(s);
-        return rows;
-    }
     int Create() override
     {
         if (!m_hooks.defaults)
