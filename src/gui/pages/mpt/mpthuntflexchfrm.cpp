@@ -101,12 +101,9 @@ CMptHuntFlexChFrm::CMptHuntFlexChFrm(const PageContext& context)
                 tone});
 }
 
-int CMptHuntFlexChFrm::CreateRecord()
+QString CMptHuntFlexChFrm::FullMessage() const
 {
-    const int slot = RecordCount() >= SlotCount() ? -1 : Records().Create();
-    if (slot < 0)
-        theUi.ShowMessage(theUf.LoadLangString(FullText()).arg(SlotCount()));
-    return slot;
+    return theUf.LoadLangString(FullText()).arg(SlotCount());
 }
 
 void CMptHuntFlexChFrm::DeleteRecord(int slot)

@@ -17,7 +17,8 @@ protected:
     int FullText() const override { return 6552; }
     int RowNumberWidthTwips() const override { return 800; }
     bool HasFilterRow() const override { return false; }
-    int CreateRecord() override;
+    // The full text names the table's size.
+    QString FullMessage() const override;
     void DeleteRecord(int slot) override;
     void AfterRecordChange() override;
 

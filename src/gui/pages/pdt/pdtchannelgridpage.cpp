@@ -35,12 +35,9 @@ void CPdtChannelGridPage::OnInitialUpdate()
             button->setText(theUf.LoadLangString(textNumber));
 }
 
-int CPdtChannelGridPage::CreateRecord()
+QString CPdtChannelGridPage::FullMessage() const
 {
-    const int slot = RecordCount() >= SlotCount() ? -1 : Records().Create();
-    if (slot < 0)
-        theUi.ShowMessage(theUf.LoadLangString(FullText()).arg(SlotCount()));
-    return slot;
+    return theUf.LoadLangString(FullText()).arg(SlotCount());
 }
 
 void CPdtChannelGridPage::OnMove(int delta)

@@ -169,7 +169,7 @@ void CPdtScanExFixChFrm::Reload()
 int CPdtScanExFixChFrm::CreateRecord()
 {
     if (RecordCount() >= SlotCount()) {
-        theUi.ShowMessage(LangText(FullText()).arg(SlotCount()));
+        theUi.ShowMessage(FullMessage());
         return -1;
     }
     const int first = SlotOfRow(1);
