@@ -64,11 +64,6 @@ QString CCallListSource::Name(int slot) const
     return QString();
 }
 
-std::vector<int> CCallListSource::RowSlots()
-{
-    return SlotOrderRows();
-}
-
 void CCallListSource::DeclareParts(CPageSnapshot& parts) const
 {
     parts.Add(m_image.m_mdcContacts);

@@ -24,7 +24,6 @@ public:
 
     int SlotCount() const override { return 3 * kPerTable; }
     bool InUse(int slot) const override;
-    std::vector<int> RowSlots() override;
     int Create() override { return -1; }
     void Delete(int) override {}
     void Free(int) override {}

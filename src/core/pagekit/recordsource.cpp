@@ -8,6 +8,11 @@ std::vector<bool> CRecordSource::UsedFlags() const
     return used;
 }
 
+std::vector<int> CRecordSource::RowSlots()
+{
+    return SlotOrderRows();
+}
+
 int CRecordSource::UsedCount() const
 {
     int count = 0;

@@ -20,8 +20,8 @@ public:
 
     virtual int SlotCount() const = 0;
     virtual bool InUse(int slot) const = 0;
-    // The slots in use, in row order.
-    virtual std::vector<int> RowSlots() = 0;
+    // The slots in use, in row order; slot order unless the table keeps an order of its own.
+    virtual std::vector<int> RowSlots();
     // A record newly in use in the lowest free slot, with its defaults, as the last row; -1 when
     // every slot is in use.
     virtual int Create() = 0;
@@ -134,7 +134,6 @@ public:
         else
             return true;
     }
-    std::vector<int> RowSlots() override { return SlotOrderRows(); }
     int Create() override { return -1; }
     void Delete(int slot) override { Free(slot); }
     void Free(int slot) override

@@ -26,7 +26,6 @@ public:
 
     int SlotCount() const override { return m_hooks.slots; }
     bool InUse(int slot) const override { return m_hooks.inUse(slot); }
-    std::vector<int> RowSlots() override { return SlotOrderRows(); }
     int Create() override { return m_hooks.defaults ? TakeFreeSlot(m_hooks.defaults) : -1; }
     void Delete(int slot) override { Free(slot); }
     void Free(int slot) override

@@ -11,14 +11,6 @@ public:
     explicit CRepeaterChannelSource(const RepeaterData& document) : m_channels(document.Channels()) {}
     int SlotCount() const override { return kRepeaterChannelSlots; }
     bool InUse(int slot) const override { return m_channels[slot].type != 0; }
-    std::vector<int> RowSlots() override
-    {
-        std::vector<int> rows;
-        for (int s = 0; s < kRepeaterChannelSlots; ++s)
-            if (InUse(s))
-                rows.push_back(s);
-        return rows;
-    }
     int Create() override { return -1; }
     void Delete(int) override {}
     void Free(int) override {}

@@ -47,6 +47,16 @@ public:
         return &cells[size_t(r)][size_t(c)];
     }
     const GridCell* cell(int r, int c) const { return const_cast<CFlexGridModel*>(this)->cell(r, c); }
+    // One property of a cell, shown anew; false for a cell outside the grid.
+    template <class T> bool set(int r, int c, T GridCell::*field, const T& value)
+    {
+        GridCell* cell = this->cell(r, c);
+        if (!cell)
+            return false;
+        cell->*field = value;
+        changed(r, c);
+        return true;
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -284,14 +294,10 @@ QString CFlexGrid::GetTextMatrix(int row, int col) const
 
 void CFlexGrid::SetTextMatrix(int row, int col, const QString& text)
 {
-    if (GridCell* c = m_model->cell(row, col)) {
-        c->text = text;
-        m_model->changed(row, col);
-        if (row < m_fixedRows && col < m_fixedCols) {
-            fitRowHeadings(row, row);
-            if (m_corner)
-                m_corner->update();
-        }
+    if (m_model->set(row, col, &GridCell::text, text) && row < m_fixedRows && col < m_fixedCols) {
+        fitRowHeadings(row, row);
+        if (m_corner)
+            m_corner->update();
     }
 }
 
@@ -399,10 +405,7 @@ QIcon CFlexGrid::GetCellPictureAt(int row, int col) const
 
 void CFlexGrid::SetCellPictureAt(int row, int col, const QIcon& picture)
 {
-    if (GridCell* c = m_model->cell(row, col)) {
-        c->picture = picture;
-        m_model->changed(row, col);
-    }
+    m_model->set(row, col, &GridCell::picture, picture);
 }
 
 QColor CFlexGrid::GetCellBackColorAt(int row, int col) const
@@ -416,10 +419,7 @@ QColor CFlexGrid::GetCellBackColorAt(int row, int col) const
 
 void CFlexGrid::SetCellBackColorAt(int row, int col, const QColor& colour)
 {
-    if (GridCell* c = m_model->cell(row, col)) {
-        c->back = colour;
-        m_model->changed(row, col);
-    }
+    m_model->set(row, col, &GridCell::back, colour);
 }
 
 bool CFlexGrid::GetCellFontBold() const
@@ -430,10 +430,7 @@ bool CFlexGrid::GetCellFontBold() const
 
 void CFlexGrid::SetCellFontBold(bool bold)
 {
-    if (GridCell* c = m_model->cell(m_row, m_col)) {
-        c->bold = bold;
-        m_model->changed(m_row, m_col);
-    }
+    m_model->set(m_row, m_col, &GridCell::bold, bold);
 }
 
 QRect CFlexGrid::GetCellRect() const

@@ -42,19 +42,23 @@ void CSpanEdit::SetValueTenths(int tenths, bool useSpecial)
 
 int CSpanEdit::StepValue(int direction)
 {
-    SpanRule whole = m_rule;
-    whole.tenths = false;
-    const int result = SpanStep(whole, text(), direction);
-    SetValue(result, m_rule.useSpecial);
-    return result;
+    return stepIn(false, direction);
 }
 
 int CSpanEdit::StepValueTenths(int direction)
 {
-    SpanRule tenths = m_rule;
-    tenths.tenths = true;
-    const int result = SpanStep(tenths, text(), direction);
-    SetValueTenths(result, m_rule.useSpecial);
+    return stepIn(true, direction);
+}
+
+int CSpanEdit::stepIn(bool tenths, int direction)
+{
+    SpanRule rule = m_rule;
+    rule.tenths = tenths;
+    const int result = SpanStep(rule, text(), direction);
+    if (tenths)
+        SetValueTenths(result, m_rule.useSpecial);
+    else
+        SetValue(result, m_rule.useSpecial);
     return result;
 }
 

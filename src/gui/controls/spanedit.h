@@ -29,5 +29,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    int stepIn(bool tenths, int direction);
+
     SpanRule m_rule;
 };

@@ -434,11 +434,16 @@ void CGridPage::Reload()
         m_grid->SetRow(row);
 }
 
+QString CGridPage::FullMessage() const
+{
+    return theUf.LoadLangString(FullText());
+}
+
 int CGridPage::CreateRecord()
 {
     const int slot = m_grid->GetRows() > SlotCount() ? -1 : m_records->Create();
     if (slot < 0)
-        theUi.ShowMessage(FullText());
+        theUi.ShowMessage(FullMessage());
     return slot;
 }
 

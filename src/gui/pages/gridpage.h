@@ -151,6 +151,8 @@ protected:
     // page shows more.
     virtual void DeclareSnapshot(CPageSnapshot& snapshot) { m_records->DeclareParts(snapshot); }
     virtual int FullText() const { return 3605; }
+    // What Add shows when every slot is in use.
+    virtual QString FullMessage() const;
     virtual int RowNumberWidthTwips() const { return 500; }
     // Pages whose table is short enough to read without one answer false.
     virtual bool HasFilterRow() const { return true; }

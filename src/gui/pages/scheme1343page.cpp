@@ -5,6 +5,7 @@
 #include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <algorithm>
 
@@ -19,34 +20,23 @@ constexpr int kTextGroup = 7318;
 
 void CScheme1343Page::addColumns()
 {
-    GridColumn fleet;
-    fleet.header = 7312;
-    fleet.widthTwips = 1600;
-    fleet.editor = GridEditor::Number;
+    GridColumn fleet = GridCol::Headed({7312, 1600}, GridEditor::Number);
     fleet.maxLength = 4;
     fleet.opensEmpty = true;
     fleet.text = [this](int s) { return QString::number(m_entry(s).fleet); };
     fleet.commitText = [this](int s, const QString& t) { commitCell(s, kFleetColumn, t); };
 
-    GridColumn first;
-    first.header = 7313;
-    first.widthTwips = 1600;
+    GridColumn first = GridCol::Headed({7313, 1600}, GridEditor::None);
     first.text = [this](int s) { return QString::number(FirstShortNumber(m_entry(s).type, threeDigit())); };
     first.readOnly = [](int) { return true; };
 
-    GridColumn count;
-    count.header = 7314;
-    count.widthTwips = 1600;
-    count.editor = GridEditor::Number;
+    GridColumn count = GridCol::Headed({7314, 1600}, GridEditor::Number);
     count.opensEmpty = true;
     count.maxLengthFor = [this](int) { return threeDigit() ? 3 : 2; };
     count.text = [this](int s) { return QString::number(m_entry(s).count); };
     count.commitText = [this](int s, const QString& t) { commitCell(s, kCountColumn, t); };
 
-    GridColumn type;
-    type.header = 7315;
-    type.widthTwips = 1600;
-    type.editor = GridEditor::Choice;
+    GridColumn type = GridCol::Headed({7315, 1600}, GridEditor::Choice);
     type.text = [this](int s) {
         return LangText(m_entry(s).type == kIndividual ? kTextIndividual : kTextGroup);
     };

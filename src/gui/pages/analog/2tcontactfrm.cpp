@@ -27,10 +27,7 @@ C2TContactFrm::C2TContactFrm(const PageContext& context)
     using namespace TwoToneContact;
     auto* contacts = m_data.m_twoToneContacts;
     auto toneColumn = [contacts](int header, uint16_t TWO_TONE_CONTACT_INFO::*tone) {
-        GridColumn c;
-        c.header = header;
-        c.widthTwips = 1600;
-        c.editor = GridEditor::Number;
+        GridColumn c = GridCol::Headed({header, 1600}, GridEditor::Number);
         c.maxLength = kToneChars;
         c.text = [contacts, tone](int s) { return ToneText(contacts[s].*tone); };
         c.clamp = [](const QString& typed) { return ClampToneText(typed, theUi.DecimalSep()); };
@@ -43,10 +40,7 @@ C2TContactFrm::C2TContactFrm(const PageContext& context)
     // A single-tone contact sends no second tone.
     secondTone.readOnly = [contacts](int s) { return contacts[s].optionA != 0; };
 
-    GridColumn system;
-    system.header = 2611;
-    system.widthTwips = 1600;
-    system.editor = GridEditor::Choice;
+    GridColumn system = GridCol::Headed({2611, 1600}, GridEditor::Choice);
     system.text = [this](int s) { return SystemName(s); };
     system.choices = [this] {
         std::vector<GridChoice> out;

@@ -34,9 +34,7 @@ C5TContactFrm::C5TContactFrm(const PageContext& context)
 
     // Kept out of sight, as the template has it; each contact keeps its own telegram.
     const QString telegramPrefix = theUf.LoadLangString(3214);
-    GridColumn telegram;
-    telegram.header = 3209;
-    telegram.widthTwips = 0;
+    GridColumn telegram = GridCol::Headed({3209, 0}, GridEditor::None);
     telegram.text = [contacts, telegramPrefix](int s) -> QString {
         return telegramPrefix + u' ' + QString::number(contacts[s].telegramNumber);
     };

@@ -30,10 +30,7 @@ CMdcContactFrm::CMdcContactFrm(const PageContext& context)
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_mdcContacts>>(
         m_data, ImageTables::MdcContacts(), [this](int slot) { InitRecordDefaults(slot); }));
     auto* contacts = m_data.m_mdcContacts;
-    GridColumn system;
-    system.header = 2262;
-    system.widthTwips = 900;
-    system.editor = GridEditor::Choice;
+    GridColumn system = GridCol::Headed({2262, 900}, GridEditor::Choice);
     system.text = [contacts](int s) { return QString::number(contacts[s].systemNumber); };
     system.choices = [this] {
         std::vector<GridChoice> out;
@@ -69,10 +66,7 @@ CMdcContactFrm::CMdcContactFrm(const PageContext& context)
                       [](R& c, const QString& text) { c.value1 = uint8_t(Mdc::HexValue(text.right(2))); }));
     codeA.clamp = [](const QString& typed) { return typed.toUpper(); };
 
-    GridColumn codeB;
-    codeB.header = 2290;
-    codeB.widthTwips = 1100;
-    codeB.editor = GridEditor::Choice;
+    GridColumn codeB = GridCol::Headed({2290, 1100}, GridEditor::Choice);
     codeB.text = [contacts](int s) {
         return Mdc::UsesCodeB(contacts[s].callType) ? hex(contacts[s].value2, 1) : QString();
     };

@@ -6,6 +6,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/tablesheetcommands.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QPushButton>
 
@@ -28,19 +29,13 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
         m_data, ImageTables::DigitalContacts(),
         [this](int slot) { m_rules.InitNew(slot, SlotsAbove(Grid()->GetRows())); }));
 
-    GridColumn name;
-    name.header = 3207;
-    name.widthTwips = pdt ? 2200 : 2650;
-    name.editor = GridEditor::Text;
+    GridColumn name = GridCol::Headed({3207, pdt ? 2200 : 2650}, GridEditor::Text);
     name.maxLength = kNameChars;
     name.isName = true;
     name.text = [this](int s) { return m_rules.Name(s); };
     name.commitText = [this](int s, const QString& text) { m_rules.CommitName(s, text); };
 
-    GridColumn id;
-    id.header = 3803;
-    id.widthTwips = pdt ? 1600 : 1800;
-    id.editor = GridEditor::Number;
+    GridColumn id = GridCol::Headed({3803, pdt ? 1600 : 1800}, GridEditor::Number);
     id.maxLength = pdt ? kPdtIdChars : kDmrIdChars;
     id.text = [this](int s) { return QString::number(m_rules.Contact(s).callId); };
     // The all-call ID is fixed.
@@ -65,10 +60,7 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
     };
     id.commitText = [this](int s, const QString& text) { m_rules.CommitId(s, text); };
 
-    GridColumn type;
-    type.header = 3804;
-    type.widthTwips = pdt ? 1600 : 1800;
-    type.editor = GridEditor::Choice;
+    GridColumn type = GridCol::Headed({3804, pdt ? 1600 : 1800}, GridEditor::Choice);
     type.text = [this](int s) { return TypeText(m_rules.Contact(s).callType); };
     type.choicesFor = [this](int s) {
         std::vector<GridChoice> out;

@@ -4,6 +4,7 @@
 #include "core/digital/messagerules.h"
 #include "core/model/machinedata.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/pages/gridcolumns.h"
 
 CDigitalDmrStatusMsgFrm::CDigitalDmrStatusMsgFrm(const PageContext& context)
     : CGridPage(context.registration), m_data(context.image)
@@ -13,10 +14,7 @@ CDigitalDmrStatusMsgFrm::CDigitalDmrStatusMsgFrm(const PageContext& context)
         StatusMsg::InitNew(m_data, theUf.LoadLangString(StatusMsg::kDefaultTextBase), slot, LastRowSlot());
     }));
 
-    GridColumn text;
-    text.header = 3901;
-    text.widthTwips = 7000;
-    text.editor = GridEditor::Text;
+    GridColumn text = GridCol::Headed({3901, 7000}, GridEditor::Text);
     text.maxLength = StatusMsg::kTextChars;
     text.text = [this](int s) { return StatusMsg::Text(m_data, s); };
     text.check = [](int, int, const QString& typed) {
@@ -24,10 +22,7 @@ CDigitalDmrStatusMsgFrm::CDigitalDmrStatusMsgFrm(const PageContext& context)
     };
     text.commitText = [this](int s, const QString& typed) { StatusMsg::SetText(m_data, s, typed); };
 
-    GridColumn code;
-    code.header = 2051;
-    code.widthTwips = 1700;
-    code.editor = GridEditor::Number;
+    GridColumn code = GridCol::Headed({2051, 1700}, GridEditor::Number);
     code.maxLength = StatusMsg::kCodeChars;
     code.text = [this](int s) { return QString::number(m_data.m_dmrStatusCodes[s]); };
     code.check = [this](int s, int row, const QString& typed) {

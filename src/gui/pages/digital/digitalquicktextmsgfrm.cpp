@@ -3,6 +3,7 @@
 #include "core/digital/messagerules.h"
 #include "core/model/machinedata.h"
 #include "gui/controls/gridfind.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,10 +13,7 @@ CDigitalQuickTextMsgFrm::CDigitalQuickTextMsgFrm(const PageContext& context)
     : CGridPage(context.registration), m_data(context.image)
 {
     SetRecordSource(std::make_unique<QuickText::Source>(m_data));
-    GridColumn text;
-    text.header = 3801;
-    text.widthTwips = 7000;
-    text.editor = GridEditor::Text;
+    GridColumn text = GridCol::Headed({3801, 7000}, GridEditor::Text);
     text.maxLength = QuickText::kTextChars;
     text.opensEmpty = true;
     text.text = [this](int s) { return QuickText::Text(m_data, s); };

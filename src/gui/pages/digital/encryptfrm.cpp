@@ -65,10 +65,7 @@ CEncryptFrm::CEncryptFrm(const PageContext& context) : CGridPage(context.registr
                                     GridCol::Name(&ENCRYPT_KEY_INFO::Name), 16);
     name.opensEmpty = true;
 
-    GridColumn length;
-    length.header = 1807;
-    length.widthTwips = 1300;
-    length.editor = GridEditor::Choice;
+    GridColumn length = GridCol::Headed({1807, 1300}, GridEditor::Choice);
     length.text = [digits](int s) { return QString::number(digits(s) * 4); };
     length.choices = [&t] {
         std::vector<GridChoice> out;
@@ -80,9 +77,7 @@ CEncryptFrm::CEncryptFrm(const PageContext& context) : CGridPage(context.registr
     length.choiceValue = digits;
     length.commitChoice = [&t](int s, int d) { SetKeyLength(t, s, d); };
 
-    GridColumn algorithm;
-    algorithm.header = 1815;
-    algorithm.widthTwips = 1300;
+    GridColumn algorithm = GridCol::Headed({1815, 1300}, GridEditor::None);
     algorithm.text = [&t](int s) { return AlgorithmText(t.m_encryptKeys[s].Algorithm); };
 
     GridColumn value;
@@ -104,10 +99,7 @@ CEncryptFrm::CEncryptFrm(const PageContext& context) : CGridPage(context.registr
         t.m_encryptKeyOrigin[s] = KEY_ORIGIN_PROGRAM;
     };
 
-    GridColumn keyId;
-    keyId.header = 1802;
-    keyId.widthTwips = 1300;
-    keyId.editor = GridEditor::Number;
+    GridColumn keyId = GridCol::Headed({1802, 1300}, GridEditor::Number);
     keyId.maxLength = 3;
     keyId.text = [&t](int s) { return QString::number(t.m_encryptKeys[s].KeyId); };
     keyId.check = [](int, int, const QString& typed) {

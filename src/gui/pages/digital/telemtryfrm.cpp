@@ -37,24 +37,16 @@ CTelemtryFrm::CTelemtryFrm(const PageContext& context)
     SetRecordSource(std::make_unique<Source>(m_data));
     TELEMETRY_INFO& tel = m_data.m_telemetry;
 
-    GridColumn name;
-    name.header = 5633;
-    name.widthTwips = 2000;
+    GridColumn name = GridCol::Headed({5633, 2000}, GridEditor::None);
     name.text = [](int s) { return theUf.LoadLangString(5651 + s); };
 
-    GridColumn contact;
-    contact.header = 5634;
-    contact.widthTwips = 2400;
-    contact.editor = GridEditor::Choice;
+    GridColumn contact = GridCol::Headed({5634, 2400}, GridEditor::Choice);
     contact.text = [this](int s) { return ContactText(m_data, s); };
     contact.choices = [this] { return choicesOf(ContactChoices(m_data)); };
     contact.choiceValue = [this](int s) { return ContactChoice(m_data, s); };
     contact.commitChoice = [&tel](int s, int data) { tel.entries[s].contactNumber = uint16_t(data); };
 
-    GridColumn channel;
-    channel.header = 5639;
-    channel.widthTwips = 2400;
-    channel.editor = GridEditor::Choice;
+    GridColumn channel = GridCol::Headed({5639, 2400}, GridEditor::Choice);
     channel.text = [this](int s) { return ChannelText(m_data, s); };
     channel.choices = [this] { return choicesOf(ChannelChoices(m_data)); };
     channel.choiceValue = [this](int s) { return ChannelChoice(m_data, s); };

@@ -4,6 +4,7 @@
 #include "core/model/machinedata.h"
 #include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QPushButton>
 
@@ -24,14 +25,6 @@ public:
     explicit CContactSource(CMachineData& image) : m_image(image) {}
     int SlotCount() const override { return MAX_MPT_CONTACTS; }
     bool InUse(int slot) const override { return m_image.m_mptWork.Contacts[slot].isUsed(); }
-    std::vector<int> RowSlots() override
-    {
-        std::vector<int> rows;
-        for (int s = 0; s < MAX_MPT_CONTACTS; ++s)
-            if (InUse(s))
-                rows.push_back(s);
-        return rows;
-    }
     int Create() override { return -1; }
     void Delete(int slot) override { Free(slot); }
     void Free(int slot) override { fillFree(m_image.m_mptWork.Contacts[slot]); }
@@ -48,10 +41,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
 {
     SetRecordSource(std::make_unique<CContactSource>(m_image));
 
-    GridColumn name;
-    name.header = 3207;
-    name.widthTwips = 1800;
-    name.editor = GridEditor::Text;
+    GridColumn name = GridCol::Headed({3207, 1800}, GridEditor::Text);
     name.maxLength = 16;
     name.isName = true;
     name.text = [this](int s) { return NameOf(contact(s)); };
@@ -76,10 +66,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
     };
 
     const auto numberColumn = [this](int column, int header) {
-        GridColumn c;
-        c.header = header;
-        c.widthTwips = 1600;
-        c.editor = GridEditor::Text;
+        GridColumn c = GridCol::Headed({header, 1600}, GridEditor::Text);
         c.allowedChars = column == kIdentColumn ? QString() : QStringLiteral("0123456789");
         c.maxLengthFor = [this, column](int) {
             const Numbering n = numbering();
@@ -110,10 +97,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
         return c;
     };
 
-    GridColumn attr;
-    attr.header = 7264;
-    attr.widthTwips = 1600;
-    attr.editor = GridEditor::Choice;
+    GridColumn attr = GridCol::Headed({7264, 1600}, GridEditor::Choice);
     attr.text = [this](int s) {
         if (contact(s).CallType != kGroup)
             return QString();
@@ -142,9 +126,6 @@ void CMptContactFrm::OnInitialUpdate()
     CGridPage::OnInitialUpdate();
     if (auto* print = findChild<QPushButton*>(QString::number(kPrint)))
         print->setText(LangText(90039));
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
 }
 
 void CMptContactFrm::DeclareSnapshot(CPageSnapshot& snapshot)

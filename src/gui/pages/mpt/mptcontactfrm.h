@@ -18,6 +18,8 @@ public:
     static constexpr int kTextNotUnique = 91032;
 
     explicit CMptContactFrm(const PageContext& context);
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
 
 protected:
     void OnInitialUpdate() override;

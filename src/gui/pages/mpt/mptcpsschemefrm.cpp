@@ -24,14 +24,6 @@ public:
         const uint8_t b = m_image.m_mptWork.SchemeCps[slot].Prefix;
         return b >= 1 && b <= MPT_SCHEME_ENTRIES;
     }
-    std::vector<int> RowSlots() override
-    {
-        std::vector<int> rows;
-        for (int s = 0; s < MPT_SCHEME_ENTRIES; ++s)
-            if (InUse(s))
-                rows.push_back(s);
-        return rows;
-    }
     // The blocks come from the key alone.
     int Create() override { return -1; }
     void Delete(int) override {}

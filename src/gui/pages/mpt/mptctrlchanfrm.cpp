@@ -3,6 +3,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
 #include "core/pdt/pdtscansource.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QPushButton>
 
@@ -16,10 +17,7 @@ CMptCtrlChanFrm::CMptCtrlChanFrm(const PageContext& context)
         CPdtBlockSource::Hooks{MPT_CONTROL_CHANNELS, [](int) { return true; }, [](int) {}, nullptr,
                                [&image](CPageSnapshot& p) { p.Add(image.m_mptWork.ControlChannels); }}));
 
-    GridColumn number;
-    number.header = 7053;
-    number.widthTwips = 1000;
-    number.editor = GridEditor::Text;
+    GridColumn number = GridCol::Headed({7053, 1000}, GridEditor::Text);
     number.allowedChars = QStringLiteral("-0123456789");
     number.maxLength = 4;
     number.opensEmpty = true;
@@ -30,10 +28,7 @@ CMptCtrlChanFrm::CMptCtrlChanFrm(const PageContext& context)
     };
     number.commitText = [this](int s, const QString& t) { m_rules.CommitNumber(s, t); };
 
-    GridColumn kind;
-    kind.header = 7054;
-    kind.widthTwips = 1400;
-    kind.editor = GridEditor::Choice;
+    GridColumn kind = GridCol::Headed({7054, 1400}, GridEditor::Choice);
     kind.text = [this](int s) { return m_rules.Text(s, C::Kind); };
     kind.readOnly = [this](int s) { return !m_rules.Shown(s); };
     kind.choices = [] {
@@ -50,7 +45,4 @@ void CMptCtrlChanFrm::OnInitialUpdate()
     CGridPage::OnInitialUpdate();
     AddButton()->hide();
     DeleteButton()->hide();
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
 }

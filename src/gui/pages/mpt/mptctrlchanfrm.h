@@ -10,6 +10,8 @@ class CMptCtrlChanFrm : public CGridPage {
     Q_OBJECT
 public:
     explicit CMptCtrlChanFrm(const PageContext& context);
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
 
 protected:
     int RowNumberWidthTwips() const override { return 1000; }

@@ -5,9 +5,9 @@
 #include "core/model/records.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <algorithm>
 
 using F = CMptFlexHunt;
@@ -63,10 +63,7 @@ CMptHuntFlexChFrm::CMptHuntFlexChFrm(const PageContext& context)
     SetRecordSource(std::make_unique<CFlexHuntSource>(context.image, m_rules));
 
     const auto base = [this](F::Column c, int header, int width, GridEditor editor) {
-        GridColumn column;
-        column.header = header;
-        column.widthTwips = width;
-        column.editor = editor;
+        GridColumn column = GridCol::Headed({header, width}, editor);
         column.text = [this, c](int s) { return m_rules.Text(s, c); };
         column.choiceValue = [this, c](int s) { return m_rules.ChoiceValue(s, c); };
         column.commitChoice = [this, c](int s, int v) { m_rules.CommitChoice(s, c, v); };
@@ -104,20 +101,9 @@ CMptHuntFlexChFrm::CMptHuntFlexChFrm(const PageContext& context)
                 tone});
 }
 
-void CMptHuntFlexChFrm::OnInitialUpdate()
+QString CMptHuntFlexChFrm::FullMessage() const
 {
-    CGridPage::OnInitialUpdate();
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
-}
-
-int CMptHuntFlexChFrm::CreateRecord()
-{
-    const int slot = RecordCount() >= SlotCount() ? -1 : Records().Create();
-    if (slot < 0)
-        theUi.ShowMessage(theUf.LoadLangString(FullText()).arg(SlotCount()));
-    return slot;
+    return theUf.LoadLangString(FullText()).arg(SlotCount());
 }
 
 void CMptHuntFlexChFrm::DeleteRecord(int slot)

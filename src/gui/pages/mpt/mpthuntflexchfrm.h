@@ -10,15 +10,17 @@ class CMptHuntFlexChFrm : public CGridPage {
     Q_OBJECT
 public:
     explicit CMptHuntFlexChFrm(const PageContext& context);
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
 
 protected:
     int FullText() const override { return 6552; }
     int RowNumberWidthTwips() const override { return 800; }
     bool HasFilterRow() const override { return false; }
-    int CreateRecord() override;
+    // The full text names the table's size.
+    QString FullMessage() const override;
     void DeleteRecord(int slot) override;
     void AfterRecordChange() override;
-    void OnInitialUpdate() override;
 
 private:
     CMptFlexHunt m_rules;

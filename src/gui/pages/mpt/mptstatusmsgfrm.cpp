@@ -4,6 +4,7 @@
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/pages/gridcolumns.h"
 
 using S = CMptStatusMsgs;
 
@@ -33,10 +34,7 @@ CMptStatusMsgFrm::CMptStatusMsgFrm(const PageContext& context)
 {
     SetRecordSource(std::make_unique<CStatusSource>(context.image, m_rules));
     const auto column = [this](S::Column c, int header, int width, int maxLength) {
-        GridColumn col;
-        col.header = header;
-        col.widthTwips = width;
-        col.editor = GridEditor::Text;
+        GridColumn col = GridCol::Headed({header, width}, GridEditor::Text);
         col.maxLength = maxLength;
         col.allowedChars = c == S::Code ? QStringLiteral("0123456789") : QString();
         col.text = [this, c](int s) { return m_rules.CellText(s, c); };

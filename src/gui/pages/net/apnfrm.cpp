@@ -6,7 +6,6 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/link/apndlg.h"
-#include "gui/pages/net/netpagekit.h"
 
 namespace {
 
@@ -19,12 +18,9 @@ constexpr int kApnTexts = 6;
 
 } // namespace
 
-CAPNFrm::CAPNFrm(const PageContext& context)
-    : CRecordFormPage<CMachineTables>(context, [](CMachineData& m) -> CMachineTables& { return m; })
-{
-}
+CAPNFrm::CAPNFrm(const PageContext& context) : CNetPage(context) {}
 
-std::vector<PageControl<CMachineTables>> CAPNFrm::Table() const
+std::vector<PageControl<CMachineTables>> CAPNFrm::Rows() const
 {
     using R = CMachineTables;
     // Each box's buttons above its list, so the page's own buttons keep a line of their own.
@@ -34,9 +30,7 @@ std::vector<PageControl<CMachineTables>> CAPNFrm::Table() const
             Group<R>(IDC_CUSTOM_GROUP, 8077),
             Item<R>(FormItemKind::Button, IDC_ADD, 4241),
             Item<R>(FormItemKind::Button, IDC_DELETE, 4242),
-            Item<R>(FormItemKind::Grid, IDC_CUSTOM),
-            HelpButton<R>(IDC_HELP),
-            CloseButton<R>(IDC_CLOSE)};
+            Item<R>(FormItemKind::Grid, IDC_CUSTOM)};
 }
 
 void CAPNFrm::SetUpRules()
@@ -54,9 +48,19 @@ void CAPNFrm::SetUpRules()
     On(IDC_DELETE, [this] { OnDeleteApn(); });
 }
 
+bool CAPNFrm::Ask(const QByteArray& request, QByteArray* answer)
+{
+    netpage::PageLink link = Link();
+    if (link.Exchange(request, AndroidLink::kAnswerMs, answer) == AndroidLink::kSendFailed) {
+        theUi.ShowMessage(427);
+        return false;
+    }
+    return true;
+}
+
 void CAPNFrm::OnQuerySavedApn()
 {
-    netpage::PageLink link(this, m_sock);
+    netpage::PageLink link = Link();
     QByteArray answer;
     if (link.Exchange(AndroidLink::BareRequest(g_szCmdSavedApn), AndroidLink::kAnswerMs, &answer) ==
         AndroidLink::kSendFailed)
@@ -95,12 +99,9 @@ void CAPNFrm::OnAddApn()
     // The MNC is shown in the list but not sent.
     if (!netpage::Build(g_szCmdAddApn, entry.mid(0, 5), &request))
         return;
-    netpage::PageLink link(this, m_sock);
     QByteArray answer;
-    if (link.Exchange(request, AndroidLink::kAnswerMs, &answer) == AndroidLink::kSendFailed) {
-        theUi.ShowMessage(427);
+    if (!Ask(request, &answer))
         return;
-    }
     if (const int text = AndroidLink::AddApnAnswerText(answer))
         theUi.ShowMessage(text);
     else
@@ -109,19 +110,10 @@ void CAPNFrm::OnAddApn()
 
 void CAPNFrm::OnDeleteApn()
 {
-    int row = 0;
-    const QString sim = netpage::CurrentName(m_customGrid, &row);
-    if (row < 1)
-        return;
     QByteArray request;
-    if (!netpage::Build(g_szCmdDeleteApn, {sim}, &request))
-        return;
-    netpage::PageLink link(this, m_sock);
     QByteArray answer;
-    if (link.Exchange(request, AndroidLink::kAnswerMs, &answer) == AndroidLink::kSendFailed) {
-        theUi.ShowMessage(427);
+    if (!netpage::BuildForCurrent(g_szCmdDeleteApn, m_customGrid, &request) || !Ask(request, &answer))
         return;
-    }
     if (AndroidLink::Contains(answer, g_szCmdDeleteApnResp)) {
         netpage::RemoveCurrentRow(m_customGrid);
         theUi.ShowMessage(438);

@@ -2,18 +2,16 @@
 // CAPNFrm: the handheld's APN entries: the saved ones the radio reports and custom entries added
 // or deleted from here. Every action is a request to the radio answered at once.
 
-#include "core/model/machinedata.h"
-#include "gui/pages/formpage.h"
+#include "gui/pages/net/netpage.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <vector>
 
-class BaseSock;
 class CFlexGrid;
 
-class CAPNFrm : public CRecordFormPage<CMachineTables> {
+class CAPNFrm : public CNetPage {
     Q_OBJECT
 public:
     static constexpr int IDD = 15071;
@@ -24,15 +22,11 @@ public:
     static constexpr int IDC_QUERY = 3966;
     static constexpr int IDC_ADD = 1053;
     static constexpr int IDC_DELETE = 1007;
-    static constexpr int IDC_CLOSE = 1148;
-    static constexpr int IDC_HELP = 1043; // no action on these pages (OnHelp)
     static constexpr int kMaxSaved = 2;
     static constexpr int kMaxCustom = 32;
 
-    // The page shows nothing of the image.
     explicit CAPNFrm(const PageContext& context);
 
-    void SetSock(BaseSock* sock) { m_sock = sock; }
     // Tests answer the entry dialog here: true for OK, with the entry's six texts set.
     void SetDialogRunnerForTests(std::function<bool(QStringList& entry)> run)
     {
@@ -47,14 +41,13 @@ public:
     const std::vector<QStringList>& SavedApns() const { return m_savedApns; }
 
 protected:
-    std::vector<PageControl<CMachineTables>> Table() const override;
-    // The page shows nothing of the image.
-    void DeclareParts(CPageSnapshot& /*parts*/) override {}
+    std::vector<PageControl<CMachineTables>> Rows() const override;
     void SetUpRules() override;
-    void OnHelp() override {}
 
 private:
-    BaseSock* m_sock = nullptr;
+    // The radio's answer to the request; false, with text 427 shown, when it was not sent.
+    bool Ask(const QByteArray& request, QByteArray* answer);
+
     std::function<bool(QStringList&)> m_runDialog;
     CFlexGrid* m_savedGrid = nullptr;
     CFlexGrid* m_customGrid = nullptr;

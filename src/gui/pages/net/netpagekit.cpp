@@ -130,6 +130,13 @@ bool Build(const char* keyword, const QStringList& fields, QByteArray* request)
     return false;
 }
 
+bool BuildForCurrent(const char* keyword, CFlexGrid* grid, QByteArray* request)
+{
+    int row = 0;
+    const QString name = CurrentName(grid, &row);
+    return row >= 1 && Build(keyword, {name}, request);
+}
+
 void ShowOutcome(AndroidLink::Outcome outcome, int success, int failure)
 {
     switch (outcome) {

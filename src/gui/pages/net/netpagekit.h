@@ -47,6 +47,8 @@ private:
 };
 // A request with fields; shows text 99190 and answers false when a field would change the command.
 bool Build(const char* keyword, const QStringList& fields, QByteArray* request);
+// A request naming the current data row's network; false when no data row is current, or as Build.
+bool BuildForCurrent(const char* keyword, CFlexGrid* grid, QByteArray* request);
 // Shows the text of a Wi-Fi command's outcome: 427 when not sent, nothing without an answer.
 void ShowOutcome(AndroidLink::Outcome outcome, int success, int failure);
 

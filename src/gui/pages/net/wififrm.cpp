@@ -7,7 +7,6 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/link/presetwifidlg.h"
 #include "gui/link/wifidlg.h"
-#include "gui/pages/net/netpagekit.h"
 
 namespace {
 
@@ -24,12 +23,9 @@ constexpr int kActions[] = {CWifiFrm::IDC_CONNECT_NEARBY,  CWifiFrm::IDC_FORGET,
                             CWifiFrm::IDC_PRESET_ADD,      CWifiFrm::IDC_PRESET_DELETE};
 } // namespace
 
-CWifiFrm::CWifiFrm(const PageContext& context)
-    : CRecordFormPage<CMachineTables>(context, [](CMachineData& m) -> CMachineTables& { return m; })
-{
-}
+CWifiFrm::CWifiFrm(const PageContext& context) : CNetPage(context) {}
 
-std::vector<PageControl<CMachineTables>> CWifiFrm::Table() const
+std::vector<PageControl<CMachineTables>> CWifiFrm::Rows() const
 {
     using R = CMachineTables;
     auto button = [](int id, int caption) { return Item<R>(FormItemKind::Button, id, caption); };
@@ -48,9 +44,7 @@ std::vector<PageControl<CMachineTables>> CWifiFrm::Table() const
             Group<R>(IDC_PRESET_GROUP, 8072),
             button(IDC_PRESET_ADD, 8072),
             button(IDC_PRESET_DELETE, 8074),
-            Item<R>(FormItemKind::Grid, IDC_PRESET),
-            HelpButton<R>(IDC_HELP),
-            CloseButton<R>(IDC_CLOSE)};
+            Item<R>(FormItemKind::Grid, IDC_PRESET)};
 }
 
 void CWifiFrm::SetUpRules()
@@ -98,7 +92,7 @@ bool CWifiFrm::RunDialog(int dialogId, QString& ssid, QString& password)
 
 bool CWifiFrm::FillList(const char* keyword, const char* answerKeyword, CFlexGrid* grid)
 {
-    netpage::PageLink link(this, m_sock);
+    netpage::PageLink link = Link();
     QByteArray answer;
     if (link.Exchange(AndroidLink::BareRequest(keyword), AndroidLink::kAnswerMs, &answer) < 0)
         return true;
@@ -111,7 +105,7 @@ bool CWifiFrm::FillList(const char* keyword, const char* answerKeyword, CFlexGri
 
 void CWifiFrm::OnWifiSwitch(bool on)
 {
-    netpage::PageLink link(this, m_sock);
+    netpage::PageLink link = Link();
     QByteArray answer;
     if (on) {
         if (link.Exchange(AndroidLink::BareRequest(g_szCmdOpenWifi), AndroidLink::kOpenWifiAnswerMs,
@@ -133,15 +127,10 @@ void CWifiFrm::OnWifiSwitch(bool on)
 
 void CWifiFrm::SendForName(const char* keyword, CFlexGrid* grid, int success, int failure)
 {
-    int row = 0;
-    const QString name = netpage::CurrentName(grid, &row);
-    if (row < 1)
-        return;
     QByteArray request;
-    if (!netpage::Build(keyword, {name}, &request))
+    if (!netpage::BuildForCurrent(keyword, grid, &request))
         return;
-    netpage::PageLink link(this, m_sock);
-    netpage::ShowOutcome(link.Command(request), success, failure);
+    Send(request, success, failure);
 }
 
 void CWifiFrm::OnConnectNearby()
@@ -168,8 +157,7 @@ void CWifiFrm::OnChangePassword()
     QByteArray request;
     if (!netpage::Build(g_szCmdForgetPassword, {password}, &request))
         return;
-    netpage::PageLink link(this, m_sock);
-    netpage::ShowOutcome(link.Command(request), 434, 435);
+    Send(request, 434, 435);
 }
 
 void CWifiFrm::OnPresetWifi()
@@ -184,20 +172,15 @@ void CWifiFrm::OnPresetWifi()
         return;
     if (!netpage::AppendRow(m_preset, kMaxRows, {ssid, password}))
         return;
-    netpage::PageLink link(this, m_sock);
-    netpage::ShowOutcome(link.Command(request), 436, 437);
+    Send(request, 436, 437);
 }
 
 void CWifiFrm::OnDeletePreset()
 {
-    int row = 0;
-    const QString name = netpage::CurrentName(m_preset, &row);
-    if (row < 1)
-        return;
     QByteArray request;
-    if (!netpage::Build(g_szCmdDeleteWifi, {name}, &request))
+    if (!netpage::BuildForCurrent(g_szCmdDeleteWifi, m_preset, &request))
         return;
-    netpage::PageLink link(this, m_sock);
+    netpage::PageLink link = Link();
     const AndroidLink::Outcome outcome = link.Command(request);
     if (outcome == AndroidLink::Outcome::SendFailed) {
         theUi.ShowMessage(427);

@@ -3,15 +3,13 @@
 // connecting and passwords, and networks preset from here. Nothing of the image is shown; every
 // action is a request to the radio answered at once.
 
-#include "core/model/machinedata.h"
-#include "gui/pages/formpage.h"
+#include "gui/pages/net/netpage.h"
 
 #include <functional>
 
-class BaseSock;
 class CFlexGrid;
 
-class CWifiFrm : public CRecordFormPage<CMachineTables> {
+class CWifiFrm : public CNetPage {
     Q_OBJECT
 public:
     static constexpr int IDD = 15072;
@@ -28,15 +26,10 @@ public:
     static constexpr int IDC_CONNECT_SAVED = 3975;
     static constexpr int IDC_PRESET_ADD = 3973;
     static constexpr int IDC_PRESET_DELETE = 1007;
-    static constexpr int IDC_CLOSE = 1148;
-    static constexpr int IDC_HELP = 1043; // no action on these pages (OnHelp)
     static constexpr int kMaxRows = 24;
 
-    // The page shows nothing of the image.
     explicit CWifiFrm(const PageContext& context);
 
-    // Tests talk to their own peer; by default the main frame's link.
-    void SetSock(BaseSock* sock) { m_sock = sock; }
     // Tests answer the two dialogs here: true for OK, with the network's name (the preset dialog)
     // and the password set.
     using DialogRunner = std::function<bool(int dialogId, QString& ssid, QString& password)>;
@@ -51,11 +44,8 @@ public:
     void OnDeletePreset();
 
 protected:
-    std::vector<PageControl<CMachineTables>> Table() const override;
-    // The page shows nothing of the image.
-    void DeclareParts(CPageSnapshot& /*parts*/) override {}
+    std::vector<PageControl<CMachineTables>> Rows() const override;
     void SetUpRules() override;
-    void OnHelp() override {}
 
 private:
     void EnableActions(bool on);
@@ -64,7 +54,6 @@ private:
     void SendForName(const char* keyword, CFlexGrid* grid, int success, int failure);
     bool RunDialog(int dialogId, QString& ssid, QString& password);
 
-    BaseSock* m_sock = nullptr;
     DialogRunner m_runDialog;
     CFlexGrid* m_nearby = nullptr;
     CFlexGrid* m_saved = nullptr;

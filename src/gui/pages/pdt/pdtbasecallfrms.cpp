@@ -3,6 +3,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/modelstate.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QPushButton>
 
@@ -58,10 +59,7 @@ CPdtCallTablePage::CPdtCallTablePage(const PageContext& context, const PdtCalls:
     SetRecordSource(std::make_unique<CallRows>(m_data, m_table, m_layout));
     std::vector<GridColumn> columns;
     if (m_table.dialledNumber) {
-        GridColumn number;
-        number.header = 6122;
-        number.widthTwips = 3000;
-        number.editor = GridEditor::Text;
+        GridColumn number = GridCol::Headed({6122, 3000}, GridEditor::Text);
         number.allowedChars = QStringLiteral("0123456789");
         number.maxLength = 8;
         number.opensEmpty = true;
@@ -95,10 +93,7 @@ GridColumn CPdtCallTablePage::ChoiceColumn(int header, int widthTwips, Of<PdtCal
                                            Of<std::vector<PdtCalls::Choice>> list, Of<int> value,
                                            std::function<void(PdtCalls::Entry&, int)> choose)
 {
-    GridColumn column;
-    column.header = header;
-    column.widthTwips = widthTwips;
-    column.editor = GridEditor::Choice;
+    GridColumn column = GridCol::Headed({header, widthTwips}, GridEditor::Choice);
     column.opensEmpty = true;
     column.text = [this, cell](int s) { return CellText(cell(Entry(s))); };
     column.choicesFor = [this, list](int s) { return Choices(list(Entry(s))); };

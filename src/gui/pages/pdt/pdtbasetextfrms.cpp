@@ -5,6 +5,7 @@
 #include "core/model/trunkband.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QPushButton>
 
@@ -12,10 +13,7 @@ CPdtBaseShortTxtFrm::CPdtBaseShortTxtFrm(const PageContext& context)
     : CGridPage(context.registration), m_data(context.image), m_layout(PdtQuickText::LayoutOf(context.image))
 {
     SetRecordSource(std::make_unique<PdtQuickText::Source>(m_data, m_layout));
-    GridColumn text;
-    text.header = 3801;
-    text.widthTwips = 8500;
-    text.editor = GridEditor::Text;
+    GridColumn text = GridCol::Headed({3801, 8500}, GridEditor::Text);
     text.maxLength = PdtQuickText::TextLimit(m_layout);
     text.opensEmpty = true;
     text.text = [this](int s) { return PdtQuickText::Text(m_data, m_layout, s); };
@@ -41,10 +39,7 @@ CPdtBaseStatusMsgFrm::CPdtBaseStatusMsgFrm(const PageContext& context)
         PdtStatusMsg::InitNew(m_data, m_t3, slot, theUf.LoadLangString(PdtStatusMsg::kDefaultText));
     }));
 
-    GridColumn code;
-    code.header = 2051;
-    code.widthTwips = 1600;
-    code.editor = GridEditor::Number;
+    GridColumn code = GridCol::Headed({2051, 1600}, GridEditor::Number);
     code.maxLength = PdtStatusMsg::kCodeChars;
     code.text = [this](int s) { return QString::number(m_data.m_pdtStatusMsgs[s].code); };
     code.check = [this](int s, int, const QString& typed) {
@@ -61,10 +56,7 @@ CPdtBaseStatusMsgFrm::CPdtBaseStatusMsgFrm(const PageContext& context)
         m_data.m_pdtStatusMsgs[s].code = uint8_t(typed.toInt());
     };
 
-    GridColumn text;
-    text.header = PdtStatusMsg::kDefaultText;
-    text.widthTwips = 3260;
-    text.editor = GridEditor::Text;
+    GridColumn text = GridCol::Headed({PdtStatusMsg::kDefaultText, 3260}, GridEditor::Text);
     text.maxLength = PdtStatusMsg::kTextChars;
     text.text = [this](int s) { return PdtStatusMsg::Text(m_data, s); };
     text.check = [](int, int, const QString& typed) {

@@ -33,16 +33,11 @@ void CPdtChannelGridPage::OnInitialUpdate()
                                                     {kImport, tablesheetui::TEXT_IMPORT_SHEET}})
         if (auto* button = findChild<QPushButton*>(QString::number(id)))
             button->setText(theUf.LoadLangString(textNumber));
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
 }
 
-int CPdtChannelGridPage::CreateRecord()
+QString CPdtChannelGridPage::FullMessage() const
 {
-    const int slot = RecordCount() >= SlotCount() ? -1 : Records().Create();
-    if (slot < 0)
-        theUi.ShowMessage(theUf.LoadLangString(FullText()).arg(SlotCount()));
-    return slot;
+    return theUf.LoadLangString(FullText()).arg(SlotCount());
 }
 
 void CPdtChannelGridPage::OnMove(int delta)

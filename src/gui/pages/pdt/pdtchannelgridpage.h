@@ -14,11 +14,14 @@ public:
 
     CPdtChannelGridPage(const PageContext& context, SheetKind sheet, bool movesRows);
     void OnMove(int delta);
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
 
 protected:
     int FullText() const override { return 6552; }
     bool HasFilterRow() const override { return false; }
-    int CreateRecord() override;
+    // The full text names the table's size.
+    QString FullMessage() const override;
     void OnInitialUpdate() override;
     // A row moved: the records of slots a and b swapped, then the moved row shown.
     virtual void SwapRecords(int /*a*/, int /*b*/) {}

@@ -10,6 +10,7 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/pages/formpage.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -39,10 +40,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
                 m_rules.InitNew(slot, RowSlots());
         }));
 
-    GridColumn number;
-    number.header = 3803;
-    number.widthTwips = 2950;
-    number.editor = GridEditor::Number;
+    GridColumn number = GridCol::Headed({3803, 2950}, GridEditor::Number);
     number.maxLength = EntryLength(m_rules.NumberPlan(), true);
     number.text = [this](int s) { return m_rules.NumberText(s); };
     // The all-call number is fixed.
@@ -53,10 +51,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     };
     number.commitText = [this](int s, const QString& t) { Refuse(m_rules.CommitNumber(s, t)); };
 
-    GridColumn type;
-    type.header = 6618;
-    type.widthTwips = 1600;
-    type.editor = GridEditor::Choice;
+    GridColumn type = GridCol::Headed({6618, 1600}, GridEditor::Choice);
     type.text = [this](int s) {
         return LangText(m_rules.Contact(s).callType == kIndividual ? kTextIndividual : kTextGroup);
     };
@@ -67,10 +62,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     type.choiceValue = [this](int s) { return m_rules.Contact(s).callType == kIndividual ? 0 : 1; };
     type.commitChoice = [this](int s, int t) { Refuse(m_rules.ChangeType(s, uint8_t(t), RowSlots())); };
 
-    GridColumn kind;
-    kind.header = 3804;
-    kind.widthTwips = 1500;
-    kind.editor = GridEditor::Choice;
+    GridColumn kind = GridCol::Headed({3804, 1500}, GridEditor::Choice);
     kind.text = [this](int s) { return KindText(s); };
     kind.choicesFor = [this](int s) {
         if (m_rules.Contact(s).callType == kIndividual)
@@ -84,10 +76,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
         Refuse(m_rules.ChangeKind(s, uint8_t(k), DetachKind(), RowSlots()));
     };
 
-    GridColumn option;
-    option.header = 1804;
-    option.widthTwips = 2000;
-    option.editor = GridEditor::Choice;
+    GridColumn option = GridCol::Headed({1804, 2000}, GridEditor::Choice);
     option.text = [this](int s) { return KeyText(s); };
     option.readOnly = [this](int s) {
         return m_rules.OptionFixedForIndividuals() && m_rules.Contact(s).callType == kIndividual;
@@ -106,10 +95,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
             m_rules.SetOption(s, uint8_t(v));
     };
 
-    GridColumn name;
-    name.header = 3802;
-    name.widthTwips = 2000;
-    name.editor = GridEditor::Text;
+    GridColumn name = GridCol::Headed({3802, 2000}, GridEditor::Text);
     name.maxLength = CPdtContactRules::kNameChars;
     name.isName = true;
     name.text = [this](int s) { return m_rules.Name(s); };
@@ -162,9 +148,6 @@ void CPdtContactFrm::OnInitialUpdate()
     findChild<QPushButton*>(QString::number(kExport))->setText(LangText(257));
     findChild<QPushButton*>(QString::number(kImport))->setText(LangText(256));
     findChild<QPushButton*>(QString::number(kPrint))->setText(LangText(90039));
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
 }
 
 bool CPdtContactFrm::HandleFrameCommand(int id)

@@ -30,6 +30,8 @@ public:
     bool OnBatchAdd();
     // The slots of the rows, top to bottom.
     std::vector<int> RowSlots() const;
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;

@@ -4,6 +4,7 @@
 #include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -20,14 +21,6 @@ public:
     CMapSource(CMachineData& image, Map map) : m_image(image), m_map(map) {}
     int SlotCount() const override { return kEntries; }
     bool InUse(int slot) const override { return Dial1343e::InUse(m_image.m_pdtPageBlocks, m_map, slot); }
-    std::vector<int> RowSlots() override
-    {
-        std::vector<int> rows;
-        for (int s = 0; s < kEntries; ++s)
-            if (InUse(s))
-                rows.push_back(s);
-        return rows;
-    }
     int Create() override { return NewEntry(m_image.m_pdtPageBlocks, m_map); }
     void Delete(int slot) override { Free(slot); }
     void Free(int slot) override { FreeEntry(m_image.m_pdtPageBlocks, m_map, slot); }
@@ -48,10 +41,7 @@ private:
 GridColumn choiceColumn(int header, std::vector<int> texts, std::function<uint8_t(int)> get,
                         std::function<void(int, uint8_t)> set)
 {
-    GridColumn c;
-    c.header = header;
-    c.widthTwips = 1400;
-    c.editor = GridEditor::Choice;
+    GridColumn c = GridCol::Headed({header, 1400}, GridEditor::Choice);
     c.opensEmpty = true;
     c.text = [texts, get](int s) {
         const uint8_t v = get(s);
@@ -89,10 +79,7 @@ CDial1343eMapPage::CDial1343eMapPage(const PageContext& context, Map map, int sw
 GridColumn CDial1343eMapPage::ValueColumn(int header, int widthTwips, std::function<uint16_t(int slot)> get,
                                           std::function<void(int slot, uint16_t value)> set)
 {
-    GridColumn c;
-    c.header = header;
-    c.widthTwips = widthTwips;
-    c.editor = GridEditor::Text;
+    GridColumn c = GridCol::Headed({header, widthTwips}, GridEditor::Text);
     c.maxLength = 10;
     c.opensEmpty = true;
     c.text = [get](int s) { return QString::number(get(s)); };

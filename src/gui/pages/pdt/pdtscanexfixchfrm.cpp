@@ -11,6 +11,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/tablesheetcommands.h"
+#include "gui/pages/gridcolumns.h"
 #include "gui/pages/secondgrid.h"
 
 #include <QGroupBox>
@@ -41,10 +42,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
                                [&image](CPageSnapshot& p) { p.Add(image.m_pdtExtFixedChannels); }}));
 
     const auto column = [this](F::Column c, int header, int width, bool editable, int maxLength) {
-        GridColumn col;
-        col.header = header;
-        col.widthTwips = width;
-        col.editor = editable ? GridEditor::Text : GridEditor::None;
+        GridColumn col = GridCol::Headed({header, width}, editable ? GridEditor::Text : GridEditor::None);
         col.maxLength = maxLength;
         if (c != F::Label)
             col.allowedChars = QStringLiteral("0123456789");
@@ -85,9 +83,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
     m_bands->SetRecordSource(std::make_unique<CPdtBlockSource>(CPdtBlockSource::Hooks{
         kBands, [this](int k) { return m_rules.BandInUse(k); }, [](int) {}, nullptr, [](CPageSnapshot&) {}}));
     const auto bandColumn = [this](X::BandColumn c, int header, int width) {
-        GridColumn col;
-        col.header = header;
-        col.widthTwips = width;
+        GridColumn col = GridCol::Headed({header, width}, GridEditor::None);
         col.text = [this, c](int k) { return m_rules.BandText(k, c); };
         if (c == X::Start1 || c == X::Start2) {
             col.editor = GridEditor::Number;
@@ -173,7 +169,7 @@ void CPdtScanExFixChFrm::Reload()
 int CPdtScanExFixChFrm::CreateRecord()
 {
     if (RecordCount() >= SlotCount()) {
-        theUi.ShowMessage(LangText(FullText()).arg(SlotCount()));
+        theUi.ShowMessage(FullMessage());
         return -1;
     }
     const int first = SlotOfRow(1);

@@ -13,6 +13,7 @@
 #include "gui/controls/subspin.h"
 #include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/formpage.h"
+#include "gui/pages/gridcolumns.h"
 #include "gui/pages/secondgrid.h"
 
 #include <QEvent>
@@ -41,10 +42,7 @@ CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
     const auto columns = [this](bool main) {
         const auto column = [this, main](F::Column c, int header, int width, GridEditor editor,
                                          int maxLength) {
-            GridColumn col;
-            col.header = header;
-            col.widthTwips = width;
-            col.editor = editor;
+            GridColumn col = GridCol::Headed({header, width}, editor);
             col.maxLength = maxLength;
             if (c == F::ChannelNo || c == F::Code12 || c == F::Code3)
                 col.allowedChars = QStringLiteral("0123456789");

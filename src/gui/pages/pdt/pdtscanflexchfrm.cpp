@@ -8,6 +8,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/tablesheetcommands.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QPushButton>
 
@@ -23,19 +24,13 @@ CPdtScanFlexChFrm::CPdtScanFlexChFrm(const PageContext& context)
                                [&image](CPageSnapshot& p) { p.Add(image.m_pdtFlexChannels); }}));
 
     const auto textColumn = [this](F::Column c, int header, int width, GridEditor editor, int maxLength) {
-        GridColumn column;
-        column.header = header;
-        column.widthTwips = width;
-        column.editor = editor;
+        GridColumn column = GridCol::Headed({header, width}, editor);
         column.maxLength = maxLength;
         column.text = [this, c](int s) { return m_rules.Text(s, c); };
         column.commitText = [this, c](int s, const QString& t) { m_rules.Commit(s, c, t); };
         return column;
     };
-    GridColumn option;
-    option.header = 6686;
-    option.widthTwips = 1600;
-    option.editor = GridEditor::Choice;
+    GridColumn option = GridCol::Headed({6686, 1600}, GridEditor::Choice);
     option.text = [this](int s) { return m_rules.Text(s, F::Option); };
     option.choices = [] {
         std::vector<GridChoice> choices;

@@ -3,6 +3,7 @@
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
 #include "core/pdt/pdtscansource.h"
+#include "gui/pages/gridcolumns.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -22,10 +23,7 @@ CPdtScanQuickExchCtrlCh::CPdtScanQuickExchCtrlCh(const PageContext& context)
         Q::kEntries, [](int) { return true; }, [](int) {}, nullptr,
         [&image](CPageSnapshot& p) { p.Add(image.m_pdtPageBlocks.QuickExchCtrlChannels); }}));
     const auto column = [this](Q::Column c, int header, int width, int maxLength) {
-        GridColumn col;
-        col.header = header;
-        col.widthTwips = width;
-        col.editor = GridEditor::Text;
+        GridColumn col = GridCol::Headed({header, width}, GridEditor::Text);
         col.allowedChars = c == Q::Label ? QString() : QStringLiteral("0123456789");
         col.maxLength = maxLength;
         col.opensEmpty = c == Q::ChannelNo;
@@ -42,8 +40,6 @@ void CPdtScanQuickExchCtrlCh::OnInitialUpdate()
     CGridPage::OnInitialUpdate();
     AddButton()->hide();
     DeleteButton()->hide();
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
     auto* note = new QLabel(theUf.LoadLangString(kTextNotStored), this);
     note->setObjectName(QString::number(kNoteId));
     note->setWordWrap(true);

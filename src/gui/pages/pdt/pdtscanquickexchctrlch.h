@@ -13,6 +13,8 @@ public:
     static constexpr int kNoteId = 1006;
 
     explicit CPdtScanQuickExchCtrlCh(const PageContext& context);
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
 
 protected:
     bool HasFilterRow() const override { return false; }
