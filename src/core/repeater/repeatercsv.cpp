@@ -2,6 +2,7 @@
 
 #include "core/model/bandlimits.h"
 #include "core/base/atomicfile.h"
+#include "core/base/cnumber.h"
 #include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
@@ -67,19 +68,11 @@ QString StoredCell(const QString& section, const char* key)
     return Cell(g_RepeaterData.Text(section, QString::fromLatin1(key)));
 }
 
-// Leading-digit conversion, as atoi: text that does not start with a number is 0.
+// Leading-digit conversion, as atoi: text that does not start with a number is 0; far past any
+// value a cell may hold, it stops growing.
 int64_t LeadingNumber(QStringView text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && value < (int64_t(1) << 40); ++i)
-        value = value * 10 + (text[i].unicode() - u'0');
-    return negative ? -value : value;
+    return olvy::leadingNumber(text, int64_t(1) << 40);
 }
 
 std::optional<uint32_t> Address(const QString& text)
