@@ -86,8 +86,9 @@ function(olvy_test_support name kind)
   target_precompile_headers(${name} PRIVATE "\"pch_${kind}.h\"")
 endfunction()
 
-# A program start costs about a second of processor time under the sanitizers (most of it the
-# loader and the sanitizer runtime, a GUI one more): eight cases a start halve that share of a run.
+# Each program start costs processor time under the sanitizers (about 0.4 s for the GUI program,
+# 0.2 s for a core one: the dynamic loader, the sanitizer runtime, its leak scan at exit): eight
+# cases a start pay it half as often.
 set(OLVY_TEST_GROUP 8 CACHE STRING "Most test cases that one CTest test runs")
 # Suites whose cases run alone: each takes several seconds under the sanitizers on 2 cores.
 set(OLVY_TEST_ALONE "LangCoverage|BadDataFiles|ImageHashes")
