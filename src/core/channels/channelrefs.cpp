@@ -39,7 +39,7 @@ std::vector<int> removeFromLists(List (&lists)[N], uint16_t (List::*members)[Pla
 void dropChannelReferences(CMachineTables& t, const std::vector<int>& freed, uint8_t CHANNEL_INFO::*list)
 {
     for (const int n : freed)
-        ClearChannelListUse(t, n, list);
+        ClearChannelReferences(t, n, list);
 }
 
 } // namespace
@@ -103,17 +103,6 @@ std::vector<int> RemoveChannelFromRoamLists(CMachineTables& t, uint16_t number)
                                        &ROAM_LIST_INFO::memberCount, number, [](ROAM_LIST_INFO&) {});
     dropChannelReferences(t, freed, &CHANNEL_INFO::RoamList);
     return freed;
-}
-
-bool ClearChannelListUse(CMachineTables& t, int listNumber, uint8_t CHANNEL_INFO::*list)
-{
-    bool changed = false;
-    for (CHANNEL_INFO& ch : t.m_channels)
-        if (ch.isUsed() && ch.*list == listNumber) {
-            ch.*list = 0;
-            changed = true;
-        }
-    return changed;
 }
 
 void ClearEmergencyChannel(EMERGENCY_SYSTEM_INFO (&systems)[MAX_EMERGENCY_SYSTEMS], uint16_t number)

@@ -91,5 +91,5 @@ void StoreRoamList(ROAM_LIST_INFO& list, int index, bool inUse, const QString& n
 
 bool ClearRoamListReferences(CMachineTables& t, int listNumber)
 {
-    return ClearChannelListUse(t, listNumber, &CHANNEL_INFO::RoamList);
+    return ClearChannelReferences(t, listNumber, &CHANNEL_INFO::RoamList);
 }

@@ -128,5 +128,5 @@ std::vector<uint16_t> ScanListedMembers(const CMachineTables& t, const SCAN_LIST
 
 bool ClearScanListUse(CMachineTables& t, int listNumber)
 {
-    return ClearChannelListUse(t, listNumber, &CHANNEL_INFO::ScanList);
+    return ClearChannelReferences(t, listNumber, &CHANNEL_INFO::ScanList);
 }
