@@ -10,13 +10,36 @@ template <typename Record> void freeRecord(Record& r)
     std::memset(static_cast<void*>(&r), 0xFF, sizeof r);
 }
 
+// Each list in use loses its first member equal to number, and a list left empty is freed; `also`
+// runs on every list in use before that. Returns the numbers of the freed lists.
+template <class List, size_t N, size_t Places, class Also>
+std::vector<int> removeFromLists(List (&lists)[N], uint16_t (List::*members)[Places],
+                                 uint16_t List::*countField, int (List::*counted)() const, uint16_t number,
+                                 Also also)
+{
+    std::vector<int> freed;
+    for (size_t i = 0; i < N; ++i) {
+        List& list = lists[i];
+        if (!list.isUsed())
+            continue;
+        const int count = (list.*counted)();
+        const bool removed = RemoveListMember(list.*members, int(Places), count, number);
+        if (removed)
+            list.*countField = uint16_t(count - 1);
+        also(list);
+        if (removed && count == 1) {
+            freeRecord(list);
+            freed.push_back(int(i) + 1);
+        }
+    }
+    return freed;
+}
+
 // A freed list is named by no channel of any list: the radio would scan a list that is gone.
 void dropChannelReferences(CMachineTables& t, const std::vector<int>& freed, uint8_t CHANNEL_INFO::*list)
 {
     for (const int n : freed)
-        for (CHANNEL_INFO& ch : t.m_channels)
-            if (ch.isUsed() && ch.*list == n)
-                ch.*list = 0;
+        ClearChannelReferences(t, n, list);
 }
 
 } // namespace
@@ -37,16 +60,8 @@ bool RemoveListMember(uint16_t* members, int places, int count, uint16_t number)
 
 void RemoveChannelFromZones(CMachineTables& t, uint16_t number)
 {
-    for (ZONE_INFO& zone : t.m_zones) {
-        if (!zone.isUsed())
-            continue;
-        const int count = zone.channelCount();
-        if (!RemoveListMember(zone.Channels, MAX_ZONE_CHANNELS, count, number))
-            continue;
-        zone.ChannelCount = uint16_t(count - 1);
-        if (zone.ChannelCount == 0)
-            freeRecord(zone);
-    }
+    removeFromLists(t.m_zones, &ZONE_INFO::Channels, &ZONE_INFO::ChannelCount, &ZONE_INFO::channelCount,
+                    number, [](ZONE_INFO&) {});
 }
 
 void ClearChannelPresets(CMachineTables& t, uint16_t number)
@@ -61,16 +76,8 @@ void ClearChannelPresets(CMachineTables& t, uint16_t number)
 
 std::vector<int> RemoveChannelFromScanLists(CMachineTables& t, uint16_t number)
 {
-    std::vector<int> freed;
-    for (int i = 0; i < MAX_SCAN_LISTS; ++i) {
-        SCAN_LIST_INFO& list = t.m_scanLists[i];
-        if (!list.isUsed())
-            continue;
-        const int count = list.memberCount();
-        const bool removed = RemoveListMember(list.Members, MAX_SCAN_MEMBERS, count, number);
-        if (removed)
-            list.MemberCount = uint16_t(count - 1);
-        // designated channel / designated mode, priority channels / their kinds
+    // designated channel / designated mode, priority channels / their kinds
+    const auto clearChosen = [number](SCAN_LIST_INFO& list) {
         if (list.W1 == number) {
             list.W1 = 0xFFFF;
             list.S5 = 0;
@@ -83,31 +90,17 @@ std::vector<int> RemoveChannelFromScanLists(CMachineTables& t, uint16_t number)
             list.W3 = 0xFFFF;
             list.S2 = 0;
         }
-        if (removed && count == 1) {
-            freeRecord(list);
-            freed.push_back(i + 1);
-        }
-    }
+    };
+    const auto freed = removeFromLists(t.m_scanLists, &SCAN_LIST_INFO::Members, &SCAN_LIST_INFO::MemberCount,
+                                       &SCAN_LIST_INFO::memberCount, number, clearChosen);
     dropChannelReferences(t, freed, &CHANNEL_INFO::ScanList);
     return freed;
 }
 
 std::vector<int> RemoveChannelFromRoamLists(CMachineTables& t, uint16_t number)
 {
-    std::vector<int> freed;
-    for (int i = 0; i < MAX_ROAM_LISTS; ++i) {
-        ROAM_LIST_INFO& list = t.m_roamLists[i];
-        if (!list.isUsed())
-            continue;
-        const int count = list.memberCount();
-        if (!RemoveListMember(list.Members, MAX_ROAM_MEMBERS, count, number))
-            continue;
-        list.MemberCount = uint16_t(count - 1);
-        if (list.MemberCount == 0) {
-            freeRecord(list);
-            freed.push_back(i + 1);
-        }
-    }
+    const auto freed = removeFromLists(t.m_roamLists, &ROAM_LIST_INFO::Members, &ROAM_LIST_INFO::MemberCount,
+                                       &ROAM_LIST_INFO::memberCount, number, [](ROAM_LIST_INFO&) {});
     dropChannelReferences(t, freed, &CHANNEL_INFO::RoamList);
     return freed;
 }

@@ -21,6 +21,17 @@ void ClearChannelPresets(CMachineTables& t, uint16_t number);
 std::vector<int> RemoveChannelFromScanLists(CMachineTables& t, uint16_t number);
 // As above for the roaming lists; channels naming a freed list get none.
 std::vector<int> RemoveChannelFromRoamLists(CMachineTables& t, uint16_t number);
+// Every channel in use whose field names number names none (0) there. Returns true when any did.
+template <class Field> bool ClearChannelReferences(CMachineTables& t, int number, Field CHANNEL_INFO::*field)
+{
+    bool changed = false;
+    for (CHANNEL_INFO& ch : t.m_channels)
+        if (ch.isUsed() && ch.*field == number) {
+            ch.*field = 0;
+            changed = true;
+        }
+    return changed;
+}
 // Emergency systems in use whose channel is number get channel 0.
 void ClearEmergencyChannel(EMERGENCY_SYSTEM_INFO (&systems)[MAX_EMERGENCY_SYSTEMS], uint16_t number);
 // Entries of the priority-call channel list equal to number become none, each lowering the count;

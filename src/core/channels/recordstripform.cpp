@@ -191,6 +191,9 @@ void CRecordStripForm::EnableRecordControls(bool enable)
     if (!enable)
         for (int id : {m_ids.add, m_ids.remove, m_ids.clear})
             m_form.Enable(id, false);
+    if (!enable && m_ids.moveUp != 0)
+        for (int id : {m_ids.moveUp, m_ids.moveDown})
+            m_form.Enable(id, false);
     EnableOwnControls(enable);
     if (enable && Members().empty() && MemberEntryCount() == 0) {
         // A record switched on: the defaults and the fixed entry.
@@ -214,6 +217,7 @@ void CRecordStripForm::UpdateButtons()
                   on && m_form.EntryCount(m_ids.available) > 0 && MemberEntryCount() < MemberLimit());
     m_form.Enable(m_ids.remove, on && members > 0);
     m_form.Enable(m_ids.clear, on && members > 0);
+    UpdateMoveButtons();
     UpdateOwnButtons();
 }
 
@@ -437,15 +441,17 @@ bool CRecordStripForm::OnNameFocusLost()
     return false;
 }
 
-void CRecordStripForm::UpdateMoveButtons(int upId, int downId)
+void CRecordStripForm::UpdateMoveButtons()
 {
+    if (m_ids.moveUp == 0)
+        return;
     const int count = MemberEntryCount();
     const int sel = m_form.CurSel(m_ids.members);
-    m_form.Enable(upId, count >= 2 && sel > 0);
-    m_form.Enable(downId, count >= 2 && sel >= 0 && sel < count - 1);
+    m_form.Enable(m_ids.moveUp, count >= 2 && sel > 0);
+    m_form.Enable(m_ids.moveDown, count >= 2 && sel >= 0 && sel < count - 1);
 }
 
-void CRecordStripForm::MoveMember(int step, int upId, int downId)
+void CRecordStripForm::moveMember(int step)
 {
     const int sel = m_form.CurSel(m_ids.members);
     const int other = sel + step;
@@ -458,5 +464,13 @@ void CRecordStripForm::MoveMember(int step, int upId, int downId)
     entries[size_t(other)].text = MemberText(other + 1, uint16_t(entries[size_t(other)].data));
     m_form.SetEntries(m_ids.members, std::move(entries));
     m_form.SetCurSel(m_ids.members, other);
-    UpdateMoveButtons(upId, downId);
+    UpdateMoveButtons();
+}
+
+std::vector<StripRow> MoveMemberRows(const StripIds& ids)
+{
+    return {Acting<CRecordStripForm>(FormItem{.kind = FormItemKind::Button, .id = ids.moveUp, .text = 4602},
+                                     &CRecordStripForm::OnMoveUp),
+            Acting<CRecordStripForm>(FormItem{.kind = FormItemKind::Button, .id = ids.moveDown, .text = 4603},
+                                     &CRecordStripForm::OnMoveDown)};
 }

@@ -21,6 +21,8 @@ struct StripIds {
     int tabs, first, previous, next, last, jump, inUse;
     // Channel-group pages only; 0 on a page without names and member lists.
     int name = 0, filter = 0, available = 0, members = 0, add = 0, remove = 0, clear = 0;
+    // Group pages whose members keep the user's order: the buttons that move a member.
+    int moveUp = 0, moveDown = 0;
 };
 
 // A record's 16-character name (17 UTF-16 units) as a text field: an unchanged text leaves the
@@ -195,10 +197,11 @@ public:
     void SetControlTexts();
     // The numbers of the member entries (the fixed entry left out).
     std::vector<uint16_t> Members() const;
-    // Pages whose members keep the user's order: the selected member one place up (-1) or down
-    // (1), and the buttons that do it enabled where a move is possible.
-    void MoveMember(int step, int upId, int downId);
-    void UpdateMoveButtons(int upId, int downId);
+    // Pages whose members keep the user's order: the selected member one place up or down, and
+    // the buttons that do it enabled where a move is possible.
+    void OnMoveUp() { moveMember(-1); }
+    void OnMoveDown() { moveMember(1); }
+    void UpdateMoveButtons();
 
 protected:
     int RecordCount() const { return m_records->SlotCount(); }
@@ -255,6 +258,7 @@ protected:
 private:
     void setStrip();
     void renumberMembers();
+    void moveMember(int step);
 
     std::unique_ptr<CRecordSource> m_records;
     StripParams m_params;
@@ -265,6 +269,9 @@ private:
     int m_nameRecord = -1;
     QString m_nameBefore;
 };
+
+// The move-up and move-down buttons of a page whose strip ids name them.
+std::vector<StripRow> MoveMemberRows(const StripIds& ids);
 
 // A strip form whose own controls are rows over the shown record's fields (StripControl<Rec>):
 // one table gives the layout, the load and the store. A save writes only the fields the user

@@ -1,6 +1,7 @@
 #include "core/channels/roamlistrules.h"
 
 #include "core/app/ufapp.h"
+#include "core/channels/channelrefs.h"
 #include "core/model/recordrefs.h"
 
 #include <algorithm>
@@ -90,11 +91,5 @@ void StoreRoamList(ROAM_LIST_INFO& list, int index, bool inUse, const QString& n
 
 bool ClearRoamListReferences(CMachineTables& t, int listNumber)
 {
-    bool changed = false;
-    for (CHANNEL_INFO& ch : t.m_channels)
-        if (ch.isUsed() && ch.RoamList == listNumber) {
-            ch.RoamList = 0;
-            changed = true;
-        }
-    return changed;
+    return ClearChannelReferences(t, listNumber, &CHANNEL_INFO::RoamList);
 }

@@ -1,6 +1,7 @@
 #include "core/channels/scanlistrules.h"
 
 #include "core/app/ufapp.h"
+#include "core/channels/channelrefs.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 
@@ -127,11 +128,5 @@ std::vector<uint16_t> ScanListedMembers(const CMachineTables& t, const SCAN_LIST
 
 bool ClearScanListUse(CMachineTables& t, int listNumber)
 {
-    bool changed = false;
-    for (CHANNEL_INFO& ch : t.m_channels)
-        if (ch.isUsed() && ch.ScanList == listNumber) {
-            ch.ScanList = 0;
-            changed = true;
-        }
-    return changed;
+    return ClearChannelReferences(t, listNumber, &CHANNEL_INFO::ScanList);
 }

@@ -32,4 +32,12 @@ constexpr StripIds Group(int tabs, int name, int available, int members, int cle
     return ids;
 }
 
+// A channel-group strip whose members keep the user's order, moved by two buttons.
+constexpr StripIds Ordered(StripIds ids)
+{
+    ids.moveUp = 1764;
+    ids.moveDown = 1765;
+    return ids;
+}
+
 } // namespace StripNav

@@ -50,10 +50,3 @@ void CZoneForm::OnMemberRemoved(int number, uint16_t value)
 {
     ClearZoneReferences(m_image.m_generalSettings, number, value);
 }
-
-void CZoneForm::EnableOwnControls(bool enable)
-{
-    if (!enable)
-        for (int id : {ZoneIds::MoveUp, ZoneIds::MoveDown})
-            m_form.Enable(id, false);
-}

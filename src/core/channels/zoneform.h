@@ -5,18 +5,14 @@
 #include "core/channels/zonerules.h"
 
 namespace ZoneIds {
-constexpr StripIds kStrip = StripNav::Group(1006, 1390, 1387, 1388, 1008);
-constexpr int MoveUp = 1764;
-constexpr int MoveDown = 1765;
+constexpr StripIds kStrip = StripNav::Ordered(StripNav::Group(1006, 1390, 1387, 1388, 1008));
+constexpr int MoveUp = kStrip.moveUp;
+constexpr int MoveDown = kStrip.moveDown;
 } // namespace ZoneIds
 
 class CZoneForm : public CRecordStripForm {
 public:
     CZoneForm(CFormModel& form, CMachineData& image, const QString& model);
-
-    void OnMoveUp() { MoveMember(-1, ZoneIds::MoveUp, ZoneIds::MoveDown); }
-    void OnMoveDown() { MoveMember(1, ZoneIds::MoveUp, ZoneIds::MoveDown); }
-    void UpdateMoveButtons() { CRecordStripForm::UpdateMoveButtons(ZoneIds::MoveUp, ZoneIds::MoveDown); }
 
 protected:
     char16_t* RecordName(int index) override { return m_image.m_zones[index].Name; }
@@ -29,8 +25,6 @@ protected:
     void OnMemberRemoved(int number, uint16_t value) override;
     QString MemberText(int position, uint16_t value) const override;
     int MemberLimit() const override { return m_limit; }
-    void EnableOwnControls(bool enable) override;
-    void UpdateOwnButtons() override { UpdateMoveButtons(); }
 
 private:
     int m_limit;

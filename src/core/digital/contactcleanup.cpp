@@ -1,5 +1,6 @@
 #include "core/digital/contactcleanup.h"
 
+#include "core/channels/channelrefs.h"
 #include "core/channels/digitalchannelrules.h"
 #include "core/model/channelpack.h"
 #include "core/model/recordrefs.h"
@@ -92,12 +93,8 @@ Changes removeContactReferences(CMachineTables& t, int n, bool channelsToo)
     // The emergency systems first: a system is moved off a channel only while that channel still
     // names the contact.
     c.emergency = repairEmergencySystems(t, n);
-    if (channelsToo)
-        for (CHANNEL_INFO& ch : t.m_channels)
-            if (ch.isUsed() && ch.TxContact == n) {
-                ch.TxContact = 0;
-                c.channels = true;
-            }
+    if (channelsToo && ClearChannelReferences(t, n, &CHANNEL_INFO::TxContact))
+        c.channels = true;
     c.callKeys = freeSlotsCalling(t.m_callKeys, n);
     c.shortcuts = freeSlotsCalling(t.m_shortcutKeys, n);
     GEN_MISC_INFO& misc = t.m_generalSettings.Misc;
@@ -119,13 +116,7 @@ Changes removeContactReferences(CMachineTables& t, int n, bool channelsToo)
 
 bool RemoveRxGroupReferences(CMachineTables& t, int number)
 {
-    bool changed = false;
-    for (CHANNEL_INFO& ch : t.m_channels)
-        if (ch.isUsed() && ch.RxGroupList == number) {
-            ch.RxGroupList = 0;
-            changed = true;
-        }
-    return changed;
+    return ClearChannelReferences(t, number, &CHANNEL_INFO::RxGroupList);
 }
 
 bool RemoveFromRxGroups(CMachineTables& t, int n, Changes& changes)

@@ -110,13 +110,6 @@ void CRxGroupListForm::OnRecordFreed(int number)
     ContactCleanup::RemoveRxGroupReferences(m_image, number);
 }
 
-void CRxGroupListForm::EnableOwnControls(bool enable)
-{
-    if (!enable)
-        for (int id : {RxGroupIds::MoveUp, RxGroupIds::MoveDown})
-            m_form.Enable(id, false);
-}
-
 namespace {
 
 StripParams trunkParams(const ModelState& model, int region)
@@ -139,7 +132,7 @@ bool individualMembers(const ModelState& model)
 
 CRxTrunkGroupForm::CRxTrunkGroupForm(CFormModel& form, CMachineData& image, int region)
     : CTrunkListForm(form, image, PdtChooser::GroupLists(image, region), trunkParams(image.Model(), region),
-                     trunkParams(image.Model(), region).memberLimit),
+                     trunkParams(image.Model(), region).memberLimit, RxGroupIds::kStrip),
       m_region(region)
 {
 }
@@ -207,11 +200,4 @@ QString CRxTrunkGroupForm::NumberName(uint16_t number) const
 void CRxTrunkGroupForm::OnRecordFreed(int number)
 {
     PdtRefs::RemoveListFromSelection(PdtChooser::Selection(m_image, m_region), m_lists, number);
-}
-
-void CRxTrunkGroupForm::EnableOwnControls(bool enable)
-{
-    if (!enable)
-        for (int id : {RxGroupIds::MoveUp, RxGroupIds::MoveDown})
-            m_form.Enable(id, false);
 }

@@ -7,9 +7,9 @@
 
 namespace RxGroupIds {
 // The trunking layouts share the page and its control ids.
-constexpr StripIds kStrip = TrunkListIds::kStrip;
-constexpr int MoveUp = 1764;
-constexpr int MoveDown = 1765;
+constexpr StripIds kStrip = StripNav::Ordered(TrunkListIds::kStrip);
+constexpr int MoveUp = kStrip.moveUp;
+constexpr int MoveDown = kStrip.moveDown;
 } // namespace RxGroupIds
 
 const StripParams& RxGroupStrip();
@@ -17,13 +17,6 @@ const StripParams& RxGroupStrip();
 class CRxGroupListForm : public CRecordStripForm {
 public:
     CRxGroupListForm(CFormModel& form, CMachineData& image);
-
-    void OnMoveUp() { MoveMember(-1, RxGroupIds::MoveUp, RxGroupIds::MoveDown); }
-    void OnMoveDown() { MoveMember(1, RxGroupIds::MoveUp, RxGroupIds::MoveDown); }
-    void UpdateMoveButtons()
-    {
-        CRecordStripForm::UpdateMoveButtons(RxGroupIds::MoveUp, RxGroupIds::MoveDown);
-    }
 
 protected:
     char16_t* RecordName(int index) override { return m_image.m_rxGroupLists[index].name; }
@@ -33,8 +26,6 @@ protected:
     void StoreRecord(int index, bool inUse, const QString& name,
                      const std::vector<uint16_t>& members) override;
     void OnRecordFreed(int number) override;
-    void EnableOwnControls(bool enable) override;
-    void UpdateOwnButtons() override { UpdateMoveButtons(); }
 };
 
 // The same page over the trunking group lists: the PDT group lists (region 1), whose members are
@@ -53,8 +44,6 @@ protected:
     QString NumberName(uint16_t number) const override;
     bool Offered(uint16_t value) const override;
     void OnRecordFreed(int number) override;
-    void EnableOwnControls(bool enable) override;
-    void UpdateOwnButtons() override { UpdateMoveButtons(RxGroupIds::MoveUp, RxGroupIds::MoveDown); }
 
 private:
     const MPT_CONTACT_INFO* mptContact(uint16_t number) const;

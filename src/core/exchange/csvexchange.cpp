@@ -19,6 +19,15 @@ namespace {
 constexpr int TEXT_CSV_BAD_PLACE = 95101;
 constexpr int TEXT_CSV_ROWS_LEFT_OUT = 95102;
 
+// The records as they were, each of them free now: the rows say which come back.
+template <class Rec, size_t N> std::vector<Rec> takeAndFree(Rec (&records)[N])
+{
+    std::vector<Rec> before(std::begin(records), std::end(records));
+    for (Rec& r : records)
+        fillFree(r);
+    return before;
+}
+
 const QString kTab = QStringLiteral("\t");
 const QString kEol = QStringLiteral("\r\n");
 
@@ -384,15 +393,24 @@ bool CsvExchangeReader::ImportCsvTables()
            ImportCsvRxGroups() && ImportCsvQuickTexts() && ImportCsvStatusMsgs();
 }
 
+bool CsvExchangeReader::members16(int row, int column, uint16_t* members, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        int64_t member = 0;
+        if (!value(row, column + i, 0xFFFF, &member))
+            return false;
+        members[i] = uint16_t(member);
+    }
+    return true;
+}
+
 bool CsvExchangeReader::ImportCsvZones()
 {
     int title = 0, n = 0;
     if (!sectionTitle(0, &title) || !count(title, 2, MAX_ZONES, &n))
         return false;
     // What the file does not carry (the channel slots past the count) stays with the number.
-    const std::vector<ZONE_INFO> before(std::begin(m_image.m_zones), std::end(m_image.m_zones));
-    for (ZONE_INFO& z : m_image.m_zones)
-        std::memset(static_cast<void*>(&z), 0xFF, sizeof z);
+    const std::vector<ZONE_INFO> before = takeAndFree(m_image.m_zones);
     const int limit = std::min(ZoneMemberLimit(m_image.Model().modelName), MAX_ZONE_CHANNELS);
     for (int r = title + 2; r < title + 2 + n; ++r) {
         int64_t members = 0;
@@ -408,12 +426,8 @@ bool CsvExchangeReader::ImportCsvZones()
         zone.ZoneNumber = uint16_t(z);
         putField(zone.Name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
         zone.ChannelCount = uint16_t(std::min<int64_t>(members, limit));
-        for (int i = 0; i < zone.ChannelCount; ++i) {
-            int64_t channel = 0;
-            if (!value(r, 4 + i, 0xFFFF, &channel))
-                return false;
-            zone.Channels[i] = uint16_t(channel);
-        }
+        if (!members16(r, 4, zone.Channels, zone.ChannelCount))
+            return false;
     }
     return true;
 }
@@ -423,9 +437,7 @@ bool CsvExchangeReader::ImportCsvScanLists()
     int title = 0, n = 0;
     if (!sectionTitle(1, &title) || !count(title, 2, MAX_SCAN_LISTS, &n))
         return false;
-    const std::vector<SCAN_LIST_INFO> before(std::begin(m_image.m_scanLists), std::end(m_image.m_scanLists));
-    for (SCAN_LIST_INFO& s : m_image.m_scanLists)
-        std::memset(static_cast<void*>(&s), 0xFF, sizeof s);
+    const std::vector<SCAN_LIST_INFO> before = takeAndFree(m_image.m_scanLists);
     for (int r = title + 2; r < title + 2 + n; ++r) {
         int64_t counted = 0;
         if (!cells(r, 25) || !value(r, 3, 0xFFFF, &counted))
@@ -475,12 +487,9 @@ bool CsvExchangeReader::ImportCsvContacts()
         return false;
     // The rows stand in record order, so they say nothing of the page's order: a contact that was
     // there keeps its place in it.
-    const std::vector<DIGITAL_CONTACT_INFO> before(std::begin(m_image.m_digitalContacts),
-                                                   std::end(m_image.m_digitalContacts));
+    const std::vector<DIGITAL_CONTACT_INFO> before = takeAndFree(m_image.m_digitalContacts);
     const std::vector<uint16_t> beforeOrder(std::begin(m_image.m_digitalContactOrder),
                                             std::end(m_image.m_digitalContactOrder));
-    for (DIGITAL_CONTACT_INFO& c : m_image.m_digitalContacts)
-        std::memset(static_cast<void*>(&c), 0xFF, sizeof c);
     std::fill(std::begin(m_image.m_digitalContactOrder), std::end(m_image.m_digitalContactOrder), ORDER_FREE);
     for (int r = title + 2, p = 1; r < title + 2 + n; ++r, ++p) {
         int64_t callId = 0, callType = 0;
@@ -510,10 +519,7 @@ bool CsvExchangeReader::ImportCsvRxGroups()
     int title = 0, n = 0;
     if (!sectionTitle(3, &title) || !count(title, 2, MAX_RX_GROUP_LISTS, &n))
         return false;
-    const std::vector<RX_GROUP_LIST_INFO> before(std::begin(m_image.m_rxGroupLists),
-                                                 std::end(m_image.m_rxGroupLists));
-    for (RX_GROUP_LIST_INFO& g : m_image.m_rxGroupLists)
-        std::memset(static_cast<void*>(&g), 0xFF, sizeof g);
+    const std::vector<RX_GROUP_LIST_INFO> before = takeAndFree(m_image.m_rxGroupLists);
     for (int r = title + 2; r < title + 2 + n; ++r) {
         int64_t members = 0;
         if (!cells(r, 3) || !value(r, 3, 0xFFFF, &members) || !cells(r, 3 + int(members)))
@@ -527,12 +533,8 @@ bool CsvExchangeReader::ImportCsvRxGroups()
         g.listNumber = uint16_t(number1);
         putField(g.name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
         g.memberCount = uint16_t(std::min<int64_t>(members, MAX_RX_GROUP_MEMBERS));
-        for (int i = 0; i < g.memberCount; ++i) {
-            int64_t member = 0;
-            if (!value(r, 4 + i, 0xFFFF, &member))
-                return false;
-            g.members[i] = uint16_t(member);
-        }
+        if (!members16(r, 4, g.members, g.memberCount))
+            return false;
         g.inUse = 0;
     }
     return true;

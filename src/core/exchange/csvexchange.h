@@ -123,6 +123,8 @@ private:
     bool cells(int row, int needed);
     // A number cell of 0 .. max (empty reads as 0); false for anything else.
     bool value(int row, int column, int64_t max, int64_t* out);
+    // count 16-bit values from a column on, as value reads them.
+    bool members16(int row, int column, uint16_t* members, int count);
     // Notes the first place the file went wrong; always false.
     bool bad(int row, int column);
     // Title rows of the sections after the channels, from the counts before them.

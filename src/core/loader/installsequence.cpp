@@ -228,22 +228,16 @@ std::vector<LoaderCommand> InstallSequence::begin(Kind kind, int step, const Loa
 std::vector<LoaderCommand> InstallSequence::startSystem(const LoaderJob& job, qint64 nowMs)
 {
     auto out = begin(System, 20, job, nowMs);
-    if (running()) {
-        LoaderCommand c = cmd(LoaderCommand::Progress);
-        c.range = 20;
-        out.push_back(c);
-    }
+    if (running())
+        progress(out, 0, 20);
     return out;
 }
 
 std::vector<LoaderCommand> InstallSequence::startApplication(const LoaderJob& job, qint64 nowMs)
 {
     auto out = begin(Application, 50, job, nowMs);
-    if (running()) {
-        LoaderCommand c = cmd(LoaderCommand::Progress);
-        c.range = 16;
-        out.push_back(c);
-    }
+    if (running())
+        progress(out, 0, 16);
     return out;
 }
 
@@ -341,6 +335,28 @@ void InstallSequence::progress(std::vector<LoaderCommand>& out, int value, int r
     out.push_back(bar);
 }
 
+void InstallSequence::status(std::vector<LoaderCommand>& out, const QString& text, int range)
+{
+    LoaderCommand c = cmd(LoaderCommand::Status);
+    c.text = text;
+    c.range = range;
+    out.push_back(c);
+}
+
+void InstallSequence::statusValue(std::vector<LoaderCommand>& out, int value)
+{
+    LoaderCommand c = cmd(LoaderCommand::StatusValue);
+    c.value = value;
+    out.push_back(c);
+}
+
+bool InstallSequence::firstTick()
+{
+    const bool first = m_lastSent < m_step;
+    m_lastSent = m_step;
+    return first;
+}
+
 void InstallSequence::finish(std::vector<LoaderCommand>& out, LoaderCommand::Type type, int textId)
 {
     LoaderCommand c = cmd(type);
@@ -416,14 +432,8 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
     progress(out, m_step - 20, 20);
 
     const FlashLayout& L = *m_layout;
-    const bool first = m_lastSent < m_step;
-    m_lastSent = m_step;
+    const bool first = firstTick();
     const QString prompt = QStringLiteral("U-Boot >");
-    auto statusPos = [&](int value) {
-        LoaderCommand c = cmd(LoaderCommand::StatusValue);
-        c.value = value;
-        out.push_back(c);
-    };
     auto waitPrompt = [&](const QString& command) {
         if (first) {
             sendText(out, command);
@@ -437,12 +447,8 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
     };
     auto erase = [&](const QString& command) {
         if (first) {
-            if (!sendText(out, command))
-                return;
-            LoaderCommand c = cmd(LoaderCommand::Status);
-            c.text = QStringLiteral("Erasing");
-            c.range = 100;
-            out.push_back(c);
+            if (sendText(out, command))
+                status(out, QStringLiteral("Erasing"), 100);
             return;
         }
         const int pct = rx.lastIndexOf(QLatin1Char('%'));
@@ -451,7 +457,7 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
             while (i > 0 && rx.at(i - 1).isDigit() && pct - i < 3)
                 --i;
             if (i < pct)
-                statusPos(rx.mid(i, pct - i).toInt());
+                statusValue(out, rx.mid(i, pct - i).toInt());
         }
         if (rx.contains(prompt)) {
             out.push_back(cmd(LoaderCommand::Status));
@@ -501,7 +507,7 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
         } else if (rx.contains(prompt)) {
             m_env = rx;
             advance(out);
-            statusPos(m_step - 23);
+            statusValue(out, m_step - 23);
         }
         return;
     case 23: {
@@ -528,22 +534,19 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
                                       "rootfstype=jffs2 root=/dev/mtdblock5 psplash=false mem=32M@0xc0000000 "
                                       "mem=96M@0xc2000000'\r")
                            .arg(m_job.boardIp, m_job.gateway, m_job.gateway, m_job.mask, m_job.mac))) {
-            LoaderCommand c = cmd(LoaderCommand::Status);
-            c.text = QStringLiteral("Environment");
-            c.range = 6;
-            out.push_back(c);
-            statusPos(m_step - 23);
+            status(out, QStringLiteral("Environment"), 6);
+            statusValue(out, m_step - 23);
         }
         return;
     case 25:
         if (first)
-            statusPos(m_step - 23);
+            statusValue(out, m_step - 23);
         if (waitPrompt(QStringLiteral("setenv serverip %1\r").arg(m_job.serverIp)))
-            statusPos(m_step - 23);
+            statusValue(out, m_step - 23);
         return;
     case 26:
         if (waitPrompt(QStringLiteral("setenv\tipaddr %1\r").arg(m_job.boardIp)))
-            statusPos(m_step - 23);
+            statusValue(out, m_step - 23);
         return;
     case 27: {
         const int at = m_env.indexOf(QLatin1String("ethaddr="));
@@ -555,16 +558,16 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
             c.text = m_env.mid(at + 8, end < 0 ? -1 : end - at - 8).trimmed();
             out.push_back(c);
             advance(out);
-            statusPos(m_step - 23);
+            statusValue(out, m_step - 23);
             return;
         }
         if (waitPrompt(QStringLiteral("setenv\tethaddr %1\r").arg(m_job.mac)))
-            statusPos(m_step - 23);
+            statusValue(out, m_step - 23);
         return;
     }
     case 28:
         if (waitPrompt(QStringLiteral("saveenv\r")))
-            statusPos(m_step - 23);
+            statusValue(out, m_step - 23);
         return;
     case 29:
         if (first) {
@@ -574,7 +577,7 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
             const QString rest = rx.mid(at);
             advance(out);
             m_received = rest;
-            statusPos(m_step - 23);
+            statusValue(out, m_step - 23);
         }
         return;
     case 30:
@@ -636,8 +639,7 @@ void InstallSequence::applicationTick(std::vector<LoaderCommand>& out)
         return;
     progress(out, m_step - 50, 16);
 
-    const bool first = m_lastSent < m_step;
-    m_lastSent = m_step;
+    const bool first = firstTick();
     const int image = stepImage(m_step);
     const bool prompt = rx.indexOf(QLatin1Char('#')) > 0;
     auto name = [&](int i) { return m_job.names[size_t(i)]; };
@@ -717,10 +719,7 @@ void InstallSequence::applicationTick(std::vector<LoaderCommand>& out)
     case 62:
         if (first) {
             if (sendText(out, QStringLiteral("tar -xvf \"%1\"\r").arg(name(kImageTools)))) {
-                LoaderCommand c = cmd(LoaderCommand::Status);
-                c.text = QStringLiteral("Decompress");
-                c.range = 100;
-                out.push_back(c);
+                status(out, QStringLiteral("Decompress"), 100);
                 m_counter = 0;
             }
             return;
@@ -730,11 +729,7 @@ void InstallSequence::applicationTick(std::vector<LoaderCommand>& out)
             advance(out);
             return;
         }
-        {
-            LoaderCommand c = cmd(LoaderCommand::StatusValue);
-            c.value = std::min(99, ++m_counter);
-            out.push_back(c);
-        }
+        statusValue(out, std::min(99, ++m_counter));
         return;
     case 63:
         simple(QStringLiteral("chmod +x /autostart/tovela-repeater\r"));
@@ -772,8 +767,7 @@ void InstallSequence::configTick(std::vector<LoaderCommand>& out)
         return;
     if (tftpFailed(out))
         return;
-    const bool first = m_lastSent < m_step;
-    m_lastSent = m_step;
+    const bool first = firstTick();
     switch (m_step) {
     case 67:
         ++m_counter;

@@ -144,6 +144,11 @@ private:
     // A transfer the board reports failed ends the sequence.
     bool tftpFailed(std::vector<LoaderCommand>& out);
     void progress(std::vector<LoaderCommand>& out, int value, int range);
+    // The progress window opened over a range with its title, and moved to a value.
+    void status(std::vector<LoaderCommand>& out, const QString& text, int range);
+    void statusValue(std::vector<LoaderCommand>& out, int value);
+    // Whether this tick is the step's first, that sends its command; later ticks of the step wait.
+    bool firstTick();
 
     Kind m_kind = None;
     LoaderJob m_job;

@@ -23,13 +23,20 @@ void CFormModel::ValueChanged(int id)
         m_edited.insert(id);
 }
 
+template <class T>
+void CFormModel::assign(FormControl& c, int id, T FormControl::*state, T value, int changes, bool edit)
+{
+    if (c.*state == value)
+        return;
+    c.*state = std::move(value);
+    if (edit)
+        ValueChanged(id);
+    Notify(id, changes);
+}
+
 void CFormModel::Enable(int id, bool enabled)
 {
-    FormControl& c = Control(id);
-    if (c.enabled == enabled)
-        return;
-    c.enabled = enabled;
-    Notify(id, ChangedState);
+    assign(Control(id), id, &FormControl::enabled, enabled, ChangedState, false);
 }
 
 bool CFormModel::IsEnabled(int id) const
@@ -43,11 +50,7 @@ void CFormModel::Show(int id, bool visible)
     if (const auto it = m_companions.find(id); it != m_companions.end())
         for (const int companion : it->second)
             Show(companion, visible);
-    FormControl& c = Control(id);
-    if (c.visible == visible)
-        return;
-    c.visible = visible;
-    Notify(id, ChangedState);
+    assign(Control(id), id, &FormControl::visible, visible, ChangedState, false);
 }
 
 bool CFormModel::IsVisible(int id) const
@@ -58,12 +61,7 @@ bool CFormModel::IsVisible(int id) const
 
 void CFormModel::SetChecked(int id, bool checked)
 {
-    FormControl& c = Control(id);
-    if (c.checked == checked)
-        return;
-    c.checked = checked;
-    ValueChanged(id);
-    Notify(id, ChangedState);
+    assign(Control(id), id, &FormControl::checked, checked, ChangedState, true);
 }
 
 bool CFormModel::IsChecked(int id) const
@@ -74,12 +72,7 @@ bool CFormModel::IsChecked(int id) const
 
 void CFormModel::SetText(int id, const QString& text)
 {
-    FormControl& c = Control(id);
-    if (c.text == text)
-        return;
-    c.text = text;
-    ValueChanged(id);
-    Notify(id, ChangedText);
+    assign(Control(id), id, &FormControl::text, text, ChangedText, true);
 }
 
 QString CFormModel::Text(int id) const
@@ -128,11 +121,7 @@ void CFormModel::SetCurSel(int id, int index)
 {
     FormControl& c = Control(id);
     const int next = index >= 0 && index < static_cast<int>(c.entries.size()) ? index : -1;
-    if (c.current == next)
-        return;
-    c.current = next;
-    ValueChanged(id);
-    Notify(id, ChangedSelection);
+    assign(c, id, &FormControl::current, next, ChangedSelection, true);
 }
 
 int CFormModel::CurSel(int id) const

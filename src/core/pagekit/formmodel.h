@@ -106,6 +106,10 @@ public:
 private:
     void Notify(int id, int changes);
     void ValueChanged(int id);
+    // A state of a control set and reported, unless it holds that value already; a value the user
+    // may change also counts as an edit.
+    template <class T>
+    void assign(FormControl& c, int id, T FormControl::*state, T value, int changes, bool edit);
 
     std::map<int, FormControl> m_controls;
     std::map<int, std::vector<int>> m_companions;

@@ -27,6 +27,52 @@ bool validSlot(int slot)
     return slot >= 0 && slot < kEntries;
 }
 
+// The byte place of each field of an entry, one list for reading and writing; a byte no field
+// names keeps what it holds.
+constexpr auto kStringPlaces = [](auto& e, auto place) {
+    place(0, e.number);
+    place(2, e.mapSwitch);
+    place(3, e.kind);
+    for (int i = 0; i < 5; ++i)
+        place(4 + 2 * i, e.values[i]);
+};
+constexpr auto kAddressPlaces = [](auto& e, auto place) {
+    place(0, e.number);
+    place(2, e.mapSwitch);
+    place(3, e.choice1);
+    place(4, e.choice2);
+    for (int i = 0; i < 3; ++i)
+        place(6 + 2 * i, e.values[i]);
+};
+
+struct FieldReader {
+    const uint8_t* p;
+    void operator()(int at, uint8_t& v) const { v = p[at]; }
+    void operator()(int at, uint16_t& v) const { v = get16(p + at); }
+};
+struct FieldWriter {
+    uint8_t* p;
+    void operator()(int at, uint8_t v) const { p[at] = v; }
+    void operator()(int at, uint16_t v) const { put16(p + at, v); }
+};
+
+// An entry as its places hold it; a slot out of range reads as a free entry.
+template <class Entry, class Places>
+Entry readEntry(const PDT_PAGE_BLOCKS& b, Map map, int slot, Places places)
+{
+    Entry e;
+    if (validSlot(slot))
+        places(e, FieldReader{entryBytes(b, map, slot)});
+    return e;
+}
+
+template <class Entry, class Places>
+void writeEntry(PDT_PAGE_BLOCKS& b, Map map, int slot, const Entry& e, Places places)
+{
+    if (validSlot(slot))
+        places(e, FieldWriter{entryBytes(b, map, slot)});
+}
+
 } // namespace
 
 bool InUse(const PDT_PAGE_BLOCKS& b, Map map, int slot)
@@ -47,56 +93,22 @@ std::vector<bool> UsedFlags(const PDT_PAGE_BLOCKS& b, Map map)
 
 StringMapEntry StringEntry(const PDT_PAGE_BLOCKS& b, int slot)
 {
-    StringMapEntry e;
-    if (!validSlot(slot))
-        return e;
-    const uint8_t* p = entryBytes(b, Map::Strings, slot);
-    e.number = get16(p);
-    e.mapSwitch = p[2];
-    e.kind = p[3];
-    for (int i = 0; i < 5; ++i)
-        e.values[i] = get16(p + 4 + 2 * i);
-    return e;
+    return readEntry<StringMapEntry>(b, Map::Strings, slot, kStringPlaces);
 }
 
 void PutStringEntry(PDT_PAGE_BLOCKS& b, int slot, const StringMapEntry& e)
 {
-    if (!validSlot(slot))
-        return;
-    uint8_t* p = entryBytes(b, Map::Strings, slot);
-    put16(p, e.number);
-    p[2] = e.mapSwitch;
-    p[3] = e.kind;
-    for (int i = 0; i < 5; ++i)
-        put16(p + 4 + 2 * i, e.values[i]);
+    writeEntry(b, Map::Strings, slot, e, kStringPlaces);
 }
 
 AddressMapEntry AddressEntry(const PDT_PAGE_BLOCKS& b, int slot)
 {
-    AddressMapEntry e;
-    if (!validSlot(slot))
-        return e;
-    const uint8_t* p = entryBytes(b, Map::Addresses, slot);
-    e.number = get16(p);
-    e.mapSwitch = p[2];
-    e.choice1 = p[3];
-    e.choice2 = p[4];
-    for (int i = 0; i < 3; ++i)
-        e.values[i] = get16(p + 6 + 2 * i);
-    return e;
+    return readEntry<AddressMapEntry>(b, Map::Addresses, slot, kAddressPlaces);
 }
 
 void PutAddressEntry(PDT_PAGE_BLOCKS& b, int slot, const AddressMapEntry& e)
 {
-    if (!validSlot(slot))
-        return;
-    uint8_t* p = entryBytes(b, Map::Addresses, slot);
-    put16(p, e.number);
-    p[2] = e.mapSwitch;
-    p[3] = e.choice1;
-    p[4] = e.choice2;
-    for (int i = 0; i < 3; ++i)
-        put16(p + 6 + 2 * i, e.values[i]);
+    writeEntry(b, Map::Addresses, slot, e, kAddressPlaces);
 }
 
 void FreeEntry(PDT_PAGE_BLOCKS& b, Map map, int slot)

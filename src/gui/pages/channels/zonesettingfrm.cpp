@@ -14,16 +14,14 @@ StripPageDecl ZoneSettingPage(const PageContext&)
         },
         .rows =
             [](CRecordStripForm&) {
-                return std::vector<StripRow>{
-                    Acting<CZoneForm>(Item<R>(K::Button, ZoneIds::MoveUp, 4602), &CZoneForm::OnMoveUp),
-                    Acting<CZoneForm>(Item<R>(K::Button, ZoneIds::MoveDown, 4603), &CZoneForm::OnMoveDown),
-                    Item<R>(K::Label, 1767, 1657),
-                    Item<R>(K::Label, 1768, 1656),
-                };
+                std::vector<StripRow> rows = MoveMemberRows(ZoneIds::kStrip);
+                rows.push_back(Item<R>(K::Label, 1767, 1657));
+                rows.push_back(Item<R>(K::Label, 1768, 1656));
+                return rows;
             },
         .nameLabelText = 4601,
         .nameLabelId = 1389,
-        .memberSelected = [](CRecordStripForm& rules) { static_cast<CZoneForm&>(rules).UpdateMoveButtons(); },
+        .memberSelected = &CRecordStripForm::UpdateMoveButtons,
         .setUp =
             [](CRecordStripPage& page) {
                 // The kind marks' legends.

@@ -5,13 +5,9 @@
 
 StripPageDecl DigitalRxGroupListPage(const PageContext& context)
 {
-    using K = FormItemKind;
     using T = CRxTrunkGroupForm;
     const int region =
         context.region == T::kRegionPdt || context.region == T::kRegionMpt ? context.region : 0;
-    const auto move = [](int step) {
-        return [step](CRecordStripForm& f) { f.MoveMember(step, RxGroupIds::MoveUp, RxGroupIds::MoveDown); };
-    };
     // Sub-types 50 and 52 offer individual contacts too: the list titles say so.
     const uint8_t subType = context.model.radioSubType;
     return {
@@ -20,15 +16,7 @@ StripPageDecl DigitalRxGroupListPage(const PageContext& context)
                 return std::make_unique<T>(form, image, region);
             return std::make_unique<CRxGroupListForm>(form, image);
         },
-        .rows =
-            [move](CRecordStripForm&) {
-                return std::vector<StripRow>{
-                    Acting<CRecordStripForm>(
-                        FormItem{.kind = K::Button, .id = RxGroupIds::MoveUp, .text = 4602}, move(-1)),
-                    Acting<CRecordStripForm>(
-                        FormItem{.kind = K::Button, .id = RxGroupIds::MoveDown, .text = 4603}, move(1)),
-                };
-            },
+        .rows = [](CRecordStripForm&) { return MoveMemberRows(RxGroupIds::kStrip); },
         .nameLabelText = 3810,
         .nameLabelId = 1477,
         .listTitles = region == T::kRegionPdt && (subType == 50 || subType == 52) ? std::pair{4608, 4609}
@@ -50,7 +38,6 @@ StripPageDecl DigitalRxGroupListPage(const PageContext& context)
                     parts.Add(image.m_mptWork.Contacts);
                 }
             },
-        .memberSelected =
-            [](CRecordStripForm& f) { f.UpdateMoveButtons(RxGroupIds::MoveUp, RxGroupIds::MoveDown); },
+        .memberSelected = &CRecordStripForm::UpdateMoveButtons,
     };
 }
