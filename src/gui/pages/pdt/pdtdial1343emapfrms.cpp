@@ -9,7 +9,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 
 using namespace Dial1343e;
@@ -95,9 +94,6 @@ void CDial1343eMapPage::DeclareSnapshot(CPageSnapshot& snapshot)
 void CDial1343eMapPage::OnInitialUpdate()
 {
     CGridPage::OnInitialUpdate();
-    for (int id : {kCancelId, kHelpId})
-        if (auto* b = findChild<QPushButton*>(QString::number(id)))
-            b->hide();
     showSwitch();
 }
 

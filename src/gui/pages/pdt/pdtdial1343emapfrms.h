@@ -22,6 +22,8 @@ protected:
     // A new entry in the first free slot, its row where the slot falls.
     int CreateRecord() override;
     bool HasFilterRow() const override { return false; }
+    bool HasCancel() const override { return false; }
+    bool HasHelp() const override { return false; }
     int RowNumberWidthTwips() const override { return 1000; }
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
     void OnInitialUpdate() override;
