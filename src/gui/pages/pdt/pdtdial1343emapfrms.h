@@ -32,6 +32,16 @@ protected:
     // A value column: its number in decimal, a typed text by its leading digits.
     static GridColumn ValueColumn(int header, int widthTwips, std::function<uint16_t(int slot)> get,
                                   std::function<void(int slot, uint16_t value)> set);
+    // How a column changes its own field of an entry: the entry read, edited and put back.
+    template <class Entry>
+    using EntryEdit = std::function<void(int slot, const std::function<void(Entry&)>& edit)>;
+    template <class Entry>
+    EntryEdit<Entry> EntryChange(Entry (*get)(const PDT_PAGE_BLOCKS&, int),
+                                 void (*put)(PDT_PAGE_BLOCKS&, int, const Entry&)) const;
+    // The value columns of the entries' values, headers from firstHeader on.
+    template <class Entry, size_t N>
+    void AddValueColumns(std::vector<GridColumn>& columns, Entry (*get)(const PDT_PAGE_BLOCKS&, int),
+                         const EntryEdit<Entry>& change, int firstHeader, const int (&widths)[N]) const;
 
     CMachineData& m_image;
     Dial1343e::Map m_map;
