@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <optional>
 
 namespace tablesheetui {
 
@@ -47,6 +48,23 @@ void tell(const SheetResult& r)
         theUi.ShowMessage(message);
 }
 
+// The work on the sheet the user picks, under the busy cursor, and its outcome told; none when no
+// file was picked.
+std::optional<SheetResult> onPickedSheet(QWidget* parent, bool save, SheetKind kind,
+                                         const std::function<SheetResult(const QString& path)>& work)
+{
+    const QString path = pick(parent, save, kind);
+    if (path.isEmpty())
+        return std::nullopt;
+    SheetResult r;
+    {
+        BusyCursor busy;
+        r = work(path);
+    }
+    tell(r);
+    return r;
+}
+
 } // namespace
 
 void SetFilePicker(std::function<QString(bool, SheetKind)> p)
@@ -56,32 +74,21 @@ void SetFilePicker(std::function<QString(bool, SheetKind)> p)
 
 bool ExportCommand(QWidget* parent, SheetKind kind, const CMachineData& image)
 {
-    const QString path = pick(parent, true, kind);
-    if (path.isEmpty())
-        return false;
-    SheetResult r;
-    {
-        BusyCursor busy;
-        r = ExportTableSheet(kind, image, path);
-    }
-    if (r.status != SheetStatus::Ok)
-        qCWarning(lcOlvy) << "table sheet export to" << path << "failed:" << r.error;
-    tell(r);
-    return r.status == SheetStatus::Ok;
+    const auto r = onPickedSheet(parent, true, kind, [kind, &image](const QString& path) {
+        SheetResult result = ExportTableSheet(kind, image, path);
+        if (result.status != SheetStatus::Ok)
+            qCWarning(lcOlvy) << "table sheet export to" << path << "failed:" << result.error;
+        return result;
+    });
+    return r && r->status == SheetStatus::Ok;
 }
 
 bool ImportCommand(QWidget* parent, SheetKind kind, CMachineData& image)
 {
-    const QString path = pick(parent, false, kind);
-    if (path.isEmpty())
-        return false;
-    SheetResult r;
-    {
-        BusyCursor busy;
-        r = ImportTableSheet(kind, image, path);
-    }
-    tell(r);
-    return r.status == SheetStatus::Ok || r.status == SheetStatus::RowsDropped;
+    const auto r = onPickedSheet(parent, false, kind, [kind, &image](const QString& path) {
+        return ImportTableSheet(kind, image, path);
+    });
+    return r && (r->status == SheetStatus::Ok || r->status == SheetStatus::RowsDropped);
 }
 
 } // namespace tablesheetui

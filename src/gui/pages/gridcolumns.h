@@ -12,6 +12,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/channels/striprules.h"
+#include "core/model/tonecodes.h"
 #include "core/pagekit/fieldbinding.h"
 #include "gui/pages/gridpage.h"
 
@@ -56,6 +57,16 @@ inline std::vector<GridChoice> Entries(std::initializer_list<Entry> entries)
     std::vector<GridChoice> out;
     for (const Entry& e : entries)
         out.push_back({theUf.LoadLangString(e.text), e.data});
+    return out;
+}
+
+// The tone list of a mode as the program's tone lists show it; data = index.
+inline std::vector<GridChoice> ToneChoices(int mode)
+{
+    const QStringList texts = ToneChoiceList(mode, theUf.LoadLangString(90025));
+    std::vector<GridChoice> out;
+    for (int i = 0; i < texts.size(); ++i)
+        out.push_back({texts.at(i), i});
     return out;
 }
 

@@ -143,12 +143,19 @@ void CGridPage::OnInitialUpdate()
     SetUpGrid();
     m_add->setText(theUf.LoadLangString(4241));
     m_delete->setText(theUf.LoadLangString(4242));
+    if (!HasAddDelete()) {
+        m_add->hide();
+        m_delete->hide();
+    }
     findChild<QPushButton*>(QString::number(kOkId))->setText(theUf.LoadLangString(90008));
     QPushButton* cancel = findChild<QPushButton*>(QString::number(kCancelId));
     cancel->setText(theUf.LoadLangString(90001));
     if (!HasCancel())
         cancel->hide();
-    findChild<QPushButton*>(QString::number(kHelpId))->setText(theUf.LoadLangString(90040));
+    QPushButton* help = findChild<QPushButton*>(QString::number(kHelpId));
+    help->setText(theUf.LoadLangString(90040));
+    if (!HasHelp())
+        help->hide();
     ReloadGrid();
     if (m_grid->GetRows() > 1) {
         m_grid->SetRow(1);

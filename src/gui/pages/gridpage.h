@@ -156,6 +156,10 @@ protected:
     virtual int RowNumberWidthTwips() const { return 500; }
     // Pages whose table is short enough to read without one answer false.
     virtual bool HasFilterRow() const { return true; }
+    // Pages over fixed rows answer false: the kit hides Add and Delete.
+    virtual bool HasAddDelete() const { return true; }
+    // Pages that offer no help answer false: the kit hides Help.
+    virtual bool HasHelp() const { return true; }
 
     void SetColumns(std::vector<GridColumn> columns) { m_columns = std::move(columns); }
     const std::vector<GridColumn>& Columns() const { return m_columns; }

@@ -65,6 +65,12 @@ struct StripPageDecl {
     std::function<void(CRecordStripPage&)> setUp;
 };
 
+// The tables of the image a page's lists name, as the page's parts (StripPageDecl::parts).
+template <auto... Tables> std::function<void(CPageSnapshot&, CMachineData&)> StripParts()
+{
+    return [](CPageSnapshot& parts, CMachineData& image) { (parts.Add(image.*Tables), ...); };
+}
+
 class CRecordStripPage : public CFormPage {
     Q_OBJECT
 public:

@@ -41,6 +41,16 @@ using namespace RepeaterTest;
 
 namespace {
 
+// The points and their saved values of the band-pass and power items (1, 18, 2, 3).
+std::pair<TUNE_POINT*, uint16_t*> pointTables(RepeaterTestTables& t, int item)
+{
+    if (item == 2)
+        return {t.powLow, t.powLowSaved};
+    if (item == 3)
+        return {t.powHigh, t.powHighSaved};
+    return {t.bpf, t.bpfSaved};
+}
+
 // A point frequency in MHz whose arrows move it 12.5 kHz within its band and VCO half.
 class PointFrequencyEdit : public QDoubleSpinBox {
 public:
@@ -848,6 +858,13 @@ void CRepeaterTest::stopMeasurements()
         m_ptt->setText(LangText(857));
 }
 
+void CRepeaterTest::stopItemRun()
+{
+    stopMeasurements();
+    m_valueTimer->stop();
+    m_fskTimer->stop();
+}
+
 void CRepeaterTest::SelectItem()
 {
     m_berTimer->stop();
@@ -1105,17 +1122,14 @@ void CRepeaterTest::OnConfirmTuning()
 {
     const int item = m_item;
     RepeaterTestTables& t = m_tables;
-    stopMeasurements();
-    m_valueTimer->stop();
-    m_fskTimer->stop();
+    stopItemRun();
     bool done = false;
     int64_t saved = 0;
     if (item == 0 || item == 20) {
         (item == 0 ? t.clockSaved : t.clock24Saved) = uint32_t(ClampToItem(item, m_value));
         saved = item == 0 ? t.clockSaved : t.clock24Saved;
     } else if (item == 1 || item == 18 || item == 2 || item == 3) {
-        TUNE_POINT* table = item == 2 ? t.powLow : item == 3 ? t.powHigh : t.bpf;
-        uint16_t* savedRow = item == 2 ? t.powLowSaved : item == 3 ? t.powHighSaved : t.bpfSaved;
+        const auto [table, savedRow] = pointTables(t, item);
         for (int i = 0; i < 8; ++i)
             savedRow[i] = table[i].value;
         saved = savedRow[m_point];
@@ -1157,16 +1171,13 @@ void CRepeaterTest::OnCancelTuning()
 {
     const int item = m_item;
     RepeaterTestTables& t = m_tables;
-    stopMeasurements();
-    m_valueTimer->stop();
-    m_fskTimer->stop();
+    stopItemRun();
     releaseTransmitter();
     if (item == 0 || item == 20) {
         SetCurrentValue(item == 0 ? t.clockSaved : t.clock24Saved);
         SendCurrentValue();
     } else if (item == 1 || item == 18 || item == 2 || item == 3) {
-        TUNE_POINT* table = item == 2 ? t.powLow : item == 3 ? t.powHigh : t.bpf;
-        const uint16_t* savedRow = item == 2 ? t.powLowSaved : item == 3 ? t.powHighSaved : t.bpfSaved;
+        const auto [table, savedRow] = pointTables(t, item);
         for (int i = 0; i < 8; ++i)
             table[i].value = savedRow[i];
         if (item == 18)

@@ -137,6 +137,8 @@ private:
     void releaseTransmitter();
     void setTransmitIcon(QPushButton* button, bool keyed);
     void stopMeasurements();
+    // The item's measurements and its value and FSK timers stopped: confirm and restore start so.
+    void stopItemRun();
     // Confirm (keep the working values) or restore (keep the saved ones) of the squelch item.
     void settleSquelch(bool keepWorking);
     void onAnswered(int item, const QByteArray& text);

@@ -9,17 +9,14 @@
 
 namespace {
 
-// A page whose rules are Form over the image, with the rows of the rules.
-// OK closes these pages; their dialogs hide Cancel.
-template <class Form> StripPageDecl stripOf()
+// A page whose rules are Form over the image, with the rows of the rules; the tables its lists
+// name are its parts. OK closes these pages; their dialogs hide Cancel.
+template <class Form, auto... Tables> StripPageDecl stripOf()
 {
-    return {.rules = StripRules<Form>(), .buttons = PageButtonsWithoutCancel()};
-}
-
-// The tables a page's lists name, as its parts.
-template <auto... Tables> std::function<void(CPageSnapshot&, CMachineData&)> watching()
-{
-    return [](CPageSnapshot& parts, CMachineData& image) { (parts.Add(image.*Tables), ...); };
+    StripPageDecl decl{.rules = StripRules<Form>(), .buttons = PageButtonsWithoutCancel()};
+    if constexpr (sizeof...(Tables) > 0)
+        decl.parts = StripParts<Tables...>();
+    return decl;
 }
 
 } // namespace
@@ -57,19 +54,15 @@ StripPageDecl UserFiveTonePage(const PageContext&)
 
 StripPageDecl FiveToneSequencePage(const PageContext&)
 {
-    StripPageDecl decl = stripOf<CFiveToneSequenceForm>();
     // The system list follows the systems in use.
-    decl.parts = watching<&CMachineTables::m_fiveToneSystems>();
-    return decl;
+    return stripOf<CFiveToneSequenceForm, &CMachineTables::m_fiveToneSystems>();
 }
 
 // ---- encode telegrams ----
 
 StripPageDecl FiveToneTelegramPage(const PageContext&)
 {
-    StripPageDecl decl = stripOf<CFiveToneTelegramForm>();
-    decl.parts = watching<&CMachineTables::m_fiveToneSequences>();
-    return decl;
+    return stripOf<CFiveToneTelegramForm, &CMachineTables::m_fiveToneSequences>();
 }
 
 // ---- decode definitions ----
@@ -77,8 +70,8 @@ StripPageDecl FiveToneTelegramPage(const PageContext&)
 StripPageDecl FiveToneDecodePage(const PageContext&)
 {
     using namespace FiveToneIds::Decode;
-    StripPageDecl decl = stripOf<CFiveToneDecodeForm>();
-    decl.parts = watching<&CMachineTables::m_fiveToneSystems, &CMachineTables::m_fiveToneAutoAcks>();
+    StripPageDecl decl = stripOf<CFiveToneDecodeForm, &CMachineTables::m_fiveToneSystems,
+                                 &CMachineTables::m_fiveToneAutoAcks>();
     decl.setUp = [](CRecordStripPage& page) {
         // The marks stand in three rows of 16 under their numbers, below the page's fields.
         auto* grid = new QGridLayout;
@@ -106,9 +99,7 @@ StripPageDecl FiveToneDecodePage(const PageContext&)
 
 StripPageDecl FiveToneAutoAckPage(const PageContext&)
 {
-    StripPageDecl decl = stripOf<CFiveToneAutoAckForm>();
-    decl.parts = watching<&CMachineTables::m_fiveToneTelegrams>();
-    return decl;
+    return stripOf<CFiveToneAutoAckForm, &CMachineTables::m_fiveToneTelegrams>();
 }
 
 // ---- status ----

@@ -41,7 +41,7 @@ StripPageDecl DtmfCallListPage(const PageContext&)
         .rules = StripRules<CDtmfCallListForm>(),
         .buttons = PageButtonsWithoutCancel(),
         // The system list follows the systems in use.
-        .parts = [](CPageSnapshot& parts, CMachineData& image) { parts.Add(image.m_dtmfSystems); },
+        .parts = StripParts<&CMachineTables::m_dtmfSystems>(),
     };
 }
 
@@ -53,7 +53,7 @@ StripPageDecl DtmfDecodePage(const PageContext&)
         .rules = StripRules<CDtmfDecodeForm>(),
         .buttons = PageButtonsWithoutCancel(),
         // The call-list list follows the entries in use.
-        .parts = [](CPageSnapshot& parts, CMachineData& image) { parts.Add(image.m_dtmfContacts); },
+        .parts = StripParts<&CMachineTables::m_dtmfContacts>(),
     };
 }
 

@@ -28,7 +28,7 @@ StripPageDecl entryPage(StripPageDecl::Rules rules)
     return {
         .rules = std::move(rules),
         .goToLength = 2,
-        .parts = [](CPageSnapshot& parts, CMachineData& image) { parts.Add(image.m_mdcSystems); },
+        .parts = StripParts<&CMachineTables::m_mdcSystems>(),
     };
 }
 

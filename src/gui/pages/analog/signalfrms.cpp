@@ -9,36 +9,32 @@ CMachineTables& wholeImage(CMachineData& d)
 }
 } // namespace
 
-CSignal2TFrm::CSignal2TFrm(const PageContext& context) : CRecordFormPage(context, wholeImage) {}
-
-std::vector<PageControl<CMachineTables>> CSignal2TFrm::Table() const
+CSignalSettingsFrm::CSignalSettingsFrm(const PageContext& context, Rows rows, FillLists fillLists)
+    : CRecordFormPage(context, wholeImage), m_rows(rows), m_fillLists(fillLists)
 {
-    return SignalSettings::TwoToneTable();
 }
 
-void CSignal2TFrm::DeclareParts(CPageSnapshot& parts)
+std::vector<PageControl<CMachineTables>> CSignalSettingsFrm::Table() const
+{
+    return m_rows();
+}
+
+void CSignalSettingsFrm::DeclareParts(CPageSnapshot& parts)
 {
     SignalSettings::DeclareParts(parts, Image());
 }
 
-void CSignal2TFrm::SetUpRules()
+void CSignalSettingsFrm::SetUpRules()
 {
-    SignalSettings::FillTwoToneLists(Form());
+    m_fillLists(Form());
 }
 
-CSignal5TFrm::CSignal5TFrm(const PageContext& context) : CRecordFormPage(context, wholeImage) {}
-
-std::vector<PageControl<CMachineTables>> CSignal5TFrm::Table() const
+CSignal2TFrm::CSignal2TFrm(const PageContext& context)
+    : CSignalSettingsFrm(context, SignalSettings::TwoToneTable, SignalSettings::FillTwoToneLists)
 {
-    return SignalSettings::FiveToneTable();
 }
 
-void CSignal5TFrm::DeclareParts(CPageSnapshot& parts)
+CSignal5TFrm::CSignal5TFrm(const PageContext& context)
+    : CSignalSettingsFrm(context, SignalSettings::FiveToneTable, SignalSettings::FillFiveToneLists)
 {
-    SignalSettings::DeclareParts(parts, Image());
-}
-
-void CSignal5TFrm::SetUpRules()
-{
-    SignalSettings::FillFiveToneLists(Form());
 }

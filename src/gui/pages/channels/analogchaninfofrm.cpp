@@ -10,9 +10,9 @@
 #include "gui/pages/channels/analogchaneditdlg.h"
 #include "gui/pages/channels/channelpagekit.h"
 #include "gui/pages/channels/trainchaneditdlg.h"
+#include "gui/pages/gridcolumns.h"
 #include "gui/pages/pagemessage.h"
 
-#include <QComboBox>
 #include <QHash>
 #include <QPushButton>
 #include <algorithm>
@@ -31,14 +31,7 @@ const AnalogChannelRules kAnalogRules;
 std::vector<GridChoice> toneChoices()
 {
     // The shared tone list, built once: a grid asks for it on every open.
-    static const std::vector<GridChoice> choices = [] {
-        QComboBox combo;
-        theUi.FillToneCombo(&combo, 9);
-        std::vector<GridChoice> out;
-        for (int i = 0; i < combo.count(); ++i)
-            out.push_back({combo.itemText(i), i});
-        return out;
-    }();
+    static const std::vector<GridChoice> choices = GridCol::ToneChoices(9);
     return choices;
 }
 

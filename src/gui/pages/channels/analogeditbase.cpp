@@ -10,6 +10,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
+#include "core/model/tonecodes.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/qtcombox.h"
@@ -21,7 +22,6 @@
 #include "gui/pages/pagemessage.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -440,13 +440,9 @@ void CAnaChanEditBase::FillLists()
     m_form.SetEntryTexts(AutoReset, {Text(1011), Text(4837), Text(4838), Text(4839)});
 
     // The tone lists as the shared filler builds them.
-    QComboBox tones;
-    theUi.FillToneCombo(&tones, 9);
-    std::vector<FormEntry> toneEntries;
-    for (int i = 0; i < tones.count(); ++i)
-        toneEntries.push_back({tones.itemText(i), uint32_t(i)});
-    m_form.SetEntries(Decode, toneEntries);
-    m_form.SetEntries(Encode, std::move(toneEntries));
+    const QStringList tones = ToneChoiceList(9, Text(90025));
+    m_form.SetEntryTexts(Decode, {tones.begin(), tones.end()});
+    m_form.SetEntryTexts(Encode, {tones.begin(), tones.end()});
 }
 
 int CAnaChanEditBase::PersonalText() const

@@ -156,6 +156,20 @@ void CRowStepChanDlg::addRowArrows(QGridLayout* grid, int column)
         e->setReadOnly(true);
 }
 
+void CRowStepChanDlg::addOkAndArrows(CDigiChanDlgLayout& layout, QGridLayout* grid, int arrowColumn)
+{
+    layout.Button(kOk, 90008);
+    layout.Button(1043, 90040);
+    addRowArrows(grid, arrowColumn);
+    m_form.Enable(1043, false);
+}
+
+void CRowStepChanDlg::attachMirror()
+{
+    m_mirror = new CFormMirror(m_form, this);
+    m_mirror->Attach();
+}
+
 void CRowStepChanDlg::ShowRow(int row)
 {
     m_row = WrapRow(row, int(m_rowNumbers.size()) - 1);

@@ -69,6 +69,10 @@ protected:
     CRowStepChanDlg(CMachineData& data, std::vector<int> rowNumbers, int list, QWidget* parent);
     // The up-down over the rows, in rows 0 and 1 of the given grid column.
     void addRowArrows(QGridLayout* grid, int column);
+    // OK and a Help that stays disabled end the layout; the row arrows stand in the given column.
+    void addOkAndArrows(CDigiChanDlgLayout& layout, QGridLayout* grid, int arrowColumn);
+    // The widgets mirror the form from here on (its lists filled first).
+    void attachMirror();
     virtual void loadChannel(int slot) = 0;
     bool checkName();
     void closeEvent(QCloseEvent* event) override;

@@ -27,13 +27,9 @@ CDualChanEditDlg::CDualChanEditDlg(CMachineData& data, std::vector<int> rowNumbe
     l.List(3893, 4935, kNet0);
     l.List(3894, 4936, kNet1);
     l.Check(kFlag, 4937);
-    l.Button(kOk, 90008);
-    l.Button(1043, 90040);
-    addRowArrows(grid, 2);
+    addOkAndArrows(l, grid, 2);
     fillCombos();
-    m_form.Enable(1043, false);
-    m_mirror = new CFormMirror(m_form, this);
-    m_mirror->Attach();
+    attachMirror();
     connect(m_mirror, &CFormMirror::Changed, this, [this](int id) {
         if (id == kOk)
             OnOk();

@@ -62,14 +62,10 @@ CTrunkChanEditDlg::CTrunkChanEditDlg(CMachineData& data, std::vector<int> rowNum
     l.Edit(4811, kReset, {.label = 1451, .spin = 1403, .maxLength = 3, .hi = 255, .step = 1});
     l.List(1994, 4912, kOption4912);
     l.EndGroup();
-    l.Button(kOk, 90008);
-    l.Button(1043, 90040);
-    addRowArrows(grid, 4);
+    addOkAndArrows(l, grid, 4);
 
     fillCombos();
-    m_form.Enable(1043, false);
-    m_mirror = new CFormMirror(m_form, this);
-    m_mirror->Attach();
+    attachMirror();
     m_mirror->PairSpin(kTimeOut, 1397, 1);
     m_mirror->PairSpin(kPreAlert, 1399, 0);
     m_mirror->PairSpin(kReKey, 1401, 0);

@@ -25,9 +25,7 @@ CDigitalQuickTextMsgFrm::CDigitalQuickTextMsgFrm(const PageContext& context)
 void CDigitalQuickTextMsgFrm::OnInitialUpdate()
 {
     CGridPage::OnInitialUpdate();
-    // Ten fixed rows: nothing to add, delete or filter.
-    AddButton()->hide();
-    DeleteButton()->hide();
+    // Ten fixed rows: nothing to filter.
     for (int i = 0; i < Filter()->FilterCount(); ++i)
         Filter()->FilterEdit(i)->hide();
     if (Filter()->Caption())

@@ -14,6 +14,7 @@ public:
 
 protected:
     void OnInitialUpdate() override;
+    bool HasAddDelete() const override { return false; }
 
 private:
     CMachineData& m_data;

@@ -5,8 +5,6 @@
 #include "gui/pages/gridcolumns.h"
 #include "gui/pages/pageregistry.h"
 
-#include <QPushButton>
-
 CCallListFrm::CCallListFrm(const PageContext& context) : CGridPage(context.registration)
 {
     auto source = std::make_unique<CCallListSource>(context.image, context.model.signalSystem);
@@ -17,15 +15,4 @@ CCallListFrm::CCallListFrm(const PageContext& context) : CGridPage(context.regis
     GridColumn name = GridCol::Headed({2261, 2200}, GridEditor::None);
     name.text = [calls](int slot) { return calls->Name(slot); };
     SetColumns({kind, name});
-}
-
-void CCallListFrm::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    // An overview: nothing to add, delete or cancel; OK closes it.
-    AddButton()->hide();
-    DeleteButton()->hide();
-    for (int id : {kCancelId, kHelpId})
-        if (auto* b = findChild<QPushButton*>(QString::number(id)))
-            b->hide();
 }

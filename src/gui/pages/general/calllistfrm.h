@@ -14,5 +14,8 @@ public:
 
 protected:
     int RowNumberWidthTwips() const override { return 800; }
-    void OnInitialUpdate() override;
+    // An overview: nothing to add, delete or cancel; OK closes it.
+    bool HasAddDelete() const override { return false; }
+    bool HasCancel() const override { return false; }
+    bool HasHelp() const override { return false; }
 };

@@ -10,7 +10,8 @@ public:
     explicit CMpt1343SchemeFrm(const PageContext& context);
 
 protected:
-    void OnInitialUpdate() override;
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
     bool threeDigit() const override;
 
 private:

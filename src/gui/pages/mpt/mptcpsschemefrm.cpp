@@ -85,9 +85,6 @@ void CMptCpsSchemeFrm::DeclareSnapshot(CPageSnapshot& snapshot)
 void CMptCpsSchemeFrm::OnInitialUpdate()
 {
     CGridPage::OnInitialUpdate();
-    for (QPushButton* b : {AddButton(), DeleteButton()})
-        if (b)
-            b->hide();
     showKey();
 }
 

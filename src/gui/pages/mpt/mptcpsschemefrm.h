@@ -26,6 +26,7 @@ public:
 
 protected:
     bool HasFilterRow() const override { return false; }
+    bool HasAddDelete() const override { return false; } // the blocks come from the key
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
     void OnInitialUpdate() override;
     void Reload() override;

@@ -5,8 +5,6 @@
 #include "core/pdt/pdtscansource.h"
 #include "gui/pages/gridcolumns.h"
 
-#include <QPushButton>
-
 using C = CMptCtrlChannels;
 
 CMptCtrlChanFrm::CMptCtrlChanFrm(const PageContext& context)
@@ -38,11 +36,4 @@ CMptCtrlChanFrm::CMptCtrlChanFrm(const PageContext& context)
     kind.choiceValue = [this](int s) { return int(m_rules.Entry(s).Value); };
     kind.commitChoice = [this](int s, int v) { m_rules.CommitKind(s, v); };
     SetColumns({number, kind});
-}
-
-void CMptCtrlChanFrm::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    AddButton()->hide();
-    DeleteButton()->hide();
 }

@@ -16,7 +16,7 @@ public:
 protected:
     int RowNumberWidthTwips() const override { return 1000; }
     bool HasFilterRow() const override { return false; }
-    void OnInitialUpdate() override;
+    bool HasAddDelete() const override { return false; }
 
 private:
     CMptCtrlChannels m_rules;

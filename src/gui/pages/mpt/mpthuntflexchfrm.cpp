@@ -3,11 +3,9 @@
 #include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
 #include "core/model/records.h"
-#include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/pages/gridcolumns.h"
 
-#include <QComboBox>
 #include <algorithm>
 
 using F = CMptFlexHunt;
@@ -43,16 +41,6 @@ std::vector<GridChoice> optionChoices()
 {
     return {{theUf.LoadLangString(MptFlex::kOptionTexts[0]), 0},
             {theUf.LoadLangString(MptFlex::kOptionTexts[1]), 1}};
-}
-
-std::vector<GridChoice> toneChoices()
-{
-    QComboBox combo;
-    theUi.FillToneCombo(&combo, 0);
-    std::vector<GridChoice> out;
-    for (int i = 0; i < combo.count(); ++i)
-        out.push_back({combo.itemText(i), i});
-    return out;
 }
 
 } // namespace
@@ -94,7 +82,7 @@ CMptHuntFlexChFrm::CMptHuntFlexChFrm(const PageContext& context)
         return out;
     };
     GridColumn tone = base(F::Tone, 7129, 1400, GridEditor::Tone);
-    tone.choices = toneChoices;
+    tone.choices = [] { return GridCol::ToneChoices(0); };
     SetColumns({first, last, freq(F::Freq1, 7123), choice(F::Step1, 7124, 1600, stepChoices),
                 choice(F::Option1, 7125, 1200, optionChoices), freq(F::Freq2, 7126),
                 choice(F::Step2, 7127, 1600, stepChoices), choice(F::Option2, 7128, 1200, optionChoices),

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 
 using namespace Scheme1343;
@@ -58,10 +57,6 @@ void CPdt1343SchemeFrm::DeclareSnapshot(CPageSnapshot& snapshot)
 void CPdt1343SchemeFrm::OnInitialUpdate()
 {
     CScheme1343Page::OnInitialUpdate();
-    // One closing button: every change is in the image already.
-    for (int id : {kCancelId, kHelpId})
-        if (auto* b = findChild<QPushButton*>(QString::number(id)))
-            b->hide();
     showForm();
 }
 

@@ -23,6 +23,9 @@ public:
 protected:
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
     void OnInitialUpdate() override;
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
+    bool HasHelp() const override { return false; }
     void WriteBack() override;
     void Reload() override;
     bool threeDigit() const override;

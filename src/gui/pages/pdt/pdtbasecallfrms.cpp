@@ -123,9 +123,6 @@ std::vector<GridChoice> CPdtCallTablePage::Choices(const std::vector<PdtCalls::C
 void CPdtCallTablePage::OnInitialUpdate()
 {
     CGridPage::OnInitialUpdate();
-    // Fixed rows: nothing to add or delete.
-    AddButton()->hide();
-    DeleteButton()->hide();
     ShowRowNames();
 }
 

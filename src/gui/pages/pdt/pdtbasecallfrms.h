@@ -20,6 +20,7 @@ protected:
     void OnRowsReloaded() override { ShowRowNames(); }
     void AfterRecordChange() override { ShowRowNames(); }
     bool HasFilterRow() const override { return false; }
+    bool HasAddDelete() const override { return false; } // fixed rows
     virtual QString RowName(int row) const = 0;
     virtual int RowNameHeader() const = 0;
 

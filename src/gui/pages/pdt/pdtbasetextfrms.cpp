@@ -24,14 +24,6 @@ CPdtBaseShortTxtFrm::CPdtBaseShortTxtFrm(const PageContext& context)
     SetColumns({text});
 }
 
-void CPdtBaseShortTxtFrm::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    // Ten fixed rows: nothing to add or delete.
-    AddButton()->hide();
-    DeleteButton()->hide();
-}
-
 CPdtBaseStatusMsgFrm::CPdtBaseStatusMsgFrm(const PageContext& context)
     : CGridPage(context.registration), m_data(context.image), m_t3(PdtWideSubType(context.model))
 {

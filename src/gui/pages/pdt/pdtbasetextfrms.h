@@ -13,8 +13,9 @@ public:
     PdtQuickText::Layout TextLayout() const { return m_layout; }
 
 protected:
-    void OnInitialUpdate() override;
     bool HasFilterRow() const override { return false; }
+    // Ten fixed rows.
+    bool HasAddDelete() const override { return false; }
 
 private:
     CMachineData& m_data;

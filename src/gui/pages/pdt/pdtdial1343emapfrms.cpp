@@ -9,7 +9,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 
 using namespace Dial1343e;
@@ -95,9 +94,6 @@ void CDial1343eMapPage::DeclareSnapshot(CPageSnapshot& snapshot)
 void CDial1343eMapPage::OnInitialUpdate()
 {
     CGridPage::OnInitialUpdate();
-    for (int id : {kCancelId, kHelpId})
-        if (auto* b = findChild<QPushButton*>(QString::number(id)))
-            b->hide();
     showSwitch();
 }
 
@@ -121,26 +117,42 @@ int CDial1343eMapPage::CreateRecord()
     return slot;
 }
 
+template <class Entry>
+CDial1343eMapPage::EntryEdit<Entry> CDial1343eMapPage::EntryChange(Entry (*get)(const PDT_PAGE_BLOCKS&, int),
+                                                                   void (*put)(PDT_PAGE_BLOCKS&, int,
+                                                                               const Entry&)) const
+{
+    return [this, get, put](int s, const std::function<void(Entry&)>& edit) {
+        Entry e = get(Blocks(), s);
+        edit(e);
+        put(Blocks(), s, e);
+    };
+}
+
+template <class Entry, size_t N>
+void CDial1343eMapPage::AddValueColumns(std::vector<GridColumn>& columns,
+                                        Entry (*get)(const PDT_PAGE_BLOCKS&, int),
+                                        const EntryEdit<Entry>& change, int firstHeader,
+                                        const int (&widths)[N]) const
+{
+    for (int i = 0; i < int(N); ++i)
+        columns.push_back(ValueColumn(
+            firstHeader + i, widths[i], [this, get, i](int s) { return get(Blocks(), s).values[i]; },
+            [change, i](int s, uint16_t v) { change(s, [i, v](Entry& e) { e.values[i] = v; }); }));
+}
+
 // ---- the string map ----
 
 CPdtDial1343eStrMapFrm::CPdtDial1343eStrMapFrm(const PageContext& context)
     : CDial1343eMapPage(context, Map::Strings, 1981, 6577)
 {
     // Each column changes its own field of the entry.
-    const auto change = [this](int s, const std::function<void(StringMapEntry&)>& edit) {
-        StringMapEntry e = StringEntry(Blocks(), s);
-        edit(e);
-        PutStringEntry(Blocks(), s, e);
-    };
+    const auto change = EntryChange(StringEntry, PutStringEntry);
     std::vector<GridColumn> columns;
     columns.push_back(choiceColumn(
         6578, {6584, 6585, 6586}, [this](int s) { return StringEntry(Blocks(), s).kind; },
         [change](int s, uint8_t v) { change(s, [v](StringMapEntry& e) { e.kind = v; }); }));
-    const int widths[] = {1200, 1200, 1200, 1200, 1800};
-    for (int i = 0; i < 5; ++i)
-        columns.push_back(ValueColumn(
-            6579 + i, widths[i], [this, i](int s) { return StringEntry(Blocks(), s).values[i]; },
-            [change, i](int s, uint16_t v) { change(s, [i, v](StringMapEntry& e) { e.values[i] = v; }); }));
+    AddValueColumns(columns, StringEntry, change, 6579, {1200, 1200, 1200, 1200, 1800});
     SetColumns(std::move(columns));
 }
 
@@ -149,11 +161,7 @@ CPdtDial1343eStrMapFrm::CPdtDial1343eStrMapFrm(const PageContext& context)
 CPdtDial1343eCodeMapFrm::CPdtDial1343eCodeMapFrm(const PageContext& context)
     : CDial1343eMapPage(context, Map::Addresses, 1982, 6556)
 {
-    const auto change = [this](int s, const std::function<void(AddressMapEntry&)>& edit) {
-        AddressMapEntry e = AddressEntry(Blocks(), s);
-        edit(e);
-        PutAddressEntry(Blocks(), s, e);
-    };
+    const auto change = EntryChange(AddressEntry, PutAddressEntry);
     // Stored 1 is the second text; anything else shows the first.
     const auto choice = [this](int s, uint8_t AddressMapEntry::*field) {
         return uint8_t(AddressEntry(Blocks(), s).*field == 1 ? 1 : 0);
@@ -165,10 +173,6 @@ CPdtDial1343eCodeMapFrm::CPdtDial1343eCodeMapFrm(const PageContext& context)
     columns.push_back(choiceColumn(
         6587, {2270, 2271}, [choice](int s) { return choice(s, &AddressMapEntry::choice2); },
         [change](int s, uint8_t v) { change(s, [v](AddressMapEntry& e) { e.choice2 = v; }); }));
-    const int widths[] = {1400, 1600, 1400};
-    for (int i = 0; i < 3; ++i)
-        columns.push_back(ValueColumn(
-            6588 + i, widths[i], [this, i](int s) { return AddressEntry(Blocks(), s).values[i]; },
-            [change, i](int s, uint16_t v) { change(s, [i, v](AddressMapEntry& e) { e.values[i] = v; }); }));
+    AddValueColumns(columns, AddressEntry, change, 6588, {1400, 1600, 1400});
     SetColumns(std::move(columns));
 }

@@ -22,6 +22,8 @@ protected:
     // A new entry in the first free slot, its row where the slot falls.
     int CreateRecord() override;
     bool HasFilterRow() const override { return false; }
+    bool HasCancel() const override { return false; }
+    bool HasHelp() const override { return false; }
     int RowNumberWidthTwips() const override { return 1000; }
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
     void OnInitialUpdate() override;
@@ -30,6 +32,16 @@ protected:
     // A value column: its number in decimal, a typed text by its leading digits.
     static GridColumn ValueColumn(int header, int widthTwips, std::function<uint16_t(int slot)> get,
                                   std::function<void(int slot, uint16_t value)> set);
+    // How a column changes its own field of an entry: the entry read, edited and put back.
+    template <class Entry>
+    using EntryEdit = std::function<void(int slot, const std::function<void(Entry&)>& edit)>;
+    template <class Entry>
+    EntryEdit<Entry> EntryChange(Entry (*get)(const PDT_PAGE_BLOCKS&, int),
+                                 void (*put)(PDT_PAGE_BLOCKS&, int, const Entry&)) const;
+    // The value columns of the entries' values, headers from firstHeader on.
+    template <class Entry, size_t N>
+    void AddValueColumns(std::vector<GridColumn>& columns, Entry (*get)(const PDT_PAGE_BLOCKS&, int),
+                         const EntryEdit<Entry>& change, int firstHeader, const int (&widths)[N]) const;
 
     CMachineData& m_image;
     Dial1343e::Map m_map;

@@ -20,6 +20,6 @@ StripPageDecl PdtMoniGroupListPage(const PageContext&)
         .nameLabelId = 1477,
         .listTitles = {4606, 4607},
         // The contacts it offers: a contact added, renamed or retyped elsewhere shows when activated.
-        .parts = [](CPageSnapshot& parts, CMachineData& image) { parts.Add(image.m_pdtContacts); },
+        .parts = StripParts<&CMachineTables::m_pdtContacts>(),
     };
 }

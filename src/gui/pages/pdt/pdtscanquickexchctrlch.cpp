@@ -38,8 +38,6 @@ CPdtScanQuickExchCtrlCh::CPdtScanQuickExchCtrlCh(const PageContext& context)
 void CPdtScanQuickExchCtrlCh::OnInitialUpdate()
 {
     CGridPage::OnInitialUpdate();
-    AddButton()->hide();
-    DeleteButton()->hide();
     auto* note = new QLabel(theUf.LoadLangString(kTextNotStored), this);
     note->setObjectName(QString::number(kNoteId));
     note->setWordWrap(true);

@@ -18,6 +18,7 @@ public:
 
 protected:
     bool HasFilterRow() const override { return false; }
+    bool HasAddDelete() const override { return false; }
     void OnInitialUpdate() override;
 
 private:

@@ -123,12 +123,13 @@ std::vector<RepeaterRow<Chn>> CChnFrq::Rows() const
              [](Chn& r, int64_t v) { r.sql = uint16_t(v); }),
          "sql",
          {"sql0", "sql1"}},
-        {List<Chn>(kChnCssType, 0, &Chn::css_type_tx, Labelled(kChnCssType), {}),
+        {List<Chn>(kChnCssType, 0, &Chn::css_type_tx, Labelled(kChnCssType), {}).OnChange(EnableChnToneLists),
          "csstype",
          {"none", "ctcss", "cdcss", "rcdcss"}},
         {ToneRow(kChnCtcss, 5), "ctcssfreq"},
         {ToneRow(kChnCdcss, 3), "cdcsscode"},
-        {List<Chn>(kChnRxKind, 0, &Chn::ctc_dcs_type_rx, Labelled(kChnRxKind), {}),
+        {List<Chn>(kChnRxKind, 0, &Chn::ctc_dcs_type_rx, Labelled(kChnRxKind), {})
+             .OnChange(EnableChnRxGroupRows),
          "csstype",
          {"csq", "ctcss_cdcss"}},
         {Beside(DataList<Chn>(kChnRxGroup, 0, &Chn::rxcss_group_id, Labelled(kChnRxGroup))),
@@ -140,7 +141,7 @@ std::vector<RepeaterRow<Chn>> CChnFrq::Rows() const
         {Beside(DataList<Chn>(kChnKey2, 0, &Chn::digital_encrypt_key_id_2, Labelled(kChnKey2))),
          "slot1_encrypt"},
         {Group<Chn>(kChnCwIdBox, 0), nullptr},
-        {Check<Chn>(kChnCwIdEnable, 0, &Chn::cwid_en), "CWID_Enable"},
+        {Check<Chn>(kChnCwIdEnable, 0, &Chn::cwid_en).OnChange(EnableChnCwId), "CWID_Enable"},
         {cwId, "CWID_MSG"},
         {Beside(CodedList(
              kChnCwIdFreq, [](const Chn& r) { return CwIdFreqItem(r.cwid_freq).value_or(-1); },
@@ -197,18 +198,6 @@ void CChnFrq::SetUpRules()
     Form().SetEntries(kChnCdcss, Entries(tones.dcs));
     ShowChnPageKind(Form(), m_kind, m_northAmerica);
 
-    On(kChnCssType, [this] {
-        EnableChnToneLists(Form());
-        StoreNow();
-    });
-    On(kChnRxKind, [this] {
-        EnableChnRxGroupRows(Form());
-        StoreNow();
-    });
-    On(kChnCwIdEnable, [this] {
-        EnableChnCwId(Form());
-        StoreNow();
-    });
     On(kChnCopyTx, [this] { CopyFrequency(true); });
     On(kChnCopyRx, [this] { CopyFrequency(false); });
     for (const bool send : {true, false}) {

@@ -57,14 +57,16 @@ std::vector<RepeaterRow<Common>> CCommonSet::Rows() const
         {Number<Common>(kCommonFskEdit, 0, &Common::digital_mod_coef,
                         {.label = 3257, .spin = 3256, .maxLength = 4}, 0.8, 1.2, 0.01, 1000),
          "fskfmdev"},
-        {Check<Common>(kCommonPasswordCheck, 834, &Common::enable_rw_password), nullptr},
+        {Check<Common>(kCommonPasswordCheck, 834, &Common::enable_rw_password).OnChange(ApplyPasswordBox),
+         nullptr},
         {TextEdit<Common>(kCommonPasswordEdit, 0,
                           BindText<Common>(
                               kCommonPasswordEdit, [](const Common& r) { return r.password; },
                               [](Common& r, const QString& text) { r.password = text; }),
                           {.allowed = "0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM"}),
          nullptr},
-        {Check<Common>(kCommonTimeSyncCheck, 0, &Common::enable_net_time_sync), "en_time_sync"},
+        {Check<Common>(kCommonTimeSyncCheck, 0, &Common::enable_net_time_sync).OnChange(ApplyTimeSyncBox),
+         "en_time_sync"},
         {Number<Common>(kCommonPeriodEdit, 0, &Common::time_broadcast_period,
                         {.label = 3608, .spin = 3607, .maxLength = 3, .allowed = kDigits}, 15, 240),
          "bs_period"},
@@ -83,14 +85,6 @@ void CCommonSet::SetUpRules()
     Form().SetEntries(kCommonTimeZoneList, std::move(entries));
     if (auto* password = qobject_cast<QLineEdit*>(ControlWidget(kCommonPasswordEdit)))
         password->setEchoMode(QLineEdit::Password);
-    On(kCommonPasswordCheck, [this] {
-        ApplyPasswordBox(Form());
-        StoreNow();
-    });
-    On(kCommonTimeSyncCheck, [this] {
-        ApplyTimeSyncBox(Form());
-        StoreNow();
-    });
 }
 
 void CCommonSet::RulesAfterLoad(const Common& rec)

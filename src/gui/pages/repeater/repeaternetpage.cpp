@@ -133,7 +133,8 @@ std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
         {port(kNetLocalPort, 3246, &Net::local_port), "listen_port"},
         {text(kNetServerName, 3528, &Rec::net, &Net::srv_dn, 255), "srv_dn"},
         {List<Rec>(kNetProtocolList, 0, BindIn(&Rec::net, &Net::ipsl_type, FieldKind::ListIndex),
-                   {.label = 3765}),
+                   {.label = 3765})
+             .OnChange(ApplyNetProtocol),
          "Communication_Protocol"},
         {delay, "msg_delay"},
         {number(kNetBeaconDuration, 3543, &Rec::net, &Net::beacon_duration, 5, 200, 60000),
@@ -162,7 +163,8 @@ std::vector<RepeaterRow<Rec>> CNetSet::Rows() const
         {jitter, nullptr},
         {text(kNetControllerName, 3550, &Rec::net, &Net::t3_controller_dn, 255), "ctrl_dn"},
         {group(3589), nullptr},
-        {check(kNetRegisterCheck, &Rec::ais, &Ais::en_ais_register), "ais_register"},
+        {check(kNetRegisterCheck, &Rec::ais, &Ais::en_ais_register).OnChange(ApplyNetRegistration),
+         "ais_register"},
         {number(kNetAisAccount, 3594, &Rec::ais, &Ais::ais_account, 8, 0, kMaxId), "ais_account"},
         {text(kNetAisPassword, 3596, &Rec::ais, &Ais::ais_password, 32), "aispassword"},
         {address(kNetAisServerIp, 3597, &Rec::ais, &Ais::ais_server_address), "ais_server_ip"},
@@ -254,14 +256,6 @@ void CNetSet::SetUpRules()
     });
     On(kNetControllerName, [this] {
         Form().Enable(kNetControllerIp, Form().Text(kNetControllerName).isEmpty());
-        StoreNow();
-    });
-    On(kNetProtocolList, [this] {
-        ApplyNetProtocol(Form());
-        StoreNow();
-    });
-    On(kNetRegisterCheck, [this] {
-        ApplyNetRegistration(Form());
         StoreNow();
     });
 }

@@ -66,7 +66,8 @@ protected:
     virtual void Read(Rec& rec) const = 0;
     // Writes the keys of rec that differ from before.
     virtual void Write(const Rec& rec, const Rec& before) const = 0;
-    // Once the controls exist: handlers and the lists the page fills itself.
+    // Once the controls exist: handlers and the lists the page fills itself. A row's own rule
+    // (OnChange) runs on the form before the store that follows the change.
     virtual void SetUpRules() {}
     // Before every load: the lists whose entries the document gives.
     virtual void FillDocumentLists() {}
@@ -129,6 +130,11 @@ private:
                     texts.push_back(GetLangTextBuffer(key));
                 Form().SetEntryTexts(row.control.item.id, texts);
             }
+            if (row.control.onChange)
+                On(row.control.item.id, [this, rule = row.control.onChange] {
+                    rule(Form());
+                    StoreNow();
+                });
         }
         SetUpRules();
     }
