@@ -22,12 +22,24 @@ uint8_t fold(uint64_t x)
     return uint8_t(x);
 }
 
-// The XOR of length bytes at from; with to, copies them there too, in the same pass.
-template <bool Copy> uint8_t xorPass(uint8_t* to, const uint8_t* from, size_t length)
-{
+// Four running XORs, one per block of a stride.
+struct Lanes {
     Block a{}, b{}, c{}, d{};
-    size_t i = 0;
-    for (; i + kStride <= length; i += kStride) {
+    uint8_t folded() const
+    {
+        const Block all = a ^ b ^ c ^ d;
+        uint64_t x[2];
+        std::memcpy(x, &all, sizeof x);
+        return fold(x[0] ^ x[1]);
+    }
+};
+
+// The whole blocks from i up to end into the lanes, and with Copy to `to` as well; returns where
+// it stopped (end, when end - i is a multiple of 16). Always inline: called, the lanes would live
+// in memory.
+template <bool Copy> [[gnu::always_inline]] inline size_t blocks(uint8_t* to, const uint8_t* from, size_t i, size_t end, Lanes& x)
+{
+    for (; i + kStride <= end; i += kStride) {
         Block w0, w1, w2, w3;
         std::memcpy(&w0, from + i, sizeof w0);
         std::memcpy(&w1, from + i + 16, sizeof w1);
@@ -39,47 +51,84 @@ template <bool Copy> uint8_t xorPass(uint8_t* to, const uint8_t* from, size_t le
             std::memcpy(to + i + 32, &w2, sizeof w2);
             std::memcpy(to + i + 48, &w3, sizeof w3);
         }
-        a ^= w0;
-        b ^= w1;
-        c ^= w2;
-        d ^= w3;
+        x.a ^= w0;
+        x.b ^= w1;
+        x.c ^= w2;
+        x.d ^= w3;
     }
-    for (; i + sizeof(Block) <= length; i += sizeof(Block)) {
+    for (; i + sizeof(Block) <= end; i += sizeof(Block)) {
         Block w;
         std::memcpy(&w, from + i, sizeof w);
         if constexpr (Copy)
             std::memcpy(to + i, &w, sizeof w);
-        a ^= w;
+        x.a ^= w;
     }
-    a ^= b ^ c ^ d;
-    uint64_t x[2];
-    std::memcpy(x, &a, sizeof x);
-    x[0] ^= x[1];
-    if (i + sizeof(uint64_t) <= length) {
-        std::memcpy(&x[1], from + i, sizeof(uint64_t));
-        if constexpr (Copy)
-            std::memcpy(to + i, &x[1], sizeof(uint64_t));
-        x[0] ^= x[1];
-        i += sizeof(uint64_t);
-    }
-    uint8_t r = fold(x[0]);
-    for (; i < length; ++i) {
-        if constexpr (Copy)
-            to[i] = from[i];
-        r ^= from[i];
-    }
-    return r;
+    return i;
 }
 
 uint8_t xorOf(const uint8_t* bytes, size_t length)
 {
-    return xorPass<false>(nullptr, bytes, length);
+    Lanes x;
+    size_t i = blocks<false>(nullptr, bytes, 0, length, x);
+    uint8_t r = x.folded();
+    for (; i < length; ++i)
+        r ^= bytes[i];
+    return r;
 }
 
-// Copies and returns the XOR of what it copied.
-uint8_t copyXor(uint8_t* to, const uint8_t* from, size_t length)
+// The XOR of a whole packet: its length known, no tails.
+uint8_t packetXor(const uint8_t* packet)
 {
-    return xorPass<true>(to, from, length);
+    Lanes x;
+    blocks<false>(nullptr, packet, 0, LINK_PACKET_SIZE, x);
+    return x.folded();
+}
+
+// The XOR of a packet header's twelve bytes, read as two words.
+uint8_t headerXor(const uint8_t* header)
+{
+    uint64_t low;
+    uint32_t high;
+    std::memcpy(&low, header, sizeof low);
+    std::memcpy(&high, header + sizeof low, sizeof high);
+    return fold(low ^ high);
+}
+
+// Sixteen bytes read from kLowBytes + 16 - n keep a block's first n bytes and clear the rest.
+alignas(32) constexpr uint8_t kLowBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Copies a frame's data into place (it starts 5 bytes into the frame's first 500-byte piece) and
+// gives the XOR of the data in each piece, in one pass of whole blocks: the block that straddles
+// two pieces is split between them by a mask, so no piece has a tail of single bytes but the last.
+void copyIntoPieces(uint8_t* to, const uint8_t* from, size_t length, uint8_t* pieceXor, int pieces)
+{
+    size_t i = 0;
+    Block carried{}; // the straddling block's bytes that belong to the next piece
+    for (int k = 0; k < pieces; ++k) {
+        const size_t end = std::min(length, size_t((k + 1) * LINK_PACKET_PAYLOAD - 5));
+        Lanes x;
+        x.a = carried;
+        carried = Block{};
+        i = blocks<true>(to, from, i, std::max(i, end & ~(sizeof(Block) - 1)), x);
+        uint8_t tail = 0;
+        if (end < length && i + sizeof(Block) <= length) {
+            Block w, low;
+            std::memcpy(&w, from + i, sizeof w);
+            std::memcpy(to + i, &w, sizeof w);
+            std::memcpy(&low, kLowBytes + sizeof(Block) - (end - i), sizeof low);
+            x.a ^= w & low;
+            carried = w & ~low;
+            i += sizeof(Block);
+        } else {
+            // The data's last bytes, or the few left when a piece ends within them.
+            for (; i < end; ++i) {
+                to[i] = from[i];
+                tail ^= from[i];
+            }
+        }
+        pieceXor[k] = uint8_t(x.folded() ^ tail);
+    }
 }
 
 // Stores a word's bytes least significant first.
@@ -116,14 +165,10 @@ int buildFrame(uint8_t* base, uint16_t command, uint16_t length, const uint8_t* 
     out[2] = uint8_t(command);
     out[3] = uint8_t(length >> 8);
     out[4] = uint8_t(length);
-    // The data, a piece at a time: its check comes with the copy.
+    copyIntoPieces(out + 5, data, length, pieceXor, pieces);
     uint8_t dataXor = 0;
-    for (int k = 0; k < pieces; ++k) {
-        const int from = std::max(5, k * LINK_PACKET_PAYLOAD);
-        const int to = std::min(5 + int(length), (k + 1) * LINK_PACKET_PAYLOAD);
-        pieceXor[k] = from < to ? copyXor(out + from, data + (from - 5), size_t(to - from)) : 0;
+    for (int k = 0; k < pieces; ++k)
         dataXor ^= pieceXor[k];
-    }
     // The pieces' checks take the frame's own bytes from the values, not from where they were
     // just stored.
     const uint8_t fields = uint8_t(command >> 8 ^ command ^ length >> 8 ^ length);
@@ -151,19 +196,6 @@ int readPacket(LinkTransport& link, uint8_t* packet)
     }
     return -1;
 }
-
-// The packet header's place before a piece, and what the piece before had there.
-class HeaderRoom {
-public:
-    explicit HeaderRoom(uint8_t* at) : m_at(at) { std::memcpy(m_kept, at, LINK_PACKET_HEADER); }
-    ~HeaderRoom() { std::memcpy(m_at, m_kept, LINK_PACKET_HEADER); }
-    HeaderRoom(const HeaderRoom&) = delete;
-    HeaderRoom& operator=(const HeaderRoom&) = delete;
-
-private:
-    uint8_t* m_at;
-    uint8_t m_kept[LINK_PACKET_HEADER];
-};
 
 } // namespace
 
@@ -220,12 +252,12 @@ int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint
 {
     if ((length != 0 && data == nullptr) || length > LINK_MAX_TX_DATA)
         return -1;
-    uint8_t* base = link.buffers().tx.data();
+    uint8_t* base = link.buffers().tx();
     uint8_t pieceXor[LinkBuffers::kTxPieces];
     const int packets = packetCount(buildFrame(base, command, length, data, pieceXor));
     for (int k = 0; k < packets; ++k) {
+        // The header goes over the end of the piece before, which is sent already.
         uint8_t* packet = base + k * LINK_PACKET_PAYLOAD;
-        const HeaderRoom room(packet);
         // Written as one word from registers: a header built on the stack and copied over would
         // wait for its own byte stores.
         const uint8_t left = uint8_t(packets - 1 - k);
@@ -246,30 +278,31 @@ int ReceiveFrame(LinkTransport& link, uint16_t* command, uint16_t* length, const
     uint8_t* base = link.buffers().rx.data();
     int got = readPacket(link, base);
     // A packet shorter than its header carries no frame byte to test.
-    if (got <= LINK_PACKET_HEADER || xorOf(base, size_t(got)) != 0 || base[12] != LINK_FRAME_START)
+    if (got <= LINK_PACKET_HEADER ||
+        (got == LINK_PACKET_SIZE ? packetXor(base) : xorOf(base, size_t(got))) != 0 ||
+        base[12] != LINK_FRAME_START)
         return -1;
     const int packets = base[2] + 1;
     if (packets > LINK_MAX_RX_PACKETS)
         return -1; // more than the frame buffer holds
     // The XOR of the frame's bytes comes from the headers: each packet's bytes XOR to zero.
-    uint8_t frameXor = xorOf(base, LINK_PACKET_HEADER);
+    uint8_t frameXor = headerXor(base);
     int received = got - LINK_PACKET_HEADER;
     for (int k = 1; k < packets; ++k) {
-        // Packets after the first are whole: each carries its 500 bytes at offset 500 k.
+        // Packets after the first are whole: each carries its 500 bytes at offset 500 k, its
+        // header over the end of the piece before, which is kept aside meanwhile.
         uint8_t* packet = base + k * LINK_PACKET_PAYLOAD;
-        uint8_t header[LINK_PACKET_HEADER];
-        {
-            const HeaderRoom room(packet);
-            got = readPacket(link, packet);
-            if (got != LINK_PACKET_SIZE || xorOf(packet, LINK_PACKET_SIZE) != 0)
-                return -1;
-            std::memcpy(header, packet, sizeof header);
-        }
-        if (header[2] != packets - 1 - k)
+        uint8_t kept[LINK_PACKET_HEADER];
+        std::memcpy(kept, packet, sizeof kept);
+        got = readPacket(link, packet);
+        const bool whole = got == LINK_PACKET_SIZE && packetXor(packet) == 0;
+        const int left = packet[2];
+        frameXor ^= headerXor(packet);
+        std::memcpy(packet, kept, sizeof kept);
+        if (!whole || left != packets - 1 - k)
             return -1;
         if (received != k * LINK_PACKET_PAYLOAD)
             return -1; // the first packet was short: the frame would have a hole
-        frameXor ^= xorOf(header, sizeof header);
         received += LINK_PACKET_PAYLOAD;
     }
     if (received < 5)
