@@ -183,8 +183,23 @@ int buildFrame(uint8_t* base, uint16_t command, uint16_t length, const uint8_t* 
     return frameLength;
 }
 
+// Inline in the packet loop: the exported wrapper is a call that the position-independent build
+// cannot inline.
+[[gnu::always_inline]] inline bool writeBlockRetry(LinkTransport& link, const uint8_t* block, size_t length)
+{
+    for (int attempt = 0; attempt < link.retries; ++attempt) {
+        const int result = link.writeBlock(block, length);
+        if (result == 0)
+            return true;
+        if (result == LINK_IO_FAILED)
+            return false;
+        pause(link);
+    }
+    return false;
+}
+
 // Reads one packet into packet: a positive count is taken, -1 ends at once, 0 and -2 are tried again.
-int readPacket(LinkTransport& link, uint8_t* packet)
+[[gnu::always_inline]] inline int readPacket(LinkTransport& link, uint8_t* packet)
 {
     for (int attempt = 0; attempt < link.retries; ++attempt) {
         const int got = link.readBlock(packet, LINK_PACKET_SIZE);
@@ -208,15 +223,7 @@ int XorChecksum(const uint8_t* bytes, size_t length)
 
 bool WriteLinkBlockRetry(LinkTransport& link, const uint8_t* block, size_t length)
 {
-    for (int attempt = 0; attempt < link.retries; ++attempt) {
-        const int result = link.writeBlock(block, length);
-        if (result == 0)
-            return true;
-        if (result == LINK_IO_FAILED)
-            return false;
-        pause(link);
-    }
-    return false;
+    return writeBlockRetry(link, block, length);
 }
 
 bool ReadLinkBlockRetry(LinkTransport& link, uint8_t* buffer, size_t length)
@@ -265,7 +272,7 @@ int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint
         const uint32_t tail = uint32_t(uint8_t(0x5B ^ 0x10 ^ 0x30 ^ left ^ pieceXor[k])) << 24;
         putLittle(packet, head);
         putLittle(packet + 8, tail);
-        if (!WriteLinkBlockRetry(link, packet, LINK_PACKET_SIZE))
+        if (!writeBlockRetry(link, packet, LINK_PACKET_SIZE))
             return -1;
     }
     return 0;
