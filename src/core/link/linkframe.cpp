@@ -259,7 +259,7 @@ int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint
 {
     if ((length != 0 && data == nullptr) || length > LINK_MAX_TX_DATA)
         return -1;
-    uint8_t* base = link.buffers().tx();
+    uint8_t* base = link.buffers().tx.data();
     uint8_t pieceXor[LinkBuffers::kTxPieces];
     const int packets = packetCount(buildFrame(base, command, length, data, pieceXor));
     for (int k = 0; k < packets; ++k) {

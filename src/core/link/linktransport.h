@@ -20,17 +20,14 @@ constexpr int LINK_MAX_RX_PACKETS = 4;
 constexpr int LINK_MAX_TX_DATA = LINK_FRAME_BUFFER - LINK_FRAME_OVERHEAD;
 
 // Frames are built and received in place: each 500-byte piece of a frame has a packet header's
-// room before it, so a packet is its header written over the end of the piece before, and it goes
-// to or comes from the transport without another copy. The frame's data to send starts on a
-// 64-byte line, and so does the first packet received, so that the bulk of the copies' stores
-// and loads do not straddle lines.
+// room before it, so a packet is its header written over the end of the piece before (kept aside
+// meanwhile on receipt; a sent piece is gone already), and it goes to or comes from the transport
+// without another copy.
 struct LinkBuffers {
     static constexpr int kTxPieces = (LINK_FRAME_BUFFER + LINK_PACKET_PAYLOAD - 1) / LINK_PACKET_PAYLOAD;
-    static constexpr int kTxLead = 64 - LINK_PACKET_HEADER - 5; // the frame's data at the line
-    alignas(64) std::array<uint8_t, kTxLead + LINK_PACKET_HEADER + kTxPieces * LINK_PACKET_PAYLOAD> txSpace{};
-    alignas(64) std::array<uint8_t, LINK_PACKET_HEADER + LINK_MAX_RX_PACKETS * LINK_PACKET_PAYLOAD> rx{};
+    std::array<uint8_t, LINK_PACKET_HEADER + kTxPieces * LINK_PACKET_PAYLOAD> tx{};
+    std::array<uint8_t, LINK_PACKET_HEADER + LINK_MAX_RX_PACKETS * LINK_PACKET_PAYLOAD> rx{};
     std::array<uint8_t, LINK_PACKET_SIZE> drained{};
-    uint8_t* tx() { return txSpace.data() + kTxLead; }
     // The frame last received.
     const uint8_t* rxFrame() const { return rx.data() + LINK_PACKET_HEADER; }
 };
