@@ -10,9 +10,10 @@
 namespace {
 
 // Sixteen bytes at a time, four blocks in flight: the checks run at memory speed, not a byte a
-// cycle (vector types of the compiler, so that the plain -O2 build gets them too).
+// cycle (vector types of the compiler, so that the plain -O2 build gets them too). The copy of a
+// frame's data also has a build for AVX2, 32 bytes a block, taken where the CPU has it.
 typedef uint8_t Block __attribute__((vector_size(16)));
-constexpr size_t kStride = 4 * sizeof(Block);
+typedef uint8_t WideBlock __attribute__((vector_size(32)));
 
 uint8_t fold(uint64_t x)
 {
@@ -22,45 +23,52 @@ uint8_t fold(uint64_t x)
     return uint8_t(x);
 }
 
-// Four running XORs, one per block of a stride.
-struct Lanes {
-    Block a{}, b{}, c{}, d{};
-    uint8_t folded() const
+// Four running XORs, one per block of a stride. Its members always inline, like all that takes
+// wide blocks: called, they would be built for the plain target.
+template <typename V> struct Lanes {
+    V a{}, b{}, c{}, d{};
+    [[gnu::always_inline]] uint8_t folded() const
     {
-        const Block all = a ^ b ^ c ^ d;
-        uint64_t x[2];
+        const V all = a ^ b ^ c ^ d;
+        uint64_t x[sizeof(V) / sizeof(uint64_t)];
         std::memcpy(x, &all, sizeof x);
-        return fold(x[0] ^ x[1]);
+        uint64_t r = 0;
+        for (const uint64_t w : x)
+            r ^= w;
+        return fold(r);
     }
 };
 
 // The whole blocks from i up to end into the lanes, and with Copy to `to` as well; returns where
-// it stopped (end, when end - i is a multiple of 16). Always inline: called, the lanes would live
-// in memory.
-template <bool Copy> [[gnu::always_inline]] inline size_t blocks(uint8_t* to, const uint8_t* from, size_t i, size_t end, Lanes& x)
+// it stopped (end, when end - i is a multiple of the block). Always inline: called, the lanes
+// would live in memory.
+template <bool Copy, typename V>
+[[gnu::always_inline]] inline size_t blocks(uint8_t* to, const uint8_t* from, size_t i, size_t end,
+                                            Lanes<V>& x)
 {
-    for (; i + kStride <= end; i += kStride) {
-        Block w0, w1, w2, w3;
-        std::memcpy(&w0, from + i, sizeof w0);
-        std::memcpy(&w1, from + i + 16, sizeof w1);
-        std::memcpy(&w2, from + i + 32, sizeof w2);
-        std::memcpy(&w3, from + i + 48, sizeof w3);
+    constexpr size_t n = sizeof(V);
+    for (; i + 4 * n <= end; i += 4 * n) {
+        V w0, w1, w2, w3;
+        std::memcpy(&w0, from + i, n);
+        std::memcpy(&w1, from + i + n, n);
+        std::memcpy(&w2, from + i + 2 * n, n);
+        std::memcpy(&w3, from + i + 3 * n, n);
         if constexpr (Copy) {
-            std::memcpy(to + i, &w0, sizeof w0);
-            std::memcpy(to + i + 16, &w1, sizeof w1);
-            std::memcpy(to + i + 32, &w2, sizeof w2);
-            std::memcpy(to + i + 48, &w3, sizeof w3);
+            std::memcpy(to + i, &w0, n);
+            std::memcpy(to + i + n, &w1, n);
+            std::memcpy(to + i + 2 * n, &w2, n);
+            std::memcpy(to + i + 3 * n, &w3, n);
         }
         x.a ^= w0;
         x.b ^= w1;
         x.c ^= w2;
         x.d ^= w3;
     }
-    for (; i + sizeof(Block) <= end; i += sizeof(Block)) {
-        Block w;
-        std::memcpy(&w, from + i, sizeof w);
+    for (; i + n <= end; i += n) {
+        V w;
+        std::memcpy(&w, from + i, n);
         if constexpr (Copy)
-            std::memcpy(to + i, &w, sizeof w);
+            std::memcpy(to + i, &w, n);
         x.a ^= w;
     }
     return i;
@@ -68,7 +76,7 @@ template <bool Copy> [[gnu::always_inline]] inline size_t blocks(uint8_t* to, co
 
 uint8_t xorOf(const uint8_t* bytes, size_t length)
 {
-    Lanes x;
+    Lanes<Block> x;
     size_t i = blocks<false>(nullptr, bytes, 0, length, x);
     uint8_t r = x.folded();
     for (; i < length; ++i)
@@ -79,7 +87,7 @@ uint8_t xorOf(const uint8_t* bytes, size_t length)
 // The XOR of a whole packet: its length known, no tails.
 uint8_t packetXor(const uint8_t* packet)
 {
-    Lanes x;
+    Lanes<Block> x;
     blocks<false>(nullptr, packet, 0, LINK_PACKET_SIZE, x);
     return x.folded();
 }
@@ -94,32 +102,36 @@ uint8_t headerXor(const uint8_t* header)
     return fold(low ^ high);
 }
 
-// Sixteen bytes read from kLowBytes + 16 - n keep a block's first n bytes and clear the rest.
-alignas(32) constexpr uint8_t kLowBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+// A block read from kLowBytes + 32 - n keeps a block's first n bytes and clears the rest.
+alignas(64) constexpr uint8_t kLowBytes[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // Copies a frame's data into place (it starts 5 bytes into the frame's first 500-byte piece) and
 // gives the XOR of the data in each piece, in one pass of whole blocks: the block that straddles
 // two pieces is split between them by a mask, so no piece has a tail of single bytes but the last.
-void copyIntoPieces(uint8_t* to, const uint8_t* from, size_t length, uint8_t* pieceXor, int pieces)
+template <typename V>
+[[gnu::always_inline]] inline void copyPieces(uint8_t* to, const uint8_t* from, size_t length,
+                                              uint8_t* pieceXor, int pieces)
 {
+    constexpr size_t n = sizeof(V);
     size_t i = 0;
-    Block carried{}; // the straddling block's bytes that belong to the next piece
+    V carried{}; // the straddling block's bytes that belong to the next piece
     for (int k = 0; k < pieces; ++k) {
         const size_t end = std::min(length, size_t((k + 1) * LINK_PACKET_PAYLOAD - 5));
-        Lanes x;
+        Lanes<V> x;
         x.a = carried;
-        carried = Block{};
-        i = blocks<true>(to, from, i, std::max(i, end & ~(sizeof(Block) - 1)), x);
+        carried = V{};
+        i = blocks<true>(to, from, i, std::max(i, end & ~(n - 1)), x);
         uint8_t tail = 0;
-        if (end < length && i + sizeof(Block) <= length) {
-            Block w, low;
-            std::memcpy(&w, from + i, sizeof w);
-            std::memcpy(to + i, &w, sizeof w);
-            std::memcpy(&low, kLowBytes + sizeof(Block) - (end - i), sizeof low);
+        if (end < length && i + n <= length) {
+            V w, low;
+            std::memcpy(&w, from + i, n);
+            std::memcpy(to + i, &w, n);
+            std::memcpy(&low, kLowBytes + 32 - (end - i), n);
             x.a ^= w & low;
             carried = w & ~low;
-            i += sizeof(Block);
+            i += n;
         } else {
             // The data's last bytes, or the few left when a piece ends within them.
             for (; i < end; ++i) {
@@ -129,6 +141,24 @@ void copyIntoPieces(uint8_t* to, const uint8_t* from, size_t length, uint8_t* pi
         }
         pieceXor[k] = uint8_t(x.folded() ^ tail);
     }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void copyPiecesWide(uint8_t* to, const uint8_t* from, size_t length,
+                                                    uint8_t* pieceXor, int pieces)
+{
+    copyPieces<WideBlock>(to, from, length, pieceXor, pieces);
+}
+#endif
+
+void copyIntoPieces(uint8_t* to, const uint8_t* from, size_t length, uint8_t* pieceXor, int pieces)
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        return copyPiecesWide(to, from, length, pieceXor, pieces);
+#endif
+    copyPieces<Block>(to, from, length, pieceXor, pieces);
 }
 
 // Stores a word's bytes least significant first.
