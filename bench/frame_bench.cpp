@@ -12,7 +12,9 @@ namespace {
 // The wire: writes append to it, reads play it back.
 class WireLink : public LinkTransport {
 public:
-    uint8_t wire[8 * LINK_PACKET_SIZE];
+    // On a line of its own, as the floor's buffers and a device's DMA buffers are: its place
+    // would otherwise follow from the size of the transport's members.
+    alignas(64) uint8_t wire[8 * LINK_PACKET_SIZE];
     size_t end = 0, at = 0;
     // By reference, writes hand over the block and leave it where it is, as the SCSI pass-through
     // does (the device takes the bytes from the caller's buffer); reads copy from the wire as the

@@ -10,9 +10,10 @@
 namespace {
 
 // Sixteen bytes at a time, four blocks in flight: the checks run at memory speed, not a byte a
-// cycle (vector types of the compiler, so that the plain -O2 build gets them too).
+// cycle (vector types of the compiler, so that the plain -O2 build gets them too). The copy of a
+// frame's data also has a build for AVX2, 32 bytes a block, taken where the CPU has it.
 typedef uint8_t Block __attribute__((vector_size(16)));
-constexpr size_t kStride = 4 * sizeof(Block);
+typedef uint8_t WideBlock __attribute__((vector_size(32)));
 
 uint8_t fold(uint64_t x)
 {
@@ -22,64 +23,142 @@ uint8_t fold(uint64_t x)
     return uint8_t(x);
 }
 
-// The XOR of length bytes at from; with to, copies them there too, in the same pass.
-template <bool Copy> uint8_t xorPass(uint8_t* to, const uint8_t* from, size_t length)
+// Four running XORs, one per block of a stride. Its members always inline, like all that takes
+// wide blocks: called, they would be built for the plain target.
+template <typename V> struct Lanes {
+    V a{}, b{}, c{}, d{};
+    [[gnu::always_inline]] uint8_t folded() const
+    {
+        const V all = a ^ b ^ c ^ d;
+        uint64_t x[sizeof(V) / sizeof(uint64_t)];
+        std::memcpy(x, &all, sizeof x);
+        uint64_t r = 0;
+        for (const uint64_t w : x)
+            r ^= w;
+        return fold(r);
+    }
+};
+
+// The whole blocks from i up to end into the lanes, and with Copy to `to` as well; returns where
+// it stopped (end, when end - i is a multiple of the block). Always inline: called, the lanes
+// would live in memory.
+template <bool Copy, typename V>
+[[gnu::always_inline]] inline size_t blocks(uint8_t* to, const uint8_t* from, size_t i, size_t end,
+                                            Lanes<V>& x)
 {
-    Block a{}, b{}, c{}, d{};
-    size_t i = 0;
-    for (; i + kStride <= length; i += kStride) {
-        Block w0, w1, w2, w3;
-        std::memcpy(&w0, from + i, sizeof w0);
-        std::memcpy(&w1, from + i + 16, sizeof w1);
-        std::memcpy(&w2, from + i + 32, sizeof w2);
-        std::memcpy(&w3, from + i + 48, sizeof w3);
+    constexpr size_t n = sizeof(V);
+    for (; i + 4 * n <= end; i += 4 * n) {
+        V w0, w1, w2, w3;
+        std::memcpy(&w0, from + i, n);
+        std::memcpy(&w1, from + i + n, n);
+        std::memcpy(&w2, from + i + 2 * n, n);
+        std::memcpy(&w3, from + i + 3 * n, n);
         if constexpr (Copy) {
-            std::memcpy(to + i, &w0, sizeof w0);
-            std::memcpy(to + i + 16, &w1, sizeof w1);
-            std::memcpy(to + i + 32, &w2, sizeof w2);
-            std::memcpy(to + i + 48, &w3, sizeof w3);
+            std::memcpy(to + i, &w0, n);
+            std::memcpy(to + i + n, &w1, n);
+            std::memcpy(to + i + 2 * n, &w2, n);
+            std::memcpy(to + i + 3 * n, &w3, n);
         }
-        a ^= w0;
-        b ^= w1;
-        c ^= w2;
-        d ^= w3;
+        x.a ^= w0;
+        x.b ^= w1;
+        x.c ^= w2;
+        x.d ^= w3;
     }
-    for (; i + sizeof(Block) <= length; i += sizeof(Block)) {
-        Block w;
-        std::memcpy(&w, from + i, sizeof w);
+    for (; i + n <= end; i += n) {
+        V w;
+        std::memcpy(&w, from + i, n);
         if constexpr (Copy)
-            std::memcpy(to + i, &w, sizeof w);
-        a ^= w;
+            std::memcpy(to + i, &w, n);
+        x.a ^= w;
     }
-    a ^= b ^ c ^ d;
-    uint64_t x[2];
-    std::memcpy(x, &a, sizeof x);
-    x[0] ^= x[1];
-    if (i + sizeof(uint64_t) <= length) {
-        std::memcpy(&x[1], from + i, sizeof(uint64_t));
-        if constexpr (Copy)
-            std::memcpy(to + i, &x[1], sizeof(uint64_t));
-        x[0] ^= x[1];
-        i += sizeof(uint64_t);
-    }
-    uint8_t r = fold(x[0]);
-    for (; i < length; ++i) {
-        if constexpr (Copy)
-            to[i] = from[i];
-        r ^= from[i];
-    }
-    return r;
+    return i;
 }
 
 uint8_t xorOf(const uint8_t* bytes, size_t length)
 {
-    return xorPass<false>(nullptr, bytes, length);
+    Lanes<Block> x;
+    size_t i = blocks<false>(nullptr, bytes, 0, length, x);
+    uint8_t r = x.folded();
+    for (; i < length; ++i)
+        r ^= bytes[i];
+    return r;
 }
 
-// Copies and returns the XOR of what it copied.
-uint8_t copyXor(uint8_t* to, const uint8_t* from, size_t length)
+// The XOR of a whole packet: its length known, no tails.
+uint8_t packetXor(const uint8_t* packet)
 {
-    return xorPass<true>(to, from, length);
+    Lanes<Block> x;
+    blocks<false>(nullptr, packet, 0, LINK_PACKET_SIZE, x);
+    return x.folded();
+}
+
+// The XOR of a packet header's twelve bytes, read as two words.
+uint8_t headerXor(const uint8_t* header)
+{
+    uint64_t low;
+    uint32_t high;
+    std::memcpy(&low, header, sizeof low);
+    std::memcpy(&high, header + sizeof low, sizeof high);
+    return fold(low ^ high);
+}
+
+// A block read from kLowBytes + 32 - n keeps a block's first n bytes and clears the rest.
+alignas(64) constexpr uint8_t kLowBytes[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Copies a frame's data into place (it starts 5 bytes into the frame's first 500-byte piece) and
+// gives the XOR of the data in each piece, in one pass of whole blocks: the block that straddles
+// two pieces is split between them by a mask, so no piece has a tail of single bytes but the last.
+template <typename V>
+[[gnu::always_inline]] inline void copyPieces(uint8_t* to, const uint8_t* from, size_t length,
+                                              uint8_t* pieceXor, int pieces)
+{
+    constexpr size_t n = sizeof(V);
+    size_t i = 0;
+    V carried{}; // the straddling block's bytes that belong to the next piece
+    for (int k = 0; k < pieces; ++k) {
+        const size_t end = std::min(length, size_t((k + 1) * LINK_PACKET_PAYLOAD - 5));
+        Lanes<V> x;
+        x.a = carried;
+        carried = V{};
+        i = blocks<true>(to, from, i, std::max(i, end & ~(n - 1)), x);
+        uint8_t tail = 0;
+        if (end < length && i + n <= length) {
+            V w, low;
+            std::memcpy(&w, from + i, n);
+            std::memcpy(to + i, &w, n);
+            std::memcpy(&low, kLowBytes + 32 - (end - i), n);
+            x.a ^= w & low;
+            carried = w & ~low;
+            i += n;
+        } else {
+            // The data's last bytes, or the few left when a piece ends within them.
+            for (; i < end; ++i) {
+                to[i] = from[i];
+                tail ^= from[i];
+            }
+        }
+        pieceXor[k] = uint8_t(x.folded() ^ tail);
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void copyPiecesWide(uint8_t* to, const uint8_t* from, size_t length,
+                                                    uint8_t* pieceXor, int pieces)
+{
+    copyPieces<WideBlock>(to, from, length, pieceXor, pieces);
+}
+#endif
+
+void copyIntoPieces(uint8_t* to, const uint8_t* from, size_t length, uint8_t* pieceXor, int pieces)
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        return copyPiecesWide(to, from, length, pieceXor, pieces);
+#endif
+    copyPieces<Block>(to, from, length, pieceXor, pieces);
 }
 
 // Stores a word's bytes least significant first.
@@ -116,14 +195,10 @@ int buildFrame(uint8_t* base, uint16_t command, uint16_t length, const uint8_t* 
     out[2] = uint8_t(command);
     out[3] = uint8_t(length >> 8);
     out[4] = uint8_t(length);
-    // The data, a piece at a time: its check comes with the copy.
+    copyIntoPieces(out + 5, data, length, pieceXor, pieces);
     uint8_t dataXor = 0;
-    for (int k = 0; k < pieces; ++k) {
-        const int from = std::max(5, k * LINK_PACKET_PAYLOAD);
-        const int to = std::min(5 + int(length), (k + 1) * LINK_PACKET_PAYLOAD);
-        pieceXor[k] = from < to ? copyXor(out + from, data + (from - 5), size_t(to - from)) : 0;
+    for (int k = 0; k < pieces; ++k)
         dataXor ^= pieceXor[k];
-    }
     // The pieces' checks take the frame's own bytes from the values, not from where they were
     // just stored.
     const uint8_t fields = uint8_t(command >> 8 ^ command ^ length >> 8 ^ length);
@@ -138,8 +213,23 @@ int buildFrame(uint8_t* base, uint16_t command, uint16_t length, const uint8_t* 
     return frameLength;
 }
 
+// Inline in the packet loop: the exported wrapper is a call that the position-independent build
+// cannot inline.
+[[gnu::always_inline]] inline bool writeBlockRetry(LinkTransport& link, const uint8_t* block, size_t length)
+{
+    for (int attempt = 0; attempt < link.retries; ++attempt) {
+        const int result = link.writeBlock(block, length);
+        if (result == 0)
+            return true;
+        if (result == LINK_IO_FAILED)
+            return false;
+        pause(link);
+    }
+    return false;
+}
+
 // Reads one packet into packet: a positive count is taken, -1 ends at once, 0 and -2 are tried again.
-int readPacket(LinkTransport& link, uint8_t* packet)
+[[gnu::always_inline]] inline int readPacket(LinkTransport& link, uint8_t* packet)
 {
     for (int attempt = 0; attempt < link.retries; ++attempt) {
         const int got = link.readBlock(packet, LINK_PACKET_SIZE);
@@ -152,19 +242,6 @@ int readPacket(LinkTransport& link, uint8_t* packet)
     return -1;
 }
 
-// The packet header's place before a piece, and what the piece before had there.
-class HeaderRoom {
-public:
-    explicit HeaderRoom(uint8_t* at) : m_at(at) { std::memcpy(m_kept, at, LINK_PACKET_HEADER); }
-    ~HeaderRoom() { std::memcpy(m_at, m_kept, LINK_PACKET_HEADER); }
-    HeaderRoom(const HeaderRoom&) = delete;
-    HeaderRoom& operator=(const HeaderRoom&) = delete;
-
-private:
-    uint8_t* m_at;
-    uint8_t m_kept[LINK_PACKET_HEADER];
-};
-
 } // namespace
 
 int XorChecksum(const uint8_t* bytes, size_t length)
@@ -176,15 +253,7 @@ int XorChecksum(const uint8_t* bytes, size_t length)
 
 bool WriteLinkBlockRetry(LinkTransport& link, const uint8_t* block, size_t length)
 {
-    for (int attempt = 0; attempt < link.retries; ++attempt) {
-        const int result = link.writeBlock(block, length);
-        if (result == 0)
-            return true;
-        if (result == LINK_IO_FAILED)
-            return false;
-        pause(link);
-    }
-    return false;
+    return writeBlockRetry(link, block, length);
 }
 
 bool ReadLinkBlockRetry(LinkTransport& link, uint8_t* buffer, size_t length)
@@ -224,8 +293,8 @@ int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint
     uint8_t pieceXor[LinkBuffers::kTxPieces];
     const int packets = packetCount(buildFrame(base, command, length, data, pieceXor));
     for (int k = 0; k < packets; ++k) {
+        // The header goes over the end of the piece before, which is sent already.
         uint8_t* packet = base + k * LINK_PACKET_PAYLOAD;
-        const HeaderRoom room(packet);
         // Written as one word from registers: a header built on the stack and copied over would
         // wait for its own byte stores.
         const uint8_t left = uint8_t(packets - 1 - k);
@@ -233,7 +302,7 @@ int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint
         const uint32_t tail = uint32_t(uint8_t(0x5B ^ 0x10 ^ 0x30 ^ left ^ pieceXor[k])) << 24;
         putLittle(packet, head);
         putLittle(packet + 8, tail);
-        if (!WriteLinkBlockRetry(link, packet, LINK_PACKET_SIZE))
+        if (!writeBlockRetry(link, packet, LINK_PACKET_SIZE))
             return -1;
     }
     return 0;
@@ -246,30 +315,31 @@ int ReceiveFrame(LinkTransport& link, uint16_t* command, uint16_t* length, const
     uint8_t* base = link.buffers().rx.data();
     int got = readPacket(link, base);
     // A packet shorter than its header carries no frame byte to test.
-    if (got <= LINK_PACKET_HEADER || xorOf(base, size_t(got)) != 0 || base[12] != LINK_FRAME_START)
+    if (got <= LINK_PACKET_HEADER ||
+        (got == LINK_PACKET_SIZE ? packetXor(base) : xorOf(base, size_t(got))) != 0 ||
+        base[12] != LINK_FRAME_START)
         return -1;
     const int packets = base[2] + 1;
     if (packets > LINK_MAX_RX_PACKETS)
         return -1; // more than the frame buffer holds
     // The XOR of the frame's bytes comes from the headers: each packet's bytes XOR to zero.
-    uint8_t frameXor = xorOf(base, LINK_PACKET_HEADER);
+    uint8_t frameXor = headerXor(base);
     int received = got - LINK_PACKET_HEADER;
     for (int k = 1; k < packets; ++k) {
-        // Packets after the first are whole: each carries its 500 bytes at offset 500 k.
+        // Packets after the first are whole: each carries its 500 bytes at offset 500 k, its
+        // header over the end of the piece before, which is kept aside meanwhile.
         uint8_t* packet = base + k * LINK_PACKET_PAYLOAD;
-        uint8_t header[LINK_PACKET_HEADER];
-        {
-            const HeaderRoom room(packet);
-            got = readPacket(link, packet);
-            if (got != LINK_PACKET_SIZE || xorOf(packet, LINK_PACKET_SIZE) != 0)
-                return -1;
-            std::memcpy(header, packet, sizeof header);
-        }
-        if (header[2] != packets - 1 - k)
+        uint8_t kept[LINK_PACKET_HEADER];
+        std::memcpy(kept, packet, sizeof kept);
+        got = readPacket(link, packet);
+        const bool whole = got == LINK_PACKET_SIZE && packetXor(packet) == 0;
+        const int left = packet[2];
+        frameXor ^= headerXor(packet);
+        std::memcpy(packet, kept, sizeof kept);
+        if (!whole || left != packets - 1 - k)
             return -1;
         if (received != k * LINK_PACKET_PAYLOAD)
             return -1; // the first packet was short: the frame would have a hole
-        frameXor ^= xorOf(header, sizeof header);
         received += LINK_PACKET_PAYLOAD;
     }
     if (received < 5)

@@ -21,7 +21,8 @@ constexpr int LINK_MAX_TX_DATA = LINK_FRAME_BUFFER - LINK_FRAME_OVERHEAD;
 
 // Frames are built and received in place: each 500-byte piece of a frame has a packet header's
 // room before it, so a packet is its header written over the end of the piece before (kept aside
-// meanwhile), and it goes to or comes from the transport without another copy.
+// meanwhile on receipt; a sent piece is gone already), and it goes to or comes from the transport
+// without another copy.
 struct LinkBuffers {
     static constexpr int kTxPieces = (LINK_FRAME_BUFFER + LINK_PACKET_PAYLOAD - 1) / LINK_PACKET_PAYLOAD;
     std::array<uint8_t, LINK_PACKET_HEADER + kTxPieces * LINK_PACKET_PAYLOAD> tx{};

@@ -67,6 +67,36 @@ TEST(LinkFrame, SendCutsFramesIntoPackets)
     }
 }
 
+// Every data length, from a buffer that starts off any word: pieces end at every offset within
+// the blocks the data is copied and checked in.
+TEST(LinkFrame, EveryDataLengthRoundTrips)
+{
+    std::vector<uint8_t> bytes(LINK_MAX_TX_DATA + 3);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 131 + (i >> 8));
+    for (int length = 0; length <= LINK_MAX_TX_DATA; ++length) {
+        const uint8_t* data = bytes.data() + length % 3;
+        ScriptedLink link;
+        ASSERT_EQ(SendFrame(link, 0x804B, uint16_t(length), data), 0) << length;
+        std::vector<uint8_t> frame;
+        for (const auto& packet : link.written) {
+            ASSERT_EQ(xorAll(packet), 0) << length;
+            frame.insert(frame.end(), packet.begin() + 12, packet.end());
+        }
+        ASSERT_TRUE(std::equal(data, data + length, frame.begin() + 5)) << length;
+        EXPECT_EQ(xorAll(frame, 1, size_t(length) + 7), 0) << length;
+        if (link.written.size() > LINK_MAX_RX_PACKETS)
+            continue;
+        for (const auto& packet : link.written)
+            link.reads.push_back({packet, 0});
+        uint16_t command = 0, received = 0;
+        const uint8_t* out = nullptr;
+        ASSERT_EQ(ReceiveFrame(link, &command, &received, &out), 0) << length;
+        ASSERT_EQ(received, length);
+        EXPECT_TRUE(length == 0 || std::equal(data, data + length, out)) << length;
+    }
+}
+
 TEST(LinkFrame, EmptyFrameBytes)
 {
     ScriptedLink link;
