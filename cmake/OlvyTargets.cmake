@@ -16,9 +16,11 @@ function(olvy_target_defaults target)
   endif()
 endfunction()
 
-# olvy_program_code(target): the core libraries, where the tests spend their time. The sanitizer
-# tree compiles everything else (widgets, tests, tools, benchmarks) at -O0, which cuts their
-# compile time by a fifth to a half; the GUI tests run as fast, their time going to Qt.
+# olvy_program_code(target): the core and widgets libraries, where the tests spend their time.
+# At -O0 the sanitizers' data of the widgets code doubles the GUI test program's data (36 MB),
+# which every one of its starts registers and every leak check at exit scans. The sanitizer tree
+# compiles the rest (tests, tools, benchmarks) at -O0, which cuts their compile time by a fifth to
+# a half.
 function(olvy_program_code target)
   if(OLVY_SANITIZE)
     target_compile_options(${target} PRIVATE -O1)
@@ -40,6 +42,7 @@ endfunction()
 function(olvy_gui_library name)
   add_library(${name} STATIC)
   olvy_target_defaults(${name})
+  olvy_program_code(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC olvy_core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
