@@ -16,9 +16,11 @@ function(olvy_target_defaults target)
   endif()
 endfunction()
 
-# olvy_program_code(target): the core libraries, where the tests spend their time. The sanitizer
-# tree compiles everything else (widgets, tests, tools, benchmarks) at -O0, which cuts their
-# compile time by a fifth to a half; the GUI tests run as fast, their time going to Qt.
+# olvy_program_code(target): the core and widgets libraries, where the tests spend their time.
+# At -O0 the sanitizers' data of the widgets code doubles the GUI test program's data (36 MB),
+# which every one of its starts registers and every leak check at exit scans. The sanitizer tree
+# compiles the rest (tests, tools, benchmarks) at -O0, which cuts their compile time by a fifth to
+# a half.
 function(olvy_program_code target)
   if(OLVY_SANITIZE)
     target_compile_options(${target} PRIVATE -O1)
@@ -40,6 +42,7 @@ endfunction()
 function(olvy_gui_library name)
   add_library(${name} STATIC)
   olvy_target_defaults(${name})
+  olvy_program_code(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC olvy_core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
@@ -69,13 +72,33 @@ function(olvy_test_common)
   endif()
 endfunction()
 
+# olvy_test_automoc(target sources...): moc for a test target only where a source, or the header
+# beside it, declares a class of its own. Every target with moc pays an autogen step in each new
+# build tree, about a second even when it finds nothing, and most test targets have none.
+function(olvy_test_automoc target)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path "${source}" ABSOLUTE)
+    get_filename_component(header "${path}" NAME_WLE)
+    get_filename_component(folder "${path}" DIRECTORY)
+    foreach(file IN ITEMS "${path}" "${folder}/${header}.h")
+      if(EXISTS "${file}")
+        file(STRINGS "${file}" declared REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(declared)
+          set_target_properties(${target} PROPERTIES AUTOMOC ON)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # olvy_test_support(name kind sources...): the sources every test program of a kind (core or gui)
 # links, compiled once, and the kind's precompiled header that its test programs reuse.
 function(olvy_test_support name kind)
   olvy_test_common()
   add_library(${name} STATIC ${ARGN})
   olvy_target_defaults(${name})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  olvy_test_automoc(${name} ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/tests)
   if(kind STREQUAL "gui")
     target_link_libraries(${name} PUBLIC olvy_gui olvy_qttest GTest::gtest GTest::gmock)
@@ -117,7 +140,7 @@ endfunction()
 function(olvy_test name kind)
   add_library(${name} OBJECT ${ARGN})
   olvy_target_defaults(${name})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  olvy_test_automoc(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE olvy_${kind}_test_support)
   target_precompile_headers(${name} REUSE_FROM olvy_${kind}_test_support)
   get_directory_property(folder_kind OLVY_TEST_KIND)
