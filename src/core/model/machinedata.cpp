@@ -412,10 +412,18 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
     std::vector<uint32_t>& reached = lookups.reached;
     std::sort(reached.begin(), reached.end());
     // A load misses a hundred nodes or more, some of them more than once, and most lie under a
-    // few missing parents: each path and each missing node is looked at once.
-    QSet<QByteArray> paths, checked;
+    // few missing parents: each path and each missing node is looked at once. A path under a
+    // missing node already looked at has that node nearest the root on its way (the nodes above
+    // it are in the file), so it is passed over before it is split.
+    QSet<QByteArray> paths;
+    QList<QByteArray> checked, plainParents;
+    const auto underChecked = [&checked](const QByteArray& path) {
+        return std::any_of(checked.begin(), checked.end(), [&path](const QByteArray& node) {
+            return path.startsWith(node) && (path.size() == node.size() || path[node.size()] == '/');
+        });
+    };
     for (const QByteArray& path : lookups.missed) {
-        if (paths.contains(path))
+        if (underChecked(path) || paths.contains(path))
             continue;
         paths.insert(path);
         // The missing node nearest the root on the way to the path, and its parent in the file.
@@ -433,10 +441,15 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
         }
         if (missing.isEmpty() || checked.contains(missing))
             continue;
-        checked.insert(missing);
-        uint16_t id = 0;
-        if (!foreignChild(&file, parent, &last.layout, parentPath, reached, id))
+        checked.append(missing);
+        // Whether the parent holds a foreign child does not depend on which child is missing.
+        if (plainParents.contains(parentPath))
             continue;
+        uint16_t id = 0;
+        if (!foreignChild(&file, parent, &last.layout, parentPath, reached, id)) {
+            plainParents.append(parentPath);
+            continue;
+        }
         if (!ownSaved && !(ownSaved = saveLayout(own)))
             return true;
         if (!RecFileFindNode(&own, missing.constData()) ||
