@@ -132,20 +132,25 @@ uint16_t CMachineData::CalcBlockChecksum(const void* buffer, int count)
 uint32_t CMachineData::AppendDataNode(uint32_t parent, uint16_t id, const void* data, uint16_t length,
                                       uint16_t childCount)
 {
-    const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount);
-    if (!node || !data)
+    if (!data) {
+        RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount);
         return 0;
-    const uint32_t offset = node < NODE_HEADER_SIZE ? 0 : node;
+    }
+    uint8_t* out = nullptr;
+    const uint32_t node = RecFileAppendNodeData(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount, out);
+    if (!node)
+        return 0;
     // The new node is the file's tail: its flag, data and checksum are filled in where they lie,
     // as WriteNodeData would write them, and summed from the fields (a header built in memory and
     // read back whole stalls the processor, and a save appends every node of the file). Its links
     // and checksum are still zero; its flag is set, so the sum is never that of an empty node.
+    // The data is copied as it is summed, and never zeroed first.
     const auto bytesOf = [](uint32_t v) {
         return (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF) + (v >> 24);
     };
-    auto* raw = reinterpret_cast<uint8_t*>(m_pFile->bytes.data()) + offset;
+    uint8_t* raw = out - NODE_HEADER_SIZE;
     const uint64_t sum = bytesOf(id) + bytesOf(NODE_FLAG_WRITTEN) + bytesOf(length) + bytesOf(childCount) +
-                         byteSum(static_cast<const uint8_t*>(data), length, raw + NODE_HEADER_SIZE);
+                         byteSum(static_cast<const uint8_t*>(data), length, out);
     put16(raw + offsetof(NODE_HEADER, flags), NODE_FLAG_WRITTEN);
     put16(raw + offsetof(NODE_HEADER, checksum), uint16_t(sum));
     return node;

@@ -77,11 +77,9 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
     if (t.prepareSave)
         t.prepareSave(m);
     const bool everyRecord = t.everyRecord && t.everyRecord(m);
-    int used = 0;
-    for (int i = 0; i < t.maxRecords; ++i)
-        used += t.inUse(m, i) ? 1 : 0;
+    // Without a child per record, the list announces the records written, counted as they are.
     const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, nodeId(t.path), t.listBytes,
-                                            uint16_t(everyRecord ? t.maxRecords : used));
+                                            uint16_t(everyRecord ? t.maxRecords : 0));
     if (!list)
         return false;
     std::vector<uint8_t> bitmap(size_t(t.bitmapBytes), 0);
@@ -107,6 +105,9 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         if (i / 8 < t.bitmapBytes)
             bitmap[size_t(i / 8)] = uint8_t(bitmap[size_t(i / 8)] | (1u << (i % 8)));
     }
+    if (!everyRecord)
+        put16(reinterpret_cast<uint8_t*>(m.m_pFile->bytes.data()) + list + offsetof(NODE_HEADER, childCount),
+              written);
     if (!t.bitmapId)
         return true;
     if (t.keepBitmap)
