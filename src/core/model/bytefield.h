@@ -1,8 +1,10 @@
 #pragma once
-// Little-endian fields of the data file, read and written byte by byte.
+// Little-endian fields of the data file, read and written byte by byte, or whole where the
+// machine keeps them in the same order.
 
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,18 +31,39 @@ inline void put32(uint8_t* p, uint32_t v)
         p[i] = uint8_t(v >> (8 * i));
 }
 
-// Writes `units` UTF-16 units of a field as they are (fill included).
+// Writes `units` UTF-16 units of a field as they are (fill included). On a little-endian machine
+// the units lie in memory as in the file, and a save and a load go through every text field.
 inline void putUnits(uint8_t* out, const char16_t* field, int units)
 {
-    for (int i = 0; i < units; ++i)
-        put16(out + 2 * i, field[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (units > 0)
+            std::memcpy(out, field, size_t(units) * 2);
+    } else {
+        for (int i = 0; i < units; ++i)
+            put16(out + 2 * i, field[i]);
+    }
 }
 
 // Reads `units` UTF-16 units of a field as they are (fill included).
 inline void getUnits(char16_t* field, const uint8_t* in, int units)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (units > 0)
+            std::memcpy(field, in, size_t(units) * 2);
+    } else {
+        for (int i = 0; i < units; ++i)
+            field[i] = char16_t(get16(in + 2 * i));
+    }
+}
+
+// Whether one of the first `units` units is 0 or 0xFFFF, either of which ends a text: all of them
+// are looked at, which lets the compiler look at several at once.
+inline bool unitsEnd(const char16_t* field, int units)
+{
+    bool ended = false;
     for (int i = 0; i < units; ++i)
-        field[i] = char16_t(get16(in + 2 * i));
+        ended |= uint16_t(field[i] + 1) <= 1;
+    return ended;
 }
 
 // Takes a text field of `units` units as it is (the text ends at its first 0 or 0xFFFF unit; what
@@ -48,12 +71,8 @@ inline void getUnits(char16_t* field, const uint8_t* in, int units)
 inline void takeText(char16_t* field, int fieldUnits, const uint8_t* in, int units)
 {
     const int n = std::min(units, fieldUnits);
-    bool ended = false;
-    for (int i = 0; i < n; ++i) {
-        field[i] = char16_t(get16(in + 2 * i));
-        ended = ended || field[i] == 0 || field[i] == 0xFFFF;
-    }
-    if (!ended && n < fieldUnits)
+    getUnits(field, in, n);
+    if (n < fieldUnits && !unitsEnd(field, n))
         field[n] = 0;
 }
 
@@ -93,12 +112,20 @@ template <size_t N> void setName(char16_t (&field)[N], const QString& text)
 // An array of 16-bit words, each as it is.
 template <size_t N> void putWords(uint8_t* out, const uint16_t (&words)[N])
 {
-    for (size_t i = 0; i < N; ++i)
-        put16(out + 2 * i, words[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, words, sizeof words);
+    } else {
+        for (size_t i = 0; i < N; ++i)
+            put16(out + 2 * i, words[i]);
+    }
 }
 
 template <size_t N> void takeWords(uint16_t (&words)[N], const uint8_t* in)
 {
-    for (size_t i = 0; i < N; ++i)
-        words[i] = get16(in + 2 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(words, in, sizeof words);
+    } else {
+        for (size_t i = 0; i < N; ++i)
+            words[i] = get16(in + 2 * i);
+    }
 }

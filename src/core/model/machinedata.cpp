@@ -132,20 +132,25 @@ uint16_t CMachineData::CalcBlockChecksum(const void* buffer, int count)
 uint32_t CMachineData::AppendDataNode(uint32_t parent, uint16_t id, const void* data, uint16_t length,
                                       uint16_t childCount)
 {
-    const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount);
-    if (!node || !data)
+    if (!data) {
+        RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount);
         return 0;
-    const uint32_t offset = node < NODE_HEADER_SIZE ? 0 : node;
+    }
+    uint8_t* out = nullptr;
+    const uint32_t node = RecFileAppendNodeData(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount, out);
+    if (!node)
+        return 0;
     // The new node is the file's tail: its flag, data and checksum are filled in where they lie,
     // as WriteNodeData would write them, and summed from the fields (a header built in memory and
     // read back whole stalls the processor, and a save appends every node of the file). Its links
     // and checksum are still zero; its flag is set, so the sum is never that of an empty node.
+    // The data is copied as it is summed, and never zeroed first.
     const auto bytesOf = [](uint32_t v) {
         return (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF) + (v >> 24);
     };
-    auto* raw = reinterpret_cast<uint8_t*>(m_pFile->bytes.data()) + offset;
+    uint8_t* raw = out - NODE_HEADER_SIZE;
     const uint64_t sum = bytesOf(id) + bytesOf(NODE_FLAG_WRITTEN) + bytesOf(length) + bytesOf(childCount) +
-                         byteSum(static_cast<const uint8_t*>(data), length, raw + NODE_HEADER_SIZE);
+                         byteSum(static_cast<const uint8_t*>(data), length, out);
     put16(raw + offsetof(NODE_HEADER, flags), NODE_FLAG_WRITTEN);
     put16(raw + offsetof(NODE_HEADER, checksum), uint16_t(sum));
     return node;
@@ -412,10 +417,18 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
     std::vector<uint32_t>& reached = lookups.reached;
     std::sort(reached.begin(), reached.end());
     // A load misses a hundred nodes or more, some of them more than once, and most lie under a
-    // few missing parents: each path and each missing node is looked at once.
-    QSet<QByteArray> paths, checked;
+    // few missing parents: each path and each missing node is looked at once. A path under a
+    // missing node already looked at has that node nearest the root on its way (the nodes above
+    // it are in the file), so it is passed over before it is split.
+    QSet<QByteArray> paths;
+    QList<QByteArray> checked, plainParents;
+    const auto underChecked = [&checked](const QByteArray& path) {
+        return std::any_of(checked.begin(), checked.end(), [&path](const QByteArray& node) {
+            return path.startsWith(node) && (path.size() == node.size() || path[node.size()] == '/');
+        });
+    };
     for (const QByteArray& path : lookups.missed) {
-        if (paths.contains(path))
+        if (underChecked(path) || paths.contains(path))
             continue;
         paths.insert(path);
         // The missing node nearest the root on the way to the path, and its parent in the file.
@@ -433,10 +446,15 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
         }
         if (missing.isEmpty() || checked.contains(missing))
             continue;
-        checked.insert(missing);
-        uint16_t id = 0;
-        if (!foreignChild(&file, parent, &last.layout, parentPath, reached, id))
+        checked.append(missing);
+        // Whether the parent holds a foreign child does not depend on which child is missing.
+        if (plainParents.contains(parentPath))
             continue;
+        uint16_t id = 0;
+        if (!foreignChild(&file, parent, &last.layout, parentPath, reached, id)) {
+            plainParents.append(parentPath);
+            continue;
+        }
         if (!ownSaved && !(ownSaved = saveLayout(own)))
             return true;
         if (!RecFileFindNode(&own, missing.constData()) ||

@@ -27,12 +27,8 @@ constexpr int kNameUnits = 16;
 template <size_t N> void takeUnits(char16_t (&field)[N], const uint8_t* in)
 {
     static_assert(N == kNameUnits + 1);
-    bool ended = false;
-    for (int i = 0; i < kNameUnits; ++i) {
-        field[i] = char16_t(get16(in + 2 * i));
-        ended = ended || field[i] == 0 || field[i] == 0xFFFF;
-    }
-    field[kNameUnits] = ended ? char16_t(0xFFFF) : char16_t(0);
+    getUnits(field, in, kNameUnits);
+    field[kNameUnits] = unitsEnd(field, kNameUnits) ? char16_t(0xFFFF) : char16_t(0);
 }
 
 // The pack and unpack of a record stored as its name (bytes 0-31) and its field table; a record

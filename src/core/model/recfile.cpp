@@ -246,6 +246,16 @@ int RecFileDeleteNode(RecFile* file, uint32_t offset)
 uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t id, uint16_t length,
                            uint16_t childCount)
 {
+    uint8_t* data = nullptr;
+    const uint32_t node = RecFileAppendNodeData(file, reference, mode, id, length, childCount, data);
+    if (node)
+        std::memset(data, 0, length);
+    return node;
+}
+
+uint32_t RecFileAppendNodeData(RecFile* file, uint32_t reference, int mode, uint16_t id, uint16_t length,
+                               uint16_t childCount, uint8_t*& data)
+{
     if (!file)
         return 0;
     const int64_t size = file->bytes.size();
@@ -300,10 +310,12 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
         return 0;
     file->bytes.resize(qsizetype(end));
     auto* raw = reinterpret_cast<uint8_t*>(file->bytes.data()) + newOffset;
-    std::memset(raw, 0, size_t(NODE_HEADER_SIZE + padded));
+    std::memset(raw, 0, NODE_HEADER_SIZE);
     put16(raw + offsetof(NODE_HEADER, id), id);
     put32(raw + offsetof(NODE_HEADER, dataLength), length);
     put16(raw + offsetof(NODE_HEADER, childCount), childCount);
+    data = raw + NODE_HEADER_SIZE;
+    std::memset(data + length, 0, size_t(padded - length));
     file->pos = end;
     if (mode == NODE_LINK_CHILD && reference != 0) {
         file->appendParent = nodeOffset(reference);

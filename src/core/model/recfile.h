@@ -118,6 +118,10 @@ int RecFileReadData(RecFile* file, uint32_t node, void* buffer, int length);
 int RecFileDeleteNode(RecFile* file, uint32_t offset);
 uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t id, uint16_t length,
                            uint16_t childCount);
+// As RecFileAppendNode, for a caller that fills the node's `length` data bytes at once: they are
+// left as they are, and data points at them.
+uint32_t RecFileAppendNodeData(RecFile* file, uint32_t reference, int mode, uint16_t id, uint16_t length,
+                               uint16_t childCount, uint8_t*& data);
 
 // Reads the header at the node's offset (a handle below 24 is the root); false past the end.
 bool RecFileReadHeader(RecFile* file, uint32_t node, NODE_HEADER& header);

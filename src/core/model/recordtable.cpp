@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 #include "core/model/machinedata.h"
@@ -28,36 +27,44 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
     if ((t.noChildren || !t.childlessLoads) && !RecFileFirstChild(m.m_pFile, node, NODE_FILTER_WRITTEN))
         return t.noChildren ? t.noChildren(m) : false;
     const int readSize = std::max(t.childSize, t.longestChild);
-    // Every written child is read: a record is never dropped silently, so a number that two
-    // children name, or one outside the table, refuses the file.
-    std::vector<bool> seen(size_t(t.maxRecords) + 1, false);
-    const QString path = QString::fromLatin1(t.path);
-    bool named = false;
-    const bool ok = m.ForEachRecordChild(node, readSize, INT_MAX, t.childSize, [&](const uint8_t* child) {
-        const int number = t.number(child);
-        if (number < 1 || number > t.maxRecords) {
-            m.NoteLoadFailure(
-                path, QStringLiteral("a record numbered %1, outside 1 to %2").arg(number).arg(t.maxRecords));
-            named = true;
-            return false;
-        }
-        if (seen[size_t(number)]) {
-            m.NoteLoadFailure(path, QStringLiteral("two records numbered %1").arg(number));
-            named = true;
-            return false;
-        }
-        seen[size_t(number)] = true;
-        t.unpack(m, number, child);
-        return true;
-    });
-    if (!ok && !named)
-        m.NoteLoadFailure(path, QStringLiteral("a record shorter than %1 bytes").arg(t.childSize));
-    int found = 0, announced = 0;
-    if (ok && !RecFileAllChildrenFound(m.m_pFile, node, found, announced)) {
-        m.NoteLoadFailure(path, QStringLiteral("%1 records announced, %2 found").arg(announced).arg(found));
+    const auto fail = [&](const QString& why) {
+        m.NoteLoadFailure(QString::fromLatin1(t.path), why);
         return false;
+    };
+    // Every written child is read: a record is never dropped silently, so a number that two
+    // children name, or one outside the table, refuses the file. One walk reads the children and
+    // counts them against what the node announces, written or not: a damaged sibling link that
+    // ends the chain early would drop the records behind it unseen.
+    std::vector<bool> seen(size_t(t.maxRecords) + 1, false);
+    std::vector<uint8_t> padded;
+    NODE_HEADER header;
+    if (!RecFileReadHeader(m.m_pFile, node, header))
+        return fail(QStringLiteral("%1 records announced, %2 found").arg(0).arg(0));
+    const int announced = header.childCount;
+    int found = 0;
+    RecFileWalk children = RecFileChildren(m.m_pFile, node);
+    for (uint32_t child; (child = children.Next(NODE_FILTER_ANY, header)) != 0; ++found) {
+        if (!(header.flags & NODE_FLAG_WRITTEN))
+            continue;
+        // A whole record is read where it lies; a short one is padded with 0xFF.
+        const uint8_t* data = RecFileDataAt(m.m_pFile, child, header, readSize);
+        if (!data) {
+            padded.assign(size_t(readSize), 0xFF);
+            if (RecFileReadData(m.m_pFile, child, padded.data(), readSize) < t.childSize)
+                return fail(QStringLiteral("a record shorter than %1 bytes").arg(t.childSize));
+            data = padded.data();
+        }
+        const int number = t.number(data);
+        if (number < 1 || number > t.maxRecords)
+            return fail(QStringLiteral("a record numbered %1, outside 1 to %2").arg(number).arg(t.maxRecords));
+        if (seen[size_t(number)])
+            return fail(QStringLiteral("two records numbered %1").arg(number));
+        seen[size_t(number)] = true;
+        t.unpack(m, number, data);
     }
-    if (!ok || (t.finish && !t.finish(m)))
+    if (found < announced)
+        return fail(QStringLiteral("%1 records announced, %2 found").arg(announced).arg(found));
+    if (t.finish && !t.finish(m))
         return false;
     if (t.orderList)
         CMachineData::CheckOrderList(m.Model().firmwareVer, t.orderList(m),
@@ -70,11 +77,9 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
     if (t.prepareSave)
         t.prepareSave(m);
     const bool everyRecord = t.everyRecord && t.everyRecord(m);
-    int used = 0;
-    for (int i = 0; i < t.maxRecords; ++i)
-        used += t.inUse(m, i) ? 1 : 0;
+    // Without a child per record, the list announces the records written, counted as they are.
     const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, nodeId(t.path), t.listBytes,
-                                            uint16_t(everyRecord ? t.maxRecords : used));
+                                            uint16_t(everyRecord ? t.maxRecords : 0));
     if (!list)
         return false;
     std::vector<uint8_t> bitmap(size_t(t.bitmapBytes), 0);
@@ -100,6 +105,9 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         if (i / 8 < t.bitmapBytes)
             bitmap[size_t(i / 8)] = uint8_t(bitmap[size_t(i / 8)] | (1u << (i % 8)));
     }
+    if (!everyRecord)
+        put16(reinterpret_cast<uint8_t*>(m.m_pFile->bytes.data()) + list + offsetof(NODE_HEADER, childCount),
+              written);
     if (!t.bitmapId)
         return true;
     if (t.keepBitmap)
