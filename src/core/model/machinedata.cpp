@@ -173,21 +173,14 @@ bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChi
 bool CMachineData::ForEachRecordChild(uint32_t node, int childLength, int maxChildren, int minLength,
                                       const std::function<bool(const uint8_t* data)>& visit)
 {
-    QByteArray buffer(childLength, char(0xFF));
+    std::vector<uint8_t> padded;
     RecFileWalk children = RecFileChildren(m_pFile, node);
     NODE_HEADER header;
     int visited = 0;
     for (uint32_t child = children.Next(NODE_FILTER_WRITTEN, header); child && visited < maxChildren;
          child = children.Next(NODE_FILTER_WRITTEN, header), ++visited) {
-        // A whole record is read where it lies; a short one is padded with 0xFF.
-        const uint8_t* data = RecFileDataAt(m_pFile, child, header, childLength);
-        if (!data) {
-            buffer.fill(char(0xFF));
-            if (RecFileReadData(m_pFile, child, buffer.data(), childLength) < minLength)
-                return false;
-            data = reinterpret_cast<const uint8_t*>(buffer.constData());
-        }
-        if (!visit(data))
+        const uint8_t* data = RecFileRecordData(m_pFile, child, header, childLength, minLength, padded);
+        if (!data || !visit(data))
             return false;
     }
     return true;

@@ -149,6 +149,15 @@ const uint8_t* RecFileDataAt(const RecFile* file, uint32_t node, const NODE_HEAD
     return reinterpret_cast<const uint8_t*>(file->bytes.constData()) + data;
 }
 
+const uint8_t* RecFileRecordData(RecFile* file, uint32_t node, const NODE_HEADER& header, int length,
+                                 int minLength, std::vector<uint8_t>& pad)
+{
+    if (const uint8_t* data = RecFileDataAt(file, node, header, length))
+        return data;
+    pad.assign(size_t(std::max(length, 0)), 0xFF);
+    return RecFileReadData(file, node, pad.data(), length) < minLength ? nullptr : pad.data();
+}
+
 uint32_t RecFileFindNode(RecFile* file, const char* path)
 {
     if (!file || !path || path[0] != '/')
@@ -322,6 +331,15 @@ uint32_t RecFileAppendNodeData(RecFile* file, uint32_t reference, int mode, uint
         file->appendLastChild = newOffset;
     }
     return handleOf(newOffset);
+}
+
+bool RecFileSetChildCount(RecFile* file, uint32_t node, uint16_t childCount)
+{
+    const int64_t at = int64_t(nodeOffset(node)) + int64_t(offsetof(NODE_HEADER, childCount));
+    if (!file || at + 2 > file->bytes.size())
+        return false;
+    put16(reinterpret_cast<uint8_t*>(file->bytes.data()) + at, childCount);
+    return true;
 }
 
 bool RecFileCheckTree(RecFile* file)

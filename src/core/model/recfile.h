@@ -123,6 +123,10 @@ uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t
 uint32_t RecFileAppendNodeData(RecFile* file, uint32_t reference, int mode, uint16_t id, uint16_t length,
                                uint16_t childCount, uint8_t*& data);
 
+// Sets the number of children a node's header announces (a list that counts its children as it
+// appends them).
+bool RecFileSetChildCount(RecFile* file, uint32_t node, uint16_t childCount);
+
 // Reads the header at the node's offset (a handle below 24 is the root); false past the end.
 bool RecFileReadHeader(RecFile* file, uint32_t node, NODE_HEADER& header);
 
@@ -148,6 +152,10 @@ bool RecFileAllChildrenFound(RecFile* file, uint32_t node, int& found, int& anno
 // Where the node's first `length` bytes of data lie in the file, given its header; null when the
 // node holds fewer or the file ends before them.
 const uint8_t* RecFileDataAt(const RecFile* file, uint32_t node, const NODE_HEADER& header, int length);
+// A record's first `length` bytes: where they lie, or read into pad and filled out with 0xFF when
+// the node holds fewer; null when it holds fewer than minLength.
+const uint8_t* RecFileRecordData(RecFile* file, uint32_t node, const NODE_HEADER& header, int length,
+                                 int minLength, std::vector<uint8_t>& pad);
 
 // True when every node reachable from the root lies inside the file with its data, and no node is
 // reached twice (no cycle, no shared child). Loaders check this first: a file cut short or damaged

@@ -46,14 +46,9 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
     for (uint32_t child; (child = children.Next(NODE_FILTER_ANY, header)) != 0; ++found) {
         if (!(header.flags & NODE_FLAG_WRITTEN))
             continue;
-        // A whole record is read where it lies; a short one is padded with 0xFF.
-        const uint8_t* data = RecFileDataAt(m.m_pFile, child, header, readSize);
-        if (!data) {
-            padded.assign(size_t(readSize), 0xFF);
-            if (RecFileReadData(m.m_pFile, child, padded.data(), readSize) < t.childSize)
-                return fail(QStringLiteral("a record shorter than %1 bytes").arg(t.childSize));
-            data = padded.data();
-        }
+        const uint8_t* data = RecFileRecordData(m.m_pFile, child, header, readSize, t.childSize, padded);
+        if (!data)
+            return fail(QStringLiteral("a record shorter than %1 bytes").arg(t.childSize));
         const int number = t.number(data);
         if (number < 1 || number > t.maxRecords)
             return fail(QStringLiteral("a record numbered %1, outside 1 to %2").arg(number).arg(t.maxRecords));
@@ -105,9 +100,8 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         if (i / 8 < t.bitmapBytes)
             bitmap[size_t(i / 8)] = uint8_t(bitmap[size_t(i / 8)] | (1u << (i % 8)));
     }
-    if (!everyRecord)
-        put16(reinterpret_cast<uint8_t*>(m.m_pFile->bytes.data()) + list + offsetof(NODE_HEADER, childCount),
-              written);
+    if (!everyRecord && !RecFileSetChildCount(m.m_pFile, list, written))
+        return false;
     if (!t.bitmapId)
         return true;
     if (t.keepBitmap)
