@@ -178,3 +178,26 @@ private:
     mutable std::vector<PageControl<Rec>> m_table;
     std::vector<FieldBinding<Rec>> m_bindings;
 };
+
+// A form page whose table and plain rules are core functions: Base is the page's style over its
+// record (CRecordFormPage<Rec> or a style derived from it), Rows its table, SetUp the rule run once
+// the controls exist and AfterLoad the one run after every load (nullptr: none). The page class
+// holds only what is its own: its record, its parts, rules that need more than the form.
+template <class Base, auto Rows, auto SetUp = nullptr, auto AfterLoad = nullptr>
+class CCoreFormPage : public Base {
+public:
+    using Base::Base;
+
+protected:
+    decltype(Rows()) Table() const override { return Rows(); }
+    void SetUpRules() override
+    {
+        if constexpr (!std::is_null_pointer_v<decltype(SetUp)>)
+            SetUp(this->Form());
+    }
+    void RulesAfterLoad() override
+    {
+        if constexpr (!std::is_null_pointer_v<decltype(AfterLoad)>)
+            AfterLoad(this->Form());
+    }
+};

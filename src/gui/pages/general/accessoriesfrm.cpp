@@ -3,7 +3,7 @@
 #include "core/model/machinedata.h"
 
 CAccessoriesFrm::CAccessoriesFrm(const PageContext& context)
-    : CRecordFormPage(context, [](CMachineData& d) -> ACCESSORY_INFO& { return d.m_accessory; })
+    : CCoreFormPage(context, [](CMachineData& d) -> ACCESSORY_INFO& { return d.m_accessory; })
 {
 }
 

@@ -4,12 +4,11 @@
 #include "core/general/accessoriesform.h"
 #include "gui/pages/formpage.h"
 
-class CAccessoriesFrm : public CRecordFormPage<ACCESSORY_INFO> {
+class CAccessoriesFrm : public CCoreFormPage<CRecordFormPage<ACCESSORY_INFO>, AccessoryTable> {
     Q_OBJECT
 public:
     explicit CAccessoriesFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<ACCESSORY_INFO>> Table() const override { return AccessoryTable(); }
     void SetUpRules() override;
 };

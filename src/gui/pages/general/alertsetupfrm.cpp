@@ -5,7 +5,7 @@
 using namespace AlertIds;
 
 CAlertSetUpFrm::CAlertSetUpFrm(const PageContext& context)
-    : CRecordFormPage(context, [](CMachineData& d) -> CMachineTables& { return d; }), m_model(context.model),
+    : CCoreFormPage(context, [](CMachineData& d) -> CMachineTables& { return d; }), m_model(context.model),
       m_rules(Form())
 {
 }

@@ -6,13 +6,12 @@
 #include "core/model/machinedata.h"
 #include "gui/pages/formpage.h"
 
-class CAlertSetUpFrm : public CRecordFormPage<CMachineTables> {
+class CAlertSetUpFrm : public CCoreFormPage<CRecordFormPage<CMachineTables>, CAlertSetUpForm::Table> {
     Q_OBJECT
 public:
     explicit CAlertSetUpFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<CMachineTables>> Table() const override { return CAlertSetUpForm::Table(); }
     void DeclareParts(CPageSnapshot& parts) override { CAlertSetUpForm::DeclareParts(parts, Image()); }
     void SetUpRules() override;
     void RulesAfterLoad() override { m_rules.RulesAfterLoad(); }

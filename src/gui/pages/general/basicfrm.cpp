@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 CBasicFrm::CBasicFrm(const PageContext& context)
-    : CRecordFormPage(context, [](CMachineData& d) -> POC_DEVICE_INFO& { return d.m_pocDevice; })
+    : CCoreFormPage(context, [](CMachineData& d) -> POC_DEVICE_INFO& { return d.m_pocDevice; })
 {
 }
 

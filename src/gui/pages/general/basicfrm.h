@@ -6,12 +6,11 @@
 #include "core/general/pocbasicform.h"
 #include "gui/pages/formpage.h"
 
-class CBasicFrm : public CRecordFormPage<POC_DEVICE_INFO> {
+class CBasicFrm : public CCoreFormPage<CRecordFormPage<POC_DEVICE_INFO>, PocBasicTable> {
     Q_OBJECT
 public:
     explicit CBasicFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<POC_DEVICE_INFO>> Table() const override { return PocBasicTable(); }
     void SetUpRules() override;
 };

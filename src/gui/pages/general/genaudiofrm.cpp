@@ -1,6 +1,6 @@
 #include "gui/pages/general/genaudiofrm.h"
 
-CGenAudioFrm::CGenAudioFrm(const PageContext& context) : CGenFormPage(context) {}
+CGenAudioFrm::CGenAudioFrm(const PageContext& context) : CCoreFormPage(context) {}
 
 void CGenAudioFrm::DeclareParts(CPageSnapshot& parts)
 {

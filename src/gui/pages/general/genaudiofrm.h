@@ -6,13 +6,12 @@
 #include "core/general/genpages.h"
 #include "gui/pages/general/genformpage.h"
 
-class CGenAudioFrm : public CGenFormPage<GenRec> {
+class CGenAudioFrm : public CCoreFormPage<CGenFormPage<GenRec>, GenAudioTable> {
     Q_OBJECT
 public:
     explicit CGenAudioFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<GenRec>> Table() const override { return GenAudioTable(); }
     void DeclareParts(CPageSnapshot& parts) override;
     void SetUpRules() override;
     void RulesAfterLoad() override { GenAudioFillZones(Form(), Image()); }

@@ -7,7 +7,7 @@
 using namespace GenChanIds;
 
 CGenChanFrm::CGenChanFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> GEN_CHAN_INFO& { return d.m_generalSettings.Chan; }),
+    : CCoreFormPage(context, [](CMachineData& d) -> GEN_CHAN_INFO& { return d.m_generalSettings.Chan; }),
       m_rules(
           std::make_unique<CGenChanForm>(Form(), context.image, [](int text) { theUi.ShowMessage(text); }))
 {

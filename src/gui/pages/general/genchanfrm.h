@@ -7,14 +7,13 @@
 
 #include <memory>
 
-class CGenChanFrm : public CGenFormPage<GEN_CHAN_INFO> {
+class CGenChanFrm : public CCoreFormPage<CGenFormPage<GEN_CHAN_INFO>, CGenChanForm::Table> {
     Q_OBJECT
 public:
     explicit CGenChanFrm(const PageContext& context);
     ~CGenChanFrm() override;
 
 protected:
-    std::vector<PageControl<GEN_CHAN_INFO>> Table() const override { return CGenChanForm::Table(); }
     void DeclareParts(CPageSnapshot& parts) override;
     void SetUpRules() override;
     void RulesAfterLoad() override { m_rules->RulesAfterLoad(); }

@@ -7,7 +7,7 @@
 #include "gui/exchange/characterstringdlg.h"
 
 CGenLanguageFrm::CGenLanguageFrm(const PageContext& context)
-    : CRecordFormPage(context, [](CMachineData& d) -> RADIO_IDENT_INFO& { return d.m_radioIdent; })
+    : CCoreFormPage(context, [](CMachineData& d) -> RADIO_IDENT_INFO& { return d.m_radioIdent; })
 {
 }
 

@@ -5,13 +5,12 @@
 #include "core/general/genpages.h"
 #include "gui/pages/formpage.h"
 
-class CGenLanguageFrm : public CRecordFormPage<RADIO_IDENT_INFO> {
+class CGenLanguageFrm : public CCoreFormPage<CRecordFormPage<RADIO_IDENT_INFO>, GenLanguageTable> {
     Q_OBJECT
 public:
     explicit CGenLanguageFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<RADIO_IDENT_INFO>> Table() const override { return GenLanguageTable(); }
     void SetUpRules() override;
     // The image's model state carries the code into the data file's header.
     void SaveRules() override;

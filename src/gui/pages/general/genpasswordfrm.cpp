@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 CGenPasswordFrm::CGenPasswordFrm(const PageContext& context)
-    : CGenFormPage(context),
+    : CCoreFormPage(context),
       m_rules(std::make_unique<CGenPasswordForm>(Form(), Record(), [](int text) { theUi.ShowMessage(text); }))
 {
 }

@@ -7,14 +7,13 @@
 
 #include <memory>
 
-class CGenPasswordFrm : public CGenFormPage<GenRec> {
+class CGenPasswordFrm : public CCoreFormPage<CGenFormPage<GenRec>, CGenPasswordForm::Table> {
     Q_OBJECT
 public:
     explicit CGenPasswordFrm(const PageContext& context);
     ~CGenPasswordFrm() override;
 
 protected:
-    std::vector<PageControl<GenRec>> Table() const override { return CGenPasswordForm::Table(); }
     void SetUpRules() override;
     void RulesAfterLoad() override { m_rules->LoadFromImage(); }
     void SaveRules() override { m_rules->SaveToImage(); }

@@ -7,43 +7,28 @@ GEN_MISC_INFO& misc(CMachineData& d)
 }
 } // namespace
 
-CGenKeyLockFrm::CGenKeyLockFrm(const PageContext& context) : CGenFormPage(context, misc) {}
+CGenKeyLockFrm::CGenKeyLockFrm(const PageContext& context) : CCoreFormPage(context, misc) {}
 
-void CGenKeyLockFrm::SetUpRules()
-{
-    KeyLockSetUp(Form());
-}
-
-CGenSaveFrm::CGenSaveFrm(const PageContext& context) : CGenFormPage(context, misc) {}
-
-void CGenSaveFrm::SetUpRules()
-{
-    BatterySaveSetUp(Form());
-}
+CGenSaveFrm::CGenSaveFrm(const PageContext& context) : CCoreFormPage(context, misc) {}
 
 CGenTemperatureProtectionFrm::CGenTemperatureProtectionFrm(const PageContext& context)
-    : CGenFormPage(context, misc)
+    : CCoreFormPage(context, misc)
 {
 }
 
 CGenLoneWorkFrm::CGenLoneWorkFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> MAN_DOWN_INFO& { return d.m_manDown; })
+    : CCoreFormPage(context, [](CMachineData& d) -> MAN_DOWN_INFO& { return d.m_manDown; })
 {
 }
 
 void CGenLoneWorkFrm::DeclareParts(CPageSnapshot& parts)
 {
-    CGenFormPage::DeclareParts(parts);
+    CCoreFormPage::DeclareParts(parts);
     parts.Add(Record());
 }
 
-void CGenLoneWorkFrm::SetUpRules()
-{
-    LoneWorkerSetUp(Form());
-}
-
 CGenVoxFrm::CGenVoxFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> GEN_VOX_INFO& { return d.m_generalSettings.Vox; })
+    : CCoreFormPage(context, [](CMachineData& d) -> GEN_VOX_INFO& { return d.m_generalSettings.Vox; })
 {
 }
 

@@ -5,57 +5,43 @@
 #include "core/general/gensmallforms.h"
 #include "gui/pages/general/genformpage.h"
 
-class CGenKeyLockFrm : public CGenFormPage<GEN_MISC_INFO> {
+class CGenKeyLockFrm
+    : public CCoreFormPage<CGenFormPage<GEN_MISC_INFO>, KeyLockTable, KeyLockSetUp, KeyLockRule> {
     Q_OBJECT
 public:
     explicit CGenKeyLockFrm(const PageContext& context);
-
-protected:
-    std::vector<PageControl<GEN_MISC_INFO>> Table() const override { return KeyLockTable(); }
-    void SetUpRules() override;
-    void RulesAfterLoad() override { KeyLockRule(Form()); }
 };
 
-class CGenSaveFrm : public CGenFormPage<GEN_MISC_INFO> {
+class CGenSaveFrm
+    : public CCoreFormPage<CGenFormPage<GEN_MISC_INFO>, BatterySaveTable, BatterySaveSetUp, BatterySaveRule> {
     Q_OBJECT
 public:
     explicit CGenSaveFrm(const PageContext& context);
-
-protected:
-    std::vector<PageControl<GEN_MISC_INFO>> Table() const override { return BatterySaveTable(); }
-    void SetUpRules() override;
-    void RulesAfterLoad() override { BatterySaveRule(Form()); }
 };
 
-class CGenTemperatureProtectionFrm : public CGenFormPage<GEN_MISC_INFO> {
+class CGenTemperatureProtectionFrm : public CCoreFormPage<CGenFormPage<GEN_MISC_INFO>, TemperatureTable> {
     Q_OBJECT
 public:
     explicit CGenTemperatureProtectionFrm(const PageContext& context);
-
-protected:
-    std::vector<PageControl<GEN_MISC_INFO>> Table() const override { return TemperatureTable(); }
 };
 
 // Shares its block with the man-down page, so it compares that block beside the general area.
-class CGenLoneWorkFrm : public CGenFormPage<MAN_DOWN_INFO> {
+class CGenLoneWorkFrm
+    : public CCoreFormPage<CGenFormPage<MAN_DOWN_INFO>, LoneWorkerTable, LoneWorkerSetUp, LoneWorkerRule> {
     Q_OBJECT
 public:
     explicit CGenLoneWorkFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<MAN_DOWN_INFO>> Table() const override { return LoneWorkerTable(); }
     void DeclareParts(CPageSnapshot& parts) override;
-    void SetUpRules() override;
-    void RulesAfterLoad() override { LoneWorkerRule(Form()); }
 };
 
-class CGenVoxFrm : public CGenFormPage<GEN_VOX_INFO> {
+class CGenVoxFrm : public CCoreFormPage<CGenFormPage<GEN_VOX_INFO>, VoxTable> {
     Q_OBJECT
 public:
     explicit CGenVoxFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<GEN_VOX_INFO>> Table() const override { return VoxTable(); }
     void SetUpRules() override;
     void RulesAfterLoad() override { VoxRule(Form(), false); }
     void SaveRules() override;

@@ -3,7 +3,7 @@
 using namespace GenTimeIds;
 
 CGenTimeFrm::CGenTimeFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> GEN_TIME_INFO& { return d.m_generalSettings.Time; })
+    : CCoreFormPage(context, [](CMachineData& d) -> GEN_TIME_INFO& { return d.m_generalSettings.Time; })
 {
 }
 

@@ -5,13 +5,12 @@
 #include "core/general/gentimeform.h"
 #include "gui/pages/general/genformpage.h"
 
-class CGenTimeFrm : public CGenFormPage<GEN_TIME_INFO> {
+class CGenTimeFrm : public CCoreFormPage<CGenFormPage<GEN_TIME_INFO>, TimeTable> {
     Q_OBJECT
 public:
     explicit CGenTimeFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<GEN_TIME_INFO>> Table() const override { return TimeTable(); }
     void DeclareParts(CPageSnapshot& parts) override;
     void SetUpRules() override;
     void RulesAfterLoad() override;

@@ -5,12 +5,7 @@
 
 using namespace MptHuntIds;
 
-CMptHuntFrm::CMptHuntFrm(const PageContext& context) : CMptWorkPage(context), m_model(context.model) {}
-
-std::vector<PageControl<MPT_SYSTEM_INFO>> CMptHuntFrm::Table() const
-{
-    return MptHunt::Table();
-}
+CMptHuntFrm::CMptHuntFrm(const PageContext& context) : CCoreFormPage(context), m_model(context.model) {}
 
 void CMptHuntFrm::SetUpRules()
 {

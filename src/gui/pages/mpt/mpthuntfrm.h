@@ -1,15 +1,16 @@
 #pragma once
 // The MPT1327 hunting page: how the radio hunts for a control channel in the current system.
 
+#include "core/mpt/mpthuntform.h"
 #include "gui/pages/mpt/mptworkpage.h"
 
-class CMptHuntFrm : public CMptWorkPage<&MPT_SYSTEM_INFO::HuntA, &MPT_SYSTEM_INFO::HuntB> {
+class CMptHuntFrm
+    : public CCoreFormPage<CMptWorkPage<&MPT_SYSTEM_INFO::HuntA, &MPT_SYSTEM_INFO::HuntB>, MptHunt::Table> {
     Q_OBJECT
 public:
     explicit CMptHuntFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<MPT_SYSTEM_INFO>> Table() const override;
     void SetUpRules() override;
     void RulesAfterLoad() override;
 

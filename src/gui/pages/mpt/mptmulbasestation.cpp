@@ -6,7 +6,7 @@
 using namespace MptSystemIds;
 
 CMptMulBaseStation::CMptMulBaseStation(const PageContext& context)
-    : CRecordFormPage(context, [](CMachineData& d) -> MPT_NETWORK_LIST_INFO& { return d.m_mptNetworks; })
+    : CCoreFormPage(context, [](CMachineData& d) -> MPT_NETWORK_LIST_INFO& { return d.m_mptNetworks; })
 {
 }
 
@@ -15,11 +15,6 @@ void CMptMulBaseStation::OnInitialUpdate()
     // No other page may keep a view of the working copy while this one can switch it.
     CloseMptPages(Image(), this);
     CRecordFormPage::OnInitialUpdate();
-}
-
-std::vector<PageControl<MPT_NETWORK_LIST_INFO>> CMptMulBaseStation::Table() const
-{
-    return MptSystems::Table();
 }
 
 void CMptMulBaseStation::SetUpRules()

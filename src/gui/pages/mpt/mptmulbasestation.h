@@ -6,7 +6,7 @@
 #include "core/mpt/mptsystems.h"
 #include "gui/pages/formpage.h"
 
-class CMptMulBaseStation : public CRecordFormPage<MPT_NETWORK_LIST_INFO> {
+class CMptMulBaseStation : public CCoreFormPage<CRecordFormPage<MPT_NETWORK_LIST_INFO>, MptSystems::Table> {
     Q_OBJECT
 public:
     explicit CMptMulBaseStation(const PageContext& context);
@@ -16,7 +16,6 @@ public:
 
 protected:
     void OnInitialUpdate() override;
-    std::vector<PageControl<MPT_NETWORK_LIST_INFO>> Table() const override;
     void SetUpRules() override;
     void RulesAfterLoad() override;
 

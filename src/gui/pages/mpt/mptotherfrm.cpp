@@ -9,12 +9,7 @@
 
 using namespace MptOtherIds;
 
-CMptOtherFrm::CMptOtherFrm(const PageContext& context) : CMptWorkPage(context), m_model(context.model) {}
-
-std::vector<PageControl<MPT_SYSTEM_INFO>> CMptOtherFrm::Table() const
-{
-    return MptOther::Table();
-}
+CMptOtherFrm::CMptOtherFrm(const PageContext& context) : CCoreFormPage(context), m_model(context.model) {}
 
 void CMptOtherFrm::SetUpRules()
 {

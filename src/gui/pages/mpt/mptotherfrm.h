@@ -8,8 +8,10 @@
 
 // Its parts take in the group contacts the contact list offers, and the own fleet's scheme.
 class CMptOtherFrm
-    : public CMptWorkPage<&MPT_SYSTEM_INFO::HuntA, &MPT_SYSTEM_INFO::System, &MPT_SYSTEM_INFO::HuntB,
-                          &MPT_SYSTEM_INFO::Contacts, &MPT_SYSTEM_INFO::Scheme1343> {
+    : public CCoreFormPage<
+          CMptWorkPage<&MPT_SYSTEM_INFO::HuntA, &MPT_SYSTEM_INFO::System, &MPT_SYSTEM_INFO::HuntB,
+                       &MPT_SYSTEM_INFO::Contacts, &MPT_SYSTEM_INFO::Scheme1343>,
+          MptOther::Table> {
     Q_OBJECT
 public:
     static constexpr int kTextNumberingQuestion = 7335;
@@ -18,7 +20,6 @@ public:
     explicit CMptOtherFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<MPT_SYSTEM_INFO>> Table() const override;
     void SetUpRules() override;
     void RulesAfterLoad() override;
     void SaveRules() override;

@@ -1,23 +1,20 @@
 #pragma once
-// The MPT1327 timers and counters pages: twin form pages over one 16-byte block each.
+// The MPT1327 timers and counters pages: twin form pages over one 16-byte block each, their tables
+// and rules in core.
 
+#include "core/mpt/mpttimerforms.h"
 #include "gui/pages/mpt/mptworkpage.h"
 
-class CMptSetTimerFrm : public CMptWorkPage<&MPT_SYSTEM_INFO::Timers> {
+class CMptSetTimerFrm : public CCoreFormPage<CMptWorkPage<&MPT_SYSTEM_INFO::Timers>, MptTimers::TimerTable,
+                                             MptTimers::SetUpTimers> {
     Q_OBJECT
 public:
-    using CMptWorkPage::CMptWorkPage;
-
-protected:
-    std::vector<PageControl<MPT_SYSTEM_INFO>> Table() const override;
-    void SetUpRules() override;
+    using CCoreFormPage::CCoreFormPage;
 };
 
-class CMptSetCounterFrm : public CMptWorkPage<&MPT_SYSTEM_INFO::Counters> {
+class CMptSetCounterFrm
+    : public CCoreFormPage<CMptWorkPage<&MPT_SYSTEM_INFO::Counters>, MptTimers::CounterTable> {
     Q_OBJECT
 public:
-    using CMptWorkPage::CMptWorkPage;
-
-protected:
-    std::vector<PageControl<MPT_SYSTEM_INFO>> Table() const override;
+    using CCoreFormPage::CCoreFormPage;
 };

@@ -1,15 +1,6 @@
 #include "gui/pages/pdt/pdtbaseblockfrms.h"
 
-#include "core/pdt/pdtaccessoryform.h"
-#include "core/pdt/pdtindicationform.h"
-#include "core/pdt/pdtmenuform.h"
-
 #include <QWidget>
-
-std::vector<PageControl<PDT_PAGE_BLOCKS>> CPdtBaseMenuFrm::Table() const
-{
-    return PdtMenuPage::Table();
-}
 
 void CPdtBaseMenuFrm::SetUpRules()
 {
@@ -20,11 +11,6 @@ void CPdtBaseMenuFrm::SetUpRules()
             w->setStyleSheet(QStringLiteral("margin-left: %1px").arg(18 * (item.level - 1)));
 }
 
-std::vector<PageControl<PDT_PAGE_BLOCKS>> CPdtBaseUiFrm::Table() const
-{
-    return PdtIndication::Table();
-}
-
 void CPdtBaseUiFrm::SetUpRules()
 {
     using namespace PdtIndication;
@@ -33,19 +19,4 @@ void CPdtBaseUiFrm::SetUpRules()
     for (int n = 13; n <= 17; ++n)
         On(kFirstCheck + n, [this] { OnGroupItem(Form()); });
     On(IDC_DEPENDENT_MASTER, [this] { OnDependentMaster(Form()); });
-}
-
-void CPdtBaseUiFrm::RulesAfterLoad()
-{
-    PdtIndication::RulesAfterLoad(Form());
-}
-
-std::vector<PageControl<PDT_PAGE_BLOCKS>> CPdtBaseAttachmentsFrm::Table() const
-{
-    return PdtAccessory::Table();
-}
-
-void CPdtBaseAttachmentsFrm::RulesAfterLoad()
-{
-    PdtAccessory::UpdateEnables(Form());
 }

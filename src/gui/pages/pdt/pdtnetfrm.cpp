@@ -6,7 +6,7 @@
 using namespace PdtNetIds;
 
 CPdtNetFrm::CPdtNetFrm(const PageContext& context)
-    : CRecordFormPage(context, [](CMachineData& d) -> PDT_NETWORK_INFO& { return d.m_pdtNetwork; }),
+    : CCoreFormPage(context, [](CMachineData& d) -> PDT_NETWORK_INFO& { return d.m_pdtNetwork; }),
       m_rules(Form(), {PdtWideSubType(context.model)})
 {
 }

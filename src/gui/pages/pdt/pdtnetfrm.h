@@ -6,13 +6,12 @@
 #include "core/pdt/pdtnetform.h"
 #include "gui/pages/formpage.h"
 
-class CPdtNetFrm : public CRecordFormPage<PDT_NETWORK_INFO> {
+class CPdtNetFrm : public CCoreFormPage<CRecordFormPage<PDT_NETWORK_INFO>, CPdtNetForm::Table> {
     Q_OBJECT
 public:
     explicit CPdtNetFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<PDT_NETWORK_INFO>> Table() const override { return CPdtNetForm::Table(); }
     void SetUpRules() override;
     void RulesAfterLoad() override;
     void SaveRules() override { m_rules.Save(Record()); }

@@ -5,8 +5,8 @@
 using namespace PdtNetIds;
 
 CPdtNetZheJiangFrm::CPdtNetZheJiangFrm(const PageContext& context)
-    : CRecordFormPage(context,
-                      [](CMachineData& d) -> PDT_REGIONAL_NETWORK_INFO& { return d.m_pdtRegionalNetwork; }),
+    : CCoreFormPage(context,
+                    [](CMachineData& d) -> PDT_REGIONAL_NETWORK_INFO& { return d.m_pdtRegionalNetwork; }),
       m_rules(Form())
 {
 }

@@ -6,16 +6,13 @@
 #include "core/pdt/pdtnetform.h"
 #include "gui/pages/formpage.h"
 
-class CPdtNetZheJiangFrm : public CRecordFormPage<PDT_REGIONAL_NETWORK_INFO> {
+class CPdtNetZheJiangFrm
+    : public CCoreFormPage<CRecordFormPage<PDT_REGIONAL_NETWORK_INFO>, CPdtRegionalNetForm::Table> {
     Q_OBJECT
 public:
     explicit CPdtNetZheJiangFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<PDT_REGIONAL_NETWORK_INFO>> Table() const override
-    {
-        return CPdtRegionalNetForm::Table();
-    }
     void SetUpRules() override;
     void RulesAfterLoad() override { m_rules.Load(Record()); }
     void SaveRules() override { m_rules.Save(Record()); }

@@ -5,14 +5,9 @@
 using namespace PdtSysIds;
 
 CPdtSysSysFrm::CPdtSysSysFrm(const PageContext& context)
-    : CRecordFormPage(context, [](CMachineData& d) -> PDT_SYSTEM_PARAM_INFO& { return d.m_pdtSystemParams; }),
+    : CCoreFormPage(context, [](CMachineData& d) -> PDT_SYSTEM_PARAM_INFO& { return d.m_pdtSystemParams; }),
       m_model(context.model)
 {
-}
-
-std::vector<PageControl<PDT_SYSTEM_PARAM_INFO>> CPdtSysSysFrm::Table() const
-{
-    return PdtSys::Table();
 }
 
 void CPdtSysSysFrm::SetUpRules()

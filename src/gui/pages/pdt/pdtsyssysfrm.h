@@ -3,15 +3,15 @@
 // alias options and the dynamic reorganisation hang time.
 
 #include "core/model/machinedata.h"
+#include "core/pdt/pdtsysparamform.h"
 #include "gui/pages/formpage.h"
 
-class CPdtSysSysFrm : public CRecordFormPage<PDT_SYSTEM_PARAM_INFO> {
+class CPdtSysSysFrm : public CCoreFormPage<CRecordFormPage<PDT_SYSTEM_PARAM_INFO>, PdtSys::Table> {
     Q_OBJECT
 public:
     explicit CPdtSysSysFrm(const PageContext& context);
 
 protected:
-    std::vector<PageControl<PDT_SYSTEM_PARAM_INFO>> Table() const override;
     void SetUpRules() override;
     void RulesAfterLoad() override;
 

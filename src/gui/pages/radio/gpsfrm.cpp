@@ -7,7 +7,7 @@
 using namespace GpsIds;
 
 CGpsFrm::CGpsFrm(const PageContext& context)
-    : CGenFormPage(context, [](CMachineData& d) -> GPS_INFO& { return d.m_generalSettings.Gps; }),
+    : CCoreFormPage(context, [](CMachineData& d) -> GPS_INFO& { return d.m_generalSettings.Gps; }),
       m_rules(std::make_unique<CGpsForm>(Form(), context.image.Model()))
 {
 }

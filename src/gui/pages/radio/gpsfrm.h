@@ -7,14 +7,13 @@
 
 #include <memory>
 
-class CGpsFrm : public CGenFormPage<GPS_INFO> {
+class CGpsFrm : public CCoreFormPage<CGenFormPage<GPS_INFO>, CGpsForm::Table> {
     Q_OBJECT
 public:
     explicit CGpsFrm(const PageContext& context);
     ~CGpsFrm() override;
 
 protected:
-    std::vector<PageControl<GPS_INFO>> Table() const override { return CGpsForm::Table(); }
     void SetUpRules() override;
     void RulesAfterLoad() override { m_rules->RulesAfterLoad(Record()); }
     void SaveRules() override { m_rules->SaveRules(Record()); }
