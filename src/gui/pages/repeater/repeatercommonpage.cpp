@@ -23,7 +23,7 @@ PageControl<Common> hangRow(int id, int label, int spin, int index, double lo)
 } // namespace
 
 CCommonSet::CCommonSet(const RepeaterPageContext& context)
-    : CRepeaterRecordPage(context), m_switches(ReadCommonSwitches())
+    : CRepeaterDocPage(context), m_switches(ReadCommonSwitches())
 {
 }
 

@@ -6,18 +6,14 @@
 #include "core/repeaterpages/repeatercommon.h"
 #include "gui/pages/repeater/repeatersettingspage.h"
 
-class CCommonSet : public CRepeaterRecordPage<REPEATER_COMMON_INFO> {
+class CCommonSet : public CRepeaterDocPage<REPEATER_COMMON_INFO, &RepeaterData::GetCommonSettings,
+                                           &RepeaterData::SetCommonSettings> {
     Q_OBJECT
 public:
     explicit CCommonSet(const RepeaterPageContext& context);
 
 protected:
     std::vector<RepeaterRow<REPEATER_COMMON_INFO>> Rows() const override;
-    void Read(REPEATER_COMMON_INFO& rec) const override { Data().GetCommonSettings(&rec); }
-    void Write(const REPEATER_COMMON_INFO& rec, const REPEATER_COMMON_INFO& before) const override
-    {
-        Data().SetCommonSettings(rec, before);
-    }
     void SetUpRules() override;
     void RulesAfterLoad(const REPEATER_COMMON_INFO& rec) override;
     bool CheckBeforeStore(bool validating) override;

@@ -34,7 +34,7 @@ PageControl<Accy> gainRow(int id, int label, int spin, uint8_t Accy::*field)
 
 } // namespace
 
-CDialPlan::CDialPlan(const RepeaterPageContext& context) : CRepeaterRecordPage(context) {}
+CDialPlan::CDialPlan(const RepeaterPageContext& context) : CRepeaterDocPage(context) {}
 
 std::vector<RepeaterRow<Dial>> CDialPlan::Rows() const
 {
@@ -87,7 +87,7 @@ void CDialPlan::RulesAfterLoad(const Dial& /*rec*/)
     Form().SetChecked(kTalkAfterConnect, false);
 }
 
-CAccySetting::CAccySetting(const RepeaterPageContext& context) : CRepeaterRecordPage(context) {}
+CAccySetting::CAccySetting(const RepeaterPageContext& context) : CRepeaterDocPage(context) {}
 
 std::vector<RepeaterRow<Accy>> CAccySetting::Rows() const
 {

@@ -14,7 +14,7 @@ const QString kDefaultSwr = QStringLiteral("3.0");
 
 } // namespace
 
-CFanCtrl::CFanCtrl(const RepeaterPageContext& context) : CRepeaterRecordPage(context) {}
+CFanCtrl::CFanCtrl(const RepeaterPageContext& context) : CRepeaterDocPage(context) {}
 
 std::vector<RepeaterRow<Fan>> CFanCtrl::Rows() const
 {

@@ -11,6 +11,8 @@
 #include "core/repeater/repeaterdata.h"
 #include "gui/pages/formpage.h"
 
+#include <functional>
+#include <type_traits>
 #include <vector>
 
 class CRepeaterSettingsPage : public CFormPage {
@@ -153,4 +155,21 @@ private:
 
     mutable std::vector<RepeaterRow<Rec>> m_rows;
     std::vector<FieldBinding<Rec>> m_bindings;
+};
+
+// A page over a record the document reads with its getter and writes with its setter (given the
+// record before the store, by reference or by address as the setter takes it).
+template <class Rec, auto Get, auto Set> class CRepeaterDocPage : public CRepeaterRecordPage<Rec> {
+public:
+    using CRepeaterRecordPage<Rec>::CRepeaterRecordPage;
+
+protected:
+    void Read(Rec& rec) const override { std::invoke(Get, this->Data(), &rec); }
+    void Write(const Rec& rec, const Rec& before) const override
+    {
+        if constexpr (std::is_invocable_v<decltype(Set), RepeaterData&, const Rec&, const Rec*>)
+            std::invoke(Set, this->Data(), rec, &before);
+        else
+            std::invoke(Set, this->Data(), rec, before);
+    }
 };
