@@ -21,6 +21,17 @@ PageControl<Dial> addressRow(int id, int label, uint32_t Dial::*field)
                           {.label = label, .maxLength = 15, .allowed = "0123456789."});
 }
 
+// A number of the dial plan: a SIP number or line id (up to the largest id), or a gateway port.
+PageControl<Dial> idRow(int id, int label, uint32_t Dial::*field)
+{
+    return Number<Dial>(id, 0, field, {.label = label, .maxLength = 8, .allowed = kDigits}, 1, kMaxId);
+}
+
+PageControl<Dial> portRow(int id, int label, uint32_t Dial::*field)
+{
+    return Number<Dial>(id, 0, field, {.label = label, .maxLength = 5, .allowed = kDigits}, 1, kMaxPort);
+}
+
 // A gain shown in dB over its stored byte.
 PageControl<Accy> gainRow(int id, int label, int spin, uint8_t Accy::*field)
 {
@@ -45,32 +56,20 @@ std::vector<RepeaterRow<Dial>> CDialPlan::Rows() const
         {Number<Dial>(3673, 0, &Dial::dial_prefix, {.label = 3685, .maxLength = 10, .allowed = kDigits}, 0,
                       4294967295.0),
          "dial_prefix"},
-        {Number<Dial>(3674, 0, &Dial::sip_num_min, {.label = 3686, .maxLength = 8, .allowed = kDigits}, 1,
-                      kMaxId),
-         "sip_num_min"},
-        {Number<Dial>(3675, 0, &Dial::sip_num_max, {.label = 3687, .maxLength = 8, .allowed = kDigits}, 1,
-                      kMaxId),
-         "sip_num_max"},
+        {idRow(3674, 3686, &Dial::sip_num_min), "sip_num_min"},
+        {idRow(3675, 3687, &Dial::sip_num_max), "sip_num_max"},
         // The time slots' groups in a column of their own, so the page's buttons stay outside them.
         {Column<Dial>(), nullptr},
         {Group<Dial>(3531, 0), "slot0"},
         {Check<Dial>(3676, 0, &Dial::ts0_sip_enable), "ts0_sip_enable"},
         {addressRow(3677, 3678, &Dial::ts0_gateway_addr), "ts0_gateway_addr"},
-        {Number<Dial>(1386, 0, &Dial::ts0_gateway_port, {.label = 3679, .maxLength = 5, .allowed = kDigits},
-                      1, kMaxPort),
-         "ts0_gateway_port"},
-        {Number<Dial>(1388, 0, &Dial::ts0_default_lineid, {.label = 3688, .maxLength = 8, .allowed = kDigits},
-                      1, kMaxId),
-         "ts0_default_lineid"},
+        {portRow(1386, 3679, &Dial::ts0_gateway_port), "ts0_gateway_port"},
+        {idRow(1388, 3688, &Dial::ts0_default_lineid), "ts0_default_lineid"},
         {Group<Dial>(3532, 0), "slot1"},
         {Check<Dial>(3680, 0, &Dial::ts1_sip_enable), "ts1_sip_enable"},
         {addressRow(3682, 3681, &Dial::ts1_gateway_addr), "ts1_gateway_addr"},
-        {Number<Dial>(1387, 0, &Dial::ts1_gateway_port, {.label = 3683, .maxLength = 5, .allowed = kDigits},
-                      1, kMaxPort),
-         "ts1_gateway_port"},
-        {Number<Dial>(1389, 0, &Dial::ts1_default_lineid, {.label = 3689, .maxLength = 8, .allowed = kDigits},
-                      1, kMaxId),
-         "ts1_default_lineid"},
+        {portRow(1387, 3683, &Dial::ts1_gateway_port), "ts1_gateway_port"},
+        {idRow(1389, 3689, &Dial::ts1_default_lineid), "ts1_default_lineid"},
         {OwnCheck<Dial>(kTalkAfterConnect, 0), "talk_after_conn"},
     };
 }
