@@ -446,6 +446,18 @@ QString CGridPage::FullMessage() const
     return theUf.LoadLangString(FullText());
 }
 
+bool CGridPage::Refuse(int fault) const
+{
+    if (fault > 0 && IsActivePage())
+        theUi.ShowMessage(fault);
+    return fault != 0;
+}
+
+QString CGridPage::NameUsedInRow(int row)
+{
+    return theUf.LoadLangString(90018) + QStringLiteral(" %1 ").arg(row) + theUf.LoadLangString(80020);
+}
+
 int CGridPage::CreateRecord()
 {
     const int slot = m_grid->GetRows() > SlotCount() ? -1 : m_records->Create();

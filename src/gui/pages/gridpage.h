@@ -145,6 +145,11 @@ protected:
     virtual int InsertRecord(int position);
     // Whether the record may go; a page that refuses tells the user why.
     virtual bool MayDelete(int /*slot*/) { return true; }
+    // A rule's refusal by text number, shown while the page is active (-1 refuses silently);
+    // true when it refuses.
+    bool Refuse(int fault) const;
+    // The message that refuses a name already in use, with the row it names.
+    static QString NameUsedInRow(int row);
     // Frees the record and repairs what named it.
     virtual void DeleteRecord(int slot);
     // The baseline of the page: the image parts it edits; the record source's parts unless the

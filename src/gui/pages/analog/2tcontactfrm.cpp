@@ -104,7 +104,7 @@ QString C2TContactFrm::CheckName(int slot, int row, const QString& name) const
     case TwoToneContact::NameFault::NumberAboveRecord:
         return theUf.LoadLangString(80031);
     case TwoToneContact::NameFault::Duplicate:
-        return theUf.LoadLangString(90018) + QStringLiteral(" %1 ").arg(row) + theUf.LoadLangString(80020);
+        return NameUsedInRow(row);
     }
     return {};
 }

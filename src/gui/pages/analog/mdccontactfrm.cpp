@@ -149,5 +149,5 @@ QString CMdcContactFrm::CheckName(int slot, int /*row*/, const QString& name) co
             same = int(r) + 1;
     if (same == 0)
         return {};
-    return theUf.LoadLangString(90018) + QStringLiteral(" %1 ").arg(same) + theUf.LoadLangString(80020);
+    return NameUsedInRow(same);
 }

@@ -230,8 +230,7 @@ QString CAnaChanInfoFrm::CheckName(int slot, int row, const QString& name) const
     case TEXT_NAME_EMPTY:
         return theUf.LoadLangString(TEXT_NAME_EMPTY);
     default:
-        return theUf.LoadLangString(TEXT_NAME_IN_USE_ROW) + QStringLiteral(" %1 ").arg(row) +
-               theUf.LoadLangString(TEXT_NAME_IN_USE);
+        return NameUsedInRow(row);
     }
 }
 

@@ -109,29 +109,10 @@ QString CDigitalContactPage::TypeText(uint8_t type) const
     return theUf.LoadLangString(text != 0 ? text : kNoneText);
 }
 
-void CDigitalContactPage::Refuse(int fault) const
-{
-    if (fault > 0 && IsActivePage())
-        theUi.ShowMessage(fault);
-}
-
 QString CDigitalContactPage::CheckName(int slot, int row, const QString& name) const
 {
     const int fault = m_rules.CheckName(slot, name);
     if (fault == kTextNameUsedLead)
-        return theUf.LoadLangString(kTextNameUsedLead) + QStringLiteral(" %1 ").arg(row) +
-               theUf.LoadLangString(kTextNameUsedTail);
+        return NameUsedInRow(row);
     return fault != 0 ? theUf.LoadLangString(fault) : QString();
-}
-
-bool CDigitalContactPage::MayDelete(int slot)
-{
-    const int fault = m_rules.MayDelete(slot);
-    Refuse(fault);
-    return fault == 0;
-}
-
-void CDigitalContactPage::OnRecordDeleted(int recordNumber)
-{
-    m_rules.AfterDelete(recordNumber - 1);
 }

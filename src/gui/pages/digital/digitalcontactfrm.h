@@ -25,15 +25,13 @@ public:
 protected:
     void OnInitialUpdate() override;
     QString CheckName(int slot, int row, const QString& name) const override;
-    bool MayDelete(int slot) override;
-    void OnRecordDeleted(int recordNumber) override;
+    bool MayDelete(int slot) override { return !Refuse(m_rules.MayDelete(slot)); }
+    void OnRecordDeleted(int recordNumber) override { m_rules.AfterDelete(recordNumber - 1); }
 
 private:
     // The slots of the rows above row (all rows for the row to come), top to bottom.
     std::vector<int> SlotsAbove(int row) const;
     QString TypeText(uint8_t type) const;
-    // A refusal by text number shown while the page is active; -1 refuses silently.
-    void Refuse(int fault) const;
 
     CMachineData& m_data;
     DigitalContact::ContactRules m_rules;

@@ -16,8 +16,6 @@ constexpr int kTextFirstCallType = 7255;
 constexpr int kTextIndividual = 7257;
 constexpr int kTextFirstAttr = 6619;
 constexpr int kTextEmptyName = 80029;
-constexpr int kTextNameLead = 90018;
-constexpr int kTextNameTail = 80020;
 
 // The contacts in use, in record order.
 class CContactSource final : public CRecordSource {
@@ -169,7 +167,7 @@ QString CMptContactFrm::CheckName(int slot, int, const QString& name) const
             continue;
         ++row;
         if (i != slot && NameOf(contact(i)) == t.left(16))
-            return LangText(kTextNameLead) + QStringLiteral(" %1 ").arg(row) + LangText(kTextNameTail);
+            return NameUsedInRow(row);
     }
     return {};
 }

@@ -216,30 +216,12 @@ uint8_t CPdtContactFrm::DetachKind() const
     return kKindDetached;
 }
 
-void CPdtContactFrm::Refuse(int fault) const
-{
-    if (fault > 0 && IsActivePage())
-        theUi.ShowMessage(fault);
-}
-
 QString CPdtContactFrm::CheckName(int slot, int row, const QString& name) const
 {
     const int fault = m_rules.CheckName(slot, name);
     if (fault == CPdtContactRules::kTextNameUsedLead)
-        return LangText(fault) + QStringLiteral(" %1 ").arg(row) + LangText(80020);
+        return NameUsedInRow(row);
     return fault != 0 ? LangText(fault) : QString();
-}
-
-bool CPdtContactFrm::MayDelete(int slot)
-{
-    const int fault = m_rules.MayDelete(slot);
-    Refuse(fault);
-    return fault == 0;
-}
-
-void CPdtContactFrm::OnRecordDeleted(int recordNumber)
-{
-    m_rules.AfterDelete(recordNumber - 1);
 }
 
 void CPdtContactFrm::OnStartFocusLost()

@@ -35,8 +35,8 @@ public:
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
-    bool MayDelete(int slot) override;
-    void OnRecordDeleted(int recordNumber) override;
+    bool MayDelete(int slot) override { return !Refuse(m_rules.MayDelete(slot)); }
+    void OnRecordDeleted(int recordNumber) override { m_rules.AfterDelete(recordNumber - 1); }
     int FullText() const override { return PdtNumbers::kTextBatchFull; }
     bool HasFilterRow() const override { return false; }
     void OnInitialUpdate() override;
@@ -46,7 +46,6 @@ private:
     QString KeyText(int slot) const;
     std::vector<GridChoice> KeyChoices() const;
     uint8_t DetachKind() const;
-    void Refuse(int fault) const;
     void OnStartFocusLost();
 
     CMachineData& m_data;
