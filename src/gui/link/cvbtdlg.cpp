@@ -368,7 +368,7 @@ bool CCVBTDlg::IsChanged()
 
 void CCVBTDlg::OnNew()
 {
-    if (m_thread)
+    if (m_job.Running())
         return;
     m_reference = VoiceProject::Fresh();
     m_working = m_reference;
@@ -380,7 +380,7 @@ void CCVBTDlg::OnNew()
 
 void CCVBTDlg::OnOpen()
 {
-    if (m_thread)
+    if (m_job.Running())
         return;
     const QString path = GetOpenFileName(this, QString(), projectFilter());
     if (!path.isEmpty())
@@ -389,7 +389,7 @@ void CCVBTDlg::OnOpen()
 
 bool CCVBTDlg::OpenProject(const QString& path)
 {
-    if (m_thread)
+    if (m_job.Running())
         return false;
     VoiceProject loaded;
     if (!loaded.Load(path)) {
@@ -432,7 +432,7 @@ void CCVBTDlg::SetDownloadButtons(bool enabled)
 
 void CCVBTDlg::OnWriteRadio()
 {
-    if (m_thread)
+    if (m_job.Running())
         return;
     const auto downloads = m_working.Downloads();
     QString bad;
@@ -451,16 +451,15 @@ void CCVBTDlg::OnWriteRadio()
         }
         m_codes.push_back(uint8_t(code));
     }
-    m_link = OpenDownloadLink(linkFactory());
-    if (!m_link)
+    std::unique_ptr<LinkTransport> link = OpenDownloadLink(linkFactory());
+    if (!link)
         return;
     SetDownloadButtons(false);
-    m_cancel = false;
 
     QPointer<CCVBTDlg> self(this);
     BulkStreamOptions options;
     options.secondStatusWaitMs = 300;
-    options.cancel = &m_cancel;
+    options.cancel = m_job.CancelFlag();
     options.progress = [self](int sent, int, bool) {
         QMetaObject::invokeMethod(self, [self, sent] {
             if (self)
@@ -468,12 +467,11 @@ void CCVBTDlg::OnWriteRadio()
         });
     };
     auto result = std::make_shared<int>(kTextFailed);
-    LinkTransport* link = m_link.get();
     const uint8_t* data = m_voiceData.data();
     const std::vector<uint8_t> codes = m_codes;
-    const std::atomic<bool>* cancel = &m_cancel;
-    m_thread = QThread::create([self, link, data, codes, options, result, cancel] {
-        LinkSession session(*link);
+    const std::atomic<bool>* cancel = m_job.CancelFlag();
+    auto work = [self, data, codes, options, result, cancel](LinkTransport& link) {
+        LinkSession session(link);
         bool allConfirmed = true;
         for (size_t g = 0; g < codes.size() && !cancel->load(); ++g) {
             QMetaObject::invokeMethod(self, [self, g] {
@@ -492,31 +490,21 @@ void CCVBTDlg::OnWriteRadio()
             allConfirmed = allConfirmed && group.stream.outcome == BulkOutcome::Confirmed;
         }
         *result = cancel->load() ? TEXT_DOWNLOAD_STOPPED : allConfirmed ? kTextConfirmed : kTextFailed;
-    });
-    connect(m_thread, &QThread::finished, this, [this, result] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
-        m_link.reset();
+    };
+    m_job.Start(std::move(link), work, [this, result] {
         SetDownloadButtons(true);
         // The grid shows the group of the tab the download left selected.
         ShowGroup(ShownGroup());
         theUi.ShowMessage(*result);
         Q_EMIT DownloadFinished(*result);
     });
-    m_thread->start();
 }
 
 void CCVBTDlg::StopDownload()
 {
-    if (!m_thread)
+    if (!m_job.Running())
         return;
-    m_cancel = true;
-    disconnect(m_thread, nullptr, this, nullptr);
-    while (!m_thread->wait(10))
-        QCoreApplication::processEvents();
-    delete m_thread;
-    m_thread = nullptr;
-    m_link.reset();
+    m_job.Stop();
     SetDownloadButtons(true);
 }
 

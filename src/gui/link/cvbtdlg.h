@@ -47,7 +47,7 @@ public:
     const VoiceProject& Working() const { return m_working; }
     QString ProjectPath() const { return m_projectPath; }
     int ShownGroup() const;
-    bool IsDownloading() const { return m_thread != nullptr; }
+    bool IsDownloading() const { return m_job.Running(); }
     bool IsChanged();
 
     void OnAddGroup();
@@ -98,9 +98,7 @@ private:
     int m_browseRow = 0;
     std::vector<uint8_t> m_voiceData;
     std::vector<uint8_t> m_codes;
-    std::atomic<bool> m_cancel = false;
-    QThread* m_thread = nullptr;
-    std::unique_ptr<LinkTransport> m_link;
+    CLinkJob m_job{this};
 
     QTreeWidget* m_source = nullptr;
     QTreeWidget* m_downloads = nullptr;

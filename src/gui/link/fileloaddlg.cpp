@@ -95,14 +95,7 @@ CFileLoadDlg::CFileLoadDlg(int mode, QWidget* parent) : QDialog(parent), m_mode(
 
 CFileLoadDlg::~CFileLoadDlg()
 {
-    if (m_thread) {
-        m_cancel = true;
-        // The worker's queued reports go nowhere once this dialog is gone.
-        disconnect(m_thread, nullptr, this, nullptr);
-        while (!m_thread->wait(10))
-            QCoreApplication::processEvents();
-        delete m_thread;
-    }
+    m_job.Stop();
 }
 
 void CFileLoadDlg::BuildControls()
@@ -194,7 +187,7 @@ void CFileLoadDlg::ShowText(int number, const QString& suffix)
 
 void CFileLoadDlg::OnBrowse()
 {
-    if (m_thread)
+    if (m_job.Running())
         return;
     const QString path = GetOpenFileName(this, QString(), filterOfMode(m_mode));
     if (!path.isEmpty())
@@ -203,7 +196,7 @@ void CFileLoadDlg::OnBrowse()
 
 bool CFileLoadDlg::TakeFile(const QString& path)
 {
-    if (m_thread)
+    if (m_job.Running())
         return false;
     if (m_mode == FILE_LOAD_ALERT_TONE) {
         const WaveCheck check = CheckWaveFile(path);
@@ -307,7 +300,7 @@ std::unique_ptr<LinkTransport> CFileLoadDlg::OpenLink()
 
 void CFileLoadDlg::OnStart()
 {
-    if (m_thread)
+    if (m_job.Running())
         return;
     if (m_path->text().trimmed().isEmpty()) {
         theUi.ShowMessage(theUf.LoadLangString(99308));
@@ -316,11 +309,10 @@ void CFileLoadDlg::OnStart()
     auto request = std::make_shared<FileDownloadRequest>();
     if (!PrepareData(*request))
         return;
-    m_link = OpenLink();
-    if (!m_link)
+    std::unique_ptr<LinkTransport> link = OpenLink();
+    if (!link)
         return;
     m_finishing = false;
-    m_cancel = false;
     m_dots = 0;
     m_progress->setRange(0, std::max(1, BulkBlockCount(request->data.size())));
     m_progress->setValue(0);
@@ -334,7 +326,7 @@ void CFileLoadDlg::OnStart()
 
     QPointer<CFileLoadDlg> self(this);
     BulkStreamOptions options;
-    options.cancel = &m_cancel;
+    options.cancel = m_job.CancelFlag();
     options.progress = [self](int sent, int count, bool finishing) {
         QMetaObject::invokeMethod(self, [self, sent, count, finishing] {
             if (!self)
@@ -345,22 +337,18 @@ void CFileLoadDlg::OnStart()
         });
     };
     auto result = std::make_shared<FileDownloadResult>();
-    LinkTransport* link = m_link.get();
-    m_thread = QThread::create(
-        [link, request, options, result] { *result = RunFileDownload(*link, *request, options); });
-    connect(m_thread, &QThread::finished, this, [this, result] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
-        Finish(*result);
-    });
-    m_thread->start();
+    m_job.Start(
+        std::move(link),
+        [request, options, result](LinkTransport& open) {
+            *result = RunFileDownload(open, *request, options);
+        },
+        [this, result] { Finish(*result); });
 }
 
 void CFileLoadDlg::SetIdle()
 {
     m_timer->stop();
     m_status->clear();
-    m_link.reset();
     m_start->setEnabled(true);
     m_browse->setEnabled(true);
     m_loader->setEnabled(true);
@@ -387,8 +375,8 @@ void CFileLoadDlg::Finish(const FileDownloadResult& result)
 
 void CFileLoadDlg::OnCloseButton()
 {
-    if (m_thread) {
-        m_cancel = true;
+    if (m_job.Running()) {
+        m_job.Cancel();
         m_close->setEnabled(false);
         return;
     }
@@ -397,36 +385,32 @@ void CFileLoadDlg::OnCloseButton()
 
 void CFileLoadDlg::OnLoaderCommand()
 {
-    if (m_thread)
+    if (m_job.Running())
         return;
-    m_link = OpenLink();
-    if (!m_link)
+    std::unique_ptr<LinkTransport> link = OpenLink();
+    if (!link)
         return;
     m_start->setEnabled(false);
     m_loader->setEnabled(false);
     m_close->setEnabled(false);
     auto ok = std::make_shared<bool>(false);
-    LinkTransport* link = m_link.get();
-    m_thread = QThread::create([link, ok] {
+    auto work = [ok](LinkTransport& open) {
         QThread::msleep(150);
-        LinkSession session(*link);
+        LinkSession session(open);
         *ok = session.transact(LINK_CMD_LOADER_53, nullptr, 0, LinkReplyCode(LINK_CMD_LOADER_53));
-    });
-    connect(m_thread, &QThread::finished, this, [this, ok] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
+    };
+    m_job.Start(std::move(link), work, [this, ok] {
         SetIdle();
         if (!CloseAfterHeldTransfer(*this, m_closeAfterTransfer))
             theUi.ShowMessage(*ok ? 80065 : 80019);
     });
-    m_thread->start();
 }
 
 void CFileLoadDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_thread) {
+    if (m_job.Running()) {
         // The download keeps its buffers in this dialog: stop it, and close once it has ended.
-        m_cancel = true;
+        m_job.Cancel();
         HoldCloseForTermination(m_closeAfterTransfer);
         event->ignore();
         return;
@@ -437,7 +421,7 @@ void CFileLoadDlg::closeEvent(QCloseEvent* event)
 void CFileLoadDlg::reject()
 {
     // Escape neither ends the dialog nor stops a running download: only Close (Stop) does.
-    if (m_thread)
+    if (m_job.Running())
         return;
     QDialog::reject();
 }

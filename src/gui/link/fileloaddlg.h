@@ -42,7 +42,7 @@ public:
     ~CFileLoadDlg() override;
 
     int Mode() const { return m_mode; }
-    bool IsBusy() const { return m_thread != nullptr; }
+    bool IsBusy() const { return m_job.Running(); }
     QString Path() const;
     // The window title of a mode in the current language.
     static QString TitleOfMode(int mode);
@@ -85,9 +85,7 @@ private:
     bool m_finishing = false;
     bool m_closeAfterTransfer = false; // a termination signal waits for the download to end
     int m_dots = 0;
-    std::atomic<bool> m_cancel = false;
-    QThread* m_thread = nullptr;
-    std::unique_ptr<LinkTransport> m_link;
+    CLinkJob m_job{this};
 
     QPushButton* m_start = nullptr;
     QPushButton* m_close = nullptr;
