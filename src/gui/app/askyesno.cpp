@@ -29,6 +29,15 @@ bool AskYesNo(const QString& question)
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool AskYesNoOver(QWidget* window, const QString& caption, const QString& question,
+                  const std::function<bool(const QString&)>& testAnswer, bool noByDefault)
+{
+    if (testAnswer)
+        return testAnswer(question);
+    return QMessageBox::question(window, caption, question, QMessageBox::Yes | QMessageBox::No,
+                                 noByDefault ? QMessageBox::No : QMessageBox::NoButton) == QMessageBox::Yes;
+}
+
 void SetAskYesNoForTests(std::function<bool(const QString&)> answer)
 {
     answerHook() = std::move(answer);

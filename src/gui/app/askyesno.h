@@ -4,8 +4,15 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 // True for Yes. Tests answer through the hook; without one, a program whose messages go to a
 // sink (a test, a batch run) shows the question there and takes No.
 bool AskYesNo(const QString& question);
 // An empty hook restores the box.
 void SetAskYesNoForTests(std::function<bool(const QString&)> answer);
+
+// A window's own Yes/No question: its test answer when one is set, else a box over the window
+// with the caption given (No the default button when noByDefault). True for Yes.
+bool AskYesNoOver(QWidget* window, const QString& caption, const QString& question,
+                  const std::function<bool(const QString&)>& testAnswer, bool noByDefault = false);

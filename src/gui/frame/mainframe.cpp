@@ -13,6 +13,7 @@
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
+#include "gui/app/askyesno.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/ipaddressctrl.h"
@@ -40,7 +41,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStatusBar>
@@ -904,10 +904,7 @@ void CMainFrame::FillWindowList(QMenu* menu)
 
 bool CMainFrame::AskYesNo(const QString& question, const QString& caption)
 {
-    if (m_askYesNo)
-        return m_askYesNo(question);
-    return QMessageBox::question(this, caption, question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return AskYesNoOver(this, caption, question, m_askYesNo);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

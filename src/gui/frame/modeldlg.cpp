@@ -7,6 +7,7 @@
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
+#include "gui/app/askyesno.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
@@ -16,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -275,11 +275,7 @@ void CRadioModelDlg::OnConfirm()
             return;
         }
         const QString question = theUf.LoadLangString(609);
-        const bool yes = g_askForTests ? g_askForTests(question)
-                                       : QMessageBox::question(this, theUf.LoadLangString(90006), question,
-                                                               QMessageBox::Yes | QMessageBox::No,
-                                                               QMessageBox::No) == QMessageBox::Yes;
-        if (!yes) {
+        if (!AskYesNoOver(this, theUf.LoadLangString(90006), question, g_askForTests, true)) {
             reject();
             return;
         }

@@ -1,5 +1,6 @@
 // The voice tool.
 #include "gui/link/cvbtdlg.h"
+#include "gui/app/askyesno.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -17,7 +18,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -513,11 +513,7 @@ void CCVBTDlg::OnExit()
     StopDownload();
     if (IsChanged()) {
         const QString question = LangText(m_projectPath.isEmpty() ? 7433 : 7432);
-        const bool yes = questionHook()
-                             ? questionHook()(question)
-                             : QMessageBox::question(this, LangText(7434), question,
-                                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-        if (yes)
+        if (AskYesNoOver(this, LangText(7434), question, questionHook()))
             OnSave();
     }
     theUf.WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), m_projectPath);

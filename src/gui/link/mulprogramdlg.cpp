@@ -1,5 +1,6 @@
 // The batch firmware download dialog.
 #include "gui/link/mulprogramdlg.h"
+#include "gui/app/askyesno.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -434,11 +434,7 @@ bool CMulProgramDlg::StopSlotsToClose()
     // A termination signal closes without asking, as the rest of the program does.
     if (RunningSlots() > 0 && !ClosingForTermination()) {
         const QString question = LangText(kTextStopRunning);
-        const bool yes = questionHook()
-                             ? questionHook()(question)
-                             : QMessageBox::question(this, windowTitle(), question,
-                                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-        if (!yes)
+        if (!AskYesNoOver(this, windowTitle(), question, questionHook()))
             return false;
     }
     StopAllSlots();

@@ -1,5 +1,6 @@
 // The read/write dialog.
 #include "gui/link/rwdlg.h"
+#include "gui/app/askyesno.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -25,7 +26,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -264,10 +264,7 @@ bool CRWDlg::Ask(int number)
 
 bool CRWDlg::AskText(const QString& question)
 {
-    if (questionHook())
-        return questionHook()(question);
-    return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return AskYesNoOver(this, windowTitle(), question, questionHook());
 }
 
 bool CRWDlg::AskPassword(int attempt, std::u16string& typed)

@@ -8,6 +8,7 @@
 #include "core/link/radioid.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
+#include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
 #include "gui/controls/xlabel.h"
 
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSysInfo>
@@ -897,8 +897,7 @@ bool MesSystemDlg::discardPendingMove()
     if (!m_movePending)
         return true;
     const QString question = LangText(kTextMoveDiscard).arg(m_moveBarcode);
-    if (!(confirm ? confirm(question)
-                  : QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes))
+    if (!AskYesNoOver(this, windowTitle(), question, confirm))
         return false;
     qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
                                 << "was discarded unsent:" << olvy::gbkToUnicode(m_moveResult);
