@@ -11,9 +11,11 @@ namespace {
 
 // Sixteen bytes at a time, four blocks in flight: the checks run at memory speed, not a byte a
 // cycle (vector types of the compiler, so that the plain -O2 build gets them too). The copy of a
-// frame's data also has a build for AVX2, 32 bytes a block, taken where the CPU has it.
+// frame's data also has a build for AVX2, 32 bytes a block, and the check of a received packet one
+// for AVX-512, 64 bytes a block, taken where the CPU has them.
 typedef uint8_t Block __attribute__((vector_size(16)));
 typedef uint8_t WideBlock __attribute__((vector_size(32)));
+typedef uint8_t LineBlock __attribute__((vector_size(64)));
 
 uint8_t fold(uint64_t x)
 {
@@ -85,11 +87,34 @@ uint8_t xorOf(const uint8_t* bytes, size_t length)
 }
 
 // The XOR of a whole packet: its length known, no tails.
-uint8_t packetXor(const uint8_t* packet)
+uint8_t packetXorPlain(const uint8_t* packet)
 {
     Lanes<Block> x;
     blocks<false>(nullptr, packet, 0, LINK_PACKET_SIZE, x);
     return x.folded();
+}
+
+#if defined(__x86_64__)
+// A line a block where the CPU has AVX-512: besides taking a quarter of the reads, these match the
+// 64-byte stores of a wide copy into the packet, so they take the bytes from those stores at once
+// instead of waiting until the stores are done (a packet lies off the lines, 500 bytes after the
+// one before it).
+__attribute__((target("avx512f,avx512bw"))) uint8_t packetXorLine(const uint8_t* packet)
+{
+    Lanes<LineBlock> x;
+    blocks<false>(nullptr, packet, 0, LINK_PACKET_SIZE, x);
+    return x.folded();
+}
+#endif
+
+uint8_t packetXor(const uint8_t* packet)
+{
+#if defined(__x86_64__)
+    static const bool line = __builtin_cpu_supports("avx512bw");
+    if (line)
+        return packetXorLine(packet);
+#endif
+    return packetXorPlain(packet);
 }
 
 // The XOR of a packet header's twelve bytes, read as two words.
