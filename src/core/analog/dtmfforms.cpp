@@ -61,14 +61,6 @@ template <class Rec, class F> FieldBinding<Rec> bindUnits(F Rec::*field, int uni
         [field, unit](Rec& r, int64_t v) { r.*field = F(v / unit); });
 }
 
-template <class Rec, size_t N> int lowestInUse(const Rec (&records)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        if (records[i].isUsed())
-            return int(i) + 1;
-    return 0;
-}
-
 StripParams strip(int shown, const char* format, int tabText = 0)
 {
     return {.shown = shown, .keepLastInUse = true, .tabText = tabText, .tabFormat = format};
@@ -232,7 +224,7 @@ DTMF_CONTACT_INFO CDtmfCallListForm::Defaults(int index) const
 {
     DTMF_CONTACT_INFO c;
     fillFree(c);
-    c.systemNumber = uint8_t(lowestInUse(m_image.m_dtmfSystems));
+    c.systemNumber = uint8_t(firstInUse(m_image.m_dtmfSystems) + 1);
     c.flag = 0;
     c.value = 0;
     setDigits(c, &DTMF_CONTACT_INFO::digits, "12345");

@@ -75,14 +75,6 @@ std::vector<FormEntry> inUseEntries(const Rec (&records)[N], const QString& pref
     return out;
 }
 
-template <class Rec, size_t N> int firstUsed(const Rec (&records)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        if (records[i].isUsed())
-            return int(i);
-    return -1;
-}
-
 StripParams strip(int shown, const char* format, int tabs = kStripTabs, bool inUseBox = true)
 {
     return {
@@ -422,7 +414,7 @@ std::vector<StripControl<FIVE_TONE_TELEGRAM_INFO>> CFiveToneTelegramForm::Table(
 
 FIVE_TONE_TELEGRAM_INFO CFiveToneTelegramForm::Defaults() const
 {
-    const int dtmf = firstUsed(m_image.m_dtmfSystems);
+    const int dtmf = firstInUse(m_image.m_dtmfSystems);
     return FIVE_TONE_TELEGRAM_INFO{uint8_t(std::max(FiveToneRefs::FirstSequenceInUse(m_image), 0)),
                                    0,
                                    0,
