@@ -6,6 +6,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinetables.h"
+#include "core/model/recorddefaults.h"
 #include "core/pagekit/langlist.h"
 
 #include <algorithm>
@@ -117,20 +118,7 @@ std::vector<StripControl<FIVE_TONE_SYSTEM_INFO>> CFiveToneSystemForm::Table() co
 
 FIVE_TONE_SYSTEM_INFO CFiveToneSystemForm::Defaults(int index)
 {
-    FIVE_TONE_SYSTEM_INFO s{};
-    s.value0 = 0;
-    s.nibbleA = 14;
-    s.nibbleB = 10;
-    s.flag1 = s.flag2 = 0;
-    for (uint16_t* tone : {s.tone1, s.tone2}) {
-        tone[0] = 1;
-        tone[1] = 12;
-        tone[2] = 2700;
-        tone[3] = 10;
-    }
-    s.systemNumber = uint8_t(index + 1);
-    s.inUse = 0;
-    return s;
+    return DefaultFiveToneSystem(index);
 }
 
 void CFiveToneSystemForm::ShowDefaults()
@@ -278,17 +266,7 @@ std::vector<StripControl<FIVE_TONE_SEQUENCE_INFO>> CFiveToneSequenceForm::Table(
 
 FIVE_TONE_SEQUENCE_INFO CFiveToneSequenceForm::Defaults() const
 {
-    FIVE_TONE_SEQUENCE_INFO s;
-    fillFree(s);
-    setField(s.digits, "12345");
-    setField(s.dialText, "");
-    s.dialLength = 0;
-    s.systemIndex = uint8_t(std::max(FiveToneRefs::FirstSystemInUse(m_image), 0));
-    s.option1 = 14;
-    s.option2 = 0;
-    s.dialForm = 0;
-    s.free = 0;
-    return s;
+    return DefaultFiveToneSequence(std::max(FiveToneRefs::FirstSystemInUse(m_image), 0));
 }
 
 void CFiveToneSequenceForm::FillLists()
@@ -496,21 +474,7 @@ std::vector<StripControl<FIVE_TONE_DECODE_DEF_INFO>> CFiveToneDecodeForm::Table(
 
 FIVE_TONE_DECODE_DEF_INFO CFiveToneDecodeForm::Defaults() const
 {
-    FIVE_TONE_DECODE_DEF_INFO d;
-    fillFree(d);
-    d.value0 = 0;
-    d.mode = 0;
-    std::memset(d.flags1, 1, sizeof d.flags1);
-    std::memset(d.values, 0, sizeof d.values);
-    d.systemIndex = uint8_t(std::max(FiveToneRefs::FirstSystemInUse(m_image), 0));
-    setField(d.digitsA, "12345");
-    setField(d.digitsB, "");
-    setField(d.digitsC, "");
-    std::memset(d.flagsA, 0, sizeof d.flagsA);
-    std::memset(d.flagsB, 0, sizeof d.flagsB);
-    std::memset(d.flagsC, 0, sizeof d.flagsC);
-    d.inUse = 0;
-    return d;
+    return DefaultFiveToneDecodeDef(std::max(FiveToneRefs::FirstSystemInUse(m_image), 0));
 }
 
 void CFiveToneDecodeForm::FillLists()
@@ -731,13 +695,7 @@ std::vector<StripControl<FIVE_TONE_STATUS_INFO>> CFiveToneStatusForm::Table() co
 
 FIVE_TONE_STATUS_INFO CFiveToneStatusForm::Defaults(int index)
 {
-    FIVE_TONE_STATUS_INFO s;
-    fillFree(s);
-    s.inUse = 0;
-    StoreRecordName(s.name, 17, QStringLiteral("Status %1").arg(index + 1));
-    setField(s.digits, "123");
-    s.statusNumber = uint8_t(index + 1);
-    return s;
+    return DefaultFiveToneStatus(index);
 }
 
 void CFiveToneStatusForm::ShowDefaults()

@@ -288,18 +288,25 @@ bool CMachineData::SaveTwoToneTables(uint32_t parent)
 
 // ---- 5-tone defaults ----
 
-void CMachineData::InitFiveToneSequences()
+FIVE_TONE_SEQUENCE_INFO DefaultFiveToneSequence(int systemIndex)
 {
-    fillFree(m_fiveToneSequences);
-    FIVE_TONE_SEQUENCE_INFO& s = m_fiveToneSequences[0];
+    FIVE_TONE_SEQUENCE_INFO s;
+    fillFree(s);
     setNarrowText(s.digits, "12345");
     setNarrowText(s.dialText, "");
     s.dialLength = 0;
-    s.systemIndex = 0;
+    s.systemIndex = uint8_t(systemIndex);
     s.option1 = 14;
     s.option2 = 0;
     s.dialForm = 0;
     s.free = 0;
+    return s;
+}
+
+void CMachineData::InitFiveToneSequences()
+{
+    fillFree(m_fiveToneSequences);
+    m_fiveToneSequences[0] = DefaultFiveToneSequence(0);
 }
 
 void CMachineData::InitFiveToneTelegrams()
@@ -308,15 +315,15 @@ void CMachineData::InitFiveToneTelegrams()
     m_fiveToneTelegrams[0] = FIVE_TONE_TELEGRAM_INFO{1, 0, 0, 10, 0, 0, 0, 1, 0};
 }
 
-void CMachineData::InitFiveToneDecodeDefs()
+FIVE_TONE_DECODE_DEF_INFO DefaultFiveToneDecodeDef(int systemIndex)
 {
-    fillFree(m_fiveToneDecodeDefs);
-    FIVE_TONE_DECODE_DEF_INFO& d = m_fiveToneDecodeDefs[0];
+    FIVE_TONE_DECODE_DEF_INFO d;
+    fillFree(d);
     d.value0 = 0;
     d.mode = 0;
     std::memset(d.flags1, 1, sizeof d.flags1);
     std::memset(d.values, 0, sizeof d.values);
-    d.systemIndex = 0;
+    d.systemIndex = uint8_t(systemIndex);
     setNarrowText(d.digitsA, "12345");
     setNarrowText(d.digitsB, "");
     setNarrowText(d.digitsC, "");
@@ -324,12 +331,18 @@ void CMachineData::InitFiveToneDecodeDefs()
     std::memset(d.flagsB, 0, sizeof d.flagsB);
     std::memset(d.flagsC, 0, sizeof d.flagsC);
     d.inUse = 0;
+    return d;
 }
 
-void CMachineData::InitFiveToneSystems()
+void CMachineData::InitFiveToneDecodeDefs()
 {
-    fillFree(m_fiveToneSystems);
-    FIVE_TONE_SYSTEM_INFO& s = m_fiveToneSystems[0];
+    fillFree(m_fiveToneDecodeDefs);
+    m_fiveToneDecodeDefs[0] = DefaultFiveToneDecodeDef(0);
+}
+
+FIVE_TONE_SYSTEM_INFO DefaultFiveToneSystem(int index)
+{
+    FIVE_TONE_SYSTEM_INFO s{};
     s.value0 = 0;
     s.nibbleA = 14;
     s.nibbleB = 10;
@@ -341,8 +354,15 @@ void CMachineData::InitFiveToneSystems()
         tone[2] = 2700;
         tone[3] = 10;
     }
-    s.systemNumber = 1;
+    s.systemNumber = uint8_t(index + 1);
     s.inUse = 0;
+    return s;
+}
+
+void CMachineData::InitFiveToneSystems()
+{
+    fillFree(m_fiveToneSystems);
+    m_fiveToneSystems[0] = DefaultFiveToneSystem(0);
 }
 
 void CMachineData::InitUserFiveToneSystems()
@@ -371,14 +391,21 @@ void CMachineData::InitFiveToneContacts()
     m_fiveToneContactOrder[0] = 1;
 }
 
+FIVE_TONE_STATUS_INFO DefaultFiveToneStatus(int index)
+{
+    FIVE_TONE_STATUS_INFO s;
+    fillFree(s);
+    s.inUse = 0;
+    setName(s.name, QStringLiteral("Status %1").arg(index + 1));
+    setNarrowText(s.digits, "123");
+    s.statusNumber = uint8_t(index + 1);
+    return s;
+}
+
 void CMachineData::InitFiveToneStatus()
 {
     fillFree(m_fiveToneStatus);
-    FIVE_TONE_STATUS_INFO& s = m_fiveToneStatus[0];
-    s.inUse = 0;
-    setName(s.name, u"Status 1");
-    setNarrowText(s.digits, "123");
-    s.statusNumber = 1;
+    m_fiveToneStatus[0] = DefaultFiveToneStatus(0);
 }
 
 void CMachineData::InitFiveToneTables()
