@@ -9,19 +9,6 @@
 
 namespace {
 
-void freeExt(CHANNEL_EXT_INFO& ext)
-{
-    std::memset(static_cast<void*>(&ext), 0xFF, sizeof ext);
-}
-
-void setTone(char* field, const char* text)
-{
-    std::memset(field, 0xFF, TONE_TEXT_LEN);
-    const size_t n = std::min<size_t>(std::strlen(text), TONE_TEXT_LEN - 1);
-    std::memcpy(field, text, n);
-    field[n] = '\0';
-}
-
 void writeDefaults(ChannelTable& table, int slot, int seq, bool train)
 {
     const ModelState& m = table.Model();
@@ -60,24 +47,6 @@ std::pair<double, double> NewAnalogFrequencies(const ChannelTable& table, int nu
     return ContinuedFrequencies(table, CHANNEL_LIST_ANALOG, number);
 }
 
-void WriteNewTrainRecord(CHANNEL_EXT_INFO& ext, int number)
-{
-    static const char* const kTones[8] = {"123.0", "", "114.8", "", "131.8", "", "186.2", "114.8"};
-    freeExt(ext);
-    ext.ChannelNumber = uint16_t(number);
-    ext.ExtOpt1 = 1;       // frequency point
-    ext.ExtOpt2 = 8;       // hold time
-    ext.ExtOpt3 = 1;       // recall tone
-    ext.ExtNibbles = 0x10; // home scan 0, communication scan 1
-    ext.ExtOpt5 = 0;
-    ext.ExtOpt6 = 1;
-    ext.ExtOpt7 = 2;
-    ext.ExtOpt8 = 3;
-    ext.ExtOpt9 = 0x87;
-    for (int i = 0; i < 8; ++i)
-        setTone(ext.ExtTone[i], kTones[i]);
-}
-
 void AnalogChannelRules::WriteNew(ChannelTable& table, int slot, int seq, const NewChannelArgs& args) const
 {
     writeDefaults(table, slot, seq, args.train);
@@ -89,7 +58,7 @@ void AnalogChannelRules::WritePaste(ChannelTable& table, int slot, int sourceSlo
     const ModelState& m = table.Model();
     const CHANNEL_INFO& s = t.m_channels[sourceSlot];
     CHANNEL_INFO& c = t.m_channels[slot];
-    freeExt(t.m_channelExt[slot]);
+    fillFree(t.m_channelExt[slot]);
     const bool trainModel = HasTrainChannels(m);
     setName(c.Name,
             table.NumberedName(CHANNEL_LIST_ANALOG,

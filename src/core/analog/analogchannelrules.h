@@ -4,6 +4,7 @@
 // deleted analog channel is removed from.
 
 #include "core/channels/channeltable.h"
+#include "core/model/channelpack.h" // WriteNewTrainRecord
 
 #include <utility>
 
@@ -29,6 +30,3 @@ std::pair<double, double> NewAnalogFrequencies(const ChannelTable& table, int nu
 // The channel created afresh as a train or a normal channel, keeping its number and row: every
 // other setting and the name are new. False when number is no analog channel.
 bool RecreateAnalogChannel(ChannelTable& table, int number, bool train);
-
-// The defaults of a train record for channel number.
-void WriteNewTrainRecord(CHANNEL_EXT_INFO& ext, int number);

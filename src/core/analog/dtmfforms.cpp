@@ -1,8 +1,10 @@
 #include "core/analog/dtmfforms.h"
 
 #include "core/analog/signallingrefs.h"
+#include "core/analog/tonebindings.h"
 #include "core/app/ufapp.h"
 #include "core/channels/striprules.h"
+#include "core/model/bytefield.h"
 #include "core/model/machinetables.h"
 #include "core/model/recorddefaults.h"
 #include "core/pagekit/langlist.h"
@@ -11,11 +13,6 @@
 #include <cstring>
 
 namespace {
-
-template <size_t N> QString digitText(const char (&field)[N])
-{
-    return QString::fromLatin1(field, int(strnlen(field, N)));
-}
 
 // Only the DTMF characters, at most max of them.
 QString cleanDigits(const QString& text, int max)
@@ -33,40 +30,14 @@ template <class Rec, size_t N>
 FieldBinding<Rec> bindDigits(char (Rec::*field)[N], uint8_t Rec::*count, int max)
 {
     return BindText<Rec>(
-        0, [field](const Rec& r) { return digitText(r.*field); },
+        0, [field](const Rec& r) { return narrowTextOf(r.*field); },
         [field, count, max](Rec& r, const QString& text) {
             const QByteArray digits = cleanDigits(text, max).toLatin1();
-            if (QString::fromLatin1(digits) == digitText(r.*field))
+            if (QString::fromLatin1(digits) == narrowTextOf(r.*field))
                 return;
-            std::memset(r.*field, 0xFF, N);
-            std::memcpy(r.*field, digits.constData(), size_t(digits.size()));
-            (r.*field)[digits.size()] = '\0';
+            setNarrowText(r.*field, digits.constData());
             r.*count = uint8_t(digits.size());
         });
-}
-
-template <class Rec, size_t N> void setDigits(Rec& r, char (Rec::*field)[N], const char* text)
-{
-    std::memset(r.*field, 0xFF, N);
-    const size_t n = strnlen(text, N - 1);
-    std::memcpy(r.*field, text, n);
-    (r.*field)[n] = '\0';
-}
-
-// A field kept in units and shown multiplied by them; the edit's check keeps it on its step.
-template <class Rec, class F> FieldBinding<Rec> bindUnits(F Rec::*field, int unit)
-{
-    return BindWith<Rec>(
-        0, FieldKind::Number, [field, unit](const Rec& r) { return int64_t(r.*field) * unit; },
-        [field, unit](Rec& r, int64_t v) { r.*field = F(v / unit); });
-}
-
-template <class Rec, size_t N> int lowestInUse(const Rec (&records)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        if (records[i].isUsed())
-            return int(i) + 1;
-    return 0;
 }
 
 StripParams strip(int shown, const char* format, int tabText = 0)
@@ -120,7 +91,7 @@ std::vector<StripControl<DTMF_SYSTEM_INFO>> CDtmfSystemForm::Table() const
         Number<S>(IDC_TIME1, 5404, &S::value1, timed(IDC_TIME1_LABEL, IDC_TIME1_SPIN, 4), 30, 2540, 10);
     const Row time2 =
         Number<S>(IDC_TIME2, 5405, &S::value2, timed(IDC_TIME2_LABEL, IDC_TIME2_SPIN, 4), 30, 2540, 10);
-    const Row longTime = Number<S>(IDC_LONG_TIME, 5410, bindUnits(&S::value4, 500),
+    const Row longTime = Number<S>(IDC_LONG_TIME, 5410, bindScaledUp(&S::value4, 500),
                                    timed(IDC_LONG_TIME_LABEL, IDC_LONG_TIME_SPIN, 5), 0, 16000, 500);
     const Row starHash = DataList<S>(IDC_STAR_HASH, 5408, &S::select2, {.label = IDC_STAR_HASH_LABEL});
     std::vector<Row> others = {
@@ -144,8 +115,8 @@ std::vector<StripControl<DTMF_SYSTEM_INFO>> CDtmfSystemForm::Table() const
                       [](S& r, int64_t v) { r.values[5] = uint8_t(v); }),
                   timed(IDC_COUNT_LABEL, IDC_COUNT_SPIN, 3), 1, 255),
         DataList<S>(IDC_OPTION_C, 5421, &S::select5, {.label = IDC_OPTION_C_LABEL}),
-        Number<S>(IDC_TIME4, 5422, bindUnits(&S::value5, 100), timed(IDC_TIME4_LABEL, IDC_TIME4_SPIN, 4), 200,
-                  2550, 100),
+        Number<S>(IDC_TIME4, 5422, bindScaledUp(&S::value5, 100), timed(IDC_TIME4_LABEL, IDC_TIME4_SPIN, 4),
+                  200, 2550, 100),
     };
     // Flags 2 and 3 show in neither layout; every field loads and saves in both.
     const Row hidden[] = {NotLaidOut(Check<S>(IDC_FLAG2, 0, &S::flag2)),
@@ -232,10 +203,10 @@ DTMF_CONTACT_INFO CDtmfCallListForm::Defaults(int index) const
 {
     DTMF_CONTACT_INFO c;
     fillFree(c);
-    c.systemNumber = uint8_t(lowestInUse(m_image.m_dtmfSystems));
+    c.systemNumber = uint8_t(firstInUse(m_image.m_dtmfSystems) + 1);
     c.flag = 0;
     c.value = 0;
-    setDigits(c, &DTMF_CONTACT_INFO::digits, "12345");
+    setNarrowText(c.digits, "12345");
     c.digitCount = 5;
     StoreRecordName(c.name, 17, QStringLiteral("Call List%1").arg(index + 1));
     c.contactNumber = uint16_t(index + 1);
@@ -246,12 +217,7 @@ DTMF_CONTACT_INFO CDtmfCallListForm::Defaults(int index) const
 void CDtmfCallListForm::FillLists()
 {
     using namespace DtmfIds::CallList;
-    std::vector<FormEntry> systems;
-    const QString prefix = theUf.LoadLangString(5430);
-    for (int i = 0; i < MAX_DTMF_SYSTEMS; ++i)
-        if (m_image.m_dtmfSystems[i].isUsed())
-            systems.push_back({prefix + QStringLiteral(" %1").arg(i + 1), uint32_t(i + 1)});
-    m_form.SetEntries(IDC_SYSTEM, std::move(systems));
+    m_form.SetEntries(IDC_SYSTEM, inUseEntries(m_image.m_dtmfSystems, theUf.LoadLangString(5430), false));
     std::vector<FormEntry> channels{{theUf.LoadLangString(4879), 0}};
     for (int i = 0; i < MAX_CHANNELS; ++i) {
         const CHANNEL_INFO& c = m_image.m_channels[i];
@@ -306,9 +272,6 @@ std::vector<StripControl<DTMF_DECODE_INFO>> CDtmfDecodeForm::Table() const
     using namespace DtmfIds::Decode;
     using D = DTMF_DECODE_INFO;
     using F = CDtmfDecodeForm;
-    const auto shown = [](const D& r) {
-        return r.value3 == 0 ? NoneText() : QString::number(int(r.value3) * kTimeStep);
-    };
     return {
         TextEdit<D>(IDC_DIGITS, 5433, bindDigits(&D::digits, &D::digitCount, 16),
                     {.label = IDC_DIGITS_LABEL, .maxLength = 16, .allowed = kDtmfDigitChars}),
@@ -316,14 +279,7 @@ std::vector<StripControl<DTMF_DECODE_INFO>> CDtmfDecodeForm::Table() const
         DataList<D>(IDC_OPTION, 5437, &D::value2, {.label = IDC_OPTION_LABEL}).OnChange(&F::OptionRule),
         DataList<D>(IDC_CALL_LIST, 5438, &D::callListEntry, {.label = IDC_CALL_LIST_LABEL})
             .OnChange(&F::CallListRule),
-        TextEdit<D>(IDC_TIME, 5439,
-                    BindText<D>(0, shown,
-                                [shown](D& r, const QString& text) {
-                                    if (text == shown(r))
-                                        return;
-                                    const int v = text == NoneText() ? 0 : theUf.LeadingInt(text) / kTimeStep;
-                                    r.value3 = uint8_t(std::clamp(v, 0, 255));
-                                }),
+        TextEdit<D>(IDC_TIME, 5439, bindListSpin(&D::value3, kTimeStep, &NoneText),
                     {.label = IDC_TIME_LABEL,
                      .spin = IDC_TIME_SPIN,
                      .maxLength = 5,
@@ -340,7 +296,7 @@ DTMF_DECODE_INFO CDtmfDecodeForm::Defaults()
     DTMF_DECODE_INFO d;
     fillFree(d);
     d.digitCount = 5;
-    setDigits(d, &DTMF_DECODE_INFO::digits, "12345");
+    setNarrowText(d.digits, "12345");
     d.value1 = 2;
     d.value2 = 0;
     d.callListEntry = 0;
@@ -354,10 +310,8 @@ void CDtmfDecodeForm::FillLists()
 {
     using namespace DtmfIds::Decode;
     std::vector<FormEntry> entries{{NoneText(), 0}};
-    const QString prefix = theUf.LoadLangString(90020);
-    for (int i = 0; i < MAX_DTMF_CONTACTS; ++i)
-        if (m_image.m_dtmfContacts[i].isUsed())
-            entries.push_back({prefix + QStringLiteral(" %1").arg(i + 1), uint32_t(i + 1)});
+    for (const FormEntry& e : inUseEntries(m_image.m_dtmfContacts, theUf.LoadLangString(90020), false))
+        entries.push_back(e);
     m_form.SetEntries(IDC_CALL_LIST, std::move(entries));
 }
 

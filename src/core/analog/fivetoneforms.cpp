@@ -1,9 +1,12 @@
 #include "core/analog/fivetoneforms.h"
 
+#include "core/analog/tonebindings.h"
 #include "core/analog/tonesequence.h"
 #include "core/app/ufapp.h"
+#include "core/model/bytefield.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinetables.h"
+#include "core/model/recorddefaults.h"
 #include "core/pagekit/langlist.h"
 
 #include <algorithm>
@@ -12,12 +15,6 @@
 namespace {
 
 using namespace FiveToneIds;
-
-// An 8-bit text field up to its terminator (or its end).
-template <size_t N> QString fieldText(const char (&field)[N])
-{
-    return QString::fromLatin1(field, int(strnlen(field, N)));
-}
 
 // The text and its terminator; the bytes behind it stay as they are. The text fits already.
 template <size_t N> void setField(char (&field)[N], const QByteArray& text)
@@ -30,57 +27,11 @@ template <size_t N> void setField(char (&field)[N], const QByteArray& text)
 template <class Rec, size_t N> FieldBinding<Rec> bindDigits(char (Rec::*field)[N])
 {
     return BindText<Rec>(
-        0, [field](const Rec& r) { return fieldText(r.*field); },
+        0, [field](const Rec& r) { return narrowTextOf(r.*field); },
         [field](Rec& r, const QString& text) {
-            if (text != fieldText(r.*field))
+            if (text != narrowTextOf(r.*field))
                 setField(r.*field, ToneSequence::FitToField(text, int(N)));
         });
-}
-
-// A field kept in units of `unit` and shown multiplied; its row gives the edit's range and step.
-template <class Rec>
-FieldBinding<Rec> bindScaledUp(std::function<int(const Rec&)> get, std::function<void(Rec&, int)> set,
-                               int unit)
-{
-    return BindWith<Rec>(
-        0, FieldKind::Number, [get, unit](const Rec& r) { return int64_t(get(r)) * unit; },
-        [set, unit](Rec& r, int64_t v) { set(r, int(v / unit)); });
-}
-
-// A list-spin edit: the first entry stands for 0, the others for value x unit.
-template <class Rec> FieldBinding<Rec> bindListSpin(uint8_t Rec::*field, int unit, QString (*zeroText)())
-{
-    return BindText<Rec>(
-        0,
-        [field, unit, zeroText](const Rec& r) {
-            return r.*field == 0 ? zeroText() : QString::number(int(r.*field) * unit);
-        },
-        [field, unit, zeroText](Rec& r, const QString& text) {
-            const QString shown = r.*field == 0 ? zeroText() : QString::number(int(r.*field) * unit);
-            if (text == shown)
-                return;
-            const int v = text == zeroText() ? 0 : theUf.LeadingInt(text) / unit;
-            r.*field = uint8_t(std::clamp(v, 0, 255));
-        });
-}
-
-// Entries naming the records in use: the prefix text and the 1-based number (or index + 1).
-template <class Rec, size_t N>
-std::vector<FormEntry> inUseEntries(const Rec (&records)[N], const QString& prefix, bool zeroBased)
-{
-    std::vector<FormEntry> out;
-    for (size_t i = 0; i < N; ++i)
-        if (records[i].isUsed())
-            out.push_back({prefix + u' ' + QString::number(i + 1), uint32_t(zeroBased ? i : i + 1)});
-    return out;
-}
-
-template <class Rec, size_t N> int firstUsed(const Rec (&records)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        if (records[i].isUsed())
-            return int(i);
-    return -1;
 }
 
 StripParams strip(int shown, const char* format, int tabs = kStripTabs, bool inUseBox = true)
@@ -167,20 +118,7 @@ std::vector<StripControl<FIVE_TONE_SYSTEM_INFO>> CFiveToneSystemForm::Table() co
 
 FIVE_TONE_SYSTEM_INFO CFiveToneSystemForm::Defaults(int index)
 {
-    FIVE_TONE_SYSTEM_INFO s{};
-    s.value0 = 0;
-    s.nibbleA = 14;
-    s.nibbleB = 10;
-    s.flag1 = s.flag2 = 0;
-    for (uint16_t* tone : {s.tone1, s.tone2}) {
-        tone[0] = 1;
-        tone[1] = 12;
-        tone[2] = 2700;
-        tone[3] = 10;
-    }
-    s.systemNumber = uint8_t(index + 1);
-    s.inUse = 0;
-    return s;
+    return DefaultFiveToneSystem(index);
 }
 
 void CFiveToneSystemForm::ShowDefaults()
@@ -294,17 +232,18 @@ std::vector<StripControl<FIVE_TONE_SEQUENCE_INFO>> CFiveToneSequenceForm::Table(
     using F = CFiveToneSequenceForm;
     // The digits of the sequence's kind: tone digits, or the DTMF digits and their count.
     const auto digits = BindText<S>(
-        IDC_DIGITS, [](const S& r) { return r.dialForm == 1 ? fieldText(r.dialText) : fieldText(r.digits); },
+        IDC_DIGITS,
+        [](const S& r) { return r.dialForm == 1 ? narrowTextOf(r.dialText) : narrowTextOf(r.digits); },
         [](S& r, const QString& text) {
             if (r.dialForm == 1) {
                 const QByteArray dial = text.left(kDtmfChars).toLatin1();
-                if (text == fieldText(r.dialText))
+                if (text == narrowTextOf(r.dialText))
                     return;
                 setField(r.dialText, dial);
                 r.dialLength = uint8_t(dial.size());
                 return;
             }
-            if (text != fieldText(r.digits))
+            if (text != narrowTextOf(r.digits))
                 setField(r.digits, ToneSequence::FitToField(text, SELCALL_DIGITS_16_BYTES));
         });
     return {
@@ -314,9 +253,7 @@ std::vector<StripControl<FIVE_TONE_SEQUENCE_INFO>> CFiveToneSequenceForm::Table(
                                                .allowed = "0123456789ABCDEFGRSTabcdefgrst()*#"})),
                   &F::OnDigitsEdited),
         DataList<S>(IDC_SYSTEM, 2801, &S::systemIndex, {.label = IDC_SYSTEM_LABEL}),
-        Number<S>(IDC_DURATION, 2803,
-                  bindScaledUp<S>([](const S& r) { return int(r.option1); },
-                                  [](S& r, int v) { r.option1 = uint8_t(v); }, 10),
+        Number<S>(IDC_DURATION, 2803, bindScaledUp(&S::option1, 10),
                   {.label = IDC_DURATION_LABEL, .spin = IDC_DURATION_SPIN, .maxLength = 4}, 0, 2550, 10),
         TextEdit<S>(IDC_SECOND, 2804, bindListSpin<S>(&S::option2, 10, &SecondNoneText),
                     {.label = IDC_SECOND_LABEL,
@@ -329,17 +266,7 @@ std::vector<StripControl<FIVE_TONE_SEQUENCE_INFO>> CFiveToneSequenceForm::Table(
 
 FIVE_TONE_SEQUENCE_INFO CFiveToneSequenceForm::Defaults() const
 {
-    FIVE_TONE_SEQUENCE_INFO s;
-    fillFree(s);
-    setField(s.digits, "12345");
-    setField(s.dialText, "");
-    s.dialLength = 0;
-    s.systemIndex = uint8_t(std::max(FiveToneRefs::FirstSystemInUse(m_image), 0));
-    s.option1 = 14;
-    s.option2 = 0;
-    s.dialForm = 0;
-    s.free = 0;
-    return s;
+    return DefaultFiveToneSequence(std::max(FiveToneRefs::FirstSystemInUse(m_image), 0));
 }
 
 void CFiveToneSequenceForm::FillLists()
@@ -411,9 +338,7 @@ std::vector<StripControl<FIVE_TONE_TELEGRAM_INFO>> CFiveToneTelegramForm::Table(
         DataList<T>(IDC_SEQ1, 2810, &T::value1, {.label = IDC_SEQ1_LABEL}),
         DataList<T>(IDC_SEQ2, 2811, &T::value2, {.label = IDC_SEQ2_LABEL}),
         DataList<T>(IDC_SEQ3, 2812, &T::value3, {.label = IDC_SEQ3_LABEL}),
-        Number<T>(IDC_TIME, 2819,
-                  bindScaledUp<T>([](const T& r) { return int(r.value4); },
-                                  [](T& r, int v) { r.value4 = uint8_t(v); }, 10),
+        Number<T>(IDC_TIME, 2819, bindScaledUp(&T::value4, 10),
                   {.label = IDC_TIME_LABEL, .spin = IDC_TIME_SPIN, .maxLength = 4}, 0, 2550, 10),
         DataList<T>(IDC_OPTION, 2813, &T::value5, {.label = IDC_OPTION_LABEL}),
         Check<T>(IDC_FLAG, 2814, &T::value6),
@@ -422,7 +347,7 @@ std::vector<StripControl<FIVE_TONE_TELEGRAM_INFO>> CFiveToneTelegramForm::Table(
 
 FIVE_TONE_TELEGRAM_INFO CFiveToneTelegramForm::Defaults() const
 {
-    const int dtmf = firstUsed(m_image.m_dtmfSystems);
+    const int dtmf = firstInUse(m_image.m_dtmfSystems);
     return FIVE_TONE_TELEGRAM_INFO{uint8_t(std::max(FiveToneRefs::FirstSequenceInUse(m_image), 0)),
                                    0,
                                    0,
@@ -549,21 +474,7 @@ std::vector<StripControl<FIVE_TONE_DECODE_DEF_INFO>> CFiveToneDecodeForm::Table(
 
 FIVE_TONE_DECODE_DEF_INFO CFiveToneDecodeForm::Defaults() const
 {
-    FIVE_TONE_DECODE_DEF_INFO d;
-    fillFree(d);
-    d.value0 = 0;
-    d.mode = 0;
-    std::memset(d.flags1, 1, sizeof d.flags1);
-    std::memset(d.values, 0, sizeof d.values);
-    d.systemIndex = uint8_t(std::max(FiveToneRefs::FirstSystemInUse(m_image), 0));
-    setField(d.digitsA, "12345");
-    setField(d.digitsB, "");
-    setField(d.digitsC, "");
-    std::memset(d.flagsA, 0, sizeof d.flagsA);
-    std::memset(d.flagsB, 0, sizeof d.flagsB);
-    std::memset(d.flagsC, 0, sizeof d.flagsC);
-    d.inUse = 0;
-    return d;
+    return DefaultFiveToneDecodeDef(std::max(FiveToneRefs::FirstSystemInUse(m_image), 0));
 }
 
 void CFiveToneDecodeForm::FillLists()
@@ -772,10 +683,10 @@ std::vector<StripControl<FIVE_TONE_STATUS_INFO>> CFiveToneStatusForm::Table() co
         TextEdit<S>(
             IDC_CODE, 3210,
             BindText<S>(
-                0, [](const S& r) { return fieldText(r.digits); },
+                0, [](const S& r) { return narrowTextOf(r.digits); },
                 [](S& r, const QString& text) {
                     const QString code = CleanCode(text);
-                    if (code != fieldText(r.digits))
+                    if (code != narrowTextOf(r.digits))
                         setField(r.digits, code.toLatin1());
                 }),
             {.label = IDC_CODE_LABEL, .maxLength = 3, .allowed = "0123456789ABCDEFabcdef", .upper = true}),
@@ -784,13 +695,7 @@ std::vector<StripControl<FIVE_TONE_STATUS_INFO>> CFiveToneStatusForm::Table() co
 
 FIVE_TONE_STATUS_INFO CFiveToneStatusForm::Defaults(int index)
 {
-    FIVE_TONE_STATUS_INFO s;
-    fillFree(s);
-    s.inUse = 0;
-    StoreRecordName(s.name, 17, QStringLiteral("Status %1").arg(index + 1));
-    setField(s.digits, "123");
-    s.statusNumber = uint8_t(index + 1);
-    return s;
+    return DefaultFiveToneStatus(index);
 }
 
 void CFiveToneStatusForm::ShowDefaults()

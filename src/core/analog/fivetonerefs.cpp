@@ -8,14 +8,6 @@ namespace FiveToneRefs {
 
 namespace {
 
-template <class Rec, size_t N> int firstInUse(const Rec (&records)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        if (records[i].isUsed())
-            return int(i);
-    return -1;
-}
-
 // A required reference to `from` moves to `to`; none left (to <= 0 for numbers, < 0 for indexes)
 // keeps it.
 template <class F> bool repoint(F& field, int from, int to)

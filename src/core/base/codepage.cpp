@@ -133,11 +133,7 @@ QString wideFieldToString(const char16_t* field, int sizeBytes)
 {
     if (!field || sizeBytes <= 1)
         return QString();
-    const int units = sizeBytes / 2;
-    int n = 0;
-    while (n < units && field[n] != 0 && field[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(field, n);
+    return RecordNameText(field, sizeBytes / 2);
 }
 
 void ansiToWideBuffer(char16_t* field, int sizeBytes, const QByteArray& text)
@@ -157,3 +153,11 @@ void ansiToWideBuffer(char16_t* field, int sizeBytes, const QByteArray& text)
 }
 
 } // namespace olvy
+
+QString RecordNameText(const char16_t* field, int units)
+{
+    int n = 0;
+    while (n < units && field[n] != 0 && field[n] != 0xFFFF)
+        ++n;
+    return QString::fromUtf16(field, n);
+}

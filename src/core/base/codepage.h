@@ -20,3 +20,6 @@ QString wideFieldToString(const char16_t* field, int sizeBytes);
 void ansiToWideBuffer(char16_t* field, int sizeBytes, const QByteArray& text);
 
 } // namespace olvy
+
+// A record's fixed-size UTF-16 field up to its first 0 or 0xFFFF unit, at most units of it.
+QString RecordNameText(const char16_t* field, int units);

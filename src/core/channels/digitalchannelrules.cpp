@@ -60,16 +60,17 @@ void FreeDigitalEmergencySystem(CMachineTables& t, int system)
     }
 }
 
-void RepairDigitalEmergencySystems(CMachineTables& t, uint16_t number)
+void RepairDigitalEmergencySystems(CMachineTables& t, uint16_t number, bool noneToo)
 {
     const uint16_t other = FindChannelWithCallType(t, number, CALL_TYPE_GROUP);
     for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i) {
         EMERGENCY_SYSTEM_INFO& s = t.m_emergencyDigital[i];
         if (!s.isUsed())
             continue;
-        if (s.EmergencyChannel == number && other != 0xFFFF)
+        const bool onIt = s.EmergencyChannel == number || (noneToo && s.EmergencyChannel == 0);
+        if (onIt && other != 0xFFFF)
             s.EmergencyChannel = other;
-        else if ((s.EmergencyChannel == number || s.EmergencyChannel == 0) && other == 0xFFFF)
+        else if ((onIt || s.EmergencyChannel == 0) && other == 0xFFFF)
             FreeDigitalEmergencySystem(t, i + 1);
     }
 }

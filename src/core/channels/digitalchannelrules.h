@@ -15,10 +15,10 @@ public:
     void RepairReferences(ChannelTable& table, uint16_t number) const override;
 };
 
-// The digital emergency systems after channel `number` was deleted: a system on that channel
-// moves to the first other channel with a group-call contact; a system on that channel or on
-// none is freed when there is no such channel.
-void RepairDigitalEmergencySystems(CMachineTables& t, uint16_t number);
+// The digital emergency systems after channel `number` was deleted or lost its group call: a
+// system on that channel (with noneToo, also one on none) moves to the first other channel with a
+// group-call contact; a system on that channel or on none is freed when there is no such channel.
+void RepairDigitalEmergencySystems(CMachineTables& t, uint16_t number, bool noneToo = false);
 // Frees digital emergency system `system` (1..32); channels of the lists that use the digital
 // systems and name it get none.
 void FreeDigitalEmergencySystem(CMachineTables& t, int system);

@@ -280,14 +280,21 @@ void CRecordStripForm::renumberMembers()
     m_form.SetCurSel(m_ids.members, sel);
 }
 
-void CRecordStripForm::RemoveMemberAt(int pos)
+// Takes entry `pos` out of a list, selecting the one that takes its place; the entry's number.
+uint16_t CRecordStripForm::takeEntry(int list, int pos)
 {
-    std::vector<FormEntry> entries = m_form.Find(m_ids.members)->entries;
+    std::vector<FormEntry> entries = m_form.Find(list)->entries;
     const auto value = static_cast<uint16_t>(entries[size_t(pos)].data);
     entries.erase(entries.begin() + pos);
     const int remaining = static_cast<int>(entries.size());
-    m_form.SetEntries(m_ids.members, std::move(entries));
-    m_form.SetCurSel(m_ids.members, SelectionAfterRemoval(pos, remaining));
+    m_form.SetEntries(list, std::move(entries));
+    m_form.SetCurSel(list, SelectionAfterRemoval(pos, remaining));
+    return value;
+}
+
+void CRecordStripForm::RemoveMemberAt(int pos)
+{
+    const uint16_t value = takeEntry(m_ids.members, pos);
     renumberMembers();
     ReturnToAvailable(value);
     OnMemberRemoved(ShownRecord() + 1, value);
@@ -304,13 +311,7 @@ void CRecordStripForm::OnAdd()
     }
     if (m_form.Text(m_ids.name).isEmpty())
         m_form.SetText(m_ids.name, DefaultName());
-    const int pick = std::max(m_form.CurSel(m_ids.available), 0);
-    std::vector<FormEntry> available = m_form.Find(m_ids.available)->entries;
-    const auto value = static_cast<uint16_t>(available[size_t(pick)].data);
-    available.erase(available.begin() + pick);
-    const int left = static_cast<int>(available.size());
-    m_form.SetEntries(m_ids.available, std::move(available));
-    m_form.SetCurSel(m_ids.available, SelectionAfterRemoval(pick, left));
+    const uint16_t value = takeEntry(m_ids.available, std::max(m_form.CurSel(m_ids.available), 0));
 
     std::vector<FormEntry> members = m_form.Find(m_ids.members)->entries;
     int at = static_cast<int>(members.size());

@@ -258,6 +258,7 @@ protected:
 private:
     void setStrip();
     void renumberMembers();
+    uint16_t takeEntry(int list, int pos);
     void moveMember(int step);
 
     std::unique_ptr<CRecordSource> m_records;

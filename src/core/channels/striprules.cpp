@@ -137,14 +137,6 @@ bool OtherRecordInUse(int count, int except, const std::function<bool(int)>& inU
     return false;
 }
 
-QString RecordNameText(const char16_t* field, int units)
-{
-    int n = 0;
-    while (n < units && field[n] != 0 && field[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(field, n);
-}
-
 void StoreRecordName(char16_t* field, int units, const QString& name)
 {
     const int n = std::min<int>(static_cast<int>(name.size()), units - 1);

@@ -4,6 +4,8 @@
 // go of the last record in use. The channel-group pages (zones, scan lists, roaming lists) add a
 // unique name and a member list of record numbers. What differs between pages is data.
 
+#include "core/base/codepage.h" // RecordNameText
+
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -87,8 +89,6 @@ private:
 // Whether any record but the one at except is in use: the last record in use stays in use.
 bool OtherRecordInUse(int count, int except, const std::function<bool(int)>& inUse);
 
-// A fixed-size UTF-16 name field up to its terminator.
-QString RecordNameText(const char16_t* field, int units);
 // Writes a name with its terminator; the units behind it stay as they are.
 void StoreRecordName(char16_t* field, int units, const QString& name);
 

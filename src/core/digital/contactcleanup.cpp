@@ -79,10 +79,7 @@ bool repairEmergencySystems(CMachineTables& t, int n)
 
 int firstContactInUse(const CMachineTables& t)
 {
-    for (int i = 0; i < MAX_DIGITAL_CONTACTS; ++i)
-        if (t.m_digitalContacts[i].isUsed())
-            return i + 1;
-    return 0;
+    return firstInUse(t.m_digitalContacts) + 1;
 }
 
 // The references that hold whatever type the contact has: channels (when asked), keys, the

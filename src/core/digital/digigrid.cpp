@@ -22,24 +22,6 @@ bool equalHz(const CHANNEL_INFO& ch)
     return TruncatedHz(ch.RxFreq) == TruncatedHz(ch.TxFreq);
 }
 
-void repointOrFree(CMachineTables& t, uint16_t channel, bool includeNone, bool freeNoneOnlyWithoutOther)
-{
-    const uint16_t other = FindChannelWithCallType(t, channel, CALL_TYPE_GROUP);
-    for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i) {
-        EMERGENCY_SYSTEM_INFO& s = t.m_emergencyDigital[i];
-        if (!s.isUsed())
-            continue;
-        if (s.EmergencyChannel == channel || (includeNone && s.EmergencyChannel == 0)) {
-            if (other != 0xFFFF)
-                s.EmergencyChannel = other;
-            else
-                FreeDigitalEmergencySystem(t, i + 1);
-        } else if (freeNoneOnlyWithoutOther && s.EmergencyChannel == 0 && other == 0xFFFF) {
-            FreeDigitalEmergencySystem(t, i + 1);
-        }
-    }
-}
-
 } // namespace
 
 int DigiColumnHeader(int col, uint8_t radioSubType)
@@ -64,12 +46,12 @@ void RepairEmergencyAfterContactChange(CMachineTables& t, uint16_t channel, unsi
     const int index = DigitalContactIndex(t, newContact);
     if (newContact != 0 && index != NO_RECORD && t.m_digitalContacts[index].callType == CALL_TYPE_GROUP)
         return;
-    repointOrFree(t, channel, false, true);
+    RepairDigitalEmergencySystems(t, channel);
 }
 
 void RepairEmergencyForRxOnly(CMachineTables& t, uint16_t channel)
 {
-    repointOrFree(t, channel, true, false);
+    RepairDigitalEmergencySystems(t, channel, true);
 }
 
 int FindGridRow(const std::vector<int>& numbersByRow, int number)

@@ -20,10 +20,8 @@ uint16_t firstGroupContact(const CMachineTables& t)
 
 uint16_t firstGroupList(const CMachineTables& t)
 {
-    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i)
-        if (t.m_rxGroupLists[i].isUsed())
-            return uint16_t(i + 1);
-    return 0xFFFF;
+    const int first = firstInUse(t.m_rxGroupLists);
+    return first < 0 ? 0xFFFF : uint16_t(first + 1);
 }
 
 uint16_t firstRelayOf(const CMachineTables& t, int network)

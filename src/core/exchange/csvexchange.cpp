@@ -2,6 +2,7 @@
 #include "core/exchange/csvexchange.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/channels/channeltable.h"
 #include "core/channels/zonerules.h"
 #include "core/exchange/csvtable.h"
@@ -31,21 +32,12 @@ template <class Rec, size_t N> std::vector<Rec> takeAndFree(Rec (&records)[N])
 const QString kTab = QStringLiteral("\t");
 const QString kEol = QStringLiteral("\r\n");
 
-// A fixed text field up to its first 0 or 0xFFFF unit, at most units long.
-QString fieldText(const char16_t* field, int units)
-{
-    int n = 0;
-    while (n < units && field[n] != 0 && field[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(field, n);
-}
-
 // The text into a field of maxChars characters and a terminator; fill is what follows.
 void putField(char16_t* field, int fieldUnits, const QString& text, int maxChars, char16_t fill)
 {
     // The text it holds keeps the field as it is, fill included: an unchanged file changes no byte.
     const int n0 = int(std::min<qsizetype>(text.size(), std::min(maxChars, fieldUnits - 1)));
-    if (fieldText(field, fieldUnits) == text.left(n0))
+    if (RecordNameText(field, fieldUnits) == text.left(n0))
         return;
     std::fill(field, field + fieldUnits, fill);
     const int n = int(std::min<qsizetype>(text.size(), std::min(maxChars, fieldUnits - 1)));
@@ -159,8 +151,8 @@ QString CsvExchangeWriter::ExportCsvHeader() const
 {
     const RADIO_IDENT_INFO& id = m_image.m_radioIdent;
     Row row;
-    row << text(90055) << csvcell::Text(fieldText(id.ModelName, 17)) << int64_t(id.BandLowMHz)
-        << int64_t(id.BandHighMHz) << int64_t(id.FreqNo) << csvcell::Text(fieldText(id.VersionText, 17));
+    row << text(90055) << csvcell::Text(RecordNameText(id.ModelName, 17)) << int64_t(id.BandLowMHz)
+        << int64_t(id.BandHighMHz) << int64_t(id.FreqNo) << csvcell::Text(RecordNameText(id.VersionText, 17));
     return row.End() + kEol;
 }
 
@@ -175,16 +167,17 @@ QString CsvExchangeWriter::headerTexts(std::initializer_list<int> numbers) const
 QString CsvExchangeWriter::ExportCsvZones() const
 {
     const auto& zones = m_image.m_zones;
-    return tableSection(
-        QString(), text(1604), headerTexts({904, 900, 1102}), int(std::size(zones)), [&](int i, Row& row) {
-            const ZONE_INFO& z = zones[i];
-            if (!z.isUsed())
-                return false;
-            row << csvcell::Text(fieldText(z.Name, 16)) << int64_t(z.ZoneNumber) << int64_t(z.channelCount());
-            for (int k = 0; k < z.channelCount(); ++k)
-                row << int64_t(z.Channels[k]);
-            return true;
-        });
+    return tableSection(QString(), text(1604), headerTexts({904, 900, 1102}), int(std::size(zones)),
+                        [&](int i, Row& row) {
+                            const ZONE_INFO& z = zones[i];
+                            if (!z.isUsed())
+                                return false;
+                            row << csvcell::Text(RecordNameText(z.Name, 16)) << int64_t(z.ZoneNumber)
+                                << int64_t(z.channelCount());
+                            for (int k = 0; k < z.channelCount(); ++k)
+                                row << int64_t(z.Channels[k]);
+                            return true;
+                        });
 }
 
 QString CsvExchangeWriter::ExportCsvScanLists() const
@@ -199,7 +192,7 @@ QString CsvExchangeWriter::ExportCsvScanLists() const
             if (!s.isUsed())
                 return false;
             const int members = s.memberCount();
-            row << csvcell::Text(fieldText(s.Name, 16)) << int64_t(s.ListNumber) << int64_t(members + 1)
+            row << csvcell::Text(RecordNameText(s.Name, 16)) << int64_t(s.ListNumber) << int64_t(members + 1)
                 << int64_t(s.S1) << int64_t(s.W2) << int64_t(s.S2) << int64_t(s.W3) << int64_t(s.S5)
                 << int64_t(s.W1) << int64_t(s.S8) << int64_t(s.F2) << int64_t(s.S3) << int64_t(s.S4)
                 << int64_t(s.S6) << int64_t(s.S7) << int64_t(s.S9);
@@ -219,7 +212,7 @@ QString CsvExchangeWriter::ExportCsvContacts() const
                             const DIGITAL_CONTACT_INFO& c = contacts[i];
                             if (c.contactNumber > MAX_DIGITAL_CONTACTS)
                                 return false;
-                            row << int64_t(c.contactNumber) << csvcell::Text(fieldText(c.name, 16))
+                            row << int64_t(c.contactNumber) << csvcell::Text(RecordNameText(c.name, 16))
                                 << int64_t(c.callId) << int64_t(c.callType);
                             return true;
                         });
@@ -234,7 +227,7 @@ QString CsvExchangeWriter::ExportCsvRxGroups() const
                             if (!g.isUsed())
                                 return false;
                             const int members = std::min<int>(g.memberCount, MAX_RX_GROUP_MEMBERS);
-                            row << csvcell::Text(fieldText(g.name, 16)) << int64_t(g.listNumber)
+                            row << csvcell::Text(RecordNameText(g.name, 16)) << int64_t(g.listNumber)
                                 << int64_t(members);
                             for (int k = 0; k < members; ++k)
                                 row << int64_t(g.members[k]);
@@ -246,7 +239,7 @@ QString CsvExchangeWriter::ExportCsvQuickTexts() const
 {
     return tableSection(
         QStringLiteral(" "), text(1665), headerTexts({1605}), MAX_QUICK_TEXTS, [&](int i, Row& row) {
-            const QString t = fieldText(m_image.m_quickTexts[i].text, 70);
+            const QString t = RecordNameText(m_image.m_quickTexts[i].text, 70);
             if (t.isEmpty())
                 return false;
             const uint8_t order = m_image.m_quickTextNumbers[i];
@@ -259,7 +252,7 @@ QString CsvExchangeWriter::ExportCsvStatusMsgs() const
 {
     return tableSection(QString(), text(3900), headerTexts({2052, 3901, 2051}), MAX_DMR_STATUS_MSGS,
                         [&](int i, Row& row) {
-                            const QString t = fieldText(m_image.m_dmrStatusMsgs[i].text, 35);
+                            const QString t = RecordNameText(m_image.m_dmrStatusMsgs[i].text, 35);
                             if (m_image.m_dmrStatusNumbers[i] > MAX_DMR_STATUS_MSGS || t.isEmpty())
                                 return false;
                             row << int64_t(m_image.m_dmrStatusNumbers[i]) << csvcell::Text(t)

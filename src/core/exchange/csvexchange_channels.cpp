@@ -4,6 +4,7 @@
 
 #include "core/analog/analogchannelrules.h"
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/channels/channeltable.h"
 #include "core/channels/digitalchannelrules.h"
 #include "core/exchange/csvtable.h"
@@ -152,10 +153,7 @@ static_assert(std::size(kAnalog) == 39);
 
 QString nameOf(const C& ch)
 {
-    int n = 0;
-    while (n < 16 && ch.Name[n] != 0 && ch.Name[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(ch.Name, n);
+    return RecordNameText(ch.Name, 16);
 }
 
 QString toneCell(const char* tone)

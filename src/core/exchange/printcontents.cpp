@@ -2,6 +2,7 @@
 
 #include "core/analog/analogchannelrules.h"
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/model/machinedata.h"
 
 #include <cmath>
@@ -136,12 +137,10 @@ std::vector<const Entry*> recordEntries(PrintKind kind, const ModelState& m)
     return out;
 }
 
+// A name field without its last unit, which holds the terminator.
 QString nameOf(const char16_t* field, int units)
 {
-    int n = 0;
-    while (n < units - 1 && field[n] != 0 && field[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(field, n);
+    return RecordNameText(field, units - 1);
 }
 
 class Texts {

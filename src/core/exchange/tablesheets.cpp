@@ -1,6 +1,7 @@
 #include "core/exchange/tablesheets.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/exchange/tablesheetkinds.h"
 #include "core/exchange/workbook.h"
@@ -320,10 +321,7 @@ QString HzToMhz(uint32_t hz)
 
 QString Name(const char16_t* field, int units)
 {
-    int n = 0;
-    while (n < units - 1 && field[n] != 0 && field[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(field, n);
+    return RecordNameText(field, units - 1);
 }
 
 void SetName(char16_t* field, int units, const QString& text)

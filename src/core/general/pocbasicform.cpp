@@ -1,5 +1,7 @@
 #include "core/general/pocbasicform.h"
 
+#include "core/config/inilib.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <limits>
@@ -27,13 +29,7 @@ FieldBinding<P> textField(int id, uint32_t P::*field, Shown shown, Stored stored
 
 QString PocAddressText(uint32_t address)
 {
-    if (address == 0)
-        return QString();
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(address >> 24)
-        .arg((address >> 16) & 0xFF)
-        .arg((address >> 8) & 0xFF)
-        .arg(address & 0xFF);
+    return address == 0 ? QString() : IniFormatIPv4(address);
 }
 
 uint32_t PocAddressValue(const QString& text)

@@ -46,10 +46,7 @@ std::vector<int> ManDownProportions()
 
 QString IdentFieldText(const char16_t* field, size_t units)
 {
-    size_t n = 0;
-    while (n < units && field[n] != 0 && field[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(field, qsizetype(n));
+    return RecordNameText(field, int(units));
 }
 
 QString ProgrammingTimeText(const char (&time)[16])

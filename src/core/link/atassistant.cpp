@@ -1,6 +1,8 @@
 // The AT-command assistant's link work.
 #include "core/link/atassistant.h"
 
+#include "core/base/codepage.h"
+
 #include "core/link/linkcommands.h"
 #include "core/link/linkframe.h"
 #include "core/model/machinedata.h"
@@ -34,25 +36,13 @@ QByteArray AtModeData()
     return QByteArrayLiteral("AT\r\n");
 }
 
-namespace {
-
-QString nameOf(const char16_t* name, size_t units)
-{
-    size_t n = 0;
-    while (n < units && name[n] != 0 && name[n] != 0xFFFF)
-        ++n;
-    return QString::fromUtf16(name, qsizetype(n));
-}
-
-} // namespace
-
 std::vector<Item> ZoneItems(const CMachineData& image)
 {
     std::vector<Item> items;
     for (int i = 0; i < MAX_ZONES; ++i) {
         const ZONE_INFO& zone = image.m_zones[i];
         if (zone.isUsed())
-            items.push_back({nameOf(zone.Name, RECORD_NAME_UNITS), i + 1});
+            items.push_back({RecordNameText(zone.Name, RECORD_NAME_UNITS), i + 1});
     }
     return items;
 }
@@ -66,7 +56,7 @@ std::vector<Item> ChannelItems(const CMachineData& image, int zoneData)
     for (int slot = 0; slot < MAX_ZONE_CHANNELS; ++slot) {
         const int number = zone.Channels[slot];
         if (number >= 1 && number <= MAX_CHANNELS)
-            items.push_back({nameOf(image.m_channels[number - 1].Name, RECORD_NAME_UNITS), slot + 1});
+            items.push_back({RecordNameText(image.m_channels[number - 1].Name, RECORD_NAME_UNITS), slot + 1});
     }
     return items;
 }

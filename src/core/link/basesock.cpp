@@ -1,6 +1,7 @@
 #include "core/link/basesock.h"
 
 #include "core/app/ufapp.h"
+#include "core/link/tcpconnect.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -30,23 +30,6 @@ uint32_t monotonicMs()
     }();
     // Starts at 1 so that a tick of 0 (after Close) is always long ago.
     return uint32_t(started.elapsed()) + 1;
-}
-
-// poll() until the descriptor has the events or the time is up; interrupted waits resume with
-// the time that is left. 1 ready, 0 time-out, -1 error.
-int pollFor(int fd, short events, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int left = timeoutMs < 0 ? -1 : std::max<int>(0, timeoutMs - int(timer.elapsed()));
-        const int r = ::poll(&p, 1, left);
-        if (r >= 0)
-            return r > 0 ? 1 : 0;
-        if (errno != EINTR)
-            return -1;
-    }
 }
 
 } // namespace
@@ -95,33 +78,17 @@ bool BaseSock::Connect(const QString& host, uint16_t port, int timeoutMs)
     m_nPort = port;
     m_bPeerClosed = false;
 
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (host.isEmpty() || ::getaddrinfo(theUf.WideToAnsi(host).constData(), nullptr, &hints, &found) != 0 ||
-        found == nullptr) {
+    sockaddr_in address{};
+    if (!ResolveIpv4(theUf.WideToAnsi(host), port, &address)) {
         Close();
         return false;
     }
-    sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    ::freeaddrinfo(found);
-    address.sin_port = htons(port);
 
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        int error = errno;
-        if (error == EINPROGRESS || error == EINTR) {
-            error = pollFor(fd, POLLOUT, timeoutMs) == 1 ? 0 : ETIMEDOUT;
-            socklen_t size = sizeof error;
-            if (error == 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
-                error = errno;
-        }
-        if (error != 0) {
-            // The handle goes; the state stays as it was.
-            CloseHandle();
-            return false;
-        }
+    if (ConnectWithin(fd, address, timeoutMs) != 0) {
+        // The handle goes; the state stays as it was.
+        CloseHandle();
+        return false;
     }
     const int receiveBuffer = 65535;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
@@ -229,7 +196,7 @@ int BaseSock::Send(const char* data, int length)
         if (errno == EINTR)
             continue;
         // A full send buffer is waited out (bounded), not taken for a broken link.
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && pollFor(fd, POLLOUT, kSendStallMs) == 1)
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && PollFor(fd, POLLOUT, kSendStallMs) == 1)
             continue;
         Close();
         return -1;
@@ -243,7 +210,7 @@ int BaseSock::Send(const char* data, int length)
 
 int BaseSock::WaitReadable(int fd, int timeoutMs) const
 {
-    return pollFor(fd, POLLIN, timeoutMs);
+    return PollFor(fd, POLLIN, timeoutMs);
 }
 
 int BaseSock::Recv(char* buffer, int size, int timeoutMs)

@@ -1,11 +1,12 @@
 #include "core/link/telnetclient.h"
 
+#include "core/link/tcpconnect.h"
+
 #include <QElapsedTimer>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <libtelnet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -23,18 +24,6 @@ const telnet_telopt_t kOptions[] = {
 int leftOf(const QElapsedTimer& timer, int timeoutMs)
 {
     return std::max<int>(0, timeoutMs - int(timer.elapsed()));
-}
-
-int pollFor(int fd, short events, const QElapsedTimer& timer, int timeoutMs)
-{
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int r = ::poll(&p, 1, leftOf(timer, timeoutMs));
-        if (r >= 0)
-            return r;
-        if (errno != EINTR)
-            return -1;
-    }
 }
 
 } // namespace
@@ -64,34 +53,17 @@ void TelnetClient::Close()
 bool TelnetClient::Connect(const QString& host, uint16_t port, int timeoutMs)
 {
     Close();
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (host.isEmpty() || ::getaddrinfo(host.toLatin1().constData(), nullptr, &hints, &found) != 0 ||
-        found == nullptr)
+    sockaddr_in address{};
+    if (!ResolveIpv4(host.toLatin1(), port, &address))
         return false;
-    sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    ::freeaddrinfo(found);
-    address.sin_port = htons(port);
 
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    QElapsedTimer timer;
-    timer.start();
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        int error = errno;
-        if (error == EINPROGRESS || error == EINTR) {
-            error = pollFor(fd, POLLOUT, timer, timeoutMs) == 1 ? 0 : ETIMEDOUT;
-            socklen_t size = sizeof error;
-            if (error == 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
-                error = errno;
-        }
-        if (error != 0) {
-            ::close(fd);
-            return false;
-        }
+    // A time-out below 0 gives up at once here, where the link socket would wait without limit.
+    if (ConnectWithin(fd, address, std::max(timeoutMs, 0)) != 0) {
+        ::close(fd);
+        return false;
     }
     m_fd = fd;
     m_telnet = telnet_init(kOptions, &TelnetClient::onEvent, 0, this);
@@ -137,7 +109,7 @@ bool TelnetClient::sendRaw(const char* data, size_t size)
         if (errno == EINTR)
             continue;
         // A full send buffer is waited out, boundedly.
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && pollFor(m_fd, POLLOUT, timer, 3000) == 1)
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && PollWithin(m_fd, POLLOUT, timer, 3000) == 1)
             continue;
         return false;
     }
@@ -164,7 +136,7 @@ int TelnetClient::Recv(QByteArray* text, int timeoutMs)
     timer.start();
     // Negotiation alone brings no text: keep reading until text comes or the time is up.
     while (m_text.isEmpty()) {
-        const int ready = pollFor(m_fd, POLLIN, timer, timeoutMs);
+        const int ready = PollWithin(m_fd, POLLIN, timer, std::max(timeoutMs, 0));
         if (ready < 0) {
             Close();
             return -1;

@@ -109,6 +109,26 @@ template <size_t N> void setName(char16_t (&field)[N], const QString& text)
     field[n] = 0;
 }
 
+// An 8-bit text field: the text, its terminator, the rest 0xFF.
+template <size_t N> void setNarrowText(char (&field)[N], const char* text)
+{
+    std::memset(field, 0xFF, N);
+    const size_t n = strnlen(text, N - 1);
+    std::memcpy(field, text, n);
+    field[n] = '\0';
+}
+
+// The bytes of an 8-bit text field up to its terminator, or all of them when it lacks one.
+template <size_t N> QByteArray narrowBytesOf(const char (&field)[N])
+{
+    return QByteArray(field, qsizetype(strnlen(field, N)));
+}
+
+template <size_t N> QString narrowTextOf(const char (&field)[N])
+{
+    return QString::fromLatin1(field, qsizetype(strnlen(field, N)));
+}
+
 // An array of 16-bit words, each as it is.
 template <size_t N> void putWords(uint8_t* out, const uint16_t (&words)[N])
 {

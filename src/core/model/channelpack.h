@@ -57,6 +57,8 @@ struct ChannelListCounts {
 ChannelListCounts InitChannelSection(const ModelState& m, const ImageEnv& env, CMachineTables& t);
 // Every extension record free, then one per default analog channel.
 void WriteDefaultChannelExtensions(const ModelState& m, CMachineTables& t);
+// The defaults of a train record for channel number.
+void WriteNewTrainRecord(CHANNEL_EXT_INFO& ext, int number);
 
 // A default digital channel at number (1..1024), ListPosition position + 1; false for a bad number.
 bool WriteNewChannelRecord(const ModelState& m, CMachineTables& t, int number, int position);

@@ -49,25 +49,10 @@ template <auto Table, const auto& Fields> void unpackNamed(CMachineData& m, int 
         record.inUse = 0;
 }
 
-// An 8-bit text field: the text, its terminator, the rest 0xFF.
-template <size_t N> void setDigits(char (&field)[N], const char* text)
-{
-    std::memset(field, 0xFF, N);
-    const size_t n = strnlen(text, N - 1);
-    std::memcpy(field, text, n);
-    field[n] = '\0';
-}
-
-// The text of a field that may lack its terminator.
-template <size_t N> QByteArray textOf(const char (&field)[N])
-{
-    return QByteArray(field, qsizetype(strnlen(field, N)));
-}
-
 // Selective-call symbols into count codes (0xFF after the last).
 template <size_t N> void putCallDigits(uint8_t* out, const char (&text)[N], int count)
 {
-    QByteArray t = textOf(text);
+    QByteArray t = narrowBytesOf(text);
     ConvertCallDigits(out, 1, 0, t.data(), count);
 }
 
@@ -83,13 +68,13 @@ template <size_t N> void takeCallDigits(char (&field)[N], const uint8_t* codes, 
             break;
         text[0] = '\0';
     }
-    setDigits(field, text.constData());
+    setNarrowText(field, text.constData());
 }
 
 // DTMF digits into size codes (0 after the last; an empty text leaves the 0xFF fill).
 template <size_t N> void putDtmfDigits(uint8_t* out, const char (&text)[N], int size)
 {
-    const QByteArray t = textOf(text);
+    const QByteArray t = narrowBytesOf(text);
     DigitTextToCodes(t.constData(), out, size);
 }
 
@@ -98,7 +83,7 @@ template <size_t N> void takeDtmfDigits(char (&field)[N], const uint8_t* codes, 
 {
     char text[N + 16] = {};
     DigitCodesToText(codes, text, std::min(int(count), std::min(size, int(N) - 1)));
-    setDigits(field, text);
+    setNarrowText(field, text);
 }
 
 // n flags in consecutive bits from bit low of a byte.
@@ -303,18 +288,25 @@ bool CMachineData::SaveTwoToneTables(uint32_t parent)
 
 // ---- 5-tone defaults ----
 
-void CMachineData::InitFiveToneSequences()
+FIVE_TONE_SEQUENCE_INFO DefaultFiveToneSequence(int systemIndex)
 {
-    fillFree(m_fiveToneSequences);
-    FIVE_TONE_SEQUENCE_INFO& s = m_fiveToneSequences[0];
-    setDigits(s.digits, "12345");
-    setDigits(s.dialText, "");
+    FIVE_TONE_SEQUENCE_INFO s;
+    fillFree(s);
+    setNarrowText(s.digits, "12345");
+    setNarrowText(s.dialText, "");
     s.dialLength = 0;
-    s.systemIndex = 0;
+    s.systemIndex = uint8_t(systemIndex);
     s.option1 = 14;
     s.option2 = 0;
     s.dialForm = 0;
     s.free = 0;
+    return s;
+}
+
+void CMachineData::InitFiveToneSequences()
+{
+    fillFree(m_fiveToneSequences);
+    m_fiveToneSequences[0] = DefaultFiveToneSequence(0);
 }
 
 void CMachineData::InitFiveToneTelegrams()
@@ -323,28 +315,34 @@ void CMachineData::InitFiveToneTelegrams()
     m_fiveToneTelegrams[0] = FIVE_TONE_TELEGRAM_INFO{1, 0, 0, 10, 0, 0, 0, 1, 0};
 }
 
-void CMachineData::InitFiveToneDecodeDefs()
+FIVE_TONE_DECODE_DEF_INFO DefaultFiveToneDecodeDef(int systemIndex)
 {
-    fillFree(m_fiveToneDecodeDefs);
-    FIVE_TONE_DECODE_DEF_INFO& d = m_fiveToneDecodeDefs[0];
+    FIVE_TONE_DECODE_DEF_INFO d;
+    fillFree(d);
     d.value0 = 0;
     d.mode = 0;
     std::memset(d.flags1, 1, sizeof d.flags1);
     std::memset(d.values, 0, sizeof d.values);
-    d.systemIndex = 0;
-    setDigits(d.digitsA, "12345");
-    setDigits(d.digitsB, "");
-    setDigits(d.digitsC, "");
+    d.systemIndex = uint8_t(systemIndex);
+    setNarrowText(d.digitsA, "12345");
+    setNarrowText(d.digitsB, "");
+    setNarrowText(d.digitsC, "");
     std::memset(d.flagsA, 0, sizeof d.flagsA);
     std::memset(d.flagsB, 0, sizeof d.flagsB);
     std::memset(d.flagsC, 0, sizeof d.flagsC);
     d.inUse = 0;
+    return d;
 }
 
-void CMachineData::InitFiveToneSystems()
+void CMachineData::InitFiveToneDecodeDefs()
 {
-    fillFree(m_fiveToneSystems);
-    FIVE_TONE_SYSTEM_INFO& s = m_fiveToneSystems[0];
+    fillFree(m_fiveToneDecodeDefs);
+    m_fiveToneDecodeDefs[0] = DefaultFiveToneDecodeDef(0);
+}
+
+FIVE_TONE_SYSTEM_INFO DefaultFiveToneSystem(int index)
+{
+    FIVE_TONE_SYSTEM_INFO s{};
     s.value0 = 0;
     s.nibbleA = 14;
     s.nibbleB = 10;
@@ -356,8 +354,15 @@ void CMachineData::InitFiveToneSystems()
         tone[2] = 2700;
         tone[3] = 10;
     }
-    s.systemNumber = 1;
+    s.systemNumber = uint8_t(index + 1);
     s.inUse = 0;
+    return s;
+}
+
+void CMachineData::InitFiveToneSystems()
+{
+    fillFree(m_fiveToneSystems);
+    m_fiveToneSystems[0] = DefaultFiveToneSystem(0);
 }
 
 void CMachineData::InitUserFiveToneSystems()
@@ -380,20 +385,27 @@ void CMachineData::InitFiveToneContacts()
     fillFree(m_fiveToneContactOrder);
     FIVE_TONE_CONTACT_INFO& c = m_fiveToneContacts[0];
     setName(c.name, u"Contact 1");
-    setDigits(c.digits, "12345");
+    setNarrowText(c.digits, "12345");
     c.telegramNumber = 1;
     c.contactNumber = 1;
     m_fiveToneContactOrder[0] = 1;
 }
 
+FIVE_TONE_STATUS_INFO DefaultFiveToneStatus(int index)
+{
+    FIVE_TONE_STATUS_INFO s;
+    fillFree(s);
+    s.inUse = 0;
+    setName(s.name, QStringLiteral("Status %1").arg(index + 1));
+    setNarrowText(s.digits, "123");
+    s.statusNumber = uint8_t(index + 1);
+    return s;
+}
+
 void CMachineData::InitFiveToneStatus()
 {
     fillFree(m_fiveToneStatus);
-    FIVE_TONE_STATUS_INFO& s = m_fiveToneStatus[0];
-    s.inUse = 0;
-    setName(s.name, u"Status 1");
-    setDigits(s.digits, "123");
-    s.statusNumber = 1;
+    m_fiveToneStatus[0] = DefaultFiveToneStatus(0);
 }
 
 void CMachineData::InitFiveToneTables()
@@ -424,7 +436,7 @@ void packSequence(const FIVE_TONE_SEQUENCE_INFO& s, uint8_t* p)
 {
     if (s.dialForm == 1) {
         p[0] = s.dialLength;
-        const QByteArray dial = textOf(s.dialText);
+        const QByteArray dial = narrowBytesOf(s.dialText);
         DialTextToBcd(dial.constData(), p + 1, kDialDigits);
     } else {
         putCallDigits(p, s.digits, 16);
@@ -447,7 +459,7 @@ void unpackSequenceDigits(FIVE_TONE_SEQUENCE_INFO& s, const uint8_t* p)
     };
     FIVE_TONE_SEQUENCE_INFO normal = s;
     takeCallDigits(normal.digits, p, 16);
-    setDigits(normal.dialText, "");
+    setNarrowText(normal.dialText, "");
     normal.dialLength = 0;
     normal.dialForm = 0;
     if (writes(normal)) {
@@ -461,12 +473,12 @@ void unpackSequenceDigits(FIVE_TONE_SEQUENCE_INFO& s, const uint8_t* p)
             nibbles.append(v <= 9 ? char('0' + v) : v == 0xE ? '*' : v == 0xF ? '#' : '?');
     if (!nibbles.contains('?')) {
         FIVE_TONE_SEQUENCE_INFO dial = s;
-        setDigits(dial.digits, "");
+        setNarrowText(dial.digits, "");
         dial.dialLength = p[0];
         dial.dialForm = 1;
         // An odd count was padded with a 0 digit: the count tells whether the last one is text.
         for (const QByteArray& text : {nibbles.left(p[0]), nibbles}) {
-            setDigits(dial.dialText, text.constData());
+            setNarrowText(dial.dialText, text.constData());
             if (writes(dial)) {
                 s = dial;
                 return;
@@ -841,8 +853,8 @@ DTMF_SYSTEM_INFO DefaultDtmfSystem(int index)
     std::memcpy(s.values, values, sizeof values);
     s.select5 = 1;
     s.value5 = 15;
-    setDigits(s.code1, "");
-    setDigits(s.code2, "");
+    setNarrowText(s.code1, "");
+    setNarrowText(s.code2, "");
     s.systemNumber = uint8_t(index + 1);
     s.inUse = 0;
     return s;
@@ -861,7 +873,7 @@ void CMachineData::InitDtmfContacts()
     c.systemNumber = 1;
     c.flag = 0;
     c.value = 0;
-    setDigits(c.digits, "12345");
+    setNarrowText(c.digits, "12345");
     c.digitCount = 5;
     setName(c.name, Env().Text(90020) + QStringLiteral(" 1"));
     c.contactNumber = 1;
@@ -873,7 +885,7 @@ void CMachineData::InitDtmfDecode()
     fillFree(m_dtmfDecodes);
     DTMF_DECODE_INFO& d = m_dtmfDecodes[0];
     d.digitCount = 5;
-    setDigits(d.digits, "12345");
+    setNarrowText(d.digits, "12345");
     d.value1 = 2;
     d.value2 = 0;
     d.callListEntry = 0;

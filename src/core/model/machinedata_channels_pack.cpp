@@ -679,27 +679,31 @@ ChannelListCounts InitChannelSection(const ModelState& m, const ImageEnv& env, C
     return {n, n, 2, 1};
 }
 
-void WriteDefaultChannelExtensions(const ModelState& m, CMachineTables& t)
+void WriteNewTrainRecord(CHANNEL_EXT_INFO& ext, int number)
 {
     static const char* const kTones[8] = {"123.0", "", "114.8", "", "131.8", "", "186.2", "114.8"};
+    freeExt(ext);
+    ext.ChannelNumber = uint16_t(number);
+    ext.ExtOpt1 = 1;       // frequency point
+    ext.ExtOpt2 = 8;       // hold time
+    ext.ExtOpt3 = 1;       // recall tone
+    ext.ExtNibbles = 0x10; // home scan 0, communication scan 1
+    ext.ExtOpt5 = 0;
+    ext.ExtOpt6 = 1;
+    ext.ExtOpt7 = 2;
+    ext.ExtOpt8 = 3;
+    ext.ExtOpt9 = 0x87;
+    for (int i = 0; i < 8; ++i)
+        setTone(ext.ExtTone[i], kTones[i]);
+}
+
+void WriteDefaultChannelExtensions(const ModelState& m, CMachineTables& t)
+{
     for (CHANNEL_EXT_INFO& ext : t.m_channelExt)
         freeExt(ext);
     const int n = DefaultChannelPairs(m);
-    for (int index = n; index < 2 * n; ++index) {
-        CHANNEL_EXT_INFO& ext = t.m_channelExt[index];
-        ext.ChannelNumber = uint16_t(index + 1);
-        ext.ExtOpt1 = 1;
-        ext.ExtOpt2 = 8;
-        ext.ExtOpt3 = 1;
-        ext.ExtNibbles = 0x10;
-        ext.ExtOpt5 = 0;
-        ext.ExtOpt6 = 1;
-        ext.ExtOpt7 = 2;
-        ext.ExtOpt8 = 3;
-        ext.ExtOpt9 = 135;
-        for (int i = 0; i < 8; ++i)
-            setTone(ext.ExtTone[i], kTones[i]);
-    }
+    for (int index = n; index < 2 * n; ++index)
+        WriteNewTrainRecord(t.m_channelExt[index], index + 1);
 }
 
 // ---- new records ----

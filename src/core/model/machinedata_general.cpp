@@ -52,6 +52,16 @@ const GENERAL_SETTINGS_INFO& gen(const CMachineData& m)
 {
     return m.m_generalSettings;
 }
+
+// A block of the general settings written and read by its field table alone.
+template <auto Block, const auto& Fields> void packBlock(const CMachineData& m, uint8_t* out)
+{
+    PackFields<Fields>(gen(m).*Block, out);
+}
+template <auto Block, const auto& Fields> void unpackBlock(CMachineData& m, const uint8_t* in)
+{
+    UnpackFields<Fields>(gen(m).*Block, in);
+}
 const GeneralFacts& facts(const CMachineData& m)
 {
     return m.Model().General();
@@ -579,7 +589,7 @@ const BlockNode kTimeChild{
 const BlockNode kMicChild{
     .path = "/2/1/3",
     .size = 8,
-    .pack = [](const CMachineData& m, uint8_t* out) { PackFields<Mic>(kMicFields, gen(m).Mic, out); },
+    .pack = packBlock<&GENERAL_SETTINGS_INFO::Mic, kMicFields>,
     .unpack =
         [](CMachineData& m, const uint8_t* in) {
             Mic& mic = gen(m).Mic;
@@ -680,17 +690,15 @@ const BlockNode kDateChild{
 const BlockNode kReserved8Child{
     .path = "/2/1/8",
     .size = 4,
-    .pack = [](const CMachineData& m,
-               uint8_t* out) { PackFields<Res8>(kReserved8Fields, gen(m).Reserved8, out); },
-    .unpack = [](CMachineData& m,
-                 const uint8_t* in) { UnpackFields<Res8>(kReserved8Fields, gen(m).Reserved8, in); },
+    .pack = packBlock<&GENERAL_SETTINGS_INFO::Reserved8, kReserved8Fields>,
+    .unpack = unpackBlock<&GENERAL_SETTINGS_INFO::Reserved8, kReserved8Fields>,
     .defaults = initReserved8,
 };
 
 const BlockNode kAudioChild{
     .path = "/2/1/10",
     .size = 8,
-    .pack = [](const CMachineData& m, uint8_t* out) { PackFields<Audio>(kAudioFields, gen(m).Audio, out); },
+    .pack = packBlock<&GENERAL_SETTINGS_INFO::Audio, kAudioFields>,
     .unpack =
         [](CMachineData& m, const uint8_t* in) {
             Audio& a = gen(m).Audio;
@@ -705,17 +713,15 @@ const BlockNode kAudioChild{
 const BlockNode kReserved11Child{
     .path = "/2/1/11",
     .size = 2,
-    .pack = [](const CMachineData& m,
-               uint8_t* out) { PackFields<Res11>(kReserved11Fields, gen(m).Reserved11, out); },
-    .unpack = [](CMachineData& m,
-                 const uint8_t* in) { UnpackFields<Res11>(kReserved11Fields, gen(m).Reserved11, in); },
+    .pack = packBlock<&GENERAL_SETTINGS_INFO::Reserved11, kReserved11Fields>,
+    .unpack = unpackBlock<&GENERAL_SETTINGS_INFO::Reserved11, kReserved11Fields>,
     .defaults = initReserved11,
 };
 
 const BlockNode kVoxChild{
     .path = "/2/1/12",
     .size = 4,
-    .pack = [](const CMachineData& m, uint8_t* out) { PackFields<Vox>(kVoxFields, gen(m).Vox, out); },
+    .pack = packBlock<&GENERAL_SETTINGS_INFO::Vox, kVoxFields>,
     .unpack =
         [](CMachineData& m, const uint8_t* in) {
             Vox& v = gen(m).Vox;
@@ -764,9 +770,8 @@ const BlockNode kGpsChild{
 const BlockNode kVibrateChild{
     .path = "/2/1/15",
     .size = 8,
-    .pack = [](const CMachineData& m, uint8_t* out) { PackFields<Vib>(kVibrateFields, gen(m).Vibrate, out); },
-    .unpack = [](CMachineData& m,
-                 const uint8_t* in) { UnpackFields<Vib>(kVibrateFields, gen(m).Vibrate, in); },
+    .pack = packBlock<&GENERAL_SETTINGS_INFO::Vibrate, kVibrateFields>,
+    .unpack = unpackBlock<&GENERAL_SETTINGS_INFO::Vibrate, kVibrateFields>,
     .defaults = initVibration,
 };
 

@@ -22,3 +22,12 @@ template <typename T> void fillFree(T& x)
     static_assert(std::is_trivially_copyable_v<T>, "only plain records can be filled byte-wise");
     std::memset(static_cast<void*>(&x), 0xFF, sizeof x);
 }
+
+// The index of the first record of a table in use; -1 when none is.
+template <class Rec, size_t N> int firstInUse(const Rec (&records)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        if (records[i].isUsed())
+            return int(i);
+    return -1;
+}

@@ -1,6 +1,7 @@
 #include "core/mpt/mptsystems.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/model/machinedata.h"
 
 using namespace MptSystemIds;
@@ -18,18 +19,10 @@ FieldBinding<L> inUse(int n)
         [n](L& l, int64_t v) { l.InUse[n] = uint8_t(v ? 1 : 0); });
 }
 
-QString nameOf(const L& l, int n)
-{
-    int len = 0;
-    while (len < kNameUnits && l.Names[n][len] != 0 && l.Names[n][len] != 0xFFFF)
-        ++len;
-    return QString::fromUtf16(l.Names[n], len);
-}
-
 FieldBinding<L> name(int n)
 {
     return BindText<L>(
-        0, [n](const L& l) { return nameOf(l, n); },
+        0, [n](const L& l) { return RecordNameText(l.Names[n], kNameUnits); },
         [n](L& l, const QString& text) {
             const QString t = text.left(kNameUnits);
             for (int u = 0; u < kNameUnits; ++u)
