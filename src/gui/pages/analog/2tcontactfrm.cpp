@@ -8,6 +8,8 @@
 #include "gui/app/ufui.h"
 #include "gui/pages/gridcolumns.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kNoSystemText = 90025;
@@ -81,12 +83,7 @@ void C2TContactFrm::InitRecordDefaults(int slot)
     c.optionA = 0;
     c.optionB = 0;
     // The first system in use; system 1 when none is, as in a new image.
-    c.systemNumber = 1;
-    for (int i = 0; i < MAX_TWO_TONE_SYSTEMS; ++i)
-        if (m_data.m_twoToneSystems[i].isUsed()) {
-            c.systemNumber = uint8_t(i + 1);
-            break;
-        }
+    c.systemNumber = uint8_t(std::max(firstInUse(m_data.m_twoToneSystems), 0) + 1);
     c.contactNumber = uint16_t(slot + 1);
 }
 
