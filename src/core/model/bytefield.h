@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 inline uint16_t get16(const uint8_t* p)
 {
@@ -57,11 +60,23 @@ inline void getUnits(char16_t* field, const uint8_t* in, int units)
 }
 
 // Whether one of the first `units` units is 0 or 0xFFFF, either of which ends a text: all of them
-// are looked at, which lets the compiler look at several at once.
+// are looked at, eight at a time where the processor allows (a load checks every text it takes).
 inline bool unitsEnd(const char16_t* field, int units)
 {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_cmpeq_epi16(zero, zero);
+    __m128i hits = zero;
+    for (; units - i >= 8; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + i));
+        hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi16(block, zero), _mm_cmpeq_epi16(block, ones)));
+    }
+    if (_mm_movemask_epi8(hits) != 0)
+        return true;
+#endif
     bool ended = false;
-    for (int i = 0; i < units; ++i)
+    for (; i < units; ++i)
         ended |= uint16_t(field[i] + 1) <= 1;
     return ended;
 }

@@ -39,9 +39,10 @@ uint16_t lastId(const char* path)
     return uint16_t(p.mid(p.lastIndexOf('/') + 1).toUInt());
 }
 
-// The sum of the bytes, sixteen at a time where the processor allows; with `out`, the bytes are
-// copied there on the way, so that a save sums what it writes without reading it back.
-uint64_t byteSum(const uint8_t* bytes, int length, uint8_t* out = nullptr)
+// The sum of the bytes, sixteen at a time where the processor allows and the last few eight, four
+// and one at a time (most records are not a multiple of sixteen long); with Copy, the bytes are
+// copied to `out` on the way, so that a save sums what it writes without reading it back.
+template <bool Copy> uint64_t byteSum(const uint8_t* bytes, int length, uint8_t* out = nullptr)
 {
     uint64_t sum = 0;
     int i = 0;
@@ -50,15 +51,30 @@ uint64_t byteSum(const uint8_t* bytes, int length, uint8_t* out = nullptr)
     __m128i lanes = zero;
     for (; length - i >= 16; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        if (out)
+        if constexpr (Copy)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
         lanes = _mm_add_epi64(lanes, _mm_sad_epu8(block, zero));
     }
+    if (length - i >= 8) {
+        const __m128i block = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        if constexpr (Copy)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), block);
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(block, zero));
+        i += 8;
+    }
     sum = uint64_t(_mm_cvtsi128_si64(lanes)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
 #endif
+    if (length - i >= 4) {
+        uint32_t word;
+        std::memcpy(&word, bytes + i, 4);
+        if constexpr (Copy)
+            std::memcpy(out + i, &word, 4);
+        sum += (word & 0xFF) + (word >> 8 & 0xFF) + (word >> 16 & 0xFF) + (word >> 24);
+        i += 4;
+    }
     for (; i < length; ++i) {
         sum += bytes[i];
-        if (out)
+        if constexpr (Copy)
             out[i] = bytes[i];
     }
     return sum;
@@ -106,8 +122,8 @@ uint16_t CMachineData::NodeChecksum(const void* data, int length, const uint8_t*
         return 0xFFFF;
     // Summed wide and cut to 16 bits at the end, which gives the wrapping sum; bytes are never
     // negative, so a sum of 0 means every byte is 0.
-    uint64_t sum = byteSum(header, NODE_HEADER_SIZE);
-    sum += byteSum(static_cast<const uint8_t*>(data), length);
+    uint64_t sum = byteSum<false>(header, NODE_HEADER_SIZE);
+    sum += byteSum<false>(static_cast<const uint8_t*>(data), length);
     if (sum == 0)
         return 0xFFFF;
     return uint16_t(sum - header[8] - header[9]);
@@ -150,7 +166,7 @@ uint32_t CMachineData::AppendDataNode(uint32_t parent, uint16_t id, const void* 
     };
     uint8_t* raw = out - NODE_HEADER_SIZE;
     const uint64_t sum = bytesOf(id) + bytesOf(NODE_FLAG_WRITTEN) + bytesOf(length) + bytesOf(childCount) +
-                         byteSum(static_cast<const uint8_t*>(data), length, out);
+                         byteSum<true>(static_cast<const uint8_t*>(data), length, out);
     put16(raw + offsetof(NODE_HEADER, flags), NODE_FLAG_WRITTEN);
     put16(raw + offsetof(NODE_HEADER, checksum), uint16_t(sum));
     return node;

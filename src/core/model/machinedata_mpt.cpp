@@ -197,23 +197,35 @@ QString defaultGroupListName(const ImageEnv& env)
     return env.Text(90020) + QStringLiteral(" 1");
 }
 
-// The working copy's defaults of one block, copied into stored system i.
-template <auto Block> void defaultsInto(CMachineData& m, int system, void (CMachineData::*init)())
-{
-    (m.*init)();
-    std::memcpy(&(m.m_mptSystems[system].*Block), &(m.m_mptWork.*Block), sizeof(m.m_mptWork.*Block));
-}
+// The defaults of one block for the stored systems a file does not carry, made in the working copy
+// once per loader and copied into each: they depend on the model state alone, and a file of one
+// system leaves five to them. A loader writes no other part of that block between the systems.
+template <auto Block> class BlockDefaults {
+public:
+    explicit BlockDefaults(void (CMachineData::*init)()) : m_init(init) {}
+    void Into(CMachineData& m, int system)
+    {
+        if (!m_made)
+            (m.*m_init)();
+        m_made = true;
+        std::memcpy(&(m.m_mptSystems[system].*Block), &(m.m_mptWork.*Block), sizeof(m.m_mptWork.*Block));
+    }
+
+private:
+    void (CMachineData::*m_init)();
+    bool m_made = false;
+};
 
 // The end of reading one system's numbered list: a record named twice is a damaged file and fails
 // the load; a list whose walk stopped takes the defaults.
 template <auto Block>
 bool finishNumberedList(CMachineData& m, int system, int child, bool read, bool twice,
-                        void (CMachineData::*init)(), const char* twiceText)
+                        BlockDefaults<Block>& defaults, const char* twiceText)
 {
     if (twice)
         m.NoteLoadFailure(QString::fromLatin1(childPath(system, child)), QString::fromLatin1(twiceText));
     if (!read)
-        defaultsInto<Block>(m, system, init);
+        defaults.Into(m, system);
     return !twice;
 }
 
@@ -667,6 +679,7 @@ bool CMachineData::LoadMptSystems()
 
 bool CMachineData::LoadMptContacts()
 {
+    BlockDefaults<&MPT_SYSTEM_INFO::Contacts> defaults(&CMachineData::InitMptContacts);
     bool ok = true;
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         MPT_SYSTEM_INFO& s = m_mptSystems[i];
@@ -707,7 +720,7 @@ bool CMachineData::LoadMptContacts()
                 continue;
         }
         if (!read) {
-            defaultsInto<&MPT_SYSTEM_INFO::Contacts>(*this, i, &CMachineData::InitMptContacts);
+            defaults.Into(*this, i);
             continue;
         }
         if (m_model.firmwareVer < 226)
@@ -719,12 +732,13 @@ bool CMachineData::LoadMptContacts()
 
 bool CMachineData::LoadMptStatusMsgs()
 {
+    BlockDefaults<&MPT_SYSTEM_INFO::StatusMsgs> defaults(&CMachineData::InitMptStatusMsgs);
     bool ok = true;
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         MPT_STATUS_MSG_BLOCK& b = m_mptSystems[i].StatusMsgs;
         const uint32_t node = RecFileFindNode(m_pFile, childPath(i, 6).constData());
         if (!node) {
-            defaultsInto<&MPT_SYSTEM_INFO::StatusMsgs>(*this, i, &CMachineData::InitMptStatusMsgs);
+            defaults.Into(*this, i);
             continue;
         }
         // A node without children was saved with every message free: it stays so.
@@ -744,7 +758,7 @@ bool CMachineData::LoadMptStatusMsgs()
             return true;
         });
         ok = finishNumberedList<&MPT_SYSTEM_INFO::StatusMsgs>(
-                 *this, i, 6, read, twice, &CMachineData::InitMptStatusMsgs, "two messages of one number") &&
+                 *this, i, 6, read, twice, defaults, "two messages of one number") &&
              ok;
     }
     return ok;
@@ -752,11 +766,12 @@ bool CMachineData::LoadMptStatusMsgs()
 
 bool CMachineData::LoadMptSystemBlocks()
 {
+    BlockDefaults<&MPT_SYSTEM_INFO::System> defaults(&CMachineData::InitMptSystemBlock);
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         SystemBlock& s = m_mptSystems[i].System;
         uint8_t buf[sizeof(SystemBlock)];
         if (ReadNodeAt(childPath(i, 13).constData(), buf, sizeof buf) != int(sizeof buf)) {
-            defaultsInto<&MPT_SYSTEM_INFO::System>(*this, i, &CMachineData::InitMptSystemBlock);
+            defaults.Into(*this, i);
             continue;
         }
         UnpackStoredBlock<SystemBlock>(kSystemWords, s, buf);
@@ -775,11 +790,12 @@ bool CMachineData::LoadMptSystemBlocks()
 
 bool CMachineData::LoadMptHuntParams()
 {
+    BlockDefaults<&MPT_SYSTEM_INFO::HuntA> defaults(&CMachineData::InitMptHuntParams);
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         MPT_HUNT_PARAM_INFO& h = m_mptSystems[i].HuntA;
         uint8_t buf[sizeof(MPT_HUNT_PARAM_INFO)];
         if (ReadNodeAt(childPath(i, 8).constData(), buf, sizeof buf) != int(sizeof buf))
-            defaultsInto<&MPT_SYSTEM_INFO::HuntA>(*this, i, &CMachineData::InitMptHuntParams);
+            defaults.Into(*this, i);
         else
             unpackHuntA(h, buf);
         checkHuntA(h);
@@ -791,6 +807,8 @@ bool CMachineData::LoadMptHuntParams()
 
 bool CMachineData::LoadMptSchemes()
 {
+    BlockDefaults<&MPT_SYSTEM_INFO::Scheme1343> defaults(&CMachineData::InitMpt1343Scheme);
+    bool cpsDefaultsMade = false;
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         MPT_SYSTEM_INFO& s = m_mptSystems[i];
         uint8_t buf[kSchemeSize];
@@ -801,13 +819,15 @@ bool CMachineData::LoadMptSchemes()
         if (cps) {
             unpackEntries<EntryCps>(kCpsWords, s.SchemeCps, buf);
         } else {
-            InitMptCpsScheme(0);
+            if (!cpsDefaultsMade)
+                InitMptCpsScheme(0);
+            cpsDefaultsMade = true;
             std::memcpy(s.SchemeCps, m_mptWork.SchemeCps, sizeof s.SchemeCps);
         }
         if (table1343)
             unpackEntries<Entry1343>(k1343Words, s.Scheme1343, buf);
         else
-            defaultsInto<&MPT_SYSTEM_INFO::Scheme1343>(*this, i, &CMachineData::InitMpt1343Scheme);
+            defaults.Into(*this, i);
     }
     return true;
 }
@@ -822,6 +842,7 @@ bool loadEachSystem(CMachineData& m, int child, int size, void (*unpack)(MPT_SYS
 {
     bool ok = true;
     std::vector<uint8_t> buf(static_cast<size_t>(size));
+    BlockDefaults<Block> defaults(init);
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         const int read = m.ReadNodeAt(childPath(i, child).constData(), buf.data(), size);
         if (read == size) {
@@ -833,7 +854,7 @@ bool loadEachSystem(CMachineData& m, int child, int size, void (*unpack)(MPT_SYS
         }
         if (read >= 0 && shortFails)
             ok = false;
-        defaultsInto<Block>(m, i, init);
+        defaults.Into(m, i);
     }
     return ok;
 }
@@ -879,12 +900,13 @@ bool CMachineData::LoadMptHuntParamsB()
 
 bool CMachineData::LoadMptGroupLists()
 {
+    BlockDefaults<&MPT_SYSTEM_INFO::GroupLists> defaults(&CMachineData::InitMptGroupLists);
     bool ok = true;
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         TRUNK_GROUP_LIST_INFO(&lists)[MAX_TRUNK_GROUP_LISTS] = m_mptSystems[i].GroupLists;
         const uint32_t node = RecFileFindNode(m_pFile, childPath(i, 17).constData());
         if (!node || !RecFileFirstChild(m_pFile, node, NODE_FILTER_WRITTEN)) {
-            defaultsInto<&MPT_SYSTEM_INFO::GroupLists>(*this, i, &CMachineData::InitMptGroupLists);
+            defaults.Into(*this, i);
             continue;
         }
         // Lists that were all free when the file was saved stay free.
@@ -908,7 +930,7 @@ bool CMachineData::LoadMptGroupLists()
             return true;
         });
         ok = finishNumberedList<&MPT_SYSTEM_INFO::GroupLists>(*this, i, 17, read, twice,
-                                                              &CMachineData::InitMptGroupLists,
+                                                              defaults,
                                                               "two group lists of one number") &&
              ok;
     }

@@ -319,12 +319,15 @@ uint32_t RecFileAppendNodeData(RecFile* file, uint32_t reference, int mode, uint
         return 0;
     file->bytes.resize(qsizetype(end));
     auto* raw = reinterpret_cast<uint8_t*>(file->bytes.data()) + newOffset;
-    std::memset(raw, 0, NODE_HEADER_SIZE);
-    put16(raw + offsetof(NODE_HEADER, id), id);
-    put32(raw + offsetof(NODE_HEADER, dataLength), length);
-    put16(raw + offsetof(NODE_HEADER, childCount), childCount);
+    NODE_HEADER header;
+    header.id = id;
+    header.dataLength = length;
+    header.childCount = childCount;
+    header.ToBytes(raw);
     data = raw + NODE_HEADER_SIZE;
-    std::memset(data + length, 0, size_t(padded - length));
+    // The pad is at most three bytes: the last word is cleared whole, before the data is filled.
+    if (padded != length)
+        put32(data + padded - 4, 0);
     file->pos = end;
     if (mode == NODE_LINK_CHILD && reference != 0) {
         file->appendParent = nodeOffset(reference);

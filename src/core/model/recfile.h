@@ -119,7 +119,7 @@ int RecFileDeleteNode(RecFile* file, uint32_t offset);
 uint32_t RecFileAppendNode(RecFile* file, uint32_t reference, int mode, uint16_t id, uint16_t length,
                            uint16_t childCount);
 // As RecFileAppendNode, for a caller that fills the node's `length` data bytes at once: they are
-// left as they are, and data points at them.
+// not cleared first (they may hold anything), and data points at them.
 uint32_t RecFileAppendNodeData(RecFile* file, uint32_t reference, int mode, uint16_t id, uint16_t length,
                                uint16_t childCount, uint8_t*& data);
 

@@ -1,3 +1,4 @@
+#include "core/model/bytefield.h"
 #include "core/model/machinetables.h"
 #include "core/model/recordrefs.h"
 
@@ -239,3 +240,23 @@ TEST(MachineTables, HeapImageFilledFreeComparesAsAWhole)
 }
 
 } // namespace
+
+// A text ends at its first 0 or 0xFFFF unit wherever it lies, whole blocks of eight or the units
+// behind them; a unit past the length looked at does not count.
+TEST(ByteFields, TextEndIsFoundAtEveryPlace)
+{
+    for (const char16_t end : {char16_t(0), char16_t(0xFFFF)}) {
+        for (int units = 0; units <= 35; ++units) {
+            char16_t field[40];
+            std::fill(std::begin(field), std::end(field), u'A');
+            EXPECT_FALSE(unitsEnd(field, units)) << units;
+            field[units] = end;
+            EXPECT_FALSE(unitsEnd(field, units)) << units;
+            for (int at = 0; at < units; ++at) {
+                std::fill(std::begin(field), std::end(field), u'A');
+                field[at] = end;
+                EXPECT_TRUE(unitsEnd(field, units)) << units << " " << at;
+            }
+        }
+    }
+}
