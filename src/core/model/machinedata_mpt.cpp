@@ -202,17 +202,20 @@ QString defaultGroupListName(const ImageEnv& env)
 // system leaves five to them. A loader writes no other part of that block between the systems.
 template <auto Block> class BlockDefaults {
 public:
-    explicit BlockDefaults(void (CMachineData::*init)()) : m_init(init) {}
+    explicit BlockDefaults(void (CMachineData::*init)()) : m_member(init) {}
+    // For a block whose defaults take more than the model state.
+    explicit BlockDefaults(void (*init)(CMachineData&)) : m_init(init) {}
     void Into(CMachineData& m, int system)
     {
         if (!m_made)
-            (m.*m_init)();
+            m_member ? (m.*m_member)() : m_init(m);
         m_made = true;
         std::memcpy(&(m.m_mptSystems[system].*Block), &(m.m_mptWork.*Block), sizeof(m.m_mptWork.*Block));
     }
 
 private:
-    void (CMachineData::*m_init)();
+    void (CMachineData::*m_member)() = nullptr;
+    void (*m_init)(CMachineData&) = nullptr;
     bool m_made = false;
 };
 
@@ -808,7 +811,7 @@ bool CMachineData::LoadMptHuntParams()
 bool CMachineData::LoadMptSchemes()
 {
     BlockDefaults<&MPT_SYSTEM_INFO::Scheme1343> defaults(&CMachineData::InitMpt1343Scheme);
-    bool cpsDefaultsMade = false;
+    BlockDefaults<&MPT_SYSTEM_INFO::SchemeCps> cpsDefaults([](CMachineData& m) { m.InitMptCpsScheme(0); });
     for (int i = 0; i < MPT_SYSTEMS; ++i) {
         MPT_SYSTEM_INFO& s = m_mptSystems[i];
         uint8_t buf[kSchemeSize];
@@ -819,10 +822,7 @@ bool CMachineData::LoadMptSchemes()
         if (cps) {
             unpackEntries<EntryCps>(kCpsWords, s.SchemeCps, buf);
         } else {
-            if (!cpsDefaultsMade)
-                InitMptCpsScheme(0);
-            cpsDefaultsMade = true;
-            std::memcpy(s.SchemeCps, m_mptWork.SchemeCps, sizeof s.SchemeCps);
+            cpsDefaults.Into(*this, i);
         }
         if (table1343)
             unpackEntries<Entry1343>(k1343Words, s.Scheme1343, buf);
