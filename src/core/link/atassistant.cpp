@@ -2,7 +2,6 @@
 #include "core/link/atassistant.h"
 
 #include "core/base/codepage.h"
-
 #include "core/link/linkcommands.h"
 #include "core/link/linkframe.h"
 #include "core/model/machinedata.h"

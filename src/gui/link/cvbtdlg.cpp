@@ -1,9 +1,9 @@
 // The voice tool.
 #include "gui/link/cvbtdlg.h"
-#include "gui/app/askyesno.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "gui/app/askyesno.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/langtext.h"
 #include "gui/app/ufui.h"

@@ -1,11 +1,11 @@
 // The batch firmware download dialog.
 #include "gui/link/mulprogramdlg.h"
-#include "gui/app/askyesno.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
+#include "gui/app/askyesno.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/langtext.h"
 #include "gui/app/termination.h"

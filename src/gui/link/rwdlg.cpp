@@ -1,6 +1,5 @@
 // The read/write dialog.
 #include "gui/link/rwdlg.h"
-#include "gui/app/askyesno.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -11,6 +10,7 @@
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
+#include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
 #include "gui/app/termination.h"
 #include "gui/app/ufui.h"

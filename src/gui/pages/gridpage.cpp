@@ -3,6 +3,7 @@
 #include "gui/exchange/tablesheetcommands.h"
 
 #include "core/app/ufapp.h"
+#include "core/channels/channeltable.h"
 #include "core/pagekit/gridorder.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
@@ -455,7 +456,8 @@ bool CGridPage::Refuse(int fault) const
 
 QString CGridPage::NameUsedInRow(int row)
 {
-    return theUf.LoadLangString(90018) + QStringLiteral(" %1 ").arg(row) + theUf.LoadLangString(80020);
+    return theUf.LoadLangString(TEXT_NAME_IN_USE_ROW) + QStringLiteral(" %1 ").arg(row) +
+           theUf.LoadLangString(TEXT_NAME_IN_USE);
 }
 
 int CGridPage::CreateRecord()

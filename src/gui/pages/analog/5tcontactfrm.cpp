@@ -2,6 +2,7 @@
 
 #include "core/analog/fivetoneforms.h"
 #include "core/app/ufapp.h"
+#include "core/model/bytefield.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
 #include "gui/pages/gridcolumns.h"
@@ -20,9 +21,7 @@ C5TContactFrm::C5TContactFrm(const PageContext& context)
     // The code is cleaned as it is typed in and stored clean.
     const auto code = BindText<FIVE_TONE_CONTACT_INFO>(
         0,
-        [](const FIVE_TONE_CONTACT_INFO& c) {
-            return QString::fromLatin1(c.digits, int(strnlen(c.digits, sizeof c.digits)));
-        },
+        [](const FIVE_TONE_CONTACT_INFO& c) { return narrowTextOf(c.digits); },
         [](FIVE_TONE_CONTACT_INFO& c, const QString& text) {
             const QByteArray clean = FiveToneContact::CleanCode(text).toLatin1();
             std::memcpy(c.digits, clean.constData(), size_t(clean.size()));
