@@ -43,6 +43,9 @@ template <typename Rec> constexpr RecordField<Rec> W32(uint32_t Rec::*m, uint16_
     return RecordField<Rec>::dword(m, at);
 }
 
+// A block whose every byte lies in the file as in the image.
+template <typename Rec> constexpr std::span<const RecordField<Rec>> kNoRows{};
+
 // ---- the base blocks' layouts ----
 
 using Pos = PDT_POSITIONING_INFO;
@@ -57,36 +60,44 @@ using OneTouch = PDT_ONE_TOUCH_ENTRY;
 constexpr RecordField<OneTouch> kOneTouchWords[] = {W16(&OneTouch::Contact, 0), W16(&OneTouch::CallMode, 2),
                                                     W16(&OneTouch::Value3, 4), W32(&OneTouch::Dword8, 8)};
 
-constexpr RecordField<PDT_KEY_INFO> kNoWords[1] = {};
-constexpr std::span<const RecordField<PDT_KEY_INFO>> kKeyWords(kNoWords, 0);
-
 using Security = PDT_SECURITY_INFO;
 constexpr RecordField<Security> kSecurityWords[] = {W32(&Security::OwnPdtId, 0), W16(&Security::Word8, 8)};
 
 using Network = PDT_NETWORK_INFO;
 constexpr RecordField<Network> kNetworkWords[] = {W16(&Network::NetworkType, 0), W16(&Network::Word4, 4),
                                                   W16(&Network::Word6, 6)};
-constexpr RecordField<PDT_REGIONAL_NETWORK_INFO> kNoRegionalRows[1] = {};
-constexpr std::span<const RecordField<PDT_REGIONAL_NETWORK_INFO>> kRegionalWords(kNoRegionalRows, 0);
 
 constexpr int kQuickTextSize = PDT_QUICK_TEXTS * int(sizeof(PDT_QUICK_TEXT_INFO));      // 1440
 constexpr int kQuickTextExSize = PDT_QUICK_TEXTS * int(sizeof(PDT_QUICK_TEXT_EX_INFO)); // 1880
 constexpr int kStatusMsgSize = MAX_PDT_STATUS_MSGS * int(sizeof(PDT_STATUS_MSG_INFO));  // 6080
+using StatusMsg = PDT_STATUS_MSG_INFO;
 
-template <typename Text> void packQuickTexts(const Text (&texts)[PDT_QUICK_TEXTS], uint8_t* out)
+// Entries that lie in the file as they lie in the image, each with one UTF-16 text: the stored
+// bytes with the words by their rows, and the text's units in its own place.
+template <auto Text, typename Entry> size_t textAt(const Entry& e)
 {
-    for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
-        uint8_t* p = out + i * int(sizeof(Text));
-        std::memcpy(p, &texts[i], sizeof(Text));
-        putUnits(p, texts[i].text, int(std::size(texts[i].text)));
+    return size_t(reinterpret_cast<const uint8_t*>(&(e.*Text)) - reinterpret_cast<const uint8_t*>(&e));
+}
+
+template <auto Text, typename Entry, size_t N>
+void packTextEntries(const Entry (&entries)[N], uint8_t* out,
+                     std::type_identity_t<std::span<const RecordField<Entry>>> words = {})
+{
+    for (const Entry& e : entries) {
+        PackStoredBlock<Entry>(words, e, out);
+        putUnits(out + textAt<Text>(e), e.*Text, int(std::size(e.*Text)));
+        out += sizeof(Entry);
     }
 }
-template <typename Text> void unpackQuickTexts(Text (&texts)[PDT_QUICK_TEXTS], const uint8_t* in)
+
+template <auto Text, typename Entry, size_t N>
+void unpackTextEntries(Entry (&entries)[N], const uint8_t* in,
+                       std::type_identity_t<std::span<const RecordField<Entry>>> words = {})
 {
-    for (int i = 0; i < PDT_QUICK_TEXTS; ++i) {
-        const uint8_t* p = in + i * int(sizeof(Text));
-        std::memcpy(&texts[i], p, sizeof(Text));
-        getUnits(texts[i].text, p, int(std::size(texts[i].text)));
+    for (Entry& e : entries) {
+        UnpackStoredBlock<Entry>(words, e, in);
+        getUnits(e.*Text, in + textAt<Text>(e), int(std::size(e.*Text)));
+        in += sizeof(Entry);
     }
 }
 
@@ -131,42 +142,37 @@ const BlockNode kOneTouchCalls{"/20/1/10", int(sizeof(CMachineTables::m_pdtOneTo
                                [](CMachineData& m) { m.InitPdtOneTouchCalls(); }};
 
 const BlockNode kKeys{"/20/1/6", int(sizeof(PDT_KEY_INFO)),
-                      PackStoredNode<&CMachineTables::m_pdtKeys, kKeyWords>,
+                      PackStoredNode<&CMachineTables::m_pdtKeys, kNoRows<PDT_KEY_INFO>>,
                       [](CMachineData& m, const uint8_t* in) {
-                          UnpackStoredBlock<PDT_KEY_INFO>(kKeyWords, m.m_pdtKeys, in);
+                          UnpackStoredBlock<PDT_KEY_INFO>(kNoRows<PDT_KEY_INFO>, m.m_pdtKeys, in);
                           for (int i = 7; i <= 10; ++i)
                               if (m.m_pdtKeys.Bytes[i] > 25)
                                   m.m_pdtKeys.Bytes[i] = 0;
                       },
                       [](CMachineData& m) { m.InitPdtKeys(); }};
 
-const BlockNode kQuickTexts{
-    "/20/1/7", kQuickTextSize,
-    [](const CMachineData& m, uint8_t* out) { packQuickTexts(m.m_pdtQuickTexts, out); },
-    [](CMachineData& m, const uint8_t* in) { unpackQuickTexts(m.m_pdtQuickTexts, in); },
-    [](CMachineData& m) { m.InitPdtQuickTexts(); }};
-const BlockNode kQuickTextsEx{
-    "/20/1/7", kQuickTextExSize,
-    [](const CMachineData& m, uint8_t* out) { packQuickTexts(m.m_pdtQuickTextsEx, out); },
-    [](CMachineData& m, const uint8_t* in) { unpackQuickTexts(m.m_pdtQuickTextsEx, in); },
-    [](CMachineData& m) { m.InitPdtQuickTexts(); }};
-
-const BlockNode kStatusMsgs{"/20/1/8", kStatusMsgSize,
+const BlockNode kQuickTexts{"/20/1/7", kQuickTextSize,
                             [](const CMachineData& m, uint8_t* out) {
-                                for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
-                                    uint8_t* p = out + 64 * i;
-                                    std::memcpy(p, &m.m_pdtStatusMsgs[i], 64);
-                                    putUnits(p + 2, m.m_pdtStatusMsgs[i].text, 25);
-                                }
+                                packTextEntries<&PDT_QUICK_TEXT_INFO::text>(m.m_pdtQuickTexts, out);
                             },
                             [](CMachineData& m, const uint8_t* in) {
-                                for (int i = 0; i < MAX_PDT_STATUS_MSGS; ++i) {
-                                    const uint8_t* p = in + 64 * i;
-                                    std::memcpy(&m.m_pdtStatusMsgs[i], p, 64);
-                                    getUnits(m.m_pdtStatusMsgs[i].text, p + 2, 25);
-                                }
+                                unpackTextEntries<&PDT_QUICK_TEXT_INFO::text>(m.m_pdtQuickTexts, in);
                             },
-                            [](CMachineData& m) { m.InitPdtStatusMsgs(); }};
+                            [](CMachineData& m) { m.InitPdtQuickTexts(); }};
+const BlockNode kQuickTextsEx{"/20/1/7", kQuickTextExSize,
+                              [](const CMachineData& m, uint8_t* out) {
+                                  packTextEntries<&PDT_QUICK_TEXT_EX_INFO::text>(m.m_pdtQuickTextsEx, out);
+                              },
+                              [](CMachineData& m, const uint8_t* in) {
+                                  unpackTextEntries<&PDT_QUICK_TEXT_EX_INFO::text>(m.m_pdtQuickTextsEx, in);
+                              },
+                              [](CMachineData& m) { m.InitPdtQuickTexts(); }};
+
+const BlockNode kStatusMsgs{
+    "/20/1/8", kStatusMsgSize,
+    [](const CMachineData& m, uint8_t* out) { packTextEntries<&StatusMsg::text>(m.m_pdtStatusMsgs, out); },
+    [](CMachineData& m, const uint8_t* in) { unpackTextEntries<&StatusMsg::text>(m.m_pdtStatusMsgs, in); },
+    [](CMachineData& m) { m.InitPdtStatusMsgs(); }};
 
 void resetSecurity(PDT_SECURITY_INFO& s, const ImageEnv& env)
 {
@@ -203,10 +209,11 @@ const BlockNode kNetwork{"/20/2/1", int(sizeof(Network)),
                                  m.m_pdtNetwork.Byte17 = 1;
                          },
                          [](CMachineData& m) { m.InitPdtNetwork(); }};
-const BlockNode kRegionalNetwork{"/20/2/1", int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
-                                 PackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
-                                 UnpackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kRegionalWords>,
-                                 [](CMachineData& m) { m.InitPdtNetwork(); }};
+const BlockNode kRegionalNetwork{
+    "/20/2/1", int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
+    PackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kNoRows<PDT_REGIONAL_NETWORK_INFO>>,
+    UnpackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kNoRows<PDT_REGIONAL_NETWORK_INFO>>,
+    [](CMachineData& m) { m.InitPdtNetwork(); }};
 
 // Blocks that newer firmware only reads: an older file takes the defaults.
 bool loadFrom(CMachineData& m, const BlockNode& block, int aboveVersion)
@@ -410,23 +417,6 @@ constexpr RecordField<FlexEntry> kFlexEntryWords[] = {
     W16(&FlexEntry::Word12, 12), W16(&FlexEntry::Word14, 14), W16(&FlexEntry::Number, 48),
 };
 
-template <size_t N> void packFixedEntries(const FixedEntry (&entries)[N], uint8_t* out)
-{
-    for (size_t i = 0; i < N; ++i) {
-        uint8_t* p = out + i * sizeof(FixedEntry);
-        PackStoredBlock<FixedEntry>(kFixedEntryWords, entries[i], p);
-        putUnits(p + 16, entries[i].Name, 18);
-    }
-}
-template <size_t N> void unpackFixedEntries(FixedEntry (&entries)[N], const uint8_t* in)
-{
-    for (size_t i = 0; i < N; ++i) {
-        const uint8_t* p = in + i * sizeof(FixedEntry);
-        UnpackStoredBlock<FixedEntry>(kFixedEntryWords, entries[i], p);
-        getUnits(entries[i].Name, p + 16, 18);
-    }
-}
-
 using FixedChannels = PDT_FIXED_CHANNELS_INFO;
 constexpr RecordField<FixedChannels> kFixedHeadWords[] = {W32(&FixedChannels::Freq1, 0),
                                                           W32(&FixedChannels::Freq2, 4)};
@@ -442,7 +432,7 @@ template <auto Block, const auto& HeadWords> void packFixedBlock(const CMachineD
     constexpr size_t head = offsetof(std::remove_cvref_t<decltype(f)>, Entries);
     std::memcpy(out, &f, head);
     PackFields<HeadWords>(f, out);
-    packFixedEntries(f.Entries, out + head);
+    packTextEntries<&FixedEntry::Name>(f.Entries, out + head, kFixedEntryWords);
 }
 
 template <auto Block, const auto& HeadWords> void unpackFixedBlock(CMachineData& m, const uint8_t* in)
@@ -451,7 +441,7 @@ template <auto Block, const auto& HeadWords> void unpackFixedBlock(CMachineData&
     constexpr size_t head = offsetof(std::remove_cvref_t<decltype(f)>, Entries);
     std::memcpy(&f, in, head);
     UnpackFields<HeadWords>(f, in);
-    unpackFixedEntries(f.Entries, in + head);
+    unpackTextEntries<&FixedEntry::Name>(f.Entries, in + head, kFixedEntryWords);
 }
 
 const BlockNode kScanParams{"/20/3/1", int(sizeof(ScanParams)),
@@ -480,8 +470,12 @@ const BlockNode kFixedChannels{"/20/3/2", int(sizeof(FixedChannels)),
 
 const BlockNode kExtraFixedChannels{
     "/20/3/5", int(sizeof(PDT_EXTRA_FIXED_CHANNELS_INFO)),
-    [](const CMachineData& m, uint8_t* out) { packFixedEntries(m.m_pdtExtraFixedChannels.Entries, out); },
-    [](CMachineData& m, const uint8_t* in) { unpackFixedEntries(m.m_pdtExtraFixedChannels.Entries, in); },
+    [](const CMachineData& m, uint8_t* out) {
+        packTextEntries<&FixedEntry::Name>(m.m_pdtExtraFixedChannels.Entries, out, kFixedEntryWords);
+    },
+    [](CMachineData& m, const uint8_t* in) {
+        unpackTextEntries<&FixedEntry::Name>(m.m_pdtExtraFixedChannels.Entries, in, kFixedEntryWords);
+    },
     [](CMachineData& m) { m.InitPdtExtraFixedChannels(); }};
 
 const BlockNode kExtFixedChannels{
@@ -490,23 +484,15 @@ const BlockNode kExtFixedChannels{
     unpackFixedBlock<&CMachineTables::m_pdtExtFixedChannels, kExtFixedHeadWords>,
     [](CMachineData& m) { m.InitPdtExtFixedChannels(); }};
 
-const BlockNode kFlexChannels{"/20/3/3", int(sizeof(CMachineTables::m_pdtFlexChannels)),
-                              [](const CMachineData& m, uint8_t* out) {
-                                  for (int i = 0; i < PDT_FLEX_CHANNELS; ++i) {
-                                      uint8_t* p = out + i * int(sizeof(FlexEntry));
-                                      PackStoredBlock<FlexEntry>(kFlexEntryWords, m.m_pdtFlexChannels[i], p);
-                                      putUnits(p + 16, m.m_pdtFlexChannels[i].Name, 16);
-                                  }
-                              },
-                              [](CMachineData& m, const uint8_t* in) {
-                                  for (int i = 0; i < PDT_FLEX_CHANNELS; ++i) {
-                                      const uint8_t* p = in + i * int(sizeof(FlexEntry));
-                                      UnpackStoredBlock<FlexEntry>(kFlexEntryWords, m.m_pdtFlexChannels[i],
-                                                                   p);
-                                      getUnits(m.m_pdtFlexChannels[i].Name, p + 16, 16);
-                                  }
-                              },
-                              [](CMachineData& m) { m.InitPdtFlexChannels(); }};
+const BlockNode kFlexChannels{
+    "/20/3/3", int(sizeof(CMachineTables::m_pdtFlexChannels)),
+    [](const CMachineData& m, uint8_t* out) {
+        packTextEntries<&FlexEntry::Name>(m.m_pdtFlexChannels, out, kFlexEntryWords);
+    },
+    [](CMachineData& m, const uint8_t* in) {
+        unpackTextEntries<&FlexEntry::Name>(m.m_pdtFlexChannels, in, kFlexEntryWords);
+    },
+    [](CMachineData& m) { m.InitPdtFlexChannels(); }};
 
 // Band rows: fixed-channel head, additional fixed channel 1 (first, second frequency, Hz).
 struct BandFreqs {
@@ -673,12 +659,9 @@ const BlockNode kSystemParams{"/20/6/1", int(sizeof(SystemParams)),
                               },
                               [](CMachineData& m) { m.InitPdtSystemParams(); }};
 
-constexpr RecordField<TIER3_TIMER_INFO> kNoTimerRows[1] = {};
-constexpr std::span<const RecordField<TIER3_TIMER_INFO>> kTimerWords(kNoTimerRows, 0);
-
 const BlockNode kTier3Timers{"/20/7/1", int(sizeof(TIER3_TIMER_INFO)),
-                             PackStoredNode<&CMachineTables::m_tier3Timers, kTimerWords>,
-                             UnpackStoredNode<&CMachineTables::m_tier3Timers, kTimerWords>,
+                             PackStoredNode<&CMachineTables::m_tier3Timers, kNoRows<TIER3_TIMER_INFO>>,
+                             UnpackStoredNode<&CMachineTables::m_tier3Timers, kNoRows<TIER3_TIMER_INFO>>,
                              [](CMachineData& m) { m.InitTier3Timers(); }};
 
 } // namespace
