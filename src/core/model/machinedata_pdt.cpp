@@ -101,6 +101,16 @@ void unpackTextEntries(Entry (&entries)[N], const uint8_t* in,
     }
 }
 
+// A node that is one table of such entries.
+template <auto Table, auto Text, const auto& Words> void packTextNode(const CMachineData& m, uint8_t* out)
+{
+    packTextEntries<Text>(m.*Table, out, Words);
+}
+template <auto Table, auto Text, const auto& Words> void unpackTextNode(CMachineData& m, const uint8_t* in)
+{
+    unpackTextEntries<Text>(m.*Table, in, Words);
+}
+
 const BlockNode kPositioning{"/20/1/3", int(sizeof(Pos)),
                              PackStoredNode<&CMachineTables::m_pdtPositioning, kPositioningWords>,
                              [](CMachineData& m, const uint8_t* in) {
@@ -151,27 +161,23 @@ const BlockNode kKeys{"/20/1/6", int(sizeof(PDT_KEY_INFO)),
                       },
                       [](CMachineData& m) { m.InitPdtKeys(); }};
 
-const BlockNode kQuickTexts{"/20/1/7", kQuickTextSize,
-                            [](const CMachineData& m, uint8_t* out) {
-                                packTextEntries<&PDT_QUICK_TEXT_INFO::text>(m.m_pdtQuickTexts, out);
-                            },
-                            [](CMachineData& m, const uint8_t* in) {
-                                unpackTextEntries<&PDT_QUICK_TEXT_INFO::text>(m.m_pdtQuickTexts, in);
-                            },
-                            [](CMachineData& m) { m.InitPdtQuickTexts(); }};
-const BlockNode kQuickTextsEx{"/20/1/7", kQuickTextExSize,
-                              [](const CMachineData& m, uint8_t* out) {
-                                  packTextEntries<&PDT_QUICK_TEXT_EX_INFO::text>(m.m_pdtQuickTextsEx, out);
-                              },
-                              [](CMachineData& m, const uint8_t* in) {
-                                  unpackTextEntries<&PDT_QUICK_TEXT_EX_INFO::text>(m.m_pdtQuickTextsEx, in);
-                              },
-                              [](CMachineData& m) { m.InitPdtQuickTexts(); }};
+using QuickText = PDT_QUICK_TEXT_INFO;
+using QuickTextEx = PDT_QUICK_TEXT_EX_INFO;
+const BlockNode kQuickTexts{
+    "/20/1/7", kQuickTextSize,
+    packTextNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>,
+    unpackTextNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>,
+    [](CMachineData& m) { m.InitPdtQuickTexts(); }};
+const BlockNode kQuickTextsEx{
+    "/20/1/7", kQuickTextExSize,
+    packTextNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>,
+    unpackTextNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>,
+    [](CMachineData& m) { m.InitPdtQuickTexts(); }};
 
 const BlockNode kStatusMsgs{
     "/20/1/8", kStatusMsgSize,
-    [](const CMachineData& m, uint8_t* out) { packTextEntries<&StatusMsg::text>(m.m_pdtStatusMsgs, out); },
-    [](CMachineData& m, const uint8_t* in) { unpackTextEntries<&StatusMsg::text>(m.m_pdtStatusMsgs, in); },
+    packTextNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>,
+    unpackTextNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>,
     [](CMachineData& m) { m.InitPdtStatusMsgs(); }};
 
 void resetSecurity(PDT_SECURITY_INFO& s, const ImageEnv& env)
@@ -486,12 +492,8 @@ const BlockNode kExtFixedChannels{
 
 const BlockNode kFlexChannels{
     "/20/3/3", int(sizeof(CMachineTables::m_pdtFlexChannels)),
-    [](const CMachineData& m, uint8_t* out) {
-        packTextEntries<&FlexEntry::Name>(m.m_pdtFlexChannels, out, kFlexEntryWords);
-    },
-    [](CMachineData& m, const uint8_t* in) {
-        unpackTextEntries<&FlexEntry::Name>(m.m_pdtFlexChannels, in, kFlexEntryWords);
-    },
+    packTextNode<&CMachineTables::m_pdtFlexChannels, &FlexEntry::Name, kFlexEntryWords>,
+    unpackTextNode<&CMachineTables::m_pdtFlexChannels, &FlexEntry::Name, kFlexEntryWords>,
     [](CMachineData& m) { m.InitPdtFlexChannels(); }};
 
 // Band rows: fixed-channel head, additional fixed channel 1 (first, second frequency, Hz).
