@@ -29,16 +29,11 @@ bool CPdtFixedChannels::ExtraInUse(int slot) const
 
 int CPdtFixedChannels::lowestFree(bool main, int exceptSlot, uint16_t E::*field) const
 {
-    const int slots = main ? PDT_FIXED_CHANNELS : PDT_EXTRA_FIXED_CHANNELS;
-    for (int n = 1;; ++n) {
-        bool taken = false;
-        for (int s = 0; s < slots && !taken; ++s) {
-            const E& e = main ? Main().Entries[s] : Extra().Entries[s];
-            taken = s != exceptSlot && (main ? MainInUse(s) : ExtraInUse(s)) && e.*field == n;
-        }
-        if (!taken)
-            return n;
-    }
+    return LowestFreeNumber(main ? PDT_FIXED_CHANNELS : PDT_EXTRA_FIXED_CHANNELS, exceptSlot, [&](int s) {
+        if (!(main ? MainInUse(s) : ExtraInUse(s)))
+            return -1;
+        return int((main ? Main().Entries[s] : Extra().Entries[s]).*field);
+    });
 }
 
 void CPdtFixedChannels::derive(E& e) const

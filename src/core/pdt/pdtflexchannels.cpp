@@ -20,13 +20,8 @@ void CPdtFlexChannels::Free(int slot) const
 
 int CPdtFlexChannels::lowestFree(int exceptSlot, uint16_t PDT_FLEX_CHANNEL_ENTRY::*field) const
 {
-    for (int n = 1;; ++n) {
-        bool taken = false;
-        for (int s = 0; s < PDT_FLEX_CHANNELS && !taken; ++s)
-            taken = s != exceptSlot && InUse(s) && Record(s).*field == n;
-        if (!taken)
-            return n;
-    }
+    return LowestFreeNumber(PDT_FLEX_CHANNELS, exceptSlot,
+                            [&](int s) { return InUse(s) ? int(Record(s).*field) : -1; });
 }
 
 void CPdtFlexChannels::InitNew(int slot) const
@@ -80,9 +75,9 @@ bool CPdtFlexChannels::Commit(int slot, Column column, const QString& text) cons
         const std::optional<int> n = ChannelNoOf(text);
         if (!n)
             return false;
-        for (int s = 0; s < PDT_FLEX_CHANNELS; ++s)
-            if (s != slot && InUse(s) && Record(s).State == *n)
-                return false;
+        if (NumberHeld(PDT_FLEX_CHANNELS, slot, *n,
+                       [&](int s) { return InUse(s) ? int(Record(s).State) : -1; }))
+            return false;
         e.State = uint16_t(*n);
         return true;
     }

@@ -243,6 +243,22 @@ int LastBandChannel(const std::vector<Band>& bands)
     return 1;
 }
 
+bool NumberHeld(int slots, int exceptSlot, int n, const std::function<int(int)>& numberOf)
+{
+    for (int s = 0; s < slots; ++s)
+        if (s != exceptSlot && numberOf(s) == n)
+            return true;
+    return false;
+}
+
+int LowestFreeNumber(int slots, int exceptSlot, const std::function<int(int)>& numberOf)
+{
+    int n = 1;
+    while (NumberHeld(slots, exceptSlot, n, numberOf))
+        ++n;
+    return n;
+}
+
 std::optional<int> NextChannelNo(const std::vector<Band>& bands, int firstRowChannel,
                                  const std::vector<int>& taken)
 {

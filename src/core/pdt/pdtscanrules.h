@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,11 @@ QString Code3Text(int value);
 // A frequency typed into a flexible-channel cell, within the band limits (an empty text is the
 // lower limit).
 uint32_t BandFreqOf(const QString& text, double minMhz, double maxMhz);
+
+// numberOf(s) is the number slot s holds, or -1 while it is free. Whether a slot other than
+// exceptSlot holds n, and the lowest number from 1 up that none of them holds.
+bool NumberHeld(int slots, int exceptSlot, int n, const std::function<int(int)>& numberOf);
+int LowestFreeNumber(int slots, int exceptSlot, const std::function<int(int)>& numberOf);
 
 // ---- the band table of the extended fixed channels ----
 
