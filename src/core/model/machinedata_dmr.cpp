@@ -12,6 +12,7 @@
 #include "core/model/modelcatalog.h"
 #include "core/model/recordrefs.h"
 #include "core/model/recordtable.h"
+#include "core/model/trunkgrouplist.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ constexpr int kQuickTextChild = 144;
 constexpr int kStatusMsgChild = 76;
 constexpr int kTelemetrySize = 244;
 constexpr int kRxGroupChild = 72;
-constexpr int kTrunkGroupChild = 1064;
 
 using ContactField = RecordField<DIGITAL_CONTACT_INFO>;
 // The name (bytes 0-31) is written by hand.
@@ -558,7 +558,7 @@ namespace {
 
 const RecordTable kPdtGroupLists{
     .path = "/20/5/2",
-    .childSize = kTrunkGroupChild,
+    .childSize = TRUNK_GROUP_CHILD_SIZE,
     .maxRecords = MAX_TRUNK_GROUP_LISTS,
     .minFirmware = 0,
     .number =
@@ -567,23 +567,9 @@ const RecordTable kPdtGroupLists{
             return number == 0xFFFF ? 1 : int(number);
         },
     .inUse = RecordInUse<&CMachineTables::m_pdtGroupLists>,
-    .pack =
-        [](const CMachineData& m, int i, uint8_t* buf) {
-            const TRUNK_GROUP_LIST_INFO& l = m.m_pdtGroupLists[i];
-            putUnits(buf, l.name, 16);
-            putWords(buf + 32, l.members);
-            put16(buf + 1056, l.memberCount);
-            put16(buf + 1058, l.listNumber);
-        },
-    .unpack =
-        [](CMachineData& m, int number, const uint8_t* d) {
-            TRUNK_GROUP_LIST_INFO& l = m.m_pdtGroupLists[number - 1];
-            takeText(l.name, RECORD_NAME_UNITS, d, 16);
-            takeWords(l.members, d + 32);
-            l.memberCount = get16(d + 1056);
-            l.listNumber = uint16_t(number);
-            l.inUse = 0;
-        },
+    .pack = [](const CMachineData& m, int i, uint8_t* buf) { PackTrunkGroupList(m.m_pdtGroupLists[i], buf); },
+    .unpack = [](CMachineData& m, int number,
+                 const uint8_t* d) { UnpackTrunkGroupList(m.m_pdtGroupLists[number - 1], number, d); },
     .defaults = [](CMachineData& m) { initPdtGroupLists(m.m_pdtGroupLists, defaultGroupListName(m.Env())); },
     .clear = FreeRecords<&CMachineTables::m_pdtGroupLists>,
     .everyRecord = EveryRecordAlways,

@@ -16,13 +16,13 @@
 #include "core/model/machinedata.h"
 #include "core/model/mptscheme.h"
 #include "core/model/trunkband.h"
+#include "core/model/trunkgrouplist.h"
 
 namespace {
 
 constexpr int kContactSize = 68;
 constexpr int kStatusChild = 72;
 constexpr int kStatusTextUnits = 35;
-constexpr int kGroupListChild = 1064;
 constexpr int kSchemeSize = MPT_SCHEME_ENTRIES * 24;
 constexpr int kFlexHuntSize = MPT_FLEX_HUNT_CHANNELS * 20;
 constexpr int kControlChannelsSize = MPT_CONTROL_CHANNELS * 4;
@@ -570,17 +570,13 @@ bool saveGroupLists(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
     const uint32_t list = RecFileAppendNode(m.m_pFile, node, NODE_LINK_CHILD, 17, 0, MAX_TRUNK_GROUP_LISTS);
     if (!list)
         return false;
-    std::vector<uint8_t> buf(kGroupListChild);
+    std::vector<uint8_t> buf(TRUNK_GROUP_CHILD_SIZE);
     for (int i = 0; i < MAX_TRUNK_GROUP_LISTS; ++i) {
         const TRUNK_GROUP_LIST_INFO& l = s.GroupLists[i];
         std::fill(buf.begin(), buf.end(), uint8_t(0xFF));
-        if (l.isUsed()) {
-            putUnits(buf.data(), l.name, 16);
-            putWords(buf.data() + 32, l.members);
-            put16(buf.data() + 1056, l.memberCount);
-            put16(buf.data() + 1058, l.listNumber);
-        }
-        if (!m.AppendDataNode(list, uint16_t(i + 1), buf.data(), kGroupListChild))
+        if (l.isUsed())
+            PackTrunkGroupList(l, buf.data());
+        if (!m.AppendDataNode(list, uint16_t(i + 1), buf.data(), TRUNK_GROUP_CHILD_SIZE))
             return false;
     }
     return true;
@@ -760,8 +756,8 @@ bool CMachineData::LoadMptStatusMsgs()
             b.Numbers[number - 1] = number;
             return true;
         });
-        ok = finishNumberedList<&MPT_SYSTEM_INFO::StatusMsgs>(
-                 *this, i, 6, read, twice, defaults, "two messages of one number") &&
+        ok = finishNumberedList<&MPT_SYSTEM_INFO::StatusMsgs>(*this, i, 6, read, twice, defaults,
+                                                              "two messages of one number") &&
              ok;
     }
     return ok;
@@ -913,7 +909,7 @@ bool CMachineData::LoadMptGroupLists()
         for (TRUNK_GROUP_LIST_INFO& l : lists)
             fillFree(l);
         bool twice = false;
-        const bool read = ForEachRecordChild(node, kGroupListChild, INT_MAX, [&](const uint8_t* d) {
+        const bool read = ForEachRecordChild(node, TRUNK_GROUP_CHILD_SIZE, INT_MAX, [&](const uint8_t* d) {
             const uint16_t number = get16(d + 1058);
             if (number < 1 || number > MAX_TRUNK_GROUP_LISTS)
                 return true; // a free list's child
@@ -929,8 +925,7 @@ bool CMachineData::LoadMptGroupLists()
             l.inUse = 0;
             return true;
         });
-        ok = finishNumberedList<&MPT_SYSTEM_INFO::GroupLists>(*this, i, 17, read, twice,
-                                                              defaults,
+        ok = finishNumberedList<&MPT_SYSTEM_INFO::GroupLists>(*this, i, 17, read, twice, defaults,
                                                               "two group lists of one number") &&
              ok;
     }

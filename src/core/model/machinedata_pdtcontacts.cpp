@@ -11,11 +11,11 @@
 #include "core/model/machinedata.h"
 #include "core/model/recordtable.h"
 #include "core/model/trunkband.h"
+#include "core/model/trunkgrouplist.h"
 
 namespace {
 
 constexpr int kContactChild = 96;
-constexpr int kMonitorChild = 1064;
 constexpr int kGroupListSelSize = 32;
 constexpr int kCommonContactsSize = MAX_PDT_COMMON_CONTACTS * int(sizeof(PDT_COMMON_CONTACT));
 constexpr uint8_t kMaxKeyNumber = 128;
@@ -96,7 +96,7 @@ constexpr uint8_t kMemberListKind = 1; // the only kind that keeps members
 // One child per list in use, ids 1, 2, 3 ...; no child at all is an empty table.
 const RecordTable kMonitorGroupLists{
     .path = "/20/5/6",
-    .childSize = kMonitorChild,
+    .childSize = TRUNK_GROUP_CHILD_SIZE,
     .maxRecords = MAX_TRUNK_GROUP_LISTS,
     .minFirmware = 0,
     .number = NumberWordAt<1058>,
@@ -104,25 +104,14 @@ const RecordTable kMonitorGroupLists{
     .pack =
         [](const CMachineData& m, int i, uint8_t* buf) {
             const TRUNK_GROUP_LIST_INFO& l = m.m_pdtMonitorGroupLists[i];
-            putUnits(buf, l.name, 16);
-            if (l.listKind == kMemberListKind) {
-                putWords(buf + 32, l.members);
-                put16(buf + 1056, l.memberCount);
-            }
-            put16(buf + 1058, l.listNumber);
-            buf[1060] = l.listKind;
+            PackTrunkGroupList(l, buf, l.listKind == kMemberListKind);
+            buf[TRUNK_GROUP_KIND_AT] = l.listKind;
         },
     .unpack =
         [](CMachineData& m, int number, const uint8_t* d) {
             TRUNK_GROUP_LIST_INFO& l = m.m_pdtMonitorGroupLists[number - 1];
-            takeText(l.name, RECORD_NAME_UNITS, d, 16);
-            l.listKind = d[1060];
-            if (l.listKind == kMemberListKind) {
-                takeWords(l.members, d + 32);
-                l.memberCount = get16(d + 1056);
-            }
-            l.listNumber = uint16_t(number);
-            l.inUse = 0;
+            l.listKind = d[TRUNK_GROUP_KIND_AT];
+            UnpackTrunkGroupList(l, number, d, l.listKind == kMemberListKind);
         },
     .defaults = freeMonitorLists,
     .clear = freeMonitorLists,
