@@ -4,6 +4,7 @@
 #include "core/model/recordrefs.h"
 #include "core/pdt/pdtcontactrefs.h"
 #include "core/pdt/pdtdialnumber.h"
+#include "core/pdt/pdtnumbers.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -13,20 +14,9 @@ namespace PdtDialMode {
 
 namespace {
 
-bool allDigits(const QString& t)
-{
-    return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-int part(const QString& t, int from, int len)
-{
-    return t.mid(from - 1, len).toInt();
-}
-
-bool in(int v, int lo, int hi)
-{
-    return v >= lo && v <= hi;
-}
+using PdtNumbers::AllDigits;
+using PdtNumbers::DigitsAt;
+using PdtNumbers::InRange;
 
 bool usesPdtProtocol(const CMachineData& image)
 {
@@ -84,26 +74,27 @@ QString NumberText(uint8_t mode, uint32_t number)
 bool IsValidDialNumber(const QString& text, uint8_t mode, bool threeDigit)
 {
     // Every character a digit: a letter inside a group would otherwise end its number early.
-    if (!allDigits(text))
+    if (!AllDigits(text))
         return false;
     if (mode == kMode1343) {
         if (text.size() != (threeDigit ? 10 : 9))
             return false;
-        const int ident = part(text, 8, threeDigit ? 3 : 2);
-        return in(part(text, 1, 3), 200, 327) && in(part(text, 4, 4), 2001, 6050) &&
-               (threeDigit ? in(ident, 200, 899) : in(ident, 20, 89));
+        const int ident = DigitsAt(text, 8, threeDigit ? 3 : 2);
+        return InRange(DigitsAt(text, 1, 3), 200, 327) && InRange(DigitsAt(text, 4, 4), 2001, 6050) &&
+               (threeDigit ? InRange(ident, 200, 899) : InRange(ident, 20, 89));
     }
     if (text.size() != 8)
         return false;
-    const int p = part(text, 1, 3), f = part(text, 4, 2), i = part(text, 6, 3);
+    const int p = DigitsAt(text, 1, 3), f = DigitsAt(text, 4, 2), i = DigitsAt(text, 6, 3);
     if (mode == kModeZheJiang) {
-        if (!in(p, 570, 581))
+        if (!InRange(p, 570, 581))
             return false;
         if (f == 30)
             return i <= 19;
         return f < 30 || f == 90 || f == 95 || f == 97 || f == 98 || f == 99;
     }
-    return in(p, 328, 806) && in(f, 20, 89) && (f <= 41 ? in(i, 200, 899) : in(i, 200, 549));
+    return InRange(p, 328, 806) && InRange(f, 20, 89) &&
+           (f <= 41 ? InRange(i, 200, 899) : InRange(i, 200, 549));
 }
 
 uint32_t LeadingNumber(const QString& text)

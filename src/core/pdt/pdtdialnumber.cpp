@@ -1,5 +1,7 @@
 #include "core/pdt/pdtdialnumber.h"
 
+#include "core/pdt/pdtnumbers.h"
+
 namespace PdtDial {
 
 namespace {
@@ -7,10 +9,7 @@ namespace {
 constexpr int kPrefixLo = 328;
 constexpr int kPrefixHi = 806;
 
-bool in(int v, int lo, int hi)
-{
-    return v >= lo && v <= hi;
-}
+using PdtNumbers::InRange;
 
 void report(int* kind, int value)
 {
@@ -49,7 +48,7 @@ uint32_t zheJiang(std::string_view t, int count, uint32_t ownNumber)
 {
     if (count == 8) {
         const int prefix = digitsAt(t, 1, 3);
-        if (!in(prefix, 570, 581))
+        if (!InRange(prefix, 570, 581))
             return 0;
         if (t[3] != '9')
             return prefixBits(prefix) + (uint32_t(digitsAt(t, 4, 5)) & 0x7FFF);
@@ -75,7 +74,7 @@ uint32_t zheJiang(std::string_view t, int count, uint32_t ownNumber)
     if (count == 5) {
         const int prefix = int(ownNumber / 100000);
         const int number = digitsAt(t, 1, 5);
-        if (!in(prefix, 570, 581) || number > 30019)
+        if (!InRange(prefix, 570, 581) || number > 30019)
             return 0;
         return prefixBits(prefix) | uint32_t(number);
     }
@@ -86,7 +85,7 @@ uint32_t zheJiang(std::string_view t, int count, uint32_t ownNumber)
 
 uint32_t IndividualIdentCode(int fleet, int ident, int* kind)
 {
-    if (!in(fleet, 20, 89) || !in(ident, 200, 899) || (fleet >= 42 && ident > 549))
+    if (!InRange(fleet, 20, 89) || !InRange(ident, 200, 899) || (fleet >= 42 && ident > 549))
         return 0;
     report(kind, kIndividualIdent);
     return fleet <= 41 ? uint32_t((fleet - 20) * 700 + ident - 199)
@@ -117,12 +116,12 @@ uint32_t ShortNumberCode(int number, int* kind)
 
 uint32_t SpecialIdentAddress(int prefix, int ident, int* kind)
 {
-    if (!in(prefix, kPrefixLo, kPrefixHi))
+    if (!InRange(prefix, kPrefixLo, kPrefixHi))
         return 0;
     report(kind, kSpecialIdent);
     // Seven-ident runs whose sixth ident is no special ident.
-    const auto run = [ident](int first) { return in(ident, first, first + 6) && ident != first + 5; };
-    if (in(ident, 2000, 2999)) {
+    const auto run = [ident](int first) { return InRange(ident, first, first + 6) && ident != first + 5; };
+    if (InRange(ident, 2000, 2999)) {
         report(kind, kGroupIdent);
         return uint32_t(0xFFE448 + ident);
     }
@@ -143,10 +142,11 @@ uint32_t SpecialIdentAddress(int prefix, int ident, int* kind)
 
 uint32_t LongNumberAddress(int prefix, int number)
 {
-    if (in(number, 1000, 8999))
-        return in(prefix, 200, 327) ? uint32_t(prefix * 10000 + number) : 0;
-    if (in(number, 9800, 9899))
-        return in(prefix, kPrefixLo, kPrefixHi) ? prefixBits(prefix) | (uint32_t(number - 9916) & 0x7FFF) : 0;
+    if (InRange(number, 1000, 8999))
+        return InRange(prefix, 200, 327) ? uint32_t(prefix * 10000 + number) : 0;
+    if (InRange(number, 9800, 9899))
+        return InRange(prefix, kPrefixLo, kPrefixHi) ? prefixBits(prefix) | (uint32_t(number - 9916) & 0x7FFF)
+                                                     : 0;
     return 0;
 }
 
@@ -169,19 +169,19 @@ uint32_t DialNumberToAddress(std::string_view digits, int count, uint8_t dialMod
         const int ident = digitsAt(digits, 6, 3);
         const uint32_t code = fleet < 90 && ident < 900 ? IndividualIdentCode(fleet, ident, kind)
                                                         : GroupIdentCode(fleet, ident, kind);
-        return in(prefix, kPrefixLo, kPrefixHi) && code != 0 ? addressOf(prefix, code) : 0;
+        return InRange(prefix, kPrefixLo, kPrefixHi) && code != 0 ? addressOf(prefix, code) : 0;
     }
     case 3: {
         // Classified only: a three-digit number has no address of its own.
         const int g = digitsAt(digits, 1, 3);
-        if (in(g, 100, 130))
+        if (InRange(g, 100, 130))
             ShortNumberCode(g, kind);
         return 0;
     }
     case 5: {
         const int fleet = digitsAt(digits, 1, 2);
         const int ident = digitsAt(digits, 3, 3);
-        if (in(ident, 200, 899))
+        if (InRange(ident, 200, 899))
             IndividualIdentCode(fleet, ident, kind);
         else if (ident >= 900)
             GroupIdentCode(fleet, ident, kind);
@@ -190,7 +190,7 @@ uint32_t DialNumberToAddress(std::string_view digits, int count, uint8_t dialMod
     case 6: {
         const int prefix = digitsAt(digits, 1, 3);
         const uint32_t code = ShortNumberCode(digitsAt(digits, 4, 3), kind);
-        return in(prefix, kPrefixLo, kPrefixHi) ? addressOf(prefix, code) : 0;
+        return InRange(prefix, kPrefixLo, kPrefixHi) ? addressOf(prefix, code) : 0;
     }
     case 7:
         return LongNumberAddress(digitsAt(digits, 1, 3), digitsAt(digits, 4, 4));

@@ -10,22 +10,6 @@ namespace {
 // No numbering walks further than this: a table of 1024 contacts leaves a free number long before.
 constexpr int kMaxSteps = 4096;
 
-bool allDigits(const QString& t)
-{
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// Digits from..from+len-1 (1-based) of t as a number.
-int part(const QString& t, int from, int len)
-{
-    return t.mid(from - 1, len).toInt();
-}
-
-bool in(int v, int lo, int hi)
-{
-    return v >= lo && v <= hi;
-}
-
 bool groupFleetMode0(int f)
 {
     return f == 90 || f == 97 || f == 98 || f == 99;
@@ -39,9 +23,9 @@ bool groupMiddleOther(int m)
 // Fleet and ident of dial mode 0 (8 and 5 digits alike).
 Class classifyFleetIdent(int f, int i)
 {
-    if (groupFleetMode0(f) || (in(f, 20, 89) && in(i, 900, 999)))
+    if (groupFleetMode0(f) || (InRange(f, 20, 89) && InRange(i, 900, 999)))
         return Class::Group;
-    if ((in(f, 20, 89) && in(i, 200, 549)) || (in(f, 20, 41) && in(i, 550, 899)))
+    if ((InRange(f, 20, 89) && InRange(i, 200, 549)) || (InRange(f, 20, 41) && InRange(i, 550, 899)))
         return Class::Individual;
     return Class::Invalid;
 }
@@ -55,6 +39,16 @@ bool anyRow(const std::vector<Row>& rows, int skip, const std::function<bool(con
 }
 
 } // namespace
+
+bool AllDigits(const QString& t)
+{
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+int DigitsAt(const QString& t, int from, int len)
+{
+    return t.mid(from - 1, len).toInt();
+}
 
 QString Format(const Plan& plan, uint32_t number)
 {
@@ -94,11 +88,11 @@ int CheckEntryForm(const Plan& plan, QString& text, bool dialsPhone)
     const int n = int(text.size());
     switch (plan.dialMode) {
     case 2:
-        return allDigits(text) && n == (plan.threeDigit ? 10 : 9) ? 0 : kTextEntryForm;
+        return AllDigits(text) && n == (plan.threeDigit ? 10 : 9) ? 0 : kTextEntryForm;
     case 3:
     case 4: {
         const uint32_t max = plan.dialMode == 3 ? 9999999u : 16777215u;
-        const qulonglong v = allDigits(text) && n <= 10 ? text.toULongLong() : 0;
+        const qulonglong v = AllDigits(text) && n <= 10 ? text.toULongLong() : 0;
         if (v < 1 || v > max)
             return kTextEntryForm;
         text = Format(plan, uint32_t(v));
@@ -107,7 +101,7 @@ int CheckEntryForm(const Plan& plan, QString& text, bool dialsPhone)
     default:
         if (dialsPhone)
             return 0;
-        if (!allDigits(text))
+        if (!AllDigits(text))
             return kTextEntryForm;
         if (plan.dialMode == 0)
             return n == 3 || n == 5 || n == 6 || n == 8 ? 0 : kTextEntryForm;
@@ -117,57 +111,61 @@ int CheckEntryForm(const Plan& plan, QString& text, bool dialsPhone)
 
 Class Classify(const Plan& plan, const QString& t)
 {
-    if (!allDigits(t))
+    if (!AllDigits(t))
         return Class::Invalid;
     const int n = int(t.size());
     switch (plan.dialMode) {
     case 0: {
         if (n == 8)
-            return in(part(t, 1, 3), 328, 806) ? classifyFleetIdent(part(t, 4, 2), part(t, 6, 3))
-                                               : Class::Invalid;
+            return InRange(DigitsAt(t, 1, 3), 328, 806)
+                       ? classifyFleetIdent(DigitsAt(t, 4, 2), DigitsAt(t, 6, 3))
+                       : Class::Invalid;
         if (n == 5)
-            return classifyFleetIdent(part(t, 1, 2), part(t, 3, 3));
+            return classifyFleetIdent(DigitsAt(t, 1, 2), DigitsAt(t, 3, 3));
         if (n == 3) {
             const int i = t.toInt();
-            if (in(i, 900, 999))
+            if (InRange(i, 900, 999))
                 return Class::Group;
-            if (in(i, 200, 549) || in(i, 100, 129))
+            if (InRange(i, 200, 549) || InRange(i, 100, 129))
                 return Class::Individual;
             const QString own = QString::number(plan.own);
-            if (in(i, 550, 899) && own.size() == 8 && in(part(own, 4, 2), 20, 41))
+            if (InRange(i, 550, 899) && own.size() == 8 && InRange(DigitsAt(own, 4, 2), 20, 41))
                 return Class::Individual;
             return Class::Invalid;
         }
         if (n == 6)
-            return in(part(t, 1, 3), 328, 806) && in(part(t, 4, 3), 100, 129) ? Class::Individual
-                                                                              : Class::Invalid;
+            return InRange(DigitsAt(t, 1, 3), 328, 806) && InRange(DigitsAt(t, 4, 3), 100, 129)
+                       ? Class::Individual
+                       : Class::Invalid;
         return Class::Invalid;
     }
     case 2: {
         if (plan.threeDigit) {
             if (n != 10)
                 return Class::Invalid;
-            const int i = part(t, 8, 3);
-            return in(i, 900, 999) ? Class::Group : in(i, 200, 899) ? Class::Individual : Class::Invalid;
+            const int i = DigitsAt(t, 8, 3);
+            return InRange(i, 900, 999)   ? Class::Group
+                   : InRange(i, 200, 899) ? Class::Individual
+                                          : Class::Invalid;
         }
         if (n != 9)
             return Class::Invalid;
-        const int i = part(t, 8, 2);
-        return in(i, 90, 99) ? Class::Group : in(i, 20, 89) ? Class::Individual : Class::Invalid;
+        const int i = DigitsAt(t, 8, 2);
+        return InRange(i, 90, 99) ? Class::Group : InRange(i, 20, 89) ? Class::Individual : Class::Invalid;
     }
     case 3:
     case 4:
         return Class::Individual;
     default:
         if (n == 8) {
-            if (!in(part(t, 1, 3), 328, 806))
+            if (!InRange(DigitsAt(t, 1, 3), 328, 806))
                 return Class::Invalid;
-            if (groupMiddleOther(part(t, 4, 2)))
+            if (groupMiddleOther(DigitsAt(t, 4, 2)))
                 return Class::Group;
-            return part(t, 4, 5) <= 32767 ? Class::Individual : Class::Invalid;
+            return DigitsAt(t, 4, 5) <= 32767 ? Class::Individual : Class::Invalid;
         }
         if (n == 5) {
-            if (groupMiddleOther(part(t, 1, 2)))
+            if (groupMiddleOther(DigitsAt(t, 1, 2)))
                 return Class::Group;
             return t.toInt() <= 32767 ? Class::Individual : Class::Invalid;
         }
@@ -303,7 +301,7 @@ Batch CheckBatch(const Plan& plan, const QString& start, const QString& countTex
 {
     Batch b;
     const bool group = callType == kGroup;
-    const int count = allDigits(countText) ? countText.toInt() : 0;
+    const int count = AllDigits(countText) ? countText.toInt() : 0;
     const int n = int(start.size());
     auto fail = [&](int text) {
         b = Batch();
@@ -313,14 +311,14 @@ Batch CheckBatch(const Plan& plan, const QString& start, const QString& countTex
     switch (plan.dialMode) {
     case 2: {
         const bool three = plan.threeDigit;
-        if (!allDigits(start) || n != (three ? 10 : 9))
+        if (!AllDigits(start) || n != (three ? 10 : 9))
             return fail(kTextBatchForm);
-        const int prefix = part(start, 1, 3), block = part(start, 4, 4);
-        const int ident = part(start, 8, three ? 3 : 2);
+        const int prefix = DigitsAt(start, 1, 3), block = DigitsAt(start, 4, 4);
+        const int ident = DigitsAt(start, 8, three ? 3 : 2);
         const int groupFloor = three ? 900 : 90, indLo = three ? 200 : 20, indHi = three ? 899 : 89;
         const int identMax = three ? 999 : 99;
-        if (!in(prefix, 200, 327) || !in(block, 2001, 6050) ||
-            (group ? ident < groupFloor : !in(ident, indLo, indHi)))
+        if (!InRange(prefix, 200, 327) || !InRange(block, 2001, 6050) ||
+            (group ? ident < groupFloor : !InRange(ident, indLo, indHi)))
             return fail(kTextBatchRange);
         if (count == 0)
             return fail(kTextBatchCount);
@@ -331,35 +329,35 @@ Batch CheckBatch(const Plan& plan, const QString& start, const QString& countTex
     case 3:
     case 4: {
         const int digits = plan.dialMode == 3 ? 7 : 8;
-        if (!allDigits(start) || n != digits)
+        if (!AllDigits(start) || n != digits)
             return fail(kTextBatchForm);
         const qulonglong v = start.toULongLong();
         if (v == 0 || v > 16777215)
             return fail(kTextBatchRange);
         if (count == 0)
             return fail(kTextBatchCount);
-        if (count - 1 + part(start, digits - 2, 3) > 999)
+        if (count - 1 + DigitsAt(start, digits - 2, 3) > 999)
             return fail(kTextBatchRun);
         break;
     }
     case 0: {
-        if (!allDigits(start) || n != 8)
+        if (!AllDigits(start) || n != 8)
             return fail(kTextBatchForm);
-        const int fleet = part(start, 4, 2), ident = part(start, 6, 3);
-        if (!in(part(start, 1, 3), 328, 806))
+        const int fleet = DigitsAt(start, 4, 2), ident = DigitsAt(start, 6, 3);
+        if (!InRange(DigitsAt(start, 1, 3), 328, 806))
             return fail(kTextBatchRange);
         if (count == 0)
             return fail(kTextBatchCount);
         if (fleet < 20)
             return fail(kTextBatchRange);
         if (group) {
-            if (!groupFleetMode0(fleet) && !(in(fleet, 20, 89) && ident >= 900))
+            if (!groupFleetMode0(fleet) && !(InRange(fleet, 20, 89) && ident >= 900))
                 return fail(kTextBatchRange);
             if (count - 1 + ident > 999)
                 return fail(kTextBatchRun);
         } else {
-            const bool wide = in(fleet, 20, 41);
-            if (fleet >= 90 || !in(ident, 200, wide ? 899 : 549))
+            const bool wide = InRange(fleet, 20, 41);
+            if (fleet >= 90 || !InRange(ident, 200, wide ? 899 : 549))
                 return fail(kTextBatchRange);
             if (count - 1 + ident > (wide ? 899 : 549))
                 return fail(kTextBatchRun);
@@ -367,15 +365,15 @@ Batch CheckBatch(const Plan& plan, const QString& start, const QString& countTex
         break;
     }
     default: {
-        if (!allDigits(start) || n != 8)
+        if (!AllDigits(start) || n != 8)
             return fail(kTextBatchForm);
-        if (!in(part(start, 1, 3), 328, 806))
+        if (!InRange(DigitsAt(start, 1, 3), 328, 806))
             return fail(kTextBatchRange);
         if (count == 0)
             return fail(kTextBatchCount);
-        if (group || part(start, 4, 5) > 32767)
+        if (group || DigitsAt(start, 4, 5) > 32767)
             return fail(kTextBatchRange);
-        const int fleet = part(start, 4, 2), ident = part(start, 6, 3);
+        const int fleet = DigitsAt(start, 4, 2), ident = DigitsAt(start, 6, 3);
         if (count - 1 + ident > (fleet == 32 ? 767 : 999))
             return fail(kTextBatchRun);
         break;

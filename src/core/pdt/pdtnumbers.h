@@ -49,6 +49,15 @@ struct Row {
     bool DialsPhone() const { return callType == kIndividual && kind != kKindPlain; }
 };
 
+// A number text read by its digit groups: whether v lies in lo..hi, whether t is decimal digits
+// only (at least one), and digits from..from+len-1 (1-based) of t as a number.
+constexpr bool InRange(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
+bool AllDigits(const QString& t);
+int DigitsAt(const QString& t, int from, int len);
+
 // The number as shown and as new names are made: seven digits in mode 3, eight in mode 4.
 QString Format(const Plan& plan, uint32_t number);
 // The number cell of a row: the telephone number of a PSTN or PABX contact.
