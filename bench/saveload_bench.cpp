@@ -1,19 +1,68 @@
 // Saving and loading a data file with every table full (a trunking-capable DMR portable: all 1024
 // channels, every DMR, 2-tone, 5-tone, DTMF and MDC table) through the program's own path, against
 // the floor of the same bytes: write a new file, fsync it, rename it over the old one, read it.
+#include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
+#include "core/model/recfile.h"
 #include "modeltestutil.h"
 #include "paired.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
-// saveload_bench [--profile]: with --profile, the program's path alone, 300 times (for perf).
+namespace {
+
+// The CPU of each part of the path, medians over `calls` cycles of it: the parts are called one by
+// one in the program's order, so each meets the caches as the whole path leaves them. The tree
+// check and the safety copy run again after the load, to show their share of it.
+void timeParts(CMachineData& image, const QString& path, int calls)
+{
+    const char* names[] = {"save build", "atomic write",       "read",
+                           "load",       "  of it tree check", "  of it safety copy"};
+    constexpr int kParts = std::size(names);
+    std::vector<double> spent[kParts];
+    auto copy = std::make_unique<CMachineData>();
+    for (int i = 0; i < calls; ++i) {
+        double at[kParts + 1];
+        const auto now = [] { return paired::seconds(CLOCK_THREAD_CPUTIME_ID); };
+        QByteArray bytes;
+        RecFile file;
+        at[0] = now();
+        bool ok = image.SaveDataBytes(bytes);
+        at[1] = now();
+        ok = ok && olvy::writeFileAtomically(path, bytes, nullptr);
+        at[2] = now();
+        ok = ok && platform::readRegularFile(path, 64 * 1024 * 1024, &file.bytes) == platform::FileRead::Ok;
+        at[3] = now();
+        ok = ok && image.LoadDataBytes(file.bytes);
+        at[4] = now();
+        ok = ok && RecFileCheckTree(&file);
+        at[5] = now();
+        *copy = image;
+        at[6] = now();
+        if (!ok)
+            std::abort();
+        for (int part = 0; part < kParts; ++part)
+            spent[part].push_back(at[part + 1] - at[part]);
+    }
+    std::printf("saveload: CPU per part, medians of %d cycles\n", calls);
+    for (int part = 0; part < kParts; ++part)
+        std::printf("  %-20s %s\n", names[part], paired::scaled(paired::median(spent[part])).c_str());
+}
+
+} // namespace
+
+// saveload_bench [--profile | --parts]: with --profile, the program's path alone, 300 times (for
+// perf); with --parts, the CPU of each of its parts.
 int main(int argc, char** argv)
 {
     auto image = DefaultImage(QStringLiteral("VR615"), 0x34);
@@ -33,6 +82,10 @@ int main(int argc, char** argv)
             std::abort();
     };
 
+    if (argc > 1 && std::strcmp(argv[1], "--parts") == 0) {
+        timeParts(*image, path, 300);
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--profile") == 0) {
         for (int i = 0; i < 300; ++i)
             program();
