@@ -68,7 +68,9 @@ __attribute__((noinline)) uint8_t xorOf(const uint8_t* p, size_t n)
 
 } // namespace
 
-int main()
+// frame_bench [--profile|--profile-floor [calls]]: with either, that path alone, ten million times
+// or the calls given (for perf stat, or fewer under valgrind), with the goal's transport.
+int main(int argc, char** argv)
 {
     constexpr uint16_t kLength = 1992; // the most one answer carries: four packets
     static uint8_t data[kLength];
@@ -102,6 +104,13 @@ int main()
     // The goal's comparison: sent by reference, received by copy, as over the radio's USB link.
     frame(); // the wire holds the frame's packets from here on
     link.copyWrites = false;
+    if (argc > 1 && std::strncmp(argv[1], "--profile", 9) == 0) {
+        const bool program = std::strcmp(argv[1], "--profile") == 0;
+        const long calls = argc > 2 ? std::atol(argv[2]) : 10'000'000;
+        for (long i = 0; i < calls; ++i)
+            program ? frame() : floor();
+        return 0;
+    }
     paired::compare("frame", "SendFrame + ReceiveFrame, 1992 B", frame, "copy + XOR check each way", floor,
                     101, 0.002, {{"wall", 1.2}, {"cpu", 1.2}});
     // For comparison, a transport that copies each way (one copy more than the floor has).

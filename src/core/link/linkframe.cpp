@@ -10,9 +10,9 @@
 namespace {
 
 // Sixteen bytes at a time, four blocks in flight: the checks run at memory speed, not a byte a
-// cycle (vector types of the compiler, so that the plain -O2 build gets them too). The copy of a
-// frame's data also has a build for AVX2, 32 bytes a block, and the check of a received packet one
-// for AVX-512, 64 bytes a block, taken where the CPU has them.
+// cycle (vector types of the compiler, so that the plain -O2 build gets them too). Sending also has
+// builds for AVX2 (32 bytes a block) and AVX-512 (64), receiving one for AVX-512, taken where the
+// CPU has them.
 typedef uint8_t Block __attribute__((vector_size(16)));
 typedef uint8_t WideBlock __attribute__((vector_size(32)));
 typedef uint8_t LineBlock __attribute__((vector_size(64)));
@@ -87,34 +87,23 @@ uint8_t xorOf(const uint8_t* bytes, size_t length)
 }
 
 // The XOR of a whole packet: its length known, no tails.
-uint8_t packetXorPlain(const uint8_t* packet)
+template <typename V> [[gnu::always_inline]] inline uint8_t packetXor(const uint8_t* packet)
 {
-    Lanes<Block> x;
+    Lanes<V> x;
     blocks<false>(nullptr, packet, 0, LINK_PACKET_SIZE, x);
     return x.folded();
 }
 
-#if defined(__x86_64__)
-// A line a block where the CPU has AVX-512: besides taking a quarter of the reads, these match the
-// 64-byte stores of a wide copy into the packet, so they take the bytes from those stores at once
-// instead of waiting until the stores are done (a packet lies off the lines, 500 bytes after the
-// one before it).
-__attribute__((target("avx512f,avx512bw"))) uint8_t packetXorLine(const uint8_t* packet)
+// The XOR of the few bytes of a frame's last piece after its end byte: inline, where a call
+// would cost more than the bytes.
+[[gnu::always_inline]] inline uint8_t tailXor(const uint8_t* bytes, size_t length)
 {
-    Lanes<LineBlock> x;
-    blocks<false>(nullptr, packet, 0, LINK_PACKET_SIZE, x);
-    return x.folded();
-}
-#endif
-
-uint8_t packetXor(const uint8_t* packet)
-{
-#if defined(__x86_64__)
-    static const bool line = __builtin_cpu_supports("avx512bw");
-    if (line)
-        return packetXorLine(packet);
-#endif
-    return packetXorPlain(packet);
+    if (length > 16)
+        return xorOf(bytes, length);
+    uint8_t r = 0;
+    for (size_t i = 0; i < length; ++i)
+        r ^= bytes[i];
+    return r;
 }
 
 // The XOR of a packet header's twelve bytes, read as two words.
@@ -127,8 +116,10 @@ uint8_t headerXor(const uint8_t* header)
     return fold(low ^ high);
 }
 
-// A block read from kLowBytes + 32 - n keeps a block's first n bytes and clears the rest.
-alignas(64) constexpr uint8_t kLowBytes[64] = {
+// A block read from kLowBytes + 64 - n keeps a block's first n bytes and clears the rest.
+alignas(64) constexpr uint8_t kLowBytes[128] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
@@ -153,7 +144,7 @@ template <typename V>
             V w, low;
             std::memcpy(&w, from + i, n);
             std::memcpy(to + i, &w, n);
-            std::memcpy(&low, kLowBytes + 32 - (end - i), n);
+            std::memcpy(&low, kLowBytes + 64 - (end - i), n);
             x.a ^= w & low;
             carried = w & ~low;
             i += n;
@@ -166,24 +157,6 @@ template <typename V>
         }
         pieceXor[k] = uint8_t(x.folded() ^ tail);
     }
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void copyPiecesWide(uint8_t* to, const uint8_t* from, size_t length,
-                                                    uint8_t* pieceXor, int pieces)
-{
-    copyPieces<WideBlock>(to, from, length, pieceXor, pieces);
-}
-#endif
-
-void copyIntoPieces(uint8_t* to, const uint8_t* from, size_t length, uint8_t* pieceXor, int pieces)
-{
-#if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
-        return copyPiecesWide(to, from, length, pieceXor, pieces);
-#endif
-    copyPieces<Block>(to, from, length, pieceXor, pieces);
 }
 
 // Stores a word's bytes least significant first.
@@ -210,7 +183,9 @@ int packetCount(int frameLength)
 
 // Builds the frame at base + LINK_PACKET_HEADER, zero to the end of its last piece, and the XOR
 // of each 500-byte piece into pieceXor; returns the frame's length.
-int buildFrame(uint8_t* base, uint16_t command, uint16_t length, const uint8_t* data, uint8_t* pieceXor)
+template <typename V>
+[[gnu::always_inline]] inline int buildFrame(uint8_t* base, uint16_t command, uint16_t length, const uint8_t* data,
+                                             uint8_t* pieceXor)
 {
     uint8_t* out = base + LINK_PACKET_HEADER;
     const int frameLength = length + LINK_FRAME_OVERHEAD;
@@ -220,7 +195,7 @@ int buildFrame(uint8_t* base, uint16_t command, uint16_t length, const uint8_t* 
     out[2] = uint8_t(command);
     out[3] = uint8_t(length >> 8);
     out[4] = uint8_t(length);
-    copyIntoPieces(out + 5, data, length, pieceXor, pieces);
+    copyPieces<V>(out + 5, data, length, pieceXor, pieces);
     uint8_t dataXor = 0;
     for (int k = 0; k < pieces; ++k)
         dataXor ^= pieceXor[k];
@@ -310,13 +285,17 @@ int DrainLink(LinkTransport& link)
     return dropped;
 }
 
-int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint8_t* data)
+namespace {
+
+// A frame's sending and receiving, each built for one vector width: the target chosen once per
+// frame, and the checks and copies inline within it.
+template <typename V>
+[[gnu::always_inline]] inline int sendFrame(LinkTransport& link, uint16_t command, uint16_t length,
+                                            const uint8_t* data)
 {
-    if ((length != 0 && data == nullptr) || length > LINK_MAX_TX_DATA)
-        return -1;
-    uint8_t* base = link.buffers().tx.data();
+    uint8_t* base = link.buffers().txPackets();
     uint8_t pieceXor[LinkBuffers::kTxPieces];
-    const int packets = packetCount(buildFrame(base, command, length, data, pieceXor));
+    const int packets = packetCount(buildFrame<V>(base, command, length, data, pieceXor));
     for (int k = 0; k < packets; ++k) {
         // The header goes over the end of the piece before, which is sent already.
         uint8_t* packet = base + k * LINK_PACKET_PAYLOAD;
@@ -333,15 +312,15 @@ int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint
     return 0;
 }
 
-int ReceiveFrame(LinkTransport& link, uint16_t* command, uint16_t* length, const uint8_t** data)
+template <typename V>
+[[gnu::always_inline]] inline int receiveFrame(LinkTransport& link, uint16_t* command, uint16_t* length,
+                                               const uint8_t** data)
 {
-    if (command == nullptr || length == nullptr || data == nullptr)
-        return -2;
     uint8_t* base = link.buffers().rx.data();
     int got = readPacket(link, base);
     // A packet shorter than its header carries no frame byte to test.
     if (got <= LINK_PACKET_HEADER ||
-        (got == LINK_PACKET_SIZE ? packetXor(base) : xorOf(base, size_t(got))) != 0 ||
+        (got == LINK_PACKET_SIZE ? packetXor<V>(base) : xorOf(base, size_t(got))) != 0 ||
         base[12] != LINK_FRAME_START)
         return -1;
     const int packets = base[2] + 1;
@@ -357,7 +336,7 @@ int ReceiveFrame(LinkTransport& link, uint16_t* command, uint16_t* length, const
         uint8_t kept[LINK_PACKET_HEADER];
         std::memcpy(kept, packet, sizeof kept);
         got = readPacket(link, packet);
-        const bool whole = got == LINK_PACKET_SIZE && packetXor(packet) == 0;
+        const bool whole = got == LINK_PACKET_SIZE && packetXor<V>(packet) == 0;
         const int left = packet[2];
         frameXor ^= headerXor(packet);
         std::memcpy(packet, kept, sizeof kept);
@@ -381,12 +360,63 @@ int ReceiveFrame(LinkTransport& link, uint16_t* command, uint16_t* length, const
     // all, or the frame is checked itself when that is shorter.
     const int checked = int(len) + 6, after = received - (int(len) + 7);
     const uint8_t check = after < checked
-                              ? uint8_t(frameXor ^ frame[0] ^ xorOf(frame + len + 7, size_t(after)))
+                              ? uint8_t(frameXor ^ frame[0] ^ tailXor(frame + len + 7, size_t(after)))
                               : xorOf(frame + 1, size_t(checked));
     if (check != 0)
         return -1;
     *data = len ? frame + 5 : nullptr;
     return 0;
+}
+
+#if defined(__x86_64__)
+// Lines where the CPU has AVX-512: a frame's data goes out in half the stores, each on a line of
+// its own, and the checks of a received packet take a quarter of the reads and match the 64-byte
+// stores of a wide copy into it, so they take the bytes from those stores at once instead of waiting
+// until the stores are done (a packet lies off the lines, 500 bytes after the one before it).
+__attribute__((target("avx512f,avx512bw"))) int sendFrameLine(LinkTransport& link, uint16_t command,
+                                                              uint16_t length, const uint8_t* data)
+{
+    return sendFrame<LineBlock>(link, command, length, data);
+}
+__attribute__((target("avx512f,avx512bw"))) int receiveFrameLine(LinkTransport& link, uint16_t* command,
+                                                                 uint16_t* length, const uint8_t** data)
+{
+    return receiveFrame<LineBlock>(link, command, length, data);
+}
+__attribute__((target("avx2"))) int sendFrameWide(LinkTransport& link, uint16_t command, uint16_t length,
+                                                  const uint8_t* data)
+{
+    return sendFrame<WideBlock>(link, command, length, data);
+}
+
+const bool kLines = (__builtin_cpu_init(), __builtin_cpu_supports("avx512bw"));
+const bool kWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+} // namespace
+
+int SendFrame(LinkTransport& link, uint16_t command, uint16_t length, const uint8_t* data)
+{
+    if ((length != 0 && data == nullptr) || length > LINK_MAX_TX_DATA)
+        return -1;
+#if defined(__x86_64__)
+    if (kLines)
+        return sendFrameLine(link, command, length, data);
+    if (kWide)
+        return sendFrameWide(link, command, length, data);
+#endif
+    return sendFrame<Block>(link, command, length, data);
+}
+
+int ReceiveFrame(LinkTransport& link, uint16_t* command, uint16_t* length, const uint8_t** data)
+{
+    if (command == nullptr || length == nullptr || data == nullptr)
+        return -2;
+#if defined(__x86_64__)
+    if (kLines)
+        return receiveFrameLine(link, command, length, data);
+#endif
+    return receiveFrame<Block>(link, command, length, data);
 }
 
 namespace {

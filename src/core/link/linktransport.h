@@ -22,12 +22,18 @@ constexpr int LINK_MAX_TX_DATA = LINK_FRAME_BUFFER - LINK_FRAME_OVERHEAD;
 // Frames are built and received in place: each 500-byte piece of a frame has a packet header's
 // room before it, so a packet is its header written over the end of the piece before (kept aside
 // meanwhile on receipt; a sent piece is gone already), and it goes to or comes from the transport
-// without another copy.
-struct LinkBuffers {
+// without another copy. The buffers start on cache lines, so that the copies' 64-byte stores each
+// write one line where they can: the frame being sent starts a lead into its buffer, which puts its
+// data (after the packet header and 5 frame bytes) on a line; a received frame's first packet, all
+// of most answers, lands on one.
+struct alignas(64) LinkBuffers {
     static constexpr int kTxPieces = (LINK_FRAME_BUFFER + LINK_PACKET_PAYLOAD - 1) / LINK_PACKET_PAYLOAD;
-    std::array<uint8_t, LINK_PACKET_HEADER + kTxPieces * LINK_PACKET_PAYLOAD> tx{};
-    std::array<uint8_t, LINK_PACKET_HEADER + LINK_MAX_RX_PACKETS * LINK_PACKET_PAYLOAD> rx{};
+    static constexpr int kTxLead = (64 - (LINK_PACKET_HEADER + 5) % 64) % 64;
+    std::array<uint8_t, kTxLead + LINK_PACKET_HEADER + kTxPieces * LINK_PACKET_PAYLOAD> tx{};
+    alignas(64) std::array<uint8_t, LINK_PACKET_HEADER + LINK_MAX_RX_PACKETS * LINK_PACKET_PAYLOAD> rx{};
     std::array<uint8_t, LINK_PACKET_SIZE> drained{};
+    // Where the packets of a frame being sent are built.
+    uint8_t* txPackets() { return tx.data() + kTxLead; }
     // The frame last received.
     const uint8_t* rxFrame() const { return rx.data() + LINK_PACKET_HEADER; }
 };
