@@ -397,80 +397,86 @@ bool CsvExchangeReader::members16(int row, int column, uint16_t* members, int co
     return true;
 }
 
-bool CsvExchangeReader::ImportCsvZones()
+// The rows of a list section: each names its record by the number in column 2 (1 .. shown) and
+// its name in column 1. A record in use before the import starts as it was, so what the file does
+// not carry stays with the number. check(r, &counted) takes the row's count cells before the number
+// is looked at; fill(r, record, counted) reads the rest.
+template <class Rec, size_t N, size_t NameUnits, class Check, class Fill>
+bool CsvExchangeReader::importLists(int section, Rec (&records)[N], int shown, uint16_t Rec::*numberField,
+                                    char16_t (Rec::*name)[NameUnits], Check check, Fill fill)
 {
     int title = 0, n = 0;
-    if (!sectionTitle(0, &title) || !count(title, 2, MAX_ZONES, &n))
+    if (!sectionTitle(section, &title) || !count(title, 2, int(N), &n))
         return false;
-    // What the file does not carry (the channel slots past the count) stays with the number.
-    const std::vector<ZONE_INFO> before = takeAndFree(m_image.m_zones);
-    const int limit = std::min(ZoneMemberLimit(m_image.Model().modelName), MAX_ZONE_CHANNELS);
+    const std::vector<Rec> before = takeAndFree(records);
     for (int r = title + 2; r < title + 2 + n; ++r) {
-        int64_t members = 0;
-        if (!cells(r, 3) || !value(r, 3, 0xFFFF, &members) || !cells(r, 3 + int(members)))
+        int64_t counted = 0;
+        if (!check(r, &counted))
             return false;
-        const int64_t z = number(r, 2);
-        if (z < 1 || z > kZonesShown)
+        const int64_t number1 = number(r, 2);
+        if (number1 < 1 || number1 > shown)
             return bad(r, 2);
-        ZONE_INFO& zone = m_image.m_zones[z - 1];
-        if (before[size_t(z - 1)].isUsed())
-            zone = before[size_t(z - 1)];
-        zone.InUse = 0;
-        zone.ZoneNumber = uint16_t(z);
-        putField(zone.Name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
-        zone.ChannelCount = uint16_t(std::min<int64_t>(members, limit));
-        if (!members16(r, 4, zone.Channels, zone.ChannelCount))
+        Rec& rec = records[number1 - 1];
+        if (before[size_t(number1 - 1)].isUsed())
+            rec = before[size_t(number1 - 1)];
+        rec.*numberField = uint16_t(number1);
+        putField(rec.*name, int(NameUnits), m_table.GetCell(r, 1), 16, 0xFFFF);
+        if (!fill(r, rec, counted))
             return false;
     }
     return true;
 }
 
+bool CsvExchangeReader::memberCount(int row, int64_t* members)
+{
+    return cells(row, 3) && value(row, 3, 0xFFFF, members) && cells(row, 3 + int(*members));
+}
+
+bool CsvExchangeReader::ImportCsvZones()
+{
+    const int limit = std::min(ZoneMemberLimit(m_image.Model().modelName), MAX_ZONE_CHANNELS);
+    return importLists(
+        0, m_image.m_zones, kZonesShown, &ZONE_INFO::ZoneNumber, &ZONE_INFO::Name,
+        [&](int r, int64_t* members) { return memberCount(r, members); },
+        [&](int r, ZONE_INFO& zone, int64_t members) {
+            zone.InUse = 0;
+            zone.ChannelCount = uint16_t(std::min<int64_t>(members, limit));
+            return members16(r, 4, zone.Channels, zone.ChannelCount);
+        });
+}
+
 bool CsvExchangeReader::ImportCsvScanLists()
 {
-    int title = 0, n = 0;
-    if (!sectionTitle(1, &title) || !count(title, 2, MAX_SCAN_LISTS, &n))
-        return false;
-    const std::vector<SCAN_LIST_INFO> before = takeAndFree(m_image.m_scanLists);
-    for (int r = title + 2; r < title + 2 + n; ++r) {
-        int64_t counted = 0;
-        if (!cells(r, 25) || !value(r, 3, 0xFFFF, &counted))
-            return false;
-        // The count holds one more than the members; a count of 0 or 1 gives none.
-        const int64_t listed = std::max<int64_t>(counted - 1, 0);
-        if (!cells(r, 25 + int(listed)))
-            return false;
-        const int64_t number1 = number(r, 2);
-        if (number1 < 1 || number1 > MAX_SCAN_LISTS)
-            return bad(r, 2);
-        SCAN_LIST_INFO& s = m_image.m_scanLists[number1 - 1];
-        if (before[size_t(number1 - 1)].isUsed())
-            s = before[size_t(number1 - 1)];
-        s.ListNumber = uint16_t(number1);
-        putField(s.Name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
-        bool ok = true;
-        const auto read = [&](int c, int64_t max) {
-            int64_t v = 0;
-            ok = ok && value(r, c, max, &v);
-            return v;
-        };
-        const auto b = [&](int c) { return uint8_t(read(c, 0xFF)); };
-        const auto w = [&](int c) { return uint16_t(read(c, 0xFFFF)); };
-        const auto f = [&](int c) { return uint8_t(read(c, 0xFF) != 0); };
-        // S1 to S4 are two bits wide where the record is stored; column 11 is a flag.
-        const auto o = [&](int c) { return uint8_t(read(c, 3)); };
-        s.S1 = o(4), s.W2 = w(5), s.S2 = o(6), s.W3 = w(7), s.S5 = b(8), s.W1 = w(9), s.S8 = b(10);
-        s.F2 = f(11), s.S3 = o(12), s.S4 = o(13), s.S6 = b(14), s.S7 = b(15), s.S9 = b(16);
-        s.F1 = f(17), s.F3 = f(18), s.F4 = f(19), s.F5 = f(20), s.F6 = f(21), s.F7 = f(22), s.F8 = f(23);
-        s.F9 = f(24), s.F10 = f(25);
-        const int members = int(std::min<int64_t>(listed, MAX_SCAN_MEMBERS));
-        s.MemberCount = uint16_t(members);
-        for (int i = 0; i < members; ++i)
-            s.Members[i] = w(26 + i);
-        s.InUse = 0;
-        if (!ok)
-            return false;
-    }
-    return true;
+    // The count holds one more than the members; a count of 0 or 1 gives none.
+    const auto listed = [](int64_t counted) { return std::max<int64_t>(counted - 1, 0); };
+    return importLists(
+        1, m_image.m_scanLists, MAX_SCAN_LISTS, &SCAN_LIST_INFO::ListNumber, &SCAN_LIST_INFO::Name,
+        [&](int r, int64_t* counted) {
+            return cells(r, 25) && value(r, 3, 0xFFFF, counted) && cells(r, 25 + int(listed(*counted)));
+        },
+        [&](int r, SCAN_LIST_INFO& s, int64_t counted) {
+            bool ok = true;
+            const auto read = [&](int c, int64_t max) {
+                int64_t v = 0;
+                ok = ok && value(r, c, max, &v);
+                return v;
+            };
+            const auto b = [&](int c) { return uint8_t(read(c, 0xFF)); };
+            const auto w = [&](int c) { return uint16_t(read(c, 0xFFFF)); };
+            const auto f = [&](int c) { return uint8_t(read(c, 0xFF) != 0); };
+            // S1 to S4 are two bits wide where the record is stored; column 11 is a flag.
+            const auto o = [&](int c) { return uint8_t(read(c, 3)); };
+            s.S1 = o(4), s.W2 = w(5), s.S2 = o(6), s.W3 = w(7), s.S5 = b(8), s.W1 = w(9), s.S8 = b(10);
+            s.F2 = f(11), s.S3 = o(12), s.S4 = o(13), s.S6 = b(14), s.S7 = b(15), s.S9 = b(16);
+            s.F1 = f(17), s.F3 = f(18), s.F4 = f(19), s.F5 = f(20), s.F6 = f(21), s.F7 = f(22), s.F8 = f(23);
+            s.F9 = f(24), s.F10 = f(25);
+            const int members = int(std::min<int64_t>(listed(counted), MAX_SCAN_MEMBERS));
+            s.MemberCount = uint16_t(members);
+            for (int i = 0; i < members; ++i)
+                s.Members[i] = w(26 + i);
+            s.InUse = 0;
+            return ok;
+        });
 }
 
 bool CsvExchangeReader::ImportCsvContacts()
@@ -509,28 +515,16 @@ bool CsvExchangeReader::ImportCsvContacts()
 
 bool CsvExchangeReader::ImportCsvRxGroups()
 {
-    int title = 0, n = 0;
-    if (!sectionTitle(3, &title) || !count(title, 2, MAX_RX_GROUP_LISTS, &n))
-        return false;
-    const std::vector<RX_GROUP_LIST_INFO> before = takeAndFree(m_image.m_rxGroupLists);
-    for (int r = title + 2; r < title + 2 + n; ++r) {
-        int64_t members = 0;
-        if (!cells(r, 3) || !value(r, 3, 0xFFFF, &members) || !cells(r, 3 + int(members)))
-            return false;
-        const int64_t number1 = number(r, 2);
-        if (number1 < 1 || number1 > MAX_RX_GROUP_LISTS)
-            return bad(r, 2);
-        RX_GROUP_LIST_INFO& g = m_image.m_rxGroupLists[number1 - 1];
-        if (before[size_t(number1 - 1)].isUsed())
-            g = before[size_t(number1 - 1)];
-        g.listNumber = uint16_t(number1);
-        putField(g.name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
-        g.memberCount = uint16_t(std::min<int64_t>(members, MAX_RX_GROUP_MEMBERS));
-        if (!members16(r, 4, g.members, g.memberCount))
-            return false;
-        g.inUse = 0;
-    }
-    return true;
+    return importLists(
+        3, m_image.m_rxGroupLists, MAX_RX_GROUP_LISTS, &RX_GROUP_LIST_INFO::listNumber,
+        &RX_GROUP_LIST_INFO::name, [&](int r, int64_t* members) { return memberCount(r, members); },
+        [&](int r, RX_GROUP_LIST_INFO& g, int64_t members) {
+            g.memberCount = uint16_t(std::min<int64_t>(members, MAX_RX_GROUP_MEMBERS));
+            if (!members16(r, 4, g.members, g.memberCount))
+                return false;
+            g.inUse = 0;
+            return true;
+        });
 }
 
 bool CsvExchangeReader::ImportCsvQuickTexts()
