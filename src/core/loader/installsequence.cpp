@@ -190,12 +190,8 @@ std::vector<LoaderCommand> InstallSequence::begin(Kind kind, int step, const Loa
     m_job = job;
     m_sent = {};
     m_uploaded = false;
-    m_received.clear();
-    m_retries = 0;
-    m_counter = 0;
-    m_retrySeen = false;
     m_now = nowMs;
-    m_stepSince = nowMs;
+    freshStep();
     m_step = step;
     m_lastSent = step;
     m_kind = kind;
@@ -284,14 +280,19 @@ bool InstallSequence::sendText(std::vector<LoaderCommand>& out, const QString& t
     return true;
 }
 
-void InstallSequence::advance(std::vector<LoaderCommand>& out)
+void InstallSequence::freshStep()
 {
-    ++m_step;
     m_received.clear();
     m_retries = 0;
     m_counter = 0;
     m_retrySeen = false;
     m_stepSince = m_now;
+}
+
+void InstallSequence::advance(std::vector<LoaderCommand>& out)
+{
+    ++m_step;
+    freshStep();
     m_advanced = true;
 }
 

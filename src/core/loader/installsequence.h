@@ -136,6 +136,8 @@ private:
     void configTick(std::vector<LoaderCommand>& out);
     void send(std::vector<LoaderCommand>& out, const QByteArray& bytes, int delayMs = 0);
     bool sendText(std::vector<LoaderCommand>& out, const QString& text);
+    // A step starts with nothing received and no retry, count or time behind it.
+    void freshStep();
     void advance(std::vector<LoaderCommand>& out);
     void fail(std::vector<LoaderCommand>& out, const QString& text, int textId = 0);
     void finish(std::vector<LoaderCommand>& out, LoaderCommand::Type type, int textId = 0);
