@@ -87,6 +87,27 @@ QString tableSection(const QString& lead, const QString& title, const QString& h
     return section(lead, title, headers, n, rows);
 }
 
+// The section of a table's records in use: rowOf(record, row) writes the cells of each.
+template <class Rec, size_t N, class RowOf>
+QString inUseSection(const QString& lead, const QString& title, const QString& headers,
+                     const Rec (&records)[N], RowOf rowOf)
+{
+    return tableSection(lead, title, headers, int(N), [&](int i, Row& row) {
+        if (!records[i].isUsed())
+            return false;
+        rowOf(records[i], row);
+        return true;
+    });
+}
+
+// A list's member count and its members.
+void memberCells(Row& row, const uint16_t* members, int count)
+{
+    row << int64_t(count);
+    for (int k = 0; k < count; ++k)
+        row << int64_t(members[k]);
+}
+
 // Renumbers an order list's entries of the records in use 1, 2, 3 ... keeping their order; entries
 // of free records become ORDER_FREE. Duplicates and gaps a file left are closed this way.
 template <size_t N> void compactOrder(uint16_t (&order)[N], const std::function<bool(int)>& inUse)
@@ -166,17 +187,10 @@ QString CsvExchangeWriter::headerTexts(std::initializer_list<int> numbers) const
 
 QString CsvExchangeWriter::ExportCsvZones() const
 {
-    const auto& zones = m_image.m_zones;
-    return tableSection(QString(), text(1604), headerTexts({904, 900, 1102}), int(std::size(zones)),
-                        [&](int i, Row& row) {
-                            const ZONE_INFO& z = zones[i];
-                            if (!z.isUsed())
-                                return false;
-                            row << csvcell::Text(RecordNameText(z.Name, 16)) << int64_t(z.ZoneNumber)
-                                << int64_t(z.channelCount());
-                            for (int k = 0; k < z.channelCount(); ++k)
-                                row << int64_t(z.Channels[k]);
-                            return true;
+    return inUseSection(QString(), text(1604), headerTexts({904, 900, 1102}), m_image.m_zones,
+                        [](const ZONE_INFO& z, Row& row) {
+                            row << csvcell::Text(RecordNameText(z.Name, 16)) << int64_t(z.ZoneNumber);
+                            memberCells(row, z.Channels, z.channelCount());
                         });
 }
 
@@ -185,12 +199,8 @@ QString CsvExchangeWriter::ExportCsvScanLists() const
     const QString headers =
         headerTexts({4200, 4256, 4258, 4201, 4223, 4202, 4224, 3203, 4215, 4227, 4229, 4219, 4220,
                      4225, 4226, 4228, 4257, 4230, 4231, 4232, 4233, 4234, 4235, 4236, 4237});
-    const auto& lists = m_image.m_scanLists;
-    return tableSection(
-        QStringLiteral(" "), text(1654), headers, int(std::size(lists)), [&](int i, Row& row) {
-            const SCAN_LIST_INFO& s = lists[i];
-            if (!s.isUsed())
-                return false;
+    return inUseSection(
+        QStringLiteral(" "), text(1654), headers, m_image.m_scanLists, [](const SCAN_LIST_INFO& s, Row& row) {
             const int members = s.memberCount();
             row << csvcell::Text(RecordNameText(s.Name, 16)) << int64_t(s.ListNumber) << int64_t(members + 1)
                 << int64_t(s.S1) << int64_t(s.W2) << int64_t(s.S2) << int64_t(s.W3) << int64_t(s.S5)
@@ -200,7 +210,6 @@ QString CsvExchangeWriter::ExportCsvScanLists() const
                 row << int64_t(f != 0);
             for (int k = 0; k < members; ++k)
                 row << int64_t(s.Members[k]);
-            return true;
         });
 }
 
@@ -220,18 +229,10 @@ QString CsvExchangeWriter::ExportCsvContacts() const
 
 QString CsvExchangeWriter::ExportCsvRxGroups() const
 {
-    const auto& groups = m_image.m_rxGroupLists;
-    return tableSection(QStringLiteral(" "), text(4255), headerTexts({3810, 4259, 4260, 4261}),
-                        int(std::size(groups)), [&](int i, Row& row) {
-                            const RX_GROUP_LIST_INFO& g = groups[i];
-                            if (!g.isUsed())
-                                return false;
-                            const int members = std::min<int>(g.memberCount, MAX_RX_GROUP_MEMBERS);
-                            row << csvcell::Text(RecordNameText(g.name, 16)) << int64_t(g.listNumber)
-                                << int64_t(members);
-                            for (int k = 0; k < members; ++k)
-                                row << int64_t(g.members[k]);
-                            return true;
+    return inUseSection(QStringLiteral(" "), text(4255), headerTexts({3810, 4259, 4260, 4261}),
+                        m_image.m_rxGroupLists, [](const RX_GROUP_LIST_INFO& g, Row& row) {
+                            row << csvcell::Text(RecordNameText(g.name, 16)) << int64_t(g.listNumber);
+                            memberCells(row, g.members, std::min<int>(g.memberCount, MAX_RX_GROUP_MEMBERS));
                         });
 }
 
@@ -357,6 +358,11 @@ bool CsvExchangeReader::value(int row, int column, int64_t max, int64_t* out)
     return csvcell::CheckedNumber(m_table.GetCell(row, column), max, out) || bad(row, column);
 }
 
+bool CsvExchangeReader::sectionRows(int section, int capacity, int* title, int* n)
+{
+    return sectionTitle(section, title) && count(*title, 2, capacity, n);
+}
+
 bool CsvExchangeReader::sectionTitle(int sectionIndex, int* row) const
 {
     // The channel section: D at (3, 3), A at (D + 5, 3); its end is the empty line D + A + 7.
@@ -406,7 +412,7 @@ bool CsvExchangeReader::importLists(int section, Rec (&records)[N], int shown, u
                                     char16_t (Rec::*name)[NameUnits], Check check, Fill fill)
 {
     int title = 0, n = 0;
-    if (!sectionTitle(section, &title) || !count(title, 2, int(N), &n))
+    if (!sectionRows(section, int(N), &title, &n))
         return false;
     const std::vector<Rec> before = takeAndFree(records);
     for (int r = title + 2; r < title + 2 + n; ++r) {
@@ -482,7 +488,7 @@ bool CsvExchangeReader::ImportCsvScanLists()
 bool CsvExchangeReader::ImportCsvContacts()
 {
     int title = 0, n = 0;
-    if (!sectionTitle(2, &title) || !count(title, 2, MAX_DIGITAL_CONTACTS, &n))
+    if (!sectionRows(2, MAX_DIGITAL_CONTACTS, &title, &n))
         return false;
     // The rows stand in record order, so they say nothing of the page's order: a contact that was
     // there keeps its place in it.
@@ -519,18 +525,16 @@ bool CsvExchangeReader::ImportCsvRxGroups()
         3, m_image.m_rxGroupLists, MAX_RX_GROUP_LISTS, &RX_GROUP_LIST_INFO::listNumber,
         &RX_GROUP_LIST_INFO::name, [&](int r, int64_t* members) { return memberCount(r, members); },
         [&](int r, RX_GROUP_LIST_INFO& g, int64_t members) {
-            g.memberCount = uint16_t(std::min<int64_t>(members, MAX_RX_GROUP_MEMBERS));
-            if (!members16(r, 4, g.members, g.memberCount))
-                return false;
             g.inUse = 0;
-            return true;
+            g.memberCount = uint16_t(std::min<int64_t>(members, MAX_RX_GROUP_MEMBERS));
+            return members16(r, 4, g.members, g.memberCount);
         });
 }
 
 bool CsvExchangeReader::ImportCsvQuickTexts()
 {
     int title = 0, n = 0;
-    if (!sectionTitle(4, &title) || !count(title, 2, MAX_QUICK_TEXTS, &n))
+    if (!sectionRows(4, MAX_QUICK_TEXTS, &title, &n))
         return false;
     std::memset(m_image.m_quickTexts, 0, sizeof m_image.m_quickTexts);
     std::memset(m_image.m_quickTextNumbers, 0xFF, sizeof m_image.m_quickTextNumbers);
@@ -547,7 +551,7 @@ bool CsvExchangeReader::ImportCsvQuickTexts()
 bool CsvExchangeReader::ImportCsvStatusMsgs()
 {
     int title = 0, n = 0;
-    if (!sectionTitle(5, &title) || !count(title, 2, MAX_DMR_STATUS_MSGS, &n))
+    if (!sectionRows(5, MAX_DMR_STATUS_MSGS, &title, &n))
         return false;
     // The file holds every message: one it does not hold is free afterwards.
     const auto inUse = [&](int i) {

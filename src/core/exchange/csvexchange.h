@@ -134,6 +134,8 @@ private:
     bool bad(int row, int column);
     // Title rows of the sections after the channels, from the counts before them.
     bool sectionTitle(int section, int* row) const;
+    // A section's title row and its row count, cut to capacity.
+    bool sectionRows(int section, int capacity, int* title, int* n);
     int64_t number(int row, int column) const;
 
     CMachineData& m_image;
