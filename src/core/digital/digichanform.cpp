@@ -107,31 +107,40 @@ void CDigiChanForm::SetUp()
     FillCombos();
 }
 
-std::vector<FormEntry> DigiContactEntries(const CMachineTables& t, const QString& none)
+namespace {
+
+// None, then an entry for each record in use; entryOf(record, index + 1) makes it.
+template <class Rec, size_t N, class EntryOf>
+std::vector<FormEntry> noneThenInUse(const QString& none, const Rec (&records)[N], EntryOf entryOf)
 {
     std::vector<FormEntry> e{{none, 0}};
-    for (const DIGITAL_CONTACT_INFO& c : t.m_digitalContacts)
-        if (c.isUsed())
-            e.push_back({ChannelNameText(c.name, 18), c.contactNumber});
+    for (size_t i = 0; i < N; ++i)
+        if (records[i].isUsed())
+            e.push_back(entryOf(records[i], uint32_t(i + 1)));
     return e;
+}
+
+} // namespace
+
+std::vector<FormEntry> DigiContactEntries(const CMachineTables& t, const QString& none)
+{
+    return noneThenInUse(none, t.m_digitalContacts, [](const DIGITAL_CONTACT_INFO& c, uint32_t) {
+        return FormEntry{ChannelNameText(c.name, 18), c.contactNumber};
+    });
 }
 
 std::vector<FormEntry> DigiGroupListEntries(const CMachineTables& t, const QString& none)
 {
-    std::vector<FormEntry> e{{none, 0}};
-    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i)
-        if (t.m_rxGroupLists[i].isUsed())
-            e.push_back({ChannelNameText(t.m_rxGroupLists[i].name), uint32_t(i + 1)});
-    return e;
+    return noneThenInUse(none, t.m_rxGroupLists, [](const RX_GROUP_LIST_INFO& g, uint32_t number) {
+        return FormEntry{ChannelNameText(g.name), number};
+    });
 }
 
 std::vector<FormEntry> DigiEmergencyEntries(const CMachineTables& t, const QString& none)
 {
-    std::vector<FormEntry> e{{none, 0}};
-    for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i)
-        if (t.m_emergencyDigital[i].isUsed())
-            e.push_back({ChannelNameText(t.m_emergencyDigital[i].Name), uint32_t(i + 1)});
-    return e;
+    return noneThenInUse(none, t.m_emergencyDigital, [](const EMERGENCY_SYSTEM_INFO& s, uint32_t number) {
+        return FormEntry{ChannelNameText(s.Name), number};
+    });
 }
 
 std::vector<FormEntry> ColourCodeEntries()
