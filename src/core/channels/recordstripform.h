@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 struct StripIds {
@@ -95,38 +96,29 @@ template <class Form, class Rule> StripRow::Action StripRule(Rule rule)
     return
         [rule = std::move(rule)](CRecordStripForm& rules) { std::invoke(rule, static_cast<Form&>(rules)); };
 }
+// What a modifier below returns for a row it is handed: a strip row or field row keeps its type,
+// anything else (a form item, a page control) becomes a strip row.
+template <class Row> using StripRowOf = std::conditional_t<std::is_base_of_v<StripRow, Row>, Row, StripRow>;
 // A list row whose entries are texts by number (data: the index).
-inline StripRow WithEntries(StripRow row, std::vector<int> entryTexts)
+template <class Row> StripRowOf<Row> WithEntries(Row row, std::vector<int> entryTexts)
 {
-    row.entryTexts = std::move(entryTexts);
-    return row;
-}
-template <class Rec> StripControl<Rec> WithEntries(StripControl<Rec> row, std::vector<int> entryTexts)
-{
-    row.entryTexts = std::move(entryTexts);
-    return row;
+    StripRowOf<Row> out(std::move(row));
+    out.entryTexts = std::move(entryTexts);
+    return out;
 }
 // A row that runs a rule of its page's record form when the user changes it.
-template <class Form, class Rule> StripRow Acting(StripRow row, Rule rule)
+template <class Form, class Row, class Rule> StripRowOf<Row> Acting(Row row, Rule rule)
 {
-    row.action = StripRule<Form>(std::move(rule));
-    return row;
-}
-template <class Form, class Rec, class Rule> StripControl<Rec> Acting(StripControl<Rec> row, Rule rule)
-{
-    row.action = StripRule<Form>(std::move(rule));
-    return row;
+    StripRowOf<Row> out(std::move(row));
+    out.action = StripRule<Form>(std::move(rule));
+    return out;
 }
 // A row that runs a rule of its page's record form when it takes the focus.
-template <class Form, class Rule> StripRow OnFocus(StripRow row, Rule rule)
+template <class Form, class Row, class Rule> StripRowOf<Row> OnFocus(Row row, Rule rule)
 {
-    row.onFocus = StripRule<Form>(std::move(rule));
-    return row;
-}
-template <class Form, class Rec, class Rule> StripControl<Rec> OnFocus(StripControl<Rec> row, Rule rule)
-{
-    row.onFocus = StripRule<Form>(std::move(rule));
-    return row;
+    StripRowOf<Row> out(std::move(row));
+    out.onFocus = StripRule<Form>(std::move(rule));
+    return out;
 }
 
 // The field bindings of a table's rows, and the ids enabled with the record: each row's control,

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -379,42 +380,34 @@ template <typename Emit> void forEachLine(const INI_CFG* cfg, Emit emit)
     }
 }
 
+// The value into out (when given) as a T; the bytes a T takes.
+template <class T> int store(void* out, T value)
+{
+    if (out)
+        *static_cast<T*>(out) = value;
+    return int(sizeof(T));
+}
+
 int readTyped(QStringView text, void* out, int type)
 {
     switch (type) {
     case INI_TYPE_BOOL:
     case INI_TYPE_INT:
-        if (out)
-            *static_cast<int32_t*>(out) = olvy::cStrToLong(text, 10);
-        return 4;
+        return store(out, olvy::cStrToLong(text, 10));
     case INI_TYPE_BYTE:
-        if (out)
-            *static_cast<uint8_t*>(out) = static_cast<uint8_t>(olvy::cStrToLong(text, 10));
-        return 1;
+        return store(out, static_cast<uint8_t>(olvy::cStrToLong(text, 10)));
     case INI_TYPE_SHORT:
-        if (out)
-            *static_cast<int16_t*>(out) = static_cast<int16_t>(olvy::cStrToLong(text, 10));
-        return 2;
+        return store(out, static_cast<int16_t>(olvy::cStrToLong(text, 10)));
     case INI_TYPE_USHORT:
-        if (out)
-            *static_cast<uint16_t*>(out) = static_cast<uint16_t>(olvy::cStrToLong(text, 10));
-        return 2;
+        return store(out, static_cast<uint16_t>(olvy::cStrToLong(text, 10)));
     case INI_TYPE_UINT:
-        if (out)
-            *static_cast<uint32_t*>(out) = olvy::cStrToULong(text, 10);
-        return 4;
+        return store(out, olvy::cStrToULong(text, 10));
     case INI_TYPE_HEX:
-        if (out)
-            *static_cast<uint32_t*>(out) = olvy::cStrToULong(text, 16);
-        return 4;
+        return store(out, olvy::cStrToULong(text, 16));
     case INI_TYPE_FLOAT:
-        if (out)
-            *static_cast<float*>(out) = static_cast<float>(olvy::cStrToDouble(text));
-        return 4;
+        return store(out, static_cast<float>(olvy::cStrToDouble(text)));
     case INI_TYPE_IPV4:
-        if (out)
-            *static_cast<uint32_t*>(out) = IniParseIPv4(text);
-        return 4;
+        return store(out, IniParseIPv4(text));
     default:
         if (out)
             *static_cast<QString*>(out) = text.toString();
@@ -422,41 +415,36 @@ int readTyped(QStringView text, void* out, int type)
     }
 }
 
-bool formatTyped(const void* value, int type, QString& text)
+template <class T> const T& typed(const void* value)
 {
-    if (!value)
-        return false;
+    return *static_cast<const T*>(value);
+}
+
+// The text of a value of the type; none for a type without one.
+std::optional<QString> formatTyped(const void* value, int type)
+{
     switch (type) {
     case INI_TYPE_BOOL:
     case INI_TYPE_INT:
-        text = QString::number(*static_cast<const int32_t*>(value));
-        return true;
+        return QString::number(typed<int32_t>(value));
     case INI_TYPE_BYTE:
-        text = QString::number(*static_cast<const uint8_t*>(value));
-        return true;
+        return QString::number(typed<uint8_t>(value));
     case INI_TYPE_SHORT:
-        text = QString::number(*static_cast<const int16_t*>(value));
-        return true;
+        return QString::number(typed<int16_t>(value));
     case INI_TYPE_USHORT:
-        text = QString::number(*static_cast<const uint16_t*>(value));
-        return true;
+        return QString::number(typed<uint16_t>(value));
     case INI_TYPE_UINT:
-        text = QString::number(*static_cast<const uint32_t*>(value));
-        return true;
+        return QString::number(typed<uint32_t>(value));
     case INI_TYPE_STRING:
-        text = *static_cast<const QString*>(value);
-        return true;
+        return typed<QString>(value);
     case INI_TYPE_HEX:
-        text = QString::number(*static_cast<const uint32_t*>(value), 16).toUpper();
-        return true;
+        return QString::number(typed<uint32_t>(value), 16).toUpper();
     case INI_TYPE_FLOAT:
-        text = QString::number(static_cast<double>(*static_cast<const float*>(value)), 'f', 6);
-        return true;
+        return QString::number(static_cast<double>(typed<float>(value)), 'f', 6);
     case INI_TYPE_IPV4:
-        text = IniFormatIPv4(*static_cast<const uint32_t*>(value));
-        return true;
+        return IniFormatIPv4(typed<uint32_t>(value));
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -623,9 +611,11 @@ int IniSetValue(INI_CFG* cfg, QStringView section, QStringView key, const void* 
 {
     if (!cfg || !storableName(section, true) || !storableName(key, false))
         return 0;
-    QString text;
-    if (type < INI_TYPE_BOOL || type > INI_TYPE_IPV4 || !formatTyped(value, type, text))
+    const std::optional<QString> formatted =
+        type < INI_TYPE_BOOL || type > INI_TYPE_IPV4 || !value ? std::nullopt : formatTyped(value, type);
+    if (!formatted)
         return 0;
+    const QString& text = *formatted;
 
     INI_SECTION* s = findSection(cfg, section);
     INI_KEY* k = findKey(s, key);

@@ -107,17 +107,57 @@ void CDigiChanForm::SetUp()
     FillCombos();
 }
 
+namespace {
+
+// None, then an entry for each record in use; entryOf(record, index + 1) makes it.
+template <class Rec, size_t N, class EntryOf>
+std::vector<FormEntry> noneThenInUse(const QString& none, const Rec (&records)[N], EntryOf entryOf)
+{
+    std::vector<FormEntry> e{{none, 0}};
+    for (size_t i = 0; i < N; ++i)
+        if (records[i].isUsed())
+            e.push_back(entryOf(records[i], uint32_t(i + 1)));
+    return e;
+}
+
+} // namespace
+
+std::vector<FormEntry> DigiContactEntries(const CMachineTables& t, const QString& none)
+{
+    return noneThenInUse(none, t.m_digitalContacts, [](const DIGITAL_CONTACT_INFO& c, uint32_t) {
+        return FormEntry{ChannelNameText(c.name, 18), c.contactNumber};
+    });
+}
+
+std::vector<FormEntry> DigiGroupListEntries(const CMachineTables& t, const QString& none)
+{
+    return noneThenInUse(none, t.m_rxGroupLists, [](const RX_GROUP_LIST_INFO& g, uint32_t number) {
+        return FormEntry{ChannelNameText(g.name), number};
+    });
+}
+
+std::vector<FormEntry> DigiEmergencyEntries(const CMachineTables& t, const QString& none)
+{
+    return noneThenInUse(none, t.m_emergencyDigital, [](const EMERGENCY_SYSTEM_INFO& s, uint32_t number) {
+        return FormEntry{ChannelNameText(s.Name), number};
+    });
+}
+
+std::vector<FormEntry> ColourCodeEntries()
+{
+    std::vector<FormEntry> e;
+    for (uint32_t i = 0; i < 16; ++i)
+        e.push_back({QString::number(i), i});
+    return e;
+}
+
 void CDigiChanForm::FillCombos()
 {
     const QString none = m_texts(TEXT_LIST_NONE);
     std::vector<FormEntry> e{{m_texts(4855), 0}, {m_texts(4857), 2}};
     m_form.SetEntries(PowerLevel, e);
 
-    e = {{none, 0}};
-    for (const DIGITAL_CONTACT_INFO& c : m_t.m_digitalContacts)
-        if (c.isUsed())
-            e.push_back({ChannelNameText(c.name, 18), c.contactNumber});
-    m_form.SetEntries(TxContact, e);
+    m_form.SetEntries(TxContact, DigiContactEntries(m_t, none));
 
     e = {{none, 0}};
     for (const PHONE_SYSTEM_INFO& p : m_t.m_phoneSystems)
@@ -125,17 +165,10 @@ void CDigiChanForm::FillCombos()
             e.push_back({QString::asprintf("System %d", p.number), p.number});
     m_form.SetEntries(PhoneSystem, e);
 
-    e = {{none, 0}};
-    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i)
-        if (m_t.m_rxGroupLists[i].isUsed())
-            e.push_back({ChannelNameText(m_t.m_rxGroupLists[i].name), uint32_t(i + 1)});
-    m_form.SetEntries(RxGroupList, e);
+    m_form.SetEntries(RxGroupList, DigiGroupListEntries(m_t, none));
 
-    e.clear();
-    for (uint32_t i = 0; i < 16; ++i)
-        e.push_back({QString::number(i), i});
-    m_form.SetEntries(ColorCode, e);
-    m_form.SetEntries(ColorCodeDown, e);
+    m_form.SetEntries(ColorCode, ColourCodeEntries());
+    m_form.SetEntries(ColorCodeDown, ColourCodeEntries());
 
     RefillGpsRevert();
 
@@ -150,11 +183,7 @@ void CDigiChanForm::FillCombos()
             e.push_back({ChannelNameText(k.Name), k.KeyNumber});
     m_form.SetEntries(EncryptKey, e);
 
-    e = {{none, 0}};
-    for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i)
-        if (m_t.m_emergencyDigital[i].isUsed())
-            e.push_back({ChannelNameText(m_t.m_emergencyDigital[i].Name), uint32_t(i + 1)});
-    m_form.SetEntries(EmerSystem, e);
+    m_form.SetEntries(EmerSystem, DigiEmergencyEntries(m_t, none));
 
     m_form.SetEntryTexts(ChannelSpacing, {QStringLiteral("12.5")});
     m_form.SetEntryTexts(AdmitCriteria, {m_texts(4858), m_texts(4859), m_texts(4881)});

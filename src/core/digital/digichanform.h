@@ -26,6 +26,13 @@ struct DigiDialogVisibility {
 };
 DigiDialogVisibility DigiDialogVisibilityFor(const ModelState& m);
 
+// What a digital channel's dialogs offer: the contacts in use by number, the RX group lists and
+// the digital emergency systems by slot + 1, each after none (0); the colour codes 0..15.
+std::vector<FormEntry> DigiContactEntries(const CMachineTables& t, const QString& none);
+std::vector<FormEntry> DigiGroupListEntries(const CMachineTables& t, const QString& none);
+std::vector<FormEntry> DigiEmergencyEntries(const CMachineTables& t, const QString& none);
+std::vector<FormEntry> ColourCodeEntries();
+
 class CDigiChanForm {
 public:
     using TextSource = CDigiChanRules::TextSource;

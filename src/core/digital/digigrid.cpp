@@ -4,6 +4,7 @@
 #include "core/channels/channelrefs.h"
 #include "core/channels/digitalchannelrules.h"
 #include "core/digital/digichanfields.h"
+#include "core/digital/digichanform.h"
 #include "core/digital/digichanrules.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
@@ -161,30 +162,32 @@ std::vector<DigiChoice> DigiGridRules::PowerChoices() const
     return {{Text(TEXT_POWER_BASE), 0}, {Text(TEXT_POWER_BASE + 2), 2}};
 }
 
+namespace {
+
+// The dialogs' entries as the grid's choices.
+std::vector<DigiChoice> choicesOf(const std::vector<FormEntry>& entries)
+{
+    std::vector<DigiChoice> out;
+    for (const FormEntry& e : entries)
+        out.emplace_back(e.text, int(e.data));
+    return out;
+}
+
+} // namespace
+
 std::vector<DigiChoice> DigiGridRules::ContactChoices() const
 {
-    std::vector<DigiChoice> out{{Text(TEXT_LIST_NONE), 0}};
-    for (const DIGITAL_CONTACT_INFO& c : m_t.m_digitalContacts)
-        if (c.isUsed())
-            out.emplace_back(ChannelNameText(c.name, 18), c.contactNumber);
-    return out;
+    return choicesOf(DigiContactEntries(m_t, Text(TEXT_LIST_NONE)));
 }
 
 std::vector<DigiChoice> DigiGridRules::GroupListChoices() const
 {
-    std::vector<DigiChoice> out{{Text(TEXT_LIST_NONE), 0}};
-    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i)
-        if (m_t.m_rxGroupLists[i].isUsed())
-            out.emplace_back(ChannelNameText(m_t.m_rxGroupLists[i].name), i + 1);
-    return out;
+    return choicesOf(DigiGroupListEntries(m_t, Text(TEXT_LIST_NONE)));
 }
 
 std::vector<DigiChoice> DigiGridRules::ColourCodeChoices() const
 {
-    std::vector<DigiChoice> out;
-    for (int i = 0; i < 16; ++i)
-        out.emplace_back(QString::number(i), i);
-    return out;
+    return choicesOf(ColourCodeEntries());
 }
 
 std::vector<DigiChoice> DigiGridRules::Choices(int slot, int col) const

@@ -87,6 +87,27 @@ QString tableSection(const QString& lead, const QString& title, const QString& h
     return section(lead, title, headers, n, rows);
 }
 
+// The section of a table's records in use: rowOf(record, row) writes the cells of each.
+template <class Rec, size_t N, class RowOf>
+QString inUseSection(const QString& lead, const QString& title, const QString& headers,
+                     const Rec (&records)[N], RowOf rowOf)
+{
+    return tableSection(lead, title, headers, int(N), [&](int i, Row& row) {
+        if (!records[i].isUsed())
+            return false;
+        rowOf(records[i], row);
+        return true;
+    });
+}
+
+// A list's member count and its members.
+void memberCells(Row& row, const uint16_t* members, int count)
+{
+    row << int64_t(count);
+    for (int k = 0; k < count; ++k)
+        row << int64_t(members[k]);
+}
+
 // Renumbers an order list's entries of the records in use 1, 2, 3 ... keeping their order; entries
 // of free records become ORDER_FREE. Duplicates and gaps a file left are closed this way.
 template <size_t N> void compactOrder(uint16_t (&order)[N], const std::function<bool(int)>& inUse)
@@ -166,17 +187,10 @@ QString CsvExchangeWriter::headerTexts(std::initializer_list<int> numbers) const
 
 QString CsvExchangeWriter::ExportCsvZones() const
 {
-    const auto& zones = m_image.m_zones;
-    return tableSection(QString(), text(1604), headerTexts({904, 900, 1102}), int(std::size(zones)),
-                        [&](int i, Row& row) {
-                            const ZONE_INFO& z = zones[i];
-                            if (!z.isUsed())
-                                return false;
-                            row << csvcell::Text(RecordNameText(z.Name, 16)) << int64_t(z.ZoneNumber)
-                                << int64_t(z.channelCount());
-                            for (int k = 0; k < z.channelCount(); ++k)
-                                row << int64_t(z.Channels[k]);
-                            return true;
+    return inUseSection(QString(), text(1604), headerTexts({904, 900, 1102}), m_image.m_zones,
+                        [](const ZONE_INFO& z, Row& row) {
+                            row << csvcell::Text(RecordNameText(z.Name, 16)) << int64_t(z.ZoneNumber);
+                            memberCells(row, z.Channels, z.channelCount());
                         });
 }
 
@@ -185,12 +199,8 @@ QString CsvExchangeWriter::ExportCsvScanLists() const
     const QString headers =
         headerTexts({4200, 4256, 4258, 4201, 4223, 4202, 4224, 3203, 4215, 4227, 4229, 4219, 4220,
                      4225, 4226, 4228, 4257, 4230, 4231, 4232, 4233, 4234, 4235, 4236, 4237});
-    const auto& lists = m_image.m_scanLists;
-    return tableSection(
-        QStringLiteral(" "), text(1654), headers, int(std::size(lists)), [&](int i, Row& row) {
-            const SCAN_LIST_INFO& s = lists[i];
-            if (!s.isUsed())
-                return false;
+    return inUseSection(
+        QStringLiteral(" "), text(1654), headers, m_image.m_scanLists, [](const SCAN_LIST_INFO& s, Row& row) {
             const int members = s.memberCount();
             row << csvcell::Text(RecordNameText(s.Name, 16)) << int64_t(s.ListNumber) << int64_t(members + 1)
                 << int64_t(s.S1) << int64_t(s.W2) << int64_t(s.S2) << int64_t(s.W3) << int64_t(s.S5)
@@ -200,7 +210,6 @@ QString CsvExchangeWriter::ExportCsvScanLists() const
                 row << int64_t(f != 0);
             for (int k = 0; k < members; ++k)
                 row << int64_t(s.Members[k]);
-            return true;
         });
 }
 
@@ -220,18 +229,10 @@ QString CsvExchangeWriter::ExportCsvContacts() const
 
 QString CsvExchangeWriter::ExportCsvRxGroups() const
 {
-    const auto& groups = m_image.m_rxGroupLists;
-    return tableSection(QStringLiteral(" "), text(4255), headerTexts({3810, 4259, 4260, 4261}),
-                        int(std::size(groups)), [&](int i, Row& row) {
-                            const RX_GROUP_LIST_INFO& g = groups[i];
-                            if (!g.isUsed())
-                                return false;
-                            const int members = std::min<int>(g.memberCount, MAX_RX_GROUP_MEMBERS);
-                            row << csvcell::Text(RecordNameText(g.name, 16)) << int64_t(g.listNumber)
-                                << int64_t(members);
-                            for (int k = 0; k < members; ++k)
-                                row << int64_t(g.members[k]);
-                            return true;
+    return inUseSection(QStringLiteral(" "), text(4255), headerTexts({3810, 4259, 4260, 4261}),
+                        m_image.m_rxGroupLists, [](const RX_GROUP_LIST_INFO& g, Row& row) {
+                            row << csvcell::Text(RecordNameText(g.name, 16)) << int64_t(g.listNumber);
+                            memberCells(row, g.members, std::min<int>(g.memberCount, MAX_RX_GROUP_MEMBERS));
                         });
 }
 
@@ -357,6 +358,11 @@ bool CsvExchangeReader::value(int row, int column, int64_t max, int64_t* out)
     return csvcell::CheckedNumber(m_table.GetCell(row, column), max, out) || bad(row, column);
 }
 
+bool CsvExchangeReader::sectionRows(int section, int capacity, int* title, int* n)
+{
+    return sectionTitle(section, title) && count(*title, 2, capacity, n);
+}
+
 bool CsvExchangeReader::sectionTitle(int sectionIndex, int* row) const
 {
     // The channel section: D at (3, 3), A at (D + 5, 3); its end is the empty line D + A + 7.
@@ -397,86 +403,92 @@ bool CsvExchangeReader::members16(int row, int column, uint16_t* members, int co
     return true;
 }
 
-bool CsvExchangeReader::ImportCsvZones()
+// The rows of a list section: each names its record by the number in column 2 (1 .. shown) and
+// its name in column 1. A record in use before the import starts as it was, so what the file does
+// not carry stays with the number. check(r, &counted) takes the row's count cells before the number
+// is looked at; fill(r, record, counted) reads the rest.
+template <class Rec, size_t N, size_t NameUnits, class Check, class Fill>
+bool CsvExchangeReader::importLists(int section, Rec (&records)[N], int shown, uint16_t Rec::*numberField,
+                                    char16_t (Rec::*name)[NameUnits], Check check, Fill fill)
 {
     int title = 0, n = 0;
-    if (!sectionTitle(0, &title) || !count(title, 2, MAX_ZONES, &n))
+    if (!sectionRows(section, int(N), &title, &n))
         return false;
-    // What the file does not carry (the channel slots past the count) stays with the number.
-    const std::vector<ZONE_INFO> before = takeAndFree(m_image.m_zones);
-    const int limit = std::min(ZoneMemberLimit(m_image.Model().modelName), MAX_ZONE_CHANNELS);
+    const std::vector<Rec> before = takeAndFree(records);
     for (int r = title + 2; r < title + 2 + n; ++r) {
-        int64_t members = 0;
-        if (!cells(r, 3) || !value(r, 3, 0xFFFF, &members) || !cells(r, 3 + int(members)))
+        int64_t counted = 0;
+        if (!check(r, &counted))
             return false;
-        const int64_t z = number(r, 2);
-        if (z < 1 || z > kZonesShown)
+        const int64_t number1 = number(r, 2);
+        if (number1 < 1 || number1 > shown)
             return bad(r, 2);
-        ZONE_INFO& zone = m_image.m_zones[z - 1];
-        if (before[size_t(z - 1)].isUsed())
-            zone = before[size_t(z - 1)];
-        zone.InUse = 0;
-        zone.ZoneNumber = uint16_t(z);
-        putField(zone.Name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
-        zone.ChannelCount = uint16_t(std::min<int64_t>(members, limit));
-        if (!members16(r, 4, zone.Channels, zone.ChannelCount))
+        Rec& rec = records[number1 - 1];
+        if (before[size_t(number1 - 1)].isUsed())
+            rec = before[size_t(number1 - 1)];
+        rec.*numberField = uint16_t(number1);
+        putField(rec.*name, int(NameUnits), m_table.GetCell(r, 1), 16, 0xFFFF);
+        if (!fill(r, rec, counted))
             return false;
     }
     return true;
 }
 
+bool CsvExchangeReader::memberCount(int row, int64_t* members)
+{
+    return cells(row, 3) && value(row, 3, 0xFFFF, members) && cells(row, 3 + int(*members));
+}
+
+bool CsvExchangeReader::ImportCsvZones()
+{
+    const int limit = std::min(ZoneMemberLimit(m_image.Model().modelName), MAX_ZONE_CHANNELS);
+    return importLists(
+        0, m_image.m_zones, kZonesShown, &ZONE_INFO::ZoneNumber, &ZONE_INFO::Name,
+        [&](int r, int64_t* members) { return memberCount(r, members); },
+        [&](int r, ZONE_INFO& zone, int64_t members) {
+            zone.InUse = 0;
+            zone.ChannelCount = uint16_t(std::min<int64_t>(members, limit));
+            return members16(r, 4, zone.Channels, zone.ChannelCount);
+        });
+}
+
 bool CsvExchangeReader::ImportCsvScanLists()
 {
-    int title = 0, n = 0;
-    if (!sectionTitle(1, &title) || !count(title, 2, MAX_SCAN_LISTS, &n))
-        return false;
-    const std::vector<SCAN_LIST_INFO> before = takeAndFree(m_image.m_scanLists);
-    for (int r = title + 2; r < title + 2 + n; ++r) {
-        int64_t counted = 0;
-        if (!cells(r, 25) || !value(r, 3, 0xFFFF, &counted))
-            return false;
-        // The count holds one more than the members; a count of 0 or 1 gives none.
-        const int64_t listed = std::max<int64_t>(counted - 1, 0);
-        if (!cells(r, 25 + int(listed)))
-            return false;
-        const int64_t number1 = number(r, 2);
-        if (number1 < 1 || number1 > MAX_SCAN_LISTS)
-            return bad(r, 2);
-        SCAN_LIST_INFO& s = m_image.m_scanLists[number1 - 1];
-        if (before[size_t(number1 - 1)].isUsed())
-            s = before[size_t(number1 - 1)];
-        s.ListNumber = uint16_t(number1);
-        putField(s.Name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
-        bool ok = true;
-        const auto read = [&](int c, int64_t max) {
-            int64_t v = 0;
-            ok = ok && value(r, c, max, &v);
-            return v;
-        };
-        const auto b = [&](int c) { return uint8_t(read(c, 0xFF)); };
-        const auto w = [&](int c) { return uint16_t(read(c, 0xFFFF)); };
-        const auto f = [&](int c) { return uint8_t(read(c, 0xFF) != 0); };
-        // S1 to S4 are two bits wide where the record is stored; column 11 is a flag.
-        const auto o = [&](int c) { return uint8_t(read(c, 3)); };
-        s.S1 = o(4), s.W2 = w(5), s.S2 = o(6), s.W3 = w(7), s.S5 = b(8), s.W1 = w(9), s.S8 = b(10);
-        s.F2 = f(11), s.S3 = o(12), s.S4 = o(13), s.S6 = b(14), s.S7 = b(15), s.S9 = b(16);
-        s.F1 = f(17), s.F3 = f(18), s.F4 = f(19), s.F5 = f(20), s.F6 = f(21), s.F7 = f(22), s.F8 = f(23);
-        s.F9 = f(24), s.F10 = f(25);
-        const int members = int(std::min<int64_t>(listed, MAX_SCAN_MEMBERS));
-        s.MemberCount = uint16_t(members);
-        for (int i = 0; i < members; ++i)
-            s.Members[i] = w(26 + i);
-        s.InUse = 0;
-        if (!ok)
-            return false;
-    }
-    return true;
+    // The count holds one more than the members; a count of 0 or 1 gives none.
+    const auto listed = [](int64_t counted) { return std::max<int64_t>(counted - 1, 0); };
+    return importLists(
+        1, m_image.m_scanLists, MAX_SCAN_LISTS, &SCAN_LIST_INFO::ListNumber, &SCAN_LIST_INFO::Name,
+        [&](int r, int64_t* counted) {
+            return cells(r, 25) && value(r, 3, 0xFFFF, counted) && cells(r, 25 + int(listed(*counted)));
+        },
+        [&](int r, SCAN_LIST_INFO& s, int64_t counted) {
+            bool ok = true;
+            const auto read = [&](int c, int64_t max) {
+                int64_t v = 0;
+                ok = ok && value(r, c, max, &v);
+                return v;
+            };
+            const auto b = [&](int c) { return uint8_t(read(c, 0xFF)); };
+            const auto w = [&](int c) { return uint16_t(read(c, 0xFFFF)); };
+            const auto f = [&](int c) { return uint8_t(read(c, 0xFF) != 0); };
+            // S1 to S4 are two bits wide where the record is stored; column 11 is a flag.
+            const auto o = [&](int c) { return uint8_t(read(c, 3)); };
+            s.S1 = o(4), s.W2 = w(5), s.S2 = o(6), s.W3 = w(7), s.S5 = b(8), s.W1 = w(9), s.S8 = b(10);
+            s.F2 = f(11), s.S3 = o(12), s.S4 = o(13), s.S6 = b(14), s.S7 = b(15), s.S9 = b(16);
+            s.F1 = f(17), s.F3 = f(18), s.F4 = f(19), s.F5 = f(20), s.F6 = f(21), s.F7 = f(22), s.F8 = f(23);
+            s.F9 = f(24), s.F10 = f(25);
+            const int members = int(std::min<int64_t>(listed(counted), MAX_SCAN_MEMBERS));
+            s.MemberCount = uint16_t(members);
+            for (int i = 0; i < members; ++i)
+                s.Members[i] = w(26 + i);
+            s.InUse = 0;
+            return ok;
+        });
 }
 
 bool CsvExchangeReader::ImportCsvContacts()
 {
     int title = 0, n = 0;
-    if (!sectionTitle(2, &title) || !count(title, 2, MAX_DIGITAL_CONTACTS, &n))
+    if (!sectionRows(2, MAX_DIGITAL_CONTACTS, &title, &n))
         return false;
     // The rows stand in record order, so they say nothing of the page's order: a contact that was
     // there keeps its place in it.
@@ -509,34 +521,20 @@ bool CsvExchangeReader::ImportCsvContacts()
 
 bool CsvExchangeReader::ImportCsvRxGroups()
 {
-    int title = 0, n = 0;
-    if (!sectionTitle(3, &title) || !count(title, 2, MAX_RX_GROUP_LISTS, &n))
-        return false;
-    const std::vector<RX_GROUP_LIST_INFO> before = takeAndFree(m_image.m_rxGroupLists);
-    for (int r = title + 2; r < title + 2 + n; ++r) {
-        int64_t members = 0;
-        if (!cells(r, 3) || !value(r, 3, 0xFFFF, &members) || !cells(r, 3 + int(members)))
-            return false;
-        const int64_t number1 = number(r, 2);
-        if (number1 < 1 || number1 > MAX_RX_GROUP_LISTS)
-            return bad(r, 2);
-        RX_GROUP_LIST_INFO& g = m_image.m_rxGroupLists[number1 - 1];
-        if (before[size_t(number1 - 1)].isUsed())
-            g = before[size_t(number1 - 1)];
-        g.listNumber = uint16_t(number1);
-        putField(g.name, RECORD_NAME_UNITS, m_table.GetCell(r, 1), 16, 0xFFFF);
-        g.memberCount = uint16_t(std::min<int64_t>(members, MAX_RX_GROUP_MEMBERS));
-        if (!members16(r, 4, g.members, g.memberCount))
-            return false;
-        g.inUse = 0;
-    }
-    return true;
+    return importLists(
+        3, m_image.m_rxGroupLists, MAX_RX_GROUP_LISTS, &RX_GROUP_LIST_INFO::listNumber,
+        &RX_GROUP_LIST_INFO::name, [&](int r, int64_t* members) { return memberCount(r, members); },
+        [&](int r, RX_GROUP_LIST_INFO& g, int64_t members) {
+            g.inUse = 0;
+            g.memberCount = uint16_t(std::min<int64_t>(members, MAX_RX_GROUP_MEMBERS));
+            return members16(r, 4, g.members, g.memberCount);
+        });
 }
 
 bool CsvExchangeReader::ImportCsvQuickTexts()
 {
     int title = 0, n = 0;
-    if (!sectionTitle(4, &title) || !count(title, 2, MAX_QUICK_TEXTS, &n))
+    if (!sectionRows(4, MAX_QUICK_TEXTS, &title, &n))
         return false;
     std::memset(m_image.m_quickTexts, 0, sizeof m_image.m_quickTexts);
     std::memset(m_image.m_quickTextNumbers, 0xFF, sizeof m_image.m_quickTextNumbers);
@@ -553,7 +551,7 @@ bool CsvExchangeReader::ImportCsvQuickTexts()
 bool CsvExchangeReader::ImportCsvStatusMsgs()
 {
     int title = 0, n = 0;
-    if (!sectionTitle(5, &title) || !count(title, 2, MAX_DMR_STATUS_MSGS, &n))
+    if (!sectionRows(5, MAX_DMR_STATUS_MSGS, &title, &n))
         return false;
     // The file holds every message: one it does not hold is free afterwards.
     const auto inUse = [&](int i) {

@@ -125,10 +125,17 @@ private:
     bool value(int row, int column, int64_t max, int64_t* out);
     // count 16-bit values from a column on, as value reads them.
     bool members16(int row, int column, uint16_t* members, int count);
+    // The member count in column 3 and as many member cells after it.
+    bool memberCount(int row, int64_t* members);
+    template <class Rec, size_t N, size_t NameUnits, class Check, class Fill>
+    bool importLists(int section, Rec (&records)[N], int shown, uint16_t Rec::*numberField,
+                     char16_t (Rec::*name)[NameUnits], Check check, Fill fill);
     // Notes the first place the file went wrong; always false.
     bool bad(int row, int column);
     // Title rows of the sections after the channels, from the counts before them.
     bool sectionTitle(int section, int* row) const;
+    // A section's title row and its row count, cut to capacity.
+    bool sectionRows(int section, int capacity, int* title, int* n);
     int64_t number(int row, int column) const;
 
     CMachineData& m_image;

@@ -97,49 +97,54 @@ QString TableSheetName(SheetKind kind, const CMachineData& image, const SheetTex
     return {};
 }
 
+namespace {
+
+// The export and import of a family of kinds.
+struct SheetFamily {
+    void (*rows)(SheetKind, const CMachineData&, const SheetTexts&, QStringList&, QList<QStringList>&);
+    SheetResult (*import)(SheetKind, CMachineData&, const SheetTexts&, const QList<QStringList>&);
+};
+
+// Null for a number that is no kind.
+const SheetFamily* familyOf(SheetKind kind)
+{
+    static const SheetFamily kChannels{sheetkinds::ExportChannels, sheetkinds::ImportChannels};
+    static const SheetFamily kContacts{sheetkinds::ExportContacts, sheetkinds::ImportContacts};
+    static const SheetFamily kPdtScan{sheetkinds::ExportPdtScan, sheetkinds::ImportPdtScan};
+    switch (kind) {
+    case SheetKind::DigitalChannels:
+    case SheetKind::AnalogChannels:
+        return &kChannels;
+    case SheetKind::DmrContacts:
+    case SheetKind::PdtContacts:
+        return &kContacts;
+    case SheetKind::PdtFixedScan:
+    case SheetKind::PdtExtFixedScan:
+    case SheetKind::PdtFlexScan:
+        return &kPdtScan;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void TableSheetRows(SheetKind kind, const CMachineData& image, const SheetTexts& texts, QStringList& header,
                     QList<QStringList>& rows)
 {
     header.clear();
     rows.clear();
-    switch (kind) {
-    case SheetKind::DigitalChannels:
-    case SheetKind::AnalogChannels:
-        return sheetkinds::ExportChannels(kind, image, texts, header, rows);
-    case SheetKind::DmrContacts:
-    case SheetKind::PdtContacts:
-        return sheetkinds::ExportContacts(kind, image, texts, header, rows);
-    case SheetKind::PdtFixedScan:
-    case SheetKind::PdtExtFixedScan:
-    case SheetKind::PdtFlexScan:
-        return sheetkinds::ExportPdtScan(kind, image, texts, header, rows);
-    }
+    if (const SheetFamily* family = familyOf(kind))
+        family->rows(kind, image, texts, header, rows);
 }
 
 SheetResult ImportTableSheetRows(SheetKind kind, CMachineData& image, const SheetTexts& texts,
                                  const QList<QStringList>& rows)
 {
-    switch (kind) {
-    case SheetKind::DigitalChannels:
-    case SheetKind::AnalogChannels:
-        return sheetkinds::ImportChannels(kind, image, texts, rows);
-    case SheetKind::DmrContacts:
-    case SheetKind::PdtContacts:
-        return sheetkinds::ImportContacts(kind, image, texts, rows);
-    case SheetKind::PdtFixedScan:
-    case SheetKind::PdtExtFixedScan:
-    case SheetKind::PdtFlexScan:
-        return sheetkinds::ImportPdtScan(kind, image, texts, rows);
-    }
-    return resultOf(SheetStatus::BadKind);
+    const SheetFamily* family = familyOf(kind);
+    return family ? family->import(kind, image, texts, rows) : resultOf(SheetStatus::BadKind);
 }
 
 namespace {
-
-bool validKind(SheetKind kind)
-{
-    return int(kind) >= 1 && int(kind) <= 7;
-}
 
 SheetStatus readStatus(workbook::ReadStatus s)
 {
@@ -162,7 +167,7 @@ SheetStatus readStatus(workbook::ReadStatus s)
 SheetResult ExportTableSheet(SheetKind kind, const CMachineData& image, const QString& path,
                              const SheetTexts& texts)
 {
-    if (!validKind(kind))
+    if (!familyOf(kind))
         return resultOf(SheetStatus::BadKind);
     QStringList header;
     QList<QStringList> rows;
@@ -178,7 +183,7 @@ SheetResult ExportTableSheet(SheetKind kind, const CMachineData& image, const QS
 SheetResult ImportTableSheet(SheetKind kind, CMachineData& image, const QString& path,
                              const SheetTexts& texts)
 {
-    if (!validKind(kind))
+    if (!familyOf(kind))
         return resultOf(SheetStatus::BadKind);
     // Cells right of the kind's columns are no part of its table: a stray far-right cell must
     // neither cost memory nor turn an empty row into a record.

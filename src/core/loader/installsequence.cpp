@@ -190,12 +190,8 @@ std::vector<LoaderCommand> InstallSequence::begin(Kind kind, int step, const Loa
     m_job = job;
     m_sent = {};
     m_uploaded = false;
-    m_received.clear();
-    m_retries = 0;
-    m_counter = 0;
-    m_retrySeen = false;
     m_now = nowMs;
-    m_stepSince = nowMs;
+    freshStep();
     m_step = step;
     m_lastSent = step;
     m_kind = kind;
@@ -284,14 +280,32 @@ bool InstallSequence::sendText(std::vector<LoaderCommand>& out, const QString& t
     return true;
 }
 
-void InstallSequence::advance(std::vector<LoaderCommand>& out)
+void InstallSequence::freshStep()
 {
-    ++m_step;
     m_received.clear();
     m_retries = 0;
     m_counter = 0;
     m_retrySeen = false;
     m_stepSince = m_now;
+}
+
+void InstallSequence::done(std::vector<LoaderCommand>& out, int steps)
+{
+    ++m_step;
+    progress(out, steps, steps);
+    finish(out, LoaderCommand::Finished, kTextDone);
+}
+
+bool InstallSequence::lookAgain()
+{
+    m_retrySeen = !m_retrySeen;
+    return m_retrySeen;
+}
+
+void InstallSequence::advance(std::vector<LoaderCommand>& out)
+{
+    ++m_step;
+    freshStep();
     m_advanced = true;
 }
 
@@ -621,9 +635,7 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
     }
     case 40:
         send(out, "reset\r");
-        m_step = 41;
-        progress(out, 20, 20);
-        finish(out, LoaderCommand::Finished, kTextDone);
+        done(out, 20);
         return;
     default:
         return;
@@ -661,12 +673,8 @@ void InstallSequence::applicationTick(std::vector<LoaderCommand>& out)
             advance(out);
             return;
         }
-        // The server's report may trail the board's prompt: look once more at the next tick.
-        if (!m_retrySeen) {
-            m_retrySeen = true;
+        if (lookAgain())
             return;
-        }
-        m_retrySeen = false;
         if (m_retries > 2) {
             fail(out, name(image), kTextFetchFailed);
             return;
@@ -751,9 +759,7 @@ void InstallSequence::applicationTick(std::vector<LoaderCommand>& out)
         advance(out);
         return;
     case 66:
-        m_step = 67;
-        progress(out, 16, 16);
-        finish(out, LoaderCommand::Finished, kTextDone);
+        done(out, 16);
         return;
     default:
         return;
@@ -789,15 +795,11 @@ void InstallSequence::configTick(std::vector<LoaderCommand>& out)
             return;
         }
         if (rx.contains(QLatin1Char('#'))) {
-            // Only a file the board sent in this run is its configuration; the server's report
-            // may trail the prompt by a tick.
-            if (m_uploaded) {
+            // Only a file the board sent in this run is its configuration.
+            if (m_uploaded)
                 advance(out);
-            } else if (!m_retrySeen) {
-                m_retrySeen = true;
-            } else {
+            else if (!lookAgain())
                 finish(out, LoaderCommand::ConfigCheckFailed);
-            }
             return;
         }
         if (m_counter > 60)

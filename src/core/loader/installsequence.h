@@ -136,9 +136,16 @@ private:
     void configTick(std::vector<LoaderCommand>& out);
     void send(std::vector<LoaderCommand>& out, const QByteArray& bytes, int delayMs = 0);
     bool sendText(std::vector<LoaderCommand>& out, const QString& text);
+    // A step starts with nothing received and no retry, count or time behind it.
+    void freshStep();
+    // The server's report may trail the board's prompt: true at the first sight of the prompt, so
+    // the next tick looks once more; false at the second.
+    bool lookAgain();
     void advance(std::vector<LoaderCommand>& out);
     void fail(std::vector<LoaderCommand>& out, const QString& text, int textId = 0);
     void finish(std::vector<LoaderCommand>& out, LoaderCommand::Type type, int textId = 0);
+    // The last step of a sequence of steps: the bar full, the sequence finished.
+    void done(std::vector<LoaderCommand>& out, int steps);
     // False, ending the sequence's turn, when the step is not one of first..last.
     bool inSteps(int first, int last);
     // A transfer the board reports failed ends the sequence.

@@ -3,6 +3,7 @@
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/moduleswitches.h"
+#include "core/model/bandlimits.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterkeys.h"
 
@@ -22,11 +23,6 @@ constexpr int kChannelSections = 64;
 struct IniDeleter {
     void operator()(INI_CFG* cfg) const { IniDelete(cfg); }
 };
-
-uint32_t mhzToHz(double mhz)
-{
-    return uint32_t((mhz + 0.0000005) * 1000000);
-}
 
 } // namespace
 
@@ -171,8 +167,8 @@ bool RepeaterData::StoreModelInfo() const
     info.type = g_nRadioKind;
     info.subtype = g_nSignalSystem;
     info.freqno = g_nFreqNo;
-    info.freqmin = mhzToHz(g_dMinRxFreq);
-    info.freqmax = mhzToHz(g_dMaxRxFreq);
+    info.freqmin = BandLimitHz(g_dMinRxFreq);
+    info.freqmax = BandLimitHz(g_dMaxRxFreq);
     const QString model = g_strModelName.left(int(std::size(info.model)) - 1);
     std::copy_n(model.utf16(), model.size(), info.model);
     return WriteModelInfo(&info);

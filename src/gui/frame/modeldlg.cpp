@@ -303,15 +303,7 @@ void CRadioModelDlg::OnConfirm()
         // The open file is a radio data file when the model was a radio's: the repeater starts
         // from an empty document then.
         g_RepeaterData.ReloadDocument(wasRepeater ? g_strFileName : QString());
-        REPEATER_MODEL_INFO info;
-        info.type = g_nRadioKind;
-        info.subtype = g_nSignalSystem;
-        info.freqno = g_nFreqNo;
-        info.freqmin = BandLimitHz(g_dMinRxFreq);
-        info.freqmax = BandLimitHz(g_dMaxRxFreq);
-        const QString name = g_strModelName.left(31);
-        std::copy_n(name.utf16(), name.size(), info.model);
-        g_RepeaterData.WriteModelInfo(&info);
+        g_RepeaterData.StoreModelInfo();
     }
     if (g_pMachineData)
         g_pMachineData->InitAllDefaults();

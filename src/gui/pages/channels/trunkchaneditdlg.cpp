@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/digital/digichanfields.h"
+#include "core/digital/digichanform.h"
 #include "core/digital/digichanrules.h"
 #include "core/digital/digigrid.h"
 #include "core/digital/relaychannelrules.h"
@@ -80,29 +81,14 @@ void CTrunkChanEditDlg::fillCombos()
 {
     m_form.SetEntries(kNetwork, {{text(4942), 0}, {text(4943), 1}});
     m_form.SetEntries(kPower, {{text(4855), 0}, {text(4857), 2}});
-    std::vector<FormEntry> e;
-    for (uint32_t i = 0; i < 16; ++i)
-        e.push_back({QString::number(i), i});
-    m_form.SetEntries(kColourCode, e);
+    m_form.SetEntries(kColourCode, ColourCodeEntries());
     const QString none = text(TEXT_LIST_NONE);
-    e = {{none, 0}};
-    for (int i = 0; i < MAX_RX_GROUP_LISTS; ++i)
-        if (m_data.m_rxGroupLists[i].isUsed())
-            e.push_back({ChannelNameText(m_data.m_rxGroupLists[i].name), uint32_t(i + 1)});
-    m_form.SetEntries(kGroupList, e);
+    m_form.SetEntries(kGroupList, DigiGroupListEntries(m_data, none));
     m_form.SetEntryTexts(kAdmit, {text(4858), text(4859), text(4881)});
-    e = {{none, 0}};
-    for (const DIGITAL_CONTACT_INFO& c : m_data.m_digitalContacts)
-        if (c.isUsed())
-            e.push_back({ChannelNameText(c.name, 18), c.contactNumber});
-    m_form.SetEntries(kContact, e);
-    e = {{none, 0}};
-    for (int i = 0; i < MAX_EMERGENCY_SYSTEMS; ++i)
-        if (m_data.m_emergencyDigital[i].isUsed())
-            e.push_back({ChannelNameText(m_data.m_emergencyDigital[i].Name), uint32_t(i + 1)});
-    m_form.SetEntries(kEmergency, e);
+    m_form.SetEntries(kContact, DigiContactEntries(m_data, none));
+    m_form.SetEntries(kEmergency, DigiEmergencyEntries(m_data, none));
     const QStringList items = text(TEXT_OPTION_4912_LIST).split(u'|');
-    e.clear();
+    std::vector<FormEntry> e;
     for (int i = 0; i < items.size(); ++i)
         e.push_back({items[i], uint32_t(i)});
     m_form.SetEntries(kOption4912, e);
