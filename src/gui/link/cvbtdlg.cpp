@@ -39,18 +39,6 @@ constexpr int kTextConfirmed = 90045;
 constexpr int kTextFailed = 90046;
 constexpr int kTextPrepareFailed = 90050;
 
-std::function<bool(const QString&)>& questionHook()
-{
-    static std::function<bool(const QString&)> hook;
-    return hook;
-}
-
-CCVBTDlg::LinkFactory& linkFactory()
-{
-    static CCVBTDlg::LinkFactory factory;
-    return factory;
-}
-
 QTreeWidget* makeList(QWidget* parent, int id)
 {
     auto* list = new QTreeWidget(parent);
@@ -77,16 +65,6 @@ QString projectFilter()
 }
 
 } // namespace
-
-void CCVBTDlg::SetQuestionForTests(std::function<bool(const QString&)> ask)
-{
-    questionHook() = std::move(ask);
-}
-
-void CCVBTDlg::SetLinkFactoryForTests(LinkFactory factory)
-{
-    linkFactory() = std::move(factory);
-}
 
 CCVBTDlg::CCVBTDlg(QWidget* parent) : QDialog(parent)
 {
@@ -451,7 +429,7 @@ void CCVBTDlg::OnWriteRadio()
         }
         m_codes.push_back(uint8_t(code));
     }
-    std::unique_ptr<LinkTransport> link = OpenDownloadLink(linkFactory());
+    std::unique_ptr<LinkTransport> link = OpenDownloadLink(s_linkFactory);
     if (!link)
         return;
     SetDownloadButtons(false);
@@ -513,7 +491,7 @@ void CCVBTDlg::OnExit()
     StopDownload();
     if (IsChanged()) {
         const QString question = LangText(m_projectPath.isEmpty() ? 7433 : 7432);
-        if (AskYesNoOver(this, LangText(7434), question, questionHook()))
+        if (AskYesNoOver(this, LangText(7434), question, s_ask))
             OnSave();
     }
     theUf.WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), m_projectPath);

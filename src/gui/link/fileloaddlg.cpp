@@ -34,12 +34,6 @@ constexpr int kTextWaveUnreadable = 99302;
 constexpr int kTextStringsUnusable = 80076;
 constexpr int kTextTooManyStrings = 99304;
 
-CFileLoadDlg::LinkFactory& linkFactory()
-{
-    static CFileLoadDlg::LinkFactory factory;
-    return factory;
-}
-
 QString filterOfMode(int mode)
 {
     switch (mode) {
@@ -73,11 +67,6 @@ int firstTextOfMode(int mode)
 }
 
 } // namespace
-
-void CFileLoadDlg::SetLinkFactoryForTests(LinkFactory factory)
-{
-    linkFactory() = std::move(factory);
-}
 
 QString CFileLoadDlg::TitleOfMode(int mode)
 {
@@ -295,7 +284,7 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
 
 std::unique_ptr<LinkTransport> CFileLoadDlg::OpenLink()
 {
-    return OpenDownloadLink(linkFactory());
+    return OpenDownloadLink(s_linkFactory);
 }
 
 void CFileLoadDlg::OnStart()

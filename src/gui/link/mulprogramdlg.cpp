@@ -35,18 +35,6 @@ constexpr int kTextAlmostDone = 80036;
 constexpr int kTextConfirmed = 80043;
 constexpr int kTextFailed = 80019;
 
-CMulProgramDlg::LinkFactory& linkFactory()
-{
-    static CMulProgramDlg::LinkFactory factory;
-    return factory;
-}
-
-std::function<bool(const QString&)>& questionHook()
-{
-    static std::function<bool(const QString&)> hook;
-    return hook;
-}
-
 // The slot's state and text after the compatibility check stopped it.
 std::pair<int, int> stopOfCheck(FirmwareCheckOutcome outcome)
 {
@@ -73,16 +61,6 @@ std::pair<int, int> stopOfCheck(FirmwareCheckOutcome outcome)
 }
 
 } // namespace
-
-void CMulProgramDlg::SetLinkFactoryForTests(LinkFactory factory)
-{
-    linkFactory() = std::move(factory);
-}
-
-void CMulProgramDlg::SetQuestionForTests(std::function<bool(const QString&)> ask)
-{
-    questionHook() = std::move(ask);
-}
 
 CMulProgramDlg::CMulProgramDlg(QWidget* parent) : QDialog(parent)
 {
@@ -332,7 +310,7 @@ bool CMulProgramDlg::StartSlot(int n)
 {
     Slot& slot = SlotAt(n);
     SetSlotText(n, 0);
-    slot.link = linkFactory() ? linkFactory()(slot.path) : OpenLinkTransport(slot.path, nullptr);
+    slot.link = s_linkFactory ? s_linkFactory(slot.path) : OpenLinkTransport(slot.path, nullptr);
     if (!slot.link) {
         SetSlotText(n, kTextNoRadio);
         return false;
@@ -434,7 +412,7 @@ bool CMulProgramDlg::StopSlotsToClose()
     // A termination signal closes without asking, as the rest of the program does.
     if (RunningSlots() > 0 && !ClosingForTermination()) {
         const QString question = LangText(kTextStopRunning);
-        if (!AskYesNoOver(this, windowTitle(), question, questionHook()))
+        if (!AskYesNoOver(this, windowTitle(), question, s_ask))
             return false;
     }
     StopAllSlots();

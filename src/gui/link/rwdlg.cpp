@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -30,23 +29,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-CRWDlg::PasswordPrompt& passwordPrompt()
-{
-    static CRWDlg::PasswordPrompt prompt;
-    return prompt;
-}
-
-std::function<bool(const QString&)>& questionHook()
-{
-    static std::function<bool(const QString&)> hook;
-    return hook;
-}
 
 bool fallbackPrompt(QWidget* parent)
 {
@@ -76,16 +62,6 @@ void showResult(QWidget* parent, int number)
 
 } // namespace
 
-void CRWDlg::SetPasswordPrompt(PasswordPrompt prompt)
-{
-    passwordPrompt() = std::move(prompt);
-}
-
-void CRWDlg::SetQuestionForTests(std::function<bool(const QString&)> ask)
-{
-    questionHook() = std::move(ask);
-}
-
 CRWDlg::CRWDlg(bool writeMode, QWidget* parent) : QDialog(parent), m_writeMode(writeMode)
 {
     qRegisterMetaType<TransferStatus>("TransferStatus");
@@ -94,13 +70,11 @@ CRWDlg::CRWDlg(bool writeMode, QWidget* parent) : QDialog(parent), m_writeMode(w
 
 CRWDlg::~CRWDlg()
 {
-    if (m_thread) {
+    if (m_worker.Running()) {
         // Calls the worker still makes into this dialog answer at once from here on.
         m_closing = true;
         m_cancel = true;
-        while (!m_thread->wait(10))
-            QCoreApplication::processEvents();
-        delete m_thread;
+        m_worker.Stop();
     }
 }
 
@@ -264,13 +238,13 @@ bool CRWDlg::Ask(int number)
 
 bool CRWDlg::AskText(const QString& question)
 {
-    return AskYesNoOver(this, windowTitle(), question, questionHook());
+    return AskYesNoOver(this, windowTitle(), question, s_ask);
 }
 
 bool CRWDlg::AskPassword(int attempt, std::u16string& typed)
 {
     g_strInputPassword = LangText(attempt == 0 ? 1109 : 80067);
-    const bool ok = passwordPrompt() ? passwordPrompt()(this) : fallbackPrompt(this);
+    const bool ok = s_passwordPrompt ? s_passwordPrompt(this) : fallbackPrompt(this);
     if (ok)
         typed = g_strRadioPassword.left(LINK_PASSWORD_MAX_CHARS).toStdU16String();
     return ok;
@@ -290,7 +264,7 @@ std::optional<QString> CRWDlg::AskPasswordOnUi(int caption)
 
 void CRWDlg::OnUsbTransfer()
 {
-    if (m_thread)
+    if (m_worker.Running())
         return;
     m_log->clear();
     CMachineData* image = g_pMachineData;
@@ -383,15 +357,9 @@ void CRWDlg::OnUsbTransfer()
     auto transfer = std::make_shared<RadioTransfer>(*m_link, hooks);
     auto result = std::make_shared<TransferResult>();
     const bool write = m_writeMode;
-    m_thread = QThread::create([transfer, result, write, this] {
-        *result = write ? transfer->write(&m_cancel) : transfer->read(&m_cancel);
-    });
-    connect(m_thread, &QThread::finished, this, [this, result] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
-        Finish(*result);
-    });
-    m_thread->start();
+    m_worker.Start([transfer, result, write,
+                    this] { *result = write ? transfer->write(&m_cancel) : transfer->read(&m_cancel); },
+                   [this, result] { Finish(*result); });
 }
 
 void CRWDlg::Finish(const TransferResult& result)
@@ -458,7 +426,7 @@ void CRWDlg::IncrementRadioId()
 
 void CRWDlg::OnExit()
 {
-    if (m_thread) {
+    if (m_worker.Running()) {
         if (g_bLoadingFromRadio) {
             g_bLoadingFromRadio = 0;
             m_cancel = true;
@@ -473,7 +441,7 @@ void CRWDlg::OnExit()
 void CRWDlg::reject()
 {
     // Escape and the close box stop a running transfer first; the dialog stays until it has ended.
-    if (m_thread) {
+    if (m_worker.Running()) {
         m_cancel = true;
         return;
     }
@@ -482,7 +450,7 @@ void CRWDlg::reject()
 
 void CRWDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_thread) {
+    if (m_worker.Running()) {
         m_cancel = true;
         // A termination signal is not used up here: the program closes once the transfer ended.
         if (HoldCloseForTermination(m_closeAfterTransfer))

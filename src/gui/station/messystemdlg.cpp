@@ -10,12 +10,12 @@
 #include "core/model/recordrefs.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
+#include "gui/app/workerthread.h"
 #include "gui/controls/xlabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -330,14 +330,7 @@ bool MesSystemDlg::request(const std::function<MesOutcome()>& call, MesOutcome* 
     m_requestRunning = true;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     MesOutcome result;
-    QEventLoop loop;
-    QThread* worker = QThread::create([&] { result = call(); });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    // Input goes nowhere meanwhile: a second command would overlap the first.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
+    RunOffUiThread([&] { result = call(); });
     QApplication::restoreOverrideCursor();
     m_requestRunning = false;
     *outcome = result;

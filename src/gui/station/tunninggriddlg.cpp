@@ -31,12 +31,6 @@
 
 namespace {
 
-std::function<QString(bool)>& filePrompt()
-{
-    static std::function<QString(bool)> prompt;
-    return prompt;
-}
-
 const QColor kLocked(0xD4, 0xD0, 0xC8);
 constexpr int kRepeaterRows = REPEATER_TUNING_ROWS + 1;
 constexpr int kRowHeight = 22;
@@ -52,11 +46,6 @@ private:
 };
 
 } // namespace
-
-void CTunningGridDlg::SetFilePromptForTests(std::function<QString(bool save)> prompt)
-{
-    filePrompt() = std::move(prompt);
-}
 
 CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFactory factory)
     : QDialog(parent), m_repeater(IsRepeaterModel(g_strModelName)), m_sock(sock),
@@ -163,10 +152,7 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFa
 
 CTunningGridDlg::~CTunningGridDlg()
 {
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
-    }
+    m_worker.Stop();
 }
 
 void CTunningGridDlg::UpdateTitle()
@@ -348,19 +334,15 @@ void CTunningGridDlg::SetButtonsEnabled(bool on)
 void CTunningGridDlg::RunWorker(std::function<void()> work, std::function<void()> done)
 {
     SetButtonsEnabled(false);
-    m_thread = QThread::create(std::move(work));
-    connect(m_thread, &QThread::finished, this, [this, done] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
+    m_worker.Start(std::move(work), [this, done] {
         SetButtonsEnabled(true);
         done();
     });
-    m_thread->start();
 }
 
 void CTunningGridDlg::WaitIdle()
 {
-    while (m_thread)
+    while (m_worker.Running())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
@@ -508,8 +490,8 @@ void CTunningGridDlg::OnOpenFile()
 {
     if (Busy())
         return;
-    const QString path = filePrompt()
-                             ? filePrompt()(false)
+    const QString path = s_filePrompt
+                             ? s_filePrompt(false)
                              : GetOpenFileName(this, LangText(5263), QStringLiteral("Data File (*.bat)"));
     if (!path.isEmpty())
         OpenFile(path);
@@ -519,8 +501,8 @@ void CTunningGridDlg::OnSaveFile()
 {
     if (Busy() || m_main->GetRows() < 3)
         return;
-    const QString path = filePrompt()
-                             ? filePrompt()(true)
+    const QString path = s_filePrompt
+                             ? s_filePrompt(true)
                              : GetSaveFileName(this, LangText(5262), QStringLiteral("Data File (*.bat)"),
                                                QString(), QStringLiteral("bat"));
     if (!path.isEmpty())
