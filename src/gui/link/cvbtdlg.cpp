@@ -1,5 +1,6 @@
 // The voice tool.
 #include "gui/link/cvbtdlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -41,8 +42,7 @@ constexpr int kTextPrepareFailed = 90050;
 
 QTreeWidget* makeList(QWidget* parent, int id)
 {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QString::number(id));
+    auto* list = WithId(new QTreeWidget(parent), id);
     list->setColumnCount(2);
     list->setHeaderLabels({LangText(7417), LangText(7418)});
     list->setRootIsDecorated(false);
@@ -85,20 +85,17 @@ CCVBTDlg::~CCVBTDlg()
 
 void CCVBTDlg::BuildControls()
 {
-    auto named = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
-    auto button = [&](const QString& caption, int id) {
-        auto* b = new QPushButton(caption, this);
-        named(b, id);
-        return b;
+    auto button = [this](const QString& caption, int id) {
+        return WithId(new QPushButton(caption, this), id);
     };
     m_source = makeList(this, IDC_SOURCE);
     m_downloads = makeList(this, IDC_DOWNLOADS);
     auto* add = button(QStringLiteral(">>"), IDC_ADD);
     auto* remove = button(QStringLiteral("<<"), IDC_REMOVE);
     m_tabs = new CSubTabCtrl(this);
-    named(m_tabs, IDC_TABS);
+    WithId(m_tabs, IDC_TABS);
     m_grid = new CFlexGrid(this);
-    named(m_grid, IDC_GRID);
+    WithId(m_grid, IDC_GRID);
     m_browse = button(QStringLiteral("..."), IDC_BROWSE);
     auto* import = button(LangText(7401), IDC_IMPORT);
     m_new = button(LangText(7422), IDC_NEW);
@@ -108,7 +105,7 @@ void CCVBTDlg::BuildControls()
     m_exit = button(LangText(7426), IDC_EXIT);
     auto* help = button(LangText(90040), IDC_HELP);
     m_progress = new QProgressBar(this);
-    named(m_progress, IDC_PROGRESS);
+    WithId(m_progress, IDC_PROGRESS);
     m_progress->setRange(0, int(VOICE_SLOT_BYTES / BULK_BLOCK_SIZE));
     m_progress->setValue(0);
 

@@ -1,5 +1,6 @@
 // The batch firmware download dialog.
 #include "gui/link/mulprogramdlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -87,7 +88,6 @@ const CMulProgramDlg::Slot& CMulProgramDlg::SlotAt(int slot) const
 
 void CMulProgramDlg::BuildControls()
 {
-    auto named = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
     m_browse = new QPushButton(LangText(80041), this);
     m_path = new QLineEdit(this);
     m_startAll = new QPushButton(LangText(80046), this);
@@ -96,14 +96,14 @@ void CMulProgramDlg::BuildControls()
     m_auto = new QCheckBox(LangText(80088), this);
     m_targetLabel = new QLabel(LangText(80091), this);
     m_target = new QLineEdit(this);
-    named(m_browse, IDC_BROWSE);
-    named(m_path, IDC_PATH);
-    named(m_startAll, IDC_START_ALL);
-    named(m_close, IDC_CLOSE);
-    named(note, IDC_NOTE);
-    named(m_auto, IDC_AUTO);
-    named(m_targetLabel, IDC_TARGET_LABEL);
-    named(m_target, IDC_TARGET);
+    WithId(m_browse, IDC_BROWSE);
+    WithId(m_path, IDC_PATH);
+    WithId(m_startAll, IDC_START_ALL);
+    WithId(m_close, IDC_CLOSE);
+    WithId(note, IDC_NOTE);
+    WithId(m_auto, IDC_AUTO);
+    WithId(m_targetLabel, IDC_TARGET_LABEL);
+    WithId(m_target, IDC_TARGET);
     m_path->setReadOnly(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -123,9 +123,9 @@ void CMulProgramDlg::BuildControls()
         slot.status = new QLabel(this);
         slot.start = new QPushButton(LangText(28), this);
         slot.progress = new QProgressBar(this);
-        named(slot.status, STATUS_IDS[size_t(i)]);
-        named(slot.start, BUTTON_IDS[size_t(i)]);
-        named(slot.progress, PROGRESS_IDS[size_t(i)]);
+        WithId(slot.status, STATUS_IDS[size_t(i)]);
+        WithId(slot.start, BUTTON_IDS[size_t(i)]);
+        WithId(slot.progress, PROGRESS_IDS[size_t(i)]);
         slot.progress->setTextVisible(true);
         slot.progress->setFormat(QString());
         slot.progress->setRange(0, 1);

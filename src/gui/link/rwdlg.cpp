@@ -1,5 +1,6 @@
 // The read/write dialog.
 #include "gui/link/rwdlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -80,10 +81,6 @@ CRWDlg::~CRWDlg()
 
 void CRWDlg::BuildControls()
 {
-    auto named = [](QWidget* w, int id) {
-        w->setObjectName(QString::number(id));
-        return w;
-    };
     m_usb = new QPushButton(this);
     m_network = new QPushButton(this);
     m_repeater = new QPushButton(this);
@@ -100,22 +97,22 @@ void CRWDlg::BuildControls()
     m_drives = new QComboBox(this);
     m_drivesLabel = new QLabel(LangText(80023), this);
     auto* cutMark = new QCheckBox(this);
-    named(m_usb, IDC_USB);
-    named(m_network, IDC_NETWORK);
-    named(m_repeater, IDC_REPEATER);
-    named(m_exit, IDC_EXIT);
-    named(m_progress, IDC_PROGRESS);
-    named(m_status, IDC_STATUS);
-    named(m_log, IDC_LOG);
-    named(m_cleared, IDC_CLEARED);
-    named(m_autoClose, IDC_AUTO_CLOSE);
-    named(m_idAdd, IDC_ID_ADD);
-    named(m_radioId, IDC_RADIO_ID);
-    named(m_radioIdLabel, IDC_RADIO_ID_LABEL);
-    named(m_assistant, IDC_ASSISTANT);
-    named(m_drives, IDC_DRIVES);
-    named(m_drivesLabel, IDC_DRIVES_LABEL);
-    named(cutMark, IDC_CUT_MARK);
+    WithId(m_usb, IDC_USB);
+    WithId(m_network, IDC_NETWORK);
+    WithId(m_repeater, IDC_REPEATER);
+    WithId(m_exit, IDC_EXIT);
+    WithId(m_progress, IDC_PROGRESS);
+    WithId(m_status, IDC_STATUS);
+    WithId(m_log, IDC_LOG);
+    WithId(m_cleared, IDC_CLEARED);
+    WithId(m_autoClose, IDC_AUTO_CLOSE);
+    WithId(m_idAdd, IDC_ID_ADD);
+    WithId(m_radioId, IDC_RADIO_ID);
+    WithId(m_radioIdLabel, IDC_RADIO_ID_LABEL);
+    WithId(m_assistant, IDC_ASSISTANT);
+    WithId(m_drives, IDC_DRIVES);
+    WithId(m_drivesLabel, IDC_DRIVES_LABEL);
+    WithId(cutMark, IDC_CUT_MARK);
 
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 // The tuning grid dialog: radio and repeater tuning tables, their device exchanges and dump files.
 #include "gui/station/tunninggriddlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -93,9 +94,7 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFa
     const std::pair<int, int> buttons[] = {{IDC_OPEN, 5263},  {IDC_SAVE, 5262},     {IDC_READ, 5261},
                                            {IDC_WRITE, 5260}, {IDC_DEFAULTS, 5273}, {IDC_EXIT, 5259}};
     for (const auto& [id, caption] : buttons) {
-        auto* b = new QPushButton(LangText(caption), this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
+        auto* b = IdButton(id, LangText(caption), this);
         row->addWidget(b);
         m_buttons.append(b);
     }
