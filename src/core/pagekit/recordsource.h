@@ -118,17 +118,17 @@ private:
     Defaults m_defaults;
 };
 
-// A table the image keeps as one block, its records at Member: a slot is in use by the record's
-// own test (records without one always exist), and the slots are the block's records. Strip
-// pages only: it keeps no rows.
-template <auto Member> class CArraySource final : public CRecordSource {
+// A table the image keeps as one block, its records at Member (inside a record of the image: at
+// Inner of it): a slot is in use by the record's own test (records without one always exist), and
+// the slots are the block's records, the rows in slot order.
+template <auto Member, auto... Inner> class CArraySource final : public CRecordSource {
 public:
     explicit CArraySource(CMachineData& image) : m_image(image) {}
 
-    int SlotCount() const override { return int(std::size(m_image.*Member)); }
+    int SlotCount() const override { return int(std::size(Records())); }
     bool InUse(int slot) const override
     {
-        const auto& record = (m_image.*Member)[slot];
+        const auto& record = Records()[slot];
         if constexpr (requires { record.isUsed(); })
             return record.isUsed();
         else
@@ -139,10 +139,12 @@ public:
     void Free(int slot) override
     {
         if (slot >= 0 && slot < SlotCount())
-            fillFree((m_image.*Member)[slot]);
+            fillFree(Records()[slot]);
     }
-    void DeclareParts(CPageSnapshot& parts) const override { parts.Add(m_image.*Member); }
+    void DeclareParts(CPageSnapshot& parts) const override { parts.Add(Records()); }
 
 private:
+    auto& Records() const { return ((m_image.*Member).*....*Inner); }
+
     CMachineData& m_image;
 };

@@ -7,6 +7,7 @@
 #include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/celleditor.h"
+#include "gui/controls/controlid.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 
@@ -45,9 +46,7 @@ CCharacterStringDlg::CCharacterStringDlg(const QString& startDir, QWidget* paren
     const std::pair<int, int> captions[] = {
         {IDC_OPEN, 90059}, {IDC_SAVE, 90015}, {IDC_HELP, 90040}, {IDC_CLOSE, 90036}};
     for (const auto& [id, caption] : captions) {
-        auto* b = new QPushButton(LangText(caption), this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
+        auto* b = IdButton(id, LangText(caption), this);
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, id = id] {
             switch (id) {

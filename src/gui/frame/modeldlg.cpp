@@ -22,8 +22,6 @@
 
 namespace {
 
-std::function<bool(const QString&)> g_askForTests;
-
 constexpr int kBaseModelRole = Qt::UserRole + 1;
 
 BandMarkers currentMarkers()
@@ -73,11 +71,6 @@ QComboBox* list(QWidget* parent, int id)
 }
 
 } // namespace
-
-void CRadioModelDlg::SetQuestionForTests(std::function<bool(const QString&)> ask)
-{
-    g_askForTests = std::move(ask);
-}
 
 CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent)
 {
@@ -275,7 +268,7 @@ void CRadioModelDlg::OnConfirm()
             return;
         }
         const QString question = theUf.LoadLangString(609);
-        if (!AskYesNoOver(this, theUf.LoadLangString(90006), question, g_askForTests, true)) {
+        if (!AskYesNoOver(this, theUf.LoadLangString(90006), question, s_ask, true)) {
             reject();
             return;
         }

@@ -25,7 +25,7 @@ public:
     explicit CRadioModelDlg(QWidget* parent = nullptr);
 
     // Tests answer the question whether to change the model here; empty restores the box.
-    static void SetQuestionForTests(std::function<bool(const QString&)> ask);
+    static void SetQuestionForTests(std::function<bool(const QString&)> ask) { s_ask = std::move(ask); }
 
     void OnKindChange();
     void OnModelChange();
@@ -63,4 +63,5 @@ private:
     int m_openSignalSystem = 0;
     int m_openFreqNo = 0;
     bool m_applied = false;
+    static inline std::function<bool(const QString&)> s_ask;
 };

@@ -1,5 +1,6 @@
 // The APN entry dialog.
 #include "gui/link/apndlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "gui/app/ufui.h"
@@ -15,10 +16,6 @@ CApnDlg::CApnDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("APN"));
-    auto named = [](QWidget* w, int id) {
-        w->setObjectName(QString::number(id));
-        return w;
-    };
     m_sim1 = new QRadioButton(QStringLiteral("SIM1"), this);
     m_custom = new QRadioButton(theUf.LoadLangString(8077), this);
     m_apn = new QLineEdit(this);
@@ -26,19 +23,19 @@ CApnDlg::CApnDlg(QWidget* parent) : QDialog(parent)
     m_password = new QLineEdit(this);
     m_mcc = new QLineEdit(this);
     m_mnc = new QLineEdit(this);
-    named(m_sim1, IDC_SIM1);
-    named(m_custom, IDC_CUSTOM);
-    named(m_apn, IDC_APN);
-    named(m_user, IDC_USER);
-    named(m_password, IDC_PASSWORD);
-    named(m_mcc, IDC_MCC);
-    named(m_mnc, IDC_MNC);
+    WithId(m_sim1, IDC_SIM1);
+    WithId(m_custom, IDC_CUSTOM);
+    WithId(m_apn, IDC_APN);
+    WithId(m_user, IDC_USER);
+    WithId(m_password, IDC_PASSWORD);
+    WithId(m_mcc, IDC_MCC);
+    WithId(m_mnc, IDC_MNC);
     m_sim1->setChecked(true);
     auto* ok = new QPushButton(theUf.LoadLangString(90000), this);
-    named(ok, IDOK_);
+    WithId(ok, IDOK_);
     ok->setDefault(true);
     auto* cancel = new QPushButton(theUf.LoadLangString(90001), this);
-    named(cancel, IDCANCEL_);
+    WithId(cancel, IDCANCEL_);
 
     auto* form = new QFormLayout(this);
     auto* options = new QHBoxLayout;

@@ -1,5 +1,6 @@
 // The AT-command assistant dialog.
 #include "gui/link/assistanttooldlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -35,24 +36,20 @@ CAssistantToolDlg::CAssistantToolDlg(QWidget* parent, AtAssistant::Opener opener
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(LangText(1065));
-    auto named = [](auto* w, int id) {
-        w->setObjectName(QString::number(id));
-        return w;
-    };
-    auto* channelGroup = named(new QGroupBox(LangText(1121), this), IDC_CHANNEL_GROUP);
-    auto* zoneLabel = named(new QLabel(LangText(1604), channelGroup), IDC_ZONE_LABEL);
-    m_zone = named(new QComboBox(channelGroup), IDC_ZONE);
-    auto* channelLabel = named(new QLabel(LangText(1121), channelGroup), IDC_CHANNEL_LABEL);
-    m_channel = named(new QComboBox(channelGroup), IDC_CHANNEL);
-    auto* setChannel = named(new QPushButton(LangText(1067), channelGroup), IDC_SET_CHANNEL);
+    auto* channelGroup = WithId(new QGroupBox(LangText(1121), this), IDC_CHANNEL_GROUP);
+    auto* zoneLabel = WithId(new QLabel(LangText(1604), channelGroup), IDC_ZONE_LABEL);
+    m_zone = WithId(new QComboBox(channelGroup), IDC_ZONE);
+    auto* channelLabel = WithId(new QLabel(LangText(1121), channelGroup), IDC_CHANNEL_LABEL);
+    m_channel = WithId(new QComboBox(channelGroup), IDC_CHANNEL);
+    auto* setChannel = WithId(new QPushButton(LangText(1067), channelGroup), IDC_SET_CHANNEL);
     // These two keep the captions of the dialog template in every language.
-    auto* getZones = named(new QPushButton(QStringLiteral("获取信道信息"), channelGroup), IDC_GET_ZONES);
-    auto* volumeGroup = named(new QGroupBox(LangText(1066), this), IDC_VOLUME_GROUP);
-    auto* volumeLabel = named(new QLabel(LangText(1066), volumeGroup), IDC_VOLUME_LABEL);
-    m_volume = named(new QComboBox(volumeGroup), IDC_VOLUME);
-    auto* setVolume = named(new QPushButton(LangText(1068), volumeGroup), IDC_SET_VOLUME);
-    auto* getVolume = named(new QPushButton(QStringLiteral("获取音量等级"), volumeGroup), IDC_GET_VOLUME);
-    auto* close = named(new QPushButton(LangText(90008), this), IDC_CLOSE);
+    auto* getZones = WithId(new QPushButton(QStringLiteral("获取信道信息"), channelGroup), IDC_GET_ZONES);
+    auto* volumeGroup = WithId(new QGroupBox(LangText(1066), this), IDC_VOLUME_GROUP);
+    auto* volumeLabel = WithId(new QLabel(LangText(1066), volumeGroup), IDC_VOLUME_LABEL);
+    m_volume = WithId(new QComboBox(volumeGroup), IDC_VOLUME);
+    auto* setVolume = WithId(new QPushButton(LangText(1068), volumeGroup), IDC_SET_VOLUME);
+    auto* getVolume = WithId(new QPushButton(QStringLiteral("获取音量等级"), volumeGroup), IDC_GET_VOLUME);
+    auto* close = WithId(new QPushButton(LangText(90008), this), IDC_CLOSE);
 
     auto* channelLayout = new QGridLayout(channelGroup);
     channelLayout->addWidget(zoneLabel, 0, 0);

@@ -1,5 +1,6 @@
 // The voice tool.
 #include "gui/link/cvbtdlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -39,22 +40,9 @@ constexpr int kTextConfirmed = 90045;
 constexpr int kTextFailed = 90046;
 constexpr int kTextPrepareFailed = 90050;
 
-std::function<bool(const QString&)>& questionHook()
-{
-    static std::function<bool(const QString&)> hook;
-    return hook;
-}
-
-CCVBTDlg::LinkFactory& linkFactory()
-{
-    static CCVBTDlg::LinkFactory factory;
-    return factory;
-}
-
 QTreeWidget* makeList(QWidget* parent, int id)
 {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QString::number(id));
+    auto* list = WithId(new QTreeWidget(parent), id);
     list->setColumnCount(2);
     list->setHeaderLabels({LangText(7417), LangText(7418)});
     list->setRootIsDecorated(false);
@@ -78,16 +66,6 @@ QString projectFilter()
 
 } // namespace
 
-void CCVBTDlg::SetQuestionForTests(std::function<bool(const QString&)> ask)
-{
-    questionHook() = std::move(ask);
-}
-
-void CCVBTDlg::SetLinkFactoryForTests(LinkFactory factory)
-{
-    linkFactory() = std::move(factory);
-}
-
 CCVBTDlg::CCVBTDlg(QWidget* parent) : QDialog(parent)
 {
     BuildControls();
@@ -107,20 +85,17 @@ CCVBTDlg::~CCVBTDlg()
 
 void CCVBTDlg::BuildControls()
 {
-    auto named = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
-    auto button = [&](const QString& caption, int id) {
-        auto* b = new QPushButton(caption, this);
-        named(b, id);
-        return b;
+    auto button = [this](const QString& caption, int id) {
+        return WithId(new QPushButton(caption, this), id);
     };
     m_source = makeList(this, IDC_SOURCE);
     m_downloads = makeList(this, IDC_DOWNLOADS);
     auto* add = button(QStringLiteral(">>"), IDC_ADD);
     auto* remove = button(QStringLiteral("<<"), IDC_REMOVE);
     m_tabs = new CSubTabCtrl(this);
-    named(m_tabs, IDC_TABS);
+    WithId(m_tabs, IDC_TABS);
     m_grid = new CFlexGrid(this);
-    named(m_grid, IDC_GRID);
+    WithId(m_grid, IDC_GRID);
     m_browse = button(QStringLiteral("..."), IDC_BROWSE);
     auto* import = button(LangText(7401), IDC_IMPORT);
     m_new = button(LangText(7422), IDC_NEW);
@@ -130,7 +105,7 @@ void CCVBTDlg::BuildControls()
     m_exit = button(LangText(7426), IDC_EXIT);
     auto* help = button(LangText(90040), IDC_HELP);
     m_progress = new QProgressBar(this);
-    named(m_progress, IDC_PROGRESS);
+    WithId(m_progress, IDC_PROGRESS);
     m_progress->setRange(0, int(VOICE_SLOT_BYTES / BULK_BLOCK_SIZE));
     m_progress->setValue(0);
 
@@ -451,7 +426,7 @@ void CCVBTDlg::OnWriteRadio()
         }
         m_codes.push_back(uint8_t(code));
     }
-    std::unique_ptr<LinkTransport> link = OpenDownloadLink(linkFactory());
+    std::unique_ptr<LinkTransport> link = OpenDownloadLink(s_linkFactory);
     if (!link)
         return;
     SetDownloadButtons(false);
@@ -513,7 +488,7 @@ void CCVBTDlg::OnExit()
     StopDownload();
     if (IsChanged()) {
         const QString question = LangText(m_projectPath.isEmpty() ? 7433 : 7432);
-        if (AskYesNoOver(this, LangText(7434), question, questionHook()))
+        if (AskYesNoOver(this, LangText(7434), question, s_ask))
             OnSave();
     }
     theUf.WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), m_projectPath);

@@ -70,9 +70,9 @@ public:
     void OnExit();
 
     // Tests answer the Yes/No question of Exit here; empty restores the message box.
-    static void SetQuestionForTests(std::function<bool(const QString&)> ask);
+    static void SetQuestionForTests(std::function<bool(const QString&)> ask) { s_ask = std::move(ask); }
     using LinkFactory = DownloadLinkFactory;
-    static void SetLinkFactoryForTests(LinkFactory factory);
+    static void SetLinkFactoryForTests(LinkFactory factory) { s_linkFactory = std::move(factory); }
 
 Q_SIGNALS:
     // The download's end: 90045 all groups confirmed, 90046 some failed, 90050 a prepare failed.
@@ -98,7 +98,9 @@ private:
     int m_browseRow = 0;
     std::vector<uint8_t> m_voiceData;
     std::vector<uint8_t> m_codes;
-    CLinkJob m_job{this};
+    CLinkJob m_job;
+    static inline std::function<bool(const QString&)> s_ask;
+    static inline LinkFactory s_linkFactory;
 
     QTreeWidget* m_source = nullptr;
     QTreeWidget* m_downloads = nullptr;

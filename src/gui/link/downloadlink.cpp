@@ -5,9 +5,6 @@
 #include "core/link/linkdevice.h"
 #include "gui/app/ufui.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 std::unique_ptr<LinkTransport> OpenDownloadLink(const DownloadLinkFactory& factory)
 {
     QString error;
@@ -28,25 +25,18 @@ void CLinkJob::Start(std::unique_ptr<LinkTransport> link, std::function<void(Lin
     m_link = std::move(link);
     m_cancel = false;
     LinkTransport* open = m_link.get();
-    m_thread = QThread::create([open, work = std::move(work)] { work(*open); });
-    QObject::connect(m_thread, &QThread::finished, m_owner, [this, done = std::move(done)] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
-        m_link.reset();
-        done();
-    });
-    m_thread->start();
+    m_worker.Start([open, work = std::move(work)] { work(*open); },
+                   [this, done = std::move(done)] {
+                       m_link.reset();
+                       done();
+                   });
 }
 
 void CLinkJob::Stop()
 {
-    if (!m_thread)
+    if (!m_worker.Running())
         return;
     m_cancel = true;
-    QObject::disconnect(m_thread, nullptr, m_owner, nullptr);
-    while (!m_thread->wait(10))
-        QCoreApplication::processEvents();
-    delete m_thread;
-    m_thread = nullptr;
+    m_worker.Stop();
     m_link.reset();
 }

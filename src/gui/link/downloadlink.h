@@ -2,14 +2,12 @@
 // The link a download dialog writes over.
 
 #include "core/link/linktransport.h"
+#include "gui/app/workerthread.h"
 
 #include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
-
-class QObject;
-class QThread;
 
 // Tests put their own link in place of the radio's; error takes the message the user sees.
 using DownloadLinkFactory = std::function<std::unique_ptr<LinkTransport>(QString* error)>;
@@ -23,12 +21,10 @@ std::unique_ptr<LinkTransport> OpenDownloadLink(const DownloadLinkFactory& facto
 // worker's queued reports still reach the dialog); a stopped transfer's end is not reported.
 class CLinkJob {
 public:
-    explicit CLinkJob(QObject* owner) : m_owner(owner) {}
+    CLinkJob() = default;
     ~CLinkJob() { Stop(); }
-    CLinkJob(const CLinkJob&) = delete;
-    CLinkJob& operator=(const CLinkJob&) = delete;
 
-    bool Running() const { return m_thread != nullptr; }
+    bool Running() const { return m_worker.Running(); }
     // The flag the work watches; Cancel sets it and the work ends early.
     const std::atomic<bool>* CancelFlag() const { return &m_cancel; }
     void Cancel() { m_cancel = true; }
@@ -37,8 +33,7 @@ public:
     void Stop();
 
 private:
-    QObject* m_owner;
     std::atomic<bool> m_cancel = false;
-    QThread* m_thread = nullptr;
     std::unique_ptr<LinkTransport> m_link;
+    CWorkerThread m_worker;
 };

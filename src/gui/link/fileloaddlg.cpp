@@ -1,5 +1,6 @@
 // The file download dialog.
 #include "gui/link/fileloaddlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -33,12 +34,6 @@ constexpr int kTextBadWave = 7436;
 constexpr int kTextWaveUnreadable = 99302;
 constexpr int kTextStringsUnusable = 80076;
 constexpr int kTextTooManyStrings = 99304;
-
-CFileLoadDlg::LinkFactory& linkFactory()
-{
-    static CFileLoadDlg::LinkFactory factory;
-    return factory;
-}
 
 QString filterOfMode(int mode)
 {
@@ -74,11 +69,6 @@ int firstTextOfMode(int mode)
 
 } // namespace
 
-void CFileLoadDlg::SetLinkFactoryForTests(LinkFactory factory)
-{
-    linkFactory() = std::move(factory);
-}
-
 QString CFileLoadDlg::TitleOfMode(int mode)
 {
     const QString first = mode == FILE_LOAD_MPT ? QStringLiteral("MPT1327") : LangText(firstTextOfMode(mode));
@@ -100,7 +90,6 @@ CFileLoadDlg::~CFileLoadDlg()
 
 void CFileLoadDlg::BuildControls()
 {
-    auto named = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
     m_start = new QPushButton(LangText(80040), this);
     m_close = new QPushButton(LangText(90001), this);
     m_path = new QLineEdit(this);
@@ -111,16 +100,16 @@ void CFileLoadDlg::BuildControls()
     m_stringNotice = new QLabel(this);
     m_preview = new QLabel(this);
     m_status = new QLabel(this);
-    named(m_start, IDC_START);
-    named(m_close, IDC_CLOSE);
-    named(m_path, IDC_PATH);
-    named(m_browse, IDC_BROWSE);
-    named(m_progress, IDC_PROGRESS);
-    named(m_loader, IDC_LOADER);
-    named(m_pictureNote, IDC_PICTURE_NOTE);
-    named(m_stringNotice, IDC_STRING_NOTICE);
-    named(m_preview, IDC_PREVIEW);
-    named(m_status, IDC_STATUS);
+    WithId(m_start, IDC_START);
+    WithId(m_close, IDC_CLOSE);
+    WithId(m_path, IDC_PATH);
+    WithId(m_browse, IDC_BROWSE);
+    WithId(m_progress, IDC_PROGRESS);
+    WithId(m_loader, IDC_LOADER);
+    WithId(m_pictureNote, IDC_PICTURE_NOTE);
+    WithId(m_stringNotice, IDC_STRING_NOTICE);
+    WithId(m_preview, IDC_PREVIEW);
+    WithId(m_status, IDC_STATUS);
     m_path->setReadOnly(true);
     m_path->setEnabled(false);
     m_status->setAlignment(Qt::AlignCenter);
@@ -295,7 +284,7 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
 
 std::unique_ptr<LinkTransport> CFileLoadDlg::OpenLink()
 {
-    return OpenDownloadLink(linkFactory());
+    return OpenDownloadLink(s_linkFactory);
 }
 
 void CFileLoadDlg::OnStart()

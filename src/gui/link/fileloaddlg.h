@@ -60,7 +60,7 @@ public:
 
     // Tests replace the radio's link (a device path is opened otherwise).
     using LinkFactory = DownloadLinkFactory;
-    static void SetLinkFactoryForTests(LinkFactory factory);
+    static void SetLinkFactoryForTests(LinkFactory factory) { s_linkFactory = std::move(factory); }
 
 Q_SIGNALS:
     // Every download's end: its result text, after the message was shown.
@@ -85,7 +85,8 @@ private:
     bool m_finishing = false;
     bool m_closeAfterTransfer = false; // a termination signal waits for the download to end
     int m_dots = 0;
-    CLinkJob m_job{this};
+    CLinkJob m_job;
+    static inline LinkFactory s_linkFactory;
 
     QPushButton* m_start = nullptr;
     QPushButton* m_close = nullptr;

@@ -1,5 +1,6 @@
 // The batch firmware download dialog.
 #include "gui/link/mulprogramdlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -35,18 +36,6 @@ constexpr int kTextAlmostDone = 80036;
 constexpr int kTextConfirmed = 80043;
 constexpr int kTextFailed = 80019;
 
-CMulProgramDlg::LinkFactory& linkFactory()
-{
-    static CMulProgramDlg::LinkFactory factory;
-    return factory;
-}
-
-std::function<bool(const QString&)>& questionHook()
-{
-    static std::function<bool(const QString&)> hook;
-    return hook;
-}
-
 // The slot's state and text after the compatibility check stopped it.
 std::pair<int, int> stopOfCheck(FirmwareCheckOutcome outcome)
 {
@@ -74,16 +63,6 @@ std::pair<int, int> stopOfCheck(FirmwareCheckOutcome outcome)
 
 } // namespace
 
-void CMulProgramDlg::SetLinkFactoryForTests(LinkFactory factory)
-{
-    linkFactory() = std::move(factory);
-}
-
-void CMulProgramDlg::SetQuestionForTests(std::function<bool(const QString&)> ask)
-{
-    questionHook() = std::move(ask);
-}
-
 CMulProgramDlg::CMulProgramDlg(QWidget* parent) : QDialog(parent)
 {
     BuildControls();
@@ -109,7 +88,6 @@ const CMulProgramDlg::Slot& CMulProgramDlg::SlotAt(int slot) const
 
 void CMulProgramDlg::BuildControls()
 {
-    auto named = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
     m_browse = new QPushButton(LangText(80041), this);
     m_path = new QLineEdit(this);
     m_startAll = new QPushButton(LangText(80046), this);
@@ -118,14 +96,14 @@ void CMulProgramDlg::BuildControls()
     m_auto = new QCheckBox(LangText(80088), this);
     m_targetLabel = new QLabel(LangText(80091), this);
     m_target = new QLineEdit(this);
-    named(m_browse, IDC_BROWSE);
-    named(m_path, IDC_PATH);
-    named(m_startAll, IDC_START_ALL);
-    named(m_close, IDC_CLOSE);
-    named(note, IDC_NOTE);
-    named(m_auto, IDC_AUTO);
-    named(m_targetLabel, IDC_TARGET_LABEL);
-    named(m_target, IDC_TARGET);
+    WithId(m_browse, IDC_BROWSE);
+    WithId(m_path, IDC_PATH);
+    WithId(m_startAll, IDC_START_ALL);
+    WithId(m_close, IDC_CLOSE);
+    WithId(note, IDC_NOTE);
+    WithId(m_auto, IDC_AUTO);
+    WithId(m_targetLabel, IDC_TARGET_LABEL);
+    WithId(m_target, IDC_TARGET);
     m_path->setReadOnly(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -145,9 +123,9 @@ void CMulProgramDlg::BuildControls()
         slot.status = new QLabel(this);
         slot.start = new QPushButton(LangText(28), this);
         slot.progress = new QProgressBar(this);
-        named(slot.status, STATUS_IDS[size_t(i)]);
-        named(slot.start, BUTTON_IDS[size_t(i)]);
-        named(slot.progress, PROGRESS_IDS[size_t(i)]);
+        WithId(slot.status, STATUS_IDS[size_t(i)]);
+        WithId(slot.start, BUTTON_IDS[size_t(i)]);
+        WithId(slot.progress, PROGRESS_IDS[size_t(i)]);
         slot.progress->setTextVisible(true);
         slot.progress->setFormat(QString());
         slot.progress->setRange(0, 1);
@@ -332,7 +310,7 @@ bool CMulProgramDlg::StartSlot(int n)
 {
     Slot& slot = SlotAt(n);
     SetSlotText(n, 0);
-    slot.link = linkFactory() ? linkFactory()(slot.path) : OpenLinkTransport(slot.path, nullptr);
+    slot.link = s_linkFactory ? s_linkFactory(slot.path) : OpenLinkTransport(slot.path, nullptr);
     if (!slot.link) {
         SetSlotText(n, kTextNoRadio);
         return false;
@@ -434,7 +412,7 @@ bool CMulProgramDlg::StopSlotsToClose()
     // A termination signal closes without asking, as the rest of the program does.
     if (RunningSlots() > 0 && !ClosingForTermination()) {
         const QString question = LangText(kTextStopRunning);
-        if (!AskYesNoOver(this, windowTitle(), question, questionHook()))
+        if (!AskYesNoOver(this, windowTitle(), question, s_ask))
             return false;
     }
     StopAllSlots();

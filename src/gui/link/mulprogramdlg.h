@@ -67,9 +67,9 @@ public:
 
     // Tests open each slot's link their own way (a device path is opened otherwise).
     using LinkFactory = std::function<std::unique_ptr<LinkTransport>(const QString& path)>;
-    static void SetLinkFactoryForTests(LinkFactory factory);
+    static void SetLinkFactoryForTests(LinkFactory factory) { s_linkFactory = std::move(factory); }
     // Tests answer the question before Close stops running slots; empty restores the message box.
-    static void SetQuestionForTests(std::function<bool(const QString&)> ask);
+    static void SetQuestionForTests(std::function<bool(const QString&)> ask) { s_ask = std::move(ask); }
 
 Q_SIGNALS:
     // A slot's worker has ended; its state and text are set.
@@ -111,6 +111,8 @@ private:
     FirmwareFileValues m_file;
     QString m_targetVersion;
     std::atomic<bool> m_cancel = false;
+    static inline LinkFactory s_linkFactory;
+    static inline std::function<bool(const QString&)> s_ask;
 
     QPushButton* m_browse = nullptr;
     QLineEdit* m_path = nullptr;

@@ -1,5 +1,6 @@
 // The read/write dialog.
 #include "gui/link/rwdlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -20,7 +21,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -30,23 +30,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-CRWDlg::PasswordPrompt& passwordPrompt()
-{
-    static CRWDlg::PasswordPrompt prompt;
-    return prompt;
-}
-
-std::function<bool(const QString&)>& questionHook()
-{
-    static std::function<bool(const QString&)> hook;
-    return hook;
-}
 
 bool fallbackPrompt(QWidget* parent)
 {
@@ -76,16 +63,6 @@ void showResult(QWidget* parent, int number)
 
 } // namespace
 
-void CRWDlg::SetPasswordPrompt(PasswordPrompt prompt)
-{
-    passwordPrompt() = std::move(prompt);
-}
-
-void CRWDlg::SetQuestionForTests(std::function<bool(const QString&)> ask)
-{
-    questionHook() = std::move(ask);
-}
-
 CRWDlg::CRWDlg(bool writeMode, QWidget* parent) : QDialog(parent), m_writeMode(writeMode)
 {
     qRegisterMetaType<TransferStatus>("TransferStatus");
@@ -94,22 +71,16 @@ CRWDlg::CRWDlg(bool writeMode, QWidget* parent) : QDialog(parent), m_writeMode(w
 
 CRWDlg::~CRWDlg()
 {
-    if (m_thread) {
+    if (m_worker.Running()) {
         // Calls the worker still makes into this dialog answer at once from here on.
         m_closing = true;
         m_cancel = true;
-        while (!m_thread->wait(10))
-            QCoreApplication::processEvents();
-        delete m_thread;
+        m_worker.Stop();
     }
 }
 
 void CRWDlg::BuildControls()
 {
-    auto named = [](QWidget* w, int id) {
-        w->setObjectName(QString::number(id));
-        return w;
-    };
     m_usb = new QPushButton(this);
     m_network = new QPushButton(this);
     m_repeater = new QPushButton(this);
@@ -126,22 +97,22 @@ void CRWDlg::BuildControls()
     m_drives = new QComboBox(this);
     m_drivesLabel = new QLabel(LangText(80023), this);
     auto* cutMark = new QCheckBox(this);
-    named(m_usb, IDC_USB);
-    named(m_network, IDC_NETWORK);
-    named(m_repeater, IDC_REPEATER);
-    named(m_exit, IDC_EXIT);
-    named(m_progress, IDC_PROGRESS);
-    named(m_status, IDC_STATUS);
-    named(m_log, IDC_LOG);
-    named(m_cleared, IDC_CLEARED);
-    named(m_autoClose, IDC_AUTO_CLOSE);
-    named(m_idAdd, IDC_ID_ADD);
-    named(m_radioId, IDC_RADIO_ID);
-    named(m_radioIdLabel, IDC_RADIO_ID_LABEL);
-    named(m_assistant, IDC_ASSISTANT);
-    named(m_drives, IDC_DRIVES);
-    named(m_drivesLabel, IDC_DRIVES_LABEL);
-    named(cutMark, IDC_CUT_MARK);
+    WithId(m_usb, IDC_USB);
+    WithId(m_network, IDC_NETWORK);
+    WithId(m_repeater, IDC_REPEATER);
+    WithId(m_exit, IDC_EXIT);
+    WithId(m_progress, IDC_PROGRESS);
+    WithId(m_status, IDC_STATUS);
+    WithId(m_log, IDC_LOG);
+    WithId(m_cleared, IDC_CLEARED);
+    WithId(m_autoClose, IDC_AUTO_CLOSE);
+    WithId(m_idAdd, IDC_ID_ADD);
+    WithId(m_radioId, IDC_RADIO_ID);
+    WithId(m_radioIdLabel, IDC_RADIO_ID_LABEL);
+    WithId(m_assistant, IDC_ASSISTANT);
+    WithId(m_drives, IDC_DRIVES);
+    WithId(m_drivesLabel, IDC_DRIVES_LABEL);
+    WithId(cutMark, IDC_CUT_MARK);
 
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
@@ -264,13 +235,13 @@ bool CRWDlg::Ask(int number)
 
 bool CRWDlg::AskText(const QString& question)
 {
-    return AskYesNoOver(this, windowTitle(), question, questionHook());
+    return AskYesNoOver(this, windowTitle(), question, s_ask);
 }
 
 bool CRWDlg::AskPassword(int attempt, std::u16string& typed)
 {
     g_strInputPassword = LangText(attempt == 0 ? 1109 : 80067);
-    const bool ok = passwordPrompt() ? passwordPrompt()(this) : fallbackPrompt(this);
+    const bool ok = s_passwordPrompt ? s_passwordPrompt(this) : fallbackPrompt(this);
     if (ok)
         typed = g_strRadioPassword.left(LINK_PASSWORD_MAX_CHARS).toStdU16String();
     return ok;
@@ -290,7 +261,7 @@ std::optional<QString> CRWDlg::AskPasswordOnUi(int caption)
 
 void CRWDlg::OnUsbTransfer()
 {
-    if (m_thread)
+    if (m_worker.Running())
         return;
     m_log->clear();
     CMachineData* image = g_pMachineData;
@@ -383,15 +354,9 @@ void CRWDlg::OnUsbTransfer()
     auto transfer = std::make_shared<RadioTransfer>(*m_link, hooks);
     auto result = std::make_shared<TransferResult>();
     const bool write = m_writeMode;
-    m_thread = QThread::create([transfer, result, write, this] {
-        *result = write ? transfer->write(&m_cancel) : transfer->read(&m_cancel);
-    });
-    connect(m_thread, &QThread::finished, this, [this, result] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
-        Finish(*result);
-    });
-    m_thread->start();
+    m_worker.Start([transfer, result, write,
+                    this] { *result = write ? transfer->write(&m_cancel) : transfer->read(&m_cancel); },
+                   [this, result] { Finish(*result); });
 }
 
 void CRWDlg::Finish(const TransferResult& result)
@@ -458,7 +423,7 @@ void CRWDlg::IncrementRadioId()
 
 void CRWDlg::OnExit()
 {
-    if (m_thread) {
+    if (m_worker.Running()) {
         if (g_bLoadingFromRadio) {
             g_bLoadingFromRadio = 0;
             m_cancel = true;
@@ -473,7 +438,7 @@ void CRWDlg::OnExit()
 void CRWDlg::reject()
 {
     // Escape and the close box stop a running transfer first; the dialog stays until it has ended.
-    if (m_thread) {
+    if (m_worker.Running()) {
         m_cancel = true;
         return;
     }
@@ -482,7 +447,7 @@ void CRWDlg::reject()
 
 void CRWDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_thread) {
+    if (m_worker.Running()) {
         m_cancel = true;
         // A termination signal is not used up here: the program closes once the transfer ended.
         if (HoldCloseForTermination(m_closeAfterTransfer))

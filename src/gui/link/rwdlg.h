@@ -5,6 +5,7 @@
 
 #include "core/link/networktransfer.h"
 #include "core/link/radiotransfer.h"
+#include "gui/app/workerthread.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -20,7 +21,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QThread;
 class QTimer;
 class BaseSock;
 class CMachineData;
@@ -53,15 +53,15 @@ public:
     // g_strRadioPassword and answers true. The program's own prompt is
     // plugged in here; without one a plain input dialog asks.
     using PasswordPrompt = std::function<bool(QWidget* parent)>;
-    static void SetPasswordPrompt(PasswordPrompt prompt);
+    static void SetPasswordPrompt(PasswordPrompt prompt) { s_passwordPrompt = std::move(prompt); }
     // Tests answer Yes/No questions here; empty restores the message box.
-    static void SetQuestionForTests(std::function<bool(const QString&)> ask);
+    static void SetQuestionForTests(std::function<bool(const QString&)> ask) { s_ask = std::move(ask); }
 
     CRWDlg(bool writeMode, QWidget* parent = nullptr);
     ~CRWDlg() override;
 
     bool IsWriteMode() const { return m_writeMode; }
-    bool IsTransferRunning() const { return m_thread != nullptr; }
+    bool IsTransferRunning() const { return m_worker.Running(); }
     bool ReadSucceeded() const { return m_readSuccess; }
 
     // Button 1841: the transfer with the device of the drive list (the first radio).
@@ -130,11 +130,13 @@ private:
     bool m_repeaterRunning = false;
     std::atomic<bool> m_cancel = false;
     std::atomic<bool> m_closing = false;
-    QThread* m_thread = nullptr;
+    CWorkerThread m_worker;
     std::unique_ptr<LinkTransport> m_link;
     QTimer* m_waitTimer = nullptr;
     BaseSock* m_netSock = nullptr;
     NetworkTransfer::Timing m_netTiming;
+    static inline PasswordPrompt s_passwordPrompt;
+    static inline std::function<bool(const QString&)> s_ask;
     int m_waitDots = 0;
 
     QPushButton* m_usb = nullptr;

@@ -8,11 +8,10 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 
 void CRWDlg::OnNetworkTransfer()
 {
-    if (m_thread)
+    if (m_worker.Running())
         return;
     CMachineData* image = g_pMachineData;
     BaseSock* sock = m_netSock ? m_netSock : FrameNetSock();
@@ -50,16 +49,12 @@ void CRWDlg::OnNetworkTransfer()
     auto result = std::make_shared<int>(0);
     const bool write = m_writeMode;
     const NetworkTransfer::Timing timing = m_netTiming;
-    m_thread = QThread::create([sock, hooks, timing, write, result, this] {
-        AndroidLink link(*sock);
-        NetworkTransfer transfer(link, hooks);
-        transfer.SetTiming(timing);
-        *result = write ? transfer.Write(&m_cancel) : transfer.Read(&m_cancel);
-    });
-    connect(m_thread, &QThread::finished, this, [this, result] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
-        FinishNetwork(*result);
-    });
-    m_thread->start();
+    m_worker.Start(
+        [sock, hooks, timing, write, result, this] {
+            AndroidLink link(*sock);
+            NetworkTransfer transfer(link, hooks);
+            transfer.SetTiming(timing);
+            *result = write ? transfer.Write(&m_cancel) : transfer.Read(&m_cancel);
+        },
+        [this, result] { FinishNetwork(*result); });
 }

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 
 namespace {
 
@@ -64,7 +63,7 @@ QString ResultText(const RepeaterResult& r)
 
 void CRWDlg::OnRepeaterTransfer()
 {
-    if (m_thread || !IsRepeaterModel(g_strModelName))
+    if (m_worker.Running() || !IsRepeaterModel(g_strModelName))
         return;
     BaseSock* sock = m_netSock ? m_netSock : FrameNetSock();
     if (!sock || !sock->IsConnected()) {
@@ -101,46 +100,45 @@ void CRWDlg::OnRepeaterTransfer()
     const QString rootPassword =
         theUf.GetIniString(QStringLiteral("REPEATER"), QStringLiteral("root_password"));
     auto outcome = std::make_shared<RepeaterOutcome>();
-    m_thread = QThread::create([=, this] {
-        RepeaterLink link(*sock, hooks);
-        if (!write) {
-            outcome->result = link.ReadChecked(superMode, &outcome->text);
-            if (!outcome->result.ok)
+    m_worker.Start(
+        [=, this] {
+            RepeaterLink link(*sock, hooks);
+            if (!write) {
+                outcome->result = link.ReadChecked(superMode, &outcome->text);
+                if (!outcome->result.ok)
+                    return;
+                OnUiThread(
+                    [&] {
+                        m_log->setPlainText(outcome->text);
+                        RepeaterLink::ReplaceDocument(outcome->text);
+                        g_RepeaterData.ApplyModelInfo();
+                        g_bFromRadio = 1;
+                        return true;
+                    },
+                    false);
+                link.RequestInfo();
+                outcome->result.message = 235;
                 return;
-            OnUiThread(
-                [&] {
-                    m_log->setPlainText(outcome->text);
-                    RepeaterLink::ReplaceDocument(outcome->text);
-                    g_RepeaterData.ApplyModelInfo();
-                    g_bFromRadio = 1;
-                    return true;
-                },
-                false);
-            link.RequestInfo();
-            outcome->result.message = 235;
-            return;
-        }
-        outcome->result = link.Write(QDateTime::currentDateTime(), version, superMode, northAmerica);
-        if (outcome->result.ok && outcome->result.rebootNeeded && !m_cancel) {
-            // The write's success is told before the restart is offered.
-            outcome->resultShown = OnUiThread(
-                [&] {
-                    theUi.ShowMessage(ResultText(outcome->result));
-                    return true;
-                },
-                false);
-            outcome->rebootAsked =
-                !m_cancel && OnUiThread([&] { return AskText(GetLangTextBuffer("reboot_confirm")); }, false);
-            if (outcome->rebootAsked)
-                outcome->reboot = link.Reboot(rootPassword);
-        }
-    });
-    connect(m_thread, &QThread::finished, this, [this, outcome] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
-        FinishRepeater(outcome->result, outcome->reboot, outcome->rebootAsked, outcome->resultShown);
-    });
-    m_thread->start();
+            }
+            outcome->result = link.Write(QDateTime::currentDateTime(), version, superMode, northAmerica);
+            if (outcome->result.ok && outcome->result.rebootNeeded && !m_cancel) {
+                // The write's success is told before the restart is offered.
+                outcome->resultShown = OnUiThread(
+                    [&] {
+                        theUi.ShowMessage(ResultText(outcome->result));
+                        return true;
+                    },
+                    false);
+                outcome->rebootAsked =
+                    !m_cancel &&
+                    OnUiThread([&] { return AskText(GetLangTextBuffer("reboot_confirm")); }, false);
+                if (outcome->rebootAsked)
+                    outcome->reboot = link.Reboot(rootPassword);
+            }
+        },
+        [this, outcome] {
+            FinishRepeater(outcome->result, outcome->reboot, outcome->rebootAsked, outcome->resultShown);
+        });
 }
 
 void CRWDlg::FinishRepeater(const RepeaterResult& result, const RepeaterResult& reboot, bool rebootAsked,

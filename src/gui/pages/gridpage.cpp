@@ -1,5 +1,6 @@
 #include "gui/pages/gridpage.h"
 
+#include "gui/controls/controlid.h"
 #include "gui/exchange/tablesheetcommands.h"
 
 #include "core/app/ufapp.h"
@@ -32,14 +33,6 @@ constexpr int kRowNumberHeader = 90030;
 // Room above the grid for the filter row.
 constexpr int kFilterRowSpace = 32;
 
-QPushButton* button(QWidget* parent, int id)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // Buttons of its own a page adds beside Add and Delete before OK, Cancel and Help move down.
 constexpr int kExtraButtonsOnOneRow = 2;
 
@@ -54,11 +47,11 @@ CGridPage::CGridPage(const PageRegistration& row, QWidget* parent) : CPageView(r
     layout->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
     m_buttons = buttons;
-    m_add = button(this, kAddId);
-    m_delete = button(this, kDeleteId);
-    QPushButton* ok = button(this, kOkId);
-    QPushButton* cancel = button(this, kCancelId);
-    QPushButton* help = button(this, kHelpId);
+    m_add = IdButton(kAddId, QString(), this);
+    m_delete = IdButton(kDeleteId, QString(), this);
+    QPushButton* ok = IdButton(kOkId, QString(), this);
+    QPushButton* cancel = IdButton(kCancelId, QString(), this);
+    QPushButton* help = IdButton(kHelpId, QString(), this);
     buttons->addWidget(m_add);
     buttons->addWidget(m_delete);
     buttons->addStretch(1);
@@ -97,7 +90,7 @@ CGridPage::~CGridPage() = default;
 
 QPushButton* CGridPage::AddPageButton(int id)
 {
-    QPushButton* b = button(this, id);
+    QPushButton* b = IdButton(id, QString(), this);
     // After Add and Delete and the buttons added before it.
     m_buttons->insertWidget(m_buttons->indexOf(m_delete) + 1 + m_extraButtons++, b);
     // A long row of the page's own buttons would widen the page past the screen: OK, Cancel and

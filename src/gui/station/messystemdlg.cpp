@@ -10,12 +10,13 @@
 #include "core/model/recordrefs.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
+#include "gui/app/workerthread.h"
+#include "gui/controls/controlid.h"
 #include "gui/controls/xlabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,12 +33,6 @@
 #include <mutex>
 
 namespace {
-
-template <class W> W* named(W* widget, int id)
-{
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
 
 constexpr int kTextCaption = 94810;
 constexpr int kTextStation = 94811;
@@ -142,16 +137,16 @@ void MesSystemDlg::build()
     auto label = [this](int textNumber, int id = 0) {
         auto* l = new QLabel(LangText(textNumber), this);
         if (id)
-            named(l, id);
+            WithId(l, id);
         return l;
     };
     auto edit = [this](int id, bool readOnly) {
-        auto* e = named(new QLineEdit(this), id);
+        auto* e = WithId(new QLineEdit(this), id);
         e->setReadOnly(readOnly);
         return e;
     };
     auto button = [this](int id, int textNumber) {
-        auto* b = named(new QPushButton(LangText(textNumber), this), id);
+        auto* b = WithId(new QPushButton(LangText(textNumber), this), id);
         // Enter belongs to the bar-code edit alone.
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -161,12 +156,12 @@ void MesSystemDlg::build()
     // Work orders.
     auto* orders = new QGroupBox(this);
     auto* og = new QGridLayout(orders);
-    m_station = named(new QComboBox(this), IDC_STATION);
+    m_station = WithId(new QComboBox(this), IDC_STATION);
     m_station->addItems(LangText(kTextStationKinds).split(u'|', Qt::SkipEmptyParts));
     m_computer = edit(IDC_COMPUTER, true);
     auto* getOrders = button(IDC_GET_ORDERS, kTextGetOrders);
     m_search = edit(IDC_SEARCH, false);
-    m_orders = named(new QListWidget(this), IDC_ORDERS);
+    m_orders = WithId(new QListWidget(this), IDC_ORDERS);
     m_orders->setMinimumWidth(200);
     auto* select = button(IDC_SELECT, kTextSelect);
     og->addWidget(label(kTextStation, 3878), 0, 0);
@@ -222,7 +217,7 @@ void MesSystemDlg::build()
     auto* verify = new QGroupBox(LangText(kTextVerifyGroup), this);
     auto* vg = new QVBoxLayout(verify);
     for (int i = 0; i < 9; ++i) {
-        m_verify[i] = named(new QCheckBox(LangText(kTextVerifyLabels + i), this), kVerifyIds[i]);
+        m_verify[i] = WithId(new QCheckBox(LangText(kTextVerifyLabels + i), this), kVerifyIds[i]);
         vg->addWidget(m_verify[i]);
     }
     vg->addStretch();
@@ -234,10 +229,10 @@ void MesSystemDlg::build()
     m_lastId = edit(IDC_LAST_ID, true);
     m_radioIdEdit = edit(IDC_RADIO_ID, false);
     m_radioIdEdit->setMaxLength(10);
-    m_modifyId = named(new QCheckBox(LangText(kTextModify), this), IDC_MODIFY_ID);
-    m_progress = named(new QProgressBar(this), IDC_PROGRESS);
+    m_modifyId = WithId(new QCheckBox(LangText(kTextModify), this), IDC_MODIFY_ID);
+    m_progress = WithId(new QProgressBar(this), IDC_PROGRESS);
     m_progress->setTextVisible(false);
-    m_result = named(new CXLabel(this), IDC_RESULT);
+    m_result = WithId(new CXLabel(this), IDC_RESULT);
     m_result->setAlignment(Qt::AlignCenter);
     m_result->setMinimumHeight(56);
     m_execute = button(IDC_EXECUTE, kTextExecute);
@@ -330,14 +325,7 @@ bool MesSystemDlg::request(const std::function<MesOutcome()>& call, MesOutcome* 
     m_requestRunning = true;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     MesOutcome result;
-    QEventLoop loop;
-    QThread* worker = QThread::create([&] { result = call(); });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    // Input goes nowhere meanwhile: a second command would overlap the first.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
+    RunOffUiThread([&] { result = call(); });
     QApplication::restoreOverrideCursor();
     m_requestRunning = false;
     *outcome = result;

@@ -1,5 +1,6 @@
 // The repeater test dialog: its test face, its tuning face and the close sequence.
 #include "gui/station/repeatertest.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -224,9 +225,7 @@ void CRepeaterTest::buildTestFace()
     m_channel->setObjectName(QString::number(IDC_CHANNEL));
     for (int i = 1; i <= 64; ++i)
         m_channel->addItem(QString::number(i));
-    m_set = new QPushButton(key("set"));
-    m_set->setObjectName(QString::number(IDC_SET));
-    m_set->setAutoDefault(false);
+    m_set = IdButton(IDC_SET, key("set"), nullptr);
     connect(m_set, &QPushButton::clicked, this, &CRepeaterTest::OnSet);
     m_info = new QListWidget;
     m_info->setObjectName(QString::number(IDC_CHANNEL_INFO));
@@ -256,9 +255,7 @@ void CRepeaterTest::buildTestFace()
         modes->addWidget(m_modes[mode], mode / 4, mode % 4);
     }
     connect(group, &QButtonGroup::idClicked, this, &CRepeaterTest::OnTestMode);
-    m_transmit = new QPushButton(QStringLiteral("PTT"));
-    m_transmit->setObjectName(QString::number(IDC_TRANSMIT));
-    m_transmit->setAutoDefault(false);
+    m_transmit = IdButton(IDC_TRANSMIT, QStringLiteral("PTT"), nullptr);
     m_transmit->setEnabled(false);
     setTransmitIcon(m_transmit, false);
     connect(m_transmit, &QPushButton::clicked, this, &CRepeaterTest::OnTransmit);
@@ -307,9 +304,7 @@ void CRepeaterTest::buildTuningFace()
     }
     connect(m_items, &QListWidget::itemDoubleClicked, this, [this] { OnStartItem(); });
     listColumn->addWidget(m_items, 1);
-    m_start = new QPushButton(LangText(5244));
-    m_start->setObjectName(QString::number(IDC_START));
-    m_start->setAutoDefault(false);
+    m_start = IdButton(IDC_START, LangText(5244), nullptr);
     connect(m_start, &QPushButton::clicked, this, &CRepeaterTest::OnStartItem);
     listColumn->addWidget(m_start);
 
@@ -406,9 +401,7 @@ void CRepeaterTest::buildTuningFace()
     m_scaleB->setObjectName(QString::number(IDC_SCALE_B));
     for (QLineEdit* e : {m_scaleA, m_scaleB})
         e->setValidator(new QIntValidator(0, 999999999, e));
-    auto* scaleButton = new QPushButton(LangText(5276));
-    scaleButton->setObjectName(QString::number(IDC_SCALE));
-    scaleButton->setAutoDefault(false);
+    auto* scaleButton = IdButton(IDC_SCALE, LangText(5276), nullptr);
     connect(scaleButton, &QPushButton::clicked, this, &CRepeaterTest::OnScale);
     scale->addWidget(new QLabel(LangText(5274)));
     scale->addWidget(m_scaleA);

@@ -1,5 +1,6 @@
 // The radio test mode dialog and its tuning mode.
 #include "gui/station/testmodedlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -46,20 +47,14 @@ private:
 
 namespace {
 
-template <typename W> W* named(W* widget, int id)
-{
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
 QLabel* label(int id, const QString& caption = QString())
 {
-    return named(new QLabel(caption), id);
+    return WithId(new QLabel(caption), id);
 }
 
 QPushButton* button(int id, const QString& caption)
 {
-    return named(new QPushButton(caption), id);
+    return WithId(new QPushButton(caption), id);
 }
 
 QString pttText(bool keyed)
@@ -178,15 +173,15 @@ void CTestModeDlg::BuildControls()
     auto* left = new QVBoxLayout;
 
     // Test signals.
-    m_testArea = named(new QGroupBox(LangText(5236)), 15030);
+    m_testArea = WithId(new QGroupBox(LangText(5236)), 15030);
     auto* tg = new QGridLayout(m_testArea);
-    m_mode = named(new QComboBox, IDC_MODE);
-    m_point = named(new QComboBox, IDC_POINT);
-    m_signal = named(new QComboBox, IDC_SIGNAL);
+    m_mode = WithId(new QComboBox, IDC_MODE);
+    m_point = WithId(new QComboBox, IDC_POINT);
+    m_signal = WithId(new QComboBox, IDC_SIGNAL);
     m_signal->setMinimumContentsLength(22);
-    m_set114 = named(new QComboBox, IDC_SET114);
-    m_set108 = named(new QComboBox, IDC_SET108);
-    m_set109 = named(new QComboBox, IDC_SET109);
+    m_set114 = WithId(new QComboBox, IDC_SET114);
+    m_set108 = WithId(new QComboBox, IDC_SET108);
+    m_set109 = WithId(new QComboBox, IDC_SET109);
     m_rxFreq = label(IDC_RX_FREQ);
     m_txFreq = label(IDC_TX_FREQ);
     int r = 0;
@@ -208,7 +203,7 @@ void CTestModeDlg::BuildControls()
     left->addWidget(m_testArea);
 
     // Measurements.
-    m_measureArea = named(new QGroupBox, 15029);
+    m_measureArea = WithId(new QGroupBox, 15029);
     auto* mg = new QGridLayout(m_measureArea);
     m_measureLabel = label(1502);
     m_measureValue = label(IDC_MEASURE);
@@ -237,9 +232,9 @@ void CTestModeDlg::BuildControls()
     left->addWidget(m_measureArea);
 
     // Tuning items.
-    m_itemArea = named(new QGroupBox, 15031);
+    m_itemArea = WithId(new QGroupBox, 15031);
     auto* ig = new QVBoxLayout(m_itemArea);
-    m_items = named(new QListWidget, IDC_ITEMS);
+    m_items = WithId(new QListWidget, IDC_ITEMS);
     m_items->setMinimumWidth(220);
     m_select = button(IDC_SELECT, LangText(5244));
     ig->addWidget(m_items);
@@ -248,13 +243,13 @@ void CTestModeDlg::BuildControls()
     top->addLayout(left);
 
     // The tuning area.
-    m_tuneArea = named(new QGroupBox, 15032);
+    m_tuneArea = WithId(new QGroupBox, 15032);
     auto* ug = new QGridLayout(m_tuneArea);
-    m_tabs = named(new QTabBar, IDC_TABS);
+    m_tabs = WithId(new QTabBar, IDC_TABS);
     m_tabs->setExpanding(false);
-    m_value = named(new QLineEdit, IDC_VALUE);
+    m_value = WithId(new QLineEdit, IDC_VALUE);
     m_value->installEventFilter(this);
-    m_spin = named(new QWidget, IDC_SPIN);
+    m_spin = WithId(new QWidget, IDC_SPIN);
     auto* spinLayout = new QVBoxLayout(m_spin);
     spinLayout->setContentsMargins(0, 0, 0, 0);
     spinLayout->setSpacing(0);
@@ -266,8 +261,8 @@ void CTestModeDlg::BuildControls()
     down->setObjectName(QStringLiteral("down"));
     spinLayout->addWidget(up);
     spinLayout->addWidget(down);
-    m_slider = named(new QSlider(Qt::Horizontal), IDC_SLIDER);
-    m_bar = named(new QProgressBar, IDC_BAR);
+    m_slider = WithId(new QSlider(Qt::Horizontal), IDC_SLIDER);
+    m_bar = WithId(new QProgressBar, IDC_BAR);
     m_min = label(IDC_MIN);
     m_max = label(IDC_MAX);
     m_reported = label(IDC_REPORTED);
@@ -311,8 +306,8 @@ void CTestModeDlg::BuildControls()
     m_ratioRow = new QWidget;
     auto* rr = new QGridLayout(m_ratioRow);
     rr->setContentsMargins(0, 0, 0, 0);
-    m_wanted = named(new QLineEdit, IDC_WANTED);
-    m_measured = named(new QLineEdit, IDC_MEASURED);
+    m_wanted = WithId(new QLineEdit, IDC_WANTED);
+    m_measured = WithId(new QLineEdit, IDC_MEASURED);
     m_correct = button(IDC_CORRECT, LangText(5276));
     rr->addWidget(label(1881, LangText(5274)), 0, 0);
     rr->addWidget(m_wanted, 0, 1);
@@ -334,7 +329,7 @@ void CTestModeDlg::BuildControls()
 
     // The traffic log, visible so the engineer can follow every exchange.
     auto* logBox = new QVBoxLayout;
-    m_log = named(new QPlainTextEdit, IDC_LOG);
+    m_log = WithId(new QPlainTextEdit, IDC_LOG);
     m_log->setReadOnly(true);
     m_log->setMaximumBlockCount(100000);
     m_log->setMinimumWidth(320);
@@ -349,7 +344,7 @@ void CTestModeDlg::BuildControls()
     auto* bottom = new QHBoxLayout;
     m_exit = button(IDC_EXIT, LangText(5232));
     m_tuningButton = button(IDC_TUNING, LangText(5234));
-    m_autoPttBox = named(new QCheckBox(LangText(5254)), IDC_AUTO_PTT);
+    m_autoPttBox = WithId(new QCheckBox(LangText(5254)), IDC_AUTO_PTT);
     bottom->addWidget(m_tuningButton);
     bottom->addWidget(m_autoPttBox);
     bottom->addStretch(1);

@@ -1,5 +1,6 @@
 // The tuning grid dialog: radio and repeater tuning tables, their device exchanges and dump files.
 #include "gui/station/tunninggriddlg.h"
+#include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -31,12 +32,6 @@
 
 namespace {
 
-std::function<QString(bool)>& filePrompt()
-{
-    static std::function<QString(bool)> prompt;
-    return prompt;
-}
-
 const QColor kLocked(0xD4, 0xD0, 0xC8);
 constexpr int kRepeaterRows = REPEATER_TUNING_ROWS + 1;
 constexpr int kRowHeight = 22;
@@ -52,11 +47,6 @@ private:
 };
 
 } // namespace
-
-void CTunningGridDlg::SetFilePromptForTests(std::function<QString(bool save)> prompt)
-{
-    filePrompt() = std::move(prompt);
-}
 
 CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFactory factory)
     : QDialog(parent), m_repeater(IsRepeaterModel(g_strModelName)), m_sock(sock),
@@ -104,9 +94,7 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFa
     const std::pair<int, int> buttons[] = {{IDC_OPEN, 5263},  {IDC_SAVE, 5262},     {IDC_READ, 5261},
                                            {IDC_WRITE, 5260}, {IDC_DEFAULTS, 5273}, {IDC_EXIT, 5259}};
     for (const auto& [id, caption] : buttons) {
-        auto* b = new QPushButton(LangText(caption), this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
+        auto* b = IdButton(id, LangText(caption), this);
         row->addWidget(b);
         m_buttons.append(b);
     }
@@ -163,10 +151,7 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFa
 
 CTunningGridDlg::~CTunningGridDlg()
 {
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
-    }
+    m_worker.Stop();
 }
 
 void CTunningGridDlg::UpdateTitle()
@@ -348,19 +333,15 @@ void CTunningGridDlg::SetButtonsEnabled(bool on)
 void CTunningGridDlg::RunWorker(std::function<void()> work, std::function<void()> done)
 {
     SetButtonsEnabled(false);
-    m_thread = QThread::create(std::move(work));
-    connect(m_thread, &QThread::finished, this, [this, done] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
+    m_worker.Start(std::move(work), [this, done] {
         SetButtonsEnabled(true);
         done();
     });
-    m_thread->start();
 }
 
 void CTunningGridDlg::WaitIdle()
 {
-    while (m_thread)
+    while (m_worker.Running())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
@@ -508,8 +489,8 @@ void CTunningGridDlg::OnOpenFile()
 {
     if (Busy())
         return;
-    const QString path = filePrompt()
-                             ? filePrompt()(false)
+    const QString path = s_filePrompt
+                             ? s_filePrompt(false)
                              : GetOpenFileName(this, LangText(5263), QStringLiteral("Data File (*.bat)"));
     if (!path.isEmpty())
         OpenFile(path);
@@ -519,8 +500,8 @@ void CTunningGridDlg::OnSaveFile()
 {
     if (Busy() || m_main->GetRows() < 3)
         return;
-    const QString path = filePrompt()
-                             ? filePrompt()(true)
+    const QString path = s_filePrompt
+                             ? s_filePrompt(true)
                              : GetSaveFileName(this, LangText(5262), QStringLiteral("Data File (*.bat)"),
                                                QString(), QStringLiteral("bat"));
     if (!path.isEmpty())

@@ -6,6 +6,7 @@
 
 #include "core/station/radiotuning.h"
 #include "core/station/repeatertuning.h"
+#include "gui/app/workerthread.h"
 #include "gui/link/downloadlink.h"
 
 #include <QDialog>
@@ -19,7 +20,6 @@ class QCheckBox;
 class QLabel;
 class QMargins;
 class QPushButton;
-class QThread;
 class QTimer;
 
 class CTunningGridDlg : public QDialog {
@@ -49,7 +49,7 @@ public:
     bool IsRepeater() const { return m_repeater; }
     CFlexGrid* MainGrid() const { return m_main; }
     CFlexGrid* FrequencyGrid() const { return m_freq; }
-    bool Busy() const { return m_thread != nullptr; }
+    bool Busy() const { return m_worker.Running(); }
     // Runs the event loop until the device operation ends (tests).
     void WaitIdle();
     QString WaitText() const;
@@ -63,7 +63,10 @@ public:
     bool OpenFile(const QString& path);
     bool SaveFile(const QString& path);
     // Tests answer the file dialogs: the path, or empty for Cancel.
-    static void SetFilePromptForTests(std::function<QString(bool save)> prompt);
+    static void SetFilePromptForTests(std::function<QString(bool save)> prompt)
+    {
+        s_filePrompt = std::move(prompt);
+    }
     // Pauses of the repeater write scaled for tests (1 = as the repeater needs them).
     void SetRepeaterPauseScale(double scale) { m_pauseScale = scale; }
 
@@ -104,6 +107,7 @@ private:
     bool m_repeater;
     BaseSock* m_sock;
     DownloadLinkFactory m_factory;
+    static inline std::function<QString(bool save)> s_filePrompt;
     QString m_caption;
     double m_pauseScale = 1.0;
 
@@ -126,6 +130,6 @@ private:
     QString m_waitText;
     int m_dots = 0;
     CCommProgress* m_progress = nullptr;
-    QThread* m_thread = nullptr;
+    CWorkerThread m_worker;
     QList<QPushButton*> m_buttons;
 };

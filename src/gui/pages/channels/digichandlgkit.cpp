@@ -7,6 +7,7 @@
 #include "core/model/recordrefs.h"
 #include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/controlid.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 #include "gui/pages/formmirror.h"
@@ -119,10 +120,7 @@ void CDigiChanDlgLayout::Literal(int labelId, const QString& caption, int id, in
 
 void CDigiChanDlgLayout::Button(int id, int caption)
 {
-    auto* b = new QPushButton(LangText(caption), m_owner);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    place(nullptr, b);
+    place(nullptr, IdButton(id, LangText(caption), m_owner));
 }
 
 int WrapRow(int row, int rows)

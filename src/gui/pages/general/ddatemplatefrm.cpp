@@ -6,6 +6,7 @@
 #include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/celleditor.h"
+#include "gui/controls/controlid.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/pages/pageregistry.h"
 
@@ -26,14 +27,6 @@ int twips(int value, double perPixel)
 {
     return int(value / perPixel);
 }
-
-QPushButton* button(QWidget* parent, int id, int text)
-{
-    auto* b = new QPushButton(theUf.LoadLangString(text), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 CDdaTemplateFrm::CDdaTemplateFrm(const PageContext& context)
@@ -53,9 +46,9 @@ CDdaTemplateFrm::CDdaTemplateFrm(const PageContext& context)
     select->addStretch(1);
     layout->addLayout(select);
     auto* buttons = new QHBoxLayout;
-    m_add = button(this, IDC_ADD, 4241);
-    m_delete = button(this, IDC_DELETE, 4242);
-    QPushButton* ok = button(this, IDC_OK, 90008);
+    m_add = IdButton(IDC_ADD, theUf.LoadLangString(4241), this);
+    m_delete = IdButton(IDC_DELETE, theUf.LoadLangString(4242), this);
+    QPushButton* ok = IdButton(IDC_OK, theUf.LoadLangString(90008), this);
     buttons->addWidget(m_add);
     buttons->addWidget(m_delete);
     buttons->addStretch(1);

@@ -17,27 +17,14 @@ constexpr int kTextIndividual = 7257;
 constexpr int kTextFirstAttr = 6619;
 constexpr int kTextEmptyName = 80029;
 
-// The contacts in use, in record order.
-class CContactSource final : public CRecordSource {
-public:
-    explicit CContactSource(CMachineData& image) : m_image(image) {}
-    int SlotCount() const override { return MAX_MPT_CONTACTS; }
-    bool InUse(int slot) const override { return m_image.m_mptWork.Contacts[slot].isUsed(); }
-    int Create() override { return -1; }
-    void Delete(int slot) override { Free(slot); }
-    void Free(int slot) override { fillFree(m_image.m_mptWork.Contacts[slot]); }
-    void DeclareParts(CPageSnapshot& parts) const override { parts.Add(m_image.m_mptWork.Contacts); }
-
-private:
-    CMachineData& m_image;
-};
-
 } // namespace
 
 CMptContactFrm::CMptContactFrm(const PageContext& context)
     : CGridPage(context.registration), m_image(context.image)
 {
-    SetRecordSource(std::make_unique<CContactSource>(m_image));
+    // The contacts in use, in record order.
+    SetRecordSource(
+        std::make_unique<CArraySource<&CMachineTables::m_mptWork, &MPT_SYSTEM_INFO::Contacts>>(m_image));
 
     GridColumn name = GridCol::Headed({3207, 1800}, GridEditor::Text);
     name.maxLength = 16;

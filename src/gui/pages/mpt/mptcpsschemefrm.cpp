@@ -4,6 +4,7 @@
 #include "core/model/machinedata.h"
 #include "core/mpt/mptcpspreset.h"
 #include "core/mpt/mptnumbering.h"
+#include "gui/controls/controlid.h"
 #include "gui/pages/general/cpsdailschemesettingdlg.h"
 #include "gui/pages/gridcolumns.h"
 
@@ -67,9 +68,7 @@ CMptCpsSchemeFrm::CMptCpsSchemeFrm(const PageContext& context)
     m_key->setReadOnly(true);
     m_key->setMaximumWidth(120);
     top->addWidget(m_key);
-    auto* scheme = new QPushButton(theUf.LoadLangString(7332), this);
-    scheme->setObjectName(QString::number(kSchemeButton));
-    scheme->setAutoDefault(false);
+    auto* scheme = IdButton(kSchemeButton, theUf.LoadLangString(7332), this);
     top->addWidget(scheme);
     top->addStretch(1);
     static_cast<QBoxLayout*>(layout())->insertLayout(0, top);

@@ -4,12 +4,11 @@
 #include "core/app/ufapp.h"
 #include "core/link/basesock.h"
 #include "gui/app/ufui.h"
+#include "gui/app/workerthread.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/link/netlinkhost.h"
 
-#include <QEventLoop>
 #include <QPointer>
-#include <QThread>
 
 namespace {
 
@@ -94,14 +93,7 @@ void PageLink::RunOffUi(const std::function<void()>& work)
     const bool wasEnabled = page && page->isEnabled();
     if (page)
         page->setEnabled(false);
-    QEventLoop loop;
-    QThread* worker = QThread::create(work);
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    // Clicks and keys stay queued: no second request starts, and the page is not closed under it.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
+    RunOffUiThread(work);
     if (page)
         page->setEnabled(wasEnabled);
 }

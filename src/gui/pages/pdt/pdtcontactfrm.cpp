@@ -7,6 +7,7 @@
 #include "core/model/machinedata.h"
 #include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/controlid.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/pages/formpage.h"
@@ -127,9 +128,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     m_type->addItem(LangText(kTextGroup), kGroup);
     m_type->setCurrentIndex(1);
     row->addWidget(m_type);
-    auto* add = new QPushButton(LangText(6659), box);
-    add->setObjectName(QString::number(kBatchAdd));
-    add->setAutoDefault(false);
+    auto* add = IdButton(kBatchAdd, LangText(6659), box);
     row->addWidget(add);
     row->addStretch(1);
     auto* page = static_cast<QBoxLayout*>(layout());

@@ -9,6 +9,7 @@
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/controlid.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/gridcolumns.h"
@@ -66,9 +67,7 @@ CPdtScanExFixChFrm::CPdtScanExFixChFrm(const PageContext& context)
     auto* bandButtons = new QHBoxLayout;
     for (const auto& [id, textNumber] :
          std::initializer_list<std::pair<int, int>>{{kAddBand, 4241}, {kDeleteBand, 4242}}) {
-        auto* b = new QPushButton(LangText(textNumber), bandBox);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
+        auto* b = IdButton(id, LangText(textNumber), bandBox);
         bandButtons->addWidget(b);
         const bool add = id == kAddBand;
         connect(b, &QPushButton::clicked, this, [this, add] { add ? OnAddBand() : OnDeleteBand(); });

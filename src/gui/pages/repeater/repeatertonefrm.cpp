@@ -7,6 +7,7 @@
 #include "core/repeaterpages/repeatertonegroups.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/celleditor.h"
+#include "gui/controls/controlid.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/qtcombox.h"
 #include "gui/controls/subtabctrl.h"
@@ -38,36 +39,30 @@ QString GroupText(int index)
     return GetLangTextBuffer("group") + QStringLiteral(" %1").arg(index + 1);
 }
 
-template <class W> W* Named(W* widget, int id)
-{
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
 } // namespace
 
 CRepeaterToneFrm::CRepeaterToneFrm(const RepeaterPageContext& context)
     : CPageView(context.registration), m_data(context.document)
 {
     auto* layout = new QVBoxLayout(this);
-    m_tabs = Named(new CSubTabCtrl(this), kTabsId);
+    m_tabs = WithId(new CSubTabCtrl(this), kTabsId);
     layout->addWidget(m_tabs, 0, Qt::AlignLeft);
-    m_grid = Named(new CFlexGrid(this), kGridId);
+    m_grid = WithId(new CFlexGrid(this), kGridId);
     layout->addWidget(m_grid, 0, Qt::AlignLeft);
 
     auto* controls = new QHBoxLayout;
-    m_enable = Named(new QCheckBox(this), kEnableId);
+    m_enable = WithId(new QCheckBox(this), kEnableId);
     controls->addWidget(m_enable);
     controls->addStretch(1);
     const std::pair<int, const char*> nav[] = {
         {kFirstPageId, "|<-"}, {kPrevPageId, "<<-"}, {kNextPageId, "->>"}, {kLastPageId, "->|"}};
     for (int i = 0; i < 4; ++i) {
-        m_nav[i] = Named(new QPushButton(QLatin1String(nav[i].second), this), nav[i].first);
+        m_nav[i] = WithId(new QPushButton(QLatin1String(nav[i].second), this), nav[i].first);
         m_nav[i]->setAutoDefault(false);
         controls->addWidget(m_nav[i]);
     }
-    controls->addWidget(Named(new QLabel(this), 1406));
-    m_jump = Named(new QLineEdit(this), kJumpId);
+    controls->addWidget(WithId(new QLabel(this), 1406));
+    m_jump = WithId(new QLineEdit(this), kJumpId);
     m_jump->setMaxLength(2);
     m_jump->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), m_jump));
@@ -77,8 +72,8 @@ CRepeaterToneFrm::CRepeaterToneFrm(const RepeaterPageContext& context)
 
     auto* closing = new QHBoxLayout;
     closing->addStretch(1);
-    auto* close = Named(new QPushButton(this), 1048);
-    auto* help = Named(new QPushButton(this), 1043);
+    auto* close = WithId(new QPushButton(this), 1048);
+    auto* help = WithId(new QPushButton(this), 1043);
     close->setAutoDefault(false);
     help->setAutoDefault(false);
     closing->addWidget(close);

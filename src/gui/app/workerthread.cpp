@@ -1,0 +1,43 @@
+#include "gui/app/workerthread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+#include <utility>
+
+void CWorkerThread::Start(std::function<void()> work, std::function<void()> done)
+{
+    QThread* thread = QThread::create(std::move(work));
+    m_thread = thread;
+    // The thread object takes the report: deleting it drops a report still queued.
+    QObject::connect(thread, &QThread::finished, thread, [this, thread, done = std::move(done)] {
+        if (thread != m_thread)
+            return; // stopped meanwhile
+        m_thread = nullptr;
+        thread->deleteLater();
+        done();
+    });
+    thread->start();
+}
+
+void CWorkerThread::Stop()
+{
+    QThread* thread = std::exchange(m_thread, nullptr);
+    if (!thread)
+        return;
+    while (!thread->wait(10))
+        QCoreApplication::processEvents();
+    delete thread;
+}
+
+void RunOffUiThread(const std::function<void()>& work)
+{
+    QEventLoop loop;
+    QThread* worker = QThread::create(work);
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+}
