@@ -247,6 +247,22 @@ TEST_F(CharacterStrings, ShortOrMissingReferenceLists)
         EXPECT_NE(many.findChild<QPushButton*>(QString::number(id)), nullptr) << id;
 }
 
+// A dialog still shown when the program quits goes with an editor open: nothing is committed into
+// it on the way.
+TEST_F(CharacterStrings, ClosedWithTheEditorOpen)
+{
+    writeReference("CharacterString.csv", 10);
+    auto dlg = std::make_unique<CCharacterStringDlg>(m_dir.path(), nullptr, chooser());
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->activateWindow();
+    dlg->OnGridClick(4, 2);
+    dlg->Editor()->setText(QStringLiteral("Typed"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dlg->Editor()->hasFocus());
+    dlg.reset();
+}
+
 // OLVY_PAGE_SHOTS=DIR: the dialog with a reference list, in English and Chinese, for a look.
 TEST_F(CharacterStrings, Screenshots)
 {

@@ -73,6 +73,13 @@ CCharacterStringDlg::CCharacterStringDlg(const QString& startDir, QWidget* paren
     LoadGrid(startDir);
 }
 
+// Left open, the editor would commit into this dialog when the focus leaves it as the dialog's
+// base hides it (a dialog still shown when the program quits), after the rows are gone.
+CCharacterStringDlg::~CCharacterStringDlg()
+{
+    m_cells->Close();
+}
+
 void CCharacterStringDlg::LoadGrid(const QString& startDir)
 {
     CsvTable reference;

@@ -31,6 +31,7 @@ public:
     // The reference list is read from startDir; chooser null: the program's file dialogs.
     explicit CCharacterStringDlg(const QString& startDir, QWidget* parent = nullptr,
                                  FileChooser chooser = {});
+    ~CCharacterStringDlg() override;
 
     const std::vector<CharacterStringRow>& Rows() const { return m_rows; }
     CFlexGrid* Grid() const { return m_grid; }
