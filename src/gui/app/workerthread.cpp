@@ -21,13 +21,14 @@ void CWorkerThread::Start(std::function<void()> work, std::function<void()> done
     thread->start();
 }
 
-void CWorkerThread::Stop()
+void CWorkerThread::Stop(bool serveEvents)
 {
     QThread* thread = std::exchange(m_thread, nullptr);
     if (!thread)
         return;
-    while (!thread->wait(10))
+    while (serveEvents && !thread->wait(10))
         QCoreApplication::processEvents();
+    thread->wait();
     delete thread;
 }
 

@@ -17,8 +17,9 @@ public:
     bool Running() const { return m_thread != nullptr; }
     // done runs once work has ended, unless Stop came first.
     void Start(std::function<void()> work, std::function<void()> done);
-    // Waits for the work to end; its done is dropped.
-    void Stop();
+    // Waits for the work to end; its done is dropped. serveEvents: the UI thread keeps serving its
+    // events meanwhile (the work's queued reports still arrive); else it only waits.
+    void Stop(bool serveEvents = true);
 
 private:
     QThread* m_thread = nullptr;

@@ -27,7 +27,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSysInfo>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <mutex>
@@ -359,7 +358,7 @@ bool MesSystemDlg::getToken()
 
 void MesSystemDlg::OnGetOrders()
 {
-    if (m_requestRunning || m_busy || m_worker)
+    if (m_requestRunning || m_busy || m_worker.Running())
         return;
     m_search->clear();
     m_getConfig->setEnabled(false);
@@ -403,7 +402,7 @@ void MesSystemDlg::OnChangeSearch()
 void MesSystemDlg::OnSelectOrder()
 {
     QListWidgetItem* item = m_orders->currentItem();
-    if (!item || !item->isSelected() || m_requestRunning || m_busy || m_worker)
+    if (!item || !item->isSelected() || m_requestRunning || m_busy || m_worker.Running())
         return;
     const int index = item->data(Qt::UserRole).toInt();
     if (index < 0 || index >= m_api->Orders().size())
@@ -453,7 +452,7 @@ void MesSystemDlg::dropConfig()
 void MesSystemDlg::OnGetConfig()
 {
     // A run holds the configuration it started with.
-    if (m_busy || m_worker)
+    if (m_busy || m_worker.Running())
         return;
     // A configuration that does not load leaves none behind: no radio is written from the last one.
     dropConfig();
@@ -652,31 +651,19 @@ void MesSystemDlg::queueBanner(int kind, const QString& message)
 void MesSystemDlg::startWorker(std::function<void()> work, std::function<void()> then)
 {
     m_stop = false;
-    m_afterWorker = std::move(then);
-    m_worker = QThread::create(std::move(work));
-    connect(m_worker, &QThread::finished, this, [this] {
-        if (!m_worker)
-            return; // StopRun took it
-        m_worker->wait();
-        delete m_worker;
-        m_worker = nullptr;
-        auto then = std::move(m_afterWorker);
-        m_afterWorker = nullptr;
+    m_worker.Start(std::move(work), [then = std::move(then)] {
         if (then)
             then();
     });
-    m_worker->start();
 }
 
 void MesSystemDlg::StopRun()
 {
-    if (!m_worker)
+    if (!m_worker.Running())
         return;
     m_stop = true;
-    m_worker->wait();
-    delete m_worker;
-    m_worker = nullptr;
-    m_afterWorker = nullptr;
+    // Queued banner and radio-ID reports of the stopped run are not served while it ends.
+    m_worker.Stop(false);
     stopProgress();
     m_busy = false;
     m_secondScanPending = false;
@@ -937,7 +924,7 @@ void MesSystemDlg::startTestProgram(bool announce)
 
 void MesSystemDlg::OnGetSampleInfo()
 {
-    if (m_busy || m_worker || m_requestRunning)
+    if (m_busy || m_worker.Running() || m_requestRunning)
         return;
     m_busy = true;
     StationIo io = m_io;

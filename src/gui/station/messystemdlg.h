@@ -10,6 +10,7 @@
 #include "core/mes/meshttpapi.h"
 #include "core/mes/monooptions.h"
 #include "core/mes/stationrun.h"
+#include "gui/app/workerthread.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -24,7 +25,6 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QThread;
 class CMachineData;
 
 class MesSystemDlg : public QDialog {
@@ -105,7 +105,7 @@ public:
     static QString TestProgramCommand();
     static QString TestProgramConfig();
     // A worker (run, sample read or test program) is under way.
-    bool WorkerRunning() const { return m_worker != nullptr; }
+    bool WorkerRunning() const { return m_worker.Running(); }
     // Asks the worker to stop (the radio gets its abort) and waits for it.
     void StopRun();
     const StationVerifyState& VerifyState() const { return m_verifyState; }
@@ -171,8 +171,7 @@ private:
     StationIo m_io;
     RealStationClock m_realClock;
     std::atomic<bool> m_stop{false};
-    QThread* m_worker = nullptr;
-    std::function<void()> m_afterWorker;
+    CWorkerThread m_worker;
     QTimer m_progressTimer;
     int m_progressStep = 0;
     std::unique_ptr<CMachineData> m_codeplugImage;
