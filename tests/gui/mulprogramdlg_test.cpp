@@ -180,10 +180,17 @@ TEST_F(MulProgramDlgTest, ClosingAndReloadingStopRunningSlots)
     ASSERT_TRUE(dlg->LoadFirmwareFile(firmwareFile(pattern(400 * 512))));
     dlg->OnStartSlotButton(1);
     ASSERT_EQ(dlg->RunningSlots(), 1);
-    // Another file: the running slot stops first. The radio got no more than whole data blocks:
-    // once data flows, an abort byte would be data to it.
+    QSignalSpy finished(dlg.get(), &CMulProgramDlg::SlotFinished);
+    // Another file: the running slot stops first, reports no end, and is ready to start again.
+    // The radio got no more than whole data blocks: once data flows, an abort byte would be data
+    // to it.
     ASSERT_TRUE(dlg->LoadFirmwareFile(firmwareFile(pattern(400 * 512, 2))));
     EXPECT_EQ(dlg->RunningSlots(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_EQ(dlg->SlotState(1), CMulProgramDlg::SLOT_IDLE);
+    EXPECT_EQ(dlg->SlotText(1), text(TEXT_DOWNLOAD_STOPPED));
+    EXPECT_TRUE(dlg->findChild<QPushButton*>(QString::number(CMulProgramDlg::BUTTON_IDS[0]))->isEnabled());
     EXPECT_FALSE(sim.download().records().back().complete);
     EXPECT_EQ(sim.download().records().back().data.size() % 512, 0u);
     dlg->OnStartSlotButton(1);
@@ -202,6 +209,7 @@ TEST_F(MulProgramDlgTest, ClosingAndReloadingStopRunningSlots)
     dlg->reject();
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(dlg->RunningSlots(), 0);
+    EXPECT_TRUE(finished.isEmpty());
     CMulProgramDlg::SetQuestionForTests(nullptr);
     dlg.reset();
     EXPECT_FALSE(sim.download().records().back().complete);

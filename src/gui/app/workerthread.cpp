@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <utility>
+#include <vector>
 
 void CWorkerThread::Start(std::function<void()> work, std::function<void()> done)
 {
@@ -23,13 +24,23 @@ void CWorkerThread::Start(std::function<void()> work, std::function<void()> done
 
 void CWorkerThread::Stop(bool serveEvents)
 {
-    QThread* thread = std::exchange(m_thread, nullptr);
-    if (!thread)
-        return;
-    while (serveEvents && !thread->wait(10))
-        QCoreApplication::processEvents();
-    thread->wait();
-    delete thread;
+    CWorkerThread* self = this;
+    StopTogether({&self, 1}, serveEvents);
+}
+
+void CWorkerThread::StopTogether(std::span<CWorkerThread* const> workers, bool serveEvents)
+{
+    // All are taken before any wait, so an end report handled meanwhile finds its run stopped.
+    std::vector<QThread*> threads;
+    for (CWorkerThread* worker : workers)
+        if (QThread* thread = std::exchange(worker->m_thread, nullptr))
+            threads.push_back(thread);
+    for (QThread* thread : threads) {
+        while (serveEvents && !thread->wait(10))
+            QCoreApplication::processEvents();
+        thread->wait();
+        delete thread;
+    }
 }
 
 void RunOffUiThread(const std::function<void()>& work)

@@ -3,6 +3,7 @@
 // may ask it something and wait for the answer (a blocking queued call).
 
 #include <functional>
+#include <span>
 
 class QThread;
 
@@ -20,6 +21,9 @@ public:
     // Waits for the work to end; its done is dropped. serveEvents: the UI thread keeps serving its
     // events meanwhile (the work's queued reports still arrive); else it only waits.
     void Stop(bool serveEvents = true);
+    // Stop for a group at once: none of them reports its end, also one that ends while another
+    // is waited for.
+    static void StopTogether(std::span<CWorkerThread* const> workers, bool serveEvents = true);
 
 private:
     QThread* m_thread = nullptr;

@@ -210,7 +210,7 @@ void CMulProgramDlg::UpdateSlotControls()
             slot.status->setEnabled(false);
             slot.start->setEnabled(false);
             slot.progress->setEnabled(false);
-            if (!slot.thread) {
+            if (!slot.worker.Running()) {
                 slot.progress->setValue(0);
                 slot.state = SLOT_IDLE;
             }
@@ -258,7 +258,8 @@ void CMulProgramDlg::OnStartAll()
         QThread::msleep(200);
     for (int n = 1; n <= SLOTS; ++n) {
         const Slot& slot = SlotAt(n);
-        if (slot.connected && !slot.thread && (slot.state == SLOT_IDLE || slot.state == SLOT_FAILED))
+        if (slot.connected && !slot.worker.Running() &&
+            (slot.state == SLOT_IDLE || slot.state == SLOT_FAILED))
             StartSlot(n);
     }
 }
@@ -270,7 +271,7 @@ void CMulProgramDlg::OnStartSlotButton(int n)
         return;
     }
     const Slot& slot = SlotAt(n);
-    if (slot.connected && slot.state != SLOT_BUSY && !slot.thread)
+    if (slot.connected && slot.state != SLOT_BUSY && !slot.worker.Running())
         StartSlot(n);
 }
 
@@ -351,7 +352,7 @@ bool CMulProgramDlg::StartSlot(int n)
     LinkTransport* link = slot.link.get();
     const std::shared_ptr<const std::vector<uint8_t>> image = m_image;
     const FirmwareFileValues file = m_file;
-    slot.thread = QThread::create([link, image, file, options, stream, outcome, post] {
+    auto work = [link, image, file, options, stream, outcome, post] {
         LinkSession session(*link);
         const FirmwareCheckResult check = RunFirmwareCheck(session, file, uint32_t(image->size()), options);
         if (check.outcome != FirmwareCheckOutcome::Accepted) {
@@ -372,39 +373,46 @@ bool CMulProgramDlg::StartSlot(int n)
             *outcome = {SLOT_IDLE, TEXT_DOWNLOAD_STOPPED};
         else
             *outcome = {SLOT_FAILED, kTextFailed};
-    });
-    connect(slot.thread, &QThread::finished, this, [this, n, outcome] {
+    };
+    slot.worker.Start(std::move(work), [this, n, outcome] {
         Slot& s = SlotAt(n);
-        s.thread->deleteLater();
-        s.thread = nullptr;
         s.link.reset();
         s.state = outcome->first;
         SetSlotText(n, outcome->second);
         UpdateSlotControls();
         Q_EMIT SlotFinished(n);
     });
-    slot.thread->start();
     return true;
 }
 
 void CMulProgramDlg::StopAllSlots()
 {
     m_cancel = true;
-    // A worker's finished handler may run in the loop, clearing its slot's thread.
-    for (Slot& slot : m_slots)
-        while (slot.thread && !slot.thread->wait(10))
-            QCoreApplication::processEvents();
-    // The finished handlers ran in the loop above, or run now.
-    QCoreApplication::sendPostedEvents(this);
-    for (Slot& slot : m_slots) {
-        if (slot.thread) {
-            delete slot.thread;
-            slot.thread = nullptr;
-            slot.link.reset();
-            slot.state = SLOT_IDLE;
+    std::array<bool, SLOTS> stopped{};
+    // An event served while waiting may start a slot: it is stopped in the next round.
+    while (RunningSlots() > 0) {
+        std::array<CWorkerThread*, SLOTS> workers;
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            workers[i] = &m_slots[i].worker;
+            stopped[i] = stopped[i] || m_slots[i].worker.Running();
         }
+        CWorkerThread::StopTogether(workers);
     }
+    // The progress the workers posted before they ended.
+    QCoreApplication::sendPostedEvents(this);
     m_cancel = false;
+    bool any = false;
+    for (int n = 1; n <= SLOTS; ++n) {
+        if (!stopped[size_t(n - 1)])
+            continue;
+        Slot& slot = SlotAt(n);
+        slot.link.reset();
+        slot.state = SLOT_IDLE;
+        SetSlotText(n, TEXT_DOWNLOAD_STOPPED);
+        any = true;
+    }
+    if (any)
+        UpdateSlotControls();
 }
 
 bool CMulProgramDlg::StopSlotsToClose()
@@ -459,7 +467,7 @@ int CMulProgramDlg::RunningSlots() const
 {
     int running = 0;
     for (const Slot& slot : m_slots)
-        running += slot.thread != nullptr;
+        running += slot.worker.Running();
     return running;
 }
 

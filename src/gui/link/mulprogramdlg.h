@@ -5,6 +5,7 @@
 
 #include "core/link/firmwarecheck.h"
 #include "core/link/linktransport.h"
+#include "gui/app/workerthread.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QThread;
 
 class CMulProgramDlg : public QDialog {
     Q_OBJECT
@@ -87,7 +87,7 @@ private:
         bool connected = false;
         int state = SLOT_IDLE;
         std::unique_ptr<LinkTransport> link;
-        QThread* thread = nullptr;
+        CWorkerThread worker;
         QLabel* status = nullptr;
         QPushButton* start = nullptr;
         QProgressBar* progress = nullptr;
@@ -99,6 +99,7 @@ private:
     void UpdateSlotControls();
     bool StartSlot(int slot);
     void SetSlotText(int slot, int textNumber);
+    // All running slots stop together; a stopped slot reports no end, it is idle.
     void StopAllSlots();
     // Close with slots running asks first; true when the dialog may close (no slot runs any more).
     bool StopSlotsToClose();
