@@ -68,6 +68,31 @@ TEST(WorkerThread, StopAnswersTheWorkAndDropsItsEnd)
     EXPECT_TRUE(waitFor([&] { return ends == 1; }));
 }
 
+// Workers stopped together: one whose end is queued while another is still waited for (and
+// served) reports nothing either.
+TEST(WorkerThread, StoppedTogetherNoneReports)
+{
+    QObject ui;
+    CWorkerThread slow, quick;
+    int ends = 0;
+    std::atomic<bool> answered = false;
+    quick.Start([] {}, [&] { ++ends; });
+    slow.Start(
+        [&] {
+            QThread::msleep(100); // the quick one's end is queued by now
+            QMetaObject::invokeMethod(
+                &ui, [&] { answered = true; }, Qt::BlockingQueuedConnection);
+        },
+        [&] { ++ends; });
+    CWorkerThread* both[] = {&slow, &quick};
+    CWorkerThread::StopTogether(both);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(slow.Running());
+    EXPECT_FALSE(quick.Running());
+    EXPECT_EQ(ends, 0);
+}
+
 TEST(WorkerThread, RunOffUiThreadReturnsOnceTheWorkEnded)
 {
     std::atomic<bool> offUi = false;
