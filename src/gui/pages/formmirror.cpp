@@ -112,6 +112,13 @@ void CFormMirror::pull(int id, QWidget* w)
 
 void CFormMirror::connectWidget(int id, QWidget* w)
 {
+    // A list and a combo box: the user's pick is the selection and a change.
+    const auto picked = [this, id](int index) {
+        if (m_pushing)
+            return;
+        m_model.SetCurSel(id, index);
+        Q_EMIT Changed(id);
+    };
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         connect(b, &QAbstractButton::toggled, this, [this, id](bool on) {
             if (!m_pushing)
@@ -120,12 +127,7 @@ void CFormMirror::connectWidget(int id, QWidget* w)
         // Clicks alone report: a toggle made by the model is no user change.
         connect(b, &QAbstractButton::clicked, this, [this, id] { Q_EMIT Changed(id); });
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, id](int index) {
-            if (m_pushing)
-                return;
-            m_model.SetCurSel(id, index);
-            Q_EMIT Changed(id);
-        });
+        connect(combo, &QComboBox::currentIndexChanged, this, picked);
         if (combo->isEditable()) {
             // The text the list shows now: a rule run as the user typed may have replaced the
             // text the signal carries.
@@ -136,12 +138,7 @@ void CFormMirror::connectWidget(int id, QWidget* w)
             connectTyping(id, combo->lineEdit());
         }
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
-            if (m_pushing)
-                return;
-            m_model.SetCurSel(id, row);
-            Q_EMIT Changed(id);
-        });
+        connect(list, &QListWidget::currentRowChanged, this, picked);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         // Every change of the text, typed or stepped by a spin, is the control's text at once;
         // the range check waits for the focus to leave.
