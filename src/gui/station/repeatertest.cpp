@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,7 +33,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -94,11 +92,9 @@ CRepeaterTest::CRepeaterTest(QWidget* parent, BaseSock* sock) : QDialog(parent),
     setObjectName(QString::number(IDD));
     setWindowTitle(LangText(5234));
 
-    m_thread = new QThread(this);
-    m_link = new RepeaterTestLink(*m_sock);
-    m_link->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_link, &QObject::deleteLater);
-    m_thread->start();
+    auto link = std::make_unique<RepeaterTestLink>(*m_sock);
+    m_link = link.get();
+    m_jobs.Start(std::move(link));
     connect(m_link, &RepeaterTestLink::Logged, this, &CRepeaterTest::log, Qt::QueuedConnection);
     connect(m_link, &RepeaterTestLink::LinkDown, this, &CRepeaterTest::onLinkDown, Qt::QueuedConnection);
     connect(m_link, &RepeaterTestLink::Answered, this, &CRepeaterTest::onAnswered, Qt::QueuedConnection);
@@ -481,16 +477,7 @@ void CRepeaterTest::buildTuningFace()
 
 void CRepeaterTest::post(std::function<void(RepeaterTestLink*)> job)
 {
-    ++m_pending;
-    RepeaterTestLink* link = m_link;
-    QMetaObject::invokeMethod(
-        m_link,
-        [this, link, job] {
-            job(link);
-            QMetaObject::invokeMethod(
-                this, [this] { --m_pending; }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    m_jobs.Post([link = m_link, job] { job(link); });
 }
 
 bool CRepeaterTest::checkLink()
@@ -1295,19 +1282,6 @@ void CRepeaterTest::finish()
         post([stop](RepeaterTestLink* link) { link->Send(stop); });
     }
     disconnect(m_link, nullptr, this, nullptr);
-    // The thread ends after the jobs queued before this one.
-    QThread* thread = m_thread;
-    QMetaObject::invokeMethod(
-        m_link, [thread] { thread->quit(); }, Qt::QueuedConnection);
-    m_thread->wait();
-}
-
-bool CRepeaterTest::WaitIdle(int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (m_pending > 0 && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    return m_pending == 0;
+    m_jobs.Finish();
+    m_link = nullptr;
 }

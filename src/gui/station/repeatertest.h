@@ -5,6 +5,7 @@
 // (RepeaterTestLink) so the dialog stays responsive and can be closed at any time.
 
 #include "core/repeatertest/repeatertestcmds.h"
+#include "gui/app/jobthread.h"
 
 #include <QDialog>
 #include <array>
@@ -27,7 +28,6 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTabBar;
-class QThread;
 class QTimer;
 class RepeaterTestLink;
 
@@ -114,7 +114,7 @@ public:
     const RepeaterTestTables& Tables() const { return m_tables; }
     const RepeaterTest::Band& Band() const { return m_band; }
     // Runs the event loop until the worker has nothing left to do (at most timeoutMs).
-    bool WaitIdle(int timeoutMs = 10000);
+    bool WaitIdle(int timeoutMs = 10000) { return m_jobs.WaitIdle(timeoutMs); }
     // The pause before TUNE_STOP when closing (1000 ms; tests shorten it).
     void SetClosePauseMs(int ms) { m_closePauseMs = ms; }
     // Selects a list entry by item code.
@@ -159,9 +159,8 @@ private:
     void addBerFields(QHBoxLayout* row, const std::array<int, 3>& ids, QLineEdit* (&edits)[3]);
 
     BaseSock* m_sock;
-    QThread* m_thread = nullptr;
-    RepeaterTestLink* m_link = nullptr;
-    int m_pending = 0;
+    CJobThread m_jobs;
+    RepeaterTestLink* m_link = nullptr; // m_jobs's
     bool m_finished = false;
     int m_closePauseMs = 1000;
     CCommProgress* m_progress = nullptr;

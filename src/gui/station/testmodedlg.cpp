@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,7 +85,8 @@ CTestModeDlg::CTestModeDlg(QWidget* parent, DownloadLinkFactory factory)
     auto measure = [this](uint16_t command, uint8_t kind, auto read, auto show) {
         return [this, command, kind, read, show] {
             // The bit error rate waits while the test transmits.
-            if (m_pending > 0 || (command == LINK_CMD_TEST_MEASURE && kind == TEST_MEASURE_BER && m_testPtt))
+            if (m_jobs.Pending() > 0 ||
+                (command == LINK_CMD_TEST_MEASURE && kind == TEST_MEASURE_BER && m_testPtt))
                 return;
             Send(command, kind, false, [this, read, show](const TestReply& r) {
                 const auto v = r.ok ? read(r.data) : std::nullopt;
@@ -120,7 +120,7 @@ CTestModeDlg::CTestModeDlg(QWidget* parent, DownloadLinkFactory factory)
                       [](const std::vector<uint8_t>& d) { return ReadVoltageReply(d.data(), d.size()); },
                       [this](uint16_t v) { m_ratio->setText(FormatVoltage(v)); }));
     m_pollTimer = makeTimer(m_periods.poll, false, [this] {
-        if (m_pending > 0)
+        if (m_jobs.Pending() > 0)
             return;
         const int item = m_item;
         Send(LINK_CMD_TEST_TUNE_READ, uint8_t(item), false, [this, item](const TestReply& r) {
@@ -397,26 +397,22 @@ bool CTestModeDlg::Start()
     std::unique_ptr<LinkTransport> link = OpenDownloadLink(m_factory);
     if (!link)
         return false;
-    m_thread = new QThread;
-    m_worker = new TestModeWorker(std::move(link));
-    m_worker->moveToThread(m_thread);
+    auto worker = std::make_unique<TestModeWorker>(std::move(link));
+    m_worker = worker.get();
     m_worker->Session().SetLog([this](const std::string& line) {
         const QString text = QString::fromStdString(line);
         QMetaObject::invokeMethod(
             this, [this, text] { AppendLog(text); }, Qt::QueuedConnection);
     });
-    m_thread->start();
+    m_jobs.Start(std::move(worker));
 
     auto result = std::make_shared<TestSession::StartResult>(TestSession::StartResult::ExchangeFailed);
     auto table = std::make_shared<std::vector<uint8_t>>();
     auto tones = std::make_shared<std::vector<uint8_t>>();
-    ++m_pending;
-    QMetaObject::invokeMethod(m_worker, [this, result, table, tones] {
-        *result = m_worker->Session().Start(table.get(), tones.get());
-        QMetaObject::invokeMethod(
-            this, [this] { --m_pending; }, Qt::QueuedConnection);
+    m_jobs.Post([worker = m_worker, result, table, tones] {
+        *result = worker->Session().Start(table.get(), tones.get());
     });
-    WaitIdle();
+    m_jobs.WaitIdle();
     if (*result != TestSession::StartResult::Ok) {
         ShowFailure();
         return false;
@@ -435,12 +431,6 @@ bool CTestModeDlg::Start()
     }
     StopMeasure();
     return true;
-}
-
-void CTestModeDlg::WaitIdle()
-{
-    while (m_pending > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 QString CTestModeDlg::LogText() const
@@ -465,7 +455,7 @@ void CTestModeDlg::ShowFailure()
 
 void CTestModeDlg::Send(uint16_t command, std::vector<uint8_t> data, bool showFailure, Done done)
 {
-    if (!m_worker || m_closing) {
+    if (!m_jobs.Running() || m_closing) {
         TestReply none;
         if (showFailure)
             ShowFailure();
@@ -473,22 +463,17 @@ void CTestModeDlg::Send(uint16_t command, std::vector<uint8_t> data, bool showFa
             done(none);
         return;
     }
-    ++m_pending;
-    QMetaObject::invokeMethod(m_worker, [this, command, data = std::move(data), showFailure, done] {
-        TestReply reply = m_worker->Session().Exchange(command, data);
-        QMetaObject::invokeMethod(
-            this,
-            [this, reply, showFailure, done] {
-                --m_pending;
-                if (reply.leftTuning)
-                    LeaveTuningAfterFailure();
-                if (!reply.ok && showFailure)
-                    ShowFailure();
-                if (done)
-                    done(reply);
-            },
-            Qt::QueuedConnection);
-    });
+    auto reply = std::make_shared<TestReply>();
+    m_jobs.Post([worker = m_worker, command, data = std::move(data),
+                 reply] { *reply = worker->Session().Exchange(command, data); },
+                [this, reply, showFailure, done] {
+                    if (reply->leftTuning)
+                        LeaveTuningAfterFailure();
+                    if (!reply->ok && showFailure)
+                        ShowFailure();
+                    if (done)
+                        done(*reply);
+                });
 }
 
 // ---- test signals ----
@@ -1144,11 +1129,12 @@ void CTestModeDlg::Shutdown()
         if (t)
             t->stop();
     m_ber.End();
-    if (!m_worker)
+    if (!m_jobs.Running())
         return;
     // Whatever closes the dialog, the radio is not left transmitting, tuning or in test mode.
     const bool keyed = m_testPtt || m_tunePtt;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, keyed] {
+    m_testPtt = m_tunePtt = false;
+    m_jobs.Finish([worker = m_worker, keyed] {
         TestSession& s = worker->Session();
         if (keyed)
             s.Exchange(LINK_CMD_TEST_PTT, 0);
@@ -1157,18 +1143,10 @@ void CTestModeDlg::Shutdown()
             s.Exchange(LINK_CMD_TEST_TUNE_END, 0);
         }
         s.Exchange(LINK_CMD_TEST_EXIT, std::vector<uint8_t>{});
-        // Ends the thread's loop after this job, not before the jobs queued ahead of it.
-        QThread::currentThread()->quit();
     });
-    m_testPtt = m_tunePtt = false;
-    m_thread->wait();
-    delete m_worker;
     m_worker = nullptr;
-    delete m_thread;
-    m_thread = nullptr;
-    // Log lines and replies posted by the last jobs are dropped with the flag set.
+    // Log lines posted by the last jobs are dropped with the flag set.
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    m_pending = 0;
 }
 
 void CTestModeDlg::reject()

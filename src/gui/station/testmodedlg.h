@@ -9,6 +9,7 @@
 #include "core/station/testcommands.h"
 #include "core/station/testsession.h"
 #include "core/station/tuneitems.h"
+#include "gui/app/jobthread.h"
 #include "gui/link/downloadlink.h"
 
 #include <QDialog>
@@ -26,7 +27,6 @@ class QSlider;
 class QSpinBox;
 class QLineEdit;
 class QTabBar;
-class QThread;
 class QTimer;
 class QGroupBox;
 class TestModeWorker;
@@ -95,7 +95,7 @@ public:
     // Opens the link and starts test mode; false (the dialog then ends) when it fails.
     bool Start();
     // Waits until every queued exchange has been answered (tests, and the close).
-    void WaitIdle();
+    void WaitIdle() { m_jobs.WaitIdle(); }
     // Where the BER log goes (the program folder by default).
     void SetBerFolder(const QString& folder) { m_berFolder = folder; }
 
@@ -176,9 +176,8 @@ private:
     int64_t Value() const;
 
     DownloadLinkFactory m_factory;
-    QThread* m_thread = nullptr;
-    TestModeWorker* m_worker = nullptr;
-    int m_pending = 0;
+    CJobThread m_jobs;
+    TestModeWorker* m_worker = nullptr; // m_jobs's
     bool m_closing = false;
     bool m_failureShown = false;
     QString m_berFolder;
