@@ -9,12 +9,10 @@
 
 class QThread;
 
+// Not copied: its QObject member is not.
 class CJobThread {
 public:
-    CJobThread() = default;
     ~CJobThread() { Finish(); }
-    CJobThread(const CJobThread&) = delete;
-    CJobThread& operator=(const CJobThread&) = delete;
 
     // The thread starts and takes the worker (an object without parent), which lives there.
     void Start(std::unique_ptr<QObject> worker);
