@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -61,8 +62,9 @@ void timeParts(CMachineData& image, const QString& path, int calls)
 
 } // namespace
 
-// saveload_bench [--profile | --parts]: with --profile, the program's path alone, 300 times (for
-// perf); with --parts, the CPU of each of its parts.
+// saveload_bench [--profile [cycles] | --parts]: with --profile, the program's path alone, 300 times
+// or as many as given (for perf: many, so that building the image weighs little); with --parts, the
+// CPU of each of its parts.
 int main(int argc, char** argv)
 {
     auto image = DefaultImage(QStringLiteral("VR615"), 0x34);
@@ -87,7 +89,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--profile") == 0) {
-        for (int i = 0; i < 300; ++i)
+        const int cycles = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
+        for (int i = 0; i < cycles; ++i)
             program();
         return 0;
     }

@@ -141,18 +141,22 @@ QString temporaryFilePrefix(const QString& fileName)
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
+    // One lstat tells a plain file (the usual case) and gives its mode; only a link costs more.
     QString target = path;
-    // A link is followed: the file it names is replaced, the link stays.
-    const QFileInfo linkInfo(path);
-    if (linkInfo.isSymLink() && linkInfo.exists())
-        target = linkInfo.canonicalFilePath();
+    struct stat old {};
+    bool exists = ::lstat(QFile::encodeName(path).constData(), &old) == 0;
+    if (exists && S_ISLNK(old.st_mode)) {
+        // A link is followed: the file it names is replaced, the link stays.
+        const QString linked = QFileInfo(path).canonicalFilePath();
+        if (!linked.isEmpty())
+            target = linked;
+        exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    }
     const QFileInfo info(target);
     const QByteArray dir = QFile::encodeName(info.absolutePath());
     const QByteArray prefix = QFile::encodeName(temporaryFilePrefix(info.fileName()));
     const QByteArray targetName = QFile::encodeName(info.absoluteFilePath());
 
-    struct stat old {};
-    const bool exists = ::stat(targetName.constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
         if (error)
             *error = QStringLiteral("not a regular file");

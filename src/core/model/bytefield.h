@@ -134,11 +134,6 @@ template <size_t N> void setNarrowText(char (&field)[N], const char* text)
 }
 
 // The bytes of an 8-bit text field up to its terminator, or all of them when it lacks one.
-template <size_t N> QByteArray narrowBytesOf(const char (&field)[N])
-{
-    return QByteArray(field, qsizetype(strnlen(field, N)));
-}
-
 template <size_t N> QString narrowTextOf(const char (&field)[N])
 {
     return QString::fromLatin1(field, qsizetype(strnlen(field, N)));

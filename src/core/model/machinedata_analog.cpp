@@ -49,11 +49,24 @@ template <auto Table, const auto& Fields> void unpackNamed(CMachineData& m, int 
         record.inUse = 0;
 }
 
+// A text field that may fill its array whole, ended for the converters on the stack: a save
+// converts a field of every contact and sequence, and a heap copy for each cost more than the
+// conversion.
+template <size_t N> struct EndedText {
+    explicit EndedText(const char (&field)[N])
+    {
+        const size_t n = strnlen(field, N);
+        std::memcpy(text, field, n);
+        text[n] = '\0';
+    }
+    char text[N + 1];
+};
+
 // Selective-call symbols into count codes (0xFF after the last).
 template <size_t N> void putCallDigits(uint8_t* out, const char (&text)[N], int count)
 {
-    QByteArray t = narrowBytesOf(text);
-    ConvertCallDigits(out, 1, 0, t.data(), count);
+    EndedText t(text);
+    ConvertCallDigits(out, 1, 0, t.text, count);
 }
 
 // Up to count codes into a text field; only whole symbols that fit the field are taken.
@@ -74,8 +87,8 @@ template <size_t N> void takeCallDigits(char (&field)[N], const uint8_t* codes, 
 // DTMF digits into size codes (0 after the last; an empty text leaves the 0xFF fill).
 template <size_t N> void putDtmfDigits(uint8_t* out, const char (&text)[N], int size)
 {
-    const QByteArray t = narrowBytesOf(text);
-    DigitTextToCodes(t.constData(), out, size);
+    const EndedText t(text);
+    DigitTextToCodes(t.text, out, size);
 }
 
 // count codes of at most size into a text field; a stored count beyond the codes is not followed.
@@ -436,8 +449,8 @@ void packSequence(const FIVE_TONE_SEQUENCE_INFO& s, uint8_t* p)
 {
     if (s.dialForm == 1) {
         p[0] = s.dialLength;
-        const QByteArray dial = narrowBytesOf(s.dialText);
-        DialTextToBcd(dial.constData(), p + 1, kDialDigits);
+        const EndedText dial(s.dialText);
+        DialTextToBcd(dial.text, p + 1, kDialDigits);
     } else {
         putCallDigits(p, s.digits, 16);
     }

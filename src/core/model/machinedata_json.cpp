@@ -9,7 +9,7 @@
 #include "platform/regularfile.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QStringDecoder>
 #include <json/json.h>
 
@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -638,7 +639,10 @@ bool CMachineData::WriteJsonBeside(const QString& dataFile)
 bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason)
 {
     const QString path = JsonPathBeside(dataFile);
-    if (!QFileInfo::exists(path))
+    // Asked on every load, of every model, and mostly absent: one plain stat; what it cannot
+    // reach counts as absent.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return true;
     QByteArray bytes;
     const platform::FileRead read = platform::readRegularFile(path, JSON_DATA_FILE_LIMIT, &bytes);

@@ -319,11 +319,14 @@ uint32_t RecFileAppendNodeData(RecFile* file, uint32_t reference, int mode, uint
         return 0;
     file->bytes.resize(qsizetype(end));
     auto* raw = reinterpret_cast<uint8_t*>(file->bytes.data()) + newOffset;
-    NODE_HEADER header;
-    header.id = id;
-    header.dataLength = length;
-    header.childCount = childCount;
-    header.ToBytes(raw);
+    // Written word by word from registers: a header assembled in memory from its small fields and
+    // copied whole stalls the wide load that copies it, once for every node of a save.
+    put32(raw + 0, id);                         // flags 0
+    put32(raw + 4, length);                     // dataLength
+    put32(raw + 8, uint32_t(childCount) << 16); // checksum 0
+    put32(raw + 12, 0);                         // nextSibling
+    put32(raw + 16, 0);                         // firstChild
+    put32(raw + 20, 0);                         // reserved
     data = raw + NODE_HEADER_SIZE;
     // The pad is at most three bytes: the last word is cleared whole, before the data is filled.
     if (padded != length)

@@ -225,6 +225,51 @@ TEST_F(Config, ASaveRemovesTheTemporariesOfKilledSavesOnly)
     EXPECT_EQ(ini("default", "radio_kind"), QStringLiteral("1"));
 }
 
+// What a save replaces: a file keeps its mode, a link keeps naming the file it named (which gets
+// the bytes), a link to nothing gives way to the file, and a folder, or a link to one, is refused.
+TEST_F(Config, AnAtomicSaveReplacesWhatTheNameLeadsTo)
+{
+    const QString file = m_dir.filePath(QStringLiteral("data.dat"));
+    const QString link = m_dir.filePath(QStringLiteral("link.dat"));
+    const QString folder = m_dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const auto hiddenLeft = [this] {
+        return QDir(m_dir.path())
+            .entryList(QStringList{QStringLiteral(".*.tmp-*")}, QDir::Files | QDir::Hidden);
+    };
+
+    write(QStringLiteral("data.dat"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    ASSERT_TRUE(olvy::writeFileAtomically(file, "plain"));
+    EXPECT_EQ(read(QStringLiteral("data.dat")), QByteArray("plain"));
+    EXPECT_EQ(mode(file), 0640);
+
+    ASSERT_TRUE(QFile::link(file, link));
+    ASSERT_TRUE(olvy::writeFileAtomically(link, "through the link"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(read(QStringLiteral("data.dat")), QByteArray("through the link"));
+    EXPECT_EQ(mode(file), 0640);
+
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(olvy::writeFileAtomically(link, "instead of the link"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(read(QStringLiteral("link.dat")), QByteArray("instead of the link"));
+
+    const QString folderLink = m_dir.filePath(QStringLiteral("folder.lnk"));
+    ASSERT_TRUE(QFile::link(folder, folderLink));
+    for (const QString& refused : {folder, folderLink}) {
+        QString error;
+        EXPECT_FALSE(olvy::writeFileAtomically(refused, "none", &error)) << refused.toStdString();
+        EXPECT_EQ(error, QStringLiteral("not a regular file"));
+    }
+    EXPECT_TRUE(QFileInfo(folderLink).isSymLink());
+    EXPECT_TRUE(hiddenLeft().isEmpty());
+}
+
 TEST_F(Config, AReadOnlyStartDirectoryGetsSystemIniWrittenInPlace)
 {
     const QString path = m_dir.filePath(QStringLiteral("system.ini"));
