@@ -93,9 +93,7 @@ void AnalogChannelRules::WritePaste(ChannelTable& table, int slot, int sourceSlo
 void AnalogChannelRules::RepairReferences(ChannelTable& table, uint16_t number) const
 {
     CMachineTables& t = table.Tables();
-    RemoveChannelFromZones(t, number);
-    ClearChannelPresets(t, number);
-    RemoveChannelFromScanLists(t, number);
+    RemoveChannelFromSharedLists(t, number);
     ClearEmergencyChannel(t.m_emergencyFiveTone, number);
     ClearEmergencyChannel(t.m_emergencyMdc, number);
     // The analog emergency systems of the models that have them name channels the same way.

@@ -7,14 +7,6 @@ namespace {
 
 using namespace AnalogEditId;
 
-// Disabled means cleared.
-void allow(CFormModel& form, int id, bool allowed)
-{
-    form.Enable(id, allowed);
-    if (!allowed)
-        form.SetChecked(id, false);
-}
-
 // The decode tone combo shows the none entry, or nothing at all, when there is no tone.
 bool noDecodeTone(const CFormModel& form, const std::function<QString(int)>& texts)
 {
@@ -26,24 +18,24 @@ bool noDecodeTone(const CFormModel& form, const std::function<QString(int)>& tex
 
 void UpdateAlarmAckAvailability(CFormModel& form)
 {
-    allow(form, AlarmAck, form.IsChecked(AlarmIndication));
+    form.EnableCheck(AlarmAck, form.IsChecked(AlarmIndication));
 }
 
 void UpdateVoxAvailability(CFormModel& form, bool generalVox, const CHANNEL_INFO* record)
 {
     const bool onlyRx = record ? record->FlagC4 != 0 : form.IsChecked(OnlyRx);
-    allow(form, Vox, generalVox && !onlyRx);
+    form.EnableCheck(Vox, generalVox && !onlyRx);
 }
 
 void UpdateAutoScanAvailability(CFormModel& form)
 {
     const uint32_t list = form.SelData(ScanList);
-    allow(form, AutoStartScan, list != 0 && list != kNoSelection);
+    form.EnableCheck(AutoStartScan, list != 0 && list != kNoSelection);
 }
 
 void UpdateLoneWorkAvailability(CFormModel& form)
 {
-    allow(form, LoneWorker, form.CurSel(EmergencySystem) >= 1);
+    form.EnableCheck(LoneWorker, form.CurSel(EmergencySystem) >= 1);
 }
 
 bool SimplexRecord(const CHANNEL_INFO& ch)
@@ -67,8 +59,8 @@ void UpdateTalkaroundAvailability(CFormModel& form, const CHANNEL_INFO* record)
         onlyRx = form.IsChecked(OnlyRx);
     }
     if (simplex) {
-        allow(form, Talkaround, false);
-        allow(form, InhibitTalkaround, false);
+        form.EnableCheck(Talkaround, false);
+        form.EnableCheck(InhibitTalkaround, false);
     } else if (!onlyRx) {
         form.Enable(Talkaround, true);
         form.Enable(InhibitTalkaround, true);

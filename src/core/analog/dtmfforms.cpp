@@ -352,9 +352,7 @@ void CDtmfDecodeForm::OptionRule(CFormModel& form)
     using namespace DtmfIds::Decode;
     const int kind = form.CurSel(IDC_KIND);
     const bool on = form.CurSel(IDC_OPTION) == 1 && (kind == 0 || kind == 2);
-    form.Enable(IDC_FLAG2, on);
-    if (!on)
-        form.SetChecked(IDC_FLAG2, false);
+    form.EnableCheck(IDC_FLAG2, on);
 }
 
 void CDtmfDecodeForm::CallListRule(CFormModel& form)

@@ -509,12 +509,8 @@ void CFiveToneDecodeForm::UpdateDigitMarks(CFormModel& form, int row)
 {
     using namespace FiveToneIds::Decode;
     const int count = ToneSequence::DigitCount(form.Text(kStringIds[row]));
-    for (int p = 0; p < 16; ++p) {
-        const bool on = p < count;
-        form.Enable(Mark(row, p), on);
-        if (!on)
-            form.SetChecked(Mark(row, p), false);
-    }
+    for (int p = 0; p < 16; ++p)
+        form.EnableCheck(Mark(row, p), p < count);
 }
 
 void CFiveToneDecodeForm::UpdateIdRows(CFormModel& form)

@@ -190,9 +190,7 @@ void CTwoToneDecodeForm::SingleToneRule(CFormModel& form)
 void CTwoToneDecodeForm::AlertRule(CFormModel& form)
 {
     const bool on = form.CurSel(IDC_ALERT) != 0 && form.CurSel(IDC_CHOICE) != 1;
-    form.Enable(IDC_FLAG4, on);
-    if (!on)
-        form.SetChecked(IDC_FLAG4, false);
+    form.EnableCheck(IDC_FLAG4, on);
 }
 
 void CTwoToneDecodeForm::TimeRule(CFormModel& form)

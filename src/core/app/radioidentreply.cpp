@@ -1,15 +1,12 @@
 #include "core/app/radioidentreply.h"
 
+#include "core/base/codepage.h"
+
+#include <algorithm>
+
 QString RADIO_IDENT_REPLY::readText(const uint8_t* p, int units)
 {
-    QString text;
-    for (int i = 0; i < units; ++i) {
-        const char16_t unit = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
-        if (unit == 0x0000 || unit == 0xFFFF)
-            break;
-        text.append(QChar(unit));
-    }
-    return text;
+    return olvy::le16Text(p, size_t(std::max(units, 0)), true);
 }
 
 bool RADIO_IDENT_REPLY::read(const uint8_t* block, size_t size)

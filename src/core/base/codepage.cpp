@@ -136,6 +136,18 @@ QString wideFieldToString(const char16_t* field, int sizeBytes)
     return RecordNameText(field, sizeBytes / 2);
 }
 
+QString le16Text(const uint8_t* bytes, size_t units, bool fillEnds)
+{
+    QString text;
+    for (size_t i = 0; i < units; ++i) {
+        const char16_t unit = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        if (unit == 0 || (fillEnds && unit == 0xFFFF))
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
 void ansiToWideBuffer(char16_t* field, int sizeBytes, const QByteArray& text)
 {
     if (!field || sizeBytes <= 0)

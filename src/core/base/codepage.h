@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 
 namespace olvy {
 
@@ -18,6 +20,10 @@ QString wideFieldToString(const char16_t* field, int sizeBytes);
 // The 8-bit text into a UTF-16 field of sizeBytes: 0xFFFF fill, a 0 after the text when it fits,
 // never half a surrogate pair.
 void ansiToWideBuffer(char16_t* field, int sizeBytes, const QByteArray& text);
+
+// A UTF-16LE text in bytes, at most `units` units, up to its first 0 unit; with fillEnds also up
+// to its first 0xFFFF unit, the fill of a field never written.
+QString le16Text(const uint8_t* bytes, size_t units, bool fillEnds);
 
 } // namespace olvy
 

@@ -97,6 +97,13 @@ std::vector<int> RemoveChannelFromScanLists(CMachineTables& t, uint16_t number)
     return freed;
 }
 
+void RemoveChannelFromSharedLists(CMachineTables& t, uint16_t number)
+{
+    RemoveChannelFromZones(t, number);
+    ClearChannelPresets(t, number);
+    RemoveChannelFromScanLists(t, number);
+}
+
 std::vector<int> RemoveChannelFromRoamLists(CMachineTables& t, uint16_t number)
 {
     const auto freed = removeFromLists(t.m_roamLists, &ROAM_LIST_INFO::Members, &ROAM_LIST_INFO::MemberCount,

@@ -19,6 +19,8 @@ void ClearChannelPresets(CMachineTables& t, uint16_t number);
 // channel equal to it (with the mode that goes with it); a list left empty is freed, and no
 // channel names a freed list any more. Returns the numbers of the freed lists.
 std::vector<int> RemoveChannelFromScanLists(CMachineTables& t, uint16_t number);
+// The three above: the lists a channel of any kind may be in.
+void RemoveChannelFromSharedLists(CMachineTables& t, uint16_t number);
 // As above for the roaming lists; channels naming a freed list get none.
 std::vector<int> RemoveChannelFromRoamLists(CMachineTables& t, uint16_t number);
 // Every channel in use whose field names number names none (0) there. Returns true when any did.

@@ -78,10 +78,8 @@ void RepairDigitalEmergencySystems(CMachineTables& t, uint16_t number, bool none
 void DigitalChannelRules::RepairReferences(ChannelTable& table, uint16_t number) const
 {
     CMachineTables& t = table.Tables();
-    RemoveChannelFromZones(t, number);
+    RemoveChannelFromSharedLists(t, number);
     RemoveChannelFromRoamLists(t, number);
-    ClearChannelPresets(t, number);
-    RemoveChannelFromScanLists(t, number);
     RemoveChannelFromPriorityCall(t, number);
     RepairDigitalEmergencySystems(t, number);
 }

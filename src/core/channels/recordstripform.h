@@ -125,11 +125,7 @@ template <class Form, class Row, class Rule> StripRowOf<Row> OnFocus(Row row, Ru
 // label and spin.
 template <class Rec> std::vector<FieldBinding<Rec>> StripBindings(const std::vector<StripControl<Rec>>& table)
 {
-    std::vector<FieldBinding<Rec>> bindings;
-    for (const auto& row : table)
-        if (row.field)
-            bindings.push_back(*row.field);
-    return bindings;
+    return PageBindings<Rec>(table);
 }
 template <class Rec> std::vector<int> StripRecordControls(const std::vector<StripControl<Rec>>& table)
 {

@@ -69,10 +69,8 @@ void CDigiChanRules::enable(std::initializer_list<int> ids, bool on)
 
 void CDigiChanRules::disableAndClear(std::initializer_list<int> ids)
 {
-    for (const int id : ids) {
-        m_form.Enable(id, false);
-        m_form.SetChecked(id, false);
-    }
+    for (const int id : ids)
+        m_form.EnableCheck(id, false);
 }
 
 void CDigiChanRules::disableAndFirst(int id)
@@ -135,9 +133,7 @@ void CDigiChanRules::AutoStartScanRule()
 {
     const uint32_t data = m_form.SelData(ScanList);
     const bool scanList = data >= 1 && data <= ROAM_LIST_DATA_BASE;
-    m_form.Enable(AutoStartScan, scanList);
-    if (!scanList)
-        m_form.SetChecked(AutoStartScan, false);
+    m_form.EnableCheck(AutoStartScan, scanList);
 }
 
 void CDigiChanRules::TimeOutRule()

@@ -169,9 +169,6 @@ void NetworkPairChannelRules::WritePaste(ChannelTable& table, int slot, int sour
 
 void NetworkPairChannelRules::RepairReferences(ChannelTable& table, uint16_t number) const
 {
-    // Zones, scan lists and the preset pairs may name a dual-network channel.
-    CMachineTables& t = table.Tables();
-    RemoveChannelFromZones(t, number);
-    ClearChannelPresets(t, number);
-    RemoveChannelFromScanLists(t, number);
+    // Only the lists every kind shares may name a dual-network channel.
+    RemoveChannelFromSharedLists(table.Tables(), number);
 }

@@ -1,6 +1,7 @@
 // The read and write conversations with a radio.
 #include "core/link/radiotransfer.h"
 
+#include "core/base/codepage.h"
 #include "core/model/bytefield.h"
 
 #include <algorithm>
@@ -80,13 +81,10 @@ TransferResult RadioTransfer::read(const std::atomic<bool>* cancel)
         if (text != 0)
             return stop(result, TransferStatus::Stopped, text, true);
     }
-    result.hardwareText.clear();
-    for (size_t i = 100; i + 1 < result.identity.size() && i < 132; i += 2) {
-        const char16_t unit = char16_t(result.identity[i] | result.identity[i + 1] << 8);
-        if (unit == 0)
-            break;
-        result.hardwareText += unit;
-    }
+    // The hardware text: at most 16 units from byte 100 of the identity.
+    const size_t at = std::min<size_t>(100, result.identity.size());
+    const size_t units = std::min<size_t>(16, (result.identity.size() - at) / 2);
+    result.hardwareText = olvy::le16Text(result.identity.data() + at, units, false).toStdU16String();
     if (result.deviceState == LINK_STATE_READ_PASSWORD) {
         const int text = passwordPhase(LINK_PASSWORD_READ, result);
         if (text != 0)

@@ -3,6 +3,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
 #include "core/base/files.h"
 #include "core/link/linkframe.h"
 #include "platform/regularfile.h"
@@ -73,14 +74,7 @@ bool VoiceProject::Save(const QString& path) const
 
 QString VoiceProject::Text(size_t offset, size_t bytes) const
 {
-    QString text;
-    for (size_t i = 0; i + 1 < bytes; i += 2) {
-        const char16_t unit = char16_t(m_bytes[offset + i] | m_bytes[offset + i + 1] << 8);
-        if (unit == 0)
-            break;
-        text += QChar(unit);
-    }
-    return text;
+    return olvy::le16Text(m_bytes.data() + offset, bytes / 2, false);
 }
 
 void VoiceProject::SetText(size_t offset, size_t bytes, const QString& wanted)

@@ -371,6 +371,19 @@ bool InstallSequence::firstTick()
     return first;
 }
 
+bool InstallSequence::commandStep(std::vector<LoaderCommand>& out, bool first, const QString& command,
+                                  bool prompted)
+{
+    if (first) {
+        sendText(out, command);
+        return false;
+    }
+    if (!prompted)
+        return false;
+    advance(out);
+    return true;
+}
+
 void InstallSequence::finish(std::vector<LoaderCommand>& out, LoaderCommand::Type type, int textId)
 {
     LoaderCommand c = cmd(type);
@@ -449,15 +462,7 @@ void InstallSequence::systemTick(std::vector<LoaderCommand>& out)
     const bool first = firstTick();
     const QString prompt = QStringLiteral("U-Boot >");
     auto waitPrompt = [&](const QString& command) {
-        if (first) {
-            sendText(out, command);
-            return false;
-        }
-        if (rx.contains(prompt)) {
-            advance(out);
-            return true;
-        }
-        return false;
+        return commandStep(out, first, command, rx.contains(prompt));
     };
     auto erase = [&](const QString& command) {
         if (first) {
@@ -656,10 +661,7 @@ void InstallSequence::applicationTick(std::vector<LoaderCommand>& out)
     const bool prompt = rx.indexOf(QLatin1Char('#')) > 0;
     auto name = [&](int i) { return m_job.names[size_t(i)]; };
     auto simple = [&](const QString& command) {
-        if (first)
-            sendText(out, command);
-        else if (rx.contains(QLatin1Char('#')))
-            advance(out);
+        commandStep(out, first, command, rx.contains(QLatin1Char('#')));
     };
     // A fetch the board calls finished but the server did not send whole goes again, three times.
     auto fetch = [&](const QString& command) {

@@ -156,6 +156,9 @@ private:
     void statusValue(std::vector<LoaderCommand>& out, int value);
     // Whether this tick is the step's first, that sends its command; later ticks of the step wait.
     bool firstTick();
+    // A step that is one command: sent on the step's first tick; the step passes (true) on a
+    // later tick that finds the board's prompt back.
+    bool commandStep(std::vector<LoaderCommand>& out, bool first, const QString& command, bool prompted);
 
     Kind m_kind = None;
     LoaderJob m_job;

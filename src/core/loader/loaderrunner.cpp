@@ -80,10 +80,7 @@ bool LoaderRunner::start(InstallSequence::Kind kind, const LoaderJob& job, Loade
 {
     cancel();
     // A sequence started from the end of another (the configuration check) takes over the console.
-    m_timer.stop();
-    m_queue.clear();
-    if (m_console)
-        disconnect(m_console, nullptr, this, nullptr);
+    detach();
     m_console = console;
     m_clock.start();
     {
@@ -129,12 +126,17 @@ void LoaderRunner::cancel()
         end();
 }
 
-void LoaderRunner::end()
+void LoaderRunner::detach()
 {
     m_timer.stop();
     m_queue.clear();
     if (m_console)
         disconnect(m_console, nullptr, this, nullptr);
+}
+
+void LoaderRunner::end()
+{
+    detach();
     publishServedFile();
     Q_EMIT stopped();
 }

@@ -74,6 +74,8 @@ private:
     void perform(const LoaderCommand& c);
     void publishServedFile();
     void end();
+    // No more ticks, queued commands or console signals for the run that was going.
+    void detach();
     QString resolveRead(const QString& name, const QHostAddress& from);
     QString resolveWrite(const QString& name, const QHostAddress& from);
 

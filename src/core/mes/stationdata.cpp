@@ -23,18 +23,6 @@ void putUnits(uint8_t* p, const QString& text, int units, uint16_t fill)
         put16(p + 2 * i, i < text.size() ? text.at(i).unicode() : fill);
 }
 
-QString readUnits(const uint8_t* p, size_t bytes)
-{
-    QString text;
-    for (size_t i = 0; i + 1 < bytes; i += 2) {
-        const char16_t unit = char16_t(p[i] | p[i + 1] << 8);
-        if (unit == 0)
-            break;
-        text += QChar(unit);
-    }
-    return text;
-}
-
 // A regular file read whole when it is at most limit bytes; -1 unreadable, -2 too large.
 int readSmallFile(const QString& path, qint64 limit, QByteArray* out)
 {
@@ -193,7 +181,7 @@ bool BuildStationVoice(const QString& projectPath, StationVoice* voice, QString*
     const auto* p = reinterpret_cast<const uint8_t*>(project.constData());
     voice->groups.clear();
     for (size_t k = 0; k < VOICE_CATEGORIES; ++k) {
-        const QString number = readUnits(p + 648 + VOICE_CATEGORY_SIZE * k, 8).trimmed();
+        const QString number = olvy::le16Text(p + 648 + VOICE_CATEGORY_SIZE * k, 4, false).trimmed();
         if (number.isEmpty())
             continue;
         bool ok = false;
@@ -209,7 +197,8 @@ bool BuildStationVoice(const QString& projectPath, StationVoice* voice, QString*
     for (size_t g = 0; g < voice->groups.size(); ++g)
         for (size_t i = 0; i < VOICE_ITEMS; ++i) {
             const size_t entry = VOICE_ITEMS * g + i;
-            const QString wav = readUnits(p + 1296 + VOICE_ITEM_SIZE * entry, VOICE_ITEM_SIZE);
+            const QString wav =
+                olvy::le16Text(p + 1296 + VOICE_ITEM_SIZE * entry, VOICE_ITEM_SIZE / 2, false);
             if (wav.isEmpty())
                 continue;
             QFile file(wav);

@@ -118,6 +118,12 @@ void StationRun::abortOpenSession()
         endSession(1);
 }
 
+bool StationRun::prepare(BulkKind kind, uint32_t length, uint8_t code, LinkReply* reply)
+{
+    const BulkPrepare p = MakeBulkPrepare(kind, length, code);
+    return transact(p.command, p.data, LinkReplyCode(p.command), true, reply);
+}
+
 bool StationRun::bulk(const uint8_t* data, size_t length, int pauseMs, bool trailingPause)
 {
     BulkStreamOptions options;
@@ -290,8 +296,7 @@ bool StationRun::WritePowerOnPicture()
     if (!openRadio(80016))
         return false;
     const uint16_t length = STATION_PICTURE_BYTES;
-    if (!transact(LINK_CMD_PREPARE_PICTURE, {uint8_t(length), uint8_t(length >> 8)},
-                  LinkReplyCode(LINK_CMD_PREPARE_PICTURE), true) ||
+    if (!prepare(BulkKind::Picture, length) ||
         !bulk(reinterpret_cast<const uint8_t*>(m_plan.picture.constData()), size_t(length), 300, true)) {
         show(kStationFailed, kTextPictureFailed);
         return false;
@@ -312,9 +317,7 @@ bool StationRun::WriteStrings()
         return false;
     const uint32_t length = uint32_t(image.size());
     LinkReply reply;
-    if (!transact(LINK_CMD_PREPARE_CONTACTS,
-                  {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)},
-                  LinkReplyCode(LINK_CMD_PREPARE_CONTACTS), true, &reply))
+    if (!prepare(BulkKind::Strings, length, 0, &reply))
         return false;
     const size_t rows = image.size() / STRING_ITEM_BYTES - 1;
     if (reply.length >= 5 && rows < size_t(reply.data[3] | reply.data[4] << 8))
@@ -337,8 +340,7 @@ bool StationRun::WriteVoice()
         return false;
     }
     for (size_t g = 0; g < voice.groups.size(); ++g) {
-        if (!transact(LINK_CMD_PREPARE_VOICE, {voice.groups[g]}, LinkReplyCode(LINK_CMD_PREPARE_VOICE),
-                      true) ||
+        if (!prepare(BulkKind::Voice, 0, voice.groups[g]) ||
             !bulk(voice.image.data() + g * VOICE_SLOT_BYTES, VOICE_SLOT_BYTES, 300, false))
             return false;
     }

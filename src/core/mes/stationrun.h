@@ -17,6 +17,7 @@
 #include <memory>
 
 class CMachineData;
+enum class BulkKind;
 
 // Banner kinds.
 enum StationBanner : int {
@@ -159,6 +160,8 @@ private:
                   LinkReply* reply = nullptr);
     bool endSession(uint8_t flag);
     bool handshake(uint8_t mode, LinkReply* reply = nullptr);
+    // The prepare command of a bulk kind, as every download sends it.
+    bool prepare(BulkKind kind, uint32_t length, uint8_t code = 0, LinkReply* reply = nullptr);
     // A failed step leaves no conversation open: the radio gets its abort.
     void abortOpenSession();
     bool sleep(int ms);

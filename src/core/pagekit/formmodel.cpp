@@ -39,6 +39,13 @@ void CFormModel::Enable(int id, bool enabled)
     assign(Control(id), id, &FormControl::enabled, enabled, ChangedState, false);
 }
 
+void CFormModel::EnableCheck(int id, bool enabled)
+{
+    Enable(id, enabled);
+    if (!enabled)
+        SetChecked(id, false);
+}
+
 bool CFormModel::IsEnabled(int id) const
 {
     const FormControl* c = Find(id);

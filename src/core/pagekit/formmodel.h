@@ -52,6 +52,8 @@ public:
     void SetCompanions(int id, std::vector<int> companions) { m_companions[id] = std::move(companions); }
     bool IsVisible(int id) const;
     void SetChecked(int id, bool checked);
+    // A check box a rule disables is cleared too, so what it shows disabled is what is stored.
+    void EnableCheck(int id, bool enabled);
     bool IsChecked(int id) const;
     void SetText(int id, const QString& text);
     QString Text(int id) const;

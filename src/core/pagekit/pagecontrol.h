@@ -269,8 +269,10 @@ template <class Rec> std::vector<FormItem> PageItems(std::span<const PageControl
         items.push_back(row.item);
     return items;
 }
-// The field bindings of a table's bound rows.
-template <class Rec> std::vector<FieldBinding<Rec>> PageBindings(std::span<const PageControl<Rec>> table)
+// The field bindings of a table's bound rows: page rows, or any rows that carry an optional
+// binding as their field.
+template <class Rec, class Rows = std::span<const PageControl<Rec>>>
+std::vector<FieldBinding<Rec>> PageBindings(const Rows& table)
 {
     std::vector<FieldBinding<Rec>> bindings;
     for (const auto& row : table)

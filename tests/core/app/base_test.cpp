@@ -186,6 +186,25 @@ TEST(BaseConvert, CodePageAndFixedFields)
     EXPECT_EQ(b.GetDecimalSeparator(), u'.');
 }
 
+TEST(BaseConvert, Le16TextEndsAtZeroFillOrUnitCount)
+{
+    // "ab", U+4E2D, fill 0xFFFF, "c", 0, "d"
+    const uint8_t bytes[] = {'a', 0, 'b', 0, 0x2D, 0x4E, 0xFF, 0xFF, 'c', 0, 0, 0, 'd', 0};
+    struct Case {
+        size_t units;
+        bool fillEnds;
+        QString text;
+    };
+    const Case cases[] = {
+        {7, true, QString::fromUtf8("ab中")},
+        {7, false, QString::fromUtf8("ab中") + QChar(0xFFFF) + u'c'},
+        {2, false, QStringLiteral("ab")},
+        {0, false, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(olvy::le16Text(bytes, c.units, c.fillEnds), c.text) << c.units << ' ' << c.fillEnds;
+}
+
 TEST(BaseFiles, ReadersStopAtTheirCapacity)
 {
     QTemporaryDir dir;

@@ -228,6 +228,9 @@ TEST_F(StationFixture, AFullRunLeavesEveryPartOnTheRadioByteForByte)
     std::vector<uint8_t> strings;
     ASSERT_TRUE(BuildStationStrings(m_plan.options.mulLanguageFile, &strings));
     EXPECT_EQ(records[1].data, strings);
+    const auto n = uint32_t(strings.size());
+    EXPECT_EQ(records[1].prepareData,
+              (std::vector<uint8_t>{uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)}));
     StationVoice voice;
     ASSERT_TRUE(BuildStationVoice(m_plan.options.voiceFile, &voice));
     EXPECT_EQ(records[2].prepareData, std::vector<uint8_t>{0});

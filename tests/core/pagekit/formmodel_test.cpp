@@ -64,6 +64,21 @@ TEST(FormModel, ListsSelectByDataAsTheListBoxWould)
     EXPECT_TRUE(f.IsVisible(kFlag));
 }
 
+TEST(FormModel, ACheckBoxDisabledByARuleIsCleared)
+{
+    CFormModel f = form();
+    f.SetChecked(kFlag, true);
+    f.EnableCheck(kFlag, true);
+    EXPECT_TRUE(f.IsEnabled(kFlag));
+    EXPECT_TRUE(f.IsChecked(kFlag)); // enabling keeps the user's choice
+    f.EnableCheck(kFlag, false);
+    EXPECT_FALSE(f.IsEnabled(kFlag));
+    EXPECT_FALSE(f.IsChecked(kFlag));
+    f.EnableCheck(kFlag, true); // enabled again, it stays cleared
+    EXPECT_TRUE(f.IsEnabled(kFlag));
+    EXPECT_FALSE(f.IsChecked(kFlag));
+}
+
 // Loading a record and saving it untouched gives the same record, also for values the controls
 // cannot show; edits reach only their own fields.
 TEST(FieldBindings, RoundTripKeepsWhatTheControlsCannotShow)
