@@ -161,24 +161,35 @@ const BlockNode kKeys{"/20/1/6", int(sizeof(PDT_KEY_INFO)),
                       },
                       [](CMachineData& m) { m.InitPdtKeys(); }};
 
+// The quick texts, the status messages and the network are read from newer firmware only; an
+// older file takes the defaults.
 using QuickText = PDT_QUICK_TEXT_INFO;
 using QuickTextEx = PDT_QUICK_TEXT_EX_INFO;
 const BlockNode kQuickTexts{
-    "/20/1/7", kQuickTextSize,
-    packTextNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>,
-    unpackTextNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>,
-    [](CMachineData& m) { m.InitPdtQuickTexts(); }};
+    .path = "/20/1/7",
+    .size = kQuickTextSize,
+    .pack = packTextNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>,
+    .unpack = unpackTextNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>,
+    .defaults = [](CMachineData& m) { m.InitPdtQuickTexts(); },
+    .minFirmware = 166,
+};
 const BlockNode kQuickTextsEx{
-    "/20/1/7", kQuickTextExSize,
-    packTextNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>,
-    unpackTextNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>,
-    [](CMachineData& m) { m.InitPdtQuickTexts(); }};
+    .path = "/20/1/7",
+    .size = kQuickTextExSize,
+    .pack = packTextNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>,
+    .unpack = unpackTextNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>,
+    .defaults = [](CMachineData& m) { m.InitPdtQuickTexts(); },
+    .minFirmware = 166,
+};
 
 const BlockNode kStatusMsgs{
-    "/20/1/8", kStatusMsgSize,
-    packTextNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>,
-    unpackTextNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>,
-    [](CMachineData& m) { m.InitPdtStatusMsgs(); }};
+    .path = "/20/1/8",
+    .size = kStatusMsgSize,
+    .pack = packTextNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>,
+    .unpack = unpackTextNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>,
+    .defaults = [](CMachineData& m) { m.InitPdtStatusMsgs(); },
+    .minFirmware = 163,
+};
 
 void resetSecurity(PDT_SECURITY_INFO& s, const ImageEnv& env)
 {
@@ -207,29 +218,27 @@ const BlockNode kSecurity{"/20/1/9", int(sizeof(Security)),
                           },
                           [](CMachineData& m) { m.InitPdtSecurity(); }};
 
-const BlockNode kNetwork{"/20/2/1", int(sizeof(Network)),
-                         PackStoredNode<&CMachineTables::m_pdtNetwork, kNetworkWords>,
-                         [](CMachineData& m, const uint8_t* in) {
-                             UnpackStoredBlock<Network>(kNetworkWords, m.m_pdtNetwork, in);
-                             if (PdtWideSubType(m.Model()))
-                                 m.m_pdtNetwork.Byte17 = 1;
-                         },
-                         [](CMachineData& m) { m.InitPdtNetwork(); }};
+const BlockNode kNetwork{
+    .path = "/20/2/1",
+    .size = int(sizeof(Network)),
+    .pack = PackStoredNode<&CMachineTables::m_pdtNetwork, kNetworkWords>,
+    .unpack =
+        [](CMachineData& m, const uint8_t* in) {
+            UnpackStoredBlock<Network>(kNetworkWords, m.m_pdtNetwork, in);
+            if (PdtWideSubType(m.Model()))
+                m.m_pdtNetwork.Byte17 = 1;
+        },
+    .defaults = [](CMachineData& m) { m.InitPdtNetwork(); },
+    .minFirmware = 170,
+};
 const BlockNode kRegionalNetwork{
-    "/20/2/1", int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
-    PackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kNoRows<PDT_REGIONAL_NETWORK_INFO>>,
-    UnpackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kNoRows<PDT_REGIONAL_NETWORK_INFO>>,
-    [](CMachineData& m) { m.InitPdtNetwork(); }};
-
-// Blocks that newer firmware only reads: an older file takes the defaults.
-bool loadFrom(CMachineData& m, const BlockNode& block, int aboveVersion)
-{
-    if (m.Model().firmwareVer <= aboveVersion) {
-        block.defaults(m);
-        return true;
-    }
-    return LoadBlockNode(m, block);
-}
+    .path = "/20/2/1",
+    .size = int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
+    .pack = PackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kNoRows<PDT_REGIONAL_NETWORK_INFO>>,
+    .unpack = UnpackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kNoRows<PDT_REGIONAL_NETWORK_INFO>>,
+    .defaults = [](CMachineData& m) { m.InitPdtNetwork(); },
+    .minFirmware = 170,
+};
 
 } // namespace
 
@@ -370,8 +379,8 @@ bool CMachineData::LoadPdtBase()
 {
     return LoadBlockNode(*this, kPositioning) && LoadBlockNode(*this, kCallKeys) &&
            LoadBlockNode(*this, kOneTouchCalls) && LoadBlockNode(*this, kKeys) &&
-           loadFrom(*this, Env().pdtRegionalQuickTexts ? kQuickTextsEx : kQuickTexts, 165) &&
-           loadFrom(*this, kStatusMsgs, 162) && LoadBlockNode(*this, kSecurity);
+           LoadBlockNode(*this, Env().pdtRegionalQuickTexts ? kQuickTextsEx : kQuickTexts) &&
+           LoadBlockNode(*this, kStatusMsgs) && LoadBlockNode(*this, kSecurity);
 }
 
 bool CMachineData::SavePdtBase(uint32_t parent)
@@ -385,7 +394,7 @@ bool CMachineData::SavePdtBase(uint32_t parent)
 
 bool CMachineData::LoadPdtNetwork()
 {
-    if (!loadFrom(*this, Env().pdtRegionalNetwork ? kRegionalNetwork : kNetwork, 169))
+    if (!LoadBlockNode(*this, Env().pdtRegionalNetwork ? kRegionalNetwork : kNetwork))
         return false;
     if (m_pdtNetwork.Byte18 > 1)
         m_pdtNetwork.Byte18 = 0;
