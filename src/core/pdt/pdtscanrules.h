@@ -8,9 +8,11 @@
 #include "core/model/records_pdt.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace PdtScan {
@@ -122,5 +124,18 @@ QString LabelOf(const PDT_FIXED_CHANNEL_ENTRY& e);
 void SetLabel(PDT_FIXED_CHANNEL_ENTRY& e, const QString& text);
 uint8_t FlagsOf(const PDT_FIXED_CHANNEL_ENTRY& e);
 void SetFlags(PDT_FIXED_CHANNEL_ENTRY& e, uint8_t flags);
+
+// A record in use holds a number of its table's slots in State; a moved one takes its new slot's.
+template <size_t N> bool SlotInUse(const PDT_FIXED_CHANNEL_ENTRY (&entries)[N], int slot)
+{
+    const uint16_t r = entries[slot].State;
+    return r >= 1 && size_t(r) <= N;
+}
+template <size_t N> void SwapSlots(PDT_FIXED_CHANNEL_ENTRY (&entries)[N], int a, int b)
+{
+    std::swap(entries[a], entries[b]);
+    entries[a].State = uint16_t(a + 1);
+    entries[b].State = uint16_t(b + 1);
+}
 
 } // namespace PdtScan
