@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
@@ -67,9 +68,6 @@ using Network = PDT_NETWORK_INFO;
 constexpr RecordField<Network> kNetworkWords[] = {W16(&Network::NetworkType, 0), W16(&Network::Word4, 4),
                                                   W16(&Network::Word6, 6)};
 
-constexpr int kQuickTextSize = PDT_QUICK_TEXTS * int(sizeof(PDT_QUICK_TEXT_INFO));      // 1440
-constexpr int kQuickTextExSize = PDT_QUICK_TEXTS * int(sizeof(PDT_QUICK_TEXT_EX_INFO)); // 1880
-constexpr int kStatusMsgSize = MAX_PDT_STATUS_MSGS * int(sizeof(PDT_STATUS_MSG_INFO));  // 6080
 using StatusMsg = PDT_STATUS_MSG_INFO;
 
 // Entries that lie in the file as they lie in the image, each with one UTF-16 text: the stored
@@ -109,6 +107,16 @@ template <auto Table, auto Text, const auto& Words> void packTextNode(const CMac
 template <auto Table, auto Text, const auto& Words> void unpackTextNode(CMachineData& m, const uint8_t* in)
 {
     unpackTextEntries<Text>(m.*Table, in, Words);
+}
+template <auto Table, auto Text, const auto& Words>
+constexpr BlockNode textTableNode(const char* path, void (*defaults)(CMachineData&), int minFirmware = 0)
+{
+    return {path,
+            int(sizeof(std::declval<const CMachineTables&>().*Table)),
+            packTextNode<Table, Text, Words>,
+            unpackTextNode<Table, Text, Words>,
+            defaults,
+            minFirmware};
 }
 
 const BlockNode kPositioning{"/20/1/3", int(sizeof(Pos)),
@@ -165,31 +173,15 @@ const BlockNode kKeys{"/20/1/6", int(sizeof(PDT_KEY_INFO)),
 // older file takes the defaults.
 using QuickText = PDT_QUICK_TEXT_INFO;
 using QuickTextEx = PDT_QUICK_TEXT_EX_INFO;
-const BlockNode kQuickTexts{
-    .path = "/20/1/7",
-    .size = kQuickTextSize,
-    .pack = packTextNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>,
-    .unpack = unpackTextNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>,
-    .defaults = [](CMachineData& m) { m.InitPdtQuickTexts(); },
-    .minFirmware = 166,
-};
-const BlockNode kQuickTextsEx{
-    .path = "/20/1/7",
-    .size = kQuickTextExSize,
-    .pack = packTextNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>,
-    .unpack = unpackTextNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>,
-    .defaults = [](CMachineData& m) { m.InitPdtQuickTexts(); },
-    .minFirmware = 166,
-};
-
-const BlockNode kStatusMsgs{
-    .path = "/20/1/8",
-    .size = kStatusMsgSize,
-    .pack = packTextNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>,
-    .unpack = unpackTextNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>,
-    .defaults = [](CMachineData& m) { m.InitPdtStatusMsgs(); },
-    .minFirmware = 163,
-};
+const BlockNode kQuickTexts =
+    textTableNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>(
+        "/20/1/7", [](CMachineData& m) { m.InitPdtQuickTexts(); }, 166);
+const BlockNode kQuickTextsEx =
+    textTableNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>(
+        "/20/1/7", [](CMachineData& m) { m.InitPdtQuickTexts(); }, 166);
+const BlockNode kStatusMsgs =
+    textTableNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>(
+        "/20/1/8", [](CMachineData& m) { m.InitPdtStatusMsgs(); }, 163);
 
 void resetSecurity(PDT_SECURITY_INFO& s, const ImageEnv& env)
 {
@@ -499,11 +491,9 @@ const BlockNode kExtFixedChannels{
     unpackFixedBlock<&CMachineTables::m_pdtExtFixedChannels, kExtFixedHeadWords>,
     [](CMachineData& m) { m.InitPdtExtFixedChannels(); }};
 
-const BlockNode kFlexChannels{
-    "/20/3/3", int(sizeof(CMachineTables::m_pdtFlexChannels)),
-    packTextNode<&CMachineTables::m_pdtFlexChannels, &FlexEntry::Name, kFlexEntryWords>,
-    unpackTextNode<&CMachineTables::m_pdtFlexChannels, &FlexEntry::Name, kFlexEntryWords>,
-    [](CMachineData& m) { m.InitPdtFlexChannels(); }};
+const BlockNode kFlexChannels =
+    textTableNode<&CMachineTables::m_pdtFlexChannels, &FlexEntry::Name, kFlexEntryWords>(
+        "/20/3/3", [](CMachineData& m) { m.InitPdtFlexChannels(); });
 
 // Band rows: fixed-channel head, additional fixed channel 1 (first, second frequency, Hz).
 struct BandFreqs {
