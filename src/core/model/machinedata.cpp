@@ -506,6 +506,11 @@ bool CMachineData::SaveDataFileWithJson(const QString& path)
 
 bool CMachineData::SaveDataBytes(QByteArray& bytes)
 {
+    return SaveTreeBytes(bytes, &CMachineData::SaveImage);
+}
+
+bool CMachineData::SaveTreeBytes(QByteArray& bytes, bool (CMachineData::*saveTree)())
+{
     // An image of an unknown model has no layout to write; an empty file would load as nothing.
     if (!m_model.Known())
         return false;
@@ -513,7 +518,7 @@ bool CMachineData::SaveDataBytes(QByteArray& bytes)
     // Room for the largest images, so that the file is not moved as it grows.
     file.bytes.reserve(kSaveReserve);
     m_pFile = &file;
-    const bool ok = SaveImage();
+    const bool ok = (this->*saveTree)();
     m_pFile = nullptr;
     if (ok)
         bytes = file.bytes;

@@ -611,6 +611,9 @@ private:
     // model writes and the file holds beside it a node none of the model's own (a damaged id).
     bool CheckMissedNodes(RecFile& file, RecFileLookups& lookups);
     bool SaveImage();
+    bool SaveTemplate();
+    // A fresh file that saveTree writes into, its bytes handed over when it succeeds.
+    bool SaveTreeBytes(QByteArray& bytes, bool (CMachineData::*saveTree)());
     // Saves through saveBytes, then writes the file through a temporary one in the same folder.
     bool SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&));
 

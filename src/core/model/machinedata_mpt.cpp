@@ -73,64 +73,50 @@ void unpackEntries(std::span<const RecordField<Rec>> rows, Rec (&entries)[N], co
         UnpackStoredBlock<Rec>(rows, entries[i], in + i * sizeof(Rec));
 }
 
-// The tail after the contact number is kept as its stored bytes: its form depends on the call type
-// and the system's dial scheme.
-void packContact(const MPT_CONTACT_INFO& c, uint8_t* out)
+// The contacts, hunt parameters A, control channels and flexible hunt channels lie in the file as
+// they lie in the image; a contact's tail after its number is kept as its stored bytes (its form
+// depends on the call type and the system's dial scheme).
+using Contact = MPT_CONTACT_INFO;
+constexpr RecordField<Contact> kContactWords[] = {RecordField<Contact>::word(&Contact::ContactNumber, 34)};
+using Hunt = MPT_HUNT_PARAM_INFO;
+// Word24 is signed: written by hand.
+constexpr RecordField<Hunt> kHuntWords[] = {
+    RecordField<Hunt>::dword(&Hunt::LowFreq, 0), RecordField<Hunt>::dword(&Hunt::HighFreq, 4),
+    RecordField<Hunt>::word(&Hunt::Word10, 10),  RecordField<Hunt>::word(&Hunt::Word12, 12),
+    RecordField<Hunt>::word(&Hunt::Word14, 14),  RecordField<Hunt>::word(&Hunt::Word16, 16),
+    RecordField<Hunt>::word(&Hunt::Word20, 20),  RecordField<Hunt>::word(&Hunt::Word22, 22),
+    RecordField<Hunt>::dword(&Hunt::Dword28, 28)};
+using ControlEntry = MPT_CONTROL_CHANNEL_ENTRY;
+constexpr RecordField<ControlEntry> kControlWords[] = {
+    RecordField<ControlEntry>::word(&ControlEntry::Channel, 0)};
+using FlexEntry = MPT_FLEX_HUNT_ENTRY;
+constexpr RecordField<FlexEntry> kFlexWords[] = {
+    RecordField<FlexEntry>::word(&FlexEntry::Number, 0), RecordField<FlexEntry>::word(&FlexEntry::Value, 2),
+    RecordField<FlexEntry>::dword(&FlexEntry::Freq1, 4), RecordField<FlexEntry>::dword(&FlexEntry::Freq2, 8),
+    RecordField<FlexEntry>::word(&FlexEntry::Word16, 16)};
+
+void packContact(const Contact& c, uint8_t* out)
 {
+    PackStoredBlock<Contact>(kContactWords, c, out);
     putUnits(out, c.Name, 16);
-    out[32] = c.CallType;
-    out[33] = c.Value;
-    put16(out + 34, c.ContactNumber);
-    std::memcpy(out + 36, c.Tail.Bytes, sizeof c.Tail.Bytes);
 }
 
-void unpackContact(MPT_CONTACT_INFO& c, const uint8_t* in)
+void unpackContact(Contact& c, const uint8_t* in)
 {
+    UnpackStoredBlock<Contact>(kContactWords, c, in);
     getUnits(c.Name, in, 16);
-    c.CallType = in[32];
-    c.Value = in[33];
-    c.ContactNumber = get16(in + 34);
-    std::memcpy(c.Tail.Bytes, in + 36, sizeof c.Tail.Bytes);
 }
 
-void packHuntA(const MPT_HUNT_PARAM_INFO& h, uint8_t* out)
+void packHuntA(const Hunt& h, uint8_t* out)
 {
-    put32(out, h.LowFreq);
-    put32(out + 4, h.HighFreq);
-    out[8] = h.Byte8;
-    out[9] = h.Flag9;
-    put16(out + 10, h.Word10);
-    put16(out + 12, h.Word12);
-    put16(out + 14, h.Word14);
-    put16(out + 16, h.Word16);
-    out[18] = h.Byte18;
-    out[19] = h.Byte19;
-    put16(out + 20, h.Word20);
-    put16(out + 22, h.Word22);
+    PackStoredBlock<Hunt>(kHuntWords, h, out);
     put16(out + 24, uint16_t(h.Word24));
-    out[26] = h.Unused26;
-    out[27] = h.Byte27;
-    put32(out + 28, h.Dword28);
 }
 
-void unpackHuntA(MPT_HUNT_PARAM_INFO& h, const uint8_t* in)
+void unpackHuntA(Hunt& h, const uint8_t* in)
 {
-    h.LowFreq = get32(in);
-    h.HighFreq = get32(in + 4);
-    h.Byte8 = in[8];
-    h.Flag9 = in[9];
-    h.Word10 = get16(in + 10);
-    h.Word12 = get16(in + 12);
-    h.Word14 = get16(in + 14);
-    h.Word16 = get16(in + 16);
-    h.Byte18 = in[18];
-    h.Byte19 = in[19];
-    h.Word20 = get16(in + 20);
-    h.Word22 = get16(in + 22);
+    UnpackStoredBlock<Hunt>(kHuntWords, h, in);
     h.Word24 = int16_t(get16(in + 24));
-    h.Unused26 = in[26];
-    h.Byte27 = in[27];
-    h.Dword28 = get32(in + 28);
 }
 
 // The checks of hunt parameters A, on save and on load.
@@ -146,50 +132,22 @@ void checkHuntA(MPT_HUNT_PARAM_INFO& h)
 
 void packControlChannels(const MPT_SYSTEM_INFO& s, uint8_t* out)
 {
-    for (int i = 0; i < MPT_CONTROL_CHANNELS; ++i) {
-        put16(out + 4 * i, s.ControlChannels[i].Channel);
-        out[4 * i + 2] = s.ControlChannels[i].Value;
-        out[4 * i + 3] = s.ControlChannels[i].Unused;
-    }
+    packEntries<ControlEntry>(kControlWords, s.ControlChannels, out);
 }
 
 void unpackControlChannels(MPT_SYSTEM_INFO& s, const uint8_t* in)
 {
-    for (int i = 0; i < MPT_CONTROL_CHANNELS; ++i) {
-        s.ControlChannels[i].Channel = get16(in + 4 * i);
-        s.ControlChannels[i].Value = in[4 * i + 2];
-        s.ControlChannels[i].Unused = in[4 * i + 3];
-    }
+    unpackEntries<ControlEntry>(kControlWords, s.ControlChannels, in);
 }
 
 void packFlexHunt(const MPT_SYSTEM_INFO& s, uint8_t* out)
 {
-    for (int i = 0; i < MPT_FLEX_HUNT_CHANNELS; ++i) {
-        const MPT_FLEX_HUNT_ENTRY& e = s.FlexHunt[i];
-        uint8_t* p = out + 20 * i;
-        put16(p, e.Number);
-        put16(p + 2, e.Value);
-        put32(p + 4, e.Freq1);
-        put32(p + 8, e.Freq2);
-        std::memcpy(p + 12, e.Bytes12, 4);
-        put16(p + 16, e.Word16);
-        std::memcpy(p + 18, e.Bytes18, 2);
-    }
+    packEntries<FlexEntry>(kFlexWords, s.FlexHunt, out);
 }
 
 void unpackFlexHunt(MPT_SYSTEM_INFO& s, const uint8_t* in)
 {
-    for (int i = 0; i < MPT_FLEX_HUNT_CHANNELS; ++i) {
-        MPT_FLEX_HUNT_ENTRY& e = s.FlexHunt[i];
-        const uint8_t* p = in + 20 * i;
-        e.Number = get16(p);
-        e.Value = get16(p + 2);
-        e.Freq1 = get32(p + 4);
-        e.Freq2 = get32(p + 8);
-        std::memcpy(e.Bytes12, p + 12, 4);
-        e.Word16 = get16(p + 16);
-        std::memcpy(e.Bytes18, p + 18, 2);
-    }
+    unpackEntries<FlexEntry>(kFlexWords, s.FlexHunt, in);
 }
 
 QString defaultGroupListName(const ImageEnv& env)

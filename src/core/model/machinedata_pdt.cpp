@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
@@ -67,9 +68,6 @@ using Network = PDT_NETWORK_INFO;
 constexpr RecordField<Network> kNetworkWords[] = {W16(&Network::NetworkType, 0), W16(&Network::Word4, 4),
                                                   W16(&Network::Word6, 6)};
 
-constexpr int kQuickTextSize = PDT_QUICK_TEXTS * int(sizeof(PDT_QUICK_TEXT_INFO));      // 1440
-constexpr int kQuickTextExSize = PDT_QUICK_TEXTS * int(sizeof(PDT_QUICK_TEXT_EX_INFO)); // 1880
-constexpr int kStatusMsgSize = MAX_PDT_STATUS_MSGS * int(sizeof(PDT_STATUS_MSG_INFO));  // 6080
 using StatusMsg = PDT_STATUS_MSG_INFO;
 
 // Entries that lie in the file as they lie in the image, each with one UTF-16 text: the stored
@@ -109,6 +107,16 @@ template <auto Table, auto Text, const auto& Words> void packTextNode(const CMac
 template <auto Table, auto Text, const auto& Words> void unpackTextNode(CMachineData& m, const uint8_t* in)
 {
     unpackTextEntries<Text>(m.*Table, in, Words);
+}
+template <auto Table, auto Text, const auto& Words>
+constexpr BlockNode textTableNode(const char* path, void (*defaults)(CMachineData&), int minFirmware = 0)
+{
+    return {path,
+            int(sizeof(std::declval<const CMachineTables&>().*Table)),
+            packTextNode<Table, Text, Words>,
+            unpackTextNode<Table, Text, Words>,
+            defaults,
+            minFirmware};
 }
 
 const BlockNode kPositioning{"/20/1/3", int(sizeof(Pos)),
@@ -161,24 +169,19 @@ const BlockNode kKeys{"/20/1/6", int(sizeof(PDT_KEY_INFO)),
                       },
                       [](CMachineData& m) { m.InitPdtKeys(); }};
 
+// The quick texts, the status messages and the network are read from newer firmware only; an
+// older file takes the defaults.
 using QuickText = PDT_QUICK_TEXT_INFO;
 using QuickTextEx = PDT_QUICK_TEXT_EX_INFO;
-const BlockNode kQuickTexts{
-    "/20/1/7", kQuickTextSize,
-    packTextNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>,
-    unpackTextNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>,
-    [](CMachineData& m) { m.InitPdtQuickTexts(); }};
-const BlockNode kQuickTextsEx{
-    "/20/1/7", kQuickTextExSize,
-    packTextNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>,
-    unpackTextNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>,
-    [](CMachineData& m) { m.InitPdtQuickTexts(); }};
-
-const BlockNode kStatusMsgs{
-    "/20/1/8", kStatusMsgSize,
-    packTextNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>,
-    unpackTextNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>,
-    [](CMachineData& m) { m.InitPdtStatusMsgs(); }};
+const BlockNode kQuickTexts =
+    textTableNode<&CMachineTables::m_pdtQuickTexts, &QuickText::text, kNoRows<QuickText>>(
+        "/20/1/7", [](CMachineData& m) { m.InitPdtQuickTexts(); }, 166);
+const BlockNode kQuickTextsEx =
+    textTableNode<&CMachineTables::m_pdtQuickTextsEx, &QuickTextEx::text, kNoRows<QuickTextEx>>(
+        "/20/1/7", [](CMachineData& m) { m.InitPdtQuickTexts(); }, 166);
+const BlockNode kStatusMsgs =
+    textTableNode<&CMachineTables::m_pdtStatusMsgs, &StatusMsg::text, kNoRows<StatusMsg>>(
+        "/20/1/8", [](CMachineData& m) { m.InitPdtStatusMsgs(); }, 163);
 
 void resetSecurity(PDT_SECURITY_INFO& s, const ImageEnv& env)
 {
@@ -207,29 +210,27 @@ const BlockNode kSecurity{"/20/1/9", int(sizeof(Security)),
                           },
                           [](CMachineData& m) { m.InitPdtSecurity(); }};
 
-const BlockNode kNetwork{"/20/2/1", int(sizeof(Network)),
-                         PackStoredNode<&CMachineTables::m_pdtNetwork, kNetworkWords>,
-                         [](CMachineData& m, const uint8_t* in) {
-                             UnpackStoredBlock<Network>(kNetworkWords, m.m_pdtNetwork, in);
-                             if (PdtWideSubType(m.Model()))
-                                 m.m_pdtNetwork.Byte17 = 1;
-                         },
-                         [](CMachineData& m) { m.InitPdtNetwork(); }};
+const BlockNode kNetwork{
+    .path = "/20/2/1",
+    .size = int(sizeof(Network)),
+    .pack = PackStoredNode<&CMachineTables::m_pdtNetwork, kNetworkWords>,
+    .unpack =
+        [](CMachineData& m, const uint8_t* in) {
+            UnpackStoredBlock<Network>(kNetworkWords, m.m_pdtNetwork, in);
+            if (PdtWideSubType(m.Model()))
+                m.m_pdtNetwork.Byte17 = 1;
+        },
+    .defaults = [](CMachineData& m) { m.InitPdtNetwork(); },
+    .minFirmware = 170,
+};
 const BlockNode kRegionalNetwork{
-    "/20/2/1", int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
-    PackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kNoRows<PDT_REGIONAL_NETWORK_INFO>>,
-    UnpackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kNoRows<PDT_REGIONAL_NETWORK_INFO>>,
-    [](CMachineData& m) { m.InitPdtNetwork(); }};
-
-// Blocks that newer firmware only reads: an older file takes the defaults.
-bool loadFrom(CMachineData& m, const BlockNode& block, int aboveVersion)
-{
-    if (m.Model().firmwareVer <= aboveVersion) {
-        block.defaults(m);
-        return true;
-    }
-    return LoadBlockNode(m, block);
-}
+    .path = "/20/2/1",
+    .size = int(sizeof(PDT_REGIONAL_NETWORK_INFO)),
+    .pack = PackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kNoRows<PDT_REGIONAL_NETWORK_INFO>>,
+    .unpack = UnpackStoredNode<&CMachineTables::m_pdtRegionalNetwork, kNoRows<PDT_REGIONAL_NETWORK_INFO>>,
+    .defaults = [](CMachineData& m) { m.InitPdtNetwork(); },
+    .minFirmware = 170,
+};
 
 } // namespace
 
@@ -370,8 +371,8 @@ bool CMachineData::LoadPdtBase()
 {
     return LoadBlockNode(*this, kPositioning) && LoadBlockNode(*this, kCallKeys) &&
            LoadBlockNode(*this, kOneTouchCalls) && LoadBlockNode(*this, kKeys) &&
-           loadFrom(*this, Env().pdtRegionalQuickTexts ? kQuickTextsEx : kQuickTexts, 165) &&
-           loadFrom(*this, kStatusMsgs, 162) && LoadBlockNode(*this, kSecurity);
+           LoadBlockNode(*this, Env().pdtRegionalQuickTexts ? kQuickTextsEx : kQuickTexts) &&
+           LoadBlockNode(*this, kStatusMsgs) && LoadBlockNode(*this, kSecurity);
 }
 
 bool CMachineData::SavePdtBase(uint32_t parent)
@@ -385,7 +386,7 @@ bool CMachineData::SavePdtBase(uint32_t parent)
 
 bool CMachineData::LoadPdtNetwork()
 {
-    if (!loadFrom(*this, Env().pdtRegionalNetwork ? kRegionalNetwork : kNetwork, 169))
+    if (!LoadBlockNode(*this, Env().pdtRegionalNetwork ? kRegionalNetwork : kNetwork))
         return false;
     if (m_pdtNetwork.Byte18 > 1)
         m_pdtNetwork.Byte18 = 0;
@@ -490,11 +491,9 @@ const BlockNode kExtFixedChannels{
     unpackFixedBlock<&CMachineTables::m_pdtExtFixedChannels, kExtFixedHeadWords>,
     [](CMachineData& m) { m.InitPdtExtFixedChannels(); }};
 
-const BlockNode kFlexChannels{
-    "/20/3/3", int(sizeof(CMachineTables::m_pdtFlexChannels)),
-    packTextNode<&CMachineTables::m_pdtFlexChannels, &FlexEntry::Name, kFlexEntryWords>,
-    unpackTextNode<&CMachineTables::m_pdtFlexChannels, &FlexEntry::Name, kFlexEntryWords>,
-    [](CMachineData& m) { m.InitPdtFlexChannels(); }};
+const BlockNode kFlexChannels =
+    textTableNode<&CMachineTables::m_pdtFlexChannels, &FlexEntry::Name, kFlexEntryWords>(
+        "/20/3/3", [](CMachineData& m) { m.InitPdtFlexChannels(); });
 
 // Band rows: fixed-channel head, additional fixed channel 1 (first, second frequency, Hz).
 struct BandFreqs {

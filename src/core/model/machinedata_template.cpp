@@ -159,64 +159,57 @@ bool CMachineData::SaveTemplateFile(const QString& path)
 
 bool CMachineData::SaveTemplateBytes(QByteArray& bytes)
 {
-    if (!m_model.Known())
-        return false;
-    RecFile file;
-    m_pFile = &file;
+    return SaveTreeBytes(bytes, &CMachineData::SaveTemplate);
+}
+
+bool CMachineData::SaveTemplate()
+{
     const auto save = [this](MachineSection section, uint32_t parent) {
         return SaveSection(SectionInfo(section), parent);
     };
     const auto group = [this](uint32_t parent, uint16_t id, uint16_t children) {
         return RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, 0, children);
     };
-    const auto saveAll = [&]() -> bool {
-        const uint32_t root = RecFileAppendNode(m_pFile, 0, 0, 0, 4, 35);
-        if (!root || !WriteTemplateIdent(root))
+    const uint32_t root = RecFileAppendNode(m_pFile, 0, 0, 0, 4, 35);
+    if (!root || !WriteTemplateIdent(root))
+        return false;
+    uint32_t node = group(root, 3, 3);
+    if (!node || !save(S::SignallingDigital, node) || !save(S::ScanLists, root))
+        return false;
+    if (!(node = group(root, 12, 2)) || !save(S::Channels, node) ||
+        (carries(m_model, S::ChannelExt) && !save(S::ChannelExt, node)))
+        return false;
+    if (!(node = group(root, 11, 2)) || !save(S::Zones, node))
+        return false;
+    if (!(node = group(root, 8, 30)))
+        return false;
+    for (MachineSection s : {S::DigitalContacts, S::RxGroupLists, S::QuickTexts, S::DmrStatusMsgs})
+        if (!save(s, node))
             return false;
-        uint32_t node = group(root, 3, 3);
-        if (!node || !save(S::SignallingDigital, node) || !save(S::ScanLists, root))
+    if (!trunkTemplate(m_model))
+        return true;
+    const uint32_t pdt = group(root, 20, 8);
+    if (!pdt)
+        return false;
+    // The file order of the trunking nodes differs between the two kinds of sub-type.
+    const bool narrow = narrowTrunk(m_model);
+    static const TrunkGroup narrowGroups[] = {{2, 2, {S::PdtNetwork}},
+                                              {3, 6, {S::PdtScan}},
+                                              {4, 6, {S::PdtScheme}},
+                                              {5, 6, {S::PdtContacts, S::PdtGroupLists, S::PdtGroupListSel}},
+                                              {6, 2, {S::PdtSystem}}};
+    static const TrunkGroup wideGroups[] = {
+        {2, 2, {S::PdtNetwork}}, {4, 6, {S::PdtScheme}}, {5, 6, {S::PdtContacts}}, {3, 6, {S::PdtScan}}};
+    for (const TrunkGroup& g :
+         narrow ? std::span<const TrunkGroup>(narrowGroups) : std::span<const TrunkGroup>(wideGroups)) {
+        const uint32_t n = group(pdt, g.id, g.children);
+        if (!n)
             return false;
-        if (!(node = group(root, 12, 2)) || !save(S::Channels, node) ||
-            (carries(m_model, S::ChannelExt) && !save(S::ChannelExt, node)))
-            return false;
-        if (!(node = group(root, 11, 2)) || !save(S::Zones, node))
-            return false;
-        if (!(node = group(root, 8, 30)))
-            return false;
-        for (MachineSection s : {S::DigitalContacts, S::RxGroupLists, S::QuickTexts, S::DmrStatusMsgs})
-            if (!save(s, node))
+        for (MachineSection s : g.sections)
+            if (s != S::Group && !save(s, n))
                 return false;
-        if (!trunkTemplate(m_model))
-            return true;
-        const uint32_t pdt = group(root, 20, 8);
-        if (!pdt)
-            return false;
-        // The file order of the trunking nodes differs between the two kinds of sub-type.
-        const bool narrow = narrowTrunk(m_model);
-        static const TrunkGroup narrowGroups[] = {
-            {2, 2, {S::PdtNetwork}},
-            {3, 6, {S::PdtScan}},
-            {4, 6, {S::PdtScheme}},
-            {5, 6, {S::PdtContacts, S::PdtGroupLists, S::PdtGroupListSel}},
-            {6, 2, {S::PdtSystem}}};
-        static const TrunkGroup wideGroups[] = {
-            {2, 2, {S::PdtNetwork}}, {4, 6, {S::PdtScheme}}, {5, 6, {S::PdtContacts}}, {3, 6, {S::PdtScan}}};
-        for (const TrunkGroup& g :
-             narrow ? std::span<const TrunkGroup>(narrowGroups) : std::span<const TrunkGroup>(wideGroups)) {
-            const uint32_t n = group(pdt, g.id, g.children);
-            if (!n)
-                return false;
-            for (MachineSection s : g.sections)
-                if (s != S::Group && !save(s, n))
-                    return false;
-        }
-        return !m_model.Has(TABLE_MPT) || SaveMptTemplateSystems(root);
-    };
-    const bool ok = saveAll();
-    m_pFile = nullptr;
-    if (ok)
-        bytes = file.bytes;
-    return ok;
+    }
+    return !m_model.Has(TABLE_MPT) || SaveMptTemplateSystems(root);
 }
 
 CMachineData::TemplateStatus CMachineData::LoadTemplateFile(const QString& path)

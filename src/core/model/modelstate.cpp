@@ -56,12 +56,9 @@ void ModelState::Restore() const
     g_nIdentOpt1 = identOpt1;
     g_nIdentOpt2 = identOpt2;
     g_nIdentOpt3 = identOpt3;
-    g_byLcdLanguage = lcdLanguage;
     g_nMaxChannels = maxChannels;
-    g_nMptSystemIndex = mptSystemIndex;
     g_bGpsFlag = gpsFlag;
-    g_bPdtNumbering = pdtNumbering;
-    g_byMptIdentForm = mptIdentForm;
+    RestoreEditable();
 }
 
 void ModelState::RestoreEditable() const

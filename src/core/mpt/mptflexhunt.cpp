@@ -50,13 +50,9 @@ QString ClampToneText(const QString& text, const QString& noneText)
 
 std::vector<int> LastChannelChoices(const std::vector<Range>& rows, int row)
 {
-    std::vector<int> out;
     if (row < 0 || row >= int(rows.size()))
-        return out;
-    const int from = rows[size_t(row)].first;
-    const int to = row + 1 < int(rows.size()) ? rows[size_t(row) + 1].first : kMaxChannel;
-    for (int n = from; n <= to; ++n)
-        out.push_back(n);
+        return {};
+    std::vector<int> out = PdtScan::RangeLastChoices(rows.data(), int(rows.size()), row, kMaxChannel);
     if (out.empty())
         out.push_back(rows[size_t(row)].last);
     return out;
@@ -64,15 +60,8 @@ std::vector<int> LastChannelChoices(const std::vector<Range>& rows, int row)
 
 void SetLastChannel(std::vector<Range>& rows, int row, int last)
 {
-    if (row < 0 || row >= int(rows.size()))
-        return;
-    rows[size_t(row)].last = last;
-    for (size_t i = size_t(row) + 1; i < rows.size(); ++i) {
-        if (rows[i].first > rows[i - 1].last)
-            break;
-        rows[i].first = rows[i - 1].last + 1;
-        rows[i].last = std::max(rows[i].last, rows[i].first);
-    }
+    if (row >= 0 && row < int(rows.size()))
+        PdtScan::SetRangeLast(rows.data(), int(rows.size()), row, last);
 }
 
 } // namespace MptFlex

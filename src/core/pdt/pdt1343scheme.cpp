@@ -115,13 +115,7 @@ bool ChangeFleetSize(CMachineData& image, bool threeDigit, const PdtDialMode::Be
     announce(Table::DialMode);
     if (d.DialMode == PdtDialMode::kMode1343)
         d.BaseId = PdtDialMode::NumberForMode(PdtDialMode::kMode1343, threeDigit);
-    announce(Table::PdtGroupLists);
-    PdtDialMode::ResetPdtGroupLists(image);
-    announce(Table::MonitorLists);
-    image.ClearPdtMonitorGroupLists();
-    announce(Table::GroupListSel);
-    image.InitPdtGroupListSel();
-    PdtDialMode::DropGoneContacts(image);
+    PdtDialMode::ResetPdtContactLists(image, before);
     return true;
 }
 

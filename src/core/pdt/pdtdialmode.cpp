@@ -175,12 +175,18 @@ void DropGoneContacts(CMachineTables& t)
 
 void ResetPdtContactTables(CMachineData& image, const BeforeReset& before)
 {
+    if (before)
+        before(Table::PdtContacts);
+    image.InitPdtContacts(image.m_pdtDialMode.DialMode);
+    ResetPdtContactLists(image, before);
+}
+
+void ResetPdtContactLists(CMachineData& image, const BeforeReset& before)
+{
     const auto announce = [&before](Table table) {
         if (before)
             before(table);
     };
-    announce(Table::PdtContacts);
-    image.InitPdtContacts(image.m_pdtDialMode.DialMode);
     announce(Table::PdtGroupLists);
     ResetPdtGroupLists(image);
     announce(Table::MonitorLists);

@@ -64,6 +64,9 @@ void ResetPdtGroupLists(CMachineTables& t);
 void DropGoneContacts(CMachineTables& t);
 // The reset of the PDT contacts and every list built on them, each table announced first.
 void ResetPdtContactTables(CMachineData& image, const BeforeReset& before);
+// The second half of that reset, for a caller that resets the contacts its own way: the group
+// lists, monitor lists and group-list selection, then the references to contacts gone.
+void ResetPdtContactLists(CMachineData& image, const BeforeReset& before);
 
 // A new dial mode chosen: nothing when it is the stored one (false). Otherwise the mode is stored,
 // the own number starts again from the mode's number, the PDT contacts, group lists, monitor lists

@@ -4,7 +4,6 @@
 #include "core/model/records.h"
 
 #include <algorithm>
-#include <utility>
 
 using namespace PdtScan;
 using E = PDT_FIXED_CHANNEL_ENTRY;
@@ -16,8 +15,7 @@ uint32_t CPdtExtFixedChannels::MinRxHz() const
 
 bool CPdtExtFixedChannels::ChannelInUse(int slot) const
 {
-    const uint16_t r = Channel(slot).State;
-    return r >= 1 && r <= PDT_FIXED_CHANNELS;
+    return SlotInUse(Block().Entries, slot);
 }
 
 std::optional<int> CPdtExtFixedChannels::NextChannel(int firstRowChannel) const
@@ -76,9 +74,7 @@ void CPdtExtFixedChannels::CommitChannel(int slot, int column, const QString& te
 
 void CPdtExtFixedChannels::SwapChannels(int a, int b) const
 {
-    std::swap(Channel(a), Channel(b));
-    Channel(a).State = uint16_t(a + 1);
-    Channel(b).State = uint16_t(b + 1);
+    SwapSlots(Block().Entries, a, b);
 }
 
 void CPdtExtFixedChannels::ResetChannels() const

@@ -5,7 +5,6 @@
 #include "core/pdt/pdtscanrules.h"
 
 #include <algorithm>
-#include <utility>
 
 using namespace PdtScan;
 using E = PDT_FIXED_CHANNEL_ENTRY;
@@ -17,14 +16,12 @@ constexpr uint8_t kExtraFlags = 0x00;
 
 bool CPdtFixedChannels::MainInUse(int slot) const
 {
-    const uint16_t r = Main().Entries[slot].State;
-    return r >= 1 && r <= PDT_FIXED_CHANNELS;
+    return SlotInUse(Main().Entries, slot);
 }
 
 bool CPdtFixedChannels::ExtraInUse(int slot) const
 {
-    const uint16_t r = Extra().Entries[slot].State;
-    return r >= 1 && r <= PDT_EXTRA_FIXED_CHANNELS;
+    return SlotInUse(Extra().Entries, slot);
 }
 
 int CPdtFixedChannels::lowestFree(bool main, int exceptSlot, uint16_t E::*field) const
@@ -144,9 +141,7 @@ void CPdtFixedChannels::CommitExtra(int slot, Column column, const QString& type
 
 void CPdtFixedChannels::SwapMain(int a, int b) const
 {
-    std::swap(Main().Entries[a], Main().Entries[b]);
-    Main().Entries[a].State = uint16_t(a + 1);
-    Main().Entries[b].State = uint16_t(b + 1);
+    SwapSlots(Main().Entries, a, b);
 }
 
 QString CPdtFixedChannels::BaseText(int which) const

@@ -30,6 +30,15 @@ void enableLocked(CFormModel& form)
         form.Enable(check(n), !form.IsChecked(IDC_LOCK));
 }
 
+// Switch 19 means nothing while 18 is off: shown clear, its stored value kept.
+void showDependent(CFormModel& form)
+{
+    const bool master = form.IsChecked(IDC_DEPENDENT_MASTER);
+    form.Enable(IDC_DEPENDENT, master);
+    if (!master)
+        form.SetChecked(IDC_DEPENDENT, false);
+}
+
 } // namespace
 
 std::vector<PageControl<B>> Table()
@@ -59,11 +68,7 @@ void RulesAfterLoad(CFormModel& form)
     enableLocked(form);
     for (int n = 13; n <= 17; ++n)
         form.Enable(check(n), form.IsChecked(IDC_GROUP));
-    // Switch 19 means nothing while 18 is off: shown clear, its stored value kept.
-    const bool master = form.IsChecked(IDC_DEPENDENT_MASTER);
-    form.Enable(IDC_DEPENDENT, master);
-    if (!master)
-        form.SetChecked(IDC_DEPENDENT, false);
+    showDependent(form);
 }
 
 void OnLock(CFormModel& form)
@@ -93,10 +98,7 @@ void OnGroupItem(CFormModel& form)
 
 void OnDependentMaster(CFormModel& form)
 {
-    const bool master = form.IsChecked(IDC_DEPENDENT_MASTER);
-    form.Enable(IDC_DEPENDENT, master);
-    if (!master)
-        form.SetChecked(IDC_DEPENDENT, false);
+    showDependent(form);
     // What it shows now is what the user sees to be stored.
     form.Touch(IDC_DEPENDENT);
 }

@@ -189,27 +189,31 @@ uint32_t StartNumber(const Plan& plan, uint8_t callType)
     }
 }
 
+uint64_t NextOnCounters(uint64_t number, const GroupCounters& c)
+{
+    uint64_t ident = number % c.identSpan;
+    uint64_t middle = number / c.identSpan % c.middleSpan;
+    uint64_t prefix = number / c.identSpan / c.middleSpan;
+    if (ident < c.identSpan - 1) {
+        ident = std::max(ident, c.identFloor) + 1;
+    } else {
+        ident = c.identFloor;
+        if (++middle > c.middleLast) {
+            middle = c.middleFirst;
+            if (++prefix > c.prefixLast)
+                prefix = c.prefixFirst;
+        }
+    }
+    return (prefix * c.middleSpan + middle) * c.identSpan + ident;
+}
+
 uint32_t NextGroupAfter(const Plan& plan, const QString& base)
 {
     switch (plan.dialMode) {
     case 2: {
-        const uint64_t v = base.toULongLong();
-        const uint64_t identSpan = plan.threeDigit ? 1000 : 100;
-        const uint64_t floor = plan.threeDigit ? 900 : 90;
-        uint64_t ident = v % identSpan;
-        uint64_t block = (v / identSpan) % 10000;
-        uint64_t prefix = v / identSpan / 10000;
-        if (ident < identSpan - 1)
-            ident = std::max(ident, floor) + 1;
-        else {
-            ident = floor;
-            if (++block > 6050) {
-                block = 2001;
-                if (++prefix > 327)
-                    prefix = 200;
-            }
-        }
-        const uint64_t r = (prefix * 10000 + block) * identSpan + ident;
+        const GroupCounters counters = plan.threeDigit ? GroupCounters{1000, 900, 10000, 2001, 6050, 200, 327}
+                                                       : GroupCounters{100, 90, 10000, 2001, 6050, 200, 327};
+        const uint64_t r = NextOnCounters(base.toULongLong(), counters);
         if (!plan.threeDigit && r > 999999999)
             return 200235190u;
         return uint32_t(std::min<uint64_t>(r, 0xFFFFFFFEu));
@@ -223,20 +227,7 @@ uint32_t NextGroupAfter(const Plan& plan, const QString& base)
     }
     default: {
         const uint64_t v = base.size() < 8 ? 32820900u : base.toULongLong();
-        uint64_t ident = v % 1000;
-        uint64_t fleet = (v / 1000) % 100;
-        uint64_t prefix = v / 100000;
-        if (ident < 999)
-            ident = std::max<uint64_t>(ident, 900) + 1;
-        else {
-            ident = 900;
-            if (++fleet > 99) {
-                fleet = 20;
-                if (++prefix > 806)
-                    prefix = 328;
-            }
-        }
-        const uint64_t r = prefix * 100000 + fleet * 1000 + ident;
+        const uint64_t r = NextOnCounters(v, {1000, 900, 100, 20, 99, 328, 806});
         return r > 99999999 ? 80020900u : uint32_t(r);
     }
     }

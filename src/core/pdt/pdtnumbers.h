@@ -76,6 +76,17 @@ enum class Class { Invalid, Individual, Group };
 Class Classify(const Plan& plan, const QString& digits);
 
 uint32_t StartNumber(const Plan& plan, uint8_t callType);
+
+// A group number as three counters, prefix, middle and identity (lowest): the identity steps up
+// from its floor to the top of its span; past it, it starts at the floor again and the middle steps
+// on, wrapping from its last value to its first and carrying into the prefix, which wraps likewise.
+struct GroupCounters {
+    uint64_t identSpan, identFloor;
+    uint64_t middleSpan, middleFirst, middleLast;
+    uint64_t prefixFirst, prefixLast;
+};
+uint64_t NextOnCounters(uint64_t number, const GroupCounters& c);
+
 // The number that follows a group number in the dial mode's group numbering, with its wraps.
 uint32_t NextGroupAfter(const Plan& plan, const QString& base);
 // The number for a new group contact appended after rows (in row order): after the last group

@@ -292,27 +292,27 @@ std::vector<int> FirstChannelChoices(const std::vector<Band>& bands, int row)
     return out;
 }
 
+namespace {
+
+// The bands after row that take part in its range rules: up to the first one not in use.
+int rangeEnd(const std::vector<Band>& bands, int row)
+{
+    int end = row + 1;
+    while (end < int(bands.size()) && bands[size_t(end)].inUse())
+        ++end;
+    return end;
+}
+
+} // namespace
+
 std::vector<int> LastChannelChoices(const std::vector<Band>& bands, int row)
 {
-    const bool lastRow = size_t(row + 1) >= bands.size() || !bands[size_t(row + 1)].inUse();
-    const int to = lastRow ? kMaxBandChannel : bands[size_t(row + 1)].first;
-    std::vector<int> out;
-    for (int c = bands[size_t(row)].first; c <= to; ++c)
-        out.push_back(c);
-    return out;
+    return RangeLastChoices(bands.data(), rangeEnd(bands, row), row, kMaxBandChannel);
 }
 
 void SetLastChannel(std::vector<Band>& bands, int row, int last)
 {
-    bands[size_t(row)].last = uint16_t(last);
-    // The bands after it keep contiguous ranges: each starts one channel after the one before.
-    for (size_t k = size_t(row) + 1; k < bands.size() && bands[k].inUse(); ++k) {
-        const int first = bands[k - 1].last + 1;
-        if (bands[k].first >= first)
-            break;
-        bands[k].first = uint16_t(first);
-        bands[k].last = std::max(bands[k].last, bands[k].first);
-    }
+    SetRangeLast(bands.data(), rangeEnd(bands, row), row, last);
 }
 
 // ---- fixed-channel records ----

@@ -8,9 +8,12 @@
 #include "core/model/records_pdt.h"
 
 #include <QString>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace PdtScan {
@@ -70,6 +73,34 @@ uint32_t BandFreqOf(const QString& text, double minMhz, double maxMhz);
 bool NumberHeld(int slots, int exceptSlot, int n, const std::function<int(int)>& numberOf);
 int LowestFreeNumber(int slots, int exceptSlot, const std::function<int(int)>& numberOf);
 
+// ---- rows of channel ranges that follow one another ----
+
+// Rows of first..last channels, each starting above the row before; the rows before end take part.
+// The last channels row may choose: its first up to the next row's first, both included, or up to
+// top for the last row.
+template <typename Row> std::vector<int> RangeLastChoices(const Row* rows, int end, int row, int top)
+{
+    const int to = row + 1 < end ? int(rows[row + 1].first) : top;
+    std::vector<int> out;
+    for (int c = rows[row].first; c <= to; ++c)
+        out.push_back(c);
+    return out;
+}
+// Row's last channel chosen: each row after it that now starts at or below the end of the row
+// before starts one channel later, its last channel moved up with it when needed.
+template <typename Row> void SetRangeLast(Row* rows, int end, int row, int last)
+{
+    using Channel = decltype(Row::first);
+    rows[row].last = Channel(last);
+    for (int k = row + 1; k < end; ++k) {
+        const int first = rows[k - 1].last + 1;
+        if (rows[k].first >= first)
+            break;
+        rows[k].first = Channel(first);
+        rows[k].last = std::max(rows[k].last, rows[k].first);
+    }
+}
+
 // ---- the band table of the extended fixed channels ----
 
 struct Band {
@@ -122,5 +153,18 @@ QString LabelOf(const PDT_FIXED_CHANNEL_ENTRY& e);
 void SetLabel(PDT_FIXED_CHANNEL_ENTRY& e, const QString& text);
 uint8_t FlagsOf(const PDT_FIXED_CHANNEL_ENTRY& e);
 void SetFlags(PDT_FIXED_CHANNEL_ENTRY& e, uint8_t flags);
+
+// A record in use holds a number of its table's slots in State; a moved one takes its new slot's.
+template <size_t N> bool SlotInUse(const PDT_FIXED_CHANNEL_ENTRY (&entries)[N], int slot)
+{
+    const uint16_t r = entries[slot].State;
+    return r >= 1 && size_t(r) <= N;
+}
+template <size_t N> void SwapSlots(PDT_FIXED_CHANNEL_ENTRY (&entries)[N], int a, int b)
+{
+    std::swap(entries[a], entries[b]);
+    entries[a].State = uint16_t(a + 1);
+    entries[b].State = uint16_t(b + 1);
+}
 
 } // namespace PdtScan

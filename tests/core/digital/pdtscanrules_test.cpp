@@ -134,6 +134,13 @@ TEST(PdtScanRules, BandTableGivesChannelFrequenciesAndNextChannels)
     EXPECT_EQ(LastChannelChoices(bands, 0).back(), 11);
     EXPECT_EQ(FirstChannelChoices(bands, 1).front(), 11);
     EXPECT_EQ(LastChannelChoices(bands, 1).back(), kMaxBandChannel);
+    // A band not in use ends the table, whatever channels it holds: it is neither offered nor moved.
+    bands[2].first = 25;
+    bands[2].last = 26;
+    EXPECT_EQ(LastChannelChoices(bands, 1).back(), kMaxBandChannel);
+    SetLastChannel(bands, 1, 30);
+    EXPECT_EQ(bands[2].first, 25);
+    EXPECT_EQ(bands[2].last, 26);
 
     const Band added = NewBand(3, 20, 400);
     EXPECT_EQ(added.first, 21);
