@@ -2,6 +2,7 @@
 
 #include "core/channels/striprules.h"
 #include "core/model/bytefield.h"
+#include "core/pdt/pdtnumbers.h"
 
 #include <algorithm>
 
@@ -41,18 +42,8 @@ uint32_t PdtNextGroupAfter(uint32_t previous)
     const std::optional<PdtNumber> n = SplitPdt(QString::number(previous));
     if (!n)
         return kPdtFirstGroup;
-    int p = n->prefix, f = n->fleet, ident = 0;
-    if (n->ident + 1 > 999) {
-        ident = 900;
-        if (++f > 99) {
-            f = 20;
-            if (++p > 806)
-                p = 328;
-        }
-    } else {
-        ident = n->ident < 900 ? 901 : n->ident + 1;
-    }
-    return uint32_t(p) * 100000 + uint32_t(f) * 1000 + uint32_t(ident);
+    const uint64_t number = uint64_t(n->prefix) * 100000 + uint64_t(n->fleet) * 1000 + uint64_t(n->ident);
+    return uint32_t(PdtNumbers::NextOnCounters(number, PdtNumbers::kPdtGroupCounters));
 }
 
 ContactRules::ContactRules(CMachineTables& t, Params params) : m_t(t), m_p(std::move(params)) {}

@@ -227,7 +227,7 @@ uint32_t NextGroupAfter(const Plan& plan, const QString& base)
     }
     default: {
         const uint64_t v = base.size() < 8 ? 32820900u : base.toULongLong();
-        const uint64_t r = NextOnCounters(v, {1000, 900, 100, 20, 99, 328, 806});
+        const uint64_t r = NextOnCounters(v, kPdtGroupCounters);
         return r > 99999999 ? 80020900u : uint32_t(r);
     }
     }

@@ -86,6 +86,8 @@ struct GroupCounters {
     uint64_t prefixFirst, prefixLast;
 };
 uint64_t NextOnCounters(uint64_t number, const GroupCounters& c);
+// The PDT group numbering: identity 900..999, fleet 20..99, prefix 328..806.
+inline constexpr GroupCounters kPdtGroupCounters{1000, 900, 100, 20, 99, 328, 806};
 
 // The number that follows a group number in the dial mode's group numbering, with its wraps.
 uint32_t NextGroupAfter(const Plan& plan, const QString& base);
