@@ -5,11 +5,13 @@
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
 
-#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,19 +27,6 @@ namespace {
 // No data file of any model comes near this; a larger file is not one of ours.
 constexpr qint64 kMaxDataFileSize = 64 * 1024 * 1024;
 constexpr qsizetype kSaveReserve = 1024 * 1024;
-
-QByteArray parentPath(const char* path)
-{
-    QByteArray p(path);
-    const qsizetype slash = p.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : p.left(slash);
-}
-
-uint16_t lastId(const char* path)
-{
-    QByteArray p(path);
-    return uint16_t(p.mid(p.lastIndexOf('/') + 1).toUInt());
-}
 
 // The sum of the bytes, sixteen at a time where the processor allows and the last few eight, four
 // and one at a time (most records are not a multiple of sixteen long); with Copy, the bytes are
@@ -530,19 +519,31 @@ bool CMachineData::SaveImage()
     const uint32_t root = RecFileAppendNode(m_pFile, 0, 0, 0, 4, 35);
     if (!root)
         return false;
-    QHash<QByteArray, uint32_t> containers{{QByteArray("/"), root}};
+    // The containers appended so far, by path; a step's parent is its path up to the last slash.
+    struct Container {
+        std::string_view path;
+        uint32_t node;
+    };
+    std::vector<Container> containers;
+    containers.reserve(SaveOrder().size());
     for (const SaveStep& step : SaveOrder()) {
         if (step.when && !step.when(m_model))
             continue;
-        const uint32_t parent = containers.value(parentPath(step.path), 0);
+        const std::string_view path(step.path);
+        const size_t slash = path.rfind('/');
+        const std::string_view parentPath = path.substr(0, slash);
+        uint32_t parent = parentPath.empty() ? root : 0;
+        for (size_t i = 0; i < containers.size() && !parent; ++i)
+            if (containers[i].path == parentPath)
+                parent = containers[i].node;
         if (!parent)
             return false;
         if (step.section == MachineSection::Group) {
-            const uint32_t node =
-                RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, lastId(step.path), 0, step.childCount);
+            const auto id = uint16_t(std::strtoul(step.path + slash + 1, nullptr, 10));
+            const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, 0, step.childCount);
             if (!node)
                 return false;
-            containers.insert(QByteArray(step.path), node);
+            containers.push_back({path, node});
         } else if (!SaveSection(SectionInfo(step.section), parent)) {
             return false;
         }
