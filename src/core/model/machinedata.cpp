@@ -69,6 +69,22 @@ template <bool Copy> uint64_t byteSum(const uint8_t* bytes, int length, uint8_t*
     return sum;
 }
 
+// The node whose data starts at `data` is the file's tail: its flag and checksum are filled in where
+// they lie, as WriteNodeData would write them, and summed from the fields (a header built in memory
+// and read back whole stalls the processor, and a save appends every node of the file). Its links
+// and checksum are still zero; its flag is set, so the sum is never that of an empty node.
+void sealNode(uint8_t* data, uint16_t id, uint16_t length, uint16_t childCount, uint64_t dataSum)
+{
+    const auto bytesOf = [](uint32_t v) {
+        return (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF) + (v >> 24);
+    };
+    uint8_t* raw = data - NODE_HEADER_SIZE;
+    const uint64_t sum =
+        bytesOf(id) + bytesOf(NODE_FLAG_WRITTEN) + bytesOf(length) + bytesOf(childCount) + dataSum;
+    put16(raw + offsetof(NODE_HEADER, flags), NODE_FLAG_WRITTEN);
+    put16(raw + offsetof(NODE_HEADER, checksum), uint16_t(sum));
+}
+
 } // namespace
 
 // Value-initialised, so no byte of a fresh image is indeterminate before its defaults or a load.
@@ -145,20 +161,14 @@ uint32_t CMachineData::AppendDataNode(uint32_t parent, uint16_t id, const void* 
     const uint32_t node = RecFileAppendNodeData(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount, out);
     if (!node)
         return 0;
-    // The new node is the file's tail: its flag, data and checksum are filled in where they lie,
-    // as WriteNodeData would write them, and summed from the fields (a header built in memory and
-    // read back whole stalls the processor, and a save appends every node of the file). Its links
-    // and checksum are still zero; its flag is set, so the sum is never that of an empty node.
     // The data is copied as it is summed, and never zeroed first.
-    const auto bytesOf = [](uint32_t v) {
-        return (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF) + (v >> 24);
-    };
-    uint8_t* raw = out - NODE_HEADER_SIZE;
-    const uint64_t sum = bytesOf(id) + bytesOf(NODE_FLAG_WRITTEN) + bytesOf(length) + bytesOf(childCount) +
-                         byteSum<true>(static_cast<const uint8_t*>(data), length, out);
-    put16(raw + offsetof(NODE_HEADER, flags), NODE_FLAG_WRITTEN);
-    put16(raw + offsetof(NODE_HEADER, checksum), uint16_t(sum));
+    sealNode(out, id, length, childCount, byteSum<true>(static_cast<const uint8_t*>(data), length, out));
     return node;
+}
+
+void CMachineData::SealPackedNode(uint8_t* data, uint16_t id, uint16_t length)
+{
+    sealNode(data, id, length, 0, byteSum<false>(data, length));
 }
 
 int CMachineData::ReadNodeAt(const char* path, void* buffer, int length)

@@ -78,7 +78,10 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
     if (!list)
         return false;
     std::vector<uint8_t> bitmap(size_t(t.bitmapBytes), 0);
-    std::vector<uint8_t> data(size_t(std::max(t.childSize, t.longestChild)));
+    // A record of one size is packed where it lies in the file; one that may take more room than a
+    // child is packed aside, as its pack may fill up to the longest child.
+    const bool packInPlace = !t.packedSize && t.longestChild <= t.childSize;
+    std::vector<uint8_t> data(packInPlace ? 0 : size_t(std::max(t.childSize, t.longestChild)));
     uint16_t written = 0;
     for (int i = 0; i < t.maxRecords; ++i) {
         const uint16_t id = everyRecord ? uint16_t(i + 1) : uint16_t(written + 1);
@@ -90,12 +93,18 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
                 return false;
             continue;
         }
-        std::fill(data.begin(), data.end(), uint8_t(0xFF));
-        t.pack(m, i, data.data());
-        const int size =
-            t.packedSize ? std::clamp(t.packedSize(m, i), t.childSize, int(data.size())) : t.childSize;
-        if (!m.AppendDataNode(list, id, data.data(), uint16_t(size)))
-            return false;
+        if (packInPlace) {
+            if (!m.AppendPackedNode(list, id, uint16_t(t.childSize),
+                                    [&](uint8_t* out) { t.pack(m, i, out); }))
+                return false;
+        } else {
+            std::fill(data.begin(), data.end(), uint8_t(0xFF));
+            t.pack(m, i, data.data());
+            const int size =
+                t.packedSize ? std::clamp(t.packedSize(m, i), t.childSize, int(data.size())) : t.childSize;
+            if (!m.AppendDataNode(list, id, data.data(), uint16_t(size)))
+                return false;
+        }
         ++written;
         if (i / 8 < t.bitmapBytes)
             bitmap[size_t(i / 8)] = uint8_t(bitmap[size_t(i / 8)] | (1u << (i % 8)));
@@ -125,7 +134,6 @@ bool LoadBlockNode(CMachineData& m, const BlockNode& b)
 
 bool SaveBlockNode(CMachineData& m, uint32_t parent, const BlockNode& b)
 {
-    std::vector<uint8_t> data(size_t(b.size), 0xFF);
-    b.pack(m, data.data());
-    return m.AppendDataNode(parent, nodeId(b.path), data.data(), uint16_t(b.size)) != 0;
+    return m.AppendPackedNode(parent, nodeId(b.path), uint16_t(b.size),
+                              [&](uint8_t* out) { b.pack(m, out); }) != 0;
 }
