@@ -80,6 +80,10 @@ FileRead readBytes(const QString& path, qint64 maxBytes, bool wholeOnly, QByteAr
             if (got == 0)
                 break;
             total += got;
+            // A read that stops short exactly at the size fstat gave has met the end: one more read
+            // would only say so. A file that grew fills the byte behind that size and is read on.
+            if (total == info.st_size && total < buffer.size())
+                break;
         }
         if (total > maxBytes)
             return FileRead::TooLarge;

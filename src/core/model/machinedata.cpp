@@ -5,11 +5,13 @@
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
 
-#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,19 +27,6 @@ namespace {
 // No data file of any model comes near this; a larger file is not one of ours.
 constexpr qint64 kMaxDataFileSize = 64 * 1024 * 1024;
 constexpr qsizetype kSaveReserve = 1024 * 1024;
-
-QByteArray parentPath(const char* path)
-{
-    QByteArray p(path);
-    const qsizetype slash = p.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : p.left(slash);
-}
-
-uint16_t lastId(const char* path)
-{
-    QByteArray p(path);
-    return uint16_t(p.mid(p.lastIndexOf('/') + 1).toUInt());
-}
 
 // The sum of the bytes, sixteen at a time where the processor allows and the last few eight, four
 // and one at a time (most records are not a multiple of sixteen long); with Copy, the bytes are
@@ -78,6 +67,22 @@ template <bool Copy> uint64_t byteSum(const uint8_t* bytes, int length, uint8_t*
             out[i] = bytes[i];
     }
     return sum;
+}
+
+// The node whose data starts at `data` is the file's tail: its flag and checksum are filled in where
+// they lie, as WriteNodeData would write them, and summed from the fields (a header built in memory
+// and read back whole stalls the processor, and a save appends every node of the file). Its links
+// and checksum are still zero; its flag is set, so the sum is never that of an empty node.
+void sealNode(uint8_t* data, uint16_t id, uint16_t length, uint16_t childCount, uint64_t dataSum)
+{
+    const auto bytesOf = [](uint32_t v) {
+        return (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF) + (v >> 24);
+    };
+    uint8_t* raw = data - NODE_HEADER_SIZE;
+    const uint64_t sum =
+        bytesOf(id) + bytesOf(NODE_FLAG_WRITTEN) + bytesOf(length) + bytesOf(childCount) + dataSum;
+    put16(raw + offsetof(NODE_HEADER, flags), NODE_FLAG_WRITTEN);
+    put16(raw + offsetof(NODE_HEADER, checksum), uint16_t(sum));
 }
 
 } // namespace
@@ -156,20 +161,14 @@ uint32_t CMachineData::AppendDataNode(uint32_t parent, uint16_t id, const void* 
     const uint32_t node = RecFileAppendNodeData(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount, out);
     if (!node)
         return 0;
-    // The new node is the file's tail: its flag, data and checksum are filled in where they lie,
-    // as WriteNodeData would write them, and summed from the fields (a header built in memory and
-    // read back whole stalls the processor, and a save appends every node of the file). Its links
-    // and checksum are still zero; its flag is set, so the sum is never that of an empty node.
     // The data is copied as it is summed, and never zeroed first.
-    const auto bytesOf = [](uint32_t v) {
-        return (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF) + (v >> 24);
-    };
-    uint8_t* raw = out - NODE_HEADER_SIZE;
-    const uint64_t sum = bytesOf(id) + bytesOf(NODE_FLAG_WRITTEN) + bytesOf(length) + bytesOf(childCount) +
-                         byteSum<true>(static_cast<const uint8_t*>(data), length, out);
-    put16(raw + offsetof(NODE_HEADER, flags), NODE_FLAG_WRITTEN);
-    put16(raw + offsetof(NODE_HEADER, checksum), uint16_t(sum));
+    sealNode(out, id, length, childCount, byteSum<true>(static_cast<const uint8_t*>(data), length, out));
     return node;
+}
+
+void CMachineData::SealPackedNode(uint8_t* data, uint16_t id, uint16_t length)
+{
+    sealNode(data, id, length, 0, byteSum<false>(data, length));
 }
 
 int CMachineData::ReadNodeAt(const char* path, void* buffer, int length)
@@ -530,19 +529,31 @@ bool CMachineData::SaveImage()
     const uint32_t root = RecFileAppendNode(m_pFile, 0, 0, 0, 4, 35);
     if (!root)
         return false;
-    QHash<QByteArray, uint32_t> containers{{QByteArray("/"), root}};
+    // The containers appended so far, by path; a step's parent is its path up to the last slash.
+    struct Container {
+        std::string_view path;
+        uint32_t node;
+    };
+    std::vector<Container> containers;
+    containers.reserve(SaveOrder().size());
     for (const SaveStep& step : SaveOrder()) {
         if (step.when && !step.when(m_model))
             continue;
-        const uint32_t parent = containers.value(parentPath(step.path), 0);
+        const std::string_view path(step.path);
+        const size_t slash = path.rfind('/');
+        const std::string_view parentPath = path.substr(0, slash);
+        uint32_t parent = parentPath.empty() ? root : 0;
+        for (size_t i = 0; i < containers.size() && !parent; ++i)
+            if (containers[i].path == parentPath)
+                parent = containers[i].node;
         if (!parent)
             return false;
         if (step.section == MachineSection::Group) {
-            const uint32_t node =
-                RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, lastId(step.path), 0, step.childCount);
+            const auto id = uint16_t(std::strtoul(step.path + slash + 1, nullptr, 10));
+            const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, 0, step.childCount);
             if (!node)
                 return false;
-            containers.insert(QByteArray(step.path), node);
+            containers.push_back({path, node});
         } else if (!SaveSection(SectionInfo(step.section), parent)) {
             return false;
         }

@@ -224,6 +224,22 @@ public:
     // Appends a node under parent (as its last child) and writes `length` bytes into it; 0 on failure.
     uint32_t AppendDataNode(uint32_t parent, uint16_t id, const void* data, uint16_t length,
                             uint16_t childCount = 0);
+    // As AppendDataNode, for a record packed where it lies in the file rather than copied there:
+    // pack(out) fills the node's `length` bytes, which hold 0xFF before it runs.
+    template <class Pack>
+    uint32_t AppendPackedNode(uint32_t parent, uint16_t id, uint16_t length, Pack&& pack)
+    {
+        uint8_t* out = nullptr;
+        const uint32_t node = RecFileAppendNodeData(m_pFile, parent, NODE_LINK_CHILD, id, length, 0, out);
+        if (node) {
+            std::memset(out, 0xFF, length);
+            pack(out);
+            SealPackedNode(out, id, length);
+        }
+        return node;
+    }
+    // Marks the node whose data starts at `data` written and sets its checksum.
+    static void SealPackedNode(uint8_t* data, uint16_t id, uint16_t length);
     // Reads the node at path: -1 when it is missing, else the number of bytes read (at most length).
     int ReadNodeAt(const char* path, void* buffer, int length);
     // Visits the written children of node, at most maxChildren of them, each read as childLength

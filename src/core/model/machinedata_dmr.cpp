@@ -53,27 +53,29 @@ namespace {
 template <typename Entry>
 bool orderListValid(std::span<const Entry> order, const std::function<bool(int)>& inUse)
 {
+    // One pass asks each record once whether it is in use: a position past the records in use
+    // fails once they are all counted.
     constexpr Entry kFree = Entry(~Entry(0));
     const int n = int(order.size());
-    int used = 0;
-    for (int i = 0; i < n; ++i)
-        used += inUse(i) ? 1 : 0;
+    int used = 0, positions = 0, highest = 0;
     std::vector<bool> seen(size_t(n) + 1, false);
-    int positions = 0;
     for (int i = 0; i < n; ++i) {
+        const bool recordUsed = inUse(i);
+        used += recordUsed ? 1 : 0;
         const Entry v = order[i];
         if (v == kFree)
             continue;
-        if (v > used)
+        if (v > n)
             return false;
+        highest = std::max(highest, int(v));
         if (v == 0)
             continue;
-        if (!inUse(i) || seen[v])
+        if (!recordUsed || seen[v])
             return false;
         seen[v] = true;
         ++positions;
     }
-    return positions == used;
+    return highest <= used && positions == used;
 }
 
 template <typename Entry> void rebuildOrderList(std::span<Entry> order, const std::function<bool(int)>& inUse)

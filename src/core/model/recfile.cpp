@@ -356,19 +356,31 @@ bool RecFileCheckTree(RecFile* file)
     NODE_HEADER root;
     if (!readHeaderAt(file, 0, root) || NODE_HEADER_SIZE + int64_t(root.dataLength) > size)
         return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file->bytes.constData());
     // A bit per 24-byte slot: the marks of a full image fit in the first-level cache.
     std::vector<uint64_t> seen(size_t(size / NODE_HEADER_SIZE / 64 + 1), 0);
     std::vector<uint32_t> pending;
     if (root.firstChild)
         pending.push_back(root.firstChild);
-    while (!pending.empty()) {
-        uint32_t link = pending.back();
-        pending.pop_back();
-        while (link != 0) {
-            NODE_HEADER header;
+    // Several sibling chains are walked side by side: each step of one chain waits for the header
+    // it links to, and a full image has thousands of nodes in a few long chains. The answer does
+    // not depend on the order in which the nodes are reached.
+    constexpr int kChains = 8;
+    uint32_t chains[kChains] = {};
+    int active = 0;
+    for (;;) {
+        while (active < kChains && !pending.empty()) {
+            chains[active++] = pending.back();
+            pending.pop_back();
+        }
+        if (active == 0)
+            return true;
+        for (int c = 0; c < active;) {
+            const uint32_t link = chains[c];
             // Nodes start on 4-byte boundaries behind the root; anything else is a damaged link.
-            if (link < NODE_HEADER_SIZE || link % 4 != 0 || !readHeaderAt(file, link, header))
+            if (link < NODE_HEADER_SIZE || link % 4 != 0 || int64_t(link) + NODE_HEADER_SIZE > size)
                 return false;
+            const NODE_HEADER header = NODE_HEADER::FromBytes(bytes + link);
             if (int64_t(link) + NODE_HEADER_SIZE + (int64_t(header.dataLength) + 3) / 4 * 4 > size)
                 return false;
             const uint32_t slot = link / NODE_HEADER_SIZE;
@@ -380,8 +392,11 @@ bool RecFileCheckTree(RecFile* file)
             marks |= mark;
             if (header.firstChild)
                 pending.push_back(header.firstChild);
-            link = header.nextSibling;
+            if (header.nextSibling) {
+                chains[c++] = header.nextSibling;
+            } else {
+                chains[c] = chains[--active];
+            }
         }
     }
-    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/model/machinedata.h"
@@ -78,7 +79,23 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
     if (!list)
         return false;
     std::vector<uint8_t> bitmap(size_t(t.bitmapBytes), 0);
-    std::vector<uint8_t> data(size_t(std::max(t.childSize, t.longestChild)));
+    // A record of one size is packed where it lies in the file; one that may take more room than a
+    // child is packed aside, as its pack may fill up to the longest child.
+    const bool packInPlace = !t.packedSize && t.longestChild <= t.childSize;
+    std::vector<uint8_t> data(packInPlace ? 0 : size_t(std::max(t.childSize, t.longestChild)));
+    // A record packed in place is summed once the next one is packed: read back at once, the bytes
+    // its pack has only just stored would hold the processor up. The file may move as it grows, so
+    // the record is kept by its offset.
+    const auto fileStart = [&m] { return reinterpret_cast<uint8_t*>(m.m_pFile->bytes.data()); };
+    struct {
+        qsizetype offset = -1;
+        uint16_t id = 0;
+    } pending;
+    const auto sealPending = [&] {
+        if (pending.offset >= 0)
+            CMachineData::SealPackedNode(fileStart() + pending.offset, pending.id, uint16_t(t.childSize));
+        pending.offset = -1;
+    };
     uint16_t written = 0;
     for (int i = 0; i < t.maxRecords; ++i) {
         const uint16_t id = everyRecord ? uint16_t(i + 1) : uint16_t(written + 1);
@@ -90,16 +107,27 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
                 return false;
             continue;
         }
-        std::fill(data.begin(), data.end(), uint8_t(0xFF));
-        t.pack(m, i, data.data());
-        const int size =
-            t.packedSize ? std::clamp(t.packedSize(m, i), t.childSize, int(data.size())) : t.childSize;
-        if (!m.AppendDataNode(list, id, data.data(), uint16_t(size)))
-            return false;
+        if (packInPlace) {
+            uint8_t* out = nullptr;
+            if (!RecFileAppendNodeData(m.m_pFile, list, NODE_LINK_CHILD, id, uint16_t(t.childSize), 0, out))
+                return false;
+            std::memset(out, 0xFF, size_t(t.childSize));
+            t.pack(m, i, out);
+            sealPending();
+            pending = {out - fileStart(), id};
+        } else {
+            std::fill(data.begin(), data.end(), uint8_t(0xFF));
+            t.pack(m, i, data.data());
+            const int size =
+                t.packedSize ? std::clamp(t.packedSize(m, i), t.childSize, int(data.size())) : t.childSize;
+            if (!m.AppendDataNode(list, id, data.data(), uint16_t(size)))
+                return false;
+        }
         ++written;
         if (i / 8 < t.bitmapBytes)
             bitmap[size_t(i / 8)] = uint8_t(bitmap[size_t(i / 8)] | (1u << (i % 8)));
     }
+    sealPending();
     if (!everyRecord && !RecFileSetChildCount(m.m_pFile, list, written))
         return false;
     if (!t.bitmapId)
@@ -125,7 +153,6 @@ bool LoadBlockNode(CMachineData& m, const BlockNode& b)
 
 bool SaveBlockNode(CMachineData& m, uint32_t parent, const BlockNode& b)
 {
-    std::vector<uint8_t> data(size_t(b.size), 0xFF);
-    b.pack(m, data.data());
-    return m.AppendDataNode(parent, nodeId(b.path), data.data(), uint16_t(b.size)) != 0;
+    return m.AppendPackedNode(parent, nodeId(b.path), uint16_t(b.size),
+                              [&](uint8_t* out) { b.pack(m, out); }) != 0;
 }
