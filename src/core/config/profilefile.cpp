@@ -6,6 +6,7 @@
 #include "core/base/log.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace {
 
@@ -96,8 +97,7 @@ QString ProfileFile::lineText(int line) const
     switch (m_encoding) {
     case Encoding::Utf16Le: {
         QString text(size / 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i < size / 2; ++i)
-            text[i] = QChar(unitAt(m_body, begin + 2 * i, 2));
+        qFromLittleEndian<char16_t>(data, size / 2, text.data());
         return text;
     }
     case Encoding::Utf8:
@@ -153,11 +153,11 @@ void ProfileFile::insertLine(int before, const QString& text)
 
 bool ProfileFile::isSectionLine(const QString& line, QString* name)
 {
-    const QString trimmed = line.trimmed();
+    const QStringView trimmed = QStringView(line).trimmed();
     if (!trimmed.startsWith(QLatin1Char('[')))
         return false;
     const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-    *name = (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
+    *name = (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed().toString();
     return true;
 }
 
@@ -166,13 +166,13 @@ bool ProfileFile::splitKeyLine(const QString& line, QString* key, QString* value
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq < 0)
         return false;
-    *key = line.left(eq).trimmed();
+    *key = QStringView(line).left(eq).trimmed().toString();
     if (value) {
-        QString v = line.mid(eq + 1).trimmed();
+        QStringView v = QStringView(line).mid(eq + 1).trimmed();
         if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
             v.back() == v.front())
             v = v.mid(1, v.size() - 2);
-        *value = v;
+        *value = v.toString();
     }
     return true;
 }
