@@ -79,13 +79,11 @@ QString loadLangString(const QString& startDir, int langBase, int number)
         cache.texts.clear();
         ProfileFile profile;
         if (present && profile.load(path)) {
-            const auto entries = profile.entries(QStringLiteral("language"));
-            cache.texts.reserve(entries.size());
-            for (const auto& [key, text] : entries) {
+            profile.forEachEntry(QStringLiteral("language"), [&cache](QStringView key, QStringView text) {
                 qint64 n = 0;
                 if (keyNumber(key, &n) && !cache.texts.contains(n))
-                    cache.texts.insert(n, text.left(kLangTextMax));
-            }
+                    cache.texts.insert(n, text.left(kLangTextMax).toString());
+            });
         }
     }
     return cache.texts.value(qint64(number) + langBase);
