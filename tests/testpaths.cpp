@@ -76,6 +76,11 @@ QString TestFixturesDir()
     return toQString(sourceDir() / "tests" / "fixtures");
 }
 
+QString TestBuildDir()
+{
+    return toQString(buildDir());
+}
+
 QString TestTool(const char* name)
 {
     return toQString(buildDir() / "tools" / name / name);

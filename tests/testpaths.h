@@ -13,6 +13,8 @@ QString TestSourceDir();
 QString TestResDir();
 // The test fixtures (tests/fixtures/).
 QString TestFixturesDir();
+// The build tree holding the test program (the program and its modules sit at its top).
+QString TestBuildDir();
 // A tool built in the same build tree as the test program: tools/NAME/NAME.
 QString TestTool(const char* name);
 

@@ -13,8 +13,10 @@
 #include "gui/pages/radio/ipconfigfrm.h"
 #include "gui/pages/radio/mandownfrm.h"
 #include "gui/pages/radio/monitorchannelfrm.h"
+#include "gui/pages/radio/sinetoneoutput.h"
 #include "gui/pages/radio/userdefinedalertfrm.h"
 #include "pageinput.h"
+#include "testpaths.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -142,6 +144,31 @@ TEST_F(RadioPages, PreviewStopsOnATabChangeAndWhenThePageGoesWithoutWriteBack)
     const int tones = m_log.tones;
     QTest::qWait(300);
     EXPECT_EQ(m_log.tones, tones);
+}
+
+TEST_F(RadioPages, WithoutASoundOutputThePreviewIsOff)
+{
+    Alert::SetToneOutputMaker([] { return std::unique_ptr<AlertToneOutput>(); });
+    Alert* page = open<Alert>(32779);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->Form().IsVisible(Play));
+    EXPECT_FALSE(page->Form().IsVisible(Stop));
+}
+
+// The sound output is a module beside the program, loaded on the first preview; a build without
+// Qt Multimedia has none.
+TEST(SineToneModule, LoadsFromTheProgramsFolderOrReportsOff)
+{
+    std::unique_ptr<AlertToneOutput> output = MakeSineToneOutput(TestBuildDir());
+#ifdef OLVY_TONE_MODULE
+    ASSERT_NE(output, nullptr);
+    output->Tone(1000, 20); // silent without a sound device, never a failure
+    output->Silence();
+#else
+    EXPECT_EQ(output, nullptr);
+#endif
+    QTemporaryDir elsewhere;
+    EXPECT_EQ(MakeSineToneOutput(elsewhere.path()), nullptr);
 }
 
 TEST_F(RadioPages, SmallPagesStoreOnlyWhatTheUserChose)

@@ -18,7 +18,8 @@ struct LangFileCache {
     QString path;
     bool present = false;
     struct stat info {};
-    QHash<QString, QString> texts; // lower-cased key -> text, first occurrence wins
+    // Keyed by the number a key names, so a lookup builds no string; first occurrence wins.
+    QHash<qint64, QString> texts;
     std::function<void(int)> observer;
 };
 
@@ -36,6 +37,26 @@ bool sameFile(const struct stat& a, const struct stat& b)
 }
 
 constexpr int kLangTextMax = 4095;
+
+// The number a key names when it is written the way a lookup writes the number (optional minus,
+// no leading zeros, nothing else): only such keys were ever found, so only they are kept.
+bool keyNumber(QStringView key, qint64* number)
+{
+    const bool negative = key.startsWith(u'-');
+    qsizetype at = negative ? 1 : 0;
+    const qsizetype digits = key.size() - at;
+    if (digits < 1 || digits > 18 || (key[at] == u'0' && (digits > 1 || negative)))
+        return false;
+    qint64 value = 0;
+    for (; at < key.size(); ++at) {
+        const char16_t c = key[at].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    *number = negative ? -value : value;
+    return true;
+}
 
 } // namespace
 
@@ -58,16 +79,14 @@ QString loadLangString(const QString& startDir, int langBase, int number)
         cache.texts.clear();
         ProfileFile profile;
         if (present && profile.load(path)) {
-            const auto entries = profile.entries(QStringLiteral("language"));
-            cache.texts.reserve(entries.size());
-            for (const auto& [key, text] : entries) {
-                const QString k = key.toLower();
-                if (!cache.texts.contains(k))
-                    cache.texts.insert(k, text.left(kLangTextMax));
-            }
+            profile.forEachEntry(QStringLiteral("language"), [&cache](QStringView key, QStringView text) {
+                qint64 n = 0;
+                if (keyNumber(key, &n) && !cache.texts.contains(n))
+                    cache.texts.insert(n, text.left(kLangTextMax).toString());
+            });
         }
     }
-    return cache.texts.value(QString::number(qint64(number) + langBase));
+    return cache.texts.value(qint64(number) + langBase);
 }
 
 void setLangNumberObserver(std::function<void(int number)> observer)

@@ -6,6 +6,7 @@
 #include "core/base/log.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace {
 
@@ -88,24 +89,30 @@ void ProfileFile::lineRange(int line, qsizetype* begin, qsizetype* end) const
 
 QString ProfileFile::lineText(int line) const
 {
+    QString text;
+    decodeLine(line, &text);
+    return text;
+}
+
+void ProfileFile::decodeLine(int line, QString* text) const
+{
     qsizetype begin = 0;
     qsizetype end = 0;
     lineRange(line, &begin, &end);
     const char* data = m_body.constData() + begin;
     const qsizetype size = end - begin;
     switch (m_encoding) {
-    case Encoding::Utf16Le: {
-        QString text(size / 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i < size / 2; ++i)
-            text[i] = QChar(unitAt(m_body, begin + 2 * i, 2));
-        return text;
-    }
+    case Encoding::Utf16Le:
+        text->resize(size / 2);
+        qFromLittleEndian<char16_t>(data, size / 2, text->data());
+        return;
     case Encoding::Utf8:
-        return QString::fromUtf8(data, size);
+        *text = QString::fromUtf8(data, size);
+        return;
     case Encoding::Ansi:
         break;
     }
-    return olvy::gbkToUnicode(data, size);
+    *text = olvy::gbkToUnicode(data, size);
 }
 
 QByteArray ProfileFile::encode(const QString& text) const
@@ -153,27 +160,25 @@ void ProfileFile::insertLine(int before, const QString& text)
 
 bool ProfileFile::isSectionLine(const QString& line, QString* name)
 {
-    const QString trimmed = line.trimmed();
+    const QStringView trimmed = QStringView(line).trimmed();
     if (!trimmed.startsWith(QLatin1Char('[')))
         return false;
     const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-    *name = (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
+    *name = (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed().toString();
     return true;
 }
 
-bool ProfileFile::splitKeyLine(const QString& line, QString* key, QString* value)
+bool ProfileFile::splitKeyLine(QStringView line, QStringView* key, QStringView* value)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq < 0)
         return false;
     *key = line.left(eq).trimmed();
-    if (value) {
-        QString v = line.mid(eq + 1).trimmed();
-        if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
-            v.back() == v.front())
-            v = v.mid(1, v.size() - 2);
-        *value = v;
-    }
+    QStringView v = line.mid(eq + 1).trimmed();
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
+        v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    *value = v;
     return true;
 }
 
@@ -181,9 +186,11 @@ void ProfileFile::findSection(const QString& section, int* first, int* end) cons
 {
     *first = -1;
     *end = -1;
+    QString text;
     QString name;
     for (int i = 0; i < lineCount(); ++i) {
-        if (!isSectionLine(lineText(i), &name))
+        decodeLine(i, &text);
+        if (!isSectionLine(text, &name))
             continue;
         if (*first >= 0) {
             *end = i;
@@ -201,13 +208,15 @@ QString ProfileFile::value(const QString& section, const QString& key, bool* fou
     int first = 0;
     int end = 0;
     findSection(section, &first, &end);
-    QString name;
-    QString v;
+    QString text;
+    QStringView name;
+    QStringView v;
     for (int i = first; first >= 0 && i < end; ++i) {
-        if (splitKeyLine(lineText(i), &name, &v) && name.compare(key, Qt::CaseInsensitive) == 0) {
+        decodeLine(i, &text);
+        if (splitKeyLine(text, &name, &v) && name.compare(key, Qt::CaseInsensitive) == 0) {
             if (found)
                 *found = true;
-            return v;
+            return v.toString();
         }
     }
     if (found)
@@ -215,18 +224,20 @@ QString ProfileFile::value(const QString& section, const QString& key, bool* fou
     return QString();
 }
 
-QList<QPair<QString, QString>> ProfileFile::entries(const QString& section) const
+void ProfileFile::forEachEntry(const QString& section,
+                               const std::function<void(QStringView key, QStringView value)>& visit) const
 {
-    QList<QPair<QString, QString>> result;
     int first = 0;
     int end = 0;
     findSection(section, &first, &end);
-    QString name;
-    QString v;
-    for (int i = first; first >= 0 && i < end; ++i)
-        if (splitKeyLine(lineText(i), &name, &v))
-            result.append({name, v});
-    return result;
+    QString text;
+    QStringView name;
+    QStringView v;
+    for (int i = first; first >= 0 && i < end; ++i) {
+        decodeLine(i, &text);
+        if (splitKeyLine(text, &name, &v))
+            visit(name, v);
+    }
 }
 
 void ProfileFile::setValue(const QString& section, const QString& key, const QString& value)
@@ -243,14 +254,15 @@ void ProfileFile::setValue(const QString& section, const QString& key, const QSt
         insertLine(lineCount(), key + QLatin1Char('=') + clean);
         return;
     }
-    QString name;
+    QStringView name;
+    QStringView v;
     int lastEntry = first - 1;
     for (int i = first; i < end; ++i) {
         const QString line = lineText(i);
         if (line.trimmed().isEmpty())
             continue;
         lastEntry = i;
-        if (splitKeyLine(line, &name, nullptr) && name.compare(key, Qt::CaseInsensitive) == 0) {
+        if (splitKeyLine(line, &name, &v) && name.compare(key, Qt::CaseInsensitive) == 0) {
             replaceLine(i, name + QLatin1Char('=') + clean);
             return;
         }

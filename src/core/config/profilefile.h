@@ -7,9 +7,9 @@
 // file.
 
 #include <QByteArray>
-#include <QList>
-#include <QPair>
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <vector>
 
 class ProfileFile {
@@ -26,8 +26,10 @@ public:
 
     // found (optional) tells a missing key from an empty value.
     QString value(const QString& section, const QString& key, bool* found = nullptr) const;
-    // The keys and values of the first section of that name, in file order.
-    QList<QPair<QString, QString>> entries(const QString& section) const;
+    // Visits the keys and values of the first section of that name, in file order. The views
+    // last only for the call.
+    void forEachEntry(const QString& section,
+                      const std::function<void(QStringView key, QStringView value)>& visit) const;
     // Line breaks in the value become blanks, so a value can never add lines of its own.
     void setValue(const QString& section, const QString& key, const QString& value);
 
@@ -41,6 +43,8 @@ private:
     int lineCount() const { return int(m_starts.size()); }
     // The line's text without its line end, decoded.
     QString lineText(int line) const;
+    // The same into text, reusing its buffer: a walk over the lines allocates once.
+    void decodeLine(int line, QString* text) const;
     // Byte range of the line's text (without its line end) in m_body.
     void lineRange(int line, qsizetype* begin, qsizetype* end) const;
     QByteArray encode(const QString& text) const;
@@ -50,7 +54,7 @@ private:
     // Line index range [first, end) of the first section of that name, or first = -1.
     void findSection(const QString& section, int* first, int* end) const;
     static bool isSectionLine(const QString& line, QString* name);
-    static bool splitKeyLine(const QString& line, QString* key, QString* value);
+    static bool splitKeyLine(QStringView line, QStringView* key, QStringView* value);
 
     QByteArray m_bom;
     QByteArray m_body;              // everything after the byte-order mark, as read

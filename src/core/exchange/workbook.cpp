@@ -16,10 +16,12 @@
 #include <freexl.h>
 #include <memory>
 #include <minizip/unzip.h>
+#include <type_traits>
 #include <xlsxwriter.h>
 
 #include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -639,6 +641,46 @@ QStringList SheetNames(const QString& path)
     return names;
 }
 
+namespace {
+
+// The writer's entry points, opened once on the first export; all null when the library cannot be
+// opened (why is in missing).
+struct XlsxWriter {
+    decltype(&workbook_new) bookNew = nullptr;
+    decltype(&workbook_add_worksheet) addSheet = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&workbook_close) close = nullptr;
+    decltype(&lxw_strerror) strerror = nullptr;
+    QString missing;
+};
+
+const XlsxWriter& xlsxWriter()
+{
+    static const XlsxWriter writer = [] {
+        XlsxWriter w;
+        // Never closed: every later export uses it again.
+        void* library = ::dlopen(OLVY_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+        auto get = [library](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(::dlsym(library, name));
+            return entry != nullptr;
+        };
+        if (!library || !(get(w.bookNew, "workbook_new") && get(w.addSheet, "workbook_add_worksheet") &&
+                          get(w.writeString, "worksheet_write_string") && get(w.close, "workbook_close") &&
+                          get(w.strerror, "lxw_strerror"))) {
+            const char* why = ::dlerror();
+            w = {};
+            w.missing =
+                QStringLiteral(
+                    "the workbook writer %1 cannot be loaded (%2); install the package that provides it")
+                    .arg(QLatin1String(OLVY_XLSXWRITER_SONAME), QString::fromLocal8Bit(why ? why : ""));
+        }
+        return w;
+    }();
+    return writer;
+}
+
+} // namespace
+
 bool WriteSheet(const QString& path, const QString& sheetName, const QStringList& header,
                 const QList<QStringList>& rows, QString* error)
 {
@@ -649,14 +691,17 @@ bool WriteSheet(const QString& path, const QString& sheetName, const QStringList
     };
     if (rows.size() + 1 > MAX_ROWS)
         return fail(QStringLiteral("more rows than a sheet holds"));
+    const XlsxWriter& lxw = xlsxWriter();
+    if (!lxw.bookNew)
+        return fail(lxw.missing);
     QTemporaryDir dir;
     if (!dir.isValid())
         return fail(QStringLiteral("no temporary folder"));
     const QByteArray tmp = QFile::encodeName(dir.filePath(QStringLiteral("sheet.xlsx")));
-    lxw_workbook* book = workbook_new(tmp.constData());
+    lxw_workbook* book = lxw.bookNew(tmp.constData());
     if (!book)
         return fail(QStringLiteral("cannot create the workbook"));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, SheetName(sheetName).toUtf8().constData());
+    lxw_worksheet* sheet = lxw.addSheet(book, SheetName(sheetName).toUtf8().constData());
     lxw_error status = sheet ? LXW_NO_ERROR : LXW_ERROR_INVALID_SHEETNAME_CHARACTER;
     auto put = [&](int row, const QStringList& cells) {
         for (int c = 0; c < cells.size() && status == LXW_NO_ERROR; ++c) {
@@ -666,19 +711,19 @@ bool WriteSheet(const QString& path, const QString& sheetName, const QStringList
                 status = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
                 break;
             }
-            status = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c),
-                                            cells[c].toUtf8().constData(), nullptr);
+            status =
+                lxw.writeString(sheet, lxw_row_t(row), lxw_col_t(c), cells[c].toUtf8().constData(), nullptr);
         }
     };
     if (status == LXW_NO_ERROR)
         put(0, header);
     for (int r = 0; r < rows.size() && status == LXW_NO_ERROR; ++r)
         put(r + 1, rows[r]);
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = lxw.close(book);
     if (status != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(status)));
+        return fail(QString::fromUtf8(lxw.strerror(status)));
     if (closed != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(closed)));
+        return fail(QString::fromUtf8(lxw.strerror(closed)));
     QFile written(dir.filePath(QStringLiteral("sheet.xlsx")));
     if (!written.open(QIODevice::ReadOnly))
         return fail(written.errorString());

@@ -26,7 +26,9 @@
 #include <QProcess>
 #include <QScreen>
 #include <clocale>
+#include <cstdint>
 #include <new>
+#include <sys/mman.h>
 
 namespace {
 
@@ -51,6 +53,30 @@ bool isPathMissing(const QString& path)
     return path.trimmed().isEmpty() || !theUf.FileExists(path);
 }
 
+// The image is close to 2 MB that its construction writes through: on a huge page that is one
+// fault instead of hundreds of 4 KB ones, which start-up would wait for.
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kImageMapSize = (sizeof(CMachineData) + kHugePage - 1) & ~(kHugePage - 1);
+
+// Zeroed memory of kImageMapSize aligned to a huge page (the kernel backs only aligned ranges with
+// them); null when it cannot be mapped.
+void* mapImageStorage()
+{
+    const size_t span = kImageMapSize + kHugePage;
+    void* map = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(map);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start)
+        ::munmap(map, aligned - start);
+    if (const uintptr_t tail = start + span - (aligned + kImageMapSize); tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + kImageMapSize), tail);
+    void* storage = reinterpret_cast<void*>(aligned);
+    ::madvise(storage, kImageMapSize, MADV_HUGEPAGE); // a hint: without huge pages it still works
+    return storage;
+}
+
 bool restartDetached(const QString& program, const QString& startDir)
 {
     return QProcess::startDetached(program, {}, startDir);
@@ -68,9 +94,30 @@ COlvyApp::~COlvyApp()
 CMachineData* COlvyApp::AllocateImage()
 {
     try {
+        if (void* storage = mapImageStorage()) {
+            try {
+                CMachineData* image = new (storage) CMachineData;
+                m_imageMap = storage;
+                return image;
+            } catch (...) {
+                ::munmap(storage, kImageMapSize);
+                throw;
+            }
+        }
         return new (std::nothrow) CMachineData;
     } catch (const std::bad_alloc&) {
         return nullptr;
+    }
+}
+
+void COlvyApp::ReleaseImage(CMachineData* image)
+{
+    if (image != nullptr && image == m_imageMap) {
+        image->~CMachineData();
+        ::munmap(m_imageMap, kImageMapSize);
+        m_imageMap = nullptr;
+    } else {
+        delete image;
     }
 }
 
@@ -284,7 +331,7 @@ int COlvyApp::ExitInstance(int exitCode)
     if (m_pMainWnd && !m_pMainWnd->WaitWorkerThreads(kWorkerStopTimeoutMs))
         qCWarning(lcOlvy) << "shut-down: a worker thread did not end in time";
 
-    delete g_pMachineData;
+    ReleaseImage(g_pMachineData);
     g_pMachineData = nullptr;
 
     if (m_bModelStateRead) {

@@ -36,8 +36,9 @@ public:
     void SetRestarter(Restarter restarter);
 
 protected:
-    // The one image; null when memory is exhausted.
+    // The one image; null when memory is exhausted. Released by ReleaseImage.
     virtual CMachineData* AllocateImage();
+    virtual void ReleaseImage(CMachineData* image);
 
 private:
     // Everything before the main frame: program state, image, system.ini, markers, appearance.
@@ -55,4 +56,6 @@ private:
     bool m_bModelStateRead = false;
     bool m_bExited = false;
     Restarter m_restart;
+    // The image's own mapping (AllocateImage), or null when it came from the heap.
+    void* m_imageMap = nullptr;
 };

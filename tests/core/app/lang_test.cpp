@@ -26,13 +26,15 @@ protected:
 TEST_F(LangNumbered, NumberPlusLanguageBase)
 {
     write(QStringLiteral("Language(405).SYS"),
-          utf16le(QStringLiteral("[Language]\r\n100014=关于\r\n200014=About\r\n 200015 = Spaced \r\n")));
+          utf16le(QStringLiteral("[Language]\r\n100014=关于\r\n200014=About\r\n 200015 = Spaced \r\n"
+                                 "0200016=Zero\r\n+200017=Plus\r\n200018x=Tail\r\n200014=Second\r\n")));
     struct Case {
         int base, number;
         const char* text;
     };
-    for (const Case& c : {Case{200000, 14, "About"}, Case{100000, 14, "关于"}, Case{200000, 15, "Spaced"},
-                          Case{100000, 15, ""}, Case{200000, 16, ""}}) {
+    for (const Case& c :
+         {Case{200000, 14, "About"}, Case{100000, 14, "关于"}, Case{200000, 15, "Spaced"},
+          Case{100000, 15, ""}, Case{200000, 16, ""}, Case{200000, 17, ""}, Case{200000, 18, ""}}) {
         g_nLangBase = c.base;
         EXPECT_EQ(theUf.LoadLangString(c.number), QString::fromUtf8(c.text)) << c.base << "+" << c.number;
     }

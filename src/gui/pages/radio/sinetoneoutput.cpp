@@ -53,7 +53,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<AlertToneOutput> MakeSineToneOutput()
+AlertToneOutput* olvyMakeSineToneOutput()
 {
-    return std::make_unique<CSineToneOutput>();
+    return new CSineToneOutput;
 }

@@ -14,13 +14,6 @@
 
 using namespace UserAlertIds;
 
-#ifndef OLVY_TONE_PREVIEW
-std::unique_ptr<AlertToneOutput> MakeSineToneOutput()
-{
-    return nullptr;
-}
-#endif
-
 namespace {
 CUserDefinedAlertFrm::ToneOutputMaker& toneOutputMaker()
 {
