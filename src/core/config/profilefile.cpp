@@ -203,7 +203,8 @@ void ProfileFile::findSection(const QString& section, int* first, int* end) cons
         *end = lineCount();
 }
 
-QString ProfileFile::value(const QString& section, const QString& key, bool* found) const
+bool ProfileFile::walkSection(const QString& section,
+                              const std::function<bool(QStringView key, QStringView value)>& visit) const
 {
     int first = 0;
     int end = 0;
@@ -213,31 +214,33 @@ QString ProfileFile::value(const QString& section, const QString& key, bool* fou
     QStringView v;
     for (int i = first; first >= 0 && i < end; ++i) {
         decodeLine(i, &text);
-        if (splitKeyLine(text, &name, &v) && name.compare(key, Qt::CaseInsensitive) == 0) {
-            if (found)
-                *found = true;
-            return v.toString();
-        }
+        if (splitKeyLine(text, &name, &v) && visit(name, v))
+            return true;
     }
+    return false;
+}
+
+QString ProfileFile::value(const QString& section, const QString& key, bool* found) const
+{
+    QString result;
+    const bool hit = walkSection(section, [&](QStringView name, QStringView v) {
+        if (name.compare(key, Qt::CaseInsensitive) != 0)
+            return false;
+        result = v.toString();
+        return true;
+    });
     if (found)
-        *found = false;
-    return QString();
+        *found = hit;
+    return result;
 }
 
 void ProfileFile::forEachEntry(const QString& section,
                                const std::function<void(QStringView key, QStringView value)>& visit) const
 {
-    int first = 0;
-    int end = 0;
-    findSection(section, &first, &end);
-    QString text;
-    QStringView name;
-    QStringView v;
-    for (int i = first; first >= 0 && i < end; ++i) {
-        decodeLine(i, &text);
-        if (splitKeyLine(text, &name, &v))
-            visit(name, v);
-    }
+    walkSection(section, [&](QStringView name, QStringView v) {
+        visit(name, v);
+        return false;
+    });
 }
 
 void ProfileFile::setValue(const QString& section, const QString& key, const QString& value)

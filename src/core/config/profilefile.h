@@ -53,6 +53,10 @@ private:
     void indexLines();
     // Line index range [first, end) of the first section of that name, or first = -1.
     void findSection(const QString& section, int* first, int* end) const;
+    // Visits the first section's keys and values in file order until visit returns true; true if
+    // it did.
+    bool walkSection(const QString& section,
+                     const std::function<bool(QStringView key, QStringView value)>& visit) const;
     static bool isSectionLine(const QString& line, QString* name);
     static bool splitKeyLine(QStringView line, QStringView* key, QStringView* value);
 
