@@ -7,7 +7,6 @@
 
 #include <QSet>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -549,8 +548,8 @@ bool CMachineData::SaveImage()
         if (!parent)
             return false;
         if (step.section == MachineSection::Group) {
-            const auto id = uint16_t(std::strtoul(step.path + slash + 1, nullptr, 10));
-            const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, id, 0, step.childCount);
+            const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, RecFilePathId(step.path), 0,
+                                                    step.childCount);
             if (!node)
                 return false;
             containers.push_back({path, node});

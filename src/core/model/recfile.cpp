@@ -198,6 +198,12 @@ uint32_t RecFileFindNode(RecFile* file, const char* path)
     return handleOf(currentOffset);
 }
 
+uint16_t RecFilePathId(const char* path)
+{
+    const char* last = std::strrchr(path, '/');
+    return uint16_t(std::strtol(last ? last + 1 : path, nullptr, 10));
+}
+
 uint32_t RecFileFirstChild(RecFile* file, uint32_t node, int filter)
 {
     NODE_HEADER header;

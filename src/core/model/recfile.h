@@ -111,6 +111,8 @@ int RecFileSeek(RecFile* file, int64_t offset, int origin);
 int RecFileClose(RecFile* file);
 
 uint32_t RecFileFindNode(RecFile* file, const char* path);
+// The id a node path's last part names, as RecFileFindNode reads it ("/20/1/7": 7).
+uint16_t RecFilePathId(const char* path);
 uint32_t RecFileFirstChild(RecFile* file, uint32_t node, int filter);
 uint32_t RecFileNextSibling(RecFile* file, uint32_t node, int filter);
 int64_t RecFileDataLength(RecFile* file, uint32_t node);

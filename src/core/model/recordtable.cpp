@@ -1,21 +1,10 @@
 #include "core/model/recordtable.h"
 
-#include <QByteArray>
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "core/model/machinedata.h"
-
-namespace {
-
-uint16_t nodeId(const char* path)
-{
-    const QByteArray p(path);
-    return uint16_t(p.mid(p.lastIndexOf('/') + 1).toUInt());
-}
-
-} // namespace
 
 bool LoadRecordTable(CMachineData& m, const RecordTable& t)
 {
@@ -74,7 +63,7 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         t.prepareSave(m);
     const bool everyRecord = t.everyRecord && t.everyRecord(m);
     // Without a child per record, the list announces the records written, counted as they are.
-    const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, nodeId(t.path), t.listBytes,
+    const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, RecFilePathId(t.path), t.listBytes,
                                             uint16_t(everyRecord ? t.maxRecords : 0));
     if (!list)
         return false;
@@ -153,6 +142,6 @@ bool LoadBlockNode(CMachineData& m, const BlockNode& b)
 
 bool SaveBlockNode(CMachineData& m, uint32_t parent, const BlockNode& b)
 {
-    return m.AppendPackedNode(parent, nodeId(b.path), uint16_t(b.size),
+    return m.AppendPackedNode(parent, RecFilePathId(b.path), uint16_t(b.size),
                               [&](uint8_t* out) { b.pack(m, out); }) != 0;
 }
