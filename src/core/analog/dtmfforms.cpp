@@ -359,10 +359,9 @@ void CDtmfDecodeForm::CallListRule(CFormModel& form)
 {
     using namespace DtmfIds::Decode;
     const bool on = form.CurSel(IDC_CALL_LIST) != 0;
-    for (int id : {IDC_TIME, IDC_TIME_SPIN, IDC_TIME_LABEL, IDC_FLAG3})
+    for (int id : {IDC_TIME, IDC_TIME_SPIN, IDC_TIME_LABEL})
         form.Enable(id, on);
-    if (!on)
-        form.SetChecked(IDC_FLAG3, false);
+    form.EnableCheck(IDC_FLAG3, on);
 }
 
 void CDtmfDecodeForm::StoreRecord(int index, bool inUse, const QString& name,

@@ -133,7 +133,7 @@ template <size_t N> void setNarrowText(char (&field)[N], const char* text)
     field[n] = '\0';
 }
 
-// The bytes of an 8-bit text field up to its terminator, or all of them when it lacks one.
+// The text of an 8-bit field up to its terminator, or all of it when it lacks one.
 template <size_t N> QString narrowTextOf(const char (&field)[N])
 {
     return QString::fromLatin1(field, qsizetype(strnlen(field, N)));

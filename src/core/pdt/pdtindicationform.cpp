@@ -33,10 +33,7 @@ void enableLocked(CFormModel& form)
 // Switch 19 means nothing while 18 is off: shown clear, its stored value kept.
 void showDependent(CFormModel& form)
 {
-    const bool master = form.IsChecked(IDC_DEPENDENT_MASTER);
-    form.Enable(IDC_DEPENDENT, master);
-    if (!master)
-        form.SetChecked(IDC_DEPENDENT, false);
+    form.EnableCheck(IDC_DEPENDENT, form.IsChecked(IDC_DEPENDENT_MASTER));
 }
 
 } // namespace
