@@ -112,5 +112,22 @@ int main(int argc, char** argv)
 
     paired::compare("saveload", "save + load of the full image", program, "write+fsync+rename+read", floor,
                     41, 0.03, {{"wall", 1.5}, {"cpu", 2.0}});
+
+    // The floor above leaves out the folder's fsync that a save needs so that its name survives a
+    // crash. The same floor with it shows how much of the gap is that wait rather than the program's
+    // own work; no goal is set against it.
+    const QByteArray folder = QFile::encodeName(dir.path());
+    auto durableFloor = [&] {
+        floor();
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0)
+            std::abort();
+        ::close(fd);
+    };
+    const paired::Result durable =
+        paired::compare("saveload-durable", "save + load of the full image", program,
+                        "the same with the folder's fsync", durableFloor, 21, 0.03, {});
+    std::printf("saveload-durable: wall %.3f, cpu %.3f times the floor with the folder's fsync\n",
+                durable.wallRatio, durable.cpuRatio);
     return 0;
 }
