@@ -1,8 +1,10 @@
 #include "core/digital/emergencysystems.h"
 
 #include "core/app/ufapp.h"
+#include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
+#include "core/model/recorddefaults.h"
 #include "core/model/recordrefs.h"
 
 #include <algorithm>
@@ -249,34 +251,13 @@ std::vector<StripRow> CEmergencySystemForm::Rows() const
 
 EMERGENCY_SYSTEM_INFO CEmergencySystemForm::NewSystem(int index) const
 {
-    S s;
-    std::memset(&s, 0xFF, sizeof s);
-    const bool digital = m_variant == EmergencyVariant::Digital;
-    StoreRecordName(s.Name, RECORD_NAME_UNITS,
-                    digital ? QStringLiteral("DigiSys%1").arg(index + 1) : QStringLiteral("12345"));
-    s.EmergencyChannel = 0;
-    s.Mode = 2;
-    s.FlagE1 = m_variant == EmergencyVariant::Mdc ? 0 : 1;
-    s.OptO1 = 0;
-    s.FlagE2 = 0;
-    s.FlagE3 = 0;
-    s.V1 = 15;
-    s.V2 = 5;
-    s.V3 = m_variant == EmergencyVariant::Analog ? 0 : 1;
-    s.V4 = 10;
-    s.V5 = 10;
-    s.W = 1;
-    s.F1 = s.F2 = s.F4 = s.F5 = s.F6 = 0;
-    s.F3 = 1;
-    s.F7 = m_variant == EmergencyVariant::FiveTone ? 1 : 0;
-    s.V6 = 1;
-    s.OptO2 = 0;
-    s.FlagG1 = 0;
+    S s = DefaultEmergencySystem(index, m_variant == EmergencyVariant::Mdc ? 0 : 1,
+                                 m_variant == EmergencyVariant::Analog, m_variant == EmergencyVariant::FiveTone);
     // Only the digital form stores the monitor flag; the others keep what the free record held.
-    if (digital)
+    if (m_variant == EmergencyVariant::Digital) {
+        setName(s.Name, QStringLiteral("DigiSys%1").arg(index + 1));
         s.FlagG2 = 1;
-    s.SystemNumber = uint8_t(index + 1);
-    s.FreeMark = 0;
+    }
     return s;
 }
 

@@ -7,7 +7,36 @@
 #include "core/model/bytefield.h"
 #include "core/model/fieldtable.h"
 #include "core/model/machinedata.h"
+#include "core/model/recorddefaults.h"
 #include "core/model/recordtable.h"
+
+EMERGENCY_SYSTEM_INFO DefaultEmergencySystem(int index, uint8_t flagE1, bool analogTable, bool fiveTone)
+{
+    EMERGENCY_SYSTEM_INFO s;
+    std::memset(&s, 0xFF, sizeof s);
+    setName(s.Name, u"12345");
+    s.EmergencyChannel = 0;
+    s.Mode = 2;
+    s.FlagE1 = flagE1;
+    s.OptO1 = 0;
+    s.FlagE2 = 0;
+    s.FlagE3 = 0;
+    s.V1 = 15;
+    s.V2 = 5;
+    s.V3 = analogTable ? 0 : 1;
+    s.V4 = 10;
+    s.V5 = 10;
+    s.W = 1;
+    s.F1 = s.F2 = s.F4 = s.F5 = s.F6 = 0;
+    s.F3 = 1;
+    s.F7 = fiveTone ? 1 : 0;
+    s.V6 = 1;
+    s.OptO2 = 0;
+    s.FlagG1 = 0;
+    s.SystemNumber = uint8_t(index + 1);
+    s.FreeMark = 0;
+    return s;
+}
 
 namespace {
 
@@ -96,32 +125,7 @@ void unpackSystem(const uint8_t* in, Form form, EMERGENCY_SYSTEM_INFO& s)
 void initSignallingTable(EMERGENCY_SYSTEM_INFO (&table)[MAX_EMERGENCY_SYSTEMS], Form form, bool fiveTone)
 {
     std::memset(table, 0xFF, sizeof table);
-    EMERGENCY_SYSTEM_INFO& s = table[0];
-    setName(s.Name, u"12345");
-    s.EmergencyChannel = 0;
-    s.Mode = 2;
-    s.FlagE1 = form == Form::Analog ? 1 : 0;
-    s.OptO1 = 0;
-    s.FlagE2 = 0;
-    s.FlagE3 = 0;
-    s.V1 = 15;
-    s.V2 = 5;
-    s.V3 = form == Form::Analog ? 0 : 1;
-    s.V4 = 10;
-    s.V5 = 10;
-    s.W = 1;
-    s.F1 = 0;
-    s.F2 = 0;
-    s.F3 = 1;
-    s.F4 = 0;
-    s.F5 = 0;
-    s.F6 = 0;
-    s.F7 = fiveTone ? 1 : 0;
-    s.V6 = 1;
-    s.OptO2 = 0;
-    s.FlagG1 = 0;
-    s.SystemNumber = 1;
-    s.FreeMark = 0;
+    table[0] = DefaultEmergencySystem(0, form == Form::Analog ? 1 : 0, form == Form::Analog, fiveTone);
 }
 
 // The four system tables differ only in their member, form, defaults and children.

@@ -2,6 +2,7 @@
 // The record a table starts with and the one a page takes into use: one definition for both.
 
 #include "core/model/records_analog.h"
+#include "core/model/records_emergency.h"
 
 // Record `index` (from 0) as a new one: numbered index + 1, not yet in use.
 DTMF_SYSTEM_INFO DefaultDtmfSystem(int index);
@@ -11,3 +12,6 @@ FIVE_TONE_STATUS_INFO DefaultFiveToneStatus(int index);
 // A new sequence or decode definition names 5-tone system `systemIndex` (from 0).
 FIVE_TONE_SEQUENCE_INFO DefaultFiveToneSequence(int systemIndex);
 FIVE_TONE_DECODE_DEF_INFO DefaultFiveToneDecodeDef(int systemIndex);
+// Emergency system `index` (from 0) as a new one, named "12345"; the signalling kinds differ only in
+// E1, in V3 (0 in the analog table's layout) and in F7 (set for 5-tone). G2 keeps the free fill.
+EMERGENCY_SYSTEM_INFO DefaultEmergencySystem(int index, uint8_t flagE1, bool analogTable, bool fiveTone);

@@ -6,6 +6,7 @@
 #include "core/model/modeltestutil.h"
 
 #include <cstring>
+#include <string>
 
 using namespace EmergencyIds;
 
@@ -117,6 +118,44 @@ TEST_F(EmergencyForms, DigitalSystemTakenIntoUseGetsEveryDefault)
     std::memset(&blank, 0xFF, sizeof blank);
     EXPECT_EQ(std::memcmp(&s, &blank, sizeof blank), 0);
     EXPECT_EQ(image->m_channels[2].EmergencySystem, 0);
+}
+
+// A system the page takes into use starts from the defaults the kind's table starts with, but for
+// the number, the digital name and monitor flag, and E1, which a new 5-tone system has set.
+TEST_F(EmergencyForms, ANewSystemStartsFromItsKindsDefaults)
+{
+    struct Case {
+        EmergencyVariant kind;
+        const char* name;
+        uint8_t flagE1, v3, f7, flagG2;
+        int tableFlagE1; // of system 1 as the table starts, -1: the table starts empty
+    };
+    const Case cases[] = {
+        {EmergencyVariant::Digital, "DigiSys3", 1, 1, 0, 1, -1},
+        {EmergencyVariant::Mdc, "12345", 0, 1, 0, 0xFF, 0},
+        {EmergencyVariant::FiveTone, "12345", 1, 1, 1, 0xFF, 0},
+        {EmergencyVariant::Analog, "12345", 1, 0, 0, 0xFF, 1},
+    };
+    for (const Case& c : cases) {
+        const EMERGENCY_SYSTEM_INFO s = open(c.kind).NewSystem(2);
+        SCOPED_TRACE(c.name + std::to_string(int(c.kind)));
+        EXPECT_EQ(RecordNameText(s.Name, RECORD_NAME_UNITS), QString::fromLatin1(c.name));
+        EXPECT_EQ(s.FlagE1, c.flagE1);
+        EXPECT_EQ(s.V3, c.v3);
+        EXPECT_EQ(s.F7, c.f7);
+        EXPECT_EQ(s.FlagG2, c.flagG2);
+        EXPECT_EQ(s.SystemNumber, 3);
+        EXPECT_EQ(s.FreeMark, 0);
+        const EMERGENCY_SYSTEM_INFO& first = system(c.kind, 0);
+        if (c.tableFlagE1 < 0) {
+            EXPECT_FALSE(first.isUsed());
+            continue;
+        }
+        EMERGENCY_SYSTEM_INFO expected = s;
+        expected.SystemNumber = 1;
+        expected.FlagE1 = uint8_t(c.tableFlagE1);
+        EXPECT_EQ(std::memcmp(&first, &expected, sizeof expected), 0);
+    }
 }
 
 TEST_F(EmergencyForms, DigitalChannelListAndTheRefusalWithoutOne)
