@@ -47,7 +47,7 @@ QStringList channelRow(int n, const Entry& e, const QString& mark)
 
 void readChannel(Entry& e, const QStringList& row, int recordNo)
 {
-    std::memset(static_cast<void*>(&e), 0xFF, sizeof e);
+    fillFree(e);
     e.State = uint16_t(recordNo);
     e.Word2 = uint16_t(sheetcell::Integer(Cell(row, 2)));
     e.Freq1 = sheetcell::MhzToHz(Cell(row, 3));
