@@ -1,33 +1,14 @@
 // The fake repeater's test lines.
 #include "fakerepeater.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
+#include "simsocket.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-bool readable(int fd, int timeoutMs)
-{
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, timeoutMs) == 1;
-}
-
-} // namespace
-
 FakeRepeater::FakeRepeater()
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
-    m_port = ntohs(address.sin_port);
-    ::listen(m_listen, 4);
+    m_listen = ListenOnLoopback(0, &m_port);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -53,14 +34,14 @@ std::vector<std::string> FakeRepeater::lines() const
 void FakeRepeater::run()
 {
     while (!m_stop) {
-        if (!readable(m_listen, 50))
+        if (!Readable(m_listen, 50))
             continue;
         const int fd = ::accept(m_listen, nullptr, nullptr);
         if (fd < 0)
             continue;
         std::string pending;
         while (!m_stop) {
-            if (!readable(fd, 50))
+            if (!Readable(fd, 50))
                 continue;
             char buffer[2048];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
@@ -83,7 +64,7 @@ void FakeRepeater::onLine(int fd, const std::string& line)
     static const std::string kQuery = "TEST_CHCU_TO_OAM:";
     if (line == "TEST_CHCU_TO_OAM:HEARTBEAT;") {
         ++m_heartbeats;
-        ::send(fd, "HEARTBEAT\r\n", 11, MSG_NOSIGNAL);
+        SendAll(fd, "HEARTBEAT\r\n");
         return;
     }
     {
@@ -103,5 +84,5 @@ void FakeRepeater::onLine(int fd, const std::string& line)
     }
     if (m_delayMs > 0)
         ::usleep(useconds_t(m_delayMs) * 1000);
-    ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    SendAll(fd, answer);
 }

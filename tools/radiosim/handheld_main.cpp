@@ -2,20 +2,12 @@
 //   --port N (2301)  --model NAME (QM48)  --password PW
 //   --mode normal|silent|busy|refuse-password|drop-after-end
 #include "handheldsim.h"
+#include "simprogram.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-
-namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int)
-{
-    g_stop = 1;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,13 +15,7 @@ int main(int argc, char** argv)
     int port = 2301;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "handheldsim: %s needs a value\n", arg.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+        auto next = [&] { return SimOptionValue("handheldsim", argc, argv, i); };
         if (arg == "--folder")
             config.folder = next();
         else if (arg == "--port")
@@ -68,8 +54,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: handheldsim --folder DIR [options]\n");
         return 2;
     }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    StopOnSignals();
     HandheldSim sim(config);
     if (!sim.Start(uint16_t(port))) {
         std::fprintf(stderr, "handheldsim: cannot listen on 127.0.0.1:%d\n", port);
@@ -77,7 +62,7 @@ int main(int argc, char** argv)
     }
     std::printf("handheldsim: listening on 127.0.0.1:%u\n", unsigned(sim.Port()));
     std::fflush(stdout);
-    while (!g_stop)
+    while (!g_simStop)
         ::pause();
     return 0;
 }

@@ -2,14 +2,11 @@
 #include "handheldsim.h"
 
 #include "radiosim.h"
+#include "simsocket.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -18,19 +15,6 @@ namespace {
 
 const char kDataFile[] = "/QM48RCCPDataFile.dat";
 const char kJsonFile[] = "/QM48DataFile.json";
-
-void sendAll(int fd, const std::string& text)
-{
-    size_t at = 0;
-    while (at < text.size()) {
-        const ssize_t n = ::send(fd, text.data() + at, text.size() - at, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        at += size_t(n);
-    }
-}
 
 bool readFile(const std::string& path, std::string* out)
 {
@@ -97,24 +81,9 @@ HandheldSim::~HandheldSim()
 
 bool HandheldSim::Start(uint16_t port)
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listen = ListenOnLoopback(port, &m_port);
     if (m_listen < 0)
         return false;
-    const int reuse = 1;
-    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    socklen_t size = sizeof address;
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listen, 4) != 0 ||
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        ::close(m_listen);
-        m_listen = -1;
-        return false;
-    }
-    m_port = ntohs(address.sin_port);
     m_stop = false;
     m_thread = std::thread([this] { Serve(); });
     return true;
@@ -133,8 +102,7 @@ void HandheldSim::Stop()
 void HandheldSim::Serve()
 {
     while (!m_stop) {
-        pollfd p{m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 50) != 1)
+        if (!Readable(m_listen, 50))
             continue;
         const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
@@ -146,12 +114,11 @@ void HandheldSim::Serve()
 
 void HandheldSim::ServeConnection(int fd)
 {
-    sendAll(fd, "HANDHELD READY\r\n");
+    SendAll(fd, "HANDHELD READY\r\n");
     char buffer[4096];
     bool dropped = false;
     while (!m_stop) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) != 1)
+        if (!Readable(fd, 50))
             continue;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0)
@@ -169,17 +136,17 @@ void HandheldSim::ServeConnection(int fd)
             dropped = std::exchange(m_dropNow, false);
         }
         if (dropped) {
-            sendAll(fd, answer);
+            SendAll(fd, answer);
             ::shutdown(fd, SHUT_WR);
             continue;
         }
         if (answer.empty())
             continue;
         if (heartbeatFirst && answer.find("HEARTBEAT") == std::string::npos) {
-            sendAll(fd, "TEST_OAM_TO_CHCU:HEARTBEAT_ACK;\r\n");
+            SendAll(fd, "TEST_OAM_TO_CHCU:HEARTBEAT_ACK;\r\n");
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        sendAll(fd, answer);
+        SendAll(fd, answer);
     }
 }
 

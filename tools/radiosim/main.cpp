@@ -9,6 +9,7 @@
 //   --kind-marker N, --refuse-download, --download-status N, --drop-after-blocks N (downloads)
 //   --string-capacity N, --reboot-ms MS (the production station)
 #include "radiosim.h"
+#include "simprogram.h"
 
 #include <cerrno>
 #include <csignal>
@@ -133,13 +134,7 @@ int main(int argc, char** argv)
     int kindMarker = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "radiosim: %s needs a value\n", arg.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+        auto next = [&] { return SimOptionValue("radiosim", argc, argv, i); };
         if (arg == "--socket")
             path = next();
         else if (arg == "--model")

@@ -5,24 +5,16 @@
 //   --document FILE: the configuration it starts with; else a new one of
 //   --model NAME (the program's repeater model) in --band N (the band the model dialog preselects)
 #include "repeatersim.h"
+#include "simprogram.h"
 #include "simrepeaterdocument.h"
 
 #include <QString>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
-
-namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int)
-{
-    g_stop = 1;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,13 +26,7 @@ int main(int argc, char** argv)
     SimRepeaterModel model;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "repeatersim: %s needs a value\n", arg.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+        auto next = [&] { return SimOptionValue("repeatersim", argc, argv, i); };
         if (arg == "--port")
             port = std::atoi(next().c_str());
         else if (arg == "--telnet-port")
@@ -105,11 +91,10 @@ int main(int argc, char** argv)
         return 1;
     }
     sim.setFault(fault);
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    StopOnSignals();
     std::printf("repeatersim: link 127.0.0.1:%u, shell 127.0.0.1:%u\n", sim.port(), sim.telnetPort());
     std::fflush(stdout);
-    while (!g_stop)
+    while (!g_simStop)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return 0;
 }

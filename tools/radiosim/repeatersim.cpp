@@ -1,53 +1,16 @@
 // The simulated repeater's link port and telnet shell.
 #include "repeatersim.h"
 
+#include "simsocket.h"
+
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-bool readable(int fd, int timeoutMs)
-{
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, timeoutMs) == 1;
-}
-
-void sendAll(int fd, const std::string& bytes)
-{
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
-        sent += size_t(n);
-    }
-}
-
-int listenOn(uint16_t wanted, uint16_t* port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int reuse = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(wanted);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    *port = ntohs(address.sin_port);
-    return fd;
-}
 
 bool startsWith(const std::string& text, const std::string& prefix)
 {
@@ -73,8 +36,8 @@ const std::string kAnswer = "ERR_CHCU_TO_OAM";
 RepeaterSim::RepeaterSim(Config config, uint16_t port, uint16_t telnetPort)
     : m_config(std::move(config)), m_utf16(m_config.utf16)
 {
-    m_listen = listenOn(port, &m_port);
-    m_telnetListen = listenOn(telnetPort, &m_telnetPort);
+    m_listen = ListenOnLoopback(port, &m_port);
+    m_telnetListen = ListenOnLoopback(telnetPort, &m_telnetPort);
     m_linkThread = std::thread([this] { runLink(); });
     m_shellThread = std::thread([this] { runShell(); });
 }
@@ -141,18 +104,18 @@ void RepeaterSim::record(const std::string& line)
 void RepeaterSim::runLink()
 {
     while (!m_stop && m_listen >= 0) {
-        if (!readable(m_listen, 50))
+        if (!Readable(m_listen, 50))
             continue;
         const int fd = ::accept(m_listen, nullptr, nullptr);
         if (fd < 0)
             continue;
-        sendAll(fd, "Welcome to the repeater\r\n");
+        SendAll(fd, "Welcome to the repeater\r\n");
         m_state = State::Idle;
         m_chattering = false;
         std::string in;
         while (!m_stop) {
             sendReports(fd);
-            if (!readable(fd, 20))
+            if (!Readable(fd, 20))
                 continue;
             char buffer[4096];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
@@ -173,11 +136,11 @@ void RepeaterSim::answerRead(int fd, const std::string* password)
         return;
     }
     if (fault == Fault::PasswordForever || (!m_config.password.empty() && password == nullptr)) {
-        sendAll(fd, kAnswer + "2010");
+        SendAll(fd, kAnswer + "2010");
         return;
     }
     if (!m_config.password.empty() && *password != m_config.password) {
-        sendAll(fd, kAnswer + "2011");
+        SendAll(fd, kAnswer + "2011");
         return;
     }
     std::string body;
@@ -201,10 +164,10 @@ void RepeaterSim::answerRead(int fd, const std::string* password)
     char header[96];
     std::snprintf(header, sizeof header, "%s,%zx,%x\r\n", kReadBegin.c_str(), length, sum);
     if (fault == Fault::SilenceMidBody) {
-        sendAll(fd, header + body.substr(0, body.size() / 2));
+        SendAll(fd, header + body.substr(0, body.size() / 2));
         return;
     }
-    sendAll(fd, header + body + kReadEnd);
+    SendAll(fd, header + body + kReadEnd);
 }
 
 void RepeaterSim::finishWrite(int fd)
@@ -213,19 +176,19 @@ void RepeaterSim::finishWrite(int fd)
     for (char c : m_body)
         sum ^= uint8_t(c);
     if (m_writeRefused) {
-        sendAll(fd, kAnswer + "2011");
+        SendAll(fd, kAnswer + "2011");
     } else if (sum != m_declaredSum || m_body.size() < 2 || uint8_t(m_body[0]) != 0xFF ||
                uint8_t(m_body[1]) != 0xFE) {
-        sendAll(fd, kAnswer + "3");
+        SendAll(fd, kAnswer + "3");
     } else if (m_fault == Fault::EndCode5) {
-        sendAll(fd, kAnswer + "5");
+        SendAll(fd, kAnswer + "5");
     } else {
         std::u16string text;
         for (size_t i = 2; i + 1 < m_body.size(); i += 2)
             text += char16_t(uint8_t(m_body[i]) | (uint8_t(m_body[i + 1]) << 8));
         setDocument(text);
         ++m_writes;
-        sendAll(fd, kAnswer + "0");
+        SendAll(fd, kAnswer + "0");
     }
     m_body.clear();
 }
@@ -254,7 +217,7 @@ void RepeaterSim::process(int fd, std::string& in)
                 return;
             m_state = State::Idle;
             if (!startsWith(in, kWriteEnd)) {
-                sendAll(fd, kAnswer + "1");
+                SendAll(fd, kAnswer + "1");
                 m_body.clear();
                 in.clear();
                 return;
@@ -288,7 +251,7 @@ void RepeaterSim::process(int fd, std::string& in)
         const size_t lineEnd = in.find("\r\n");
         if (startsWith(in, kWriteEnd)) {
             in.erase(0, kWriteEnd.size()); // no write in progress
-            sendAll(fd, kAnswer + "1");
+            SendAll(fd, kAnswer + "1");
             continue;
         }
         if (lineEnd == std::string::npos) {
@@ -329,20 +292,20 @@ void RepeaterSim::process(int fd, std::string& in)
         if (startsWith(line, kReboot)) {
             ++m_rebootRequests;
             if (m_fault != Fault::NoRebootAck)
-                sendAll(fd, kReboot + ":OK\r\n");
+                SendAll(fd, kReboot + ":OK\r\n");
         } else if (line.find("HEARTBEAT") != std::string::npos) {
             ++m_heartbeats;
-            sendAll(fd, "TEST_OAM_TO_CHCU:HEARTBEAT;\r\n");
+            SendAll(fd, "TEST_OAM_TO_CHCU:HEARTBEAT;\r\n");
         } else if (startsWith(line, "OAM_TO_CHCU_PROGRAM_TIME:")) {
             std::lock_guard lock(m_mutex);
             m_timeLine = line;
         } else if (line == "TEST_CHCU_TO_OAM:INFO=?") {
-            sendAll(fd, "TEST_CHCU_TO_OAM:INFO" + m_config.info + "\r\n");
+            SendAll(fd, "TEST_CHCU_TO_OAM:INFO" + m_config.info + "\r\n");
         } else if (startsWith(line, "TEST_CHCU_TO_OAM:") && line.size() > 19 &&
                    line.compare(line.size() - 2, 2, "=?") == 0) {
             const std::string answer = queryAnswer(line.substr(17, line.size() - 19));
             if (!answer.empty())
-                sendAll(fd, "TEST_CHCU_TO_OAM:" + answer + "\r\n");
+                SendAll(fd, "TEST_CHCU_TO_OAM:" + answer + "\r\n");
         } else {
             testLine(fd, line);
         }
@@ -353,19 +316,19 @@ void RepeaterSim::runShell()
 {
     const std::string iac = "\xFF";
     while (!m_stop && m_telnetListen >= 0) {
-        if (!readable(m_telnetListen, 50))
+        if (!Readable(m_telnetListen, 50))
             continue;
         const int fd = ::accept(m_telnetListen, nullptr, nullptr);
         if (fd < 0)
             continue;
         // Options first, as a telnet daemon does; then the login prompt.
-        sendAll(fd, iac + "\xFB\x01" + iac + "\xFB\x03" + iac + "\xFD\x18");
-        sendAll(fd, "\r\nrepeater login: ");
+        SendAll(fd, iac + "\xFB\x01" + iac + "\xFB\x03" + iac + "\xFD\x18");
+        SendAll(fd, "\r\nrepeater login: ");
         enum { User, Password, Shell } stage = User;
         std::string line;
         bool open = true;
         while (open && !m_stop) {
-            if (!readable(fd, 50))
+            if (!Readable(fd, 50))
                 continue;
             char buffer[1024];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
@@ -391,24 +354,24 @@ void RepeaterSim::runShell()
                         std::lock_guard lock(m_mutex);
                         m_logins.push_back(typed);
                     }
-                    sendAll(fd, "Password: ");
+                    SendAll(fd, "Password: ");
                     stage = typed == "root" ? Password : User;
                     if (typed != "root")
-                        sendAll(fd, "\r\nLogin incorrect\r\nrepeater login: ");
+                        SendAll(fd, "\r\nLogin incorrect\r\nrepeater login: ");
                 } else if (stage == Password) {
                     if (typed == m_config.rootPassword) {
-                        sendAll(fd, "\r\n~ # ");
+                        SendAll(fd, "\r\n~ # ");
                         stage = Shell;
                     } else {
-                        sendAll(fd, "\r\nLogin incorrect\r\nrepeater login: ");
+                        SendAll(fd, "\r\nLogin incorrect\r\nrepeater login: ");
                         stage = User;
                     }
                 } else if (typed == "reboot") {
                     ++m_shellReboots;
-                    sendAll(fd, "reboot\r\nThe system is going down NOW!\r\n");
+                    SendAll(fd, "reboot\r\nThe system is going down NOW!\r\n");
                     open = false;
                 } else {
-                    sendAll(fd, typed + "\r\n~ # ");
+                    SendAll(fd, typed + "\r\n~ # ");
                 }
             }
         }
@@ -642,7 +605,7 @@ bool RepeaterSim::testLine(int fd, const std::string& line)
         }
     }
     if (keyword == "CHECK" && at(0) >= 0 && at(0) < 64)
-        sendAll(fd, "TEST_CHCU_TO_OAM:" + checkAnswer(int(at(0))) + "\r\n");
+        SendAll(fd, "TEST_CHCU_TO_OAM:" + checkAnswer(int(at(0))) + "\r\n");
     return true;
 }
 
@@ -674,5 +637,5 @@ void RepeaterSim::sendReports(int fd)
         }
     }
     if (!reports.empty())
-        sendAll(fd, reports);
+        SendAll(fd, reports);
 }

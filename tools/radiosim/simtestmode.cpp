@@ -142,6 +142,14 @@ bool SimTestMode::onCommand(uint16_t command, const std::vector<uint8_t>& data, 
     const uint8_t arg = data.empty() ? 0 : data[0];
     const bool badEcho = faultNow(SimTestFault::Echo);
     const int item = m_state.item;
+    // An item's value after the answer's first `at` bytes: four bytes for a wide item, else two.
+    const auto putValue = [&](int which, size_t at, uint32_t v) {
+        out.resize(at + (wide(which) ? 4 : 2));
+        if (wide(which))
+            put32(out, at, v);
+        else
+            put16(out, at, v);
+    };
     switch (command) {
     case 0x0101:
         m_state.inTestMode = true;
@@ -199,29 +207,18 @@ bool SimTestMode::onCommand(uint16_t command, const std::vector<uint8_t>& data, 
         m_state.tunePoint = 1;
         const auto& v = m_values[arg];
         out.push_back(badEcho ? uint8_t(arg + 1) : arg);
-        if (wide(arg)) {
-            out.resize(6);
-            put32(out, 2, v[0]);
-        } else if (perPoint(arg)) {
+        if (perPoint(arg)) {
             out.resize(18);
             for (int p = 0; p < 8; ++p)
                 put16(out, 2 + size_t(2 * p), v[size_t(p)]);
         } else {
-            out.resize(4);
-            put16(out, 2, v[0]);
+            putValue(arg, 2, v[0]);
         }
         break;
     }
     case 0x010D: {
         m_state.tunePoint = arg;
-        const uint32_t v = item >= 0 && arg >= 1 && arg <= 8 ? m_values[item][size_t(arg - 1)] : 0;
-        if (wide(item)) {
-            out.resize(5);
-            put32(out, 1, v);
-        } else {
-            out.resize(3);
-            put16(out, 1, v);
-        }
+        putValue(item, 1, item >= 0 && arg >= 1 && arg <= 8 ? m_values[item][size_t(arg - 1)] : 0);
         break;
     }
     case 0x010E: {
@@ -231,14 +228,7 @@ bool SimTestMode::onCommand(uint16_t command, const std::vector<uint8_t>& data, 
         m_sets.push_back(v);
         if (item >= 0)
             m_values[item][size_t(std::max(0, m_state.tunePoint - 1) % 8)] = v;
-        const uint32_t echo = badEcho ? v + 1 : v;
-        if (wide(item)) {
-            out.resize(5);
-            put32(out, 1, echo);
-        } else {
-            out.resize(3);
-            put16(out, 1, echo);
-        }
+        putValue(item, 1, badEcho ? v + 1 : v);
         break;
     }
     case 0x010F:

@@ -2,6 +2,7 @@
 
 #include "core/base/files.h"
 #include "core/config/globals.h"
+#include "core/model/bytefield.h"
 #include "core/model/modelcatalog.h"
 
 #include <QFile>
@@ -10,16 +11,6 @@ namespace {
 
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
-
-uint32_t le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint16_t le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
 
 } // namespace
 
@@ -65,11 +56,11 @@ bool CDibImage::LoadBmp(const QString& path, bool* badSize)
     const auto* h = reinterpret_cast<const uint8_t*>(headers.constData());
     if (h[0] != 'B' || h[1] != 'M')
         return false;
-    const uint32_t dataOffset = le32(h + 10);
-    const uint32_t infoSize = le32(h + 14);
-    const int32_t width = int32_t(le32(h + 18));
-    const int32_t height = int32_t(le32(h + 22));
-    const uint16_t bitsPerPixel = le16(h + 28);
+    const uint32_t dataOffset = get32(h + 10);
+    const uint32_t infoSize = get32(h + 14);
+    const int32_t width = int32_t(get32(h + 18));
+    const int32_t height = int32_t(get32(h + 22));
+    const uint16_t bitsPerPixel = get16(h + 28);
 
     int wantWidth = 0;
     int wantHeight = 0;

@@ -1,14 +1,8 @@
 #include "core/channels/channelrefs.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-template <typename Record> void freeRecord(Record& r)
-{
-    std::memset(static_cast<void*>(&r), 0xFF, sizeof r);
-}
 
 // Each list in use loses its first member equal to number, and a list left empty is freed; `also`
 // runs on every list in use before that. Returns the numbers of the freed lists.
@@ -28,7 +22,7 @@ std::vector<int> removeFromLists(List (&lists)[N], uint16_t (List::*members)[Pla
             list.*countField = uint16_t(count - 1);
         also(list);
         if (removed && count == 1) {
-            freeRecord(list);
+            fillFree(list);
             freed.push_back(int(i) + 1);
         }
     }

@@ -1,10 +1,21 @@
 #pragma once
-// Repairs of the tables that name channels by number, after a channel was deleted.
+// The channels a list may name, and the repairs of the tables that name channels by number after
+// a channel was deleted.
 
 #include "core/model/machinetables.h"
 
 #include <cstdint>
 #include <vector>
+
+// The numbers of the channels that pass the test, in slot order.
+template <class Test> std::vector<uint16_t> ChannelNumbersWhere(const CMachineTables& t, Test test)
+{
+    std::vector<uint16_t> out;
+    for (int i = 0; i < MAX_CHANNELS; ++i)
+        if (test(t.m_channels[i]))
+            out.push_back(static_cast<uint16_t>(i + 1));
+    return out;
+}
 
 // Removes the first of the first `count` members equal to number: the members behind it move one
 // place towards the front over every place, and the last place becomes 0xFFFF. False when none

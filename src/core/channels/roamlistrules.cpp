@@ -29,11 +29,7 @@ bool RoamEligible(const CHANNEL_INFO& ch)
 
 std::vector<uint16_t> RoamEligibleChannels(const CMachineTables& t)
 {
-    std::vector<uint16_t> out;
-    for (int i = 0; i < MAX_CHANNELS; ++i)
-        if (RoamEligible(t.m_channels[i]))
-            out.push_back(static_cast<uint16_t>(i + 1));
-    return out;
+    return ChannelNumbersWhere(t, RoamEligible);
 }
 
 std::vector<uint16_t> RoamListedMembers(const CMachineTables& t, const ROAM_LIST_INFO& list)

@@ -37,11 +37,8 @@ bool ScanEligible(const CHANNEL_INFO& ch, bool trainModel)
 
 std::vector<uint16_t> ScanEligibleChannels(const CMachineTables& t, bool trainModel)
 {
-    std::vector<uint16_t> out;
-    for (int i = 0; i < MAX_CHANNELS; ++i)
-        if (ScanEligible(t.m_channels[i], trainModel))
-            out.push_back(static_cast<uint16_t>(i + 1));
-    return out;
+    return ChannelNumbersWhere(t,
+                               [trainModel](const CHANNEL_INFO& ch) { return ScanEligible(ch, trainModel); });
 }
 
 const ScanTime& ScanTimeOf(int which)

@@ -1,5 +1,6 @@
 #include "core/channels/zoneform.h"
 
+#include "core/channels/channelrefs.h"
 #include "core/model/imagetables.h"
 
 #include <algorithm>
@@ -14,11 +15,7 @@ CZoneForm::CZoneForm(CFormModel& form, CMachineData& image, const QString& model
 
 std::vector<uint16_t> CZoneForm::EligibleNumbers() const
 {
-    std::vector<uint16_t> out;
-    for (int i = 0; i < MAX_CHANNELS; ++i)
-        if (m_image.m_channels[i].isUsed())
-            out.push_back(static_cast<uint16_t>(i + 1));
-    return out;
+    return ChannelNumbersWhere(m_image, [](const CHANNEL_INFO& ch) { return ch.isUsed(); });
 }
 
 QString CZoneForm::NumberName(uint16_t number) const

@@ -114,11 +114,7 @@ QStringView field(const char16_t* s)
 // Names are cut like the fields they are compared with.
 QStringView boundName(QStringView name)
 {
-    name = upToNul(name);
-    qsizetype n = std::min<qsizetype>(name.size(), INI_NAME_SIZE - 1);
-    if (n < name.size() && n > 0 && name[n - 1].isHighSurrogate())
-        --n;
-    return name.left(n);
+    return cutText(name, INI_NAME_SIZE);
 }
 
 // A name the file form can hold, so that a saved document reads back the same.

@@ -585,9 +585,7 @@ bool CsvExchangeReader::ImportCsvStatusMsgs()
         m_image.m_dmrStatusCodes[m - 1] = uint16_t(code);
         m_image.m_dmrStatusOrder[m - 1] = held ? beforeOrder[size_t(m - 1)] : uint16_t(p);
     }
-    compactOrder(m_image.m_dmrStatusOrder, [&](int i) {
-        return m_image.m_dmrStatusNumbers[i] >= 1 && m_image.m_dmrStatusNumbers[i] <= MAX_DMR_STATUS_MSGS;
-    });
+    compactOrder(m_image.m_dmrStatusOrder, inUse);
     return true;
 }
 

@@ -357,7 +357,7 @@ bool CsvExchangeReader::ImportCsvChannels()
             if (keep) {
                 ch = held;
             } else {
-                std::memset(static_cast<void*>(&ch), 0xFF, sizeof ch);
+                fillFree(ch);
                 NewChannelArgs args;
                 args.train = false;
                 (digital ? static_cast<const ChannelKindRules&>(digitalRules) : analogRules)

@@ -25,5 +25,7 @@ SheetResult ImportPdtScan(SheetKind kind, CMachineData& image, const SheetTexts&
 QStringList Header(const SheetTexts& texts, std::initializer_list<int> titles);
 // A row's cell, empty past its end; trimmed.
 QString Cell(const QStringList& row, int column1Based);
+// The result with `count` rows left out for want of room; unchanged when none were.
+SheetResult Dropped(SheetResult result, int count);
 
 } // namespace sheetkinds

@@ -128,13 +128,15 @@ const SheetFamily* familyOf(SheetKind kind)
 
 } // namespace
 
-void TableSheetRows(SheetKind kind, const CMachineData& image, const SheetTexts& texts, QStringList& header,
+bool TableSheetRows(SheetKind kind, const CMachineData& image, const SheetTexts& texts, QStringList& header,
                     QList<QStringList>& rows)
 {
     header.clear();
     rows.clear();
-    if (const SheetFamily* family = familyOf(kind))
+    const SheetFamily* family = familyOf(kind);
+    if (family)
         family->rows(kind, image, texts, header, rows);
+    return family != nullptr;
 }
 
 SheetResult ImportTableSheetRows(SheetKind kind, CMachineData& image, const SheetTexts& texts,
@@ -167,11 +169,10 @@ SheetStatus readStatus(workbook::ReadStatus s)
 SheetResult ExportTableSheet(SheetKind kind, const CMachineData& image, const QString& path,
                              const SheetTexts& texts)
 {
-    if (!familyOf(kind))
-        return resultOf(SheetStatus::BadKind);
     QStringList header;
     QList<QStringList> rows;
-    TableSheetRows(kind, image, texts, header, rows);
+    if (!TableSheetRows(kind, image, texts, header, rows))
+        return resultOf(SheetStatus::BadKind);
     SheetResult result;
     if (!workbook::WriteSheet(path, TableSheetName(kind, image, texts), header, rows, &result.error))
         result.status = SheetStatus::Unwritable;
@@ -183,13 +184,12 @@ SheetResult ExportTableSheet(SheetKind kind, const CMachineData& image, const QS
 SheetResult ImportTableSheet(SheetKind kind, CMachineData& image, const QString& path,
                              const SheetTexts& texts)
 {
-    if (!familyOf(kind))
-        return resultOf(SheetStatus::BadKind);
     // Cells right of the kind's columns are no part of its table: a stray far-right cell must
     // neither cost memory nor turn an empty row into a record.
     QStringList header;
     QList<QStringList> unused;
-    TableSheetRows(kind, image, texts, header, unused);
+    if (!TableSheetRows(kind, image, texts, header, unused))
+        return resultOf(SheetStatus::BadKind);
     workbook::Sheet sheet;
     const workbook::ReadStatus read =
         workbook::ReadSheet(path, TableSheetName(kind, image, texts), sheet, int(header.size()));
@@ -239,6 +239,15 @@ QStringList Header(const SheetTexts& texts, std::initializer_list<int> titles)
 QString Cell(const QStringList& row, int column1Based)
 {
     return row.value(column1Based - 1).trimmed();
+}
+
+SheetResult Dropped(SheetResult result, int count)
+{
+    if (count > 0) {
+        result.status = SheetStatus::RowsDropped;
+        result.dropped = count;
+    }
+    return result;
 }
 
 } // namespace sheetkinds

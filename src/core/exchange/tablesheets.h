@@ -62,8 +62,9 @@ struct SheetTexts {
 // The sheet's name for a kind under the current language.
 QString TableSheetName(SheetKind kind, const CMachineData& image, const SheetTexts& texts = {});
 
-// The whole sheet of a kind, header included, as it is exported.
-void TableSheetRows(SheetKind kind, const CMachineData& image, const SheetTexts& texts, QStringList& header,
+// The whole sheet of a kind, header included, as it is exported; false (and nothing) for a number
+// that is no kind.
+bool TableSheetRows(SheetKind kind, const CMachineData& image, const SheetTexts& texts, QStringList& header,
                     QList<QStringList>& rows);
 // Replaces the kind's table with the sheet's data rows (the header row not included).
 SheetResult ImportTableSheetRows(SheetKind kind, CMachineData& image, const SheetTexts& texts,

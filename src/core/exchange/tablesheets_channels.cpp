@@ -305,11 +305,8 @@ SheetResult ImportChannels(SheetKind kind, CMachineData& image, const SheetTexts
         NewChannelArgs args;
         args.train = false;
         const ChannelAddResult added = table.Add(rules, args);
-        if (added.status != ChannelStatus::Ok) {
-            result.status = SheetStatus::RowsDropped;
-            result.dropped = int(rows.size()) - r;
-            break;
-        }
+        if (added.status != ChannelStatus::Ok)
+            return Dropped(result, int(rows.size()) - r);
         const int slot = added.number - 1;
         C& ch = image.m_channels[slot];
         if (ChannelListOf(before[size_t(slot)]) == list) {

@@ -146,13 +146,10 @@ SheetResult ImportContacts(SheetKind kind, CMachineData& image, const SheetTexts
     if (kind == SheetKind::DmrContacts) {
         for (DIGITAL_CONTACT_INFO& c : image.m_digitalContacts)
             if (c.isUsed())
-                std::memset(static_cast<void*>(&c), 0xFF, sizeof c);
+                fillFree(c);
         for (int r = 1; r <= rows.size(); ++r) {
-            if (r > MAX_DIGITAL_CONTACTS) {
-                result.status = SheetStatus::RowsDropped;
-                result.dropped = int(rows.size()) - MAX_DIGITAL_CONTACTS;
-                break;
-            }
+            if (r > MAX_DIGITAL_CONTACTS)
+                return Dropped(result, int(rows.size()) - MAX_DIGITAL_CONTACTS);
             image.NewDigitalContactRecord(r, uint16_t(r));
             DIGITAL_CONTACT_INFO& c = image.m_digitalContacts[r - 1];
             const QStringList& row = rows[r - 1];
@@ -170,17 +167,14 @@ SheetResult ImportContacts(SheetKind kind, CMachineData& image, const SheetTexts
 
     for (PDT_CONTACT_INFO& c : image.m_pdtContacts)
         if (c.isUsed())
-            std::memset(static_cast<void*>(&c), 0xFF, sizeof c);
+            fillFree(c);
     const bool t3 = t3SubType(image);
     const int room = phoneBytes(image);
     for (int r = 1; r <= rows.size(); ++r) {
-        if (r > MAX_PDT_CONTACTS) {
-            result.status = SheetStatus::RowsDropped;
-            result.dropped = int(rows.size()) - MAX_PDT_CONTACTS;
-            break;
-        }
+        if (r > MAX_PDT_CONTACTS)
+            return Dropped(result, int(rows.size()) - MAX_PDT_CONTACTS);
         PDT_CONTACT_INFO& c = image.m_pdtContacts[r - 1];
-        std::memset(static_cast<void*>(&c), 0xFF, sizeof c);
+        fillFree(c);
         image.NewPdtContactRecord(r, uint16_t(r));
         const QStringList& row = rows[r - 1];
         ++result.rows;

@@ -47,7 +47,7 @@ QStringList channelRow(int n, const Entry& e, const QString& mark)
 
 void readChannel(Entry& e, const QStringList& row, int recordNo)
 {
-    std::memset(static_cast<void*>(&e), 0xFF, sizeof e);
+    fillFree(e);
     e.State = uint16_t(recordNo);
     e.Word2 = uint16_t(sheetcell::Integer(Cell(row, 2)));
     e.Freq1 = sheetcell::MhzToHz(Cell(row, 3));
@@ -98,15 +98,6 @@ uint32_t bandHz(const QString& cell)
 QString flexOption(uint8_t v, const SheetTexts& texts)
 {
     return texts(6691 + (v <= 2 ? v : 0));
-}
-
-SheetResult dropped(SheetResult r, int count)
-{
-    if (count > 0) {
-        r.status = SheetStatus::RowsDropped;
-        r.dropped = count;
-    }
-    return r;
 }
 
 } // namespace
@@ -193,7 +184,7 @@ SheetResult ImportPdtScan(SheetKind kind, CMachineData& image, const SheetTexts&
             }
             ++result.rows;
         }
-        return dropped(result, lost);
+        return Dropped(result, lost);
     }
     if (kind == SheetKind::PdtExtFixedScan) {
         PDT_EXT_FIXED_CHANNELS_INFO& info = image.m_pdtExtFixedChannels;
@@ -236,7 +227,7 @@ SheetResult ImportPdtScan(SheetKind kind, CMachineData& image, const SheetTexts&
             band[11] = stepOf(Cell(row, 9));
             ++result.rows;
         }
-        return dropped(result, lost);
+        return Dropped(result, lost);
     }
     PDT_FLEX_CHANNEL_ENTRY* flex = image.m_pdtFlexChannels;
     std::memset(static_cast<void*>(flex), 0xFF, sizeof(PDT_FLEX_CHANNEL_ENTRY) * PDT_FLEX_CHANNELS);
@@ -260,7 +251,7 @@ SheetResult ImportPdtScan(SheetKind kind, CMachineData& image, const SheetTexts&
         e.Number = uint16_t(k + 1);
         ++result.rows;
     }
-    return dropped(result, lost);
+    return Dropped(result, lost);
 }
 
 } // namespace sheetkinds

@@ -118,19 +118,19 @@ std::vector<FormEntry> CallContactEntries(const CMachineTables& image, uint32_t 
 std::vector<FormEntry> CallListEntries(const CMachineTables& image, uint32_t mode)
 {
     std::vector<FormEntry> entries;
+    // Records with an in-use byte of 0, as "<text> n", valued from first on.
+    const auto numbered = [&](const auto& records, int text, uint32_t first) {
+        for (int i = 0; i < int(std::size(records)); ++i)
+            if (records[i].inUse == 0)
+                entries.push_back({Numbered(text, i + 1), first + uint32_t(i)});
+    };
     switch (mode) {
     case CALL_MODE_5TONE:
-        for (int i = 0; i < MAX_FIVE_TONE_TELEGRAMS; ++i)
-            if (image.m_fiveToneTelegrams[i].inUse == 0)
-                entries.push_back({Numbered(2855, i + 1), uint32_t(i + 1)});
+        numbered(image.m_fiveToneTelegrams, 2855, 1);
         break;
     case CALL_MODE_MDC:
-        for (int i = 0; i < MAX_MDC_STATUS; ++i)
-            if (image.m_mdcStatus[i].inUse == 0)
-                entries.push_back({Numbered(1720, i + 1), uint32_t(i + 1)});
-        for (int i = 0; i < MAX_MDC_SHORT_MSGS; ++i)
-            if (image.m_mdcShortMsgs[i].inUse == 0)
-                entries.push_back({Numbered(2278, i + 1), uint32_t(129 + i)});
+        numbered(image.m_mdcStatus, 1720, 1);
+        numbered(image.m_mdcShortMsgs, 2278, 129);
         break;
     case CALL_MODE_2TONE:
         for (int i = 0; i < MAX_TWO_TONE_CONTACTS; ++i)
@@ -138,9 +138,7 @@ std::vector<FormEntry> CallListEntries(const CMachineTables& image, uint32_t mod
                 entries.push_back({RecordNameText(image.m_twoToneContacts[i].name, 17), uint32_t(i + 1)});
         break;
     case CALL_MODE_DTMF:
-        for (int i = 0; i < MAX_DTMF_CONTACTS; ++i)
-            if (image.m_dtmfContacts[i].inUse == 0)
-                entries.push_back({Numbered(5401, i + 1), uint32_t(i + 1)});
+        numbered(image.m_dtmfContacts, 5401, 1);
         break;
     default:
         break;

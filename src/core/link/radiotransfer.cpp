@@ -46,51 +46,54 @@ TransferResult& RadioTransfer::stop(TransferResult& result, TransferStatus statu
 bool RadioTransfer::handshake(uint8_t mode, TransferResult& result)
 {
     LinkReply reply;
-    if (!m_session.transactIdentify(&mode, 1, &result.deviceState, &reply))
+    if (!m_session.transactIdentify(&mode, 1, &result.deviceState, &reply)) {
+        stop(result, TransferStatus::Failed, kTextExchangeFailed, true);
         return false;
+    }
     if (reply.length > LINK_IDENT_OFFSET)
         result.identity.assign(reply.data + LINK_IDENT_OFFSET, reply.data + reply.length);
+    if (mode == LINK_ACCESS_READ && identifyPauseMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(identifyPauseMs));
+    if (const int text = m_hooks.check ? m_hooks.check(result.identity) : 0) {
+        stop(result, TransferStatus::Stopped, text, true);
+        return false;
+    }
     return true;
 }
 
-int RadioTransfer::passwordPhase(uint8_t kind, TransferResult& result)
+bool RadioTransfer::passwordPhase(uint8_t kind, TransferResult& result)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::optional<std::u16string> password =
             m_hooks.askPassword ? m_hooks.askPassword(attempt) : std::nullopt;
-        if (!password)
-            return TRANSFER_STOP_SILENT;
+        if (!password) {
+            stop(result, TransferStatus::Stopped, TRANSFER_STOP_SILENT, true);
+            return false;
+        }
         const std::vector<uint8_t> form = MakePasswordForm(kind, *password);
-        if (!m_session.transactIdentify(form.data(), uint16_t(form.size()), &result.deviceState))
-            return kTextExchangeFailed;
+        if (!m_session.transactIdentify(form.data(), uint16_t(form.size()), &result.deviceState)) {
+            stop(result, TransferStatus::Failed, kTextExchangeFailed, true);
+            return false;
+        }
         if (result.deviceState != LINK_STATE_PASSWORD_REJECTED)
-            return 0;
+            return true;
     }
-    return kTextPasswordRejected;
+    stop(result, TransferStatus::Stopped, kTextPasswordRejected, true);
+    return false;
 }
 
 TransferResult RadioTransfer::read(const std::atomic<bool>* cancel)
 {
     TransferResult result;
     if (!handshake(LINK_ACCESS_READ, result))
-        return stop(result, TransferStatus::Failed, kTextExchangeFailed, true);
-    if (identifyPauseMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(identifyPauseMs));
-    if (m_hooks.check) {
-        const int text = m_hooks.check(result.identity);
-        if (text != 0)
-            return stop(result, TransferStatus::Stopped, text, true);
-    }
+        return result;
     // The hardware text: at most 16 units from byte 100 of the identity.
     const size_t at = std::min<size_t>(100, result.identity.size());
     const size_t units = std::min<size_t>(16, (result.identity.size() - at) / 2);
     result.hardwareText = olvy::le16Text(result.identity.data() + at, units, false).toStdU16String();
     if (result.deviceState == LINK_STATE_READ_PASSWORD) {
-        const int text = passwordPhase(LINK_PASSWORD_READ, result);
-        if (text != 0)
-            return stop(result,
-                        text == kTextExchangeFailed ? TransferStatus::Failed : TransferStatus::Stopped, text,
-                        true);
+        if (!passwordPhase(LINK_PASSWORD_READ, result))
+            return result;
     } else if (result.deviceState == LINK_STATE_LOCKED) {
         // The radio refused to be read: it holds no conversation to end.
         return stop(result, TransferStatus::Stopped, kTextReadRefused, false);
@@ -154,12 +157,7 @@ TransferResult RadioTransfer::write(const std::atomic<bool>* cancel)
 {
     TransferResult result;
     if (!handshake(LINK_ACCESS_WRITE, result))
-        return stop(result, TransferStatus::Failed, kTextExchangeFailed, true);
-    if (m_hooks.check) {
-        const int text = m_hooks.check(result.identity);
-        if (text != 0)
-            return stop(result, TransferStatus::Stopped, text, true);
-    }
+        return result;
     std::vector<uint8_t> image;
     if (m_hooks.prepareImage) {
         const int text = m_hooks.prepareImage(result.identity, image);
@@ -171,11 +169,8 @@ TransferResult RadioTransfer::write(const std::atomic<bool>* cancel)
     if (result.deviceState == LINK_STATE_WRITE_PASSWORD || result.deviceState == LINK_STATE_LOCKED) {
         const uint8_t kind =
             result.deviceState == LINK_STATE_LOCKED ? LINK_PASSWORD_WRITE_LOCKED : LINK_PASSWORD_WRITE;
-        const int text = passwordPhase(kind, result);
-        if (text != 0)
-            return stop(result,
-                        text == kTextExchangeFailed ? TransferStatus::Failed : TransferStatus::Stopped, text,
-                        true);
+        if (!passwordPhase(kind, result))
+            return result;
     }
     writeLoop(image, cancel, result);
     return result;

@@ -60,9 +60,10 @@ public:
     int identifyPauseMs = 350;
 
 private:
+    // The handshake in mode (LINK_ACCESS_*) and the identity check; false with the result stopped.
     bool handshake(uint8_t mode, TransferResult& result);
-    // 0 accepted, else the stop text (TRANSFER_STOP_SILENT for a cancelled prompt).
-    int passwordPhase(uint8_t kind, TransferResult& result);
+    // True when the radio took a password; false with the result stopped.
+    bool passwordPhase(uint8_t kind, TransferResult& result);
     TransferResult& stop(TransferResult& result, TransferStatus status, int text, bool sendAbort);
     void readLoop(const std::atomic<bool>* cancel, TransferResult& result);
     void writeLoop(const std::vector<uint8_t>& image, const std::atomic<bool>* cancel,

@@ -43,6 +43,12 @@ void TelnetConsole::send(const QByteArray& bytes)
 void TelnetConsole::run(QString host, quint16 port, QString password)
 {
     TelnetClient telnet;
+    auto takeQueued = [this] {
+        std::deque<QByteArray> out;
+        std::lock_guard lock(m_mutex);
+        out.swap(m_queue);
+        return out;
+    };
     auto fail = [&](const QString& reason) {
         m_ready = false;
         m_running = false;
@@ -71,12 +77,7 @@ void TelnetConsole::run(QString host, quint16 port, QString password)
     telnet.Send("cd /autostart\r");
     m_ready = true;
     while (!m_stop) {
-        std::deque<QByteArray> out;
-        {
-            std::lock_guard lock(m_mutex);
-            out.swap(m_queue);
-        }
-        for (const QByteArray& b : out) {
+        for (const QByteArray& b : takeQueued()) {
             if (!telnet.Send(b)) {
                 fail(QStringLiteral("telnet %1:%2: connection lost").arg(host).arg(port));
                 return;
@@ -93,13 +94,8 @@ void TelnetConsole::run(QString host, quint16 port, QString password)
     }
     // Stopped: what was sent before the stop still reaches the shell, and its answer is read so
     // that the close is an orderly one.
-    std::deque<QByteArray> out;
-    {
-        std::lock_guard lock(m_mutex);
-        out.swap(m_queue);
-    }
     bool sent = false;
-    for (const QByteArray& b : out)
+    for (const QByteArray& b : takeQueued())
         sent = telnet.Send(b) || sent;
     if (sent) {
         QByteArray text;

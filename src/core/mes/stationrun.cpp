@@ -67,6 +67,14 @@ void StationRun::show(int kind, const QString& message)
         m_io.banner(kind, message);
 }
 
+bool StationRun::passed(int text, const char* step)
+{
+    show(kStationProgress, text);
+    m_result += step;
+    m_result += ":OK|";
+    return true;
+}
+
 bool StationRun::sleep(int ms)
 {
     return m_io.clock ? m_io.clock->sleepMs(ms, m_io.stop) : !(m_io.stop && m_io.stop->load());
@@ -223,9 +231,7 @@ bool StationRun::WriteCodeplug()
     }
     if (m_io.advanceRadioId)
         m_io.advanceRadioId();
-    show(kStationProgress, 233);
-    m_result += "Write_Freq:OK|";
-    return true;
+    return passed(233, "Write_Freq");
 }
 
 bool StationRun::WriteAdjustData()
@@ -247,9 +253,7 @@ bool StationRun::WriteAdjustData()
         return false;
     }
     endSession(0);
-    show(kStationProgress, kTextAdjustWritten);
-    m_result += "Write_AdjustData:OK|";
-    return true;
+    return passed(kTextAdjustWritten, "Write_AdjustData");
 }
 
 bool StationRun::WriteSerialNumber(bool useScanned)
@@ -282,9 +286,7 @@ bool StationRun::WriteSerialNumber(bool useScanned)
     if (!sleep(100))
         return fail();
     endSession(0);
-    show(kStationProgress, kTextSerialWritten);
-    m_result += "Write_SN:OK|";
-    return true;
+    return passed(kTextSerialWritten, "Write_SN");
 }
 
 bool StationRun::WritePowerOnPicture()
@@ -301,9 +303,7 @@ bool StationRun::WritePowerOnPicture()
         show(kStationFailed, kTextPictureFailed);
         return false;
     }
-    show(kStationProgress, kTextPictureWritten);
-    m_result += "Write_PowerOnPic:OK|";
-    return true;
+    return passed(kTextPictureWritten, "Write_PowerOnPic");
 }
 
 bool StationRun::WriteStrings()
@@ -324,9 +324,7 @@ bool StationRun::WriteStrings()
         show(kStationFailed, 90065);
     if (!bulk(image.data(), image.size(), 500, true))
         return false;
-    show(kStationProgress, kTextStringsWritten);
-    m_result += "Write_Mul_Language:OK|";
-    return true;
+    return passed(kTextStringsWritten, "Write_Mul_Language");
 }
 
 bool StationRun::WriteVoice()
@@ -344,9 +342,7 @@ bool StationRun::WriteVoice()
             !bulk(voice.image.data() + g * VOICE_SLOT_BYTES, VOICE_SLOT_BYTES, 300, false))
             return false;
     }
-    show(kStationProgress, kTextVoiceWritten);
-    m_result += "Write_Voice:OK|";
-    return true;
+    return passed(kTextVoiceWritten, "Write_Voice");
 }
 
 bool StationRun::WaitForReboot()

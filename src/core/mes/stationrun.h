@@ -168,6 +168,8 @@ private:
     bool bulk(const uint8_t* data, size_t length, int pauseMs, bool trailingPause);
     void show(int kind, int text);
     void show(int kind, const QString& text);
+    // A write step done: its text on the banner and "<step>:OK|" in the result. True.
+    bool passed(int text, const char* step);
 
     StationPlan m_plan;
     StationIo& m_io;

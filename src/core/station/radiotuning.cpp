@@ -346,41 +346,41 @@ RadioTuningExchange openRadio(LinkSession& session, uint8_t mode)
     return out;
 }
 
+// The handshake in `mode`, then the one step of a read or a write; the conversation ends as the
+// step went.
+template <class Step> RadioTuningExchange exchange(LinkTransport& link, uint8_t mode, Step step)
+{
+    LinkSession session(link);
+    RadioTuningExchange out = openRadio(session, mode);
+    if (out.message)
+        return out;
+    QThread::msleep(50);
+    const bool done = step(session);
+    session.sendEnd(done ? 0 : 1);
+    if (!done)
+        out.message = 427;
+    return out;
+}
+
 } // namespace
 
 RadioTuningExchange ReadRadioTuning(LinkTransport& link, RadioTuningTable* table)
 {
-    LinkSession session(link);
-    RadioTuningExchange out = openRadio(session, 4);
-    if (out.message)
-        return out;
-    QThread::msleep(50);
-    LinkReply reply;
-    if (!session.transact(LINK_CMD_TUNE_47, nullptr, 0, LinkReplyCode(LINK_CMD_TUNE_47), &reply) ||
-        reply.length != ADJUST_FRAME_BYTES) {
-        session.sendEnd(1);
-        out.message = 427;
-        return out;
-    }
-    table->TakeAdjustFrame(reply.data, reply.length);
-    session.sendEnd(0);
-    return out;
+    return exchange(link, 4, [&](LinkSession& session) {
+        LinkReply reply;
+        if (!session.transact(LINK_CMD_TUNE_47, nullptr, 0, LinkReplyCode(LINK_CMD_TUNE_47), &reply) ||
+            reply.length != ADJUST_FRAME_BYTES)
+            return false;
+        table->TakeAdjustFrame(reply.data, reply.length);
+        return true;
+    });
 }
 
 RadioTuningExchange WriteRadioTuning(LinkTransport& link, const RadioTuningTable& table)
 {
-    LinkSession session(link);
-    RadioTuningExchange out = openRadio(session, 5);
-    if (out.message)
-        return out;
-    QThread::msleep(50);
-    const std::vector<uint8_t> frame = table.AdjustFrame();
-    if (!session.transact(LINK_CMD_WRITE_ADJUST, frame.data(), uint16_t(frame.size()),
-                          LinkReplyCode(LINK_CMD_WRITE_ADJUST))) {
-        session.sendEnd(1);
-        out.message = 427;
-        return out;
-    }
-    session.sendEnd(0);
-    return out;
+    return exchange(link, 5, [&](LinkSession& session) {
+        const std::vector<uint8_t> frame = table.AdjustFrame();
+        return session.transact(LINK_CMD_WRITE_ADJUST, frame.data(), uint16_t(frame.size()),
+                                LinkReplyCode(LINK_CMD_WRITE_ADJUST));
+    });
 }

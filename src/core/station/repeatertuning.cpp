@@ -2,6 +2,7 @@
 #include "core/station/repeatertuning.h"
 
 #include "core/link/basesock.h"
+#include "core/model/bytefield.h"
 #include "core/station/tuneitems.h"
 
 #include <QThread>
@@ -15,28 +16,6 @@
 #include <type_traits>
 
 namespace {
-
-void put16(std::vector<uint8_t>& b, size_t at, uint16_t v)
-{
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-uint16_t get16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-uint32_t get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // The fields in block order: offset, element size, count, and the storage of each.
 template <typename F> void forEachField(REPEATER_TUNING_BLOCK& b, F f)
@@ -155,9 +134,9 @@ std::vector<uint8_t> REPEATER_TUNING_BLOCK::Pack() const
     forEachField(self, [&](size_t at, int size, int count, auto* p) {
         for (int i = 0; i < count; ++i) {
             if (size == 2)
-                put16(out, at + size_t(2 * i), uint16_t(p[i]));
+                put16(out.data() + at + size_t(2 * i), uint16_t(p[i]));
             else
-                put32(out, at + size_t(4 * i), uint32_t(p[i]));
+                put32(out.data() + at + size_t(4 * i), uint32_t(p[i]));
         }
     });
     return out;

@@ -1,17 +1,9 @@
 // Codecs of the radio's test-mode commands.
 #include "core/station/testcommands.h"
 
+#include "core/model/bytefield.h"
+
 namespace {
-
-uint16_t le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-uint32_t le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 constexpr int kRecordOffset = 36;
 constexpr int kRecordSize = 72;
@@ -24,10 +16,10 @@ TestPointTable ParseTuningTable(const uint8_t* table)
     TestPointTable points{};
     for (int i = 0; i < TEST_POINT_ENTRIES; ++i) {
         const uint8_t* record = table + kRecordOffset + kRecordSize * i;
-        const int n = le16(record + kPointNumberOffset);
+        const int n = get16(record + kPointNumberOffset);
         if (n == 0 || n > TEST_POINT_ENTRIES)
             break;
-        points[size_t(n - 1)] = {le32(record) / 1e6, le32(record + 4) / 1e6};
+        points[size_t(n - 1)] = {get32(record) / 1e6, get32(record + 4) / 1e6};
     }
     return points;
 }
@@ -35,7 +27,7 @@ TestPointTable ParseTuningTable(const uint8_t* table)
 std::optional<std::vector<uint8_t>> TakeStartBlock(const uint8_t* data, size_t length, uint16_t expected,
                                                    size_t blockSize)
 {
-    if (!data || length < 3 + blockSize || le16(data + 1) != expected)
+    if (!data || length < 3 + blockSize || get16(data + 1) != expected)
         return std::nullopt;
     return std::vector<uint8_t>(data + 3, data + 3 + blockSize);
 }
@@ -52,12 +44,12 @@ std::optional<std::vector<uint8_t>> TakeToneBlock(const uint8_t* data, size_t le
 
 uint16_t ToneBlockRx(const std::vector<uint8_t>& block, int n)
 {
-    return block.size() >= TEST_TONE_BLOCK_SIZE && n >= 0 && n < 16 ? le16(block.data() + 2 * n) : 0xFFFF;
+    return block.size() >= TEST_TONE_BLOCK_SIZE && n >= 0 && n < 16 ? get16(block.data() + 2 * n) : 0xFFFF;
 }
 
 uint16_t ToneBlockTx(const std::vector<uint8_t>& block, int n)
 {
-    return block.size() >= TEST_TONE_BLOCK_SIZE && n >= 0 && n < 16 ? le16(block.data() + 32 + 2 * n)
+    return block.size() >= TEST_TONE_BLOCK_SIZE && n >= 0 && n < 16 ? get16(block.data() + 32 + 2 * n)
                                                                     : 0xFFFF;
 }
 
@@ -74,13 +66,13 @@ std::optional<TuneItemValues> ReadTuneItemReply(int item, const uint8_t* data, s
     if (length == 18) {
         out.count = 8;
         for (int i = 0; i < 8; ++i)
-            out.values[size_t(i)] = le16(data + 2 + 2 * i);
+            out.values[size_t(i)] = get16(data + 2 + 2 * i);
     } else if (length == 6) {
         out.count = 1;
-        out.values[0] = int32_t(le32(data + 2));
+        out.values[0] = int32_t(get32(data + 2));
     } else {
         out.count = 1;
-        out.values[0] = le16(data + 2);
+        out.values[0] = get16(data + 2);
     }
     return out;
 }
@@ -88,9 +80,9 @@ std::optional<TuneItemValues> ReadTuneItemReply(int item, const uint8_t* data, s
 std::optional<uint32_t> ReadTunePointReply(const uint8_t* data, size_t length)
 {
     if (data && length == 3)
-        return le16(data + 1);
+        return get16(data + 1);
     if (data && length == 5)
-        return le32(data + 1);
+        return get32(data + 1);
     return std::nullopt;
 }
 
@@ -104,27 +96,27 @@ std::vector<uint8_t> TuneSetRequest(int item, uint32_t value)
 std::optional<uint32_t> ReadTuneSetReply(int item, const uint8_t* data, size_t length)
 {
     if (IsWideTuneItem(item))
-        return data && length >= 5 ? std::optional<uint32_t>(le32(data + 1)) : std::nullopt;
-    return data && length >= 3 ? std::optional<uint32_t>(le16(data + 1)) : std::nullopt;
+        return data && length >= 5 ? std::optional<uint32_t>(get32(data + 1)) : std::nullopt;
+    return data && length >= 3 ? std::optional<uint32_t>(get16(data + 1)) : std::nullopt;
 }
 
 std::optional<uint16_t> ReadTuneReadReply(int item, const uint8_t* data, size_t length)
 {
     if (!data || length < 4 || data[1] != uint8_t(item))
         return std::nullopt;
-    return le16(data + 2);
+    return get16(data + 2);
 }
 
 std::optional<uint32_t> ReadMeasureReply(uint8_t kind, const uint8_t* data, size_t length)
 {
     if (kind == TEST_MEASURE_BER)
-        return data && length >= 5 ? std::optional<uint32_t>(le32(data + 1)) : std::nullopt;
+        return data && length >= 5 ? std::optional<uint32_t>(get32(data + 1)) : std::nullopt;
     return data && length >= 2 ? std::optional<uint32_t>(data[1]) : std::nullopt;
 }
 
 std::optional<uint16_t> ReadVoltageReply(const uint8_t* data, size_t length)
 {
-    return data && length >= 3 ? std::optional<uint16_t>(le16(data + 1)) : std::nullopt;
+    return data && length >= 3 ? std::optional<uint16_t>(get16(data + 1)) : std::nullopt;
 }
 
 QString FormatBerPercent(int64_t hundredths)

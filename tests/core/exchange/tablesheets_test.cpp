@@ -315,6 +315,15 @@ TEST_F(TableSheets, EmptyTablesAndFailuresChangeNothing)
     WriteBytes(Path("text.xls"), "No\tName\r\n");
     EXPECT_EQ(ImportTableSheet(SheetKind::DigitalChannels, *full, Path("text.xls"), Texts()).status,
               SheetStatus::NotAWorkbook);
+    // A number that is no kind: no rows, no file, no change.
+    const SheetKind noKind = SheetKind(99);
+    QStringList header{QStringLiteral("stale")};
+    QList<QStringList> rows{{QStringLiteral("stale")}};
+    EXPECT_FALSE(TableSheetRows(noKind, *full, Texts(), header, rows));
+    EXPECT_TRUE(header.isEmpty() && rows.isEmpty());
+    EXPECT_EQ(ExportTableSheet(noKind, *full, Path("nokind.xlsx"), Texts()).status, SheetStatus::BadKind);
+    EXPECT_FALSE(QFile::exists(Path("nokind.xlsx")));
+    EXPECT_EQ(ImportTableSheet(noKind, *full, Path("empty.xlsx"), Texts()).status, SheetStatus::BadKind);
     EXPECT_EQ(SavedBytes(*full), before);
     const SheetResult w =
         ExportTableSheet(SheetKind::AnalogChannels, *full, Path("missing/folder/x.xlsx"), Texts());

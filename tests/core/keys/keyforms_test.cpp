@@ -299,6 +299,17 @@ TEST_F(CallKeyTest, TargetAndMessageListsNumberTheirEntries)
     t->m_mdcStatus[2].inUse = 0;
     t->m_mdcShortMsgs[1].inUse = 0;
     EXPECT_EQ(Data(CallListEntries(*t, CALL_MODE_MDC)), (std::vector<uint32_t>{1, 3, 130}));
+    EXPECT_TRUE(CallListEntries(*t, CALL_MODE_MDC).back().text.endsWith(u" 2"_qs)) << "named by its place";
+    for (FIVE_TONE_TELEGRAM_INFO& r : t->m_fiveToneTelegrams)
+        r.inUse = 0xFF;
+    for (DTMF_CONTACT_INFO& r : t->m_dtmfContacts)
+        r.inUse = 0xFF;
+    t->m_fiveToneTelegrams[3].inUse = 0;
+    t->m_dtmfContacts[0].inUse = 0;
+    t->m_dtmfContacts[MAX_DTMF_CONTACTS - 1].inUse = 0;
+    EXPECT_EQ(Data(CallListEntries(*t, CALL_MODE_5TONE)), (std::vector<uint32_t>{4}));
+    EXPECT_EQ(Data(CallListEntries(*t, CALL_MODE_DTMF)),
+              (std::vector<uint32_t>{1, uint32_t(MAX_DTMF_CONTACTS)}));
     t->m_dmrStatusNumbers[4] = 12;
     StoreRecordName(t->m_dmrStatusMsgs[4].text, 36, u"Busy"_qs);
     StoreRecordName(t->m_quickTexts[1].text, 71, u"On my way"_qs);

@@ -161,19 +161,23 @@ TEST(RadioTransfer, PasswordPhases)
 
 TEST(RadioTransfer, ChecksStopBeforeAnyImageMoves)
 {
-    SimRun run;
-    run.sim.setImage(makeImage(4000));
-    run.toWrite = makeImage(3000);
-    run.hooks.check = [](const std::vector<uint8_t>& identity) {
-        EXPECT_GE(identity.size(), 167u);
-        return 80009;
-    };
-    const TransferResult result = run.write();
-    EXPECT_EQ(result.status, TransferStatus::Stopped);
-    EXPECT_EQ(result.text, 80009);
-    const std::vector<uint16_t> expected = {LINK_CMD_HANDSHAKE, LINK_CMD_END};
-    EXPECT_EQ(run.sim.commands(), expected);
-    EXPECT_EQ(run.sim.image(), makeImage(4000));
+    for (const bool write : {true, false}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        SimRun run;
+        run.sim.setImage(makeImage(4000));
+        run.toWrite = makeImage(3000);
+        run.hooks.check = [](const std::vector<uint8_t>& identity) {
+            EXPECT_GE(identity.size(), 167u);
+            return 80009;
+        };
+        const TransferResult result = write ? run.write() : run.read();
+        EXPECT_EQ(result.status, TransferStatus::Stopped);
+        EXPECT_EQ(result.text, 80009);
+        EXPECT_TRUE(result.image.empty());
+        const std::vector<uint16_t> expected = {LINK_CMD_HANDSHAKE, LINK_CMD_END};
+        EXPECT_EQ(run.sim.commands(), expected);
+        EXPECT_EQ(run.sim.image(), makeImage(4000));
+    }
 }
 
 TEST(RadioTransfer, CancelEndsWithAbort)

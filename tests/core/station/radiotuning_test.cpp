@@ -145,3 +145,28 @@ TEST(RadioTuning, ReadWriteAgainstTheRadio)
     EXPECT_EQ(ReadRadioTuning(partialLink, &again).message, 427);
     EXPECT_EQ(partial.commands(), (std::vector<uint16_t>{LINK_CMD_HANDSHAKE, LINK_CMD_END}));
 }
+
+TEST(RadioTuning, AFailedReadOrWriteEndsTheConversationWithAnAbort)
+{
+    // The handshake is answered; the table command's answer fails its check.
+    RadioSim::Config config;
+    config.fault = RadioSimFault::BadChecksum;
+    config.faultAfter = 1;
+    config.rebootMs = 600000; // an END that commits would send the radio away
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        RadioSim sim(config);
+        SimLinkTransport link(sim);
+        link.retryDelayMs = 0;
+        RadioTuningTable table;
+        const std::vector<uint8_t> empty = table.AdjustFrame();
+        EXPECT_EQ((write ? WriteRadioTuning(link, table) : ReadRadioTuning(link, &table)).message, 427);
+        EXPECT_EQ(table.AdjustFrame(), empty) << "a failed read leaves the table as it was";
+        const std::vector<uint16_t> commands = sim.commands();
+        ASSERT_GE(commands.size(), 3u);
+        EXPECT_EQ(commands.front(), LINK_CMD_HANDSHAKE);
+        EXPECT_EQ(commands[1], write ? LINK_CMD_WRITE_ADJUST : LINK_CMD_TUNE_47);
+        EXPECT_EQ(commands.back(), LINK_CMD_END);
+        EXPECT_TRUE(sim.present()) << "the end aborts, it does not commit";
+    }
+}
