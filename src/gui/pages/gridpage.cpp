@@ -151,12 +151,7 @@ void CGridPage::OnInitialUpdate()
     if (!HasHelp())
         help->hide();
     ReloadGrid();
-    if (m_grid->GetRows() > 1) {
-        m_grid->SetRow(1);
-        m_grid->SetCol(0);
-        m_grid->SetTopRow(1);
-        m_grid->SetColSel(m_grid->GetCols() - 1);
-    }
+    m_grid->SelectRow(1, true);
     if (HasFilterRow())
         m_filter->AttachGrid(this, m_grid, 2, SlotCount(), [this](int slot, int column, QString* text) {
             text->clear();
@@ -504,10 +499,7 @@ void CGridPage::SelectRecordRow(int slot)
 {
     for (int row = 1; row < m_grid->GetRows(); ++row)
         if (SlotOfRow(row) == slot) {
-            m_grid->SetRow(row);
-            m_grid->SetCol(0);
-            m_grid->SetTopRow(row);
-            m_grid->SetColSel(m_grid->GetCols() - 1);
+            m_grid->SelectRow(row, true);
             return;
         }
 }
@@ -542,12 +534,7 @@ void CGridPage::OnDelete()
     theUi.GridRenumberForDelete(m_grid);
     m_grid->RemoveItem(row);
     m_add->setEnabled(true);
-    const int current = std::min(row, m_grid->GetRows() - 1);
-    if (current >= 1) {
-        m_grid->SetRow(current);
-        m_grid->SetCol(0);
-        m_grid->SetColSel(m_grid->GetCols() - 1);
-    }
+    m_grid->SelectRow(std::min(row, m_grid->GetRows() - 1));
     --m_count;
     DeleteRecord(slot);
 }

@@ -112,11 +112,7 @@ void CSecondGrid::HideEditors()
 
 void CSecondGrid::SelectRow(int row)
 {
-    if (row < 1 || row >= m_grid->GetRows())
-        return;
-    m_grid->SetRow(row);
-    m_grid->SetCol(0);
-    m_grid->SetColSel(m_grid->GetCols() - 1);
+    m_grid->SelectRow(row);
     m_grid->ShowCell(row, 0);
 }
 

@@ -257,7 +257,7 @@ void CAnaChanInfoFrm::AppendChannelRow(int slot)
         theUi.GridInsertRowAt(Grid(), SlotCount(), row);
     Grid()->SetRedraw(false);
     FillGridRow(slot, row);
-    SelectRow(row);
+    Grid()->SelectRow(row);
     Grid()->SetTopRow(row);
     Grid()->SetRedraw(true);
     SetRecordCount(RecordCount() + 1);
@@ -311,7 +311,7 @@ void CAnaChanInfoFrm::OnDelete()
             Grid()->SetCellBackColorAt(0, c, Grid()->palette().color(QPalette::Button));
     }
     SetRecordCount(RecordCount() - 1);
-    SelectRow(std::min(row, Grid()->GetRows() - 1));
+    Grid()->SelectRow(std::min(row, Grid()->GetRows() - 1));
     for (int i = 0; i < MAX_SCAN_LISTS; ++i)
         if (listsUsed[i] != Data().m_scanLists[i].isUsed()) {
             RefreshScanListCells();
@@ -359,7 +359,7 @@ void CAnaChanInfoFrm::EditorFinished()
     if (m_editor)
         m_editor->deleteLater();
     m_editor = nullptr;
-    SelectRow(m_current.row);
+    Grid()->SelectRow(m_current.row);
     AfterRecordChange();
 }
 
@@ -369,7 +369,7 @@ bool CAnaChanInfoFrm::event(QEvent* event)
         const int row = m_current.row;
         if (const int slot = SlotOfRow(row); slot >= 0) {
             FillGridRow(slot, row);
-            SelectRow(row);
+            Grid()->SelectRow(row);
         }
         return true;
     }

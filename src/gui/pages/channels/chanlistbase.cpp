@@ -80,15 +80,6 @@ void CChanListBase::AddPrintAndSheetButtons()
     connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
 }
 
-void CChanListBase::SelectRow(int row)
-{
-    if (row < 1 || row >= Grid()->GetRows())
-        return;
-    Grid()->SetRow(row);
-    Grid()->SetCol(0);
-    Grid()->SetColSel(Grid()->GetCols() - 1);
-}
-
 int CChanListBase::CreateRecord()
 {
     const int slot = CGridPage::CreateRecord();
@@ -195,7 +186,7 @@ void CChanListBase::SelectHeaderRows(const QPoint& pos)
         return;
     if (m_headerAnchor < 1 || m_headerAnchor >= Grid()->GetRows())
         m_headerAnchor = row;
-    SelectRow(row);
+    Grid()->SelectRow(row);
     QItemSelectionModel* selection = Grid()->selectionModel();
     const int lastCol = Grid()->model()->columnCount() - 1;
     selection->select(QItemSelection(Grid()->model()->index(std::min(row, m_headerAnchor) - 1, 0),
@@ -283,7 +274,7 @@ void CChanListBase::OnEdit()
     if (!RunEditDialog(slot, row))
         return;
     ReloadGrid();
-    SelectRow(std::min(row, Grid()->GetRows() - 1));
+    Grid()->SelectRow(std::min(row, Grid()->GetRows() - 1));
 }
 
 void CChanListBase::SetDigiChoices(GridColumn& c, DigiGridRules* rules, int col,

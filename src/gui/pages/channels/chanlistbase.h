@@ -83,8 +83,6 @@ protected:
     void ReloadAfterCommit() { m_reloadPending = true; }
     // The Print, Export and Import buttons; the sheet buttons reach HandleFrameCommand.
     void AddPrintAndSheetButtons();
-    // Makes the row current and selects it whole.
-    void SelectRow(int row);
     QString T(int number) const;
     // The name column and the ">>" column that opens the edit dialog, alike on the digital lists.
     GridColumn NameColumn();

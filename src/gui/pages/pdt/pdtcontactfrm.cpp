@@ -252,12 +252,6 @@ bool CPdtContactFrm::OnBatchAdd()
     }
     m_batch = false;
     ReloadGrid();
-    if (Grid()->GetRows() > 1) {
-        const int last = Grid()->GetRows() - 1;
-        Grid()->SetRow(last);
-        Grid()->SetCol(0);
-        Grid()->SetTopRow(last);
-        Grid()->SetColSel(Grid()->GetCols() - 1);
-    }
+    Grid()->SelectRow(Grid()->GetRows() - 1, true);
     return true;
 }
