@@ -134,7 +134,8 @@ int CGridPage::SlotOfRow(int row) const
 void CGridPage::OnInitialUpdate()
 {
     DeclareSnapshot(Snapshot());
-    SetUpGrid();
+    // The hidden last column holds the record number.
+    SetUpColumnGrid(*m_grid, m_columns, RowNumberWidthTwips(), 1);
     m_add->setText(theUf.LoadLangString(4241));
     m_delete->setText(theUf.LoadLangString(4242));
     if (!HasAddDelete()) {
@@ -168,26 +169,27 @@ void CGridPage::OnInitialUpdate()
     theUi.ApplyUiFont(this);
 }
 
-void CGridPage::SetUpGrid()
+void SetUpColumnGrid(CFlexGrid& grid, const std::vector<GridColumn>& columns, int rowNumberWidthTwips,
+                     int hiddenCols)
 {
-    const int cols = int(m_columns.size()) + 2;
-    m_grid->SetRedraw(false);
-    m_grid->SetRows(1);
-    m_grid->SetCols(cols);
-    m_grid->SetFixedRows(1);
-    m_grid->SetFixedCols(1);
-    m_grid->verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowHeightTwips));
-    m_grid->SetRowHeight(0, twipsToPixels(kRowHeightTwips));
-    m_grid->SetColWidth(0, twipsToPixels(RowNumberWidthTwips()));
-    m_grid->SetTextMatrix(0, 0, theUf.LoadLangString(kRowNumberHeader));
+    const int cols = int(columns.size()) + 1 + hiddenCols;
+    grid.SetRedraw(false);
+    grid.SetRows(1);
+    grid.SetCols(cols);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    grid.verticalHeader()->setDefaultSectionSize(CGridPage::kRowHeightPixels);
+    grid.SetRowHeight(0, CGridPage::kRowHeightPixels);
+    grid.SetColWidth(0, twipsToPixels(rowNumberWidthTwips));
+    grid.SetTextMatrix(0, 0, theUf.LoadLangString(kRowNumberHeader));
     for (int c = 1; c < cols; ++c) {
-        const GridColumn* column = ColumnAt(c);
-        m_grid->SetColWidth(c, column ? twipsToPixels(column->widthTwips) : 0);
-        m_grid->SetColAlignment(c, Qt::AlignCenter);
+        const GridColumn* column = c <= int(columns.size()) ? &columns[size_t(c - 1)] : nullptr;
+        grid.SetColWidth(c, column ? twipsToPixels(column->widthTwips) : 0);
+        grid.SetColAlignment(c, Qt::AlignCenter);
         if (column && column->header != 0)
-            m_grid->SetTextMatrix(0, c, theUf.LoadLangString(column->header));
+            grid.SetTextMatrix(0, c, theUf.LoadLangString(column->header));
     }
-    m_grid->SetRedraw(true);
+    grid.SetRedraw(true);
 }
 
 void CGridPage::SetRecordCount(int count)
@@ -219,8 +221,8 @@ void CGridPage::ReloadGrid()
 
 void CGridPage::FillGridRow(int slot, int row)
 {
-    if (m_grid->GetRowHeight(row) != twipsToPixels(kRowHeightTwips))
-        m_grid->SetRowHeight(row, twipsToPixels(kRowHeightTwips));
+    if (m_grid->GetRowHeight(row) != kRowHeightPixels)
+        m_grid->SetRowHeight(row, kRowHeightPixels);
     m_grid->SetTextMatrix(row, 0, QString::number(row));
     for (int c = 1; c <= int(m_columns.size()); ++c) {
         const GridColumn& column = m_columns[size_t(c - 1)];

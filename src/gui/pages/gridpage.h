@@ -68,6 +68,10 @@ void OpenColumnEditor(CCellEditor& cells, const GridColumn& column, int slot, in
                       const QString& cellText, int missingIndex);
 // A committed value through the column's rule into the record.
 void CommitColumnValue(const GridColumn& column, int slot, const CCellEditor::Value& value);
+// An empty grid over the columns: its header row, the row-number column and a column for each,
+// then hiddenCols columns of no width.
+void SetUpColumnGrid(CFlexGrid& grid, const std::vector<GridColumn>& columns, int rowNumberWidthTwips,
+                     int hiddenCols);
 
 class CGridPage : public CPageView {
     Q_OBJECT
@@ -82,6 +86,7 @@ public:
     static constexpr int kCancelId = 1088;
     static constexpr int kHelpId = 1043;
     static constexpr int kRowHeightTwips = 320;
+    static constexpr int kRowHeightPixels = kRowHeightTwips / 15;
 
     explicit CGridPage(const PageRegistration& row, QWidget* parent = nullptr);
     ~CGridPage() override;
@@ -185,7 +190,6 @@ protected:
     void SelectRecordRow(int slot);
 
 private:
-    void SetUpGrid();
     void ApplyCellColours(int row, int slot);
     void OpenEditor(int row, int col);
     // The open editor's value into the record; false while the column's check refuses it.
