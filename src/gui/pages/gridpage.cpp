@@ -88,9 +88,9 @@ CGridPage::CGridPage(const PageRegistration& row, QWidget* parent) : CPageView(r
 
 CGridPage::~CGridPage() = default;
 
-QPushButton* CGridPage::AddPageButton(int id)
+QPushButton* CGridPage::AddPageButton(int id, int textNumber)
 {
-    QPushButton* b = IdButton(id, QString(), this);
+    QPushButton* b = IdButton(id, textNumber != 0 ? theUf.LoadLangString(textNumber) : QString(), this);
     // After Add and Delete and the buttons added before it.
     m_buttons->insertWidget(m_buttons->indexOf(m_delete) + 1 + m_extraButtons++, b);
     // A long row of the page's own buttons would widen the page past the screen: OK, Cancel and
@@ -103,6 +103,19 @@ QPushButton* CGridPage::AddPageButton(int id)
         static_cast<QBoxLayout*>(layout())->addLayout(row);
     }
     return b;
+}
+
+void CGridPage::AddPrintButton()
+{
+    connect(AddPageButton(kPrintGridId, 90039), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
+}
+
+void CGridPage::AddSheetButtons(int exportText, int importText)
+{
+    connect(AddPageButton(kExportSheetId, exportText), &QPushButton::clicked, this,
+            [this] { HandleFrameCommand(kExportSheetId); });
+    connect(AddPageButton(kImportSheetId, importText), &QPushButton::clicked, this,
+            [this] { HandleFrameCommand(kImportSheetId); });
 }
 
 QString CGridPage::CheckName(int, int, const QString&) const

@@ -101,8 +101,9 @@ public:
     CGridFind* Filter() const { return m_filter; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* DeleteButton() const { return m_delete; }
-    // A further button in the page's button row, before the closing buttons; named by its id.
-    QPushButton* AddPageButton(int id);
+    // A further button in the page's button row, before the closing buttons; named by its id and
+    // captioned by the text of that number (none for 0).
+    QPushButton* AddPageButton(int id, int textNumber = 0);
     int RecordCount() const { return m_count; }
     CRecordSource& Records() const { return *m_records; }
     int SlotCount() const { return m_records->SlotCount(); }
@@ -132,6 +133,11 @@ protected:
     static constexpr int kImportSheetId = 32975;
     bool SheetCommand(int id, SheetKind kind, CMachineData& data,
                       const std::function<void()>& afterImport = {});
+    // Print: the grid as it shows.
+    static constexpr int kPrintGridId = 3844;
+    void AddPrintButton();
+    // Export and Import of the page's sheet, which reach HandleFrameCommand.
+    void AddSheetButtons(int exportText, int importText);
 
     // ---- what a page declares ----
     // The page's records; set once, in the page's constructor.

@@ -32,7 +32,7 @@ CChanListBase::CChanListBase(const PageContext& context, const ChannelKindRules&
     SetRecordSource(std::make_unique<CChannelListSource>(*m_table, m_rules));
     AddButton()->setObjectName(QString::number(kAddButtonId));
     DeleteButton()->setObjectName(QString::number(kDeleteButtonId));
-    connect(AddPageButton(kEditButtonId), &QPushButton::clicked, this, &CChanListBase::OnEdit);
+    connect(AddPageButton(kEditButtonId, 4250), &QPushButton::clicked, this, &CChanListBase::OnEdit);
     connect(Grid(), &CFlexGrid::Click, this, [this] {
         if (Grid()->GetRow() >= 1 && Grid()->GetCol() == EditColumnIndex())
             OnEdit();
@@ -63,21 +63,14 @@ void CChanListBase::OnInitialUpdate()
     CGridPage::OnInitialUpdate();
     AddButton()->setText(T(4248));
     DeleteButton()->setText(T(4249));
-    findChild<QPushButton*>(QString::number(kEditButtonId))->setText(T(4250));
-    if (auto* print = findChild<QPushButton*>(QString::number(kPrintId))) {
-        print->setText(T(90039));
-        findChild<QPushButton*>(QString::number(kExportId))->setText(T(tablesheetui::TEXT_EXPORT_SHEET));
-        findChild<QPushButton*>(QString::number(kImportId))->setText(T(tablesheetui::TEXT_IMPORT_SHEET));
-    }
     Grid()->SetTextMatrix(0, EditColumnIndex(), QStringLiteral(">>"));
     m_copied = false;
 }
 
 void CChanListBase::AddPrintAndSheetButtons()
 {
-    connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
-    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
+    AddPrintButton();
+    AddSheetButtons(tablesheetui::TEXT_EXPORT_SHEET, tablesheetui::TEXT_IMPORT_SHEET);
 }
 
 int CChanListBase::CreateRecord()

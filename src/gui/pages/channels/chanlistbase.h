@@ -24,7 +24,7 @@ public:
     static constexpr int kAddButtonId = 1475;
     static constexpr int kDeleteButtonId = 1476;
     static constexpr int kEditButtonId = 1472;
-    static constexpr int kPrintId = 3844;
+    static constexpr int kPrintId = kPrintGridId;
     static constexpr int kExportId = kExportSheetId;
     static constexpr int kImportId = kImportSheetId;
     static constexpr int kCopyCommand = 33960;

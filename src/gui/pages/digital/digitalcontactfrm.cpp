@@ -76,17 +76,8 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
     };
 
     SetColumns({name, id, type});
-    connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
-    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
-}
-
-void CDigitalContactPage::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    findChild<QPushButton*>(QString::number(kPrintId))->setText(theUf.LoadLangString(90039));
-    findChild<QPushButton*>(QString::number(kExportId))->setText(theUf.LoadLangString(257));
-    findChild<QPushButton*>(QString::number(kImportId))->setText(theUf.LoadLangString(256));
+    AddPrintButton();
+    AddSheetButtons(257, 256);
 }
 
 bool CDigitalContactPage::HandleFrameCommand(int id)

@@ -14,7 +14,7 @@ class CDigitalContactPage : public CGridPage {
 public:
     CDigitalContactPage(const PageContext& context, DigitalContact::Numbering numbering);
 
-    static constexpr int kPrintId = 3844;
+    static constexpr int kPrintId = kPrintGridId;
     static constexpr int kExportId = kExportSheetId;
     static constexpr int kImportId = kImportSheetId;
 
@@ -23,7 +23,6 @@ public:
     bool HandleFrameCommand(int id) override;
 
 protected:
-    void OnInitialUpdate() override;
     QString CheckName(int slot, int row, const QString& name) const override;
     bool MayDelete(int slot) override { return !Refuse(m_rules.MayDelete(slot)); }
     void OnRecordDeleted(int recordNumber) override { m_rules.AfterDelete(recordNumber - 1); }

@@ -103,14 +103,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
 
     SetColumns({name, type, numberColumn(kPrefixColumn, 7252), numberColumn(kFleetColumn, 7253),
                 numberColumn(kIdentColumn, 7254), attr});
-    connect(AddPageButton(kPrint), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-}
-
-void CMptContactFrm::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    if (auto* print = findChild<QPushButton*>(QString::number(kPrint)))
-        print->setText(LangText(90039));
+    AddPrintButton();
 }
 
 void CMptContactFrm::DeclareSnapshot(CPageSnapshot& snapshot)

@@ -136,17 +136,8 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     connect(add, &QPushButton::clicked, this, [this] { OnBatchAdd(); });
     connect(m_start, &QLineEdit::editingFinished, this, [this] { OnStartFocusLost(); });
 
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExport); });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImport); });
-    connect(AddPageButton(kPrint), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-}
-
-void CPdtContactFrm::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    findChild<QPushButton*>(QString::number(kExport))->setText(LangText(257));
-    findChild<QPushButton*>(QString::number(kImport))->setText(LangText(256));
-    findChild<QPushButton*>(QString::number(kPrint))->setText(LangText(90039));
+    AddSheetButtons(257, 256);
+    AddPrintButton();
 }
 
 bool CPdtContactFrm::HandleFrameCommand(int id)

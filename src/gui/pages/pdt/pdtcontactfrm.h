@@ -19,7 +19,7 @@ public:
     static constexpr int kBatchAdd = 3573;
     static constexpr int kExport = kExportSheetId;
     static constexpr int kImport = kImportSheetId;
-    static constexpr int kPrint = 3844;
+    static constexpr int kPrint = kPrintGridId;
 
     explicit CPdtContactFrm(const PageContext& context);
 
@@ -39,7 +39,6 @@ protected:
     void OnRecordDeleted(int recordNumber) override { m_rules.AfterDelete(recordNumber - 1); }
     int FullText() const override { return PdtNumbers::kTextBatchFull; }
     bool HasFilterRow() const override { return false; }
-    void OnInitialUpdate() override;
 
 private:
     QString KindText(int slot) const;
