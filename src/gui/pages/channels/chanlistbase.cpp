@@ -128,13 +128,7 @@ QString CChanListBase::CheckName(int slot, int row, const QString& name) const
 std::pair<int, int> CChanListBase::MenuRows(const QPoint& headerPos) const
 {
     const int row = Grid()->verticalHeader()->logicalIndexAt(headerPos) + 1;
-    // Selected model rows are grid rows one lower: the header row is row 0.
-    int first = Grid()->GetRow();
-    int last = first;
-    for (const QModelIndex& index : Grid()->selectionModel()->selectedIndexes()) {
-        first = std::min(first, index.row() + 1);
-        last = std::max(last, index.row() + 1);
-    }
+    auto [first, last] = selectedRows();
     first = std::max(first, 1);
     if (row < first || row > last)
         return {0, 0};
@@ -172,6 +166,18 @@ bool CChanListBase::eventFilter(QObject* watched, QEvent* event)
     return CGridPage::eventFilter(watched, event);
 }
 
+std::pair<int, int> CChanListBase::selectedRows() const
+{
+    // Selected model rows are grid rows one lower: the header row is row 0.
+    int first = Grid()->GetRow();
+    int last = first;
+    for (const QModelIndex& index : Grid()->selectionModel()->selectedIndexes()) {
+        first = std::min(first, index.row() + 1);
+        last = std::max(last, index.row() + 1);
+    }
+    return {first, last};
+}
+
 void CChanListBase::SelectHeaderRows(const QPoint& pos)
 {
     const int row = Grid()->verticalHeader()->logicalIndexAt(pos) + 1;
@@ -206,12 +212,7 @@ void CChanListBase::OnCopyRows()
 {
     if (!m_headerPressed)
         return;
-    int first = Grid()->GetRow();
-    int last = first;
-    for (const QModelIndex& index : Grid()->selectionModel()->selectedIndexes()) {
-        first = std::min(first, index.row() + 1);
-        last = std::max(last, index.row() + 1);
-    }
+    const auto [first, last] = selectedRows();
     OnCopyRows(first, last - first + 1);
 }
 

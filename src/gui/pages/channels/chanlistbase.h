@@ -95,6 +95,8 @@ protected:
 private:
     // Rows from the anchor to the row number under pos selected whole, that row current.
     void SelectHeaderRows(const QPoint& pos);
+    // The first and last grid rows of the selection and the current row.
+    std::pair<int, int> selectedRows() const;
     void ShowRowMenu(const QPoint& globalPos);
 
     CMachineData& m_data;
