@@ -199,6 +199,7 @@ TEST_F(AnalogPageTest, AddDeleteAndRenumberThroughTheFilter)
     // The name a new channel would take from the last row's frequency is taken already.
     setName(channel(1).Name, u"A400.325"_qs);
     CAnaChanInfoFrm* page = openPage();
+    EXPECT_TRUE(page->findChild<QPushButton*>(QString::number(CGridPage::kCancelId))->isHidden());
     const int numberCol = page->Grid()->GetCols() - 1;
 
     page->Grid()->SetRow(2);

@@ -241,14 +241,6 @@ void CAnaChanInfoFrm::DeclareSnapshot(CPageSnapshot& snapshot)
     snapshot.Add(Data().m_channelExt);
 }
 
-void CAnaChanInfoFrm::OnInitialUpdate()
-{
-    CChanListBase::OnInitialUpdate();
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
-}
-
 void CAnaChanInfoFrm::AppendChannelRow(int slot)
 {
     // An empty list shows its placeholder row; the first channel takes it.

@@ -34,7 +34,8 @@ public:
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
-    void OnInitialUpdate() override;
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
     bool event(QEvent* event) override;
     int EditColumnIndex() const override { return ColumnOf(AnalogColumn::Edit); }
     bool RunEditDialog(int slot, int row) override;

@@ -257,9 +257,6 @@ void CRepeaterChnInfo::OnInitialUpdate()
     m_setActive = AddPageButton(kSetActiveId);
     m_setActive->setText(GetLangTextBuffer("setactive"));
     connect(m_setActive, &QPushButton::clicked, this, &CRepeaterChnInfo::OnSetActive);
-    // Every change is in the document at once: there is nothing to cancel.
-    if (QWidget* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
     ApplyIcons();
 }
 
