@@ -200,6 +200,11 @@ TEST_F(AnalogPageTest, AddDeleteAndRenumberThroughTheFilter)
     setName(channel(1).Name, u"A400.325"_qs);
     CAnaChanInfoFrm* page = openPage();
     EXPECT_TRUE(page->findChild<QPushButton*>(QString::number(CGridPage::kCancelId))->isHidden());
+    // The channel lists' own Add and Delete.
+    EXPECT_EQ(page->AddButton()->objectName(), u"1475"_qs);
+    EXPECT_EQ(page->AddButton()->text(), theUf.LoadLangString(4248));
+    EXPECT_EQ(page->DeleteButton()->objectName(), u"1476"_qs);
+    EXPECT_EQ(page->DeleteButton()->text(), theUf.LoadLangString(4249));
     const int numberCol = page->Grid()->GetCols() - 1;
 
     page->Grid()->SetRow(2);

@@ -118,6 +118,14 @@ void CGridPage::AddSheetButtons(int exportText, int importText)
             [this] { HandleFrameCommand(kImportSheetId); });
 }
 
+void CGridPage::RenameAddDelete(int addId, int addText, int deleteId, int deleteText)
+{
+    WithId(m_add, addId);
+    WithId(m_delete, deleteId);
+    m_addText = addText;
+    m_deleteText = deleteText;
+}
+
 QString CGridPage::CheckName(int, int, const QString&) const
 {
     return {};
@@ -149,8 +157,8 @@ void CGridPage::OnInitialUpdate()
     DeclareSnapshot(Snapshot());
     // The hidden last column holds the record number.
     SetUpColumnGrid(*m_grid, m_columns, RowNumberWidthTwips(), 1);
-    m_add->setText(theUf.LoadLangString(4241));
-    m_delete->setText(theUf.LoadLangString(4242));
+    m_add->setText(theUf.LoadLangString(m_addText));
+    m_delete->setText(theUf.LoadLangString(m_deleteText));
     if (!HasAddDelete()) {
         m_add->hide();
         m_delete->hide();

@@ -194,6 +194,8 @@ protected:
     void SetRecordCount(int count);
     // Makes the record's row current, shown at the top and selected whole.
     void SelectRecordRow(int slot);
+    // Add and Delete under other ids and captions than the kit's own.
+    void RenameAddDelete(int addId, int addText, int deleteId, int deleteText);
 
 private:
     void ApplyCellColours(int row, int slot);
@@ -219,5 +221,7 @@ private:
     QHBoxLayout* m_buttons = nullptr;
     QHBoxLayout* m_closeRow = nullptr; // OK, Cancel and Help
     int m_extraButtons = 0;
+    int m_addText = 4241;
+    int m_deleteText = 4242;
     int m_count = 0;
 };

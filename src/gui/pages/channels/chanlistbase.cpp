@@ -30,8 +30,7 @@ CChanListBase::CChanListBase(const PageContext& context, const ChannelKindRules&
       m_table(std::make_unique<ChannelTable>(m_data))
 {
     SetRecordSource(std::make_unique<CChannelListSource>(*m_table, m_rules));
-    AddButton()->setObjectName(QString::number(kAddButtonId));
-    DeleteButton()->setObjectName(QString::number(kDeleteButtonId));
+    RenameAddDelete(kAddButtonId, 4248, kDeleteButtonId, 4249);
     connect(AddPageButton(kEditButtonId, 4250), &QPushButton::clicked, this, &CChanListBase::OnEdit);
     connect(Grid(), &CFlexGrid::Click, this, [this] {
         if (Grid()->GetRow() >= 1 && Grid()->GetCol() == EditColumnIndex())
@@ -61,8 +60,6 @@ void CChanListBase::OnInitialUpdate()
 {
     m_table->Recount(m_rules.List());
     CGridPage::OnInitialUpdate();
-    AddButton()->setText(T(4248));
-    DeleteButton()->setText(T(4249));
     Grid()->SetTextMatrix(0, EditColumnIndex(), QStringLiteral(">>"));
     m_copied = false;
 }
