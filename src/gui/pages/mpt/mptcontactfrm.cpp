@@ -47,7 +47,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
     type.choiceValue = [this](int s) { return int(contact(s).CallType); };
     type.commitChoice = [this](int s, int t) {
         if (ChangeCallType(m_image.m_mptWork, s, uint8_t(t), numbering()) == Result::Refused)
-            refuse(kTextRefusedChange);
+            Refuse(kTextRefusedChange);
     };
 
     const auto numberColumn = [this](int column, int header) {
@@ -98,7 +98,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
     attr.choiceValue = [this](int s) { return ReadAddress(contact(s), numbering().mpt1343).attr; };
     attr.commitChoice = [this](int s, int a) {
         if (ChangeGroupAttr(m_image.m_mptWork, s, a, numbering()) == Result::Refused)
-            refuse(kTextRefusedChange);
+            Refuse(kTextRefusedChange);
     };
 
     SetColumns({name, type, numberColumn(kPrefixColumn, 7252), numberColumn(kFleetColumn, 7253),
@@ -130,12 +130,6 @@ QString CMptContactFrm::numberText(int slot, int column) const
     return !n.mpt1343 && v == 0 ? QString() : QString::number(v);
 }
 
-void CMptContactFrm::refuse(int number) const
-{
-    if (IsActivePage())
-        theUi.ShowMessage(number);
-}
-
 QString CMptContactFrm::CheckName(int slot, int, const QString& name) const
 {
     const QString t = name.trimmed();
@@ -165,7 +159,7 @@ bool CMptContactFrm::MayDelete(int slot)
     if (UsedCount(m_image.m_mptWork.Contacts) <= 1)
         return false;
     if (contact(slot).CallType == kGroup && !CanLeaveGroupLists(m_image.m_mptWork, slot + 1)) {
-        refuse(kTextRefusedDelete);
+        Refuse(kTextRefusedDelete);
         return false;
     }
     return true;

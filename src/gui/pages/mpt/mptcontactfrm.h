@@ -32,7 +32,6 @@ private:
     MptContacts::Numbering numbering() const;
     const MPT_CONTACT_INFO& contact(int slot) const { return m_image.m_mptWork.Contacts[slot]; }
     QString numberText(int slot, int column) const;
-    void refuse(int text) const;
 
     CMachineData& m_image;
 };
