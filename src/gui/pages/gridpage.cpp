@@ -152,6 +152,15 @@ int CGridPage::SlotOfRow(int row) const
     return ok && number >= 1 && number <= SlotCount() ? number - 1 : -1;
 }
 
+std::vector<int> CGridPage::ShownSlots() const
+{
+    std::vector<int> slots;
+    for (int r = 1; r < m_grid->GetRows(); ++r)
+        if (const int s = SlotOfRow(r); s >= 0)
+            slots.push_back(s);
+    return slots;
+}
+
 void CGridPage::OnInitialUpdate()
 {
     DeclareSnapshot(Snapshot());

@@ -110,6 +110,8 @@ public:
     bool IsRecordUsed(int slot) const { return m_records->InUse(slot); }
     // The record slot a row shows; -1 for none.
     int SlotOfRow(int row) const;
+    // The slots the rows show, top to bottom.
+    std::vector<int> ShownSlots() const;
     // The cell under the open editor (the last one opened); (0, 0) when none was opened.
     int EditRow() const { return m_cells->Row(); }
     int EditCol() const { return m_cells->Col(); }

@@ -26,8 +26,7 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
 {
     const bool pdt = numbering == Numbering::Pdt;
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_digitalContacts>>(
-        m_data, ImageTables::DigitalContacts(),
-        [this](int slot) { m_rules.InitNew(slot, SlotsAbove(Grid()->GetRows())); }));
+        m_data, ImageTables::DigitalContacts(), [this](int slot) { m_rules.InitNew(slot, ShownSlots()); }));
 
     GridColumn name = GridCol::Headed({3207, pdt ? 2200 : 2650}, GridEditor::Text);
     name.maxLength = kNameChars;
@@ -83,15 +82,6 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
 bool CDigitalContactPage::HandleFrameCommand(int id)
 {
     return SheetCommand(id, SheetKind::DmrContacts, m_data);
-}
-
-std::vector<int> CDigitalContactPage::SlotsAbove(int row) const
-{
-    std::vector<int> slots;
-    for (int r = 1; r < row && r < Grid()->GetRows(); ++r)
-        if (const int s = SlotOfRow(r); s >= 0)
-            slots.push_back(s);
-    return slots;
 }
 
 QString CDigitalContactPage::TypeText(uint8_t type) const

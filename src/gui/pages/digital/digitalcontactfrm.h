@@ -28,8 +28,6 @@ protected:
     void OnRecordDeleted(int recordNumber) override { m_rules.AfterDelete(recordNumber - 1); }
 
 private:
-    // The slots of the rows above row (all rows for the row to come), top to bottom.
-    std::vector<int> SlotsAbove(int row) const;
     QString TypeText(uint8_t type) const;
 
     CMachineData& m_data;

@@ -28,8 +28,6 @@ public:
     bool HandleFrameCommand(int id) override;
     // The batch of the batch controls; false when a check refused it (and said why).
     bool OnBatchAdd();
-    // The slots of the rows, top to bottom.
-    std::vector<int> RowSlots() const;
     // One closing button: every change is in the image already.
     bool HasCancel() const override { return false; }
 
