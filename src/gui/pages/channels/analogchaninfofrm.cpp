@@ -49,7 +49,7 @@ CAnaChanInfoFrm::CAnaChanInfoFrm(const PageContext& context) : CChanListBase(con
     Table().SetTextSource(texts);
     m_rules = std::make_unique<AnalogGridRules>(Table(), texts);
     BuildColumns();
-    AddPrintAndSheetButtons();
+    AddPrintAndSheetButtons(SheetKind::AnalogChannels);
 }
 
 CAnaChanInfoFrm::~CAnaChanInfoFrm()
@@ -316,12 +316,6 @@ void CAnaChanInfoFrm::ShowPastedRows(const std::vector<int>& numbers)
 {
     for (const int number : numbers)
         AppendChannelRow(number - 1);
-}
-
-bool CAnaChanInfoFrm::HandleFrameCommand(int id)
-{
-    return SheetCommand(id, SheetKind::AnalogChannels, Data(),
-                        [this] { Table().Recount(CHANNEL_LIST_ANALOG); });
 }
 
 bool CAnaChanInfoFrm::RunEditDialog(int slot, int row)

@@ -28,8 +28,6 @@ public:
     CAnaChanEditBase* ActiveEditor() const { return m_editor; }
     // The channel the edit dialogs show.
     const AnalogChannelCursor& Current() const { return m_current; }
-    // File > Export and File > Import reach the active page first (the main window asks by name).
-    bool HandleFrameCommand(int id) override;
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;

@@ -64,10 +64,16 @@ void CChanListBase::OnInitialUpdate()
     m_copied = false;
 }
 
-void CChanListBase::AddPrintAndSheetButtons()
+void CChanListBase::AddPrintAndSheetButtons(SheetKind sheet)
 {
+    m_sheet = sheet;
     AddPrintButton();
     AddSheetButtons(tablesheetui::TEXT_EXPORT_SHEET, tablesheetui::TEXT_IMPORT_SHEET);
+}
+
+bool CChanListBase::HandleFrameCommand(int id)
+{
+    return m_sheet && SheetCommand(id, *m_sheet, m_data, [this] { m_table->Recount(m_rules.List()); });
 }
 
 int CChanListBase::CreateRecord()
