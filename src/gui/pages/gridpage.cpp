@@ -110,8 +110,10 @@ void CGridPage::AddPrintButton()
     connect(AddPageButton(kPrintGridId, 90039), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
 }
 
-void CGridPage::AddSheetButtons(int exportText, int importText)
+void CGridPage::AddSheetButtons(SheetKind sheet, CMachineData& data, int exportText, int importText,
+                                std::function<void()> afterImport)
 {
+    m_sheet.emplace(Sheet{sheet, data, std::move(afterImport)});
     connect(AddPageButton(kExportSheetId, exportText), &QPushButton::clicked, this,
             [this] { HandleFrameCommand(kExportSheetId); });
     connect(AddPageButton(kImportSheetId, importText), &QPushButton::clicked, this,
@@ -588,20 +590,19 @@ void CGridPage::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), theUi.PageBackColor());
 }
 
-bool CGridPage::SheetCommand(int id, SheetKind kind, CMachineData& data,
-                             const std::function<void()>& afterImport)
+bool CGridPage::HandleFrameCommand(int id)
 {
-    if (id != kExportSheetId && id != kImportSheetId)
+    if (!m_sheet || (id != kExportSheetId && id != kImportSheetId))
         return false;
     // What is being typed goes into the sheet too.
     SyncWithImage();
     if (id == kExportSheetId) {
-        tablesheetui::ExportCommand(this, kind, data);
+        tablesheetui::ExportCommand(this, m_sheet->kind, m_sheet->data);
         return true;
     }
-    if (tablesheetui::ImportCommand(this, kind, data)) {
-        if (afterImport)
-            afterImport();
+    if (tablesheetui::ImportCommand(this, m_sheet->kind, m_sheet->data)) {
+        if (m_sheet->afterImport)
+            m_sheet->afterImport();
         ReloadGrid();
     }
     return true;

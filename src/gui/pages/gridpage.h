@@ -20,6 +20,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -128,18 +129,20 @@ public:
     // Commits the open editor; false while the name check refuses it (the edit stays open).
     bool CommitEditor();
 
+    // File > Export and Import on a page with a sheet, as its own buttons do.
+    bool HandleFrameCommand(int id) override;
+
 protected:
-    // File > Export and Import, and a page's own sheet buttons: the page's sheet written or read
-    // with what is being typed in it first. True when id was one of the two.
     static constexpr int kExportSheetId = 32976;
     static constexpr int kImportSheetId = 32975;
-    bool SheetCommand(int id, SheetKind kind, CMachineData& data,
-                      const std::function<void()>& afterImport = {});
     // Print: the grid as it shows.
     static constexpr int kPrintGridId = 3844;
     void AddPrintButton();
-    // Export and Import of the page's sheet, which reach HandleFrameCommand.
-    void AddSheetButtons(int exportText, int importText);
+    // Export and Import of the page's sheet of data, as buttons and as File > Export and Import:
+    // the sheet written or read with what is being typed in it first. afterImport runs when an
+    // import changed the data, before the rows are built again.
+    void AddSheetButtons(SheetKind sheet, CMachineData& data, int exportText, int importText,
+                         std::function<void()> afterImport = {});
 
     // ---- what a page declares ----
     // The page's records; set once, in the page's constructor.
@@ -225,5 +228,11 @@ private:
     int m_extraButtons = 0;
     int m_addText = 4241;
     int m_deleteText = 4242;
+    struct Sheet {
+        SheetKind kind;
+        CMachineData& data;
+        std::function<void()> afterImport;
+    };
+    std::optional<Sheet> m_sheet;
     int m_count = 0;
 };

@@ -66,14 +66,9 @@ void CChanListBase::OnInitialUpdate()
 
 void CChanListBase::AddPrintAndSheetButtons(SheetKind sheet)
 {
-    m_sheet = sheet;
     AddPrintButton();
-    AddSheetButtons(tablesheetui::TEXT_EXPORT_SHEET, tablesheetui::TEXT_IMPORT_SHEET);
-}
-
-bool CChanListBase::HandleFrameCommand(int id)
-{
-    return m_sheet && SheetCommand(id, *m_sheet, m_data, [this] { m_table->Recount(m_rules.List()); });
+    AddSheetButtons(sheet, m_data, tablesheetui::TEXT_EXPORT_SHEET, tablesheetui::TEXT_IMPORT_SHEET,
+                    [this] { m_table->Recount(m_rules.List()); });
 }
 
 int CChanListBase::CreateRecord()

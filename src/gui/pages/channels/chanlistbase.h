@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -59,8 +58,6 @@ public:
     void OnEdit();
     // The hidden number column of every row, row 0 included (the digital lists).
     std::vector<int> RowNumbers() const;
-    // File > Export and Import of the list's sheet, with the table counted again after an import.
-    bool HandleFrameCommand(int id) override;
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
@@ -84,8 +81,7 @@ protected:
     virtual void ShowPastedRows(const std::vector<int>& /*numbers*/) { ReloadGrid(); }
     // Commits ask for the whole grid to be drawn again (other rows changed too).
     void ReloadAfterCommit() { m_reloadPending = true; }
-    // The Print, Export and Import buttons; the sheet buttons and File > Export and Import reach
-    // the list's sheet.
+    // The Print, Export and Import buttons; an import counts the channels again.
     void AddPrintAndSheetButtons(SheetKind sheet);
     QString T(int number) const;
     // The name column and the ">>" column that opens the edit dialog, alike on the digital lists.
@@ -104,7 +100,6 @@ private:
     void ShowRowMenu(const QPoint& globalPos);
 
     CMachineData& m_data;
-    std::optional<SheetKind> m_sheet; // lists without a sheet leave the commands to the frame
     const ChannelKindRules& m_rules;
     std::unique_ptr<ChannelTable> m_table;
     bool m_headerPressed = false;

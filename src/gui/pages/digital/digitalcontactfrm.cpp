@@ -76,12 +76,7 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
 
     SetColumns({name, id, type});
     AddPrintButton();
-    AddSheetButtons(257, 256);
-}
-
-bool CDigitalContactPage::HandleFrameCommand(int id)
-{
-    return SheetCommand(id, SheetKind::DmrContacts, m_data);
+    AddSheetButtons(SheetKind::DmrContacts, m_data, 257, 256);
 }
 
 QString CDigitalContactPage::TypeText(uint8_t type) const

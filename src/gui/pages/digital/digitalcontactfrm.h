@@ -19,8 +19,6 @@ public:
     static constexpr int kImportId = kImportSheetId;
 
     DigitalContact::ContactRules& Rules() { return m_rules; }
-    // File > Export and File > Import while the page is active.
-    bool HandleFrameCommand(int id) override;
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;

@@ -136,13 +136,8 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     connect(add, &QPushButton::clicked, this, [this] { OnBatchAdd(); });
     connect(m_start, &QLineEdit::editingFinished, this, [this] { OnStartFocusLost(); });
 
-    AddSheetButtons(257, 256);
+    AddSheetButtons(SheetKind::PdtContacts, m_data, 257, 256);
     AddPrintButton();
-}
-
-bool CPdtContactFrm::HandleFrameCommand(int id)
-{
-    return SheetCommand(id, SheetKind::PdtContacts, m_data);
 }
 
 QString CPdtContactFrm::KindText(int slot) const

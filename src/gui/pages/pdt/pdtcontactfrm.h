@@ -24,8 +24,6 @@ public:
     explicit CPdtContactFrm(const PageContext& context);
 
     CPdtContactRules& Rules() { return m_rules; }
-    // File > Export and File > Import while the page is active, as its own two buttons.
-    bool HandleFrameCommand(int id) override;
     // The batch of the batch controls; false when a check refused it (and said why).
     bool OnBatchAdd();
     // One closing button: every change is in the image already.
