@@ -3,12 +3,10 @@
 #include "core/app/ufapp.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
-#include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/gridcolumns.h"
 
-#include <QPushButton>
 
 using namespace DigitalContact;
 
