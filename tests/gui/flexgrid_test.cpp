@@ -20,6 +20,15 @@ void fill(CFlexGrid& grid, int rows, int cols)
     }
 }
 
+// The grid filled and shown at a size that scrolls; true once its window is exposed.
+bool showFilled(CFlexGrid& grid, int rows, int cols)
+{
+    grid.resize(400, 300);
+    fill(grid, rows, cols);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+}
+
 TEST(FlexGrid, FixedCellsAreTheHeadersAndDataCellsTheModel)
 {
     CFlexGrid grid;
@@ -130,10 +139,7 @@ TEST(FlexGrid, RedrawOffCollectsChangesUntilSwitchedOn)
 TEST(FlexGrid, TopRowScrollsAThousandRows)
 {
     CFlexGrid grid;
-    grid.resize(400, 300);
-    fill(grid, 1025, 5);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(showFilled(grid, 1025, 5));
     QSignalSpy scrolled(&grid, &CFlexGrid::Scroll);
     grid.SetTopRow(500);
     EXPECT_EQ(grid.GetTopRow(), 500);
@@ -144,10 +150,7 @@ TEST(FlexGrid, TopRowScrollsAThousandRows)
 TEST(FlexGrid, SelectRowTakesTheWholeDataRowAndLeavesOthersAlone)
 {
     CFlexGrid grid;
-    grid.resize(400, 300);
-    fill(grid, 200, 4);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(showFilled(grid, 200, 4));
     grid.SetRow(5);
     grid.SetCol(2);
 
