@@ -199,6 +199,12 @@ TEST_F(AnalogPageTest, AddDeleteAndRenumberThroughTheFilter)
     // The name a new channel would take from the last row's frequency is taken already.
     setName(channel(1).Name, u"A400.325"_qs);
     CAnaChanInfoFrm* page = openPage();
+    EXPECT_TRUE(page->findChild<QPushButton*>(QString::number(CGridPage::kCancelId))->isHidden());
+    // The channel lists' own Add and Delete.
+    EXPECT_EQ(page->AddButton()->objectName(), u"1475"_qs);
+    EXPECT_EQ(page->AddButton()->text(), theUf.LoadLangString(4248));
+    EXPECT_EQ(page->DeleteButton()->objectName(), u"1476"_qs);
+    EXPECT_EQ(page->DeleteButton()->text(), theUf.LoadLangString(4249));
     const int numberCol = page->Grid()->GetCols() - 1;
 
     page->Grid()->SetRow(2);

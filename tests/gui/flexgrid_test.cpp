@@ -20,6 +20,15 @@ void fill(CFlexGrid& grid, int rows, int cols)
     }
 }
 
+// The grid filled and shown at a size that scrolls; true once its window is exposed.
+bool showFilled(CFlexGrid& grid, int rows, int cols)
+{
+    grid.resize(400, 300);
+    fill(grid, rows, cols);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+}
+
 TEST(FlexGrid, FixedCellsAreTheHeadersAndDataCellsTheModel)
 {
     CFlexGrid grid;
@@ -130,15 +139,39 @@ TEST(FlexGrid, RedrawOffCollectsChangesUntilSwitchedOn)
 TEST(FlexGrid, TopRowScrollsAThousandRows)
 {
     CFlexGrid grid;
-    grid.resize(400, 300);
-    fill(grid, 1025, 5);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(showFilled(grid, 1025, 5));
     QSignalSpy scrolled(&grid, &CFlexGrid::Scroll);
     grid.SetTopRow(500);
     EXPECT_EQ(grid.GetTopRow(), 500);
     EXPECT_GE(scrolled.count(), 1);
     EXPECT_EQ(grid.rowAt(1), 499); // the view shows record row 500 at its top
+}
+
+TEST(FlexGrid, SelectRowTakesTheWholeDataRowAndLeavesOthersAlone)
+{
+    CFlexGrid grid;
+    ASSERT_TRUE(showFilled(grid, 200, 4));
+    grid.SetRow(5);
+    grid.SetCol(2);
+
+    // The header row and a row past the end are refused: the current cell stays.
+    for (const int refused : {0, 200, -1}) {
+        grid.SelectRow(refused, true);
+        EXPECT_EQ(grid.GetRow(), 5) << refused;
+        EXPECT_EQ(grid.GetCol(), 2) << refused;
+    }
+
+    grid.SelectRow(150);
+    EXPECT_EQ(grid.GetRow(), 150);
+    EXPECT_EQ(grid.GetCol(), 0);
+    EXPECT_EQ(grid.GetColSel(), 3);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 3);
+    EXPECT_NE(grid.GetTopRow(), 150);
+
+    grid.SelectRow(120, true);
+    EXPECT_EQ(grid.GetRow(), 120);
+    EXPECT_EQ(grid.GetTopRow(), 120);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 3);
 }
 
 TEST(GridRoutines, FindFreeNumberStopsAtTheFirstEmptyCell)

@@ -4,6 +4,7 @@
 
 #include "core/analog/mdcforms.h"
 #include "core/analog/twotonesystemform.h"
+#include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "framefixture.h"
@@ -104,6 +105,7 @@ TEST_F(MdcPages, InsertedRowKeepsItsPlaceAcrossAReload)
     page->Grid()->SetRow(3);
     auto* insert = page->findChild<QPushButton*>(QString::number(CMdcContactFrm::kInsertId));
     ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->text(), theUf.LoadLangString(2275));
     insert->click();
     const QStringList shown = column(page, kNumberColumn);
     EXPECT_EQ(shown, (QStringList{u"1"_qs, u"2"_qs, u"6"_qs, u"3"_qs, u"4"_qs, u"5"_qs}));

@@ -279,9 +279,11 @@ TEST_F(MptPages, ContactAddAndGuard)
     page->OnAdd();
     EXPECT_EQ(page->RecordCount(), MAX_MPT_CONTACTS);
     // Contact 1 is the only member of the default group list.
+    m_messages.clear();
     page->Grid()->SetRow(1);
     page->OnDelete();
     EXPECT_EQ(page->RecordCount(), MAX_MPT_CONTACTS);
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(CMptContactFrm::kTextRefusedDelete)});
     EXPECT_TRUE(m_image->m_mptWork.Contacts[0].isUsed());
     page->Grid()->SetRow(2);
     page->OnDelete();

@@ -366,6 +366,15 @@ TEST_F(NetPagesTest, ApnDialogRules)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.Result(), (QStringList{"", "v", "v", "v", "v", "01"}));
     EXPECT_TRUE(m_messages.isEmpty());
+
+    // OK confirms through the same check; Cancel leaves no entry.
+    for (const bool ok : {true, false}) {
+        CApnDlg byButton;
+        byButton.findChild<QLineEdit*>(QStringLiteral("3968"))->setText(QStringLiteral("net"));
+        byButton.findChild<QPushButton*>(QString::number(ok ? CApnDlg::IDOK_ : CApnDlg::IDCANCEL_))->click();
+        EXPECT_EQ(byButton.result(), ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(byButton.Result().size(), ok ? 6 : 0);
+    }
 }
 
 } // namespace

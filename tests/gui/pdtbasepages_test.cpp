@@ -119,7 +119,7 @@ TEST_F(PdtBasePages, DeletedContactLeavesBothCallPages)
     EXPECT_EQ(cell(keys, 2, 2), text(6119));
     EXPECT_EQ(cell(calls, 2, 2), u"Twin"_qs);
 
-    const std::vector<int> rows = contacts->RowSlots();
+    const std::vector<int> rows = contacts->ShownSlots();
     const int row = int(std::find(rows.begin(), rows.end(), 2) - rows.begin()) + 1;
     contacts->Grid()->SetRow(row);
     contacts->OnDelete();

@@ -163,7 +163,7 @@ TEST_F(PdtPages, DeletedContactLeavesTheOpenPages)
               (std::vector<uint32_t>{3, 2}));
 
     // Contact 3 is the third row.
-    const std::vector<int> rows = contacts->RowSlots();
+    const std::vector<int> rows = contacts->ShownSlots();
     const int row = int(std::find(rows.begin(), rows.end(), 2) - rows.begin()) + 1;
     contacts->Grid()->SetRow(row);
     contacts->OnDelete();

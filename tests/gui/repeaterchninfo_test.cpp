@@ -109,6 +109,7 @@ TEST_F(RepeaterChnInfoPage, OpeningAndClosingLeavesTheDocumentAsItWas)
             const QString before = documentText();
             CRepeaterChnInfo* p = openPage();
             ASSERT_NE(p, nullptr);
+            EXPECT_TRUE(p->findChild<QPushButton*>(QString::number(CGridPage::kCancelId))->isHidden());
             EXPECT_EQ(p->Grid()->GetRows(), g_RepeaterData.GetChannelCount() + 1);
             // Another page and back, both page messages, then closing.
             clickTree(1);

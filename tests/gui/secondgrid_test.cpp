@@ -1,6 +1,7 @@
 // The second grid of a grid page: rows from its record source (or one per slot), its own editors
 // over the clicked cell, commits through the column rules, Add and Delete.
 
+#include "core/app/ufapp.h"
 #include "core/pagekit/recordsource.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
@@ -127,6 +128,34 @@ TEST_F(SecondGridFixture, FixedRowsShowFreeSlotsAndStartThemInTheFirstColumn)
     click(1, 1); // a click elsewhere commits
     EXPECT_EQ(values[1], 9);
     EXPECT_EQ(grid->Grid()->GetTextMatrix(2, 2), u"odd"_qs);
+}
+
+// The set-up both grid kinds share: headers, widths, and the hidden columns a grid page keeps
+// after its own.
+TEST(ColumnGrid, SetUpLaysOutHeadersWidthsAndHiddenColumns)
+{
+    CFlexGrid grid;
+    grid.SetCols(9);
+    grid.SetRows(6);
+    GridColumn named;
+    named.header = 90030;
+    named.widthTwips = 3000;
+    GridColumn unnamed;
+    unnamed.widthTwips = 1500;
+    for (const int hidden : {0, 1}) {
+        SetUpColumnGrid(grid, {named, unnamed}, 600, hidden);
+        EXPECT_EQ(grid.GetRows(), 1) << hidden;
+        ASSERT_EQ(grid.GetCols(), 3 + hidden);
+        EXPECT_EQ(grid.GetRowHeight(0), CGridPage::kRowHeightPixels);
+        EXPECT_GE(grid.GetColWidth(0), 40);
+        EXPECT_GE(grid.GetColWidth(1), 200);
+        EXPECT_EQ(grid.GetColWidth(2), 100);
+        EXPECT_EQ(grid.GetTextMatrix(0, 1), theUf.LoadLangString(90030));
+        EXPECT_EQ(grid.GetTextMatrix(0, 2), QString());
+        if (hidden)
+            EXPECT_EQ(grid.GetColWidth(3), 0);
+        EXPECT_TRUE(grid.GetRedraw());
+    }
 }
 
 } // namespace

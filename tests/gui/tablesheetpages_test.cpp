@@ -171,6 +171,7 @@ TEST_F(TableSheetPages, PdtContactPageExportsAndImportsItsSheet)
     ASSERT_EQ(page->RecordCount(), 2);
     EXPECT_EQ(button(page, CPdtContactFrm::kExport)->text(), theUf.LoadLangString(257));
     EXPECT_EQ(button(page, CPdtContactFrm::kImport)->text(), theUf.LoadLangString(256));
+    EXPECT_EQ(button(page, CPdtContactFrm::kPrint)->text(), theUf.LoadLangString(90039));
     const QString sheet = path("pdt-trunk-contacts.xlsx");
     tablesheetui::SetFilePicker([&](bool, SheetKind kind) {
         EXPECT_EQ(kind, SheetKind::PdtContacts);

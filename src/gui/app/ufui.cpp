@@ -369,12 +369,8 @@ bool CUfUi::gridInsert(CFlexGrid* grid, int rowLimit, int row, bool select)
             grid->SetTextMatrix(r + 1, c, grid->GetTextMatrix(r, c));
     for (int c = 1; c < cols; ++c)
         grid->SetTextMatrix(row, c, QString());
-    if (select) {
-        grid->SetRow(row);
-        grid->SetCol(0);
-        grid->SetTopRow(row);
-        grid->SetColSel(cols - 1);
-    }
+    if (select)
+        grid->SelectRow(row, true);
     grid->SetRedraw(true);
     return true;
 }

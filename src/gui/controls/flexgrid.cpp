@@ -387,6 +387,17 @@ void CFlexGrid::SetColSel(int col)
                              QItemSelectionModel::ClearAndSelect);
 }
 
+void CFlexGrid::SelectRow(int row, bool atTop)
+{
+    if (row < m_fixedRows || row >= GetRows())
+        return;
+    SetRow(row);
+    SetCol(0);
+    if (atTop)
+        SetTopRow(row);
+    SetColSel(GetCols() - 1);
+}
+
 QColor CFlexGrid::GetCellBackColor() const
 {
     return GetCellBackColorAt(m_row, m_col);

@@ -43,6 +43,9 @@ public:
     // Extends the selection of the current row from Col to this column.
     int GetColSel() const { return m_colSel; }
     void SetColSel(int col);
+    // Makes a data row current from its first cell and selects it whole; atTop also scrolls it to
+    // the top. A fixed row or one past the end changes nothing.
+    void SelectRow(int row, bool atTop = false);
 
     // Properties of the current cell. A cell without a colour of its own answers the grid's
     // (white for data cells, the button face for fixed ones).

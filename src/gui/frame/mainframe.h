@@ -225,8 +225,6 @@ public:
     // Inverts the network mode: the address, the connect button and the Program menu's mark.
     void OnNetMode();
     void OnNetConnect();
-    // Runs a dialog that is not in this program yet: it names itself.
-    void RunPlaceholder(const QString& name);
     // Runs a tool dialog modally; tests see its name through the same hook instead.
     void RunToolDialog(const QString& name, const std::function<QDialog*()>& make);
     void RunFileLoadDlg(int mode);

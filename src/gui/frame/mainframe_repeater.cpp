@@ -227,16 +227,10 @@ void CMainFrame::OnActivateRepeaterChannel(QTreeWidgetItem* item)
     if (!IsRepeaterChannelCode(code))
         return;
     const int previous = g_RepeaterData.SetActiveChannel(code - kRepeaterChannelCode);
-    SetItemBold(item, true);
-    if (const int image = item->data(0, kNavImageRole).toInt(); image <= 3)
-        SetChannelItemIcon(item, image + 3);
-    if (previous + kRepeaterChannelCode != code) {
-        if (QTreeWidgetItem* before = FindTreeItem(m_wndEditTree, previous + kRepeaterChannelCode)) {
-            SetItemBold(before, false);
-            if (const int image = before->data(0, kNavImageRole).toInt(); image > 3)
-                SetChannelItemIcon(before, image - 3);
-        }
-    }
+    SetChannelItemActive(item, true);
+    if (previous + kRepeaterChannelCode != code)
+        if (QTreeWidgetItem* before = FindTreeItem(m_wndEditTree, previous + kRepeaterChannelCode))
+            SetChannelItemActive(before, false);
     OpenRepeaterPage(code, ChannelKindOf(code));
 }
 

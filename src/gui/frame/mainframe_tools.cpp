@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <memory>
 
 namespace {
@@ -37,18 +36,6 @@ QString fileLoadDlg(int mode)
 }
 
 } // namespace
-
-void CMainFrame::RunPlaceholder(const QString& name)
-{
-    const PageAside aside(*this);
-    if (m_placeholderHook) {
-        m_placeholderHook(name);
-        return;
-    }
-    QMessageBox box(QMessageBox::Information, name, theUf.LoadLangString(99110).arg(name), QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("placeholder"));
-    box.exec();
-}
 
 void CMainFrame::RunToolDialog(const QString& name, const std::function<QDialog*()>& make)
 {

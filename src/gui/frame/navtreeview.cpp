@@ -136,6 +136,16 @@ void SetItemBold(QTreeWidgetItem* item, bool bold)
     item->setFont(0, font);
 }
 
+void SetChannelItemActive(QTreeWidgetItem* item, bool active)
+{
+    SetItemBold(item, active);
+    const int kind = item->data(0, kNavImageRole).toInt();
+    if (active && kind <= 3)
+        SetChannelItemIcon(item, kind + 3);
+    else if (!active && kind > 3)
+        SetChannelItemIcon(item, kind - 3);
+}
+
 QMenu* CreateTreeMenu(int code, QWidget* parent)
 {
     const bool channelList = code == kRepeaterChannelListCode;

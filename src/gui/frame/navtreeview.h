@@ -57,6 +57,8 @@ QTreeWidgetItem* InsertRepeaterChannelItem(QTreeWidget* tree, int parentCode, in
 // Gives a channel item the icon of the kind.
 void SetChannelItemIcon(QTreeWidgetItem* item, int iconKind);
 void SetItemBold(QTreeWidgetItem* item, bool bold);
+// The active channel's item is bold and shows the highlighted icon of its kind.
+void SetChannelItemActive(QTreeWidgetItem* item, bool active);
 
 // The channel menu of an item with this type code: the add sub-menu on the channel list, delete,
 // rename and activate on a channel; null for any other item. Each action's object name is its

@@ -3,39 +3,25 @@
 #include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
-#include "gui/app/ufui.h"
+#include "gui/link/wifidlg.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
 CApnDlg::CApnDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("APN"));
-    m_sim1 = new QRadioButton(QStringLiteral("SIM1"), this);
-    m_custom = new QRadioButton(theUf.LoadLangString(8077), this);
-    m_apn = new QLineEdit(this);
-    m_user = new QLineEdit(this);
-    m_password = new QLineEdit(this);
-    m_mcc = new QLineEdit(this);
-    m_mnc = new QLineEdit(this);
-    WithId(m_sim1, IDC_SIM1);
-    WithId(m_custom, IDC_CUSTOM);
-    WithId(m_apn, IDC_APN);
-    WithId(m_user, IDC_USER);
-    WithId(m_password, IDC_PASSWORD);
-    WithId(m_mcc, IDC_MCC);
-    WithId(m_mnc, IDC_MNC);
+    m_sim1 = WithId(new QRadioButton(QStringLiteral("SIM1"), this), IDC_SIM1);
+    m_custom = WithId(new QRadioButton(theUf.LoadLangString(8077), this), IDC_CUSTOM);
+    m_apn = WithId(new QLineEdit(this), IDC_APN);
+    m_user = WithId(new QLineEdit(this), IDC_USER);
+    m_password = WithId(new QLineEdit(this), IDC_PASSWORD);
+    m_mcc = WithId(new QLineEdit(this), IDC_MCC);
+    m_mnc = WithId(new QLineEdit(this), IDC_MNC);
     m_sim1->setChecked(true);
-    auto* ok = new QPushButton(theUf.LoadLangString(90000), this);
-    WithId(ok, IDOK_);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(theUf.LoadLangString(90001), this);
-    WithId(cancel, IDCANCEL_);
 
     auto* form = new QFormLayout(this);
     auto* options = new QHBoxLayout;
@@ -47,14 +33,7 @@ CApnDlg::CApnDlg(QWidget* parent) : QDialog(parent)
     form->addRow(theUf.LoadLangString(8061), m_password);
     form->addRow(QStringLiteral("MCC"), m_mcc);
     form->addRow(QStringLiteral("MNC"), m_mnc);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    connect(ok, &QPushButton::clicked, this, &CApnDlg::OnConfirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    theUi.ApplyUiFont(this);
+    wifidlg::AddOkCancel(this, form, IDOK_, IDCANCEL_, [this] { OnConfirm(); });
 }
 
 std::optional<QStringList> CApnDlg::Entry(bool sim1, const QString& apn, const QString& user,

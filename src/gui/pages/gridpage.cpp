@@ -88,9 +88,9 @@ CGridPage::CGridPage(const PageRegistration& row, QWidget* parent) : CPageView(r
 
 CGridPage::~CGridPage() = default;
 
-QPushButton* CGridPage::AddPageButton(int id)
+QPushButton* CGridPage::AddPageButton(int id, int textNumber)
 {
-    QPushButton* b = IdButton(id, QString(), this);
+    QPushButton* b = IdButton(id, textNumber != 0 ? theUf.LoadLangString(textNumber) : QString(), this);
     // After Add and Delete and the buttons added before it.
     m_buttons->insertWidget(m_buttons->indexOf(m_delete) + 1 + m_extraButtons++, b);
     // A long row of the page's own buttons would widen the page past the screen: OK, Cancel and
@@ -103,6 +103,29 @@ QPushButton* CGridPage::AddPageButton(int id)
         static_cast<QBoxLayout*>(layout())->addLayout(row);
     }
     return b;
+}
+
+void CGridPage::AddPrintButton()
+{
+    connect(AddPageButton(kPrintGridId, 90039), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
+}
+
+void CGridPage::AddSheetButtons(SheetKind sheet, CMachineData& data, int exportText, int importText,
+                                std::function<void()> afterImport)
+{
+    m_sheet.emplace(Sheet{sheet, data, std::move(afterImport)});
+    connect(AddPageButton(kExportSheetId, exportText), &QPushButton::clicked, this,
+            [this] { HandleFrameCommand(kExportSheetId); });
+    connect(AddPageButton(kImportSheetId, importText), &QPushButton::clicked, this,
+            [this] { HandleFrameCommand(kImportSheetId); });
+}
+
+void CGridPage::RenameAddDelete(int addId, int addText, int deleteId, int deleteText)
+{
+    WithId(m_add, addId);
+    WithId(m_delete, deleteId);
+    m_addText = addText;
+    m_deleteText = deleteText;
 }
 
 QString CGridPage::CheckName(int, int, const QString&) const
@@ -131,12 +154,22 @@ int CGridPage::SlotOfRow(int row) const
     return ok && number >= 1 && number <= SlotCount() ? number - 1 : -1;
 }
 
+std::vector<int> CGridPage::ShownSlots() const
+{
+    std::vector<int> slots;
+    for (int r = 1; r < m_grid->GetRows(); ++r)
+        if (const int s = SlotOfRow(r); s >= 0)
+            slots.push_back(s);
+    return slots;
+}
+
 void CGridPage::OnInitialUpdate()
 {
     DeclareSnapshot(Snapshot());
-    SetUpGrid();
-    m_add->setText(theUf.LoadLangString(4241));
-    m_delete->setText(theUf.LoadLangString(4242));
+    // The hidden last column holds the record number.
+    SetUpColumnGrid(*m_grid, m_columns, RowNumberWidthTwips(), 1);
+    m_add->setText(theUf.LoadLangString(m_addText));
+    m_delete->setText(theUf.LoadLangString(m_deleteText));
     if (!HasAddDelete()) {
         m_add->hide();
         m_delete->hide();
@@ -151,12 +184,7 @@ void CGridPage::OnInitialUpdate()
     if (!HasHelp())
         help->hide();
     ReloadGrid();
-    if (m_grid->GetRows() > 1) {
-        m_grid->SetRow(1);
-        m_grid->SetCol(0);
-        m_grid->SetTopRow(1);
-        m_grid->SetColSel(m_grid->GetCols() - 1);
-    }
+    m_grid->SelectRow(1, true);
     if (HasFilterRow())
         m_filter->AttachGrid(this, m_grid, 2, SlotCount(), [this](int slot, int column, QString* text) {
             text->clear();
@@ -173,26 +201,27 @@ void CGridPage::OnInitialUpdate()
     theUi.ApplyUiFont(this);
 }
 
-void CGridPage::SetUpGrid()
+void SetUpColumnGrid(CFlexGrid& grid, const std::vector<GridColumn>& columns, int rowNumberWidthTwips,
+                     int hiddenCols)
 {
-    const int cols = int(m_columns.size()) + 2;
-    m_grid->SetRedraw(false);
-    m_grid->SetRows(1);
-    m_grid->SetCols(cols);
-    m_grid->SetFixedRows(1);
-    m_grid->SetFixedCols(1);
-    m_grid->verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowHeightTwips));
-    m_grid->SetRowHeight(0, twipsToPixels(kRowHeightTwips));
-    m_grid->SetColWidth(0, twipsToPixels(RowNumberWidthTwips()));
-    m_grid->SetTextMatrix(0, 0, theUf.LoadLangString(kRowNumberHeader));
+    const int cols = int(columns.size()) + 1 + hiddenCols;
+    grid.SetRedraw(false);
+    grid.SetRows(1);
+    grid.SetCols(cols);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    grid.verticalHeader()->setDefaultSectionSize(CGridPage::kRowHeightPixels);
+    grid.SetRowHeight(0, CGridPage::kRowHeightPixels);
+    grid.SetColWidth(0, twipsToPixels(rowNumberWidthTwips));
+    grid.SetTextMatrix(0, 0, theUf.LoadLangString(kRowNumberHeader));
     for (int c = 1; c < cols; ++c) {
-        const GridColumn* column = ColumnAt(c);
-        m_grid->SetColWidth(c, column ? twipsToPixels(column->widthTwips) : 0);
-        m_grid->SetColAlignment(c, Qt::AlignCenter);
+        const GridColumn* column = c <= int(columns.size()) ? &columns[size_t(c - 1)] : nullptr;
+        grid.SetColWidth(c, column ? twipsToPixels(column->widthTwips) : 0);
+        grid.SetColAlignment(c, Qt::AlignCenter);
         if (column && column->header != 0)
-            m_grid->SetTextMatrix(0, c, theUf.LoadLangString(column->header));
+            grid.SetTextMatrix(0, c, theUf.LoadLangString(column->header));
     }
-    m_grid->SetRedraw(true);
+    grid.SetRedraw(true);
 }
 
 void CGridPage::SetRecordCount(int count)
@@ -224,8 +253,8 @@ void CGridPage::ReloadGrid()
 
 void CGridPage::FillGridRow(int slot, int row)
 {
-    if (m_grid->GetRowHeight(row) != twipsToPixels(kRowHeightTwips))
-        m_grid->SetRowHeight(row, twipsToPixels(kRowHeightTwips));
+    if (m_grid->GetRowHeight(row) != kRowHeightPixels)
+        m_grid->SetRowHeight(row, kRowHeightPixels);
     m_grid->SetTextMatrix(row, 0, QString::number(row));
     for (int c = 1; c <= int(m_columns.size()); ++c) {
         const GridColumn& column = m_columns[size_t(c - 1)];
@@ -504,10 +533,7 @@ void CGridPage::SelectRecordRow(int slot)
 {
     for (int row = 1; row < m_grid->GetRows(); ++row)
         if (SlotOfRow(row) == slot) {
-            m_grid->SetRow(row);
-            m_grid->SetCol(0);
-            m_grid->SetTopRow(row);
-            m_grid->SetColSel(m_grid->GetCols() - 1);
+            m_grid->SelectRow(row, true);
             return;
         }
 }
@@ -542,12 +568,7 @@ void CGridPage::OnDelete()
     theUi.GridRenumberForDelete(m_grid);
     m_grid->RemoveItem(row);
     m_add->setEnabled(true);
-    const int current = std::min(row, m_grid->GetRows() - 1);
-    if (current >= 1) {
-        m_grid->SetRow(current);
-        m_grid->SetCol(0);
-        m_grid->SetColSel(m_grid->GetCols() - 1);
-    }
+    m_grid->SelectRow(std::min(row, m_grid->GetRows() - 1));
     --m_count;
     DeleteRecord(slot);
 }
@@ -569,20 +590,19 @@ void CGridPage::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), theUi.PageBackColor());
 }
 
-bool CGridPage::SheetCommand(int id, SheetKind kind, CMachineData& data,
-                             const std::function<void()>& afterImport)
+bool CGridPage::HandleFrameCommand(int id)
 {
-    if (id != kExportSheetId && id != kImportSheetId)
+    if (!m_sheet || (id != kExportSheetId && id != kImportSheetId))
         return false;
     // What is being typed goes into the sheet too.
     SyncWithImage();
     if (id == kExportSheetId) {
-        tablesheetui::ExportCommand(this, kind, data);
+        tablesheetui::ExportCommand(this, m_sheet->kind, m_sheet->data);
         return true;
     }
-    if (tablesheetui::ImportCommand(this, kind, data)) {
-        if (afterImport)
-            afterImport();
+    if (tablesheetui::ImportCommand(this, m_sheet->kind, m_sheet->data)) {
+        if (m_sheet->afterImport)
+            m_sheet->afterImport();
         ReloadGrid();
     }
     return true;

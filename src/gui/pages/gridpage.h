@@ -20,6 +20,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -68,6 +69,10 @@ void OpenColumnEditor(CCellEditor& cells, const GridColumn& column, int slot, in
                       const QString& cellText, int missingIndex);
 // A committed value through the column's rule into the record.
 void CommitColumnValue(const GridColumn& column, int slot, const CCellEditor::Value& value);
+// An empty grid over the columns: its header row, the row-number column and a column for each,
+// then hiddenCols columns of no width.
+void SetUpColumnGrid(CFlexGrid& grid, const std::vector<GridColumn>& columns, int rowNumberWidthTwips,
+                     int hiddenCols);
 
 class CGridPage : public CPageView {
     Q_OBJECT
@@ -82,6 +87,7 @@ public:
     static constexpr int kCancelId = 1088;
     static constexpr int kHelpId = 1043;
     static constexpr int kRowHeightTwips = 320;
+    static constexpr int kRowHeightPixels = kRowHeightTwips / 15;
 
     explicit CGridPage(const PageRegistration& row, QWidget* parent = nullptr);
     ~CGridPage() override;
@@ -96,14 +102,17 @@ public:
     CGridFind* Filter() const { return m_filter; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* DeleteButton() const { return m_delete; }
-    // A further button in the page's button row, before the closing buttons; named by its id.
-    QPushButton* AddPageButton(int id);
+    // A further button in the page's button row, before the closing buttons; named by its id and
+    // captioned by the text of that number (none for 0).
+    QPushButton* AddPageButton(int id, int textNumber = 0);
     int RecordCount() const { return m_count; }
     CRecordSource& Records() const { return *m_records; }
     int SlotCount() const { return m_records->SlotCount(); }
     bool IsRecordUsed(int slot) const { return m_records->InUse(slot); }
     // The record slot a row shows; -1 for none.
     int SlotOfRow(int row) const;
+    // The slots the rows show, top to bottom.
+    std::vector<int> ShownSlots() const;
     // The cell under the open editor (the last one opened); (0, 0) when none was opened.
     int EditRow() const { return m_cells->Row(); }
     int EditCol() const { return m_cells->Col(); }
@@ -120,13 +129,20 @@ public:
     // Commits the open editor; false while the name check refuses it (the edit stays open).
     bool CommitEditor();
 
+    // File > Export and Import on a page with a sheet, as its own buttons do.
+    bool HandleFrameCommand(int id) override;
+
 protected:
-    // File > Export and Import, and a page's own sheet buttons: the page's sheet written or read
-    // with what is being typed in it first. True when id was one of the two.
     static constexpr int kExportSheetId = 32976;
     static constexpr int kImportSheetId = 32975;
-    bool SheetCommand(int id, SheetKind kind, CMachineData& data,
-                      const std::function<void()>& afterImport = {});
+    // Print: the grid as it shows.
+    static constexpr int kPrintGridId = 3844;
+    void AddPrintButton();
+    // Export and Import of the page's sheet of data, as buttons and as File > Export and Import:
+    // the sheet written or read with what is being typed in it first. afterImport runs when an
+    // import changed the data, before the rows are built again.
+    void AddSheetButtons(SheetKind sheet, CMachineData& data, int exportText, int importText,
+                         std::function<void()> afterImport = {});
 
     // ---- what a page declares ----
     // The page's records; set once, in the page's constructor.
@@ -183,9 +199,10 @@ protected:
     void SetRecordCount(int count);
     // Makes the record's row current, shown at the top and selected whole.
     void SelectRecordRow(int slot);
+    // Add and Delete under other ids and captions than the kit's own.
+    void RenameAddDelete(int addId, int addText, int deleteId, int deleteText);
 
 private:
-    void SetUpGrid();
     void ApplyCellColours(int row, int slot);
     void OpenEditor(int row, int col);
     // The open editor's value into the record; false while the column's check refuses it.
@@ -209,5 +226,13 @@ private:
     QHBoxLayout* m_buttons = nullptr;
     QHBoxLayout* m_closeRow = nullptr; // OK, Cancel and Help
     int m_extraButtons = 0;
+    int m_addText = 4241;
+    int m_deleteText = 4242;
+    struct Sheet {
+        SheetKind kind;
+        CMachineData& data;
+        std::function<void()> afterImport;
+    };
+    std::optional<Sheet> m_sheet;
     int m_count = 0;
 };

@@ -89,16 +89,6 @@ void CScheme1343Page::commitCell(int slot, int column, const QString& typed)
     store(r);
 }
 
-void CScheme1343Page::selectRow(int row)
-{
-    if (row < 1 || row >= Grid()->GetRows())
-        return;
-    Grid()->SetRow(row);
-    Grid()->SetCol(0);
-    Grid()->SetTopRow(row);
-    Grid()->SetColSel(Grid()->GetCols() - 1);
-}
-
 void CScheme1343Page::OnAdd()
 {
     if (!CommitEditor())
@@ -111,7 +101,7 @@ void CScheme1343Page::OnAdd()
     }
     store(r);
     ReloadGrid();
-    selectRow(int(r.size()));
+    Grid()->SelectRow(int(r.size()), true);
 }
 
 void CScheme1343Page::OnDelete()
@@ -125,5 +115,5 @@ void CScheme1343Page::OnDelete()
     HideEditors();
     store(r);
     ReloadGrid();
-    selectRow(std::min(row, int(r.size())));
+    Grid()->SelectRow(std::min(row, int(r.size())), true);
 }

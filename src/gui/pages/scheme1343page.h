@@ -36,7 +36,6 @@ private:
     int rowOf(int slot);
     // A typed fleet number or count, stored when the rules accept it (a repair is stored too).
     void commitCell(int slot, int column, const QString& text);
-    void selectRow(int row);
 
     std::function<Shown(int)> m_entry;
     std::function<std::vector<Scheme1343::Block>()> m_read;

@@ -1,20 +1,9 @@
 #include "gui/pages/secondgrid.h"
 
-#include "core/app/ufapp.h"
-#include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 
-#include <QHeaderView>
 #include <QVBoxLayout>
 #include <algorithm>
-
-namespace {
-constexpr int kRowNumberHeader = 90030;
-int twipsToPixels(int twips)
-{
-    return twips / 15;
-}
-} // namespace
 
 CSecondGrid::CSecondGrid(int gridId, int editId, int comboId, QWidget* parent) : QWidget(parent)
 {
@@ -38,24 +27,7 @@ const GridColumn* CSecondGrid::columnAt(int col) const
 
 void CSecondGrid::SetUp(int rowNumberWidthTwips)
 {
-    const int cols = int(m_columns.size()) + 1;
-    m_grid->SetRedraw(false);
-    m_grid->SetRows(1);
-    m_grid->SetCols(cols);
-    m_grid->SetFixedRows(1);
-    m_grid->SetFixedCols(1);
-    m_grid->verticalHeader()->setDefaultSectionSize(twipsToPixels(CGridPage::kRowHeightTwips));
-    m_grid->SetRowHeight(0, twipsToPixels(CGridPage::kRowHeightTwips));
-    m_grid->SetColWidth(0, twipsToPixels(rowNumberWidthTwips));
-    m_grid->SetTextMatrix(0, 0, theUf.LoadLangString(kRowNumberHeader));
-    for (int c = 1; c < cols; ++c) {
-        const GridColumn* column = columnAt(c);
-        m_grid->SetColWidth(c, twipsToPixels(column->widthTwips));
-        m_grid->SetColAlignment(c, Qt::AlignCenter);
-        if (column->header != 0)
-            m_grid->SetTextMatrix(0, c, theUf.LoadLangString(column->header));
-    }
-    m_grid->SetRedraw(true);
+    SetUpColumnGrid(*m_grid, m_columns, rowNumberWidthTwips, 0);
     Reload();
 }
 
@@ -96,7 +68,7 @@ void CSecondGrid::Reload()
 
 void CSecondGrid::fillRow(int row, int slot)
 {
-    m_grid->SetRowHeight(row, twipsToPixels(CGridPage::kRowHeightTwips));
+    m_grid->SetRowHeight(row, CGridPage::kRowHeightPixels);
     m_grid->SetTextMatrix(row, 0, QString::number(row));
     const bool used = m_records->InUse(slot);
     for (int c = 1; c <= int(m_columns.size()); ++c) {
@@ -112,11 +84,7 @@ void CSecondGrid::HideEditors()
 
 void CSecondGrid::SelectRow(int row)
 {
-    if (row < 1 || row >= m_grid->GetRows())
-        return;
-    m_grid->SetRow(row);
-    m_grid->SetCol(0);
-    m_grid->SetColSel(m_grid->GetCols() - 1);
+    m_grid->SelectRow(row);
     m_grid->ShowCell(row, 0);
 }
 

@@ -88,14 +88,7 @@ CMdcContactFrm::CMdcContactFrm(const PageContext& context)
                 GridCol::Check({2264, 0}, records, BindCheck(0, &R::flag2), {{90004, 0}, {90003, 1}}),
                 GridCol::Choice({2268, 1200}, records, callType, std::span<const int>(Mdc::kCallTypeTexts)),
                 id, codeA, codeB});
-    connect(AddPageButton(kInsertId), &QPushButton::clicked, this, &CMdcContactFrm::OnInsert);
-}
-
-void CMdcContactFrm::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    if (auto* insert = findChild<QPushButton*>(QString::number(kInsertId)))
-        insert->setText(theUf.LoadLangString(2275));
+    connect(AddPageButton(kInsertId, 2275), &QPushButton::clicked, this, &CMdcContactFrm::OnInsert);
 }
 
 void CMdcContactFrm::DeclareSnapshot(CPageSnapshot& snapshot)

@@ -18,7 +18,6 @@ protected:
     int CreateRecord() override;
     int InsertRecord(int position) override;
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
-    void OnInitialUpdate() override;
 
 private:
     void InitRecordDefaults(int slot);

@@ -49,7 +49,7 @@ CAnaChanInfoFrm::CAnaChanInfoFrm(const PageContext& context) : CChanListBase(con
     Table().SetTextSource(texts);
     m_rules = std::make_unique<AnalogGridRules>(Table(), texts);
     BuildColumns();
-    AddPrintAndSheetButtons();
+    AddPrintAndSheetButtons(SheetKind::AnalogChannels);
 }
 
 CAnaChanInfoFrm::~CAnaChanInfoFrm()
@@ -241,14 +241,6 @@ void CAnaChanInfoFrm::DeclareSnapshot(CPageSnapshot& snapshot)
     snapshot.Add(Data().m_channelExt);
 }
 
-void CAnaChanInfoFrm::OnInitialUpdate()
-{
-    CChanListBase::OnInitialUpdate();
-    // One closing button: every change is in the image already.
-    if (auto* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
-}
-
 void CAnaChanInfoFrm::AppendChannelRow(int slot)
 {
     // An empty list shows its placeholder row; the first channel takes it.
@@ -257,7 +249,7 @@ void CAnaChanInfoFrm::AppendChannelRow(int slot)
         theUi.GridInsertRowAt(Grid(), SlotCount(), row);
     Grid()->SetRedraw(false);
     FillGridRow(slot, row);
-    SelectRow(row);
+    Grid()->SelectRow(row);
     Grid()->SetTopRow(row);
     Grid()->SetRedraw(true);
     SetRecordCount(RecordCount() + 1);
@@ -311,7 +303,7 @@ void CAnaChanInfoFrm::OnDelete()
             Grid()->SetCellBackColorAt(0, c, Grid()->palette().color(QPalette::Button));
     }
     SetRecordCount(RecordCount() - 1);
-    SelectRow(std::min(row, Grid()->GetRows() - 1));
+    Grid()->SelectRow(std::min(row, Grid()->GetRows() - 1));
     for (int i = 0; i < MAX_SCAN_LISTS; ++i)
         if (listsUsed[i] != Data().m_scanLists[i].isUsed()) {
             RefreshScanListCells();
@@ -324,12 +316,6 @@ void CAnaChanInfoFrm::ShowPastedRows(const std::vector<int>& numbers)
 {
     for (const int number : numbers)
         AppendChannelRow(number - 1);
-}
-
-bool CAnaChanInfoFrm::HandleFrameCommand(int id)
-{
-    return SheetCommand(id, SheetKind::AnalogChannels, Data(),
-                        [this] { Table().Recount(CHANNEL_LIST_ANALOG); });
 }
 
 bool CAnaChanInfoFrm::RunEditDialog(int slot, int row)
@@ -359,7 +345,7 @@ void CAnaChanInfoFrm::EditorFinished()
     if (m_editor)
         m_editor->deleteLater();
     m_editor = nullptr;
-    SelectRow(m_current.row);
+    Grid()->SelectRow(m_current.row);
     AfterRecordChange();
 }
 
@@ -369,7 +355,7 @@ bool CAnaChanInfoFrm::event(QEvent* event)
         const int row = m_current.row;
         if (const int slot = SlotOfRow(row); slot >= 0) {
             FillGridRow(slot, row);
-            SelectRow(row);
+            Grid()->SelectRow(row);
         }
         return true;
     }

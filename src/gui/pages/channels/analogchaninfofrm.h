@@ -28,13 +28,12 @@ public:
     CAnaChanEditBase* ActiveEditor() const { return m_editor; }
     // The channel the edit dialogs show.
     const AnalogChannelCursor& Current() const { return m_current; }
-    // File > Export and File > Import reach the active page first (the main window asks by name).
-    bool HandleFrameCommand(int id) override;
 
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
     void DeclareSnapshot(CPageSnapshot& snapshot) override;
-    void OnInitialUpdate() override;
+    // One closing button: every change is in the image already.
+    bool HasCancel() const override { return false; }
     bool event(QEvent* event) override;
     int EditColumnIndex() const override { return ColumnOf(AnalogColumn::Edit); }
     bool RunEditDialog(int slot, int row) override;

@@ -30,9 +30,8 @@ CChanListBase::CChanListBase(const PageContext& context, const ChannelKindRules&
       m_table(std::make_unique<ChannelTable>(m_data))
 {
     SetRecordSource(std::make_unique<CChannelListSource>(*m_table, m_rules));
-    AddButton()->setObjectName(QString::number(kAddButtonId));
-    DeleteButton()->setObjectName(QString::number(kDeleteButtonId));
-    connect(AddPageButton(kEditButtonId), &QPushButton::clicked, this, &CChanListBase::OnEdit);
+    RenameAddDelete(kAddButtonId, 4248, kDeleteButtonId, 4249);
+    connect(AddPageButton(kEditButtonId, 4250), &QPushButton::clicked, this, &CChanListBase::OnEdit);
     connect(Grid(), &CFlexGrid::Click, this, [this] {
         if (Grid()->GetRow() >= 1 && Grid()->GetCol() == EditColumnIndex())
             OnEdit();
@@ -61,32 +60,15 @@ void CChanListBase::OnInitialUpdate()
 {
     m_table->Recount(m_rules.List());
     CGridPage::OnInitialUpdate();
-    AddButton()->setText(T(4248));
-    DeleteButton()->setText(T(4249));
-    findChild<QPushButton*>(QString::number(kEditButtonId))->setText(T(4250));
-    if (auto* print = findChild<QPushButton*>(QString::number(kPrintId))) {
-        print->setText(T(90039));
-        findChild<QPushButton*>(QString::number(kExportId))->setText(T(tablesheetui::TEXT_EXPORT_SHEET));
-        findChild<QPushButton*>(QString::number(kImportId))->setText(T(tablesheetui::TEXT_IMPORT_SHEET));
-    }
     Grid()->SetTextMatrix(0, EditColumnIndex(), QStringLiteral(">>"));
     m_copied = false;
 }
 
-void CChanListBase::AddPrintAndSheetButtons()
+void CChanListBase::AddPrintAndSheetButtons(SheetKind sheet)
 {
-    connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
-    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
-}
-
-void CChanListBase::SelectRow(int row)
-{
-    if (row < 1 || row >= Grid()->GetRows())
-        return;
-    Grid()->SetRow(row);
-    Grid()->SetCol(0);
-    Grid()->SetColSel(Grid()->GetCols() - 1);
+    AddPrintButton();
+    AddSheetButtons(sheet, m_data, tablesheetui::TEXT_EXPORT_SHEET, tablesheetui::TEXT_IMPORT_SHEET,
+                    [this] { m_table->Recount(m_rules.List()); });
 }
 
 int CChanListBase::CreateRecord()
@@ -144,13 +126,7 @@ QString CChanListBase::CheckName(int slot, int row, const QString& name) const
 std::pair<int, int> CChanListBase::MenuRows(const QPoint& headerPos) const
 {
     const int row = Grid()->verticalHeader()->logicalIndexAt(headerPos) + 1;
-    // Selected model rows are grid rows one lower: the header row is row 0.
-    int first = Grid()->GetRow();
-    int last = first;
-    for (const QModelIndex& index : Grid()->selectionModel()->selectedIndexes()) {
-        first = std::min(first, index.row() + 1);
-        last = std::max(last, index.row() + 1);
-    }
+    auto [first, last] = selectedRows();
     first = std::max(first, 1);
     if (row < first || row > last)
         return {0, 0};
@@ -188,6 +164,18 @@ bool CChanListBase::eventFilter(QObject* watched, QEvent* event)
     return CGridPage::eventFilter(watched, event);
 }
 
+std::pair<int, int> CChanListBase::selectedRows() const
+{
+    // Selected model rows are grid rows one lower: the header row is row 0.
+    int first = Grid()->GetRow();
+    int last = first;
+    for (const QModelIndex& index : Grid()->selectionModel()->selectedIndexes()) {
+        first = std::min(first, index.row() + 1);
+        last = std::max(last, index.row() + 1);
+    }
+    return {first, last};
+}
+
 void CChanListBase::SelectHeaderRows(const QPoint& pos)
 {
     const int row = Grid()->verticalHeader()->logicalIndexAt(pos) + 1;
@@ -195,7 +183,7 @@ void CChanListBase::SelectHeaderRows(const QPoint& pos)
         return;
     if (m_headerAnchor < 1 || m_headerAnchor >= Grid()->GetRows())
         m_headerAnchor = row;
-    SelectRow(row);
+    Grid()->SelectRow(row);
     QItemSelectionModel* selection = Grid()->selectionModel();
     const int lastCol = Grid()->model()->columnCount() - 1;
     selection->select(QItemSelection(Grid()->model()->index(std::min(row, m_headerAnchor) - 1, 0),
@@ -222,12 +210,7 @@ void CChanListBase::OnCopyRows()
 {
     if (!m_headerPressed)
         return;
-    int first = Grid()->GetRow();
-    int last = first;
-    for (const QModelIndex& index : Grid()->selectionModel()->selectedIndexes()) {
-        first = std::min(first, index.row() + 1);
-        last = std::max(last, index.row() + 1);
-    }
+    const auto [first, last] = selectedRows();
     OnCopyRows(first, last - first + 1);
 }
 
@@ -283,7 +266,7 @@ void CChanListBase::OnEdit()
     if (!RunEditDialog(slot, row))
         return;
     ReloadGrid();
-    SelectRow(std::min(row, Grid()->GetRows() - 1));
+    Grid()->SelectRow(std::min(row, Grid()->GetRows() - 1));
 }
 
 void CChanListBase::SetDigiChoices(GridColumn& c, DigiGridRules* rules, int col,

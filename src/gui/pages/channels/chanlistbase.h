@@ -24,7 +24,7 @@ public:
     static constexpr int kAddButtonId = 1475;
     static constexpr int kDeleteButtonId = 1476;
     static constexpr int kEditButtonId = 1472;
-    static constexpr int kPrintId = 3844;
+    static constexpr int kPrintId = kPrintGridId;
     static constexpr int kExportId = kExportSheetId;
     static constexpr int kImportId = kImportSheetId;
     static constexpr int kCopyCommand = 33960;
@@ -81,10 +81,8 @@ protected:
     virtual void ShowPastedRows(const std::vector<int>& /*numbers*/) { ReloadGrid(); }
     // Commits ask for the whole grid to be drawn again (other rows changed too).
     void ReloadAfterCommit() { m_reloadPending = true; }
-    // The Print, Export and Import buttons; the sheet buttons reach HandleFrameCommand.
-    void AddPrintAndSheetButtons();
-    // Makes the row current and selects it whole.
-    void SelectRow(int row);
+    // The Print, Export and Import buttons; an import counts the channels again.
+    void AddPrintAndSheetButtons(SheetKind sheet);
     QString T(int number) const;
     // The name column and the ">>" column that opens the edit dialog, alike on the digital lists.
     GridColumn NameColumn();
@@ -97,6 +95,8 @@ protected:
 private:
     // Rows from the anchor to the row number under pos selected whole, that row current.
     void SelectHeaderRows(const QPoint& pos);
+    // The first and last grid rows of the selection and the current row.
+    std::pair<int, int> selectedRows() const;
     void ShowRowMenu(const QPoint& globalPos);
 
     CMachineData& m_data;

@@ -54,16 +54,10 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
         columns.push_back(std::move(c));
     }
     SetColumns(std::move(columns));
-    AddPrintAndSheetButtons();
+    AddPrintAndSheetButtons(SheetKind::DigitalChannels);
 }
 
 CDigiChanInfoFrm::~CDigiChanInfoFrm() = default;
-
-bool CDigiChanInfoFrm::HandleFrameCommand(int id)
-{
-    return SheetCommand(id, SheetKind::DigitalChannels, Data(),
-                        [this] { Table().Recount(CHANNEL_LIST_DIGITAL); });
-}
 
 bool CDigiChanInfoFrm::RunEditDialog(int slot, int row)
 {

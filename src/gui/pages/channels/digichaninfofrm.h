@@ -15,10 +15,6 @@ public:
     explicit CDigiChanInfoFrm(const PageContext& context);
     ~CDigiChanInfoFrm() override;
 
-    // The table-sheet commands (buttons, and File > Export and File > Import while active).
-    // File > Export and File > Import reach the active page first (the main window asks by name).
-    bool HandleFrameCommand(int id) override;
-
 protected:
     bool RunEditDialog(int slot, int row) override;
 

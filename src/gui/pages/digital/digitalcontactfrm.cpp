@@ -3,12 +3,10 @@
 #include "core/app/ufapp.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
-#include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/gridcolumns.h"
 
-#include <QPushButton>
 
 using namespace DigitalContact;
 
@@ -26,8 +24,7 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
 {
     const bool pdt = numbering == Numbering::Pdt;
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_digitalContacts>>(
-        m_data, ImageTables::DigitalContacts(),
-        [this](int slot) { m_rules.InitNew(slot, SlotsAbove(Grid()->GetRows())); }));
+        m_data, ImageTables::DigitalContacts(), [this](int slot) { m_rules.InitNew(slot, ShownSlots()); }));
 
     GridColumn name = GridCol::Headed({3207, pdt ? 2200 : 2650}, GridEditor::Text);
     name.maxLength = kNameChars;
@@ -76,31 +73,8 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
     };
 
     SetColumns({name, id, type});
-    connect(AddPageButton(kPrintId), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-    connect(AddPageButton(kExportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExportId); });
-    connect(AddPageButton(kImportId), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImportId); });
-}
-
-void CDigitalContactPage::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    findChild<QPushButton*>(QString::number(kPrintId))->setText(theUf.LoadLangString(90039));
-    findChild<QPushButton*>(QString::number(kExportId))->setText(theUf.LoadLangString(257));
-    findChild<QPushButton*>(QString::number(kImportId))->setText(theUf.LoadLangString(256));
-}
-
-bool CDigitalContactPage::HandleFrameCommand(int id)
-{
-    return SheetCommand(id, SheetKind::DmrContacts, m_data);
-}
-
-std::vector<int> CDigitalContactPage::SlotsAbove(int row) const
-{
-    std::vector<int> slots;
-    for (int r = 1; r < row && r < Grid()->GetRows(); ++r)
-        if (const int s = SlotOfRow(r); s >= 0)
-            slots.push_back(s);
-    return slots;
+    AddPrintButton();
+    AddSheetButtons(SheetKind::DmrContacts, m_data, 257, 256);
 }
 
 QString CDigitalContactPage::TypeText(uint8_t type) const

@@ -14,23 +14,18 @@ class CDigitalContactPage : public CGridPage {
 public:
     CDigitalContactPage(const PageContext& context, DigitalContact::Numbering numbering);
 
-    static constexpr int kPrintId = 3844;
+    static constexpr int kPrintId = kPrintGridId;
     static constexpr int kExportId = kExportSheetId;
     static constexpr int kImportId = kImportSheetId;
 
     DigitalContact::ContactRules& Rules() { return m_rules; }
-    // File > Export and File > Import while the page is active.
-    bool HandleFrameCommand(int id) override;
 
 protected:
-    void OnInitialUpdate() override;
     QString CheckName(int slot, int row, const QString& name) const override;
     bool MayDelete(int slot) override { return !Refuse(m_rules.MayDelete(slot)); }
     void OnRecordDeleted(int recordNumber) override { m_rules.AfterDelete(recordNumber - 1); }
 
 private:
-    // The slots of the rows above row (all rows for the row to come), top to bottom.
-    std::vector<int> SlotsAbove(int row) const;
     QString TypeText(uint8_t type) const;
 
     CMachineData& m_data;

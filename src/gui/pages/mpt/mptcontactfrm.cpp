@@ -6,7 +6,6 @@
 #include "gui/app/ufui.h"
 #include "gui/pages/gridcolumns.h"
 
-#include <QPushButton>
 
 using namespace MptContacts;
 
@@ -47,7 +46,7 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
     type.choiceValue = [this](int s) { return int(contact(s).CallType); };
     type.commitChoice = [this](int s, int t) {
         if (ChangeCallType(m_image.m_mptWork, s, uint8_t(t), numbering()) == Result::Refused)
-            refuse(kTextRefusedChange);
+            Refuse(kTextRefusedChange);
     };
 
     const auto numberColumn = [this](int column, int header) {
@@ -98,19 +97,12 @@ CMptContactFrm::CMptContactFrm(const PageContext& context)
     attr.choiceValue = [this](int s) { return ReadAddress(contact(s), numbering().mpt1343).attr; };
     attr.commitChoice = [this](int s, int a) {
         if (ChangeGroupAttr(m_image.m_mptWork, s, a, numbering()) == Result::Refused)
-            refuse(kTextRefusedChange);
+            Refuse(kTextRefusedChange);
     };
 
     SetColumns({name, type, numberColumn(kPrefixColumn, 7252), numberColumn(kFleetColumn, 7253),
                 numberColumn(kIdentColumn, 7254), attr});
-    connect(AddPageButton(kPrint), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-}
-
-void CMptContactFrm::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    if (auto* print = findChild<QPushButton*>(QString::number(kPrint)))
-        print->setText(LangText(90039));
+    AddPrintButton();
 }
 
 void CMptContactFrm::DeclareSnapshot(CPageSnapshot& snapshot)
@@ -135,12 +127,6 @@ QString CMptContactFrm::numberText(int slot, int column) const
     const int v = column == kPrefixColumn ? a.prefix : column == kFleetColumn ? a.fleet : a.ident;
     // A stored 0 shows as an empty cell under CPS.
     return !n.mpt1343 && v == 0 ? QString() : QString::number(v);
-}
-
-void CMptContactFrm::refuse(int number) const
-{
-    if (IsActivePage())
-        theUi.ShowMessage(number);
 }
 
 QString CMptContactFrm::CheckName(int slot, int, const QString& name) const
@@ -172,7 +158,7 @@ bool CMptContactFrm::MayDelete(int slot)
     if (UsedCount(m_image.m_mptWork.Contacts) <= 1)
         return false;
     if (contact(slot).CallType == kGroup && !CanLeaveGroupLists(m_image.m_mptWork, slot + 1)) {
-        refuse(kTextRefusedDelete);
+        Refuse(kTextRefusedDelete);
         return false;
     }
     return true;

@@ -11,7 +11,7 @@
 class CMptContactFrm : public CGridPage {
     Q_OBJECT
 public:
-    static constexpr int kPrint = 3844;
+    static constexpr int kPrint = kPrintGridId;
     static constexpr int kTextRefusedChange = 3606;
     static constexpr int kTextRefusedDelete = 3608;
     static constexpr int kTextOutOfRange = 91031;
@@ -22,7 +22,6 @@ public:
     bool HasCancel() const override { return false; }
 
 protected:
-    void OnInitialUpdate() override;
     QString CheckName(int slot, int row, const QString& name) const override;
     int CreateRecord() override;
     bool MayDelete(int slot) override;
@@ -33,7 +32,6 @@ private:
     MptContacts::Numbering numbering() const;
     const MPT_CONTACT_INFO& contact(int slot) const { return m_image.m_mptWork.Contacts[slot]; }
     QString numberText(int slot, int column) const;
-    void refuse(int text) const;
 
     CMachineData& m_image;
 };

@@ -100,11 +100,7 @@ void CMptHuntFlexChFrm::DeleteRecord(int slot)
     const int row = Grid()->GetRow();
     Records().Delete(slot);
     ReloadGrid();
-    if (row >= 1 && row < Grid()->GetRows()) {
-        Grid()->SetRow(row);
-        Grid()->SetCol(0);
-        Grid()->SetColSel(Grid()->GetCols() - 1);
-    }
+    Grid()->SelectRow(row);
 }
 
 void CMptHuntFlexChFrm::AfterRecordChange()

@@ -11,28 +11,17 @@ CPdtChannelGridPage::CPdtChannelGridPage(const PageContext& context, SheetKind s
     : CGridPage(context.registration)
 {
     if (movesRows) {
-        connect(AddPageButton(kMoveUp), &QPushButton::clicked, this, [this] { OnMove(-1); });
-        connect(AddPageButton(kMoveDown), &QPushButton::clicked, this, [this] { OnMove(1); });
+        connect(AddPageButton(kMoveUp, 4602), &QPushButton::clicked, this, [this] { OnMove(-1); });
+        connect(AddPageButton(kMoveDown, 4603), &QPushButton::clicked, this, [this] { OnMove(1); });
     }
     CMachineData& image = context.image;
-    connect(AddPageButton(kExport), &QPushButton::clicked, this,
+    connect(AddPageButton(kExport, tablesheetui::TEXT_EXPORT_SHEET), &QPushButton::clicked, this,
             [this, sheet, &image] { tablesheetui::ExportCommand(this, sheet, image); });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this, sheet, &image] {
-        if (tablesheetui::ImportCommand(this, sheet, image))
-            AfterImport();
-    });
-}
-
-void CPdtChannelGridPage::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    for (const auto& [id, textNumber] :
-         std::initializer_list<std::pair<int, int>>{{kMoveUp, 4602},
-                                                    {kMoveDown, 4603},
-                                                    {kExport, tablesheetui::TEXT_EXPORT_SHEET},
-                                                    {kImport, tablesheetui::TEXT_IMPORT_SHEET}})
-        if (auto* button = findChild<QPushButton*>(QString::number(id)))
-            button->setText(theUf.LoadLangString(textNumber));
+    connect(AddPageButton(kImport, tablesheetui::TEXT_IMPORT_SHEET), &QPushButton::clicked, this,
+            [this, sheet, &image] {
+                if (tablesheetui::ImportCommand(this, sheet, image))
+                    AfterImport();
+            });
 }
 
 QString CPdtChannelGridPage::FullMessage() const

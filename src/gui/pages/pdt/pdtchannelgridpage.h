@@ -22,7 +22,6 @@ protected:
     bool HasFilterRow() const override { return false; }
     // The full text names the table's size.
     QString FullMessage() const override;
-    void OnInitialUpdate() override;
     // A row moved: the records of slots a and b swapped, then the moved row shown.
     virtual void SwapRecords(int /*a*/, int /*b*/) {}
     virtual void ShowMovedRow(int /*row*/, int slot) { SelectRecordRow(slot); }

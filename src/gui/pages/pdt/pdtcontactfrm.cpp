@@ -38,7 +38,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     SetRecordSource(std::make_unique<CTableSource<&CMachineTables::m_pdtContacts>>(
         m_data, ImageTables::PdtContacts(), [this](int slot) {
             if (!m_batch)
-                m_rules.InitNew(slot, RowSlots());
+                m_rules.InitNew(slot, ShownSlots());
         }));
 
     GridColumn number = GridCol::Headed({3803, 2950}, GridEditor::Number);
@@ -61,7 +61,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
                                        {LangText(kTextGroup), kGroup}};
     };
     type.choiceValue = [this](int s) { return m_rules.Contact(s).callType == kIndividual ? 0 : 1; };
-    type.commitChoice = [this](int s, int t) { Refuse(m_rules.ChangeType(s, uint8_t(t), RowSlots())); };
+    type.commitChoice = [this](int s, int t) { Refuse(m_rules.ChangeType(s, uint8_t(t), ShownSlots())); };
 
     GridColumn kind = GridCol::Headed({3804, 1500}, GridEditor::Choice);
     kind.text = [this](int s) { return KindText(s); };
@@ -74,7 +74,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     };
     kind.choiceValue = [this](int s) { return int(m_rules.Contact(s).callSubType); };
     kind.commitChoice = [this](int s, int k) {
-        Refuse(m_rules.ChangeKind(s, uint8_t(k), DetachKind(), RowSlots()));
+        Refuse(m_rules.ChangeKind(s, uint8_t(k), DetachKind(), ShownSlots()));
     };
 
     GridColumn option = GridCol::Headed({1804, 2000}, GridEditor::Choice);
@@ -136,31 +136,8 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     connect(add, &QPushButton::clicked, this, [this] { OnBatchAdd(); });
     connect(m_start, &QLineEdit::editingFinished, this, [this] { OnStartFocusLost(); });
 
-    connect(AddPageButton(kExport), &QPushButton::clicked, this, [this] { HandleFrameCommand(kExport); });
-    connect(AddPageButton(kImport), &QPushButton::clicked, this, [this] { HandleFrameCommand(kImport); });
-    connect(AddPageButton(kPrint), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
-}
-
-void CPdtContactFrm::OnInitialUpdate()
-{
-    CGridPage::OnInitialUpdate();
-    findChild<QPushButton*>(QString::number(kExport))->setText(LangText(257));
-    findChild<QPushButton*>(QString::number(kImport))->setText(LangText(256));
-    findChild<QPushButton*>(QString::number(kPrint))->setText(LangText(90039));
-}
-
-bool CPdtContactFrm::HandleFrameCommand(int id)
-{
-    return SheetCommand(id, SheetKind::PdtContacts, m_data);
-}
-
-std::vector<int> CPdtContactFrm::RowSlots() const
-{
-    std::vector<int> slots;
-    for (int r = 1; r < Grid()->GetRows(); ++r)
-        if (const int s = SlotOfRow(r); s >= 0)
-            slots.push_back(s);
-    return slots;
+    AddSheetButtons(SheetKind::PdtContacts, m_data, 257, 256);
+    AddPrintButton();
 }
 
 QString CPdtContactFrm::KindText(int slot) const
@@ -237,7 +214,7 @@ bool CPdtContactFrm::OnBatchAdd()
     OnStartFocusLost();
     const uint8_t type = m_type->currentIndex() == 0 ? kIndividual : kGroup;
     const Batch batch =
-        CheckBatch(m_rules.NumberPlan(), m_start->text(), m_count->text(), type, m_rules.Rows(RowSlots()));
+        CheckBatch(m_rules.NumberPlan(), m_start->text(), m_count->text(), type, m_rules.Rows(ShownSlots()));
     if (batch.fault != 0) {
         theUi.ShowMessage(batch.fault);
         return false;
@@ -252,12 +229,6 @@ bool CPdtContactFrm::OnBatchAdd()
     }
     m_batch = false;
     ReloadGrid();
-    if (Grid()->GetRows() > 1) {
-        const int last = Grid()->GetRows() - 1;
-        Grid()->SetRow(last);
-        Grid()->SetCol(0);
-        Grid()->SetTopRow(last);
-        Grid()->SetColSel(Grid()->GetCols() - 1);
-    }
+    Grid()->SelectRow(Grid()->GetRows() - 1, true);
     return true;
 }

@@ -19,17 +19,13 @@ public:
     static constexpr int kBatchAdd = 3573;
     static constexpr int kExport = kExportSheetId;
     static constexpr int kImport = kImportSheetId;
-    static constexpr int kPrint = 3844;
+    static constexpr int kPrint = kPrintGridId;
 
     explicit CPdtContactFrm(const PageContext& context);
 
     CPdtContactRules& Rules() { return m_rules; }
-    // File > Export and File > Import while the page is active, as its own two buttons.
-    bool HandleFrameCommand(int id) override;
     // The batch of the batch controls; false when a check refused it (and said why).
     bool OnBatchAdd();
-    // The slots of the rows, top to bottom.
-    std::vector<int> RowSlots() const;
     // One closing button: every change is in the image already.
     bool HasCancel() const override { return false; }
 
@@ -39,7 +35,6 @@ protected:
     void OnRecordDeleted(int recordNumber) override { m_rules.AfterDelete(recordNumber - 1); }
     int FullText() const override { return PdtNumbers::kTextBatchFull; }
     bool HasFilterRow() const override { return false; }
-    void OnInitialUpdate() override;
 
 private:
     QString KindText(int slot) const;

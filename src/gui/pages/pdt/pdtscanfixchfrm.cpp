@@ -212,8 +212,6 @@ void CPdtScanFixChFrm::Reload()
 
 void CPdtScanFixChFrm::ShowMovedRow(int row, int)
 {
-    Grid()->SetRow(row);
-    Grid()->SetCol(0);
-    Grid()->SetColSel(Grid()->GetCols() - 1);
+    Grid()->SelectRow(row);
     Grid()->ShowCell(row, 0);
 }

@@ -78,6 +78,7 @@ CRepeaterChnInfo::CRepeaterChnInfo(const RepeaterPageContext& context)
     : CGridPage(context.registration), m_data(context.document), m_host(context.host)
 {
     SetRecordSource(std::make_unique<CRepeaterChannelSource>(m_data));
+    RenameAddDelete(kAddButtonId, 4248, kDeleteButtonId, 4249);
     auto column = [this](int col, GridEditor editor) {
         GridColumn c;
         c.widthTwips = kLooks[col - 1].widthTwips;
@@ -250,16 +251,9 @@ void CRepeaterChnInfo::OnInitialUpdate()
     for (int c = 1; c <= kRlColumns; ++c)
         Grid()->SetTextMatrix(0, c, GetLangTextBuffer(kLooks[c - 1].header));
     Grid()->SetTextMatrix(0, 0, QString());
-    AddButton()->setObjectName(QString::number(kAddButtonId));
-    AddButton()->setText(theUf.LoadLangString(4248));
-    DeleteButton()->setObjectName(QString::number(kDeleteButtonId));
-    DeleteButton()->setText(theUf.LoadLangString(4249));
     m_setActive = AddPageButton(kSetActiveId);
     m_setActive->setText(GetLangTextBuffer("setactive"));
     connect(m_setActive, &QPushButton::clicked, this, &CRepeaterChnInfo::OnSetActive);
-    // Every change is in the document at once: there is nothing to cancel.
-    if (QWidget* cancel = findChild<QPushButton*>(QString::number(kCancelId)))
-        cancel->hide();
     ApplyIcons();
 }
 

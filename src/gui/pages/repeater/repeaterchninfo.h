@@ -34,6 +34,8 @@ public:
 protected:
     QString CheckName(int slot, int row, const QString& name) const override;
     int RowNumberWidthTwips() const override { return 800; }
+    // Every change is in the document at once: there is nothing to cancel.
+    bool HasCancel() const override { return false; }
     void OnInitialUpdate() override;
     void OnActivated(bool active) override;
     void OnRowsReloaded() override;
