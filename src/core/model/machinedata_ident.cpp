@@ -31,8 +31,7 @@ QString textOf(const char16_t* field, int maxUnits)
 template <size_t N> void takeUnits(char16_t (&field)[N], const uint8_t* in, int units)
 {
     std::fill(std::begin(field), std::end(field), char16_t(0xFFFF));
-    for (int i = 0; i < units; ++i)
-        field[i] = char16_t(in[2 * i] | (in[2 * i + 1] << 8));
+    getUnits(field, in, units);
     field[units] = 0;
 }
 
@@ -94,12 +93,12 @@ bool CMachineData::ReadRadioInfo()
     RADIO_IDENT_INFO& info = m_radioIdent;
     takeUnits(info.ModelName, d, 16);
     m_model.SetModelName(textOf(info.ModelName, 16));
-    info.BandLowMHz = uint16_t(d[32] | (d[33] << 8));
-    info.BandHighMHz = uint16_t(d[34] | (d[35] << 8));
+    info.BandLowMHz = get16(d + 32);
+    info.BandHighMHz = get16(d + 34);
     info.FreqNo = d[36];
     m_model.radioSubType = d[37];
     info.SignalSystem = (d[37] & 0x0F) == 2 ? 2 : 4;
-    info.IdentFreq = uint32_t(d[40]) | uint32_t(d[41]) << 8 | uint32_t(d[42]) << 16 | uint32_t(d[43]) << 24;
+    info.IdentFreq = get32(d + 40);
     info.IdentOpt1 = d[44] & 1;
     info.IdentOpt2 = (d[44] >> 1) & 1;
     info.IdentOpt3 = (d[44] >> 2) & 1;
@@ -133,9 +132,7 @@ bool CMachineData::ReadRadioInfo()
     while (len8 < 16 && d[240 + len8] != 0 && d[240 + len8] != 0xFF)
         ++len8;
     if (len8 == 10) {
-        std::fill(std::begin(info.RadioCodeText), std::end(info.RadioCodeText), char16_t(0xFFFF));
-        const QString code = olvy::gbkToUnicode(reinterpret_cast<const char*>(d + 240), 10);
-        setText(info.RadioCodeText, code);
+        setName(info.RadioCodeText, olvy::gbkToUnicode(reinterpret_cast<const char*>(d + 240), 10));
     } else {
         takeUnits(info.RadioCodeText, d + 240, 8);
     }
