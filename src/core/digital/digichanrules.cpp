@@ -144,18 +144,23 @@ void CDigiChanRules::TimeOutRule()
 
 // ---- lists ----
 
-void CDigiChanRules::FillScanListCombo(bool withRoam)
+std::vector<FormEntry> DigiScanListEntries(const CMachineTables& t, const QString& none, bool withRoam)
 {
-    std::vector<FormEntry> entries{{m_texts(TEXT_LIST_NONE), 0}};
+    std::vector<FormEntry> entries{{none, 0}};
     for (int i = 0; i < MAX_SCAN_LISTS; ++i)
-        if (m_t.m_scanLists[i].isUsed())
-            entries.push_back({ChannelNameText(m_t.m_scanLists[i].Name), uint32_t(i + 1)});
+        if (t.m_scanLists[i].isUsed())
+            entries.push_back({ChannelNameText(t.m_scanLists[i].Name), uint32_t(i + 1)});
     if (withRoam)
         for (int i = 0; i < MAX_ROAM_LISTS; ++i)
-            if (m_t.m_roamLists[i].isUsed())
+            if (t.m_roamLists[i].isUsed())
                 entries.push_back(
-                    {ChannelNameText(m_t.m_roamLists[i].Name), ROAM_LIST_DATA_BASE + uint32_t(i + 1)});
-    m_form.SetEntries(ScanList, std::move(entries));
+                    {ChannelNameText(t.m_roamLists[i].Name), ROAM_LIST_DATA_BASE + uint32_t(i + 1)});
+    return entries;
+}
+
+void CDigiChanRules::FillScanListCombo(bool withRoam)
+{
+    m_form.SetEntries(ScanList, DigiScanListEntries(m_t, m_texts(TEXT_LIST_NONE), withRoam));
 }
 
 void CDigiChanRules::RefillScanList(bool withRoam)
