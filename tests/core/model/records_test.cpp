@@ -71,6 +71,24 @@ TEST(Records, FreeRecordsAreNotInUse)
     EXPECT_FALSE(freeRecord<MPT_CONTACT_INFO>().isUsed());
 }
 
+// A reference to a record that goes moves to the first record left in use, or to none (0).
+TEST(Records, FirstNumberInUseSkipsTheRecordThatGoes)
+{
+    DTMF_CONTACT_INFO list[4];
+    fillFree(list);
+    EXPECT_EQ(firstInUse(list), -1);
+    EXPECT_EQ(firstNumberInUse(list), 0);
+    list[1].inUse = list[3].inUse = 0;
+    EXPECT_EQ(firstInUse(list), 1);
+    struct Case {
+        int except, number;
+    };
+    for (const Case c : {Case{0, 2}, Case{1, 2}, Case{2, 4}, Case{4, 2}})
+        EXPECT_EQ(firstNumberInUse(list, c.except), c.number) << c.except;
+    list[3].inUse = 0xFF;
+    EXPECT_EQ(firstNumberInUse(list, 2), 0);
+}
+
 TEST(Records, RecordNumberBoundsDecideUse)
 {
     auto ch = freeRecord<CHANNEL_INFO>();
