@@ -8,6 +8,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
+#include "core/model/recordtable.h"
 
 namespace {
 
@@ -34,6 +35,24 @@ template <size_t N> void takeUnits(char16_t (&field)[N], const uint8_t* in, int 
     getUnits(field, in, units);
     field[units] = 0;
 }
+
+// Files of firmware 160 and older lack the block; they take the defaults.
+const BlockNode kIdentityExtra{
+    .path = "/2/1/19",
+    .size = 32,
+    .pack =
+        [](const CMachineData& m, uint8_t* out) {
+            out[0] = m.m_identExtra.Carried;
+            out[1] = m.m_identExtra.MonitorChannelSelect;
+        },
+    .unpack =
+        [](CMachineData& m, const uint8_t* in) {
+            m.m_identExtra.Carried = in[0];
+            m.m_identExtra.MonitorChannelSelect = in[1];
+        },
+    .defaults = [](CMachineData& m) { m.InitIdentityExtra(); },
+    .minFirmware = 161,
+};
 
 } // namespace
 
@@ -187,26 +206,12 @@ void CMachineData::InitIdentityExtra()
 
 bool CMachineData::LoadIdentityExtra()
 {
-    uint8_t d[32];
-    const int n = m_model.firmwareVer > 160 ? ReadNodeAt("/2/1/19", d, sizeof d) : -1;
-    if (n < 0) {
-        InitIdentityExtra();
-        return true;
-    }
-    if (n < int(sizeof d))
-        return false;
-    m_identExtra.Carried = d[0];
-    m_identExtra.MonitorChannelSelect = d[1];
-    return true;
+    return LoadBlockNode(*this, kIdentityExtra);
 }
 
 bool CMachineData::SaveIdentityExtra(uint32_t parent)
 {
-    uint8_t d[32];
-    std::memset(d, 0xFF, sizeof d);
-    d[0] = m_identExtra.Carried;
-    d[1] = m_identExtra.MonitorChannelSelect;
-    return AppendDataNode(parent, 19, d, sizeof d) != 0;
+    return SaveBlockNode(*this, parent, kIdentityExtra);
 }
 
 void CMachineData::StampProgrammingTime()
