@@ -3,16 +3,14 @@
 #include "core/analog/analogeditrules.h"
 #include "core/channels/channelrefs.h"
 #include "core/digital/digichanfields.h"
+#include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 
 using namespace DigiEditId;
 
 QString ChannelNameText(const char16_t* name, int units)
 {
-    QString s;
-    for (int i = 0; i < units && name[i] != 0 && name[i] != 0xFFFF; ++i)
-        s.append(QChar(name[i]));
-    return s;
+    return unitsText(name, units);
 }
 
 DigiChanRuleInputs DigiChanRuleInputs::FromRecord(const CHANNEL_INFO& record)

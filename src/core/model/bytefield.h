@@ -124,6 +124,18 @@ template <size_t N> void setName(char16_t (&field)[N], const QString& text)
     field[n] = 0;
 }
 
+// The text of a UTF-16 field up to its first 0 or 0xFFFF unit, at most `units` of them, each unit
+// taken as it is (nothing decoded or replaced).
+inline QString unitsText(const char16_t* field, int units)
+{
+    int n = 0;
+    while (n < units && field[n] != 0 && field[n] != 0xFFFF)
+        ++n;
+    QString text;
+    text.append(reinterpret_cast<const QChar*>(field), n);
+    return text;
+}
+
 // An 8-bit text field: the text, its terminator, the rest 0xFF.
 template <size_t N> void setNarrowText(char (&field)[N], const char* text)
 {

@@ -20,14 +20,6 @@ template <size_t N> void setText(char16_t (&field)[N], const QString& text)
     field[n] = 0;
 }
 
-QString textOf(const char16_t* field, int maxUnits)
-{
-    int n = 0;
-    while (n < maxUnits && field[n] != 0 && field[n] != 0xFFFF)
-        ++n;
-    return QString(reinterpret_cast<const QChar*>(field), n);
-}
-
 // Takes `units` raw units (fill included, so a re-save gives the same bytes) and terminates the field.
 template <size_t N> void takeUnits(char16_t (&field)[N], const uint8_t* in, int units)
 {
@@ -84,7 +76,7 @@ void CMachineData::InitRadioInfo()
     info.HardwareText[0] = info.RadioCodeText[0] = info.RadioVersionText[0] = info.InfoText[0] = 0;
     info.ProgramTime[0] = 0;
     setText(info.VersionText, QString::fromUtf16(PROGRAM_VERSION_TEXT));
-    m_model.firmwareVer = ParseFirmwareVersion(textOf(info.VersionText, 16));
+    m_model.firmwareVer = ParseFirmwareVersion(unitsText(info.VersionText, 16));
     info.IdentFreq = m_model.identFreq;
     info.IdentOpt1 = uint8_t(m_model.identOpt1);
     info.IdentOpt2 = uint8_t(m_model.identOpt2);
@@ -111,7 +103,7 @@ bool CMachineData::ReadRadioInfo()
 
     RADIO_IDENT_INFO& info = m_radioIdent;
     takeUnits(info.ModelName, d, 16);
-    m_model.SetModelName(textOf(info.ModelName, 16));
+    m_model.SetModelName(unitsText(info.ModelName, 16));
     info.BandLowMHz = get16(d + 32);
     info.BandHighMHz = get16(d + 34);
     info.FreqNo = d[36];
@@ -133,7 +125,7 @@ bool CMachineData::ReadRadioInfo()
 
     std::fill(std::begin(info.EnableFlags), std::end(info.EnableFlags), uint8_t(1));
     takeUnits(info.VersionText, d + 80, 16);
-    m_model.firmwareVer = ParseFirmwareVersion(textOf(info.VersionText, 16));
+    m_model.firmwareVer = ParseFirmwareVersion(unitsText(info.VersionText, 16));
     std::memcpy(info.ProgramTime, d + 48, 16);
     info.OptionBitsA = d[64] & 0x03;
     info.OptionBitsB = d[64] >> 4;
@@ -168,7 +160,7 @@ bool CMachineData::WriteRadioInfo(uint32_t root)
     std::memset(d, 0xFF, sizeof d);
     putUnits(d, info.ModelName, 16);
     // Some models are known to the radio under another name.
-    const ModelInfo* row = FindModel(textOf(info.ModelName, 16));
+    const ModelInfo* row = FindModel(unitsText(info.ModelName, 16));
     if (row && std::strcmp(row->identityName, row->name) != 0) {
         const QString name = QString::fromLatin1(row->identityName);
         putUnits(d, reinterpret_cast<const char16_t*>(name.utf16()), int(name.size()) + 1);

@@ -292,11 +292,7 @@ void storeNumber(const FieldRef& f, uint64_t v)
 
 QString textAt(const FieldRef& f)
 {
-    const auto* units = static_cast<const char16_t*>(f.p);
-    QString text;
-    for (int i = 0; i < f.size && units[i] != 0 && units[i] != 0xFFFF; ++i)
-        text.append(QChar(units[i]));
-    return text;
+    return unitsText(static_cast<const char16_t*>(f.p), f.size);
 }
 
 // Cut to the field's capacity with its terminator. An unchanged text keeps the field as it is, so

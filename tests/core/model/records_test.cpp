@@ -278,3 +278,28 @@ TEST(ByteFields, TextEndIsFoundAtEveryPlace)
         }
     }
 }
+
+// A field's text ends at its first 0 or 0xFFFF, or where its units run out; what it holds before
+// that is taken unit by unit, a byte-order mark or a lone surrogate included.
+TEST(ByteFields, UnitsTextTakesTheUnitsAsTheyAre)
+{
+    struct Case {
+        std::u16string field;
+        int units;
+        std::u16string text;
+    };
+    const std::u16string lone{u'A', char16_t(0xD800), u'B'};
+    const Case cases[] = {
+        {std::u16string(u"AB\0CD", 5), 5, u"AB"},
+        {u"AB\uFFFFCD", 5, u"AB"},
+        {u"ABCD", 3, u"ABC"},
+        {u"", 0, u""},
+        {u"\uFEFFA", 2, u"\uFEFFA"},
+        {lone, 3, lone},
+    };
+    for (const Case& c : cases) {
+        const QString text = unitsText(c.field.data(), c.units);
+        EXPECT_EQ(text, QString::fromRawData(reinterpret_cast<const QChar*>(c.text.data()), c.text.size()))
+            << text.toStdString();
+    }
+}
