@@ -136,6 +136,21 @@ inline QString unitsText(const char16_t* field, int units)
     return text;
 }
 
+// A text over a zeroed field of fieldUnits: at most `units` of its units, the zeros behind them its
+// end (none when it fills all fieldUnits).
+inline void putZeroedText(char16_t* field, int fieldUnits, const QString& text, int units)
+{
+    std::fill_n(field, fieldUnits, char16_t(0));
+    const int n = int(std::min<qsizetype>(text.size(), std::min(units, fieldUnits)));
+    for (int i = 0; i < n; ++i)
+        field[i] = text.at(i).unicode();
+}
+
+template <size_t N> void putZeroedText(char16_t (&field)[N], const QString& text, int units = int(N) - 1)
+{
+    putZeroedText(field, int(N), text, units);
+}
+
 // An 8-bit text field: the text, its terminator, the rest 0xFF.
 template <size_t N> void setNarrowText(char (&field)[N], const char* text)
 {

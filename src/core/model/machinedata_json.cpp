@@ -301,11 +301,7 @@ void storeText(const FieldRef& f, const QString& text)
 {
     if (text == textAt(f))
         return;
-    auto* units = static_cast<char16_t*>(f.p);
-    std::memset(units, 0, size_t(f.size) * 2);
-    const int n = std::min<int>(int(text.size()), f.size - 1);
-    for (int i = 0; i < n; ++i)
-        units[i] = text.at(i).unicode();
+    putZeroedText(static_cast<char16_t*>(f.p), f.size, text, f.size - 1);
 }
 
 // Texts are UTF-8, the encoding every JSON reader takes.

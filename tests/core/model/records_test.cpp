@@ -303,3 +303,26 @@ TEST(ByteFields, UnitsTextTakesTheUnitsAsTheyAre)
             << text.toStdString();
     }
 }
+
+// A text put over a zeroed field leaves nothing of what the field held; it is cut to the units
+// allowed, which may be the whole field (no terminator then).
+TEST(ByteFields, ZeroedTextReplacesTheWholeField)
+{
+    struct Case {
+        QString text;
+        int units;
+        std::u16string field;
+    };
+    const Case cases[] = {
+        {QStringLiteral("AB"), 3, std::u16string(u"AB\0\0", 4)},
+        {QStringLiteral("ABCDE"), 3, std::u16string(u"ABC\0", 4)},
+        {QStringLiteral("ABCDE"), 4, u"ABCD"},
+        {QString(), 3, std::u16string(4, u'\0')},
+    };
+    for (const Case& c : cases) {
+        char16_t field[4];
+        std::fill(std::begin(field), std::end(field), char16_t(0xFFFF));
+        putZeroedText(field, c.text, c.units);
+        EXPECT_EQ(std::u16string(field, 4), c.field) << c.text.toStdString() << " " << c.units;
+    }
+}
