@@ -218,13 +218,7 @@ void CDtmfCallListForm::FillLists()
 {
     using namespace DtmfIds::CallList;
     m_form.SetEntries(IDC_SYSTEM, inUseEntries(m_image.m_dtmfSystems, theUf.LoadLangString(5430), false));
-    std::vector<FormEntry> channels{{theUf.LoadLangString(4879), 0}};
-    for (int i = 0; i < MAX_CHANNELS; ++i) {
-        const CHANNEL_INFO& c = m_image.m_channels[i];
-        if (c.isUsed() && c.Kind == CHANNEL_KIND_ANALOG)
-            channels.push_back({RecordNameText(c.Name, RECORD_NAME_UNITS), uint32_t(i + 1)});
-    }
-    m_form.SetEntries(IDC_CHANNEL, std::move(channels));
+    m_form.SetEntries(IDC_CHANNEL, analogChannelEntries(m_image));
 }
 
 void CDtmfCallListForm::ShowDefaults()

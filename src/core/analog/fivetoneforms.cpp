@@ -613,13 +613,7 @@ void CFiveToneAutoAckForm::FillLists()
     using namespace FiveToneIds::AutoAck;
     m_form.SetEntries(IDC_TELEGRAM,
                       inUseEntries(m_image.m_fiveToneTelegrams, theUf.LoadLangString(3200), false));
-    std::vector<FormEntry> channels{{theUf.LoadLangString(4879), 0}};
-    for (int k = 0; k < MAX_CHANNELS; ++k) {
-        const CHANNEL_INFO& ch = m_image.m_channels[k];
-        if (ch.isUsed() && ch.Kind == CHANNEL_KIND_ANALOG)
-            channels.push_back({RecordNameText(ch.Name, RECORD_NAME_UNITS), uint32_t(k + 1)});
-    }
-    m_form.SetEntries(IDC_CHANNEL, std::move(channels));
+    m_form.SetEntries(IDC_CHANNEL, analogChannelEntries(m_image));
     m_form.Enable(IDC_CHANNEL, false);
 }
 

@@ -23,14 +23,6 @@ std::vector<FormEntry> textEntries(std::initializer_list<int> texts)
     return out;
 }
 
-template <class Rec, size_t N> int lowestInUseOtherThan(const Rec (&records)[N], int number)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (records[i].isUsed() && int(i + 1) != number)
-            return int(i + 1);
-    return 0;
-}
-
 QString hexText(int value, int digits)
 {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
@@ -125,7 +117,7 @@ QString NormaliseGroupId(const QString& text)
 
 int FirstSystemInUse(const CMachineTables& t)
 {
-    return lowestInUseOtherThan(t.m_mdcSystems, 0);
+    return firstNumberInUse(t.m_mdcSystems);
 }
 
 SystemMoves ReassignSystem(CMachineTables& t, int number)
@@ -149,12 +141,12 @@ SystemMoves ReassignSystem(CMachineTables& t, int number)
 
 CallKeyRefs::KeyChanges StatusUseChanged(CMachineTables& t, int number)
 {
-    return CallKeyRefs::Reassign(t, CALL_MODE_MDC, number, lowestInUseOtherThan(t.m_mdcStatus, number));
+    return CallKeyRefs::Reassign(t, CALL_MODE_MDC, number, firstNumberInUse(t.m_mdcStatus, number));
 }
 
 CallKeyRefs::KeyChanges MessageUseChanged(CMachineTables& t, int number)
 {
-    const int to = lowestInUseOtherThan(t.m_mdcShortMsgs, number);
+    const int to = firstNumberInUse(t.m_mdcShortMsgs, number);
     return CallKeyRefs::Reassign(t, CALL_MODE_MDC, kMessageKeyBase + number,
                                  to == 0 ? 0 : kMessageKeyBase + to);
 }

@@ -16,10 +16,7 @@ namespace SignallingRefs {
 
 bool DtmfSystemUseChanged(CMachineTables& t, int index)
 {
-    int lowest = 0;
-    for (int i = 0; i < MAX_DTMF_SYSTEMS && lowest == 0; ++i)
-        if (t.m_dtmfSystems[i].isUsed())
-            lowest = i + 1;
+    const int lowest = firstNumberInUse(t.m_dtmfSystems);
     bool changed = false;
     for (DTMF_CONTACT_INFO& c : t.m_dtmfContacts)
         if (c.isUsed() && c.systemNumber == index + 1 && lowest != 0 && lowest != c.systemNumber) {
@@ -31,10 +28,7 @@ bool DtmfSystemUseChanged(CMachineTables& t, int index)
 
 CallListChanges DtmfCallListUseChanged(CMachineTables& t, int number, bool nowInUse)
 {
-    int replacement = 0;
-    for (int i = 0; i < MAX_DTMF_CONTACTS && replacement == 0; ++i)
-        if (i + 1 != number && t.m_dtmfContacts[i].isUsed())
-            replacement = i + 1;
+    const int replacement = firstNumberInUse(t.m_dtmfContacts, number);
     CallListChanges changes;
     changes.keys = CallKeyRefs::Reassign(t, CALL_MODE_DTMF, number, replacement);
     if (!nowInUse)

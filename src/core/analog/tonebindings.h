@@ -2,6 +2,8 @@
 // Field bindings and lists the DTMF and 5-tone record pages share.
 
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
+#include "core/model/machinetables.h"
 #include "core/pagekit/fieldbinding.h"
 #include "core/pagekit/formmodel.h"
 
@@ -49,4 +51,17 @@ std::vector<FormEntry> inUseEntries(const Rec (&records)[N], const QString& pref
         if (records[i].isUsed())
             out.push_back({prefix + u' ' + QString::number(i + 1), uint32_t(zeroBased ? i : i + 1)});
     return out;
+}
+
+// The channel a call list or an auto-acknowledge names: none (0), then the analog channels in use
+// by number.
+inline std::vector<FormEntry> analogChannelEntries(const CMachineTables& t)
+{
+    std::vector<FormEntry> channels{{theUf.LoadLangString(4879), 0}};
+    for (int i = 0; i < MAX_CHANNELS; ++i) {
+        const CHANNEL_INFO& c = t.m_channels[i];
+        if (c.isUsed() && c.Kind == CHANNEL_KIND_ANALOG)
+            channels.push_back({RecordNameText(c.Name, RECORD_NAME_UNITS), uint32_t(i + 1)});
+    }
+    return channels;
 }

@@ -46,10 +46,7 @@ int DuplicateOf(const CMachineTables& t, int index, const QString& name)
 
 bool ReassignContacts(CMachineTables& t, int number)
 {
-    int to = 0;
-    for (int i = 0; i < MAX_TWO_TONE_SYSTEMS && to == 0; ++i)
-        if (t.m_twoToneSystems[i].isUsed())
-            to = i + 1;
+    const int to = firstNumberInUse(t.m_twoToneSystems);
     if (to == 0 || to == number)
         return false;
     bool moved = false;

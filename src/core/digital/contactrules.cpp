@@ -137,15 +137,18 @@ std::vector<uint8_t> ContactRules::OfferedTypes(int slot) const
 std::vector<uint32_t> ContactRules::FreeSpecialIds(int excludeSlot) const
 {
     std::vector<uint32_t> ids;
-    for (uint32_t id = kSpecialFirst; id < kSpecialFirst + kSpecialIds; ++id) {
-        bool taken = false;
-        for (int s = 0; s < MAX_DIGITAL_CONTACTS && !taken; ++s)
-            taken = s != excludeSlot && m_t.m_digitalContacts[s].isUsed() &&
-                    m_t.m_digitalContacts[s].callId == id;
-        if (!taken)
+    for (uint32_t id = kSpecialFirst; id < kSpecialFirst + kSpecialIds; ++id)
+        if (!IdTaken(id, excludeSlot))
             ids.push_back(id);
-    }
     return ids;
+}
+
+bool ContactRules::IdTaken(uint32_t id, int excludeSlot) const
+{
+    for (int s = 0; s < MAX_DIGITAL_CONTACTS; ++s)
+        if (s != excludeSlot && m_t.m_digitalContacts[s].isUsed() && m_t.m_digitalContacts[s].callId == id)
+            return true;
+    return false;
 }
 
 int ContactRules::FirstFreeNameNumber() const
@@ -192,13 +195,9 @@ uint32_t ContactRules::ProposeId(uint8_t type, int aboveSlot, int excludeSlot) c
 
 uint32_t ContactRules::LowestFreePdtNumber(uint32_t from) const
 {
-    for (uint32_t id = from;; ++id) {
-        bool taken = false;
-        for (int s = 0; s < MAX_DIGITAL_CONTACTS && !taken; ++s)
-            taken = m_t.m_digitalContacts[s].isUsed() && m_t.m_digitalContacts[s].callId == id;
-        if (!taken)
+    for (uint32_t id = from;; ++id)
+        if (!IdTaken(id))
             return id;
-    }
 }
 
 uint32_t ContactRules::NextGroupNumber(const std::vector<int>& rowsAbove) const
@@ -208,15 +207,11 @@ uint32_t ContactRules::NextGroupNumber(const std::vector<int>& rowsAbove) const
     });
     if (it == rowsAbove.rend())
         return kPdtFirstGroup;
-    auto shown = [this](uint32_t id) {
-        return std::any_of(std::begin(m_t.m_digitalContacts), std::end(m_t.m_digitalContacts),
-                           [id](const DIGITAL_CONTACT_INFO& c) { return c.isUsed() && c.callId == id; });
-    };
     uint32_t candidate = m_t.m_digitalContacts[*it].callId;
     // At most 511 numbers are taken, so a free one comes within 512 steps.
     for (int step = 0; step <= MAX_DIGITAL_CONTACTS; ++step) {
         candidate = PdtNextGroupAfter(candidate);
-        if (!shown(candidate))
+        if (!IdTaken(candidate))
             return candidate;
     }
     return LowestFreePdtNumber(kPdtFirstGroup);

@@ -118,6 +118,8 @@ public:
 
 private:
     int RefuseGroupLoss(int slot, bool retype) const;
+    // Whether a contact in use other than excludeSlot has the ID, whatever its call type.
+    bool IdTaken(uint32_t id, int excludeSlot = -1) const;
     int Retype(int slot, uint8_t newType);
 
     CMachineTables& m_t;

@@ -3,16 +3,14 @@
 #include "core/analog/analogeditrules.h"
 #include "core/channels/channelrefs.h"
 #include "core/digital/digichanfields.h"
+#include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 
 using namespace DigiEditId;
 
 QString ChannelNameText(const char16_t* name, int units)
 {
-    QString s;
-    for (int i = 0; i < units && name[i] != 0 && name[i] != 0xFFFF; ++i)
-        s.append(QChar(name[i]));
-    return s;
+    return unitsText(name, units);
 }
 
 DigiChanRuleInputs DigiChanRuleInputs::FromRecord(const CHANNEL_INFO& record)
@@ -144,18 +142,23 @@ void CDigiChanRules::TimeOutRule()
 
 // ---- lists ----
 
-void CDigiChanRules::FillScanListCombo(bool withRoam)
+std::vector<FormEntry> DigiScanListEntries(const CMachineTables& t, const QString& none, bool withRoam)
 {
-    std::vector<FormEntry> entries{{m_texts(TEXT_LIST_NONE), 0}};
+    std::vector<FormEntry> entries{{none, 0}};
     for (int i = 0; i < MAX_SCAN_LISTS; ++i)
-        if (m_t.m_scanLists[i].isUsed())
-            entries.push_back({ChannelNameText(m_t.m_scanLists[i].Name), uint32_t(i + 1)});
+        if (t.m_scanLists[i].isUsed())
+            entries.push_back({ChannelNameText(t.m_scanLists[i].Name), uint32_t(i + 1)});
     if (withRoam)
         for (int i = 0; i < MAX_ROAM_LISTS; ++i)
-            if (m_t.m_roamLists[i].isUsed())
+            if (t.m_roamLists[i].isUsed())
                 entries.push_back(
-                    {ChannelNameText(m_t.m_roamLists[i].Name), ROAM_LIST_DATA_BASE + uint32_t(i + 1)});
-    m_form.SetEntries(ScanList, std::move(entries));
+                    {ChannelNameText(t.m_roamLists[i].Name), ROAM_LIST_DATA_BASE + uint32_t(i + 1)});
+    return entries;
+}
+
+void CDigiChanRules::FillScanListCombo(bool withRoam)
+{
+    m_form.SetEntries(ScanList, DigiScanListEntries(m_t, m_texts(TEXT_LIST_NONE), withRoam));
 }
 
 void CDigiChanRules::RefillScanList(bool withRoam)

@@ -164,3 +164,6 @@ private:
 
 // A record name as text (up to its terminator).
 QString ChannelNameText(const char16_t* name, int units = RECORD_NAME_UNITS);
+// None (0), the scan lists in use by slot + 1, then with withRoam the roaming lists in use above
+// ROAM_LIST_DATA_BASE: what a digital channel's scan/roaming list offers in its dialog and its grid.
+std::vector<FormEntry> DigiScanListEntries(const CMachineTables& t, const QString& none, bool withRoam);

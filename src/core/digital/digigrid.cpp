@@ -205,18 +205,8 @@ std::vector<DigiChoice> DigiGridRules::Choices(int slot, int col) const
         return GroupListChoices();
     case ColorCode:
         return ColourCodeChoices();
-    case ScanRoam: {
-        std::vector<DigiChoice> out{{Text(TEXT_LIST_NONE), 0}};
-        for (int i = 0; i < MAX_SCAN_LISTS; ++i)
-            if (m_t.m_scanLists[i].isUsed())
-                out.emplace_back(ChannelNameText(m_t.m_scanLists[i].Name), i + 1);
-        if (F::RoamEnable(ch))
-            for (int i = 0; i < MAX_ROAM_LISTS; ++i)
-                if (m_t.m_roamLists[i].isUsed())
-                    out.emplace_back(ChannelNameText(m_t.m_roamLists[i].Name),
-                                     int(ROAM_LIST_DATA_BASE) + i + 1);
-        return out;
-    }
+    case ScanRoam:
+        return choicesOf(DigiScanListEntries(m_t, Text(TEXT_LIST_NONE), F::RoamEnable(ch)));
     case TimeSlot:
         return {{QStringLiteral("1"), 0}, {QStringLiteral("2"), 1}};
     default:

@@ -187,10 +187,7 @@ bool DeleteKey(CMachineTables& t, int slot)
     for (PDT_CONTACT_INFO& c : t.m_pdtContacts)
         if (c.keyNumber == number)
             c.keyNumber = 0;
-    int first = -1;
-    for (int s = 0; s < MAX_ENCRYPT_KEYS && first < 0; ++s)
-        if (t.m_encryptKeys[s].isUsed())
-            first = s;
+    const int first = firstInUse(t.m_encryptKeys);
     for (CHANNEL_INFO& ch : t.m_channels)
         if (ch.isUsed() && ChannelKindOf(ch) == CHANNEL_KIND_DIGITAL && ch.EncryptKey == number) {
             ch.EncryptKey = uint8_t(first + 1);

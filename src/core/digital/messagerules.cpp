@@ -15,15 +15,6 @@ template <size_t N> QString fieldText(const char16_t (&field)[N])
     return RecordNameText(field, int(N));
 }
 
-// A text and a terminator over a zeroed field (the tables keep zeros behind their texts).
-template <size_t N> void putText(char16_t (&field)[N], const QString& text, int maxChars)
-{
-    std::memset(field, 0, sizeof field);
-    const qsizetype n = std::min<qsizetype>(text.size(), std::min<qsizetype>(maxChars, N - 1));
-    for (qsizetype i = 0; i < n; ++i)
-        field[i] = text.at(i).unicode();
-}
-
 } // namespace
 
 namespace StatusMsg {
@@ -42,7 +33,7 @@ QString Text(const CMachineTables& t, int slot)
 void SetText(CMachineTables& t, int slot, const QString& text)
 {
     if (text != Text(t, slot))
-        putText(t.m_dmrStatusMsgs[slot].text, text, kTextChars);
+        putZeroedText(t.m_dmrStatusMsgs[slot].text, text, kTextChars);
 }
 
 bool IsCodeUsed(const CMachineTables& t, int code, int excludeSlot)
@@ -81,7 +72,8 @@ CodeCheck CheckCode(const CMachineTables& t, int slot, const QString& typed, int
 
 void InitNew(CMachineTables& t, const QString& defaultTextBase, int slot, int aboveSlot)
 {
-    putText(t.m_dmrStatusMsgs[slot].text, defaultTextBase + QStringLiteral(" %1").arg(slot), kTextChars);
+    putZeroedText(t.m_dmrStatusMsgs[slot].text, defaultTextBase + QStringLiteral(" %1").arg(slot),
+                  kTextChars);
     t.m_dmrStatusCodes[slot] = uint16_t(FindFreeCode(t, aboveSlot, slot));
     t.m_dmrStatusNumbers[slot] = uint16_t(slot + 1);
 }
@@ -170,7 +162,7 @@ bool Commit(CMachineTables& t, int n0, const QString& typed, ContactCleanup::Cha
     }
     // An unchanged text keeps its stored bytes.
     if (text != Text(t, n0))
-        putText(t.m_quickTexts[n0].text, text, kTextChars);
+        putZeroedText(t.m_quickTexts[n0].text, text, kTextChars);
     t.m_quickTextNumbers[n0] = text.isEmpty() ? 0xFF : uint8_t(n0 + 1);
     if (text.isEmpty()) {
         const ContactCleanup::Changes c = ContactCleanup::FreeKeysSendingMessage(t, uint16_t(n0 + 1));

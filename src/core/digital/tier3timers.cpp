@@ -1,5 +1,7 @@
 #include "core/digital/tier3timers.h"
 
+#include "core/model/bytefield.h"
+
 namespace {
 
 // clang-format off
@@ -47,13 +49,14 @@ std::span<const Tier3Field> Tier3Fields()
 int Tier3Stored(const TIER3_TIMER_INFO& block, const Tier3Field& f)
 {
     const uint8_t* b = block.Bytes + f.offset;
-    return f.wide ? b[0] | b[1] << 8 : b[0];
+    return f.wide ? get16(b) : b[0];
 }
 
 void SetTier3Stored(TIER3_TIMER_INFO& block, const Tier3Field& f, int stored)
 {
     uint8_t* b = block.Bytes + f.offset;
-    b[0] = uint8_t(stored);
     if (f.wide)
-        b[1] = uint8_t(stored >> 8);
+        put16(b, uint16_t(stored));
+    else
+        b[0] = uint8_t(stored);
 }

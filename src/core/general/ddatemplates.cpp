@@ -1,6 +1,7 @@
 #include "core/general/ddatemplates.h"
 
 #include "core/base/files.h"
+#include "core/model/bytefield.h"
 
 #include <QFile>
 #include <algorithm>
@@ -22,8 +23,7 @@ DdaAddResult AddDdaTemplate(DDA_TEMPLATE_INFO& dda, const QString& path)
     uint8_t head[4] = {};
     if (file.read(reinterpret_cast<char*>(head), 4) != 4)
         return size < 4 && size >= 0 ? DdaAddResult::TooShort : DdaAddResult::Unreadable;
-    dda.FileHeads[count] =
-        uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
+    dda.FileHeads[count] = get32(head);
     dda.FileLengths[count] = uint32_t(size);
     dda.FilePaths[count] = path;
     dda.TemplateCount = uint16_t(count + 1);

@@ -124,6 +124,33 @@ template <size_t N> void setName(char16_t (&field)[N], const QString& text)
     field[n] = 0;
 }
 
+// The text of a UTF-16 field up to its first 0 or 0xFFFF unit, at most `units` of them, each unit
+// taken as it is (nothing decoded or replaced).
+inline QString unitsText(const char16_t* field, int units)
+{
+    int n = 0;
+    while (n < units && field[n] != 0 && field[n] != 0xFFFF)
+        ++n;
+    QString text;
+    text.append(reinterpret_cast<const QChar*>(field), n);
+    return text;
+}
+
+// A text over a zeroed field of fieldUnits: at most `units` of its units, the zeros behind them its
+// end (none when it fills all fieldUnits).
+inline void putZeroedText(char16_t* field, int fieldUnits, const QString& text, int units)
+{
+    std::fill_n(field, fieldUnits, char16_t(0));
+    const int n = int(std::min<qsizetype>(text.size(), std::min(units, fieldUnits)));
+    for (int i = 0; i < n; ++i)
+        field[i] = text.at(i).unicode();
+}
+
+template <size_t N> void putZeroedText(char16_t (&field)[N], const QString& text, int units = int(N) - 1)
+{
+    putZeroedText(field, int(N), text, units);
+}
+
 // An 8-bit text field: the text, its terminator, the rest 0xFF.
 template <size_t N> void setNarrowText(char (&field)[N], const char* text)
 {

@@ -4,6 +4,7 @@
 // taken, and nothing is written outside that folder.
 
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
 #include "core/base/log.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
@@ -33,15 +34,9 @@ uint32_t headOf(const QByteArray& bytes)
 // The UTF-16 name in bytes 8-23 of a template file, as far as the file reaches.
 QString innerName(const QByteArray& file)
 {
-    const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
-    QString name;
-    for (int i = 0; i < kNameUnits && kNameOffset + 2 * i + 1 < file.size(); ++i) {
-        const char16_t unit = char16_t(get16(p + kNameOffset + 2 * i));
-        if (unit == 0 || unit == 0xFFFF)
-            break;
-        name.append(QChar(unit));
-    }
-    return name;
+    const QByteArray field = file.mid(kNameOffset, 2 * kNameUnits);
+    return olvy::le16Text(reinterpret_cast<const uint8_t*>(field.constData()), size_t(field.size() / 2),
+                          true);
 }
 
 // A name that stays a file inside the folder: no separators, no parent step, no control characters.

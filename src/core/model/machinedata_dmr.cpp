@@ -30,15 +30,6 @@ constexpr ContactField kContactFields[] = {
     ContactField::word(&DIGITAL_CONTACT_INFO::contactNumber, 38),
 };
 
-// A default text: at most maxChars characters and a terminator, over a field filled with 0xFF.
-void setText(char16_t* field, int fieldUnits, const QString& text, int maxChars)
-{
-    const int n = int(std::min<qsizetype>(text.size(), std::min(maxChars, fieldUnits - 1)));
-    for (int i = 0; i < n; ++i)
-        field[i] = text.at(i).unicode();
-    field[n] = 0;
-}
-
 void setBit(uint8_t* bitmap, int i)
 {
     bitmap[i / 8] = uint8_t(bitmap[i / 8] | (1u << (i % 8)));
@@ -140,7 +131,7 @@ void CMachineData::InitDigitalContacts()
     fillFree(m_digitalContactOrder);
 
     DIGITAL_CONTACT_INFO& all = m_digitalContacts[0];
-    setText(all.name, std::size(all.name), Env().Text(2272), 16);
+    setName(all.name, Env().Text(2272).left(16));
     all.callId = DMR_ALL_CALL_ID;
     all.callType = CALL_TYPE_ALL;
     all.contactNumber = 1;
@@ -151,10 +142,10 @@ void CMachineData::InitDigitalContacts()
     group.contactNumber = 2;
     m_digitalContactOrder[1] = 2;
     if (!IsPdtProtocol(m_signalDigital)) {
-        setText(group.name, std::size(group.name), Env().Text(1725) + QStringLiteral(" 1"), 16);
+        setName(group.name, QString(Env().Text(1725) + QStringLiteral(" 1")).left(16));
         group.callId = 1;
     } else {
-        setText(group.name, std::size(group.name), QStringLiteral("80020900"), 16);
+        setName(group.name, QStringLiteral("80020900"));
         group.callId = 80020900;
     }
 }
@@ -170,10 +161,10 @@ void CMachineData::NewDigitalContactRecord(int index, uint16_t orderValue)
     c.contactNumber = uint16_t(index);
     if (!IsPdtProtocol(m_signalDigital)) {
         c.callId = uint32_t(index);
-        setText(c.name, std::size(c.name), Env().Text(1725) + QString::number(index), 16);
+        setName(c.name, QString(Env().Text(1725) + QString::number(index)).left(16));
     } else {
         c.callId = uint32_t(80020899 + index);
-        setText(c.name, std::size(c.name), QString::number(c.callId), 16);
+        setName(c.name, QString::number(c.callId));
     }
 }
 
@@ -234,7 +225,7 @@ void CMachineData::InitQuickTexts()
     std::memset(m_quickTexts, 0, sizeof m_quickTexts);
     std::memset(m_quickTextNumbers, 0xFF, sizeof m_quickTextNumbers);
     for (int i = 0; i < 5; ++i) {
-        setText(m_quickTexts[i].text, std::size(m_quickTexts[i].text), Env().Text(3902 + i), 70);
+        putZeroedText(m_quickTexts[i].text, Env().Text(3902 + i), 70);
         m_quickTextNumbers[i] = uint8_t(i + 1);
     }
 }
@@ -331,7 +322,7 @@ void CMachineData::InitDmrStatusMsgs()
     fillFree(m_dmrStatusCodes);
     fillFree(m_dmrStatusNumbers);
     fillFree(m_dmrStatusOrder);
-    setText(m_dmrStatusMsgs[0].text, std::size(m_dmrStatusMsgs[0].text), Env().Text(3907), 35);
+    putZeroedText(m_dmrStatusMsgs[0].text, Env().Text(3907), 35);
     m_dmrStatusCodes[0] = 0;
     m_dmrStatusNumbers[0] = 1;
     m_dmrStatusOrder[0] = 1;
@@ -474,7 +465,7 @@ template <typename List, size_t N> void initGroupLists(List (&lists)[N], const Q
     fillFree(lists);
     List& first = lists[0];
     first.inUse = 0;
-    setText(first.name, RECORD_NAME_UNITS, name, 16);
+    setName(first.name, name.left(16));
     first.members[0] = member;
     first.memberCount = 1;
     first.listNumber = 1;

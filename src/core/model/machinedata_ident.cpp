@@ -8,6 +8,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
+#include "core/model/recordtable.h"
 
 namespace {
 
@@ -19,22 +20,31 @@ template <size_t N> void setText(char16_t (&field)[N], const QString& text)
     field[n] = 0;
 }
 
-QString textOf(const char16_t* field, int maxUnits)
-{
-    int n = 0;
-    while (n < maxUnits && field[n] != 0 && field[n] != 0xFFFF)
-        ++n;
-    return QString(reinterpret_cast<const QChar*>(field), n);
-}
-
 // Takes `units` raw units (fill included, so a re-save gives the same bytes) and terminates the field.
 template <size_t N> void takeUnits(char16_t (&field)[N], const uint8_t* in, int units)
 {
     std::fill(std::begin(field), std::end(field), char16_t(0xFFFF));
-    for (int i = 0; i < units; ++i)
-        field[i] = char16_t(in[2 * i] | (in[2 * i + 1] << 8));
+    getUnits(field, in, units);
     field[units] = 0;
 }
+
+// Files of firmware 160 and older lack the block; they take the defaults.
+const BlockNode kIdentityExtra{
+    .path = "/2/1/19",
+    .size = 32,
+    .pack =
+        [](const CMachineData& m, uint8_t* out) {
+            out[0] = m.m_identExtra.Carried;
+            out[1] = m.m_identExtra.MonitorChannelSelect;
+        },
+    .unpack =
+        [](CMachineData& m, const uint8_t* in) {
+            m.m_identExtra.Carried = in[0];
+            m.m_identExtra.MonitorChannelSelect = in[1];
+        },
+    .defaults = [](CMachineData& m) { m.InitIdentityExtra(); },
+    .minFirmware = 161,
+};
 
 } // namespace
 
@@ -66,7 +76,7 @@ void CMachineData::InitRadioInfo()
     info.HardwareText[0] = info.RadioCodeText[0] = info.RadioVersionText[0] = info.InfoText[0] = 0;
     info.ProgramTime[0] = 0;
     setText(info.VersionText, QString::fromUtf16(PROGRAM_VERSION_TEXT));
-    m_model.firmwareVer = ParseFirmwareVersion(textOf(info.VersionText, 16));
+    m_model.firmwareVer = ParseFirmwareVersion(unitsText(info.VersionText, 16));
     info.IdentFreq = m_model.identFreq;
     info.IdentOpt1 = uint8_t(m_model.identOpt1);
     info.IdentOpt2 = uint8_t(m_model.identOpt2);
@@ -93,13 +103,13 @@ bool CMachineData::ReadRadioInfo()
 
     RADIO_IDENT_INFO& info = m_radioIdent;
     takeUnits(info.ModelName, d, 16);
-    m_model.SetModelName(textOf(info.ModelName, 16));
-    info.BandLowMHz = uint16_t(d[32] | (d[33] << 8));
-    info.BandHighMHz = uint16_t(d[34] | (d[35] << 8));
+    m_model.SetModelName(unitsText(info.ModelName, 16));
+    info.BandLowMHz = get16(d + 32);
+    info.BandHighMHz = get16(d + 34);
     info.FreqNo = d[36];
     m_model.radioSubType = d[37];
     info.SignalSystem = (d[37] & 0x0F) == 2 ? 2 : 4;
-    info.IdentFreq = uint32_t(d[40]) | uint32_t(d[41]) << 8 | uint32_t(d[42]) << 16 | uint32_t(d[43]) << 24;
+    info.IdentFreq = get32(d + 40);
     info.IdentOpt1 = d[44] & 1;
     info.IdentOpt2 = (d[44] >> 1) & 1;
     info.IdentOpt3 = (d[44] >> 2) & 1;
@@ -115,7 +125,7 @@ bool CMachineData::ReadRadioInfo()
 
     std::fill(std::begin(info.EnableFlags), std::end(info.EnableFlags), uint8_t(1));
     takeUnits(info.VersionText, d + 80, 16);
-    m_model.firmwareVer = ParseFirmwareVersion(textOf(info.VersionText, 16));
+    m_model.firmwareVer = ParseFirmwareVersion(unitsText(info.VersionText, 16));
     std::memcpy(info.ProgramTime, d + 48, 16);
     info.OptionBitsA = d[64] & 0x03;
     info.OptionBitsB = d[64] >> 4;
@@ -133,9 +143,7 @@ bool CMachineData::ReadRadioInfo()
     while (len8 < 16 && d[240 + len8] != 0 && d[240 + len8] != 0xFF)
         ++len8;
     if (len8 == 10) {
-        std::fill(std::begin(info.RadioCodeText), std::end(info.RadioCodeText), char16_t(0xFFFF));
-        const QString code = olvy::gbkToUnicode(reinterpret_cast<const char*>(d + 240), 10);
-        setText(info.RadioCodeText, code);
+        setName(info.RadioCodeText, olvy::gbkToUnicode(reinterpret_cast<const char*>(d + 240), 10));
     } else {
         takeUnits(info.RadioCodeText, d + 240, 8);
     }
@@ -152,7 +160,7 @@ bool CMachineData::WriteRadioInfo(uint32_t root)
     std::memset(d, 0xFF, sizeof d);
     putUnits(d, info.ModelName, 16);
     // Some models are known to the radio under another name.
-    const ModelInfo* row = FindModel(textOf(info.ModelName, 16));
+    const ModelInfo* row = FindModel(unitsText(info.ModelName, 16));
     if (row && std::strcmp(row->identityName, row->name) != 0) {
         const QString name = QString::fromLatin1(row->identityName);
         putUnits(d, reinterpret_cast<const char16_t*>(name.utf16()), int(name.size()) + 1);
@@ -190,26 +198,12 @@ void CMachineData::InitIdentityExtra()
 
 bool CMachineData::LoadIdentityExtra()
 {
-    uint8_t d[32];
-    const int n = m_model.firmwareVer > 160 ? ReadNodeAt("/2/1/19", d, sizeof d) : -1;
-    if (n < 0) {
-        InitIdentityExtra();
-        return true;
-    }
-    if (n < int(sizeof d))
-        return false;
-    m_identExtra.Carried = d[0];
-    m_identExtra.MonitorChannelSelect = d[1];
-    return true;
+    return LoadBlockNode(*this, kIdentityExtra);
 }
 
 bool CMachineData::SaveIdentityExtra(uint32_t parent)
 {
-    uint8_t d[32];
-    std::memset(d, 0xFF, sizeof d);
-    d[0] = m_identExtra.Carried;
-    d[1] = m_identExtra.MonitorChannelSelect;
-    return AppendDataNode(parent, 19, d, sizeof d) != 0;
+    return SaveBlockNode(*this, parent, kIdentityExtra);
 }
 
 void CMachineData::StampProgrammingTime()

@@ -292,11 +292,7 @@ void storeNumber(const FieldRef& f, uint64_t v)
 
 QString textAt(const FieldRef& f)
 {
-    const auto* units = static_cast<const char16_t*>(f.p);
-    QString text;
-    for (int i = 0; i < f.size && units[i] != 0 && units[i] != 0xFFFF; ++i)
-        text.append(QChar(units[i]));
-    return text;
+    return unitsText(static_cast<const char16_t*>(f.p), f.size);
 }
 
 // Cut to the field's capacity with its terminator. An unchanged text keeps the field as it is, so
@@ -305,11 +301,7 @@ void storeText(const FieldRef& f, const QString& text)
 {
     if (text == textAt(f))
         return;
-    auto* units = static_cast<char16_t*>(f.p);
-    std::memset(units, 0, size_t(f.size) * 2);
-    const int n = std::min<int>(int(text.size()), f.size - 1);
-    for (int i = 0; i < n; ++i)
-        units[i] = text.at(i).unicode();
+    putZeroedText(static_cast<char16_t*>(f.p), f.size, text, f.size - 1);
 }
 
 // Texts are UTF-8, the encoding every JSON reader takes.

@@ -281,10 +281,7 @@ void CMachineData::InitMptStatusMsgs()
     std::memset(s.Texts, 0, sizeof s.Texts);
     std::memset(s.Codes, 0xFF, sizeof s.Codes);
     std::memset(s.Numbers, 0xFF, sizeof s.Numbers);
-    const QString text = Env().Text(3908);
-    const int n = int(std::min<qsizetype>(text.size(), kStatusTextUnits));
-    for (int i = 0; i < n; ++i)
-        s.Texts[0][i] = text.at(i).unicode();
+    putZeroedText(s.Texts[0], Env().Text(3908), kStatusTextUnits);
     s.Codes[0] = 0;
     s.Numbers[0] = 1;
     fillFree(m_mptStatusOrder);

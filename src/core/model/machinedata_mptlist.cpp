@@ -39,8 +39,7 @@ bool CMachineData::LoadMptNetworkList()
     }
     MPT_NETWORK_LIST_INFO& n = m_mptNetworks;
     for (int i = 0; i < MPT_SYSTEMS; ++i)
-        for (int u = 0; u < kNameUnits; ++u)
-            n.Names[i][u] = get16(d + 2 * (kNameUnits * i + u));
+        getUnits(n.Names[i], d + 2 * kNameUnits * i, kNameUnits);
     std::memcpy(n.InUse, d + kInUseAt, sizeof n.InUse);
     n.CurrentIndex = d[kIndexAt];
     std::memcpy(n.Kept, d + kKeptAt, sizeof n.Kept);

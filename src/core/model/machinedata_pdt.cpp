@@ -289,20 +289,17 @@ void CMachineData::InitPdtKeys()
 
 void CMachineData::InitPdtQuickTexts()
 {
-    const QString first = Env().Text(6312), second = Env().Text(6313);
-    if (Env().pdtRegionalQuickTexts) {
-        fillFree(m_pdtQuickTextsEx);
-        setName(m_pdtQuickTextsEx[0].text, first);
-        setName(m_pdtQuickTextsEx[1].text, second);
-        m_pdtQuickTextsEx[0].number = 1;
-        m_pdtQuickTextsEx[1].number = 2;
-    } else {
-        fillFree(m_pdtQuickTexts);
-        setName(m_pdtQuickTexts[0].text, first);
-        setName(m_pdtQuickTexts[1].text, second);
-        m_pdtQuickTexts[0].number = 1;
-        m_pdtQuickTexts[1].number = 2;
-    }
+    const auto init = [this](auto& texts) {
+        fillFree(texts);
+        for (int i = 0; i < 2; ++i) {
+            setName(texts[i].text, Env().Text(6312 + i));
+            texts[i].number = uint8_t(i + 1);
+        }
+    };
+    if (Env().pdtRegionalQuickTexts)
+        init(m_pdtQuickTextsEx);
+    else
+        init(m_pdtQuickTexts);
 }
 
 void CMachineData::InitPdtStatusMsgs()
@@ -320,17 +317,11 @@ void CMachineData::InitPdtSecurity()
     Security& s = m_pdtSecurity;
     fillFree(s);
     s.OwnPdtId = 80020900;
-    s.Byte4 = 1;
-    s.Byte5 = 3;
-    s.Byte6 = 0;
     s.Byte7 = 0;
     s.Word8 = 20;
     s.Byte10 |= 0x01;
-    s.Byte11 = 0;
     s.Byte12 = PdtWideSubType(m_model) ? 0xC9 : 0xC8;
-    s.Byte13 = 1;
-    s.Byte14 = 10;
-    s.Byte15 = 5;
+    // The reset gives the remaining bytes and the key.
     resetSecurity(s, Env());
 }
 
@@ -408,6 +399,8 @@ bool CMachineData::SavePdtNetwork(uint32_t parent)
 namespace {
 
 using ScanParams = PDT_SCAN_PARAM_INFO;
+// The scan values of a new block, and of a loaded one whose first value is out of range.
+constexpr uint8_t kScanValues[6] = {6, 6, 10, 45, 2, 35};
 constexpr RecordField<ScanParams> kScanWords[] = {W16(&ScanParams::Word2, 2), W16(&ScanParams::Word4, 4),
                                                   W16(&ScanParams::Word10, 10)};
 
@@ -458,8 +451,7 @@ const BlockNode kScanParams{"/20/3/1", int(sizeof(ScanParams)),
                                 UnpackStoredBlock<ScanParams>(kScanWords, s, in);
                                 if (s.Values20[0] < 5 || s.Values20[0] > 30) {
                                     s.Flags &= uint8_t(~0x08);
-                                    const uint8_t values[6] = {6, 6, 10, 45, 2, 35};
-                                    std::memcpy(s.Values20, values, sizeof values);
+                                    std::memcpy(s.Values20, kScanValues, sizeof kScanValues);
                                 }
                                 if (s.Time < 5 || s.Time > 30)
                                     s.Time = 6;
@@ -546,8 +538,7 @@ void CMachineData::InitPdtScanParams()
     s.Time = 6;
     s.Level = 55;
     s.Flags &= 0xF0;
-    const uint8_t values[6] = {6, 6, 10, 45, 2, 35};
-    std::memcpy(s.Values20, values, sizeof values);
+    std::memcpy(s.Values20, kScanValues, sizeof kScanValues);
 }
 
 void CMachineData::InitPdtFixedChannels()

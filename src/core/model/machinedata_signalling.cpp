@@ -33,25 +33,6 @@ bool pdtOnlySubType(const ModelState& m)
     return m.radioSubType == 0x12 || m.radioSubType == 0x14;
 }
 
-// The 8 units of a file text field as they are, then the terminator.
-void takeText8Units(char16_t* field, const uint8_t* p)
-{
-    bool ended = false;
-    for (int i = 0; i < 8; ++i) {
-        field[i] = get16(p + 2 * i);
-        ended = ended || field[i] == 0 || field[i] == 0xFFFF;
-    }
-    if (!ended)
-        field[8] = 0;
-}
-void setText(char16_t* field, const char16_t* text)
-{
-    int n = 0;
-    for (; text[n] && n < 8; ++n)
-        field[n] = text[n];
-    field[n] = 0;
-}
-
 } // namespace
 
 // ---- defaults ----
@@ -117,8 +98,8 @@ void CMachineData::InitPhoneSystems()
         fillFree(p);
     PHONE_SYSTEM_INFO& p = m_phoneSystems[0];
     p.code = 999;
-    setText(p.accessText, u"*");
-    setText(p.deAccessText, u"*9");
+    setName(p.accessText, u"*");
+    setName(p.deAccessText, u"*9");
     p.P1 = 600;
     p.P2 = 300;
     p.P3 = 120;
@@ -308,8 +289,9 @@ const RecordTable kPhoneSystems{
         [](CMachineData& m, int number, const uint8_t* d) {
             PHONE_SYSTEM_INFO& p = m.m_phoneSystems[number - 1];
             UnpackFields<kPhoneFields>(p, d);
-            takeText8Units(p.accessText, d + 2);
-            takeText8Units(p.deAccessText, d + 18);
+            // 8 units in the file, their terminator in the record.
+            takeText(p.accessText, 9, d + 2, 8);
+            takeText(p.deAccessText, 9, d + 18, 8);
             p.inUse = 0;
         },
     .defaults = [](CMachineData& m) { m.InitPhoneSystems(); },

@@ -2,6 +2,7 @@
 // node that marks the file as a template and carries the band instead of a model.
 
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
 #include "core/base/log.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
@@ -21,19 +22,6 @@ constexpr int kMarkerUnits = 5; // with its terminator
 constexpr int kModelTagOffset = 2 * kMarkerUnits;
 constexpr int kModelTagUnits = (32 - kModelTagOffset) / 2; // with its terminator
 constexpr qint64 kMaxTemplateSize = 64 * 1024 * 1024;
-
-// UTF-16 units from in, up to units of them, ending at 0x0000 or 0xFFFF.
-QString unitsText(const uint8_t* in, int units)
-{
-    QString text;
-    for (int i = 0; i < units; ++i) {
-        const char16_t u = char16_t(get16(in + 2 * i));
-        if (u == 0 || u == 0xFFFF)
-            break;
-        text.append(QChar(u));
-    }
-    return text;
-}
 
 void putText(uint8_t* out, const QString& text, int units)
 {
@@ -126,7 +114,7 @@ bool CMachineData::ReadTemplateIdent()
     uint8_t d[IDENT_NODE_SIZE];
     const uint32_t node = RecFileFindNode(m_pFile, "/1");
     if (!node || RecFileReadData(m_pFile, node, d, IDENT_NODE_SIZE) != IDENT_NODE_SIZE ||
-        unitsText(d, 16) != QStringView(kTemplateMarker))
+        olvy::le16Text(d, 16, true) != QStringView(kTemplateMarker))
         return false;
     RADIO_IDENT_INFO& info = m_radioIdent;
     info.BandLowMHz = get16(d + 32);
@@ -136,7 +124,7 @@ bool CMachineData::ReadTemplateIdent()
     m_model.minRxFreq = info.BandLowMHz;
     m_model.maxRxFreq = info.BandHighMHz;
     m_model.freqNo = info.FreqNo;
-    m_model.firmwareVer = ParseFirmwareVersion(unitsText(d + 80, 16));
+    m_model.firmwareVer = ParseFirmwareVersion(olvy::le16Text(d + 80, 16, true));
     return true;
 }
 
@@ -149,7 +137,7 @@ bool CMachineData::IsTemplateBytes(const QByteArray& bytes)
     uint8_t d[IDENT_NODE_SIZE];
     const uint32_t node = RecFileFindNode(&file, "/1");
     return node && RecFileReadData(&file, node, d, IDENT_NODE_SIZE) == IDENT_NODE_SIZE &&
-           unitsText(d, 16) == QStringView(kTemplateMarker);
+           olvy::le16Text(d, 16, true) == QStringView(kTemplateMarker);
 }
 
 bool CMachineData::SaveTemplateFile(const QString& path)
@@ -247,7 +235,7 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateBytes(const QByteArray& b
 
     uint8_t d[IDENT_NODE_SIZE];
     RecFileReadData(&file, RecFileFindNode(&file, "/1"), d, IDENT_NODE_SIZE);
-    const QString madeFor = unitsText(d + kModelTagOffset, kModelTagUnits);
+    const QString madeFor = olvy::le16Text(d + kModelTagOffset, kModelTagUnits, true);
     const bool hasExt = RecFileFindNode(&file, "/12/3") != 0;
     if (!madeFor.isEmpty() && madeFor != m_model.modelName)
         return finish(TemplateStatus::OtherModel);

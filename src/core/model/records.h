@@ -31,3 +31,12 @@ template <class Rec, size_t N> int firstInUse(const Rec (&records)[N])
             return int(i);
     return -1;
 }
+
+// The number (index + 1) of the first record in use other than record `except`; 0 when none is.
+template <class Rec, size_t N> int firstNumberInUse(const Rec (&records)[N], int except = 0)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (records[i].isUsed() && int(i + 1) != except)
+            return int(i + 1);
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "core/mpt/mptcontacts.h"
 
 #include "core/app/ufapp.h"
+#include "core/model/bytefield.h"
 #include "core/model/records.h"
 #include "core/pagekit/gridorder.h"
 #include "core/pdt/pdtcontactrefs.h"
@@ -41,10 +42,7 @@ bool isNumbered(const MPT_CONTACT_INFO& c, bool mpt1343)
 
 void setName(MPT_CONTACT_INFO& c, const QString& name)
 {
-    std::fill(std::begin(c.Name), std::end(c.Name), u'\0');
-    const int n = int(std::min<qsizetype>(name.size(), 16));
-    for (int i = 0; i < n; ++i)
-        c.Name[i] = name.at(i).unicode();
+    putZeroedText(c.Name, name, 16);
 }
 
 // The number of a "Group n" name; 0 for any other name.

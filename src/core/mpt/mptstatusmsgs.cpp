@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/base/cnumber.h"
+#include "core/model/bytefield.h"
 #include "core/pagekit/gridorder.h"
 
 #include <algorithm>
@@ -99,10 +100,7 @@ void CMptStatusMsgs::Commit(int slot, Column column, const QString& text) const
         return;
     MPT_STATUS_MSG_BLOCK& b = Block();
     if (column == Text) {
-        std::memset(b.Texts[slot], 0, sizeof b.Texts[slot]);
-        const int n = int(std::min<qsizetype>(text.size(), kTextUnits));
-        for (int i = 0; i < n; ++i)
-            b.Texts[slot][i] = text.at(i).unicode();
+        putZeroedText(b.Texts[slot], text, kTextUnits);
         return;
     }
     int code = olvy::leadingInt(text);
@@ -120,11 +118,8 @@ int CMptStatusMsgs::Add(int currentRow) const
         return -1;
     MPT_STATUS_MSG_BLOCK& b = Block();
     const int code = FindFreeCode(rowCodes(), currentRow, 0);
-    std::memset(b.Texts[slot], 0, sizeof b.Texts[slot]);
-    const QString text = theUf.LoadLangString(kNewText) + QStringLiteral(" %1").arg(slot + 1);
-    const int n = int(std::min<qsizetype>(text.size(), kTextUnits));
-    for (int i = 0; i < n; ++i)
-        b.Texts[slot][i] = text.at(i).unicode();
+    putZeroedText(b.Texts[slot], theUf.LoadLangString(kNewText) + QStringLiteral(" %1").arg(slot + 1),
+                  kTextUnits);
     b.Codes[slot] = uint8_t(code < 0 ? 0 : code);
     b.Numbers[slot] = uint8_t(slot + 1);
     RebuildRowTable();

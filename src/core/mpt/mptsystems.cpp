@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/base/codepage.h"
+#include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 
 using namespace MptSystemIds;
@@ -23,11 +24,7 @@ FieldBinding<L> name(int n)
 {
     return BindText<L>(
         0, [n](const L& l) { return RecordNameText(l.Names[n], kNameUnits); },
-        [n](L& l, const QString& text) {
-            const QString t = text.left(kNameUnits);
-            for (int u = 0; u < kNameUnits; ++u)
-                l.Names[n][u] = u < t.size() ? t.at(u).unicode() : u'\0';
-        });
+        [n](L& l, const QString& text) { putZeroedText(l.Names[n], text, kNameUnits); });
 }
 
 // The first other ticked system, in ascending order; -1 when there is none.

@@ -56,12 +56,8 @@ QString CPdtFlexChannels::Text(int slot, Column column) const
         return QString::number(e.Word12);
     case Code3:
         return Code3Text(e.Word14);
-    case Name: {
-        QString name;
-        for (int i = 0; i < 16 && e.Name[i] != 0 && e.Name[i] != 0xFFFF; ++i)
-            name.append(QChar(e.Name[i]));
-        return name;
-    }
+    case Name:
+        return unitsText(e.Name, 16);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "core/pdt/pdtquickexch.h"
 
+#include "core/base/codepage.h"
 #include "core/model/bytefield.h"
 #include "core/pdt/pdtscanrules.h"
 
@@ -20,14 +21,7 @@ uint8_t* CPdtQuickExch::Bytes(int slot) const
 CPdtQuickExch::Entry CPdtQuickExch::Read(int slot) const
 {
     const uint8_t* p = Bytes(slot);
-    Entry e{get16(p), get16(p + 2), get16(p + 4), {}};
-    for (int i = 0; i < kTextUnits; ++i) {
-        const uint16_t unit = get16(p + 6 + 2 * i);
-        if (unit == 0 || unit == 0xFFFF)
-            break;
-        e.text.append(QChar(unit));
-    }
-    return e;
+    return {get16(p), get16(p + 2), get16(p + 4), olvy::le16Text(p + 6, kTextUnits, true)};
 }
 
 void CPdtQuickExch::Write(int slot, const Entry& e) const

@@ -319,10 +319,7 @@ void SetLastChannel(std::vector<Band>& bands, int row, int last)
 
 QString LabelOf(const PDT_FIXED_CHANNEL_ENTRY& e)
 {
-    QString text;
-    for (int i = 0; i < 16 && e.Name[i] != 0 && e.Name[i] != 0xFFFF; ++i)
-        text.append(QChar(e.Name[i]));
-    return text;
+    return unitsText(e.Name, 16);
 }
 
 void SetLabel(PDT_FIXED_CHANNEL_ENTRY& e, const QString& text)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/analog/dtmfforms.h"
+#include "core/analog/fivetoneforms.h"
 #include "core/analog/personalityform.h"
 #include "core/analog/signalsettingsform.h"
 #include "core/app/ufapp.h"
@@ -232,6 +233,30 @@ TEST_F(Signalling, TheLastRecordInUseStaysOnEveryPage)
 }
 
 // ---- DTMF call list ----
+
+// Call lists and auto-acknowledgements name analog channels only: digital ones, channels of a kind
+// the format does not know and free ones are not offered.
+TEST_F(Signalling, CallListsAndAutoAcksOfferTheAnalogChannelsInUse)
+{
+    for (CHANNEL_INFO& c : t().m_channels)
+        fillFree(c);
+    const auto use = [this](int number, uint8_t kind, const QString& name) {
+        CHANNEL_INFO& c = t().m_channels[number - 1];
+        c.ChannelNumber = uint16_t(number);
+        c.Kind = kind;
+        setName(c.Name, name);
+    };
+    use(2, CHANNEL_KIND_ANALOG, u"A2"_qs);
+    use(3, CHANNEL_KIND_DIGITAL, u"D3"_qs);
+    use(4, 7, u"X4"_qs);
+    use(6, CHANNEL_KIND_ANALOG, u"A6"_qs);
+    const std::vector<FormEntry> expected{{theUf.LoadLangString(4879), 0}, {u"A2"_qs, 2}, {u"A6"_qs, 6}};
+
+    Opened<CDtmfCallListForm> calls(*image);
+    EXPECT_EQ(calls.form.Control(DtmfIds::CallList::IDC_CHANNEL).entries, expected);
+    Opened<CFiveToneAutoAckForm> acks(*image);
+    EXPECT_EQ(acks.form.Control(FiveToneIds::AutoAck::IDC_CHANNEL).entries, expected);
+}
 
 TEST_F(Signalling, CallListEntryTakenIntoUse)
 {

@@ -175,6 +175,30 @@ TEST(DigiGrid, BadReferencesShowNone)
     EXPECT_EQ(g.grid.CellText(0, ScanRoam), QStringLiteral("none"));
 }
 
+// The grid's scan/roaming cell offers what the channel dialog offers: the scan lists in use by
+// slot, then the roaming lists above their base only while the channel roams.
+TEST(DigiGrid, ScanRoamChoicesFollowTheRoamSwitch)
+{
+    GridFixture g;
+    for (SCAN_LIST_INFO& l : g.f.image->m_scanLists)
+        fillFree(l);
+    for (ROAM_LIST_INFO& l : g.f.image->m_roamLists)
+        fillFree(l);
+    g.f.image->m_scanLists[1].InUse = 0;
+    setName(g.f.image->m_scanLists[1].Name, QStringLiteral("Scan"));
+    g.f.image->m_roamLists[2].InUse = 0;
+    setName(g.f.image->m_roamLists[2].Name, QStringLiteral("Roam"));
+
+    using Choices = std::vector<DigiChoice>;
+    const Choices scanOnly{{QStringLiteral("none"), 0}, {QStringLiteral("Scan"), 2}};
+    F::RoamEnable(g.f.Ch(1)) = 0;
+    EXPECT_EQ(g.grid.Choices(0, ScanRoam), scanOnly);
+    F::RoamEnable(g.f.Ch(1)) = 1;
+    Choices withRoam = scanOnly;
+    withRoam.emplace_back(QStringLiteral("Roam"), int(ROAM_LIST_DATA_BASE) + 3);
+    EXPECT_EQ(g.grid.Choices(0, ScanRoam), withRoam);
+}
+
 TEST(DigiGrid, FindGridRow)
 {
     const std::vector<int> numbers{0, 5, 2, 9}; // row 0 is the header

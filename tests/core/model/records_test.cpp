@@ -71,6 +71,24 @@ TEST(Records, FreeRecordsAreNotInUse)
     EXPECT_FALSE(freeRecord<MPT_CONTACT_INFO>().isUsed());
 }
 
+// A reference to a record that goes moves to the first record left in use, or to none (0).
+TEST(Records, FirstNumberInUseSkipsTheRecordThatGoes)
+{
+    DTMF_CONTACT_INFO list[4];
+    fillFree(list);
+    EXPECT_EQ(firstInUse(list), -1);
+    EXPECT_EQ(firstNumberInUse(list), 0);
+    list[1].inUse = list[3].inUse = 0;
+    EXPECT_EQ(firstInUse(list), 1);
+    struct Case {
+        int except, number;
+    };
+    for (const Case c : {Case{0, 2}, Case{1, 2}, Case{2, 4}, Case{4, 2}})
+        EXPECT_EQ(firstNumberInUse(list, c.except), c.number) << c.except;
+    list[3].inUse = 0xFF;
+    EXPECT_EQ(firstNumberInUse(list, 2), 0);
+}
+
 TEST(Records, RecordNumberBoundsDecideUse)
 {
     auto ch = freeRecord<CHANNEL_INFO>();
@@ -258,5 +276,53 @@ TEST(ByteFields, TextEndIsFoundAtEveryPlace)
                 EXPECT_TRUE(unitsEnd(field, units)) << units << " " << at;
             }
         }
+    }
+}
+
+// A field's text ends at its first 0 or 0xFFFF, or where its units run out; what it holds before
+// that is taken unit by unit, a byte-order mark or a lone surrogate included.
+TEST(ByteFields, UnitsTextTakesTheUnitsAsTheyAre)
+{
+    struct Case {
+        std::u16string field;
+        int units;
+        std::u16string text;
+    };
+    const std::u16string lone{u'A', char16_t(0xD800), u'B'};
+    const Case cases[] = {
+        {std::u16string(u"AB\0CD", 5), 5, u"AB"},
+        {u"AB\uFFFFCD", 5, u"AB"},
+        {u"ABCD", 3, u"ABC"},
+        {u"", 0, u""},
+        {u"\uFEFFA", 2, u"\uFEFFA"},
+        {lone, 3, lone},
+    };
+    for (const Case& c : cases) {
+        const QString text = unitsText(c.field.data(), c.units);
+        EXPECT_EQ(text, QString::fromRawData(reinterpret_cast<const QChar*>(c.text.data()), c.text.size()))
+            << text.toStdString();
+    }
+}
+
+// A text put over a zeroed field leaves nothing of what the field held; it is cut to the units
+// allowed, which may be the whole field (no terminator then).
+TEST(ByteFields, ZeroedTextReplacesTheWholeField)
+{
+    struct Case {
+        QString text;
+        int units;
+        std::u16string field;
+    };
+    const Case cases[] = {
+        {QStringLiteral("AB"), 3, std::u16string(u"AB\0\0", 4)},
+        {QStringLiteral("ABCDE"), 3, std::u16string(u"ABC\0", 4)},
+        {QStringLiteral("ABCDE"), 4, u"ABCD"},
+        {QString(), 3, std::u16string(4, u'\0')},
+    };
+    for (const Case& c : cases) {
+        char16_t field[4];
+        std::fill(std::begin(field), std::end(field), char16_t(0xFFFF));
+        putZeroedText(field, c.text, c.units);
+        EXPECT_EQ(std::u16string(field, 4), c.field) << c.text.toStdString() << " " << c.units;
     }
 }
