@@ -11,6 +11,7 @@
 #include "core/loader/tftpserver.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/link/netlinkhost.h"
 #include "platform/serialport.h"
@@ -151,11 +152,6 @@ bool isLocalAddress(const QString& text)
 
 } // namespace
 
-QString CProgramLoader::text(int number) const
-{
-    return theUf.LoadLangString(number);
-}
-
 CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(IDD));
@@ -175,9 +171,9 @@ CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent)
     options.port = port.isEmpty() ? 69 : quint16(port.toUInt());
     QString error;
     if (m_server->start(options, &error)) {
-        m_logText += text(kTftpRunning).arg(m_server->port()) + QLatin1Char('\n');
+        m_logText += LangText(kTftpRunning).arg(m_server->port()) + QLatin1Char('\n');
     } else {
-        m_tftpError = text(kTftpBindFailed).arg(options.port).arg(error);
+        m_tftpError = LangText(kTftpBindFailed).arg(options.port).arg(error);
         m_logText += m_tftpError + QLatin1Char('\n');
     }
     connect(m_server.get(), &TftpServer::logLine, this, [this](const QString& line) {
@@ -253,18 +249,18 @@ CProgramLoader::~CProgramLoader()
 
 void CProgramLoader::buildUi()
 {
-    setWindowTitle(text(kTitle));
+    setWindowTitle(LangText(kTitle));
     auto* top = new QVBoxLayout(this);
 
     m_tab = new QTabBar(this);
     m_tab->setObjectName(QString::number(IDC_TAB));
     for (int page = m_bootLoaderPage ? 0 : 1; page <= 2; ++page)
-        m_tab->addTab(text(kPageName + page));
+        m_tab->addTab(LangText(kPageName + page));
     connect(m_tab, &QTabBar::currentChanged, this, [this] { showPage(); });
     top->addWidget(m_tab);
 
     auto* grid = new QGridLayout;
-    auto* pathLabel = new QLabel(text(kPathLabel), this);
+    auto* pathLabel = new QLabel(LangText(kPathLabel), this);
     pathLabel->setObjectName(QString::number(IDC_PATH_LABEL));
     m_folder = new QLineEdit(this);
     m_folder->setObjectName(QString::number(IDC_PATH));
@@ -281,7 +277,7 @@ void CProgramLoader::buildUi()
     grid->addWidget(m_folder, 0, 1);
     grid->addWidget(browseFolder, 0, 2);
 
-    m_comLabel = new QLabel(text(kPortLabel), this);
+    m_comLabel = new QLabel(LangText(kPortLabel), this);
     m_comLabel->setObjectName(QString::number(IDC_COM_LABEL));
     m_com = new QComboBox(this);
     m_com->setObjectName(QString::number(IDC_COM));
@@ -291,7 +287,7 @@ void CProgramLoader::buildUi()
     grid->addWidget(m_com, 1, 1);
 
     for (int row = 0; row < 9; ++row) {
-        m_check[size_t(row)] = new QCheckBox(text(kRowLabel + row), this);
+        m_check[size_t(row)] = new QCheckBox(LangText(kRowLabel + row), this);
         m_check[size_t(row)]->setObjectName(QString::number(IDC_ROW_CHECK + row));
         m_rowPath[size_t(row)] = new QLineEdit(this);
         m_rowPath[size_t(row)]->setObjectName(QString::number(IDC_ROW_PATH + row));
@@ -315,7 +311,7 @@ void CProgramLoader::buildUi()
     }
     top->addLayout(grid);
 
-    m_environment = new QCheckBox(text(kEnvironment), this);
+    m_environment = new QCheckBox(LangText(kEnvironment), this);
     m_environment->setObjectName(QString::number(IDC_ENVIRONMENT));
     top->addWidget(m_environment);
 
@@ -328,7 +324,7 @@ void CProgramLoader::buildUi()
     m_mask = ipEdit(m_addresses, IDC_MASK);
     m_gateway = ipEdit(m_addresses, IDC_GATEWAY);
     auto addRow = [&](int r, int label, QWidget* field) {
-        auto* l = new QLabel(text(label), m_addresses);
+        auto* l = new QLabel(LangText(label), m_addresses);
         form->addWidget(l, r, 0);
         form->addWidget(field, r, 1);
         return QList<QWidget*>{l, field};
@@ -338,7 +334,7 @@ void CProgramLoader::buildUi()
     addRow(1, kServerIp, m_serverIp);
     m_maskRow = addRow(2, kMaskText, m_mask);
     m_gatewayRow = addRow(3, kGatewayText, m_gateway);
-    auto* macLabel = new QLabel(text(kMacText), m_addresses);
+    auto* macLabel = new QLabel(LangText(kMacText), m_addresses);
     auto* macBox = new QWidget(m_addresses);
     auto* macLayout = new QHBoxLayout(macBox);
     macLayout->setContentsMargins(0, 0, 0, 0);
@@ -353,7 +349,7 @@ void CProgramLoader::buildUi()
         e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, [this, e, i](const QString& t) {
             if (!hex.match(t).hasMatch() || hex.match(t).capturedLength() != t.size()) {
-                theUi.ShowMessage(text(kInputError));
+                theUi.ShowMessage(LangText(kInputError));
                 e->clear();
                 e->setFocus();
                 return;
@@ -387,16 +383,16 @@ void CProgramLoader::buildUi()
     top->addWidget(m_statusBar);
 
     auto* buttons = new QHBoxLayout;
-    m_download = new QPushButton(text(kDownload), this);
+    m_download = new QPushButton(LangText(kDownload), this);
     m_download->setObjectName(QString::number(IDC_DOWNLOAD));
-    m_cancel = new QPushButton(text(kCancel), this);
+    m_cancel = new QPushButton(LangText(kCancel), this);
     m_cancel->setObjectName(QString::number(IDC_CANCEL));
     m_cancel->setEnabled(false);
-    auto* clear = new QPushButton(text(kClear), this);
+    auto* clear = new QPushButton(LangText(kClear), this);
     clear->setObjectName(QString::number(IDC_CLEAR));
-    auto* help = new QPushButton(text(kHelp), this);
+    auto* help = new QPushButton(LangText(kHelp), this);
     help->setObjectName(QString::number(IDC_HELP));
-    auto* close = new QPushButton(text(kClose), this);
+    auto* close = new QPushButton(LangText(kClose), this);
     close->setObjectName(QString::number(IDC_CLOSE));
     for (QPushButton* b : {m_download, m_cancel, clear, help, close})
         buttons->addWidget(b);
@@ -410,7 +406,7 @@ void CProgramLoader::buildUi()
     connect(help, &QPushButton::clicked, this,
             [] { theUi.ShowHelpTopic(QStringLiteral("program_loader.htm")); });
     if (theUf.FileExists(g_strStartDir + QStringLiteral("/eraseflash.txt"))) {
-        close->setText(text(kEraseFlash));
+        close->setText(LangText(kEraseFlash));
         connect(close, &QPushButton::clicked, this, &CProgramLoader::OnEraseFlash);
     } else {
         connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -495,7 +491,7 @@ bool CProgramLoader::TakeImageFile(int row, const QString& path)
     if (row < 0 || row > 8)
         return false;
     if (!olvy::pickerAcceptsFile(row, path)) {
-        theUi.ShowMessage(text(kInvalidFile));
+        theUi.ShowMessage(LangText(kInvalidFile));
         return false;
     }
     m_paths[size_t(row)] = path;
@@ -703,21 +699,21 @@ void CProgramLoader::OnDownload()
     // The board fetches from this address: it must be one of this computer's.
     const QString server = m_serverIp->text().trimmed();
     if (server.isEmpty()) {
-        theUi.ShowMessage(text(kNoServerIp));
+        theUi.ShowMessage(LangText(kNoServerIp));
         return;
     }
     if (!isLocalAddress(server)) {
-        theUi.ShowMessage(text(kServerNotLocal).arg(server));
+        theUi.ShowMessage(LangText(kServerNotLocal).arg(server));
         return;
     }
     if (page == PageSystem) {
         if ((m_environment->isChecked() || m_check[kImageJffs2]->isChecked()) &&
-            !AskYesNo(text(kConfirmOverwrite)))
+            !AskYesNo(LangText(kConfirmOverwrite)))
             return;
         startSequence(InstallSequence::System);
         return;
     }
-    if (m_check[kImageConfig]->isChecked() && !AskYesNo(text(kConfirmOverwrite)))
+    if (m_check[kImageConfig]->isChecked() && !AskYesNo(LangText(kConfirmOverwrite)))
         return;
     if (!m_bootLoaderPage)
         m_check[kImageConfig]->setChecked(false);
@@ -725,7 +721,7 @@ void CProgramLoader::OnDownload()
                         armAppVersionInRange(QFileInfo(m_paths[kImageArmApp]).fileName());
     if (newApp && m_check[kImageConfig]->isChecked()) {
         if (isUtf16File(m_paths[kImageConfig])) {
-            theUi.ShowMessage(text(kInvalidConf));
+            theUi.ShowMessage(LangText(kInvalidConf));
             return;
         }
         startSequence(InstallSequence::Application);
@@ -740,11 +736,11 @@ void CProgramLoader::startSequence(InstallSequence::Kind kind)
     if (kind == InstallSequence::System) {
         const QString port = m_com->currentText().trimmed();
         if (port.isEmpty()) {
-            theUi.ShowMessage(text(kNoPort));
+            theUi.ShowMessage(LangText(kNoPort));
             return;
         }
         if (!m_serial->open(port)) {
-            theUi.ShowMessage(text(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
+            theUi.ShowMessage(LangText(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
                               m_serial->errorText());
             return;
         }
@@ -796,13 +792,14 @@ void CProgramLoader::onFailed(const QString& failure, int textId)
     m_progress->setValue(0);
     QString message = failure;
     if (textId == 0 && failure.startsWith(QLatin1String("telnet ")))
-        message = text(kNoShell) + QStringLiteral("\n") + failure;
+        message = LangText(kNoShell) + QStringLiteral("\n") + failure;
     else if (textId == 0 && failure.startsWith(QLatin1String("serial ")))
-        message = text(kSerialLost) + QStringLiteral("\n") + failure;
+        message = LangText(kSerialLost) + QStringLiteral("\n") + failure;
     else if (textId == kFailed)
-        message = text(kFailed) + QStringLiteral("\n") + failure;
+        message = LangText(kFailed) + QStringLiteral("\n") + failure;
     else if (textId != 0)
-        message = text(textId).contains(QLatin1String("%1")) ? text(textId).arg(failure) : text(textId);
+        message =
+            LangText(textId).contains(QLatin1String("%1")) ? LangText(textId).arg(failure) : LangText(textId);
     m_logText += message + QLatin1Char('\n');
     m_log->setPlainText(m_logText);
     theUi.ShowMessage(message);
@@ -815,7 +812,7 @@ void CProgramLoader::onFinished(int textId)
     if (!system)
         m_telnet->stop();
     writeLogFile(system ? QStringLiteral("log") : QStringLiteral("log_app"));
-    theUi.ShowMessage(text(textId));
+    theUi.ShowMessage(LangText(textId));
     m_progress->setValue(0);
 }
 
@@ -833,7 +830,7 @@ void CProgramLoader::writeLogFile(const QString& prefix)
 
 void CProgramLoader::onConfigCheckFailed()
 {
-    if (AskYesNo(text(kCheckConfFail)))
+    if (AskYesNo(LangText(kCheckConfFail)))
         startSequence(InstallSequence::Application);
 }
 
@@ -846,11 +843,11 @@ void CProgramLoader::onConfigFetched(const QString& path)
     }
     f.close();
     if (isUtf16File(path)) {
-        if (!AskYesNo(text(kWarnConv)))
+        if (!AskYesNo(LangText(kWarnConv)))
             return;
         QString error;
         if (!convertUtf16ConfigToGbk(path, &error)) {
-            theUi.ShowMessage(text(kConvertFailed).arg(error));
+            theUi.ShowMessage(LangText(kConvertFailed).arg(error));
             return;
         }
         m_paths[kImageConfig] = path;
@@ -864,13 +861,13 @@ QString CProgramLoader::usablePort()
 {
     const QString port = m_com->currentText().trimmed();
     if (port.isEmpty()) {
-        theUi.ShowMessage(text(kNoPort));
+        theUi.ShowMessage(LangText(kNoPort));
         return {};
     }
     // Prove the port usable, then leave it to the flash tool.
     platform::SerialPort probe;
     if (!probe.open(port)) {
-        theUi.ShowMessage(text(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
+        theUi.ShowMessage(LangText(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
                           probe.errorText());
         return {};
     }
@@ -883,7 +880,7 @@ void CProgramLoader::OnEraseFlash()
 {
     if (m_flashTool && m_flashTool->state() != QProcess::NotRunning)
         return;
-    if (!AskYesNo(text(kConfirmErase)))
+    if (!AskYesNo(LangText(kConfirmErase)))
         return;
     const QString port = usablePort();
     if (port.isEmpty())
@@ -904,7 +901,7 @@ void CProgramLoader::flashBootLoader()
     const QStringList args = flashToolArguments(m_paths[kImageUbl], ubl, m_paths[kImageUBoot], uboot, port);
     if (args.isEmpty())
         return;
-    if (!AskYesNo(text(kConfirmBootLoader)))
+    if (!AskYesNo(LangText(kConfirmBootLoader)))
         return;
     const bool small = useSmallFlashTool(QFileInfo(m_paths[kImageUBoot]).fileName());
     QString tool =
@@ -927,7 +924,7 @@ void CProgramLoader::startFlashTool(const QString& tool, const QStringList& args
             return;
         setBusy(false);
         m_progress->setValue(0);
-        theUi.ShowMessage(text(kNoFlashTool).arg(tool));
+        theUi.ShowMessage(LangText(kNoFlashTool).arg(tool));
     });
     connect(m_flashTool, &QProcess::finished, this, [this, install](int code, QProcess::ExitStatus status) {
         setBusy(false);
@@ -937,7 +934,7 @@ void CProgramLoader::startFlashTool(const QString& tool, const QStringList& args
         m_progress->setValue(3);
         // A tool that works runs for 10 s or more; it must also say it succeeded.
         const bool ok = status == QProcess::NormalExit && code == 0 && m_flashTime.elapsed() >= 10000;
-        theUi.ShowMessage(text(ok ? kFinished : kFailed));
+        theUi.ShowMessage(LangText(ok ? kFinished : kFailed));
         m_progress->setValue(0);
     });
     setBusy(true);
