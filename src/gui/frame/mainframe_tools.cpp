@@ -25,11 +25,6 @@
 
 namespace {
 
-bool isRepeater()
-{
-    return IsRepeaterModel(g_strModelName);
-}
-
 QString fileLoadDlg(int mode)
 {
     return QStringLiteral("CFileLoadDlg (mode %1)").arg(mode);
@@ -61,7 +56,7 @@ void CMainFrame::OnModelSettings()
 
 void CMainFrame::OnTestMode()
 {
-    if (!isRepeater()) {
+    if (!IsRepeaterModel(g_strModelName)) {
         const PageAside aside(*this);
         if (m_placeholderHook) {
             m_placeholderHook(QStringLiteral("CTestModeDlg"));
@@ -86,7 +81,7 @@ void CMainFrame::OnBatchTuning()
 
 void CMainFrame::OnFirmwareDownload()
 {
-    if (isRepeater())
+    if (IsRepeaterModel(g_strModelName))
         RunToolDialog(QStringLiteral("CProgramLoader"), [] { return new CProgramLoader(); });
     else
         RunFileLoadDlg(1);
