@@ -15,6 +15,7 @@
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
+#include "gui/app/waitcursor.h"
 #include "gui/frame/modeldlg.h"
 #include "gui/link/saveassistdlg.h"
 #include "gui/pages/repeater/repeaterpages.h"
@@ -24,23 +25,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
-
-namespace {
-
-// The wait cursor for as long as the object lives.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 QString CMainFrame::PickFile(bool save, const QString& ext, int filterText, int titleText)
 {

@@ -10,11 +10,11 @@
 #include "core/model/recordrefs.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
+#include "gui/app/waitcursor.h"
 #include "gui/app/workerthread.h"
 #include "gui/controls/controlid.h"
 #include "gui/controls/xlabel.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -322,10 +322,11 @@ bool MesSystemDlg::request(const std::function<MesOutcome()>& call, MesOutcome* 
     if (m_requestRunning)
         return false;
     m_requestRunning = true;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     MesOutcome result;
-    RunOffUiThread([&] { result = call(); });
-    QApplication::restoreOverrideCursor();
+    {
+        const WaitCursor busy(Qt::BusyCursor);
+        RunOffUiThread([&] { result = call(); });
+    }
     m_requestRunning = false;
     *outcome = result;
     return true;
@@ -602,20 +603,21 @@ QString MesSystemDlg::TestProgramConfig()
 
 bool MesSystemDlg::LoadCodeplugFile(const QString& path)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     int failure = 0;
     auto image = std::make_unique<CMachineData>();
     CodeplugBuffer buffer;
-    const CodeplugLoad load = LoadCodeplugBuffer(path, &buffer);
-    if (load == CodeplugLoad::TooLarge)
-        failure = kTextCodeplugTooLarge;
-    else if (load == CodeplugLoad::NotOpened)
-        failure = 207;
-    else if (theUf.GetDataFileModelCode(path) == 0)
-        failure = 428;
-    else if (load != CodeplugLoad::Loaded || !image->LoadDataFile(path))
-        failure = 211;
-    QApplication::restoreOverrideCursor();
+    {
+        const WaitCursor wait;
+        const CodeplugLoad load = LoadCodeplugBuffer(path, &buffer);
+        if (load == CodeplugLoad::TooLarge)
+            failure = kTextCodeplugTooLarge;
+        else if (load == CodeplugLoad::NotOpened)
+            failure = 207;
+        else if (theUf.GetDataFileModelCode(path) == 0)
+            failure = 428;
+        else if (load != CodeplugLoad::Loaded || !image->LoadDataFile(path))
+            failure = 211;
+    }
     if (failure) {
         ShowResult(kFailed, LangText(failure));
         return false;
