@@ -13,6 +13,7 @@
 #include "gui/app/filedialogs.h"
 #include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/controlid.h"
 #include "gui/link/netlinkhost.h"
 #include "platform/serialport.h"
 
@@ -108,8 +109,7 @@ bool rowOnPage(int row, int page, bool bootLoaderPage)
 
 QLineEdit* ipEdit(QWidget* parent, int id)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::number(id));
+    auto* e = WithId(new QLineEdit(parent), id);
     static const QRegularExpression re(
         QStringLiteral("^((25[0-5]|2[0-4]\\d|1?\\d?\\d)\\.){3}(25[0-5]|2[0-4]\\d|1?\\d?\\d)$"));
     e->setValidator(new QRegularExpressionValidator(re, e));
@@ -252,21 +252,17 @@ void CProgramLoader::buildUi()
     setWindowTitle(LangText(kTitle));
     auto* top = new QVBoxLayout(this);
 
-    m_tab = new QTabBar(this);
-    m_tab->setObjectName(QString::number(IDC_TAB));
+    m_tab = WithId(new QTabBar(this), IDC_TAB);
     for (int page = m_bootLoaderPage ? 0 : 1; page <= 2; ++page)
         m_tab->addTab(LangText(kPageName + page));
     connect(m_tab, &QTabBar::currentChanged, this, [this] { showPage(); });
     top->addWidget(m_tab);
 
     auto* grid = new QGridLayout;
-    auto* pathLabel = new QLabel(LangText(kPathLabel), this);
-    pathLabel->setObjectName(QString::number(IDC_PATH_LABEL));
-    m_folder = new QLineEdit(this);
-    m_folder->setObjectName(QString::number(IDC_PATH));
+    auto* pathLabel = WithId(new QLabel(LangText(kPathLabel), this), IDC_PATH_LABEL);
+    m_folder = WithId(new QLineEdit(this), IDC_PATH);
     m_folder->setReadOnly(true);
-    auto* browseFolder = new QPushButton(QStringLiteral("..."), this);
-    browseFolder->setObjectName(QString::number(IDC_BROWSE_FOLDER));
+    auto* browseFolder = WithId(new QPushButton(QStringLiteral("..."), this), IDC_BROWSE_FOLDER);
     browseFolder->setFixedWidth(32);
     connect(browseFolder, &QPushButton::clicked, this, [this] {
         const QString dir = GetExistingDirectory(this, QString(), m_folder->text());
@@ -277,10 +273,8 @@ void CProgramLoader::buildUi()
     grid->addWidget(m_folder, 0, 1);
     grid->addWidget(browseFolder, 0, 2);
 
-    m_comLabel = new QLabel(LangText(kPortLabel), this);
-    m_comLabel->setObjectName(QString::number(IDC_COM_LABEL));
-    m_com = new QComboBox(this);
-    m_com->setObjectName(QString::number(IDC_COM));
+    m_comLabel = WithId(new QLabel(LangText(kPortLabel), this), IDC_COM_LABEL);
+    m_com = WithId(new QComboBox(this), IDC_COM);
     m_com->setEditable(true); // a typed path (a pty) is a port too
     m_com->addItems(platform::SerialPort::availablePorts());
     grid->addWidget(m_comLabel, 1, 0);
@@ -311,12 +305,10 @@ void CProgramLoader::buildUi()
     }
     top->addLayout(grid);
 
-    m_environment = new QCheckBox(LangText(kEnvironment), this);
-    m_environment->setObjectName(QString::number(IDC_ENVIRONMENT));
+    m_environment = WithId(new QCheckBox(LangText(kEnvironment), this), IDC_ENVIRONMENT);
     top->addWidget(m_environment);
 
-    m_addresses = new QGroupBox(this);
-    m_addresses->setObjectName(QString::number(IDC_ADDRESS_GROUP));
+    m_addresses = WithId(new QGroupBox(this), IDC_ADDRESS_GROUP);
     m_addresses->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* form = new QGridLayout(m_addresses);
     m_boardIp = ipEdit(m_addresses, IDC_BOARD_IP);
@@ -342,8 +334,7 @@ void CProgramLoader::buildUi()
     for (int i = 0; i < 6; ++i) {
         if (i > 0)
             macLayout->addWidget(new QLabel(QStringLiteral(":"), macBox));
-        auto* e = new QLineEdit(macBox);
-        e->setObjectName(QString::number(IDC_MAC + i));
+        auto* e = WithId(new QLineEdit(macBox), IDC_MAC + i);
         e->setMaxLength(2);
         e->setFixedWidth(36);
         e->installEventFilter(this);
@@ -369,31 +360,23 @@ void CProgramLoader::buildUi()
     m_macRow = {macLabel, macBox};
     top->addWidget(m_addresses);
 
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QString::number(IDC_PROGRESS));
+    m_progress = WithId(new QProgressBar(this), IDC_PROGRESS);
     m_progress->setValue(0);
     top->addWidget(m_progress);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QString::number(IDC_STATUS));
-    m_statusBar = new QProgressBar(this);
-    m_statusBar->setObjectName(QString::number(IDC_STATUS_BAR));
+    m_status = WithId(new QLabel(this), IDC_STATUS);
+    m_statusBar = WithId(new QProgressBar(this), IDC_STATUS_BAR);
     m_status->hide();
     m_statusBar->hide();
     top->addWidget(m_status);
     top->addWidget(m_statusBar);
 
     auto* buttons = new QHBoxLayout;
-    m_download = new QPushButton(LangText(kDownload), this);
-    m_download->setObjectName(QString::number(IDC_DOWNLOAD));
-    m_cancel = new QPushButton(LangText(kCancel), this);
-    m_cancel->setObjectName(QString::number(IDC_CANCEL));
+    m_download = WithId(new QPushButton(LangText(kDownload), this), IDC_DOWNLOAD);
+    m_cancel = WithId(new QPushButton(LangText(kCancel), this), IDC_CANCEL);
     m_cancel->setEnabled(false);
-    auto* clear = new QPushButton(LangText(kClear), this);
-    clear->setObjectName(QString::number(IDC_CLEAR));
-    auto* help = new QPushButton(LangText(kHelp), this);
-    help->setObjectName(QString::number(IDC_HELP));
-    auto* close = new QPushButton(LangText(kClose), this);
-    close->setObjectName(QString::number(IDC_CLOSE));
+    auto* clear = WithId(new QPushButton(LangText(kClear), this), IDC_CLEAR);
+    auto* help = WithId(new QPushButton(LangText(kHelp), this), IDC_HELP);
+    auto* close = WithId(new QPushButton(LangText(kClose), this), IDC_CLOSE);
     for (QPushButton* b : {m_download, m_cancel, clear, help, close})
         buttons->addWidget(b);
     top->addLayout(buttons);
@@ -412,8 +395,7 @@ void CProgramLoader::buildUi()
         connect(close, &QPushButton::clicked, this, &QDialog::close);
     }
 
-    m_log = new QPlainTextEdit(this);
-    m_log->setObjectName(QString::number(IDC_LOG));
+    m_log = WithId(new QPlainTextEdit(this), IDC_LOG);
     m_log->setReadOnly(true);
     m_log->setMinimumHeight(120);
     top->addWidget(m_log, 1);

@@ -56,30 +56,23 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFa
     m_caption = LangText(5264);
     setWindowTitle(m_caption);
 
-    m_freq = new CFlexGrid(this);
-    m_freq->setObjectName(QString::number(IDC_FREQ_GRID));
-    m_main = new CFlexGrid(this);
-    m_main->setObjectName(QString::number(IDC_MAIN_GRID));
-    m_mainEdit = new CSubEdit(m_main);
-    m_mainEdit->setObjectName(QString::number(IDC_MAIN_EDIT));
+    m_freq = WithId(new CFlexGrid(this), IDC_FREQ_GRID);
+    m_main = WithId(new CFlexGrid(this), IDC_MAIN_GRID);
+    m_mainEdit = WithId(new CSubEdit(m_main), IDC_MAIN_EDIT);
     m_mainEdit->hide();
-    m_freqEdit = new CSubEdit(m_freq);
-    m_freqEdit->setObjectName(QString::number(IDC_FREQ_EDIT));
+    m_freqEdit = WithId(new CSubEdit(m_freq), IDC_FREQ_EDIT);
     m_freqEdit->hide();
     m_mainEdit->installEventFilter(this);
     m_freqEdit->installEventFilter(this);
 
-    m_wait = new QLabel(this);
-    m_wait->setObjectName(QString::number(IDC_WAIT));
+    m_wait = WithId(new QLabel(this), IDC_WAIT);
     m_wait->setAlignment(Qt::AlignCenter);
     m_wait->setFrameShape(QFrame::Box);
     m_wait->setMinimumHeight(28);
     m_wait->hide();
 
-    m_editFreqs = new QCheckBox(LangText(5279), this);
-    m_editFreqs->setObjectName(QString::number(IDC_EDIT_FREQS));
-    m_editMain = new QCheckBox(LangText(5280), this);
-    m_editMain->setObjectName(QString::number(IDC_EDIT_MAIN));
+    m_editFreqs = WithId(new QCheckBox(LangText(5279), this), IDC_EDIT_FREQS);
+    m_editMain = WithId(new QCheckBox(LangText(5280), this), IDC_EDIT_MAIN);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_freq);
