@@ -496,6 +496,16 @@ TEST_F(StationTest, RepeaterGridWritesAndReadsOverTheLink)
         shoot(shot, QStringLiteral("tuninggrid-repeater"));
     }
     g_nLangBase = 200000;
+
+    // Without the link, Read and Write each ask for the connection and start nothing.
+    BaseSock down;
+    CTunningGridDlg offline(nullptr, &down);
+    offline.OnDefaults();
+    m_messages.clear();
+    offline.OnWrite();
+    offline.OnRead();
+    EXPECT_FALSE(offline.Busy());
+    EXPECT_EQ(m_messages, QStringList(2, GetLangTextBuffer("checkcon").left(63)));
 }
 
 TEST_F(StationTest, TestFrequencyPageStoresOnlyEditedPoints)

@@ -4,8 +4,8 @@
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
-#include "core/config/langtexts.h"
 #include "core/model/modelcatalog.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/ipaddressctrl.h"
 #include "gui/link/cvbtdlg.h"
@@ -68,7 +68,7 @@ void CMainFrame::OnTestMode()
         return;
     }
     if (!m_sock.IsConnected()) {
-        theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+        theUi.ShowMessage(KeyedLangText("checkcon"));
         return;
     }
     RunToolDialog(QStringLiteral("CRepeaterTest"), [this] { return new CRepeaterTest(this, &m_sock); });

@@ -4,7 +4,6 @@
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
-#include "core/config/langtexts.h"
 #include "core/link/basesock.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
@@ -150,7 +149,7 @@ CTunningGridDlg::~CTunningGridDlg()
 void CTunningGridDlg::UpdateTitle()
 {
     const bool up = m_sock && m_sock->IsConnected();
-    setWindowTitle(m_caption + GetLangTextBuffer(up ? "netok" : "netxx").left(63));
+    setWindowTitle(m_caption + KeyedLangText(up ? "netok" : "netxx"));
 }
 
 void CTunningGridDlg::InitFrequencyGrid()
@@ -188,7 +187,7 @@ void CTunningGridDlg::BuildMainGrid(int rows)
         for (int r = 1; r < rows && r <= REPEATER_TUNING_ROWS; ++r) {
             const char* key = nullptr;
             const int number = RepeaterRowHeading(r, &key);
-            m_main->SetTextMatrix(r, 0, number ? LangText(number) : GetLangTextBuffer(key).left(63));
+            m_main->SetTextMatrix(r, 0, number ? LangText(number) : KeyedLangText(key));
         }
     } else {
         m_main->SetTextMatrix(0, 0, LangText(5278));
@@ -359,15 +358,21 @@ QString CTunningGridDlg::WaitText() const
     return m_waitTimer->isActive() ? m_wait->text() : QString();
 }
 
+bool CTunningGridDlg::RepeaterLinkUp() const
+{
+    if (m_sock && m_sock->IsConnected())
+        return true;
+    theUi.ShowMessage(KeyedLangText("checkcon"));
+    return false;
+}
+
 void CTunningGridDlg::OnRead()
 {
     if (Busy())
         return;
     if (m_repeater) {
-        if (!m_sock || !m_sock->IsConnected()) {
-            theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+        if (!RepeaterLinkUp())
             return;
-        }
         auto block = std::make_shared<REPEATER_TUNING_BLOCK>(m_block);
         auto io = std::make_shared<ScaledSockIo>(*m_sock, m_pauseScale);
         StartWait(80035);
@@ -417,10 +422,8 @@ void CTunningGridDlg::OnWrite()
         return;
     GridToTable();
     if (m_repeater) {
-        if (!m_sock || !m_sock->IsConnected()) {
-            theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+        if (!RepeaterLinkUp())
             return;
-        }
         auto io = std::make_shared<ScaledSockIo>(*m_sock, m_pauseScale);
         auto ok = std::make_shared<bool>(false);
         const REPEATER_TUNING_BLOCK block = m_block;
@@ -437,7 +440,7 @@ void CTunningGridDlg::OnWrite()
                 if (*ok)
                     theUi.ShowInfo(233);
                 else if (!m_sock->IsConnected())
-                    theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+                    theUi.ShowMessage(KeyedLangText("checkcon"));
             });
         return;
     }

@@ -98,6 +98,8 @@ private:
     bool CellLocked(int row, int col) const;
     // The in-place edit over the grid's current cell; row and col remember the cell it edits.
     void OpenCellEditor(CFlexGrid* grid, CSubEdit* edit, const QMargins& inset, int& row, int& col);
+    // False, and the user told to check the connection, while the repeater is not connected.
+    bool RepeaterLinkUp() const;
     void StartWait(int text);
     void StopWait();
     void UpdateTitle();
