@@ -727,6 +727,15 @@ std::function<std::unique_ptr<LinkTransport>()> radioOpener()
 
 } // namespace
 
+StationIo MesSystemDlg::stationIo()
+{
+    StationIo io = m_io;
+    if (!io.openRadio)
+        io.openRadio = radioOpener();
+    io.banner = [this](int kind, const QString& message) { queueBanner(kind, message); };
+    return io;
+}
+
 void MesSystemDlg::OnExecute()
 {
     ShowResult(kClear, {});
@@ -769,10 +778,7 @@ void MesSystemDlg::OnExecute()
     if (m_options.writeSn && m_options.writeEsn && m_api->PlannedEsn().isEmpty())
         return refuse(kTextNoPlannedEsn);
 
-    StationIo io = m_io;
-    if (!io.openRadio)
-        io.openRadio = radioOpener();
-    io.banner = [this](int kind, const QString& message) { queueBanner(kind, message); };
+    StationIo io = stationIo();
     io.advanceRadioId = [this] {
         QMetaObject::invokeMethod(
             this, [this] { AdvanceRadioId(); }, Qt::QueuedConnection);
@@ -929,10 +935,7 @@ void MesSystemDlg::OnGetSampleInfo()
     if (m_busy || m_worker.Running() || m_requestRunning)
         return;
     m_busy = true;
-    StationIo io = m_io;
-    if (!io.openRadio)
-        io.openRadio = radioOpener();
-    io.banner = [this](int kind, const QString& message) { queueBanner(kind, message); };
+    StationIo io = stationIo();
     setRunButtons(false);
     startWorker(
         [this, io, plan = makePlan()]() mutable {
