@@ -220,19 +220,26 @@ bool CTunningGridDlg::CellLocked(int row, int col) const
     return lastOfBlock && col > RadioPointsInLastRow(m_table.Points());
 }
 
-void CTunningGridDlg::ShowTable()
+void CTunningGridDlg::ForEachValueCell(const std::function<void(int row, int col)>& visit) const
 {
-    m_main->SetRedraw(false);
     if (m_repeater) {
         for (int r = 1; r <= REPEATER_TUNING_ROWS; ++r)
             for (int c = 1; c <= 8; ++c)
                 if (RepeaterCellExists(r, c))
-                    m_main->SetTextMatrix(r, c, RepeaterCellText(m_block, r, c));
-    } else {
-        for (int r = 1; r <= RADIO_TUNING_ROWS; ++r)
-            for (int c = 1; c <= RadioTuneRowOf(r).desc.values; ++c)
-                m_main->SetTextMatrix(r, c, m_table.CellText(r, c));
+                    visit(r, c);
+        return;
     }
+    for (int r = 1; r <= RADIO_TUNING_ROWS; ++r)
+        for (int c = 1; c <= RadioTuneRowOf(r).desc.values; ++c)
+            visit(r, c);
+}
+
+void CTunningGridDlg::ShowTable()
+{
+    m_main->SetRedraw(false);
+    ForEachValueCell([this](int r, int c) {
+        m_main->SetTextMatrix(r, c, m_repeater ? RepeaterCellText(m_block, r, c) : m_table.CellText(r, c));
+    });
     m_main->SetRedraw(true);
 }
 
@@ -290,16 +297,12 @@ void CTunningGridDlg::GridToTable()
     CommitMainEditor();
     CommitFrequencyEditor();
     if (m_repeater) {
-        for (int r = 1; r <= REPEATER_TUNING_ROWS; ++r)
-            for (int c = 1; c <= 8; ++c)
-                if (RepeaterCellExists(r, c))
-                    StoreRepeaterCell(m_block, r, c, m_main->GetTextMatrix(r, c));
+        ForEachValueCell(
+            [this](int r, int c) { StoreRepeaterCell(m_block, r, c, m_main->GetTextMatrix(r, c)); });
         return;
     }
     m_table.Clear();
-    for (int r = 1; r <= RADIO_TUNING_ROWS; ++r)
-        for (int c = 1; c <= RadioTuneRowOf(r).desc.values; ++c)
-            m_table.StoreCell(r, c, m_main->GetTextMatrix(r, c));
+    ForEachValueCell([this](int r, int c) { m_table.StoreCell(r, c, m_main->GetTextMatrix(r, c)); });
     const int points = m_table.Points();
     const int perBlock = RadioPointRowsPerBlock(points);
     for (int block = 0; block < 2; ++block)

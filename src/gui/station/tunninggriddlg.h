@@ -90,6 +90,8 @@ protected:
 private:
     void BuildMainGrid(int rows);
     void InitFrequencyGrid();
+    // Calls visit for every cell of the main grid that holds a tuning value.
+    void ForEachValueCell(const std::function<void(int row, int col)>& visit) const;
     void ShowTable();
     void ShowPointRows();
     void ShowTestFrequencies(bool fromImage, bool fromIdentity);
