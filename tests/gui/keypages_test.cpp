@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -238,6 +239,7 @@ TEST_F(KeyPages, NetworkKeyPageTalksToTheRadio)
     click(page, CKeyQM48Frm::SendButtonId(3));
     EXPECT_EQ(m_messages,
               (QStringList{theUf.LoadLangString(427), theUf.LoadLangString(427), theUf.LoadLangString(232)}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a failed exchange left the wait cursor";
     closeAll();
     EXPECT_EQ(g_bModified, 0);
     EXPECT_TRUE(bytes() == before);

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -235,6 +236,7 @@ TEST_F(MesStation, ConfigFailures)
     s_server->SetScenario(scenario());
     QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_ORDERS), Qt::LeftButton);
     EXPECT_EQ(banner(*dlg), theUf.LoadLangString(MesHttpApi::kTextTokenFailed));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a failed request left the busy cursor";
 }
 
 TEST_F(MesStation, AFailedSelectionLeavesNoOrderToRun)

@@ -13,6 +13,7 @@
 #include "terminationsignals.h"
 #include "testpaths.h"
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
@@ -112,11 +113,21 @@ TEST_F(RwDlgTest, ReadLoadsTheRadiosImage)
               QStringLiteral("--hardware"), QStringLiteral("HWTEXT-1"), QStringLiteral("--read-state"),
               QStringLiteral("2"), QStringLiteral("--password"), QStringLiteral("pw")});
     m_password = QStringLiteral("pw");
+    // The tool marker offers the assistant on reading, usable once the radio's data is in.
+    QFile marker(m_dir.filePath(QStringLiteral("Tool.txt")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
 
     CRWDlg dlg(false);
     QSignalSpy rebuilt(&dlg, &CRWDlg::ImageReadFromRadio);
     dlg.show();
+    auto* assistant = dlg.findChild<QPushButton*>(QString::number(CRWDlg::IDC_ASSISTANT));
+    ASSERT_NE(assistant, nullptr);
+    EXPECT_TRUE(assistant->isVisible());
+    EXPECT_FALSE(assistant->isEnabled());
     ASSERT_TRUE(runTransfer(dlg));
+    EXPECT_TRUE(assistant->isVisible());
+    EXPECT_TRUE(assistant->isEnabled());
     EXPECT_EQ(m_messages, QStringList{text(235)});
     EXPECT_EQ(m_captions, QStringList{text(1109)});
     EXPECT_EQ(rebuilt.count(), 1);

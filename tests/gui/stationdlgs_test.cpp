@@ -192,6 +192,11 @@ TEST_F(StationTest, BerRunRecordsEverySampleInItsLog)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), expected) << "every sample of the run, one line each";
     EXPECT_EQ(child<QLabel>(*dlg, CTestModeDlg::IDC_FAILS)->text(), QString::number(ber.Failures()));
+    // The next run starts from empty read-outs.
+    dlg->OnBegin();
+    EXPECT_TRUE(child<QLabel>(*dlg, CTestModeDlg::IDC_FAILS)->text().isEmpty());
+    EXPECT_EQ(child<QLabel>(*dlg, CTestModeDlg::IDC_AVERAGE)->text(), QStringLiteral("-1"));
+    dlg->OnEnd();
 
     // RSSI in analog mode, the supply voltage in digital mode.
     chooseMode(*dlg, 1);
@@ -496,6 +501,16 @@ TEST_F(StationTest, RepeaterGridWritesAndReadsOverTheLink)
         shoot(shot, QStringLiteral("tuninggrid-repeater"));
     }
     g_nLangBase = 200000;
+
+    // Without the link, Read and Write each ask for the connection and start nothing.
+    BaseSock down;
+    CTunningGridDlg offline(nullptr, &down);
+    offline.OnDefaults();
+    m_messages.clear();
+    offline.OnWrite();
+    offline.OnRead();
+    EXPECT_FALSE(offline.Busy());
+    EXPECT_EQ(m_messages, QStringList(2, GetLangTextBuffer("checkcon").left(63)));
 }
 
 TEST_F(StationTest, TestFrequencyPageStoresOnlyEditedPoints)

@@ -3,7 +3,6 @@
 #include "gui/app/ufui.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace {
@@ -22,10 +21,7 @@ bool AskYesNo(const QString& question)
         theUi.ShowMessage(question);
         return false;
     }
-    QString title = QGuiApplication::applicationDisplayName();
-    if (title.isEmpty())
-        title = QStringLiteral("Olvy");
-    return QMessageBox::question(QApplication::activeWindow(), title, question,
+    return QMessageBox::question(QApplication::activeWindow(), CUfUi::BoxTitle(), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -100,16 +100,19 @@ void CUfUi::ShowInfo(const QString& text)
     showBox(true, text);
 }
 
+QString CUfUi::BoxTitle()
+{
+    const QString title = QGuiApplication::applicationDisplayName();
+    return title.isEmpty() ? QStringLiteral("Olvy") : title;
+}
+
 void CUfUi::showBox(bool information, const QString& text)
 {
     if (m_messageSink) {
         m_messageSink(text);
         return;
     }
-    QString title = QGuiApplication::applicationDisplayName();
-    if (title.isEmpty())
-        title = QStringLiteral("Olvy");
-    QMessageBox box(information ? QMessageBox::Information : QMessageBox::Warning, title, text,
+    QMessageBox box(information ? QMessageBox::Information : QMessageBox::Warning, BoxTitle(), text,
                     QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

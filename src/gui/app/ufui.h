@@ -35,6 +35,8 @@ public:
     // Tests and batch runs divert messages here instead of a modal box; empty restores the box.
     void SetMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
     bool HasMessageSink() const { return bool(m_messageSink); }
+    // The caption of the program's own boxes: the application's display name.
+    static QString BoxTitle();
 
     // ---- combo boxes and list boxes by item data ----
     int SelectComboByData(QComboBox* combo, int value);

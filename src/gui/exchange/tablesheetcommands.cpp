@@ -5,9 +5,8 @@
 #include "core/config/globals.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
+#include "gui/app/waitcursor.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QFileDialog>
 #include <optional>
 
@@ -35,12 +34,6 @@ QString pick(QWidget* parent, bool save, SheetKind kind)
                            name + QStringLiteral(" (*.xlsx *.xls *.XLSX *.XLS)"));
 }
 
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 void tell(const SheetResult& r)
 {
     const QString message = SheetResultMessage(r);
@@ -58,7 +51,7 @@ std::optional<SheetResult> onPickedSheet(QWidget* parent, bool save, SheetKind k
         return std::nullopt;
     SheetResult r;
     {
-        BusyCursor busy;
+        WaitCursor busy;
         r = work(path);
     }
     tell(r);

@@ -14,6 +14,7 @@
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/aboutdlg.h"
 #include "gui/app/askyesno.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/ipaddressctrl.h"
@@ -65,13 +66,6 @@ constexpr const char* kWindowListProperty = "olvyWindowList";
 QString markerPath(const char* name)
 {
     return g_strStartDir + QLatin1Char('/') + QLatin1String(name);
-}
-
-// A text of the repeater language document, at most 63 characters as its 64-character buffer
-// holds.
-QString keyedText(const char* key)
-{
-    return GetLangTextBuffer(key).left(63);
 }
 
 // A band limit as the title shows it: cut to a whole number, taken as 16 bits. A value no int
@@ -433,7 +427,7 @@ void CMainFrame::OnSetText()
     title.prepend(QStringLiteral("Olvy_"));
     title += QStringLiteral("(%1-%2MHz)").arg(titleLimit(g_dMinRxFreq)).arg(titleLimit(g_dMaxRxFreq));
     if (m_bNetMode) {
-        const QString state = keyedText(m_sock.IsConnected() ? "netok" : "netxx");
+        const QString state = KeyedLangText(m_sock.IsConnected() ? "netok" : "netxx");
         if (!state.isEmpty())
             title += u' ' + state;
     } else if (g_bScsiTransport) {
@@ -492,7 +486,7 @@ void CMainFrame::OnWriteRadio()
 {
     if (IsRepeaterModel(g_strModelName)) {
         if (!m_sock.IsConnected()) {
-            theUi.ShowMessage(keyedText("checkcon"));
+            theUi.ShowMessage(KeyedLangText("checkcon"));
             return;
         }
         if (g_pRepeaterIni && !CommitActiveRepeaterPage())
@@ -937,7 +931,7 @@ void CMainFrame::timerEvent(QTimerEvent* event)
         pane->setText(olvy::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (m_bNetMode) {
         if (QLabel* pane = Pane(kPaneLink))
-            pane->setText(keyedText(m_sock.IsConnected() ? "netok" : "netxx"));
+            pane->setText(KeyedLangText(m_sock.IsConnected() ? "netok" : "netxx"));
         OnSetText();
     }
 }
@@ -1052,7 +1046,7 @@ void CMainFrame::NetworkLinkPass()
 
 void CMainFrame::ShowNetBusy()
 {
-    theUi.ShowMessage(keyedText("netbusy"));
+    theUi.ShowMessage(KeyedLangText("netbusy"));
     if (m_nLinkTarget == kRepeaterTarget)
         m_actNetConnect->setChecked(false); // the next pass closes the link
     else

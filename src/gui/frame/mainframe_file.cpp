@@ -15,6 +15,7 @@
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/ufui.h"
+#include "gui/app/waitcursor.h"
 #include "gui/frame/modeldlg.h"
 #include "gui/link/saveassistdlg.h"
 #include "gui/pages/repeater/repeaterpages.h"
@@ -24,28 +25,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
-
-namespace {
-
-// The wait cursor for as long as the object lives.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-bool isRepeater()
-{
-    return IsRepeaterModel(g_strModelName);
-}
-
-} // namespace
 
 QString CMainFrame::PickFile(bool save, const QString& ext, int filterText, int titleText)
 {
@@ -76,7 +58,7 @@ int CMainFrame::RunModelDialog()
 
 bool CMainFrame::AskSaveBeforeDiscard()
 {
-    if (isRepeater() && g_pRepeaterIni)
+    if (IsRepeaterModel(g_strModelName) && g_pRepeaterIni)
         g_bModified = g_pRepeaterIni->bModified ? 1 : 0;
     if (g_bFromRadio == 1) {
         // A cancelled name goes on as the user chose; a save that failed keeps the read data.
@@ -121,7 +103,7 @@ void CMainFrame::OnFileNew()
     g_bFileNewDialog = 1;
     const int result = RunModelDialog();
     g_bFileNewDialog = 0;
-    if (result == QDialog::Accepted && isRepeater() && g_pRepeaterIni)
+    if (result == QDialog::Accepted && IsRepeaterModel(g_strModelName) && g_pRepeaterIni)
         g_pRepeaterIni->bModified = 0;
 }
 
@@ -188,7 +170,7 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
     // A value being typed is stored when its field loses the focus.
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
-    if (isRepeater() && !CommitActiveRepeaterPage())
+    if (IsRepeaterModel(g_strModelName) && !CommitActiveRepeaterPage())
         return SaveOutcome::Cancelled;
 
     QString target = g_strFileName;
@@ -196,17 +178,17 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
         target = m_pickSavePath ? m_pickSavePath() : PickFile(true, QStringLiteral("dat"), 423, 0);
         if (target.isEmpty())
             return SaveOutcome::Cancelled;
-    } else if (!isRepeater()) {
+    } else if (!IsRepeaterModel(g_strModelName)) {
         CSaveAssistDlg assist;
         const PageAside aside(*this);
         assist.exec();
     }
-    if (!isRepeater())
+    if (!IsRepeaterModel(g_strModelName))
         WriteBackActivePage();
 
     WaitCursor wait;
     bool written = false;
-    if (isRepeater()) {
+    if (IsRepeaterModel(g_strModelName)) {
         const std::u16string path = target.toStdU16String();
         // A path the document's name field cannot hold would be saved under another name.
         if (g_pRepeaterIni && path.size() < size_t(INI_FILE_NAME_SIZE)) {
@@ -226,7 +208,7 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
     g_strFileName = target;
     g_bFromRadio = 0;
     g_bModified = 0;
-    if (!isRepeater())
+    if (!IsRepeaterModel(g_strModelName))
         CommitAllPages();
     theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
     OnSetText();
@@ -250,7 +232,7 @@ void CMainFrame::OnSaveTemplate()
     if (path.isEmpty())
         return;
     bool saved = false;
-    if (isRepeater()) {
+    if (IsRepeaterModel(g_strModelName)) {
         saved = g_RepeaterData.SaveToFile(path);
     } else if (g_pMachineData) {
         // Written through a temporary file: a failed save leaves no partial template.
@@ -266,7 +248,7 @@ void CMainFrame::OnLoadTemplate()
     if (path.isEmpty())
         return;
     OnWindowCloseAll();
-    if (isRepeater()) {
+    if (IsRepeaterModel(g_strModelName)) {
         REPEATER_MODEL_INFO info;
         if (!g_RepeaterData.ReadModelInfo(&info, path))
             return;
@@ -293,7 +275,7 @@ void CMainFrame::OnImportCsv()
     if (path.isEmpty())
         return;
     OnWindowCloseAll();
-    if (isRepeater()) {
+    if (IsRepeaterModel(g_strModelName)) {
         WaitCursor wait;
         // The file is checked whole before the document changes: a refused file changes nothing.
         int line = 0;
@@ -334,7 +316,7 @@ void CMainFrame::OnExportCsv()
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
     WriteBackActivePage();
-    if (isRepeater()) {
+    if (IsRepeaterModel(g_strModelName)) {
         WaitCursor wait;
         if (!ExportRepeaterCsv(path))
             theUi.ShowMessage(214);

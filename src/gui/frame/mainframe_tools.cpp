@@ -4,8 +4,8 @@
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
-#include "core/config/langtexts.h"
 #include "core/model/modelcatalog.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/ipaddressctrl.h"
 #include "gui/link/cvbtdlg.h"
@@ -24,11 +24,6 @@
 #include <memory>
 
 namespace {
-
-bool isRepeater()
-{
-    return IsRepeaterModel(g_strModelName);
-}
 
 QString fileLoadDlg(int mode)
 {
@@ -61,7 +56,7 @@ void CMainFrame::OnModelSettings()
 
 void CMainFrame::OnTestMode()
 {
-    if (!isRepeater()) {
+    if (!IsRepeaterModel(g_strModelName)) {
         const PageAside aside(*this);
         if (m_placeholderHook) {
             m_placeholderHook(QStringLiteral("CTestModeDlg"));
@@ -73,7 +68,7 @@ void CMainFrame::OnTestMode()
         return;
     }
     if (!m_sock.IsConnected()) {
-        theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+        theUi.ShowMessage(KeyedLangText("checkcon"));
         return;
     }
     RunToolDialog(QStringLiteral("CRepeaterTest"), [this] { return new CRepeaterTest(this, &m_sock); });
@@ -86,7 +81,7 @@ void CMainFrame::OnBatchTuning()
 
 void CMainFrame::OnFirmwareDownload()
 {
-    if (isRepeater())
+    if (IsRepeaterModel(g_strModelName))
         RunToolDialog(QStringLiteral("CProgramLoader"), [] { return new CProgramLoader(); });
     else
         RunFileLoadDlg(1);

@@ -1,7 +1,7 @@
 #include "gui/frame/menubar.h"
 
 #include "core/app/ufapp.h"
-#include "core/config/langtexts.h"
+#include "gui/app/langtext.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -79,7 +79,7 @@ QString MenuLabelOf(const MenuNode& node)
     if (node.textNo)
         return theUf.LoadLangString(node.textNo);
     if (node.key)
-        return GetLangTextBuffer(node.key).left(63);
+        return KeyedLangText(node.key);
     return node.literal;
 }
 

@@ -3,11 +3,11 @@
 #include "core/app/modelrules.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
-#include "core/config/langtexts.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/askyesno.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
@@ -184,7 +184,7 @@ void CRadioModelDlg::FillModelList()
         if (e.textNo)
             text = theUf.LoadLangString(e.textNo);
         else if (e.key)
-            text = GetLangTextBuffer(e.key).left(63);
+            text = KeyedLangText(e.key);
         m_model->addItem(text);
         m_model->setItemData(m_model->count() - 1, e.baseModel, kBaseModelRole);
     }

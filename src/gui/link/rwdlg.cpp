@@ -170,12 +170,8 @@ void CRWDlg::BuildControls()
         m_radioIdLabel->hide();
         m_radioId->hide();
         m_idAdd->hide();
-        if (!m_writeMode && theUf.FileExists(g_strStartDir + QStringLiteral("/Tool.txt"))) {
-            m_assistant->show();
-            m_assistant->setEnabled(g_bFromRadio != 0);
-        } else {
-            m_assistant->hide();
-        }
+        m_assistant->hide();
+        OfferAssistant();
     }
     m_autoClose->setChecked(
         theUf.GetIniInt(QStringLiteral("option"), QStringLiteral("auto_close_rw_window")) != 0);
@@ -398,10 +394,15 @@ void CRWDlg::RestoreIdle()
     m_exit->setText(LangText(80015));
     m_exit->setEnabled(true);
     m_usb->setEnabled(true);
-    if (!m_writeMode && theUf.FileExists(g_strStartDir + QStringLiteral("/Tool.txt"))) {
-        m_assistant->show();
-        m_assistant->setEnabled(g_bFromRadio != 0);
-    }
+    OfferAssistant();
+}
+
+void CRWDlg::OfferAssistant()
+{
+    if (m_writeMode || !theUf.FileExists(g_strStartDir + QStringLiteral("/Tool.txt")))
+        return;
+    m_assistant->show();
+    m_assistant->setEnabled(g_bFromRadio != 0);
 }
 
 void CRWDlg::IncrementRadioId()

@@ -98,6 +98,8 @@ private:
     void AppendLog(const QString& line);
     void Finish(const TransferResult& result);
     void RestoreIdle();
+    // Reading with the tool marker offers the assistant, usable once data came from a radio.
+    void OfferAssistant();
     uint32_t RadioIdShown() const; // unsigned: ten-digit trunking IDs reach past 2^31
     bool Ask(int text);
     bool AskText(const QString& question);

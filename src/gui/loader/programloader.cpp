@@ -11,7 +11,9 @@
 #include "core/loader/tftpserver.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/controlid.h"
 #include "gui/link/netlinkhost.h"
 #include "platform/serialport.h"
 
@@ -107,8 +109,7 @@ bool rowOnPage(int row, int page, bool bootLoaderPage)
 
 QLineEdit* ipEdit(QWidget* parent, int id)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::number(id));
+    auto* e = WithId(new QLineEdit(parent), id);
     static const QRegularExpression re(
         QStringLiteral("^((25[0-5]|2[0-4]\\d|1?\\d?\\d)\\.){3}(25[0-5]|2[0-4]\\d|1?\\d?\\d)$"));
     e->setValidator(new QRegularExpressionValidator(re, e));
@@ -151,11 +152,6 @@ bool isLocalAddress(const QString& text)
 
 } // namespace
 
-QString CProgramLoader::text(int number) const
-{
-    return theUf.LoadLangString(number);
-}
-
 CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(IDD));
@@ -175,9 +171,9 @@ CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent)
     options.port = port.isEmpty() ? 69 : quint16(port.toUInt());
     QString error;
     if (m_server->start(options, &error)) {
-        m_logText += text(kTftpRunning).arg(m_server->port()) + QLatin1Char('\n');
+        m_logText += LangText(kTftpRunning).arg(m_server->port()) + QLatin1Char('\n');
     } else {
-        m_tftpError = text(kTftpBindFailed).arg(options.port).arg(error);
+        m_tftpError = LangText(kTftpBindFailed).arg(options.port).arg(error);
         m_logText += m_tftpError + QLatin1Char('\n');
     }
     connect(m_server.get(), &TftpServer::logLine, this, [this](const QString& line) {
@@ -253,24 +249,20 @@ CProgramLoader::~CProgramLoader()
 
 void CProgramLoader::buildUi()
 {
-    setWindowTitle(text(kTitle));
+    setWindowTitle(LangText(kTitle));
     auto* top = new QVBoxLayout(this);
 
-    m_tab = new QTabBar(this);
-    m_tab->setObjectName(QString::number(IDC_TAB));
+    m_tab = WithId(new QTabBar(this), IDC_TAB);
     for (int page = m_bootLoaderPage ? 0 : 1; page <= 2; ++page)
-        m_tab->addTab(text(kPageName + page));
+        m_tab->addTab(LangText(kPageName + page));
     connect(m_tab, &QTabBar::currentChanged, this, [this] { showPage(); });
     top->addWidget(m_tab);
 
     auto* grid = new QGridLayout;
-    auto* pathLabel = new QLabel(text(kPathLabel), this);
-    pathLabel->setObjectName(QString::number(IDC_PATH_LABEL));
-    m_folder = new QLineEdit(this);
-    m_folder->setObjectName(QString::number(IDC_PATH));
+    auto* pathLabel = WithId(new QLabel(LangText(kPathLabel), this), IDC_PATH_LABEL);
+    m_folder = WithId(new QLineEdit(this), IDC_PATH);
     m_folder->setReadOnly(true);
-    auto* browseFolder = new QPushButton(QStringLiteral("..."), this);
-    browseFolder->setObjectName(QString::number(IDC_BROWSE_FOLDER));
+    auto* browseFolder = WithId(new QPushButton(QStringLiteral("..."), this), IDC_BROWSE_FOLDER);
     browseFolder->setFixedWidth(32);
     connect(browseFolder, &QPushButton::clicked, this, [this] {
         const QString dir = GetExistingDirectory(this, QString(), m_folder->text());
@@ -281,17 +273,15 @@ void CProgramLoader::buildUi()
     grid->addWidget(m_folder, 0, 1);
     grid->addWidget(browseFolder, 0, 2);
 
-    m_comLabel = new QLabel(text(kPortLabel), this);
-    m_comLabel->setObjectName(QString::number(IDC_COM_LABEL));
-    m_com = new QComboBox(this);
-    m_com->setObjectName(QString::number(IDC_COM));
+    m_comLabel = WithId(new QLabel(LangText(kPortLabel), this), IDC_COM_LABEL);
+    m_com = WithId(new QComboBox(this), IDC_COM);
     m_com->setEditable(true); // a typed path (a pty) is a port too
     m_com->addItems(platform::SerialPort::availablePorts());
     grid->addWidget(m_comLabel, 1, 0);
     grid->addWidget(m_com, 1, 1);
 
     for (int row = 0; row < 9; ++row) {
-        m_check[size_t(row)] = new QCheckBox(text(kRowLabel + row), this);
+        m_check[size_t(row)] = new QCheckBox(LangText(kRowLabel + row), this);
         m_check[size_t(row)]->setObjectName(QString::number(IDC_ROW_CHECK + row));
         m_rowPath[size_t(row)] = new QLineEdit(this);
         m_rowPath[size_t(row)]->setObjectName(QString::number(IDC_ROW_PATH + row));
@@ -315,12 +305,10 @@ void CProgramLoader::buildUi()
     }
     top->addLayout(grid);
 
-    m_environment = new QCheckBox(text(kEnvironment), this);
-    m_environment->setObjectName(QString::number(IDC_ENVIRONMENT));
+    m_environment = WithId(new QCheckBox(LangText(kEnvironment), this), IDC_ENVIRONMENT);
     top->addWidget(m_environment);
 
-    m_addresses = new QGroupBox(this);
-    m_addresses->setObjectName(QString::number(IDC_ADDRESS_GROUP));
+    m_addresses = WithId(new QGroupBox(this), IDC_ADDRESS_GROUP);
     m_addresses->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* form = new QGridLayout(m_addresses);
     m_boardIp = ipEdit(m_addresses, IDC_BOARD_IP);
@@ -328,7 +316,7 @@ void CProgramLoader::buildUi()
     m_mask = ipEdit(m_addresses, IDC_MASK);
     m_gateway = ipEdit(m_addresses, IDC_GATEWAY);
     auto addRow = [&](int r, int label, QWidget* field) {
-        auto* l = new QLabel(text(label), m_addresses);
+        auto* l = new QLabel(LangText(label), m_addresses);
         form->addWidget(l, r, 0);
         form->addWidget(field, r, 1);
         return QList<QWidget*>{l, field};
@@ -338,7 +326,7 @@ void CProgramLoader::buildUi()
     addRow(1, kServerIp, m_serverIp);
     m_maskRow = addRow(2, kMaskText, m_mask);
     m_gatewayRow = addRow(3, kGatewayText, m_gateway);
-    auto* macLabel = new QLabel(text(kMacText), m_addresses);
+    auto* macLabel = new QLabel(LangText(kMacText), m_addresses);
     auto* macBox = new QWidget(m_addresses);
     auto* macLayout = new QHBoxLayout(macBox);
     macLayout->setContentsMargins(0, 0, 0, 0);
@@ -346,14 +334,13 @@ void CProgramLoader::buildUi()
     for (int i = 0; i < 6; ++i) {
         if (i > 0)
             macLayout->addWidget(new QLabel(QStringLiteral(":"), macBox));
-        auto* e = new QLineEdit(macBox);
-        e->setObjectName(QString::number(IDC_MAC + i));
+        auto* e = WithId(new QLineEdit(macBox), IDC_MAC + i);
         e->setMaxLength(2);
         e->setFixedWidth(36);
         e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, [this, e, i](const QString& t) {
             if (!hex.match(t).hasMatch() || hex.match(t).capturedLength() != t.size()) {
-                theUi.ShowMessage(text(kInputError));
+                theUi.ShowMessage(LangText(kInputError));
                 e->clear();
                 e->setFocus();
                 return;
@@ -373,31 +360,23 @@ void CProgramLoader::buildUi()
     m_macRow = {macLabel, macBox};
     top->addWidget(m_addresses);
 
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QString::number(IDC_PROGRESS));
+    m_progress = WithId(new QProgressBar(this), IDC_PROGRESS);
     m_progress->setValue(0);
     top->addWidget(m_progress);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QString::number(IDC_STATUS));
-    m_statusBar = new QProgressBar(this);
-    m_statusBar->setObjectName(QString::number(IDC_STATUS_BAR));
+    m_status = WithId(new QLabel(this), IDC_STATUS);
+    m_statusBar = WithId(new QProgressBar(this), IDC_STATUS_BAR);
     m_status->hide();
     m_statusBar->hide();
     top->addWidget(m_status);
     top->addWidget(m_statusBar);
 
     auto* buttons = new QHBoxLayout;
-    m_download = new QPushButton(text(kDownload), this);
-    m_download->setObjectName(QString::number(IDC_DOWNLOAD));
-    m_cancel = new QPushButton(text(kCancel), this);
-    m_cancel->setObjectName(QString::number(IDC_CANCEL));
+    m_download = WithId(new QPushButton(LangText(kDownload), this), IDC_DOWNLOAD);
+    m_cancel = WithId(new QPushButton(LangText(kCancel), this), IDC_CANCEL);
     m_cancel->setEnabled(false);
-    auto* clear = new QPushButton(text(kClear), this);
-    clear->setObjectName(QString::number(IDC_CLEAR));
-    auto* help = new QPushButton(text(kHelp), this);
-    help->setObjectName(QString::number(IDC_HELP));
-    auto* close = new QPushButton(text(kClose), this);
-    close->setObjectName(QString::number(IDC_CLOSE));
+    auto* clear = WithId(new QPushButton(LangText(kClear), this), IDC_CLEAR);
+    auto* help = WithId(new QPushButton(LangText(kHelp), this), IDC_HELP);
+    auto* close = WithId(new QPushButton(LangText(kClose), this), IDC_CLOSE);
     for (QPushButton* b : {m_download, m_cancel, clear, help, close})
         buttons->addWidget(b);
     top->addLayout(buttons);
@@ -410,14 +389,13 @@ void CProgramLoader::buildUi()
     connect(help, &QPushButton::clicked, this,
             [] { theUi.ShowHelpTopic(QStringLiteral("program_loader.htm")); });
     if (theUf.FileExists(g_strStartDir + QStringLiteral("/eraseflash.txt"))) {
-        close->setText(text(kEraseFlash));
+        close->setText(LangText(kEraseFlash));
         connect(close, &QPushButton::clicked, this, &CProgramLoader::OnEraseFlash);
     } else {
         connect(close, &QPushButton::clicked, this, &QDialog::close);
     }
 
-    m_log = new QPlainTextEdit(this);
-    m_log->setObjectName(QString::number(IDC_LOG));
+    m_log = WithId(new QPlainTextEdit(this), IDC_LOG);
     m_log->setReadOnly(true);
     m_log->setMinimumHeight(120);
     top->addWidget(m_log, 1);
@@ -495,7 +473,7 @@ bool CProgramLoader::TakeImageFile(int row, const QString& path)
     if (row < 0 || row > 8)
         return false;
     if (!olvy::pickerAcceptsFile(row, path)) {
-        theUi.ShowMessage(text(kInvalidFile));
+        theUi.ShowMessage(LangText(kInvalidFile));
         return false;
     }
     m_paths[size_t(row)] = path;
@@ -703,21 +681,21 @@ void CProgramLoader::OnDownload()
     // The board fetches from this address: it must be one of this computer's.
     const QString server = m_serverIp->text().trimmed();
     if (server.isEmpty()) {
-        theUi.ShowMessage(text(kNoServerIp));
+        theUi.ShowMessage(LangText(kNoServerIp));
         return;
     }
     if (!isLocalAddress(server)) {
-        theUi.ShowMessage(text(kServerNotLocal).arg(server));
+        theUi.ShowMessage(LangText(kServerNotLocal).arg(server));
         return;
     }
     if (page == PageSystem) {
         if ((m_environment->isChecked() || m_check[kImageJffs2]->isChecked()) &&
-            !AskYesNo(text(kConfirmOverwrite)))
+            !AskYesNo(LangText(kConfirmOverwrite)))
             return;
         startSequence(InstallSequence::System);
         return;
     }
-    if (m_check[kImageConfig]->isChecked() && !AskYesNo(text(kConfirmOverwrite)))
+    if (m_check[kImageConfig]->isChecked() && !AskYesNo(LangText(kConfirmOverwrite)))
         return;
     if (!m_bootLoaderPage)
         m_check[kImageConfig]->setChecked(false);
@@ -725,7 +703,7 @@ void CProgramLoader::OnDownload()
                         armAppVersionInRange(QFileInfo(m_paths[kImageArmApp]).fileName());
     if (newApp && m_check[kImageConfig]->isChecked()) {
         if (isUtf16File(m_paths[kImageConfig])) {
-            theUi.ShowMessage(text(kInvalidConf));
+            theUi.ShowMessage(LangText(kInvalidConf));
             return;
         }
         startSequence(InstallSequence::Application);
@@ -740,11 +718,11 @@ void CProgramLoader::startSequence(InstallSequence::Kind kind)
     if (kind == InstallSequence::System) {
         const QString port = m_com->currentText().trimmed();
         if (port.isEmpty()) {
-            theUi.ShowMessage(text(kNoPort));
+            theUi.ShowMessage(LangText(kNoPort));
             return;
         }
         if (!m_serial->open(port)) {
-            theUi.ShowMessage(text(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
+            theUi.ShowMessage(LangText(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
                               m_serial->errorText());
             return;
         }
@@ -796,13 +774,14 @@ void CProgramLoader::onFailed(const QString& failure, int textId)
     m_progress->setValue(0);
     QString message = failure;
     if (textId == 0 && failure.startsWith(QLatin1String("telnet ")))
-        message = text(kNoShell) + QStringLiteral("\n") + failure;
+        message = LangText(kNoShell) + QStringLiteral("\n") + failure;
     else if (textId == 0 && failure.startsWith(QLatin1String("serial ")))
-        message = text(kSerialLost) + QStringLiteral("\n") + failure;
+        message = LangText(kSerialLost) + QStringLiteral("\n") + failure;
     else if (textId == kFailed)
-        message = text(kFailed) + QStringLiteral("\n") + failure;
+        message = LangText(kFailed) + QStringLiteral("\n") + failure;
     else if (textId != 0)
-        message = text(textId).contains(QLatin1String("%1")) ? text(textId).arg(failure) : text(textId);
+        message =
+            LangText(textId).contains(QLatin1String("%1")) ? LangText(textId).arg(failure) : LangText(textId);
     m_logText += message + QLatin1Char('\n');
     m_log->setPlainText(m_logText);
     theUi.ShowMessage(message);
@@ -815,7 +794,7 @@ void CProgramLoader::onFinished(int textId)
     if (!system)
         m_telnet->stop();
     writeLogFile(system ? QStringLiteral("log") : QStringLiteral("log_app"));
-    theUi.ShowMessage(text(textId));
+    theUi.ShowMessage(LangText(textId));
     m_progress->setValue(0);
 }
 
@@ -833,7 +812,7 @@ void CProgramLoader::writeLogFile(const QString& prefix)
 
 void CProgramLoader::onConfigCheckFailed()
 {
-    if (AskYesNo(text(kCheckConfFail)))
+    if (AskYesNo(LangText(kCheckConfFail)))
         startSequence(InstallSequence::Application);
 }
 
@@ -846,11 +825,11 @@ void CProgramLoader::onConfigFetched(const QString& path)
     }
     f.close();
     if (isUtf16File(path)) {
-        if (!AskYesNo(text(kWarnConv)))
+        if (!AskYesNo(LangText(kWarnConv)))
             return;
         QString error;
         if (!convertUtf16ConfigToGbk(path, &error)) {
-            theUi.ShowMessage(text(kConvertFailed).arg(error));
+            theUi.ShowMessage(LangText(kConvertFailed).arg(error));
             return;
         }
         m_paths[kImageConfig] = path;
@@ -864,13 +843,13 @@ QString CProgramLoader::usablePort()
 {
     const QString port = m_com->currentText().trimmed();
     if (port.isEmpty()) {
-        theUi.ShowMessage(text(kNoPort));
+        theUi.ShowMessage(LangText(kNoPort));
         return {};
     }
     // Prove the port usable, then leave it to the flash tool.
     platform::SerialPort probe;
     if (!probe.open(port)) {
-        theUi.ShowMessage(text(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
+        theUi.ShowMessage(LangText(kPortOpenFailed) + QStringLiteral("\n") + port + QStringLiteral(": ") +
                           probe.errorText());
         return {};
     }
@@ -883,7 +862,7 @@ void CProgramLoader::OnEraseFlash()
 {
     if (m_flashTool && m_flashTool->state() != QProcess::NotRunning)
         return;
-    if (!AskYesNo(text(kConfirmErase)))
+    if (!AskYesNo(LangText(kConfirmErase)))
         return;
     const QString port = usablePort();
     if (port.isEmpty())
@@ -904,7 +883,7 @@ void CProgramLoader::flashBootLoader()
     const QStringList args = flashToolArguments(m_paths[kImageUbl], ubl, m_paths[kImageUBoot], uboot, port);
     if (args.isEmpty())
         return;
-    if (!AskYesNo(text(kConfirmBootLoader)))
+    if (!AskYesNo(LangText(kConfirmBootLoader)))
         return;
     const bool small = useSmallFlashTool(QFileInfo(m_paths[kImageUBoot]).fileName());
     QString tool =
@@ -927,7 +906,7 @@ void CProgramLoader::startFlashTool(const QString& tool, const QStringList& args
             return;
         setBusy(false);
         m_progress->setValue(0);
-        theUi.ShowMessage(text(kNoFlashTool).arg(tool));
+        theUi.ShowMessage(LangText(kNoFlashTool).arg(tool));
     });
     connect(m_flashTool, &QProcess::finished, this, [this, install](int code, QProcess::ExitStatus status) {
         setBusy(false);
@@ -937,7 +916,7 @@ void CProgramLoader::startFlashTool(const QString& tool, const QStringList& args
         m_progress->setValue(3);
         // A tool that works runs for 10 s or more; it must also say it succeeded.
         const bool ok = status == QProcess::NormalExit && code == 0 && m_flashTime.elapsed() >= 10000;
-        theUi.ShowMessage(text(ok ? kFinished : kFailed));
+        theUi.ShowMessage(LangText(ok ? kFinished : kFailed));
         m_progress->setValue(0);
     });
     setBusy(true);

@@ -115,7 +115,6 @@ private:
     void loadSettings();
     void saveSettings();
     void setBusy(bool busy);
-    QString text(int number) const;
 
     bool m_bootLoaderPage = false;
     std::array<QString, olvy::kImageCount> m_paths;

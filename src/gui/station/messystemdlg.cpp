@@ -10,11 +10,11 @@
 #include "core/model/recordrefs.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
+#include "gui/app/waitcursor.h"
 #include "gui/app/workerthread.h"
 #include "gui/controls/controlid.h"
 #include "gui/controls/xlabel.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -322,10 +322,11 @@ bool MesSystemDlg::request(const std::function<MesOutcome()>& call, MesOutcome* 
     if (m_requestRunning)
         return false;
     m_requestRunning = true;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     MesOutcome result;
-    RunOffUiThread([&] { result = call(); });
-    QApplication::restoreOverrideCursor();
+    {
+        const WaitCursor busy(Qt::BusyCursor);
+        RunOffUiThread([&] { result = call(); });
+    }
     m_requestRunning = false;
     *outcome = result;
     return true;
@@ -602,20 +603,21 @@ QString MesSystemDlg::TestProgramConfig()
 
 bool MesSystemDlg::LoadCodeplugFile(const QString& path)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     int failure = 0;
     auto image = std::make_unique<CMachineData>();
     CodeplugBuffer buffer;
-    const CodeplugLoad load = LoadCodeplugBuffer(path, &buffer);
-    if (load == CodeplugLoad::TooLarge)
-        failure = kTextCodeplugTooLarge;
-    else if (load == CodeplugLoad::NotOpened)
-        failure = 207;
-    else if (theUf.GetDataFileModelCode(path) == 0)
-        failure = 428;
-    else if (load != CodeplugLoad::Loaded || !image->LoadDataFile(path))
-        failure = 211;
-    QApplication::restoreOverrideCursor();
+    {
+        const WaitCursor wait;
+        const CodeplugLoad load = LoadCodeplugBuffer(path, &buffer);
+        if (load == CodeplugLoad::TooLarge)
+            failure = kTextCodeplugTooLarge;
+        else if (load == CodeplugLoad::NotOpened)
+            failure = 207;
+        else if (theUf.GetDataFileModelCode(path) == 0)
+            failure = 428;
+        else if (load != CodeplugLoad::Loaded || !image->LoadDataFile(path))
+            failure = 211;
+    }
     if (failure) {
         ShowResult(kFailed, LangText(failure));
         return false;
@@ -725,6 +727,15 @@ std::function<std::unique_ptr<LinkTransport>()> radioOpener()
 
 } // namespace
 
+StationIo MesSystemDlg::stationIo()
+{
+    StationIo io = m_io;
+    if (!io.openRadio)
+        io.openRadio = radioOpener();
+    io.banner = [this](int kind, const QString& message) { queueBanner(kind, message); };
+    return io;
+}
+
 void MesSystemDlg::OnExecute()
 {
     ShowResult(kClear, {});
@@ -767,10 +778,7 @@ void MesSystemDlg::OnExecute()
     if (m_options.writeSn && m_options.writeEsn && m_api->PlannedEsn().isEmpty())
         return refuse(kTextNoPlannedEsn);
 
-    StationIo io = m_io;
-    if (!io.openRadio)
-        io.openRadio = radioOpener();
-    io.banner = [this](int kind, const QString& message) { queueBanner(kind, message); };
+    StationIo io = stationIo();
     io.advanceRadioId = [this] {
         QMetaObject::invokeMethod(
             this, [this] { AdvanceRadioId(); }, Qt::QueuedConnection);
@@ -927,10 +935,7 @@ void MesSystemDlg::OnGetSampleInfo()
     if (m_busy || m_worker.Running() || m_requestRunning)
         return;
     m_busy = true;
-    StationIo io = m_io;
-    if (!io.openRadio)
-        io.openRadio = radioOpener();
-    io.banner = [this](int kind, const QString& message) { queueBanner(kind, message); };
+    StationIo io = stationIo();
     setRunButtons(false);
     startWorker(
         [this, io, plan = makePlan()]() mutable {

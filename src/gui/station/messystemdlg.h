@@ -159,6 +159,8 @@ private:
     // Runs work on the worker thread; then() follows on this thread when it has ended.
     void startWorker(std::function<void()> work, std::function<void()> then);
     void queueBanner(int kind, const QString& message);
+    // The run's hooks: the radio a test set, else the one found now; banners reach the UI thread.
+    StationIo stationIo();
     void onRunEnded(StationEnd end);
     void startTestProgram(bool announce);
     void endFailed();

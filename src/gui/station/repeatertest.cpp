@@ -155,29 +155,22 @@ CRepeaterTest::CRepeaterTest(QWidget* parent, BaseSock* sock) : QDialog(parent),
 
     auto* right = new QVBoxLayout;
     top->addLayout(right, 2);
-    m_log = new QPlainTextEdit;
-    m_log->setObjectName(QString::number(IDC_LOG));
+    m_log = WithId(new QPlainTextEdit, IDC_LOG);
     m_log->setReadOnly(true);
     m_log->setMaximumBlockCount(200000);
     right->addWidget(m_log, 1);
     auto* buttons = new QHBoxLayout;
     right->addLayout(buttons);
-    auto* clear = new QPushButton(LangText(5246));
-    clear->setObjectName(QString::number(IDC_CLEAR_LOG));
+    auto* clear = IdButton(IDC_CLEAR_LOG, LangText(5246), nullptr);
     connect(clear, &QPushButton::clicked, m_log, &QPlainTextEdit::clear);
-    m_toggle = new QPushButton(LangText(5234));
-    m_toggle->setObjectName(QString::number(IDC_TOGGLE));
+    m_toggle = IdButton(IDC_TOGGLE, LangText(5234), nullptr);
     connect(m_toggle, &QPushButton::clicked, this, &CRepeaterTest::OnToggleTuning);
-    auto* help = new QPushButton(LangText(90040));
-    help->setObjectName(QString::number(IDC_HELP));
+    auto* help = IdButton(IDC_HELP, LangText(90040), nullptr);
     connect(help, &QPushButton::clicked, this, [] { theUi.ShowHelpTopic(LangText(92207)); });
-    m_exit = new QPushButton(LangText(5232));
-    m_exit->setObjectName(QString::number(IDC_EXIT));
+    m_exit = IdButton(IDC_EXIT, LangText(5232), nullptr);
     connect(m_exit, &QPushButton::clicked, this, &CRepeaterTest::accept);
-    for (QPushButton* b : {clear, m_toggle, help, m_exit}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {clear, m_toggle, help, m_exit})
         buttons->addWidget(b);
-    }
 
     m_modes[0]->setChecked(true);
     ShowChannelCheck(nullptr);
@@ -215,22 +208,17 @@ void CRepeaterTest::buildTestFace()
 {
     m_channelGroup = new QGroupBox;
     auto* grid = new QGridLayout(m_channelGroup);
-    auto* label = new QLabel(LangText(5235));
-    label->setObjectName(QString::number(IDC_CHANNEL_LABEL));
-    m_channel = new QComboBox;
-    m_channel->setObjectName(QString::number(IDC_CHANNEL));
+    auto* label = WithId(new QLabel(LangText(5235)), IDC_CHANNEL_LABEL);
+    m_channel = WithId(new QComboBox, IDC_CHANNEL);
     for (int i = 1; i <= 64; ++i)
         m_channel->addItem(QString::number(i));
     m_set = IdButton(IDC_SET, key("set"), nullptr);
     connect(m_set, &QPushButton::clicked, this, &CRepeaterTest::OnSet);
-    m_info = new QListWidget;
-    m_info->setObjectName(QString::number(IDC_CHANNEL_INFO));
+    m_info = WithId(new QListWidget, IDC_CHANNEL_INFO);
     m_info->setSelectionMode(QAbstractItemView::NoSelection);
     m_info->setMinimumHeight(150);
-    m_rxFreq = new QLabel;
-    m_rxFreq->setObjectName(QString::number(IDC_RX_FREQ));
-    m_txFreq = new QLabel;
-    m_txFreq->setObjectName(QString::number(IDC_TX_FREQ));
+    m_rxFreq = WithId(new QLabel, IDC_RX_FREQ);
+    m_txFreq = WithId(new QLabel, IDC_TX_FREQ);
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_channel, 0, 1);
     grid->addWidget(m_set, 0, 2);
@@ -245,8 +233,9 @@ void CRepeaterTest::buildTestFace()
     auto* modes = new QGridLayout(m_modeGroup);
     auto* group = new QButtonGroup(this);
     for (int mode = 0; mode < 7; ++mode) {
-        m_modes[mode] = new QRadioButton(key(QStringLiteral("testmode%1").arg(mode).toLatin1().constData()));
-        m_modes[mode]->setObjectName(QString::number(IDC_MODE0 + mode));
+        m_modes[mode] =
+            WithId(new QRadioButton(key(QStringLiteral("testmode%1").arg(mode).toLatin1().constData())),
+                   IDC_MODE0 + mode);
         group->addButton(m_modes[mode], mode);
         modes->addWidget(m_modes[mode], mode / 4, mode % 4);
     }
@@ -267,8 +256,7 @@ void CRepeaterTest::addBerFields(QHBoxLayout* row, const std::array<int, 3>& ids
     const char* const keys[3] = {"ber", "totalframe", "missedframe"};
     for (int i = 0; i < 3; ++i) {
         row->addWidget(new QLabel(key(keys[i])));
-        edits[i] = new QLineEdit;
-        edits[i]->setObjectName(QString::number(ids[size_t(i)]));
+        edits[i] = WithId(new QLineEdit, ids[size_t(i)]);
         edits[i]->setReadOnly(true);
         row->addWidget(edits[i]);
     }
@@ -276,13 +264,11 @@ void CRepeaterTest::addBerFields(QHBoxLayout* row, const std::array<int, 3>& ids
 
 void CRepeaterTest::buildTuningFace()
 {
-    m_tuneGroup = new QGroupBox(key("tune"));
-    m_tuneGroup->setObjectName(QString::number(IDC_TUNE_GROUP));
+    m_tuneGroup = WithId(new QGroupBox(key("tune")), IDC_TUNE_GROUP);
     auto* row = new QHBoxLayout(m_tuneGroup);
     auto* listColumn = new QVBoxLayout;
     row->addLayout(listColumn, 1);
-    m_items = new QListWidget;
-    m_items->setObjectName(QString::number(IDC_ITEMS));
+    m_items = WithId(new QListWidget, IDC_ITEMS);
     const struct {
         const char* key;
         int number;
@@ -306,8 +292,7 @@ void CRepeaterTest::buildTuningFace()
 
     auto* controls = new QVBoxLayout;
     row->addLayout(controls, 2);
-    m_points = new QTabBar;
-    m_points->setObjectName(QString::number(IDC_POINTS));
+    m_points = WithId(new QTabBar, IDC_POINTS);
     for (int i = 1; i <= 8; ++i)
         m_points->addTab(QStringLiteral("F%1").arg(i));
     connect(m_points, &QTabBar::currentChanged, this, [this](int index) {
@@ -319,28 +304,20 @@ void CRepeaterTest::buildTuningFace()
     auto* valueRow = new QGridLayout;
     controls->addLayout(valueRow);
     m_valueLabel = new QLabel(key("curprg"));
-    m_valueEdit = new QSpinBox;
-    m_valueEdit->setObjectName(QString::number(IDC_VALUE));
+    m_valueEdit = WithId(new QSpinBox, IDC_VALUE);
     m_valueEdit->setKeyboardTracking(false);
-    m_slider = new QSlider(Qt::Horizontal);
-    m_slider->setObjectName(QString::number(IDC_SLIDER));
+    m_slider = WithId(new QSlider(Qt::Horizontal), IDC_SLIDER);
     m_slider->setPageStep(1);
-    m_bar = new QProgressBar;
-    m_bar->setObjectName(QString::number(IDC_PROGRESS));
+    m_bar = WithId(new QProgressBar, IDC_PROGRESS);
     m_bar->setTextVisible(false);
-    m_rangeLow = new QLabel;
-    m_rangeLow->setObjectName(QString::number(IDC_RANGE_LOW));
-    m_rangeHigh = new QLabel;
-    m_rangeHigh->setObjectName(QString::number(IDC_RANGE_HIGH));
+    m_rangeLow = WithId(new QLabel, IDC_RANGE_LOW);
+    m_rangeHigh = WithId(new QLabel, IDC_RANGE_HIGH);
     m_savedLabel = new QLabel(LangText(5240));
-    m_saved = new QLabel;
-    m_saved->setObjectName(QString::number(IDC_SAVED));
+    m_saved = WithId(new QLabel, IDC_SAVED);
     m_pointRxLabel = new QLabel(LangText(5242));
-    m_pointRx = new QLabel;
-    m_pointRx->setObjectName(QString::number(IDC_POINT_RX));
+    m_pointRx = WithId(new QLabel, IDC_POINT_RX);
     m_pointTxLabel = new QLabel(LangText(5243));
-    m_pointTx = new QLabel;
-    m_pointTx->setObjectName(QString::number(IDC_POINT_TX));
+    m_pointTx = WithId(new QLabel, IDC_POINT_TX);
     valueRow->addWidget(m_valueLabel, 0, 0);
     valueRow->addWidget(m_valueEdit, 0, 1);
     valueRow->addWidget(m_savedLabel, 0, 2);
@@ -354,8 +331,7 @@ void CRepeaterTest::buildTuningFace()
     valueRow->addWidget(m_pointTxLabel, 3, 2);
     valueRow->addWidget(m_pointTx, 3, 3);
     // The squelch command has no place for a group: a group B item sets group A's rows.
-    m_squelchBNote = new QLabel(LangText(98009));
-    m_squelchBNote->setObjectName(QString::number(IDC_SQUELCH_B_NOTE));
+    m_squelchBNote = WithId(new QLabel(LangText(98009)), IDC_SQUELCH_B_NOTE);
     m_squelchBNote->setWordWrap(true);
     m_squelchBNote->hide();
     valueRow->addWidget(m_squelchBNote, 4, 0, 1, 4);
@@ -376,8 +352,7 @@ void CRepeaterTest::buildTuningFace()
     auto* dc = new QHBoxLayout(m_dcRow);
     dc->setContentsMargins(0, 0, 0, 0);
     dc->addWidget(new QLabel(key("dcoffset")));
-    m_dcOffset = new QSpinBox;
-    m_dcOffset->setObjectName(QString::number(IDC_DC_OFFSET));
+    m_dcOffset = WithId(new QSpinBox, IDC_DC_OFFSET);
     m_dcOffset->setRange(0, 4095);
     m_dcOffset->setKeyboardTracking(false);
     connect(m_dcOffset, &QSpinBox::valueChanged, this, [this] {
@@ -391,10 +366,8 @@ void CRepeaterTest::buildTuningFace()
     m_scaleRow = new QWidget;
     auto* scale = new QHBoxLayout(m_scaleRow);
     scale->setContentsMargins(0, 0, 0, 0);
-    m_scaleA = new QLineEdit(QStringLiteral("5000"));
-    m_scaleA->setObjectName(QString::number(IDC_SCALE_A));
-    m_scaleB = new QLineEdit;
-    m_scaleB->setObjectName(QString::number(IDC_SCALE_B));
+    m_scaleA = WithId(new QLineEdit(QStringLiteral("5000")), IDC_SCALE_A);
+    m_scaleB = WithId(new QLineEdit, IDC_SCALE_B);
     for (QLineEdit* e : {m_scaleA, m_scaleB})
         e->setValidator(new QIntValidator(0, 999999999, e));
     auto* scaleButton = IdButton(IDC_SCALE, LangText(5276), nullptr);
@@ -412,8 +385,7 @@ void CRepeaterTest::buildTuningFace()
     const char* const fskKeys[5] = {"Tx_4FSK_13", "Tx_4FSK_11", "Tx_4FSK_01", "Tx_4FSK_03", "Mod_Coef"};
     const int fskIds[5] = {3865, 3868, 3870, 3872, 3874};
     for (int i = 0; i < 5; ++i) {
-        m_fsk[i] = new QSpinBox;
-        m_fsk[i]->setObjectName(QString::number(fskIds[i]));
+        m_fsk[i] = WithId(new QSpinBox, fskIds[i]);
         m_fsk[i]->setRange(i < 4 ? -32767 : 0, i < 4 ? 32768 : 65535);
         connect(m_fsk[i], &QSpinBox::valueChanged, this, &CRepeaterTest::onFskEdited);
         fsk->addWidget(new QLabel(key(fskKeys[i])), i / 3, 2 * (i % 3));
@@ -429,19 +401,14 @@ void CRepeaterTest::buildTuningFace()
 
     auto* actions = new QHBoxLayout;
     controls->addLayout(actions);
-    m_ptt = new QPushButton(QStringLiteral("PTT"));
-    m_ptt->setObjectName(QString::number(IDC_PTT));
+    m_ptt = IdButton(IDC_PTT, QStringLiteral("PTT"), nullptr);
     connect(m_ptt, &QPushButton::clicked, this, &CRepeaterTest::OnTuningPtt);
-    m_confirm = new QPushButton(LangText(90000));
-    m_confirm->setObjectName(QString::number(IDC_CONFIRM));
+    m_confirm = IdButton(IDC_CONFIRM, LangText(90000), nullptr);
     connect(m_confirm, &QPushButton::clicked, this, &CRepeaterTest::OnConfirmTuning);
-    m_restore = new QPushButton(LangText(90001));
-    m_restore->setObjectName(QString::number(IDC_RESTORE));
+    m_restore = IdButton(IDC_RESTORE, LangText(90001), nullptr);
     connect(m_restore, &QPushButton::clicked, this, &CRepeaterTest::OnCancelTuning);
-    for (QPushButton* b : {m_ptt, m_confirm, m_restore}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {m_ptt, m_confirm, m_restore})
         actions->addWidget(b);
-    }
     controls->addStretch(1);
 
     // The eight receive and transmit frequencies, F1-F4 and F5-F8 framed by their VCO halves.
@@ -450,8 +417,8 @@ void CRepeaterTest::buildTuningFace()
     panel->setContentsMargins(0, 0, 0, 0);
     const double low = m_band.min / 1e6, middle = m_band.Middle() / 1e6, high = m_band.max / 1e6;
     for (int side = 0; side < 2; ++side) {
-        auto* box = new QGroupBox(key(side == 0 ? "recv_freq" : "send_freq"));
-        box->setObjectName(QString::number(side == 0 ? 3178 : 3387));
+        auto* box =
+            WithId(new QGroupBox(key(side == 0 ? "recv_freq" : "send_freq")), side == 0 ? 3178 : 3387);
         auto* halves = new QHBoxLayout(box);
         for (int half = 0; half < 2; ++half) {
             QGroupBox*& vco = m_vco[2 * side + half];
@@ -461,8 +428,8 @@ void CRepeaterTest::buildTuningFace()
             auto* form = new QGridLayout(vco);
             for (int k = 0; k < 4; ++k) {
                 const int point = 4 * half + k;
-                auto* edit = new PointFrequencyEdit(point, &m_band);
-                edit->setObjectName(QString::number((side == 0 ? IDC_RX_EDIT0 : IDC_TX_EDIT0) + point));
+                auto* edit = WithId(new PointFrequencyEdit(point, &m_band),
+                                    (side == 0 ? IDC_RX_EDIT0 : IDC_TX_EDIT0) + point);
                 (side == 0 ? m_rxEdits : m_txEdits)[point] = edit;
                 connect(edit, &QDoubleSpinBox::editingFinished, this,
                         [this, point, side] { onFrequencyEdited(point, side == 1); });
@@ -759,11 +726,7 @@ void CRepeaterTest::onAnswered(int, const QByteArray& text)
 
 void CRepeaterTest::onTuningRead()
 {
-    if (m_progress) {
-        m_progress->CloseProgress();
-        m_progress->deleteLater();
-        m_progress = nullptr;
-    }
+    closeProgress();
     if (!m_tuning)
         return;
     RepeaterTestTables& t = m_tables;
@@ -1245,6 +1208,15 @@ void CRepeaterTest::reject()
     QDialog::reject();
 }
 
+void CRepeaterTest::closeProgress()
+{
+    if (!m_progress)
+        return;
+    m_progress->CloseProgress();
+    m_progress->deleteLater();
+    m_progress = nullptr;
+}
+
 void CRepeaterTest::finish()
 {
     if (m_finished)
@@ -1254,11 +1226,7 @@ void CRepeaterTest::finish()
     m_link->RequestStop();
     for (QTimer* timer : {m_berTimer, m_valueTimer, m_reportTimer, m_fskTimer})
         timer->stop();
-    if (m_progress) {
-        m_progress->CloseProgress();
-        m_progress->deleteLater();
-        m_progress = nullptr;
-    }
+    closeProgress();
     if (m_mode != 0) {
         send(Mode(0));
         m_mode = 0;

@@ -154,6 +154,7 @@ private:
     void onFskEdited();
     void sendFsk();
     void finish();
+    void closeProgress();
     QString key(const char* name) const;
     // The bit error rate, total and missed frame counts: read-only fields in a row.
     void addBerFields(QHBoxLayout* row, const std::array<int, 3>& ids, QLineEdit* (&edits)[3]);

@@ -612,10 +612,7 @@ void CTestModeDlg::OnPointChanged(int index)
         if (!r.ok)
             return;
         ShowPointFrequency();
-        m_measureValue->clear();
-        m_ratio->clear();
-        m_fails->clear();
-        m_average->setText(QStringLiteral("-1"));
+        ClearBer();
         m_ber.Reset();
     });
 }
@@ -743,10 +740,7 @@ void CTestModeDlg::OnBegin()
     if (m_measure != Measure::BerReady)
         return;
     m_measure = Measure::BerRecording;
-    m_measureValue->clear();
-    m_ratio->clear();
-    m_fails->clear();
-    m_average->setText(QStringLiteral("-1"));
+    ClearBer();
     m_ber.Begin(m_berFolder, BerStats::LogBaseName(QDateTime::currentDateTime()));
     for (QWidget* w : std::initializer_list<QWidget*>{m_mode, m_point, m_signal, m_set114, m_begin})
         w->setEnabled(false);
@@ -769,6 +763,14 @@ void CTestModeDlg::OnEnd()
     for (QWidget* w : std::initializer_list<QWidget*>{m_mode, m_point, m_signal, m_set114, m_begin})
         w->setEnabled(true);
     m_end->setEnabled(false);
+}
+
+void CTestModeDlg::ClearBer()
+{
+    m_measureValue->clear();
+    m_ratio->clear();
+    m_fails->clear();
+    m_average->setText(QStringLiteral("-1"));
 }
 
 void CTestModeDlg::ShowBer()

@@ -162,6 +162,8 @@ private:
     void EnterMeasure(Measure state);
     void StopMeasure();
     void UpdateMeasureForSignal();
+    // The read-outs before a new recording: no value, no failures, no average yet.
+    void ClearBer();
     void ShowBer();
     void ApplyModeLayout();
     void ShowTuningArea(bool shown);

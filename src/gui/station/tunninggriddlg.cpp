@@ -4,7 +4,6 @@
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
-#include "core/config/langtexts.h"
 #include "core/link/basesock.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
@@ -56,30 +55,23 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent, BaseSock* sock, DownloadLinkFa
     m_caption = LangText(5264);
     setWindowTitle(m_caption);
 
-    m_freq = new CFlexGrid(this);
-    m_freq->setObjectName(QString::number(IDC_FREQ_GRID));
-    m_main = new CFlexGrid(this);
-    m_main->setObjectName(QString::number(IDC_MAIN_GRID));
-    m_mainEdit = new CSubEdit(m_main);
-    m_mainEdit->setObjectName(QString::number(IDC_MAIN_EDIT));
+    m_freq = WithId(new CFlexGrid(this), IDC_FREQ_GRID);
+    m_main = WithId(new CFlexGrid(this), IDC_MAIN_GRID);
+    m_mainEdit = WithId(new CSubEdit(m_main), IDC_MAIN_EDIT);
     m_mainEdit->hide();
-    m_freqEdit = new CSubEdit(m_freq);
-    m_freqEdit->setObjectName(QString::number(IDC_FREQ_EDIT));
+    m_freqEdit = WithId(new CSubEdit(m_freq), IDC_FREQ_EDIT);
     m_freqEdit->hide();
     m_mainEdit->installEventFilter(this);
     m_freqEdit->installEventFilter(this);
 
-    m_wait = new QLabel(this);
-    m_wait->setObjectName(QString::number(IDC_WAIT));
+    m_wait = WithId(new QLabel(this), IDC_WAIT);
     m_wait->setAlignment(Qt::AlignCenter);
     m_wait->setFrameShape(QFrame::Box);
     m_wait->setMinimumHeight(28);
     m_wait->hide();
 
-    m_editFreqs = new QCheckBox(LangText(5279), this);
-    m_editFreqs->setObjectName(QString::number(IDC_EDIT_FREQS));
-    m_editMain = new QCheckBox(LangText(5280), this);
-    m_editMain->setObjectName(QString::number(IDC_EDIT_MAIN));
+    m_editFreqs = WithId(new QCheckBox(LangText(5279), this), IDC_EDIT_FREQS);
+    m_editMain = WithId(new QCheckBox(LangText(5280), this), IDC_EDIT_MAIN);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_freq);
@@ -157,7 +149,7 @@ CTunningGridDlg::~CTunningGridDlg()
 void CTunningGridDlg::UpdateTitle()
 {
     const bool up = m_sock && m_sock->IsConnected();
-    setWindowTitle(m_caption + GetLangTextBuffer(up ? "netok" : "netxx").left(63));
+    setWindowTitle(m_caption + KeyedLangText(up ? "netok" : "netxx"));
 }
 
 void CTunningGridDlg::InitFrequencyGrid()
@@ -195,7 +187,7 @@ void CTunningGridDlg::BuildMainGrid(int rows)
         for (int r = 1; r < rows && r <= REPEATER_TUNING_ROWS; ++r) {
             const char* key = nullptr;
             const int number = RepeaterRowHeading(r, &key);
-            m_main->SetTextMatrix(r, 0, number ? LangText(number) : GetLangTextBuffer(key).left(63));
+            m_main->SetTextMatrix(r, 0, number ? LangText(number) : KeyedLangText(key));
         }
     } else {
         m_main->SetTextMatrix(0, 0, LangText(5278));
@@ -228,19 +220,26 @@ bool CTunningGridDlg::CellLocked(int row, int col) const
     return lastOfBlock && col > RadioPointsInLastRow(m_table.Points());
 }
 
-void CTunningGridDlg::ShowTable()
+void CTunningGridDlg::ForEachValueCell(const std::function<void(int row, int col)>& visit) const
 {
-    m_main->SetRedraw(false);
     if (m_repeater) {
         for (int r = 1; r <= REPEATER_TUNING_ROWS; ++r)
             for (int c = 1; c <= 8; ++c)
                 if (RepeaterCellExists(r, c))
-                    m_main->SetTextMatrix(r, c, RepeaterCellText(m_block, r, c));
-    } else {
-        for (int r = 1; r <= RADIO_TUNING_ROWS; ++r)
-            for (int c = 1; c <= RadioTuneRowOf(r).desc.values; ++c)
-                m_main->SetTextMatrix(r, c, m_table.CellText(r, c));
+                    visit(r, c);
+        return;
     }
+    for (int r = 1; r <= RADIO_TUNING_ROWS; ++r)
+        for (int c = 1; c <= RadioTuneRowOf(r).desc.values; ++c)
+            visit(r, c);
+}
+
+void CTunningGridDlg::ShowTable()
+{
+    m_main->SetRedraw(false);
+    ForEachValueCell([this](int r, int c) {
+        m_main->SetTextMatrix(r, c, m_repeater ? RepeaterCellText(m_block, r, c) : m_table.CellText(r, c));
+    });
     m_main->SetRedraw(true);
 }
 
@@ -298,16 +297,12 @@ void CTunningGridDlg::GridToTable()
     CommitMainEditor();
     CommitFrequencyEditor();
     if (m_repeater) {
-        for (int r = 1; r <= REPEATER_TUNING_ROWS; ++r)
-            for (int c = 1; c <= 8; ++c)
-                if (RepeaterCellExists(r, c))
-                    StoreRepeaterCell(m_block, r, c, m_main->GetTextMatrix(r, c));
+        ForEachValueCell(
+            [this](int r, int c) { StoreRepeaterCell(m_block, r, c, m_main->GetTextMatrix(r, c)); });
         return;
     }
     m_table.Clear();
-    for (int r = 1; r <= RADIO_TUNING_ROWS; ++r)
-        for (int c = 1; c <= RadioTuneRowOf(r).desc.values; ++c)
-            m_table.StoreCell(r, c, m_main->GetTextMatrix(r, c));
+    ForEachValueCell([this](int r, int c) { m_table.StoreCell(r, c, m_main->GetTextMatrix(r, c)); });
     const int points = m_table.Points();
     const int perBlock = RadioPointRowsPerBlock(points);
     for (int block = 0; block < 2; ++block)
@@ -366,15 +361,21 @@ QString CTunningGridDlg::WaitText() const
     return m_waitTimer->isActive() ? m_wait->text() : QString();
 }
 
+bool CTunningGridDlg::RepeaterLinkUp() const
+{
+    if (m_sock && m_sock->IsConnected())
+        return true;
+    theUi.ShowMessage(KeyedLangText("checkcon"));
+    return false;
+}
+
 void CTunningGridDlg::OnRead()
 {
     if (Busy())
         return;
     if (m_repeater) {
-        if (!m_sock || !m_sock->IsConnected()) {
-            theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+        if (!RepeaterLinkUp())
             return;
-        }
         auto block = std::make_shared<REPEATER_TUNING_BLOCK>(m_block);
         auto io = std::make_shared<ScaledSockIo>(*m_sock, m_pauseScale);
         StartWait(80035);
@@ -424,10 +425,8 @@ void CTunningGridDlg::OnWrite()
         return;
     GridToTable();
     if (m_repeater) {
-        if (!m_sock || !m_sock->IsConnected()) {
-            theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+        if (!RepeaterLinkUp())
             return;
-        }
         auto io = std::make_shared<ScaledSockIo>(*m_sock, m_pauseScale);
         auto ok = std::make_shared<bool>(false);
         const REPEATER_TUNING_BLOCK block = m_block;
@@ -444,7 +443,7 @@ void CTunningGridDlg::OnWrite()
                 if (*ok)
                     theUi.ShowInfo(233);
                 else if (!m_sock->IsConnected())
-                    theUi.ShowMessage(GetLangTextBuffer("checkcon").left(63));
+                    theUi.ShowMessage(KeyedLangText("checkcon"));
             });
         return;
     }

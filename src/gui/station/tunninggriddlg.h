@@ -90,6 +90,8 @@ protected:
 private:
     void BuildMainGrid(int rows);
     void InitFrequencyGrid();
+    // Calls visit for every cell of the main grid that holds a tuning value.
+    void ForEachValueCell(const std::function<void(int row, int col)>& visit) const;
     void ShowTable();
     void ShowPointRows();
     void ShowTestFrequencies(bool fromImage, bool fromIdentity);
@@ -98,6 +100,8 @@ private:
     bool CellLocked(int row, int col) const;
     // The in-place edit over the grid's current cell; row and col remember the cell it edits.
     void OpenCellEditor(CFlexGrid* grid, CSubEdit* edit, const QMargins& inset, int& row, int& col);
+    // False, and the user told to check the connection, while the repeater is not connected.
+    bool RepeaterLinkUp() const;
     void StartWait(int text);
     void StopWait();
     void UpdateTitle();

@@ -4,8 +4,7 @@
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "gui/app/ufui.h"
-
-#include <QApplication>
+#include "gui/app/waitcursor.h"
 
 namespace {
 
@@ -95,17 +94,18 @@ void CKeyQM48Frm::SetUpRules()
 
 void CKeyQM48Frm::send(int row)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::unique_ptr<LinkTransport> link = OpenRadio();
-    NetworkKeyExchange exchange;
-    exchange.log = [this](const std::string& line) {
-        const QString text = QString::fromLatin1(line.data(), qsizetype(line.size())).remove(u'\r');
-        Form().SetText(IDC_LOG, Form().Text(IDC_LOG) + text);
-    };
     std::vector<int> messages;
-    exchange.message = [&messages](int text) { messages.push_back(text); };
-    SendNetworkKeyText(link.get(), row, exchange);
-    QApplication::restoreOverrideCursor();
+    {
+        const WaitCursor wait;
+        std::unique_ptr<LinkTransport> link = OpenRadio();
+        NetworkKeyExchange exchange;
+        exchange.log = [this](const std::string& line) {
+            const QString text = QString::fromLatin1(line.data(), qsizetype(line.size())).remove(u'\r');
+            Form().SetText(IDC_LOG, Form().Text(IDC_LOG) + text);
+        };
+        exchange.message = [&messages](int text) { messages.push_back(text); };
+        SendNetworkKeyText(link.get(), row, exchange);
+    }
     for (int text : messages)
         theUi.ShowMessage(text);
 }

@@ -1,18 +1,13 @@
 // The APN page of the network handheld.
 #include "gui/pages/net/apnfrm.h"
 
-#include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/link/apndlg.h"
 
 namespace {
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
 
 constexpr int kApnTexts = 6;
 
@@ -38,9 +33,8 @@ void CAPNFrm::SetUpRules()
     m_savedGrid = qobject_cast<CFlexGrid*>(ControlWidget(IDC_SAVED));
     m_customGrid = qobject_cast<CFlexGrid*>(ControlWidget(IDC_CUSTOM));
     const std::vector<int> widths{500, 1800, 1800, 1800, 1800, 1800, 1800, 0};
-    const QStringList headings{text(90030),          text(4244), QStringLiteral("APN"),
-                               text(8060),           text(8061), QStringLiteral("MCC"),
-                               QStringLiteral("MNC")};
+    const QStringList headings{LangText(90030), LangText(4244),        QStringLiteral("APN"), LangText(8060),
+                               LangText(8061),  QStringLiteral("MCC"), QStringLiteral("MNC")};
     netpage::SetupGrid(m_savedGrid, widths, headings);
     netpage::SetupGrid(m_customGrid, widths, headings);
     On(IDC_QUERY, [this] { OnQuerySavedApn(); });
@@ -92,7 +86,7 @@ void CAPNFrm::OnAddApn()
     // A full list is said before anything reaches the radio, so the radio never holds an entry
     // the list cannot show.
     if (m_customGrid->GetRows() - 1 >= kMaxCustom) {
-        theUi.ShowMessage(theUf.LoadLangString(6552).arg(kMaxCustom));
+        theUi.ShowMessage(LangText(6552).arg(kMaxCustom));
         return;
     }
     QByteArray request;

@@ -1,21 +1,12 @@
 // The Wi-Fi page of the network handheld.
 #include "gui/pages/net/wififrm.h"
 
-#include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "gui/app/langtext.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/link/presetwifidlg.h"
 #include "gui/link/wifidlg.h"
-
-namespace {
-
-QString text(int number)
-{
-    return theUf.LoadLangString(number);
-}
-
-} // namespace
 
 namespace {
 constexpr int kActions[] = {CWifiFrm::IDC_CONNECT_NEARBY,  CWifiFrm::IDC_FORGET,
@@ -52,10 +43,10 @@ void CWifiFrm::SetUpRules()
     m_nearby = qobject_cast<CFlexGrid*>(ControlWidget(IDC_NEARBY));
     m_saved = qobject_cast<CFlexGrid*>(ControlWidget(IDC_SAVED));
     m_preset = qobject_cast<CFlexGrid*>(ControlWidget(IDC_PRESET));
-    const QStringList headings{text(90030), text(8075)};
+    const QStringList headings{LangText(90030), LangText(8075)};
     netpage::SetupGrid(m_nearby, {500, 2000, 0}, headings);
     netpage::SetupGrid(m_saved, {500, 2000, 0}, headings);
-    netpage::SetupGrid(m_preset, {500, 1500, 1500, 0}, headings + QStringList{text(8076)});
+    netpage::SetupGrid(m_preset, {500, 1500, 1500, 0}, headings + QStringList{LangText(8076)});
     EnableActions(false);
     Form().SetChecked(IDC_SWITCH, false);
     On(IDC_SWITCH, [this] { OnWifiSwitch(Form().IsChecked(IDC_SWITCH)); });
