@@ -1,5 +1,8 @@
 #include "core/link/radioid.h"
 
+#include "core/model/machinetables.h"
+#include "core/model/recordrefs.h"
+
 #include <optional>
 
 namespace {
@@ -139,6 +142,18 @@ uint32_t NextValidRadioId(uint32_t id, uint8_t numbering, bool pdtNumbering)
 bool StationUsesPdtNumbering(uint8_t subType)
 {
     return subType == 18 || subType == 20;
+}
+
+RadioIdFields RadioIdFieldsOf(const CMachineTables& image)
+{
+    return {image.m_signalDigital.radioId, IsPdtProtocol(image.m_signalDigital), image.m_pdtDialMode.BaseId,
+            image.m_pdtDialMode.DialMode};
+}
+
+void StoreRadioIdFields(const RadioIdFields& fields, CMachineTables& image)
+{
+    image.m_signalDigital.radioId = fields.radioId;
+    image.m_pdtDialMode.BaseId = fields.pdtNumber;
 }
 
 uint32_t ApplyStationRadioId(uint32_t id, uint8_t subType, bool pdtNumbering, RadioIdFields& fields)

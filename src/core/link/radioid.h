@@ -6,12 +6,19 @@
 #include <QString>
 #include <cstdint>
 
+struct CMachineTables;
+
 struct RadioIdFields {
     uint32_t radioId = 0; // of the digital signalling settings
     bool pdtProtocol = false;
     uint32_t pdtNumber = 0; // of the PDT dial-mode block
     uint8_t numbering = 0;  // its numbering system
 };
+
+// The fields as an image holds them; storing them back writes the two IDs only (the protocol and
+// the numbering system are the image's to say).
+RadioIdFields RadioIdFieldsOf(const CMachineTables& image);
+void StoreRadioIdFields(const RadioIdFields& fields, CMachineTables& image);
 
 // True when the ID, written as unsigned decimal, fits numbering system numbering (2 in its
 // 10-digit form with pdtNumbering).

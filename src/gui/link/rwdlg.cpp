@@ -10,7 +10,6 @@
 #include "core/link/radiojob.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
-#include "core/model/recordrefs.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
 #include "gui/app/termination.h"
@@ -410,15 +409,10 @@ void CRWDlg::IncrementRadioId()
     CMachineData* image = g_pMachineData;
     if (!image)
         return;
-    RadioIdFields fields;
-    fields.radioId = image->m_signalDigital.radioId;
-    fields.pdtProtocol = IsPdtProtocol(image->m_signalDigital);
-    fields.pdtNumber = image->m_pdtDialMode.BaseId;
-    fields.numbering = image->m_pdtDialMode.DialMode;
+    RadioIdFields fields = RadioIdFieldsOf(*image);
     const uint32_t next = ::IncrementRadioId(RadioIdFromText(m_radioId->text()), g_byRadioSubType,
                                              g_bPdtNumbering != 0, fields);
-    image->m_signalDigital.radioId = fields.radioId;
-    image->m_pdtDialMode.BaseId = fields.pdtNumber;
+    StoreRadioIdFields(fields, *image);
     m_radioId->setText(QString::number(next));
 }
 

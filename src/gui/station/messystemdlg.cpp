@@ -7,7 +7,6 @@
 #include "core/link/linkdevice.h"
 #include "core/link/radioid.h"
 #include "core/model/machinedata.h"
-#include "core/model/recordrefs.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
 #include "gui/app/waitcursor.h"
@@ -62,18 +61,6 @@ constexpr int kTextLeave = 94835;
 constexpr int kTextSampleLabels = 94836; // nine
 constexpr int kTextVerifyLabels = 94845; // nine
 constexpr int kTextFilter = 90053;
-
-RadioIdFields imageFields(const CMachineData* image)
-{
-    RadioIdFields fields;
-    if (image) {
-        fields.radioId = image->m_signalDigital.radioId;
-        fields.pdtProtocol = IsPdtProtocol(image->m_signalDigital);
-        fields.pdtNumber = image->m_pdtDialMode.BaseId;
-        fields.numbering = image->m_pdtDialMode.DialMode;
-    }
-    return fields;
-}
 
 } // namespace
 
@@ -485,14 +472,12 @@ void MesSystemDlg::applyRadioId(uint32_t id)
     // The numbering plan, the sub-type and the IDs are the loaded configuration's: the station
     // counts on in its own image and never touches the one open in the main window.
     CMachineData* image = m_codeplugImage.get();
-    RadioIdFields fields = imageFields(image);
+    RadioIdFields fields = image ? RadioIdFieldsOf(*image) : RadioIdFields{};
     const uint8_t subType = image ? image->Model().radioSubType : 0;
     const bool pdtNumbering = image && image->Model().pdtNumbering != 0;
     m_radioId = ApplyStationRadioId(id, subType, pdtNumbering, fields);
-    if (image) {
-        image->m_signalDigital.radioId = fields.radioId;
-        image->m_pdtDialMode.BaseId = fields.pdtNumber;
-    }
+    if (image)
+        StoreRadioIdFields(fields, *image);
     m_signallingId = fields.radioId;
     m_radioIdEdit->setText(QString::number(m_radioId));
 }

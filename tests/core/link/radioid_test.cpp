@@ -1,8 +1,12 @@
 // Radio ID numbering: the validity of an ID, the next valid one, and how the station and the
 // read/write dialog's "ID Add 1" apply it.
 #include "core/link/radioid.h"
+#include "core/model/machinetables.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
 
 TEST(RadioId, Validity)
 {
@@ -167,6 +171,33 @@ TEST(RadioId, AddOneFollowsTheSameRules)
         EXPECT_EQ(fields.radioId, c.radioId) << c.name;
         EXPECT_EQ(fields.pdtNumber, c.pdtNumber) << c.name;
     }
+}
+
+// The fields come from the image's digital signalling and PDT dial-mode blocks; storing them back
+// writes the two IDs and nothing else.
+TEST(RadioId, FieldsOfAnImageAndBack)
+{
+    auto image = std::make_unique<CMachineTables>();
+    std::memset(static_cast<void*>(image.get()), 0, sizeof(CMachineTables));
+    image->m_signalDigital.radioId = 1234567;
+    image->m_signalDigital.protocol = PROTOCOL_PDT;
+    image->m_pdtDialMode.BaseId = 80020200;
+    image->m_pdtDialMode.DialMode = 2;
+    RadioIdFields fields = RadioIdFieldsOf(*image);
+    EXPECT_EQ(fields.radioId, 1234567u);
+    EXPECT_TRUE(fields.pdtProtocol);
+    EXPECT_EQ(fields.pdtNumber, 80020200u);
+    EXPECT_EQ(fields.numbering, 2);
+
+    auto before = std::make_unique<CMachineTables>();
+    std::memcpy(static_cast<void*>(before.get()), image.get(), sizeof(CMachineTables));
+    fields = {7, false, 8, 11};
+    StoreRadioIdFields(fields, *image);
+    EXPECT_EQ(image->m_signalDigital.radioId, 7u);
+    EXPECT_EQ(image->m_pdtDialMode.BaseId, 8u);
+    before->m_signalDigital.radioId = 7;
+    before->m_pdtDialMode.BaseId = 8;
+    EXPECT_EQ(std::memcmp(before.get(), image.get(), sizeof(CMachineTables)), 0) << "only the IDs change";
 }
 
 TEST(RadioId, FromText)
