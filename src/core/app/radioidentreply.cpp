@@ -1,6 +1,7 @@
 #include "core/app/radioidentreply.h"
 
 #include "core/base/codepage.h"
+#include "core/model/bytefield.h"
 
 #include <algorithm>
 
@@ -16,8 +17,8 @@ bool RADIO_IDENT_REPLY::read(const uint8_t* block, size_t size)
     modelName = readText(block + 36, 16);
     firmwareVersion = readText(block + 68, 16);
     hardwareRevision = readText(block + 100, 16);
-    lowerBandMHz = uint16_t(block[148] | (block[149] << 8));
-    upperBandMHz = uint16_t(block[150] | (block[151] << 8));
+    lowerBandMHz = get16(block + 148);
+    upperBandMHz = get16(block + 150);
     byte162 = block[162];
     byte163 = block[163];
     subType = block[166];

@@ -3,6 +3,7 @@
 
 #include "core/exchange/csvtable.h"
 #include "core/link/linkframe.h"
+#include "core/model/bytefield.h"
 #include "platform/regularfile.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ bool readStatus(LinkTransport& link, uint16_t code, BulkStreamResult& result)
         return false;
     result.statusRead = true;
     result.statusByte = status[2];
-    return uint16_t(status[0] | status[1] << 8) == code && status[2] == 0;
+    return get16(status) == code && status[2] == 0;
 }
 
 } // namespace

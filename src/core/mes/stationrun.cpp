@@ -8,6 +8,7 @@
 #include "core/link/radiojob.h"
 #include "core/link/radiotransfer.h"
 #include "core/link/voiceproject.h"
+#include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "platform/regularfile.h"
 
@@ -421,8 +422,7 @@ bool StationRun::ReadRadioInfo(int mode)
     }
     const uint8_t* chunk = reply.data;
     values[kItemRadioName] = units(chunk + 52, 16);
-    values[kItemBand] =
-        QStringLiteral("%1-%2 MHz").arg(chunk[84] | chunk[85] << 8).arg(chunk[86] | chunk[87] << 8);
+    values[kItemBand] = QStringLiteral("%1-%2 MHz").arg(get16(chunk + 84)).arg(get16(chunk + 86));
     values[kItemSubModel] = QString::number(chunk[89], 16).toUpper();
     values[kItemProgramVersion] = units(chunk + 132, 16).left(5);
     values[kItemHardVersion] = units(chunk + 292, 8);

@@ -2,6 +2,7 @@
 #include "core/station/radiotuning.h"
 
 #include "core/link/linkcommands.h"
+#include "core/model/bytefield.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/testpoints.h"
 #include "core/station/tuneitems.h"
@@ -300,8 +301,7 @@ bool RadioTuningTable::TakeAdjustFrame(const uint8_t* data, size_t length)
 std::vector<uint8_t> RadioTuningTable::DumpFile() const
 {
     std::vector<uint8_t> file(2 + size_t(m_length));
-    file[0] = uint8_t(m_points);
-    file[1] = uint8_t(m_points >> 8);
+    put16(file.data(), uint16_t(m_points));
     std::copy_n(m_bytes.begin(), m_length, file.begin() + 2);
     return file;
 }
@@ -312,7 +312,7 @@ bool RadioTuningTable::LoadDumpFile(const std::vector<uint8_t>& file)
     if (file.size() < 2)
         return false;
     const size_t used = std::min<size_t>(file.size(), RADIO_DUMP_BYTES);
-    m_points = std::min(int(file[0] | file[1] << 8), RADIO_POINT_BLOCK_MAX);
+    m_points = std::min(int(get16(file.data())), RADIO_POINT_BLOCK_MAX);
     std::copy(file.begin() + 2, file.begin() + long(used), m_bytes.begin());
     m_length = int(used) - 2;
     return true;
