@@ -281,13 +281,10 @@ void CProgramLoader::buildUi()
     grid->addWidget(m_com, 1, 1);
 
     for (int row = 0; row < 9; ++row) {
-        m_check[size_t(row)] = new QCheckBox(LangText(kRowLabel + row), this);
-        m_check[size_t(row)]->setObjectName(QString::number(IDC_ROW_CHECK + row));
-        m_rowPath[size_t(row)] = new QLineEdit(this);
-        m_rowPath[size_t(row)]->setObjectName(QString::number(IDC_ROW_PATH + row));
+        m_check[size_t(row)] = WithId(new QCheckBox(LangText(kRowLabel + row), this), IDC_ROW_CHECK + row);
+        m_rowPath[size_t(row)] = WithId(new QLineEdit(this), IDC_ROW_PATH + row);
         m_rowPath[size_t(row)]->setReadOnly(true);
-        m_rowBrowse[size_t(row)] = new QPushButton(QStringLiteral("..."), this);
-        m_rowBrowse[size_t(row)]->setObjectName(QString::number(IDC_ROW_BROWSE + row));
+        m_rowBrowse[size_t(row)] = WithId(new QPushButton(QStringLiteral("..."), this), IDC_ROW_BROWSE + row);
         m_rowBrowse[size_t(row)]->setFixedWidth(32);
         grid->addWidget(m_check[size_t(row)], 2 + row, 0);
         grid->addWidget(m_rowPath[size_t(row)], 2 + row, 1);

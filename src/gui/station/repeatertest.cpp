@@ -422,9 +422,9 @@ void CRepeaterTest::buildTuningFace()
         auto* halves = new QHBoxLayout(box);
         for (int half = 0; half < 2; ++half) {
             QGroupBox*& vco = m_vco[2 * side + half];
-            vco = new QGroupBox(half == 0 ? QString::asprintf("VCO1 [%.1fMHz~%.1fMHz]", low, middle)
-                                          : QString::asprintf("VCO2 (%.1fMHz~%.1fMHz]", middle, high));
-            vco->setObjectName(QString::number(3500 + 2 * side + half));
+            vco = WithId(new QGroupBox(half == 0 ? QString::asprintf("VCO1 [%.1fMHz~%.1fMHz]", low, middle)
+                                                 : QString::asprintf("VCO2 (%.1fMHz~%.1fMHz]", middle, high)),
+                         3500 + 2 * side + half);
             auto* form = new QGridLayout(vco);
             for (int k = 0; k < 4; ++k) {
                 const int point = 4 * half + k;
