@@ -11,7 +11,6 @@
 class CMptContactFrm : public CGridPage {
     Q_OBJECT
 public:
-    static constexpr int kPrint = kPrintGridId;
     static constexpr int kTextRefusedChange = 3606;
     static constexpr int kTextRefusedDelete = 3608;
     static constexpr int kTextOutOfRange = 91031;
