@@ -252,7 +252,8 @@ std::vector<StripRow> CEmergencySystemForm::Rows() const
 EMERGENCY_SYSTEM_INFO CEmergencySystemForm::NewSystem(int index) const
 {
     S s = DefaultEmergencySystem(index, m_variant == EmergencyVariant::Mdc ? 0 : 1,
-                                 m_variant == EmergencyVariant::Analog, m_variant == EmergencyVariant::FiveTone);
+                                 m_variant == EmergencyVariant::Analog,
+                                 m_variant == EmergencyVariant::FiveTone);
     // Only the digital form stores the monitor flag; the others keep what the free record held.
     if (m_variant == EmergencyVariant::Digital) {
         setName(s.Name, QStringLiteral("DigiSys%1").arg(index + 1));

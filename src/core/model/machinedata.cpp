@@ -548,8 +548,8 @@ bool CMachineData::SaveImage()
         if (!parent)
             return false;
         if (step.section == MachineSection::Group) {
-            const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD, RecFilePathId(step.path), 0,
-                                                    step.childCount);
+            const uint32_t node = RecFileAppendNode(m_pFile, parent, NODE_LINK_CHILD,
+                                                    RecFilePathId(step.path), 0, step.childCount);
             if (!node)
                 return false;
             containers.push_back({path, node});

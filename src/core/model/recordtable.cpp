@@ -63,8 +63,8 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         t.prepareSave(m);
     const bool everyRecord = t.everyRecord && t.everyRecord(m);
     // Without a child per record, the list announces the records written, counted as they are.
-    const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, RecFilePathId(t.path), t.listBytes,
-                                            uint16_t(everyRecord ? t.maxRecords : 0));
+    const uint32_t list = RecFileAppendNode(m.m_pFile, parent, NODE_LINK_CHILD, RecFilePathId(t.path),
+                                            t.listBytes, uint16_t(everyRecord ? t.maxRecords : 0));
     if (!list)
         return false;
     std::vector<uint8_t> bitmap(size_t(t.bitmapBytes), 0);

@@ -7,7 +7,6 @@
 #include "gui/exchange/tablesheetcommands.h"
 #include "gui/pages/gridcolumns.h"
 
-
 using namespace DigitalContact;
 
 namespace {

@@ -6,7 +6,6 @@
 #include "gui/app/ufui.h"
 #include "gui/pages/gridcolumns.h"
 
-
 using namespace MptContacts;
 
 namespace {
