@@ -13,7 +13,7 @@
 EMERGENCY_SYSTEM_INFO DefaultEmergencySystem(int index, uint8_t flagE1, bool analogTable, bool fiveTone)
 {
     EMERGENCY_SYSTEM_INFO s;
-    std::memset(&s, 0xFF, sizeof s);
+    fillFree(s);
     setName(s.Name, u"12345");
     s.EmergencyChannel = 0;
     s.Mode = 2;
