@@ -1,15 +1,20 @@
 // A page that stays open follows what other writers change under it: a dialog the frame runs,
 // another page, the frame's own write-back; and a list it fills from a table follows that table.
+#include "core/channels/scanlistform.h"
+#include "core/channels/zoneform.h"
 #include "core/digital/signaldigital.h"
 #include "core/keys/dispatchcallform.h"
 #include "framefixture.h"
 #include "gui/pages/channels/digichaninfofrm.h"
 #include "gui/pages/digital/signaldigitalfrm.h"
 #include "gui/pages/keys/ldpricallfrm.h"
+#include "gui/pages/recordstrippage.h"
 #include "pageinput.h"
 
+#include <QListWidget>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -116,3 +121,80 @@ TEST_F(PageSync, PriorityCallListsFollowTheChannelTable)
         << "a channel the user never chose goes to the radio";
     EXPECT_EQ(call->Form().FindData(IDC_CHOSEN, taken), -1);
 }
+
+// VR605, the scan list and zone pages beside the digital channel page, as a user walks them: a
+// deleted channel is no longer offered, and the channel that takes its number joins no list the
+// user did not add it to.
+struct GroupPageCase {
+    const char* name;
+    int command;
+    StripIds ids;
+    std::function<bool(const CMachineTables&, uint16_t)> lists;
+};
+
+void PrintTo(const GroupPageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GroupPageSync : public PageSync, public ::testing::WithParamInterface<GroupPageCase> {};
+
+TEST_P(GroupPageSync, AChannelDeletedBesideTheListIsNoLongerOffered)
+{
+    const GroupPageCase& c = GetParam();
+    start("VR605");
+    auto* group = qobject_cast<CRecordStripPage*>(m_frame->OnPageCommand(c.command)->widget());
+    ASSERT_NE(group, nullptr);
+    QCoreApplication::processEvents();
+    auto offered = [group, &c](uint32_t n) { return group->Form().FindData(c.ids.available, n) >= 0; };
+    auto* channels = open<CDigiChanInfoFrm>(32934);
+    ASSERT_NE(channels, nullptr);
+    const std::set<uint32_t> before = digitalChannels();
+    ASSERT_GE(before.size(), 2u);
+    const uint32_t deleted = *before.rbegin();
+    channels->Grid()->SetRow(channels->Grid()->GetRows() - 1);
+    ASSERT_EQ(channels->SlotOfRow(channels->Grid()->GetRow()) + 1, int(deleted));
+    channels->OnDelete();
+    ASSERT_FALSE(digitalChannels().count(deleted));
+
+    activate(*m_frame, group);
+    EXPECT_FALSE(offered(deleted)) << "a deleted channel is still offered";
+    // What a user sees offered, added and kept with OK.
+    if (!group->Form().IsChecked(c.ids.inUse))
+        click(group, c.ids.inUse);
+    if (offered(deleted)) {
+        group->ListBox(c.ids.available)->setCurrentRow(group->Form().FindData(c.ids.available, deleted));
+        click(group, c.ids.add);
+    }
+    activate(*m_frame, channels);
+    channels->OnAdd();
+    const std::set<uint32_t> after = digitalChannels();
+    const uint32_t taken = *std::find_if(after.begin(), after.end(),
+                                         [&](uint32_t n) { return !before.count(n) || n == deleted; });
+    activate(*m_frame, group);
+    EXPECT_TRUE(offered(taken)) << "a new channel is missing from Available";
+    click(group, 1066); // OK
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(c.lists(*m_image, uint16_t(taken))) << "a channel the user never chose is a member";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, GroupPageSync,
+    ::testing::Values(
+        GroupPageCase{"ScanList", 32855, ScanIds::kStrip,
+                      [](const CMachineTables& t, uint16_t n) {
+                          return std::any_of(std::begin(t.m_scanLists), std::end(t.m_scanLists),
+                                             [n](const SCAN_LIST_INFO& s) {
+                                                 return s.isUsed() &&
+                                                        std::count(s.Members, s.Members + s.memberCount(), n);
+                                             });
+                      }},
+        GroupPageCase{"Zone", 32859, ZoneIds::kStrip,
+                      [](const CMachineTables& t, uint16_t n) {
+                          return std::any_of(
+                              std::begin(t.m_zones), std::end(t.m_zones), [n](const ZONE_INFO& z) {
+                                  return z.isUsed() &&
+                                         std::count(z.Channels, z.Channels + z.channelCount(), n);
+                              });
+                      }}),
+    [](const ::testing::TestParamInfo<GroupPageCase>& info) { return std::string(info.param.name); });

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 
+namespace {
+constexpr int kNoLongerOffered = 4610;
+} // namespace
+
 CRecordStripForm::CRecordStripForm(CFormModel& form, CMachineData& image,
                                    std::unique_ptr<CRecordSource> records, const StripParams& params,
-                                   const StripIds& ids)
-    : m_form(form), m_image(image), m_records(std::move(records)), m_params(params), m_ids(ids),
-      m_window(std::min(params.shown, m_records->SlotCount()), params.tabs)
+                                   const StripIds& ids, EligibleSource eligible)
+    : m_form(form), m_image(image), m_records(std::move(records)), m_eligible(std::move(eligible)),
+      m_params(params), m_ids(ids), m_window(std::min(params.shown, m_records->SlotCount()), params.tabs)
 {
 }
 
@@ -18,11 +22,37 @@ void CRecordStripForm::Message(const QString& text)
         m_message(text);
 }
 
-QString CRecordStripForm::NumberName(uint16_t number) const
+QString ChannelNumberName(const CMachineTables& image, uint16_t number)
 {
     if (number < 1 || number > MAX_CHANNELS)
         return {};
-    return RecordNameText(m_image.m_channels[number - 1].Name, RECORD_NAME_UNITS);
+    return RecordNameText(image.m_channels[number - 1].Name, RECORD_NAME_UNITS);
+}
+
+void CRecordStripForm::WatchSources(CPageSnapshot& parts) const
+{
+    if (m_eligible.watch)
+        m_eligible.watch(parts, m_image);
+}
+
+std::vector<uint16_t> CRecordStripForm::EligibleNumbers() const
+{
+    return m_eligible.numbers ? m_eligible.numbers(m_image) : std::vector<uint16_t>{};
+}
+
+QString CRecordStripForm::NumberName(uint16_t number) const
+{
+    return m_eligible.name ? m_eligible.name(m_image, number) : QString();
+}
+
+std::vector<FormEntry> CRecordStripForm::availableEntries(const std::vector<uint16_t>& members) const
+{
+    std::vector<FormEntry> available;
+    // Members leave the available list by number, never by name.
+    for (uint16_t n : EligibleNumbers())
+        if (std::find(members.begin(), members.end(), n) == members.end())
+            available.push_back({NumberName(n), n});
+    return available;
 }
 
 QString CRecordStripForm::MemberText(int /*position*/, uint16_t value) const
@@ -148,12 +178,9 @@ void CRecordStripForm::ShowRecord(int index)
             LoadOwnFields(index);
         return;
     }
-    std::vector<FormEntry> available;
-    for (uint16_t n : EligibleNumbers())
-        available.push_back({NumberName(n), n});
     m_form.SetText(m_ids.filter, QString());
     if (!RecordInUse(index)) {
-        m_form.SetEntries(m_ids.available, std::move(available));
+        m_form.SetEntries(m_ids.available, availableEntries({}));
         m_form.SetChecked(m_ids.inUse, false);
         EnableRecordControls(false);
         m_form.SetText(m_ids.name, QString());
@@ -165,11 +192,7 @@ void CRecordStripForm::ShowRecord(int index)
     m_form.ClearEntries(m_ids.members);
     EnableRecordControls(true);
     const std::vector<uint16_t> members = StoredMembers(index);
-    // Members leave the available list by number, never by name.
-    std::erase_if(available, [&](const FormEntry& e) {
-        return std::find(members.begin(), members.end(), e.data) != members.end();
-    });
-    m_form.SetEntries(m_ids.available, std::move(available));
+    m_form.SetEntries(m_ids.available, availableEntries(members));
     SetMembers(members);
     m_form.SetText(m_ids.name, RecordNameText(RecordName(index), RECORD_NAME_UNITS));
     LoadOwnFields(index);
@@ -309,9 +332,21 @@ void CRecordStripForm::OnAdd()
         m_form.Enable(m_ids.add, false);
         return;
     }
+    // The list may be older than the tables it was filled from: an entry they no longer offer is
+    // refused, and the list shows what they offer now.
+    const int pick = std::clamp(m_form.CurSel(m_ids.available), 0, m_form.EntryCount(m_ids.available) - 1);
+    const std::vector<uint16_t> offered = EligibleNumbers();
+    if (std::find(offered.begin(), offered.end(), m_form.Find(m_ids.available)->entries[size_t(pick)].data) ==
+        offered.end()) {
+        m_form.SetEntries(m_ids.available, availableEntries(Members()));
+        m_form.SetCurSel(m_ids.available, std::min(pick, m_form.EntryCount(m_ids.available) - 1));
+        UpdateButtons();
+        Message(theUf.LoadLangString(kNoLongerOffered));
+        return;
+    }
     if (m_form.Text(m_ids.name).isEmpty())
         m_form.SetText(m_ids.name, DefaultName());
-    const uint16_t value = takeEntry(m_ids.available, std::max(m_form.CurSel(m_ids.available), 0));
+    const uint16_t value = takeEntry(m_ids.available, pick);
 
     std::vector<FormEntry> members = m_form.Find(m_ids.members)->entries;
     int at = static_cast<int>(members.size());

@@ -138,11 +138,39 @@ template <class Rec> std::vector<int> StripRecordControls(const std::vector<Stri
     return ids;
 }
 
+// Where a channel-group page's entries come from: the numbers its available list offers and the
+// name of each, read from the tables the source names. The page watches those tables as its
+// parts, so it never offers a record another page freed. Made by EligibleFrom.
+struct EligibleSource {
+    std::function<std::vector<uint16_t>(const CMachineTables&)> numbers;
+    std::function<QString(const CMachineTables&, uint16_t)> name;
+    std::function<void(CPageSnapshot&, const CMachineTables&)> watch;
+};
+// A table a source reads: a table of the image (its member), or one inside a record of the image
+// (a function that gives it).
+template <auto Table> const auto& SourceTable(const CMachineTables& image)
+{
+    if constexpr (std::is_member_object_pointer_v<decltype(Table)>)
+        return image.*Table;
+    else
+        return Table(image);
+}
+// The entries numbers and name make of the tables named (and of nothing else).
+template <auto... Tables, class Numbers, class Name> EligibleSource EligibleFrom(Numbers numbers, Name name)
+{
+    return {std::move(numbers), std::move(name), [](CPageSnapshot& parts, const CMachineTables& image) {
+                (parts.Watch(SourceTable<Tables>(image)), ...);
+            }};
+}
+// A channel's name by its number; empty when the number names no channel.
+QString ChannelNumberName(const CMachineTables& image, uint16_t number);
+
 class CRecordStripForm {
 public:
     using MessageSink = std::function<void(const QString& text)>;
+    // Pages with member lists name where their entries come from; a page without leaves it empty.
     CRecordStripForm(CFormModel& form, CMachineData& image, std::unique_ptr<CRecordSource> records,
-                     const StripParams& params, const StripIds& ids);
+                     const StripParams& params, const StripIds& ids, EligibleSource eligible = {});
     virtual ~CRecordStripForm() = default;
     CRecordStripForm(const CRecordStripForm&) = delete;
     CRecordStripForm& operator=(const CRecordStripForm&) = delete;
@@ -178,6 +206,8 @@ public:
     const StripIds& Ids() const { return m_ids; }
     bool HasMembers() const { return m_ids.members != 0; }
     const CRecordSource& Records() const { return *m_records; }
+    // The tables the member lists are filled from, as parts the page watches.
+    void WatchSources(CPageSnapshot& parts) const;
     // The page's own rows, laid out beside the strip; a page whose rows bind no field of the
     // shown record declares them with its page instead.
     virtual std::vector<StripRow> Rows() const { return {}; }
@@ -195,11 +225,12 @@ protected:
     int RecordCount() const { return m_records->SlotCount(); }
     bool RecordInUse(int index) const { return m_records->InUse(index); }
 
+    // The numbers the available list offers, in order, and their names: those of the source.
+    std::vector<uint16_t> EligibleNumbers() const;
+    QString NumberName(uint16_t number) const;
+
     // What each page adds. Pages with names and member lists:
     virtual char16_t* RecordName(int /*index*/) { return nullptr; }
-    // The numbers the available list offers, in order.
-    virtual std::vector<uint16_t> EligibleNumbers() const { return {}; }
-    virtual QString NumberName(uint16_t number) const;
     // The members a record in use lists, in order.
     virtual std::vector<uint16_t> StoredMembers(int /*index*/) const { return {}; }
     // The page's own fields of a record in use into the controls (name and members are done).
@@ -245,11 +276,13 @@ protected:
 
 private:
     void setStrip();
+    std::vector<FormEntry> availableEntries(const std::vector<uint16_t>& members) const;
     void renumberMembers();
     uint16_t takeEntry(int list, int pos);
     void moveMember(int step);
 
     std::unique_ptr<CRecordSource> m_records;
+    EligibleSource m_eligible;
     StripParams m_params;
     StripIds m_ids;
     MessageSink m_message;

@@ -24,7 +24,8 @@ CRoamListForm::CRoamListForm(CFormModel& form, CMachineData& image)
     : CBoundStripForm(
           form, image,
           std::make_unique<CTableSource<&CMachineTables::m_roamLists>>(image, ImageTables::RoamLists()),
-          RoamListStrip(), RoamIds::kStrip)
+          RoamListStrip(), RoamIds::kStrip,
+          EligibleFrom<&CMachineTables::m_channels>(RoamEligibleChannels, ChannelNumberName))
 {
 }
 

@@ -21,7 +21,6 @@ public:
 
 protected:
     char16_t* RecordName(int index) override { return m_image.m_roamLists[index].Name; }
-    std::vector<uint16_t> EligibleNumbers() const override { return RoamEligibleChannels(m_image); }
     std::vector<uint16_t> StoredMembers(int index) const override;
     ROAM_LIST_INFO& RecordAt(int index) override { return m_image.m_roamLists[index]; }
     ROAM_LIST_INFO NewRecord(int index) const override;

@@ -36,8 +36,12 @@ CScanListForm::CScanListForm(CFormModel& form, CMachineData& image, const QStrin
     : CBoundStripForm(
           form, image,
           std::make_unique<CTableSource<&CMachineTables::m_scanLists>>(image, ImageTables::ScanLists()),
-          ScanListStrip(), kStrip),
-      m_trainModel(IsTrainModel(model))
+          ScanListStrip(), kStrip,
+          EligibleFrom<&CMachineTables::m_channels>(
+              [train = IsTrainModel(model)](const CMachineTables& t) {
+                  return ScanEligibleChannels(t, train);
+              },
+              ChannelNumberName))
 {
 }
 
@@ -76,11 +80,6 @@ std::vector<StripControl<S>> CScanListForm::Table() const
     for (int i = 0; i < 10; ++i)
         rows.push_back(Check<S>(Switch[i], captions[i], kSwitchFields[i]));
     return rows;
-}
-
-std::vector<uint16_t> CScanListForm::EligibleNumbers() const
-{
-    return ScanEligibleChannels(m_image, m_trainModel);
 }
 
 std::vector<uint16_t> CScanListForm::StoredMembers(int index) const

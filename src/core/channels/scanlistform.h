@@ -32,7 +32,6 @@ public:
 
 protected:
     char16_t* RecordName(int index) override { return m_image.m_scanLists[index].Name; }
-    std::vector<uint16_t> EligibleNumbers() const override;
     std::vector<uint16_t> StoredMembers(int index) const override;
     SCAN_LIST_INFO& RecordAt(int index) override { return m_image.m_scanLists[index]; }
     SCAN_LIST_INFO NewRecord(int index) const override;
@@ -46,6 +45,5 @@ protected:
 
 private:
     void showPriorities();
-    bool m_trainModel;
     ScanPriority m_prio[2];
 };

@@ -6,21 +6,17 @@
 #include <algorithm>
 
 CZoneForm::CZoneForm(CFormModel& form, CMachineData& image, const QString& model)
-    : CRecordStripForm(form, image,
-                       std::make_unique<CTableSource<&CMachineTables::m_zones>>(image, ImageTables::Zones()),
-                       ZoneStrip(), ZoneIds::kStrip),
+    : CRecordStripForm(
+          form, image, std::make_unique<CTableSource<&CMachineTables::m_zones>>(image, ImageTables::Zones()),
+          ZoneStrip(), ZoneIds::kStrip,
+          // Channels in use; a T3 group member is named by its PDT contact.
+          EligibleFrom<&CMachineTables::m_channels, &CMachineTables::m_pdtContacts>(
+              [](const CMachineTables& t) {
+                  return ChannelNumbersWhere(t, [](const CHANNEL_INFO& ch) { return ch.isUsed(); });
+              },
+              ZoneMemberName)),
       m_limit(ZoneMemberLimit(model))
 {
-}
-
-std::vector<uint16_t> CZoneForm::EligibleNumbers() const
-{
-    return ChannelNumbersWhere(m_image, [](const CHANNEL_INFO& ch) { return ch.isUsed(); });
-}
-
-QString CZoneForm::NumberName(uint16_t number) const
-{
-    return ZoneMemberName(m_image, number);
 }
 
 std::vector<uint16_t> CZoneForm::StoredMembers(int index) const

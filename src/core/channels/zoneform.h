@@ -16,8 +16,6 @@ public:
 
 protected:
     char16_t* RecordName(int index) override { return m_image.m_zones[index].Name; }
-    std::vector<uint16_t> EligibleNumbers() const override;
-    QString NumberName(uint16_t number) const override;
     std::vector<uint16_t> StoredMembers(int index) const override;
     void StoreRecord(int index, bool inUse, const QString& name,
                      const std::vector<uint16_t>& members) override;

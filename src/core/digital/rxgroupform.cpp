@@ -39,31 +39,32 @@ bool eligible(const CMachineTables& t, int number)
     return type == CALL_TYPE_GROUP || type == DigitalContact::kCallTypeSpecial;
 }
 
+std::vector<uint16_t> eligibleContacts(const CMachineTables& t)
+{
+    std::vector<uint16_t> out;
+    for (int n = 1; n <= MAX_DIGITAL_CONTACTS; ++n)
+        if (eligible(t, n))
+            out.push_back(uint16_t(n));
+    return out;
+}
+
+QString contactName(const CMachineTables& t, uint16_t number)
+{
+    const int i = DigitalContactIndex(t, number);
+    return i == NO_RECORD
+               ? QString()
+               : RecordNameText(t.m_digitalContacts[i].name, int(std::size(t.m_digitalContacts[i].name)));
+}
+
 } // namespace
 
 CRxGroupListForm::CRxGroupListForm(CFormModel& form, CMachineData& image)
     : CRecordStripForm(
           form, image,
           std::make_unique<CTableSource<&CMachineTables::m_rxGroupLists>>(image, ImageTables::RxGroupLists()),
-          RxGroupStrip(), RxGroupIds::kStrip)
+          RxGroupStrip(), RxGroupIds::kStrip,
+          EligibleFrom<&CMachineTables::m_digitalContacts>(eligibleContacts, contactName))
 {
-}
-
-std::vector<uint16_t> CRxGroupListForm::EligibleNumbers() const
-{
-    std::vector<uint16_t> out;
-    for (int n = 1; n <= MAX_DIGITAL_CONTACTS; ++n)
-        if (eligible(m_image, n))
-            out.push_back(uint16_t(n));
-    return out;
-}
-
-QString CRxGroupListForm::NumberName(uint16_t number) const
-{
-    const int i = DigitalContactIndex(m_image, number);
-    return i == NO_RECORD ? QString()
-                          : RecordNameText(m_image.m_digitalContacts[i].name,
-                                           int(std::size(m_image.m_digitalContacts[i].name)));
 }
 
 std::vector<uint16_t> CRxGroupListForm::StoredMembers(int index) const
@@ -128,73 +129,94 @@ bool individualMembers(const ModelState& model)
     return model.radioSubType == 50 || model.radioSubType == 52;
 }
 
-} // namespace
-
-CRxTrunkGroupForm::CRxTrunkGroupForm(CFormModel& form, CMachineData& image, int region)
-    : CTrunkListForm(form, image, PdtChooser::GroupLists(image, region), trunkParams(image.Model(), region),
-                     trunkParams(image.Model(), region).memberLimit, RxGroupIds::kStrip),
-      m_region(region)
+// The MPT1327 lists: group contacts (call types 0 and 1) of the working system, by number.
+const MPT_CONTACT_INFO (&mptContacts(const CMachineTables& t))[MAX_MPT_CONTACTS]
 {
+    return t.m_mptWork.Contacts;
 }
 
-const MPT_CONTACT_INFO* CRxTrunkGroupForm::mptContact(uint16_t number) const
+const MPT_CONTACT_INFO* mptContact(const CMachineTables& t, uint16_t number)
 {
-    for (const MPT_CONTACT_INFO& c : m_image.m_mptWork.Contacts)
+    for (const MPT_CONTACT_INFO& c : mptContacts(t))
         if (c.isUsed() && c.ContactNumber == number)
             return &c;
     return nullptr;
 }
 
-bool CRxTrunkGroupForm::Offered(uint16_t value) const
+bool mptOffered(const CMachineTables& t, uint16_t value)
 {
-    if (m_region == kRegionMpt) {
-        const MPT_CONTACT_INFO* c = value >= 1 && value <= MAX_MPT_CONTACTS ? mptContact(value) : nullptr;
-        return c != nullptr && c->CallType < 2;
-    }
+    const MPT_CONTACT_INFO* c = value >= 1 && value <= MAX_MPT_CONTACTS ? mptContact(t, value) : nullptr;
+    return c != nullptr && c->CallType < 2;
+}
+
+// The PDT lists: group contacts that are not detached, the monitor lists in use, and plain
+// individual contacts where the sub-type takes them.
+bool pdtOffered(const CMachineTables& t, bool individuals, uint16_t value)
+{
     if (value > PdtRefs::kMonitorListBase && value <= PdtRefs::kMonitorListBase + MAX_TRUNK_GROUP_LISTS) {
-        const TRUNK_GROUP_LIST_INFO& l =
-            m_image.m_pdtMonitorGroupLists[value - PdtRefs::kMonitorListBase - 1];
+        const TRUNK_GROUP_LIST_INFO& l = t.m_pdtMonitorGroupLists[value - PdtRefs::kMonitorListBase - 1];
         return l.listNumber >= 1 && l.listNumber <= MAX_TRUNK_GROUP_LISTS;
     }
-    const int i = PdtContactIndex(m_image, value);
+    const int i = PdtContactIndex(t, value);
     if (i == NO_RECORD)
         return false;
-    const PDT_CONTACT_INFO& c = m_image.m_pdtContacts[i];
+    const PDT_CONTACT_INFO& c = t.m_pdtContacts[i];
     if (c.callType == PdtNumbers::kGroup)
         return c.callSubType != PdtNumbers::kKindDetached;
-    return individualMembers(m_image.Model()) && c.callType == PdtNumbers::kIndividual &&
-           c.callSubType == PdtNumbers::kKindPlain;
+    return individuals && c.callType == PdtNumbers::kIndividual && c.callSubType == PdtNumbers::kKindPlain;
 }
 
-std::vector<uint16_t> CRxTrunkGroupForm::EligibleNumbers() const
+EligibleSource trunkSource(int region, bool individuals)
 {
-    std::vector<uint16_t> out;
-    if (m_region == kRegionMpt) {
-        for (const MPT_CONTACT_INFO& c : m_image.m_mptWork.Contacts)
-            if (c.ContactNumber >= 1 && c.ContactNumber <= MAX_MPT_CONTACTS && Offered(c.ContactNumber) &&
-                std::find(out.begin(), out.end(), c.ContactNumber) == out.end())
-                out.push_back(c.ContactNumber);
-        return out;
-    }
-    for (int n = 1; n <= MAX_PDT_CONTACTS + MAX_TRUNK_GROUP_LISTS; ++n)
-        if (Offered(uint16_t(n)))
-            out.push_back(uint16_t(n));
-    return out;
+    if (region == CRxTrunkGroupForm::kRegionMpt)
+        return EligibleFrom<mptContacts>(
+            [](const CMachineTables& t) {
+                std::vector<uint16_t> out;
+                for (const MPT_CONTACT_INFO& c : mptContacts(t))
+                    if (c.ContactNumber >= 1 && c.ContactNumber <= MAX_MPT_CONTACTS &&
+                        mptOffered(t, c.ContactNumber) &&
+                        std::find(out.begin(), out.end(), c.ContactNumber) == out.end())
+                        out.push_back(c.ContactNumber);
+                return out;
+            },
+            [](const CMachineTables& t, uint16_t number) {
+                const MPT_CONTACT_INFO* c = mptContact(t, number);
+                return c ? RecordNameText(c->Name, int(std::size(c->Name))) : QString();
+            });
+    return EligibleFrom<&CMachineTables::m_pdtContacts, &CMachineTables::m_pdtMonitorGroupLists>(
+        [individuals](const CMachineTables& t) {
+            std::vector<uint16_t> out;
+            for (int n = 1; n <= MAX_PDT_CONTACTS + MAX_TRUNK_GROUP_LISTS; ++n)
+                if (pdtOffered(t, individuals, uint16_t(n)))
+                    out.push_back(uint16_t(n));
+            return out;
+        },
+        [](const CMachineTables& t, uint16_t number) {
+            if (number > PdtRefs::kMonitorListBase &&
+                number <= PdtRefs::kMonitorListBase + MAX_TRUNK_GROUP_LISTS)
+                return RecordNameText(t.m_pdtMonitorGroupLists[number - PdtRefs::kMonitorListBase - 1].name,
+                                      RECORD_NAME_UNITS);
+            const int i = PdtContactIndex(t, number);
+            return i == NO_RECORD
+                       ? QString()
+                       : RecordNameText(t.m_pdtContacts[i].name, int(std::size(t.m_pdtContacts[i].name)));
+        });
 }
 
-QString CRxTrunkGroupForm::NumberName(uint16_t number) const
+} // namespace
+
+CRxTrunkGroupForm::CRxTrunkGroupForm(CFormModel& form, CMachineData& image, int region)
+    : CTrunkListForm(form, image, PdtChooser::GroupLists(image, region), trunkParams(image.Model(), region),
+                     trunkParams(image.Model(), region).memberLimit,
+                     trunkSource(region, individualMembers(image.Model())), RxGroupIds::kStrip),
+      m_region(region)
 {
-    if (m_region == kRegionMpt) {
-        const MPT_CONTACT_INFO* c = mptContact(number);
-        return c ? RecordNameText(c->Name, int(std::size(c->Name))) : QString();
-    }
-    if (number > PdtRefs::kMonitorListBase && number <= PdtRefs::kMonitorListBase + MAX_TRUNK_GROUP_LISTS)
-        return RecordNameText(m_image.m_pdtMonitorGroupLists[number - PdtRefs::kMonitorListBase - 1].name,
-                              RECORD_NAME_UNITS);
-    const int i = PdtContactIndex(m_image, number);
-    return i == NO_RECORD
-               ? QString()
-               : RecordNameText(m_image.m_pdtContacts[i].name, int(std::size(m_image.m_pdtContacts[i].name)));
+}
+
+bool CRxTrunkGroupForm::Offered(uint16_t value) const
+{
+    return m_region == kRegionMpt ? mptOffered(m_image, value)
+                                  : pdtOffered(m_image, individualMembers(m_image.Model()), value);
 }
 
 void CRxTrunkGroupForm::OnRecordFreed(int number)

@@ -20,8 +20,6 @@ public:
 
 protected:
     char16_t* RecordName(int index) override { return m_image.m_rxGroupLists[index].name; }
-    std::vector<uint16_t> EligibleNumbers() const override;
-    QString NumberName(uint16_t number) const override;
     std::vector<uint16_t> StoredMembers(int index) const override;
     void StoreRecord(int index, bool inUse, const QString& name,
                      const std::vector<uint16_t>& members) override;
@@ -40,12 +38,9 @@ public:
     int Region() const { return m_region; }
 
 protected:
-    std::vector<uint16_t> EligibleNumbers() const override;
-    QString NumberName(uint16_t number) const override;
     bool Offered(uint16_t value) const override;
     void OnRecordFreed(int number) override;
 
 private:
-    const MPT_CONTACT_INFO* mptContact(uint16_t number) const;
     int m_region;
 };

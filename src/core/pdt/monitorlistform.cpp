@@ -6,6 +6,32 @@
 
 namespace {
 constexpr int kMemberKind = 1;
+
+// PDT group contacts that are not detached.
+bool offered(const CMachineTables& t, uint16_t value)
+{
+    const int i = PdtContactIndex(t, value);
+    if (i == NO_RECORD)
+        return false;
+    const PDT_CONTACT_INFO& c = t.m_pdtContacts[i];
+    return c.callType == PdtNumbers::kGroup && c.callSubType != PdtNumbers::kKindDetached;
+}
+
+std::vector<uint16_t> offeredContacts(const CMachineTables& t)
+{
+    std::vector<uint16_t> out;
+    for (int n = 1; n <= MAX_PDT_CONTACTS; ++n)
+        if (offered(t, uint16_t(n)))
+            out.push_back(uint16_t(n));
+    return out;
+}
+
+QString contactName(const CMachineTables& t, uint16_t number)
+{
+    const int i = PdtContactIndex(t, number);
+    return i == NO_RECORD ? QString()
+                          : RecordNameText(t.m_pdtContacts[i].name, int(std::size(t.m_pdtContacts[i].name)));
+}
 } // namespace
 
 const StripParams& MonitorListStrip()
@@ -26,34 +52,14 @@ const StripParams& MonitorListStrip()
 
 CPdtMonitorListForm::CPdtMonitorListForm(CFormModel& form, CMachineData& image)
     : CTrunkListForm(form, image, image.m_pdtMonitorGroupLists, MonitorListStrip(),
-                     TrunkMemberLimit(image.Model(), TrunkListTable::MonitorGroups))
+                     TrunkMemberLimit(image.Model(), TrunkListTable::MonitorGroups),
+                     EligibleFrom<&CMachineTables::m_pdtContacts>(offeredContacts, contactName))
 {
 }
 
 bool CPdtMonitorListForm::Offered(uint16_t value) const
 {
-    const int i = PdtContactIndex(m_image, value);
-    if (i == NO_RECORD)
-        return false;
-    const PDT_CONTACT_INFO& c = m_image.m_pdtContacts[i];
-    return c.callType == PdtNumbers::kGroup && c.callSubType != PdtNumbers::kKindDetached;
-}
-
-std::vector<uint16_t> CPdtMonitorListForm::EligibleNumbers() const
-{
-    std::vector<uint16_t> out;
-    for (int n = 1; n <= MAX_PDT_CONTACTS; ++n)
-        if (Offered(uint16_t(n)))
-            out.push_back(uint16_t(n));
-    return out;
-}
-
-QString CPdtMonitorListForm::NumberName(uint16_t number) const
-{
-    const int i = PdtContactIndex(m_image, number);
-    return i == NO_RECORD
-               ? QString()
-               : RecordNameText(m_image.m_pdtContacts[i].name, int(std::size(m_image.m_pdtContacts[i].name)));
+    return offered(m_image, value);
 }
 
 int CPdtMonitorListForm::ListKind() const

@@ -21,8 +21,6 @@ public:
     void OnKindChanged() { ApplyKindRule(); }
 
 protected:
-    std::vector<uint16_t> EligibleNumbers() const override;
-    QString NumberName(uint16_t number) const override;
     bool Offered(uint16_t value) const override;
     int ListKind() const override;
     void LoadOwnFields(int index) override;

@@ -44,8 +44,10 @@ int TrunkMemberLimit(const ModelState& model, TrunkListTable table)
 
 CTrunkListForm::CTrunkListForm(CFormModel& form, CMachineData& image,
                                TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS],
-                               const StripParams& params, int memberLimit, const StripIds& ids)
-    : CRecordStripForm(form, image, listSource(lists), params, ids), m_lists(lists), m_limit(memberLimit)
+                               const StripParams& params, int memberLimit, EligibleSource eligible,
+                               const StripIds& ids)
+    : CRecordStripForm(form, image, listSource(lists), params, ids, std::move(eligible)), m_lists(lists),
+      m_limit(memberLimit)
 {
 }
 

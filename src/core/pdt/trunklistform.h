@@ -20,7 +20,7 @@ class CTrunkListForm : public CRecordStripForm {
 public:
     CTrunkListForm(CFormModel& form, CMachineData& image,
                    TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRUNK_GROUP_LISTS], const StripParams& params,
-                   int memberLimit, const StripIds& ids = TrunkListIds::kStrip);
+                   int memberLimit, EligibleSource eligible, const StripIds& ids = TrunkListIds::kStrip);
 
     TRUNK_GROUP_LIST_INFO& List(int index) { return m_lists[index]; }
 

@@ -173,6 +173,7 @@ void CRecordStripPage::SetUpForm()
 {
     const StripIds& ids = m_rules->Ids();
     m_rules->Records().DeclareParts(Snapshot());
+    m_rules->WatchSources(Snapshot());
     if (m_decl.parts)
         m_decl.parts(Snapshot(), m_image);
 

@@ -7,9 +7,10 @@
 // the available and member lists beside their own controls. A strip page is its registration row
 // and a declaration (StripPageDecl): its rules, its own rows, and only what is truly its own.
 //
-// The page's parts are those of its record source. It writes them back on deactivation; when it
-// is activated and another writer changed them meanwhile, it shows the record again from the
-// image, so it never writes a stale record over that change.
+// The page's parts are those of its record source, and the tables its member lists are filled from
+// (the rules' eligible source). It writes them back on deactivation; when it is activated and
+// another writer changed them meanwhile, it shows the record again from the image, so it never
+// writes a stale record over that change and never offers a record that is gone.
 
 #include "core/channels/recordstripform.h"
 #include "gui/pages/formpage.h"
@@ -57,7 +58,8 @@ struct StripPageDecl {
     std::vector<int> hidden;
     // The caption and help topic where the page's context decides them; the row's when 0.
     int captionText = 0, helpTopicText = 0;
-    // The parts the page shows besides its records (the tables its lists name).
+    // The parts the page shows besides its records and its member lists' source (the tables the
+    // lists of its own rows name).
     std::function<void(CPageSnapshot&, CMachineData&)> parts;
     // A member entry was selected.
     StripRow::Action memberSelected;

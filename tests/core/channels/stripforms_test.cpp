@@ -9,6 +9,8 @@
 #include "core/channels/zoneform.h"
 #include "core/model/modeltestutil.h"
 
+#include <functional>
+
 namespace {
 
 std::vector<uint32_t> entryData(const CFormModel& form, int id)
@@ -407,6 +409,45 @@ TEST_F(StripForms, RoamListMembersAndValues)
     roam.SaveCurrent();
     EXPECT_FALSE(t->m_roamLists[1].isUsed());
     EXPECT_EQ(t->m_channels[4].RoamList, 0);
+}
+
+// A channel another page freed while the list still offers it: Add refuses it with a word, the
+// available list then shows only what is offered now, and the record keeps the members it had.
+TEST_F(StripForms, AddRefusesAChannelNoLongerOffered)
+{
+    const std::function<CRecordStripForm&()> pages[] = {
+        [this]() -> CRecordStripForm& { return open<CZoneForm>(u"VR625"_qs); },
+        [this]() -> CRecordStripForm& { return open<CScanListForm>(u"VR625"_qs); },
+        [this]() -> CRecordStripForm& { return open<CRoamListForm>(); },
+    };
+    for (size_t p = 0; p < std::size(pages); ++p) {
+        SCOPED_TRACE(p);
+        SetUp();
+        for (int n = 1; n <= 20; ++n)
+            t->m_channels[n - 1].FlagD6 = 1; // digital channels may roam
+        messages.clear();
+        CRecordStripForm& f = pages[p]();
+        const StripIds& ids = f.Ids();
+        model.SetChecked(ids.inUse, true);
+        f.OnInUseClicked();
+        select(ids.available, 2);
+        f.OnAdd();
+        f.SaveCurrent();
+        const std::vector<uint32_t> members = entryData(model, ids.members);
+        ASSERT_NE(std::find(members.begin(), members.end(), 2u), members.end());
+        ASSERT_GE(model.FindData(ids.available, 4), 0);
+
+        fillFree(t->m_channels[3]); // as the channel page deletes it, with the list still open
+        select(ids.available, 4);
+        f.OnAdd();
+        EXPECT_EQ(messages.size(), 1u) << "Add took a freed channel without a word";
+        EXPECT_EQ(entryData(model, ids.members), members);
+        EXPECT_EQ(model.FindData(ids.available, 4), -1) << "the list still offers the freed channel";
+        EXPECT_GE(model.FindData(ids.available, 6), 0);
+        f.SaveCurrent();
+        f.Open();
+        EXPECT_EQ(entryData(model, ids.members), members);
+    }
 }
 
 // Showing and saving every record the pages show gives back the same image, default or full.

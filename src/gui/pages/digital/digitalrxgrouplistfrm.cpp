@@ -27,17 +27,6 @@ StripPageDecl DigitalRxGroupListPage(const PageContext& context)
         .captionText = region == T::kRegionPdt   ? 6530
                        : region == T::kRegionMpt ? 7172
                                                  : 0,
-        // What the trunking layouts offer: contacts (and monitor lists) changed elsewhere show
-        // when the page is activated.
-        .parts =
-            [region](CPageSnapshot& parts, CMachineData& image) {
-                if (region == T::kRegionPdt) {
-                    parts.Add(image.m_pdtContacts);
-                    parts.Add(image.m_pdtMonitorGroupLists);
-                } else if (region == T::kRegionMpt) {
-                    parts.Add(image.m_mptWork.Contacts);
-                }
-            },
         .memberSelected = &CRecordStripForm::UpdateMoveButtons,
     };
 }

@@ -19,7 +19,5 @@ StripPageDecl PdtMoniGroupListPage(const PageContext&)
         .nameLabelText = 3810,
         .nameLabelId = 1477,
         .listTitles = {4606, 4607},
-        // The contacts it offers: a contact added, renamed or retyped elsewhere shows when activated.
-        .parts = StripParts<&CMachineTables::m_pdtContacts>(),
     };
 }
