@@ -6,6 +6,7 @@
 #include "../core/channels/channelgroups_fixture.h"
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
+#include "core/pdt/pdtnumbers.h"
 #include "framefixture.h"
 #include "gui/frame/pagetable.h"
 #include "gui/pages/pageregistry.h"
@@ -27,6 +28,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -676,6 +679,195 @@ TEST_P(PageSyncOnImage, EveryPageShowsEachDeclaredPartChangedUnderIt)
 
 INSTANTIATE_TEST_SUITE_P(Images, PageSyncOnImage, ::testing::ValuesIn(SyncCases()),
                          [](const ::testing::TestParamInfo<SyncCase>& info) {
+                             return std::string(info.param.name) + '_' +
+                                    std::to_string(info.param.shard + 1) + "of" + std::to_string(kShards);
+                         });
+
+// The entries of every list a page shows, as a user reads them: list boxes and drop-down lists.
+QStringList Offered(QWidget* page)
+{
+    QStringList entries;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page))
+            continue;
+        const QString id = w->objectName() + u'=';
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                entries << id + combo->itemText(i);
+        else if (auto* list = qobject_cast<QListWidget*>(w))
+            for (int i = 0; i < list->count(); ++i)
+                entries << id + list->item(i)->text();
+    }
+    return entries;
+}
+
+// One table a list may be filled from: the last record in use that lists offer is named as gone;
+// under an open page it goes free and a copy named as added takes the first free slot.
+template <class Rec, size_t N> struct FreedAndAdded {
+    Rec (&records)[N];
+    std::function<bool(const Rec&)> offered;
+    std::function<char16_t*(Rec&)> name;
+    int nameUnits;
+    std::function<void(Rec&, int number)> number;
+
+    int gone = -1;
+    bool Prepare(const QString& goneName)
+    {
+        for (int i = int(N) - 1; i >= 0 && gone < 0; --i)
+            if (records[i].isUsed() && offered(records[i]))
+                gone = i;
+        if (gone < 0)
+            return false;
+        StoreRecordName(name(records[gone]), nameUnits, goneName);
+        return true;
+    }
+    void FreeAndAdd(const QString& addedName)
+    {
+        if (gone < 0)
+            return;
+        const Rec copy = records[gone];
+        fillFree(records[gone]);
+        const auto free = std::find_if(std::begin(records), std::end(records),
+                                       [this](const Rec& r) { return &r != &records[gone] && !r.isUsed(); });
+        if (free == std::end(records))
+            return;
+        *free = copy;
+        number(*free, int(free - std::begin(records)) + 1);
+        StoreRecordName(name(*free), nameUnits, addedName);
+    }
+};
+
+struct SourceCase {
+    const char* name;
+    const char* model;
+    int subType;
+    bool pdt;
+    const char* conformanceImage; // the conformance case of the same image
+    int shard;
+};
+std::vector<SourceCase> SourceCases()
+{
+    std::vector<SourceCase> cases;
+    for (const SourceCase c : {SourceCase{"Vr605Defaults", "VR605", 0x04, false, "Vr605Defaults", 0},
+                               SourceCase{"PortableDefaults", "VR615", 0x04, false, "PortableDefaults", 0},
+                               SourceCase{"PortablePdtDefaults", "VR615", 0x04, true, "PortablePdt", 0}})
+        for (int shard = 0; shard < kShards; ++shard) {
+            SourceCase sharded = c;
+            sharded.shard = shard;
+            cases.push_back(sharded);
+        }
+    return cases;
+}
+void PrintTo(const SourceCase& c, std::ostream* out)
+{
+    *out << c.name << ' ' << c.shard + 1 << '/' << kShards;
+}
+
+class PageListSources : public PageConformance, public ::testing::WithParamInterface<SourceCase> {
+protected:
+    QMdiSubWindow* openPage(const PageRegistration& row)
+    {
+        QMdiSubWindow* window = m_frame->OnPageCommand(row.commands.front().id);
+        QCoreApplication::processEvents();
+        return window;
+    }
+};
+
+// Every registered page, whatever it declares: a channel, a DMR contact and a PDT contact its lists
+// may offer go free under it and a new one of each is added, as the channel and contact pages do
+// while the page stays open. Once the page is active again no list offers a record that went free,
+// and its lists show what a page opened afresh shows, the added records among them.
+TEST_P(PageListSources, NoListOffersAFreedRecordAndEachShowsAnAddedOne)
+{
+    const SourceCase& c = GetParam();
+    useImage(c.model, c.subType, 1, 400, 470);
+    if (c.pdt)
+        m_image->m_signalDigital.protocol = PROTOCOL_PDT;
+    const ImageCase* conformance =
+        std::find_if(std::begin(kImages), std::end(kImages),
+                     [&c](const ImageCase& i) { return std::string_view(i.name) == c.conformanceImage; });
+    ASSERT_NE(conformance, std::end(kImages));
+    CMachineData& image = *m_image;
+    FreedAndAdded<CHANNEL_INFO, MAX_CHANNELS> channels{
+        image.m_channels,
+        [](const CHANNEL_INFO& ch) { return ch.Kind == CHANNEL_KIND_DIGITAL && ch.FlagD10 == 0; },
+        [](CHANNEL_INFO& ch) { return ch.Name; }, RECORD_NAME_UNITS,
+        [](CHANNEL_INFO& ch, int n) { ch.ChannelNumber = uint16_t(n); }};
+    FreedAndAdded<DIGITAL_CONTACT_INFO, MAX_DIGITAL_CONTACTS> contacts{
+        image.m_digitalContacts,
+        [](const DIGITAL_CONTACT_INFO& ct) { return ct.callType == CALL_TYPE_GROUP; },
+        [](DIGITAL_CONTACT_INFO& ct) { return ct.name; }, 17,
+        [](DIGITAL_CONTACT_INFO& ct, int n) { ct.contactNumber = uint16_t(n); }};
+    FreedAndAdded<PDT_CONTACT_INFO, MAX_PDT_CONTACTS> pdtContacts{
+        image.m_pdtContacts, [](const PDT_CONTACT_INFO& ct) { return ct.callType == PdtNumbers::kGroup; },
+        [](PDT_CONTACT_INFO& ct) { return ct.name; }, 17,
+        [](PDT_CONTACT_INFO& ct, int n) { ct.number = uint16_t(n); }};
+    ASSERT_TRUE(channels.Prepare(u"GONE CH"_qs));
+    image.m_channels[channels.gone].FlagD6 = 1; // it may roam
+    std::copy(std::begin(image.m_channels), std::end(image.m_channels), image.m_channelsRef);
+    ASSERT_TRUE(contacts.Prepare(u"GONE CT"_qs));
+    if (!pdtContacts.Prepare(u"GONE PT"_qs)) {
+        // The defaults hold no PDT contact: a group contact as the contact page adds one.
+        PDT_CONTACT_INFO& group = image.m_pdtContacts[0];
+        std::memset(group.reserved, 0, sizeof group.reserved);
+        group.callId = 1001;
+        group.callType = PdtNumbers::kGroup;
+        group.callSubType = 0;
+        group.number = 1;
+        group.optionFlag = 0xFF;
+        group.keyNumber = 0;
+        std::memset(group.phoneNumber, 0, sizeof group.phoneNumber);
+        ASSERT_TRUE(pdtContacts.Prepare(u"GONE PT"_qs));
+    }
+    const auto start = std::make_unique_for_overwrite<CMachineTables>();
+    *start = image;
+    olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
+    createFrame();
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+
+    int offeredGone = 0, shownAdded = 0;
+    const auto named = [](const QStringList& entries, const QString& word) {
+        return entries.filter(word).join(u", ").toStdString();
+    };
+    const std::vector<PageRegistration>& rows = PageRegistrations();
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const PageRegistration& row = rows[index];
+        if (int(index % kShards) != c.shard || IsRepeaterPage(row) || !IsBuilt(row) ||
+            !OpensOnThisImage(row) || NormalisesOnOpen(*conformance, row))
+            continue;
+        SCOPED_TRACE(row.pageClass);
+        static_cast<CMachineTables&>(image) = *start;
+        QMdiSubWindow* window = openPage(row);
+        ASSERT_NE(window, nullptr);
+        QWidget* page = window->widget();
+        if (!named(Offered(page), u"GONE"_qs).empty())
+            ++offeredGone;
+        deactivate(*m_frame);
+        channels.FreeAndAdd(u"NEW CH"_qs);
+        std::copy(std::begin(image.m_channels), std::end(image.m_channels), image.m_channelsRef);
+        contacts.FreeAndAdd(u"NEW CT"_qs);
+        pdtContacts.FreeAndAdd(u"NEW PT"_qs);
+        activate(*m_frame, page);
+        const QStringList synced = Offered(page);
+        EXPECT_EQ(named(synced, u"GONE"_qs), "") << "a list offers a record that went free";
+        closeAll();
+        window = openPage(row);
+        ASSERT_NE(window, nullptr);
+        const QStringList afresh = Offered(window->widget());
+        if (!named(afresh, u"NEW"_qs).empty())
+            ++shownAdded;
+        EXPECT_EQ(named(synced, u"NEW"_qs), named(afresh, u"NEW"_qs))
+            << "the lists show the added records as a page opened afresh does";
+        closeAll();
+    }
+    // The records chosen are offered somewhere, so the check above can see a list that misses them.
+    EXPECT_GT(offeredGone, 0);
+    EXPECT_GT(shownAdded, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, PageListSources, ::testing::ValuesIn(SourceCases()),
+                         [](const ::testing::TestParamInfo<SourceCase>& info) {
                              return std::string(info.param.name) + '_' +
                                     std::to_string(info.param.shard + 1) + "of" + std::to_string(kShards);
                          });
