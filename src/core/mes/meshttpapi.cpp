@@ -100,6 +100,8 @@ QString HttpFailureText(const HttpResult& result, const HttpEndpoint& endpoint)
             .arg(endpoint.host)
             .arg(endpoint.port)
             .arg(result.error);
+    case HttpFailure::NotHttp:
+        return number(MesHttpApi::kTextHttpNotHttp).arg(endpoint.host).arg(endpoint.port);
     case HttpFailure::NoAnswer:
         return number(MesHttpApi::kTextHttpNoAnswer)
             .arg(endpoint.host)

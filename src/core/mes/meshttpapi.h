@@ -68,6 +68,7 @@ public:
     static constexpr int kTextHttpBadRequest = 96015;
     static constexpr int kTextAnswerFormat = 96016;
     static constexpr int kTextRefused = 96017;
+    static constexpr int kTextHttpNotHttp = 96018;
 
     struct Settings {
         HttpEndpoint endpoint;

@@ -252,6 +252,9 @@ TEST_F(MesApi, FailuresSayWhatFailedAndWhy)
         {"cut", QJsonObject{{"cut", Answer("1", QJsonArray{})}},
          "The production server's answer broke off before its end."},
         {"not JSON", QJsonObject{{"raw", "<html>"}}, "The answer is not in the expected format."},
+        {"no status line", QJsonObject{{"nohttp", "hello\r\n\r\n"}},
+         "The production server at " + at +
+             " took the request, but its answer was not HTTP (no status line)."},
         {"refused with a message", MesJson(QJsonObject{{"resultcode", "0"}, {"msg", "工单已关闭"}}),
          "工单已关闭"},
         {"refused", MesJson(Answer("0")), "The production server refused the request."},
