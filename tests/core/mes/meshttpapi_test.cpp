@@ -253,8 +253,7 @@ TEST_F(MesApi, FailuresSayWhatFailedAndWhy)
          "The production server's answer broke off before its end."},
         {"not JSON", QJsonObject{{"raw", "<html>"}}, "The answer is not in the expected format."},
         {"no status line", QJsonObject{{"nohttp", "hello\r\n\r\n"}},
-         "The production server at " + at +
-             " took the request, but its answer was not HTTP (no status line)."},
+         "The answer of the production server at " + at + " is not HTTP."},
         {"refused with a message", MesJson(QJsonObject{{"resultcode", "0"}, {"msg", "工单已关闭"}}),
          "工单已关闭"},
         {"refused", MesJson(Answer("0")), "The production server refused the request."},
