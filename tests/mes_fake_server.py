@@ -18,6 +18,7 @@ Scenario (JSON object):
                         {"silent": true}              no answer at all
                         {"cut": <object>}             as "json", the connection closed halfway
                                                       through the body its length announces
+                        {"nohttp": <text>}            the text alone, no status line, then closed
 Without a route the token request answers with the token and the others with resultcode "1".
 """
 import argparse
@@ -85,6 +86,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 answer = {"json": {"resultcode": "1", "data": ""}}
         if answer.get("silent"):
             time.sleep(60)
+            return
+        if "nohttp" in answer:
+            self.wfile.write(answer["nohttp"].encode("utf-8"))
+            self.wfile.flush()
+            self.close_connection = True
             return
         status = answer.get("status", 200)
         if "raw" in answer:

@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     default:
         server->Queue(answer);
         CheckOutcome(api.LotMove(QStringLiteral("1"), QStringLiteral("ok"), QStringLiteral("SN1"),
-                                 QStringLiteral("pc")));
+                                 QStringLiteral("pc"), api.CurrentLot()));
         break;
     }
     return 0;

@@ -20,11 +20,19 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +51,32 @@ template <class W> W* child(QWidget& parent, int id)
 }
 
 const char* kKey = "station-key-0123456!";
+
+// The program's warnings while it lives.
+class WarningLog {
+public:
+    WarningLog()
+    {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&WarningLog::take);
+    }
+    ~WarningLog() { qInstallMessageHandler(s_previous); }
+    QStringList Lines() const
+    {
+        const std::lock_guard<std::mutex> hold(s_lock);
+        return s_lines;
+    }
+
+private:
+    static void take(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        const std::lock_guard<std::mutex> hold(s_lock);
+        s_lines << message;
+    }
+    static inline std::mutex s_lock;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 class CountingClock : public StationClock {
 public:
@@ -278,6 +312,13 @@ TEST_F(MesStation, AFailedSelectionLeavesNoOrderToRun)
         EXPECT_FALSE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled()) << c.name;
         EXPECT_FALSE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE)->isEnabled()) << c.name;
         EXPECT_EQ(banner(*dlg), c.shown) << c.name;
+        // Modify has no configuration to number: ticking and clearing it unlocks nothing.
+        auto* modify = child<QCheckBox>(*dlg, MesSystemDlg::IDC_MODIFY_ID);
+        QTest::mouseClick(modify, Qt::LeftButton);
+        EXPECT_FALSE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID)->isEnabled()) << c.name;
+        QTest::mouseClick(modify, Qt::LeftButton);
+        EXPECT_FALSE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled()) << c.name;
+        EXPECT_FALSE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE)->isEnabled()) << c.name;
 
         // The server answers again: the failure's banner goes and the order loads.
         s_server->SetScenario(scenario());
@@ -674,6 +715,190 @@ TEST_F(MesRun, AFailedMoveKeepsTheReportUntilTheServerTakesIt)
     EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["PrimaryScan"].toString(), "SN77000001");
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 2);
     EXPECT_EQ(m_sim->commits(), 1) << "one radio, written once";
+}
+
+// A report the server has not taken goes under the order and station of its run: choosing another
+// order or station kind asks first, and a worker who keeps the report keeps the order.
+TEST_F(MesRun, APendingReportKeepsItsOrderAndStation)
+{
+    m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+    s_server->SetScenario(scenario());
+    auto dlg = ready();
+    passSecondScanAfterFailedMove(*dlg);
+    ASSERT_TRUE(dlg->MovePending());
+    const QString question = theUf.LoadLangString(MesSystemDlg::kTextMoveDiscard).arg("SN77000001");
+    QStringList asked;
+    bool agree = false;
+    dlg->confirm = [&](const QString& q) {
+        asked << q;
+        return agree;
+    };
+    const QJsonArray otherInfo{
+        QJsonObject{{"SONO", "SO-99"}, {"MONO", "XY-3"}, {"FilePath", "\\\\srv\\Config\\Line1"}}};
+    m_routes["/api/InterFace/GetMoInfo/"] = MesJson(answer(otherInfo));
+    m_routes["INTERFACE_LOTMOVE"] = MesJson(QJsonObject{{"resultcode", "1"}});
+    s_server->SetScenario(scenario());
+    s_server->ClearRequests();
+
+    choose(*dlg, 2);
+    auto* station = child<QComboBox>(*dlg, MesSystemDlg::IDC_STATION);
+    station->setCurrentIndex(0);
+    EXPECT_EQ(asked, QStringList({question, question}));
+    EXPECT_TRUE(s_server->Requests().isEmpty()) << "neither the order nor the list was fetched";
+    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_CURRENT)->text(), "MO-ABC-1");
+    EXPECT_EQ(station->currentIndex(), 1) << "the station kind of the list stays";
+    ASSERT_TRUE(dlg->MovePending());
+
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_FALSE(dlg->MovePending());
+    const QJsonObject move = lastLot("INTERFACE_LOTMOVE");
+    EXPECT_EQ(move["SoMoNo"].toString(), "MO-ABC-1");
+    EXPECT_EQ(move["OperationID"].toString(), "ST01");
+
+    // Another radio's report, dropped when the worker agrees: the new order is then taken.
+    m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+    s_server->SetScenario(scenario());
+    passSecondScanAfterFailedMove(*dlg);
+    ASSERT_TRUE(dlg->MovePending());
+    agree = true;
+    const WarningLog log;
+    choose(*dlg, 2);
+    EXPECT_FALSE(dlg->MovePending());
+    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_CURRENT)->text(), "XY-3");
+    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_SONO)->text(), "SO-99");
+    EXPECT_TRUE(log.Lines().join('\n').contains("SN77000001")) << "the dropped report is logged";
+}
+
+// The close box asks before a report the server has not taken is dropped, and logs a dropped one;
+// Esc never closes the station.
+TEST_F(MesRun, TheCloseBoxAsksBeforeDroppingAPendingReport)
+{
+    m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+    s_server->SetScenario(scenario());
+    auto dlg = ready();
+    passSecondScanAfterFailedMove(*dlg);
+    ASSERT_TRUE(dlg->MovePending());
+    int asked = 0;
+    bool agree = false;
+    dlg->confirm = [&](const QString& question) {
+        EXPECT_EQ(question, theUf.LoadLangString(MesSystemDlg::kTextMoveDiscard).arg("SN77000001"));
+        ++asked;
+        return agree;
+    };
+    const WarningLog log;
+    EXPECT_FALSE(dlg->close());
+    QTest::keyClick(child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE), Qt::Key_Escape);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->MovePending());
+    EXPECT_EQ(asked, 1);
+    agree = true;
+    EXPECT_TRUE(dlg->close());
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(asked, 2);
+    const QString logged = log.Lines().join('\n');
+    EXPECT_TRUE(logged.contains("SN77000001") && logged.contains("Write_Freq:OK|")) << logged.toStdString();
+    EXPECT_EQ(savedRadioId(), "123") << "only Leave keeps the last ID";
+}
+
+// The box starts after the last ID given when the configuration's own is not above it, on a new
+// order's configuration and on a new opening of the station alike.
+TEST_F(MesRun, RadioIdsGoOnAfterTheLastOneGiven)
+{
+    auto dlg = ready();
+    auto* id = child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID);
+    auto* last = child<QLineEdit>(*dlg, MesSystemDlg::IDC_LAST_ID);
+    const QString fileId = id->text();
+    passingRun(*dlg);
+    ASSERT_EQ(last->text(), fileId);
+    const QString next = id->text();
+    ASSERT_NE(next, fileId);
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_CONFIG), Qt::LeftButton);
+    EXPECT_EQ(id->text(), next) << "Get Config again";
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_LEAVE), Qt::LeftButton);
+    ASSERT_EQ(savedRadioId(), fileId);
+    auto again = ready();
+    EXPECT_EQ(child<QLineEdit>(*again, MesSystemDlg::IDC_RADIO_ID)->text(), next) << "a new opening";
+
+    // A configuration whose own ID lies above the last one starts from its own.
+    child<QLineEdit>(*again, MesSystemDlg::IDC_LAST_ID)->setText(QStringLiteral("1"));
+    QTest::mouseClick(child<QPushButton>(*again, MesSystemDlg::IDC_GET_CONFIG), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>(*again, MesSystemDlg::IDC_RADIO_ID)->text(), fileId);
+}
+
+// A voice prompt that is a named pipe is refused at once, naming it; the station stays usable.
+TEST_F(MesRun, AVoicePromptThatIsAPipeIsRefusedAtOnce)
+{
+    const QString wav = m_dir.filePath(QStringLiteral("cfg/Line1/v.wav"));
+    QFile::remove(wav);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(wav).constData(), 0600), 0);
+    // A reader stuck on the pipe is let go after a while, so that a fault fails and never hangs.
+    std::atomic<bool> done{false};
+    std::thread release([&] {
+        for (int i = 0; i < 160 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (const int fd = ::open(QFile::encodeName(wav).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            ::close(fd);
+    });
+    auto dlg = ready();
+    QElapsedTimer timer;
+    timer.start();
+    scan(*dlg, QStringLiteral("SN77000001"));
+    EXPECT_TRUE(settled(*dlg));
+    EXPECT_LT(timer.elapsed(), 5000);
+    done = true;
+    release.join();
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(kTextVoiceFailed) + '\n' +
+                                theUf.LoadLangString(kTextVoiceWaveBad).arg(wav));
+    EXPECT_TRUE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*dlg, MesSystemDlg::IDC_LEAVE)->isEnabled());
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
+}
+
+// Closing the station never waits on a step that does not end: the worker is let go, with what it
+// works on, and reports to nobody.
+TEST_F(MesRun, ClosingNeverWaitsOnABlockedStep)
+{
+    auto dlg = ready();
+    std::mutex lock;
+    std::condition_variable wake;
+    bool released = false, returned = false;
+    auto release = [&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        released = true;
+        wake.notify_all();
+    };
+    dlg->RunIo().openRadio = [&]() -> std::unique_ptr<LinkTransport> {
+        std::unique_lock<std::mutex> hold(lock);
+        wake.wait_for(hold, std::chrono::seconds(8), [&] { return released; });
+        returned = true;
+        return nullptr;
+    };
+    // A fault waits for the opener's own end and then fails, never hangs.
+    std::thread deadline([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        wake.wait_for(hold, std::chrono::seconds(7), [&] { return released; });
+        released = true;
+        wake.notify_all();
+    });
+    scan(*dlg, QStringLiteral("SN77000001"));
+    EXPECT_TRUE(dlg->WorkerRunning());
+    QElapsedTimer timer;
+    timer.start();
+    const WarningLog log;
+    dlg->close();
+    EXPECT_LT(timer.elapsed(), MesSystemDlg::kStopWaitMs + 2000);
+    EXPECT_FALSE(dlg->WorkerRunning());
+    EXPECT_FALSE(dlg->Busy());
+    dlg.reset();
+    release();
+    deadline.join();
+    EXPECT_TRUE(waitFor([&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        return returned;
+    }));
+    QTest::qWait(200); // the worker ends, its banner going nowhere
+    EXPECT_TRUE(log.Lines().join('\n').contains("left to end on its own"));
 }
 
 TEST_F(MesRun, ARadioInItsOwnProcessOverAUnixSocket)

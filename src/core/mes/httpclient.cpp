@@ -42,6 +42,8 @@ HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, c
     QNetworkReply* reply = post ? manager.post(request, body) : manager.get(request);
     QEventLoop loop;
     bool tooLarge = false;
+    bool sent = false;
+    QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&] { sent = true; });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         if (!tooLarge && reply->bytesAvailable() > endpoint.maxReplyBytes) {
             tooLarge = true;
@@ -70,6 +72,10 @@ HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, c
         fail(
             HttpFailure::NoAnswer,
             QStringLiteral("no answer from %1:%2 within the time-out").arg(endpoint.host).arg(endpoint.port));
+    } else if (result.status == 0 && sent &&
+               (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ProtocolFailure)) {
+        // The network layer drops an answer without a status line and says the connection closed.
+        fail(HttpFailure::NotHttp, reply->errorString());
     } else if (result.status == 0) {
         fail(HttpFailure::NoConnection, reply->errorString());
     } else {

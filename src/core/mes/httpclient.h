@@ -17,7 +17,8 @@ struct HttpEndpoint {
 enum class HttpFailure {
     None,
     BadRequest,   // no host, or a path that is not one
-    NoConnection, // refused, unreachable, reset before a status line
+    NoConnection, // refused, unreachable, reset before the request went out
+    NotHttp,      // the request went out, and what came back had no status line
     NoAnswer,     // nothing for the time-out
     Status,       // a status other than 2xx
     Cut,          // the connection ended before the whole body

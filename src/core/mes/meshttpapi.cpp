@@ -100,6 +100,8 @@ QString HttpFailureText(const HttpResult& result, const HttpEndpoint& endpoint)
             .arg(endpoint.host)
             .arg(endpoint.port)
             .arg(result.error);
+    case HttpFailure::NotHttp:
+        return number(MesHttpApi::kTextHttpNotHttp).arg(endpoint.host).arg(endpoint.port);
     case HttpFailure::NoAnswer:
         return number(MesHttpApi::kTextHttpNoAnswer)
             .arg(endpoint.host)
@@ -271,8 +273,9 @@ MesOutcome MesHttpApi::GetMoInfo(int index)
     return outcome(true, MesOutcome::None, 0, false);
 }
 
-Json::Value MesHttpApi::lotBody(bool move, const QString& testResult, const QString& testValue,
-                                const QString& barcode, const QString& computerName) const
+Json::Value MesHttpApi::lotBody(bool move, const MesLot& lot, const QString& testResult,
+                                const QString& testValue, const QString& barcode,
+                                const QString& computerName) const
 {
     const QByteArray stamp = MakeTimeStamp();
     Json::Value data(Json::objectValue);
@@ -280,9 +283,9 @@ Json::Value MesHttpApi::lotBody(bool move, const QString& testResult, const QStr
                              "TestMessageText", "UserId", "businessMode", "businessStep"})
         data[name] = "";
     data["IsMo"] = move ? "1" : "";
-    data["OperationID"] = str(m_operationId);
+    data["OperationID"] = str(lot.operationId);
     data["PrimaryScan"] = barcode.toStdString();
-    data["SoMoNo"] = str(m_info.mono);
+    data["SoMoNo"] = str(lot.moNo);
     data["TestResult"] = move ? testResult.toStdString() : std::string();
     data["TestValue"] = move ? testValue.toStdString() : std::string();
     data["WorkUnit"] = computerName.toStdString();
@@ -311,8 +314,8 @@ MesOutcome MesHttpApi::LotCheck(const QString& barcode, const QString& computerN
     // The plan is this radio's or none: an earlier radio's serial and ESN are never written again.
     m_psn.clear();
     m_esn.clear();
-    const Answer answer =
-        post("/api/InterFace/InterFaceFunction/", lotBody(false, {}, {}, barcode, computerName));
+    const Answer answer = post("/api/InterFace/InterFaceFunction/",
+                               lotBody(false, CurrentLot(), {}, {}, barcode, computerName));
     if (const std::optional<MesOutcome> failed = lotFailure(answer, kTextCheckFailedBy, kTextCheckFormat))
         return *failed;
     Json::Value data;
@@ -326,10 +329,10 @@ MesOutcome MesHttpApi::LotCheck(const QString& barcode, const QString& computerN
 }
 
 MesOutcome MesHttpApi::LotMove(const QString& testResult, const QString& testValue, const QString& barcode,
-                               const QString& computerName)
+                               const QString& computerName, const MesLot& lot)
 {
     const Answer answer = post("/api/InterFace/InterFaceFunction/",
-                               lotBody(true, testResult, testValue, barcode, computerName));
+                               lotBody(true, lot, testResult, testValue, barcode, computerName));
     if (const std::optional<MesOutcome> failed = lotFailure(answer, kTextMoveFailedBy, kTextMoveFormat))
         return *failed;
     return outcome(true, MesOutcome::Passed, kTextMovePassed, true);

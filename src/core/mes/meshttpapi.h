@@ -27,6 +27,12 @@ struct MoInfo {
     QByteArray sono, mono, productCode, createDate, productName, filePath;
 };
 
+// The station and the work order a pass-station call goes under: a report kept for later goes
+// under those of its run, whatever is chosen meanwhile.
+struct MesLot {
+    QByteArray operationId, moNo;
+};
+
 // What the station shows after a call: its banner (none, or a numbered text, or the server's
 // own message) and whether the busy flag is cleared.
 struct MesOutcome {
@@ -68,6 +74,7 @@ public:
     static constexpr int kTextHttpBadRequest = 96015;
     static constexpr int kTextAnswerFormat = 96016;
     static constexpr int kTextRefused = 96017;
+    static constexpr int kTextHttpNotHttp = 96018;
 
     struct Settings {
         HttpEndpoint endpoint;
@@ -87,7 +94,9 @@ public:
     MesOutcome GetMoInfo(int index);
     MesOutcome LotCheck(const QString& barcode, const QString& computerName);
     MesOutcome LotMove(const QString& testResult, const QString& testValue, const QString& barcode,
-                       const QString& computerName);
+                       const QString& computerName, const MesLot& lot);
+    // The station and order chosen now.
+    MesLot CurrentLot() const { return {m_operationId, m_info.mono}; }
 
     const QVector<MoListEntry>& Orders() const { return m_orders; }
     const MoInfo& Info() const { return m_info; }
@@ -114,7 +123,7 @@ private:
     Answer postSigned(const QByteArray& path, Json::Value body) const;
     // A lot call that did not pass: failed with its cause, unreadable, or refused by the server.
     std::optional<MesOutcome> lotFailure(const Answer& answer, int failedText, int formatText) const;
-    Json::Value lotBody(bool move, const QString& testResult, const QString& testValue,
+    Json::Value lotBody(bool move, const MesLot& lot, const QString& testResult, const QString& testValue,
                         const QString& barcode, const QString& computerName) const;
 
     Settings m_settings;

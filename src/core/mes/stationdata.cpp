@@ -9,8 +9,8 @@
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/recfile.h"
+#include "platform/regularfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -26,18 +26,14 @@ void putUnits(uint8_t* p, const QString& text, int units, uint16_t fill)
 // A regular file read whole when it is at most limit bytes; -1 unreadable, -2 too large.
 int readSmallFile(const QString& path, qint64 limit, QByteArray* out)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return -1;
-    if (info.size() > limit)
+    switch (platform::readRegularFile(path, limit, out)) {
+    case platform::FileRead::Ok:
+        return 0;
+    case platform::FileRead::TooLarge:
         return -2;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    default:
         return -1;
-    *out = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return -1;
-    return out->size() > limit ? -2 : 0;
+    }
 }
 
 } // namespace
@@ -169,8 +165,10 @@ bool BuildStationStrings(const QString& path, std::vector<uint8_t>* image)
     return BuildStringListImage(items, image);
 }
 
-bool BuildStationVoice(const QString& projectPath, StationVoice* voice, QString* badPath)
+bool BuildStationVoice(const QString& projectPath, StationVoice* voice, QString* badPath, bool* badWave)
 {
+    if (badWave)
+        *badWave = false;
     QByteArray project;
     if (readSmallFile(projectPath, qint64(VOICE_PROJECT_SIZE), &project) != 0 ||
         project.size() != qsizetype(VOICE_PROJECT_SIZE)) {
@@ -201,14 +199,16 @@ bool BuildStationVoice(const QString& projectPath, StationVoice* voice, QString*
                 olvy::le16Text(p + 1296 + VOICE_ITEM_SIZE * entry, VOICE_ITEM_SIZE / 2, false);
             if (wav.isEmpty())
                 continue;
-            QFile file(wav);
+            // A pipe or a device named here would hold the run on its thread for good.
             QByteArray bytes;
-            if (file.open(QIODevice::ReadOnly))
-                bytes = file.read(qint64(VOICE_ITEM_BYTES));
-            if (!file.isOpen() || file.error() != QFileDevice::NoError ||
-                bytes.size() < qsizetype(WAVE_HEADER_SIZE)) {
+            if (platform::readRegularFileHead(wav, qint64(VOICE_ITEM_BYTES), &bytes) !=
+                    platform::FileRead::Ok ||
+                bytes.size() < qsizetype(WAVE_HEADER_SIZE) || !bytes.startsWith("RIFF") ||
+                bytes.mid(8, 4) != "WAVE") {
                 if (badPath)
                     *badPath = wav;
+                if (badWave)
+                    *badWave = true;
                 return false;
             }
             std::memcpy(voice->image.data() + entry * VOICE_ITEM_BYTES, bytes.constData() + WAVE_HEADER_SIZE,

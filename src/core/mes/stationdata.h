@@ -60,9 +60,11 @@ bool BuildStationStrings(const QString& path, std::vector<uint8_t>* image);
 
 // The voice image of a project: the group bytes (number - 1) of the present groups, and each
 // group's 16 slots of 32,000 bytes. False when the project is missing or short, a number is not
-// 1 to 9, or a named WAV file is unreadable or shorter than its 44-byte header.
+// 1 to 9 (badPath the project), or a named WAV file is not a regular file, unreadable, shorter than
+// its 44-byte header or not RIFF/WAVE (badPath that file, badWave set).
 struct StationVoice {
     std::vector<uint8_t> groups;
     std::vector<uint8_t> image; // groups.size() x 512,000 bytes
 };
-bool BuildStationVoice(const QString& projectPath, StationVoice* voice, QString* badPath = nullptr);
+bool BuildStationVoice(const QString& projectPath, StationVoice* voice, QString* badPath = nullptr,
+                       bool* badWave = nullptr);

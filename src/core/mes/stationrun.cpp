@@ -169,9 +169,12 @@ StationEnd StationRun::Run()
         show(kStationProgress, kTextStepCodeplug + i);
         if (i > 0 && !sleep(200))
             return StationEnd::Failed;
+        m_failDetail.clear();
         if (!steps[i].run()) {
             if (steps[i].failText)
-                show(kStationFailed, steps[i].failText);
+                show(kStationFailed, m_failDetail.isEmpty()
+                                         ? text(steps[i].failText)
+                                         : text(steps[i].failText) + QLatin1Char('\n') + m_failDetail);
             return StationEnd::Failed;
         }
         if (!WaitForReboot()) {
@@ -334,8 +337,10 @@ bool StationRun::WriteVoice()
         return false;
     StationVoice voice;
     QString bad;
-    if (!BuildStationVoice(m_plan.options.voiceFile, &voice, &bad)) {
-        show(kStationFailed, text(kTextVoiceProjectBad) + QStringLiteral("\n") + bad);
+    bool badWave = false;
+    if (!BuildStationVoice(m_plan.options.voiceFile, &voice, &bad, &badWave)) {
+        m_failDetail = badWave ? text(kTextVoiceWaveBad).arg(bad)
+                               : text(kTextVoiceProjectBad) + QStringLiteral("\n") + bad;
         return false;
     }
     for (size_t g = 0; g < voice.groups.size(); ++g) {

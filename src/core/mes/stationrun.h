@@ -64,6 +64,7 @@ enum : int {
     kTextNoTestProgram = 94897,
     kTextCodeplugTooLarge = 94898,
     kTextPictureTooLarge = 94899,
+    kTextVoiceWaveBad = 96032, // %1 the WAV file
 };
 
 // Sleeps of the run; a sleep cut short by a stop request returns false.
@@ -177,6 +178,7 @@ private:
     std::unique_ptr<LinkTransport> m_link;
     std::unique_ptr<LinkSession> m_session;
     QByteArray m_result;
+    QString m_failDetail; // why a step failed, shown beneath the step's own failure text
     bool m_sessionOpen = false;
 };
 

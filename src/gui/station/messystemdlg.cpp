@@ -25,7 +25,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <mutex>
@@ -62,7 +64,33 @@ constexpr int kTextSampleLabels = 94836; // nine
 constexpr int kTextVerifyLabels = 94845; // nine
 constexpr int kTextFilter = 90053;
 
+RealStationClock& wallClock()
+{
+    static RealStationClock clock;
+    return clock;
+}
+
 } // namespace
+
+// What a worker works on is its own, so that a worker the dialog let go never reaches into a
+// dialog that is gone.
+struct StationWork {
+    std::atomic<bool> stop{false};
+    StationVerifyState verify;
+    CodeplugBuffer codeplug;
+    std::shared_ptr<CMachineData> image;
+    std::mutex lock;
+    MesSystemDlg* dialog = nullptr; // null once the dialog let the worker go
+
+    // Runs call on the dialog's thread, unless the dialog let the worker go.
+    void post(std::function<void(MesSystemDlg&)> call)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (MesSystemDlg* d = dialog)
+            QMetaObject::invokeMethod(
+                d, [d, call = std::move(call)] { call(*d); }, Qt::QueuedConnection);
+    }
+};
 
 MesSystemDlg::MesSystemDlg(QWidget* parent) : QDialog(parent)
 {
@@ -88,8 +116,7 @@ MesSystemDlg::MesSystemDlg(QWidget* parent) : QDialog(parent)
     execute = [this] { OnExecute(); };
     secondScan = [this] { CheckSecondScan(); };
     getSampleInfo = [this] { OnGetSampleInfo(); };
-    m_io.clock = &m_realClock;
-    m_io.stop = &m_stop;
+    m_io.clock = &wallClock();
     m_progressTimer.setInterval(200);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
         m_progressStep = (m_progressStep + 1) % 20;
@@ -346,13 +373,20 @@ bool MesSystemDlg::getToken()
 
 void MesSystemDlg::OnGetOrders()
 {
-    if (m_requestRunning || m_busy || m_worker.Running())
+    if (m_requestRunning || m_busy || WorkerRunning())
         return;
+    if (!discardPendingMove()) {
+        // The list stays, and with it the station kind it was fetched for.
+        const QSignalBlocker quiet(m_station);
+        m_station->setCurrentIndex(m_listStation);
+        return;
+    }
     m_search->clear();
     m_getConfig->setEnabled(false);
     if (!getToken())
         return;
     const int station = m_station->currentIndex();
+    m_listStation = station;
     MesOutcome outcome;
     if (!request([this, station] { return m_api->GetMoList(station); }, &outcome))
         return;
@@ -390,10 +424,10 @@ void MesSystemDlg::OnChangeSearch()
 void MesSystemDlg::OnSelectOrder()
 {
     QListWidgetItem* item = m_orders->currentItem();
-    if (!item || !item->isSelected() || m_requestRunning || m_busy || m_worker.Running())
+    if (!item || !item->isSelected() || m_requestRunning || m_busy || WorkerRunning())
         return;
     const int index = item->data(Qt::UserRole).toInt();
-    if (index < 0 || index >= m_api->Orders().size())
+    if (index < 0 || index >= m_api->Orders().size() || !discardPendingMove())
         return;
     m_current->setText(m_api->Orders()[index].moNo);
     m_currentOrder = index;
@@ -440,7 +474,7 @@ void MesSystemDlg::dropConfig()
 void MesSystemDlg::OnGetConfig()
 {
     // A run holds the configuration it started with.
-    if (m_busy || m_worker.Running())
+    if (m_busy || WorkerRunning())
         return;
     // A configuration that does not load leaves none behind: no radio is written from the last one.
     dropConfig();
@@ -484,6 +518,9 @@ void MesSystemDlg::applyRadioId(uint32_t id)
 
 void MesSystemDlg::OnModifyRadioId()
 {
+    // Without a configuration there is nothing to number and nothing to run.
+    if (m_configDir.isEmpty())
+        return;
     if (m_modifyId->isChecked()) {
         m_radioIdEdit->setEnabled(true);
         m_barcode->setEnabled(false);
@@ -522,6 +559,12 @@ void MesSystemDlg::OnLeave()
         return;
     theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), m_lastId->text());
     reject();
+}
+
+void MesSystemDlg::reject()
+{
+    if (discardPendingMove())
+        QDialog::reject();
 }
 
 void MesSystemDlg::done(int result)
@@ -610,12 +653,17 @@ bool MesSystemDlg::LoadCodeplugFile(const QString& path)
     // The station keeps its own image: the one open in the main window stays as it is.
     m_codeplugImage = std::move(image);
     m_codeplug = std::move(buffer);
-    // Numbering goes on from the configuration's own ID: the PDT number where the sub-type numbers
-    // by the PDT plan, else the signalling ID.
+    // Numbering goes on from the configuration's own ID (the PDT number where the sub-type numbers
+    // by the PDT plan, else the signalling ID), or after the last ID given when that is not below
+    // it: the configuration file keeps its ID while the station counts on.
     const CMachineData& loaded = *m_codeplugImage;
-    m_radioIdEdit->setText(QString::number(StationUsesPdtNumbering(loaded.Model().radioSubType)
-                                               ? loaded.m_pdtDialMode.BaseId
-                                               : loaded.m_signalDigital.radioId));
+    uint64_t start = StationUsesPdtNumbering(loaded.Model().radioSubType) ? loaded.m_pdtDialMode.BaseId
+                                                                          : loaded.m_signalDigital.radioId;
+    bool lastRead = false;
+    const uint64_t last = m_lastId->text().trimmed().toULongLong(&lastRead);
+    if (lastRead && last <= 0xFFFFFFFFull && last + 1 > start)
+        start = last + 1 > 0xFFFFFFFFull ? 0 : last + 1;
+    m_radioIdEdit->setText(QString::number(start));
     return true;
 }
 
@@ -629,28 +677,60 @@ bool MesSystemDlg::LoadPowerOnPicture(const QString& path)
     return !failure;
 }
 
-void MesSystemDlg::queueBanner(int kind, const QString& message)
+std::shared_ptr<StationWork> MesSystemDlg::newWork()
 {
-    QMetaObject::invokeMethod(
-        this, [this, kind, message] { ShowResult(kind, message); }, Qt::QueuedConnection);
+    auto work = std::make_shared<StationWork>();
+    work->dialog = this;
+    work->verify = m_verifyState;
+    work->codeplug = m_codeplug;
+    work->image = m_codeplugImage;
+    return work;
 }
 
-void MesSystemDlg::startWorker(std::function<void()> work, std::function<void()> then)
+void MesSystemDlg::startWorker(std::function<void(StationWork&)> run, std::function<void()> then)
 {
-    m_stop = false;
-    m_worker.Start(std::move(work), [then = std::move(then)] {
+    if (!m_work)
+        m_work = newWork();
+    const std::shared_ptr<StationWork> work = m_work;
+    QThread* thread = QThread::create([work, run = std::move(run)] { run(*work); });
+    m_thread = thread;
+    // The thread object takes the report: deleting it drops a report still queued.
+    connect(thread, &QThread::finished, thread, [this, thread, work, then = std::move(then)] {
+        {
+            const std::lock_guard<std::mutex> hold(work->lock);
+            if (!work->dialog) {
+                thread->deleteLater(); // let go: nobody to report to
+                return;
+            }
+        }
+        m_thread = nullptr;
+        m_work.reset();
+        thread->deleteLater();
+        m_verifyState = work->verify;
         if (then)
             then();
     });
+    thread->start();
 }
 
 void MesSystemDlg::StopRun()
 {
-    if (!m_worker.Running())
+    if (!m_thread)
         return;
-    m_stop = true;
-    // Queued banner and radio-ID reports of the stopped run are not served while it ends.
-    m_worker.Stop(false);
+    QThread* thread = std::exchange(m_thread, nullptr);
+    const std::shared_ptr<StationWork> work = std::move(m_work);
+    work->stop = true;
+    // Queued banner and radio-ID reports of the stopped run are not served while it ends. A step
+    // that does not see the stop request (blocked in a read that never returns) is let go: the
+    // dialog never waits on it.
+    if (thread->wait(kStopWaitMs)) {
+        delete thread;
+    } else {
+        const std::lock_guard<std::mutex> hold(work->lock);
+        work->dialog = nullptr;
+        qCWarning(lcOlvy) << "station: a step did not end within" << kStopWaitMs
+                          << "ms of the stop request; it is left to end on its own";
+    }
     stopProgress();
     m_busy = false;
     m_secondScanPending = false;
@@ -676,7 +756,7 @@ void MesSystemDlg::stopProgress()
     m_progress->setValue(18);
 }
 
-StationPlan MesSystemDlg::makePlan() const
+StationPlan MesSystemDlg::makePlan(StationWork& work) const
 {
     StationPlan plan;
     plan.options = m_options;
@@ -687,8 +767,8 @@ StationPlan MesSystemDlg::makePlan() const
     plan.barcode = m_scanned;
     plan.assembly = m_station->currentIndex() == 0;
     plan.radioId = m_signallingId; // the digital signalling ID; a PDT number has its own rule
-    plan.image = m_codeplugImage.get();
-    plan.codeplug = &m_codeplug;
+    plan.image = work.image.get();
+    plan.codeplug = &work.codeplug;
     plan.picture = m_picture;
     plan.pictureBad = m_pictureBad;
     return plan;
@@ -712,12 +792,16 @@ std::function<std::unique_ptr<LinkTransport>()> radioOpener()
 
 } // namespace
 
-StationIo MesSystemDlg::stationIo()
+StationIo MesSystemDlg::stationIo(const std::shared_ptr<StationWork>& work)
 {
     StationIo io = m_io;
     if (!io.openRadio)
         io.openRadio = radioOpener();
-    io.banner = [this](int kind, const QString& message) { queueBanner(kind, message); };
+    io.stop = &work->stop;
+    io.banner = [work](int kind, const QString& message) {
+        work->post([kind, message](MesSystemDlg& dlg) { dlg.ShowResult(kind, message); });
+    };
+    io.advanceRadioId = [work] { work->post([](MesSystemDlg& dlg) { dlg.AdvanceRadioId(); }); };
     return io;
 }
 
@@ -741,6 +825,7 @@ void MesSystemDlg::OnExecute()
         m_busy = false;
         return;
     }
+    m_runLot = m_api->CurrentLot();
     m_plannedSerialEdit->clear();
     MesOutcome outcome;
     const QString barcode = m_scanned;
@@ -763,19 +848,16 @@ void MesSystemDlg::OnExecute()
     if (m_options.writeSn && m_options.writeEsn && m_api->PlannedEsn().isEmpty())
         return refuse(kTextNoPlannedEsn);
 
-    StationIo io = stationIo();
-    io.advanceRadioId = [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { AdvanceRadioId(); }, Qt::QueuedConnection);
-    };
+    m_work = newWork();
+    StationIo io = stationIo(m_work);
     m_runResult.clear();
     setRunButtons(false);
     startProgress();
     auto end = std::make_shared<StationEnd>(StationEnd::Failed);
     auto result = std::make_shared<QByteArray>();
     startWorker(
-        [this, io, plan = makePlan(), end, result]() mutable {
-            StationRun run(plan, io, m_verifyState);
+        [io, plan = makePlan(*m_work), end, result](StationWork& work) mutable {
+            StationRun run(plan, io, work.verify);
             *end = run.Run();
             *result = run.Result();
         },
@@ -820,6 +902,7 @@ void MesSystemDlg::endPassed()
     m_movePending = true;
     m_moveBarcode = m_scanned;
     m_moveResult = m_runResult;
+    m_moveLot = m_runLot;
     ReportPendingMove();
 }
 
@@ -835,8 +918,9 @@ void MesSystemDlg::ReportPendingMove()
         const QString value = olvy::gbkToUnicode(m_moveResult);
         const QString barcode = m_moveBarcode;
         const QString computer = m_computer->text();
-        if (request([this, value, barcode,
-                     computer] { return m_api->LotMove(QStringLiteral("1"), value, barcode, computer); },
+        const MesLot lot = m_moveLot;
+        if (request([this, value, barcode, computer,
+                     lot] { return m_api->LotMove(QStringLiteral("1"), value, barcode, computer, lot); },
                     &outcome)) {
             showOutcome(outcome);
             moved = outcome.ok;
@@ -898,8 +982,8 @@ void MesSystemDlg::startTestProgram(bool announce)
     if (announce)
         ShowResult(kProgress, LangText(kTextTestRunning));
     auto outcome = std::make_shared<TestProgramOutcome>();
-    startWorker([this, outcome, program = TestProgramCommand(),
-                 config = TestProgramConfig()] { *outcome = RunTestProgram(program, config, &m_stop); },
+    startWorker([outcome, program = TestProgramCommand(), config = TestProgramConfig()](
+                    StationWork& work) { *outcome = RunTestProgram(program, config, &work.stop); },
                 [this, outcome] {
                     if (!outcome->started) {
                         ShowResult(kFailed, LangText(kTextNoTestProgram));
@@ -917,14 +1001,15 @@ void MesSystemDlg::startTestProgram(bool announce)
 
 void MesSystemDlg::OnGetSampleInfo()
 {
-    if (m_busy || m_worker.Running() || m_requestRunning)
+    if (m_busy || WorkerRunning() || m_requestRunning)
         return;
     m_busy = true;
-    StationIo io = stationIo();
+    m_work = newWork();
+    StationIo io = stationIo(m_work);
     setRunButtons(false);
     startWorker(
-        [this, io, plan = makePlan()]() mutable {
-            StationRun run(plan, io, m_verifyState);
+        [io, plan = makePlan(*m_work)](StationWork& work) mutable {
+            StationRun run(plan, io, work.verify);
             run.ReadRadioInfo(0);
         },
         [this] {

@@ -4,13 +4,13 @@
 // then scans each radio's bar code to start a run. Server requests run on a worker thread while
 // the dialog keeps painting; their banners are shown here. A run (the steps and the verification
 // of StationRun) and the sample read go on a worker thread too; its banners come back queued, and
-// closing the dialog stops it and waits for it. The hooks default to the station run's handlers;
+// closing the dialog stops it and waits a little for it: a step that does not end is let go, with
+// everything it works on, and reports to nobody. The hooks default to the station run's handlers;
 // tests may replace them.
 
 #include "core/mes/meshttpapi.h"
 #include "core/mes/monooptions.h"
 #include "core/mes/stationrun.h"
-#include "gui/app/workerthread.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -25,7 +25,9 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QThread;
 class CMachineData;
+struct StationWork;
 
 class MesSystemDlg : public QDialog {
     Q_OBJECT
@@ -105,9 +107,10 @@ public:
     static QString TestProgramCommand();
     static QString TestProgramConfig();
     // A worker (run, sample read or test program) is under way.
-    bool WorkerRunning() const { return m_worker.Running(); }
-    // Asks the worker to stop (the radio gets its abort) and waits for it.
+    bool WorkerRunning() const { return m_thread != nullptr; }
+    // Asks the worker to stop (the radio gets its abort) and waits for it, at most kStopWaitMs.
     void StopRun();
+    static constexpr int kStopWaitMs = 3000;
     const StationVerifyState& VerifyState() const { return m_verifyState; }
 
     bool LoadCodeplugFile(const QString& path);
@@ -136,6 +139,8 @@ public:
     QString ConfigDirectory() const { return m_configDir; }
 
     void done(int result) override;
+    // The close box: a report not yet sent is dropped only when the worker agrees.
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -156,11 +161,14 @@ private:
     // Drops an unsent report after the worker agreed; false when the worker keeps it.
     bool discardPendingMove();
     void onEnterInBarcode();
-    // Runs work on the worker thread; then() follows on this thread when it has ended.
-    void startWorker(std::function<void()> work, std::function<void()> then);
-    void queueBanner(int kind, const QString& message);
-    // The run's hooks: the radio a test set, else the one found now; banners reach the UI thread.
-    StationIo stationIo();
+    // Runs work on the worker thread with its share; then() follows on this thread when it has
+    // ended, with the verification state it left taken over.
+    void startWorker(std::function<void(StationWork&)> work, std::function<void()> then);
+    // The run's hooks: the radio a test set, else the one found now; banners and the radio ID's
+    // advance reach the UI thread through the worker's share.
+    StationIo stationIo(const std::shared_ptr<StationWork>& work);
+    // A worker's share: the state it works on, and the way back to this dialog.
+    std::shared_ptr<StationWork> newWork();
     void onRunEnded(StationEnd end);
     void startTestProgram(bool announce);
     void endFailed();
@@ -168,15 +176,15 @@ private:
     void setRunButtons(bool enabled);
     void startProgress();
     void stopProgress();
-    StationPlan makePlan() const;
+    // The plan of a run, pointing into the worker's share.
+    StationPlan makePlan(StationWork& work) const;
 
     StationIo m_io;
-    RealStationClock m_realClock;
-    std::atomic<bool> m_stop{false};
-    CWorkerThread m_worker;
+    QThread* m_thread = nullptr;         // the worker under way
+    std::shared_ptr<StationWork> m_work; // its share
     QTimer m_progressTimer;
     int m_progressStep = 0;
-    std::unique_ptr<CMachineData> m_codeplugImage;
+    std::shared_ptr<CMachineData> m_codeplugImage;
     CodeplugBuffer m_codeplug;
     QByteArray m_picture;
     bool m_pictureBad = false;
@@ -187,12 +195,15 @@ private:
     bool m_movePending = false; // a written radio the server has not taken yet
     QString m_moveBarcode;
     QByteArray m_moveResult;
+    MesLot m_runLot;  // the station and order the running radio was checked under
+    MesLot m_moveLot; // those of the pending report
 
     std::unique_ptr<MesHttpApi> m_api;
     QString m_pathMap;
     MonoOptions m_options;
     QString m_configDir;
     int m_currentOrder = -1;
+    int m_listStation = 1;       // the station kind the order list was fetched for
     uint32_t m_radioId = 0;      // the ID shown: the PDT number for PDT sub-types
     uint32_t m_signallingId = 0; // what the radio's digital signalling settings get
     bool m_busy = false;

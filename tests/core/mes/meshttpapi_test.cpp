@@ -252,6 +252,8 @@ TEST_F(MesApi, FailuresSayWhatFailedAndWhy)
         {"cut", QJsonObject{{"cut", Answer("1", QJsonArray{})}},
          "The production server's answer broke off before its end."},
         {"not JSON", QJsonObject{{"raw", "<html>"}}, "The answer is not in the expected format."},
+        {"no status line", QJsonObject{{"nohttp", "hello\r\n\r\n"}},
+         "The answer of the production server at " + at + " is not HTTP."},
         {"refused with a message", MesJson(QJsonObject{{"resultcode", "0"}, {"msg", "工单已关闭"}}),
          "工单已关闭"},
         {"refused", MesJson(Answer("0")), "The production server refused the request."},
@@ -278,7 +280,7 @@ TEST_F(MesApi, FailuresSayWhatFailedAndWhy)
     const MesOutcome check = api.LotCheck(QStringLiteral("BC"), QStringLiteral("pc"));
     EXPECT_EQ(check.Banner(), "The pass-station check failed: The production server answered HTTP 500.");
     EXPECT_TRUE(check.clearBusy);
-    EXPECT_EQ(api.LotMove("1", "R", QStringLiteral("BC"), QStringLiteral("pc")).Banner(),
+    EXPECT_EQ(api.LotMove("1", "R", QStringLiteral("BC"), QStringLiteral("pc"), api.CurrentLot()).Banner(),
               "The final pass-station move failed: The production server answered HTTP 500.");
 
     // Nobody listening.
@@ -325,7 +327,8 @@ TEST_F(MesApi, PassStation)
     EXPECT_FALSE(check.ok);
     EXPECT_EQ(check.message, "条码未投产");
     EXPECT_TRUE(check.clearBusy);
-    const MesOutcome moveFailed = api.LotMove("1", "OK;", QStringLiteral("BC-9"), QStringLiteral("host-3"));
+    const MesOutcome moveFailed =
+        api.LotMove("1", "OK;", QStringLiteral("BC-9"), QStringLiteral("host-3"), api.CurrentLot());
     EXPECT_FALSE(moveFailed.ok);
     EXPECT_EQ(moveFailed.text, MesHttpApi::kTextMoveFormat);
     Routes({{"INTERFACE_LOTCHECK", MesJson(Answer("0"))}, {"INTERFACE_LOTMOVE", MesJson(Answer("0"))}});
@@ -333,17 +336,20 @@ TEST_F(MesApi, PassStation)
     EXPECT_EQ(checkRefused.text, MesHttpApi::kTextCheckFailedBy)
         << "a refusal without a reason still says what was refused";
     EXPECT_EQ(checkRefused.cause, theUf.LoadLangString(MesHttpApi::kTextRefused));
-    EXPECT_EQ(api.LotMove("1", "OK;", QStringLiteral("BC-9"), QStringLiteral("host-3")).text,
-              MesHttpApi::kTextMoveFailedBy);
+    EXPECT_EQ(
+        api.LotMove("1", "OK;", QStringLiteral("BC-9"), QStringLiteral("host-3"), api.CurrentLot()).text,
+        MesHttpApi::kTextMoveFailedBy);
 
+    // A report kept for later goes under the station and order of its own run.
     Routes({});
-    const MesOutcome move = api.LotMove("1", "W1;V1;", QStringLiteral("BC-9"), QStringLiteral("host-3"));
+    const MesOutcome move =
+        api.LotMove("1", "W1;V1;", QStringLiteral("BC-9"), QStringLiteral("host-3"), {"AS23", "MO-7"});
     EXPECT_TRUE(move.ok);
     EXPECT_EQ(move.kind, MesOutcome::Passed);
     const QByteArray stamp = "1765000000123";
     EXPECT_EQ(s_server->Requests().last()["body"].toString(),
-              "{\"data\":{\"IsMo\":\"1\",\"OperationID\":\"ST01\",\"OrgId\":\"\",\"PrimaryLotType\":\"\","
-              "\"PrimaryScan\":\"BC-9\",\"SecondaryLotType\":\"\",\"SecondaryScan\":\"\",\"SoMoNo\":\"\","
+              "{\"data\":{\"IsMo\":\"1\",\"OperationID\":\"AS23\",\"OrgId\":\"\",\"PrimaryLotType\":\"\","
+              "\"PrimaryScan\":\"BC-9\",\"SecondaryLotType\":\"\",\"SecondaryScan\":\"\",\"SoMoNo\":\"MO-7\","
               "\"SoMoType\":\"\",\"TestMessageText\":\"\",\"TestResult\":\"1\",\"TestValue\":\"W1;V1;\","
               "\"UserId\":\"\",\"WorkUnit\":\"host-3\",\"businessMode\":\"\",\"businessStep\":\"\","
               "\"funcName\":\"INTERFACE_LOTMOVE\",\"sign\":\"" +

@@ -40,10 +40,13 @@ inline QByteArray Bitmap(int width, int height)
     return bmp;
 }
 
+// RIFF/WAVE, the rest of it fill.
 inline QByteArray Wav(int size, char fill)
 {
     QByteArray wav(size, fill);
-    if (size >= 4)
+    if (size >= 12) {
         wav.replace(0, 4, "RIFF");
+        wav.replace(8, 4, "WAVE");
+    }
     return wav;
 }

@@ -9,8 +9,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <atomic>
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -150,36 +154,60 @@ TEST_F(StationFixture, VoiceImageSlotsAndRefusals)
     EXPECT_EQ(count(16, 'b'), 31956);
     EXPECT_EQ(count(1, 0), long(VOICE_ITEM_BYTES)) << "an empty path leaves its slot zero";
 
+    // A project naming one WAV file.
+    auto naming = [&](const QString& wav) {
+        VoiceProject p = VoiceProject::Fresh();
+        p.SetDownloads({{QStringLiteral("2"), QStringLiteral("a")}});
+        p.SetItem(0, 0, {wav, {}, {}});
+        const QString at = m_dir.filePath(QStringLiteral("one.asd"));
+        p.Save(at);
+        return at;
+    };
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("folder.wav")));
     struct Refused {
         const char* why;
+        QString wav; // the file the refusal names; empty: the project
         std::function<QString()> make;
     };
+    const QString tiny = Write(QStringLiteral("tiny.wav"), Wav(43, 't'));
+    const QString notWave = Write(QStringLiteral("text.wav"), QByteArray(1000, 'x'));
+    const QString riffOnly = Write(QStringLiteral("riff.wav"), QByteArray("RIFF") + QByteArray(996, 'x'));
+    const QString gone = m_dir.filePath(QStringLiteral("gone.wav"));
+    const QString folder = m_dir.filePath(QStringLiteral("folder.wav"));
+    const QString device = QStringLiteral("/dev/zero");
     const Refused refused[] = {
-        {"WAV under 44 bytes",
-         [&] {
-             VoiceProject p = VoiceProject::Fresh();
-             p.SetDownloads({{QStringLiteral("2"), QStringLiteral("a")}});
-             p.SetItem(0, 0, {Write(QStringLiteral("tiny.wav"), Wav(43, 't')), {}, {}});
-             const QString at = m_dir.filePath(QStringLiteral("tiny.asd"));
-             p.Save(at);
-             return at;
-         }},
-        {"WAV missing",
-         [&] {
-             VoiceProject p = VoiceProject::Fresh();
-             p.SetDownloads({{QStringLiteral("2"), QStringLiteral("a")}});
-             p.SetItem(0, 0, {m_dir.filePath(QStringLiteral("gone.wav")), {}, {}});
-             const QString at = m_dir.filePath(QStringLiteral("gone.asd"));
-             p.Save(at);
-             return at;
-         }},
-        {"project short", [&] { return Write(QStringLiteral("short.asd"), QByteArray(1000, 0)); }},
-        {"project missing", [&] { return m_dir.filePath(QStringLiteral("none.asd")); }},
+        {"WAV under 44 bytes", tiny, [&] { return naming(tiny); }},
+        {"WAV missing", gone, [&] { return naming(gone); }},
+        {"WAV a named pipe", fifo, [&] { return naming(fifo); }},
+        {"WAV a device", device, [&] { return naming(device); }},
+        {"WAV a folder", folder, [&] { return naming(folder); }},
+        {"WAV without a RIFF header", notWave, [&] { return naming(notWave); }},
+        {"RIFF but not WAVE", riffOnly, [&] { return naming(riffOnly); }},
+        {"project short", {}, [&] { return Write(QStringLiteral("short.asd"), QByteArray(1000, 0)); }},
+        {"project missing", {}, [&] { return m_dir.filePath(QStringLiteral("none.asd")); }},
     };
     for (const Refused& r : refused) {
+        const QString project = r.make();
+        // A reader stuck on the pipe is let go after a while, so that a fault fails and never hangs.
+        std::atomic<bool> done{false};
+        std::thread release([&] {
+            for (int i = 0; i < 60 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                ::close(fd);
+        });
+        QElapsedTimer timer;
+        timer.start();
         QString bad;
-        EXPECT_FALSE(BuildStationVoice(r.make(), &voice, &bad)) << r.why;
-        EXPECT_FALSE(bad.isEmpty()) << r.why;
+        bool badWave = false;
+        EXPECT_FALSE(BuildStationVoice(project, &voice, &bad, &badWave)) << r.why;
+        EXPECT_LT(timer.elapsed(), 1000) << r.why << ": refused at once";
+        done = true;
+        release.join();
+        EXPECT_EQ(bad, r.wav.isEmpty() ? project : r.wav) << r.why;
+        EXPECT_EQ(badWave, !r.wav.isEmpty()) << r.why;
     }
 }
 
