@@ -13,6 +13,7 @@
 #include "gui/pages/placeholderpage.h"
 #include "langfixture.h"
 #include "pageinput.h"
+#include "pagelayout.h"
 #include "repeaterpagefixture.h"
 
 #include <QAbstractButton>
@@ -402,6 +403,7 @@ TEST_P(PageConformanceOnImage, EveryRegisteredPageOpensAndClosesWithoutChangingT
         QCoreApplication::processEvents();
         EXPECT_EQ(buttonsOffScreen(page).join(u", ").toStdString(), "") << "buttons off the screen";
         EXPECT_EQ(captionsCut(page).join(u", ").toStdString(), "") << "captions cut";
+        EXPECT_EQ(SpinsApartFromFields(page).join(u", ").toStdString(), "") << "spin arrows apart";
 
         QPushButton* close = closeButton(page);
         ASSERT_NE(close, nullptr) << "the page closes by its own button";
@@ -1057,6 +1059,7 @@ TEST_P(RepeaterPageConformance, EveryRepeaterPageOpensAndClosesWithoutChangingTh
         EXPECT_EQ(qobject_cast<CPlaceholderPage*>(page), nullptr) << "a registered page is built";
         EXPECT_EQ(page->windowTitle(), RegisteredCaption(*row));
         opened.insert(row->pageClass);
+        EXPECT_EQ(SpinsApartFromFields(page).join(u", ").toStdString(), "") << "spin arrows apart";
         QPushButton* close = nullptr;
         for (QPushButton* b : page->findChildren<QPushButton*>())
             if (b->isVisibleTo(page) && b->isEnabled() && b->text() == ok)

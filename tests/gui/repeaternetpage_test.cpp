@@ -7,6 +7,7 @@
 #include "gui/pages/pagemessage.h"
 #include "gui/pages/repeater/repeaternetpage.h"
 #include "pageinput.h"
+#include "pagelayout.h"
 #include "repeaterpagefixture.h"
 
 #include <QApplication>
@@ -351,6 +352,16 @@ TEST_F(RepeaterNetPage, EveryGroupFitsTheScreenInBothLanguages)
         const QRect shown(help->mapTo(area->viewport(), QPoint(0, 0)), help->size());
         EXPECT_TRUE(area->viewport()->rect().contains(shown)) << shown.right();
         EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("3549"))->text(), theUf.LoadLangString(98010));
+        EXPECT_EQ(SpinsApartFromFields(window->widget()).join(u", ").toStdString(), "");
+        // The peer grid is wide enough for its columns, whose headers may widen them.
+        auto* peers = window->findChild<CFlexGrid*>(QString::number(kNetPeerGrid));
+        ASSERT_NE(peers, nullptr);
+        int columns = 2 * peers->frameWidth() + peers->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < 4; ++c)
+            columns += peers->GetColWidth(c);
+        EXPECT_GE(peers->width(), columns);
+        EXPECT_GE(peers->minimumWidth(), columns);
+        EXPECT_FALSE(peers->horizontalScrollBar()->isVisible());
         m_frame.reset();
     }
     ASSERT_TRUE(LoadLangFile(1));

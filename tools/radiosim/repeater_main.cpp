@@ -2,6 +2,7 @@
 //   --port N (2301)  --telnet-port N (2323)  --password PW  --root-password PW  --8bit
 //   --fault none|silence|checksum|zero-length|end-code-5|password-forever|no-reboot-ack|chatter
 //   --check-echoes-index: a channel check answers the 0-based index it was sent
+//   --bytes-per-second N: a read's answer goes out this slowly
 //   --document FILE: the configuration it starts with; else a new one of
 //   --model NAME (the program's repeater model) in --band N (the band the model dialog preselects)
 #include "repeatersim.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     int port = 2301;
     int telnetPort = 2323;
     RepeaterSim::Fault fault = RepeaterSim::Fault::None;
+    int bytesPerSecond = 0;
     QString documentPath;
     SimRepeaterModel model;
     for (int i = 1; i < argc; ++i) {
@@ -45,6 +47,8 @@ int main(int argc, char** argv)
             config.utf16 = false;
         else if (arg == "--check-echoes-index")
             config.checkEchoesIndex = true;
+        else if (arg == "--bytes-per-second")
+            bytesPerSecond = std::atoi(next().c_str());
         else if (arg == "--fault") {
             const std::string name = next();
             using F = RepeaterSim::Fault;
@@ -91,6 +95,7 @@ int main(int argc, char** argv)
         return 1;
     }
     sim.setFault(fault);
+    sim.setBytesPerSecond(bytesPerSecond);
     StopOnSignals();
     std::printf("repeatersim: link 127.0.0.1:%u, shell 127.0.0.1:%u\n", sim.port(), sim.telnetPort());
     std::fflush(stdout);

@@ -164,10 +164,25 @@ void RepeaterSim::answerRead(int fd, const std::string* password)
     char header[96];
     std::snprintf(header, sizeof header, "%s,%zx,%x\r\n", kReadBegin.c_str(), length, sum);
     if (fault == Fault::SilenceMidBody) {
-        SendAll(fd, header + body.substr(0, body.size() / 2));
+        sendPaced(fd, header + body.substr(0, body.size() / 2));
         return;
     }
-    SendAll(fd, header + body + kReadEnd);
+    sendPaced(fd, header + body + kReadEnd);
+}
+
+void RepeaterSim::sendPaced(int fd, const std::string& bytes)
+{
+    const int rate = m_bytesPerSecond;
+    if (rate <= 0) {
+        SendAll(fd, bytes);
+        return;
+    }
+    const size_t slice = std::max<size_t>(1, size_t(rate) / 10);
+    for (size_t at = 0; at < bytes.size() && !m_stop; at += slice) {
+        if (at > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SendAll(fd, bytes.substr(at, slice));
+    }
 }
 
 void RepeaterSim::finishWrite(int fd)

@@ -49,6 +49,9 @@ public:
     std::u16string document() const;
     void setFault(Fault fault) { m_fault = fault; }
     void setUtf16(bool utf16) { m_utf16 = utf16; }
+    // A read's answer goes out at this many bytes a second, in tenths of a second (0: at once),
+    // as over a slow link.
+    void setBytesPerSecond(int rate) { m_bytesPerSecond = rate; }
     // The answer to a test-line query "TEST_CHCU_TO_OAM:KEY=?": the whole text after the prefix.
     void setAnswer(const std::string& key, const std::string& text);
 
@@ -110,6 +113,7 @@ private:
     // Consumes what it can of the input; false when the connection should close.
     void process(int fd, std::string& in);
     void answerRead(int fd, const std::string* password);
+    void sendPaced(int fd, const std::string& bytes);
     void finishWrite(int fd);
     void record(const std::string& line);
     // A test line; true when it was one.
@@ -126,6 +130,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<bool> m_utf16{true};
+    std::atomic<int> m_bytesPerSecond{0};
     std::atomic<int> m_heartbeats{0};
     std::atomic<int> m_writes{0};
     std::atomic<int> m_rebootRequests{0};

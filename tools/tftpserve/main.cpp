@@ -33,8 +33,8 @@ int main(int argc, char** argv)
     server.setReadResolver(
         [root](const QString& name, const QHostAddress&) { return tftpserve::servedFile(root, name); });
     const bool uploads = parser.isSet(QStringLiteral("uploads"));
-    server.setWriteResolver([dir, uploads](const QString& name, const QHostAddress&) {
-        return uploads && olvy::isSafeTftpName(name) ? dir.filePath(name) : QString();
+    server.setWriteResolver([root, uploads](const QString& name, const QHostAddress&) {
+        return uploads ? tftpserve::uploadFile(root, name) : QString();
     });
     QObject::connect(&server, &olvy::TftpServer::logLine,
                      [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });

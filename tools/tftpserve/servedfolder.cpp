@@ -22,4 +22,18 @@ QString servedFile(const QString& root, const QString& name)
     return real;
 }
 
+QString uploadFile(const QString& root, const QString& name)
+{
+    if (!olvy::isSafeTftpName(name))
+        return {};
+    const QString folder = QDir(root).canonicalPath();
+    if (folder.isEmpty())
+        return {};
+    const QString path = QDir(folder).filePath(name);
+    const QFileInfo target(path);
+    if (target.isSymLink() || (target.exists() && !target.isFile()))
+        return {};
+    return path;
+}
+
 } // namespace tftpserve

@@ -368,6 +368,7 @@ RepeaterResult RepeaterLink::Read(int mode, QString* text)
     int demanded = 0;
     int caption = 1109;
     bool request = true;
+    Clock::time_point asked;
     Clock::time_point deadline;
     for (;;) {
         if (request) {
@@ -413,16 +414,18 @@ RepeaterResult RepeaterLink::Read(int mode, QString* text)
             parser.Reset();
             request = false;
             // One deadline for the whole answer, however the repeater spaces what it sends.
-            deadline = Clock::now() + std::chrono::milliseconds(m_answerMs);
+            asked = Clock::now();
+            deadline = asked + std::chrono::milliseconds(m_answerMs);
         }
         char piece[1024];
-        const int n = receive(piece, sizeof piece, 5000, deadline);
+        const int n = receive(piece, sizeof piece, m_readPieceMs, deadline);
         if (n == kStopped)
             return Stopped();
         if (n == kPastDeadline) {
             result.message = 234;
             result.detail = 98007;
-            result.detailArg = (m_answerMs + 999) / 1000;
+            const auto allowed = std::chrono::ceil<std::chrono::seconds>(deadline - asked).count();
+            result.detailArg = int(std::max<long long>(allowed, 1));
             return result;
         }
         // Silence, a closed link or an error before the end: nothing whole has arrived.
@@ -432,7 +435,16 @@ RepeaterResult RepeaterLink::Read(int mode, QString* text)
         }
         if (m_hooks.step)
             m_hooks.step();
-        switch (parser.Feed(piece, n)) {
+        const bool header = parser.HeaderSeen();
+        const RepeaterReadParser::Status status = parser.Feed(piece, n);
+        if (!header && parser.HeaderSeen()) {
+            // A large document on a slow link needs longer than chatter is given: the rest may
+            // take what its declared length allows (itself limited), and one piece's wait.
+            const qint64 kilobytes = (parser.DeclaredLength() + 1023) / 1024;
+            deadline = std::max(
+                deadline, Clock::now() + std::chrono::milliseconds(kilobytes * m_kilobyteMs + m_readPieceMs));
+        }
+        switch (status) {
         case RepeaterReadParser::Status::Pending:
             break;
         case RepeaterReadParser::Status::Complete:

@@ -27,6 +27,8 @@ public:
     Status Feed(const char* data, int size);
     void Reset() { *this = RepeaterReadParser(); }
     bool HeaderSeen() const { return m_length >= 0; }
+    // The body length the header declared; -1 before the header.
+    qint64 DeclaredLength() const { return m_length; }
     // After Failed: 0 for a plain failure, 2000 for a bad length, 2002 for a bad checksum.
     int FailCode() const { return m_failCode; }
     const QString& Text() const { return m_text; }
@@ -123,9 +125,16 @@ public:
     bool Cancelled() const { return m_cancelled; }
     // How long each body piece of a write waits for the repeater (100 ms; tests shorten it).
     void SetPieceWaitMs(int ms) { m_pieceWaitMs = ms; }
-    // How long a read request waits for the whole answer, however the repeater spaces it.
+    // How long a read request waits for the whole answer, however the repeater spaces it; once
+    // the header has come, the answer may take as long as its declared length allows.
     void SetAnswerDeadlineMs(int ms) { m_answerMs = ms; }
+    // The time a declared kilobyte may take, on top of one piece's wait.
+    void SetKilobyteMs(int ms) { m_kilobyteMs = ms; }
+    // How long a read waits for its next piece.
+    void SetReadPieceWaitMs(int ms) { m_readPieceMs = ms; }
     static constexpr int kAnswerDeadlineMs = 15000;
+    static constexpr int kKilobyteMs = 1000;
+    static constexpr int kReadPieceWaitMs = 5000;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -150,4 +159,6 @@ private:
     bool m_typed = false;
     int m_pieceWaitMs = 100;
     int m_answerMs = kAnswerDeadlineMs;
+    int m_kilobyteMs = kKilobyteMs;
+    int m_readPieceMs = kReadPieceWaitMs;
 };

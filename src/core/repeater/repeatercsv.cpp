@@ -1,6 +1,5 @@
 #include "core/repeater/repeatercsv.h"
 
-#include "core/model/bandlimits.h"
 #include "core/base/atomicfile.h"
 #include "core/base/cnumber.h"
 #include "core/base/codepage.h"
@@ -8,6 +7,7 @@
 #include "core/config/inilib.h"
 #include "core/config/langfile.h"
 #include "core/config/langtexts.h"
+#include "core/model/bandlimits.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
 
@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -118,34 +119,40 @@ constexpr int64_t kChannelLimits[kChannelColumns] = {0,     3,   UINT32_MAX, UIN
                                                      65535, 255, 255,        255,        255, 255};
 
 // The row over the channel already at that slot (zeros for an empty slot): fields the file does
-// not carry keep their values. False when a value does not fit its field.
+// not carry, columns past the row's end among them, keep their values. False when a value does not
+// fit its field.
 bool ParseChannel(const QStringList& values, const REPEATER_CHANNEL_INFO& base, REPEATER_CHANNEL_INFO* c)
 {
     std::array<int64_t, kChannelColumns> v{};
-    for (int i = 1; i < kChannelColumns && i < values.size(); ++i) {
+    const int carried = int(std::min<qsizetype>(values.size(), kChannelColumns));
+    for (int i = 1; i < carried; ++i) {
         v[size_t(i)] = LeadingNumber(values[i]);
         if (v[size_t(i)] < 0 || v[size_t(i)] > kChannelLimits[i])
             return false;
     }
     *c = base.type != 0 ? base : REPEATER_CHANNEL_INFO();
     c->SetName(values[0].left(63));
-    c->type = uint8_t(v[1]);
-    c->send_freq = uint32_t(v[2]);
-    c->recv_freq = uint32_t(v[3]);
-    c->pow_level = uint8_t(v[4]);
-    c->band_width = uint8_t(v[5]);
-    c->cc = uint8_t(v[6]);
-    c->css_type_tx = uint8_t(v[7]);
-    c->cdcss_code_tx = uint16_t(v[8]);
-    c->ctcss_freq_tx = uint16_t(v[9]);
-    c->css_type_rx = uint8_t(v[10]);
-    c->cdcss_code_rx = uint16_t(v[11]);
-    c->ctcss_freq_rx = uint16_t(v[12]);
-    c->ctc_dcs_type_rx = uint8_t(v[13]);
-    c->rxcss_group_id = uint8_t(v[14]);
-    c->digital_encrypt_key_id_1 = uint8_t(v[15]);
-    c->digital_encrypt_key_id_2 = uint8_t(v[16]);
-    c->txcss_mode = uint8_t(v[17]);
+    auto set = [&](int column, auto& field) {
+        if (column < carried)
+            field = std::remove_reference_t<decltype(field)>(v[size_t(column)]);
+    };
+    set(1, c->type);
+    set(2, c->send_freq);
+    set(3, c->recv_freq);
+    set(4, c->pow_level);
+    set(5, c->band_width);
+    set(6, c->cc);
+    set(7, c->css_type_tx);
+    set(8, c->cdcss_code_tx);
+    set(9, c->ctcss_freq_tx);
+    set(10, c->css_type_rx);
+    set(11, c->cdcss_code_rx);
+    set(12, c->ctcss_freq_rx);
+    set(13, c->ctc_dcs_type_rx);
+    set(14, c->rxcss_group_id);
+    set(15, c->digital_encrypt_key_id_1);
+    set(16, c->digital_encrypt_key_id_2);
+    set(17, c->txcss_mode);
     return true;
 }
 
@@ -310,7 +317,11 @@ void Apply(const Plan& plan)
     for (size_t n = 0; n < plan.channels.size(); ++n)
         g_RepeaterData.SetChannel(plan.channels[n], int(n));
     g_RepeaterData.SetSerialNumber(plan.serial);
-    g_RepeaterData.SetWorkMode(plan.workMode);
+    // An absent work mode is exported as 0: that 0 coming back adds no key.
+    int32_t stored = 0;
+    if (plan.workMode != 0 ||
+        IniGetValue(g_pRepeaterIni, u"SECTION_COMMON", u"workmode", &stored, INI_TYPE_INT) >= 0)
+        g_RepeaterData.SetWorkMode(plan.workMode);
     g_RepeaterData.SetHangTimes(plan.hangTimes.data());
     IniSetValue(g_pRepeaterIni, kNet, u"use_dhcp", &plan.useDhcp, INI_TYPE_UINT);
     IniSetValue(g_pRepeaterIni, kNet, u"local_ip", &plan.localIp, INI_TYPE_IPV4);

@@ -318,9 +318,16 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             }
             QWidget* arrows = nullptr;
             w = NewItemSpanEdit(item, holder, &arrows);
-            grid->addWidget(w, row, col + 1);
-            if (arrows != nullptr)
-                grid->addWidget(arrows, row, col + 2, Qt::AlignLeft);
+            if (arrows != nullptr) {
+                // The field is narrower than a wide column: its arrows follow it, not the column.
+                auto* pair = new QHBoxLayout;
+                pair->addWidget(w);
+                pair->addWidget(arrows);
+                pair->addStretch(1);
+                grid->addLayout(pair, row, col + 1, 1, 2);
+            } else {
+                grid->addWidget(w, row, col + 1);
+            }
             break;
         }
         case FormItemKind::Log:

@@ -485,3 +485,36 @@ TEST(TftpServeFolder, ServesOnlyRegularFilesInsideTheFolder)
         EXPECT_EQ(tftpserve::servedFile(root.path(), QString::fromLatin1(c.name)), c.path);
     }
 }
+
+// A save follows a symbolic link: an upload never goes to one, wherever it points.
+TEST(TftpServeFolder, UploadsGoToPlainNamesOfTheFolderOnly)
+{
+    QTemporaryDir outside;
+    QTemporaryDir root;
+    QFile inside(root.filePath(QStringLiteral("image.bin")));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")),
+                            root.filePath(QStringLiteral("dangling.lnk"))));
+    ASSERT_TRUE(QFile::link(outside.path(), root.filePath(QStringLiteral("away"))));
+    ASSERT_TRUE(
+        QFile::link(root.filePath(QStringLiteral("image.bin")), root.filePath(QStringLiteral("in.lnk"))));
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("sub")));
+    const QString real = QDir(root.path()).canonicalPath();
+    struct Case {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"new.ini", real + QStringLiteral("/new.ini")},
+        {"image.bin", real + QStringLiteral("/image.bin")},
+        {"dangling.lnk", {}}, // a save would create the file outside
+        {"in.lnk", {}},
+        {"away", {}},
+        {"sub", {}},
+        {"../new.ini", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tftpserve::uploadFile(root.path(), QString::fromLatin1(c.name)), c.path);
+    }
+}

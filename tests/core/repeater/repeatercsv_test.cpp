@@ -100,8 +100,7 @@ TEST_F(RepeaterCsv, ExportThenImportKeepsWhatTheFileDoesNotCarry)
     g_RepeaterData.SetChannel(digital, 0);
     const QString stored = QStringLiteral("TOVELA_REPEATER");
     IniSetValue(g_pRepeaterIni, u"SECTION_MODEL", u"model", &stored, INI_TYPE_STRING);
-    g_RepeaterData.SetWorkMode(0); // an import writes the work mode's key
-    const QString before = DocumentText();
+    const QString before = DocumentText(); // without a work mode: the file's 0 adds none
 
     ASSERT_EQ(ImportRepeaterCsvBytes(RepeaterCsvBytes()), RepeaterCsvStatus::Imported);
     EXPECT_EQ(g_RepeaterChannels[2].sql, 1);
@@ -110,7 +109,48 @@ TEST_F(RepeaterCsv, ExportThenImportKeepsWhatTheFileDoesNotCarry)
     EXPECT_EQ(g_RepeaterChannels[0].digital_encrypt_type, 1);
     EXPECT_EQ(g_RepeaterChannels[0].digital_encrypt_key_id, 1);
     EXPECT_EQ(Value("SECTION_MODEL", "model"), "TOVELA_REPEATER");
+    EXPECT_EQ(Value("SECTION_COMMON", "workmode"), "<missing>");
     EXPECT_EQ(DocumentText(), before);
+    // A stored work mode takes the file's, the default included.
+    g_RepeaterData.SetWorkMode(3);
+    QString zero =
+        CsvText().replace(QStringLiteral("COMMON_BEGIN,123456,3,"), QStringLiteral("COMMON_BEGIN,123456,0,"));
+    ASSERT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(zero)), RepeaterCsvStatus::Imported);
+    EXPECT_EQ(Value("SECTION_COMMON", "workmode"), "0");
+}
+
+// A channel row of 13 to 17 values (a file of an older program) sets the columns it carries;
+// the channel keeps the rest.
+TEST_F(RepeaterCsv, AShortChannelRowKeepsTheColumnsItDoesNotCarry)
+{
+    NewDocument();
+    // The digital channel stores the key ids, the analogue one the rest of columns 13 to 17.
+    auto setTail = [](uint8_t v) {
+        for (int n : {0, 1}) {
+            REPEATER_CHANNEL_INFO c = *g_RepeaterData.GetChannel(n);
+            c.ctc_dcs_type_rx = c.rxcss_group_id = c.digital_encrypt_key_id_1 = c.digital_encrypt_key_id_2 =
+                c.txcss_mode = v;
+            g_RepeaterData.SetChannel(c, n);
+        }
+    };
+    setTail(1);
+    const QString file = CsvText();
+    const QStringList rows = {file.section(QStringLiteral("\r\n"), 10, 10),
+                              file.section(QStringLiteral("\r\n"), 11, 11)};
+    ASSERT_EQ(rows[1].count(u','), 18);
+    for (int carried = 13; carried <= 17; ++carried) {
+        SCOPED_TRACE(carried);
+        setTail(2);
+        QString text = file;
+        for (const QString& row : rows)
+            text.replace(row, row.section(u',', 0, carried - 1) + u',');
+        ASSERT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(text)), RepeaterCsvStatus::Imported);
+        const REPEATER_CHANNEL_INFO &digital = g_RepeaterChannels[0], &analog = g_RepeaterChannels[1];
+        const int tail[] = {analog.ctc_dcs_type_rx, analog.rxcss_group_id, digital.digital_encrypt_key_id_1,
+                            digital.digital_encrypt_key_id_2, analog.txcss_mode};
+        for (int column = 13; column <= 17; ++column)
+            EXPECT_EQ(tail[column - 13], column < carried ? 1 : 2) << "column " << column;
+    }
 }
 
 // A file of another band changes the document's band and the program's model state whole; a

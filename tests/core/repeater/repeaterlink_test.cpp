@@ -349,6 +349,51 @@ TEST_F(RepeaterLinkTest, ChatterEndsAtTheDeadlineAndAStopEndsItAtOnce)
     EXPECT_EQ(sim.writes(), 0);
 }
 
+// A large document on a slow link takes longer than a repeater that never sends the header is
+// given: read, pre-read and read-back take it whole while every piece comes within its wait. A
+// body that trickles on past what its declared length allows still ends.
+TEST_F(RepeaterLinkTest, ALargeDocumentOnASlowLinkIsReadWhole)
+{
+    RepeaterSim sim({});
+    const QString present = FullDocument();
+    sim.setDocument(U16(present));
+    const qsizetype wireBytes = RepeaterWireBody(present).size();
+    // The answer takes about a second and a half: three times the deadline before the header.
+    sim.setBytesPerSecond(int(wireBytes * 2 / 3));
+    Connect(sim);
+    RepeaterLink link = MakeLink();
+    link.SetAnswerDeadlineMs(500);
+    QString text;
+    auto start = std::chrono::steady_clock::now();
+    const RepeaterResult read = link.Read(1, &text);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(read.ok) << read.message << ":" << read.detail;
+    EXPECT_EQ(text, present);
+
+    g_RepeaterData.RenameChannel(5, QStringLiteral("Slow"));
+    const RepeaterResult written =
+        link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+    EXPECT_TRUE(written.ok) << written.message << ":" << written.code << " " << written.detail;
+    EXPECT_EQ(sim.writes(), 1);
+
+    // A second a declared kilobyte is far more than this link needs; a tenth of the time it
+    // needs ends the read, at what the length allows and not at the deadline before the header.
+    const qint64 kilobytes =
+        (RepeaterWireBody(RepeaterLink::DocumentText(g_pRepeaterIni)).size() + 1023) / 1024;
+    link.SetKilobyteMs(int(1500 / 10 / kilobytes) + 1);
+    link.SetReadPieceWaitMs(300);
+    link.SetAnswerDeadlineMs(100);
+    start = std::chrono::steady_clock::now();
+    const RepeaterResult trickled = link.Read(1, &text);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(trickled.ok);
+    EXPECT_EQ(trickled.message, 234);
+    EXPECT_EQ(trickled.detail, 98007);
+    EXPECT_EQ(trickled.detailArg, 1);
+    EXPECT_GT(took, std::chrono::milliseconds(400));
+    EXPECT_LT(took, std::chrono::milliseconds(1200));
+}
+
 TEST_F(RepeaterLinkTest, TheSnmpBlockCarriesAFortyDigitFingerprint)
 {
     const QByteArray text = SnmpAgentText(QStringLiteral("public"), 0x7F000001);

@@ -9,12 +9,16 @@
 #include "gui/controls/celleditor.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
+#include "gui/controls/subspin.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -200,7 +204,13 @@ void CNetSet::OnInitialUpdate()
     // Numbers, ports and addresses take few characters: at an edit's natural width the four
     // columns would not fit a 1280-pixel screen.
     const QFontMetrics metrics(font());
+    // A field with spin arrows keeps its column's width: its arrows sit at the column's end.
+    QSet<QLineEdit*> spun;
+    for (auto* spin : findChildren<CSubSpin*>())
+        spun.insert(spin->GetBuddyEdit());
     for (auto* edit : findChildren<QLineEdit*>()) {
+        if (spun.contains(edit))
+            continue;
         if (edit->maxLength() <= 16) {
             const int width = metrics.horizontalAdvance(QString(edit->maxLength(), u'0')) + 12;
             edit->setMinimumWidth(width * 3 / 4);
@@ -349,8 +359,13 @@ void CNetSet::setUpPeerGrid()
     }
     for (int r = 1; r <= kRepeaterPeers; ++r)
         m_grid->SetTextMatrix(r, 0, QString::number(r));
-    // The columns and the vertical scroll bar, no more: the page is four columns wide.
-    m_grid->setMinimumSize(240, 200);
+    // The columns and the vertical scroll bar, no more: the page is four columns wide. A header
+    // wider than its column (in Chinese) has widened that column, and the grid with it.
+    int width = 2 * m_grid->frameWidth() + m_grid->verticalHeader()->minimumWidth() +
+                m_grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 1; c < 4; ++c)
+        width += m_grid->GetColWidth(c);
+    m_grid->setMinimumSize(width, 200);
     box->layout()->addWidget(m_grid);
     m_cells = new CCellEditor(m_grid, {.edit = 1047});
     m_cells->Edit()->setAlignment(Qt::AlignCenter);
