@@ -13,13 +13,17 @@
 #include "gui/frame/modeldlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <memory>
@@ -87,6 +91,45 @@ TEST_F(FileCommands, NewAsksBeforeDiscarding)
         }
         EXPECT_EQ(g_bFileNewDialog, 0) << label;
     }
+}
+
+// New (whose model dialog rebuilds the menus in its own loop) and Open clicked in the File menu:
+// that menu lives, out of the bar, until the click has returned, then goes.
+TEST_F(FileCommands, FileMenuCommandsKeepThatMenuUntilTheClickReturned)
+{
+    CMachineData other;
+    other.SetMirrorsProgramState(false);
+    other.InitAllDefaults(ModelState::Chosen(QStringLiteral("VB520"), 4, 1, 400.0, 470.0));
+    ASSERT_TRUE(other.SaveDataFile(path("mobile.dat")));
+    m_pick = path("mobile.dat");
+    m_frame->SetModelDialogForTests(nullptr);
+    m_frame->show();
+    // The model dialog is confirmed as soon as it shows.
+    QTimer confirm;
+    confirm.setInterval(20);
+    QObject::connect(&confirm, &QTimer::timeout, [] {
+        if (auto* dlg = qobject_cast<CRadioModelDlg*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(CRadioModelDlg::IDC_CONFIRM)),
+                              Qt::LeftButton);
+    });
+    confirm.start();
+    for (const int id : {CMainFrame::ID_FILE_NEW, CMainFrame::ID_FILE_OPEN}) {
+        SCOPED_TRACE(id);
+        QMenuBar* bar = m_frame->menuBar();
+        const QPointer<QMenu> file = bar->findChild<QMenu*>(u"File"_qs, Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(file);
+        QAction* action = FindMenuAction(bar, id);
+        ASSERT_TRUE(action && action->parent() == file);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        ASSERT_TRUE(file->isVisible());
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(action).center());
+        ASSERT_TRUE(file) << "deleted while its click was still being handled";
+        EXPECT_FALSE(bar->actions().contains(file->menuAction()));
+        EXPECT_NE(bar->findChild<QMenu*>(u"File"_qs, Qt::FindDirectChildrenOnly), file.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(file) << "kept after the click returned";
+    }
+    EXPECT_EQ(g_strModelName, QStringLiteral("VB520")) << "the file was opened";
 }
 
 TEST_F(FileCommands, SaveAsCancelledLeavesNoNameSoTheNextSaveAsksAgain)

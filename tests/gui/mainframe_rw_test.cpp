@@ -9,6 +9,7 @@
 #include "core/model/modelstate.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/mainframe.h"
+#include "gui/frame/menubar.h"
 #include "gui/link/pasinputdlg.h"
 #include "gui/link/rwdlg.h"
 #include "radiosim.h"
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -30,6 +33,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/socket.h>
@@ -223,9 +227,10 @@ protected:
         resetProgramState();
     }
 
-    // Runs a toolbar command. Inside its dialog: the transfer button, the frame's password prompt
-    // answered with the radio's password, and Exit once the transfer has ended.
-    CommandRun runCommand(int id)
+    // Runs a toolbar command, or what start does instead of pressing its button. Inside its
+    // dialog: the transfer button, the frame's password prompt answered with the radio's password,
+    // and Exit once the transfer has ended.
+    CommandRun runCommand(int id, const std::function<void()>& start = {})
     {
         CommandRun run;
         QAction* action = m_frame->findChild<QAction*>(QString::number(id));
@@ -265,7 +270,10 @@ protected:
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
         });
         watcher.start();
-        action->trigger();
+        if (start)
+            start();
+        else
+            action->trigger();
         watcher.stop();
         EXPECT_EQ(m_frame->RWDlg(), nullptr);
         return run;
@@ -321,6 +329,49 @@ TEST_F(FrameRadioTest, ReadReplacesTheOpenImageWithTheRadios)
     EXPECT_EQ(g_bModified, 0);
     EXPECT_TRUE(g_strFileName.isEmpty());
     EXPECT_TRUE(filePane().endsWith(text(90007))) << filePane().toStdString();
+}
+
+// Read clicked in the Program menu replaces the menus while that menu's own code still waits under
+// the read's dialog: the old menu lives, out of the bar, until the click has returned, then goes.
+TEST_F(FrameRadioTest, ReadFromTheProgramMenuKeepsThatMenuUntilTheClickReturned)
+{
+    m_image->m_signalDigital.radioId = 4711;
+    m_sim->setImage(imageBytes());
+    m_image->InitAllDefaults();
+    // The menus are built before the window shows, as the program's start does.
+    m_frame->hide();
+    m_frame->RebuildTreeAndMenu();
+    m_frame->show();
+    QMenuBar* bar = m_frame->menuBar();
+    const QPointer<QMenu> program = bar->findChild<QMenu*>(u"Program"_qs, Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(program);
+    QAction* read = nullptr;
+    for (QAction* action : program->actions())
+        if (action->data().toInt() == CMainFrame::ID_RADIO_READ)
+            read = action;
+    ASSERT_NE(read, nullptr);
+
+    bool opened = false;
+    const CommandRun run = runCommand(CMainFrame::ID_RADIO_READ, [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(program->menuAction()).center());
+        opened = program->isVisible();
+        if (opened)
+            QTest::mouseClick(program, Qt::LeftButton, {}, program->actionGeometry(read).center());
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(run.result, 235);
+    EXPECT_EQ(m_image->m_signalDigital.radioId, 4711u) << "the read ran";
+    ASSERT_TRUE(program) << "deleted while its click was still being handled";
+    EXPECT_FALSE(program->isVisible());
+    EXPECT_FALSE(bar->actions().contains(program->menuAction()));
+    const QMenu* rebuilt = bar->findChild<QMenu*>(u"Program"_qs, Qt::FindDirectChildrenOnly);
+    EXPECT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, program.data());
+    const QAction* readAgain = FindMenuAction(bar, CMainFrame::ID_RADIO_READ);
+    ASSERT_NE(readAgain, nullptr);
+    EXPECT_EQ(readAgain->parent(), rebuilt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(program) << "kept after the click returned";
 }
 
 // The radio information page opens no link and so releases none: a read right after it works.

@@ -7,8 +7,42 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <utility>
 
 namespace {
+
+// A command started from a menu runs under that menu's own code, which goes on once the command
+// returns, even when the command ran a dialog's loop meanwhile. Menus a rebuild replaces are kept
+// until the outermost such command has returned; their deletion is asked for then, inside the
+// event that started the command, so Qt runs it only once that event is back in its event loop.
+int g_menuCommandDepth = 0;
+QList<QPointer<QMenu>> g_replacedMenus;
+
+void deleteReplacedMenus()
+{
+    for (const QPointer<QMenu>& menu : std::exchange(g_replacedMenus, {}))
+        if (menu)
+            menu->deleteLater();
+}
+
+void runMenuCommand(const std::function<void(int)>& onCommand, int id)
+{
+    ++g_menuCommandDepth;
+    onCommand(id);
+    if (--g_menuCommandDepth == 0)
+        deleteReplacedMenus();
+}
+
+// Off the bar already; nameless, so no look-up of the bar's menus or commands finds it.
+void retire(QMenu* menu)
+{
+    menu->hide();
+    menu->setObjectName(QString());
+    for (QObject* child : menu->findChildren<QObject*>())
+        child->setObjectName(QString());
+    g_replacedMenus.append(menu);
+}
 
 // A label of the language files carries its mnemonic ("&Open") and, after a tab written as the
 // two characters "\t" (or a real tab), the key that runs the command ("Ctrl+O").
@@ -53,7 +87,7 @@ void addNodes(QMenu* menu, const std::vector<MenuNode>& nodes, const std::functi
             const int id = n.id;
             QObject::connect(action, &QAction::triggered, menu, [onCommand, id] {
                 if (onCommand)
-                    onCommand(id);
+                    runMenuCommand(onCommand, id);
             });
         }
     }
@@ -85,11 +119,15 @@ QString MenuLabelOf(const MenuNode& node)
 
 void RenderMenuBar(QMenuBar* bar, const MenuBarModel& model, const std::function<void(int)>& onCommand)
 {
-    // The menus of the previous bar go too; one of them may be running the command that rebuilds.
-    const QList<QMenu*> old = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    QList<QMenu*> old;
+    for (QAction* action : bar->actions())
+        if (QMenu* menu = action->menu())
+            old << menu;
     bar->clear();
     for (QMenu* menu : old)
-        menu->deleteLater();
+        retire(menu);
+    if (g_menuCommandDepth == 0)
+        deleteReplacedMenus();
     for (const MenuNode& top : model.bar) {
         if (top.kind != MenuNode::Popup)
             continue;
