@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -189,6 +190,39 @@ TEST_F(OlvyApp, StartCreatesNoLogFile)
     ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
     m_app.ExitInstance();
     EXPECT_FALSE(QFile::exists(path("log.txt")));
+}
+
+// What start-up says of odd files names them for what they are, and an empty language file
+// leaves the version pane its version instead of a warning on standard error.
+TEST_F(OlvyApp, OddFilesAreLoggedForWhatTheyAre)
+{
+    const QString pipe = path("radio.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    writeFile("system.ini", "[default]\nradio_kind=0\nradio_model=VR615\nradio_SubType=4\n[language]\n"
+                            "language=english\n[file]\nfile_path=" +
+                                pipe.toUtf8() + "\n");
+    writeFile("language(405).sys", {});
+
+    static QStringList logged;
+    logged.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("olvy.debug=true"));
+    const QtMessageHandler old = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    const bool started = m_app.InitInstance(m_dir.path());
+    qInstallMessageHandler(old);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_TRUE(started);
+
+    const QString all = logged.join(u'\n');
+    EXPECT_FALSE(all.contains(QLatin1String("INI file"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QLatin1String("QString::arg"))) << all.toStdString();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const QString& line) {
+        return line.contains(QLatin1String("last file")) &&
+               line.contains(QLatin1String("not a regular file")) && line.contains(pipe);
+    })) << all.toStdString();
+    const auto* version = m_app.MainFrame()->findChild<QLabel*>(QString::number(CMainFrame::kPaneVersion));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), g_strVersionText);
 }
 
 TEST_F(OlvyApp, ReadOnlyStartDirectoryStillGetsTheModelStateOnClose)

@@ -127,7 +127,8 @@ TEST_F(TableSheetPages, DigitalPageHasTheButtonsAndSaysWhatFailed)
     EXPECT_EQ(ChannelTable(*m_image).Inconsistency(), QString());
 }
 
-// Both contact pages carry the sheet buttons; a contact renamed in the sheet comes back renamed.
+// Both contact pages carry the workbook buttons of the channel pages; a contact renamed in the sheet comes
+// back renamed.
 TEST_F(TableSheetPages, ContactPagesExportAndImportTheirSheet)
 {
     for (bool pdt : {false, true}) {
@@ -136,8 +137,8 @@ TEST_F(TableSheetPages, ContactPagesExportAndImportTheirSheet)
         auto* page = open<CDigitalContactPage>(32928);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->objectName(), pdt ? u"CDigitalPdtContactFrm"_qs : u"CDigitalContactFrm"_qs);
-        EXPECT_EQ(button(page, CDigitalContactPage::kExportId)->text(), theUf.LoadLangString(257));
-        EXPECT_EQ(button(page, CDigitalContactPage::kImportId)->text(), theUf.LoadLangString(256));
+        EXPECT_EQ(button(page, CDigitalContactPage::kExportId)->text(), theUf.LoadLangString(95105));
+        EXPECT_EQ(button(page, CDigitalContactPage::kImportId)->text(), theUf.LoadLangString(95106));
         EXPECT_EQ(button(page, CDigitalContactPage::kPrintId)->text(), theUf.LoadLangString(90039));
         const QString sheet = path(pdt ? "pdt-contacts.xlsx" : "contacts.xlsx");
         tablesheetui::SetFilePicker([&](bool, SheetKind kind) {
@@ -169,8 +170,8 @@ TEST_F(TableSheetPages, PdtContactPageExportsAndImportsItsSheet)
     page->OnAdd();
     page->OnAdd();
     ASSERT_EQ(page->RecordCount(), 2);
-    EXPECT_EQ(button(page, CPdtContactFrm::kExport)->text(), theUf.LoadLangString(257));
-    EXPECT_EQ(button(page, CPdtContactFrm::kImport)->text(), theUf.LoadLangString(256));
+    EXPECT_EQ(button(page, CPdtContactFrm::kExport)->text(), theUf.LoadLangString(95105));
+    EXPECT_EQ(button(page, CPdtContactFrm::kImport)->text(), theUf.LoadLangString(95106));
     EXPECT_EQ(button(page, CPdtContactFrm::kPrint)->text(), theUf.LoadLangString(90039));
     const QString sheet = path("pdt-trunk-contacts.xlsx");
     tablesheetui::SetFilePicker([&](bool, SheetKind kind) {

@@ -5,6 +5,7 @@
 
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
+#include "core/config/langfile.h"
 #include "core/exchange/csvexchange.h"
 #include "core/exchange/csvtable.h"
 #include "core/model/machinedata.h"
@@ -13,6 +14,9 @@
 #include "platform/regularfile.h"
 
 namespace {
+
+// The first cell of an exchange file.
+constexpr int kExchangeMarkText = 90055;
 
 enum class FileKind { Data, Template, Json, Unknown };
 
@@ -60,6 +64,9 @@ std::unique_ptr<CMachineData> newImage(const ConvertOptions& options)
 bool exportExchangeFile(const QString& data, const QString& out, std::string* error)
 {
     auto image = newImage({});
+    // Titles and column headings are language texts; a file without them is no exchange file.
+    if (olvy::langString(kExchangeMarkText).isEmpty())
+        return fail(error, "no language texts (language(405).sys) in", g_strStartDir);
     if (!image->LoadDataFile(data, false))
         return loadFailed(error, *image, data);
     QString reason;

@@ -8,6 +8,7 @@
 //   datfile import DATA EXCHANGEFILE OUT
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
@@ -24,9 +25,9 @@
 
 namespace {
 
-// The tool's start directory, which the names of new records come from: the current folder when
-// it holds the language files, else the shipped ones of the source tree the tool was built in
-// (the tool sits in build/tools/datfile/).
+// The tool's start directory, which the names of new records and the exchange file's texts come
+// from: the current folder when it holds the language files, else the shipped ones of the source
+// tree the tool was built from, which the CMakeCache.txt of the nearest build tree above it names.
 QString startDirectory()
 {
     const auto hasTexts = [](const QString& dir) {
@@ -35,10 +36,22 @@ QString startDirectory()
     const QString here = QDir::currentPath();
     if (hasTexts(here))
         return here;
-    const QString tool = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    const QString shipped = QDir(QFileInfo(tool).path() + QStringLiteral("/../../../res")).canonicalPath();
-    if (!shipped.isEmpty() && hasTexts(shipped))
-        return shipped;
+    QDir at = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).dir();
+    do {
+        QFile cache(at.filePath(QStringLiteral("CMakeCache.txt")));
+        if (!cache.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+        while (!cache.atEnd()) {
+            const QByteArray line = cache.readLine().trimmed();
+            if (!line.startsWith(key))
+                continue;
+            const QString shipped = QFile::decodeName(line.mid(key.size())) + QStringLiteral("/res");
+            if (hasTexts(shipped))
+                return shipped;
+        }
+        break;
+    } while (at.cdUp());
     std::fprintf(stderr, "datfile: warning: no language files in %s; new records get no names\n",
                  qPrintable(here));
     return here;

@@ -363,25 +363,28 @@ bool CsvExchangeReader::sectionRows(int section, int capacity, int* title, int* 
     return sectionTitle(section, title) && count(*title, 2, capacity, n);
 }
 
-bool CsvExchangeReader::sectionTitle(int sectionIndex, int* row) const
+bool CsvExchangeReader::sectionTitle(int sectionIndex, int* row)
 {
     // The channel section: D at (3, 3), A at (D + 5, 3); its end is the empty line D + A + 7.
     int64_t at = 3;
+    const auto line = [&at] { return int(std::min<int64_t>(at, INT32_MAX)); };
     for (int s = 0; s < 2; ++s) {
         const QString cell = m_table.GetCell(int(at), 3).trimmed();
         if (!theUf.IsNumberText(cell) || cell.size() > 9)
-            return false;
+            return bad(line(), 3);
         at += cell.toLongLong() + 2;
     }
     at += 1; // the empty line; the zone title follows it
     for (int s = 0; s < sectionIndex; ++s) {
+        if (at > m_table.LastRow())
+            return bad(line(), 1);
         const QString cell = m_table.GetCell(int(at), 2).trimmed();
-        if (at > m_table.LastRow() || !theUf.IsNumberText(cell) || cell.size() > 9)
-            return false;
+        if (!theUf.IsNumberText(cell) || cell.size() > 9)
+            return bad(line(), 2);
         at += cell.toLongLong() + 3;
     }
     if (at > m_table.LastRow())
-        return false;
+        return bad(line(), 1);
     *row = int(at);
     return true;
 }

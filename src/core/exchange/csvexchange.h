@@ -132,8 +132,9 @@ private:
                      char16_t (Rec::*name)[NameUnits], Check check, Fill fill);
     // Notes the first place the file went wrong; always false.
     bool bad(int row, int column);
-    // Title rows of the sections after the channels, from the counts before them.
-    bool sectionTitle(int section, int* row) const;
+    // Title rows of the sections after the channels, from the counts before them; false, noting
+    // where, when a count before it is no number or the title would stand past the file's end.
+    bool sectionTitle(int section, int* row);
     // A section's title row and its row count, cut to capacity.
     bool sectionRows(int section, int capacity, int* title, int* n);
     int64_t number(int row, int column) const;

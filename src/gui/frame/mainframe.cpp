@@ -335,7 +335,10 @@ void CMainFrame::CreateStatusPanes()
         }
     }
     statusBar()->setObjectName(QStringLiteral("59393"));
-    Pane(kPaneVersion)->setText(theUf.LoadLangString(97004).arg(g_strVersionText));
+    // Without its text (an empty language file) the pane shows the version alone.
+    const QString version = theUf.LoadLangString(97004);
+    Pane(kPaneVersion)
+        ->setText(version.contains(QLatin1String("%1")) ? version.arg(g_strVersionText) : g_strVersionText);
 }
 
 void CMainFrame::CreateEditBar()

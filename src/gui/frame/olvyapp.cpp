@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QProcess>
@@ -237,8 +238,13 @@ void COlvyApp::OpenLastFile()
     g_bModified = 0;
 
     if (!path.isEmpty()) {
+        // Only a regular file is read: a pipe, a device or a folder of that name counts as missing.
+        const bool missing = isPathMissing(path);
+        if (missing && QFileInfo::exists(path))
+            qCWarning(lcOlvy) << "start-up: the last file" << path
+                              << "is not a regular file; using the model's defaults";
         REPEATER_MODEL_INFO info;
-        const bool repeaterFile = g_RepeaterData.ReadModelInfo(&info, path);
+        const bool repeaterFile = !missing && g_RepeaterData.ReadModelInfo(&info, path);
         if (repeaterFile && g_strModelName != kRepeaterModel)
             g_strModelName = kRepeaterModel;
         else if (!repeaterFile && g_strModelName == kRepeaterModel)

@@ -110,13 +110,12 @@ void CGridPage::AddPrintButton()
     connect(AddPageButton(kPrintGridId, 90039), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
 }
 
-void CGridPage::AddSheetButtons(SheetKind sheet, CMachineData& data, int exportText, int importText,
-                                std::function<void()> afterImport)
+void CGridPage::AddSheetButtons(SheetKind sheet, CMachineData& data, std::function<void()> afterImport)
 {
     m_sheet.emplace(Sheet{sheet, data, std::move(afterImport)});
-    connect(AddPageButton(kExportSheetId, exportText), &QPushButton::clicked, this,
+    connect(AddPageButton(kExportSheetId, tablesheetui::TEXT_EXPORT_SHEET), &QPushButton::clicked, this,
             [this] { HandleFrameCommand(kExportSheetId); });
-    connect(AddPageButton(kImportSheetId, importText), &QPushButton::clicked, this,
+    connect(AddPageButton(kImportSheetId, tablesheetui::TEXT_IMPORT_SHEET), &QPushButton::clicked, this,
             [this] { HandleFrameCommand(kImportSheetId); });
 }
 

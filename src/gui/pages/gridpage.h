@@ -138,11 +138,10 @@ protected:
     // Print: the grid as it shows.
     static constexpr int kPrintGridId = 3844;
     void AddPrintButton();
-    // Export and Import of the page's sheet of data, as buttons and as File > Export and Import:
-    // the sheet written or read with what is being typed in it first. afterImport runs when an
-    // import changed the data, before the rows are built again.
-    void AddSheetButtons(SheetKind sheet, CMachineData& data, int exportText, int importText,
-                         std::function<void()> afterImport = {});
+    // Export and Import of the page's sheet of data, as buttons named for workbooks and as File >
+    // Export and Import: the sheet written or read with what is being typed in it first.
+    // afterImport runs when an import changed the data, before the rows are built again.
+    void AddSheetButtons(SheetKind sheet, CMachineData& data, std::function<void()> afterImport = {});
 
     // ---- what a page declares ----
     // The page's records; set once, in the page's constructor.

@@ -117,6 +117,17 @@ TEST(MenuTree, HandheldKeepsItsPublicNetworkPages)
     EXPECT_FALSE(Of(usb, "Program").contains(QStringLiteral("33735")));
 }
 
+// The production station's item is named by the station dialog's caption text, so the English
+// menu shows it in English.
+TEST(MenuTree, ProductionStationItemTakesTheStationDialogsText)
+{
+    MenuBarModel m = Build("VR615", 0x04, 1, {"Mes_System.txt"});
+    const MenuNode* item = FindMenuItem(m.bar, 34052);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->textNo, 94810);
+    EXPECT_TRUE(item->literal.isEmpty());
+}
+
 TEST(MenuTree, UnknownModelKeepsBothEditMenus)
 {
     MenuBarModel m = Build("XYZ", 0, 4, {"adjustmode.txt"});

@@ -529,6 +529,30 @@ TEST(CsvImport, AFileCutShortIsRefusedWhereverItEnds)
     EXPECT_EQ(ImportBytes(*copy, Utf16(good.left(lastCut))), CsvImportStatus::Imported);
 }
 
+// A file that ends where a section's title should stand is refused naming that line.
+TEST(CsvImport, ASectionThatCannotBePlacedIsRefusedNamingItsLine)
+{
+    auto image = FixtureImage();
+    const QStringList lines =
+        Utf16FileText(CsvExchangeWriter(*image, FixtureText).ExportBytes()).split(QStringLiteral("\r\n"));
+    int cuts = 0;
+    for (int row = 3; row < int(lines.size()); ++row) {
+        if (!lines[row - 1].isEmpty() || lines[row].isEmpty())
+            continue;
+        SCOPED_TRACE(row);
+        ++cuts;
+        CsvImportReport report;
+        auto copy = CopyOf(*image);
+        EXPECT_EQ(ImportBytes(*copy,
+                              Utf16(lines.mid(0, row).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
+                              &report),
+                  CsvImportStatus::BadContent);
+        EXPECT_EQ(std::pair(report.badRow, report.badColumn), std::pair(row + 1, 1));
+        EXPECT_TRUE(SameExchangedTables(*copy, *image));
+    }
+    EXPECT_EQ(cuts, 6); // where each of the six tables after the channels begins
+}
+
 TEST(CsvImport, RowsPastATablesRoomAreCounted)
 {
     auto image = FixtureImage();

@@ -5,12 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <cstring>
+#include <utility>
 
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
+#include "core/exchange/csvtable.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "datfile/convert.h"
@@ -364,6 +368,8 @@ TEST(DatfileExchange, ExportThenImportSavesTheSameFile)
     // The file as the program saves it once opened.
     ASSERT_TRUE(image->LoadDataBytes(SavedBytes(*image)));
     ASSERT_TRUE(image->SaveDataFile(path("a.dat")));
+    const QString startDir = std::exchange(g_strStartDir, TestResDir());
+    const auto restore = qScopeGuard([&] { g_strStartDir = startDir; });
     std::string error, notice;
     ASSERT_TRUE(exportExchangeFile(path("a.dat"), path("a.csv"), &error)) << error;
     ASSERT_TRUE(importExchangeFile(path("a.dat"), path("a.csv"), path("b.dat"), &error, &notice)) << error;
@@ -381,4 +387,35 @@ TEST(DatfileExchange, ExportThenImportSavesTheSameFile)
     EXPECT_FALSE(importExchangeFile(path("a.dat"), path("cut.csv"), path("c.dat"), &error));
     EXPECT_NE(error.find("line "), std::string::npos) << error;
     EXPECT_FALSE(QFileInfo::exists(path("c.dat")));
+}
+
+// Titles and headings are language texts: without them the file would be no exchange file, so
+// the tool refuses to write it; run from anywhere, it finds the shipped texts of its source tree.
+TEST(DatfileExchange, ExportNeedsTheLanguageTexts)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(DefaultImage(QStringLiteral("VR615"), 0x04)->SaveDataFile(path("a.dat")));
+    const QString startDir = std::exchange(g_strStartDir, dir.path());
+    const auto restore = qScopeGuard([&] { g_strStartDir = startDir; });
+    std::string error;
+    EXPECT_FALSE(exportExchangeFile(path("a.dat"), path("a.csv"), &error));
+    EXPECT_NE(error.find("language"), std::string::npos) << error;
+    EXPECT_FALSE(QFileInfo::exists(path("a.csv")));
+
+    // A copy of the tool in a build tree of another shape, run in a folder without texts.
+    ASSERT_TRUE(QDir().mkpath(path("build/bin")) && QDir().mkpath(path("work")));
+    QFile cache(path("build/CMakeCache.txt"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write("CMAKE_HOME_DIRECTORY:INTERNAL=" + QFile::encodeName(TestSourceDir()) + "\n");
+    cache.close();
+    ASSERT_TRUE(QFile::copy(TestTool("datfile"), path("build/bin/datfile")));
+    QProcess tool;
+    tool.setWorkingDirectory(path("work"));
+    tool.start(path("build/bin/datfile"), {QStringLiteral("export"), path("a.dat"), path("a.csv")});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    CsvTable table;
+    ASSERT_TRUE(table.Load(path("a.csv"), 1 << 24));
+    EXPECT_EQ(table.GetCell(1, 1), QStringLiteral("Model"));
 }

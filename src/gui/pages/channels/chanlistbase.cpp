@@ -67,8 +67,7 @@ void CChanListBase::OnInitialUpdate()
 void CChanListBase::AddPrintAndSheetButtons(SheetKind sheet)
 {
     AddPrintButton();
-    AddSheetButtons(sheet, m_data, tablesheetui::TEXT_EXPORT_SHEET, tablesheetui::TEXT_IMPORT_SHEET,
-                    [this] { m_table->Recount(m_rules.List()); });
+    AddSheetButtons(sheet, m_data, [this] { m_table->Recount(m_rules.List()); });
 }
 
 int CChanListBase::CreateRecord()

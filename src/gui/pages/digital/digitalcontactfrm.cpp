@@ -73,7 +73,7 @@ CDigitalContactPage::CDigitalContactPage(const PageContext& context, Numbering n
 
     SetColumns({name, id, type});
     AddPrintButton();
-    AddSheetButtons(SheetKind::DmrContacts, m_data, 257, 256);
+    AddSheetButtons(SheetKind::DmrContacts, m_data);
 }
 
 QString CDigitalContactPage::TypeText(uint8_t type) const

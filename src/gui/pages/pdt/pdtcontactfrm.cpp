@@ -136,7 +136,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
     connect(add, &QPushButton::clicked, this, [this] { OnBatchAdd(); });
     connect(m_start, &QLineEdit::editingFinished, this, [this] { OnStartFocusLost(); });
 
-    AddSheetButtons(SheetKind::PdtContacts, m_data, 257, 256);
+    AddSheetButtons(SheetKind::PdtContacts, m_data);
     AddPrintButton();
 }
 
