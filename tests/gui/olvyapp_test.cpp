@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -636,4 +637,21 @@ TEST_F(OlvyApp, ABandTheModelLacksIsNamedAtStartUp)
         QDir::setCurrent(m_savedCwd);
         resetProgramState();
     }
+}
+
+// On a bare X server nothing maximises the frame: it takes the screen's free area itself, and a
+// window the user restored keeps its size.
+TEST(OlvyFrame, AFrameNoWindowManagerMaximisedTakesTheScreen)
+{
+    QWidget maximised;
+    maximised.setGeometry(10, 10, 400, 300);
+    maximised.setWindowState(Qt::WindowMaximized);
+    TakeScreenUnlessMaximised(&maximised);
+    ASSERT_NE(maximised.screen(), nullptr);
+    EXPECT_EQ(maximised.geometry(), maximised.screen()->availableGeometry());
+
+    QWidget restored;
+    restored.setGeometry(10, 10, 400, 300);
+    TakeScreenUnlessMaximised(&restored);
+    EXPECT_EQ(restored.geometry(), QRect(10, 10, 400, 300));
 }

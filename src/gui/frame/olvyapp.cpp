@@ -26,6 +26,7 @@
 #include <QIcon>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <clocale>
 #include <cstdint>
 #include <new>
@@ -37,6 +38,8 @@ const QString kRepeaterModel = RepeaterModelName();
 const QString kFallbackModel = LastFileFallbackModel();
 // Worker threads wake at once on shut-down; this only bounds a thread stuck in device work.
 constexpr int kWorkerStopTimeoutMs = 5000;
+// Time a window manager has to maximise the frame before the frame does it itself.
+constexpr int kMaximiseWaitMs = 300;
 
 QString marker(const char* name)
 {
@@ -307,6 +310,17 @@ void COlvyApp::OpenLastDataFile(const QString& path)
     }
 }
 
+void TakeScreenUnlessMaximised(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen || !window->isMaximized())
+        return;
+    const QRect area = screen->availableGeometry();
+    if (window->frameGeometry().width() < area.width() * 9 / 10 ||
+        window->frameGeometry().height() < area.height() * 9 / 10)
+        window->setGeometry(area);
+}
+
 void COlvyApp::ShowMainFrame()
 {
     CMainFrame* frame = m_pMainWnd.get();
@@ -316,6 +330,9 @@ void COlvyApp::ShowMainFrame()
     }
     frame->setWindowTitle(QString());
     frame->showMaximized();
+    // With no window manager (a bare X server) nothing maximises the frame and it would keep its
+    // restored size: it then takes the screen's free area itself, as a maximised frame would.
+    QTimer::singleShot(kMaximiseWaitMs, frame, [frame] { TakeScreenUnlessMaximised(frame); });
     frame->OnSetText();
     // The keyboard starts in the tree: arrows choose a page and Enter opens it.
     if (QWidget* tree = frame->EditTree())

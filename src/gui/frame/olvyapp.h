@@ -10,6 +10,11 @@
 
 class CMachineData;
 class CMainFrame;
+class QWidget;
+
+// A window asked to be maximised that kept a smaller size (no window manager maximised it) takes
+// its screen's free area.
+void TakeScreenUnlessMaximised(QWidget* window);
 
 class COlvyApp {
 public:
