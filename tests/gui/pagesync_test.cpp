@@ -40,6 +40,18 @@ protected:
             numbers.insert(e.data);
         return numbers;
     }
+    // Deletes the last digital channel on the channel page as a user does: the channels before it
+    // and the number it had.
+    void deleteLastDigitalChannel(CDigiChanInfoFrm* channels, std::set<uint32_t>* before, uint32_t* deleted)
+    {
+        *before = digitalChannels();
+        ASSERT_GE(before->size(), 2u);
+        *deleted = *before->rbegin();
+        channels->Grid()->SetRow(channels->Grid()->GetRows() - 1);
+        ASSERT_EQ(channels->SlotOfRow(channels->Grid()->GetRow()) + 1, int(*deleted));
+        channels->OnDelete();
+        ASSERT_FALSE(digitalChannels().count(*deleted));
+    }
 };
 
 } // namespace
@@ -94,13 +106,9 @@ TEST_F(PageSync, PriorityCallListsFollowTheChannelTable)
     auto offered = [call](uint32_t n) { return call->Form().FindData(IDC_AVAILABLE, n) >= 0; };
     auto* channels = open<CDigiChanInfoFrm>(32934);
     ASSERT_NE(channels, nullptr);
-    const std::set<uint32_t> before = digitalChannels();
-    ASSERT_GE(before.size(), 2u);
-    const uint32_t deleted = *before.rbegin();
-    channels->Grid()->SetRow(channels->Grid()->GetRows() - 1);
-    ASSERT_EQ(channels->SlotOfRow(channels->Grid()->GetRow()) + 1, int(deleted));
-    channels->OnDelete();
-    ASSERT_FALSE(digitalChannels().count(deleted));
+    std::set<uint32_t> before;
+    uint32_t deleted = 0;
+    ASSERT_NO_FATAL_FAILURE(deleteLastDigitalChannel(channels, &before, &deleted));
 
     activate(*m_frame, call);
     EXPECT_FALSE(offered(deleted)) << "a deleted channel is still offered";
@@ -149,13 +157,9 @@ TEST_P(GroupPageSync, AChannelDeletedBesideTheListIsNoLongerOffered)
     auto offered = [group, &c](uint32_t n) { return group->Form().FindData(c.ids.available, n) >= 0; };
     auto* channels = open<CDigiChanInfoFrm>(32934);
     ASSERT_NE(channels, nullptr);
-    const std::set<uint32_t> before = digitalChannels();
-    ASSERT_GE(before.size(), 2u);
-    const uint32_t deleted = *before.rbegin();
-    channels->Grid()->SetRow(channels->Grid()->GetRows() - 1);
-    ASSERT_EQ(channels->SlotOfRow(channels->Grid()->GetRow()) + 1, int(deleted));
-    channels->OnDelete();
-    ASSERT_FALSE(digitalChannels().count(deleted));
+    std::set<uint32_t> before;
+    uint32_t deleted = 0;
+    ASSERT_NO_FATAL_FAILURE(deleteLastDigitalChannel(channels, &before, &deleted));
 
     activate(*m_frame, group);
     EXPECT_FALSE(offered(deleted)) << "a deleted channel is still offered";

@@ -7,11 +7,19 @@
 
 namespace tftpserve {
 
+namespace {
+
+// The folder's real path; empty when the name is no plain name of a folder.
+QString folderFor(const QString& root, const QString& name)
+{
+    return olvy::isSafeTftpName(name) ? QDir(root).canonicalPath() : QString();
+}
+
+} // namespace
+
 QString servedFile(const QString& root, const QString& name)
 {
-    if (!olvy::isSafeTftpName(name))
-        return {};
-    const QString folder = QDir(root).canonicalPath();
+    const QString folder = folderFor(root, name);
     if (folder.isEmpty())
         return {};
     // A link may point anywhere: only where it ends counts.
@@ -24,9 +32,7 @@ QString servedFile(const QString& root, const QString& name)
 
 QString uploadFile(const QString& root, const QString& name)
 {
-    if (!olvy::isSafeTftpName(name))
-        return {};
-    const QString folder = QDir(root).canonicalPath();
+    const QString folder = folderFor(root, name);
     if (folder.isEmpty())
         return {};
     const QString path = QDir(folder).filePath(name);
