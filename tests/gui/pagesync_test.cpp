@@ -52,6 +52,15 @@ protected:
         channels->OnDelete();
         ASSERT_FALSE(digitalChannels().count(*deleted));
     }
+    // Adds a channel on the channel page as a user does: the number it takes.
+    uint32_t addDigitalChannel(CDigiChanInfoFrm* channels, const std::set<uint32_t>& before, uint32_t deleted)
+    {
+        activate(*m_frame, channels);
+        channels->OnAdd();
+        const std::set<uint32_t> after = digitalChannels();
+        return *std::find_if(after.begin(), after.end(),
+                             [&](uint32_t n) { return !before.count(n) || n == deleted; });
+    }
 };
 
 } // namespace
@@ -117,11 +126,7 @@ TEST_F(PageSync, PriorityCallListsFollowTheChannelTable)
         call->Form().SetCurSel(IDC_AVAILABLE, call->Form().FindData(IDC_AVAILABLE, deleted));
         click(call, IDC_ADD);
     }
-    activate(*m_frame, channels);
-    channels->OnAdd();
-    const std::set<uint32_t> after = digitalChannels();
-    const uint32_t taken = *std::find_if(after.begin(), after.end(),
-                                         [&](uint32_t n) { return !before.count(n) || n == deleted; });
+    const uint32_t taken = addDigitalChannel(channels, before, deleted);
     activate(*m_frame, call);
     EXPECT_TRUE(offered(taken)) << "a new channel is missing from Available";
     const PRIORITY_CALL_INFO& p = m_image->m_priorityCall;
@@ -170,11 +175,7 @@ TEST_P(GroupPageSync, AChannelDeletedBesideTheListIsNoLongerOffered)
         group->ListBox(c.ids.available)->setCurrentRow(group->Form().FindData(c.ids.available, deleted));
         click(group, c.ids.add);
     }
-    activate(*m_frame, channels);
-    channels->OnAdd();
-    const std::set<uint32_t> after = digitalChannels();
-    const uint32_t taken = *std::find_if(after.begin(), after.end(),
-                                         [&](uint32_t n) { return !before.count(n) || n == deleted; });
+    const uint32_t taken = addDigitalChannel(channels, before, deleted);
     activate(*m_frame, group);
     EXPECT_TRUE(offered(taken)) << "a new channel is missing from Available";
     click(group, 1066); // OK
