@@ -196,10 +196,7 @@ EligibleSource trunkSource(int region, bool individuals)
                 number <= PdtRefs::kMonitorListBase + MAX_TRUNK_GROUP_LISTS)
                 return RecordNameText(t.m_pdtMonitorGroupLists[number - PdtRefs::kMonitorListBase - 1].name,
                                       RECORD_NAME_UNITS);
-            const int i = PdtContactIndex(t, number);
-            return i == NO_RECORD
-                       ? QString()
-                       : RecordNameText(t.m_pdtContacts[i].name, int(std::size(t.m_pdtContacts[i].name)));
+            return PdtContactNumberName(t, number);
         });
 }
 

@@ -25,13 +25,6 @@ std::vector<uint16_t> offeredContacts(const CMachineTables& t)
             out.push_back(uint16_t(n));
     return out;
 }
-
-QString contactName(const CMachineTables& t, uint16_t number)
-{
-    const int i = PdtContactIndex(t, number);
-    return i == NO_RECORD ? QString()
-                          : RecordNameText(t.m_pdtContacts[i].name, int(std::size(t.m_pdtContacts[i].name)));
-}
 } // namespace
 
 const StripParams& MonitorListStrip()
@@ -53,7 +46,7 @@ const StripParams& MonitorListStrip()
 CPdtMonitorListForm::CPdtMonitorListForm(CFormModel& form, CMachineData& image)
     : CTrunkListForm(form, image, image.m_pdtMonitorGroupLists, MonitorListStrip(),
                      TrunkMemberLimit(image.Model(), TrunkListTable::MonitorGroups),
-                     EligibleFrom<&CMachineTables::m_pdtContacts>(offeredContacts, contactName))
+                     EligibleFrom<&CMachineTables::m_pdtContacts>(offeredContacts, PdtContactNumberName))
 {
 }
 

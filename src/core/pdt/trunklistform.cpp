@@ -2,6 +2,7 @@
 
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
+#include "core/model/recordrefs.h"
 #include "core/pdt/pdtscansource.h"
 
 #include <algorithm>
@@ -20,6 +21,13 @@ std::unique_ptr<CRecordSource> listSource(TRUNK_GROUP_LIST_INFO (&lists)[MAX_TRU
 }
 
 } // namespace
+
+QString PdtContactNumberName(const CMachineTables& t, uint16_t number)
+{
+    const int i = PdtContactIndex(t, number);
+    return i == NO_RECORD ? QString()
+                          : RecordNameText(t.m_pdtContacts[i].name, int(std::size(t.m_pdtContacts[i].name)));
+}
 
 int TrunkMemberLimit(const ModelState& model, TrunkListTable table)
 {

@@ -16,6 +16,9 @@ constexpr StripIds kStrip = StripNav::Group(1006, 1478, 1479, 1480, 1008);
 enum class TrunkListTable { PdtGroups, MptGroups, MonitorGroups };
 int TrunkMemberLimit(const ModelState& model, TrunkListTable table);
 
+// The name of the PDT contact a member number names; empty when it names no contact in use.
+QString PdtContactNumberName(const CMachineTables& t, uint16_t number);
+
 class CTrunkListForm : public CRecordStripForm {
 public:
     CTrunkListForm(CFormModel& form, CMachineData& image,
