@@ -11,10 +11,12 @@
 #include "gui/frame/mainframe.h"
 #include "gui/frame/menubar.h"
 #include "gui/frame/modeldlg.h"
+#include "specialfiles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -244,6 +246,60 @@ TEST_F(FileCommands, OpenByKindOfFile)
     m_pick.clear();
     m_frame->OnFileOpen();
     EXPECT_EQ(g_strFileName, name);
+}
+
+// A file that cannot be a data file is refused saying what is wrong with it, at once, and nothing
+// changes.
+TEST_F(FileCommands, OpenSaysWhatIsWrongWithAFile)
+{
+    const std::vector<SpecialFile> special = MakeSpecialFiles(m_dir.path(), QStringLiteral(".dat"));
+    ASSERT_EQ(special.size(), 3u);
+    writeFile("empty.dat", {});
+    {
+        QFile huge(path("huge.dat"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(70 << 20));
+    }
+    QByteArray noise(4096, Qt::Uninitialized);
+    quint32 x = 2024;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 16);
+    }
+    writeFile("noise.dat", noise);
+    const QString notRegular =
+        QStringLiteral("The chosen item is not a regular file (it is a folder, a device or a named pipe) "
+                       "and cannot be opened as a data file. Nothing was changed.");
+    const struct Case {
+        const char* what;
+        QString path;
+        QString message;
+    } cases[] = {
+        {"named pipe", special[0].path, notRegular},
+        {"device", special[1].path, notRegular},
+        {"folder", special[2].path, notRegular},
+        {"empty", path("empty.dat"),
+         QStringLiteral("The file is empty and holds no data. Nothing was changed.")},
+        {"70 MiB", path("huge.dat"),
+         QStringLiteral(
+             "The file is larger than 64 MiB, too large for a data file of any model. Nothing was changed.")},
+        {"random bytes", path("noise.dat"),
+         QStringLiteral("The file is not a data file of this program, or it is damaged.")},
+    };
+    const QByteArray before = bytes();
+    const QString model = g_strModelName;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        m_pick = c.path;
+        QElapsedTimer clock;
+        clock.start();
+        m_frame->OnFileOpen();
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), c.message.toStdString());
+        EXPECT_TRUE(g_strFileName.isEmpty());
+        EXPECT_EQ(g_strModelName, model);
+        EXPECT_TRUE(bytes() == before);
+    }
 }
 
 TEST_F(FileCommands, TemplateLoadMarksTheDataChanged)

@@ -3,6 +3,7 @@
 #include "gui/app/askyesno.h"
 #include "gui/loader/programloader.h"
 #include "langfixture.h"
+#include "specialfiles.h"
 
 #include "boardsim.h"
 
@@ -159,6 +160,33 @@ TEST_F(ProgramLoaderTest, SettingsLoadAndSaveWithTheirDefaults)
     EXPECT_FALSE(again.isVisible());
     CProgramLoader third;
     EXPECT_EQ(child<QLineEdit>(third, CProgramLoader::IDC_BOARD_IP)->text(), QStringLiteral("10.0.0.8"));
+}
+
+// The configuration the board sent back is read and written again by its name: a pipe, a device
+// or a folder of that name is no configuration, and the check fails at once, leaving it as it is.
+TEST_F(ProgramLoaderTest, AFetchedConfigurationThatIsNoFileFailsTheCheckAtOnce)
+{
+    CProgramLoader loader;
+    QStringList asked;
+    SetAskYesNoForTests([&](const QString& question) {
+        asked << question;
+        return false;
+    });
+    const std::vector<SpecialFile> files = MakeSpecialFiles(m_dir.path(), QStringLiteral(".ini"));
+    ASSERT_EQ(files.size(), 3u);
+    for (const SpecialFile& file : files) {
+        SCOPED_TRACE(file.what);
+        asked.clear();
+        const QString kind = KindOf(file.path);
+        const PipeRescue rescue(files.front().path);
+        QElapsedTimer clock;
+        clock.start();
+        Q_EMIT loader.Runner()->configFetched(file.path);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(asked.join(u'|').toStdString(),
+                  "The board's configuration could not be checked. Install the application anyway?");
+        EXPECT_EQ(KindOf(file.path), kind);
+    }
 }
 
 TEST_F(ProgramLoaderTest, TftpServerAddressFollowsTheBoardAndMustBeThisComputers)

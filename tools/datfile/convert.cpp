@@ -8,6 +8,7 @@
 #include "core/config/langfile.h"
 #include "core/exchange/csvexchange.h"
 #include "core/exchange/csvtable.h"
+#include "core/model/datafilecheck.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
@@ -38,9 +39,25 @@ bool fail(std::string* error, const char* what, const QString& path)
     return false;
 }
 
-// The load's own reason after the file's name.
-bool loadFailed(std::string* error, const CMachineData& image, const QString& path)
+// The data file at path loaded into the image; false with the reason. A file that the program's
+// File > Open refuses, or one of a model whose settings it cannot read, is refused before the load.
+bool loadDataFile(CMachineData& image, const QString& path, std::string* error)
 {
+    QString model;
+    const DataFileCheck check = CheckDataFile(path, &model);
+    if (check != DataFileCheck::Ok) {
+        *error = path.toStdString() + " " + DataFileCheckReason(check);
+        if (check == DataFileCheck::UnknownModel)
+            *error += " (\"" + model.toStdString() + "\")";
+        return false;
+    }
+    if (!IsKnownModel(model)) {
+        *error = path.toStdString() + " is a data file of model " + model.toStdString() +
+                 ", whose settings this program cannot read";
+        return false;
+    }
+    if (image.LoadDataFile(path, false))
+        return true;
     *error = "cannot load the data file " + path.toStdString();
     if (!image.LoadFailure().isEmpty())
         *error += ": " + image.LoadFailure().toStdString();
@@ -67,8 +84,8 @@ bool exportExchangeFile(const QString& data, const QString& out, std::string* er
     // Titles and column headings are language texts; a file without them is no exchange file.
     if (olvy::langString(kExchangeMarkText).isEmpty())
         return fail(error, "no language texts (language(405).sys) in", g_strStartDir);
-    if (!image->LoadDataFile(data, false))
-        return loadFailed(error, *image, data);
+    if (!loadDataFile(*image, data, error))
+        return false;
     QString reason;
     if (!olvy::writeFileAtomically(out, CsvExchangeWriter(*image).ExportBytes(), &reason))
         return fail(error, ("cannot write (" + reason.toStdString() + ")").c_str(), out);
@@ -79,8 +96,8 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
                         std::string* notice)
 {
     auto image = newImage({});
-    if (!image->LoadDataFile(data, false))
-        return loadFailed(error, *image, data);
+    if (!loadDataFile(*image, data, error))
+        return false;
     CsvTable table;
     CsvImportReport report;
     const CsvImportStatus status = ImportCsvFile(*image, table, exchange, &report);
@@ -113,8 +130,8 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
     image->InitPocDevice();
     if (from != FileKind::Data) {
         if (!options.base.isEmpty()) {
-            if (!image->LoadDataFile(options.base, false))
-                return loadFailed(error, *image, options.base);
+            if (!loadDataFile(*image, options.base, error))
+                return false;
         } else if (options.subType >= 0 && options.subType <= 255 && IsKnownModel(options.model)) {
             ModelState::Chosen(options.model, uint8_t(options.subType), 1, 400, 470).Restore();
             image->InitAllDefaults();
@@ -125,8 +142,8 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
     }
     switch (from) {
     case FileKind::Data:
-        if (!image->LoadDataFile(in, false))
-            return loadFailed(error, *image, in);
+        if (!loadDataFile(*image, in, error))
+            return false;
         break;
     case FileKind::Template:
         switch (image->LoadTemplateFile(in)) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "convert.h"
+#include "core/base/files.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
@@ -39,7 +40,7 @@ QString startDirectory()
     QDir at = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).dir();
     do {
         QFile cache(at.filePath(QStringLiteral("CMakeCache.txt")));
-        if (!cache.open(QIODevice::ReadOnly))
+        if (!olvy::openRegularFile(cache))
             continue;
         const QByteArray key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
         while (!cache.atEnd()) {

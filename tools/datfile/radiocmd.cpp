@@ -6,7 +6,9 @@
 #include "core/link/linkdevice.h"
 #include "core/link/radiojob.h"
 #include "core/link/radiotransfer.h"
+#include "core/model/datafilecheck.h"
 #include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -66,6 +68,14 @@ int radioCommand(int argc, char** argv)
     auto image = std::make_unique<CMachineData>();
     g_pMachineData = image.get();
     if (write) {
+        // Refused as File > Open refuses it, before it is loaded; a model whose settings the
+        // program cannot read has no image to write either.
+        QString model;
+        DataFileCheck check = CheckDataFile(file, &model);
+        if (check == DataFileCheck::Ok && !IsKnownModel(model))
+            check = DataFileCheck::UnknownModel;
+        if (check != DataFileCheck::Ok)
+            return fail(QStringLiteral("%1: %2").arg(file, textOf(DataFileCheckText(check))));
         if (!image->LoadDataFile(file, false))
             return fail(QStringLiteral("%1: %2").arg(file, textOf(211)));
         if (!image->IsKeyListUniform())

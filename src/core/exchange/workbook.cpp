@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <freexl.h>
 #include <memory>
 #include <minizip/unzip.h>
@@ -515,12 +517,13 @@ ReadStatus readXlsHere(const QString& path, const QString& wanted, int columns, 
 ReadStatus readXls(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
 {
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return ReadStatus::Unreadable;
-        if (file.size() > MAX_ENTRY_BYTES)
+        QByteArray bytes;
+        const platform::FileRead read = platform::readRegularFile(path, MAX_ENTRY_BYTES, &bytes);
+        if (read == platform::FileRead::TooLarge)
             return ReadStatus::TooLarge;
-        if (!compoundDirectorySound(file.readAll()))
+        if (read != platform::FileRead::Ok)
+            return ReadStatus::Unreadable;
+        if (!compoundDirectorySound(bytes))
             return ReadStatus::NotAWorkbook;
     }
     int fds[2];
@@ -592,16 +595,22 @@ ReadStatus readXls(const QString& path, const QString& wanted, int columns, Shee
 
 ReadStatus readAny(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
 {
-    // The libraries open the path themselves: a pipe or a device must be refused before they
-    // block on it.
-    QByteArray magic;
-    if (platform::readRegularFileHead(path, 8, &magic) != platform::FileRead::Ok)
+    // The libraries open a path themselves: they are handed the regular file opened here, by its
+    // descriptor, so that a pipe or a device put in its place meanwhile cannot block them.
+    const int fd = platform::openRegularFile(path);
+    if (fd < 0)
         return ReadStatus::Unreadable;
+    const auto closer = qScopeGuard([fd] { ::close(fd); });
+    const QString held = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    const QString opened = platform::isReadableRegularFile(held) ? held : path;
+    char magic[8] = {};
+    if (::pread(fd, magic, sizeof magic, 0) != ssize_t(sizeof magic))
+        return ReadStatus::NotAWorkbook;
     // Either extension may hold either format: a saved-as .xls is often a zip inside.
-    if (magic.startsWith("PK"))
-        return readXlsx(path, wanted, columns, out, names);
-    if (magic.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
-        return readXls(path, wanted, columns, out, names);
+    if (std::memcmp(magic, "PK", 2) == 0)
+        return readXlsx(opened, wanted, columns, out, names);
+    if (std::memcmp(magic, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) == 0)
+        return readXls(opened, wanted, columns, out, names);
     return ReadStatus::NotAWorkbook;
 }
 

@@ -6,6 +6,7 @@
 #include "core/config/globals.h"
 #include "core/link/basesock.h"
 #include "core/model/machinedata.h"
+#include "platform/regularfile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -192,10 +193,8 @@ int NetworkTransfer::PrepareFiles(CMachineData& image, const QString& folder)
         QFile::remove(path);
         return 413;
     }
-    QFile check(path);
-    if (!check.open(QIODevice::ReadOnly))
+    if (!platform::isReadableRegularFile(path))
         return 207;
-    check.close();
     return image.WriteJsonDataFile(folder) ? 0 : 413;
 }
 

@@ -5,6 +5,7 @@
 #include "core/config/globals.h"
 #include "core/link/transferchecks.h"
 #include "core/model/machinedata.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -76,13 +77,11 @@ int PrepareWrite(CMachineData& image, const std::vector<uint8_t>& identity, std:
     image.StampProgrammingTime();
     if (!image.SaveDataFile(path))
         return 413;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 207;
-    if (size_t(file.size()) > TRANSFER_IMAGE_LIMIT)
+    QByteArray bytes;
+    const platform::FileRead read = platform::readRegularFile(path, qint64(TRANSFER_IMAGE_LIMIT), &bytes);
+    if (read == platform::FileRead::TooLarge)
         return 99101; // refused before it is read
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() < 308)
+    if (read != platform::FileRead::Ok || bytes.size() < 308)
         return 207;
     CMachineData::SetTransferImageLength(bytes);
     theUf.CopyIdentityToHeader(identity.data(), identity.size(), reinterpret_cast<uint8_t*>(bytes.data()),

@@ -1,6 +1,7 @@
 #include "core/link/repeaterlink.h"
 
 #include "core/base/codepage.h"
+#include "core/base/files.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langfile.h"
@@ -254,9 +255,9 @@ QByteArray SnmpAgentText(const QString& community, uint32_t managerAddress)
 {
     QByteArray lines = SnmpCommunityLines(community, managerAddress);
     // The agent's access block, with the pass phrases of its initial user, ships as a file.
-    QFile file(platform::resolvePathNoCase(g_strStartDir, QStringLiteral("snmpaccess.txt")));
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray block = file.readAll();
+    QByteArray block;
+    if (olvy::readSettingsFile(platform::resolvePathNoCase(g_strStartDir, QStringLiteral("snmpaccess.txt")),
+                               64 * 1024, "SNMP access file", &block)) {
         block.replace("\r\n", "\n");
         block.replace("\n", "\r\n");
         lines += block;

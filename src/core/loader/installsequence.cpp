@@ -3,8 +3,8 @@
 #include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
 #include "core/loader/tftpserver.h"
+#include "platform/regularfile.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace olvy {
@@ -817,23 +817,21 @@ void InstallSequence::configTick(std::vector<LoaderCommand>& out)
 
 bool isUtf16File(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(2);
-    return head == QByteArray("\xFF\xFE", 2);
+    QByteArray head;
+    return platform::readRegularFileHead(path, 2, &head) == platform::FileRead::Ok &&
+           head == QByteArray("\xFF\xFE", 2);
 }
 
 bool convertUtf16ConfigToGbk(const QString& path, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // No configuration is larger than what the board may upload.
+    QByteArray all;
+    const platform::FileRead read = platform::readRegularFile(path, TftpServer::Options{}.maxUpload, &all);
+    if (read != platform::FileRead::Ok) {
         if (error)
-            *error = f.errorString();
+            *error = QString::fromLatin1(platform::fileReadText(read));
         return false;
     }
-    const QByteArray all = f.readAll();
-    f.close();
     if (!all.startsWith(QByteArray("\xFF\xFE", 2)) || all.size() % 2 != 0) {
         if (error)
             *error = QStringLiteral("not UTF-16");

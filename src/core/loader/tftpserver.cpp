@@ -1,6 +1,7 @@
 #include "core/loader/tftpserver.h"
 
 #include "core/base/atomicfile.h"
+#include "core/base/files.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -272,7 +273,8 @@ void TftpServer::handleRequest()
     t->path = path;
     if (!upload) {
         t->file.setFileName(path);
-        if (!t->file.open(QIODevice::ReadOnly)) {
+        // A pipe or a device of the name would hold the server's thread.
+        if (!openRegularFile(t->file)) {
             sendTo(m_socket, makeTftpError(1, "file not found"), from);
             return;
         }

@@ -17,14 +17,13 @@
 
 #include "core/config/globals.h"
 #include "core/model/bytefield.h"
+#include "core/model/datafilecheck.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "platform/regularfile.h"
 
 namespace {
 
-// No data file of any model comes near this; a larger file is not one of ours.
-constexpr qint64 kMaxDataFileSize = 64 * 1024 * 1024;
 constexpr qsizetype kSaveReserve = 1024 * 1024;
 
 // The sum of the bytes, sixteen at a time where the processor allows and the last few eight, four
@@ -256,7 +255,7 @@ bool CMachineData::LoadDataFile(const QString& path)
 bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
 {
     QByteArray bytes;
-    const platform::FileRead read = platform::readRegularFile(path, kMaxDataFileSize, &bytes);
+    const platform::FileRead read = platform::readRegularFile(path, DATA_FILE_LIMIT, &bytes);
     if (read != platform::FileRead::Ok) {
         m_loadFailureNode.clear();
         m_loadFailure = platform::fileReadText(read);

@@ -1,14 +1,15 @@
 // The identity block (node /1), the two identity-area bytes (/2/1/19) and the transfer image.
 
-#include <QFile>
 #include <cstring>
 
 #include "core/base/clock.h"
 #include "core/base/codepage.h"
 #include "core/model/bytefield.h"
+#include "core/model/datafilecheck.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/recordtable.h"
+#include "platform/regularfile.h"
 
 namespace {
 
@@ -237,11 +238,8 @@ bool CMachineData::PrepareTransferImage(const QString& tempPath,
     StampProgrammingTime();
     if (!SaveDataFile(tempPath))
         return false;
-    QFile file(tempPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    image = file.readAll();
-    if (file.error() != QFileDevice::NoError || image.size() < 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE)
+    if (platform::readRegularFile(tempPath, DATA_FILE_LIMIT, &image) != platform::FileRead::Ok ||
+        image.size() < 28 + NODE_HEADER_SIZE + IDENT_NODE_SIZE)
         return false;
     SetTransferImageLength(image);
     if (copyIdentity)

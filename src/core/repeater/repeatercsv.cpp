@@ -10,8 +10,8 @@
 #include "core/model/bandlimits.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
+#include "platform/regularfile.h"
 
-#include <QFile>
 #include <QStringList>
 #include <arpa/inet.h>
 #include <array>
@@ -432,13 +432,16 @@ bool ExportRepeaterCsv(const QString& path)
 
 RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return RepeaterCsvStatus::Unreadable;
     // A configuration is a few kilobytes; a huge file is not one.
-    if (file.size() > 4 * 1024 * 1024)
+    QByteArray bytes;
+    switch (platform::readRegularFile(path, 4 * 1024 * 1024, &bytes)) {
+    case platform::FileRead::Ok:
+        return ImportRepeaterCsvBytes(bytes, badLine);
+    case platform::FileRead::TooLarge:
         return RepeaterCsvStatus::BadContent;
-    return ImportRepeaterCsvBytes(file.readAll(), badLine);
+    default:
+        return RepeaterCsvStatus::Unreadable;
+    }
 }
 
 int RepeaterCsvStatusText(RepeaterCsvStatus status)

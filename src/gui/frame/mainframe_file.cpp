@@ -9,6 +9,7 @@
 #include "core/config/inilib.h"
 #include "core/exchange/csvexchange.h"
 #include "core/exchange/csvtable.h"
+#include "core/model/datafilecheck.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeatercsv.h"
@@ -131,9 +132,10 @@ void CMainFrame::OnFileOpen()
     }
 
     WaitCursor wait;
-    if (theUf.GetDataFileModelCode(path) == 0) {
+    // A file that cannot be a data file of a known model is refused saying why, before any load.
+    if (const DataFileCheck check = CheckDataFile(path); check != DataFileCheck::Ok) {
         g_strFileName.clear();
-        theUi.ShowMessage(428);
+        theUi.ShowMessage(DataFileCheckText(check));
         OnSetText();
         return;
     }

@@ -15,6 +15,7 @@
 #include "gui/app/ufui.h"
 #include "gui/controls/controlid.h"
 #include "gui/link/netlinkhost.h"
+#include "platform/regularfile.h"
 #include "platform/serialport.h"
 
 #include <QCheckBox>
@@ -815,12 +816,11 @@ void CProgramLoader::onConfigCheckFailed()
 
 void CProgramLoader::onConfigFetched(const QString& path)
 {
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadWrite)) {
+    // The file is read and written again; a pipe or a device of its name is no configuration.
+    if (!platform::isReadableRegularFile(path) || !QFileInfo(path).isWritable()) {
         onConfigCheckFailed();
         return;
     }
-    f.close();
     if (isUtf16File(path)) {
         if (!AskYesNo(LangText(kWarnConv)))
             return;

@@ -1,6 +1,7 @@
 #include "core/loader/tftpserver.h"
 
 #include "servedfolder.h"
+#include "specialfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -227,6 +228,28 @@ TEST_F(TftpFixture, UnservedNamesGetSilenceAndBadOpcodesAnError)
     const QByteArray answer = peer.receive();
     EXPECT_EQ(opOf(answer), 5);
     EXPECT_EQ(numOf(answer), 4);
+}
+
+// The path a resolver gives is a file the user chose: a pipe, a device or a folder there is
+// answered "file not found" at once, and the server stays free for the next request.
+TEST_F(TftpFixture, APipeADeviceOrAFolderIsAnsweredNotFoundAtOnce)
+{
+    const std::vector<SpecialFile> files = MakeSpecialFiles(dir.path());
+    ASSERT_EQ(files.size(), 3u);
+    startServer(300, 0);
+    for (const SpecialFile& file : files) {
+        SCOPED_TRACE(file.what);
+        server.setReadResolver([path = file.path](const QString&, const QHostAddress&) { return path; });
+        const PipeRescue rescue(files.front().path);
+        Peer peer;
+        QElapsedTimer clock;
+        clock.start();
+        peer.sendTo(server.port(), request(1, "image.bin"));
+        const QByteArray answer = peer.receive(3000);
+        EXPECT_EQ(opOf(answer), 5);
+        EXPECT_EQ(numOf(answer), 1);
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
 }
 
 TEST_F(TftpFixture, ForeignSenderGetsErrorFiveAndTheTransferGoesOn)

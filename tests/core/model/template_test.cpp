@@ -419,3 +419,62 @@ TEST(DatfileExchange, ExportNeedsTheLanguageTexts)
     ASSERT_TRUE(table.Load(path("a.csv"), 1 << 24));
     EXPECT_EQ(table.GetCell(1, 1), QStringLiteral("Model"));
 }
+
+// A data file the program's File > Open refuses is refused by every command before it is loaded,
+// saying why, and nothing is written.
+TEST(DatfileExchange, AFileOfAnUnknownOrDamagedModelIsRefusedSayingWhy)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    auto image = DefaultImage(QStringLiteral("VR615"), 0x04);
+    ASSERT_TRUE(image->SaveDataFile(path("a.dat")));
+    ASSERT_TRUE(image->SaveTemplateFile(path("a.tat")));
+    const QString startDir = std::exchange(g_strStartDir, TestResDir());
+    const auto restore = qScopeGuard([&] { g_strStartDir = startDir; });
+    std::string error;
+    ASSERT_TRUE(exportExchangeFile(path("a.dat"), path("a.csv"), &error)) << error;
+    QByteArray good;
+    ASSERT_EQ(platform::readRegularFile(path("a.dat"), 1 << 24, &good), platform::FileRead::Ok);
+    // The identity block's data, and the model name in it, start at byte 52.
+    ASSERT_EQ(good.mid(52, 10), QByteArray("V\0R\0006\0001\0005\0", 10));
+    QByteArray flipped = good, zeroed = good;
+    flipped[52] = char(flipped[52] ^ 0x01);
+    zeroed.replace(52, 32, QByteArray(32, '\0'));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;  // the tool's
+        const char* message; // the program's, which `datfile write` prints
+    } const cases[] = {
+        {"one flipped bit", flipped, "does not know (\"WR615\")",
+         "The data file is of a model this program does not know."},
+        {"a zeroed model", zeroed, "does not know (\"\")",
+         "The data file is of a model this program does not know."},
+        {"24 zero bytes", QByteArray(24, '\0'), "is not a data file",
+         "The file is not a data file of this program, or it is damaged."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile bad(path("bad.dat"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    bad.write(c.bytes) == c.bytes.size());
+        bad.close();
+        const auto refused = [&](bool ok, const char* out) {
+            EXPECT_FALSE(ok) << out;
+            EXPECT_NE(error.find(path("bad.dat").toStdString() + " "), std::string::npos) << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+            EXPECT_FALSE(QFileInfo::exists(path(out))) << out;
+        };
+        refused(exportExchangeFile(path("bad.dat"), path("out.csv"), &error), "out.csv");
+        refused(importExchangeFile(path("bad.dat"), path("a.csv"), path("out.dat"), &error), "out.dat");
+        refused(convertFile(path("bad.dat"), path("out.json"), {}, &error), "out.json");
+        refused(convertFile(path("a.tat"), path("out.dat"), ConvertOptions{path("bad.dat"), {}, -1, false},
+                            &error),
+                "out.dat");
+        const ToolResult write =
+            RunTestTool("datfile", {QStringLiteral("write"), QStringLiteral("unix:") + path("radio"),
+                                    path("bad.dat"), QStringLiteral("--start-dir"), TestResDir()});
+        EXPECT_EQ(write.exitCode, 1);
+        EXPECT_TRUE(write.err.contains(QLatin1String(c.message))) << write.err.toStdString();
+    }
+}

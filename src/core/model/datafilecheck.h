@@ -1,0 +1,25 @@
+#pragma once
+// Whether a file can be a data file, told before it is loaded: File > Open and the datfile tool
+// refuse a file for the same reasons, and say which.
+
+#include <QString>
+
+// No data file of any model comes near this; a larger file is not one of ours.
+inline constexpr qint64 DATA_FILE_LIMIT = 64 * 1024 * 1024;
+
+enum class DataFileCheck {
+    Ok,
+    CannotOpen,   // missing, not readable, or a read error
+    NotRegular,   // a folder, a pipe or a device
+    Empty,        // no bytes at all
+    TooLarge,     // more than DATA_FILE_LIMIT
+    NotDataFile,  // no identity block where a data file has it, or a damaged node tree
+    UnknownModel, // the identity block names a model without a data-file code
+};
+
+// The check of the file at path; model receives the model name its identity block holds, if any.
+DataFileCheck CheckDataFile(const QString& path, QString* model = nullptr);
+// The language text that tells the user what is wrong; 0 for Ok.
+int DataFileCheckText(DataFileCheck check);
+// The same in English words after the file's name, for the command line.
+const char* DataFileCheckReason(DataFileCheck check);
