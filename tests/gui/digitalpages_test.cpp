@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -211,6 +212,43 @@ TEST_F(DigitalPages, ContactPageAddEditRetypeDelete)
     for (int s = 0; s < MAX_DIGITAL_CONTACTS; ++s)
         EXPECT_EQ(reopened->m_digitalContacts[s], m.m_digitalContacts[s]) << s;
     EXPECT_EQ(reopened->m_channels[0].TxContact, 0);
+}
+
+// A click on a row number selects that row, as on the channel lists: the open editor is committed
+// first, and Delete then removes the record clicked, not the one selected before.
+TEST_F(DigitalPages, RowNumberClickSelectsTheRowThatDeleteRemoves)
+{
+    for (const int command : {kContacts, kStatusMsgs}) {
+        SCOPED_TRACE(command);
+        QMdiSubWindow* window = m_frame->OnPageCommand(command);
+        ASSERT_NE(window, nullptr);
+        auto* page = qobject_cast<CGridPage*>(window->widget());
+        ASSERT_NE(page, nullptr);
+        page->OnAdd();
+        page->OnAdd();
+        const int last = page->Grid()->GetRows() - 1;
+        ASSERT_GE(last, 3);
+        const int clicked = last - 1;
+        const int clickedSlot = page->SlotOfRow(clicked);
+        const int lastSlot = page->SlotOfRow(last);
+        click(page, last, 1);
+        ASSERT_TRUE(page->CellEdit()->isVisible());
+        page->CellEdit()->clear();
+        QTest::keyClicks(page->CellEdit(), u"Typed"_qs);
+
+        QHeaderView* numbers = page->Grid()->verticalHeader();
+        const QPoint at(numbers->width() / 2, numbers->sectionViewportPosition(clicked - 1) +
+                                                  numbers->sectionSize(clicked - 1) / 2);
+        QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(page->CellEdit()->isVisible());
+        EXPECT_EQ(page->Grid()->GetTextMatrix(last, 1), u"Typed"_qs);
+        EXPECT_EQ(page->Grid()->GetRow(), clicked);
+
+        QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+        EXPECT_FALSE(page->IsRecordUsed(clickedSlot));
+        EXPECT_TRUE(page->IsRecordUsed(lastSlot));
+        closeAll();
+    }
 }
 
 // A status message added gets the next code; a code another message has is refused and named.

@@ -221,6 +221,62 @@ TEST_F(EmergencyPages, ProtocolSwitchAsksFirst)
     EXPECT_EQ(m.m_signalDigital.radioId, m.m_pdtDialMode.BaseId);
 }
 
+// The radio ID and the kill-decode source ID, typed and left: under PDT numbering a PDT number of
+// the image's numbering system is kept and stored (the radio ID as the PDT number too), one that
+// is none gives the stored value back; under DMR the DMR range holds.
+TEST_F(EmergencyPages, SignallingIdsTakeTheNumbersOfTheProtocolShown)
+{
+    using namespace SignalDigitalIds;
+    const struct {
+        uint8_t protocol, system;
+        int id;
+        const char *typed, *shown;
+    } cases[] = {
+        {PROTOCOL_PDT, 0, IDC_RADIO_ID, "32820200", "32820200"},
+        {PROTOCOL_PDT, 0, IDC_KILL_SOURCE, "32842549", "32842549"},
+        {PROTOCOL_PDT, 11, IDC_RADIO_ID, "57030019", "57030019"},
+        {PROTOCOL_PDT, 11, IDC_KILL_SOURCE, "57030019", "57030019"},
+        {PROTOCOL_PDT, 0, IDC_RADIO_ID, "57030019", "32899200"},
+        {PROTOCOL_PDT, 0, IDC_KILL_SOURCE, "3282020", "32899201"},
+        {PROTOCOL_DMR, 0, IDC_RADIO_ID, "32820200", "16776415"},
+        {PROTOCOL_DMR, 0, IDC_KILL_SOURCE, "32842549", "16776415"},
+        {PROTOCOL_DMR, 0, IDC_RADIO_ID, "0", "1"},
+        {PROTOCOL_DMR, 0, IDC_KILL_SOURCE, "0", "0"},
+    };
+    reopenOn("VR615", 0x12);
+    CMachineData& m = *m_image;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("protocol %1 system %2 id %3 typed %4")
+                         .arg(c.protocol)
+                         .arg(c.system)
+                         .arg(c.id)
+                         .arg(QLatin1String(c.typed))
+                         .toStdString());
+        m.m_signalDigital.protocol = c.protocol;
+        m.m_pdtDialMode.DialMode = c.system;
+        m.m_signalDigital.radioId = 32899200;
+        m.m_signalDigital.V1 = 32899201;
+        m.m_pdtDialMode.BaseId = 32899200;
+        m.m_signalDigital.F8 = 1;
+        m.m_generalSettings.Misc.DigiMirrorFlag2 = 0xA5; // kill decode on: its source ID is open
+        auto* page = open<CSignalDigitalFrm>(kSignal);
+        ASSERT_NE(page, nullptr);
+        auto* edit = control<QLineEdit>(page, c.id);
+        ASSERT_TRUE(edit && edit->isEnabled());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(c.typed));
+        edit->clearFocus();
+        EXPECT_EQ(edit->text(), QLatin1String(c.shown));
+        deactivate(*m_frame);
+        const uint32_t stored = QString::fromLatin1(c.shown).toUInt();
+        EXPECT_EQ(c.id == IDC_RADIO_ID ? m.m_signalDigital.radioId : m.m_signalDigital.V1, stored);
+        if (c.protocol == PROTOCOL_PDT && c.id == IDC_RADIO_ID)
+            EXPECT_EQ(m.m_pdtDialMode.BaseId, stored);
+        closeAll();
+    }
+}
+
 TEST_F(EmergencyPages, Tier3FieldsCorrectAndStepAsTheirRowsSay)
 {
     m_image->InitTier3Timers();

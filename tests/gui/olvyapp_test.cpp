@@ -639,19 +639,38 @@ TEST_F(OlvyApp, ABandTheModelLacksIsNamedAtStartUp)
     }
 }
 
-// On a bare X server nothing maximises the frame: it takes the screen's free area itself, and a
-// window the user restored keeps its size.
+// On a bare X server nothing maximises the frame: it takes the screen's free area itself, from a
+// restored size smaller than the screen or larger (a small screen, the menu bar above its top),
+// and a window the user restored keeps its size.
 TEST(OlvyFrame, AFrameNoWindowManagerMaximisedTakesTheScreen)
 {
-    QWidget maximised;
-    maximised.setGeometry(10, 10, 400, 300);
-    maximised.setWindowState(Qt::WindowMaximized);
-    TakeScreenUnlessMaximised(&maximised);
-    ASSERT_NE(maximised.screen(), nullptr);
-    EXPECT_EQ(maximised.geometry(), maximised.screen()->availableGeometry());
+    for (const QRect restoredSize : {QRect(10, 10, 400, 300), QRect(-112, -82, 1024, 740)}) {
+        QWidget maximised;
+        maximised.setGeometry(restoredSize);
+        maximised.setWindowState(Qt::WindowMaximized);
+        TakeScreenUnlessMaximised(&maximised);
+        ASSERT_NE(maximised.screen(), nullptr);
+        EXPECT_EQ(maximised.geometry(), maximised.screen()->availableGeometry()) << restoredSize.x();
+    }
 
     QWidget restored;
     restored.setGeometry(10, 10, 400, 300);
     TakeScreenUnlessMaximised(&restored);
     EXPECT_EQ(restored.geometry(), QRect(10, 10, 400, 300));
+}
+
+// The restored frame keeps its size and place a little above the middle on a screen with room for
+// it, and stays on a smaller screen whole.
+TEST(OlvyFrame, RestoredFrameLiesOnTheScreen)
+{
+    const struct {
+        QRect area, restored;
+    } cases[] = {
+        {QRect(0, 0, 1280, 800), QRect(128, 18, 1024, 740)},
+        {QRect(0, 24, 1920, 1056), QRect(448, 170, 1024, 740)},
+        {QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)},
+        {QRect(0, 30, 1024, 738), QRect(0, 30, 1024, 738)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RestoredFrameRect(c.area), c.restored) << c.area.width() << "x" << c.area.height();
 }

@@ -245,13 +245,18 @@ void CSignalDigitalForm::SaveRules(CMachineTables& t) const
     GEN_MISC_INFO& misc = t.m_generalSettings.Misc;
     if (m_form.IsEdited(1033))
         misc.DigiOpt3 = s.D8; // the copy the newer radios read
-    if (m_form.IsEdited(IDC_RADIO_ID)) {
-        s.radioId = uint32_t(m_form.Text(IDC_RADIO_ID).toULongLong());
-        if (ShowsPdt())
-            t.m_pdtDialMode.BaseId = s.radioId;
-    }
+    // An ID the focus never left is checked here: a text that is no ID of the protocol shown
+    // leaves the stored one.
+    const uint8_t system = t.m_pdtDialMode.DialMode;
+    if (m_form.IsEdited(IDC_RADIO_ID))
+        if (const std::optional<uint32_t> id = shownId(IDC_RADIO_ID, system)) {
+            s.radioId = *id;
+            if (ShowsPdt())
+                t.m_pdtDialMode.BaseId = s.radioId;
+        }
     if (m_form.IsEdited(IDC_KILL_SOURCE))
-        s.V1 = uint32_t(m_form.Text(IDC_KILL_SOURCE).toULongLong());
+        if (const std::optional<uint32_t> id = shownId(IDC_KILL_SOURCE, system))
+            s.V1 = *id;
     if (m_form.IsEdited(IDC_GPS) && m_form.SelData(IDC_GPS) != kNoSelection) {
         const uint32_t mode = m_form.SelData(IDC_GPS);
         s.GPSMode = uint8_t(mode == kGpsOff ? 3 : mode);
@@ -287,21 +292,29 @@ void CSignalDigitalForm::OnKillDecode()
         m_form.Enable(id, on);
 }
 
-void CSignalDigitalForm::OnIdEdited(int id, const CMachineTables& t)
+std::optional<uint32_t> CSignalDigitalForm::shownId(int id, uint8_t numberingSystem) const
 {
     const QString text = m_form.Text(id).trimmed();
-    const uint32_t stored = id == IDC_RADIO_ID ? t.m_signalDigital.radioId : t.m_signalDigital.V1;
     if (ShowsPdt()) {
-        if (!SignalDigital::IsValidPdtId(text, t.m_pdtDialMode.DialMode)) {
-            m_form.SetText(id, QString::number(stored));
-            m_form.ClearEdit(id);
-        }
-        return;
+        if (!SignalDigital::IsValidPdtId(text, numberingSystem))
+            return std::nullopt;
+        return text.toUInt();
     }
     const qint64 lo = id == IDC_RADIO_ID ? 1 : 0;
     bool ok = false;
     const qint64 v = text.toLongLong(&ok);
-    const qint64 fixed = !ok ? lo : std::clamp<qint64>(v, lo, kLastDmrId);
-    if (QString::number(fixed) != m_form.Text(id))
-        m_form.SetText(id, QString::number(fixed));
+    return uint32_t(!ok ? lo : std::clamp<qint64>(v, lo, kLastDmrId));
+}
+
+void CSignalDigitalForm::OnIdEdited(int id, const CMachineTables& t)
+{
+    const std::optional<uint32_t> value = shownId(id, t.m_pdtDialMode.DialMode);
+    if (!value) {
+        const uint32_t stored = id == IDC_RADIO_ID ? t.m_signalDigital.radioId : t.m_signalDigital.V1;
+        m_form.SetText(id, QString::number(stored));
+        m_form.ClearEdit(id);
+        return;
+    }
+    if (!ShowsPdt() && QString::number(*value) != m_form.Text(id))
+        m_form.SetText(id, QString::number(*value));
 }

@@ -8,6 +8,7 @@
 #include "core/pagekit/pagesnapshot.h"
 
 #include <QString>
+#include <optional>
 
 namespace SignalDigital {
 
@@ -75,6 +76,9 @@ public:
     bool ShowsPdt() const { return m_form.CurSel(SignalDigitalIds::IDC_PROTOCOL) == 1; }
 
 private:
+    // The ID an edit's text stands for under the protocol shown: a DMR ID brought into its range,
+    // or a PDT number of the numbering system; none when the text is no PDT number.
+    std::optional<uint32_t> shownId(int id, uint8_t numberingSystem) const;
     bool pdtSubType() const { return m_model.radioSubType == 18 || m_model.radioSubType == 20; }
     // A portable of a tier-3 sub-type whose model keeps the option (the saver clears it on others).
     bool selectivePttShown() const

@@ -40,6 +40,9 @@ const QString kFallbackModel = LastFileFallbackModel();
 constexpr int kWorkerStopTimeoutMs = 5000;
 // Time a window manager has to maximise the frame before the frame does it itself.
 constexpr int kMaximiseWaitMs = 300;
+// The frame's restored size, on a screen that has room for it.
+constexpr int kRestoredFrameWidth = 1024;
+constexpr int kRestoredFrameHeight = 740;
 
 QString marker(const char* name)
 {
@@ -316,18 +319,27 @@ void TakeScreenUnlessMaximised(QWidget* window)
     if (!screen || !window->isMaximized())
         return;
     const QRect area = screen->availableGeometry();
+    // Its restored size: smaller than the screen, or on a small screen larger, reaching past its
+    // edges with the menu bar above the top.
     if (window->frameGeometry().width() < area.width() * 9 / 10 ||
-        window->frameGeometry().height() < area.height() * 9 / 10)
+        window->frameGeometry().height() < area.height() * 9 / 10 || !area.contains(window->geometry()))
         window->setGeometry(area);
+}
+
+QRect RestoredFrameRect(const QRect& area)
+{
+    const QSize size(std::min(kRestoredFrameWidth, area.width()),
+                     std::min(kRestoredFrameHeight, area.height()));
+    const int x = area.x() + (area.width() - size.width()) / 2;
+    const int y = std::max(area.y(), area.y() + (area.height() - size.height()) / 2 - 12);
+    return QRect(QPoint(x, y), size);
 }
 
 void COlvyApp::ShowMainFrame()
 {
     CMainFrame* frame = m_pMainWnd.get();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        frame->setGeometry((area.width() - 1024) / 2, (area.height() - 740) / 2 - 12, 1024, 740);
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        frame->setGeometry(RestoredFrameRect(screen->availableGeometry()));
     frame->setWindowTitle(QString());
     frame->showMaximized();
     // With no window manager (a bare X server) nothing maximises the frame and it would keep its

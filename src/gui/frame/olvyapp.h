@@ -4,6 +4,7 @@
 
 #include "gui/app/termination.h"
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -15,6 +16,9 @@ class QWidget;
 // A window asked to be maximised that kept a smaller size (no window manager maximised it) takes
 // its screen's free area.
 void TakeScreenUnlessMaximised(QWidget* window);
+// The frame's restored rectangle on a screen's free area: its own size, centred a little above the
+// middle, or the area's width or height where the screen is smaller.
+QRect RestoredFrameRect(const QRect& area);
 
 class COlvyApp {
 public:

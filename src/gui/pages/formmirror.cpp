@@ -167,10 +167,12 @@ bool CFormMirror::eventFilter(QObject* watched, QEvent* event)
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (id != 0 && edit != nullptr && Widget(id) == edit) {
             // A stored value shown untouched since its load (even out of range) stays as stored;
-            // any other text is checked.
+            // any other text is checked. A spin the page hides holds no range of the edit's (an ID's
+            // DMR range while the page numbers by PDT): the page's own rule checks that text.
             const bool untouched = !edit->isModified() && edit->property("olvyLoadedText").isValid() &&
                                    edit->text() == edit->property("olvyLoadedText").toString();
-            if (const auto it = m_pairs.find(id); it != m_pairs.end() && !untouched)
+            if (const auto it = m_pairs.find(id);
+                it != m_pairs.end() && !untouched && m_model.IsVisible(it->second.spin))
                 theUi.CheckEditRange(edit, Spin(it->second.spin), it->second.mode);
             m_model.SetText(id, edit->text());
             Q_EMIT Changed(id);

@@ -23,7 +23,8 @@ public:
     // Finds the widgets below the root whose objectName is a number. A control the model does not
     // know yet takes the widget's state; then the model's state goes into every widget.
     void Attach();
-    // An edit whose text is brought into its spin's range or list when it loses the focus.
+    // An edit whose text is brought into its spin's range or list when it loses the focus, while
+    // the spin is shown.
     void PairSpin(int editId, int spinId, int mode);
     QWidget* Widget(int id) const;
     CSubSpin* Spin(int id) const;

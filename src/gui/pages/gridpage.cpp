@@ -12,7 +12,9 @@
 #include "gui/controls/subedit.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -76,6 +78,7 @@ CGridPage::CGridPage(const PageRegistration& row, QWidget* parent) : CPageView(r
     m_cells->SetFocusScope(this);
     m_cells->SetWheelStepsRows(true);
     m_cells->SetTabFromGrid(true);
+    m_grid->verticalHeader()->viewport()->installEventFilter(this);
     connect(m_add, &QPushButton::clicked, this, &CGridPage::OnAdd);
     connect(m_delete, &QPushButton::clicked, this, &CGridPage::OnDelete);
     connect(ok, &QPushButton::clicked, this, &CGridPage::ClosePage);
@@ -535,6 +538,26 @@ void CGridPage::SelectRecordRow(int slot)
             m_grid->SelectRow(row, true);
             return;
         }
+}
+
+void CGridPage::SelectRowsFromHeading(int row, Qt::KeyboardModifiers)
+{
+    m_grid->SelectRow(row);
+}
+
+bool CGridPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == m_grid->verticalHeader()->viewport()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int row = m_grid->verticalHeader()->logicalIndexAt(mouse->position().toPoint()) + 1;
+        // Delete and the row's commands act on the current row: a row number pressed makes its
+        // row current, once the open editor let go (a refused name keeps it open).
+        if (mouse->button() == Qt::LeftButton && row >= 1 && row < m_grid->GetRows() && CommitEditor()) {
+            HideEditors();
+            SelectRowsFromHeading(row, mouse->modifiers());
+        }
+    }
+    return CPageView::eventFilter(watched, event);
 }
 
 void CGridPage::OnInsert()

@@ -198,6 +198,10 @@ protected:
     void SetRecordCount(int count);
     // Makes the record's row current, shown at the top and selected whole.
     void SelectRecordRow(int slot);
+    // A left press on a row's number, the open editor committed: the row made current and selected
+    // whole. Pages that select several rows from there replace it.
+    virtual void SelectRowsFromHeading(int row, Qt::KeyboardModifiers modifiers);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Add and Delete under other ids and captions than the kit's own.
     void RenameAddDelete(int addId, int addText, int deleteId, int deleteText);
 

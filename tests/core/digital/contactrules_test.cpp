@@ -512,3 +512,53 @@ TEST(SignalDigitalForm, GpsOffEntryAndMarkers)
     EXPECT_EQ(t.m_signalDigital.D8, 15);
     EXPECT_EQ(t.m_generalSettings.Misc.DigiOpt3, 15);
 }
+
+// An ID typed and saved without its edit letting go of the focus first is stored as the protocol
+// shown takes it: a DMR ID in its range, a PDT number only when it is one (the radio ID as the PDT
+// number too); any other text leaves the stored ID.
+TEST(SignalDigitalForm, IdsSavedAsTheProtocolShownTakesThem)
+{
+    using namespace SignalDigitalIds;
+    const struct {
+        uint8_t protocol;
+        int id;
+        const char* typed;
+        uint32_t stored;
+    } cases[] = {
+        {PROTOCOL_DMR, IDC_RADIO_ID, "99999999", 16776415},
+        {PROTOCOL_DMR, IDC_KILL_SOURCE, "99999999", 16776415},
+        {PROTOCOL_DMR, IDC_RADIO_ID, "0", 1},
+        {PROTOCOL_PDT, IDC_RADIO_ID, "32820200", 32820200},
+        {PROTOCOL_PDT, IDC_RADIO_ID, "1234", 32899200},
+        {PROTOCOL_PDT, IDC_KILL_SOURCE, "32842549", 32842549},
+        {PROTOCOL_PDT, IDC_KILL_SOURCE, "99999999", 32899201},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::unique_ptr<CMachineData> image = DefaultImage(QStringLiteral("VR615"), 0x12);
+        CMachineTables& t = *image;
+        t.m_signalDigital.protocol = c.protocol;
+        t.m_signalDigital.radioId = 32899200;
+        t.m_signalDigital.V1 = 32899201;
+        t.m_pdtDialMode.BaseId = 32899200;
+        t.m_pdtDialMode.DialMode = 0;
+        CFormModel form;
+        CSignalDigitalForm rules(form, image->Model());
+        const std::vector<PageControl<CMachineTables>> table = rules.Table();
+        const std::vector<FieldBinding<CMachineTables>> bindings = PageBindings<CMachineTables>(table);
+        {
+            const CFormModel::LoadScope loading(form);
+            FillPageLists<CMachineTables>(form, table);
+            rules.SetUp();
+            LoadFields<CMachineTables>(form, t, bindings);
+            rules.RulesAfterLoad(t);
+        }
+        form.ClearEdits();
+        form.SetText(c.id, QString::fromLatin1(c.typed));
+        SaveFields<CMachineTables>(form, t, bindings);
+        rules.SaveRules(t);
+        EXPECT_EQ(c.id == IDC_RADIO_ID ? t.m_signalDigital.radioId : t.m_signalDigital.V1, c.stored);
+        EXPECT_EQ(t.m_pdtDialMode.BaseId,
+                  c.protocol == PROTOCOL_PDT && c.id == IDC_RADIO_ID ? c.stored : 32899200u);
+    }
+}

@@ -40,8 +40,8 @@ CChanListBase::CChanListBase(const PageContext& context, const ChannelKindRules&
         if (Grid()->GetRow() >= 1)
             OnEdit();
     });
+    // Presses on the cells; the kit watches the row numbers.
     Grid()->viewport()->installEventFilter(this);
-    Grid()->verticalHeader()->viewport()->installEventFilter(this);
 }
 
 CChanListBase::~CChanListBase() = default;
@@ -141,18 +141,12 @@ bool CChanListBase::eventFilter(QObject* watched, QEvent* event)
                                 type == QEvent::MouseMove;
         auto* mouse = mouseEvent ? static_cast<QMouseEvent*>(event) : nullptr;
         if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            // A press on a row number makes that row current and selects it whole; dragging or
-            // Shift selects the rows from there.
+            // The kit makes a pressed row current (SelectRowsFromHeading); dragging selects the
+            // rows from there.
             m_headerPressed = header;
-            if (header && CommitEditor()) {
-                HideEditors();
-                const int current = Grid()->GetRow();
-                m_headerAnchor = (mouse->modifiers() & Qt::ShiftModifier) && current >= 1 ? current : 0;
-                SelectHeaderRows(mouse->position().toPoint());
-            }
         } else if (type == QEvent::MouseMove && header && m_headerPressed &&
                    (mouse->buttons() & Qt::LeftButton)) {
-            SelectHeaderRows(mouse->position().toPoint());
+            SelectHeaderRows(Grid()->verticalHeader()->logicalIndexAt(mouse->position().toPoint()) + 1);
         } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton && header &&
                    m_headerPressed) {
             if (MenuRows(mouse->position().toPoint()).second > 0)
@@ -175,9 +169,16 @@ std::pair<int, int> CChanListBase::selectedRows() const
     return {first, last};
 }
 
-void CChanListBase::SelectHeaderRows(const QPoint& pos)
+void CChanListBase::SelectRowsFromHeading(int row, Qt::KeyboardModifiers modifiers)
 {
-    const int row = Grid()->verticalHeader()->logicalIndexAt(pos) + 1;
+    // Shift selects the rows from the current one.
+    const int current = Grid()->GetRow();
+    m_headerAnchor = (modifiers & Qt::ShiftModifier) && current >= 1 ? current : 0;
+    SelectHeaderRows(row);
+}
+
+void CChanListBase::SelectHeaderRows(int row)
+{
     if (row < 1 || row >= Grid()->GetRows())
         return;
     if (m_headerAnchor < 1 || m_headerAnchor >= Grid()->GetRows())

@@ -68,6 +68,7 @@ protected:
     void OnRecordDeleted(int recordNumber) override;
     void AfterRecordChange() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void SelectRowsFromHeading(int row, Qt::KeyboardModifiers modifiers) override;
 
     const ChannelKindRules& KindRules() const { return m_rules; }
     // The grid column of ">>".
@@ -93,8 +94,8 @@ protected:
     static GridColumn EditColumn();
 
 private:
-    // Rows from the anchor to the row number under pos selected whole, that row current.
-    void SelectHeaderRows(const QPoint& pos);
+    // Rows from the anchor to that row selected whole, that row current.
+    void SelectHeaderRows(int row);
     // The first and last grid rows of the selection and the current row.
     std::pair<int, int> selectedRows() const;
     void ShowRowMenu(const QPoint& globalPos);
