@@ -959,6 +959,31 @@ TEST_F(MesRun, AMoveWhoseAnswerWentWrongWentOutOnce)
     }
 }
 
+// A report the worker discarded leaves nothing behind: no call to report it, no bar code, and Run
+// does not program that radio again under the order chosen next.
+TEST_F(MesRun, ADiscardedReportLeavesNothingToRunAgain)
+{
+    m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+    s_server->SetScenario(scenario());
+    auto dlg = ready();
+    passSecondScanAfterFailedMove(*dlg);
+    ASSERT_TRUE(dlg->MovePending());
+    dlg->confirm = [](const QString&) { return true; };
+    choose(*dlg, 2);
+    EXPECT_FALSE(dlg->MovePending());
+    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_CURRENT)->text(), "XY-3");
+    EXPECT_FALSE(banner(*dlg).contains(QStringLiteral("SN77000001"))) << banner(*dlg).toStdString();
+    auto* barcode = child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE);
+    EXPECT_TRUE(barcode->text().isEmpty());
+    EXPECT_FALSE(barcode->isReadOnly());
+
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+    settled(*dlg);
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(kTextEmptyBarcode));
+    EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 1);
+    EXPECT_EQ(m_sim->commits(), 1) << "the radio is not written again";
+}
+
 // The box starts after the last ID given when the configuration's own is not above it, on a new
 // order's configuration and on a new opening of the station alike.
 TEST_F(MesRun, RadioIdsGoOnAfterTheLastOneGiven)

@@ -995,7 +995,10 @@ bool MesSystemDlg::discardPendingMove()
                                 << "was discarded unsent:" << olvy::gbkToUnicode(m_moveResult);
     m_movePending = false;
     m_moveResult.clear();
+    // Nothing is left to report: neither the banner's call to report it nor its bar code stays.
+    ShowResult(kClear, {});
     m_barcode->setReadOnly(false);
+    m_barcode->clear();
     return true;
 }
 
