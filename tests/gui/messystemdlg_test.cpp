@@ -409,6 +409,30 @@ TEST_F(MesStation, KeysAndRadioId)
     EXPECT_EQ(savedRadioId(), "2202001899");
 }
 
+// The station fits a 1024x768 screen in both languages, with room for a window frame and a panel:
+// every button lies whole inside it.
+TEST_F(MesStation, FitsA1024By768Screen)
+{
+    const QSize room(1000, 700);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        auto dlg = opened();
+        choose(*dlg, 0);
+        dlg->ShowResult(MesSystemDlg::kProgress, theUf.LoadLangString(MesHttpApi::kTextCheckPassed));
+        dlg->resize(room);
+        QCoreApplication::processEvents();
+        EXPECT_LE(dlg->width(), room.width()) << base;
+        EXPECT_LE(dlg->height(), room.height()) << base;
+        for (QPushButton* button : dlg->findChildren<QPushButton*>()) {
+            const QRect at(button->mapTo(dlg.get(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(button->isVisible() && QRect(QPoint(0, 0), room).contains(at))
+                << base << " " << button->text().toStdString();
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << base << " " << button->text().toStdString();
+        }
+    }
+}
+
 TEST_F(MesStation, Screenshots)
 {
     const QString dir = qEnvironmentVariable("OLVY_STATION_SHOTS");

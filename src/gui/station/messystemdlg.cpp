@@ -177,7 +177,7 @@ void MesSystemDlg::build()
     auto* getOrders = button(IDC_GET_ORDERS, kTextGetOrders);
     m_search = edit(IDC_SEARCH, false);
     m_orders = WithId(new QListWidget(this), IDC_ORDERS);
-    m_orders->setMinimumWidth(200);
+    m_orders->setMinimumWidth(180);
     auto* select = button(IDC_SELECT, kTextSelect);
     og->addWidget(label(kTextStation, 3878), 0, 0);
     og->addWidget(m_station, 0, 1);
@@ -209,23 +209,23 @@ void MesSystemDlg::build()
         cg->addWidget(e, row++, 1);
     }
     cg->addWidget(m_getConfig, row, 0, 1, 2);
-    // Order numbers and server folder names are long: room for them without scrolling.
+    // Order numbers and server folder names are long: room for them, within a 1024-wide screen.
     for (const auto& [textNumber, e] : rows)
-        e->setMinimumWidth(220);
+        e->setMinimumWidth(190);
 
     // The sample radio and the verification switches.
     auto* sample = new QGroupBox(LangText(kTextSampleGroup), this);
     auto* sg = new QGridLayout(sample);
     for (int i = 0; i < 9; ++i) {
         m_sample[i] = edit(kSampleIds[i], true);
-        m_sample[i]->setMinimumWidth(150);
+        m_sample[i]->setMinimumWidth(120);
         sg->addWidget(label(kTextSampleLabels + i), i, 0);
         sg->addWidget(m_sample[i], i, 1);
     }
     auto* getSample = button(IDC_GET_SAMPLE, kTextGetSample);
     sg->addWidget(getSample, 9, 0, 1, 2);
     m_plannedSerialEdit = edit(IDC_PLANNED_SERIAL, true);
-    m_plannedSerialEdit->setMinimumWidth(150);
+    m_plannedSerialEdit->setMinimumWidth(120);
     sg->addWidget(label(kTextPlannedSerial), 10, 0);
     sg->addWidget(m_plannedSerialEdit, 10, 1);
 
