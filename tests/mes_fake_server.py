@@ -19,6 +19,9 @@ Scenario (JSON object):
                         {"cut": <object>}             as "json", the connection closed halfway
                                                       through the body its length announces
                         {"nohttp": <text>}            the text alone, no status line, then closed
+                        {"wire": <text>}              the text as the whole answer, then closed
+                        {"garbage": n}                n bytes that are no HTTP, then closed
+                        {"close": true}               the request read, then closed without a byte
 Without a route the token request answers with the token and the others with resultcode "1".
 """
 import argparse
@@ -87,8 +90,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if answer.get("silent"):
             time.sleep(60)
             return
-        if "nohttp" in answer:
-            self.wfile.write(answer["nohttp"].encode("utf-8"))
+        if answer.get("close"):
+            self.close_connection = True
+            return
+        if "garbage" in answer:
+            self.wfile.write(bytes((i * 37 + 11) % 256 for i in range(answer["garbage"])))
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        if "nohttp" in answer or "wire" in answer:
+            self.wfile.write(answer.get("nohttp", answer.get("wire", "")).encode("utf-8"))
             self.wfile.flush()
             self.close_connection = True
             return

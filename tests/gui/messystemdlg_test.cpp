@@ -11,6 +11,7 @@
 #include "langfixture.h"
 #include "mesfake.h"
 #include "simlink.h"
+#include "terminationsignals.h"
 #include "testpaths.h"
 
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -81,6 +83,34 @@ private:
 class CountingClock : public StationClock {
 public:
     bool sleepMs(int, const std::atomic<bool>* stop) override { return !(stop && stop->load()); }
+};
+
+// Sleeps at once, but holds the run in the restart wait after the sixth step (the voice prompts)
+// until the run is stopped: the radio is back at once after each of the five steps before.
+class HoldingClock : public StationClock {
+public:
+    bool sleepMs(int ms, const std::atomic<bool>* stop) override
+    {
+        if (ms == 1000 && restarts.load() >= 5) {
+            holding = true;
+            QElapsedTimer timer;
+            timer.start();
+            while (!(stop && stop->load()) && timer.elapsed() < 20000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return false;
+        }
+        return !(stop && stop->load());
+    }
+    void HoldRun(StationIo& io)
+    {
+        io.clock = this;
+        io.radioPresent = [this] {
+            ++restarts;
+            return true;
+        };
+    }
+    std::atomic<int> restarts{0};
+    std::atomic<bool> holding{false};
 };
 
 class MesStation : public ShippedTextsFixture {
@@ -369,7 +399,7 @@ TEST_F(MesStation, KeysAndRadioId)
     EXPECT_TRUE(barcode->isEnabled());
     EXPECT_FALSE(id->isEnabled());
 
-    // The last ID is kept only by Leave.
+    // No radio got an ID: closing stores none.
     dlg->close();
     EXPECT_EQ(savedRadioId(), "123");
     auto again = opened();
@@ -377,6 +407,30 @@ TEST_F(MesStation, KeysAndRadioId)
     QTest::mouseClick(child<QPushButton>(*again, MesSystemDlg::IDC_LEAVE), Qt::LeftButton);
     EXPECT_FALSE(again->isVisible());
     EXPECT_EQ(savedRadioId(), "2202001899");
+}
+
+// The station fits a 1024x768 screen in both languages, with room for a window frame and a panel:
+// every button lies whole inside it.
+TEST_F(MesStation, FitsA1024By768Screen)
+{
+    const QSize room(1000, 700);
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        auto dlg = opened();
+        choose(*dlg, 0);
+        dlg->ShowResult(MesSystemDlg::kProgress, theUf.LoadLangString(MesHttpApi::kTextCheckPassed));
+        dlg->resize(room);
+        QCoreApplication::processEvents();
+        EXPECT_LE(dlg->width(), room.width()) << base;
+        EXPECT_LE(dlg->height(), room.height()) << base;
+        for (QPushButton* button : dlg->findChildren<QPushButton*>()) {
+            const QRect at(button->mapTo(dlg.get(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(button->isVisible() && QRect(QPoint(0, 0), room).contains(at))
+                << base << " " << button->text().toStdString();
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << base << " " << button->text().toStdString();
+        }
+    }
 }
 
 TEST_F(MesStation, Screenshots)
@@ -604,6 +658,8 @@ TEST_F(MesRun, RadioIdsFollowTheLoadedConfigurationAndNeverTheMainWindow)
               "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
     for (const Case& c : cases) {
         s_server->ClearRequests();
+        // A station of its own: no ID given before.
+        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), QStringLiteral("123"));
         useImage("VR615", c.subType, 1, 400, 470);
         m_image->m_signalDigital.radioId = 1234567;
         m_image->m_signalDigital.protocol = PROTOCOL_DMR;
@@ -777,6 +833,7 @@ TEST_F(MesRun, TheCloseBoxAsksBeforeDroppingAPendingReport)
     m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
     s_server->SetScenario(scenario());
     auto dlg = ready();
+    const QString given = child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID)->text();
     passSecondScanAfterFailedMove(*dlg);
     ASSERT_TRUE(dlg->MovePending());
     int asked = 0;
@@ -798,7 +855,157 @@ TEST_F(MesRun, TheCloseBoxAsksBeforeDroppingAPendingReport)
     EXPECT_EQ(asked, 2);
     const QString logged = log.Lines().join('\n');
     EXPECT_TRUE(logged.contains("SN77000001") && logged.contains("Write_Freq:OK|")) << logged.toStdString();
-    EXPECT_EQ(savedRadioId(), "123") << "only Leave keeps the last ID";
+    EXPECT_EQ(savedRadioId(), given) << "the ID the radio got is kept";
+}
+
+// The close box asks before a radio in its run is dropped, whether the run waits for the radio's
+// restart after its voice prompts or for the second scan; a dropped radio is logged with its bar code
+// and what it was given.
+TEST_F(MesRun, TheCloseBoxAsksBeforeDroppingARadioInItsRun)
+{
+    for (const bool atSecondScan : {false, true}) {
+        const char* const name = atSecondScan ? "second scan" : "restart wait";
+        newRadio();
+        HoldingClock clock;
+        auto dlg = ready();
+        if (!atSecondScan)
+            clock.HoldRun(dlg->RunIo());
+        scan(*dlg, QStringLiteral("SN77000001"));
+        if (atSecondScan) {
+            ASSERT_TRUE(settled(*dlg)) << name;
+            ASSERT_TRUE(dlg->SecondScanPending()) << name;
+        } else {
+            ASSERT_TRUE(waitFor([&] { return clock.holding.load(); })) << name;
+        }
+        int asked = 0;
+        bool agree = false;
+        dlg->confirm = [&](const QString& question) {
+            EXPECT_EQ(question, theUf.LoadLangString(MesSystemDlg::kTextRunDiscard).arg("SN77000001"))
+                << name;
+            ++asked;
+            return agree;
+        };
+        const WarningLog log;
+        EXPECT_FALSE(dlg->close()) << name;
+        EXPECT_TRUE(dlg->isVisible()) << name;
+        EXPECT_EQ(asked, 1) << name;
+        EXPECT_EQ(dlg->WorkerRunning(), !atSecondScan) << name << ": No lets the run go on";
+        EXPECT_FALSE(log.Lines().join('\n').contains("SN77000001")) << name << ": nothing dropped";
+        agree = true;
+        EXPECT_TRUE(dlg->close()) << name;
+        EXPECT_FALSE(dlg->isVisible()) << name;
+        EXPECT_EQ(asked, 2) << name;
+        const QString logged = log.Lines().join('\n');
+        EXPECT_TRUE(logged.contains("SN77000001") && logged.contains("Write_Freq:OK|") &&
+                    logged.contains("Write_Voice:OK|"))
+            << name << ": " << logged.toStdString();
+        EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0) << name;
+    }
+}
+
+// The ID a radio got is stored when it gets it: neither the close box nor a termination signal in
+// the middle of a run makes the next session offer it again.
+TEST_F(MesRun, TheLastRadioIdIsKeptWhenItIsGiven)
+{
+    auto dlg = ready();
+    auto* id = child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID);
+    const QString first = id->text();
+    passingRun(*dlg);
+    EXPECT_EQ(savedRadioId(), first) << "stored as the radio got it";
+    const QString second = id->text();
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(dlg->close());
+    dlg.reset();
+
+    newRadio();
+    auto again = ready();
+    id = child<QLineEdit>(*again, MesSystemDlg::IDC_RADIO_ID);
+    EXPECT_EQ(id->text(), second) << "after the close box";
+    HoldingClock clock;
+    clock.HoldRun(again->RunIo());
+    int asked = 0;
+    again->confirm = [&](const QString&) {
+        ++asked;
+        return false;
+    };
+    scan(*again, QStringLiteral("SN77000002"));
+    ASSERT_TRUE(waitFor([&] { return clock.holding.load(); }));
+    EXPECT_EQ(savedRadioId(), second);
+    const QString third = id->text();
+    {
+        const ScopedTerminationClose termination;
+        const WarningLog log;
+        ::raise(SIGTERM);
+        EXPECT_TRUE(waitFor([&] { return !again->isVisible(); }));
+        EXPECT_EQ(asked, 0) << "a termination signal closes without asking";
+        EXPECT_TRUE(log.Lines().join('\n').contains("SN77000002"));
+    }
+    again.reset();
+
+    newRadio();
+    auto restarted = ready();
+    EXPECT_EQ(child<QLineEdit>(*restarted, MesSystemDlg::IDC_RADIO_ID)->text(), third)
+        << "after a termination signal";
+}
+
+// A pass-station move whose answer went wrong (none, no status line, or bytes that are no HTTP) went
+// out once: the station says it failed and keeps the report, and Run sends it once more.
+TEST_F(MesRun, AMoveWhoseAnswerWentWrongWentOutOnce)
+{
+    const QString notHttp = theUf.LoadLangString(MesHttpApi::kTextHttpNotHttp)
+                                .arg(QStringLiteral("127.0.0.1"))
+                                .arg(s_server->Port());
+    const std::pair<const char*, QJsonObject> faults[] = {
+        {"closed after reading", QJsonObject{{"close", true}}},
+        {"no status line", QJsonObject{{"nohttp", "hello\r\n\r\n"}}},
+        {"garbage", QJsonObject{{"garbage", 300}}},
+    };
+    for (const auto& [name, answer] : faults) {
+        m_routes["INTERFACE_LOTMOVE"] = answer;
+        s_server->SetScenario(scenario());
+        s_server->ClearRequests();
+        newRadio();
+        auto dlg = ready();
+        passSecondScanAfterFailedMove(*dlg);
+        EXPECT_TRUE(dlg->MovePending()) << name;
+        EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 1) << name;
+        EXPECT_TRUE(banner(*dlg).startsWith(theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy).arg(notHttp) +
+                                            QLatin1Char('\n')))
+            << name << ": " << banner(*dlg).toStdString();
+
+        m_routes["INTERFACE_LOTMOVE"] = MesJson(QJsonObject{{"resultcode", "1"}});
+        s_server->SetScenario(scenario());
+        QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+        ASSERT_TRUE(settled(*dlg)) << name;
+        EXPECT_FALSE(dlg->MovePending()) << name;
+        EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 2) << name;
+        EXPECT_EQ(m_sim->commits(), 1) << name;
+    }
+}
+
+// A report the worker discarded leaves nothing behind: no call to report it, no bar code, and Run
+// does not program that radio again under the order chosen next.
+TEST_F(MesRun, ADiscardedReportLeavesNothingToRunAgain)
+{
+    m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+    s_server->SetScenario(scenario());
+    auto dlg = ready();
+    passSecondScanAfterFailedMove(*dlg);
+    ASSERT_TRUE(dlg->MovePending());
+    dlg->confirm = [](const QString&) { return true; };
+    choose(*dlg, 2);
+    EXPECT_FALSE(dlg->MovePending());
+    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_CURRENT)->text(), "XY-3");
+    EXPECT_FALSE(banner(*dlg).contains(QStringLiteral("SN77000001"))) << banner(*dlg).toStdString();
+    auto* barcode = child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE);
+    EXPECT_TRUE(barcode->text().isEmpty());
+    EXPECT_FALSE(barcode->isReadOnly());
+
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+    settled(*dlg);
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(kTextEmptyBarcode));
+    EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 1);
+    EXPECT_EQ(m_sim->commits(), 1) << "the radio is not written again";
 }
 
 // The box starts after the last ID given when the configuration's own is not above it, on a new
@@ -883,6 +1090,7 @@ TEST_F(MesRun, ClosingNeverWaitsOnABlockedStep)
     });
     scan(*dlg, QStringLiteral("SN77000001"));
     EXPECT_TRUE(dlg->WorkerRunning());
+    dlg->confirm = [](const QString&) { return true; };
     QElapsedTimer timer;
     timer.start();
     const WarningLog log;
@@ -949,6 +1157,7 @@ TEST_F(MesRun, ClosingMidRunStopsTheRadioAndWaitsForTheWorker)
     scan(*dlg, QStringLiteral("SN77000001"));
     ASSERT_TRUE(waitFor([&] { return m_sim->commits() == 1; }));
     EXPECT_TRUE(dlg->WorkerRunning());
+    dlg->confirm = [](const QString&) { return true; };
     QElapsedTimer timer;
     timer.start();
     dlg->close();

@@ -1,98 +1,110 @@
 #include "core/mes/httpclient.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include "core/mes/httpreplyreader.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
 #include <QUrl>
+#include <algorithm>
 
 const char* const kMesUserAgent =
     "Mozilla/5.0 (Windows; U; Windows NT 5.1; zh-CN; rv:1.9.2.3) Gecko/20100401 Firefox/3.6.3";
 
 namespace {
 
+// The request's target as it goes on the wire: printable ASCII from "/" on, nothing that could end
+// the request line or start another.
+bool validTarget(const QByteArray& path)
+{
+    if (!path.startsWith('/'))
+        return false;
+    if (!std::all_of(path.begin(), path.end(), [](char c) { return c > 0x20 && c < 0x7F; }))
+        return false;
+    return QUrl::fromEncoded(path, QUrl::StrictMode).isValid();
+}
+
+// One request on one connection, and the answer read from it. Nothing is sent again: a request
+// whose answer went wrong may have been carried out already (a pass-station move recorded twice),
+// so it fails and the caller says so. This is why no stack that resends on its own is used here.
 HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, const HttpEndpoint& endpoint)
 {
     HttpResult result;
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(endpoint.host);
-    url.setPort(endpoint.port);
-    const QUrl target = QUrl::fromEncoded(path, QUrl::StrictMode);
-    if (endpoint.host.isEmpty() || !url.isValid() || !target.isValid() || !path.startsWith('/')) {
-        result.failure = HttpFailure::BadRequest;
-        result.error = QStringLiteral("invalid server address or path");
-        return result;
-    }
-    url.setPath(target.path(QUrl::FullyEncoded), QUrl::StrictMode);
-    if (target.hasQuery())
-        url.setQuery(target.query(QUrl::FullyEncoded), QUrl::StrictMode);
-
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kMesUserAgent));
-    request.setRawHeader("Connection", "close");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setTransferTimeout(endpoint.timeoutMs);
-    if (post)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-
-    QNetworkAccessManager manager;
-    QNetworkReply* reply = post ? manager.post(request, body) : manager.get(request);
-    QEventLoop loop;
-    bool tooLarge = false;
-    bool sent = false;
-    QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&] { sent = true; });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        if (!tooLarge && reply->bytesAvailable() > endpoint.maxReplyBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // setTransferTimeout restarts on every byte; this bounds the whole exchange as well.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    deadline.start(endpoint.timeoutMs * 3);
-    if (!reply->isFinished())
-        loop.exec();
-
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
     const auto fail = [&](HttpFailure failure, const QString& why) {
         result.failure = failure;
         result.error = why;
+        return result;
     };
-    if (tooLarge) {
-        fail(HttpFailure::TooLarge,
-             QStringLiteral("the server's reply is larger than %1 bytes").arg(endpoint.maxReplyBytes));
-    } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-        fail(
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(endpoint.host, QUrl::StrictMode);
+    url.setPort(endpoint.port);
+    if (endpoint.host.isEmpty() || !url.isValid() || url.host().isEmpty() || !validTarget(path))
+        return fail(HttpFailure::BadRequest, QStringLiteral("invalid server address or path"));
+
+    QByteArray request = (post ? "POST " : "GET ") + path + " HTTP/1.1\r\n";
+    request += "Host: " + url.authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
+    request += "User-Agent: " + QByteArray(kMesUserAgent) + "\r\n";
+    if (post) {
+        request += "Content-Type: application/json\r\n";
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    }
+    request += "Connection: close\r\n\r\n";
+    if (post)
+        request += body;
+
+    // No progress for the time-out fails; so does the whole exchange taking three times as long.
+    const QDeadlineTimer whole(qint64(endpoint.timeoutMs) * 3);
+    const auto wait = [&] { return int(std::min<qint64>(endpoint.timeoutMs, whole.remainingTime())); };
+    const auto noAnswer = [&] {
+        return fail(
             HttpFailure::NoAnswer,
             QStringLiteral("no answer from %1:%2 within the time-out").arg(endpoint.host).arg(endpoint.port));
-    } else if (result.status == 0 && sent &&
-               (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ProtocolFailure)) {
-        // The network layer drops an answer without a status line and says the connection closed.
-        fail(HttpFailure::NotHttp, reply->errorString());
-    } else if (result.status == 0) {
-        fail(HttpFailure::NoConnection, reply->errorString());
-    } else {
-        result.body = reply->readAll();
-        if (result.body.size() > endpoint.maxReplyBytes)
-            fail(HttpFailure::TooLarge,
-                 QStringLiteral("the server's reply is larger than %1 bytes").arg(endpoint.maxReplyBytes));
-        else if (result.status < 200 || result.status >= 300)
-            fail(HttpFailure::Status, QStringLiteral("the server answered HTTP %1").arg(result.status));
-        else if (error != QNetworkReply::NoError)
-            fail(HttpFailure::Cut, reply->errorString()); // a 2xx whose body did not arrive whole
-        else
-            result.ok = true;
+    };
+
+    QTcpSocket socket;
+    socket.connectToHost(url.host(), endpoint.port);
+    if (!socket.waitForConnected(wait())) {
+        if (socket.error() == QAbstractSocket::SocketTimeoutError)
+            return noAnswer();
+        return fail(HttpFailure::NoConnection, socket.errorString());
     }
-    if (!result.ok)
-        result.body.clear();
-    delete reply;
+    socket.write(request);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(wait())) {
+            if (socket.error() == QAbstractSocket::SocketTimeoutError)
+                return noAnswer();
+            // The connection went before the request did.
+            if (socket.bytesToWrite() > 0)
+                return fail(HttpFailure::NoConnection, socket.errorString());
+        }
+    }
+
+    HttpReplyReader reader(endpoint.maxReplyBytes);
+    for (;;) {
+        reader.Feed(socket.readAll());
+        if (reader.Finished())
+            break;
+        if (socket.state() != QAbstractSocket::ConnectedState) {
+            reader.Closed();
+            break;
+        }
+        if (!socket.waitForReadyRead(wait())) {
+            if (socket.error() == QAbstractSocket::SocketTimeoutError)
+                return noAnswer();
+            reader.Feed(socket.readAll());
+            reader.Closed();
+            break;
+        }
+    }
+    socket.abort();
+
+    result.status = reader.Status();
+    if (reader.Failure() != HttpFailure::None)
+        return fail(reader.Failure(), reader.Error());
+    if (result.status < 200 || result.status >= 300)
+        return fail(HttpFailure::Status, QStringLiteral("the server answered HTTP %1").arg(result.status));
+    result.body = reader.TakeBody();
+    result.ok = true;
     return result;
 }
 

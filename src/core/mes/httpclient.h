@@ -1,7 +1,7 @@
 #pragma once
-// The production server's HTTP client: one GET or POST, its status line, its whole body, bounded
-// in time and in size. Blocking: it runs its own event loop, so call it on a worker thread (any
-// QThread); it keeps no state between calls.
+// The production server's HTTP client: one GET or POST on one connection, its status line, its
+// whole body, bounded in time and in size. A request goes out once and is never sent again, whatever
+// comes back. Blocking: call it on a worker thread; it keeps no state between calls.
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +18,7 @@ enum class HttpFailure {
     None,
     BadRequest,   // no host, or a path that is not one
     NoConnection, // refused, unreachable, reset before the request went out
-    NotHttp,      // the request went out, and what came back had no status line
+    NotHttp,      // the request went out, and what came back had no status line (or nothing came)
     NoAnswer,     // nothing for the time-out
     Status,       // a status other than 2xx
     Cut,          // the connection ended before the whole body

@@ -73,6 +73,8 @@ bool StationRun::passed(int text, const char* step)
     show(kStationProgress, text);
     m_result += step;
     m_result += ":OK|";
+    if (m_io.stepWritten)
+        m_io.stepWritten(m_result);
     return true;
 }
 

@@ -127,6 +127,8 @@ struct StationIo {
     std::function<void(int kind, const QString& text)> banner;
     // After a codeplug write: the next radio ID.
     std::function<void()> advanceRadioId;
+    // After each write step: the result string so far, what the radio has been given.
+    std::function<void(const QByteArray& written)> stepWritten;
     StationClock* clock = nullptr;
     const std::atomic<bool>* stop = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "core/model/machinedata.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
+#include "gui/app/termination.h"
 #include "gui/app/waitcursor.h"
 #include "gui/app/workerthread.h"
 #include "gui/controls/controlid.h"
@@ -79,6 +80,7 @@ struct StationWork {
     StationVerifyState verify;
     CodeplugBuffer codeplug;
     std::shared_ptr<CMachineData> image;
+    QByteArray written; // the run's result string after its last write step
     std::mutex lock;
     MesSystemDlg* dialog = nullptr; // null once the dialog let the worker go
 
@@ -175,7 +177,7 @@ void MesSystemDlg::build()
     auto* getOrders = button(IDC_GET_ORDERS, kTextGetOrders);
     m_search = edit(IDC_SEARCH, false);
     m_orders = WithId(new QListWidget(this), IDC_ORDERS);
-    m_orders->setMinimumWidth(200);
+    m_orders->setMinimumWidth(180);
     auto* select = button(IDC_SELECT, kTextSelect);
     og->addWidget(label(kTextStation, 3878), 0, 0);
     og->addWidget(m_station, 0, 1);
@@ -207,23 +209,23 @@ void MesSystemDlg::build()
         cg->addWidget(e, row++, 1);
     }
     cg->addWidget(m_getConfig, row, 0, 1, 2);
-    // Order numbers and server folder names are long: room for them without scrolling.
+    // Order numbers and server folder names are long: room for them, within a 1024-wide screen.
     for (const auto& [textNumber, e] : rows)
-        e->setMinimumWidth(220);
+        e->setMinimumWidth(190);
 
     // The sample radio and the verification switches.
     auto* sample = new QGroupBox(LangText(kTextSampleGroup), this);
     auto* sg = new QGridLayout(sample);
     for (int i = 0; i < 9; ++i) {
         m_sample[i] = edit(kSampleIds[i], true);
-        m_sample[i]->setMinimumWidth(150);
+        m_sample[i]->setMinimumWidth(120);
         sg->addWidget(label(kTextSampleLabels + i), i, 0);
         sg->addWidget(m_sample[i], i, 1);
     }
     auto* getSample = button(IDC_GET_SAMPLE, kTextGetSample);
     sg->addWidget(getSample, 9, 0, 1, 2);
     m_plannedSerialEdit = edit(IDC_PLANNED_SERIAL, true);
-    m_plannedSerialEdit->setMinimumWidth(150);
+    m_plannedSerialEdit->setMinimumWidth(120);
     sg->addWidget(label(kTextPlannedSerial), 10, 0);
     sg->addWidget(m_plannedSerialEdit, 10, 1);
 
@@ -563,8 +565,32 @@ void MesSystemDlg::OnLeave()
 
 void MesSystemDlg::reject()
 {
-    if (discardPendingMove())
+    if (dropRunningRadio() && discardPendingMove())
         QDialog::reject();
+}
+
+bool MesSystemDlg::dropRunningRadio()
+{
+    if (!m_radioRunning)
+        return true;
+    const QString barcode = m_scanned;
+    if (!ClosingForTermination() &&
+        !AskYesNoOver(this, windowTitle(), LangText(kTextRunDiscard).arg(barcode), confirm))
+        return false;
+    if (!m_radioRunning)
+        return true; // the run ended while the question was open; its report is asked for apart
+    QByteArray written = m_runResult;
+    if (m_work) {
+        const std::lock_guard<std::mutex> hold(m_work->lock);
+        if (written.isEmpty())
+            written = m_work->written;
+    }
+    qCWarning(lcOlvy).noquote() << "station: the run of" << barcode
+                                << "was dropped unfinished and unreported;"
+                                << "written:"
+                                << (written.isEmpty() ? QStringLiteral("nothing")
+                                                      : olvy::gbkToUnicode(written));
+    return true;
 }
 
 void MesSystemDlg::done(int result)
@@ -734,6 +760,7 @@ void MesSystemDlg::StopRun()
     stopProgress();
     m_busy = false;
     m_secondScanPending = false;
+    m_radioRunning = false;
 }
 
 void MesSystemDlg::setRunButtons(bool enabled)
@@ -801,7 +828,16 @@ StationIo MesSystemDlg::stationIo(const std::shared_ptr<StationWork>& work)
     io.banner = [work](int kind, const QString& message) {
         work->post([kind, message](MesSystemDlg& dlg) { dlg.ShowResult(kind, message); });
     };
-    io.advanceRadioId = [work] { work->post([](MesSystemDlg& dlg) { dlg.AdvanceRadioId(); }); };
+    // The radio has its ID once its codeplug is committed: the ID is stored there and then, so that
+    // no way of closing the station or ending the program offers it again.
+    io.advanceRadioId = [work, given = m_radioIdEdit->text().trimmed()] {
+        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), given);
+        work->post([](MesSystemDlg& dlg) { dlg.AdvanceRadioId(); });
+    };
+    io.stepWritten = [work](const QByteArray& written) {
+        const std::lock_guard<std::mutex> hold(work->lock);
+        work->written = written;
+    };
     return io;
 }
 
@@ -851,6 +887,7 @@ void MesSystemDlg::OnExecute()
     m_work = newWork();
     StationIo io = stationIo(m_work);
     m_runResult.clear();
+    m_radioRunning = true;
     setRunButtons(false);
     startProgress();
     auto end = std::make_shared<StationEnd>(StationEnd::Failed);
@@ -889,6 +926,7 @@ void MesSystemDlg::onRunEnded(StationEnd end)
 
 void MesSystemDlg::endFailed()
 {
+    m_radioRunning = false;
     setRunButtons(true);
     stopProgress();
     m_barcode->setFocus();
@@ -897,6 +935,7 @@ void MesSystemDlg::endFailed()
 
 void MesSystemDlg::endPassed()
 {
+    m_radioRunning = false;
     setRunButtons(true);
     // The radio is written and its ID spent: its report is kept until the server has taken it.
     m_movePending = true;
@@ -948,14 +987,18 @@ bool MesSystemDlg::discardPendingMove()
 {
     if (!m_movePending)
         return true;
+    // A termination signal closes without asking, as the rest of the program does.
     const QString question = LangText(kTextMoveDiscard).arg(m_moveBarcode);
-    if (!AskYesNoOver(this, windowTitle(), question, confirm))
+    if (!ClosingForTermination() && !AskYesNoOver(this, windowTitle(), question, confirm))
         return false;
     qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
                                 << "was discarded unsent:" << olvy::gbkToUnicode(m_moveResult);
     m_movePending = false;
     m_moveResult.clear();
+    // Nothing is left to report: neither the banner's call to report it nor its bar code stays.
+    ShowResult(kClear, {});
     m_barcode->setReadOnly(false);
+    m_barcode->clear();
     return true;
 }
 

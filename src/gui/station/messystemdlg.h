@@ -73,6 +73,7 @@ public:
     static constexpr int kTextNoPlannedEsn = 96021;
     static constexpr int kTextMoveRetry = 96030;
     static constexpr int kTextMoveDiscard = 96031;
+    static constexpr int kTextRunDiscard = 96040;
 
     explicit MesSystemDlg(QWidget* parent = nullptr);
     ~MesSystemDlg() override;
@@ -139,7 +140,8 @@ public:
     QString ConfigDirectory() const { return m_configDir; }
 
     void done(int result) override;
-    // The close box: a report not yet sent is dropped only when the worker agrees.
+    // The close box: a radio in its run, or a report not yet sent, is dropped only when the worker
+    // agrees (a termination signal does not ask); a dropped one is logged.
     void reject() override;
 
 protected:
@@ -160,6 +162,8 @@ private:
     void applyRadioId(uint32_t id);
     // Drops an unsent report after the worker agreed; false when the worker keeps it.
     bool discardPendingMove();
+    // The same for a radio whose run is under way (steps, second scan or test program).
+    bool dropRunningRadio();
     void onEnterInBarcode();
     // Runs work on the worker thread with its share; then() follows on this thread when it has
     // ended, with the verification state it left taken over.
@@ -192,7 +196,8 @@ private:
     QString m_scanned;
     QByteArray m_plannedSerial;
     QByteArray m_runResult;
-    bool m_movePending = false; // a written radio the server has not taken yet
+    bool m_radioRunning = false; // a run from its first step to its end, second scan and test included
+    bool m_movePending = false;  // a written radio the server has not taken yet
     QString m_moveBarcode;
     QByteArray m_moveResult;
     MesLot m_runLot;  // the station and order the running radio was checked under

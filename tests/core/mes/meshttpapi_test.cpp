@@ -114,7 +114,11 @@ TEST_F(MesApi, TransportEdges)
     Routes({{"/a", QJsonObject{{"raw", "{\"note\":\"200\"}"}, {"status", 404}}},
             {"/b", QJsonObject{{"split", QJsonObject{{"resultcode", "1"}, {"data", "abcdefghijklmnop"}}}}},
             {"/c", QJsonObject{{"big", 100000}}},
-            {"/d", QJsonObject{{"silent", true}}}});
+            {"/d", QJsonObject{{"silent", true}}},
+            {"/e", QJsonObject{{"wire", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: "
+                                        "chunked\r\n\r\n5;x=1\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"}}},
+            {"/f", QJsonObject{{"wire", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel"}}},
+            {"/g", QJsonObject{{"wire", "HTTP/1.0 200 OK\nContent-Type: text/plain\n\nuntil the end"}}}});
     const QByteArray body57(57, 'x');
     const HttpResult posted = HttpPost("/b", body57, endpoint);
     EXPECT_TRUE(posted.ok);
@@ -132,6 +136,14 @@ TEST_F(MesApi, TransportEdges)
     EXPECT_GT(big.body.size(), 100000) << "read until the server closes";
     endpoint.maxReplyBytes = 50000;
     EXPECT_EQ(HttpGet("/c", endpoint).failure, HttpFailure::TooLarge) << "past the cap it fails, never cuts";
+
+    // Chunked bodies and interim answers are read as the server means them.
+    const HttpResult chunked = HttpGet("/e", endpoint);
+    EXPECT_TRUE(chunked.ok);
+    EXPECT_EQ(chunked.body, "hello world");
+    EXPECT_EQ(HttpGet("/f", endpoint).failure, HttpFailure::Cut) << "a chunk broken off";
+    EXPECT_EQ(HttpGet("/g", endpoint).body, "until the end")
+        << "no length: the body ends with the connection";
 
     endpoint.timeoutMs = 400;
     const HttpResult silent = HttpGet("/d", endpoint);
@@ -296,6 +308,51 @@ TEST_F(MesApi, FailuresSayWhatFailedAndWhy)
                        "server at 127.0.0.1:%1 (")
             .arg(m_settings.endpoint.port)))
         << token.Banner().toStdString();
+}
+
+// A request goes out once, whatever comes back: an answer without a status line, bytes that are
+// no HTTP, a connection closed after the request was read. The server may have carried it out (a
+// pass-station move recorded twice), so the request fails and says so.
+TEST_F(MesApi, EachRequestGoesOutOnceWhateverComesBack)
+{
+    MesHttpApi api(m_settings);
+    ASSERT_TRUE(api.GetToken().ok);
+    ASSERT_TRUE(api.GetMoList(1).ok);
+    const QString notHttp = theUf.LoadLangString(MesHttpApi::kTextHttpNotHttp)
+                                .arg(QStringLiteral("127.0.0.1"))
+                                .arg(s_server->Port());
+    struct Fault {
+        const char* name;
+        QJsonObject answer;
+    };
+    const Fault faults[] = {
+        {"closed after reading", QJsonObject{{"close", true}}},
+        {"no status line", QJsonObject{{"nohttp", "hello\r\n\r\n"}}},
+        {"garbage", QJsonObject{{"garbage", 300}}},
+    };
+    struct Call {
+        const char* route;
+        int text;
+        std::function<MesOutcome()> run;
+    };
+    const Call calls[] = {
+        {"/api/LotSn/GetToken", MesHttpApi::kTextTokenFailedBy, [&] { return api.GetToken(); }},
+        {"/api/InterFace/GetMoList/", MesHttpApi::kTextListFailedBy, [&] { return api.GetMoList(1); }},
+        {"INTERFACE_LOTCHECK", MesHttpApi::kTextCheckFailedBy,
+         [&] { return api.LotCheck(QStringLiteral("BC"), QStringLiteral("pc")); }},
+        {"INTERFACE_LOTMOVE", MesHttpApi::kTextMoveFailedBy,
+         [&] { return api.LotMove("1", "R", QStringLiteral("BC"), QStringLiteral("pc"), api.CurrentLot()); }},
+    };
+    for (const Fault& f : faults) {
+        for (const Call& c : calls) {
+            Routes({{QLatin1String(c.route), f.answer}});
+            s_server->ClearRequests();
+            const MesOutcome o = c.run();
+            EXPECT_FALSE(o.ok) << f.name << ", " << c.route;
+            EXPECT_EQ(o.Banner(), theUf.LoadLangString(c.text).arg(notHttp)) << f.name << ", " << c.route;
+            EXPECT_EQ(s_server->Requests().size(), 1) << f.name << ", " << c.route << ": sent once";
+        }
+    }
 }
 
 TEST_F(MesApi, PassStation)
