@@ -192,3 +192,50 @@ TEST_F(RwDlgRepeaterTest, ExitAndATerminationSignalEndAChatteringRead)
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
     EXPECT_EQ(sim.writes(), 0);
 }
+
+// A large document over a slow link: the bar follows the length the header declared, never ahead
+// of what the repeater sent, and a write's is full only once the repeater holds the document. A
+// read cut short says how far it came.
+TEST_F(RwDlgRepeaterTest, TheBarFollowsTheDocumentAndACutReadSaysHowFarItCame)
+{
+    while (g_RepeaterData.AddChannel(1) >= 0) {
+    }
+    RepeaterSim sim({});
+    const QString document = Text();
+    sim.setDocument(document.toStdU16String());
+    const qint64 length = RepeaterWireBody(document).size();
+    sim.setBytesPerSecond(int(length)); // about a second for each read
+    ASSERT_TRUE(sock.Create(false));
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.port(), 2000));
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        CRWDlg dlg(write);
+        dlg.SetNetSock(&sock);
+        auto* bar = dlg.findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
+        int ahead = 0, fullTooSoon = 0, highest = 0;
+        QObject::connect(bar, &QProgressBar::valueChanged, &dlg, [&](int value) {
+            highest = std::max(highest, value);
+            if (!write && value * length > bar->maximum() * sim.answerBytesSent())
+                ++ahead;
+            if (write && value == bar->maximum() && sim.writes() == 0)
+                ++fullTooSoon;
+        });
+        ASSERT_TRUE(run(dlg));
+        EXPECT_EQ(highest, bar->maximum());
+        EXPECT_EQ(ahead, 0);
+        EXPECT_EQ(fullTooSoon, 0);
+    }
+    EXPECT_EQ(m_messages, (QStringList{theUf.LoadLangString(235), theUf.LoadLangString(233)}));
+
+    m_messages.clear();
+    sim.setBytesPerSecond(0);
+    sim.setFault(RepeaterSim::Fault::CloseMidBody);
+    const qint64 written = RepeaterWireBody(QString::fromStdU16String(sim.document())).size();
+    CRWDlg dlg(false);
+    dlg.SetNetSock(&sock);
+    ASSERT_TRUE(run(dlg));
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(234) + u' ' +
+                                      theUf.LoadLangString(96053).arg(written / 2).arg(written)})
+        << m_messages.join(u'|').toStdString();
+}

@@ -1,6 +1,6 @@
 // repeatersim [options]: a simulated network repeater on 127.0.0.1. Options:
 //   --port N (2301)  --telnet-port N (2323)  --password PW  --root-password PW  --8bit
-//   --fault none|silence|checksum|zero-length|end-code-5|password-forever|no-reboot-ack|chatter
+//   --fault none|silence|close|checksum|zero-length|end-code-5|password-forever|no-reboot-ack|chatter
 //   --check-echoes-index: a channel check answers the 0-based index it was sent
 //   --bytes-per-second N: a read's answer goes out this slowly
 //   --document FILE: the configuration it starts with; else a new one of
@@ -56,6 +56,8 @@ int main(int argc, char** argv)
                 fault = F::None;
             else if (name == "silence")
                 fault = F::SilenceMidBody;
+            else if (name == "close")
+                fault = F::CloseMidBody;
             else if (name == "checksum")
                 fault = F::BadChecksum;
             else if (name == "zero-length")

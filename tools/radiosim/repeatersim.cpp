@@ -163,8 +163,10 @@ void RepeaterSim::answerRead(int fd, const std::string* password)
     const size_t length = fault == Fault::ZeroLength ? 0 : body.size();
     char header[96];
     std::snprintf(header, sizeof header, "%s,%zx,%x\r\n", kReadBegin.c_str(), length, sum);
-    if (fault == Fault::SilenceMidBody) {
+    if (fault == Fault::SilenceMidBody || fault == Fault::CloseMidBody) {
         sendPaced(fd, header + body.substr(0, body.size() / 2));
+        if (fault == Fault::CloseMidBody)
+            ::shutdown(fd, SHUT_RDWR); // the link loop then sees the end and closes
         return;
     }
     sendPaced(fd, header + body + kReadEnd);
@@ -172,16 +174,16 @@ void RepeaterSim::answerRead(int fd, const std::string* password)
 
 void RepeaterSim::sendPaced(int fd, const std::string& bytes)
 {
+    m_answerSent = 0;
     const int rate = m_bytesPerSecond;
-    if (rate <= 0) {
-        SendAll(fd, bytes);
-        return;
-    }
-    const size_t slice = std::max<size_t>(1, size_t(rate) / 10);
+    const size_t slice = rate <= 0 ? bytes.size() : std::max<size_t>(1, size_t(rate) / 10);
     for (size_t at = 0; at < bytes.size() && !m_stop; at += slice) {
         if (at > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        SendAll(fd, bytes.substr(at, slice));
+        // Counted before it leaves: a reader never has more than the count says.
+        const std::string piece = bytes.substr(at, slice);
+        m_answerSent += (long long)piece.size();
+        SendAll(fd, piece);
     }
 }
 

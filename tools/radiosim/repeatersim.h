@@ -19,6 +19,7 @@ public:
     enum class Fault {
         None,
         SilenceMidBody,  // a read sends the header and half the body, then nothing
+        CloseMidBody,    // a read sends the header and half the body, then closes the link
         BadChecksum,     // a read declares the wrong checksum
         ZeroLength,      // a read declares a length of 0
         EndCode5,        // a write is refused with code 5
@@ -52,6 +53,8 @@ public:
     // A read's answer goes out at this many bytes a second, in tenths of a second (0: at once),
     // as over a slow link.
     void setBytesPerSecond(int rate) { m_bytesPerSecond = rate; }
+    // Bytes of the latest read's answer sent so far, its header included.
+    long long answerBytesSent() const { return m_answerSent; }
     // The answer to a test-line query "TEST_CHCU_TO_OAM:KEY=?": the whole text after the prefix.
     void setAnswer(const std::string& key, const std::string& text);
 
@@ -131,6 +134,7 @@ private:
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<bool> m_utf16{true};
     std::atomic<int> m_bytesPerSecond{0};
+    std::atomic<long long> m_answerSent{0};
     std::atomic<int> m_heartbeats{0};
     std::atomic<int> m_writes{0};
     std::atomic<int> m_rebootRequests{0};

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -88,9 +89,10 @@ int createTemporary(const QByteArray& dir, const QByteArray& prefix, QByteArray*
     return -1;
 }
 
-bool writeInPlace(const QByteArray& target, const QByteArray& bytes, QString* error)
+bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool followLink, QString* error)
 {
-    const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(target.constData(),
+                          O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         if (error)
             *error = errnoText(errno);
@@ -139,12 +141,26 @@ QString temporaryFilePrefix(const QString& fileName)
     return QLatin1Char('.') + fileName + QLatin1String(".tmp-");
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+bool temporaryNameFits(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray dir = QFile::encodeName(info.absolutePath());
+    const long most = ::pathconf(dir.constData(), _PC_NAME_MAX);
+    const qsizetype name = QFile::encodeName(temporaryFilePrefix(info.fileName())).size() + kTemplateXs;
+    return name <= (most > 0 ? most : NAME_MAX) && dir.size() + 1 + name < PATH_MAX;
+}
+
+namespace {
+
+bool save(const QString& path, const QByteArray& bytes, bool followLink, QString* error)
 {
     // One lstat tells a plain file (the usual case) and gives its mode; only a link costs more.
     QString target = path;
     struct stat old {};
     bool exists = ::lstat(QFile::encodeName(path).constData(), &old) == 0;
+    // A link that is not followed goes as a missing file would: the new file takes its name.
+    if (exists && S_ISLNK(old.st_mode) && !followLink)
+        exists = false;
     if (exists && S_ISLNK(old.st_mode)) {
         // A link is followed: the file it names is replaced, the link stays.
         const QString linked = QFileInfo(path).canonicalFilePath();
@@ -176,7 +192,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         }
         qCWarning(lcOlvy).noquote() << "cannot create a temporary file in" << QFile::decodeName(dir) << "("
                                     << reason << "); writing" << info.absoluteFilePath() << "in place";
-        return writeInPlace(targetName, bytes, error);
+        return writeInPlace(targetName, bytes, followLink, error);
     }
 
     bool ok = writeAll(fd, bytes, error);
@@ -205,6 +221,18 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         }
     }
     return ok;
+}
+
+} // namespace
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return save(path, bytes, true, error);
+}
+
+bool replaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return save(path, bytes, false, error);
 }
 
 } // namespace olvy

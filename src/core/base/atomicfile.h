@@ -16,8 +16,14 @@ namespace olvy {
 // false on any failure; error (when given) receives the reason.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// As writeFileAtomically, but a symbolic link at path is replaced by the file, never followed
+// (nor written through in place): for a name a peer chose.
+bool replaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // The prefix of the temporary files of a target's name: ".NAME.tmp-".
 QString temporaryFilePrefix(const QString& fileName);
+// False when the folder cannot hold the temporary file's name of path (too long a name).
+bool temporaryNameFits(const QString& path);
 
 // Writes all of bytes to fd, again after an interrupted call; false (with the cause in error)
 // when the descriptor takes no more.

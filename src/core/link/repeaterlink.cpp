@@ -163,6 +163,13 @@ RepeaterReadParser::Status RepeaterReadParser::Feed(const char* data, int size)
     return m_done = Status::Complete;
 }
 
+qint64 RepeaterReadParser::BodyReceived() const
+{
+    if (m_length < 0)
+        return 0;
+    return std::clamp<qint64>(m_buffer.size() - m_bodyStart, 0, m_length);
+}
+
 QByteArray RepeaterWireBody(const QString& text)
 {
     QByteArray body("\xFF\xFE", 2);
@@ -426,18 +433,26 @@ RepeaterResult RepeaterLink::Read(int mode, QString* text)
             result.message = 234;
             result.detail = 98007;
             const auto allowed = std::chrono::ceil<std::chrono::seconds>(deadline - asked).count();
-            result.detailArg = int(std::max<long long>(allowed, 1));
+            result.detailArgs = {QString::number(std::max<long long>(allowed, 1))};
             return result;
         }
-        // Silence, a closed link or an error before the end: nothing whole has arrived.
+        // Silence, a closed link or an error before the end: nothing whole has arrived. Which
+        // of them, and how far the document had come, tells a flaky link from a busy repeater.
         if (n <= 0) {
             result.message = 234;
+            const bool closed = n < 0 || m_sock.PeerClosed();
+            if (parser.HeaderSeen()) {
+                result.detail = closed ? 96053 : 96052;
+                result.detailArgs = {QString::number(parser.BodyReceived()),
+                                     QString::number(parser.DeclaredLength())};
+            } else if (closed) {
+                result.detail = 96054;
+            }
             return result;
         }
-        if (m_hooks.step)
-            m_hooks.step();
         const bool header = parser.HeaderSeen();
         const RepeaterReadParser::Status status = parser.Feed(piece, n);
+        report(parser.BodyReceived(), parser.DeclaredLength());
         if (!header && parser.HeaderSeen()) {
             // A large document on a slow link needs longer than chatter is given: the rest may
             // take what its declared length allows (itself limited), and one piece's wait.
@@ -557,8 +572,7 @@ RepeaterResult RepeaterLink::sendDocument(const QString& text)
         }
         char scratch[256];
         m_sock.Recv(scratch, sizeof scratch, m_pieceWaitMs);
-        if (m_hooks.step)
-            m_hooks.step();
+        report(std::min(at + kPieceBytes, body.size()), body.size());
     }
     QThread::msleep(100);
     if (stopped())
@@ -586,13 +600,45 @@ RepeaterResult RepeaterLink::sendDocument(const QString& text)
     return result;
 }
 
+void RepeaterLink::report(qint64 done, qint64 total)
+{
+    if (!m_hooks.progress)
+        return;
+    const qint64 share = total > 0 ? std::clamp<qint64>(done, 0, total) * (m_partTo - m_partFrom) / total : 0;
+    m_hooks.progress(int(m_partFrom + share));
+}
+
 RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version, bool superMode,
                                    bool northAmerica)
 {
+    // The document moves three times, each about as long: read, sent, read back.
+    struct Part {
+        RepeaterLink& link;
+        void operator()(int from, int to)
+        {
+            link.m_partFrom = from;
+            link.m_partTo = to;
+        }
+        ~Part() { (*this)(0, 1000); }
+    } part{*this};
+    part(0, 333);
     QString present;
     RepeaterResult result = ReadChecked(superMode, &present, true);
     if (!result.ok)
         return result;
+    // A frequency the channel page would never have let through (a document from a file, say)
+    // is not sent: the repeater would take it. The model check comes first, since a document of
+    // another band has every channel outside the repeater's.
+    const int outside = g_RepeaterData.FirstChannelOutsideBand();
+    if (outside >= 0) {
+        const RepeaterBand band = g_RepeaterData.Band();
+        RepeaterResult refused;
+        refused.message = 232;
+        refused.detail = 96051;
+        refused.detailArgs = {QString::number(outside + 1), QString::number(band.min),
+                              QString::number(band.max)};
+        return refused;
+    }
     QString info[kRepeaterDeviceTexts];
     const bool haveInfo = fetchInfo(info);
     bool rebootNeeded;
@@ -608,9 +654,11 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
         Stamp(copy.cfg, timeText, version, haveInfo ? info : nullptr, northAmerica);
         text = DocumentText(copy.cfg);
     }
+    part(333, 667);
     result = sendDocument(text);
     if (!result.ok)
         return result;
+    part(667, 1000);
 
     bool same = false;
     for (int attempt = 0; attempt < 3 && !same; ++attempt) {
@@ -692,8 +740,8 @@ RepeaterResult RepeaterLink::Reboot(const QString& rootPassword, uint16_t telnet
             }
         }
     }
-    if (m_hooks.step)
-        m_hooks.step();
+    if (m_hooks.progress)
+        m_hooks.progress(100);
     // The address the link reaches the repeater at: a write may just have changed the
     // document's own address.
     const QString host = m_sock.GetHost();
@@ -709,8 +757,8 @@ RepeaterResult RepeaterLink::Reboot(const QString& rootPassword, uint16_t telnet
         result.keyed = "telnet_conn_err";
         return result;
     }
-    if (m_hooks.step)
-        m_hooks.step();
+    if (m_hooks.progress)
+        m_hooks.progress(300);
     if (shellWait(telnet, {"login:"}, 25000) != 0 || !telnet.Send("root\n"))
         return result;
     QByteArray seen;

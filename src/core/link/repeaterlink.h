@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ public:
     bool HeaderSeen() const { return m_length >= 0; }
     // The body length the header declared; -1 before the header.
     qint64 DeclaredLength() const { return m_length; }
+    // Body bytes arrived so far, up to the declared length; 0 before the header.
+    qint64 BodyReceived() const;
     // After Failed: 0 for a plain failure, 2000 for a bad length, 2002 for a bad checksum.
     int FailCode() const { return m_failCode; }
     const QString& Text() const { return m_text; }
@@ -77,9 +80,9 @@ struct RepeaterResult {
     int code = -1;
     // A keyed repeater text to show (then the numbered one, when there is one); null: none.
     const char* keyed = nullptr;
-    // A further text that explains the failure; %1 takes detailArg.
+    // A further text that explains the failure; its %1, %2 … take detailArgs in turn.
     int detail = 0;
-    int detailArg = 0;
+    QStringList detailArgs;
     bool cancelled = false;
     bool stopped = false; // the user (or a termination signal) stopped the transfer
     bool rebootNeeded = false;
@@ -90,8 +93,10 @@ public:
     struct Hooks {
         // The typed password, or nothing when the user cancelled; caption is a text number.
         std::function<std::optional<QString>(int caption)> askPassword;
-        // One step of the progress bar.
-        std::function<void()> step;
+        // How far the whole exchange has come, in thousandths: a read follows the length its
+        // header declared, a write the bytes its three moves of the document (the read before,
+        // the body, the read back) have taken. Also called for every piece that arrives.
+        std::function<void(int permille)> progress;
         // True once the transfer is to end; every wait looks at it.
         std::function<bool()> stopped;
     };
@@ -148,6 +153,8 @@ private:
     int shellWait(TelnetClient& telnet, const QList<QByteArray>& needles, int timeoutMs,
                   QByteArray* seen = nullptr);
     bool fetchInfo(QString fields[7]);
+    // Reports done of total as a share of the part of the exchange under way.
+    void report(qint64 done, qint64 total);
     bool sendText(const QByteArray& bytes);
     RepeaterResult sendDocument(const QString& text);
 
@@ -161,4 +168,7 @@ private:
     int m_answerMs = kAnswerDeadlineMs;
     int m_kilobyteMs = kKilobyteMs;
     int m_readPieceMs = kReadPieceWaitMs;
+    // The part of the whole exchange, in thousandths, that the transfer under way stands for.
+    int m_partFrom = 0;
+    int m_partTo = 1000;
 };

@@ -120,8 +120,7 @@ bool parseTftpRequest(const char* data, qsizetype size, TftpRequest* out)
     if (size < 4 || data[0] != 0 || (data[1] != RRQ && data[1] != WRQ))
         return false;
     out->upload = data[1] == WRQ;
-    out->name = QString::fromLatin1(data + 2,
-                                    qsizetype(strnlen(data + 2, size_t(std::min<qsizetype>(255, size - 2)))));
+    out->name = QString::fromLatin1(data + 2, qsizetype(strnlen(data + 2, size_t(size - 2))));
     return true;
 }
 
@@ -253,6 +252,13 @@ void TftpServer::handleRequest()
     const QString name = request.name;
     const bool upload = request.upload;
     const QHostAddress peer = hostOf(from);
+    const QByteArray tooLong = "File name too long";
+    if (request.nameTooLong()) {
+        sendTo(m_socket, makeTftpError(0, tooLong), from);
+        Q_EMIT logLine(
+            QStringLiteral("refused a name of %1 bytes from %2").arg(name.size()).arg(peer.toString()));
+        return;
+    }
     QString path;
     {
         std::lock_guard lock(m_resolverMutex);
@@ -264,6 +270,13 @@ void TftpServer::handleRequest()
             sendTo(m_socket, makeTftpError(2, "Access violation"), from);
             Q_EMIT logLine(QStringLiteral("refused upload of %1 from %2").arg(name, peer.toString()));
         }
+        return;
+    }
+    // A save that cannot name its temporary file would fail only after the whole upload.
+    if (upload && !temporaryNameFits(path)) {
+        sendTo(m_socket, makeTftpError(0, tooLong), from);
+        Q_EMIT logLine(QStringLiteral("refused upload of %1 from %2: its name is too long to save")
+                           .arg(name, peer.toString()));
         return;
     }
     auto t = std::make_unique<Transfer>();
@@ -365,9 +378,10 @@ bool TftpServer::handleTransferPacket(Transfer& t)
             t.silentWaits = 0;
             if (size < kBlock) {
                 // The last block is acknowledged only once the file is saved: the client's
-                // success then means the file is there.
+                // success then means the file is there. The save replaces whatever took the
+                // name meanwhile, a link among them, and never writes through one.
                 QString why;
-                if (!writeFileAtomically(t.path, t.received, &why)) {
+                if (!replaceFileAtomically(t.path, t.received, &why)) {
                     sendTo(t.socket, makeTftpError(3, why.toLocal8Bit().left(200)), t.peer);
                     finish(t, false, QStringLiteral("cannot save %1: %2").arg(t.path, why));
                     return true;

@@ -281,6 +281,11 @@ RepeaterCsvStatus ParsePlan(const QString& text, Plan* plan, int* badLine)
     const qsizetype channelEnd = rowsFrom < 0 ? -1 : text.indexOf(QStringLiteral("CHANNEL_END"), rowsFrom);
     if (channelEnd < 0)
         return RepeaterCsvStatus::BadContent;
+    // The channels must lie in the band the import leaves: the file's, else the document's.
+    const RepeaterBand band =
+        plan->model && plan->model->freqmax > plan->model->freqmin
+            ? RepeaterBand{plan->model->freqmin / 1000000.0, plan->model->freqmax / 1000000.0}
+            : g_RepeaterData.Band();
     const QStringList lines = text.mid(rowsFrom + 1, channelEnd - rowsFrom - 1).split(u'\n');
     const int firstRowLine = LineAt(text, rowsFrom + 1);
     for (int i = 0; i < lines.size(); ++i) {
@@ -302,6 +307,10 @@ RepeaterCsvStatus ParsePlan(const QString& text, Plan* plan, int* badLine)
         REPEATER_CHANNEL_INFO channel;
         if (!ParseChannel(values, g_RepeaterChannels[slot], &channel))
             return badValue(firstRowLine + i);
+        if (!band.Holds(channel.send_freq) || !band.Holds(channel.recv_freq)) {
+            *badLine = firstRowLine + i;
+            return RepeaterCsvStatus::OutsideBand;
+        }
         plan->channels.push_back(channel);
     }
     return RepeaterCsvStatus::Imported;
@@ -456,6 +465,8 @@ int RepeaterCsvStatusText(RepeaterCsvStatus status)
         return 98000;
     case RepeaterCsvStatus::OtherBand:
         return 98001;
+    case RepeaterCsvStatus::OutsideBand:
+        return 96050;
     case RepeaterCsvStatus::Imported:
         break;
     }

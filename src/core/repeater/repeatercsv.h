@@ -8,11 +8,12 @@
 
 enum class RepeaterCsvStatus {
     Imported,
-    Unreadable, // the file could not be opened
-    OtherModel, // the model line names another model
-    BadContent, // a block or a channel row is missing or malformed
-    BadValue,   // a number its field cannot hold (the line is named)
-    OtherBand,  // the model line's band number does not name its limits
+    Unreadable,  // the file could not be opened
+    OtherModel,  // the model line names another model
+    BadContent,  // a block or a channel row is missing or malformed
+    BadValue,    // a number its field cannot hold (the line is named)
+    OtherBand,   // the model line's band number does not name its limits
+    OutsideBand, // a channel's frequency lies outside the band (the line is named)
 };
 
 // The file's bytes for the current document.

@@ -174,6 +174,13 @@ bool RepeaterData::StoreModelInfo() const
     return WriteModelInfo(&info);
 }
 
+bool RepeaterBand::Holds(uint32_t hz) const
+{
+    if (!(max > min))
+        return true;
+    return hz >= BandLimitHz(min) && hz <= BandLimitHz(max);
+}
+
 RepeaterBand RepeaterData::Band() const
 {
     REPEATER_MODEL_INFO model;

@@ -84,6 +84,10 @@ extern REPEATER_CHANNEL_INFO g_RepeaterChannels[kRepeaterChannelSlots];
 struct RepeaterBand {
     double min = 0;
     double max = 0;
+
+    // Both limits count, as the channel page holds a typed frequency to them. A band without
+    // limits (max not above min) holds every frequency: nothing is known to refuse.
+    bool Holds(uint32_t hz) const;
 };
 
 using RepeaterChannelTable = REPEATER_CHANNEL_INFO[kRepeaterChannelSlots];
@@ -158,6 +162,9 @@ public:
     // Writes active_chn; the previous value (0 when there was none).
     int SetActiveChannel(int n) const;
     int GetChannelCount() const;
+    // The first used slot whose send or receive frequency lies outside the document's band; -1
+    // when none does.
+    int FirstChannelOutsideBand() const;
     void WriteChannel(int n) const;
     // True when the stored kind is not 0.
     bool ReadChannel(int n) const;

@@ -267,6 +267,17 @@ int RepeaterData::GetChannelCount() const
                              [](const REPEATER_CHANNEL_INFO& c) { return c.type != 0; }));
 }
 
+int RepeaterData::FirstChannelOutsideBand() const
+{
+    const RepeaterBand band = Band();
+    for (int n = 0; n < kRepeaterChannelSlots; ++n) {
+        const REPEATER_CHANNEL_INFO& c = g_RepeaterChannels[n];
+        if (c.type != 0 && (!band.Holds(c.send_freq) || !band.Holds(c.recv_freq)))
+            return n;
+    }
+    return -1;
+}
+
 void RepeaterData::WriteChannel(int n) const
 {
     if (!Valid(n) || g_pRepeaterIni == nullptr)

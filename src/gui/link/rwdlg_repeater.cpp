@@ -54,8 +54,12 @@ QString ResultText(const RepeaterResult& r)
     QString text = theUf.LoadLangString(r.message);
     if (r.code >= 0)
         text += u' ' + CodeMeaning(r.code);
-    if (r.detail != 0)
-        text += u' ' + theUf.LoadLangString(r.detail).arg(r.detailArg);
+    if (r.detail != 0) {
+        QString detail = theUf.LoadLangString(r.detail);
+        for (const QString& arg : r.detailArgs)
+            detail = detail.arg(arg);
+        text += u' ' + detail;
+    }
     return text;
 }
 
@@ -85,10 +89,10 @@ void CRWDlg::OnRepeaterTransfer()
     hooks.askPassword = [this](int caption) { return AskPasswordOnUi(caption); };
     // Exit, Escape, the close box and a termination signal stop the transfer at its next wait.
     hooks.stopped = [this] { return m_cancel.load(); };
-    hooks.step = [self] {
-        QMetaObject::invokeMethod(self, [self] {
-            if (self && self->m_progress->value() < self->m_progress->maximum())
-                self->m_progress->setValue(self->m_progress->value() + 1);
+    hooks.progress = [self](int permille) {
+        QMetaObject::invokeMethod(self, [self, permille] {
+            if (self)
+                self->m_progress->setValue(self->m_progress->maximum() * permille / 1000);
         });
     };
 

@@ -326,6 +326,84 @@ TEST_F(TftpFixture, UploadIsStoredOnceAndOnlyWhenWelcome)
     EXPECT_EQ(numOf(refusal), 2);
 }
 
+// A name longer than a file name may be is refused whole: cut, it would name another file.
+TEST_F(TftpFixture, NamesLongerThanTheLimitAreRefusedNotCut)
+{
+    const QByteArray longest(255, 'a');
+    put(QString::fromLatin1(longest), "the file of the cut name");
+    startServer();
+    Peer peer;
+    for (const int op : {1, 2}) {
+        SCOPED_TRACE(op);
+        peer.sendTo(server.port(), request(quint16(op), longest + 'a'));
+        const QByteArray answer = peer.receive();
+        EXPECT_EQ(opOf(answer), 5);
+        EXPECT_EQ(numOf(answer), 0);
+        EXPECT_TRUE(answer.contains("too long")) << answer.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("upload.ini"))));
+    EXPECT_EQ(fetch(peer, longest), "the file of the cut name");
+}
+
+// An upload is stored through a temporary file beside it: a name that leaves that file no room is
+// refused before the request is acknowledged, and the save replaces a link planted meanwhile
+// instead of writing through it.
+TEST_F(TftpFixture, UploadNamesTheSaveCannotTakeAreRefusedAtOnceAndLinksAreReplaced)
+{
+    QTemporaryDir outside;
+    server.setWriteResolver(
+        [this](const QString& name, const QHostAddress&) { return tftpserve::uploadFile(dir.path(), name); });
+    startServer(2000, 1);
+    Finished finished(server);
+    // ".NAME.tmp-XXXXXX" holds 12 bytes more than NAME.
+    const struct {
+        int length;
+        bool taken;
+    } cases[] = {{243, true}, {244, false}, {255, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        Peer peer;
+        peer.sendTo(server.port(), request(2, QByteArray(c.length, 'u')));
+        const QByteArray answer = peer.receive();
+        if (!c.taken) {
+            EXPECT_EQ(opOf(answer), 5);
+            EXPECT_EQ(numOf(answer), 0);
+            continue;
+        }
+        ASSERT_EQ(answer, olvy::makeTftpAck(0));
+        peer.reply(olvy::makeTftpData(1, "x", 1));
+        EXPECT_EQ(peer.receive(), olvy::makeTftpAck(1));
+        ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+        EXPECT_TRUE(finished.list.takeFirst().first);
+    }
+
+    const QByteArray bytes = pattern(600);
+    const QString secret = outside.filePath(QStringLiteral("secret.txt"));
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("secret");
+    }
+    Peer peer;
+    peer.sendTo(server.port(), request(2, "up.ini"));
+    ASSERT_EQ(peer.receive(), olvy::makeTftpAck(0));
+    peer.reply(olvy::makeTftpData(1, bytes.constData(), 512));
+    ASSERT_EQ(peer.receive(), olvy::makeTftpAck(1));
+    ASSERT_TRUE(QFile::link(secret, dir.filePath(QStringLiteral("up.ini"))));
+    peer.reply(olvy::makeTftpData(2, bytes.constData() + 512, 88));
+    EXPECT_EQ(peer.receive(), olvy::makeTftpAck(2));
+    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+    EXPECT_TRUE(finished.list.takeFirst().first);
+    const QFileInfo stored(dir.filePath(QStringLiteral("up.ini")));
+    EXPECT_FALSE(stored.isSymLink());
+    for (const auto& [path, content] :
+         {std::pair{secret, QByteArray("secret")}, {stored.filePath(), bytes}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), content) << path.toStdString();
+    }
+}
+
 TEST_F(TftpFixture, BlockNumbersWrapToZeroPastTheLastNumber)
 {
     const qint64 size = 33600000; // more than 65535 blocks

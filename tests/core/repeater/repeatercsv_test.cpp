@@ -159,7 +159,16 @@ TEST_F(RepeaterCsv, AnotherBandIsTakenWholeOrRefused)
 {
     NewDocument();
     const QString good = CsvText();
-    const QString vhf = QString(good).replace(QStringLiteral(",400,470,1,"), QStringLiteral(",136,174,0,"));
+    // The channels move with the band: they must lie in the band the file names.
+    QStringList vhfLines = QString(good)
+                               .replace(QStringLiteral(",400,470,1,"), QStringLiteral(",136,174,0,"))
+                               .split(QStringLiteral("\r\n"));
+    for (int line : {10, 11}) {
+        QStringList cells = vhfLines[line].split(u',');
+        cells[2] = cells[3] = QStringLiteral("150000000");
+        vhfLines[line] = cells.join(u',');
+    }
+    const QString vhf = vhfLines.join(QStringLiteral("\r\n"));
     ASSERT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(vhf)), RepeaterCsvStatus::Imported);
     EXPECT_EQ(Value("SECTION_MODEL", "freqno"), "0");
     EXPECT_EQ(Value("SECTION_MODEL", "freqmin"), "136000000");
@@ -224,9 +233,69 @@ TEST_F(RepeaterCsv, NumbersTheirFieldsCannotHoldAreRefusedByLine)
     EXPECT_EQ(RepeaterCsvStatusMessage(RepeaterCsvStatus::BadValue, 12).left(8), "Line 12 ");
     // The largest values their fields hold are taken.
     NewDocument();
-    ASSERT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(withCell(10, 2, QStringLiteral("4294967295")))),
+    ASSERT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(withCell(11, 8, QStringLiteral("65535")))),
               RepeaterCsvStatus::Imported);
-    EXPECT_EQ(g_RepeaterChannels[0].send_freq, 4294967295u);
+    EXPECT_EQ(g_RepeaterChannels[1].cdcss_code_tx, 65535u);
+}
+
+// A frequency the channel page would hold to the band is refused, naming its line: the band the
+// file leaves the document in, both edges included.
+TEST_F(RepeaterCsv, FrequenciesOutsideTheBandAreRefusedByLine)
+{
+    NewDocument();
+    const QStringList lines = CsvText().split(QStringLiteral("\r\n"));
+    auto with = [&](std::initializer_list<std::tuple<int, int, const char*>> changes) {
+        QStringList copy = lines;
+        for (const auto& [line, column, value] : changes) {
+            QStringList cells = copy[line].split(u',');
+            cells[column] = QString::fromLatin1(value);
+            copy[line] = cells.join(u',');
+        }
+        return copy.join(QStringLiteral("\r\n"));
+    };
+    struct Case {
+        const char* what;
+        QString text;
+        int line; // 0: imported
+    } cases[] = {
+        {"transmit below", with({{10, 2, "100000000"}}), 11},
+        {"receive above", with({{11, 3, "999000000"}}), 12},
+        {"both", with({{10, 2, "100000000"}, {10, 3, "999000000"}}), 11},
+        {"a hertz below the edge", with({{11, 2, "399999999"}}), 12},
+        {"a hertz above the edge", with({{10, 3, "470000001"}}), 11},
+        {"zero", with({{10, 2, "0"}}), 11},
+        {"the file's band, not the document's",
+         with({{0, 2, "136"}, {0, 3, "174"}, {0, 4, "0"}, {10, 2, "150000000"}, {10, 3, "150000000"}}), 12},
+        {"at the edges", with({{10, 2, "400000000"}, {10, 3, "470000000"}, {11, 2, "470000000"}}), 0},
+        {"at the edges of the file's band",
+         with({{0, 2, "136"},
+               {0, 3, "174"},
+               {0, 4, "0"},
+               {10, 2, "136000000"},
+               {10, 3, "174000000"},
+               {11, 2, "174000000"},
+               {11, 3, "136000000"}}),
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewDocument();
+        g_nFreqNo = 1;
+        const QString before = DocumentText();
+        int badLine = 0;
+        const RepeaterCsvStatus status = ImportRepeaterCsvBytes(Utf16FileBytes(c.text), &badLine);
+        if (c.line == 0) {
+            EXPECT_EQ(status, RepeaterCsvStatus::Imported);
+            continue;
+        }
+        EXPECT_EQ(status, RepeaterCsvStatus::OutsideBand);
+        EXPECT_EQ(badLine, c.line);
+        EXPECT_EQ(DocumentText(), before);
+        EXPECT_EQ(g_nFreqNo, 1);
+    }
+    const QString message = RepeaterCsvStatusMessage(RepeaterCsvStatus::OutsideBand, 11);
+    EXPECT_TRUE(message.startsWith(u"Line 11 ")) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"band"));
 }
 
 TEST_F(RepeaterCsv, SeparatorsInANameAreExportedAsBlanks)

@@ -155,7 +155,7 @@ protected:
                                        answers->erase(answers->begin());
                                        return answer;
                                    },
-                                   [this] { ++m_steps; },
+                                   [this](int) { ++m_steps; },
                                    {}});
         link.SetPieceWaitMs(2);
         return link;
@@ -328,7 +328,7 @@ TEST_F(RepeaterLinkTest, ChatterEndsAtTheDeadlineAndAStopEndsItAtOnce)
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, 234);
         EXPECT_EQ(result.detail, 98007);
-        EXPECT_EQ(result.detailArg, 2);
+        EXPECT_EQ(result.detailArgs, QStringList{QStringLiteral("2")});
         EXPECT_LT(took, std::chrono::milliseconds(4000));
         EXPECT_GT(m_steps, 2); // the chatter did arrive
     }
@@ -389,9 +389,123 @@ TEST_F(RepeaterLinkTest, ALargeDocumentOnASlowLinkIsReadWhole)
     EXPECT_FALSE(trickled.ok);
     EXPECT_EQ(trickled.message, 234);
     EXPECT_EQ(trickled.detail, 98007);
-    EXPECT_EQ(trickled.detailArg, 1);
+    EXPECT_EQ(trickled.detailArgs, QStringList{QStringLiteral("1")});
     EXPECT_GT(took, std::chrono::milliseconds(400));
     EXPECT_LT(took, std::chrono::milliseconds(1200));
+}
+
+// A read cut short says how far the document had come, and whether the repeater fell silent or
+// closed the link.
+TEST_F(RepeaterLinkTest, AReadCutShortSaysHowFarItCame)
+{
+    const QString present = FullDocument();
+    const qsizetype length = RepeaterWireBody(present).size();
+    const QStringList halfOfAll = {QString::number(length / 2), QString::number(length)};
+    using F = RepeaterSim::Fault;
+    const struct {
+        F fault;
+        int detail;
+    } cases[] = {{F::SilenceMidBody, 96052}, {F::CloseMidBody, 96053}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        RepeaterSim sim({});
+        sim.setDocument(U16(present));
+        sim.setFault(c.fault);
+        Connect(sim);
+        RepeaterLink link = MakeLink();
+        link.SetReadPieceWaitMs(300);
+        QString text;
+        const RepeaterResult result = link.Read(1, &text);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, 234);
+        EXPECT_EQ(result.detail, c.detail);
+        EXPECT_EQ(result.detailArgs, halfOfAll);
+        m_sock.Close();
+    }
+}
+
+// The progress a read reports follows the length its header declared, never ahead of what the
+// repeater has sent; a write's reaches its end only once the repeater holds the document.
+TEST_F(RepeaterLinkTest, ProgressFollowsTheDocumentsLength)
+{
+    RepeaterSim sim({});
+    const QString present = FullDocument();
+    sim.setDocument(U16(present));
+    const qint64 length = RepeaterWireBody(present).size();
+    sim.setBytesPerSecond(int(length * 2)); // about half a second, in many pieces
+    Connect(sim);
+    struct Report {
+        int permille;
+        long long sent;
+        int writes;
+    };
+    std::vector<Report> reports;
+    RepeaterLink link(m_sock, {{},
+                               [&](int permille) {
+                                   reports.push_back({permille, sim.answerBytesSent(), sim.writes()});
+                               },
+                               {}});
+    link.SetPieceWaitMs(2);
+    QString text;
+    ASSERT_TRUE(link.Read(1, &text).ok);
+    ASSERT_GT(reports.size(), 20u);
+    EXPECT_EQ(reports.back().permille, 1000);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(reports[i].permille, 1000 * reports[i].sent / length);
+        if (i > 0)
+            EXPECT_GE(reports[i].permille, reports[i - 1].permille);
+    }
+
+    reports.clear();
+    g_RepeaterData.RenameChannel(5, QStringLiteral("Progress"));
+    ASSERT_TRUE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false).ok);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().permille, 1000);
+    bool sentHalf = false;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i > 0)
+            EXPECT_GE(reports[i].permille, reports[i - 1].permille);
+        // Past the body's share only once the repeater took it.
+        if (reports[i].permille > 667)
+            EXPECT_EQ(reports[i].writes, 1);
+        sentHalf = sentHalf || (reports[i].permille > 333 && reports[i].permille < 667);
+    }
+    EXPECT_TRUE(sentHalf) << "the body's pieces move the bar";
+}
+
+// A channel the channel page would hold to the band never leaves: the write refuses before it
+// sends anything, naming the channel and the band.
+TEST_F(RepeaterLinkTest, AChannelOutsideTheBandIsNotWritten)
+{
+    RepeaterSim sim({});
+    sim.setDocument(U16(FullDocument()));
+    Connect(sim);
+    for (const uint32_t hz : {399999999u, 470000001u}) {
+        SCOPED_TRACE(hz);
+        REPEATER_CHANNEL_INFO c = *g_RepeaterData.GetChannel(2);
+        c.recv_freq = hz;
+        g_RepeaterData.SetChannel(c, 2);
+        const QString before = RepeaterLink::DocumentText(g_pRepeaterIni);
+        RepeaterLink link = MakeLink();
+        const RepeaterResult result =
+            link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, 232);
+        EXPECT_EQ(result.detail, 96051);
+        EXPECT_EQ(result.detailArgs, (QStringList{"3", "400", "470"}));
+        EXPECT_EQ(sim.writes(), 0);
+        EXPECT_TRUE(sim.lines().empty()) << "no write header went out";
+        EXPECT_EQ(RepeaterLink::DocumentText(g_pRepeaterIni), before);
+    }
+    // The band's edges are in it.
+    REPEATER_CHANNEL_INFO c = *g_RepeaterData.GetChannel(2);
+    c.send_freq = 400000000;
+    c.recv_freq = 470000000;
+    g_RepeaterData.SetChannel(c, 2);
+    EXPECT_TRUE(MakeLink().Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false).ok);
+    EXPECT_EQ(sim.writes(), 1);
 }
 
 TEST_F(RepeaterLinkTest, TheSnmpBlockCarriesAFortyDigitFingerprint)
