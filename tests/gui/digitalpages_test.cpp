@@ -6,7 +6,9 @@
 #include "core/digital/rxgroupform.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
+#include "core/model/recordrefs.h"
 #include "framefixture.h"
+#include "gui/app/askyesno.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subtabctrl.h"
@@ -16,6 +18,7 @@
 #include "gui/pages/digital/digitalquicktextmsgfrm.h"
 #include "gui/pages/digital/digitalrxgrouplistfrm.h"
 #include "gui/pages/digital/embedmsgfrm.h"
+#include "gui/pages/digital/signaldigitalfrm.h"
 #include "pageinput.h"
 
 #include <QAbstractButton>
@@ -25,6 +28,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
@@ -37,6 +41,7 @@ constexpr int kRxGroups = 32930;
 constexpr int kStatusMsgs = 32981;
 constexpr int kQuickTexts = 32918;
 constexpr int kEmbedded = 32863;
+constexpr int kSignalDigital = 32905;
 
 class DigitalPages : public PageFrameFixture {
 protected:
@@ -140,6 +145,47 @@ TEST_F(DigitalPages, OpenAndCloseKeepTheImage)
             closeAll();
             m_frame.reset();
         }
+    }
+}
+
+// A radio that numbers by either plan, its contact and RX group list pages open while the protocol
+// is switched on the signalling page, to the other plan and back: the switch closes both, and the
+// contact page opened afresh is the new plan's and adds a contact numbered by it.
+TEST_F(DigitalPages, ProtocolSwitchClosesTheContactAndRxGroupPages)
+{
+    m_frame.reset();
+    useImage("VR615", 0x12, 1, 400, 470);
+    createFrame();
+    m_frame->show();
+    SetAskYesNoForTests([](const QString&) { return true; });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { SetAskYesNoForTests(nullptr); });
+    const bool startsPdt = IsPdtProtocol(m_image->m_signalDigital);
+    for (const bool pdt : {!startsPdt, startsPdt}) {
+        SCOPED_TRACE(pdt ? "to PDT" : "to DMR");
+        const QPointer<QWidget> contacts = m_frame->OnPageCommand(kContacts)->widget();
+        const QPointer<QWidget> groups = m_frame->OnPageCommand(kRxGroups)->widget();
+        auto* signal = open<CSignalDigitalFrm>(kSignalDigital);
+        ASSERT_NE(signal, nullptr);
+        auto* protocol = qobject_cast<QComboBox*>(signal->ControlWidget(SignalDigitalIds::IDC_PROTOCOL));
+        ASSERT_NE(protocol, nullptr);
+        ASSERT_EQ(protocol->count(), 2);
+        protocol->setCurrentIndex(pdt ? 1 : 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(IsPdtProtocol(m_image->m_signalDigital), pdt);
+        EXPECT_TRUE(contacts.isNull()) << "the contact page of the other plan stays open";
+        EXPECT_TRUE(groups.isNull()) << "the RX group list page stays open";
+
+        auto* page = qobject_cast<CDigitalContactPage*>(m_frame->OnPageCommand(kContacts)->widget());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->objectName(), pdt ? u"CDigitalPdtContactFrm"_qs : u"CDigitalContactFrm"_qs);
+        const int rows = page->Grid()->GetRows();
+        page->OnAdd();
+        ASSERT_EQ(page->Grid()->GetRows(), rows + 1);
+        const uint32_t id = page->Rules().Contact(page->SlotOfRow(rows)).callId;
+        // Eight digits under the PDT plan: prefix, fleet, ident.
+        EXPECT_EQ(id >= 32800000 && id <= 80699999, pdt) << id;
+        closeAll();
     }
 }
 

@@ -704,40 +704,176 @@ QStringList Offered(QWidget* page)
 }
 
 // One table a list may be filled from: the last record in use that lists offer is named as gone;
-// under an open page it goes free and a copy named as added takes the first free slot.
-template <class Rec, size_t N> struct FreedAndAdded {
-    Rec (&records)[N];
-    std::function<bool(const Rec&)> offered;
-    std::function<char16_t*(Rec&)> name;
-    int nameUnits;
-    std::function<void(Rec&, int number)> number;
+// under an open page it goes free and a copy named as added takes the first slot lists do not offer.
+class ListedTable {
+public:
+    explicit ListedTable(const char* tag) : m_tag(tag) {}
+    virtual ~ListedTable() = default;
+    // False when the image holds no record lists offer, even after one is made.
+    virtual bool Prepare() = 0;
+    virtual void FreeAndAdd() = 0;
+    QString Gone() const { return u"GONE "_qs + QLatin1String(m_tag); }
+    QString Added() const { return u"NEW "_qs + QLatin1String(m_tag); }
+    const char* Tag() const { return m_tag; }
 
-    int gone = -1;
-    bool Prepare(const QString& goneName)
+private:
+    const char* m_tag;
+};
+
+template <class Rec, size_t N> class FreedAndAdded : public ListedTable {
+public:
+    struct Access {
+        std::function<bool(const Rec&)> offered;
+        std::function<char16_t*(Rec&)> name;
+        int nameUnits;
+        std::function<void(Rec&, int number)> number;
+        // Puts one record lists offer into a free slot, where the image holds none.
+        std::function<void(Rec&)> make = nullptr;
+        // What the record named gone takes besides its name, so that every list may offer it.
+        std::function<void(Rec&)> offeredEverywhere = nullptr;
+    };
+    FreedAndAdded(const char* tag, Rec (&records)[N], Access access)
+        : ListedTable(tag), m_records(records), m_access(std::move(access))
     {
-        for (int i = int(N) - 1; i >= 0 && gone < 0; --i)
-            if (records[i].isUsed() && offered(records[i]))
-                gone = i;
-        if (gone < 0)
+    }
+    bool Prepare() override
+    {
+        if (!findGone() && m_access.make) {
+            const auto free = std::find_if(std::begin(m_records), std::end(m_records),
+                                           [this](const Rec& r) { return !listed(r); });
+            if (free != std::end(m_records)) {
+                m_access.make(*free);
+                m_access.number(*free, int(free - std::begin(m_records)) + 1);
+            }
+        }
+        if (!findGone())
             return false;
-        StoreRecordName(name(records[gone]), nameUnits, goneName);
+        StoreRecordName(m_access.name(m_records[m_gone]), m_access.nameUnits, Gone());
+        if (m_access.offeredEverywhere)
+            m_access.offeredEverywhere(m_records[m_gone]);
         return true;
     }
-    void FreeAndAdd(const QString& addedName)
+    void FreeAndAdd() override
     {
-        if (gone < 0)
-            return;
-        const Rec copy = records[gone];
-        fillFree(records[gone]);
-        const auto free = std::find_if(std::begin(records), std::end(records),
-                                       [this](const Rec& r) { return &r != &records[gone] && !r.isUsed(); });
-        if (free == std::end(records))
+        const Rec copy = m_records[m_gone];
+        fillFree(m_records[m_gone]);
+        const auto free = std::find_if(std::begin(m_records), std::end(m_records), [this](const Rec& r) {
+            return &r != &m_records[m_gone] && !listed(r);
+        });
+        if (free == std::end(m_records))
             return;
         *free = copy;
-        number(*free, int(free - std::begin(records)) + 1);
-        StoreRecordName(name(*free), nameUnits, addedName);
+        m_access.number(*free, int(free - std::begin(m_records)) + 1);
+        StoreRecordName(m_access.name(*free), m_access.nameUnits, Added());
     }
+
+private:
+    // A record lists may offer; any other slot is free to take a record.
+    bool listed(const Rec& r) const { return r.isUsed() && m_access.offered(r); }
+    bool findGone()
+    {
+        for (int i = int(N) - 1; i >= 0 && m_gone < 0; --i)
+            if (listed(m_records[i]))
+                m_gone = i;
+        return m_gone >= 0;
+    }
+
+    Rec (&m_records)[N];
+    Access m_access;
+    int m_gone = -1;
 };
+template <class Rec, size_t N>
+std::unique_ptr<ListedTable> Listed(const char* tag, Rec (&records)[N],
+                                    typename FreedAndAdded<Rec, N>::Access access)
+{
+    return std::make_unique<FreedAndAdded<Rec, N>>(tag, records, std::move(access));
+}
+
+// A trunking group list (PDT, monitor or MPT1327) in use that names the first contact.
+void MakeTrunkList(TRUNK_GROUP_LIST_INFO& l, uint8_t kind)
+{
+    l.inUse = 0;
+    StoreRecordName(l.name, RECORD_NAME_UNITS, u"List"_qs);
+    l.members[0] = 1;
+    l.memberCount = 1;
+    l.listKind = kind;
+}
+bool TrunkListOffered(const TRUNK_GROUP_LIST_INFO& l)
+{
+    return l.listNumber >= 1 && l.listNumber <= MAX_TRUNK_GROUP_LISTS;
+}
+
+// Every table some page fills a list from, as the channel, contact and list pages change them.
+std::vector<std::unique_ptr<ListedTable>> ListedTables(CMachineData& image)
+{
+    std::vector<std::unique_ptr<ListedTable>> tables;
+    tables.push_back(
+        Listed("CH", image.m_channels,
+               {[](const CHANNEL_INFO& ch) { return ch.Kind == CHANNEL_KIND_DIGITAL && ch.FlagD10 == 0; },
+                [](CHANNEL_INFO& ch) { return ch.Name; }, RECORD_NAME_UNITS,
+                [](CHANNEL_INFO& ch, int n) { ch.ChannelNumber = uint16_t(n); }, nullptr,
+                // It may roam.
+                [](CHANNEL_INFO& ch) { ch.FlagD6 = 1; }}));
+    tables.push_back(Listed("CT", image.m_digitalContacts,
+                            {[](const DIGITAL_CONTACT_INFO& ct) { return ct.callType == CALL_TYPE_GROUP; },
+                             [](DIGITAL_CONTACT_INFO& ct) { return ct.name; }, 17,
+                             [](DIGITAL_CONTACT_INFO& ct, int n) { ct.contactNumber = uint16_t(n); }}));
+    tables.push_back(Listed("PT", image.m_pdtContacts,
+                            {[](const PDT_CONTACT_INFO& ct) { return ct.callType == PdtNumbers::kGroup; },
+                             [](PDT_CONTACT_INFO& ct) { return ct.name; }, 17,
+                             [](PDT_CONTACT_INFO& ct, int n) { ct.number = uint16_t(n); },
+                             // A group contact as the contact page adds one.
+                             [](PDT_CONTACT_INFO& group) {
+                                 std::memset(group.reserved, 0, sizeof group.reserved);
+                                 group.callId = 1001;
+                                 group.callType = PdtNumbers::kGroup;
+                                 group.callSubType = 0;
+                                 group.optionFlag = 0xFF;
+                                 group.keyNumber = 0;
+                                 std::memset(group.phoneNumber, 0, sizeof group.phoneNumber);
+                             }}));
+    tables.push_back(
+        Listed("RX", image.m_rxGroupLists,
+               {[](const RX_GROUP_LIST_INFO&) { return true; }, [](RX_GROUP_LIST_INFO& l) { return l.name; },
+                RECORD_NAME_UNITS, [](RX_GROUP_LIST_INFO& l, int n) { l.listNumber = uint16_t(n); }}));
+    const auto trunkLists = [](uint8_t kind) ->
+        typename FreedAndAdded<TRUNK_GROUP_LIST_INFO, MAX_TRUNK_GROUP_LISTS>::Access {
+            return {TrunkListOffered, [](TRUNK_GROUP_LIST_INFO& l) { return l.name; }, RECORD_NAME_UNITS,
+                    [](TRUNK_GROUP_LIST_INFO& l, int n) { l.listNumber = uint16_t(n); },
+                    [kind](TRUNK_GROUP_LIST_INFO& l) { MakeTrunkList(l, kind); }};
+        };
+    tables.push_back(Listed("PG", image.m_pdtGroupLists, trunkLists(0xFF)));
+    tables.push_back(Listed("ML", image.m_pdtMonitorGroupLists, trunkLists(1)));
+    tables.push_back(Listed("MG", image.m_mptWork.GroupLists, trunkLists(1)));
+    tables.push_back(Listed("MC", image.m_mptWork.Contacts,
+                            {[](const MPT_CONTACT_INFO& c) {
+                                 return c.CallType < 2 && c.ContactNumber >= 1 &&
+                                        c.ContactNumber <= MAX_MPT_CONTACTS;
+                             },
+                             [](MPT_CONTACT_INFO& c) { return c.Name; }, 16,
+                             [](MPT_CONTACT_INFO& c, int n) { c.ContactNumber = uint16_t(n); },
+                             [](MPT_CONTACT_INFO& c) {
+                                 std::memset(static_cast<void*>(&c), 0, sizeof c);
+                                 c.CallType = 0;
+                             }}));
+    tables.push_back(Listed("ZN", image.m_zones,
+                            {[](const ZONE_INFO&) { return true; }, [](ZONE_INFO& z) { return z.Name; },
+                             RECORD_NAME_UNITS, [](ZONE_INFO& z, int n) { z.ZoneNumber = uint16_t(n); }}));
+    tables.push_back(
+        Listed("SL", image.m_scanLists,
+               {[](const SCAN_LIST_INFO&) { return true; }, [](SCAN_LIST_INFO& l) { return l.Name; },
+                RECORD_NAME_UNITS, [](SCAN_LIST_INFO& l, int n) { l.ListNumber = uint16_t(n); }}));
+    tables.push_back(
+        Listed("RL", image.m_roamLists,
+               {[](const ROAM_LIST_INFO&) { return true; }, [](ROAM_LIST_INFO& l) { return l.Name; },
+                RECORD_NAME_UNITS, [](ROAM_LIST_INFO& l, int n) { l.ListNumber = uint16_t(n); },
+                [&image](ROAM_LIST_INFO& l) {
+                    const std::vector<uint16_t> roam = RoamEligibleChannels(image);
+                    StoreRoamList(l, 0, true, u"Roam"_qs, {-120, -80, 10},
+                                  std::vector<uint16_t>(roam.begin(), roam.begin() + !roam.empty()));
+                }}));
+    return tables;
+}
 
 struct SourceCase {
     const char* name;
@@ -767,18 +903,32 @@ void PrintTo(const SourceCase& c, std::ostream* out)
 
 class PageListSources : public PageConformance, public ::testing::WithParamInterface<SourceCase> {
 protected:
-    QMdiSubWindow* openPage(const PageRegistration& row)
+    QMdiSubWindow* openPage(int command)
     {
-        QMdiSubWindow* window = m_frame->OnPageCommand(row.commands.front().id);
+        QMdiSubWindow* window = m_frame->OnPageCommand(command);
         QCoreApplication::processEvents();
         return window;
     }
 };
 
-// Every registered page, whatever it declares: a channel, a DMR contact and a PDT contact its lists
-// may offer go free under it and a new one of each is added, as the channel and contact pages do
-// while the page stays open. Once the page is active again no list offers a record that went free,
-// and its lists show what a page opened afresh shows, the added records among them.
+// The commands that open a row's page on each of its tables: one for each group-list region or kind,
+// else the first.
+std::vector<int> OpeningCommands(const PageRegistration& row)
+{
+    std::vector<int> commands;
+    std::set<int> regions;
+    for (const PageCommand& command : row.commands)
+        if (command.region >= 0 && regions.insert(command.region).second)
+            commands.push_back(command.id);
+    if (commands.empty())
+        commands.push_back(row.commands.front().id);
+    return commands;
+}
+
+// Every registered page on each table it may show, whatever it declares: a record of every table
+// lists are filled from goes free under it and a new one is added, as the channel, contact and list
+// pages do while the page stays open. Once the page is active again no list offers a record that
+// went free, and its lists show what a page opened afresh shows, the added records among them.
 TEST_P(PageListSources, NoListOffersAFreedRecordAndEachShowsAnAddedOne)
 {
     const SourceCase& c = GetParam();
@@ -790,37 +940,10 @@ TEST_P(PageListSources, NoListOffersAFreedRecordAndEachShowsAnAddedOne)
                      [&c](const ImageCase& i) { return std::string_view(i.name) == c.conformanceImage; });
     ASSERT_NE(conformance, std::end(kImages));
     CMachineData& image = *m_image;
-    FreedAndAdded<CHANNEL_INFO, MAX_CHANNELS> channels{
-        image.m_channels,
-        [](const CHANNEL_INFO& ch) { return ch.Kind == CHANNEL_KIND_DIGITAL && ch.FlagD10 == 0; },
-        [](CHANNEL_INFO& ch) { return ch.Name; }, RECORD_NAME_UNITS,
-        [](CHANNEL_INFO& ch, int n) { ch.ChannelNumber = uint16_t(n); }};
-    FreedAndAdded<DIGITAL_CONTACT_INFO, MAX_DIGITAL_CONTACTS> contacts{
-        image.m_digitalContacts,
-        [](const DIGITAL_CONTACT_INFO& ct) { return ct.callType == CALL_TYPE_GROUP; },
-        [](DIGITAL_CONTACT_INFO& ct) { return ct.name; }, 17,
-        [](DIGITAL_CONTACT_INFO& ct, int n) { ct.contactNumber = uint16_t(n); }};
-    FreedAndAdded<PDT_CONTACT_INFO, MAX_PDT_CONTACTS> pdtContacts{
-        image.m_pdtContacts, [](const PDT_CONTACT_INFO& ct) { return ct.callType == PdtNumbers::kGroup; },
-        [](PDT_CONTACT_INFO& ct) { return ct.name; }, 17,
-        [](PDT_CONTACT_INFO& ct, int n) { ct.number = uint16_t(n); }};
-    ASSERT_TRUE(channels.Prepare(u"GONE CH"_qs));
-    image.m_channels[channels.gone].FlagD6 = 1; // it may roam
+    const std::vector<std::unique_ptr<ListedTable>> tables = ListedTables(image);
+    for (const auto& table : tables)
+        ASSERT_TRUE(table->Prepare()) << table->Tag();
     std::copy(std::begin(image.m_channels), std::end(image.m_channels), image.m_channelsRef);
-    ASSERT_TRUE(contacts.Prepare(u"GONE CT"_qs));
-    if (!pdtContacts.Prepare(u"GONE PT"_qs)) {
-        // The defaults hold no PDT contact: a group contact as the contact page adds one.
-        PDT_CONTACT_INFO& group = image.m_pdtContacts[0];
-        std::memset(group.reserved, 0, sizeof group.reserved);
-        group.callId = 1001;
-        group.callType = PdtNumbers::kGroup;
-        group.callSubType = 0;
-        group.number = 1;
-        group.optionFlag = 0xFF;
-        group.keyNumber = 0;
-        std::memset(group.phoneNumber, 0, sizeof group.phoneNumber);
-        ASSERT_TRUE(pdtContacts.Prepare(u"GONE PT"_qs));
-    }
     const auto start = std::make_unique_for_overwrite<CMachineTables>();
     *start = image;
     olvy::setClockForTests([] { return QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9)); });
@@ -838,30 +961,31 @@ TEST_P(PageListSources, NoListOffersAFreedRecordAndEachShowsAnAddedOne)
         if (int(index % kShards) != c.shard || IsRepeaterPage(row) || !IsBuilt(row) ||
             !OpensOnThisImage(row) || NormalisesOnOpen(*conformance, row))
             continue;
-        SCOPED_TRACE(row.pageClass);
-        static_cast<CMachineTables&>(image) = *start;
-        QMdiSubWindow* window = openPage(row);
-        ASSERT_NE(window, nullptr);
-        QWidget* page = window->widget();
-        if (!named(Offered(page), u"GONE"_qs).empty())
-            ++offeredGone;
-        deactivate(*m_frame);
-        channels.FreeAndAdd(u"NEW CH"_qs);
-        std::copy(std::begin(image.m_channels), std::end(image.m_channels), image.m_channelsRef);
-        contacts.FreeAndAdd(u"NEW CT"_qs);
-        pdtContacts.FreeAndAdd(u"NEW PT"_qs);
-        activate(*m_frame, page);
-        const QStringList synced = Offered(page);
-        EXPECT_EQ(named(synced, u"GONE"_qs), "") << "a list offers a record that went free";
-        closeAll();
-        window = openPage(row);
-        ASSERT_NE(window, nullptr);
-        const QStringList afresh = Offered(window->widget());
-        if (!named(afresh, u"NEW"_qs).empty())
-            ++shownAdded;
-        EXPECT_EQ(named(synced, u"NEW"_qs), named(afresh, u"NEW"_qs))
-            << "the lists show the added records as a page opened afresh does";
-        closeAll();
+        for (int command : OpeningCommands(row)) {
+            SCOPED_TRACE(std::string(row.pageClass) + ' ' + std::to_string(command));
+            static_cast<CMachineTables&>(image) = *start;
+            QMdiSubWindow* window = openPage(command);
+            ASSERT_NE(window, nullptr);
+            QWidget* page = window->widget();
+            if (!named(Offered(page), u"GONE"_qs).empty())
+                ++offeredGone;
+            deactivate(*m_frame);
+            for (const auto& table : tables)
+                table->FreeAndAdd();
+            std::copy(std::begin(image.m_channels), std::end(image.m_channels), image.m_channelsRef);
+            activate(*m_frame, page);
+            const QStringList synced = Offered(page);
+            EXPECT_EQ(named(synced, u"GONE"_qs), "") << "a list offers a record that went free";
+            closeAll();
+            window = openPage(command);
+            ASSERT_NE(window, nullptr);
+            const QStringList afresh = Offered(window->widget());
+            if (!named(afresh, u"NEW"_qs).empty())
+                ++shownAdded;
+            EXPECT_EQ(named(synced, u"NEW"_qs), named(afresh, u"NEW"_qs))
+                << "the lists show the added records as a page opened afresh does";
+            closeAll();
+        }
     }
     // The records chosen are offered somewhere, so the check above can see a list that misses them.
     EXPECT_GT(offeredGone, 0);

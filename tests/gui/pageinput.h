@@ -58,3 +58,16 @@ inline void activate(CMainFrame& frame, QWidget* page)
             frame.PageArea()->setActiveSubWindow(w);
     QCoreApplication::processEvents();
 }
+
+// A button of a page another window is active over, clicked as a user clicks it: the click brings
+// the page back (which then shows what changed under it) before the button acts.
+inline void clickInactive(CFormPage* page, int id)
+{
+    ASSERT_FALSE(page->IsActivePage()) << id;
+    auto* b = qobject_cast<QAbstractButton*>(page->ControlWidget(id));
+    ASSERT_NE(b, nullptr) << id;
+    ASSERT_TRUE(b->isEnabled()) << id;
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->IsActivePage()) << "the click did not bring the page back";
+}

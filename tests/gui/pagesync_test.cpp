@@ -1,5 +1,6 @@
 // A page that stays open follows what other writers change under it: a dialog the frame runs,
 // another page, the frame's own write-back; and a list it fills from a table follows that table.
+#include "core/app/ufapp.h"
 #include "core/channels/scanlistform.h"
 #include "core/channels/zoneform.h"
 #include "core/digital/signaldigital.h"
@@ -51,6 +52,18 @@ protected:
         ASSERT_EQ(channels->SlotOfRow(channels->Grid()->GetRow()) + 1, int(*deleted));
         channels->OnDelete();
         ASSERT_FALSE(digitalChannels().count(*deleted));
+    }
+    // Deletes a digital channel on the channel page as a user does.
+    void deleteDigitalChannel(CDigiChanInfoFrm* channels, uint32_t number)
+    {
+        CFlexGrid* grid = channels->Grid();
+        int row = 1;
+        while (row < grid->GetRows() && channels->SlotOfRow(row) + 1 != int(number))
+            ++row;
+        ASSERT_LT(row, grid->GetRows()) << number;
+        grid->SetRow(row);
+        channels->OnDelete();
+        ASSERT_FALSE(digitalChannels().count(number));
     }
     // Adds a channel on the channel page as a user does: the number it takes.
     uint32_t addDigitalChannel(CDigiChanInfoFrm* channels, const std::set<uint32_t>& before, uint32_t deleted)
@@ -181,6 +194,70 @@ TEST_P(GroupPageSync, AChannelDeletedBesideTheListIsNoLongerOffered)
     click(group, 1066); // OK
     QCoreApplication::processEvents();
     EXPECT_FALSE(c.lists(*m_image, uint16_t(taken))) << "a channel the user never chose is a member";
+}
+
+// VR605 with four more digital channels in free slots, one of them picked among the available
+// channels on the scan list or zone page, then the one before it deleted on the channel page: Add
+// on the page adds the channel picked. A picked channel that is deleted adds nothing, with a word,
+// and OK keeps the list as it was.
+TEST_P(GroupPageSync, AddTakesTheChannelPickedBeforeAChangeElsewhere)
+{
+    const GroupPageCase& c = GetParam();
+    start("VR605");
+    CMachineData& m = *m_image;
+    const uint32_t last = *digitalChannels().rbegin();
+    std::vector<uint32_t> extra;
+    for (uint32_t n = 1; n <= MAX_CHANNELS && extra.size() < 4; ++n) {
+        if (m.m_channels[n - 1].isUsed())
+            continue;
+        m.m_channels[n - 1] = m.m_channels[last - 1];
+        m.m_channels[n - 1].ChannelNumber = uint16_t(n);
+        StoreRecordName(m.m_channels[n - 1].Name, RECORD_NAME_UNITS, QStringLiteral("Extra %1").arg(n));
+        m.m_channelExt[n - 1] = m.m_channelExt[last - 1];
+        m.m_channelExt[n - 1].ChannelNumber = uint16_t(n);
+        m.m_channelKinds[n - 1] = m.m_channelKinds[last - 1];
+        extra.push_back(n);
+    }
+    std::copy(std::begin(m.m_channels), std::end(m.m_channels), m.m_channelsRef);
+    auto* group = qobject_cast<CRecordStripPage*>(m_frame->OnPageCommand(c.command)->widget());
+    ASSERT_NE(group, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(group->Form().IsChecked(c.ids.inUse));
+    QListWidget* available = group->ListBox(c.ids.available);
+    const auto pick = [&](uint32_t n) {
+        const int row = group->Form().FindData(c.ids.available, n);
+        ASSERT_GE(row, 1) << n << " is offered past the first entry";
+        available->setCurrentRow(row);
+    };
+    const auto members = [group, &c] {
+        std::vector<uint32_t> out;
+        for (const FormEntry& e : group->Form().Find(c.ids.members)->entries)
+            out.push_back(e.data);
+        return out;
+    };
+    const std::vector<uint32_t> before = members();
+    ASSERT_NO_FATAL_FAILURE(pick(extra[2]));
+    auto* channels = open<CDigiChanInfoFrm>(32934);
+    ASSERT_NE(channels, nullptr);
+    ASSERT_NO_FATAL_FAILURE(deleteDigitalChannel(channels, extra[1]));
+    ASSERT_NO_FATAL_FAILURE(clickInactive(group, c.ids.add));
+    std::vector<uint32_t> kept = before;
+    kept.push_back(extra[2]);
+    EXPECT_EQ(members(), kept) << "another channel than the one picked is added";
+    EXPECT_EQ(m_messages.join(u'\n').toStdString(), "");
+
+    // The channel picked is deleted next.
+    ASSERT_NO_FATAL_FAILURE(pick(extra[3]));
+    activate(*m_frame, channels);
+    ASSERT_NO_FATAL_FAILURE(deleteDigitalChannel(channels, extra[3]));
+    ASSERT_NO_FATAL_FAILURE(clickInactive(group, c.ids.add));
+    EXPECT_EQ(members(), kept) << "another channel is added in place of the one picked";
+    EXPECT_EQ(m_messages.join(u'\n').toStdString(), theUf.LoadLangString(4610).toStdString());
+    click(group, 1066); // OK
+    QCoreApplication::processEvents();
+    for (uint32_t n : {extra[0], extra[3]})
+        EXPECT_FALSE(c.lists(m, uint16_t(n))) << n << " is a member the user never chose";
+    EXPECT_TRUE(c.lists(m, uint16_t(extra[2])));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -276,6 +276,48 @@ TEST_F(PdtPages, GroupListSelection)
     EXPECT_EQ(mpt->Kind(), 2);
 }
 
+// Lists 1 to 5, one picked on the selection page and another switched off on the PDT group list
+// page: Add on the selection page adds the list picked, not the one now in its place. A list picked
+// and then switched off adds nothing, with a word, and the selection stays as it was.
+TEST_F(PdtPages, SelectionAddTakesTheListPickedBeforeAChangeElsewhere)
+{
+    CMachineData& m = *m_image;
+    for (int g = 1; g < 5; ++g) {
+        m.m_pdtGroupLists[g] = m.m_pdtGroupLists[0];
+        m.m_pdtGroupLists[g].listNumber = uint16_t(g + 1);
+        setName(m.m_pdtGroupLists[g].name, QStringLiteral("L%1").arg(g + 1));
+    }
+    auto* page = open<CPdtContactClusterListFrm>(kSelectionPdt);
+    ASSERT_NE(page, nullptr);
+    auto* available = qobject_cast<QListWidget*>(page->ControlWidget(CTwoListPage::kAvailable));
+    auto* chosen = qobject_cast<QListWidget*>(page->ControlWidget(CTwoListPage::kChosen));
+    ASSERT_EQ(data(available), (std::vector<uint32_t>{2, 3, 4, 5}));
+    available->setCurrentRow(1);
+    auto* groups = open<CRecordStripPage>(kGroupsPdt);
+    ASSERT_NE(groups, nullptr);
+    const auto switchOff = [&](int list) {
+        activate(*m_frame, groups);
+        groups->Act([&] { groups->Rules().OnTabSelected(list - 1); });
+        press(groups->ControlWidget(1015));
+        ASSERT_FALSE(m.m_pdtGroupLists[list - 1].isUsed());
+    };
+    ASSERT_NO_FATAL_FAILURE(switchOff(2));
+    ASSERT_NO_FATAL_FAILURE(clickInactive(page, CTwoListPage::kAdd));
+    EXPECT_EQ(data(chosen), (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(m_messages.join(u'\n').toStdString(), "");
+
+    available->setCurrentRow(0);
+    ASSERT_EQ(available->currentItem()->data(Qt::UserRole).toUInt(), 4u);
+    ASSERT_NO_FATAL_FAILURE(switchOff(4));
+    ASSERT_NO_FATAL_FAILURE(clickInactive(page, CTwoListPage::kAdd));
+    EXPECT_EQ(data(chosen), (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(m_messages.join(u'\n').toStdString(), theUf.LoadLangString(4610).toStdString());
+    deactivate(*m_frame);
+    EXPECT_EQ(m.m_pdtGroupListSel[0], 1);
+    EXPECT_EQ(m.m_pdtGroupListSel[1], 3);
+    EXPECT_EQ(m.m_pdtGroupListSel[2], 0xFF);
+}
+
 // The monitor lists: a list switched on with kind 1 stays free until it has a member; kind 0 is
 // in use without members; freeing a list takes it out of the PDT group lists.
 TEST_F(PdtPages, MonitorLists)

@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int kNoLongerOffered = 4610;
+constexpr int kNoLongerMember = 4630;
 } // namespace
 
 CRecordStripForm::CRecordStripForm(CFormModel& form, CMachineData& image,
@@ -150,8 +151,17 @@ void CRecordStripForm::SaveCurrent()
 
 void CRecordStripForm::RefreshCurrent()
 {
+    // What the user picked in either list is a record, not a place: the refill keeps it picked,
+    // or, where the tables no longer give it, leaves nothing picked for Add and Remove to refuse.
+    const uint32_t available = m_form.SelData(m_ids.available);
+    const uint32_t member = m_form.SelData(m_ids.members);
     ShowRecord(ShownRecord());
     MarkUsedTabs();
+    if (!HasMembers())
+        return;
+    m_form.RestorePick(m_ids.available, available);
+    m_form.RestorePick(m_ids.members, member);
+    UpdateButtons();
 }
 
 void CRecordStripForm::SetMembers(const std::vector<uint16_t>& members)
@@ -327,6 +337,11 @@ void CRecordStripForm::OnAdd()
 {
     if (!HasMembers() || m_form.EntryCount(m_ids.available) == 0 || !m_form.IsChecked(m_ids.inUse))
         return;
+    // The entry the user picked went while the page was not looked at: no other one is taken.
+    if (m_form.PickLost(m_ids.available)) {
+        Message(theUf.LoadLangString(kNoLongerOffered));
+        return;
+    }
     // The limit holds for a record loaded with more members than it allows.
     if (MemberEntryCount() >= MemberLimit()) {
         m_form.Enable(m_ids.add, false);
@@ -370,6 +385,10 @@ void CRecordStripForm::OnRemove()
     const int members = MemberEntryCount() - FixedEntries();
     if (members <= 0)
         return;
+    if (m_form.PickLost(m_ids.members)) {
+        Message(theUf.LoadLangString(kNoLongerMember));
+        return;
+    }
     if (m_params.keepLastInUse && members == 1 && !OtherInUse()) {
         // The only record in use keeps its last member.
         if (m_params.fixedEntry)

@@ -182,7 +182,8 @@ public:
     // The record shown into the image (write-back). A record in use that this frees drops every
     // reference to it.
     void SaveCurrent();
-    // The record shown again from the image, without saving the controls first.
+    // The record shown again from the image, without saving the controls first; the entries picked
+    // in the member lists stay picked by their numbers.
     void RefreshCurrent();
 
     // User actions.

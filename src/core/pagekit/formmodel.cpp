@@ -92,6 +92,7 @@ void CFormModel::SetEntries(int id, std::vector<FormEntry> entries)
 {
     FormControl& c = Control(id);
     c.entries = std::move(entries);
+    m_lostPicks.erase(id);
     if (c.current != -1)
         ValueChanged(id);
     c.current = -1;
@@ -128,6 +129,7 @@ void CFormModel::SetCurSel(int id, int index)
 {
     FormControl& c = Control(id);
     const int next = index >= 0 && index < static_cast<int>(c.entries.size()) ? index : -1;
+    m_lostPicks.erase(id);
     assign(c, id, &FormControl::current, next, ChangedSelection, true);
 }
 
@@ -180,6 +182,16 @@ void CFormModel::DeleteByData(int id, uint32_t data)
     if (c.current != was && selected == data)
         ValueChanged(id);
     Notify(id, ChangedEntries | ChangedSelection);
+}
+
+void CFormModel::RestorePick(int id, uint32_t data)
+{
+    if (data == kNoSelection)
+        return;
+    const int found = FindData(id, data);
+    SetCurSel(id, found);
+    if (found < 0)
+        m_lostPicks.insert(id);
 }
 
 std::vector<int> CFormModel::Ids() const

@@ -74,6 +74,12 @@ public:
     // Data of the selected entry; kNoSelection when nothing is selected.
     uint32_t SelData(int id) const;
     void DeleteByData(int id, uint32_t data);
+    // Lists the user picks an entry from to act on it (Add, Remove): after a refill the entry of
+    // the data picked before is picked again. Where the refill no longer holds it nothing is
+    // picked, and the pick counts as lost until the list's entries or selection are set again, so
+    // the action refuses rather than take another entry.
+    void RestorePick(int id, uint32_t data);
+    bool PickLost(int id) const { return m_lostPicks.count(id) != 0; }
 
     // The user's edits: controls whose value (check, text, selection) changed outside a load,
     // by the user or by a rule acting on the user's change. A write-back writes only these and
@@ -117,5 +123,6 @@ private:
     std::map<int, std::vector<int>> m_companions;
     Listener m_listener;
     std::set<int> m_edited;
+    std::set<int> m_lostPicks;
     int m_loading = 0;
 };

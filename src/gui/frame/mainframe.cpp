@@ -745,8 +745,10 @@ QMdiSubWindow* CMainFrame::OpenPage(int slot, const std::function<QWidget*()>& m
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QString::number(slot));
     m_pageWindows.insert(slot, window);
-    if (auto* view = qobject_cast<CPageView*>(page))
+    if (auto* view = qobject_cast<CPageView*>(page)) {
         view->InitialUpdate();
+        connect(view, &CPageView::ImageRewritten, this, &CMainFrame::CloseOutgrownPages);
+    }
     // The slot empties when its window goes, however it goes: looked at once the window is gone,
     // as while it is being destroyed it is no longer a QMdiSubWindow to compare. A window closed
     // earlier may go after a new one took its slot: that one stays.
@@ -780,6 +782,7 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
         }
     }
     QMdiSubWindow* window = OpenPage(target.slot, [&]() -> QWidget* {
+        m_pageMadeFor.insert(target.slot, PageChoiceInputOfImage());
         if (g_pMachineData != nullptr)
             if (QWidget* page = CreatePage(target.pageClass, *g_pMachineData, target.region))
                 return page;
@@ -819,6 +822,8 @@ CMainFrame::PageAside::PageAside(CMainFrame& frame) : m_frame(frame)
 CMainFrame::PageAside::~PageAside()
 {
     --m_frame.m_dialogDepth;
+    if (m_frame.m_dialogDepth == 0)
+        m_frame.CloseOutgrownPages();
     // A page the dialog closed, or one another window replaced meanwhile, stays as it is.
     if (m_page && m_page == m_frame.m_activePage)
         m_page->Activate(true);
@@ -849,6 +854,23 @@ void CMainFrame::OnWindowCloseAll()
     }
     m_pPageArea->closeAllSubWindows();
     g_bNoWriteBack = 0;
+}
+
+void CMainFrame::CloseOutgrownPages()
+{
+    const PageChoiceInput now = PageChoiceInputOfImage();
+    const std::vector<PageRegistration>& rows = PageRegistrations();
+    for (auto it = m_pageWindows.begin(); it != m_pageWindows.end();) {
+        const auto madeFor = m_pageMadeFor.constFind(it.key());
+        const bool outgrown = it.value() && it.key() >= 0 && it.key() < int(rows.size()) &&
+                              madeFor != m_pageMadeFor.cend() &&
+                              !PageKindHolds(rows[size_t(it.key())], *madeFor, now);
+        // As close-all does: the page writes back and runs its close check, and its slot is free at once.
+        if (outgrown && it.value()->close())
+            it = m_pageWindows.erase(it);
+        else
+            ++it;
+    }
 }
 
 void CMainFrame::SetUpWindowMenu()

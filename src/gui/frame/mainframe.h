@@ -2,6 +2,7 @@
 
 #include "core/link/basesock.h"
 #include "gui/app/uiglobals.h"
+#include "gui/frame/pagetable.h"
 #include "gui/link/netlinkhost.h"
 #include "gui/pages/repeater/repeaterchannelhost.h"
 
@@ -135,6 +136,9 @@ public:
     QMdiSubWindow* OnPageCommand(int commandId);
     // Closes every page window; pages store their controls while they close.
     void OnWindowCloseAll();
+    // Closes the open pages whose kind the image no longer gives (the digital protocol turned
+    // under them): a page opened afterwards is of the kind it gives now.
+    void CloseOutgrownPages();
     // Before a save: the active page commits its edits into the image.
     void WriteBackActivePage();
     // After a save: the image is the new baseline of every open page.
@@ -337,6 +341,7 @@ private:
     std::function<void(const QString&)> m_placeholderHook;
     QHash<int, QString> m_toolTips;
     QHash<int, QPointer<QMdiSubWindow>> m_pageWindows;
+    QHash<int, PageChoiceInput> m_pageMadeFor; // the choices each open page was made under
     QPointer<CPageView> m_activePage;
     int m_dialogDepth = 0;
     struct REPEATER_PAGE_SLOT {

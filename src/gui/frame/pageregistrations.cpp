@@ -140,7 +140,7 @@ const std::vector<PageRegistration>& PageRegistrations()
         {"CEmerDigitalFrm", 4038, 92023, {32927, 32851}, MakeStripPage<EmergencyDigitalPage>}, // ID_PAGE_EMER_DIGITAL, ID_PAGE_EMER_DIGITAL_ALT
         {"CDigitalContactFrm", 3600, 92030, {32928}, MakePage<CDigitalContactFrm>}, // ID_PAGE_DIGITAL_CONTACT
         {"CDigitalPdtContactFrm", 3600, 92030, {32928}, MakePage<CDigitalPdtContactFrm>, nullptr, PageChoice::PdtProtocol}, // ID_PAGE_DIGITAL_CONTACT
-        {"CDigitalRxGroupListFrm", 3601, 92034, {{32930, 0}, {33000, 1}, {34010, 2}}, MakeStripPage<DigitalRxGroupListPage>}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
+        {.pageClass = "CDigitalRxGroupListFrm", .captionText = 3601, .helpTopicText = 92034, .commands = {{32930, 0}, {33000, 1}, {34010, 2}}, .make = MakeStripPage<DigitalRxGroupListPage>, .madeFor = PageChoice::PdtProtocol}, // ID_PAGE_DIGITAL_RX_GROUP_LIST, ID_PAGE_DIGITAL_RX_GROUP_LIST_PDT,
         {"CPdtContactClusterListFrm", 6523, 0, {{32931, 1}, {34011, 2}}, MakePage<CPdtContactClusterListFrm>}, // ID_PAGE_PDT_CONTACT_CLUSTER_LIST, ID_PAGE_PDT_CONTACT_CLUSTER_LIST_MPT
         {"CPdtSysSysFrm", 2603, 92142, {32932}, MakePage<CPdtSysSysFrm>}, // ID_PAGE_PDT_SYS_SYS
         {"CPdtScanFixChFrm", 4205, 0, {32933}, MakePage<CPdtScanFixChFrm>}, // ID_PAGE_PDT_SCAN_FIX_CH

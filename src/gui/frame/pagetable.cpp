@@ -10,6 +10,8 @@
 #include "core/model/recordrefs.h"
 #include "gui/pages/pageregistry.h"
 
+#include <algorithm>
+
 namespace {
 
 bool Holds(PageChoice choice, const PageChoiceInput& in)
@@ -74,6 +76,25 @@ PageChoiceInput PageChoiceInputOfImage()
         return theUf.FileExists(g_strStartDir + QLatin1Char('/') + name);
     };
     return in;
+}
+
+bool PageKindHolds(const PageRegistration& row, const PageChoiceInput& then, const PageChoiceInput& now)
+{
+    const auto turned = [&](PageChoice choice) {
+        return choice != PageChoice::None && Holds(choice, then) != Holds(choice, now);
+    };
+    const auto sharesCommand = [&row](const PageRegistration& other) {
+        return std::any_of(other.commands.begin(), other.commands.end(), [&row](const PageCommand& command) {
+            return std::any_of(row.commands.begin(), row.commands.end(),
+                               [&command](const PageCommand& own) { return own.id == command.id; });
+        });
+    };
+    if (turned(row.madeFor))
+        return false;
+    for (const PageRegistration& other : PageRegistrations())
+        if (other.choice != PageChoice::None && sharesCommand(other) && turned(other.choice))
+            return false;
+    return true;
 }
 
 QString PageCaptionOf(const QString& pageClass, int commandId)

@@ -26,6 +26,10 @@ PageTarget PageForCommand(int commandId, const PageChoiceInput& input);
 int PageSlotOf(const QString& pageClass);
 // The choices as the open image and the start directory give them.
 PageChoiceInput PageChoiceInputOfImage();
+// Whether a page of the row, made when the choices stood as then, is of the kind they give now:
+// each choice that picks between its class and another for one of its commands, and the one it
+// is made for, holds alike.
+bool PageKindHolds(const PageRegistration& row, const PageChoiceInput& then, const PageChoiceInput& now);
 // The caption of the page a command opens: a registered page's own; for a page not built yet the
 // label of the command in the navigation tree of the open image, else in the menu.
 QString PageCaptionOf(const QString& pageClass, int commandId);

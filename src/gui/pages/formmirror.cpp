@@ -138,7 +138,7 @@ void CFormMirror::connectWidget(int id, QWidget* w)
             connectTyping(id, combo->lineEdit());
         }
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        connect(list, &QListWidget::currentRowChanged, this, picked);
+        OnListPick(list, this, picked);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         // Every change of the text, typed or stepped by a spin, is the control's text at once;
         // the range check waits for the focus to leave.
@@ -149,6 +149,21 @@ void CFormMirror::connectWidget(int id, QWidget* w)
         connectTyping(id, edit);
         edit->installEventFilter(this);
     }
+}
+
+void OnListPick(QListWidget* list, const QObject* context, const std::function<void(int row)>& picked)
+{
+    const auto selected = [list](int row) { return row >= 0 && list->item(row)->isSelected(); };
+    // Keys and calls select the row as they make it current.
+    QObject::connect(list, &QListWidget::currentRowChanged, context, [selected, picked](int row) {
+        if (row < 0 || selected(row))
+            picked(row);
+    });
+    // A click makes the row current first and selects it after.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, context, [list, selected, picked] {
+        if (selected(list->currentRow()))
+            picked(list->currentRow());
+    });
 }
 
 void CFormMirror::connectTyping(int id, QLineEdit* edit)

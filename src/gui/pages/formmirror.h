@@ -10,9 +10,16 @@
 #include <QPointer>
 #include <map>
 
+#include <functional>
+
 class CSubSpin;
 class QLineEdit;
+class QListWidget;
 class QWidget;
+
+// Runs picked with the row the user picks in a list box (a click, a key): a row the list makes
+// current without selecting it, as it does when it takes the focus with no row current, is none.
+void OnListPick(QListWidget* list, const QObject* context, const std::function<void(int row)>& picked);
 
 class CFormMirror : public QObject {
     Q_OBJECT

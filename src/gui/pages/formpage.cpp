@@ -366,6 +366,8 @@ void CFormPage::build()
     connect(m_mirror, &CFormMirror::Typed, this, runner(&m_typed));
     connect(m_mirror, &CFormMirror::Finished, this, runner(&m_finished));
     for (const FormItem& item : Controls()) {
+        if (item.kind == FormItemKind::ListBox)
+            m_pickLists.push_back(item.id);
         std::vector<int> companions;
         for (const int companion : {item.label, item.spin})
             if (companion != 0)
@@ -427,9 +429,15 @@ void CFormPage::WriteBack()
 
 void CFormPage::Reload()
 {
+    // What the user picked in a list box is a record, not a place: the load keeps it picked.
+    std::vector<std::pair<int, uint32_t>> picks;
+    for (int id : m_pickLists)
+        picks.emplace_back(id, m_form.SelData(id));
     {
         const CFormModel::LoadScope loading(m_form);
         LoadFromImage();
+        for (const auto& [id, data] : picks)
+            m_form.RestorePick(id, data);
     }
     m_form.ClearEdits();
 }

@@ -107,6 +107,7 @@ private:
     std::vector<int> m_closeIds;
     std::vector<int> m_cancelIds;
     std::vector<int> m_helpIds;
+    std::vector<int> m_pickLists; // list boxes: the user picks entries from them
 };
 
 // A form page over one record of the image: its table of rows gives the layout, the field

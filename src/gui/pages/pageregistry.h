@@ -68,6 +68,9 @@ struct PageRegistration {
     PageChoice choice = PageChoice::None;
     const char* captionKey = nullptr;         // a caption that is a named repeater text
     RepeaterPageMaker makeRepeater = nullptr; // a repeater page: made over the repeater document
+    // Not None: the page is made for the image as this choice stands, although its command opens
+    // it either way; an open page closes when the choice turns, as one whose class it picks does.
+    PageChoice madeFor = PageChoice::None;
 };
 
 // A page made for the context.

@@ -123,6 +123,7 @@ void CPageView::RunAction(const std::function<void()>& action)
     action();
     Reload();
     m_snapshot.TakeSynced();
+    Q_EMIT ImageRewritten();
 }
 
 void CPageView::Activate(bool active)
@@ -181,6 +182,7 @@ void CPageView::CancelVisit()
     m_closing = true;
     if (m_snapshot.Differs())
         m_host->MarkModified();
+    Q_EMIT ImageRewritten();
     ClosePage();
 }
 

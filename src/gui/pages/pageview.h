@@ -73,6 +73,11 @@ public:
     // Every open page, in opening order.
     static const std::vector<CPageView*>& OpenPages();
 
+Q_SIGNALS:
+    // The page's own action or its Cancel wrote to the image beyond the user's edits: what the
+    // other open pages were made for (the digital protocol) may have turned.
+    void ImageRewritten();
+
 protected:
     // Declare the baseline (Snapshot().Add(...)), set up the controls and load the image.
     virtual void OnInitialUpdate() = 0;

@@ -4,6 +4,7 @@
 #include "core/model/machinedata.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subtabctrl.h"
+#include "gui/pages/formmirror.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -194,11 +195,11 @@ void CRecordStripPage::SetUpForm()
             (side == 0 ? m_available : m_members) = list;
         }
         m_listsRow = row;
-        connect(m_available, &QListWidget::currentRowChanged, this, [this](int r) {
+        OnListPick(m_available, this, [this](int r) {
             if (!m_syncing)
                 Form().SetCurSel(m_rules->Ids().available, r);
         });
-        connect(m_members, &QListWidget::currentRowChanged, this, [this](int r) {
+        OnListPick(m_members, this, [this](int r) {
             if (m_syncing)
                 return;
             Form().SetCurSel(m_rules->Ids().members, r);
@@ -234,9 +235,9 @@ void CRecordStripPage::SetUpForm()
     On(ids.inUse, [this] { Act([this] { m_rules->OnInUseClicked(); }); });
     if (m_rules->HasMembers()) {
         On(ids.add, [this] {
-            // Only an entry the filter shows is added.
+            // Only an entry the filter shows is added; a pick that went is refused by the rules.
             const QListWidgetItem* pick = m_available->item(std::max(m_available->currentRow(), 0));
-            if (pick != nullptr && !pick->isHidden())
+            if (Form().PickLost(m_rules->Ids().available) || (pick != nullptr && !pick->isHidden()))
                 Act([this] { m_rules->OnAdd(); });
         });
         On(ids.remove, [this] { Act([this] { m_rules->OnRemove(); }); });

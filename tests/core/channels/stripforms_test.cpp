@@ -450,6 +450,51 @@ TEST_F(StripForms, AddRefusesAChannelNoLongerOffered)
     }
 }
 
+// Another page frees a channel while a member is picked: the record shown again keeps the pick by
+// its number, so Remove takes the member picked; a member picked that went is not removed, and
+// none other in its place.
+TEST_F(StripForms, RemoveTakesTheMemberPickedBeforeARefresh)
+{
+    const std::function<CRecordStripForm&()> pages[] = {
+        [this]() -> CRecordStripForm& { return open<CZoneForm>(u"VR625"_qs); },
+        [this]() -> CRecordStripForm& { return open<CScanListForm>(u"VR625"_qs); },
+        [this]() -> CRecordStripForm& { return open<CRoamListForm>(); },
+    };
+    for (size_t p = 0; p < std::size(pages); ++p) {
+        SCOPED_TRACE(p);
+        SetUp();
+        for (int n = 1; n <= 20; ++n)
+            t->m_channels[n - 1].FlagD6 = 1; // digital channels may roam
+        messages.clear();
+        CRecordStripForm& f = pages[p]();
+        const StripIds& ids = f.Ids();
+        model.SetChecked(ids.inUse, true);
+        f.OnInUseClicked();
+        for (uint32_t n : {2u, 4u, 6u, 8u}) {
+            select(ids.available, n);
+            f.OnAdd();
+        }
+        f.SaveCurrent();
+
+        select(ids.members, 6);
+        fillFree(t->m_channels[1]); // channel 2, as the channel page deletes it
+        f.RefreshCurrent();
+        ASSERT_EQ(model.FindData(ids.members, 2), -1);
+        f.OnRemove();
+        std::vector<uint32_t> members = entryData(model, ids.members);
+        EXPECT_EQ(std::count(members.begin(), members.end(), 6u), 0) << "the member picked stays";
+        EXPECT_EQ(std::count(members.begin(), members.end(), 4u), 1) << "another member went in its place";
+
+        select(ids.members, 8);
+        fillFree(t->m_channels[7]);
+        f.RefreshCurrent();
+        members = entryData(model, ids.members);
+        f.OnRemove();
+        EXPECT_EQ(entryData(model, ids.members), members) << "a member went in place of the one picked";
+        EXPECT_EQ(messages, std::vector<QString>{theUf.LoadLangString(4630)});
+    }
+}
+
 // Showing and saving every record the pages show gives back the same image, default or full.
 TEST(StripFormsImage, ShowingAndSavingEveryRecordChangesNothing)
 {

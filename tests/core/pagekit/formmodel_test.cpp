@@ -64,6 +64,32 @@ TEST(FormModel, ListsSelectByDataAsTheListBoxWould)
     EXPECT_TRUE(f.IsVisible(kFlag));
 }
 
+// A refill keeps the entry picked by its data; one the refill no longer holds leaves nothing
+// picked and the pick lost until the list is picked from or filled again.
+TEST(FormModel, APickIsKeptByDataOrLost)
+{
+    CFormModel f = form();
+    f.SetCurSel(kCode, 1);
+    const uint32_t picked = f.SelData(kCode);
+    f.SetEntries(kCode, {{u"w"_qs, 5}, {u"x"_qs, 10}, {u"y"_qs, 20}});
+    f.RestorePick(kCode, picked);
+    EXPECT_EQ(f.SelData(kCode), 20u);
+    EXPECT_FALSE(f.PickLost(kCode));
+
+    f.SetEntries(kCode, {{u"w"_qs, 5}, {u"x"_qs, 10}});
+    f.RestorePick(kCode, 20);
+    EXPECT_EQ(f.CurSel(kCode), -1);
+    EXPECT_TRUE(f.PickLost(kCode));
+    f.SetCurSel(kCode, 0);
+    EXPECT_FALSE(f.PickLost(kCode));
+
+    f.RestorePick(kCode, 20);
+    f.SetEntries(kCode, {{u"x"_qs, 10}});
+    EXPECT_FALSE(f.PickLost(kCode));
+    f.RestorePick(kCode, kNoSelection); // nothing was picked: nothing is lost
+    EXPECT_FALSE(f.PickLost(kCode));
+}
+
 TEST(FormModel, ACheckBoxDisabledByARuleIsCleared)
 {
     CFormModel f = form();

@@ -1,7 +1,13 @@
 #include "gui/pages/keys/ldpricallfrm.h"
 
+#include "gui/app/ufui.h"
+
 using P = PRIORITY_CALL_INFO;
 using namespace DispatchCallIds;
+
+namespace {
+constexpr int kNoLongerOffered = 4610;
+} // namespace
 
 CLdPriCallFrm::CLdPriCallFrm(const PageContext& context)
     : CRecordFormPage<P>(context, [](CMachineData& d) -> P& { return d.m_priorityCall; })
@@ -35,7 +41,13 @@ void CLdPriCallFrm::act(void (*rule)(CFormModel&))
 
 void CLdPriCallFrm::SetUpRules()
 {
-    On(IDC_ADD, [this] { act(DispatchAdd); });
+    On(IDC_ADD, [this] {
+        // The channel picked went while the page was not looked at: no other one is taken.
+        if (Form().PickLost(IDC_AVAILABLE))
+            theUi.ShowMessage(kNoLongerOffered);
+        else
+            act(DispatchAdd);
+    });
     On(IDC_REMOVE, [this] { act(DispatchRemove); });
     On(IDC_UP, [this] { act([](CFormModel& f) { DispatchMove(f, true); }); });
     On(IDC_DOWN, [this] { act([](CFormModel& f) { DispatchMove(f, false); }); });

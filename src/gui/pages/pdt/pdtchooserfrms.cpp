@@ -3,10 +3,14 @@
 #include "core/channels/striprules.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
+#include "gui/app/ufui.h"
 
 #include <algorithm>
 
 namespace {
+
+constexpr int kNoLongerOffered = 4610;
+constexpr int kNoLongerChosen = 4630;
 
 std::vector<FormEntry> entries(const std::vector<ChooserEntry>& list)
 {
@@ -59,12 +63,10 @@ void CTwoListPage::RulesAfterLoad()
 
 void CTwoListPage::SaveRules()
 {
-    // Another writer changed the lists since this page last wrote them: what it shows is stale,
-    // and the user's edits were written when it let go before.
-    if (ChangedSinceSync()) {
-        RulesAfterLoad();
+    // Another writer changed the lists since this page last wrote them: what it shows is stale
+    // (the sync shows the image again), and the user's edits were written when it let go before.
+    if (ChangedSinceSync())
         return;
-    }
     // Entries the lists do not offer stay in the image until the user changes the list.
     if (m_chooser.Edited()) {
         Store(m_chooser.ChosenNumbers());
@@ -87,6 +89,11 @@ void CTwoListPage::show()
 
 void CTwoListPage::OnAdd()
 {
+    // The entry the user picked went while the page was not looked at: no other one is taken.
+    if (Form().PickLost(kAvailable)) {
+        theUi.ShowMessage(kNoLongerOffered);
+        return;
+    }
     const int s = std::max(Form().CurSel(kAvailable), 0);
     const ChooserEntry moved =
         s < int(m_chooser.Available().size()) ? m_chooser.Available()[size_t(s)] : ChooserEntry{};
@@ -101,6 +108,10 @@ void CTwoListPage::OnAdd()
 
 void CTwoListPage::OnRemove()
 {
+    if (Form().PickLost(kChosen)) {
+        theUi.ShowMessage(kNoLongerChosen);
+        return;
+    }
     const int s = std::max(Form().CurSel(kChosen), 0);
     if (!m_chooser.Remove(s))
         return;
