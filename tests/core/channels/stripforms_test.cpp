@@ -9,8 +9,6 @@
 #include "core/channels/zoneform.h"
 #include "core/model/modeltestutil.h"
 
-#include <functional>
-
 namespace {
 
 std::vector<uint32_t> entryData(const CFormModel& form, int id)
@@ -73,6 +71,23 @@ protected:
         return f;
     }
     void select(int id, uint32_t data) { model.SetCurSel(id, model.FindData(id, data)); }
+    // The zone, scan list and roaming list forms, each on fresh tables whose channels may all roam.
+    static constexpr size_t kChannelListForms = 3;
+    CRecordStripForm& openChannelListForm(size_t which)
+    {
+        SetUp();
+        for (int n = 1; n <= 20; ++n)
+            t->m_channels[n - 1].FlagD6 = 1; // digital channels may roam
+        messages.clear();
+        switch (which) {
+        case 0:
+            return open<CZoneForm>(u"VR625"_qs);
+        case 1:
+            return open<CScanListForm>(u"VR625"_qs);
+        default:
+            return open<CRoamListForm>();
+        }
+    }
 
     std::unique_ptr<CMachineData> t;
     CFormModel model;
@@ -415,18 +430,9 @@ TEST_F(StripForms, RoamListMembersAndValues)
 // available list then shows only what is offered now, and the record keeps the members it had.
 TEST_F(StripForms, AddRefusesAChannelNoLongerOffered)
 {
-    const std::function<CRecordStripForm&()> pages[] = {
-        [this]() -> CRecordStripForm& { return open<CZoneForm>(u"VR625"_qs); },
-        [this]() -> CRecordStripForm& { return open<CScanListForm>(u"VR625"_qs); },
-        [this]() -> CRecordStripForm& { return open<CRoamListForm>(); },
-    };
-    for (size_t p = 0; p < std::size(pages); ++p) {
+    for (size_t p = 0; p < kChannelListForms; ++p) {
         SCOPED_TRACE(p);
-        SetUp();
-        for (int n = 1; n <= 20; ++n)
-            t->m_channels[n - 1].FlagD6 = 1; // digital channels may roam
-        messages.clear();
-        CRecordStripForm& f = pages[p]();
+        CRecordStripForm& f = openChannelListForm(p);
         const StripIds& ids = f.Ids();
         model.SetChecked(ids.inUse, true);
         f.OnInUseClicked();
@@ -455,18 +461,9 @@ TEST_F(StripForms, AddRefusesAChannelNoLongerOffered)
 // none other in its place.
 TEST_F(StripForms, RemoveTakesTheMemberPickedBeforeARefresh)
 {
-    const std::function<CRecordStripForm&()> pages[] = {
-        [this]() -> CRecordStripForm& { return open<CZoneForm>(u"VR625"_qs); },
-        [this]() -> CRecordStripForm& { return open<CScanListForm>(u"VR625"_qs); },
-        [this]() -> CRecordStripForm& { return open<CRoamListForm>(); },
-    };
-    for (size_t p = 0; p < std::size(pages); ++p) {
+    for (size_t p = 0; p < kChannelListForms; ++p) {
         SCOPED_TRACE(p);
-        SetUp();
-        for (int n = 1; n <= 20; ++n)
-            t->m_channels[n - 1].FlagD6 = 1; // digital channels may roam
-        messages.clear();
-        CRecordStripForm& f = pages[p]();
+        CRecordStripForm& f = openChannelListForm(p);
         const StripIds& ids = f.Ids();
         model.SetChecked(ids.inUse, true);
         f.OnInUseClicked();

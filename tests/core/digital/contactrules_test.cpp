@@ -447,28 +447,51 @@ TEST_F(ContactFixture, ProtocolSwitchLeavesNoReferenceToAGoneContactOrGroup)
     EXPECT_EQ(t.m_signalDigital.V1, 0u);
 }
 
+namespace {
+
+// The signalling page's form model over an image, loaded and saved as the page does.
+struct SignalDigitalPage {
+    explicit SignalDigitalPage(CMachineData& image)
+        : t(image), rules(form, image.Model()), table(rules.Table()),
+          bindings(PageBindings<CMachineTables>(table))
+    {
+    }
+    void load()
+    {
+        {
+            const CFormModel::LoadScope loading(form);
+            FillPageLists<CMachineTables>(form, table);
+            rules.SetUp();
+            LoadFields<CMachineTables>(form, t, bindings);
+            rules.RulesAfterLoad(t);
+        }
+        form.ClearEdits();
+    }
+    void save()
+    {
+        SaveFields<CMachineTables>(form, t, bindings);
+        rules.SaveRules(t);
+        form.ClearEdits();
+    }
+
+    CMachineTables& t;
+    CFormModel form;
+    CSignalDigitalForm rules;
+    const std::vector<PageControl<CMachineTables>> table;
+    const std::vector<FieldBinding<CMachineTables>> bindings;
+};
+
+} // namespace
+
 // The signalling page's rules on its form model: the GPS "off" entry and the mirrored markers.
 TEST(SignalDigitalForm, GpsOffEntryAndMarkers)
 {
     std::unique_ptr<CMachineData> image = DefaultImage(QStringLiteral("VR615"), 4);
     CMachineTables& t = *image;
-    CFormModel form;
-    CSignalDigitalForm rules(form, image->Model());
-    const std::vector<PageControl<CMachineTables>> table = rules.Table();
-    const std::vector<FieldBinding<CMachineTables>> bindings = PageBindings<CMachineTables>(table);
-    const auto load = [&] {
-        const CFormModel::LoadScope loading(form);
-        FillPageLists<CMachineTables>(form, table);
-        rules.SetUp();
-        LoadFields<CMachineTables>(form, t, bindings);
-        rules.RulesAfterLoad(t);
-        form.ClearEdits();
-    };
-    const auto save = [&] {
-        SaveFields<CMachineTables>(form, t, bindings);
-        rules.SaveRules(t);
-        form.ClearEdits();
-    };
+    SignalDigitalPage page(*image);
+    CFormModel& form = page.form;
+    const auto load = [&] { page.load(); };
+    const auto save = [&] { page.save(); };
     using namespace SignalDigitalIds;
 
     t.m_generalSettings.Gps.GpsOn = 0;
@@ -542,21 +565,10 @@ TEST(SignalDigitalForm, IdsSavedAsTheProtocolShownTakesThem)
         t.m_signalDigital.V1 = 32899201;
         t.m_pdtDialMode.BaseId = 32899200;
         t.m_pdtDialMode.DialMode = 0;
-        CFormModel form;
-        CSignalDigitalForm rules(form, image->Model());
-        const std::vector<PageControl<CMachineTables>> table = rules.Table();
-        const std::vector<FieldBinding<CMachineTables>> bindings = PageBindings<CMachineTables>(table);
-        {
-            const CFormModel::LoadScope loading(form);
-            FillPageLists<CMachineTables>(form, table);
-            rules.SetUp();
-            LoadFields<CMachineTables>(form, t, bindings);
-            rules.RulesAfterLoad(t);
-        }
-        form.ClearEdits();
-        form.SetText(c.id, QString::fromLatin1(c.typed));
-        SaveFields<CMachineTables>(form, t, bindings);
-        rules.SaveRules(t);
+        SignalDigitalPage page(*image);
+        page.load();
+        page.form.SetText(c.id, QString::fromLatin1(c.typed));
+        page.save();
         EXPECT_EQ(c.id == IDC_RADIO_ID ? t.m_signalDigital.radioId : t.m_signalDigital.V1, c.stored);
         EXPECT_EQ(t.m_pdtDialMode.BaseId,
                   c.protocol == PROTOCOL_PDT && c.id == IDC_RADIO_ID ? c.stored : 32899200u);
