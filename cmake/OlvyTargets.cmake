@@ -113,8 +113,9 @@ endfunction()
 # 0.2 s for a core one: the dynamic loader, the sanitizer runtime, its leak scan at exit): eight
 # cases a start pay it half as often.
 set(OLVY_TEST_GROUP 8 CACHE STRING "Most test cases that one CTest test runs")
-# Suites whose cases run alone: each takes several seconds under the sanitizers on 2 cores.
-set(OLVY_TEST_ALONE "LangCoverage|BadDataFiles|ImageHashes")
+# Suites whose cases run alone: each takes several seconds under the sanitizers on 2 cores (a
+# station run against its servers takes up to five).
+set(OLVY_TEST_ALONE "LangCoverage|BadDataFiles|ImageHashes|MesRun")
 
 # olvy_test_groups(target properties...): declares the program's cases as CTest tests when ctest
 # runs (cmake/OlvyTestGroups.cmake), with the given test properties.
