@@ -50,14 +50,26 @@ bool HttpReplyReader::takeLine(QByteArray* line)
     return true;
 }
 
-bool HttpReplyReader::addBody(const QByteArray& bytes)
+void HttpReplyReader::tooLarge()
 {
-    if (m_body.size() + bytes.size() > m_cap) {
-        fail(HttpFailure::TooLarge, QStringLiteral("the server's reply is larger than %1 bytes").arg(m_cap));
-        return false;
-    }
-    m_body += bytes;
-    return true;
+    fail(HttpFailure::TooLarge, QStringLiteral("the server's reply is larger than %1 bytes").arg(m_cap));
+}
+
+void HttpReplyReader::addBody(const QByteArray& bytes)
+{
+    if (m_body.size() + bytes.size() > m_cap)
+        tooLarge();
+    else
+        m_body += bytes;
+}
+
+bool HttpReplyReader::moveBody()
+{
+    const qint64 n = std::min<qint64>(m_left, m_in.size());
+    addBody(m_in.left(n));
+    m_in.remove(0, n);
+    m_left -= n;
+    return m_left == 0;
 }
 
 bool HttpReplyReader::parseStep()
@@ -68,14 +80,9 @@ bool HttpReplyReader::parseStep()
     case Framing::UntilClose:
         addBody(std::exchange(m_in, {}));
         return false;
-    case Framing::Length: {
-        const qint64 n = std::min<qint64>(m_left, m_in.size());
-        addBody(m_in.left(n));
-        m_in.remove(0, n);
-        m_left -= n;
-        m_done = m_left == 0 && m_failure == HttpFailure::None;
+    case Framing::Length:
+        m_done = moveBody() && m_failure == HttpFailure::None;
         return false;
-    }
     case Framing::Chunked:
         return parseChunk();
     }
@@ -137,7 +144,7 @@ bool HttpReplyReader::parseHead()
         return true;
     }
     if (m_length > m_cap) {
-        fail(HttpFailure::TooLarge, QStringLiteral("the server's reply is larger than %1 bytes").arg(m_cap));
+        tooLarge();
         return false;
     }
     m_framing = Framing::Length;
@@ -187,24 +194,18 @@ bool HttpReplyReader::parseChunk()
             return false;
         }
         if (size > m_cap - m_body.size()) {
-            fail(HttpFailure::TooLarge,
-                 QStringLiteral("the server's reply is larger than %1 bytes").arg(m_cap));
+            tooLarge();
             return false;
         }
         m_left = size;
         m_chunk = size == 0 ? Chunk::Trailer : Chunk::Data;
         return true;
     }
-    case Chunk::Data: {
-        const qint64 n = std::min<qint64>(m_left, m_in.size());
-        addBody(m_in.left(n));
-        m_in.remove(0, n);
-        m_left -= n;
-        if (m_left > 0)
+    case Chunk::Data:
+        if (!moveBody())
             return false;
         m_chunk = Chunk::DataEnd;
         return true;
-    }
     case Chunk::DataEnd:
         if (!takeLine(&line))
             return false;

@@ -17,7 +17,6 @@ public:
     void Closed();
 
     bool Finished() const { return m_done || m_failure != HttpFailure::None; }
-    bool Done() const { return m_done; }
     // 0 until a status line and its headers came whole.
     int Status() const { return m_headDone ? m_status : 0; }
     HttpFailure Failure() const { return m_failure; }
@@ -30,7 +29,10 @@ private:
 
     void fail(HttpFailure failure, const QString& why);
     bool takeLine(QByteArray* line);
-    bool addBody(const QByteArray& bytes);
+    void tooLarge();
+    void addBody(const QByteArray& bytes);
+    // Moves what has come of the m_left body bytes awaited into the body; true once all came.
+    bool moveBody();
     // One step of parsing; false when it needs more bytes or the answer is finished.
     bool parseStep();
     bool parseHead();
