@@ -4,11 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int kNoLongerOffered = 4610;
-constexpr int kNoLongerMember = 4630;
-} // namespace
-
 CRecordStripForm::CRecordStripForm(CFormModel& form, CMachineData& image,
                                    std::unique_ptr<CRecordSource> records, const StripParams& params,
                                    const StripIds& ids, EligibleSource eligible)
@@ -339,7 +334,7 @@ void CRecordStripForm::OnAdd()
         return;
     // The entry the user picked went while the page was not looked at: no other one is taken.
     if (m_form.PickLost(m_ids.available)) {
-        Message(theUf.LoadLangString(kNoLongerOffered));
+        Message(theUf.LoadLangString(CFormModel::kLostPickOffered));
         return;
     }
     // The limit holds for a record loaded with more members than it allows.
@@ -356,7 +351,7 @@ void CRecordStripForm::OnAdd()
         m_form.SetEntries(m_ids.available, availableEntries(Members()));
         m_form.SetCurSel(m_ids.available, std::min(pick, m_form.EntryCount(m_ids.available) - 1));
         UpdateButtons();
-        Message(theUf.LoadLangString(kNoLongerOffered));
+        Message(theUf.LoadLangString(CFormModel::kLostPickOffered));
         return;
     }
     if (m_form.Text(m_ids.name).isEmpty())
@@ -386,7 +381,7 @@ void CRecordStripForm::OnRemove()
     if (members <= 0)
         return;
     if (m_form.PickLost(m_ids.members)) {
-        Message(theUf.LoadLangString(kNoLongerMember));
+        Message(theUf.LoadLangString(CFormModel::kLostPickMember));
         return;
     }
     if (m_params.keepLastInUse && members == 1 && !OtherInUse()) {

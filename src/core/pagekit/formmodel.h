@@ -80,6 +80,9 @@ public:
     // the action refuses rather than take another entry.
     void RestorePick(int id, uint32_t data);
     bool PickLost(int id) const { return m_lostPicks.count(id) != 0; }
+    // The texts that refuse an action on a lost pick: in a list of entries to add, of members.
+    static constexpr int kLostPickOffered = 4610;
+    static constexpr int kLostPickMember = 4630;
 
     // The user's edits: controls whose value (check, text, selection) changed outside a load,
     // by the user or by a rule acting on the user's change. A write-back writes only these and

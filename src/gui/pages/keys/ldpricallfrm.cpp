@@ -5,10 +5,6 @@
 using P = PRIORITY_CALL_INFO;
 using namespace DispatchCallIds;
 
-namespace {
-constexpr int kNoLongerOffered = 4610;
-} // namespace
-
 CLdPriCallFrm::CLdPriCallFrm(const PageContext& context)
     : CRecordFormPage<P>(context, [](CMachineData& d) -> P& { return d.m_priorityCall; })
 {
@@ -44,7 +40,7 @@ void CLdPriCallFrm::SetUpRules()
     On(IDC_ADD, [this] {
         // The channel picked went while the page was not looked at: no other one is taken.
         if (Form().PickLost(IDC_AVAILABLE))
-            theUi.ShowMessage(kNoLongerOffered);
+            theUi.ShowMessage(CFormModel::kLostPickOffered);
         else
             act(DispatchAdd);
     });

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kNoLongerOffered = 4610;
-constexpr int kNoLongerChosen = 4630;
-
 std::vector<FormEntry> entries(const std::vector<ChooserEntry>& list)
 {
     std::vector<FormEntry> out;
@@ -91,7 +88,7 @@ void CTwoListPage::OnAdd()
 {
     // The entry the user picked went while the page was not looked at: no other one is taken.
     if (Form().PickLost(kAvailable)) {
-        theUi.ShowMessage(kNoLongerOffered);
+        theUi.ShowMessage(CFormModel::kLostPickOffered);
         return;
     }
     const int s = std::max(Form().CurSel(kAvailable), 0);
@@ -109,7 +106,7 @@ void CTwoListPage::OnAdd()
 void CTwoListPage::OnRemove()
 {
     if (Form().PickLost(kChosen)) {
-        theUi.ShowMessage(kNoLongerChosen);
+        theUi.ShowMessage(CFormModel::kLostPickMember);
         return;
     }
     const int s = std::max(Form().CurSel(kChosen), 0);
