@@ -11,6 +11,7 @@
 #include "langfixture.h"
 #include "mesfake.h"
 #include "simlink.h"
+#include "specialfiles.h"
 #include "terminationsignals.h"
 #include "testpaths.h"
 
@@ -1039,22 +1040,16 @@ TEST_F(MesRun, AVoicePromptThatIsAPipeIsRefusedAtOnce)
     const QString wav = m_dir.filePath(QStringLiteral("cfg/Line1/v.wav"));
     QFile::remove(wav);
     ASSERT_EQ(::mkfifo(QFile::encodeName(wav).constData(), 0600), 0);
-    // A reader stuck on the pipe is let go after a while, so that a fault fails and never hangs.
-    std::atomic<bool> done{false};
-    std::thread release([&] {
-        for (int i = 0; i < 160 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (const int fd = ::open(QFile::encodeName(wav).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
-            ::close(fd);
-    });
     auto dlg = ready();
-    QElapsedTimer timer;
-    timer.start();
-    scan(*dlg, QStringLiteral("SN77000001"));
-    EXPECT_TRUE(settled(*dlg));
-    EXPECT_LT(timer.elapsed(), 5000);
-    done = true;
-    release.join();
+    {
+        // A reader stuck on the pipe is let go after a while, so that a fault fails and never hangs.
+        const PipeRescue rescue(wav, std::chrono::milliseconds(8000));
+        QElapsedTimer timer;
+        timer.start();
+        scan(*dlg, QStringLiteral("SN77000001"));
+        EXPECT_TRUE(settled(*dlg));
+        EXPECT_LT(timer.elapsed(), 5000);
+    }
     EXPECT_EQ(banner(*dlg), theUf.LoadLangString(kTextVoiceFailed) + '\n' +
                                 theUf.LoadLangString(kTextVoiceWaveBad).arg(wav));
     EXPECT_TRUE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled());

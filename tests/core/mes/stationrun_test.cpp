@@ -5,6 +5,7 @@
 #include "core/app/ufapp.h"
 #include "core/link/bulkdownload.h"
 #include "core/link/linkcommands.h"
+#include "specialfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -191,21 +192,13 @@ TEST_F(StationFixture, VoiceImageSlotsAndRefusals)
     for (const Refused& r : refused) {
         const QString project = r.make();
         // A reader stuck on the pipe is let go after a while, so that a fault fails and never hangs.
-        std::atomic<bool> done{false};
-        std::thread release([&] {
-            for (int i = 0; i < 60 && !done; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
-                ::close(fd);
-        });
+        const PipeRescue rescue(fifo, std::chrono::milliseconds(3000));
         QElapsedTimer timer;
         timer.start();
         QString bad;
         bool badWave = false;
         EXPECT_FALSE(BuildStationVoice(project, &voice, &bad, &badWave)) << r.why;
         EXPECT_LT(timer.elapsed(), 1000) << r.why << ": refused at once";
-        done = true;
-        release.join();
         EXPECT_EQ(bad, r.wav.isEmpty() ? project : r.wav) << r.why;
         EXPECT_EQ(badWave, !r.wav.isEmpty()) << r.why;
     }
