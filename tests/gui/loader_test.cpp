@@ -1,3 +1,4 @@
+#include "core/app/ufapp.h"
 #include "core/link/basesock.h"
 #include "core/loader/loaderrunner.h"
 #include "gui/app/askyesno.h"
@@ -57,6 +58,14 @@ protected:
         f.write(bytes);
     }
     template <typename T> T* child(QWidget& w, int id) { return w.findChild<T*>(QString::number(id)); }
+    // A stand-in flash tool that records its arguments in record, one a line.
+    QString recordingTool(const QString& record)
+    {
+        const QString tool = m_dir.filePath(QStringLiteral("flashtool.sh"));
+        touch(tool, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(record).toUtf8());
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return tool;
+    }
 };
 
 // The board's serial console on a pty, answered by the simulated board in this process.
@@ -92,6 +101,25 @@ struct PtyBoard {
     {
         notifier.reset();
         ::close(master);
+    }
+};
+
+// The board's shell as a telnet server on 127.0.0.1, one session at a time.
+struct ShellBoard {
+    boardsim::Board board;
+    QTcpServer server;
+    int sessions = 0;
+    ShellBoard()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            ++sessions;
+            QTcpSocket* s = server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            s->write(board.shellConnect());
+            QObject::connect(s, &QTcpSocket::readyRead, s,
+                             [this, s] { s->write(board.shellIn(s->readAll())); });
+        });
     }
 };
 
@@ -289,19 +317,12 @@ TEST_F(ProgramLoaderTest, InstallsSystemImagesOnTheSimulatedBoard)
 
 TEST_F(ProgramLoaderTest, InstallsTheApplicationOverTelnet)
 {
-    boardsim::Board board;
-    QTcpServer shell;
-    ASSERT_TRUE(shell.listen(QHostAddress::LocalHost, 0));
-    QObject::connect(&shell, &QTcpServer::newConnection, [&] {
-        QTcpSocket* s = shell.nextPendingConnection();
-        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        s->write(board.shellConnect());
-        QObject::connect(s, &QTcpSocket::readyRead, s,
-                         [&board, s] { s->write(board.shellIn(s->readAll())); });
-    });
+    ShellBoard shell;
+    boardsim::Board& board = shell.board;
+    ASSERT_TRUE(shell.server.isListening());
     writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\ntelnetport=%1\r\nlocalip=127.0.0.1\r\n"
                             "[REPEATER]\r\nroot_password=Mirtolak\r\n")
-                 .arg(shell.serverPort()));
+                 .arg(shell.server.serverPort()));
     QDir(m_dir.path()).mkdir(QStringLiteral("img"));
     const QString folder = m_dir.filePath(QStringLiteral("img"));
     const QByteArray app(3000, 'a');
@@ -325,6 +346,53 @@ TEST_F(ProgramLoaderTest, InstallsTheApplicationOverTelnet)
         2000));
     EXPECT_EQ(board.shellCommands.mid(board.shellCommands.size() - 2),
               (QStringList{u"chmod +x /autostart/apprestart.sh"_qs, u"/autostart/apprestart.sh"_qs}));
+}
+
+// A picked file that is a pipe, a device or a folder is found before anything goes to the board,
+// and the message names it: the board keeps its application, the flash tool is not started.
+TEST_F(ProgramLoaderTest, APickedPipeOrDeviceIsRefusedBeforeTheBoardGetsAnything)
+{
+    ShellBoard shell;
+    ASSERT_TRUE(shell.server.isListening());
+    const QString record = m_dir.filePath(QStringLiteral("args.txt"));
+    writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\ntelnetport=%1\r\nlocalip=127.0.0.1\r\n"
+                            "flashtool=%2\r\nflashtool_big=%2\r\n[REPEATER]\r\nroot_password=Mirtolak\r\n")
+                 .arg(shell.server.serverPort())
+                 .arg(recordingTool(record)));
+    touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+    const QString folder = m_dir.filePath(QStringLiteral("img"));
+    QDir(m_dir.path()).mkdir(QStringLiteral("img"));
+    touch(folder + QStringLiteral("/arm_app_R1.00.050"), "a");
+    touch(folder + QStringLiteral("/dsp_R1.00.002.out"), "d");
+    const std::vector<SpecialFile> files = MakeSpecialFiles(m_dir.path(), QStringLiteral(".ini"));
+    ASSERT_EQ(files.size(), 3u);
+    PtyBoard pty;
+    CProgramLoader dlg;
+    dlg.show();
+    dlg.Runner()->setIntervalScale(0.02);
+    shell.board.tftpPort = dlg.TftpPort();
+    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
+    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
+    dlg.ScanImageFolder(folder);
+    const auto before = shell.board.files;
+    for (const auto& [page, row] : {std::pair{CProgramLoader::PageApplication, olvy::kImageConfig},
+                                    std::pair{CProgramLoader::PageBootLoader, olvy::kImageUbl}}) {
+        dlg.SelectPage(page);
+        for (const SpecialFile& file : files) {
+            SCOPED_TRACE(std::string(file.what) + " in row " + std::to_string(row));
+            m_messages.clear();
+            const PipeRescue rescue(files.front().path);
+            ASSERT_TRUE(dlg.TakeImageFile(row, file.path));
+            QTest::mouseClick(child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !dlg.Runner()->running(); }, 15000));
+            EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96072).arg(file.path)})
+                << m_messages.join(u'|').toStdString();
+        }
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(shell.sessions, 0);
+    EXPECT_TRUE(shell.board.files == before);
+    EXPECT_FALSE(QFile::exists(record));
 }
 
 TEST_F(ProgramLoaderTest, RefusedShellConnectionIsReportedAtOnce)
@@ -426,11 +494,8 @@ TEST_F(ProgramLoaderTest, Screenshots)
 
 TEST_F(ProgramLoaderTest, EraseFlashButtonRunsTheToolOnlyWithTheMarkerFile)
 {
-    // A stand-in flash tool that records its arguments.
-    const QString tool = m_dir.filePath(QStringLiteral("flashtool.sh"));
     const QString record = m_dir.filePath(QStringLiteral("args.txt"));
-    touch(tool, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(record).toUtf8());
-    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString tool = recordingTool(record);
     writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\nflashtool=%1\r\n").arg(tool));
     PtyBoard pty;
     {

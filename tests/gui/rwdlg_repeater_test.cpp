@@ -239,3 +239,31 @@ TEST_F(RwDlgRepeaterTest, TheBarFollowsTheDocumentAndACutReadSaysHowFarItCame)
                                       theUf.LoadLangString(96053).arg(written / 2).arg(written)})
         << m_messages.join(u'|').toStdString();
 }
+
+// The refusal names the channel as the list shows it, its name kept whole (a name may hold a % sign
+// of its own).
+TEST_F(RwDlgRepeaterTest, AChannelOutsideTheBandIsNamedAsTheListShowsIt)
+{
+    RepeaterSim sim({});
+    const QString stored = Text();
+    sim.setDocument(stored.toStdU16String());
+    ASSERT_TRUE(sock.Create(false));
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.port(), 2000));
+    // As File > Open leaves a file edited by hand: a channel in a gap, shown third.
+    const QString edited = stored + QStringLiteral("[SECTION_CHN5]\r\nchn_name=50%3 wide\r\ntype=1\r\n"
+                                                   "send_freq=100000000\r\nrecv_freq=999000000\r\n");
+    IniDelete(g_pRepeaterIni);
+    g_pRepeaterIni = IniLoadText(QStringLiteral("site.ini"), edited);
+    g_RepeaterData.ReadAllChannels();
+    CRWDlg dlg(true);
+    dlg.SetNetSock(&sock);
+    ASSERT_TRUE(run(dlg));
+    EXPECT_EQ(m_messages,
+              QStringList{theUf.LoadLangString(232) + u' ' +
+                          QStringLiteral("The channel \"50%3 wide\" in row 3 of the channel list has "
+                                         "a transmit or receive frequency outside the band of "
+                                         "400-470 MHz: correct it on its channel page. Nothing "
+                                         "was written.")})
+        << m_messages.join(u'|').toStdString();
+    EXPECT_EQ(sim.writes(), 0);
+}

@@ -82,10 +82,10 @@ void Stamp(INI_CFG* cfg, const QString& time, const QString& version, const QStr
     const uint8_t workMode = 1;
     IniSetValue(cfg, u"SECTION_TIERIII", u"t3_workmode", &workMode, INI_TYPE_BYTE);
     if (northAmerica) {
+        // Every channel the document sends, the ones the table does not show too.
         const uint8_t narrow = 0;
-        const int count = g_RepeaterData.GetChannelCount();
-        for (int n = 0; n < count; ++n)
-            IniSetValue(cfg, QStringLiteral("SECTION_CHN%1").arg(n), u"band_width", &narrow, INI_TYPE_BYTE);
+        for (const QString& section : g_RepeaterData.ChannelSections(cfg))
+            IniSetValue(cfg, section, u"band_width", &narrow, INI_TYPE_BYTE);
     }
 }
 
@@ -626,17 +626,20 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
     RepeaterResult result = ReadChecked(superMode, &present, true);
     if (!result.ok)
         return result;
+    // The document as it goes out: the check below sees every section the repeater would take.
+    IniOwner copy(IniLoadText(QStringLiteral("repeater"), DocumentText(g_pRepeaterIni)));
     // A frequency the channel page would never have let through (a document from a file, say)
     // is not sent: the repeater would take it. The model check comes first, since a document of
     // another band has every channel outside the repeater's.
-    const int outside = g_RepeaterData.FirstChannelOutsideBand();
-    if (outside >= 0) {
+    if (const std::optional<RepeaterChannelOutside> outside = g_RepeaterData.ChannelOutsideBand(copy.cfg)) {
         const RepeaterBand band = g_RepeaterData.Band();
         RepeaterResult refused;
         refused.message = 232;
-        refused.detail = 96051;
-        refused.detailArgs = {QString::number(outside + 1), QString::number(band.min),
-                              QString::number(band.max)};
+        // Named as the channel list shows it; a section it does not show, by the section.
+        refused.detail = outside->row > 0 ? 96070 : 96071;
+        refused.detailArgs = outside->row > 0 ? QStringList{QString::number(outside->row), outside->name}
+                                              : QStringList{outside->section};
+        refused.detailArgs << QString::number(band.min) << QString::number(band.max);
         return refused;
     }
     QString info[kRepeaterDeviceTexts];
@@ -648,12 +651,8 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
     }
     // The stamped copy goes out; the document itself changes only once the repeater holds it.
     const QString timeText = TimeText(time);
-    QString text;
-    {
-        IniOwner copy(IniLoadText(QStringLiteral("repeater"), DocumentText(g_pRepeaterIni)));
-        Stamp(copy.cfg, timeText, version, haveInfo ? info : nullptr, northAmerica);
-        text = DocumentText(copy.cfg);
-    }
+    Stamp(copy.cfg, timeText, version, haveInfo ? info : nullptr, northAmerica);
+    const QString text = DocumentText(copy.cfg);
     part(333, 667);
     result = sendDocument(text);
     if (!result.ok)
@@ -686,17 +685,12 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
         QThread::msleep(200);
         sendText(RepeaterProgramTimeLine(time));
     }
-    Stamp(g_pRepeaterIni, timeText, version, haveInfo ? info : nullptr, false);
-    if (northAmerica) {
-        const int count = g_RepeaterData.GetChannelCount();
-        for (int n = 0; n < count; ++n) {
-            if (REPEATER_CHANNEL_INFO* channel = g_RepeaterData.GetChannel(n)) {
-                REPEATER_CHANNEL_INFO narrow = *channel;
-                narrow.band_width = 0;
-                g_RepeaterData.SetChannel(narrow, n);
-            }
-        }
-    }
+    // The document keeps what the repeater now holds; the table follows its sections.
+    Stamp(g_pRepeaterIni, timeText, version, haveInfo ? info : nullptr, northAmerica);
+    if (northAmerica)
+        for (REPEATER_CHANNEL_INFO& channel : g_RepeaterData.Channels())
+            if (channel.type != 0)
+                channel.band_width = 0;
     result.message = 233;
     result.rebootNeeded = rebootNeeded;
     return result;

@@ -78,6 +78,19 @@ bool InstallSequence::isStepSkipped(const LoaderJob& job, int step)
     }
 }
 
+std::vector<int> InstallSequence::sentImages(Kind kind)
+{
+    switch (kind) {
+    case System:
+        return {kImageKernel, kImageFpga, kImageJffs2};
+    case Application:
+    case ConfigCheck:
+        return {kImageArmApp, kImageDsp, kImageConfig, kImageTools, kImageAppRestart};
+    default:
+        return {};
+    }
+}
+
 int InstallSequence::stepImage(int step)
 {
     switch (step) {
@@ -204,13 +217,8 @@ std::vector<LoaderCommand> InstallSequence::begin(Kind kind, int step, const Loa
             out.push_back(c);
         }
     };
-    if (kind == System) {
-        for (int i : {kImageKernel, kImageFpga, kImageJffs2})
-            check(i);
-    } else if (kind == Application) {
-        for (int i : {kImageArmApp, kImageDsp, kImageConfig, kImageTools, kImageAppRestart})
-            check(i);
-    }
+    for (int i : sentImages(kind))
+        check(i);
     if (kind != System && !job.tftpBound) {
         LoaderCommand c = cmd(LoaderCommand::Failed);
         c.textId = kTextNoTftpServer;
@@ -812,6 +820,21 @@ void InstallSequence::configTick(std::vector<LoaderCommand>& out)
         return;
     default:
         return;
+    }
+}
+
+int imageFileRefusal(const QString& path)
+{
+    // The server refuses anything else, and the board would report only its server error, once
+    // the files before it were installed.
+    QByteArray head;
+    switch (platform::readRegularFileHead(path, 1, &head)) {
+    case platform::FileRead::Ok:
+        return 0;
+    case platform::FileRead::NotRegular:
+        return kTextNotAFile;
+    default:
+        return kTextUnreadable;
     }
 }
 

@@ -81,6 +81,8 @@ enum LoaderText {
     kTextCommandTooLong = 99853,
     kTextNandTooSmall = 99854, // %1
     kTextNoTftpServer = 99855,
+    kTextNotAFile = 96072,   // %1 is a pipe, a device or a folder
+    kTextUnreadable = 96073, // %1 is missing or cannot be read
 };
 
 class InstallSequence {
@@ -121,6 +123,9 @@ public:
     void setTimeoutScale(double scale) { m_timeoutScale = scale; }
 
     static bool isStepSkipped(const LoaderJob& job, int step);
+    // The images a sequence of the kind may send, each when its box is checked; the configuration
+    // check leads to the application sequence and answers for its images.
+    static std::vector<int> sentImages(Kind kind);
     static int stepImage(int step);
     // Size rounded up to whole 4 KiB pages.
     static quint64 roundedSize(qint64 size);
@@ -183,6 +188,9 @@ private:
 // Rewrites a configuration file the board sent in UTF-16LE (with its FF FE mark) as GBK;
 // false with the reason, leaving the file as it was, when a character has no GBK form.
 bool convertUtf16ConfigToGbk(const QString& path, QString* error);
+// Why the file cannot go to the board, as the text number that names it by %1; 0 when it can:
+// only a regular file that this user may read is sent.
+int imageFileRefusal(const QString& path);
 // Whether a file starts with FF FE.
 bool isUtf16File(const QString& path);
 // The ARM application's extension is a number from 1 to 49: it runs the configuration check.

@@ -101,13 +101,16 @@ bool LoaderRunner::start(InstallSequence::Kind kind, const LoaderJob& job, Loade
             end();
         });
     }
-    std::vector<LoaderCommand> first;
-    if (kind == InstallSequence::System)
-        first = m_sequence.startSystem(job, 0);
-    else if (kind == InstallSequence::Application)
-        first = m_sequence.startApplication(job, 0);
-    else
-        first = m_sequence.startConfigCheck(job, 0);
+    // Every file is looked at before the board gets the first command.
+    std::vector<LoaderCommand> first = refusedImage(kind, job);
+    if (first.empty()) {
+        if (kind == InstallSequence::System)
+            first = m_sequence.startSystem(job, 0);
+        else if (kind == InstallSequence::Application)
+            first = m_sequence.startApplication(job, 0);
+        else
+            first = m_sequence.startConfigCheck(job, 0);
+    }
     execute(first);
     if (!m_sequence.running()) {
         end();
@@ -116,6 +119,21 @@ bool LoaderRunner::start(InstallSequence::Kind kind, const LoaderJob& job, Loade
     const int interval = kind == InstallSequence::System ? 1000 : 500;
     m_timer.start(std::max(1, int(interval * m_scale)));
     return true;
+}
+
+std::vector<LoaderCommand> LoaderRunner::refusedImage(InstallSequence::Kind kind, const LoaderJob& job) const
+{
+    for (int i : InstallSequence::sentImages(kind)) {
+        if (!job.checked[size_t(i)])
+            continue;
+        LoaderCommand refused;
+        refused.type = LoaderCommand::Failed;
+        refused.textId = imageFileRefusal(m_paths[size_t(i)]);
+        refused.text = m_paths[size_t(i)];
+        if (refused.textId != 0)
+            return {refused};
+    }
+    return {};
 }
 
 void LoaderRunner::cancel()

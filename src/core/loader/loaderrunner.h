@@ -68,6 +68,8 @@ Q_SIGNALS:
     void stopped();
 
 private:
+    // The failure for the first file the sequence would send that is no readable regular file.
+    std::vector<LoaderCommand> refusedImage(InstallSequence::Kind kind, const LoaderJob& job) const;
     void onTick();
     void execute(const std::vector<LoaderCommand>& commands);
     void pump();

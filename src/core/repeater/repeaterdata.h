@@ -6,8 +6,12 @@
 #include "core/repeater/repeatersettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
+
+struct INI_CFG;
 
 // The six values of the document's SECTION_MODEL.
 struct REPEATER_MODEL_INFO {
@@ -92,6 +96,13 @@ struct RepeaterBand {
 
 using RepeaterChannelTable = REPEATER_CHANNEL_INFO[kRepeaterChannelSlots];
 
+// A channel section of a document with a frequency outside the band.
+struct RepeaterChannelOutside {
+    QString section; // its name, as the document holds it
+    int row = 0;     // where the channel list and the tree show it, from 1; 0: they do not show it
+    QString name;    // the channel's name there
+};
+
 class RepeaterData {
 public:
     // Path " " (one blank) reads the current document; any other path loads that INI file for
@@ -162,9 +173,12 @@ public:
     // Writes active_chn; the previous value (0 when there was none).
     int SetActiveChannel(int n) const;
     int GetChannelCount() const;
-    // The first used slot whose send or receive frequency lies outside the document's band; -1
-    // when none does.
-    int FirstChannelOutsideBand() const;
+    // The sections of cfg that hold a channel (SECTION_CHN and a number, of a kind other than
+    // 0), whether or not the table shows them: a number past 63, say, from a file edited by hand.
+    QStringList ChannelSections(const INI_CFG* cfg) const;
+    // The first channel section of cfg (a section repeated counts each time) whose send or
+    // receive frequency, missing ones as 0, lies outside the document's band; nothing when none.
+    std::optional<RepeaterChannelOutside> ChannelOutsideBand(const INI_CFG* cfg) const;
     void WriteChannel(int n) const;
     // True when the stored kind is not 0.
     bool ReadChannel(int n) const;

@@ -1,5 +1,6 @@
 #include "core/repeater/repeaterdata.h"
 
+#include "core/base/cnumber.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
@@ -267,15 +268,87 @@ int RepeaterData::GetChannelCount() const
                              [](const REPEATER_CHANNEL_INFO& c) { return c.type != 0; }));
 }
 
-int RepeaterData::FirstChannelOutsideBand() const
+namespace {
+
+// The first key of the name in the section, as the INI library reads it; null when missing.
+const INI_KEY* FirstKey(const INI_SECTION& section, QStringView name)
+{
+    for (const INI_KEY* k = section.pFirstKey; k; k = k->pNext)
+        if (QStringView(k->szName) == name)
+            return k;
+    return nullptr;
+}
+
+// Calls visit for every section of cfg that holds a channel, in the document's order.
+template <class Visit> void ForEachChannelSection(const INI_CFG* cfg, Visit visit)
+{
+    const QStringView prefix(kChannelSection);
+    for (const INI_SECTION* s = cfg ? cfg->pFirstSection : nullptr; s; s = s->pNext) {
+        const QStringView name(s->szName);
+        if (!name.startsWith(prefix))
+            continue;
+        const QStringView number = name.mid(prefix.size());
+        if (number.isEmpty() ||
+            !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        const INI_KEY* type = FirstKey(*s, u"type");
+        if (type != nullptr && olvy::cStrToLong(IniKeyValue(type), 10) != 0)
+            visit(*s);
+    }
+}
+
+} // namespace
+
+QStringList RepeaterData::ChannelSections(const INI_CFG* cfg) const
+{
+    QStringList names;
+    ForEachChannelSection(cfg, [&names](const INI_SECTION& s) {
+        const QString name = QString::fromUtf16(s.szName);
+        if (!names.contains(name))
+            names.append(name);
+    });
+    return names;
+}
+
+std::optional<RepeaterChannelOutside> RepeaterData::ChannelOutsideBand(const INI_CFG* cfg) const
 {
     const RepeaterBand band = Band();
-    for (int n = 0; n < kRepeaterChannelSlots; ++n) {
-        const REPEATER_CHANNEL_INFO& c = g_RepeaterChannels[n];
-        if (c.type != 0 && (!band.Holds(c.send_freq) || !band.Holds(c.recv_freq)))
-            return n;
-    }
-    return -1;
+    std::optional<RepeaterChannelOutside> outside;
+    QStringList seen;
+    ForEachChannelSection(cfg, [&](const INI_SECTION& s) {
+        const QString name = QString::fromUtf16(s.szName);
+        const bool first = !seen.contains(name);
+        seen.append(name);
+        if (outside)
+            return;
+        // Every value counts: the repeater may take another of a key given twice.
+        bool inside = true;
+        for (const char16_t* key : {u"send_freq", u"recv_freq"}) {
+            bool found = false;
+            for (const INI_KEY* k = s.pFirstKey; k; k = k->pNext) {
+                if (QStringView(k->szName) != QStringView(key))
+                    continue;
+                found = true;
+                inside = inside && band.Holds(olvy::cStrToULong(IniKeyValue(k), 10));
+            }
+            inside = inside && (found || band.Holds(0));
+        }
+        if (inside)
+            return;
+        outside = RepeaterChannelOutside{name, 0, {}};
+        // The table mirrors the first section of each slot's name; the list shows its used slots
+        // in order, gaps closed.
+        for (int n = 0, row = 0; n < kRepeaterChannelSlots && first; ++n) {
+            if (g_RepeaterChannels[n].type == 0)
+                continue;
+            ++row;
+            if (SectionOf(n) == name) {
+                outside->row = row;
+                outside->name = g_RepeaterChannels[n].Name();
+            }
+        }
+    });
+    return outside;
 }
 
 void RepeaterData::WriteChannel(int n) const

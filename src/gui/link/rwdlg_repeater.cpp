@@ -47,6 +47,23 @@ QString CodeMeaning(int code)
     }
 }
 
+// %1 .. %9 of the text by the arguments, in one pass: an argument (a channel's name) may hold a
+// % sign of its own, which a later argument must not take.
+QString WithArgs(const QString& text, const QStringList& args)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = text[i] == u'%' && i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+        if (n >= 1 && n <= args.size()) {
+            out += args[n - 1];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 QString ResultText(const RepeaterResult& r)
 {
     if (r.message == 0)
@@ -54,12 +71,8 @@ QString ResultText(const RepeaterResult& r)
     QString text = theUf.LoadLangString(r.message);
     if (r.code >= 0)
         text += u' ' + CodeMeaning(r.code);
-    if (r.detail != 0) {
-        QString detail = theUf.LoadLangString(r.detail);
-        for (const QString& arg : r.detailArgs)
-            detail = detail.arg(arg);
-        text += u' ' + detail;
-    }
+    if (r.detail != 0)
+        text += u' ' + WithArgs(theUf.LoadLangString(r.detail), r.detailArgs);
     return text;
 }
 

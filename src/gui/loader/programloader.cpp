@@ -880,6 +880,14 @@ void CProgramLoader::flashBootLoader()
     const QStringList args = flashToolArguments(m_paths[kImageUbl], ubl, m_paths[kImageUBoot], uboot, port);
     if (args.isEmpty())
         return;
+    // The flash tool would wait on a pipe for ever, or read a device without end.
+    for (const int i : {kImageUbl, kImageUBoot}) {
+        const int refusal = m_check[i]->isChecked() ? imageFileRefusal(m_paths[i]) : 0;
+        if (refusal != 0) {
+            theUi.ShowMessage(LangText(refusal).arg(m_paths[i]));
+            return;
+        }
+    }
     if (!AskYesNo(LangText(kConfirmBootLoader)))
         return;
     const bool small = useSmallFlashTool(QFileInfo(m_paths[kImageUBoot]).fileName());

@@ -4,6 +4,7 @@
 #include "core/loader/tftpserver.h"
 
 #include "boardsim.h"
+#include "specialfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -361,6 +362,53 @@ TEST_F(LoaderRig, ApplicationSequenceFetchesEveryFileWhole)
     EXPECT_TRUE(board.files.value(QStringLiteral("/autostart/tools.tar.gz")) == image(kImageTools));
     EXPECT_TRUE(board.files.value(QStringLiteral("/autostart/apprestart.sh")) == image(kImageAppRestart));
     EXPECT_EQ(board.shellCommands.last(), QStringLiteral("/autostart/apprestart.sh"));
+}
+
+// A file of the run that is no readable regular file is found before the board gets anything, and
+// the message names it: the board keeps what it had, rather than taking the files before it and
+// then reporting a server error.
+TEST_F(LoaderRig, AnImageThatIsNoFileStopsTheRunBeforeTheBoardGetsAnything)
+{
+    std::vector<SpecialFile> files = MakeSpecialFiles(dir.path(), QStringLiteral(".ini"));
+    ASSERT_EQ(files.size(), 3u);
+    files.push_back({"missing file", dir.filePath(QStringLiteral("missing.ini"))});
+    struct Case {
+        InstallSequence::Kind kind;
+        int image;
+        bool serial;
+    } cases[] = {
+        {InstallSequence::Application, kImageConfig, false},
+        {InstallSequence::ConfigCheck, kImageDsp, false},
+        {InstallSequence::System, kImageFpga, true},
+    };
+    for (const Case& c : cases) {
+        for (const SpecialFile& file : files) {
+            SCOPED_TRACE(std::string(file.what) + " as image " + std::to_string(c.image));
+            board = boardsim::Board();
+            board.tftpPort = server.port();
+            const auto before = board.files;
+            out = Outcome();
+            job.checked = {};
+            if (c.serial) {
+                addImage(kImageKernel, QStringLiteral("Linux_uImage_R1_2_07"), 100);
+            } else {
+                addImage(kImageArmApp, QStringLiteral("arm_app_R1.00.045"), 100);
+                addImage(kImageDsp, QStringLiteral("dsp_R1.00.002.out"), 100);
+            }
+            paths[size_t(c.image)] = file.path;
+            job.names[size_t(c.image)] = QFileInfo(file.path).fileName();
+            job.checked[size_t(c.image)] = true;
+            const QString kind = KindOf(file.path);
+            const PipeRescue rescue(files.front().path);
+            run(c.kind, c.serial);
+            EXPECT_EQ(out.textId, KindOf(file.path) == QLatin1String("missing") ? 96073 : 96072);
+            EXPECT_EQ(out.text.toStdString(), file.path.toStdString());
+            EXPECT_TRUE(board.shellCommands.isEmpty()) << board.shellCommands.join(u'|').toStdString();
+            EXPECT_TRUE(board.ubootCommands.isEmpty()) << board.ubootCommands.join(u'|').toStdString();
+            EXPECT_TRUE(board.files == before);
+            EXPECT_EQ(KindOf(file.path), kind);
+        }
+    }
 }
 
 TEST_F(LoaderRig, UnfinishedFetchIsRetriedThreeTimesThenStops)

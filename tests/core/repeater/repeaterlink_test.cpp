@@ -482,6 +482,7 @@ TEST_F(RepeaterLinkTest, AChannelOutsideTheBandIsNotWritten)
     RepeaterSim sim({});
     sim.setDocument(U16(FullDocument()));
     Connect(sim);
+    const QString name = g_RepeaterChannels[2].Name();
     for (const uint32_t hz : {399999999u, 470000001u}) {
         SCOPED_TRACE(hz);
         REPEATER_CHANNEL_INFO c = *g_RepeaterData.GetChannel(2);
@@ -493,8 +494,8 @@ TEST_F(RepeaterLinkTest, AChannelOutsideTheBandIsNotWritten)
             link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, 232);
-        EXPECT_EQ(result.detail, 96051);
-        EXPECT_EQ(result.detailArgs, (QStringList{"3", "400", "470"}));
+        EXPECT_EQ(result.detail, 96070);
+        EXPECT_EQ(result.detailArgs, (QStringList{"3", name, "400", "470"}));
         EXPECT_EQ(sim.writes(), 0);
         EXPECT_TRUE(sim.lines().empty()) << "no write header went out";
         EXPECT_EQ(RepeaterLink::DocumentText(g_pRepeaterIni), before);
@@ -506,6 +507,59 @@ TEST_F(RepeaterLinkTest, AChannelOutsideTheBandIsNotWritten)
     g_RepeaterData.SetChannel(c, 2);
     EXPECT_TRUE(MakeLink().Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false).ok);
     EXPECT_EQ(sim.writes(), 1);
+}
+
+// A file edited by hand may hold channel sections the table reads otherwise or not at all; the
+// write sends each of them, so each is checked, and named as the channel list shows it.
+TEST_F(RepeaterLinkTest, EveryChannelSectionTheWriteSendsIsChecked)
+{
+    RepeaterSim sim({});
+    sim.setDocument(U16(FullDocument()));
+    Connect(sim);
+    NewDocument();
+    const QString document = RepeaterLink::DocumentText(g_pRepeaterIni);
+    const QString outside =
+        QStringLiteral("chn_name=Far\r\ntype=1\r\nsend_freq=100000000\r\nrecv_freq=999000000\r\n");
+    struct Case {
+        const char* what;
+        QString added;
+        int detail; // 0: written
+        QStringList args;
+    } cases[] = {
+        {"in a gap, shown third",
+         QStringLiteral("[SECTION_CHN5]\r\n") + outside,
+         96070,
+         {"3", "Far", "400", "470"}},
+        {"past the last channel",
+         QStringLiteral("[SECTION_CHN64]\r\n") + outside,
+         96071,
+         {"SECTION_CHN64", "400", "470"}},
+        {"a shown channel's section again",
+         QStringLiteral("[SECTION_CHN0]\r\n") + outside,
+         96071,
+         {"SECTION_CHN0", "400", "470"}},
+        {"a kind the table reads as none",
+         QStringLiteral("[SECTION_CHN7]\r\n") +
+             QString(outside).replace(QStringLiteral("type=1"), QStringLiteral("type=256")),
+         96071,
+         {"SECTION_CHN7", "400", "470"}},
+        {"an empty slot", QStringLiteral("[SECTION_CHN9]\r\ntype=0\r\nsend_freq=1\r\n"), 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As File > Open loads it: the document is kept as stored, gaps and all.
+        Load(document + c.added);
+        const QString before = RepeaterLink::DocumentText(g_pRepeaterIni);
+        const int writes = sim.writes();
+        const RepeaterResult result =
+            MakeLink().Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+        EXPECT_EQ(result.ok, c.detail == 0);
+        EXPECT_EQ(result.detail, c.detail);
+        EXPECT_EQ(result.detailArgs, c.args);
+        EXPECT_EQ(sim.writes(), writes + (c.detail == 0 ? 1 : 0));
+        if (c.detail != 0)
+            EXPECT_TRUE(RepeaterLink::DocumentText(g_pRepeaterIni) == before) << "the document changed";
+    }
 }
 
 TEST_F(RepeaterLinkTest, TheSnmpBlockCarriesAFortyDigitFingerprint)
@@ -547,6 +601,18 @@ TEST_F(RepeaterLinkTest, NorthAmericaNarrowsEveryChannelOnlyOnSuccess)
     EXPECT_TRUE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, true).ok);
     EXPECT_EQ(Value("SECTION_CHN0", "band_width"), "0");
     EXPECT_TRUE(QString::fromStdU16String(sim.document()).contains(QStringLiteral("band_width=0")));
+
+    // A file's channel out of its place is narrowed where it stands, and no other section appears;
+    // the document keeps what the repeater holds.
+    NewDocument();
+    Load(RepeaterLink::DocumentText(g_pRepeaterIni) +
+         QStringLiteral("[SECTION_CHN5]\r\nchn_name=Gap\r\ntype=2\r\nsend_freq=410000000\r\n"
+                        "recv_freq=420000000\r\nband_width=2\r\n"));
+    EXPECT_TRUE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, true).ok);
+    EXPECT_EQ(Value("SECTION_CHN5", "band_width").toStdString(), "0");
+    EXPECT_EQ(Value("SECTION_CHN2", "band_width").toStdString(), "<missing>");
+    EXPECT_EQ(RepeaterLink::DocumentText(g_pRepeaterIni), QString::fromStdU16String(sim.document()));
+    EXPECT_EQ(g_RepeaterChannels[5].band_width, 0);
 }
 
 TEST_F(RepeaterLinkTest, RebootByAnswerOrOverTelnetWithTheSetPassword)
