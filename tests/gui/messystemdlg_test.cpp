@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -87,7 +88,8 @@ public:
 };
 
 // Sleeps at once, but holds the run in the restart wait after the sixth step (the voice prompts)
-// until the run is stopped: the radio is back at once after each of the five steps before.
+// until the run is stopped, or released to go on: the radio is back at once after each of the five
+// steps before.
 class HoldingClock : public StationClock {
 public:
     bool sleepMs(int ms, const std::atomic<bool>* stop) override
@@ -96,9 +98,9 @@ public:
             holding = true;
             QElapsedTimer timer;
             timer.start();
-            while (!(stop && stop->load()) && timer.elapsed() < 20000)
+            while (!(stop && stop->load()) && !release.load() && timer.elapsed() < 20000)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return false;
+            return release.load() && !(stop && stop->load());
         }
         return !(stop && stop->load());
     }
@@ -112,6 +114,7 @@ public:
     }
     std::atomic<int> restarts{0};
     std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
 };
 
 class MesStation : public ShippedTextsFixture {
@@ -261,8 +264,18 @@ TEST_F(MesStation, OrdersSearchedChosenAndConfigLoaded)
         }
     }
 
-    // The other station kind fetches again with its own code.
-    child<QComboBox>(*dlg, MesSystemDlg::IDC_STATION)->setCurrentIndex(0);
+    // The other station kind fetches again with its own code; while its list cannot be fetched the
+    // box goes back to the kind the list holds.
+    auto* station = child<QComboBox>(*dlg, MesSystemDlg::IDC_STATION);
+    m_routes["/api/LotSn/GetToken"] = QJsonObject{{"raw", "x"}, {"status", 502}};
+    s_server->SetScenario(scenario());
+    station->setCurrentIndex(0);
+    EXPECT_EQ(station->currentIndex(), 1);
+    EXPECT_EQ(listed(*dlg).size(), 3);
+    m_routes.remove(QStringLiteral("/api/LotSn/GetToken"));
+    s_server->SetScenario(scenario());
+    station->setCurrentIndex(0);
+    EXPECT_EQ(station->currentIndex(), 0);
     EXPECT_TRUE(s_server->Requests().last()["body"].toString().contains("\"AS23\""));
 }
 
@@ -825,6 +838,55 @@ TEST_F(MesRun, APendingReportKeepsItsOrderAndStation)
     EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_CURRENT)->text(), "XY-3");
     EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_SONO)->text(), "SO-99");
     EXPECT_TRUE(log.Lines().join('\n').contains("SN77000001")) << "the dropped report is logged";
+}
+
+// A run writes and reports by the station kind its order list was fetched for. While a radio runs,
+// the station box cannot change (a change that reaches it goes back), nor can the order, its
+// configuration, the radio ID or the verification switches: the next radio from that list still
+// goes the packing way, with the server's serial and a second scan, reported under ST01.
+TEST_F(MesRun, TheStationKindCannotChangeUnderARun)
+{
+    HoldingClock clock;
+    auto dlg = ready();
+    clock.HoldRun(dlg->RunIo());
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(waitFor([&] { return clock.holding.load(); }));
+    std::vector<int> locked = {
+        MesSystemDlg::IDC_STATION,   MesSystemDlg::IDC_GET_ORDERS, MesSystemDlg::IDC_ORDERS,
+        MesSystemDlg::IDC_SELECT,    MesSystemDlg::IDC_GET_CONFIG, MesSystemDlg::IDC_GET_SAMPLE,
+        MesSystemDlg::IDC_MODIFY_ID, MesSystemDlg::IDC_EXECUTE,    MesSystemDlg::IDC_LEAVE};
+    locked.insert(locked.end(), MesSystemDlg::kVerifyIds.begin(), MesSystemDlg::kVerifyIds.end());
+    for (int id : locked)
+        EXPECT_FALSE(child<QWidget>(*dlg, id)->isEnabled()) << id;
+    auto* station = child<QComboBox>(*dlg, MesSystemDlg::IDC_STATION);
+    s_server->ClearRequests();
+    station->setCurrentIndex(0);
+    EXPECT_EQ(station->currentIndex(), 1) << "the box names the list's station kind";
+    EXPECT_TRUE(s_server->Requests().isEmpty());
+
+    clock.release = true;
+    ASSERT_TRUE(settled(*dlg));
+    ASSERT_TRUE(dlg->SecondScanPending()) << banner(*dlg).toStdString();
+    EXPECT_FALSE(station->isEnabled()) << "locked until the second scan";
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    ASSERT_EQ(banner(*dlg), theUf.LoadLangString(MesHttpApi::kTextMovePassed));
+    for (int id : locked)
+        EXPECT_TRUE(child<QWidget>(*dlg, id)->isEnabled()) << id;
+
+    newRadio();
+    choose(*dlg, 0);
+    scan(*dlg, QStringLiteral("BC-NEXT-0001"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(m_sim->serialData(), MakeSerialData("SN77000001", EncodeEsn("123-045-000067")))
+        << "the server's serial, not the bar code";
+    ASSERT_TRUE(dlg->SecondScanPending()) << banner(*dlg).toStdString();
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(station->currentIndex(), 1);
+    EXPECT_EQ(lastLot("INTERFACE_LOTCHECK")["OperationID"].toString(), "ST01");
+    EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["OperationID"].toString(), "ST01");
+    EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["PrimaryScan"].toString(), "BC-NEXT-0001");
 }
 
 // The close box asks before a report the server has not taken is dropped, and logs a dropped one;

@@ -273,6 +273,8 @@ void MesSystemDlg::build()
     buttons->addWidget(leave);
     rg->addLayout(buttons, 4, 0, 1, 4);
 
+    m_runInputs = {orders, current, sample, verify, m_modifyId};
+
     auto* top = new QHBoxLayout;
     top->addWidget(orders, 3);
     top->addWidget(current, 4);
@@ -375,18 +377,18 @@ bool MesSystemDlg::getToken()
 
 void MesSystemDlg::OnGetOrders()
 {
-    if (m_requestRunning || m_busy || WorkerRunning())
-        return;
-    if (!discardPendingMove()) {
-        // The list stays, and with it the station kind it was fetched for.
+    // The box names the station kind the list was fetched for, which is the one a run takes: a
+    // change that does not refill the list goes back.
+    const auto keepList = [this] {
         const QSignalBlocker quiet(m_station);
         m_station->setCurrentIndex(m_listStation);
-        return;
-    }
+    };
+    if (m_requestRunning || m_busy || WorkerRunning() || !discardPendingMove())
+        return keepList();
     m_search->clear();
     m_getConfig->setEnabled(false);
     if (!getToken())
-        return;
+        return keepList();
     const int station = m_station->currentIndex();
     m_listStation = station;
     MesOutcome outcome;
@@ -763,10 +765,14 @@ void MesSystemDlg::StopRun()
     m_radioRunning = false;
 }
 
-void MesSystemDlg::setRunButtons(bool enabled)
+void MesSystemDlg::lockForRun(bool locked)
 {
-    m_execute->setEnabled(enabled);
-    m_leave->setEnabled(enabled);
+    // Run needs a configuration and the radio ID applied.
+    m_execute->setEnabled(!locked && !m_configDir.isEmpty() && !m_modifyId->isChecked());
+    m_leave->setEnabled(!locked);
+    // A group's own controls keep their states under it.
+    for (QWidget* w : m_runInputs)
+        w->setEnabled(!locked);
 }
 
 void MesSystemDlg::startProgress()
@@ -792,7 +798,7 @@ StationPlan MesSystemDlg::makePlan(StationWork& work) const
     plan.plannedSerial = m_api->PlannedSerial();
     plan.plannedEsn = m_api->PlannedEsn();
     plan.barcode = m_scanned;
-    plan.assembly = m_station->currentIndex() == 0;
+    plan.assembly = assemblyList();
     plan.radioId = m_signallingId; // the digital signalling ID; a PDT number has its own rule
     plan.image = work.image.get();
     plan.codeplug = &work.codeplug;
@@ -878,7 +884,7 @@ void MesSystemDlg::OnExecute()
         return;
     }
     // What the radio gets is this bar code's plan or nothing.
-    const bool serialFromPlan = m_options.writeSn && m_station->currentIndex() != 0;
+    const bool serialFromPlan = m_options.writeSn && !assemblyList();
     if (serialFromPlan && m_plannedSerial.isEmpty())
         return refuse(kTextNoPlannedSerial);
     if (m_options.writeSn && m_options.writeEsn && m_api->PlannedEsn().isEmpty())
@@ -888,7 +894,7 @@ void MesSystemDlg::OnExecute()
     StationIo io = stationIo(m_work);
     m_runResult.clear();
     m_radioRunning = true;
-    setRunButtons(false);
+    lockForRun(true);
     startProgress();
     auto end = std::make_shared<StationEnd>(StationEnd::Failed);
     auto result = std::make_shared<QByteArray>();
@@ -927,7 +933,7 @@ void MesSystemDlg::onRunEnded(StationEnd end)
 void MesSystemDlg::endFailed()
 {
     m_radioRunning = false;
-    setRunButtons(true);
+    lockForRun(false);
     stopProgress();
     m_barcode->setFocus();
     m_busy = false;
@@ -936,7 +942,7 @@ void MesSystemDlg::endFailed()
 void MesSystemDlg::endPassed()
 {
     m_radioRunning = false;
-    setRunButtons(true);
+    lockForRun(false);
     // The radio is written and its ID spent: its report is kept until the server has taken it.
     m_movePending = true;
     m_moveBarcode = m_scanned;
@@ -1049,7 +1055,7 @@ void MesSystemDlg::OnGetSampleInfo()
     m_busy = true;
     m_work = newWork();
     StationIo io = stationIo(m_work);
-    setRunButtons(false);
+    lockForRun(true);
     startWorker(
         [io, plan = makePlan(*m_work)](StationWork& work) mutable {
             StationRun run(plan, io, work.verify);
@@ -1062,7 +1068,7 @@ void MesSystemDlg::OnGetSampleInfo()
                 kItemHardVersion, kItemSerial,   kItemEsn,  kItemFlashType};
             for (size_t i = 0; i < items.size(); ++i)
                 m_sample[i]->setText(m_verifyState.sample[size_t(items[i])]);
-            setRunButtons(true);
+            lockForRun(false);
             m_busy = false;
             m_barcode->setFocus();
         });

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CXLabel;
 class QCheckBox;
@@ -177,7 +178,11 @@ private:
     void startTestProgram(bool announce);
     void endFailed();
     void endPassed();
-    void setRunButtons(bool enabled);
+    // While a radio runs or the sample is read, neither Run nor Leave, nor anything the run reads:
+    // the station kind, the order and its configuration, the radio ID and the verification switches.
+    void lockForRun(bool locked);
+    // A run takes its station kind from the list its order was chosen from.
+    bool assemblyList() const { return m_listStation == 0; }
     void startProgress();
     void stopProgress();
     // The plan of a run, pointing into the worker's share.
@@ -208,7 +213,7 @@ private:
     MonoOptions m_options;
     QString m_configDir;
     int m_currentOrder = -1;
-    int m_listStation = 1;       // the station kind the order list was fetched for
+    int m_listStation = 1;       // the station kind (1 packing) the order list was fetched for
     uint32_t m_radioId = 0;      // the ID shown: the PDT number for PDT sub-types
     uint32_t m_signallingId = 0; // what the radio's digital signalling settings get
     bool m_busy = false;
@@ -239,4 +244,5 @@ private:
     CXLabel* m_result = nullptr;
     QPushButton* m_execute = nullptr;
     QPushButton* m_leave = nullptr;
+    std::vector<QWidget*> m_runInputs; // what lockForRun locks beside Run and Leave
 };
