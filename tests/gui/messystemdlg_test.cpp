@@ -447,6 +447,42 @@ TEST_F(MesStation, FitsA1024By768Screen)
     }
 }
 
+// No banner text widens the station: a report's bar code of 73 characters and a long server
+// message wrap within the banner, whose tooltip holds the whole text.
+TEST_F(MesStation, ALongBannerNeverWidensTheStation)
+{
+    const QString code73 = QStringLiteral("BC") + QString(71, u'7');
+    QString serverMessage;
+    for (int i = 0; i < 40; ++i)
+        serverMessage += QStringLiteral("The work order is closed for this line. ");
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        auto dlg = opened();
+        choose(*dlg, 0);
+        QCoreApplication::processEvents();
+        const int width = dlg->width();
+        ASSERT_LE(width, 1000) << base;
+        auto* leave = child<QPushButton>(*dlg, MesSystemDlg::IDC_LEAVE);
+        const QStringList texts = {theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy).arg(serverMessage),
+                                   theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy)
+                                           .arg(theUf.LoadLangString(MesHttpApi::kTextHttpStatus).arg(500)) +
+                                       QLatin1Char('\n') +
+                                       theUf.LoadLangString(MesSystemDlg::kTextMoveRetry).arg(code73),
+                                   QString()};
+        for (const QString& text : texts) {
+            dlg->ShowResult(text.isEmpty() ? MesSystemDlg::kClear : MesSystemDlg::kFailed, text);
+            QCoreApplication::processEvents();
+            EXPECT_LE(dlg->minimumSizeHint().width(), width) << base << " " << text.size();
+            EXPECT_EQ(dlg->width(), width) << base << " " << text.size();
+            EXPECT_LE(leave->mapTo(dlg.get(), QPoint(leave->width(), 0)).x(), 1000)
+                << base << " " << text.size();
+            EXPECT_TRUE(banner(*dlg) == text) << base << " " << text.size();
+            EXPECT_TRUE(child<CXLabel>(*dlg, MesSystemDlg::IDC_RESULT)->toolTip() == text)
+                << base << " " << text.size();
+        }
+    }
+}
+
 TEST_F(MesStation, Screenshots)
 {
     const QString dir = qEnvironmentVariable("OLVY_STATION_SHOTS");

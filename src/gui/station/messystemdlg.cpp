@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -249,7 +251,12 @@ void MesSystemDlg::build()
     m_progress->setTextVisible(false);
     m_result = WithId(new CXLabel(this), IDC_RESULT);
     m_result->setAlignment(Qt::AlignCenter);
-    m_result->setMinimumHeight(56);
+    // No text resizes the station: the banner wraps its text within the width the layout gives it,
+    // in room for three lines; its tooltip holds the whole text.
+    m_result->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QFont bannerFont = m_result->font();
+    bannerFont.setPointSize(10);
+    m_result->setFixedHeight(std::max(56, 3 * QFontMetrics(bannerFont).lineSpacing() + 8));
     m_execute = button(IDC_EXECUTE, kTextExecute);
     auto* clear = button(IDC_CLEAR_BARCODE, kTextClearBarcode);
     auto* leave = button(IDC_LEAVE, kTextLeave);
@@ -316,6 +323,7 @@ void MesSystemDlg::ShowResult(int kind, const QString& message)
 {
     m_requestFailureShown = false;
     m_result->SetFontSize(10).SetFontBold(false).SetFont3D(true, 0);
+    m_result->setToolTip(kind == kFailed || kind == kPassed || kind == kProgress ? message : QString());
     switch (kind) {
     case kPassed:
         m_result->SetBkColor(QColor(6, 176, 37)).SetTextColor(Qt::white).SetText(message);
@@ -332,6 +340,12 @@ void MesSystemDlg::ShowResult(int kind, const QString& message)
             .SetText({});
         break;
     }
+    // A text taller than the banner shows its start, which says what failed.
+    const QRect room = m_result->contentsRect();
+    const bool fits = QFontMetrics(m_result->font())
+                          .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, m_result->text())
+                          .height() <= room.height();
+    m_result->setAlignment(fits ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignTop);
     m_result->repaint();
 }
 
