@@ -1047,6 +1047,90 @@ TEST_F(MesRun, TheLastRadioIdIsKeptWhenItIsGiven)
         << "after a termination signal";
 }
 
+// A termination signal while a request of the station is out closes the station at once, and the
+// log says what became of the report: a move that was out is not called unsent, and its answer is
+// logged; a report whose token was still awaited is discarded unsent and stays so; a radio whose
+// pass-station check was out is not written.
+TEST_F(MesRun, ATerminationSignalWithARequestOutLogsWhatBecameOfTheReport)
+{
+    const QJsonObject token{{"resultcode", "1"}, {"timestemp", "1"}, {"data", "{\"signToken\":\"T1\"}"}};
+    struct Case {
+        const char* name;
+        const char* route; // the request out when the signal comes
+        QJsonObject answer;
+        const char* logged;
+        int moves; // moves sent from the signal on
+    };
+    const Case cases[] = {
+        {"move out", "INTERFACE_LOTMOVE", MesJson(QJsonObject{{"resultcode", "1"}}), "the server took it", 1},
+        {"move out, failed", "INTERFACE_LOTMOVE", QJsonObject{{"raw", "down"}, {"status", 500}},
+         "it is not sent again", 1},
+        {"token out", "/api/LotSn/GetToken", MesJson(token), "was discarded unsent", 0},
+        {"check out", "INTERFACE_LOTCHECK", m_routes["INTERFACE_LOTCHECK"].toObject(), nullptr, 0},
+    };
+    // A run of the codeplug alone: it ends as passed at once.
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    for (const Case& c : cases) {
+        const bool retry = QLatin1String(c.route) == QLatin1String("/api/LotSn/GetToken");
+        const bool check = QLatin1String(c.route) == QLatin1String("INTERFACE_LOTCHECK");
+        newRadio();
+        m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+        s_server->SetScenario(scenario());
+        auto dlg = ready();
+        if (retry) {
+            scan(*dlg, QStringLiteral("SN77000001"));
+            ASSERT_TRUE(settled(*dlg)) << c.name;
+            ASSERT_TRUE(dlg->MovePending()) << c.name;
+        }
+        QJsonObject routes = m_routes;
+        QJsonObject answer = c.answer;
+        answer["delay"] = 1.0;
+        if (retry)
+            routes["INTERFACE_LOTMOVE"] = MesJson(QJsonObject{{"resultcode", "1"}});
+        routes[QLatin1String(c.route)] = answer;
+        s_server->SetScenario({{"key", kKey}, {"token", "T1"}, {"routes", routes}});
+        s_server->ClearRequests();
+
+        const ScopedTerminationClose termination;
+        const WarningLog log;
+        QTimer signal;
+        signal.setInterval(20);
+        QObject::connect(&signal, &QTimer::timeout, [&] {
+            for (const QJsonObject& request : s_server->Requests()) {
+                if (request["path"].toString().startsWith(QLatin1String(c.route)) ||
+                    request["body"].toString().contains(QLatin1String(c.route))) {
+                    signal.stop();
+                    ::raise(SIGTERM);
+                    return;
+                }
+            }
+        });
+        signal.start();
+        if (retry)
+            QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+        else
+            scan(*dlg, QStringLiteral("SN77000001"));
+        EXPECT_TRUE(waitFor([&] { return !dlg->isVisible() && !signal.isActive(); })) << c.name;
+        if (c.logged)
+            waitFor([&] { return log.Lines().join('\n').contains(QLatin1String(c.logged)); });
+        if (check) {
+            EXPECT_FALSE(waitFor([&] { return !m_sim->commands().empty(); }, 1000))
+                << c.name << ": no radio is written after the station closed";
+        }
+        const QString logged = log.Lines().join('\n');
+        EXPECT_FALSE(!retry && logged.contains(QLatin1String("discarded unsent")))
+            << c.name << ": " << logged.toStdString();
+        if (c.logged) {
+            EXPECT_TRUE(logged.contains(QLatin1String(c.logged)) &&
+                        logged.contains(QLatin1String("SN77000001")))
+                << c.name << ": " << logged.toStdString();
+        }
+        EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), c.moves) << c.name;
+        EXPECT_FALSE(dlg->WorkerRunning()) << c.name;
+    }
+}
+
 // A pass-station move whose answer went wrong (none, no status line, or bytes that are no HTTP) went
 // out once: the station says it failed and keeps the report, and Run sends it once more.
 TEST_F(MesRun, AMoveWhoseAnswerWentWrongWentOutOnce)

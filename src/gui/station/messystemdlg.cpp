@@ -312,6 +312,7 @@ void MesSystemDlg::build()
 void MesSystemDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    m_closing = false;
     if (m_started)
         return;
     m_started = true;
@@ -361,7 +362,8 @@ bool MesSystemDlg::request(const std::function<MesOutcome()>& call, MesOutcome* 
     }
     m_requestRunning = false;
     *outcome = result;
-    return true;
+    // The station may have closed while it waited (a termination signal): nothing goes on from here.
+    return !m_closing;
 }
 
 void MesSystemDlg::showOutcome(const MesOutcome& outcome)
@@ -611,6 +613,7 @@ bool MesSystemDlg::dropRunningRadio()
 
 void MesSystemDlg::done(int result)
 {
+    m_closing = true;
     // No worker may outlive the dialog it reports to.
     StopRun();
     QDialog::done(result);
@@ -978,13 +981,31 @@ void MesSystemDlg::ReportPendingMove()
         const QString barcode = m_moveBarcode;
         const QString computer = m_computer->text();
         const MesLot lot = m_moveLot;
-        if (request([this, value, barcode, computer,
+        m_moveInFlight = true;
+        const bool answered =
+            request([this, value, barcode, computer,
                      lot] { return m_api->LotMove(QStringLiteral("1"), value, barcode, computer, lot); },
-                    &outcome)) {
+                    &outcome);
+        m_moveInFlight = false;
+        if (m_closing) {
+            // The station closed while the move was out: its answer tells what became of it.
+            if (outcome.ok)
+                qCWarning(lcOlvy).noquote() << "station: the report of" << barcode
+                                            << "went out as the station closed; the server took it";
+            else
+                qCWarning(lcOlvy).noquote()
+                    << "station: the report of" << barcode
+                    << "went out as the station closed; its answer:" << outcome.Banner()
+                    << "- it is not sent again:" << value;
+            return;
+        }
+        if (answered) {
             showOutcome(outcome);
             moved = outcome.ok;
         }
     }
+    if (m_closing)
+        return; // the close discarded the report before it went out, and said so
     stopProgress();
     if (moved) {
         m_movePending = false;
@@ -1011,8 +1032,10 @@ bool MesSystemDlg::discardPendingMove()
     const QString question = LangText(kTextMoveDiscard).arg(m_moveBarcode);
     if (!ClosingForTermination() && !AskYesNoOver(this, windowTitle(), question, confirm))
         return false;
-    qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
-                                << "was discarded unsent:" << olvy::gbkToUnicode(m_moveResult);
+    // A move already out is not unsent: its answer is logged when it arrives.
+    if (!m_moveInFlight)
+        qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
+                                    << "was discarded unsent:" << olvy::gbkToUnicode(m_moveResult);
     m_movePending = false;
     m_moveResult.clear();
     // Nothing is left to report: neither the banner's call to report it nor its bar code stays.

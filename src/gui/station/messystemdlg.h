@@ -203,6 +203,7 @@ private:
     QByteArray m_runResult;
     bool m_radioRunning = false; // a run from its first step to its end, second scan and test included
     bool m_movePending = false;  // a written radio the server has not taken yet
+    bool m_moveInFlight = false; // its pass-station move is out, the answer awaited
     QString m_moveBarcode;
     QByteArray m_moveResult;
     MesLot m_runLot;  // the station and order the running radio was checked under
@@ -221,6 +222,7 @@ private:
     bool m_requestRunning = false;
     bool m_requestFailureShown = false; // the banner holds a failed request's text
     bool m_started = false;
+    bool m_closing = false; // closed; a request that was out when it closed ends here
 
     QComboBox* m_station = nullptr;
     QLineEdit* m_computer = nullptr;
