@@ -22,6 +22,8 @@ Scenario (JSON object):
                         {"wire": <text>}              the text as the whole answer, then closed
                         {"garbage": n}                n bytes that are no HTTP, then closed
                         {"close": true}               the request read, then closed without a byte
+                      An answer with "delay": seconds is given that much later (the request is
+                      logged at once).
 Without a route the token request answers with the token and the others with resultcode "1".
 """
 import argparse
@@ -87,6 +89,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                  "data": json.dumps({"signToken": scenario.get("token", "")})}}
             else:
                 answer = {"json": {"resultcode": "1", "data": ""}}
+        time.sleep(answer.get("delay", 0))
         if answer.get("silent"):
             time.sleep(60)
             return

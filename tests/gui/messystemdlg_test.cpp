@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -87,7 +88,8 @@ public:
 };
 
 // Sleeps at once, but holds the run in the restart wait after the sixth step (the voice prompts)
-// until the run is stopped: the radio is back at once after each of the five steps before.
+// until the run is stopped, or released to go on: the radio is back at once after each of the five
+// steps before.
 class HoldingClock : public StationClock {
 public:
     bool sleepMs(int ms, const std::atomic<bool>* stop) override
@@ -96,9 +98,9 @@ public:
             holding = true;
             QElapsedTimer timer;
             timer.start();
-            while (!(stop && stop->load()) && timer.elapsed() < 20000)
+            while (!(stop && stop->load()) && !release.load() && timer.elapsed() < 20000)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return false;
+            return release.load() && !(stop && stop->load());
         }
         return !(stop && stop->load());
     }
@@ -112,6 +114,7 @@ public:
     }
     std::atomic<int> restarts{0};
     std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
 };
 
 class MesStation : public ShippedTextsFixture {
@@ -261,8 +264,18 @@ TEST_F(MesStation, OrdersSearchedChosenAndConfigLoaded)
         }
     }
 
-    // The other station kind fetches again with its own code.
-    child<QComboBox>(*dlg, MesSystemDlg::IDC_STATION)->setCurrentIndex(0);
+    // The other station kind fetches again with its own code; while its list cannot be fetched the
+    // box goes back to the kind the list holds.
+    auto* station = child<QComboBox>(*dlg, MesSystemDlg::IDC_STATION);
+    m_routes["/api/LotSn/GetToken"] = QJsonObject{{"raw", "x"}, {"status", 502}};
+    s_server->SetScenario(scenario());
+    station->setCurrentIndex(0);
+    EXPECT_EQ(station->currentIndex(), 1);
+    EXPECT_EQ(listed(*dlg).size(), 3);
+    m_routes.remove(QStringLiteral("/api/LotSn/GetToken"));
+    s_server->SetScenario(scenario());
+    station->setCurrentIndex(0);
+    EXPECT_EQ(station->currentIndex(), 0);
     EXPECT_TRUE(s_server->Requests().last()["body"].toString().contains("\"AS23\""));
 }
 
@@ -430,6 +443,42 @@ TEST_F(MesStation, FitsA1024By768Screen)
                 << base << " " << button->text().toStdString();
             EXPECT_GE(button->width(), button->sizeHint().width())
                 << base << " " << button->text().toStdString();
+        }
+    }
+}
+
+// No banner text widens the station: a report's bar code of 73 characters and a long server
+// message wrap within the banner, whose tooltip holds the whole text.
+TEST_F(MesStation, ALongBannerNeverWidensTheStation)
+{
+    const QString code73 = QStringLiteral("BC") + QString(71, u'7');
+    QString serverMessage;
+    for (int i = 0; i < 40; ++i)
+        serverMessage += QStringLiteral("The work order is closed for this line. ");
+    for (int base : {200000, 100000}) {
+        g_nLangBase = base;
+        auto dlg = opened();
+        choose(*dlg, 0);
+        QCoreApplication::processEvents();
+        const int width = dlg->width();
+        ASSERT_LE(width, 1000) << base;
+        auto* leave = child<QPushButton>(*dlg, MesSystemDlg::IDC_LEAVE);
+        const QStringList texts = {theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy).arg(serverMessage),
+                                   theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy)
+                                           .arg(theUf.LoadLangString(MesHttpApi::kTextHttpStatus).arg(500)) +
+                                       QLatin1Char('\n') +
+                                       theUf.LoadLangString(MesSystemDlg::kTextMoveRetry).arg(code73),
+                                   QString()};
+        for (const QString& text : texts) {
+            dlg->ShowResult(text.isEmpty() ? MesSystemDlg::kClear : MesSystemDlg::kFailed, text);
+            QCoreApplication::processEvents();
+            EXPECT_LE(dlg->minimumSizeHint().width(), width) << base << " " << text.size();
+            EXPECT_EQ(dlg->width(), width) << base << " " << text.size();
+            EXPECT_LE(leave->mapTo(dlg.get(), QPoint(leave->width(), 0)).x(), 1000)
+                << base << " " << text.size();
+            EXPECT_TRUE(banner(*dlg) == text) << base << " " << text.size();
+            EXPECT_TRUE(child<CXLabel>(*dlg, MesSystemDlg::IDC_RESULT)->toolTip() == text)
+                << base << " " << text.size();
         }
     }
 }
@@ -827,6 +876,55 @@ TEST_F(MesRun, APendingReportKeepsItsOrderAndStation)
     EXPECT_TRUE(log.Lines().join('\n').contains("SN77000001")) << "the dropped report is logged";
 }
 
+// A run writes and reports by the station kind its order list was fetched for. While a radio runs,
+// the station box cannot change (a change that reaches it goes back), nor can the order, its
+// configuration, the radio ID or the verification switches: the next radio from that list still
+// goes the packing way, with the server's serial and a second scan, reported under ST01.
+TEST_F(MesRun, TheStationKindCannotChangeUnderARun)
+{
+    HoldingClock clock;
+    auto dlg = ready();
+    clock.HoldRun(dlg->RunIo());
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(waitFor([&] { return clock.holding.load(); }));
+    std::vector<int> locked = {
+        MesSystemDlg::IDC_STATION,   MesSystemDlg::IDC_GET_ORDERS, MesSystemDlg::IDC_ORDERS,
+        MesSystemDlg::IDC_SELECT,    MesSystemDlg::IDC_GET_CONFIG, MesSystemDlg::IDC_GET_SAMPLE,
+        MesSystemDlg::IDC_MODIFY_ID, MesSystemDlg::IDC_EXECUTE,    MesSystemDlg::IDC_LEAVE};
+    locked.insert(locked.end(), MesSystemDlg::kVerifyIds.begin(), MesSystemDlg::kVerifyIds.end());
+    for (int id : locked)
+        EXPECT_FALSE(child<QWidget>(*dlg, id)->isEnabled()) << id;
+    auto* station = child<QComboBox>(*dlg, MesSystemDlg::IDC_STATION);
+    s_server->ClearRequests();
+    station->setCurrentIndex(0);
+    EXPECT_EQ(station->currentIndex(), 1) << "the box names the list's station kind";
+    EXPECT_TRUE(s_server->Requests().isEmpty());
+
+    clock.release = true;
+    ASSERT_TRUE(settled(*dlg));
+    ASSERT_TRUE(dlg->SecondScanPending()) << banner(*dlg).toStdString();
+    EXPECT_FALSE(station->isEnabled()) << "locked until the second scan";
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    ASSERT_EQ(banner(*dlg), theUf.LoadLangString(MesHttpApi::kTextMovePassed));
+    for (int id : locked)
+        EXPECT_TRUE(child<QWidget>(*dlg, id)->isEnabled()) << id;
+
+    newRadio();
+    choose(*dlg, 0);
+    scan(*dlg, QStringLiteral("BC-NEXT-0001"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(m_sim->serialData(), MakeSerialData("SN77000001", EncodeEsn("123-045-000067")))
+        << "the server's serial, not the bar code";
+    ASSERT_TRUE(dlg->SecondScanPending()) << banner(*dlg).toStdString();
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(station->currentIndex(), 1);
+    EXPECT_EQ(lastLot("INTERFACE_LOTCHECK")["OperationID"].toString(), "ST01");
+    EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["OperationID"].toString(), "ST01");
+    EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["PrimaryScan"].toString(), "BC-NEXT-0001");
+}
+
 // The close box asks before a report the server has not taken is dropped, and logs a dropped one;
 // Esc never closes the station.
 TEST_F(MesRun, TheCloseBoxAsksBeforeDroppingAPendingReport)
@@ -947,6 +1045,90 @@ TEST_F(MesRun, TheLastRadioIdIsKeptWhenItIsGiven)
     auto restarted = ready();
     EXPECT_EQ(child<QLineEdit>(*restarted, MesSystemDlg::IDC_RADIO_ID)->text(), third)
         << "after a termination signal";
+}
+
+// A termination signal while a request of the station is out closes the station at once, and the
+// log says what became of the report: a move that was out is not called unsent, and its answer is
+// logged; a report whose token was still awaited is discarded unsent and stays so; a radio whose
+// pass-station check was out is not written.
+TEST_F(MesRun, ATerminationSignalWithARequestOutLogsWhatBecameOfTheReport)
+{
+    const QJsonObject token{{"resultcode", "1"}, {"timestemp", "1"}, {"data", "{\"signToken\":\"T1\"}"}};
+    struct Case {
+        const char* name;
+        const char* route; // the request out when the signal comes
+        QJsonObject answer;
+        const char* logged;
+        int moves; // moves sent from the signal on
+    };
+    const Case cases[] = {
+        {"move out", "INTERFACE_LOTMOVE", MesJson(QJsonObject{{"resultcode", "1"}}), "the server took it", 1},
+        {"move out, failed", "INTERFACE_LOTMOVE", QJsonObject{{"raw", "down"}, {"status", 500}},
+         "it is not sent again", 1},
+        {"token out", "/api/LotSn/GetToken", MesJson(token), "was discarded unsent", 0},
+        {"check out", "INTERFACE_LOTCHECK", m_routes["INTERFACE_LOTCHECK"].toObject(), nullptr, 0},
+    };
+    // A run of the codeplug alone: it ends as passed at once.
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    for (const Case& c : cases) {
+        const bool retry = QLatin1String(c.route) == QLatin1String("/api/LotSn/GetToken");
+        const bool check = QLatin1String(c.route) == QLatin1String("INTERFACE_LOTCHECK");
+        newRadio();
+        m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+        s_server->SetScenario(scenario());
+        auto dlg = ready();
+        if (retry) {
+            scan(*dlg, QStringLiteral("SN77000001"));
+            ASSERT_TRUE(settled(*dlg)) << c.name;
+            ASSERT_TRUE(dlg->MovePending()) << c.name;
+        }
+        QJsonObject routes = m_routes;
+        QJsonObject answer = c.answer;
+        answer["delay"] = 1.0;
+        if (retry)
+            routes["INTERFACE_LOTMOVE"] = MesJson(QJsonObject{{"resultcode", "1"}});
+        routes[QLatin1String(c.route)] = answer;
+        s_server->SetScenario({{"key", kKey}, {"token", "T1"}, {"routes", routes}});
+        s_server->ClearRequests();
+
+        const ScopedTerminationClose termination;
+        const WarningLog log;
+        QTimer signal;
+        signal.setInterval(20);
+        QObject::connect(&signal, &QTimer::timeout, [&] {
+            for (const QJsonObject& request : s_server->Requests()) {
+                if (request["path"].toString().startsWith(QLatin1String(c.route)) ||
+                    request["body"].toString().contains(QLatin1String(c.route))) {
+                    signal.stop();
+                    ::raise(SIGTERM);
+                    return;
+                }
+            }
+        });
+        signal.start();
+        if (retry)
+            QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+        else
+            scan(*dlg, QStringLiteral("SN77000001"));
+        EXPECT_TRUE(waitFor([&] { return !dlg->isVisible() && !signal.isActive(); })) << c.name;
+        if (c.logged)
+            waitFor([&] { return log.Lines().join('\n').contains(QLatin1String(c.logged)); });
+        if (check) {
+            EXPECT_FALSE(waitFor([&] { return !m_sim->commands().empty(); }, 1000))
+                << c.name << ": no radio is written after the station closed";
+        }
+        const QString logged = log.Lines().join('\n');
+        EXPECT_FALSE(!retry && logged.contains(QLatin1String("discarded unsent")))
+            << c.name << ": " << logged.toStdString();
+        if (c.logged) {
+            EXPECT_TRUE(logged.contains(QLatin1String(c.logged)) &&
+                        logged.contains(QLatin1String("SN77000001")))
+                << c.name << ": " << logged.toStdString();
+        }
+        EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), c.moves) << c.name;
+        EXPECT_FALSE(dlg->WorkerRunning()) << c.name;
+    }
 }
 
 // A pass-station move whose answer went wrong (none, no status line, or bytes that are no HTTP) went

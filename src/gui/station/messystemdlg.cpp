@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -249,7 +251,12 @@ void MesSystemDlg::build()
     m_progress->setTextVisible(false);
     m_result = WithId(new CXLabel(this), IDC_RESULT);
     m_result->setAlignment(Qt::AlignCenter);
-    m_result->setMinimumHeight(56);
+    // No text resizes the station: the banner wraps its text within the width the layout gives it,
+    // in room for three lines; its tooltip holds the whole text.
+    m_result->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QFont bannerFont = m_result->font();
+    bannerFont.setPointSize(10);
+    m_result->setFixedHeight(std::max(56, 3 * QFontMetrics(bannerFont).lineSpacing() + 8));
     m_execute = button(IDC_EXECUTE, kTextExecute);
     auto* clear = button(IDC_CLEAR_BARCODE, kTextClearBarcode);
     auto* leave = button(IDC_LEAVE, kTextLeave);
@@ -272,6 +279,8 @@ void MesSystemDlg::build()
     buttons->addStretch();
     buttons->addWidget(leave);
     rg->addLayout(buttons, 4, 0, 1, 4);
+
+    m_runInputs = {orders, current, sample, verify, m_modifyId};
 
     auto* top = new QHBoxLayout;
     top->addWidget(orders, 3);
@@ -303,6 +312,7 @@ void MesSystemDlg::build()
 void MesSystemDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    m_closing = false;
     if (m_started)
         return;
     m_started = true;
@@ -314,6 +324,7 @@ void MesSystemDlg::ShowResult(int kind, const QString& message)
 {
     m_requestFailureShown = false;
     m_result->SetFontSize(10).SetFontBold(false).SetFont3D(true, 0);
+    m_result->setToolTip(kind == kFailed || kind == kPassed || kind == kProgress ? message : QString());
     switch (kind) {
     case kPassed:
         m_result->SetBkColor(QColor(6, 176, 37)).SetTextColor(Qt::white).SetText(message);
@@ -330,6 +341,12 @@ void MesSystemDlg::ShowResult(int kind, const QString& message)
             .SetText({});
         break;
     }
+    // A text taller than the banner shows its start, which says what failed.
+    const QRect room = m_result->contentsRect();
+    const bool fits = QFontMetrics(m_result->font())
+                          .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, m_result->text())
+                          .height() <= room.height();
+    m_result->setAlignment(fits ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignTop);
     m_result->repaint();
 }
 
@@ -345,7 +362,8 @@ bool MesSystemDlg::request(const std::function<MesOutcome()>& call, MesOutcome* 
     }
     m_requestRunning = false;
     *outcome = result;
-    return true;
+    // The station may have closed while it waited (a termination signal): nothing goes on from here.
+    return !m_closing;
 }
 
 void MesSystemDlg::showOutcome(const MesOutcome& outcome)
@@ -375,18 +393,18 @@ bool MesSystemDlg::getToken()
 
 void MesSystemDlg::OnGetOrders()
 {
-    if (m_requestRunning || m_busy || WorkerRunning())
-        return;
-    if (!discardPendingMove()) {
-        // The list stays, and with it the station kind it was fetched for.
+    // The box names the station kind the list was fetched for, which is the one a run takes: a
+    // change that does not refill the list goes back.
+    const auto keepList = [this] {
         const QSignalBlocker quiet(m_station);
         m_station->setCurrentIndex(m_listStation);
-        return;
-    }
+    };
+    if (m_requestRunning || m_busy || WorkerRunning() || !discardPendingMove())
+        return keepList();
     m_search->clear();
     m_getConfig->setEnabled(false);
     if (!getToken())
-        return;
+        return keepList();
     const int station = m_station->currentIndex();
     m_listStation = station;
     MesOutcome outcome;
@@ -595,6 +613,7 @@ bool MesSystemDlg::dropRunningRadio()
 
 void MesSystemDlg::done(int result)
 {
+    m_closing = true;
     // No worker may outlive the dialog it reports to.
     StopRun();
     QDialog::done(result);
@@ -763,10 +782,14 @@ void MesSystemDlg::StopRun()
     m_radioRunning = false;
 }
 
-void MesSystemDlg::setRunButtons(bool enabled)
+void MesSystemDlg::lockForRun(bool locked)
 {
-    m_execute->setEnabled(enabled);
-    m_leave->setEnabled(enabled);
+    // Run needs a configuration and the radio ID applied.
+    m_execute->setEnabled(!locked && !m_configDir.isEmpty() && !m_modifyId->isChecked());
+    m_leave->setEnabled(!locked);
+    // A group's own controls keep their states under it.
+    for (QWidget* w : m_runInputs)
+        w->setEnabled(!locked);
 }
 
 void MesSystemDlg::startProgress()
@@ -792,7 +815,7 @@ StationPlan MesSystemDlg::makePlan(StationWork& work) const
     plan.plannedSerial = m_api->PlannedSerial();
     plan.plannedEsn = m_api->PlannedEsn();
     plan.barcode = m_scanned;
-    plan.assembly = m_station->currentIndex() == 0;
+    plan.assembly = assemblyList();
     plan.radioId = m_signallingId; // the digital signalling ID; a PDT number has its own rule
     plan.image = work.image.get();
     plan.codeplug = &work.codeplug;
@@ -878,7 +901,7 @@ void MesSystemDlg::OnExecute()
         return;
     }
     // What the radio gets is this bar code's plan or nothing.
-    const bool serialFromPlan = m_options.writeSn && m_station->currentIndex() != 0;
+    const bool serialFromPlan = m_options.writeSn && !assemblyList();
     if (serialFromPlan && m_plannedSerial.isEmpty())
         return refuse(kTextNoPlannedSerial);
     if (m_options.writeSn && m_options.writeEsn && m_api->PlannedEsn().isEmpty())
@@ -888,7 +911,7 @@ void MesSystemDlg::OnExecute()
     StationIo io = stationIo(m_work);
     m_runResult.clear();
     m_radioRunning = true;
-    setRunButtons(false);
+    lockForRun(true);
     startProgress();
     auto end = std::make_shared<StationEnd>(StationEnd::Failed);
     auto result = std::make_shared<QByteArray>();
@@ -927,7 +950,7 @@ void MesSystemDlg::onRunEnded(StationEnd end)
 void MesSystemDlg::endFailed()
 {
     m_radioRunning = false;
-    setRunButtons(true);
+    lockForRun(false);
     stopProgress();
     m_barcode->setFocus();
     m_busy = false;
@@ -936,7 +959,7 @@ void MesSystemDlg::endFailed()
 void MesSystemDlg::endPassed()
 {
     m_radioRunning = false;
-    setRunButtons(true);
+    lockForRun(false);
     // The radio is written and its ID spent: its report is kept until the server has taken it.
     m_movePending = true;
     m_moveBarcode = m_scanned;
@@ -958,13 +981,31 @@ void MesSystemDlg::ReportPendingMove()
         const QString barcode = m_moveBarcode;
         const QString computer = m_computer->text();
         const MesLot lot = m_moveLot;
-        if (request([this, value, barcode, computer,
+        m_moveInFlight = true;
+        const bool answered =
+            request([this, value, barcode, computer,
                      lot] { return m_api->LotMove(QStringLiteral("1"), value, barcode, computer, lot); },
-                    &outcome)) {
+                    &outcome);
+        m_moveInFlight = false;
+        if (m_closing) {
+            // The station closed while the move was out: its answer tells what became of it.
+            if (outcome.ok)
+                qCWarning(lcOlvy).noquote() << "station: the report of" << barcode
+                                            << "went out as the station closed; the server took it";
+            else
+                qCWarning(lcOlvy).noquote()
+                    << "station: the report of" << barcode
+                    << "went out as the station closed; its answer:" << outcome.Banner()
+                    << "- it is not sent again:" << value;
+            return;
+        }
+        if (answered) {
             showOutcome(outcome);
             moved = outcome.ok;
         }
     }
+    if (m_closing)
+        return; // the close discarded the report before it went out, and said so
     stopProgress();
     if (moved) {
         m_movePending = false;
@@ -991,8 +1032,10 @@ bool MesSystemDlg::discardPendingMove()
     const QString question = LangText(kTextMoveDiscard).arg(m_moveBarcode);
     if (!ClosingForTermination() && !AskYesNoOver(this, windowTitle(), question, confirm))
         return false;
-    qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
-                                << "was discarded unsent:" << olvy::gbkToUnicode(m_moveResult);
+    // A move already out is not unsent: its answer is logged when it arrives.
+    if (!m_moveInFlight)
+        qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
+                                    << "was discarded unsent:" << olvy::gbkToUnicode(m_moveResult);
     m_movePending = false;
     m_moveResult.clear();
     // Nothing is left to report: neither the banner's call to report it nor its bar code stays.
@@ -1049,7 +1092,7 @@ void MesSystemDlg::OnGetSampleInfo()
     m_busy = true;
     m_work = newWork();
     StationIo io = stationIo(m_work);
-    setRunButtons(false);
+    lockForRun(true);
     startWorker(
         [io, plan = makePlan(*m_work)](StationWork& work) mutable {
             StationRun run(plan, io, work.verify);
@@ -1062,7 +1105,7 @@ void MesSystemDlg::OnGetSampleInfo()
                 kItemHardVersion, kItemSerial,   kItemEsn,  kItemFlashType};
             for (size_t i = 0; i < items.size(); ++i)
                 m_sample[i]->setText(m_verifyState.sample[size_t(items[i])]);
-            setRunButtons(true);
+            lockForRun(false);
             m_busy = false;
             m_barcode->setFocus();
         });

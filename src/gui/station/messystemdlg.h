@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CXLabel;
 class QCheckBox;
@@ -177,7 +178,11 @@ private:
     void startTestProgram(bool announce);
     void endFailed();
     void endPassed();
-    void setRunButtons(bool enabled);
+    // While a radio runs or the sample is read, neither Run nor Leave, nor anything the run reads:
+    // the station kind, the order and its configuration, the radio ID and the verification switches.
+    void lockForRun(bool locked);
+    // A run takes its station kind from the list its order was chosen from.
+    bool assemblyList() const { return m_listStation == 0; }
     void startProgress();
     void stopProgress();
     // The plan of a run, pointing into the worker's share.
@@ -198,6 +203,7 @@ private:
     QByteArray m_runResult;
     bool m_radioRunning = false; // a run from its first step to its end, second scan and test included
     bool m_movePending = false;  // a written radio the server has not taken yet
+    bool m_moveInFlight = false; // its pass-station move is out, the answer awaited
     QString m_moveBarcode;
     QByteArray m_moveResult;
     MesLot m_runLot;  // the station and order the running radio was checked under
@@ -208,7 +214,7 @@ private:
     MonoOptions m_options;
     QString m_configDir;
     int m_currentOrder = -1;
-    int m_listStation = 1;       // the station kind the order list was fetched for
+    int m_listStation = 1;       // the station kind (1 packing) the order list was fetched for
     uint32_t m_radioId = 0;      // the ID shown: the PDT number for PDT sub-types
     uint32_t m_signallingId = 0; // what the radio's digital signalling settings get
     bool m_busy = false;
@@ -216,6 +222,7 @@ private:
     bool m_requestRunning = false;
     bool m_requestFailureShown = false; // the banner holds a failed request's text
     bool m_started = false;
+    bool m_closing = false; // closed; a request that was out when it closed ends here
 
     QComboBox* m_station = nullptr;
     QLineEdit* m_computer = nullptr;
@@ -239,4 +246,5 @@ private:
     CXLabel* m_result = nullptr;
     QPushButton* m_execute = nullptr;
     QPushButton* m_leave = nullptr;
+    std::vector<QWidget*> m_runInputs; // what lockForRun locks beside Run and Leave
 };
