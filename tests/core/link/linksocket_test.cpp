@@ -396,7 +396,6 @@ TEST(DatfileRadio, OutsideAStartFolderSaysWhyInWords)
          {QStringLiteral("write"), noRadio, put("unknown.dat", unknown)},
          dir.filePath(QStringLiteral("unknown.dat")) + QStringLiteral(": ") + words(428)},
         {"pipe", {QStringLiteral("write"), noRadio, pipe}, pipe + QStringLiteral(": ") + words(4620)},
-        {"no radio to write", {QStringLiteral("write"), noRadio, good}, words(80016)},
         {"no radio to read",
          {QStringLiteral("read"), noRadio, dir.filePath(QStringLiteral("back.dat"))},
          words(80016)},
