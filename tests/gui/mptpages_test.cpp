@@ -206,12 +206,20 @@ TEST_F(MptPages, NumberingChangeAsksAndResets)
     EXPECT_FALSE(other->Form().IsVisible(IDC_GROUP_BLOCK));
     EXPECT_TRUE(other->Form().IsEnabled(IDC_IDENT_FORM));
     EXPECT_EQ(other->Form().Text(IDC_FLEET), QStringLiteral("2001"));
+    // Shown whole, though the old numbering's fleet took two digits.
+    const auto shown = [other](int id) {
+        return qobject_cast<QLineEdit*>(other->ControlWidget(id))->text().toStdString();
+    };
+    EXPECT_EQ(shown(IDC_FLEET), "2001");
 
-    // The ident form: the MPT 1343 scheme starts again in the short form.
+    // The ident form: the MPT 1343 scheme starts again in the short form, and back.
     choose(other, IDC_IDENT_FORM, 0);
     EXPECT_EQ(m_image->Model().mptIdentForm, 0);
     EXPECT_EQ(m_image->m_mptWork.Contacts[0].Tail.Fields.Address.Mpt1343.Value, 90);
     EXPECT_EQ(other->Form().Text(IDC_IDENT), QStringLiteral("20"));
+    choose(other, IDC_IDENT_FORM, 1);
+    EXPECT_EQ(shown(IDC_IDENT), "200");
+    choose(other, IDC_IDENT_FORM, 0);
     closeAll();
     EXPECT_EQ(m_image->m_mptWork.System.IdentForm, 0);
     EXPECT_EQ(m_image->m_mptWork.System.Dword8 % 100, 20u);

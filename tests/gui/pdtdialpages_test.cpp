@@ -227,6 +227,41 @@ TEST_F(PdtDialPages, DialModeChangeAsksFirst)
     EXPECT_EQ(g_bModified, 1);
 }
 
+// A new dial mode shows its own number whole, though the old mode's number was shorter; OK with the
+// focus still in the untouched edit stores nothing, so no cut number reaches the image (in modes 3
+// and 4, which take any text, it would, and the radio ID with it under the PDT protocol).
+TEST_F(PdtDialPages, NewModeShowsItsNumberWhole)
+{
+    const struct {
+        int subType;
+        uint8_t protocol;
+        const char16_t* from;
+        const char16_t* to;
+        const char16_t* number;
+    } cases[] = {
+        {0x12, PROTOCOL_DMR, u"CPS-P", u"MPT 1343", u"2002001200"},
+        {0x32, PROTOCOL_PDT, u"DMR Flat", u"DMR Air", u"00000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.to).toStdString());
+        openOn(c.subType, false);
+        m_image->m_signalDigital.protocol = c.protocol;
+        auto* page = open<CPdtDialDialModeFrm>(kDialMode);
+        ASSERT_NE(page, nullptr);
+        auto* combo = qobject_cast<QComboBox*>(page->ControlWidget(IDC_MODE));
+        choose(combo, combo->findText(QString::fromUtf16(c.from)));
+        choose(combo, combo->findText(QString::fromUtf16(c.to)));
+        auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(IDC_OWN_NUMBER));
+        EXPECT_EQ(edit->text().toStdString(), QString::fromUtf16(c.number).toStdString());
+        const QByteArray before = bytes();
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        click(page, IDC_CLOSE);
+        settle();
+        EXPECT_TRUE(bytes() == before);
+    }
+}
+
 // Changing the fleet size with the pages of every reset table open: each is closed, writing back
 // its last edit, before its table is reset, so nothing of the old tables comes back.
 TEST_F(PdtDialPages, FleetSizeChangeClosesThePagesFirst)

@@ -8,51 +8,29 @@
 //   datfile import DATA EXCHANGEFILE OUT
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "convert.h"
-#include "core/base/files.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "nodedump.h"
-#include "platform/pathnocase.h"
 #include "radiocmd.h"
+#include "textsfolder.h"
 
 namespace {
 
 // The tool's start directory, which the names of new records and the exchange file's texts come
-// from: the current folder when it holds the language files, else the shipped ones of the source
-// tree the tool was built from, which the CMakeCache.txt of the nearest build tree above it names.
+// from: the current folder when it holds the language files, else the shipped ones.
 QString startDirectory()
 {
-    const auto hasTexts = [](const QString& dir) {
-        return QFileInfo(platform::resolvePathNoCase(dir, QStringLiteral("language(405).sys"))).isFile();
-    };
     const QString here = QDir::currentPath();
-    if (hasTexts(here))
-        return here;
-    QDir at = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).dir();
-    do {
-        QFile cache(at.filePath(QStringLiteral("CMakeCache.txt")));
-        if (!olvy::openRegularFile(cache))
-            continue;
-        const QByteArray key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-        while (!cache.atEnd()) {
-            const QByteArray line = cache.readLine().trimmed();
-            if (!line.startsWith(key))
-                continue;
-            const QString shipped = QFile::decodeName(line.mid(key.size())) + QStringLiteral("/res");
-            if (hasTexts(shipped))
-                return shipped;
-        }
-        break;
-    } while (at.cdUp());
+    const QString texts = textsFolder(here);
+    if (!texts.isEmpty())
+        return texts;
     std::fprintf(stderr, "datfile: warning: no language files in %s; new records get no names\n",
                  qPrintable(here));
     return here;

@@ -1,14 +1,15 @@
 // The radio read and write from a shell: the same engine, checks and messages as the dialog.
 #include "radiocmd.h"
 
-#include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/config/langfile.h"
 #include "core/link/linkdevice.h"
 #include "core/link/radiojob.h"
 #include "core/link/radiotransfer.h"
 #include "core/model/datafilecheck.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
+#include "textsfolder.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -19,9 +20,13 @@
 
 namespace {
 
+// The start folder keeps the transfer's temporary files and markers; the messages come from its
+// language files, or from the shipped ones when it holds none.
+QString s_texts;
+
 QString textOf(int number)
 {
-    const QString text = theUf.LoadLangString(number);
+    const QString text = olvy::loadLangString(s_texts, g_nLangBase, number);
     return text.isEmpty() ? QStringLiteral("text %1").arg(number) : text;
 }
 
@@ -65,6 +70,9 @@ int radioCommand(int argc, char** argv)
     }
     g_strStartDir = startDir;
     g_nLangBase = 200000;
+    s_texts = textsFolder(startDir);
+    if (s_texts.isEmpty())
+        s_texts = startDir;
     auto image = std::make_unique<CMachineData>();
     g_pMachineData = image.get();
     if (write) {
@@ -84,10 +92,10 @@ int radioCommand(int argc, char** argv)
         image->InitAllDefaults();
     }
 
-    QString error;
-    std::unique_ptr<LinkTransport> link = OpenLinkTransport(device, &error);
+    int linkText = 0;
+    std::unique_ptr<LinkTransport> link = OpenLinkTransportText(device, &linkText);
     if (!link)
-        return fail(error);
+        return fail(linkText == LINK_TEXT_NODE_PERMISSION ? textOf(linkText).arg(device) : textOf(linkText));
 
     auto ask = [yes](int text) {
         std::fprintf(stderr, "datfile: %s %s\n", qPrintable(textOf(text)),

@@ -24,12 +24,9 @@ private:
     std::unique_ptr<platform::BlockDevice> m_device;
 };
 
-constexpr int kTextNoRadio = 80016;
-constexpr int kTextNodePermission = 99103;
-
 } // namespace
 
-std::unique_ptr<LinkTransport> OpenLinkTransport(const QString& device, QString* error)
+std::unique_ptr<LinkTransport> OpenLinkTransportText(const QString& device, int* errorText)
 {
     if (device.startsWith(QLatin1String(UNIX_DEVICE_PREFIX))) {
         auto socket = std::make_unique<platform::BlockSocket>();
@@ -40,14 +37,24 @@ std::unique_ptr<LinkTransport> OpenLinkTransport(const QString& device, QString*
         if (node->open(device))
             return std::make_unique<BlockLinkTransport>(std::move(node));
         if (node->errorNumber() == EACCES || node->errorNumber() == EPERM) {
-            if (error)
-                *error = theUf.LoadLangString(kTextNodePermission).arg(device);
+            if (errorText)
+                *errorText = LINK_TEXT_NODE_PERMISSION;
             return nullptr;
         }
     }
-    if (error)
-        *error = theUf.LoadLangString(kTextNoRadio);
+    if (errorText)
+        *errorText = LINK_TEXT_NO_RADIO;
     return nullptr;
+}
+
+std::unique_ptr<LinkTransport> OpenLinkTransport(const QString& device, QString* error)
+{
+    int text = 0;
+    std::unique_ptr<LinkTransport> link = OpenLinkTransportText(device, &text);
+    if (!link && error)
+        *error = text == LINK_TEXT_NODE_PERMISSION ? theUf.LoadLangString(text).arg(device)
+                                                   : theUf.LoadLangString(text);
+    return link;
 }
 
 QString RadioFromEnvironment()

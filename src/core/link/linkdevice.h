@@ -10,8 +10,15 @@
 constexpr char RADIO_ENV_VARIABLE[] = "OLVY_RADIO";
 constexpr char UNIX_DEVICE_PREFIX[] = "unix:";
 
+// Why a link did not open: no radio there, or a node the user may not open (%1 the node).
+constexpr int LINK_TEXT_NO_RADIO = 80016;
+constexpr int LINK_TEXT_NODE_PERMISSION = 99103;
+
 // The link to the device, or null with *error set to the message the user sees.
 std::unique_ptr<LinkTransport> OpenLinkTransport(const QString& device, QString* error);
+// The same with *errorText set to the message's text number, for a caller that finds its texts
+// elsewhere than in the start folder.
+std::unique_ptr<LinkTransport> OpenLinkTransportText(const QString& device, int* errorText);
 
 // The device path OLVY_RADIO names ("unix:PATH" or a device node); empty when unset.
 QString RadioFromEnvironment();

@@ -2,6 +2,8 @@
 
 #include "core/pdt/pdtdialmode.h"
 
+#include <algorithm>
+
 using namespace PdtDialModeIds;
 
 namespace {
@@ -52,7 +54,9 @@ void CPdtDialModeForm::SetUp()
 
 int CPdtDialModeForm::NumberLength() const
 {
-    return PdtDialMode::NumberLength(m_image.m_pdtDialMode.DialMode, PdtDialMode::ThreeDigit(m_image));
+    const PDT_DIAL_MODE_INFO& d = m_image.m_pdtDialMode;
+    return std::max<int>(PdtDialMode::NumberLength(d.DialMode, PdtDialMode::ThreeDigit(m_image)),
+                         PdtDialMode::NumberText(d.DialMode, d.BaseId).size());
 }
 
 void CPdtDialModeForm::RulesAfterLoad()

@@ -45,7 +45,8 @@ public:
     bool ModeChosen() const;
     // The list back on the stored mode (the user said No).
     void ShowStoredMode();
-    // Characters the own number edit takes in the stored mode.
+    // Characters the own number edit takes: the stored mode's, never fewer than the stored number
+    // shows.
     int NumberLength() const;
 
 private:

@@ -1,9 +1,11 @@
 // The unix: link against the simulated radio as its own process, and peers that break the protocol.
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/config/langfile.h"
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "core/link/radiotransfer.h"
+#include "core/model/recfile.h"
 
 #include "testpaths.h"
 #include <QElapsedTimer>
@@ -12,6 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -288,6 +291,15 @@ ToolRun runDatfile(const QStringList& arguments, const QString& startDir)
     return run;
 }
 
+// The model's defaults (sub-type 0x14) as `datfile defaults` writes them.
+bool writeDefaults(const QString& out, const QString& model)
+{
+    QProcess defaults;
+    defaults.start(TestTool("datfile"), {QStringLiteral("defaults"), QStringLiteral("--model"), model,
+                                         QStringLiteral("--subtype"), QStringLiteral("0x14"), out});
+    return defaults.waitForFinished(15000) && defaults.exitCode() == 0;
+}
+
 } // namespace
 
 TEST(DatfileRadio, WriteAndReadFromTheShell)
@@ -296,11 +308,7 @@ TEST(DatfileRadio, WriteAndReadFromTheShell)
     ASSERT_TRUE(QFile::copy(TestResDir() + QStringLiteral("/language(405).sys"),
                             dir.filePath(QStringLiteral("language(405).sys"))));
     const QString image = dir.filePath(QStringLiteral("vr615.dat"));
-    QProcess defaults;
-    defaults.start(TestTool("datfile"),
-                   {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR615"),
-                    QStringLiteral("--subtype"), QStringLiteral("0x14"), image});
-    ASSERT_TRUE(defaults.waitForFinished(15000) && defaults.exitCode() == 0);
+    ASSERT_TRUE(writeDefaults(image, QStringLiteral("VR615")));
 
     const QString socket = dir.filePath(QStringLiteral("radio.sock"));
     SimProcess sim(socket,
@@ -342,13 +350,68 @@ TEST(DatfileRadio, WriteAndReadFromTheShell)
     EXPECT_LE(differing, 14) << "past the patched head, only the programming time stamp differs";
 
     const QString other = dir.filePath(QStringLiteral("vr405.dat"));
-    defaults.start(TestTool("datfile"),
-                   {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR405"),
-                    QStringLiteral("--subtype"), QStringLiteral("0x14"), other});
-    ASSERT_TRUE(defaults.waitForFinished(15000) && defaults.exitCode() == 0);
+    ASSERT_TRUE(writeDefaults(other, QStringLiteral("VR405")));
     run = runDatfile(
         {QStringLiteral("write"), device, other, QStringLiteral("--password"), QStringLiteral("pw")},
         dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, QStringLiteral("datfile: The radio's model does not match the current data."));
+}
+
+// Run from a folder without language files, as from /tmp, read and write say what went wrong in
+// the shipped words, as the tool's other commands find them, never by a text number.
+TEST(DatfileRadio, OutsideAStartFolderSaysWhyInWords)
+{
+    QTemporaryDir dir;
+    const auto words = [](int number) { return olvy::loadLangString(TestResDir(), 200000, number); };
+    const QString good = dir.filePath(QStringLiteral("vr615.dat"));
+    ASSERT_TRUE(writeDefaults(good, QStringLiteral("VR615")));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const auto put = [&dir](const char* name, const QByteArray& content) {
+        QFile out(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(content) == content.size());
+        return out.fileName();
+    };
+    // The identity block's model name, 16 UTF-16 units behind the root and its first child's header.
+    QByteArray unknown = bytes;
+    QByteArray name(32, 0);
+    name.replace(0, 10, QByteArray(reinterpret_cast<const char*>(u"XY100"), 10));
+    unknown.replace(2 * NODE_HEADER_SIZE + 4, 32, name);
+    const QString pipe = dir.filePath(QStringLiteral("pipe.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString noRadio = QStringLiteral("unix:") + dir.filePath(QStringLiteral("none.sock"));
+
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QString expected;
+    } cases[] = {
+        {"damaged",
+         {QStringLiteral("write"), noRadio, put("damaged.dat", bytes.left(100))},
+         dir.filePath(QStringLiteral("damaged.dat")) + QStringLiteral(": ") + words(211)},
+        {"unknown model",
+         {QStringLiteral("write"), noRadio, put("unknown.dat", unknown)},
+         dir.filePath(QStringLiteral("unknown.dat")) + QStringLiteral(": ") + words(428)},
+        {"pipe", {QStringLiteral("write"), noRadio, pipe}, pipe + QStringLiteral(": ") + words(4620)},
+        {"no radio to read",
+         {QStringLiteral("read"), noRadio, dir.filePath(QStringLiteral("back.dat"))},
+         words(80016)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.expected.isEmpty() || c.expected.endsWith(QStringLiteral(": ")));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("OLVY_START_DIR"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        process.start(TestTool("datfile"), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).trimmed().toStdString(),
+                  "datfile: " + c.expected.toStdString());
+    }
 }

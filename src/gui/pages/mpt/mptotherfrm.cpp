@@ -27,8 +27,11 @@ void CMptOtherFrm::SetUpRules()
 
 void CMptOtherFrm::RulesAfterLoad()
 {
+    // The lengths before the identity: an edit cuts a longer text it is given, and a cut text
+    // would be written back.
+    applyLengths();
     MptOther::Load(Form(), Record(), m_state);
-    applyLimits();
+    applySpinRanges();
 }
 
 void CMptOtherFrm::SaveRules()
@@ -36,7 +39,7 @@ void CMptOtherFrm::SaveRules()
     MptOther::Save(Form(), Record());
 }
 
-void CMptOtherFrm::applyLimits()
+void CMptOtherFrm::applyLengths()
 {
     const bool mpt1343 = MptNumbering::Is1343(Record().System);
     const bool threeDigit = !mpt1343 || Record().System.IdentForm != 0;
@@ -47,8 +50,12 @@ void CMptOtherFrm::applyLimits()
     limit(IDC_FLEET, mpt1343 ? 4 : 2);
     limit(IDC_IDENT, threeDigit ? 3 : 2);
     limit(IDC_SPECIAL, mpt1343 ? 10 : 8);
+}
+
+void CMptOtherFrm::applySpinRanges()
+{
     // The spins also bound what their edits take when the focus leaves them.
-    if (mpt1343) {
+    if (MptNumbering::Is1343(Record().System)) {
         SetSpinRange(IDC_FLEET_SPIN, MptNumbering::kFleetLo, MptNumbering::kFleetHi, 1);
     } else if (!m_state.rangeS.empty() && !m_state.rangeG.empty()) {
         SetSpinRange(IDC_FLEET_SPIN, m_state.rangeS.front(), m_state.rangeS.back(), 1);
@@ -64,7 +71,7 @@ void CMptOtherFrm::showNewNumbering(bool newNumbering)
     // The identity as the new numbering shows it (a load may have fitted it already) is stored.
     for (int id : {int(IDC_PREFIX), int(IDC_FLEET), int(IDC_GROUP_BLOCK), int(IDC_IDENT), int(IDC_SPECIAL)})
         Form().Touch(id);
-    applyLimits();
+    applySpinRanges();
 }
 
 void CMptOtherFrm::onNumbering()

@@ -27,7 +27,8 @@ protected:
 private:
     void onNumbering();
     void onIdentForm();
-    void applyLimits();
+    void applyLengths();
+    void applySpinRanges();
     void showNewNumbering(bool newNumbering);
 
     const ModelState& m_model;

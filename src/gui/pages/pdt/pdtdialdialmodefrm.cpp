@@ -7,8 +7,6 @@
 
 #include <QLineEdit>
 
-#include <algorithm>
-
 using namespace PdtDialModeIds;
 
 CPdtDialDialModeFrm::CPdtDialDialModeFrm(const PageContext& context)
@@ -25,10 +23,11 @@ void CPdtDialDialModeFrm::SetUpRules()
 
 void CPdtDialDialModeFrm::RulesAfterLoad()
 {
-    // The mode's length, but never shorter than the stored number: a cut text would be written back.
-    m_rules.RulesAfterLoad();
+    // The length before the number: an edit cuts a longer text it is given, and a number shown cut
+    // would be written back so.
     if (auto* edit = qobject_cast<QLineEdit*>(ControlWidget(IDC_OWN_NUMBER)))
-        edit->setMaxLength(std::max<int>(m_rules.NumberLength(), int(edit->text().size())));
+        edit->setMaxLength(m_rules.NumberLength());
+    m_rules.RulesAfterLoad();
 }
 
 void CPdtDialDialModeFrm::OnModeSelected()
