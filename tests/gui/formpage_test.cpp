@@ -158,6 +158,29 @@ TEST_F(FormKit, WidgetsMirrorTheModelBothWays)
     EXPECT_EQ(page.changed, (std::vector<int>{kList, kRadioA, kEdit}));
 }
 
+// A stored text longer than its edit takes (a limit a rule set for another mode, a file edited by
+// hand) is shown whole, and the focus passing through leaves it as stored.
+TEST_F(FormKit, AStoredTextLongerThanItsEditTakesIsShownAndKeptWhole)
+{
+    MirrorPage page;
+    page.InitialUpdate();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    auto* edit = control<QLineEdit>(page, kEdit);
+    auto* check = control<QCheckBox>(page, kCheck);
+    ASSERT_TRUE(edit && check);
+    {
+        const CFormModel::LoadScope loading(page.Form());
+        edit->setMaxLength(2);
+        page.Form().SetText(kEdit, u"12.5"_qs);
+    }
+    EXPECT_EQ(edit->text(), u"12.5"_qs);
+    edit->setFocus();
+    check->setFocus();
+    EXPECT_EQ(page.Form().Text(kEdit), u"12.5"_qs);
+    EXPECT_FALSE(page.Form().IsEdited(kEdit));
+}
+
 // Help opens the page's topic; OK and Cancel close the page, Enter in a field presses nothing.
 TEST_F(FormKit, SharedButtons)
 {

@@ -197,6 +197,14 @@ bool CFormMirror::eventFilter(QObject* watched, QEvent* event)
 }
 
 namespace {
+// An edit cuts a longer text it is given, and the cut text would be taken back as the user's when
+// the focus leaves: a stored value is shown whole.
+void fitLength(QLineEdit* edit, const QString& text)
+{
+    if (edit->maxLength() < text.size())
+        edit->setMaxLength(int(text.size()));
+}
+
 // Lines added at the end are appended and scrolled into view; any other text replaces the log.
 void showLog(QPlainTextEdit* log, const QString& text)
 {
@@ -248,8 +256,10 @@ void CFormMirror::push(int id, int changes)
     }
     if (changes & CFormModel::ChangedText) {
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            if (edit->text() != c->text)
+            if (edit->text() != c->text) {
+                fitLength(edit, c->text);
                 edit->setText(c->text);
+            }
             edit->setProperty("olvyLoadedText", m_model.IsLoading() ? QVariant(c->text) : QVariant());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->setText(c->text);
@@ -258,6 +268,7 @@ void CFormMirror::push(int id, int changes)
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             group->setTitle(c->text);
         } else if (combo && combo->isEditable()) {
+            fitLength(combo->lineEdit(), c->text);
             combo->setEditText(c->text);
         } else if (auto* log = qobject_cast<QPlainTextEdit*>(w)) {
             showLog(log, c->text);
