@@ -103,6 +103,8 @@ Q_SIGNALS:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -117,6 +119,8 @@ private:
     void fitRowHeadings(int first, int last);
     int headerTextWidth(int section) const;
     void syncCurrent();
+    // The view's current index as the current cell.
+    void adoptCurrent(const QModelIndex& current);
     void updateHeaders();
     void trackMouse(const QPoint& pos);
 
