@@ -409,6 +409,15 @@ void CFlexGrid::SetColSel(int col)
                              QItemSelectionModel::ClearAndSelect);
 }
 
+void CFlexGrid::SetCurrent(const Current& current)
+{
+    if (current.row < m_fixedRows || current.row >= GetRows())
+        return;
+    SetRow(current.row);
+    SetCol(current.col);
+    SetColSel(current.colSel);
+}
+
 void CFlexGrid::SelectRow(int row, bool atTop)
 {
     if (row < m_fixedRows || row >= GetRows())

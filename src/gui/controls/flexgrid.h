@@ -43,6 +43,15 @@ public:
     // Extends the selection of the current row from Col to this column.
     int GetColSel() const { return m_colSel; }
     void SetColSel(int col);
+    // The current cell with its selection, kept while a page builds the rows again; setting it
+    // again on a row that is gone changes nothing.
+    struct Current {
+        int row = 0;
+        int col = 0;
+        int colSel = 0;
+    };
+    Current GetCurrent() const { return {m_row, m_col, m_colSel}; }
+    void SetCurrent(const Current& current);
     // Makes a data row current from its first cell and selects it whole; atTop also scrolls it to
     // the top. A fixed row or one past the end changes nothing.
     void SelectRow(int row, bool atTop = false);
