@@ -37,6 +37,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace F = DigiField;
 
@@ -471,6 +472,15 @@ TEST_F(ChannelPagesTest, DeleteRemovesTheRowPickedByItsNumber)
     Start("VR605");
     m_frame->RebuildTreeAndMenu();
     enum class Move { TitleBar, AnotherWindow, Tab, Tree };
+    const auto highlightedRows = [](const CFlexGrid* grid) {
+        std::set<int> rows;
+        for (const QModelIndex& index : grid->selectionModel()->selectedIndexes())
+            rows.insert(index.row() + 1);
+        QStringList out;
+        for (const int row : rows)
+            out << QString::number(row);
+        return out.join(u' ').toStdString();
+    };
     const auto treeItem = [this](int command) -> QTreeWidgetItem* {
         for (QTreeWidgetItemIterator it(m_frame->EditTree()); *it; ++it)
             if ((*it)->data(0, kNavCommandRole).toInt() == command)
@@ -525,15 +535,15 @@ TEST_F(ChannelPagesTest, DeleteRemovesTheRowPickedByItsNumber)
             }
             EXPECT_TRUE(page->Grid()->hasFocus()) << "the focus did not come into the grid";
             EXPECT_EQ(page->Grid()->GetRow(), 4);
-            const QModelIndexList highlighted = page->Grid()->selectionModel()->selectedIndexes();
-            EXPECT_FALSE(highlighted.isEmpty());
-            for (const QModelIndex& index : highlighted)
-                ASSERT_EQ(index.row() + 1, 4) << "another row is highlighted";
+            EXPECT_EQ(highlightedRows(page->Grid()), "4");
 
             QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
             EXPECT_FALSE(page->IsRecordUsed(picked));
             EXPECT_EQ(page->ShownSlots(), kept);
             EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+            // The row that took its place is the one highlighted and current.
+            EXPECT_EQ(page->Grid()->GetRow(), 4);
+            EXPECT_EQ(highlightedRows(page->Grid()), "4");
             m_messages.clear();
             closeAll();
         }

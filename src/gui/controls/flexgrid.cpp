@@ -249,7 +249,7 @@ void CFlexGrid::SetRows(int rows)
     m_model->setRows(rows);
     if (m_row >= GetRows())
         m_row = std::max(m_fixedRows, GetRows() - 1);
-    syncCurrent();
+    syncCurrent(false);
 }
 
 int CFlexGrid::GetCols() const
@@ -262,7 +262,7 @@ void CFlexGrid::SetCols(int cols)
     m_model->setCols(cols);
     if (m_col >= GetCols())
         m_col = std::max(m_fixedCols, GetCols() - 1);
-    syncCurrent();
+    syncCurrent(false);
 }
 
 void CFlexGrid::SetFixedRows(int fixedRows)
@@ -340,7 +340,7 @@ void CFlexGrid::SetCol(int col)
 // only the selection leaves the cells. A view without a current index makes a cell of its own
 // current when it takes the focus, which would part the row the commands act on from the one
 // highlighted.
-void CFlexGrid::syncCurrent()
+void CFlexGrid::syncCurrent(bool select)
 {
     if (m_syncing)
         return;
@@ -348,6 +348,8 @@ void CFlexGrid::syncCurrent()
     const bool numberColumn = m_col < m_fixedCols;
     const int col = !numberColumn ? m_col - m_fixedCols : std::max(currentIndex().column(), 0);
     const QModelIndex idx = m_model->index(m_row - m_fixedRows, col);
+    if (!select && idx.isValid() && idx == currentIndex())
+        return;
     if (idx.isValid()) {
         selectionModel()->setCurrentIndex(idx, numberColumn ? QItemSelectionModel::Clear
                                                             : QItemSelectionModel::ClearAndSelect);
@@ -626,7 +628,7 @@ void CFlexGrid::AddItem(const QString& tabSeparated, int index)
     for (const QString& part : parts)
         row.push_back(GridCell{part, {}, false});
     m_model->insertRow(index, std::move(row));
-    syncCurrent();
+    syncCurrent(false);
 }
 
 void CFlexGrid::RemoveItem(int row)
@@ -636,7 +638,7 @@ void CFlexGrid::RemoveItem(int row)
     m_model->removeRow(row);
     if (m_row >= GetRows())
         m_row = std::max(m_fixedRows, GetRows() - 1);
-    syncCurrent();
+    syncCurrent(false);
 }
 
 void CFlexGrid::ShowCell(int row, int col)

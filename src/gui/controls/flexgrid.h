@@ -127,7 +127,8 @@ private:
     // first..last; it never narrows.
     void fitRowHeadings(int first, int last);
     int headerTextWidth(int section) const;
-    void syncCurrent();
+    // select false: rows or columns changed; a current cell that stayed keeps its selection.
+    void syncCurrent(bool select = true);
     // The view's current index as the current cell.
     void adoptCurrent(const QModelIndex& current);
     void updateHeaders();
