@@ -14,6 +14,7 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/frame/mainframe.h"
+#include "gui/frame/navtreeview.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "gui/pages/channels/digichaneditdlg.h"
 #include "gui/pages/channels/digichaninfofrm.h"
@@ -21,17 +22,22 @@
 #include "gui/pages/channels/dualchaninfofrm.h"
 #include "gui/pages/channels/trunkchaneditdlg.h"
 #include "gui/pages/channels/trunkchaninfofrm.h"
+#include "pageinput.h"
 #include "shippedfiles.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace F = DigiField;
 
@@ -456,4 +462,90 @@ TEST_F(ChannelPagesTest, FrameCommandsOpenThePages)
     w = m_frame->OnPageCommand(34056);
     ASSERT_NE(w, nullptr);
     EXPECT_NE(qobject_cast<CDualChanInfoFrm*>(w->widget()), nullptr);
+}
+
+// The row a user picks by its number is the row Delete removes, whichever way the focus then
+// comes into the grid (the window's title bar, another window and back, Tab, the tree item of the
+// page): the digital channels and contacts of a VR605 of sub-type 4, the windows cascaded.
+TEST_F(ChannelPagesTest, DeleteRemovesTheRowPickedByItsNumber)
+{
+    Start("VR605");
+    m_frame->RebuildTreeAndMenu();
+    enum class Move { TitleBar, AnotherWindow, Tab, Tree };
+    const auto highlightedRows = [](const CFlexGrid* grid) {
+        std::set<int> rows;
+        for (const QModelIndex& index : grid->selectionModel()->selectedIndexes())
+            rows.insert(index.row() + 1);
+        QStringList out;
+        for (const int row : rows)
+            out << QString::number(row);
+        return out.join(u' ').toStdString();
+    };
+    const auto treeItem = [this](int command) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(m_frame->EditTree()); *it; ++it)
+            if ((*it)->data(0, kNavCommandRole).toInt() == command)
+                return *it;
+        return nullptr;
+    };
+    for (const int command : {32934, 32928}) {
+        for (const Move move : {Move::TitleBar, Move::AnotherWindow, Move::Tab, Move::Tree}) {
+            SCOPED_TRACE(testing::Message() << command << " move " << int(move));
+            QMdiSubWindow* window = m_frame->OnPageCommand(command);
+            ASSERT_NE(window, nullptr);
+            auto* page = qobject_cast<CGridPage*>(window->widget());
+            ASSERT_NE(page, nullptr);
+            while (page->Grid()->GetRows() < 7)
+                QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+            m_frame->OnMenuCommand(CMainFrame::ID_WINDOW_CASCADE);
+            QCoreApplication::processEvents();
+            std::vector<int> kept = page->ShownSlots();
+            const int picked = page->SlotOfRow(4);
+            kept.erase(std::find(kept.begin(), kept.end(), picked));
+
+            QHeaderView* numbers = page->Grid()->verticalHeader();
+            const QPoint at(numbers->width() / 2,
+                            numbers->sectionViewportPosition(3) + numbers->sectionSize(3) / 2);
+            QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, at);
+            switch (move) {
+            case Move::TitleBar: {
+                const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+                QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() / 3, title / 2));
+                break;
+            }
+            case Move::AnotherWindow:
+                deactivate(*m_frame);
+                activate(*m_frame, page);
+                break;
+            case Move::Tab:
+                page->AddButton()->setFocus();
+                QTest::keyClick(page->AddButton(), Qt::Key_Backtab);
+                break;
+            case Move::Tree: {
+                deactivate(*m_frame);
+                QTreeWidgetItem* item = treeItem(command);
+                ASSERT_NE(item, nullptr);
+                for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+                    p->setExpanded(true);
+                QTreeWidget* tree = m_frame->EditTree();
+                tree->scrollToItem(item);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+                QCoreApplication::processEvents();
+                break;
+            }
+            }
+            EXPECT_TRUE(page->Grid()->hasFocus()) << "the focus did not come into the grid";
+            EXPECT_EQ(page->Grid()->GetRow(), 4);
+            EXPECT_EQ(highlightedRows(page->Grid()), "4");
+
+            QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+            EXPECT_FALSE(page->IsRecordUsed(picked));
+            EXPECT_EQ(page->ShownSlots(), kept);
+            EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+            // The row that took its place is the one highlighted and current.
+            EXPECT_EQ(page->Grid()->GetRow(), 4);
+            EXPECT_EQ(highlightedRows(page->Grid()), "4");
+            m_messages.clear();
+            closeAll();
+        }
+    }
 }

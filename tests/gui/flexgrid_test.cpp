@@ -4,7 +4,9 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -172,6 +174,54 @@ TEST(FlexGrid, SelectRowTakesTheWholeDataRowAndLeavesOthersAlone)
     EXPECT_EQ(grid.GetRow(), 120);
     EXPECT_EQ(grid.GetTopRow(), 120);
     EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 3);
+}
+
+// What is highlighted is what the commands act on. A row picked whole (from its number) keeps the
+// view's current index on it, so the focus coming into the grid picks no cell of its own; a press
+// on the cell that index is on makes that cell current; a Ctrl press never takes the highlight off
+// the current cell.
+TEST(FlexGrid, TheHighlightedRowIsTheCurrentRow)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* grid = new CFlexGrid(&window);
+    layout->addWidget(before);
+    layout->addWidget(grid);
+    fill(*grid, 8, 4);
+    window.resize(400, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto highlighted = [grid] {
+        QStringList cells;
+        for (const QModelIndex& i : grid->selectionModel()->selectedIndexes())
+            cells << QStringLiteral("%1.%2").arg(i.row() + 1).arg(i.column() + 1);
+        cells.sort();
+        return cells.join(u' ');
+    };
+
+    grid->SetRow(2);
+    grid->SetCol(2);
+    grid->SelectRow(4);
+    for (const Qt::FocusReason reason :
+         {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+        before->setFocus();
+        grid->setFocus(reason);
+        ASSERT_TRUE(grid->hasFocus());
+        EXPECT_EQ(grid->GetRow(), 4) << reason;
+        EXPECT_EQ(grid->GetCol(), 0) << reason;
+        EXPECT_EQ(highlighted(), "4.1 4.2 4.3") << reason;
+    }
+
+    const QPoint cell = grid->visualRect(grid->model()->index(3, 1)).center(); // row 4, column 2
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(grid->GetRow(), 4);
+    EXPECT_EQ(grid->GetCol(), 2);
+    EXPECT_EQ(highlighted(), "4.2");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell);
+    EXPECT_EQ(grid->GetCol(), 2);
+    EXPECT_EQ(highlighted(), "4.2");
 }
 
 TEST(GridRoutines, FindFreeNumberStopsAtTheFirstEmptyCell)

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -248,7 +249,7 @@ void CFlexGrid::SetRows(int rows)
     m_model->setRows(rows);
     if (m_row >= GetRows())
         m_row = std::max(m_fixedRows, GetRows() - 1);
-    syncCurrent();
+    syncCurrent(false);
 }
 
 int CFlexGrid::GetCols() const
@@ -261,7 +262,7 @@ void CFlexGrid::SetCols(int cols)
     m_model->setCols(cols);
     if (m_col >= GetCols())
         m_col = std::max(m_fixedCols, GetCols() - 1);
-    syncCurrent();
+    syncCurrent(false);
 }
 
 void CFlexGrid::SetFixedRows(int fixedRows)
@@ -334,21 +335,35 @@ void CFlexGrid::SetCol(int col)
     syncCurrent();
 }
 
-// Mirrors Row/Col into the view's current index (only data cells have one).
-void CFlexGrid::syncCurrent()
+// Row/Col into the view's current index, the current cell alone selected. The view holds every
+// current data row: in the number column the index stays on that row, in the column it had, and
+// only the selection leaves the cells. A view without a current index makes a cell of its own
+// current when it takes the focus, which would part the row the commands act on from the one
+// highlighted.
+void CFlexGrid::syncCurrent(bool select)
 {
     if (m_syncing)
         return;
-    m_syncing = true;
-    const QModelIndex idx = m_model->index(m_row - m_fixedRows, m_col - m_fixedCols);
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    const bool numberColumn = m_col < m_fixedCols;
+    const int col = !numberColumn ? m_col - m_fixedCols : std::max(currentIndex().column(), 0);
+    const QModelIndex idx = m_model->index(m_row - m_fixedRows, col);
+    if (!select && idx.isValid() && idx == currentIndex())
+        return;
     if (idx.isValid()) {
-        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(idx, numberColumn ? QItemSelectionModel::Clear
+                                                            : QItemSelectionModel::ClearAndSelect);
     } else {
-        // A fixed cell is current: the view has none, so a click on any data cell moves it.
+        // The header row is current, or the grid has no data cell.
         selectionModel()->clearSelection();
         selectionModel()->clearCurrentIndex();
     }
-    m_syncing = false;
+}
+
+void CFlexGrid::adoptCurrent(const QModelIndex& current)
+{
+    m_row = current.row() + m_fixedRows;
+    m_col = m_colSel = current.column() + m_fixedCols;
 }
 
 void CFlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
@@ -356,9 +371,18 @@ void CFlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
     QTableView::currentChanged(current, previous);
     if (m_syncing || !current.isValid())
         return;
-    m_row = current.row() + m_fixedRows;
-    m_col = m_colSel = current.column() + m_fixedCols;
+    adoptCurrent(current);
     Q_EMIT EnterCell();
+}
+
+QItemSelectionModel::SelectionFlags CFlexGrid::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const
+{
+    // A Ctrl press on the current cell would take the highlight off the cell the commands act on.
+    const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
+    if (flags.testFlag(QItemSelectionModel::Deselect))
+        return QItemSelectionModel::ClearAndSelect;
+    return flags;
 }
 
 int CFlexGrid::GetTopRow() const
@@ -385,6 +409,15 @@ void CFlexGrid::SetColSel(int col)
         return;
     selectionModel()->select(QItemSelection(m_model->index(r, from), m_model->index(r, to)),
                              QItemSelectionModel::ClearAndSelect);
+}
+
+void CFlexGrid::SetCurrent(const Current& current)
+{
+    if (current.row < m_fixedRows || current.row >= GetRows())
+        return;
+    SetRow(current.row);
+    SetCol(current.col);
+    SetColSel(current.colSel);
 }
 
 void CFlexGrid::SelectRow(int row, bool atTop)
@@ -595,7 +628,7 @@ void CFlexGrid::AddItem(const QString& tabSeparated, int index)
     for (const QString& part : parts)
         row.push_back(GridCell{part, {}, false});
     m_model->insertRow(index, std::move(row));
-    syncCurrent();
+    syncCurrent(false);
 }
 
 void CFlexGrid::RemoveItem(int row)
@@ -605,7 +638,7 @@ void CFlexGrid::RemoveItem(int row)
     m_model->removeRow(row);
     if (m_row >= GetRows())
         m_row = std::max(m_fixedRows, GetRows() - 1);
-    syncCurrent();
+    syncCurrent(false);
 }
 
 void CFlexGrid::ShowCell(int row, int col)
@@ -643,8 +676,13 @@ void CFlexGrid::trackMouse(const QPoint& pos)
 
 void CFlexGrid::mousePressEvent(QMouseEvent* event)
 {
-    trackMouse(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    trackMouse(pos);
     QTableView::mousePressEvent(event);
+    // The view's current index did not move when it was on the cell pressed already (its row had
+    // been picked by its number): that cell becomes the current one all the same.
+    if (const QModelIndex pressed = indexAt(pos); pressed.isValid() && pressed == currentIndex())
+        adoptCurrent(pressed);
     Q_EMIT Click();
 }
 

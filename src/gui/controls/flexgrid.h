@@ -43,6 +43,15 @@ public:
     // Extends the selection of the current row from Col to this column.
     int GetColSel() const { return m_colSel; }
     void SetColSel(int col);
+    // The current cell with its selection, kept while a page builds the rows again; setting it
+    // again on a row that is gone changes nothing.
+    struct Current {
+        int row = 0;
+        int col = 0;
+        int colSel = 0;
+    };
+    Current GetCurrent() const { return {m_row, m_col, m_colSel}; }
+    void SetCurrent(const Current& current);
     // Makes a data row current from its first cell and selects it whole; atTop also scrolls it to
     // the top. A fixed row or one past the end changes nothing.
     void SelectRow(int row, bool atTop = false);
@@ -103,6 +112,8 @@ Q_SIGNALS:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -116,7 +127,10 @@ private:
     // first..last; it never narrows.
     void fitRowHeadings(int first, int last);
     int headerTextWidth(int section) const;
-    void syncCurrent();
+    // select false: rows or columns changed; a current cell that stayed keeps its selection.
+    void syncCurrent(bool select = true);
+    // The view's current index as the current cell.
+    void adoptCurrent(const QModelIndex& current);
     void updateHeaders();
     void trackMouse(const QPoint& pos);
 

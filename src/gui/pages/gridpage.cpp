@@ -459,11 +459,15 @@ void CGridPage::WriteBack()
 
 void CGridPage::Reload()
 {
-    // Another writer changed the records: shown again, the user staying on the row they were on.
-    const int row = m_grid->GetRow();
+    // Another writer changed the records.
+    ReloadKeepingRow();
+}
+
+void CGridPage::ReloadKeepingRow()
+{
+    const CFlexGrid::Current current = m_grid->GetCurrent();
     ReloadGrid();
-    if (row >= 1 && row < m_grid->GetRows())
-        m_grid->SetRow(row);
+    m_grid->SetCurrent(current);
 }
 
 QString CGridPage::FullMessage() const

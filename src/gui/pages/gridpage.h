@@ -196,6 +196,9 @@ protected:
     void ApplyAllCellColours();
     void HideEditors();
     void SetRecordCount(int count);
+    // The rows built again from the table, the user staying on the row they were on, highlighted
+    // as it was (a row picked by its number stays picked whole).
+    void ReloadKeepingRow();
     // Makes the record's row current, shown at the top and selected whole.
     void SelectRecordRow(int slot);
     // A left press on a row's number, the open editor committed: the row made current and selected

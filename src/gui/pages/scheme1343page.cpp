@@ -66,10 +66,7 @@ int CScheme1343Page::rowOf(int slot)
 void CScheme1343Page::AfterRecordChange()
 {
     // A store packs the records anew: every row is drawn from its new slot.
-    const int row = Grid()->GetRow();
-    ReloadGrid();
-    if (row >= 1 && row < Grid()->GetRows())
-        Grid()->SetRow(row);
+    ReloadKeepingRow();
 }
 
 void CScheme1343Page::commitCell(int slot, int column, const QString& typed)

@@ -56,14 +56,13 @@ void CSecondGrid::Reload()
             m_rowSlots.push_back(s);
     else
         m_rowSlots = m_records->RowSlots();
-    const int current = m_grid->GetRow();
+    const CFlexGrid::Current current = m_grid->GetCurrent();
     m_grid->SetRedraw(false);
     m_grid->SetRows(int(m_rowSlots.size()) + 1);
     for (int row = 1; row <= int(m_rowSlots.size()); ++row)
         fillRow(row, m_rowSlots[size_t(row - 1)]);
     m_grid->SetRedraw(true);
-    if (current >= 1 && current < m_grid->GetRows())
-        m_grid->SetRow(current);
+    m_grid->SetCurrent(current);
 }
 
 void CSecondGrid::fillRow(int row, int slot)

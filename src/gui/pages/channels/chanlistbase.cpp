@@ -89,10 +89,7 @@ void CChanListBase::AfterRecordChange()
 {
     if (m_reloadPending) {
         m_reloadPending = false;
-        const int row = Grid()->GetRow();
-        ReloadGrid();
-        if (row >= 1 && row < Grid()->GetRows())
-            Grid()->SetRow(row);
+        ReloadKeepingRow();
     }
 }
 
