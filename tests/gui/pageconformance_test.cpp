@@ -712,6 +712,8 @@ public:
     // False when the image holds no record lists offer, even after one is made.
     virtual bool Prepare() = 0;
     virtual void FreeAndAdd() = 0;
+    // Where the table's records lie in the image.
+    virtual std::pair<const void*, size_t> Records() const = 0;
     QString Gone() const { return u"GONE "_qs + QLatin1String(m_tag); }
     QString Added() const { return u"NEW "_qs + QLatin1String(m_tag); }
     const char* Tag() const { return m_tag; }
@@ -753,6 +755,7 @@ public:
             m_access.offeredEverywhere(m_records[m_gone]);
         return true;
     }
+    std::pair<const void*, size_t> Records() const override { return {m_records, sizeof m_records}; }
     void FreeAndAdd() override
     {
         const Rec copy = m_records[m_gone];
@@ -875,30 +878,35 @@ std::vector<std::unique_ptr<ListedTable>> ListedTables(CMachineData& image)
     return tables;
 }
 
+// One table freed under every page of an image, by its tag.
 struct SourceCase {
     const char* name;
     const char* model;
     int subType;
     bool pdt;
     const char* conformanceImage; // the conformance case of the same image
-    int shard;
+    const char* table;
 };
 std::vector<SourceCase> SourceCases()
 {
+    // The tables whose records a page other than their own lists on these images; the others are
+    // listed there only by the page that keeps them or in a grid's cell editor.
+    const char* const listed[] = {"CH", "CT", "PT", "ML", "MC"};
     std::vector<SourceCase> cases;
-    for (const SourceCase c : {SourceCase{"Vr605Defaults", "VR605", 0x04, false, "Vr605Defaults", 0},
-                               SourceCase{"PortableDefaults", "VR615", 0x04, false, "PortableDefaults", 0},
-                               SourceCase{"PortablePdtDefaults", "VR615", 0x04, true, "PortablePdt", 0}})
-        for (int shard = 0; shard < kShards; ++shard) {
-            SourceCase sharded = c;
-            sharded.shard = shard;
-            cases.push_back(sharded);
+    for (const SourceCase image :
+         {SourceCase{"Vr605Defaults", "VR605", 0x04, false, "Vr605Defaults", nullptr},
+          SourceCase{"PortableDefaults", "VR615", 0x04, false, "PortableDefaults", nullptr},
+          SourceCase{"PortablePdtDefaults", "VR615", 0x04, true, "PortablePdt", nullptr}})
+        for (const char* table : listed) {
+            SourceCase c = image;
+            c.table = table;
+            cases.push_back(c);
         }
     return cases;
 }
 void PrintTo(const SourceCase& c, std::ostream* out)
 {
-    *out << c.name << ' ' << c.shard + 1 << '/' << kShards;
+    *out << c.name << ' ' << c.table;
 }
 
 class PageListSources : public PageConformance, public ::testing::WithParamInterface<SourceCase> {
@@ -925,10 +933,12 @@ std::vector<int> OpeningCommands(const PageRegistration& row)
     return commands;
 }
 
-// Every registered page on each table it may show, whatever it declares: a record of every table
+// Every registered page on each table it may show, whatever it declares: a record of one table
 // lists are filled from goes free under it and a new one is added, as the channel, contact and list
-// pages do while the page stays open. Once the page is active again no list offers a record that
-// went free, and its lists show what a page opened afresh shows, the added records among them.
+// pages do while the page stays open. Once the page is active again no list offers the record that
+// went free, and its lists show what a page opened afresh shows, the added record among them. The
+// page that keeps the table is left out: a change of its own records shows there whatever it
+// watches.
 TEST_P(PageListSources, NoListOffersAFreedRecordAndEachShowsAnAddedOne)
 {
     const SourceCase& c = GetParam();
@@ -943,6 +953,10 @@ TEST_P(PageListSources, NoListOffersAFreedRecordAndEachShowsAnAddedOne)
     const std::vector<std::unique_ptr<ListedTable>> tables = ListedTables(image);
     for (const auto& table : tables)
         ASSERT_TRUE(table->Prepare()) << table->Tag();
+    const auto freed = std::find_if(tables.begin(), tables.end(),
+                                    [&c](const auto& t) { return std::string_view(t->Tag()) == c.table; });
+    ASSERT_NE(freed, tables.end());
+    ListedTable& table = **freed;
     std::copy(std::begin(image.m_channels), std::end(image.m_channels), image.m_channelsRef);
     const auto start = std::make_unique_for_overwrite<CMachineTables>();
     *start = image;
@@ -955,11 +969,9 @@ TEST_P(PageListSources, NoListOffersAFreedRecordAndEachShowsAnAddedOne)
     const auto named = [](const QStringList& entries, const QString& word) {
         return entries.filter(word).join(u", ").toStdString();
     };
-    const std::vector<PageRegistration>& rows = PageRegistrations();
-    for (size_t index = 0; index < rows.size(); ++index) {
-        const PageRegistration& row = rows[index];
-        if (int(index % kShards) != c.shard || IsRepeaterPage(row) || !IsBuilt(row) ||
-            !OpensOnThisImage(row) || NormalisesOnOpen(*conformance, row))
+    for (const PageRegistration& row : PageRegistrations()) {
+        if (IsRepeaterPage(row) || !IsBuilt(row) || !OpensOnThisImage(row) ||
+            NormalisesOnOpen(*conformance, row))
             continue;
         for (int command : OpeningCommands(row)) {
             SCOPED_TRACE(std::string(row.pageClass) + ' ' + std::to_string(command));
@@ -967,35 +979,42 @@ TEST_P(PageListSources, NoListOffersAFreedRecordAndEachShowsAnAddedOne)
             QMdiSubWindow* window = openPage(command);
             ASSERT_NE(window, nullptr);
             QWidget* page = window->widget();
-            if (!named(Offered(page), u"GONE"_qs).empty())
-                ++offeredGone;
+            const auto* view = qobject_cast<CPageView*>(page);
+            const auto [records, bytes] = table.Records();
+            // Left out: the page that keeps the table, and a page whose lists offer none of its
+            // records (the one that goes is offered wherever the table is listed).
+            if ((view && view->DeclaredParts().Owns(records, bytes)) ||
+                named(Offered(page), table.Gone()).empty()) {
+                closeAll();
+                continue;
+            }
+            ++offeredGone;
             deactivate(*m_frame);
-            for (const auto& table : tables)
-                table->FreeAndAdd();
+            table.FreeAndAdd();
             std::copy(std::begin(image.m_channels), std::end(image.m_channels), image.m_channelsRef);
             activate(*m_frame, page);
             const QStringList synced = Offered(page);
-            EXPECT_EQ(named(synced, u"GONE"_qs), "") << "a list offers a record that went free";
+            EXPECT_EQ(named(synced, table.Gone()), "") << "a list offers a record that went free";
             closeAll();
             window = openPage(command);
             ASSERT_NE(window, nullptr);
             const QStringList afresh = Offered(window->widget());
-            if (!named(afresh, u"NEW"_qs).empty())
+            if (!named(afresh, table.Added()).empty())
                 ++shownAdded;
-            EXPECT_EQ(named(synced, u"NEW"_qs), named(afresh, u"NEW"_qs))
-                << "the lists show the added records as a page opened afresh does";
+            EXPECT_EQ(named(synced, table.Added()), named(afresh, table.Added()))
+                << "the lists show the added record as a page opened afresh does";
             closeAll();
         }
     }
-    // The records chosen are offered somewhere, so the check above can see a list that misses them.
+    // Some page besides the table's own offers its records, so the check above can see a list
+    // that misses the change.
     EXPECT_GT(offeredGone, 0);
     EXPECT_GT(shownAdded, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, PageListSources, ::testing::ValuesIn(SourceCases()),
                          [](const ::testing::TestParamInfo<SourceCase>& info) {
-                             return std::string(info.param.name) + '_' +
-                                    std::to_string(info.param.shard + 1) + "of" + std::to_string(kShards);
+                             return std::string(info.param.name) + '_' + info.param.table;
                          });
 
 // The images Cancel is tried on: a page is opened on the case's image, and the image of the

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -32,6 +33,14 @@ inline void type(CFormPage* page, int id, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+// A click on a list box's row, scrolled into view first.
+inline void clickRow(QListWidget* list, int row)
+{
+    ASSERT_NE(list->item(row), nullptr) << row;
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
 // A click in the middle of a grid cell (row and column counted as the grid counts them, the

@@ -65,6 +65,26 @@ protected:
         channels->OnDelete();
         ASSERT_FALSE(digitalChannels().count(number));
     }
+    // Digital channels copied into the first free slots before any page opens: their numbers.
+    std::vector<uint32_t> addExtraDigitalChannels(size_t count)
+    {
+        CMachineData& m = *m_image;
+        const uint32_t last = *digitalChannels().rbegin();
+        std::vector<uint32_t> extra;
+        for (uint32_t n = 1; n <= MAX_CHANNELS && extra.size() < count; ++n) {
+            if (m.m_channels[n - 1].isUsed())
+                continue;
+            m.m_channels[n - 1] = m.m_channels[last - 1];
+            m.m_channels[n - 1].ChannelNumber = uint16_t(n);
+            StoreRecordName(m.m_channels[n - 1].Name, RECORD_NAME_UNITS, QStringLiteral("Extra %1").arg(n));
+            m.m_channelExt[n - 1] = m.m_channelExt[last - 1];
+            m.m_channelExt[n - 1].ChannelNumber = uint16_t(n);
+            m.m_channelKinds[n - 1] = m.m_channelKinds[last - 1];
+            extra.push_back(n);
+        }
+        std::copy(std::begin(m.m_channels), std::end(m.m_channels), m.m_channelsRef);
+        return extra;
+    }
     // Adds a channel on the channel page as a user does: the number it takes.
     uint32_t addDigitalChannel(CDigiChanInfoFrm* channels, const std::set<uint32_t>& before, uint32_t deleted)
     {
@@ -148,6 +168,61 @@ TEST_F(PageSync, PriorityCallListsFollowTheChannelTable)
     EXPECT_EQ(call->Form().FindData(IDC_CHOSEN, taken), -1);
 }
 
+// VR605, Priority Call beside the digital channel page: a channel picked in either list and then
+// deleted stays lost when the page is brought back and when another channel goes after that, so
+// Add and Remove on the page take nothing in its place, with a word.
+TEST_F(PageSync, PriorityCallKeepsALostPickLostThroughAnotherChange)
+{
+    using namespace DispatchCallIds;
+    start("VR605");
+    const std::vector<uint32_t> extra = addExtraDigitalChannels(5);
+    auto* call = open<CLdPriCallFrm>(34050);
+    ASSERT_NE(call, nullptr);
+    auto* available = qobject_cast<QListWidget*>(call->ControlWidget(IDC_AVAILABLE));
+    auto* chosen = qobject_cast<QListWidget*>(call->ControlWidget(IDC_CHOSEN));
+    ASSERT_NE(available, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    const auto pick = [](QListWidget* list, uint32_t n) {
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toUInt() == n)
+                return clickRow(list, row);
+        FAIL() << n << " is not listed";
+    };
+    for (uint32_t n : {extra[0], extra[1]}) {
+        ASSERT_NO_FATAL_FAILURE(pick(available, n));
+        click(call, IDC_ADD);
+    }
+    const auto listed = [](QListWidget* list) {
+        std::vector<uint32_t> out;
+        for (int row = 0; row < list->count(); ++row)
+            out.push_back(list->item(row)->data(Qt::UserRole).toUInt());
+        return out;
+    };
+    ASSERT_EQ(listed(chosen), (std::vector<uint32_t>{extra[0], extra[1]}));
+    ASSERT_NO_FATAL_FAILURE(pick(available, extra[3]));
+    ASSERT_NO_FATAL_FAILURE(pick(chosen, extra[0]));
+    auto* channels = open<CDigiChanInfoFrm>(32934);
+    ASSERT_NE(channels, nullptr);
+    for (uint32_t n : {extra[3], extra[0]})
+        ASSERT_NO_FATAL_FAILURE(deleteDigitalChannel(channels, n));
+    activate(*m_frame, call); // the picks went
+    activate(*m_frame, channels);
+    ASSERT_NO_FATAL_FAILURE(deleteDigitalChannel(channels, extra[4]));
+    ASSERT_NO_FATAL_FAILURE(clickInactive(call, IDC_REMOVE));
+    EXPECT_EQ(listed(chosen), std::vector<uint32_t>{extra[1]}) << "Remove took another channel";
+    ASSERT_NO_FATAL_FAILURE(click(call, IDC_ADD));
+    EXPECT_EQ(listed(chosen), std::vector<uint32_t>{extra[1]}) << "Add took another channel";
+    EXPECT_EQ(m_messages.join(u'\n').toStdString(),
+              QString(theUf.LoadLangString(4630) + u'\n' + theUf.LoadLangString(4610)).toStdString());
+    click(call, IDC_CLOSE);
+    QCoreApplication::processEvents();
+    std::vector<uint32_t> stored;
+    for (uint16_t n : m_image->m_priorityCall.channels)
+        if (n >= 1 && n <= MAX_CHANNELS)
+            stored.push_back(n);
+    EXPECT_EQ(stored, std::vector<uint32_t>{extra[1]});
+}
+
 // VR605, the scan list and zone pages beside the digital channel page, as a user walks them: a
 // deleted channel is no longer offered, and the channel that takes its number joins no list the
 // user did not add it to.
@@ -205,20 +280,7 @@ TEST_P(GroupPageSync, AddTakesTheChannelPickedBeforeAChangeElsewhere)
     const GroupPageCase& c = GetParam();
     start("VR605");
     CMachineData& m = *m_image;
-    const uint32_t last = *digitalChannels().rbegin();
-    std::vector<uint32_t> extra;
-    for (uint32_t n = 1; n <= MAX_CHANNELS && extra.size() < 4; ++n) {
-        if (m.m_channels[n - 1].isUsed())
-            continue;
-        m.m_channels[n - 1] = m.m_channels[last - 1];
-        m.m_channels[n - 1].ChannelNumber = uint16_t(n);
-        StoreRecordName(m.m_channels[n - 1].Name, RECORD_NAME_UNITS, QStringLiteral("Extra %1").arg(n));
-        m.m_channelExt[n - 1] = m.m_channelExt[last - 1];
-        m.m_channelExt[n - 1].ChannelNumber = uint16_t(n);
-        m.m_channelKinds[n - 1] = m.m_channelKinds[last - 1];
-        extra.push_back(n);
-    }
-    std::copy(std::begin(m.m_channels), std::end(m.m_channels), m.m_channelsRef);
+    const std::vector<uint32_t> extra = addExtraDigitalChannels(5);
     auto* group = qobject_cast<CRecordStripPage*>(m_frame->OnPageCommand(c.command)->widget());
     ASSERT_NE(group, nullptr);
     QCoreApplication::processEvents();
@@ -252,6 +314,13 @@ TEST_P(GroupPageSync, AddTakesTheChannelPickedBeforeAChangeElsewhere)
     ASSERT_NO_FATAL_FAILURE(deleteDigitalChannel(channels, extra[3]));
     ASSERT_NO_FATAL_FAILURE(clickInactive(group, c.ids.add));
     EXPECT_EQ(members(), kept) << "another channel is added in place of the one picked";
+    EXPECT_EQ(m_messages.join(u'\n').toStdString(), theUf.LoadLangString(4610).toStdString());
+    // The pick stays lost when the page is shown again after another change.
+    m_messages.clear();
+    activate(*m_frame, channels);
+    ASSERT_NO_FATAL_FAILURE(deleteDigitalChannel(channels, extra[4]));
+    ASSERT_NO_FATAL_FAILURE(clickInactive(group, c.ids.add));
+    EXPECT_EQ(members(), kept) << "another channel is added after a second change";
     EXPECT_EQ(m_messages.join(u'\n').toStdString(), theUf.LoadLangString(4610).toStdString());
     click(group, 1066); // OK
     QCoreApplication::processEvents();

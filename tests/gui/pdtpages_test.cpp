@@ -276,13 +276,14 @@ TEST_F(PdtPages, GroupListSelection)
     EXPECT_EQ(mpt->Kind(), 2);
 }
 
-// Lists 1 to 5, one picked on the selection page and another switched off on the PDT group list
+// Lists 1 to 6, one picked on the selection page and another switched off on the PDT group list
 // page: Add on the selection page adds the list picked, not the one now in its place. A list picked
-// and then switched off adds nothing, with a word, and the selection stays as it was.
+// and then switched off adds nothing, with a word, also after another list goes, and the selection
+// stays as it was.
 TEST_F(PdtPages, SelectionAddTakesTheListPickedBeforeAChangeElsewhere)
 {
     CMachineData& m = *m_image;
-    for (int g = 1; g < 5; ++g) {
+    for (int g = 1; g < 6; ++g) {
         m.m_pdtGroupLists[g] = m.m_pdtGroupLists[0];
         m.m_pdtGroupLists[g].listNumber = uint16_t(g + 1);
         setName(m.m_pdtGroupLists[g].name, QStringLiteral("L%1").arg(g + 1));
@@ -291,7 +292,7 @@ TEST_F(PdtPages, SelectionAddTakesTheListPickedBeforeAChangeElsewhere)
     ASSERT_NE(page, nullptr);
     auto* available = qobject_cast<QListWidget*>(page->ControlWidget(CTwoListPage::kAvailable));
     auto* chosen = qobject_cast<QListWidget*>(page->ControlWidget(CTwoListPage::kChosen));
-    ASSERT_EQ(data(available), (std::vector<uint32_t>{2, 3, 4, 5}));
+    ASSERT_EQ(data(available), (std::vector<uint32_t>{2, 3, 4, 5, 6}));
     available->setCurrentRow(1);
     auto* groups = open<CRecordStripPage>(kGroupsPdt);
     ASSERT_NE(groups, nullptr);
@@ -311,6 +312,11 @@ TEST_F(PdtPages, SelectionAddTakesTheListPickedBeforeAChangeElsewhere)
     ASSERT_NO_FATAL_FAILURE(switchOff(4));
     ASSERT_NO_FATAL_FAILURE(clickInactive(page, CTwoListPage::kAdd));
     EXPECT_EQ(data(chosen), (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(m_messages.join(u'\n').toStdString(), theUf.LoadLangString(4610).toStdString());
+    m_messages.clear();
+    ASSERT_NO_FATAL_FAILURE(switchOff(6));
+    ASSERT_NO_FATAL_FAILURE(clickInactive(page, CTwoListPage::kAdd));
+    EXPECT_EQ(data(chosen), (std::vector<uint32_t>{1, 3})) << "a list is added after a second change";
     EXPECT_EQ(m_messages.join(u'\n').toStdString(), theUf.LoadLangString(4610).toStdString());
     deactivate(*m_frame);
     EXPECT_EQ(m.m_pdtGroupListSel[0], 1);

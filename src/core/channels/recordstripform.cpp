@@ -148,8 +148,8 @@ void CRecordStripForm::RefreshCurrent()
 {
     // What the user picked in either list is a record, not a place: the refill keeps it picked,
     // or, where the tables no longer give it, leaves nothing picked for Add and Remove to refuse.
-    const uint32_t available = m_form.SelData(m_ids.available);
-    const uint32_t member = m_form.SelData(m_ids.members);
+    const FormPick available = m_form.Pick(m_ids.available);
+    const FormPick member = m_form.Pick(m_ids.members);
     ShowRecord(ShownRecord());
     MarkUsedTabs();
     if (!HasMembers())

@@ -183,7 +183,7 @@ public:
     // reference to it.
     void SaveCurrent();
     // The record shown again from the image, without saving the controls first; the entries picked
-    // in the member lists stay picked by their numbers.
+    // in the member lists stay picked by their numbers, and a pick that went stays lost.
     void RefreshCurrent();
 
     // User actions.

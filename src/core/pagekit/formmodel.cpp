@@ -92,7 +92,6 @@ void CFormModel::SetEntries(int id, std::vector<FormEntry> entries)
 {
     FormControl& c = Control(id);
     c.entries = std::move(entries);
-    m_lostPicks.erase(id);
     if (c.current != -1)
         ValueChanged(id);
     c.current = -1;
@@ -129,7 +128,9 @@ void CFormModel::SetCurSel(int id, int index)
 {
     FormControl& c = Control(id);
     const int next = index >= 0 && index < static_cast<int>(c.entries.size()) ? index : -1;
-    m_lostPicks.erase(id);
+    // Only an entry picked ends a lost pick; a refill or a cleared selection leaves it lost.
+    if (next >= 0)
+        m_lostPicks.erase(id);
     assign(c, id, &FormControl::current, next, ChangedSelection, true);
 }
 
@@ -184,11 +185,11 @@ void CFormModel::DeleteByData(int id, uint32_t data)
     Notify(id, ChangedEntries | ChangedSelection);
 }
 
-void CFormModel::RestorePick(int id, uint32_t data)
+void CFormModel::RestorePick(int id, FormPick pick)
 {
-    if (data == kNoSelection)
+    if (pick.data == kNoSelection && !pick.lost)
         return;
-    const int found = FindData(id, data);
+    const int found = pick.lost ? -1 : FindData(id, pick.data);
     SetCurSel(id, found);
     if (found < 0)
         m_lostPicks.insert(id);

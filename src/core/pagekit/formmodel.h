@@ -20,6 +20,12 @@ struct FormEntry {
     bool operator==(const FormEntry&) const = default;
 };
 
+// What the user picked in a list: the data of the entry, or a pick that went.
+struct FormPick {
+    uint32_t data = kNoSelection;
+    bool lost = false;
+};
+
 struct FormControl {
     bool enabled = true;
     bool visible = true;
@@ -74,11 +80,13 @@ public:
     // Data of the selected entry; kNoSelection when nothing is selected.
     uint32_t SelData(int id) const;
     void DeleteByData(int id, uint32_t data);
-    // Lists the user picks an entry from to act on it (Add, Remove): after a refill the entry of
-    // the data picked before is picked again. Where the refill no longer holds it nothing is
-    // picked, and the pick counts as lost until the list's entries or selection are set again, so
-    // the action refuses rather than take another entry.
-    void RestorePick(int id, uint32_t data);
+    // Lists the user picks an entry from to act on it (Add, Remove): taken before a refill and
+    // restored after it, the entry of the data picked is picked again. Where the refill no longer
+    // holds it, or the pick had gone at an earlier refill, nothing is picked and the pick counts as
+    // lost, however often the list is filled again, until an entry is picked: the action refuses
+    // rather than take another entry.
+    FormPick Pick(int id) const { return {SelData(id), PickLost(id)}; }
+    void RestorePick(int id, FormPick pick);
     bool PickLost(int id) const { return m_lostPicks.count(id) != 0; }
     // The texts that refuse an action on a lost pick: in a list of entries to add, of members.
     static constexpr int kLostPickOffered = 4610;

@@ -50,14 +50,9 @@ public:
     bool Holds(size_t part, const void* source) const { return m_parts[part]->Holds(source); }
     bool Watched(size_t part) const { return m_parts[part]->Watched(); }
     // True when a declared part lies, wholly or in part, in the bytes from begin.
-    bool Shows(const void* begin, size_t bytes) const
-    {
-        const auto* from = static_cast<const char*>(begin);
-        return std::any_of(m_parts.begin(), m_parts.end(), [from, bytes](const auto& p) {
-            const auto [at, size] = p->Bytes();
-            return at < from + bytes && from < at + size;
-        });
-    }
+    bool Shows(const void* begin, size_t bytes) const { return lies(begin, bytes, true); }
+    // The same for the page's own parts, the tables it only watches left out.
+    bool Owns(const void* begin, size_t bytes) const { return lies(begin, bytes, false); }
     // Copies every part of the image into the baseline again.
     void Take()
     {
@@ -95,6 +90,15 @@ public:
     }
 
 private:
+    bool lies(const void* begin, size_t bytes, bool watched) const
+    {
+        const auto* from = static_cast<const char*>(begin);
+        return std::any_of(m_parts.begin(), m_parts.end(), [from, bytes, watched](const auto& p) {
+            const auto [at, size] = p->Bytes();
+            return (watched || !p->Watched()) && at < from + bytes && from < at + size;
+        });
+    }
+
     struct PartBase {
         virtual ~PartBase() = default;
         virtual void Take() = 0;

@@ -430,14 +430,14 @@ void CFormPage::WriteBack()
 void CFormPage::Reload()
 {
     // What the user picked in a list box is a record, not a place: the load keeps it picked.
-    std::vector<std::pair<int, uint32_t>> picks;
+    std::vector<std::pair<int, FormPick>> picks;
     for (int id : m_pickLists)
-        picks.emplace_back(id, m_form.SelData(id));
+        picks.emplace_back(id, m_form.Pick(id));
     {
         const CFormModel::LoadScope loading(m_form);
         LoadFromImage();
-        for (const auto& [id, data] : picks)
-            m_form.RestorePick(id, data);
+        for (const auto& [id, pick] : picks)
+            m_form.RestorePick(id, pick);
     }
     m_form.ClearEdits();
 }

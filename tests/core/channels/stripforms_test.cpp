@@ -492,6 +492,51 @@ TEST_F(StripForms, RemoveTakesTheMemberPickedBeforeARefresh)
     }
 }
 
+// The picks in both lists go with their channels, and another channel goes at the next refresh: the
+// picks stay lost, so neither Add nor Remove takes another entry, nor does Add after Remove gave
+// the available list an entry back; an entry picked again is taken.
+TEST_F(StripForms, ALostPickStaysLostUntilAnEntryIsPicked)
+{
+    for (size_t p = 0; p < kChannelListForms; ++p) {
+        SCOPED_TRACE(p);
+        CRecordStripForm& f = openChannelListForm(p);
+        const StripIds& ids = f.Ids();
+        model.SetChecked(ids.inUse, true);
+        f.OnInUseClicked();
+        for (uint32_t n : {2u, 4u, 14u}) {
+            select(ids.available, n);
+            f.OnAdd();
+        }
+        f.SaveCurrent();
+
+        select(ids.available, 8);
+        select(ids.members, 4);
+        for (int n : {8, 4}) // as the channel page deletes them
+            fillFree(t->m_channels[n - 1]);
+        f.RefreshCurrent();
+        ASSERT_TRUE(model.PickLost(ids.available));
+        ASSERT_TRUE(model.PickLost(ids.members));
+        fillFree(t->m_channels[9]);
+        f.RefreshCurrent();
+        const std::vector<uint32_t> members = entryData(model, ids.members);
+        f.OnRemove();
+        EXPECT_EQ(entryData(model, ids.members), members) << "Remove took another entry";
+        f.OnAdd();
+        EXPECT_EQ(entryData(model, ids.members), members) << "Add took another entry";
+
+        select(ids.members, 2);
+        f.OnRemove();
+        ASSERT_GE(model.FindData(ids.available, 2), 0);
+        f.OnAdd();
+        EXPECT_EQ(model.FindData(ids.members, 2), -1) << "Add took an entry after Remove";
+        EXPECT_EQ(messages, (std::vector<QString>{theUf.LoadLangString(4630), theUf.LoadLangString(4610),
+                                                  theUf.LoadLangString(4610)}));
+        select(ids.available, 6);
+        f.OnAdd();
+        EXPECT_GE(model.FindData(ids.members, 6), 0);
+    }
+}
+
 // Showing and saving every record the pages show gives back the same image, default or full.
 TEST(StripFormsImage, ShowingAndSavingEveryRecordChangesNothing)
 {

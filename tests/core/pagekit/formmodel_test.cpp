@@ -65,28 +65,40 @@ TEST(FormModel, ListsSelectByDataAsTheListBoxWould)
 }
 
 // A refill keeps the entry picked by its data; one the refill no longer holds leaves nothing
-// picked and the pick lost until the list is picked from or filled again.
+// picked and the pick lost, through any refills and rules that follow, until an entry is picked.
 TEST(FormModel, APickIsKeptByDataOrLost)
 {
     CFormModel f = form();
     f.SetCurSel(kCode, 1);
-    const uint32_t picked = f.SelData(kCode);
-    f.SetEntries(kCode, {{u"w"_qs, 5}, {u"x"_qs, 10}, {u"y"_qs, 20}});
-    f.RestorePick(kCode, picked);
+    // A refill as a page's load does it: the list filled again and its first entry selected.
+    const auto refill = [&f](std::vector<FormEntry> entries) {
+        const FormPick pick = f.Pick(kCode);
+        f.SetEntries(kCode, std::move(entries));
+        f.SetCurSel(kCode, 0);
+        f.RestorePick(kCode, pick);
+    };
+    refill({{u"w"_qs, 5}, {u"x"_qs, 10}, {u"y"_qs, 20}});
     EXPECT_EQ(f.SelData(kCode), 20u);
     EXPECT_FALSE(f.PickLost(kCode));
 
+    refill({{u"w"_qs, 5}, {u"x"_qs, 10}});
+    EXPECT_EQ(f.CurSel(kCode), -1);
+    EXPECT_TRUE(f.PickLost(kCode));
+    // Another refill, even one that offers the entry again, and a rule's refill and clearing of
+    // the selection leave it lost.
+    refill({{u"w"_qs, 5}});
+    EXPECT_TRUE(f.PickLost(kCode)) << "the second refill forgot the pick went";
+    refill({{u"w"_qs, 5}, {u"y"_qs, 20}});
     f.SetEntries(kCode, {{u"w"_qs, 5}, {u"x"_qs, 10}});
-    f.RestorePick(kCode, 20);
+    f.SetCurSel(kCode, -1);
     EXPECT_EQ(f.CurSel(kCode), -1);
     EXPECT_TRUE(f.PickLost(kCode));
     f.SetCurSel(kCode, 0);
     EXPECT_FALSE(f.PickLost(kCode));
 
-    f.RestorePick(kCode, 20);
-    f.SetEntries(kCode, {{u"x"_qs, 10}});
-    EXPECT_FALSE(f.PickLost(kCode));
-    f.RestorePick(kCode, kNoSelection); // nothing was picked: nothing is lost
+    f.SetCurSel(kCode, -1);
+    refill({{u"x"_qs, 10}});
+    EXPECT_EQ(f.CurSel(kCode), 0) << "nothing was picked: the load's selection stands";
     EXPECT_FALSE(f.PickLost(kCode));
 }
 

@@ -44,7 +44,12 @@ void CLdPriCallFrm::SetUpRules()
         else
             act(DispatchAdd);
     });
-    On(IDC_REMOVE, [this] { act(DispatchRemove); });
+    On(IDC_REMOVE, [this] {
+        if (Form().PickLost(IDC_CHOSEN))
+            theUi.ShowMessage(CFormModel::kLostPickMember);
+        else
+            act(DispatchRemove);
+    });
     On(IDC_UP, [this] { act([](CFormModel& f) { DispatchMove(f, true); }); });
     On(IDC_DOWN, [this] { act([](CFormModel& f) { DispatchMove(f, false); }); });
     On(IDC_CHOSEN, [this] { DispatchButtons(Form()); });
