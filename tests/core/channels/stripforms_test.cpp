@@ -88,6 +88,20 @@ protected:
             return open<CRoamListForm>();
         }
     }
+    // The form of openChannelListForm with its first record in use, holding these channels, saved.
+    CRecordStripForm& openChannelListWith(size_t which, std::initializer_list<uint32_t> channels)
+    {
+        CRecordStripForm& f = openChannelListForm(which);
+        const StripIds& ids = f.Ids();
+        model.SetChecked(ids.inUse, true);
+        f.OnInUseClicked();
+        for (uint32_t n : channels) {
+            select(ids.available, n);
+            f.OnAdd();
+        }
+        f.SaveCurrent();
+        return f;
+    }
 
     std::unique_ptr<CMachineData> t;
     CFormModel model;
@@ -432,13 +446,8 @@ TEST_F(StripForms, AddRefusesAChannelNoLongerOffered)
 {
     for (size_t p = 0; p < kChannelListForms; ++p) {
         SCOPED_TRACE(p);
-        CRecordStripForm& f = openChannelListForm(p);
+        CRecordStripForm& f = openChannelListWith(p, {2});
         const StripIds& ids = f.Ids();
-        model.SetChecked(ids.inUse, true);
-        f.OnInUseClicked();
-        select(ids.available, 2);
-        f.OnAdd();
-        f.SaveCurrent();
         const std::vector<uint32_t> members = entryData(model, ids.members);
         ASSERT_NE(std::find(members.begin(), members.end(), 2u), members.end());
         ASSERT_GE(model.FindData(ids.available, 4), 0);
@@ -463,15 +472,8 @@ TEST_F(StripForms, RemoveTakesTheMemberPickedBeforeARefresh)
 {
     for (size_t p = 0; p < kChannelListForms; ++p) {
         SCOPED_TRACE(p);
-        CRecordStripForm& f = openChannelListForm(p);
+        CRecordStripForm& f = openChannelListWith(p, {2, 4, 6, 8});
         const StripIds& ids = f.Ids();
-        model.SetChecked(ids.inUse, true);
-        f.OnInUseClicked();
-        for (uint32_t n : {2u, 4u, 6u, 8u}) {
-            select(ids.available, n);
-            f.OnAdd();
-        }
-        f.SaveCurrent();
 
         select(ids.members, 6);
         fillFree(t->m_channels[1]); // channel 2, as the channel page deletes it
@@ -499,15 +501,8 @@ TEST_F(StripForms, ALostPickStaysLostUntilAnEntryIsPicked)
 {
     for (size_t p = 0; p < kChannelListForms; ++p) {
         SCOPED_TRACE(p);
-        CRecordStripForm& f = openChannelListForm(p);
+        CRecordStripForm& f = openChannelListWith(p, {2, 4, 14});
         const StripIds& ids = f.Ids();
-        model.SetChecked(ids.inUse, true);
-        f.OnInUseClicked();
-        for (uint32_t n : {2u, 4u, 14u}) {
-            select(ids.available, n);
-            f.OnAdd();
-        }
-        f.SaveCurrent();
 
         select(ids.available, 8);
         select(ids.members, 4);
