@@ -2,8 +2,6 @@
 
 #include "core/pdt/pdtdialmode.h"
 
-#include <algorithm>
-
 using namespace PdtDialModeIds;
 
 namespace {
@@ -54,9 +52,7 @@ void CPdtDialModeForm::SetUp()
 
 int CPdtDialModeForm::NumberLength() const
 {
-    const PDT_DIAL_MODE_INFO& d = m_image.m_pdtDialMode;
-    return std::max<int>(PdtDialMode::NumberLength(d.DialMode, PdtDialMode::ThreeDigit(m_image)),
-                         PdtDialMode::NumberText(d.DialMode, d.BaseId).size());
+    return PdtDialMode::NumberLength(m_image.m_pdtDialMode.DialMode, PdtDialMode::ThreeDigit(m_image));
 }
 
 void CPdtDialModeForm::RulesAfterLoad()

@@ -45,8 +45,7 @@ public:
     bool ModeChosen() const;
     // The list back on the stored mode (the user said No).
     void ShowStoredMode();
-    // Characters the own number edit takes: the stored mode's, never fewer than the stored number
-    // shows.
+    // Characters the own number edit takes in the stored mode.
     int NumberLength() const;
 
 private:

@@ -23,8 +23,8 @@ void CPdtDialDialModeFrm::SetUpRules()
 
 void CPdtDialDialModeFrm::RulesAfterLoad()
 {
-    // The length before the number: an edit cuts a longer text it is given, and a number shown cut
-    // would be written back so.
+    // The mode's length before the number: set after it, the edit would cut a longer number, which
+    // would be written back so (a longer stored number is shown whole).
     if (auto* edit = qobject_cast<QLineEdit*>(ControlWidget(IDC_OWN_NUMBER)))
         edit->setMaxLength(m_rules.NumberLength());
     m_rules.RulesAfterLoad();
