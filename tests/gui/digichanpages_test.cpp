@@ -745,6 +745,7 @@ TEST_F(ChannelPagesTest, EveryFilteredGridActsOnlyOnItsHighlightedRow)
         const std::vector<int> shown = page->ShownSlots();
         ClickRowNumber(page, 3);
         const int slot = page->SlotOfRow(3);
+        ASSERT_GE(slot, 0);
         numberFilter->setText(grid->GetTextMatrix(3, numberCol));
         ASSERT_TRUE(grid->HasCurrentRow());
         EXPECT_EQ(page->SlotOfRow(grid->GetRow()), slot);
