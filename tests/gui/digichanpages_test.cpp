@@ -12,10 +12,13 @@
 #include "framefixture.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/controls/gridfind.h"
 #include "gui/controls/subedit.h"
+#include "gui/controls/subspin.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
+#include "gui/pages/channels/analogeditbase.h"
 #include "gui/pages/channels/digichaneditdlg.h"
 #include "gui/pages/channels/digichaninfofrm.h"
 #include "gui/pages/channels/dualchaneditdlg.h"
@@ -25,6 +28,9 @@
 #include "pageinput.h"
 #include "shippedfiles.h"
 
+#include <gmock/gmock.h>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -32,6 +38,8 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
@@ -115,6 +123,37 @@ protected:
         for (int i = 0; i < page->CellCombo()->count(); ++i)
             out << page->CellCombo()->itemText(i);
         return out;
+    }
+    // A left press on a row's number.
+    static void ClickRowNumber(CGridPage* page, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QHeaderView* numbers = page->Grid()->verticalHeader();
+        const QPoint at(numbers->width() / 2,
+                        numbers->sectionViewportPosition(row - 1) + numbers->sectionSize(row - 1) / 2);
+        QTest::mouseClick(numbers->viewport(), Qt::LeftButton, modifiers, at);
+    }
+    // The grid rows with a highlighted cell, as "2 3 4".
+    static std::string HighlightedRows(const CFlexGrid* grid)
+    {
+        std::set<int> rows;
+        for (const QModelIndex& index : grid->selectionModel()->selectedIndexes())
+            rows.insert(index.row() + 1);
+        QStringList out;
+        for (const int row : rows)
+            out << QString::number(row);
+        return out.join(u' ').toStdString();
+    }
+    // A click on a page's button; a dialog it opens is closed at once and counted.
+    static void ClickClosingDialogs(QPushButton* button, int* dialogs)
+    {
+        QTimer::singleShot(0, button, [dialogs] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ++*dialogs;
+                w->close();
+            }
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
     CHANNEL_INFO& Ch(int number) { return m_image->m_channels[number - 1]; }
     int SlotOfList(uint8_t list, int nth)
@@ -466,21 +505,21 @@ TEST_F(ChannelPagesTest, FrameCommandsOpenThePages)
 
 // The row a user picks by its number is the row Delete removes, whichever way the focus then
 // comes into the grid (the window's title bar, another window and back, Tab, the tree item of the
-// page): the digital channels and contacts of a VR605 of sub-type 4, the windows cascaded.
+// page): the digital channels and contacts of a VR605 of sub-type 4, the windows cascaded. Row 2
+// and then Shift and row 5 leave the row pressed last current (the channel list highlights the
+// rows from 2 on, the contacts row 5 alone; row 5 stays highlighted): Delete removes that one.
 TEST_F(ChannelPagesTest, DeleteRemovesTheRowPickedByItsNumber)
 {
     Start("VR605");
     m_frame->RebuildTreeAndMenu();
     enum class Move { TitleBar, AnotherWindow, Tab, Tree };
-    const auto highlightedRows = [](const CFlexGrid* grid) {
-        std::set<int> rows;
-        for (const QModelIndex& index : grid->selectionModel()->selectedIndexes())
-            rows.insert(index.row() + 1);
-        QStringList out;
-        for (const int row : rows)
-            out << QString::number(row);
-        return out.join(u' ').toStdString();
+    struct Pick {
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> presses;
+        int current;
+        const char* highlighted;  // on the channels
+        const char* highlighted2; // on the contacts
     };
+    const Pick picks[] = {{{{4, {}}}, 4, "4", "4"}, {{{2, {}}, {5, Qt::ShiftModifier}}, 5, "2 3 4 5", "5"}};
     const auto treeItem = [this](int command) -> QTreeWidgetItem* {
         for (QTreeWidgetItemIterator it(m_frame->EditTree()); *it; ++it)
             if ((*it)->data(0, kNavCommandRole).toInt() == command)
@@ -488,64 +527,295 @@ TEST_F(ChannelPagesTest, DeleteRemovesTheRowPickedByItsNumber)
         return nullptr;
     };
     for (const int command : {32934, 32928}) {
-        for (const Move move : {Move::TitleBar, Move::AnotherWindow, Move::Tab, Move::Tree}) {
-            SCOPED_TRACE(testing::Message() << command << " move " << int(move));
-            QMdiSubWindow* window = m_frame->OnPageCommand(command);
-            ASSERT_NE(window, nullptr);
-            auto* page = qobject_cast<CGridPage*>(window->widget());
-            ASSERT_NE(page, nullptr);
-            while (page->Grid()->GetRows() < 7)
-                QTest::mouseClick(page->AddButton(), Qt::LeftButton);
-            m_frame->OnMenuCommand(CMainFrame::ID_WINDOW_CASCADE);
-            QCoreApplication::processEvents();
-            std::vector<int> kept = page->ShownSlots();
-            const int picked = page->SlotOfRow(4);
-            kept.erase(std::find(kept.begin(), kept.end(), picked));
-
-            QHeaderView* numbers = page->Grid()->verticalHeader();
-            const QPoint at(numbers->width() / 2,
-                            numbers->sectionViewportPosition(3) + numbers->sectionSize(3) / 2);
-            QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, at);
-            switch (move) {
-            case Move::TitleBar: {
-                const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-                QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() / 3, title / 2));
-                break;
-            }
-            case Move::AnotherWindow:
-                deactivate(*m_frame);
-                activate(*m_frame, page);
-                break;
-            case Move::Tab:
-                page->AddButton()->setFocus();
-                QTest::keyClick(page->AddButton(), Qt::Key_Backtab);
-                break;
-            case Move::Tree: {
-                deactivate(*m_frame);
-                QTreeWidgetItem* item = treeItem(command);
-                ASSERT_NE(item, nullptr);
-                for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-                    p->setExpanded(true);
-                QTreeWidget* tree = m_frame->EditTree();
-                tree->scrollToItem(item);
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        for (const Pick& pick : picks) {
+            for (const Move move : {Move::TitleBar, Move::AnotherWindow, Move::Tab, Move::Tree}) {
+                SCOPED_TRACE(testing::Message()
+                             << command << " pick " << pick.highlighted << " move " << int(move));
+                QMdiSubWindow* window = m_frame->OnPageCommand(command);
+                ASSERT_NE(window, nullptr);
+                auto* page = qobject_cast<CGridPage*>(window->widget());
+                ASSERT_NE(page, nullptr);
+                while (page->Grid()->GetRows() < 7)
+                    QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+                m_frame->OnMenuCommand(CMainFrame::ID_WINDOW_CASCADE);
                 QCoreApplication::processEvents();
-                break;
-            }
-            }
-            EXPECT_TRUE(page->Grid()->hasFocus()) << "the focus did not come into the grid";
-            EXPECT_EQ(page->Grid()->GetRow(), 4);
-            EXPECT_EQ(highlightedRows(page->Grid()), "4");
+                std::vector<int> kept = page->ShownSlots();
+                const int picked = page->SlotOfRow(pick.current);
+                kept.erase(std::find(kept.begin(), kept.end(), picked));
 
-            QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
-            EXPECT_FALSE(page->IsRecordUsed(picked));
-            EXPECT_EQ(page->ShownSlots(), kept);
-            EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
-            // The row that took its place is the one highlighted and current.
-            EXPECT_EQ(page->Grid()->GetRow(), 4);
-            EXPECT_EQ(highlightedRows(page->Grid()), "4");
-            m_messages.clear();
-            closeAll();
+                for (const auto& [row, modifiers] : pick.presses)
+                    ClickRowNumber(page, row, modifiers);
+                switch (move) {
+                case Move::TitleBar: {
+                    const int title =
+                        window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+                    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() / 3, title / 2));
+                    break;
+                }
+                case Move::AnotherWindow:
+                    deactivate(*m_frame);
+                    activate(*m_frame, page);
+                    break;
+                case Move::Tab:
+                    page->AddButton()->setFocus();
+                    QTest::keyClick(page->AddButton(), Qt::Key_Backtab);
+                    break;
+                case Move::Tree: {
+                    deactivate(*m_frame);
+                    QTreeWidgetItem* item = treeItem(command);
+                    ASSERT_NE(item, nullptr);
+                    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+                        p->setExpanded(true);
+                    QTreeWidget* tree = m_frame->EditTree();
+                    tree->scrollToItem(item);
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                      tree->visualItemRect(item).center());
+                    QCoreApplication::processEvents();
+                    break;
+                }
+                }
+                EXPECT_TRUE(page->Grid()->hasFocus()) << "the focus did not come into the grid";
+                EXPECT_EQ(page->Grid()->GetRow(), pick.current);
+                // A window switch may leave the current row alone highlighted.
+                EXPECT_THAT(HighlightedRows(page->Grid()),
+                            testing::AnyOf(command == 32934 ? pick.highlighted : pick.highlighted2,
+                                           std::to_string(pick.current)));
+
+                QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+                EXPECT_FALSE(page->IsRecordUsed(picked));
+                EXPECT_EQ(page->ShownSlots(), kept);
+                EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+                // The row that took its place is the one highlighted and current.
+                EXPECT_EQ(page->Grid()->GetRow(), pick.current);
+                EXPECT_EQ(HighlightedRows(page->Grid()), std::to_string(pick.current));
+                m_messages.clear();
+                closeAll();
+            }
         }
+    }
+}
+
+// The user's path through a filter on the digital channels of a VR605 of sub-type 4, with rows of
+// distinct receive frequencies: a filter that hides the picked row leaves no row current or
+// highlighted, and Delete and Edit then do nothing, also once the filter is cleared; a picked row
+// the filter keeps stays current and highlighted, and Delete removes it, the row after it taking
+// its place.
+TEST_F(ChannelPagesTest, FilterKeepsThePickedChannelOrNone)
+{
+    Start("VR605");
+    auto* page = Open<CDigiChanInfoFrm>();
+    while (page->Grid()->GetRows() < 7)
+        QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+    const double freqs[] = {411.0, 421.7, 431.0, 421.71, 421.72, 441.0};
+    std::vector<int> slots = page->ShownSlots();
+    ASSERT_EQ(slots.size(), 6u);
+    for (size_t i = 0; i < slots.size(); ++i)
+        m_image->m_channels[slots[i]].RxFreq = freqs[i];
+    closeAll();
+    page = Open<CDigiChanInfoFrm>();
+    CFlexGrid* grid = page->Grid();
+    QLineEdit* rxFilter = page->Filter()->FilterEdit(0);
+    auto* edit = page->findChild<QPushButton*>(QString::number(CChanListBase::kEditButtonId));
+    ASSERT_NE(edit, nullptr);
+    const auto rxColumn = [grid] {
+        QStringList out;
+        for (int r = 1; r < grid->GetRows(); ++r)
+            out << grid->GetTextMatrix(r, 1);
+        return out.join(u' ').toStdString();
+    };
+    const auto typeFilter = [rxFilter](const QString& text) {
+        QTest::mouseClick(rxFilter, Qt::LeftButton);
+        QTest::keyClick(rxFilter, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(rxFilter, Qt::Key_Backspace);
+        QTest::keyClicks(rxFilter, text);
+    };
+    // Delete and Edit, and Delete after the focus came into the grid: nothing changes.
+    const auto rowCommandsDoNothing = [&] {
+        const QByteArray before = Bytes();
+        QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+        int dialogs = 0;
+        ClickClosingDialogs(edit, &dialogs);
+        EXPECT_EQ(dialogs, 0);
+        grid->setFocus(Qt::TabFocusReason);
+        EXPECT_FALSE(grid->HasCurrentRow());
+        QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(HighlightedRows(grid), "");
+    };
+
+    ClickRowNumber(page, 3);
+    ASSERT_EQ(HighlightedRows(grid), "3");
+    typeFilter(u"421.7"_qs);
+    EXPECT_EQ(rxColumn(), "421.700000 421.710000 421.720000");
+    EXPECT_FALSE(grid->HasCurrentRow());
+    EXPECT_EQ(HighlightedRows(grid), "");
+    rowCommandsDoNothing();
+    typeFilter(QString());
+    EXPECT_EQ(grid->GetRows(), 7);
+    EXPECT_FALSE(grid->HasCurrentRow());
+    rowCommandsDoNothing();
+
+    // The one row a filter leaves is the picked one: Delete removes it, and then nothing more.
+    ClickRowNumber(page, 1);
+    typeFilter(u"411"_qs);
+    EXPECT_EQ(grid->GetRow(), 1);
+    EXPECT_EQ(HighlightedRows(grid), "1");
+    QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+    EXPECT_FALSE(page->IsRecordUsed(slots[0]));
+    EXPECT_EQ(grid->GetRows(), 1);
+    rowCommandsDoNothing();
+
+    // Picked before the filter and kept by it.
+    typeFilter(QString());
+    ClickRowNumber(page, 3);
+    ASSERT_EQ(page->SlotOfRow(3), slots[3]);
+    typeFilter(u"421.7"_qs);
+    EXPECT_EQ(grid->GetRow(), 2);
+    EXPECT_EQ(HighlightedRows(grid), "2");
+    QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+    EXPECT_FALSE(page->IsRecordUsed(slots[3]));
+    EXPECT_EQ(rxColumn(), "421.700000 421.720000");
+    EXPECT_EQ(grid->GetRow(), 2);
+    EXPECT_EQ(HighlightedRows(grid), "2");
+    // Cleared, the filter leaves the same channel current.
+    typeFilter(QString());
+    EXPECT_EQ(page->SlotOfRow(grid->GetRow()), slots[4]);
+    EXPECT_EQ(HighlightedRows(grid), std::to_string(grid->GetRow()));
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+}
+
+// Every grid page with a filter row: a filter that hides the row picked by its number leaves no
+// row current, and every row command (Delete, Insert, Edit) changes nothing, with the focus in the
+// grid and once the filter is cleared; a filter that keeps it keeps it current, and Delete removes
+// that record alone.
+TEST_F(ChannelPagesTest, EveryFilteredGridActsOnlyOnItsHighlightedRow)
+{
+    Start("VR625Max");
+    const char* pages[] = {"CDigiChanInfoFrm",        "CAnaChanInfoFrm",    "CTrunkChanInfoFrm",
+                           "CDualChanInfoFrm",        "CDigitalContactFrm", "C2TContactFrm",
+                           "CMdcContactFrm",          "CCallListFrm",       "CDigitalDmrStatusMsgFrm",
+                           "CDigitalQuickTextMsgFrm", "CMptContactFrm"};
+    for (const char* pageClass : pages) {
+        SCOPED_TRACE(pageClass);
+        const PageRegistration* row = FindPageRegistration(QLatin1String(pageClass));
+        ASSERT_NE(row, nullptr);
+        CGridPage* page = nullptr;
+        m_frame->OpenPage(
+            900, [&] { return page = qobject_cast<CGridPage*>(row->make(PageContext(*m_image, *row))); });
+        QCoreApplication::processEvents();
+        ASSERT_NE(page, nullptr);
+        CFlexGrid* grid = page->Grid();
+        for (int i = 0; i < 8 && grid->GetRows() < 6 && page->AddButton()->isEnabled(); ++i)
+            QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+        ASSERT_GE(grid->GetRows(), 4);
+        m_messages.clear();
+        // The hidden number column's filter: the number of row 1 hides row 3, whose number does
+        // not hold it.
+        const int numberCol = grid->GetCols() - 1;
+        QLineEdit* numberFilter = page->Filter()->FilterEdit(numberCol - 1);
+        ASSERT_NE(numberFilter, nullptr);
+        const QString first = grid->GetTextMatrix(1, numberCol);
+        ASSERT_FALSE(grid->GetTextMatrix(3, numberCol).contains(first));
+        std::vector<QPushButton*> commands{page->DeleteButton()};
+        for (const char* id : {"1006", "1472"})
+            if (auto* b = page->findChild<QPushButton*>(QLatin1String(id)); b && b->isVisible())
+                commands.push_back(b);
+        const auto commandsDoNothing = [&] {
+            const QByteArray before = Bytes();
+            int dialogs = 0;
+            for (QPushButton* b : commands)
+                ClickClosingDialogs(b, &dialogs);
+            grid->setFocus(Qt::TabFocusReason);
+            EXPECT_FALSE(grid->HasCurrentRow());
+            QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+            EXPECT_EQ(dialogs, 0);
+            EXPECT_TRUE(Bytes() == before) << "a row command changed the image";
+            EXPECT_EQ(HighlightedRows(grid), "");
+        };
+
+        ClickRowNumber(page, 3);
+        ASSERT_EQ(grid->GetRow(), 3);
+        numberFilter->setText(first);
+        EXPECT_FALSE(grid->HasCurrentRow());
+        commandsDoNothing();
+        numberFilter->clear();
+        EXPECT_FALSE(grid->HasCurrentRow());
+        commandsDoNothing();
+
+        const std::vector<int> shown = page->ShownSlots();
+        ClickRowNumber(page, 3);
+        const int slot = page->SlotOfRow(3);
+        ASSERT_GE(slot, 0);
+        numberFilter->setText(grid->GetTextMatrix(3, numberCol));
+        ASSERT_TRUE(grid->HasCurrentRow());
+        EXPECT_EQ(page->SlotOfRow(grid->GetRow()), slot);
+        EXPECT_EQ(HighlightedRows(grid), std::to_string(grid->GetRow()));
+        if (page->DeleteButton()->isVisible()) {
+            QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+            EXPECT_FALSE(page->IsRecordUsed(slot));
+            for (const int s : shown)
+                EXPECT_TRUE(s == slot || page->IsRecordUsed(s)) << s;
+        }
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+        m_messages.clear();
+        closeAll();
+    }
+}
+
+// OK in the edit dialog of every channel list makes the channel the dialog's arrows went to the
+// current row, highlighted whole.
+TEST_F(ChannelPagesTest, EditDialogLeavesTheRowItEndedOnCurrent)
+{
+    Start("VR625Max");
+    const char* pages[] = {"CAnaChanInfoFrm", "CDigiChanInfoFrm", "CTrunkChanInfoFrm", "CDualChanInfoFrm"};
+    for (const char* pageClass : pages) {
+        SCOPED_TRACE(pageClass);
+        const PageRegistration* row = FindPageRegistration(QLatin1String(pageClass));
+        ASSERT_NE(row, nullptr);
+        CChanListBase* page = nullptr;
+        m_frame->OpenPage(
+            900, [&] { return page = qobject_cast<CChanListBase*>(row->make(PageContext(*m_image, *row))); });
+        QCoreApplication::processEvents();
+        ASSERT_NE(page, nullptr);
+        for (int i = 0; i < 4 && page->Grid()->GetRows() < 5; ++i)
+            QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+        ASSERT_GE(page->Grid()->GetRows(), 4);
+        const int ended = page->SlotOfRow(3);
+        ClickRowNumber(page, 1);
+        bool stepped = false;
+        // Two steps up and OK, in the dialog's own loop where it has one.
+        const auto drive = [page, &stepped] {
+            QDialog* dlg = nullptr;
+            for (QDialog* d : page->findChildren<QDialog*>())
+                if (d->isVisible())
+                    dlg = d;
+            if (!dlg)
+                return;
+            QAbstractButton* up = dlg->findChild<QToolButton*>(u"1438"_qs);
+            if (auto* analog = qobject_cast<CAnaChanEditBase*>(dlg))
+                if (auto* spin = qobject_cast<CSubSpin*>(analog->ControlWidget(AnalogDlgId::RowSpin)))
+                    up = spin->UpButton();
+            if (!up)
+                return;
+            QTest::mouseClick(up, Qt::LeftButton);
+            QTest::mouseClick(up, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            if (auto* ok = dlg->findChild<QPushButton*>(u"1066"_qs)) {
+                stepped = true;
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }
+        };
+        QTimer::singleShot(0, page, drive);
+        QTest::mouseClick(page->findChild<QPushButton*>(QString::number(CChanListBase::kEditButtonId)),
+                          Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(stepped);
+        EXPECT_EQ(page->Grid()->GetRow(), 3);
+        EXPECT_EQ(page->SlotOfRow(page->Grid()->GetRow()), ended);
+        EXPECT_EQ(HighlightedRows(page->Grid()), "3");
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+        m_messages.clear();
+        closeAll();
     }
 }

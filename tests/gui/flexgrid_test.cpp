@@ -224,6 +224,47 @@ TEST(FlexGrid, TheHighlightedRowIsTheCurrentRow)
     EXPECT_EQ(highlighted(), "4.2");
 }
 
+// A row picked by its number puts the view's current cell on a shown column, though the grid's
+// column was one of no width (the hidden record number); a grid left without a current row keeps
+// none when the focus comes in, whatever the reason.
+TEST(FlexGrid, NoCurrentCellOnAHiddenColumnNorOneTakenByTheFocus)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* grid = new CFlexGrid(&window);
+    layout->addWidget(before);
+    layout->addWidget(grid);
+    fill(*grid, 6, 4);
+    grid->SetColWidth(3, 0);
+    window.resize(400, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    grid->SetRow(2);
+    grid->SetCol(3);
+    grid->SelectRow(4);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+
+    grid->ClearCurrent();
+    for (const Qt::FocusReason reason :
+         {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+        before->setFocus();
+        grid->setFocus(reason);
+        ASSERT_TRUE(grid->hasFocus());
+        EXPECT_FALSE(grid->HasCurrentRow()) << reason;
+        EXPECT_FALSE(grid->currentIndex().isValid()) << reason;
+        EXPECT_TRUE(grid->selectionModel()->selectedIndexes().isEmpty()) << reason;
+    }
+    // A key the user presses makes a row current, highlighted.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_TRUE(grid->HasCurrentRow());
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().front(), grid->currentIndex());
+}
+
 TEST(GridRoutines, FindFreeNumberStopsAtTheFirstEmptyCell)
 {
     struct {

@@ -88,6 +88,69 @@ TEST_F(GridFind, TypingFiltersCaseInsensitivelyAndRenumbersTheRows)
     EXPECT_TRUE(grid->GetCellFontBold());
 }
 
+// A filter refresh keeps the record the user is on current and highlighted as it was while it is
+// shown, the header row bold; hidden, no row is current or highlighted, not after the focus comes
+// into the grid nor after the filter is cleared.
+TEST_F(GridFind, TheCurrentRecordStaysCurrentWhileShown)
+{
+    CGridFind find;
+    find.AttachGrid(&page, grid, 2, kNames.size(), source);
+    find.Refresh();
+    QLineEdit before(&page);
+    before.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    const auto highlighted = [this] {
+        QStringList cells;
+        for (const QModelIndex& i : grid->selectionModel()->selectedIndexes())
+            cells << QStringLiteral("%1.%2").arg(i.row() + 1).arg(i.column() + 1);
+        cells.sort();
+        return cells.join(u' ').toStdString();
+    };
+    enum class Pick { WholeRow, Cell };
+    struct {
+        const char* name; // the record picked
+        Pick pick;
+        const char* filter;
+        int row; // its row after the filter; 0 hidden
+        const char* highlight;
+    } cases[] = {
+        {"Fab", Pick::WholeRow, "ab", 2, "2.1 2.2 2.3"},
+        {"xAbc", Pick::Cell, "ab", 1, "1.2"},
+        {"Bob", Pick::WholeRow, "ab", 0, ""},
+        {"a b", Pick::Cell, "zz", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        find.FilterEdit(0)->clear();
+        const int row = int(shown(1).indexOf(QString::fromLatin1(c.name))) + 1;
+        ASSERT_GE(row, 1);
+        if (c.pick == Pick::WholeRow) {
+            grid->SelectRow(row);
+        } else {
+            grid->SetRow(row);
+            grid->SetCol(2);
+        }
+        QTest::keyClicks(find.FilterEdit(0), QString::fromLatin1(c.filter));
+        EXPECT_EQ(grid->HasCurrentRow(), c.row > 0);
+        EXPECT_EQ(c.row > 0 ? grid->GetRow() : 0, c.row);
+        EXPECT_EQ(c.row > 0 ? grid->GetTextMatrix(grid->GetRow(), 1) : QString(),
+                  c.row > 0 ? QString::fromLatin1(c.name) : QString());
+        EXPECT_EQ(highlighted(), c.highlight);
+        for (int col = 0; col < grid->GetCols(); ++col)
+            EXPECT_TRUE(grid->GetCellFontBoldAt(0, col)) << col;
+        before.setFocus();
+        grid->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(grid->HasCurrentRow(), c.row > 0);
+        EXPECT_EQ(highlighted(), c.highlight);
+    }
+    // The pick a filter hid stays lost when the filter is cleared.
+    find.FilterEdit(0)->clear();
+    EXPECT_EQ(shown(1).size(), 4);
+    EXPECT_FALSE(grid->HasCurrentRow());
+    EXPECT_EQ(highlighted(), "");
+}
+
 TEST_F(GridFind, InPlaceFilterRemovesRowsThatDoNotMatch)
 {
     CGridFind find;

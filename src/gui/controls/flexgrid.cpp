@@ -346,7 +346,13 @@ void CFlexGrid::syncCurrent(bool select)
         return;
     const QScopedValueRollback<bool> syncing(m_syncing, true);
     const bool numberColumn = m_col < m_fixedCols;
-    const int col = !numberColumn ? m_col - m_fixedCols : std::max(currentIndex().column(), 0);
+    int col = m_col - m_fixedCols;
+    if (numberColumn) {
+        // The index stays off the columns of no width: a cell there shows no highlight.
+        col = currentIndex().column();
+        for (int c = 0; !isShownColumn(col) && c < m_model->columnCount(); ++c)
+            col = c;
+    }
     const QModelIndex idx = m_model->index(m_row - m_fixedRows, col);
     if (!select && idx.isValid() && idx == currentIndex())
         return;
@@ -360,6 +366,12 @@ void CFlexGrid::syncCurrent(bool select)
     }
 }
 
+bool CFlexGrid::isShownColumn(int viewColumn) const
+{
+    return viewColumn >= 0 && viewColumn < m_model->columnCount() && !isColumnHidden(viewColumn) &&
+           columnWidth(viewColumn) > 0;
+}
+
 void CFlexGrid::adoptCurrent(const QModelIndex& current)
 {
     m_row = current.row() + m_fixedRows;
@@ -369,7 +381,7 @@ void CFlexGrid::adoptCurrent(const QModelIndex& current)
 void CFlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_syncing || !current.isValid())
+    if (m_syncing || m_focusing || !current.isValid())
         return;
     adoptCurrent(current);
     Q_EMIT EnterCell();
@@ -420,6 +432,21 @@ void CFlexGrid::SetCurrent(const Current& current)
     SetColSel(current.colSel);
 }
 
+void CFlexGrid::ClearCurrent()
+{
+    m_row = m_fixedRows - 1;
+    m_colSel = m_col;
+    syncCurrent();
+}
+
+int CFlexGrid::FindRow(int col, const QString& text) const
+{
+    for (int r = m_fixedRows; r < GetRows(); ++r)
+        if (const GridCell* c = m_model->cell(r, col); c && c->text == text)
+            return r;
+    return -1;
+}
+
 void CFlexGrid::SelectRow(int row, bool atTop)
 {
     if (row < m_fixedRows || row >= GetRows())
@@ -468,13 +495,23 @@ void CFlexGrid::SetCellBackColorAt(int row, int col, const QColor& colour)
 
 bool CFlexGrid::GetCellFontBold() const
 {
-    const GridCell* c = m_model->cell(m_row, m_col);
+    return GetCellFontBoldAt(m_row, m_col);
+}
+
+bool CFlexGrid::GetCellFontBoldAt(int row, int col) const
+{
+    const GridCell* c = m_model->cell(row, col);
     return c && c->bold;
 }
 
 void CFlexGrid::SetCellFontBold(bool bold)
 {
-    m_model->set(m_row, m_col, &GridCell::bold, bold);
+    SetCellFontBoldAt(m_row, m_col, bold);
+}
+
+void CFlexGrid::SetCellFontBoldAt(int row, int col, bool bold)
+{
+    m_model->set(row, col, &GridCell::bold, bold);
 }
 
 QRect CFlexGrid::GetCellRect() const
@@ -664,6 +701,19 @@ void CFlexGrid::keyPressEvent(QKeyEvent* event)
 {
     Q_EMIT KeyDown(event->key(), event->modifiers());
     QTableView::keyPressEvent(event);
+}
+
+void CFlexGrid::focusInEvent(QFocusEvent* event)
+{
+    // The view makes its first cell current when it takes the focus without a current one: a
+    // grid without a current row keeps none, so no command acts on a row nobody picked.
+    const bool none = !HasCurrentRow();
+    {
+        const QScopedValueRollback<bool> focusing(m_focusing, none);
+        QTableView::focusInEvent(event);
+    }
+    if (none && currentIndex().isValid())
+        syncCurrent();
 }
 
 void CFlexGrid::trackMouse(const QPoint& pos)

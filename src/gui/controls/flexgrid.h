@@ -52,6 +52,12 @@ public:
     };
     Current GetCurrent() const { return {m_row, m_col, m_colSel}; }
     void SetCurrent(const Current& current);
+    // No data row current: the commands that act on the current row find none, nothing is
+    // highlighted, and the focus coming into the grid does not make a cell current of its own.
+    void ClearCurrent();
+    bool HasCurrentRow() const { return m_row >= m_fixedRows && m_row < GetRows(); }
+    // The data row whose column holds that text; -1 for none.
+    int FindRow(int col, const QString& text) const;
     // Makes a data row current from its first cell and selects it whole; atTop also scrolls it to
     // the top. A fixed row or one past the end changes nothing.
     void SelectRow(int row, bool atTop = false);
@@ -68,6 +74,9 @@ public:
     void SetCellPictureAt(int row, int col, const QIcon& picture);
     bool GetCellFontBold() const;
     void SetCellFontBold(bool bold);
+    // A cell's bold flag without making it current.
+    bool GetCellFontBoldAt(int row, int col) const;
+    void SetCellFontBoldAt(int row, int col, bool bold);
     // The current cell's rectangle in the grid's own coordinates.
     QRect GetCellRect() const;
     int GetCellLeft() const { return GetCellRect().left(); }
@@ -115,6 +124,7 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -131,6 +141,7 @@ private:
     void syncCurrent(bool select = true);
     // The view's current index as the current cell.
     void adoptCurrent(const QModelIndex& current);
+    bool isShownColumn(int viewColumn) const;
     void updateHeaders();
     void trackMouse(const QPoint& pos);
 
@@ -146,4 +157,5 @@ private:
     int m_mouseCol = -1;
     bool m_redraw = true;
     bool m_syncing = false;
+    bool m_focusing = false; // the view is taking the focus
 };

@@ -186,10 +186,14 @@ void CGridFind::ApplyGridFilter()
             kept.push_back(std::move(texts));
     }
 
+    // The record the user is on stays current where it is still shown, with the cells it had
+    // highlighted; hidden, no row is current.
+    const int numberCol = cols - 1;
+    const CFlexGrid::Current current = m_grid->GetCurrent();
+    const QString currentRecord =
+        m_grid->HasCurrentRow() ? m_grid->GetTextMatrix(current.row, numberCol) : QString();
     const bool redraw = m_grid->GetRedraw();
     m_grid->SetRedraw(false);
-    const int row = m_grid->GetRow();
-    const int col = m_grid->GetCol();
     m_grid->SetRows(1 + int(kept.size()));
     for (int i = 0; i < int(kept.size()); ++i) {
         const int gridRow = i + 1;
@@ -202,13 +206,14 @@ void CGridFind::ApplyGridFilter()
         m_grid->SetTopRow(1);
     const QColor face = m_grid->palette().color(QPalette::Button);
     for (int c = 0; c < cols; ++c) {
-        m_grid->SetRow(0);
-        m_grid->SetCol(c);
-        m_grid->SetCellBackColor(face);
-        m_grid->SetCellFontBold(true);
+        m_grid->SetCellBackColorAt(0, c, face);
+        m_grid->SetCellFontBoldAt(0, c, true);
     }
-    m_grid->SetRow(std::min(row, m_grid->GetRows() - 1));
-    m_grid->SetCol(col);
+    const int row = currentRecord.isEmpty() ? -1 : m_grid->FindRow(numberCol, currentRecord);
+    if (row > 0)
+        m_grid->SetCurrent({row, current.col, current.colSel});
+    else
+        m_grid->ClearCurrent();
     m_grid->SetRedraw(redraw);
 }
 

@@ -232,9 +232,28 @@ void CGridPage::SetRecordCount(int count)
     m_add->setEnabled(m_count < SlotCount());
 }
 
+int CGridPage::RowOfSlot(int slot) const
+{
+    return slot < 0 ? -1 : m_grid->FindRow(NumberColumn(), QString::number(slot + 1));
+}
+
+void CGridPage::KeepCurrentRecord(int slot, const CFlexGrid::Current& current)
+{
+    if (const int row = RowOfSlot(slot); row > 0) {
+        if (row != m_grid->GetRow())
+            m_grid->SetCurrent({row, current.col, current.colSel});
+    } else {
+        m_grid->ClearCurrent();
+    }
+}
+
 void CGridPage::ReloadGrid()
 {
     HideEditors();
+    // Filtered rows are numbered as shown: the record the user is on is what stays current.
+    const bool filtered = FilterActive();
+    const CFlexGrid::Current current = m_grid->GetCurrent();
+    const int currentSlot = filtered ? SlotOfRow(current.row) : -1;
     const std::vector<int> slots = m_records->RowSlots();
     m_count = int(slots.size());
     m_grid->SetRedraw(false);
@@ -246,7 +265,8 @@ void CGridPage::ReloadGrid()
         for (int c = 0; c < m_grid->GetCols(); ++c)
             m_grid->SetCellBackColorAt(0, c, m_grid->palette().color(QPalette::Button));
     m_grid->SetRedraw(true);
-    if (FilterActive()) {
+    if (filtered) {
+        KeepCurrentRecord(currentSlot, current);
         m_filter->Refresh();
         ApplyAllCellColours();
     }
@@ -465,6 +485,11 @@ void CGridPage::Reload()
 
 void CGridPage::ReloadKeepingRow()
 {
+    // A filter shows other rows as the records change: the record stays current, not the row.
+    if (FilterActive()) {
+        ReloadGrid();
+        return;
+    }
     const CFlexGrid::Current current = m_grid->GetCurrent();
     ReloadGrid();
     m_grid->SetCurrent(current);
@@ -569,9 +594,12 @@ void CGridPage::OnInsert()
     if (!CommitEditor())
         return;
     HideEditors();
-    // The place among all rows in order, whatever the filter shows.
+    // The place among all rows in order, whatever the filter shows; with records but no row
+    // current (a filter hid it) there is none.
     const int row = m_grid->GetRow();
     const int at = row >= 1 && row < m_grid->GetRows() ? SlotOfRow(row) : -1;
+    if (at < 0 && m_count > 0)
+        return;
     const std::vector<int> rows = m_records->RowSlots();
     const auto it = std::find(rows.begin(), rows.end(), at);
     const int slot = InsertRecord(int(it - rows.begin()) + 1);
@@ -603,9 +631,13 @@ void CGridPage::OnFilterChange()
 {
     HideEditors();
     if (!FilterActive()) {
-        // No filter: the rows go back to slot order, and so does the order list.
+        // No filter: the rows go back to slot order, and so does the order list; the record
+        // current in the filtered rows stays current.
+        const CFlexGrid::Current current = m_grid->GetCurrent();
+        const int slot = SlotOfRow(current.row);
         m_records->Renumber();
         ReloadGrid();
+        KeepCurrentRecord(slot, current);
     }
     ApplyAllCellColours();
 }

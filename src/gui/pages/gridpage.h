@@ -14,6 +14,7 @@
 #include "core/exchange/tablesheets.h"
 #include "core/pagekit/recordsource.h"
 #include "gui/controls/celleditor.h"
+#include "gui/controls/flexgrid.h"
 #include "gui/pages/pageregistry.h"
 #include "gui/pages/pageview.h"
 
@@ -111,6 +112,8 @@ public:
     bool IsRecordUsed(int slot) const { return m_records->InUse(slot); }
     // The record slot a row shows; -1 for none.
     int SlotOfRow(int row) const;
+    // The row that shows a record slot; -1 for none.
+    int RowOfSlot(int slot) const;
     // The slots the rows show, top to bottom.
     std::vector<int> ShownSlots() const;
     // The cell under the open editor (the last one opened); (0, 0) when none was opened.
@@ -199,6 +202,10 @@ protected:
     // The rows built again from the table, the user staying on the row they were on, highlighted
     // as it was (a row picked by its number stays picked whole).
     void ReloadKeepingRow();
+    // The record in that slot current again where it is shown now, with the cells it had
+    // highlighted (current: the grid's current cell before the rows were built again); no row is
+    // current when it is not shown.
+    void KeepCurrentRecord(int slot, const CFlexGrid::Current& current);
     // Makes the record's row current, shown at the top and selected whole.
     void SelectRecordRow(int slot);
     // A left press on a row's number, the open editor committed: the row made current and selected

@@ -318,12 +318,12 @@ void CAnaChanInfoFrm::ShowPastedRows(const std::vector<int>& numbers)
         AppendChannelRow(number - 1);
 }
 
-bool CAnaChanInfoFrm::RunEditDialog(int slot, int row)
+std::optional<int> CAnaChanInfoFrm::RunEditDialog(int slot, int row)
 {
     m_current = {slot, row};
     OpenEditorDialog(TrainRow(slot));
-    // The dialog goes on beside the page; its end selects the row again.
-    return false;
+    // The dialog goes on beside the page; its end selects the row it ended on.
+    return std::nullopt;
 }
 
 void CAnaChanInfoFrm::OpenEditorDialog(bool train)

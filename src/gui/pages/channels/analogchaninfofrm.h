@@ -36,7 +36,7 @@ protected:
     bool HasCancel() const override { return false; }
     bool event(QEvent* event) override;
     int EditColumnIndex() const override { return ColumnOf(AnalogColumn::Edit); }
-    bool RunEditDialog(int slot, int row) override;
+    std::optional<int> RunEditDialog(int slot, int row) override;
     bool EditDialogOpen() const override { return m_editor != nullptr; }
     void ShowPastedRows(const std::vector<int>& numbers) override;
 

@@ -249,21 +249,23 @@ void CChanListBase::OnEdit()
 {
     if (Grid()->GetRows() <= 1 || EditDialogOpen())
         return;
-    int row = Grid()->GetRow();
-    int slot = SlotOfRow(row);
-    if (row < 1 || slot < 0) {
-        row = 1;
-        slot = SlotOfRow(1);
-    }
+    // The channel of the row the user is on; none when a filter hid it.
+    const int row = Grid()->GetRow();
+    const int slot = SlotOfRow(row);
     if (slot < 0 || !CommitEditor())
         return;
     HideEditors();
     // A dialog that ran to its end stored every channel it stepped through: the rows are drawn
-    // again.
-    if (!RunEditDialog(slot, row))
+    // again, and the channel it ended on is the current one.
+    const std::optional<int> ended = RunEditDialog(slot, row);
+    if (!ended)
         return;
     ReloadGrid();
-    Grid()->SelectRow(std::min(row, Grid()->GetRows() - 1));
+    const int endRow = RowOfSlot(*ended);
+    if (endRow > 0)
+        Grid()->SelectRow(endRow);
+    else
+        Grid()->ClearCurrent();
 }
 
 void CChanListBase::SetDigiChoices(GridColumn& c, DigiGridRules* rules, int col,

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -73,9 +74,10 @@ protected:
     const ChannelKindRules& KindRules() const { return m_rules; }
     // The grid column of ">>".
     virtual int EditColumnIndex() const { return kEditColumn; }
-    // The page's edit dialog for the channel in slot at row. True when it ran to its end, so the
-    // rows are drawn again now; a page whose dialog goes on after this returns false.
-    virtual bool RunEditDialog(int /*slot*/, int /*row*/) { return false; }
+    // The page's edit dialog for the channel in slot at row. When it ran to its end: the slot of
+    // the channel it ended on, and the rows are drawn again now; a page whose dialog goes on
+    // after this returns none.
+    virtual std::optional<int> RunEditDialog(int /*slot*/, int /*row*/) { return std::nullopt; }
     // Whether the page's edit dialog is open (no second one opens).
     virtual bool EditDialogOpen() const { return false; }
     // The channels a paste made, shown: the grid is built again unless the page adds their rows.

@@ -59,10 +59,9 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
 
 CDigiChanInfoFrm::~CDigiChanInfoFrm() = default;
 
-bool CDigiChanInfoFrm::RunEditDialog(int slot, int row)
+std::optional<int> CDigiChanInfoFrm::RunEditDialog(int /*slot*/, int row)
 {
     CDigiChanEditDlg dlg(Data(), Table(), RowNumbers(), row, this);
-    (void)slot;
     dlg.exec();
-    return true;
+    return dlg.Slot();
 }

@@ -16,7 +16,7 @@ public:
     ~CDigiChanInfoFrm() override;
 
 protected:
-    bool RunEditDialog(int slot, int row) override;
+    std::optional<int> RunEditDialog(int slot, int row) override;
 
 private:
     std::unique_ptr<DigiGridRules> m_grid;

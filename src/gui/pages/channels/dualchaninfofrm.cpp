@@ -63,10 +63,9 @@ CDualChanInfoFrm::CDualChanInfoFrm(const PageContext& context) : CChanListBase(c
     SetColumns(std::move(columns));
 }
 
-bool CDualChanInfoFrm::RunEditDialog(int slot, int row)
+std::optional<int> CDualChanInfoFrm::RunEditDialog(int /*slot*/, int row)
 {
-    (void)slot;
     CDualChanEditDlg dlg(Data(), RowNumbers(), row, this);
     dlg.exec();
-    return true;
+    return dlg.Slot();
 }

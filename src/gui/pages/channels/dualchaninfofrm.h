@@ -12,5 +12,5 @@ public:
 
 protected:
     bool TakesPartInCommit() const override { return false; }
-    bool RunEditDialog(int slot, int row) override;
+    std::optional<int> RunEditDialog(int slot, int row) override;
 };

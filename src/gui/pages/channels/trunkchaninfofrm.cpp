@@ -93,10 +93,9 @@ bool CTrunkChanInfoFrm::MayDelete(int slot)
     return false;
 }
 
-bool CTrunkChanInfoFrm::RunEditDialog(int slot, int row)
+std::optional<int> CTrunkChanInfoFrm::RunEditDialog(int /*slot*/, int row)
 {
-    (void)slot;
     CTrunkChanEditDlg dlg(Data(), RowNumbers(), row, this);
     dlg.exec();
-    return true;
+    return dlg.Slot();
 }

@@ -18,7 +18,7 @@ protected:
     bool TakesPartInCommit() const override { return false; }
     void OnInitialUpdate() override;
     bool MayDelete(int slot) override;
-    bool RunEditDialog(int slot, int row) override;
+    std::optional<int> RunEditDialog(int slot, int row) override;
 
 private:
     std::unique_ptr<DigiGridRules> m_grid;
