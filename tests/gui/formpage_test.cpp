@@ -204,6 +204,50 @@ TEST_F(FormKit, AStoredTextLongerThanItsEditTakesIsShownAndKeptWhole)
     }
 }
 
+// The limit raised for a stored text lasts while the edit holds it or what is left of it as the
+// user takes characters out; a text typed anew keeps to the page's limit, and a key that would take
+// the text past it is refused as in a full edit.
+TEST_F(FormKit, ATextTypedAnewKeepsToThePageLimit)
+{
+    MirrorPage page;
+    page.InitialUpdate();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    for (int id : {kEdit, kCombo}) {
+        SCOPED_TRACE(id);
+        QLineEdit* edit = typingLine(page, id);
+        ASSERT_NE(edit, nullptr);
+        const auto load = [&](const QString& text) {
+            const CFormModel::LoadScope loading(page.Form());
+            page.Form().SetText(id, text);
+        };
+        edit->setMaxLength(8);
+        load(u"ABCDEFGHIJKL"_qs);
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        edit->home(false);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        EXPECT_EQ(page.Form().Text(id).toStdString(), "BCDEFGHIJK");
+        QTest::keyClick(edit, Qt::Key_X);
+        EXPECT_EQ(edit->text().toStdString(), "BCDEFGHIJK");
+        EXPECT_EQ(page.Form().Text(id).toStdString(), "BCDEFGHIJK");
+
+        edit->selectAll();
+        QTest::keyClicks(edit, u"NEWTEXT123456"_qs);
+        EXPECT_EQ(edit->text().toStdString(), "NEWTEXT1");
+        EXPECT_EQ(page.Form().Text(id).toStdString(), "NEWTEXT1");
+
+        // Shown whole again when loaded again; a shorter stored text brings the page's limit back.
+        load(u"ABCDEFGHIJKL"_qs);
+        EXPECT_EQ(edit->text().toStdString(), "ABCDEFGHIJKL");
+        load(u"AB"_qs);
+        edit->end(false);
+        QTest::keyClicks(edit, u"CDEFGHIJ"_qs);
+        EXPECT_EQ(page.Form().Text(id).toStdString(), "ABCDEFGH");
+    }
+}
+
 // Help opens the page's topic; OK and Cancel close the page, Enter in a field presses nothing.
 TEST_F(FormKit, SharedButtons)
 {

@@ -291,6 +291,33 @@ TEST_F(PdtDialPages, StoredNumberLongerThanItsModeIsShownWhole)
         }
 }
 
+// The length raised for a longer stored number holds no number typed anew: it keeps to its mode's
+// length, the one the page's mode takes now (MPT 1343 chosen: ten digits).
+TEST_F(PdtDialPages, ANumberTypedAnewKeepsToItsModesLength)
+{
+    m_image->m_pdtDialMode.BaseId = 2002001200u;
+    auto* page = open<CPdtDialDialModeFrm>(kDialMode);
+    ASSERT_NE(page, nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(IDC_OWN_NUMBER));
+    type(page, IDC_OWN_NUMBER, u"8004254912"_qs);
+    EXPECT_EQ(edit->text().toStdString(), "80042549");
+    page->ControlWidget(IDC_PREFIX1)->setFocus();
+    EXPECT_EQ(m_image->m_pdtDialMode.BaseId, 80042549u);
+    closeAll();
+
+    m_image->m_pdtDialMode.BaseId = 2002001200u;
+    page = open<CPdtDialDialModeFrm>(kDialMode);
+    ASSERT_NE(page, nullptr);
+    auto* combo = qobject_cast<QComboBox*>(page->ControlWidget(IDC_MODE));
+    choose(combo, combo->findText(u"MPT 1343"_qs));
+    ASSERT_EQ(m_image->m_pdtDialMode.DialMode, 2);
+    edit = qobject_cast<QLineEdit*>(page->ControlWidget(IDC_OWN_NUMBER));
+    type(page, IDC_OWN_NUMBER, u"21020013009"_qs);
+    EXPECT_EQ(edit->text().toStdString(), "2102001300");
+    page->ControlWidget(IDC_PREFIX1)->setFocus();
+    EXPECT_EQ(m_image->m_pdtDialMode.BaseId, 2102001300u);
+}
+
 // Changing the fleet size with the pages of every reset table open: each is closed, writing back
 // its last edit, before its table is reset, so nothing of the old tables comes back.
 TEST_F(PdtDialPages, FleetSizeChangeClosesThePagesFirst)
