@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kGroup = 1900, kCheck = 1001, kList = 1002, kListLabel = 1003, kEdit = 1004, kEditLabel = 1005,
-              kSpin = 1006, kRadioA = 1007, kRadioB = 1008;
+              kSpin = 1006, kRadioA = 1007, kRadioB = 1008, kCombo = 1009, kComboLabel = 1010;
 
 class MirrorPage : public CFormPage {
     Q_OBJECT
@@ -38,6 +38,11 @@ protected:
             {.kind = FormItemKind::Edit, .id = kEdit, .text = 16, .label = kEditLabel, .spin = kSpin},
             {.kind = FormItemKind::Radio, .id = kRadioA, .literal = "A"},
             {.kind = FormItemKind::Radio, .id = kRadioB, .literal = "B"},
+            {.kind = FormItemKind::List,
+             .id = kCombo,
+             .label = kComboLabel,
+             .maxLength = 3,
+             .editable = true},
         };
         for (const FormItem& b : StandardPageButtons())
             items.push_back(b);
@@ -85,6 +90,14 @@ protected:
 template <class W> W* control(QWidget& page, int id)
 {
     return page.findChild<W*>(QString::number(id));
+}
+
+// The line an edit or an editable list is typed into.
+QLineEdit* typingLine(QWidget& page, int id)
+{
+    if (auto* combo = control<QComboBox>(page, id))
+        return combo->lineEdit();
+    return control<QLineEdit>(page, id);
 }
 
 // On the box, not past the end of its caption.
@@ -158,27 +171,81 @@ TEST_F(FormKit, WidgetsMirrorTheModelBothWays)
     EXPECT_EQ(page.changed, (std::vector<int>{kList, kRadioA, kEdit}));
 }
 
-// A stored text longer than its edit takes (a limit a rule set for another mode, a file edited by
-// hand) is shown whole, and the focus passing through leaves it as stored.
+// A stored text longer than its edit or editable list takes (a limit a rule set for another mode, a
+// file edited by hand) is shown whole, and the focus passing through leaves it as stored.
 TEST_F(FormKit, AStoredTextLongerThanItsEditTakesIsShownAndKeptWhole)
 {
     MirrorPage page;
     page.InitialUpdate();
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-    auto* edit = control<QLineEdit>(page, kEdit);
     auto* check = control<QCheckBox>(page, kCheck);
-    ASSERT_TRUE(edit && check);
-    {
-        const CFormModel::LoadScope loading(page.Form());
-        edit->setMaxLength(2);
-        page.Form().SetText(kEdit, u"12.5"_qs);
+    ASSERT_NE(check, nullptr);
+    const struct {
+        int id;
+        int limit;
+        QString stored;
+    } cases[] = {{kEdit, 2, u"12.5"_qs}, {kCombo, 3, u"1747"_qs}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QLineEdit* edit = typingLine(page, c.id);
+        ASSERT_NE(edit, nullptr);
+        {
+            const CFormModel::LoadScope loading(page.Form());
+            edit->setMaxLength(c.limit);
+            page.Form().SetText(c.id, c.stored);
+        }
+        EXPECT_EQ(edit->text().toStdString(), c.stored.toStdString());
+        edit->setFocus();
+        check->setFocus();
+        EXPECT_EQ(edit->text().toStdString(), c.stored.toStdString());
+        EXPECT_EQ(page.Form().Text(c.id).toStdString(), c.stored.toStdString());
+        EXPECT_FALSE(page.Form().IsEdited(c.id));
     }
-    EXPECT_EQ(edit->text(), u"12.5"_qs);
-    edit->setFocus();
-    check->setFocus();
-    EXPECT_EQ(page.Form().Text(kEdit), u"12.5"_qs);
-    EXPECT_FALSE(page.Form().IsEdited(kEdit));
+}
+
+// The limit raised for a stored text lasts while the edit holds it or what is left of it as the
+// user takes characters out; a text typed anew keeps to the page's limit, and a key that would take
+// the text past it is refused as in a full edit.
+TEST_F(FormKit, ATextTypedAnewKeepsToThePageLimit)
+{
+    MirrorPage page;
+    page.InitialUpdate();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    for (int id : {kEdit, kCombo}) {
+        SCOPED_TRACE(id);
+        QLineEdit* edit = typingLine(page, id);
+        ASSERT_NE(edit, nullptr);
+        const auto load = [&](const QString& text) {
+            const CFormModel::LoadScope loading(page.Form());
+            page.Form().SetText(id, text);
+        };
+        edit->setMaxLength(8);
+        load(u"ABCDEFGHIJKL"_qs);
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        edit->home(false);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        EXPECT_EQ(page.Form().Text(id).toStdString(), "BCDEFGHIJK");
+        QTest::keyClick(edit, Qt::Key_X);
+        EXPECT_EQ(edit->text().toStdString(), "BCDEFGHIJK");
+        EXPECT_EQ(page.Form().Text(id).toStdString(), "BCDEFGHIJK");
+
+        edit->selectAll();
+        QTest::keyClicks(edit, u"NEWTEXT123456"_qs);
+        EXPECT_EQ(edit->text().toStdString(), "NEWTEXT1");
+        EXPECT_EQ(page.Form().Text(id).toStdString(), "NEWTEXT1");
+
+        // Shown whole again when loaded again; a shorter stored text brings the page's limit back.
+        load(u"ABCDEFGHIJKL"_qs);
+        EXPECT_EQ(edit->text().toStdString(), "ABCDEFGHIJKL");
+        load(u"AB"_qs);
+        edit->end(false);
+        QTest::keyClicks(edit, u"CDEFGHIJ"_qs);
+        EXPECT_EQ(page.Form().Text(id).toStdString(), "ABCDEFGH");
+    }
 }
 
 // Help opens the page's topic; OK and Cancel close the page, Enter in a field presses nothing.

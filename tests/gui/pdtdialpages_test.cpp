@@ -262,6 +262,62 @@ TEST_F(PdtDialPages, NewModeShowsItsNumberWhole)
     }
 }
 
+// A stored own number longer than its mode takes (written in another mode, a file edited by hand)
+// is shown whole: the focus passing through the edit and Close leave the image as it was.
+TEST_F(PdtDialPages, StoredNumberLongerThanItsModeIsShownWhole)
+{
+    for (int subType : {0x12, 0x18, 0x32})
+        for (uint8_t mode : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("sub-type 0x%1 mode %2").arg(subType, 0, 16).arg(mode).toStdString());
+            openOn(subType, false);
+            m_image->m_pdtDialMode.DialMode = mode;
+            m_image->m_pdtDialMode.BaseId = 2002001200u;
+            const QByteArray before = bytes();
+            g_bModified = 0;
+            auto* page = open<CPdtDialDialModeFrm>(kDialMode);
+            ASSERT_NE(page, nullptr);
+            auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(IDC_OWN_NUMBER));
+            EXPECT_EQ(edit->text().toStdString(), "2002001200");
+            edit->setFocus();
+            ASSERT_TRUE(edit->hasFocus());
+            page->ControlWidget(IDC_MODE)->setFocus();
+            EXPECT_EQ(edit->text().toStdString(), "2002001200");
+            EXPECT_TRUE(bytes() == before);
+            edit->setFocus();
+            click(page, IDC_CLOSE);
+            settle();
+            EXPECT_TRUE(bytes() == before);
+            EXPECT_EQ(g_bModified, 0);
+        }
+}
+
+// The length raised for a longer stored number holds no number typed anew: it keeps to its mode's
+// length, the one the page's mode takes now (MPT 1343 chosen: ten digits).
+TEST_F(PdtDialPages, ANumberTypedAnewKeepsToItsModesLength)
+{
+    m_image->m_pdtDialMode.BaseId = 2002001200u;
+    auto* page = open<CPdtDialDialModeFrm>(kDialMode);
+    ASSERT_NE(page, nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(IDC_OWN_NUMBER));
+    type(page, IDC_OWN_NUMBER, u"8004254912"_qs);
+    EXPECT_EQ(edit->text().toStdString(), "80042549");
+    page->ControlWidget(IDC_PREFIX1)->setFocus();
+    EXPECT_EQ(m_image->m_pdtDialMode.BaseId, 80042549u);
+    closeAll();
+
+    m_image->m_pdtDialMode.BaseId = 2002001200u;
+    page = open<CPdtDialDialModeFrm>(kDialMode);
+    ASSERT_NE(page, nullptr);
+    auto* combo = qobject_cast<QComboBox*>(page->ControlWidget(IDC_MODE));
+    choose(combo, combo->findText(u"MPT 1343"_qs));
+    ASSERT_EQ(m_image->m_pdtDialMode.DialMode, 2);
+    edit = qobject_cast<QLineEdit*>(page->ControlWidget(IDC_OWN_NUMBER));
+    type(page, IDC_OWN_NUMBER, u"21020013009"_qs);
+    EXPECT_EQ(edit->text().toStdString(), "2102001300");
+    page->ControlWidget(IDC_PREFIX1)->setFocus();
+    EXPECT_EQ(m_image->m_pdtDialMode.BaseId, 2102001300u);
+}
+
 // Changing the fleet size with the pages of every reset table open: each is closed, writing back
 // its last edit, before its table is reset, so nothing of the old tables comes back.
 TEST_F(PdtDialPages, FleetSizeChangeClosesThePagesFirst)

@@ -130,8 +130,7 @@ TEST_F(RadioPages, PreviewStopsOnATabChangeAndWhenThePageGoesWithoutWriteBack)
     click(page, Play);
     EXPECT_TRUE(page->PreviewRunning());
     EXPECT_FALSE(page->Form().IsEnabled(Play));
-    QTest::qWait(50);
-    EXPECT_GE(m_log.tones, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_log.tones >= 1; }, 5000));
     page->Tabs()->SetActiveTab(1);
     EXPECT_FALSE(page->PreviewRunning());
     EXPECT_EQ(m_image->m_alert.TemplateA[0], 0); // stored: continuous

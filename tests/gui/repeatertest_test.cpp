@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +28,24 @@ const char16_t kDocument[] =
     u"[SECTION_CHN1]\r\nchn_name=Ana\r\ntype=2\r\nsend_freq=421375000\r\nrecv_freq=411375000\r\n"
     u"css_type_rx=1\r\nctcss_freq_rx=885\r\ncss_type_tx=2\r\ncdcss_code_tx=19\r\nsql=1\r\n"
     u"[SECTION_CHN2]\r\nchn_name=Mix\r\ntype=3\r\nsend_freq=420375000\r\nrecv_freq=410375000\r\n";
+
+// The dialog's socket, counting what it sent, so a test can wait until the simulator has taken it.
+class CountingSock : public BaseSock {
+public:
+    int Send(const char* data, int length) override
+    {
+        const int n = BaseSock::Send(data, length);
+        if (n > 0)
+            m_sent += n;
+        return n;
+    }
+    long long Sent() const { return m_sent; }
+    // A new connection: the simulator counts afresh.
+    void RestartCount() { m_sent = 0; }
+
+private:
+    std::atomic<long long> m_sent{0};
+};
 
 class RepeaterTestDlg : public RepeaterTextsTest {
 protected:
@@ -39,6 +58,7 @@ protected:
         m_sim->setDocument(kDocument);
         m_sim->setReportIntervalMs(100);
         ASSERT_TRUE(m_sock.Create(false));
+        m_sock.RestartCount();
         ASSERT_TRUE(m_sock.Connect(QStringLiteral("127.0.0.1"), m_sim->port(), 2000));
         m_sock.DrainInput();
     }
@@ -67,11 +87,14 @@ protected:
                 found.push_back(line);
         return found;
     }
-    // The worker has sent everything and the simulator has read it.
+    // The simulator has taken in everything sent.
+    bool taken() { return m_sim->bytesTaken() == m_sock.Sent(); }
+    // The worker has sent everything (its answers handled) and the simulator has taken it in.
     void sync()
     {
         m_dlg->WaitIdle();
-        QTest::qWait(80);
+        EXPECT_TRUE(waitFor([&] { return m_dlg->WaitIdle(0) && taken(); }))
+            << m_sim->bytesTaken() << " of " << m_sock.Sent() << " bytes taken";
     }
     // Runs the event loop until the condition holds (at most 5 s).
     template <class F> bool waitFor(F condition)
@@ -110,7 +133,7 @@ protected:
     }
 
     std::unique_ptr<RepeaterSim> m_sim;
-    BaseSock m_sock;
+    CountingSock m_sock;
     std::unique_ptr<CRepeaterTest> m_dlg;
 };
 
@@ -160,6 +183,7 @@ TEST_F(RepeaterTestDlg, TheCheckedChannelIsShownWhicheverNumberTheRepeaterEchoes
         m_sim = std::make_unique<RepeaterSim>(config);
         m_sim->setDocument(kDocument);
         ASSERT_TRUE(m_sock.Create(false));
+        m_sock.RestartCount();
         ASSERT_TRUE(m_sock.Connect(QStringLiteral("127.0.0.1"), m_sim->port(), 2000));
         open();
         for (int channel : {1, 2}) {
@@ -223,16 +247,17 @@ TEST_F(RepeaterTestDlg, TuningRepairsFrequenciesAndCoalescesSliderMoves)
     EXPECT_EQ(m_dlg->Tables().bpf[2].frequency, 423325000u);
     EXPECT_EQ(m_dlg->Tables().bpf[2].value, 1002);
 
+    const size_t first = setLines("BPF").size();
     startItem(1);
     EXPECT_EQ(m_sim->testState().mode, 1);
     // Let the point's first value go out, then move the slider three times within 500 ms.
-    QTest::qWait(200);
+    ASSERT_TRUE(waitFor([&] { return setLines("BPF").size() > first; }));
     sync();
     const size_t before = setLines("BPF").size();
     auto* slider = child<QSlider>(CRepeaterTest::IDC_SLIDER);
     for (int v : {1100, 1200, 1300})
         slider->setValue(v);
-    QTest::qWait(700);
+    ASSERT_TRUE(waitFor([&] { return setLines("BPF").size() > before; }));
     sync();
     const auto after = setLines("BPF");
     ASSERT_EQ(after.size(), before + 1);
@@ -334,7 +359,7 @@ TEST_F(RepeaterTestDlg, FourFskValuesGoOnceAndConfirmReleasesTheTransmitter)
     EXPECT_EQ(child<QSpinBox>(3865)->value(), -7);
     EXPECT_EQ(child<QSpinBox>(3874)->value(), 1200);
     EXPECT_EQ(setLines("TX4FSKERR").size(), before); // filling the edits sends nothing
-    QTest::qWait(700);
+    ASSERT_TRUE(waitFor([&] { return setLines("TX4FSKERR").size() > before; }));
     sync();
     const auto sent = setLines("TX4FSKERR");
     ASSERT_EQ(sent.size(), before + 1);
@@ -358,6 +383,7 @@ TEST_F(RepeaterTestDlg, ClosingInEveryStateLeavesTheRepeaterIdle)
         m_sim->setDocument(kDocument);
         m_sock.Close();
         ASSERT_TRUE(m_sock.Create(false));
+        m_sock.RestartCount();
         ASSERT_TRUE(m_sock.Connect(QStringLiteral("127.0.0.1"), m_sim->port(), 2000));
         m_sock.DrainInput();
         open();
@@ -376,7 +402,7 @@ TEST_F(RepeaterTestDlg, ClosingInEveryStateLeavesTheRepeaterIdle)
         EXPECT_TRUE(m_sim->testState().keyed || scene == Idle || scene == Ber || scene == Measuring) << scene;
         m_dlg->close();
         m_dlg.reset();
-        QTest::qWait(100);
+        EXPECT_TRUE(waitFor([&] { return taken(); })) << scene;
         const auto state = m_sim->testState();
         EXPECT_EQ(state.mode, 0) << scene;
         EXPECT_FALSE(state.keyed) << scene;

@@ -123,6 +123,7 @@ void RepeaterSim::runLink()
                 break;
             in.append(buffer, size_t(n));
             process(fd, in);
+            m_taken += n;
         }
         ::close(fd);
     }

@@ -103,6 +103,9 @@ public:
     std::string timeLine() const;
     // Every line-shaped message received (without its line end), in order.
     std::vector<std::string> lines() const;
+    // Bytes of the link port's input received and acted on, over every connection: a test waits
+    // for it to reach what it sent.
+    long long bytesTaken() const { return m_taken; }
     int heartbeats() const { return m_heartbeats; }
     int writes() const { return m_writes; }
     int rebootRequests() const { return m_rebootRequests; }
@@ -135,6 +138,7 @@ private:
     std::atomic<bool> m_utf16{true};
     std::atomic<int> m_bytesPerSecond{0};
     std::atomic<long long> m_answerSent{0};
+    std::atomic<long long> m_taken{0};
     std::atomic<int> m_heartbeats{0};
     std::atomic<int> m_writes{0};
     std::atomic<int> m_rebootRequests{0};

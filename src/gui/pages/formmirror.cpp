@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 CFormMirror::CFormMirror(CFormModel& model, QWidget* root) : QObject(root), m_model(model), m_root(root) {}
 
 CFormMirror::~CFormMirror()
@@ -168,7 +170,9 @@ void OnListPick(QListWidget* list, const QObject* context, const std::function<v
 
 void CFormMirror::connectTyping(int id, QLineEdit* edit)
 {
-    connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+    connect(edit, &QLineEdit::textEdited, this, [this, id, edit](const QString& text) {
+        if (!keepsToLimit(id, edit))
+            return;
         m_model.SetText(id, text);
         Q_EMIT Typed(id);
     });
@@ -197,12 +201,24 @@ bool CFormMirror::eventFilter(QObject* watched, QEvent* event)
 }
 
 namespace {
-// An edit cuts a longer text it is given, and the cut text would be taken back as the user's when
-// the focus leaves: a stored value is shown whole.
-void fitLength(QLineEdit* edit, const QString& text)
+QLineEdit* lineEditOf(QWidget* w)
 {
-    if (edit->maxLength() < text.size())
-        edit->setMaxLength(int(text.size()));
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    return qobject_cast<QLineEdit*>(w);
+}
+
+// The text with some of its characters taken out (or as it is).
+bool IsShortening(const QString& text, const QString& whole)
+{
+    qsizetype at = 0;
+    for (const QChar c : text) {
+        at = whole.indexOf(c, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
 }
 
 // Lines added at the end are appended and scrolled into view; any other text replaces the log.
@@ -256,10 +272,8 @@ void CFormMirror::push(int id, int changes)
     }
     if (changes & CFormModel::ChangedText) {
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            if (edit->text() != c->text) {
-                fitLength(edit, c->text);
-                edit->setText(c->text);
-            }
+            if (edit->text() != c->text)
+                showText(id, edit, c->text);
             edit->setProperty("olvyLoadedText", m_model.IsLoading() ? QVariant(c->text) : QVariant());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->setText(c->text);
@@ -268,11 +282,72 @@ void CFormMirror::push(int id, int changes)
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             group->setTitle(c->text);
         } else if (combo && combo->isEditable()) {
-            fitLength(combo->lineEdit(), c->text);
-            combo->setEditText(c->text);
+            showText(id, combo->lineEdit(), c->text);
         } else if (auto* log = qobject_cast<QPlainTextEdit*>(w)) {
             showLog(log, c->text);
         }
     }
     m_pushing = was;
+}
+
+void CFormMirror::SetTextLimit(int id, int limit)
+{
+    QLineEdit* edit = lineEditOf(Widget(id));
+    if (edit == nullptr)
+        return;
+    m_whole.erase(id);
+    // What the edit shows now came from the page, not from the user's typing.
+    const QString text = edit->text();
+    if (text.size() > limit) {
+        m_whole[id] = {text, limit, int(text.size())};
+        edit->setMaxLength(int(text.size()));
+    } else {
+        edit->setMaxLength(limit);
+    }
+}
+
+void CFormMirror::showText(int id, QLineEdit* edit, const QString& text)
+{
+    // An edit cuts a longer text it is given, and the cut text would be taken back as the user's
+    // when the focus leaves: a stored value is shown whole, the limit raised only while it is.
+    int limit = edit->maxLength();
+    if (const auto it = m_whole.find(id); it != m_whole.end()) {
+        if (limit == it->second.shownLimit)
+            limit = it->second.pageLimit;
+        m_whole.erase(it);
+    }
+    if (text.size() > limit) {
+        m_whole[id] = {text, limit, int(text.size())};
+        edit->setMaxLength(int(text.size()));
+        edit->setText(text);
+    } else {
+        edit->setText(text);
+        edit->setMaxLength(limit);
+    }
+}
+
+bool CFormMirror::keepsToLimit(int id, QLineEdit* edit)
+{
+    const auto it = m_whole.find(id);
+    if (it == m_whole.end())
+        return true;
+    const Whole whole = it->second;
+    if (edit->maxLength() != whole.shownLimit) { // the page set a limit of its own since
+        m_whole.erase(it);
+        return true;
+    }
+    const QString text = edit->text();
+    if (IsShortening(text, whole.text))
+        return true;
+    if (text.size() > whole.pageLimit) {
+        // As into a full edit: what was typed is refused. The model still holds the text before.
+        const QString before = m_model.Text(id);
+        const int at = edit->cursorPosition() - int(std::max<qsizetype>(0, text.size() - before.size()));
+        edit->setText(before);
+        edit->setCursorPosition(std::clamp(at, 0, int(before.size())));
+        return false;
+    }
+    m_whole.erase(it);
+    edit->setMaxLength(whole.pageLimit);
+    return true;
 }

@@ -33,6 +33,10 @@ public:
     // An edit whose text is brought into its spin's range or list when it loses the focus, while
     // the spin is shown.
     void PairSpin(int editId, int spinId, int mode);
+    // The longest text the user may type into an edit or an editable list. A limit never cuts a
+    // text the page shows: a longer stored text is shown whole, and keeps its length while the
+    // user only takes characters out of it; a text typed anew keeps to the limit.
+    void SetTextLimit(int id, int limit);
     QWidget* Widget(int id) const;
     CSubSpin* Spin(int id) const;
     // The control id of a widget (its objectName); 0 for any other widget.
@@ -57,6 +61,8 @@ private:
     void push(int id, int changes);
     void connectWidget(int id, QWidget* w);
     void connectTyping(int id, QLineEdit* edit);
+    void showText(int id, QLineEdit* edit, const QString& text);
+    bool keepsToLimit(int id, QLineEdit* edit);
 
     struct Pair {
         int spin = 0;
@@ -66,5 +72,13 @@ private:
     QWidget* m_root;
     std::map<int, QPointer<QWidget>> m_widgets;
     std::map<int, Pair> m_pairs;
+    // Edits showing a stored text longer than the page's limit, which the edit's own limit was
+    // raised to.
+    struct Whole {
+        QString text;
+        int pageLimit = 0;
+        int shownLimit = 0;
+    };
+    std::map<int, Whole> m_whole;
     bool m_pushing = false;
 };

@@ -92,6 +92,12 @@ void CFormPage::SetSpinRange(int spinId, double lo, double hi, double step)
         spin->SetRange(lo, hi, step);
 }
 
+void CFormPage::SetTextLimit(int id, int limit)
+{
+    if (m_mirror)
+        m_mirror->SetTextLimit(id, limit);
+}
+
 void CFormPage::SetSpinRanges(const std::vector<SpinRange>& spins)
 {
     for (const SpinRange& s : spins)

@@ -76,6 +76,9 @@ protected:
     // A numeric spin; list spins get their texts with Spin(id)->AddString.
     void SetSpinRange(int spinId, double lo, double hi, double step);
     void SetSpinRanges(const std::vector<SpinRange>& spins);
+    // The longest text typed into an edit or editable list; a longer text the page shows stays
+    // whole.
+    void SetTextLimit(int id, int limit);
     // The column of widgets that the items are laid into; pages that lay out more add to it.
     QVBoxLayout* PageLayout() const { return m_layout; }
     // A key layout's picture in the start directory's pic/ folder (never the working directory);

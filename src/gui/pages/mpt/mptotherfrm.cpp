@@ -4,7 +4,6 @@
 #include "core/model/machinedata.h"
 #include "core/mpt/mptnumbering.h"
 #include "gui/app/askyesno.h"
-#include "gui/controls/subedit.h"
 #include "gui/pages/mpt/mptpageclose.h"
 
 using namespace MptOtherIds;
@@ -27,8 +26,7 @@ void CMptOtherFrm::SetUpRules()
 
 void CMptOtherFrm::RulesAfterLoad()
 {
-    // The lengths before the identity: an edit cuts a longer text it is given, and a cut text
-    // would be written back.
+    // The lengths the numbering types; a longer stored identity is shown whole.
     applyLengths();
     MptOther::Load(Form(), Record(), m_state);
     applySpinRanges();
@@ -43,13 +41,9 @@ void CMptOtherFrm::applyLengths()
 {
     const bool mpt1343 = MptNumbering::Is1343(Record().System);
     const bool threeDigit = !mpt1343 || Record().System.IdentForm != 0;
-    const auto limit = [this](int id, int length) {
-        if (auto* edit = qobject_cast<CSubEdit*>(ControlWidget(id)))
-            edit->setMaxLength(length);
-    };
-    limit(IDC_FLEET, mpt1343 ? 4 : 2);
-    limit(IDC_IDENT, threeDigit ? 3 : 2);
-    limit(IDC_SPECIAL, mpt1343 ? 10 : 8);
+    SetTextLimit(IDC_FLEET, mpt1343 ? 4 : 2);
+    SetTextLimit(IDC_IDENT, threeDigit ? 3 : 2);
+    SetTextLimit(IDC_SPECIAL, mpt1343 ? 10 : 8);
 }
 
 void CMptOtherFrm::applySpinRanges()

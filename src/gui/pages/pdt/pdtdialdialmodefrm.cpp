@@ -5,8 +5,6 @@
 #include "gui/app/askyesno.h"
 #include "gui/pages/pdt/pdtdialresets.h"
 
-#include <QLineEdit>
-
 using namespace PdtDialModeIds;
 
 CPdtDialDialModeFrm::CPdtDialDialModeFrm(const PageContext& context)
@@ -23,10 +21,8 @@ void CPdtDialDialModeFrm::SetUpRules()
 
 void CPdtDialDialModeFrm::RulesAfterLoad()
 {
-    // The mode's length before the number: set after it, the edit would cut a longer number, which
-    // would be written back so (a longer stored number is shown whole).
-    if (auto* edit = qobject_cast<QLineEdit*>(ControlWidget(IDC_OWN_NUMBER)))
-        edit->setMaxLength(m_rules.NumberLength());
+    // The mode's length holds what is typed; a longer stored number is shown whole.
+    SetTextLimit(IDC_OWN_NUMBER, m_rules.NumberLength());
     m_rules.RulesAfterLoad();
 }
 

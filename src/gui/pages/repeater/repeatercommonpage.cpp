@@ -1,7 +1,6 @@
 #include "gui/pages/repeater/repeatercommonpage.h"
 
 #include <QLineEdit>
-#include <algorithm>
 
 namespace {
 
@@ -90,9 +89,8 @@ void CCommonSet::SetUpRules()
 void CCommonSet::RulesAfterLoad(const Common& rec)
 {
     const CFormModel::LoadScope loading(Form());
-    // A longer stored password is shown whole; typing is held to eight characters otherwise.
-    if (auto* password = qobject_cast<QLineEdit*>(ControlWidget(kCommonPasswordEdit)))
-        password->setMaxLength(std::max<int>(kPasswordLength, int(rec.password.size())));
+    // A longer stored password is shown whole; a password typed anew keeps to eight characters.
+    SetTextLimit(kCommonPasswordEdit, kPasswordLength);
     ApplyPasswordBox(Form());
     ApplyTimeSyncBox(Form());
     // A zone this system does not list leaves the list as it was, and the stored zone is kept.

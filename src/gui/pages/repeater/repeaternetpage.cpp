@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -293,8 +292,7 @@ void CNetSet::RulesAfterLoad(const Rec& rec)
     Form().SetChecked(kNetNoLinkRadio, rec.net.use_as_server > 1);
     Form().SetText(kNetCommunityEdit, rec.net.snmp_community);
     // A stored key longer than the typing limit is shown whole.
-    if (auto* key = qobject_cast<QLineEdit*>(ControlWidget(kNetKeyEdit)))
-        key->setMaxLength(std::max<int>(kLinkKeyDigits, int(rec.net.encrypt_key.size())));
+    SetTextLimit(kNetKeyEdit, kLinkKeyDigits);
     Form().SetText(kNetKeyEdit, rec.net.encrypt_key);
     ApplyNetStates(Form());
     ApplyNetRegistration(Form());
