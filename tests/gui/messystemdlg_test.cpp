@@ -12,6 +12,7 @@
 #include "mesfake.h"
 #include "simlink.h"
 #include "specialfiles.h"
+#include "terminationchild.h"
 #include "terminationsignals.h"
 #include "testpaths.h"
 
@@ -23,11 +24,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLoggingCategory>
+#include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -464,10 +467,10 @@ TEST_F(MesStation, ALongBannerNeverWidensTheStation)
         ASSERT_LE(width, 1000) << base;
         auto* leave = child<QPushButton>(*dlg, MesSystemDlg::IDC_LEAVE);
         const QStringList texts = {theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy).arg(serverMessage),
-                                   theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy)
-                                           .arg(theUf.LoadLangString(MesHttpApi::kTextHttpStatus).arg(500)) +
+                                   theUf.LoadLangString(MesSystemDlg::kTextMoveRetry).arg(code73) +
                                        QLatin1Char('\n') +
-                                       theUf.LoadLangString(MesSystemDlg::kTextMoveRetry).arg(code73),
+                                       theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy)
+                                           .arg(theUf.LoadLangString(MesHttpApi::kTextHttpStatus).arg(500)),
                                    QString()};
         for (const QString& text : texts) {
             dlg->ShowResult(text.isEmpty() ? MesSystemDlg::kClear : MesSystemDlg::kFailed, text);
@@ -662,10 +665,80 @@ protected:
         settled(dlg);
     }
 
+    // Where the close box finds the radio when its question opens.
+    enum class Held { RestartWait, SecondScan, Report };
+    // A termination signal from outside while the close box's question is open: the program ends
+    // within seconds, having logged once what became of the radio (logged), and sends nothing more.
+    void terminationWithTheCloseBoxQuestionOpen(Held held, const char* logged);
+
     QString m_testerIni;
     std::unique_ptr<RadioSim> m_sim;
     CountingClock m_clock;
 };
+
+void MesRun::terminationWithTheCloseBoxQuestionOpen(Held held, const char* logged)
+{
+    if (!InTerminationChild()) {
+        const TerminationChildEnd end = RunTerminationChild();
+        const std::string output = end.output.toStdString();
+        ASSERT_TRUE(end.asked) << output;
+        EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after SIGTERM\n"
+                               << output;
+        EXPECT_LT(end.endedAfterMs, 6000) << output;
+        EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
+        return;
+    }
+    // The child: the station modal over a main window, as the frame runs it, in the program's loop.
+    const ScopedTerminationClose termination;
+    const WarningLog log;
+    HoldingClock clock;
+    if (held == Held::Report) {
+        m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+        s_server->SetScenario(scenario());
+    }
+    int movesAsked = -1, commitsAsked = -1;
+    QMainWindow main;
+    main.show();
+    QTimer::singleShot(0, &main, [&] {
+        MesSystemDlg dlg(&main);
+        dlg.RunIo().openRadio = [this]() -> std::unique_ptr<LinkTransport> {
+            return std::make_unique<SimLinkTransport>(*m_sim);
+        };
+        dlg.RunIo().clock = &m_clock;
+        if (held == Held::RestartWait)
+            clock.HoldRun(dlg.RunIo());
+        QTimer::singleShot(0, &dlg, [&] {
+            ASSERT_TRUE(
+                waitFor([&] { return child<QListWidget>(dlg, MesSystemDlg::IDC_ORDERS)->count() == 3; }));
+            choose(dlg, 0);
+            if (held == Held::RestartWait) {
+                scan(dlg, QStringLiteral("SN77000001"));
+                ASSERT_TRUE(waitFor([&] { return clock.holding.load(); }));
+            } else if (held == Held::SecondScan) {
+                scan(dlg, QStringLiteral("SN77000001"));
+                ASSERT_TRUE(settled(dlg) && dlg.SecondScanPending());
+            } else {
+                passSecondScanAfterFailedMove(dlg);
+                ASSERT_TRUE(dlg.MovePending());
+            }
+            movesAsked = lotCount("INTERFACE_LOTMOVE");
+            commitsAsked = m_sim->commits();
+            AnnounceOpenQuestion();
+            dlg.windowHandle()->close(); // the title bar's close box
+        });
+        dlg.exec();
+    });
+    RunProgramLoop();
+    QStringList radio;
+    for (const QString& line : log.Lines())
+        if (line.contains(QLatin1String("SN77000001")))
+            radio << line;
+    std::printf("%s\n", radio.join('\n').toLocal8Bit().constData());
+    EXPECT_EQ(radio.filter(QLatin1String(logged)).size(), 1) << radio.join('\n').toStdString();
+    EXPECT_EQ(radio.size(), 1) << radio.join('\n').toStdString();
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), movesAsked) << "nothing is reported after the signal";
+    EXPECT_EQ(m_sim->commits(), commitsAsked);
+}
 
 } // namespace
 
@@ -783,7 +856,7 @@ TEST_F(MesRun, AFailedMoveKeepsTheReportUntilTheServerTakesIt)
         theUf.LoadLangString(MesSystemDlg::kTextMoveRetry).arg(QStringLiteral("SN77000001"));
     EXPECT_TRUE(dlg->MovePending());
     EXPECT_EQ(banner(*dlg),
-              "The final pass-station move failed: The production server answered HTTP 500.\n" + retry);
+              retry + "\nThe final pass-station move failed: The production server answered HTTP 500.");
     EXPECT_EQ(barcode->text(), "SN77000001") << "the bar code stays with its radio";
     EXPECT_TRUE(barcode->isReadOnly());
     const QString value = lastLot("INTERFACE_LOTMOVE")["TestValue"].toString();
@@ -794,9 +867,8 @@ TEST_F(MesRun, AFailedMoveKeepsTheReportUntilTheServerTakesIt)
     s_server->SetScenario(scenario());
     enter(*dlg);
     EXPECT_TRUE(dlg->MovePending());
-    EXPECT_EQ(banner(*dlg), "Getting the token from the production server failed: The production server "
-                            "answered HTTP 502.\n" +
-                                retry);
+    EXPECT_EQ(banner(*dlg), retry + "\nGetting the token from the production server failed: The production "
+                                    "server answered HTTP 502.");
     QString asked;
     dlg->confirm = [&](const QString& question) {
         asked = question;
@@ -923,6 +995,120 @@ TEST_F(MesRun, TheStationKindCannotChangeUnderARun)
     EXPECT_EQ(lastLot("INTERFACE_LOTCHECK")["OperationID"].toString(), "ST01");
     EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["OperationID"].toString(), "ST01");
     EXPECT_EQ(lastLot("INTERFACE_LOTMOVE")["PrimaryScan"].toString(), "BC-NEXT-0001");
+
+    // The sample read locks the station too; when the lock lifts with Modify ticked, Run stays off
+    // while the radio ID is edited.
+    auto* modify = child<QCheckBox>(*dlg, MesSystemDlg::IDC_MODIFY_ID);
+    auto* execute = child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE);
+    QTest::mouseClick(modify, Qt::LeftButton);
+    ASSERT_TRUE(modify->isChecked());
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_SAMPLE), Qt::LeftButton);
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_TRUE(modify->isEnabled() && modify->isChecked());
+    EXPECT_FALSE(execute->isEnabled()) << "Run with the radio ID being edited";
+    QTest::mouseClick(modify, Qt::LeftButton);
+    EXPECT_TRUE(execute->isEnabled());
+}
+
+// An order runs under the station kind of the list it was chosen from: a list refilled for another
+// kind leaves no order chosen, and nothing runs until an order of the new list is chosen. A list
+// refilled for the same kind keeps the order.
+TEST_F(MesRun, AListOfAnotherStationKindDropsTheChosenOrder)
+{
+    auto dlg = ready();
+    auto* current = child<QLineEdit>(*dlg, MesSystemDlg::IDC_CURRENT);
+    auto* execute = child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE);
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_ORDERS), Qt::LeftButton);
+    EXPECT_EQ(current->text(), "MO-ABC-1");
+    EXPECT_TRUE(execute->isEnabled());
+
+    child<QComboBox>(*dlg, MesSystemDlg::IDC_STATION)->setCurrentIndex(0);
+    EXPECT_EQ(child<QListWidget>(*dlg, MesSystemDlg::IDC_ORDERS)->count(), 3);
+    EXPECT_TRUE(current->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_SONO)->text().isEmpty());
+    EXPECT_FALSE(execute->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE)->isEnabled());
+    s_server->ClearRequests();
+    scan(*dlg, QStringLiteral("SN77000001"));
+    QTest::mouseClick(execute, Qt::LeftButton);
+    EXPECT_FALSE(dlg->Busy());
+    EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 0);
+    EXPECT_TRUE(m_sim->commands().empty());
+
+    // An order of the assembly list runs the assembly way: the bar code is the serial, no second scan.
+    choose(*dlg, 2);
+    scan(*dlg, QStringLiteral("BC-ASM-0001"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_FALSE(dlg->SecondScanPending());
+    EXPECT_EQ(lastLot("INTERFACE_LOTCHECK")["OperationID"].toString(), "AS23");
+    EXPECT_EQ(m_sim->serialData(), MakeSerialData("BC-ASM-0001", EncodeEsn("123-045-000067")));
+}
+
+// At the second scan a mis-scan is cleared with Clear Bar Code; the run waits on for the right one.
+TEST_F(MesRun, ClearBarCodeClearsAMisScanAtTheSecondScan)
+{
+    auto dlg = ready();
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    ASSERT_TRUE(dlg->SecondScanPending());
+    auto* barcode = child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE);
+    barcode->setText(QStringLiteral("SN7700"));
+    child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_ORDERS)->setFocus();
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_CLEAR_BARCODE), Qt::LeftButton);
+    EXPECT_TRUE(barcode->text().isEmpty());
+    EXPECT_TRUE(barcode->hasFocus());
+    EXPECT_TRUE(dlg->SecondScanPending());
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(MesHttpApi::kTextMovePassed));
+}
+
+// Two stations on one start folder would give one radio ID to two radios: a second station, in
+// this process or another, is refused with a word and fetches nothing; the folder is free again
+// once the holder has closed or ended.
+TEST_F(MesRun, ASecondStationOnOneStartFolderIsRefused)
+{
+    const auto refused = [&](MesSystemDlg& dlg, const QString& holder) {
+        EXPECT_EQ(banner(dlg), theUf.LoadLangString(MesSystemDlg::kTextFolderHeld).arg(holder));
+        for (int id : {int(MesSystemDlg::IDC_GET_ORDERS), int(MesSystemDlg::IDC_STATION),
+                       int(MesSystemDlg::IDC_GET_SAMPLE), int(MesSystemDlg::IDC_MODIFY_ID),
+                       int(MesSystemDlg::IDC_BARCODE), int(MesSystemDlg::IDC_EXECUTE)})
+            EXPECT_FALSE(child<QWidget>(dlg, id)->isEnabled()) << id;
+    };
+    auto first = ready();
+    s_server->ClearRequests();
+    {
+        MesSystemDlg second;
+        second.show();
+        QCoreApplication::processEvents();
+        refused(second, QString::number(::getpid()));
+        EXPECT_TRUE(second.close());
+    }
+    EXPECT_TRUE(s_server->Requests().isEmpty()) << "the second station fetched nothing";
+    passingRun(*first);
+    EXPECT_TRUE(first->close());
+    first.reset();
+
+    // Another process holds the folder until it ends.
+    QProcess holder;
+    holder.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import fcntl,sys,time\nf=open(sys.argv[1],'a')\nfcntl.flock(f,fcntl.LOCK_EX)\n"
+                        "print('held',flush=True)\ntime.sleep(30)"),
+         m_dir.filePath(QLatin1String(StationFolderLock::kFileName))});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    {
+        MesSystemDlg third;
+        third.show();
+        QCoreApplication::processEvents();
+        refused(third, QStringLiteral("?"));
+    }
+    holder.kill();
+    holder.waitForFinished(5000);
+    newRadio();
+    auto fourth = ready();
+    EXPECT_TRUE(child<QPushButton>(*fourth, MesSystemDlg::IDC_EXECUTE)->isEnabled());
 }
 
 // The close box asks before a report the server has not taken is dropped, and logs a dropped one;
@@ -1000,6 +1186,21 @@ TEST_F(MesRun, TheCloseBoxAsksBeforeDroppingARadioInItsRun)
             << name << ": " << logged.toStdString();
         EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0) << name;
     }
+}
+
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheCloseBoxQuestionOpenInTheRestartWait)
+{
+    terminationWithTheCloseBoxQuestionOpen(Held::RestartWait, "was dropped unfinished and unreported");
+}
+
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheCloseBoxQuestionOpenAtTheSecondScan)
+{
+    terminationWithTheCloseBoxQuestionOpen(Held::SecondScan, "was dropped unfinished and unreported");
+}
+
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheCloseBoxQuestionOpenOnAnUnsentReport)
+{
+    terminationWithTheCloseBoxQuestionOpen(Held::Report, "was discarded unsent");
 }
 
 // The ID a radio got is stored when it gets it: neither the close box nor a termination signal in
@@ -1152,8 +1353,8 @@ TEST_F(MesRun, AMoveWhoseAnswerWentWrongWentOutOnce)
         passSecondScanAfterFailedMove(*dlg);
         EXPECT_TRUE(dlg->MovePending()) << name;
         EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 1) << name;
-        EXPECT_TRUE(banner(*dlg).startsWith(theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy).arg(notHttp) +
-                                            QLatin1Char('\n')))
+        EXPECT_TRUE(banner(*dlg).endsWith(QLatin1Char('\n') +
+                                          theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy).arg(notHttp)))
             << name << ": " << banner(*dlg).toStdString();
 
         m_routes["INTERFACE_LOTMOVE"] = MesJson(QJsonObject{{"resultcode", "1"}});
@@ -1163,6 +1364,82 @@ TEST_F(MesRun, AMoveWhoseAnswerWentWrongWentOutOnce)
         EXPECT_FALSE(dlg->MovePending()) << name;
         EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 2) << name;
         EXPECT_EQ(m_sim->commits(), 1) << name;
+    }
+}
+
+// The banner shows whole lines only: a long server message on a failed move is cut with an ellipsis
+// after the station's own call to report again, which stays whole and first; a text without spaces
+// shows its start.
+TEST_F(MesRun, TheBannerShowsWholeLinesWithTheStationsCallFirst)
+{
+    QString serverMessage;
+    while (serverMessage.size() < 300)
+        serverMessage += QStringLiteral("The work order is closed for this line. ");
+    m_routes["INTERFACE_LOTMOVE"] = MesJson(QJsonObject{{"resultcode", "0"}, {"msg", serverMessage}});
+    s_server->SetScenario(scenario());
+    auto dlg = ready();
+    passSecondScanAfterFailedMove(*dlg);
+    ASSERT_TRUE(dlg->MovePending());
+    auto* label = child<CXLabel>(*dlg, MesSystemDlg::IDC_RESULT);
+    const QRect area = label->contentsRect();
+    const QFontMetrics metrics(label->font());
+    const auto wholeLinesOnly = [&](const QStringList& lines) {
+        EXPECT_LE(lines.size() * metrics.lineSpacing(), area.height());
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), area.width()) << line.toStdString();
+        // Nothing is drawn in the rows below the last whole line.
+        const QImage shot = label->grab().toImage();
+        const QRgb back = shot.pixel(0, shot.height() - 1);
+        int inked = 0;
+        for (int y = area.bottom() - 2; y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                inked += shot.pixel(x, y) != back;
+        EXPECT_EQ(inked, 0) << "a line cut through its glyphs";
+    };
+    const QString call = theUf.LoadLangString(MesSystemDlg::kTextMoveRetry).arg(QStringLiteral("SN77000001"));
+    QStringList lines = label->ShownLines();
+    wholeLinesOnly(lines);
+    EXPECT_TRUE(lines.join(QLatin1Char(' ')).startsWith(call)) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.join('|').toStdString();
+    EXPECT_EQ(label->toolTip(), call + QLatin1Char('\n') + serverMessage.trimmed());
+
+    const QString unbreakable = QStringLiteral("START") + QString(300, u'W');
+    dlg->ShowResult(MesSystemDlg::kFailed, unbreakable);
+    lines = label->ShownLines();
+    wholeLinesOnly(lines);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("STARTW"))) << lines.join('|').toStdString();
+}
+
+// A discarded report is logged as unsent only when the server answered the move: a move that went
+// out whole and lost its answer may be held by the server, and the log says so.
+TEST_F(MesRun, ADiscardedReportWhoseAnswerWasLostIsNotCalledUnsent)
+{
+    const struct {
+        const char* name;
+        QJsonObject answer;
+        const char* logged;
+        const char* notLogged;
+    } cases[] = {
+        {"closed after reading", QJsonObject{{"close", true}}, "its answer was lost, the server may hold it",
+         "unsent"},
+        {"garbage", QJsonObject{{"garbage", 300}}, "its answer was lost, the server may hold it", "unsent"},
+        {"HTTP 500", QJsonObject{{"raw", "down"}, {"status", 500}}, "was discarded unsent", "may hold it"},
+    };
+    for (const auto& c : cases) {
+        m_routes["INTERFACE_LOTMOVE"] = c.answer;
+        s_server->SetScenario(scenario());
+        newRadio();
+        auto dlg = ready();
+        passSecondScanAfterFailedMove(*dlg);
+        ASSERT_TRUE(dlg->MovePending()) << c.name;
+        dlg->confirm = [](const QString&) { return true; };
+        const WarningLog log;
+        QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_CLEAR_BARCODE), Qt::LeftButton);
+        EXPECT_FALSE(dlg->MovePending()) << c.name;
+        const QString logged = log.Lines().join('\n');
+        EXPECT_TRUE(logged.contains(QLatin1String(c.logged)) && logged.contains(QLatin1String("SN77000001")))
+            << c.name << ": " << logged.toStdString();
+        EXPECT_FALSE(logged.contains(QLatin1String(c.notLogged))) << c.name << ": " << logged.toStdString();
     }
 }
 
@@ -1316,6 +1593,7 @@ TEST_F(MesRun, FailuresEndTheRunUnreported)
 
     // The test program answers "Pass": failed.
     writeTester("Pass", "V1");
+    dlg.reset(); // one station on a start folder at a time
     auto again = ready();
     scan(*again, QStringLiteral("SN77000001"));
     ASSERT_TRUE(settled(*again));

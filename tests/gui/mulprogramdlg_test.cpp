@@ -3,12 +3,16 @@
 #include "core/link/cusb.h"
 #include "downloadfixture.h"
 #include "gui/link/mulprogramdlg.h"
+#include "terminationchild.h"
+#include "terminationsignals.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -212,6 +216,49 @@ TEST_F(MulProgramDlgTest, ClosingAndReloadingStopRunningSlots)
     EXPECT_TRUE(finished.isEmpty());
     CMulProgramDlg::SetQuestionForTests(nullptr);
     dlg.reset();
+    EXPECT_FALSE(sim.download().records().back().complete);
+}
+
+// A termination signal from outside while the close box asks whether to stop running downloads:
+// the program ends within seconds, the downloads stopped.
+TEST_F(MulProgramDlgTest, ATerminationSignalEndsTheProgramWithTheCloseBoxQuestionOpen)
+{
+    if (!InTerminationChild()) {
+        const TerminationChildEnd end = RunTerminationChild();
+        const std::string output = end.output.toStdString();
+        ASSERT_TRUE(end.asked) << output;
+        EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after SIGTERM\n"
+                               << output;
+        EXPECT_LT(end.endedAfterMs, 6000) << output;
+        EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
+        return;
+    }
+    const ScopedTerminationClose termination;
+    RadioSim sim;
+    RadioSim::Config config;
+    config.identity = MakeRadioIdentity("VR615", "V1.23.105.1", "HW", 400, 470, 2);
+    sim.setConfig(config);
+    CMulProgramDlg::SetLinkFactoryForTests([&](const QString&) -> std::unique_ptr<LinkTransport> {
+        return std::make_unique<SlowSimLink>(sim, 20000);
+    });
+    m_drives = QStringList{"a"};
+    const QString firmware = firmwareFile(pattern(400 * 512));
+    QMainWindow main;
+    main.show();
+    QTimer::singleShot(0, &main, [&] {
+        CMulProgramDlg dlg(&main);
+        QTimer::singleShot(0, &dlg, [&] {
+            ASSERT_TRUE(dlg.LoadFirmwareFile(firmware));
+            dlg.OnStartSlotButton(1);
+            ASSERT_EQ(dlg.RunningSlots(), 1);
+            AnnounceOpenQuestion();
+            dlg.windowHandle()->close(); // the title bar's close box
+        });
+        dlg.exec();
+        EXPECT_EQ(dlg.RunningSlots(), 0);
+    });
+    RunProgramLoop();
+    ASSERT_FALSE(sim.download().records().empty());
     EXPECT_FALSE(sim.download().records().back().complete);
 }
 

@@ -14,9 +14,11 @@ public:
             sigaction(kSignals[i], nullptr, &m_saved[i]);
         InstallTerminationHandlers();
         CloseOnTerminationSignals();
+        ForgetTerminationForTests();
     }
     ~ScopedTerminationClose()
     {
+        ForgetTerminationForTests();
         for (int i = 0; i < 3; ++i)
             sigaction(kSignals[i], &m_saved[i], nullptr);
     }

@@ -79,6 +79,8 @@ HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, c
         }
     }
 
+    result.sent = true;
+
     HttpReplyReader reader(endpoint.maxReplyBytes);
     for (;;) {
         reader.Feed(socket.readAll());

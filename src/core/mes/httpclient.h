@@ -30,7 +30,8 @@ struct HttpResult {
     int status = 0;  // 0 without a status line
     QByteArray body;
     HttpFailure failure = HttpFailure::None;
-    QString error; // why it failed, in the network layer's words (diagnostics); never holds the request
+    bool sent = false; // the whole request went out: a server may have acted on it, answered or not
+    QString error;     // why it failed, in the network layer's words (diagnostics); never holds the request
 };
 
 // The agent line the server has always seen.

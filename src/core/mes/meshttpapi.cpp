@@ -175,11 +175,15 @@ MesHttpApi::Answer MesHttpApi::post(const QByteArray& path, const Json::Value& b
     const HttpResult reply = HttpPost(path, WriteBody(body), m_settings.endpoint);
     if (!reply.ok) {
         answer.transport = HttpFailureText(reply, m_settings.endpoint);
+        // A status line is an answer: the server said what became of the request.
+        answer.answerLost = reply.sent && reply.failure != HttpFailure::Status;
         return answer;
     }
     Json::Value root;
-    if (!parseJson(reply.body, &root) || !root.isObject() || !root["resultcode"].isString())
+    if (!parseJson(reply.body, &root) || !root.isObject() || !root["resultcode"].isString()) {
+        answer.answerLost = true;
         return answer;
+    }
     answer.parsed = true;
     answer.success = member(root, "resultcode") != "0";
     answer.data = member(root, "data");
@@ -333,7 +337,9 @@ MesOutcome MesHttpApi::LotMove(const QString& testResult, const QString& testVal
 {
     const Answer answer = post("/api/InterFace/InterFaceFunction/",
                                lotBody(true, lot, testResult, testValue, barcode, computerName));
-    if (const std::optional<MesOutcome> failed = lotFailure(answer, kTextMoveFailedBy, kTextMoveFormat))
+    if (std::optional<MesOutcome> failed = lotFailure(answer, kTextMoveFailedBy, kTextMoveFormat)) {
+        failed->answerLost = answer.answerLost;
         return *failed;
+    }
     return outcome(true, MesOutcome::Passed, kTextMovePassed, true);
 }

@@ -43,6 +43,9 @@ struct MesOutcome {
     QString message; // the server's message, when text is 0
     QString cause;   // what went wrong on the way: the HTTP status, the time-out, the refusal
     bool clearBusy = false;
+    // The request went out whole and its answer was lost (none, cut, not HTTP, unreadable): the
+    // server may have acted on it.
+    bool answerLost = false;
 
     // The banner's text.
     QString Banner() const;
@@ -114,7 +117,8 @@ private:
         bool success = false;
         QByteArray data; // its "data" text
         QByteArray msg;
-        QString transport; // why the exchange failed; empty when an answer arrived
+        QString transport;       // why the exchange failed; empty when an answer arrived
+        bool answerLost = false; // the request went out whole, and no answer that can be read came
     };
     // The outcome of a list or information request that did not succeed, with its cause.
     MesOutcome failedBy(int text, const Answer& answer, bool clearBusy) const;

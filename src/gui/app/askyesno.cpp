@@ -1,5 +1,6 @@
 #include "gui/app/askyesno.h"
 
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 
 #include <QApplication>
@@ -32,6 +33,15 @@ bool AskYesNoOver(QWidget* window, const QString& caption, const QString& questi
         return testAnswer(question);
     return QMessageBox::question(window, caption, question, QMessageBox::Yes | QMessageBox::No,
                                  noByDefault ? QMessageBox::No : QMessageBox::NoButton) == QMessageBox::Yes;
+}
+
+bool AskBeforeClosing(QWidget* window, const QString& caption, const QString& question,
+                      const std::function<bool(const QString&)>& testAnswer)
+{
+    if (TerminationRequested())
+        return true;
+    const bool yes = AskYesNoOver(window, caption, question, testAnswer);
+    return yes || TerminationRequested();
 }
 
 void SetAskYesNoForTests(std::function<bool(const QString&)> answer)

@@ -16,3 +16,8 @@ void SetAskYesNoForTests(std::function<bool(const QString&)> answer);
 // with the caption given (No the default button when noByDefault). True for Yes.
 bool AskYesNoOver(QWidget* window, const QString& caption, const QString& question,
                   const std::function<bool(const QString&)>& testAnswer, bool noByDefault = false);
+// A window's question before it closes and drops work under way, asked as AskYesNoOver. A
+// termination signal is the answer that closes: true without asking once one has come, and true
+// when one comes while the question is open (closing all windows closes the box as No).
+bool AskBeforeClosing(QWidget* window, const QString& caption, const QString& question,
+                      const std::function<bool(const QString&)>& testAnswer);

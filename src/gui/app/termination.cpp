@@ -32,10 +32,12 @@ void onTerminationSignal(int sig)
 }
 
 bool g_closingForTermination = false;
+bool g_terminationRequested = false;
 int g_heldTerminationCloses = 0;
 
 void closeForTermination()
 {
+    g_terminationRequested = true;
     g_closingForTermination = true;
     QApplication::closeAllWindows();
     g_closingForTermination = false;
@@ -46,6 +48,16 @@ void closeForTermination()
 bool ClosingForTermination()
 {
     return g_closingForTermination;
+}
+
+bool TerminationRequested()
+{
+    return g_terminationRequested;
+}
+
+void ForgetTerminationForTests()
+{
+    g_terminationRequested = false;
 }
 
 bool HoldCloseForTermination(bool& closeAfterTransfer)

@@ -13,6 +13,11 @@ void InstallTerminationHandlers();
 void CloseOnTerminationSignals();
 // True while a termination signal closes the windows.
 bool ClosingForTermination();
+// True from the first termination signal the event loop took on: the program is ending, and a
+// question about closing that is open, or asked from now on, takes the answer that closes.
+bool TerminationRequested();
+// Tests that raise termination signals in their own process start and end with none taken.
+void ForgetTerminationForTests();
 // A dialog whose transfer still runs when asked to close, and that stops it: during a termination
 // close it marks itself (closeAfterTransfer) to close once the transfer has ended, and the program's
 // close waits for that. True when the mark was set now.

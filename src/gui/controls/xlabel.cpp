@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QUrl>
 
 CXLabel::CXLabel(QWidget* parent) : QLabel(parent)
@@ -187,6 +188,36 @@ QColor CXLabel::CurrentTextColor() const
     return m_textColour;
 }
 
+QStringList CXLabel::ShownLines() const
+{
+    const QRect area = contentsRect();
+    const QFontMetrics metrics(m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    for (const QString& paragraph : text().split(u'\n')) {
+        QTextLayout layout(paragraph, m_font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const int before = int(lines.size());
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (lines.size() == before)
+            lines << QString();
+    }
+    const qsizetype room = std::max(1, area.height() / std::max(1, metrics.lineSpacing()));
+    if (lines.size() > room) {
+        // Elided with what follows it, so the ellipsis says that more was cut.
+        const QString cut = lines[room - 1] + QLatin1Char(' ') + lines[room];
+        lines.resize(room);
+        lines.last() = metrics.elidedText(cut, Qt::ElideRight, area.width());
+    }
+    return lines;
+}
+
 void CXLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -214,9 +245,29 @@ void CXLabel::paintEvent(QPaintEvent*)
     int flags = int(alignment()) | Qt::TextWordWrap;
     if (text().contains(u'\t'))
         flags |= Qt::TextExpandTabs;
+    // A text that does not fit as drawn shows whole lines, and the start of a word wider than the label.
+    const QRect needed = p.fontMetrics().boundingRect(area, flags, text());
+    const bool fits = needed.height() <= area.height() && needed.width() <= area.width();
+    const QStringList lines = m_rotated || fits ? QStringList() : ShownLines();
+    const auto drawLines = [&](const QRect& box) {
+        const int spacing = p.fontMetrics().lineSpacing();
+        const int height = int(lines.size()) * spacing;
+        int top = box.top() + (box.height() - height) / 2;
+        if (alignment() & Qt::AlignTop)
+            top = box.top();
+        else if (alignment() & Qt::AlignBottom)
+            top = box.bottom() + 1 - height;
+        const int across = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        for (const QString& line : lines) {
+            p.drawText(QRect(box.left(), top, box.width(), spacing), across | Qt::TextExpandTabs, line);
+            top += spacing;
+        }
+    };
     const auto drawAt = [&](const QPoint& offset, const QColor& colour) {
         p.setPen(colour);
-        if (m_rotated) {
+        if (!lines.isEmpty()) {
+            drawLines(area.translated(offset));
+        } else if (m_rotated) {
             p.save();
             p.translate(rect().center() + offset);
             p.rotate(-m_angle);

@@ -38,6 +38,10 @@ public:
     // The colour the text is drawn in now (the background's, or black without one, while a
     // flashing text is in its off phase).
     QColor CurrentTextColor() const;
+    // The lines of the text as the label lays it out when it does not fit as drawn: wrapped at word
+    // boundaries, inside a word wider than the label, whole lines only; a cut text ends its last
+    // line with an ellipsis.
+    QStringList ShownLines() const;
     bool FlashPhase() const { return m_phase; }
 
 Q_SIGNALS:

@@ -9,7 +9,6 @@
 #include "gui/app/askyesno.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/langtext.h"
-#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 
@@ -417,12 +416,9 @@ void CMulProgramDlg::StopAllSlots()
 
 bool CMulProgramDlg::StopSlotsToClose()
 {
-    // A termination signal closes without asking, as the rest of the program does.
-    if (RunningSlots() > 0 && !ClosingForTermination()) {
-        const QString question = LangText(kTextStopRunning);
-        if (!AskYesNoOver(this, windowTitle(), question, s_ask))
-            return false;
-    }
+    // A termination signal is the answer that closes, also while the question is open.
+    if (RunningSlots() > 0 && !AskBeforeClosing(this, windowTitle(), LangText(kTextStopRunning), s_ask))
+        return false;
     StopAllSlots();
     return true;
 }

@@ -9,7 +9,6 @@
 #include "core/model/machinedata.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
-#include "gui/app/termination.h"
 #include "gui/app/waitcursor.h"
 #include "gui/app/workerthread.h"
 #include "gui/controls/controlid.h"
@@ -316,6 +315,16 @@ void MesSystemDlg::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
+    // The start folder keeps the radio-ID counter: a second station on it would give the IDs this
+    // one gives.
+    if (!m_folderLock.Take(g_strStartDir)) {
+        const qint64 holder = m_folderLock.Holder();
+        ShowResult(kFailed,
+                   LangText(kTextFolderHeld).arg(holder > 0 ? QString::number(holder) : QStringLiteral("?")));
+        for (QWidget* w : m_runInputs)
+            w->setEnabled(false);
+        return;
+    }
     // After the window is on screen, so the worker sees it while the list is fetched.
     QTimer::singleShot(0, this, [this] { OnGetOrders(); });
 }
@@ -406,6 +415,7 @@ void MesSystemDlg::OnGetOrders()
     if (!getToken())
         return keepList();
     const int station = m_station->currentIndex();
+    const bool otherKind = station != m_listStation;
     m_listStation = station;
     MesOutcome outcome;
     if (!request([this, station] { return m_api->GetMoList(station); }, &outcome))
@@ -413,11 +423,11 @@ void MesSystemDlg::OnGetOrders()
     showOutcome(outcome);
     m_orders->clear();
     OnChangeSearch();
-    if (outcome.ok) {
-        m_search->setEnabled(true);
+    m_search->setEnabled(outcome.ok);
+    // An order runs under the station kind of the list it was chosen from: a list of another kind
+    // leaves none chosen.
+    if (outcome.ok && !otherKind)
         return;
-    }
-    m_search->setEnabled(false);
     // The list is gone, and with it the order chosen from it.
     m_current->clear();
     m_currentOrder = -1;
@@ -567,7 +577,8 @@ void MesSystemDlg::AdvanceRadioId()
 
 void MesSystemDlg::OnClearBarcode()
 {
-    if (m_busy || !discardPendingMove())
+    // A mis-scan at the second scan is cleared too; the run waits on.
+    if ((m_busy && !m_secondScanPending) || !discardPendingMove())
         return;
     m_barcode->clear();
     m_barcode->setFocus();
@@ -592,8 +603,10 @@ bool MesSystemDlg::dropRunningRadio()
     if (!m_radioRunning)
         return true;
     const QString barcode = m_scanned;
-    if (!ClosingForTermination() &&
-        !AskYesNoOver(this, windowTitle(), LangText(kTextRunDiscard).arg(barcode), confirm))
+    // A termination signal is the answer that closes, also while the question is open.
+    const bool agreed =
+        AskBeforeClosing(this, windowTitle(), LangText(kTextRunDiscard).arg(barcode), confirm);
+    if (m_closing || !agreed)
         return false;
     if (!m_radioRunning)
         return true; // the run ended while the question was open; its report is asked for apart
@@ -616,6 +629,7 @@ void MesSystemDlg::done(int result)
     m_closing = true;
     // No worker may outlive the dialog it reports to.
     StopRun();
+    m_folderLock.Release();
     QDialog::done(result);
 }
 
@@ -962,6 +976,7 @@ void MesSystemDlg::endPassed()
     lockForRun(false);
     // The radio is written and its ID spent: its report is kept until the server has taken it.
     m_movePending = true;
+    m_moveAnswerLost = false;
     m_moveBarcode = m_scanned;
     m_moveResult = m_runResult;
     m_moveLot = m_runLot;
@@ -1002,6 +1017,7 @@ void MesSystemDlg::ReportPendingMove()
         if (answered) {
             showOutcome(outcome);
             moved = outcome.ok;
+            m_moveAnswerLost = m_moveAnswerLost || outcome.answerLost;
         }
     }
     if (m_closing)
@@ -1013,10 +1029,11 @@ void MesSystemDlg::ReportPendingMove()
         m_barcode->setReadOnly(false);
         m_barcode->clear();
     } else {
-        // Say what failed and how to go on; the bar code stays with its radio.
+        // Say how to go on, then what failed: a long server message never hides the call. The bar
+        // code stays with its radio.
         const QString failure = m_result->text();
-        ShowResult(kFailed, (failure.isEmpty() ? QString() : failure + QLatin1Char('\n')) +
-                                LangText(kTextMoveRetry).arg(m_moveBarcode));
+        ShowResult(kFailed, LangText(kTextMoveRetry).arg(m_moveBarcode) +
+                                (failure.isEmpty() ? QString() : QLatin1Char('\n') + failure));
         m_barcode->setText(m_moveBarcode);
         m_barcode->setReadOnly(true);
     }
@@ -1028,14 +1045,23 @@ bool MesSystemDlg::discardPendingMove()
 {
     if (!m_movePending)
         return true;
-    // A termination signal closes without asking, as the rest of the program does.
+    // A termination signal is the answer that closes, also while the question is open.
     const QString question = LangText(kTextMoveDiscard).arg(m_moveBarcode);
-    if (!ClosingForTermination() && !AskYesNoOver(this, windowTitle(), question, confirm))
+    const bool agreed = AskBeforeClosing(this, windowTitle(), question, confirm);
+    // The station closed while the question was open, and that close said what became of the
+    // report: whatever asked goes no further.
+    if (m_closing || !agreed)
         return false;
-    // A move already out is not unsent: its answer is logged when it arrives.
+    if (!m_movePending)
+        return true;
+    // A move already out is not unsent: its answer is logged when it arrives. A move whose answer
+    // was lost went out whole and may have reached the server.
     if (!m_moveInFlight)
         qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
-                                    << "was discarded unsent:" << olvy::gbkToUnicode(m_moveResult);
+                                    << (m_moveAnswerLost
+                                            ? "was discarded; its answer was lost, the server may hold it:"
+                                            : "was discarded unsent:")
+                                    << olvy::gbkToUnicode(m_moveResult);
     m_movePending = false;
     m_moveResult.clear();
     // Nothing is left to report: neither the banner's call to report it nor its bar code stays.

@@ -10,6 +10,7 @@
 
 #include "core/mes/meshttpapi.h"
 #include "core/mes/monooptions.h"
+#include "core/mes/stationfolderlock.h"
 #include "core/mes/stationrun.h"
 
 #include <QDialog>
@@ -75,6 +76,7 @@ public:
     static constexpr int kTextMoveRetry = 96030;
     static constexpr int kTextMoveDiscard = 96031;
     static constexpr int kTextRunDiscard = 96040;
+    static constexpr int kTextFolderHeld = 96041;
 
     explicit MesSystemDlg(QWidget* parent = nullptr);
     ~MesSystemDlg() override;
@@ -201,9 +203,10 @@ private:
     QString m_scanned;
     QByteArray m_plannedSerial;
     QByteArray m_runResult;
-    bool m_radioRunning = false; // a run from its first step to its end, second scan and test included
-    bool m_movePending = false;  // a written radio the server has not taken yet
-    bool m_moveInFlight = false; // its pass-station move is out, the answer awaited
+    bool m_radioRunning = false;   // a run from its first step to its end, second scan and test included
+    bool m_movePending = false;    // a written radio the server has not taken yet
+    bool m_moveInFlight = false;   // its pass-station move is out, the answer awaited
+    bool m_moveAnswerLost = false; // a move of it went out whole and its answer was lost
     QString m_moveBarcode;
     QByteArray m_moveResult;
     MesLot m_runLot;  // the station and order the running radio was checked under
@@ -222,7 +225,8 @@ private:
     bool m_requestRunning = false;
     bool m_requestFailureShown = false; // the banner holds a failed request's text
     bool m_started = false;
-    bool m_closing = false; // closed; a request that was out when it closed ends here
+    bool m_closing = false;         // closed; a request that was out when it closed ends here
+    StationFolderLock m_folderLock; // from the first showing to the close
 
     QComboBox* m_station = nullptr;
     QLineEdit* m_computer = nullptr;

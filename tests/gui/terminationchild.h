@@ -1,0 +1,102 @@
+#pragma once
+// A termination signal from outside while a window's question is open. The test runs again as a
+// child process (the same test, told so by an environment variable), which lays out its windows as
+// the program does and runs the program's event loop; the parent sends SIGTERM once the child says
+// its question is open, and sees whether, and how soon, the child's loop and process end.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+inline constexpr char kTerminationChildVariable[] = "OLVY_TERMINATION_CHILD";
+
+// True in the child.
+inline bool InTerminationChild()
+{
+    return qEnvironmentVariableIsSet(kTerminationChildVariable);
+}
+
+// In the child: says "asked" once a question box is the window in front.
+inline void AnnounceOpenQuestion()
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        std::fputs("asked\n", stdout);
+        std::fflush(stdout);
+    });
+    poll->start();
+}
+
+// In the child: the program's event loop, until it ends; then says "ended".
+inline void RunProgramLoop()
+{
+    QApplication::exec();
+    std::fputs("ended\n", stdout);
+    std::fflush(stdout);
+}
+
+struct TerminationChildEnd {
+    bool asked = false; // the child said its question was open
+    bool ended = false; // its event loop ended after the signal
+    qint64 endedAfterMs = -1;
+    bool exited = false; // the process ended by itself, with exitCode
+    int exitCode = -1;
+    QString output;
+};
+
+// In the parent: runs the current test as a child, sends it SIGTERM once it asks, and waits for
+// its end (a child that does not end is killed).
+inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = 15000, int endTimeoutMs = 10000)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kTerminationChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+    TerminationChildEnd end;
+    QByteArray output;
+    const auto said = [&](const char* line) {
+        output += child.readAll();
+        const QByteArray said = QByteArray(line) + '\n';
+        return output.startsWith(said) || output.contains(QByteArray("\n" + said));
+    };
+    const auto waitFor = [&](const char* line, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!said(line) && timer.elapsed() < ms && child.state() != QProcess::NotRunning)
+            child.waitForReadyRead(50);
+        return said(line);
+    };
+    end.asked = waitFor("asked", askTimeoutMs);
+    if (end.asked) {
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        child.terminate(); // SIGTERM
+        end.ended = waitFor("ended", endTimeoutMs);
+        end.endedAfterMs = sinceSignal.elapsed();
+    }
+    if (child.state() != QProcess::NotRunning && !child.waitForFinished(end.ended ? endTimeoutMs : 0)) {
+        child.kill();
+        child.waitForFinished(5000);
+    } else {
+        end.exited = child.exitStatus() == QProcess::NormalExit;
+        end.exitCode = child.exitCode();
+    }
+    output += child.readAll();
+    end.output = QString::fromLocal8Bit(output);
+    return end;
+}
