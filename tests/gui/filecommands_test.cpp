@@ -230,6 +230,27 @@ TEST_F(FileCommands, OpenByKindOfFile)
         << m_messages[0].toStdString();
     EXPECT_TRUE(g_strFileName.isEmpty());
 
+    // A record list that announces more records than it holds is told as that, with the counts:
+    // no record in it is too short, out of range or stored twice.
+    QByteArray cut = damaged;
+    f.bytes = cut;
+    const uint32_t channels = RecFileFindNode(&f, "/12/1");
+    NODE_HEADER header;
+    ASSERT_TRUE(RecFileReadHeader(&f, channels, header));
+    const int held = header.childCount;
+    ++header.childCount;
+    header.ToBytes(reinterpret_cast<uint8_t*>(cut.data()) + channels);
+    writeFile("cut.dat", cut);
+    m_messages.clear();
+    m_pick = path("cut.dat");
+    m_frame->OnFileOpen();
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral("The data file is damaged at node /12/1 (%1 records "
+                                                     "announced, %2 found: a record is missing from its "
+                                                     "list). Nothing was changed.")
+                                          .arg(held + 1)
+                                          .arg(held)});
+    EXPECT_TRUE(g_strFileName.isEmpty());
+
     // A repeater configuration switches to the repeater, its menu and its own tree.
     writeFile("repeater.dat", "[SECTION_MODEL]\ntype=2\nsubtype=1\nmodel=TOVELA_REPEATER\nfreqno=1\n"
                               "freqmin=400000000\nfreqmax=470000000\n");

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -393,6 +395,82 @@ TEST_F(ProgramLoaderTest, APickedPipeOrDeviceIsRefusedBeforeTheBoardGetsAnything
     EXPECT_EQ(shell.sessions, 0);
     EXPECT_TRUE(shell.board.files == before);
     EXPECT_FALSE(QFile::exists(record));
+}
+
+// An empty image would be flashed and reported done; it is refused as a file that cannot be read
+// is, and every file is looked at before a console opens: opening the serial line resets the
+// board. The restart script, which has no row, is named as that.
+TEST_F(ProgramLoaderTest, AnEmptyImageOrScriptIsRefusedBeforeAnyConsoleOpens)
+{
+    ShellBoard shell;
+    ASSERT_TRUE(shell.server.isListening());
+    const QString record = m_dir.filePath(QStringLiteral("args.txt"));
+    writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\ntelnetport=%1\r\nlocalip=127.0.0.1\r\n"
+                            "flashtool=%2\r\nflashtool_big=%2\r\n[REPEATER]\r\nroot_password=Mirtolak\r\n")
+                 .arg(shell.server.serverPort())
+                 .arg(recordingTool(record)));
+    touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+    const QString folder = m_dir.filePath(QStringLiteral("img"));
+    QDir(m_dir.path()).mkdir(QStringLiteral("img"));
+    const QString app = folder + QStringLiteral("/arm_app_R1.00.050");
+    touch(app, "a");
+    touch(folder + QStringLiteral("/dsp_R1.00.002.out"), "d");
+    touch(folder + QStringLiteral("/Linux_uImage_R1_2_07"), "k");
+    touch(folder + QStringLiteral("/fpga_R1.00.002.rbf"), "f");
+    const QString empty = m_dir.filePath(QStringLiteral("empty.bin"));
+    touch(empty);
+    PtyBoard pty;
+    // Every open of the port is heard.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(pty.slave).constData(), IN_OPEN), 0);
+    const auto portOpened = [watch] {
+        char events[4096];
+        bool any = false;
+        while (::read(watch, events, sizeof events) > 0)
+            any = true;
+        return any;
+    };
+    CProgramLoader dlg;
+    dlg.show();
+    dlg.Runner()->setIntervalScale(0.02);
+    shell.board.tftpPort = dlg.TftpPort();
+    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
+    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
+    dlg.ScanImageFolder(folder);
+    const auto before = shell.board.files;
+    const auto download = [&] {
+        m_messages.clear();
+        portOpened();
+        QTest::mouseClick(child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return !dlg.Runner()->running(); }, 15000));
+        EXPECT_FALSE(portOpened()) << "the serial port was opened";
+    };
+    for (const auto& [page, row] : {std::pair{CProgramLoader::PageBootLoader, olvy::kImageUbl},
+                                    std::pair{CProgramLoader::PageSystem, olvy::kImageKernel},
+                                    std::pair{CProgramLoader::PageApplication, olvy::kImageArmApp}}) {
+        SCOPED_TRACE(row);
+        dlg.SelectPage(page);
+        ASSERT_TRUE(dlg.TakeImageFile(row, empty));
+        download();
+        EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96074).arg(empty)})
+            << m_messages.join(u'|').toStdString();
+    }
+    ASSERT_TRUE(dlg.TakeImageFile(olvy::kImageArmApp, app));
+    const QString script = m_dir.filePath(QStringLiteral("apprestart.sh"));
+    touch(script);
+    download();
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96077).arg(script)});
+    QFile::remove(script);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(script).constData(), 0600), 0);
+    download();
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96075).arg(script)});
+    for (const QString& message : m_messages)
+        EXPECT_FALSE(message.contains(QStringLiteral("Choose the file again")));
+    ::close(watch);
+    QTest::qWait(100);
+    EXPECT_EQ(shell.sessions, 0);
+    EXPECT_TRUE(shell.board.files == before);
+    EXPECT_FALSE(QFile::exists(record)) << "the flash tool ran";
 }
 
 TEST_F(ProgramLoaderTest, RefusedShellConnectionIsReportedAtOnce)

@@ -2,14 +2,23 @@
 
 #include "core/app/dibimage.h"
 #include "core/config/globals.h"
+#include "gui/app/askyesno.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/gridprinter.h"
 #include "langfixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QTimer>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -182,6 +191,76 @@ TEST_F(UfUi, PrintingWithoutAPrintablePageSaysSo)
     EXPECT_FALSE(theUi.PrintGridPage());
     EXPECT_FALSE(printed);
     EXPECT_EQ(m_messages, QStringList({"No printout"}));
+    theUi.SetGridPagePrinter(nullptr, nullptr);
+}
+
+// A message or a question names what a user or a file gave (a channel, a path): a name that looks
+// like markup is shown as it stands.
+TEST_F(UfUi, MessagesAndQuestionsShowMarkupAsItStands)
+{
+    theUi.SetMessageSink(nullptr);
+    QList<Qt::TextFormat> formats;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                formats << box->textFormat();
+                box->reject();
+            }
+    });
+    answer.start(10);
+    theUi.ShowMessage(QStringLiteral("The channel \"<b>Ch</b>\" is outside the band."));
+    EXPECT_FALSE(AskYesNo(QStringLiteral("Delete \"<b>Ch</b>\"?")));
+    EXPECT_EQ(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
+}
+
+// A printout to a file is saved as every file is: a device of the chosen name is refused and
+// stays as it was, and the message says why.
+TEST_F(UfUi, APrintoutToADeviceIsRefusedSayingWhy)
+{
+    const QString node = m_dir.filePath(QStringLiteral("printout.pdf"));
+    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device node can be made here";
+    writeTexts({{96080, "Not saved as %1: %2"}});
+    theUi.SetGridPagePrinter([] { return 0; },
+                             [](QPrinter* printer) {
+                                 QPainter painter;
+                                 if (painter.begin(printer)) {
+                                     painter.drawText(100, 100, QStringLiteral("Channels"));
+                                     painter.end();
+                                 }
+                             });
+    // The print dialog prints to a file of that name; its question whether to replace it is
+    // answered Yes.
+    bool named = false;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            } else if (auto* dialog = qobject_cast<QPrintDialog*>(w); dialog && !named) {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                if (!name || !name->isEnabled())
+                    continue;
+                named = true;
+                name->setText(node);
+                dialog->accept();
+            }
+        }
+    });
+    drive.start(20);
+    EXPECT_FALSE(theUi.PrintGridPage());
+    drive.stop();
+    ASSERT_TRUE(named) << "no print dialog with a file name";
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral("Not saved as %1: not a regular file").arg(node)});
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device was replaced";
     theUi.SetGridPagePrinter(nullptr, nullptr);
 }
 

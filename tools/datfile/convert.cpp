@@ -39,6 +39,18 @@ bool fail(std::string* error, const char* what, const QString& path)
     return false;
 }
 
+bool failWriting(std::string* error, const QString& path, const QString& reason)
+{
+    *error = "cannot write " + path.toStdString() + ": " + reason.toStdString();
+    return false;
+}
+
+// Why the last template or data-file load failed, when it was told.
+std::string reasonOf(const CMachineData& image)
+{
+    return image.LoadFailure().isEmpty() ? std::string() : ": " + image.LoadFailure().toStdString();
+}
+
 // The data file at path loaded into the image; false with the reason. A file that the program's
 // File > Open refuses, or one of a model whose settings it cannot read, is refused before the load.
 bool loadDataFile(CMachineData& image, const QString& path, std::string* error)
@@ -58,9 +70,12 @@ bool loadDataFile(CMachineData& image, const QString& path, std::string* error)
     }
     if (image.LoadDataFile(path, false))
         return true;
-    *error = "cannot load the data file " + path.toStdString();
-    if (!image.LoadFailure().isEmpty())
-        *error += ": " + image.LoadFailure().toStdString();
+    *error = "cannot load the data file " + path.toStdString() + ": " +
+             image.LoadFailureMessage(olvy::langString).toStdString();
+    // A failure at no node has only the general text; the reason is worth a developer's reading.
+    if (image.LoadFailureNode().isEmpty() && !image.LoadFailure().isEmpty() &&
+        !olvy::langString(CMachineData::kNotDataFileText).isEmpty())
+        *error += " (" + image.LoadFailure().toStdString() + ")";
     return false;
 }
 
@@ -87,9 +102,8 @@ bool exportExchangeFile(const QString& data, const QString& out, std::string* er
     if (!loadDataFile(*image, data, error))
         return false;
     QString reason;
-    if (!olvy::writeFileAtomically(out, CsvExchangeWriter(*image).ExportBytes(), &reason))
-        return fail(error, ("cannot write (" + reason.toStdString() + ")").c_str(), out);
-    return true;
+    return olvy::writeFileAtomically(out, CsvExchangeWriter(*image).ExportBytes(), &reason) ||
+           failWriting(error, out, reason);
 }
 
 bool importExchangeFile(const QString& data, const QString& exchange, const QString& out, std::string* error,
@@ -114,7 +128,8 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
     }
     if (notice && report.dropped)
         *notice = std::to_string(report.dropped) + " rows of the file were not imported";
-    return image->SaveDataFile(out) || fail(error, "cannot write", out);
+    QString reason;
+    return image->SaveDataFile(out, &reason) || failWriting(error, out, reason);
 }
 
 bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error)
@@ -154,7 +169,8 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
         case CMachineData::TemplateStatus::OtherModel:
             return fail(error, "a clone template of another model:", in);
         case CMachineData::TemplateStatus::Failed:
-            return fail(error, "cannot load the clone template", in);
+            *error = "cannot load the clone template " + in.toStdString() + reasonOf(*image);
+            return false;
         }
         break;
     case FileKind::Json: {
@@ -170,14 +186,13 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
     case FileKind::Unknown:
         break;
     }
+    QString reason;
     bool saved = false;
-    if (to == FileKind::Data) {
-        saved = image->SaveDataFile(out);
-    } else if (to == FileKind::Template) {
-        saved = image->SaveTemplateFile(out);
-    } else {
-        QString reason;
+    if (to == FileKind::Data)
+        saved = image->SaveDataFile(out, &reason);
+    else if (to == FileKind::Template)
+        saved = image->SaveTemplateFile(out, &reason);
+    else
         saved = olvy::writeFileAtomically(out, QByteArray::fromStdString(image->JsonDataText()), &reason);
-    }
-    return saved || fail(error, "cannot write", out);
+    return saved || failWriting(error, out, reason);
 }

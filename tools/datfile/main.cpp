@@ -135,8 +135,9 @@ int defaults(int argc, char** argv)
     env.pdtRegionalQuickTexts = env.pdtRegionalQuickTexts || regionalQuickTexts;
     image->SetEnv(env);
     image->InitAllDefaults();
-    if (!image->SaveDataFile(out)) {
-        std::fprintf(stderr, "datfile: cannot write %s\n", qPrintable(out));
+    QString reason;
+    if (!image->SaveDataFile(out, &reason)) {
+        std::fprintf(stderr, "datfile: cannot write %s: %s\n", qPrintable(out), qPrintable(reason));
         return 1;
     }
     return 0;

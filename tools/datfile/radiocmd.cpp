@@ -1,6 +1,7 @@
 // The radio read and write from a shell: the same engine, checks and messages as the dialog.
 #include "radiocmd.h"
 
+#include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/langfile.h"
 #include "core/link/linkdevice.h"
@@ -12,7 +13,7 @@
 #include "textsfolder.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -27,7 +28,13 @@ QString s_texts;
 QString textOf(int number)
 {
     const QString text = olvy::loadLangString(s_texts, g_nLangBase, number);
-    return text.isEmpty() ? QStringLiteral("text %1").arg(number) : text;
+    if (!text.isEmpty())
+        return text;
+    return QStringLiteral("message %1 (no language file language(405).sys with its words in %2, nor in the "
+                          "build tree this datfile was built in; run it in a start folder or give "
+                          "--start-dir)")
+        .arg(number)
+        .arg(s_texts);
 }
 
 int fail(const QString& message)
@@ -68,6 +75,9 @@ int radioCommand(int argc, char** argv)
                              "DEVICE: a SCSI-generic node (/dev/sgN) or unix:PATH of a simulated radio\n");
         return 2;
     }
+    // A pipe or a device at OUT is refused before the radio is read, not after.
+    if (!write && QFileInfo::exists(file) && !QFileInfo(file).isFile())
+        return fail(QStringLiteral("cannot write %1: not a regular file").arg(file));
     g_strStartDir = startDir;
     g_nLangBase = 200000;
     s_texts = textsFolder(startDir);
@@ -85,7 +95,9 @@ int radioCommand(int argc, char** argv)
         if (check != DataFileCheck::Ok)
             return fail(QStringLiteral("%1: %2").arg(file, textOf(DataFileCheckText(check))));
         if (!image->LoadDataFile(file, false))
-            return fail(QStringLiteral("%1: %2").arg(file, textOf(211)));
+            return fail(QStringLiteral("%1: %2").arg(file, image->LoadFailureMessage([](int number) {
+                return olvy::loadLangString(s_texts, g_nLangBase, number);
+            })));
         if (!image->IsKeyListUniform())
             return fail(textOf(91033));
     } else {
@@ -134,12 +146,13 @@ int radioCommand(int argc, char** argv)
     const int text = radiojob::TakeReadImage(*image, result);
     if (text != 235)
         return fail(textOf(text));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(reinterpret_cast<const char*>(result.image.data()), qint64(result.image.size())) !=
-            qint64(result.image.size()) ||
-        !out.commit())
-        return fail(QStringLiteral("cannot write %1").arg(file));
+    // As every other command writes: a pipe or a device at OUT is refused, never replaced.
+    QString reason;
+    if (!olvy::writeFileAtomically(
+            file,
+            QByteArray(reinterpret_cast<const char*>(result.image.data()), qsizetype(result.image.size())),
+            &reason))
+        return fail(QStringLiteral("cannot write %1: %2").arg(file, reason));
     std::printf("%s\n", qPrintable(textOf(text)));
     return 0;
 }

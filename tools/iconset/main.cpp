@@ -1,6 +1,9 @@
 // olvy_iconset <repository root>: draws the program's own icons into res/pic: the navigation
 // tree's folder and radio icons, the repeater's channel icons and the program icon. Run it after
 // changing a drawing and commit the files it writes.
+#include "core/base/atomicfile.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -310,12 +313,24 @@ int main(int argc, char** argv)
         {"digital_chn_hl.ico", channel(2, true)},
         {"mix_chn_hl.ico", channel(3, true)},
     };
+    // Encoded in memory and saved as every file of the program is.
+    const auto save = [&pic](const QImage& image, const QString& name, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QString reason;
+        if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, format) &&
+            olvy::writeFileAtomically(pic.filePath(name), bytes, &reason))
+            return true;
+        std::fprintf(stderr, "cannot write %s%s%s\n", qPrintable(pic.filePath(name)),
+                     reason.isEmpty() ? "" : ": ", qPrintable(reason));
+        return false;
+    };
     bool ok = true;
     // The tree draws its icons at 20 x 20.
     for (const Icon& icon : icons)
-        ok = render(icon.draw, 20).save(pic.filePath(QLatin1String(icon.name)), "ICO") && ok;
-    ok = render(program, 256).save(pic.filePath(QStringLiteral("olvy.png")), "PNG") && ok;
-    ok = render(program, 48).save(pic.filePath(QStringLiteral("olvy.ico")), "ICO") && ok;
+        ok = save(render(icon.draw, 20), QLatin1String(icon.name), "ICO") && ok;
+    ok = save(render(program, 256), QStringLiteral("olvy.png"), "PNG") && ok;
+    ok = save(render(program, 48), QStringLiteral("olvy.ico"), "ICO") && ok;
     if (!ok)
         std::fprintf(stderr, "cannot write every icon into %s\n", qPrintable(pic.path()));
     return ok ? 0 : 1;

@@ -2,9 +2,10 @@
 // and res/named_texts.tsv.
 #include "langtable.h"
 
+#include "core/base/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -28,10 +29,9 @@ int main(int argc, char** argv)
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QString path = res.filePath(it.key());
         QDir().mkpath(QFileInfo(path).path());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size() ||
-            !file.commit()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        QString reason;
+        if (!olvy::writeFileAtomically(path, it.value(), &reason)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(reason));
             return 1;
         }
     }

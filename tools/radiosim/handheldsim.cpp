@@ -4,7 +4,12 @@
 #include "radiosim.h"
 #include "simsocket.h"
 
+#include "core/base/atomicfile.h"
+
+#include <QByteArray>
+#include <QString>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sys/socket.h>
@@ -27,8 +32,10 @@ bool readFile(const std::string& path, std::string* out)
 
 void writeFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
+    // As the program saves: a pipe or a device in the folder is never written into.
+    QString reason;
+    if (!olvy::writeFileAtomically(QString::fromStdString(path), QByteArray::fromStdString(bytes), &reason))
+        std::fprintf(stderr, "handheldsim: cannot write %s: %s\n", path.c_str(), qPrintable(reason));
 }
 
 // "KEYWORD" or "KEYWORD[a,b]": the keyword and the fields.

@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -736,11 +735,13 @@ bool WriteSheet(const QString& path, const QString& sheetName, const QStringList
     QFile written(dir.filePath(QStringLiteral("sheet.xlsx")));
     if (!written.open(QIODevice::ReadOnly))
         return fail(written.errorString());
-    // Written beside the target and renamed over it: a failed export keeps the old file.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(written.readAll()) != written.size() || !out.commit())
-        return fail(out.errorString());
-    return true;
+    // Written beside the target and renamed over it: a failed export keeps the old file, and a
+    // pipe or a device of the target's name is refused.
+    const QByteArray bytes = written.readAll();
+    if (bytes.size() != written.size())
+        return fail(written.errorString());
+    QString reason;
+    return olvy::writeFileAtomically(path, bytes, &reason) || fail(reason);
 }
 
 } // namespace workbook

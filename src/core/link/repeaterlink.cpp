@@ -628,6 +628,15 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
         return result;
     // The document as it goes out: the check below sees every section the repeater would take.
     IniOwner copy(IniLoadText(QStringLiteral("repeater"), DocumentText(g_pRepeaterIni)));
+    // A key given twice is checked and narrowed by no single value, and its page shows only the
+    // first: the write is refused, naming the key, before any band check points at the page.
+    if (const auto twice = g_RepeaterData.ChannelKeyGivenTwice(copy.cfg)) {
+        RepeaterResult refused;
+        refused.message = 232;
+        refused.detail = 96078;
+        refused.detailArgs = QStringList{twice->first, twice->second};
+        return refused;
+    }
     // A frequency the channel page would never have let through (a document from a file, say)
     // is not sent: the repeater would take it. The model check comes first, since a document of
     // another band has every channel outside the repeater's.
@@ -640,6 +649,15 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
         refused.detailArgs = outside->row > 0 ? QStringList{QString::number(outside->row), outside->name}
                                               : QStringList{outside->section};
         refused.detailArgs << QString::number(band.min) << QString::number(band.max);
+        return refused;
+    }
+    // A section given twice would keep its second band width wide where the first is narrowed,
+    // and its page shows only the first.
+    if (const QString twice = g_RepeaterData.ChannelSectionGivenTwice(copy.cfg); !twice.isEmpty()) {
+        RepeaterResult refused;
+        refused.message = 232;
+        refused.detail = 96079;
+        refused.detailArgs = QStringList{twice};
         return refused;
     }
     QString info[kRepeaterDeviceTexts];

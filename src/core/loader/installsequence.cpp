@@ -823,18 +823,21 @@ void InstallSequence::configTick(std::vector<LoaderCommand>& out)
     }
 }
 
-int imageFileRefusal(const QString& path)
+int imageFileRefusal(const QString& path, int image)
 {
     // The server refuses anything else, and the board would report only its server error, once
-    // the files before it were installed.
+    // the files before it were installed; an empty image would be flashed and reported done.
+    const bool script = image == kImageAppRestart;
     QByteArray head;
     switch (platform::readRegularFileHead(path, 1, &head)) {
     case platform::FileRead::Ok:
-        return 0;
+        if (!head.isEmpty())
+            return 0;
+        return script ? kTextScriptEmpty : kTextEmptyFile;
     case platform::FileRead::NotRegular:
-        return kTextNotAFile;
+        return script ? kTextScriptNotAFile : kTextNotAFile;
     default:
-        return kTextUnreadable;
+        return script ? kTextScriptUnreadable : kTextUnreadable;
     }
 }
 

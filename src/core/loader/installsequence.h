@@ -83,6 +83,11 @@ enum LoaderText {
     kTextNoTftpServer = 99855,
     kTextNotAFile = 96072,   // %1 is a pipe, a device or a folder
     kTextUnreadable = 96073, // %1 is missing or cannot be read
+    kTextEmptyFile = 96074,  // %1 holds no byte
+    // The restart script has no row to choose it again from.
+    kTextScriptNotAFile = 96075,
+    kTextScriptUnreadable = 96076,
+    kTextScriptEmpty = 96077,
 };
 
 class InstallSequence {
@@ -188,9 +193,10 @@ private:
 // Rewrites a configuration file the board sent in UTF-16LE (with its FF FE mark) as GBK;
 // false with the reason, leaving the file as it was, when a character has no GBK form.
 bool convertUtf16ConfigToGbk(const QString& path, QString* error);
-// Why the file cannot go to the board, as the text number that names it by %1; 0 when it can:
-// only a regular file that this user may read is sent.
-int imageFileRefusal(const QString& path);
+// Why the file of image (one of the image table's) cannot go to the board, as the text number
+// that names it by %1; 0 when it can: only a regular file that this user may read and that holds
+// something is sent.
+int imageFileRefusal(const QString& path, int image);
 // Whether a file starts with FF FE.
 bool isUtf16File(const QString& path);
 // The ARM application's extension is a number from 1 to 49: it runs the configuration check.

@@ -128,7 +128,7 @@ std::vector<LoaderCommand> LoaderRunner::refusedImage(InstallSequence::Kind kind
             continue;
         LoaderCommand refused;
         refused.type = LoaderCommand::Failed;
-        refused.textId = imageFileRefusal(m_paths[size_t(i)]);
+        refused.textId = imageFileRefusal(m_paths[size_t(i)], i);
         refused.text = m_paths[size_t(i)];
         if (refused.textId != 0)
             return {refused};

@@ -52,6 +52,10 @@ public:
     // Starts a sequence on the console (not owned); the failure of the start, if any, comes as
     // the failed signal. Start the console after this, so that its failure is heard.
     bool start(InstallSequence::Kind kind, const LoaderJob& job, LoaderConsole* console);
+    // The failure for the first file the sequence would send that cannot go to the board (of the
+    // image paths set); empty when every file can. start refuses the same files, but an owner
+    // asks first when opening the console touches the board.
+    std::vector<LoaderCommand> refusedImage(InstallSequence::Kind kind, const LoaderJob& job) const;
     void cancel();
     bool running() const { return m_sequence.running(); }
     const InstallSequence& sequence() const { return m_sequence; }
@@ -68,8 +72,6 @@ Q_SIGNALS:
     void stopped();
 
 private:
-    // The failure for the first file the sequence would send that is no readable regular file.
-    std::vector<LoaderCommand> refusedImage(InstallSequence::Kind kind, const LoaderJob& job) const;
     void onTick();
     void execute(const std::vector<LoaderCommand>& commands);
     void pump();

@@ -156,7 +156,8 @@ uint32_t CMachineData::AppendDataNode(uint32_t parent, uint16_t id, const void* 
         return 0;
     }
     uint8_t* out = nullptr;
-    const uint32_t node = RecFileAppendNodeData(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount, out);
+    const uint32_t node =
+        RecFileAppendNodeData(m_pFile, parent, NODE_LINK_CHILD, id, length, childCount, out);
     if (!node)
         return 0;
     // The data is copied as it is summed, and never zeroed first.
@@ -282,11 +283,45 @@ bool CMachineData::LoadDataFileWithJson(const QString& path)
     return true;
 }
 
-void CMachineData::NoteLoadFailure(const QString& node, const QString& why, int text)
+void CMachineData::NoteLoadFailure(const QString& node, const QString& why, int text,
+                                   const QStringList& values)
 {
     m_loadFailureNode = node;
     m_loadFailureText = text;
+    m_loadFailureValues = values;
     m_loadFailure = node.isEmpty() ? why : QStringLiteral("node %1: %2").arg(node, why);
+}
+
+void CMachineData::NoteUnreadSection(const MachineSectionInfo& section)
+{
+    NoteLoadFailure(QString(), QStringLiteral("the %1 (%2) cannot be read: a node is shorter "
+                                              "than its content or names no record")
+                                   .arg(QLatin1String(section.name), QLatin1String(section.nodes)));
+}
+
+QString CMachineData::LoadFailureMessage(const std::function<QString(int)>& text) const
+{
+    const bool atNode = !m_loadFailureNode.isEmpty();
+    const QString words = text ? text(atNode ? m_loadFailureText : kNotDataFileText) : QString();
+    if (words.isEmpty())
+        return m_loadFailure.isEmpty() ? QStringLiteral("the file is not a data file, or it is damaged")
+                                       : m_loadFailure;
+    if (!atNode)
+        return words;
+    // %1 the node, %2 … the values, in one pass: a value never takes a later marker.
+    QStringList values{m_loadFailureNode};
+    values += m_loadFailureValues;
+    QString message;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const int n = words[i] == u'%' && i + 1 < words.size() ? words[i + 1].digitValue() : -1;
+        if (n >= 1 && n <= values.size()) {
+            message += values[n - 1];
+            ++i;
+        } else {
+            message += words[i];
+        }
+    }
+    return message;
 }
 
 bool CMachineData::LoadDataBytes(const QByteArray& bytes)
@@ -326,10 +361,12 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
     if (!ok) {
         const QString failure = m_loadFailure, node = m_loadFailureNode;
         const int text = m_loadFailureText;
+        const QStringList values = m_loadFailureValues;
         *this = *kept;
         m_loadFailure = failure;
         m_loadFailureNode = node;
         m_loadFailureText = text;
+        m_loadFailureValues = values;
         qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
         return false;
     }
@@ -353,10 +390,7 @@ bool CMachineData::LoadImage()
         const MachineSectionInfo& section = SectionInfo(step.section);
         if (!LoadSection(section)) {
             if (m_loadFailure.isEmpty())
-                NoteLoadFailure(QString(),
-                                QStringLiteral("the %1 (%2) cannot be read: a node is shorter "
-                                               "than its content or names no record")
-                                    .arg(QLatin1String(section.name), QLatin1String(section.nodes)));
+                NoteUnreadSection(section);
             return false;
         }
     }
@@ -478,22 +512,32 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
     return true;
 }
 
-bool CMachineData::SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&))
+bool CMachineData::SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&),
+                              QString* error)
 {
     QByteArray bytes;
-    if (!(this->*saveBytes)(bytes))
+    if (!(this->*saveBytes)(bytes)) {
+        if (error)
+            *error = m_model.Known()
+                         ? QStringLiteral("the image does not fit the file's layout")
+                         : QStringLiteral("the model %1 has no file layout").arg(m_model.modelName);
         return false;
-    QString error;
-    if (!olvy::writeFileAtomically(path, bytes, &error)) {
-        qCWarning(lcOlvy) << "cannot save" << path << ":" << error;
+    }
+    QString reason;
+    if (!olvy::writeFileAtomically(path, bytes, &reason)) {
+        // A caller that takes the reason tells it itself.
+        if (error)
+            *error = reason;
+        else
+            qCWarning(lcOlvy) << "cannot save" << path << ":" << reason;
         return false;
     }
     return true;
 }
 
-bool CMachineData::SaveDataFile(const QString& path)
+bool CMachineData::SaveDataFile(const QString& path, QString* error)
 {
-    return SaveToFile(path, &CMachineData::SaveDataBytes);
+    return SaveToFile(path, &CMachineData::SaveDataBytes, error);
 }
 
 bool CMachineData::SaveDataFileWithJson(const QString& path)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -164,8 +165,9 @@ public:
     bool LoadDataFile(const QString& path, bool fromRadio);
     bool LoadDataBytes(const QByteArray& bytes);
     bool LoadDataBytes(const QByteArray& bytes, bool fromRadio);
-    // Saves the image of its own model through a temporary file in the same folder.
-    bool SaveDataFile(const QString& path);
+    // Saves the image of its own model through a temporary file in the same folder; error (when
+    // given) receives the reason of a failure.
+    bool SaveDataFile(const QString& path, QString* error = nullptr);
     // A user's data file: as above, and for the model whose network settings the data file has no
     // node for, the JSON document beside it (JsonPathBeside) as well. A damaged document refuses
     // the load; a missing one gives those settings their defaults.
@@ -176,12 +178,24 @@ public:
     // that succeeded), and the node it stopped at (empty when no node is to blame).
     const QString& LoadFailure() const { return m_loadFailure; }
     const QString& LoadFailureNode() const { return m_loadFailureNode; }
-    // The number of the text that tells a user of a failure at a node (%1 the node).
+    // The number of the text that tells a user of a failure at a node (%1 the node, %2 … the
+    // failure's own values).
     int LoadFailureText() const { return m_loadFailureText; }
-    // A section's loader names the node and the rule a file breaks before it returns false.
-    void NoteLoadFailure(const QString& node, const QString& why, int text = kDamagedNodeText);
+    // What a user is told of the last failed load, in the words of text (the text of a number;
+    // empty when there is none): the failure's text with its node and values, or, when no node
+    // is to blame, the text that the file is no data file or damaged. Without texts, the reason
+    // in English.
+    QString LoadFailureMessage(const std::function<QString(int)>& text) const;
+    // A section's loader names the node and the rule a file breaks before it returns false;
+    // values fill the text's %2, %3 … in turn.
+    void NoteLoadFailure(const QString& node, const QString& why, int text = kDamagedNodeText,
+                         const QStringList& values = {});
+    // A section that failed without naming why.
+    void NoteUnreadSection(const MachineSectionInfo& section);
     static constexpr int kDamagedNodeText = 99421;
+    static constexpr int kMissingRecordsText = 99422; // %2 records announced, %3 found
     static constexpr int kDamagedIdText = 93300;
+    static constexpr int kNotDataFileText = 211;
 
     // The model state the image's defaults or load set; its sections read it.
     const ModelState& Model() const { return m_model; }
@@ -582,7 +596,7 @@ public:
     };
     // Channels, zones, scan lists, DMR tables, digital signalling settings, the band and the
     // trunking networks of the image, through a temporary file in the same folder.
-    bool SaveTemplateFile(const QString& path);
+    bool SaveTemplateFile(const QString& path, QString* error = nullptr);
     bool SaveTemplateBytes(QByteArray& bytes);
     // Pastes a template over the image, which keeps its model and every section the template does
     // not carry. Anything but Loaded leaves the image as it was.
@@ -631,7 +645,7 @@ private:
     // A fresh file that saveTree writes into, its bytes handed over when it succeeds.
     bool SaveTreeBytes(QByteArray& bytes, bool (CMachineData::*saveTree)());
     // Saves through saveBytes, then writes the file through a temporary one in the same folder.
-    bool SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&));
+    bool SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&), QString* error);
 
     ModelState m_model;
     mutable ImageEnv m_env;
@@ -641,4 +655,5 @@ private:
     QString m_loadFailure;
     QString m_loadFailureNode;
     int m_loadFailureText = kDamagedNodeText;
+    QStringList m_loadFailureValues;
 };

@@ -667,7 +667,8 @@ bool CMachineData::LoadMptContacts()
             }
             if (ok && !RecFileAllChildrenFound(m_pFile, node, found, announced)) {
                 NoteLoadFailure(path,
-                                QStringLiteral("%1 contacts announced, %2 found").arg(announced).arg(found));
+                                QStringLiteral("%1 contacts announced, %2 found").arg(announced).arg(found),
+                                kMissingRecordsText, {QString::number(announced), QString::number(found)});
                 ok = false;
             }
             if (!ok)

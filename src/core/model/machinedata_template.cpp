@@ -140,9 +140,9 @@ bool CMachineData::IsTemplateBytes(const QByteArray& bytes)
            olvy::le16Text(d, 16, true) == QStringView(kTemplateMarker);
 }
 
-bool CMachineData::SaveTemplateFile(const QString& path)
+bool CMachineData::SaveTemplateFile(const QString& path, QString* error)
 {
-    return SaveToFile(path, &CMachineData::SaveTemplateBytes);
+    return SaveToFile(path, &CMachineData::SaveTemplateBytes, error);
 }
 
 bool CMachineData::SaveTemplateBytes(QByteArray& bytes)
@@ -203,8 +203,11 @@ bool CMachineData::SaveTemplate()
 CMachineData::TemplateStatus CMachineData::LoadTemplateFile(const QString& path)
 {
     QByteArray bytes;
-    if (platform::readRegularFile(path, kMaxTemplateSize, &bytes) != platform::FileRead::Ok)
+    const platform::FileRead read = platform::readRegularFile(path, kMaxTemplateSize, &bytes);
+    if (read != platform::FileRead::Ok) {
+        NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)));
         return TemplateStatus::Failed;
+    }
     return LoadTemplateBytes(bytes);
 }
 
@@ -212,8 +215,12 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateBytes(const QByteArray& b
 {
     RecFile file;
     file.bytes = bytes;
-    if (!RecFileCheckTree(&file))
+    NoteLoadFailure(QString(), QString());
+    if (!RecFileCheckTree(&file)) {
+        NoteLoadFailure(QString(), QStringLiteral("the node tree is damaged (a link outside the file, a node "
+                                                  "past its end, or a cycle)"));
         return TemplateStatus::Failed;
+    }
     if (!IsTemplateBytes(bytes))
         return TemplateStatus::NotTemplate;
     if (!m_model.Known())
@@ -225,8 +232,14 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateBytes(const QByteArray& b
     work->m_pFile = &file;
     const auto finish = [&](TemplateStatus status) {
         work->m_pFile = nullptr;
-        if (status != TemplateStatus::Loaded)
+        if (status != TemplateStatus::Loaded) {
+            // Why the paste failed is the copy's; the image keeps nothing else of it.
+            m_loadFailure = work->m_loadFailure;
+            m_loadFailureNode = work->m_loadFailureNode;
+            m_loadFailureText = work->m_loadFailureText;
+            m_loadFailureValues = work->m_loadFailureValues;
             return status;
+        }
         *this = *work;
         if (m_mirrorsProgramState)
             m_model.Restore();
@@ -252,8 +265,11 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateBytes(const QByteArray& b
             continue;
         if (optionalSection(step.section) && !RecFileFindNode(&file, SectionInfo(step.section).nodes))
             continue;
-        if (!work->LoadSection(SectionInfo(step.section)))
+        if (!work->LoadSection(SectionInfo(step.section))) {
+            if (work->m_loadFailure.isEmpty())
+                work->NoteUnreadSection(SectionInfo(step.section));
             return finish(TemplateStatus::Failed);
+        }
     }
     if (trunkTemplate(work->m_model) && work->m_model.Has(TABLE_MPT) && !work->LoadMptTemplateSystems())
         return finish(TemplateStatus::Failed);

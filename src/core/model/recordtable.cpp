@@ -21,6 +21,13 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
         m.NoteLoadFailure(QString::fromLatin1(t.path), why);
         return false;
     };
+    const auto lost = [&](int announced, int found) {
+        m.NoteLoadFailure(QString::fromLatin1(t.path),
+                          QStringLiteral("%1 records announced, %2 found").arg(announced).arg(found),
+                          CMachineData::kMissingRecordsText,
+                          {QString::number(announced), QString::number(found)});
+        return false;
+    };
     // Every written child is read: a record is never dropped silently, so a number that two
     // children name, or one outside the table, refuses the file. One walk reads the children and
     // counts them against what the node announces, written or not: a damaged sibling link that
@@ -29,7 +36,7 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
     std::vector<uint8_t> padded;
     NODE_HEADER header;
     if (!RecFileReadHeader(m.m_pFile, node, header))
-        return fail(QStringLiteral("%1 records announced, %2 found").arg(0).arg(0));
+        return lost(0, 0);
     const int announced = header.childCount;
     int found = 0;
     RecFileWalk children = RecFileChildren(m.m_pFile, node);
@@ -41,14 +48,15 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
             return fail(QStringLiteral("a record shorter than %1 bytes").arg(t.childSize));
         const int number = t.number(data);
         if (number < 1 || number > t.maxRecords)
-            return fail(QStringLiteral("a record numbered %1, outside 1 to %2").arg(number).arg(t.maxRecords));
+            return fail(
+                QStringLiteral("a record numbered %1, outside 1 to %2").arg(number).arg(t.maxRecords));
         if (seen[size_t(number)])
             return fail(QStringLiteral("two records numbered %1").arg(number));
         seen[size_t(number)] = true;
         t.unpack(m, number, data);
     }
     if (found < announced)
-        return fail(QStringLiteral("%1 records announced, %2 found").arg(announced).arg(found));
+        return lost(announced, found);
     if (t.finish && !t.finish(m))
         return false;
     if (t.orderList)

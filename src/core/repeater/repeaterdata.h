@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 struct INI_CFG;
 
@@ -174,11 +175,18 @@ public:
     int SetActiveChannel(int n) const;
     int GetChannelCount() const;
     // The sections of cfg that hold a channel (SECTION_CHN and a number, of a kind other than
-    // 0), whether or not the table shows them: a number past 63, say, from a file edited by hand.
+    // 0 by any of its values), whether or not the table shows them: a number past 63, say, from
+    // a file edited by hand.
     QStringList ChannelSections(const INI_CFG* cfg) const;
     // The first channel section of cfg (a section repeated counts each time) whose send or
     // receive frequency, missing ones as 0, lies outside the document's band; nothing when none.
     std::optional<RepeaterChannelOutside> ChannelOutsideBand(const INI_CFG* cfg) const;
+    // The first key that a channel section of cfg gives more than once among those a write checks
+    // or narrows (kind, frequencies, band width), with its section; nothing when none. The channel
+    // page shows only the first value, and the repeater may take another.
+    std::optional<std::pair<QString, QString>> ChannelKeyGivenTwice(const INI_CFG* cfg) const;
+    // The first channel section that cfg holds more than once; empty when none.
+    QString ChannelSectionGivenTwice(const INI_CFG* cfg) const;
     void WriteChannel(int n) const;
     // True when the stored kind is not 0.
     bool ReadChannel(int n) const;

@@ -270,15 +270,6 @@ int RepeaterData::GetChannelCount() const
 
 namespace {
 
-// The first key of the name in the section, as the INI library reads it; null when missing.
-const INI_KEY* FirstKey(const INI_SECTION& section, QStringView name)
-{
-    for (const INI_KEY* k = section.pFirstKey; k; k = k->pNext)
-        if (QStringView(k->szName) == name)
-            return k;
-    return nullptr;
-}
-
 // Calls visit for every section of cfg that holds a channel, in the document's order.
 template <class Visit> void ForEachChannelSection(const INI_CFG* cfg, Visit visit)
 {
@@ -291,13 +282,48 @@ template <class Visit> void ForEachChannelSection(const INI_CFG* cfg, Visit visi
         if (number.isEmpty() ||
             !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
             continue;
-        const INI_KEY* type = FirstKey(*s, u"type");
-        if (type != nullptr && olvy::cStrToLong(IniKeyValue(type), 10) != 0)
+        // A kind given twice holds a channel when any of its values does.
+        bool channel = false;
+        for (const INI_KEY* k = s->pFirstKey; k && !channel; k = k->pNext)
+            channel =
+                QStringView(k->szName) == QStringView(u"type") && olvy::cStrToLong(IniKeyValue(k), 10) != 0;
+        if (channel)
             visit(*s);
     }
 }
 
+// The keys a write checks against the band or narrows.
+constexpr const char16_t* kCheckedChannelKeys[] = {u"type", u"send_freq", u"recv_freq", u"band_width"};
+
 } // namespace
+
+std::optional<std::pair<QString, QString>> RepeaterData::ChannelKeyGivenTwice(const INI_CFG* cfg) const
+{
+    std::optional<std::pair<QString, QString>> twice;
+    ForEachChannelSection(cfg, [&](const INI_SECTION& s) {
+        for (const char16_t* key : kCheckedChannelKeys) {
+            int given = 0;
+            for (const INI_KEY* k = s.pFirstKey; k; k = k->pNext)
+                given += QStringView(k->szName) == QStringView(key) ? 1 : 0;
+            if (given > 1 && !twice)
+                twice = std::pair{QString::fromUtf16(s.szName), QString::fromUtf16(key)};
+        }
+    });
+    return twice;
+}
+
+QString RepeaterData::ChannelSectionGivenTwice(const INI_CFG* cfg) const
+{
+    QStringList seen;
+    QString twice;
+    ForEachChannelSection(cfg, [&](const INI_SECTION& s) {
+        const QString name = QString::fromUtf16(s.szName);
+        if (twice.isEmpty() && seen.contains(name))
+            twice = name;
+        seen.append(name);
+    });
+    return twice;
+}
 
 QStringList RepeaterData::ChannelSections(const INI_CFG* cfg) const
 {

@@ -22,8 +22,7 @@ bool AskYesNo(const QString& question)
         theUi.ShowMessage(question);
         return false;
     }
-    return QMessageBox::question(QApplication::activeWindow(), CUfUi::BoxTitle(), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return AskYesNoOver(QApplication::activeWindow(), CUfUi::BoxTitle(), question, {}, true);
 }
 
 bool AskYesNoOver(QWidget* window, const QString& caption, const QString& question,
@@ -31,8 +30,11 @@ bool AskYesNoOver(QWidget* window, const QString& caption, const QString& questi
 {
     if (testAnswer)
         return testAnswer(question);
-    return QMessageBox::question(window, caption, question, QMessageBox::Yes | QMessageBox::No,
-                                 noByDefault ? QMessageBox::No : QMessageBox::NoButton) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No, window);
+    box.setDefaultButton(noByDefault ? QMessageBox::No : QMessageBox::NoButton);
+    // A question names what a user or a file gave: never markup.
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool AskBeforeClosing(QWidget* window, const QString& caption, const QString& question,

@@ -2,6 +2,7 @@
 
 #include "core/app/dibimage.h"
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
 #include "core/base/log.h"
 #include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <cstring>
 
 CUfUi theUi;
@@ -35,6 +38,8 @@ CUfUi theUi;
 namespace {
 
 constexpr int kNewRowHeight = 22;
+// The printout could not be saved as %1: %2.
+constexpr int kPrintoutNotSaved = 96080;
 
 // Adds one numbered row of the new-row height at the end; the caller holds back drawing.
 void appendNumberedRow(CFlexGrid* grid, int rows)
@@ -114,6 +119,8 @@ void CUfUi::showBox(bool information, const QString& text)
     }
     QMessageBox box(information ? QMessageBox::Information : QMessageBox::Warning, BoxTitle(), text,
                     QMessageBox::Ok, QApplication::activeWindow());
+    // A message carries names a user or a file gave (a channel, a path): never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -309,8 +316,33 @@ bool CUfUi::PrintGridPage()
     // The printer the user picked, with A4 portrait whatever the dialog left.
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
+    // A printout to a file is made aside and saved as every file is: a pipe or a device of the
+    // chosen name is refused, and a failed save keeps the file that was there.
+    const QString target =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    QTemporaryDir aside;
+    const QString made = aside.filePath(QStringLiteral("printout.pdf"));
+    if (!target.isEmpty()) {
+        if (!aside.isValid()) {
+            ShowMessage(theUf.LoadLangString(kPrintoutNotSaved).arg(target, aside.errorString()));
+            return false;
+        }
+        printer.setOutputFileName(made);
+    }
     m_gridPrinter(&printer);
-    return true;
+    if (target.isEmpty())
+        return true;
+    // A printout that did not start or was dropped has said so already.
+    if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error)
+        return false;
+    QFile file(made);
+    QString reason;
+    if (!file.open(QIODevice::ReadOnly))
+        reason = file.errorString();
+    else if (olvy::writeFileAtomically(target, file.readAll(), &reason))
+        return true;
+    ShowMessage(theUf.LoadLangString(kPrintoutNotSaved).arg(target, reason));
+    return false;
 }
 
 namespace {

@@ -140,10 +140,10 @@ void CMainFrame::OnFileOpen()
         return;
     }
     if (!g_pMachineData || !g_pMachineData->LoadDataFileWithJson(path)) {
-        // A file refused for a rule of its own names the node that breaks it.
-        if (g_pMachineData && !g_pMachineData->LoadFailureNode().isEmpty())
-            theUi.ShowMessage(theUf.LoadLangString(g_pMachineData->LoadFailureText())
-                                  .arg(g_pMachineData->LoadFailureNode()));
+        // A file refused for a rule of its own names the node that breaks it, and the rule.
+        if (g_pMachineData)
+            theUi.ShowMessage(
+                g_pMachineData->LoadFailureMessage([](int number) { return theUf.LoadLangString(number); }));
         else
             theUi.ShowMessage(211);
         g_strFileName.clear();

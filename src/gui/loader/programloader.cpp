@@ -712,6 +712,13 @@ void CProgramLoader::OnDownload()
 
 void CProgramLoader::startSequence(InstallSequence::Kind kind)
 {
+    // Every file is looked at before a console opens: opening the serial line resets the board.
+    m_runner->setImagePaths(m_paths);
+    const LoaderJob job = makeJob();
+    if (const std::vector<LoaderCommand> refused = m_runner->refusedImage(kind, job); !refused.empty()) {
+        onFailed(refused.front().text, refused.front().textId);
+        return;
+    }
     LoaderConsole* console = nullptr;
     if (kind == InstallSequence::System) {
         const QString port = m_com->currentText().trimmed();
@@ -728,12 +735,11 @@ void CProgramLoader::startSequence(InstallSequence::Kind kind)
     } else {
         console = m_shellConsole ? m_shellConsole : m_telnet.get();
     }
-    m_runner->setImagePaths(m_paths);
     if (!m_paths[kImageArmApp].isEmpty())
         m_runner->setUploadPath(m_paths[kImageArmApp] + QStringLiteral("_chcu_config.ini"));
     m_progress->setValue(0);
     setBusy(true);
-    if (!m_runner->start(kind, makeJob(), console)) {
+    if (!m_runner->start(kind, job, console)) {
         setBusy(false);
         return;
     }
@@ -872,6 +878,15 @@ void CProgramLoader::OnEraseFlash()
 
 void CProgramLoader::flashBootLoader()
 {
+    // The flash tool would wait on a pipe for ever, read a device without end, or flash nothing;
+    // the files are looked at before the port is opened, which resets the board.
+    for (const int i : {kImageUbl, kImageUBoot}) {
+        const int refusal = m_check[i]->isChecked() ? imageFileRefusal(m_paths[i], i) : 0;
+        if (refusal != 0) {
+            theUi.ShowMessage(LangText(refusal).arg(m_paths[i]));
+            return;
+        }
+    }
     const QString port = usablePort();
     if (port.isEmpty())
         return;
@@ -880,14 +895,6 @@ void CProgramLoader::flashBootLoader()
     const QStringList args = flashToolArguments(m_paths[kImageUbl], ubl, m_paths[kImageUBoot], uboot, port);
     if (args.isEmpty())
         return;
-    // The flash tool would wait on a pipe for ever, or read a device without end.
-    for (const int i : {kImageUbl, kImageUBoot}) {
-        const int refusal = m_check[i]->isChecked() ? imageFileRefusal(m_paths[i]) : 0;
-        if (refusal != 0) {
-            theUi.ShowMessage(LangText(refusal).arg(m_paths[i]));
-            return;
-        }
-    }
     if (!AskYesNo(LangText(kConfirmBootLoader)))
         return;
     const bool small = useSmallFlashTool(QFileInfo(m_paths[kImageUBoot]).fileName());

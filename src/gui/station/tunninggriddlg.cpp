@@ -3,6 +3,8 @@
 #include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
+#include "core/base/log.h"
 #include "core/config/globals.h"
 #include "core/link/basesock.h"
 #include "core/model/machinedata.h"
@@ -23,7 +25,6 @@
 #include <QLabel>
 #include <QMargins>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -536,11 +537,12 @@ bool CTunningGridDlg::SaveFile(const QString& path)
         return false;
     GridToTable();
     const std::vector<uint8_t> bytes = m_repeater ? m_block.Pack() : m_table.DumpFile();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-    return file.commit();
+    QString reason;
+    if (olvy::writeFileAtomically(
+            path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), &reason))
+        return true;
+    qCWarning(lcOlvy) << "cannot save the tuning table" << path << ":" << reason;
+    return false;
 }
 
 // ---- in-place editing ----

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -414,4 +415,125 @@ TEST(DatfileRadio, OutsideAStartFolderSaysWhyInWords)
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).trimmed().toStdString(),
                   "datfile: " + c.expected.toStdString());
     }
+}
+
+// What datfile writes goes through the one checked writer, whichever command writes it: a pipe or
+// a device at OUT is refused and stays as it was, and a folder that takes no new file is named
+// with the writer's reason.
+TEST(DatfileRadio, EveryCommandRefusesAnOutThatIsNoFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("vr615.dat"));
+    ASSERT_TRUE(writeDefaults(image, QStringLiteral("VR615")));
+    const QString socket = dir.filePath(QStringLiteral("radio.sock"));
+    SimProcess sim(socket, {QStringLiteral("--image"), image});
+    ASSERT_TRUE(sim.started());
+    const QString device = QStringLiteral("unix:") + socket;
+
+    const QString pipe = dir.filePath(QStringLiteral("pipe.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A device node of its own (the null device's numbers) where this user may make one.
+    const QString node = dir.filePath(QStringLiteral("node.dat"));
+    const bool haveNode = ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    const auto kind = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & S_IFMT)
+                                                                        : 0u;
+    };
+    // /proc takes no new file, not even root's.
+    const QString noFolder = QStringLiteral("/proc/olvy-no-such");
+    const char* const noTemporary = "cannot create a temporary file in /proc";
+    const QString read = QStringLiteral("read"), convert = QStringLiteral("convert");
+    struct Case {
+        const char* what;
+        QStringList arguments; // OUT goes last
+        QString out;
+        const char* reason; // what follows "cannot write OUT: "
+    } cases[] = {
+        {"read to a pipe", {read, device}, pipe, "not a regular file"},
+        {"read to a device", {read, device}, node, "not a regular file"},
+        {"read into /proc", {read, device}, noFolder + ".dat", noTemporary},
+        {"defaults to a pipe",
+         {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR615"),
+          QStringLiteral("--subtype"), QStringLiteral("4")},
+         pipe,
+         "not a regular file"},
+        {"a data file to a pipe", {convert, image}, pipe, "not a regular file"},
+        {"a JSON file into /proc", {convert, image}, noFolder + ".json", noTemporary},
+        {"a template into /proc", {convert, image}, noFolder + ".tat", noTemporary},
+        {"the exchange file into /proc", {QStringLiteral("export"), image}, noFolder + ".txt", noTemporary},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.out == node && !haveNode)
+            continue;
+        const unsigned before = kind(c.out);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(TestTool("datfile"), c.arguments + QStringList{c.out});
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+        const QString expected =
+            QStringLiteral("datfile: cannot write %1: %2").arg(c.out, QLatin1String(c.reason));
+        EXPECT_TRUE(err.startsWith(expected)) << err.toStdString();
+        EXPECT_EQ(kind(c.out), before) << "OUT was replaced";
+    }
+
+    // A template that cannot be pasted says why.
+    const QString made = dir.filePath(QStringLiteral("vr615.tat"));
+    QProcess toTemplate;
+    toTemplate.setWorkingDirectory(dir.path());
+    toTemplate.start(TestTool("datfile"), {convert, image, made});
+    ASSERT_TRUE(toTemplate.waitForFinished(15000) && toTemplate.exitCode() == 0);
+    QFile file(made);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    RecFile tat;
+    tat.bytes = file.readAll();
+    const uint32_t channels = RecFileFindNode(&tat, "/12/1");
+    NODE_HEADER header;
+    ASSERT_TRUE(RecFileReadHeader(&tat, channels, header));
+    const int held = header.childCount++;
+    header.ToBytes(reinterpret_cast<uint8_t*>(tat.bytes.data()) + channels);
+    const QString cut = dir.filePath(QStringLiteral("cut.tat"));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(tat.bytes) == tat.bytes.size());
+    out.close();
+    QProcess paste;
+    paste.setWorkingDirectory(dir.path());
+    paste.start(TestTool("datfile"),
+                {convert, cut, dir.filePath(QStringLiteral("pasted.dat")), QStringLiteral("--base"), image});
+    ASSERT_TRUE(paste.waitForFinished(15000));
+    EXPECT_EQ(paste.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(paste.readAllStandardError()).trimmed().toStdString(),
+              QStringLiteral(
+                  "datfile: cannot load the clone template %1: node /12/1: %2 records announced, %3 found")
+                  .arg(cut)
+                  .arg(held + 1)
+                  .arg(held)
+                  .toStdString());
+}
+
+// A copy of the tool outside the build tree and outside a start folder finds no language file:
+// it says so in words beside the message's number.
+TEST(DatfileRadio, ACopyWithoutLanguageFilesSaysSoInWords)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("datfile"));
+    ASSERT_TRUE(QFile::copy(TestTool("datfile"), copy));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("OLVY_START_DIR"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.start(copy, {QStringLiteral("write"),
+                         QStringLiteral("unix:") + dir.filePath(QStringLiteral("none.sock")), pipe});
+    ASSERT_TRUE(process.waitForFinished(15000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    EXPECT_TRUE(err.startsWith(
+        QStringLiteral("datfile: %1: message 4620 (no language file language(405).sys").arg(pipe)))
+        << err.toStdString();
 }

@@ -372,6 +372,11 @@ TEST_F(LoaderRig, AnImageThatIsNoFileStopsTheRunBeforeTheBoardGetsAnything)
     std::vector<SpecialFile> files = MakeSpecialFiles(dir.path(), QStringLiteral(".ini"));
     ASSERT_EQ(files.size(), 3u);
     files.push_back({"missing file", dir.filePath(QStringLiteral("missing.ini"))});
+    // An empty image would be installed and reported done.
+    QFile empty(dir.filePath(QStringLiteral("empty.ini")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    files.push_back({"empty file", empty.fileName()});
     struct Case {
         InstallSequence::Kind kind;
         int image;
@@ -401,7 +406,9 @@ TEST_F(LoaderRig, AnImageThatIsNoFileStopsTheRunBeforeTheBoardGetsAnything)
             const QString kind = KindOf(file.path);
             const PipeRescue rescue(files.front().path);
             run(c.kind, c.serial);
-            EXPECT_EQ(out.textId, KindOf(file.path) == QLatin1String("missing") ? 96073 : 96072);
+            EXPECT_EQ(out.textId, kind == QLatin1String("missing") ? 96073
+                                  : kind == QLatin1String("file")  ? 96074
+                                                                   : 96072);
             EXPECT_EQ(out.text.toStdString(), file.path.toStdString());
             EXPECT_TRUE(board.shellCommands.isEmpty()) << board.shellCommands.join(u'|').toStdString();
             EXPECT_TRUE(board.ubootCommands.isEmpty()) << board.ubootCommands.join(u'|').toStdString();

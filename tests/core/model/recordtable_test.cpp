@@ -217,6 +217,15 @@ TEST_F(RecordTableTest, ChildrenMissingFromTheChainRefuseTheLoad)
     EXPECT_FALSE(LoadRecordTable(*image, testTable(0)));
     EXPECT_EQ(image->LoadFailureNode(), QStringLiteral("/40"));
     EXPECT_TRUE(image->LoadFailure().contains(QStringLiteral("4 records announced, 3 found")));
+    // The user is told that reason, in the words of its own text, with the node and the counts;
+    // without texts, in the developer's words.
+    EXPECT_EQ(image->LoadFailureText(), CMachineData::kMissingRecordsText);
+    const auto texts = [](int number) {
+        return number == CMachineData::kMissingRecordsText ? QStringLiteral("at %1: %2 of %3 (%1)")
+                                                           : QString();
+    };
+    EXPECT_EQ(image->LoadFailureMessage(texts), QStringLiteral("at /40: 4 of 3 (/40)"));
+    EXPECT_EQ(image->LoadFailureMessage({}), image->LoadFailure());
 }
 
 TEST_F(RecordTableTest, NodeWithoutWrittenChildFailsLoadsEmptyOrGoesToItsHook)

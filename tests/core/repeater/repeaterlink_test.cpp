@@ -562,6 +562,66 @@ TEST_F(RepeaterLinkTest, EveryChannelSectionTheWriteSendsIsChecked)
     }
 }
 
+// A key given twice is checked and narrowed by no single value, and the channel page shows only
+// the first; so is a channel section given twice. The write names what is given twice and sends
+// nothing, rather than sending what the repeater may take otherwise.
+TEST_F(RepeaterLinkTest, AKeyOrChannelSectionGivenTwiceIsNotWritten)
+{
+    RepeaterSim sim({});
+    sim.setDocument(U16(FullDocument()));
+    Connect(sim);
+    NewDocument();
+    const QString document = RepeaterLink::DocumentText(g_pRepeaterIni);
+    const QString head = QStringLiteral("[SECTION_CHN0]\n");
+    ASSERT_TRUE(document.contains(head));
+    const auto inFirst = [&](const char* lines) {
+        return QString(document).replace(head, head + QLatin1String(lines));
+    };
+    const QString inBand = QStringLiteral("send_freq=410000000\r\nrecv_freq=410000000\r\n");
+    struct Case {
+        const char* what;
+        QString text;
+        int detail;
+        QStringList args;
+    } cases[] = {
+        {"a band width before the shown one",
+         inFirst("band_width=1\r\n"),
+         96078,
+         {"SECTION_CHN0", "band_width"}},
+        {"a second receive frequency outside the band",
+         document + QStringLiteral("[SECTION_CHN9]\r\ntype=1\r\n") + inBand +
+             QStringLiteral("recv_freq=999000000\r\n"),
+         96078,
+         {"SECTION_CHN9", "recv_freq"}},
+        {"a second kind that makes a channel",
+         document + QStringLiteral("[SECTION_CHN9]\r\ntype=0\r\ntype=1\r\n") + inBand,
+         96078,
+         {"SECTION_CHN9", "type"}},
+        {"a shown channel's section again, inside the band",
+         document + head + QStringLiteral("type=1\r\nband_width=1\r\n") + inBand,
+         96079,
+         {"SECTION_CHN0"}},
+        {"an empty slot given twice",
+         document + QStringLiteral("[SECTION_CHN9]\r\ntype=0\r\n[SECTION_CHN9]\r\n"),
+         0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.text);
+        const QString before = RepeaterLink::DocumentText(g_pRepeaterIni);
+        const int writes = sim.writes();
+        const RepeaterResult result =
+            MakeLink().Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, true);
+        EXPECT_EQ(result.ok, c.detail == 0);
+        EXPECT_EQ(result.detail, c.detail);
+        EXPECT_EQ(result.detailArgs, c.args);
+        EXPECT_EQ(sim.writes(), writes + (c.detail == 0 ? 1 : 0));
+        if (c.detail != 0)
+            EXPECT_TRUE(RepeaterLink::DocumentText(g_pRepeaterIni) == before) << "the document changed";
+    }
+}
+
 TEST_F(RepeaterLinkTest, TheSnmpBlockCarriesAFortyDigitFingerprint)
 {
     const QByteArray text = SnmpAgentText(QStringLiteral("public"), 0x7F000001);
