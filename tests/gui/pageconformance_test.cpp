@@ -685,13 +685,12 @@ INSTANTIATE_TEST_SUITE_P(Images, PageSyncOnImage, ::testing::ValuesIn(SyncCases(
                                     std::to_string(info.param.shard + 1) + "of" + std::to_string(kShards);
                          });
 
-// The entries of every list a page shows, as a user reads them: list boxes and drop-down lists.
+// The entries of every list of a page, as a user reads them: list boxes and drop-down lists,
+// those a setting hides (a key's designated channel, shown only for its long press) as well.
 QStringList Offered(QWidget* page)
 {
     QStringList entries;
     for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(page))
-            continue;
         const QString id = w->objectName() + u'=';
         if (auto* combo = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < combo->count(); ++i)
