@@ -169,11 +169,13 @@ TEST_F(NavTreeFrame, MenuAndTreeShareTheWindowAndCloseAllEndsThem)
     EXPECT_EQ(m_frame->PageWindow(PageSlotOf(QStringLiteral("CDtmfSystemFrm")))->widget()->windowTitle(),
               theUf.LoadLangString(2816));
 
-    // The group-list commands reopen their page even when it is open.
+    // A group-list command brings its open page back on the region it shows, and reopens it on
+    // another.
     QMdiSubWindow* groups = m_frame->OnPageCommand(32930);
     ASSERT_NE(groups, nullptr);
     QPointer<QMdiSubWindow> watch(groups);
-    m_frame->OnPageCommand(32930);
+    EXPECT_EQ(m_frame->OnPageCommand(32930), groups);
+    m_frame->OnPageCommand(33000);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());

@@ -685,13 +685,12 @@ INSTANTIATE_TEST_SUITE_P(Images, PageSyncOnImage, ::testing::ValuesIn(SyncCases(
                                     std::to_string(info.param.shard + 1) + "of" + std::to_string(kShards);
                          });
 
-// The entries of every list a page shows, as a user reads them: list boxes and drop-down lists.
+// The entries of every list of a page, as a user reads them: list boxes and drop-down lists,
+// those a setting hides (a key's designated channel, shown only for its long press) as well.
 QStringList Offered(QWidget* page)
 {
     QStringList entries;
     for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(page))
-            continue;
         const QString id = w->objectName() + u'=';
         if (auto* combo = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < combo->count(); ++i)
@@ -712,6 +711,8 @@ public:
     // False when the image holds no record lists offer, even after one is made.
     virtual bool Prepare() = 0;
     virtual void FreeAndAdd() = 0;
+    // Once prepared: copies of the record named gone in free slots, so that lists offer several.
+    virtual void Grow(int copies) = 0;
     // Where the table's records lie in the image.
     virtual std::pair<const void*, size_t> Records() const = 0;
     QString Gone() const { return u"GONE "_qs + QLatin1String(m_tag); }
@@ -768,6 +769,20 @@ public:
         *free = copy;
         m_access.number(*free, int(free - std::begin(m_records)) + 1);
         StoreRecordName(m_access.name(*free), m_access.nameUnits, Added());
+    }
+
+    void Grow(int copies) override
+    {
+        for (int k = 1; k <= copies; ++k) {
+            const auto free = std::find_if(std::begin(m_records), std::end(m_records),
+                                           [this](const Rec& r) { return !listed(r); });
+            if (free == std::end(m_records))
+                return;
+            *free = m_records[m_gone];
+            m_access.number(*free, int(free - std::begin(m_records)) + 1);
+            StoreRecordName(m_access.name(*free), m_access.nameUnits,
+                            QStringLiteral("MORE %1 %2").arg(QLatin1String(Tag())).arg(k));
+        }
     }
 
 private:
@@ -1016,6 +1031,94 @@ INSTANTIATE_TEST_SUITE_P(Images, PageListSources, ::testing::ValuesIn(SourceCase
                          [](const ::testing::TestParamInfo<SourceCase>& info) {
                              return std::string(info.param.name) + '_' + info.param.table;
                          });
+
+// The entry picked in each list box of a page: its id and the picked entry's data ("-" none).
+std::map<QString, QString> Picks(QWidget* page)
+{
+    std::map<QString, QString> picks;
+    for (QListWidget* list : page->findChildren<QListWidget*>())
+        if (list->isVisibleTo(page))
+            picks[list->objectName()] =
+                list->currentItem() ? list->currentItem()->data(Qt::UserRole).toString() : u"-"_qs;
+    return picks;
+}
+std::string Described(const std::map<QString, QString>& picks)
+{
+    QStringList out;
+    for (const auto& [id, data] : picks)
+        out << id + u'=' + data;
+    return out.join(u' ').toStdString();
+}
+
+// The list pages of the portable, trunking, mobile, PDT and VR605 images.
+const ImageCase kPickImages[] = {kImages[1], kImages[2], kImages[4], kImages[7], kImages[9]};
+
+class PageShownAgain : public PageConformanceOnImage {};
+
+// Every page with list boxes, on each table it may show: the last entry of each list picked, then
+// another window made active and the page brought back by its tree item (or its command where the
+// tree has none) and by the Window menu: each way back shows the same page with the same entries
+// picked.
+TEST_P(PageShownAgain, EveryWayBackKeepsTheEntriesPicked)
+{
+    openFrameOn(image());
+    if (HasFatalFailure())
+        return;
+    // Every table lists are filled from gives them a few records.
+    for (const auto& table : ListedTables(*m_image))
+        if (table->Prepare())
+            table->Grow(3);
+    std::copy(std::begin(m_image->m_channels), std::end(m_image->m_channels), m_image->m_channelsRef);
+    m_frame->RebuildTreeAndMenu();
+    int listPages = 0;
+    const std::vector<PageRegistration>& rows = PageRegistrations();
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const PageRegistration& row = rows[index];
+        if (!InShard(GetParam(), index) || IsRepeaterPage(row) || !IsBuilt(row) || !OpensOnThisImage(row) ||
+            NormalisesOnOpen(image(), row))
+            continue;
+        for (int command : OpeningCommands(row)) {
+            SCOPED_TRACE(std::string(row.pageClass) + ' ' + std::to_string(command));
+            QMdiSubWindow* window = m_frame->OnPageCommand(command);
+            ASSERT_NE(window, nullptr);
+            QCoreApplication::processEvents();
+            QWidget* page = window->widget();
+            bool picked = false;
+            for (QListWidget* list : page->findChildren<QListWidget*>())
+                if (list->isVisibleTo(page) && list->isEnabled() && list->count() >= 2) {
+                    clickRow(list, list->count() - 1);
+                    picked = true;
+                }
+            if (!picked) {
+                closeAll();
+                continue;
+            }
+            ++listPages;
+            const std::map<QString, QString> before = Picks(page);
+            for (const bool tree : {true, false}) {
+                SCOPED_TRACE(tree ? "tree item" : "Window menu");
+                deactivate(*m_frame);
+                if (!tree)
+                    activate(*m_frame, page);
+                else if (treeItemOf(*m_frame, command) != nullptr)
+                    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, command));
+                else
+                    m_frame->OnPageCommand(command);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QMdiSubWindow* active = m_frame->PageArea()->activeSubWindow();
+                ASSERT_NE(active, nullptr);
+                EXPECT_EQ(Described(Picks(active->widget())), Described(before));
+                page = active->widget();
+            }
+            closeAll();
+        }
+    }
+    RecordProperty("listPages", listPages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, PageShownAgain,
+                         ::testing::ValuesIn(Sharded(std::begin(kPickImages), std::end(kPickImages))),
+                         CaseName);
 
 // The images Cancel is tried on: a page is opened on the case's image, and the image of the
 // same model in the other state (defaults or full) gives the parts an edit puts in.

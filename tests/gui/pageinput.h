@@ -4,6 +4,7 @@
 
 #include "gui/controls/flexgrid.h"
 #include "gui/frame/mainframe.h"
+#include "gui/frame/navtreeview.h"
 #include "gui/pages/formpage.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 // A user cannot click a disabled control, so neither may a test.
@@ -79,4 +82,26 @@ inline void clickInactive(CFormPage* page, int id)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     QCoreApplication::processEvents();
     ASSERT_TRUE(page->IsActivePage()) << "the click did not bring the page back";
+}
+
+// The navigation tree's item that sends the command; null when the tree has none.
+inline QTreeWidgetItem* treeItemOf(CMainFrame& frame, int command)
+{
+    for (QTreeWidgetItemIterator it(frame.EditTree()); *it; ++it)
+        if ((*it)->data(0, kNavCommandRole).toInt() == command)
+            return *it;
+    return nullptr;
+}
+
+// A click on the navigation tree's item of the command, its branch opened and scrolled into view.
+inline void clickTreeItem(CMainFrame& frame, int command)
+{
+    QTreeWidgetItem* item = treeItemOf(frame, command);
+    ASSERT_NE(item, nullptr) << command;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    QTreeWidget* tree = frame.EditTree();
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QCoreApplication::processEvents();
 }

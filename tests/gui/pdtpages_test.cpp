@@ -324,6 +324,51 @@ TEST_F(PdtPages, SelectionAddTakesTheListPickedBeforeAChangeElsewhere)
     EXPECT_EQ(m.m_pdtGroupListSel[2], 0xFF);
 }
 
+// Lists 1 and 2 chosen, 3 and 4 offered; 3 picked among the offered lists and 2 among the chosen
+// ones, then 3 switched off on the PDT group list page, each page brought up by its tree item:
+// Add on the selection page brought back by its tree item adds nothing, with a word, and Remove
+// takes list 2, the one picked.
+TEST_F(PdtPages, SelectionShownAgainByItsTreeItemKeepsThePicks)
+{
+    CMachineData& m = *m_image;
+    for (int g = 1; g < 4; ++g) {
+        m.m_pdtGroupLists[g] = m.m_pdtGroupLists[0];
+        m.m_pdtGroupLists[g].listNumber = uint16_t(g + 1);
+        setName(m.m_pdtGroupLists[g].name, QStringLiteral("L%1").arg(g + 1));
+    }
+    m.m_pdtGroupListSel[1] = 2;
+    m_frame->RebuildTreeAndMenu();
+    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kSelectionPdt));
+    auto* page = FindPage<CPdtContactClusterListFrm>();
+    ASSERT_NE(page, nullptr);
+    auto* available = qobject_cast<QListWidget*>(page->ControlWidget(CTwoListPage::kAvailable));
+    auto* chosen = qobject_cast<QListWidget*>(page->ControlWidget(CTwoListPage::kChosen));
+    ASSERT_EQ(data(available), (std::vector<uint32_t>{3, 4}));
+    ASSERT_EQ(data(chosen), (std::vector<uint32_t>{1, 2}));
+    clickRow(available, 0);
+    clickRow(chosen, 1);
+
+    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kGroupsPdt));
+    auto* groups = FindPage<CRecordStripPage>();
+    ASSERT_NE(groups, nullptr);
+    groups->Act([&] { groups->Rules().OnTabSelected(2); });
+    press(groups->ControlWidget(1015));
+    ASSERT_FALSE(m.m_pdtGroupLists[2].isUsed());
+
+    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kSelectionPdt));
+    page = qobject_cast<CPdtContactClusterListFrm*>(m_frame->PageArea()->activeSubWindow()->widget());
+    ASSERT_NE(page, nullptr);
+    chosen = qobject_cast<QListWidget*>(page->ControlWidget(CTwoListPage::kChosen));
+    press(page->ControlWidget(CTwoListPage::kAdd));
+    EXPECT_EQ(data(chosen), (std::vector<uint32_t>{1, 2})) << "Add took a list the user did not pick";
+    EXPECT_EQ(m_messages.join(u'\n').toStdString(), theUf.LoadLangString(4610).toStdString());
+    press(page->ControlWidget(CTwoListPage::kRemove));
+    EXPECT_EQ(data(chosen), (std::vector<uint32_t>{1})) << "Remove took a list the user did not pick";
+    deactivate(*m_frame);
+    EXPECT_EQ(m.m_pdtGroupListSel[0], 1);
+    EXPECT_EQ(m.m_pdtGroupListSel[1], 0xFF);
+}
+
 // The monitor lists: a list switched on with kind 1 stays free until it has a member; kind 0 is
 // in use without members; freeing a list takes it out of the PDT group lists.
 TEST_F(PdtPages, MonitorLists)

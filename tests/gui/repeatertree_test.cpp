@@ -360,7 +360,8 @@ TEST_F(RepeaterTreeFrame, RightClickOffersTheChannelMenuOnChannelsAndTheirList)
     EXPECT_EQ(m_tree->currentItem(), item(4));
 }
 
-// The group-list pages are reopened on every command, after storing what they show.
+// A group-list command on another region or kind reopens its page there, after storing what it
+// shows; on the one the page shows, it brings the page back as it is.
 TEST_F(RepeaterTreeFrame, GroupListCommandsSelectTheirRegionAndReopenThePage)
 {
     g_strModelName = QStringLiteral("VR615");
@@ -370,25 +371,35 @@ TEST_F(RepeaterTreeFrame, GroupListCommandsSelectTheirRegionAndReopenThePage)
         int command;
         const char* pageClass;
         int region, kind;
-        int saves; // selections stored before the window was reopened
+        int saves;     // selections stored before the window was reopened
+        bool reopened; // a new window, the one before gone
     } steps[] = {
-        {33000, "CDigitalRxGroupListFrm", 1, 0, 0},    {32930, "CDigitalRxGroupListFrm", 0, 0, 1},
-        {32930, "CDigitalRxGroupListFrm", 0, 0, 1},    {34010, "CDigitalRxGroupListFrm", 2, 0, 1},
-        {34011, "CPdtContactClusterListFrm", 2, 2, 0}, {32931, "CPdtContactClusterListFrm", 2, 1, 1},
+        {33000, "CDigitalRxGroupListFrm", 1, 0, 0, true},
+        {32930, "CDigitalRxGroupListFrm", 0, 0, 1, true},
+        {32930, "CDigitalRxGroupListFrm", 0, 0, 0, false},
+        {34010, "CDigitalRxGroupListFrm", 2, 0, 1, true},
+        {34011, "CPdtContactClusterListFrm", 2, 2, 0, true},
+        {32931, "CPdtContactClusterListFrm", 2, 1, 1, true},
+        {32931, "CPdtContactClusterListFrm", 2, 1, 0, false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.command);
         const int slot = PageSlotOf(QLatin1String(s.pageClass));
         int saves = 0;
+        QMetaObject::Connection counting;
         if (QMdiSubWindow* open = m_frame->PageWindow(slot))
-            QObject::connect(qobject_cast<CPlaceholderPage*>(open->widget()),
-                             &CPlaceholderPage::regionSelectionSaved, [&saves] { ++saves; });
+            counting = QObject::connect(qobject_cast<CPlaceholderPage*>(open->widget()),
+                                        &CPlaceholderPage::regionSelectionSaved, [&saves] { ++saves; });
         QPointer<QMdiSubWindow> before = m_frame->PageWindow(slot);
         QMdiSubWindow* window = m_frame->OnPageCommand(s.command);
+        QObject::disconnect(counting);
         ASSERT_NE(window, nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(saves, s.saves);
-        EXPECT_TRUE(before.isNull());
+        if (s.reopened)
+            EXPECT_TRUE(before.isNull());
+        else
+            EXPECT_EQ(before.data(), window);
         EXPECT_EQ(m_frame->PageWindow(slot), window);
         auto* page = qobject_cast<CPlaceholderPage*>(window->widget());
         ASSERT_NE(page, nullptr);

@@ -174,6 +174,31 @@ void CRecordStripForm::SetMembers(const std::vector<uint16_t>& members)
 
 void CRecordStripForm::ShowRecord(int index)
 {
+    if (!HasMembers() || index == m_pickRecord) {
+        showRecord(index);
+        return;
+    }
+    // The lists are filled for another record: a pick lost on the one they showed waits there.
+    const std::pair<bool, bool> lost = {m_form.PickLost(m_ids.available), m_form.PickLost(m_ids.members)};
+    if (m_pickRecord >= 0 && (lost.first || lost.second))
+        m_lostPicksOf[m_pickRecord] = lost;
+    m_form.ForgetLostPick(m_ids.available);
+    m_form.ForgetLostPick(m_ids.members);
+    m_pickRecord = index;
+    showRecord(index);
+    const auto kept = m_lostPicksOf.find(index);
+    if (kept == m_lostPicksOf.end())
+        return;
+    if (kept->second.first)
+        m_form.RestorePick(m_ids.available, {kNoSelection, true});
+    if (kept->second.second)
+        m_form.RestorePick(m_ids.members, {kNoSelection, true});
+    m_lostPicksOf.erase(kept);
+    UpdateButtons();
+}
+
+void CRecordStripForm::showRecord(int index)
+{
     m_window.ShowRecord(index);
     if (!HasMembers()) {
         const bool used = RecordInUse(index);

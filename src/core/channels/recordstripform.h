@@ -13,6 +13,7 @@
 #include "core/pagekit/recordsource.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -257,6 +258,7 @@ protected:
     // that refuses says why itself.
     virtual bool MayTakeIntoUse() { return m_params.keepLastInUse || m_form.EntryCount(m_ids.available) > 0; }
 
+    // Shows a record; a pick lost in the member lists stays with the record it was lost on.
     void ShowRecord(int index);
     void EnableRecordControls(bool enable);
     void SetMembers(const std::vector<uint16_t>& members);
@@ -277,6 +279,7 @@ protected:
 
 private:
     void setStrip();
+    void showRecord(int index);
     std::vector<FormEntry> availableEntries(const std::vector<uint16_t>& members) const;
     void renumberMembers();
     uint16_t takeEntry(int list, int pos);
@@ -290,6 +293,10 @@ private:
     CStripWindow m_window;
     bool m_tabEnabled[kMaxStripTabs] = {};
     int m_nameRecord = -1;
+    // The record whose picks the member lists hold, and the picks lost on the other records:
+    // (available, members).
+    int m_pickRecord = -1;
+    std::map<int, std::pair<bool, bool>> m_lostPicksOf;
     QString m_nameBefore;
 };
 

@@ -88,6 +88,9 @@ public:
     FormPick Pick(int id) const { return {SelData(id), PickLost(id)}; }
     void RestorePick(int id, FormPick pick);
     bool PickLost(int id) const { return m_lostPicks.count(id) != 0; }
+    // The list now offers the entries of something else (another record of a strip): a pick lost
+    // on what it showed before is that one's, not this.
+    void ForgetLostPick(int id) { m_lostPicks.erase(id); }
     // The texts that refuse an action on a lost pick: in a list of entries to add, of members.
     static constexpr int kLostPickOffered = 4610;
     static constexpr int kLostPickMember = 4630;

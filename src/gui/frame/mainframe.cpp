@@ -771,8 +771,9 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
     const PageTarget target = PageForCommand(commandId, PageChoiceInputOfImage());
     if (target.slot < 0)
         return nullptr;
-    // A command that selects a region opens its page anew on that region.
-    if (target.region >= 0) {
+    // A command that selects another region opens its page anew on that region. On the region it
+    // shows, the page is shown again as by any other way back to it: it keeps the user's picks.
+    if (target.region >= 0 && m_pageRegions.value(target.slot, -1) != target.region) {
         if (QMdiSubWindow* open = PageWindow(target.slot)) {
             // What the page shows belongs to the region still selected.
             if (auto* page = dynamic_cast<CRegionSelectionPage*>(open->widget()))
@@ -783,6 +784,7 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
     }
     QMdiSubWindow* window = OpenPage(target.slot, [&]() -> QWidget* {
         m_pageMadeFor.insert(target.slot, PageChoiceInputOfImage());
+        m_pageRegions.insert(target.slot, target.region);
         if (g_pMachineData != nullptr)
             if (QWidget* page = CreatePage(target.pageClass, *g_pMachineData, target.region))
                 return page;

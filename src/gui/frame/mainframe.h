@@ -342,6 +342,7 @@ private:
     QHash<int, QString> m_toolTips;
     QHash<int, QPointer<QMdiSubWindow>> m_pageWindows;
     QHash<int, PageChoiceInput> m_pageMadeFor; // the choices each open page was made under
+    QHash<int, int> m_pageRegions;             // the region each open page was made on
     QPointer<CPageView> m_activePage;
     int m_dialogDepth = 0;
     struct REPEATER_PAGE_SLOT {

@@ -532,6 +532,60 @@ TEST_F(StripForms, ALostPickStaysLostUntilAnEntryIsPicked)
     }
 }
 
+// A pick lost on the first record is that record's: on the second, Add with nothing picked takes
+// the first entry and Remove the first member, without a word; back on the first record both
+// still refuse until an entry is picked.
+TEST_F(StripForms, ALostPickStaysWithTheRecordItWasLostOn)
+{
+    const auto said = [this] {
+        return QStringList(messages.begin(), messages.end()).join(u'\n').toStdString();
+    };
+    for (size_t p = 0; p < kChannelListForms; ++p) {
+        SCOPED_TRACE(p);
+        CRecordStripForm& f = openChannelListWith(p, {2, 4});
+        const StripIds& ids = f.Ids();
+        f.OnTabSelected(1);
+        model.SetChecked(ids.inUse, true);
+        f.OnInUseClicked();
+        select(ids.available, 6);
+        f.OnAdd();
+        f.OnTabSelected(0);
+
+        select(ids.available, 8);
+        select(ids.members, 4);
+        for (int n : {8, 4})
+            fillFree(t->m_channels[n - 1]);
+        f.RefreshCurrent();
+        f.OnAdd();
+        f.OnRemove();
+        const std::string refused =
+            QString(theUf.LoadLangString(4610) + u'\n' + theUf.LoadLangString(4630)).toStdString();
+        ASSERT_EQ(said(), refused);
+
+        messages.clear();
+        f.OnTabSelected(1);
+        model.SetCurSel(ids.available, -1);
+        const uint32_t first = entryData(model, ids.available).at(0);
+        f.OnAdd();
+        EXPECT_GE(model.FindData(ids.members, first), 0) << "Add on another record refused";
+        model.SetCurSel(ids.members, -1);
+        const uint16_t firstMember = f.Members().at(0);
+        f.OnRemove();
+        EXPECT_EQ(model.FindData(ids.members, firstMember), -1) << "Remove on another record refused";
+        EXPECT_EQ(said(), "");
+
+        f.OnTabSelected(0);
+        const std::vector<uint32_t> members = entryData(model, ids.members);
+        f.OnAdd();
+        f.OnRemove();
+        EXPECT_EQ(entryData(model, ids.members), members) << "the record lost its lost picks";
+        EXPECT_EQ(said(), refused);
+        select(ids.available, 10);
+        f.OnAdd();
+        EXPECT_GE(model.FindData(ids.members, 10), 0);
+    }
+}
+
 // Showing and saving every record the pages show gives back the same image, default or full.
 TEST(StripFormsImage, ShowingAndSavingEveryRecordChangesNothing)
 {
