@@ -68,6 +68,16 @@ protected:
         QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return tool;
     }
+    // The board's shell on telnetPort, the recording flash tool, and the super mode.
+    void writeRecordingIni(quint16 telnetPort, const QString& record)
+    {
+        writeIni(
+            QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\ntelnetport=%1\r\nlocalip=127.0.0.1\r\n"
+                           "flashtool=%2\r\nflashtool_big=%2\r\n[REPEATER]\r\nroot_password=Mirtolak\r\n")
+                .arg(telnetPort)
+                .arg(recordingTool(record)));
+        touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+    }
 };
 
 // The board's serial console on a pty, answered by the simulated board in this process.
@@ -357,11 +367,7 @@ TEST_F(ProgramLoaderTest, APickedPipeOrDeviceIsRefusedBeforeTheBoardGetsAnything
     ShellBoard shell;
     ASSERT_TRUE(shell.server.isListening());
     const QString record = m_dir.filePath(QStringLiteral("args.txt"));
-    writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\ntelnetport=%1\r\nlocalip=127.0.0.1\r\n"
-                            "flashtool=%2\r\nflashtool_big=%2\r\n[REPEATER]\r\nroot_password=Mirtolak\r\n")
-                 .arg(shell.server.serverPort())
-                 .arg(recordingTool(record)));
-    touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+    writeRecordingIni(shell.server.serverPort(), record);
     const QString folder = m_dir.filePath(QStringLiteral("img"));
     QDir(m_dir.path()).mkdir(QStringLiteral("img"));
     touch(folder + QStringLiteral("/arm_app_R1.00.050"), "a");
@@ -405,11 +411,7 @@ TEST_F(ProgramLoaderTest, AnEmptyImageOrScriptIsRefusedBeforeAnyConsoleOpens)
     ShellBoard shell;
     ASSERT_TRUE(shell.server.isListening());
     const QString record = m_dir.filePath(QStringLiteral("args.txt"));
-    writeIni(QStringLiteral("[SECTION_PROGRAM_LOADER]\r\ntftpport=0\r\ntelnetport=%1\r\nlocalip=127.0.0.1\r\n"
-                            "flashtool=%2\r\nflashtool_big=%2\r\n[REPEATER]\r\nroot_password=Mirtolak\r\n")
-                 .arg(shell.server.serverPort())
-                 .arg(recordingTool(record)));
-    touch(m_dir.filePath(QStringLiteral("supermode.txt")));
+    writeRecordingIni(shell.server.serverPort(), record);
     const QString folder = m_dir.filePath(QStringLiteral("img"));
     QDir(m_dir.path()).mkdir(QStringLiteral("img"));
     const QString app = folder + QStringLiteral("/arm_app_R1.00.050");

@@ -679,13 +679,7 @@ protected:
 void MesRun::terminationWithTheCloseBoxQuestionOpen(Held held, const char* logged)
 {
     if (!InTerminationChild()) {
-        const TerminationChildEnd end = RunTerminationChild();
-        const std::string output = end.output.toStdString();
-        ASSERT_TRUE(end.asked) << output;
-        EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after SIGTERM\n"
-                               << output;
-        EXPECT_LT(end.endedAfterMs, 6000) << output;
-        EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
+        ExpectTheSignalEndsTheChild();
         return;
     }
     // The child: the station modal over a main window, as the frame runs it, in the program's loop.

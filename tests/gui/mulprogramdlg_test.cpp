@@ -224,13 +224,7 @@ TEST_F(MulProgramDlgTest, ClosingAndReloadingStopRunningSlots)
 TEST_F(MulProgramDlgTest, ATerminationSignalEndsTheProgramWithTheCloseBoxQuestionOpen)
 {
     if (!InTerminationChild()) {
-        const TerminationChildEnd end = RunTerminationChild();
-        const std::string output = end.output.toStdString();
-        ASSERT_TRUE(end.asked) << output;
-        EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after SIGTERM\n"
-                               << output;
-        EXPECT_LT(end.endedAfterMs, 6000) << output;
-        EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
+        ExpectTheSignalEndsTheChild();
         return;
     }
     const ScopedTerminationClose termination;

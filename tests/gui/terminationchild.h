@@ -100,3 +100,16 @@ inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = 15000, int end
     end.output = QString::fromLocal8Bit(output);
     return end;
 }
+
+// In the parent: runs the current test as a child and checks that the signal ended it within
+// seconds, by itself and cleanly.
+inline void ExpectTheSignalEndsTheChild()
+{
+    const TerminationChildEnd end = RunTerminationChild();
+    const std::string output = end.output.toStdString();
+    ASSERT_TRUE(end.asked) << output;
+    EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after SIGTERM\n"
+                           << output;
+    EXPECT_LT(end.endedAfterMs, 6000) << output;
+    EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
+}

@@ -160,6 +160,21 @@ protected:
         link.SetPieceWaitMs(2);
         return link;
     }
+    // Writes the document loaded: refused with detail and its args, sending nothing and leaving the
+    // document as it was; detail 0 for a write that goes out once.
+    void ExpectWrite(RepeaterSim& sim, bool northAmerica, int detail, const QStringList& args)
+    {
+        const QString before = RepeaterLink::DocumentText(g_pRepeaterIni);
+        const int writes = sim.writes();
+        const RepeaterResult result =
+            MakeLink().Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, northAmerica);
+        EXPECT_EQ(result.ok, detail == 0);
+        EXPECT_EQ(result.detail, detail);
+        EXPECT_EQ(result.detailArgs, args);
+        EXPECT_EQ(sim.writes(), writes + (detail == 0 ? 1 : 0));
+        if (detail != 0)
+            EXPECT_TRUE(RepeaterLink::DocumentText(g_pRepeaterIni) == before) << "the document changed";
+    }
 
     BaseSock m_sock;
     std::vector<int> m_captions;
@@ -549,16 +564,7 @@ TEST_F(RepeaterLinkTest, EveryChannelSectionTheWriteSendsIsChecked)
         SCOPED_TRACE(c.what);
         // As File > Open loads it: the document is kept as stored, gaps and all.
         Load(document + c.added);
-        const QString before = RepeaterLink::DocumentText(g_pRepeaterIni);
-        const int writes = sim.writes();
-        const RepeaterResult result =
-            MakeLink().Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
-        EXPECT_EQ(result.ok, c.detail == 0);
-        EXPECT_EQ(result.detail, c.detail);
-        EXPECT_EQ(result.detailArgs, c.args);
-        EXPECT_EQ(sim.writes(), writes + (c.detail == 0 ? 1 : 0));
-        if (c.detail != 0)
-            EXPECT_TRUE(RepeaterLink::DocumentText(g_pRepeaterIni) == before) << "the document changed";
+        ExpectWrite(sim, false, c.detail, c.args);
     }
 }
 
@@ -609,16 +615,7 @@ TEST_F(RepeaterLinkTest, AKeyOrChannelSectionGivenTwiceIsNotWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Load(c.text);
-        const QString before = RepeaterLink::DocumentText(g_pRepeaterIni);
-        const int writes = sim.writes();
-        const RepeaterResult result =
-            MakeLink().Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, true);
-        EXPECT_EQ(result.ok, c.detail == 0);
-        EXPECT_EQ(result.detail, c.detail);
-        EXPECT_EQ(result.detailArgs, c.args);
-        EXPECT_EQ(sim.writes(), writes + (c.detail == 0 ? 1 : 0));
-        if (c.detail != 0)
-            EXPECT_TRUE(RepeaterLink::DocumentText(g_pRepeaterIni) == before) << "the document changed";
+        ExpectWrite(sim, true, c.detail, c.args);
     }
 }
 
