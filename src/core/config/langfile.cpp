@@ -101,4 +101,19 @@ QString langString(int number)
     return loadLangString(g_strStartDir, g_nLangBase, number);
 }
 
+QString withArgs(const QString& text, const QStringList& args)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = text[i] == u'%' && i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+        if (n >= 1 && n <= args.size()) {
+            out += args[n - 1];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 } // namespace olvy

@@ -4,6 +4,7 @@
 // only when it changes, so every lookup gives what the file holds now.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace olvy {
@@ -15,5 +16,8 @@ QString langString(int number);
 // Tests see every text number asked for (found or not) through this observer; none in the
 // program. It runs under the lookup's lock: it must not look texts up itself.
 void setLangNumberObserver(std::function<void(int number)> observer);
+// %1 .. %9 of a text by the arguments, in one pass: an argument (a name a user gave) may hold a
+// % sign of its own, which a later argument must not take.
+QString withArgs(const QString& text, const QStringList& args);
 
 } // namespace olvy

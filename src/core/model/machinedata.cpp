@@ -16,6 +16,7 @@
 #endif
 
 #include "core/config/globals.h"
+#include "core/config/langfile.h"
 #include "core/model/bytefield.h"
 #include "core/model/datafilecheck.h"
 #include "core/model/modelcatalog.h"
@@ -258,8 +259,8 @@ bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
     QByteArray bytes;
     const platform::FileRead read = platform::readRegularFile(path, DATA_FILE_LIMIT, &bytes);
     if (read != platform::FileRead::Ok) {
-        m_loadFailureNode.clear();
-        m_loadFailure = platform::fileReadText(read);
+        m_failure.node.clear();
+        m_failure.why = platform::fileReadText(read);
         return false;
     }
     return LoadDataBytes(bytes, fromRadio);
@@ -273,7 +274,7 @@ bool CMachineData::LoadDataFileWithJson(const QString& path)
     QString reason;
     if (!ReadJsonBeside(path, beside, &reason)) {
         NoteLoadFailure(QString(), reason);
-        qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
+        qCWarning(lcOlvy) << "data file not loaded:" << m_failure.why;
         return false;
     }
     if (!LoadDataFile(path))
@@ -286,10 +287,7 @@ bool CMachineData::LoadDataFileWithJson(const QString& path)
 void CMachineData::NoteLoadFailure(const QString& node, const QString& why, int text,
                                    const QStringList& values)
 {
-    m_loadFailureNode = node;
-    m_loadFailureText = text;
-    m_loadFailureValues = values;
-    m_loadFailure = node.isEmpty() ? why : QStringLiteral("node %1: %2").arg(node, why);
+    m_failure = {node.isEmpty() ? why : QStringLiteral("node %1: %2").arg(node, why), node, text, values};
 }
 
 void CMachineData::NoteUnreadSection(const MachineSectionInfo& section)
@@ -301,27 +299,15 @@ void CMachineData::NoteUnreadSection(const MachineSectionInfo& section)
 
 QString CMachineData::LoadFailureMessage(const std::function<QString(int)>& text) const
 {
-    const bool atNode = !m_loadFailureNode.isEmpty();
-    const QString words = text ? text(atNode ? m_loadFailureText : kNotDataFileText) : QString();
+    const bool atNode = !m_failure.node.isEmpty();
+    const QString words = text ? text(atNode ? m_failure.text : kNotDataFileText) : QString();
     if (words.isEmpty())
-        return m_loadFailure.isEmpty() ? QStringLiteral("the file is not a data file, or it is damaged")
-                                       : m_loadFailure;
+        return m_failure.why.isEmpty() ? QStringLiteral("the file is not a data file, or it is damaged")
+                                       : m_failure.why;
     if (!atNode)
         return words;
-    // %1 the node, %2 … the values, in one pass: a value never takes a later marker.
-    QStringList values{m_loadFailureNode};
-    values += m_loadFailureValues;
-    QString message;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const int n = words[i] == u'%' && i + 1 < words.size() ? words[i + 1].digitValue() : -1;
-        if (n >= 1 && n <= values.size()) {
-            message += values[n - 1];
-            ++i;
-        } else {
-            message += words[i];
-        }
-    }
-    return message;
+    // %1 the node, %2 … the values.
+    return olvy::withArgs(words, QStringList{m_failure.node} + m_failure.values);
 }
 
 bool CMachineData::LoadDataBytes(const QByteArray& bytes)
@@ -340,7 +326,7 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
     if (!RecFileCheckTree(&file)) {
         NoteLoadFailure(QString(), QStringLiteral("the node tree is damaged (a link outside the file, a node "
                                                   "past its end, or a cycle)"));
-        qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
+        qCWarning(lcOlvy) << "data file not loaded:" << m_failure.why;
         return false;
     }
     thread_local std::unique_ptr<CMachineData> kept;
@@ -359,15 +345,10 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
     if (ok && !lookups.missed.isEmpty())
         ok = CheckMissedNodes(file, lookups);
     if (!ok) {
-        const QString failure = m_loadFailure, node = m_loadFailureNode;
-        const int text = m_loadFailureText;
-        const QStringList values = m_loadFailureValues;
+        const LoadFailureNote failure = m_failure;
         *this = *kept;
-        m_loadFailure = failure;
-        m_loadFailureNode = node;
-        m_loadFailureText = text;
-        m_loadFailureValues = values;
-        qCWarning(lcOlvy) << "data file not loaded:" << m_loadFailure;
+        m_failure = failure;
+        qCWarning(lcOlvy) << "data file not loaded:" << m_failure.why;
         return false;
     }
     if (m_mirrorsProgramState)
@@ -389,7 +370,7 @@ bool CMachineData::LoadImage()
             continue;
         const MachineSectionInfo& section = SectionInfo(step.section);
         if (!LoadSection(section)) {
-            if (m_loadFailure.isEmpty())
+            if (m_failure.why.isEmpty())
                 NoteUnreadSection(section);
             return false;
         }

@@ -176,11 +176,11 @@ public:
     bool SaveDataBytes(QByteArray& bytes);
     // Why the last load returned false, for the log and the developer tools (empty after a load
     // that succeeded), and the node it stopped at (empty when no node is to blame).
-    const QString& LoadFailure() const { return m_loadFailure; }
-    const QString& LoadFailureNode() const { return m_loadFailureNode; }
+    const QString& LoadFailure() const { return m_failure.why; }
+    const QString& LoadFailureNode() const { return m_failure.node; }
     // The number of the text that tells a user of a failure at a node (%1 the node, %2 … the
     // failure's own values).
-    int LoadFailureText() const { return m_loadFailureText; }
+    int LoadFailureText() const { return m_failure.text; }
     // What a user is told of the last failed load, in the words of text (the text of a number;
     // empty when there is none): the failure's text with its node and values, or, when no node
     // is to blame, the text that the file is no data file or damaged. Without texts, the reason
@@ -652,8 +652,13 @@ private:
     mutable bool m_envSet = false;
     bool m_fromRadio = false; // the load in progress takes an image read from a radio
     bool m_mirrorsProgramState = true;
-    QString m_loadFailure;
-    QString m_loadFailureNode;
-    int m_loadFailureText = kDamagedNodeText;
-    QStringList m_loadFailureValues;
+    // Why the last load failed: the reason (in English), the node to blame (empty when none), and
+    // the text that tells a user with its values.
+    struct LoadFailureNote {
+        QString why;
+        QString node;
+        int text = kDamagedNodeText;
+        QStringList values;
+    };
+    LoadFailureNote m_failure;
 };

@@ -234,10 +234,7 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateBytes(const QByteArray& b
         work->m_pFile = nullptr;
         if (status != TemplateStatus::Loaded) {
             // Why the paste failed is the copy's; the image keeps nothing else of it.
-            m_loadFailure = work->m_loadFailure;
-            m_loadFailureNode = work->m_loadFailureNode;
-            m_loadFailureText = work->m_loadFailureText;
-            m_loadFailureValues = work->m_loadFailureValues;
+            m_failure = work->m_failure;
             return status;
         }
         *this = *work;
@@ -266,7 +263,7 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateBytes(const QByteArray& b
         if (optionalSection(step.section) && !RecFileFindNode(&file, SectionInfo(step.section).nodes))
             continue;
         if (!work->LoadSection(SectionInfo(step.section))) {
-            if (work->m_loadFailure.isEmpty())
+            if (work->m_failure.why.isEmpty())
                 work->NoteUnreadSection(SectionInfo(step.section));
             return finish(TemplateStatus::Failed);
         }

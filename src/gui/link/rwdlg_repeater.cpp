@@ -1,6 +1,7 @@
 // The read/write dialog's transfer of the repeater's configuration document.
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/config/langfile.h"
 #include "core/config/langtexts.h"
 #include "core/config/moduleswitches.h"
 #include "core/link/basesock.h"
@@ -47,23 +48,6 @@ QString CodeMeaning(int code)
     }
 }
 
-// %1 .. %9 of the text by the arguments, in one pass: an argument (a channel's name) may hold a
-// % sign of its own, which a later argument must not take.
-QString WithArgs(const QString& text, const QStringList& args)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int n = text[i] == u'%' && i + 1 < text.size() ? text[i + 1].digitValue() : -1;
-        if (n >= 1 && n <= args.size()) {
-            out += args[n - 1];
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 QString ResultText(const RepeaterResult& r)
 {
     if (r.message == 0)
@@ -72,7 +56,7 @@ QString ResultText(const RepeaterResult& r)
     if (r.code >= 0)
         text += u' ' + CodeMeaning(r.code);
     if (r.detail != 0)
-        text += u' ' + WithArgs(theUf.LoadLangString(r.detail), r.detailArgs);
+        text += u' ' + olvy::withArgs(theUf.LoadLangString(r.detail), r.detailArgs);
     return text;
 }
 
