@@ -295,15 +295,16 @@ void CFormMirror::SetTextLimit(int id, int limit)
     QLineEdit* edit = lineEditOf(Widget(id));
     if (edit == nullptr)
         return;
-    m_whole.erase(id);
     // What the edit shows now came from the page, not from the user's typing.
-    const QString text = edit->text();
-    if (text.size() > limit) {
+    fitLimit(id, edit, edit->text(), limit);
+}
+
+void CFormMirror::fitLimit(int id, QLineEdit* edit, const QString& text, int limit)
+{
+    m_whole.erase(id);
+    if (text.size() > limit)
         m_whole[id] = {text, limit, int(text.size())};
-        edit->setMaxLength(int(text.size()));
-    } else {
-        edit->setMaxLength(limit);
-    }
+    edit->setMaxLength(std::max(limit, int(text.size())));
 }
 
 void CFormMirror::showText(int id, QLineEdit* edit, const QString& text)
@@ -311,19 +312,13 @@ void CFormMirror::showText(int id, QLineEdit* edit, const QString& text)
     // An edit cuts a longer text it is given, and the cut text would be taken back as the user's
     // when the focus leaves: a stored value is shown whole, the limit raised only while it is.
     int limit = edit->maxLength();
-    if (const auto it = m_whole.find(id); it != m_whole.end()) {
-        if (limit == it->second.shownLimit)
-            limit = it->second.pageLimit;
-        m_whole.erase(it);
-    }
-    if (text.size() > limit) {
-        m_whole[id] = {text, limit, int(text.size())};
+    if (const auto it = m_whole.find(id); it != m_whole.end() && limit == it->second.shownLimit)
+        limit = it->second.pageLimit;
+    // Raised before the text is set, which the old limit would cut.
+    if (text.size() > limit)
         edit->setMaxLength(int(text.size()));
-        edit->setText(text);
-    } else {
-        edit->setText(text);
-        edit->setMaxLength(limit);
-    }
+    edit->setText(text);
+    fitLimit(id, edit, text, limit);
 }
 
 bool CFormMirror::keepsToLimit(int id, QLineEdit* edit)

@@ -62,6 +62,8 @@ private:
     void connectWidget(int id, QWidget* w);
     void connectTyping(int id, QLineEdit* edit);
     void showText(int id, QLineEdit* edit, const QString& text);
+    // The page's limit for the edit, raised to show text whole (and noted) when it is longer.
+    void fitLimit(int id, QLineEdit* edit, const QString& text, int limit);
     bool keepsToLimit(int id, QLineEdit* edit);
 
     struct Pair {
