@@ -110,6 +110,19 @@ protected:
         QCoreApplication::processEvents();
         return page;
     }
+    // The page registered under that class name, opened as the frame opens it; null when there
+    // is no such page or it is no Base.
+    template <class Base> Base* OpenRegistered(const char* pageClass)
+    {
+        const PageRegistration* row = FindPageRegistration(QLatin1String(pageClass));
+        if (row == nullptr)
+            return nullptr;
+        Base* page = nullptr;
+        m_frame->OpenPage(900,
+                          [&] { return page = qobject_cast<Base*>(row->make(PageContext(*m_image, *row))); });
+        QCoreApplication::processEvents();
+        return page;
+    }
     static void Click(CGridPage* page, int row, int col)
     {
         CFlexGrid* grid = page->Grid();
@@ -697,12 +710,7 @@ TEST_F(ChannelPagesTest, EveryFilteredGridActsOnlyOnItsHighlightedRow)
                            "CDigitalQuickTextMsgFrm", "CMptContactFrm"};
     for (const char* pageClass : pages) {
         SCOPED_TRACE(pageClass);
-        const PageRegistration* row = FindPageRegistration(QLatin1String(pageClass));
-        ASSERT_NE(row, nullptr);
-        CGridPage* page = nullptr;
-        m_frame->OpenPage(
-            900, [&] { return page = qobject_cast<CGridPage*>(row->make(PageContext(*m_image, *row))); });
-        QCoreApplication::processEvents();
+        CGridPage* page = OpenRegistered<CGridPage>(pageClass);
         ASSERT_NE(page, nullptr);
         CFlexGrid* grid = page->Grid();
         for (int i = 0; i < 8 && grid->GetRows() < 6 && page->AddButton()->isEnabled(); ++i)
@@ -770,12 +778,7 @@ TEST_F(ChannelPagesTest, EditDialogLeavesTheRowItEndedOnCurrent)
     const char* pages[] = {"CAnaChanInfoFrm", "CDigiChanInfoFrm", "CTrunkChanInfoFrm", "CDualChanInfoFrm"};
     for (const char* pageClass : pages) {
         SCOPED_TRACE(pageClass);
-        const PageRegistration* row = FindPageRegistration(QLatin1String(pageClass));
-        ASSERT_NE(row, nullptr);
-        CChanListBase* page = nullptr;
-        m_frame->OpenPage(
-            900, [&] { return page = qobject_cast<CChanListBase*>(row->make(PageContext(*m_image, *row))); });
-        QCoreApplication::processEvents();
+        CChanListBase* page = OpenRegistered<CChanListBase>(pageClass);
         ASSERT_NE(page, nullptr);
         for (int i = 0; i < 4 && page->Grid()->GetRows() < 5; ++i)
             QTest::mouseClick(page->AddButton(), Qt::LeftButton);

@@ -176,23 +176,37 @@ TEST(FlexGrid, SelectRowTakesTheWholeDataRowAndLeavesOthersAlone)
     EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 3);
 }
 
+// A filled grid in an active window, after an edit the focus can come from.
+struct GridInWindow {
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    CFlexGrid* grid = new CFlexGrid(&window);
+    GridInWindow(int rows, int cols)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        fill(*grid, rows, cols);
+        window.resize(400, 400);
+    }
+    bool Show()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
 // What is highlighted is what the commands act on. A row picked whole (from its number) keeps the
 // view's current index on it, so the focus coming into the grid picks no cell of its own; a press
 // on the cell that index is on makes that cell current; a Ctrl press never takes the highlight off
 // the current cell.
 TEST(FlexGrid, TheHighlightedRowIsTheCurrentRow)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* before = new QLineEdit(&window);
-    auto* grid = new CFlexGrid(&window);
-    layout->addWidget(before);
-    layout->addWidget(grid);
-    fill(*grid, 8, 4);
-    window.resize(400, 400);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    GridInWindow w(8, 4);
+    ASSERT_TRUE(w.Show());
+    CFlexGrid* grid = w.grid;
+    QLineEdit* before = w.before;
     const auto highlighted = [grid] {
         QStringList cells;
         for (const QModelIndex& i : grid->selectionModel()->selectedIndexes())
@@ -229,18 +243,11 @@ TEST(FlexGrid, TheHighlightedRowIsTheCurrentRow)
 // none when the focus comes in, whatever the reason.
 TEST(FlexGrid, NoCurrentCellOnAHiddenColumnNorOneTakenByTheFocus)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* before = new QLineEdit(&window);
-    auto* grid = new CFlexGrid(&window);
-    layout->addWidget(before);
-    layout->addWidget(grid);
-    fill(*grid, 6, 4);
-    grid->SetColWidth(3, 0);
-    window.resize(400, 400);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    GridInWindow w(6, 4);
+    w.grid->SetColWidth(3, 0);
+    ASSERT_TRUE(w.Show());
+    CFlexGrid* grid = w.grid;
+    QLineEdit* before = w.before;
 
     grid->SetRow(2);
     grid->SetCol(3);

@@ -68,6 +68,18 @@ protected:
         QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return tool;
     }
+    // The dialog shown with its steps sped up, the board fetching from its TFTP server on this
+    // machine, the images of folder taken, and the serial console on port when one is given.
+    void prepare(CProgramLoader& dlg, boardsim::Board& board, const QString& folder, const QString& port = {})
+    {
+        dlg.show();
+        dlg.Runner()->setIntervalScale(0.02);
+        board.tftpPort = dlg.TftpPort();
+        child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
+        if (!port.isEmpty())
+            child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(port);
+        dlg.ScanImageFolder(folder);
+    }
     // The board's shell on telnetPort, the recording flash tool, and the super mode.
     void writeRecordingIni(quint16 telnetPort, const QString& record)
     {
@@ -282,13 +294,8 @@ TEST_F(ProgramLoaderTest, InstallsSystemImagesOnTheSimulatedBoard)
     touch(folder + QStringLiteral("/fpga_R1.00.002.rbf"), QByteArray(5000, 'f'));
     PtyBoard pty;
     CProgramLoader dlg;
-    dlg.show();
-    dlg.Runner()->setIntervalScale(0.02);
-    pty.board.tftpPort = dlg.TftpPort();
+    prepare(dlg, pty.board, folder, pty.slave);
     child<QLineEdit>(dlg, CProgramLoader::IDC_BOARD_IP)->setText(QStringLiteral("127.0.0.1"));
-    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
-    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
-    dlg.ScanImageFolder(folder);
     dlg.SelectPage(CProgramLoader::PageSystem);
     // What the progress window shows of each transfer: its file and blocks.
     QStringList shown;
@@ -342,11 +349,7 @@ TEST_F(ProgramLoaderTest, InstallsTheApplicationOverTelnet)
     touch(folder + QStringLiteral("/dsp_R1.00.002.out"), QByteArray(700, 'd'));
     touch(m_dir.filePath(QStringLiteral("apprestart.sh")), "#!/bin/sh\n");
     CProgramLoader dlg;
-    dlg.show();
-    dlg.Runner()->setIntervalScale(0.02);
-    board.tftpPort = dlg.TftpPort();
-    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
-    dlg.ScanImageFolder(folder);
+    prepare(dlg, board, folder);
     dlg.SelectPage(CProgramLoader::PageApplication);
     QTest::mouseClick(child<QPushButton>(dlg, CProgramLoader::IDC_DOWNLOAD), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !dlg.Runner()->running(); }, 15000));
@@ -376,12 +379,7 @@ TEST_F(ProgramLoaderTest, APickedPipeOrDeviceIsRefusedBeforeTheBoardGetsAnything
     ASSERT_EQ(files.size(), 3u);
     PtyBoard pty;
     CProgramLoader dlg;
-    dlg.show();
-    dlg.Runner()->setIntervalScale(0.02);
-    shell.board.tftpPort = dlg.TftpPort();
-    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
-    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
-    dlg.ScanImageFolder(folder);
+    prepare(dlg, shell.board, folder, pty.slave);
     const auto before = shell.board.files;
     for (const auto& [page, row] : {std::pair{CProgramLoader::PageApplication, olvy::kImageConfig},
                                     std::pair{CProgramLoader::PageBootLoader, olvy::kImageUbl}}) {
@@ -433,12 +431,7 @@ TEST_F(ProgramLoaderTest, AnEmptyImageOrScriptIsRefusedBeforeAnyConsoleOpens)
         return any;
     };
     CProgramLoader dlg;
-    dlg.show();
-    dlg.Runner()->setIntervalScale(0.02);
-    shell.board.tftpPort = dlg.TftpPort();
-    child<QLineEdit>(dlg, CProgramLoader::IDC_SERVER_IP)->setText(QStringLiteral("127.0.0.1"));
-    child<QComboBox>(dlg, CProgramLoader::IDC_COM)->setCurrentText(pty.slave);
-    dlg.ScanImageFolder(folder);
+    prepare(dlg, shell.board, folder, pty.slave);
     const auto before = shell.board.files;
     const auto download = [&] {
         m_messages.clear();

@@ -67,6 +67,16 @@ protected:
         const std::vector<uint32_t> d = data(list);
         return std::find(d.begin(), d.end(), value) != d.end();
     }
+    // Group lists 2 to count beside the first, named "L2" on.
+    void addGroupLists(int count)
+    {
+        CMachineData& m = *m_image;
+        for (int g = 1; g < count; ++g) {
+            m.m_pdtGroupLists[g] = m.m_pdtGroupLists[0];
+            m.m_pdtGroupLists[g].listNumber = uint16_t(g + 1);
+            setName(m.m_pdtGroupLists[g].name, QStringLiteral("L%1").arg(g + 1));
+        }
+    }
     // 1024 contacts (odd slots individual), 32 full group and monitor lists naming contacts of
     // both kinds and monitor lists, every selection place and common contact used.
     void fillFull()
@@ -283,11 +293,7 @@ TEST_F(PdtPages, GroupListSelection)
 TEST_F(PdtPages, SelectionAddTakesTheListPickedBeforeAChangeElsewhere)
 {
     CMachineData& m = *m_image;
-    for (int g = 1; g < 6; ++g) {
-        m.m_pdtGroupLists[g] = m.m_pdtGroupLists[0];
-        m.m_pdtGroupLists[g].listNumber = uint16_t(g + 1);
-        setName(m.m_pdtGroupLists[g].name, QStringLiteral("L%1").arg(g + 1));
-    }
+    addGroupLists(6);
     auto* page = open<CPdtContactClusterListFrm>(kSelectionPdt);
     ASSERT_NE(page, nullptr);
     auto* available = qobject_cast<QListWidget*>(page->ControlWidget(CTwoListPage::kAvailable));
@@ -331,11 +337,7 @@ TEST_F(PdtPages, SelectionAddTakesTheListPickedBeforeAChangeElsewhere)
 TEST_F(PdtPages, SelectionShownAgainByItsTreeItemKeepsThePicks)
 {
     CMachineData& m = *m_image;
-    for (int g = 1; g < 4; ++g) {
-        m.m_pdtGroupLists[g] = m.m_pdtGroupLists[0];
-        m.m_pdtGroupLists[g].listNumber = uint16_t(g + 1);
-        setName(m.m_pdtGroupLists[g].name, QStringLiteral("L%1").arg(g + 1));
-    }
+    addGroupLists(4);
     m.m_pdtGroupListSel[1] = 2;
     m_frame->RebuildTreeAndMenu();
     ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kSelectionPdt));
