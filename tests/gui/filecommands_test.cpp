@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -321,6 +322,60 @@ TEST_F(FileCommands, OpenSaysWhatIsWrongWithAFile)
         EXPECT_EQ(g_strModelName, model);
         EXPECT_TRUE(bytes() == before);
     }
+}
+
+// The network handheld's data file and the JSON document beside it are opened and saved as a pair:
+// a document that cannot be used is what the message names, with its reason, not the good data
+// file; Save As writes both, or nothing when the document's name holds no file.
+TEST_F(FileCommands, ANetworkHandheldsPairIsOpenedAndSavedWhole)
+{
+    CMachineData handheld;
+    handheld.SetMirrorsProgramState(false);
+    handheld.InitAllDefaults(ModelState::Chosen(QStringLiteral("QM48"), 0x12, 1, 400.0, 470.0));
+    ASSERT_TRUE(handheld.SaveDataFileWithJson(path("x.dat")).saved);
+    const QString json = path("x.dat.json");
+    const QString model = g_strModelName;
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        QString reason;
+    } cases[] = {
+        {"damaged",
+         [&] {
+             writeFile("x.dat.json", "{ garbage");
+             return true;
+         },
+         QStringLiteral("Line 1, Column 3: Missing '}' or object member name")},
+        {"folder", [&] { return QFile::remove(json) && QDir().mkdir(json); },
+         QStringLiteral("is not a regular file")},
+        {"named pipe",
+         [&] { return QDir().rmdir(json) && ::mkfifo(QFile::encodeName(json).constData(), 0600) == 0; },
+         QStringLiteral("is not a regular file")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        m_messages.clear();
+        m_pick = path("x.dat");
+        m_frame->OnFileOpen();
+        EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96120).arg(json, c.reason)});
+        EXPECT_TRUE(g_strFileName.isEmpty());
+        EXPECT_EQ(g_strModelName, model);
+    }
+    ASSERT_TRUE(QFile::remove(json));
+    m_messages.clear();
+    m_frame->OnFileOpen();
+    EXPECT_EQ(m_messages, QStringList{});
+    EXPECT_EQ(g_strModelName, QStringLiteral("QM48"));
+
+    // A Save As whose document name holds a folder writes neither file, and says so truly.
+    ASSERT_TRUE(QDir().mkdir(path("y.dat.json")));
+    g_bModified = 1;
+    m_pick = path("y.dat");
+    m_frame->OnFileSaveAs();
+    EXPECT_EQ(m_messages, QStringList{"The file could not be saved. The previous file was kept."});
+    EXPECT_FALSE(QFileInfo::exists(path("y.dat")));
+    EXPECT_EQ(g_bModified, 1);
 }
 
 TEST_F(FileCommands, TemplateLoadMarksTheDataChanged)

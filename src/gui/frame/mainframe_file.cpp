@@ -30,6 +30,13 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
+namespace {
+
+// %1 the data file, %2 the document beside it, %3 why the document was not saved.
+constexpr int kDataFileWithoutJsonText = 96126;
+
+} // namespace
+
 QString CMainFrame::PickFile(bool save, const QString& ext, int filterText, int titleText)
 {
     if (m_pickFile)
@@ -200,7 +207,17 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
         }
     } else if (g_pMachineData) {
         // Written beside the target and renamed over it: a failed save leaves the old file.
-        written = g_pMachineData->SaveDataFileWithJson(target);
+        const CMachineData::PairSave save = g_pMachineData->SaveDataFileWithJson(target);
+        written = save.saved;
+        if (!written && save.dataFileWritten) {
+            // The data file is saved there, its network settings are not: the document stays
+            // unsaved under its new name.
+            theUi.ShowMessage(
+                theUf.LoadLangString(kDataFileWithoutJsonText).arg(target, save.failedFile, save.reason));
+            g_strFileName = target;
+            OnSetText();
+            return SaveOutcome::Failed;
+        }
     }
     if (!written) {
         // The data stays unsaved, and says so: closing stops and asks again next time.
