@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "core/base/atomicfile.h"
 #include "core/exchange/workbook.h"
 #include "exchangetestutil.h"
 #include "testpaths.h"
@@ -94,10 +95,10 @@ TEST(Workbook, ReadFailuresSayWhat)
 TEST(Workbook, WriteFailureLeavesTheOldFile)
 {
     QTemporaryDir dir;
-    QString error;
+    olvy::SaveError error;
     EXPECT_FALSE(workbook::WriteSheet(dir.filePath(QStringLiteral("no/such/folder/x.xlsx")),
                                       QStringLiteral("S"), {QStringLiteral("No")}, {}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.reason.isEmpty());
     const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
     WriteBytes(path, "old");
     QList<QStringList> wide{QStringList(300, QStringLiteral("x"))};
