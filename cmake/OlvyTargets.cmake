@@ -7,7 +7,11 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/moc.in ${PROJECT_BINARY_DIR}/olvy-moc @
 
 function(olvy_target_defaults target)
   set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${PROJECT_BINARY_DIR}/olvy-moc)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Page rows and layouts are aggregates that name only the members differing from their defaults
+  # (the rest keep their default member initializers): -Wmissing-field-initializers would warn
+  # about every member left out, over a thousand times in a whole build, burying what the build
+  # prints last.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # Without it clang stamps the precompiled header with its build time, and ccache then misses

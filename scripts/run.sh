@@ -7,9 +7,13 @@ bash scripts/setup.sh
 bash scripts/build.sh main olvy
 start="${OLVY_START_DIR:-$ROOT/build/start}"
 # As root, install the rule that lets the logged-in user reach a radio's SCSI-generic node.
-if [ "$(id -u)" = 0 ] && [ -d /etc/udev/rules.d ]; then
-  install -m 644 "$ROOT/res/udev/70-olvy-radio.rules" /etc/udev/rules.d/ &&
-    { udevadm control --reload && udevadm trigger --subsystem-match=scsi_generic; } 2>/dev/null || true
+if [ "$(id -u)" = 0 ]; then
+  if [ -d /etc/udev/rules.d ]; then
+    install -m 644 "$ROOT/res/udev/70-olvy-radio.rules" /etc/udev/rules.d/ &&
+      { udevadm control --reload && udevadm trigger --subsystem-match=scsi_generic; } 2>/dev/null || true
+  else
+    echo "run: /etc/udev/rules.d is missing (no udev): the rule that lets the logged-in user reach a radio is not installed"
+  fi
 fi
 mkdir -p "$start"
 # Shipped files are refreshed on every start, so an update's texts arrive. The user's settings,

@@ -88,8 +88,13 @@ QString TestTool(const char* name)
 
 ToolResult RunTestTool(const char* name, const QStringList& arguments)
 {
+    return RunTestProgram(TestTool(name), arguments);
+}
+
+ToolResult RunTestProgram(const QString& path, const QStringList& arguments)
+{
     QProcess process;
-    process.start(TestTool(name), arguments);
+    process.start(path, arguments);
     ToolResult run;
     if (!process.waitForFinished(15000)) {
         process.kill();

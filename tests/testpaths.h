@@ -25,5 +25,7 @@ struct ToolResult {
     QString out, err;
 };
 ToolResult RunTestTool(const char* name, const QStringList& arguments);
+// The same for a program of the build tree given by its path (a tool's folder may hold several).
+ToolResult RunTestProgram(const QString& path, const QStringList& arguments);
 // The line `datfile dump` prints for a node path, its white space simplified; empty when absent.
 QString DumpLine(const QString& dump, const QString& path);

@@ -22,6 +22,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A simulated repeater board for the program loader. It prints its serial console (a pty: "
+        "type its path in the loader's port box; opening it resets the board) and its telnet shell "
+        "on 127.0.0.1.\nThe loader reaches it with 127.0.0.1 as the board address and, in "
+        "[SECTION_PROGRAM_LOADER] of the program's system.ini, telnetport=2323 (or the --telnet-port "
+        "given) and tftpport=N for the --tftp-port N given."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("telnet-port"),
                       QStringLiteral("Telnet port on 127.0.0.1 (default 2323)."), QStringLiteral("n"),

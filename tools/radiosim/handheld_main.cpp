@@ -42,12 +42,15 @@ int main(int argc, char** argv)
                 return 2;
             }
         } else {
+            // Help goes to standard output; the usage after a wrong option to standard error.
+            const bool help = arg == "--help" || arg == "-h";
             std::fprintf(
-                stderr,
+                help ? stdout : stderr,
                 "usage: handheldsim --folder DIR [--port N] [--model NAME] [--password PW]\n"
                 "                   [--mode normal|silent|busy|refuse-password|drop-after-end]\n"
-                "DIR is the program's start directory, where the configuration files are exchanged.\n");
-            return arg == "--help" || arg == "-h" ? 0 : 2;
+                "DIR is the program's start directory, where the configuration files are exchanged.\n"
+                "The port is 2301 and the model QM48 unless given; no password is asked unless given.\n");
+            return help ? 0 : 2;
         }
     }
     if (config.folder.empty() || port < 0 || port > 65535) {

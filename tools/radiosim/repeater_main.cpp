@@ -1,10 +1,4 @@
-// repeatersim [options]: a simulated network repeater on 127.0.0.1. Options:
-//   --port N (2301)  --telnet-port N (2323)  --password PW  --root-password PW  --8bit
-//   --fault none|silence|close|checksum|zero-length|end-code-5|password-forever|no-reboot-ack|chatter
-//   --check-echoes-index: a channel check answers the 0-based index it was sent
-//   --bytes-per-second N: a read's answer goes out this slowly
-//   --document FILE: the configuration it starts with; else a new one of
-//   --model NAME (the program's repeater model) in --band N (the band the model dialog preselects)
+// repeatersim [options]: a simulated network repeater on 127.0.0.1; --help lists the options.
 #include "repeatersim.h"
 #include "simprogram.h"
 #include "simrepeaterdocument.h"
@@ -16,6 +10,27 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+namespace {
+
+const char kUsage[] =
+    "usage: repeatersim [options]: a simulated network repeater on 127.0.0.1\n"
+    "  --port N               configuration link port (2301)\n"
+    "  --telnet-port N        shell port (2323)\n"
+    "  --password PW          reads and writes ask for this password (none)\n"
+    "  --root-password PW     root's password in the shell (Mirtolak)\n"
+    "  --8bit                 the document travels as 8-bit text, not UTF-16\n"
+    "  --document FILE        configuration document the repeater starts with; without it, a new\n"
+    "                         document as the program makes one for the repeater model, of\n"
+    "  --model NAME           the model stored in the document (RQT6210)\n"
+    "  --band N               in band N of the model dialog's list, counted from 0 (default: the\n"
+    "                         one the dialog preselects)\n"
+    "  --fault KIND           none|silence|close|checksum|zero-length|end-code-5|password-forever|\n"
+    "                         no-reboot-ack|chatter\n"
+    "  --check-echoes-index   a channel check answers the 0-based index it was sent\n"
+    "  --bytes-per-second N   a read's answer goes out this slowly\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -74,8 +89,11 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "repeatersim: unknown fault %s\n", name.c_str());
                 return 2;
             }
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
         } else {
-            std::fprintf(stderr, "repeatersim: unknown option %s\n", arg.c_str());
+            std::fprintf(stderr, "repeatersim: unknown option %s (--help lists the options)\n", arg.c_str());
             return 2;
         }
     }
