@@ -872,16 +872,8 @@ int IniWriteText(const INI_CFG* cfg, char16_t* buffer, int capacity)
     return written;
 }
 
-int IniSaveFile(INI_CFG* cfg)
+QByteArray IniFileBytes(const INI_CFG* cfg)
 {
-    if (!cfg) {
-        qCWarning(lcOlvy) << "INI save: no document";
-        return 0;
-    }
-    if (!cfg->szFileName[0]) {
-        qCWarning(lcOlvy) << "INI save: the document has no file name";
-        return 0;
-    }
     QByteArray bytes("\xFF\xFE", 2);
     auto put = [&bytes](char16_t c) {
         bytes.append(static_cast<char>(c & 0xFF));
@@ -894,9 +886,22 @@ int IniSaveFile(INI_CFG* cfg)
         put(u'\n');
         return true;
     });
+    return bytes;
+}
+
+int IniSaveFile(INI_CFG* cfg)
+{
+    if (!cfg) {
+        qCWarning(lcOlvy) << "INI save: no document";
+        return 0;
+    }
+    if (!cfg->szFileName[0]) {
+        qCWarning(lcOlvy) << "INI save: the document has no file name";
+        return 0;
+    }
     const QString path = field(cfg->szFileName).toString();
     QString error;
-    if (!olvy::writeFileAtomically(path, bytes, &error)) {
+    if (!olvy::writeFileAtomically(path, IniFileBytes(cfg), &error)) {
         qCWarning(lcOlvy) << "INI save: cannot write" << path << ":" << error;
         return 0;
     }

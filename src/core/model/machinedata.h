@@ -180,6 +180,9 @@ public:
         QString reason;
     };
     PairSave SaveDataFileWithJson(const QString& path);
+    // The same files written aside as new ones in folder (olvy::writeAsideFile): the data file's
+    // path, or empty with the reason in error.
+    QString SaveDataFileAside(const QString& folder, const QString& stem, QString* error);
     bool LoadDataFileWithJson(const QString& path);
     bool LoadDataFileWithJson(const QString& path, bool fromRadio);
     bool SaveDataBytes(QByteArray& bytes);
@@ -661,6 +664,8 @@ private:
     bool SaveTreeBytes(QByteArray& bytes, bool (CMachineData::*saveTree)());
     // Saves through saveBytes, then writes the file through a temporary one in the same folder.
     bool SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&), QString* error);
+    // Why the image's bytes could not be made.
+    QString UnsavableReason() const;
 
     ModelState m_model;
     mutable ImageEnv m_env;
