@@ -4,11 +4,18 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subtabctrl.h"
 #include "gui/link/cvbtdlg.h"
+#include "loglines.h"
+#include "terminationsignals.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +118,49 @@ TEST_F(CvbtDlgTest, SaveAndReopenAreByteIdentical)
     EXPECT_FALSE(reopened.OpenProject(writeFile(QStringLiteral("short.asd"), QByteArray(100, 'x'))));
     EXPECT_EQ(m_messages.size(), 1);
     EXPECT_EQ(reopened.ProjectPath(), again);
+}
+
+// A termination signal asks nothing about a changed project, also when Exit's question is already
+// open: the project is kept as a new project file in the start folder, and the log says where.
+TEST_F(CvbtDlgTest, ATerminationSignalKeepsAChangedProjectAside)
+{
+    CCVBTDlg::SetQuestionForTests(nullptr);
+    for (const bool questionOpen : {false, true}) {
+        SCOPED_TRACE(questionOpen ? "Exit's question open" : "no question open");
+        const LogLines log;
+        QWidget main;
+        main.show();
+        CCVBTDlg dlg(&main);
+        choose(dlg, {"2"});
+        const std::vector<uint8_t> changed = dlg.Working().Bytes();
+        const ScopedTerminationClose closing;
+        dlg.open();
+        // The signal comes once the question is up (within its own loop), or at once.
+        QTimer signal;
+        signal.setInterval(10);
+        QObject::connect(&signal, &QTimer::timeout, [&signal, questionOpen] {
+            if (questionOpen && !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                return;
+            signal.stop();
+            ::raise(SIGTERM);
+        });
+        signal.start();
+        if (questionOpen)
+            QTimer::singleShot(0, &dlg,
+                               [&dlg] { dlg.findChild<QPushButton*>(QStringLiteral("1012"))->click(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible() && !dlg.isVisible(); }, 5000));
+        const QStringList aside = log.With(QStringLiteral("closing for a termination signal: kept "));
+        ASSERT_EQ(aside.size(), 1) << log.Lines().join('\n').toStdString();
+        EXPECT_TRUE(aside.at(0).contains(QStringLiteral("the unsaved voice project (no file name yet)")));
+        const QString path = aside.at(0).section(QStringLiteral(" as a new file: "), 1);
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(m_dir.path()).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), changed);
+        file.remove();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+    }
 }
 
 TEST_F(CvbtDlgTest, RemovingAGroupMovesTheLaterOnesUp)

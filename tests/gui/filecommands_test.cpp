@@ -11,13 +11,17 @@
 #include "gui/frame/mainframe.h"
 #include "gui/frame/menubar.h"
 #include "gui/frame/modeldlg.h"
+#include "loglines.h"
 #include "specialfiles.h"
+#include "terminationsignals.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -28,6 +32,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <csignal>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -272,6 +277,42 @@ TEST_F(FileCommands, OpenByKindOfFile)
     m_pick.clear();
     m_frame->OnFileOpen();
     EXPECT_EQ(g_strFileName, name);
+}
+
+// A termination signal over a repeater document changed in its pages (the frame's own mark
+// unset): the document is kept as a new file in the start folder that Open takes as a repeater's.
+TEST_F(FileCommands, ATerminationSignalKeepsAChangedRepeaterDocumentAside)
+{
+    writeFile("repeater.dat", "[SECTION_MODEL]\ntype=2\nsubtype=1\nmodel=TOVELA_REPEATER\nfreqno=1\n"
+                              "freqmin=400000000\nfreqmax=470000000\n");
+    m_pick = path("repeater.dat");
+    m_frame->OnFileOpen();
+    ASSERT_EQ(g_strModelName, QStringLiteral("RQT6210"));
+    const QString kept = QStringLiteral("kept");
+    ASSERT_EQ(IniSetValue(g_pRepeaterIni, u"SECTION_TEST", u"value", &kept, INI_TYPE_STRING), 1);
+    ASSERT_EQ(g_bModified, 0);
+    const QByteArray document = IniFileBytes(g_pRepeaterIni);
+    const auto fileBytes = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray users = fileBytes(path("repeater.dat"));
+    m_frame->show();
+    const ScopedTerminationClose closing;
+    const LogLines log;
+    ::raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_frame->isVisible(); }, 5000));
+    const QStringList aside = log.With(QStringLiteral("closing for a termination signal: kept "));
+    ASSERT_EQ(aside.size(), 1) << log.Lines().join('\n').toStdString();
+    const QString written = aside.at(0).section(QStringLiteral(" as a new file: "), 1);
+    EXPECT_TRUE(aside.at(0).contains(QStringLiteral("the unsaved changes of ") + path("repeater.dat")));
+    EXPECT_EQ(QFileInfo(written).absolutePath(), QDir(m_dir.path()).absolutePath());
+    EXPECT_EQ(fileBytes(written), document);
+    EXPECT_EQ(fileBytes(path("repeater.dat")), users) << "the user's file is not written";
+    REPEATER_MODEL_INFO info;
+    EXPECT_TRUE(g_RepeaterData.ReadModelInfo(&info, written));
+    EXPECT_TRUE(m_asked.isEmpty());
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 // A file that cannot be a data file is refused saying what is wrong with it, at once, and nothing

@@ -13,6 +13,7 @@
 #include "gui/station/testmodedlg.h"
 #include "gui/station/tunninggriddlg.h"
 #include "simlink.h"
+#include "terminationsignals.h"
 
 #include "fakerepeater.h"
 #include <QAbstractButton>
@@ -29,8 +30,12 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -360,6 +365,45 @@ TEST_F(StationTest, RadioGridReadWriteAndDumpFiles)
         shoot(shot, QStringLiteral("tuninggrid"));
     }
     g_nLangBase = 200000;
+}
+
+// A termination signal while the grid exchanges with the radio: the dialog closes once the
+// exchange has ended (its window would otherwise refuse for good), and the program's windows then.
+TEST_F(StationTest, ATerminationSignalClosesTheGridOnceItsExchangeEnded)
+{
+    // Holds the exchange's first block until released.
+    class GatedLink : public SimLinkTransport {
+    public:
+        GatedLink(RadioSim& sim, const std::atomic<bool>& open) : SimLinkTransport(sim), m_open(open) {}
+        int writeBlock(const uint8_t* block, size_t length) override
+        {
+            while (!m_open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return SimLinkTransport::writeBlock(block, length);
+        }
+
+    private:
+        const std::atomic<bool>& m_open;
+    };
+    RadioSim sim;
+    std::atomic<bool> open = false;
+    const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> release(
+        &open, [](std::atomic<bool>* o) { *o = true; });
+    QWidget main;
+    main.show();
+    CTunningGridDlg dlg(&main, nullptr, [&](QString*) -> std::unique_ptr<LinkTransport> {
+        return std::make_unique<GatedLink>(sim, open);
+    });
+    dlg.open();
+    dlg.OnRead();
+    ASSERT_TRUE(dlg.Busy());
+    const ScopedTerminationClose closing;
+    ::raise(SIGTERM);
+    settle(200);
+    EXPECT_TRUE(dlg.isVisible()) << "the exchange goes on to its end";
+    open = true;
+    EXPECT_TRUE(waitFor([&] { return !dlg.isVisible() && !main.isVisible(); }, 5000));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
 }
 
 // Tuning dump files are read and written only as regular files: a named pipe without a writer

@@ -1,8 +1,9 @@
 #pragma once
 // A termination signal from outside while a window's question is open. The test runs again as a
 // child process (the same test, told so by an environment variable), which lays out its windows as
-// the program does and runs the program's event loop; the parent sends SIGTERM once the child says
-// its question is open, and sees whether, and how soon, the child's loop and process end.
+// the program does and runs the program's event loop; the parent sends SIGTERM (or the signal it
+// is given) once the child says its question is open, or its state is set up, and sees whether,
+// and how soon, the child's loop and process end.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,7 +11,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 
 inline constexpr char kTerminationChildVariable[] = "OLVY_TERMINATION_CHILD";
@@ -21,13 +24,13 @@ inline bool InTerminationChild()
     return qEnvironmentVariableIsSet(kTerminationChildVariable);
 }
 
-// In the child: says "asked" once a question box is the window in front.
-inline void AnnounceOpenQuestion()
+// In the child: says "asked" (the parent's cue for the signal) once ready holds.
+inline void AnnounceWhen(std::function<bool()> ready)
 {
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready = std::move(ready)] {
+        if (!ready())
             return;
         poll->stop();
         poll->deleteLater();
@@ -35,6 +38,12 @@ inline void AnnounceOpenQuestion()
         std::fflush(stdout);
     });
     poll->start();
+}
+
+// In the child: says "asked" once a question box is the window in front.
+inline void AnnounceOpenQuestion()
+{
+    AnnounceWhen([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; });
 }
 
 // In the child: the program's event loop, until it ends; then says "ended".
@@ -54,14 +63,23 @@ struct TerminationChildEnd {
     QString output;
 };
 
-// In the parent: runs the current test as a child, sends it SIGTERM once it asks, and waits for
-// its end (a child that does not end is killed).
-inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = 15000, int endTimeoutMs = 10000)
+// How the parent starts the child and what it sends.
+struct TerminationChildStart {
+    int signal = SIGTERM;
+    QStringList environment; // NAME=VALUE, added to the child's
+};
+
+// In the parent: runs the current test as a child, sends it the signal once it asks, and waits
+// for its end (a child that does not end is killed).
+inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = 15000, int endTimeoutMs = 10000,
+                                               const TerminationChildStart& start = {})
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kTerminationChildVariable), QStringLiteral("1"));
+    for (const QString& variable : start.environment)
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
@@ -85,7 +103,7 @@ inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = 15000, int end
     if (end.asked) {
         QElapsedTimer sinceSignal;
         sinceSignal.start();
-        child.terminate(); // SIGTERM
+        ::kill(pid_t(child.processId()), start.signal);
         end.ended = waitFor("ended", endTimeoutMs);
         end.endedAfterMs = sinceSignal.elapsed();
     }

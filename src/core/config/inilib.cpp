@@ -872,6 +872,23 @@ int IniWriteText(const INI_CFG* cfg, char16_t* buffer, int capacity)
     return written;
 }
 
+QByteArray IniFileBytes(const INI_CFG* cfg)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    auto put = [&bytes](char16_t c) {
+        bytes.append(static_cast<char>(c & 0xFF));
+        bytes.append(static_cast<char>(c >> 8));
+    };
+    forEachLine(cfg, [&](const QString& line) {
+        for (qsizetype i = 0; i + 1 < line.size(); ++i)
+            put(line[i].unicode());
+        put(u'\r');
+        put(u'\n');
+        return true;
+    });
+    return bytes;
+}
+
 int IniSaveFile(INI_CFG* cfg, olvy::SaveError* error)
 {
     if (!cfg) {
@@ -886,21 +903,9 @@ int IniSaveFile(INI_CFG* cfg, olvy::SaveError* error)
             *error = {QStringLiteral("no file name")};
         return 0;
     }
-    QByteArray bytes("\xFF\xFE", 2);
-    auto put = [&bytes](char16_t c) {
-        bytes.append(static_cast<char>(c & 0xFF));
-        bytes.append(static_cast<char>(c >> 8));
-    };
-    forEachLine(cfg, [&](const QString& line) {
-        for (qsizetype i = 0; i + 1 < line.size(); ++i)
-            put(line[i].unicode());
-        put(u'\r');
-        put(u'\n');
-        return true;
-    });
     const QString path = field(cfg->szFileName).toString();
     olvy::SaveError failure;
-    if (!olvy::writeFileAtomically(path, bytes, &failure)) {
+    if (!olvy::writeFileAtomically(path, IniFileBytes(cfg), &failure)) {
         qCWarning(lcOlvy) << "INI save: cannot write" << path << ":" << failure.text();
         if (error)
             *error = failure;

@@ -5,6 +5,7 @@
 // of a name. No exception leaves these functions; failures are reported by their results.
 // A document is not guarded against concurrent use.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -145,6 +146,8 @@ int IniMoveSectionFirst(INI_CFG* cfg, QStringView name);
 // given.
 // Line breaks and TABs in values are written as the escapes \r\n and \t that reading undoes.
 int IniSaveFile(INI_CFG* cfg, olvy::SaveError* error = nullptr);
+// The bytes IniSaveFile writes.
+QByteArray IniFileBytes(const INI_CFG* cfg);
 // Characters IniWriteText produces (U+FEFF included).
 int IniGetTextLength(const INI_CFG* cfg);
 // U+FEFF and the lines with LF ends; a line that does not fit is cut and capacity returned.

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include "core/base/asidefile.h"
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
 
@@ -506,15 +507,19 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
     return true;
 }
 
+QString CMachineData::UnsavableReason() const
+{
+    return m_model.Known() ? QStringLiteral("the image does not fit the file's layout")
+                           : QStringLiteral("the model %1 has no file layout").arg(m_model.modelName);
+}
+
 bool CMachineData::SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&),
                               olvy::SaveError* error)
 {
     QByteArray bytes;
     if (!(this->*saveBytes)(bytes)) {
         if (error)
-            *error = {m_model.Known()
-                          ? QStringLiteral("the image does not fit the file's layout")
-                          : QStringLiteral("the model %1 has no file layout").arg(m_model.modelName)};
+            *error = {UnsavableReason()};
         return false;
     }
     olvy::SaveError failure;
@@ -564,6 +569,20 @@ CMachineData::PairSave CMachineData::SaveDataFileWithJson(const QString& path)
     }
     out.saved = true;
     return out;
+}
+
+QString CMachineData::SaveDataFileAside(const QString& folder, const QString& stem, QString* error)
+{
+    QByteArray bytes;
+    if (!SaveDataBytes(bytes)) {
+        if (error)
+            *error = UnsavableReason();
+        return QString();
+    }
+    std::vector<olvy::AsidePart> parts;
+    if (m_model.Traits().networkLink)
+        parts.push_back({JsonPathBeside(QString()), QByteArray::fromStdString(JsonDataText())});
+    return olvy::writeAsideFile(folder, stem, QStringLiteral("dat"), bytes, parts, error);
 }
 
 bool CMachineData::SaveDataBytes(QByteArray& bytes)

@@ -181,6 +181,9 @@ public:
         olvy::SaveError error; // why it failed, and whether what was there was kept
     };
     PairSave SaveDataFileWithJson(const QString& path);
+    // The same files written aside as new ones in folder (olvy::writeAsideFile): the data file's
+    // path, or empty with the reason in error.
+    QString SaveDataFileAside(const QString& folder, const QString& stem, QString* error);
     bool LoadDataFileWithJson(const QString& path);
     bool LoadDataFileWithJson(const QString& path, bool fromRadio);
     bool SaveDataBytes(QByteArray& bytes);
@@ -663,6 +666,8 @@ private:
     // Saves through saveBytes, then writes the file through a temporary one in the same folder.
     bool SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&),
                     olvy::SaveError* error);
+    // Why the image's bytes could not be made.
+    QString UnsavableReason() const;
 
     ModelState m_model;
     mutable ImageEnv m_env;

@@ -1,5 +1,6 @@
 #include "gui/app/askyesno.h"
 
+#include "core/base/log.h"
 #include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 
@@ -12,10 +13,19 @@ std::function<bool(const QString&)>& answerHook()
     static std::function<bool(const QString&)> hook;
     return hook;
 }
+
+// Once the program is ending nobody is asked: the answer is No, which changes nothing.
+bool answerEndingProgram(const QString& question)
+{
+    qCInfo(lcOlvy).noquote() << "the program is ending: not asked, taken as No:" << question;
+    return false;
+}
 } // namespace
 
 bool AskYesNo(const QString& question)
 {
+    if (TerminationRequested())
+        return answerEndingProgram(question);
     if (answerHook())
         return answerHook()(question);
     if (theUi.HasMessageSink()) {
@@ -28,6 +38,8 @@ bool AskYesNo(const QString& question)
 bool AskYesNoOver(QWidget* window, const QString& caption, const QString& question,
                   const std::function<bool(const QString&)>& testAnswer, bool noByDefault)
 {
+    if (TerminationRequested())
+        return answerEndingProgram(question);
     if (testAnswer)
         return testAnswer(question);
     QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No, window);

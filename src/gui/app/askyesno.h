@@ -7,7 +7,8 @@
 class QWidget;
 
 // True for Yes. Tests answer through the hook; without one, a program whose messages go to a
-// sink (a test, a batch run) shows the question there and takes No.
+// sink (a test, a batch run) shows the question there and takes No. Once a termination signal
+// has come nobody is asked (here or in AskYesNoOver): the answer is No, and the log says so.
 bool AskYesNo(const QString& question);
 // An empty hook restores the box.
 void SetAskYesNoForTests(std::function<bool(const QString&)> answer);

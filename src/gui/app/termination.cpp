@@ -4,11 +4,18 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <ctime>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -16,7 +23,12 @@ namespace {
 // Write end of the pipe the event loop watches; -1 until the loop takes termination signals.
 std::atomic<int> g_closeSignalFd{-1};
 int g_closeSignalPipe[2] = {-1, -1};
+// Write end of the watchdog's pipe: a signal's number starts its time, 0 stops it.
+std::atomic<int> g_watchdogFd{-1};
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Time the program has to end after a termination signal. Above what an orderly end may take
+// (a transfer stopping at a block's end, the worker threads' own five seconds), and still seconds.
+constexpr int kTerminationBoundMs = 10000;
 
 void onTerminationSignal(int sig)
 {
@@ -29,18 +41,169 @@ void onTerminationSignal(int sig)
     }
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+    if (const int watchdog = g_watchdogFd.load(); watchdog >= 0) {
+        const char number = char(sig);
+        [[maybe_unused]] const ssize_t m = ::write(watchdog, &number, 1);
+    }
+}
+
+long long monotonicMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The last guard: a program that has not ended within the bound of a termination signal (its main
+// thread blocked in a call that does not return) ends here. It takes no lock and waits on nothing
+// but its pipe: whatever the main thread holds, the line is written and the process ends.
+[[noreturn]] void endUnanswered(int sig)
+{
+    const char* name = sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "SIGTERM";
+    char line[160];
+    size_t length = 0;
+    for (const char* part :
+         {"olvy: the program had not ended 10 s after ", name, "; ended it without closing its windows\n"}) {
+        const size_t size = std::strlen(part);
+        std::memcpy(line + length, part, size);
+        length += size;
+    }
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line, length);
+    ::_exit(128 + sig);
+}
+
+void watchTermination(int fd)
+{
+    static_assert(kTerminationBoundMs == 10000, "the watchdog's lines name the bound");
+    char byte = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, &byte, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        if (byte == 0)
+            continue;
+        // Later signals keep the first one's time.
+        const int sig = byte;
+        const long long deadline = monotonicMs() + kTerminationBoundMs;
+        for (bool armed = true; armed;) {
+            const long long left = deadline - monotonicMs();
+            if (left <= 0)
+                endUnanswered(sig);
+            pollfd watched{fd, POLLIN, 0};
+            if (::poll(&watched, 1, int(left)) > 0 && ::read(fd, &byte, 1) == 1 && byte == 0)
+                armed = false;
+        }
+    }
+}
+
+void startWatchdog()
+{
+    int pipe[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe) != 0) {
+        qCWarning(lcOlvy)
+            << "no watchdog: a termination signal the program does not carry out leaves it running";
+        return;
+    }
+    std::thread(watchTermination, pipe[0]).detach();
+    g_watchdogFd.store(pipe[1]);
 }
 
 bool g_closingForTermination = false;
 bool g_terminationRequested = false;
 int g_heldTerminationCloses = 0;
 
+QString quoted(const QString& title)
+{
+    return QLatin1Char('"') + title + QLatin1Char('"');
+}
+
+// Watches the windows while the program ends: a modal dialog that opens would wait for a person
+// (a file dialog, a command's own dialog after the question before it was answered No), so it
+// closes as it opens; and a closing pass notes the windows it sent a close, so that one still
+// shown after it refused (a window already closing when the pass came got none).
+class TerminationWatch : public QObject {
+public:
+    using QObject::QObject;
+    QSet<QObject*> closed;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && g_closingForTermination)
+            closed.insert(watched);
+        if (event->type() != QEvent::Show || !g_terminationRequested)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || dialog->windowModality() == Qt::NonModal)
+            return false;
+        // Its own loop is not running yet: the close has to wait for it.
+        QTimer::singleShot(0, dialog, [dialog = QPointer<QDialog>(dialog)] {
+            if (!dialog || !dialog->isVisible())
+                return;
+            qCWarning(lcOlvy).noquote() << "the program is ending: closed the window"
+                                        << quoted(dialog->windowTitle()) << "as it opened";
+            dialog->reject();
+        });
+        return false;
+    }
+};
+
+bool anyWindowShown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowType() != Qt::Desktop &&
+            !widget->testAttribute(Qt::WA_DontShowOnScreen))
+            return true;
+    return false;
+}
+
 void closeForTermination()
 {
+    static QPointer<TerminationWatch> watch;
+    static bool inPass = false;
+    static int passesAgain = 0;
+    // A pass under way (waiting for a worker while it serves events) goes on, and looks again at
+    // its end.
+    if (inPass)
+        return;
+    if (!watch) {
+        watch = new TerminationWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+    inPass = true;
+    if (!g_terminationRequested)
+        passesAgain = 0;
     g_terminationRequested = true;
     g_closingForTermination = true;
+    watch->closed.clear();
     QApplication::closeAllWindows();
+    // A dialog that refused to close (an edit that does not validate) is closed without that edit,
+    // and closing goes on; a dialog that holds the close for a running transfer closes after it.
+    QSet<QDialog*> dropped;
+    while (g_heldTerminationCloses == 0) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !watch->closed.contains(dialog) || dropped.contains(dialog))
+            break;
+        dropped.insert(dialog);
+        qCWarning(lcOlvy).noquote() << "closing for a termination signal: the window"
+                                    << quoted(dialog->windowTitle())
+                                    << "refused to close; closed without the edit it did not take";
+        dialog->reject();
+        QApplication::closeAllWindows();
+    }
     g_closingForTermination = false;
+    inPass = false;
+    // A window that was closing when the pass came, and refused once that had ended, or a pass a
+    // transfer's end asked for meanwhile: another pass, for a few seconds (the watchdog then ends it).
+    if (g_heldTerminationCloses == 0 && anyWindowShown() && passesAgain < 50) {
+        ++passesAgain;
+        QTimer::singleShot(100, qApp, [] {
+            if (g_terminationRequested)
+                closeForTermination();
+        });
+    }
 }
 
 } // namespace
@@ -58,6 +221,10 @@ bool TerminationRequested()
 void ForgetTerminationForTests()
 {
     g_terminationRequested = false;
+    if (const int watchdog = g_watchdogFd.load(); watchdog >= 0) {
+        const char stop = 0;
+        [[maybe_unused]] const ssize_t n = ::write(watchdog, &stop, 1);
+    }
 }
 
 bool HoldCloseForTermination(bool& closeAfterTransfer)
@@ -105,5 +272,6 @@ void CloseOnTerminationSignals()
         [[maybe_unused]] const ssize_t n = ::read(g_closeSignalPipe[0], &byte, 1);
         closeForTermination();
     });
+    startWatchdog();
     g_closeSignalFd.store(g_closeSignalPipe[1]);
 }

@@ -9,6 +9,7 @@
 #include "core/model/modelcatalog.h"
 #include "core/model/tonecodes.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/termination.h"
 #include "gui/app/uiglobals.h"
 #include "gui/controls/decimalsep.h"
 #include "gui/controls/flexgrid.h"
@@ -115,6 +116,11 @@ QString CUfUi::BoxTitle()
 
 void CUfUi::showBox(bool information, const QString& text)
 {
+    // Once the program is ending nobody would read it: the log keeps it.
+    if (TerminationRequested()) {
+        qCWarning(lcOlvy).noquote() << "the program is ending: not shown:" << text;
+        return;
+    }
     if (m_messageSink) {
         m_messageSink(text);
         return;

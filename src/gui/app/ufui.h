@@ -26,7 +26,8 @@ class QWidget;
 class CUfUi {
 public:
     // ---- message box ----
-    // One OK button, warning icon, the program's title as caption.
+    // One OK button, warning icon, the program's title as caption. Once a termination signal has
+    // come, the box and the information box below are logged instead.
     void ShowMessage(const QString& text);
     void ShowMessage(int textNumber);
     // The same box with the information icon, for news of a success.

@@ -195,7 +195,8 @@ public:
 
     // ---- file commands (mainframe_file.cpp) ----
     // Writes [file] file_path, then asks to save unsaved data. False when the user chose to save
-    // and the save did not happen: closing stops.
+    // and the save did not happen: closing stops. Once a termination signal has come it asks
+    // nothing and keeps unsaved data aside.
     bool QuerySaveModified();
     // Saves the image (or the repeater document) to g_strFileName, asking for a name when there
     // is none. False when cancelled or not written.
@@ -318,6 +319,13 @@ private:
     bool AskSaveBeforeDiscard();
     enum class SaveOutcome { Saved, Cancelled, Failed };
     SaveOutcome SaveFileOutcome();
+    // The question about unsaved data (read from a radio or changed) and the save it may run.
+    // Ending: a termination signal came, before or while asking; the data is not saved.
+    enum class SaveAnswer { NothingUnsaved, No, Saved, Cancelled, Failed, Ending };
+    SaveAnswer AskToSave();
+    // Unsaved data as the program ends on a termination signal: written aside as a new data file
+    // in the start folder, and the log says where (or why it could not be).
+    void KeepUnsavedAside();
     QString PickFile(bool save, const QString& ext, int filterText, int titleText);
     int RunModelDialog();
     void ShowNetButtons(bool shown);

@@ -5,6 +5,7 @@
 
 #include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
+#include "core/base/asidefile.h"
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
@@ -17,6 +18,7 @@
 #include "core/repeater/repeatercsv.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/filedialogs.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/app/waitcursor.h"
 #include "gui/frame/modeldlg.h"
@@ -91,43 +93,86 @@ int CMainFrame::RunModelDialog()
     return dlg.exec();
 }
 
+CMainFrame::SaveAnswer CMainFrame::AskToSave()
+{
+    // A changed repeater document is unsaved work too when the program ends on a signal: kept,
+    // though a close asks about it only when the frame marked it.
+    const bool repeaterChanged = TerminationRequested() && IsRepeaterModel(g_strModelName) &&
+                                 g_pRepeaterIni && g_pRepeaterIni->bModified;
+    if (g_bFromRadio != 1 && !g_bModified && !repeaterChanged)
+        return SaveAnswer::NothingUnsaved;
+    // Once the program is ending nobody is asked: its close keeps the data aside.
+    if (TerminationRequested())
+        return SaveAnswer::Ending;
+    const bool fromRadio = g_bFromRadio == 1;
+    const int question = fromRadio ? 202 : g_strFileName.isEmpty() ? 204 : 203;
+    const bool yes =
+        AskYesNo(theUf.LoadLangString(question), theUf.LoadLangString(fromRadio ? 90006 : 90005));
+    // A signal while the question or the save's own dialogs were open: the data was not saved.
+    if (!yes)
+        return TerminationRequested() ? SaveAnswer::Ending : SaveAnswer::No;
+    const SaveOutcome outcome = SaveFileOutcome();
+    if (outcome == SaveOutcome::Saved)
+        return SaveAnswer::Saved;
+    if (TerminationRequested())
+        return SaveAnswer::Ending;
+    return outcome == SaveOutcome::Failed ? SaveAnswer::Failed : SaveAnswer::Cancelled;
+}
+
 bool CMainFrame::AskSaveBeforeDiscard()
 {
     if (IsRepeaterModel(g_strModelName) && g_pRepeaterIni)
         g_bModified = g_pRepeaterIni->bModified ? 1 : 0;
-    if (g_bFromRadio == 1) {
-        // A cancelled name goes on as the user chose; a save that failed keeps the read data.
-        if (AskYesNo(theUf.LoadLangString(202), theUf.LoadLangString(90006)))
-            return SaveFileOutcome() != SaveOutcome::Failed;
+    const bool fromRadio = g_bFromRadio == 1;
+    switch (AskToSave()) {
+    case SaveAnswer::Cancelled:
+        // A cancelled name goes on as the user chose for a read; edits the user wanted kept stay.
+        return fromRadio;
+    case SaveAnswer::Failed:
+    case SaveAnswer::Ending: // the program's close keeps the data
+        return false;
+    default:
         return true;
     }
-    if (g_bModified) {
-        const int question = g_strFileName.isEmpty() ? 204 : 203;
-        if (AskYesNo(theUf.LoadLangString(question), theUf.LoadLangString(90005))) {
-            SaveFile();
-            // Data the user wanted kept and that was not saved stays.
-            if (g_bModified)
-                return false;
-        }
-    }
-    return true;
 }
 
 bool CMainFrame::QuerySaveModified()
 {
     theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
-    if (g_bFromRadio == 1) {
-        // A save the user asked for that did not happen keeps the window open, as for edits.
-        if (AskYesNo(theUf.LoadLangString(202), theUf.LoadLangString(90006)))
-            return SaveFile();
+    switch (AskToSave()) {
+    case SaveAnswer::Cancelled:
+    case SaveAnswer::Failed:
+        // A save the user asked for that did not happen keeps the window open.
+        return false;
+    case SaveAnswer::Ending:
+        KeepUnsavedAside();
+        return true;
+    default:
         return true;
     }
-    if (g_bModified) {
-        const int question = g_strFileName.isEmpty() ? 204 : 203;
-        if (AskYesNo(theUf.LoadLangString(question), theUf.LoadLangString(90005)))
-            return SaveFile();
+}
+
+void CMainFrame::KeepUnsavedAside()
+{
+    const bool fromRadio = g_bFromRadio == 1;
+    const QString what = fromRadio ? QStringLiteral("the data read from the radio")
+                         : g_strFileName.isEmpty()
+                             ? QStringLiteral("the unsaved data (no file name yet)")
+                             : QStringLiteral("the unsaved changes of %1").arg(g_strFileName);
+    // Never the user's file: a new one in the start folder, named after what it holds.
+    const QString stem = fromRadio                 ? QStringLiteral("radio-read")
+                         : g_strFileName.isEmpty() ? QStringLiteral("untitled")
+                                                   : QFileInfo(g_strFileName).completeBaseName();
+    QString path;
+    QString error = QStringLiteral("no data");
+    if (IsRepeaterModel(g_strModelName)) {
+        if (g_pRepeaterIni)
+            path = olvy::writeAsideFile(g_strStartDir, stem, QStringLiteral("dat"),
+                                        IniFileBytes(g_pRepeaterIni), {}, &error);
+    } else if (g_pMachineData) {
+        path = g_pMachineData->SaveDataFileAside(g_strStartDir, stem, &error);
     }
-    return true;
+    olvy::logAsideFile(what, path, g_strStartDir, error);
 }
 
 void CMainFrame::OnFileNew()

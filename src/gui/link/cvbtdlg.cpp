@@ -4,10 +4,12 @@
 
 #include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
+#include "core/base/asidefile.h"
 #include "core/config/globals.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/langtext.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subtabctrl.h"
@@ -380,14 +382,14 @@ bool CCVBTDlg::OpenProject(const QString& path)
     return true;
 }
 
-void CCVBTDlg::OnSave()
+bool CCVBTDlg::OnSave()
 {
     QString path = GetSaveFileName(this, QString(), projectFilter(), m_projectPath);
     if (path.isEmpty())
-        return;
+        return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".asd");
-    SaveProject(path);
+    return SaveProject(path);
 }
 
 bool CCVBTDlg::SaveProject(const QString& path)
@@ -490,11 +492,33 @@ void CCVBTDlg::OnExit()
     StopDownload();
     if (IsChanged()) {
         const QString question = LangText(m_projectPath.isEmpty() ? 7433 : 7432);
-        if (AskYesNoOver(this, LangText(7434), question, s_ask))
-            OnSave();
+        // Once the program is ending nobody is asked, and a signal closes a question or a file
+        // dialog that is open: the project is kept aside.
+        const bool saved = AskYesNoOver(this, LangText(7434), question, s_ask) && OnSave();
+        if (!saved && TerminationRequested() && IsChanged())
+            KeepProjectAside();
     }
     theUf.WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), m_projectPath);
     QDialog::reject();
+}
+
+void CCVBTDlg::KeepProjectAside()
+{
+    const std::vector<uint8_t>& bytes = m_working.Bytes();
+    QString error;
+    const QString path = olvy::writeAsideFile(
+        g_strStartDir,
+        m_projectPath.isEmpty() ? QStringLiteral("voice-project")
+                                : QFileInfo(m_projectPath).completeBaseName(),
+        QStringLiteral("asd"),
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), {}, &error);
+    olvy::logAsideFile(m_projectPath.isEmpty()
+                           ? QStringLiteral("the unsaved voice project (no file name yet)")
+                           : QStringLiteral("the unsaved changes of %1").arg(m_projectPath),
+                       path, g_strStartDir, error);
+    // Kept: a second close finds nothing to keep.
+    m_reference = m_working;
+    m_changed = false;
 }
 
 void CCVBTDlg::closeEvent(QCloseEvent* event)

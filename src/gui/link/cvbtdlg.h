@@ -64,7 +64,8 @@ public:
     void OnNew();
     void OnOpen();
     bool OpenProject(const QString& path);
-    void OnSave();
+    // False when no file was chosen or it was not written.
+    bool OnSave();
     bool SaveProject(const QString& path);
     void OnWriteRadio();
     void OnExit();
@@ -90,6 +91,9 @@ private:
     void RebuildTabs(int select);
     void SetDownloadButtons(bool enabled);
     void StopDownload();
+    // The changed project as the program ends on a termination signal: written aside as a new
+    // project file in the start folder, the log says where.
+    void KeepProjectAside();
 
     VoiceProject m_working;
     VoiceProject m_reference;

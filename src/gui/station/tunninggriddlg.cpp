@@ -13,6 +13,7 @@
 #include "core/station/tuneitems.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/langtext.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
@@ -338,6 +339,8 @@ void CTunningGridDlg::RunWorker(std::function<void()> work, std::function<void()
     m_worker.Start(std::move(work), [this, done] {
         SetButtonsEnabled(true);
         done();
+        // A termination signal came while it ran: the dialog closes now, and the program with it.
+        CloseAfterHeldTransfer(*this, m_closeAfterTransfer);
     });
 }
 
@@ -661,7 +664,10 @@ bool CTunningGridDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CTunningGridDlg::reject()
 {
-    // A running exchange finishes first; Exit is disabled meanwhile.
+    // A running exchange finishes first; Exit is disabled meanwhile. A termination signal's close
+    // is held until then.
     if (!Busy())
         QDialog::reject();
+    else
+        HoldCloseForTermination(m_closeAfterTransfer);
 }

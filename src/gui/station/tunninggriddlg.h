@@ -137,4 +137,5 @@ private:
     CCommProgress* m_progress = nullptr;
     CWorkerThread m_worker;
     QList<QPushButton*> m_buttons;
+    bool m_closeAfterTransfer = false; // a termination signal's close waits for the exchange
 };

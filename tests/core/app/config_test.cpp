@@ -1,5 +1,7 @@
 #include "core/app/ufapp.h"
+#include "core/base/asidefile.h"
 #include "core/base/atomicfile.h"
+#include "core/base/clock.h"
 #include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/moduleswitches.h"
@@ -410,6 +412,37 @@ TEST_F(Config, ANameTooLongForTheFullTemporaryNameIsSaved)
     // The full form while it fits.
     EXPECT_EQ(olvy::temporaryFilePrefix(QString(243, u'n')),
               QStringLiteral(".%1.tmp-").arg(QString(243, u'n')));
+}
+
+// Work kept aside never takes a name that anything holds (a file, a link to nothing, the name of
+// a file that goes with it), nor leaves half of itself when a part cannot be written.
+TEST_F(Config, WorkKeptAsideGetsANameOfItsOwn)
+{
+    olvy::setClockForTests([] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); });
+    write(QStringLiteral("radio-unsaved-20260102-030405.dat"), "the user's");
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("nowhere")),
+                            m_dir.filePath(QStringLiteral("radio-unsaved-20260102-030405-2.dat"))));
+    write(QStringLiteral("radio-unsaved-20260102-030405-3.dat.json"), "another's");
+    QString error;
+    const QString path = olvy::writeAsideFile(m_dir.path(), QStringLiteral("radio"), QStringLiteral("dat"),
+                                              "data", {{QStringLiteral(".json"), "json"}}, &error);
+    EXPECT_EQ(path, m_dir.filePath(QStringLiteral("radio-unsaved-20260102-030405-4.dat")))
+        << error.toStdString();
+    EXPECT_EQ(readFile(path), QByteArray("data"));
+    EXPECT_EQ(readFile(path + QStringLiteral(".json")), QByteArray("json"));
+    EXPECT_EQ(read(QStringLiteral("radio-unsaved-20260102-030405.dat")), QByteArray("the user's"));
+    EXPECT_EQ(read(QStringLiteral("radio-unsaved-20260102-030405-3.dat.json")), QByteArray("another's"));
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("radio-unsaved-20260102-030405-2.dat"))).isSymLink());
+
+    // A part that cannot be written takes the main file with it.
+    const QString blocked = m_dir.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(QDir().mkdir(blocked));
+    EXPECT_TRUE(olvy::writeAsideFile(blocked, QStringLiteral("radio"), QStringLiteral("dat"), "data",
+                                     {{QStringLiteral("/part"), "part"}}, &error)
+                    .isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(blocked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    olvy::setClockForTests({});
 }
 
 TEST_F(Config, AReadOnlyStartDirectoryGetsSystemIniWrittenInPlace)
