@@ -105,7 +105,7 @@ void RunChild(Work work)
     const bool read = work == Work::ReadFromRadio || work == Work::StationOverRead;
     if (!read && work != Work::EditedWithoutName && work != Work::ExitQuestionOpen) {
         // The user's file, saved before the edit.
-        ASSERT_TRUE(image->SaveDataFileWithJson(userFile(start)));
+        ASSERT_TRUE(image->SaveDataFileWithJson(userFile(start)).saved);
         g_strFileName = userFile(start);
     }
     setName(image->m_channels[slot].Name, kMarker);
