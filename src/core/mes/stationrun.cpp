@@ -18,7 +18,10 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <sys/prctl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -541,14 +544,26 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     process.setWorkingDirectory(QFileInfo(configIni).absolutePath());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
+    // A test program left behind would write its verdict into the file the next run reads: what
+    // it starts stays in its group, and it is killed when this thread, and so the program, ends.
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127); // the program ended before the death signal was set
+    });
     process.start();
     if (!process.waitForStarted(10000))
         return outcome;
     outcome.started = true;
+    const pid_t group = pid_t(process.processId());
     while (!process.waitForFinished(200)) {
         if (stop && stop->load()) {
-            process.kill();
-            process.waitForFinished(5000);
+            // The group is asked to end, then made to, also what outlived the program itself.
+            ::kill(-group, SIGTERM);
+            process.waitForFinished(kTestProgramGraceMs);
+            ::kill(-group, SIGKILL);
+            process.waitForFinished(1000);
             return outcome;
         }
     }

@@ -190,7 +190,9 @@ int CheckConfiguredFiles(const MonoOptions& options);
 int CheckSecondScan(const QString& barcode, const QString& readSerial, const QByteArray& plannedSerial);
 
 // The test program: a configured command started with the result keys of its Config.ini
-// emptied, waited on until its process ends (or the stop request), then those keys read.
+// emptied, waited on until its process ends (or the stop request), then those keys read. It runs
+// in a process group of its own, which a stop request ends whole (asked, then made to), and it ends
+// with the program that started it.
 struct TestProgramOutcome {
     bool started = false;
     bool passed = false; // TestResult is exactly "pass"
@@ -198,3 +200,5 @@ struct TestProgramOutcome {
 };
 TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
                                   const std::atomic<bool>* stop);
+// How long a stopped test program's group has to end before it is killed.
+constexpr int kTestProgramGraceMs = 1000;
