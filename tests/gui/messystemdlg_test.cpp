@@ -665,11 +665,36 @@ protected:
         settled(dlg);
     }
 
+    // In a termination child: the station modal over a main window, as the frame runs it, in the
+    // program's loop until that ends. prepare sets the station up before it opens; act runs once it
+    // is open.
+    void runStationInTheProgramLoop(const std::function<void(MesSystemDlg&)>& prepare,
+                                    const std::function<void(MesSystemDlg&)>& act)
+    {
+        QMainWindow main;
+        main.show();
+        QTimer::singleShot(0, &main, [&] {
+            MesSystemDlg dlg(&main);
+            dlg.RunIo().openRadio = [this]() -> std::unique_ptr<LinkTransport> {
+                return std::make_unique<SimLinkTransport>(*m_sim);
+            };
+            dlg.RunIo().clock = &m_clock;
+            if (prepare)
+                prepare(dlg);
+            QTimer::singleShot(0, &dlg, [&] { act(dlg); });
+            dlg.exec();
+        });
+        RunProgramLoop();
+    }
+
     // Where the close box finds the radio when its question opens.
     enum class Held { RestartWait, SecondScan, Report };
     // A termination signal from outside while the close box's question is open: the program ends
     // within seconds, having logged once what became of the radio (logged), and sends nothing more.
     void terminationWithTheCloseBoxQuestionOpen(Held held, const char* logged);
+    // A termination signal from outside while a request of the station waits on a server that never
+    // answers it, with a time-out of 30 s: the program ends within seconds.
+    void terminationWithARequestUnanswered(const char* route);
 
     QString m_testerIni;
     std::unique_ptr<RadioSim> m_sim;
@@ -691,17 +716,12 @@ void MesRun::terminationWithTheCloseBoxQuestionOpen(Held held, const char* logge
         s_server->SetScenario(scenario());
     }
     int movesAsked = -1, commitsAsked = -1;
-    QMainWindow main;
-    main.show();
-    QTimer::singleShot(0, &main, [&] {
-        MesSystemDlg dlg(&main);
-        dlg.RunIo().openRadio = [this]() -> std::unique_ptr<LinkTransport> {
-            return std::make_unique<SimLinkTransport>(*m_sim);
-        };
-        dlg.RunIo().clock = &m_clock;
-        if (held == Held::RestartWait)
-            clock.HoldRun(dlg.RunIo());
-        QTimer::singleShot(0, &dlg, [&] {
+    runStationInTheProgramLoop(
+        [&](MesSystemDlg& dlg) {
+            if (held == Held::RestartWait)
+                clock.HoldRun(dlg.RunIo());
+        },
+        [&](MesSystemDlg& dlg) {
             ASSERT_TRUE(
                 waitFor([&] { return child<QListWidget>(dlg, MesSystemDlg::IDC_ORDERS)->count() == 3; }));
             choose(dlg, 0);
@@ -720,9 +740,6 @@ void MesRun::terminationWithTheCloseBoxQuestionOpen(Held held, const char* logge
             AnnounceOpenQuestion();
             dlg.windowHandle()->close(); // the title bar's close box
         });
-        dlg.exec();
-    });
-    RunProgramLoop();
     QStringList radio;
     for (const QString& line : log.Lines())
         if (line.contains(QLatin1String("SN77000001")))
@@ -732,6 +749,55 @@ void MesRun::terminationWithTheCloseBoxQuestionOpen(Held held, const char* logge
     EXPECT_EQ(radio.size(), 1) << radio.join('\n').toStdString();
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), movesAsked) << "nothing is reported after the signal";
     EXPECT_EQ(m_sim->commits(), commitsAsked);
+}
+
+void MesRun::terminationWithARequestUnanswered(const char* route)
+{
+    if (!InTerminationChild()) {
+        ExpectTheSignalEndsTheChild();
+        return;
+    }
+    const ScopedTerminationClose termination;
+    const WarningLog log;
+    const bool move = QLatin1String(route) == QLatin1String("INTERFACE_LOTMOVE");
+    const bool token = QLatin1String(route) == QLatin1String("/api/LotSn/GetToken");
+    theUf.WriteIniString(QStringLiteral("mes_server"), QStringLiteral("timeout_ms"), QStringLiteral("30000"));
+    if (move)
+        writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+                  "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    m_routes[QLatin1String(route)] = QJsonObject{{"silent", true}};
+    s_server->SetScenario(scenario());
+    // Says "asked" once the server has the request (the parent then sends the signal).
+    QTimer asked;
+    asked.setInterval(20);
+    QObject::connect(&asked, &QTimer::timeout, [&] {
+        for (const QJsonObject& request : s_server->Requests()) {
+            if (request["path"].toString().startsWith(QLatin1String(route)) ||
+                request["body"].toString().contains(QLatin1String(route))) {
+                asked.stop();
+                std::fputs("asked\n", stdout);
+                std::fflush(stdout);
+                return;
+            }
+        }
+    });
+    asked.start();
+    runStationInTheProgramLoop({}, [&](MesSystemDlg& dlg) {
+        if (token)
+            return; // the station's first token request is the one that waits
+        ASSERT_TRUE(waitFor([&] { return child<QListWidget>(dlg, MesSystemDlg::IDC_ORDERS)->count() == 3; }));
+        choose(dlg, 0);
+        if (QLatin1String(route) != QLatin1String("/api/InterFace/GetMoInfo/"))
+            scan(dlg, QStringLiteral("SN77000001"));
+    });
+    const QString logged = log.Lines().join('\n');
+    std::printf("%s\n", logged.toLocal8Bit().constData());
+    if (move) {
+        EXPECT_EQ(log.Lines().filter(QLatin1String("SN77000001")).size(), 1) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QLatin1String("its answer was not awaited, the server may hold it")))
+            << logged.toStdString();
+    }
+    EXPECT_EQ(m_sim->commits(), move ? 1 : 0);
 }
 
 } // namespace
@@ -1194,7 +1260,8 @@ TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheCloseBoxQuestionOpenAtTheS
 
 TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheCloseBoxQuestionOpenOnAnUnsentReport)
 {
-    terminationWithTheCloseBoxQuestionOpen(Held::Report, "was discarded unsent");
+    terminationWithTheCloseBoxQuestionOpen(Held::Report,
+                                           "was discarded unreported; the server refused it: HTTP 500");
 }
 
 // The ID a radio got is stored when it gets it: neither the close box nor a termination signal in
@@ -1260,7 +1327,7 @@ TEST_F(MesRun, ATerminationSignalWithARequestOutLogsWhatBecameOfTheReport)
         {"move out", "INTERFACE_LOTMOVE", MesJson(QJsonObject{{"resultcode", "1"}}), "the server took it", 1},
         {"move out, failed", "INTERFACE_LOTMOVE", QJsonObject{{"raw", "down"}, {"status", 500}},
          "it is not sent again", 1},
-        {"token out", "/api/LotSn/GetToken", MesJson(token), "was discarded unsent", 0},
+        {"token out", "/api/LotSn/GetToken", MesJson(token), "the server refused it: HTTP 500", 0},
         {"check out", "INTERFACE_LOTCHECK", m_routes["INTERFACE_LOTCHECK"].toObject(), nullptr, 0},
     };
     // A run of the codeplug alone: it ends as passed at once.
@@ -1327,7 +1394,8 @@ TEST_F(MesRun, ATerminationSignalWithARequestOutLogsWhatBecameOfTheReport)
 }
 
 // A pass-station move whose answer went wrong (none, no status line, or bytes that are no HTTP) went
-// out once: the station says it failed and keeps the report, and Run sends it once more.
+// out once: the station says it failed and that the server may hold it, keeps the report, and Run
+// sends it once more.
 TEST_F(MesRun, AMoveWhoseAnswerWentWrongWentOutOnce)
 {
     const QString notHttp = theUf.LoadLangString(MesHttpApi::kTextHttpNotHttp)
@@ -1350,13 +1418,25 @@ TEST_F(MesRun, AMoveWhoseAnswerWentWrongWentOutOnce)
         EXPECT_TRUE(banner(*dlg).endsWith(QLatin1Char('\n') +
                                           theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy).arg(notHttp)))
             << name << ": " << banner(*dlg).toStdString();
+        // The operator is told to check on the server before Run sends it again, also after a move
+        // the server refused later.
+        const QString mayHold =
+            theUf.LoadLangString(MesSystemDlg::kTextMoveRetryLost).arg(QStringLiteral("SN77000001"));
+        EXPECT_TRUE(banner(*dlg).startsWith(mayHold + QLatin1Char('\n')))
+            << name << ": " << banner(*dlg).toStdString();
+        m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+        s_server->SetScenario(scenario());
+        QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+        ASSERT_TRUE(settled(*dlg)) << name;
+        EXPECT_TRUE(banner(*dlg).startsWith(mayHold + QLatin1Char('\n')))
+            << name << ": " << banner(*dlg).toStdString();
 
         m_routes["INTERFACE_LOTMOVE"] = MesJson(QJsonObject{{"resultcode", "1"}});
         s_server->SetScenario(scenario());
         QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
         ASSERT_TRUE(settled(*dlg)) << name;
         EXPECT_FALSE(dlg->MovePending()) << name;
-        EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 2) << name;
+        EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 3) << name;
         EXPECT_EQ(m_sim->commits(), 1) << name;
     }
 }
@@ -1404,34 +1484,87 @@ TEST_F(MesRun, TheBannerShowsWholeLinesWithTheStationsCallFirst)
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("STARTW"))) << lines.join('|').toStdString();
 }
 
-// A discarded report is logged as unsent only when the server answered the move: a move that went
-// out whole and lost its answer may be held by the server, and the log says so.
-TEST_F(MesRun, ADiscardedReportWhoseAnswerWasLostIsNotCalledUnsent)
+// A discarded report is logged as what its moves came to: never sent, refused by the server (sent
+// but not taken), or sent whole with its answer lost, after which the server may hold it whatever
+// a later move comes to. Each radio's report starts afresh.
+TEST_F(MesRun, ADiscardedReportSaysWhatBecameOfItsMoves)
 {
-    const struct {
+    const QJsonObject lost{{"close", true}};
+    const QJsonObject refused{{"raw", "down"}, {"status", 500}};
+    const QJsonObject taken = MesJson(QJsonObject{{"resultcode", "1"}});
+    const char* const mayHold = "its answer was lost, the server may hold it";
+    struct Case {
         const char* name;
-        QJsonObject answer;
+        std::vector<QJsonObject> earlier; // the moves of the report of a radio before, the last taken
+        std::vector<QJsonObject> moves;   // at the run's end, then one for each Run
+        bool tokenFailsFirst;             // the first move never goes out
         const char* logged;
         const char* notLogged;
-    } cases[] = {
-        {"closed after reading", QJsonObject{{"close", true}}, "its answer was lost, the server may hold it",
-         "unsent"},
-        {"garbage", QJsonObject{{"garbage", 300}}, "its answer was lost, the server may hold it", "unsent"},
-        {"HTTP 500", QJsonObject{{"raw", "down"}, {"status", 500}}, "was discarded unsent", "may hold it"},
     };
-    for (const auto& c : cases) {
-        m_routes["INTERFACE_LOTMOVE"] = c.answer;
+    const Case cases[] = {
+        {"closed after reading", {}, {lost}, false, mayHold, "unsent"},
+        {"garbage", {}, {QJsonObject{{"garbage", 300}}}, false, mayHold, "unsent"},
+        {"unreadable HTTP 200", {}, {QJsonObject{{"raw", "<html>"}}}, false, mayHold, "unsent"},
+        {"HTTP 500",
+         {},
+         {refused},
+         false,
+         "was discarded unreported; the server refused it: HTTP 500",
+         "unsent"},
+        {"refused with a reason",
+         {},
+         {MesJson(QJsonObject{{"resultcode", "0"}, {"msg", "已过站"}})},
+         false,
+         "the server refused it: resultcode 0: 已过站",
+         "may hold"},
+        {"lost, then HTTP 500", {}, {lost, refused}, false, mayHold, "refused"},
+        {"never sent", {}, {refused}, true, "was discarded unsent", "refused"},
+        {"an earlier radio's answer lost",
+         {lost, taken},
+         {refused},
+         false,
+         "the server refused it: HTTP 500",
+         "may hold"},
+    };
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    for (const Case& c : cases) {
+        m_routes.remove(QStringLiteral("/api/LotSn/GetToken"));
         s_server->SetScenario(scenario());
         newRadio();
         auto dlg = ready();
-        passSecondScanAfterFailedMove(*dlg);
+        // A radio through its run and its report's moves; the first with the run's end.
+        const auto report = [&](const QString& code, const std::vector<QJsonObject>& moves) {
+            for (size_t i = 0; i < moves.size(); ++i) {
+                m_routes["INTERFACE_LOTMOVE"] = moves[i];
+                s_server->SetScenario(scenario());
+                if (i == 0)
+                    scan(*dlg, code);
+                else
+                    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+                ASSERT_TRUE(settled(*dlg)) << c.name;
+            }
+        };
+        report(QStringLiteral("SN77000000"), c.earlier);
+        ASSERT_FALSE(dlg->MovePending()) << c.name;
+        bool failToken = c.tokenFailsFirst;
+        dlg->RunIo().radioPresent = [&] {
+            // The radio is written: the report's token then fails.
+            if (std::exchange(failToken, false)) {
+                m_routes["/api/LotSn/GetToken"] = QJsonObject{{"raw", "x"}, {"status", 502}};
+                s_server->SetScenario(scenario());
+            }
+            return true;
+        };
+        report(QStringLiteral("SN77000001"), c.moves);
         ASSERT_TRUE(dlg->MovePending()) << c.name;
         dlg->confirm = [](const QString&) { return true; };
         const WarningLog log;
         QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_CLEAR_BARCODE), Qt::LeftButton);
         EXPECT_FALSE(dlg->MovePending()) << c.name;
         const QString logged = log.Lines().join('\n');
-        EXPECT_TRUE(logged.contains(QLatin1String(c.logged)) && logged.contains(QLatin1String("SN77000001")))
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(c.logged)) &&
+                    logged.contains(QLatin1String("SN77000001")))
             << c.name << ": " << logged.toStdString();
         EXPECT_FALSE(logged.contains(QLatin1String(c.notLogged))) << c.name << ": " << logged.toStdString();
     }
@@ -1651,5 +1784,72 @@ TEST_F(MesRun, Screenshots)
         EXPECT_LE(dlg->width(), 1280);
         EXPECT_LE(dlg->height(), 800);
         dlg->grab().save(prefix + "MesRun-passed.png");
+    }
+}
+
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheTokenRequestUnanswered)
+{
+    terminationWithARequestUnanswered("/api/LotSn/GetToken");
+}
+
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheOrderInformationUnanswered)
+{
+    terminationWithARequestUnanswered("/api/InterFace/GetMoInfo/");
+}
+
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithThePassStationCheckUnanswered)
+{
+    terminationWithARequestUnanswered("INTERFACE_LOTCHECK");
+}
+
+// The move's answer is awaited a short while only: the log says the server may hold the report.
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithThePassStationMoveUnanswered)
+{
+    terminationWithARequestUnanswered("INTERFACE_LOTMOVE");
+}
+
+// A termination signal while the station asks whether to drop a pending report (before Get Orders,
+// Clear Bar Code or choosing an order) closes it with one log line of the report, and nothing is
+// sent after the signal.
+TEST_F(MesRun, ASignalDuringTheDiscardQuestionLogsTheReportOnceAndSendsNothing)
+{
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    const std::pair<const char*, std::function<void(MesSystemDlg&)>> asks[] = {
+        {"Get Orders",
+         [](MesSystemDlg& dlg) {
+             QTest::mouseClick(child<QPushButton>(dlg, MesSystemDlg::IDC_GET_ORDERS), Qt::LeftButton);
+         }},
+        {"Clear Bar Code",
+         [](MesSystemDlg& dlg) {
+             QTest::mouseClick(child<QPushButton>(dlg, MesSystemDlg::IDC_CLEAR_BARCODE), Qt::LeftButton);
+         }},
+        {"another order", [this](MesSystemDlg& dlg) { choose(dlg, 2); }},
+    };
+    for (const auto& [name, ask] : asks) {
+        m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+        s_server->SetScenario(scenario());
+        newRadio();
+        auto dlg = ready();
+        scan(*dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(*dlg)) << name;
+        ASSERT_TRUE(dlg->MovePending()) << name;
+        const ScopedTerminationClose termination;
+        const WarningLog log;
+        int asked = 0;
+        // The signal comes while the question is open; the box then closes as No.
+        dlg->confirm = [&](const QString&) {
+            ++asked;
+            ::raise(SIGTERM);
+            waitFor([&] { return !dlg->isVisible(); });
+            return false;
+        };
+        s_server->ClearRequests();
+        ask(*dlg);
+        EXPECT_FALSE(dlg->isVisible()) << name;
+        EXPECT_EQ(asked, 1) << name;
+        const QStringList lines = log.Lines().filter(QLatin1String("SN77000001"));
+        EXPECT_EQ(lines.size(), 1) << name << ": " << lines.join('\n').toStdString();
+        EXPECT_TRUE(s_server->Requests().isEmpty()) << name << ": sent after the signal";
     }
 }

@@ -361,8 +361,9 @@ void MesSystemDlg::ShowResult(int kind, const QString& message)
 
 bool MesSystemDlg::request(const std::function<MesOutcome()>& call, MesOutcome* outcome)
 {
-    if (m_requestRunning)
+    if (m_closing || m_requestRunning)
         return false;
+    m_api->Resume();
     m_requestRunning = true;
     MesOutcome result;
     {
@@ -627,6 +628,10 @@ bool MesSystemDlg::dropRunningRadio()
 void MesSystemDlg::done(int result)
 {
     m_closing = true;
+    // A request out is given up, so that nothing waits on the server after the close; a move's
+    // answer, which says whether the server took the report, has a short while longer.
+    if (m_requestRunning)
+        m_api->GiveUp(m_moveInFlight ? kMoveAnswerWaitMs : 0);
     // No worker may outlive the dialog it reports to.
     StopRun();
     m_folderLock.Release();
@@ -977,6 +982,7 @@ void MesSystemDlg::endPassed()
     // The radio is written and its ID spent: its report is kept until the server has taken it.
     m_movePending = true;
     m_moveAnswerLost = false;
+    m_moveRefusal.clear();
     m_moveBarcode = m_scanned;
     m_moveResult = m_runResult;
     m_moveLot = m_runLot;
@@ -1002,11 +1008,24 @@ void MesSystemDlg::ReportPendingMove()
                      lot] { return m_api->LotMove(QStringLiteral("1"), value, barcode, computer, lot); },
                     &outcome);
         m_moveInFlight = false;
+        // An earlier move that lost its answer may still be held by the server, whatever a later
+        // one came to.
+        m_moveAnswerLost = m_moveAnswerLost || outcome.answerLost;
+        if (!outcome.refusal.isEmpty())
+            m_moveRefusal = outcome.refusal;
         if (m_closing) {
             // The station closed while the move was out: its answer tells what became of it.
             if (outcome.ok)
                 qCWarning(lcOlvy).noquote() << "station: the report of" << barcode
                                             << "went out as the station closed; the server took it";
+            else if (outcome.cancelled && outcome.answerLost)
+                qCWarning(lcOlvy).noquote()
+                    << "station: the report of" << barcode
+                    << "went out as the station closed; its answer was not awaited, the server may hold it:"
+                    << value;
+            else if (outcome.cancelled)
+                qCWarning(lcOlvy).noquote()
+                    << "station: the report of" << barcode << droppedReport() << value;
             else
                 qCWarning(lcOlvy).noquote()
                     << "station: the report of" << barcode
@@ -1017,7 +1036,6 @@ void MesSystemDlg::ReportPendingMove()
         if (answered) {
             showOutcome(outcome);
             moved = outcome.ok;
-            m_moveAnswerLost = m_moveAnswerLost || outcome.answerLost;
         }
     }
     if (m_closing)
@@ -1032,8 +1050,9 @@ void MesSystemDlg::ReportPendingMove()
         // Say how to go on, then what failed: a long server message never hides the call. The bar
         // code stays with its radio.
         const QString failure = m_result->text();
-        ShowResult(kFailed, LangText(kTextMoveRetry).arg(m_moveBarcode) +
-                                (failure.isEmpty() ? QString() : QLatin1Char('\n') + failure));
+        ShowResult(kFailed,
+                   LangText(m_moveAnswerLost ? kTextMoveRetryLost : kTextMoveRetry).arg(m_moveBarcode) +
+                       (failure.isEmpty() ? QString() : QLatin1Char('\n') + failure));
         m_barcode->setText(m_moveBarcode);
         m_barcode->setReadOnly(true);
     }
@@ -1054,13 +1073,9 @@ bool MesSystemDlg::discardPendingMove()
         return false;
     if (!m_movePending)
         return true;
-    // A move already out is not unsent: its answer is logged when it arrives. A move whose answer
-    // was lost went out whole and may have reached the server.
+    // A move already out is not unsent: its answer is logged when it arrives.
     if (!m_moveInFlight)
-        qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
-                                    << (m_moveAnswerLost
-                                            ? "was discarded; its answer was lost, the server may hold it:"
-                                            : "was discarded unsent:")
+        qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode << droppedReport()
                                     << olvy::gbkToUnicode(m_moveResult);
     m_movePending = false;
     m_moveResult.clear();
@@ -1069,6 +1084,17 @@ bool MesSystemDlg::discardPendingMove()
     m_barcode->setReadOnly(false);
     m_barcode->clear();
     return true;
+}
+
+QString MesSystemDlg::droppedReport() const
+{
+    // A move that went out whole and lost its answer may have reached the server; one the server
+    // answered with a refusal was sent, but not taken.
+    if (m_moveAnswerLost)
+        return QStringLiteral("was discarded; its answer was lost, the server may hold it:");
+    if (!m_moveRefusal.isEmpty())
+        return QStringLiteral("was discarded unreported; the server refused it: %1 -").arg(m_moveRefusal);
+    return QStringLiteral("was discarded unsent:");
 }
 
 void MesSystemDlg::CheckSecondScan()
