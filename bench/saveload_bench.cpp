@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("full.dat"));
     auto program = [&] {
-        if (!image->SaveDataFileWithJson(path) || !image->LoadDataFileWithJson(path))
+        if (!image->SaveDataFileWithJson(path).saved || !image->LoadDataFileWithJson(path))
             std::abort();
     };
 

@@ -31,8 +31,8 @@ void CheckRequestReader(const char* bytes, size_t size)
     if (!isRequest)
         return;
     const size_t nameBytes = strnlen(bytes + 2, std::min<size_t>(255, size - 2));
-    if (request.upload != (bytes[1] == 2) || request.name.size() != qsizetype(nameBytes) ||
-        request.name.toLatin1() != QByteArray(bytes + 2, qsizetype(nameBytes)))
+    if (request.upload != (bytes[1] == 2) || request.nameBytes != qsizetype(nameBytes) ||
+        request.name != QString::fromUtf8(bytes + 2, qsizetype(nameBytes)))
         std::abort();
 }
 

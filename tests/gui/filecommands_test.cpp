@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -321,6 +322,121 @@ TEST_F(FileCommands, OpenSaysWhatIsWrongWithAFile)
         EXPECT_EQ(g_strModelName, model);
         EXPECT_TRUE(bytes() == before);
     }
+}
+
+// The network handheld's data file and the JSON document beside it are opened and saved as a pair:
+// a document that cannot be used is what the message names, with its reason, not the good data
+// file; Save As writes both, or nothing when the document's name holds no file.
+TEST_F(FileCommands, ANetworkHandheldsPairIsOpenedAndSavedWhole)
+{
+    CMachineData handheld;
+    handheld.SetMirrorsProgramState(false);
+    handheld.InitAllDefaults(ModelState::Chosen(QStringLiteral("QM48"), 0x12, 1, 400.0, 470.0));
+    ASSERT_TRUE(handheld.SaveDataFileWithJson(path("x.dat")).saved);
+    const QString json = path("x.dat.json");
+    const QString model = g_strModelName;
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        QString reason;
+    } cases[] = {
+        {"damaged",
+         [&] {
+             writeFile("x.dat.json", "{ garbage");
+             return true;
+         },
+         QStringLiteral("Line 1, Column 3: Missing '}' or object member name")},
+        {"folder", [&] { return QFile::remove(json) && QDir().mkdir(json); },
+         QStringLiteral("is not a regular file")},
+        {"named pipe",
+         [&] { return QDir().rmdir(json) && ::mkfifo(QFile::encodeName(json).constData(), 0600) == 0; },
+         QStringLiteral("is not a regular file")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        m_messages.clear();
+        m_pick = path("x.dat");
+        m_frame->OnFileOpen();
+        EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96120).arg(json, c.reason)});
+        EXPECT_TRUE(g_strFileName.isEmpty());
+        EXPECT_EQ(g_strModelName, model);
+    }
+    ASSERT_TRUE(QFile::remove(json));
+    m_messages.clear();
+    m_frame->OnFileOpen();
+    EXPECT_EQ(m_messages, QStringList{});
+    EXPECT_EQ(g_strModelName, QStringLiteral("QM48"));
+
+    // A Save As whose document name holds a folder writes neither file, and says so truly.
+    ASSERT_TRUE(QDir().mkdir(path("y.dat.json")));
+    g_bModified = 1;
+    m_pick = path("y.dat");
+    m_frame->OnFileSaveAs();
+    EXPECT_EQ(m_messages, QStringList{"The file could not be saved. The previous file was kept."});
+    EXPECT_FALSE(QFileInfo::exists(path("y.dat")));
+    EXPECT_EQ(g_bModified, 1);
+}
+
+// A repeater configuration cut short is not opened, saying why, and the document open stays with
+// its name; one that lacks sections opens and names them. A template that gives a key twice is
+// loaded with the first alone, saying which it dropped.
+TEST_F(FileCommands, ARepeaterFileCutShortLackingSectionsOrGivingAKeyTwiceIsTold)
+{
+    const QString model = QStringLiteral("[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=TOVELA_REPEATER\r\n"
+                                         "freqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n");
+    const auto utf16 = [](const QString& text) {
+        return QByteArray("\xFF\xFE", 2) +
+               QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    writeFile("site.ini", (model + "[SECTION_COMMON]\r\nalias=Site\r\n").toLatin1());
+    m_pick = path("site.ini");
+    m_frame->OnFileOpen();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(m_pick + QStringLiteral(" lacked these sections, wholly or in part: "
+                                                                 "[SECTION_COMMON], [SECTION_NETSET], ")))
+        << m_messages[0].toStdString();
+    EXPECT_EQ(g_strFileName, m_pick);
+    EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), "Site");
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cut[] = {
+        {"odd.ini", utf16(model) + "\r",
+         QStringLiteral(
+             "%1 ends in the middle of a character: the file was cut short. Nothing was changed.")},
+        {"open.ini", (model + "[SECTION_COMMON]\r\nalias=Cu").toLatin1(),
+         QStringLiteral("The last line of %1 has no line end: the file may have been cut short, and what "
+                        "followed it would be lost. If the file is whole, end its last line and open it "
+                        "again. Nothing was changed.")},
+    };
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.name, c.bytes);
+        m_messages.clear();
+        m_pick = path(c.name);
+        m_frame->OnFileOpen();
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), c.message.arg(m_pick).toStdString());
+        EXPECT_EQ(g_strFileName.toStdString(), path("site.ini").toStdString());
+        EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias").toStdString(), "Site");
+    }
+
+    writeFile("twice.tat", (model + "[SECTION_COMMON]\r\nalias=First\r\nalias=Second\r\n").toLatin1());
+    m_messages.clear();
+    m_pick = path("twice.tat");
+    m_frame->OnLoadTemplate();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(
+        m_messages[0].startsWith(QStringLiteral("The template %1 gives these keys or sections more than "
+                                                "once: [SECTION_COMMON] alias=Second. Only the first of "
+                                                "each is kept, the one its page shows; the template file "
+                                                "itself is unchanged.\n\n%1 lacked these sections")
+                                     .arg(m_pick)))
+        << m_messages[0].toStdString();
+    EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), "First");
+    EXPECT_TRUE(IniFindRepeats(g_pRepeaterIni).isEmpty());
 }
 
 TEST_F(FileCommands, TemplateLoadMarksTheDataChanged)

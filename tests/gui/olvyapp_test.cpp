@@ -308,7 +308,7 @@ TEST(TerminationSignals, CloseTheWindowsThroughTheEventLoopOnceItRuns)
     EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 10000));
 }
 
-enum class LastFile { None, Missing, Repeater, DataFile, BrokenDataFile, NotADataFile, Fifo, Huge };
+enum class LastFile { None, Missing, Repeater, Cut, DataFile, BrokenDataFile, NotADataFile, Fifo, Huge };
 
 // Start-up must never wait on a named pipe. Should a reader open one and wait for a writer, this
 // opens the pipes for writing after a grace period, so the test fails instead of hanging.
@@ -387,6 +387,7 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         {"band 0 keeps its limit", QByteArray(vr615).replace("FreqNo=1", "FreqNo=0").replace("Freq=400", "Freq=136") + en, both, {}, LastFile::None, "VR615", 0, 4, 4, 0, 136, 470, 200000, false, false},
         {"portable model on the mobile kind is corrected", QByteArray(vr615).replace("kind=0", "kind=1") + en, {}, {}, LastFile::DataFile, "VB520", 1, 4, 2, 1, 400, 470, 200000, false, true},
         {"repeater file on a hand-held model", QByteArray(vr615) + en, {}, {}, LastFile::Repeater, "RQT6210", 2, 4, 0, 0, 136, 174, 200000, true, false},
+        {"repeater file cut short", QByteArray(vr615) + en, {}, {}, LastFile::Cut, "RQT6210", 2, 4, 0, 1, 400, 470, 200000, false, false},
         {"repeater model with a radio data file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
         {"repeater model without a file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::None, "RQT6210", 2, 0, 0, 1, 400, 470, 200000, false, false},
         {"data file loads", QByteArray(vr615) + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
@@ -424,6 +425,12 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
             write("site.ini",
                   "[SECTION_MODEL]\ntype=2\nsubtype=0\nfreqno=0\nfreqmin=136000000\n"
                   "freqmax=174000000\nmodel=TOVELA_REPEATER\n[SECTION_CHN0]\nsend_freq=150000000\n");
+            break;
+        case LastFile::Cut:
+            // Its last line has no line end: what followed it is lost, and the file is not taken.
+            lastFile = dir.filePath("site.ini");
+            write("site.ini", "[SECTION_MODEL]\ntype=2\nsubtype=0\nfreqno=0\nfreqmin=136000000\n"
+                              "freqmax=174000000\nmodel=TOVELA_REPEATER\n[SECTION_CHN0]\nsend_freq=15000");
             break;
         case LastFile::DataFile:
             lastFile = dir.filePath("radio.dat");

@@ -98,6 +98,41 @@ TEST_F(RwDlgRepeaterTest, ReadReplacesTheDocumentAndWriteSendsItBack)
     EXPECT_TRUE(QString::fromStdU16String(sim.document()).contains(QStringLiteral("chn_name=Renamed")));
 }
 
+// A repeater whose configuration gives a key twice: the read keeps the first, the one its page
+// shows, and says which it dropped; a write then sends that one alone.
+TEST_F(RwDlgRepeaterTest, AReadKeepsTheFirstOfAKeyGivenTwiceAndSaysSo)
+{
+    RepeaterSim sim({});
+    QString twice = Text();
+    ASSERT_TRUE(twice.contains(QStringLiteral("local_ip=192.168.1.100\n")));
+    twice.replace(QStringLiteral("[SECTION_CHN]\n"), QStringLiteral("local_ip=10.0.0.5\n[SECTION_CHN]\n"));
+    sim.setDocument(twice.toStdU16String());
+    ASSERT_TRUE(sock.Create(false));
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.port(), 2000));
+    {
+        CRWDlg dlg(false);
+        dlg.SetNetSock(&sock);
+        ASSERT_TRUE(run(dlg));
+    }
+    const QString dropped = QStringLiteral(" The repeater's configuration gives these keys or sections more "
+                                           "than once: [SECTION_NETSET] local_ip=10.0.0.5. Only the first of "
+                                           "each is kept, the one its page shows; Write sends no other.");
+    EXPECT_EQ(m_messages.join(u'|').toStdString(),
+              QString(theUf.LoadLangString(235) + dropped).toStdString());
+    EXPECT_EQ(g_RepeaterData.Text(u"SECTION_NETSET", u"local_ip"), "192.168.1.100");
+
+    m_messages.clear();
+    {
+        CRWDlg dlg(true);
+        dlg.SetNetSock(&sock);
+        ASSERT_TRUE(run(dlg));
+    }
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(233)});
+    const QString sent = QString::fromStdU16String(sim.document());
+    EXPECT_EQ(sent.count(QStringLiteral("local_ip=")), 1);
+    EXPECT_TRUE(sent.contains(QStringLiteral("local_ip=192.168.1.100\n")));
+}
+
 TEST_F(RwDlgRepeaterTest, AFailedReadKeepsTheDocument)
 {
     RepeaterSim sim({});

@@ -362,8 +362,9 @@ TEST_F(StationTest, RadioGridReadWriteAndDumpFiles)
     g_nLangBase = 200000;
 }
 
-// Tuning dump files are read only from regular files: a named pipe without a writer would hold
-// the dialog, and a device like /dev/zero would load as a table.
+// Tuning dump files are read and written only as regular files: a named pipe without a writer
+// would hold the dialog, and a device like /dev/zero would load as a table. Either refusal says
+// so, and what was there stays.
 TEST_F(StationTest, DumpFilesAreOnlyRegularFiles)
 {
     RadioSim sim;
@@ -374,10 +375,76 @@ TEST_F(StationTest, DumpFilesAreOnlyRegularFiles)
     ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
     QElapsedTimer timer;
     timer.start();
-    for (const QString& path : {QString::fromLocal8Bit(pipe), QStringLiteral("/dev/zero"), m_dir.path()})
+    for (const QString& path : {QString::fromLocal8Bit(pipe), QStringLiteral("/dev/zero"), m_dir.path(),
+                                m_dir.filePath("none.bat")}) {
+        m_messages.clear();
         EXPECT_FALSE(dlg.OpenFile(path)) << path.toStdString();
+        EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96129).arg(path)});
+    }
+    for (const QString& path : {QString::fromLocal8Bit(pipe), QStringLiteral("/dev/null"), m_dir.path()}) {
+        m_messages.clear();
+        EXPECT_FALSE(dlg.SaveFile(path)) << path.toStdString();
+        EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96127).arg(path, "not a regular file")});
+    }
     EXPECT_LT(timer.elapsed(), 2000) << "nothing waits for a writer";
     EXPECT_EQ(dlg.MainGrid()->GetRows(), rows) << "the grid keeps its table";
+    struct stat info {};
+    ASSERT_EQ(::lstat(pipe.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A dump file shorter than its kind's table fills only what it holds, the rest keeping the table
+// shown before; the user is told how much the file gave. A radio file without its point count is
+// refused.
+TEST_F(StationTest, ShortDumpFilesSayHowMuchOfTheTableTheyGave)
+{
+    RadioSim sim;
+    CTunningGridDlg radio(nullptr, nullptr, factory(sim));
+    radio.OnDefaults();
+    const QString full = m_dir.filePath(QStringLiteral("full.bat"));
+    ASSERT_TRUE(radio.SaveFile(full));
+    const auto before = radio.RadioTable().Bytes();
+    useImage("RQT6210", 0, 1, 400, 470);
+    BaseSock sock;
+    CTunningGridDlg repeater(nullptr, &sock);
+    ASSERT_TRUE(repeater.IsRepeater());
+    repeater.OnDefaults();
+    useImage("VR615", 0x04, 1, 400, 470);
+
+    const struct {
+        bool repeater;
+        int size;
+        int text; // 0: the whole table, nothing said
+    } cases[] = {{false, 0, 96130},   {false, 1, 96130},  {false, 7, 96128},
+                 {false, 353, 96128}, {false, 706, 0},    {true, 0, 96128},
+                 {true, 7, 96128},    {true, 230, 96128}, {true, 460, 0}};
+    const QString path = m_dir.filePath(QStringLiteral("short.bat"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.repeater ? "repeater " : "radio ") << c.size);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QByteArray(c.size, '\x5A')); // unlike any table's bytes
+        out.close();
+        m_messages.clear();
+        const QString whole = QString::number(c.repeater ? 460 : 706);
+        EXPECT_EQ((c.repeater ? repeater : radio).OpenFile(path), c.text != 96130);
+        if (c.text == 96128)
+            EXPECT_EQ(m_messages,
+                      QStringList{theUf.LoadLangString(96128).arg(path, QString::number(c.size), whole)});
+        else if (c.text == 96130)
+            EXPECT_EQ(m_messages,
+                      QStringList{theUf.LoadLangString(96130).arg(path, QString::number(c.size))});
+        else
+            EXPECT_EQ(m_messages, QStringList{});
+        if (c.repeater || c.size < 2)
+            continue;
+        const auto now = radio.RadioTable().Bytes();
+        const long given = c.size - 2;
+        EXPECT_EQ(std::count(now.begin(), now.begin() + given, 0x5A), given);
+        EXPECT_TRUE(std::equal(now.begin() + given, now.end(), before.begin() + given))
+            << "the rest keeps the table shown before";
+        ASSERT_TRUE(radio.OpenFile(full));
+    }
 }
 
 // The corner cells show their texts, the row headings are whole, and a success is news, not a

@@ -252,7 +252,7 @@ TEST_F(TableSheetPages, PrintFailuresAreToldAndThePrintDialogReadsNoFile)
 
     QPrinter target;
     QPrintDialog dialog(&target);
-    PreparePrintDialog(dialog);
+    PreparePrintDialog(dialog, nullptr);
     const QList<QFileSystemModel*> models = dialog.findChildren<QFileSystemModel*>();
     ASSERT_FALSE(models.isEmpty());
     WriteBytes(path("shown.pdf"), "%PDF-1.4\n");

@@ -11,14 +11,22 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -261,6 +269,96 @@ TEST_F(UfUi, APrintoutToADeviceIsRefusedSayingWhy)
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device was replaced";
+    theUi.SetGridPagePrinter(nullptr, nullptr);
+}
+
+// The print dialog never opens an output file that is not a regular file or a new name: Qt's own
+// check of the form opens it for writing, which would wait for ever on a named pipe or a device
+// and create the target of a link to nothing. Print is refused with a word and the dialog stays
+// open for another name; the printout is printed to a file only through Print.
+TEST_F(UfUi, ThePrintDialogRefusesAnOutputThatIsNoFileWithoutOpeningIt)
+{
+    writeTexts({{96125, "Not a file: %1"}});
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const QString device = QString::fromLocal8Bit(::ptsname(terminal));
+    const QString toDevice = m_dir.filePath(QStringLiteral("device.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), toDevice));
+    const QString dangling = m_dir.filePath(QStringLiteral("dangling.pdf"));
+    const QString target = m_dir.filePath(QStringLiteral("target.pdf"));
+    ASSERT_TRUE(QFile::link(target, dangling));
+    const QString folder = m_dir.filePath(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    // Should Print open the pipe, the writer's wait is ended from here so that the test fails
+    // rather than hangs.
+    std::atomic<bool> finished{false}, pipeOpened{false};
+    std::thread watchdog([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (!finished && waited.elapsed() < 8000)
+            QThread::msleep(20);
+        if (finished)
+            return;
+        pipeOpened = true;
+        const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+        QThread::msleep(500);
+        ::close(reader);
+    });
+
+    bool printed = false;
+    theUi.SetGridPagePrinter([] { return 0; }, [&](QPrinter*) { printed = true; });
+    for (const QString& output : {pipe, device, toDevice, dangling, folder}) {
+        SCOPED_TRACE(output.toStdString());
+        m_messages.clear();
+        QString stillOpenWith;
+        QTimer drive;
+        int step = 0;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                // A question of Qt's own (whether to replace the file) is answered Yes.
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->accept();
+                    continue;
+                }
+                auto* dialog = qobject_cast<QPrintDialog*>(w);
+                auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+                if (!dialog || !dialog->isVisible() || !name || !name->isEnabled())
+                    continue;
+                auto* buttons = dialog->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+                if (step == 0) {
+                    name->setText(output);
+                    // Clicked once this tick is over, so that the next ticks answer what it opens.
+                    QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click);
+                    step = 1;
+                } else {
+                    stillOpenWith = name->text();
+                    dialog->reject();
+                }
+            }
+        });
+        drive.start(20);
+        EXPECT_FALSE(theUi.PrintGridPage());
+        drive.stop();
+        EXPECT_EQ(stillOpenWith, output) << "the dialog stays open after the refusal";
+        EXPECT_EQ(m_messages, QStringList{QStringLiteral("Not a file: %1").arg(output)});
+    }
+    finished = true;
+    watchdog.join();
+    ::close(terminal);
+    EXPECT_FALSE(pipeOpened) << "Print opened the named pipe";
+    EXPECT_FALSE(printed);
+    EXPECT_FALSE(QFileInfo::exists(target)) << "Print created the target of a link to nothing";
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
     theUi.SetGridPagePrinter(nullptr, nullptr);
 }
 

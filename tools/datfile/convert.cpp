@@ -68,14 +68,29 @@ bool loadDataFile(CMachineData& image, const QString& path, std::string* error)
                  ", whose settings this program cannot read";
         return false;
     }
-    if (image.LoadDataFile(path, false))
+    // As File > Open reads it: with the JSON document beside it, for the model that keeps its
+    // network settings there.
+    if (image.LoadDataFileWithJson(path, false))
         return true;
     *error = "cannot load the data file " + path.toStdString() + ": " +
              image.LoadFailureMessage(olvy::langString).toStdString();
-    // A failure at no node has only the general text; the reason is worth a developer's reading.
-    if (image.LoadFailureNode().isEmpty() && !image.LoadFailure().isEmpty() &&
+    // The general text alone does not say what is wrong; the reason is worth a developer's reading.
+    if (image.LoadFailureText() == CMachineData::kNotDataFileText && !image.LoadFailure().isEmpty() &&
         !olvy::langString(CMachineData::kNotDataFileText).isEmpty())
         *error += " (" + image.LoadFailure().toStdString() + ")";
+    return false;
+}
+
+// As File > Save As writes it: with the JSON document beside it, for the model that keeps its
+// network settings there.
+bool saveDataFile(CMachineData& image, const QString& out, std::string* error)
+{
+    const CMachineData::PairSave save = image.SaveDataFileWithJson(out);
+    if (save.saved)
+        return true;
+    failWriting(error, save.failedFile, save.reason);
+    if (save.dataFileWritten)
+        *error += " (" + out.toStdString() + " was written)";
     return false;
 }
 
@@ -128,8 +143,7 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
     }
     if (notice && report.dropped)
         *notice = std::to_string(report.dropped) + " rows of the file were not imported";
-    QString reason;
-    return image->SaveDataFile(out, &reason) || failWriting(error, out, reason);
+    return saveDataFile(*image, out, error);
 }
 
 bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error)
@@ -186,11 +200,11 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
     case FileKind::Unknown:
         break;
     }
+    if (to == FileKind::Data)
+        return saveDataFile(*image, out, error);
     QString reason;
     bool saved = false;
-    if (to == FileKind::Data)
-        saved = image->SaveDataFile(out, &reason);
-    else if (to == FileKind::Template)
+    if (to == FileKind::Template)
         saved = image->SaveTemplateFile(out, &reason);
     else
         saved = olvy::writeFileAtomically(out, QByteArray::fromStdString(image->JsonDataText()), &reason);

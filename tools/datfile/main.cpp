@@ -1,8 +1,8 @@
 // datfile: a developer's look into data files.
 //   datfile dump FILE
 //   datfile defaults --model NAME --subtype N [--marker NAME]... OUT
-//   datfile read DEVICE OUT [--password PW]
-//   datfile write DEVICE FILE [--password PW]
+//   datfile read DEVICE OUT [--password PW] [--start-dir DIR] [--yes]
+//   datfile write DEVICE FILE [--password PW] [--start-dir DIR] [--yes]
 //   datfile convert IN OUT [--base FILE | --model NAME --subtype N] [--marker AirProtocol]
 //   datfile export DATA OUT
 //   datfile import DATA EXCHANGEFILE OUT
@@ -42,16 +42,20 @@ int usage()
         stderr,
         "usage: datfile dump FILE\n"
         "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
-        "       datfile read DEVICE OUT [--password PW]\n"
-        "       datfile write DEVICE FILE [--password PW]\n"
+        "       datfile read DEVICE OUT [--password PW] [--start-dir DIR] [--yes]\n"
+        "       datfile write DEVICE FILE [--password PW] [--start-dir DIR] [--yes]\n"
+        "         DEVICE: a SCSI-generic node (/dev/sgN) or unix:PATH of a simulated radio\n"
+        "         --start-dir DIR: the program's start folder, with its language files and\n"
+        "           markers (default: $OLVY_START_DIR, else the current folder)\n"
+        "         --yes: answers Yes to the program's questions (default: No)\n"
         "       datfile convert IN OUT [--base FILE | --model NAME --subtype N] [--marker AirProtocol]\n"
         "         between a data file (.dat), a clone template (.tat) and a JSON data\n"
         "         file (.json); a template or JSON file is pasted over the base data\n"
         "         file or the defaults of the model\n"
         "       datfile export DATA OUT\n"
-        "         the data file's table exchange file (File > Export)\n"
+        "         the data file's table exchange file\n"
         "       datfile import DATA EXCHANGEFILE OUT\n"
-        "         the data file with the table exchange file imported (File > Import)\n"
+        "         the data file with the table exchange file imported\n"
         "markers: AirProtocol, 480MFreq, 527MFreq, huxdata, mobile50w, mobile45w, ZheJiang,\n"
         "         ZheJiang1\n");
     return 2;
@@ -211,7 +215,9 @@ int main(int argc, char** argv)
         return exchange(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "defaults") == 0)
         return defaults(argc, argv);
-    if (argc >= 2 && (std::strcmp(argv[1], "read") == 0 || std::strcmp(argv[1], "write") == 0))
-        return radioCommand(argc, argv);
+    if (argc >= 2 && (std::strcmp(argv[1], "read") == 0 || std::strcmp(argv[1], "write") == 0)) {
+        const int status = radioCommand(argc, argv);
+        return status == kRadioCommandUsage ? usage() : status;
+    }
     return usage();
 }

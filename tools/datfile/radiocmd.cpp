@@ -69,12 +69,8 @@ int radioCommand(int argc, char** argv)
             break;
         }
     }
-    if (device.isEmpty() || file.isEmpty()) {
-        std::fprintf(stderr, "usage: datfile read DEVICE OUT [--password PW] [--start-dir DIR] [--yes]\n"
-                             "       datfile write DEVICE FILE [--password PW] [--start-dir DIR] [--yes]\n"
-                             "DEVICE: a SCSI-generic node (/dev/sgN) or unix:PATH of a simulated radio\n");
-        return 2;
-    }
+    if (device.isEmpty() || file.isEmpty())
+        return kRadioCommandUsage;
     // A pipe or a device at OUT is refused before the radio is read, not after.
     if (!write && QFileInfo::exists(file) && !QFileInfo(file).isFile())
         return fail(QStringLiteral("cannot write %1: not a regular file").arg(file));
@@ -94,7 +90,7 @@ int radioCommand(int argc, char** argv)
             check = DataFileCheck::UnknownModel;
         if (check != DataFileCheck::Ok)
             return fail(QStringLiteral("%1: %2").arg(file, textOf(DataFileCheckText(check))));
-        if (!image->LoadDataFile(file, false))
+        if (!image->LoadDataFileWithJson(file, false))
             return fail(QStringLiteral("%1: %2").arg(file, image->LoadFailureMessage([](int number) {
                 return olvy::loadLangString(s_texts, g_nLangBase, number);
             })));

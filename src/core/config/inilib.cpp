@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <array>
 #include <cstring>
 #include <new>
@@ -481,8 +482,10 @@ INI_CFG* IniLoadText(const QString& name, QStringView text)
     return cfg;
 }
 
-INI_CFG* IniLoadFile(const QString& path)
+INI_CFG* IniLoadFile(const QString& path, IniFileForm* form)
 {
+    if (form)
+        *form = IniFileForm();
     INI_CFG* cfg = newDocument(path);
     if (!cfg || path.isEmpty())
         return cfg;
@@ -494,6 +497,8 @@ INI_CFG* IniLoadFile(const QString& path)
         if (static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {
             // UTF-16LE; an odd last byte is no character.
             const qsizetype units = (bytes.size() - 2) / 2;
+            if (form)
+                form->oddUtf16 = bytes.size() % 2 != 0;
             text.resize(units);
             auto* dst = reinterpret_cast<char16_t*>(text.data());
             const auto* src = reinterpret_cast<const uint8_t*>(bytes.constData()) + 2;
@@ -504,6 +509,10 @@ INI_CFG* IniLoadFile(const QString& path)
             text = olvy::gbkToUnicode(bytes.constData(), zero < 0 ? bytes.size() : zero);
         }
         bytes = QByteArray();
+        if (form) {
+            const QStringView read = upToNul(text);
+            form->openLastLine = !read.isEmpty() && !read.endsWith(u'\n');
+        }
         parseInto(cfg, text);
     } catch (const std::bad_alloc&) {
         qCWarning(lcOlvy) << "INI file" << path << ": out of memory while reading; read as empty";
@@ -680,6 +689,75 @@ int IniSetDefaultA(INI_CFG* cfg, const char* section, const char* key, const voi
     return IniSetDefault(cfg, fromAnsi(section), fromAnsi(key), value, type);
 }
 
+namespace {
+
+// Calls repeat(section link, key link) for each repeat in document order, with a null key link
+// for a section given again; it returns true when it unlinked the repeat, which then is not
+// visited further.
+template <class Repeat> void forEachRepeat(INI_SECTION** first, Repeat repeat)
+{
+    QSet<QStringView> sections;
+    for (INI_SECTION** s = first; *s;) {
+        const QStringView name = field((*s)->szName);
+        if (!name.isEmpty() && sections.contains(name)) {
+            if (!repeat(s, nullptr))
+                s = &(*s)->pNext;
+            continue;
+        }
+        if (!name.isEmpty())
+            sections.insert(name);
+        QSet<QStringView> keys;
+        for (INI_KEY** k = &(*s)->pFirstKey; *k;) {
+            const QStringView key = field((*k)->szName);
+            if (key.isEmpty() || !keys.contains(key))
+                keys.insert(key);
+            else if (repeat(s, k))
+                continue;
+            k = &(*k)->pNext;
+        }
+        s = &(*s)->pNext;
+    }
+}
+
+} // namespace
+
+QList<IniRepeat> IniFindRepeats(const INI_CFG* cfg)
+{
+    QList<IniRepeat> repeats;
+    if (!cfg)
+        return repeats;
+    // Only read: nothing is unlinked.
+    forEachRepeat(const_cast<INI_SECTION**>(&cfg->pFirstSection), [&repeats](INI_SECTION** s, INI_KEY** k) {
+        repeats.append({field((*s)->szName).toString(), k ? field((*k)->szName).toString() : QString(),
+                        k ? IniKeyValue(*k).toString() : QString()});
+        return false;
+    });
+    return repeats;
+}
+
+int IniDropRepeats(INI_CFG* cfg)
+{
+    if (!cfg)
+        return 0;
+    int dropped = 0;
+    forEachRepeat(&cfg->pFirstSection, [&dropped](INI_SECTION** s, INI_KEY** k) {
+        ++dropped;
+        if (k) {
+            INI_KEY* key = *k;
+            *k = key->pNext;
+            freeKey(key);
+        } else {
+            INI_SECTION* section = *s;
+            *s = section->pNext;
+            freeSection(section);
+        }
+        return true;
+    });
+    if (dropped > 0)
+        cfg->bModified = 1;
+    return dropped;
+}
+
 int IniDeleteKeyAt(INI_CFG* cfg, QStringView section, int position)
 {
     INI_SECTION* s = findSection(cfg, section);
@@ -747,6 +825,23 @@ int IniInsertSectionFirst(INI_CFG* cfg, QStringView name)
         cfg->pFirstSection = s;
     }
     return 0;
+}
+
+int IniMoveSectionFirst(INI_CFG* cfg, QStringView name)
+{
+    if (!cfg || !cfg->pFirstSection)
+        return 0;
+    name = boundName(name);
+    INI_SECTION** link = &cfg->pFirstSection;
+    while (*link && field((*link)->szName) != name)
+        link = &(*link)->pNext;
+    INI_SECTION* s = *link;
+    if (!s || s == cfg->pFirstSection)
+        return 0;
+    *link = s->pNext;
+    s->pNext = cfg->pFirstSection;
+    cfg->pFirstSection = s;
+    return 1;
 }
 
 int IniGetTextLength(const INI_CFG* cfg)

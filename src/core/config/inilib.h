@@ -5,6 +5,7 @@
 // of a name. No exception leaves these functions; failures are reported by their results.
 // A document is not guarded against concurrent use.
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -59,11 +60,18 @@ struct INI_CFG {
     int32_t bModified; // set by every successful IniSetValue*, cleared by IniSaveFile
 };
 
+// How the text of a file read ends: a file cut short shows in one of these.
+struct IniFileForm {
+    bool oddUtf16 = false;     // UTF-16 with an odd number of bytes: the last is half a character
+    bool openLastLine = false; // text after the last line end
+};
+
 // A new document (null only when memory is exhausted). A file that is missing, not a regular
 // file, shorter than 3 bytes or refused by the limits above gives an empty document that keeps
 // the file name; so does memory exhaustion while reading. A path that does not fit the file name
-// field is not kept (the document then cannot be saved).
-INI_CFG* IniLoadFile(const QString& path);
+// field is not kept (the document then cannot be saved). The form, when asked for, tells how the
+// text read ended.
+INI_CFG* IniLoadFile(const QString& path, IniFileForm* form = nullptr);
 // As IniLoadFile, from text (the same limits, counted in characters).
 INI_CFG* IniLoadText(const QString& name, QStringView text);
 // Releases the sections, keys and long values; the record stays with its owner.
@@ -102,6 +110,19 @@ int IniSetDefault(INI_CFG* cfg, QStringView section, QStringView key, const void
 // As IniSetDefault; for INI_TYPE_STRING the value is 8-bit text (const char*).
 int IniSetDefaultA(INI_CFG* cfg, const char* section, const char* key, const void* value, int type);
 
+// A section or key given again after the first of its name, which is the one every lookup reads.
+struct IniRepeat {
+    QString section;
+    QString key;   // empty: the whole section is given again
+    QString value; // the key's value given again
+};
+// Every repeat of cfg in document order; the keys of a section given again are not listed apart.
+// Nameless entries (comments, blank lines, sections whose name could not be read) are none.
+QList<IniRepeat> IniFindRepeats(const INI_CFG* cfg);
+// Removes every repeat with its keys, so that the document holds what lookups read: the first
+// section and the first key of each name. The number of sections and keys removed.
+int IniDropRepeats(INI_CFG* cfg);
+
 // Removes entry position (comment entries included) of the section. 1 when removed.
 int IniDeleteKeyAt(INI_CFG* cfg, QStringView section, int position);
 // Removes the first section of the name with its keys: 1; a section without keys stays: 0.
@@ -111,6 +132,9 @@ int IniCountSections(const INI_CFG* cfg);
 int IniInsertSectionAfter(INI_CFG* cfg, QStringView name, QStringView after);
 // Inserts an empty section at the head unless the first section has that name. Always 0.
 int IniInsertSectionFirst(INI_CFG* cfg, QStringView name);
+// Moves the first section of the name, with its keys, to the head: 1; 0 when there is none or it
+// is first already.
+int IniMoveSectionFirst(INI_CFG* cfg, QStringView name);
 
 // Writes UTF-16LE with byte-order mark and CR LF through a temporary file in the same folder,
 // then clears the modified flag: 1. Failures are logged and return 0; the old file stays.

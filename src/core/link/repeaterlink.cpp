@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QThread>
+#include <algorithm>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcRepeaterLink, "olvy.repeater.link", QtWarningMsg)
@@ -328,12 +329,15 @@ QString RepeaterLink::DocumentText(const INI_CFG* cfg)
     return text;
 }
 
-void RepeaterLink::ReplaceDocument(const QString& text)
+QList<IniRepeat> RepeaterLink::ReplaceDocument(const QString& text)
 {
     IniDelete(g_pRepeaterIni);
     g_pRepeaterIni = IniLoadText(QString(), text);
     g_strFileName.clear();
+    QList<IniRepeat> dropped = IniFindRepeats(g_pRepeaterIni);
+    IniDropRepeats(g_pRepeaterIni);
     g_RepeaterData.FillDefaults();
+    return dropped;
 }
 
 bool RepeaterLink::sendText(const QByteArray& bytes)
@@ -628,13 +632,18 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
         return result;
     // The document as it goes out: the check below sees every section the repeater would take.
     IniOwner copy(IniLoadText(QStringLiteral("repeater"), DocumentText(g_pRepeaterIni)));
-    // A key given twice is checked and narrowed by no single value, and its page shows only the
-    // first: the write is refused, naming the key, before any band check points at the page.
-    if (const auto twice = g_RepeaterData.ChannelKeyGivenTwice(copy.cfg)) {
+    // A key or section given again after the first of its name: the pages show only the first,
+    // no single value is checked or narrowed, and the repeater may take another. A document read
+    // from the repeater or made from a template holds none; a file is kept as stored and refused
+    // here, a repeated key before any band check points at the page.
+    const QList<IniRepeat> repeats = IniFindRepeats(copy.cfg);
+    const auto repeatedKey =
+        std::find_if(repeats.begin(), repeats.end(), [](const IniRepeat& r) { return !r.key.isEmpty(); });
+    if (repeatedKey != repeats.end()) {
         RepeaterResult refused;
         refused.message = 232;
         refused.detail = 96078;
-        refused.detailArgs = QStringList{twice->first, twice->second};
+        refused.detailArgs = QStringList{repeatedKey->section, repeatedKey->key};
         return refused;
     }
     // A frequency the channel page would never have let through (a document from a file, say)
@@ -651,13 +660,13 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
         refused.detailArgs << QString::number(band.min) << QString::number(band.max);
         return refused;
     }
-    // A section given twice would keep its second band width wide where the first is narrowed,
-    // and its page shows only the first.
-    if (const QString twice = g_RepeaterData.ChannelSectionGivenTwice(copy.cfg); !twice.isEmpty()) {
+    // A channel section given again would also keep its second band width wide where the first
+    // is narrowed.
+    if (!repeats.isEmpty()) {
         RepeaterResult refused;
         refused.message = 232;
         refused.detail = 96079;
-        refused.detailArgs = QStringList{twice};
+        refused.detailArgs = QStringList{repeats.first().section};
         return refused;
     }
     QString info[kRepeaterDeviceTexts];

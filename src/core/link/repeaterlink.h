@@ -5,6 +5,8 @@
 // SNMP agent text, the reboot rule). No widgets: the caller supplies the password prompt and the
 // progress steps, and shows the message a result names.
 
+#include "core/config/inilib.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -17,7 +19,6 @@
 
 class BaseSock;
 class TelnetClient;
-struct INI_CFG;
 
 // Parses what the repeater sends after a read request, piece by piece. The text is complete only
 // with the declared length, the end keyword right after it and, for UTF-16, the checksum.
@@ -114,8 +115,10 @@ public:
     RepeaterResult ReadChecked(bool superMode, QString* text, bool beforeWrite = false);
     // The device information into the current document; false when the repeater gave none.
     bool RequestInfo();
-    // Replaces the current document by the text (no file name) and fills its defaults.
-    static void ReplaceDocument(const QString& text);
+    // Replaces the current document by the text (no file name) and fills its defaults. A key or
+    // section the repeater gives again after the first of its name is dropped, as the pages show
+    // only the first: what a write sends is what they show. What was dropped.
+    static QList<IniRepeat> ReplaceDocument(const QString& text);
     // The current document as the text that is sent, without its byte-order mark.
     static QString DocumentText(const INI_CFG* cfg);
     // Over the link, else over telnet to the link's host with the root password.

@@ -120,7 +120,8 @@ bool parseTftpRequest(const char* data, qsizetype size, TftpRequest* out)
     if (size < 4 || data[0] != 0 || (data[1] != RRQ && data[1] != WRQ))
         return false;
     out->upload = data[1] == WRQ;
-    out->name = QString::fromLatin1(data + 2, qsizetype(strnlen(data + 2, size_t(size - 2))));
+    out->nameBytes = qsizetype(strnlen(data + 2, size_t(size - 2)));
+    out->name = QString::fromUtf8(data + 2, out->nameBytes);
     return true;
 }
 
@@ -256,7 +257,7 @@ void TftpServer::handleRequest()
     if (request.nameTooLong()) {
         sendTo(m_socket, makeTftpError(0, tooLong), from);
         Q_EMIT logLine(
-            QStringLiteral("refused a name of %1 bytes from %2").arg(name.size()).arg(peer.toString()));
+            QStringLiteral("refused a name of %1 bytes from %2").arg(request.nameBytes).arg(peer.toString()));
         return;
     }
     QString path;

@@ -25,14 +25,15 @@ QByteArray makeTftpError(quint16 code, const QByteArray& text);
 bool isSafeTftpName(const QString& name);
 
 // A request as the server reads it: opcode 1 (read) or 2 (write) in the first two bytes, then the
-// file name up to its NUL; the mode that follows is not read (every transfer moves the bytes
-// unchanged). A name longer than 255 bytes is kept whole and refused: cut, it would name another
-// file.
+// file name up to its NUL, read as UTF-8 as the system names files; the mode that follows is not
+// read (every transfer moves the bytes unchanged). A name longer than 255 bytes is kept whole and
+// refused: cut, it would name another file.
 struct TftpRequest {
     static constexpr int kMaxName = 255;
     bool upload = false;
     QString name;
-    bool nameTooLong() const { return name.size() > kMaxName; }
+    qsizetype nameBytes = 0;
+    bool nameTooLong() const { return nameBytes > kMaxName; }
 };
 // False when the datagram is no request; the server answers it with error 4.
 bool parseTftpRequest(const char* data, qsizetype size, TftpRequest* out);

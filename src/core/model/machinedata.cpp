@@ -5,6 +5,7 @@
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cstring>
@@ -259,8 +260,7 @@ bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
     QByteArray bytes;
     const platform::FileRead read = platform::readRegularFile(path, DATA_FILE_LIMIT, &bytes);
     if (read != platform::FileRead::Ok) {
-        m_failure.node.clear();
-        m_failure.why = platform::fileReadText(read);
+        NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)));
         return false;
     }
     return LoadDataBytes(bytes, fromRadio);
@@ -268,16 +268,23 @@ bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
 
 bool CMachineData::LoadDataFileWithJson(const QString& path)
 {
+    return LoadDataFileWithJson(path, g_bLoadingFromRadio);
+}
+
+bool CMachineData::LoadDataFileWithJson(const QString& path, bool fromRadio)
+{
     // The document beside the file is checked before the image changes, so that a load either
     // takes both or neither.
     Json::Value beside;
     QString reason;
     if (!ReadJsonBeside(path, beside, &reason)) {
-        NoteLoadFailure(QString(), reason);
+        // The reason names the document first, then why it was refused.
+        const QString json = JsonPathBeside(path);
+        NoteLoadFailure(QString(), reason, kJsonBesideText, {json, reason.mid(json.size() + 2)});
         qCWarning(lcOlvy) << "data file not loaded:" << m_failure.why;
         return false;
     }
-    if (!LoadDataFile(path))
+    if (!LoadDataFile(path, fromRadio))
         return false;
     if (m_model.Traits().networkLink)
         StoreJsonBeside(beside);
@@ -297,17 +304,22 @@ void CMachineData::NoteUnreadSection(const MachineSectionInfo& section)
                                    .arg(QLatin1String(section.name), QLatin1String(section.nodes)));
 }
 
+int CMachineData::LoadFailureText() const
+{
+    if (m_failure.text)
+        return m_failure.text;
+    return m_failure.node.isEmpty() ? kNotDataFileText : kDamagedNodeText;
+}
+
 QString CMachineData::LoadFailureMessage(const std::function<QString(int)>& text) const
 {
-    const bool atNode = !m_failure.node.isEmpty();
-    const QString words = text ? text(atNode ? m_failure.text : kNotDataFileText) : QString();
+    const QString words = text ? text(LoadFailureText()) : QString();
     if (words.isEmpty())
         return m_failure.why.isEmpty() ? QStringLiteral("the file is not a data file, or it is damaged")
                                        : m_failure.why;
-    if (!atNode)
-        return words;
-    // %1 the node, %2 … the values.
-    return olvy::withArgs(words, QStringList{m_failure.node} + m_failure.values);
+    // %1 the node, %2 … the values; the values alone where no node is to blame.
+    return olvy::withArgs(words, m_failure.node.isEmpty() ? m_failure.values
+                                                          : QStringList{m_failure.node} + m_failure.values);
 }
 
 bool CMachineData::LoadDataBytes(const QByteArray& bytes)
@@ -359,7 +371,8 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
 bool CMachineData::LoadImage()
 {
     if (!ReadRadioInfo()) {
-        NoteLoadFailure(QStringLiteral("/1"), QStringLiteral("the identity block is too short"));
+        NoteLoadFailure(QStringLiteral("/1"), QStringLiteral("the identity block is too short"),
+                        kRecordShortText, {QString::number(IDENT_NODE_SIZE)});
         return false;
     }
     m_model.maxChannels = 1024;
@@ -521,9 +534,36 @@ bool CMachineData::SaveDataFile(const QString& path, QString* error)
     return SaveToFile(path, &CMachineData::SaveDataBytes, error);
 }
 
-bool CMachineData::SaveDataFileWithJson(const QString& path)
+CMachineData::PairSave CMachineData::SaveDataFileWithJson(const QString& path)
 {
-    return SaveDataFile(path) && (!m_model.Traits().networkLink || WriteJsonBeside(path));
+    PairSave out;
+    const bool pair = m_model.Traits().networkLink;
+    const QString json = JsonPathBeside(path);
+    // What the writer refuses at once is refused before the data file is replaced, so that the
+    // pair is saved whole or not at all whenever that can be told beforehand.
+    if (pair) {
+        out.reason = !olvy::temporaryNameFits(json) ? QStringLiteral("its name is too long for the folder")
+                     : QFileInfo::exists(json) && !QFileInfo(json).isFile()
+                         ? QStringLiteral("not a regular file")
+                         : QString();
+        if (!out.reason.isEmpty()) {
+            out.failedFile = json;
+            qCWarning(lcOlvy) << "cannot save" << json << ":" << out.reason;
+            return out;
+        }
+    }
+    if (!SaveDataFile(path, &out.reason)) {
+        out.failedFile = path;
+        qCWarning(lcOlvy) << "cannot save" << path << ":" << out.reason;
+        return out;
+    }
+    out.dataFileWritten = true;
+    if (pair && !WriteJsonBeside(path, &out.reason)) {
+        out.failedFile = json;
+        return out;
+    }
+    out.saved = true;
+    return out;
 }
 
 bool CMachineData::SaveDataBytes(QByteArray& bytes)

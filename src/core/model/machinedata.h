@@ -170,25 +170,35 @@ public:
     bool SaveDataFile(const QString& path, QString* error = nullptr);
     // A user's data file: as above, and for the model whose network settings the data file has no
     // node for, the JSON document beside it (JsonPathBeside) as well. A damaged document refuses
-    // the load; a missing one gives those settings their defaults.
-    bool SaveDataFileWithJson(const QString& path);
+    // the load, naming it (LoadFailureMessage); a missing one gives those settings their defaults.
+    // A save refuses a document that is no file before it writes the data file; one that fails
+    // after the data file was written says so.
+    struct PairSave {
+        bool saved = false;
+        bool dataFileWritten = false;
+        QString failedFile; // the data file or its document
+        QString reason;
+    };
+    PairSave SaveDataFileWithJson(const QString& path);
     bool LoadDataFileWithJson(const QString& path);
+    bool LoadDataFileWithJson(const QString& path, bool fromRadio);
     bool SaveDataBytes(QByteArray& bytes);
     // Why the last load returned false, for the log and the developer tools (empty after a load
     // that succeeded), and the node it stopped at (empty when no node is to blame).
     const QString& LoadFailure() const { return m_failure.why; }
     const QString& LoadFailureNode() const { return m_failure.node; }
-    // The number of the text that tells a user of a failure at a node (%1 the node, %2 … the
-    // failure's own values).
-    int LoadFailureText() const { return m_failure.text; }
+    // The number of the text that tells a user of the failure: its own text, else for a failure
+    // at a node kDamagedNodeText (%1 the node, %2 … the failure's own values), else
+    // kNotDataFileText.
+    int LoadFailureText() const;
     // What a user is told of the last failed load, in the words of text (the text of a number;
-    // empty when there is none): the failure's text with its node and values, or, when no node
-    // is to blame, the text that the file is no data file or damaged. Without texts, the reason
-    // in English.
+    // empty when there is none): the failure's text (LoadFailureText) with its node and values.
+    // Without texts, the reason in English.
     QString LoadFailureMessage(const std::function<QString(int)>& text) const;
-    // A section's loader names the node and the rule a file breaks before it returns false;
-    // values fill the text's %2, %3 … in turn.
-    void NoteLoadFailure(const QString& node, const QString& why, int text = kDamagedNodeText,
+    // A section's loader names the node and the rule a file breaks before it returns false, with
+    // the text that tells a user, if the rule has one of its own; values fill the text's %2, %3 …
+    // in turn (%1, %2 … when no node is to blame).
+    void NoteLoadFailure(const QString& node, const QString& why, int text = 0,
                          const QStringList& values = {});
     // A section that failed without naming why.
     void NoteUnreadSection(const MachineSectionInfo& section);
@@ -196,6 +206,11 @@ public:
     static constexpr int kMissingRecordsText = 99422; // %2 records announced, %3 found
     static constexpr int kDamagedIdText = 93300;
     static constexpr int kNotDataFileText = 211;
+    static constexpr int kRecordTwiceText = 96121;    // %2 the number two records give
+    static constexpr int kRecordShortText = 96122;    // %2 the size a record needs
+    static constexpr int kRecordNumberText = 96123;   // %2 the number, outside 1 to %3
+    static constexpr int kTooManyRecordsText = 96124; // more than %2
+    static constexpr int kJsonBesideText = 96120;     // %1 the document, %2 why
 
     // The model state the image's defaults or load set; its sections read it.
     const ModelState& Model() const { return m_model; }
@@ -623,7 +638,7 @@ public:
     bool ReadJsonDataFile(const QString& folder);
     // The data file's name with ".json" added.
     static QString JsonPathBeside(const QString& dataFile);
-    bool WriteJsonBeside(const QString& dataFile);
+    bool WriteJsonBeside(const QString& dataFile, QString* error = nullptr);
     // Parses the document beside dataFile into root (left null when there is none); false, with
     // the file and the reason, when it cannot be read or is no JSON object.
     static bool ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason);
@@ -657,7 +672,7 @@ private:
     struct LoadFailureNote {
         QString why;
         QString node;
-        int text = kDamagedNodeText;
+        int text = 0; // none of its own
         QStringList values;
     };
     LoadFailureNote m_failure;

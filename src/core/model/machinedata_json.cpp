@@ -449,6 +449,20 @@ std::string CMachineData::JsonDataText()
 namespace {
 
 // Parses a document as the radio's side or this program wrote it; false with the reason in English.
+// The reader's errors on one line, each where it is and what: "Line 1, Column 3: Missing '}' or
+// object member name".
+QString oneLine(const std::string& errors)
+{
+    QStringList out;
+    for (const QString& error :
+         QString::fromStdString(errors).split(QStringLiteral("* "), Qt::SkipEmptyParts)) {
+        const QString where = error.section(u'\n', 0, 0).trimmed();
+        const QString what = error.section(u'\n', 1).simplified();
+        out << (what.isEmpty() ? where : where + QStringLiteral(": ") + what);
+    }
+    return out.join(QStringLiteral("; "));
+}
+
 bool parseDocument(const std::string& text, Json::Value& root, QString* reason)
 {
     const auto refuse = [reason](const QString& why) {
@@ -485,7 +499,7 @@ bool parseDocument(const std::string& text, Json::Value& root, QString* reason)
     try {
         // A document nested deeper than the stack limit throws.
         if (!reader->parse(source->data(), source->data() + source->size(), &root, &errors))
-            return refuse(QString::fromStdString(errors).trimmed());
+            return refuse(oneLine(errors));
     } catch (const std::exception& e) {
         return refuse(QString::fromUtf8(e.what()));
     }
@@ -585,11 +599,13 @@ bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
 
 namespace {
 
-bool writeDocument(const QString& path, const std::string& text)
+bool writeDocument(const QString& path, const std::string& text, QString* error = nullptr)
 {
-    QString error;
-    if (!olvy::writeFileAtomically(path, QByteArray::fromStdString(text), &error)) {
-        qCWarning(lcOlvy) << "cannot save" << path << ":" << error;
+    QString reason;
+    if (!olvy::writeFileAtomically(path, QByteArray::fromStdString(text), &reason)) {
+        qCWarning(lcOlvy) << "cannot save" << path << ":" << reason;
+        if (error)
+            *error = reason;
         return false;
     }
     return true;
@@ -623,9 +639,9 @@ QString CMachineData::JsonPathBeside(const QString& dataFile)
     return dataFile + QStringLiteral(".json");
 }
 
-bool CMachineData::WriteJsonBeside(const QString& dataFile)
+bool CMachineData::WriteJsonBeside(const QString& dataFile, QString* error)
 {
-    return writeDocument(JsonPathBeside(dataFile), JsonDataText());
+    return writeDocument(JsonPathBeside(dataFile), JsonDataText(), error);
 }
 
 bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason)

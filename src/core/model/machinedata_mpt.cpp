@@ -177,14 +177,16 @@ private:
     bool m_made = false;
 };
 
-// The end of reading one system's numbered list: a record named twice is a damaged file and fails
-// the load; a list whose walk stopped takes the defaults.
+// The end of reading one system's numbered list: a number that two records give (twice, 0 when
+// none does) is a damaged file and fails the load; a list whose walk stopped takes the defaults.
 template <auto Block>
-bool finishNumberedList(CMachineData& m, int system, int child, bool read, bool twice,
-                        BlockDefaults<Block>& defaults, const char* twiceText)
+bool finishNumberedList(CMachineData& m, int system, int child, bool read, int twice,
+                        BlockDefaults<Block>& defaults, const char* records)
 {
     if (twice)
-        m.NoteLoadFailure(QString::fromLatin1(childPath(system, child)), QString::fromLatin1(twiceText));
+        m.NoteLoadFailure(QString::fromLatin1(childPath(system, child)),
+                          QStringLiteral("two %1 numbered %2").arg(QLatin1String(records)).arg(twice),
+                          CMachineData::kRecordTwiceText, {QString::number(twice)});
     if (!read)
         defaults.Into(m, system);
     return !twice;
@@ -651,14 +653,17 @@ bool CMachineData::LoadMptContacts()
             for (uint32_t child = children.Next(NODE_FILTER_ANY, header); child && ok;
                  child = children.Next(NODE_FILTER_ANY, header), ++k) {
                 if (k == MAX_MPT_CONTACTS) {
-                    NoteLoadFailure(path, QStringLiteral("more than %1 contacts").arg(MAX_MPT_CONTACTS));
+                    NoteLoadFailure(path, QStringLiteral("more than %1 contacts").arg(MAX_MPT_CONTACTS),
+                                    kTooManyRecordsText, {QString::number(MAX_MPT_CONTACTS)});
                     ok = false;
                 } else if (header.flags & NODE_FLAG_WRITTEN) {
                     uint8_t d[kContactSize];
                     if (RecFileReadData(m_pFile, child, d, kContactSize) < kContactSize) {
-                        NoteLoadFailure(path, QStringLiteral("contact %1 is shorter than %2 bytes")
-                                                  .arg(k + 1)
-                                                  .arg(kContactSize));
+                        NoteLoadFailure(path,
+                                        QStringLiteral("contact %1 is shorter than %2 bytes")
+                                            .arg(k + 1)
+                                            .arg(kContactSize),
+                                        kRecordShortText, {QString::number(kContactSize)});
                         ok = false;
                     } else {
                         unpackContact(s.Contacts[k], d);
@@ -698,13 +703,13 @@ bool CMachineData::LoadMptStatusMsgs()
         }
         // A node without children was saved with every message free: it stays so.
         fillFree(b);
-        bool twice = false;
+        int twice = 0;
         const bool read = ForEachRecordChild(node, kStatusChild, INT_MAX, [&](const uint8_t* d) {
             const uint8_t number = d[71];
             if (number < 1 || number > MPT_STATUS_MSGS)
                 return false;
             if (statusUsed(b, number - 1)) {
-                twice = true;
+                twice = number;
                 return false;
             }
             getUnits(b.Texts[number - 1], d, kStatusTextUnits);
@@ -713,7 +718,7 @@ bool CMachineData::LoadMptStatusMsgs()
             return true;
         });
         ok = finishNumberedList<&MPT_SYSTEM_INFO::StatusMsgs>(*this, i, 6, read, twice, defaults,
-                                                              "two messages of one number") &&
+                                                              "messages") &&
              ok;
     }
     return ok;
@@ -864,14 +869,14 @@ bool CMachineData::LoadMptGroupLists()
         // Lists that were all free when the file was saved stay free.
         for (TRUNK_GROUP_LIST_INFO& l : lists)
             fillFree(l);
-        bool twice = false;
+        int twice = 0;
         const bool read = ForEachRecordChild(node, TRUNK_GROUP_CHILD_SIZE, INT_MAX, [&](const uint8_t* d) {
             const uint16_t number = get16(d + 1058);
             if (number < 1 || number > MAX_TRUNK_GROUP_LISTS)
                 return true; // a free list's child
             TRUNK_GROUP_LIST_INFO& l = lists[number - 1];
             if (l.inUse == 0) {
-                twice = true;
+                twice = number;
                 return false;
             }
             getUnits(l.name, d, 16);
@@ -882,7 +887,7 @@ bool CMachineData::LoadMptGroupLists()
             return true;
         });
         ok = finishNumberedList<&MPT_SYSTEM_INFO::GroupLists>(*this, i, 17, read, twice, defaults,
-                                                              "two group lists of one number") &&
+                                                              "group lists") &&
              ok;
     }
     return ok;

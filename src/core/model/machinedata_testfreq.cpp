@@ -298,7 +298,8 @@ bool CMachineData::LoadTestFrequencies()
         // Two slots of one number would leave a test frequency free without a word.
         if (t.isUsed()) {
             NoteLoadFailure(QStringLiteral("/15/1"),
-                            QStringLiteral("two test frequencies numbered %1").arg(number));
+                            QStringLiteral("two test frequencies numbered %1").arg(number), kRecordTwiceText,
+                            {QString::number(number)});
             return false;
         }
         t.ChannelNumber = uint16_t(number);

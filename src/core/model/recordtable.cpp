@@ -17,8 +17,8 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
     if ((t.noChildren || !t.childlessLoads) && !RecFileFirstChild(m.m_pFile, node, NODE_FILTER_WRITTEN))
         return t.noChildren ? t.noChildren(m) : false;
     const int readSize = std::max(t.childSize, t.longestChild);
-    const auto fail = [&](const QString& why) {
-        m.NoteLoadFailure(QString::fromLatin1(t.path), why);
+    const auto fail = [&](const QString& why, int text, const QStringList& values) {
+        m.NoteLoadFailure(QString::fromLatin1(t.path), why, text, values);
         return false;
     };
     const auto lost = [&](int announced, int found) {
@@ -45,13 +45,16 @@ bool LoadRecordTable(CMachineData& m, const RecordTable& t)
             continue;
         const uint8_t* data = RecFileRecordData(m.m_pFile, child, header, readSize, t.childSize, padded);
         if (!data)
-            return fail(QStringLiteral("a record shorter than %1 bytes").arg(t.childSize));
+            return fail(QStringLiteral("a record shorter than %1 bytes").arg(t.childSize),
+                        CMachineData::kRecordShortText, {QString::number(t.childSize)});
         const int number = t.number(data);
         if (number < 1 || number > t.maxRecords)
-            return fail(
-                QStringLiteral("a record numbered %1, outside 1 to %2").arg(number).arg(t.maxRecords));
+            return fail(QStringLiteral("a record numbered %1, outside 1 to %2").arg(number).arg(t.maxRecords),
+                        CMachineData::kRecordNumberText,
+                        {QString::number(number), QString::number(t.maxRecords)});
         if (seen[size_t(number)])
-            return fail(QStringLiteral("two records numbered %1").arg(number));
+            return fail(QStringLiteral("two records numbered %1").arg(number), CMachineData::kRecordTwiceText,
+                        {QString::number(number)});
         seen[size_t(number)] = true;
         t.unpack(m, number, data);
     }

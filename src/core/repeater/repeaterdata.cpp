@@ -73,7 +73,10 @@ bool RepeaterData::WriteModelInfo(const REPEATER_MODEL_INFO* info) const
 
 void RepeaterData::InsertModelSection() const
 {
-    IniInsertSectionFirst(g_pRepeaterIni, kModelSection);
+    // A model section further down goes first: an empty one put before it would hide it, and
+    // the document would hold the section twice.
+    if (IniMoveSectionFirst(g_pRepeaterIni, kModelSection) == 0)
+        IniInsertSectionFirst(g_pRepeaterIni, kModelSection);
 }
 
 void RepeaterData::FillDefaults(bool loadChannels) const
@@ -99,14 +102,67 @@ void RepeaterData::FillDefaults(bool loadChannels) const
     }
 }
 
-void RepeaterData::ReloadDocument(const QString& fileName) const
+namespace {
+
+// The file as a new document; null, with the fault set, when its text ends as a file cut short
+// does.
+INI_CFG* LoadUncut(const QString& path, RepeaterFileLoad* load)
 {
+    IniFileForm form;
+    INI_CFG* loaded = IniLoadFile(path, &form);
+    load->fault = form.oddUtf16       ? RepeaterFileFault::CutInCharacter
+                  : form.openLastLine ? RepeaterFileFault::OpenLastLine
+                                      : RepeaterFileFault::None;
+    if (load->fault == RepeaterFileFault::None)
+        return loaded;
+    IniDelete(loaded);
+    return nullptr;
+}
+
+} // namespace
+
+QString RepeaterRepeatsText(const QList<IniRepeat>& repeats)
+{
+    constexpr int kShown = 12;
+    constexpr int kValueChars = 40;
+    QStringList items;
+    for (const IniRepeat& r : repeats.first(std::min<qsizetype>(repeats.size(), kShown))) {
+        QString item = u'[' + r.section + u']';
+        if (!r.key.isEmpty()) {
+            const QString value = r.value.size() > kValueChars ? r.value.left(kValueChars) + u'…' : r.value;
+            item += u' ' + r.key + u'=' + value;
+        }
+        items << item;
+    }
+    if (repeats.size() > kShown)
+        items << QStringLiteral("…");
+    return items.join(QStringLiteral("; "));
+}
+
+QStringList RepeaterData::SectionsLackingDefaults() const
+{
+    QStringList sections;
+    for (const RepeaterKey& k : RepeaterKeys())
+        if (k.fallback != nullptr && !sections.contains(QStringView(k.section)) &&
+            IniGetValue(g_pRepeaterIni, k.section, k.key, nullptr, INI_TYPE_STRING) < 0)
+            sections << QString::fromUtf16(k.section);
+    return sections;
+}
+
+RepeaterFileLoad RepeaterData::ReloadDocument(const QString& fileName) const
+{
+    RepeaterFileLoad load;
+    INI_CFG* loaded = LoadUncut(fileName, &load);
+    if (load.fault != RepeaterFileFault::None)
+        return load;
     IniDelete(g_pRepeaterIni);
-    g_pRepeaterIni = IniLoadFile(fileName);
+    g_pRepeaterIni = loaded;
     // A new document gets the default channels of the current band at once: the frame takes
     // the band from its first channel, so the band chosen survives. A loaded file's channels
     // wait until the frame has applied the file's model.
     const bool empty = IniCountSections(g_pRepeaterIni) == 0;
+    if (!empty)
+        load.filled = SectionsLackingDefaults();
     InsertModelSection();
     // Defaults added on loading are no change of the user's.
     const int32_t modified = g_pRepeaterIni ? g_pRepeaterIni->bModified : 0;
@@ -115,6 +171,31 @@ void RepeaterData::ReloadDocument(const QString& fileName) const
         g_pRepeaterIni->bModified = modified;
     if (!empty)
         ReadAllChannels();
+    return load;
+}
+
+RepeaterFileLoad RepeaterData::LoadConfigFile(const QString& path) const
+{
+    RepeaterFileLoad load;
+    if (path.isEmpty())
+        return load;
+    // The template's settings replace the document, but the repeater in use keeps being reached
+    // at the address it has now.
+    const QString localIp = Text(u"SECTION_NETSET", u"local_ip");
+    INI_CFG* loaded = LoadUncut(path, &load);
+    if (loaded == nullptr)
+        return load;
+    IniDelete(g_pRepeaterIni);
+    g_pRepeaterIni = loaded;
+    // The template becomes a new document that no file holds: what its pages show is all it
+    // keeps, so what a write sends is what they show.
+    load.dropped = IniFindRepeats(g_pRepeaterIni);
+    IniDropRepeats(g_pRepeaterIni);
+    load.filled = SectionsLackingDefaults();
+    g_pRepeaterIni->bModified = 1;
+    IniSetValue(g_pRepeaterIni, u"SECTION_NETSET", u"local_ip", &localIp, INI_TYPE_STRING);
+    FillDefaults();
+    return load;
 }
 
 bool RepeaterData::ApplyModelInfo() const

@@ -3,6 +3,7 @@
 // section, loading the document and taking the model state from it, and the channel table that
 // mirrors the channel sections.
 
+#include "core/config/inilib.h"
 #include "core/repeater/repeatersettings.h"
 
 #include <QString>
@@ -10,9 +11,6 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
-#include <utility>
-
-struct INI_CFG;
 
 // The six values of the document's SECTION_MODEL.
 struct REPEATER_MODEL_INFO {
@@ -104,6 +102,26 @@ struct RepeaterChannelOutside {
     QString name;    // the channel's name there
 };
 
+// Why a configuration file is not taken: its text shows that it was cut short.
+enum class RepeaterFileFault {
+    None,
+    CutInCharacter, // UTF-16 with an odd number of bytes
+    OpenLastLine,   // text after the last line end
+};
+
+// What loading a configuration file found.
+struct RepeaterFileLoad {
+    RepeaterFileFault fault = RepeaterFileFault::None; // not None: the document is as it was
+    // The sections the file lacked wholly or in part, whose missing keys now hold their defaults.
+    QStringList filled;
+    // The keys and sections given again after the first of their name, dropped.
+    QList<IniRepeat> dropped;
+};
+
+// The repeats as a list to show: "[section] key=value" for a key, "[section]" for a section; cut
+// after the first few.
+QString RepeaterRepeatsText(const QList<IniRepeat>& repeats);
+
 class RepeaterData {
 public:
     // Path " " (one blank) reads the current document; any other path loads that INI file for
@@ -111,15 +129,24 @@ public:
     bool ReadModelInfo(REPEATER_MODEL_INFO* info, const QString& path) const;
     // Sets the six keys in the current document; true when all six were set.
     bool WriteModelInfo(const REPEATER_MODEL_INFO* info) const;
-    // An empty SECTION_MODEL at the head of the document unless it is the first section already.
+    // SECTION_MODEL at the head of the document: the one it holds, moved there, or an empty one.
     void InsertModelSection() const;
     // Adds every missing key of the document with its default value; the channel table is loaded
     // (gaps closed, or the band's default channels installed) on the way unless told not to.
     void FillDefaults(bool loadChannels = true) const;
 
     // Replaces the current document by the file (an empty document for an empty name or a
-    // missing file), then the model section and the defaults.
-    void ReloadDocument(const QString& fileName) const;
+    // missing file), then the model section and the defaults. The file's values are kept as
+    // stored, a key or section given twice too, which a write then refuses. A file cut short is
+    // not taken: the document stays as it was.
+    RepeaterFileLoad ReloadDocument(const QString& fileName) const;
+    // The sections of the current document that lack a key filling adds.
+    QStringList SectionsLackingDefaults() const;
+    // A template: makes the INI file at path the document (a missing file gives an empty one),
+    // marked modified, keeping the current local_ip so the repeater in use stays reachable; then
+    // the defaults. The new document holds only what its pages show: a key or section given
+    // again is dropped. An empty path, or a file cut short, leaves the document as it was.
+    RepeaterFileLoad LoadConfigFile(const QString& path) const;
     // Sets the model state from the document's model section: true. Without one, derives the
     // band from the first channel's send frequency, stores that as the model section: false.
     bool ApplyModelInfo() const;
@@ -181,12 +208,6 @@ public:
     // The first channel section of cfg (a section repeated counts each time) whose send or
     // receive frequency, missing ones as 0, lies outside the document's band; nothing when none.
     std::optional<RepeaterChannelOutside> ChannelOutsideBand(const INI_CFG* cfg) const;
-    // The first key that a channel section of cfg gives more than once among those a write checks
-    // or narrows (kind, frequencies, band width), with its section; nothing when none. The channel
-    // page shows only the first value, and the repeater may take another.
-    std::optional<std::pair<QString, QString>> ChannelKeyGivenTwice(const INI_CFG* cfg) const;
-    // The first channel section that cfg holds more than once; empty when none.
-    QString ChannelSectionGivenTwice(const INI_CFG* cfg) const;
     void WriteChannel(int n) const;
     // True when the stored kind is not 0.
     bool ReadChannel(int n) const;
@@ -225,10 +246,6 @@ public:
     // The values that differ from before; hang times above 15000 are skipped.
     void SetCommonSettings(const REPEATER_COMMON_INFO& info, const REPEATER_COMMON_INFO& before) const;
     // ---- common settings, templates (repeaterdata_common.cpp) ----
-    // Makes the INI file at path the document (a missing file gives an empty one), marked
-    // modified, keeping the current local_ip so the repeater in use stays reachable; then the
-    // defaults. An empty path does nothing.
-    void LoadConfigFile(const QString& path) const;
     // Writes the document to path; its own file name and modified flag stay. False for an empty
     // path, no document or a failed write.
     bool SaveToFile(const QString& path) const;

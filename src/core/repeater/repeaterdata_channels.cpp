@@ -292,38 +292,7 @@ template <class Visit> void ForEachChannelSection(const INI_CFG* cfg, Visit visi
     }
 }
 
-// The keys a write checks against the band or narrows.
-constexpr const char16_t* kCheckedChannelKeys[] = {u"type", u"send_freq", u"recv_freq", u"band_width"};
-
 } // namespace
-
-std::optional<std::pair<QString, QString>> RepeaterData::ChannelKeyGivenTwice(const INI_CFG* cfg) const
-{
-    std::optional<std::pair<QString, QString>> twice;
-    ForEachChannelSection(cfg, [&](const INI_SECTION& s) {
-        for (const char16_t* key : kCheckedChannelKeys) {
-            int given = 0;
-            for (const INI_KEY* k = s.pFirstKey; k; k = k->pNext)
-                given += QStringView(k->szName) == QStringView(key) ? 1 : 0;
-            if (given > 1 && !twice)
-                twice = std::pair{QString::fromUtf16(s.szName), QString::fromUtf16(key)};
-        }
-    });
-    return twice;
-}
-
-QString RepeaterData::ChannelSectionGivenTwice(const INI_CFG* cfg) const
-{
-    QStringList seen;
-    QString twice;
-    ForEachChannelSection(cfg, [&](const INI_SECTION& s) {
-        const QString name = QString::fromUtf16(s.szName);
-        if (twice.isEmpty() && seen.contains(name))
-            twice = name;
-        seen.append(name);
-    });
-    return twice;
-}
 
 QStringList RepeaterData::ChannelSections(const INI_CFG* cfg) const
 {

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr char16_t kCommon[] = u"SECTION_COMMON";
-constexpr char16_t kNet[] = u"SECTION_NETSET";
 constexpr char16_t kChn[] = u"SECTION_CHN";
 constexpr int kZoneNameLimit = 31;
 constexpr uint32_t kDefaultModCoef = 1050;
@@ -55,23 +54,6 @@ template <typename T> bool setOptional(QStringView key, const T* value, int type
 }
 
 } // namespace
-
-void RepeaterData::LoadConfigFile(const QString& path) const
-{
-    if (path.isEmpty())
-        return;
-    // The template's settings replace the document, but the repeater in use keeps being reached
-    // at the address it has now.
-    const QString localIp = Text(kNet, u"local_ip");
-    INI_CFG* loaded = IniLoadFile(path);
-    if (loaded == nullptr)
-        return;
-    IniDelete(g_pRepeaterIni);
-    g_pRepeaterIni = loaded;
-    g_pRepeaterIni->bModified = 1;
-    IniSetValue(g_pRepeaterIni, kNet, u"local_ip", &localIp, INI_TYPE_STRING);
-    FillDefaults();
-}
 
 bool RepeaterData::SaveToFile(const QString& path) const
 {

@@ -4,7 +4,9 @@
 #include <QAbstractFileIconProvider>
 #include <QCompleter>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -16,6 +18,7 @@
 #include <QPrintDialog>
 #include <QTreeView>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +82,21 @@ void fitDetailColumns(QFileDialog& dialog)
     dialog.resize(std::max(dialog.width(), others + kNameRoom + kPlacesAndMargins), dialog.height());
 }
 
+// Whether a print to the file at path may go ahead: a regular file (or a link to one) or a name
+// not taken yet. Told from the file's kind alone, since opening a named pipe or a device may wait
+// for ever; a name that cannot be reached is left to the open, which fails at once.
+bool printableOutput(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return true;
+    // A link to nothing would be created at its target.
+    if (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0)
+        return false;
+    return S_ISREG(info.st_mode);
+}
+
 QString run(QFileDialog& dialog)
 {
     PrepareFileDialog(dialog);
@@ -97,7 +115,7 @@ void PrepareFileDialog(QFileDialog& dialog)
     fitDetailColumns(dialog);
 }
 
-void PreparePrintDialog(QPrintDialog& dialog)
+void PreparePrintDialog(QPrintDialog& dialog, std::function<void(const QString& path)> refuse)
 {
     for (QFileSystemModel* model : dialog.findChildren<QFileSystemModel*>())
         model->setIconProvider(&iconProvider());
@@ -115,6 +133,27 @@ void PreparePrintDialog(QPrintDialog& dialog)
                                              QFileInfo(name->text()).path(), QStringLiteral("pdf"));
         if (!path.isEmpty())
             name->setText(path);
+    });
+    // Qt checks the output file by opening it for writing, and that open waits for ever on a named
+    // pipe or a device, holding the program: the file's kind is checked first, and Qt's check of
+    // the form (its question before a file is replaced) runs only after it.
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!buttons)
+        return;
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, name, refuse] {
+        if (name->isEnabled() && !name->text().isEmpty()) {
+            // Qt prints a relative name into the home folder, but would check it in the current one.
+            if (QDir::isRelativePath(name->text()))
+                name->setText(QDir::home().absoluteFilePath(name->text()));
+            if (!printableOutput(name->text())) {
+                if (refuse)
+                    refuse(name->text());
+                return;
+            }
+        }
+        if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields"))
+            dialog.accept();
     });
 }
 

@@ -4,6 +4,7 @@
 // would hang on a file that never ends or never answers (a kernel file under /proc, a pipe).
 
 #include <QString>
+#include <functional>
 
 class QFileDialog;
 class QPrintDialog;
@@ -19,5 +20,8 @@ QString GetExistingDirectory(QWidget* parent, const QString& title, const QStrin
 // The set-up every dialog of the program gets, for callers that build their own QFileDialog.
 void PrepareFileDialog(QFileDialog& dialog);
 // The same for the print dialog's output file: its name completion lists by name and kind only,
-// and its browse button opens the program's own save dialog.
-void PreparePrintDialog(QPrintDialog& dialog);
+// and its browse button opens the program's own save dialog. An output file that is neither a
+// regular file nor a new name (a named pipe, a device, a folder, a link to nothing) is handed to
+// refuse, without being opened, and the dialog stays open; a relative name is shown as the path
+// in the home folder that the printout goes to.
+void PreparePrintDialog(QPrintDialog& dialog, std::function<void(const QString& path)> refuse);

@@ -40,6 +40,7 @@ namespace {
 constexpr int kNewRowHeight = 22;
 // The printout could not be saved as %1: %2.
 constexpr int kPrintoutNotSaved = 96080;
+constexpr int kPrintoutNotAFile = 96125; // %1 the path
 
 // Adds one numbered row of the new-row height at the end; the caller holds back drawing.
 void appendNumberedRow(CFlexGrid* grid, int rows)
@@ -306,7 +307,9 @@ bool CUfUi::PrintGridPage()
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     // Printing to a PDF file is how a machine without a printer keeps a printout.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    PreparePrintDialog(dialog);
+    PreparePrintDialog(dialog, [this](const QString& path) {
+        ShowMessage(theUf.LoadLangString(kPrintoutNotAFile).arg(path));
+    });
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (!printer.isValid()) {

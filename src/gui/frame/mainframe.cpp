@@ -411,10 +411,9 @@ uint32_t CMainFrame::ReadDeviceIp()
     return ntohl(::inet_addr(text.constData()));
 }
 
-int CMainFrame::ReloadRepeaterDocument()
+RepeaterFileLoad CMainFrame::ReloadRepeaterDocument()
 {
-    g_RepeaterData.ReloadDocument(g_strFileName);
-    return 1;
+    return g_RepeaterData.ReloadDocument(g_strFileName);
 }
 
 bool CMainFrame::ApplyRepeaterModelInfo()

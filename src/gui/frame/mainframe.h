@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/link/basesock.h"
+#include "core/repeater/repeaterdata.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/pagetable.h"
 #include "gui/link/netlinkhost.h"
@@ -99,8 +100,8 @@ public:
     int RepeaterLangIndex() const { return m_nRepeaterLangIndex; }
     // [LOCAL_SOFT] device_ip in host order; 255.255.255.255 when it does not parse.
     static uint32_t ReadDeviceIp();
-    // The repeater document loaded again from g_strFileName. Returns 1.
-    int ReloadRepeaterDocument();
+    // The repeater document loaded again from g_strFileName; a file cut short leaves it as it was.
+    RepeaterFileLoad ReloadRepeaterDocument();
     // The model state from the repeater document; false when it had no model section.
     bool ApplyRepeaterModelInfo();
 

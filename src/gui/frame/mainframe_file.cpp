@@ -7,6 +7,7 @@
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/exchange/csvexchange.h"
 #include "core/exchange/csvtable.h"
 #include "core/model/datafilecheck.h"
@@ -29,6 +30,38 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
+
+namespace {
+
+// %1 the data file, %2 the document beside it, %3 why the document was not saved.
+constexpr int kDataFileWithoutJsonText = 96126;
+
+// What loading a repeater configuration file found, as one message: why it was not taken, or
+// what was dropped from it (told by droppedText) and which sections it lacked; empty when there is
+// nothing to say.
+QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path, int droppedText = 0)
+{
+    switch (load.fault) {
+    case RepeaterFileFault::CutInCharacter:
+        return olvy::withArgs(theUf.LoadLangString(96202), {path});
+    case RepeaterFileFault::OpenLastLine:
+        return olvy::withArgs(theUf.LoadLangString(96203), {path});
+    case RepeaterFileFault::None:
+        break;
+    }
+    QStringList texts;
+    if (!load.dropped.isEmpty())
+        texts << olvy::withArgs(theUf.LoadLangString(droppedText), {path, RepeaterRepeatsText(load.dropped)});
+    if (!load.filled.isEmpty()) {
+        QStringList sections;
+        for (const QString& section : load.filled)
+            sections << u'[' + section + u']';
+        texts << olvy::withArgs(theUf.LoadLangString(96204), {path, sections.join(QStringLiteral(", "))});
+    }
+    return texts.join(QStringLiteral("\n\n"));
+}
+
+} // namespace
 
 QString CMainFrame::PickFile(bool save, const QString& ext, int filterText, int titleText)
 {
@@ -116,6 +149,8 @@ void CMainFrame::OnFileOpen()
     const QString path = PickFile(false, QStringLiteral("dat"), 213, 0);
     if (path.isEmpty())
         return;
+    const QString previousName = g_strFileName;
+    const int previousFromRadio = g_bFromRadio;
     g_bFromRadio = 0;
     g_strFileName = path;
     QDir::setCurrent(g_strStartDir);
@@ -123,11 +158,21 @@ void CMainFrame::OnFileOpen()
     REPEATER_MODEL_INFO info;
     if (g_RepeaterData.ReadModelInfo(&info, path)) {
         OnWindowCloseAll();
-        ReloadRepeaterDocument();
+        const RepeaterFileLoad load = ReloadRepeaterDocument();
+        const QString said = RepeaterLoadText(load, path);
+        if (load.fault != RepeaterFileFault::None) {
+            // A file cut short is not opened: the document open before stays, as it was.
+            g_strFileName = previousName;
+            g_bFromRadio = previousFromRadio;
+            theUi.ShowMessage(said);
+            return;
+        }
         ApplyRepeaterModelInfo();
         OnSetText();
         RebuildTreeAndMenu();
         g_bModified = 0;
+        if (!said.isEmpty())
+            theUi.ShowMessage(said);
         return;
     }
 
@@ -200,7 +245,17 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
         }
     } else if (g_pMachineData) {
         // Written beside the target and renamed over it: a failed save leaves the old file.
-        written = g_pMachineData->SaveDataFileWithJson(target);
+        const CMachineData::PairSave save = g_pMachineData->SaveDataFileWithJson(target);
+        written = save.saved;
+        if (!written && save.dataFileWritten) {
+            // The data file is saved there, its network settings are not: the document stays
+            // unsaved under its new name.
+            theUi.ShowMessage(
+                theUf.LoadLangString(kDataFileWithoutJsonText).arg(target, save.failedFile, save.reason));
+            g_strFileName = target;
+            OnSetText();
+            return SaveOutcome::Failed;
+        }
     }
     if (!written) {
         // The data stays unsaved, and says so: closing stops and asks again next time.
@@ -254,10 +309,15 @@ void CMainFrame::OnLoadTemplate()
         REPEATER_MODEL_INFO info;
         if (!g_RepeaterData.ReadModelInfo(&info, path))
             return;
-        g_RepeaterData.LoadConfigFile(path);
-        g_bModified = 1;
-        ApplyRepeaterModelInfo();
-        RebuildTreeAndMenu();
+        const RepeaterFileLoad load = g_RepeaterData.LoadConfigFile(path);
+        const QString said = RepeaterLoadText(load, path, 96201);
+        if (load.fault == RepeaterFileFault::None) {
+            g_bModified = 1;
+            ApplyRepeaterModelInfo();
+            RebuildTreeAndMenu();
+        }
+        if (!said.isEmpty())
+            theUi.ShowMessage(said);
         return;
     }
     if (!g_pMachineData)

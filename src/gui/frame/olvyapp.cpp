@@ -278,8 +278,22 @@ void COlvyApp::OpenLastRepeaterFile(const QString& path)
     QDir::setCurrent(g_strStartDir);
     REPEATER_MODEL_INFO info;
     g_strFileName = g_RepeaterData.ReadModelInfo(&info, path) ? path : QString();
-    m_pMainWnd->ReloadRepeaterDocument();
+    const RepeaterFileLoad load = m_pMainWnd->ReloadRepeaterDocument();
+    const bool refused = load.fault != RepeaterFileFault::None;
+    if (refused) {
+        // As File > Open refuses it, start-up does not take it: the model's defaults instead.
+        qCWarning(lcOlvy) << "start-up: the last file was cut short; using the model's defaults:" << path;
+        g_strFileName.clear();
+        m_pMainWnd->ReloadRepeaterDocument();
+    } else if (!load.filled.isEmpty()) {
+        qCWarning(lcOlvy) << "start-up: the last file lacked these sections, wholly or in part, now with "
+                             "their defaults:"
+                          << path << load.filled;
+    }
     m_pMainWnd->ApplyRepeaterModelInfo();
+    // As for a missing file: the new document is no change of the user's.
+    if (refused && g_pRepeaterIni)
+        g_pRepeaterIni->bModified = 0;
 }
 
 void COlvyApp::OpenLastDataFile(const QString& path)

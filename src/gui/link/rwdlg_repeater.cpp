@@ -108,10 +108,11 @@ void CRWDlg::OnRepeaterTransfer()
                 outcome->result = link.ReadChecked(superMode, &outcome->text);
                 if (!outcome->result.ok)
                     return;
+                QList<IniRepeat> dropped;
                 OnUiThread(
                     [&] {
                         m_log->setPlainText(outcome->text);
-                        RepeaterLink::ReplaceDocument(outcome->text);
+                        dropped = RepeaterLink::ReplaceDocument(outcome->text);
                         g_RepeaterData.ApplyModelInfo();
                         g_bFromRadio = 1;
                         return true;
@@ -119,6 +120,10 @@ void CRWDlg::OnRepeaterTransfer()
                     false);
                 link.RequestInfo();
                 outcome->result.message = 235;
+                if (!dropped.isEmpty()) {
+                    outcome->result.detail = 96200;
+                    outcome->result.detailArgs = QStringList{RepeaterRepeatsText(dropped)};
+                }
                 return;
             }
             outcome->result = link.Write(QDateTime::currentDateTime(), version, superMode, northAmerica);

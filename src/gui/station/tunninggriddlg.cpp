@@ -35,6 +35,11 @@ namespace {
 const QColor kLocked(0xD4, 0xD0, 0xC8);
 constexpr int kRepeaterRows = REPEATER_TUNING_ROWS + 1;
 constexpr int kRowHeight = 22;
+// Dump files: %1 the file; %2 why (not saved), %2 of %3 bytes (short), %2 bytes (too short).
+constexpr int kDumpNotSavedText = 96127;
+constexpr int kDumpShortText = 96128;
+constexpr int kDumpNotOpenedText = 96129;
+constexpr int kDumpTooShortText = 96130;
 
 // The main frame's link with the pauses a test may shorten.
 class ScaledSockIo : public SockLineIo {
@@ -513,21 +518,30 @@ bool CTunningGridDlg::OpenFile(const QString& path)
     // A pipe or a device is no dump file: it could block the dialog or never end.
     const int limit = m_repeater ? REPEATER_TUNING_BYTES : RADIO_DUMP_BYTES;
     QByteArray bytes;
-    if (platform::readRegularFileHead(path, limit, &bytes) != platform::FileRead::Ok)
+    if (platform::readRegularFileHead(path, limit, &bytes) != platform::FileRead::Ok) {
+        theUi.ShowMessage(LangText(kDumpNotOpenedText).arg(path));
         return false;
+    }
     const std::vector<uint8_t> data(bytes.begin(), bytes.end());
     if (m_repeater) {
         m_block.Unpack(data.data(), data.size());
         BuildMainGrid(kRepeaterRows);
         ShowTable();
-        return true;
+    } else {
+        if (!m_table.LoadDumpFile(data)) {
+            theUi.ShowMessage(LangText(kDumpTooShortText).arg(path, QString::number(bytes.size())));
+            return false;
+        }
+        BuildMainGrid(RadioGridRows(m_table.Points()));
+        ShowTable();
+        ShowPointRows();
+        ShowTestFrequencies(false, false);
     }
-    if (!m_table.LoadDumpFile(data))
-        return false;
-    BuildMainGrid(RadioGridRows(m_table.Points()));
-    ShowTable();
-    ShowPointRows();
-    ShowTestFrequencies(false, false);
+    // The rest of a table that a short file leaves keeps its values, and a write would send the
+    // mixture: the user is told, over the table as it now stands.
+    if (bytes.size() < limit)
+        theUi.ShowMessage(
+            LangText(kDumpShortText).arg(path, QString::number(bytes.size()), QString::number(limit)));
     return true;
 }
 
@@ -542,6 +556,7 @@ bool CTunningGridDlg::SaveFile(const QString& path)
             path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), &reason))
         return true;
     qCWarning(lcOlvy) << "cannot save the tuning table" << path << ":" << reason;
+    theUi.ShowMessage(LangText(kDumpNotSavedText).arg(path, reason));
     return false;
 }
 

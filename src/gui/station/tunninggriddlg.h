@@ -60,6 +60,7 @@ public:
     void OnOpenFile();
     void OnSaveFile();
     // The file parts of Open and Save, without the dialogs; false when the file cannot be used.
+    // Either says what went wrong, and Open says how much of the table a short file gave.
     bool OpenFile(const QString& path);
     bool SaveFile(const QString& path);
     // Tests answer the file dialogs: the path, or empty for Cancel.

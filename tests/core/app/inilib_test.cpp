@@ -288,6 +288,26 @@ TEST(IniEdit, DeleteAndInsertSections)
     EXPECT_EQ(IniCountSections(nullptr), 0);
 }
 
+// Lookups read the first section and the first key of a name; what is given again after them is
+// listed and can be dropped, leaving what lookups read. Comments and blank lines are no keys.
+TEST(IniEdit, RepeatsAreFoundAndDropped)
+{
+    Doc d(load("[a]\nk=1\n;c\n\n;c\nk=2\n[b]\nk=3\n[a]\nk=4\nk=5\nm=6\n[b]\nk=7\n"));
+    QStringList found;
+    for (const IniRepeat& r : IniFindRepeats(d))
+        found << r.section + u'/' + r.key + u'=' + r.value;
+    EXPECT_EQ(found, (QStringList{"a/k=2", "a/=", "b/="}));
+    EXPECT_EQ(IniDropRepeats(d), 3);
+    EXPECT_EQ(written(d), "[a]\nk=1\n;c\n;\n;c\n[b]\nk=3\n");
+    EXPECT_TRUE(IniFindRepeats(d).isEmpty());
+    EXPECT_EQ(IniDropRepeats(d), 0);
+
+    EXPECT_EQ(IniMoveSectionFirst(d, u"b"), 1);
+    EXPECT_EQ(IniMoveSectionFirst(d, u"b"), 0); // first already
+    EXPECT_EQ(IniMoveSectionFirst(d, u"zz"), 0);
+    EXPECT_EQ(written(d), "[b]\nk=3\n[a]\nk=1\n;c\n;\n;c\n");
+}
+
 TEST(IniSave, EscapesRoundTripAndTextLengthMatchesTheWriter)
 {
     QTemporaryDir dir;

@@ -345,6 +345,27 @@ TEST_F(TftpFixture, NamesLongerThanTheLimitAreRefusedNotCut)
     EXPECT_EQ(fetch(peer, longest), "the file of the cut name");
 }
 
+// The log names a refused request as the client wrote its name (UTF-8, as the system names
+// files), and the limit counts the name's bytes, not its characters.
+TEST_F(TftpFixture, RefusedNamesAreLoggedAsWrittenAndMeasuredInBytes)
+{
+    uploadsOpen = false;
+    QStringList log;
+    QObject sink;
+    QObject::connect(&server, &TftpServer::logLine, &sink, [&log](const QString& line) { log << line; });
+    startServer();
+    Peer peer;
+    const QString name = QString::fromUtf8("é名.ini");
+    peer.sendTo(server.port(), request(2, name.toUtf8()));
+    EXPECT_EQ(numOf(peer.receive()), 2);
+    const QByteArray wide = QString(128, QChar(0xE9)).toUtf8(); // 256 bytes in 128 characters
+    peer.sendTo(server.port(), request(2, wide));
+    EXPECT_TRUE(peer.receive().contains("too long"));
+    ASSERT_TRUE(waitFor([&] { return log.size() == 2; }));
+    EXPECT_EQ(log[0], QStringLiteral("refused upload of %1 from 127.0.0.1").arg(name));
+    EXPECT_EQ(log[1], QStringLiteral("refused a name of 256 bytes from 127.0.0.1"));
+}
+
 // An upload is stored through a temporary file beside it: a name that leaves that file no room is
 // refused before the request is acknowledged, and the save replaces a link planted meanwhile
 // instead of writing through it.

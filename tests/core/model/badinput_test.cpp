@@ -2,9 +2,11 @@
 
 #include <random>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "core/config/globals.h"
+#include "core/model/channelpack.h"
 #include "core/model/modelstate.h"
 #include "modeltestutil.h"
 #include "trunktestutil.h"
@@ -221,10 +223,58 @@ TEST(BadDataFiles, RepeatedRecordNumbersAreRefusedNamingTheNode)
         g.ExpectRefused(file.bytes, path);
         EXPECT_EQ(g.image->LoadFailureNode().toStdString(), std::string(path));
         EXPECT_FALSE(g.image->LoadFailure().isEmpty());
+        // The user is told that exact reason, with the number the two records give (or the count
+        // the table holds), not only that the node is damaged.
+        const int text = g.image->LoadFailureText();
+        EXPECT_EQ(text, std::string_view(path) == "/21/3" ? CMachineData::kTooManyRecordsText
+                                                          : CMachineData::kRecordTwiceText);
+        const QString told = g.image->LoadFailureMessage(
+            [text](int n) { return n == text ? QStringLiteral("%1: %2") : QString(); });
+        const QString number = told.section(QStringLiteral(": "), 1);
+        EXPECT_EQ(told, QStringLiteral("%1: %2").arg(QLatin1String(path), number));
+        EXPECT_TRUE(g.image->LoadFailure().contains(number)) << g.image->LoadFailure().toStdString();
         g.ExpectUntouched();
     }
     ASSERT_TRUE(g.image->LoadDataBytes(saved)) << "the file itself loads";
     EXPECT_TRUE(g.image->LoadFailure().isEmpty());
+}
+
+// A record too short for its table, or numbered outside it, refuses the file; the user is told
+// which, with the size or the number and the table's range.
+TEST(BadDataFiles, ShortOrStrayRecordsAreRefusedSayingWhich)
+{
+    auto source = FullImage();
+    const QByteArray saved = SavedBytes(*source);
+    const QString size = QString::number(CHANNEL_CHILD_SIZE), most = QString::number(MAX_CHANNELS);
+    const struct {
+        int size;        // of the record appended to the channels
+        uint16_t number; // at its offset 70
+        int text;
+        QString told; // the text "%1|%2|%3" with the node and the values
+    } cases[] = {
+        {40, 1, CMachineData::kRecordShortText, "/12/1|" + size + "|%3"},
+        {CHANNEL_CHILD_SIZE, 0, CMachineData::kRecordNumberText, "/12/1|0|" + most},
+        {CHANNEL_CHILD_SIZE, 1025, CMachineData::kRecordNumberText, "/12/1|1025|" + most},
+    };
+    Guarded g;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        RecFile file;
+        file.bytes = saved;
+        const uint32_t list = RecFileFindNode(&file, "/12/1");
+        ASSERT_NE(list, 0u);
+        QByteArray data(c.size, char(0));
+        if (c.size > 71) {
+            data[70] = char(c.number & 0xFF);
+            data[71] = char(c.number >> 8);
+        }
+        const uint32_t copy = RecFileAppendNode(&file, list, NODE_LINK_CHILD, 0x7FFF, uint16_t(c.size), 0);
+        ASSERT_EQ(CMachineData::WriteNodeData(&file, copy, data.constData(), c.size), c.size);
+        g.ExpectRefused(file.bytes, c.told.toStdString());
+        EXPECT_EQ(g.image->LoadFailureText(), c.text);
+        EXPECT_EQ(g.image->LoadFailureMessage([](int) { return QStringLiteral("%1|%2|%3"); }), c.told);
+        g.ExpectUntouched();
+    }
 }
 
 // A block whose id is damaged is missing where the file holds a node its model does not write

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@
 #include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "modeltestutil.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +33,18 @@ std::string Write(const Json::Value& root)
 {
     Json::StreamWriterBuilder builder;
     return Json::writeString(builder, root);
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // A QM48 image with every carried block away from its defaults.
@@ -311,7 +326,7 @@ TEST(JsonDataFile, TheNetworkSettingsTravelBesideTheDataFile)
     image->m_pocDevice.BusinessIP = 0x0A010203;
     image->m_pocDevice.BusinessPort = 5060;
     image->m_pocDevice.Account = QStringLiteral("dispatch");
-    ASSERT_TRUE(image->SaveDataFileWithJson(path));
+    ASSERT_TRUE(image->SaveDataFileWithJson(path).saved);
     ASSERT_TRUE(QFile::exists(CMachineData::JsonPathBeside(path)));
 
     auto reopened = DefaultImage(QStringLiteral("QM48"), 0x04);
@@ -349,4 +364,87 @@ TEST(JsonDataFile, TheNetworkSettingsTravelBesideTheDataFile)
     EXPECT_FALSE(reopened->LoadDataFileWithJson(path));
     EXPECT_TRUE(reopened->LoadFailure().contains(QStringLiteral("fleet.dat.json")));
     EXPECT_EQ(reopened->m_pocDevice.Account, QStringLiteral("kept"));
+}
+
+// A pair is saved whole, or not at all where that can be told beforehand: a document's name that
+// holds no file, or that no file can take, is refused before the data file is replaced.
+TEST(JsonDataFile, ADocumentThatCannotBeSavedIsRefusedBeforeTheDataFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto image = FilledImage(0x04);
+    const QString fleet = dir.filePath(QStringLiteral("fleet.dat"));
+    const QString json = CMachineData::JsonPathBeside(fleet);
+    const struct {
+        const char* what;
+        QString data;
+        std::function<bool()> make;
+        const char* reason;
+    } cases[] = {
+        {"folder", fleet, [&] { return QDir().mkdir(json); }, "not a regular file"},
+        {"named pipe", fleet,
+         [&] { return QDir().rmdir(json) && ::mkfifo(QFile::encodeName(json).constData(), 0600) == 0; },
+         "not a regular file"},
+        {"device", fleet,
+         [&] { return QFile::remove(json) && QFile::link(QStringLiteral("/dev/zero"), json); },
+         "not a regular file"},
+        // The document's name would be 256 bytes long.
+        {"long name", dir.filePath(QString(251, u'n')), [] { return true; },
+         "its name is too long for the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytes(c.data, "old"));
+        ASSERT_TRUE(c.make());
+        const CMachineData::PairSave save = image->SaveDataFileWithJson(c.data);
+        EXPECT_FALSE(save.saved);
+        EXPECT_FALSE(save.dataFileWritten);
+        EXPECT_EQ(save.failedFile, CMachineData::JsonPathBeside(c.data));
+        EXPECT_EQ(save.reason, QLatin1String(c.reason));
+        EXPECT_EQ(ReadBytes(c.data), "old");
+    }
+    // Once the document's name is free the pair is saved.
+    ASSERT_TRUE(QFile::remove(json));
+    const CMachineData::PairSave save = image->SaveDataFileWithJson(fleet);
+    EXPECT_TRUE(save.saved);
+    EXPECT_TRUE(save.dataFileWritten);
+    EXPECT_TRUE(QFileInfo(json).isFile());
+}
+
+// A document beside the data file that cannot be used is what the user is told of, with its
+// reason: not the data file, which is good.
+TEST(JsonDataFile, TheDocumentAtFaultIsNamedWithItsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("fleet.dat"));
+    const QString json = CMachineData::JsonPathBeside(path);
+    auto image = FilledImage(0x04);
+    ASSERT_TRUE(image->SaveDataFileWithJson(path).saved);
+    const auto texts = [](int number) {
+        return number == CMachineData::kJsonBesideText ? QStringLiteral("[%1] %2") : QString();
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        const char* reason;
+    } cases[] = {
+        {"damaged", [&] { return QFile::remove(json) && WriteBytes(json, "{ garbage"); },
+         "Line 1, Column 3: Missing '}' or object member name"},
+        {"folder", [&] { return QFile::remove(json) && QDir().mkdir(json); }, "is not a regular file"},
+        {"named pipe",
+         [&] { return QDir().rmdir(json) && ::mkfifo(QFile::encodeName(json).constData(), 0600) == 0; },
+         "is not a regular file"},
+        {"device", [&] { return QFile::remove(json) && QFile::link(QStringLiteral("/dev/zero"), json); },
+         "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        auto reopened = DefaultImage(QStringLiteral("QM48"), 0x04);
+        EXPECT_FALSE(reopened->LoadDataFileWithJson(path));
+        EXPECT_EQ(reopened->LoadFailureText(), CMachineData::kJsonBesideText);
+        EXPECT_EQ(reopened->LoadFailureMessage(texts),
+                  QStringLiteral("[%1] %2").arg(json, QLatin1String(c.reason)));
+    }
 }

@@ -326,6 +326,57 @@ TEST(DatfileConvert, TemplatesTravelAndRefusalsSayWhy)
     EXPECT_FALSE(convertFile(path("bad.dat"), path("c.dat"), options, &error));
     EXPECT_NE(error.find("/12/1"), std::string::npos) << error;
     EXPECT_NE(error.find("two records numbered 1"), std::string::npos) << error;
+    // With the program's texts the tool says the same, in the words File > Open uses.
+    const ToolResult tool =
+        RunTestTool("datfile", {QStringLiteral("convert"), path("bad.dat"), path("c.dat")});
+    EXPECT_EQ(tool.exitCode, 1);
+    EXPECT_TRUE(tool.err.contains(QStringLiteral("The data file is damaged at node /12/1: two records are "
+                                                 "numbered 1. Nothing was changed.")))
+        << tool.err.toStdString();
+}
+
+// The network handheld's data file is read and written with the JSON document beside it, as File >
+// Open and Save As do: what the document holds is carried into what the tool converts, and a
+// document that cannot be used is named with its reason.
+TEST(DatfileConvert, CarriesTheNetworkSettingsOfTheDocumentBesideIt)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    auto image = DefaultImage(QStringLiteral("QM48"), 0x12);
+    image->m_pocDevice.Account = QStringLiteral("dispatch");
+    ASSERT_TRUE(image->SaveDataFileWithJson(path("a.dat")).saved);
+    std::string error;
+    ASSERT_TRUE(convertFile(path("a.dat"), path("a.json"), {}, &error)) << error;
+    ASSERT_TRUE(convertFile(path("a.dat"), path("b.dat"), {}, &error)) << error;
+    const auto holdsAccount = [](const QString& file) {
+        QByteArray text;
+        return platform::readRegularFile(file, 1 << 24, &text) == platform::FileRead::Ok &&
+               text.contains("\"Account\" : \"dispatch\"");
+    };
+    EXPECT_TRUE(holdsAccount(path("a.json")));
+    EXPECT_TRUE(holdsAccount(path("b.dat.json"))) << "the converted data file has its document beside it";
+
+    QFile damaged(path("a.dat.json"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate) && damaged.write("{ garbage") == 9);
+    damaged.close();
+    EXPECT_FALSE(convertFile(path("a.dat"), path("c.json"), {}, &error));
+    EXPECT_NE(error.find(path("a.dat.json").toStdString()), std::string::npos) << error;
+    EXPECT_NE(error.find("Line 1, Column 3: Missing '}'"), std::string::npos) << error;
+    EXPECT_FALSE(QFileInfo::exists(path("c.json")));
+}
+
+// The usage names every option a message asks for, and no menu the radio models do not have.
+TEST(DatfileTool, UsageListsEveryOption)
+{
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--help")},
+                                         QStringList{QStringLiteral("read"), QStringLiteral("x")}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const ToolResult tool = RunTestTool("datfile", arguments);
+        EXPECT_EQ(tool.exitCode, 2);
+        for (const char* option : {"--password PW", "--start-dir DIR", "--yes", "--base FILE", "--marker"})
+            EXPECT_TRUE(tool.err.contains(QLatin1String(option))) << option << "\n" << tool.err.toStdString();
+        EXPECT_FALSE(tool.err.contains(QLatin1String("File >"))) << tool.err.toStdString();
+    }
 }
 
 // The two digital flags the general settings keep a copy of (bit 2 of /3/1 byte 24, bit 0 of byte

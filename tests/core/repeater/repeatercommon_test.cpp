@@ -184,6 +184,66 @@ TEST_F(RepeaterCommon, LoadConfigFileOfNothingOrAMissingFile)
     EXPECT_EQ(g_RepeaterData.GetChannelCount(), 2);
 }
 
+// A configuration file cut short is refused where its text shows it (half a character at its end,
+// a last line without its line end), opened or loaded as a template alike, and the document open
+// stays. One cut at a line end is taken, naming the sections it lacked, which now hold defaults.
+// A file opened is kept as stored, a key given twice too; a template keeps what its pages show.
+TEST_F(RepeaterCommon, AFileCutShortIsRefusedOrNamesTheSectionsItLacked)
+{
+    NewDocument();
+    const QString whole = DocumentText().mid(1).replace(u'\n', QStringLiteral("\r\n"));
+    const auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return bytes;
+    };
+    const auto upTo = [&](const char* line) { return whole.left(whole.indexOf(QLatin1String(line))); };
+    const QStringList afterChannels{"SECTION_FAN", "SECTION_DIALPLAN", "SECTION_ACCY", "SECTION_ENCRYPT",
+                                    "SECTION_TIERIII"};
+    const QString twice = QString(whole).replace(QStringLiteral("[SECTION_NETSET]\r\n"),
+                                                 QStringLiteral("[SECTION_NETSET]\r\nlocal_ip=10.0.0.5\r\n"));
+    using F = RepeaterFileFault;
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        F fault;
+        QStringList filled;
+        int repeats = 0; // given twice in the file
+    } cases[] = {
+        {"whole", utf16(whole), F::None, {}},
+        {"whole, 8-bit", whole.toLatin1(), F::None, {}},
+        {"an odd number of bytes", utf16(whole).chopped(1), F::CutInCharacter, {}},
+        {"inside a line", utf16(upTo("fantemp=") + "fantem"), F::OpenLastLine, {}},
+        {"inside a line, 8-bit", (upTo("fantemp=") + "fantem").toLatin1(), F::OpenLastLine, {}},
+        {"at a line end before the channels", utf16(upTo("[SECTION_CHN]")), F::None,
+         QStringList{"SECTION_CHN"} + afterChannels},
+        {"at a line end inside a section, 8-bit", upTo("fantempstop=").toLatin1(), F::None, afterChannels},
+        {"a key given twice", utf16(twice), F::None, {}, 1},
+    };
+    const QString path = m_dir.filePath(QStringLiteral("cut.ini"));
+    for (const Case& c : cases) {
+        for (const bool asTemplate : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (asTemplate ? ", as a template" : ", opened"));
+            WriteFile(path, c.bytes);
+            NewDocument();
+            g_RepeaterData.SetAlias(QStringLiteral("Open before"));
+            const INI_CFG* before = g_pRepeaterIni;
+            const RepeaterFileLoad load =
+                asTemplate ? g_RepeaterData.LoadConfigFile(path) : g_RepeaterData.ReloadDocument(path);
+            EXPECT_EQ(load.fault, c.fault);
+            EXPECT_EQ(load.filled, c.filled);
+            if (c.fault != F::None) {
+                EXPECT_EQ(g_pRepeaterIni, before);
+                EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Open before");
+                continue;
+            }
+            EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Repeater");
+            EXPECT_EQ(load.dropped.size(), asTemplate ? c.repeats : 0);
+            EXPECT_EQ(IniFindRepeats(g_pRepeaterIni).size(), asTemplate ? 0 : c.repeats);
+        }
+    }
+}
+
 TEST_F(RepeaterCommon, SaveToFileWritesACopyAndKeepsTheDocumentsNameAndFlag)
 {
     NewDocument();

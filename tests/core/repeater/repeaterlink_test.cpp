@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -568,54 +569,138 @@ TEST_F(RepeaterLinkTest, EveryChannelSectionTheWriteSendsIsChecked)
     }
 }
 
-// A key given twice is checked and narrowed by no single value, and the channel page shows only
-// the first; so is a channel section given twice. The write names what is given twice and sends
-// nothing, rather than sending what the repeater may take otherwise.
-TEST_F(RepeaterLinkTest, AKeyOrChannelSectionGivenTwiceIsNotWritten)
+// A key or section given again after the first of its name: the pages show only the first, no
+// single value is checked or narrowed, and the repeater could take another. A file is kept as
+// stored, and its write names what is given again and sends nothing. A document read from the
+// repeater keeps only the first of each, says which others it dropped, and writes what the pages
+// show, whatever the key or section.
+TEST_F(RepeaterLinkTest, AKeyOrSectionGivenTwiceIsNeverSent)
 {
-    RepeaterSim sim({});
-    sim.setDocument(U16(FullDocument()));
-    Connect(sim);
     NewDocument();
     const QString document = RepeaterLink::DocumentText(g_pRepeaterIni);
-    const QString head = QStringLiteral("[SECTION_CHN0]\n");
-    ASSERT_TRUE(document.contains(head));
-    const auto inFirst = [&](const char* lines) {
-        return QString(document).replace(head, head + QLatin1String(lines));
+    // The document with lines added at the end of a section.
+    const auto within = [&](const char* section, const char* lines) {
+        const qsizetype at = document.indexOf(QStringLiteral("[%1]\n").arg(QLatin1String(section)));
+        const qsizetype next = document.indexOf(QStringLiteral("\n["), at);
+        return at < 0 || next < 0 ? QString() : QString(document).insert(next + 1, QLatin1String(lines));
     };
-    const QString inBand = QStringLiteral("send_freq=410000000\r\nrecv_freq=410000000\r\n");
+    const QString channel = QStringLiteral("send_freq=410000000\nrecv_freq=410000000\n");
+    // The first channel's section, moved to be the first two sections of the document.
+    const qsizetype from = document.indexOf(QStringLiteral("[SECTION_CHN0]\n"));
+    const qsizetype to = document.indexOf(QStringLiteral("\n["), from) + 1;
+    const QString first = document.mid(from, to - from);
+    const QString firstTwo =
+        first +
+        QString(first).replace(QStringLiteral("chn_name=Channel 1\n"), QStringLiteral("chn_name=Second\n")) +
+        QString(document).remove(from, to - from);
+    ASSERT_TRUE(first.contains(QStringLiteral("chn_name=Channel 1\n")));
     struct Case {
         const char* what;
         QString text;
-        int detail;
+        int detail; // refusing the file
         QStringList args;
+        QString dropped;   // the repeater's, as listed
+        QStringList shown; // section, key, the value its page shows and a write sends
     } cases[] = {
-        {"a band width before the shown one",
-         inFirst("band_width=1\r\n"),
+        {"a power level",
+         within("SECTION_CHN0", "pow_level=7\n"),
          96078,
-         {"SECTION_CHN0", "band_width"}},
-        {"a second receive frequency outside the band",
-         document + QStringLiteral("[SECTION_CHN9]\r\ntype=1\r\n") + inBand +
-             QStringLiteral("recv_freq=999000000\r\n"),
+         {"SECTION_CHN0", "pow_level"},
+         "[SECTION_CHN0] pow_level=7",
+         {"SECTION_CHN0", "pow_level", "1"}},
+        {"a name",
+         within("SECTION_CHN1", "chn_name=Hidden\n"),
          96078,
-         {"SECTION_CHN9", "recv_freq"}},
-        {"a second kind that makes a channel",
-         document + QStringLiteral("[SECTION_CHN9]\r\ntype=0\r\ntype=1\r\n") + inBand,
+         {"SECTION_CHN1", "chn_name"},
+         "[SECTION_CHN1] chn_name=Hidden",
+         {"SECTION_CHN1", "chn_name", "Channel 2"}},
+        {"a transmit frequency inside the band",
+         within("SECTION_CHN0", "send_freq=420000000\n"),
          96078,
-         {"SECTION_CHN9", "type"}},
-        {"a shown channel's section again, inside the band",
-         document + head + QStringLiteral("type=1\r\nband_width=1\r\n") + inBand,
+         {"SECTION_CHN0", "send_freq"},
+         "[SECTION_CHN0] send_freq=420000000",
+         {"SECTION_CHN0", "send_freq", "422375000"}},
+        {"a band width",
+         within("SECTION_CHN1", "band_width=1\n"),
+         96078,
+         {"SECTION_CHN1", "band_width"},
+         "[SECTION_CHN1] band_width=1",
+         {"SECTION_CHN1", "band_width", "0"}},
+        {"a receive frequency outside the band",
+         document + QStringLiteral("[SECTION_CHN2]\ntype=1\n") + channel + "recv_freq=999000000\n",
+         96078,
+         {"SECTION_CHN2", "recv_freq"},
+         "[SECTION_CHN2] recv_freq=999000000",
+         {"SECTION_CHN2", "recv_freq", "410000000"}},
+        {"a kind that makes a channel",
+         document + QStringLiteral("[SECTION_CHN2]\ntype=0\ntype=1\n") + channel,
+         96078,
+         {"SECTION_CHN2", "type"},
+         "[SECTION_CHN2] type=1",
+         {"SECTION_CHN2", "type", "0"}},
+        {"the repeater's address",
+         within("SECTION_NETSET", "local_ip=10.0.0.5\n"),
+         96078,
+         {"SECTION_NETSET", "local_ip"},
+         "[SECTION_NETSET] local_ip=10.0.0.5",
+         {"SECTION_NETSET", "local_ip", "192.168.1.100"}},
+        {"the repeater's name",
+         within("SECTION_COMMON", "alias=Other\n"),
+         96078,
+         {"SECTION_COMMON", "alias"},
+         "[SECTION_COMMON] alias=Other",
+         {"SECTION_COMMON", "alias", "Repeater"}},
+        {"a fan temperature",
+         within("SECTION_FAN", "fantemp=99\n"),
+         96078,
+         {"SECTION_FAN", "fantemp"},
+         "[SECTION_FAN] fantemp=99",
+         {"SECTION_FAN", "fantemp", "40"}},
+        {"the network section with another address",
+         document + QStringLiteral("[SECTION_NETSET]\nlocal_ip=10.0.0.6\n"),
          96079,
-         {"SECTION_CHN0"}},
-        {"an empty slot given twice",
-         document + QStringLiteral("[SECTION_CHN9]\r\ntype=0\r\n[SECTION_CHN9]\r\n"),
-         0,
-         {}},
+         {"SECTION_NETSET"},
+         "[SECTION_NETSET]",
+         {"SECTION_NETSET", "local_ip", "192.168.1.100"}},
+        {"a channel section as the first two sections",
+         firstTwo,
+         96079,
+         {"SECTION_CHN0"},
+         "[SECTION_CHN0]",
+         {"SECTION_CHN0", "chn_name", "Channel 1"}},
+        {"an empty slot",
+         document + QStringLiteral("[SECTION_CHN9]\ntype=0\n[SECTION_CHN9]\n"),
+         96079,
+         {"SECTION_CHN9"},
+         "[SECTION_CHN9]",
+         {"SECTION_CHN9", "type", "0"}},
     };
+    RepeaterSim sim({});
+    Connect(sim);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.text.isEmpty());
+        sim.setDocument(U16(c.text));
+        // From a file: kept as stored, and not written.
         Load(c.text);
-        ExpectWrite(sim, true, c.detail, c.args);
+        ExpectWrite(sim, false, c.detail, c.args);
+
+        // From the repeater: the first of each name only, and the others named.
+        RepeaterLink link = MakeLink();
+        QString read;
+        ASSERT_TRUE(link.ReadChecked(false, &read).ok);
+        EXPECT_EQ(RepeaterRepeatsText(RepeaterLink::ReplaceDocument(read)).toStdString(),
+                  c.dropped.toStdString());
+        EXPECT_EQ(Value(c.shown[0], c.shown[1]), c.shown[2]);
+        const RepeaterResult written =
+            link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+        EXPECT_TRUE(written.ok) << written.message << " " << written.detail;
+        const std::unique_ptr<INI_CFG, decltype(&IniDelete)> sent(
+            IniLoadText(QString(), QString::fromStdU16String(sim.document())), &IniDelete);
+        EXPECT_TRUE(IniFindRepeats(sent.get()).isEmpty());
+        QString value;
+        IniGetValue(sent.get(), c.shown[0], c.shown[1], &value, INI_TYPE_STRING);
+        EXPECT_EQ(value, c.shown[2]);
     }
 }
 
