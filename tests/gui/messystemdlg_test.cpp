@@ -385,6 +385,35 @@ TEST_F(MesStation, NotSetUpWithoutKey)
     EXPECT_TRUE(s_server->Requests().isEmpty()) << "nothing is sent without a key";
 }
 
+// A lock file that cannot be made says why, not that another station holds the folder; the station
+// then fetches nothing and runs nothing.
+TEST_F(MesStation, ALockFileThatCannotBeMadeSaysWhy)
+{
+    const QString lockFile = m_dir.filePath(QLatin1String(StationFolderLock::kFileName));
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString why;
+    } cases[] = {
+        {"a link in its place", [&] { QFile::link(m_dir.filePath(QStringLiteral("elsewhere")), lockFile); },
+         theUf.LoadLangString(MesSystemDlg::kTextLockIsLink)},
+        {"a folder in its place", [&] { QDir().mkdir(lockFile); }, qt_error_string(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(lockFile);
+        QDir().rmdir(lockFile);
+        c.make();
+        MesSystemDlg dlg;
+        dlg.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(banner(dlg), theUf.LoadLangString(MesSystemDlg::kTextFolderUnusable).arg(lockFile, c.why))
+            << c.name;
+        EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_GET_ORDERS)->isEnabled()) << c.name;
+        EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled()) << c.name;
+        EXPECT_TRUE(s_server->Requests().isEmpty()) << c.name;
+    }
+}
+
 TEST_F(MesStation, KeysAndRadioId)
 {
     auto dlg = opened();
@@ -1615,7 +1644,7 @@ TEST_F(MesRun, RadioIdsGoOnAfterTheLastOneGiven)
     EXPECT_EQ(child<QLineEdit>(*again, MesSystemDlg::IDC_RADIO_ID)->text(), next) << "a new opening";
 
     // A configuration whose own ID lies above the last one starts from its own.
-    child<QLineEdit>(*again, MesSystemDlg::IDC_LAST_ID)->setText(QStringLiteral("1"));
+    theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), QStringLiteral("1"));
     QTest::mouseClick(child<QPushButton>(*again, MesSystemDlg::IDC_GET_CONFIG), Qt::LeftButton);
     EXPECT_EQ(child<QLineEdit>(*again, MesSystemDlg::IDC_RADIO_ID)->text(), fileId);
 }
@@ -1806,6 +1835,93 @@ TEST_F(MesRun, ATerminationSignalEndsTheProgramWithThePassStationCheckUnanswered
 TEST_F(MesRun, ATerminationSignalEndsTheProgramWithThePassStationMoveUnanswered)
 {
     terminationWithARequestUnanswered("INTERFACE_LOTMOVE");
+}
+
+// One start folder keeps one radio-ID counter, which only the station that holds the folder
+// writes: a refused second station writes nothing when it leaves, in whichever order the two leave.
+TEST_F(MesRun, OnlyTheStationHoldingTheFolderWritesTheRadioIdCounter)
+{
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    for (const bool refusedLeavesFirst : {true, false}) {
+        const char* const name =
+            refusedLeavesFirst ? "the refused station leaves first" : "the holder leaves first";
+        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), QStringLiteral("41"));
+        auto holder = ready();
+        MesSystemDlg refused;
+        refused.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(banner(refused),
+                  theUf.LoadLangString(MesSystemDlg::kTextFolderHeld).arg(QString::number(::getpid())))
+            << name;
+        EXPECT_EQ(child<QLineEdit>(refused, MesSystemDlg::IDC_LAST_ID)->text(), "41") << name;
+        auto* id = child<QLineEdit>(*holder, MesSystemDlg::IDC_RADIO_ID);
+        QString given;
+        for (const char* code : {"SN77000001", "SN77000002"}) {
+            newRadio();
+            given = id->text();
+            scan(*holder, QLatin1String(code));
+            ASSERT_TRUE(settled(*holder)) << name;
+            ASSERT_EQ(banner(*holder), theUf.LoadLangString(MesHttpApi::kTextMovePassed)) << name;
+        }
+        ASSERT_EQ(savedRadioId(), given) << name;
+        const QString next = id->text();
+        auto leave = [](MesSystemDlg& dlg) {
+            QTest::mouseClick(child<QPushButton>(dlg, MesSystemDlg::IDC_LEAVE), Qt::LeftButton);
+            EXPECT_FALSE(dlg.isVisible());
+        };
+        if (refusedLeavesFirst) {
+            leave(refused);
+            leave(*holder);
+        } else {
+            leave(*holder);
+            leave(refused);
+        }
+        EXPECT_EQ(savedRadioId(), given) << name;
+        holder.reset();
+        auto again = ready();
+        EXPECT_EQ(child<QLineEdit>(*again, MesSystemDlg::IDC_RADIO_ID)->text(), next) << name;
+    }
+}
+
+// A radio whose commit went out but whose answer was lost may hold its ID: the ID is stored as
+// given and logged, and the next radio gets the next one.
+TEST_F(MesRun, ACommitWhoseAnswerWasLostSpendsItsRadioId)
+{
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    useImage("VR615", 0x04, 1, 400, 470);
+    ASSERT_TRUE(m_image->SaveDataFile(m_dir.filePath(QStringLiteral("cfg/Line1/Data/Radio.dat"))));
+    RadioSimConfig config;
+    config.identity = RadioSim::MakeIdentity("VR615", "V1.23.105A", "HW-REV-00001500", 400, 470, 0x04);
+    config.fault = RadioSimFault::LoseCommitAnswer;
+    m_sim->setConfig(config);
+    auto dlg = ready();
+    auto* id = child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID);
+    const QString first = id->text();
+    const WarningLog log;
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(232));
+    EXPECT_EQ(m_sim->commits(), 1);
+    EXPECT_EQ(QString::number(radioIdOnRadio()), first) << "the radio took the ID";
+    EXPECT_EQ(savedRadioId(), first);
+    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_LAST_ID)->text(), first);
+    const QString second = id->text();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(log.Lines().join('\n').contains(QStringLiteral("SN77000001 went out and its answer was lost; "
+                                                               "the radio may hold radio ID %1")
+                                                    .arg(first)))
+        << log.Lines().join('\n').toStdString();
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0) << "a failed run is not reported";
+
+    newRadio();
+    config.fault = RadioSimFault::None;
+    m_sim->setConfig(config);
+    scan(*dlg, QStringLiteral("SN77000002"));
+    ASSERT_TRUE(settled(*dlg));
+    ASSERT_EQ(banner(*dlg), theUf.LoadLangString(MesHttpApi::kTextMovePassed));
+    EXPECT_EQ(QString::number(radioIdOnRadio()), second);
 }
 
 // A termination signal while the station asks whether to drop a pending report (before Get Orders,

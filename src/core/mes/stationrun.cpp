@@ -104,8 +104,11 @@ bool StationRun::transact(uint16_t command, const std::vector<uint8_t>& data, ui
                           bool showError, LinkReply* reply)
 {
     const bool stopped = m_io.stop && m_io.stop->load();
-    if (stopped || !m_session ||
-        !m_session->transact(command, data.data(), uint16_t(data.size()), expected, reply)) {
+    const bool asked = !stopped && m_session;
+    const bool answered =
+        asked && m_session->transact(command, data.data(), uint16_t(data.size()), expected, reply);
+    m_requestSent = asked && m_session->requestSent();
+    if (!answered) {
         if (showError && !stopped)
             show(kStationFailed, 427);
         return false;
@@ -235,11 +238,15 @@ bool StationRun::WriteCodeplug()
     const uint8_t commit = 0;
     m_sessionOpen = false;
     if (!transact(LINK_CMD_END, {commit}, LinkReplyCode(LINK_CMD_END), false)) {
+        // A commit that went out may have been taken: two radios with one ID break the line, a
+        // skipped ID costs nothing.
+        if (m_requestSent && m_io.advanceRadioId)
+            m_io.advanceRadioId(false);
         show(kStationFailed, 232);
         return false;
     }
     if (m_io.advanceRadioId)
-        m_io.advanceRadioId();
+        m_io.advanceRadioId(true);
     return passed(233, "Write_Freq");
 }
 

@@ -125,8 +125,9 @@ struct StationIo {
     // Whether the radio is back after a restart; unset, the run asks the radio for its identity.
     std::function<bool()> radioPresent;
     std::function<void(int kind, const QString& text)> banner;
-    // After a codeplug write: the next radio ID.
-    std::function<void()> advanceRadioId;
+    // After a codeplug commit: the next radio ID. confirmed false: the commit went out and its
+    // answer was lost, so the radio may hold the ID all the same.
+    std::function<void(bool confirmed)> advanceRadioId;
     // After each write step: the result string so far, what the radio has been given.
     std::function<void(const QByteArray& written)> stepWritten;
     StationClock* clock = nullptr;
@@ -179,6 +180,7 @@ private:
     StationVerifyState& m_verify;
     std::unique_ptr<LinkTransport> m_link;
     std::unique_ptr<LinkSession> m_session;
+    bool m_requestSent = false; // the last request of transact went out whole
     QByteArray m_result;
     QString m_failDetail; // why a step failed, shown beneath the step's own failure text
     bool m_sessionOpen = false;

@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 namespace {
@@ -105,7 +106,6 @@ MesSystemDlg::MesSystemDlg(QWidget* parent) : QDialog(parent)
     build();
 
     m_computer->setText(QSysInfo::machineHostName().left(200));
-    m_lastId->setText(theUf.GetIniString(QStringLiteral("mes"), QStringLiteral("radio_id")));
     m_station->setCurrentIndex(1);
     for (QWidget* w : {static_cast<QWidget*>(m_radioIdEdit), static_cast<QWidget*>(m_barcode),
                        static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_execute),
@@ -317,10 +317,19 @@ void MesSystemDlg::showEvent(QShowEvent* event)
     m_started = true;
     // The start folder keeps the radio-ID counter: a second station on it would give the IDs this
     // one gives.
-    if (!m_folderLock.Take(g_strStartDir)) {
-        const qint64 holder = m_folderLock.Holder();
-        ShowResult(kFailed,
-                   LangText(kTextFolderHeld).arg(holder > 0 ? QString::number(holder) : QStringLiteral("?")));
+    const bool held = m_folder->Take(g_strStartDir);
+    m_lastId->setText(m_folder->LastRadioId());
+    if (!held) {
+        const qint64 holder = m_folder->Holder();
+        if (!m_folder->Error().isEmpty())
+            ShowResult(kFailed,
+                       LangText(kTextFolderUnusable)
+                           .arg(m_folder->Path(), m_folder->ErrorNumber() == ELOOP ? LangText(kTextLockIsLink)
+                                                                                   : m_folder->Error()));
+        else
+            ShowResult(
+                kFailed,
+                LangText(kTextFolderHeld).arg(holder > 0 ? QString::number(holder) : QStringLiteral("?")));
         for (QWidget* w : m_runInputs)
             w->setEnabled(false);
         return;
@@ -589,7 +598,10 @@ void MesSystemDlg::OnLeave()
 {
     if (!discardPendingMove())
         return;
-    theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), m_lastId->text());
+    bool given = false;
+    const uint id = m_lastId->text().trimmed().toUInt(&given);
+    if (given)
+        m_folder->StoreRadioId(id);
     reject();
 }
 
@@ -634,7 +646,9 @@ void MesSystemDlg::done(int result)
         m_api->GiveUp(m_moveInFlight ? kMoveAnswerWaitMs : 0);
     // No worker may outlive the dialog it reports to.
     StopRun();
-    m_folderLock.Release();
+    // A worker let go may still give a radio its ID: the folder stays held until it has ended.
+    if (!m_workerLetGo)
+        m_folder->Release();
     QDialog::done(result);
 }
 
@@ -724,7 +738,7 @@ bool MesSystemDlg::LoadCodeplugFile(const QString& path)
     uint64_t start = StationUsesPdtNumbering(loaded.Model().radioSubType) ? loaded.m_pdtDialMode.BaseId
                                                                           : loaded.m_signalDigital.radioId;
     bool lastRead = false;
-    const uint64_t last = m_lastId->text().trimmed().toULongLong(&lastRead);
+    const uint64_t last = m_folder->LastRadioId().trimmed().toULongLong(&lastRead);
     if (lastRead && last <= 0xFFFFFFFFull && last + 1 > start)
         start = last + 1 > 0xFFFFFFFFull ? 0 : last + 1;
     m_radioIdEdit->setText(QString::number(start));
@@ -792,6 +806,7 @@ void MesSystemDlg::StopRun()
     } else {
         const std::lock_guard<std::mutex> hold(work->lock);
         work->dialog = nullptr;
+        m_workerLetGo = true;
         qCWarning(lcOlvy) << "station: a step did not end within" << kStopWaitMs
                           << "ms of the stop request; it is left to end on its own";
     }
@@ -870,10 +885,16 @@ StationIo MesSystemDlg::stationIo(const std::shared_ptr<StationWork>& work)
     io.banner = [work](int kind, const QString& message) {
         work->post([kind, message](MesSystemDlg& dlg) { dlg.ShowResult(kind, message); });
     };
-    // The radio has its ID once its codeplug is committed: the ID is stored there and then, so that
-    // no way of closing the station or ending the program offers it again.
-    io.advanceRadioId = [work, given = m_radioIdEdit->text().trimmed()] {
-        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), given);
+    // The radio has its ID once its codeplug is committed, or may have it once the commit went
+    // out: the ID is stored there and then, so that no way of closing the station or ending the
+    // program offers it again.
+    io.advanceRadioId = [work, folder = m_folder, barcode = m_scanned,
+                         given = m_radioIdEdit->text().trimmed()](bool confirmed) {
+        folder->StoreRadioId(RadioIdFromText(given));
+        if (!confirmed)
+            qCWarning(lcOlvy).noquote() << "station: the codeplug commit of" << barcode
+                                        << "went out and its answer was lost; the radio may hold radio ID"
+                                        << given << "- it is not given again";
         work->post([](MesSystemDlg& dlg) { dlg.AdvanceRadioId(); });
     };
     io.stepWritten = [work](const QByteArray& written) {

@@ -235,8 +235,11 @@ private:
     bool m_requestRunning = false;
     bool m_requestFailureShown = false; // the banner holds a failed request's text
     bool m_started = false;
-    bool m_closing = false;         // closed; a request that was out when it closed ends here
-    StationFolderLock m_folderLock; // from the first showing to the close
+    bool m_closing = false; // closed; a request that was out when it closed ends here
+    // Held from the first showing to the close, and the one writer of the radio-ID counter; a worker
+    // let go while it may still give a radio its ID keeps it until it ends.
+    std::shared_ptr<StationFolderLock> m_folder = std::make_shared<StationFolderLock>();
+    bool m_workerLetGo = false;
 
     QComboBox* m_station = nullptr;
     QLineEdit* m_computer = nullptr;

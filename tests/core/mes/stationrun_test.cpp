@@ -442,6 +442,48 @@ TEST_F(StationFixture, AStopRequestEndsTheRunWithTheRadioAborted)
     EXPECT_TRUE(m_sim->serialData().empty());
 }
 
+// A commit that went out gives the radio its ID, answered or not: two radios with one ID break the
+// line, a skipped ID costs nothing. A commit that never went out gives none.
+TEST_F(StationFixture, ACommitThatWentOutSpendsItsRadioId)
+{
+    struct Case {
+        const char* name;
+        RadioSimFault fault;
+        bool stopBeforeCommit;
+        StationEnd end;
+        std::vector<bool> spent; // confirmed, per call
+        int commits;
+    };
+    const Case cases[] = {
+        {"answered", RadioSimFault::None, false, StationEnd::Passed, {true}, 1},
+        {"answer lost", RadioSimFault::LoseCommitAnswer, false, StationEnd::Failed, {false}, 1},
+        {"stopped before the commit", RadioSimFault::None, true, StationEnd::Failed, {}, 0},
+    };
+    m_plan.options = MonoOptions();
+    m_plan.options.writeFrequency = true;
+    m_plan.options.freqDataFile = m_dir.filePath(QStringLiteral("order.dat"));
+    for (const Case& c : cases) {
+        RadioSimConfig config;
+        config.fault = c.fault;
+        m_sim = std::make_unique<RadioSim>(config);
+        m_stop = false;
+        m_banners.clear();
+        std::vector<bool> spent;
+        m_io.advanceRadioId = [&](bool confirmed) { spent.push_back(confirmed); };
+        m_io.banner = [&](int kind, const QString& text) {
+            m_banners.push_back({kind, text});
+            if (c.stopBeforeCommit && text == Text(80033))
+                m_stop = true; // shown just before the commit goes out
+        };
+        EXPECT_EQ(Run(), c.end) << c.name << ": " << LastBanner().toStdString();
+        EXPECT_EQ(spent, c.spent) << c.name;
+        EXPECT_EQ(m_sim->commits(), c.commits) << c.name;
+        if (c.fault == RadioSimFault::LoseCommitAnswer) {
+            EXPECT_EQ(LastBanner(), Text(232)) << c.name;
+        }
+    }
+}
+
 TEST_F(StationFixture, AllSwitchesOffPassesAtOnceWithAnEmptyResult)
 {
     m_plan.options = MonoOptions();
