@@ -629,7 +629,9 @@ TEST(StationChecks, AStoppedTestProgramEndsWithWhatItStarted)
         {"ends when asked", "sleep 30 & echo $! > child.pid; wait"},
         {"ignores the request", "trap '' TERM; sleep 30 & echo $! > child.pid; wait"},
     };
-    for (const auto& [name, script] : cases) {
+    for (const auto& c : cases) {
+        const char* const name = c.first;
+        const char* const script = c.second; // a lambda may not capture a structured binding here
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("Config.ini"));
         std::atomic<bool> stop{false};
