@@ -1924,6 +1924,42 @@ TEST_F(MesRun, ACommitWhoseAnswerWasLostSpendsItsRadioId)
     EXPECT_EQ(QString::number(radioIdOnRadio()), second);
 }
 
+// Clear Bar Code clears the edit at every wait of a run (the restart wait, the test program's run),
+// and the run goes on with the code it started with.
+TEST_F(MesRun, ClearBarCodeClearsTheEditWhileTheRunWaits)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    for (const bool testProgram : {false, true}) {
+        const char* const name = testProgram ? "test program" : "restart wait";
+        newRadio();
+        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("test_program"),
+                             sh + QStringLiteral(" -c \"sleep 30\""));
+        HoldingClock clock;
+        auto dlg = ready();
+        if (testProgram) {
+            scan(*dlg, QStringLiteral("SN77000001"));
+            ASSERT_TRUE(settled(*dlg) && dlg->SecondScanPending()) << name;
+            scan(*dlg, QStringLiteral("SN77000001"));
+        } else {
+            clock.HoldRun(dlg->RunIo());
+            scan(*dlg, QStringLiteral("SN77000001"));
+            ASSERT_TRUE(waitFor([&] { return clock.holding.load(); })) << name;
+        }
+        ASSERT_TRUE(dlg->WorkerRunning()) << name;
+        auto* barcode = child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE);
+        barcode->setText(QStringLiteral("MIS-SCAN"));
+        child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_ORDERS)->setFocus();
+        auto* clear = child<QPushButton>(*dlg, MesSystemDlg::IDC_CLEAR_BARCODE);
+        ASSERT_TRUE(clear->isEnabled()) << name;
+        QTest::mouseClick(clear, Qt::LeftButton);
+        EXPECT_TRUE(barcode->text().isEmpty()) << name;
+        EXPECT_TRUE(barcode->hasFocus()) << name;
+        EXPECT_TRUE(dlg->WorkerRunning()) << name << ": the run waits on";
+        dlg->confirm = [](const QString&) { return true; };
+        dlg->close();
+    }
+}
+
 // A termination signal while the station asks whether to drop a pending report (before Get Orders,
 // Clear Bar Code or choosing an order) closes it with one log line of the report, and nothing is
 // sent after the signal.

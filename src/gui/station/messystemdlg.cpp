@@ -587,8 +587,9 @@ void MesSystemDlg::AdvanceRadioId()
 
 void MesSystemDlg::OnClearBarcode()
 {
-    // A mis-scan at the second scan is cleared too; the run waits on.
-    if ((m_busy && !m_secondScanPending) || !discardPendingMove())
+    // A mis-scan while a run waits (a restart, the second scan, the test program) is cleared too;
+    // the run goes on with the code it started with.
+    if (!discardPendingMove())
         return;
     m_barcode->clear();
     m_barcode->setFocus();
