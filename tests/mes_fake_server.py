@@ -4,7 +4,8 @@
 Listens on 127.0.0.1 (a free port unless --port), prints "PORT <n>" on its first line, and answers
 from a scenario file that it reads again on every request, so a test can change the answers between
 requests. Every request is appended to the log file as one JSON line: method, path, headers, body,
-and the signature checked again here with hashlib. Exits by itself after --lifetime seconds.
+and the signature checked again here with hashlib. Exits by itself after --lifetime seconds, or
+when the process that started it has ended.
 
 Scenario (JSON object):
   key, token          the sign key the token request must carry and the token it hands out
@@ -149,6 +150,14 @@ def main():
     server.log_lock = threading.Lock()
     print("PORT", server.server_address[1], flush=True)
     threading.Timer(args.lifetime, lambda: os._exit(0)).start()
+    parent = os.getppid()
+
+    def watch_parent():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch_parent, daemon=True).start()
     server.serve_forever()
 
 

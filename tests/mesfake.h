@@ -28,7 +28,7 @@ public:
         SetScenario(scenario);
         m_process.setProgram(QStringLiteral("python3"));
         m_process.setArguments({TestSourceDir() + QStringLiteral("/tests/mes_fake_server.py"), scenarioPath(),
-                                logPath(), QStringLiteral("--lifetime"), QStringLiteral("90")});
+                                logPath(), QStringLiteral("--lifetime"), QStringLiteral("900")});
         m_process.start();
         if (!m_process.waitForStarted(10000)) {
             m_error = m_process.errorString();

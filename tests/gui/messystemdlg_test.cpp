@@ -385,6 +385,35 @@ TEST_F(MesStation, NotSetUpWithoutKey)
     EXPECT_TRUE(s_server->Requests().isEmpty()) << "nothing is sent without a key";
 }
 
+// A lock file that cannot be made says why, not that another station holds the folder; the station
+// then fetches nothing and runs nothing.
+TEST_F(MesStation, ALockFileThatCannotBeMadeSaysWhy)
+{
+    const QString lockFile = m_dir.filePath(QLatin1String(StationFolderLock::kFileName));
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString why;
+    } cases[] = {
+        {"a link in its place", [&] { QFile::link(m_dir.filePath(QStringLiteral("elsewhere")), lockFile); },
+         theUf.LoadLangString(MesSystemDlg::kTextLockIsLink)},
+        {"a folder in its place", [&] { QDir().mkdir(lockFile); }, qt_error_string(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(lockFile);
+        QDir().rmdir(lockFile);
+        c.make();
+        MesSystemDlg dlg;
+        dlg.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(banner(dlg), theUf.LoadLangString(MesSystemDlg::kTextFolderUnusable).arg(lockFile, c.why))
+            << c.name;
+        EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_GET_ORDERS)->isEnabled()) << c.name;
+        EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled()) << c.name;
+        EXPECT_TRUE(s_server->Requests().isEmpty()) << c.name;
+    }
+}
+
 TEST_F(MesStation, KeysAndRadioId)
 {
     auto dlg = opened();
@@ -665,11 +694,36 @@ protected:
         settled(dlg);
     }
 
+    // In a termination child: the station modal over a main window, as the frame runs it, in the
+    // program's loop until that ends. prepare sets the station up before it opens; act runs once it
+    // is open.
+    void runStationInTheProgramLoop(const std::function<void(MesSystemDlg&)>& prepare,
+                                    const std::function<void(MesSystemDlg&)>& act)
+    {
+        QMainWindow main;
+        main.show();
+        QTimer::singleShot(0, &main, [&] {
+            MesSystemDlg dlg(&main);
+            dlg.RunIo().openRadio = [this]() -> std::unique_ptr<LinkTransport> {
+                return std::make_unique<SimLinkTransport>(*m_sim);
+            };
+            dlg.RunIo().clock = &m_clock;
+            if (prepare)
+                prepare(dlg);
+            QTimer::singleShot(0, &dlg, [&] { act(dlg); });
+            dlg.exec();
+        });
+        RunProgramLoop();
+    }
+
     // Where the close box finds the radio when its question opens.
     enum class Held { RestartWait, SecondScan, Report };
     // A termination signal from outside while the close box's question is open: the program ends
     // within seconds, having logged once what became of the radio (logged), and sends nothing more.
     void terminationWithTheCloseBoxQuestionOpen(Held held, const char* logged);
+    // A termination signal from outside while a request of the station waits on a server that never
+    // answers it, with a time-out of 30 s: the program ends within seconds.
+    void terminationWithARequestUnanswered(const char* route);
 
     QString m_testerIni;
     std::unique_ptr<RadioSim> m_sim;
@@ -691,17 +745,12 @@ void MesRun::terminationWithTheCloseBoxQuestionOpen(Held held, const char* logge
         s_server->SetScenario(scenario());
     }
     int movesAsked = -1, commitsAsked = -1;
-    QMainWindow main;
-    main.show();
-    QTimer::singleShot(0, &main, [&] {
-        MesSystemDlg dlg(&main);
-        dlg.RunIo().openRadio = [this]() -> std::unique_ptr<LinkTransport> {
-            return std::make_unique<SimLinkTransport>(*m_sim);
-        };
-        dlg.RunIo().clock = &m_clock;
-        if (held == Held::RestartWait)
-            clock.HoldRun(dlg.RunIo());
-        QTimer::singleShot(0, &dlg, [&] {
+    runStationInTheProgramLoop(
+        [&](MesSystemDlg& dlg) {
+            if (held == Held::RestartWait)
+                clock.HoldRun(dlg.RunIo());
+        },
+        [&](MesSystemDlg& dlg) {
             ASSERT_TRUE(
                 waitFor([&] { return child<QListWidget>(dlg, MesSystemDlg::IDC_ORDERS)->count() == 3; }));
             choose(dlg, 0);
@@ -720,9 +769,6 @@ void MesRun::terminationWithTheCloseBoxQuestionOpen(Held held, const char* logge
             AnnounceOpenQuestion();
             dlg.windowHandle()->close(); // the title bar's close box
         });
-        dlg.exec();
-    });
-    RunProgramLoop();
     QStringList radio;
     for (const QString& line : log.Lines())
         if (line.contains(QLatin1String("SN77000001")))
@@ -732,6 +778,55 @@ void MesRun::terminationWithTheCloseBoxQuestionOpen(Held held, const char* logge
     EXPECT_EQ(radio.size(), 1) << radio.join('\n').toStdString();
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), movesAsked) << "nothing is reported after the signal";
     EXPECT_EQ(m_sim->commits(), commitsAsked);
+}
+
+void MesRun::terminationWithARequestUnanswered(const char* route)
+{
+    if (!InTerminationChild()) {
+        ExpectTheSignalEndsTheChild();
+        return;
+    }
+    const ScopedTerminationClose termination;
+    const WarningLog log;
+    const bool move = QLatin1String(route) == QLatin1String("INTERFACE_LOTMOVE");
+    const bool token = QLatin1String(route) == QLatin1String("/api/LotSn/GetToken");
+    theUf.WriteIniString(QStringLiteral("mes_server"), QStringLiteral("timeout_ms"), QStringLiteral("30000"));
+    if (move)
+        writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+                  "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    m_routes[QLatin1String(route)] = QJsonObject{{"silent", true}};
+    s_server->SetScenario(scenario());
+    // Says "asked" once the server has the request (the parent then sends the signal).
+    QTimer asked;
+    asked.setInterval(20);
+    QObject::connect(&asked, &QTimer::timeout, [&] {
+        for (const QJsonObject& request : s_server->Requests()) {
+            if (request["path"].toString().startsWith(QLatin1String(route)) ||
+                request["body"].toString().contains(QLatin1String(route))) {
+                asked.stop();
+                std::fputs("asked\n", stdout);
+                std::fflush(stdout);
+                return;
+            }
+        }
+    });
+    asked.start();
+    runStationInTheProgramLoop({}, [&](MesSystemDlg& dlg) {
+        if (token)
+            return; // the station's first token request is the one that waits
+        ASSERT_TRUE(waitFor([&] { return child<QListWidget>(dlg, MesSystemDlg::IDC_ORDERS)->count() == 3; }));
+        choose(dlg, 0);
+        if (QLatin1String(route) != QLatin1String("/api/InterFace/GetMoInfo/"))
+            scan(dlg, QStringLiteral("SN77000001"));
+    });
+    const QString logged = log.Lines().join('\n');
+    std::printf("%s\n", logged.toLocal8Bit().constData());
+    if (move) {
+        EXPECT_EQ(log.Lines().filter(QLatin1String("SN77000001")).size(), 1) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QLatin1String("its answer was not awaited, the server may hold it")))
+            << logged.toStdString();
+    }
+    EXPECT_EQ(m_sim->commits(), move ? 1 : 0);
 }
 
 } // namespace
@@ -1194,7 +1289,8 @@ TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheCloseBoxQuestionOpenAtTheS
 
 TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheCloseBoxQuestionOpenOnAnUnsentReport)
 {
-    terminationWithTheCloseBoxQuestionOpen(Held::Report, "was discarded unsent");
+    terminationWithTheCloseBoxQuestionOpen(Held::Report,
+                                           "was discarded unreported; the server refused it: HTTP 500");
 }
 
 // The ID a radio got is stored when it gets it: neither the close box nor a termination signal in
@@ -1260,7 +1356,7 @@ TEST_F(MesRun, ATerminationSignalWithARequestOutLogsWhatBecameOfTheReport)
         {"move out", "INTERFACE_LOTMOVE", MesJson(QJsonObject{{"resultcode", "1"}}), "the server took it", 1},
         {"move out, failed", "INTERFACE_LOTMOVE", QJsonObject{{"raw", "down"}, {"status", 500}},
          "it is not sent again", 1},
-        {"token out", "/api/LotSn/GetToken", MesJson(token), "was discarded unsent", 0},
+        {"token out", "/api/LotSn/GetToken", MesJson(token), "the server refused it: HTTP 500", 0},
         {"check out", "INTERFACE_LOTCHECK", m_routes["INTERFACE_LOTCHECK"].toObject(), nullptr, 0},
     };
     // A run of the codeplug alone: it ends as passed at once.
@@ -1327,7 +1423,8 @@ TEST_F(MesRun, ATerminationSignalWithARequestOutLogsWhatBecameOfTheReport)
 }
 
 // A pass-station move whose answer went wrong (none, no status line, or bytes that are no HTTP) went
-// out once: the station says it failed and keeps the report, and Run sends it once more.
+// out once: the station says it failed and that the server may hold it, keeps the report, and Run
+// sends it once more.
 TEST_F(MesRun, AMoveWhoseAnswerWentWrongWentOutOnce)
 {
     const QString notHttp = theUf.LoadLangString(MesHttpApi::kTextHttpNotHttp)
@@ -1350,13 +1447,25 @@ TEST_F(MesRun, AMoveWhoseAnswerWentWrongWentOutOnce)
         EXPECT_TRUE(banner(*dlg).endsWith(QLatin1Char('\n') +
                                           theUf.LoadLangString(MesHttpApi::kTextMoveFailedBy).arg(notHttp)))
             << name << ": " << banner(*dlg).toStdString();
+        // The operator is told to check on the server before Run sends it again, also after a move
+        // the server refused later.
+        const QString mayHold =
+            theUf.LoadLangString(MesSystemDlg::kTextMoveRetryLost).arg(QStringLiteral("SN77000001"));
+        EXPECT_TRUE(banner(*dlg).startsWith(mayHold + QLatin1Char('\n')))
+            << name << ": " << banner(*dlg).toStdString();
+        m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+        s_server->SetScenario(scenario());
+        QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+        ASSERT_TRUE(settled(*dlg)) << name;
+        EXPECT_TRUE(banner(*dlg).startsWith(mayHold + QLatin1Char('\n')))
+            << name << ": " << banner(*dlg).toStdString();
 
         m_routes["INTERFACE_LOTMOVE"] = MesJson(QJsonObject{{"resultcode", "1"}});
         s_server->SetScenario(scenario());
         QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
         ASSERT_TRUE(settled(*dlg)) << name;
         EXPECT_FALSE(dlg->MovePending()) << name;
-        EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 2) << name;
+        EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 3) << name;
         EXPECT_EQ(m_sim->commits(), 1) << name;
     }
 }
@@ -1404,34 +1513,87 @@ TEST_F(MesRun, TheBannerShowsWholeLinesWithTheStationsCallFirst)
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("STARTW"))) << lines.join('|').toStdString();
 }
 
-// A discarded report is logged as unsent only when the server answered the move: a move that went
-// out whole and lost its answer may be held by the server, and the log says so.
-TEST_F(MesRun, ADiscardedReportWhoseAnswerWasLostIsNotCalledUnsent)
+// A discarded report is logged as what its moves came to: never sent, refused by the server (sent
+// but not taken), or sent whole with its answer lost, after which the server may hold it whatever
+// a later move comes to. Each radio's report starts afresh.
+TEST_F(MesRun, ADiscardedReportSaysWhatBecameOfItsMoves)
 {
-    const struct {
+    const QJsonObject lost{{"close", true}};
+    const QJsonObject refused{{"raw", "down"}, {"status", 500}};
+    const QJsonObject taken = MesJson(QJsonObject{{"resultcode", "1"}});
+    const char* const mayHold = "its answer was lost, the server may hold it";
+    struct Case {
         const char* name;
-        QJsonObject answer;
+        std::vector<QJsonObject> earlier; // the moves of the report of a radio before, the last taken
+        std::vector<QJsonObject> moves;   // at the run's end, then one for each Run
+        bool tokenFailsFirst;             // the first move never goes out
         const char* logged;
         const char* notLogged;
-    } cases[] = {
-        {"closed after reading", QJsonObject{{"close", true}}, "its answer was lost, the server may hold it",
-         "unsent"},
-        {"garbage", QJsonObject{{"garbage", 300}}, "its answer was lost, the server may hold it", "unsent"},
-        {"HTTP 500", QJsonObject{{"raw", "down"}, {"status", 500}}, "was discarded unsent", "may hold it"},
     };
-    for (const auto& c : cases) {
-        m_routes["INTERFACE_LOTMOVE"] = c.answer;
+    const Case cases[] = {
+        {"closed after reading", {}, {lost}, false, mayHold, "unsent"},
+        {"garbage", {}, {QJsonObject{{"garbage", 300}}}, false, mayHold, "unsent"},
+        {"unreadable HTTP 200", {}, {QJsonObject{{"raw", "<html>"}}}, false, mayHold, "unsent"},
+        {"HTTP 500",
+         {},
+         {refused},
+         false,
+         "was discarded unreported; the server refused it: HTTP 500",
+         "unsent"},
+        {"refused with a reason",
+         {},
+         {MesJson(QJsonObject{{"resultcode", "0"}, {"msg", "已过站"}})},
+         false,
+         "the server refused it: resultcode 0: 已过站",
+         "may hold"},
+        {"lost, then HTTP 500", {}, {lost, refused}, false, mayHold, "refused"},
+        {"never sent", {}, {refused}, true, "was discarded unsent", "refused"},
+        {"an earlier radio's answer lost",
+         {lost, taken},
+         {refused},
+         false,
+         "the server refused it: HTTP 500",
+         "may hold"},
+    };
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    for (const Case& c : cases) {
+        m_routes.remove(QStringLiteral("/api/LotSn/GetToken"));
         s_server->SetScenario(scenario());
         newRadio();
         auto dlg = ready();
-        passSecondScanAfterFailedMove(*dlg);
+        // A radio through its run and its report's moves; the first with the run's end.
+        const auto report = [&](const QString& code, const std::vector<QJsonObject>& moves) {
+            for (size_t i = 0; i < moves.size(); ++i) {
+                m_routes["INTERFACE_LOTMOVE"] = moves[i];
+                s_server->SetScenario(scenario());
+                if (i == 0)
+                    scan(*dlg, code);
+                else
+                    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE), Qt::LeftButton);
+                ASSERT_TRUE(settled(*dlg)) << c.name;
+            }
+        };
+        report(QStringLiteral("SN77000000"), c.earlier);
+        ASSERT_FALSE(dlg->MovePending()) << c.name;
+        bool failToken = c.tokenFailsFirst;
+        dlg->RunIo().radioPresent = [&] {
+            // The radio is written: the report's token then fails.
+            if (std::exchange(failToken, false)) {
+                m_routes["/api/LotSn/GetToken"] = QJsonObject{{"raw", "x"}, {"status", 502}};
+                s_server->SetScenario(scenario());
+            }
+            return true;
+        };
+        report(QStringLiteral("SN77000001"), c.moves);
         ASSERT_TRUE(dlg->MovePending()) << c.name;
         dlg->confirm = [](const QString&) { return true; };
         const WarningLog log;
         QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_CLEAR_BARCODE), Qt::LeftButton);
         EXPECT_FALSE(dlg->MovePending()) << c.name;
         const QString logged = log.Lines().join('\n');
-        EXPECT_TRUE(logged.contains(QLatin1String(c.logged)) && logged.contains(QLatin1String("SN77000001")))
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(c.logged)) &&
+                    logged.contains(QLatin1String("SN77000001")))
             << c.name << ": " << logged.toStdString();
         EXPECT_FALSE(logged.contains(QLatin1String(c.notLogged))) << c.name << ": " << logged.toStdString();
     }
@@ -1482,7 +1644,7 @@ TEST_F(MesRun, RadioIdsGoOnAfterTheLastOneGiven)
     EXPECT_EQ(child<QLineEdit>(*again, MesSystemDlg::IDC_RADIO_ID)->text(), next) << "a new opening";
 
     // A configuration whose own ID lies above the last one starts from its own.
-    child<QLineEdit>(*again, MesSystemDlg::IDC_LAST_ID)->setText(QStringLiteral("1"));
+    theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), QStringLiteral("1"));
     QTest::mouseClick(child<QPushButton>(*again, MesSystemDlg::IDC_GET_CONFIG), Qt::LeftButton);
     EXPECT_EQ(child<QLineEdit>(*again, MesSystemDlg::IDC_RADIO_ID)->text(), fileId);
 }
@@ -1651,5 +1813,195 @@ TEST_F(MesRun, Screenshots)
         EXPECT_LE(dlg->width(), 1280);
         EXPECT_LE(dlg->height(), 800);
         dlg->grab().save(prefix + "MesRun-passed.png");
+    }
+}
+
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheTokenRequestUnanswered)
+{
+    terminationWithARequestUnanswered("/api/LotSn/GetToken");
+}
+
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithTheOrderInformationUnanswered)
+{
+    terminationWithARequestUnanswered("/api/InterFace/GetMoInfo/");
+}
+
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithThePassStationCheckUnanswered)
+{
+    terminationWithARequestUnanswered("INTERFACE_LOTCHECK");
+}
+
+// The move's answer is awaited a short while only: the log says the server may hold the report.
+TEST_F(MesRun, ATerminationSignalEndsTheProgramWithThePassStationMoveUnanswered)
+{
+    terminationWithARequestUnanswered("INTERFACE_LOTMOVE");
+}
+
+// One start folder keeps one radio-ID counter, which only the station that holds the folder
+// writes: a refused second station writes nothing when it leaves, in whichever order the two leave.
+TEST_F(MesRun, OnlyTheStationHoldingTheFolderWritesTheRadioIdCounter)
+{
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    for (const bool refusedLeavesFirst : {true, false}) {
+        const char* const name =
+            refusedLeavesFirst ? "the refused station leaves first" : "the holder leaves first";
+        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), QStringLiteral("41"));
+        auto holder = ready();
+        MesSystemDlg refused;
+        refused.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(banner(refused),
+                  theUf.LoadLangString(MesSystemDlg::kTextFolderHeld).arg(QString::number(::getpid())))
+            << name;
+        EXPECT_EQ(child<QLineEdit>(refused, MesSystemDlg::IDC_LAST_ID)->text(), "41") << name;
+        auto* id = child<QLineEdit>(*holder, MesSystemDlg::IDC_RADIO_ID);
+        QString given;
+        for (const char* code : {"SN77000001", "SN77000002"}) {
+            newRadio();
+            given = id->text();
+            scan(*holder, QLatin1String(code));
+            ASSERT_TRUE(settled(*holder)) << name;
+            ASSERT_EQ(banner(*holder), theUf.LoadLangString(MesHttpApi::kTextMovePassed)) << name;
+        }
+        ASSERT_EQ(savedRadioId(), given) << name;
+        const QString next = id->text();
+        auto leave = [](MesSystemDlg& dlg) {
+            QTest::mouseClick(child<QPushButton>(dlg, MesSystemDlg::IDC_LEAVE), Qt::LeftButton);
+            EXPECT_FALSE(dlg.isVisible());
+        };
+        if (refusedLeavesFirst) {
+            leave(refused);
+            leave(*holder);
+        } else {
+            leave(*holder);
+            leave(refused);
+        }
+        EXPECT_EQ(savedRadioId(), given) << name;
+        holder.reset();
+        auto again = ready();
+        EXPECT_EQ(child<QLineEdit>(*again, MesSystemDlg::IDC_RADIO_ID)->text(), next) << name;
+    }
+}
+
+// A radio whose commit went out but whose answer was lost may hold its ID: the ID is stored as
+// given and logged, and the next radio gets the next one.
+TEST_F(MesRun, ACommitWhoseAnswerWasLostSpendsItsRadioId)
+{
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    useImage("VR615", 0x04, 1, 400, 470);
+    ASSERT_TRUE(m_image->SaveDataFile(m_dir.filePath(QStringLiteral("cfg/Line1/Data/Radio.dat"))));
+    RadioSimConfig config;
+    config.identity = RadioSim::MakeIdentity("VR615", "V1.23.105A", "HW-REV-00001500", 400, 470, 0x04);
+    config.fault = RadioSimFault::LoseCommitAnswer;
+    m_sim->setConfig(config);
+    auto dlg = ready();
+    auto* id = child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID);
+    const QString first = id->text();
+    const WarningLog log;
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(232));
+    EXPECT_EQ(m_sim->commits(), 1);
+    EXPECT_EQ(QString::number(radioIdOnRadio()), first) << "the radio took the ID";
+    EXPECT_EQ(savedRadioId(), first);
+    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_LAST_ID)->text(), first);
+    const QString second = id->text();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(log.Lines().join('\n').contains(QStringLiteral("SN77000001 went out and its answer was lost; "
+                                                               "the radio may hold radio ID %1")
+                                                    .arg(first)))
+        << log.Lines().join('\n').toStdString();
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0) << "a failed run is not reported";
+
+    newRadio();
+    config.fault = RadioSimFault::None;
+    m_sim->setConfig(config);
+    scan(*dlg, QStringLiteral("SN77000002"));
+    ASSERT_TRUE(settled(*dlg));
+    ASSERT_EQ(banner(*dlg), theUf.LoadLangString(MesHttpApi::kTextMovePassed));
+    EXPECT_EQ(QString::number(radioIdOnRadio()), second);
+}
+
+// Clear Bar Code clears the edit at every wait of a run (the restart wait, the test program's run),
+// and the run goes on with the code it started with.
+TEST_F(MesRun, ClearBarCodeClearsTheEditWhileTheRunWaits)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    for (const bool testProgram : {false, true}) {
+        const char* const name = testProgram ? "test program" : "restart wait";
+        newRadio();
+        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("test_program"),
+                             sh + QStringLiteral(" -c \"sleep 30\""));
+        HoldingClock clock;
+        auto dlg = ready();
+        if (testProgram) {
+            scan(*dlg, QStringLiteral("SN77000001"));
+            ASSERT_TRUE(settled(*dlg) && dlg->SecondScanPending()) << name;
+            scan(*dlg, QStringLiteral("SN77000001"));
+        } else {
+            clock.HoldRun(dlg->RunIo());
+            scan(*dlg, QStringLiteral("SN77000001"));
+            ASSERT_TRUE(waitFor([&] { return clock.holding.load(); })) << name;
+        }
+        ASSERT_TRUE(dlg->WorkerRunning()) << name;
+        auto* barcode = child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE);
+        barcode->setText(QStringLiteral("MIS-SCAN"));
+        child<QPushButton>(*dlg, MesSystemDlg::IDC_GET_ORDERS)->setFocus();
+        auto* clear = child<QPushButton>(*dlg, MesSystemDlg::IDC_CLEAR_BARCODE);
+        ASSERT_TRUE(clear->isEnabled()) << name;
+        QTest::mouseClick(clear, Qt::LeftButton);
+        EXPECT_TRUE(barcode->text().isEmpty()) << name;
+        EXPECT_TRUE(barcode->hasFocus()) << name;
+        EXPECT_TRUE(dlg->WorkerRunning()) << name << ": the run waits on";
+        dlg->confirm = [](const QString&) { return true; };
+        dlg->close();
+    }
+}
+
+// A termination signal while the station asks whether to drop a pending report (before Get Orders,
+// Clear Bar Code or choosing an order) closes it with one log line of the report, and nothing is
+// sent after the signal.
+TEST_F(MesRun, ASignalDuringTheDiscardQuestionLogsTheReportOnceAndSendsNothing)
+{
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+              "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+    const std::pair<const char*, std::function<void(MesSystemDlg&)>> asks[] = {
+        {"Get Orders",
+         [](MesSystemDlg& dlg) {
+             QTest::mouseClick(child<QPushButton>(dlg, MesSystemDlg::IDC_GET_ORDERS), Qt::LeftButton);
+         }},
+        {"Clear Bar Code",
+         [](MesSystemDlg& dlg) {
+             QTest::mouseClick(child<QPushButton>(dlg, MesSystemDlg::IDC_CLEAR_BARCODE), Qt::LeftButton);
+         }},
+        {"another order", [this](MesSystemDlg& dlg) { choose(dlg, 2); }},
+    };
+    for (const auto& [name, ask] : asks) {
+        m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
+        s_server->SetScenario(scenario());
+        newRadio();
+        auto dlg = ready();
+        scan(*dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(*dlg)) << name;
+        ASSERT_TRUE(dlg->MovePending()) << name;
+        const ScopedTerminationClose termination;
+        const WarningLog log;
+        int asked = 0;
+        // The signal comes while the question is open; the box then closes as No.
+        dlg->confirm = [&](const QString&) {
+            ++asked;
+            ::raise(SIGTERM);
+            waitFor([&] { return !dlg->isVisible(); });
+            return false;
+        };
+        s_server->ClearRequests();
+        ask(*dlg);
+        EXPECT_FALSE(dlg->isVisible()) << name;
+        EXPECT_EQ(asked, 1) << name;
+        const QStringList lines = log.Lines().filter(QLatin1String("SN77000001"));
+        EXPECT_EQ(lines.size(), 1) << name << ": " << lines.join('\n').toStdString();
+        EXPECT_TRUE(s_server->Requests().isEmpty()) << name << ": sent after the signal";
     }
 }

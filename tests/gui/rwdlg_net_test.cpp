@@ -9,7 +9,9 @@
 #include "handheldsim.h"
 #include "langfixture.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -66,6 +68,15 @@ protected:
         return !finished.isEmpty();
     }
     QString text(int number) { return theUf.LoadLangString(number); }
+    // Short waits on the radio: a radio that stays busy is given up in moments.
+    static void quickTiming(CRWDlg& dlg)
+    {
+        NetworkTransfer::Timing timing;
+        timing.answerMs = 500;
+        timing.busyPauseMs = 50;
+        timing.progressLimitMs = 400;
+        dlg.SetNetTimingForTests(timing);
+    }
 
     std::unique_ptr<HandheldSim> sim;
     BaseSock sock;
@@ -150,11 +161,7 @@ TEST_F(RwDlgNetTest, EndsWithAClearMessage)
         password = QStringLiteral("wrong");
         CRWDlg dlg(c.write);
         dlg.SetNetSock(&sock);
-        NetworkTransfer::Timing timing;
-        timing.answerMs = 500;
-        timing.busyPauseMs = 50;
-        timing.progressLimitMs = 400;
-        dlg.SetNetTimingForTests(timing);
+        quickTiming(dlg);
         ASSERT_TRUE(run(dlg));
         EXPECT_EQ(m_messages, QStringList{text(c.text)});
         EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1842"))->isEnabled());
@@ -164,3 +171,37 @@ TEST_F(RwDlgNetTest, EndsWithAClearMessage)
 }
 
 } // namespace
+
+// A write whose end went out and whose outcome stays unknown (the radio still busy, or gone after
+// the end) may have given the radio its ID: ID Add 1 moves on, so that no second radio gets it. A
+// write the radio never took keeps the ID.
+TEST_F(RwDlgNetTest, IdAddOneMovesOnWhenTheRadioMayHoldTheId)
+{
+    const struct {
+        const char* name;
+        HandheldSim::Mode mode;
+        bool movesOn;
+    } cases[] = {
+        {"written", HandheldSim::Mode::Normal, true},
+        {"still busy", HandheldSim::Mode::Busy, true},
+        {"gone after the end", HandheldSim::Mode::DropAfterEnd, true},
+        {"no answer", HandheldSim::Mode::Silent, false},
+        {"password refused", HandheldSim::Mode::RefusePassword, false},
+    };
+    for (const auto& c : cases) {
+        HandheldSim::Config config;
+        config.mode = c.mode;
+        startSim(config);
+        password = QStringLiteral("wrong");
+        CRWDlg dlg(true);
+        dlg.SetNetSock(&sock);
+        quickTiming(dlg);
+        dlg.findChild<QCheckBox*>(QStringLiteral("3721"))->setChecked(true);
+        auto* radioId = dlg.findChild<QLineEdit*>(QStringLiteral("3466"));
+        const QString before = radioId->text();
+        ASSERT_TRUE(run(dlg)) << c.name;
+        EXPECT_EQ(radioId->text() != before, c.movesOn) << c.name << ": " << radioId->text().toStdString();
+        sock.Close();
+        sim.reset();
+    }
+}

@@ -190,6 +190,23 @@ TEST_F(RwDlgTest, WriteRaisesTheRadioIdAndAbortKeepsTheRadio)
     EXPECT_EQ(exit->text(), text(80015));
 }
 
+// A write whose commit went out and whose answer was lost may have given the radio its ID: ID Add 1
+// moves on all the same, so that the next radio does not get it too.
+TEST_F(RwDlgTest, ALostCommitAnswerStillMovesTheRadioIdOn)
+{
+    startSim({QStringLiteral("--subtype"), QStringLiteral("4"), QStringLiteral("--fault"),
+              QStringLiteral("lose-commit-answer")});
+    m_image->m_signalDigital.radioId = 500;
+    CRWDlg dlg(true);
+    dlg.findChild<QCheckBox*>(QStringLiteral("3721"))->setChecked(true);
+    auto* radioId = dlg.findChild<QLineEdit*>(QStringLiteral("3466"));
+    ASSERT_EQ(radioId->text(), QStringLiteral("500"));
+    ASSERT_TRUE(runTransfer(dlg));
+    EXPECT_EQ(m_messages, QStringList{text(232)});
+    EXPECT_EQ(radioId->text(), QStringLiteral("501"));
+    EXPECT_EQ(m_image->m_signalDigital.radioId, 501u);
+}
+
 TEST_F(RwDlgTest, WriteRefusedForAnotherModel)
 {
     startSim({QStringLiteral("--model"), QStringLiteral("VR616")});

@@ -2,8 +2,8 @@
 // the block exchange of the program's unix: links. Options:
 //   --model NAME --version TEXT --hardware TEXT --band LOW HIGH --subtype N
 //   --password PW --read-state N --write-state N --chunk N --image FILE
-//   --fault silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count|late
-//     --fault-after N
+//   --fault silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count|late|
+//     lose-commit-answer, --fault-after N
 //   --slow MS (waits before answering each block written: a slow radio)
 //   --once (serve one connection, then end)
 //   --kind-marker N, --refuse-download, --download-status N, --drop-after-blocks N (downloads)
@@ -118,6 +118,8 @@ RadioSim::Fault faultOf(const std::string& name)
         return F::OversizeCount;
     if (name == "late")
         return F::Late;
+    if (name == "lose-commit-answer")
+        return F::LoseCommitAnswer;
     std::fprintf(stderr, "radiosim: unknown fault %s\n", name.c_str());
     std::exit(2);
 }
@@ -192,7 +194,8 @@ int main(int argc, char** argv)
                 "  --chunk N           bytes per read answer, 1..1992\n"
                 "  --image FILE        data file the radio holds at start\n"
                 "  --fault KIND        "
-                "silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count|late\n"
+                "silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count|late|\n"
+                "                      lose-commit-answer\n"
                 "  --fault-after N     the fault starts with the N-th answer\n"
                 "  --slow MS           wait before answering each block written\n"
                 "  --once              serve one connection, then end\n"

@@ -394,8 +394,10 @@ void RadioSim::onFrame(uint16_t command, const std::vector<uint8_t>& data)
             std::copy(m_hardVersion.begin(), m_hardVersion.end(), m_config.identity.begin() + 132);
         reply(0x8083, {});
         return;
-    case 0x0046: // end: 0 commits what was written, 1 drops it
-        if (!data.empty() && data[0] == 0 && m_authorized && m_mode == 2 && !m_pending.empty()) {
+    case 0x0046: { // end: 0 commits what was written, 1 drops it
+        const bool commits =
+            !data.empty() && data[0] == 0 && m_authorized && m_mode == 2 && !m_pending.empty();
+        if (commits) {
             m_image = std::move(m_pending);
             putLength(m_image);
             ++m_commits;
@@ -405,8 +407,11 @@ void RadioSim::onFrame(uint16_t command, const std::vector<uint8_t>& data)
         m_pending.clear();
         m_mode = -1;
         m_authorized = false;
+        if (commits && m_config.fault == Fault::LoseCommitAnswer && faultActive())
+            return;
         reply(0x8046, {});
         return;
+    }
     default: // commands this radio takes without doing anything
         reply(uint16_t(command | 0x8000), {});
         return;

@@ -22,14 +22,16 @@ std::vector<uint8_t> MakeRadioIdentity(const std::string& model, const std::stri
 
 enum class RadioSimFault {
     None,
-    Silent,         // never answers
-    Garbage,        // answers with random packets
-    Short,          // cuts every answer packet short
-    Drop,           // the link dies
-    RefusePassword, // rejects every password
-    BadChecksum,    // one bit of each packet check is wrong
-    OversizeCount,  // the first packet announces more packets than any frame has
-    Late,           // each answer arrives lateMs after its request, long after a host gives up
+    Silent,           // never answers
+    Garbage,          // answers with random packets
+    Short,            // cuts every answer packet short
+    Drop,             // the link dies
+    RefusePassword,   // rejects every password
+    BadChecksum,      // one bit of each packet check is wrong
+    OversizeCount,    // the first packet announces more packets than any frame has
+    Late,             // each answer arrives lateMs after its request, long after a host gives up
+    LoseCommitAnswer, // an end that commits is carried out, and its answer is lost (a link that drops
+                      // right after the commit); the radio answers again on the next conversation
 };
 
 struct RadioSimConfig {

@@ -57,7 +57,8 @@ bool LinkSession::transact(uint16_t command, const uint8_t* data, uint16_t lengt
 {
     if (m_log)
         m_log(FormatSendLine(command, data, length));
-    if (SendFrame(m_link, command, length, data) != 0)
+    m_sent = SendFrame(m_link, command, length, data) == 0;
+    if (!m_sent)
         return false;
     LinkReply answer;
     if (ReceiveFrame(m_link, &answer.command, &answer.length, &answer.data) != 0)

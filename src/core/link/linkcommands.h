@@ -83,10 +83,13 @@ public:
     // The handshake; *state becomes reply data byte 0, LINK_STATE_NO_DATA when none arrived.
     bool transactIdentify(const uint8_t* data, uint16_t length, int* state, LinkReply* reply = nullptr);
     bool sendEnd(uint8_t abort);
+    // The last request went out whole: the radio may have acted on it, whatever came back.
+    bool requestSent() const { return m_sent; }
 
     LinkTransport& link() { return m_link; }
 
 private:
     LinkTransport& m_link;
     std::function<void(const std::string&)> m_log;
+    bool m_sent = false;
 };

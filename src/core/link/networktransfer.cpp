@@ -138,8 +138,12 @@ int NetworkTransfer::WriteAfterAccept(const std::atomic<bool>* cancel)
         m_link.Exchange(AndroidLink::BareRequest(g_szCmdPcAndroidDisconnect), m_timing.endAnswerMs, &answer);
         return text;
     }
-    // A radio that closed the connection takes nothing more: that is a failure at once.
-    if (m_link.Exchange(AndroidLink::BareRequest(g_szCmdPcToAndroidEnd), m_timing.endAnswerMs, &answer) < 0)
+    // A radio that closed the connection takes nothing more: that is a failure at once. An end that
+    // went out may be taken: until the radio says how the write went, its outcome is unknown.
+    const int ended =
+        m_link.Exchange(AndroidLink::BareRequest(g_szCmdPcToAndroidEnd), m_timing.endAnswerMs, &answer);
+    m_commitUnconfirmed = ended != AndroidLink::kSendFailed;
+    if (ended < 0)
         return kTextWriteFailed;
 
     QElapsedTimer busy;
@@ -158,11 +162,15 @@ int NetworkTransfer::WriteAfterAccept(const std::atomic<bool>* cancel)
             m_link.Exchange(AndroidLink::BareRequest(g_szCmdRdProgressInquiry), m_timing.answerMs, &answer);
         if (sent < 0)
             return kTextWriteFailed;
-        if (AndroidLink::Contains(answer, g_szCmdRdProgressCompleteResp))
+        if (AndroidLink::Contains(answer, g_szCmdRdProgressCompleteResp)) {
+            m_commitUnconfirmed = false;
             return kTextWriteDone;
+        }
         position = (position + 1) % kProgressSteps;
-        if (AndroidLink::Contains(answer, g_szCmdRdProgressErrorResp))
+        if (AndroidLink::Contains(answer, g_szCmdRdProgressErrorResp)) {
+            m_commitUnconfirmed = false;
             return kTextWriteFailed;
+        }
         if (cancel && *cancel)
             return 0;
         if (busy.elapsed() >= m_timing.progressLimitMs)

@@ -87,6 +87,9 @@ public:
 
     // The progress positions shown so far (tests follow the cycle).
     int Inquiries() const { return m_inquiries; }
+    // A write that did not end as done after its end went out, without the radio saying it failed:
+    // the radio may have taken the files all the same.
+    bool CommitUnconfirmed() const { return m_commitUnconfirmed; }
 
 private:
     int Run(bool write, const std::atomic<bool>* cancel);
@@ -100,4 +103,5 @@ private:
     Hooks m_hooks;
     Timing m_timing;
     int m_inquiries = 0;
+    bool m_commitUnconfirmed = false;
 };

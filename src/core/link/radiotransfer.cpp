@@ -204,6 +204,7 @@ void RadioTransfer::writeLoop(const std::vector<uint8_t>& image, const std::atom
     if (m_hooks.committing)
         m_hooks.committing();
     if (!m_session.sendEnd(0)) {
+        result.commitUnconfirmed = m_session.requestSent();
         stop(result, TransferStatus::Failed, kTextWriteFailed, false);
         return;
     }

@@ -31,6 +31,8 @@ struct TransferResult {
     std::u16string hardwareText;   // a read: the radio's hardware text
     std::vector<uint8_t> identity; // the identity block of the handshake reply
     int deviceState = LINK_STATE_NO_DATA;
+    // A write that failed after its commit went out: the radio may hold the image all the same.
+    bool commitUnconfirmed = false;
 };
 
 class RadioTransfer {

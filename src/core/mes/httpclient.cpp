@@ -3,9 +3,21 @@
 #include "core/mes/httpreplyreader.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QTcpSocket>
 #include <QUrl>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 const char* const kMesUserAgent =
     "Mozilla/5.0 (Windows; U; Windows NT 5.1; zh-CN; rv:1.9.2.3) Gecko/20100401 Firefox/3.6.3";
@@ -23,10 +35,111 @@ bool validTarget(const QByteArray& path)
     return QUrl::fromEncoded(path, QUrl::StrictMode).isValid();
 }
 
+// A wait on the connection ended: what it came to.
+enum class Waited { Ready, TimedOut, Failed, Cancelled };
+
+// Waits come in slices this long, so that a cancel is seen at once.
+constexpr int kSliceMs = 50;
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool due(const HttpCancel* cancel)
+{
+    return cancel && cancel->Due();
+}
+
+// The socket address of addr and port; false for an address of another kind.
+bool socketAddress(const QHostAddress& addr, quint16 port, sockaddr_storage* out, socklen_t* length)
+{
+    *out = {};
+    if (addr.protocol() == QAbstractSocket::IPv4Protocol) {
+        auto* in = reinterpret_cast<sockaddr_in*>(out);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(addr.toIPv4Address());
+        *length = sizeof(sockaddr_in);
+        return true;
+    }
+    if (addr.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(out);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = addr.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+        const QString scope = addr.scopeId();
+        bool numeric = false;
+        const uint index = scope.toUInt(&numeric);
+        in6->sin6_scope_id = numeric           ? index
+                             : scope.isEmpty() ? 0
+                                               : ::if_nametoindex(scope.toLatin1().constData());
+        *length = sizeof(sockaddr_in6);
+        return true;
+    }
+    return false;
+}
+
+// A connection to the first address of the host that takes one, made without blocking so that the
+// wait for it comes in slices: the descriptor, or -1 with what the wait came to and why.
+int connectTo(const QString& host, quint16 port, const QDeadlineTimer& idle, const HttpCancel* cancel,
+              Waited* waited, QString* why)
+{
+    QList<QHostAddress> addresses;
+    if (QHostAddress literal; literal.setAddress(host)) {
+        addresses << literal;
+    } else {
+        const QHostInfo info = QHostInfo::fromName(host);
+        addresses = info.addresses();
+        *why = info.errorString();
+    }
+    *waited = Waited::Failed;
+    for (const QHostAddress& addr : addresses) {
+        sockaddr_storage address;
+        socklen_t length = 0;
+        if (!socketAddress(addr, port, &address, &length))
+            continue;
+        const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            *why = qt_error_string(errno);
+            continue;
+        }
+        int error = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 ? 0 : errno;
+        while (error == EINPROGRESS) {
+            if (due(cancel)) {
+                ::close(fd);
+                *waited = Waited::Cancelled;
+                return -1;
+            }
+            if (idle.hasExpired()) {
+                ::close(fd);
+                *waited = Waited::TimedOut;
+                return -1;
+            }
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, int(std::min<qint64>(kSliceMs, idle.remainingTime()))) > 0) {
+                socklen_t size = sizeof error;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                    error = errno;
+            }
+        }
+        if (error == 0) {
+            *waited = Waited::Ready;
+            return fd;
+        }
+        ::close(fd);
+        *why = qt_error_string(error);
+    }
+    return -1;
+}
+
 // One request on one connection, and the answer read from it. Nothing is sent again: a request
 // whose answer went wrong may have been carried out already (a pass-station move recorded twice),
 // so it fails and the caller says so. This is why no stack that resends on its own is used here.
-HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, const HttpEndpoint& endpoint)
+HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, const HttpEndpoint& endpoint,
+                    const HttpCancel* cancel)
 {
     HttpResult result;
     const auto fail = [&](HttpFailure failure, const QString& why) {
@@ -54,29 +167,59 @@ HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, c
 
     // No progress for the time-out fails; so does the whole exchange taking three times as long.
     const QDeadlineTimer whole(qint64(endpoint.timeoutMs) * 3);
-    const auto wait = [&] { return int(std::min<qint64>(endpoint.timeoutMs, whole.remainingTime())); };
+    const auto idle = [&] {
+        return QDeadlineTimer(std::min<qint64>(endpoint.timeoutMs, whole.remainingTime()));
+    };
     const auto noAnswer = [&] {
         return fail(
             HttpFailure::NoAnswer,
             QStringLiteral("no answer from %1:%2 within the time-out").arg(endpoint.host).arg(endpoint.port));
     };
+    const auto cancelled = [&] { return fail(HttpFailure::Cancelled, QStringLiteral("given up")); };
+    if (due(cancel))
+        return cancelled();
 
+    Waited connected = Waited::Failed;
+    QString why;
+    const int fd = connectTo(url.host(), endpoint.port, idle(), cancel, &connected, &why);
+    if (connected == Waited::Cancelled)
+        return cancelled();
+    if (connected == Waited::TimedOut)
+        return noAnswer();
     QTcpSocket socket;
-    socket.connectToHost(url.host(), endpoint.port);
-    if (!socket.waitForConnected(wait())) {
-        if (socket.error() == QAbstractSocket::SocketTimeoutError)
-            return noAnswer();
-        return fail(HttpFailure::NoConnection, socket.errorString());
+    if (fd < 0 || !socket.setSocketDescriptor(fd)) {
+        if (fd >= 0) {
+            why = socket.errorString();
+            ::close(fd);
+        }
+        return fail(HttpFailure::NoConnection, why);
     }
+    // One socket wait (of the milliseconds given) after another until it is met, the time-out passes
+    // or the exchange is given up.
+    const auto waitOn = [&](const std::function<bool(int)>& wait) {
+        const QDeadlineTimer until = idle();
+        for (;;) {
+            if (due(cancel))
+                return Waited::Cancelled;
+            if (wait(int(std::min<qint64>(kSliceMs, until.remainingTime()))))
+                return Waited::Ready;
+            if (socket.error() != QAbstractSocket::SocketTimeoutError)
+                return Waited::Failed;
+            if (until.hasExpired())
+                return Waited::TimedOut;
+        }
+    };
+
     socket.write(request);
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(wait())) {
-            if (socket.error() == QAbstractSocket::SocketTimeoutError)
-                return noAnswer();
-            // The connection went before the request did.
-            if (socket.bytesToWrite() > 0)
-                return fail(HttpFailure::NoConnection, socket.errorString());
-        }
+        const Waited written = waitOn([&](int ms) { return socket.waitForBytesWritten(ms); });
+        if (written == Waited::Cancelled)
+            return cancelled();
+        if (written == Waited::TimedOut)
+            return noAnswer();
+        // The connection went before the request did.
+        if (written == Waited::Failed && socket.bytesToWrite() > 0)
+            return fail(HttpFailure::NoConnection, socket.errorString());
     }
 
     result.sent = true;
@@ -90,9 +233,12 @@ HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, c
             reader.Closed();
             break;
         }
-        if (!socket.waitForReadyRead(wait())) {
-            if (socket.error() == QAbstractSocket::SocketTimeoutError)
-                return noAnswer();
+        const Waited read = waitOn([&](int ms) { return socket.waitForReadyRead(ms); });
+        if (read == Waited::Cancelled)
+            return cancelled();
+        if (read == Waited::TimedOut)
+            return noAnswer();
+        if (read == Waited::Failed) {
             reader.Feed(socket.readAll());
             reader.Closed();
             break;
@@ -112,12 +258,26 @@ HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, c
 
 } // namespace
 
-HttpResult HttpGet(const QByteArray& pathAndQuery, const HttpEndpoint& endpoint)
+void HttpCancel::Within(int ms)
 {
-    return exchange(false, pathAndQuery, {}, endpoint);
+    const qint64 at = steadyMs() + std::max(ms, 0);
+    qint64 set = m_dueMs.load();
+    while (at < set && !m_dueMs.compare_exchange_weak(set, at)) {
+    }
 }
 
-HttpResult HttpPost(const QByteArray& path, const QByteArray& body, const HttpEndpoint& endpoint)
+bool HttpCancel::Due() const
 {
-    return exchange(true, path, body, endpoint);
+    return steadyMs() >= m_dueMs.load();
+}
+
+HttpResult HttpGet(const QByteArray& pathAndQuery, const HttpEndpoint& endpoint, const HttpCancel* cancel)
+{
+    return exchange(false, pathAndQuery, {}, endpoint, cancel);
+}
+
+HttpResult HttpPost(const QByteArray& path, const QByteArray& body, const HttpEndpoint& endpoint,
+                    const HttpCancel* cancel)
+{
+    return exchange(true, path, body, endpoint, cancel);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The production server's HTTP client: one GET or POST on one connection, its status line, its
 // whole body, bounded in time and in size. A request goes out once and is never sent again, whatever
-// comes back. Blocking: call it on a worker thread; it keeps no state between calls.
+// comes back. Blocking: call it on a worker thread; it keeps no state between calls. Another thread
+// may give an exchange up through its HttpCancel.
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
+#include <limits>
 
 struct HttpEndpoint {
     QString host; // a name or an address
@@ -23,6 +26,22 @@ enum class HttpFailure {
     Status,       // a status other than 2xx
     Cut,          // the connection ended before the whole body
     TooLarge,     // the body is larger than the cap
+    Cancelled,    // given up through its HttpCancel
+};
+
+// Gives exchanges up from another thread: at once, or once their answer has had a while longer. An
+// exchange looks at it between short waits, so it ends within a few tens of milliseconds of the time.
+class HttpCancel {
+public:
+    void Now() { Within(0); }
+    // An earlier time set before stays.
+    void Within(int ms);
+    void Reset() { m_dueMs = kNever; }
+    bool Due() const;
+
+private:
+    static constexpr qint64 kNever = std::numeric_limits<qint64>::max();
+    std::atomic<qint64> m_dueMs{kNever}; // on the steady clock
 };
 
 struct HttpResult {
@@ -37,5 +56,7 @@ struct HttpResult {
 // The agent line the server has always seen.
 extern const char* const kMesUserAgent;
 
-HttpResult HttpGet(const QByteArray& pathAndQuery, const HttpEndpoint& endpoint);
-HttpResult HttpPost(const QByteArray& path, const QByteArray& body, const HttpEndpoint& endpoint);
+HttpResult HttpGet(const QByteArray& pathAndQuery, const HttpEndpoint& endpoint,
+                   const HttpCancel* cancel = nullptr);
+HttpResult HttpPost(const QByteArray& path, const QByteArray& body, const HttpEndpoint& endpoint,
+                    const HttpCancel* cancel = nullptr);

@@ -113,6 +113,8 @@ QString HttpFailureText(const HttpResult& result, const HttpEndpoint& endpoint)
         return number(MesHttpApi::kTextHttpCut);
     case HttpFailure::TooLarge:
         return number(MesHttpApi::kTextHttpTooLarge).arg(endpoint.maxReplyBytes);
+    case HttpFailure::Cancelled:
+        return number(MesHttpApi::kTextHttpGivenUp);
     }
     return {};
 }
@@ -172,11 +174,14 @@ QByteArray MesHttpApi::WriteBody(const Json::Value& value)
 MesHttpApi::Answer MesHttpApi::post(const QByteArray& path, const Json::Value& body) const
 {
     Answer answer;
-    const HttpResult reply = HttpPost(path, WriteBody(body), m_settings.endpoint);
+    const HttpResult reply = HttpPost(path, WriteBody(body), m_settings.endpoint, &m_cancel);
     if (!reply.ok) {
         answer.transport = HttpFailureText(reply, m_settings.endpoint);
         // A status line is an answer: the server said what became of the request.
         answer.answerLost = reply.sent && reply.failure != HttpFailure::Status;
+        answer.cancelled = reply.failure == HttpFailure::Cancelled;
+        if (reply.failure == HttpFailure::Status)
+            answer.refusal = QStringLiteral("HTTP %1").arg(reply.status);
         return answer;
     }
     Json::Value root;
@@ -188,6 +193,10 @@ MesHttpApi::Answer MesHttpApi::post(const QByteArray& path, const Json::Value& b
     answer.success = member(root, "resultcode") != "0";
     answer.data = member(root, "data");
     answer.msg = member(root, "msg");
+    if (!answer.success)
+        answer.refusal =
+            QStringLiteral("resultcode 0") +
+            (answer.msg.isEmpty() ? QString() : QStringLiteral(": ") + QString::fromUtf8(answer.msg));
     return answer;
 }
 
@@ -208,7 +217,7 @@ MesOutcome MesHttpApi::GetToken()
     }
     const HttpResult reply =
         HttpGet("/api/LotSn/GetToken?signKey=" + QUrl::toPercentEncoding(QString::fromUtf8(key)),
-                m_settings.endpoint);
+                m_settings.endpoint, &m_cancel);
     // The answer object comes written as one JSON string.
     Json::Value root;
     if (reply.ok && parseJson(reply.body, &root) && root.isString()) {
@@ -304,13 +313,19 @@ Json::Value MesHttpApi::lotBody(bool move, const MesLot& lot, const QString& tes
 
 std::optional<MesOutcome> MesHttpApi::lotFailure(const Answer& answer, int failedText, int formatText) const
 {
+    std::optional<MesOutcome> failed;
     if (!answer.transport.isEmpty() || (answer.parsed && !answer.success && answer.msg.isEmpty()))
-        return failedBy(failedText, answer, true);
-    if (!answer.parsed)
-        return outcome(false, MesOutcome::Failed, formatText, true);
-    if (!answer.success)
-        return refusal(answer.msg);
-    return std::nullopt;
+        failed = failedBy(failedText, answer, true);
+    else if (!answer.parsed)
+        failed = outcome(false, MesOutcome::Failed, formatText, true);
+    else if (!answer.success)
+        failed = refusal(answer.msg);
+    if (failed) {
+        failed->answerLost = answer.answerLost;
+        failed->cancelled = answer.cancelled;
+        failed->refusal = answer.refusal;
+    }
+    return failed;
 }
 
 MesOutcome MesHttpApi::LotCheck(const QString& barcode, const QString& computerName)
@@ -337,9 +352,7 @@ MesOutcome MesHttpApi::LotMove(const QString& testResult, const QString& testVal
 {
     const Answer answer = post("/api/InterFace/InterFaceFunction/",
                                lotBody(true, lot, testResult, testValue, barcode, computerName));
-    if (std::optional<MesOutcome> failed = lotFailure(answer, kTextMoveFailedBy, kTextMoveFormat)) {
-        failed->answerLost = answer.answerLost;
+    if (const std::optional<MesOutcome> failed = lotFailure(answer, kTextMoveFailedBy, kTextMoveFormat))
         return *failed;
-    }
     return outcome(true, MesOutcome::Passed, kTextMovePassed, true);
 }

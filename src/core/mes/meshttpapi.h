@@ -43,9 +43,12 @@ struct MesOutcome {
     QString message; // the server's message, when text is 0
     QString cause;   // what went wrong on the way: the HTTP status, the time-out, the refusal
     bool clearBusy = false;
-    // The request went out whole and its answer was lost (none, cut, not HTTP, unreadable): the
-    // server may have acted on it.
+    // The request went out whole and its answer was lost (none, cut, not HTTP, unreadable, or not
+    // awaited): the server may have acted on it.
     bool answerLost = false;
+    bool cancelled = false; // given up (GiveUp) before its answer came
+    // The server answered and refused: its status ("HTTP 500") or resultcode and message, as logged.
+    QString refusal;
 
     // The banner's text.
     QString Banner() const;
@@ -78,6 +81,7 @@ public:
     static constexpr int kTextAnswerFormat = 96016;
     static constexpr int kTextRefused = 96017;
     static constexpr int kTextHttpNotHttp = 96018;
+    static constexpr int kTextHttpGivenUp = 96143;
 
     struct Settings {
         HttpEndpoint endpoint;
@@ -87,6 +91,10 @@ public:
 
     // A host and a sign key are set.
     bool IsConfigured() const;
+    // Gives up the request under way from another thread, and every later one until Resume: at
+    // once, or once its answer has had graceMs more.
+    void GiveUp(int graceMs = 0) { m_cancel.Within(graceMs); }
+    void Resume() { m_cancel.Reset(); }
 
     QByteArray MakeTimeStamp() const;
     QByteArray SignRequest(const QByteArray& timeStamp) const;
@@ -119,6 +127,8 @@ private:
         QByteArray msg;
         QString transport;       // why the exchange failed; empty when an answer arrived
         bool answerLost = false; // the request went out whole, and no answer that can be read came
+        bool cancelled = false;
+        QString refusal; // as MesOutcome's
     };
     // The outcome of a list or information request that did not succeed, with its cause.
     MesOutcome failedBy(int text, const Answer& answer, bool clearBusy) const;
@@ -131,6 +141,7 @@ private:
                         const QString& barcode, const QString& computerName) const;
 
     Settings m_settings;
+    HttpCancel m_cancel;
     mutable QMutex m_signLock;
     QByteArray m_token;
     QByteArray m_key;

@@ -18,7 +18,10 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <sys/prctl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -101,8 +104,11 @@ bool StationRun::transact(uint16_t command, const std::vector<uint8_t>& data, ui
                           bool showError, LinkReply* reply)
 {
     const bool stopped = m_io.stop && m_io.stop->load();
-    if (stopped || !m_session ||
-        !m_session->transact(command, data.data(), uint16_t(data.size()), expected, reply)) {
+    const bool asked = !stopped && m_session;
+    const bool answered =
+        asked && m_session->transact(command, data.data(), uint16_t(data.size()), expected, reply);
+    m_requestSent = asked && m_session->requestSent();
+    if (!answered) {
         if (showError && !stopped)
             show(kStationFailed, 427);
         return false;
@@ -232,11 +238,15 @@ bool StationRun::WriteCodeplug()
     const uint8_t commit = 0;
     m_sessionOpen = false;
     if (!transact(LINK_CMD_END, {commit}, LinkReplyCode(LINK_CMD_END), false)) {
+        // A commit that went out may have been taken: two radios with one ID break the line, a
+        // skipped ID costs nothing.
+        if (m_requestSent && m_io.advanceRadioId)
+            m_io.advanceRadioId(false);
         show(kStationFailed, 232);
         return false;
     }
     if (m_io.advanceRadioId)
-        m_io.advanceRadioId();
+        m_io.advanceRadioId(true);
     return passed(233, "Write_Freq");
 }
 
@@ -541,14 +551,26 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     process.setWorkingDirectory(QFileInfo(configIni).absolutePath());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
+    // A test program left behind would write its verdict into the file the next run reads: what
+    // it starts stays in its group, and it is killed when this thread, and so the program, ends.
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127); // the program ended before the death signal was set
+    });
     process.start();
     if (!process.waitForStarted(10000))
         return outcome;
     outcome.started = true;
+    const pid_t group = pid_t(process.processId());
     while (!process.waitForFinished(200)) {
         if (stop && stop->load()) {
-            process.kill();
-            process.waitForFinished(5000);
+            // The group is asked to end, then made to, also what outlived the program itself.
+            ::kill(-group, SIGTERM);
+            process.waitForFinished(kTestProgramGraceMs);
+            ::kill(-group, SIGKILL);
+            process.waitForFinished(1000);
             return outcome;
         }
     }

@@ -125,8 +125,9 @@ struct StationIo {
     // Whether the radio is back after a restart; unset, the run asks the radio for its identity.
     std::function<bool()> radioPresent;
     std::function<void(int kind, const QString& text)> banner;
-    // After a codeplug write: the next radio ID.
-    std::function<void()> advanceRadioId;
+    // After a codeplug commit: the next radio ID. confirmed false: the commit went out and its
+    // answer was lost, so the radio may hold the ID all the same.
+    std::function<void(bool confirmed)> advanceRadioId;
     // After each write step: the result string so far, what the radio has been given.
     std::function<void(const QByteArray& written)> stepWritten;
     StationClock* clock = nullptr;
@@ -179,6 +180,7 @@ private:
     StationVerifyState& m_verify;
     std::unique_ptr<LinkTransport> m_link;
     std::unique_ptr<LinkSession> m_session;
+    bool m_requestSent = false; // the last request of transact went out whole
     QByteArray m_result;
     QString m_failDetail; // why a step failed, shown beneath the step's own failure text
     bool m_sessionOpen = false;
@@ -190,7 +192,9 @@ int CheckConfiguredFiles(const MonoOptions& options);
 int CheckSecondScan(const QString& barcode, const QString& readSerial, const QByteArray& plannedSerial);
 
 // The test program: a configured command started with the result keys of its Config.ini
-// emptied, waited on until its process ends (or the stop request), then those keys read.
+// emptied, waited on until its process ends (or the stop request), then those keys read. It runs
+// in a process group of its own, which a stop request ends whole (asked, then made to), and it ends
+// with the program that started it.
 struct TestProgramOutcome {
     bool started = false;
     bool passed = false; // TestResult is exactly "pass"
@@ -198,3 +202,5 @@ struct TestProgramOutcome {
 };
 TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
                                   const std::atomic<bool>* stop);
+// How long a stopped test program's group has to end before it is killed.
+constexpr int kTestProgramGraceMs = 1000;

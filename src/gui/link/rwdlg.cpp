@@ -3,6 +3,7 @@
 #include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/log.h"
 #include "core/config/globals.h"
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
@@ -369,8 +370,7 @@ void CRWDlg::Finish(const TransferResult& result)
             m_readSuccess = true;
         }
     }
-    if (m_writeMode && result.status == TransferStatus::Done && m_idAdd->isChecked())
-        IncrementRadioId();
+    AfterWrite(result.status == TransferStatus::Done, result.commitUnconfirmed);
     if (!m_writeMode && loopRan && result.status != TransferStatus::Aborted)
         g_strFileName.clear();
     RestoreIdle();
@@ -402,6 +402,20 @@ void CRWDlg::OfferAssistant()
         return;
     m_assistant->show();
     m_assistant->setEnabled(g_bFromRadio != 0);
+}
+
+void CRWDlg::AfterWrite(bool done, bool commitUnconfirmed)
+{
+    if (!m_writeMode)
+        return;
+    const bool spent = m_idAdd->isChecked() && (done || commitUnconfirmed);
+    if (commitUnconfirmed && !done)
+        qCWarning(lcOlvy).noquote()
+            << "write: the commit went out and its answer was lost; the radio may hold"
+            << (spent ? QStringLiteral("radio ID %1 - it is not written again").arg(m_radioId->text())
+                      : QStringLiteral("what was written"));
+    if (spent)
+        IncrementRadioId();
 }
 
 void CRWDlg::IncrementRadioId()
@@ -453,7 +467,7 @@ void CRWDlg::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void CRWDlg::FinishNetwork(int message)
+void CRWDlg::FinishNetwork(int message, bool commitUnconfirmed)
 {
     m_waitTimer->stop();
     SetStatusText(QString());
@@ -463,8 +477,7 @@ void CRWDlg::FinishNetwork(int message)
         m_readSuccess = true;
         g_strFileName.clear();
     }
-    if (m_writeMode && message == NetworkTransfer::kTextWriteDone && m_idAdd->isChecked())
-        IncrementRadioId();
+    AfterWrite(message == NetworkTransfer::kTextWriteDone, commitUnconfirmed);
     RestoreIdle();
     m_network->setEnabled(true);
     if (message > 0 && !m_closeAfterTransfer)

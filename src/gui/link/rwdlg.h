@@ -122,7 +122,11 @@ private:
     // The link's password prompt for a worker: caption 1109 is the first attempt; none when the
     // user gave up or the dialog closes.
     std::optional<QString> AskPasswordOnUi(int caption);
-    void FinishNetwork(int text);
+    // commitUnconfirmed: a write's end went out and how it went is unknown.
+    void FinishNetwork(int text, bool commitUnconfirmed = false);
+    // After a write: the radio took its ID (done) or may hold it (commitUnconfirmed): ID Add 1 moves
+    // on, so that no second radio is written with it.
+    void AfterWrite(bool done, bool commitUnconfirmed);
 
     bool m_writeMode;
     bool m_readSuccess = false;

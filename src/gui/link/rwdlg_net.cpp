@@ -47,14 +47,16 @@ void CRWDlg::OnNetworkTransfer()
     };
 
     auto result = std::make_shared<int>(0);
+    auto unconfirmed = std::make_shared<bool>(false);
     const bool write = m_writeMode;
     const NetworkTransfer::Timing timing = m_netTiming;
     m_worker.Start(
-        [sock, hooks, timing, write, result, this] {
+        [sock, hooks, timing, write, result, unconfirmed, this] {
             AndroidLink link(*sock);
             NetworkTransfer transfer(link, hooks);
             transfer.SetTiming(timing);
             *result = write ? transfer.Write(&m_cancel) : transfer.Read(&m_cancel);
+            *unconfirmed = transfer.CommitUnconfirmed();
         },
-        [this, result] { FinishNetwork(*result); });
+        [this, result, unconfirmed] { FinishNetwork(*result, *unconfirmed); });
 }

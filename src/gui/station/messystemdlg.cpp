@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 namespace {
@@ -105,7 +106,6 @@ MesSystemDlg::MesSystemDlg(QWidget* parent) : QDialog(parent)
     build();
 
     m_computer->setText(QSysInfo::machineHostName().left(200));
-    m_lastId->setText(theUf.GetIniString(QStringLiteral("mes"), QStringLiteral("radio_id")));
     m_station->setCurrentIndex(1);
     for (QWidget* w : {static_cast<QWidget*>(m_radioIdEdit), static_cast<QWidget*>(m_barcode),
                        static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_execute),
@@ -317,10 +317,19 @@ void MesSystemDlg::showEvent(QShowEvent* event)
     m_started = true;
     // The start folder keeps the radio-ID counter: a second station on it would give the IDs this
     // one gives.
-    if (!m_folderLock.Take(g_strStartDir)) {
-        const qint64 holder = m_folderLock.Holder();
-        ShowResult(kFailed,
-                   LangText(kTextFolderHeld).arg(holder > 0 ? QString::number(holder) : QStringLiteral("?")));
+    const bool held = m_folder->Take(g_strStartDir);
+    m_lastId->setText(m_folder->LastRadioId());
+    if (!held) {
+        const qint64 holder = m_folder->Holder();
+        if (!m_folder->Error().isEmpty())
+            ShowResult(kFailed,
+                       LangText(kTextFolderUnusable)
+                           .arg(m_folder->Path(), m_folder->ErrorNumber() == ELOOP ? LangText(kTextLockIsLink)
+                                                                                   : m_folder->Error()));
+        else
+            ShowResult(
+                kFailed,
+                LangText(kTextFolderHeld).arg(holder > 0 ? QString::number(holder) : QStringLiteral("?")));
         for (QWidget* w : m_runInputs)
             w->setEnabled(false);
         return;
@@ -361,8 +370,9 @@ void MesSystemDlg::ShowResult(int kind, const QString& message)
 
 bool MesSystemDlg::request(const std::function<MesOutcome()>& call, MesOutcome* outcome)
 {
-    if (m_requestRunning)
+    if (m_closing || m_requestRunning)
         return false;
+    m_api->Resume();
     m_requestRunning = true;
     MesOutcome result;
     {
@@ -577,8 +587,9 @@ void MesSystemDlg::AdvanceRadioId()
 
 void MesSystemDlg::OnClearBarcode()
 {
-    // A mis-scan at the second scan is cleared too; the run waits on.
-    if ((m_busy && !m_secondScanPending) || !discardPendingMove())
+    // A mis-scan while a run waits (a restart, the second scan, the test program) is cleared too;
+    // the run goes on with the code it started with.
+    if (!discardPendingMove())
         return;
     m_barcode->clear();
     m_barcode->setFocus();
@@ -588,7 +599,10 @@ void MesSystemDlg::OnLeave()
 {
     if (!discardPendingMove())
         return;
-    theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), m_lastId->text());
+    bool given = false;
+    const uint id = m_lastId->text().trimmed().toUInt(&given);
+    if (given)
+        m_folder->StoreRadioId(id);
     reject();
 }
 
@@ -627,9 +641,15 @@ bool MesSystemDlg::dropRunningRadio()
 void MesSystemDlg::done(int result)
 {
     m_closing = true;
+    // A request out is given up, so that nothing waits on the server after the close; a move's
+    // answer, which says whether the server took the report, has a short while longer.
+    if (m_requestRunning)
+        m_api->GiveUp(m_moveInFlight ? kMoveAnswerWaitMs : 0);
     // No worker may outlive the dialog it reports to.
     StopRun();
-    m_folderLock.Release();
+    // A worker let go may still give a radio its ID: the folder stays held until it has ended.
+    if (!m_workerLetGo)
+        m_folder->Release();
     QDialog::done(result);
 }
 
@@ -719,7 +739,7 @@ bool MesSystemDlg::LoadCodeplugFile(const QString& path)
     uint64_t start = StationUsesPdtNumbering(loaded.Model().radioSubType) ? loaded.m_pdtDialMode.BaseId
                                                                           : loaded.m_signalDigital.radioId;
     bool lastRead = false;
-    const uint64_t last = m_lastId->text().trimmed().toULongLong(&lastRead);
+    const uint64_t last = m_folder->LastRadioId().trimmed().toULongLong(&lastRead);
     if (lastRead && last <= 0xFFFFFFFFull && last + 1 > start)
         start = last + 1 > 0xFFFFFFFFull ? 0 : last + 1;
     m_radioIdEdit->setText(QString::number(start));
@@ -787,6 +807,7 @@ void MesSystemDlg::StopRun()
     } else {
         const std::lock_guard<std::mutex> hold(work->lock);
         work->dialog = nullptr;
+        m_workerLetGo = true;
         qCWarning(lcOlvy) << "station: a step did not end within" << kStopWaitMs
                           << "ms of the stop request; it is left to end on its own";
     }
@@ -865,10 +886,16 @@ StationIo MesSystemDlg::stationIo(const std::shared_ptr<StationWork>& work)
     io.banner = [work](int kind, const QString& message) {
         work->post([kind, message](MesSystemDlg& dlg) { dlg.ShowResult(kind, message); });
     };
-    // The radio has its ID once its codeplug is committed: the ID is stored there and then, so that
-    // no way of closing the station or ending the program offers it again.
-    io.advanceRadioId = [work, given = m_radioIdEdit->text().trimmed()] {
-        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), given);
+    // The radio has its ID once its codeplug is committed, or may have it once the commit went
+    // out: the ID is stored there and then, so that no way of closing the station or ending the
+    // program offers it again.
+    io.advanceRadioId = [work, folder = m_folder, barcode = m_scanned,
+                         given = m_radioIdEdit->text().trimmed()](bool confirmed) {
+        folder->StoreRadioId(RadioIdFromText(given));
+        if (!confirmed)
+            qCWarning(lcOlvy).noquote() << "station: the codeplug commit of" << barcode
+                                        << "went out and its answer was lost; the radio may hold radio ID"
+                                        << given << "- it is not given again";
         work->post([](MesSystemDlg& dlg) { dlg.AdvanceRadioId(); });
     };
     io.stepWritten = [work](const QByteArray& written) {
@@ -977,6 +1004,7 @@ void MesSystemDlg::endPassed()
     // The radio is written and its ID spent: its report is kept until the server has taken it.
     m_movePending = true;
     m_moveAnswerLost = false;
+    m_moveRefusal.clear();
     m_moveBarcode = m_scanned;
     m_moveResult = m_runResult;
     m_moveLot = m_runLot;
@@ -1002,11 +1030,24 @@ void MesSystemDlg::ReportPendingMove()
                      lot] { return m_api->LotMove(QStringLiteral("1"), value, barcode, computer, lot); },
                     &outcome);
         m_moveInFlight = false;
+        // An earlier move that lost its answer may still be held by the server, whatever a later
+        // one came to.
+        m_moveAnswerLost = m_moveAnswerLost || outcome.answerLost;
+        if (!outcome.refusal.isEmpty())
+            m_moveRefusal = outcome.refusal;
         if (m_closing) {
             // The station closed while the move was out: its answer tells what became of it.
             if (outcome.ok)
                 qCWarning(lcOlvy).noquote() << "station: the report of" << barcode
                                             << "went out as the station closed; the server took it";
+            else if (outcome.cancelled && outcome.answerLost)
+                qCWarning(lcOlvy).noquote()
+                    << "station: the report of" << barcode
+                    << "went out as the station closed; its answer was not awaited, the server may hold it:"
+                    << value;
+            else if (outcome.cancelled)
+                qCWarning(lcOlvy).noquote()
+                    << "station: the report of" << barcode << droppedReport() << value;
             else
                 qCWarning(lcOlvy).noquote()
                     << "station: the report of" << barcode
@@ -1017,7 +1058,6 @@ void MesSystemDlg::ReportPendingMove()
         if (answered) {
             showOutcome(outcome);
             moved = outcome.ok;
-            m_moveAnswerLost = m_moveAnswerLost || outcome.answerLost;
         }
     }
     if (m_closing)
@@ -1032,8 +1072,9 @@ void MesSystemDlg::ReportPendingMove()
         // Say how to go on, then what failed: a long server message never hides the call. The bar
         // code stays with its radio.
         const QString failure = m_result->text();
-        ShowResult(kFailed, LangText(kTextMoveRetry).arg(m_moveBarcode) +
-                                (failure.isEmpty() ? QString() : QLatin1Char('\n') + failure));
+        ShowResult(kFailed,
+                   LangText(m_moveAnswerLost ? kTextMoveRetryLost : kTextMoveRetry).arg(m_moveBarcode) +
+                       (failure.isEmpty() ? QString() : QLatin1Char('\n') + failure));
         m_barcode->setText(m_moveBarcode);
         m_barcode->setReadOnly(true);
     }
@@ -1054,13 +1095,9 @@ bool MesSystemDlg::discardPendingMove()
         return false;
     if (!m_movePending)
         return true;
-    // A move already out is not unsent: its answer is logged when it arrives. A move whose answer
-    // was lost went out whole and may have reached the server.
+    // A move already out is not unsent: its answer is logged when it arrives.
     if (!m_moveInFlight)
-        qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode
-                                    << (m_moveAnswerLost
-                                            ? "was discarded; its answer was lost, the server may hold it:"
-                                            : "was discarded unsent:")
+        qCWarning(lcOlvy).noquote() << "station: the report of" << m_moveBarcode << droppedReport()
                                     << olvy::gbkToUnicode(m_moveResult);
     m_movePending = false;
     m_moveResult.clear();
@@ -1069,6 +1106,17 @@ bool MesSystemDlg::discardPendingMove()
     m_barcode->setReadOnly(false);
     m_barcode->clear();
     return true;
+}
+
+QString MesSystemDlg::droppedReport() const
+{
+    // A move that went out whole and lost its answer may have reached the server; one the server
+    // answered with a refusal was sent, but not taken.
+    if (m_moveAnswerLost)
+        return QStringLiteral("was discarded; its answer was lost, the server may hold it:");
+    if (!m_moveRefusal.isEmpty())
+        return QStringLiteral("was discarded unreported; the server refused it: %1 -").arg(m_moveRefusal);
+    return QStringLiteral("was discarded unsent:");
 }
 
 void MesSystemDlg::CheckSecondScan()

@@ -77,6 +77,9 @@ public:
     static constexpr int kTextMoveDiscard = 96031;
     static constexpr int kTextRunDiscard = 96040;
     static constexpr int kTextFolderHeld = 96041;
+    static constexpr int kTextFolderUnusable = 96140; // %1 the lock file, %2 why
+    static constexpr int kTextLockIsLink = 96141;
+    static constexpr int kTextMoveRetryLost = 96142;
 
     explicit MesSystemDlg(QWidget* parent = nullptr);
     ~MesSystemDlg() override;
@@ -115,6 +118,9 @@ public:
     // Asks the worker to stop (the radio gets its abort) and waits for it, at most kStopWaitMs.
     void StopRun();
     static constexpr int kStopWaitMs = 3000;
+    // How long closing waits for the answer to a pass-station move that is out: it says whether
+    // the server took the report. Any other request is given up at once.
+    static constexpr int kMoveAnswerWaitMs = 2000;
     const StationVerifyState& VerifyState() const { return m_verifyState; }
 
     bool LoadCodeplugFile(const QString& path);
@@ -165,6 +171,9 @@ private:
     void applyRadioId(uint32_t id);
     // Drops an unsent report after the worker agreed; false when the worker keeps it.
     bool discardPendingMove();
+    // The log's words for a report dropped unreported, as its moves went: refused, or with an
+    // answer lost (the server may hold it), or never sent.
+    QString droppedReport() const;
     // The same for a radio whose run is under way (steps, second scan or test program).
     bool dropRunningRadio();
     void onEnterInBarcode();
@@ -207,6 +216,7 @@ private:
     bool m_movePending = false;    // a written radio the server has not taken yet
     bool m_moveInFlight = false;   // its pass-station move is out, the answer awaited
     bool m_moveAnswerLost = false; // a move of it went out whole and its answer was lost
+    QString m_moveRefusal;         // the server's last refusal of its move
     QString m_moveBarcode;
     QByteArray m_moveResult;
     MesLot m_runLot;  // the station and order the running radio was checked under
@@ -225,8 +235,11 @@ private:
     bool m_requestRunning = false;
     bool m_requestFailureShown = false; // the banner holds a failed request's text
     bool m_started = false;
-    bool m_closing = false;         // closed; a request that was out when it closed ends here
-    StationFolderLock m_folderLock; // from the first showing to the close
+    bool m_closing = false; // closed; a request that was out when it closed ends here
+    // Held from the first showing to the close, and the one writer of the radio-ID counter; a worker
+    // let go while it may still give a radio its ID keeps it until it ends.
+    std::shared_ptr<StationFolderLock> m_folder = std::make_shared<StationFolderLock>();
+    bool m_workerLetGo = false;
 
     QComboBox* m_station = nullptr;
     QLineEdit* m_computer = nullptr;

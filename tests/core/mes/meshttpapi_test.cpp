@@ -7,6 +7,7 @@
 #include "mesfake.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -353,6 +354,74 @@ TEST_F(MesApi, EachRequestGoesOutOnceWhateverComesBack)
             EXPECT_EQ(s_server->Requests().size(), 1) << f.name << ", " << c.route << ": sent once";
         }
     }
+}
+
+// An exchange given up ends within moments of the time given, whatever the time-out: before it
+// starts nothing goes out; while the answer is awaited, the request is out and may be held.
+TEST_F(MesApi, AGivenUpExchangeEndsAtOnce)
+{
+    Routes({{"/d", QJsonObject{{"silent", true}}}});
+    HttpEndpoint endpoint = m_settings.endpoint;
+    endpoint.timeoutMs = 10000;
+    HttpCancel cancel;
+    cancel.Now();
+    HttpResult reply = HttpGet("/d", endpoint, &cancel);
+    EXPECT_EQ(reply.failure, HttpFailure::Cancelled);
+    EXPECT_FALSE(reply.sent);
+    EXPECT_TRUE(s_server->Requests().isEmpty());
+
+    cancel.Reset();
+    cancel.Within(300);
+    QElapsedTimer timer;
+    timer.start();
+    reply = HttpGet("/d", endpoint, &cancel);
+    EXPECT_EQ(reply.failure, HttpFailure::Cancelled);
+    EXPECT_TRUE(reply.sent);
+    EXPECT_GE(timer.elapsed(), 250);
+    EXPECT_LT(timer.elapsed(), 2000);
+    cancel.Within(5000);
+    EXPECT_TRUE(cancel.Due()) << "an earlier time set stays";
+}
+
+// What a failed pass-station move says of itself, for the log of a report dropped later: the
+// server's refusal, or an answer lost (unreadable, none, or not awaited), after which the server
+// may hold the report.
+TEST_F(MesApi, AFailedMoveSaysWhetherTheServerMayHoldIt)
+{
+    m_settings.endpoint.timeoutMs = 30000;
+    MesHttpApi api(m_settings);
+    ASSERT_TRUE(api.GetToken().ok);
+    struct Case {
+        const char* name;
+        QJsonObject answer;
+        int giveUpMs; // -1 not given up
+        bool lost, cancelled;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"HTTP 500", QJsonObject{{"raw", "down"}, {"status", 500}}, -1, false, false, "HTTP 500"},
+        {"refused", MesJson(QJsonObject{{"resultcode", "0"}, {"msg", "已过站"}}), -1, false, false,
+         "resultcode 0: 已过站"},
+        {"refused without a reason", MesJson(Answer("0")), -1, false, false, "resultcode 0"},
+        {"unreadable HTTP 200", QJsonObject{{"raw", "<html>"}}, -1, true, false, ""},
+        {"closed after reading", QJsonObject{{"close", true}}, -1, true, false, ""},
+        {"given up", QJsonObject{{"silent", true}}, 300, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        Routes({{"INTERFACE_LOTMOVE", c.answer}});
+        if (c.giveUpMs >= 0)
+            api.GiveUp(c.giveUpMs);
+        const MesOutcome o =
+            api.LotMove("1", "R", QStringLiteral("BC"), QStringLiteral("pc"), api.CurrentLot());
+        api.Resume();
+        EXPECT_FALSE(o.ok) << c.name;
+        EXPECT_EQ(o.answerLost, c.lost) << c.name;
+        EXPECT_EQ(o.cancelled, c.cancelled) << c.name;
+        EXPECT_EQ(o.refusal, QString::fromUtf8(c.refusal)) << c.name;
+    }
+    Routes({});
+    EXPECT_TRUE(api.LotMove("1", "R", QStringLiteral("BC"), QStringLiteral("pc"), api.CurrentLot()).ok)
+        << "requests go out again after Resume";
 }
 
 TEST_F(MesApi, PassStation)

@@ -7,11 +7,15 @@
 #include "core/link/linkcommands.h"
 #include "specialfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -438,6 +442,48 @@ TEST_F(StationFixture, AStopRequestEndsTheRunWithTheRadioAborted)
     EXPECT_TRUE(m_sim->serialData().empty());
 }
 
+// A commit that went out gives the radio its ID, answered or not: two radios with one ID break the
+// line, a skipped ID costs nothing. A commit that never went out gives none.
+TEST_F(StationFixture, ACommitThatWentOutSpendsItsRadioId)
+{
+    struct Case {
+        const char* name;
+        RadioSimFault fault;
+        bool stopBeforeCommit;
+        StationEnd end;
+        std::vector<bool> spent; // confirmed, per call
+        int commits;
+    };
+    const Case cases[] = {
+        {"answered", RadioSimFault::None, false, StationEnd::Passed, {true}, 1},
+        {"answer lost", RadioSimFault::LoseCommitAnswer, false, StationEnd::Failed, {false}, 1},
+        {"stopped before the commit", RadioSimFault::None, true, StationEnd::Failed, {}, 0},
+    };
+    m_plan.options = MonoOptions();
+    m_plan.options.writeFrequency = true;
+    m_plan.options.freqDataFile = m_dir.filePath(QStringLiteral("order.dat"));
+    for (const Case& c : cases) {
+        RadioSimConfig config;
+        config.fault = c.fault;
+        m_sim = std::make_unique<RadioSim>(config);
+        m_stop = false;
+        m_banners.clear();
+        std::vector<bool> spent;
+        m_io.advanceRadioId = [&](bool confirmed) { spent.push_back(confirmed); };
+        m_io.banner = [&](int kind, const QString& text) {
+            m_banners.push_back({kind, text});
+            if (c.stopBeforeCommit && text == Text(80033))
+                m_stop = true; // shown just before the commit goes out
+        };
+        EXPECT_EQ(Run(), c.end) << c.name << ": " << LastBanner().toStdString();
+        EXPECT_EQ(spent, c.spent) << c.name;
+        EXPECT_EQ(m_sim->commits(), c.commits) << c.name;
+        if (c.fault == RadioSimFault::LoseCommitAnswer) {
+            EXPECT_EQ(LastBanner(), Text(232)) << c.name;
+        }
+    }
+}
+
 TEST_F(StationFixture, AllSwitchesOffPassesAtOnceWithAnEmptyResult)
 {
     m_plan.options = MonoOptions();
@@ -528,4 +574,114 @@ TEST(StationChecks, TestProgramResultIsReadAfterItsProcessEnds)
         EXPECT_EQ(outcome.value, c.value);
     }
     EXPECT_FALSE(RunTestProgram(dir.filePath(QStringLiteral("missing-program")), ini, nullptr).started);
+}
+
+namespace {
+
+// Whether the process runs (a zombie does not).
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+bool gone(qint64 pid, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (running(pid) && timer.elapsed() < ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return !running(pid);
+}
+
+// The process id a script wrote into file, once it has (bounded).
+qint64 pidFrom(const QString& file, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray text = f.readAll();
+            if (text.endsWith('\n'))
+                return text.trimmed().toLongLong();
+        }
+        if (timer.elapsed() > ms)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace
+
+// A stopped test program ends with everything it started, also what does not end when asked: a
+// program left running would write its verdict into the file the next run reads.
+TEST(StationChecks, AStoppedTestProgramEndsWithWhatItStarted)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (sh.isEmpty())
+        GTEST_SKIP() << "no sh";
+    const std::pair<const char*, const char*> cases[] = {
+        {"ends when asked", "sleep 30 & echo $! > child.pid; wait"},
+        {"ignores the request", "trap '' TERM; sleep 30 & echo $! > child.pid; wait"},
+    };
+    for (const auto& c : cases) {
+        const char* const name = c.first;
+        const char* const script = c.second; // a lambda may not capture a structured binding here
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Config.ini"));
+        std::atomic<bool> stop{false};
+        TestProgramOutcome outcome;
+        QThread* station = QThread::create([&] {
+            outcome =
+                RunTestProgram(sh + QStringLiteral(" -c \"%1\"").arg(QLatin1String(script)), ini, &stop);
+        });
+        station->start();
+        const qint64 child = pidFrom(dir.filePath(QStringLiteral("child.pid")));
+        ASSERT_GT(child, 0) << name;
+        QElapsedTimer timer;
+        timer.start();
+        stop = true;
+        EXPECT_TRUE(station->wait(5000)) << name;
+        delete station;
+        EXPECT_LT(timer.elapsed(), kTestProgramGraceMs + 1500) << name;
+        EXPECT_TRUE(gone(child, 3000)) << name << ": what the program started lives on";
+        ::kill(pid_t(child), SIGKILL);
+        EXPECT_TRUE(outcome.started && !outcome.passed) << name;
+    }
+}
+
+// The test program ends with the station that started it, however the station ends.
+TEST(StationChecks, TheTestProgramEndsWithTheStation)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (sh.isEmpty())
+        GTEST_SKIP() << "no sh";
+    constexpr char kStationVariable[] = "OLVY_TEST_PROGRAM_STATION";
+    if (qEnvironmentVariableIsSet(kStationVariable)) {
+        // The station, in a process of its own: it waits on its test program until it is killed.
+        RunTestProgram(sh + QStringLiteral(" -c \"echo $$ > program.pid; exec sleep 30\""),
+                       qEnvironmentVariable(kStationVariable) + QStringLiteral("/Config.ini"), nullptr);
+        return;
+    }
+    QTemporaryDir dir;
+    QProcess station;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kStationVariable), dir.path());
+    station.setProcessEnvironment(environment);
+    station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    station.setStandardOutputFile(QProcess::nullDevice());
+    station.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=StationChecks.TheTestProgramEndsWithTheStation")});
+    ASSERT_TRUE(station.waitForStarted(10000));
+    const qint64 program = pidFrom(dir.filePath(QStringLiteral("program.pid")), 15000);
+    ASSERT_GT(program, 0);
+    station.kill();
+    station.waitForFinished(5000);
+    EXPECT_TRUE(gone(program, 5000)) << "the test program outlived the station";
+    ::kill(pid_t(program), SIGKILL);
 }
