@@ -3,6 +3,7 @@
 #include "core/config/globals.h"
 #include "core/digital/digichanfields.h"
 #include "core/digital/digichanrules.h"
+#include "core/digital/digigrid.h"
 #include "core/digital/relaychannelrules.h"
 #include "core/link/fakesysfs.h"
 #include "core/model/bytefield.h"
@@ -15,6 +16,7 @@
 #include "gui/controls/gridfind.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
+#include "gui/frame/gridprinter.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
@@ -514,6 +516,70 @@ TEST_F(ChannelPagesTest, FrameCommandsOpenThePages)
     w = m_frame->OnPageCommand(34056);
     ASSERT_NE(w, nullptr);
     EXPECT_NE(qobject_cast<CDualChanInfoFrm*>(w->widget()), nullptr);
+}
+
+// A contact renamed on its own page (a click on its name, the new name typed, Enter) shows under
+// its new name on every row of the digital channels that calls it, and in their printout, once the
+// channels are shown again by their tree item or by the Window menu: a VR605 of sub-type 4, six
+// channels calling contact 1.
+TEST_F(ChannelPagesTest, ChannelsShowTheNameTheContactPageGave)
+{
+    Start("VR605");
+    m_frame->RebuildTreeAndMenu();
+    constexpr int kChannels = 32934;
+    constexpr int kContacts = 32928;
+    QMdiSubWindow* window = m_frame->OnPageCommand(kChannels);
+    ASSERT_NE(window, nullptr);
+    auto* channels = qobject_cast<CDigiChanInfoFrm*>(window->widget());
+    ASSERT_NE(channels, nullptr);
+    while (channels->Grid()->GetRows() < 7)
+        QTest::mouseClick(channels->AddButton(), Qt::LeftButton);
+    const auto contactCells = [channels] {
+        QStringList cells;
+        for (int r = 1; r < channels->Grid()->GetRows(); ++r)
+            cells << channels->Grid()->GetTextMatrix(r, DigiCol::Contact);
+        return cells.join(u'|').toStdString();
+    };
+    const auto printedContacts = [channels] {
+        PrintDocument doc;
+        EXPECT_EQ(gridprint::DocumentOf(*channels, PrintMetrics::For(300, 300), doc),
+                  PrintKind::DigitalChannels);
+        QStringList values;
+        for (const PrintSection& section : doc.sections)
+            for (const auto& [label, value] : section.entries)
+                if (label == T(DigiColumnHeader(DigiCol::Contact, 0x04)))
+                    values << value;
+        return values.join(u'|').toStdString();
+    };
+    const int contact = DigitalContactIndex(*m_image, Ch(channels->SlotOfRow(1) + 1).TxContact);
+    ASSERT_GE(contact, 0);
+    const QString first = ChannelNameText(m_image->m_digitalContacts[contact].name, 18);
+    ASSERT_EQ(contactCells(), QStringList(6, first).join(u'|').toStdString());
+
+    for (const bool tree : {true, false}) {
+        SCOPED_TRACE(tree ? "tree item" : "Window menu");
+        const QString name = tree ? u"Zed"_qs : u"Yak"_qs;
+        QMdiSubWindow* contactsWindow = m_frame->OnPageCommand(kContacts);
+        ASSERT_NE(contactsWindow, nullptr);
+        auto* contacts = qobject_cast<CGridPage*>(contactsWindow->widget());
+        ASSERT_NE(contacts, nullptr);
+        const int row = contacts->RowOfSlot(contact);
+        ASSERT_GE(row, 1);
+        clickCell(contacts->Grid(), row, 1);
+        ASSERT_TRUE(contacts->CellEdit()->isVisible());
+        QTest::keyClick(contacts->CellEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(contacts->CellEdit(), name);
+        QTest::keyClick(contacts->CellEdit(), Qt::Key_Return);
+        ASSERT_EQ(ChannelNameText(m_image->m_digitalContacts[contact].name, 18), name);
+        if (tree)
+            ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kChannels));
+        else
+            activate(*m_frame, channels);
+        ASSERT_TRUE(channels->IsActivePage());
+        EXPECT_EQ(contactCells(), QStringList(6, name).join(u'|').toStdString());
+        EXPECT_EQ(printedContacts(), QStringList(6, name).join(u'|').toStdString());
+    }
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
 }
 
 // The row a user picks by its number is the row Delete removes, whichever way the focus then
