@@ -763,6 +763,72 @@ TEST_F(ChannelPagesTest, FilterKeepsThePickedChannelOrNone)
     EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
 }
 
+// Under a filter, the channel the user picked stays the one current and highlighted when the list
+// is shown again after another writer changed its rows (a channel before it now passes the
+// filter), and Delete removes that channel; OK in the edit dialog that takes the picked channel
+// out of the filter leaves no row current, and Delete then removes nothing.
+TEST_F(ChannelPagesTest, FilteredRowsKeepThePickedChannelThroughChangesAndEdits)
+{
+    Start("VR605");
+    auto* page = Open<CDigiChanInfoFrm>();
+    while (page->Grid()->GetRows() < 7)
+        QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+    const std::vector<int> slots = page->ShownSlots();
+    ASSERT_EQ(slots.size(), 6u);
+    const char16_t* names[] = {u"BB1", u"AA2", u"BB3", u"AA4", u"AA5", u"BB6"};
+    for (size_t i = 0; i < slots.size(); ++i)
+        setName(m_image->m_channels[slots[i]].Name, QString::fromUtf16(names[i]));
+    closeAll();
+    page = Open<CDigiChanInfoFrm>();
+    CFlexGrid* grid = page->Grid();
+    page->Filter()->FilterEdit(DigiCol::Name - 1)->setText(u"AA"_qs);
+    ASSERT_EQ(grid->GetRows(), 4);
+
+    // Row 2 (AA4) picked; another writer renames BB1, the first row, into the filter.
+    ClickRowNumber(page, 2);
+    ASSERT_EQ(page->SlotOfRow(2), slots[3]);
+    deactivate(*m_frame);
+    setName(m_image->m_channels[slots[0]].Name, u"AA1"_qs);
+    activate(*m_frame, page);
+    ASSERT_EQ(grid->GetRows(), 5);
+    EXPECT_EQ(page->SlotOfRow(grid->GetRow()), slots[3]);
+    EXPECT_EQ(HighlightedRows(grid), "3");
+    QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+    EXPECT_FALSE(page->IsRecordUsed(slots[3]));
+    for (const int other : {slots[0], slots[1], slots[4]})
+        EXPECT_TRUE(page->IsRecordUsed(other)) << other;
+
+    // Row 2 (AA2) picked and renamed out of the filter in the edit dialog.
+    ClickRowNumber(page, 2);
+    ASSERT_EQ(page->SlotOfRow(2), slots[1]);
+    bool edited = false;
+    QTimer::singleShot(0, page, [page, &edited] {
+        auto* dlg = page->findChild<CDigiChanEditDlg*>();
+        if (!dlg)
+            return;
+        auto* name = dlg->findChild<QLineEdit*>(QString::number(DigiEditId::Name));
+        auto* ok = dlg->findChild<QPushButton*>(QString::number(CDigiChanEditDlg::kOkId));
+        if (!name || !ok)
+            return;
+        name->selectAll();
+        QTest::keyClicks(name, u"CC2"_qs);
+        edited = true;
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QString::number(CChanListBase::kEditButtonId)),
+                      Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(ChannelNameText(m_image->m_channels[slots[1]].Name), u"CC2"_qs);
+    EXPECT_EQ(grid->GetRows(), 3);
+    EXPECT_FALSE(grid->HasCurrentRow());
+    EXPECT_EQ(HighlightedRows(grid), "");
+    const QByteArray before = Bytes();
+    QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+    EXPECT_TRUE(Bytes() == before) << "Delete removed a channel no row showed picked";
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+}
+
 // Every grid page with a filter row: a filter that hides the row picked by its number leaves no
 // row current, and every row command (Delete, Insert, Edit) changes nothing, with the focus in the
 // grid and once the filter is cleared; a filter that keeps it keeps it current, and Delete removes
