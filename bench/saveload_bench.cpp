@@ -40,7 +40,7 @@ void timeParts(CMachineData& image, const QString& path, int calls)
         at[0] = now();
         bool ok = image.SaveDataBytes(bytes);
         at[1] = now();
-        ok = ok && olvy::writeFileAtomically(path, bytes, nullptr);
+        ok = ok && olvy::writeFileAtomically(path, bytes);
         at[2] = now();
         ok = ok && platform::readRegularFile(path, 64 * 1024 * 1024, &file.bytes) == platform::FileRead::Ok;
         at[3] = now();

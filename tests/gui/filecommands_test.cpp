@@ -165,7 +165,11 @@ TEST_F(FileCommands, FailedSaveIsReportedAndKeepsTheDataUnsaved)
     g_bModified = 1;
     g_bFromRadio = 1;
     EXPECT_FALSE(m_frame->SaveFile());
-    EXPECT_EQ(m_messages, QStringList{"The file could not be saved. The previous file was kept."});
+    EXPECT_EQ(m_messages,
+              QStringList{QStringLiteral("The file could not be saved as %1: cannot create a temporary "
+                                         "file in %2: No such file or directory. A file of that "
+                                         "name was left as it was.")
+                              .arg(g_strFileName, path("no/such/folder"))});
     EXPECT_EQ(g_bModified, 1);
     EXPECT_EQ(g_bFromRadio, 1);
 }
@@ -462,7 +466,11 @@ TEST_F(FileCommands, TemplateLoadMarksTheDataChanged)
     m_messages.clear();
     m_pick = path("no/such/folder/fleet.tat");
     m_frame->OnSaveTemplate();
-    EXPECT_EQ(m_messages, QStringList{"The template could not be saved."});
+    EXPECT_EQ(m_messages,
+              QStringList{QStringLiteral("The file could not be saved as %1: cannot create a temporary "
+                                         "file in %2: No such file or directory. A file of that "
+                                         "name was left as it was.")
+                              .arg(m_pick, path("no/such/folder"))});
 }
 
 TEST_F(FileCommands, MenuCommandsReachTheirHandlers)

@@ -13,6 +13,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -378,10 +379,11 @@ TEST_F(Frame, SaveQuestionOnClose)
         EXPECT_EQ(asked, QStringList{QLatin1String(c.question)}) << label;
         EXPECT_EQ(QFile::exists(good), c.written) << label;
         // A failed save says so and keeps everything: the window, the flags, the stored address.
-        EXPECT_EQ(
-            m_messages.contains(QStringLiteral("The file could not be saved. The previous file was kept.")),
-            !c.closes)
-            << label;
+        const QString notSaved =
+            QStringLiteral("The file could not be saved as %1: cannot create a temporary file in %2: No such "
+                           "file or directory. A file of that name was left as it was.")
+                .arg(unwritable, QFileInfo(unwritable).path());
+        EXPECT_EQ(m_messages.contains(notSaved), !c.closes) << label;
         EXPECT_EQ(ini("LOCAL_SOFT", "device_ip"),
                   c.closes ? QStringLiteral("5.6.7.8") : QStringLiteral("1.2.3.4"))
             << label;

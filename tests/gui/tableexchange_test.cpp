@@ -126,7 +126,10 @@ TEST_F(TableExchange, RefusedImportsAndFailedExportsSaySoAndChangeNothing)
     m_messages.clear();
     m_pick = path("no/such/folder/fleet.csv");
     m_frame->OnExportCsv();
-    EXPECT_EQ(m_messages, QStringList{text(214)});
+    EXPECT_EQ(m_messages,
+              QStringList{text(96150).arg(m_pick, QStringLiteral("cannot create a temporary file in "
+                                                                 "%1: No such file or directory")
+                                                      .arg(path("no/such/folder")))});
 }
 
 namespace {
@@ -224,7 +227,10 @@ TEST_F(CharacterStrings, EditSaveOpenAndDownloadTheStrings)
     m_messages.clear();
     m_file = m_dir.filePath(QStringLiteral("no/such/folder/x.csv"));
     reopened.OnSave();
-    EXPECT_EQ(m_messages, QStringList{text(214)});
+    EXPECT_EQ(m_messages,
+              QStringList{text(96150).arg(m_file, QStringLiteral("cannot create a temporary file in "
+                                                                 "%1: No such file or directory")
+                                                      .arg(m_dir.filePath("no/such/folder")))});
     EXPECT_EQ(m_chosen, (QStringList{"save", "open", "open", "open", "save"}));
 }
 

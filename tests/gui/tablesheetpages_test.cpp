@@ -104,7 +104,10 @@ TEST_F(TableSheetPages, DigitalPageHasTheButtonsAndSaysWhatFailed)
     tablesheetui::SetFilePicker([&](bool, SheetKind) { return pick; });
     m_frame->OnMenuCommand(CMainFrame::ID_FILE_EXPORT);
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_EQ(m_messages[0], theUf.LoadLangString(7991));
+    EXPECT_EQ(m_messages[0],
+              theUf.LoadLangString(96150).arg(pick, QStringLiteral("cannot create a temporary file "
+                                                                   "in %1: No such file or directory")
+                                                        .arg(path("missing/folder"))));
     pick = path("other.xlsx");
     ASSERT_TRUE(QFile::copy(TestResDir() + QStringLiteral("/module.ini"), pick));
     button(page, CDigiChanInfoFrm::kImportId)->click();

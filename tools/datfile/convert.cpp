@@ -39,9 +39,9 @@ bool fail(std::string* error, const char* what, const QString& path)
     return false;
 }
 
-bool failWriting(std::string* error, const QString& path, const QString& reason)
+bool failWriting(std::string* error, const QString& path, const olvy::SaveError& reason)
 {
-    *error = "cannot write " + path.toStdString() + ": " + reason.toStdString();
+    *error = "cannot write " + path.toStdString() + ": " + reason.text().toStdString();
     return false;
 }
 
@@ -88,7 +88,7 @@ bool saveDataFile(CMachineData& image, const QString& out, std::string* error)
     const CMachineData::PairSave save = image.SaveDataFileWithJson(out);
     if (save.saved)
         return true;
-    failWriting(error, save.failedFile, save.reason);
+    failWriting(error, save.failedFile, save.error);
     if (save.dataFileWritten)
         *error += " (" + out.toStdString() + " was written)";
     return false;
@@ -116,7 +116,7 @@ bool exportExchangeFile(const QString& data, const QString& out, std::string* er
         return fail(error, "no language texts (language(405).sys) in", g_strStartDir);
     if (!loadDataFile(*image, data, error))
         return false;
-    QString reason;
+    olvy::SaveError reason;
     return olvy::writeFileAtomically(out, CsvExchangeWriter(*image).ExportBytes(), &reason) ||
            failWriting(error, out, reason);
 }
@@ -202,7 +202,7 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
     }
     if (to == FileKind::Data)
         return saveDataFile(*image, out, error);
-    QString reason;
+    olvy::SaveError reason;
     bool saved = false;
     if (to == FileKind::Template)
         saved = image->SaveTemplateFile(out, &reason);

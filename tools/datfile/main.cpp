@@ -13,6 +13,7 @@
 #include <string>
 
 #include "convert.h"
+#include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
@@ -139,9 +140,9 @@ int defaults(int argc, char** argv)
     env.pdtRegionalQuickTexts = env.pdtRegionalQuickTexts || regionalQuickTexts;
     image->SetEnv(env);
     image->InitAllDefaults();
-    QString reason;
+    olvy::SaveError reason;
     if (!image->SaveDataFile(out, &reason)) {
-        std::fprintf(stderr, "datfile: cannot write %s: %s\n", qPrintable(out), qPrintable(reason));
+        std::fprintf(stderr, "datfile: cannot write %s: %s\n", qPrintable(out), qPrintable(reason.text()));
         return 1;
     }
     return 0;

@@ -6,11 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,10 +20,29 @@ namespace olvy {
 namespace {
 
 constexpr int kTemplateXs = 6;
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
 
 QString errnoText(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
+}
+
+std::mutex g_faultsLock;
+SaveFaults g_faults;
+
+SaveFaults currentFaults()
+{
+    const std::lock_guard<std::mutex> lock(g_faultsLock);
+    return g_faults;
+}
+
+void fail(SaveError* error, const QString& reason, bool damaged = false)
+{
+    if (error) {
+        error->reason = reason;
+        error->damaged = damaged;
+    }
 }
 
 mode_t currentUmask()
@@ -34,6 +54,37 @@ mode_t currentUmask()
                 return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
     }
     return 022;
+}
+
+// Writes bytes from the descriptor's offset; *written counts what reached the file. A file takes
+// at most limit bytes (none: negative), then fails with limitError.
+bool writeCounted(int fd, const QByteArray& bytes, qint64 limit, int limitError, QString* error,
+                  qsizetype* written)
+{
+    qsizetype done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        size_t chunk = size_t(bytes.size() - done);
+        if (limit >= 0 && qint64(done) + qint64(chunk) > limit)
+            chunk = limit > qint64(done) ? size_t(limit - done) : 0;
+        ssize_t n = -1;
+        if (chunk == 0)
+            errno = limitError;
+        else
+            n = ::write(fd, bytes.constData() + done, chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (error)
+                *error = n < 0 ? errnoText(errno) : QStringLiteral("nothing written");
+            ok = false;
+            break;
+        }
+        done += n;
+    }
+    if (written)
+        *written = done;
+    return ok;
 }
 
 // Removes the temporaries of the target that no running save holds.
@@ -67,8 +118,13 @@ void removeStaleTemporaries(const QByteArray& dir, const QByteArray& prefix)
 }
 
 // A locked temporary file for the target; -1 with errno set when none can be made.
-int createTemporary(const QByteArray& dir, const QByteArray& prefix, QByteArray* tempPath)
+int createTemporary(const QByteArray& dir, const QByteArray& prefix, const SaveFaults& faults,
+                    QByteArray* tempPath)
 {
+    if (faults.temporary) {
+        errno = faults.temporary;
+        return -1;
+    }
     for (int attempt = 0; attempt < 4; ++attempt) {
         QByteArray name = dir + '/' + prefix + QByteArray(kTemplateXs, 'X');
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -89,129 +145,223 @@ int createTemporary(const QByteArray& dir, const QByteArray& prefix, QByteArray*
     return -1;
 }
 
-bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool followLink, QString* error)
+// Room for size bytes from the start of the file, whose contents stay: once it is there, writing
+// over the file cannot run out of space midway.
+int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults)
+{
+    if (faults.reserve) {
+        errno = faults.reserve;
+        return -1;
+    }
+    if (size == 0)
+        return 0;
+    // The room kept beyond the file's end is not held to the process's file size limit; a write is.
+    rlimit most{};
+    if (::getrlimit(RLIMIT_FSIZE, &most) == 0 && most.rlim_cur != RLIM_INFINITY &&
+        rlim_t(size) > most.rlim_cur) {
+        errno = EFBIG;
+        return -1;
+    }
+    int rc;
+    do
+        rc = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size));
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0 || (errno != EOPNOTSUPP && errno != ENOSYS))
+        return rc;
+    // A file system that keeps no room past a file's end (ext2): the file grows to the new length,
+    // zeros past its old end and its holes filled, and goes back to its old length when that fails.
+    const int err = ::posix_fallocate(fd, 0, off_t(size));
+    if (err == 0)
+        return 0;
+    if (size > oldSize)
+        (void)::ftruncate(fd, oldSize);
+    errno = err;
+    return -1;
+}
+
+bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool followLink,
+                  const SaveFaults& faults, SaveError* error)
 {
     const int fd = ::open(target.constData(),
                           O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        if (error)
-            *error = errnoText(errno);
+        fail(error, errnoText(errno));
         return false;
     }
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (!ok && error)
-        *error = QStringLiteral("not a regular file");
-    ok = ok && writeAll(fd, bytes, error);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fail(error, QStringLiteral("not a regular file"));
+        return false;
+    }
+    if (reserveRoom(fd, bytes.size(), info.st_size, faults) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fail(error,
+             err == EOPNOTSUPP || err == ENOSYS
+                 ? QStringLiteral("no room can be reserved to write it in place (%1)").arg(errnoText(err))
+                 : errnoText(err));
+        return false;
+    }
+    // From the first byte written on, a failure leaves the file damaged.
+    QString reason;
+    qsizetype written = 0;
+    bool ok = writeCounted(fd, bytes, faults.writeLimit, faults.writeError, &reason, &written);
+    // A shorter file ends at its new length.
     if (ok && ::ftruncate(fd, off_t(bytes.size())) != 0) {
         ok = false;
-        if (error)
-            *error = errnoText(errno);
+        reason = errnoText(errno);
     }
     if (ok && ::fsync(fd) != 0) {
         ok = false;
-        if (error)
-            *error = errnoText(errno);
+        reason = errnoText(errno);
     }
     ::close(fd);
+    if (!ok)
+        fail(error, reason, written > 0);
     return ok;
+}
+
+// Where a save of path writes: path, or for a symbolic link the file it leads to, existing or
+// not (the link stays). Empty, with errno set, for links in a loop.
+QByteArray linkTarget(const QByteArray& path)
+{
+    QByteArray current = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.constData(), link.data(), size_t(link.size()));
+        if (n < 0)
+            return {};
+        link.truncate(n);
+        // A relative link is taken from the folder that holds it, as the kernel takes it.
+        const qsizetype slash = current.lastIndexOf('/');
+        current = link.startsWith('/') || slash < 0 ? link : current.left(slash + 1) + link;
+    }
+    errno = ELOOP;
+    return {};
 }
 
 } // namespace
 
-bool writeAll(int fd, const QByteArray& bytes, QString* error)
+QString SaveError::text() const
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (error)
-                *error = n < 0 ? errnoText(errno) : QStringLiteral("nothing written");
-            return false;
-        }
-        done += n;
-    }
-    return true;
+    return damaged
+               ? reason +
+                     QStringLiteral("; it was being written in place, so what it held before may be damaged")
+               : reason;
 }
 
-QString temporaryFilePrefix(const QString& fileName)
+void setSaveFaultsForTests(const SaveFaults& faults)
 {
-    return QLatin1Char('.') + fileName + QLatin1String(".tmp-");
+    const std::lock_guard<std::mutex> lock(g_faultsLock);
+    g_faults = faults;
 }
+
+bool writeAll(int fd, const QByteArray& bytes, QString* error)
+{
+    return writeCounted(fd, bytes, -1, 0, error, nullptr);
+}
+
+QString temporaryFilePrefix(const QString& fileName, long nameMax)
+{
+    const auto prefix = [](const QString& name) -> QString {
+        return QLatin1Char('.') + name + QLatin1String(".tmp-");
+    };
+    QString head = fileName;
+    while (!head.isEmpty() && QFile::encodeName(prefix(head)).size() + kTemplateXs > nameMax)
+        head.chop(head.size() > 1 && head.back().isLowSurrogate() ? 2 : 1);
+    return prefix(head);
+}
+
+namespace {
+
+long nameMaxOf(const QByteArray& dir)
+{
+    const long most = ::pathconf(dir.constData(), _PC_NAME_MAX);
+    return most > 0 ? most : NAME_MAX;
+}
+
+} // namespace
 
 bool temporaryNameFits(const QString& path)
 {
     const QFileInfo info(path);
     const QByteArray dir = QFile::encodeName(info.absolutePath());
-    const long most = ::pathconf(dir.constData(), _PC_NAME_MAX);
-    const qsizetype name = QFile::encodeName(temporaryFilePrefix(info.fileName())).size() + kTemplateXs;
-    return name <= (most > 0 ? most : NAME_MAX) && dir.size() + 1 + name < PATH_MAX;
+    const long nameMax = nameMaxOf(dir);
+    const qsizetype name =
+        QFile::encodeName(temporaryFilePrefix(info.fileName(), nameMax)).size() + kTemplateXs;
+    return QFile::encodeName(info.fileName()).size() <= nameMax && dir.size() + 1 + name < PATH_MAX;
 }
 
 namespace {
 
-bool save(const QString& path, const QByteArray& bytes, bool followLink, QString* error)
+bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveError* error)
 {
+    const SaveFaults faults = currentFaults();
+    QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     // One lstat tells a plain file (the usual case) and gives its mode; only a link costs more.
-    QString target = path;
     struct stat old {};
-    bool exists = ::lstat(QFile::encodeName(path).constData(), &old) == 0;
-    // A link that is not followed goes as a missing file would: the new file takes its name.
-    if (exists && S_ISLNK(old.st_mode) && !followLink)
-        exists = false;
+    bool exists = ::lstat(target.constData(), &old) == 0;
     if (exists && S_ISLNK(old.st_mode)) {
-        // A link is followed: the file it names is replaced, the link stays.
-        const QString linked = QFileInfo(path).canonicalFilePath();
-        if (!linked.isEmpty())
-            target = linked;
-        exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+        if (followLink) {
+            // The file the link leads to is written, made when missing; the link stays.
+            target = linkTarget(target);
+            if (target.isEmpty()) {
+                fail(error, errnoText(errno));
+                return false;
+            }
+            exists = ::lstat(target.constData(), &old) == 0;
+        } else {
+            // A link that is not followed goes as a missing file would: the new file takes its name.
+            exists = false;
+        }
     }
-    const QFileInfo info(target);
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
-    const QByteArray prefix = QFile::encodeName(temporaryFilePrefix(info.fileName()));
-    const QByteArray targetName = QFile::encodeName(info.absoluteFilePath());
-
     if (exists && !S_ISREG(old.st_mode)) {
-        if (error)
-            *error = QStringLiteral("not a regular file");
+        fail(error, QStringLiteral("not a regular file"));
         return false;
     }
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray dir = slash > 0 ? target.left(slash) : QByteArray("/");
+    const QByteArray prefix =
+        QFile::encodeName(temporaryFilePrefix(QFile::decodeName(target.mid(slash + 1)), nameMaxOf(dir)));
 
     removeStaleTemporaries(dir, prefix);
     QByteArray tempPath;
-    const int fd = createTemporary(dir, prefix, &tempPath);
+    const int fd = createTemporary(dir, prefix, faults, &tempPath);
     if (fd < 0) {
         const QString reason = errnoText(errno);
         if (!exists) {
-            if (error)
-                *error = QStringLiteral("cannot create a temporary file in %1: %2")
-                             .arg(QFile::decodeName(dir), reason);
+            fail(error, QStringLiteral("cannot create a temporary file in %1: %2")
+                            .arg(QFile::decodeName(dir), reason));
             return false;
         }
-        qCWarning(lcOlvy).noquote() << "cannot create a temporary file in" << QFile::decodeName(dir) << "("
-                                    << reason << "); writing" << info.absoluteFilePath() << "in place";
-        return writeInPlace(targetName, bytes, followLink, error);
+        qCWarning(lcOlvy).noquote() << QStringLiteral(
+                                           "cannot create a temporary file in %1 (%2); writing %3 in place")
+                                           .arg(QFile::decodeName(dir), reason, QFile::decodeName(target));
+        return writeInPlace(target, bytes, followLink, faults, error);
     }
 
-    bool ok = writeAll(fd, bytes, error);
+    QString reason;
+    bool ok = writeCounted(fd, bytes, faults.writeLimit, faults.writeError, &reason, nullptr);
     // The new file keeps the old one's permissions; a new one gets the usual ones.
     const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (ok)
         (void)::fchmod(fd, mode); // not fatal: the contents matter more than the mode
     if (ok && ::fsync(fd) != 0) {
         ok = false;
-        if (error)
-            *error = errnoText(errno);
+        reason = errnoText(errno);
     }
-    if (ok && ::rename(tempPath.constData(), targetName.constData()) != 0) {
+    if (ok && ::rename(tempPath.constData(), target.constData()) != 0) {
         ok = false;
-        if (error)
-            *error = errnoText(errno);
+        reason = errnoText(errno);
     }
-    if (!ok)
+    if (!ok) {
         ::unlink(tempPath.constData());
+        fail(error, reason);
+    }
     ::close(fd);
     if (ok) {
         const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -223,16 +373,30 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, QString
     return ok;
 }
 
+bool saveWithText(const QString& path, const QByteArray& bytes, bool followLink, QString* error)
+{
+    SaveError failure;
+    const bool ok = save(path, bytes, followLink, &failure);
+    if (!ok && error)
+        *error = failure.text();
+    return ok;
+}
+
 } // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, SaveError* error)
 {
     return save(path, bytes, true, error);
 }
 
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return saveWithText(path, bytes, true, error);
+}
+
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return save(path, bytes, false, error);
+    return saveWithText(path, bytes, false, error);
 }
 
 } // namespace olvy

@@ -2,31 +2,57 @@
 // Writing a whole file safely: a temporary file in the same folder, every byte checked,
 // flushed to disk, then renamed over the old file. A failure at any step leaves the old file.
 //
-// The temporary file of target NAME is ".NAME.tmp-XXXXXX" (X: random letters and digits). A save
-// holds a lock on its temporary file while it runs, so a save removes the temporaries of the
-// same target that no running save holds: those a killed save left behind.
-// When no temporary file can be made in the folder (a read-only folder holding a writable file),
-// an existing regular file is written in place instead, and that is logged.
+// The temporary file of target NAME is ".NAME.tmp-XXXXXX" (X: random letters and digits); when
+// that is too long a name for the folder, NAME is cut to as much as fits. A save holds a lock on
+// its temporary file while it runs, so a save removes the temporaries of the same target that no
+// running save holds: those a killed save left behind.
+// When no temporary file can be made in the folder (a read-only folder holding a writable file, a
+// file system without a free inode), an existing regular file is written in place instead, and
+// that is logged. Only once room for the whole new contents is reserved: a disk without it refuses
+// the save with the old file as it was. A failure after writing began (an I/O error, a file
+// system that cannot keep its reservation) leaves the file damaged, and the error says so.
 
 #include <QByteArray>
 #include <QString>
+#include <climits>
 
 namespace olvy {
 
+// Why a save failed, and what became of the file that was there.
+struct SaveError {
+    QString reason;       // in the system's words: "No space left on device", "not a regular file"
+    bool damaged = false; // it was being written over in place: what it held before may be lost
+    // The reason, with a word when the old file may be damaged: for a log or a tool's output.
+    QString text() const;
+};
+
 // false on any failure; error (when given) receives the reason.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, SaveError* error);
+// As above, error receiving SaveError::text().
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // As writeFileAtomically, but a symbolic link at path is replaced by the file, never followed
 // (nor written through in place): for a name a peer chose.
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// The prefix of the temporary files of a target's name: ".NAME.tmp-".
-QString temporaryFilePrefix(const QString& fileName);
-// False when the folder cannot hold the temporary file's name of path (too long a name).
+// The prefix of the temporary files of a target's name in a folder whose names hold at most
+// nameMax bytes: ".NAME.tmp-", NAME cut to what fits.
+QString temporaryFilePrefix(const QString& fileName, long nameMax = NAME_MAX);
+// False when the folder cannot hold path's name or its temporary file's (too long a name or path).
 bool temporaryNameFits(const QString& path);
 
 // Writes all of bytes to fd, again after an interrupted call; false (with the cause in error)
 // when the descriptor takes no more.
 bool writeAll(int fd, const QByteArray& bytes, QString* error = nullptr);
+
+// For tests: a file system that is full or fails, as the writer meets it. Process-wide until set
+// again; a default-made value is the real file system.
+struct SaveFaults {
+    int temporary = 0;      // making the temporary file fails so (ENOSPC: no free inode)
+    int reserve = 0;        // reserving room to write in place fails so (ENOSPC: no free block)
+    qint64 writeLimit = -1; // a file takes this many bytes, then each write fails with writeError
+    int writeError = 0;
+};
+void setSaveFaultsForTests(const SaveFaults& faults);
 
 } // namespace olvy

@@ -872,14 +872,18 @@ int IniWriteText(const INI_CFG* cfg, char16_t* buffer, int capacity)
     return written;
 }
 
-int IniSaveFile(INI_CFG* cfg)
+int IniSaveFile(INI_CFG* cfg, olvy::SaveError* error)
 {
     if (!cfg) {
         qCWarning(lcOlvy) << "INI save: no document";
+        if (error)
+            *error = {QStringLiteral("no document")};
         return 0;
     }
     if (!cfg->szFileName[0]) {
         qCWarning(lcOlvy) << "INI save: the document has no file name";
+        if (error)
+            *error = {QStringLiteral("no file name")};
         return 0;
     }
     QByteArray bytes("\xFF\xFE", 2);
@@ -895,9 +899,11 @@ int IniSaveFile(INI_CFG* cfg)
         return true;
     });
     const QString path = field(cfg->szFileName).toString();
-    QString error;
-    if (!olvy::writeFileAtomically(path, bytes, &error)) {
-        qCWarning(lcOlvy) << "INI save: cannot write" << path << ":" << error;
+    olvy::SaveError failure;
+    if (!olvy::writeFileAtomically(path, bytes, &failure)) {
+        qCWarning(lcOlvy) << "INI save: cannot write" << path << ":" << failure.text();
+        if (error)
+            *error = failure;
         return 0;
     }
     cfg->bModified = 0;

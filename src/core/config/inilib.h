@@ -10,6 +10,10 @@
 #include <QStringView>
 #include <cstdint>
 
+namespace olvy {
+struct SaveError;
+}
+
 // Field sizes in UTF-16 units, terminator included. Longer names and comments are cut (never
 // in the middle of a surrogate pair); values have no limit.
 constexpr int INI_NAME_SIZE = 32;
@@ -137,9 +141,10 @@ int IniInsertSectionFirst(INI_CFG* cfg, QStringView name);
 int IniMoveSectionFirst(INI_CFG* cfg, QStringView name);
 
 // Writes UTF-16LE with byte-order mark and CR LF through a temporary file in the same folder,
-// then clears the modified flag: 1. Failures are logged and return 0; the old file stays.
+// then clears the modified flag: 1. Failures are logged and return 0, the reason in error when
+// given.
 // Line breaks and TABs in values are written as the escapes \r\n and \t that reading undoes.
-int IniSaveFile(INI_CFG* cfg);
+int IniSaveFile(INI_CFG* cfg, olvy::SaveError* error = nullptr);
 // Characters IniWriteText produces (U+FEFF included).
 int IniGetTextLength(const INI_CFG* cfg);
 // U+FEFF and the lines with LF ends; a line that does not fit is cut and capacity returned.

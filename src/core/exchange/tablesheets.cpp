@@ -1,5 +1,6 @@
 #include "core/exchange/tablesheets.h"
 
+#include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/base/codepage.h"
 #include "core/config/globals.h"
@@ -13,7 +14,7 @@
 #include <limits>
 
 // Texts of the outcomes.
-constexpr int TEXT_SHEET_UNWRITABLE = 7991;
+constexpr int TEXT_SHEET_UNWRITABLE = kTextSaveFailedKept;
 constexpr int TEXT_SHEET_UNREADABLE = 7992;
 constexpr int TEXT_SHEET_MISSING = 7993;
 constexpr int TEXT_SHEET_ROWS_DROPPED = 7994;
@@ -56,6 +57,8 @@ QString SheetResultMessage(const SheetResult& result, const ExchangeTexts& texts
     const int number = SheetStatusText(result.status);
     if (!number)
         return {};
+    if (result.status == SheetStatus::Unwritable)
+        return SaveFailureMessage(result.path, result.error, number, texts);
     const QString text = texts ? texts(number) : theUf.LoadLangString(number);
     if (result.status == SheetStatus::RowsDropped)
         return text.arg(result.dropped);
@@ -174,9 +177,10 @@ SheetResult ExportTableSheet(SheetKind kind, const CMachineData& image, const QS
     if (!TableSheetRows(kind, image, texts, header, rows))
         return resultOf(SheetStatus::BadKind);
     SheetResult result;
-    if (!workbook::WriteSheet(path, TableSheetName(kind, image, texts), header, rows, &result.error))
+    if (!workbook::WriteSheet(path, TableSheetName(kind, image, texts), header, rows, &result.error)) {
         result.status = SheetStatus::Unwritable;
-    else
+        result.path = path;
+    } else
         result.rows = int(rows.size());
     return result;
 }

@@ -8,6 +8,7 @@
 // changes nothing. It then replaces the kind's table with the sheet's rows, renumbering the
 // records in sheet order. Other tables keep the record numbers they name.
 
+#include "core/base/atomicfile.h"
 #include "core/exchange/csvexchange.h"
 
 #include <QList>
@@ -28,7 +29,7 @@ enum class SheetKind : int {
 
 enum class SheetStatus : uint8_t {
     Ok,
-    Unwritable,   // the workbook could not be written; an existing file was kept
+    Unwritable,   // the workbook could not be written
     Unreadable,   // the file cannot be opened
     NotAWorkbook, // the file is no workbook this program reads
     NoSheet,      // no sheet of this language's name for the table
@@ -43,7 +44,8 @@ struct SheetResult {
     int dropped = 0; // rows not imported for want of room
     int badRow = 0;  // BadCell: the sheet row and column (both from 1) of the first such cell
     int badColumn = 0;
-    QString error; // the writer's reason, for the log
+    QString path;          // Unwritable: the file that was to be written
+    olvy::SaveError error; // Unwritable: why, and whether a file there was kept
 };
 
 // The text number that tells the user the outcome; 0 for success.

@@ -690,11 +690,11 @@ const XlsxWriter& xlsxWriter()
 } // namespace
 
 bool WriteSheet(const QString& path, const QString& sheetName, const QStringList& header,
-                const QList<QStringList>& rows, QString* error)
+                const QList<QStringList>& rows, olvy::SaveError* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
-            *error = why;
+            *error = {why};
         return false;
     };
     if (rows.size() + 1 > MAX_ROWS)
@@ -740,8 +740,7 @@ bool WriteSheet(const QString& path, const QString& sheetName, const QStringList
     const QByteArray bytes = written.readAll();
     if (bytes.size() != written.size())
         return fail(written.errorString());
-    QString reason;
-    return olvy::writeFileAtomically(path, bytes, &reason) || fail(reason);
+    return olvy::writeFileAtomically(path, bytes, error);
 }
 
 } // namespace workbook

@@ -13,6 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace olvy {
+struct SaveError;
+}
+
 namespace workbook {
 
 constexpr int MAX_ROWS = 65536;
@@ -49,6 +53,6 @@ QStringList SheetNames(const QString& path);
 // Writes a new workbook of one sheet at path, replacing any file there only once the whole
 // workbook is written. False, with the reason in error, when it cannot be written.
 bool WriteSheet(const QString& path, const QString& sheetName, const QStringList& header,
-                const QList<QStringList>& rows, QString* error = nullptr);
+                const QList<QStringList>& rows, olvy::SaveError* error = nullptr);
 
 } // namespace workbook

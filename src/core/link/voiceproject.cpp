@@ -66,10 +66,10 @@ bool VoiceProject::Load(const QString& path)
     return true;
 }
 
-bool VoiceProject::Save(const QString& path) const
+bool VoiceProject::Save(const QString& path, olvy::SaveError* error) const
 {
     return olvy::writeFileAtomically(
-        path, QByteArray(reinterpret_cast<const char*>(m_bytes.data()), qsizetype(m_bytes.size())));
+        path, QByteArray(reinterpret_cast<const char*>(m_bytes.data()), qsizetype(m_bytes.size())), error);
 }
 
 QString VoiceProject::Text(size_t offset, size_t bytes) const

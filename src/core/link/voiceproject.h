@@ -11,6 +11,10 @@
 #include <array>
 #include <vector>
 
+namespace olvy {
+struct SaveError;
+}
+
 constexpr int VOICE_CATEGORIES = 9;
 constexpr int VOICE_ITEMS = 16;
 constexpr size_t VOICE_CATEGORY_SIZE = 72;
@@ -43,7 +47,8 @@ public:
 
     // False (project unchanged) for a file that does not open or is not 168048 bytes long.
     bool Load(const QString& path);
-    bool Save(const QString& path) const;
+    // Through the checked writer; the reason of a failure in error when given.
+    bool Save(const QString& path, olvy::SaveError* error = nullptr) const;
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
     bool operator==(const VoiceProject& other) const { return m_bytes == other.m_bytes; }
 

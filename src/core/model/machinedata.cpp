@@ -507,29 +507,29 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
 }
 
 bool CMachineData::SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&),
-                              QString* error)
+                              olvy::SaveError* error)
 {
     QByteArray bytes;
     if (!(this->*saveBytes)(bytes)) {
         if (error)
-            *error = m_model.Known()
-                         ? QStringLiteral("the image does not fit the file's layout")
-                         : QStringLiteral("the model %1 has no file layout").arg(m_model.modelName);
+            *error = {m_model.Known()
+                          ? QStringLiteral("the image does not fit the file's layout")
+                          : QStringLiteral("the model %1 has no file layout").arg(m_model.modelName)};
         return false;
     }
-    QString reason;
-    if (!olvy::writeFileAtomically(path, bytes, &reason)) {
+    olvy::SaveError failure;
+    if (!olvy::writeFileAtomically(path, bytes, &failure)) {
         // A caller that takes the reason tells it itself.
         if (error)
-            *error = reason;
+            *error = failure;
         else
-            qCWarning(lcOlvy) << "cannot save" << path << ":" << reason;
+            qCWarning(lcOlvy) << "cannot save" << path << ":" << failure.text();
         return false;
     }
     return true;
 }
 
-bool CMachineData::SaveDataFile(const QString& path, QString* error)
+bool CMachineData::SaveDataFile(const QString& path, olvy::SaveError* error)
 {
     return SaveToFile(path, &CMachineData::SaveDataBytes, error);
 }
@@ -542,23 +542,23 @@ CMachineData::PairSave CMachineData::SaveDataFileWithJson(const QString& path)
     // What the writer refuses at once is refused before the data file is replaced, so that the
     // pair is saved whole or not at all whenever that can be told beforehand.
     if (pair) {
-        out.reason = !olvy::temporaryNameFits(json) ? QStringLiteral("its name is too long for the folder")
-                     : QFileInfo::exists(json) && !QFileInfo(json).isFile()
-                         ? QStringLiteral("not a regular file")
-                         : QString();
-        if (!out.reason.isEmpty()) {
+        out.error.reason =
+            !olvy::temporaryNameFits(json) ? QStringLiteral("its name is too long for the folder")
+            : QFileInfo::exists(json) && !QFileInfo(json).isFile() ? QStringLiteral("not a regular file")
+                                                                   : QString();
+        if (!out.error.reason.isEmpty()) {
             out.failedFile = json;
-            qCWarning(lcOlvy) << "cannot save" << json << ":" << out.reason;
+            qCWarning(lcOlvy) << "cannot save" << json << ":" << out.error.reason;
             return out;
         }
     }
-    if (!SaveDataFile(path, &out.reason)) {
+    if (!SaveDataFile(path, &out.error)) {
         out.failedFile = path;
-        qCWarning(lcOlvy) << "cannot save" << path << ":" << out.reason;
+        qCWarning(lcOlvy) << "cannot save" << path << ":" << out.error.text();
         return out;
     }
     out.dataFileWritten = true;
-    if (pair && !WriteJsonBeside(path, &out.reason)) {
+    if (pair && !WriteJsonBeside(path, &out.error)) {
         out.failedFile = json;
         return out;
     }

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "core/base/atomicfile.h"
 #include "core/model/imageenv.h"
 #include "core/model/machinetables.h"
 #include "core/model/modelstate.h"
@@ -167,7 +168,7 @@ public:
     bool LoadDataBytes(const QByteArray& bytes, bool fromRadio);
     // Saves the image of its own model through a temporary file in the same folder; error (when
     // given) receives the reason of a failure.
-    bool SaveDataFile(const QString& path, QString* error = nullptr);
+    bool SaveDataFile(const QString& path, olvy::SaveError* error = nullptr);
     // A user's data file: as above, and for the model whose network settings the data file has no
     // node for, the JSON document beside it (JsonPathBeside) as well. A damaged document refuses
     // the load, naming it (LoadFailureMessage); a missing one gives those settings their defaults.
@@ -176,8 +177,8 @@ public:
     struct PairSave {
         bool saved = false;
         bool dataFileWritten = false;
-        QString failedFile; // the data file or its document
-        QString reason;
+        QString failedFile;    // the data file or its document
+        olvy::SaveError error; // why it failed, and whether what was there was kept
     };
     PairSave SaveDataFileWithJson(const QString& path);
     bool LoadDataFileWithJson(const QString& path);
@@ -611,7 +612,7 @@ public:
     };
     // Channels, zones, scan lists, DMR tables, digital signalling settings, the band and the
     // trunking networks of the image, through a temporary file in the same folder.
-    bool SaveTemplateFile(const QString& path, QString* error = nullptr);
+    bool SaveTemplateFile(const QString& path, olvy::SaveError* error = nullptr);
     bool SaveTemplateBytes(QByteArray& bytes);
     // Pastes a template over the image, which keeps its model and every section the template does
     // not carry. Anything but Loaded leaves the image as it was.
@@ -638,7 +639,7 @@ public:
     bool ReadJsonDataFile(const QString& folder);
     // The data file's name with ".json" added.
     static QString JsonPathBeside(const QString& dataFile);
-    bool WriteJsonBeside(const QString& dataFile, QString* error = nullptr);
+    bool WriteJsonBeside(const QString& dataFile, olvy::SaveError* error = nullptr);
     // Parses the document beside dataFile into root (left null when there is none); false, with
     // the file and the reason, when it cannot be read or is no JSON object.
     static bool ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason);
@@ -660,7 +661,8 @@ private:
     // A fresh file that saveTree writes into, its bytes handed over when it succeeds.
     bool SaveTreeBytes(QByteArray& bytes, bool (CMachineData::*saveTree)());
     // Saves through saveBytes, then writes the file through a temporary one in the same folder.
-    bool SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&), QString* error);
+    bool SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&),
+                    olvy::SaveError* error);
 
     ModelState m_model;
     mutable ImageEnv m_env;

@@ -599,13 +599,13 @@ bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
 
 namespace {
 
-bool writeDocument(const QString& path, const std::string& text, QString* error = nullptr)
+bool writeDocument(const QString& path, const std::string& text, olvy::SaveError* error = nullptr)
 {
-    QString reason;
-    if (!olvy::writeFileAtomically(path, QByteArray::fromStdString(text), &reason)) {
-        qCWarning(lcOlvy) << "cannot save" << path << ":" << reason;
+    olvy::SaveError failure;
+    if (!olvy::writeFileAtomically(path, QByteArray::fromStdString(text), &failure)) {
+        qCWarning(lcOlvy) << "cannot save" << path << ":" << failure.text();
         if (error)
-            *error = reason;
+            *error = failure;
         return false;
     }
     return true;
@@ -639,7 +639,7 @@ QString CMachineData::JsonPathBeside(const QString& dataFile)
     return dataFile + QStringLiteral(".json");
 }
 
-bool CMachineData::WriteJsonBeside(const QString& dataFile, QString* error)
+bool CMachineData::WriteJsonBeside(const QString& dataFile, olvy::SaveError* error)
 {
     return writeDocument(JsonPathBeside(dataFile), JsonDataText(), error);
 }

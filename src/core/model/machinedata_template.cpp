@@ -140,7 +140,7 @@ bool CMachineData::IsTemplateBytes(const QByteArray& bytes)
            olvy::le16Text(d, 16, true) == QStringView(kTemplateMarker);
 }
 
-bool CMachineData::SaveTemplateFile(const QString& path, QString* error)
+bool CMachineData::SaveTemplateFile(const QString& path, olvy::SaveError* error)
 {
     return SaveToFile(path, &CMachineData::SaveTemplateBytes, error);
 }

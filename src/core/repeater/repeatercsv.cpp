@@ -434,9 +434,9 @@ RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine)
     return status;
 }
 
-bool ExportRepeaterCsv(const QString& path)
+bool ExportRepeaterCsv(const QString& path, olvy::SaveError* error)
 {
-    return olvy::writeFileAtomically(path, RepeaterCsvBytes());
+    return olvy::writeFileAtomically(path, RepeaterCsvBytes(), error);
 }
 
 RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine)

@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace olvy {
+struct SaveError;
+}
+
 enum class RepeaterCsvStatus {
     Imported,
     Unreadable,  // the file could not be opened
@@ -23,8 +27,9 @@ QByteArray RepeaterCsvBytes();
 // leaves the document as it was; badLine (from 1) names the line of a refused value.
 RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine = nullptr);
 
-// Written beside the target and renamed over it; false when that failed.
-bool ExportRepeaterCsv(const QString& path);
+// Written beside the target and renamed over it; false when that failed, the reason in error
+// when given.
+bool ExportRepeaterCsv(const QString& path, olvy::SaveError* error = nullptr);
 RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine = nullptr);
 // The language text number that reports a failed import; 0 for success.
 int RepeaterCsvStatusText(RepeaterCsvStatus status);

@@ -247,8 +247,8 @@ public:
     void SetCommonSettings(const REPEATER_COMMON_INFO& info, const REPEATER_COMMON_INFO& before) const;
     // ---- common settings, templates (repeaterdata_common.cpp) ----
     // Writes the document to path; its own file name and modified flag stay. False for an empty
-    // path, no document or a failed write.
-    bool SaveToFile(const QString& path) const;
+    // path, no document or a failed write, the reason in error when given.
+    bool SaveToFile(const QString& path, olvy::SaveError* error = nullptr) const;
     // Text getters: true when found (*text untouched otherwise); false for a null destination.
     bool GetSoftwareVersion(QString* text) const;
     bool SetSoftwareVersion(const QString& text) const;

@@ -1,5 +1,6 @@
 #include "core/repeater/repeaterdata.h"
 
+#include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
@@ -55,17 +56,20 @@ template <typename T> bool setOptional(QStringView key, const T* value, int type
 
 } // namespace
 
-bool RepeaterData::SaveToFile(const QString& path) const
+bool RepeaterData::SaveToFile(const QString& path, olvy::SaveError* error) const
 {
     const std::u16string name = path.toStdU16String();
-    if (g_pRepeaterIni == nullptr || name.empty() || name.size() >= size_t(INI_FILE_NAME_SIZE))
+    if (g_pRepeaterIni == nullptr || name.empty() || name.size() >= size_t(INI_FILE_NAME_SIZE)) {
+        if (error)
+            *error = {g_pRepeaterIni ? QStringLiteral("too long a path") : QStringLiteral("no document")};
         return false;
+    }
     // A copy of the record shares the nodes, so writing it under the other name leaves the
     // document's own name and modified flag alone.
     INI_CFG copy = *g_pRepeaterIni;
     std::fill(std::begin(copy.szFileName), std::end(copy.szFileName), u'\0');
     std::copy(name.begin(), name.end(), copy.szFileName);
-    return IniSaveFile(&copy) == 1;
+    return IniSaveFile(&copy, error) == 1;
 }
 
 bool RepeaterData::GetSoftwareVersion(QString* text) const

@@ -1,6 +1,7 @@
 #include "gui/app/ufui.h"
 
 #include "core/app/dibimage.h"
+#include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
@@ -339,12 +340,12 @@ bool CUfUi::PrintGridPage()
     if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error)
         return false;
     QFile file(made);
-    QString reason;
+    olvy::SaveError failure;
     if (!file.open(QIODevice::ReadOnly))
-        reason = file.errorString();
-    else if (olvy::writeFileAtomically(target, file.readAll(), &reason))
+        failure.reason = file.errorString();
+    else if (olvy::writeFileAtomically(target, file.readAll(), &failure))
         return true;
-    ShowMessage(theUf.LoadLangString(kPrintoutNotSaved).arg(target, reason));
+    ShowMessage(SaveFailureMessage(target, failure, kPrintoutNotSaved));
     return false;
 }
 

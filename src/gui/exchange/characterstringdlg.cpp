@@ -1,5 +1,6 @@
 #include "gui/exchange/characterstringdlg.h"
 
+#include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
 #include "core/exchange/csvtable.h"
@@ -165,8 +166,9 @@ void CCharacterStringDlg::OnSave()
     if (path.isEmpty())
         return;
     // Written beside the target and renamed over it: a failed save leaves the old file.
-    if (!olvy::writeFileAtomically(path, CharacterStringFileBytes(m_rows))) {
-        theUi.ShowMessage(214);
+    olvy::SaveError failure;
+    if (!olvy::writeFileAtomically(path, CharacterStringFileBytes(m_rows), &failure)) {
+        theUi.ShowMessage(SaveFailureMessage(path, failure));
         return;
     }
     theUi.ShowMessage(90031);

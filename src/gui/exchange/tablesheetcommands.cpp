@@ -70,7 +70,7 @@ bool ExportCommand(QWidget* parent, SheetKind kind, const CMachineData& image)
     const auto r = onPickedSheet(parent, true, kind, [kind, &image](const QString& path) {
         SheetResult result = ExportTableSheet(kind, image, path);
         if (result.status != SheetStatus::Ok)
-            qCWarning(lcOlvy) << "table sheet export to" << path << "failed:" << result.error;
+            qCWarning(lcOlvy) << "table sheet export to" << path << "failed:" << result.error.text();
         return result;
     });
     return r && r->status == SheetStatus::Ok;

@@ -3,6 +3,7 @@
 
 #include "gui/frame/mainframe.h"
 
+#include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
@@ -235,23 +236,29 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
 
     WaitCursor wait;
     bool written = false;
+    QString failedFile = target;
+    olvy::SaveError failure{QStringLiteral("no document")};
     if (IsRepeaterModel(g_strModelName)) {
         const std::u16string path = target.toStdU16String();
         // A path the document's name field cannot hold would be saved under another name.
-        if (g_pRepeaterIni && path.size() < size_t(INI_FILE_NAME_SIZE)) {
+        if (g_pRepeaterIni && path.size() >= size_t(INI_FILE_NAME_SIZE)) {
+            failure.reason = QStringLiteral("too long a path");
+        } else if (g_pRepeaterIni) {
             std::fill(std::begin(g_pRepeaterIni->szFileName), std::end(g_pRepeaterIni->szFileName), u'\0');
             std::copy(path.begin(), path.end(), g_pRepeaterIni->szFileName);
-            written = IniSaveFile(g_pRepeaterIni) == 1;
+            written = IniSaveFile(g_pRepeaterIni, &failure) == 1;
         }
     } else if (g_pMachineData) {
         // Written beside the target and renamed over it: a failed save leaves the old file.
         const CMachineData::PairSave save = g_pMachineData->SaveDataFileWithJson(target);
         written = save.saved;
+        failedFile = save.failedFile;
+        failure = save.error;
         if (!written && save.dataFileWritten) {
             // The data file is saved there, its network settings are not: the document stays
             // unsaved under its new name.
-            theUi.ShowMessage(
-                theUf.LoadLangString(kDataFileWithoutJsonText).arg(target, save.failedFile, save.reason));
+            theUi.ShowMessage(theUf.LoadLangString(kDataFileWithoutJsonText)
+                                  .arg(target, save.failedFile, save.error.text()));
             g_strFileName = target;
             OnSetText();
             return SaveOutcome::Failed;
@@ -259,7 +266,7 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
     }
     if (!written) {
         // The data stays unsaved, and says so: closing stops and asks again next time.
-        theUi.ShowMessage(214);
+        theUi.ShowMessage(SaveFailureMessage(failedFile, failure));
         return SaveOutcome::Failed;
     }
     g_strFileName = target;
@@ -289,14 +296,15 @@ void CMainFrame::OnSaveTemplate()
     if (path.isEmpty())
         return;
     bool saved = false;
+    olvy::SaveError failure{QStringLiteral("no document")};
     if (IsRepeaterModel(g_strModelName)) {
-        saved = g_RepeaterData.SaveToFile(path);
+        saved = g_RepeaterData.SaveToFile(path, &failure);
     } else if (g_pMachineData) {
         // Written through a temporary file: a failed save leaves no partial template.
-        saved = g_pMachineData->SaveTemplateFile(path);
+        saved = g_pMachineData->SaveTemplateFile(path, &failure);
     }
     if (!saved)
-        theUi.ShowMessage(247);
+        theUi.ShowMessage(SaveFailureMessage(path, failure));
 }
 
 void CMainFrame::OnLoadTemplate()
@@ -378,16 +386,17 @@ void CMainFrame::OnExportCsv()
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
     WriteBackActivePage();
+    olvy::SaveError failure;
     if (IsRepeaterModel(g_strModelName)) {
         WaitCursor wait;
-        if (!ExportRepeaterCsv(path))
-            theUi.ShowMessage(214);
+        if (!ExportRepeaterCsv(path, &failure))
+            theUi.ShowMessage(SaveFailureMessage(path, failure));
         return;
     }
     if (!g_pMachineData)
         return;
     WaitCursor wait;
     // Written beside the target and renamed over it: a failed export leaves the old file.
-    if (!olvy::writeFileAtomically(path, CsvExchangeWriter(*g_pMachineData).ExportBytes()))
-        theUi.ShowMessage(214);
+    if (!olvy::writeFileAtomically(path, CsvExchangeWriter(*g_pMachineData).ExportBytes(), &failure))
+        theUi.ShowMessage(SaveFailureMessage(path, failure));
 }

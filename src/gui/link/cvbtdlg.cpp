@@ -2,6 +2,7 @@
 #include "gui/link/cvbtdlg.h"
 #include "gui/controls/controlid.h"
 
+#include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "gui/app/askyesno.h"
@@ -392,8 +393,9 @@ void CCVBTDlg::OnSave()
 bool CCVBTDlg::SaveProject(const QString& path)
 {
     m_projectPath = path;
-    if (!m_working.Save(path)) {
-        theUi.ShowMessage(LangText(kTextBadProject).arg(path));
+    olvy::SaveError failure;
+    if (!m_working.Save(path, &failure)) {
+        theUi.ShowMessage(SaveFailureMessage(path, failure));
         return false;
     }
     return true;

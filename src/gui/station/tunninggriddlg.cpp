@@ -2,6 +2,7 @@
 #include "gui/station/tunninggriddlg.h"
 #include "gui/controls/controlid.h"
 
+#include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
@@ -551,12 +552,12 @@ bool CTunningGridDlg::SaveFile(const QString& path)
         return false;
     GridToTable();
     const std::vector<uint8_t> bytes = m_repeater ? m_block.Pack() : m_table.DumpFile();
-    QString reason;
+    olvy::SaveError failure;
     if (olvy::writeFileAtomically(
-            path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), &reason))
+            path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), &failure))
         return true;
-    qCWarning(lcOlvy) << "cannot save the tuning table" << path << ":" << reason;
-    theUi.ShowMessage(LangText(kDumpNotSavedText).arg(path, reason));
+    qCWarning(lcOlvy) << "cannot save the tuning table" << path << ":" << failure.text();
+    theUi.ShowMessage(SaveFailureMessage(path, failure, kDumpNotSavedText));
     return false;
 }
 

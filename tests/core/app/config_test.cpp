@@ -3,6 +3,7 @@
 #include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/moduleswitches.h"
+#include "filesizelimit.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -226,7 +227,7 @@ TEST_F(Config, ASaveRemovesTheTemporariesOfKilledSavesOnly)
 }
 
 // What a save replaces: a file keeps its mode, a link keeps naming the file it named (which gets
-// the bytes), a link to nothing gives way to the file, and a folder, or a link to one, is refused.
+// the bytes), and a folder, or a link to one, is refused.
 TEST_F(Config, AnAtomicSaveReplacesWhatTheNameLeadsTo)
 {
     const QString file = m_dir.filePath(QStringLiteral("data.dat"));
@@ -254,11 +255,6 @@ TEST_F(Config, AnAtomicSaveReplacesWhatTheNameLeadsTo)
     EXPECT_EQ(read(QStringLiteral("data.dat")), QByteArray("through the link"));
     EXPECT_EQ(mode(file), 0640);
 
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(olvy::writeFileAtomically(link, "instead of the link"));
-    EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(read(QStringLiteral("link.dat")), QByteArray("instead of the link"));
-
     const QString folderLink = m_dir.filePath(QStringLiteral("folder.lnk"));
     ASSERT_TRUE(QFile::link(folder, folderLink));
     for (const QString& refused : {folder, folderLink}) {
@@ -268,6 +264,152 @@ TEST_F(Config, AnAtomicSaveReplacesWhatTheNameLeadsTo)
     }
     EXPECT_TRUE(QFileInfo(folderLink).isSymLink());
     EXPECT_TRUE(hiddenLeft().isEmpty());
+}
+
+// A link to nothing is written as a link to a file is: the file it names is made and the link
+// stays, through a relative link and a chain of links too. A link into a missing folder and links
+// in a loop are refused and stay as they were.
+TEST_F(Config, ASaveThroughALinkToNothingMakesTheFileItNames)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    const auto link = [this](const char* target, const char* name) {
+        return ::symlink(target, QFile::encodeName(m_dir.filePath(QLatin1String(name))).constData()) == 0;
+    };
+    ASSERT_TRUE(link(qPrintable(m_dir.filePath(QStringLiteral("absolute.dat"))), "absolute.lnk"));
+    ASSERT_TRUE(link("../relative.dat", "sub/relative.lnk"));
+    ASSERT_TRUE(link("chain2.lnk", "chain1.lnk"));
+    ASSERT_TRUE(link("sub/chained.dat", "chain2.lnk"));
+    ASSERT_TRUE(link("no/such/folder/x.dat", "nofolder.lnk"));
+    ASSERT_TRUE(link("loop2.lnk", "loop1.lnk"));
+    ASSERT_TRUE(link("loop1.lnk", "loop2.lnk"));
+    const struct {
+        const char* link;
+        const char* made; // empty: refused
+        const char* reason;
+    } cases[] = {
+        {"absolute.lnk", "absolute.dat", ""},
+        {"sub/relative.lnk", "relative.dat", ""},
+        {"chain1.lnk", "sub/chained.dat", ""},
+        {"nofolder.lnk", "", "No such file or directory"},
+        {"loop1.lnk", "", "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString path = m_dir.filePath(QLatin1String(c.link));
+        olvy::SaveError error;
+        EXPECT_EQ(olvy::writeFileAtomically(path, c.link, &error), *c.made != 0);
+        EXPECT_TRUE(*c.reason ? error.reason.endsWith(QLatin1String(c.reason)) : error.reason.isEmpty())
+            << error.reason.toStdString();
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        if (*c.made)
+            EXPECT_EQ(read(QLatin1String(c.made)), QByteArray(c.link));
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{"absolute.dat", "absolute.lnk", "chain1.lnk", "chain2.lnk", "loop1.lnk",
+                           "loop2.lnk", "nofolder.lnk", "relative.dat"}));
+}
+
+// Where no temporary file can be made, an existing file is written over in place only once room
+// for all of the new contents is reserved: without it the file stays byte for byte, and a failure
+// after writing began says the file may be damaged, never that it was kept.
+TEST_F(Config, WritingInPlaceStartsOnlyWithRoomAndSaysWhenTheOldFileMayBeDamaged)
+{
+    const QString path = m_dir.filePath(QStringLiteral("radio.dat"));
+    const QByteArray old("the old file");
+    const QByteArray longer(20000, 'L');
+    struct Case {
+        const char* what;
+        olvy::SaveFaults faults;
+        QByteArray bytes;
+        const char* reason; // empty: saved
+        bool damaged;
+    } cases[] = {
+        {"no free inode: a longer file", {.temporary = ENOSPC}, longer, "", false},
+        {"no free inode: a shorter file ends at its length", {.temporary = ENOSPC}, "new", "", false},
+        {"no free inode, no free block",
+         {.temporary = ENOSPC, .reserve = ENOSPC},
+         longer,
+         "No space left on device",
+         false},
+        {"no room can be reserved",
+         {.temporary = ENOSPC, .reserve = EOPNOTSUPP},
+         longer,
+         "no room can be reserved to write it in place (Operation not supported)",
+         false},
+        {"a write failing after the first",
+         {.temporary = ENOSPC, .writeLimit = 4096, .writeError = EIO},
+         longer,
+         "Input/output error",
+         true},
+        {"no free block for the temporary file",
+         {.writeLimit = 0, .writeError = ENOSPC},
+         longer,
+         "No space left on device",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("radio.dat"), old);
+        olvy::setSaveFaultsForTests(c.faults);
+        olvy::SaveError error;
+        const bool saved = olvy::writeFileAtomically(path, c.bytes, &error);
+        olvy::setSaveFaultsForTests({});
+        EXPECT_EQ(saved, !*c.reason);
+        EXPECT_EQ(error.reason, QLatin1String(c.reason));
+        EXPECT_EQ(error.damaged, c.damaged);
+        EXPECT_EQ(error.text().contains(QLatin1String("may be damaged")), c.damaged);
+        if (saved)
+            EXPECT_EQ(read(QStringLiteral("radio.dat")), c.bytes);
+        else if (!c.damaged)
+            EXPECT_EQ(read(QStringLiteral("radio.dat")), old);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"radio.dat"});
+    }
+
+    // The same for real: a folder that takes no new file, and a file size limit below the new
+    // contents, which the room reserved past the file's end does not meet.
+    write(QStringLiteral("radio.dat"), old);
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    olvy::SaveError tooLarge;
+    bool savedLarge = true, savedSmall = false;
+    QByteArray afterLarge;
+    {
+        WithoutFileCapabilities asUser;
+        FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.ok());
+        savedLarge = olvy::writeFileAtomically(path, longer, &tooLarge);
+        afterLarge = read(QStringLiteral("radio.dat"));
+        savedSmall = olvy::writeFileAtomically(path, "small");
+    }
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(savedLarge);
+    EXPECT_EQ(tooLarge.reason, QStringLiteral("File too large"));
+    EXPECT_FALSE(tooLarge.damaged);
+    EXPECT_EQ(afterLarge, old);
+    EXPECT_TRUE(savedSmall);
+    EXPECT_EQ(read(QStringLiteral("radio.dat")), "small");
+}
+
+// A name as long as a name may be is saved: its temporary file takes a shortened name, which the
+// next save cleans up after an interrupted one as it does the full form.
+TEST_F(Config, ANameTooLongForTheFullTemporaryNameIsSaved)
+{
+    for (const QString& name : {QString(243, u'n'), QString(244, u'n'), QString(255, u'n'),
+                                QString(85, u'\u4E2D')}) { // 255 bytes in UTF-8
+        SCOPED_TRACE(name.size());
+        const QString path = m_dir.filePath(name);
+        olvy::SaveError error;
+        EXPECT_TRUE(olvy::writeFileAtomically(path, "saved", &error)) << error.reason.toStdString();
+        const QString stale = olvy::temporaryFilePrefix(name) + QStringLiteral("a1B2c3");
+        ASSERT_LE(QFile::encodeName(stale).size(), NAME_MAX);
+        write(stale, "left by a killed save");
+        EXPECT_TRUE(olvy::writeFileAtomically(path, "saved again"));
+        EXPECT_EQ(read(name), "saved again");
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        ASSERT_TRUE(QFile::remove(path));
+    }
+    // The full form while it fits.
+    EXPECT_EQ(olvy::temporaryFilePrefix(QString(243, u'n')),
+              QStringLiteral(".%1.tmp-").arg(QString(243, u'n')));
 }
 
 TEST_F(Config, AReadOnlyStartDirectoryGetsSystemIniWrittenInPlace)

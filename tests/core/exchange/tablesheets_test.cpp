@@ -135,7 +135,7 @@ TEST_F(TableSheets, ChannelListsRoundTripInRowOrderIntoTheFirstFreeSlots)
         const QStringList others = Channels(*image, uint8_t(otherList));
 
         const SheetResult exported = ExportTableSheet(kind, *image, Path("ch.xlsx"), Texts());
-        ASSERT_EQ(exported.status, SheetStatus::Ok) << exported.error.toStdString();
+        ASSERT_EQ(exported.status, SheetStatus::Ok) << exported.error.text().toStdString();
         EXPECT_EQ(exported.rows, int(before.size()));
 
         // The slots freed by the import are taken again from the first, in sheet order.

@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
+#include "core/base/atomicfile.h"
 #include "core/exchange/workbook.h"
 #include "exchangetestutil.h"
 #include "testpaths.h"
@@ -91,13 +93,15 @@ TEST(Workbook, ReadFailuresSayWhat)
     EXPECT_TRUE(sheet.rows.isEmpty());
 }
 
+// A workbook is saved through the checked writer: a named pipe of the chosen name is refused
+// without waiting for a reader and stays a pipe, and a failure keeps the old file.
 TEST(Workbook, WriteFailureLeavesTheOldFile)
 {
     QTemporaryDir dir;
-    QString error;
+    olvy::SaveError error;
     EXPECT_FALSE(workbook::WriteSheet(dir.filePath(QStringLiteral("no/such/folder/x.xlsx")),
                                       QStringLiteral("S"), {QStringLiteral("No")}, {}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.reason.isEmpty());
     const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
     WriteBytes(path, "old");
     QList<QStringList> wide{QStringList(300, QStringLiteral("x"))};
@@ -105,6 +109,15 @@ TEST(Workbook, WriteFailureLeavesTheOldFile)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
+
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe.xlsx")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    EXPECT_FALSE(workbook::WriteSheet(QFile::decodeName(pipe), QStringLiteral("S"), {QStringLiteral("No")},
+                                      {}, &error));
+    EXPECT_EQ(error.reason, QStringLiteral("not a regular file"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(pipe.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(Workbook, ForeignXlsxIsRead)

@@ -366,36 +366,27 @@ TEST_F(TftpFixture, RefusedNamesAreLoggedAsWrittenAndMeasuredInBytes)
     EXPECT_EQ(log[1], QStringLiteral("refused a name of 256 bytes from 127.0.0.1"));
 }
 
-// An upload is stored through a temporary file beside it: a name that leaves that file no room is
-// refused before the request is acknowledged, and the save replaces a link planted meanwhile
-// instead of writing through it.
-TEST_F(TftpFixture, UploadNamesTheSaveCannotTakeAreRefusedAtOnceAndLinksAreReplaced)
+// An upload is stored through a temporary file beside it, whose name is shortened where the full
+// one would not fit, so any name a file may have is taken; and the save replaces a link planted
+// meanwhile instead of writing through it.
+TEST_F(TftpFixture, UploadsOfTheLongestNamesAreTakenAndLinksAreReplaced)
 {
     QTemporaryDir outside;
     server.setWriteResolver(
         [this](const QString& name, const QHostAddress&) { return tftpserve::uploadFile(dir.path(), name); });
     startServer(2000, 1);
     Finished finished(server);
-    // ".NAME.tmp-XXXXXX" holds 12 bytes more than NAME.
-    const struct {
-        int length;
-        bool taken;
-    } cases[] = {{243, true}, {244, false}, {255, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.length);
+    // ".NAME.tmp-XXXXXX" holds 12 bytes more than NAME: 243 bytes is the longest name it fits.
+    for (const int length : {243, 244, 255}) {
+        SCOPED_TRACE(length);
         Peer peer;
-        peer.sendTo(server.port(), request(2, QByteArray(c.length, 'u')));
-        const QByteArray answer = peer.receive();
-        if (!c.taken) {
-            EXPECT_EQ(opOf(answer), 5);
-            EXPECT_EQ(numOf(answer), 0);
-            continue;
-        }
-        ASSERT_EQ(answer, olvy::makeTftpAck(0));
+        peer.sendTo(server.port(), request(2, QByteArray(length, 'u')));
+        ASSERT_EQ(peer.receive(), olvy::makeTftpAck(0));
         peer.reply(olvy::makeTftpData(1, "x", 1));
         EXPECT_EQ(peer.receive(), olvy::makeTftpAck(1));
         ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
         EXPECT_TRUE(finished.list.takeFirst().first);
+        EXPECT_EQ(QFileInfo(dir.filePath(QString(length, u'u'))).size(), 1);
     }
 
     const QByteArray bytes = pattern(600);

@@ -400,7 +400,7 @@ TEST(JsonDataFile, ADocumentThatCannotBeSavedIsRefusedBeforeTheDataFile)
         EXPECT_FALSE(save.saved);
         EXPECT_FALSE(save.dataFileWritten);
         EXPECT_EQ(save.failedFile, CMachineData::JsonPathBeside(c.data));
-        EXPECT_EQ(save.reason, QLatin1String(c.reason));
+        EXPECT_EQ(save.error.reason, QLatin1String(c.reason));
         EXPECT_EQ(ReadBytes(c.data), "old");
     }
     // Once the document's name is free the pair is saved.

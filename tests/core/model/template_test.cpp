@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "core/base/atomicfile.h"
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
 #include "core/exchange/csvtable.h"
@@ -333,6 +335,48 @@ TEST(DatfileConvert, TemplatesTravelAndRefusalsSayWhy)
     EXPECT_TRUE(tool.err.contains(QStringLiteral("The data file is damaged at node /12/1: two records are "
                                                  "numbered 1. Nothing was changed.")))
         << tool.err.toStdString();
+}
+
+// Where no new file can be made beside OUT, every form of the tool writes the file there in place
+// only with room for all of it, and says when a failure midway may have damaged it.
+TEST(DatfileConvert, WritingInPlaceKeepsTheOldFileOrSaysItMayBeDamaged)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(DefaultImage(QStringLiteral("VR615"), 0x04)->SaveDataFile(path("a.dat")));
+    const QString startDir = std::exchange(g_strStartDir, TestResDir());
+    const auto restore = qScopeGuard([&] {
+        g_strStartDir = startDir;
+        olvy::setSaveFaultsForTests({});
+    });
+    const struct {
+        olvy::SaveFaults faults;
+        const char* says;
+        bool kept;
+    } faults[] = {
+        {{.temporary = ENOSPC, .reserve = ENOSPC}, "No space left on device", true},
+        {{.temporary = ENOSPC, .writeLimit = 4, .writeError = EIO}, "may be damaged", false},
+    };
+    const QByteArray old("the old file");
+    for (const char* out : {"b.dat", "b.tat", "b.json", "b.csv"}) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(out) + ": " + f.says);
+            QFile file(path(out));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                        file.write(old) == old.size());
+            file.close();
+            olvy::setSaveFaultsForTests(f.faults);
+            std::string error;
+            const bool written = std::strstr(out, ".csv")
+                                     ? exportExchangeFile(path("a.dat"), path(out), &error)
+                                     : convertFile(path("a.dat"), path(out), {}, &error);
+            olvy::setSaveFaultsForTests({});
+            EXPECT_FALSE(written);
+            EXPECT_NE(error.find(f.says), std::string::npos) << error;
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll() == old, f.kept);
+        }
+    }
 }
 
 // The network handheld's data file is read and written with the JSON document beside it, as File >

@@ -1,0 +1,20 @@
+#pragma once
+// What a user is told when a file could not be saved: the writer's reason, and truly what became
+// of the file that was there.
+
+#include "core/base/atomicfile.h"
+
+#include <QString>
+#include <functional>
+
+// The text number of "%1 could not be saved: %2, a file of that name was left as it was".
+constexpr int kTextSaveFailedKept = 96150;
+// The text number of "%1 could not be saved: %2, and what it held before may be damaged".
+constexpr int kTextSaveFailedDamaged = 96151;
+
+// keptText (%1 the file, %2 the reason) when the file that was there is as it was; the damaged
+// text when the save stopped while writing over it. Texts come from the language service unless
+// texts is given.
+QString SaveFailureMessage(const QString& path, const olvy::SaveError& error,
+                           int keptText = kTextSaveFailedKept,
+                           const std::function<QString(int number)>& texts = {});

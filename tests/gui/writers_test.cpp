@@ -1,0 +1,130 @@
+// Every file a user names in the program is written through the one checked writer, and a failed
+// save says why and what became of the file that was there.
+#include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
+#include "core/config/globals.h"
+#include "core/config/inilib.h"
+#include "core/exchange/tablesheets.h"
+#include "core/link/basesock.h"
+#include "core/repeater/repeaterdata.h"
+#include "framefixture.h"
+#include "gui/exchange/characterstringdlg.h"
+#include "gui/exchange/tablesheetcommands.h"
+#include "gui/link/cvbtdlg.h"
+#include "gui/station/tunninggriddlg.h"
+#include "specialfiles.h"
+
+#include <cerrno>
+#include <functional>
+
+namespace {
+
+class Writers : public FrameFixture {
+protected:
+    void TearDown() override
+    {
+        olvy::setSaveFaultsForTests({});
+        tablesheetui::SetFilePicker(nullptr);
+        IniDelete(g_pRepeaterIni);
+        g_pRepeaterIni = nullptr;
+        FrameFixture::TearDown();
+    }
+    // The frame's model: the repeater over a document of its defaults, or the radio of the image.
+    void useRepeater(bool on)
+    {
+        if (!g_pRepeaterIni) {
+            m_radioModel = g_strModelName;
+            m_radioKind = g_nRadioKind;
+            g_pRepeaterIni = IniLoadText(QStringLiteral("site.ini"), QString());
+            g_RepeaterData.FillDefaults();
+        }
+        g_strModelName = on ? QStringLiteral("RQT6210") : m_radioModel;
+        g_nRadioKind = on ? 2 : m_radioKind;
+    }
+
+    QString m_radioModel;
+    int m_radioKind = 0;
+};
+
+} // namespace
+
+// A named pipe is refused with the writer's reason and stays a pipe; a disk without a free inode
+// or block refuses the save and leaves the old file byte for byte; and a file written over in place
+// that fails midway is said to be possibly damaged, never kept.
+TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
+{
+    const QString pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString old = path("old");
+    QString target;
+    m_frame->SetFileDialogForTests([&](bool, const QString&) { return target; });
+    tablesheetui::SetFilePicker([&](bool, SheetKind) { return target; });
+    CCharacterStringDlg strings(m_dir.path(), nullptr, [&](bool, const QString&) { return target; });
+    CCVBTDlg voice;
+    BaseSock offline;
+    CTunningGridDlg tuning(nullptr, &offline);
+    tuning.OnDefaults();
+
+    struct Writer {
+        const char* what;
+        bool repeater;
+        int keptText; // the text of a failure that left the file there as it was
+        std::function<void()> save;
+    };
+    const Writer writers[] = {
+        {"File > Save As", false, 96150, [&] { m_frame->OnFileSaveAs(); }},
+        {"File > Export", false, 96150, [&] { m_frame->OnExportCsv(); }},
+        {"File > Clone > Save", false, 96150, [&] { m_frame->OnSaveTemplate(); }},
+        {"workbook export", false, 96150,
+         [&] { tablesheetui::ExportCommand(nullptr, SheetKind::AnalogChannels, *m_image); }},
+        {"character strings", false, 96150, [&] { strings.OnSave(); }},
+        {"voice project", false, 96150, [&] { voice.SaveProject(target); }},
+        {"tuning table", false, 96127, [&] { tuning.SaveFile(target); }},
+        {"repeater File > Save As", true, 96150, [&] { m_frame->OnFileSaveAs(); }},
+        {"repeater File > Export", true, 96150, [&] { m_frame->OnExportCsv(); }},
+        {"repeater File > Clone > Save", true, 96150, [&] { m_frame->OnSaveTemplate(); }},
+    };
+    struct Case {
+        const char* what;
+        olvy::SaveFaults faults;
+        const char* reason;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"a named pipe", {}, "not a regular file", false},
+        {"no free inode, no free block",
+         {.temporary = ENOSPC, .reserve = ENOSPC},
+         "No space left on device",
+         false},
+        {"a write failing midway in place",
+         {.temporary = ENOSPC, .writeLimit = 4, .writeError = EIO},
+         "Input/output error",
+         true},
+    };
+    const QByteArray before("the file that was there");
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        useRepeater(w.repeater);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const bool toPipe = c.faults.temporary == 0;
+            target = toPipe ? pipe : old;
+            if (!toPipe)
+                writeFile("old", before);
+            m_messages.clear();
+            olvy::setSaveFaultsForTests(c.faults);
+            w.save();
+            olvy::setSaveFaultsForTests({});
+            EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(c.damaged ? 96151 : w.keptText)
+                                                  .arg(target, QLatin1String(c.reason))});
+            EXPECT_EQ(KindOf(target), toPipe ? QStringLiteral("pipe") : QStringLiteral("file"));
+            if (!toPipe && !c.damaged) {
+                QFile file(old);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), before);
+            }
+        }
+    }
+    EXPECT_TRUE(
+        QDir(m_dir.path()).entryList({QStringLiteral(".*.tmp-*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
