@@ -3,6 +3,7 @@
 #include "core/config/globals.h"
 #include "core/digital/digichanfields.h"
 #include "core/digital/digichanrules.h"
+#include "core/digital/digigrid.h"
 #include "core/digital/relaychannelrules.h"
 #include "core/link/fakesysfs.h"
 #include "core/model/bytefield.h"
@@ -15,6 +16,7 @@
 #include "gui/controls/gridfind.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
+#include "gui/frame/gridprinter.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
@@ -516,6 +518,70 @@ TEST_F(ChannelPagesTest, FrameCommandsOpenThePages)
     EXPECT_NE(qobject_cast<CDualChanInfoFrm*>(w->widget()), nullptr);
 }
 
+// A contact renamed on its own page (a click on its name, the new name typed, Enter) shows under
+// its new name on every row of the digital channels that calls it, and in their printout, once the
+// channels are shown again by their tree item or by the Window menu: a VR605 of sub-type 4, six
+// channels calling contact 1.
+TEST_F(ChannelPagesTest, ChannelsShowTheNameTheContactPageGave)
+{
+    Start("VR605");
+    m_frame->RebuildTreeAndMenu();
+    constexpr int kChannels = 32934;
+    constexpr int kContacts = 32928;
+    QMdiSubWindow* window = m_frame->OnPageCommand(kChannels);
+    ASSERT_NE(window, nullptr);
+    auto* channels = qobject_cast<CDigiChanInfoFrm*>(window->widget());
+    ASSERT_NE(channels, nullptr);
+    while (channels->Grid()->GetRows() < 7)
+        QTest::mouseClick(channels->AddButton(), Qt::LeftButton);
+    const auto contactCells = [channels] {
+        QStringList cells;
+        for (int r = 1; r < channels->Grid()->GetRows(); ++r)
+            cells << channels->Grid()->GetTextMatrix(r, DigiCol::Contact);
+        return cells.join(u'|').toStdString();
+    };
+    const auto printedContacts = [channels] {
+        PrintDocument doc;
+        EXPECT_EQ(gridprint::DocumentOf(*channels, PrintMetrics::For(300, 300), doc),
+                  PrintKind::DigitalChannels);
+        QStringList values;
+        for (const PrintSection& section : doc.sections)
+            for (const auto& [label, value] : section.entries)
+                if (label == T(DigiColumnHeader(DigiCol::Contact, 0x04)))
+                    values << value;
+        return values.join(u'|').toStdString();
+    };
+    const int contact = DigitalContactIndex(*m_image, Ch(channels->SlotOfRow(1) + 1).TxContact);
+    ASSERT_GE(contact, 0);
+    const QString first = ChannelNameText(m_image->m_digitalContacts[contact].name, 18);
+    ASSERT_EQ(contactCells(), QStringList(6, first).join(u'|').toStdString());
+
+    for (const bool tree : {true, false}) {
+        SCOPED_TRACE(tree ? "tree item" : "Window menu");
+        const QString name = tree ? u"Zed"_qs : u"Yak"_qs;
+        QMdiSubWindow* contactsWindow = m_frame->OnPageCommand(kContacts);
+        ASSERT_NE(contactsWindow, nullptr);
+        auto* contacts = qobject_cast<CGridPage*>(contactsWindow->widget());
+        ASSERT_NE(contacts, nullptr);
+        const int row = contacts->RowOfSlot(contact);
+        ASSERT_GE(row, 1);
+        clickCell(contacts->Grid(), row, 1);
+        ASSERT_TRUE(contacts->CellEdit()->isVisible());
+        QTest::keyClick(contacts->CellEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(contacts->CellEdit(), name);
+        QTest::keyClick(contacts->CellEdit(), Qt::Key_Return);
+        ASSERT_EQ(ChannelNameText(m_image->m_digitalContacts[contact].name, 18), name);
+        if (tree)
+            ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kChannels));
+        else
+            activate(*m_frame, channels);
+        ASSERT_TRUE(channels->IsActivePage());
+        EXPECT_EQ(contactCells(), QStringList(6, name).join(u'|').toStdString());
+        EXPECT_EQ(printedContacts(), QStringList(6, name).join(u'|').toStdString());
+    }
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+}
+
 // The row a user picks by its number is the row Delete removes, whichever way the focus then
 // comes into the grid (the window's title bar, another window and back, Tab, the tree item of the
 // page): the digital channels and contacts of a VR605 of sub-type 4, the windows cascaded. Row 2
@@ -694,6 +760,72 @@ TEST_F(ChannelPagesTest, FilterKeepsThePickedChannelOrNone)
     typeFilter(QString());
     EXPECT_EQ(page->SlotOfRow(grid->GetRow()), slots[4]);
     EXPECT_EQ(HighlightedRows(grid), std::to_string(grid->GetRow()));
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+}
+
+// Under a filter, the channel the user picked stays the one current and highlighted when the list
+// is shown again after another writer changed its rows (a channel before it now passes the
+// filter), and Delete removes that channel; OK in the edit dialog that takes the picked channel
+// out of the filter leaves no row current, and Delete then removes nothing.
+TEST_F(ChannelPagesTest, FilteredRowsKeepThePickedChannelThroughChangesAndEdits)
+{
+    Start("VR605");
+    auto* page = Open<CDigiChanInfoFrm>();
+    while (page->Grid()->GetRows() < 7)
+        QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+    const std::vector<int> slots = page->ShownSlots();
+    ASSERT_EQ(slots.size(), 6u);
+    const char16_t* names[] = {u"BB1", u"AA2", u"BB3", u"AA4", u"AA5", u"BB6"};
+    for (size_t i = 0; i < slots.size(); ++i)
+        setName(m_image->m_channels[slots[i]].Name, QString::fromUtf16(names[i]));
+    closeAll();
+    page = Open<CDigiChanInfoFrm>();
+    CFlexGrid* grid = page->Grid();
+    page->Filter()->FilterEdit(DigiCol::Name - 1)->setText(u"AA"_qs);
+    ASSERT_EQ(grid->GetRows(), 4);
+
+    // Row 2 (AA4) picked; another writer renames BB1, the first row, into the filter.
+    ClickRowNumber(page, 2);
+    ASSERT_EQ(page->SlotOfRow(2), slots[3]);
+    deactivate(*m_frame);
+    setName(m_image->m_channels[slots[0]].Name, u"AA1"_qs);
+    activate(*m_frame, page);
+    ASSERT_EQ(grid->GetRows(), 5);
+    EXPECT_EQ(page->SlotOfRow(grid->GetRow()), slots[3]);
+    EXPECT_EQ(HighlightedRows(grid), "3");
+    QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+    EXPECT_FALSE(page->IsRecordUsed(slots[3]));
+    for (const int other : {slots[0], slots[1], slots[4]})
+        EXPECT_TRUE(page->IsRecordUsed(other)) << other;
+
+    // Row 2 (AA2) picked and renamed out of the filter in the edit dialog.
+    ClickRowNumber(page, 2);
+    ASSERT_EQ(page->SlotOfRow(2), slots[1]);
+    bool edited = false;
+    QTimer::singleShot(0, page, [page, &edited] {
+        auto* dlg = page->findChild<CDigiChanEditDlg*>();
+        if (!dlg)
+            return;
+        auto* name = dlg->findChild<QLineEdit*>(QString::number(DigiEditId::Name));
+        auto* ok = dlg->findChild<QPushButton*>(QString::number(CDigiChanEditDlg::kOkId));
+        if (!name || !ok)
+            return;
+        name->selectAll();
+        QTest::keyClicks(name, u"CC2"_qs);
+        edited = true;
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QString::number(CChanListBase::kEditButtonId)),
+                      Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(ChannelNameText(m_image->m_channels[slots[1]].Name), u"CC2"_qs);
+    EXPECT_EQ(grid->GetRows(), 3);
+    EXPECT_FALSE(grid->HasCurrentRow());
+    EXPECT_EQ(HighlightedRows(grid), "");
+    const QByteArray before = Bytes();
+    QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+    EXPECT_TRUE(Bytes() == before) << "Delete removed a channel no row showed picked";
     EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
 }
 

@@ -69,29 +69,31 @@ constexpr int kShards = 3;
 struct ShardCase {
     ImageCase image;
     int shard;
+    int shards = kShards;
 };
-std::vector<ShardCase> Sharded(const ImageCase* begin, const ImageCase* end)
+// A check that does more with each page splits them over more cases.
+std::vector<ShardCase> Sharded(const ImageCase* begin, const ImageCase* end, int shards = kShards)
 {
     std::vector<ShardCase> cases;
     for (const ImageCase* c = begin; c != end; ++c)
-        for (int shard = 0; shard < kShards; ++shard)
-            cases.push_back({*c, shard});
+        for (int shard = 0; shard < shards; ++shard)
+            cases.push_back({*c, shard, shards});
     return cases;
 }
 bool InShard(const ShardCase& c, size_t index)
 {
-    return int(index % kShards) == c.shard;
+    return int(index % c.shards) == c.shard;
 }
 
 void PrintTo(const ShardCase& c, std::ostream* out)
 {
-    *out << c.image.name << ' ' << c.shard + 1 << '/' << kShards;
+    *out << c.image.name << ' ' << c.shard + 1 << '/' << c.shards;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<ShardCase>& info)
 {
     return std::string(info.param.image.name) + '_' + std::to_string(info.param.shard + 1) + "of" +
-           std::to_string(kShards);
+           std::to_string(info.param.shards);
 }
 
 // Pages that bring the image into the form the radio holds when they open, on the images where
@@ -1120,6 +1122,205 @@ INSTANTIATE_TEST_SUITE_P(Images, PageShownAgain,
                          ::testing::ValuesIn(Sharded(std::begin(kPickImages), std::end(kPickImages))),
                          CaseName);
 
+// One table whose records other pages name: every record in use renamed as its own page would,
+// to the marker, the table's tag and the record's position ("YCT3").
+struct NamedTable {
+    const char* tag;
+    std::function<void(QChar marker)> rename;
+    const void* records; // where the table lies in the image
+    size_t bytes;
+};
+template <class Rec, size_t N, size_t Units>
+NamedTable Named(const char* tag, Rec (&records)[N], char16_t (Rec::*name)[Units])
+{
+    return {tag,
+            [&records, name, tag](QChar marker) {
+                for (size_t i = 0; i < N; ++i)
+                    if (records[i].isUsed())
+                        StoreRecordName(records[i].*name, int(Units),
+                                        marker + QLatin1String(tag) + QString::number(i + 1));
+            },
+            records, sizeof records};
+}
+// Every table whose records have names.
+std::vector<NamedTable> NamedTables(CMachineData& m)
+{
+    return {Named("CH", m.m_channels, &CHANNEL_INFO::Name),
+            Named("ZN", m.m_zones, &ZONE_INFO::Name),
+            Named("SL", m.m_scanLists, &SCAN_LIST_INFO::Name),
+            Named("RL", m.m_roamLists, &ROAM_LIST_INFO::Name),
+            Named("CT", m.m_digitalContacts, &DIGITAL_CONTACT_INFO::name),
+            Named("RX", m.m_rxGroupLists, &RX_GROUP_LIST_INFO::name),
+            Named("PT", m.m_pdtContacts, &PDT_CONTACT_INFO::name),
+            Named("PG", m.m_pdtGroupLists, &TRUNK_GROUP_LIST_INFO::name),
+            Named("ML", m.m_pdtMonitorGroupLists, &TRUNK_GROUP_LIST_INFO::name),
+            Named("MG", m.m_mptWork.GroupLists, &TRUNK_GROUP_LIST_INFO::name),
+            Named("MC", m.m_mptWork.Contacts, &MPT_CONTACT_INFO::Name),
+            Named("TS", m.m_twoToneSystems, &TWO_TONE_SYSTEM_INFO::name),
+            Named("TC", m.m_twoToneContacts, &TWO_TONE_CONTACT_INFO::name),
+            Named("FC", m.m_fiveToneContacts, &FIVE_TONE_CONTACT_INFO::name),
+            Named("FS", m.m_fiveToneStatus, &FIVE_TONE_STATUS_INFO::name),
+            Named("DC", m.m_dtmfContacts, &DTMF_CONTACT_INFO::name),
+            Named("MD", m.m_mdcContacts, &MDC_CONTACT_INFO::name),
+            Named("MM", m.m_mdcShortMsgs, &MDC_SHORT_MSG_INFO::name),
+            Named("MS", m.m_mdcStatus, &MDC_STATUS_INFO::name),
+            Named("ED", m.m_emergencyDigital, &EMERGENCY_SYSTEM_INFO::Name),
+            Named("EM", m.m_emergencyMdc, &EMERGENCY_SYSTEM_INFO::Name),
+            Named("EF", m.m_emergencyFiveTone, &EMERGENCY_SYSTEM_INFO::Name),
+            Named("EA", m.m_emergencyAnalog, &EMERGENCY_SYSTEM_INFO::Name),
+            Named("EK", m.m_encryptKeys, &ENCRYPT_KEY_INFO::Name),
+            Named("EX", m.m_encryptKeysEx, &ENCRYPT_KEY_EX_INFO::Name)};
+}
+
+// Records that name records of other tables, so that the pages showing those names have some to
+// show: each digital and relay channel a contact, an RX group list and a scan list, each analog
+// channel a scan list, each telemetry entry a contact and a channel, each PDT contact a key; the
+// records named are those in use, in turn (an RX group list and a key made where the image has
+// none).
+void NameRecordsInUse(CMachineData& m)
+{
+    const auto inUse = [](const auto& records) {
+        std::vector<int> positions;
+        for (size_t i = 0; i < std::size(records); ++i)
+            if (records[i].isUsed())
+                positions.push_back(int(i) + 1);
+        return positions;
+    };
+    if (inUse(m.m_rxGroupLists).empty() && !inUse(m.m_digitalContacts).empty()) {
+        RX_GROUP_LIST_INFO& l = m.m_rxGroupLists[0];
+        fillFree(l);
+        l.inUse = 0;
+        StoreRecordName(l.name, RECORD_NAME_UNITS, u"List"_qs);
+        l.members[0] = uint16_t(inUse(m.m_digitalContacts).front());
+        l.memberCount = 1;
+        l.listNumber = 1;
+    }
+    const std::vector<int> contacts = inUse(m.m_digitalContacts);
+    const std::vector<int> groupLists = inUse(m.m_rxGroupLists);
+    const std::vector<int> scanLists = inUse(m.m_scanLists);
+    const std::vector<int> channels = inUse(m.m_channels);
+    const std::vector<int> roamLists = inUse(m.m_roamLists);
+    if (inUse(m.m_encryptKeys).empty()) {
+        ENCRYPT_KEY_INFO& k = m.m_encryptKeys[0];
+        k = {};
+        k.KeyNumber = 1;
+        k.LengthCode = 0;
+        k.Algorithm = 1;
+        StoreRecordName(k.Name, int(std::size(k.Name)), u"Key"_qs);
+    }
+    const std::vector<int> keys = inUse(m.m_encryptKeys);
+    const auto nth = [](const std::vector<int>& positions, size_t k, int none) {
+        return positions.empty() ? none : positions[k % positions.size()];
+    };
+    for (size_t i = 0; i < std::size(m.m_channels); ++i) {
+        CHANNEL_INFO& ch = m.m_channels[i];
+        if (!ch.isUsed())
+            continue;
+        ch.ScanList = uint8_t(nth(scanLists, i, 0));
+        if (ch.Kind != CHANNEL_KIND_ANALOG) {
+            ch.TxContact = uint16_t(m.m_digitalContacts[nth(contacts, i, 1) - 1].contactNumber);
+            ch.RxGroupList = uint16_t(nth(groupLists, i, 0xFFFF));
+            // Every other one a roaming list in place of the scan list.
+            if (i % 2 == 1 && !roamLists.empty()) {
+                ch.ScanList = 0;
+                ch.RoamList = uint8_t(nth(roamLists, i, 0));
+            }
+        }
+    }
+    for (size_t e = 0; e < std::size(m.m_telemetry.entries); ++e) {
+        m.m_telemetry.entries[e].contactNumber = uint16_t(nth(contacts, e, 0));
+        m.m_telemetry.entries[e].channelNumber = uint16_t(nth(channels, e, 0));
+    }
+    for (size_t i = 0; i < std::size(m.m_pdtContacts); ++i)
+        if (m.m_pdtContacts[i].isUsed() && !keys.empty())
+            m.m_pdtContacts[i].keyNumber = m.m_encryptKeys[nth(keys, i, 1) - 1].KeyNumber;
+}
+
+// The entries where what a page shows differs from what it should show, as "index: shown | expected"
+// (at most a few, and how many differ).
+std::string Differences(const QStringList& shown, const QStringList& expected)
+{
+    QStringList out;
+    int count = 0;
+    for (qsizetype i = 0; i < std::max(shown.size(), expected.size()); ++i) {
+        const QString a = i < shown.size() ? shown[i] : u"(none)"_qs;
+        const QString b = i < expected.size() ? expected[i] : u"(none)"_qs;
+        if (a != b && ++count <= 4)
+            out << QStringLiteral("%1: %2 | %3").arg(i).arg(a, b);
+    }
+    if (count > 4)
+        out << QStringLiteral("... %1 in all").arg(count);
+    return out.join(u'\n').toStdString();
+}
+
+class PageNamesFollow : public PageConformanceOnImage {};
+
+// Every registered page, on each table of another page whose names it shows: every record in use
+// of that table renamed by another writer (the table's own page) while the page is not active.
+// Once the page is active again, every grid cell, list entry and field that showed an old name
+// shows the new one, and nothing else changed.
+TEST_P(PageNamesFollow, EveryShownNameFollowsItsTable)
+{
+    openFrameOn(image());
+    if (HasFatalFailure())
+        return;
+    NameRecordsInUse(*m_image);
+    const std::vector<NamedTable> tables = NamedTables(*m_image);
+    for (const NamedTable& table : tables)
+        table.rename(u'Y');
+    std::copy(std::begin(m_image->m_channels), std::end(m_image->m_channels), m_image->m_channelsRef);
+    m_frame->RebuildTreeAndMenu();
+    const auto start = std::make_unique_for_overwrite<CMachineTables>();
+    *start = *m_image;
+    const auto renameUnder = [this](QWidget* page, const NamedTable& table, QChar marker) {
+        deactivate(*m_frame);
+        table.rename(marker);
+        std::copy(std::begin(m_image->m_channels), std::end(m_image->m_channels), m_image->m_channelsRef);
+        activate(*m_frame, page);
+    };
+    QStringList followed;
+    const std::vector<PageRegistration>& rows = PageRegistrations();
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const PageRegistration& row = rows[index];
+        if (!InShard(GetParam(), index) || IsRepeaterPage(row) || !IsBuilt(row) || !OpensOnThisImage(row) ||
+            NormalisesOnOpen(image(), row))
+            continue;
+        for (int command : OpeningCommands(row)) {
+            SCOPED_TRACE(std::string(row.pageClass) + ' ' + std::to_string(command));
+            static_cast<CMachineTables&>(*m_image) = *start;
+            QMdiSubWindow* window = m_frame->OnPageCommand(command);
+            ASSERT_NE(window, nullptr);
+            QCoreApplication::processEvents();
+            QWidget* page = window->widget();
+            const auto* view = qobject_cast<CPageView*>(page);
+            // The tables renamed one after the other: each time only that table's names change.
+            QStringList expected = Shown(page);
+            for (const NamedTable& table : tables) {
+                const QString old = u'Y' + QLatin1String(table.tag);
+                // Left out: the page that keeps the table, which shows any change of its records.
+                if ((view && view->DeclaredParts().Owns(table.records, table.bytes)) ||
+                    expected.filter(old).isEmpty())
+                    continue;
+                SCOPED_TRACE(table.tag);
+                followed << QLatin1String(row.pageClass) + u' ' + QLatin1String(table.tag);
+                renameUnder(page, table, u'Z');
+                expected.replaceInStrings(old, u'Z' + QLatin1String(table.tag));
+                EXPECT_EQ(Differences(Shown(page), expected), "") << "shown | the names the tables hold";
+            }
+            closeAll();
+        }
+    }
+    RecordProperty("followed", followed.join(u", ").toStdString());
+}
+
+// The list pages' images, and the one whose PDT contacts name their keys. A page is shown again
+// once for each table it names: twice the shards of the other checks keep cases short.
+const ImageCase kNameImages[] = {kImages[1], kImages[2], kImages[4], kImages[7], kImages[9], kImages[11]};
+INSTANTIATE_TEST_SUITE_P(Images, PageNamesFollow,
+                         ::testing::ValuesIn(Sharded(std::begin(kNameImages), std::end(kNameImages),
+                                                     2 * kShards)),
+                         CaseName);
+
 // The images Cancel is tried on: a page is opened on the case's image, and the image of the
 // same model in the other state (defaults or full) gives the parts an edit puts in.
 const ImageCase kCancelImages[] = {kImages[1], kImages[4], kImages[6], kImages[9], kImages[10]};
@@ -1130,7 +1331,7 @@ std::vector<ShardCase> CancelCases()
     std::vector<ShardCase> cases;
     for (const ImageCase& c : kCancelImages)
         for (int shard = 0; shard < kCancelShards; ++shard)
-            cases.push_back({c, shard});
+            cases.push_back({c, shard, kCancelShards});
     return cases;
 }
 

@@ -6,6 +6,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/recordrefs.h"
+#include "core/pagekit/pagesnapshot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,6 +200,12 @@ QString AnalogGridRules::CellText(const AnalogRowValues& v, int seq, int number,
         return QString::number(number);
     }
     return {};
+}
+
+void AnalogGridRules::WatchNamedTables(AnalogColumn column, CPageSnapshot& parts) const
+{
+    if (column == AnalogColumn::ScanList)
+        parts.Watch(m_table.Tables().m_scanLists);
 }
 
 QString AnalogGridRules::FilterCellText(int slot, AnalogColumn column) const

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class CPageSnapshot;
+
 constexpr int TEXT_NONE = 90025;
 constexpr int TEXT_YES = 90003; // a set flag and a train row
 constexpr int TEXT_NO = 90004;
@@ -77,6 +79,8 @@ public:
     // The text of a cell of channel slot at row seq.
     QString CellText(int slot, AnalogColumn column) const;
     QString CellText(const AnalogRowValues& v, int seq, int number, AnalogColumn column) const;
+    // The tables whose names a column's cells show: a page showing the column watches them.
+    void WatchNamedTables(AnalogColumn column, CPageSnapshot& parts) const;
     // The text the filter row matches: the cell's text for an analog channel, else empty.
     QString FilterCellText(int slot, AnalogColumn column) const;
     // Cells shown grey: transmit side of a receive-only row, scan list of a train row.

@@ -9,6 +9,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/recordrefs.h"
+#include "core/pagekit/pagesnapshot.h"
 
 namespace F = DigiField;
 using namespace DigiCol;
@@ -141,6 +142,24 @@ QString DigiGridRules::CellText(int slot, int col) const
         return QString::number(ch.ChannelNumber);
     default:
         return {};
+    }
+}
+
+void DigiGridRules::WatchNamedTables(int col, CPageSnapshot& parts) const
+{
+    switch (col) {
+    case Contact:
+        parts.Watch(m_t.m_digitalContacts);
+        break;
+    case GroupList:
+        parts.Watch(m_t.m_rxGroupLists);
+        break;
+    case ScanRoam:
+        parts.Watch(m_t.m_scanLists);
+        parts.Watch(m_t.m_roamLists);
+        break;
+    default:
+        break;
     }
 }
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class CPageSnapshot;
+
 namespace DigiCol {
 constexpr int Row = 0;
 constexpr int RxFreq = 1;
@@ -45,6 +47,9 @@ public:
 
     QString Text(int number) const;
     QString CellText(int slot, int col) const;
+    // The tables whose names a column's cells show (the lists and contacts they name): a page
+    // showing the column watches them.
+    void WatchNamedTables(int col, CPageSnapshot& parts) const;
     // The cell does not apply to the channel: painted silver and a click opens nothing.
     bool CellSilver(int slot, int col) const;
 

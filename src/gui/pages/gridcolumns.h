@@ -52,6 +52,13 @@ inline GridColumn Headed(Head head, GridEditor editor)
     return c;
 }
 
+// The names a column's cells show come from these tables of the image (arrays): the page
+// watches them.
+template <class... Tables> std::function<void(CPageSnapshot&)> NamesFrom(const Tables&... tables)
+{
+    return [&tables...](CPageSnapshot& parts) { (parts.Watch(tables), ...); };
+}
+
 inline std::vector<GridChoice> Entries(std::initializer_list<Entry> entries)
 {
     std::vector<GridChoice> out;

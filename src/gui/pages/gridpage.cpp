@@ -168,6 +168,9 @@ std::vector<int> CGridPage::ShownSlots() const
 void CGridPage::OnInitialUpdate()
 {
     DeclareSnapshot(Snapshot());
+    for (const GridColumn& column : m_columns)
+        if (column.names)
+            column.names(Snapshot());
     // The hidden last column holds the record number.
     SetUpColumnGrid(*m_grid, m_columns, RowNumberWidthTwips(), 1);
     m_add->setText(theUf.LoadLangString(m_addText));

@@ -62,6 +62,10 @@ struct GridColumn {
     // empty) and a longest text per record.
     std::function<QString(int slot)> editText;
     std::function<int(int slot)> maxLengthFor;
+    // The tables of the image whose names the cells show, besides the page's records: the page
+    // watches them, so a name changed on its own page shows here when this page is shown again.
+    // Set where the text is: GridCol::NamesFrom, or the rules that read the names.
+    std::function<void(CPageSnapshot&)> names;
 };
 
 // The editor a column has over a record's cell (none for GridEditor::None). A choice whose record
@@ -171,7 +175,7 @@ protected:
     // Frees the record and repairs what named it.
     virtual void DeleteRecord(int slot);
     // The baseline of the page: the image parts it edits; the record source's parts unless the
-    // page shows more.
+    // page shows more. The tables the columns name are watched besides.
     virtual void DeclareSnapshot(CPageSnapshot& snapshot) { m_records->DeclareParts(snapshot); }
     virtual int FullText() const { return 3605; }
     // What Add shows when every slot is in use.

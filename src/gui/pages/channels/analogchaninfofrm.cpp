@@ -90,6 +90,7 @@ void CAnaChanInfoFrm::BuildColumns()
         c.header = layout.HeaderText(kind);
         c.widthTwips = layout.WidthTwips(kind);
         c.text = [this, kind](int slot) { return m_rules->CellText(slot, kind); };
+        c.names = [this, kind](CPageSnapshot& parts) { m_rules->WatchNamedTables(kind, parts); };
         switch (kind) {
         case AnalogColumn::Train:
             c.editor = GridEditor::Choice;

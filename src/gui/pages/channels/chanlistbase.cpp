@@ -268,6 +268,12 @@ void CChanListBase::OnEdit()
         Grid()->ClearCurrent();
 }
 
+void CChanListBase::SetDigiText(GridColumn& c, DigiGridRules* rules, int col)
+{
+    c.text = [rules, col](int s) { return rules->CellText(s, col); };
+    c.names = [rules, col](CPageSnapshot& parts) { rules->WatchNamedTables(col, parts); };
+}
+
 void CChanListBase::SetDigiChoices(GridColumn& c, DigiGridRules* rules, int col,
                                    std::function<std::vector<std::pair<QString, int>>()> entries)
 {

@@ -89,6 +89,8 @@ protected:
     QString T(int number) const;
     // The name column and the ">>" column that opens the edit dialog, alike on the digital lists.
     GridColumn NameColumn();
+    // A cell of the digital grid rules: its text, and the tables whose names it shows watched.
+    static void SetDigiText(GridColumn& c, DigiGridRules* rules, int col);
     // A list cell of the digital grid rules: its value from the rules, its entries from entries,
     // and a choice that draws the grid again.
     void SetDigiChoices(GridColumn& c, DigiGridRules* rules, int col,

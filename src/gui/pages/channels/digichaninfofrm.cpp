@@ -32,7 +32,7 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
         GridColumn c;
         c.header = DigiColumnHeader(col, context.model.radioSubType);
         c.widthTwips = DigiColumnWidth(col);
-        c.text = [rules, col](int s) { return rules->CellText(s, col); };
+        SetDigiText(c, rules, col);
         c.readOnly = [rules, col](int s) { return rules->CellSilver(s, col); };
         switch (col) {
         case RxFreq:

@@ -49,7 +49,7 @@ CTrunkChanInfoFrm::CTrunkChanInfoFrm(const PageContext& context)
         GridColumn c;
         c.header = header;
         c.widthTwips = width;
-        c.text = [rules, col](int s) { return rules->CellText(s, col); };
+        SetDigiText(c, rules, col);
         SetDigiChoices(c, rules, col, [rules, col] {
             return col == DigiCol::Power       ? rules->PowerChoices()
                    : col == DigiCol::Contact   ? rules->ContactChoices()

@@ -42,12 +42,14 @@ CTelemtryFrm::CTelemtryFrm(const PageContext& context)
 
     GridColumn contact = GridCol::Headed({5634, 2400}, GridEditor::Choice);
     contact.text = [this](int s) { return ContactText(m_data, s); };
+    contact.names = GridCol::NamesFrom(m_data.m_digitalContacts);
     contact.choices = [this] { return choicesOf(ContactChoices(m_data)); };
     contact.choiceValue = [this](int s) { return ContactChoice(m_data, s); };
     contact.commitChoice = [&tel](int s, int data) { tel.entries[s].contactNumber = uint16_t(data); };
 
     GridColumn channel = GridCol::Headed({5639, 2400}, GridEditor::Choice);
     channel.text = [this](int s) { return ChannelText(m_data, s); };
+    channel.names = GridCol::NamesFrom(m_data.m_channels);
     channel.choices = [this] { return choicesOf(ChannelChoices(m_data)); };
     channel.choiceValue = [this](int s) { return ChannelChoice(m_data, s); };
     channel.commitChoice = [&tel](int s, int data) { tel.entries[s].channelNumber = uint16_t(data); };

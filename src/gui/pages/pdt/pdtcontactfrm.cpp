@@ -79,6 +79,7 @@ CPdtContactFrm::CPdtContactFrm(const PageContext& context)
 
     GridColumn option = GridCol::Headed({1804, 2000}, GridEditor::Choice);
     option.text = [this](int s) { return KeyText(s); };
+    option.names = GridCol::NamesFrom(m_data.m_encryptKeys);
     option.readOnly = [this](int s) {
         return m_rules.OptionFixedForIndividuals() && m_rules.Contact(s).callType == kIndividual;
     };
