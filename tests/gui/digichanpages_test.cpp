@@ -48,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string_view>
 
 namespace F = DigiField;
 
@@ -376,6 +377,75 @@ TEST_F(ChannelPagesTest, RowMenuCopiesTheSelectedRows)
             EXPECT_EQ(page->MenuRows(at), std::make_pair(row, 1))
                 << page->metaObject()->className() << " " << row;
         }
+        closeAll();
+    }
+}
+
+// On every channel list a copy holds the channels copied: copied under a filter and pasted once it
+// is cleared, it pastes them, not the channels the copied rows show then; a copied channel deleted
+// before the paste is not pasted, with a word, even once a new channel has taken its number.
+TEST_F(ChannelPagesTest, PasteTakesTheChannelsCopied)
+{
+    Start("VR625Max");
+    const char* pages[] = {"CAnaChanInfoFrm", "CDigiChanInfoFrm", "CTrunkChanInfoFrm", "CDualChanInfoFrm"};
+    for (const char* pageClass : pages) {
+        SCOPED_TRACE(pageClass);
+        CChanListBase* page = OpenRegistered<CChanListBase>(pageClass);
+        ASSERT_NE(page, nullptr);
+        CFlexGrid* grid = page->Grid();
+        for (int i = 0; i < 4 && grid->GetRows() < 5; ++i)
+            QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+        ASSERT_GE(grid->GetRows(), 5);
+        // Each row's channel marked by a field its kind's paste copies: the frequency, or on the
+        // dual-network list (which copies only the network fields) the pair flag of row 3.
+        const bool dual = std::string_view(pageClass) == "CDualChanInfoFrm";
+        const auto markOf = [dual](CHANNEL_INFO& ch) -> double {
+            return dual ? DigiField::DualFlag(ch) : ch.RxFreq;
+        };
+        for (int row = 1; row < grid->GetRows(); ++row) {
+            CHANNEL_INFO& ch = m_image->m_channels[page->SlotOfRow(row)];
+            if (dual)
+                DigiField::DualFlag(ch) = row == 3;
+            else
+                ch.RxFreq = 450 + row;
+        }
+        page->ReloadGrid();
+        m_messages.clear();
+
+        // Row 3 copied as the one row its number leaves; row 1 picked once the filter is cleared.
+        const int copied = page->SlotOfRow(3);
+        const int numberCol = grid->GetCols() - 1;
+        QLineEdit* numberFilter = page->Filter()->FilterEdit(numberCol - 1);
+        ASSERT_NE(numberFilter, nullptr);
+        numberFilter->setText(QString::number(copied + 1));
+        const int filteredRow = page->RowOfSlot(copied);
+        ASSERT_GE(filteredRow, 1);
+        ClickRowNumber(page, filteredRow);
+        page->OnCopyRows();
+        numberFilter->clear();
+        ClickRowNumber(page, 1);
+        page->OnPasteRows();
+        ASSERT_EQ(page->PastedNumbers().size(), 1u);
+        EXPECT_EQ(markOf(m_image->m_channels[page->PastedNumbers()[0] - 1]), dual ? 1 : 453)
+            << "the paste copied another channel than the one copied";
+
+        // The last row copied, then deleted, and a new channel in its place.
+        const int last = grid->GetRows() - 1;
+        const int deleted = page->SlotOfRow(last);
+        const QString deletedName = ChannelNameText(m_image->m_channels[deleted].Name);
+        ClickRowNumber(page, last);
+        page->OnCopyRows();
+        QTest::mouseClick(page->DeleteButton(), Qt::LeftButton);
+        ASSERT_FALSE(page->IsRecordUsed(deleted));
+        QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+        ASSERT_TRUE(page->IsRecordUsed(deleted));
+        const QByteArray before = Bytes();
+        m_messages.clear();
+        ClickRowNumber(page, 1);
+        page->OnPasteRows();
+        EXPECT_TRUE(page->PastedNumbers().empty());
+        EXPECT_TRUE(Bytes() == before) << "a channel deleted after the copy was pasted";
+        EXPECT_EQ(m_messages, QStringList{T(96240).arg(deletedName)});
         closeAll();
     }
 }

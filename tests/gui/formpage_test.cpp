@@ -245,6 +245,19 @@ TEST_F(FormKit, ATextTypedAnewKeepsToThePageLimit)
         edit->end(false);
         QTest::keyClicks(edit, u"CDEFGHIJ"_qs);
         EXPECT_EQ(page.Form().Text(id).toStdString(), "ABCDEFGH");
+
+        // The stored letters in another order are typed anew, not taken out of the stored text.
+        load(u"ABCDEFGHIJKL"_qs);
+        edit->selectAll();
+        QTest::keyClicks(edit, u"LKJIHGFEDCBA"_qs);
+        EXPECT_EQ(page.Form().Text(id).toStdString(), "LKJIHGFE");
+        // A key that takes what is left of the stored text anew to the page's limit fits.
+        load(u"ABCDEFGHIJKL"_qs);
+        edit->end(false);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, u"Z"_qs);
+        EXPECT_EQ(page.Form().Text(id).toStdString(), "ABCDEFGZ");
     }
 }
 

@@ -1059,8 +1059,8 @@ class PageShownAgain : public PageConformanceOnImage {};
 
 // Every page with list boxes, on each table it may show: the last entry of each list picked, then
 // another window made active and the page brought back by its tree item (or its command where the
-// tree has none) and by the Window menu: each way back shows the same page with the same entries
-// picked.
+// tree has none), by the Window menu, and, for a page of several regions, shown for another region
+// and then for this one again: each way back shows the same page with the same entries picked.
 TEST_P(PageShownAgain, EveryWayBackKeepsTheEntriesPicked)
 {
     openFrameOn(image());
@@ -1097,15 +1097,29 @@ TEST_P(PageShownAgain, EveryWayBackKeepsTheEntriesPicked)
             }
             ++listPages;
             const std::map<QString, QString> before = Picks(page);
-            for (const bool tree : {true, false}) {
-                SCOPED_TRACE(tree ? "tree item" : "Window menu");
+            // A page made for one region of several is made again when shown for another region.
+            const std::vector<int> regions = OpeningCommands(row);
+            const auto otherRegion =
+                std::find_if(regions.begin(), regions.end(), [command](int c) { return c != command; });
+            enum Way { TreeItem, WindowMenu, OtherRegion };
+            for (const Way way : {TreeItem, WindowMenu, OtherRegion}) {
+                if (way == OtherRegion && otherRegion == regions.end())
+                    continue;
+                SCOPED_TRACE(way == TreeItem     ? "tree item"
+                             : way == WindowMenu ? "Window menu"
+                                                 : "another region and back");
                 deactivate(*m_frame);
-                if (!tree)
+                if (way == WindowMenu) {
                     activate(*m_frame, page);
-                else if (treeItemOf(*m_frame, command) != nullptr)
-                    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, command));
-                else
+                } else if (way == OtherRegion) {
+                    ASSERT_NE(m_frame->OnPageCommand(*otherRegion), nullptr);
+                    QCoreApplication::processEvents();
                     m_frame->OnPageCommand(command);
+                } else if (treeItemOf(*m_frame, command) != nullptr) {
+                    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, command));
+                } else {
+                    m_frame->OnPageCommand(command);
+                }
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 QMdiSubWindow* active = m_frame->PageArea()->activeSubWindow();
                 ASSERT_NE(active, nullptr);

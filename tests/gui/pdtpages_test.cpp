@@ -371,6 +371,80 @@ TEST_F(PdtPages, SelectionShownAgainByItsTreeItemKeepsThePicks)
     EXPECT_EQ(m.m_pdtGroupListSel[1], 0xFF);
 }
 
+// The selection page and the RX group list page shown for PDT, then by their MPT1327 tree items,
+// then by their PDT ones again: each comes back with the record shown and the entries picked, and
+// Add takes the list picked; a list picked that went meanwhile stays lost, and Add refuses it.
+TEST_F(PdtPages, ARegionShownAgainKeepsItsPicks)
+{
+    CMachineData& m = *m_image;
+    addGroups();
+    addGroupLists(6);
+    m.m_pdtGroupListSel[1] = 2;
+    m_frame->RebuildTreeAndMenu();
+    const auto active = [this] { return m_frame->PageArea()->activeSubWindow()->widget(); };
+    const auto list = [](QWidget* page, int id) {
+        return qobject_cast<QListWidget*>(static_cast<CFormPage*>(page)->ControlWidget(id));
+    };
+    const auto picked = [](const QListWidget* l) {
+        return l && l->currentItem() ? l->currentItem()->data(Qt::UserRole).toUInt() : 0u;
+    };
+    const auto showFor = [this](int other, int command) {
+        clickTreeItem(*m_frame, other);
+        clickTreeItem(*m_frame, command);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kSelectionPdt));
+    ASSERT_EQ(data(list(active(), CTwoListPage::kAvailable)), (std::vector<uint32_t>{3, 4, 5, 6}));
+    clickRow(list(active(), CTwoListPage::kAvailable), 3);
+    clickRow(list(active(), CTwoListPage::kChosen), 1);
+    ASSERT_NO_FATAL_FAILURE(showFor(kSelectionMpt, kSelectionPdt));
+    auto* page = qobject_cast<CPdtContactClusterListFrm*>(active());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->Kind(), 1);
+    EXPECT_EQ(picked(list(page, CTwoListPage::kAvailable)), 6u);
+    EXPECT_EQ(picked(list(page, CTwoListPage::kChosen)), 2u);
+    press(page->ControlWidget(CTwoListPage::kAdd));
+    EXPECT_EQ(data(list(page, CTwoListPage::kChosen)), (std::vector<uint32_t>{1, 2, 6}))
+        << "Add took a list the user did not pick";
+    EXPECT_EQ(m_messages.join(u'\n').toStdString(), "");
+
+    // List 5 picked, then switched off on the PDT group list page while the MPT1327 one shows.
+    clickRow(list(page, CTwoListPage::kAvailable), 2);
+    ASSERT_EQ(picked(list(page, CTwoListPage::kAvailable)), 5u);
+    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kSelectionMpt));
+    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kGroupsPdt));
+    auto* groups = qobject_cast<CRecordStripPage*>(active());
+    ASSERT_NE(groups, nullptr);
+    groups->Act([&] { groups->Rules().OnTabSelected(4); });
+    press(groups->ControlWidget(1015));
+    ASSERT_FALSE(m.m_pdtGroupLists[4].isUsed());
+    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kSelectionPdt));
+    page = qobject_cast<CPdtContactClusterListFrm*>(active());
+    ASSERT_NE(page, nullptr);
+    press(page->ControlWidget(CTwoListPage::kAdd));
+    EXPECT_EQ(data(list(page, CTwoListPage::kChosen)), (std::vector<uint32_t>{1, 2, 6}))
+        << "Add took a list in place of one that went";
+    EXPECT_EQ(m_messages.join(u'\n').toStdString(), theUf.LoadLangString(4610).toStdString());
+
+    // The PDT group list page: list 3 shown, its last offered and last member entries picked.
+    ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kGroupsPdt));
+    groups = qobject_cast<CRecordStripPage*>(active());
+    ASSERT_NE(groups, nullptr);
+    groups->Act([&] { groups->Rules().OnTabSelected(2); });
+    QListWidget* offered = groups->ListBox(groups->Rules().Ids().available);
+    QListWidget* members = groups->ListBox(groups->Rules().Ids().members);
+    ASSERT_TRUE(offered && members && offered->count() > 1 && members->count() > 0);
+    clickRow(offered, offered->count() - 1);
+    clickRow(members, members->count() - 1);
+    const uint32_t offeredPick = picked(offered), memberPick = picked(members);
+    ASSERT_NO_FATAL_FAILURE(showFor(kGroupsMpt, kGroupsPdt));
+    groups = qobject_cast<CRecordStripPage*>(active());
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->CurrentRecord(), 2);
+    EXPECT_EQ(picked(groups->ListBox(groups->Rules().Ids().available)), offeredPick);
+    EXPECT_EQ(picked(groups->ListBox(groups->Rules().Ids().members)), memberPick);
+}
+
 // The monitor lists: a list switched on with kind 1 stays free until it has a member; kind 0 is
 // in use without members; freeing a list takes it out of the PDT group lists.
 TEST_F(PdtPages, MonitorLists)

@@ -71,6 +71,10 @@ TEST_F(RepeaterCommonPage, EditsAreCheckedWhenLeftAndTheValidatingStoreRaisesThe
     EXPECT_EQ(page->windowTitle(), GetLangTextBuffer("genset"));
     EXPECT_EQ(editText(page, kCommonPasswordEdit), "abcdefghij12");
     EXPECT_TRUE(page->Form().IsChecked(kCommonPasswordCheck));
+    // The longer stored password is shown whole; one typed anew keeps to eight characters.
+    type(page, kCommonPasswordEdit, "zyxwvuts9876");
+    leave(page, kCommonPasswordEdit);
+    EXPECT_EQ(value(u"SECTION_COMMON", u"password"), "zyxwvuts");
     EXPECT_EQ(editText(page, kCommonFskEdit), "1.05");
     // An empty stored zone name selects UTC.
     ASSERT_GE(page->Form().CurSel(kCommonTimeZoneList), 0);

@@ -159,6 +159,34 @@ void CRecordStripForm::RefreshCurrent()
     UpdateButtons();
 }
 
+PagePicks CRecordStripForm::Picks() const
+{
+    PagePicks picks;
+    picks.record = ShownRecord();
+    if (HasMembers()) {
+        picks.lists = {{m_ids.available, m_form.Pick(m_ids.available)},
+                       {m_ids.members, m_form.Pick(m_ids.members)}};
+        picks.lostAside = m_lostPicksOf;
+    }
+    return picks;
+}
+
+void CRecordStripForm::RestorePicks(const PagePicks& picks)
+{
+    if (picks.record != ShownRecord() && m_window.ShowRecord(picks.record)) {
+        setStrip();
+        ShowRecord(picks.record);
+        MarkUsedTabs();
+    }
+    if (!HasMembers() || picks.record != ShownRecord())
+        return;
+    m_lostPicksOf = picks.lostAside;
+    m_lostPicksOf.erase(ShownRecord());
+    for (const auto& [id, pick] : picks.lists)
+        m_form.RestorePick(id, pick);
+    UpdateButtons();
+}
+
 void CRecordStripForm::SetMembers(const std::vector<uint16_t>& members)
 {
     if (!HasMembers())

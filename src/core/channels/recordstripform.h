@@ -186,6 +186,11 @@ public:
     // The record shown again from the image, without saving the controls first; the entries picked
     // in the member lists stay picked by their numbers, and a pick that went stays lost.
     void RefreshCurrent();
+    // The record shown and what was picked on it and lost on the others, for a form opened again
+    // over the same records to take up: that record shown, its entries picked again by their
+    // numbers (lost where they went), and the losses kept with the other records.
+    PagePicks Picks() const;
+    void RestorePicks(const PagePicks& picks);
 
     // User actions.
     void OnStripButton(StripMove move);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 // What a list reports when nothing is selected: all bits set, so 0xFF or 0xFFFF in the field it is
@@ -24,6 +25,15 @@ struct FormEntry {
 struct FormPick {
     uint32_t data = kNoSelection;
     bool lost = false;
+};
+
+// What the user picked on a page, for a page made again over the same records to take up: the
+// entry picked in each list (or its loss), and on a page that shows one record at a time the record
+// shown and the losses set aside with its other records (available list, member list).
+struct PagePicks {
+    std::vector<std::pair<int, FormPick>> lists;
+    int record = -1;
+    std::map<int, std::pair<bool, bool>> lostAside;
 };
 
 struct FormControl {

@@ -758,6 +758,9 @@ QMdiSubWindow* CMainFrame::OpenPage(int slot, const std::function<QWidget*()>& m
                 const auto it = m_pageWindows.find(slot);
                 if (it != m_pageWindows.end() && it->isNull())
                     m_pageWindows.erase(it);
+                // A page closed, not made again for another region: its regions' picks go with it.
+                if (!m_pageWindows.contains(slot))
+                    m_regionPicks.remove(slot);
             },
             Qt::QueuedConnection);
     });
@@ -772,16 +775,23 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
         return nullptr;
     // A command that selects another region opens its page anew on that region. On the region it
     // shows, the page is shown again as by any other way back to it: it keeps the user's picks.
+    // The picks made on a region wait for the page made again for it, as if it had stayed open.
     if (target.region >= 0 && m_pageRegions.value(target.slot, -1) != target.region) {
         if (QMdiSubWindow* open = PageWindow(target.slot)) {
             // What the page shows belongs to the region still selected.
             if (auto* page = dynamic_cast<CRegionSelectionPage*>(open->widget()))
                 page->SaveRegionSelection();
-            if (open->close())
+            auto* view = qobject_cast<CPageView*>(open->widget());
+            const PagePicks picks = view ? view->Picks() : PagePicks{};
+            if (open->close()) {
                 m_pageWindows.remove(target.slot);
+                m_regionPicks[target.slot].insert(m_pageRegions.value(target.slot, -1), picks);
+            }
         }
     }
+    bool made = false;
     QMdiSubWindow* window = OpenPage(target.slot, [&]() -> QWidget* {
+        made = true;
         m_pageMadeFor.insert(target.slot, PageChoiceInputOfImage());
         m_pageRegions.insert(target.slot, target.region);
         if (g_pMachineData != nullptr)
@@ -790,6 +800,10 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
         return new CPlaceholderPage(target.pageClass, PageCaptionOf(target.pageClass, commandId),
                                     target.region);
     });
+    if (const auto aside = m_regionPicks.find(target.slot);
+        made && window && aside != m_regionPicks.end() && aside->contains(target.region))
+        if (auto* view = qobject_cast<CPageView*>(window->widget()))
+            view->RestorePicks(aside->take(target.region));
     if (window)
         window->showMaximized();
     return window;
@@ -848,10 +862,12 @@ void CMainFrame::OnWindowCloseAll()
     g_bNoWriteBack = 0;
     // A closed window leaves its slot at once; it is deleted later.
     for (auto it = m_pageWindows.begin(); it != m_pageWindows.end();) {
-        if (!it.value() || it.value()->close())
+        if (!it.value() || it.value()->close()) {
+            m_regionPicks.remove(it.key());
             it = m_pageWindows.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     m_pPageArea->closeAllSubWindows();
     g_bNoWriteBack = 0;
@@ -867,10 +883,12 @@ void CMainFrame::CloseOutgrownPages()
                               madeFor != m_pageMadeFor.cend() &&
                               !PageKindHolds(rows[size_t(it.key())], *madeFor, now);
         // As close-all does: the page writes back and runs its close check, and its slot is free at once.
-        if (outgrown && it.value()->close())
+        if (outgrown && it.value()->close()) {
+            m_regionPicks.remove(it.key());
             it = m_pageWindows.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/link/basesock.h"
+#include "core/pagekit/formmodel.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/pagetable.h"
@@ -352,6 +353,9 @@ private:
     QHash<int, QPointer<QMdiSubWindow>> m_pageWindows;
     QHash<int, PageChoiceInput> m_pageMadeFor; // the choices each open page was made under
     QHash<int, int> m_pageRegions;             // the region each open page was made on
+    // Per open page made for one region of several: what the user picked on each other region it
+    // showed, for the page made again for that region.
+    QHash<int, QHash<int, PagePicks>> m_regionPicks;
     QPointer<CPageView> m_activePage;
     int m_dialogDepth = 0;
     struct REPEATER_PAGE_SLOT {

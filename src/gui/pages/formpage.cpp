@@ -433,19 +433,33 @@ void CFormPage::WriteBack()
     m_form.ClearEdits();
 }
 
-void CFormPage::Reload()
+PagePicks CFormPage::Picks() const
 {
-    // What the user picked in a list box is a record, not a place: the load keeps it picked.
-    std::vector<std::pair<int, FormPick>> picks;
+    PagePicks picks;
     for (int id : m_pickLists)
-        picks.emplace_back(id, m_form.Pick(id));
+        picks.lists.emplace_back(id, m_form.Pick(id));
+    return picks;
+}
+
+void CFormPage::RestorePicks(const PagePicks& picks)
+{
     {
         const CFormModel::LoadScope loading(m_form);
-        LoadFromImage();
-        for (const auto& [id, pick] : picks)
+        for (const auto& [id, pick] : picks.lists)
             m_form.RestorePick(id, pick);
     }
     m_form.ClearEdits();
+}
+
+void CFormPage::Reload()
+{
+    // What the user picked in a list box is a record, not a place: the load keeps it picked.
+    const PagePicks picks = CFormPage::Picks();
+    {
+        const CFormModel::LoadScope loading(m_form);
+        LoadFromImage();
+    }
+    CFormPage::RestorePicks(picks);
 }
 
 void CFormPage::OnHelp()

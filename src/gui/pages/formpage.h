@@ -54,6 +54,9 @@ public:
 
     CFormModel& Form() { return m_form; }
     const CFormModel& Form() const { return m_form; }
+    // The entries picked in the page's list boxes.
+    PagePicks Picks() const override;
+    void RestorePicks(const PagePicks& picks) override;
     // The widget of a control id; null before the page is set up or for an unknown id.
     QWidget* ControlWidget(int id) const;
     CSubSpin* Spin(int id) const;

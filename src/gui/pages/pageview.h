@@ -6,6 +6,7 @@
 // sync the page shows the image again. On close it tells its host the document is modified when
 // the image no longer matches the baseline. Pages never call each other to refresh.
 
+#include "core/pagekit/formmodel.h"
 #include "core/pagekit/pagehost.h"
 #include "core/pagekit/pagesnapshot.h"
 
@@ -60,6 +61,11 @@ public:
     // True when a part the page declared lies in the bytes from begin.
     bool Shows(const void* begin, size_t bytes) const { return m_snapshot.Shows(begin, bytes); }
     template <class T> bool Shows(const T& part) const { return Shows(&part, sizeof part); }
+    // What the user picked on the page (list entries, the record shown), which the frame hands to
+    // the page it makes again for the same region of a table, as a page shown again keeps them;
+    // restored, each entry is picked again or, where it went, counts as lost.
+    virtual PagePicks Picks() const { return {}; }
+    virtual void RestorePicks(const PagePicks& /*picks*/) {}
     // A frame command the page takes itself (File > Import and Export on the list pages with
     // table sheets); false leaves it to the frame.
     virtual bool HandleFrameCommand(int /*id*/) { return false; }

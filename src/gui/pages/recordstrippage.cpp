@@ -443,6 +443,23 @@ void CRecordStripPage::Reload()
     Form().ClearEdits();
 }
 
+PagePicks CRecordStripPage::Picks() const
+{
+    return m_rules ? m_rules->Picks() : PagePicks{};
+}
+
+void CRecordStripPage::RestorePicks(const PagePicks& picks)
+{
+    if (m_rules == nullptr)
+        return;
+    {
+        const CFormModel::LoadScope loading(Form());
+        m_rules->RestorePicks(picks);
+        Sync();
+    }
+    Form().ClearEdits();
+}
+
 void CRecordStripPage::reloadShown()
 {
     // The record shown stays shown: only its contents and the used marks follow the image.

@@ -98,6 +98,9 @@ public:
     void ArrangeGroups(const std::vector<std::vector<int>>& columns);
     // Runs an action of the rules and brings the widgets up to date.
     void Act(const std::function<void()>& action);
+    // The record shown and the entries picked on it, and the losses kept with the other records.
+    PagePicks Picks() const override;
+    void RestorePicks(const PagePicks& picks) override;
 
 protected:
     void OnInitialUpdate() override;

@@ -109,6 +109,12 @@ TEST(ShippedLanguageFiles, NameWhatEachControlSets)
     // The same after a word that names only the area ("Scan option 3", "Audio Select 2", "呼叫类型3").
     static const QRegularExpression numberedAtEnd(QStringLiteral(
         R"((?:\b(?:[Oo]ption|[Ss]elect|[Tt]ype|[Cc]hoice|[Ff]lag|[Vv]alue|[Kk]ind)|选项|选择|类型|类别|标志|数值) ?(?:\d+(?:\.\d+)?|[A-Z])(?: ?[(（][^)）]*[)）])?$)"));
+    // Nor does one that names where its value is stored ("Switch (record byte 50)").
+    static const QRegularExpression storagePlace(
+        QStringLiteral(R"((?:\b[Rr]ecord byte|\b[Bb]yte|\b[Oo]ffset) \d|第 ?\d+ ?字节|偏移 ?\d)"));
+    // The scan list's option switches: nothing is known of what they do beyond their order, so a
+    // numbered name is all that says the box sets one of the radio's own scan options.
+    const auto numberedOnPurpose = [](int number) { return number >= 4229 && number <= 4237; };
     QList<int> numbers;
     for (const QByteArray& line : readFile(TestResDir() + QStringLiteral("/texts.tsv")).split('\n'))
         if (!line.isEmpty() && line.front() != '#')
@@ -120,10 +126,13 @@ TEST(ShippedLanguageFiles, NameWhatEachControlSets)
     for (int base : {200000, 100000}) {
         g_nLangBase = base;
         for (int number : numbers)
-            for (const QString& entry : theUf.LoadLangString(number).split(u'|'))
-                EXPECT_FALSE(standIn.match(entry.trimmed()).hasMatch() ||
-                             numberedAtEnd.match(entry.trimmed()).hasMatch())
+            for (const QString& text : theUf.LoadLangString(number).split(u'|')) {
+                const QString entry = text.trimmed();
+                EXPECT_FALSE(storagePlace.match(entry).hasMatch() ||
+                             (!numberedOnPurpose(number) &&
+                              (standIn.match(entry).hasMatch() || numberedAtEnd.match(entry).hasMatch())))
                     << "text " << number << " (base " << base << "): " << entry.toStdString();
+            }
     }
     resetProgramState();
 }

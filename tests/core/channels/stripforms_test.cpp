@@ -583,6 +583,17 @@ TEST_F(StripForms, ALostPickStaysWithTheRecordItWasLostOn)
         select(ids.available, 10);
         f.OnAdd();
         EXPECT_GE(model.FindData(ids.members, 10), 0);
+
+        // The pick ended the loss: showing the record again does not bring it back.
+        messages.clear();
+        f.OnTabSelected(1);
+        f.OnTabSelected(0);
+        const size_t before = f.Members().size();
+        f.OnAdd();
+        EXPECT_EQ(f.Members().size(), before + 1) << "Add refused after an entry was picked";
+        f.OnRemove();
+        EXPECT_EQ(f.Members().size(), before) << "Remove refused after an entry was picked";
+        EXPECT_EQ(said(), "");
     }
 }
 

@@ -294,6 +294,7 @@ void CAnaChanInfoFrm::OnDelete()
         listsUsed[i] = Data().m_scanLists[i].isUsed();
     if (Table().Delete(kAnalogRules, slot + 1) != ChannelStatus::Ok)
         return;
+    ForgetCopiedChannel(slot + 1);
     if (Grid()->GetRows() > 2) {
         theUi.GridRenumberForDelete(Grid());
         Grid()->RemoveItem(row);

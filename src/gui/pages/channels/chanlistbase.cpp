@@ -20,9 +20,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 constexpr int kCopyText = 7962;
 constexpr int kPasteText = 7963;
+constexpr int kCopiedChannelGoneText = 96240;
 } // namespace
 
 CChanListBase::CChanListBase(const PageContext& context, const ChannelKindRules& rules)
@@ -67,7 +70,11 @@ void CChanListBase::OnInitialUpdate()
 void CChanListBase::AddPrintAndSheetButtons(SheetKind sheet)
 {
     AddPrintButton();
-    AddSheetButtons(sheet, m_data, [this] { m_table->Recount(m_rules.List()); });
+    AddSheetButtons(sheet, m_data, [this] {
+        m_table->Recount(m_rules.List());
+        // The imported sheet took the place of every channel of the list.
+        ForgetCopiedChannel(-1);
+    });
 }
 
 int CChanListBase::CreateRecord()
@@ -78,8 +85,9 @@ int CChanListBase::CreateRecord()
     return slot;
 }
 
-void CChanListBase::OnRecordDeleted(int)
+void CChanListBase::OnRecordDeleted(int recordNumber)
 {
+    ForgetCopiedChannel(recordNumber);
     // Repairs may have changed other rows (freed lists, moved row numbers).
     ReloadGrid();
     AfterRecordChange();
@@ -215,9 +223,23 @@ void CChanListBase::OnCopyRows(int firstRow, int count)
 {
     if (firstRow < 1 || count < 1)
         return;
-    m_copyFirst = firstRow;
-    m_copyCount = count;
+    // The channels, not the rows: a filter or a delete may show other channels in them by the
+    // time of the paste.
+    m_copiedChannels.clear();
+    for (int row = firstRow; row < firstRow + count; ++row) {
+        const int slot = SlotOfRow(row);
+        m_copiedChannels.push_back(
+            slot >= 0 ? CopiedChannel{slot + 1, ChannelNameText(m_data.m_channels[slot].Name)}
+                      : CopiedChannel{});
+    }
     m_copied = true;
+}
+
+void CChanListBase::ForgetCopiedChannel(int number)
+{
+    for (CopiedChannel& c : m_copiedChannels)
+        if (number < 0 || c.number == number)
+            c.gone = true;
 }
 
 void CChanListBase::OnPasteRows()
@@ -226,15 +248,20 @@ void CChanListBase::OnPasteRows()
         return;
     CommitEditor();
     HideEditors();
-    // The rows copied are read now: the channels they show at this moment are pasted.
-    std::vector<int> sources;
-    for (int row = m_copyFirst; row < m_copyFirst + m_copyCount; ++row) {
-        const int slot = SlotOfRow(row);
-        sources.push_back(slot >= 0 ? slot + 1 : 0);
-    }
     for (const uint8_t list :
          {CHANNEL_LIST_ANALOG, CHANNEL_LIST_DIGITAL, CHANNEL_LIST_TRUNK, CHANNEL_LIST_DUAL})
         m_table->Recount(list);
+    // A copied channel that went, by this page's Delete or any other writer, is named, not pasted.
+    std::vector<int> sources;
+    QStringList gone;
+    for (CopiedChannel& c : m_copiedChannels) {
+        if (c.number > 0 && m_table->SlotOf(m_rules.List(), c.number) < 0)
+            c.gone = true;
+        if (c.gone)
+            gone.push_back(c.name);
+        else
+            sources.push_back(c.number);
+    }
     const ChannelPasteResult r = m_table->Paste(m_rules, sources);
     m_pasted = r.created;
     ShowPastedRows(r.created);
@@ -242,6 +269,8 @@ void CChanListBase::OnPasteRows()
         theUi.ShowMessage(TEXT_CHANNEL_TABLE_FULL);
     else if (r.skipped > 0)
         theUi.ShowMessage(TEXT_NOT_A_CHANNEL);
+    if (!gone.isEmpty())
+        theUi.ShowMessage(T(kCopiedChannelGoneText).arg(gone.join(QStringLiteral(", "))));
     AfterRecordChange();
 }
 

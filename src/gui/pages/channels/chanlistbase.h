@@ -43,8 +43,8 @@ public:
     const CMachineData& Data() const { return m_data; }
 
     // The row-number menu's commands. Both need the last press to have been on a row number.
-    // Copy takes the rows selected, as they are at paste time; paste makes copies of those
-    // rows' channels after the last row.
+    // Copy takes the channels of the rows selected; paste makes copies of those channels after
+    // the last row, whatever the rows show by then, and says so for a channel deleted since.
     void SetHeaderPressed(bool pressed) { m_headerPressed = pressed; }
     void OnCopyRows();
     void OnCopyRows(int firstRow, int count);
@@ -96,6 +96,9 @@ protected:
     void SetDigiChoices(GridColumn& c, DigiGridRules* rules, int col,
                         std::function<std::vector<std::pair<QString, int>>()> entries);
     static GridColumn EditColumn();
+    // A channel of the list was deleted (-1: all of them): a copy of it pastes nothing, even once a
+    // new channel takes its number.
+    void ForgetCopiedChannel(int number);
 
 private:
     // Rows from the anchor to that row selected whole, that row current.
@@ -111,8 +114,13 @@ private:
     // The row a press on the row numbers started from; 0 before one.
     int m_headerAnchor = 0;
     bool m_copied = false;
-    int m_copyFirst = 0;
-    int m_copyCount = 0;
+    // The channels copied, in row order (number 0 for a row that held none), named as they were.
+    struct CopiedChannel {
+        int number = 0;
+        QString name;
+        bool gone = false;
+    };
+    std::vector<CopiedChannel> m_copiedChannels;
     std::vector<int> m_pasted;
     bool m_reloadPending = false;
 };
