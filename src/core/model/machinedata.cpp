@@ -553,13 +553,11 @@ CMachineData::PairSave CMachineData::SaveDataFileWithJson(const QString& path)
                                                                    : QString();
         if (!out.error.reason.isEmpty()) {
             out.failedFile = json;
-            qCWarning(lcOlvy) << "cannot save" << json << ":" << out.error.reason;
             return out;
         }
     }
     if (!SaveDataFile(path, &out.error)) {
         out.failedFile = path;
-        qCWarning(lcOlvy) << "cannot save" << path << ":" << out.error.text();
         return out;
     }
     out.dataFileWritten = true;

@@ -173,7 +173,7 @@ public:
     // node for, the JSON document beside it (JsonPathBeside) as well. A damaged document refuses
     // the load, naming it (LoadFailureMessage); a missing one gives those settings their defaults.
     // A save refuses a document that is no file before it writes the data file; one that fails
-    // after the data file was written says so.
+    // after the data file was written says so. A failure is the caller's to tell: none is logged.
     struct PairSave {
         bool saved = false;
         bool dataFileWritten = false;

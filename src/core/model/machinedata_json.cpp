@@ -603,9 +603,11 @@ bool writeDocument(const QString& path, const std::string& text, olvy::SaveError
 {
     olvy::SaveError failure;
     if (!olvy::writeFileAtomically(path, QByteArray::fromStdString(text), &failure)) {
-        qCWarning(lcOlvy) << "cannot save" << path << ":" << failure.text();
+        // A caller that takes the reason tells it itself.
         if (error)
             *error = failure;
+        else
+            qCWarning(lcOlvy) << "cannot save" << path << ":" << failure.text();
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "core/app/ufapp.h"
 #include "core/base/asidefile.h"
 #include "core/base/atomicfile.h"
+#include "core/base/log.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langfile.h"
@@ -299,6 +300,8 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
         written = save.saved;
         failedFile = save.failedFile;
         failure = save.error;
+        if (!written)
+            qCWarning(lcOlvy) << "cannot save" << failedFile << ":" << failure.text();
         if (!written && save.dataFileWritten) {
             // The data file is saved there, its network settings are not: the document stays
             // unsaved under its new name.
