@@ -288,6 +288,7 @@ TEST_F(FileCommands, ATerminationSignalKeepsAChangedRepeaterDocumentAside)
     m_pick = path("repeater.dat");
     m_frame->OnFileOpen();
     ASSERT_EQ(g_strModelName, QStringLiteral("RQT6210"));
+    m_messages.clear(); // the sections this short file lacked
     const QString kept = QStringLiteral("kept");
     ASSERT_EQ(IniSetValue(g_pRepeaterIni, u"SECTION_TEST", u"value", &kept, INI_TYPE_STRING), 1);
     ASSERT_EQ(g_bModified, 0);
@@ -418,7 +419,8 @@ TEST_F(FileCommands, ANetworkHandheldsPairIsOpenedAndSavedWhole)
     g_bModified = 1;
     m_pick = path("y.dat");
     m_frame->OnFileSaveAs();
-    EXPECT_EQ(m_messages, QStringList{"The file could not be saved. The previous file was kept."});
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96150).arg(path("y.dat.json"),
+                                                                      QStringLiteral("not a regular file"))});
     EXPECT_FALSE(QFileInfo::exists(path("y.dat")));
     EXPECT_EQ(g_bModified, 1);
 }
@@ -430,7 +432,7 @@ TEST_F(FileCommands, ARepeaterFileCutShortLackingSectionsOrGivingAKeyTwiceIsTold
 {
     const QString model = QStringLiteral("[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=TOVELA_REPEATER\r\n"
                                          "freqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n");
-    const auto utf16 = [](const QString& text) {
+    const auto utf16 = [](const QString& text) -> QByteArray {
         return QByteArray("\xFF\xFE", 2) +
                QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     };

@@ -97,7 +97,7 @@ TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
          "No space left on device",
          false},
         {"a write failing midway in place",
-         {.temporary = ENOSPC, .writeLimit = 4, .writeError = EIO},
+         {.temporary = ENOSPC, .writeLimit = 1, .writeError = EIO},
          "Input/output error",
          true},
     };
