@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -153,8 +154,29 @@ void CFormMirror::connectWidget(int id, QWidget* w)
     }
 }
 
+namespace {
+// The view makes its first row current (unselected) as it takes the focus with none current: a list
+// nothing is picked in keeps none, so no row shows as current that the page does not hold picked.
+class CKeepsNoPickOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* list = qobject_cast<QListWidget*>(watched);
+        if (list == nullptr || event->type() != QEvent::FocusIn || list->currentRow() >= 0)
+            return false;
+        const QSignalBlocker quiet(list);
+        static_cast<QObject*>(list)->event(event);
+        if (list->currentRow() >= 0 && !list->currentItem()->isSelected())
+            list->setCurrentRow(-1);
+        return true;
+    }
+};
+} // namespace
+
 void OnListPick(QListWidget* list, const QObject* context, const std::function<void(int row)>& picked)
 {
+    list->installEventFilter(new CKeepsNoPickOnFocus(list));
     const auto selected = [list](int row) { return row >= 0 && list->item(row)->isSelected(); };
     // Keys and calls select the row as they make it current.
     QObject::connect(list, &QListWidget::currentRowChanged, context, [selected, picked](int row) {

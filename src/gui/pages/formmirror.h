@@ -18,7 +18,8 @@ class QListWidget;
 class QWidget;
 
 // Runs picked with the row the user picks in a list box (a click, a key): a row the list makes
-// current without selecting it, as it does when it takes the focus with no row current, is none.
+// current without selecting it, as it does when it takes the focus with no row current, is none,
+// and the list is left with no row current.
 void OnListPick(QListWidget* list, const QObject* context, const std::function<void(int row)>& picked);
 
 class CFormMirror : public QObject {
