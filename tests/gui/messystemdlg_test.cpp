@@ -9,6 +9,7 @@
 #include "gui/controls/xlabel.h"
 #include "gui/station/messystemdlg.h"
 #include "langfixture.h"
+#include "loglines.h"
 #include "mesfake.h"
 #include "simlink.h"
 #include "specialfiles.h"
@@ -60,30 +61,7 @@ template <class W> W* child(QWidget& parent, int id)
 const char* kKey = "station-key-0123456!";
 
 // The program's warnings while it lives.
-class WarningLog {
-public:
-    WarningLog()
-    {
-        s_lines.clear();
-        s_previous = qInstallMessageHandler(&WarningLog::take);
-    }
-    ~WarningLog() { qInstallMessageHandler(s_previous); }
-    QStringList Lines() const
-    {
-        const std::lock_guard<std::mutex> hold(s_lock);
-        return s_lines;
-    }
-
-private:
-    static void take(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        const std::lock_guard<std::mutex> hold(s_lock);
-        s_lines << message;
-    }
-    static inline std::mutex s_lock;
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
+using WarningLog = LogLines;
 
 class CountingClock : public StationClock {
 public:
