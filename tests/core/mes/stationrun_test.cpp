@@ -25,7 +25,10 @@ namespace {
 
 QString Text(int number)
 {
-    return theUf.LoadLangString(number);
+    const QString text = theUf.LoadLangString(number);
+    EXPECT_FALSE(text.isEmpty()) << "text " << number
+                                 << " is not loaded: a banner check would compare nothing";
+    return text;
 }
 
 std::vector<uint8_t> Bytes(const QByteArray& a)
