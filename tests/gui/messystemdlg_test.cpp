@@ -1736,6 +1736,19 @@ TEST_F(MesRun, FailuresEndTheRunUnreported)
     EXPECT_EQ(banner(*again), theUf.LoadLangString(kTextTestFailed));
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
     EXPECT_TRUE(child<QPushButton>(*again, MesSystemDlg::IDC_EXECUTE)->isEnabled());
+
+    // A result file that cannot be emptied of an earlier verdict: the test program is not started.
+    writeTester("pass", "V1");
+    const QString unwritable = m_dir.filePath(QStringLiteral("gone/Config.ini"));
+    theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("test_config"), unwritable);
+    again.reset();
+    auto third = ready();
+    scan(*third, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*third));
+    scan(*third, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*third));
+    EXPECT_EQ(banner(*third), theUf.LoadLangString(kTextTestResultUnwritable).arg(unwritable));
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
 }
 
 TEST_F(MesRun, ClosingMidRunStopsTheRadioAndWaitsForTheWorker)

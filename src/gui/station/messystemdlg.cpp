@@ -1145,6 +1145,10 @@ void MesSystemDlg::startTestProgram(bool announce)
     startWorker([outcome, program = TestProgramCommand(), config = TestProgramConfig()](
                     StationWork& work) { *outcome = RunTestProgram(program, config, &work.stop); },
                 [this, outcome] {
+                    if (!outcome->cleared) {
+                        ShowResult(kFailed, LangText(kTextTestResultUnwritable).arg(TestProgramConfig()));
+                        return endFailed();
+                    }
                     if (!outcome->started) {
                         ShowResult(kFailed, LangText(kTextNoTestProgram));
                         return endFailed();
