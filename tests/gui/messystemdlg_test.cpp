@@ -1328,12 +1328,15 @@ TEST_F(MesRun, ATerminationSignalWithARequestOutLogsWhatBecameOfTheReport)
         const char* route; // the request out when the signal comes
         QJsonObject answer;
         const char* logged;
-        int moves; // moves sent from the signal on
+        int moves;             // moves sent from the signal on
+        bool timesOut = false; // the answer comes after the request's time-out, within the close's wait
     };
     const Case cases[] = {
         {"move out", "INTERFACE_LOTMOVE", MesJson(QJsonObject{{"resultcode", "1"}}), "the server took it", 1},
         {"move out, failed", "INTERFACE_LOTMOVE", QJsonObject{{"raw", "down"}, {"status", 500}},
          "it is not sent again", 1},
+        {"move out, timed out", "INTERFACE_LOTMOVE", MesJson(QJsonObject{{"resultcode", "1"}}),
+         "went out as the station closed and its answer was lost (No answer from", 1, true},
         {"token out", "/api/LotSn/GetToken", MesJson(token), "the server refused it: HTTP 500", 0},
         {"check out", "INTERFACE_LOTCHECK", m_routes["INTERFACE_LOTCHECK"].toObject(), nullptr, 0},
     };
@@ -1346,6 +1349,8 @@ TEST_F(MesRun, ATerminationSignalWithARequestOutLogsWhatBecameOfTheReport)
         newRadio();
         m_routes["INTERFACE_LOTMOVE"] = QJsonObject{{"raw", "down"}, {"status", 500}};
         s_server->SetScenario(scenario());
+        theUf.WriteIniString(QStringLiteral("mes_server"), QStringLiteral("timeout_ms"),
+                             c.timesOut ? QStringLiteral("500") : QString());
         auto dlg = ready();
         if (retry) {
             scan(*dlg, QStringLiteral("SN77000001"));
@@ -1381,8 +1386,9 @@ TEST_F(MesRun, ATerminationSignalWithARequestOutLogsWhatBecameOfTheReport)
         else
             scan(*dlg, QStringLiteral("SN77000001"));
         EXPECT_TRUE(waitFor([&] { return !dlg->isVisible() && !signal.isActive(); })) << c.name;
+        // Within the termination watchdog's time: a line that never comes fails here.
         if (c.logged)
-            waitFor([&] { return log.Lines().join('\n').contains(QLatin1String(c.logged)); });
+            waitFor([&] { return log.Lines().join('\n').contains(QLatin1String(c.logged)); }, 5000);
         if (check) {
             EXPECT_FALSE(waitFor([&] { return !m_sim->commands().empty(); }, 1000))
                 << c.name << ": no radio is written after the station closed";
@@ -1395,6 +1401,9 @@ TEST_F(MesRun, ATerminationSignalWithARequestOutLogsWhatBecameOfTheReport)
                         logged.contains(QLatin1String("SN77000001")))
                 << c.name << ": " << logged.toStdString();
         }
+        if (c.timesOut)
+            EXPECT_FALSE(logged.contains(QLatin1String("not sent again")))
+                << c.name << ": " << logged.toStdString();
         EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), c.moves) << c.name;
         EXPECT_FALSE(dlg->WorkerRunning()) << c.name;
     }
@@ -1565,10 +1574,20 @@ TEST_F(MesRun, ADiscardedReportSaysWhatBecameOfItsMoves)
         };
         report(QStringLiteral("SN77000001"), c.moves);
         ASSERT_TRUE(dlg->MovePending()) << c.name;
-        dlg->confirm = [](const QString&) { return true; };
+        QString asked;
+        dlg->confirm = [&](const QString& question) {
+            asked = question;
+            return true;
+        };
         const WarningLog log;
         QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_CLEAR_BARCODE), Qt::LeftButton);
         EXPECT_FALSE(dlg->MovePending()) << c.name;
+        // A report whose answer was lost is not called unreported in the question either.
+        const int question =
+            c.logged == mayHold ? MesSystemDlg::kTextMoveDiscardLost : MesSystemDlg::kTextMoveDiscard;
+        EXPECT_EQ(asked.toStdString(),
+                  theUf.LoadLangString(question).arg(QStringLiteral("SN77000001")).toStdString())
+            << c.name;
         const QString logged = log.Lines().join('\n');
         EXPECT_TRUE(logged.contains(QString::fromUtf8(c.logged)) &&
                     logged.contains(QLatin1String("SN77000001")))
@@ -1736,6 +1755,19 @@ TEST_F(MesRun, FailuresEndTheRunUnreported)
     EXPECT_EQ(banner(*again), theUf.LoadLangString(kTextTestFailed));
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
     EXPECT_TRUE(child<QPushButton>(*again, MesSystemDlg::IDC_EXECUTE)->isEnabled());
+
+    // A result file that cannot be emptied of an earlier verdict: the test program is not started.
+    writeTester("pass", "V1");
+    const QString unwritable = m_dir.filePath(QStringLiteral("gone/Config.ini"));
+    theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("test_config"), unwritable);
+    again.reset();
+    auto third = ready();
+    scan(*third, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*third));
+    scan(*third, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*third));
+    EXPECT_EQ(banner(*third), theUf.LoadLangString(kTextTestResultUnwritable).arg(unwritable));
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
 }
 
 TEST_F(MesRun, ClosingMidRunStopsTheRadioAndWaitsForTheWorker)

@@ -4,20 +4,26 @@
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QTcpSocket>
 #include <QUrl>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 const char* const kMesUserAgent =
     "Mozilla/5.0 (Windows; U; Windows NT 5.1; zh-CN; rv:1.9.2.3) Gecko/20100401 Firefox/3.6.3";
@@ -82,18 +88,86 @@ bool socketAddress(const QHostAddress& addr, quint16 port, sockaddr_storage* out
     return false;
 }
 
+// The addresses of a host name. The resolver runs on a thread of its own, so that one that does
+// not answer holds up neither the time-out nor a give-up: the lookup is left to end on its thread
+// and nothing waits for it, a closing program included.
+QList<QHostAddress> lookUp(const QString& host, const QDeadlineTimer& idle, const HttpCancel* cancel,
+                           Waited* waited, QString* why)
+{
+    // What the thread fills holds no Qt type: it may end while the program is closing.
+    struct Lookup {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        int result = 0;
+        std::vector<sockaddr_storage> addresses;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, name = QUrl::toAce(host).toStdString()] {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* found = nullptr;
+            const int result = ::getaddrinfo(name.c_str(), nullptr, &hints, &found);
+            const std::lock_guard<std::mutex> hold(lookup->lock);
+            lookup->result = result;
+            for (const addrinfo* a = found; a; a = a->ai_next) {
+                sockaddr_storage address{};
+                std::memcpy(&address, a->ai_addr, std::min<size_t>(a->ai_addrlen, sizeof address));
+                lookup->addresses.push_back(address);
+            }
+            if (found)
+                ::freeaddrinfo(found);
+            lookup->done = true;
+            lookup->ended.notify_all();
+        }).detach();
+    } catch (const std::system_error& e) {
+        *waited = Waited::Failed;
+        *why = QString::fromLocal8Bit(e.what());
+        return {};
+    }
+    std::unique_lock<std::mutex> hold(lookup->lock);
+    while (!lookup->done) {
+        if (due(cancel)) {
+            *waited = Waited::Cancelled;
+            return {};
+        }
+        if (idle.hasExpired()) {
+            *waited = Waited::TimedOut;
+            return {};
+        }
+        lookup->ended.wait_for(hold,
+                               std::chrono::milliseconds(std::min<qint64>(kSliceMs, idle.remainingTime())));
+    }
+    *waited = Waited::Ready;
+    if (lookup->result != 0)
+        *why = QString::fromLocal8Bit(::gai_strerror(lookup->result));
+    QList<QHostAddress> addresses;
+    for (const sockaddr_storage& a : lookup->addresses) {
+        const QHostAddress address(reinterpret_cast<const sockaddr*>(&a));
+        if (!address.isNull() && !addresses.contains(address))
+            addresses << address;
+    }
+    return addresses;
+}
+
 // A connection to the first address of the host that takes one, made without blocking so that the
-// wait for it comes in slices: the descriptor, or -1 with what the wait came to and why.
+// wait for it comes in slices: the descriptor, or -1 with what the wait came to and why. A name
+// lookup that does not end in time says so in lookedUp.
 int connectTo(const QString& host, quint16 port, const QDeadlineTimer& idle, const HttpCancel* cancel,
-              Waited* waited, QString* why)
+              Waited* waited, bool* lookedUp, QString* why)
 {
     QList<QHostAddress> addresses;
+    *lookedUp = true;
     if (QHostAddress literal; literal.setAddress(host)) {
         addresses << literal;
     } else {
-        const QHostInfo info = QHostInfo::fromName(host);
-        addresses = info.addresses();
-        *why = info.errorString();
+        addresses = lookUp(host, idle, cancel, waited, why);
+        if (*waited != Waited::Ready) {
+            *lookedUp = false;
+            return -1;
+        }
     }
     *waited = Waited::Failed;
     for (const QHostAddress& addr : addresses) {
@@ -180,10 +254,14 @@ HttpResult exchange(bool post, const QByteArray& path, const QByteArray& body, c
         return cancelled();
 
     Waited connected = Waited::Failed;
+    bool lookedUp = true;
     QString why;
-    const int fd = connectTo(url.host(), endpoint.port, idle(), cancel, &connected, &why);
+    const int fd = connectTo(url.host(), endpoint.port, idle(), cancel, &connected, &lookedUp, &why);
     if (connected == Waited::Cancelled)
         return cancelled();
+    if (connected == Waited::TimedOut && !lookedUp)
+        return fail(HttpFailure::NameTimedOut,
+                    QStringLiteral("the name %1 was not resolved within the time-out").arg(endpoint.host));
     if (connected == Waited::TimedOut)
         return noAnswer();
     QTcpSocket socket;

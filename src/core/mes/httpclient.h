@@ -27,6 +27,7 @@ enum class HttpFailure {
     Cut,          // the connection ended before the whole body
     TooLarge,     // the body is larger than the cap
     Cancelled,    // given up through its HttpCancel
+    NameTimedOut, // the host's name was not resolved within the time-out
 };
 
 // Gives exchanges up from another thread: at once, or once their answer has had a while longer. An

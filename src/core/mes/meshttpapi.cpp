@@ -115,6 +115,10 @@ QString HttpFailureText(const HttpResult& result, const HttpEndpoint& endpoint)
         return number(MesHttpApi::kTextHttpTooLarge).arg(endpoint.maxReplyBytes);
     case HttpFailure::Cancelled:
         return number(MesHttpApi::kTextHttpGivenUp);
+    case HttpFailure::NameTimedOut:
+        return number(MesHttpApi::kTextHttpNoLookup)
+            .arg(endpoint.host)
+            .arg(QString::number(endpoint.timeoutMs / 1000.0));
     }
     return {};
 }

@@ -82,6 +82,7 @@ public:
     static constexpr int kTextRefused = 96017;
     static constexpr int kTextHttpNotHttp = 96018;
     static constexpr int kTextHttpGivenUp = 96143;
+    static constexpr int kTextHttpNoLookup = 96341; // %1 the name, %2 the time-out in seconds
 
     struct Settings {
         HttpEndpoint endpoint;

@@ -10,8 +10,10 @@
 #include "core/link/voiceproject.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
+#include "platform/processlist.h"
 #include "platform/regularfile.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -529,10 +531,65 @@ int CheckSecondScan(const QString& barcode, const QString& readSerial, const QBy
     return failure;
 }
 
+namespace {
+
+// Every process a test program starts carries its run's mark in its environment: the station's
+// process id and start time, and the run's number.
+constexpr char kTestRunVariable[] = "OLVY_STATION_TEST_RUN";
+
+QByteArray stationMark()
+{
+    static const QByteArray mark = QByteArray::number(qint64(::getpid())) + '.' +
+                                   QByteArray::number(platform::processStartTicks(::getpid())) + '.';
+    return mark;
+}
+
+// A mark of a run that is over: this station's, or one of a station that is gone (killed while it
+// waited on its test program).
+bool runIsOver(const QByteArray& mark)
+{
+    if (mark.startsWith(stationMark()))
+        return true;
+    const QList<QByteArray> parts = mark.split('.');
+    bool pid = false, ticks = false;
+    const qint64 station = parts.value(0).toLongLong(&pid);
+    const unsigned long long started = parts.value(1).toULongLong(&ticks);
+    return parts.size() == 3 && pid && ticks && platform::processStartTicks(pid_t(station)) != started;
+}
+
+// Ends the processes that are a run's and waits until they are gone: asked first, then made to.
+void endProcesses(const std::function<bool(const platform::ProcessEntry&)>& ofTheRun)
+{
+    const auto left = [&] {
+        std::vector<pid_t> pids;
+        for (const platform::ProcessEntry& p : platform::runningProcesses(kTestRunVariable))
+            if (p.pid != ::getpid() && ofTheRun(p))
+                pids.push_back(p.pid);
+        return pids;
+    };
+    std::vector<pid_t> pids = left();
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        if (pids.empty())
+            return;
+        for (const pid_t pid : pids)
+            ::kill(pid, signal);
+        const QDeadlineTimer wait(signal == SIGTERM ? kTestProgramGraceMs : 1000);
+        do
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!(pids = left()).empty() && !wait.hasExpired());
+    }
+}
+
+} // namespace
+
 TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
                                   const std::atomic<bool>* stop)
 {
     TestProgramOutcome outcome;
+    // A test program's child outlives it when the station that waited on it was killed: it would
+    // write its verdict into the file this run reads.
+    endProcesses([](const platform::ProcessEntry& p) { return !p.mark.isEmpty() && runIsOver(p.mark); });
+
     const QString section = QStringLiteral("Result");
     const QString resultKey = QStringLiteral("TestResult");
     const QString valueKey = QStringLiteral("TestValue");
@@ -540,19 +597,27 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     ini.load(configIni);
     ini.setValue(section, resultKey, QString());
     ini.setValue(section, valueKey, QString());
-    ini.save(configIni);
+    // An earlier verdict left in the file would pass this radio.
+    outcome.cleared = ini.save(configIni);
+    if (!outcome.cleared)
+        return outcome;
 
     QStringList args = QProcess::splitCommand(program);
     if (args.isEmpty())
         return outcome;
+    static std::atomic<int> runs{0};
+    const QByteArray mark = stationMark() + QByteArray::number(++runs);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kTestRunVariable), QString::fromLatin1(mark));
     QProcess process;
     process.setProgram(args.takeFirst());
     process.setArguments(args);
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QFileInfo(configIni).absolutePath());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
-    // A test program left behind would write its verdict into the file the next run reads: what
-    // it starts stays in its group, and it is killed when this thread, and so the program, ends.
+    // What it starts stays in its group and carries its mark; it is killed when this thread, and so
+    // the program, ends.
     process.setChildProcessModifier([parent = ::getpid()] {
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -564,16 +629,19 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
         return outcome;
     outcome.started = true;
     const pid_t group = pid_t(process.processId());
+    // The run is over when the program ends or is stopped: everything it started ends with it,
+    // also what left its group.
+    const auto endTheRun = [&] {
+        endProcesses([&](const platform::ProcessEntry& p) { return p.group == group || p.mark == mark; });
+    };
     while (!process.waitForFinished(200)) {
         if (stop && stop->load()) {
-            // The group is asked to end, then made to, also what outlived the program itself.
-            ::kill(-group, SIGTERM);
-            process.waitForFinished(kTestProgramGraceMs);
-            ::kill(-group, SIGKILL);
+            endTheRun();
             process.waitForFinished(1000);
             return outcome;
         }
     }
+    endTheRun();
     ini.load(configIni);
     outcome.passed = ini.value(section, resultKey).left(1024) == QStringLiteral("pass");
     outcome.value = ini.value(section, valueKey).left(1024);

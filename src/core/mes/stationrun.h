@@ -64,7 +64,8 @@ enum : int {
     kTextNoTestProgram = 94897,
     kTextCodeplugTooLarge = 94898,
     kTextPictureTooLarge = 94899,
-    kTextVoiceWaveBad = 96032, // %1 the WAV file
+    kTextVoiceWaveBad = 96032,         // %1 the WAV file
+    kTextTestResultUnwritable = 96342, // %1 the result file
 };
 
 // Sleeps of the run; a sleep cut short by a stop request returns false.
@@ -193,14 +194,16 @@ int CheckSecondScan(const QString& barcode, const QString& readSerial, const QBy
 
 // The test program: a configured command started with the result keys of its Config.ini
 // emptied, waited on until its process ends (or the stop request), then those keys read. It runs
-// in a process group of its own, which a stop request ends whole (asked, then made to), and it ends
-// with the program that started it.
+// in a process group of its own and ends with the program that started it. Its run is over when
+// it ends or is stopped: everything it started is ended then (asked, then made to), and what the
+// test program of a station that is gone left running is ended before the next one starts.
 struct TestProgramOutcome {
+    bool cleared = false; // the result keys were emptied: without that, no program is started
     bool started = false;
     bool passed = false; // TestResult is exactly "pass"
     QString value;       // TestValue
 };
 TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
                                   const std::atomic<bool>* stop);
-// How long a stopped test program's group has to end before it is killed.
+// How long the processes of a test program's run have to end when asked before they are killed.
 constexpr int kTestProgramGraceMs = 1000;

@@ -1045,6 +1045,12 @@ void MesSystemDlg::ReportPendingMove()
                     << "station: the report of" << barcode
                     << "went out as the station closed; its answer was not awaited, the server may hold it:"
                     << value;
+            else if (outcome.answerLost)
+                // It went out whole: no answer is no refusal.
+                qCWarning(lcOlvy).noquote() << "station: the report of" << barcode
+                                            << "went out as the station closed and its answer was lost (" +
+                                                   outcome.cause + "); the server may hold it:"
+                                            << value;
             else if (outcome.cancelled)
                 qCWarning(lcOlvy).noquote()
                     << "station: the report of" << barcode << droppedReport() << value;
@@ -1087,7 +1093,9 @@ bool MesSystemDlg::discardPendingMove()
     if (!m_movePending)
         return true;
     // A termination signal is the answer that closes, also while the question is open.
-    const QString question = LangText(kTextMoveDiscard).arg(m_moveBarcode);
+    // A move whose answer was lost may have reached the server: the question does not call it unreported.
+    const QString question =
+        LangText(m_moveAnswerLost ? kTextMoveDiscardLost : kTextMoveDiscard).arg(m_moveBarcode);
     const bool agreed = AskBeforeClosing(this, windowTitle(), question, confirm);
     // The station closed while the question was open, and that close said what became of the
     // report: whatever asked goes no further.
@@ -1145,6 +1153,10 @@ void MesSystemDlg::startTestProgram(bool announce)
     startWorker([outcome, program = TestProgramCommand(), config = TestProgramConfig()](
                     StationWork& work) { *outcome = RunTestProgram(program, config, &work.stop); },
                 [this, outcome] {
+                    if (!outcome->cleared) {
+                        ShowResult(kFailed, LangText(kTextTestResultUnwritable).arg(TestProgramConfig()));
+                        return endFailed();
+                    }
                     if (!outcome->started) {
                         ShowResult(kFailed, LangText(kTextNoTestProgram));
                         return endFailed();

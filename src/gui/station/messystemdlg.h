@@ -80,6 +80,7 @@ public:
     static constexpr int kTextFolderUnusable = 96140; // %1 the lock file, %2 why
     static constexpr int kTextLockIsLink = 96141;
     static constexpr int kTextMoveRetryLost = 96142;
+    static constexpr int kTextMoveDiscardLost = 96340;
 
     explicit MesSystemDlg(QWidget* parent = nullptr);
     ~MesSystemDlg() override;

@@ -6,11 +6,29 @@
 #include "core/mes/meshttpapi.h"
 #include "mesfake.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimeZone>
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -494,4 +512,142 @@ TEST(MesSign, StampAndDigest)
     EXPECT_EQ(sign.size(), 32);
     EXPECT_EQ(sign, sign.toLower());
     EXPECT_NE(sign, api.SignRequest("43"));
+}
+
+namespace {
+
+constexpr char kSilentResolverVariable[] = "OLVY_TEST_SILENT_RESOLVER";
+constexpr int kNoNamespaces = 77;
+
+// Runs this test program's current case again in a child of its own, in private mount and network
+// namespaces: loopback up, a name server on 127.0.0.1 that takes every query and never answers, and
+// resolv.conf naming it, so no network is needed. The child's exit code; -1 when it ran past
+// limitMs (it is killed), kNoNamespaces when the machine gives no namespaces.
+int runWithSilentResolver(int limitMs)
+{
+    QTemporaryDir dir;
+    const QString conf = dir.filePath(QStringLiteral("resolv.conf"));
+    {
+        QFile f(conf);
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write("nameserver 127.0.0.1\noptions timeout:30 attempts:1\n") < 0)
+            return kNoNamespaces;
+    }
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    // Everything the child needs is made before the fork: after it, only system calls.
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QByteArray filter = QByteArray("--gtest_filter=") + test->test_suite_name() + '.' + test->name();
+    const QByteArray confPath = QFile::encodeName(conf);
+    const QByteArray uidMap = QByteArray::number(::geteuid()).prepend("0 ").append(" 1");
+    const QByteArray gidMap = QByteArray::number(::getegid()).prepend("0 ").append(" 1");
+    const bool root = ::geteuid() == 0;
+    std::vector<QByteArray> environment{QByteArray(kSilentResolverVariable) + "=1"};
+    for (char** e = environ; *e; ++e)
+        environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (QByteArray& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(filter.constData()), nullptr};
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const auto put = [](const char* file, const QByteArray& text) {
+            const int fd = ::open(file, O_WRONLY);
+            return fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size() &&
+                   ::close(fd) == 0;
+        };
+        // Without root, a user namespace of its own gives the rights to the other two.
+        if (::unshare(CLONE_NEWNS | CLONE_NEWNET | (root ? 0 : CLONE_NEWUSER)) != 0)
+            ::_exit(kNoNamespaces);
+        if (!root && !(put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", uidMap) &&
+                       put("/proc/self/gid_map", gidMap)))
+            ::_exit(kNoNamespaces);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(confPath.constData(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(kNoNamespaces);
+        const int server = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ifreq lo{};
+        std::strcpy(lo.ifr_name, "lo");
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(53);
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (server < 0 || ::ioctl(server, SIOCGIFFLAGS, &lo) != 0 || (lo.ifr_flags |= IFF_UP) == 0 ||
+            ::ioctl(server, SIOCSIFFLAGS, &lo) != 0 ||
+            ::bind(server, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0)
+            ::_exit(kNoNamespaces);
+        // The name server's socket stays open in the program that follows.
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    if (child < 0)
+        return kNoNamespaces;
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (timer.elapsed() > limitMs) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// A server given by name whose name server never answers: the time-out bounds the lookup, and a
+// give-up (the station closing, a termination signal) ends it at once; nothing waits for the
+// resolver. A name that resolves is reached through the same lookup.
+TEST(HttpClient, ANameLookupWithoutAnswerIsTimedOutAndGivenUp)
+{
+    if (!qEnvironmentVariableIsSet(kSilentResolverVariable)) {
+        const int code = runWithSilentResolver(10000);
+        if (code == kNoNamespaces)
+            GTEST_SKIP() << "no private mount and network namespaces here";
+        EXPECT_NE(code, -1) << "a lookup held the exchange past its time-out and its give-up";
+        EXPECT_EQ(code, 0) << "see the child's output above";
+
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        HttpResult reply;
+        std::thread client([&, port = server.serverPort()] {
+            reply = HttpGet("/a", {QStringLiteral("localhost"), port, 3000});
+        });
+        const bool reached = server.waitForNewConnection(5000);
+        if (QTcpSocket* answer = server.nextPendingConnection()) {
+            answer->waitForReadyRead(3000);
+            answer->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+            answer->waitForBytesWritten(3000);
+            answer->disconnectFromHost();
+        }
+        client.join();
+        EXPECT_TRUE(reached) << "localhost was not reached";
+        EXPECT_EQ(reply.body, "ok") << reply.error.toStdString();
+        return;
+    }
+    const HttpEndpoint named{QStringLiteral("production-server.example"), 1456, 300};
+    QElapsedTimer timer;
+    timer.start();
+    HttpResult reply = HttpGet("/api/LotSn/GetToken", named);
+    EXPECT_EQ(reply.failure, HttpFailure::NameTimedOut) << reply.error.toStdString();
+    EXPECT_FALSE(reply.sent);
+    EXPECT_LT(timer.elapsed(), 2000);
+    g_strStartDir = TestResDir();
+    g_nLangBase = 200000;
+    EXPECT_EQ(HttpFailureText(reply, named),
+              "The name production-server.example of the production server was not resolved within 0.3 s: "
+              "check the name server, or give the server's address as host in section [mes_server] of "
+              "system.ini.");
+
+    HttpCancel cancel;
+    cancel.Within(200);
+    timer.restart();
+    reply = HttpPost("/api/InterFace/GetMoList/", "{}", {named.host, 1456, 30000}, &cancel);
+    EXPECT_EQ(reply.failure, HttpFailure::Cancelled) << reply.error.toStdString();
+    EXPECT_FALSE(reply.sent);
+    EXPECT_LT(timer.elapsed(), 1500);
 }

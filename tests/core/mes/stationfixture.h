@@ -3,12 +3,14 @@
 // in a temporary folder, a clock that only counts, and the banners recorded.
 
 #include "core/base/clock.h"
+#include "core/config/globals.h"
 #include "core/link/voiceproject.h"
 #include "core/mes/stationfiles.h"
 #include "core/mes/stationrun.h"
 #include "core/model/machinedata.h"
 #include "core/model/modeltestutil.h"
 #include "simlink.h"
+#include "testpaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,6 +38,9 @@ protected:
     void SetUp() override
     {
         m_image = DefaultImage(QStringLiteral("VR615"), 0x14);
+        // The shipped English texts: a banner check compares what the worker reads.
+        g_strStartDir = TestResDir();
+        g_nLangBase = 200000;
         olvy::setClockForTests([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
         const QString codeplug = Write(QStringLiteral("order.dat"), SavedBytes(*m_image));
         ASSERT_EQ(LoadCodeplugBuffer(codeplug, &m_codeplug), CodeplugLoad::Loaded);
@@ -77,11 +82,19 @@ protected:
             link->retryDelayMs = 1;
             return link;
         };
-        m_io.banner = [this](int kind, const QString& text) { m_banners.push_back({kind, text}); };
+        m_io.banner = [this](int kind, const QString& text) {
+            EXPECT_TRUE(kind == kStationClear || !text.isEmpty())
+                << "a banner of kind " << kind << " shows nothing";
+            m_banners.push_back({kind, text});
+        };
         m_io.clock = &m_clock;
         m_io.stop = &m_stop;
     }
-    void TearDown() override { olvy::setClockForTests({}); }
+    void TearDown() override
+    {
+        olvy::setClockForTests({});
+        resetProgramState();
+    }
 
     QString Write(const QString& name, const QByteArray& bytes)
     {

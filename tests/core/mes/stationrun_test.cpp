@@ -25,7 +25,10 @@ namespace {
 
 QString Text(int number)
 {
-    return theUf.LoadLangString(number);
+    const QString text = theUf.LoadLangString(number);
+    EXPECT_FALSE(text.isEmpty()) << "text " << number
+                                 << " is not loaded: a banner check would compare nothing";
+    return text;
 }
 
 std::vector<uint8_t> Bytes(const QByteArray& a)
@@ -574,6 +577,12 @@ TEST(StationChecks, TestProgramResultIsReadAfterItsProcessEnds)
         EXPECT_EQ(outcome.value, c.value);
     }
     EXPECT_FALSE(RunTestProgram(dir.filePath(QStringLiteral("missing-program")), ini, nullptr).started);
+    // A result file that cannot be emptied would pass the radio on an earlier verdict: no start.
+    const TestProgramOutcome unwritable = RunTestProgram(
+        sh + QStringLiteral(" -c true"), dir.filePath(QStringLiteral("gone/Config.ini")), nullptr);
+    EXPECT_FALSE(unwritable.cleared);
+    EXPECT_FALSE(unwritable.started);
+    EXPECT_TRUE(RunTestProgram(sh + QStringLiteral(" -c true"), ini, nullptr).cleared);
 }
 
 namespace {
@@ -655,7 +664,30 @@ TEST(StationChecks, AStoppedTestProgramEndsWithWhatItStarted)
     }
 }
 
-// The test program ends with the station that started it, however the station ends.
+// A test program's run is over when its process ends: what it started ends with it, so nothing of
+// it writes a verdict into the file a later run reads.
+TEST(StationChecks, WhatATestProgramStartedEndsWithItsRun)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (sh.isEmpty())
+        GTEST_SKIP() << "no sh";
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Config.ini"));
+    const QString late =
+        sh + QStringLiteral(" -c \"(while :; do sleep 0.05; printf '[Result]\\nTestResult=pass\\n'"
+                            " > Config.ini; done) & echo $! > child.pid\"");
+    EXPECT_TRUE(RunTestProgram(late, ini, nullptr).started);
+    const qint64 child = pidFrom(dir.filePath(QStringLiteral("child.pid")));
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(gone(child, 1000)) << "a child of the test program outlived its run";
+    ::kill(pid_t(child), SIGKILL);
+    const TestProgramOutcome next = RunTestProgram(sh + QStringLiteral(" -c true"), ini, nullptr);
+    EXPECT_TRUE(next.started);
+    EXPECT_FALSE(next.passed) << "a verdict of an earlier run passed this one";
+}
+
+// The test program ends with the station that started it, however the station ends; what it
+// started, which outlives it, is ended before the next run starts its own.
 TEST(StationChecks, TheTestProgramEndsWithTheStation)
 {
     const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
@@ -664,7 +696,10 @@ TEST(StationChecks, TheTestProgramEndsWithTheStation)
     constexpr char kStationVariable[] = "OLVY_TEST_PROGRAM_STATION";
     if (qEnvironmentVariableIsSet(kStationVariable)) {
         // The station, in a process of its own: it waits on its test program until it is killed.
-        RunTestProgram(sh + QStringLiteral(" -c \"echo $$ > program.pid; exec sleep 30\""),
+        // The program's child writes its verdict again and again.
+        RunTestProgram(sh + QStringLiteral(" -c \"(while :; do printf '[Result]\\nTestResult=pass\\n' > "
+                                           "Config.ini; sleep 0.05; done) & echo $! > child.pid; "
+                                           "echo $$ > program.pid; exec sleep 30\""),
                        qEnvironmentVariable(kStationVariable) + QStringLiteral("/Config.ini"), nullptr);
         return;
     }
@@ -680,8 +715,20 @@ TEST(StationChecks, TheTestProgramEndsWithTheStation)
     ASSERT_TRUE(station.waitForStarted(10000));
     const qint64 program = pidFrom(dir.filePath(QStringLiteral("program.pid")), 15000);
     ASSERT_GT(program, 0);
+    const qint64 child = pidFrom(dir.filePath(QStringLiteral("child.pid")));
+    ASSERT_GT(child, 0);
     station.kill();
     station.waitForFinished(5000);
     EXPECT_TRUE(gone(program, 5000)) << "the test program outlived the station";
     ::kill(pid_t(program), SIGKILL);
+
+    // The next run's program gives no verdict: it waits a while for one to appear.
+    const TestProgramOutcome next = RunTestProgram(
+        sh + QStringLiteral(" -c \"for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do "
+                            "grep -q pass Config.ini && break; sleep 0.05; done\""),
+        dir.filePath(QStringLiteral("Config.ini")), nullptr);
+    EXPECT_TRUE(next.started);
+    EXPECT_FALSE(next.passed) << "the verdict of a child the killed station left passed the next run";
+    EXPECT_TRUE(gone(child, 1000)) << "what the killed station's test program started lives on";
+    ::kill(pid_t(child), SIGKILL);
 }
