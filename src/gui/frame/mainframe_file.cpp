@@ -406,9 +406,10 @@ void CMainFrame::OnImportCsv()
         WaitCursor wait;
         // The file is checked whole before the document changes: a refused file changes nothing.
         int line = 0;
-        const RepeaterCsvStatus status = ImportRepeaterCsv(path, &line);
+        RepeaterCsvRepeat repeat;
+        const RepeaterCsvStatus status = ImportRepeaterCsv(path, &line, &repeat);
         if (status != RepeaterCsvStatus::Imported) {
-            theUi.ShowMessage(RepeaterCsvStatusMessage(status, line));
+            theUi.ShowMessage(RepeaterCsvStatusMessage(status, line, repeat));
             return;
         }
         g_bModified = 1;
