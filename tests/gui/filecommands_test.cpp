@@ -425,9 +425,10 @@ TEST_F(FileCommands, ANetworkHandheldsPairIsOpenedAndSavedWhole)
     EXPECT_EQ(g_bModified, 1);
 }
 
-// A repeater configuration cut short is not opened, saying why, and the document open stays with
-// its name; one that lacks sections opens and names them. A template that gives a key twice is
-// loaded with the first alone, saying which it dropped.
+// A repeater configuration cut short, or in a form the repeater's files do not have, is not
+// opened, saying why, and the document open stays with its name; one that lacks sections opens and
+// names them. A template that gives a key twice, or a section whose name cannot be held, is loaded
+// without them, saying which it dropped.
 TEST_F(FileCommands, ARepeaterFileCutShortLackingSectionsOrGivingAKeyTwiceIsTold)
 {
     const QString model = QStringLiteral("[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=TOVELA_REPEATER\r\n"
@@ -446,11 +447,26 @@ TEST_F(FileCommands, ARepeaterFileCutShortLackingSectionsOrGivingAKeyTwiceIsTold
     EXPECT_EQ(g_strFileName, m_pick);
     EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), "Site");
 
+    const QString lines = (model + "[SECTION_COMMON]\r\nalias=Other\r\n");
+    const auto form = [](const char* name) {
+        return QStringLiteral("%1 holds a repeater configuration, but as %2, not in the form of the "
+                              "repeater's files: UTF-16 little-endian text that begins with its byte-order "
+                              "mark, or 8-bit GBK text, with lines ending in CR LF or LF. Save it in that "
+                              "form, then open it again. Nothing was changed.")
+            .arg(QStringLiteral("%1"), QLatin1String(name));
+    };
+    QByteArray bigEndian("\xFE\xFF", 2);
+    for (const QChar c : lines)
+        bigEndian.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
     const struct {
         const char* name;
         QByteArray bytes;
         QString message;
     } cut[] = {
+        {"big.ini", bigEndian, form("UTF-16 big-endian text")},
+        {"nomark.ini", utf16(lines).mid(2), form("UTF-16 little-endian text without its byte-order mark")},
+        {"utf8.ini", "\xEF\xBB\xBF" + lines.toUtf8(), form("UTF-8 text with a byte-order mark")},
+        {"cr.ini", QString(lines).remove(u'\n').toLatin1(), form("text whose lines end in CR alone")},
         {"odd.ini", utf16(model) + "\r",
          QStringLiteral(
              "%1 ends in the middle of a character: the file was cut short. Nothing was changed.")},
@@ -470,7 +486,17 @@ TEST_F(FileCommands, ARepeaterFileCutShortLackingSectionsOrGivingAKeyTwiceIsTold
         EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias").toStdString(), "Site");
     }
 
-    writeFile("twice.tat", (model + "[SECTION_COMMON]\r\nalias=First\r\nalias=Second\r\n").toLatin1());
+    // A template in another form is told so, and changes nothing.
+    writeFile("big.tat", bigEndian);
+    m_messages.clear();
+    m_pick = path("big.tat");
+    m_frame->OnLoadTemplate();
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), form("UTF-16 big-endian text").arg(m_pick).toStdString());
+    EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias").toStdString(), "Site");
+
+    writeFile("twice.tat", (model + "[SECTION_COMMON]\r\nalias=First\r\nalias=Second\r\n"
+                                    "[SECTION_COMMON_OF_THE_OTHER_SITE]\r\nalias=Third\r\n")
+                               .toLatin1());
     m_messages.clear();
     m_pick = path("twice.tat");
     m_frame->OnLoadTemplate();
@@ -479,11 +505,53 @@ TEST_F(FileCommands, ARepeaterFileCutShortLackingSectionsOrGivingAKeyTwiceIsTold
         m_messages[0].startsWith(QStringLiteral("The template %1 gives these keys or sections more than "
                                                 "once: [SECTION_COMMON] alias=Second. Only the first of "
                                                 "each is kept, the one its page shows; the template file "
+                                                "itself is unchanged. The template %1 holds these sections, "
+                                                "whose names the program cannot hold (longer than 30 "
+                                                "characters, or holding a semicolon): "
+                                                "[SECTION_COMMON_OF_THE_OTHER_SITE]. They were dropped with "
+                                                "their settings, which no page shows; the template file "
                                                 "itself is unchanged.\n\n%1 lacked these sections")
                                      .arg(m_pick)))
         << m_messages[0].toStdString();
     EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), "First");
     EXPECT_TRUE(IniFindRepeats(g_pRepeaterIni).isEmpty());
+    EXPECT_FALSE(QString::fromUtf8(IniFileBytes(g_pRepeaterIni)).contains(QStringLiteral("[]")));
+}
+
+// The repeater's configuration keeps its path in a field of 127 characters: a longer one is
+// refused naming its length and that limit, in Save As and Clone > Save alike.
+TEST_F(FileCommands, ARepeaterPathTooLongIsRefusedNamingTheLimit)
+{
+    writeFile("site.ini", "[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=TOVELA_REPEATER\r\nfreqno=1\r\n"
+                          "freqmin=400000000\r\nfreqmax=470000000\r\n");
+    m_pick = path("site.ini");
+    m_frame->OnFileOpen();
+    ASSERT_EQ(g_strModelName, QStringLiteral("RQT6210"));
+    const QString folder = m_dir.path() + u'/';
+    ASSERT_LT(folder.size(), 100);
+    const auto named = [&folder](int length) -> QString {
+        return folder + QString(length - folder.size() - 4, u'x') + QStringLiteral(".ini");
+    };
+    for (const bool asTemplate : {false, true}) {
+        SCOPED_TRACE(asTemplate ? "Clone > Save" : "Save As");
+        m_messages.clear();
+        m_pick = named(128);
+        asTemplate ? m_frame->OnSaveTemplate() : m_frame->OnFileSaveAs();
+        EXPECT_EQ(
+            m_messages.join(u'|').toStdString(),
+            QStringLiteral("The file could not be saved as %1: a path of 128 characters, longer than "
+                           "the 127 characters a repeater configuration's path may hold. A file of that "
+                           "name was left as it was.")
+                .arg(m_pick)
+                .toStdString());
+        EXPECT_FALSE(QFileInfo::exists(m_pick));
+
+        m_messages.clear();
+        m_pick = named(127);
+        asTemplate ? m_frame->OnSaveTemplate() : m_frame->OnFileSaveAs();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        EXPECT_TRUE(QFile::remove(m_pick));
+    }
 }
 
 TEST_F(FileCommands, TemplateLoadMarksTheDataChanged)

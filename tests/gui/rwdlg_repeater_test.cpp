@@ -98,14 +98,18 @@ TEST_F(RwDlgRepeaterTest, ReadReplacesTheDocumentAndWriteSendsItBack)
     EXPECT_TRUE(QString::fromStdU16String(sim.document()).contains(QStringLiteral("chn_name=Renamed")));
 }
 
-// A repeater whose configuration gives a key twice: the read keeps the first, the one its page
-// shows, and says which it dropped; a write then sends that one alone.
+// A repeater whose configuration gives a key twice, and a section whose name the program cannot
+// hold: the read keeps the first key, the one its page shows, drops the section, and says which it
+// dropped; a write then sends that one key alone and no section without a name.
 TEST_F(RwDlgRepeaterTest, AReadKeepsTheFirstOfAKeyGivenTwiceAndSaysSo)
 {
     RepeaterSim sim({});
     QString twice = Text();
     ASSERT_TRUE(twice.contains(QStringLiteral("local_ip=192.168.1.100\n")));
-    twice.replace(QStringLiteral("[SECTION_CHN]\n"), QStringLiteral("local_ip=10.0.0.5\n[SECTION_CHN]\n"));
+    twice.replace(
+        QStringLiteral("[SECTION_CHN]\n"),
+        QStringLiteral("local_ip=10.0.0.5\n[SECTION_NETSET_OF_THE_OTHER_REPEATER]\nlocal_ip=10.0.0.6\n"
+                       "[SECTION_CHN]\n"));
     sim.setDocument(twice.toStdU16String());
     ASSERT_TRUE(sock.Create(false));
     ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.port(), 2000));
@@ -114,9 +118,15 @@ TEST_F(RwDlgRepeaterTest, AReadKeepsTheFirstOfAKeyGivenTwiceAndSaysSo)
         dlg.SetNetSock(&sock);
         ASSERT_TRUE(run(dlg));
     }
-    const QString dropped = QStringLiteral(" The repeater's configuration gives these keys or sections more "
-                                           "than once: [SECTION_NETSET] local_ip=10.0.0.5. Only the first of "
-                                           "each is kept, the one its page shows; Write sends no other.");
+    const QString dropped =
+        QStringLiteral(" The repeater's configuration gives these keys or sections more "
+                       "than once: [SECTION_NETSET] local_ip=10.0.0.5. Only the first of "
+                       "each is kept, the one its page shows; Write sends no other. The "
+                       "repeater's configuration holds these sections, whose names the "
+                       "program cannot hold (longer than 30 characters, or holding a "
+                       "semicolon): [SECTION_NETSET_OF_THE_OTHER_REPEATER]. They were "
+                       "dropped with their settings, which no page shows; Write sends none "
+                       "of them.");
     EXPECT_EQ(m_messages.join(u'|').toStdString(),
               QString(theUf.LoadLangString(235) + dropped).toStdString());
     EXPECT_EQ(g_RepeaterData.Text(u"SECTION_NETSET", u"local_ip"), "192.168.1.100");
@@ -131,6 +141,7 @@ TEST_F(RwDlgRepeaterTest, AReadKeepsTheFirstOfAKeyGivenTwiceAndSaysSo)
     const QString sent = QString::fromStdU16String(sim.document());
     EXPECT_EQ(sent.count(QStringLiteral("local_ip=")), 1);
     EXPECT_TRUE(sent.contains(QStringLiteral("local_ip=192.168.1.100\n")));
+    EXPECT_FALSE(sent.contains(QStringLiteral("[]")));
 }
 
 TEST_F(RwDlgRepeaterTest, AFailedReadKeepsTheDocument)

@@ -134,9 +134,13 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
         const char* why = status == CsvImportStatus::Unreadable     ? "the file cannot be read"
                           : status == CsvImportStatus::UnknownModel ? "the file names no known model"
                           : status == CsvImportStatus::OtherBand    ? "the file is for another frequency band"
+                          : status == CsvImportStatus::Repeated     ? "two of its lines give one record"
                                                                     : "the file holds what no table can";
         *error = "cannot import " + exchange.toStdString() + ": " + why;
-        if (report.badRow)
+        if (status == CsvImportStatus::Repeated)
+            *error += " (lines " + std::to_string(report.firstRow) + " and " + std::to_string(report.badRow) +
+                      ", the number in column " + std::to_string(report.badColumn) + ")";
+        else if (report.badRow)
             *error += " (line " + std::to_string(report.badRow) + ", column " +
                       std::to_string(report.badColumn) + ")";
         return false;

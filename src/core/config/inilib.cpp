@@ -101,10 +101,10 @@ bool setKeyTexts(INI_KEY* key, QStringView name, QStringView value, QStringView 
                        {cutText(name, INI_NAME_SIZE), upToNul(value), cutText(comment, INI_COMMENT_SIZE)});
 }
 
-bool setSectionTexts(INI_SECTION* section, QStringView name, QStringView comment)
+bool setSectionTexts(INI_SECTION* section, QStringView name, QStringView comment, QStringView given)
 {
-    return setTexts<2>(section->pText, {&section->szName, &section->szComment},
-                       {cutText(name, INI_NAME_SIZE), cutText(comment, INI_COMMENT_SIZE)});
+    return setTexts<3>(section->pText, {&section->szName, &section->szComment, &section->szGivenName},
+                       {cutText(name, INI_NAME_SIZE), cutText(comment, INI_COMMENT_SIZE), upToNul(given)});
 }
 
 QStringView field(const char16_t* s)
@@ -178,10 +178,10 @@ INI_KEY* findKey(const INI_SECTION* section, QStringView name, bool last = false
     return found;
 }
 
-INI_SECTION* newSection(QStringView name, QStringView comment)
+INI_SECTION* newSection(QStringView name, QStringView comment, QStringView given = {})
 {
     auto* s = new (std::nothrow) INI_SECTION{};
-    if (s && !setSectionTexts(s, name, comment)) {
+    if (s && !setSectionTexts(s, name, comment, given)) {
         delete s;
         s = nullptr;
     }
@@ -202,7 +202,8 @@ INI_CFG* newDocument(QStringView fileName)
 }
 
 // Section line: '[', a ']' at least two characters on, then only blanks up to the end or a ';'.
-bool parseSectionLine(QStringView line, QStringView* name, QStringView* comment)
+// A name that cannot be held is read as none; given then receives the text between the brackets.
+bool parseSectionLine(QStringView line, QStringView* name, QStringView* comment, QStringView* given)
 {
     qsizetype open = 0;
     while (open < line.size() && isBlank(line[open]))
@@ -219,6 +220,7 @@ bool parseSectionLine(QStringView line, QStringView* name, QStringView* comment)
         return false;
     const qsizetype firstClose = line.indexOf(u']', open + 1);
     const QStringView text = line.mid(open + 1, firstClose - open - 1);
+    *given = QStringView();
     if (firstClose < 32 && !text.contains(u';')) {
         *name = text;
         const qsizetype semi = line.indexOf(u';', close + 1);
@@ -227,6 +229,8 @@ bool parseSectionLine(QStringView line, QStringView* name, QStringView* comment)
         *name = QStringView();
         *comment = QStringView();
     }
+    if (name->isEmpty())
+        *given = line.mid(open + 1, close - open - 1);
     return true;
 }
 
@@ -311,9 +315,9 @@ bool parseText(INI_CFG* cfg, QStringView text)
             line.chop(1);
         pos = next;
 
-        QStringView name, comment;
-        if (parseSectionLine(line, &name, &comment)) {
-            INI_SECTION* s = newSection(name, comment);
+        QStringView name, comment, given;
+        if (parseSectionLine(line, &name, &comment, &given)) {
+            INI_SECTION* s = newSection(name, comment, given);
             if (!s)
                 return false;
             (lastSection ? lastSection->pNext : cfg->pFirstSection) = s;
@@ -356,7 +360,9 @@ template <typename Emit> void forEachLine(const INI_CFG* cfg, Emit emit)
 {
     QString line;
     for (const INI_SECTION* s = cfg->pFirstSection; s; s = s->pNext) {
-        line = u'[' + field(s->szName).toString() + u']';
+        // An unnamed section as the file gave it: "[]" would read back as no section at all, and
+        // its keys would join the section before.
+        line = u'[' + field(s->szName[0] ? s->szName : s->szGivenName).toString() + u']';
         if (s->szComment[0])
             line += u';' + field(s->szComment).toString();
         line += u'\n';
@@ -692,20 +698,19 @@ int IniSetDefaultA(INI_CFG* cfg, const char* section, const char* key, const voi
 namespace {
 
 // Calls repeat(section link, key link) for each repeat in document order, with a null key link
-// for a section given again; it returns true when it unlinked the repeat, which then is not
-// visited further.
+// for a section given again or unnamed; it returns true when it unlinked the repeat, which then is
+// not visited further.
 template <class Repeat> void forEachRepeat(INI_SECTION** first, Repeat repeat)
 {
     QSet<QStringView> sections;
     for (INI_SECTION** s = first; *s;) {
         const QStringView name = field((*s)->szName);
-        if (!name.isEmpty() && sections.contains(name)) {
+        if (name.isEmpty() || sections.contains(name)) {
             if (!repeat(s, nullptr))
                 s = &(*s)->pNext;
             continue;
         }
-        if (!name.isEmpty())
-            sections.insert(name);
+        sections.insert(name);
         QSet<QStringView> keys;
         for (INI_KEY** k = &(*s)->pFirstKey; *k;) {
             const QStringView key = field((*k)->szName);
@@ -728,8 +733,10 @@ QList<IniRepeat> IniFindRepeats(const INI_CFG* cfg)
         return repeats;
     // Only read: nothing is unlinked.
     forEachRepeat(const_cast<INI_SECTION**>(&cfg->pFirstSection), [&repeats](INI_SECTION** s, INI_KEY** k) {
-        repeats.append({field((*s)->szName).toString(), k ? field((*k)->szName).toString() : QString(),
-                        k ? IniKeyValue(*k).toString() : QString()});
+        const bool unnamed = !(*s)->szName[0];
+        repeats.append({field(unnamed ? (*s)->szGivenName : (*s)->szName).toString(),
+                        k ? field((*k)->szName).toString() : QString(),
+                        k ? IniKeyValue(*k).toString() : QString(), unnamed});
         return false;
     });
     return repeats;

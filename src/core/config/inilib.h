@@ -54,6 +54,10 @@ struct INI_KEY {
 struct INI_SECTION {
     const char16_t* szName = u"";
     const char16_t* szComment = u"";
+    // A name the program cannot hold (too long, or holding a ';') leaves szName empty, so no
+    // lookup finds the section; the text between the brackets is kept here, so the section is
+    // named as the file gives it and written back as it was.
+    const char16_t* szGivenName = u"";
     INI_KEY* pFirstKey = nullptr;
     INI_SECTION* pNext = nullptr;
     char16_t* pText = nullptr;
@@ -115,17 +119,19 @@ int IniSetDefault(INI_CFG* cfg, QStringView section, QStringView key, const void
 // As IniSetDefault; for INI_TYPE_STRING the value is 8-bit text (const char*).
 int IniSetDefaultA(INI_CFG* cfg, const char* section, const char* key, const void* value, int type);
 
-// A section or key given again after the first of its name, which is the one every lookup reads.
+// A section or key given again after the first of its name, which is the one every lookup reads;
+// or a section whose name could not be read, which no lookup reads.
 struct IniRepeat {
-    QString section;
-    QString key;   // empty: the whole section is given again
-    QString value; // the key's value given again
+    QString section; // for an unnamed section, its name as the file gives it
+    QString key;     // empty: the whole section
+    QString value;   // the key's value given again
+    bool unnamed = false;
 };
-// Every repeat of cfg in document order; the keys of a section given again are not listed apart.
-// Nameless entries (comments, blank lines, sections whose name could not be read) are none.
+// Every repeat and unnamed section of cfg in document order; the keys of a section given again or
+// unnamed are not listed apart. Comments and blank lines are none.
 QList<IniRepeat> IniFindRepeats(const INI_CFG* cfg);
-// Removes every repeat with its keys, so that the document holds what lookups read: the first
-// section and the first key of each name. The number of sections and keys removed.
+// Removes every repeat and unnamed section with its keys, so that the document holds what lookups
+// read: the first section and the first key of each name. The number of sections and keys removed.
 int IniDropRepeats(INI_CFG* cfg);
 
 // Removes entry position (comment entries included) of the section. 1 when removed.

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int TEXT_CSV_BAD_PLACE = 95101;
 constexpr int TEXT_CSV_ROWS_LEFT_OUT = 95102;
+constexpr int TEXT_CSV_NUMBER_TWICE = 96512;
 
 // The records as they were, each of them free now: the rows say which come back.
 template <class Rec, size_t N> std::vector<Rec> takeAndFree(Rec (&records)[N])
@@ -353,6 +354,18 @@ bool CsvExchangeReader::bad(int row, int column)
     return false;
 }
 
+bool CsvExchangeReader::once(QHash<int64_t, int>& given, int64_t number, int row, int column)
+{
+    const auto earlier = given.constFind(number);
+    if (earlier == given.cend()) {
+        given.insert(number, row);
+        return true;
+    }
+    if (!m_badRow)
+        m_firstRow = *earlier;
+    return bad(row, column);
+}
+
 bool CsvExchangeReader::value(int row, int column, int64_t max, int64_t* out)
 {
     return csvcell::CheckedNumber(m_table.GetCell(row, column), max, out) || bad(row, column);
@@ -418,6 +431,7 @@ bool CsvExchangeReader::importLists(int section, Rec (&records)[N], int shown, u
     if (!sectionRows(section, int(N), &title, &n))
         return false;
     const std::vector<Rec> before = takeAndFree(records);
+    QHash<int64_t, int> given;
     for (int r = title + 2; r < title + 2 + n; ++r) {
         int64_t counted = 0;
         if (!check(r, &counted))
@@ -425,6 +439,8 @@ bool CsvExchangeReader::importLists(int section, Rec (&records)[N], int shown, u
         const int64_t number1 = number(r, 2);
         if (number1 < 1 || number1 > shown)
             return bad(r, 2);
+        if (!once(given, number1, r, 2))
+            return false;
         Rec& rec = records[number1 - 1];
         if (before[size_t(number1 - 1)].isUsed())
             rec = before[size_t(number1 - 1)];
@@ -499,6 +515,7 @@ bool CsvExchangeReader::ImportCsvContacts()
     const std::vector<uint16_t> beforeOrder(std::begin(m_image.m_digitalContactOrder),
                                             std::end(m_image.m_digitalContactOrder));
     std::fill(std::begin(m_image.m_digitalContactOrder), std::end(m_image.m_digitalContactOrder), ORDER_FREE);
+    QHash<int64_t, int> given;
     for (int r = title + 2, p = 1; r < title + 2 + n; ++r, ++p) {
         int64_t callId = 0, callType = 0;
         if (!cells(r, 4) || !value(r, 3, UINT32_MAX, &callId) || !value(r, 4, 0xFF, &callType))
@@ -508,6 +525,8 @@ bool CsvExchangeReader::ImportCsvContacts()
             ++m_dropped;
             continue;
         }
+        if (!once(given, m, r, 1))
+            return false;
         DIGITAL_CONTACT_INFO& c = m_image.m_digitalContacts[m - 1];
         const bool held = before[size_t(m - 1)].isUsed();
         if (held)
@@ -570,6 +589,7 @@ bool CsvExchangeReader::ImportCsvStatusMsgs()
     std::fill(std::begin(m_image.m_dmrStatusNumbers), std::end(m_image.m_dmrStatusNumbers), ORDER_FREE);
     std::fill(std::begin(m_image.m_dmrStatusCodes), std::end(m_image.m_dmrStatusCodes), ORDER_FREE);
     std::fill(std::begin(m_image.m_dmrStatusOrder), std::end(m_image.m_dmrStatusOrder), ORDER_FREE);
+    QHash<int64_t, int> given;
     for (int r = title + 2, p = 1; r < title + 2 + n; ++r, ++p) {
         int64_t code = 0;
         if (!cells(r, 3) || !value(r, 3, 0xFFFF, &code))
@@ -579,6 +599,8 @@ bool CsvExchangeReader::ImportCsvStatusMsgs()
             ++m_dropped;
             continue;
         }
+        if (!once(given, m, r, 1))
+            return false;
         m_image.m_dmrStatusNumbers[m - 1] = uint16_t(m);
         DMR_STATUS_MSG_INFO& msg = m_image.m_dmrStatusMsgs[m - 1];
         const bool held = beforeOrder[size_t(m - 1)] != ORDER_FREE;
@@ -603,6 +625,7 @@ int CsvImportStatusText(CsvImportStatus status)
         return 80018;
     case CsvImportStatus::Unreadable:
     case CsvImportStatus::BadContent:
+    case CsvImportStatus::Repeated:
         return 245;
     case CsvImportStatus::Imported:
         break;
@@ -618,6 +641,9 @@ QString CsvImportMessage(CsvImportStatus status, const CsvImportReport& report, 
     QString message = text(CsvImportStatusText(status));
     if (status == CsvImportStatus::BadContent && report.badRow)
         message += QLatin1Char(' ') + text(TEXT_CSV_BAD_PLACE).arg(report.badRow).arg(report.badColumn);
+    if (status == CsvImportStatus::Repeated)
+        message += QLatin1Char(' ') +
+                   text(TEXT_CSV_NUMBER_TWICE).arg(report.firstRow).arg(report.badRow).arg(report.badColumn);
     return message;
 }
 
@@ -655,7 +681,8 @@ CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table, CsvIm
     if (!reader.ImportCsvTables()) {
         report->badRow = reader.BadRow();
         report->badColumn = reader.BadColumn();
-        return CsvImportStatus::BadContent;
+        report->firstRow = reader.FirstRow();
+        return report->firstRow ? CsvImportStatus::Repeated : CsvImportStatus::BadContent;
     }
     report->dropped = reader.Dropped();
 

@@ -11,6 +11,7 @@
 // it. Titles and column headers are language texts, so their words follow the user's language.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,7 @@ enum class CsvImportStatus : uint8_t {
     UnknownModel, // the file names no model of the catalogue
     OtherBand,    // another frequency-band number than the image's
     BadContent,   // band limits, version text, a count or a record number the file cannot hold
+    Repeated,     // two rows of a section give one record number
 };
 // The text number the user is shown; 0 when there is none.
 int CsvImportStatusText(CsvImportStatus status);
@@ -64,7 +66,8 @@ int CsvImportStatusText(CsvImportStatus status);
 struct CsvImportReport {
     int dropped = 0;   // rows read but not imported: past a table's room, or a record number outside it
     int badRow = 0;    // BadContent: the line and column (both from 1) where the file went wrong, 0
-    int badColumn = 0; // when the header was at fault
+    int badColumn = 0; // when the header was at fault; Repeated: the later row and its number's column
+    int firstRow = 0;  // Repeated: the earlier row
 };
 // What the user is told after an import: the refusal and where the file went wrong, or how many
 // rows were left out; empty for a whole import.
@@ -86,7 +89,8 @@ CsvImportStatus ImportCsvFile(CMachineData& image, CsvTable& table, const QStrin
 // rows whose record number lies outside the table are skipped (both counted in Dropped). A section
 // fails when its count names other rows than stand there (a file cut short), when a row holds
 // fewer cells than it needs, or when a cell holds a value its field cannot take; BadRow and
-// BadColumn then say where.
+// BadColumn then say where. It fails too when a row gives the record number of an earlier row,
+// which would replace what that row gave: FirstRow then names the earlier row.
 class CsvExchangeReader {
 public:
     CsvExchangeReader(CMachineData& image, const CsvTable& table) : m_image(image), m_table(table) {}
@@ -114,6 +118,7 @@ public:
     int Dropped() const { return m_dropped; }
     int BadRow() const { return m_badRow; }
     int BadColumn() const { return m_badColumn; }
+    int FirstRow() const { return m_firstRow; }
 
 private:
     // The count cell of a title row: false when it is no number or the rows it counts are not all
@@ -132,6 +137,9 @@ private:
                      char16_t (Rec::*name)[NameUnits], Check check, Fill fill);
     // Notes the first place the file went wrong; always false.
     bool bad(int row, int column);
+    // Notes the row as the first to give the record number in column, or, when an earlier row gave
+    // it, both rows: false.
+    bool once(QHash<int64_t, int>& given, int64_t number, int row, int column);
     // Title rows of the sections after the channels, from the counts before them; false, noting
     // where, when a count before it is no number or the title would stand past the file's end.
     bool sectionTitle(int section, int* row);
@@ -145,6 +153,7 @@ private:
     int m_dropped = 0;
     int m_badRow = 0;
     int m_badColumn = 0;
+    int m_firstRow = 0;
 };
 
 // ---- cell forms shared by the writer and the reader ----

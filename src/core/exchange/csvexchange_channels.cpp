@@ -334,6 +334,8 @@ bool CsvExchangeReader::ImportCsvChannels()
     ChannelTable table(t);
     static const DigitalChannelRules digitalRules;
     static const AnalogChannelRules analogRules;
+    // A number given again would replace the channel of the earlier row.
+    QHash<int64_t, int> numbers;
 
     const auto readBlock = [&](int firstRow, int rows, bool digital) {
         const std::span<const Column> columns = digital ? std::span<const Column>(kDigital) : kAnalog;
@@ -348,6 +350,8 @@ bool CsvExchangeReader::ImportCsvChannels()
                 ++m_dropped;
                 continue;
             }
+            if (!once(numbers, n, r, 1))
+                return false;
             C& ch = t.m_channels[n - 1];
             const C& held = before[size_t(n - 1)];
             // The analog block also carries the dual and trunk channels: they stay what they were.

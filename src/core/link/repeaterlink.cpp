@@ -637,6 +637,17 @@ RepeaterResult RepeaterLink::Write(const QDateTime& time, const QString& version
     // from the repeater or made from a template holds none; a file is kept as stored and refused
     // here, a repeated key before any band check points at the page.
     const QList<IniRepeat> repeats = IniFindRepeats(copy.cfg);
+    // A section whose name the program cannot hold: no page shows its settings, yet the repeater
+    // would take them.
+    const auto unnamed =
+        std::find_if(repeats.begin(), repeats.end(), [](const IniRepeat& r) { return r.unnamed; });
+    if (unnamed != repeats.end()) {
+        RepeaterResult refused;
+        refused.message = 232;
+        refused.detail = 96501;
+        refused.detailArgs = QStringList{unnamed->section};
+        return refused;
+    }
     const auto repeatedKey =
         std::find_if(repeats.begin(), repeats.end(), [](const IniRepeat& r) { return !r.key.isEmpty(); });
     if (repeatedKey != repeats.end()) {

@@ -84,6 +84,7 @@ struct RepeaterResult {
     // A further text that explains the failure; its %1, %2 … take detailArgs in turn.
     int detail = 0;
     QStringList detailArgs;
+    QString note; // told last: what a read dropped from the document
     bool cancelled = false;
     bool stopped = false; // the user (or a termination signal) stopped the transfer
     bool rebootNeeded = false;

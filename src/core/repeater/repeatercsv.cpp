@@ -12,7 +12,9 @@
 #include "core/repeater/repeaterdata.h"
 #include "platform/regularfile.h"
 
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <optional>
@@ -111,6 +113,7 @@ struct Plan {
     uint32_t useDhcp = 0, useAsServer = 0, serverPort = 0, localPort = 0;
     uint32_t localIp = 0, mask = 0, gateway = 0, serverIp = 0;
     std::vector<REPEATER_CHANNEL_INFO> channels;
+    std::vector<int> channelLines; // the line of each channel, from 1
 };
 
 // Each column's field width: a value the field cannot hold is refused, never cut.
@@ -312,6 +315,48 @@ RepeaterCsvStatus ParsePlan(const QString& text, Plan* plan, int* badLine)
             return RepeaterCsvStatus::OutsideBand;
         }
         plan->channels.push_back(channel);
+        plan->channelLines.push_back(firstRowLine + i);
+    }
+    return RepeaterCsvStatus::Imported;
+}
+
+// A block given twice: the import would take one and pass over the other without a word. A
+// channel's name given twice, by the file or by a channel the import keeps: the channel list holds
+// each name once.
+RepeaterCsvStatus FindRepeat(const QString& text, const Plan& plan, int* badLine, RepeaterCsvRepeat* repeat)
+{
+    const auto repeated = [&](int line, RepeaterCsvRepeat found) {
+        *badLine = line;
+        *repeat = std::move(found);
+        return RepeaterCsvStatus::Repeated;
+    };
+    QHash<QString, int> blocks;
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const int line = i + 1;
+        const QStringList values = Pieces(lines[i]);
+        if (values.isEmpty() ||
+            std::find(plan.channelLines.begin(), plan.channelLines.end(), line) != plan.channelLines.end())
+            continue;
+        for (const char* keyword : {"COMMON_BEGIN", "NET_BEGIN", "CHANNEL_BEGIN"}) {
+            if (values[0] != QLatin1String(keyword))
+                continue;
+            if (const int first = blocks.value(values[0]); first != 0)
+                return repeated(line, {values[0], false, first, 0});
+            blocks.insert(values[0], line);
+        }
+    }
+    QHash<QString, int> names;
+    for (size_t n = 0; n < plan.channels.size(); ++n) {
+        const QString name = plan.channels[n].Name();
+        if (const int first = names.value(name); first != 0)
+            return repeated(plan.channelLines[n], {name, true, first, 0});
+        names.insert(name, plan.channelLines[n]);
+    }
+    for (size_t slot = plan.channels.size(); slot < size_t(kRepeaterChannelSlots); ++slot) {
+        const REPEATER_CHANNEL_INFO& kept = g_RepeaterChannels[slot];
+        if (kept.type != 0 && names.contains(kept.Name()))
+            return repeated(names.value(kept.Name()), {kept.Name(), true, 0, int(slot) + 1});
     }
     return RepeaterCsvStatus::Imported;
 }
@@ -414,12 +459,16 @@ QByteArray RepeaterCsvBytes()
     return bytes;
 }
 
-RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine)
+RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine, RepeaterCsvRepeat* repeat)
 {
     int line = 0;
     if (badLine == nullptr)
         badLine = &line;
     *badLine = 0;
+    RepeaterCsvRepeat given;
+    if (repeat == nullptr)
+        repeat = &given;
+    *repeat = {};
     if (g_pRepeaterIni == nullptr)
         return RepeaterCsvStatus::Unreadable;
     // The first character is taken for the byte-order mark.
@@ -428,7 +477,9 @@ RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine)
         text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()) + 1,
                                   bytes.size() / 2 - 1);
     Plan plan;
-    const RepeaterCsvStatus status = ParsePlan(text, &plan, badLine);
+    RepeaterCsvStatus status = ParsePlan(text, &plan, badLine);
+    if (status == RepeaterCsvStatus::Imported)
+        status = FindRepeat(text, plan, badLine, repeat);
     if (status == RepeaterCsvStatus::Imported)
         Apply(plan);
     return status;
@@ -439,13 +490,13 @@ bool ExportRepeaterCsv(const QString& path, olvy::SaveError* error)
     return olvy::writeFileAtomically(path, RepeaterCsvBytes(), error);
 }
 
-RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine)
+RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine, RepeaterCsvRepeat* repeat)
 {
     // A configuration is a few kilobytes; a huge file is not one.
     QByteArray bytes;
     switch (platform::readRegularFile(path, 4 * 1024 * 1024, &bytes)) {
     case platform::FileRead::Ok:
-        return ImportRepeaterCsvBytes(bytes, badLine);
+        return ImportRepeaterCsvBytes(bytes, badLine, repeat);
     case platform::FileRead::TooLarge:
         return RepeaterCsvStatus::BadContent;
     default:
@@ -467,17 +518,29 @@ int RepeaterCsvStatusText(RepeaterCsvStatus status)
         return 98001;
     case RepeaterCsvStatus::OutsideBand:
         return 96050;
+    case RepeaterCsvStatus::Repeated:
+        return 96509;
     case RepeaterCsvStatus::Imported:
         break;
     }
     return 0;
 }
 
-QString RepeaterCsvStatusMessage(RepeaterCsvStatus status, int line)
+QString RepeaterCsvStatusMessage(RepeaterCsvStatus status, int line, const RepeaterCsvRepeat& repeat)
 {
     const int number = RepeaterCsvStatusText(status);
     if (number == 0)
         return {};
+    if (status == RepeaterCsvStatus::Repeated) {
+        if (!repeat.channel)
+            return olvy::withArgs(olvy::langString(96509),
+                                  {QString::number(repeat.firstLine), QString::number(line), repeat.given});
+        if (repeat.firstLine != 0)
+            return olvy::withArgs(olvy::langString(96510),
+                                  {QString::number(repeat.firstLine), QString::number(line), repeat.given});
+        return olvy::withArgs(olvy::langString(96511),
+                              {QString::number(line), repeat.given, QString::number(repeat.keptChannel)});
+    }
     QString text = olvy::langString(number);
     if (text.contains(u"%1"))
         text = text.arg(line);

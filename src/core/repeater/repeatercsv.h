@@ -18,20 +18,31 @@ enum class RepeaterCsvStatus {
     BadValue,    // a number its field cannot hold (the line is named)
     OtherBand,   // the model line's band number does not name its limits
     OutsideBand, // a channel's frequency lies outside the band (the line is named)
+    Repeated,    // a block, or a channel's name, given twice (the line of each is named)
+};
+
+// What a Repeated import gave twice; the line given is the later one.
+struct RepeaterCsvRepeat {
+    QString given; // the block's keyword (COMMON_BEGIN …), or the channel's name
+    bool channel = false;
+    int firstLine = 0;   // the line that gave it first; 0 when a channel the import keeps has it
+    int keptChannel = 0; // that channel's place in the channel list, from 1
 };
 
 // The file's bytes for the current document.
 QByteArray RepeaterCsvBytes();
 // Checks the whole text first; only a text found sound changes the document (then its defaults
 // are filled, and a band of the file becomes the program's model state whole). Anything else
-// leaves the document as it was; badLine (from 1) names the line of a refused value.
-RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine = nullptr);
+// leaves the document as it was; badLine (from 1) names the line of a refused value or repeat.
+RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine = nullptr,
+                                         RepeaterCsvRepeat* repeat = nullptr);
 
 // Written beside the target and renamed over it; false when that failed, the reason in error
 // when given.
 bool ExportRepeaterCsv(const QString& path, olvy::SaveError* error = nullptr);
-RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine = nullptr);
+RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine = nullptr,
+                                    RepeaterCsvRepeat* repeat = nullptr);
 // The language text number that reports a failed import; 0 for success.
 int RepeaterCsvStatusText(RepeaterCsvStatus status);
-// That text, naming the line where it has a place for it.
-QString RepeaterCsvStatusMessage(RepeaterCsvStatus status, int line);
+// That text, naming the line where it has a place for it, and what was given twice.
+QString RepeaterCsvStatusMessage(RepeaterCsvStatus status, int line, const RepeaterCsvRepeat& repeat = {});

@@ -1,7 +1,10 @@
 #include "core/repeater/repeaterdata.h"
 
+#include "core/base/codepage.h"
+#include "core/base/files.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/config/moduleswitches.h"
 #include "core/model/bandlimits.h"
 #include "core/model/modelcatalog.h"
@@ -26,16 +29,10 @@ struct IniDeleter {
 
 } // namespace
 
-bool RepeaterData::ReadModelInfo(REPEATER_MODEL_INFO* info, const QString& path) const
+namespace {
+
+bool ReadModelInfoOf(INI_CFG* cfg, REPEATER_MODEL_INFO* info)
 {
-    if (info == nullptr)
-        return false;
-    std::unique_ptr<INI_CFG, IniDeleter> loaded;
-    INI_CFG* cfg = g_pRepeaterIni;
-    if (path != QLatin1String(" ")) {
-        loaded.reset(IniLoadFile(path));
-        cfg = loaded.get();
-    }
     if (cfg == nullptr)
         return false;
     int found = 0;
@@ -54,6 +51,99 @@ bool RepeaterData::ReadModelInfo(REPEATER_MODEL_INFO* info, const QString& path)
         std::copy_n(model.utf16(), length, info->model);
     }
     return found == 6;
+}
+
+// The text as it would read with CR as its line end, when it has no other.
+QString CrLinesAsLf(QString text, bool* crOnly)
+{
+    *crOnly = !text.contains(u'\n') && text.contains(u'\r');
+    if (*crOnly)
+        text.replace(u'\r', u'\n');
+    return text;
+}
+
+bool HoldsModelSection(const QString& text)
+{
+    const std::unique_ptr<INI_CFG, IniDeleter> cfg(IniLoadText(QString(), text));
+    REPEATER_MODEL_INFO info;
+    return ReadModelInfoOf(cfg.get(), &info);
+}
+
+} // namespace
+
+bool RepeaterData::ReadModelInfo(REPEATER_MODEL_INFO* info, const QString& path) const
+{
+    if (info == nullptr)
+        return false;
+    if (path == QLatin1String(" "))
+        return ReadModelInfoOf(g_pRepeaterIni, info);
+    const std::unique_ptr<INI_CFG, IniDeleter> loaded(IniLoadFile(path));
+    return ReadModelInfoOf(loaded.get(), info);
+}
+
+RepeaterFileForm RepeaterFileFormOf(const QString& path)
+{
+    QByteArray bytes;
+    if (!olvy::readSettingsFile(path, INI_MAX_FILE_BYTES, "INI file", &bytes) || bytes.size() < 3)
+        return RepeaterFileForm::Native;
+    const auto byte = [&bytes](int i) { return static_cast<uint8_t>(bytes[i]); };
+    const auto utf16 = [&bytes](int from, bool bigEndian) {
+        QString text((bytes.size() - from) / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const uint8_t a = static_cast<uint8_t>(bytes[from + 2 * i]);
+            const uint8_t b = static_cast<uint8_t>(bytes[from + 2 * i + 1]);
+            text[i] = QChar(bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a));
+        }
+        return text;
+    };
+    // The file as the configuration's reader takes it, and the other forms that it may be in.
+    QString text;
+    RepeaterFileForm form = RepeaterFileForm::Native;
+    if (byte(0) == 0xFF && byte(1) == 0xFE) {
+        text = utf16(2, false);
+    } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+        text = utf16(2, true);
+        form = RepeaterFileForm::Utf16BigEndian;
+    } else if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        text = QString::fromUtf8(bytes.mid(3));
+        form = RepeaterFileForm::Utf8WithMark;
+    } else if (byte(0) == 0 && byte(1) != 0) {
+        text = utf16(0, true);
+        form = RepeaterFileForm::Utf16BigEndian;
+    } else if (byte(0) != 0 && byte(1) == 0) {
+        text = utf16(0, false);
+        form = RepeaterFileForm::Utf16WithoutMark;
+    } else {
+        const qsizetype zero = bytes.indexOf('\0');
+        text = olvy::gbkToUnicode(bytes.constData(), zero < 0 ? bytes.size() : zero);
+    }
+    bool crOnly = false;
+    text = CrLinesAsLf(text, &crOnly);
+    if ((form == RepeaterFileForm::Native && !crOnly) || !HoldsModelSection(text))
+        return RepeaterFileForm::Native;
+    return form == RepeaterFileForm::Native ? RepeaterFileForm::CrLineEnds : form;
+}
+
+QString RepeaterFileFormMessage(const QString& path)
+{
+    int name = 0;
+    switch (RepeaterFileFormOf(path)) {
+    case RepeaterFileForm::Native:
+        return {};
+    case RepeaterFileForm::Utf16BigEndian:
+        name = 96505;
+        break;
+    case RepeaterFileForm::Utf16WithoutMark:
+        name = 96506;
+        break;
+    case RepeaterFileForm::Utf8WithMark:
+        name = 96507;
+        break;
+    case RepeaterFileForm::CrLineEnds:
+        name = 96508;
+        break;
+    }
+    return olvy::withArgs(olvy::langString(96504), {path, olvy::langString(name)});
 }
 
 bool RepeaterData::WriteModelInfo(const REPEATER_MODEL_INFO* info) const
@@ -120,6 +210,22 @@ INI_CFG* LoadUncut(const QString& path, RepeaterFileLoad* load)
 }
 
 } // namespace
+
+QString RepeaterDroppedText(const QList<IniRepeat>& dropped, int repeatsText, int unnamedText,
+                            const QStringList& args)
+{
+    QList<IniRepeat> repeats, unnamed;
+    for (const IniRepeat& r : dropped)
+        (r.unnamed ? unnamed : repeats) << r;
+    QStringList texts;
+    if (!repeats.isEmpty())
+        texts << olvy::withArgs(olvy::langString(repeatsText),
+                                args + QStringList{RepeaterRepeatsText(repeats)});
+    if (!unnamed.isEmpty())
+        texts << olvy::withArgs(olvy::langString(unnamedText),
+                                args + QStringList{RepeaterRepeatsText(unnamed)});
+    return texts.join(u' ');
+}
 
 QString RepeaterRepeatsText(const QList<IniRepeat>& repeats)
 {

@@ -121,6 +121,26 @@ struct RepeaterFileLoad {
 // The repeats as a list to show: "[section] key=value" for a key, "[section]" for a section; cut
 // after the first few.
 QString RepeaterRepeatsText(const QList<IniRepeat>& repeats);
+// What was dropped from a document, as the user is told: the keys and sections given again
+// (repeatsText) and the unnamed sections (unnamedText), each text's last argument its list and
+// args before it; empty when nothing was.
+QString RepeaterDroppedText(const QList<IniRepeat>& dropped, int repeatsText, int unnamedText,
+                            const QStringList& args = {});
+
+// The form a file holds a repeater configuration in, when not the one the repeater's files have
+// (UTF-16 little-endian with its mark, or 8-bit text; lines ending in LF or CR LF): the
+// configuration's reader takes such a file for no configuration at all.
+enum class RepeaterFileForm {
+    Native, // the repeater's own form, or no form in which the file holds a configuration
+    Utf16BigEndian,
+    Utf16WithoutMark, // little-endian
+    Utf8WithMark,
+    CrLineEnds,
+};
+RepeaterFileForm RepeaterFileFormOf(const QString& path);
+// What the user is told of a file in another form: which one, and the form to save it in; empty
+// for the native form.
+QString RepeaterFileFormMessage(const QString& path);
 
 class RepeaterData {
 public:
@@ -249,6 +269,9 @@ public:
     // Writes the document to path; its own file name and modified flag stay. False for an empty
     // path, no document or a failed write, the reason in error when given.
     bool SaveToFile(const QString& path, olvy::SaveError* error = nullptr) const;
+    // False, with the reason and the limit in error, when the document cannot keep path as its file
+    // name (it is saved under it).
+    static bool PathFits(const QString& path, olvy::SaveError* error);
     // Text getters: true when found (*text untouched otherwise); false for a null destination.
     bool GetSoftwareVersion(QString* text) const;
     bool SetSoftwareVersion(const QString& text) const;

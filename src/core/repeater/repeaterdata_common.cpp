@@ -3,6 +3,7 @@
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/config/langtexts.h"
 
 #include <algorithm>
@@ -56,14 +57,26 @@ template <typename T> bool setOptional(QStringView key, const T* value, int type
 
 } // namespace
 
+bool RepeaterData::PathFits(const QString& path, olvy::SaveError* error)
+{
+    if (path.size() < INI_FILE_NAME_SIZE)
+        return true;
+    if (error)
+        *error = {olvy::withArgs(olvy::langString(96500),
+                                 {QString::number(path.size()), QString::number(INI_FILE_NAME_SIZE - 1)})};
+    return false;
+}
+
 bool RepeaterData::SaveToFile(const QString& path, olvy::SaveError* error) const
 {
     const std::u16string name = path.toStdU16String();
-    if (g_pRepeaterIni == nullptr || name.empty() || name.size() >= size_t(INI_FILE_NAME_SIZE)) {
+    if (g_pRepeaterIni == nullptr || name.empty()) {
         if (error)
-            *error = {g_pRepeaterIni ? QStringLiteral("too long a path") : QStringLiteral("no document")};
+            *error = {QStringLiteral("no document")};
         return false;
     }
+    if (!PathFits(path, error))
+        return false;
     // A copy of the record shares the nodes, so writing it under the other name leaves the
     // document's own name and modified flag alone.
     INI_CFG copy = *g_pRepeaterIni;

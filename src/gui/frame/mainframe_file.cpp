@@ -41,9 +41,9 @@ namespace {
 constexpr int kDataFileWithoutJsonText = 96126;
 
 // What loading a repeater configuration file found, as one message: why it was not taken, or
-// what was dropped from it (told by droppedText) and which sections it lacked; empty when there is
+// what was dropped from it (a template's) and which sections it lacked; empty when there is
 // nothing to say.
-QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path, int droppedText = 0)
+QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path)
 {
     switch (load.fault) {
     case RepeaterFileFault::CutInCharacter:
@@ -55,7 +55,7 @@ QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path, int 
     }
     QStringList texts;
     if (!load.dropped.isEmpty())
-        texts << olvy::withArgs(theUf.LoadLangString(droppedText), {path, RepeaterRepeatsText(load.dropped)});
+        texts << RepeaterDroppedText(load.dropped, 96201, 96503, {path});
     if (!load.filled.isEmpty()) {
         QStringList sections;
         for (const QString& section : load.filled)
@@ -222,6 +222,14 @@ void CMainFrame::OnFileOpen()
             theUi.ShowMessage(said);
         return;
     }
+    // A repeater configuration in another encoding or with other line ends reads as none: say
+    // which, rather than that it is no file of this program.
+    if (const QString form = RepeaterFileFormMessage(path); !form.isEmpty()) {
+        g_strFileName = previousName;
+        g_bFromRadio = previousFromRadio;
+        theUi.ShowMessage(form);
+        return;
+    }
 
     WaitCursor wait;
     // A file that cannot be a data file of a known model is refused saying why, before any load.
@@ -287,9 +295,7 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
     if (IsRepeaterModel(g_strModelName)) {
         const std::u16string path = target.toStdU16String();
         // A path the document's name field cannot hold would be saved under another name.
-        if (g_pRepeaterIni && path.size() >= size_t(INI_FILE_NAME_SIZE)) {
-            failure.reason = QStringLiteral("too long a path");
-        } else if (g_pRepeaterIni) {
+        if (g_pRepeaterIni && RepeaterData::PathFits(target, &failure)) {
             std::fill(std::begin(g_pRepeaterIni->szFileName), std::end(g_pRepeaterIni->szFileName), u'\0');
             std::copy(path.begin(), path.end(), g_pRepeaterIni->szFileName);
             written = IniSaveFile(g_pRepeaterIni, &failure) == 1;
@@ -363,10 +369,13 @@ void CMainFrame::OnLoadTemplate()
     OnWindowCloseAll();
     if (IsRepeaterModel(g_strModelName)) {
         REPEATER_MODEL_INFO info;
-        if (!g_RepeaterData.ReadModelInfo(&info, path))
+        if (!g_RepeaterData.ReadModelInfo(&info, path)) {
+            if (const QString form = RepeaterFileFormMessage(path); !form.isEmpty())
+                theUi.ShowMessage(form);
             return;
+        }
         const RepeaterFileLoad load = g_RepeaterData.LoadConfigFile(path);
-        const QString said = RepeaterLoadText(load, path, 96201);
+        const QString said = RepeaterLoadText(load, path);
         if (load.fault == RepeaterFileFault::None) {
             g_bModified = 1;
             ApplyRepeaterModelInfo();
@@ -397,9 +406,10 @@ void CMainFrame::OnImportCsv()
         WaitCursor wait;
         // The file is checked whole before the document changes: a refused file changes nothing.
         int line = 0;
-        const RepeaterCsvStatus status = ImportRepeaterCsv(path, &line);
+        RepeaterCsvRepeat repeat;
+        const RepeaterCsvStatus status = ImportRepeaterCsv(path, &line, &repeat);
         if (status != RepeaterCsvStatus::Imported) {
-            theUi.ShowMessage(RepeaterCsvStatusMessage(status, line));
+            theUi.ShowMessage(RepeaterCsvStatusMessage(status, line, repeat));
             return;
         }
         g_bModified = 1;

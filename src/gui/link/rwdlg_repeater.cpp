@@ -57,6 +57,8 @@ QString ResultText(const RepeaterResult& r)
         text += u' ' + CodeMeaning(r.code);
     if (r.detail != 0)
         text += u' ' + olvy::withArgs(theUf.LoadLangString(r.detail), r.detailArgs);
+    if (!r.note.isEmpty())
+        text += u' ' + r.note;
     return text;
 }
 
@@ -120,10 +122,7 @@ void CRWDlg::OnRepeaterTransfer()
                     false);
                 link.RequestInfo();
                 outcome->result.message = 235;
-                if (!dropped.isEmpty()) {
-                    outcome->result.detail = 96200;
-                    outcome->result.detailArgs = QStringList{RepeaterRepeatsText(dropped)};
-                }
+                outcome->result.note = RepeaterDroppedText(dropped, 96200, 96502);
                 return;
             }
             outcome->result = link.Write(QDateTime::currentDateTime(), version, superMode, northAmerica);

@@ -123,8 +123,13 @@ TEST(IniLoad, SectionsAndWhatIsDropped)
 {
     Doc d(load("garbage ; [not this]\nmore=1\n[a] ;sc\nx=1\n[]\n[a]\nx=2\ny=3\n"
                "[name;semi]\nz=1\n[0123456789012345678901234567890123]\nw=1\n[bad] tail\n"));
-    // "[]" and "[bad] tail" are no section lines; they become entries of the section before.
-    EXPECT_EQ(written(d), "[a];sc\nx=1\n;[]\n[a]\nx=2\ny=3\n[]\nz=1\n[]\nw=1\n;[bad] tail\n");
+    // "[]" and "[bad] tail" are no section lines; they become entries of the section before. A
+    // name that cannot be held gives a section no lookup finds, written back as the file gave it.
+    EXPECT_EQ(written(d), "[a];sc\nx=1\n;[]\n[a]\nx=2\ny=3\n[name;semi]\nz=1\n"
+                          "[0123456789012345678901234567890123]\nw=1\n;[bad] tail\n");
+    EXPECT_EQ(IniGetInt(d, u"name;semi", u"z"), 0);
+    Doc again(load(written(d)));
+    EXPECT_EQ(written(again), written(d));
     EXPECT_EQ(IniGetInt(d, u"a", u"x"), 1); // the first section of a name only
     int32_t y = 7;
     EXPECT_EQ(IniGetValue(d, u"a", u"y", &y, INI_TYPE_INT), -1);
@@ -288,16 +293,19 @@ TEST(IniEdit, DeleteAndInsertSections)
     EXPECT_EQ(IniCountSections(nullptr), 0);
 }
 
-// Lookups read the first section and the first key of a name; what is given again after them is
-// listed and can be dropped, leaving what lookups read. Comments and blank lines are no keys.
+// Lookups read the first section and the first key of a name; what is given again after them, and
+// a section whose name cannot be held (none reads it), is listed and can be dropped, leaving what
+// lookups read. Comments and blank lines are no keys.
 TEST(IniEdit, RepeatsAreFoundAndDropped)
 {
-    Doc d(load("[a]\nk=1\n;c\n\n;c\nk=2\n[b]\nk=3\n[a]\nk=4\nk=5\nm=6\n[b]\nk=7\n"));
+    Doc d(load("[a]\nk=1\n;c\n\n;c\nk=2\n[b]\nk=3\n[a]\nk=4\nk=5\nm=6\n[b;x]\nk=8\nk=8\n[b]\nk=7\n"
+               "[]]\nk=9\n"));
     QStringList found;
     for (const IniRepeat& r : IniFindRepeats(d))
-        found << r.section + u'/' + r.key + u'=' + r.value;
-    EXPECT_EQ(found, (QStringList{"a/k=2", "a/=", "b/="}));
-    EXPECT_EQ(IniDropRepeats(d), 3);
+        found << (r.unnamed ? QStringLiteral("unnamed ") : QString()) + r.section + u'/' + r.key + u'=' +
+                     r.value;
+    EXPECT_EQ(found, (QStringList{"a/k=2", "a/=", "unnamed b;x/=", "b/=", "unnamed ]/="}));
+    EXPECT_EQ(IniDropRepeats(d), 5);
     EXPECT_EQ(written(d), "[a]\nk=1\n;c\n;\n;c\n[b]\nk=3\n");
     EXPECT_TRUE(IniFindRepeats(d).isEmpty());
     EXPECT_EQ(IniDropRepeats(d), 0);

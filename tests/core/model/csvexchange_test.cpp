@@ -476,6 +476,45 @@ TEST(CsvImport, RefusalsLeaveTheImageUnchanged)
     EXPECT_EQ(CsvImportStatusText(CsvImportStatus::Imported), 0);
 }
 
+// A row that gives the record number of an earlier row of its section would replace what that row
+// gave without a word: refused naming both lines, and nothing changes.
+TEST(CsvImport, ARecordGivenTwiceIsRefusedNamingBothLines)
+{
+    auto image = FixtureImage();
+    const QStringList good =
+        Utf16FileText(CsvExchangeWriter(*image, FixtureText).ExportBytes()).split(QStringLiteral("\r\n"));
+    // The row given again right after it, its section's count grown by one.
+    const auto again = [&](int row, int countRow, int countColumn) {
+        QStringList lines = good;
+        lines.insert(row, lines[row - 1]);
+        QStringList cells = lines[countRow - 1].split(QLatin1Char('\t'));
+        cells[countColumn - 1] = QString::number(cells[countColumn - 1].toInt() + 1);
+        lines[countRow - 1] = cells.join(QLatin1Char('\t'));
+        return Utf16(lines.join(QStringLiteral("\r\n")));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int row, column; // the later line, and the column of its number
+    } cases[] = {
+        {"a digital channel", again(5, 3, 3), 6, 1},   {"an analog channel", again(9, 7, 3), 10, 1},
+        {"a zone", again(13, 11, 2), 14, 2},           {"a scan list", again(17, 15, 2), 18, 2},
+        {"a contact", again(21, 19, 2), 22, 1},        {"an RX group list", again(27, 25, 2), 28, 2},
+        {"a status message", again(36, 34, 2), 37, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto copy = CopyOf(*image);
+        CsvImportReport report;
+        EXPECT_EQ(ImportBytes(*copy, c.bytes, &report), CsvImportStatus::Repeated);
+        EXPECT_EQ(std::tuple(report.firstRow, report.badRow, report.badColumn),
+                  std::tuple(c.row - 1, c.row, c.column));
+        EXPECT_TRUE(SameExchangedTables(*copy, *image));
+    }
+    EXPECT_EQ(CsvImportMessage(CsvImportStatus::Repeated, {0, 6, 1, 5}, FixtureText),
+              QStringLiteral("T245 T96512"));
+}
+
 TEST(CsvImport, RowsTheTablesCannotHoldAreSkippedOrCut)
 {
     auto image = FixtureImage();
@@ -632,14 +671,11 @@ TEST(CsvImport, ChannelRules)
         EXPECT_EQ(std::tuple(ch.FlagD11, ch.FlagD12, ch.OptD13), std::tuple(0, 0, 1));
     }
     {
-        // Analog personality 5 in use stays, 6 free goes; a duplicate number keeps the later row.
+        // Analog personality 5 in use stays, 6 free goes.
         auto c = import({{9, 40, "5"}}, "V3.37");
         EXPECT_EQ(c->m_channels[2].Personality, 5);
-        auto d = import({{9, 40, "6"}, {6, 1, "1"}}, "V3.37");
+        auto d = import({{9, 40, "6"}}, "V3.37");
         EXPECT_EQ(d->m_channels[2].Personality, 0);
-        EXPECT_EQ(d->m_channels[0].ListPosition, 1);
-        EXPECT_FALSE(d->m_channels[6].isUsed());
-        EXPECT_EQ(ChannelTable(*d).Inconsistency(), QString());
     }
     {
         // A quick-text section with 3, 1, 2: texts by row position, order bytes as written.

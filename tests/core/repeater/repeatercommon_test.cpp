@@ -187,7 +187,8 @@ TEST_F(RepeaterCommon, LoadConfigFileOfNothingOrAMissingFile)
 // A configuration file cut short is refused where its text shows it (half a character at its end,
 // a last line without its line end), opened or loaded as a template alike, and the document open
 // stays. One cut at a line end is taken, naming the sections it lacked, which now hold defaults.
-// A file opened is kept as stored, a key given twice too; a template keeps what its pages show.
+// A file opened is kept as stored, a key given twice and a section whose name cannot be held too;
+// a template keeps what its pages show.
 TEST_F(RepeaterCommon, AFileCutShortIsRefusedOrNamesTheSectionsItLacked)
 {
     NewDocument();
@@ -202,6 +203,9 @@ TEST_F(RepeaterCommon, AFileCutShortIsRefusedOrNamesTheSectionsItLacked)
                                     "SECTION_TIERIII"};
     const QString twice = QString(whole).replace(QStringLiteral("[SECTION_NETSET]\r\n"),
                                                  QStringLiteral("[SECTION_NETSET]\r\nlocal_ip=10.0.0.5\r\n"));
+    const QString unnamed = QString(whole).replace(
+        QStringLiteral("[SECTION_NETSET]\r\n"),
+        QStringLiteral("[SECTION_COMMON_OF_ANOTHER_REPEATER]\r\nalias=Other\r\n[SECTION_NETSET]\r\n"));
     using F = RepeaterFileFault;
     const struct Case {
         const char* what;
@@ -219,6 +223,7 @@ TEST_F(RepeaterCommon, AFileCutShortIsRefusedOrNamesTheSectionsItLacked)
          QStringList{"SECTION_CHN"} + afterChannels},
         {"at a line end inside a section, 8-bit", upTo("fantempstop=").toLatin1(), F::None, afterChannels},
         {"a key given twice", utf16(twice), F::None, {}, 1},
+        {"a section name longer than the program holds", utf16(unnamed), F::None, {}, 1},
     };
     const QString path = m_dir.filePath(QStringLiteral("cut.ini"));
     for (const Case& c : cases) {
@@ -241,6 +246,56 @@ TEST_F(RepeaterCommon, AFileCutShortIsRefusedOrNamesTheSectionsItLacked)
             EXPECT_EQ(load.dropped.size(), asTemplate ? c.repeats : 0);
             EXPECT_EQ(IniFindRepeats(g_pRepeaterIni).size(), asTemplate ? 0 : c.repeats);
         }
+    }
+}
+
+// A repeater configuration in another encoding, or whose lines end in CR alone, reads as no
+// configuration at all; which form it is in is told apart. A file in the repeater's own form, or
+// one that holds no configuration in any form, is in none of them.
+TEST_F(RepeaterCommon, AConfigurationInAnotherFormIsToldApart)
+{
+    NewDocument();
+    QString lf = DocumentText();
+    if (lf.startsWith(QChar(0xFEFF)))
+        lf.remove(0, 1);
+    ASSERT_TRUE(lf.startsWith(QStringLiteral("[SECTION_MODEL]\n")));
+    const QString crLf = QString(lf).replace(u'\n', QStringLiteral("\r\n"));
+    const QString cr = QString(lf).replace(u'\n', u'\r');
+    const auto utf16 = [](const QString& text, bool bigEndian, bool mark) {
+        QByteArray bytes;
+        for (const QChar c : QString((mark ? QString(QChar(0xFEFF)) : QString()) + text)) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        return bytes;
+    };
+    using F = RepeaterFileForm;
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        F form;
+        bool configuration = false; // read as one as it stands
+    } cases[] = {
+        {"UTF-16 little-endian with its mark", utf16(crLf, false, true), F::Native, true},
+        {"8-bit, CR LF", crLf.toLatin1(), F::Native, true},
+        {"8-bit, LF", lf.toLatin1(), F::Native, true},
+        {"UTF-16 big-endian with its mark", utf16(crLf, true, true), F::Utf16BigEndian},
+        {"UTF-16 big-endian without a mark", utf16(crLf, true, false), F::Utf16BigEndian},
+        {"UTF-16 little-endian without its mark", utf16(crLf, false, false), F::Utf16WithoutMark},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + crLf.toUtf8(), F::Utf8WithMark},
+        {"CR alone, UTF-16 little-endian", utf16(cr, false, true), F::CrLineEnds},
+        {"CR alone, 8-bit", cr.toLatin1(), F::CrLineEnds},
+        {"no configuration, UTF-16 big-endian", utf16("[a]\r\nk=1\r\n", true, true), F::Native},
+        {"no configuration, CR alone", QByteArray("[a]\rk=1\r"), F::Native},
+    };
+    const QString path = m_dir.filePath(QStringLiteral("form.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(RepeaterFileFormOf(path), c.form);
+        EXPECT_EQ(RepeaterFileFormMessage(path).isEmpty(), c.form == F::Native);
+        REPEATER_MODEL_INFO info;
+        EXPECT_EQ(g_RepeaterData.ReadModelInfo(&info, path), c.configuration);
     }
 }
 

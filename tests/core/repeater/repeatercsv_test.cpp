@@ -376,3 +376,83 @@ TEST_F(RepeaterCsv, TheStoredModelNameIsAccepted)
     ASSERT_TRUE(g_RepeaterData.ReadModelInfo(&info, " "));
     EXPECT_EQ(QString::fromUtf16(info.model), "RQT6210");
 }
+
+// A block given twice, or a channel's name given twice (by two rows, or by a row and a channel the
+// import keeps), would be taken or made without a word: refused naming the lines, nothing changed.
+TEST_F(RepeaterCsv, ABlockOrAChannelNameGivenTwiceIsRefusedNamingTheLines)
+{
+    NewDocument();
+    const QString good = CsvText();
+    const QStringList lines = good.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 14);
+    const auto inserted = [&](int at, const QString& line) {
+        QStringList with = lines;
+        with.insert(at, line);
+        return with.join(QStringLiteral("\r\n"));
+    };
+    const struct Case {
+        const char* what;
+        QString text;
+        int line;
+        RepeaterCsvRepeat repeat;
+        int channels = 2; // in the document before
+    } cases[] = {
+        {"a second network block",
+         inserted(7, QString(lines[6]).replace(QStringLiteral("192.168.1.100"), QStringLiteral("10.0.0.9"))),
+         8,
+         {QStringLiteral("NET_BEGIN"), false, 7, 0}},
+        {"a network block after the channels",
+         inserted(13, lines[6]),
+         14,
+         {QStringLiteral("NET_BEGIN"), false, 7, 0}},
+        {"a second common block", inserted(4, lines[3]), 5, {QStringLiteral("COMMON_BEGIN"), false, 4, 0}},
+        {"a second channel block",
+         good + QStringLiteral("CHANNEL_BEGIN\r\n") + lines[10] + QStringLiteral("\r\nCHANNEL_END\r\n"),
+         14,
+         {QStringLiteral("CHANNEL_BEGIN"), false, 9, 0}},
+        {"a channel row given twice",
+         inserted(12, lines[11]),
+         13,
+         {QStringLiteral("Channel 2"), true, 12, 0}},
+        {"a channel named as another",
+         QString(good).replace(QStringLiteral("Channel 2,2,"), QStringLiteral("Channel 1,2,")),
+         12,
+         {QStringLiteral("Channel 1"), true, 11, 0}},
+        {"a channel named as one the import keeps",
+         QString(good).replace(QStringLiteral("Channel 2,2,"), QStringLiteral("Channel 3,2,")),
+         12,
+         {QStringLiteral("Channel 3"), true, 0, 3},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewDocument();
+        while (g_RepeaterData.GetChannelCount() < c.channels)
+            g_RepeaterData.AddChannel(1);
+        const QString before = DocumentText();
+        int line = 0;
+        RepeaterCsvRepeat repeat;
+        EXPECT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(c.text), &line, &repeat),
+                  RepeaterCsvStatus::Repeated);
+        EXPECT_EQ(std::tuple(line, repeat.given.toStdString(), repeat.channel, repeat.firstLine,
+                             repeat.keptChannel),
+                  std::tuple(c.line, c.repeat.given.toStdString(), c.repeat.channel, c.repeat.firstLine,
+                             c.repeat.keptChannel));
+        EXPECT_EQ(DocumentText(), before);
+    }
+    EXPECT_EQ(
+        RepeaterCsvStatusMessage(RepeaterCsvStatus::Repeated, 8, {QStringLiteral("NET_BEGIN"), false, 7, 0}),
+        "Lines 7 and 8 of the file both begin a NET_BEGIN block: the import would take one of them and "
+        "pass over the other without a word. Remove one of them, then import the file again. Nothing "
+        "was imported.");
+    EXPECT_EQ(
+        RepeaterCsvStatusMessage(RepeaterCsvStatus::Repeated, 12, {QStringLiteral("Channel 1"), true, 11, 0}),
+        "Lines 11 and 12 of the file both give a channel the name \"Channel 1\", and the channel list "
+        "holds each name once. Rename one of them, then import the file again. Nothing was imported.");
+    EXPECT_EQ(
+        RepeaterCsvStatusMessage(RepeaterCsvStatus::Repeated, 12, {QStringLiteral("Channel 3"), true, 0, 3}),
+        "Line 12 of the file gives a channel the name \"Channel 3\", which channel 3 of the configuration "
+        "also has and keeps (the file holds fewer channels than the configuration), and the channel "
+        "list holds each name once. Rename it in the file, then import the file again. Nothing was "
+        "imported.");
+}

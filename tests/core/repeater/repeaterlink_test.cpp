@@ -570,10 +570,11 @@ TEST_F(RepeaterLinkTest, EveryChannelSectionTheWriteSendsIsChecked)
 }
 
 // A key or section given again after the first of its name: the pages show only the first, no
-// single value is checked or narrowed, and the repeater could take another. A file is kept as
-// stored, and its write names what is given again and sends nothing. A document read from the
-// repeater keeps only the first of each, says which others it dropped, and writes what the pages
-// show, whatever the key or section.
+// single value is checked or narrowed, and the repeater could take another. So for a section whose
+// name the program cannot hold, whose settings no page shows. A file is kept as stored, and its
+// write names what is given again and sends nothing. A document read from the repeater keeps only
+// the first of each, says which others it dropped, and writes what the pages show, whatever the
+// key or section.
 TEST_F(RepeaterLinkTest, AKeyOrSectionGivenTwiceIsNeverSent)
 {
     NewDocument();
@@ -674,6 +675,18 @@ TEST_F(RepeaterLinkTest, AKeyOrSectionGivenTwiceIsNeverSent)
          {"SECTION_CHN9"},
          "[SECTION_CHN9]",
          {"SECTION_CHN9", "type", "0"}},
+        {"a section name longer than the program holds, after the network section",
+         within("SECTION_NETSET", "[SECTION_NETSET_OF_THE_OTHER_REPEATER]\nlocal_ip=10.0.0.7\n"),
+         96501,
+         {"SECTION_NETSET_OF_THE_OTHER_REPEATER"},
+         "[SECTION_NETSET_OF_THE_OTHER_REPEATER]",
+         {"SECTION_NETSET", "local_ip", "192.168.1.100"}},
+        {"a section name holding a semicolon, after a channel section",
+         within("SECTION_CHN0", "[SECTION;CHN0]\npow_level=7\n"),
+         96501,
+         {"SECTION;CHN0"},
+         "[SECTION;CHN0]",
+         {"SECTION_CHN0", "pow_level", "1"}},
     };
     RepeaterSim sim({});
     Connect(sim);
@@ -698,6 +711,7 @@ TEST_F(RepeaterLinkTest, AKeyOrSectionGivenTwiceIsNeverSent)
         const std::unique_ptr<INI_CFG, decltype(&IniDelete)> sent(
             IniLoadText(QString(), QString::fromStdU16String(sim.document())), &IniDelete);
         EXPECT_TRUE(IniFindRepeats(sent.get()).isEmpty());
+        EXPECT_FALSE(QString::fromStdU16String(sim.document()).contains(QStringLiteral("\n[]")));
         QString value;
         IniGetValue(sent.get(), c.shown[0], c.shown[1], &value, INI_TYPE_STRING);
         EXPECT_EQ(value, c.shown[2]);
