@@ -1,5 +1,6 @@
 #include "core/app/ufapp.h"
 #include "core/channels/channeltable.h"
+#include "core/channels/zoneform.h"
 #include "core/config/globals.h"
 #include "core/digital/digichanfields.h"
 #include "core/digital/digichanrules.h"
@@ -27,6 +28,7 @@
 #include "gui/pages/channels/dualchaninfofrm.h"
 #include "gui/pages/channels/trunkchaneditdlg.h"
 #include "gui/pages/channels/trunkchaninfofrm.h"
+#include "gui/pages/recordstrippage.h"
 #include "pageinput.h"
 #include "shippedfiles.h"
 
@@ -648,6 +650,62 @@ TEST_F(ChannelPagesTest, ChannelsShowTheNameTheContactPageGave)
         ASSERT_TRUE(channels->IsActivePage());
         EXPECT_EQ(contactCells(), QStringList(6, name).join(u'|').toStdString());
         EXPECT_EQ(printedContacts(), QStringList(6, name).join(u'|').toStdString());
+    }
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+}
+
+// The digital channels, the zones and the contacts of a VR605 of sub-type 4 side by side (Window >
+// Tile, then Cascade): a contact renamed on its page (a click on its name, the new name typed,
+// Enter) shows at once on the channel rows that call it, and a channel renamed on the channel page
+// shows at once among the zone's channels, while the page that shows the name stays inactive.
+TEST_F(ChannelPagesTest, PagesSideBySideFollowARenameAtOnce)
+{
+    Start("VR605");
+    m_frame->RebuildTreeAndMenu();
+    auto* channels = qobject_cast<CDigiChanInfoFrm*>(m_frame->OnPageCommand(32934)->widget());
+    auto* zones = qobject_cast<CRecordStripPage*>(m_frame->OnPageCommand(32859)->widget());
+    auto* contacts = qobject_cast<CGridPage*>(m_frame->OnPageCommand(32928)->widget());
+    ASSERT_TRUE(channels && zones && contacts);
+    while (channels->Grid()->GetRows() < 4)
+        QTest::mouseClick(channels->AddButton(), Qt::LeftButton);
+    const int contact = DigitalContactIndex(*m_image, Ch(channels->SlotOfRow(1) + 1).TxContact);
+    ASSERT_GE(contact, 0);
+    const auto rename = [](CGridPage* page, int row, int col, const QString& name) {
+        clickCell(page->Grid(), row, col);
+        ASSERT_TRUE(page->CellEdit()->isVisible());
+        QTest::keyClick(page->CellEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(page->CellEdit(), name);
+        QTest::keyClick(page->CellEdit(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const auto zoneEntries = [zones] {
+        QStringList texts;
+        for (const int id : {ZoneIds::kStrip.members, ZoneIds::kStrip.available})
+            for (int i = 0; i < zones->ListBox(id)->count(); ++i)
+                texts << zones->ListBox(id)->item(i)->text();
+        return texts.join(u'|');
+    };
+    for (const int arrange : {CMainFrame::ID_WINDOW_TILE_HORZ, CMainFrame::ID_WINDOW_CASCADE}) {
+        SCOPED_TRACE(arrange);
+        const QString suffix = QString::number(arrange % 10);
+        m_frame->OnMenuCommand(arrange);
+        QCoreApplication::processEvents();
+
+        const QString contactName = u"Con"_qs + suffix;
+        ASSERT_NO_FATAL_FAILURE(rename(contacts, contacts->RowOfSlot(contact), 1, contactName));
+        ASSERT_EQ(ChannelNameText(m_image->m_digitalContacts[contact].name, 18), contactName);
+        EXPECT_FALSE(channels->IsActivePage());
+        EXPECT_EQ(channels->Grid()->GetTextMatrix(1, DigiCol::Contact), contactName);
+
+        const int slot = channels->SlotOfRow(1);
+        const QString old = ChannelNameText(m_image->m_channels[slot].Name);
+        ASSERT_TRUE(zoneEntries().contains(old));
+        const QString channelName = u"Chan"_qs + suffix;
+        ASSERT_NO_FATAL_FAILURE(rename(channels, 1, DigiCol::Name, channelName));
+        ASSERT_EQ(ChannelNameText(m_image->m_channels[slot].Name), channelName);
+        EXPECT_FALSE(zones->IsActivePage());
+        EXPECT_TRUE(zoneEntries().contains(channelName)) << zoneEntries().toStdString();
+        EXPECT_FALSE(zoneEntries().contains(old)) << zoneEntries().toStdString();
     }
     EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
 }

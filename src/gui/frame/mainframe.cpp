@@ -154,6 +154,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame()
 {
+    qApp->removeEventFilter(this);
     {
         std::lock_guard lock(m_workerMutex);
         m_bWindowGone = true;
@@ -202,6 +203,8 @@ bool CMainFrame::Create()
     m_pPageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pPageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_pPageArea);
+    // Whatever the user's input wrote, on a page or in a dialog, the other pages in sight follow.
+    qApp->installEventFilter(this);
 
     if (!CreateToolBar())
         return false;
@@ -460,6 +463,46 @@ void CMainFrame::changeEvent(QEvent* event)
     // Whoever sets the frame's text gets the composed title instead.
     if (event->type() == QEvent::WindowTitleChange && !m_bComposingTitle && m_bCreated)
         OnSetText();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        // Once the input has been handled and what it wrote is in the image.
+        if (!m_followPending) {
+            m_followPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_followPending = false;
+                    FollowShownPages();
+                },
+                Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::FollowShownPages()
+{
+    const QList<QMdiSubWindow*> windows = m_pPageArea->subWindowList();
+    // A maximised window hides the others: they follow when they are shown again. The active page
+    // is the writer, and syncs when it is left.
+    if (g_bNoWriteBack || std::any_of(windows.begin(), windows.end(),
+                                      [](auto* w) { return w->isVisible() && w->isMaximized(); }))
+        return;
+    for (QMdiSubWindow* window : windows)
+        if (window->isVisible() && !window->isMinimized())
+            if (auto* page = qobject_cast<CPageView*>(window->widget()))
+                page->FollowImage();
 }
 
 void CMainFrame::OnDeviceListChanged()
