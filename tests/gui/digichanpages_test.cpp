@@ -17,6 +17,7 @@
 #include "gui/controls/gridfind.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
+#include "gui/exchange/tablesheetcommands.h"
 #include "gui/frame/gridprinter.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
@@ -39,6 +40,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -448,6 +451,73 @@ TEST_F(ChannelPagesTest, PasteTakesTheChannelsCopied)
         EXPECT_TRUE(page->PastedNumbers().empty());
         EXPECT_TRUE(Bytes() == before) << "a channel deleted after the copy was pasted";
         EXPECT_EQ(m_messages, QStringList{T(96240).arg(deletedName)});
+        closeAll();
+    }
+}
+
+// On both lists with a workbook, a copy outlives the page's own import where the list still holds
+// the copied channel by its name: row 1 copied, its frequency then changed in its cell, the list
+// exported and imported again: Paste takes the channel as it stands. Row 1 renamed and copied, then
+// a sheet without that name imported: the channel is named, not pasted.
+TEST_F(ChannelPagesTest, PasteAfterTheWorkbookImportTakesTheChannelsItKept)
+{
+    Start("VR625Max");
+    const QString sheet = m_dir.filePath(QStringLiteral("list.xlsx"));
+    tablesheetui::SetFilePicker([&](bool, SheetKind) { return sheet; });
+    const auto forgetPicker = qScopeGuard([] { tablesheetui::SetFilePicker(nullptr); });
+    const struct {
+        const char* pageClass;
+        int nameCol;
+    } pages[] = {{"CAnaChanInfoFrm", 8}, {"CDigiChanInfoFrm", DigiCol::Name}};
+    for (const auto& [pageClass, nameCol] : pages) {
+        SCOPED_TRACE(pageClass);
+        CChanListBase* page = OpenRegistered<CChanListBase>(pageClass);
+        ASSERT_NE(page, nullptr);
+        const auto press = [page](int id) {
+            auto* b = page->findChild<QPushButton*>(QString::number(id));
+            ASSERT_NE(b, nullptr) << id;
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        const auto typeInto = [page](int col, const QString& text) {
+            clickCell(page->Grid(), 1, col);
+            ASSERT_TRUE(page->CellEdit()->isVisible());
+            QTest::keyClick(page->CellEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(page->CellEdit(), text);
+            QTest::keyClick(page->CellEdit(), Qt::Key_Return);
+        };
+        const auto copyRow1 = [&] {
+            ClickRowNumber(page, 1);
+            page->OnCopyRows();
+        };
+        while (page->Grid()->GetRows() < 3)
+            QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+        const int slot = page->SlotOfRow(1);
+        m_messages.clear();
+
+        ASSERT_NO_FATAL_FAILURE(copyRow1());
+        ASSERT_NO_FATAL_FAILURE(typeInto(1, u"455.5"_qs));
+        ASSERT_DOUBLE_EQ(m_image->m_channels[slot].RxFreq, 455.5);
+        ASSERT_NO_FATAL_FAILURE(press(CChanListBase::kExportId));
+        ASSERT_NO_FATAL_FAILURE(press(CChanListBase::kImportId));
+        ASSERT_EQ(m_messages.join(u'|').toStdString(), "");
+        ClickRowNumber(page, 1);
+        page->OnPasteRows();
+        ASSERT_EQ(page->PastedNumbers().size(), 1u);
+        EXPECT_DOUBLE_EQ(m_image->m_channels[page->PastedNumbers()[0] - 1].RxFreq, 455.5);
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+
+        // The sheet holds row 1 under the name it had before.
+        ASSERT_NO_FATAL_FAILURE(press(CChanListBase::kExportId));
+        ASSERT_NO_FATAL_FAILURE(typeInto(nameCol, u"Copied"_qs));
+        ASSERT_NO_FATAL_FAILURE(copyRow1());
+        ASSERT_NO_FATAL_FAILURE(press(CChanListBase::kImportId));
+        const QByteArray imported = Bytes();
+        m_messages.clear();
+        ClickRowNumber(page, 1);
+        page->OnPasteRows();
+        EXPECT_TRUE(page->PastedNumbers().empty());
+        EXPECT_TRUE(Bytes() == imported) << "a channel the import left out was pasted";
+        EXPECT_EQ(m_messages, QStringList{T(96540).arg(u"Copied"_qs)});
         closeAll();
     }
 }
