@@ -44,6 +44,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
@@ -468,6 +469,16 @@ void CMainFrame::changeEvent(QEvent* event)
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Close:
+        // Every page window's close passes here, whoever closes it: a page closed, not made again
+        // for another region, takes the picks set aside for its other regions with it.
+        if (!m_settingPicksAside)
+            for (auto it = m_pageWindows.cbegin(); it != m_pageWindows.cend(); ++it)
+                if (it.value() == watched) {
+                    m_regionPicks.remove(it.key());
+                    break;
+                }
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -801,9 +812,6 @@ QMdiSubWindow* CMainFrame::OpenPage(int slot, const std::function<QWidget*()>& m
                 const auto it = m_pageWindows.find(slot);
                 if (it != m_pageWindows.end() && it->isNull())
                     m_pageWindows.erase(it);
-                // A page closed, not made again for another region: its regions' picks go with it.
-                if (!m_pageWindows.contains(slot))
-                    m_regionPicks.remove(slot);
             },
             Qt::QueuedConnection);
     });
@@ -826,6 +834,7 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
                 page->SaveRegionSelection();
             auto* view = qobject_cast<CPageView*>(open->widget());
             const PagePicks picks = view ? view->Picks() : PagePicks{};
+            const QScopedValueRollback<bool> aside(m_settingPicksAside, true);
             if (open->close()) {
                 m_pageWindows.remove(target.slot);
                 m_regionPicks[target.slot].insert(m_pageRegions.value(target.slot, -1), picks);
@@ -906,7 +915,6 @@ void CMainFrame::OnWindowCloseAll()
     // A closed window leaves its slot at once; it is deleted later.
     for (auto it = m_pageWindows.begin(); it != m_pageWindows.end();) {
         if (!it.value() || it.value()->close()) {
-            m_regionPicks.remove(it.key());
             it = m_pageWindows.erase(it);
         } else {
             ++it;
@@ -927,7 +935,6 @@ void CMainFrame::CloseOutgrownPages()
                               !PageKindHolds(rows[size_t(it.key())], *madeFor, now);
         // As close-all does: the page writes back and runs its close check, and its slot is free at once.
         if (outgrown && it.value()->close()) {
-            m_regionPicks.remove(it.key());
             it = m_pageWindows.erase(it);
         } else {
             ++it;

@@ -363,6 +363,7 @@ private:
     QPointer<CPageView> m_activePage;
     int m_dialogDepth = 0;
     bool m_followPending = false;
+    bool m_settingPicksAside = false; // a page closes to be made again for another region
     struct REPEATER_PAGE_SLOT {
         QPointer<QMdiSubWindow> window;
         int code = 0; // 0: free
