@@ -748,12 +748,18 @@ TEST_F(ChannelPagesTest, PagesSideBySideFollowARenameAtOnce)
         QTest::keyClick(page->CellEdit(), Qt::Key_Return);
         QCoreApplication::processEvents();
     };
+    // The zone's channels and those it may take, as "CH 4 (D):D411.825".
     const auto zoneEntries = [zones] {
         QStringList texts;
         for (const int id : {ZoneIds::kStrip.members, ZoneIds::kStrip.available})
             for (int i = 0; i < zones->ListBox(id)->count(); ++i)
                 texts << zones->ListBox(id)->item(i)->text();
-        return texts.join(u'|');
+        return texts;
+    };
+    const auto zoneShows = [&](const QString& name) {
+        const QStringList texts = zoneEntries();
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const QString& t) { return t.endsWith(u':' + name); });
     };
     for (const int arrange : {CMainFrame::ID_WINDOW_TILE_HORZ, CMainFrame::ID_WINDOW_CASCADE}) {
         SCOPED_TRACE(arrange);
@@ -769,13 +775,13 @@ TEST_F(ChannelPagesTest, PagesSideBySideFollowARenameAtOnce)
 
         const int slot = channels->SlotOfRow(1);
         const QString old = ChannelNameText(m_image->m_channels[slot].Name);
-        ASSERT_TRUE(zoneEntries().contains(old));
+        ASSERT_TRUE(zoneShows(old));
         const QString channelName = u"Chan"_qs + suffix;
         ASSERT_NO_FATAL_FAILURE(rename(channels, 1, DigiCol::Name, channelName));
         ASSERT_EQ(ChannelNameText(m_image->m_channels[slot].Name), channelName);
         EXPECT_FALSE(zones->IsActivePage());
-        EXPECT_TRUE(zoneEntries().contains(channelName)) << zoneEntries().toStdString();
-        EXPECT_FALSE(zoneEntries().contains(old)) << zoneEntries().toStdString();
+        EXPECT_TRUE(zoneShows(channelName)) << zoneEntries().join(u'|').toStdString();
+        EXPECT_FALSE(zoneShows(old)) << zoneEntries().join(u'|').toStdString();
     }
     EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
 }
