@@ -1,5 +1,6 @@
 #include "core/app/ufapp.h"
 #include "core/channels/channeltable.h"
+#include "core/channels/zoneform.h"
 #include "core/config/globals.h"
 #include "core/digital/digichanfields.h"
 #include "core/digital/digichanrules.h"
@@ -16,6 +17,7 @@
 #include "gui/controls/gridfind.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
+#include "gui/exchange/tablesheetcommands.h"
 #include "gui/frame/gridprinter.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/navtreeview.h"
@@ -27,6 +29,7 @@
 #include "gui/pages/channels/dualchaninfofrm.h"
 #include "gui/pages/channels/trunkchaneditdlg.h"
 #include "gui/pages/channels/trunkchaninfofrm.h"
+#include "gui/pages/recordstrippage.h"
 #include "pageinput.h"
 #include "shippedfiles.h"
 
@@ -37,6 +40,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -450,6 +455,73 @@ TEST_F(ChannelPagesTest, PasteTakesTheChannelsCopied)
     }
 }
 
+// On both lists with a workbook, a copy outlives the page's own import where the list still holds
+// the copied channel by its name: row 1 copied, its frequency then changed in its cell, the list
+// exported and imported again: Paste takes the channel as it stands. Row 1 renamed and copied, then
+// a sheet without that name imported: the channel is named, not pasted.
+TEST_F(ChannelPagesTest, PasteAfterTheWorkbookImportTakesTheChannelsItKept)
+{
+    Start("VR625Max");
+    const QString sheet = m_dir.filePath(QStringLiteral("list.xlsx"));
+    tablesheetui::SetFilePicker([&](bool, SheetKind) { return sheet; });
+    const auto forgetPicker = qScopeGuard([] { tablesheetui::SetFilePicker(nullptr); });
+    const struct {
+        const char* pageClass;
+        int nameCol;
+    } pages[] = {{"CAnaChanInfoFrm", 8}, {"CDigiChanInfoFrm", DigiCol::Name}};
+    for (const auto& [pageClass, nameCol] : pages) {
+        SCOPED_TRACE(pageClass);
+        CChanListBase* page = OpenRegistered<CChanListBase>(pageClass);
+        ASSERT_NE(page, nullptr);
+        const auto press = [page](int id) {
+            auto* b = page->findChild<QPushButton*>(QString::number(id));
+            ASSERT_NE(b, nullptr) << id;
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        const auto typeInto = [page](int col, const QString& text) {
+            clickCell(page->Grid(), 1, col);
+            ASSERT_TRUE(page->CellEdit()->isVisible());
+            QTest::keyClick(page->CellEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(page->CellEdit(), text);
+            QTest::keyClick(page->CellEdit(), Qt::Key_Return);
+        };
+        const auto copyRow1 = [&] {
+            ClickRowNumber(page, 1);
+            page->OnCopyRows();
+        };
+        while (page->Grid()->GetRows() < 3)
+            QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+        const int slot = page->SlotOfRow(1);
+        m_messages.clear();
+
+        ASSERT_NO_FATAL_FAILURE(copyRow1());
+        ASSERT_NO_FATAL_FAILURE(typeInto(1, u"455.5"_qs));
+        ASSERT_DOUBLE_EQ(m_image->m_channels[slot].RxFreq, 455.5);
+        ASSERT_NO_FATAL_FAILURE(press(CChanListBase::kExportId));
+        ASSERT_NO_FATAL_FAILURE(press(CChanListBase::kImportId));
+        ASSERT_EQ(m_messages.join(u'|').toStdString(), "");
+        ClickRowNumber(page, 1);
+        page->OnPasteRows();
+        ASSERT_EQ(page->PastedNumbers().size(), 1u);
+        EXPECT_DOUBLE_EQ(m_image->m_channels[page->PastedNumbers()[0] - 1].RxFreq, 455.5);
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+
+        // The sheet holds row 1 under the name it had before.
+        ASSERT_NO_FATAL_FAILURE(press(CChanListBase::kExportId));
+        ASSERT_NO_FATAL_FAILURE(typeInto(nameCol, u"Copied"_qs));
+        ASSERT_NO_FATAL_FAILURE(copyRow1());
+        ASSERT_NO_FATAL_FAILURE(press(CChanListBase::kImportId));
+        const QByteArray imported = Bytes();
+        m_messages.clear();
+        ClickRowNumber(page, 1);
+        page->OnPasteRows();
+        EXPECT_TRUE(page->PastedNumbers().empty());
+        EXPECT_TRUE(Bytes() == imported) << "a channel the import left out was pasted";
+        EXPECT_EQ(m_messages, QStringList{T(96540).arg(u"Copied"_qs)});
+        closeAll();
+    }
+}
+
 // On a model with the relay lists: each combo of the dual-network page offers only its network;
 // the last relay channel of a network cannot be deleted (text 4945), another one can.
 TEST_F(ChannelPagesTest, NetworksKeepTheirRelayChannels)
@@ -648,6 +720,68 @@ TEST_F(ChannelPagesTest, ChannelsShowTheNameTheContactPageGave)
         ASSERT_TRUE(channels->IsActivePage());
         EXPECT_EQ(contactCells(), QStringList(6, name).join(u'|').toStdString());
         EXPECT_EQ(printedContacts(), QStringList(6, name).join(u'|').toStdString());
+    }
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+}
+
+// The digital channels, the zones and the contacts of a VR605 of sub-type 4 side by side (Window >
+// Tile, then Cascade): a contact renamed on its page (a click on its name, the new name typed,
+// Enter) shows at once on the channel rows that call it, and a channel renamed on the channel page
+// shows at once among the zone's channels, while the page that shows the name stays inactive.
+TEST_F(ChannelPagesTest, PagesSideBySideFollowARenameAtOnce)
+{
+    Start("VR605");
+    m_frame->RebuildTreeAndMenu();
+    auto* channels = qobject_cast<CDigiChanInfoFrm*>(m_frame->OnPageCommand(32934)->widget());
+    auto* zones = qobject_cast<CRecordStripPage*>(m_frame->OnPageCommand(32859)->widget());
+    auto* contacts = qobject_cast<CGridPage*>(m_frame->OnPageCommand(32928)->widget());
+    ASSERT_TRUE(channels && zones && contacts);
+    while (channels->Grid()->GetRows() < 4)
+        QTest::mouseClick(channels->AddButton(), Qt::LeftButton);
+    const int contact = DigitalContactIndex(*m_image, Ch(channels->SlotOfRow(1) + 1).TxContact);
+    ASSERT_GE(contact, 0);
+    const auto rename = [](CGridPage* page, int row, int col, const QString& name) {
+        clickCell(page->Grid(), row, col);
+        ASSERT_TRUE(page->CellEdit()->isVisible());
+        QTest::keyClick(page->CellEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(page->CellEdit(), name);
+        QTest::keyClick(page->CellEdit(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    // The zone's channels and those it may take, as "CH 4 (D):D411.825".
+    const auto zoneEntries = [zones] {
+        QStringList texts;
+        for (const int id : {ZoneIds::kStrip.members, ZoneIds::kStrip.available})
+            for (int i = 0; i < zones->ListBox(id)->count(); ++i)
+                texts << zones->ListBox(id)->item(i)->text();
+        return texts;
+    };
+    const auto zoneShows = [&](const QString& name) {
+        const QStringList texts = zoneEntries();
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const QString& t) { return t.endsWith(u':' + name); });
+    };
+    for (const int arrange : {CMainFrame::ID_WINDOW_TILE_HORZ, CMainFrame::ID_WINDOW_CASCADE}) {
+        SCOPED_TRACE(arrange);
+        const QString suffix = QString::number(arrange % 10);
+        m_frame->OnMenuCommand(arrange);
+        QCoreApplication::processEvents();
+
+        const QString contactName = u"Con"_qs + suffix;
+        ASSERT_NO_FATAL_FAILURE(rename(contacts, contacts->RowOfSlot(contact), 1, contactName));
+        ASSERT_EQ(ChannelNameText(m_image->m_digitalContacts[contact].name, 18), contactName);
+        EXPECT_FALSE(channels->IsActivePage());
+        EXPECT_EQ(channels->Grid()->GetTextMatrix(1, DigiCol::Contact), contactName);
+
+        const int slot = channels->SlotOfRow(1);
+        const QString old = ChannelNameText(m_image->m_channels[slot].Name);
+        ASSERT_TRUE(zoneShows(old));
+        const QString channelName = u"Chan"_qs + suffix;
+        ASSERT_NO_FATAL_FAILURE(rename(channels, 1, DigiCol::Name, channelName));
+        ASSERT_EQ(ChannelNameText(m_image->m_channels[slot].Name), channelName);
+        EXPECT_FALSE(zones->IsActivePage());
+        EXPECT_TRUE(zoneShows(channelName)) << zoneEntries().join(u'|').toStdString();
+        EXPECT_FALSE(zoneShows(old)) << zoneEntries().join(u'|').toStdString();
     }
     EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
 }

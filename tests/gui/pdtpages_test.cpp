@@ -1,13 +1,16 @@
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/digital/signaldigital.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/pdt/monitorlistform.h"
 #include "core/pdt/pdtnumbers.h"
 #include "framefixture.h"
+#include "gui/app/askyesno.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/pages/digital/digitalrxgrouplistfrm.h"
+#include "gui/pages/pdt/pdt1343schemefrm.h"
 #include "gui/pages/pdt/pdtchooserfrms.h"
 #include "gui/pages/pdt/pdtcontactfrm.h"
 #include "gui/pages/pdt/pdtmonigrouplistfrm.h"
@@ -18,8 +21,11 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -443,6 +449,86 @@ TEST_F(PdtPages, ARegionShownAgainKeepsItsPicks)
     EXPECT_EQ(groups->CurrentRecord(), 2);
     EXPECT_EQ(picked(groups->ListBox(groups->Rules().Ids().available)), offeredPick);
     EXPECT_EQ(picked(groups->ListBox(groups->Rules().Ids().members)), memberPick);
+}
+
+// The RX group list page shown for MPT1327 with its last offered entry picked, then for PDT (the
+// MPT1327 picks set aside); then the page goes: by Window > Close All, by a protocol switch on the
+// signalling page, or by a fleet-size change on the PDT 1343 scheme page. Shown for MPT1327 again,
+// it is a page made afresh: no entry is picked, and Add takes the first one offered, as on any new
+// page, not the one picked on the page that went.
+TEST_F(PdtPages, APageThatGoesTakesThePicksSetAsideWithIt)
+{
+    addGroups();
+    addGroupLists(3);
+    // Group contacts 2 to 9 of the MPT1327 system beside its first, for its lists to offer.
+    MPT_CONTACT_INFO* mpt = m_image->m_mptWork.Contacts;
+    for (int k = 1; k <= 8; ++k) {
+        mpt[k] = mpt[0];
+        mpt[k].CallType = 0;
+        mpt[k].ContactNumber = uint16_t(k + 1);
+        setName(mpt[k].Name, QStringLiteral("M%1").arg(k + 1));
+    }
+    SetAskYesNoForTests([](const QString&) { return true; });
+    const auto noQuestions = qScopeGuard([] { SetAskYesNoForTests(nullptr); });
+    m_frame->RebuildTreeAndMenu();
+    const auto active = [this] {
+        QMdiSubWindow* w = m_frame->PageArea()->activeSubWindow();
+        return w ? qobject_cast<CRecordStripPage*>(w->widget()) : nullptr;
+    };
+    const auto choose = [](QComboBox* combo, int index) {
+        ASSERT_NE(combo, nullptr);
+        ASSERT_GT(combo->count(), index);
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    };
+    const std::pair<const char*, std::function<void()>> closers[] = {
+        {"Window > Close All", [&] { m_frame->OnMenuCommand(CMainFrame::ID_WINDOW_CLOSE_ALL); }},
+        {"protocol switch",
+         [&] {
+             auto* signal = qobject_cast<CFormPage*>(m_frame->OnPageCommand(32905)->widget());
+             ASSERT_NE(signal, nullptr);
+             auto* protocol = qobject_cast<QComboBox*>(signal->ControlWidget(SignalDigitalIds::IDC_PROTOCOL));
+             choose(protocol, protocol && protocol->currentIndex() == 1 ? 0 : 1);
+         }},
+        {"fleet-size change",
+         [&] {
+             QWidget* scheme = m_frame->OnPageCommand(32998)->widget();
+             auto* size = scheme->findChild<QComboBox*>(QString::number(CPdt1343SchemeFrm::kFleetSize));
+             choose(size, size && size->currentIndex() == 1 ? 0 : 1);
+         }},
+    };
+    for (const auto& [way, close] : closers) {
+        SCOPED_TRACE(way);
+        ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kGroupsMpt));
+        CRecordStripPage* groups = active();
+        ASSERT_NE(groups, nullptr);
+        QListWidget* offered = groups->ListBox(groups->Rules().Ids().available);
+        ASSERT_TRUE(offered && offered->count() > 1);
+        clickRow(offered, offered->count() - 1);
+        ASSERT_NE(offered->currentItem(), nullptr);
+        const uint32_t oldPick = offered->currentItem()->data(Qt::UserRole).toUInt();
+        ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kGroupsPdt));
+        const QPointer<QWidget> pdtPage = active();
+        ASSERT_NO_FATAL_FAILURE(close());
+        // As the event loop does before the user's next click.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(pdtPage.isNull()) << "the page stays";
+
+        ASSERT_NO_FATAL_FAILURE(clickTreeItem(*m_frame, kGroupsMpt));
+        groups = active();
+        ASSERT_NE(groups, nullptr);
+        offered = groups->ListBox(groups->Rules().Ids().available);
+        QListWidget* members = groups->ListBox(groups->Rules().Ids().members);
+        ASSERT_TRUE(offered && members);
+        EXPECT_EQ(offered->currentItem(), nullptr) << "a pick of the page that went is back";
+        ASSERT_GT(offered->count(), 1);
+        const uint32_t first = offered->item(0)->data(Qt::UserRole).toUInt();
+        press(groups->ControlWidget(groups->Rules().Ids().add));
+        EXPECT_TRUE(holds(members, first));
+        EXPECT_FALSE(holds(members, oldPick)) << "Add took the pick of the page that went";
+        closeAll();
+    }
 }
 
 // The monitor lists: a list switched on with kind 1 stays free until it has a member; kind 0 is

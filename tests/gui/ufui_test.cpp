@@ -12,12 +12,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -56,6 +58,15 @@ protected:
         LangFixture::TearDown();
     }
 
+    // A printout of one line, as a page's would be.
+    static void printSomething(QPrinter* printer)
+    {
+        QPainter painter;
+        if (painter.begin(printer)) {
+            painter.drawText(100, 100, QStringLiteral("Channels"));
+            painter.end();
+        }
+    }
     static QStringList items(QComboBox& combo)
     {
         QStringList out;
@@ -230,14 +241,7 @@ TEST_F(UfUi, APrintoutToADeviceIsRefusedSayingWhy)
     if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
         GTEST_SKIP() << "no device node can be made here";
     writeTexts({{96080, "Not saved as %1: %2"}});
-    theUi.SetGridPagePrinter([] { return 0; },
-                             [](QPrinter* printer) {
-                                 QPainter painter;
-                                 if (painter.begin(printer)) {
-                                     painter.drawText(100, 100, QStringLiteral("Channels"));
-                                     painter.end();
-                                 }
-                             });
+    theUi.SetGridPagePrinter([] { return 0; }, printSomething);
     // The print dialog prints to a file of that name; its question whether to replace it is
     // answered Yes.
     bool named = false;
@@ -275,12 +279,25 @@ TEST_F(UfUi, APrintoutToADeviceIsRefusedSayingWhy)
 // The print dialog never opens an output file that is not a regular file or a new name: Qt's own
 // check of the form opens it for writing, which would wait for ever on a named pipe or a device
 // and create the target of a link to nothing. Print is refused with a word and the dialog stays
-// open for another name; the printout is printed to a file only through Print.
+// open for another name; the printout is printed to a file only through Print. A relative name is
+// the file in the home folder, where Qt prints it, whatever the current folder holds.
 TEST_F(UfUi, ThePrintDialogRefusesAnOutputThatIsNoFileWithoutOpeningIt)
 {
     writeTexts({{96125, "Not a file: %1"}});
     const QString pipe = m_dir.filePath(QStringLiteral("pipe.pdf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray home = qgetenv("HOME");
+    const QString cwd = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        QDir::setCurrent(cwd);
+    });
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("home")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("work")));
+    qputenv("HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home"))));
+    ASSERT_TRUE(QDir::setCurrent(m_dir.filePath(QStringLiteral("work"))));
+    const QString homePipe = m_dir.filePath(QStringLiteral("home/relative.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(homePipe).constData(), 0600), 0);
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
     ASSERT_EQ(::grantpt(terminal), 0);
@@ -305,15 +322,22 @@ TEST_F(UfUi, ThePrintDialogRefusesAnOutputThatIsNoFileWithoutOpeningIt)
         if (finished)
             return;
         pipeOpened = true;
-        const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+        const int readers[] = {::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK),
+                               ::open(QFile::encodeName(homePipe).constData(), O_RDONLY | O_NONBLOCK)};
         QThread::msleep(500);
-        ::close(reader);
+        for (const int reader : readers)
+            ::close(reader);
     });
 
     bool printed = false;
     theUi.SetGridPagePrinter([] { return 0; }, [&](QPrinter*) { printed = true; });
-    for (const QString& output : {pipe, device, toDevice, dangling, folder}) {
-        SCOPED_TRACE(output.toStdString());
+    const std::pair<QString, QString> outputs[] = {
+        {pipe, pipe},         {device, device}, {toDevice, toDevice},
+        {dangling, dangling}, {folder, folder}, {QStringLiteral("relative.pdf"), homePipe}};
+    for (const auto& entry : outputs) {
+        const QString& typed = entry.first;
+        const QString& output = entry.second;
+        SCOPED_TRACE(typed.toStdString());
         m_messages.clear();
         QString stillOpenWith;
         QTimer drive;
@@ -334,7 +358,7 @@ TEST_F(UfUi, ThePrintDialogRefusesAnOutputThatIsNoFileWithoutOpeningIt)
                     continue;
                 auto* buttons = dialog->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
                 if (step == 0) {
-                    name->setText(output);
+                    name->setText(typed);
                     // Clicked once this tick is over, so that the next ticks answer what it opens.
                     QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click);
                     step = 1;
@@ -356,9 +380,65 @@ TEST_F(UfUi, ThePrintDialogRefusesAnOutputThatIsNoFileWithoutOpeningIt)
     EXPECT_FALSE(pipeOpened) << "Print opened the named pipe";
     EXPECT_FALSE(printed);
     EXPECT_FALSE(QFileInfo::exists(target)) << "Print created the target of a link to nothing";
-    struct stat info {};
-    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    for (const QString& fifo : {pipe, homePipe}) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << fifo.toStdString();
+    }
+    theUi.SetGridPagePrinter(nullptr, nullptr);
+}
+
+// A link to a printout printed before is no refusal: Print, Yes to Qt's question whether to replace
+// the file, and the file the link names holds the new printout; the link stays.
+TEST_F(UfUi, APrintoutThroughALinkReplacesTheFileItNames)
+{
+    writeTexts({{96125, "Not a file: %1"}});
+    const QString target = m_dir.filePath(QStringLiteral("target.pdf"));
+    const QString link = m_dir.filePath(QStringLiteral("link.pdf"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the printout before");
+    }
+    ASSERT_TRUE(QFile::link(target, link));
+    theUi.SetGridPagePrinter([] { return 0; }, printSomething);
+    bool named = false;
+    int ticksOpenAfterPrint = 0;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        bool asked = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                asked = true;
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QPrintDialog*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!named && name && name->isEnabled() && buttons) {
+                named = true;
+                name->setText(link);
+                QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click);
+            } else if (named && !asked && ++ticksOpenAfterPrint > 10) {
+                dialog->reject(); // Print was refused: the dialog stayed open
+            }
+        }
+    });
+    drive.start(20);
+    EXPECT_TRUE(theUi.PrintGridPage());
+    drive.stop();
+    ASSERT_TRUE(named) << "no print dialog with a file name";
+    EXPECT_EQ(m_messages, QStringList{});
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced";
+    QFile printed(target);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll().startsWith("%PDF")) << "the file the link names holds no new printout";
     theUi.SetGridPagePrinter(nullptr, nullptr);
 }
 

@@ -44,6 +44,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
@@ -154,6 +155,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame()
 {
+    qApp->removeEventFilter(this);
     {
         std::lock_guard lock(m_workerMutex);
         m_bWindowGone = true;
@@ -202,6 +204,8 @@ bool CMainFrame::Create()
     m_pPageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pPageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_pPageArea);
+    // Whatever the user's input wrote, on a page or in a dialog, the other pages in sight follow.
+    qApp->installEventFilter(this);
 
     if (!CreateToolBar())
         return false;
@@ -460,6 +464,56 @@ void CMainFrame::changeEvent(QEvent* event)
     // Whoever sets the frame's text gets the composed title instead.
     if (event->type() == QEvent::WindowTitleChange && !m_bComposingTitle && m_bCreated)
         OnSetText();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Close:
+        // Every page window's close passes here, whoever closes it: a page closed, not made again
+        // for another region, takes the picks set aside for its other regions with it.
+        if (!m_settingPicksAside)
+            for (auto it = m_pageWindows.cbegin(); it != m_pageWindows.cend(); ++it)
+                if (it.value() == watched) {
+                    m_regionPicks.remove(it.key());
+                    break;
+                }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        // Once the input has been handled and what it wrote is in the image.
+        if (!m_followPending) {
+            m_followPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_followPending = false;
+                    FollowShownPages();
+                },
+                Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::FollowShownPages()
+{
+    const QList<QMdiSubWindow*> windows = m_pPageArea->subWindowList();
+    // A maximised window hides the others: they follow when they are shown again. The active page
+    // is the writer, and syncs when it is left.
+    if (g_bNoWriteBack || std::any_of(windows.begin(), windows.end(),
+                                      [](auto* w) { return w->isVisible() && w->isMaximized(); }))
+        return;
+    for (QMdiSubWindow* window : windows)
+        if (window->isVisible() && !window->isMinimized())
+            if (auto* page = qobject_cast<CPageView*>(window->widget()))
+                page->FollowImage();
 }
 
 void CMainFrame::OnDeviceListChanged()
@@ -758,9 +812,6 @@ QMdiSubWindow* CMainFrame::OpenPage(int slot, const std::function<QWidget*()>& m
                 const auto it = m_pageWindows.find(slot);
                 if (it != m_pageWindows.end() && it->isNull())
                     m_pageWindows.erase(it);
-                // A page closed, not made again for another region: its regions' picks go with it.
-                if (!m_pageWindows.contains(slot))
-                    m_regionPicks.remove(slot);
             },
             Qt::QueuedConnection);
     });
@@ -783,6 +834,7 @@ QMdiSubWindow* CMainFrame::OnPageCommand(int commandId)
                 page->SaveRegionSelection();
             auto* view = qobject_cast<CPageView*>(open->widget());
             const PagePicks picks = view ? view->Picks() : PagePicks{};
+            const QScopedValueRollback<bool> aside(m_settingPicksAside, true);
             if (open->close()) {
                 m_pageWindows.remove(target.slot);
                 m_regionPicks[target.slot].insert(m_pageRegions.value(target.slot, -1), picks);
@@ -863,7 +915,6 @@ void CMainFrame::OnWindowCloseAll()
     // A closed window leaves its slot at once; it is deleted later.
     for (auto it = m_pageWindows.begin(); it != m_pageWindows.end();) {
         if (!it.value() || it.value()->close()) {
-            m_regionPicks.remove(it.key());
             it = m_pageWindows.erase(it);
         } else {
             ++it;
@@ -884,7 +935,6 @@ void CMainFrame::CloseOutgrownPages()
                               !PageKindHolds(rows[size_t(it.key())], *madeFor, now);
         // As close-all does: the page writes back and runs its close check, and its slot is free at once.
         if (outgrown && it.value()->close()) {
-            m_regionPicks.remove(it.key());
             it = m_pageWindows.erase(it);
         } else {
             ++it;

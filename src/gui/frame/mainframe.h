@@ -281,6 +281,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // While a dialog the frame runs is open, the active page is deactivated: it writes the user's
@@ -309,6 +310,9 @@ private:
     void OnImageReadFromRadio();
     void RebuildTree();
     void OnPageWindowActivated(QMdiSubWindow* window);
+    // The pages shown beside the active one (windows cascaded or tiled) show what the user's last
+    // input wrote into the image, as they would once activated.
+    void FollowShownPages();
     void SetUpTreeEvents();
     // The Window menu: the side bar's mark and the list of open pages.
     void SetUpWindowMenu();
@@ -358,6 +362,8 @@ private:
     QHash<int, QHash<int, PagePicks>> m_regionPicks;
     QPointer<CPageView> m_activePage;
     int m_dialogDepth = 0;
+    bool m_followPending = false;
+    bool m_settingPicksAside = false; // a page closes to be made again for another region
     struct REPEATER_PAGE_SLOT {
         QPointer<QMdiSubWindow> window;
         int code = 0; // 0: free

@@ -113,9 +113,10 @@ void CGridPage::AddPrintButton()
     connect(AddPageButton(kPrintGridId, 90039), &QPushButton::clicked, this, [] { theUi.PrintGridPage(); });
 }
 
-void CGridPage::AddSheetButtons(SheetKind sheet, CMachineData& data, std::function<void()> afterImport)
+void CGridPage::AddSheetButtons(SheetKind sheet, CMachineData& data, std::function<void()> afterImport,
+                                std::function<void()> beforeImport)
 {
-    m_sheet.emplace(Sheet{sheet, data, std::move(afterImport)});
+    m_sheet.emplace(Sheet{sheet, data, std::move(afterImport), std::move(beforeImport)});
     connect(AddPageButton(kExportSheetId, tablesheetui::TEXT_EXPORT_SHEET), &QPushButton::clicked, this,
             [this] { HandleFrameCommand(kExportSheetId); });
     connect(AddPageButton(kImportSheetId, tablesheetui::TEXT_IMPORT_SHEET), &QPushButton::clicked, this,
@@ -661,6 +662,8 @@ bool CGridPage::HandleFrameCommand(int id)
         tablesheetui::ExportCommand(this, m_sheet->kind, m_sheet->data);
         return true;
     }
+    if (m_sheet->beforeImport)
+        m_sheet->beforeImport();
     if (tablesheetui::ImportCommand(this, m_sheet->kind, m_sheet->data)) {
         if (m_sheet->afterImport)
             m_sheet->afterImport();

@@ -147,8 +147,10 @@ protected:
     void AddPrintButton();
     // Export and Import of the page's sheet of data, as buttons named for workbooks and as File >
     // Export and Import: the sheet written or read with what is being typed in it first.
+    // beforeImport runs once the page wrote what is being typed, before the sheet is picked;
     // afterImport runs when an import changed the data, before the rows are built again.
-    void AddSheetButtons(SheetKind sheet, CMachineData& data, std::function<void()> afterImport = {});
+    void AddSheetButtons(SheetKind sheet, CMachineData& data, std::function<void()> afterImport = {},
+                         std::function<void()> beforeImport = {});
 
     // ---- what a page declares ----
     // The page's records; set once, in the page's constructor.
@@ -249,6 +251,7 @@ private:
         SheetKind kind;
         CMachineData& data;
         std::function<void()> afterImport;
+        std::function<void()> beforeImport;
     };
     std::optional<Sheet> m_sheet;
     int m_count = 0;

@@ -99,6 +99,12 @@ void CPageView::SyncWithImage()
     sync(true);
 }
 
+void CPageView::FollowImage()
+{
+    if (!m_active)
+        sync(false);
+}
+
 void CPageView::sync(bool writeBack)
 {
     if (!m_initialised || m_closing)

@@ -52,6 +52,9 @@ public:
     // write-back off); when a declared part changed under the page since its last sync, shows the
     // image again; then takes what the image holds as synced.
     void SyncWithImage();
+    // The page is shown beside the active one: what another writer changed in its declared parts
+    // shows at once, as it would when the page is activated.
+    void FollowImage();
 
     // The image the page was made for. Cancel then puts back every table of it as the visit found
     // them, so the upkeep an edit ran on other tables (references to a freed record) goes too.

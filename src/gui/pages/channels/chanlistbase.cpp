@@ -26,6 +26,7 @@ namespace {
 constexpr int kCopyText = 7962;
 constexpr int kPasteText = 7963;
 constexpr int kCopiedChannelGoneText = 96240;
+constexpr int kCopiedChannelNotImportedText = 96540;
 } // namespace
 
 CChanListBase::CChanListBase(const PageContext& context, const ChannelKindRules& rules)
@@ -70,11 +71,13 @@ void CChanListBase::OnInitialUpdate()
 void CChanListBase::AddPrintAndSheetButtons(SheetKind sheet)
 {
     AddPrintButton();
-    AddSheetButtons(sheet, m_data, [this] {
-        m_table->Recount(m_rules.List());
-        // The imported sheet took the place of every channel of the list.
-        ForgetCopiedChannel(-1);
-    });
+    AddSheetButtons(
+        sheet, m_data,
+        [this] {
+            m_table->Recount(m_rules.List());
+            FindCopiedAfterImport();
+        },
+        [this] { NoteCopiedNames(); });
 }
 
 int CChanListBase::CreateRecord()
@@ -238,8 +241,35 @@ void CChanListBase::OnCopyRows(int firstRow, int count)
 void CChanListBase::ForgetCopiedChannel(int number)
 {
     for (CopiedChannel& c : m_copiedChannels)
-        if (number < 0 || c.number == number)
-            c.gone = true;
+        if (c.state == CopyState::Held && (number < 0 || c.number == number))
+            c.state = CopyState::Deleted;
+}
+
+void CChanListBase::NoteCopiedNames()
+{
+    // The names as the import meets them: a channel renamed since the copy is still the one copied.
+    for (CopiedChannel& c : m_copiedChannels)
+        if (c.state == CopyState::Held && m_table->SlotOf(m_rules.List(), c.number) >= 0)
+            c.name = ChannelNameText(m_data.m_channels[c.number - 1].Name);
+}
+
+void CChanListBase::FindCopiedAfterImport()
+{
+    for (CopiedChannel& c : m_copiedChannels) {
+        if (c.state != CopyState::Held || c.number <= 0)
+            continue;
+        int found = 0;
+        int matches = 0;
+        for (const int slot : m_table->SlotsInRowOrder(m_rules.List()))
+            if (ChannelNameText(m_data.m_channels[slot].Name) == c.name) {
+                found = slot + 1;
+                ++matches;
+            }
+        if (matches == 1)
+            c.number = found;
+        else
+            c.state = CopyState::NotImported;
+    }
 }
 
 void CChanListBase::OnPasteRows()
@@ -254,13 +284,14 @@ void CChanListBase::OnPasteRows()
     // A copied channel that went, by this page's Delete or any other writer, is named, not pasted.
     std::vector<int> sources;
     QStringList gone;
+    QStringList notImported;
     for (CopiedChannel& c : m_copiedChannels) {
-        if (c.number > 0 && m_table->SlotOf(m_rules.List(), c.number) < 0)
-            c.gone = true;
-        if (c.gone)
-            gone.push_back(c.name);
-        else
+        if (c.state == CopyState::Held && c.number > 0 && m_table->SlotOf(m_rules.List(), c.number) < 0)
+            c.state = CopyState::Deleted;
+        if (c.state == CopyState::Held)
             sources.push_back(c.number);
+        else
+            (c.state == CopyState::Deleted ? gone : notImported).push_back(c.name);
     }
     const ChannelPasteResult r = m_table->Paste(m_rules, sources);
     m_pasted = r.created;
@@ -271,6 +302,8 @@ void CChanListBase::OnPasteRows()
         theUi.ShowMessage(TEXT_NOT_A_CHANNEL);
     if (!gone.isEmpty())
         theUi.ShowMessage(T(kCopiedChannelGoneText).arg(gone.join(QStringLiteral(", "))));
+    if (!notImported.isEmpty())
+        theUi.ShowMessage(T(kCopiedChannelNotImportedText).arg(notImported.join(QStringLiteral(", "))));
     AfterRecordChange();
 }
 

@@ -43,8 +43,9 @@ public:
     const CMachineData& Data() const { return m_data; }
 
     // The row-number menu's commands. Both need the last press to have been on a row number.
-    // Copy takes the channels of the rows selected; paste makes copies of those channels after
-    // the last row, whatever the rows show by then, and says so for a channel deleted since.
+    // Copy takes the channels of the rows selected; paste makes copies of those channels, as they
+    // are then, after the last row, whatever the rows show by then, and says so for a channel
+    // deleted since or one the page's workbook import did not keep.
     void SetHeaderPressed(bool pressed) { m_headerPressed = pressed; }
     void OnCopyRows();
     void OnCopyRows(int firstRow, int count);
@@ -115,11 +116,17 @@ private:
     int m_headerAnchor = 0;
     bool m_copied = false;
     // The channels copied, in row order (number 0 for a row that held none), named as they were.
+    // Deleted since, or left out by the page's workbook import, which replaced the whole list.
+    enum class CopyState { Held, Deleted, NotImported };
     struct CopiedChannel {
         int number = 0;
         QString name;
-        bool gone = false;
+        CopyState state = CopyState::Held;
     };
+    // Around the page's workbook import, which replaces every channel of the list: a copied
+    // channel stays copied where the list holds its name afterwards, the one channel of that name.
+    void NoteCopiedNames();
+    void FindCopiedAfterImport();
     std::vector<CopiedChannel> m_copiedChannels;
     std::vector<int> m_pasted;
     bool m_reloadPending = false;
