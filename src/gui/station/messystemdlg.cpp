@@ -588,12 +588,14 @@ bool MesSystemDlg::radioIdReady()
 {
     // A counter raised by hand while the station is open: the IDs up to it are not given again.
     const RadioIdCounter now = m_folder->Counter();
-    if (now != m_counterSeen && now.state == RadioIdCounter::State::Number && now.value >= m_radioId) {
-        qCWarning(lcOlvy).noquote() << "station: the radio-ID counter in" << m_folder->CounterFile()
-                                    << "was raised to" << now.text
-                                    << "while the station was open; numbering goes on after it";
+    if (now != m_counterSeen) {
         m_lastId->setText(now.text);
-        applyRadioId(now.value < std::numeric_limits<uint64_t>::max() ? now.value + 1 : now.value);
+        if (now.state == RadioIdCounter::State::Number && now.value >= m_radioId) {
+            qCWarning(lcOlvy).noquote()
+                << "station: the radio-ID counter in" << m_folder->CounterFile() << "was raised to"
+                << now.text << "while the station was open; numbering goes on after it";
+            applyRadioId(now.value < std::numeric_limits<uint64_t>::max() ? now.value + 1 : now.value);
+        }
     }
     m_counterSeen = now;
     const CounterOutcome check = m_folder->CheckCounter();
