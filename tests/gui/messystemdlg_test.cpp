@@ -1,7 +1,9 @@
 // The production station dialog against the Python stand-in of the production server on
 // 127.0.0.1 and a configuration folder built here.
+#include "core/app/filesizelimit.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/config/systemini.h"
 #include "core/link/linkdevice.h"
 #include "core/link/voiceproject.h"
 #include "core/mes/stationfiles.h"
@@ -16,6 +18,7 @@
 #include "terminationchild.h"
 #include "terminationsignals.h"
 #include "testpaths.h"
+#include "unwritablefile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -703,9 +706,71 @@ protected:
     // answers it, with a time-out of 30 s: the program ends within seconds.
     void terminationWithARequestUnanswered(const char* route);
 
+    // Codeplug runs only, of a conventional radio (sub-type 4) whose configuration's own ID is 1.
+    void conventionalCodeplug()
+    {
+        writeFile(QStringLiteral("cfg/Line1/mono.INI"),
+                  "[option]\r\nWrite_Frequency=1\r\nFreq_Data_File=data\\Radio.dat\r\n");
+        useImage("VR615", 0x04, 1, 400, 470);
+        m_image->m_signalDigital.radioId = 1;
+        ASSERT_TRUE(m_image->SaveDataFile(m_dir.filePath(QStringLiteral("cfg/Line1/Data/Radio.dat"))));
+        conventionalRadio();
+    }
+    void conventionalRadio(RadioSimFault fault = RadioSimFault::None)
+    {
+        newRadio();
+        RadioSimConfig config;
+        config.identity = RadioSim::MakeIdentity("VR615", "V1.23.105A", "HW-REV-00001500", 400, 470, 0x04);
+        config.fault = fault;
+        m_sim->setConfig(config);
+    }
+    void setCounter(const QString& value)
+    {
+        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), value);
+    }
+    QString counterFile() const { return m_dir.filePath(QStringLiteral("system.ini")); }
+    QString shownId(MesSystemDlg& dlg) { return child<QLineEdit>(dlg, MesSystemDlg::IDC_RADIO_ID)->text(); }
+    // A radio run to its report; false when it did not pass.
+    bool passes(MesSystemDlg& dlg, const char* code = "SN77000001")
+    {
+        scan(dlg, QLatin1String(code));
+        return settled(dlg) && banner(dlg) == theUf.LoadLangString(MesHttpApi::kTextMovePassed);
+    }
+
     QString m_testerIni;
     std::unique_ptr<RadioSim> m_sim;
     CountingClock m_clock;
+};
+
+// The simulated radio's link, with a watch on the codeplug's commit going out: atCommit runs as it
+// is sent, and then the radio's answers are held while holdAnswers says so.
+class CommitWatchLink : public LinkTransport {
+public:
+    explicit CommitWatchLink(RadioSim& sim) : m_sim(sim) {}
+    int writeBlock(const uint8_t* block, size_t length) override
+    {
+        // A packet carrying the frame of END 0: frame start, command 0x0046, data byte 0.
+        if (length > 17 && block[12] == 0x13 && block[13] == 0x00 && block[14] == 0x46 && block[17] == 0) {
+            m_committed = true;
+            if (atCommit)
+                atCommit();
+        }
+        return m_sim.writeBlock(block, length);
+    }
+    int readBlock(uint8_t* buffer, size_t length) override
+    {
+        QElapsedTimer held;
+        held.start();
+        while (m_committed && holdAnswers && holdAnswers() && held.elapsed() < 15000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return m_sim.readBlock(buffer, length);
+    }
+    std::function<void()> atCommit;
+    std::function<bool()> holdAnswers;
+
+private:
+    SimLinkTransport m_sim;
+    bool m_committed = false;
 };
 
 void MesRun::terminationWithTheCloseBoxQuestionOpen(Held held, const char* logged)
@@ -1706,6 +1771,14 @@ TEST_F(MesRun, ClosingNeverWaitsOnABlockedStep)
     EXPECT_FALSE(dlg->WorkerRunning());
     EXPECT_FALSE(dlg->Busy());
     dlg.reset();
+    {
+        // The worker let go may still give a radio its ID: the counter stays held until it ends.
+        MesSystemDlg second;
+        second.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(banner(second),
+                  theUf.LoadLangString(MesSystemDlg::kTextFolderHeld).arg(QString::number(::getpid())));
+    }
     release();
     deadline.join();
     EXPECT_TRUE(waitFor([&] {
@@ -1714,6 +1787,10 @@ TEST_F(MesRun, ClosingNeverWaitsOnABlockedStep)
     }));
     QTest::qWait(200); // the worker ends, its banner going nowhere
     EXPECT_TRUE(log.Lines().join('\n').contains("left to end on its own"));
+    EXPECT_TRUE(waitFor([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return StationFolderLock().Take(g_strStartDir);
+    })) << "free once the worker has ended";
 }
 
 TEST_F(MesRun, ARadioInItsOwnProcessOverAUnixSocket)
@@ -2014,4 +2091,225 @@ TEST_F(MesRun, ASignalDuringTheDiscardQuestionLogsTheReportOnceAndSendsNothing)
         EXPECT_EQ(lines.size(), 1) << name << ": " << lines.join('\n').toStdString();
         EXPECT_TRUE(s_server->Requests().isEmpty()) << name << ": sent after the signal";
     }
+}
+
+// A radio ID that cannot be stored is given to no radio, and the station says why: a counter file
+// that may not be written stops the run before the radio is started; one whose write fails as the
+// ID is stored (a full disk) stops it before the commit, the radio told to drop what it got. Once
+// the file takes it, the next radio gets that ID.
+TEST_F(MesRun, ARadioIdThatCannotBeStoredIsGivenToNoRadio)
+{
+    conventionalCodeplug();
+    setCounter(QStringLiteral("41"));
+    auto dlg = ready();
+    ASSERT_EQ(shownId(*dlg).toStdString(), "42");
+    const auto refused = [&](int error) {
+        return theUf.LoadLangString(MesSystemDlg::kTextIdNotStored)
+            .arg(QStringLiteral("42"), counterFile(), qt_error_string(error));
+    };
+    {
+        // Where the file system keeps no immutable flag, root writes any file: the next case
+        // stands for it.
+        const UnwritableFile unwritable(counterFile());
+        if (unwritable.ok()) {
+            scan(*dlg, QStringLiteral("SN77000001"));
+            ASSERT_TRUE(settled(*dlg));
+            EXPECT_EQ(banner(*dlg).toStdString(), refused(unwritable.error()).toStdString());
+            EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 0) << "no radio was started";
+            EXPECT_TRUE(m_sim->commands().empty());
+        }
+    }
+    {
+        const FileSizeLimit full(16);
+        ASSERT_TRUE(full.ok());
+        scan(*dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(*dlg));
+        EXPECT_EQ(banner(*dlg).toStdString(), refused(EFBIG).toStdString());
+        EXPECT_EQ(m_sim->commits(), 0);
+        ASSERT_FALSE(m_sim->commands().empty());
+        EXPECT_EQ(m_sim->commands().back(), LINK_CMD_END) << "the radio drops what it got";
+    }
+    EXPECT_EQ(savedRadioId().toStdString(), "41");
+    EXPECT_EQ(shownId(*dlg).toStdString(), "42");
+    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_LAST_ID)->text().toStdString(), "41");
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
+
+    conventionalRadio();
+    ASSERT_TRUE(passes(*dlg)) << banner(*dlg).toStdString();
+    EXPECT_EQ(radioIdOnRadio(), 42u);
+    EXPECT_EQ(savedRadioId().toStdString(), "42");
+    EXPECT_EQ(shownId(*dlg).toStdString(), "43");
+}
+
+// The numbering starts again at 1 after the highest ID, or after a counter beyond every ID, and
+// the counter then holds 1: the next opening goes on from it. A counter that is no ID is said
+// when the station opens and stops every run until it holds an ID again.
+TEST_F(MesRun, TheCounterStartsAgainAfterTheHighestIdAndOneThatIsNoIdStopsTheRuns)
+{
+    conventionalCodeplug();
+    for (const char* top : {"16776415", "2147483648", "4294967296"}) {
+        setCounter(QLatin1String(top));
+        conventionalRadio();
+        auto dlg = ready();
+        ASSERT_EQ(shownId(*dlg).toStdString(), "1") << top;
+        ASSERT_TRUE(passes(*dlg)) << top << ": " << banner(*dlg).toStdString();
+        EXPECT_EQ(radioIdOnRadio(), 1u) << top;
+        EXPECT_EQ(savedRadioId().toStdString(), "1") << top;
+        dlg.reset();
+        auto again = ready();
+        EXPECT_EQ(shownId(*again).toStdString(), "2") << top;
+    }
+    for (const char* bad : {"-5", "abc"}) {
+        setCounter(QLatin1String(bad));
+        conventionalRadio();
+        s_server->ClearRequests();
+        auto dlg = ready();
+        const QString noId =
+            theUf.LoadLangString(MesSystemDlg::kTextCounterNoId).arg(counterFile(), QLatin1String(bad));
+        EXPECT_EQ(banner(*dlg).toStdString(), noId.toStdString()) << bad;
+        EXPECT_EQ(shownId(*dlg).toStdString(), "1") << bad << ": the configuration's own";
+        scan(*dlg, QStringLiteral("SN77000001"));
+        ASSERT_TRUE(settled(*dlg));
+        EXPECT_EQ(banner(*dlg).toStdString(), noId.toStdString()) << bad;
+        EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 0) << bad;
+        EXPECT_TRUE(m_sim->commands().empty()) << bad;
+        EXPECT_EQ(savedRadioId().toStdString(), bad);
+
+        setCounter(QStringLiteral("50")); // corrected by hand
+        ASSERT_TRUE(passes(*dlg)) << bad << ": " << banner(*dlg).toStdString();
+        EXPECT_EQ(radioIdOnRadio(), 51u) << bad;
+        EXPECT_EQ(savedRadioId().toStdString(), "51") << bad;
+    }
+}
+
+// A counter raised by hand while the station is open is taken: the IDs up to it are not given. An
+// ID the worker types below the counter is given, and the counter stays.
+TEST_F(MesRun, ACounterRaisedByHandWhileOpenIsTaken)
+{
+    conventionalCodeplug();
+    setCounter(QStringLiteral("41"));
+    auto dlg = ready();
+    ASSERT_EQ(shownId(*dlg).toStdString(), "42");
+    setCounter(QStringLiteral("60"));
+    const WarningLog log;
+    ASSERT_TRUE(passes(*dlg)) << banner(*dlg).toStdString();
+    EXPECT_EQ(radioIdOnRadio(), 61u);
+    EXPECT_EQ(savedRadioId().toStdString(), "61");
+    EXPECT_EQ(child<QLineEdit>(*dlg, MesSystemDlg::IDC_LAST_ID)->text().toStdString(), "61");
+    EXPECT_EQ(shownId(*dlg).toStdString(), "62");
+    EXPECT_TRUE(log.Lines().join('\n').contains(QLatin1String("was raised to 60")));
+
+    auto* modify = child<QCheckBox>(*dlg, MesSystemDlg::IDC_MODIFY_ID);
+    QTest::mouseClick(modify, Qt::LeftButton);
+    child<QLineEdit>(*dlg, MesSystemDlg::IDC_RADIO_ID)->setText(QStringLiteral("30"));
+    QTest::mouseClick(modify, Qt::LeftButton);
+    conventionalRadio();
+    ASSERT_TRUE(passes(*dlg, "SN77000002")) << banner(*dlg).toStdString();
+    EXPECT_EQ(radioIdOnRadio(), 30u);
+    EXPECT_EQ(savedRadioId().toStdString(), "61");
+    EXPECT_EQ(shownId(*dlg).toStdString(), "31");
+}
+
+// The radio's ID is stored before its commit goes out: a station killed while the radio takes it
+// has kept it already, and the next one does not give it again.
+TEST_F(MesRun, TheRadioIdIsStoredBeforeTheCommitGoesOut)
+{
+    conventionalCodeplug();
+    setCounter(QStringLiteral("46"));
+    auto dlg = ready();
+    ASSERT_EQ(shownId(*dlg).toStdString(), "47");
+    QString atCommit;
+    dlg->RunIo().openRadio = [&]() -> std::unique_ptr<LinkTransport> {
+        auto link = std::make_unique<CommitWatchLink>(*m_sim);
+        link->atCommit = [&] {
+            atCommit =
+                olvy::readSystemIniString(m_dir.path(), QStringLiteral("mes"), QStringLiteral("radio_id"));
+        };
+        return link;
+    };
+    ASSERT_TRUE(passes(*dlg)) << banner(*dlg).toStdString();
+    EXPECT_EQ(atCommit.toStdString(), "47");
+    EXPECT_EQ(radioIdOnRadio(), 47u);
+}
+
+// A run stopped by a termination signal while its commit's answer is out says the radio may hold
+// its ID, which stays given.
+TEST_F(MesRun, ARunStoppedWhileItsCommitIsOutSaysTheRadioMayHoldItsId)
+{
+    conventionalCodeplug();
+    setCounter(QStringLiteral("41"));
+    auto dlg = ready();
+    auto hold = std::make_shared<std::atomic<bool>>(true);
+    auto committed = std::make_shared<std::atomic<bool>>(false);
+    dlg->RunIo().openRadio = [sim = m_sim.get(), hold, committed]() -> std::unique_ptr<LinkTransport> {
+        auto made = std::make_unique<CommitWatchLink>(*sim);
+        made->holdAnswers = [hold] { return hold->load(); };
+        made->atCommit = [committed] { *committed = true; };
+        return made;
+    };
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(waitFor([&] { return committed->load(); }));
+    {
+        const ScopedTerminationClose termination;
+        const WarningLog log;
+        ::raise(SIGTERM);
+        EXPECT_TRUE(waitFor([&] { return !dlg->isVisible(); }));
+        *hold = false;
+        const QStringList lines = log.Lines().filter(QLatin1String("SN77000001"));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.first().contains(QLatin1String("the radio may hold radio ID 42")))
+            << lines.join('\n').toStdString();
+        EXPECT_FALSE(lines.join('\n').contains(QLatin1String("written: nothing")))
+            << lines.join('\n').toStdString();
+    }
+    EXPECT_EQ(savedRadioId().toStdString(), "42");
+    dlg.reset();
+    // The worker let go ends once the radio answers; the counter is free then.
+    EXPECT_TRUE(waitFor([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return StationFolderLock().Take(g_strStartDir);
+    }));
+}
+
+// A start folder whose system.ini leads to the counter another station holds is refused, naming
+// that station and the file; one whose system.ini has other names (hard links) is refused too, as
+// a save would part them.
+TEST_F(MesRun, AStationSharingTheCounterOfAnotherIsRefused)
+{
+    auto holder = ready();
+    s_server->ClearRequests();
+    const QString own = g_strStartDir;
+    const QString other = m_dir.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QFile::copy(m_dir.filePath(QStringLiteral("language(405).sys")),
+                            other + QStringLiteral("/language(405).sys")));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        QString banner;
+    } cases[] = {
+        {"a symbolic link", [&] { return QFile::link(counterFile(), other + QStringLiteral("/system.ini")); },
+         theUf.LoadLangString(MesSystemDlg::kTextCounterShared)
+             .arg(QString::number(::getpid()), counterFile())},
+        {"a hard link",
+         [&] {
+             return ::link(QFile::encodeName(counterFile()).constData(),
+                           QFile::encodeName(other + QStringLiteral("/system.ini")).constData()) == 0;
+         },
+         theUf.LoadLangString(MesSystemDlg::kTextCounterHardLink).arg(other + QStringLiteral("/system.ini"))},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(other + QStringLiteral("/system.ini"));
+        ASSERT_TRUE(c.make()) << c.name;
+        g_strStartDir = other;
+        {
+            MesSystemDlg second;
+            second.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(banner(second).toStdString(), c.banner.toStdString()) << c.name;
+            EXPECT_FALSE(child<QWidget>(second, MesSystemDlg::IDC_EXECUTE)->isEnabled()) << c.name;
+        }
+        g_strStartDir = own;
+    }
+    EXPECT_TRUE(s_server->Requests().isEmpty()) << "the refused stations fetched nothing";
 }

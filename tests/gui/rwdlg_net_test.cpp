@@ -172,9 +172,9 @@ TEST_F(RwDlgNetTest, EndsWithAClearMessage)
 
 } // namespace
 
-// A write whose end went out and whose outcome stays unknown (the radio still busy, or gone after
-// the end) may have given the radio its ID: ID Add 1 moves on, so that no second radio gets it. A
-// write the radio never took keeps the ID.
+// A write whose end went out and whose outcome stays unknown (the radio still busy, gone after the
+// end, or gone with the end's answer) may have given the radio its ID: ID Add 1 moves on, so that
+// no second radio gets it. A write whose end never went out keeps the ID.
 TEST_F(RwDlgNetTest, IdAddOneMovesOnWhenTheRadioMayHoldTheId)
 {
     const struct {
@@ -185,6 +185,8 @@ TEST_F(RwDlgNetTest, IdAddOneMovesOnWhenTheRadioMayHoldTheId)
         {"written", HandheldSim::Mode::Normal, true},
         {"still busy", HandheldSim::Mode::Busy, true},
         {"gone after the end", HandheldSim::Mode::DropAfterEnd, true},
+        {"the end's answer lost", HandheldSim::Mode::LoseEndAnswer, true},
+        {"gone before the end", HandheldSim::Mode::DropBeforeEnd, false},
         {"no answer", HandheldSim::Mode::Silent, false},
         {"password refused", HandheldSim::Mode::RefusePassword, false},
     };

@@ -191,20 +191,30 @@ TEST_F(RwDlgTest, WriteRaisesTheRadioIdAndAbortKeepsTheRadio)
 }
 
 // A write whose commit went out and whose answer was lost may have given the radio its ID: ID Add 1
-// moves on all the same, so that the next radio does not get it too.
+// moves on all the same, so that the next radio does not get it too. A commit that never went out
+// gave none.
 TEST_F(RwDlgTest, ALostCommitAnswerStillMovesTheRadioIdOn)
 {
-    startSim({QStringLiteral("--subtype"), QStringLiteral("4"), QStringLiteral("--fault"),
-              QStringLiteral("lose-commit-answer")});
-    m_image->m_signalDigital.radioId = 500;
-    CRWDlg dlg(true);
-    dlg.findChild<QCheckBox*>(QStringLiteral("3721"))->setChecked(true);
-    auto* radioId = dlg.findChild<QLineEdit*>(QStringLiteral("3466"));
-    ASSERT_EQ(radioId->text(), QStringLiteral("500"));
-    ASSERT_TRUE(runTransfer(dlg));
-    EXPECT_EQ(m_messages, QStringList{text(232)});
-    EXPECT_EQ(radioId->text(), QStringLiteral("501"));
-    EXPECT_EQ(m_image->m_signalDigital.radioId, 501u);
+    const struct {
+        const char* fault;
+        const char* next;
+    } cases[] = {{"lose-commit-answer", "501"}, {"drop-at-commit", "500"}};
+    for (const auto& c : cases) {
+        stopSim();
+        QFile::remove(m_dir.filePath(QStringLiteral("radio.sock")));
+        startSim({QStringLiteral("--subtype"), QStringLiteral("4"), QStringLiteral("--fault"),
+                  QLatin1String(c.fault)});
+        m_messages.clear();
+        m_image->m_signalDigital.radioId = 500;
+        CRWDlg dlg(true);
+        dlg.findChild<QCheckBox*>(QStringLiteral("3721"))->setChecked(true);
+        auto* radioId = dlg.findChild<QLineEdit*>(QStringLiteral("3466"));
+        ASSERT_EQ(radioId->text(), QStringLiteral("500"));
+        ASSERT_TRUE(runTransfer(dlg)) << c.fault;
+        EXPECT_EQ(m_messages, QStringList{text(232)}) << c.fault;
+        EXPECT_EQ(radioId->text(), QLatin1String(c.next)) << c.fault;
+        EXPECT_EQ(m_image->m_signalDigital.radioId, radioId->text().toUInt()) << c.fault;
+    }
 }
 
 TEST_F(RwDlgTest, WriteRefusedForAnotherModel)

@@ -1,6 +1,6 @@
 // handheldsim --folder DIR [options]: a simulated network handheld on 127.0.0.1. Options:
 //   --port N (2301)  --model NAME (QM48)  --password PW
-//   --mode normal|silent|busy|refuse-password|drop-after-end
+//   --mode normal|silent|busy|refuse-password|drop-after-end|lose-end-answer|drop-before-end
 #include "handheldsim.h"
 #include "simprogram.h"
 
@@ -37,6 +37,10 @@ int main(int argc, char** argv)
                 config.mode = M::RefusePassword;
             else if (mode == "drop-after-end")
                 config.mode = M::DropAfterEnd;
+            else if (mode == "lose-end-answer")
+                config.mode = M::LoseEndAnswer;
+            else if (mode == "drop-before-end")
+                config.mode = M::DropBeforeEnd;
             else {
                 std::fprintf(stderr, "handheldsim: unknown mode %s\n", mode.c_str());
                 return 2;
@@ -47,7 +51,8 @@ int main(int argc, char** argv)
             std::fprintf(
                 help ? stdout : stderr,
                 "usage: handheldsim --folder DIR [--port N] [--model NAME] [--password PW]\n"
-                "                   [--mode normal|silent|busy|refuse-password|drop-after-end]\n"
+                "                   [--mode normal|silent|busy|refuse-password|drop-after-end|\n"
+                "                           lose-end-answer|drop-before-end]\n"
                 "DIR is the program's start directory, where the configuration files are exchanged.\n"
                 "The port is 2301 and the model QM48 unless given; no password is asked unless given.\n");
             return help ? 0 : 2;

@@ -136,11 +136,21 @@ void HandheldSim::ServeConnection(int fd)
             continue;
         }
         const std::string answer = Answer(std::string(buffer, size_t(n)));
-        bool heartbeatFirst;
+        bool heartbeatFirst, close, reset;
         {
             std::lock_guard lock(m_mutex);
             heartbeatFirst = m_config.heartbeatFirst;
             dropped = std::exchange(m_dropNow, false);
+            close = std::exchange(m_closeNow, false);
+            reset = std::exchange(m_resetNow, false);
+        }
+        if (close)
+            return;
+        if (reset) {
+            SendAll(fd, answer);
+            const linger abort{1, 0}; // closing then resets the connection
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            return;
         }
         if (dropped) {
             SendAll(fd, answer);
@@ -191,6 +201,7 @@ std::string HandheldSim::Answer(const std::string& request)
                 return "CMD_WITH_RD_PASSWORD_RESP:" + digits.substr(0, 2) + block;
             }
         }
+        m_resetNow = m_config.mode == Mode::DropBeforeEnd && keyword == "CMD_PC_TO_ANDROID_BG";
         return keyword + "_RESP" + identity;
     }
     if (keyword == "CMD_PC_TO_ANDROID_END") {
@@ -198,6 +209,7 @@ std::string HandheldSim::Answer(const std::string& request)
         readFile(m_config.folder + kJsonFile, &m_json);
         m_inquiries = 0;
         m_dropNow = m_config.mode == Mode::DropAfterEnd;
+        m_closeNow = m_config.mode == Mode::LoseEndAnswer;
         return "CMD_PC_TO_ANDROID_END_RESP";
     }
     if (keyword == "CMD_RD_PROGRESS_INQUIRY") {

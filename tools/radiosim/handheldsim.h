@@ -14,8 +14,10 @@
 
 struct HandheldSimConfig {
     // DropAfterEnd: after the end of a write the radio stops sending (its side of the connection is
-    // shut) but goes on reading what arrives, counting the requests.
-    enum class Mode { Normal, Silent, Busy, RefusePassword, DropAfterEnd };
+    // shut) but goes on reading what arrives, counting the requests. LoseEndAnswer: the radio takes
+    // the files at the end of a write and closes the connection without answering. DropBeforeEnd:
+    // the radio accepts a write and resets the connection at once, so the end cannot be sent.
+    enum class Mode { Normal, Silent, Busy, RefusePassword, DropAfterEnd, LoseEndAnswer, DropBeforeEnd };
 
     std::vector<uint8_t> identity; // empty: a QM48 identity block
     std::string password;          // empty: none asked
@@ -74,7 +76,9 @@ private:
     std::string m_data;
     std::string m_json;
     int m_inquiries = 0;
-    bool m_dropNow = false; // set by the answer to the end of a write in DropAfterEnd
+    bool m_dropNow = false;  // set by the answer to the end of a write in DropAfterEnd
+    bool m_closeNow = false; // set by the end of a write in LoseEndAnswer
+    bool m_resetNow = false; // set by the answer to a write's begin in DropBeforeEnd
     int m_afterDrop = 0;
     int m_listen = -1;
     uint16_t m_port = 0;

@@ -3,7 +3,7 @@
 //   --model NAME --version TEXT --hardware TEXT --band LOW HIGH --subtype N
 //   --password PW --read-state N --write-state N --chunk N --image FILE
 //   --fault silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count|late|
-//     lose-commit-answer, --fault-after N
+//     lose-commit-answer|drop-at-commit, --fault-after N
 //   --slow MS (waits before answering each block written: a slow radio)
 //   --once (serve one connection, then end)
 //   --kind-marker N, --refuse-download, --download-status N, --drop-after-blocks N (downloads)
@@ -120,6 +120,8 @@ RadioSim::Fault faultOf(const std::string& name)
         return F::Late;
     if (name == "lose-commit-answer")
         return F::LoseCommitAnswer;
+    if (name == "drop-at-commit")
+        return F::DropAtCommit;
     std::fprintf(stderr, "radiosim: unknown fault %s\n", name.c_str());
     std::exit(2);
 }
@@ -195,7 +197,7 @@ int main(int argc, char** argv)
                 "  --image FILE        data file the radio holds at start\n"
                 "  --fault KIND        "
                 "silent|garbage|short|drop|refuse-password|bad-checksum|oversize-count|late|\n"
-                "                      lose-commit-answer\n"
+                "                      lose-commit-answer|drop-at-commit\n"
                 "  --fault-after N     the fault starts with the N-th answer\n"
                 "  --slow MS           wait before answering each block written\n"
                 "  --once              serve one connection, then end\n"

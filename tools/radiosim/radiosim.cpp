@@ -209,6 +209,11 @@ int RadioSim::writeBlock(const uint8_t* block, size_t length)
     const size_t len = size_t(frame[3] << 8 | frame[4]);
     if (len + 8 > frame.size() || xorOf(frame.data() + 1, len + 6) != 0)
         return 0;
+    if (command == 0x0046 && len > 0 && frame[5] == 0 && m_config.fault == Fault::DropAtCommit &&
+        faultActive()) {
+        m_dropped = true;
+        return -1;
+    }
     m_commands.push_back(command);
     onFrame(command, std::vector<uint8_t>(frame.begin() + 5, frame.begin() + 5 + long(len)));
     return 0;

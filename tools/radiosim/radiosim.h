@@ -32,6 +32,7 @@ enum class RadioSimFault {
     Late,             // each answer arrives lateMs after its request, long after a host gives up
     LoseCommitAnswer, // an end that commits is carried out, and its answer is lost (a link that drops
                       // right after the commit); the radio answers again on the next conversation
+    DropAtCommit,     // the link dies as an end that would commit is sent: the radio never gets it
 };
 
 struct RadioSimConfig {

@@ -394,6 +394,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return saveWithText(path, bytes, true, error);
 }
 
+QString saveTarget(const QString& path)
+{
+    return QFile::decodeName(linkTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath())));
+}
+
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     return saveWithText(path, bytes, false, error);

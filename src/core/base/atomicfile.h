@@ -35,6 +35,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // (nor written through in place): for a name a peer chose.
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// The file a save of path writes: path itself, or for a symbolic link the file it leads to,
+// existing or not. Empty for links in a loop.
+QString saveTarget(const QString& path);
+
 // The prefix of the temporary files of a target's name in a folder whose names hold at most
 // nameMax bytes: ".NAME.tmp-", NAME cut to what fits.
 QString temporaryFilePrefix(const QString& fileName, long nameMax = NAME_MAX);

@@ -5,8 +5,11 @@
 #include "core/base/files.h"
 #include "core/base/log.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -278,15 +281,17 @@ QByteArray ProfileFile::toBytes() const
     return m_bom + m_body;
 }
 
-bool ProfileFile::save(const QString& path) const
+bool ProfileFile::save(const QString& path, QString* error) const
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isWritable())
-        return false;
-    QString error;
-    if (!olvy::writeFileAtomically(path, toBytes(), &error)) {
-        qCWarning(lcOlvy) << "cannot write" << path << error;
-        return false;
+    QString reason;
+    if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0) {
+        reason = qt_error_string(errno);
+    } else if (!olvy::writeFileAtomically(path, toBytes(), &reason)) {
+        qCWarning(lcOlvy) << "cannot write" << path << reason;
+    } else {
+        return true;
     }
-    return true;
+    if (error)
+        *error = reason;
+    return false;
 }

@@ -11,16 +11,16 @@ namespace {
 // Dialogs and shut-down write system.ini; a read-modify-write must not interleave.
 std::mutex g_systemIniMutex;
 
-QString systemIniPath(const QString& startDir)
-{
-    return platform::resolvePathNoCase(startDir, QStringLiteral("system.ini"));
-}
-
 constexpr int kProfileValueMax = 1023;
 
 } // namespace
 
 namespace olvy {
+
+QString systemIniPath(const QString& startDir)
+{
+    return platform::resolvePathNoCase(startDir, QStringLiteral("system.ini"));
+}
 
 QString readSystemIniString(const QString& startDir, const QString& section, const QString& key)
 {
@@ -32,22 +32,26 @@ QString readSystemIniString(const QString& startDir, const QString& section, con
 }
 
 bool writeSystemIniString(const QString& startDir, const QString& section, const QString& key,
-                          const QString& value)
+                          const QString& value, QString* error)
 {
     if (section.isEmpty() || key.isEmpty())
         return false;
     std::lock_guard lock(g_systemIniMutex);
     const QString path = systemIniPath(startDir);
     ProfileFile profile;
-    if (!profile.load(path) && QFile::exists(path))
-        return false; // there but unreadable: rewriting it would lose its other keys
+    if (!profile.load(path) && QFile::exists(path)) {
+        // There but unreadable: rewriting it would lose its other keys.
+        if (error)
+            *error = QStringLiteral("it cannot be read");
+        return false;
+    }
     // Shut-down stores the model state every time: a value the file already holds is not written
     // again, which spares a rewrite and its flushes to disk.
     bool found = false;
     if (profile.value(section, key, &found) == value && found)
         return true;
     profile.setValue(section, key, value);
-    return profile.save(path);
+    return profile.save(path, error);
 }
 
 } // namespace olvy

@@ -1,13 +1,32 @@
 #include "core/mes/stationfolderlock.h"
 
+#include "core/base/atomicfile.h"
 #include "core/config/systemini.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+RadioIdCounter RadioIdCounter::Parse(const QString& stored)
+{
+    RadioIdCounter counter;
+    counter.text = stored.trimmed();
+    if (counter.text.isEmpty())
+        return counter;
+    bool number =
+        std::all_of(counter.text.begin(), counter.text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (number)
+        counter.value = counter.text.toULongLong(&number);
+    counter.state = number ? State::Number : State::NoId;
+    return counter;
+}
 
 StationFolderLock::~StationFolderLock()
 {
@@ -16,7 +35,7 @@ StationFolderLock::~StationFolderLock()
 
 QString StationFolderLock::Path() const
 {
-    return QDir(m_folder).filePath(QLatin1String(kFileName));
+    return m_lockPath.isEmpty() ? QDir(m_folder).filePath(QLatin1String(kFileName)) : m_lockPath;
 }
 
 bool StationFolderLock::Take(const QString& folder)
@@ -26,6 +45,19 @@ bool StationFolderLock::Take(const QString& folder)
     m_folder = folder;
     m_error.clear();
     m_errno = 0;
+    // The counter is guarded where it is kept: start folders whose system.ini leads to one file
+    // share one lock. Links in a loop leave the folder's own name, whose write then fails.
+    const QString ini = olvy::systemIniPath(folder);
+    const QString target = olvy::saveTarget(ini);
+    m_counterFile = QDir::cleanPath(target.isEmpty() ? QFileInfo(ini).absoluteFilePath() : target);
+    const QString lockDir = QFileInfo(m_counterFile).absolutePath();
+    m_lockPath = QDir(lockDir).filePath(QLatin1String(kFileName));
+    m_elsewhere = QFileInfo(lockDir).canonicalFilePath() != QFileInfo(folder).canonicalFilePath();
+    struct stat counter {};
+    m_otherNames = ::stat(QFile::encodeName(m_counterFile).constData(), &counter) == 0 &&
+                   S_ISREG(counter.st_mode) && counter.st_nlink > 1;
+    if (m_otherNames)
+        return false;
     const auto failed = [this](int fd) {
         m_errno = errno;
         m_error = qt_error_string(m_errno);
@@ -33,8 +65,8 @@ bool StationFolderLock::Take(const QString& folder)
             ::close(fd);
         return false;
     };
-    const QByteArray path = QFile::encodeName(Path());
-    // Close-on-exec: the test program a station starts must not keep the folder held after it.
+    const QByteArray path = QFile::encodeName(m_lockPath);
+    // Close-on-exec: the test program a station starts must not keep the counter held after it.
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return failed(fd);
@@ -50,7 +82,7 @@ bool StationFolderLock::Take(const QString& folder)
         return false;
     }
     const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    // Unnoted, the folder is still held; a second station then names no process.
+    // Unnoted, the counter is still held; a second station then names no process.
     [[maybe_unused]] const bool noted =
         ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) == pid.size();
     m_fd = fd;
@@ -75,16 +107,44 @@ QString StationFolderLock::LastRadioId() const
     return olvy::readSystemIniString(m_folder, QStringLiteral("mes"), QStringLiteral("radio_id"));
 }
 
-bool StationFolderLock::StoreRadioId(uint32_t id)
+CounterOutcome StationFolderLock::CheckCounter() const
 {
+    using Fault = CounterOutcome::Fault;
+    if (!Held())
+        return {Fault::NotHeld, {}};
+    const RadioIdCounter counter = Counter();
+    if (counter.state == RadioIdCounter::State::NoId)
+        return {Fault::NoId, counter.text};
+    // The writer writes the file, or makes it in its folder.
+    const QString writable =
+        QFileInfo::exists(m_counterFile) ? m_counterFile : QFileInfo(m_counterFile).absolutePath();
+    if (::access(QFile::encodeName(writable).constData(), W_OK) != 0)
+        return {Fault::NotWritable, qt_error_string(errno)};
+    return {};
+}
+
+CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, std::optional<uint64_t> numberedFrom)
+{
+    using Fault = CounterOutcome::Fault;
     const std::lock_guard<std::mutex> hold(m_counterLock);
     if (!Held())
-        return false;
-    // Only forward: a stored ID is never offered again, whoever stored it.
-    bool number = false;
-    const qulonglong stored = LastRadioId().trimmed().toULongLong(&number);
-    if (number && stored >= id)
-        return true;
-    return olvy::writeSystemIniString(m_folder, QStringLiteral("mes"), QStringLiteral("radio_id"),
-                                      QString::number(id));
+        return {Fault::NotHeld, {}};
+    // A counter that is no ID says nothing of the IDs given: it is not written over.
+    const RadioIdCounter counter = Counter();
+    if (counter.state == RadioIdCounter::State::NoId)
+        return {Fault::NoId, counter.text};
+    // Only forward: a stored ID is never offered again, whoever stored it; the numbering starting
+    // again after the stored ID is its own next step.
+    if (counter.state == RadioIdCounter::State::Number && counter.value >= id) {
+        const bool startsAgain = numberedFrom && counter.value != id &&
+                                 counter.value < std::numeric_limits<uint64_t>::max() &&
+                                 *numberedFrom == counter.value + 1;
+        if (!startsAgain)
+            return {};
+    }
+    QString reason;
+    if (!olvy::writeSystemIniString(m_folder, QStringLiteral("mes"), QStringLiteral("radio_id"),
+                                    QString::number(id), &reason))
+        return {Fault::NotWritable, reason};
+    return {};
 }

@@ -1,12 +1,35 @@
 #pragma once
-// The production station's hold on its start folder. The folder keeps the station's radio-ID
-// counter, so two stations on one folder would give one ID to two radios: a second station finds
-// the folder held and says so. The system releases the hold when the holding process ends, however
+// The production station's hold on its radio-ID counter. The start folder's system.ini keeps the
+// counter (or the file it links to does), so two stations on one counter would give one ID to two
+// radios: the hold is a lock file beside the file that keeps the counter, and a second station
+// finds it held and says so. The system releases the hold when the holding process ends, however
 // it ends. The hold is the one writer of the counter.
 
 #include <QString>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+
+// The counter as system.ini [mes] radio_id keeps it: nothing yet, the last radio ID given (digits
+// only; one above every ID still counts as a number, which the numbering follows with its start),
+// or a text that is no radio ID.
+struct RadioIdCounter {
+    enum class State { Empty, Number, NoId };
+    State state = State::Empty;
+    uint64_t value = 0; // of a number
+    QString text;       // as stored, blanks trimmed
+    bool operator==(const RadioIdCounter&) const = default;
+    static RadioIdCounter Parse(const QString& stored);
+};
+
+// Why no radio ID can be stored: the counter is not held, it holds no radio ID (reason: its text),
+// or its file cannot be written (reason: the system's words).
+struct CounterOutcome {
+    enum class Fault { None, NotHeld, NoId, NotWritable };
+    Fault fault = Fault::None;
+    QString reason;
+    explicit operator bool() const { return fault == Fault::None; }
+};
 
 class StationFolderLock {
 public:
@@ -15,26 +38,41 @@ public:
     StationFolderLock(const StationFolderLock&) = delete;
     StationFolderLock& operator=(const StationFolderLock&) = delete;
 
-    // Takes the folder for this station. False when another station (in this process or another)
-    // holds it: Holder() then says which process; or when the lock file cannot be made or locked:
-    // Error() then says why.
+    // Takes the counter of the start folder for this station. False when another station (in this
+    // process or another) holds it: Holder() then says which process; when the counter's file has
+    // other names (CounterHasOtherNames()); or when the lock file cannot be made or locked: Error()
+    // then says why.
     bool Take(const QString& folder);
     void Release();
     bool Held() const { return m_fd >= 0; }
-    // The process that holds the folder, as it wrote itself into the lock file; 0 when unknown.
+    // The process that holds the counter, as it wrote itself into the lock file; 0 when unknown.
     qint64 Holder() const { return m_holder; }
-    // Why the folder could not be taken for a reason other than another station, with its error
+    // Why the counter could not be taken for a reason other than another station, with its error
     // number; empty and 0 otherwise.
     const QString& Error() const { return m_error; }
     int ErrorNumber() const { return m_errno; }
     // The lock file of the folder last given to Take.
     QString Path() const;
+    // The file that keeps the counter: the folder's system.ini, or the file it links to.
+    const QString& CounterFile() const { return m_counterFile; }
+    // The counter's file lies in another folder (a link leads there): a station of another start
+    // folder may share it.
+    bool CounterElsewhere() const { return m_elsewhere; }
+    // The counter's file has other names (hard links): a save gives it a new file under this name
+    // only, so the names part, and stations on them would give one ID to two radios.
+    bool CounterHasOtherNames() const { return m_otherNames; }
 
     // The last radio ID given, as the folder's system.ini [mes] radio_id keeps it.
     QString LastRadioId() const;
-    // Stores id as the last radio ID given, only while the folder is held and only forward: a value
-    // stored before that is not below id stays. True when the counter holds id or more.
-    bool StoreRadioId(uint32_t id);
+    RadioIdCounter Counter() const { return RadioIdCounter::Parse(LastRadioId()); }
+    // Whether a radio ID could be stored now: held, the counter a number or nothing, its file
+    // writable.
+    CounterOutcome CheckCounter() const;
+    // Stores id as the last radio ID given, only while the counter is held and only forward: a
+    // stored value above id stays, unless id is what the numbering gave after it (numberedFrom,
+    // the number id was numbered from, is the stored value plus one: the numbering started again at
+    // its first ID). Succeeds when the counter then holds id, or more.
+    CounterOutcome StoreRadioId(uint32_t id, std::optional<uint64_t> numberedFrom = {});
 
     static constexpr const char* kFileName = "mes_station.lock";
 
@@ -42,6 +80,10 @@ private:
     int m_fd = -1;
     qint64 m_holder = 0;
     QString m_folder;
+    QString m_lockPath;
+    QString m_counterFile;
+    bool m_elsewhere = false;
+    bool m_otherNames = false;
     QString m_error;
     int m_errno = 0;
     std::mutex m_counterLock; // a run's worker and the dialog both store

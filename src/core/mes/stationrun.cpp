@@ -237,18 +237,31 @@ bool StationRun::WriteCodeplug()
         }
     }
     show(kStationProgress, 80033);
+    if (m_io.stop && m_io.stop->load()) {
+        abortOpenSession();
+        return false;
+    }
+    // Once the commit is out the radio may hold the ID, whatever becomes of its answer or of the
+    // program: it is stored first. Two radios with one ID break the line, a skipped ID costs nothing.
+    if (m_io.spendRadioId) {
+        const QString refused = m_io.spendRadioId();
+        if (!refused.isEmpty()) {
+            abortOpenSession();
+            show(kStationFailed, refused);
+            return false;
+        }
+    }
     const uint8_t commit = 0;
     m_sessionOpen = false;
-    if (!transact(LINK_CMD_END, {commit}, LinkReplyCode(LINK_CMD_END), false)) {
-        // A commit that went out may have been taken: two radios with one ID break the line, a
-        // skipped ID costs nothing.
-        if (m_requestSent && m_io.advanceRadioId)
-            m_io.advanceRadioId(false);
+    const bool committed = transact(LINK_CMD_END, {commit}, LinkReplyCode(LINK_CMD_END), false);
+    if (m_io.commitEnded)
+        m_io.commitEnded(committed       ? StationIo::Commit::Confirmed
+                         : m_requestSent ? StationIo::Commit::AnswerLost
+                                         : StationIo::Commit::NotSent);
+    if (!committed) {
         show(kStationFailed, 232);
         return false;
     }
-    if (m_io.advanceRadioId)
-        m_io.advanceRadioId(true);
     return passed(233, "Write_Freq");
 }
 

@@ -126,9 +126,13 @@ struct StationIo {
     // Whether the radio is back after a restart; unset, the run asks the radio for its identity.
     std::function<bool()> radioPresent;
     std::function<void(int kind, const QString& text)> banner;
-    // After a codeplug commit: the next radio ID. confirmed false: the commit went out and its
-    // answer was lost, so the radio may hold the ID all the same.
-    std::function<void(bool confirmed)> advanceRadioId;
+    // Just before the codeplug's commit goes out: stores the radio's ID as given, since from then
+    // on the radio may hold it. Empty when stored; else the text to show, and the commit does not
+    // go out.
+    std::function<QString()> spendRadioId;
+    // How the commit of a spent ID went.
+    enum class Commit { Confirmed, AnswerLost, NotSent };
+    std::function<void(Commit)> commitEnded;
     // After each write step: the result string so far, what the radio has been given.
     std::function<void(const QByteArray& written)> stepWritten;
     StationClock* clock = nullptr;

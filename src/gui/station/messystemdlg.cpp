@@ -33,7 +33,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -73,6 +75,14 @@ RealStationClock& wallClock()
     return clock;
 }
 
+// Why the radio ID cannot be given: the counter holds no ID, or its file cannot be written.
+QString counterFailure(const CounterOutcome& outcome, uint32_t id, const QString& file)
+{
+    if (outcome.fault == CounterOutcome::Fault::NoId)
+        return LangText(MesSystemDlg::kTextCounterNoId).arg(file, outcome.reason);
+    return LangText(MesSystemDlg::kTextIdNotStored).arg(QString::number(id), file, outcome.reason);
+}
+
 } // namespace
 
 // What a worker works on is its own, so that a worker the dialog let go never reaches into a
@@ -82,7 +92,8 @@ struct StationWork {
     StationVerifyState verify;
     CodeplugBuffer codeplug;
     std::shared_ptr<CMachineData> image;
-    QByteArray written; // the run's result string after its last write step
+    QByteArray written;              // the run's result string after its last write step
+    std::optional<uint32_t> spentId; // stored as given: the codeplug's commit goes out with it
     std::mutex lock;
     MesSystemDlg* dialog = nullptr; // null once the dialog let the worker go
 
@@ -321,19 +332,26 @@ void MesSystemDlg::showEvent(QShowEvent* event)
     m_lastId->setText(m_folder->LastRadioId());
     if (!held) {
         const qint64 holder = m_folder->Holder();
-        if (!m_folder->Error().isEmpty())
+        const QString process = holder > 0 ? QString::number(holder) : QStringLiteral("?");
+        if (m_folder->CounterHasOtherNames())
+            ShowResult(kFailed, LangText(kTextCounterHardLink).arg(m_folder->CounterFile()));
+        else if (!m_folder->Error().isEmpty())
             ShowResult(kFailed,
                        LangText(kTextFolderUnusable)
                            .arg(m_folder->Path(), m_folder->ErrorNumber() == ELOOP ? LangText(kTextLockIsLink)
                                                                                    : m_folder->Error()));
+        else if (m_folder->CounterElsewhere())
+            ShowResult(kFailed, LangText(kTextCounterShared).arg(process, m_folder->CounterFile()));
         else
-            ShowResult(
-                kFailed,
-                LangText(kTextFolderHeld).arg(holder > 0 ? QString::number(holder) : QStringLiteral("?")));
+            ShowResult(kFailed, LangText(kTextFolderHeld).arg(process));
         for (QWidget* w : m_runInputs)
             w->setEnabled(false);
         return;
     }
+    m_counterSeen = m_folder->Counter();
+    if (m_counterSeen.state == RadioIdCounter::State::NoId)
+        ShowResult(kFailed, counterFailure({CounterOutcome::Fault::NoId, m_counterSeen.text}, 0,
+                                           m_folder->CounterFile()));
     // After the window is on screen, so the worker sees it while the list is fetched.
     QTimer::singleShot(0, this, [this] { OnGetOrders(); });
 }
@@ -541,19 +559,52 @@ void MesSystemDlg::OnGetConfig()
     OnModifyRadioId();
 }
 
-void MesSystemDlg::applyRadioId(uint32_t id)
+uint32_t MesSystemDlg::numbered(uint64_t request, RadioIdFields* fields) const
 {
     // The numbering plan, the sub-type and the IDs are the loaded configuration's: the station
     // counts on in its own image and never touches the one open in the main window.
-    CMachineData* image = m_codeplugImage.get();
-    RadioIdFields fields = image ? RadioIdFieldsOf(*image) : RadioIdFields{};
+    const CMachineData* image = m_codeplugImage.get();
+    *fields = image ? RadioIdFieldsOf(*image) : RadioIdFields{};
     const uint8_t subType = image ? image->Model().radioSubType : 0;
     const bool pdtNumbering = image && image->Model().pdtNumbering != 0;
-    m_radioId = ApplyStationRadioId(id, subType, pdtNumbering, fields);
-    if (image)
+    // Beyond every ID the numbering starts again, as it does beyond its plan's last one.
+    return ApplyStationRadioId(request > 0xFFFFFFFFull ? 0 : uint32_t(request), subType, pdtNumbering,
+                               *fields);
+}
+
+void MesSystemDlg::applyRadioId(uint64_t request)
+{
+    RadioIdFields fields;
+    m_radioId = numbered(request, &fields);
+    if (CMachineData* image = m_codeplugImage.get())
         StoreRadioIdFields(fields, *image);
     m_signallingId = fields.radioId;
+    m_requested = request;
     m_radioIdEdit->setText(QString::number(m_radioId));
+    m_shownText = m_radioIdEdit->text();
+}
+
+bool MesSystemDlg::radioIdReady()
+{
+    // A counter raised by hand while the station is open: the IDs up to it are not given again.
+    const RadioIdCounter now = m_folder->Counter();
+    if (now != m_counterSeen) {
+        m_lastId->setText(now.text);
+        if (now.state == RadioIdCounter::State::Number && now.value >= m_radioId) {
+            qCWarning(lcOlvy).noquote()
+                << "station: the radio-ID counter in" << m_folder->CounterFile() << "was raised to"
+                << now.text << "while the station was open; numbering goes on after it";
+            applyRadioId(now.value < std::numeric_limits<uint64_t>::max() ? now.value + 1 : now.value);
+        }
+    }
+    m_counterSeen = now;
+    const CounterOutcome check = m_folder->CheckCounter();
+    if (!check) {
+        const QString failure = counterFailure(check, m_radioId, m_folder->CounterFile());
+        qCWarning(lcOlvy).noquote() << "station: no run started:" << failure;
+        ShowResult(kFailed, failure);
+    }
+    return bool(check);
 }
 
 void MesSystemDlg::OnModifyRadioId()
@@ -572,7 +623,9 @@ void MesSystemDlg::OnModifyRadioId()
     m_barcode->setEnabled(true);
     m_execute->setEnabled(true);
     m_radioIdEdit->setEnabled(false);
-    applyRadioId(RadioIdFromText(m_radioIdEdit->text()));
+    // The ID the numbering showed keeps the number it came from; a typed one is asked for as typed.
+    const QString shown = m_radioIdEdit->text();
+    applyRadioId(shown == m_shownText ? m_requested : RadioIdFromText(shown));
     m_barcode->selectAll();
     m_barcode->setFocus();
 }
@@ -581,8 +634,9 @@ void MesSystemDlg::AdvanceRadioId()
 {
     const QString shown = m_radioIdEdit->text().trimmed();
     m_lastId->setText(shown);
-    const uint64_t next = uint64_t(RadioIdFromText(shown)) + 1;
-    applyRadioId(next > 0xFFFFFFFFull ? 0 : uint32_t(next));
+    applyRadioId(uint64_t(RadioIdFromText(shown)) + 1);
+    // The counter as this station left it: a change from here on is someone else's.
+    m_counterSeen = m_folder->Counter();
 }
 
 void MesSystemDlg::OnClearBarcode()
@@ -601,8 +655,14 @@ void MesSystemDlg::OnLeave()
         return;
     bool given = false;
     const uint id = m_lastId->text().trimmed().toUInt(&given);
-    if (given)
-        m_folder->StoreRadioId(id);
+    if (given) {
+        // Each ID was stored as it was given; what cannot be stored now is only said.
+        const CounterOutcome stored = m_folder->StoreRadioId(id);
+        if (!stored && stored.fault != CounterOutcome::Fault::NotHeld)
+            qCWarning(lcOlvy).noquote()
+                << "station: the last radio ID" << id
+                << "was not stored on leaving:" << counterFailure(stored, id, m_folder->CounterFile());
+    }
     reject();
 }
 
@@ -625,16 +685,22 @@ bool MesSystemDlg::dropRunningRadio()
     if (!m_radioRunning)
         return true; // the run ended while the question was open; its report is asked for apart
     QByteArray written = m_runResult;
+    std::optional<uint32_t> spent;
     if (m_work) {
         const std::lock_guard<std::mutex> hold(m_work->lock);
         if (written.isEmpty())
             written = m_work->written;
+        spent = m_work->spentId;
     }
+    QString what = olvy::gbkToUnicode(written);
+    if (written.isEmpty())
+        what = spent ? QStringLiteral("the codeplug, unconfirmed: its commit went out, so the radio may hold "
+                                      "radio ID %1")
+                           .arg(*spent)
+                     : QStringLiteral("nothing");
     qCWarning(lcOlvy).noquote() << "station: the run of" << barcode
                                 << "was dropped unfinished and unreported;"
-                                << "written:"
-                                << (written.isEmpty() ? QStringLiteral("nothing")
-                                                      : olvy::gbkToUnicode(written));
+                                << "written:" << what;
     return true;
 }
 
@@ -733,16 +799,18 @@ bool MesSystemDlg::LoadCodeplugFile(const QString& path)
     m_codeplugImage = std::move(image);
     m_codeplug = std::move(buffer);
     // Numbering goes on from the configuration's own ID (the PDT number where the sub-type numbers
-    // by the PDT plan, else the signalling ID), or after the last ID given when that is not below
-    // it: the configuration file keeps its ID while the station counts on.
+    // by the PDT plan, else the signalling ID), or after the last ID given when the own one would
+    // not lie above it: the configuration file keeps its ID while the station counts on.
     const CMachineData& loaded = *m_codeplugImage;
     uint64_t start = StationUsesPdtNumbering(loaded.Model().radioSubType) ? loaded.m_pdtDialMode.BaseId
                                                                           : loaded.m_signalDigital.radioId;
-    bool lastRead = false;
-    const uint64_t last = m_folder->LastRadioId().trimmed().toULongLong(&lastRead);
-    if (lastRead && last <= 0xFFFFFFFFull && last + 1 > start)
-        start = last + 1 > 0xFFFFFFFFull ? 0 : last + 1;
+    const RadioIdCounter last = m_folder->Counter();
+    RadioIdFields fields;
+    if (last.state == RadioIdCounter::State::Number && numbered(start, &fields) <= last.value)
+        start = last.value < std::numeric_limits<uint64_t>::max() ? last.value + 1 : last.value;
+    m_requested = start;
     m_radioIdEdit->setText(QString::number(start));
+    m_shownText = m_radioIdEdit->text();
     return true;
 }
 
@@ -886,17 +954,32 @@ StationIo MesSystemDlg::stationIo(const std::shared_ptr<StationWork>& work)
     io.banner = [work](int kind, const QString& message) {
         work->post([kind, message](MesSystemDlg& dlg) { dlg.ShowResult(kind, message); });
     };
-    // The radio has its ID once its codeplug is committed, or may have it once the commit went
-    // out: the ID is stored there and then, so that no way of closing the station or ending the
-    // program offers it again.
-    io.advanceRadioId = [work, folder = m_folder, barcode = m_scanned,
-                         given = m_radioIdEdit->text().trimmed()](bool confirmed) {
-        folder->StoreRadioId(RadioIdFromText(given));
-        if (!confirmed)
+    // The radio may have its ID once its codeplug's commit is out: the ID is stored before, so
+    // that no way the commit, the station or the program ends offers it again.
+    io.spendRadioId = [work, folder = m_folder, barcode = m_scanned, given = m_radioId,
+                       from = m_requested]() -> QString {
+        const CounterOutcome stored = folder->StoreRadioId(given, from);
+        if (!stored) {
+            const QString failure = counterFailure(stored, given, folder->CounterFile());
+            qCWarning(lcOlvy).noquote()
+                << "station: the codeplug of" << barcode << "was not committed:" << failure;
+            return failure;
+        }
+        {
+            const std::lock_guard<std::mutex> hold(work->lock);
+            work->spentId = given;
+        }
+        work->post([](MesSystemDlg& dlg) { dlg.AdvanceRadioId(); });
+        return {};
+    };
+    io.commitEnded = [barcode = m_scanned, given = m_radioId](StationIo::Commit commit) {
+        if (commit == StationIo::Commit::AnswerLost)
             qCWarning(lcOlvy).noquote() << "station: the codeplug commit of" << barcode
                                         << "went out and its answer was lost; the radio may hold radio ID"
                                         << given << "- it is not given again";
-        work->post([](MesSystemDlg& dlg) { dlg.AdvanceRadioId(); });
+        else if (commit == StationIo::Commit::NotSent)
+            qCWarning(lcOlvy).noquote() << "station: the codeplug commit of" << barcode
+                                        << "did not go out; radio ID" << given << "is skipped";
     };
     io.stepWritten = [work](const QByteArray& written) {
         const std::lock_guard<std::mutex> hold(work->lock);
@@ -921,6 +1004,10 @@ void MesSystemDlg::OnExecute()
         return refuse(kTextNoMonoIni);
     if (const int missing = CheckConfiguredFiles(m_options))
         return refuse(missing);
+    if (m_options.writeFrequency && !radioIdReady()) {
+        m_busy = false;
+        return;
+    }
     if (!getToken()) {
         m_busy = false;
         return;

@@ -29,6 +29,7 @@ class QProgressBar;
 class QPushButton;
 class QThread;
 class CMachineData;
+struct RadioIdFields;
 struct StationWork;
 
 class MesSystemDlg : public QDialog {
@@ -81,6 +82,10 @@ public:
     static constexpr int kTextLockIsLink = 96141;
     static constexpr int kTextMoveRetryLost = 96142;
     static constexpr int kTextMoveDiscardLost = 96340;
+    static constexpr int kTextIdNotStored = 96300;     // %1 the ID, %2 the counter's file, %3 why
+    static constexpr int kTextCounterNoId = 96301;     // %1 the counter's file, %2 what it holds
+    static constexpr int kTextCounterShared = 96302;   // %1 the process, %2 the counter's file
+    static constexpr int kTextCounterHardLink = 96303; // %1 the counter's file
 
     explicit MesSystemDlg(QWidget* parent = nullptr);
     ~MesSystemDlg() override;
@@ -169,7 +174,14 @@ private:
     void dropOrder();
     // Forgets the loaded configuration and locks the run until one loads.
     void dropConfig();
-    void applyRadioId(uint32_t id);
+    // Numbers the next radio from request (the ID asked for, which the numbering may move on or
+    // start again from) and shows it.
+    void applyRadioId(uint64_t request);
+    // What the numbering gives for request, with the fields it would store.
+    uint32_t numbered(uint64_t request, RadioIdFields* fields) const;
+    // Before a run that gives a radio its ID: numbering goes on after a counter raised by hand, and
+    // a counter that is no ID or cannot be written stops the run (the banner says why).
+    bool radioIdReady();
     // Drops an unsent report after the worker agreed; false when the worker keeps it.
     bool discardPendingMove();
     // The log's words for a report dropped unreported, as its moves went: refused, or with an
@@ -228,9 +240,12 @@ private:
     MonoOptions m_options;
     QString m_configDir;
     int m_currentOrder = -1;
-    int m_listStation = 1;       // the station kind (1 packing) the order list was fetched for
-    uint32_t m_radioId = 0;      // the ID shown: the PDT number for PDT sub-types
-    uint32_t m_signallingId = 0; // what the radio's digital signalling settings get
+    int m_listStation = 1;        // the station kind (1 packing) the order list was fetched for
+    uint32_t m_radioId = 0;       // the ID shown: the PDT number for PDT sub-types
+    uint32_t m_signallingId = 0;  // what the radio's digital signalling settings get
+    uint64_t m_requested = 0;     // the number the shown ID was numbered from
+    QString m_shownText;          // what the numbering last put in the radio-ID edit
+    RadioIdCounter m_counterSeen; // the counter as this station last read it
     bool m_busy = false;
     bool m_secondScanPending = false;
     bool m_requestRunning = false;

@@ -1,14 +1,22 @@
 // The production station's hold on its start folder and the radio-ID counter it writes.
+#include "core/app/filesizelimit.h"
 #include "core/config/systemini.h"
 #include "core/mes/stationfolderlock.h"
+#include "unwritablefile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -75,25 +83,34 @@ TEST(StationFolderLock, ALockFileThatCannotBeMadeSaysWhy)
     EXPECT_EQ(second.Holder(), qint64(::getpid()));
 }
 
-// Only the station that holds the folder writes its counter, and only forward.
+// Only the station that holds the folder writes its counter, and only forward, but for the
+// numbering's own start again after the stored ID. A counter that is no ID is never written over.
 TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
 {
     QTemporaryDir dir;
+    using Fault = CounterOutcome::Fault;
     struct Case {
         const char* name;
         const char* before;
         bool held;
         uint32_t id;
+        std::optional<uint64_t> numberedFrom;
         const char* after;
+        Fault fault;
     };
     const Case cases[] = {
-        {"forward", "41", true, 43, "43"},
-        {"never back", "43", true, 42, "43"},
-        {"the same", "43", true, 43, "43"},
-        {"nothing stored", "", true, 5, "5"},
-        {"no number stored", "abc", true, 5, "5"},
-        {"above 32 bits stored", "9999999999", true, 5, "9999999999"},
-        {"not held", "41", false, 45, "41"},
+        {"forward", "41", true, 43, 43, "43", Fault::None},
+        {"never back", "43", true, 42, 42, "43", Fault::None},
+        {"never back when typed", "500", true, 100, {}, "500", Fault::None},
+        {"the same", "43", true, 43, 43, "43", Fault::None},
+        {"nothing stored", "", true, 5, 5, "5", Fault::None},
+        {"starts again after the highest ID", "16776415", true, 1, 16776416, "1", Fault::None},
+        {"starts again after 32 bits", "4294967296", true, 1, 4294967297, "1", Fault::None},
+        {"a start again from another number", "16776415", true, 1, 16776415, "16776415", Fault::None},
+        {"above 32 bits stored", "9999999999", true, 5, {}, "9999999999", Fault::None},
+        {"no number stored", "abc", true, 5, 5, "abc", Fault::NoId},
+        {"a negative number stored", "-5", true, 5, 5, "-5", Fault::NoId},
+        {"not held", "41", false, 45, 45, "41", Fault::NotHeld},
     };
     for (const Case& c : cases) {
         store(dir.path(), QLatin1String(c.before));
@@ -103,9 +120,13 @@ TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
         if (!c.held) {
             EXPECT_FALSE(other.Take(dir.path())) << c.name;
         }
-        EXPECT_EQ(writer.LastRadioId(), QLatin1String(c.before)) << c.name;
-        writer.StoreRadioId(c.id);
-        EXPECT_EQ(stored(dir.path()), QLatin1String(c.after)) << c.name;
+        EXPECT_EQ(writer.LastRadioId().toStdString(), c.before) << c.name;
+        const CounterOutcome outcome = writer.StoreRadioId(c.id, c.numberedFrom);
+        EXPECT_EQ(int(outcome.fault), int(c.fault)) << c.name;
+        if (c.fault == Fault::NoId) {
+            EXPECT_EQ(outcome.reason.toStdString(), c.before) << c.name;
+        }
+        EXPECT_EQ(stored(dir.path()).toStdString(), c.after) << c.name;
     }
 
     // A station that has let go of the folder writes nothing more.
@@ -115,4 +136,111 @@ TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
     lock.Release();
     EXPECT_FALSE(lock.StoreRadioId(8));
     EXPECT_EQ(stored(dir.path()), "7");
+}
+
+// A counter whose file cannot be written says so, with the system's reason, and keeps what it held.
+TEST(StationFolderLock, ACounterThatCannotBeWrittenSaysWhy)
+{
+    QTemporaryDir dir;
+    store(dir.path(), QStringLiteral("41"));
+    StationFolderLock lock;
+    ASSERT_TRUE(lock.Take(dir.path()));
+    ASSERT_TRUE(lock.CheckCounter());
+    {
+        const FileSizeLimit limit(4); // system.ini is longer: every save of it fails
+        ASSERT_TRUE(limit.ok());
+        const CounterOutcome outcome = lock.StoreRadioId(42, 42);
+        EXPECT_EQ(outcome.fault, CounterOutcome::Fault::NotWritable);
+        EXPECT_EQ(outcome.reason, qt_error_string(EFBIG));
+    }
+    EXPECT_EQ(stored(dir.path()), "41");
+    {
+        const UnwritableFile unwritable(dir.filePath(QStringLiteral("system.ini")));
+        if (unwritable.ok()) {
+            const CounterOutcome check = lock.CheckCounter();
+            EXPECT_EQ(check.fault, CounterOutcome::Fault::NotWritable);
+            EXPECT_EQ(check.reason, qt_error_string(unwritable.error()));
+            EXPECT_EQ(lock.StoreRadioId(42, 42).reason, qt_error_string(unwritable.error()));
+        }
+    }
+    EXPECT_EQ(stored(dir.path()), "41");
+    store(dir.path(), QStringLiteral("x41"));
+    EXPECT_EQ(lock.CheckCounter().fault, CounterOutcome::Fault::NoId);
+    EXPECT_EQ(lock.CheckCounter().reason, "x41");
+}
+
+// Stores from several threads at once never move the counter back: each store reads and writes it
+// whole. In each round the threads store their IDs together; the counter then holds the highest.
+TEST(StationFolderLock, StoresFromSeveralThreadsAtOnceKeepTheHighest)
+{
+    // In memory where there is such a folder: many saves, each flushed to disk.
+    QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/olvy-XXXXXX")
+                                                                : QString());
+    store(dir.path(), QStringLiteral("0"));
+    StationFolderLock lock;
+    ASSERT_TRUE(lock.Take(dir.path()));
+    constexpr int kThreads = 6, kRounds = 300;
+    std::barrier sync(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < kRounds; ++round) {
+                sync.arrive_and_wait();
+                lock.StoreRadioId(uint32_t(round * kThreads + i + 1));
+                sync.arrive_and_wait();
+            }
+        });
+    QStringList lower;
+    for (int round = 0; round < kRounds; ++round) {
+        sync.arrive_and_wait();
+        sync.arrive_and_wait();
+        const QString highest = QString::number((round + 1) * kThreads);
+        if (stored(dir.path()) != highest)
+            lower << stored(dir.path()) + QStringLiteral(" for ") + highest;
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_TRUE(lower.isEmpty()) << lower.join(QStringLiteral(", ")).toStdString();
+}
+
+// Start folders whose system.ini leads to one file share one counter, so one station holds it; a
+// counter file with other names is refused, as a save would part them.
+TEST(StationFolderLock, StartFoldersSharingTheCounterFileShareTheHold)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("b")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("c")));
+    const QString a = dir.filePath(QStringLiteral("a")), b = dir.filePath(QStringLiteral("b")),
+                  c = dir.filePath(QStringLiteral("c"));
+    store(a, QStringLiteral("41"));
+    const QString counter = QDir(a).filePath(QStringLiteral("system.ini"));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("../a/system.ini"), QDir(b).filePath(QStringLiteral("SYSTEM.INI"))));
+
+    StationFolderLock first, second;
+    ASSERT_TRUE(first.Take(a));
+    EXPECT_FALSE(first.CounterElsewhere());
+    EXPECT_FALSE(second.Take(b));
+    EXPECT_TRUE(second.Error().isEmpty());
+    EXPECT_EQ(second.Holder(), qint64(::getpid()));
+    EXPECT_TRUE(second.CounterElsewhere());
+    EXPECT_EQ(QFileInfo(second.CounterFile()).canonicalFilePath(), QFileInfo(counter).canonicalFilePath());
+    first.Release();
+    ASSERT_TRUE(second.Take(b)) << "from the other folder once free";
+    EXPECT_FALSE(first.Take(a));
+    EXPECT_EQ(second.LastRadioId(), "41");
+    EXPECT_TRUE(second.StoreRadioId(42, 42));
+    EXPECT_EQ(stored(a), "42");
+    second.Release();
+
+    ASSERT_EQ(::link(QFile::encodeName(counter).constData(),
+                     QFile::encodeName(QDir(c).filePath(QStringLiteral("system.ini"))).constData()),
+              0);
+    for (const QString& folder : {a, c}) {
+        StationFolderLock lock;
+        EXPECT_FALSE(lock.Take(folder)) << folder.toStdString();
+        EXPECT_TRUE(lock.CounterHasOtherNames());
+        EXPECT_FALSE(lock.Held());
+    }
 }

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -445,22 +446,28 @@ TEST_F(StationFixture, AStopRequestEndsTheRunWithTheRadioAborted)
     EXPECT_TRUE(m_sim->serialData().empty());
 }
 
-// A commit that went out gives the radio its ID, answered or not: two radios with one ID break the
-// line, a skipped ID costs nothing. A commit that never went out gives none.
-TEST_F(StationFixture, ACommitThatWentOutSpendsItsRadioId)
+// The radio's ID is stored before its commit goes out, since from then on the radio may hold it,
+// answered or not: two radios with one ID break the line, a skipped ID costs nothing. An ID that
+// cannot be stored is not given: the radio is told to drop what it was sent. A run stopped before
+// the commit gives no ID.
+TEST_F(StationFixture, TheRadioIdIsStoredBeforeTheCommitGoesOut)
 {
+    using Commit = StationIo::Commit;
     struct Case {
         const char* name;
         RadioSimFault fault;
-        bool stopBeforeCommit;
-        StationEnd end;
-        std::vector<bool> spent; // confirmed, per call
+        bool stop;           // before the commit
+        const char* refusal; // what storing the ID says
+        int spends;
+        std::vector<Commit> outcomes;
         int commits;
     };
     const Case cases[] = {
-        {"answered", RadioSimFault::None, false, StationEnd::Passed, {true}, 1},
-        {"answer lost", RadioSimFault::LoseCommitAnswer, false, StationEnd::Failed, {false}, 1},
-        {"stopped before the commit", RadioSimFault::None, true, StationEnd::Failed, {}, 0},
+        {"answered", RadioSimFault::None, false, "", 1, {Commit::Confirmed}, 1},
+        {"answer lost", RadioSimFault::LoseCommitAnswer, false, "", 1, {Commit::AnswerLost}, 1},
+        {"link gone as the commit is sent", RadioSimFault::DropAtCommit, false, "", 1, {Commit::NotSent}, 0},
+        {"stopped before the commit", RadioSimFault::None, true, "", 0, {}, 0},
+        {"the ID cannot be stored", RadioSimFault::None, false, "not stored", 1, {}, 0},
     };
     m_plan.options = MonoOptions();
     m_plan.options.writeFrequency = true;
@@ -471,18 +478,38 @@ TEST_F(StationFixture, ACommitThatWentOutSpendsItsRadioId)
         m_sim = std::make_unique<RadioSim>(config);
         m_stop = false;
         m_banners.clear();
-        std::vector<bool> spent;
-        m_io.advanceRadioId = [&](bool confirmed) { spent.push_back(confirmed); };
+        int spends = 0, commandsAtSpend = -1;
+        std::vector<Commit> outcomes;
+        m_io.spendRadioId = [&] {
+            ++spends;
+            commandsAtSpend = int(m_sim->commands().size());
+            return QString::fromLatin1(c.refusal);
+        };
+        m_io.commitEnded = [&](Commit commit) { outcomes.push_back(commit); };
         m_io.banner = [&](int kind, const QString& text) {
             m_banners.push_back({kind, text});
-            if (c.stopBeforeCommit && text == Text(80033))
+            if (c.stop && text == Text(80033))
                 m_stop = true; // shown just before the commit goes out
         };
-        EXPECT_EQ(Run(), c.end) << c.name << ": " << LastBanner().toStdString();
-        EXPECT_EQ(spent, c.spent) << c.name;
+        const bool passes = c.outcomes == std::vector<Commit>{Commit::Confirmed};
+        EXPECT_EQ(Run(), passes ? StationEnd::Passed : StationEnd::Failed)
+            << c.name << ": " << LastBanner().toStdString();
+        EXPECT_EQ(spends, c.spends) << c.name;
+        EXPECT_EQ(outcomes, c.outcomes) << c.name;
         EXPECT_EQ(m_sim->commits(), c.commits) << c.name;
-        if (c.fault == RadioSimFault::LoseCommitAnswer) {
+        if (spends) {
+            const std::vector<uint16_t> commands = m_sim->commands();
+            EXPECT_TRUE(std::find(commands.begin(), commands.begin() + commandsAtSpend, LINK_CMD_END) ==
+                        commands.begin() + commandsAtSpend)
+                << c.name << ": stored before the commit";
+        }
+        if (*c.refusal) {
+            EXPECT_EQ(LastBanner(), QLatin1String(c.refusal)) << c.name;
+        } else if (!passes && !c.stop) {
             EXPECT_EQ(LastBanner(), Text(232)) << c.name;
+        }
+        if (c.stop || *c.refusal) {
+            EXPECT_EQ(m_sim->commands().back(), LINK_CMD_END) << c.name << ": the radio drops what it got";
         }
     }
 }
