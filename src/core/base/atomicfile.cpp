@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -252,6 +253,14 @@ QString SaveError::text() const
                ? reason +
                      QStringLiteral("; it was being written in place, so what it held before may be damaged")
                : reason;
+}
+
+void ignoreFileSizeLimitSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void setSaveFaultsForTests(const SaveFaults& faults)

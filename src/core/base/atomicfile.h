@@ -35,6 +35,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // (nor written through in place): for a name a peer chose.
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// A process that writes files calls this first: a file-size limit then fails the write that
+// crosses it with EFBIG ("File too large"), which the writer reports, instead of ending the process.
+void ignoreFileSizeLimitSignal();
+
 // The prefix of the temporary files of a target's name in a folder whose names hold at most
 // nameMax bytes: ".NAME.tmp-", NAME cut to what fits.
 QString temporaryFilePrefix(const QString& fileName, long nameMax = NAME_MAX);
