@@ -21,6 +21,8 @@ namespace olvy {
 namespace {
 
 constexpr int kTemplateXs = 6;
+const QString kNotRegular = QStringLiteral("not a regular file");
+const QString kReadOnly = QStringLiteral("the file is read-only");
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
 
@@ -180,6 +182,15 @@ int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults)
     return -1;
 }
 
+// True for a file no one may write, or this user may not: root's power to write it anyway is
+// not used on a file its owner protected.
+bool isReadOnly(const QByteArray& path, const struct stat& info)
+{
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool followLink,
                   const SaveFaults& faults, SaveError* error)
 {
@@ -192,7 +203,7 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        fail(error, QStringLiteral("not a regular file"));
+        fail(error, kNotRegular);
         return false;
     }
     if (reserveRoom(fd, bytes.size(), info.st_size, faults) != 0) {
@@ -305,6 +316,19 @@ bool temporaryNameFits(const QString& path)
     return QFile::encodeName(info.fileName()).size() <= nameMax && dir.size() + 1 + name < PATH_MAX;
 }
 
+QString refusalBeforeWriting(const QString& path)
+{
+    if (!temporaryNameFits(path))
+        return QStringLiteral("its name is too long for the folder");
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return QString();
+    if (!S_ISREG(info.st_mode))
+        return kNotRegular;
+    return isReadOnly(name, info) ? kReadOnly : QString();
+}
+
 namespace {
 
 bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveError* error)
@@ -329,7 +353,11 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
         }
     }
     if (exists && !S_ISREG(old.st_mode)) {
-        fail(error, QStringLiteral("not a regular file"));
+        fail(error, kNotRegular);
+        return false;
+    }
+    if (exists && isReadOnly(target, old)) {
+        fail(error, kReadOnly);
         return false;
     }
     const qsizetype slash = target.lastIndexOf('/');

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -389,6 +390,61 @@ TEST_F(Config, WritingInPlaceStartsOnlyWithRoomAndSaysWhenTheOldFileMayBeDamaged
     EXPECT_EQ(afterLarge, old);
     EXPECT_TRUE(savedSmall);
     EXPECT_EQ(read(QStringLiteral("radio.dat")), "small");
+}
+
+// A read-only file is refused with that reason and stays as it was, for root too (whom no mode
+// stops): named through a link, and a file this user may not write though others may. A file only
+// its owner may write, and only write, is no read-only file.
+TEST_F(Config, AReadOnlyFileIsRefusedForEveryUser)
+{
+    const QString path = m_dir.filePath(QStringLiteral("radio.dat"));
+    const QByteArray name = QFile::encodeName(path);
+    const QString link = m_dir.filePath(QStringLiteral("radio.lnk"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const QByteArray old("the old file");
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        mode_t mode;
+        QString saved; // the name the save is given
+        bool otherOwner;
+        bool refused;
+    } cases[] = {
+        {"no write permission", 0444, path, false, true},
+        {"no write permission, through a link", 0444, link, false, true},
+        {"another user's file", 0644, path, true, true},
+        {"write-only", 0200, path, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && !root)
+            continue; // only root can give a file away
+        QFile::remove(path);
+        write(QStringLiteral("radio.dat"), old);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        if (c.otherOwner)
+            ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+        olvy::SaveError error;
+        bool saved = false;
+        {
+            // Root, but bound by permissions as any user, sees the other user's file as they do.
+            std::optional<WithoutFileCapabilities> asUser;
+            if (c.otherOwner)
+                asUser.emplace();
+            saved = olvy::writeFileAtomically(c.saved, "new", &error);
+        }
+        EXPECT_EQ(saved, !c.refused);
+        EXPECT_EQ(error.reason.toStdString(), c.refused ? "the file is read-only" : "");
+        EXPECT_FALSE(error.damaged);
+        struct stat info {};
+        ASSERT_EQ(::lstat(name.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        EXPECT_EQ(read(QStringLiteral("radio.dat")), c.refused ? old : QByteArray("new"));
+        EXPECT_EQ(
+            QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).join(u' ').toStdString(),
+            "radio.dat radio.lnk");
+    }
 }
 
 // A name as long as a name may be is saved: its temporary file takes a shortened name, which the

@@ -516,9 +516,11 @@ TEST(DatfileRadio, EveryCommandRefusesAnOutThatIsNoFileAndSaysWhy)
 
 namespace {
 
-// Runs every command of the tool that writes a file onto an OUT that holds a file, under a
-// file-size limit; each must end by itself with its reason, OUT as it was and nothing left beside it.
-void expectEveryCommandStops()
+enum class Stop { FileSizeLimit, ReadOnlyOut };
+
+// Runs every command of the tool that writes a file onto an OUT that holds a file, stopped so; each
+// must end by itself with its reason, OUT as it was and nothing left beside it.
+void expectEveryCommandStops(Stop stop)
 {
     QTemporaryDir dir;
     const auto path = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
@@ -551,6 +553,7 @@ void expectEveryCommandStops()
     for (const auto& c : commands) {
         SCOPED_TRACE(c.what);
         const QString out = path(c.out);
+        const QByteArray outName = QFile::encodeName(out);
         QFile::remove(out);
         {
             QFile file(out);
@@ -558,12 +561,17 @@ void expectEveryCommandStops()
         }
         QProcess process;
         process.setWorkingDirectory(dir.path());
-        LimitFileSize(process, 1024);
-        // A read stops at the start folder's file of the radio's data, before OUT.
-        const QString expected =
-            c.what == std::string("read")
-                ? QStringLiteral("datfile: ") + olvy::loadLangString(TestResDir(), 200000, 236)
-                : QStringLiteral("datfile: cannot write %1: File too large").arg(out);
+        QString expected;
+        if (stop == Stop::FileSizeLimit) {
+            LimitFileSize(process, 1024);
+            // A read stops at the start folder's file of the radio's data, before OUT.
+            expected = c.what == std::string("read")
+                           ? QStringLiteral("datfile: ") + olvy::loadLangString(TestResDir(), 200000, 236)
+                           : QStringLiteral("datfile: cannot write %1: File too large").arg(out);
+        } else {
+            ASSERT_EQ(::chmod(outName.constData(), 0444), 0);
+            expected = QStringLiteral("datfile: cannot write %1: the file is read-only").arg(out);
+        }
         process.start(TestTool("datfile"), c.arguments + QStringList{out});
         ASSERT_TRUE(process.waitForFinished(15000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
@@ -573,6 +581,9 @@ void expectEveryCommandStops()
         QFile file(out);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), old);
+        struct stat info {};
+        EXPECT_TRUE(::stat(outName.constData(), &info) == 0 &&
+                    ((info.st_mode & 0222) == 0) == (stop == Stop::ReadOnlyOut));
         EXPECT_EQ(
             QDir(dir.path())
                 .entryList({QStringLiteral(".*.tmp-*"), QStringLiteral("~~*")}, QDir::Files | QDir::Hidden)
@@ -588,7 +599,13 @@ void expectEveryCommandStops()
 // does not end the tool.
 TEST(DatfileRadio, EveryCommandStopsAtAFileSizeLimit)
 {
-    expectEveryCommandStops();
+    expectEveryCommandStops(Stop::FileSizeLimit);
+}
+
+// A read-only OUT is refused, for root too: the protection its owner gave it holds.
+TEST(DatfileRadio, EveryCommandRefusesAReadOnlyOut)
+{
+    expectEveryCommandStops(Stop::ReadOnlyOut);
 }
 
 // A copy of the tool outside the build tree and outside a start folder finds no language file:
