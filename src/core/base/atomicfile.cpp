@@ -149,8 +149,8 @@ int createTemporary(const QByteArray& dir, const QByteArray& prefix, const SaveF
 }
 
 // Room for size bytes from the start of the file, whose contents stay: once it is there, writing
-// over the file cannot run out of space midway.
-int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults)
+// over the file cannot run out of space midway. *damaged is set when a refusal left the file longer.
+int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults, bool* damaged)
 {
     if (faults.reserve) {
         errno = faults.reserve;
@@ -176,8 +176,8 @@ int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults)
     const int err = ::posix_fallocate(fd, 0, off_t(size));
     if (err == 0)
         return 0;
-    if (size > oldSize)
-        (void)::ftruncate(fd, oldSize);
+    if (size > oldSize && ::ftruncate(fd, oldSize) != 0)
+        *damaged = true; // it keeps the zeros past its old end
     errno = err;
     return -1;
 }
@@ -194,8 +194,12 @@ bool isReadOnly(const QByteArray& path, const struct stat& info)
 bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool followLink,
                   const SaveFaults& faults, SaveError* error)
 {
-    const int fd = ::open(target.constData(),
-                          O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    // Read access too where it is given: the C library's reservation on a file system without
+    // one of its own reads the old contents.
+    const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    int fd = ::open(target.constData(), O_RDWR | flags);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(target.constData(), O_WRONLY | flags);
     if (fd < 0) {
         fail(error, errnoText(errno));
         return false;
@@ -206,13 +210,15 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
         fail(error, kNotRegular);
         return false;
     }
-    if (reserveRoom(fd, bytes.size(), info.st_size, faults) != 0) {
+    bool grown = false;
+    if (reserveRoom(fd, bytes.size(), info.st_size, faults, &grown) != 0) {
         const int err = errno;
         ::close(fd);
         fail(error,
              err == EOPNOTSUPP || err == ENOSYS
                  ? QStringLiteral("no room can be reserved to write it in place (%1)").arg(errnoText(err))
-                 : errnoText(err));
+                 : errnoText(err),
+             grown);
         return false;
     }
     // From the first byte written on, a failure leaves the file damaged.
