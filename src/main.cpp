@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "core/base/atomicfile.h"
 #include "gui/app/startupprobe.h"
 #include "gui/frame/olvyapp.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
 {
     // Before anything can wait on a file: a termination signal during start-up ends the program.
     InstallTerminationHandlers();
+    olvy::ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Olvy"));
     COlvyApp olvy;

@@ -2,6 +2,9 @@
 
 #include <QProcess>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +92,21 @@ QString TestTool(const char* name)
 ToolResult RunTestTool(const char* name, const QStringList& arguments)
 {
     return RunTestProgram(TestTool(name), arguments);
+}
+
+void LimitFileSize(QProcess& process, qint64 bytes)
+{
+    process.setChildProcessModifier([bytes] {
+        // Between fork and exec: system calls only. The test itself may ignore the signal, and
+        // an ignored signal stays ignored across exec.
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        ::sigaction(SIGXFSZ, &action, nullptr);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
 }
 
 ToolResult RunTestProgram(const QString& path, const QStringList& arguments)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 // The project's source folder.
 QString TestSourceDir();
 // The shipped files (res/).
@@ -27,5 +29,8 @@ struct ToolResult {
 ToolResult RunTestTool(const char* name, const QStringList& arguments);
 // The same for a program of the build tree given by its path (a tool's folder may hold several).
 ToolResult RunTestProgram(const QString& path, const QStringList& arguments);
+// The process, once started, writes no file past that many bytes; a write that would is answered
+// as the system answers it, with the signal that ends a program unless the program ignores it.
+void LimitFileSize(QProcess& process, qint64 bytes);
 // The line `datfile dump` prints for a node path, its white space simplified; empty when absent.
 QString DumpLine(const QString& dump, const QString& path);

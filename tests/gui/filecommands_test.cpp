@@ -1,4 +1,5 @@
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/link/fakesysfs.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -423,6 +425,38 @@ TEST_F(FileCommands, ANetworkHandheldsPairIsOpenedAndSavedWhole)
                                                                       QStringLiteral("not a regular file"))});
     EXPECT_FALSE(QFileInfo::exists(path("y.dat")));
     EXPECT_EQ(g_bModified, 1);
+}
+
+// A pair saved by half, its data file written and the document beside it not, stays unsaved:
+// closing asks, as it would have before the save.
+TEST_F(FileCommands, APairSavedByHalfStaysUnsaved)
+{
+    CMachineData handheld;
+    handheld.SetMirrorsProgramState(false);
+    handheld.InitAllDefaults(ModelState::Chosen(QStringLiteral("QM48"), 0x12, 1, 400.0, 470.0));
+    ASSERT_TRUE(handheld.SaveDataFileWithJson(path("x.dat")).saved);
+    m_pick = path("x.dat");
+    m_frame->OnFileOpen();
+    ASSERT_EQ(g_strModelName, QStringLiteral("QM48"));
+    ASSERT_EQ(g_bModified, 0);
+    ASSERT_TRUE(QFile::remove(path("x.dat.json")));
+    m_messages.clear();
+    // A folder that takes no new file: the data file is written over in place, its document
+    // cannot be made.
+    olvy::setSaveFaultsForTests({.temporary = ENOSPC});
+    const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
+    m_frame->OnFileSaveAs();
+    olvy::setSaveFaultsForTests({});
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96126).arg(
+                              path("x.dat"), path("x.dat.json"),
+                              QStringLiteral("cannot create a temporary file in %1: No space left on device")
+                                  .arg(m_dir.path()))});
+    EXPECT_EQ(g_strFileName, path("x.dat"));
+    EXPECT_EQ(g_bModified, 1);
+    m_asked.clear();
+    m_answer = false;
+    EXPECT_TRUE(m_frame->QuerySaveModified());
+    EXPECT_EQ(m_asked, QStringList{QLatin1String(kAskChanged)});
 }
 
 // A repeater configuration cut short, or in a form the repeater's files do not have, is not

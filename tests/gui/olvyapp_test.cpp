@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -258,6 +259,44 @@ TEST_F(OlvyApp, BytesOfSystemIniThatAreNoGbkSurviveAClose)
     const QByteArray bytes = after.readAll();
     EXPECT_TRUE(bytes.startsWith(mine)) << bytes.toStdString();
     EXPECT_EQ(ini("default", "radio_model"), "VR405");
+}
+
+// The program under a file-size limit that its settings do not fit: it starts, shows its window
+// and ends as it does without one, the settings it could not store back left as they were.
+TEST(ProgramStartAndEnd, AFileSizeLimitDoesNotEndTheProgram)
+{
+    QTemporaryDir dir;
+    CopyShippedFiles(dir.path());
+    // Without the model keys, which the end stores back.
+    const QByteArray settings("[language]\nlanguage=english\n");
+    {
+        QFile ini(dir.filePath(QStringLiteral("system.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    ini.write(settings) == settings.size());
+    }
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(dir.path());
+    LimitFileSize(program, settings.size() + 8);
+    program.start(TestBuildDir() + QStringLiteral("/olvy"), {QStringLiteral("--bench-startup")});
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished(1000);
+        FAIL() << "the program did not end";
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().contains("shown"));
+    QFile ini(dir.filePath(QStringLiteral("system.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), settings);
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList({QStringLiteral(".*.tmp-*")}, QDir::Files | QDir::Hidden)
+                  .join(u' ')
+                  .toStdString(),
+              "");
 }
 
 TEST(TerminationSignals, EndStartUpAtOnceEvenWhileAReaderWaits)

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,9 +49,9 @@ protected:
 
 } // namespace
 
-// A named pipe is refused with the writer's reason and stays a pipe; a disk without a free inode
-// or block refuses the save and leaves the old file byte for byte; and a file written over in place
-// that fails midway is said to be possibly damaged, never kept.
+// A named pipe is refused with the writer's reason and stays a pipe; a read-only file, and a disk
+// without a free inode or block, refuse the save and leave the old file byte for byte; and a file
+// written over in place that fails midway is said to be possibly damaged, never kept.
 TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
 {
     const QString pipe = path("pipe");
@@ -89,9 +90,11 @@ TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
         olvy::SaveFaults faults;
         const char* reason;
         bool damaged;
+        bool readOnly = false;
     };
     const Case cases[] = {
         {"a named pipe", {}, "not a regular file", false},
+        {"a read-only file", {}, "the file is read-only", false, true},
         {"no free inode, no free block",
          {.temporary = ENOSPC, .reserve = ENOSPC},
          "No space left on device",
@@ -107,10 +110,12 @@ TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
         useRepeater(w.repeater);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const bool toPipe = c.faults.temporary == 0;
+            const bool toPipe = c.faults.temporary == 0 && !c.readOnly;
             target = toPipe ? pipe : old;
             if (!toPipe)
                 writeFile("old", before);
+            if (c.readOnly)
+                ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0444), 0);
             m_messages.clear();
             olvy::setSaveFaultsForTests(c.faults);
             w.save();
@@ -122,6 +127,7 @@ TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
                 QFile file(old);
                 ASSERT_TRUE(file.open(QIODevice::ReadOnly));
                 EXPECT_EQ(file.readAll(), before);
+                ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0644), 0);
             }
         }
     }

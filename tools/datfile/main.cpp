@@ -206,6 +206,7 @@ int exchange(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    olvy::ignoreFileSizeLimitSignal();
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return dump(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "convert") == 0)

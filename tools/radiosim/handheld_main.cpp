@@ -1,6 +1,7 @@
 // handheldsim --folder DIR [options]: a simulated network handheld on 127.0.0.1. Options:
 //   --port N (2301)  --model NAME (QM48)  --password PW
 //   --mode normal|silent|busy|refuse-password|drop-after-end|lose-end-answer|drop-before-end
+#include "core/base/atomicfile.h"
 #include "handheldsim.h"
 #include "simprogram.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    olvy::ignoreFileSizeLimitSignal();
     HandheldSim::Config config;
     int port = 2301;
     for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,6 @@
 // Serves the plain-named files of one folder over TFTP, to check the program's server against
 // standard clients: tftpserve --root DIR [--port N] [--bind ADDRESS] [--uploads]
+#include "core/base/atomicfile.h"
 #include "core/loader/tftpserver.h"
 #include "servedfolder.h"
 
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    olvy::ignoreFileSizeLimitSignal();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Serves a folder over TFTP (loopback unless told)."));

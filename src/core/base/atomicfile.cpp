@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +21,8 @@ namespace olvy {
 namespace {
 
 constexpr int kTemplateXs = 6;
+const QString kNotRegular = QStringLiteral("not a regular file");
+const QString kReadOnly = QStringLiteral("the file is read-only");
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
 
@@ -146,8 +149,8 @@ int createTemporary(const QByteArray& dir, const QByteArray& prefix, const SaveF
 }
 
 // Room for size bytes from the start of the file, whose contents stay: once it is there, writing
-// over the file cannot run out of space midway.
-int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults)
+// over the file cannot run out of space midway. *damaged is set when a refusal left the file longer.
+int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults, bool* damaged)
 {
     if (faults.reserve) {
         errno = faults.reserve;
@@ -173,17 +176,30 @@ int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults)
     const int err = ::posix_fallocate(fd, 0, off_t(size));
     if (err == 0)
         return 0;
-    if (size > oldSize)
-        (void)::ftruncate(fd, oldSize);
+    if (size > oldSize && ::ftruncate(fd, oldSize) != 0)
+        *damaged = true; // it keeps the zeros past its old end
     errno = err;
     return -1;
+}
+
+// True for a file no one may write, or this user may not: root's power to write it anyway is
+// not used on a file its owner protected.
+bool isReadOnly(const QByteArray& path, const struct stat& info)
+{
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool followLink,
                   const SaveFaults& faults, SaveError* error)
 {
-    const int fd = ::open(target.constData(),
-                          O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    // Read access too where it is given: the C library's reservation on a file system without
+    // one of its own reads the old contents.
+    const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    int fd = ::open(target.constData(), O_RDWR | flags);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(target.constData(), O_WRONLY | flags);
     if (fd < 0) {
         fail(error, errnoText(errno));
         return false;
@@ -191,16 +207,18 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        fail(error, QStringLiteral("not a regular file"));
+        fail(error, kNotRegular);
         return false;
     }
-    if (reserveRoom(fd, bytes.size(), info.st_size, faults) != 0) {
+    bool grown = false;
+    if (reserveRoom(fd, bytes.size(), info.st_size, faults, &grown) != 0) {
         const int err = errno;
         ::close(fd);
         fail(error,
              err == EOPNOTSUPP || err == ENOSYS
                  ? QStringLiteral("no room can be reserved to write it in place (%1)").arg(errnoText(err))
-                 : errnoText(err));
+                 : errnoText(err),
+             grown);
         return false;
     }
     // From the first byte written on, a failure leaves the file damaged.
@@ -254,6 +272,14 @@ QString SaveError::text() const
                : reason;
 }
 
+void ignoreFileSizeLimitSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
 void setSaveFaultsForTests(const SaveFaults& faults)
 {
     const std::lock_guard<std::mutex> lock(g_faultsLock);
@@ -296,6 +322,19 @@ bool temporaryNameFits(const QString& path)
     return QFile::encodeName(info.fileName()).size() <= nameMax && dir.size() + 1 + name < PATH_MAX;
 }
 
+QString refusalBeforeWriting(const QString& path)
+{
+    if (!temporaryNameFits(path))
+        return QStringLiteral("its name is too long for the folder");
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return QString();
+    if (!S_ISREG(info.st_mode))
+        return kNotRegular;
+    return isReadOnly(name, info) ? kReadOnly : QString();
+}
+
 namespace {
 
 bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveError* error)
@@ -320,7 +359,11 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
         }
     }
     if (exists && !S_ISREG(old.st_mode)) {
-        fail(error, QStringLiteral("not a regular file"));
+        fail(error, kNotRegular);
+        return false;
+    }
+    if (exists && isReadOnly(target, old)) {
+        fail(error, kReadOnly);
         return false;
     }
     const qsizetype slash = target.lastIndexOf('/');

@@ -11,6 +11,8 @@
 // that is logged. Only once room for the whole new contents is reserved: a disk without it refuses
 // the save with the old file as it was. A failure after writing began (an I/O error, a file
 // system that cannot keep its reservation) leaves the file damaged, and the error says so.
+// A read-only file (no write permission bit, or none for this user) is refused, for root too:
+// replacing it would override the protection its owner gave it.
 
 #include <QByteArray>
 #include <QString>
@@ -39,11 +41,18 @@ bool replaceFileAtomically(const QString& path, const QByteArray& bytes, QString
 // existing or not. Empty for links in a loop.
 QString saveTarget(const QString& path);
 
+// A process that writes files calls this first: a file-size limit then fails the write that
+// crosses it with EFBIG ("File too large"), which the writer reports, instead of ending the process.
+void ignoreFileSizeLimitSignal();
+
 // The prefix of the temporary files of a target's name in a folder whose names hold at most
 // nameMax bytes: ".NAME.tmp-", NAME cut to what fits.
 QString temporaryFilePrefix(const QString& fileName, long nameMax = NAME_MAX);
 // False when the folder cannot hold path's name or its temporary file's (too long a name or path).
 bool temporaryNameFits(const QString& path);
+// Why a save of path would be refused before anything is written (a name too long for its folder,
+// not a regular file, a read-only file); empty when nothing that can be told beforehand stops it.
+QString refusalBeforeWriting(const QString& path);
 
 // Writes all of bytes to fd, again after an interrupted call; false (with the cause in error)
 // when the descriptor takes no more.

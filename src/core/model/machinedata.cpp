@@ -6,7 +6,6 @@
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
 
-#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cstring>
@@ -547,10 +546,7 @@ CMachineData::PairSave CMachineData::SaveDataFileWithJson(const QString& path)
     // What the writer refuses at once is refused before the data file is replaced, so that the
     // pair is saved whole or not at all whenever that can be told beforehand.
     if (pair) {
-        out.error.reason =
-            !olvy::temporaryNameFits(json) ? QStringLiteral("its name is too long for the folder")
-            : QFileInfo::exists(json) && !QFileInfo(json).isFile() ? QStringLiteral("not a regular file")
-                                                                   : QString();
+        out.error.reason = olvy::refusalBeforeWriting(json);
         if (!out.error.reason.isEmpty()) {
             out.failedFile = json;
             return out;

@@ -314,6 +314,7 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
             theUi.ShowMessage(theUf.LoadLangString(kDataFileWithoutJsonText)
                                   .arg(target, save.failedFile, save.error.text()));
             g_strFileName = target;
+            g_bModified = 1;
             OnSetText();
             return SaveOutcome::Failed;
         }

@@ -6,12 +6,17 @@
 #include "core/config/globals.h"
 #include "core/config/moduleswitches.h"
 #include "filesizelimit.h"
+#include "privatemount.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -389,6 +394,185 @@ TEST_F(Config, WritingInPlaceStartsOnlyWithRoomAndSaysWhenTheOldFileMayBeDamaged
     EXPECT_EQ(afterLarge, old);
     EXPECT_TRUE(savedSmall);
     EXPECT_EQ(read(QStringLiteral("radio.dat")), "small");
+}
+
+// A read-only file is refused with that reason and stays as it was, for root too (whom no mode
+// stops): named through a link, and a file this user may not write though others may. A file only
+// its owner may write, and only write, is no read-only file.
+TEST_F(Config, AReadOnlyFileIsRefusedForEveryUser)
+{
+    const QString path = m_dir.filePath(QStringLiteral("radio.dat"));
+    const QByteArray name = QFile::encodeName(path);
+    const QString link = m_dir.filePath(QStringLiteral("radio.lnk"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const QByteArray old("the old file");
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        mode_t mode;
+        QString saved; // the name the save is given
+        bool otherOwner;
+        bool refused;
+    } cases[] = {
+        {"no write permission", 0444, path, false, true},
+        {"no write permission, through a link", 0444, link, false, true},
+        {"another user's file", 0644, path, true, true},
+        {"write-only", 0200, path, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && !root)
+            continue; // only root can give a file away
+        QFile::remove(path);
+        write(QStringLiteral("radio.dat"), old);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        if (c.otherOwner)
+            ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+        olvy::SaveError error;
+        bool saved = false;
+        {
+            // Root, but bound by permissions as any user, sees the other user's file as they do.
+            std::optional<WithoutFileCapabilities> asUser;
+            if (c.otherOwner)
+                asUser.emplace();
+            saved = olvy::writeFileAtomically(c.saved, "new", &error);
+        }
+        EXPECT_EQ(saved, !c.refused);
+        EXPECT_EQ(error.reason.toStdString(), c.refused ? "the file is read-only" : "");
+        EXPECT_FALSE(error.damaged);
+        struct stat info {};
+        ASSERT_EQ(::lstat(name.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        EXPECT_EQ(read(QStringLiteral("radio.dat")), c.refused ? old : QByteArray("new"));
+        EXPECT_EQ(
+            QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).join(u' ').toStdString(),
+            "radio.dat radio.lnk");
+    }
+}
+
+namespace {
+
+QByteArray pattern(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + 1);
+    return bytes;
+}
+
+// Fills the file system of path's folder but for about `leave` bytes: a file there that takes
+// blocks until none is left, then gives that much back.
+void fillBlocks(const QString& path, off_t leave)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const QByteArray block(4096, 'f');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    // A block only partly free takes what fits, then says the disk is full.
+    while (::write(fd, "f", 1) > 0) {
+    }
+    const int err = errno;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    ASSERT_EQ(::ftruncate(fd, size > leave ? size - leave : 0), 0);
+    ::close(fd);
+    ASSERT_EQ(err, ENOSPC);
+}
+
+// A file of old's contents in folder, on a disk without a free inode and with room for part of
+// the new contents: the save is refused with the old file as it was; given room, it is saved.
+void expectWritingInPlaceNeedsRoom(const QString& folder, const QByteArray& old)
+{
+    const QString path = folder + QStringLiteral("/radio.dat");
+    const QString filler = folder + QStringLiteral("/filler");
+    writeFile(path, old);
+    writeFile(filler, "f");
+    for (int i = 0;; ++i) {
+        ASSERT_LT(i, 100);
+        const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/inode%1").arg(i)).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            ASSERT_EQ(errno, ENOSPC);
+            break;
+        }
+        ::close(fd);
+    }
+    fillBlocks(filler, 8192);
+    const QByteArray longer = pattern(20000);
+    olvy::SaveError error;
+    EXPECT_FALSE(olvy::writeFileAtomically(path, longer, &error));
+    EXPECT_EQ(error.reason.toStdString(), "No space left on device");
+    EXPECT_FALSE(error.damaged);
+    EXPECT_EQ(QFileInfo(path).size(), old.size());
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".*.tmp-*")}, QDir::Files | QDir::Hidden).isEmpty());
+
+    ASSERT_EQ(::truncate(QFile::encodeName(filler).constData(), 0), 0);
+    EXPECT_TRUE(olvy::writeFileAtomically(path, longer, &error)) << error.text().toStdString();
+    EXPECT_EQ(readFile(path), longer);
+}
+
+} // namespace
+
+// On a tmpfs the system reserves the room: the file is written in place only once it did.
+TEST(RealFileSystems, WritingInPlaceOnATmpfsStartsOnlyOnceTheSystemReservedRoom)
+{
+    const QString folder = MountChildFolder();
+    if (folder.isEmpty()) {
+        QTemporaryDir dir;
+        const MountChildEnd end = RunInPrivateMountNamespace(dir.path());
+        EXPECT_MOUNT_CHILD_PASSED(end);
+        return;
+    }
+    if (::mount("olvy-test", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k,nr_inodes=8") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(folder).constData(), 0); });
+    expectWritingInPlaceNeedsRoom(folder, "the old file");
+}
+
+// ext2 keeps no room past a file's end, so the C library reserves it by writing, reading the file
+// as it goes; where the disk runs out partway the file goes back to its old length, as it was.
+TEST(RealFileSystems, WritingInPlaceOnExt2GivesBackWhatTheReservationTook)
+{
+    const QString folder = MountChildFolder();
+    if (folder.isEmpty()) {
+        if (const QString why = NoPrivateMountNamespace(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext2"));
+        if (mkfs.isEmpty())
+            mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext2"),
+                                                  {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (mkfs.isEmpty())
+            GTEST_SKIP() << "mkfs.ext2 (e2fsprogs) is not installed";
+        QTemporaryDir dir;
+        const QString image = dir.filePath(QStringLiteral("ext2.img"));
+        {
+            QFile file(image);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(512 * 1024));
+        }
+        QProcess format;
+        format.start(mkfs, {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-b"),
+                            QStringLiteral("1024"), QStringLiteral("-N"), QStringLiteral("16"),
+                            QStringLiteral("-m"), QStringLiteral("0"), image});
+        ASSERT_TRUE(format.waitForFinished(10000) && format.exitCode() == 0)
+            << format.readAllStandardError().toStdString();
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mnt")));
+        const MountChildEnd end = RunInPrivateMountNamespace(dir.path());
+        EXPECT_MOUNT_CHILD_PASSED(end);
+        return;
+    }
+    const QString mnt = folder + QStringLiteral("/mnt");
+    QProcess mount;
+    mount.setProcessChannelMode(QProcess::MergedChannels);
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-o"), QStringLiteral("loop"), folder + QStringLiteral("/ext2.img"), mnt});
+    if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+        GTEST_SKIP() << "cannot mount an ext2 image: " << mount.readAll().toStdString();
+    // Unmounted before the child ends, so that the loop device is free at once.
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mnt).constData(), 0); });
+    // Longer than the first block the reservation looks at, which it reads.
+    expectWritingInPlaceNeedsRoom(mnt, pattern(3000));
 }
 
 // A name as long as a name may be is saved: its temporary file takes a shortened name, which the

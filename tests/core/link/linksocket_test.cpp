@@ -514,6 +514,100 @@ TEST(DatfileRadio, EveryCommandRefusesAnOutThatIsNoFileAndSaysWhy)
                   .toStdString());
 }
 
+namespace {
+
+enum class Stop { FileSizeLimit, ReadOnlyOut };
+
+// Runs every command of the tool that writes a file onto an OUT that holds a file, stopped so; each
+// must end by itself with its reason, OUT as it was and nothing left beside it.
+void expectEveryCommandStops(Stop stop)
+{
+    QTemporaryDir dir;
+    const auto path = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const QString image = path("vr615.dat");
+    ASSERT_TRUE(writeDefaults(image, QStringLiteral("VR615")));
+    const QString exchange = path("vr615.txt");
+    ASSERT_EQ(RunTestTool("datfile", {QStringLiteral("export"), image, exchange}).exitCode, 0);
+    const QString socket = path("radio.sock");
+    SimProcess sim(socket, {QStringLiteral("--image"), image});
+    ASSERT_TRUE(sim.started());
+    const QString device = QStringLiteral("unix:") + socket;
+    const QString convert = QStringLiteral("convert");
+    const struct {
+        const char* what;
+        QStringList arguments; // OUT goes last
+        const char* out;
+    } commands[] = {
+        {"read", {QStringLiteral("read"), device}, "out.dat"},
+        {"defaults",
+         {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR615"),
+          QStringLiteral("--subtype"), QStringLiteral("4")},
+         "out.dat"},
+        {"a data file", {convert, image}, "out.dat"},
+        {"a template", {convert, image}, "out.tat"},
+        {"a JSON file", {convert, image}, "out.json"},
+        {"export", {QStringLiteral("export"), image}, "out.txt"},
+        {"import", {QStringLiteral("import"), image, exchange}, "out.dat"},
+    };
+    const QByteArray old("the old file");
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        const QString out = path(c.out);
+        const QByteArray outName = QFile::encodeName(out);
+        QFile::remove(out);
+        {
+            QFile file(out);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        }
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QString expected;
+        if (stop == Stop::FileSizeLimit) {
+            LimitFileSize(process, 1024);
+            // A read stops at the start folder's file of the radio's data, before OUT.
+            expected = c.what == std::string("read")
+                           ? QStringLiteral("datfile: ") + olvy::loadLangString(TestResDir(), 200000, 236)
+                           : QStringLiteral("datfile: cannot write %1: File too large").arg(out);
+        } else {
+            ASSERT_EQ(::chmod(outName.constData(), 0444), 0);
+            expected = QStringLiteral("datfile: cannot write %1: the file is read-only").arg(out);
+        }
+        process.start(TestTool("datfile"), c.arguments + QStringList{out});
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+        EXPECT_TRUE(err.startsWith(expected)) << err.toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old);
+        struct stat info {};
+        EXPECT_TRUE(::stat(outName.constData(), &info) == 0 &&
+                    ((info.st_mode & 0222) == 0) == (stop == Stop::ReadOnlyOut));
+        EXPECT_EQ(
+            QDir(dir.path())
+                .entryList({QStringLiteral(".*.tmp-*"), QStringLiteral("~~*")}, QDir::Files | QDir::Hidden)
+                .join(u' ')
+                .toStdString(),
+            "");
+    }
+}
+
+} // namespace
+
+// A file-size limit that OUT does not fit fails the write with its reason; the limit's signal
+// does not end the tool.
+TEST(DatfileRadio, EveryCommandStopsAtAFileSizeLimit)
+{
+    expectEveryCommandStops(Stop::FileSizeLimit);
+}
+
+// A read-only OUT is refused, for root too: the protection its owner gave it holds.
+TEST(DatfileRadio, EveryCommandRefusesAReadOnlyOut)
+{
+    expectEveryCommandStops(Stop::ReadOnlyOut);
+}
+
 // A copy of the tool outside the build tree and outside a start folder finds no language file:
 // it says so in words beside the message's number.
 TEST(DatfileRadio, ACopyWithoutLanguageFilesSaysSoInWords)

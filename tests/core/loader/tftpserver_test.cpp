@@ -2,12 +2,14 @@
 
 #include "servedfolder.h"
 #include "specialfiles.h"
+#include "testpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -630,4 +632,55 @@ TEST(TftpServeFolder, UploadsGoToPlainNamesOfTheFolderOnly)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(tftpserve::uploadFile(root.path(), QString::fromLatin1(c.name)), c.path);
     }
+}
+
+// The tool under a file-size limit: an upload it cannot store is answered with an error packet
+// that says why, nothing is left beside the name, and the server goes on serving.
+TEST(TftpServeTool, AnUploadPastAFileSizeLimitIsRefusedAndTheServerGoesOn)
+{
+    QTemporaryDir root;
+    {
+        QFile served(root.filePath(QStringLiteral("image.bin")));
+        ASSERT_TRUE(served.open(QIODevice::WriteOnly) && served.write("served") == 6);
+    }
+    QProcess tool;
+    LimitFileSize(tool, 1024);
+    tool.start(TestTool("tftpserve"), {QStringLiteral("--root"), root.path(), QStringLiteral("--port"),
+                                       QStringLiteral("0"), QStringLiteral("--uploads")});
+    const auto cleanup = qScopeGuard([&tool] {
+        tool.terminate();
+        if (!tool.waitForFinished(5000))
+            tool.kill();
+        tool.waitForFinished(1000);
+    });
+    QByteArray said;
+    ASSERT_TRUE(waitFor([&] {
+        said += tool.readAllStandardError();
+        return said.contains('\n') || tool.state() == QProcess::NotRunning;
+    }));
+    const qsizetype colon = said.lastIndexOf(':');
+    const quint16 port = quint16(said.mid(colon + 1).trimmed().toUInt());
+    ASSERT_NE(port, 0) << said.toStdString();
+
+    Peer peer;
+    peer.sendTo(port, request(2, "up.ini"));
+    ASSERT_EQ(peer.receive(), olvy::makeTftpAck(0));
+    const QByteArray bytes = pattern(1500);
+    for (quint16 block = 1; block <= 2; ++block) {
+        peer.reply(olvy::makeTftpData(block, bytes.constData() + (block - 1) * 512, 512));
+        ASSERT_EQ(peer.receive(), olvy::makeTftpAck(block));
+    }
+    peer.reply(olvy::makeTftpData(3, bytes.constData() + 1024, 1500 - 1024));
+    const QByteArray answer = peer.receive();
+    EXPECT_EQ(opOf(answer), 5);
+    EXPECT_EQ(numOf(answer), 3);
+    EXPECT_TRUE(answer.contains("File too large")) << answer.toStdString();
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "image.bin");
+
+    Peer next;
+    next.sendTo(port, request(1, "image.bin"));
+    const QByteArray data = next.receive();
+    EXPECT_EQ(data, olvy::makeTftpData(1, "served", 6));
+    next.reply(olvy::makeTftpAck(1));
+    EXPECT_EQ(tool.state(), QProcess::Running);
 }

@@ -367,7 +367,8 @@ TEST(JsonDataFile, TheNetworkSettingsTravelBesideTheDataFile)
 }
 
 // A pair is saved whole, or not at all where that can be told beforehand: a document's name that
-// holds no file, or that no file can take, is refused before the data file is replaced.
+// holds no file or that no file can take, or a read-only document, is refused before the data
+// file is replaced.
 TEST(JsonDataFile, ADocumentThatCannotBeSavedIsRefusedBeforeTheDataFile)
 {
     QTemporaryDir dir;
@@ -388,6 +389,12 @@ TEST(JsonDataFile, ADocumentThatCannotBeSavedIsRefusedBeforeTheDataFile)
         {"device", fleet,
          [&] { return QFile::remove(json) && QFile::link(QStringLiteral("/dev/zero"), json); },
          "not a regular file"},
+        {"read-only", fleet,
+         [&] {
+             return QFile::remove(json) && WriteBytes(json, "{}") &&
+                    ::chmod(QFile::encodeName(json).constData(), 0444) == 0;
+         },
+         "the file is read-only"},
         // The document's name would be 256 bytes long.
         {"long name", dir.filePath(QString(251, u'n')), [] { return true; },
          "its name is too long for the folder"},
