@@ -139,9 +139,10 @@ int radioCommand(int argc, char** argv)
         std::printf("%s\n", qPrintable(textOf(result.text)));
         return 0;
     }
-    const int text = radiojob::TakeReadImage(*image, result);
+    QString why;
+    const int text = radiojob::TakeReadImage(*image, result, &why);
     if (text != 235)
-        return fail(textOf(text));
+        return fail(why.isEmpty() ? textOf(text) : QStringLiteral("%1 (%2)").arg(textOf(text), why));
     // As every other command writes: a pipe or a device at OUT is refused, never replaced.
     QString reason;
     if (!olvy::writeFileAtomically(

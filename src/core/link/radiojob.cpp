@@ -2,13 +2,13 @@
 #include "core/link/radiojob.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/link/transferchecks.h"
 #include "core/model/machinedata.h"
 #include "platform/regularfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace radiojob {
 
@@ -91,17 +91,21 @@ int PrepareWrite(CMachineData& image, const std::vector<uint8_t>& identity, std:
     return 0;
 }
 
-int TakeReadImage(CMachineData& image, const TransferResult& result)
+int TakeReadImage(CMachineData& image, const TransferResult& result, QString* why)
 {
     const QString path = ReadTempPath();
     QFile::remove(path);
     const TempFileGuard temp(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(result.image.data()), qint64(result.image.size())) !=
-            qint64(result.image.size()) ||
-        !file.commit())
+    // A full disk or a file-size limit: the writer's reason is what the user can act on.
+    QString reason;
+    if (!olvy::writeFileAtomically(
+            path,
+            QByteArray(reinterpret_cast<const char*>(result.image.data()), qsizetype(result.image.size())),
+            &reason)) {
+        if (why)
+            *why = reason;
         return 236;
+    }
     if (theUf.GetDataFileModelCode(path) == 0 || !image.LoadDataFile(path, true))
         return 211;
     RADIO_IDENT_INFO& ident = image.m_radioIdent;

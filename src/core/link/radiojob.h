@@ -25,7 +25,8 @@ int CheckRead(const std::vector<uint8_t>& identity, const std::function<bool(int
 int PrepareWrite(CMachineData& image, const std::vector<uint8_t>& identity, std::vector<uint8_t>& out);
 
 // An image read from a radio: through the temporary file into the image, the radio's hardware text
-// kept. 235 when it loaded; 236 or 211 when not, with the image as it was.
-int TakeReadImage(CMachineData& image, const TransferResult& result);
+// kept. 235 when it loaded; 236 (why saying what stopped the temporary file) or 211 when not, with
+// the image as it was.
+int TakeReadImage(CMachineData& image, const TransferResult& result, QString* why = nullptr);
 
 } // namespace radiojob

@@ -362,9 +362,10 @@ void CRWDlg::Finish(const TransferResult& result)
     m_link.reset();
     const bool loopRan = m_loopRan;
     int message = result.text;
+    QString why;
     if (!m_writeMode && result.status == TransferStatus::Done) {
         CMachineData* image = g_pMachineData;
-        message = image ? radiojob::TakeReadImage(*image, result) : 211;
+        message = image ? radiojob::TakeReadImage(*image, result, &why) : 211;
         if (message == 235) {
             g_bFromRadio = 1;
             m_readSuccess = true;
@@ -374,7 +375,9 @@ void CRWDlg::Finish(const TransferResult& result)
     if (!m_writeMode && loopRan && result.status != TransferStatus::Aborted)
         g_strFileName.clear();
     RestoreIdle();
-    if (message > 0 && !m_closeAfterTransfer)
+    if (message > 0 && !m_closeAfterTransfer && !why.isEmpty())
+        theUi.ShowMessage(QStringLiteral("%1 (%2)").arg(LangText(message), why));
+    else if (message > 0 && !m_closeAfterTransfer)
         showResult(this, message);
     if (m_readSuccess)
         Q_EMIT ImageReadFromRadio();

@@ -566,7 +566,8 @@ void expectEveryCommandStops(Stop stop)
             LimitFileSize(process, 1024);
             // A read stops at the start folder's file of the radio's data, before OUT.
             expected = c.what == std::string("read")
-                           ? QStringLiteral("datfile: ") + olvy::loadLangString(TestResDir(), 200000, 236)
+                           ? QStringLiteral("datfile: %1 (File too large)")
+                                 .arg(olvy::loadLangString(TestResDir(), 200000, 236))
                            : QStringLiteral("datfile: cannot write %1: File too large").arg(out);
         } else {
             ASSERT_EQ(::chmod(outName.constData(), 0444), 0);
