@@ -15,6 +15,7 @@
 #include "gui/app/aboutdlg.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/ipaddressctrl.h"
@@ -154,6 +155,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame()
 {
+    ClearWorkKeeper(this);
     {
         std::lock_guard lock(m_workerMutex);
         m_bWindowGone = true;
@@ -183,6 +185,7 @@ bool CMainFrame::Create()
     g_pMainFrame = this;
     olvy::setModuleSwitchesActive(true);
     m_bCreated = true;
+    SetWorkKeeper(this, [this](bool displayGone) { KeepWorkAtTermination(displayGone); });
 
     InitRepeaterLangIndex();
     SetDefaultLangList();
@@ -962,6 +965,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     theUf.WriteIniInt(kSideBarSection, kSideBarWidthKey, m_wndEditBar->width());
     ReleaseDocuments();
     g_bNoWriteBack = 1;
+    // What the close left is what the user chose: nothing is kept aside after it.
+    ClearWorkKeeper(this);
     event->accept();
 }
 
