@@ -1,4 +1,5 @@
-// Test main of the GUI tests: widgets on Qt's offscreen platform, then GoogleTest.
+// Test main of the GUI tests: widgets on Qt's offscreen platform, then GoogleTest. A test that
+// runs itself again on a real display says so to its child (OLVY_TEST_ON_DISPLAY).
 #include "testexit.h"
 
 #include <QApplication>
@@ -6,7 +7,8 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("OLVY_TEST_ON_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
     int result = 0;
     {

@@ -315,6 +315,7 @@ TEST_F(FileCommands, ATerminationSignalKeepsAChangedRepeaterDocumentAside)
     REPEATER_MODEL_INFO info;
     EXPECT_TRUE(g_RepeaterData.ReadModelInfo(&info, written));
     EXPECT_TRUE(m_asked.isEmpty());
+    EXPECT_TRUE(log.With(QStringLiteral("not asked")).isEmpty()) << "the close asks nothing at all";
     EXPECT_TRUE(m_messages.isEmpty());
 }
 

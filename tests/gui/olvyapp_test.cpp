@@ -13,6 +13,7 @@
 #include "gui/app/uiglobals.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/olvyapp.h"
+#include "loglines.h"
 #include "shippedfiles.h"
 
 #include "terminationsignals.h"
@@ -22,12 +23,14 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -577,6 +580,34 @@ TEST_F(OlvyApp, LanguageCommandClosesTheWindowAndStartsOneNewInstanceInTheOtherL
     EXPECT_EQ(g_nLangBase, 100000);
     EXPECT_EQ(next.MainFrame()->RepeaterLangIndex(), 0);
     next.ExitInstance();
+}
+
+// A termination signal while the language change asks about unsaved data: the work is kept aside
+// and nothing starts again, where a new program would wait for a person.
+TEST_F(OlvyApp, ATerminationSignalDuringTheLanguageChangeStartsNothingAgain)
+{
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    g_bModified = 1;
+    const ScopedTerminationClose closing;
+    const LogLines log;
+    bool signalled = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&signalled] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->text() == theUf.LoadLangString(240))
+            box->button(QMessageBox::Yes)->click();
+        else if (box && !signalled)
+            signalled = ::raise(SIGTERM) == 0;
+    });
+    answer.start();
+    m_app.MainFrame()->OnLanguageChinese();
+    answer.stop();
+    ASSERT_TRUE(signalled) << "the save question was asked";
+    m_app.ExitInstance();
+    EXPECT_TRUE(m_restarts.isEmpty()) << m_restarts.join('\n').toStdString();
+    EXPECT_EQ(log.With(QStringLiteral("closing for a termination signal: kept")).size(), 1)
+        << log.Lines().join('\n').toStdString();
 }
 
 TEST_F(OlvyApp, RepeaterDocumentWithoutModelSectionTakesTheBandOfItsFirstChannel)

@@ -12,6 +12,7 @@
 #include "gui/station/testfrequencyfrm.h"
 #include "gui/station/testmodedlg.h"
 #include "gui/station/tunninggriddlg.h"
+#include "loglines.h"
 #include "simlink.h"
 #include "terminationsignals.h"
 
@@ -367,8 +368,8 @@ TEST_F(StationTest, RadioGridReadWriteAndDumpFiles)
     g_nLangBase = 200000;
 }
 
-// A termination signal while the grid exchanges with the radio: the dialog closes once the
-// exchange has ended (its window would otherwise refuse for good), and the program's windows then.
+// A termination signal while the grid exchanges with the radio: the dialog holds the close until
+// the exchange has ended (it does not refuse it), then closes, and the program's windows then.
 TEST_F(StationTest, ATerminationSignalClosesTheGridOnceItsExchangeEnded)
 {
     // Holds the exchange's first block until released.
@@ -398,12 +399,15 @@ TEST_F(StationTest, ATerminationSignalClosesTheGridOnceItsExchangeEnded)
     dlg.OnRead();
     ASSERT_TRUE(dlg.Busy());
     const ScopedTerminationClose closing;
+    const LogLines log;
     ::raise(SIGTERM);
     settle(200);
     EXPECT_TRUE(dlg.isVisible()) << "the exchange goes on to its end";
     open = true;
     EXPECT_TRUE(waitFor([&] { return !dlg.isVisible() && !main.isVisible(); }, 5000));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+    EXPECT_TRUE(log.With(QStringLiteral("refused to close")).isEmpty())
+        << log.Lines().join('\n').toStdString();
 }
 
 // Tuning dump files are read and written only as regular files: a named pipe without a writer

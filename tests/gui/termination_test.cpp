@@ -2,28 +2,43 @@
 // it refuses: the program asks nobody, ends within seconds, and its log says what became of the
 // work; work kept aside is a new data file in the start folder that File > Open loads.
 #include "core/config/globals.h"
+#include "core/config/inilib.h"
 #include "core/digital/digichanrules.h"
 #include "core/link/fakesysfs.h"
+#include "core/link/loopbackserver.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "core/model/recordrefs.h"
+#include "core/repeater/repeaterdata.h"
 #include "defaultimage.h"
+#include "gui/app/askyesno.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/frame/ipaddressctrl.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/channels/chanlistbase.h"
 #include "gui/station/messystemdlg.h"
+#include "gui/station/tunninggriddlg.h"
+#include "loglines.h"
 #include "shippedfiles.h"
 #include "terminationchild.h"
 #include "terminationsignals.h"
+#include "testpaths.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,6 +54,10 @@ enum class Work {
     AnalogDialog,
     StationOverRead,
     ExitQuestionOpen, // File > Exit asks to save an edit without a file name
+    SaveAsOpen,       // File > Save As has cleared the name and shows its dialog
+    LongFileName,     // the user's file has a name that a name with "-unsaved-…" added outgrows
+    NetworkHandheld,  // its settings live in the document beside the data file
+    RepeaterTuning,   // a changed repeater document; the tuning read waits for answers that never come
 };
 
 struct Case {
@@ -54,7 +73,11 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
                                         "DigitalDialogWithAnEmptyName",
                                         "AnalogDialogWithAnEmptyName",
                                         "StationOverAnUnsavedRead",
-                                        "FileExitQuestionOpen"};
+                                        "FileExitQuestionOpen",
+                                        "FileSaveAsOpen",
+                                        "EditedWithALongName",
+                                        "NetworkHandheldEdited",
+                                        "RepeaterTuningWithoutAnswers"};
     const char* signal = info.param.signal == SIGINT   ? "SIGINT"
                          : info.param.signal == SIGHUP ? "SIGHUP"
                                                        : "SIGTERM";
@@ -75,9 +98,72 @@ int markedSlot(const CMachineData& image, Work work)
     return -1;
 }
 
-QString userFile(const QString& start)
+bool fromRead(Work work)
 {
-    return QDir(start).filePath(QStringLiteral("mine.dat"));
+    return work == Work::ReadFromRadio || work == Work::StationOverRead;
+}
+
+// The work of the case is a file's the user has.
+bool named(Work work)
+{
+    return !fromRead(work) && work != Work::EditedWithoutName && work != Work::ExitQuestionOpen;
+}
+
+QString userFile(const QString& start, Work work = Work::EditedWithName)
+{
+    // 78 characters of three bytes each: the name fits, with "-unsaved-…" added it would not.
+    return QDir(start).filePath(work == Work::LongFileName
+                                    ? QString(78, QChar(0x5B57)) + QStringLiteral(".dat")
+                                    : QStringLiteral("mine.dat"));
+}
+
+// A repeater that greets the link and then answers nothing, the tuning queries included.
+std::unique_ptr<LoopbackServer> SilentRepeater()
+{
+    return std::make_unique<LoopbackServer>([](LoopbackServer& server, int fd) {
+        LoopbackServer::sendText(fd, "welcome");
+        while (!server.stopping()) {
+            char bytes[256];
+            if (LoopbackServer::waitFor(fd, POLLIN, 50) == 1 && ::recv(fd, bytes, sizeof bytes, 0) <= 0)
+                return;
+        }
+    });
+}
+
+// In the child: the user's repeater document, opened and changed; the link to the repeater up,
+// and the tuning grid's Read under way.
+std::function<bool()> OpenRepeaterTuning(CMainFrame& frame, const QString& file, uint16_t port)
+{
+    QFile document(file);
+    if (!document.open(QIODevice::WriteOnly))
+        return [] { return false; };
+    document.write("[SECTION_MODEL]\ntype=2\nsubtype=1\nmodel=TOVELA_REPEATER\nfreqno=1\n"
+                   "freqmin=400000000\nfreqmax=470000000\n");
+    document.close();
+    frame.SetFileDialogForTests([file](bool, const QString&) { return file; });
+    // It says which sections the short file lacked.
+    theUi.SetMessageSink([](const QString&) {});
+    frame.OnFileOpen();
+    theUi.SetMessageSink(nullptr);
+    if (g_strModelName != QStringLiteral("RQT6210") || !g_pRepeaterIni)
+        return [] { return false; };
+    IniSetValue(g_pRepeaterIni, u"SECTION_TEST", u"value", &kMarker, INI_TYPE_STRING);
+    frame.SetNetPortForTests(port);
+    frame.NetAddress()->SetAddress(0x7F000001);
+    return [&frame, asked = false]() mutable {
+        if (!frame.Sock().IsConnected())
+            return false;
+        auto* grid = qobject_cast<CTunningGridDlg*>(QApplication::activeModalWidget());
+        if (!grid) {
+            if (!asked)
+                QTimer::singleShot(0, &frame, [&frame] { frame.OnBatchTuning(); });
+            asked = true;
+            return false;
+        }
+        if (!grid->Busy())
+            grid->OnRead();
+        return grid->Busy();
+    };
 }
 
 // In the child: the frame in the start folder the parent gave, the work of the case unsaved in
@@ -86,13 +172,18 @@ void RunChild(Work work)
 {
     const QString start = qEnvironmentVariable(kStartVariable);
     ASSERT_FALSE(start.isEmpty());
-    CopyShippedFiles(start);
+    // The run command has laid it out already.
+    if (QDir(start).isEmpty())
+        CopyShippedFiles(start);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     QDir::setCurrent(start);
     g_strStartDir = start;
     g_nLangBase = 200000;
     std::unique_ptr<CMachineData> image;
-    UseDefaultImage(image, "VR615", 0x04, 1, 400, 470);
+    if (work == Work::NetworkHandheld)
+        UseDefaultImage(image, "QM48", 0x12, 1, 400, 470);
+    else
+        UseDefaultImage(image, "VR615", 0x04, 1, 400, 470);
     const int slot = markedSlot(*image, work);
     ASSERT_GE(slot, 0);
     FakeSysfs sys;
@@ -101,21 +192,31 @@ void RunChild(Work work)
     ASSERT_TRUE(frame.Create());
     frame.show();
     const ScopedTerminationClose termination;
+    std::function<bool()> ready = [] { return true; };
+    std::unique_ptr<LoopbackServer> repeater;
+    if (work == Work::RepeaterTuning) {
+        repeater = SilentRepeater();
+        ready = OpenRepeaterTuning(frame, userFile(start, work), repeater->port());
+        AnnounceWhen(ready);
+        RunProgramLoop();
+        g_pMachineData = nullptr;
+        return;
+    }
 
-    const bool read = work == Work::ReadFromRadio || work == Work::StationOverRead;
-    if (!read && work != Work::EditedWithoutName && work != Work::ExitQuestionOpen) {
+    if (named(work)) {
         // The user's file, saved before the edit.
-        ASSERT_TRUE(image->SaveDataFileWithJson(userFile(start)).saved);
-        g_strFileName = userFile(start);
+        ASSERT_TRUE(image->SaveDataFileWithJson(userFile(start, work)).saved);
+        g_strFileName = userFile(start, work);
     }
     setName(image->m_channels[slot].Name, kMarker);
+    if (work == Work::NetworkHandheld)
+        image->m_pocDevice.Account = kMarker;
     // As a read leaves it: the radio's image, not saved, no file name.
-    if (read)
+    if (fromRead(work))
         g_bFromRadio = 1;
     else
         g_bModified = 1;
 
-    std::function<bool()> ready = [] { return true; };
     if (work == Work::DigitalDialog || work == Work::AnalogDialog) {
         QMdiSubWindow* window = frame.OnPageCommand(work == Work::DigitalDialog ? 32934 : 32862);
         ASSERT_NE(window, nullptr);
@@ -142,10 +243,95 @@ void RunChild(Work work)
     } else if (work == Work::ExitQuestionOpen) {
         QTimer::singleShot(0, &frame, [&frame] { frame.OnMenuCommand(CMainFrame::ID_APP_EXIT); });
         ready = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; };
+    } else if (work == Work::SaveAsOpen) {
+        QTimer::singleShot(0, &frame, [&frame] { frame.OnMenuCommand(CMainFrame::ID_FILE_SAVE_AS); });
+        ready = [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; };
     }
-    AnnounceWhen(ready);
+    // On a real display, once the window is there.
+    AnnounceWhen(
+        [&frame, ready] { return frame.windowHandle() && frame.windowHandle()->isExposed() && ready(); });
     RunProgramLoop();
     g_pMachineData = nullptr;
+}
+
+// One line says what became of the unsaved work (occasion: how the line begins); a dialog's
+// refused edit is named too; the work kept aside loads with File > Open.
+void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Work work,
+                       const QString& occasion = QStringLiteral("closing for a termination signal:"))
+{
+    const std::string output = end.output.toStdString();
+    const QString what = fromRead(work) ? QStringLiteral("the data read from the radio")
+                         : named(work)  ? QStringLiteral("the unsaved changes of ") + userFile(start, work)
+                                        : QStringLiteral("the unsaved data (no file name yet)");
+    const QRegularExpression aside(QStringLiteral("kept ") + QRegularExpression::escape(what) +
+                                       QStringLiteral(" as a new file: (.+)$"),
+                                   QRegularExpression::MultilineOption);
+    EXPECT_EQ(end.output.count(occasion + QStringLiteral(" kept")), 1) << output;
+    const QString path = aside.match(end.output).captured(1);
+    ASSERT_FALSE(path.isEmpty()) << output;
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(start).absolutePath());
+    // Named after the work, as far as a name can hold it.
+    if (named(work)) {
+        const QString stem = QFileInfo(userFile(start, work)).completeBaseName();
+        const QString head = QFileInfo(path).fileName().section(QStringLiteral("-unsaved-"), 0, 0);
+        EXPECT_TRUE(!head.isEmpty() && stem.startsWith(head)) << path.toStdString();
+    }
+    if (work == Work::RepeaterTuning) {
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        const QByteArray bytes = kept.readAll();
+        EXPECT_TRUE(
+            bytes.contains(QByteArray(reinterpret_cast<const char*>(kMarker.utf16()), kMarker.size() * 2)));
+        REPEATER_MODEL_INFO info;
+        EXPECT_TRUE(g_RepeaterData.ReadModelInfo(&info, path));
+        return;
+    }
+    const bool dialog = work == Work::DigitalDialog || work == Work::AnalogDialog;
+    EXPECT_EQ(end.output.count(QStringLiteral("refused to close; closed without the edit it did not take")),
+              dialog ? 1 : 0)
+        << output;
+    if (dialog) {
+        EXPECT_TRUE(end.output.contains(QStringLiteral("not shown: The name cannot be empty."))) << output;
+    }
+
+    // File > Open loads the file aside with the work in it; the user's own file is as it was.
+    const QString cwd = QDir::currentPath();
+    g_strStartDir = start;
+    g_nLangBase = 200000;
+    QStringList messages;
+    theUi.SetMessageSink([&messages](const QString& text) { messages << text; });
+    std::unique_ptr<CMachineData> image;
+    if (work == Work::NetworkHandheld)
+        UseDefaultImage(image, "QM48", 0x12, 1, 400, 470);
+    else
+        UseDefaultImage(image, "VR615", 0x04, 1, 400, 470);
+    const int slot = markedSlot(*image, work);
+    ASSERT_GE(slot, 0);
+    FakeSysfs sys;
+    {
+        CMainFrame frame;
+        frame.SetSysfsRoot(sys.root());
+        ASSERT_TRUE(frame.Create());
+        QString pick = path;
+        frame.SetFileDialogForTests([&pick](bool, const QString&) { return pick; });
+        frame.OnFileOpen();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_EQ(g_strFileName, path);
+        EXPECT_EQ(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
+        if (work == Work::NetworkHandheld) {
+            EXPECT_EQ(g_pMachineData->m_pocDevice.Account, kMarker) << "the settings beside the data file";
+        }
+        if (named(work)) {
+            pick = userFile(start, work);
+            frame.OnFileOpen();
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            EXPECT_NE(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
+        }
+    }
+    theUi.SetMessageSink(nullptr);
+    g_pMachineData = nullptr;
+    resetProgramState();
+    QDir::setCurrent(cwd);
 }
 
 class UnsavedWorkAtATerminationSignal : public ::testing::TestWithParam<Case> {};
@@ -161,69 +347,27 @@ TEST_P(UnsavedWorkAtATerminationSignal, EndsTheProgramAndLogsWhatBecameOfIt)
     }
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());
-    const TerminationChildEnd end = RunTerminationChild(
-        15000, 10000,
-        {GetParam().signal, {QStringLiteral("%1=%2").arg(QLatin1String(kStartVariable), start.path())}});
+    TerminationChildStart how{GetParam().signal,
+                              {QStringLiteral("%1=%2").arg(QLatin1String(kStartVariable), start.path())}};
+    how.watchFor = "closing for a termination signal: kept";
+    const TerminationChildEnd end = RunTerminationChild(15000, 12000, how);
     const std::string output = end.output.toStdString();
     ASSERT_TRUE(end.asked) << output;
-    EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after the signal\n"
-                           << output;
-    EXPECT_LT(end.endedAfterMs, 6000) << output;
-    EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
-
-    // One line says what became of the unsaved work; a dialog's refused edit is named too.
-    const bool read = work == Work::ReadFromRadio || work == Work::StationOverRead;
-    const bool named = !read && work != Work::EditedWithoutName && work != Work::ExitQuestionOpen;
-    const QString what = read    ? QStringLiteral("the data read from the radio")
-                         : named ? QStringLiteral("the unsaved changes of ") + userFile(start.path())
-                                 : QStringLiteral("the unsaved data (no file name yet)");
-    const QRegularExpression aside(QStringLiteral("kept ") + QRegularExpression::escape(what) +
-                                       QStringLiteral(" as a new file: (.+)$"),
-                                   QRegularExpression::MultilineOption);
-    EXPECT_EQ(end.output.count(QStringLiteral("closing for a termination signal: kept")), 1) << output;
-    const QString path = aside.match(end.output).captured(1);
-    ASSERT_FALSE(path.isEmpty()) << output;
-    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(start.path()).absolutePath());
-    const bool dialog = work == Work::DigitalDialog || work == Work::AnalogDialog;
-    EXPECT_EQ(end.output.count(QStringLiteral("refused to close; closed without the edit it did not take")),
-              dialog ? 1 : 0)
-        << output;
-    if (dialog) {
-        EXPECT_TRUE(end.output.contains(QStringLiteral("not shown: The name cannot be empty."))) << output;
+    if (work == Work::RepeaterTuning) {
+        // The exchange holds the close for as long as the link lasts, or until the bound; the work
+        // was kept before anything waited.
+        EXPECT_GE(end.watchedAfterMs, 0) << output;
+        EXPECT_LT(end.watchedAfterMs, 3000) << output;
+        EXPECT_TRUE(end.exited && (end.exitCode == 0 || end.exitCode == 128 + GetParam().signal)) << output;
+        EXPECT_LT(end.endedAfterMs, 11500) << output;
+    } else {
+        EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after the signal\n"
+                               << output;
+        EXPECT_LT(end.endedAfterMs, 6000) << output;
+        EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
     }
 
-    // File > Open loads the file aside with the work in it; the user's own file is as it was.
-    const QString cwd = QDir::currentPath();
-    g_strStartDir = start.path();
-    g_nLangBase = 200000;
-    QStringList messages;
-    theUi.SetMessageSink([&messages](const QString& text) { messages << text; });
-    std::unique_ptr<CMachineData> image;
-    UseDefaultImage(image, "VR615", 0x04, 1, 400, 470);
-    const int slot = markedSlot(*image, work);
-    ASSERT_GE(slot, 0);
-    FakeSysfs sys;
-    {
-        CMainFrame frame;
-        frame.SetSysfsRoot(sys.root());
-        ASSERT_TRUE(frame.Create());
-        QString pick = path;
-        frame.SetFileDialogForTests([&pick](bool, const QString&) { return pick; });
-        frame.OnFileOpen();
-        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-        EXPECT_EQ(g_strFileName, path);
-        EXPECT_EQ(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
-        if (named) {
-            pick = userFile(start.path());
-            frame.OnFileOpen();
-            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-            EXPECT_NE(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
-        }
-    }
-    theUi.SetMessageSink(nullptr);
-    g_pMachineData = nullptr;
-    resetProgramState();
-    QDir::setCurrent(cwd);
+    ExpectTheWorkKept(end, start.path(), work);
 }
 
 static std::vector<Case> everyCase()
@@ -233,6 +377,9 @@ static std::vector<Case> everyCase()
                       Work::AnalogDialog, Work::StationOverRead, Work::ExitQuestionOpen})
         for (int signal : {SIGTERM, SIGINT, SIGHUP})
             cases.push_back({work, signal});
+    // States where the signal's kind makes no difference of their own.
+    for (Work work : {Work::SaveAsOpen, Work::LongFileName, Work::NetworkHandheld, Work::RepeaterTuning})
+        cases.push_back({work, SIGTERM});
     return cases;
 }
 
@@ -240,7 +387,8 @@ INSTANTIATE_TEST_SUITE_P(EveryState, UnsavedWorkAtATerminationSignal, ::testing:
                          caseName);
 
 // The last guard: a main thread that never comes back to the event loop (blocked in a call) does
-// not keep the program alive after a termination signal; it ends with a line saying so.
+// not keep the program alive after a termination signal; it ends with a line saying so, the bound
+// counted from the first signal, however many follow.
 TEST(TerminationWatchdog, EndsAProgramThatDoesNotCarryOutTheSignal)
 {
     if (InTerminationChild()) {
@@ -250,13 +398,154 @@ TEST(TerminationWatchdog, EndsAProgramThatDoesNotCarryOutTheSignal)
         for (;;)
             ::pause();
     }
-    const TerminationChildEnd end = RunTerminationChild(15000, 14000);
+    const TerminationChildEnd end =
+        RunTerminationChild(15000, 14000, {SIGTERM, {}, {SIGINT, SIGHUP, SIGTERM}, 3000});
     const std::string output = end.output.toStdString();
     ASSERT_TRUE(end.asked) << output;
     EXPECT_FALSE(end.ended) << output;
     EXPECT_TRUE(end.exited) << output;
     EXPECT_EQ(end.exitCode, 128 + SIGTERM) << output;
+    EXPECT_LT(end.endedAfterMs, 11500) << output;
     EXPECT_TRUE(end.output.contains(QStringLiteral(
         "olvy: the program had not ended 10 s after SIGTERM; ended it without closing its windows")))
         << output;
 }
+
+// Each line of the defence against waiting for a person holds on its own: a question open when
+// the signal comes takes the answer that closes; a question asked after it is not asked (not even
+// of a test's answer); a window's question before it closes closes without asking; a dialog that
+// opens after it closes as it opens.
+TEST(TerminationDefence, EachLineHoldsOnItsOwn)
+{
+    const ScopedTerminationClose closing;
+    const LogLines log;
+    QWidget window;
+    window.show();
+    QSet<QWidget*> shown;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && !shown.contains(box)) {
+            shown.insert(box);
+            if (shown.size() == 1)
+                ::raise(SIGTERM);
+        }
+    });
+    watch.start();
+    EXPECT_TRUE(AskBeforeClosing(&window, QStringLiteral("Station"), QStringLiteral("Stop the run?"), {}));
+    ASSERT_TRUE(TerminationRequested());
+
+    const auto yes = [](const QString&) { return true; };
+    SetAskYesNoForTests(yes);
+    EXPECT_FALSE(AskYesNo(QStringLiteral("Delete the contact?")));
+    SetAskYesNoForTests(nullptr);
+    EXPECT_FALSE(
+        AskYesNoOver(&window, QStringLiteral("Loader"), QStringLiteral("Overwrite the board?"), yes));
+    EXPECT_TRUE(AskBeforeClosing(&window, QStringLiteral("Station"), QStringLiteral("Leave?"),
+                                 [](const QString&) { return false; }));
+    EXPECT_EQ(log.With(QStringLiteral("not asked, taken as No")).size(), 2)
+        << log.Lines().join('\n').toStdString();
+
+    QDialog dialog;
+    QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(2); }); // the test's own bound
+    EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
+    watch.stop();
+    EXPECT_EQ(shown.size(), 1) << "only the question open when the signal came was shown";
+    EXPECT_EQ(log.With(QStringLiteral("as it opened")).size(), 1) << log.Lines().join('\n').toStdString();
+}
+
+// Where the test's own virtual display runs: the Xvfb whose arguments name the display.
+bool XvfbRunsOn(const QString& display, bool end = false)
+{
+    bool found = false;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+        if (arguments.isEmpty() || !arguments.first().endsWith("Xvfb") ||
+            !arguments.contains(display.toLatin1()))
+            continue;
+        found = true;
+        if (end)
+            ::kill(pid.toInt(), SIGKILL);
+    }
+    return found;
+}
+
+enum class DisplayEnd { RunCommandInterrupted, RunCommandHungUp, DisplayGone };
+
+class TerminationOnADisplay : public ::testing::TestWithParam<DisplayEnd> {};
+
+// The README's run command on a machine without a display, signalled as a terminal does (its whole
+// foreground group gets Ctrl+C or the hang-up): the program keeps its work on the display it still
+// has and ends, and the display ends after it. A display that goes away under the program: the
+// work is kept aside all the same.
+TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
+{
+    if (InTerminationChild()) {
+        RunChild(Work::EditedWithName);
+        return;
+    }
+    for (const char* tool : {"Xvfb", "xauth", "setsid", "mcookie"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    TerminationChildStart how;
+    how.environment = {QStringLiteral("%1=%2").arg(QLatin1String(kStartVariable), start.path()),
+                       QStringLiteral("OLVY_START_DIR=") + start.path(),
+                       QStringLiteral("OLVY_TEST_ON_DISPLAY=1")};
+    how.unset = {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+    QProcess server;
+    QString display;
+    if (GetParam() == DisplayEnd::DisplayGone) {
+        // A display of the test's own, which it ends under the program.
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QElapsedTimer wait;
+        wait.start();
+        while (!server.canReadLine() && wait.elapsed() < 10000 && server.state() != QProcess::NotRunning)
+            server.waitForReadyRead(100);
+        display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
+        ASSERT_GT(display.size(), 1) << server.readAllStandardError().toStdString();
+        how.environment << QStringLiteral("DISPLAY=") + display;
+        how.cue = [&server] { server.terminate(); };
+    } else {
+        how.launcher = {QStringLiteral("bash"), TestSourceDir() + QStringLiteral("/scripts/start.sh")};
+        how.unset << QStringLiteral("DISPLAY");
+        how.wholeGroup = true;
+        how.signal = GetParam() == DisplayEnd::RunCommandInterrupted ? SIGINT : SIGHUP;
+    }
+    const TerminationChildEnd end = RunTerminationChild(30000, 12000, how);
+    const std::string output = end.output.toStdString();
+    if (display.isEmpty())
+        display = QRegularExpression(QStringLiteral("\\(Xvfb (:[0-9]+)\\)")).match(end.output).captured(1);
+    const bool left = !display.isEmpty() && XvfbRunsOn(display, true);
+    server.waitForFinished(5000);
+    ASSERT_TRUE(end.asked) << output;
+    EXPECT_LT(end.endedAfterMs, 6000) << output;
+    if (GetParam() == DisplayEnd::DisplayGone) {
+        ExpectTheWorkKept(end, start.path(), Work::EditedWithName,
+                          QStringLiteral("the display connection broke:"));
+        return;
+    }
+    EXPECT_FALSE(display.isEmpty()) << output;
+    EXPECT_FALSE(left) << "the virtual display still runs after the run command ended\n" << output;
+    EXPECT_TRUE(end.ended) << output;
+    EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
+    EXPECT_FALSE(end.output.contains(QStringLiteral("X11 connection broke"))) << output;
+    ExpectTheWorkKept(end, start.path(), Work::EditedWithName);
+}
+
+std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
+{
+    static const char* const names[] = {"RunCommandInterrupted", "RunCommandHungUp", "DisplayGone"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(RunCommandAndDisplay, TerminationOnADisplay,
+                         ::testing::Values(DisplayEnd::RunCommandInterrupted, DisplayEnd::RunCommandHungUp,
+                                           DisplayEnd::DisplayGone),
+                         displayEndName);

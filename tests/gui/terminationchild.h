@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
 
 inline constexpr char kTerminationChildVariable[] = "OLVY_TERMINATION_CHILD";
 
@@ -58,7 +60,8 @@ struct TerminationChildEnd {
     bool asked = false; // the child said its question was open
     bool ended = false; // its event loop ended after the signal
     qint64 endedAfterMs = -1;
-    bool exited = false; // the process ended by itself, with exitCode
+    qint64 watchedAfterMs = -1; // when the text watched for came, after the signal
+    bool exited = false;        // the process ended by itself, with exitCode
     int exitCode = -1;
     QString output;
 };
@@ -67,6 +70,20 @@ struct TerminationChildEnd {
 struct TerminationChildStart {
     int signal = SIGTERM;
     QStringList environment; // NAME=VALUE, added to the child's
+    // Signals sent again, one every againEveryMs, while the child runs (none: empty).
+    std::vector<int> again;
+    int againEveryMs = 0;
+    // The program that starts the child, with its first arguments (none: the child itself).
+    QStringList launcher;
+    // Variables the child does not get.
+    QStringList unset;
+    // The child and what it starts are a process group of their own, which gets the signal, as a
+    // terminal's foreground group gets Ctrl+C or a hang-up.
+    bool wholeGroup = false;
+    // Done in place of the signal, when set.
+    std::function<void()> cue;
+    // A text of the child's output whose time after the signal is noted.
+    QByteArray watchFor;
 };
 
 // In the parent: runs the current test as a child, sends it the signal once it asks, and waits
@@ -80,34 +97,58 @@ inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = 15000, int end
     environment.insert(QLatin1String(kTerminationChildVariable), QStringLiteral("1"));
     for (const QString& variable : start.environment)
         environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    for (const QString& variable : start.unset)
+        environment.remove(variable);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+    if (start.wholeGroup)
+        child.setChildProcessModifier([] { ::setpgid(0, 0); });
+    QStringList arguments = start.launcher;
+    arguments << QCoreApplication::applicationFilePath()
+              << QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
+    child.start(arguments.takeFirst(), arguments);
+    const auto send = [&](int number) {
+        const pid_t pid = pid_t(child.processId());
+        ::kill(start.wholeGroup ? -pid : pid, number);
+    };
     TerminationChildEnd end;
     QByteArray output;
+    QElapsedTimer sinceSignal;
     const auto said = [&](const char* line) {
         output += child.readAll();
+        if (sinceSignal.isValid() && end.watchedAfterMs < 0 && !start.watchFor.isEmpty() &&
+            output.contains(start.watchFor))
+            end.watchedAfterMs = sinceSignal.elapsed();
         const QByteArray said = QByteArray(line) + '\n';
         return output.startsWith(said) || output.contains(QByteArray("\n" + said));
     };
+    size_t sentAgain = 0;
     const auto waitFor = [&](const char* line, int ms) {
         QElapsedTimer timer;
         timer.start();
-        while (!said(line) && timer.elapsed() < ms && child.state() != QProcess::NotRunning)
+        while (!said(line) && timer.elapsed() < ms && child.state() != QProcess::NotRunning) {
             child.waitForReadyRead(50);
+            if (sinceSignal.isValid() && sentAgain < start.again.size() &&
+                sinceSignal.elapsed() >= qint64(sentAgain + 1) * start.againEveryMs &&
+                child.state() != QProcess::NotRunning)
+                send(start.again[sentAgain++]);
+        }
         return said(line);
     };
     end.asked = waitFor("asked", askTimeoutMs);
     if (end.asked) {
-        QElapsedTimer sinceSignal;
         sinceSignal.start();
-        ::kill(pid_t(child.processId()), start.signal);
+        if (start.cue)
+            start.cue();
+        else
+            send(start.signal);
         end.ended = waitFor("ended", endTimeoutMs);
         end.endedAfterMs = sinceSignal.elapsed();
     }
     if (child.state() != QProcess::NotRunning && !child.waitForFinished(end.ended ? endTimeoutMs : 0)) {
+        if (start.wholeGroup)
+            send(SIGKILL);
         child.kill();
         child.waitForFinished(5000);
     } else {

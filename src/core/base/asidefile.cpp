@@ -6,7 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,39 +21,141 @@ namespace olvy {
 
 namespace {
 
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 bool taken(const QString& path)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-// Takes the name with an empty file (false when anything holds it), then writes the bytes over it
-// through the checked writer: a name that appears meanwhile is never written over (taken).
-bool writeNew(const QString& path, const QByteArray& bytes, QString* error, bool* taken = nullptr)
+long nameMaxOf(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (taken)
-            *taken = errno == EEXIST;
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    ::close(fd);
-    if (replaceFileAtomically(path, bytes, error))
-        return true;
-    QFile::remove(path);
-    return false;
+    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return most > 0 ? most : NAME_MAX;
 }
 
-} // namespace
-
-QString writeAsideFile(const QString& folder, const QString& stem, const QString& suffix,
-                       const QByteArray& bytes, const std::vector<AsidePart>& parts, QString* error)
+// The stem, whole characters of it, as long as a name in folder can hold it with tailBytes after
+// it; empty when not one character fits.
+QString fittingStem(const QString& stem, const QString& folder, qsizetype tailBytes)
 {
-    const QString base =
-        QDir(folder).filePath(QStringLiteral("%1-unsaved-%2")
-                                  .arg(stem, currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    QString reason = QStringLiteral("no free name");
+    // The longest path written is a temporary name of the file: a dot before it, ".tmp-XXXXXX" after.
+    constexpr qsizetype kTemporaryBytes = 12;
+    const qsizetype folderBytes = QFile::encodeName(QFileInfo(folder).absoluteFilePath()).size();
+    const qsizetype room = std::min<qsizetype>(nameMaxOf(folder) - tailBytes,
+                                               PATH_MAX - 1 - folderBytes - 1 - kTemporaryBytes - tailBytes);
+    QString head = stem;
+    while (!head.isEmpty() && QFile::encodeName(head).size() > room)
+        head.chop(head.size() > 1 && head.back().isLowSurrogate() ? 2 : 1);
+    return head;
+}
+
+// A new file under a temporary name in dir, made with the usual permissions; -1 when none can be.
+int createTemporary(const QByteArray& dir, const QString& fileName, long nameMax, QByteArray* path)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray prefix = dir + '/' + QFile::encodeName(temporaryFilePrefix(fileName, nameMax));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            *path = name;
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Gives the whole file the name unless anything holds it; errno EEXIST when something does.
+bool nameTemporary(const QByteArray& temporary, const QByteArray& target)
+{
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot rename without replacing: a second link takes only a free name.
+    if (::link(temporary.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(temporary.constData());
+    return true;
+}
+
+// Writes bytes as a new file at path: whole and flushed before it has the name, and named only
+// while nothing holds the name (taken set when something does). Unnamed while it is written where
+// the file system allows, so a program killed meanwhile leaves nothing; else under a temporary
+// name beside it.
+bool writeNew(const QString& path, const QByteArray& bytes, QString* error, bool* isTaken)
+{
+    const QFileInfo info(path);
+    const QByteArray dir = QFile::encodeName(info.absolutePath());
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    *isTaken = false;
+    QByteArray temporary;
+    int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        fd = createTemporary(dir, info.fileName(), nameMaxOf(info.absolutePath()), &temporary);
+    if (fd < 0) {
+        *error = errnoText(errno);
+        return false;
+    }
+    bool ok = writeAll(fd, bytes, error);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        *error = errnoText(errno);
+    }
+    if (ok) {
+        const bool named =
+            temporary.isEmpty()
+                ? ::linkat(AT_FDCWD, QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(),
+                           AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0
+                : nameTemporary(temporary, target);
+        if (!named) {
+            ok = false;
+            *isTaken = errno == EEXIST;
+            *error = errnoText(errno);
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        // Named, but the file system did not keep it whole.
+        *error = errnoText(errno);
+        ::unlink(target.constData());
+        ok = false;
+    }
+    if (!ok && !temporary.isEmpty())
+        ::unlink(temporary.constData());
+    if (ok) {
+        const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+    }
+    return ok;
+}
+
+// The files in one folder; empty, with nothing left written and the reason in error, when the
+// folder does not take them.
+QString writeAsideIn(const QString& folder, const QString& stem, const QString& suffix,
+                     const QByteArray& bytes, const std::vector<AsidePart>& parts, QString* error)
+{
+    const QString time = currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    qsizetype partBytes = 0;
+    for (const AsidePart& part : parts)
+        partBytes = std::max(partBytes, QFile::encodeName(part.nameSuffix).size());
+    // After the stem: "-unsaved-" and the time, a number up to "-100", the suffix and a part's.
+    const qsizetype tail =
+        QFile::encodeName(QStringLiteral("-unsaved-%1-100.%2").arg(time, suffix)).size() + partBytes;
+    const QString head = fittingStem(stem, folder, tail);
+    if (head.isEmpty() && !stem.isEmpty()) {
+        *error = QStringLiteral("too long a path for a name of its own");
+        return QString();
+    }
+    const QString base = QDir(folder).filePath(QStringLiteral("%1-unsaved-%2").arg(head, time));
     for (int number = 1; number <= 100; ++number) {
         const QString path =
             (number == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(number)) + QLatin1Char('.') + suffix;
@@ -58,17 +165,15 @@ QString writeAsideFile(const QString& folder, const QString& stem, const QString
         if (!free)
             continue;
         bool takenMeanwhile = false;
-        if (!writeNew(path, bytes, &reason, &takenMeanwhile)) {
-            // Taken meanwhile: the next name.
+        if (!writeNew(path, bytes, error, &takenMeanwhile)) {
             if (takenMeanwhile)
                 continue;
-            reason = QStringLiteral("%1: %2").arg(path, reason);
-            break;
+            return QString();
         }
         for (const AsidePart& part : parts) {
-            if (writeNew(path + part.nameSuffix, part.bytes, &reason))
+            if (writeNew(path + part.nameSuffix, part.bytes, error, &takenMeanwhile))
                 continue;
-            reason = QStringLiteral("%1: %2").arg(path + part.nameSuffix, reason);
+            *error = QStringLiteral("%1: %2").arg(QFileInfo(path + part.nameSuffix).fileName(), *error);
             // Half of the work would load as if it were all of it.
             for (const AsidePart& done : parts) {
                 if (&done == &part)
@@ -76,25 +181,63 @@ QString writeAsideFile(const QString& folder, const QString& stem, const QString
                 QFile::remove(path + done.nameSuffix);
             }
             QFile::remove(path);
-            if (error)
-                *error = reason;
             return QString();
         }
         return path;
     }
-    if (error)
-        *error = reason;
+    *error = QStringLiteral("no free name");
     return QString();
 }
 
-void logAsideFile(const QString& what, const QString& path, const QString& folder, const QString& error)
+QString occasionText(AsideOccasion occasion)
 {
+    return occasion == AsideOccasion::DisplayGone ? QStringLiteral("the display connection broke:")
+                                                  : QStringLiteral("closing for a termination signal:");
+}
+
+} // namespace
+
+QStringList asideFolders(const QString& startFolder, const QString& userFile)
+{
+    QStringList folders;
+    const auto add = [&folders](const QString& folder) {
+        if (folder.isEmpty())
+            return;
+        const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+        if (!folders.contains(clean))
+            folders << clean;
+    };
+    add(startFolder);
+    if (!userFile.isEmpty())
+        add(QFileInfo(userFile).absolutePath());
+    add(QDir::homePath());
+    return folders;
+}
+
+QString writeAsideFile(const QStringList& folders, const QString& stem, const QString& suffix,
+                       const QByteArray& bytes, const std::vector<AsidePart>& parts, QStringList* refusals)
+{
+    for (const QString& folder : folders) {
+        QString error;
+        const QString path = writeAsideIn(folder, stem, suffix, bytes, parts, &error);
+        if (!path.isEmpty())
+            return path;
+        if (refusals)
+            *refusals << QStringLiteral("%1: %2").arg(folder, error);
+    }
+    return QString();
+}
+
+void logAsideFile(const QString& what, const QString& path, const QStringList& refusals,
+                  AsideOccasion occasion)
+{
+    const QString occasionWords = occasionText(occasion);
+    for (const QString& refusal : refusals)
+        qCWarning(lcOlvy).noquote() << occasionWords << "could not keep" << what << "in" << refusal;
     if (path.isEmpty())
-        qCWarning(lcOlvy).noquote() << "closing for a termination signal: could not keep" << what
-                                    << "as a new file in" << folder << "(" + error + "); lost";
+        qCWarning(lcOlvy).noquote() << occasionWords << "could not keep" << what << "anywhere; lost";
     else
-        qCWarning(lcOlvy).noquote() << "closing for a termination signal: kept" << what
-                                    << "as a new file:" << path;
+        qCWarning(lcOlvy).noquote() << occasionWords << "kept" << what << "as a new file:" << path;
 }
 
 } // namespace olvy

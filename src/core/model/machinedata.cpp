@@ -565,18 +565,17 @@ CMachineData::PairSave CMachineData::SaveDataFileWithJson(const QString& path)
     return out;
 }
 
-QString CMachineData::SaveDataFileAside(const QString& folder, const QString& stem, QString* error)
+bool CMachineData::AsideFiles(QByteArray& bytes, std::vector<olvy::AsidePart>& parts, QString* error)
 {
-    QByteArray bytes;
+    parts.clear();
     if (!SaveDataBytes(bytes)) {
         if (error)
             *error = UnsavableReason();
-        return QString();
+        return false;
     }
-    std::vector<olvy::AsidePart> parts;
     if (m_model.Traits().networkLink)
         parts.push_back({JsonPathBeside(QString()), QByteArray::fromStdString(JsonDataText())});
-    return olvy::writeAsideFile(folder, stem, QStringLiteral("dat"), bytes, parts, error);
+    return true;
 }
 
 bool CMachineData::SaveDataBytes(QByteArray& bytes)

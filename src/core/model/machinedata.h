@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "core/base/asidefile.h"
 #include "core/base/atomicfile.h"
 #include "core/model/imageenv.h"
 #include "core/model/machinetables.h"
@@ -181,9 +182,10 @@ public:
         olvy::SaveError error; // why it failed, and whether what was there was kept
     };
     PairSave SaveDataFileWithJson(const QString& path);
-    // The same files written aside as new ones in folder (olvy::writeAsideFile): the data file's
-    // path, or empty with the reason in error.
-    QString SaveDataFileAside(const QString& folder, const QString& stem, QString* error);
+    // The same files as they are written aside as new ones (olvy::writeAsideFile): the data
+    // file's bytes and the files that go with it. False, with the reason in error, when the image
+    // cannot be written.
+    bool AsideFiles(QByteArray& bytes, std::vector<olvy::AsidePart>& parts, QString* error);
     bool LoadDataFileWithJson(const QString& path);
     bool LoadDataFileWithJson(const QString& path, bool fromRadio);
     bool SaveDataBytes(QByteArray& bytes);

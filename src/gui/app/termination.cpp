@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <poll.h>
@@ -25,6 +26,8 @@ std::atomic<int> g_closeSignalFd{-1};
 int g_closeSignalPipe[2] = {-1, -1};
 // Write end of the watchdog's pipe: a signal's number starts its time, 0 stops it.
 std::atomic<int> g_watchdogFd{-1};
+// A termination signal reached the program since it took them through the event loop.
+std::atomic<bool> g_signalTaken{false};
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // Time the program has to end after a termination signal. Above what an orderly end may take
 // (a transfer stopping at a block's end, the worker threads' own five seconds), and still seconds.
@@ -39,6 +42,7 @@ void onTerminationSignal(int sig)
         std::raise(sig);
         return;
     }
+    g_signalTaken.store(true);
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
     if (const int watchdog = g_watchdogFd.load(); watchdog >= 0) {
@@ -114,6 +118,35 @@ bool g_closingForTermination = false;
 bool g_terminationRequested = false;
 int g_heldTerminationCloses = 0;
 
+struct WorkKeeper {
+    const QObject* owner = nullptr;
+    std::function<void(bool displayGone)> keep;
+};
+
+WorkKeeper& workKeeper()
+{
+    static WorkKeeper keeper;
+    return keeper;
+}
+
+void keepWork(bool displayGone)
+{
+    // A copy: the keeper may clear itself as it runs.
+    if (const std::function<void(bool)> keep = workKeeper().keep)
+        keep(displayGone);
+}
+
+// The platform ends the program with exit() when its display connection breaks, past every
+// window's close: the work is kept here, once, without touching a window.
+void keepWorkAtExit()
+{
+    WorkKeeper& keeper = workKeeper();
+    const std::function<void(bool)> keep = std::move(keeper.keep);
+    keeper = {};
+    if (keep)
+        keep(true);
+}
+
 QString quoted(const QString& title)
 {
     return QLatin1Char('"') + title + QLatin1Char('"');
@@ -173,9 +206,14 @@ void closeForTermination()
         qApp->installEventFilter(watch);
     }
     inPass = true;
-    if (!g_terminationRequested)
+    const bool first = !g_terminationRequested;
+    if (first)
         passesAgain = 0;
     g_terminationRequested = true;
+    // The work is kept before any window is asked to close: a window that holds the close, or a
+    // program that never comes back from it, cannot lose it then.
+    if (first)
+        keepWork(false);
     g_closingForTermination = true;
     watch->closed.clear();
     QApplication::closeAllWindows();
@@ -218,9 +256,31 @@ bool TerminationRequested()
     return g_terminationRequested;
 }
 
+bool TerminationSignalled()
+{
+    return g_terminationRequested || g_signalTaken.load();
+}
+
+void SetWorkKeeper(const QObject* owner, std::function<void(bool displayGone)> keep)
+{
+    WorkKeeper& keeper = workKeeper();
+    static const bool atExit = std::atexit(keepWorkAtExit) == 0;
+    if (!atExit)
+        qCWarning(lcOlvy) << "unsaved work is not kept when the display connection breaks";
+    keeper.owner = owner;
+    keeper.keep = std::move(keep);
+}
+
+void ClearWorkKeeper(const QObject* owner)
+{
+    if (workKeeper().owner == owner)
+        workKeeper() = {};
+}
+
 void ForgetTerminationForTests()
 {
     g_terminationRequested = false;
+    g_signalTaken.store(false);
     if (const int watchdog = g_watchdogFd.load(); watchdog >= 0) {
         const char stop = 0;
         [[maybe_unused]] const ssize_t n = ::write(watchdog, &stop, 1);
@@ -250,6 +310,8 @@ bool CloseAfterHeldTransfer(QDialog& dialog, bool& closeAfterTransfer)
 void InstallTerminationHandlers()
 {
     static_assert(std::atomic<int>::is_always_lock_free);
+    // Also in a process forked from one whose loop took them: a signal ends it at once again.
+    g_closeSignalFd.store(-1);
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -262,6 +324,11 @@ void CloseOnTerminationSignals()
 {
     if (g_closeSignalFd.load() >= 0 || !qApp)
         return;
+    // Taken again after the handlers were installed anew: the same pipe, loop and watchdog.
+    if (g_closeSignalPipe[1] >= 0) {
+        g_closeSignalFd.store(g_closeSignalPipe[1]);
+        return;
+    }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_closeSignalPipe) != 0) {
         qCWarning(lcOlvy) << "termination signals will end the program without writing its state back";
         return;

@@ -2,7 +2,10 @@
 // How the program ends on a termination signal: at once during start-up, later through the event
 // loop so shut-down writes the state back, waiting for dialogs whose transfer still runs.
 
+#include <functional>
+
 class QDialog;
+class QObject;
 
 // Termination signals (SIGTERM, SIGINT, SIGHUP). Until CloseOnTerminationSignals they end the
 // program at once: start-up has nothing to write back yet, and nothing it waits on may keep the
@@ -16,6 +19,15 @@ bool ClosingForTermination();
 // True from the first termination signal the event loop took on: the program is ending, and a
 // question about closing that is open, or asked from now on, takes the answer that closes.
 bool TerminationRequested();
+// True from the first termination signal that reached the program once it took them through the
+// event loop, also one that came after the loop had ended.
+bool TerminationSignalled();
+// The one keeper of the unsaved work (owner's): run at the first termination signal the event
+// loop takes, before any window is asked to close and before anything the windows wait for, and
+// when the program ends without closing its windows (its display connection broke; displayGone:
+// no window may be touched then). Cleared by its owner as it goes.
+void SetWorkKeeper(const QObject* owner, std::function<void(bool displayGone)> keep);
+void ClearWorkKeeper(const QObject* owner);
 // Tests that raise termination signals in their own process start and end with none taken.
 void ForgetTerminationForTests();
 // A dialog whose transfer still runs when asked to close, and that stops it: during a termination

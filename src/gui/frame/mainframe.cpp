@@ -15,6 +15,7 @@
 #include "gui/app/aboutdlg.h"
 #include "gui/app/askyesno.h"
 #include "gui/app/langtext.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
 #include "gui/frame/ipaddressctrl.h"
@@ -156,6 +157,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    ClearWorkKeeper(this);
     {
         std::lock_guard lock(m_workerMutex);
         m_bWindowGone = true;
@@ -185,6 +187,7 @@ bool CMainFrame::Create()
     g_pMainFrame = this;
     olvy::setModuleSwitchesActive(true);
     m_bCreated = true;
+    SetWorkKeeper(this, [this](bool displayGone) { KeepWorkAtTermination(displayGone); });
 
     InitRepeaterLangIndex();
     SetDefaultLangList();
@@ -1012,6 +1015,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     theUf.WriteIniInt(kSideBarSection, kSideBarWidthKey, m_wndEditBar->width());
     ReleaseDocuments();
     g_bNoWriteBack = 1;
+    // What the close left is what the user chose: nothing is kept aside after it.
+    ClearWorkKeeper(this);
     event->accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/asidefile.h"
 #include "core/link/basesock.h"
 #include "core/pagekit/formmodel.h"
 #include "core/repeater/repeaterdata.h"
@@ -328,9 +329,16 @@ private:
     // Ending: a termination signal came, before or while asking; the data is not saved.
     enum class SaveAnswer { NothingUnsaved, No, Saved, Cancelled, Failed, Ending };
     SaveAnswer AskToSave();
-    // Unsaved data as the program ends on a termination signal: written aside as a new data file
-    // in the start folder, and the log says where (or why it could not be).
-    void KeepUnsavedAside();
+    // Unsaved data as the program ends on a termination signal (or its display is gone): written
+    // aside as a new data file in the start folder (else beside the user's file, else at home),
+    // and the log says where (or why it could not be). The same work is kept once.
+    void KeepUnsavedAside(olvy::AsideOccasion occasion = olvy::AsideOccasion::TerminationSignal);
+    // Data read from a radio, changed, or a changed repeater document.
+    bool HasUnsavedWork() const;
+    // At the first termination signal, before any window is asked to close (or when the display
+    // is gone, touching no widget): what the pages hold goes into the image, and unsaved work is
+    // kept aside before anything can keep the program from its close.
+    void KeepWorkAtTermination(bool displayGone);
     QString PickFile(bool save, const QString& ext, int filterText, int titleText);
     int RunModelDialog();
     void ShowNetButtons(bool shown);
@@ -343,6 +351,11 @@ private:
 
     bool m_bCreated = false;
     bool m_bComposingTitle = false;
+    // The file the work came from while Save As has cleared its name (started, or cancelled): the
+    // work kept aside is named after it.
+    QString m_lastFileName;
+    // What was last kept aside, so that the close after a termination signal keeps it once.
+    QByteArray m_keptAside;
     int m_nRepeaterLangIndex = 0;
     int m_nTimer1 = 0;
     std::atomic<int> m_bNetMode{0}; // read by the network link thread

@@ -24,6 +24,7 @@
 #include "gui/app/waitcursor.h"
 #include "gui/frame/modeldlg.h"
 #include "gui/link/saveassistdlg.h"
+#include "gui/pages/pageview.h"
 #include "gui/pages/repeater/repeaterpages.h"
 
 #include <QApplication>
@@ -88,19 +89,24 @@ QString CMainFrame::PickFile(bool save, const QString& ext, int filterText, int 
 int CMainFrame::RunModelDialog()
 {
     const PageAside aside(*this);
-    if (m_runModelDlg)
-        return m_runModelDlg();
-    CRadioModelDlg dlg;
-    return dlg.exec();
+    const int result = m_runModelDlg ? m_runModelDlg() : CRadioModelDlg().exec();
+    // A model chosen makes a new document.
+    if (result == QDialog::Accepted)
+        m_lastFileName.clear();
+    return result;
+}
+
+bool CMainFrame::HasUnsavedWork() const
+{
+    return g_bFromRadio == 1 || g_bModified ||
+           (IsRepeaterModel(g_strModelName) && g_pRepeaterIni && g_pRepeaterIni->bModified);
 }
 
 CMainFrame::SaveAnswer CMainFrame::AskToSave()
 {
     // A changed repeater document is unsaved work too when the program ends on a signal: kept,
     // though a close asks about it only when the frame marked it.
-    const bool repeaterChanged = TerminationRequested() && IsRepeaterModel(g_strModelName) &&
-                                 g_pRepeaterIni && g_pRepeaterIni->bModified;
-    if (g_bFromRadio != 1 && !g_bModified && !repeaterChanged)
+    if (TerminationRequested() ? !HasUnsavedWork() : g_bFromRadio != 1 && !g_bModified)
         return SaveAnswer::NothingUnsaved;
     // Once the program is ending nobody is asked: its close keeps the data aside.
     if (TerminationRequested())
@@ -153,27 +159,54 @@ bool CMainFrame::QuerySaveModified()
     }
 }
 
-void CMainFrame::KeepUnsavedAside()
+void CMainFrame::KeepWorkAtTermination(bool displayGone)
+{
+    // As a save takes them: the active repeater page's input, and a value being typed in a page.
+    if (!displayGone && IsRepeaterModel(g_strModelName))
+        CommitActiveRepeaterPage();
+    for (CPageView* page : CPageView::OpenPages())
+        page->KeepInImage(!displayGone);
+    if (HasUnsavedWork())
+        KeepUnsavedAside(displayGone ? olvy::AsideOccasion::DisplayGone
+                                     : olvy::AsideOccasion::TerminationSignal);
+}
+
+void CMainFrame::KeepUnsavedAside(olvy::AsideOccasion occasion)
 {
     const bool fromRadio = g_bFromRadio == 1;
-    const QString what = fromRadio ? QStringLiteral("the data read from the radio")
-                         : g_strFileName.isEmpty()
-                             ? QStringLiteral("the unsaved data (no file name yet)")
-                             : QStringLiteral("the unsaved changes of %1").arg(g_strFileName);
-    // Never the user's file: a new one in the start folder, named after what it holds.
-    const QString stem = fromRadio                 ? QStringLiteral("radio-read")
-                         : g_strFileName.isEmpty() ? QStringLiteral("untitled")
-                                                   : QFileInfo(g_strFileName).completeBaseName();
-    QString path;
+    const QString fileName = fromRadio ? QString() : g_strFileName.isEmpty() ? m_lastFileName : g_strFileName;
+    const QString what = fromRadio            ? QStringLiteral("the data read from the radio")
+                         : fileName.isEmpty() ? QStringLiteral("the unsaved data (no file name yet)")
+                                              : QStringLiteral("the unsaved changes of %1").arg(fileName);
+    // Never the user's file: a new one, named after what it holds.
+    const QString stem = fromRadio            ? QStringLiteral("radio-read")
+                         : fileName.isEmpty() ? QStringLiteral("untitled")
+                                              : QFileInfo(fileName).completeBaseName();
+    QByteArray bytes;
+    std::vector<olvy::AsidePart> parts;
     QString error = QStringLiteral("no data");
+    bool ready = false;
     if (IsRepeaterModel(g_strModelName)) {
-        if (g_pRepeaterIni)
-            path = olvy::writeAsideFile(g_strStartDir, stem, QStringLiteral("dat"),
-                                        IniFileBytes(g_pRepeaterIni), {}, &error);
+        if ((ready = g_pRepeaterIni != nullptr))
+            bytes = IniFileBytes(g_pRepeaterIni);
     } else if (g_pMachineData) {
-        path = g_pMachineData->SaveDataFileAside(g_strStartDir, stem, &error);
+        ready = g_pMachineData->AsideFiles(bytes, parts, &error);
     }
-    olvy::logAsideFile(what, path, g_strStartDir, error);
+    if (!ready) {
+        olvy::logAsideFile(what, QString(), {QStringLiteral("%1: %2").arg(g_strStartDir, error)}, occasion);
+        return;
+    }
+    QByteArray work = bytes;
+    for (const olvy::AsidePart& part : parts)
+        work += part.nameSuffix.toUtf8() + part.bytes;
+    if (work == m_keptAside)
+        return;
+    QStringList refusals;
+    const QString path = olvy::writeAsideFile(olvy::asideFolders(g_strStartDir, fileName), stem,
+                                              QStringLiteral("dat"), bytes, parts, &refusals);
+    olvy::logAsideFile(what, path, refusals, occasion);
+    if (!path.isEmpty())
+        m_keptAside = work;
 }
 
 void CMainFrame::OnFileNew()
@@ -200,6 +233,7 @@ void CMainFrame::OnFileOpen()
     const int previousFromRadio = g_bFromRadio;
     g_bFromRadio = 0;
     g_strFileName = path;
+    m_lastFileName.clear();
     QDir::setCurrent(g_strStartDir);
 
     REPEATER_MODEL_INFO info;
@@ -257,6 +291,8 @@ void CMainFrame::OnFileOpen()
 
 void CMainFrame::OnFileSaveAs()
 {
+    if (!g_strFileName.isEmpty())
+        m_lastFileName = g_strFileName;
     g_strFileName.clear();
     SaveFile();
     OnSetText();
@@ -325,6 +361,7 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
         return SaveOutcome::Failed;
     }
     g_strFileName = target;
+    m_lastFileName.clear();
     g_bFromRadio = 0;
     g_bModified = 0;
     if (!IsRepeaterModel(g_strModelName))

@@ -393,7 +393,11 @@ int COlvyApp::ExitInstance(int exitCode)
         theUf.WriteIniInt(section, QStringLiteral("radio_MaxRxFreq"), int(g_dMaxRxFreq));
     }
 
-    if (g_bRestartOnExit && m_restart) {
+    // After a termination signal nothing starts again: a new program would wait for a person.
+    if (g_bRestartOnExit && TerminationSignalled()) {
+        qCWarning(lcOlvy) << "shut-down: a termination signal came: the program is not started again "
+                             "(its new language takes effect at the next start)";
+    } else if (g_bRestartOnExit && m_restart) {
         if (!m_restart(QCoreApplication::applicationFilePath(), g_strStartDir))
             qCWarning(lcOlvy) << "shut-down: the program could not be started again";
     }

@@ -505,17 +505,17 @@ void CCVBTDlg::OnExit()
 void CCVBTDlg::KeepProjectAside()
 {
     const std::vector<uint8_t>& bytes = m_working.Bytes();
-    QString error;
+    QStringList refusals;
     const QString path = olvy::writeAsideFile(
-        g_strStartDir,
+        olvy::asideFolders(g_strStartDir, m_projectPath),
         m_projectPath.isEmpty() ? QStringLiteral("voice-project")
                                 : QFileInfo(m_projectPath).completeBaseName(),
         QStringLiteral("asd"),
-        QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), {}, &error);
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), {}, &refusals);
     olvy::logAsideFile(m_projectPath.isEmpty()
                            ? QStringLiteral("the unsaved voice project (no file name yet)")
                            : QStringLiteral("the unsaved changes of %1").arg(m_projectPath),
-                       path, g_strStartDir, error);
+                       path, refusals);
     // Kept: a second close finds nothing to keep.
     m_reference = m_working;
     m_changed = false;

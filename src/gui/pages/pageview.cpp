@@ -151,10 +151,17 @@ void CPageView::PageClosing()
 {
     if (m_closing || !m_initialised)
         return;
-    // The close check follows the last write-back, so an edit on the page being closed counts.
-    if (!m_host->WriteBackHeld())
-        SyncWithImage();
+    KeepInImage(true);
     m_closing = true;
+}
+
+void CPageView::KeepInImage(bool withEdits)
+{
+    if (m_closing || !m_initialised)
+        return;
+    // The close check follows the last write-back, so an edit on the page being closed counts.
+    if (withEdits && !m_host->WriteBackHeld())
+        SyncWithImage();
     if (m_snapshot.Differs())
         m_host->MarkModified();
 }

@@ -48,6 +48,10 @@ public:
     bool IsActivePage() const { return m_active; }
     // The last write-back before the page goes, then the close check.
     void PageClosing();
+    // The close check without the close (the program ends and keeps its work before its windows
+    // go): with edits, the page first writes back what it holds, a value being typed included;
+    // without, no widget is touched.
+    void KeepInImage(bool withEdits);
     // The one sync: commits the focused editor and writes the user's edits (unless the host holds
     // write-back off); when a declared part changed under the page since its last sync, shows the
     // image again; then takes what the image holds as synced.

@@ -9,9 +9,14 @@
 #include "privatemount.h"
 #include "testfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -607,11 +612,11 @@ TEST_F(Config, WorkKeptAsideGetsANameOfItsOwn)
     ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("nowhere")),
                             m_dir.filePath(QStringLiteral("radio-unsaved-20260102-030405-2.dat"))));
     write(QStringLiteral("radio-unsaved-20260102-030405-3.dat.json"), "another's");
-    QString error;
-    const QString path = olvy::writeAsideFile(m_dir.path(), QStringLiteral("radio"), QStringLiteral("dat"),
+    QStringList error;
+    const QString path = olvy::writeAsideFile({m_dir.path()}, QStringLiteral("radio"), QStringLiteral("dat"),
                                               "data", {{QStringLiteral(".json"), "json"}}, &error);
     EXPECT_EQ(path, m_dir.filePath(QStringLiteral("radio-unsaved-20260102-030405-4.dat")))
-        << error.toStdString();
+        << error.join('\n').toStdString();
     EXPECT_EQ(readFile(path), QByteArray("data"));
     EXPECT_EQ(readFile(path + QStringLiteral(".json")), QByteArray("json"));
     EXPECT_EQ(read(QStringLiteral("radio-unsaved-20260102-030405.dat")), QByteArray("the user's"));
@@ -621,12 +626,108 @@ TEST_F(Config, WorkKeptAsideGetsANameOfItsOwn)
     // A part that cannot be written takes the main file with it.
     const QString blocked = m_dir.filePath(QStringLiteral("blocked"));
     ASSERT_TRUE(QDir().mkdir(blocked));
-    EXPECT_TRUE(olvy::writeAsideFile(blocked, QStringLiteral("radio"), QStringLiteral("dat"), "data",
+    error.clear();
+    EXPECT_TRUE(olvy::writeAsideFile({blocked}, QStringLiteral("radio"), QStringLiteral("dat"), "data",
                                      {{QStringLiteral("/part"), "part"}}, &error)
                     .isEmpty());
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.size(), 1);
     EXPECT_TRUE(QDir(blocked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     olvy::setClockForTests({});
+}
+
+// A name that "-unsaved-" and the time would make too long is cut, whole characters, to what the
+// folder's names hold; the files that go with it fit too.
+TEST_F(Config, WorkKeptAsideIsNamedAfterItsFileAsFarAsANameHoldsIt)
+{
+    olvy::setClockForTests([] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); });
+    for (const QString& stem : {QString(240, u'n'), QString(78, QChar(0x5B57)), QString(85, QChar(0x5B57)),
+                                QStringLiteral("mine")}) {
+        QStringList refusals;
+        const QString path = olvy::writeAsideFile({m_dir.path()}, stem, QStringLiteral("dat"), "data",
+                                                  {{QStringLiteral(".json"), "json"}}, &refusals);
+        ASSERT_FALSE(path.isEmpty()) << stem.size() << ": " << refusals.join('\n').toStdString();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(m_dir.path()).absolutePath());
+        const QString head = QFileInfo(path).fileName().section(QStringLiteral("-unsaved-"), 0, 0);
+        EXPECT_TRUE(!head.isEmpty() && stem.startsWith(head)) << path.toStdString();
+        EXPECT_LE(QFile::encodeName(QFileInfo(path).fileName() + QStringLiteral(".json")).size(), NAME_MAX);
+        EXPECT_EQ(readFile(path), QByteArray("data"));
+        EXPECT_EQ(readFile(path + QStringLiteral(".json")), QByteArray("json"));
+    }
+    olvy::setClockForTests({});
+}
+
+// Where the start folder does not take the work, the folder of the user's file does, then the home
+// folder; each refusal is said.
+TEST_F(Config, WorkKeptAsideGoesWhereTheUserFindsIt)
+{
+    const QString start = m_dir.filePath(QStringLiteral("start"));
+    const QString mine = m_dir.filePath(QStringLiteral("mine"));
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    for (const QString& folder : {start, mine, home})
+        ASSERT_TRUE(QDir().mkdir(folder));
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    const QStringList folders = olvy::asideFolders(start, mine + QStringLiteral("/mine.dat"));
+    EXPECT_EQ(folders.join('|').toStdString(), QStringList({start, mine, home}).join('|').toStdString());
+    EXPECT_EQ(olvy::asideFolders(start).join('|').toStdString(),
+              QStringList({start, home}).join('|').toStdString());
+    const struct {
+        QStringList readOnly;
+        QString expected; // empty: nowhere
+    } cases[] = {{{}, start}, {{start}, mine}, {{start, mine}, home}, {{start, mine, home}, {}}};
+    for (const auto& c : cases) {
+        for (const QString& folder : c.readOnly)
+            ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        QStringList refusals;
+        QString path;
+        {
+            WithoutFileCapabilities asUser;
+            path = olvy::writeAsideFile(folders, QStringLiteral("mine"), QStringLiteral("dat"), "data", {},
+                                        &refusals);
+        }
+        for (const QString& folder : c.readOnly)
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ((path.isEmpty() ? QString() : QFileInfo(path).absolutePath()).toStdString(),
+                  c.expected.toStdString())
+            << refusals.join('\n').toStdString();
+        ASSERT_EQ(refusals.size(), c.readOnly.size());
+        for (int i = 0; i < refusals.size(); ++i)
+            EXPECT_TRUE(refusals[i].startsWith(c.readOnly[i] + QStringLiteral(": ")))
+                << refusals[i].toStdString();
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+    qputenv("HOME", savedHome);
+}
+
+// A writer killed while it writes (here by the file-size limit's signal) leaves no file under the
+// name: the name holds the whole file or nothing.
+TEST(AsideFile, AWriterKilledMidwayLeavesNoPartOfAFileUnderTheName)
+{
+    if (const QString folder = qEnvironmentVariable("OLVY_ASIDE_KILL_DIR"); !folder.isEmpty()) {
+        rlimit core{0, 0};
+        setrlimit(RLIMIT_CORE, &core);
+        rlimit size{};
+        getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 65536;
+        setrlimit(RLIMIT_FSIZE, &size);
+        std::signal(SIGXFSZ, SIG_DFL);
+        olvy::writeAsideFile({folder}, QStringLiteral("radio"), QStringLiteral("dat"),
+                             QByteArray(1 << 20, 'x'));
+        std::_Exit(0);
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OLVY_ASIDE_KILL_DIR"), folder.path());
+    child.setProcessEnvironment(environment);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=AsideFile.AWriterKilledMidwayLeavesNoPartOfAFileUnderTheName")});
+    ASSERT_TRUE(child.waitForFinished(15000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the writer was not stopped midway";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).join('|').toStdString(), "");
 }
 
 TEST_F(Config, AReadOnlyStartDirectoryGetsSystemIniWrittenInPlace)

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Lays out the start directory from res/ and starts PROGRAM (run.sh's last step) there, with the
+# rest of the arguments; without a display on a virtual X display of its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/env.sh
+program="$1"
+shift
+start="${OLVY_START_DIR:-$ROOT/build/start}"
+mkdir -p "$start"
+# Shipped files are refreshed on every start, so an update's texts arrive. The user's settings,
+# system.ini and module.ini, are copied only when the start directory has none (in any case).
+while IFS= read -r -d '' from; do
+  rel="${from#"$ROOT/res/"}"
+  case "$rel" in
+    system.ini | module.ini)
+      [ -n "$(find "$start" -maxdepth 1 -iname "$rel" -print -quit)" ] && continue ;;
+  esac
+  mkdir -p "$(dirname "$start/$rel")"
+  cp -f "$from" "$start/$rel"
+done < <(find "$ROOT/res" -type f ! -name .keep -print0)
+cd "$start"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
+  exec "$program" "$@"
+fi
+
+# Ctrl+C and a closed terminal reach the whole foreground group. The display lives in a session
+# of its own, so the signal reaches the program, which closes and keeps unsaved work aside on the
+# display it still has; this script passes on what reaches it alone (a hang-up reaches only a
+# session's first process), waits for the program and ends the display after it.
+work="$(mktemp -d)"
+xvfb=""
+program_pid=""
+signalled=""
+stop_display() {
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    # Gone, and its display number free, before this script ends.
+    for _ in $(seq 50); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$xvfb" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap stop_display EXIT
+pass_on() {
+  signalled=1
+  [ -z "$program_pid" ] || kill -s "$1" "$program_pid" 2>/dev/null || true
+}
+for sig in HUP INT TERM; do
+  trap "pass_on $sig" "$sig"
+done
+auth="$work/Xauthority"
+display=""
+for ((n = 99; n < 199; n++)); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  : >"$auth"
+  xauth -q -f "$auth" add ":$n" . "$(mcookie)"
+  : >"$work/ready"
+  setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -auth "$auth" -displayfd 3 \
+    3>"$work/ready" </dev/null >>"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$work/ready" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -s "$work/ready" ]; then
+    display=":$n"
+    break
+  fi
+  # Taken meanwhile, or it could not start: the next number.
+  kill -KILL "$xvfb" 2>/dev/null || true
+  xvfb=""
+done
+if [ -z "$display" ]; then
+  echo "run: no virtual X display could be started:" >&2
+  cat "$work/xvfb.log" >&2 || true
+  exit 1
+fi
+[ -n "$signalled" ] && exit 1
+echo "run: no display found; started a virtual X display (Xvfb $display)"
+DISPLAY="$display" XAUTHORITY="$auth" bash -c 'echo "run: the program runs with PID $$ on a virtual display; nothing is shown."
+echo "run: stop it with: kill $$   (or Ctrl+C here); it closes normally and keeps its settings."
+exec "$0" "$@"' "$program" "$@" &
+program_pid=$!
+while :; do
+  status=0
+  wait "$program_pid" || status=$?
+  # A signal passed on ends the wait early; the program is closing then.
+  kill -0 "$program_pid" 2>/dev/null || break
+done
+exit "$status"
