@@ -603,10 +603,12 @@ TEST_F(FileCommands, LanguageSwitchAsksToSaveAndRestarts)
     m_answer = true;
     m_pick.clear();
     m_asked.clear();
+    const QString language = theUf.GetIniString(QStringLiteral("language"), QStringLiteral("language"));
     m_frame->OnLanguageRussian();
     EXPECT_EQ(m_asked.value(1), QLatin1String(kAskUnnamed));
     EXPECT_TRUE(m_frame->isVisible());
     EXPECT_EQ(g_bRestartOnExit, 0);
+    EXPECT_EQ(theUf.GetIniString(QStringLiteral("language"), QStringLiteral("language")), language);
 
     m_pick = path("saved.dat");
     m_frame->OnLanguageRussian();

@@ -1,8 +1,10 @@
 // Start-up and shut-down in a start directory laid out from the shipped res/ files.
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/config/langtexts.h"
 #include "core/config/moduleswitches.h"
 #include "core/model/machinedata.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -239,6 +242,42 @@ TEST_F(OlvyApp, ReadOnlyStartDirectoryStillGetsTheModelStateOnClose)
     }
     QFile::setPermissions(m_dir.path(), writable);
     EXPECT_EQ(ini("default", "radio_model"), "VR405");
+}
+
+// On a full start folder a setting the user chose is not dropped without a word: the language
+// stays (nothing restarts), the model chosen is said not to be stored when the program ends, and
+// system.ini keeps every byte.
+TEST_F(OlvyApp, ASettingThatCannotBeStoredIsSaid)
+{
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    CMainFrame* frame = m_app.MainFrame();
+    frame->show();
+    frame->SetQuestionForTests([](const QString&) { return true; });
+    QFile ini(path("system.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+    const auto said = [this](int text, const QStringList& more = {}) {
+        return olvy::withArgs(theUf.LoadLangString(text),
+                              QStringList{path("system.ini"), QStringLiteral("No space left on device")} +
+                                  more)
+            .toStdString();
+    };
+    olvy::setSaveFaultsForTests({.temporary = ENOSPC, .reserve = ENOSPC});
+    const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
+
+    frame->OnLanguageChinese();
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), said(96463));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(g_bRestartOnExit, 0);
+
+    m_messages.clear();
+    g_strModelName = QStringLiteral("VR305");
+    m_app.ExitInstance();
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), said(96464, {QStringLiteral("VR305")}));
+    EXPECT_TRUE(m_restarts.isEmpty());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll() == before);
 }
 
 TEST_F(OlvyApp, BytesOfSystemIniThatAreNoGbkSurviveAClose)

@@ -278,15 +278,15 @@ QByteArray ProfileFile::toBytes() const
     return m_bom + m_body;
 }
 
-bool ProfileFile::save(const QString& path) const
+bool ProfileFile::save(const QString& path, QString* error) const
 {
+    QString why;
     const QFileInfo info(path);
     if (info.exists() && !info.isWritable())
-        return false;
-    QString error;
-    if (!olvy::writeFileAtomically(path, toBytes(), &error)) {
-        qCWarning(lcOlvy) << "cannot write" << path << error;
-        return false;
-    }
-    return true;
+        why = QStringLiteral("the file is read-only");
+    else if (!olvy::writeFileAtomically(path, toBytes(), &why))
+        qCWarning(lcOlvy) << "cannot write" << path << why;
+    if (error)
+        *error = why;
+    return why.isEmpty();
 }

@@ -34,8 +34,9 @@ public:
     void setValue(const QString& section, const QString& key, const QString& value);
 
     QByteArray toBytes() const;
-    // Temporary file in the same folder, then rename. False when the file or folder is not writable.
-    bool save(const QString& path) const;
+    // Temporary file in the same folder, then rename. False when the file or folder is not
+    // writable, with the reason in error (when given).
+    bool save(const QString& path, QString* error = nullptr) const;
 
     Encoding encoding() const { return m_encoding; }
 

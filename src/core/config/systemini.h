@@ -9,8 +9,11 @@ namespace olvy {
 
 // Missing file, section or key reads as the empty text. Values are cut to 1023 characters.
 QString readSystemIniString(const QString& startDir, const QString& section, const QString& key);
-// False when system.ini cannot be written; the file keeps its encoding and its other bytes.
+// False when system.ini cannot be written, with the reason in error (when given); the file keeps
+// its encoding and its other bytes.
 bool writeSystemIniString(const QString& startDir, const QString& section, const QString& key,
-                          const QString& value);
+                          const QString& value, QString* error = nullptr);
+// The path of system.ini in startDir, as found without regard to case.
+QString systemIniPath(const QString& startDir);
 
 } // namespace olvy
