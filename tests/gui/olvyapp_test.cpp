@@ -347,7 +347,18 @@ TEST(TerminationSignals, CloseTheWindowsThroughTheEventLoopOnceItRuns)
     EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 10000));
 }
 
-enum class LastFile { None, Missing, Repeater, Cut, DataFile, BrokenDataFile, NotADataFile, Fifo, Huge };
+enum class LastFile {
+    None,
+    Missing,
+    Repeater,
+    Cut,
+    DataFile,
+    BrokenDataFile,
+    NotADataFile,
+    Template,
+    Fifo,
+    Huge
+};
 
 // Start-up must never wait on a named pipe. Should a reader open one and wait for a writer, this
 // opens the pipes for writing after a grace period, so the test fails instead of hanging.
@@ -432,6 +443,7 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         {"data file loads", QByteArray(vr615) + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
         {"data file fails to load", QByteArray(vr615) + en, {}, {}, LastFile::BrokenDataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"not a data file", QByteArray(vr615).replace("VR615", "VR405") + en, {}, {}, LastFile::NotADataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"clone template under a data file's name", QByteArray(vr615) + en, {}, {}, LastFile::Template, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"missing file", QByteArray(vr615) + en, {}, {}, LastFile::Missing, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"named pipe as the last file", QByteArray(vr615) + en, {}, {}, LastFile::Fifo, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"sparse 40 GB last file", QByteArray(vr615) + en, {}, {}, LastFile::Huge, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
@@ -442,6 +454,13 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
     // clang-format on
     const QByteArray dataFile = vr615Band0File();
     ASSERT_GT(dataFile.size(), 400);
+    QByteArray templateFile;
+    {
+        auto image = std::make_unique<CMachineData>();
+        image->SetMirrorsProgramState(false);
+        ASSERT_TRUE(image->LoadDataBytes(dataFile));
+        ASSERT_TRUE(image->SaveTemplateBytes(templateFile));
+    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -482,6 +501,10 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         case LastFile::NotADataFile:
             lastFile = dir.filePath("notes.dat");
             write("notes.dat", QByteArray(300, 'x'));
+            break;
+        case LastFile::Template:
+            lastFile = dir.filePath("radio.dat");
+            write("radio.dat", templateFile);
             break;
         case LastFile::Fifo:
             lastFile = dir.filePath("radio.dat");
@@ -535,6 +558,9 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
             EXPECT_EQ(g_pRepeaterIni->bModified, 0);
         }
         app.ExitInstance();
+        g_strStartDir = dir.path();
+        if (!c.fifos.contains(QStringLiteral("system.ini")))
+            EXPECT_EQ(theUf.GetIniString("default", "radio_model"), c.model);
         EXPECT_FALSE(watch.stop()) << "start-up or shut-down waited on a named pipe";
         for (const QString& pipe : pipes) {
             EXPECT_FALSE(QFileInfo(pipe).isFile()) << "a pipe was replaced: " << pipe.toStdString();
