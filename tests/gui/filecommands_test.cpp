@@ -212,10 +212,10 @@ TEST_F(FileCommands, OpenByKindOfFile)
     m_frame->OnFileOpen();
     EXPECT_EQ(m_messages.value(0),
               QStringLiteral("The data file is of a model this program does not know. Nothing was changed."));
-    EXPECT_TRUE(g_strFileName.isEmpty());
+    EXPECT_EQ(g_strFileName, path("mobile.dat"));
     EXPECT_TRUE(m_image->m_radioIdent == before);
 
-    // A file of a known model that does not load: text 211, no file name.
+    // A file of a known model that does not load: text 211; the file open before keeps its name.
     QByteArray damaged;
     ASSERT_TRUE(other.SaveDataBytes(damaged));
     writeFile("damaged.dat", damaged.left(600));
@@ -223,7 +223,7 @@ TEST_F(FileCommands, OpenByKindOfFile)
     m_pick = path("damaged.dat");
     m_frame->OnFileOpen();
     EXPECT_EQ(m_messages, QStringList{"The file is not a data file of this program, or it is damaged."});
-    EXPECT_TRUE(g_strFileName.isEmpty());
+    EXPECT_EQ(g_strFileName, path("mobile.dat"));
 
     // A block that lost its id: the message names it, and nothing is opened.
     QByteArray lostId = damaged;
@@ -240,7 +240,7 @@ TEST_F(FileCommands, OpenByKindOfFile)
     EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("The data file is damaged at node /8/14: the node is "
                                                         "missing, and a node beside it carries an id")))
         << m_messages[0].toStdString();
-    EXPECT_TRUE(g_strFileName.isEmpty());
+    EXPECT_EQ(g_strFileName, path("mobile.dat"));
 
     // A record list that announces more records than it holds is told as that, with the counts:
     // no record in it is too short, out of range or stored twice.
@@ -261,7 +261,7 @@ TEST_F(FileCommands, OpenByKindOfFile)
                                                      "list). Nothing was changed.")
                                           .arg(held + 1)
                                           .arg(held)});
-    EXPECT_TRUE(g_strFileName.isEmpty());
+    EXPECT_EQ(g_strFileName, path("mobile.dat"));
 
     // A repeater configuration switches to the repeater, its menu and its own tree.
     writeFile("repeater.dat", "[SECTION_MODEL]\ntype=2\nsubtype=1\nmodel=TOVELA_REPEATER\nfreqno=1\n"
@@ -279,6 +279,55 @@ TEST_F(FileCommands, OpenByKindOfFile)
     m_pick.clear();
     m_frame->OnFileOpen();
     EXPECT_EQ(g_strFileName, name);
+}
+
+// A clone template saved under a data file's name is no data file of a model the program can
+// read: Open refuses it for the datfile tool's reason, and the model, its menus, the file name and
+// the image stay as they were. Load Template refuses a data file the other way round, and a pipe,
+// a device or a folder for what it is.
+TEST_F(FileCommands, OpenTakesOnlyDataFilesOfAModelItKnows)
+{
+    const QString before = path("before.dat");
+    g_strFileName = before;
+    m_pick = path("t.dat");
+    m_frame->OnSaveTemplate();
+    ASSERT_TRUE(QFile::exists(m_pick));
+    const QByteArray image = bytes();
+    const QString edit = menuOf("Edit");
+    m_frame->OnFileOpen();
+    EXPECT_EQ(m_messages.join(u'|').toStdString(),
+              theUf.LoadLangString(96460).arg(QStringLiteral("A55A")).toStdString());
+    EXPECT_EQ(g_strModelName, QStringLiteral("VR415"));
+    EXPECT_EQ(g_nRadioKind, 0);
+    EXPECT_EQ(g_byRadioSubType, 20);
+    EXPECT_EQ(g_strFileName, before);
+    EXPECT_EQ(menuOf("Edit"), edit);
+    EXPECT_TRUE(bytes() == image);
+
+    CMachineData other;
+    other.SetMirrorsProgramState(false);
+    other.InitAllDefaults(ModelState::Chosen(QStringLiteral("VR415"), 20, 3, 350.0, 400.0));
+    ASSERT_TRUE(other.SaveDataFile(path("data.tat")));
+    const std::vector<SpecialFile> special = MakeSpecialFiles(m_dir.path(), QStringLiteral(".tat"));
+    ASSERT_EQ(special.size(), 3u);
+    const struct {
+        const char* what;
+        QString path;
+        int text;
+    } loads[] = {{"data file", path("data.tat"), 430},
+                 {"named pipe", special[0].path, 96461},
+                 {"device", special[1].path, 96461},
+                 {"folder", special[2].path, 96461}};
+    for (const auto& c : loads) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        g_bModified = 0;
+        m_pick = c.path;
+        m_frame->OnLoadTemplate();
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), theUf.LoadLangString(c.text).toStdString());
+        EXPECT_EQ(g_bModified, 0);
+        EXPECT_TRUE(bytes() == image);
+    }
 }
 
 // A termination signal over a repeater document changed in its pages (the frame's own mark
@@ -395,6 +444,12 @@ TEST_F(FileCommands, ANetworkHandheldsPairIsOpenedAndSavedWhole)
              return true;
          },
          QStringLiteral("Line 1, Column 3: Missing '}' or object member name")},
+        {"a port that is no number",
+         [&] {
+             writeFile("x.dat.json", "{\"Poc\": {\"BusinessPort\": \"abc\"}}");
+             return true;
+         },
+         QStringLiteral("\"BusinessPort\" in \"Poc\" is not a port number from 0 to 65535: \"abc\"")},
         {"folder", [&] { return QFile::remove(json) && QDir().mkdir(json); },
          QStringLiteral("is not a regular file")},
         {"named pipe",
@@ -416,6 +471,19 @@ TEST_F(FileCommands, ANetworkHandheldsPairIsOpenedAndSavedWhole)
     m_frame->OnFileOpen();
     EXPECT_EQ(m_messages, QStringList{});
     EXPECT_EQ(g_strModelName, QStringLiteral("QM48"));
+    // A document without its network group opens with their defaults, and says which they are.
+    writeFile("x.dat.json", "{\"DeviceInfo\": {\"IMEI_1\": \"1\", \"IMEI_2\": \"2\", \"WIFIMAC\": \"w\", "
+                            "\"BluetoothMAC\": \"b\"}}");
+    m_frame->OnFileOpen();
+    EXPECT_EQ(
+        m_messages.join(u'|').toStdString(),
+        theUf.LoadLangString(96465)
+            .arg(json, QStringLiteral("BusinessIP, NetworkIP, RemoveIP, LogIP, BusinessPort, NetworkPort, "
+                                      "RemovePort, LogPort, Account, Password"))
+            .toStdString());
+    EXPECT_EQ(g_strFileName, path("x.dat"));
+    ASSERT_TRUE(QFile::remove(json));
+    m_messages.clear();
 
     // A Save As whose document name holds a folder writes neither file, and says so truly.
     ASSERT_TRUE(QDir().mkdir(path("y.dat.json")));
@@ -706,10 +774,12 @@ TEST_F(FileCommands, LanguageSwitchAsksToSaveAndRestarts)
     m_answer = true;
     m_pick.clear();
     m_asked.clear();
+    const QString language = theUf.GetIniString(QStringLiteral("language"), QStringLiteral("language"));
     m_frame->OnLanguageRussian();
     EXPECT_EQ(m_asked.value(1), QLatin1String(kAskUnnamed));
     EXPECT_TRUE(m_frame->isVisible());
     EXPECT_EQ(g_bRestartOnExit, 0);
+    EXPECT_EQ(theUf.GetIniString(QStringLiteral("language"), QStringLiteral("language")), language);
 
     m_pick = path("saved.dat");
     m_frame->OnLanguageRussian();

@@ -1,8 +1,10 @@
 // Start-up and shut-down in a start directory laid out from the shipped res/ files.
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/config/langtexts.h"
 #include "core/config/moduleswitches.h"
 #include "core/model/machinedata.h"
@@ -25,6 +27,7 @@
 #include <QProcess>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -245,6 +248,42 @@ TEST_F(OlvyApp, ReadOnlyStartDirectoryStillGetsTheModelStateOnClose)
     EXPECT_EQ(ini("default", "radio_model"), "VR405");
 }
 
+// On a full start folder a setting the user chose is not dropped without a word: the language
+// stays (nothing restarts), the model chosen is said not to be stored when the program ends, and
+// system.ini keeps every byte.
+TEST_F(OlvyApp, ASettingThatCannotBeStoredIsSaid)
+{
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    CMainFrame* frame = m_app.MainFrame();
+    frame->show();
+    frame->SetQuestionForTests([](const QString&) { return true; });
+    QFile ini(path("system.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+    const auto said = [this](int text, const QStringList& more = {}) {
+        return olvy::withArgs(theUf.LoadLangString(text),
+                              QStringList{path("system.ini"), QStringLiteral("No space left on device")} +
+                                  more)
+            .toStdString();
+    };
+    olvy::setSaveFaultsForTests({.temporary = ENOSPC, .reserve = ENOSPC});
+    const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
+
+    frame->OnLanguageChinese();
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), said(96463));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(g_bRestartOnExit, 0);
+
+    m_messages.clear();
+    g_strModelName = QStringLiteral("VR305");
+    m_app.ExitInstance();
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), said(96464, {QStringLiteral("VR305")}));
+    EXPECT_TRUE(m_restarts.isEmpty());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll() == before);
+}
+
 TEST_F(OlvyApp, BytesOfSystemIniThatAreNoGbkSurviveAClose)
 {
     // UTF-8 from a Linux editor and Latin-1 in lines the program never sets.
@@ -350,7 +389,18 @@ TEST(TerminationSignals, CloseTheWindowsThroughTheEventLoopOnceItRuns)
     EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 10000));
 }
 
-enum class LastFile { None, Missing, Repeater, Cut, DataFile, BrokenDataFile, NotADataFile, Fifo, Huge };
+enum class LastFile {
+    None,
+    Missing,
+    Repeater,
+    Cut,
+    DataFile,
+    BrokenDataFile,
+    NotADataFile,
+    Template,
+    Fifo,
+    Huge
+};
 
 // Start-up must never wait on a named pipe. Should a reader open one and wait for a writer, this
 // opens the pipes for writing after a grace period, so the test fails instead of hanging.
@@ -435,6 +485,7 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         {"data file loads", QByteArray(vr615) + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
         {"data file fails to load", QByteArray(vr615) + en, {}, {}, LastFile::BrokenDataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"not a data file", QByteArray(vr615).replace("VR615", "VR405") + en, {}, {}, LastFile::NotADataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"clone template under a data file's name", QByteArray(vr615) + en, {}, {}, LastFile::Template, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"missing file", QByteArray(vr615) + en, {}, {}, LastFile::Missing, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"named pipe as the last file", QByteArray(vr615) + en, {}, {}, LastFile::Fifo, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"sparse 40 GB last file", QByteArray(vr615) + en, {}, {}, LastFile::Huge, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
@@ -445,6 +496,13 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
     // clang-format on
     const QByteArray dataFile = vr615Band0File();
     ASSERT_GT(dataFile.size(), 400);
+    QByteArray templateFile;
+    {
+        auto image = std::make_unique<CMachineData>();
+        image->SetMirrorsProgramState(false);
+        ASSERT_TRUE(image->LoadDataBytes(dataFile));
+        ASSERT_TRUE(image->SaveTemplateBytes(templateFile));
+    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -485,6 +543,10 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         case LastFile::NotADataFile:
             lastFile = dir.filePath("notes.dat");
             write("notes.dat", QByteArray(300, 'x'));
+            break;
+        case LastFile::Template:
+            lastFile = dir.filePath("radio.dat");
+            write("radio.dat", templateFile);
             break;
         case LastFile::Fifo:
             lastFile = dir.filePath("radio.dat");
@@ -538,6 +600,9 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
             EXPECT_EQ(g_pRepeaterIni->bModified, 0);
         }
         app.ExitInstance();
+        g_strStartDir = dir.path();
+        if (!c.fifos.contains(QStringLiteral("system.ini")))
+            EXPECT_EQ(theUf.GetIniString("default", "radio_model"), c.model);
         EXPECT_FALSE(watch.stop()) << "start-up or shut-down waited on a named pipe";
         for (const QString& pipe : pipes) {
             EXPECT_FALSE(QFileInfo(pipe).isFile()) << "a pipe was replaced: " << pipe.toStdString();

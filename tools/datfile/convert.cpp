@@ -53,25 +53,23 @@ std::string reasonOf(const CMachineData& image)
 
 // The data file at path loaded into the image; false with the reason. A file that the program's
 // File > Open refuses, or one of a model whose settings it cannot read, is refused before the load.
-bool loadDataFile(CMachineData& image, const QString& path, std::string* error)
+// notice (when given) receives which network settings the document beside it lacked.
+bool loadDataFile(CMachineData& image, const QString& path, std::string* error, std::string* notice = nullptr)
 {
     QString model;
     const DataFileCheck check = CheckDataFile(path, &model);
     if (check != DataFileCheck::Ok) {
-        *error = path.toStdString() + " " + DataFileCheckReason(check);
-        if (check == DataFileCheck::UnknownModel)
-            *error += " (\"" + model.toStdString() + "\")";
-        return false;
-    }
-    if (!IsKnownModel(model)) {
-        *error = path.toStdString() + " is a data file of model " + model.toStdString() +
-                 ", whose settings this program cannot read";
+        *error = path.toStdString() + " " + DataFileCheckReason(check, model).toStdString();
         return false;
     }
     // As File > Open reads it: with the JSON document beside it, for the model that keeps its
     // network settings there.
-    if (image.LoadDataFileWithJson(path, false))
+    QStringList defaulted;
+    if (image.LoadDataFileWithJson(path, false, &defaulted)) {
+        if (notice)
+            *notice = CMachineData::JsonDefaultsMessage(path, defaulted, olvy::langString).toStdString();
         return true;
+    }
     *error = "cannot load the data file " + path.toStdString() + ": " +
              image.LoadFailureMessage(olvy::langString).toStdString();
     // The general text alone does not say what is wrong; the reason is worth a developer's reading.
@@ -125,8 +123,11 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
                         std::string* notice)
 {
     auto image = newImage({});
-    if (!loadDataFile(*image, data, error))
+    std::string lacking;
+    if (!loadDataFile(*image, data, error, &lacking))
         return false;
+    if (notice)
+        *notice = lacking;
     CsvTable table;
     CsvImportReport report;
     const CsvImportStatus status = ImportCsvFile(*image, table, exchange, &report);
@@ -146,11 +147,13 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
         return false;
     }
     if (notice && report.dropped)
-        *notice = std::to_string(report.dropped) + " rows of the file were not imported";
+        *notice += (notice->empty() ? "" : "\n") + std::to_string(report.dropped) +
+                   " rows of the file were not imported";
     return saveDataFile(*image, out, error);
 }
 
-bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error)
+bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error,
+                 std::string* notice)
 {
     const FileKind from = kindOf(in), to = kindOf(out);
     if (from == FileKind::Unknown || to == FileKind::Unknown) {
@@ -175,7 +178,7 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
     }
     switch (from) {
     case FileKind::Data:
-        if (!loadDataFile(*image, in, error))
+        if (!loadDataFile(*image, in, error, notice))
             return false;
         break;
     case FileKind::Template:
@@ -186,6 +189,7 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
             return fail(error, "not a clone template:", in);
         case CMachineData::TemplateStatus::OtherModel:
             return fail(error, "a clone template of another model:", in);
+        case CMachineData::TemplateStatus::NotRegular:
         case CMachineData::TemplateStatus::Failed:
             *error = "cannot load the clone template " + in.toStdString() + reasonOf(*image);
             return false;

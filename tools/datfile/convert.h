@@ -20,13 +20,16 @@ struct ConvertOptions {
 };
 
 // False with the reason when a file cannot be read, is not what its extension says, or the output
-// cannot be written.
-bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error);
+// cannot be written. notice (when given) receives which network settings the document beside a
+// data file lacked, now with their defaults.
+bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error,
+                 std::string* notice = nullptr);
 
 // The table exchange file of the data file at data, written to out.
 bool exportExchangeFile(const QString& data, const QString& out, std::string* error);
 // The data file at data with the table exchange file imported, saved to out; nothing is written
 // when the import refuses the file (the reason, with the line and column where it went wrong, in
-// error). notice receives what the import left out, if anything.
+// error). notice receives what the import left out, and the network settings the data file's
+// document lacked, if anything.
 bool importExchangeFile(const QString& data, const QString& exchange, const QString& out, std::string* error,
                         std::string* notice = nullptr);

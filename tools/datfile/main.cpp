@@ -176,8 +176,11 @@ int convert(int argc, char** argv)
     // DDA templates of a file are re-created in the current folder.
     g_strStartDir = startDirectory();
     options.ddaFolder = QDir::currentPath();
-    std::string error;
-    if (!convertFile(in, out, options, &error)) {
+    std::string error, notice;
+    const bool ok = convertFile(in, out, options, &error, &notice);
+    if (!notice.empty())
+        std::fprintf(stderr, "datfile: %s\n", notice.c_str());
+    if (!ok) {
         std::fprintf(stderr, "datfile: %s\n", error.c_str());
         return 1;
     }

@@ -85,11 +85,10 @@ int radioCommand(int argc, char** argv)
         // Refused as File > Open refuses it, before it is loaded; a model whose settings the
         // program cannot read has no image to write either.
         QString model;
-        DataFileCheck check = CheckDataFile(file, &model);
-        if (check == DataFileCheck::Ok && !IsKnownModel(model))
-            check = DataFileCheck::UnknownModel;
+        const DataFileCheck check = CheckDataFile(file, &model);
         if (check != DataFileCheck::Ok)
-            return fail(QStringLiteral("%1: %2").arg(file, textOf(DataFileCheckText(check))));
+            return fail(QStringLiteral("%1: %2").arg(
+                file, olvy::withArgs(textOf(DataFileCheckText(check)), {model})));
         if (!image->LoadDataFileWithJson(file, false))
             return fail(QStringLiteral("%1: %2").arg(file, image->LoadFailureMessage([](int number) {
                 return olvy::loadLangString(s_texts, g_nLangBase, number);

@@ -4,6 +4,7 @@
 
 #include "core/base/cnumber.h"
 #include "core/base/files.h"
+#include "core/base/log.h"
 #include "core/config/globals.h"
 #include "core/config/langfile.h"
 #include "core/config/moduleswitches.h"
@@ -24,14 +25,23 @@ double CBase::GetIniDouble(const QString& section, const QString& key) const
     return olvy::cStrToDouble(GetIniString(section, key));
 }
 
-bool CBase::WriteIniString(const QString& section, const QString& key, const QString& value) const
+bool CBase::WriteIniString(const QString& section, const QString& key, const QString& value,
+                           QString* why) const
 {
-    return olvy::writeSystemIniString(g_strStartDir, section, key, value);
+    QString failure;
+    if (olvy::writeSystemIniString(g_strStartDir, section, key, value, &failure))
+        return true;
+    // Every caller's setting that was not stored is in the log, with the key it was for.
+    qCWarning(lcOlvy).noquote() << QStringLiteral("not stored in %1: [%2] %3=%4: %5")
+                                       .arg(olvy::systemIniPath(g_strStartDir), section, key, value, failure);
+    if (why)
+        *why = failure;
+    return false;
 }
 
-bool CBase::WriteIniInt(const QString& section, const QString& key, int value) const
+bool CBase::WriteIniInt(const QString& section, const QString& key, int value, QString* why) const
 {
-    return WriteIniString(section, key, QString::number(value));
+    return WriteIniString(section, key, QString::number(value), why);
 }
 
 bool CBase::FileExists(const QString& path) const

@@ -19,9 +19,11 @@ public:
     QString GetIniString(const QString& section, const QString& key) const;
     int GetIniInt(const QString& section, const QString& key) const;
     double GetIniDouble(const QString& section, const QString& key) const;
-    // False when system.ini cannot be written; the file keeps its encoding.
-    bool WriteIniString(const QString& section, const QString& key, const QString& value) const;
-    bool WriteIniInt(const QString& section, const QString& key, int value) const;
+    // False when system.ini cannot be written, logged, with the reason in why (when given); the
+    // file keeps its encoding.
+    bool WriteIniString(const QString& section, const QString& key, const QString& value,
+                        QString* why = nullptr) const;
+    bool WriteIniInt(const QString& section, const QString& key, int value, QString* why = nullptr) const;
     // The file opens for reading. A path ending in ".txt" is a marker: while the main frame has
     // the module switches active, a nonzero switch of its lower-cased base name in module.ini
     // [module] counts too.

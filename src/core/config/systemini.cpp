@@ -34,17 +34,20 @@ QString readSystemIniString(const QString& startDir, const QString& section, con
 bool writeSystemIniString(const QString& startDir, const QString& section, const QString& key,
                           const QString& value, QString* error)
 {
-    if (section.isEmpty() || key.isEmpty())
+    const auto refuse = [error](const QString& why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    if (section.isEmpty() || key.isEmpty())
+        return refuse(QStringLiteral("no section or key"));
     std::lock_guard lock(g_systemIniMutex);
     const QString path = systemIniPath(startDir);
     ProfileFile profile;
-    if (!profile.load(path) && QFile::exists(path)) {
-        // There but unreadable: rewriting it would lose its other keys.
-        if (error)
-            *error = QStringLiteral("it cannot be read");
-        return false;
-    }
+    // There but unreadable: rewriting it would lose its other keys.
+    if (!profile.load(path) && QFile::exists(path))
+        return refuse(QStringLiteral("the file cannot be read (not a regular file, too large or not "
+                                     "readable), and writing it would lose its other settings"));
     // Shut-down stores the model state every time: a value the file already holds is not written
     // again, which spares a rewrite and its flushes to disk.
     bool found = false;

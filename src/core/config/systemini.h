@@ -9,11 +9,11 @@ namespace olvy {
 
 // Missing file, section or key reads as the empty text. Values are cut to 1023 characters.
 QString readSystemIniString(const QString& startDir, const QString& section, const QString& key);
-// False when system.ini cannot be written (error, when given, says why); the file keeps its
-// encoding and its other bytes.
+// False when system.ini cannot be written, with the reason in error (when given); the file keeps
+// its encoding and its other bytes.
 bool writeSystemIniString(const QString& startDir, const QString& section, const QString& key,
                           const QString& value, QString* error = nullptr);
-// The file system.ini of the start directory names (found without regard to case).
+// The path of system.ini in startDir, as found without regard to case.
 QString systemIniPath(const QString& startDir);
 
 } // namespace olvy

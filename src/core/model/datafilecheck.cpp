@@ -19,8 +19,8 @@ DataFileCheck CheckDataFile(const QString& path, QString* model)
 {
     if (model)
         model->clear();
-    RecFile file;
-    switch (platform::readRegularFile(path, DATA_FILE_LIMIT, &file.bytes)) {
+    QByteArray bytes;
+    switch (platform::readRegularFile(path, DATA_FILE_LIMIT, &bytes)) {
     case platform::FileRead::Ok:
         break;
     case platform::FileRead::NotRegular:
@@ -31,6 +31,15 @@ DataFileCheck CheckDataFile(const QString& path, QString* model)
     case platform::FileRead::Failed:
         return DataFileCheck::CannotOpen;
     }
+    return CheckDataBytes(bytes, model);
+}
+
+DataFileCheck CheckDataBytes(const QByteArray& bytes, QString* model)
+{
+    if (model)
+        model->clear();
+    RecFile file;
+    file.bytes = bytes;
     if (file.bytes.isEmpty())
         return DataFileCheck::Empty;
     if (!RecFileCheckTree(&file) || RecFileFindNode(&file, "/1") != kIdentityNode ||
@@ -41,7 +50,9 @@ DataFileCheck CheckDataFile(const QString& path, QString* model)
                                         kModelUnits, true);
     if (model)
         *model = name;
-    return ModelCodeOf(name) == 0 ? DataFileCheck::UnknownModel : DataFileCheck::Ok;
+    if (ModelCodeOf(name) == 0)
+        return DataFileCheck::UnknownModel;
+    return IsKnownModel(name) ? DataFileCheck::Ok : DataFileCheck::UnreadableModel;
 }
 
 int DataFileCheckText(DataFileCheck check)
@@ -61,27 +72,33 @@ int DataFileCheckText(DataFileCheck check)
         return 211;
     case DataFileCheck::UnknownModel:
         return 428;
+    case DataFileCheck::UnreadableModel:
+        return 96460;
     }
     return 211;
 }
 
-const char* DataFileCheckReason(DataFileCheck check)
+QString DataFileCheckReason(DataFileCheck check, const QString& model)
 {
     switch (check) {
     case DataFileCheck::Ok:
-        return "is a data file";
+        return QStringLiteral("is a data file");
     case DataFileCheck::CannotOpen:
-        return "cannot be opened or read";
+        return QStringLiteral("cannot be opened or read");
     case DataFileCheck::NotRegular:
-        return "is not a regular file (a folder, a device or a pipe)";
+        return QStringLiteral("is not a regular file (a folder, a device or a pipe)");
     case DataFileCheck::Empty:
-        return "is empty";
+        return QStringLiteral("is empty");
     case DataFileCheck::TooLarge:
-        return "is larger than 64 MiB, too large for a data file";
+        return QStringLiteral("is larger than 64 MiB, too large for a data file");
     case DataFileCheck::NotDataFile:
-        return "is not a data file, or it is damaged (no identity block, or a damaged node tree)";
+        return QStringLiteral(
+            "is not a data file, or it is damaged (no identity block, or a damaged node tree)");
     case DataFileCheck::UnknownModel:
-        return "is a data file of a model this program does not know";
+        return QStringLiteral("is a data file of a model this program does not know (\"%1\")").arg(model);
+    case DataFileCheck::UnreadableModel:
+        return QStringLiteral("is a data file of model %1, whose settings this program cannot read")
+            .arg(model);
     }
-    return "";
+    return QString();
 }

@@ -15,11 +15,16 @@ enum class DataFileCheck {
     TooLarge,     // more than DATA_FILE_LIMIT
     NotDataFile,  // no identity block where a data file has it, or a damaged node tree
     UnknownModel, // the identity block names a model without a data-file code
+    // The identity block names a model with a data-file code but no settings layout (a clone
+    // template's marker): loaded, it would leave a model that nothing can be saved as.
+    UnreadableModel,
 };
 
 // The check of the file at path; model receives the model name its identity block holds, if any.
 DataFileCheck CheckDataFile(const QString& path, QString* model = nullptr);
-// The language text that tells the user what is wrong; 0 for Ok.
+// The same check of a file's bytes.
+DataFileCheck CheckDataBytes(const QByteArray& bytes, QString* model = nullptr);
+// The language text that tells the user what is wrong (%1 the model, where it names one); 0 for Ok.
 int DataFileCheckText(DataFileCheck check);
-// The same in English words after the file's name, for the command line.
-const char* DataFileCheckReason(DataFileCheck check);
+// The same in English words after the file's name, for the command line and the log.
+QString DataFileCheckReason(DataFileCheck check, const QString& model = QString());

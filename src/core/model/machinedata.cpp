@@ -271,23 +271,51 @@ bool CMachineData::LoadDataFileWithJson(const QString& path)
     return LoadDataFileWithJson(path, g_bLoadingFromRadio);
 }
 
-bool CMachineData::LoadDataFileWithJson(const QString& path, bool fromRadio)
+bool CMachineData::LoadDataFileWithJson(const QString& path, bool fromRadio, QStringList* defaulted)
 {
+    if (defaulted)
+        defaulted->clear();
+    QByteArray bytes;
+    const platform::FileRead read = platform::readRegularFile(path, DATA_FILE_LIMIT, &bytes);
+    if (read != platform::FileRead::Ok) {
+        NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)));
+        return false;
+    }
+    // A model without a settings layout would load its identity alone, and leave the program on
+    // a model that nothing can be saved as.
+    QString model;
+    const DataFileCheck check = CheckDataBytes(bytes, &model);
+    if (check == DataFileCheck::UnknownModel || check == DataFileCheck::UnreadableModel) {
+        NoteLoadFailure(QString(), QStringLiteral("the file ") + DataFileCheckReason(check, model),
+                        DataFileCheckText(check), {model});
+        qCWarning(lcOlvy) << "data file not loaded:" << path << m_failure.why;
+        return false;
+    }
     // The document beside the file is checked before the image changes, so that a load either
     // takes both or neither.
     Json::Value beside;
-    QString reason;
-    if (!ReadJsonBeside(path, beside, &reason)) {
-        // The reason names the document first, then why it was refused.
-        const QString json = JsonPathBeside(path);
-        NoteLoadFailure(QString(), reason, kJsonBesideText, {json, reason.mid(json.size() + 2)});
-        qCWarning(lcOlvy) << "data file not loaded:" << m_failure.why;
-        return false;
+    if (ModelTraitsOf(model).networkLink) {
+        QString reason;
+        if (!ReadJsonBeside(path, beside, &reason)) {
+            // The reason names the document first, then why it was refused.
+            const QString json = JsonPathBeside(path);
+            NoteLoadFailure(QString(), reason, kJsonBesideText, {json, reason.mid(json.size() + 2)});
+            qCWarning(lcOlvy) << "data file not loaded:" << m_failure.why;
+            return false;
+        }
+    } else if (QFileInfo::exists(JsonPathBeside(path))) {
+        qCInfo(lcOlvy) << "not read:" << JsonPathBeside(path) << "beside a data file of" << model
+                       << ", a model that keeps no settings there";
     }
-    if (!LoadDataFile(path, fromRadio))
+    if (!LoadDataBytes(bytes, fromRadio))
         return false;
-    if (m_model.Traits().networkLink)
-        StoreJsonBeside(beside);
+    if (m_model.Traits().networkLink) {
+        const QStringList keys = StoreJsonBeside(beside);
+        if (!keys.isEmpty())
+            qCInfo(lcOlvy) << JsonPathBeside(path) << "lacks" << keys << "; they have their defaults";
+        if (defaulted)
+            *defaulted = keys;
+    }
     return true;
 }
 

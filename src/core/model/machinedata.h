@@ -171,8 +171,11 @@ public:
     // given) receives the reason of a failure.
     bool SaveDataFile(const QString& path, olvy::SaveError* error = nullptr);
     // A user's data file: as above, and for the model whose network settings the data file has no
-    // node for, the JSON document beside it (JsonPathBeside) as well. A damaged document refuses
-    // the load, naming it (LoadFailureMessage); a missing one gives those settings their defaults.
+    // node for, the JSON document beside it (JsonPathBeside) as well. A damaged document, or one
+    // whose network settings are not of their kind, refuses the load, naming it
+    // (LoadFailureMessage); a missing one gives those settings their defaults, and so do the keys a
+    // document lacks (listed in defaulted). Another model ignores a document beside its file. A
+    // file of a model without a settings layout (a clone template's marker) is refused.
     // A save refuses a document that is no file before it writes the data file; one that fails
     // after the data file was written says so. A failure is the caller's to tell: none is logged.
     struct PairSave {
@@ -187,7 +190,7 @@ public:
     // cannot be written.
     bool AsideFiles(QByteArray& bytes, std::vector<olvy::AsidePart>& parts, QString* error);
     bool LoadDataFileWithJson(const QString& path);
-    bool LoadDataFileWithJson(const QString& path, bool fromRadio);
+    bool LoadDataFileWithJson(const QString& path, bool fromRadio, QStringList* defaulted = nullptr);
     bool SaveDataBytes(QByteArray& bytes);
     // Why the last load returned false, for the log and the developer tools (empty after a load
     // that succeeded), and the node it stopped at (empty when no node is to blame).
@@ -217,6 +220,7 @@ public:
     static constexpr int kRecordNumberText = 96123;   // %2 the number, outside 1 to %3
     static constexpr int kTooManyRecordsText = 96124; // more than %2
     static constexpr int kJsonBesideText = 96120;     // %1 the document, %2 why
+    static constexpr int kJsonDefaultsText = 96465;   // %1 the document, %2 the keys
 
     // The model state the image's defaults or load set; its sections read it.
     const ModelState& Model() const { return m_model; }
@@ -614,6 +618,7 @@ public:
         NotTemplate, // no template identity, or a template without a section the model needs
         OtherModel,  // a template made for another model than the image's
         Failed,      // unreadable, damaged or a node too short: the image is unchanged
+        NotRegular,  // a folder, a device or a named pipe: nothing was read
     };
     // Channels, zones, scan lists, DMR tables, digital signalling settings, the band and the
     // trunking networks of the image, through a temporary file in the same folder.
@@ -634,9 +639,9 @@ public:
     // The document: sorted keys, three-space indent, CR LF line ends.
     std::string JsonDataText();
     // False, with nothing changed and the reason in English, when the text is no JSON object,
-    // larger than JSON_DATA_FILE_LIMIT, nested too deeply, or neither UTF-8 nor GBK. Groups and
-    // keys that are missing, or of another type than their field takes, leave their settings as
-    // they are.
+    // larger than JSON_DATA_FILE_LIMIT, nested too deeply, or neither UTF-8 nor GBK, or a network
+    // setting in it is not of its kind. Groups and keys that are missing, and other settings of
+    // another type than their field takes, leave their settings as they are.
     bool ReadJsonDataText(const std::string& text, QString* reason = nullptr);
     // JSON_DATA_FILE_NAME in folder (the program passes its current directory), through a
     // temporary file.
@@ -646,10 +651,16 @@ public:
     static QString JsonPathBeside(const QString& dataFile);
     bool WriteJsonBeside(const QString& dataFile, olvy::SaveError* error = nullptr);
     // Parses the document beside dataFile into root (left null when there is none); false, with
-    // the file and the reason, when it cannot be read or is no JSON object.
+    // the file and the reason, when it cannot be read, is no JSON object, or a network setting in
+    // it is not of its kind (a port outside 0 to 65535, a text that is none).
     static bool ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason);
-    // The network settings from root, the defaults where it carries none.
-    void StoreJsonBeside(const Json::Value& root);
+    // The network settings from root, the defaults where it carries none; the keys a document
+    // lacks (none when there is no document).
+    QStringList StoreJsonBeside(const Json::Value& root);
+    // What a user is told of the keys a document beside dataFile lacks, in the words of text
+    // (English without them); empty when it lacks none.
+    static QString JsonDefaultsMessage(const QString& dataFile, const QStringList& keys,
+                                       const std::function<QString(int)>& text);
 
 public:
     RecFile* m_pFile = nullptr; // the file of the load or save in progress

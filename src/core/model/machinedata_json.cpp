@@ -4,6 +4,7 @@
 #include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
 #include "core/base/log.h"
+#include "core/config/langfile.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
 #include "platform/regularfile.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -28,12 +30,13 @@ namespace {
 constexpr unsigned kMaxJsonDepth = 16;
 
 enum class Kind : uint8_t {
-    Bool,    // a byte flag as true / false
-    UInt,    // an unsigned field
-    Int,     // a field read back as signed
-    Text,    // a UTF-16 text field
-    PocText, // a QString of the network device block
-    PocNum,  // a 32-bit number of the network device block, as a signed decimal string
+    Bool,       // a byte flag as true / false
+    UInt,       // an unsigned field
+    Int,        // a field read back as signed
+    Text,       // a UTF-16 text field
+    PocText,    // a QString of the network device block
+    PocAddress, // an IPv4 address of the network device block, as a signed decimal string
+    PocPort,    // a port number of the network device block, as a decimal string
 };
 
 // Where a key's value lives in the image.
@@ -66,14 +69,14 @@ const JsonKey kDeviceInfo[] = {
     {"BluetoothMAC", Kind::PocText, F(m_pocDevice.BluetoothMAC)},
 };
 const JsonKey kPoc[] = {
-    {"BusinessIP", Kind::PocNum, F(m_pocDevice.BusinessIP)},
-    {"NetworkIP", Kind::PocNum, F(m_pocDevice.NetworkIP)},
-    {"RemoveIP", Kind::PocNum, F(m_pocDevice.RemoveIP)},
-    {"LogIP", Kind::PocNum, F(m_pocDevice.LogIP)},
-    {"BusinessPort", Kind::PocNum, F(m_pocDevice.BusinessPort)},
-    {"NetworkPort", Kind::PocNum, F(m_pocDevice.NetworkPort)},
-    {"RemovePort", Kind::PocNum, F(m_pocDevice.RemovePort)},
-    {"LogPort", Kind::PocNum, F(m_pocDevice.LogPort)},
+    {"BusinessIP", Kind::PocAddress, F(m_pocDevice.BusinessIP)},
+    {"NetworkIP", Kind::PocAddress, F(m_pocDevice.NetworkIP)},
+    {"RemoveIP", Kind::PocAddress, F(m_pocDevice.RemoveIP)},
+    {"LogIP", Kind::PocAddress, F(m_pocDevice.LogIP)},
+    {"BusinessPort", Kind::PocPort, F(m_pocDevice.BusinessPort)},
+    {"NetworkPort", Kind::PocPort, F(m_pocDevice.NetworkPort)},
+    {"RemovePort", Kind::PocPort, F(m_pocDevice.RemovePort)},
+    {"LogPort", Kind::PocPort, F(m_pocDevice.LogPort)},
     {"Account", Kind::PocText, F(m_pocDevice.Account)},
     {"Password", Kind::PocText, F(m_pocDevice.Password)},
 };
@@ -328,10 +331,52 @@ Json::Value valueOf(CMachineData& m, const JsonKey& k)
         return to8Bit(textAt(f));
     case Kind::PocText:
         return to8Bit(*static_cast<QString*>(f.p));
-    case Kind::PocNum:
+    case Kind::PocAddress:
+    case Kind::PocPort:
         return Json::Value(std::to_string(int32_t(numberAt(f))));
     }
     return {};
+}
+
+// "a.b.c.d" with four numbers of 0 to 255, as a person writes an address.
+std::optional<uint32_t> dottedAddress(const QString& text)
+{
+    const QStringList parts = text.split(u'.');
+    if (parts.size() != 4)
+        return std::nullopt;
+    uint32_t address = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const uint octet = part.toUInt(&ok);
+        if (!ok || part.isEmpty() || part.size() > 3 || !part.front().isDigit() || octet > 255)
+            return std::nullopt;
+        address = address << 8 | octet;
+    }
+    return address;
+}
+
+// A network address or port as the document holds it: the decimal string the program writes
+// (an address signed, so one above 127.255.255.255 is negative), the same number without quotes,
+// or for an address its dotted form. Nothing for a value that is none of these or out of range.
+std::optional<uint32_t> pocNumber(Kind kind, const Json::Value& v)
+{
+    qlonglong n = 0;
+    if (v.isIntegral() && v.isInt64()) {
+        n = v.asInt64();
+    } else if (v.isString()) {
+        const QString text = QString::fromStdString(v.asString()).trimmed();
+        bool ok = false;
+        n = text.toLongLong(&ok);
+        if (!ok)
+            return kind == Kind::PocAddress ? dottedAddress(text) : std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    const qlonglong low = kind == Kind::PocAddress ? INT32_MIN : 0;
+    const qlonglong high = kind == Kind::PocAddress ? qlonglong(UINT32_MAX) : 65535;
+    if (n < low || n > high)
+        return std::nullopt;
+    return uint32_t(n);
 }
 
 // Stores a key's value; a key of another type than the field takes, or out of its range, is left
@@ -361,17 +406,41 @@ void store(const FieldRef& f, Kind kind, const Json::Value& v)
         if (v.isString())
             *static_cast<QString*>(f.p) = from8Bit(v);
         return;
-    case Kind::PocNum: {
-        if (!v.isString())
-            return;
-        bool ok = false;
-        const qlonglong n = QString::fromStdString(v.asString()).trimmed().toLongLong(&ok);
-        // The address is written signed; unsigned text reads the same. Both wrap to 32 bits.
-        if (ok && n >= INT32_MIN && n <= qlonglong(UINT32_MAX))
-            storeNumber(f, uint64_t(n));
+    case Kind::PocAddress:
+    case Kind::PocPort:
+        if (const std::optional<uint32_t> n = pocNumber(kind, v))
+            storeNumber(f, *n);
         return;
     }
+}
+
+// The network settings are refused rather than dropped when a value is not of its kind: a later
+// save would write the defaults over what the user meant.
+bool fitsDeviceKey(Kind kind, const Json::Value& v)
+{
+    return kind == Kind::PocText ? v.isString() : pocNumber(kind, v).has_value();
+}
+
+const char* kindWords(Kind kind)
+{
+    switch (kind) {
+    case Kind::PocAddress:
+        return "an IPv4 address";
+    case Kind::PocPort:
+        return "a port number from 0 to 65535";
+    default:
+        return "a text";
     }
+}
+
+// A value as the document gives it, on one line and short.
+QString shown(const Json::Value& v)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    const QString text = QString::fromStdString(Json::writeString(builder, v)).simplified();
+    constexpr int kShownMax = 40;
+    return text.size() > kShownMax ? text.left(kShownMax) + QStringLiteral("...") : text;
 }
 
 bool pdtStatusMessages(const CMachineData& m)
@@ -519,6 +588,26 @@ const Json::Value* member(const Json::Value& obj, const std::string& key)
     return obj.find(key.data(), key.data() + key.size());
 }
 
+// Why the network settings of a document cannot be taken (a group that is no object, a value not
+// of its key's kind), in English; empty when they can.
+QString deviceGroupsFault(const Json::Value& root)
+{
+    for (const JsonGroup& g : kDeviceGroups) {
+        const Json::Value* group = root.find(g.name, g.name + std::strlen(g.name));
+        if (!group)
+            continue;
+        if (!group->isObject())
+            return QStringLiteral("the group \"%1\" is not an object: %2")
+                .arg(QLatin1String(g.name), shown(*group));
+        for (const JsonKey& k : g.keys)
+            if (const Json::Value* v = member(*group, k.name); v && !fitsDeviceKey(k.kind, *v))
+                return QStringLiteral("\"%1\" in \"%2\" is not %3: %4")
+                    .arg(QLatin1String(k.name), QLatin1String(g.name), QLatin1String(kindWords(k.kind)),
+                         shown(*v));
+    }
+    return QString();
+}
+
 // Missing groups and keys leave their settings as they are: a document of an older or newer
 // radio does not wipe what it does not carry.
 void storeGroups(CMachineData& m, const Json::Value& root, std::span<const JsonGroup> groups)
@@ -537,6 +626,11 @@ bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
     Json::Value root;
     if (!parseDocument(text, root, reason))
         return false;
+    if (const QString fault = deviceGroupsFault(root); !fault.isEmpty()) {
+        if (reason)
+            *reason = fault;
+        return false;
+    }
     storeGroups(*this, root, kGroups);
     if (const Json::Value* group = groupOf(root, "Callkey"))
         for (int n = 0; n < CALL_KEYS; ++n)
@@ -649,8 +743,7 @@ bool CMachineData::WriteJsonBeside(const QString& dataFile, olvy::SaveError* err
 bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason)
 {
     const QString path = JsonPathBeside(dataFile);
-    // Asked on every load, of every model, and mostly absent: one plain stat; what it cannot
-    // reach counts as absent.
+    // Mostly absent: one plain stat; what it cannot reach counts as absent.
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return true;
@@ -659,19 +752,42 @@ bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QS
     QString why;
     if (read != platform::FileRead::Ok)
         why = platform::fileReadText(read);
-    else if (!parseDocument(bytes.toStdString(), root, &why))
-        root = Json::Value();
+    else if (parseDocument(bytes.toStdString(), root, &why))
+        why = deviceGroupsFault(root);
     if (why.isEmpty())
         return true;
+    root = Json::Value();
     if (reason)
         *reason = QStringLiteral("%1: %2").arg(path, why);
     return false;
 }
 
-void CMachineData::StoreJsonBeside(const Json::Value& root)
+QStringList CMachineData::StoreJsonBeside(const Json::Value& root)
 {
     // A data file without its companion opens with the defaults, not the settings of the last one.
     InitPocDevice();
-    if (root.isObject())
-        storeGroups(*this, root, kDeviceGroups);
+    QStringList defaulted;
+    if (!root.isObject())
+        return defaulted;
+    storeGroups(*this, root, kDeviceGroups);
+    for (const JsonGroup& g : kDeviceGroups) {
+        const Json::Value* group = groupOf(root, g.name);
+        for (const JsonKey& k : g.keys)
+            if (!group || !member(*group, k.name))
+                defaulted << QLatin1String(k.name);
+    }
+    return defaulted;
+}
+
+QString CMachineData::JsonDefaultsMessage(const QString& dataFile, const QStringList& keys,
+                                          const std::function<QString(int)>& text)
+{
+    if (keys.isEmpty())
+        return QString();
+    const QString json = JsonPathBeside(dataFile), names = keys.join(QStringLiteral(", "));
+    const QString words = text ? text(kJsonDefaultsText) : QString();
+    if (words.isEmpty())
+        return QStringLiteral("%1 lacks these network settings, which now have their defaults: %2")
+            .arg(json, names);
+    return olvy::withArgs(words, {json, names});
 }

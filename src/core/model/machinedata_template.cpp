@@ -206,7 +206,7 @@ CMachineData::TemplateStatus CMachineData::LoadTemplateFile(const QString& path)
     const platform::FileRead read = platform::readRegularFile(path, kMaxTemplateSize, &bytes);
     if (read != platform::FileRead::Ok) {
         NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)));
-        return TemplateStatus::Failed;
+        return read == platform::FileRead::NotRegular ? TemplateStatus::NotRegular : TemplateStatus::Failed;
     }
     return LoadTemplateBytes(bytes);
 }
@@ -288,6 +288,8 @@ int CMachineData::TemplateStatusText(TemplateStatus status)
         return 430;
     case TemplateStatus::OtherModel:
         return 99104;
+    case TemplateStatus::NotRegular:
+        return 96461;
     case TemplateStatus::Failed:
         break;
     }

@@ -6,6 +6,8 @@
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
 #include "core/config/globals.h"
+#include "core/config/langfile.h"
+#include "core/config/systemini.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/tonecodes.h"
 #include "gui/app/filedialogs.h"
@@ -130,6 +132,27 @@ void CUfUi::showBox(bool information, const QString& text)
     // A message carries names a user or a file gave (a channel, a path): never markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool CUfUi::StoreSettings(const QString& section, const QList<std::pair<QString, QString>>& values, int text,
+                          const QStringList& more)
+{
+    QString why;
+    for (const auto& [key, value] : values) {
+        QString failure;
+        if (!theUf.WriteIniString(section, key, value, &failure) && why.isEmpty())
+            why = failure;
+    }
+    if (why.isEmpty())
+        return true;
+    ShowMessage(olvy::withArgs(theUf.LoadLangString(text),
+                               QStringList{olvy::systemIniPath(g_strStartDir), why} + more));
+    return false;
+}
+
+bool CUfUi::StoreSetting(const QString& section, const QString& key, const QString& value, int text)
+{
+    return StoreSettings(section, {{key, value}}, text);
 }
 
 void CUfUi::ShowInfo(int textNumber)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <utility>
 
 class CDibImage;
 class CFlexGrid;
@@ -33,6 +34,15 @@ public:
     // The same box with the information icon, for news of a success.
     void ShowInfo(const QString& text);
     void ShowInfo(int textNumber);
+    // ---- settings the user chose, in system.ini ----
+    // Stores the values in the section; when one cannot be stored the user is told why, once, in
+    // text (%1 system.ini, %2 the reason, %3 … more), and false is returned: the caller then does
+    // not act as if they were stored.
+    static constexpr int kSettingNotStoredText = 96462;
+    bool StoreSettings(const QString& section, const QList<std::pair<QString, QString>>& values,
+                       int text = kSettingNotStoredText, const QStringList& more = {});
+    bool StoreSetting(const QString& section, const QString& key, const QString& value,
+                      int text = kSettingNotStoredText);
     // Tests and batch runs divert messages here instead of a modal box; empty restores the box.
     void SetMessageSink(std::function<void(const QString&)> sink) { m_messageSink = std::move(sink); }
     bool HasMessageSink() const { return bool(m_messageSink); }

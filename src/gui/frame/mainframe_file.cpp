@@ -266,27 +266,35 @@ void CMainFrame::OnFileOpen()
     }
 
     WaitCursor wait;
-    // A file that cannot be a data file of a known model is refused saying why, before any load.
-    if (const DataFileCheck check = CheckDataFile(path); check != DataFileCheck::Ok) {
-        g_strFileName.clear();
-        theUi.ShowMessage(DataFileCheckText(check));
+    // A refused file changes nothing: the document open before stays, with its name.
+    const auto refuse = [&](const QString& message) {
+        g_strFileName = previousName;
+        g_bFromRadio = previousFromRadio;
+        theUi.ShowMessage(message);
         OnSetText();
+    };
+    // A file that cannot be a data file of a known model is refused saying why, before any load.
+    QString model;
+    if (const DataFileCheck check = CheckDataFile(path, &model); check != DataFileCheck::Ok) {
+        refuse(olvy::withArgs(theUf.LoadLangString(DataFileCheckText(check)), {model}));
         return;
     }
-    if (!g_pMachineData || !g_pMachineData->LoadDataFileWithJson(path)) {
+    QStringList defaulted;
+    if (!g_pMachineData || !g_pMachineData->LoadDataFileWithJson(path, g_bLoadingFromRadio, &defaulted)) {
         // A file refused for a rule of its own names the node that breaks it, and the rule.
-        if (g_pMachineData)
-            theUi.ShowMessage(
-                g_pMachineData->LoadFailureMessage([](int number) { return theUf.LoadLangString(number); }));
-        else
-            theUi.ShowMessage(211);
-        g_strFileName.clear();
-        OnSetText();
+        refuse(g_pMachineData ? g_pMachineData->LoadFailureMessage(
+                                    [](int number) { return theUf.LoadLangString(number); })
+                              : theUf.LoadLangString(211));
         return;
     }
     OnSetText();
     RebuildTreeAndMenu();
     g_bModified = 0;
+    // Network settings the document beside the file lacks are the defaults now: a save writes them.
+    const QString lacking = CMachineData::JsonDefaultsMessage(
+        path, defaulted, [](int number) { return theUf.LoadLangString(number); });
+    if (!lacking.isEmpty())
+        theUi.ShowMessage(lacking);
 }
 
 void CMainFrame::OnFileSaveAs()

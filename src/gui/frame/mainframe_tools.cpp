@@ -25,6 +25,9 @@
 
 namespace {
 
+// %1 system.ini, %2 why the language could not be stored there.
+constexpr int kLanguageNotStoredText = 96463;
+
 QString fileLoadDlg(int mode)
 {
     return QStringLiteral("CFileLoadDlg (mode %1)").arg(mode);
@@ -138,10 +141,18 @@ void CMainFrame::SwitchLanguage(int language)
     if (!AskYesNo(theUf.LoadLangString(240), windowTitle()))
         return;
     QDir::setCurrent(g_strStartDir);
-    // Through the ordinary close, so unsaved data is asked about before the program goes.
-    if (!close())
+    // Stored before the window goes: a language that cannot be stored is said, and nothing
+    // restarts.
+    const QString section = QStringLiteral("language"), key = QStringLiteral("language");
+    const QString before = theUf.GetIniString(section, key);
+    if (!theUi.StoreSetting(section, key, QString::number(language), kLanguageNotStoredText))
         return;
-    theUf.WriteIniInt(QStringLiteral("language"), QStringLiteral("language"), language);
+    // Through the ordinary close, so unsaved data is asked about before the program goes; a close
+    // the user stopped keeps the program, and its language for the next start.
+    if (!close()) {
+        theUf.WriteIniString(section, key, before);
+        return;
+    }
     g_bRestartOnExit = 1;
 }
 

@@ -38,6 +38,8 @@ const QString kRepeaterModel = RepeaterModelName();
 const QString kFallbackModel = LastFileFallbackModel();
 // Worker threads wake at once on shut-down; this only bounds a thread stuck in device work.
 constexpr int kWorkerStopTimeoutMs = 5000;
+// %1 system.ini, %2 why the model state could not be stored there, %3 the model.
+constexpr int kModelNotStoredText = 96464;
 // Time a window manager has to maximise the frame before the frame does it itself.
 constexpr int kMaximiseWaitMs = 300;
 // The frame's restored size, on a screen that has room for it.
@@ -384,13 +386,16 @@ int COlvyApp::ExitInstance(int exitCode)
     g_pMachineData = nullptr;
 
     if (m_bModelStateRead) {
-        const QString section = QStringLiteral("default");
-        theUf.WriteIniInt(section, QStringLiteral("radio_kind"), g_nRadioKind);
-        theUf.WriteIniString(section, QStringLiteral("radio_model"), g_strModelName);
-        theUf.WriteIniInt(section, QStringLiteral("radio_SubType"), g_byRadioSubType);
-        theUf.WriteIniInt(section, QStringLiteral("radio_FreqNo"), g_nFreqNo);
-        theUf.WriteIniInt(section, QStringLiteral("radio_MinRxFreq"), int(g_dMinRxFreq));
-        theUf.WriteIniInt(section, QStringLiteral("radio_MaxRxFreq"), int(g_dMaxRxFreq));
+        // The model the user chose is what the next start opens on: one that cannot be stored is
+        // said (once the program ends on a signal, the log keeps it).
+        theUi.StoreSettings(QStringLiteral("default"),
+                            {{QStringLiteral("radio_kind"), QString::number(g_nRadioKind)},
+                             {QStringLiteral("radio_model"), g_strModelName},
+                             {QStringLiteral("radio_SubType"), QString::number(g_byRadioSubType)},
+                             {QStringLiteral("radio_FreqNo"), QString::number(g_nFreqNo)},
+                             {QStringLiteral("radio_MinRxFreq"), QString::number(int(g_dMinRxFreq))},
+                             {QStringLiteral("radio_MaxRxFreq"), QString::number(int(g_dMaxRxFreq))}},
+                            kModelNotStoredText, {g_strModelName});
     }
 
     // After a termination signal nothing starts again: a new program would wait for a person.

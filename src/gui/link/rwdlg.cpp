@@ -178,10 +178,12 @@ void CRWDlg::BuildControls()
     m_idAdd->setChecked(!t3 &&
                         theUf.GetIniInt(QStringLiteral("option"), QStringLiteral("auto_id_add1")) != 0);
     connect(m_autoClose, &QCheckBox::toggled, this, [](bool on) {
-        theUf.WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_close_rw_window"), on ? 1 : 0);
+        theUi.StoreSetting(QStringLiteral("option"), QStringLiteral("auto_close_rw_window"),
+                           QString::number(on ? 1 : 0));
     });
     connect(m_idAdd, &QCheckBox::toggled, this, [](bool on) {
-        theUf.WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_id_add1"), on ? 1 : 0);
+        theUi.StoreSetting(QStringLiteral("option"), QStringLiteral("auto_id_add1"),
+                           QString::number(on ? 1 : 0));
     });
 
     setWindowTitle(LangText(m_writeMode ? 253 : 252));

@@ -598,14 +598,16 @@ void CProgramLoader::loadSettings()
 
 void CProgramLoader::saveSettings()
 {
+    QList<std::pair<QString, QString>> values;
     if (!m_folder->text().isEmpty())
-        theUf.WriteIniString(kSection, QStringLiteral("path"), m_folder->text());
-    theUf.WriteIniString(kSection, QStringLiteral("localip"), m_boardIp->text());
-    theUf.WriteIniString(kSection, QStringLiteral("serverip"), m_gateway->text());
-    theUf.WriteIniString(kSection, QStringLiteral("maskip"), m_mask->text());
-    theUf.WriteIniString(kSection, QStringLiteral("macaddr"), GetMacText());
+        values.append({QStringLiteral("path"), m_folder->text()});
+    values.append({QStringLiteral("localip"), m_boardIp->text()});
+    values.append({QStringLiteral("serverip"), m_gateway->text()});
+    values.append({QStringLiteral("maskip"), m_mask->text()});
+    values.append({QStringLiteral("macaddr"), GetMacText()});
     if (!m_com->currentText().isEmpty())
-        theUf.WriteIniString(kSection, QStringLiteral("port"), m_com->currentText());
+        values.append({QStringLiteral("port"), m_com->currentText()});
+    theUi.StoreSettings(kSection, values);
 }
 
 void CProgramLoader::closeEvent(QCloseEvent* event)

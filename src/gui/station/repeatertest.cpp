@@ -1237,12 +1237,12 @@ void CRepeaterTest::finish()
         m_tuning = false;
     }
     send(Check(64));
+    QList<std::pair<QString, QString>> frequencies;
     for (int i = 0; i < 8; ++i) {
-        theUf.WriteIniInt(QStringLiteral("CHECKFREQ"), QStringLiteral("recvfreq%1").arg(i),
-                          int(m_checkRx[i]));
-        theUf.WriteIniInt(QStringLiteral("CHECKFREQ"), QStringLiteral("sendfreq%1").arg(i),
-                          int(m_checkTx[i]));
+        frequencies.append({QStringLiteral("recvfreq%1").arg(i), QString::number(int(m_checkRx[i]))});
+        frequencies.append({QStringLiteral("sendfreq%1").arg(i), QString::number(int(m_checkTx[i]))});
     }
+    theUi.StoreSettings(QStringLiteral("CHECKFREQ"), frequencies);
     if (m_sock && m_sock->IsConnected()) {
         const int pause = m_closePauseMs;
         post([pause](RepeaterTestLink* link) { link->Pause(pause); });

@@ -178,8 +178,10 @@ TEST_F(Config, UnwritableFileReportsFailure)
 {
     // A folder in the file's place can be neither read nor replaced.
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("system.ini")));
+    QString why;
     EXPECT_FALSE(
-        theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QStringLiteral("x")));
+        theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QStringLiteral("x"), &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("the file cannot be read"))) << why.toStdString();
     EXPECT_FALSE(theUf.WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_id_add1"), 1));
     // Nor can a named pipe, and reading it does not wait for a writer.
     ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("system.ini")));
@@ -189,7 +191,8 @@ TEST_F(Config, UnwritableFileReportsFailure)
     EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("system.ini"))).isFile() == false);
     g_strStartDir = m_dir.filePath(QStringLiteral("no/such/folder"));
     EXPECT_FALSE(
-        theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QStringLiteral("x")));
+        theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QStringLiteral("x"), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("No such file or directory"))) << why.toStdString();
 }
 
 TEST_F(Config, FileExistsOpensTheFile)

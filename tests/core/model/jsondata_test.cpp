@@ -8,11 +8,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <json/json.h>
 
 #include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/model/bytefield.h"
+#include "gui/loglines.h"
 #include "modeltestutil.h"
 
 #include <sys/stat.h>
@@ -141,8 +143,9 @@ TEST(JsonDataFile, ReadsEachEdgeOfTheDocument)
         void (*edit)(Json::Value& root);
         void (*check)(const CMachineData& read, const CMachineData& before);
     } cases[] = {
-        {"a port of -1", 0x12, [](Json::Value& r) { r["Poc"]["LogPort"] = "-1"; },
-         [](const CMachineData& m, const CMachineData&) { EXPECT_EQ(m.m_pocDevice.LogPort, 4294967295u); }},
+        {"an address of -1, as the program writes 255.255.255.255", 0x12,
+         [](Json::Value& r) { r["Poc"]["LogIP"] = "-1"; },
+         [](const CMachineData& m, const CMachineData&) { EXPECT_EQ(m.m_pocDevice.LogIP, 4294967295u); }},
         {"a VOX gain level of 5", 0x12, [](Json::Value& r) { r["Vox"]["VoxGainLevel"] = 5; },
          [](const CMachineData& m, const CMachineData&) {
              EXPECT_EQ(m.m_generalSettings.Vox.VoxGainLevel, 5);
@@ -266,6 +269,8 @@ TEST(JsonDataFile, RefusesWhatIsNoJsonObjectAndChangesNothing)
         {"nested past any document", "{\"Vox\": " + std::string(2000, '[') + std::string(2000, ']') + "}"},
         {"larger than any handheld's", small + std::string(size_t(JSON_DATA_FILE_LIMIT), ' ')},
         {"neither UTF-8 nor GBK", "{\"Poc\": {\"Account\": \"a\xff\"}}"},
+        {"a port of -1", "{\"Poc\": {\"LogPort\": \"-1\"}}"},
+        {"a network group that is no object", "{\"Vox\": {\"VoxGainLevel\": 2}, \"Poc\": [1, 2]}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -454,4 +459,124 @@ TEST(JsonDataFile, TheDocumentAtFaultIsNamedWithItsReason)
         EXPECT_EQ(reopened->LoadFailureMessage(texts),
                   QStringLiteral("[%1] %2").arg(json, QLatin1String(c.reason)));
     }
+}
+
+// The network settings of the document beside a data file: what reads without doubt is taken, a
+// value of another kind (or a group of another shape) refuses the open naming its key, and the keys
+// a document lacks take their defaults and are listed.
+TEST(JsonDataFile, NetworkSettingsBesideTheDataFileAreTakenRefusedOrListed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("fleet.dat"));
+    ASSERT_TRUE(FilledImage(0x04)->SaveDataFileWithJson(path).saved);
+    const Json::Value saved = Parse(ReadBytes(CMachineData::JsonPathBeside(path)).toStdString());
+    const QStringList poc = {"BusinessIP",  "NetworkIP",  "RemoveIP", "LogIP",   "BusinessPort",
+                             "NetworkPort", "RemovePort", "LogPort",  "Account", "Password"};
+    const QStringList device = {"IMEI_1", "IMEI_2", "WIFIMAC", "BluetoothMAC"};
+    const struct {
+        const char* what;
+        std::function<void(Json::Value&)> edit;
+        const char* refused; // the reason, or null when the document is taken
+        uint32_t ip;
+        uint32_t port;
+        const char* account;
+        QStringList defaulted;
+    } cases[] = {
+        {"a dotted address",
+         [](Json::Value& r) { r["Poc"]["BusinessIP"] = " 10.0.0.5 "; },
+         nullptr,
+         0x0A000005,
+         2301,
+         "Admin",
+         {}},
+        {"an address as a number",
+         [](Json::Value& r) { r["Poc"]["BusinessIP"] = 167772165; },
+         nullptr,
+         0x0A000005,
+         2301,
+         "Admin",
+         {}},
+        {"a port as a number",
+         [](Json::Value& r) { r["Poc"]["BusinessPort"] = 65535; },
+         nullptr,
+         0xC0A80164,
+         65535,
+         "Admin",
+         {}},
+        {"an address past 32 bits", [](Json::Value& r) { r["Poc"]["BusinessIP"] = "5000000000"; },
+         "\"BusinessIP\" in \"Poc\" is not an IPv4 address: \"5000000000\""},
+        {"an address of five numbers", [](Json::Value& r) { r["Poc"]["BusinessIP"] = "10.0.0.5.1"; },
+         "\"BusinessIP\" in \"Poc\" is not an IPv4 address: \"10.0.0.5.1\""},
+        {"a port that is no number", [](Json::Value& r) { r["Poc"]["BusinessPort"] = "abc"; },
+         "\"BusinessPort\" in \"Poc\" is not a port number from 0 to 65535: \"abc\""},
+        {"a port that is true", [](Json::Value& r) { r["Poc"]["BusinessPort"] = true; },
+         "\"BusinessPort\" in \"Poc\" is not a port number from 0 to 65535: true"},
+        {"a port past 32 bits", [](Json::Value& r) { r["Poc"]["BusinessPort"] = "99999999999"; },
+         "\"BusinessPort\" in \"Poc\" is not a port number from 0 to 65535: \"99999999999\""},
+        {"a port of 70000", [](Json::Value& r) { r["Poc"]["NetworkPort"] = "70000"; },
+         "\"NetworkPort\" in \"Poc\" is not a port number from 0 to 65535: \"70000\""},
+        {"a port of -5", [](Json::Value& r) { r["Poc"]["LogPort"] = "-5"; },
+         "\"LogPort\" in \"Poc\" is not a port number from 0 to 65535: \"-5\""},
+        {"an account that is a number", [](Json::Value& r) { r["Poc"]["Account"] = 12; },
+         "\"Account\" in \"Poc\" is not a text: 12"},
+        {"an IMEI that is null", [](Json::Value& r) { r["DeviceInfo"]["IMEI_1"] = Json::Value(); },
+         "\"IMEI_1\" in \"DeviceInfo\" is not a text: null"},
+        {"a Poc group that is a number", [](Json::Value& r) { r["Poc"] = 5; },
+         "the group \"Poc\" is not an object: 5"},
+        {"a Poc group that is a list", [](Json::Value& r) { r["Poc"] = Parse("[1, 2]"); },
+         "the group \"Poc\" is not an object: [1,2]"},
+        {"no Poc group", [](Json::Value& r) { r.removeMember("Poc"); }, nullptr, 0xC0A80164, 2301, "Admin",
+         poc},
+        {"no account",
+         [](Json::Value& r) { r["Poc"].removeMember("Account"); },
+         nullptr,
+         0xC0A80164,
+         2301,
+         "Admin",
+         {"Account"}},
+        {"an empty document", [](Json::Value& r) { r = Json::Value(Json::objectValue); }, nullptr, 0xC0A80164,
+         2301, "Admin", device + poc},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json::Value root = saved;
+        c.edit(root);
+        ASSERT_TRUE(WriteBytes(CMachineData::JsonPathBeside(path), QByteArray::fromStdString(Write(root))));
+        auto image = DefaultImage(QStringLiteral("QM48"), 0x04);
+        image->m_pocDevice.Account = QStringLiteral("kept");
+        QStringList defaulted{QStringLiteral("left over")};
+        const bool loaded = image->LoadDataFileWithJson(path, false, &defaulted);
+        if (c.refused) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(image->LoadFailureText(), CMachineData::kJsonBesideText);
+            EXPECT_EQ(image->LoadFailure().toStdString(),
+                      CMachineData::JsonPathBeside(path).toStdString() + ": " + c.refused);
+            EXPECT_EQ(image->m_pocDevice.Account, QStringLiteral("kept"));
+            continue;
+        }
+        ASSERT_TRUE(loaded) << image->LoadFailure().toStdString();
+        EXPECT_EQ(image->m_pocDevice.BusinessIP, c.ip);
+        EXPECT_EQ(image->m_pocDevice.BusinessPort, c.port);
+        EXPECT_EQ(image->m_pocDevice.Account, QLatin1String(c.account));
+        EXPECT_EQ(defaulted.join(u' ').toStdString(), c.defaulted.join(u' ').toStdString());
+    }
+}
+
+// A model that keeps nothing in a document beside its data file opens the file whatever lies there,
+// and the log says the document was not read.
+TEST(JsonDataFile, AModelWithoutNetworkSettingsIgnoresADocumentBesideItsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("vr615.dat"));
+    auto image = DefaultImage(QStringLiteral("VR615"), 0x04);
+    ASSERT_TRUE(image->SaveDataFile(path));
+    ASSERT_TRUE(WriteBytes(CMachineData::JsonPathBeside(path), "{ garbage"));
+    auto reopened = DefaultImage(QStringLiteral("QM48"), 0x04);
+    const LogLines log;
+    EXPECT_TRUE(reopened->LoadDataFileWithJson(path)) << reopened->LoadFailure().toStdString();
+    EXPECT_EQ(reopened->Model().modelName, QStringLiteral("VR615"));
+    EXPECT_EQ(log.With(CMachineData::JsonPathBeside(path)).size(), 1)
+        << log.Lines().join(u'\n').toStdString();
 }

@@ -407,6 +407,36 @@ TEST(DatfileConvert, CarriesTheNetworkSettingsOfTheDocumentBesideIt)
     EXPECT_NE(error.find(path("a.dat.json").toStdString()), std::string::npos) << error;
     EXPECT_NE(error.find("Line 1, Column 3: Missing '}'"), std::string::npos) << error;
     EXPECT_FALSE(QFileInfo::exists(path("c.json")));
+
+    // A port out of range is refused naming it; keys the document lacks are said to be defaults.
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{\"Poc\": {\"BusinessPort\": \"70000\"}}");
+    damaged.close();
+    EXPECT_FALSE(convertFile(path("a.dat"), path("c.json"), {}, &error));
+    EXPECT_NE(error.find("\"BusinessPort\" in \"Poc\" is not a port number from 0 to 65535"),
+              std::string::npos)
+        << error;
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{\"DeviceInfo\": {}, \"Poc\": {\"Account\": \"dispatch\"}}");
+    damaged.close();
+    std::string notice;
+    ASSERT_TRUE(convertFile(path("a.dat"), path("c.json"), {}, &error, &notice)) << error;
+    EXPECT_NE(notice.find("IMEI_1, IMEI_2, WIFIMAC, BluetoothMAC, BusinessIP"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("Account"), std::string::npos) << notice;
+    EXPECT_TRUE(holdsAccount(path("c.json")));
+
+    // A model that keeps nothing beside its data file converts whatever lies there; a clone
+    // template under a data file's name is no data file of a model the program can read.
+    auto vr615 = DefaultImage(QStringLiteral("VR615"), 0x04);
+    ASSERT_TRUE(vr615->SaveDataFile(path("v.dat")));
+    QFile beside(path("v.dat.json"));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly) && beside.write("{ garbage") == 9);
+    beside.close();
+    EXPECT_TRUE(convertFile(path("v.dat"), path("w.dat"), {}, &error)) << error;
+    ASSERT_TRUE(vr615->SaveTemplateFile(path("t.dat")));
+    EXPECT_FALSE(convertFile(path("t.dat"), path("u.dat"), {}, &error));
+    EXPECT_EQ(error, path("t.dat").toStdString() +
+                         " is a data file of model A55A, whose settings this program cannot read");
 }
 
 // The usage names every option a message asks for, and no menu the radio models do not have.
