@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <cstdio>
 
 #include "core/base/atomicfile.h"
 #include "gui/app/startupprobe.h"
+#include "gui/app/ufui.h"
 #include "gui/frame/olvyapp.h"
 
 int main(int argc, char** argv)
@@ -11,6 +13,13 @@ int main(int argc, char** argv)
     olvy::ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Olvy"));
+    // The start-up probe runs unattended: a message it meets goes to standard error, where a box
+    // would wait for a person who is not there.
+    if (startupprobe::requested(QCoreApplication::arguments()))
+        theUi.SetMessageSink([](const QString& text) {
+            std::fprintf(stderr, "message: %s\n", qPrintable(text));
+            std::fflush(stderr);
+        });
     COlvyApp olvy;
     if (!olvy.InitInstance())
         return olvy.ExitInstance(1);

@@ -24,8 +24,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -331,6 +331,13 @@ TEST(ProgramStartAndEnd, AFileSizeLimitDoesNotEndTheProgram)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(program.readAllStandardOutput().contains("shown"));
+    // The model the end could not store back is said, not dropped.
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("message: ") +
+                              olvy::withArgs(olvy::loadLangString(TestResDir(), 200000, 96464),
+                                             {dir.filePath(QStringLiteral("system.ini")),
+                                              QStringLiteral("File too large"), QStringLiteral("VR405")})))
+        << said.toStdString();
     QFile ini(dir.filePath(QStringLiteral("system.ini")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), settings);
