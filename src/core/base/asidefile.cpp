@@ -128,13 +128,8 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error, bool
     }
     if (!ok && !temporary.isEmpty())
         ::unlink(temporary.constData());
-    if (ok) {
-        const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
-    }
+    if (ok)
+        syncFolder(dir);
     return ok;
 }
 

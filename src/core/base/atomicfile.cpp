@@ -291,6 +291,15 @@ bool writeAll(int fd, const QByteArray& bytes, QString* error)
     return writeCounted(fd, bytes, -1, 0, error, nullptr);
 }
 
+void syncFolder(const QByteArray& dir)
+{
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
 QString temporaryFilePrefix(const QString& fileName, long nameMax)
 {
     const auto prefix = [](const QString& name) -> QString {
@@ -406,13 +415,8 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
         fail(error, reason);
     }
     ::close(fd);
-    if (ok) {
-        const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
-    }
+    if (ok)
+        syncFolder(dir);
     return ok;
 }
 

@@ -57,6 +57,8 @@ QString refusalBeforeWriting(const QString& path);
 // Writes all of bytes to fd, again after an interrupted call; false (with the cause in error)
 // when the descriptor takes no more.
 bool writeAll(int fd, const QByteArray& bytes, QString* error = nullptr);
+// Flushes a folder's entries to disk, so that a name just given survives a power loss.
+void syncFolder(const QByteArray& dir);
 
 // For tests: a file system that is full or fails, as the writer meets it. Process-wide until set
 // again; a default-made value is the real file system.
