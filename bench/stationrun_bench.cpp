@@ -47,6 +47,7 @@ void FullStationRun(benchmark::State& state)
     plan.options.adjustDataFile =
         writeFile(dir, QStringLiteral("adjust.bin"), QByteArray(ADJUST_FILE_SIZE, 'a'));
     QByteArray wav(32044, 'w');
+    wav.replace(0, 12, QByteArray("RIFF\x24\x7d\0\0WAVE", 12)); // the station takes only RIFF/WAVE files
     const QString wavPath = writeFile(dir, QStringLiteral("p.wav"), wav);
     VoiceProject project = VoiceProject::Fresh();
     std::vector<VoiceCategory> groups;
