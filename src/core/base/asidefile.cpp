@@ -7,11 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,12 +30,6 @@ bool taken(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-long nameMaxOf(const QString& folder)
-{
-    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    return most > 0 ? most : NAME_MAX;
-}
-
 // The stem, whole characters of it, as long as a name in folder can hold it with tailBytes after
 // it; empty when not one character fits.
 QString fittingStem(const QString& stem, const QString& folder, qsizetype tailBytes)
@@ -45,30 +37,12 @@ QString fittingStem(const QString& stem, const QString& folder, qsizetype tailBy
     // The longest path written is a temporary name of the file: a dot before it, ".tmp-XXXXXX" after.
     constexpr qsizetype kTemporaryBytes = 12;
     const qsizetype folderBytes = QFile::encodeName(QFileInfo(folder).absoluteFilePath()).size();
-    const qsizetype room = std::min<qsizetype>(nameMaxOf(folder) - tailBytes,
+    const qsizetype room = std::min<qsizetype>(nameMaxOf(QFile::encodeName(folder)) - tailBytes,
                                                PATH_MAX - 1 - folderBytes - 1 - kTemporaryBytes - tailBytes);
     QString head = stem;
     while (!head.isEmpty() && QFile::encodeName(head).size() > room)
         head.chop(head.size() > 1 && head.back().isLowSurrogate() ? 2 : 1);
     return head;
-}
-
-// A new file under a temporary name in dir, made with the usual permissions; -1 when none can be.
-int createTemporary(const QByteArray& dir, const QString& fileName, long nameMax, QByteArray* path)
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QByteArray prefix = dir + '/' + QFile::encodeName(temporaryFilePrefix(fileName, nameMax));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = prefix;
-        for (int i = 0; i < 6; ++i)
-            name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            *path = name;
-            return fd;
-        }
-    }
-    return -1;
 }
 
 // Gives the whole file the name unless anything holds it; errno EEXIST when something does.
@@ -98,7 +72,7 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error, bool
     QByteArray temporary;
     int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
-        fd = createTemporary(dir, info.fileName(), nameMaxOf(info.absolutePath()), &temporary);
+        fd = createTemporaryFile(dir, info.fileName(), &temporary);
     if (fd < 0) {
         *error = errnoText(errno);
         return false;

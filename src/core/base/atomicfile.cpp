@@ -311,15 +311,20 @@ QString temporaryFilePrefix(const QString& fileName, long nameMax)
     return prefix(head);
 }
 
-namespace {
-
 long nameMaxOf(const QByteArray& dir)
 {
     const long most = ::pathconf(dir.constData(), _PC_NAME_MAX);
     return most > 0 ? most : NAME_MAX;
 }
 
-} // namespace
+int createTemporaryFile(const QByteArray& dir, const QString& fileName, QByteArray* path)
+{
+    const QByteArray prefix = QFile::encodeName(temporaryFilePrefix(fileName, nameMaxOf(dir)));
+    const int fd = createTemporary(dir, prefix, SaveFaults{}, path);
+    if (fd >= 0)
+        (void)::fchmod(fd, 0666 & ~currentUmask());
+    return fd;
+}
 
 bool temporaryNameFits(const QString& path)
 {

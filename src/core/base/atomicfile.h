@@ -50,6 +50,12 @@ void ignoreFileSizeLimitSignal();
 QString temporaryFilePrefix(const QString& fileName, long nameMax = NAME_MAX);
 // False when the folder cannot hold path's name or its temporary file's (too long a name or path).
 bool temporaryNameFits(const QString& path);
+// The longest name a file in dir may have, in bytes.
+long nameMaxOf(const QByteArray& dir);
+// A new temporary file in dir for a file named fileName, as a save makes it (locked while open,
+// so that only a save interrupted for good leaves it to the next save's clean-up), with the
+// permissions a new file gets; its path in *path. -1 with errno set when none can be made.
+int createTemporaryFile(const QByteArray& dir, const QString& fileName, QByteArray* path);
 // Why a save of path would be refused before anything is written (a name too long for its folder,
 // not a regular file, a read-only file); empty when nothing that can be told beforehand stops it.
 QString refusalBeforeWriting(const QString& path);
