@@ -10,6 +10,8 @@
 #include "core/config/moduleswitches.h"
 #include "core/config/systemini.h"
 
+#include <QStringList>
+
 QString CBase::GetIniString(const QString& section, const QString& key) const
 {
     return olvy::readSystemIniString(g_strStartDir, section, key);
@@ -28,12 +30,22 @@ double CBase::GetIniDouble(const QString& section, const QString& key) const
 bool CBase::WriteIniString(const QString& section, const QString& key, const QString& value,
                            QString* why) const
 {
+    return WriteIniStrings(section, {{key, value}}, why);
+}
+
+bool CBase::WriteIniStrings(const QString& section, const QList<std::pair<QString, QString>>& values,
+                            QString* why) const
+{
     QString failure;
-    if (olvy::writeSystemIniString(g_strStartDir, section, key, value, &failure))
+    if (olvy::writeSystemIniStrings(g_strStartDir, section, values, &failure))
         return true;
-    // Every caller's setting that was not stored is in the log, with the key it was for.
-    qCWarning(lcOlvy).noquote() << QStringLiteral("not stored in %1: [%2] %3=%4: %5")
-                                       .arg(olvy::systemIniPath(g_strStartDir), section, key, value, failure);
+    // Every caller's setting that was not stored is in the log, with the keys it was for.
+    QStringList pairs;
+    for (const auto& [key, value] : values)
+        pairs << key + u'=' + value;
+    qCWarning(lcOlvy).noquote() << QStringLiteral("not stored in %1: [%2] %3: %4")
+                                       .arg(olvy::systemIniPath(g_strStartDir), section,
+                                            pairs.join(QStringLiteral(", ")), failure);
     if (why)
         *why = failure;
     return false;

@@ -4,9 +4,11 @@
 // forward to core/base and core/config (base.cpp).
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class CBase {
 public:
@@ -24,6 +26,9 @@ public:
     bool WriteIniString(const QString& section, const QString& key, const QString& value,
                         QString* why = nullptr) const;
     bool WriteIniInt(const QString& section, const QString& key, int value, QString* why = nullptr) const;
+    // The keys and values of one section in one write: all stored, or none (logged, why given).
+    bool WriteIniStrings(const QString& section, const QList<std::pair<QString, QString>>& values,
+                         QString* why = nullptr) const;
     // The file opens for reading. A path ending in ".txt" is a marker: while the main frame has
     // the module switches active, a nonzero switch of its lower-cased base name in module.ini
     // [module] counts too.

@@ -4,6 +4,7 @@
 #include "platform/pathnocase.h"
 
 #include <QFile>
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -34,12 +35,19 @@ QString readSystemIniString(const QString& startDir, const QString& section, con
 bool writeSystemIniString(const QString& startDir, const QString& section, const QString& key,
                           const QString& value, QString* error)
 {
+    return writeSystemIniStrings(startDir, section, {{key, value}}, error);
+}
+
+bool writeSystemIniStrings(const QString& startDir, const QString& section,
+                           const QList<std::pair<QString, QString>>& values, QString* error)
+{
     const auto refuse = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (section.isEmpty() || key.isEmpty())
+    if (section.isEmpty() ||
+        std::any_of(values.begin(), values.end(), [](const auto& value) { return value.first.isEmpty(); }))
         return refuse(QStringLiteral("no section or key"));
     std::lock_guard lock(g_systemIniMutex);
     const QString path = systemIniPath(startDir);
@@ -48,13 +56,17 @@ bool writeSystemIniString(const QString& startDir, const QString& section, const
     if (!profile.load(path) && QFile::exists(path))
         return refuse(QStringLiteral("the file cannot be read (not a regular file, too large or not "
                                      "readable), and writing it would lose its other settings"));
-    // Shut-down stores the model state every time: a value the file already holds is not written
+    // Shut-down stores the model state every time: values the file already holds are not written
     // again, which spares a rewrite and its flushes to disk.
-    bool found = false;
-    if (profile.value(section, key, &found) == value && found)
-        return true;
-    profile.setValue(section, key, value);
-    return profile.save(path, error);
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+        bool found = false;
+        if (profile.value(section, key, &found) == value && found)
+            continue;
+        profile.setValue(section, key, value);
+        changed = true;
+    }
+    return !changed || profile.save(path, error);
 }
 
 } // namespace olvy

@@ -3,7 +3,9 @@
 // It is read on every call, so a value written by one part of the program is what the next read
 // sees; reads and writes of the program never interleave.
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace olvy {
 
@@ -13,6 +15,10 @@ QString readSystemIniString(const QString& startDir, const QString& section, con
 // its encoding and its other bytes.
 bool writeSystemIniString(const QString& startDir, const QString& section, const QString& key,
                           const QString& value, QString* error = nullptr);
+// The keys and values of one section in one write: all of them stored, or, with the reason in
+// error, none.
+bool writeSystemIniStrings(const QString& startDir, const QString& section,
+                           const QList<std::pair<QString, QString>>& values, QString* error = nullptr);
 // The path of system.ini in startDir, as found without regard to case.
 QString systemIniPath(const QString& startDir);
 

@@ -138,12 +138,7 @@ bool CUfUi::StoreSettings(const QString& section, const QList<std::pair<QString,
                           const QStringList& more)
 {
     QString why;
-    for (const auto& [key, value] : values) {
-        QString failure;
-        if (!theUf.WriteIniString(section, key, value, &failure) && why.isEmpty())
-            why = failure;
-    }
-    if (why.isEmpty())
+    if (theUf.WriteIniStrings(section, values, &why))
         return true;
     ShowMessage(olvy::withArgs(theUf.LoadLangString(text),
                                QStringList{olvy::systemIniPath(g_strStartDir), why} + more));

@@ -35,9 +35,9 @@ public:
     void ShowInfo(const QString& text);
     void ShowInfo(int textNumber);
     // ---- settings the user chose, in system.ini ----
-    // Stores the values in the section; when one cannot be stored the user is told why, once, in
-    // text (%1 system.ini, %2 the reason, %3 … more), and false is returned: the caller then does
-    // not act as if they were stored.
+    // Stores the values in the section, all in one write; when they cannot be stored the user is
+    // told why, once, in text (%1 system.ini, %2 the reason, %3 … more), and false is returned: the caller
+    // then does not act as if they were stored.
     static constexpr int kSettingNotStoredText = 96462;
     bool StoreSettings(const QString& section, const QList<std::pair<QString, QString>>& values,
                        int text = kSettingNotStoredText, const QStringList& more = {});
