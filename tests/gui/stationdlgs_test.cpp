@@ -1,5 +1,6 @@
 // The radio test mode, the tuning grid and the test-frequency page against the simulated radio
 // and a fake repeater on 127.0.0.1.
+#include "core/app/filesizelimit.h"
 #include "core/app/ufapp.h"
 #include "core/config/langtexts.h"
 #include "core/link/basesock.h"
@@ -173,6 +174,41 @@ TEST_F(StationTest, TestModeStartsAndLogsEveryExchange)
     CTestModeDlg none(nullptr, [](QString*) { return std::unique_ptr<LinkTransport>(); });
     EXPECT_FALSE(none.Start());
     EXPECT_EQ(m_messages.last(), theUf.LoadLangString(80016));
+}
+
+// A BER log that cannot be written is said, with the reason: when the run begins in a folder that
+// takes no file, and when the run's log cannot be written whole at its end. The readings go on.
+TEST_F(StationTest, ABerLogThatCannotBeWrittenIsSaid)
+{
+    RadioSim sim;
+    auto dlg = started(sim);
+    chooseSignal(*dlg, TEST_SIGNAL_BER);
+    ASSERT_EQ(dlg->MeasureState(), CTestModeDlg::Measure::BerReady);
+    const QString missing = m_dir.filePath(QStringLiteral("missing"));
+    dlg->SetBerFolder(missing);
+    m_messages.clear();
+    dlg->OnBegin();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(theUf.LoadLangString(96150).section(u'%', 0, 0) + missing))
+        << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("No such file or directory")))
+        << m_messages[0].toStdString();
+    ASSERT_TRUE(waitFor([&] { return dlg->Ber().Total() >= 2; }));
+    dlg->OnEnd();
+    EXPECT_EQ(m_messages.size(), 1) << "the run without a log ends without another word";
+
+    dlg->SetBerFolder(m_dir.path());
+    dlg->OnBegin();
+    ASSERT_TRUE(waitFor([&] { return dlg->Ber().Total() >= 8; }));
+    const QString log = dlg->Ber().LogPath();
+    {
+        const FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.ok());
+        dlg->OnEnd();
+    }
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_TRUE(m_messages[1].contains(log)) << m_messages[1].toStdString();
+    EXPECT_TRUE(m_messages[1].contains(QStringLiteral("File too large"))) << m_messages[1].toStdString();
 }
 
 TEST_F(StationTest, BerRunRecordsEverySampleInItsLog)

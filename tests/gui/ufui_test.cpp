@@ -1,5 +1,7 @@
 #include "testprint.h"
 
+#include "core/app/privatemount.h"
+
 #include "core/app/dibimage.h"
 #include "core/config/globals.h"
 #include "gui/app/askyesno.h"
@@ -19,12 +21,17 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -440,6 +447,137 @@ TEST_F(UfUi, APrintoutThroughALinkReplacesTheFileItNames)
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.readAll().startsWith("%PDF")) << "the file the link names holds no new printout";
     theUi.SetGridPagePrinter(nullptr, nullptr);
+}
+
+// Prints a page to path through the print dialog, answering Yes to Qt's question whether to
+// replace the file; false when no dialog with a file name opened.
+bool printToFile(const QString& path, bool* printed)
+{
+    bool named = false;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            } else if (auto* dialog = qobject_cast<QPrintDialog*>(w); dialog && !named) {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                if (!name || !name->isEnabled())
+                    continue;
+                named = true;
+                name->setText(path);
+                dialog->accept();
+            }
+        }
+    });
+    drive.start(20);
+    *printed = theUi.PrintGridPage();
+    return named;
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The PDF engine leaves a printout empty or cut without an error when its temporary folder is full
+// or a file-size limit stops it: such a printout never replaces the file of that name, and the
+// message says why.
+TEST_F(UfUi, APrintoutMadeInAFullTemporaryFolderKeepsTheOldFileSayingWhy)
+{
+    const QString folder = MountChildFolder();
+    if (folder.isEmpty()) {
+        QTemporaryDir dir;
+        const MountChildEnd end = RunInPrivateMountNamespace(dir.path());
+        EXPECT_MOUNT_CHILD_PASSED(end);
+        return;
+    }
+    writeTexts({{96080, "Not saved as %1: %2"}});
+    theUi.SetGridPagePrinter([] { return 0; }, printSomething);
+    const auto uninstall = qScopeGuard([] { theUi.SetGridPagePrinter(nullptr, nullptr); });
+    const QString target = m_dir.filePath(QStringLiteral("p.pdf"));
+    bool printed = false;
+    ASSERT_TRUE(printToFile(target, &printed));
+    ASSERT_TRUE(printed);
+    const QByteArray before = contentsOf(target);
+    ASSERT_TRUE(before.trimmed().endsWith("%%EOF"));
+
+    if (::mount("olvy-test", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(folder).constData(), 0); });
+    {
+        QFile filler(folder + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
+    m_messages.clear();
+    ASSERT_TRUE(printToFile(target, &printed));
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(m_messages,
+              QStringList{QStringLiteral("Not saved as %1: No space left on device (the printout is made "
+                                         "in the temporary folder %2 first)")
+                              .arg(target, folder)});
+    EXPECT_EQ(contentsOf(target), before) << "the printout before was replaced";
+}
+
+TEST_F(UfUi, APrintoutCutByAFileSizeLimitKeepsTheOldFileSayingWhy)
+{
+    static const char kChild[] = "OLVY_PRINT_LIMIT_CHILD";
+    if (!qEnvironmentVariableIsSet(kChild)) {
+        // The limit holds for the whole process: the test runs again as a child that sets it.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kChild), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=%1.%2")
+                         .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+        if (!child.waitForFinished(120000)) {
+            child.kill();
+            child.waitForFinished(1000);
+        }
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    writeTexts({{96080, "Not saved as %1: %2"}});
+    theUi.SetGridPagePrinter([] { return 0; }, printSomething);
+    const auto uninstall = qScopeGuard([] { theUi.SetGridPagePrinter(nullptr, nullptr); });
+    const QString target = m_dir.filePath(QStringLiteral("p.pdf"));
+    bool printed = false;
+    ASSERT_TRUE(printToFile(target, &printed));
+    ASSERT_TRUE(printed);
+    const QByteArray before = contentsOf(target);
+    constexpr rlim_t kLimit = 4096;
+    ASSERT_GT(before.size(), qsizetype(kLimit)) << "a printout within the limit shows nothing";
+
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = kLimit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    m_messages.clear();
+    ASSERT_TRUE(printToFile(target, &printed));
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(m_messages,
+              QStringList{QStringLiteral("Not saved as %1: File too large (the printout is made in the "
+                                         "temporary folder %2 first)")
+                              .arg(target, QDir::tempPath())});
+    EXPECT_EQ(contentsOf(target), before) << "the printout before was replaced";
 }
 
 TEST_F(UfUi, PictureIsDrawnStretchedIntoTheWindow)

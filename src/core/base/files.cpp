@@ -7,7 +7,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace olvy {
@@ -33,6 +37,31 @@ bool writeUnicodeTextFile(const QString& path, const QString& text)
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
     return writeFileAtomically(path, bytes);
+}
+
+QString writeFailureOf(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    bool made = false;
+    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        made = fd >= 0;
+    }
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0;
+    // More than a file system's last partly used block, so that a full one answers.
+    QString error;
+    const bool wrote = writeAll(fd, QByteArray(64 * 1024, '\0'), &error);
+    if (sized && ::ftruncate(fd, info.st_size) != 0)
+        qCWarning(lcOlvy).noquote() << path << "could not be cut back after a write test:"
+                                    << QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    if (made)
+        ::unlink(name.constData());
+    return wrote ? QString() : error;
 }
 
 int writeBinaryFile(const QString& path, const void* data, int size)

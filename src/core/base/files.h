@@ -26,6 +26,12 @@ bool readSettingsFile(const QString& path, qint64 maxBytes, const char* what, QB
 // The file size, or -1 (hex then empty). Hex is upper case, two digits per byte.
 int readFileAsHexText(const QString& path, QString& hex);
 
+// Why a writer that does not report its own failed writes (a library's) left path short: the
+// error a further write to it meets ("No space left on device", "File too large"), or empty when
+// that write goes through. For a file of the caller's own making only: what the probe adds is cut
+// off again, and a file it had to make to ask is removed.
+QString writeFailureOf(const QString& path);
+
 // True when the path ('\' or '/' separated) names a readable regular file. Names are matched
 // without regard to case: below startDir element by element, elsewhere the last element in its
 // folder. A folder, a pipe or a device of that name does not count, and testing never waits.

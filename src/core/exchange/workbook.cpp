@@ -1,10 +1,12 @@
 #include "core/exchange/workbook.h"
 
 #include "core/base/atomicfile.h"
+#include "core/base/files.h"
 #include "platform/regularfile.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QScopeGuard>
@@ -728,10 +730,26 @@ bool WriteSheet(const QString& path, const QString& sheetName, const QStringList
     for (int r = 0; r < rows.size() && status == LXW_NO_ERROR; ++r)
         put(r + 1, rows[r]);
     const lxw_error closed = lxw.close(book);
+    // The library's own words end with a stop, which the message gives.
+    auto library = [&](lxw_error e) {
+        QString words = QString::fromUtf8(lxw.strerror(e));
+        if (words.endsWith(u'.'))
+            words.chop(1);
+        return words;
+    };
     if (status != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw.strerror(status)));
-    if (closed != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw.strerror(closed)));
+        return fail(library(status));
+    if (closed != LXW_NO_ERROR) {
+        // The library names no cause for a failed write (a full temporary folder, a file-size
+        // limit): a further write to what it made does.
+        const QString why = closed == LXW_ERROR_MEMORY_MALLOC_FAILED
+                                ? QString()
+                                : olvy::writeFailureOf(QFile::decodeName(tmp));
+        return fail(why.isEmpty()
+                        ? library(closed)
+                        : QStringLiteral("%1 (the workbook is made in the temporary folder %2 first)")
+                              .arg(why, QDir::toNativeSeparators(QDir::tempPath())));
+    }
     QFile written(dir.filePath(QStringLiteral("sheet.xlsx")));
     if (!written.open(QIODevice::ReadOnly))
         return fail(written.errorString());

@@ -11,22 +11,25 @@ QString BerStats::LogBaseName(const QDateTime& when)
     return QStringLiteral("BER") + when.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-void BerStats::Begin(const QString& folder, const QString& baseName)
+bool BerStats::Begin(const QString& folder, const QString& baseName, olvy::SaveError* error)
 {
     Reset();
     m_running = true;
-    m_log.close();
-    m_log.setFileName(QDir(folder).filePath(baseName + QStringLiteral(".txt")));
-    // The log grows by a line per sample: rewriting every sample on each new one made a long run
-    // slower with every sample.
-    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        m_log.setFileName(QString());
+    m_log.clear();
+    m_logPath = QDir(folder).filePath(baseName + QStringLiteral(".txt"));
+    if (olvy::writeFileAtomically(m_logPath, QByteArray(), error))
+        return true;
+    m_logPath.clear();
+    return false;
 }
 
-void BerStats::End()
+bool BerStats::End(olvy::SaveError* error)
 {
+    const bool ran = m_running;
     m_running = false;
-    m_log.close();
+    if (!ran || m_logPath.isEmpty())
+        return true;
+    return olvy::writeFileAtomically(m_logPath, m_log, error);
 }
 
 void BerStats::Reset()
@@ -52,11 +55,10 @@ bool BerStats::Record(uint32_t sample)
             m_window.pop_front();
         }
     }
-    if (m_log.isOpen()) {
+    if (!m_logPath.isEmpty()) {
         char line[32];
         const int n = std::snprintf(line, sizeof line, "%.2f\r\n", sample / 100.0);
-        m_log.write(line, n);
-        m_log.flush();
+        m_log.append(line, n);
     }
     return true;
 }

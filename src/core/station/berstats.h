@@ -3,8 +3,10 @@
 // the average over the newest 1000 good samples, and the run's log file, one "%.2f" line per
 // sample.
 
+#include "core/base/atomicfile.h"
+
+#include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -17,10 +19,13 @@ public:
     // "BER%Y%m%d%H%M%S" of a local time.
     static QString LogBaseName(const QDateTime& when);
 
-    // Starts recording; the log goes to folder/baseName.txt (created or truncated). A log that
-    // cannot be created leaves the statistics working.
-    void Begin(const QString& folder, const QString& baseName);
-    void End();
+    // Starts recording; the log goes to folder/baseName.txt, written empty at once so that a log
+    // that cannot be written is known from the start. A log that cannot be written leaves the
+    // statistics working; false with the reason in error then.
+    bool Begin(const QString& folder, const QString& baseName, olvy::SaveError* error = nullptr);
+    // Ends recording and writes the run's log whole; false with the reason in error when it
+    // cannot be written. Nothing is written when no run is recording or its log could not begin.
+    bool End(olvy::SaveError* error = nullptr);
     // Counts and window emptied, recording state kept.
     void Reset();
     bool Running() const { return m_running; }
@@ -36,7 +41,8 @@ public:
     int64_t Average() const;
     // Failures ÷ total × 100 in percent.
     double FailureRatio() const;
-    QString LogPath() const { return m_log.fileName(); }
+    // The log of the run, empty when none could begin.
+    QString LogPath() const { return m_logPath; }
 
 private:
     bool m_running = false;
@@ -44,5 +50,8 @@ private:
     std::deque<uint32_t> m_window;
     int64_t m_windowSum = 0;
     int64_t m_failures = 0;
-    QFile m_log;
+    QString m_logPath;
+    // Written at the end: rewriting the log on every sample made a long run slower with every
+    // sample.
+    QByteArray m_log;
 };

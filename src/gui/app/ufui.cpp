@@ -4,6 +4,7 @@
 #include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
+#include "core/base/files.h"
 #include "core/base/log.h"
 #include "core/config/globals.h"
 #include "core/config/langfile.h"
@@ -45,6 +46,12 @@ constexpr int kNewRowHeight = 22;
 // The printout could not be saved as %1: %2.
 constexpr int kPrintoutNotSaved = 96080;
 constexpr int kPrintoutNotAFile = 96125; // %1 the path
+
+// A PDF ends with its trailer's end mark, at most followed by line ends.
+bool isWholePdf(const QByteArray& pdf)
+{
+    return pdf.startsWith("%PDF-") && pdf.right(64).trimmed().endsWith("%%EOF");
+}
 
 // Adds one numbered row of the new-row height at the end; the caller holds back drawing.
 void appendNumberedRow(CFlexGrid* grid, int rows)
@@ -363,12 +370,24 @@ bool CUfUi::PrintGridPage()
     // A printout that did not start or was dropped has said so already.
     if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error)
         return false;
+    // The PDF engine does not check its own writes: a full temporary folder or a file-size limit
+    // leaves the printout empty or cut with no error. Its tail is written last, so a printout
+    // without it was not made whole, and a further write tells why.
     QFile file(made);
     olvy::SaveError failure;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         failure.reason = file.errorString();
-    else if (olvy::writeFileAtomically(target, file.readAll(), &failure))
+    } else if (const QByteArray pdf = file.readAll(); pdf.size() != file.size()) {
+        failure.reason = file.errorString();
+    } else if (!isWholePdf(pdf)) {
+        const QString why = olvy::writeFailureOf(made);
+        failure.reason = why.isEmpty()
+                             ? QStringLiteral("the printout was not made whole")
+                             : QStringLiteral("%1 (the printout is made in the temporary folder %2 first)")
+                                   .arg(why, QDir::toNativeSeparators(QDir::tempPath()));
+    } else if (olvy::writeFileAtomically(target, pdf, &failure)) {
         return true;
+    }
     ShowMessage(SaveFailureMessage(target, failure, kPrintoutNotSaved));
     return false;
 }

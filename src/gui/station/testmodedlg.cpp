@@ -2,6 +2,7 @@
 #include "gui/station/testmodedlg.h"
 #include "gui/controls/controlid.h"
 
+#include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/model/modelcatalog.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -704,7 +706,7 @@ void CTestModeDlg::EnterMeasure(Measure state)
             w->show();
         m_begin->setEnabled(true);
         m_end->setEnabled(false);
-        m_ber.End();
+        EndBer();
         m_ber.Reset();
         m_berTimer->start();
         break;
@@ -741,7 +743,10 @@ void CTestModeDlg::OnBegin()
         return;
     m_measure = Measure::BerRecording;
     ClearBer();
-    m_ber.Begin(m_berFolder, BerStats::LogBaseName(QDateTime::currentDateTime()));
+    const QString name = BerStats::LogBaseName(QDateTime::currentDateTime());
+    if (olvy::SaveError failure; !m_ber.Begin(m_berFolder, name, &failure))
+        theUi.ShowMessage(
+            SaveFailureMessage(QDir(m_berFolder).filePath(name + QStringLiteral(".txt")), failure));
     for (QWidget* w : std::initializer_list<QWidget*>{m_mode, m_point, m_signal, m_set114, m_begin})
         w->setEnabled(false);
     m_end->setEnabled(true);
@@ -759,10 +764,17 @@ void CTestModeDlg::OnEnd()
     if (m_measure != Measure::BerRecording)
         return;
     m_measure = Measure::BerReady;
-    m_ber.End();
+    EndBer();
     for (QWidget* w : std::initializer_list<QWidget*>{m_mode, m_point, m_signal, m_set114, m_begin})
         w->setEnabled(true);
     m_end->setEnabled(false);
+}
+
+void CTestModeDlg::EndBer()
+{
+    const QString log = m_ber.LogPath();
+    if (olvy::SaveError failure; !m_ber.End(&failure))
+        theUi.ShowMessage(SaveFailureMessage(log, failure));
 }
 
 void CTestModeDlg::ClearBer()
@@ -1130,7 +1142,7 @@ void CTestModeDlg::Shutdown()
     for (QTimer* t : {m_berTimer, m_rssiTimer, m_voltageTimer, m_pollTimer, m_sendTimer, m_blinkTimer})
         if (t)
             t->stop();
-    m_ber.End();
+    EndBer();
     if (!m_jobs.Running())
         return;
     // Whatever closes the dialog, the radio is not left transmitting, tuning or in test mode.

@@ -165,6 +165,8 @@ private:
     // The read-outs before a new recording: no value, no failures, no average yet.
     void ClearBer();
     void ShowBer();
+    // Ends a BER run, saying why its log could not be written.
+    void EndBer();
     void ApplyModeLayout();
     void ShowTuningArea(bool shown);
     void SetValueShown(int64_t v);

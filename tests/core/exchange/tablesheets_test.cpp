@@ -2,11 +2,14 @@
 // sheet order; the conversions of each kind's cells; what an import reports.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
 #include <sys/stat.h>
 
 #include "core/analog/analogchannelrules.h"
+#include "core/app/filesizelimit.h"
 #include "core/channels/channeltable.h"
 #include "core/channels/digitalchannelrules.h"
 #include "core/exchange/tablesheets.h"
@@ -329,6 +332,31 @@ TEST_F(TableSheets, EmptyTablesAndFailuresChangeNothing)
         ExportTableSheet(SheetKind::AnalogChannels, *full, Path("missing/folder/x.xlsx"), Texts());
     EXPECT_EQ(w.status, SheetStatus::Unwritable);
     EXPECT_NE(SheetStatusText(w.status), 0);
+}
+
+// A workbook the library could not write whole keeps the old file, and the reason names the cause
+// and the folder where the workbook is made, with no stop of the library's own.
+TEST_F(TableSheets, AnExportTheLibraryCouldNotWriteSaysWhy)
+{
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const QString path = Path("keep.xlsx");
+    ASSERT_EQ(ExportTableSheet(SheetKind::DigitalChannels, *image, path, Texts()).status, SheetStatus::Ok);
+    auto contents = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    SheetResult r;
+    {
+        const FileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.ok());
+        r = ExportTableSheet(SheetKind::DigitalChannels, *image, path, Texts());
+    }
+    EXPECT_EQ(r.status, SheetStatus::Unwritable);
+    EXPECT_EQ(r.error.reason,
+              QStringLiteral("File too large (the workbook is made in the temporary folder %1 first)")
+                  .arg(QDir::tempPath()));
+    EXPECT_EQ(contents(), before);
 }
 
 TEST_F(TableSheets, DmrContacts)
