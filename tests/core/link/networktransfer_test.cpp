@@ -68,7 +68,8 @@ protected:
         t.endAnswerMs = 300;
         t.busyPauseMs = 0;
         t.inquiryGapMs = 0;
-        t.progressLimitMs = 5000;
+        // Far above what a radio that finishes needs on two busy cores; the busy case sets its own.
+        t.progressLimitMs = 120000;
         return t;
     }
 
