@@ -23,12 +23,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -174,11 +176,32 @@ TEST_F(FileCommands, FailedSaveIsReportedAndKeepsTheDataUnsaved)
     EXPECT_FALSE(m_frame->SaveFile());
     EXPECT_EQ(m_messages,
               QStringList{QStringLiteral("The file could not be saved as %1: cannot create a temporary "
-                                         "file in %2: No such file or directory. A file of that "
-                                         "name was left as it was.")
+                                         "file in %2: No such file or directory. Nothing was written.")
                               .arg(g_strFileName, path("no/such/folder"))});
     EXPECT_EQ(g_bModified, 1);
     EXPECT_EQ(g_bFromRadio, 1);
+}
+
+// A Save As that fails leaves the work with the name of the file it came from: the title shows it,
+// and the next start reopens that file.
+TEST_F(FileCommands, AFailedSaveAsKeepsTheDocumentsName)
+{
+    const QString kept = path("kept.dat");
+    ASSERT_TRUE(m_image->SaveDataFile(kept));
+    g_strFileName = kept;
+    g_bFromRadio = 0;
+    g_bModified = 1;
+    m_pick = path("no/such/folder/radio.dat");
+    m_frame->OnFileSaveAs();
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(g_strFileName, kept);
+    EXPECT_EQ(g_bModified, 1);
+    const QString pane =
+        m_frame->statusBar()->findChild<QLabel*>(QString::number(CMainFrame::kPaneFile))->text();
+    EXPECT_TRUE(pane.endsWith(kept)) << pane.toStdString();
+    m_answer = false;
+    EXPECT_TRUE(m_frame->QuerySaveModified());
+    EXPECT_EQ(theUf.GetIniString(QStringLiteral("file"), QStringLiteral("file_path")), kept);
 }
 
 TEST_F(FileCommands, OpenByKindOfFile)
@@ -640,13 +663,12 @@ TEST_F(FileCommands, ARepeaterPathTooLongIsRefusedNamingTheLimit)
         m_messages.clear();
         m_pick = named(128);
         asTemplate ? m_frame->OnSaveTemplate() : m_frame->OnFileSaveAs();
-        EXPECT_EQ(
-            m_messages.join(u'|').toStdString(),
-            QStringLiteral("The file could not be saved as %1: a path of 128 characters, longer than "
-                           "the 127 characters a repeater configuration's path may hold. A file of that "
-                           "name was left as it was.")
-                .arg(m_pick)
-                .toStdString());
+        EXPECT_EQ(m_messages.join(u'|').toStdString(),
+                  QStringLiteral("The file could not be saved as %1: a path of 128 characters, longer than "
+                                 "the 127 characters a repeater configuration's path may hold. Nothing was "
+                                 "written.")
+                      .arg(m_pick)
+                      .toStdString());
         EXPECT_FALSE(QFileInfo::exists(m_pick));
 
         m_messages.clear();
@@ -682,8 +704,7 @@ TEST_F(FileCommands, TemplateLoadMarksTheDataChanged)
     m_frame->OnSaveTemplate();
     EXPECT_EQ(m_messages,
               QStringList{QStringLiteral("The file could not be saved as %1: cannot create a temporary "
-                                         "file in %2: No such file or directory. A file of that "
-                                         "name was left as it was.")
+                                         "file in %2: No such file or directory. Nothing was written.")
                               .arg(m_pick, path("no/such/folder"))});
 }
 

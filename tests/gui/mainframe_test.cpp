@@ -381,7 +381,7 @@ TEST_F(Frame, SaveQuestionOnClose)
         // A failed save says so and keeps everything: the window, the flags, the stored address.
         const QString notSaved =
             QStringLiteral("The file could not be saved as %1: cannot create a temporary file in %2: No such "
-                           "file or directory. A file of that name was left as it was.")
+                           "file or directory. Nothing was written.")
                 .arg(unwritable, QFileInfo(unwritable).path());
         EXPECT_EQ(m_messages.contains(notSaved), !c.closes) << label;
         EXPECT_EQ(ini("LOCAL_SOFT", "device_ip"),

@@ -122,12 +122,12 @@ TEST_F(TableExchange, RefusedImportsAndFailedExportsSaySoAndChangeNothing)
         EXPECT_EQ(bytes(), before);
     }
 
-    // An export that cannot be written says so; an existing file is kept as it was.
+    // An export that cannot be written says so, and that nothing was written.
     m_messages.clear();
     m_pick = path("no/such/folder/fleet.csv");
     m_frame->OnExportCsv();
     EXPECT_EQ(m_messages,
-              QStringList{text(96150).arg(m_pick, QStringLiteral("cannot create a temporary file in "
+              QStringList{text(96152).arg(m_pick, QStringLiteral("cannot create a temporary file in "
                                                                  "%1: No such file or directory")
                                                       .arg(path("no/such/folder")))});
 }
@@ -228,7 +228,7 @@ TEST_F(CharacterStrings, EditSaveOpenAndDownloadTheStrings)
     m_file = m_dir.filePath(QStringLiteral("no/such/folder/x.csv"));
     reopened.OnSave();
     EXPECT_EQ(m_messages,
-              QStringList{text(96150).arg(m_file, QStringLiteral("cannot create a temporary file in "
+              QStringList{text(96152).arg(m_file, QStringLiteral("cannot create a temporary file in "
                                                                  "%1: No such file or directory")
                                                       .arg(m_dir.filePath("no/such/folder")))});
     EXPECT_EQ(m_chosen, (QStringList{"save", "open", "open", "open", "save"}));

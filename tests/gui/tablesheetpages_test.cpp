@@ -105,7 +105,7 @@ TEST_F(TableSheetPages, DigitalPageHasTheButtonsAndSaysWhatFailed)
     m_frame->OnMenuCommand(CMainFrame::ID_FILE_EXPORT);
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_EQ(m_messages[0],
-              theUf.LoadLangString(96150).arg(pick, QStringLiteral("cannot create a temporary file "
+              theUf.LoadLangString(96152).arg(pick, QStringLiteral("cannot create a temporary file "
                                                                    "in %1: No such file or directory")
                                                         .arg(path("missing/folder"))));
     pick = path("other.xlsx");

@@ -14,6 +14,7 @@
 #include "gui/station/tunninggriddlg.h"
 #include "specialfiles.h"
 
+#include <QFileInfo>
 #include <cerrno>
 #include <functional>
 #include <sys/stat.h>
@@ -49,9 +50,11 @@ protected:
 
 } // namespace
 
-// A named pipe is refused with the writer's reason and stays a pipe; a read-only file, and a disk
-// without a free inode or block, refuse the save and leave the old file byte for byte; and a file
-// written over in place that fails midway is said to be possibly damaged, never kept.
+// A named pipe is refused with the writer's reason and stays a pipe; a read-only file, a file with
+// other names (hard links), and a disk without a free inode or block, refuse the save and leave the
+// old file byte for byte, one file under all its names; a file written over in place that fails
+// midway is said to be possibly damaged, never kept; and a name that held no file is said to have
+// nothing written.
 TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
 {
     const QString pipe = path("pipe");
@@ -91,6 +94,8 @@ TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
         const char* reason;
         bool damaged;
         bool readOnly = false;
+        bool linked = false;
+        bool missing = false;
     };
     const Case cases[] = {
         {"a named pipe", {}, "not a regular file", false},
@@ -103,26 +108,56 @@ TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
          {.temporary = ENOSPC, .writeLimit = 1, .writeError = EIO},
          "Input/output error",
          true},
+        {"a file with other names",
+         {},
+         "the file has other names (hard links), which saving it would part",
+         false,
+         false,
+         true},
+        {"no file, no free block",
+         {.writeLimit = 0, .writeError = ENOSPC},
+         "No space left on device",
+         false,
+         false,
+         false,
+         true},
     };
+    const QString otherName = path("other name");
     const QByteArray before("the file that was there");
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.what);
         useRepeater(w.repeater);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const bool toPipe = c.faults.temporary == 0 && !c.readOnly;
-            target = toPipe ? pipe : old;
-            if (!toPipe)
+            const bool toPipe = c.faults.temporary == 0 && !c.readOnly && !c.linked && !c.missing;
+            target = toPipe ? pipe : c.missing ? path("new") : old;
+            if (!toPipe && !c.missing)
                 writeFile("old", before);
             if (c.readOnly)
                 ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0444), 0);
+            if (c.linked)
+                ASSERT_EQ(
+                    ::link(QFile::encodeName(old).constData(), QFile::encodeName(otherName).constData()), 0);
             m_messages.clear();
             olvy::setSaveFaultsForTests(c.faults);
             w.save();
             olvy::setSaveFaultsForTests({});
-            EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(c.damaged ? 96151 : w.keptText)
-                                                  .arg(target, QLatin1String(c.reason))});
+            const int text = c.damaged ? 96151 : c.missing && w.keptText == 96150 ? 96152 : w.keptText;
+            EXPECT_EQ(m_messages,
+                      QStringList{theUf.LoadLangString(text).arg(target, QLatin1String(c.reason))});
+            if (c.missing) {
+                EXPECT_FALSE(QFileInfo::exists(target));
+                continue;
+            }
             EXPECT_EQ(KindOf(target), toPipe ? QStringLiteral("pipe") : QStringLiteral("file"));
+            if (c.linked) {
+                struct stat one {
+                }, other{};
+                ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &one), 0);
+                ASSERT_EQ(::stat(QFile::encodeName(otherName).constData(), &other), 0);
+                EXPECT_EQ(one.st_ino, other.st_ino) << "parted";
+                ASSERT_TRUE(QFile::remove(otherName));
+            }
             if (!toPipe && !c.damaged) {
                 QFile file(old);
                 ASSERT_TRUE(file.open(QIODevice::ReadOnly));

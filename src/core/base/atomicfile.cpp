@@ -23,6 +23,8 @@ namespace {
 constexpr int kTemplateXs = 6;
 const QString kNotRegular = QStringLiteral("not a regular file");
 const QString kReadOnly = QStringLiteral("the file is read-only");
+const QString kOtherNames =
+    QStringLiteral("the file has other names (hard links), which saving it would part");
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
 
@@ -346,6 +348,8 @@ QString refusalBeforeWriting(const QString& path)
         return QString();
     if (!S_ISREG(info.st_mode))
         return kNotRegular;
+    if (info.st_nlink > 1)
+        return kOtherNames;
     return isReadOnly(name, info) ? kReadOnly : QString();
 }
 
@@ -376,6 +380,14 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
         fail(error, kNotRegular);
         return false;
     }
+    // A new file would take this name alone and leave the others the old contents: those who
+    // share the file (two start folders on one radio-ID counter) would part unseen. Writing through
+    // in place would keep them one file, but a kill or a power loss midway would leave it torn, and
+    // the other names may be a copy (a backup made of links) that must not change: refused.
+    if (exists && old.st_nlink > 1) {
+        fail(error, kOtherNames);
+        return false;
+    }
     if (exists && isReadOnly(target, old)) {
         fail(error, kReadOnly);
         return false;
@@ -403,13 +415,30 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
 
     QString reason;
     bool ok = writeCounted(fd, bytes, faults.writeLimit, faults.writeError, &reason, nullptr);
-    // The new file keeps the old one's permissions; a new one gets the usual ones.
+    // The new file keeps the old one's owner and group (a save by root must not take a user's file
+    // from them); when it cannot, the save is refused rather than hand the file to this user.
+    struct stat made {};
+    if (ok && exists && ::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        ok = false;
+        reason = QStringLiteral("the new file cannot be given the old one's owner and group (%1)")
+                     .arg(errnoText(errno));
+    }
+    // The new file keeps the old one's permissions (after its owner: a change of owner clears the
+    // set-ID bits); a new one gets the usual ones.
     const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (ok)
         (void)::fchmod(fd, mode); // not fatal: the contents matter more than the mode
     if (ok && ::fsync(fd) != 0) {
         ok = false;
         reason = errnoText(errno);
+    }
+    // A name given to the file while the new one was written would be parted as well.
+    struct stat now {};
+    if (ok && exists && ::lstat(target.constData(), &now) == 0 && now.st_ino == old.st_ino &&
+        now.st_dev == old.st_dev && now.st_nlink > 1) {
+        ok = false;
+        reason = kOtherNames;
     }
     if (ok && ::rename(tempPath.constData(), target.constData()) != 0) {
         ok = false;

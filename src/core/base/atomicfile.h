@@ -12,7 +12,10 @@
 // the save with the old file as it was. A failure after writing began (an I/O error, a file
 // system that cannot keep its reservation) leaves the file damaged, and the error says so.
 // A read-only file (no write permission bit, or none for this user) is refused, for root too:
-// replacing it would override the protection its owner gave it.
+// replacing it would override the protection its owner gave it. So is a file with other names
+// (hard links): a new file would take this name from them, and writing it in place would not be
+// whole if the save were killed midway. The new file keeps the old one's owner, group and
+// permissions; a save that cannot give it that owner and group is refused.
 
 #include <QByteArray>
 #include <QString>
@@ -57,7 +60,8 @@ long nameMaxOf(const QByteArray& dir);
 // permissions a new file gets; its path in *path. -1 with errno set when none can be made.
 int createTemporaryFile(const QByteArray& dir, const QString& fileName, QByteArray* path);
 // Why a save of path would be refused before anything is written (a name too long for its folder,
-// not a regular file, a read-only file); empty when nothing that can be told beforehand stops it.
+// not a regular file, a file with other names, a read-only file); empty when nothing that can be
+// told beforehand stops it.
 QString refusalBeforeWriting(const QString& path);
 
 // Writes all of bytes to fd, again after an interrupted call; false (with the cause in error)

@@ -193,11 +193,11 @@ INI_CFG* newDocument(QStringView fileName)
     auto* cfg = new (std::nothrow) INI_CFG{};
     if (!cfg)
         return nullptr;
+    // Most documents are only read (module.ini, the language files, a data file asked whether it
+    // is a repeater configuration): a path the field cannot hold is no fault of theirs. Those
+    // that are saved are given their path when they are, and a longer one is refused there.
     if (fileName.size() < INI_FILE_NAME_SIZE && upToNul(fileName).size() == fileName.size())
         setField(cfg->szFileName, INI_FILE_NAME_SIZE, fileName);
-    else
-        qCWarning(lcOlvy) << "INI document: the path is longer than" << INI_FILE_NAME_SIZE - 1
-                          << "characters and cannot be saved to:" << fileName;
     return cfg;
 }
 
@@ -905,7 +905,8 @@ int IniSaveFile(INI_CFG* cfg, olvy::SaveError* error)
         return 0;
     }
     if (!cfg->szFileName[0]) {
-        qCWarning(lcOlvy) << "INI save: the document has no file name";
+        qCWarning(lcOlvy) << "INI save: the document has no file name (none was given, or one longer than"
+                          << INI_FILE_NAME_SIZE - 1 << "characters)";
         if (error)
             *error = {QStringLiteral("no file name")};
         return 0;

@@ -299,10 +299,13 @@ void CMainFrame::OnFileOpen()
 
 void CMainFrame::OnFileSaveAs()
 {
-    if (!g_strFileName.isEmpty())
-        m_lastFileName = g_strFileName;
+    const QString name = g_strFileName;
+    if (!name.isEmpty())
+        m_lastFileName = name;
     g_strFileName.clear();
-    SaveFile();
+    // A save that failed leaves the work where it came from: it keeps that file's name.
+    if (SaveFileOutcome() == SaveOutcome::Failed && g_strFileName.isEmpty())
+        g_strFileName = name;
     OnSetText();
 }
 

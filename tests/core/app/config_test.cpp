@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -457,6 +458,105 @@ TEST_F(Config, AReadOnlyFileIsRefusedForEveryUser)
             QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).join(u' ').toStdString(),
             "radio.dat radio.lnk");
     }
+}
+
+// Two start folders whose system.ini is one file under two names (hard links): a grouped settings
+// write is refused with its reason, leaving one file as it was under both names; so is every save
+// over a file with other names (the way a peer's upload replaces it, and writing in place where no
+// temporary file can be made), and the check before a save of two files says so first.
+TEST_F(Config, AFileWithOtherNamesIsRefusedAndStaysOneFile)
+{
+    const QString other = m_dir.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkdir(other));
+    const QByteArray old("[mes]\r\nradio_id=800\r\n");
+    write(QStringLiteral("system.ini"), old);
+    const QString own = m_dir.filePath(QStringLiteral("system.ini"));
+    const QString shared = other + QStringLiteral("/system.ini");
+    ASSERT_EQ(::link(QFile::encodeName(own).constData(), QFile::encodeName(shared).constData()), 0);
+    const QString reason =
+        QStringLiteral("the file has other names (hard links), which saving it would part");
+    const auto oneFile = [&] {
+        struct stat a {};
+        struct stat b {};
+        return ::stat(QFile::encodeName(own).constData(), &a) == 0 &&
+               ::stat(QFile::encodeName(shared).constData(), &b) == 0 && a.st_ino == b.st_ino &&
+               a.st_dev == b.st_dev && a.st_nlink == 2;
+    };
+
+    g_strStartDir = other;
+    QString why;
+    EXPECT_FALSE(theUf.WriteIniStrings(QStringLiteral("language"),
+                                       {{QStringLiteral("language"), QStringLiteral("1")},
+                                        {QStringLiteral("lang_base"), QStringLiteral("200000")}},
+                                       &why));
+    EXPECT_TRUE(why.contains(reason)) << why.toStdString();
+    EXPECT_EQ(olvy::refusalBeforeWriting(shared), reason);
+    const struct {
+        const char* what;
+        std::function<bool(QString*)> save;
+    } saves[] = {
+        {"a save", [&](QString* error) { return olvy::writeFileAtomically(shared, "new", error); }},
+        {"a peer's upload",
+         [&](QString* error) { return olvy::replaceFileAtomically(shared, "new", error); }},
+        {"no temporary file",
+         [&](QString* error) {
+             olvy::setSaveFaultsForTests({.temporary = ENOSPC});
+             const bool saved = olvy::writeFileAtomically(shared, "new", error);
+             olvy::setSaveFaultsForTests({});
+             return saved;
+         }},
+    };
+    for (const auto& c : saves) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(c.save(&error));
+        EXPECT_EQ(error, reason);
+    }
+    EXPECT_TRUE(oneFile());
+    EXPECT_EQ(readFile(own), old);
+    EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden), QStringList{"system.ini"});
+}
+
+// A save by root over another user's file gives the new file that owner and group, with its mode:
+// the owner can still read it. Where the new file cannot be given them, the save is refused and
+// the old file stays as it was, its owner's.
+TEST_F(Config, ASaveOverAnotherUsersFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file away";
+    const QString path = m_dir.filePath(QStringLiteral("radio.dat"));
+    const QByteArray name = QFile::encodeName(path);
+    const auto owner = [&name] {
+        struct stat info {};
+        return ::lstat(name.constData(), &info) == 0 ? QStringLiteral("%1:%2 %3")
+                                                           .arg(info.st_uid)
+                                                           .arg(info.st_gid)
+                                                           .arg(info.st_mode & 07777, 0, 8)
+                                                     : QString();
+    };
+    write(QStringLiteral("radio.dat"), "old");
+    ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0600), 0);
+    olvy::SaveError error;
+    EXPECT_TRUE(olvy::writeFileAtomically(path, "new", &error)) << error.text().toStdString();
+    EXPECT_EQ(owner().toStdString(), "65534:65534 600");
+    EXPECT_EQ(read(QStringLiteral("radio.dat")), "new");
+
+    // Its group's to write (root's group), but not this user's to give away.
+    ASSERT_EQ(::chown(name.constData(), 65534, 0), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0660), 0);
+    bool saved = true;
+    {
+        WithoutFileCapabilities asUser(true);
+        saved = olvy::writeFileAtomically(path, "newer", &error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error.reason.toStdString(),
+              "the new file cannot be given the old one's owner and group (Operation not permitted)");
+    EXPECT_FALSE(error.damaged);
+    EXPECT_EQ(owner().toStdString(), "65534:0 660");
+    EXPECT_EQ(read(QStringLiteral("radio.dat")), "new");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"radio.dat"});
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "filesizelimit.h"
 
+#include <QDir>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,34 @@ TEST(IniLoad, ShortOrMissingFilesGiveAnEmptyDocumentThatKeepsItsName)
     Doc unnamed(IniLoadFile(QString()));
     EXPECT_EQ(unnamed->szFileName[0], 0);
     EXPECT_EQ(IniSaveFile(unnamed), 0);
+}
+
+// A path longer than the name field holds is read as any other: only reading is asked of most
+// documents, so none is warned that it cannot be saved. The document keeps no name, and a save of
+// it says why.
+TEST(IniLoad, AFileAtAPathLongerThanTheNameFieldIsReadWithoutAWord)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString(150, u'd'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/module.ini");
+    ASSERT_GE(path.size(), INI_FILE_NAME_SIZE);
+    writeFile(path, "[module]\ntestfreq=1\n");
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler old = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
+    Doc d(IniLoadFile(path));
+    const QStringList onLoad = logged;
+    const int saved = IniSaveFile(d);
+    qInstallMessageHandler(old);
+    EXPECT_EQ(IniGetInt(d, u"module", u"testfreq"), 1);
+    EXPECT_EQ(onLoad, QStringList());
+    EXPECT_EQ(d->szFileName[0], 0);
+    EXPECT_EQ(saved, 0);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("longer than 127 characters"))) << logged[0].toStdString();
 }
 
 TEST(IniLoad, KeyLines)

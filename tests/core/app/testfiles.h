@@ -52,16 +52,17 @@ protected:
 #include <unistd.h>
 
 // Root passes every permission check on folders and files. While this lives, the calling thread
-// (capabilities are per thread) obeys them like any user, so a read-only folder is read-only.
+// (capabilities are per thread) obeys them like any user, so a read-only folder is read-only;
+// withoutChown: nor may it give a file to another owner or group, as any user may not.
 class WithoutFileCapabilities {
 public:
-    WithoutFileCapabilities()
+    explicit WithoutFileCapabilities(bool withoutChown = false)
     {
         if (::syscall(SYS_capget, &m_header, m_saved) != 0)
             return;
         __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &=
-            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) |
+                                  (1u << CAP_FOWNER) | (withoutChown ? 1u << CAP_CHOWN : 0u));
         m_changed = ::syscall(SYS_capset, &m_header, reduced) == 0;
     }
     ~WithoutFileCapabilities()
