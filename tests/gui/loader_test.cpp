@@ -1,4 +1,6 @@
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
+#include "core/config/langfile.h"
 #include "core/link/basesock.h"
 #include "core/loader/loaderrunner.h"
 #include "gui/app/askyesno.h"
@@ -27,6 +29,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -212,6 +215,39 @@ TEST_F(ProgramLoaderTest, SettingsLoadAndSaveWithTheirDefaults)
     EXPECT_FALSE(again.isVisible());
     CProgramLoader third;
     EXPECT_EQ(child<QLineEdit>(third, CProgramLoader::IDC_BOARD_IP)->text(), QStringLiteral("10.0.0.8"));
+}
+
+// The settings go into system.ini together or not at all: under a file-size limit at the file's
+// size, the board's address changed to one as long fits alone, the longer mask does not, and
+// neither is stored; the user is told the settings are not kept.
+TEST_F(ProgramLoaderTest, SettingsThatCannotAllBeStoredAreSaidAndNoneIsStored)
+{
+    const QString ini = m_dir.filePath(QStringLiteral("system.ini"));
+    const auto read = [&ini] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    CProgramLoader().close(); // every setting in the file, as shown
+    const QByteArray before = read();
+    ASSERT_TRUE(before.contains("localip=192.168.1.99\r\n")) << before.toStdString();
+    {
+        CProgramLoader dlg;
+        child<QLineEdit>(dlg, CProgramLoader::IDC_BOARD_IP)->setText(QStringLiteral("192.168.1.98"));
+        child<QLineEdit>(dlg, CProgramLoader::IDC_MASK)->setText(QStringLiteral("255.255.255.128"));
+        olvy::ignoreFileSizeLimitSignal();
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit limit = old;
+        limit.rlim_cur = rlim_t(before.size());
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        m_messages.clear();
+        dlg.close();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+    }
+    EXPECT_EQ(m_messages, QStringList{olvy::withArgs(theUf.LoadLangString(96462),
+                                                     {ini, QStringLiteral("File too large")})})
+        << m_messages.join(u'|').toStdString();
+    EXPECT_EQ(read(), before);
 }
 
 // The configuration the board sent back is read and written again by its name: a pipe, a device

@@ -279,8 +279,11 @@ TEST_F(Frame, DeviceIpIsReadAndWrittenBack)
         EXPECT_EQ(frame.NetAddress()->text(), QLatin1String(c.shown)) << c.stored;
         EXPECT_TRUE(frame.NetAddress()->isEnabled());
         EXPECT_TRUE(frame.close());
-        EXPECT_EQ(ini("LOCAL_SOFT", "device_ip"), QLatin1String(c.shown));
-        EXPECT_EQ(ini("LOCAL_SOFT", "use_network"), QStringLiteral("1"));
+        // The program's end stores them with the model state.
+        EXPECT_EQ(frame.NetSettingsAtClose(),
+                  (QList<olvy::SystemIniValue>{
+                      {QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"), QLatin1String(c.shown)},
+                      {QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), QStringLiteral("1")}}));
         m_frame.reset();
     }
 }
@@ -325,8 +328,10 @@ TEST_F(Frame, CleanCloseWritesTheState)
     g_bModified = 1;
     EXPECT_TRUE(frame.close());
     EXPECT_FALSE(pageOpenAtQuestion) << "pages close before the save question";
-    EXPECT_EQ(ini("LOCAL_SOFT", "device_ip"), QStringLiteral("10.1.2.3"));
-    EXPECT_EQ(ini("LOCAL_SOFT", "use_network"), QStringLiteral("0"));
+    EXPECT_EQ(frame.NetSettingsAtClose(),
+              (QList<olvy::SystemIniValue>{
+                  {QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"), QStringLiteral("10.1.2.3")},
+                  {QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), QStringLiteral("0")}}));
     EXPECT_EQ(ini("file", "file_path"), g_strFileName);
     EXPECT_FALSE(QFile::exists(g_strFileName)) << "No saves nothing";
     EXPECT_EQ(g_pRepeaterIni, nullptr);
@@ -384,9 +389,10 @@ TEST_F(Frame, SaveQuestionOnClose)
                            "file or directory. Nothing was written.")
                 .arg(unwritable, QFileInfo(unwritable).path());
         EXPECT_EQ(m_messages.contains(notSaved), !c.closes) << label;
-        EXPECT_EQ(ini("LOCAL_SOFT", "device_ip"),
-                  c.closes ? QStringLiteral("5.6.7.8") : QStringLiteral("1.2.3.4"))
-            << label;
+        EXPECT_EQ(frame.NetSettingsAtClose().isEmpty(), !c.closes) << label;
+        if (c.closes) {
+            EXPECT_EQ(frame.NetSettingsAtClose().front().value, QStringLiteral("5.6.7.8")) << label;
+        }
         if (!c.closes) {
             EXPECT_TRUE(g_bFromRadio || g_bModified) << label;
         }

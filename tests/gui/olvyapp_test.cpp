@@ -13,6 +13,7 @@
 #include "gui/app/aboutdlg.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
+#include "gui/frame/ipaddressctrl.h"
 #include "gui/frame/mainframe.h"
 #include "gui/frame/olvyapp.h"
 #include "loglines.h"
@@ -249,8 +250,8 @@ TEST_F(OlvyApp, ReadOnlyStartDirectoryStillGetsTheModelStateOnClose)
 }
 
 // On a full start folder a setting the user chose is not dropped without a word: the language
-// stays (nothing restarts), the model chosen is said not to be stored when the program ends, and
-// system.ini keeps every byte.
+// stays (nothing restarts), the model and the network address and mode chosen are said not to be
+// stored when the program ends, and system.ini keeps every byte.
 TEST_F(OlvyApp, ASettingThatCannotBeStoredIsSaid)
 {
     ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
@@ -276,12 +277,33 @@ TEST_F(OlvyApp, ASettingThatCannotBeStoredIsSaid)
     EXPECT_EQ(g_bRestartOnExit, 0);
 
     m_messages.clear();
-    g_strModelName = QStringLiteral("VR305");
+    g_strModelName = QStringLiteral("QM48");
+    frame->SetNetMode(1);
+    frame->NetAddress()->SetAddress(0x0A010203);
+    ASSERT_TRUE(frame->close());
     m_app.ExitInstance();
-    EXPECT_EQ(m_messages.join(u'|').toStdString(), said(96464, {QStringLiteral("VR305")}));
+    EXPECT_EQ(m_messages.join(u'|').toStdString(),
+              said(96466, {QStringLiteral("QM48"), QStringLiteral("10.1.2.3"), QStringLiteral("On")}));
     EXPECT_TRUE(m_restarts.isEmpty());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll() == before);
+}
+
+// The network address and mode the user chose are stored with the model when the program ends.
+TEST_F(OlvyApp, TheNetworkSettingsAreStoredWithTheModel)
+{
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    CMainFrame* frame = m_app.MainFrame();
+    frame->SetQuestionForTests([](const QString&) { return true; });
+    g_strModelName = QStringLiteral("QM48");
+    frame->SetNetMode(1);
+    frame->NetAddress()->SetAddress(0x0A010203);
+    ASSERT_TRUE(frame->close());
+    m_app.ExitInstance();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+    EXPECT_EQ(ini("default", "radio_model"), "QM48");
+    EXPECT_EQ(ini("LOCAL_SOFT", "device_ip"), "10.1.2.3");
+    EXPECT_EQ(ini("LOCAL_SOFT", "use_network"), "1");
 }
 
 TEST_F(OlvyApp, BytesOfSystemIniThatAreNoGbkSurviveAClose)

@@ -36,16 +36,29 @@ bool CBase::WriteIniString(const QString& section, const QString& key, const QSt
 bool CBase::WriteIniStrings(const QString& section, const QList<std::pair<QString, QString>>& values,
                             QString* why) const
 {
+    QList<olvy::SystemIniValue> all;
+    for (const auto& [key, value] : values)
+        all.append({section, key, value});
+    return WriteIniValues(all, why);
+}
+
+bool CBase::WriteIniValues(const QList<olvy::SystemIniValue>& values, QString* why) const
+{
     QString failure;
-    if (olvy::writeSystemIniStrings(g_strStartDir, section, values, &failure))
+    if (olvy::writeSystemIniValues(g_strStartDir, values, &failure))
         return true;
     // Every caller's setting that was not stored is in the log, with the keys it was for.
-    QStringList pairs;
-    for (const auto& [key, value] : values)
-        pairs << key + u'=' + value;
-    qCWarning(lcOlvy).noquote() << QStringLiteral("not stored in %1: [%2] %3: %4")
-                                       .arg(olvy::systemIniPath(g_strStartDir), section,
-                                            pairs.join(QStringLiteral(", ")), failure);
+    QStringList sections;
+    for (const auto& [section, key, value] : values) {
+        const QString pair = key + u'=' + value, head = QStringLiteral("[%1] ").arg(section);
+        if (!sections.isEmpty() && sections.back().startsWith(head))
+            sections.back() += QStringLiteral(", ") + pair;
+        else
+            sections << head + pair;
+    }
+    qCWarning(lcOlvy).noquote() << QStringLiteral("not stored in %1: %2: %3")
+                                       .arg(olvy::systemIniPath(g_strStartDir),
+                                            sections.join(QStringLiteral("; ")), failure);
     if (why)
         *why = failure;
     return false;

@@ -3,6 +3,8 @@
 // The conversions are its own (base_convert.cpp); files, system.ini, markers and language texts
 // forward to core/base and core/config (base.cpp).
 
+#include "core/config/systemini.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,6 +31,8 @@ public:
     // The keys and values of one section in one write: all stored, or none (logged, why given).
     bool WriteIniStrings(const QString& section, const QList<std::pair<QString, QString>>& values,
                          QString* why = nullptr) const;
+    // The same for keys of several sections.
+    bool WriteIniValues(const QList<olvy::SystemIniValue>& values, QString* why = nullptr) const;
     // The file opens for reading. A path ending in ".txt" is a marker: while the main frame has
     // the module switches active, a nonzero switch of its lower-cased base name in module.ini
     // [module] counts too.

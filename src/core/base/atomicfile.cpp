@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace olvy {
@@ -342,15 +343,48 @@ QString refusalBeforeWriting(const QString& path)
 {
     if (!temporaryNameFits(path))
         return QStringLiteral("its name is too long for the folder");
-    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray target = linkTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    if (target.isEmpty())
+        return errnoText(errno);
+    // Asked without writing: the flags that refuse even root, then the access answer for any reason.
+    const auto attributes = [](const QByteArray& name) -> uint64_t {
+        struct statx info {};
+        if (::statx(AT_FDCWD, name.constData(), 0, STATX_BASIC_STATS, &info) != 0)
+            return 0;
+        return info.stx_attributes & info.stx_attributes_mask;
+    };
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray dir = slash > 0 ? target.left(slash) : QByteArray("/");
+    const auto cannotCreate = [&dir](const QString& why) {
+        return QStringLiteral("cannot create a file in %1: %2").arg(QFile::decodeName(dir), why);
+    };
+    // A name may be added there, but none taken away: the new file cannot be renamed into place.
+    if (attributes(dir) & STATX_ATTR_APPEND)
+        return cannotCreate(QStringLiteral("the folder is append-only"));
     struct stat info {};
-    if (::stat(name.constData(), &info) != 0)
+    if (::stat(target.constData(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return kNotRegular;
+        if (info.st_nlink > 1)
+            return kOtherNames;
+        const uint64_t flags = attributes(target);
+        if (flags & STATX_ATTR_IMMUTABLE)
+            return QStringLiteral("the file is immutable");
+        if (flags & STATX_ATTR_APPEND)
+            return QStringLiteral("the file is append-only");
+        if (isReadOnly(target, info))
+            return kReadOnly;
+        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+            return errnoText(errno);
         return QString();
-    if (!S_ISREG(info.st_mode))
-        return kNotRegular;
-    if (info.st_nlink > 1)
-        return kOtherNames;
-    return isReadOnly(name, info) ? kReadOnly : QString();
+    }
+    // A new file: its folder must take one. Nothing is made to find out.
+    if (::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return cannotCreate(errnoText(errno));
+    struct statvfs room {};
+    if (::statvfs(dir.constData(), &room) == 0 && room.f_files > 0 && room.f_favail == 0)
+        return cannotCreate(errnoText(ENOSPC) + QStringLiteral(" (no free inodes)"));
+    return QString();
 }
 
 namespace {

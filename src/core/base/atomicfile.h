@@ -60,8 +60,9 @@ long nameMaxOf(const QByteArray& dir);
 // permissions a new file gets; its path in *path. -1 with errno set when none can be made.
 int createTemporaryFile(const QByteArray& dir, const QString& fileName, QByteArray* path);
 // Why a save of path would be refused before anything is written (a name too long for its folder,
-// not a regular file, a file with other names, a read-only file); empty when nothing that can be
-// told beforehand stops it.
+// not a regular file, a file with other names, a file that is read-only, immutable or append-only
+// or that this user may not write, a folder that cannot take the new file); empty when nothing that
+// can be told beforehand stops it.
 QString refusalBeforeWriting(const QString& path);
 
 // Writes all of bytes to fd, again after an interrupted call; false (with the cause in error)

@@ -41,13 +41,27 @@ bool writeSystemIniString(const QString& startDir, const QString& section, const
 bool writeSystemIniStrings(const QString& startDir, const QString& section,
                            const QList<std::pair<QString, QString>>& values, QString* error)
 {
+    if (section.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no section or key");
+        return false;
+    }
+    QList<SystemIniValue> all;
+    for (const auto& [key, value] : values)
+        all.append({section, key, value});
+    return writeSystemIniValues(startDir, all, error);
+}
+
+bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& values, QString* error)
+{
     const auto refuse = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (section.isEmpty() ||
-        std::any_of(values.begin(), values.end(), [](const auto& value) { return value.first.isEmpty(); }))
+    if (std::any_of(values.begin(), values.end(), [](const SystemIniValue& value) {
+            return value.section.isEmpty() || value.key.isEmpty();
+        }))
         return refuse(QStringLiteral("no section or key"));
     std::lock_guard lock(g_systemIniMutex);
     const QString path = systemIniPath(startDir);
@@ -59,7 +73,7 @@ bool writeSystemIniStrings(const QString& startDir, const QString& section,
     // Shut-down stores the model state every time: values the file already holds are not written
     // again, which spares a rewrite and its flushes to disk.
     bool changed = false;
-    for (const auto& [key, value] : values) {
+    for (const auto& [section, key, value] : values) {
         bool found = false;
         if (profile.value(section, key, &found) == value && found)
             continue;

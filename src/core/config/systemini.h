@@ -19,6 +19,14 @@ bool writeSystemIniString(const QString& startDir, const QString& section, const
 // error, none.
 bool writeSystemIniStrings(const QString& startDir, const QString& section,
                            const QList<std::pair<QString, QString>>& values, QString* error = nullptr);
+// A key and its value in a section.
+struct SystemIniValue {
+    QString section, key, value;
+    bool operator==(const SystemIniValue&) const = default;
+};
+// The same for keys of several sections.
+bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& values,
+                          QString* error = nullptr);
 // The path of system.ini in startDir, as found without regard to case.
 QString systemIniPath(const QString& startDir);
 

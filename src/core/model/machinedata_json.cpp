@@ -528,6 +528,9 @@ QString oneLine(const std::string& errors)
         const QString where = error.section(u'\n', 0, 0).trimmed();
         const QString what = error.section(u'\n', 1).simplified();
         out << (what.isEmpty() ? where : where + QStringLiteral(": ") + what);
+        // What the reader finds after a repeated key comes of its skipping the rest of that object.
+        if (what.startsWith(QLatin1String("Duplicate key")))
+            break;
     }
     return out.join(QStringLiteral("; "));
 }
@@ -562,6 +565,9 @@ bool parseDocument(const std::string& text, Json::Value& root, QString* reason)
     builder["allowComments"] = true;
     builder["collectComments"] = false;
     builder["failIfExtra"] = true;
+    // A key or group given twice is refused naming it: taking one of them would drop the other
+    // without a word, and a save would then write what the user did not mean.
+    builder["rejectDupKeys"] = true;
     builder["stackLimit"] = kMaxJsonDepth;
     std::string errors;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());

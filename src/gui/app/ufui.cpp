@@ -144,8 +144,16 @@ void CUfUi::showBox(bool information, const QString& text)
 bool CUfUi::StoreSettings(const QString& section, const QList<std::pair<QString, QString>>& values, int text,
                           const QStringList& more)
 {
+    QList<olvy::SystemIniValue> all;
+    for (const auto& [key, value] : values)
+        all.append({section, key, value});
+    return StoreSettings(all, text, more);
+}
+
+bool CUfUi::StoreSettings(const QList<olvy::SystemIniValue>& values, int text, const QStringList& more)
+{
     QString why;
-    if (theUf.WriteIniStrings(section, values, &why))
+    if (theUf.WriteIniValues(values, &why))
         return true;
     ShowMessage(olvy::withArgs(theUf.LoadLangString(text),
                                QStringList{olvy::systemIniPath(g_strStartDir), why} + more));

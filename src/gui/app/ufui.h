@@ -4,6 +4,8 @@
 // edit range checks and picture drawing). One instance, theUi; like theUf it keeps no page state.
 // The pure halves of the range checks are in CUfApp (core).
 
+#include "core/config/systemini.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,8 @@ public:
     static constexpr int kSettingNotStoredText = 96462;
     bool StoreSettings(const QString& section, const QList<std::pair<QString, QString>>& values,
                        int text = kSettingNotStoredText, const QStringList& more = {});
+    // The same for keys of several sections.
+    bool StoreSettings(const QList<olvy::SystemIniValue>& values, int text, const QStringList& more = {});
     bool StoreSetting(const QString& section, const QString& key, const QString& value,
                       int text = kSettingNotStoredText);
     // Tests and batch runs divert messages here instead of a modal box; empty restores the box.

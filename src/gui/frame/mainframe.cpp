@@ -1009,9 +1009,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    theUf.WriteIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
-                         CIPAddressCtrl::AddressText(m_wndNetAddress->GetAddress()));
-    theUf.WriteIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), m_bNetMode);
+    // Stored with the model state in the program's one write at its end, and named with it when
+    // that write fails.
+    m_netSettingsAtClose = {
+        {QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
+         CIPAddressCtrl::AddressText(m_wndNetAddress->GetAddress())},
+        {QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), QString::number(int(m_bNetMode))}};
     theUf.WriteIniInt(kSideBarSection, kSideBarWidthKey, m_wndEditBar->width());
     ReleaseDocuments();
     g_bNoWriteBack = 1;

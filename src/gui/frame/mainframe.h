@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/asidefile.h"
+#include "core/config/systemini.h"
 #include "core/link/basesock.h"
 #include "core/pagekit/formmodel.h"
 #include "core/repeater/repeaterdata.h"
@@ -244,6 +245,9 @@ public:
     int NetMode() const { return m_bNetMode; }
     void SetNetMode(int on);
     CIPAddressCtrl* NetAddress() const { return m_wndNetAddress; }
+    // The network address and mode as the close the user accepted left them, for the program's end
+    // to store with the model state; none before that close.
+    const QList<olvy::SystemIniValue>& NetSettingsAtClose() const { return m_netSettingsAtClose; }
     QAction* NetConnectAction() const { return m_actNetConnect; }
     // Tests reach their own server on another port.
     void SetNetPortForTests(uint16_t port) { m_nNetPort = port; }
@@ -359,6 +363,7 @@ private:
     int m_nRepeaterLangIndex = 0;
     int m_nTimer1 = 0;
     std::atomic<int> m_bNetMode{0}; // read by the network link thread
+    QList<olvy::SystemIniValue> m_netSettingsAtClose;
     uint16_t m_nNetPort = kNetPort;
     QString m_strSysfsRoot = QStringLiteral("/sys");
     std::function<bool(const QString&)> m_askYesNo;

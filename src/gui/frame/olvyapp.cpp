@@ -40,6 +40,9 @@ const QString kFallbackModel = LastFileFallbackModel();
 constexpr int kWorkerStopTimeoutMs = 5000;
 // %1 system.ini, %2 why the model state could not be stored there, %3 the model.
 constexpr int kModelNotStoredText = 96464;
+// The same with the network settings: %4 the address, %5 the network mode's on or off.
+constexpr int kModelAndNetworkNotStoredText = 96466;
+constexpr int kOnText = 703, kOffText = 704;
 // Time a window manager has to maximise the frame before the frame does it itself.
 constexpr int kMaximiseWaitMs = 300;
 // The frame's restored size, on a screen that has room for it.
@@ -386,16 +389,27 @@ int COlvyApp::ExitInstance(int exitCode)
     g_pMachineData = nullptr;
 
     if (m_bModelStateRead) {
-        // The model the user chose is what the next start opens on: one that cannot be stored is
-        // said (once the program ends on a signal, the log keeps it).
-        theUi.StoreSettings(QStringLiteral("default"),
-                            {{QStringLiteral("radio_kind"), QString::number(g_nRadioKind)},
-                             {QStringLiteral("radio_model"), g_strModelName},
-                             {QStringLiteral("radio_SubType"), QString::number(g_byRadioSubType)},
-                             {QStringLiteral("radio_FreqNo"), QString::number(g_nFreqNo)},
-                             {QStringLiteral("radio_MinRxFreq"), QString::number(int(g_dMinRxFreq))},
-                             {QStringLiteral("radio_MaxRxFreq"), QString::number(int(g_dMaxRxFreq))}},
-                            kModelNotStoredText, {g_strModelName});
+        // The model the user chose, and the network address and mode the frame's close left, are
+        // what the next start opens on: stored in one write, and what cannot be stored is said
+        // (once the program ends on a signal, the log keeps it).
+        const QString section = QStringLiteral("default");
+        QList<olvy::SystemIniValue> values = {
+            {section, QStringLiteral("radio_kind"), QString::number(g_nRadioKind)},
+            {section, QStringLiteral("radio_model"), g_strModelName},
+            {section, QStringLiteral("radio_SubType"), QString::number(g_byRadioSubType)},
+            {section, QStringLiteral("radio_FreqNo"), QString::number(g_nFreqNo)},
+            {section, QStringLiteral("radio_MinRxFreq"), QString::number(int(g_dMinRxFreq))},
+            {section, QStringLiteral("radio_MaxRxFreq"), QString::number(int(g_dMaxRxFreq))}};
+        const QList<olvy::SystemIniValue> network =
+            m_pMainWnd ? m_pMainWnd->NetSettingsAtClose() : QList<olvy::SystemIniValue>();
+        if (network.size() == 2) {
+            values += network;
+            theUi.StoreSettings(values, kModelAndNetworkNotStoredText,
+                                {g_strModelName, network[0].value,
+                                 theUf.LoadLangString(network[1].value.toInt() ? kOnText : kOffText)});
+        } else {
+            theUi.StoreSettings(values, kModelNotStoredText, {g_strModelName});
+        }
     }
 
     // After a termination signal nothing starts again: a new program would wait for a person.

@@ -17,7 +17,11 @@
 #include "gui/loglines.h"
 #include "modeltestutil.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +87,44 @@ std::unique_ptr<CMachineData> FilledImage(uint8_t subType)
     setName(m.m_pdtStatusMsgs[0].text, u"On site");
     return image;
 }
+
+// An inode flag (chattr +i or +a) on a file or folder while it lives, where the file system keeps
+// it; setting it takes root.
+class InodeFlag {
+public:
+    InodeFlag(const QString& path, int flag) : m_path(QFile::encodeName(path)), m_flag(flag)
+    {
+        m_ok = set(true);
+    }
+    ~InodeFlag()
+    {
+        if (m_ok)
+            (void)set(false);
+    }
+    InodeFlag(const InodeFlag&) = delete;
+    InodeFlag& operator=(const InodeFlag&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    bool set(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | m_flag : flags & ~m_flag;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QByteArray m_path;
+    int m_flag;
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -271,6 +313,8 @@ TEST(JsonDataFile, RefusesWhatIsNoJsonObjectAndChangesNothing)
         {"neither UTF-8 nor GBK", "{\"Poc\": {\"Account\": \"a\xff\"}}"},
         {"a port of -1", "{\"Poc\": {\"LogPort\": \"-1\"}}"},
         {"a network group that is no object", "{\"Vox\": {\"VoxGainLevel\": 2}, \"Poc\": [1, 2]}"},
+        {"a key given twice", "{\"Vox\": {\"VoxGainLevel\": 2, \"VoxGainLevel\": 3}}"},
+        {"a group given twice", "{\"Vox\": {\"VoxGainLevel\": 2}, \"Vox\": {\"bVox\": true}}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -423,6 +467,55 @@ TEST(JsonDataFile, ADocumentThatCannotBeSavedIsRefusedBeforeTheDataFile)
     EXPECT_TRUE(QFileInfo(json).isFile());
 }
 
+// What refuses even root, the flags of the document or of its folder, is asked before the data file
+// is replaced too: an immutable folder takes no new document (and the data file would be written in
+// place), an append-only one lets no new file be renamed into place.
+TEST(JsonDataFile, AFlaggedDocumentOrFolderIsRefusedBeforeTheDataFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "setting a file's flags takes root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto image = FilledImage(0x04);
+    const QString fleet = dir.filePath(QStringLiteral("fleet.dat"));
+    const QString json = CMachineData::JsonPathBeside(fleet);
+    const QString cannotCreate = QStringLiteral("cannot create a file in %1: ").arg(dir.path());
+    const struct {
+        const char* what;
+        QString flagged;
+        int flag;
+        bool documentThere;
+        QString reason;
+    } cases[] = {
+        {"immutable document", json, FS_IMMUTABLE_FL, true, QStringLiteral("the file is immutable")},
+        {"append-only document", json, FS_APPEND_FL, true, QStringLiteral("the file is append-only")},
+        {"immutable folder, no document", dir.path(), FS_IMMUTABLE_FL, false,
+         cannotCreate + QStringLiteral("Operation not permitted")},
+        {"append-only folder", dir.path(), FS_APPEND_FL, true,
+         cannotCreate + QStringLiteral("the folder is append-only")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(json);
+        ASSERT_TRUE(WriteBytes(fleet, "old"));
+        if (c.documentThere)
+            ASSERT_TRUE(WriteBytes(json, "{}"));
+        const InodeFlag flag(c.flagged, c.flag);
+        if (!flag.ok())
+            GTEST_SKIP() << "the file system keeps no inode flags";
+        const CMachineData::PairSave save = image->SaveDataFileWithJson(fleet);
+        EXPECT_FALSE(save.saved);
+        EXPECT_FALSE(save.dataFileWritten);
+        EXPECT_EQ(save.failedFile, json);
+        EXPECT_EQ(save.error.reason, c.reason);
+        EXPECT_EQ(ReadBytes(fleet), "old");
+        EXPECT_EQ(QFileInfo::exists(json), c.documentThere);
+        // Nothing was made to find out.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                  c.documentThere ? 2 : 1);
+    }
+}
+
 // A document beside the data file that cannot be used is what the user is told of, with its
 // reason: not the data file, which is good.
 TEST(JsonDataFile, TheDocumentAtFaultIsNamedWithItsReason)
@@ -449,6 +542,20 @@ TEST(JsonDataFile, TheDocumentAtFaultIsNamedWithItsReason)
          "is not a regular file"},
         {"device", [&] { return QFile::remove(json) && QFile::link(QStringLiteral("/dev/zero"), json); },
          "is not a regular file"},
+        // Taking one of them would drop the other, and a save would write defaults over the first
+        // group's keys.
+        {"a key given twice",
+         [&] {
+             return QFile::remove(json) &&
+                    WriteBytes(json, "{\"Poc\": {\"BusinessIP\": \"1.2.3.4\", \"BusinessIP\": \"5.6.7.8\"}}");
+         },
+         "Line 1, Column 35: Duplicate key: 'BusinessIP'"},
+        {"a group given twice",
+         [&] {
+             return QFile::remove(json) &&
+                    WriteBytes(json, "{\"Poc\": {\"Account\": \"a\"},\r\n\"Poc\": {\"LogPort\": \"7\"}}");
+         },
+         "Line 2, Column 1: Duplicate key: 'Poc'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
