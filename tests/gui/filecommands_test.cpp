@@ -1,3 +1,4 @@
+#include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
@@ -389,6 +390,36 @@ TEST_F(FileCommands, ATerminationSignalKeepsAChangedRepeaterDocumentAside)
     EXPECT_TRUE(m_asked.isEmpty());
     EXPECT_TRUE(log.With(QStringLiteral("not asked")).isEmpty()) << "the close asks nothing at all";
     EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// Where no folder takes the unsaved work at a termination signal, each refusal and the loss are
+// logged once, though the close after the signal comes to the same work again.
+TEST_F(FileCommands, WorkNoFolderTakesIsSaidLostOnce)
+{
+    const QString home = path("home");
+    ASSERT_TRUE(QDir().mkdir(home));
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    g_bModified = 1;
+    m_frame->show();
+    for (const QString& folder : {home, m_dir.path()})
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QStringList lines;
+    {
+        const WithoutFileCapabilities asUser;
+        const ScopedTerminationClose closing;
+        const LogLines log;
+        ::raise(SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_frame->isVisible(); }, 60000));
+        lines = log.With(QStringLiteral("could not keep the unsaved data (no file name yet)"));
+    }
+    for (const QString& folder : {m_dir.path(), home})
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", savedHome);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(" in ") + m_dir.path() + QStringLiteral(": ")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(" in ") + home + QStringLiteral(": ")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("anywhere; lost")));
 }
 
 // A file that cannot be a data file is refused saying what is wrong with it, at once, and nothing
@@ -785,7 +816,7 @@ TEST_F(FileCommands, LanguageSwitchAsksToSaveAndRestarts)
 {
     m_frame->show();
     m_answer = false;
-    m_frame->OnLanguageEnglish();
+    m_frame->OnLanguageChinese();
     EXPECT_EQ(m_asked, QStringList{"The program restarts to change the language. Continue?"});
     EXPECT_TRUE(m_frame->isVisible());
     EXPECT_EQ(g_bRestartOnExit, 0);
@@ -809,4 +840,34 @@ TEST_F(FileCommands, LanguageSwitchAsksToSaveAndRestarts)
     EXPECT_EQ(theUf.GetIniString(QStringLiteral("language"), QStringLiteral("language")),
               QStringLiteral("3"));
     EXPECT_EQ(g_bRestartOnExit, 1);
+}
+
+// The language the program shows already is no change: nothing is asked, stored or restarted.
+TEST_F(FileCommands, ChoosingTheLanguageInUseDoesNothing)
+{
+    m_frame->show();
+    m_answer = true;
+    const int langBase = g_nLangBase;
+    const struct {
+        int langBase;
+        const char* stored;
+        void (CMainFrame::*choose)();
+    } cases[] = {{200000, "english", &CMainFrame::OnLanguageEnglish},
+                 {200000, "1", &CMainFrame::OnLanguageEnglish},
+                 {100000, "0", &CMainFrame::OnLanguageChinese},
+                 {100000, "3", &CMainFrame::OnLanguageRussian}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        g_nLangBase = c.langBase;
+        ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("language"), QStringLiteral("language"),
+                                         QLatin1String(c.stored)));
+        m_asked.clear();
+        (m_frame.get()->*c.choose)();
+        EXPECT_TRUE(m_asked.isEmpty()) << m_asked.join('\n').toStdString();
+        EXPECT_TRUE(m_frame->isVisible());
+        EXPECT_EQ(g_bRestartOnExit, 0);
+        EXPECT_EQ(theUf.GetIniString(QStringLiteral("language"), QStringLiteral("language")),
+                  QLatin1String(c.stored));
+    }
+    g_nLangBase = langBase;
 }

@@ -3,7 +3,9 @@
 // work; work kept aside is a new data file in the start folder that File > Open loads.
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/digital/digichanfields.h"
 #include "core/digital/digichanrules.h"
+#include "core/digital/digigrid.h"
 #include "core/link/fakesysfs.h"
 #include "core/link/loopbackserver.h"
 #include "core/model/bytefield.h"
@@ -14,17 +16,20 @@
 #include "gui/app/askyesno.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/controls/subedit.h"
 #include "gui/frame/ipaddressctrl.h"
 #include "gui/frame/mainframe.h"
 #include "gui/pages/channels/chanlistbase.h"
 #include "gui/station/messystemdlg.h"
 #include "gui/station/tunninggriddlg.h"
 #include "loglines.h"
+#include "pageinput.h"
 #include "shippedfiles.h"
 #include "terminationchild.h"
 #include "terminationsignals.h"
 #include "testpaths.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,6 +63,8 @@ enum class Work {
     LongFileName,     // the user's file has a name that a name with "-unsaved-…" added outgrows
     NetworkHandheld,  // its settings live in the document beside the data file
     RepeaterTuning,   // a changed repeater document; the tuning read waits for answers that never come
+    PageEdited,       // Digital Channels opened through the frame, a name typed in its cell and Enter
+    PageDialogEdited, // that, then another row's channel dialog, "Receive Only" ticked in it
 };
 
 struct Case {
@@ -77,7 +84,9 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
                                         "FileSaveAsOpen",
                                         "EditedWithALongName",
                                         "NetworkHandheldEdited",
-                                        "RepeaterTuningWithoutAnswers"};
+                                        "RepeaterTuningWithoutAnswers",
+                                        "DigitalPageEdited",
+                                        "DigitalPageDialogEdited"};
     const char* signal = info.param.signal == SIGINT   ? "SIGINT"
                          : info.param.signal == SIGHUP ? "SIGHUP"
                                                        : "SIGTERM";
@@ -89,13 +98,20 @@ const QString kMarker = QStringLiteral("Kept 1");
 
 // The channel the dialog of the case edits (the first of its list); the others mark the first
 // analog channel.
-int markedSlot(const CMachineData& image, Work work)
+int markedSlot(const CMachineData& image, Work work, int after = -1)
 {
-    const uint8_t list = work == Work::DigitalDialog ? CHANNEL_LIST_DIGITAL : CHANNEL_LIST_ANALOG;
-    for (int i = 0; i < MAX_CHANNELS; ++i)
+    const bool digital =
+        work == Work::DigitalDialog || work == Work::PageEdited || work == Work::PageDialogEdited;
+    const uint8_t list = digital ? CHANNEL_LIST_DIGITAL : CHANNEL_LIST_ANALOG;
+    for (int i = after + 1; i < MAX_CHANNELS; ++i)
         if (ChannelListOf(image.m_channels[i]) == list)
             return i;
     return -1;
+}
+
+bool onAPage(Work work)
+{
+    return work == Work::PageEdited || work == Work::PageDialogEdited;
 }
 
 bool fromRead(Work work)
@@ -208,14 +224,17 @@ void RunChild(Work work)
         ASSERT_TRUE(image->SaveDataFileWithJson(userFile(start, work)).saved);
         g_strFileName = userFile(start, work);
     }
-    setName(image->m_channels[slot].Name, kMarker);
-    if (work == Work::NetworkHandheld)
-        image->m_pocDevice.Account = kMarker;
-    // As a read leaves it: the radio's image, not saved, no file name.
-    if (fromRead(work))
-        g_bFromRadio = 1;
-    else
-        g_bModified = 1;
+    // Edited through a page, the work is what the page holds.
+    if (!onAPage(work)) {
+        setName(image->m_channels[slot].Name, kMarker);
+        if (work == Work::NetworkHandheld)
+            image->m_pocDevice.Account = kMarker;
+        // As a read leaves it: the radio's image, not saved, no file name.
+        if (fromRead(work))
+            g_bFromRadio = 1;
+        else
+            g_bModified = 1;
+    }
 
     if (work == Work::DigitalDialog || work == Work::AnalogDialog) {
         QMdiSubWindow* window = frame.OnPageCommand(work == Work::DigitalDialog ? 32934 : 32862);
@@ -236,6 +255,34 @@ void RunChild(Work work)
                 QTest::keyClick(name, Qt::Key_Backspace);
             }
             return name->text().isEmpty();
+        };
+    } else if (onAPage(work)) {
+        QMdiSubWindow* window = frame.OnPageCommand(32934);
+        ASSERT_NE(window, nullptr);
+        auto* page = qobject_cast<CChanListBase*>(window->widget());
+        ASSERT_NE(page, nullptr);
+        ready = [page, work, slot, image = image.get(), typed = false]() mutable {
+            if (!typed) {
+                clickCell(page->Grid(), 1, DigiCol::Name);
+                if (!page->CellEdit()->isVisible())
+                    return false;
+                QTest::keyClick(page->CellEdit(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(page->CellEdit(), kMarker);
+                QTest::keyClick(page->CellEdit(), Qt::Key_Return);
+                typed = ChannelNameText(image->m_channels[slot].Name) == kMarker;
+                if (!typed || work == Work::PageEdited)
+                    return typed;
+                page->Grid()->SetRow(2);
+                QTimer::singleShot(0, page, [page] { page->OnEdit(); });
+                return false;
+            }
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* only = dialog ? dialog->findChild<QCheckBox*>(QStringLiteral("1283")) : nullptr;
+            if (!only || !only->isVisible())
+                return false;
+            if (!only->isChecked())
+                QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(4, only->height() / 2));
+            return only->isChecked();
         };
     } else if (work == Work::StationOverRead) {
         QTimer::singleShot(0, &frame, [&frame] { frame.OnMesSystem(); });
@@ -266,10 +313,19 @@ void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Wor
     const QRegularExpression aside(QStringLiteral("kept ") + QRegularExpression::escape(what) +
                                        QStringLiteral(" as a new file: (.+)$"),
                                    QRegularExpression::MultilineOption);
-    EXPECT_EQ(end.output.count(occasion + QStringLiteral(" kept")), 1) << output;
-    const QString path = aside.match(end.output).captured(1);
+    EXPECT_FALSE(end.output.contains(QStringLiteral("Sanitizer"))) << output;
+    // One file, the last the log names; its name says when it was kept.
+    const QStringList kept = QDir(start).entryList({QStringLiteral("*-unsaved-*.dat")}, QDir::Files);
+    EXPECT_EQ(kept.size(), 1) << kept.join(' ').toStdString() << "\n" << output;
+    QString path;
+    for (auto match = aside.globalMatch(end.output); match.hasNext();)
+        path = match.next().captured(1);
     ASSERT_FALSE(path.isEmpty()) << output;
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(start).absolutePath());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("-unsaved-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.dat$"))
+                    .match(QFileInfo(path).fileName())
+                    .hasMatch())
+        << path.toStdString();
     // Named after the work, as far as a name can hold it.
     if (named(work)) {
         const QString stem = QFileInfo(userFile(start, work)).completeBaseName();
@@ -307,6 +363,12 @@ void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Wor
         UseDefaultImage(image, "VR615", 0x04, 1, 400, 470);
     const int slot = markedSlot(*image, work);
     ASSERT_GE(slot, 0);
+    // The channel of the page's second row, whose dialog ticks "Receive Only".
+    const int ticked = markedSlot(*image, work, slot);
+    if (work == Work::PageDialogEdited) {
+        ASSERT_GE(ticked, 0);
+        ASSERT_EQ(DigiField::OnlyRx(image->m_channels[ticked]), 0);
+    }
     FakeSysfs sys;
     {
         CMainFrame frame;
@@ -318,6 +380,9 @@ void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Wor
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         EXPECT_EQ(g_strFileName, path);
         EXPECT_EQ(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
+        if (work == Work::PageDialogEdited) {
+            EXPECT_NE(DigiField::OnlyRx(g_pMachineData->m_channels[ticked]), 0) << "the dialog's tick";
+        }
         if (work == Work::NetworkHandheld) {
             EXPECT_EQ(g_pMachineData->m_pocDevice.Account, kMarker) << "the settings beside the data file";
         }
@@ -378,7 +443,8 @@ static std::vector<Case> everyCase()
         for (int signal : {SIGTERM, SIGINT, SIGHUP})
             cases.push_back({work, signal});
     // States where the signal's kind makes no difference of their own.
-    for (Work work : {Work::SaveAsOpen, Work::LongFileName, Work::NetworkHandheld, Work::RepeaterTuning})
+    for (Work work : {Work::SaveAsOpen, Work::LongFileName, Work::NetworkHandheld, Work::RepeaterTuning,
+                      Work::PageDialogEdited})
         cases.push_back({work, SIGTERM});
     return cases;
 }
@@ -387,28 +453,52 @@ INSTANTIATE_TEST_SUITE_P(EveryState, UnsavedWorkAtATerminationSignal, ::testing:
                          caseName);
 
 // The last guard: a main thread that never comes back to the event loop (blocked in a call) does
-// not keep the program alive after a termination signal; it ends with a line saying so, the bound
-// counted from the first signal, however many follow.
+// not keep the program alive after a termination signal; it ends with a line saying so and what
+// became of the work, the bound counted from the first signal, however many follow.
 TEST(TerminationWatchdog, EndsAProgramThatDoesNotCarryOutTheSignal)
 {
     if (InTerminationChild()) {
         const ScopedTerminationClose termination;
-        std::fputs("asked\n", stdout);
-        std::fflush(stdout);
-        for (;;)
-            ::pause();
+        if (!qEnvironmentVariableIsSet("OLVY_WATCHDOG_KEEPER")) {
+            std::fputs("asked\n", stdout);
+            std::fflush(stdout);
+            for (;;)
+                ::pause();
+        }
+        // The work is kept, and then the program blocks before it closes.
+        QObject owner;
+        SetWorkKeeper(&owner, [](bool) {
+            NoteWorkOutcome(WorkOutcome::Kept);
+            for (;;)
+                ::pause();
+        });
+        AnnounceWhen([] { return true; });
+        RunProgramLoop();
+        return;
     }
-    const TerminationChildEnd end =
-        RunTerminationChild(15000, 14000, {SIGTERM, {}, {SIGINT, SIGHUP, SIGTERM}, 3000});
-    const std::string output = end.output.toStdString();
-    ASSERT_TRUE(end.asked) << output;
-    EXPECT_FALSE(end.ended) << output;
-    EXPECT_TRUE(end.exited) << output;
-    EXPECT_EQ(end.exitCode, 128 + SIGTERM) << output;
-    EXPECT_LT(end.endedAfterMs, 11500) << output;
-    EXPECT_TRUE(end.output.contains(QStringLiteral(
-        "olvy: the program had not ended 10 s after SIGTERM; ended it without closing its windows")))
-        << output;
+    const struct {
+        bool keeper;
+        const char* work;
+    } cases[] = {{false, "the unsaved work, if any, was not kept: lost"},
+                 {true, "the unsaved work was kept aside, as the log says"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.work);
+        TerminationChildStart how{SIGTERM, {}, {SIGINT, SIGHUP, SIGTERM}, 3000};
+        if (c.keeper)
+            how.environment << QStringLiteral("OLVY_WATCHDOG_KEEPER=1");
+        const TerminationChildEnd end = RunTerminationChild(15000, 14000, how);
+        const std::string output = end.output.toStdString();
+        ASSERT_TRUE(end.asked) << output;
+        EXPECT_FALSE(end.ended) << output;
+        EXPECT_TRUE(end.exited) << output;
+        EXPECT_EQ(end.exitCode, 128 + SIGTERM) << output;
+        EXPECT_LT(end.endedAfterMs, 11500) << output;
+        EXPECT_TRUE(end.output.contains(
+            QStringLiteral("olvy: the program had not ended 10 s after SIGTERM; ended it without closing its "
+                           "windows; ") +
+            QLatin1String(c.work)))
+            << output;
+    }
 }
 
 // Each line of the defence against waiting for a person holds on its own: a question open when
@@ -474,18 +564,22 @@ bool XvfbRunsOn(const QString& display, bool end = false)
     return found;
 }
 
-enum class DisplayEnd { RunCommandInterrupted, RunCommandHungUp, DisplayGone };
+enum class DisplayEnd { RunCommandInterrupted, RunCommandHungUp, DisplayGone, DisplayKilledWithAPageOpen };
 
 class TerminationOnADisplay : public ::testing::TestWithParam<DisplayEnd> {};
 
 // The README's run command on a machine without a display, signalled as a terminal does (its whole
 // foreground group gets Ctrl+C or the hang-up): the program keeps its work on the display it still
 // has and ends, and the display ends after it. A display that goes away under the program: the
-// work is kept aside all the same.
+// work is kept aside all the same, also what an open page holds.
 TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
 {
+    const bool displayGone =
+        GetParam() == DisplayEnd::DisplayGone || GetParam() == DisplayEnd::DisplayKilledWithAPageOpen;
+    const Work work =
+        GetParam() == DisplayEnd::DisplayKilledWithAPageOpen ? Work::PageEdited : Work::EditedWithName;
     if (InTerminationChild()) {
-        RunChild(Work::EditedWithName);
+        RunChild(work);
         return;
     }
     for (const char* tool : {"Xvfb", "xauth", "setsid", "mcookie"})
@@ -500,7 +594,7 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     how.unset = {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
     QProcess server;
     QString display;
-    if (GetParam() == DisplayEnd::DisplayGone) {
+    if (displayGone) {
         // A display of the test's own, which it ends under the program.
         server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -511,7 +605,10 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
         display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
         ASSERT_GT(display.size(), 1) << server.readAllStandardError().toStdString();
         how.environment << QStringLiteral("DISPLAY=") + display;
-        how.cue = [&server] { server.terminate(); };
+        if (GetParam() == DisplayEnd::DisplayGone)
+            how.cue = [&server] { server.terminate(); };
+        else
+            how.cue = [&server] { server.kill(); };
     } else {
         how.launcher = {QStringLiteral("bash"), TestSourceDir() + QStringLiteral("/scripts/start.sh")};
         how.unset << QStringLiteral("DISPLAY");
@@ -526,9 +623,8 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     server.waitForFinished(5000);
     ASSERT_TRUE(end.asked) << output;
     EXPECT_LT(end.endedAfterMs, 6000) << output;
-    if (GetParam() == DisplayEnd::DisplayGone) {
-        ExpectTheWorkKept(end, start.path(), Work::EditedWithName,
-                          QStringLiteral("the display connection broke:"));
+    if (displayGone) {
+        ExpectTheWorkKept(end, start.path(), work, QStringLiteral("the display connection broke:"));
         return;
     }
     EXPECT_FALSE(display.isEmpty()) << output;
@@ -541,11 +637,12 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
 
 std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
 {
-    static const char* const names[] = {"RunCommandInterrupted", "RunCommandHungUp", "DisplayGone"};
+    static const char* const names[] = {"RunCommandInterrupted", "RunCommandHungUp", "DisplayGone",
+                                        "DisplayKilledWithAPageOpen"};
     return names[int(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(RunCommandAndDisplay, TerminationOnADisplay,
                          ::testing::Values(DisplayEnd::RunCommandInterrupted, DisplayEnd::RunCommandHungUp,
-                                           DisplayEnd::DisplayGone),
+                                           DisplayEnd::DisplayGone, DisplayEnd::DisplayKilledWithAPageOpen),
                          displayEndName);

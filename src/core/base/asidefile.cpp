@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +19,17 @@
 namespace olvy {
 
 namespace {
+
+AsideFileSystemForTests& fileSystem()
+{
+    // Never destroyed: the work kept when the display connection breaks is written from exit().
+    static auto* system = new AsideFileSystemForTests;
+    return *system;
+}
+
+// The name every temporary file of an aside takes where the file system has no unnamed files: one
+// that no data file has, so the next aside in the folder can tell the leftovers of a killed one.
+const QString kTemporaryName = QStringLiteral("unsaved-work");
 
 QString errnoText(int error)
 {
@@ -48,7 +60,11 @@ QString fittingStem(const QString& stem, const QString& folder, qsizetype tailBy
 // Gives the whole file the name unless anything holds it; errno EEXIST when something does.
 bool nameTemporary(const QByteArray& temporary, const QByteArray& target)
 {
-    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    const int renamed =
+        fileSystem().noRenameWithoutReplace
+            ? (errno = EINVAL, -1)
+            : ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (renamed == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
@@ -70,9 +86,13 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error, bool
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     *isTaken = false;
     QByteArray temporary;
-    int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
-        fd = createTemporaryFile(dir, info.fileName(), &temporary);
+    int fd = fileSystem().noUnnamedFiles ? (errno = EOPNOTSUPP, -1)
+                                         : ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // What an aside killed while it was written left here goes first.
+        removeStaleTemporaryFiles(dir, kTemporaryName);
+        fd = createTemporaryFile(dir, kTemporaryName, &temporary);
+    }
     if (fd < 0) {
         *error = errnoText(errno);
         return false;
@@ -82,6 +102,8 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error, bool
         ok = false;
         *error = errnoText(errno);
     }
+    if (ok && fileSystem().beforeNaming)
+        fileSystem().beforeNaming(path);
     if (ok) {
         const bool named =
             temporary.isEmpty()
@@ -107,12 +129,25 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error, bool
     return ok;
 }
 
+// The time in a name, its digits put together here: formatting through the locale gives nothing
+// once exit() has begun, when the work is kept because the display connection broke.
+QString nameTime()
+{
+    const QDateTime now = currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", date.year(), date.month(), date.day(),
+                  time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text);
+}
+
 // The files in one folder; empty, with nothing left written and the reason in error, when the
 // folder does not take them.
 QString writeAsideIn(const QString& folder, const QString& stem, const QString& suffix,
                      const QByteArray& bytes, const std::vector<AsidePart>& parts, QString* error)
 {
-    const QString time = currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString time = nameTime();
     qsizetype partBytes = 0;
     for (const AsidePart& part : parts)
         partBytes = std::max(partBytes, QFile::encodeName(part.nameSuffix).size());
@@ -195,6 +230,39 @@ QString writeAsideFile(const QStringList& folders, const QString& stem, const QS
             *refusals << QStringLiteral("%1: %2").arg(folder, error);
     }
     return QString();
+}
+
+KeptAsideFiles keptAsideFiles(const QString& path, const std::vector<AsidePart>& parts)
+{
+    KeptAsideFiles kept;
+    QStringList paths{path};
+    for (const AsidePart& part : parts)
+        paths << path + part.nameSuffix;
+    for (const QString& file : paths) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(file).constData(), &info) == 0)
+            kept.files.push_back({file, info.st_dev, info.st_ino});
+    }
+    return kept;
+}
+
+bool removeKeptAsideFiles(const KeptAsideFiles& kept)
+{
+    bool removed = true;
+    for (const KeptAsideFiles::File& file : kept.files) {
+        const QByteArray name = QFile::encodeName(file.path);
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0 || info.st_dev != file.device || info.st_ino != file.inode)
+            continue;
+        if (::unlink(name.constData()) != 0)
+            removed = false;
+    }
+    return removed;
+}
+
+void setAsideFileSystemForTests(const AsideFileSystemForTests& system)
+{
+    fileSystem() = system;
 }
 
 void logAsideFile(const QString& what, const QString& path, const QStringList& refusals,

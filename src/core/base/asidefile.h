@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <sys/types.h>
 #include <vector>
 
 namespace olvy {
@@ -28,6 +30,30 @@ QStringList asideFolders(const QString& startFolder, const QString& userFile = Q
 QString writeAsideFile(const QStringList& folders, const QString& stem, const QString& suffix,
                        const QByteArray& bytes, const std::vector<AsidePart>& parts = {},
                        QStringList* refusals = nullptr);
+
+// The files one writeAsideFile wrote, as they were: a later file of the same work replaces them,
+// and a file put under one of their names since is not theirs.
+struct KeptAsideFiles {
+    struct File {
+        QString path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    std::vector<File> files;
+};
+KeptAsideFiles keptAsideFiles(const QString& path, const std::vector<AsidePart>& parts);
+// Removes those of the files that are still the ones written; false when one of them could not be.
+bool removeKeptAsideFiles(const KeptAsideFiles& kept);
+
+// For tests: a file system without unnamed files (O_TMPFILE) or without a rename that keeps an
+// existing name, as some file systems are; and a step run as a written file is about to take its
+// name (another writer taking it first). A default-made value is the real file system.
+struct AsideFileSystemForTests {
+    bool noUnnamedFiles = false;
+    bool noRenameWithoutReplace = false;
+    std::function<void(const QString& path)> beforeNaming;
+};
+void setAsideFileSystemForTests(const AsideFileSystemForTests& fileSystem);
 
 // Why the work went aside, as its log lines say.
 enum class AsideOccasion { TerminationSignal, DisplayGone };

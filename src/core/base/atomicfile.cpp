@@ -329,6 +329,11 @@ int createTemporaryFile(const QByteArray& dir, const QString& fileName, QByteArr
     return fd;
 }
 
+void removeStaleTemporaryFiles(const QByteArray& dir, const QString& fileName)
+{
+    removeStaleTemporaries(dir, QFile::encodeName(temporaryFilePrefix(fileName, nameMaxOf(dir))));
+}
+
 bool temporaryNameFits(const QString& path)
 {
     const QFileInfo info(path);

@@ -59,6 +59,9 @@ long nameMaxOf(const QByteArray& dir);
 // so that only a save interrupted for good leaves it to the next save's clean-up), with the
 // permissions a new file gets; its path in *path. -1 with errno set when none can be made.
 int createTemporaryFile(const QByteArray& dir, const QString& fileName, QByteArray* path);
+// Removes the temporary files for fileName in dir that no running writer holds: those a writer
+// killed meanwhile left.
+void removeStaleTemporaryFiles(const QByteArray& dir, const QString& fileName);
 // Why a save of path would be refused before anything is written (a name too long for its folder,
 // not a regular file, a file with other names, a file that is read-only, immutable or append-only
 // or that this user may not write, a folder that cannot take the new file); empty when nothing that

@@ -14,6 +14,7 @@ public:
 
 CPageHost& ProgramPageHost()
 {
-    static ProgramHost host;
-    return host;
+    // Never destroyed: the pages still mark the work modified as it is kept from exit().
+    static auto* host = new ProgramHost;
+    return *host;
 }

@@ -28,6 +28,8 @@ int g_closeSignalPipe[2] = {-1, -1};
 std::atomic<int> g_watchdogFd{-1};
 // A termination signal reached the program since it took them through the event loop.
 std::atomic<bool> g_signalTaken{false};
+// What became of the unsaved work (a WorkOutcome), for the watchdog's line.
+std::atomic<int> g_workOutcome{0};
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // Time the program has to end after a termination signal. Above what an orderly end may take
 // (a transfer stopping at a block's end, the worker threads' own five seconds), and still seconds.
@@ -64,10 +66,24 @@ long long monotonicMs()
 [[noreturn]] void endUnanswered(int sig)
 {
     const char* name = sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "SIGTERM";
-    char line[160];
+    const char* work = "the unsaved work, if any, was not kept: lost";
+    switch (WorkOutcome(g_workOutcome.load())) {
+    case WorkOutcome::NothingUnsaved:
+        work = "there was no unsaved work";
+        break;
+    case WorkOutcome::Kept:
+        work = "the unsaved work was kept aside, as the log says";
+        break;
+    case WorkOutcome::Lost:
+        work = "the unsaved work could not be kept anywhere: lost";
+        break;
+    case WorkOutcome::NotKept:
+        break;
+    }
+    char line[256];
     size_t length = 0;
-    for (const char* part :
-         {"olvy: the program had not ended 10 s after ", name, "; ended it without closing its windows\n"}) {
+    for (const char* part : {"olvy: the program had not ended 10 s after ", name,
+                             "; ended it without closing its windows; ", work, "\n"}) {
         const size_t size = std::strlen(part);
         std::memcpy(line + length, part, size);
         length += size;
@@ -183,6 +199,37 @@ protected:
     }
 };
 
+// Logs a dialog that refused to close and closes it without the edit it refused.
+void dropRefusedDialog(QDialog* dialog)
+{
+    qCWarning(lcOlvy).noquote() << "closing for a termination signal: the window"
+                                << quoted(dialog->windowTitle())
+                                << "refused to close; closed without the edit it did not take";
+    dialog->reject();
+}
+
+// What the open dialogs hold is work too: each takes its edit as it closes, innermost first (one
+// that refuses is closed without it, one that holds the close for a transfer stops the pass).
+// True when any closed.
+bool closeModalDialogs(const TerminationWatch& watch, QSet<QDialog*>& dropped)
+{
+    bool closed = false;
+    while (g_heldTerminationCloses == 0) {
+        QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dropped.contains(dialog))
+            break;
+        dropped.insert(dialog);
+        dialog->close();
+        closed = true;
+        if (!dialog || !dialog->isVisible())
+            continue;
+        if (g_heldTerminationCloses > 0 || !watch.closed.contains(dialog))
+            break;
+        dropRefusedDialog(dialog);
+    }
+    return closed;
+}
+
 bool anyWindowShown()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -216,19 +263,21 @@ void closeForTermination()
         keepWork(false);
     g_closingForTermination = true;
     watch->closed.clear();
+    QSet<QDialog*> dropped;
+    // Kept again with what the dialogs took: the file kept before gives way to it, so one signal
+    // leaves one file, and the first stays should a close never come back.
+    if (first && closeModalDialogs(*watch, dropped))
+        keepWork(false);
+    dropped.clear();
     QApplication::closeAllWindows();
     // A dialog that refused to close (an edit that does not validate) is closed without that edit,
     // and closing goes on; a dialog that holds the close for a running transfer closes after it.
-    QSet<QDialog*> dropped;
     while (g_heldTerminationCloses == 0) {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || !watch->closed.contains(dialog) || dropped.contains(dialog))
             break;
         dropped.insert(dialog);
-        qCWarning(lcOlvy).noquote() << "closing for a termination signal: the window"
-                                    << quoted(dialog->windowTitle())
-                                    << "refused to close; closed without the edit it did not take";
-        dialog->reject();
+        dropRefusedDialog(dialog);
         QApplication::closeAllWindows();
     }
     g_closingForTermination = false;
@@ -277,9 +326,20 @@ void ClearWorkKeeper(const QObject* owner)
         workKeeper() = {};
 }
 
+void NoteWorkOutcome(WorkOutcome outcome)
+{
+    if (outcome == WorkOutcome::NothingUnsaved) {
+        int none = int(WorkOutcome::NotKept);
+        g_workOutcome.compare_exchange_strong(none, int(outcome));
+        return;
+    }
+    g_workOutcome.store(int(outcome));
+}
+
 void ForgetTerminationForTests()
 {
     g_terminationRequested = false;
+    g_workOutcome.store(int(WorkOutcome::NotKept));
     g_signalTaken.store(false);
     if (const int watchdog = g_watchdogFd.load(); watchdog >= 0) {
         const char stop = 0;

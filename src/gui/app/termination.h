@@ -28,6 +28,10 @@ bool TerminationSignalled();
 // no window may be touched then). Cleared by its owner as it goes.
 void SetWorkKeeper(const QObject* owner, std::function<void(bool displayGone)> keep);
 void ClearWorkKeeper(const QObject* owner);
+// What became of the unsaved work, told by its keeper: the last line of a program the watchdog
+// ends says it. Nothing to keep never hides work that was kept or lost.
+enum class WorkOutcome { NotKept, NothingUnsaved, Kept, Lost };
+void NoteWorkOutcome(WorkOutcome outcome);
 // Tests that raise termination signals in their own process start and end with none taken.
 void ForgetTerminationForTests();
 // A dialog whose transfer still runs when asked to close, and that stops it: during a termination

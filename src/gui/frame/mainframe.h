@@ -358,8 +358,10 @@ private:
     // The file the work came from while Save As has cleared its name (started, or cancelled): the
     // work kept aside is named after it.
     QString m_lastFileName;
-    // What was last kept aside, so that the close after a termination signal keeps it once.
+    // The work last tried aside, so that the close after a termination signal tries it once, and
+    // the files it went to, which a later aside of changed work replaces.
     QByteArray m_keptAside;
+    olvy::KeptAsideFiles m_keptAsideFiles;
     int m_nRepeaterLangIndex = 0;
     int m_nTimer1 = 0;
     std::atomic<int> m_bNetMode{0}; // read by the network link thread

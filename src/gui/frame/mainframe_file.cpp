@@ -169,6 +169,8 @@ void CMainFrame::KeepWorkAtTermination(bool displayGone)
     if (HasUnsavedWork())
         KeepUnsavedAside(displayGone ? olvy::AsideOccasion::DisplayGone
                                      : olvy::AsideOccasion::TerminationSignal);
+    else
+        NoteWorkOutcome(WorkOutcome::NothingUnsaved);
 }
 
 void CMainFrame::KeepUnsavedAside(olvy::AsideOccasion occasion)
@@ -199,14 +201,29 @@ void CMainFrame::KeepUnsavedAside(olvy::AsideOccasion occasion)
     QByteArray work = bytes;
     for (const olvy::AsidePart& part : parts)
         work += part.nameSuffix.toUtf8() + part.bytes;
+    // The same work is tried once: kept, or found no place, it is said once.
     if (work == m_keptAside)
         return;
+    m_keptAside = work;
     QStringList refusals;
     const QString path = olvy::writeAsideFile(olvy::asideFolders(g_strStartDir, fileName), stem,
                                               QStringLiteral("dat"), bytes, parts, &refusals);
     olvy::logAsideFile(what, path, refusals, occasion);
-    if (!path.isEmpty())
-        m_keptAside = work;
+    if (path.isEmpty()) {
+        NoteWorkOutcome(m_keptAsideFiles.files.empty() ? WorkOutcome::Lost : WorkOutcome::Kept);
+        return;
+    }
+    // One ending leaves one file: the one kept before (without what an open dialog took since)
+    // goes now that this one holds it all.
+    if (!m_keptAsideFiles.files.empty()) {
+        const QString before = m_keptAsideFiles.files.front().path;
+        if (olvy::removeKeptAsideFiles(m_keptAsideFiles))
+            qCInfo(lcOlvy).noquote() << "removed" << before << "which" << path << "replaces";
+        else
+            qCWarning(lcOlvy).noquote() << "could not remove" << before << "which" << path << "replaces";
+    }
+    m_keptAsideFiles = olvy::keptAsideFiles(path, parts);
+    NoteWorkOutcome(WorkOutcome::Kept);
 }
 
 void CMainFrame::OnFileNew()

@@ -138,13 +138,18 @@ void CMainFrame::OnMesSystem()
 
 void CMainFrame::SwitchLanguage(int language)
 {
+    const QString section = QStringLiteral("language"), key = QStringLiteral("language");
+    const QString before = theUf.GetIniString(section, key);
+    // The language the program shows already: nothing to restart for. Russian shares the texts
+    // of Chinese and is told apart by what is stored.
+    const int inUse = g_nLangBase == 200000 ? 1 : before.trimmed() == QLatin1String("3") ? 3 : 0;
+    if (language == inUse)
+        return;
     if (!AskYesNo(theUf.LoadLangString(240), windowTitle()))
         return;
     QDir::setCurrent(g_strStartDir);
     // Stored before the window goes: a language that cannot be stored is said, and nothing
     // restarts.
-    const QString section = QStringLiteral("language"), key = QStringLiteral("language");
-    const QString before = theUf.GetIniString(section, key);
     if (!theUi.StoreSetting(section, key, QString::number(language), kLanguageNotStoredText))
         return;
     // Through the ordinary close, so unsaved data is asked about before the program goes; a close

@@ -32,6 +32,13 @@
 #include <new>
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define OLVY_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace {
 
 const QString kRepeaterModel = RepeaterModelName();
@@ -110,6 +117,12 @@ CMachineData* COlvyApp::AllocateImage()
             try {
                 CMachineData* image = new (storage) CMachineData;
                 m_imageMap = storage;
+#ifdef OLVY_LEAK_CHECKED
+                // The leak check does not look into mapped memory: what only the image holds would
+                // count as lost when the program ends by exit() with the image still there (its
+                // display connection broke).
+                __lsan_register_root_region(storage, kImageMapSize);
+#endif
                 return image;
             } catch (...) {
                 ::munmap(storage, kImageMapSize);
@@ -126,6 +139,9 @@ void COlvyApp::ReleaseImage(CMachineData* image)
 {
     if (image != nullptr && image == m_imageMap) {
         image->~CMachineData();
+#ifdef OLVY_LEAK_CHECKED
+        __lsan_unregister_root_region(m_imageMap, kImageMapSize);
+#endif
         ::munmap(m_imageMap, kImageMapSize);
         m_imageMap = nullptr;
     } else {

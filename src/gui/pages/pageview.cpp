@@ -9,10 +9,12 @@
 #include <algorithm>
 
 namespace {
+// Never destroyed: the work kept when the display connection breaks walks it from exit(), after
+// the statics made since the keeper was registered are gone.
 std::vector<CPageView*>& openPages()
 {
-    static std::vector<CPageView*> pages;
-    return pages;
+    static auto* pages = new std::vector<CPageView*>;
+    return *pages;
 }
 
 // Visit copies of closed pages, for the next page to take: a copy of its own would be megabytes

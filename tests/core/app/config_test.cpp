@@ -804,7 +804,8 @@ TEST_F(Config, WorkKeptAsideGoesWhereTheUserFindsIt)
 }
 
 // A writer killed while it writes (here by the file-size limit's signal) leaves no file under the
-// name: the name holds the whole file or nothing.
+// name: the name holds the whole file or nothing. Where the file system has no unnamed files, what
+// it left under a temporary name goes with the next aside in that folder.
 TEST(AsideFile, AWriterKilledMidwayLeavesNoPartOfAFileUnderTheName)
 {
     if (const QString folder = qEnvironmentVariable("OLVY_ASIDE_KILL_DIR"); !folder.isEmpty()) {
@@ -815,22 +816,76 @@ TEST(AsideFile, AWriterKilledMidwayLeavesNoPartOfAFileUnderTheName)
         size.rlim_cur = 65536;
         setrlimit(RLIMIT_FSIZE, &size);
         std::signal(SIGXFSZ, SIG_DFL);
+        olvy::setAsideFileSystemForTests({qEnvironmentVariableIsSet("OLVY_ASIDE_NO_UNNAMED")});
         olvy::writeAsideFile({folder}, QStringLiteral("radio"), QStringLiteral("dat"),
                              QByteArray(1 << 20, 'x'));
         std::_Exit(0);
     }
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OLVY_ASIDE_KILL_DIR"), folder.path());
-    child.setProcessEnvironment(environment);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=AsideFile.AWriterKilledMidwayLeavesNoPartOfAFileUnderTheName")});
-    ASSERT_TRUE(child.waitForFinished(15000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the writer was not stopped midway";
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).join('|').toStdString(), "");
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed files" : "no unnamed files");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OLVY_ASIDE_KILL_DIR"), folder.path());
+        if (!unnamedFiles)
+            environment.insert(QStringLiteral("OLVY_ASIDE_NO_UNNAMED"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=AsideFile.AWriterKilledMidwayLeavesNoPartOfAFileUnderTheName")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the writer was not stopped midway";
+        const QDir dir(folder.path());
+        EXPECT_EQ(dir.entryList(QDir::Files).join('|').toStdString(), "");
+        const QStringList left = dir.entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left.size(), unnamedFiles ? 0 : 1) << left.join('|').toStdString();
+
+        olvy::setAsideFileSystemForTests({!unnamedFiles});
+        const QString path =
+            olvy::writeAsideFile({folder.path()}, QStringLiteral("radio"), QStringLiteral("dat"), "data");
+        olvy::setAsideFileSystemForTests({});
+        EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).join('|'), QFileInfo(path).fileName());
+    }
+}
+
+// A file that another writer names while the aside is being written keeps its name, on every way
+// the aside can be named: an unnamed file linked in, a temporary renamed without replacing, and
+// where the file system cannot rename so, a second link.
+TEST_F(Config, WorkKeptAsideNeverReplacesANameTakenWhileItWasWritten)
+{
+    olvy::setClockForTests([] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); });
+    const QString first = m_dir.filePath(QStringLiteral("radio-unsaved-20260102-030405.dat"));
+    const QString second = m_dir.filePath(QStringLiteral("radio-unsaved-20260102-030405-2.dat"));
+    const struct {
+        const char* name;
+        bool noUnnamedFiles;
+        bool noRenameWithoutReplace;
+    } systems[] = {{"unnamed files", false, false},
+                   {"no unnamed files", true, false},
+                   {"no unnamed files, no rename without replacing", true, true}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        olvy::AsideFileSystemForTests faults{system.noUnnamedFiles, system.noRenameWithoutReplace, nullptr};
+        faults.beforeNaming = [&first](const QString& path) {
+            if (path == first && !QFile::exists(path))
+                writeFile(path, "another's");
+        };
+        olvy::setAsideFileSystemForTests(faults);
+        QStringList refusals;
+        const QString path = olvy::writeAsideFile({m_dir.path()}, QStringLiteral("radio"),
+                                                  QStringLiteral("dat"), "data", {}, &refusals);
+        olvy::setAsideFileSystemForTests({});
+        EXPECT_EQ(path, second) << refusals.join('\n').toStdString();
+        EXPECT_EQ(readFile(first), QByteArray("another's"));
+        EXPECT_EQ(readFile(second), QByteArray("data"));
+        EXPECT_TRUE(QDir(m_dir.path(), QStringLiteral(".*"), QDir::Name, QDir::Files | QDir::Hidden)
+                        .entryList()
+                        .isEmpty());
+        QFile::remove(first);
+        QFile::remove(second);
+    }
+    olvy::setClockForTests({});
 }
 
 TEST_F(Config, AReadOnlyStartDirectoryGetsSystemIniWrittenInPlace)
