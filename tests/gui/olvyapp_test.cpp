@@ -497,7 +497,7 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
     const QStringList both = {"480MFreq.txt", "527MFreq.txt"};
     // clang-format off
     const Case cases[] = {
-        {"no system.ini", {}, {}, {}, LastFile::None, "VR405", 0, 0, 2, 1, 400, 470, 100000, false, true},
+        {"no system.ini", {}, {}, {}, LastFile::None, "VR405", 0, 2, 2, 1, 400, 470, 100000, false, true},
         {"English with capital E is Chinese", QByteArray(vr615) + "[language]\nlanguage=English\n", {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 100000, false, false},
         {"english", QByteArray(vr615) + en, {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"language 1", QByteArray(vr615) + "[language]\nlanguage=1\n", {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
@@ -506,20 +506,20 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         {"radio_SubType 275", QByteArray(vr615).replace("SubType=4", "SubType=275") + en, {}, {}, LastFile::None, "VR615", 0, 19, 3, 1, 400, 470, 200000, false, false},
         {"band 1 with both markers", QByteArray(vr615) + en, both, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 527, 200000, false, false},
         {"band 0 keeps its limit", QByteArray(vr615).replace("FreqNo=1", "FreqNo=0").replace("Freq=400", "Freq=136") + en, both, {}, LastFile::None, "VR615", 0, 4, 4, 0, 136, 470, 200000, false, false},
-        {"portable model on the mobile kind is corrected", QByteArray(vr615).replace("kind=0", "kind=1") + en, {}, {}, LastFile::DataFile, "VB520", 1, 4, 2, 1, 400, 470, 200000, false, true},
+        {"portable model on the mobile kind is corrected", QByteArray(vr615).replace("kind=0", "kind=1") + en, {}, {}, LastFile::DataFile, "VB520", 1, 2, 2, 1, 400, 470, 200000, false, true},
         {"repeater file on a hand-held model", QByteArray(vr615) + en, {}, {}, LastFile::Repeater, "RQT6210", 2, 4, 0, 0, 136, 174, 200000, true, false},
-        {"repeater file cut short", QByteArray(vr615) + en, {}, {}, LastFile::Cut, "RQT6210", 2, 4, 0, 1, 400, 470, 200000, false, false},
+        {"repeater file cut short", QByteArray(vr615) + en, {}, {}, LastFile::Cut, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"repeater model with a radio data file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
         {"repeater model without a file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::None, "RQT6210", 2, 0, 0, 1, 400, 470, 200000, false, false},
         {"data file loads", QByteArray(vr615) + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
         {"data file fails to load", QByteArray(vr615) + en, {}, {}, LastFile::BrokenDataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
-        {"not a data file", QByteArray(vr615).replace("VR615", "VR405") + en, {}, {}, LastFile::NotADataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
+        {"not a data file", QByteArray(vr615).replace("VR615", "VR405") + en, {}, {}, LastFile::NotADataFile, "VR405", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"clone template under a data file's name", QByteArray(vr615) + en, {}, {}, LastFile::Template, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"missing file", QByteArray(vr615) + en, {}, {}, LastFile::Missing, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"named pipe as the last file", QByteArray(vr615) + en, {}, {}, LastFile::Fifo, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"sparse 40 GB last file", QByteArray(vr615) + en, {}, {}, LastFile::Huge, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"named pipe as a marker", QByteArray(vr615) + en, {}, {"480MFreq.txt"}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
-        {"named pipe as system.ini", {}, {}, {"system.ini"}, LastFile::None, "VR405", 0, 0, 2, 1, 400, 470, 100000, false, false},
+        {"named pipe as system.ini", {}, {}, {"system.ini"}, LastFile::None, "VR405", 0, 2, 2, 1, 400, 470, 100000, false, false},
         {"named pipe as the language file", QByteArray(vr615) + en, {}, {"language(405).sys"}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
     };
     // clang-format on
@@ -808,6 +808,185 @@ TEST_F(OlvyApp, ABandTheModelLacksIsNamedAtStartUp)
         QDir::setCurrent(m_savedCwd);
         resetProgramState();
     }
+}
+
+// A start state that system.ini holds and the model does not have is corrected and said; what
+// the program then saves, File > Open opens again.
+TEST_F(OlvyApp, ACorrectedStartModelIsSaidAndItsSavesOpen)
+{
+    const struct {
+        int kind;
+        const char* model;
+        int subType;
+        int freqNo;
+        int said; // 0 nothing, else the text said
+        const char* modelAfter;
+        int subTypeAfter;
+    } cases[] = {
+        {0, "VB520K", 4, 1, 95011, "VR405", 2}, {0, "VB550", 8, 1, 95011, "VR405", 2},
+        {0, "WB510", 1, 1, 95011, "VR405", 2},  {0, "VS300", 20, 1, 95011, "VR405", 2},
+        {2, "VR405", 1, 1, 95012, "VR405", 1},  {2, "XX9", 1, 1, 95011, "RQT6210", 0},
+        {1, "VB520K", 8, 1, 0, "VB520K", 8},    {0, "VR615", 20, 1, 0, "VR615", 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.subType));
+        writeFile(
+            QStringLiteral("system.ini"),
+            QStringLiteral("[default]\nradio_kind=%1\nradio_model=%2\nradio_SubType=%3\nradio_FreqNo=%4\n"
+                           "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n")
+                .arg(c.kind)
+                .arg(QLatin1String(c.model))
+                .arg(c.subType)
+                .arg(c.freqNo)
+                .toLatin1());
+        m_messages.clear();
+        COlvyApp app;
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(app.InitInstance(m_dir.path()));
+        EXPECT_EQ(g_strModelName, QLatin1String(c.modelAfter));
+        EXPECT_EQ(g_byRadioSubType, c.subTypeAfter);
+        EXPECT_EQ(g_nSignalSystem, c.subTypeAfter & 0x0F);
+        if (c.said == 0) {
+            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(m_messages.size(), 1) << m_messages.join(u'|').toStdString();
+            EXPECT_TRUE(m_messages.value(0).startsWith(theUf.LoadLangString(c.said).section(u'%', 0, 0)))
+                << m_messages.value(0).toStdString();
+            EXPECT_TRUE(m_messages.value(0).contains(QLatin1String(c.model)));
+        }
+        m_messages.clear();
+        CMainFrame* frame = app.MainFrame();
+        const QString saved = path(QStringLiteral("s0.dat"));
+        QFile::remove(saved);
+        frame->SetSavePathForTests([&saved] { return saved; });
+        frame->SetFileDialogForTests([&saved](bool, const QString&) { return saved; });
+        frame->OnFileSaveAs();
+        ASSERT_TRUE(QFile::exists(saved));
+        frame->OnFileOpen();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        EXPECT_EQ(g_strFileName, saved);
+        app.ExitInstance();
+        // The corrected state is stored, and the next start takes it without a word.
+        resetProgramState();
+        COlvyApp next;
+        next.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(next.InitInstance(m_dir.path()));
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        EXPECT_EQ(g_strModelName, QLatin1String(c.modelAfter));
+        next.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
+}
+
+// A last file that File > Open refuses is refused at start-up too, saying why once the window is
+// up, and changes nothing in system.ini: the model and the file to reopen stay as stored.
+TEST_F(OlvyApp, ALastFileThatOpenRefusesIsRefusedAtStartSayingWhyAndChangesNothing)
+{
+    const QByteArray dataFile = vr615Band0File();
+    QByteArray templateFile;
+    {
+        auto image = std::make_unique<CMachineData>();
+        image->SetMirrorsProgramState(false);
+        ASSERT_TRUE(image->LoadDataBytes(dataFile));
+        ASSERT_TRUE(image->SaveTemplateBytes(templateFile));
+    }
+    QByteArray unknownModel = dataFile;
+    for (int i = 0; i < 32; i += 2) { // the identity block's model name: "ZZ99"
+        unknownModel[52 + i] = i < 8 ? "ZZ99"[i / 2] : 0;
+        unknownModel[53 + i] = 0;
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"list.csv", "Channel,Rx\n1,400.125\n"},
+        {"book.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(600, '\0')},
+        {"manual.pdf", "%PDF-1.4\n%\xE2\xE3\n1 0 obj\n"},
+        {"empty.dat", QByteArray()},
+        {"one.dat", "x"},
+        {"stranger.dat", unknownModel},
+        {"template.dat", templateFile},
+        {"cut.dat", dataFile.left(dataFile.size() / 2)},
+    };
+    const QByteArray model = "[default]\nradio_kind=0\nradio_model=VR305\nradio_SubType=4\nradio_FreqNo=1\n"
+                             "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n";
+    // What File > Open says of each, in a program started on that model without a last file.
+    QStringList refusals;
+    {
+        writeFile(QStringLiteral("system.ini"), model);
+        COlvyApp app;
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(app.InitInstance(m_dir.path()));
+        QString pick;
+        app.MainFrame()->SetFileDialogForTests([&pick](bool, const QString&) { return pick; });
+        for (const auto& f : files) {
+            writeFile(QLatin1String(f.name), f.bytes);
+            pick = path(QLatin1String(f.name));
+            m_messages.clear();
+            app.MainFrame()->OnFileOpen();
+            ASSERT_EQ(m_messages.size(), 1) << f.name;
+            refusals << m_messages[0];
+        }
+        m_messages.clear();
+        app.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
+    for (size_t i = 0; i < std::size(files); ++i) {
+        SCOPED_TRACE(files[i].name);
+        const QString last = path(QLatin1String(files[i].name));
+        writeFile(QStringLiteral("system.ini"), model + "[file]\nfile_path=" + last.toUtf8() + "\n");
+        COlvyApp app;
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(app.InitInstance(m_dir.path()));
+        EXPECT_EQ(m_messages.join(u'|'),
+                  olvy::withArgs(theUf.LoadLangString(95013), {last, refusals[int(i)]}));
+        EXPECT_EQ(g_strModelName, "VR305");
+        EXPECT_TRUE(g_strFileName.isEmpty());
+        EXPECT_EQ(g_bModified, 0);
+        m_messages.clear();
+        app.MainFrame()->close();
+        app.ExitInstance();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        EXPECT_EQ(ini("default", "radio_model"), "VR305");
+        EXPECT_EQ(ini("file", "file_path"), last);
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
+}
+
+// A handheld's data file whose document beside it lacks keys opens at start with File > Open's
+// word on the defaults it took.
+TEST_F(OlvyApp, ALastFileOpenedWithDefaultsSaysSoAtStart)
+{
+    resetProgramState();
+    g_strStartDir = m_dir.path();
+    g_nLangBase = 200000;
+    ModelState::Chosen(QStringLiteral("QM48"), 4, 1, 400, 470).Restore();
+    QByteArray bytes;
+    {
+        auto image = std::make_unique<CMachineData>();
+        image->InitAllDefaults();
+        ASSERT_TRUE(image->SaveDataBytes(bytes));
+    }
+    resetProgramState();
+    writeFile(QStringLiteral("x.dat"), bytes);
+    writeFile(QStringLiteral("x.dat.json"), "{\"DeviceInfo\": {\"IMEI_1\": \"1\", \"IMEI_2\": \"2\", "
+                                            "\"WIFIMAC\": \"w\", \"BluetoothMAC\": \"b\"}}");
+    writeFile(QStringLiteral("system.ini"),
+              "[default]\nradio_kind=0\nradio_model=VR615\nradio_SubType=4\n"
+              "radio_FreqNo=1\n[language]\nlanguage=english\n[file]\nfile_path=" +
+                  path("x.dat").toUtf8() + "\n");
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    EXPECT_EQ(g_strModelName, "QM48");
+    EXPECT_EQ(g_strFileName, path("x.dat"));
+    EXPECT_EQ(m_messages.join(u'|').toStdString(),
+              theUf.LoadLangString(96465)
+                  .arg(path("x.dat.json"),
+                       QStringLiteral("BusinessIP, NetworkIP, RemoveIP, LogIP, BusinessPort, NetworkPort, "
+                                      "RemovePort, LogPort, Account, Password"))
+                  .toStdString());
 }
 
 // On a bare X server nothing maximises the frame: it takes the screen's free area itself, from a

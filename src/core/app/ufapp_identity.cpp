@@ -107,15 +107,23 @@ int CUfApp::GetDataFileModelCode(const QString& path) const
 
 bool CUfApp::CheckStartupModel(int kind, const QString& model)
 {
-    if (kind <= 0 ? IsPortableModel(model) : kind == 1 ? IsMobileModel(model) : g_nSignalSystem <= 1)
-        return true;
-    const QString fallback = FallbackModelOfKind(kind);
-    // A corrected model must not reopen the last file, which belongs to another model.
-    WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QString());
-    g_strModelName = fallback;
-    g_nFreqNo = 1;
-    g_dMinRxFreq = 400;
-    g_dMaxRxFreq = 470;
-    g_nSignalSystem = kind <= 1 ? 2 : 0;
-    return false;
+    // The repeater's kind holds the repeater, or a radio model, with its variant as the signalling
+    // set; a name that is neither has no data file a save could write.
+    const bool fits = kind <= 0   ? IsPortableModel(model)
+                      : kind == 1 ? IsMobileModel(model)
+                                  : g_nSignalSystem <= 1 && (IsRepeaterModel(model) || IsKnownModel(model));
+    if (!fits) {
+        // A corrected model must not reopen the last file, which belongs to another model.
+        WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QString());
+        g_strModelName = FallbackModelOfKind(kind);
+        g_nFreqNo = 1;
+        g_dMinRxFreq = 400;
+        g_dMaxRxFreq = 470;
+        g_nSignalSystem = kind <= 1 ? 2 : 0;
+        // The sub-type says the signalling set too: a file saved with another one no load takes.
+        g_byRadioSubType = uint8_t(g_nSignalSystem);
+    }
+    // A radio model is of its own kind, which its files carry.
+    g_nRadioKind = RadioKindOfModel(g_strModelName);
+    return fits && g_nRadioKind == kind;
 }

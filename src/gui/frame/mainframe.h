@@ -201,6 +201,14 @@ public:
     // and the save did not happen: closing stops. Once a termination signal has come it asks
     // nothing and keeps unsaved data aside.
     bool QuerySaveModified();
+    // Why File > Open refuses a file that is no repeater configuration before loading it (its
+    // form, or no data file of a model the program reads); empty when it may be loaded.
+    static QString DataFileRefusal(const QString& path);
+    // What File > Open says of a repeater configuration it loaded or refused; empty for nothing.
+    static QString RepeaterLoadMessage(const RepeaterFileLoad& load, const QString& path);
+    // The last file that start-up refused: the close leaves it in [file] file_path until a file
+    // is opened or saved, so that a refused file changes nothing the next start reads.
+    void KeepRefusedLastFile(const QString& path) { m_refusedLastFile = path; }
     // Saves the image (or the repeater document) to g_strFileName, asking for a name when there
     // is none. False when cancelled or not written.
     bool SaveFile();
@@ -358,6 +366,7 @@ private:
     // The file the work came from while Save As has cleared its name (started, or cancelled): the
     // work kept aside is named after it.
     QString m_lastFileName;
+    QString m_refusedLastFile;
     // The work last tried aside, so that the close after a termination signal tries it once, and
     // the files it went to, which a later aside of changed work replaces.
     QByteArray m_keptAside;

@@ -143,9 +143,27 @@ bool CMainFrame::AskSaveBeforeDiscard()
     }
 }
 
+QString CMainFrame::DataFileRefusal(const QString& path)
+{
+    // A repeater configuration in another encoding or with other line ends reads as none: say
+    // which, rather than that it is no file of this program.
+    if (QString form = RepeaterFileFormMessage(path); !form.isEmpty())
+        return form;
+    QString model;
+    if (const DataFileCheck check = CheckDataFile(path, &model); check != DataFileCheck::Ok)
+        return olvy::withArgs(theUf.LoadLangString(DataFileCheckText(check)), {model});
+    return QString();
+}
+
+QString CMainFrame::RepeaterLoadMessage(const RepeaterFileLoad& load, const QString& path)
+{
+    return RepeaterLoadText(load, path);
+}
+
 bool CMainFrame::QuerySaveModified()
 {
-    theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
+    theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"),
+                         g_strFileName.isEmpty() ? m_refusedLastFile : g_strFileName);
     switch (AskToSave()) {
     case SaveAnswer::Cancelled:
     case SaveAnswer::Failed:
@@ -269,16 +287,9 @@ void CMainFrame::OnFileOpen()
         OnSetText();
         RebuildTreeAndMenu();
         g_bModified = 0;
+        m_refusedLastFile.clear();
         if (!said.isEmpty())
             theUi.ShowMessage(said);
-        return;
-    }
-    // A repeater configuration in another encoding or with other line ends reads as none: say
-    // which, rather than that it is no file of this program.
-    if (const QString form = RepeaterFileFormMessage(path); !form.isEmpty()) {
-        g_strFileName = previousName;
-        g_bFromRadio = previousFromRadio;
-        theUi.ShowMessage(form);
         return;
     }
 
@@ -291,9 +302,8 @@ void CMainFrame::OnFileOpen()
         OnSetText();
     };
     // A file that cannot be a data file of a known model is refused saying why, before any load.
-    QString model;
-    if (const DataFileCheck check = CheckDataFile(path, &model); check != DataFileCheck::Ok) {
-        refuse(olvy::withArgs(theUf.LoadLangString(DataFileCheckText(check)), {model}));
+    if (const QString refusal = DataFileRefusal(path); !refusal.isEmpty()) {
+        refuse(refusal);
         return;
     }
     QStringList defaulted;
@@ -307,6 +317,7 @@ void CMainFrame::OnFileOpen()
     OnSetText();
     RebuildTreeAndMenu();
     g_bModified = 0;
+    m_refusedLastFile.clear();
     // Network settings the document beside the file lacks are the defaults now: a save writes them.
     const QString lacking = CMachineData::JsonDefaultsMessage(
         path, defaulted, [](int number) { return theUf.LoadLangString(number); });
@@ -390,6 +401,7 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
     }
     g_strFileName = target;
     m_lastFileName.clear();
+    m_refusedLastFile.clear();
     g_bFromRadio = 0;
     g_bModified = 0;
     if (!IsRepeaterModel(g_strModelName))

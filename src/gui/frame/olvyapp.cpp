@@ -5,7 +5,9 @@
 #include "core/base/log.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/config/moduleswitches.h"
+#include "core/model/datafilecheck.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <new>
 #include <sys/mman.h>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
 #if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
@@ -50,6 +53,12 @@ constexpr int kModelNotStoredText = 96464;
 // The same with the network settings: %4 the address, %5 the network mode's on or off.
 constexpr int kModelAndNetworkNotStoredText = 96466;
 constexpr int kOnText = 703, kOffText = 704;
+// %1 the model, %2 the radio kind, %3 the model start-up takes instead.
+constexpr int kModelReplacedText = 95011;
+// %1 the model, %2 the radio kind, %3 the model's own kind, which start-up takes.
+constexpr int kKindReplacedText = 95012;
+// %1 the last file, %2 why File > Open would refuse it too.
+constexpr int kLastFileRefusedText = 95013;
 // Time a window manager has to maximise the frame before the frame does it itself.
 constexpr int kMaximiseWaitMs = 300;
 // The frame's restored size, on a screen that has room for it.
@@ -161,8 +170,24 @@ bool COlvyApp::InitInstance(const QString& startDir)
         return false;
     OpenLastFile();
     ShowMainFrame();
+    // Once the window is up; a termination signal still ends start-up at once.
+    for (const QString& text : std::exchange(m_startupSaid, {}))
+        theUi.ShowMessage(text);
     SayWhenTheBandIsNotOffered();
     return true;
+}
+
+void COlvyApp::NoteStartupModelCorrection(int kind, const QString& model)
+{
+    // Nothing stored (a first start without system.ini) is nothing corrected.
+    if (model.isEmpty())
+        return;
+    if (g_strModelName != model)
+        m_startupSaid << olvy::withArgs(theUf.LoadLangString(kModelReplacedText),
+                                        {model, QString::number(kind), g_strModelName});
+    else if (g_nRadioKind != kind)
+        m_startupSaid << olvy::withArgs(theUf.LoadLangString(kKindReplacedText),
+                                        {model, QString::number(kind), QString::number(g_nRadioKind)});
 }
 
 void COlvyApp::SayWhenTheBandIsNotOffered()
@@ -230,7 +255,10 @@ bool COlvyApp::InitProgramState(const QString& startDir)
     }
     m_bModelStateRead = true;
 
-    theUf.CheckStartupModel(g_nRadioKind, g_strModelName);
+    const int storedKind = g_nRadioKind;
+    const QString storedModel = g_strModelName;
+    if (!theUf.CheckStartupModel(g_nRadioKind, g_strModelName))
+        NoteStartupModelCorrection(storedKind, storedModel);
 
     // The user's locale for texts; numbers stay in the C locale whatever the user's is.
     std::setlocale(LC_ALL, "");
@@ -264,88 +292,99 @@ void COlvyApp::OpenLastFile()
     const QString path = theUf.GetIniString(QStringLiteral("file"), QStringLiteral("file_path"));
     g_bModified = 0;
 
-    if (!path.isEmpty()) {
-        // Only a regular file is read: a pipe, a device or a folder of that name counts as missing.
-        const bool missing = isPathMissing(path);
-        if (missing && QFileInfo::exists(path))
-            qCWarning(lcOlvy) << "start-up: the last file" << path
-                              << "is not a regular file; using the model's defaults";
+    // Only a regular file is read: a pipe, a device or a folder of that name is refused unread.
+    bool opened = false;
+    if (!isPathMissing(path)) {
         REPEATER_MODEL_INFO info;
-        const bool repeaterFile = !missing && g_RepeaterData.ReadModelInfo(&info, path);
-        if (repeaterFile && g_strModelName != kRepeaterModel)
-            g_strModelName = kRepeaterModel;
-        else if (!repeaterFile && g_strModelName == kRepeaterModel)
-            g_strModelName = kFallbackModel;
+        opened =
+            g_RepeaterData.ReadModelInfo(&info, path) ? OpenLastRepeaterFile(path) : OpenLastDataFile(path);
+    } else if (QFileInfo::exists(path)) {
+        qCWarning(lcOlvy) << "start-up: the last file" << path
+                          << "is not a regular file; using the model's defaults";
+        RefuseLastFile(path, theUf.LoadLangString(DataFileCheckText(DataFileCheck::NotRegular)));
+    } else if (!path.isEmpty() && g_strModelName == kRepeaterModel) {
+        // The repeater's file is gone: the radio model, as for a radio's data file.
+        g_strModelName = kFallbackModel;
     }
-
-    if (g_strModelName == kRepeaterModel)
-        OpenLastRepeaterFile(path);
-    else
-        OpenLastDataFile(path);
+    if (!opened)
+        OpenModelDefaults();
     m_pMainWnd->RebuildTreeAndMenu();
     g_bFromRadio = 0;
 }
 
-void COlvyApp::OpenLastRepeaterFile(const QString& path)
+void COlvyApp::RefuseLastFile(const QString& path, const QString& why)
 {
-    if (isPathMissing(path)) {
-        g_strFileName.clear();
+    // As File > Open refuses it, start-up does not take it: the model of system.ini with its
+    // defaults. The file stays named there, so a refused file changes nothing the next start reads.
+    qCWarning(lcOlvy).noquote() << "start-up: the last file" << path << "was not opened:" << why;
+    g_strFileName.clear();
+    m_pMainWnd->KeepRefusedLastFile(path);
+    m_startupSaid << olvy::withArgs(theUf.LoadLangString(kLastFileRefusedText), {path, why});
+}
+
+void COlvyApp::OpenModelDefaults()
+{
+    g_strFileName.clear();
+    if (g_strModelName == kRepeaterModel) {
         m_pMainWnd->ReloadRepeaterDocument();
         m_pMainWnd->ApplyRepeaterModelInfo();
+        // The new document is no change of the user's.
         if (g_strModelName == kRepeaterModel && g_pRepeaterIni)
             g_pRepeaterIni->bModified = 0;
         return;
     }
-    QDir::setCurrent(g_strStartDir);
-    REPEATER_MODEL_INFO info;
-    g_strFileName = g_RepeaterData.ReadModelInfo(&info, path) ? path : QString();
-    const RepeaterFileLoad load = m_pMainWnd->ReloadRepeaterDocument();
-    const bool refused = load.fault != RepeaterFileFault::None;
-    if (refused) {
-        // As File > Open refuses it, start-up does not take it: the model's defaults instead.
-        qCWarning(lcOlvy) << "start-up: the last file was cut short; using the model's defaults:" << path;
-        g_strFileName.clear();
-        m_pMainWnd->ReloadRepeaterDocument();
-    } else if (!load.filled.isEmpty()) {
-        qCWarning(lcOlvy) << "start-up: the last file lacked these sections, wholly or in part, now with "
-                             "their defaults:"
-                          << path << load.filled;
-    }
-    m_pMainWnd->ApplyRepeaterModelInfo();
-    // As for a missing file: the new document is no change of the user's.
-    if (refused && g_pRepeaterIni)
-        g_pRepeaterIni->bModified = 0;
+    if (ModelTraitsOf(g_strModelName).mdcSetOnly && g_nSignalSystem != 4)
+        g_nSignalSystem = 4;
+    setIdentityDefaults();
+    g_pMachineData->InitAllDefaults();
 }
 
-void COlvyApp::OpenLastDataFile(const QString& path)
+bool COlvyApp::OpenLastRepeaterFile(const QString& path)
 {
-    const bool qj205fWithoutMdc = ModelTraitsOf(g_strModelName).mdcSetOnly && g_nSignalSystem != 4;
-    if (isPathMissing(path)) {
-        if (qj205fWithoutMdc)
-            g_nSignalSystem = 4;
-        setIdentityDefaults();
-        g_pMachineData->InitAllDefaults();
-        return;
+    QDir::setCurrent(g_strStartDir);
+    g_strFileName = path;
+    const RepeaterFileLoad load = m_pMainWnd->ReloadRepeaterDocument();
+    const QString said = CMainFrame::RepeaterLoadMessage(load, path);
+    if (load.fault != RepeaterFileFault::None) {
+        RefuseLastFile(path, said);
+        return false;
     }
-    const bool knownDataFile = theUf.GetDataFileModelCode(path) != 0;
-    if (!knownDataFile || qj205fWithoutMdc) {
-        if (knownDataFile)
-            g_nSignalSystem = 4;
+    g_strModelName = kRepeaterModel;
+    m_pMainWnd->ApplyRepeaterModelInfo();
+    if (!said.isEmpty())
+        m_startupSaid << said;
+    return true;
+}
+
+bool COlvyApp::OpenLastDataFile(const QString& path)
+{
+    if (const QString refusal = CMainFrame::DataFileRefusal(path); !refusal.isEmpty()) {
+        RefuseLastFile(path, refusal);
+        return false;
+    }
+    if (ModelTraitsOf(g_strModelName).mdcSetOnly && g_nSignalSystem != 4) {
+        g_nSignalSystem = 4;
         setIdentityDefaults();
         g_strModelName = kFallbackModel;
         g_pMachineData->InitAllDefaults();
         g_strFileName.clear();
-        return;
+        return true;
     }
     g_strFileName = path;
-    // A successful load takes the band, the band limits and the signalling set from the
-    // file's identity block; a failed one leaves the model state as it was.
-    if (!g_pMachineData->LoadDataFileWithJson(path)) {
-        qCInfo(lcOlvy) << "start-up: the last file does not load; using the model's defaults:" << path;
-        setIdentityDefaults();
-        g_pMachineData->InitAllDefaults();
-        g_strFileName.clear();
+    // A successful load takes the model, band, band limits and signalling set from the file's
+    // identity block; a refused one leaves the model state as it was.
+    QStringList defaulted;
+    if (!g_pMachineData->LoadDataFileWithJson(path, g_bLoadingFromRadio, &defaulted)) {
+        RefuseLastFile(path, g_pMachineData->LoadFailureMessage(
+                                 [](int number) { return theUf.LoadLangString(number); }));
+        return false;
     }
+    // Network settings the document beside the file lacks are the defaults now, as File > Open says.
+    const QString lacking = CMachineData::JsonDefaultsMessage(
+        path, defaulted, [](int number) { return theUf.LoadLangString(number); });
+    if (!lacking.isEmpty())
+        m_startupSaid << lacking;
+    return true;
 }
 
 void TakeScreenUnlessMaximised(QWidget* window)

@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -55,8 +56,13 @@ private:
     bool CreateMainFrame();
     // Reopens [file] file_path, or builds the model's defaults.
     void OpenLastFile();
-    void OpenLastRepeaterFile(const QString& path);
-    void OpenLastDataFile(const QString& path);
+    // False when the file was refused (RefuseLastFile) and nothing of it taken.
+    bool OpenLastRepeaterFile(const QString& path);
+    bool OpenLastDataFile(const QString& path);
+    void RefuseLastFile(const QString& path, const QString& why);
+    void OpenModelDefaults();
+    // What start-up corrected in the model state that system.ini holds, to be said.
+    void NoteStartupModelCorrection(int kind, const QString& model);
     void ShowMainFrame();
     void SayWhenTheBandIsNotOffered();
 
@@ -64,6 +70,8 @@ private:
     // Until system.ini has been read, shut-down must not overwrite its model keys.
     bool m_bModelStateRead = false;
     bool m_bExited = false;
+    // What start-up has to tell the user once the main window is up, in turn.
+    QStringList m_startupSaid;
     Restarter m_restart;
     // The image's own mapping (AllocateImage), or null when it came from the heap.
     void* m_imageMap = nullptr;

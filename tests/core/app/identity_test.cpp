@@ -1,6 +1,14 @@
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/model/datafilecheck.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelcatalog.h"
 #include "testfiles.h"
+
+#include <map>
+#include <memory>
+#include <numeric>
+#include <tuple>
 
 namespace {
 
@@ -189,32 +197,109 @@ TEST_F(Identity, StartupModelCheck)
     struct Case {
         int kind;
         const char* model;
-        int signalSystem;
-        bool fits;
+        int subType;
+        bool fits;     // nothing changed
+        bool replaced; // the model replaced, with the band and the last file
         const char* modelAfter;
-        int signalAfter;
+        int kindAfter, subTypeAfter, signalAfter;
     };
     const Case cases[] = {
-        {0, "VB520", 3, false, "VR405", 2},     {0, "VR625", 3, true, "VR625", 3},
-        {1, "VB520", 3, true, "VB520", 3},      {1, "VR405", 0, false, "VB520", 2},
-        {2, "VR405", 0, true, "VR405", 0},      {2, "RQT6210", 1, true, "RQT6210", 1},
-        {2, "RQT6210", 4, false, "RQT6210", 0},
+        {0, "VB520", 3, false, true, "VR405", 0, 2, 2},
+        {0, "VB520K", 4, false, true, "VR405", 0, 2, 2},
+        {0, "VS300", 20, false, true, "VR405", 0, 2, 2},
+        {0, "VR625", 4, true, false, "VR625", 0, 4, 4},
+        {0, "VR615", 19, true, false, "VR615", 0, 19, 3},
+        {1, "VB520", 20, true, false, "VB520", 1, 20, 4},
+        {1, "VR405", 0, false, true, "VB520", 1, 2, 2},
+        // The repeater's kind: its variant in the signalling set, whatever the model; a radio model
+        // there is of its own kind.
+        {2, "VR405", 1, false, false, "VR405", 0, 1, 1},
+        {2, "VB520K", 0, false, false, "VB520K", 1, 0, 0},
+        {2, "RQT6210", 1, true, false, "RQT6210", 2, 1, 1},
+        {2, "RQT6210", 4, false, true, "RQT6210", 2, 0, 0},
+        {2, "XX9", 0, false, true, "RQT6210", 2, 0, 0},
+        {2, "", 1, false, true, "RQT6210", 2, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.kind) + " " + c.model);
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.model + " " + std::to_string(c.subType));
         ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"),
                                          QStringLiteral("/x/last.dat")));
+        g_nRadioKind = c.kind;
         g_strModelName = QLatin1String(c.model);
-        g_nSignalSystem = c.signalSystem;
+        g_byRadioSubType = uint8_t(c.subType);
+        g_nSignalSystem = c.subType & 0x0F;
         g_nFreqNo = 3;
         g_dMinRxFreq = 350;
         g_dMaxRxFreq = 400;
         EXPECT_EQ(theUf.CheckStartupModel(c.kind, g_strModelName), c.fits);
         EXPECT_EQ(g_strModelName, QLatin1String(c.modelAfter));
+        EXPECT_EQ(g_nRadioKind, c.kindAfter);
+        EXPECT_EQ(g_byRadioSubType, c.subTypeAfter);
         EXPECT_EQ(g_nSignalSystem, c.signalAfter);
-        EXPECT_EQ(g_nFreqNo, c.fits ? 3 : 1);
-        EXPECT_EQ(g_dMaxRxFreq, c.fits ? 400 : 470);
+        EXPECT_EQ(g_nFreqNo, c.replaced ? 1 : 3);
+        EXPECT_EQ(g_dMaxRxFreq, c.replaced ? 470 : 400);
         EXPECT_EQ(theUf.GetIniString(QStringLiteral("file"), QStringLiteral("file_path")),
-                  c.fits ? QStringLiteral("/x/last.dat") : QString());
+                  c.replaced ? QString() : QStringLiteral("/x/last.dat"));
+    }
+}
+
+// Every start state system.ini can hold, once the model check took it, saves a data file that the
+// program loads again: the model, kind and sub-type of a start are ones a file can carry.
+TEST_F(Identity, EveryStartStateTheModelCheckTakesSavesAFileThatLoads)
+{
+    QStringList models = KnownModels();
+    models << RepeaterModelName() << QStringLiteral("XX9") << QString();
+    struct State {
+        QString model;
+        int kind;
+        int subType;
+        int signal;
+        bool operator<(const State& o) const
+        {
+            return std::tie(model, kind, subType, signal) < std::tie(o.model, o.kind, o.subType, o.signal);
+        }
+    };
+    // Every signalling set below and above the trunking sub-types, the named trunking ones, the top.
+    std::vector<int> subTypes(32);
+    std::iota(subTypes.begin(), subTypes.end(), 0);
+    subTypes.insert(subTypes.end(), {50, 52, 255});
+    std::map<State, QString> taken; // each state once, with one system.ini that gives it
+    for (int kind = 0; kind <= 2; ++kind)
+        for (const QString& model : models)
+            for (int subType : subTypes) {
+                g_nRadioKind = kind;
+                g_strModelName = model;
+                g_byRadioSubType = uint8_t(subType);
+                g_nSignalSystem = subType & 0x0F;
+                theUf.CheckStartupModel(g_nRadioKind, g_strModelName);
+                // The repeater keeps its configuration in a document of its own, not a data file.
+                if (IsRepeaterModel(g_strModelName))
+                    continue;
+                taken.try_emplace(
+                    {g_strModelName, g_nRadioKind, g_byRadioSubType, g_nSignalSystem},
+                    QStringLiteral("kind %1, %2, sub-type %3").arg(kind).arg(model).arg(subType));
+            }
+    auto image = std::make_unique<CMachineData>();
+    auto loaded = std::make_unique<CMachineData>();
+    for (const auto& [state, ini] : taken) {
+        SCOPED_TRACE(ini.toStdString());
+        // What the state says agrees with itself: the sub-type's signalling set and the model's kind.
+        EXPECT_EQ(state.signal, state.subType & 0x0F);
+        EXPECT_EQ(state.kind, RadioKindOfModel(state.model));
+        g_strModelName = state.model;
+        g_nRadioKind = state.kind;
+        g_byRadioSubType = uint8_t(state.subType);
+        g_nSignalSystem = state.signal;
+        g_nFreqNo = 1;
+        g_dMinRxFreq = 400;
+        g_dMaxRxFreq = 470;
+        image->InitAllDefaults();
+        QByteArray bytes;
+        const bool saved = image->SaveDataBytes(bytes);
+        EXPECT_TRUE(saved);
+        if (!saved)
+            continue;
+        EXPECT_EQ(CheckDataBytes(bytes), DataFileCheck::Ok);
+        EXPECT_TRUE(loaded->LoadDataBytes(bytes)) << loaded->LoadFailure().toStdString();
     }
 }
