@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -1237,8 +1238,9 @@ void MesSystemDlg::startTestProgram(bool announce)
     if (announce)
         ShowResult(kProgress, LangText(kTextTestRunning));
     auto outcome = std::make_shared<TestProgramOutcome>();
-    startWorker([outcome, program = TestProgramCommand(), config = TestProgramConfig()](
-                    StationWork& work) { *outcome = RunTestProgram(program, config, &work.stop); },
+    startWorker([outcome, program = TestProgramCommand(), config = TestProgramConfig(),
+                 record = QDir(g_strStartDir).filePath(QLatin1String(kTestRunRecord))](
+                    StationWork& work) { *outcome = RunTestProgram(program, config, &work.stop, record); },
                 [this, outcome] {
                     if (!outcome->cleared) {
                         ShowResult(kFailed, LangText(kTextTestResultUnwritable).arg(TestProgramConfig()));
