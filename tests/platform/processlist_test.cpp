@@ -1,6 +1,7 @@
 // The process list as /proc shows it: each process's group, start time, name, user and mark.
 #include "platform/processlist.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
@@ -31,6 +32,14 @@ std::unique_ptr<QProcess> sleeper(const QByteArray& mark, bool ownGroup, const Q
     return process;
 }
 
+// Whether the process's environment, as root or its user reads it, holds the mark: its exec done.
+bool environHolds(pid_t pid, const QByteArray& mark)
+{
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    return environ.open(QIODevice::ReadOnly) &&
+           environ.readAll().split('\0').contains(QByteArray(kVariable) + '=' + mark);
+}
+
 std::optional<platform::ProcessEntry> find(pid_t pid)
 {
     for (const platform::ProcessEntry& p : platform::runningProcesses(kVariable))
@@ -57,7 +66,7 @@ TEST(ProcessList, EachProcessWithItsGroupStartTimeUserAndMark)
     for (int tries = 0; tries < 3000; ++tries) {
         a = find(ownPid);
         b = find(sharedPid);
-        if (a && b && a->name == "sleep" && b->name == "sleep" && !a->mark.isEmpty())
+        if (a && b && a->name == "sleep" && b->name == "sleep" && environHolds(ownPid, "station:1:2:3:4"))
             break;
         ::usleep(10000);
     }
@@ -93,7 +102,8 @@ TEST(ProcessList, AnotherUsersMarkIsNotRead)
                                 QStringLiteral("--clear-groups")});
     const pid_t pid = pid_t(other->processId());
     std::optional<platform::ProcessEntry> entry;
-    for (int tries = 0; tries < 3000 && !(entry && entry->name == "sleep"); ++tries) {
+    for (int tries = 0; tries < 3000 && !(entry && entry->name == "sleep" && environHolds(pid, "station:1:2:3:4"));
+         ++tries) {
         entry = find(pid);
         ::usleep(10000);
     }

@@ -923,17 +923,20 @@ TEST(StationChecks, MarkedProcessesThatAreNotTheStationsAreLeft)
         ASSERT_TRUE(stray->waitForStarted(10000)) << mark.constData();
         strays.push_back(std::move(stray));
     }
-    // Each a sleep of its user by now, as the station would meet it.
+    // Each a sleep of its user by now, its exec done, as the station would meet it.
     std::map<pid_t, unsigned long long> running;
     QElapsedTimer timer;
     timer.start();
     while (running.size() < strays.size() && timer.elapsed() < 60000) {
         running.clear();
         for (const platform::ProcessEntry& p : platform::runningProcesses("OLVY_NONE"))
-            for (size_t i = 0; i < strays.size(); ++i)
+            for (size_t i = 0; i < strays.size(); ++i) {
+                QFile environ(QStringLiteral("/proc/%1/environ").arg(p.pid));
                 if (p.pid == pid_t(strays[i]->processId()) && p.name == "sleep" &&
-                    (p.user == 65534u) == marks[i].second)
+                    (p.user == 65534u) == marks[i].second && environ.open(QIODevice::ReadOnly) &&
+                    environ.readAll().split('\0').contains("OLVY_STATION_TEST_RUN=" + marks[i].first))
                     running[p.pid] = p.startTicks;
+            }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(running.size(), strays.size());
