@@ -872,15 +872,14 @@ TEST(StationChecks, TheTestProgramOfAStationInAnotherPidNamespaceIsLeft)
     if (OtherStation::Runs())
         return;
     const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QStringList launcher = {unshare, QStringLiteral("-p"), QStringLiteral("-f"),
+                                  QStringLiteral("--mount-proc"), QStringLiteral("--kill-child")};
     if (::geteuid() != 0 || unshare.isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty() ||
-        QProcess::execute(unshare, {QStringLiteral("-p"), QStringLiteral("-f"),
-                                    QStringLiteral("--mount-proc"), QStringLiteral("true")}) != 0)
+        QProcess::execute(unshare, launcher.mid(1) << QStringLiteral("true")) != 0)
         GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare)";
     QTemporaryDir dir;
-    const OtherStation inner("TheTestProgramOfAStationInAnotherPidNamespaceIsLeft", dir.path(),
-                             {unshare, QStringLiteral("-p"), QStringLiteral("-f"),
-                              QStringLiteral("--mount-proc"), QStringLiteral("--kill-child")});
+    const OtherStation inner("TheTestProgramOfAStationInAnotherPidNamespaceIsLeft", dir.path(), launcher);
     const auto program = inner.TestProgram();
     ASSERT_EQ(program.size(), 2u);
     const LogLines log;
