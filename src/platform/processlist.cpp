@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -32,9 +33,11 @@ QByteArray readProcFile(const char* pid, const char* name)
 // the state, then the group third, the start time twentieth.
 bool parseStat(const QByteArray& stat, ProcessEntry* entry)
 {
+    const qsizetype open = stat.indexOf('(');
     const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0 || close + 2 >= stat.size())
+    if (open < 0 || close < open || close + 2 >= stat.size())
         return false;
+    entry->name = stat.mid(open + 1, close - open - 1);
     const char* p = stat.constData() + close + 2;
     if (*p == 'Z' || *p == 'X')
         return false;
@@ -51,13 +54,44 @@ bool parseStat(const QByteArray& stat, ProcessEntry* entry)
     return end != p;
 }
 
+// The real user of /proc/PID/status's "Uid:" line.
+bool parseUser(const QByteArray& status, uid_t* user)
+{
+    const qsizetype at = status.indexOf("\nUid:");
+    if (at < 0)
+        return false;
+    const char* p = status.constData() + at + 5;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(p, &end, 10);
+    if (end == p)
+        return false;
+    *user = uid_t(value);
+    return true;
+}
+
 } // namespace
+
+bool procShowsOwnNamespace()
+{
+    char self[32] = {};
+    const ssize_t n = ::readlink("/proc/self", self, sizeof self - 1);
+    return n > 0 && std::strtoll(self, nullptr, 10) == ::getpid();
+}
+
+unsigned long long pidNamespace()
+{
+    struct stat info {};
+    return procShowsOwnNamespace() && ::stat("/proc/self/ns/pid", &info) == 0 ? info.st_ino : 0;
+}
 
 std::vector<ProcessEntry> runningProcesses(const QByteArray& variable)
 {
     std::vector<ProcessEntry> out;
+    if (!procShowsOwnNamespace())
+        return out;
     QByteArray prefix = variable;
     prefix += '=';
+    const uid_t self = ::getuid();
     DIR* proc = ::opendir("/proc");
     if (!proc)
         return out;
@@ -67,7 +101,10 @@ std::vector<ProcessEntry> runningProcesses(const QByteArray& variable)
         entry.pid = pid_t(std::strtol(d->d_name, &end, 10));
         if (entry.pid <= 0 || *end || !parseStat(readProcFile(d->d_name, "stat"), &entry))
             continue;
-        const QByteArray environment = readProcFile(d->d_name, "environ");
+        if (!parseUser(readProcFile(d->d_name, "status"), &entry.user))
+            continue;
+        // Another user's environment is none of this process's business, though root may read it.
+        const QByteArray environment = entry.user == self ? readProcFile(d->d_name, "environ") : QByteArray();
         for (qsizetype at = 0; at < environment.size();) {
             const qsizetype next = environment.indexOf('\0', at);
             const qsizetype stop = next < 0 ? environment.size() : next;
@@ -87,7 +124,8 @@ std::vector<ProcessEntry> runningProcesses(const QByteArray& variable)
 unsigned long long processStartTicks(pid_t pid)
 {
     ProcessEntry entry;
-    return pid > 0 && parseStat(readProcFile(QByteArray::number(qint64(pid)).constData(), "stat"), &entry)
+    return pid > 0 && procShowsOwnNamespace() &&
+                   parseStat(readProcFile(QByteArray::number(qint64(pid)).constData(), "stat"), &entry)
                ? entry.startTicks
                : 0;
 }

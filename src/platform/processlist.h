@@ -12,12 +12,19 @@ namespace platform {
 struct ProcessEntry {
     pid_t pid = 0;
     pid_t group = 0;
+    uid_t user = 0;                    // the real user
     unsigned long long startTicks = 0; // clock ticks after boot: with pid, names one process for good
-    QByteArray mark; // the value of the variable asked for; empty when absent or not readable
+    QByteArray name;                   // the command's name, as the system keeps it
+    QByteArray mark; // the value of the variable asked for; empty when absent or not this user's
 };
 
-// The processes running now (zombies left out), with the value of variable in their environment
-// where this user may read it.
+// Whether /proc shows this process's own PID namespace: where it does not (a namespace entered
+// without mounting its /proc), its numbers name other processes than this process's do.
+bool procShowsOwnNamespace();
+// The PID namespace this process runs in (the inode of its name); 0 when it cannot be told.
+unsigned long long pidNamespace();
+// The processes running now (zombies left out), with the value of variable in the environment of
+// those of this process's real user. Empty where /proc does not show this process's namespace.
 std::vector<ProcessEntry> runningProcesses(const QByteArray& variable);
 // When the process started, in clock ticks after boot; 0 when it does not run.
 unsigned long long processStartTicks(pid_t pid);

@@ -2147,7 +2147,7 @@ TEST_F(MesRun, ARadioIdThatCannotBeStoredIsGivenToNoRadio)
 TEST_F(MesRun, TheCounterStartsAgainAfterTheHighestIdAndOneThatIsNoIdStopsTheRuns)
 {
     conventionalCodeplug();
-    for (const char* top : {"16776415", "2147483648", "4294967296"}) {
+    for (const char* top : {"16776415", "2147483648", "4294967296", "18446744073709551615"}) {
         setCounter(QLatin1String(top));
         conventionalRadio();
         auto dlg = ready();
@@ -2312,4 +2312,42 @@ TEST_F(MesRun, AStationSharingTheCounterOfAnotherIsRefused)
         g_strStartDir = own;
     }
     EXPECT_TRUE(s_server->Requests().isEmpty()) << "the refused stations fetched nothing";
+}
+
+// A read-only counter file (mode 0444, which root could write all the same) stops the run before
+// the server or the radio is asked, with the writer's own reason.
+TEST_F(MesRun, AReadOnlyCounterStopsTheRunBeforeTheRadioIsAsked)
+{
+    conventionalCodeplug();
+    setCounter(QStringLiteral("41"));
+    auto dlg = ready();
+    ASSERT_EQ(shownId(*dlg).toStdString(), "42");
+    const QByteArray counter = QFile::encodeName(counterFile());
+    ASSERT_EQ(::chmod(counter.constData(), 0444), 0);
+    s_server->ClearRequests();
+    scan(*dlg, QStringLiteral("SN77000001"));
+    const bool ended = settled(*dlg);
+    ::chmod(counter.constData(), 0644);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(banner(*dlg).toStdString(),
+              theUf.LoadLangString(MesSystemDlg::kTextIdNotStored)
+                  .arg(QStringLiteral("42"), counterFile(),
+                       ::geteuid() == 0 ? QStringLiteral("the file is read-only") : qt_error_string(EACCES))
+                  .toStdString());
+    EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 0) << "the server was asked";
+    EXPECT_TRUE(m_sim->commands().empty()) << "the radio was written";
+    EXPECT_EQ(savedRadioId().toStdString(), "41");
+}
+
+// Leaving a station that gave no radio an ID stores nothing and says nothing of a counter it found
+// holding no ID, though the text reads as a number.
+TEST_F(MesRun, LeavingAStationThatGaveNoIdStoresNothing)
+{
+    setCounter(QStringLiteral("+5"));
+    auto dlg = ready();
+    const WarningLog log;
+    QTest::mouseClick(child<QPushButton>(*dlg, MesSystemDlg::IDC_LEAVE), Qt::LeftButton);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(log.With(QStringLiteral("was not stored")).isEmpty()) << log.Lines().join('\n').toStdString();
+    EXPECT_EQ(savedRadioId().toStdString(), "+5");
 }

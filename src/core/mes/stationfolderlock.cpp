@@ -3,6 +3,7 @@
 #include "core/base/atomicfile.h"
 #include "core/config/systemini.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,36 @@ RadioIdCounter RadioIdCounter::Parse(const QString& stored)
     return counter;
 }
 
+uint64_t RadioIdCounter::After(uint64_t stored)
+{
+    return stored < std::numeric_limits<uint64_t>::max() ? stored + 1 : stored;
+}
+
+namespace {
+
+// The lock file of a counter file: one per counter file, so that counters kept side by side in one
+// folder are held apart. The counter in a file named system.ini keeps the name stations have
+// always locked it by. A name too long for the folder is cut and told apart by a digest of it.
+QString lockFileName(const QString& counterName, long nameMax)
+{
+    if (counterName == QLatin1String("system.ini"))
+        return QLatin1String(StationFolderLock::kFileName);
+    const QString suffix = QLatin1Char('.') + QLatin1String(StationFolderLock::kFileName);
+    if (QFile::encodeName(counterName + suffix).size() <= nameMax)
+        return counterName + suffix;
+    const QString digest =
+        QLatin1Char('~') + QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(counterName),
+                                                                        QCryptographicHash::Sha256)
+                                                   .toHex()
+                                                   .left(16));
+    QString head = counterName;
+    while (!head.isEmpty() && QFile::encodeName(head + digest + suffix).size() > nameMax)
+        head.chop(head.size() > 1 && head.back().isLowSurrogate() ? 2 : 1);
+    return head + digest + suffix;
+}
+
+} // namespace
+
 StationFolderLock::~StationFolderLock()
 {
     Release();
@@ -51,8 +82,10 @@ bool StationFolderLock::Take(const QString& folder)
     const QString target = olvy::saveTarget(ini);
     m_counterFile = QDir::cleanPath(target.isEmpty() ? QFileInfo(ini).absoluteFilePath() : target);
     const QString lockDir = QFileInfo(m_counterFile).absolutePath();
-    m_lockPath = QDir(lockDir).filePath(QLatin1String(kFileName));
-    m_elsewhere = QFileInfo(lockDir).canonicalFilePath() != QFileInfo(folder).canonicalFilePath();
+    m_lockPath = QDir(lockDir).filePath(
+        lockFileName(QFileInfo(m_counterFile).fileName(), olvy::nameMaxOf(QFile::encodeName(lockDir))));
+    m_elsewhere = QFileInfo(lockDir).canonicalFilePath() != QFileInfo(folder).canonicalFilePath() ||
+                  QFileInfo(m_counterFile).fileName() != QFileInfo(ini).fileName();
     struct stat counter {};
     m_otherNames = ::stat(QFile::encodeName(m_counterFile).constData(), &counter) == 0 &&
                    S_ISREG(counter.st_mode) && counter.st_nlink > 1;
@@ -115,11 +148,15 @@ CounterOutcome StationFolderLock::CheckCounter() const
     const RadioIdCounter counter = Counter();
     if (counter.state == RadioIdCounter::State::NoId)
         return {Fault::NoId, counter.text};
-    // The writer writes the file, or makes it in its folder.
+    // Refused as the store would be: by the system (the writer writes the file, or makes it in its
+    // folder), then by the writer's own rules (a read-only file, for root too).
     const QString writable =
         QFileInfo::exists(m_counterFile) ? m_counterFile : QFileInfo(m_counterFile).absolutePath();
     if (::access(QFile::encodeName(writable).constData(), W_OK) != 0)
         return {Fault::NotWritable, qt_error_string(errno)};
+    const QString refusal = olvy::refusalBeforeWriting(m_counterFile);
+    if (!refusal.isEmpty())
+        return {Fault::NotWritable, refusal};
     return {};
 }
 
@@ -136,9 +173,8 @@ CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, std::optional<uint64
     // Only forward: a stored ID is never offered again, whoever stored it; the numbering starting
     // again after the stored ID is its own next step.
     if (counter.state == RadioIdCounter::State::Number && counter.value >= id) {
-        const bool startsAgain = numberedFrom && counter.value != id &&
-                                 counter.value < std::numeric_limits<uint64_t>::max() &&
-                                 *numberedFrom == counter.value + 1;
+        const bool startsAgain =
+            numberedFrom && counter.value != id && *numberedFrom == RadioIdCounter::After(counter.value);
         if (!startsAgain)
             return {};
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The production station's hold on its radio-ID counter. The start folder's system.ini keeps the
 // counter (or the file it links to does), so two stations on one counter would give one ID to two
-// radios: the hold is a lock file beside the file that keeps the counter, and a second station
-// finds it held and says so. The system releases the hold when the holding process ends, however
-// it ends. The hold is the one writer of the counter.
+// radios: the hold is a lock file beside the file that keeps the counter, one for each counter
+// file, and a second station finds it held and says so. The system releases the hold when the
+// holding process ends, however it ends. The hold is the one writer of the counter.
 
 #include <QString>
 #include <cstdint>
@@ -20,6 +20,9 @@ struct RadioIdCounter {
     QString text;       // as stored, blanks trimmed
     bool operator==(const RadioIdCounter&) const = default;
     static RadioIdCounter Parse(const QString& stored);
+    // The number the numbering goes on from after a stored number: the next one, or the top of
+    // the counter for the top itself, which is beyond every ID all the same.
+    static uint64_t After(uint64_t stored);
 };
 
 // Why no radio ID can be stored: the counter is not held, it holds no radio ID (reason: its text),
@@ -51,12 +54,12 @@ public:
     // number; empty and 0 otherwise.
     const QString& Error() const { return m_error; }
     int ErrorNumber() const { return m_errno; }
-    // The lock file of the folder last given to Take.
+    // The lock file of the counter of the folder last given to Take.
     QString Path() const;
     // The file that keeps the counter: the folder's system.ini, or the file it links to.
     const QString& CounterFile() const { return m_counterFile; }
-    // The counter's file lies in another folder (a link leads there): a station of another start
-    // folder may share it.
+    // The counter's file is not the folder's own system.ini (a link leads to it): a station of
+    // another start folder may share it.
     bool CounterElsewhere() const { return m_elsewhere; }
     // The counter's file has other names (hard links): a save gives it a new file under this name
     // only, so the names part, and stations on them would give one ID to two radios.
@@ -70,10 +73,12 @@ public:
     CounterOutcome CheckCounter() const;
     // Stores id as the last radio ID given, only while the counter is held and only forward: a
     // stored value above id stays, unless id is what the numbering gave after it (numberedFrom,
-    // the number id was numbered from, is the stored value plus one: the numbering started again at
+    // the number id was numbered from, is After the stored value: the numbering started again at
     // its first ID). Succeeds when the counter then holds id, or more.
     CounterOutcome StoreRadioId(uint32_t id, std::optional<uint64_t> numberedFrom = {});
 
+    // The lock file of a counter kept in system.ini; a counter file of another name has its name
+    // before it: lineA.ini.mes_station.lock.
     static constexpr const char* kFileName = "mes_station.lock";
 
 private:

@@ -2,7 +2,9 @@
 
 #include "core/app/radioidentreply.h"
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
+#include "core/base/log.h"
 #include "core/config/profilefile.h"
 #include "core/link/bulkdownload.h"
 #include "core/link/radiojob.h"
@@ -21,6 +23,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <limits>
+#include <optional>
 #include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
@@ -546,62 +550,128 @@ int CheckSecondScan(const QString& barcode, const QString& readSerial, const QBy
 
 namespace {
 
-// Every process a test program starts carries its run's mark in its environment: the station's
-// process id and start time, and the run's number.
+// Every process a test program starts carries its run's mark in its environment:
+// "station:NAMESPACE:PID:TICKS:RUN", the station's PID namespace, process id and start time, and
+// the run's number. Only a value of exactly that form is a mark.
 constexpr char kTestRunVariable[] = "OLVY_STATION_TEST_RUN";
 
+struct RunMark {
+    unsigned long long pidNamespace = 0;
+    unsigned long long pid = 0;
+    unsigned long long startTicks = 0;
+};
+
+bool decimal(const QByteArray& field, unsigned long long* value)
+{
+    if (field.isEmpty() || field.size() > 20 || (field.size() > 1 && field[0] == '0') ||
+        !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    bool ok = false;
+    *value = field.toULongLong(&ok);
+    return ok;
+}
+
+std::optional<RunMark> parseMark(const QByteArray& mark)
+{
+    const QList<QByteArray> fields = mark.split(':');
+    RunMark parsed;
+    unsigned long long run = 0;
+    if (fields.size() != 5 || fields[0] != "station" || !decimal(fields[1], &parsed.pidNamespace) ||
+        !decimal(fields[2], &parsed.pid) || !decimal(fields[3], &parsed.startTicks) ||
+        !decimal(fields[4], &run))
+        return std::nullopt;
+    return parsed;
+}
+
+// The marks of this station's runs begin so.
 QByteArray stationMark()
 {
-    static const QByteArray mark = QByteArray::number(qint64(::getpid())) + '.' +
-                                   QByteArray::number(platform::processStartTicks(::getpid())) + '.';
+    static const QByteArray mark = "station:" + QByteArray::number(platform::pidNamespace()) + ':' +
+                                   QByteArray::number(qint64(::getpid())) + ':' +
+                                   QByteArray::number(platform::processStartTicks(::getpid())) + ':';
     return mark;
 }
 
-// A mark of a run that is over: this station's, or one of a station that is gone (killed while it
-// waited on its test program).
-bool runIsOver(const QByteArray& mark)
+bool ofThisStation(const QByteArray& mark)
 {
-    if (mark.startsWith(stationMark()))
-        return true;
-    const QList<QByteArray> parts = mark.split('.');
-    bool pid = false, ticks = false;
-    const qint64 station = parts.value(0).toLongLong(&pid);
-    const unsigned long long started = parts.value(1).toULongLong(&ticks);
-    return parts.size() == 3 && pid && ticks && platform::processStartTicks(pid_t(station)) != started;
+    return mark.startsWith(stationMark()) && parseMark(mark);
 }
 
-// Ends the processes that are a run's and waits until they are gone: asked first, then made to.
-void endProcesses(const std::function<bool(const platform::ProcessEntry&)>& ofTheRun)
+// Ends this user's processes that are a run's and waits until they are gone: asked first, then
+// made to. Each is logged.
+void endProcesses(const char* what, const std::function<bool(const platform::ProcessEntry&)>& ofTheRun)
 {
+    if (!platform::procShowsOwnNamespace()) {
+        qCWarning(lcOlvy).noquote() << "station: /proc shows another PID namespace than the station's,"
+                                    << "so no process is ended as" << what;
+        return;
+    }
+    const uid_t user = ::getuid();
+    std::vector<pid_t> logged;
     const auto left = [&] {
         std::vector<pid_t> pids;
-        for (const platform::ProcessEntry& p : platform::runningProcesses(kTestRunVariable))
-            if (p.pid != ::getpid() && ofTheRun(p))
-                pids.push_back(p.pid);
+        for (const platform::ProcessEntry& p : platform::runningProcesses(kTestRunVariable)) {
+            if (p.pid == ::getpid() || p.user != user || !ofTheRun(p))
+                continue;
+            pids.push_back(p.pid);
+            if (std::find(logged.begin(), logged.end(), p.pid) != logged.end())
+                continue;
+            logged.push_back(p.pid);
+            qCWarning(lcOlvy).noquote()
+                << "station: ending process" << p.pid << QString::fromLocal8Bit(p.name) << "as" << what
+                << (p.mark.isEmpty() ? QStringLiteral("(in its group)") : QString::fromLatin1(p.mark));
+        }
         return pids;
     };
-    std::vector<pid_t> pids = left();
-    for (const int signal : {SIGTERM, SIGKILL}) {
-        if (pids.empty())
+    // A process caught in an exec shows no environment for a moment: none found is looked for once
+    // more before it counts.
+    const QDeadlineTimer asked(kTestProgramGraceMs), made(kTestProgramGraceMs + 1000);
+    bool lookedAgain = false;
+    while (!made.hasExpired()) {
+        const std::vector<pid_t> pids = left();
+        if (pids.empty() && lookedAgain)
             return;
+        lookedAgain = pids.empty();
         for (const pid_t pid : pids)
-            ::kill(pid, signal);
-        const QDeadlineTimer wait(signal == SIGTERM ? kTestProgramGraceMs : 1000);
-        do
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        while (!(pids = left()).empty() && !wait.hasExpired());
+            ::kill(pid, asked.hasExpired() ? SIGKILL : SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pids.empty() ? 50 : 20));
     }
+}
+
+// The mark of a run recorded in the start folder whose station is gone, so that its processes are
+// this start folder's leftovers; empty when there is none, or its station runs or cannot be told.
+QByteArray recordedLeftovers(const QString& record)
+{
+    QFile file(record);
+    if (record.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray mark = file.read(256).trimmed();
+    const std::optional<RunMark> recorded = parseMark(mark);
+    if (!recorded || ofThisStation(mark))
+        return {};
+    if (recorded->pidNamespace != platform::pidNamespace()) {
+        qCWarning(lcOlvy).noquote() << "station: the test program run" << QString::fromLatin1(mark)
+                                    << "recorded in" << record
+                                    << "is of a station in another PID namespace: its processes are left";
+        return {};
+    }
+    if (recorded->pid > uint64_t(std::numeric_limits<pid_t>::max()))
+        return mark;
+    return platform::processStartTicks(pid_t(recorded->pid)) == recorded->startTicks ? QByteArray() : mark;
 }
 
 } // namespace
 
 TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
-                                  const std::atomic<bool>* stop)
+                                  const std::atomic<bool>* stop, const QString& record)
 {
     TestProgramOutcome outcome;
     // A test program's child outlives it when the station that waited on it was killed: it would
     // write its verdict into the file this run reads.
-    endProcesses([](const platform::ProcessEntry& p) { return !p.mark.isEmpty() && runIsOver(p.mark); });
+    const QByteArray leftovers = recordedLeftovers(record);
+    endProcesses("left by an earlier test program run", [&](const platform::ProcessEntry& p) {
+        return !p.mark.isEmpty() && (p.mark == leftovers || ofThisStation(p.mark));
+    });
 
     const QString section = QStringLiteral("Result");
     const QString resultKey = QStringLiteral("TestResult");
@@ -629,6 +699,13 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     process.setWorkingDirectory(QFileInfo(configIni).absolutePath());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
+    // Recorded before it starts: the next station on this start folder ends what it left, should
+    // this one be killed meanwhile.
+    QString unrecorded;
+    if (!record.isEmpty() && !olvy::writeFileAtomically(record, mark + '\n', &unrecorded))
+        qCWarning(lcOlvy).noquote() << "station: the test program run" << QString::fromLatin1(mark)
+                                    << "cannot be recorded in" << record << "(" + unrecorded + "):"
+                                    << "what it leaves is not ended should the station be killed";
     // What it starts stays in its group and carries its mark; it is killed when this thread, and so
     // the program, ends.
     process.setChildProcessModifier([parent = ::getpid()] {
@@ -637,15 +714,23 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
         if (::getppid() != parent)
             ::_exit(127); // the program ended before the death signal was set
     });
+    const auto forget = [&] {
+        if (!record.isEmpty() && unrecorded.isEmpty())
+            QFile::remove(record);
+    };
     process.start();
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(10000)) {
+        forget();
         return outcome;
+    }
     outcome.started = true;
     const pid_t group = pid_t(process.processId());
     // The run is over when the program ends or is stopped: everything it started ends with it,
     // also what left its group.
     const auto endTheRun = [&] {
-        endProcesses([&](const platform::ProcessEntry& p) { return p.group == group || p.mark == mark; });
+        endProcesses("its test program run is over",
+                     [&](const platform::ProcessEntry& p) { return p.group == group || p.mark == mark; });
+        forget();
     };
     while (!process.waitForFinished(200)) {
         if (stop && stop->load()) {

@@ -199,8 +199,10 @@ int CheckSecondScan(const QString& barcode, const QString& readSerial, const QBy
 // The test program: a configured command started with the result keys of its Config.ini
 // emptied, waited on until its process ends (or the stop request), then those keys read. It runs
 // in a process group of its own and ends with the program that started it. Its run is over when
-// it ends or is stopped: everything it started is ended then (asked, then made to), and what the
-// test program of a station that is gone left running is ended before the next one starts.
+// it ends or is stopped: everything it started is ended then (asked, then made to). The run is
+// recorded in record (if given), a file of the start folder, while it lasts: what the test program of a
+// station that is gone left running is ended before the next one of that start folder starts.
+// Only this user's processes are ended, and only those the station can tell are its runs'.
 struct TestProgramOutcome {
     bool cleared = false; // the result keys were emptied: without that, no program is started
     bool started = false;
@@ -208,6 +210,6 @@ struct TestProgramOutcome {
     QString value;       // TestValue
 };
 TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
-                                  const std::atomic<bool>* stop);
+                                  const std::atomic<bool>* stop, const QString& record = {});
 // How long the processes of a test program's run have to end when asked before they are killed.
 constexpr int kTestProgramGraceMs = 1000;

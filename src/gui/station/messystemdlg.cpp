@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -594,7 +595,7 @@ bool MesSystemDlg::radioIdReady()
             qCWarning(lcOlvy).noquote()
                 << "station: the radio-ID counter in" << m_folder->CounterFile() << "was raised to"
                 << now.text << "while the station was open; numbering goes on after it";
-            applyRadioId(now.value < std::numeric_limits<uint64_t>::max() ? now.value + 1 : now.value);
+            applyRadioId(RadioIdCounter::After(now.value));
         }
     }
     m_counterSeen = now;
@@ -653,10 +654,11 @@ void MesSystemDlg::OnLeave()
 {
     if (!discardPendingMove())
         return;
-    bool given = false;
-    const uint id = m_lastId->text().trimmed().toUInt(&given);
-    if (given) {
-        // Each ID was stored as it was given; what cannot be stored now is only said.
+    // Each ID was stored as it was given; what cannot be stored now is only said. The box is read
+    // as the counter is: one that shows the counter found holding no ID ("+5") has no ID to store.
+    const RadioIdCounter shown = RadioIdCounter::Parse(m_lastId->text());
+    if (shown.state == RadioIdCounter::State::Number && shown.value <= std::numeric_limits<uint32_t>::max()) {
+        const uint32_t id = uint32_t(shown.value);
         const CounterOutcome stored = m_folder->StoreRadioId(id);
         if (!stored && stored.fault != CounterOutcome::Fault::NotHeld)
             qCWarning(lcOlvy).noquote()
@@ -807,7 +809,7 @@ bool MesSystemDlg::LoadCodeplugFile(const QString& path)
     const RadioIdCounter last = m_folder->Counter();
     RadioIdFields fields;
     if (last.state == RadioIdCounter::State::Number && numbered(start, &fields) <= last.value)
-        start = last.value < std::numeric_limits<uint64_t>::max() ? last.value + 1 : last.value;
+        start = RadioIdCounter::After(last.value);
     m_requested = start;
     m_radioIdEdit->setText(QString::number(start));
     m_shownText = m_radioIdEdit->text();
@@ -1237,8 +1239,9 @@ void MesSystemDlg::startTestProgram(bool announce)
     if (announce)
         ShowResult(kProgress, LangText(kTextTestRunning));
     auto outcome = std::make_shared<TestProgramOutcome>();
-    startWorker([outcome, program = TestProgramCommand(), config = TestProgramConfig()](
-                    StationWork& work) { *outcome = RunTestProgram(program, config, &work.stop); },
+    startWorker([outcome, program = TestProgramCommand(), config = TestProgramConfig(),
+                 record = QDir(g_strStartDir).filePath(QLatin1String(kTestRunRecord))](
+                    StationWork& work) { *outcome = RunTestProgram(program, config, &work.stop, record); },
                 [this, outcome] {
                     if (!outcome->cleared) {
                         ShowResult(kFailed, LangText(kTextTestResultUnwritable).arg(TestProgramConfig()));

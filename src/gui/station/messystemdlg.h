@@ -119,6 +119,8 @@ public:
     // test_config, by default AutoTester/AutoTester and AutoTester/Config.ini in the start folder.
     static QString TestProgramCommand();
     static QString TestProgramConfig();
+    // The start folder's record of the test program run going on, for the next station there.
+    static constexpr const char* kTestRunRecord = "mes_test_program.run";
     // A worker (run, sample read or test program) is under way.
     bool WorkerRunning() const { return m_thread != nullptr; }
     // Asks the worker to stop (the radio gets its abort) and waits for it, at most kStopWaitMs.

@@ -13,6 +13,7 @@
 #include <barrier>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -106,6 +107,8 @@ TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
         {"nothing stored", "", true, 5, 5, "5", Fault::None},
         {"starts again after the highest ID", "16776415", true, 1, 16776416, "1", Fault::None},
         {"starts again after 32 bits", "4294967296", true, 1, 4294967297, "1", Fault::None},
+        {"starts again after the top of the counter", "18446744073709551615", true, 1,
+         18446744073709551615ull, "1", Fault::None},
         {"a start again from another number", "16776415", true, 1, 16776415, "16776415", Fault::None},
         {"above 32 bits stored", "9999999999", true, 5, {}, "9999999999", Fault::None},
         {"no number stored", "abc", true, 5, 5, "abc", Fault::NoId},
@@ -243,4 +246,63 @@ TEST(StationFolderLock, StartFoldersSharingTheCounterFileShareTheHold)
         EXPECT_TRUE(lock.CounterHasOtherNames());
         EXPECT_FALSE(lock.Held());
     }
+}
+
+// Counters kept side by side in one folder are held apart, each by a lock of its own, whatever
+// the length of its name; start folders on one of them share its hold.
+TEST(StationFolderLock, CountersKeptSideBySideAreHeldApart)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    const long nameMax = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    const QString longA = QString(int(nameMax) - 4, QLatin1Char('n')) + QStringLiteral(".ini");
+    const QString longB = QString(int(nameMax) - 5, QLatin1Char('n')) + QStringLiteral("b.ini");
+    const QStringList counters = {QStringLiteral("lineA.ini"), QStringLiteral("lineB.ini"), longA, longB};
+    ASSERT_TRUE(root.mkpath(QStringLiteral("S")));
+    std::vector<std::unique_ptr<StationFolderLock>> holders;
+    QStringList locks;
+    for (int i = 0; i < counters.size(); ++i) {
+        const QString folder = root.filePath(QStringLiteral("start%1").arg(i));
+        ASSERT_TRUE(root.mkpath(folder));
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("../S/") + counters[i], folder + QStringLiteral("/system.ini")));
+        store(folder, QString::number(40 + i));
+        holders.push_back(std::make_unique<StationFolderLock>());
+        EXPECT_TRUE(holders.back()->Take(folder))
+            << counters[i].left(20).toStdString() << ": " << holders.back()->Error().toStdString();
+        locks << holders.back()->Path();
+    }
+    locks.removeDuplicates();
+    EXPECT_EQ(locks.size(), counters.size()) << locks.join(QLatin1Char('\n')).toStdString();
+
+    // A start folder whose system.ini leads to a counter held is refused, naming the file both use.
+    const QString shared = root.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(root.mkpath(shared));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../S/lineB.ini"), shared + QStringLiteral("/system.ini")));
+    StationFolderLock second;
+    EXPECT_FALSE(second.Take(shared));
+    EXPECT_TRUE(second.Error().isEmpty());
+    EXPECT_EQ(second.Holder(), qint64(::getpid()));
+    EXPECT_TRUE(second.CounterElsewhere());
+    EXPECT_EQ(second.CounterFile(), root.filePath(QStringLiteral("S/lineB.ini")));
+    EXPECT_EQ(second.Path(), holders[1]->Path());
+    EXPECT_EQ(holders[1]->LastRadioId(), "41");
+}
+
+// A read-only counter file is found so before a run, as the store would refuse it, for root too.
+TEST(StationFolderLock, AReadOnlyCounterIsFoundSoBeforeAnyStore)
+{
+    QTemporaryDir dir;
+    store(dir.path(), QStringLiteral("41"));
+    StationFolderLock lock;
+    ASSERT_TRUE(lock.Take(dir.path()));
+    const QByteArray counter = QFile::encodeName(lock.CounterFile());
+    ASSERT_EQ(::chmod(counter.constData(), 0444), 0);
+    const CounterOutcome check = lock.CheckCounter();
+    const CounterOutcome written = lock.StoreRadioId(42, 42);
+    ::chmod(counter.constData(), 0644);
+    EXPECT_EQ(written.fault, CounterOutcome::Fault::NotWritable);
+    EXPECT_EQ(check.fault, CounterOutcome::Fault::NotWritable);
+    EXPECT_EQ(check.reason, written.reason);
+    EXPECT_EQ(stored(dir.path()), "41");
 }

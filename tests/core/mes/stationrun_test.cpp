@@ -5,6 +5,8 @@
 #include "core/app/ufapp.h"
 #include "core/link/bulkdownload.h"
 #include "core/link/linkcommands.h"
+#include "gui/loglines.h"
+#include "platform/processlist.h"
 #include "specialfiles.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -727,7 +731,8 @@ TEST(StationChecks, TheTestProgramEndsWithTheStation)
         RunTestProgram(sh + QStringLiteral(" -c \"(while :; do printf '[Result]\\nTestResult=pass\\n' > "
                                            "Config.ini; sleep 0.05; done) & echo $! > child.pid; "
                                            "echo $$ > program.pid; exec sleep 30\""),
-                       qEnvironmentVariable(kStationVariable) + QStringLiteral("/Config.ini"), nullptr);
+                       qEnvironmentVariable(kStationVariable) + QStringLiteral("/Config.ini"), nullptr,
+                       qEnvironmentVariable(kStationVariable) + QStringLiteral("/mes_test_program.run"));
         return;
     }
     QTemporaryDir dir;
@@ -753,9 +758,243 @@ TEST(StationChecks, TheTestProgramEndsWithTheStation)
     const TestProgramOutcome next = RunTestProgram(
         sh + QStringLiteral(" -c \"for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do "
                             "grep -q pass Config.ini && break; sleep 0.05; done\""),
-        dir.filePath(QStringLiteral("Config.ini")), nullptr);
+        dir.filePath(QStringLiteral("Config.ini")), nullptr,
+        dir.filePath(QStringLiteral("mes_test_program.run")));
     EXPECT_TRUE(next.started);
     EXPECT_FALSE(next.passed) << "the verdict of a child the killed station left passed the next run";
     EXPECT_TRUE(gone(child, 1000)) << "what the killed station's test program started lives on";
     ::kill(pid_t(child), SIGKILL);
+}
+
+namespace {
+
+// What carries this tag in its environment: a process of the station started under it, and all
+// that station's test program starts.
+constexpr char kOtherStationTag[] = "OLVY_TEST_OTHER_STATION";
+
+// The processes that carry the tag's value and run a command of that name, by when they started.
+std::map<pid_t, unsigned long long> tagged(const QByteArray& tag, const QByteArray& name)
+{
+    std::map<pid_t, unsigned long long> found;
+    for (const platform::ProcessEntry& p : platform::runningProcesses(kOtherStationTag))
+        if (p.mark == tag && p.name == name)
+            found[p.pid] = p.startTicks;
+    return found;
+}
+
+bool stillRunning(const std::map<pid_t, unsigned long long>& processes)
+{
+    return std::all_of(processes.begin(), processes.end(),
+                       [](const auto& p) { return platform::processStartTicks(p.first) == p.second; });
+}
+
+// Another station, in a process of its own (under launcher, when given), that waits on its test
+// program in folder; the program and its child sleep. It is this test binary run for test, which
+// calls otherStationRuns first.
+class OtherStation {
+public:
+    OtherStation(const char* test, const QString& folder, const QStringList& launcher = {})
+        : m_tag(QByteArray::number(qint64(::getpid())) + '-' + test)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kOtherStationTag), QString::fromLatin1(m_tag));
+        environment.insert(QStringLiteral("OLVY_TEST_OTHER_STATION_FOLDER"), folder);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        QStringList command = launcher;
+        command << QCoreApplication::applicationFilePath()
+                << QStringLiteral("--gtest_filter=StationChecks.%1").arg(QLatin1String(test));
+        m_process.start(command.takeFirst(), command);
+    }
+    ~OtherStation()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+        for (const auto& p : tagged(m_tag, "sleep"))
+            ::kill(p.first, SIGKILL);
+    }
+    // Its test program and the program's child, once both run (bounded).
+    std::map<pid_t, unsigned long long> TestProgram() const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        std::map<pid_t, unsigned long long> found;
+        while ((found = tagged(m_tag, "sleep")).size() < 2 && timer.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return found;
+    }
+
+    // In the other station's process: its run, until it is killed. True there.
+    static bool Runs()
+    {
+        const QString folder = qEnvironmentVariable("OLVY_TEST_OTHER_STATION_FOLDER");
+        if (folder.isEmpty())
+            return false;
+        RunTestProgram(QStringLiteral("sh -c \"sleep 60 & exec sleep 61\""),
+                       folder + QStringLiteral("/Config.ini"), nullptr,
+                       folder + QStringLiteral("/mes_test_program.run"));
+        return true;
+    }
+
+private:
+    QByteArray m_tag;
+    QProcess m_process;
+};
+
+} // namespace
+
+// A station on the start folder of another that runs, whose run is recorded there, leaves that
+// run's test program: the other station's run is not over.
+TEST(StationChecks, TheTestProgramOfAStationThatRunsIsLeft)
+{
+    if (OtherStation::Runs())
+        return;
+    if (QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty())
+        GTEST_SKIP() << "no sh";
+    QTemporaryDir dir;
+    const OtherStation other("TheTestProgramOfAStationThatRunsIsLeft", dir.path());
+    const auto program = other.TestProgram();
+    ASSERT_EQ(program.size(), 2u);
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("mes_test_program.run"))));
+    const TestProgramOutcome own =
+        RunTestProgram(QStringLiteral("sh -c true"), dir.filePath(QStringLiteral("own.ini")), nullptr,
+                       dir.filePath(QStringLiteral("mes_test_program.run")));
+    EXPECT_TRUE(own.started);
+    EXPECT_TRUE(stillRunning(program)) << "the test program of a station that runs was ended";
+}
+
+// A station in a PID namespace of its own (a container, a sandbox) names itself by numbers that
+// mean other processes here: its test program is left by a station outside, also where both
+// record their runs in one folder.
+TEST(StationChecks, TheTestProgramOfAStationInAnotherPidNamespaceIsLeft)
+{
+    if (OtherStation::Runs())
+        return;
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QStringList launcher = {unshare, QStringLiteral("-p"), QStringLiteral("-f"),
+                                  QStringLiteral("--mount-proc"), QStringLiteral("--kill-child")};
+    if (::geteuid() != 0 || unshare.isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty() ||
+        QProcess::execute(unshare, launcher.mid(1) << QStringLiteral("true")) != 0)
+        GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare)";
+    QTemporaryDir dir;
+    const OtherStation inner("TheTestProgramOfAStationInAnotherPidNamespaceIsLeft", dir.path(), launcher);
+    const auto program = inner.TestProgram();
+    ASSERT_EQ(program.size(), 2u);
+    const LogLines log;
+    const TestProgramOutcome own =
+        RunTestProgram(QStringLiteral("sh -c true"), dir.filePath(QStringLiteral("own.ini")), nullptr,
+                       dir.filePath(QStringLiteral("mes_test_program.run")));
+    EXPECT_TRUE(own.started);
+    EXPECT_TRUE(stillRunning(program)) << "the test program of a station in another namespace was ended";
+    EXPECT_TRUE(log.With(QStringLiteral("ending process")).isEmpty()) << log.Lines().join('\n').toStdString();
+}
+
+// Processes whose environment holds a value like a mark are not the station's: one of a form that
+// is not the station's, one of a station of this namespace whose run is recorded nowhere here, and
+// as root, any process of another user, even one that carries this station's own mark.
+TEST(StationChecks, MarkedProcessesThatAreNotTheStationsAreLeft)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty())
+        GTEST_SKIP() << "no sh";
+    const QByteArray here = QByteArray::number(platform::pidNamespace());
+    const QByteArray ownStation = "station:" + here + ':' + QByteArray::number(qint64(::getpid())) + ':' +
+                                  QByteArray::number(platform::processStartTicks(::getpid())) + ":77";
+    std::vector<std::pair<QByteArray, bool>> marks = {
+        {"1.2.3", false}, {"99999.5.1", false}, {"station:" + here + ":4194304:1:1", false}};
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() == 0 && !setpriv.isEmpty())
+        for (const QByteArray& mark : {QByteArray("1.2.3"), QByteArray("99999.5.1"), ownStation})
+            marks.emplace_back(mark, true);
+    std::vector<std::unique_ptr<QProcess>> strays;
+    for (const auto& [mark, otherUser] : marks) {
+        auto stray = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OLVY_STATION_TEST_RUN"), QString::fromLatin1(mark));
+        stray->setProcessEnvironment(environment);
+        QStringList command;
+        if (otherUser)
+            command << setpriv << QStringLiteral("--reuid=65534") << QStringLiteral("--regid=65534")
+                    << QStringLiteral("--clear-groups");
+        command << QStringLiteral("sleep") << QStringLiteral("60");
+        stray->start(command.takeFirst(), command);
+        ASSERT_TRUE(stray->waitForStarted(10000)) << mark.constData();
+        strays.push_back(std::move(stray));
+    }
+    // Each a sleep of its user by now, its exec done, as the station would meet it.
+    std::map<pid_t, unsigned long long> running;
+    QElapsedTimer timer;
+    timer.start();
+    while (running.size() < strays.size() && timer.elapsed() < 60000) {
+        running.clear();
+        for (const platform::ProcessEntry& p : platform::runningProcesses("OLVY_NONE"))
+            for (size_t i = 0; i < strays.size(); ++i) {
+                QFile environ(QStringLiteral("/proc/%1/environ").arg(p.pid));
+                if (p.pid == pid_t(strays[i]->processId()) && p.name == "sleep" &&
+                    (p.user == 65534u) == marks[i].second && environ.open(QIODevice::ReadOnly) &&
+                    environ.readAll().split('\0').contains("OLVY_STATION_TEST_RUN=" + marks[i].first))
+                    running[p.pid] = p.startTicks;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(running.size(), strays.size());
+    QTemporaryDir dir;
+    const TestProgramOutcome own =
+        RunTestProgram(QStringLiteral("sh -c true"), dir.filePath(QStringLiteral("Config.ini")), nullptr,
+                       dir.filePath(QStringLiteral("mes_test_program.run")));
+    EXPECT_TRUE(own.started);
+    for (size_t i = 0; i < strays.size(); ++i) {
+        const pid_t pid = pid_t(strays[i]->processId());
+        EXPECT_EQ(platform::processStartTicks(pid), running[pid])
+            << marks[i].first.constData() << (marks[i].second ? " of another user" : "") << " was ended";
+        strays[i]->kill();
+        strays[i]->waitForFinished(10000);
+    }
+}
+
+// A child that leaves the test program's group (a session of its own) still ends with its run,
+// and the log says what was ended.
+TEST(StationChecks, AChildInASessionOfItsOwnEndsWithItsRun)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (sh.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("setsid")).isEmpty())
+        GTEST_SKIP() << "no sh or setsid";
+    QTemporaryDir dir;
+    const LogLines log;
+    EXPECT_TRUE(RunTestProgram(sh + QStringLiteral(" -c \"setsid sleep 60 & echo $! > child.pid\""),
+                               dir.filePath(QStringLiteral("Config.ini")), nullptr,
+                               dir.filePath(QStringLiteral("mes_test_program.run")))
+                    .started);
+    const qint64 child = pidFrom(dir.filePath(QStringLiteral("child.pid")));
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(gone(child, 1000)) << "a child in a session of its own outlived its run";
+    ::kill(pid_t(child), SIGKILL);
+    EXPECT_FALSE(log.With(QStringLiteral("ending process %1 ").arg(child)).isEmpty())
+        << log.Lines().join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("mes_test_program.run"))))
+        << "the record of a run that is over stays";
+}
+
+// A result file that holds an earlier verdict and cannot be emptied (read-only, for root too)
+// starts no test program.
+TEST(StationChecks, AResultFileThatCannotBeEmptiedStartsNoTestProgram)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (sh.isEmpty())
+        GTEST_SKIP() << "no sh";
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Config.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Result]\r\nTestResult=pass\r\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0444), 0);
+    const TestProgramOutcome outcome =
+        RunTestProgram(sh + QStringLiteral(" -c \"echo > started\""), ini, nullptr);
+    EXPECT_FALSE(outcome.cleared);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("started")))) << "the test program was started";
 }
