@@ -284,7 +284,9 @@ void COlvyApp::OpenLastRepeaterFile(const QString& path)
     const bool refused = load.fault != RepeaterFileFault::None;
     if (refused) {
         // As File > Open refuses it, start-up does not take it: the model's defaults instead.
-        qCWarning(lcOlvy) << "start-up: the last file was cut short; using the model's defaults:" << path;
+        qCWarning(lcOlvy) << "start-up: the last file was refused (cut short, not GBK text, or holding "
+                             "lines the program cannot hold); using the model's defaults:"
+                          << path;
         g_strFileName.clear();
         m_pMainWnd->ReloadRepeaterDocument();
     } else if (!load.filled.isEmpty()) {
