@@ -342,13 +342,6 @@ RepeaterFileLoad RepeaterData::LoadConfigFile(const QString& path) const
     // keeps, so what a write sends is what they show.
     load.dropped = IniFindRepeats(loaded);
     load.filled = SectionsLackingDefaultsOf(loaded);
-    // What a section dropped for its name gave could be what a lacking section's defaults would
-    // replace (the network address, say): not taken.
-    if (!RepeaterDroppedForDefaultsText(load).isEmpty()) {
-        IniDelete(loaded);
-        load.fault = RepeaterFileFault::DroppedForDefaults;
-        return load;
-    }
     IniDelete(g_pRepeaterIni);
     g_pRepeaterIni = loaded;
     IniDropRepeats(g_pRepeaterIni);

@@ -111,8 +111,9 @@ enum class RepeaterFileFault {
     NotGbk,             // 8-bit text with bytes that are no GBK text, from notGbkLine on
     Utf8WithoutMark,    // such bytes, which are UTF-8 throughout
     LineNotHeld,        // lines the document cannot hold as they stand: lineFaults
-    DroppedForDefaults, // sections dropped for their names or lines (dropped, lineFaults) while
-                        // sections it lacks (filled) would take their defaults
+    DroppedForDefaults, // a read from the repeater: sections dropped for their names or lines
+                        // (dropped, lineFaults) while sections it lacks (filled) would take their
+                        // defaults, which Write would send
 };
 
 // What loading a configuration file found.
@@ -182,8 +183,7 @@ public:
     // marked modified, keeping the current local_ip so the repeater in use stays reachable; then
     // the defaults. The new document holds only what its pages show: a key or section given
     // again, a section whose name it cannot hold and a line it cannot hold as it stands are
-    // dropped. An empty path, a file cut short or not GBK, or one whose dropped sections or lines
-    // the defaults of sections it lacks could replace, leaves the document as it was.
+    // dropped. An empty path, or a file cut short or not GBK, leaves the document as it was.
     RepeaterFileLoad LoadConfigFile(const QString& path) const;
     // Sets the model state from the document's model section: true. Without one, derives the
     // band from the first channel's send frequency, stores that as the model section: false.

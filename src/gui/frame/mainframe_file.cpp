@@ -57,13 +57,7 @@ QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path)
         return olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96513)});
     case RepeaterFileFault::LineNotHeld:
         return olvy::withArgs(theUf.LoadLangString(96515), {path, RepeaterLineFaultsText(load.lineFaults)});
-    case RepeaterFileFault::DroppedForDefaults: {
-        QStringList sections;
-        for (const QString& section : load.filled)
-            sections << u'[' + section + u']';
-        return olvy::withArgs(theUf.LoadLangString(96518), {path, RepeaterDroppedForDefaultsText(load),
-                                                            sections.join(QStringLiteral(", "))});
-    }
+    case RepeaterFileFault::DroppedForDefaults: // a read's only
     case RepeaterFileFault::None:
         break;
     }

@@ -250,8 +250,8 @@ TEST_F(RepeaterCommon, AFileCutShortIsRefusedOrNamesTheSectionsItLacked)
 }
 
 // What the document cannot hold as a file gives it is refused from a file opened, naming it; a
-// template drops it with a word, unless defaults would then take the place of what it held. A
-// section line indented however far is a section line.
+// template drops it, naming it and the sections whose defaults take its place. A section line
+// indented however far is a section line.
 TEST_F(RepeaterCommon, WhatTheDocumentCannotHoldIsNamedAndNeverReplacedByDefaults)
 {
     NewDocument();
@@ -281,13 +281,13 @@ TEST_F(RepeaterCommon, WhatTheDocumentCannotHoldIsNamedAndNeverReplacedByDefault
         {"the network section's line with a second ']'",
          oddNetset.toLatin1(),
          F::LineNotHeld,
-         F::DroppedForDefaults,
+         F::None,
          "",
          {"SECTION_NETSET"}},
         {"the network section's name with a semicolon",
          semicolonNetset.toLatin1(),
          F::None,
-         F::DroppedForDefaults,
+         F::None,
          "192.168.1.100",
          {"SECTION_NETSET"}},
         {"a key name of 32 characters", longKey.toLatin1(), F::LineNotHeld, F::None, "", {}},
@@ -316,7 +316,7 @@ TEST_F(RepeaterCommon, WhatTheDocumentCannotHoldIsNamedAndNeverReplacedByDefault
                 asTemplate ? g_RepeaterData.LoadConfigFile(path) : g_RepeaterData.ReloadDocument(path);
             const F fault = asTemplate ? c.asTemplate : c.opened;
             EXPECT_EQ(load.fault, fault);
-            if (fault == F::None || fault == F::DroppedForDefaults)
+            if (fault == F::None)
                 EXPECT_EQ(load.filled, c.filled);
             if (fault != F::None) {
                 EXPECT_EQ(g_pRepeaterIni, before);
