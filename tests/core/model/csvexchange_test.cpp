@@ -355,20 +355,7 @@ TEST(CsvImport, RoundTripOfFullImagesIsByteIdentical)
         FillAllChannels(*image);
         FillFullDmrImage(*image);
         MarkReferencedRecordsUsed(*image);
-        // Each channel and each contact with a name of its own, as their lists keep them; the
-        // longest names stay.
-        for (int i = 0; i < MAX_CHANNELS; ++i) {
-            const QString name = RecordNameText(image->m_channels[i].Name, 16);
-            const QString own =
-                name.size() == 16 ? name.left(12) + QString::asprintf("%04d", i) : name + QString::number(i);
-            Name(image->m_channels[i].Name, RECORD_NAME_UNITS,
-                 reinterpret_cast<const char16_t*>(own.utf16()));
-        }
-        for (int i = 0; i < MAX_DIGITAL_CONTACTS; i += 2) {
-            const QString own = QStringLiteral("Sixteen chars%1").arg(i, 3, 10, QLatin1Char('0'));
-            Name(image->m_digitalContacts[i].name, int(std::size(image->m_digitalContacts[i].name)),
-                 reinterpret_cast<const char16_t*>(own.utf16()));
-        }
+        GiveOwnNames(*image);
         for (int i = 0; i < MAX_ZONES; ++i) {
             ZONE_INFO& z = image->m_zones[i];
             z.InUse = i < kZonesShown ? 0 : 0xFF;
