@@ -645,6 +645,26 @@ TEST_F(ChannelPagesTest, DigitalDialogStepsAndNames)
     EXPECT_EQ(ChannelNameText(m_image->m_channels[dlg.Slot()].Name), analog);
 }
 
+// A name typed in the list that another row holds is refused naming both rows, each word apart.
+TEST_F(ChannelPagesTest, ANameAnotherRowHoldsIsRefusedNamingBothRows)
+{
+    Start("VR615");
+    CChanListBase* page = OpenRegistered<CChanListBase>("CDigiChanInfoFrm");
+    ASSERT_NE(page, nullptr);
+    while (page->Grid()->GetRows() < 3)
+        QTest::mouseClick(page->AddButton(), Qt::LeftButton);
+    const QString taken = ChannelNameText(m_image->m_channels[page->SlotOfRow(1)].Name);
+    m_messages.clear();
+    clickCell(page->Grid(), 2, DigiCol::Name);
+    ASSERT_TRUE(page->CellEdit()->isVisible());
+    QTest::keyClick(page->CellEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->CellEdit(), taken);
+    QTest::keyClick(page->CellEdit(), Qt::Key_Return);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(T(90018) + u' ' + T(90019).trimmed() + u" 2 "))
+        << m_messages[0].toStdString();
+}
+
 // The frame's page commands open the channel pages.
 TEST_F(ChannelPagesTest, FrameCommandsOpenThePages)
 {

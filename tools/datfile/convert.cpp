@@ -132,13 +132,21 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
     CsvImportReport report;
     const CsvImportStatus status = ImportCsvFile(*image, table, exchange, &report);
     if (status != CsvImportStatus::Imported) {
-        const char* why = status == CsvImportStatus::Unreadable     ? "the file cannot be read"
-                          : status == CsvImportStatus::UnknownModel ? "the file names no known model"
-                          : status == CsvImportStatus::OtherBand    ? "the file is for another frequency band"
-                          : status == CsvImportStatus::Repeated     ? "two of its lines give one record"
-                                                                    : "the file holds what no table can";
+        const char* why =
+            status == CsvImportStatus::Unreadable     ? "the file cannot be read"
+            : status == CsvImportStatus::UnknownModel ? "the file names no known model"
+            : status == CsvImportStatus::OtherBand    ? "the file is for another frequency band"
+            : status == CsvImportStatus::Repeated     ? "two of its lines give one record"
+            : status == CsvImportStatus::SameChannelName
+                ? "two of its lines give two channels one name, which the channel list holds once"
+            : status == CsvImportStatus::SameContactName
+                ? "two of its lines give two contacts one name, which the contact list holds once"
+                : "the file holds what no table can";
         *error = "cannot import " + exchange.toStdString() + ": " + why;
-        if (status == CsvImportStatus::Repeated)
+        if (status == CsvImportStatus::SameChannelName || status == CsvImportStatus::SameContactName)
+            *error += " (lines " + std::to_string(report.firstRow) + " and " + std::to_string(report.badRow) +
+                      ", the name \"" + report.name.toStdString() + "\")";
+        else if (status == CsvImportStatus::Repeated)
             *error += " (lines " + std::to_string(report.firstRow) + " and " + std::to_string(report.badRow) +
                       ", the number in column " + std::to_string(report.badColumn) + ")";
         else if (report.badRow)

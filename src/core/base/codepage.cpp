@@ -1,5 +1,7 @@
 #include "core/base/codepage.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -77,6 +79,13 @@ bool isAscii(const char* data, qsizetype size)
 
 QString gbkToUnicode(const char* data, qsizetype size)
 {
+    return gbkToUnicode(data, size, nullptr);
+}
+
+QString gbkToUnicode(const char* data, qsizetype size, qsizetype* firstBad)
+{
+    if (firstBad)
+        *firstBad = -1;
     if (!data || size <= 0)
         return QString();
     if (isAscii(data, size))
@@ -86,11 +95,22 @@ QString gbkToUnicode(const char* data, qsizetype size)
         return QString::fromLatin1(data, size);
     QByteArray utf16;
     utf16.reserve(size * 2);
-    c.run(data, static_cast<size_t>(size), utf16, [](const char*, size_t, QByteArray& out) {
+    c.run(data, static_cast<size_t>(size), utf16, [data, firstBad](const char* at, size_t, QByteArray& out) {
+        if (firstBad && *firstBad < 0)
+            *firstBad = at - data;
         out.append("?\0", 2);
         return size_t(1);
     });
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+}
+
+bool isUtf8Text(const char* data, qsizetype size)
+{
+    if (!data || size <= 0 || isAscii(data, size))
+        return false;
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decode(QByteArrayView(data, size));
+    return !decode.hasError();
 }
 
 QString gbkToUnicode(const QByteArray& bytes)

@@ -12,6 +12,10 @@ namespace olvy {
 // Bytes that are no GBK character (and a double-byte character cut off at the end) become '?'.
 QString gbkToUnicode(const char* data, qsizetype size);
 QString gbkToUnicode(const QByteArray& bytes);
+// As above; firstBad receives the offset of the first byte that is no GBK character, -1 when none.
+QString gbkToUnicode(const char* data, qsizetype size, qsizetype* firstBad);
+// True when the bytes are UTF-8 throughout and hold a character beyond ASCII.
+bool isUtf8Text(const char* data, qsizetype size);
 // Characters GBK lacks become '?'.
 QByteArray unicodeToGbk(QStringView text);
 

@@ -221,7 +221,8 @@ bool parseSectionLine(QStringView line, QStringView* name, QStringView* comment,
     const qsizetype firstClose = line.indexOf(u']', open + 1);
     const QStringView text = line.mid(open + 1, firstClose - open - 1);
     *given = QStringView();
-    if (firstClose < 32 && !text.contains(u';')) {
+    // The limit counts the name alone: blanks before the '[' are none of it.
+    if (text.size() < INI_NAME_SIZE - 1 && !text.contains(u';')) {
         *name = text;
         const qsizetype semi = line.indexOf(u';', close + 1);
         *comment = semi < 0 ? QStringView() : line.mid(semi + 1);
@@ -242,29 +243,32 @@ QString unescapeValue(QStringView value)
     return v;
 }
 
-INI_KEY* parseKeyLine(QStringView line)
+// A key line's parts; no name for a comment line.
+void splitKeyLine(QStringView line, QStringView* name, QString* value, QStringView* comment)
 {
     const QStringView s = trimLeft(line);
     const qsizetype eq = s.indexOf(u'=');
-    QStringView name, comment;
-    QString value;
     if (eq <= 0) {
-        comment = s.startsWith(u';') ? s.mid(1) : s;
-    } else {
-        name = trimRight(s.left(eq));
-        QStringView v = trimLeft(s.mid(eq + 1));
-        const qsizetype semi = v.indexOf(u';');
-        if (semi >= 0) {
-            comment = v.mid(semi + 1);
-            v = v.left(semi);
-        }
-        v = trimRight(v);
-        if (v.endsWith(u'"'))
-            v.chop(1);
-        if (v.startsWith(u'"'))
-            v = v.mid(1);
-        value = unescapeValue(v);
+        *comment = s.startsWith(u';') ? s.mid(1) : s;
+        return;
     }
+    *name = trimRight(s.left(eq));
+    QStringView v = trimLeft(s.mid(eq + 1));
+    const qsizetype semi = v.indexOf(u';');
+    if (semi >= 0) {
+        *comment = v.mid(semi + 1);
+        v = v.left(semi);
+    }
+    v = trimRight(v);
+    if (v.endsWith(u'"'))
+        v.chop(1);
+    if (v.startsWith(u'"'))
+        v = v.mid(1);
+    *value = unescapeValue(v);
+}
+
+INI_KEY* newKey(QStringView name, const QString& value, QStringView comment)
+{
     auto* key = new (std::nothrow) INI_KEY{};
     if (key && !setKeyTexts(key, name, value, comment)) {
         delete key;
@@ -274,8 +278,9 @@ INI_KEY* parseKeyLine(QStringView line)
 }
 
 // False when memory ran out or the text has more lines than a document may hold; the document
-// then keeps what was read so far, which the caller releases.
-bool parseText(INI_CFG* cfg, QStringView text)
+// then keeps what was read so far, which the caller releases. With faults, what the document
+// cannot hold as the text gives it is left out and listed there instead.
+bool parseText(INI_CFG* cfg, QStringView text, QList<IniLineFault>* faults)
 {
     text = upToNul(text);
     // Parsing starts at the first '[' outside a comment, even in the middle of a line.
@@ -294,6 +299,12 @@ bool parseText(INI_CFG* cfg, QStringView text)
     }
     if (pos < 0)
         return true;
+    const int firstLine = int(text.left(pos).count(u'\n')) + 1;
+    const auto fault = [&](IniLineFault::Kind kind, int lines, QStringView line) {
+        faults->append({kind, firstLine + lines - 1, trimRight(trimLeft(line)).toString()});
+    };
+    // After a line that opens with '[' yet is no section line, up to the next section line.
+    bool skipping = false;
 
     INI_SECTION* lastSection = cfg->pFirstSection;
     while (lastSection && lastSection->pNext)
@@ -317,6 +328,11 @@ bool parseText(INI_CFG* cfg, QStringView text)
 
         QStringView name, comment, given;
         if (parseSectionLine(line, &name, &comment, &given)) {
+            if (faults && comment.size() > INI_COMMENT_SIZE - 1) {
+                fault(IniLineFault::LongComment, lines, line);
+                comment = QStringView();
+            }
+            skipping = false;
             INI_SECTION* s = newSection(name, comment, given);
             if (!s)
                 return false;
@@ -324,8 +340,23 @@ bool parseText(INI_CFG* cfg, QStringView text)
             lastSection = s;
             lastKey = nullptr;
             inSection = true;
-        } else if (inSection) {
-            INI_KEY* k = parseKeyLine(line);
+        } else if (faults && trimLeft(line).startsWith(u'[')) {
+            fault(IniLineFault::NoSectionLine, lines, line);
+            skipping = true;
+        } else if (inSection && !skipping) {
+            QString value;
+            splitKeyLine(line, &name, &value, &comment);
+            if (faults && name.size() > INI_NAME_SIZE - 1) {
+                fault(IniLineFault::LongKeyName, lines, line);
+                continue;
+            }
+            if (faults && comment.size() > INI_COMMENT_SIZE - 1) {
+                fault(IniLineFault::LongComment, lines, line);
+                if (name.isEmpty())
+                    continue;
+                comment = QStringView();
+            }
+            INI_KEY* k = newKey(name, value, comment);
             if (!k)
                 return false;
             (lastKey ? lastKey->pNext : lastSection->pFirstKey) = k;
@@ -461,22 +492,27 @@ QString fromAnsi(const char* s)
 namespace {
 
 // Parses into the empty document; a refusal or memory exhaustion leaves it empty.
-void parseInto(INI_CFG* cfg, QStringView text)
+void parseInto(INI_CFG* cfg, QStringView text, QList<IniLineFault>* faults)
 {
     bool ok = false;
     try {
-        ok = parseText(cfg, text);
+        ok = parseText(cfg, text, faults);
     } catch (const std::bad_alloc&) {
         qCWarning(lcOlvy) << "INI document: out of memory while reading; read as empty";
     }
-    if (!ok)
+    if (!ok) {
         IniFreeNodes(cfg);
+        if (faults)
+            faults->clear();
+    }
 }
 
 } // namespace
 
-INI_CFG* IniLoadText(const QString& name, QStringView text)
+INI_CFG* IniLoadText(const QString& name, QStringView text, QList<IniLineFault>* faults)
 {
+    if (faults)
+        faults->clear();
     INI_CFG* cfg = newDocument(name);
     if (!cfg)
         return nullptr;
@@ -484,14 +520,16 @@ INI_CFG* IniLoadText(const QString& name, QStringView text)
         qCWarning(lcOlvy) << "INI document" << name << "of" << text.size() << "characters; refused";
         return cfg;
     }
-    parseInto(cfg, text);
+    parseInto(cfg, text, faults);
     return cfg;
 }
 
-INI_CFG* IniLoadFile(const QString& path, IniFileForm* form)
+INI_CFG* IniLoadFile(const QString& path, IniFileForm* form, QList<IniLineFault>* faults)
 {
     if (form)
         *form = IniFileForm();
+    if (faults)
+        faults->clear();
     INI_CFG* cfg = newDocument(path);
     if (!cfg || path.isEmpty())
         return cfg;
@@ -512,14 +550,20 @@ INI_CFG* IniLoadFile(const QString& path, IniFileForm* form)
                 dst[i] = static_cast<char16_t>(src[2 * i] | src[2 * i + 1] << 8);
         } else {
             const qsizetype zero = bytes.indexOf('\0');
-            text = olvy::gbkToUnicode(bytes.constData(), zero < 0 ? bytes.size() : zero);
+            const qsizetype size = zero < 0 ? bytes.size() : zero;
+            qsizetype bad = -1;
+            text = olvy::gbkToUnicode(bytes.constData(), size, &bad);
+            if (form && bad >= 0) {
+                form->notGbkLine = int(QByteArrayView(bytes.constData(), bad).count('\n')) + 1;
+                form->utf8 = olvy::isUtf8Text(bytes.constData(), size);
+            }
         }
         bytes = QByteArray();
         if (form) {
             const QStringView read = upToNul(text);
             form->openLastLine = !read.isEmpty() && !read.endsWith(u'\n');
         }
-        parseInto(cfg, text);
+        parseInto(cfg, text, faults);
     } catch (const std::bad_alloc&) {
         qCWarning(lcOlvy) << "INI file" << path << ": out of memory while reading; read as empty";
         IniFreeNodes(cfg);

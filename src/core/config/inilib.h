@@ -69,10 +69,26 @@ struct INI_CFG {
     int32_t bModified; // set by every successful IniSetValue*, cleared by IniSaveFile
 };
 
-// How the text of a file read ends: a file cut short shows in one of these.
+// How the text of a file read ends: a file cut short shows in one of these; and whether its
+// 8-bit text is GBK throughout.
 struct IniFileForm {
     bool oddUtf16 = false;     // UTF-16 with an odd number of bytes: the last is half a character
     bool openLastLine = false; // text after the last line end
+    int notGbkLine = 0;        // from 1: the first line holding bytes that are no GBK text (read as '?')
+    bool utf8 = false;         // with notGbkLine: the bytes are UTF-8 throughout
+};
+
+// A line a checked read leaves out, as the document could not hold it as the text gives it.
+struct IniLineFault {
+    enum Kind {
+        NoSectionLine, // opens with '[' but is no section line; the lines after it up to the next
+                       // section line are left out with it
+        LongKeyName,   // a key name longer than a name field holds: the key is left out
+        LongComment,   // a comment longer than a comment field holds: left out, the key kept
+    };
+    Kind kind = NoSectionLine;
+    int line = 0; // from 1, in the whole text
+    QString text; // the line, without the blanks at its ends
 };
 
 // A new document (null only when memory is exhausted). A file that is missing, not a regular
@@ -80,9 +96,12 @@ struct IniFileForm {
 // the file name; so does memory exhaustion while reading. A path that does not fit the file name
 // field is not kept (the document then cannot be saved). The form, when asked for, tells how the
 // text read ended.
-INI_CFG* IniLoadFile(const QString& path, IniFileForm* form = nullptr);
+// With faults, the read is checked: what a field would cut, and a line that opens with '[' yet is
+// no section line (otherwise read as a comment, the keys after it joining the section before), are
+// left out and listed there.
+INI_CFG* IniLoadFile(const QString& path, IniFileForm* form = nullptr, QList<IniLineFault>* faults = nullptr);
 // As IniLoadFile, from text (the same limits, counted in characters).
-INI_CFG* IniLoadText(const QString& name, QStringView text);
+INI_CFG* IniLoadText(const QString& name, QStringView text, QList<IniLineFault>* faults = nullptr);
 // Releases the sections, keys and long values; the record stays with its owner.
 void IniFreeNodes(INI_CFG* cfg);
 // IniFreeNodes and the record itself.

@@ -5,6 +5,7 @@
 #include "core/base/codepage.h"
 #include "core/channels/channeltable.h"
 #include "core/channels/zonerules.h"
+#include "core/config/langfile.h"
 #include "core/exchange/csvtable.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr int TEXT_CSV_BAD_PLACE = 95101;
 constexpr int TEXT_CSV_ROWS_LEFT_OUT = 95102;
 constexpr int TEXT_CSV_NUMBER_TWICE = 96512;
+constexpr int TEXT_CSV_CHANNEL_NAME_TWICE = 96510;
+constexpr int TEXT_CSV_CONTACT_NAME_TWICE = 96523;
 
 // The records as they were, each of them free now: the rows say which come back.
 template <class Rec, size_t N> std::vector<Rec> takeAndFree(Rec (&records)[N])
@@ -366,6 +369,24 @@ bool CsvExchangeReader::once(QHash<int64_t, int>& given, int64_t number, int row
     return bad(row, column);
 }
 
+bool CsvExchangeReader::onceName(QHash<QString, int>& given, const QString& name, int row, int column,
+                                 bool contact)
+{
+    if (name.isEmpty())
+        return true;
+    const auto earlier = given.constFind(name);
+    if (earlier == given.cend()) {
+        given.insert(name, row);
+        return true;
+    }
+    if (!m_badRow) {
+        m_firstRow = *earlier;
+        m_sameName = name;
+        m_sameContactName = contact;
+    }
+    return bad(row, column);
+}
+
 bool CsvExchangeReader::value(int row, int column, int64_t max, int64_t* out)
 {
     return csvcell::CheckedNumber(m_table.GetCell(row, column), max, out) || bad(row, column);
@@ -516,6 +537,7 @@ bool CsvExchangeReader::ImportCsvContacts()
                                             std::end(m_image.m_digitalContactOrder));
     std::fill(std::begin(m_image.m_digitalContactOrder), std::end(m_image.m_digitalContactOrder), ORDER_FREE);
     QHash<int64_t, int> given;
+    QHash<QString, int> names;
     for (int r = title + 2, p = 1; r < title + 2 + n; ++r, ++p) {
         int64_t callId = 0, callType = 0;
         if (!cells(r, 4) || !value(r, 3, UINT32_MAX, &callId) || !value(r, 4, 0xFF, &callType))
@@ -533,6 +555,8 @@ bool CsvExchangeReader::ImportCsvContacts()
             c = before[size_t(m - 1)];
         c.contactNumber = uint16_t(m);
         putField(c.name, int(std::size(c.name)), m_table.GetCell(r, 2), 16, 0xFFFF);
+        if (!onceName(names, RecordNameText(c.name, int(std::size(c.name))), r, 2, true))
+            return false;
         c.callId = uint32_t(callId);
         c.callType = uint8_t(callType);
         m_image.m_digitalContactOrder[m - 1] = held ? beforeOrder[size_t(m - 1)] : uint16_t(p);
@@ -626,6 +650,8 @@ int CsvImportStatusText(CsvImportStatus status)
     case CsvImportStatus::Unreadable:
     case CsvImportStatus::BadContent:
     case CsvImportStatus::Repeated:
+    case CsvImportStatus::SameChannelName:
+    case CsvImportStatus::SameContactName:
         return 245;
     case CsvImportStatus::Imported:
         break;
@@ -644,6 +670,12 @@ QString CsvImportMessage(CsvImportStatus status, const CsvImportReport& report, 
     if (status == CsvImportStatus::Repeated)
         message += QLatin1Char(' ') +
                    text(TEXT_CSV_NUMBER_TWICE).arg(report.firstRow).arg(report.badRow).arg(report.badColumn);
+    if (status == CsvImportStatus::SameChannelName || status == CsvImportStatus::SameContactName)
+        message +=
+            QLatin1Char(' ') +
+            olvy::withArgs(text(status == CsvImportStatus::SameChannelName ? TEXT_CSV_CHANNEL_NAME_TWICE
+                                                                           : TEXT_CSV_CONTACT_NAME_TWICE),
+                           {QString::number(report.firstRow), QString::number(report.badRow), report.name});
     return message;
 }
 
@@ -682,6 +714,10 @@ CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table, CsvIm
         report->badRow = reader.BadRow();
         report->badColumn = reader.BadColumn();
         report->firstRow = reader.FirstRow();
+        report->name = reader.SameName();
+        if (!report->name.isEmpty())
+            return reader.SameContactName() ? CsvImportStatus::SameContactName
+                                            : CsvImportStatus::SameChannelName;
         return report->firstRow ? CsvImportStatus::Repeated : CsvImportStatus::BadContent;
     }
     report->dropped = reader.Dropped();

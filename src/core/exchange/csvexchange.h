@@ -53,11 +53,13 @@ private:
 // What File > Import did; every outcome but Imported leaves the image as it was.
 enum class CsvImportStatus : uint8_t {
     Imported,
-    Unreadable,   // the file could not be read or holds no text
-    UnknownModel, // the file names no model of the catalogue
-    OtherBand,    // another frequency-band number than the image's
-    BadContent,   // band limits, version text, a count or a record number the file cannot hold
-    Repeated,     // two rows of a section give one record number
+    Unreadable,      // the file could not be read or holds no text
+    UnknownModel,    // the file names no model of the catalogue
+    OtherBand,       // another frequency-band number than the image's
+    BadContent,      // band limits, version text, a count or a record number the file cannot hold
+    Repeated,        // two rows of a section give one record number
+    SameChannelName, // two rows give two channels one name, which the channel list holds once
+    SameContactName, // two rows give two contacts one name, which the contact list holds once
 };
 // The text number the user is shown; 0 when there is none.
 int CsvImportStatusText(CsvImportStatus status);
@@ -68,6 +70,7 @@ struct CsvImportReport {
     int badRow = 0;    // BadContent: the line and column (both from 1) where the file went wrong, 0
     int badColumn = 0; // when the header was at fault; Repeated: the later row and its number's column
     int firstRow = 0;  // Repeated: the earlier row
+    QString name;      // SameChannelName, SameContactName: the name; the rows as for Repeated
 };
 // What the user is told after an import: the refusal and where the file went wrong, or how many
 // rows were left out; empty for a whole import.
@@ -119,6 +122,9 @@ public:
     int BadRow() const { return m_badRow; }
     int BadColumn() const { return m_badColumn; }
     int FirstRow() const { return m_firstRow; }
+    // The name two rows gave, when that was where the file went wrong, and whether of contacts.
+    const QString& SameName() const { return m_sameName; }
+    bool SameContactName() const { return m_sameContactName; }
 
 private:
     // The count cell of a title row: false when it is no number or the rows it counts are not all
@@ -140,6 +146,8 @@ private:
     // Notes the row as the first to give the record number in column, or, when an earlier row gave
     // it, both rows: false.
     bool once(QHash<int64_t, int>& given, int64_t number, int row, int column);
+    // As once, for a name that its list holds once; an empty name is not compared.
+    bool onceName(QHash<QString, int>& given, const QString& name, int row, int column, bool contact);
     // Title rows of the sections after the channels, from the counts before them; false, noting
     // where, when a count before it is no number or the title would stand past the file's end.
     bool sectionTitle(int section, int* row);
@@ -154,6 +162,8 @@ private:
     int m_badRow = 0;
     int m_badColumn = 0;
     int m_firstRow = 0;
+    QString m_sameName;
+    bool m_sameContactName = false;
 };
 
 // ---- cell forms shared by the writer and the reader ----

@@ -336,6 +336,8 @@ bool CsvExchangeReader::ImportCsvChannels()
     static const AnalogChannelRules analogRules;
     // A number given again would replace the channel of the earlier row.
     QHash<int64_t, int> numbers;
+    // Every channel of every list has a name of its own.
+    QHash<QString, int> names;
 
     const auto readBlock = [&](int firstRow, int rows, bool digital) {
         const std::span<const Column> columns = digital ? std::span<const Column>(kDigital) : kAnalog;
@@ -373,6 +375,8 @@ bool CsvExchangeReader::ImportCsvChannels()
                     ch.*col.byte = col.fallback;
                 else if (!readColumn(col, m_table.GetCell(r, int(i) + 2), ch, !keep || heldList == list))
                     return bad(r, int(i) + 2);
+                else if (col.form == Form::Name && !onceName(names, nameOf(ch), r, int(i) + 2, false))
+                    return false;
             }
             ch.ChannelNumber = uint16_t(n);
             // The rows stand in record order, so they say nothing of a list's order: a channel that

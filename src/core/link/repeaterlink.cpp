@@ -329,15 +329,28 @@ QString RepeaterLink::DocumentText(const INI_CFG* cfg)
     return text;
 }
 
-QList<IniRepeat> RepeaterLink::ReplaceDocument(const QString& text)
+RepeaterFileLoad RepeaterLink::ReplaceDocument(const QString& text)
 {
+    RepeaterFileLoad load;
+    INI_CFG* read = IniLoadText(QString(), text, &load.lineFaults);
+    load.dropped = IniFindRepeats(read);
+    {
+        CurrentDocument current(read);
+        load.filled = g_RepeaterData.SectionsLackingDefaults();
+    }
+    // What a section dropped for its name or line gave could be what a lacking section's
+    // defaults would replace (the network address, say), and Write would send them: not taken.
+    if (!RepeaterDroppedForDefaultsText(load).isEmpty()) {
+        IniDelete(read);
+        load.fault = RepeaterFileFault::DroppedForDefaults;
+        return load;
+    }
     IniDelete(g_pRepeaterIni);
-    g_pRepeaterIni = IniLoadText(QString(), text);
+    g_pRepeaterIni = read;
     g_strFileName.clear();
-    QList<IniRepeat> dropped = IniFindRepeats(g_pRepeaterIni);
     IniDropRepeats(g_pRepeaterIni);
     g_RepeaterData.FillDefaults();
-    return dropped;
+    return load;
 }
 
 bool RepeaterLink::sendText(const QByteArray& bytes)

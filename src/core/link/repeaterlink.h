@@ -6,6 +6,7 @@
 // progress steps, and shows the message a result names.
 
 #include "core/config/inilib.h"
+#include "core/repeater/repeaterdata.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -118,8 +119,11 @@ public:
     bool RequestInfo();
     // Replaces the current document by the text (no file name) and fills its defaults. A key or
     // section the repeater gives again after the first of its name is dropped, as the pages show
-    // only the first: what a write sends is what they show. What was dropped.
-    static QList<IniRepeat> ReplaceDocument(const QString& text);
+    // only the first: what a write sends is what they show; so are a section whose name the
+    // program cannot hold and a line it cannot hold as it stands. What was dropped, and the
+    // sections filled. Refused (fault DroppedForDefaults, the document as it was) when sections
+    // or lines would be dropped while sections the text lacks would take their defaults.
+    static RepeaterFileLoad ReplaceDocument(const QString& text);
     // The current document as the text that is sent, without its byte-order mark.
     static QString DocumentText(const INI_CFG* cfg);
     // Over the link, else over telnet to the link's host with the root password.

@@ -194,19 +194,32 @@ void RepeaterData::FillDefaults(bool loadChannels) const
 
 namespace {
 
-// The file as a new document; null, with the fault set, when its text ends as a file cut short
-// does.
+// The file as a new document, checked: what it cannot hold as it stands is left out and listed.
+// Null, with the fault set, when its text ends as a file cut short does or is not GBK.
 INI_CFG* LoadUncut(const QString& path, RepeaterFileLoad* load)
 {
     IniFileForm form;
-    INI_CFG* loaded = IniLoadFile(path, &form);
+    INI_CFG* loaded = IniLoadFile(path, &form, &load->lineFaults);
+    load->notGbkLine = form.notGbkLine;
     load->fault = form.oddUtf16       ? RepeaterFileFault::CutInCharacter
                   : form.openLastLine ? RepeaterFileFault::OpenLastLine
+                  : form.utf8         ? RepeaterFileFault::Utf8WithoutMark
+                  : form.notGbkLine   ? RepeaterFileFault::NotGbk
                                       : RepeaterFileFault::None;
     if (load->fault == RepeaterFileFault::None)
         return loaded;
     IniDelete(loaded);
     return nullptr;
+}
+
+QStringList SectionsLackingDefaultsOf(INI_CFG* cfg)
+{
+    QStringList sections;
+    for (const RepeaterKey& k : RepeaterKeys())
+        if (k.fallback != nullptr && !sections.contains(QStringView(k.section)) &&
+            IniGetValue(cfg, k.section, k.key, nullptr, INI_TYPE_STRING) < 0)
+            sections << QString::fromUtf16(k.section);
+    return sections;
 }
 
 } // namespace
@@ -245,14 +258,42 @@ QString RepeaterRepeatsText(const QList<IniRepeat>& repeats)
     return items.join(QStringLiteral("; "));
 }
 
+QString RepeaterLineFaultsText(const QList<IniLineFault>& faults)
+{
+    constexpr int kShown = 12;
+    constexpr int kLineChars = 60;
+    QStringList items;
+    for (const IniLineFault& f : faults.first(std::min<qsizetype>(faults.size(), kShown))) {
+        const int text = f.kind == IniLineFault::NoSectionLine ? 96520
+                         : f.kind == IniLineFault::LongKeyName ? 96521
+                                                               : 96522;
+        const QString line = f.text.size() > kLineChars ? f.text.left(kLineChars) + u'…' : f.text;
+        items << olvy::withArgs(olvy::langString(text), {QString::number(f.line), line});
+    }
+    if (faults.size() > kShown)
+        items << QStringLiteral("…");
+    return items.join(QStringLiteral("; "));
+}
+
+QString RepeaterDroppedForDefaultsText(const RepeaterFileLoad& load)
+{
+    if (load.filled.isEmpty())
+        return {};
+    QList<IniRepeat> unnamed;
+    for (const IniRepeat& r : load.dropped)
+        if (r.unnamed)
+            unnamed << r;
+    QStringList items;
+    if (!unnamed.isEmpty())
+        items << RepeaterRepeatsText(unnamed);
+    if (!load.lineFaults.isEmpty())
+        items << RepeaterLineFaultsText(load.lineFaults);
+    return items.join(QStringLiteral("; "));
+}
+
 QStringList RepeaterData::SectionsLackingDefaults() const
 {
-    QStringList sections;
-    for (const RepeaterKey& k : RepeaterKeys())
-        if (k.fallback != nullptr && !sections.contains(QStringView(k.section)) &&
-            IniGetValue(g_pRepeaterIni, k.section, k.key, nullptr, INI_TYPE_STRING) < 0)
-            sections << QString::fromUtf16(k.section);
-    return sections;
+    return SectionsLackingDefaultsOf(g_pRepeaterIni);
 }
 
 RepeaterFileLoad RepeaterData::ReloadDocument(const QString& fileName) const
@@ -261,6 +302,12 @@ RepeaterFileLoad RepeaterData::ReloadDocument(const QString& fileName) const
     INI_CFG* loaded = LoadUncut(fileName, &load);
     if (load.fault != RepeaterFileFault::None)
         return load;
+    // A file is taken as it stands or not at all: what the document cannot hold is named.
+    if (!load.lineFaults.isEmpty()) {
+        IniDelete(loaded);
+        load.fault = RepeaterFileFault::LineNotHeld;
+        return load;
+    }
     IniDelete(g_pRepeaterIni);
     g_pRepeaterIni = loaded;
     // A new document gets the default channels of the current band at once: the frame takes
@@ -291,13 +338,13 @@ RepeaterFileLoad RepeaterData::LoadConfigFile(const QString& path) const
     INI_CFG* loaded = LoadUncut(path, &load);
     if (loaded == nullptr)
         return load;
-    IniDelete(g_pRepeaterIni);
-    g_pRepeaterIni = loaded;
     // The template becomes a new document that no file holds: what its pages show is all it
     // keeps, so what a write sends is what they show.
-    load.dropped = IniFindRepeats(g_pRepeaterIni);
+    load.dropped = IniFindRepeats(loaded);
+    load.filled = SectionsLackingDefaultsOf(loaded);
+    IniDelete(g_pRepeaterIni);
+    g_pRepeaterIni = loaded;
     IniDropRepeats(g_pRepeaterIni);
-    load.filled = SectionsLackingDefaults();
     g_pRepeaterIni->bModified = 1;
     IniSetValue(g_pRepeaterIni, u"SECTION_NETSET", u"local_ip", &localIp, INI_TYPE_STRING);
     FillDefaults();

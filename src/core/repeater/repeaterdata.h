@@ -102,11 +102,18 @@ struct RepeaterChannelOutside {
     QString name;    // the channel's name there
 };
 
-// Why a configuration file is not taken: its text shows that it was cut short.
+// Why a configuration file is not taken: its text shows that it was cut short, or it holds what
+// the document cannot hold as the file gives it.
 enum class RepeaterFileFault {
     None,
-    CutInCharacter, // UTF-16 with an odd number of bytes
-    OpenLastLine,   // text after the last line end
+    CutInCharacter,     // UTF-16 with an odd number of bytes
+    OpenLastLine,       // text after the last line end
+    NotGbk,             // 8-bit text with bytes that are no GBK text, from notGbkLine on
+    Utf8WithoutMark,    // such bytes, which are UTF-8 throughout
+    LineNotHeld,        // lines the document cannot hold as they stand: lineFaults
+    DroppedForDefaults, // a read from the repeater: sections dropped for their names or lines
+                        // (dropped, lineFaults) while sections it lacks (filled) would take their
+                        // defaults, which Write would send
 };
 
 // What loading a configuration file found.
@@ -116,6 +123,9 @@ struct RepeaterFileLoad {
     QStringList filled;
     // The keys and sections given again after the first of their name, dropped.
     QList<IniRepeat> dropped;
+    // The lines left out as the document cannot hold them as they stand.
+    QList<IniLineFault> lineFaults;
+    int notGbkLine = 0;
 };
 
 // The repeats as a list to show: "[section] key=value" for a key, "[section]" for a section; cut
@@ -126,6 +136,12 @@ QString RepeaterRepeatsText(const QList<IniRepeat>& repeats);
 // args before it; empty when nothing was.
 QString RepeaterDroppedText(const QList<IniRepeat>& dropped, int repeatsText, int unnamedText,
                             const QStringList& args = {});
+// The lines as a list to show, each with its number and why it is not held; cut after the first few.
+QString RepeaterLineFaultsText(const QList<IniLineFault>& faults);
+// What a document would lose for its names or lines (the unnamed sections and the lines left out)
+// while defaults fill the sections it lacks, as a list to show; empty when it would lose nothing
+// or lacks nothing, so that no default can take the place of what was left out.
+QString RepeaterDroppedForDefaultsText(const RepeaterFileLoad& load);
 
 // The form a file holds a repeater configuration in, when not the one the repeater's files have
 // (UTF-16 little-endian with its mark, or 8-bit text; lines ending in LF or CR LF): the
@@ -157,15 +173,17 @@ public:
 
     // Replaces the current document by the file (an empty document for an empty name or a
     // missing file), then the model section and the defaults. The file's values are kept as
-    // stored, a key or section given twice too, which a write then refuses. A file cut short is
-    // not taken: the document stays as it was.
+    // stored, a key or section given twice too, which a write then refuses. A file cut short, one
+    // whose 8-bit text is not GBK, or one with a line the document cannot hold as it stands is not
+    // taken: the document stays as it was.
     RepeaterFileLoad ReloadDocument(const QString& fileName) const;
     // The sections of the current document that lack a key filling adds.
     QStringList SectionsLackingDefaults() const;
     // A template: makes the INI file at path the document (a missing file gives an empty one),
     // marked modified, keeping the current local_ip so the repeater in use stays reachable; then
     // the defaults. The new document holds only what its pages show: a key or section given
-    // again is dropped. An empty path, or a file cut short, leaves the document as it was.
+    // again, a section whose name it cannot hold and a line it cannot hold as it stands are
+    // dropped. An empty path, or a file cut short or not GBK, leaves the document as it was.
     RepeaterFileLoad LoadConfigFile(const QString& path) const;
     // Sets the model state from the document's model section: true. Without one, derives the
     // band from the first channel's send frequency, stores that as the model section: false.

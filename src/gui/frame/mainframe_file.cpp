@@ -51,12 +51,21 @@ QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path)
         return olvy::withArgs(theUf.LoadLangString(96202), {path});
     case RepeaterFileFault::OpenLastLine:
         return olvy::withArgs(theUf.LoadLangString(96203), {path});
+    case RepeaterFileFault::NotGbk:
+        return olvy::withArgs(theUf.LoadLangString(96514), {path, QString::number(load.notGbkLine)});
+    case RepeaterFileFault::Utf8WithoutMark:
+        return olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96513)});
+    case RepeaterFileFault::LineNotHeld:
+        return olvy::withArgs(theUf.LoadLangString(96515), {path, RepeaterLineFaultsText(load.lineFaults)});
+    case RepeaterFileFault::DroppedForDefaults: // a read's only
     case RepeaterFileFault::None:
         break;
     }
     QStringList texts;
     if (!load.dropped.isEmpty())
         texts << RepeaterDroppedText(load.dropped, 96201, 96503, {path});
+    if (!load.lineFaults.isEmpty())
+        texts << olvy::withArgs(theUf.LoadLangString(96516), {path, RepeaterLineFaultsText(load.lineFaults)});
     if (!load.filled.isEmpty()) {
         QStringList sections;
         for (const QString& section : load.filled)
@@ -277,7 +286,7 @@ void CMainFrame::OnFileOpen()
         const RepeaterFileLoad load = ReloadRepeaterDocument();
         const QString said = RepeaterLoadText(load, path);
         if (load.fault != RepeaterFileFault::None) {
-            // A file cut short is not opened: the document open before stays, as it was.
+            // A file refused is not opened: the document open before stays, as it was.
             g_strFileName = previousName;
             g_bFromRadio = previousFromRadio;
             theUi.ShowMessage(said);

@@ -110,19 +110,37 @@ void CRWDlg::OnRepeaterTransfer()
                 outcome->result = link.ReadChecked(superMode, &outcome->text);
                 if (!outcome->result.ok)
                     return;
-                QList<IniRepeat> dropped;
+                RepeaterFileLoad load;
                 OnUiThread(
                     [&] {
                         m_log->setPlainText(outcome->text);
-                        dropped = RepeaterLink::ReplaceDocument(outcome->text);
+                        load = RepeaterLink::ReplaceDocument(outcome->text);
+                        if (load.fault != RepeaterFileFault::None)
+                            return true;
                         g_RepeaterData.ApplyModelInfo();
                         g_bFromRadio = 1;
                         return true;
                     },
                     false);
+                if (load.fault != RepeaterFileFault::None) {
+                    QStringList sections;
+                    for (const QString& section : load.filled)
+                        sections << u'[' + section + u']';
+                    outcome->result.ok = false;
+                    outcome->result.message = 234;
+                    outcome->result.detail = 96519;
+                    outcome->result.detailArgs = {RepeaterDroppedForDefaultsText(load),
+                                                  sections.join(QStringLiteral(", "))};
+                    return;
+                }
                 link.RequestInfo();
                 outcome->result.message = 235;
-                outcome->result.note = RepeaterDroppedText(dropped, 96200, 96502);
+                QStringList notes{RepeaterDroppedText(load.dropped, 96200, 96502)};
+                if (!load.lineFaults.isEmpty())
+                    notes << olvy::withArgs(theUf.LoadLangString(96517),
+                                            {RepeaterLineFaultsText(load.lineFaults)});
+                notes.removeAll(QString());
+                outcome->result.note = notes.join(u' ');
                 return;
             }
             outcome->result = link.Write(QDateTime::currentDateTime(), version, superMode, northAmerica);

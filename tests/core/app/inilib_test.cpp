@@ -173,6 +173,107 @@ TEST(IniLoad, SectionsAndWhatIsDropped)
     EXPECT_EQ(IniCountSections(none), 0);
 }
 
+// The name limit counts the name alone, however far its line is indented.
+TEST(IniLoad, TheSectionNameLimitCountsTheNameAlone)
+{
+    const QString blanks(20, u' ');
+    const QString longest(30, u'n'), tooLong(31, u'n');
+    Doc d(load(blanks + "[SECTION_NETSET]\nlocal_ip=10.20.30.40\n" + blanks + "[" + longest + "]\nk=1\n\t[" +
+               tooLong + "]\nk=2\n"));
+    EXPECT_EQ(getString(d, "SECTION_NETSET", "local_ip"), "10.20.30.40");
+    EXPECT_EQ(IniGetInt(d, longest, u"k"), 1);
+    const QList<IniRepeat> unnamed = IniFindRepeats(d);
+    ASSERT_EQ(unnamed.size(), 1);
+    EXPECT_EQ(unnamed[0].section, tooLong);
+    EXPECT_TRUE(unnamed[0].unnamed);
+}
+
+// A checked read leaves out, and lists, what the document would otherwise hold other than the
+// text gives it: a line opening with '[' that is no section line (read as a comment, the keys
+// after it joining the section before), a key name or a comment a field would cut.
+TEST(IniLoad, ACheckedReadListsWhatItCannotHold)
+{
+    using K = IniLineFault::Kind;
+    const QString longName(32, u'k'), longComment(64, u'c');
+    const struct Case {
+        const char* what;
+        QString text;
+        QString kept; // the document as written
+        QList<std::pair<K, int>> faults;
+    } cases[] = {
+        {"text after the ']'",
+         "[a]\nx=1\n[SECTION_ZZ]x\ny=2\n[b]\nz=3\n",
+         "[a]\nx=1\n[b]\nz=3\n",
+         {{K::NoSectionLine, 3}}},
+        {"a second ']'", "[a]\nx=1\n  [SECTION_ZZ]]\ny=2\n", "[a]\nx=1\n", {{K::NoSectionLine, 3}}},
+        {"no ']'", "\n[a]\n[b\ny=2\n", "[a]\n", {{K::NoSectionLine, 3}}},
+        {"empty brackets", "[a]\n[]\ny=2\n[c]\n", "[a]\n[c]\n", {{K::NoSectionLine, 2}}},
+        {"a key name of 32 characters",
+         "[a]\n" + longName + "=1\nx=2\n",
+         "[a]\nx=2\n",
+         {{K::LongKeyName, 2}}},
+        {"a key name of 31 characters",
+         "[a]\n" + longName.left(31) + "=1\n",
+         "[a]\n" + longName.left(31) + "=1\n",
+         {}},
+        {"a key's comment of 64 characters",
+         "[a]\nx=1;" + longComment + "\n",
+         "[a]\nx=1\n",
+         {{K::LongComment, 2}}},
+        {"a comment line of 64 characters",
+         "[a]\n;" + longComment + "\nx=1\n",
+         "[a]\nx=1\n",
+         {{K::LongComment, 2}}},
+        {"a section's comment of 64 characters",
+         "[a];" + longComment + "\nx=1\n",
+         "[a]\nx=1\n",
+         {{K::LongComment, 1}}},
+        {"a comment of 63 characters",
+         "[a];" + longComment.left(63) + "\n",
+         "[a];" + longComment.left(63) + "\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<IniLineFault> faults;
+        Doc d(IniLoadText(QString(), c.text, &faults));
+        EXPECT_EQ(written(d), c.kept);
+        QList<std::pair<K, int>> found;
+        for (const IniLineFault& f : faults)
+            found.append({f.kind, f.line});
+        EXPECT_EQ(found, c.faults);
+    }
+    QList<IniLineFault> faults;
+    Doc d(IniLoadText(QString(), u"[a]\n  [SECTION_ZZ]x  \n", &faults));
+    ASSERT_EQ(faults.size(), 1);
+    EXPECT_EQ(faults[0].text, "[SECTION_ZZ]x");
+}
+
+// 8-bit text is GBK; bytes that are not are told, with their line and whether the text is UTF-8.
+TEST(IniLoad, EightBitTextThatIsNoGbkIsTold)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.ini");
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        int line;
+        bool utf8;
+    } cases[] = {
+        {"GBK", "[a]\nk=" + olvy::unicodeToGbk(u"中文") + "\n", 0, false},
+        {"UTF-8", "[a]\nx=1\nzz_key=" + QString::fromUtf8("中文").toUtf8() + "\n", 3, true},
+        {"Latin-1", QByteArray("[a]\nname=caf\xE9\n"), 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.bytes);
+        IniFileForm form;
+        Doc d(IniLoadFile(path, &form));
+        EXPECT_EQ(form.notGbkLine, c.line);
+        EXPECT_EQ(form.utf8, c.utf8);
+    }
+}
+
 TEST(IniValues, LongValuesRoundTrip)
 {
     QTemporaryDir dir;

@@ -355,6 +355,7 @@ TEST(CsvImport, RoundTripOfFullImagesIsByteIdentical)
         FillAllChannels(*image);
         FillFullDmrImage(*image);
         MarkReferencedRecordsUsed(*image);
+        GiveOwnNames(*image);
         for (int i = 0; i < MAX_ZONES; ++i) {
             ZONE_INFO& z = image->m_zones[i];
             z.InUse = i < kZonesShown ? 0 : 0xFF;
@@ -513,6 +514,53 @@ TEST(CsvImport, ARecordGivenTwiceIsRefusedNamingBothLines)
     }
     EXPECT_EQ(CsvImportMessage(CsvImportStatus::Repeated, {0, 6, 1, 5}, FixtureText),
               QStringLiteral("T245 T96512"));
+}
+
+// Two channels (of any lists) or two contacts of one name, which their lists refuse: refused naming
+// both lines and the name, and nothing changes.
+TEST(CsvImport, ANameGivenTwiceIsRefusedNamingBothLines)
+{
+    auto image = FixtureImage();
+    const QStringList good =
+        Utf16FileText(CsvExchangeWriter(*image, FixtureText).ExportBytes()).split(QStringLiteral("\r\n"));
+    const auto cell = [&](const QStringList& lines, int row, int column) {
+        return lines[row - 1].split(QLatin1Char('\t')).value(column - 1);
+    };
+    const auto set = [](QStringList& lines, int row, int column, const QString& text) {
+        QStringList cells = lines[row - 1].split(QLatin1Char('\t'));
+        cells[column - 1] = text;
+        lines[row - 1] = cells.join(QLatin1Char('\t'));
+    };
+    // The first analog channel (line 9) named as the first digital one (line 5).
+    QStringList channels = good;
+    set(channels, 9, 9, cell(good, 5, 12));
+    // The contact of line 21 given again under another number, its section's count grown by one.
+    QStringList contacts = good;
+    contacts.insert(21, contacts[20]);
+    set(contacts, 22, 1, QStringLiteral("500"));
+    set(contacts, 19, 2, QString::number(cell(good, 19, 2).toInt() + 1));
+    const struct {
+        const char* what;
+        QStringList lines;
+        CsvImportStatus status;
+        int first, later;
+        QString name;
+    } cases[] = {
+        {"two channels", channels, CsvImportStatus::SameChannelName, 5, 9, cell(good, 5, 12)},
+        {"two contacts", contacts, CsvImportStatus::SameContactName, 21, 22, cell(good, 21, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.name.isEmpty());
+        auto copy = CopyOf(*image);
+        CsvImportReport report;
+        EXPECT_EQ(ImportBytes(*copy, Utf16(c.lines.join(QStringLiteral("\r\n"))), &report), c.status);
+        EXPECT_EQ(std::tuple(report.firstRow, report.badRow, report.name),
+                  std::tuple(c.first, c.later, c.name));
+        EXPECT_TRUE(SameExchangedTables(*copy, *image));
+    }
+    EXPECT_EQ(CsvImportMessage(CsvImportStatus::SameContactName, {0, 22, 2, 21, "A"}, FixtureText),
+              QStringLiteral("T245 T96523"));
 }
 
 TEST(CsvImport, RowsTheTablesCannotHoldAreSkippedOrCut)

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/base/clock.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/modelcatalog.h"
@@ -271,6 +272,24 @@ void MarkReferencedRecordsUsed(CMachineData& image)
 }
 
 // 1024 channels in use, the four kinds in turn, with values in every stored field.
+void GiveOwnNames(CMachineData& image)
+{
+    const auto own = [](const QString& name, int i) -> QString {
+        return name.left(12) + QString::asprintf("%04d", i);
+    };
+    for (int i = 0; i < MAX_CHANNELS; ++i) {
+        CHANNEL_INFO& ch = image.m_channels[i];
+        const QString name = own(RecordNameText(ch.Name, 16), i);
+        setChannelName(ch, reinterpret_cast<const char16_t*>(name.utf16()));
+    }
+    for (int i = 0; i < MAX_DIGITAL_CONTACTS; ++i) {
+        DIGITAL_CONTACT_INFO& c = image.m_digitalContacts[i];
+        const QString name = own(RecordNameText(c.name, 16), i);
+        std::fill(std::begin(c.name), std::end(c.name), char16_t(0xFFFF));
+        SetText16(c.name, name);
+    }
+}
+
 void FillAllChannels(CMachineData& image)
 {
     for (int i = 0; i < MAX_CHANNELS; ++i) {

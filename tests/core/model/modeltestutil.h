@@ -59,6 +59,9 @@ void FillFullDmrImage(CMachineData& image);
 void MarkReferencedRecordsUsed(CMachineData& image);
 // 1024 channels in use, the four kinds in turn, with values in every stored field.
 void FillAllChannels(CMachineData& image);
+// Each channel and each digital contact a name of its own, as their lists keep them: its first
+// twelve characters and its number; a name as long as its field stays that long.
+void GiveOwnNames(CMachineData& image);
 // Every 2-tone, 5-tone, DTMF and MDC1200 table full, with values in every stored field; one 5-tone
 // sequence in five a DTMF sequence.
 void FillFullAnalogImage(CMachineData& image);

@@ -486,6 +486,7 @@ TEST(DatfileExchange, ExportThenImportSavesTheSameFile)
     FillAllChannels(*image);
     FillFullDmrImage(*image);
     MarkReferencedRecordsUsed(*image);
+    GiveOwnNames(*image);
     ChannelTable lists(*image);
     for (const uint8_t list :
          {CHANNEL_LIST_DIGITAL, CHANNEL_LIST_ANALOG, CHANNEL_LIST_DUAL, CHANNEL_LIST_TRUNK})

@@ -249,6 +249,94 @@ TEST_F(RepeaterCommon, AFileCutShortIsRefusedOrNamesTheSectionsItLacked)
     }
 }
 
+// What the document cannot hold as a file gives it is refused from a file opened, naming it; a
+// template drops it, naming it and the sections whose defaults take its place. A section line
+// indented however far is a section line.
+TEST_F(RepeaterCommon, WhatTheDocumentCannotHoldIsNamedAndNeverReplacedByDefaults)
+{
+    NewDocument();
+    const QString whole = DocumentText().mid(1);
+    const auto with = [&](const char* from, const QString& to) {
+        QString text = whole;
+        EXPECT_TRUE(text.contains(QLatin1String(from)));
+        return text.replace(QLatin1String(from), to);
+    };
+    const QString netset = QStringLiteral("[SECTION_NETSET]\n");
+    const QString indented = with("[SECTION_NETSET]\nlocal_ip=192.168.1.100\n",
+                                  QString(17, u' ') + "[SECTION_NETSET]\nlocal_ip=10.20.30.40\n");
+    const QString oddLine = with("[SECTION_NETSET]\n", "[SECTION_ZZ]x\nzz_key=1\n" + netset);
+    const QString oddNetset = with("[SECTION_NETSET]\n", "[SECTION_NETSET]]\n");
+    const QString semicolonNetset = with("[SECTION_NETSET]\n", "[SECTION_NETSET;x]\n");
+    const QString longKey = with("[SECTION_NETSET]\n", netset + QString(32, u'k') + "=1\n");
+    using F = RepeaterFileFault;
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        F opened, asTemplate;
+        QString localIp; // taken as opened
+        QStringList filled;
+    } cases[] = {
+        {"a section line indented by 17 blanks", indented.toLatin1(), F::None, F::None, "10.20.30.40", {}},
+        {"text after a section line's ']'", oddLine.toLatin1(), F::LineNotHeld, F::None, "", {}},
+        {"the network section's line with a second ']'",
+         oddNetset.toLatin1(),
+         F::LineNotHeld,
+         F::None,
+         "",
+         {"SECTION_NETSET"}},
+        {"the network section's name with a semicolon",
+         semicolonNetset.toLatin1(),
+         F::None,
+         F::None,
+         "192.168.1.100",
+         {"SECTION_NETSET"}},
+        {"a key name of 32 characters", longKey.toLatin1(), F::LineNotHeld, F::None, "", {}},
+        {"Latin-1",
+         with("alias=Repeater", QStringLiteral("alias=caf\u00e9")).toLatin1(),
+         F::NotGbk,
+         F::NotGbk,
+         "",
+         {}},
+        {"UTF-8",
+         with("alias=Repeater", QStringLiteral("alias=\u4e2d\u6587")).toUtf8(),
+         F::Utf8WithoutMark,
+         F::Utf8WithoutMark,
+         "",
+         {}},
+    };
+    const QString path = m_dir.filePath(QStringLiteral("held.ini"));
+    for (const Case& c : cases) {
+        for (const bool asTemplate : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (asTemplate ? ", as a template" : ", opened"));
+            WriteFile(path, c.bytes);
+            NewDocument();
+            g_RepeaterData.SetAlias(QStringLiteral("Open before"));
+            const INI_CFG* before = g_pRepeaterIni;
+            const RepeaterFileLoad load =
+                asTemplate ? g_RepeaterData.LoadConfigFile(path) : g_RepeaterData.ReloadDocument(path);
+            const F fault = asTemplate ? c.asTemplate : c.opened;
+            EXPECT_EQ(load.fault, fault);
+            if (fault == F::None)
+                EXPECT_EQ(load.filled, c.filled);
+            if (fault != F::None) {
+                EXPECT_EQ(g_pRepeaterIni, before);
+                EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Open before");
+                continue;
+            }
+            EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Repeater");
+            if (!asTemplate)
+                EXPECT_EQ(Value("SECTION_NETSET", "local_ip"), c.localIp);
+            // Nothing joins the section before a line left out.
+            EXPECT_FALSE(DocumentText().contains(QStringLiteral("zz_key")));
+            EXPECT_EQ(IniFindRepeats(g_pRepeaterIni).isEmpty(), asTemplate || c.filled.isEmpty());
+        }
+    }
+    const QString latin1 = with("alias=Repeater", QStringLiteral("alias=caf\u00e9"));
+    WriteFile(path, latin1.toLatin1());
+    EXPECT_EQ(g_RepeaterData.ReloadDocument(path).notGbkLine,
+              latin1.left(latin1.indexOf(u'\u00e9')).count(u'\n') + 1);
+}
+
 // A repeater configuration in another encoding, or whose lines end in CR alone, reads as no
 // configuration at all; which form it is in is told apart. A file in the repeater's own form, or
 // one that holds no configuration in any form, is in none of them.

@@ -702,7 +702,7 @@ TEST_F(RepeaterLinkTest, AKeyOrSectionGivenTwiceIsNeverSent)
         RepeaterLink link = MakeLink();
         QString read;
         ASSERT_TRUE(link.ReadChecked(false, &read).ok);
-        EXPECT_EQ(RepeaterRepeatsText(RepeaterLink::ReplaceDocument(read)).toStdString(),
+        EXPECT_EQ(RepeaterRepeatsText(RepeaterLink::ReplaceDocument(read).dropped).toStdString(),
                   c.dropped.toStdString());
         EXPECT_EQ(Value(c.shown[0], c.shown[1]), c.shown[2]);
         const RepeaterResult written =
@@ -715,6 +715,71 @@ TEST_F(RepeaterLinkTest, AKeyOrSectionGivenTwiceIsNeverSent)
         QString value;
         IniGetValue(sent.get(), c.shown[0], c.shown[1], &value, INI_TYPE_STRING);
         EXPECT_EQ(value, c.shown[2]);
+    }
+}
+
+// Read from the repeater: an indented section line is its section; a line or section the program
+// cannot hold is dropped with a word, and the read is refused when defaults would take its place,
+// so Write never sends them for it.
+TEST_F(RepeaterLinkTest, WhatAReadCannotHoldIsDroppedButNeverReplacedByDefaults)
+{
+    const QString full = FullDocument();
+    const auto with = [&](const char* from, const QString& to) {
+        QString text = full;
+        EXPECT_TRUE(text.contains(QLatin1String(from)));
+        return text.replace(QLatin1String(from), to);
+    };
+    const QString netset = QStringLiteral("[SECTION_NETSET]\nlocal_ip=192.168.1.100\n");
+    const struct Case {
+        const char* what;
+        QString text;
+        RepeaterFileFault fault;
+        int lineFaults;
+        QString localIp; // sent by the Write after the read
+    } cases[] = {
+        {"the network section's line indented by 17 blanks",
+         with("[SECTION_NETSET]\nlocal_ip=192.168.1.100\n",
+              QString(17, u' ') + "[SECTION_NETSET]\nlocal_ip=10.20.30.40\n"),
+         RepeaterFileFault::None, 0, "10.20.30.40"},
+        {"a line with text after its ']' before the network section",
+         with("[SECTION_NETSET]\n", "[SECTION_ZZ]x\nzz_key=1\n[SECTION_NETSET]\n"), RepeaterFileFault::None,
+         1, "192.168.1.100"},
+        {"the network section's line with text after its ']'",
+         with("[SECTION_NETSET]\nlocal_ip=192.168.1.100\n", "[SECTION_NETSET]x\nlocal_ip=10.20.30.40\n"),
+         RepeaterFileFault::DroppedForDefaults, 1, ""},
+        {"the network section's name with a semicolon",
+         with("[SECTION_NETSET]\nlocal_ip=192.168.1.100\n", "[SECTION_NETSET;x]\nlocal_ip=10.20.30.40\n"),
+         RepeaterFileFault::DroppedForDefaults, 0, ""},
+    };
+    RepeaterSim sim({});
+    Connect(sim);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewDocument();
+        g_RepeaterData.SetAlias(QStringLiteral("Open before"));
+        sim.setDocument(U16(c.text));
+        RepeaterLink link = MakeLink();
+        QString read;
+        ASSERT_TRUE(link.ReadChecked(false, &read).ok);
+        const RepeaterFileLoad load = RepeaterLink::ReplaceDocument(read);
+        EXPECT_EQ(load.fault, c.fault);
+        EXPECT_EQ(load.lineFaults.size(), c.lineFaults);
+        if (c.fault != RepeaterFileFault::None) {
+            EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Open before");
+            EXPECT_EQ(load.filled, QStringList{"SECTION_NETSET"});
+            EXPECT_TRUE(RepeaterDroppedForDefaultsText(load).contains(QStringLiteral("SECTION_NETSET")));
+            continue;
+        }
+        EXPECT_TRUE(load.filled.isEmpty());
+        const RepeaterResult written =
+            link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+        ASSERT_TRUE(written.ok) << written.message << " " << written.detail;
+        const QString sent = QString::fromStdU16String(sim.document());
+        EXPECT_FALSE(sent.contains(QStringLiteral("zz_key")));
+        const std::unique_ptr<INI_CFG, decltype(&IniDelete)> doc(IniLoadText(QString(), sent), &IniDelete);
+        QString value;
+        IniGetValue(doc.get(), u"SECTION_NETSET", u"local_ip", &value, INI_TYPE_STRING);
+        EXPECT_EQ(value, c.localIp);
     }
 }
 

@@ -123,8 +123,9 @@ QString CChanListBase::CheckName(int slot, int row, const QString& name) const
             continue;
         const int m = FindGridRow(RowNumbers(), i + 1);
         if (m >= 1)
-            return QString::asprintf(" %d ", m) + T(90018) + T(90019) + QString::asprintf(" %d ", row) +
-                   T(90018) + T(80022);
+            // The language file keeps no blank at a text's start: the one between the texts is ours.
+            return QString::asprintf(" %d ", m) + T(90018) + u' ' + T(90019).trimmed() +
+                   QString::asprintf(" %d ", row) + T(90018) + T(80022);
         return T(90018) + QString::asprintf(" %d ", row) + T(80022);
     }
     return {};
