@@ -115,7 +115,7 @@ TEST(JsonDataFile, AnIndependentReaderParsesItAndItRoundTrips)
     if (const QString python = QStandardPaths::findExecutable(QStringLiteral("python3")); !python.isEmpty()) {
         QProcess tool;
         tool.start(python, {QStringLiteral("-m"), QStringLiteral("json.tool"), path});
-        ASSERT_TRUE(tool.waitForFinished(10000));
+        ASSERT_TRUE(tool.waitForFinished(kChildStateMs));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         EXPECT_TRUE(tool.readAllStandardOutput().contains("\"-1062731420\""));
     }
