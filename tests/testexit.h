@@ -41,12 +41,30 @@ public:
     }
     int operator()(int result) const
     {
-        return result == 0 && m_skipped > 0 && testing::UnitTest::GetInstance()->skipped_test_count() > 0
-                   ? m_skipped
-                   : result;
+        return result == 0 && m_skipped > 0 && anySkipped() ? m_skipped : result;
     }
     static constexpr char kVariable[] = "OLVY_TEST_SKIP_STATUS";
 
 private:
+    // Pictures taken only when an OLVY_..._SHOTS variable asks for them are left out on purpose:
+    // no guard that did not run.
+    static bool anySkipped()
+    {
+        const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+        for (int s = 0; s < unit.total_test_suite_count(); ++s)
+            for (int t = 0; t < unit.GetTestSuite(s)->total_test_count(); ++t) {
+                const testing::TestResult& result = *unit.GetTestSuite(s)->GetTestInfo(t)->result();
+                if (!result.Skipped())
+                    continue;
+                bool onPurpose = false;
+                for (int p = 0; p < result.total_part_count(); ++p)
+                    onPurpose |= std::string(result.GetTestPartResult(p).message()).find("_SHOTS not set") !=
+                                 std::string::npos;
+                if (!onPurpose)
+                    return true;
+            }
+        return false;
+    }
+
     int m_skipped = 0;
 };

@@ -1,6 +1,6 @@
 // A test program as CTest runs it: a case skipped because the machine lacks what it needs shows in
 // CTest's summary as skipped, so a guard that did not run is seen; a failure beside it still shows
-// as a failure, and a program of passes as passed.
+// as a failure, and a program of passes (pictures not asked for among them) as passed.
 #include "testexit.h"
 #include "testpaths.h"
 
@@ -38,6 +38,12 @@ TEST(TestStatusChild, Fails)
 }
 
 TEST(TestStatusChild, Passes) {}
+
+TEST(TestStatusChild, TakesNoPicturesUnasked)
+{
+    if (inChild())
+        GTEST_SKIP() << "OLVY_PAGE_SHOTS not set";
+}
 
 TEST(TestStatus, ASkipShowsAsSkippedAndAFailureBesideItAsAFailure)
 {
@@ -80,6 +86,7 @@ TEST(TestStatus, ASkipShowsAsSkippedAndAFailureBesideItAsAFailure)
         {"TestStatusChild.Skips:TestStatusChild.Fails", true, 1},
         {"TestStatusChild.Fails", true, 1},
         {"TestStatusChild.Passes", true, 0},
+        {"TestStatusChild.Passes:TestStatusChild.TakesNoPicturesUnasked", true, 0},
         // Run by hand, GoogleTest's own status.
         {"TestStatusChild.Skips", false, 0},
     };
