@@ -62,9 +62,13 @@ trap stop_display EXIT
 # yet, and this shell's `&` starts it with SIGINT ignored.
 pass_on() {
   signalled=1
-  local pid
+  local pid parent all
+  all=" $(echo $program_pid) "
   for pid in $program_pid; do
     [[ "$told" == *" $pid "* ]] && continue
+    # What a program started is the program's to end.
+    parent="$(ps -o ppid= -p "$pid" 2>/dev/null || true)"
+    [ -n "$parent" ] && [[ "$all" == *" $((parent)) "* ]] && continue
     told+=" $pid "
     kill -TERM "$pid" 2>/dev/null || true
   done

@@ -132,7 +132,15 @@ inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = kChildStateMs,
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     if (start.wholeGroup || start.launcherAlone)
-        child.setChildProcessModifier([] { ::setpgid(0, 0); });
+        child.setChildProcessModifier([] {
+            ::setpgid(0, 0);
+            // As a terminal starts it, whatever the test's own starter left ignored: a shell can
+            // take no signal that was ignored when it started.
+            struct sigaction standard {};
+            standard.sa_handler = SIG_DFL;
+            for (int number : {SIGINT, SIGHUP, SIGTERM})
+                ::sigaction(number, &standard, nullptr);
+        });
     QStringList arguments = start.launcher;
     arguments << QCoreApplication::applicationFilePath()
               << QStringLiteral("--gtest_filter=%1.%2")
