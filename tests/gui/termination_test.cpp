@@ -569,7 +569,7 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     EXPECT_FALSE(display.isEmpty()) << output;
     EXPECT_FALSE(left) << "the virtual display still runs after the run command ended\n" << output;
     EXPECT_TRUE(end.ended) << output;
-    EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
+    EXPECT_TRUE(end.exited && end.exitCode == 0) << "exit status " << end.exitCode << "\n" << output;
     EXPECT_FALSE(end.groupLeft) << output;
     EXPECT_FALSE(end.output.contains(QStringLiteral("X11 connection broke"))) << output;
     ExpectTheWorkKept(end, start.path(), Work::EditedWithName);
