@@ -17,6 +17,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "modeltestutil.h"
+#include "testpaths.h"
 #include "utf16text.h"
 
 namespace {

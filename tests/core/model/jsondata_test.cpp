@@ -16,6 +16,7 @@
 #include "core/model/bytefield.h"
 #include "gui/loglines.h"
 #include "modeltestutil.h"
+#include "testpaths.h"
 
 #include <sys/stat.h>
 
