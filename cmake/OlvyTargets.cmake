@@ -173,7 +173,11 @@ function(olvy_test_program)
   # sanitizers' instrumented globals), a third of a second each time; at a fixed address it has
   # none to apply. The program users run stays position-independent.
   target_link_options(${name} PRIVATE -no-pie)
-  set(properties TIMEOUT ${OLVY_TEST_TIMEOUT} LABELS ${kind})
+  # A skipped case shows in the summary as skipped, so a guard that did not run is seen
+  # (tests/testexit.h).
+  set(skipped 77)
+  set(properties TIMEOUT ${OLVY_TEST_TIMEOUT} LABELS ${kind} SKIP_RETURN_CODE ${skipped}
+                 ENVIRONMENT_MODIFICATION OLVY_TEST_SKIP_STATUS=set:${skipped})
   if(kind STREQUAL "gui")
     list(APPEND properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()

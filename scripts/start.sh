@@ -32,6 +32,18 @@ work="$(mktemp -d)"
 xvfb=""
 program_pid=""
 signalled=""
+# The processes of this user on this run's display: the program, the one a language change starts
+# as the program ends, detached from this script, and what they started. Their environment names
+# this run's own authority file, which no other process has.
+programs() {
+  local file pid
+  for file in $(grep -lsxzF "XAUTHORITY=$auth" /proc/[0-9]*/environ); do
+    pid="${file#/proc/}"
+    pid="${pid%/environ}"
+    [ -O "/proc/$pid" ] && echo "$pid"
+  done
+  return 0
+}
 stop_display() {
   if [ -n "$xvfb" ]; then
     kill "$xvfb" 2>/dev/null || true
@@ -46,12 +58,29 @@ stop_display() {
   rm -rf "$work"
 }
 trap stop_display EXIT
+# Passed on as SIGTERM whatever came: a program only just started has not taken the signals over
+# yet, and this shell's `&` starts it with SIGINT ignored.
 pass_on() {
   signalled=1
-  [ -z "$program_pid" ] || kill -s "$1" "$program_pid" 2>/dev/null || true
+  taken=$((taken + 1))
+  local pid parent all
+  all=" $(echo $program_pid) "
+  for pid in $program_pid; do
+    [[ "$told" == *" $pid "* ]] && continue
+    # What a program started is the program's to end (the one this script started is its own).
+    if [ "$pid" != "$started" ]; then
+      parent="$(ps -o ppid= -p "$pid" 2>/dev/null || true)"
+      [ -n "$parent" ] && [[ "$all" == *" $((parent)) "* ]] && continue
+    fi
+    told+=" $pid "
+    kill -TERM "$pid" 2>/dev/null || true
+  done
 }
+told=""
+taken=0
+started=""
 for sig in HUP INT TERM; do
-  trap "pass_on $sig" "$sig"
+  trap pass_on "$sig"
 done
 auth="$work/Xauthority"
 display=""
@@ -87,10 +116,29 @@ DISPLAY="$display" XAUTHORITY="$auth" bash -c 'echo "run: the program runs with 
 echo "run: stop it with: kill $$   (or Ctrl+C here); it closes normally and keeps its settings."
 exec "$0" "$@"' "$program" "$@" &
 program_pid=$!
+started="$program_pid"
+# A signal that came before the program's PID was known is passed on now.
+[ -z "$signalled" ] || pass_on
+status=0
 while :; do
-  status=0
-  wait "$program_pid" || status=$?
-  # A signal passed on ends the wait early; the program is closing then.
-  kill -0 "$program_pid" 2>/dev/null || break
+  seen="$taken"
+  code=0
+  wait "$program_pid" || code=$?
+  # No such child: its status came with the wait before.
+  [ "$code" = 127 ] && ! kill -0 "$program_pid" 2>/dev/null && break
+  status="$code"
+  # A signal passed on cuts the wait short; the program is closing then, and its own status comes
+  # with the next wait.
+  [ "$seen" != "$taken" ] || break
+done
+# A program started again for a language change has the display; it lives until they all end.
+# Ctrl+C reaches this script's own children too: a look it cuts short is taken again.
+running() {
+  until program_pid="$(programs)"; do :; done
+  [ -n "$program_pid" ]
+}
+while running; do
+  [ -z "$signalled" ] || pass_on
+  sleep 0.2 || true
 done
 exit "$status"

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    const TestProgramStatus status;
     testing::InitGoogleTest(&argc, argv);
     int result = 0;
     {
@@ -13,5 +14,5 @@ int main(int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
     WaitForOtherThreadsToEnd();
-    return result;
+    return status(result);
 }

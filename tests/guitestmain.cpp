@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    const TestProgramStatus status;
     if (!qEnvironmentVariableIsSet("OLVY_TEST_ON_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
@@ -16,5 +17,5 @@ int main(int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
     WaitForOtherThreadsToEnd();
-    return result;
+    return status(result);
 }

@@ -30,14 +30,15 @@ public:
         m_process.setArguments({TestSourceDir() + QStringLiteral("/tests/mes_fake_server.py"), scenarioPath(),
                                 logPath(), QStringLiteral("--lifetime"), QStringLiteral("900")});
         m_process.start();
-        if (!m_process.waitForStarted(10000)) {
+        if (!m_process.waitForStarted(kChildStateMs)) {
             m_error = m_process.errorString();
             return false;
         }
         // Python starts slowly on a loaded machine: wait for the whole first line.
         QElapsedTimer timer;
         timer.start();
-        while (!m_process.canReadLine() && timer.elapsed() < 30000 && m_process.state() == QProcess::Running)
+        while (!m_process.canReadLine() && timer.elapsed() < kChildStateMs &&
+               m_process.state() == QProcess::Running)
             m_process.waitForReadyRead(500);
         const QByteArray line = m_process.readLine().trimmed();
         if (!line.startsWith("PORT ")) {

@@ -114,7 +114,7 @@ ToolResult RunTestProgram(const QString& path, const QStringList& arguments)
     QProcess process;
     process.start(path, arguments);
     ToolResult run;
-    if (!process.waitForFinished(15000)) {
+    if (!process.waitForFinished(kChildStateMs)) {
         process.kill();
         process.waitForFinished(1000);
         return run;

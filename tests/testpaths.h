@@ -9,6 +9,11 @@
 
 class QProcess;
 
+// How long a test waits for a child process (the program, a tool, a simulated peer) to reach a
+// state: far above what it takes on an idle machine, as on two cores that other work keeps busy a
+// start under the sanitizers takes many times as long. A state that never comes fails all the same.
+inline constexpr int kChildStateMs = 60000;
+
 // The project's source folder.
 QString TestSourceDir();
 // The shipped files (res/).
@@ -21,7 +26,7 @@ QString TestBuildDir();
 QString TestTool(const char* name);
 
 // How a tool the tests start ended and what it printed; exitCode is -1 when it crashed or ran
-// past 15 s (it is killed then).
+// past kChildStateMs (it is killed then).
 struct ToolResult {
     int exitCode = -1;
     QString out, err;

@@ -127,10 +127,10 @@ protected:
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(TestTool("radiosim"), QStringList{QStringLiteral("--socket"), socket} + options);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(kChildStateMs));
         QElapsedTimer timer;
         timer.start();
-        while (!QFileInfo::exists(socket) && timer.elapsed() < 5000)
+        while (!QFileInfo::exists(socket) && timer.elapsed() < kChildStateMs)
             QThread::msleep(10);
         EXPECT_TRUE(QFileInfo::exists(socket));
         m_sims.push_back(std::move(process));

@@ -1229,7 +1229,7 @@ TEST_F(MesRun, ASecondStationOnOneStartFolderIsRefused)
          QStringLiteral("import fcntl,sys,time\nf=open(sys.argv[1],'a')\nfcntl.flock(f,fcntl.LOCK_EX)\n"
                         "print('held',flush=True)\ntime.sleep(30)"),
          m_dir.filePath(QLatin1String(StationFolderLock::kFileName))});
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_TRUE(holder.waitForReadyRead(kChildStateMs));
     {
         MesSystemDlg third;
         third.show();
@@ -1799,7 +1799,7 @@ TEST_F(MesRun, ARadioInItsOwnProcessOverAUnixSocket)
     QProcess sim;
     sim.start(TestTool("radiosim"),
               {QStringLiteral("--socket"), socket, QStringLiteral("--string-capacity"), QStringLiteral("2")});
-    ASSERT_TRUE(sim.waitForReadyRead(10000)) << "radiosim did not start";
+    ASSERT_TRUE(sim.waitForReadyRead(kChildStateMs)) << "radiosim did not start";
     qputenv(RADIO_ENV_VARIABLE, "unix:" + QFile::encodeName(socket));
     auto dlg = ready();
     dlg->RunIo().openRadio = nullptr;

@@ -345,7 +345,7 @@ TEST(ProgramStartAndEnd, AFileSizeLimitDoesNotEndTheProgram)
     program.setWorkingDirectory(dir.path());
     LimitFileSize(program, settings.size() + 8);
     program.start(TestBuildDir() + QStringLiteral("/olvy"), {QStringLiteral("--bench-startup")});
-    if (!program.waitForFinished(20000)) {
+    if (!program.waitForFinished(kChildStateMs)) {
         program.kill();
         program.waitForFinished(1000);
         FAIL() << "the program did not end";
@@ -395,7 +395,7 @@ TEST(TerminationSignals, EndStartUpAtOnceEvenWhileAReaderWaits)
     ::kill(child, SIGTERM);
     int status = 0;
     pid_t done = 0;
-    for (int i = 0; i < 200 && done == 0; ++i) { // a hang guard, not a timing check
+    for (int i = 0; i < kChildStateMs / 50 && done == 0; ++i) { // a hang guard, not a timing check
         done = ::waitpid(child, &status, WNOHANG);
         if (done == 0)
             ::usleep(50 * 1000);

@@ -501,7 +501,7 @@ ToolRun runTool(const char* tool, const QStringList& arguments)
     QProcess process;
     process.start(TestTool(tool), arguments);
     ToolRun run;
-    if (!process.waitForFinished(15000)) {
+    if (!process.waitForFinished(kChildStateMs)) {
         process.kill();
         process.waitForFinished(1000);
         return run;
@@ -566,8 +566,8 @@ TEST_F(PdtDialPages, SavedWrittenAndReadBack)
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sim.start(TestTool("radiosim"),
               {QStringLiteral("--socket"), socket, QStringLiteral("--subtype"), QStringLiteral("18")});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    for (int i = 0; i < 500 && !QFile::exists(socket); ++i)
+    ASSERT_TRUE(sim.waitForStarted(kChildStateMs));
+    for (int i = 0; i < kChildStateMs / 10 && !QFile::exists(socket); ++i)
         QTest::qWait(10);
     const QString device = QStringLiteral("unix:") + socket;
     const QString back = m_dir.filePath(QStringLiteral("back.dat"));

@@ -56,10 +56,10 @@ protected:
         const QString socket = m_dir.filePath(QStringLiteral("radio.sock"));
         m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_sim.start(TestTool("radiosim"), QStringList{QStringLiteral("--socket"), socket} + options);
-        ASSERT_TRUE(m_sim.waitForStarted(5000));
+        ASSERT_TRUE(m_sim.waitForStarted(kChildStateMs));
         QElapsedTimer timer;
         timer.start();
-        while (!QFileInfo::exists(socket) && timer.elapsed() < 5000)
+        while (!QFileInfo::exists(socket) && timer.elapsed() < kChildStateMs)
             QThread::msleep(10);
         ASSERT_TRUE(QFileInfo::exists(socket));
         CUSB::SetDeviceListProvider([socket] { return QStringList{QStringLiteral("unix:") + socket}; });

@@ -48,7 +48,7 @@ protected:
     {
         QProcess p;
         p.start(program, args);
-        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_TRUE(p.waitForFinished(kChildStateMs));
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 };

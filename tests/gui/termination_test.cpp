@@ -39,6 +39,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -133,15 +134,21 @@ QString userFile(const QString& start, Work work = Work::EditedWithName)
                                     : QStringLiteral("mine.dat"));
 }
 
-// A repeater that greets the link and then answers nothing, the tuning queries included.
+// A repeater that greets the link and keeps it, its heartbeat answered, but that answers none of
+// the tuning queries: the exchange would wait for them for half a minute.
 std::unique_ptr<LoopbackServer> SilentRepeater()
 {
     return std::make_unique<LoopbackServer>([](LoopbackServer& server, int fd) {
         LoopbackServer::sendText(fd, "welcome");
         while (!server.stopping()) {
             char bytes[256];
-            if (LoopbackServer::waitFor(fd, POLLIN, 50) == 1 && ::recv(fd, bytes, sizeof bytes, 0) <= 0)
+            if (LoopbackServer::waitFor(fd, POLLIN, 50) != 1)
+                continue;
+            const ssize_t got = ::recv(fd, bytes, sizeof bytes, 0);
+            if (got <= 0)
                 return;
+            if (QByteArray(bytes, int(got)).contains("HEARTBEAT"))
+                LoopbackServer::sendText(fd, "TEST_OAM_TO_CHCU:HEARTBEAT_ACK;\r\n");
         }
     });
 }
@@ -167,7 +174,8 @@ std::function<bool()> OpenRepeaterTuning(CMainFrame& frame, const QString& file,
     frame.SetNetPortForTests(port);
     frame.NetAddress()->SetAddress(0x7F000001);
     return [&frame, asked = false]() mutable {
-        if (!frame.Sock().IsConnected())
+        // Linked to this repeater, not to the address the document's network mode tried first.
+        if (!frame.Sock().IsConnected() || frame.Sock().GetHost() != QStringLiteral("127.0.0.1"))
             return false;
         auto* grid = qobject_cast<CTunningGridDlg*>(QApplication::activeModalWidget());
         if (!grid) {
@@ -415,22 +423,21 @@ TEST_P(UnsavedWorkAtATerminationSignal, EndsTheProgramAndLogsWhatBecameOfIt)
     TerminationChildStart how{GetParam().signal,
                               {QStringLiteral("%1=%2").arg(QLatin1String(kStartVariable), start.path())}};
     how.watchFor = "closing for a termination signal: kept";
-    const TerminationChildEnd end = RunTerminationChild(15000, 12000, how);
+    const TerminationChildEnd end = RunTerminationChild(kChildStateMs, kChildStateMs, how);
     const std::string output = end.output.toStdString();
     ASSERT_TRUE(end.asked) << output;
     if (work == Work::RepeaterTuning) {
-        // The exchange holds the close for as long as the link lasts, or until the bound; the work
-        // was kept before anything waited.
+        // The work was kept before anything waited; the exchange with a repeater that no longer
+        // answers is given up, and the program ends as from any other state.
         EXPECT_GE(end.watchedAfterMs, 0) << output;
-        EXPECT_LT(end.watchedAfterMs, 3000) << output;
-        EXPECT_TRUE(end.exited && (end.exitCode == 0 || end.exitCode == 128 + GetParam().signal)) << output;
-        EXPECT_LT(end.endedAfterMs, 11500) << output;
-    } else {
-        EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after the signal\n"
-                               << output;
-        EXPECT_LT(end.endedAfterMs, 6000) << output;
-        EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
+        EXPECT_LT(end.watchedAfterMs, kOrderlyEndMs) << output;
+        EXPECT_TRUE(end.output.contains(QStringLiteral("the tuning exchange with the repeater was given up")))
+            << output;
     }
+    EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after the signal\n"
+                           << output;
+    EXPECT_LT(end.endedAfterMs, kOrderlyEndMs) << output;
+    EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
 
     ExpectTheWorkKept(end, start.path(), work);
 }
@@ -564,7 +571,41 @@ bool XvfbRunsOn(const QString& display, bool end = false)
     return found;
 }
 
-enum class DisplayEnd { RunCommandInterrupted, RunCommandHungUp, DisplayGone, DisplayKilledWithAPageOpen };
+enum class DisplayEnd {
+    RunCommandInterrupted,
+    RunCommandHungUp,
+    RunCommandTerminated,
+    DisplayGone,
+    DisplayKilledWithAPageOpen
+};
+
+// What the README's run command needs to start a display of its own.
+std::string MissingDisplayTool()
+{
+    for (const char* tool : {"Xvfb", "xauth", "setsid", "mcookie"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            return std::string(tool) + " is not installed";
+    return {};
+}
+
+// The README's run command without a display, its process group of its own, in start.
+TerminationChildStart RunCommand(const QString& start)
+{
+    TerminationChildStart how;
+    how.environment = {QStringLiteral("%1=%2").arg(QLatin1String(kStartVariable), start),
+                       QStringLiteral("OLVY_START_DIR=") + start, QStringLiteral("OLVY_TEST_ON_DISPLAY=1")};
+    how.unset = {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM"),
+                 QStringLiteral("DISPLAY")};
+    how.launcher = {QStringLiteral("bash"), TestSourceDir() + QStringLiteral("/scripts/start.sh")};
+    how.wholeGroup = true;
+    return how;
+}
+
+// The virtual display the run command said it started.
+QString RunCommandDisplay(const QString& output)
+{
+    return QRegularExpression(QStringLiteral("\\(Xvfb (:[0-9]+)\\)")).match(output).captured(1);
+}
 
 class TerminationOnADisplay : public ::testing::TestWithParam<DisplayEnd> {};
 
@@ -582,25 +623,24 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
         RunChild(work);
         return;
     }
-    for (const char* tool : {"Xvfb", "xauth", "setsid", "mcookie"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+    if (const std::string missing = MissingDisplayTool(); !missing.empty())
+        GTEST_SKIP() << missing;
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());
-    TerminationChildStart how;
-    how.environment = {QStringLiteral("%1=%2").arg(QLatin1String(kStartVariable), start.path()),
-                       QStringLiteral("OLVY_START_DIR=") + start.path(),
-                       QStringLiteral("OLVY_TEST_ON_DISPLAY=1")};
-    how.unset = {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+    TerminationChildStart how = RunCommand(start.path());
     QProcess server;
     QString display;
     if (displayGone) {
+        how.launcher.clear();
+        how.unset.removeAll(QStringLiteral("DISPLAY"));
+        how.wholeGroup = false;
         // A display of the test's own, which it ends under the program.
         server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QElapsedTimer wait;
         wait.start();
-        while (!server.canReadLine() && wait.elapsed() < 10000 && server.state() != QProcess::NotRunning)
+        while (!server.canReadLine() && wait.elapsed() < kChildStateMs &&
+               server.state() != QProcess::NotRunning)
             server.waitForReadyRead(100);
         display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
         ASSERT_GT(display.size(), 1) << server.readAllStandardError().toStdString();
@@ -610,19 +650,20 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
         else
             how.cue = [&server] { server.kill(); };
     } else {
-        how.launcher = {QStringLiteral("bash"), TestSourceDir() + QStringLiteral("/scripts/start.sh")};
-        how.unset << QStringLiteral("DISPLAY");
-        how.wholeGroup = true;
-        how.signal = GetParam() == DisplayEnd::RunCommandInterrupted ? SIGINT : SIGHUP;
+        how.signal = GetParam() == DisplayEnd::RunCommandInterrupted ? SIGINT
+                     : GetParam() == DisplayEnd::RunCommandHungUp    ? SIGHUP
+                                                                     : SIGTERM;
+        // `kill` of the run command: the signal reaches it alone, and it passes it on.
+        how.launcherAlone = GetParam() == DisplayEnd::RunCommandTerminated;
     }
-    const TerminationChildEnd end = RunTerminationChild(30000, 12000, how);
+    const TerminationChildEnd end = RunTerminationChild(kChildStateMs, kChildStateMs, how);
     const std::string output = end.output.toStdString();
     if (display.isEmpty())
-        display = QRegularExpression(QStringLiteral("\\(Xvfb (:[0-9]+)\\)")).match(end.output).captured(1);
+        display = RunCommandDisplay(end.output);
     const bool left = !display.isEmpty() && XvfbRunsOn(display, true);
     server.waitForFinished(5000);
     ASSERT_TRUE(end.asked) << output;
-    EXPECT_LT(end.endedAfterMs, 6000) << output;
+    EXPECT_LT(end.endedAfterMs, kOrderlyEndMs) << output;
     if (displayGone) {
         ExpectTheWorkKept(end, start.path(), work, QStringLiteral("the display connection broke:"));
         return;
@@ -630,19 +671,113 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     EXPECT_FALSE(display.isEmpty()) << output;
     EXPECT_FALSE(left) << "the virtual display still runs after the run command ended\n" << output;
     EXPECT_TRUE(end.ended) << output;
-    EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
+    EXPECT_TRUE(end.exited && end.exitCode == 0) << "exit status " << end.exitCode << "\n" << output;
+    EXPECT_FALSE(end.groupLeft) << output;
     EXPECT_FALSE(end.output.contains(QStringLiteral("X11 connection broke"))) << output;
     ExpectTheWorkKept(end, start.path(), Work::EditedWithName);
 }
 
 std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
 {
-    static const char* const names[] = {"RunCommandInterrupted", "RunCommandHungUp", "DisplayGone",
-                                        "DisplayKilledWithAPageOpen"};
+    static const char* const names[] = {"RunCommandInterrupted", "RunCommandHungUp", "RunCommandTerminated",
+                                        "DisplayGone", "DisplayKilledWithAPageOpen"};
     return names[int(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(RunCommandAndDisplay, TerminationOnADisplay,
                          ::testing::Values(DisplayEnd::RunCommandInterrupted, DisplayEnd::RunCommandHungUp,
-                                           DisplayEnd::DisplayGone, DisplayEnd::DisplayKilledWithAPageOpen),
+                                           DisplayEnd::RunCommandTerminated, DisplayEnd::DisplayGone,
+                                           DisplayEnd::DisplayKilledWithAPageOpen),
                          displayEndName);
+
+// A signal that reaches the run command alone as it starts the program (its start line just
+// printed, the program's PID not known yet, nor the signals taken over by the program) ends the
+// program all the same, and the display after it.
+TEST(RunCommand, ASignalAsTheProgramStartsEndsIt)
+{
+    if (InTerminationChild()) {
+        RunChild(Work::EditedWithName);
+        return;
+    }
+    if (const std::string missing = MissingDisplayTool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    TerminationChildStart how = RunCommand(start.path());
+    how.launcherAlone = true;
+    how.signal = SIGINT;
+    how.cueText = "started a virtual X display";
+    const TerminationChildEnd end = RunTerminationChild(kChildStateMs, kChildStateMs, how);
+    const std::string output = end.output.toStdString();
+    const QString display = RunCommandDisplay(end.output);
+    const bool left = !display.isEmpty() && XvfbRunsOn(display, true);
+    ASSERT_TRUE(end.asked) << output;
+    EXPECT_TRUE(end.exited) << "the run command still ran " << end.endedAfterMs << " ms after the signal\n"
+                            << output;
+    EXPECT_FALSE(end.groupLeft) << output;
+    EXPECT_FALSE(left) << "the virtual display still runs after the run command ended\n" << output;
+}
+
+// A language change starts the program again, detached from the run command, as the program ends:
+// the display lives until the program started again ends, and a signal to the run command reaches
+// that program.
+TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
+{
+    if (const std::string missing = MissingDisplayTool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        GTEST_SKIP() << "xprop is not installed";
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    // In place of the program: one that starts itself again, not as a child of its own, and ends;
+    // the one started again answers a signal by asking the display something.
+    const QString program = start.filePath(QStringLiteral("program"));
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/bash\n"
+                     "if [ \"${1:-}\" != again ]; then\n"
+                     "  ( exec \"$0\" again & )\n"
+                     "  until [ -e \"$0.again\" ]; do sleep 0.05; done\n"
+                     "  echo 'first: ended'\n"
+                     "  exit 0\n"
+                     "fi\n"
+                     "trap 'xprop -root >/dev/null 2>&1 && echo \"again: the display answers\"\n"
+                     "  echo \"again: ended by the signal\"; exit 0' TERM\n"
+                     ": >\"$0.again\"\n"
+                     "while :; do sleep 0.1; done\n");
+        ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+    TerminationChildStart how = RunCommand(start.path());
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : how.environment)
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    for (const QString& variable : how.unset)
+        environment.remove(variable);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.setChildProcessModifier([] { ::setpgid(0, 0); });
+    run.start(how.launcher.first(), {how.launcher.last(), program});
+    const pid_t group = pid_t(run.processId());
+    const auto cleanUp = qScopeGuard([&] {
+        ::kill(-group, SIGKILL);
+        run.waitForFinished(5000);
+    });
+    QByteArray output;
+    QElapsedTimer timer;
+    timer.start();
+    while (!(output += run.readAll()).contains("first: ended") && timer.elapsed() < kChildStateMs &&
+           run.state() != QProcess::NotRunning)
+        run.waitForReadyRead(50);
+    ASSERT_TRUE(output.contains("first: ended")) << output.toStdString();
+    ::kill(group, SIGTERM);
+    const bool ended = run.waitForFinished(kChildStateMs);
+    output += run.readAll();
+    const QString display = RunCommandDisplay(QString::fromLocal8Bit(output));
+    EXPECT_FALSE(!display.isEmpty() && XvfbRunsOn(display, true))
+        << "the virtual display still runs after the run command ended";
+    EXPECT_TRUE(ended) << output.toStdString();
+    EXPECT_TRUE(output.contains("again: the display answers")) << output.toStdString();
+    EXPECT_TRUE(output.contains("again: ended by the signal")) << output.toStdString();
+}

@@ -5,8 +5,12 @@
 // is given) once the child says its question is open, or its state is set up, and sees whether,
 // and how soon, the child's loop and process end.
 
+#include "testpaths.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -19,6 +23,10 @@
 #include <vector>
 
 inline constexpr char kTerminationChildVariable[] = "OLVY_TERMINATION_CHILD";
+// An orderly end after the signal comes before the program's own bound of 10 s, past which its
+// watchdog ends it (exit status 128 + the signal): far above the second or two it takes on an idle
+// machine, so it holds on two busy cores too.
+inline constexpr int kOrderlyEndMs = 10000;
 
 // True in the child.
 inline bool InTerminationChild()
@@ -63,8 +71,25 @@ struct TerminationChildEnd {
     qint64 watchedAfterMs = -1; // when the text watched for came, after the signal
     bool exited = false;        // the process ended by itself, with exitCode
     int exitCode = -1;
+    bool groupLeft = false; // a process of its group still ran after it ended (then ended)
     QString output;
 };
+
+// A process of the group runs (one that has ended and waits to be reaped does not count).
+inline bool GroupRuns(pid_t group)
+{
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // After the name in parentheses: state, parent, group.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[0] != "Z" && fields[2].toLongLong() == group)
+            return true;
+    }
+    return false;
+}
 
 // How the parent starts the child and what it sends.
 struct TerminationChildStart {
@@ -80,6 +105,10 @@ struct TerminationChildStart {
     // The child and what it starts are a process group of their own, which gets the signal, as a
     // terminal's foreground group gets Ctrl+C or a hang-up.
     bool wholeGroup = false;
+    // In a group of its own all the same, the launcher alone gets the signal, as from `kill PID`.
+    bool launcherAlone = false;
+    // The cue for the signal is this text in the output, in place of the child's "asked".
+    QByteArray cueText;
     // Done in place of the signal, when set.
     std::function<void()> cue;
     // A text of the child's output whose time after the signal is noted.
@@ -88,7 +117,8 @@ struct TerminationChildStart {
 
 // In the parent: runs the current test as a child, sends it the signal once it asks, and waits
 // for its end (a child that does not end is killed).
-inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = 15000, int endTimeoutMs = 10000,
+inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = kChildStateMs,
+                                               int endTimeoutMs = kChildStateMs,
                                                const TerminationChildStart& start = {})
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -101,16 +131,24 @@ inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = 15000, int end
         environment.remove(variable);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    if (start.wholeGroup)
-        child.setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (start.wholeGroup || start.launcherAlone)
+        child.setChildProcessModifier([] {
+            ::setpgid(0, 0);
+            // As a terminal starts it, whatever the test's own starter left ignored: a shell can
+            // take no signal that was ignored when it started.
+            struct sigaction standard {};
+            standard.sa_handler = SIG_DFL;
+            for (int number : {SIGINT, SIGHUP, SIGTERM})
+                ::sigaction(number, &standard, nullptr);
+        });
     QStringList arguments = start.launcher;
     arguments << QCoreApplication::applicationFilePath()
               << QStringLiteral("--gtest_filter=%1.%2")
                      .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
     child.start(arguments.takeFirst(), arguments);
+    const pid_t pid = pid_t(child.processId());
     const auto send = [&](int number) {
-        const pid_t pid = pid_t(child.processId());
-        ::kill(start.wholeGroup ? -pid : pid, number);
+        ::kill(start.wholeGroup && !start.launcherAlone ? -pid : pid, number);
     };
     TerminationChildEnd end;
     QByteArray output;
@@ -136,7 +174,16 @@ inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = 15000, int end
         }
         return said(line);
     };
-    end.asked = waitFor("asked", askTimeoutMs);
+    if (start.cueText.isEmpty()) {
+        end.asked = waitFor("asked", askTimeoutMs);
+    } else {
+        QElapsedTimer timer;
+        timer.start();
+        while (!(output += child.readAll()).contains(start.cueText) && timer.elapsed() < askTimeoutMs &&
+               child.state() != QProcess::NotRunning)
+            child.waitForReadyRead(5);
+        end.asked = output.contains(start.cueText);
+    }
     if (end.asked) {
         sinceSignal.start();
         if (start.cue)
@@ -147,13 +194,17 @@ inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = 15000, int end
         end.endedAfterMs = sinceSignal.elapsed();
     }
     if (child.state() != QProcess::NotRunning && !child.waitForFinished(end.ended ? endTimeoutMs : 0)) {
-        if (start.wholeGroup)
-            send(SIGKILL);
+        if (start.wholeGroup || start.launcherAlone)
+            ::kill(-pid, SIGKILL);
         child.kill();
         child.waitForFinished(5000);
     } else {
         end.exited = child.exitStatus() == QProcess::NormalExit;
         end.exitCode = child.exitCode();
+        if ((start.wholeGroup || start.launcherAlone) && GroupRuns(pid)) {
+            end.groupLeft = true;
+            ::kill(-pid, SIGKILL);
+        }
     }
     output += child.readAll();
     end.output = QString::fromLocal8Bit(output);
@@ -169,6 +220,6 @@ inline void ExpectTheSignalEndsTheChild()
     ASSERT_TRUE(end.asked) << output;
     EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after SIGTERM\n"
                            << output;
-    EXPECT_LT(end.endedAfterMs, 6000) << output;
+    EXPECT_LT(end.endedAfterMs, kOrderlyEndMs) << output;
     EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
 }

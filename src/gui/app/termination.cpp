@@ -378,6 +378,9 @@ void InstallTerminationHandlers()
     action.sa_flags = SA_RESTART;
     for (int sig : kTerminationSignals)
         sigaction(sig, &action, nullptr);
+    // A non-interactive shell's `&` starts a program with SIGINT and SIGQUIT ignored; SIGQUIT takes
+    // its usual effect again too.
+    std::signal(SIGQUIT, SIG_DFL);
 }
 
 void CloseOnTerminationSignals()

@@ -30,7 +30,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -43,14 +45,30 @@ constexpr int kDumpShortText = 96128;
 constexpr int kDumpNotOpenedText = 96129;
 constexpr int kDumpTooShortText = 96130;
 
-// The main frame's link with the pauses a test may shorten.
+// The main frame's link with the pauses a test may shorten. Once given up, it is down: every line
+// left, query or pause ends at once, so an exchange with a repeater that no longer answers ends
+// within one receive.
 class ScaledSockIo : public SockLineIo {
 public:
-    ScaledSockIo(BaseSock& sock, double scale) : SockLineIo(sock), m_scale(scale) {}
-    void Pause(int ms) override { QThread::msleep(ulong(std::lround(ms * m_scale))); }
+    ScaledSockIo(BaseSock& sock, double scale, std::shared_ptr<const std::atomic<bool>> givenUp)
+        : SockLineIo(sock), m_scale(scale), m_givenUp(std::move(givenUp))
+    {
+    }
+    bool Connected() override { return !*m_givenUp && SockLineIo::Connected(); }
+    int SendLine(const std::string& line) override { return *m_givenUp ? -1 : SockLineIo::SendLine(line); }
+    int Receive(char* buffer, int size, int timeoutMs) override
+    {
+        return *m_givenUp ? -1 : SockLineIo::Receive(buffer, size, timeoutMs);
+    }
+    void Pause(int ms) override
+    {
+        if (!*m_givenUp)
+            QThread::msleep(ulong(std::lround(ms * m_scale)));
+    }
 
 private:
     double m_scale;
+    std::shared_ptr<const std::atomic<bool>> m_givenUp;
 };
 
 } // namespace
@@ -338,9 +356,11 @@ void CTunningGridDlg::RunWorker(std::function<void()> work, std::function<void()
     SetButtonsEnabled(false);
     m_worker.Start(std::move(work), [this, done] {
         SetButtonsEnabled(true);
+        // A termination signal came while it ran: the dialog closes now, without what the exchange
+        // got, and the program with it.
+        if (CloseAfterHeldTransfer(*this, m_closeAfterTransfer))
+            return;
         done();
-        // A termination signal came while it ran: the dialog closes now, and the program with it.
-        CloseAfterHeldTransfer(*this, m_closeAfterTransfer);
     });
 }
 
@@ -387,7 +407,7 @@ void CTunningGridDlg::OnRead()
         if (!RepeaterLinkUp())
             return;
         auto block = std::make_shared<REPEATER_TUNING_BLOCK>(m_block);
-        auto io = std::make_shared<ScaledSockIo>(*m_sock, m_pauseScale);
+        auto io = std::make_shared<ScaledSockIo>(*m_sock, m_pauseScale, m_givenUp);
         StartWait(80035);
         RunWorker([io, block] { ReadRepeaterTuning(*io, *block); },
                   [this, block] {
@@ -437,7 +457,7 @@ void CTunningGridDlg::OnWrite()
     if (m_repeater) {
         if (!RepeaterLinkUp())
             return;
-        auto io = std::make_shared<ScaledSockIo>(*m_sock, m_pauseScale);
+        auto io = std::make_shared<ScaledSockIo>(*m_sock, m_pauseScale, m_givenUp);
         auto ok = std::make_shared<bool>(false);
         const REPEATER_TUNING_BLOCK block = m_block;
         CCommProgress* progress = m_progress;
@@ -665,9 +685,12 @@ bool CTunningGridDlg::eventFilter(QObject* watched, QEvent* event)
 void CTunningGridDlg::reject()
 {
     // A running exchange finishes first; Exit is disabled meanwhile. A termination signal's close
-    // is held until then.
-    if (!Busy())
+    // is held until then, and the repeater's exchange is given up, as its answers may never come.
+    if (!Busy()) {
         QDialog::reject();
-    else
-        HoldCloseForTermination(m_closeAfterTransfer);
+    } else if (HoldCloseForTermination(m_closeAfterTransfer) && m_repeater) {
+        m_givenUp->store(true);
+        qCWarning(lcOlvy) << "the program is ending: the tuning exchange with the repeater was given up "
+                             "unfinished";
+    }
 }

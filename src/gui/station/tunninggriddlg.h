@@ -10,7 +10,9 @@
 #include "gui/link/downloadlink.h"
 
 #include <QDialog>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class BaseSock;
 class CCommProgress;
@@ -138,4 +140,6 @@ private:
     CWorkerThread m_worker;
     QList<QPushButton*> m_buttons;
     bool m_closeAfterTransfer = false; // a termination signal's close waits for the exchange
+    // Set by a termination signal: the repeater's exchange ends at its next line.
+    std::shared_ptr<std::atomic<bool>> m_givenUp = std::make_shared<std::atomic<bool>>(false);
 };

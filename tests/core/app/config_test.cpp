@@ -663,7 +663,7 @@ TEST(RealFileSystems, WritingInPlaceOnExt2GivesBackWhatTheReservationTook)
         format.start(mkfs, {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-b"),
                             QStringLiteral("1024"), QStringLiteral("-N"), QStringLiteral("16"),
                             QStringLiteral("-m"), QStringLiteral("0"), image});
-        ASSERT_TRUE(format.waitForFinished(10000) && format.exitCode() == 0)
+        ASSERT_TRUE(format.waitForFinished(kChildStateMs) && format.exitCode() == 0)
             << format.readAllStandardError().toStdString();
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mnt")));
         const MountChildEnd end = RunInPrivateMountNamespace(dir.path());
@@ -675,7 +675,7 @@ TEST(RealFileSystems, WritingInPlaceOnExt2GivesBackWhatTheReservationTook)
     mount.setProcessChannelMode(QProcess::MergedChannels);
     mount.start(QStringLiteral("mount"),
                 {QStringLiteral("-o"), QStringLiteral("loop"), folder + QStringLiteral("/ext2.img"), mnt});
-    if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+    if (!mount.waitForFinished(kChildStateMs) || mount.exitCode() != 0)
         GTEST_SKIP() << "cannot mount an ext2 image: " << mount.readAll().toStdString();
     // Unmounted before the child ends, so that the loop device is free at once.
     const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mnt).constData(), 0); });
@@ -834,7 +834,7 @@ TEST(AsideFile, AWriterKilledMidwayLeavesNoPartOfAFileUnderTheName)
         child.start(
             QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_filter=AsideFile.AWriterKilledMidwayLeavesNoPartOfAFileUnderTheName")});
-        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_TRUE(child.waitForFinished(kChildStateMs));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the writer was not stopped midway";
         const QDir dir(folder.path());
         EXPECT_EQ(dir.entryList(QDir::Files).join('|').toStdString(), "");

@@ -4,6 +4,8 @@
 // folder to mount on; what it mounts there goes when the child ends. Where the namespace cannot
 // be had (not root, no unshare), the test is skipped with the reason.
 
+#include "testpaths.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -36,7 +38,7 @@ inline QString NoPrivateMountNamespace()
         return QStringLiteral("needs root and unshare to mount file systems of its own");
     QProcess probe;
     probe.start(unshare, kPrivateMountNamespace + QStringList{QStringLiteral("true")});
-    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+    if (!probe.waitForFinished(kChildStateMs) || probe.exitCode() != 0)
         return QStringLiteral("no private mount namespace: ") +
                QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
     return QString();
@@ -61,7 +63,7 @@ inline MountChildEnd RunInPrivateMountNamespace(const QString& folder)
                                                      QStringLiteral("--gtest_filter=%1.%2")
                                                          .arg(QLatin1String(test->test_suite_name()),
                                                               QLatin1String(test->name()))});
-    if (!child.waitForFinished(20000)) {
+    if (!child.waitForFinished(kChildStateMs)) {
         child.kill();
         child.waitForFinished(1000);
     }

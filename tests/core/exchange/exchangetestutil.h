@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the exchange tests: files of given bytes and the python3 spreadsheet modules.
 
+#include "testpaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -31,7 +33,7 @@ inline QString RunPython(const QString& script, const QStringList& args = {})
 {
     QProcess p;
     p.start(Python(), QStringList{QStringLiteral("-c"), script} + args);
-    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_TRUE(p.waitForFinished(kChildStateMs));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -43,7 +45,7 @@ inline bool HasPythonModule(const char* module)
         return false;
     QProcess p;
     p.start(python, {QStringLiteral("-c"), QStringLiteral("import ") + QLatin1String(module)});
-    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(kChildStateMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 #define NEED_PYTHON()                                                                                        \

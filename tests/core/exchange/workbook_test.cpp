@@ -231,7 +231,7 @@ TEST(Workbook, OurXlsxIsReadByOthers)
         GTEST_SKIP() << "no xlsx2csv";
     QProcess p;
     p.start(xlsx2csv, {path});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(kChildStateMs));
     EXPECT_EQ(
         QString::fromUtf8(p.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
         QStringLiteral("No,Name,3.37\n1,\"it's \"\"A\"\"\",\n"));

@@ -39,10 +39,10 @@ public:
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(TestTool("radiosim"), QStringList{QStringLiteral("--socket"), socket} + options);
-        m_started = m_process.waitForStarted(5000);
+        m_started = m_process.waitForStarted(kChildStateMs);
         QElapsedTimer timer;
         timer.start();
-        while (m_started && !QFileInfo::exists(socket) && timer.elapsed() < 5000)
+        while (m_started && !QFileInfo::exists(socket) && timer.elapsed() < kChildStateMs)
             QThread::msleep(10);
     }
     ~SimProcess()
@@ -281,7 +281,7 @@ ToolRun runDatfile(const QStringList& arguments, const QString& startDir)
     QProcess process;
     process.start(TestTool("datfile"), arguments + QStringList{QStringLiteral("--start-dir"), startDir});
     ToolRun run;
-    if (!process.waitForFinished(15000)) {
+    if (!process.waitForFinished(kChildStateMs)) {
         process.kill();
         process.waitForFinished(1000);
         return run;
@@ -298,7 +298,7 @@ bool writeDefaults(const QString& out, const QString& model)
     QProcess defaults;
     defaults.start(TestTool("datfile"), {QStringLiteral("defaults"), QStringLiteral("--model"), model,
                                          QStringLiteral("--subtype"), QStringLiteral("0x14"), out});
-    return defaults.waitForFinished(15000) && defaults.exitCode() == 0;
+    return defaults.waitForFinished(kChildStateMs) && defaults.exitCode() == 0;
 }
 
 } // namespace
@@ -410,7 +410,7 @@ TEST(DatfileRadio, OutsideAStartFolderSaysWhyInWords)
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
         process.start(TestTool("datfile"), c.arguments);
-        ASSERT_TRUE(process.waitForFinished(15000));
+        ASSERT_TRUE(process.waitForFinished(kChildStateMs));
         EXPECT_EQ(process.exitCode(), 1);
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).trimmed().toStdString(),
                   "datfile: " + c.expected.toStdString());
@@ -471,7 +471,7 @@ TEST(DatfileRadio, EveryCommandRefusesAnOutThatIsNoFileAndSaysWhy)
         QProcess process;
         process.setWorkingDirectory(dir.path());
         process.start(TestTool("datfile"), c.arguments + QStringList{c.out});
-        ASSERT_TRUE(process.waitForFinished(15000));
+        ASSERT_TRUE(process.waitForFinished(kChildStateMs));
         EXPECT_EQ(process.exitCode(), 1);
         const QString err = QString::fromUtf8(process.readAllStandardError()).trimmed();
         const QString expected =
@@ -485,7 +485,7 @@ TEST(DatfileRadio, EveryCommandRefusesAnOutThatIsNoFileAndSaysWhy)
     QProcess toTemplate;
     toTemplate.setWorkingDirectory(dir.path());
     toTemplate.start(TestTool("datfile"), {convert, image, made});
-    ASSERT_TRUE(toTemplate.waitForFinished(15000) && toTemplate.exitCode() == 0);
+    ASSERT_TRUE(toTemplate.waitForFinished(kChildStateMs) && toTemplate.exitCode() == 0);
     QFile file(made);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     RecFile tat;
@@ -503,7 +503,7 @@ TEST(DatfileRadio, EveryCommandRefusesAnOutThatIsNoFileAndSaysWhy)
     paste.setWorkingDirectory(dir.path());
     paste.start(TestTool("datfile"),
                 {convert, cut, dir.filePath(QStringLiteral("pasted.dat")), QStringLiteral("--base"), image});
-    ASSERT_TRUE(paste.waitForFinished(15000));
+    ASSERT_TRUE(paste.waitForFinished(kChildStateMs));
     EXPECT_EQ(paste.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(paste.readAllStandardError()).trimmed().toStdString(),
               QStringLiteral(
@@ -574,7 +574,7 @@ void expectEveryCommandStops(Stop stop)
             expected = QStringLiteral("datfile: cannot write %1: the file is read-only").arg(out);
         }
         process.start(TestTool("datfile"), c.arguments + QStringList{out});
-        ASSERT_TRUE(process.waitForFinished(15000));
+        ASSERT_TRUE(process.waitForFinished(kChildStateMs));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
         EXPECT_EQ(process.exitCode(), 1);
         const QString err = QString::fromUtf8(process.readAllStandardError()).trimmed();
@@ -625,7 +625,7 @@ TEST(DatfileRadio, ACopyWithoutLanguageFilesSaysSoInWords)
     process.setWorkingDirectory(dir.path());
     process.start(copy, {QStringLiteral("write"),
                          QStringLiteral("unix:") + dir.filePath(QStringLiteral("none.sock")), pipe});
-    ASSERT_TRUE(process.waitForFinished(15000));
+    ASSERT_TRUE(process.waitForFinished(kChildStateMs));
     EXPECT_EQ(process.exitCode(), 1);
     const QString err = QString::fromUtf8(process.readAllStandardError()).trimmed();
     EXPECT_TRUE(err.startsWith(

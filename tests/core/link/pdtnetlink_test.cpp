@@ -52,10 +52,10 @@ TEST(PdtNetLink, BlocksThroughDumpAndSimulatedRadio)
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sim.start(TestTool("radiosim"), {QStringLiteral("--socket"), socket});
-    ASSERT_TRUE(sim.waitForStarted(5000));
+    ASSERT_TRUE(sim.waitForStarted(kChildStateMs));
     QElapsedTimer timer;
     timer.start();
-    while (!QFileInfo::exists(socket) && timer.elapsed() < 5000)
+    while (!QFileInfo::exists(socket) && timer.elapsed() < kChildStateMs)
         QThread::msleep(10);
     const QString device = QStringLiteral("unix:") + socket;
     const QString back = dir.filePath(QStringLiteral("back.dat"));

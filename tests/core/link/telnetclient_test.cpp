@@ -1,5 +1,6 @@
 #include "core/link/telnetclient.h"
 #include "loopbackserver.h"
+#include "testpaths.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -110,7 +111,7 @@ TEST(TelnetClient, TalksToBusyboxTelnetd)
     telnetd.start(busybox, {QStringLiteral("telnetd"), QStringLiteral("-F"), QStringLiteral("-b"),
                             QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-l"),
                             QStringLiteral("/bin/sh")});
-    ASSERT_TRUE(telnetd.waitForStarted(3000));
+    ASSERT_TRUE(telnetd.waitForStarted(kChildStateMs));
     TelnetClient client;
     bool connected = false;
     for (int i = 0; i < 40 && !connected; ++i) {

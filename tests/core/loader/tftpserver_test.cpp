@@ -654,10 +654,12 @@ TEST(TftpServeTool, AnUploadPastAFileSizeLimitIsRefusedAndTheServerGoesOn)
         tool.waitForFinished(1000);
     });
     QByteArray said;
-    ASSERT_TRUE(waitFor([&] {
-        said += tool.readAllStandardError();
-        return said.contains('\n') || tool.state() == QProcess::NotRunning;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            said += tool.readAllStandardError();
+            return said.contains('\n') || tool.state() == QProcess::NotRunning;
+        },
+        kChildStateMs));
     const qsizetype colon = said.lastIndexOf(':');
     const quint16 port = quint16(said.mid(colon + 1).trimmed().toUInt());
     ASSERT_NE(port, 0) << said.toStdString();

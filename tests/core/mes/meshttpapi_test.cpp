@@ -605,7 +605,7 @@ int runWithSilentResolver(int limitMs)
 TEST(HttpClient, ANameLookupWithoutAnswerIsTimedOutAndGivenUp)
 {
     if (!qEnvironmentVariableIsSet(kSilentResolverVariable)) {
-        const int code = runWithSilentResolver(10000);
+        const int code = runWithSilentResolver(kChildStateMs);
         if (code == kNoNamespaces)
             GTEST_SKIP() << "no private mount and network namespaces here";
         EXPECT_NE(code, -1) << "a lookup held the exchange past its time-out and its give-up";

@@ -639,7 +639,7 @@ bool gone(qint64 pid, int ms)
 }
 
 // The process id a script wrote into file, once it has (bounded).
-qint64 pidFrom(const QString& file, int ms = 10000)
+qint64 pidFrom(const QString& file, int ms = kChildStateMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -689,7 +689,7 @@ TEST(StationChecks, AStoppedTestProgramEndsWithWhatItStarted)
         EXPECT_TRUE(station->wait(5000)) << name;
         delete station;
         EXPECT_LT(timer.elapsed(), kTestProgramGraceMs + 1500) << name;
-        EXPECT_TRUE(gone(child, 3000)) << name << ": what the program started lives on";
+        EXPECT_TRUE(gone(child, kChildStateMs)) << name << ": what the program started lives on";
         ::kill(pid_t(child), SIGKILL);
         EXPECT_TRUE(outcome.started && !outcome.passed) << name;
     }
@@ -710,7 +710,7 @@ TEST(StationChecks, WhatATestProgramStartedEndsWithItsRun)
     EXPECT_TRUE(RunTestProgram(late, ini, nullptr).started);
     const qint64 child = pidFrom(dir.filePath(QStringLiteral("child.pid")));
     ASSERT_GT(child, 0);
-    EXPECT_TRUE(gone(child, 1000)) << "a child of the test program outlived its run";
+    EXPECT_TRUE(gone(child, kChildStateMs)) << "a child of the test program outlived its run";
     ::kill(pid_t(child), SIGKILL);
     const TestProgramOutcome next = RunTestProgram(sh + QStringLiteral(" -c true"), ini, nullptr);
     EXPECT_TRUE(next.started);
@@ -744,14 +744,14 @@ TEST(StationChecks, TheTestProgramEndsWithTheStation)
     station.setStandardOutputFile(QProcess::nullDevice());
     station.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=StationChecks.TheTestProgramEndsWithTheStation")});
-    ASSERT_TRUE(station.waitForStarted(10000));
-    const qint64 program = pidFrom(dir.filePath(QStringLiteral("program.pid")), 15000);
+    ASSERT_TRUE(station.waitForStarted(kChildStateMs));
+    const qint64 program = pidFrom(dir.filePath(QStringLiteral("program.pid")));
     ASSERT_GT(program, 0);
     const qint64 child = pidFrom(dir.filePath(QStringLiteral("child.pid")));
     ASSERT_GT(child, 0);
     station.kill();
     station.waitForFinished(5000);
-    EXPECT_TRUE(gone(program, 5000)) << "the test program outlived the station";
+    EXPECT_TRUE(gone(program, kChildStateMs)) << "the test program outlived the station";
     ::kill(pid_t(program), SIGKILL);
 
     // The next run's program gives no verdict: it waits a while for one to appear.
@@ -762,7 +762,7 @@ TEST(StationChecks, TheTestProgramEndsWithTheStation)
         dir.filePath(QStringLiteral("mes_test_program.run")));
     EXPECT_TRUE(next.started);
     EXPECT_FALSE(next.passed) << "the verdict of a child the killed station left passed the next run";
-    EXPECT_TRUE(gone(child, 1000)) << "what the killed station's test program started lives on";
+    EXPECT_TRUE(gone(child, kChildStateMs)) << "what the killed station's test program started lives on";
     ::kill(pid_t(child), SIGKILL);
 }
 

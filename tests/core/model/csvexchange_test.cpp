@@ -17,6 +17,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "modeltestutil.h"
+#include "testpaths.h"
 #include "utf16text.h"
 
 namespace {
@@ -41,7 +42,7 @@ QString Python(const QString& script, const QStringList& args = {})
         return QString();
     QProcess p;
     p.start(python, QStringList{QStringLiteral("-c"), script} + args);
-    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_TRUE(p.waitForFinished(kChildStateMs));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -16,6 +16,7 @@
 #include "core/model/bytefield.h"
 #include "gui/loglines.h"
 #include "modeltestutil.h"
+#include "testpaths.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -157,7 +158,7 @@ TEST(JsonDataFile, AnIndependentReaderParsesItAndItRoundTrips)
     if (const QString python = QStandardPaths::findExecutable(QStringLiteral("python3")); !python.isEmpty()) {
         QProcess tool;
         tool.start(python, {QStringLiteral("-m"), QStringLiteral("json.tool"), path});
-        ASSERT_TRUE(tool.waitForFinished(10000));
+        ASSERT_TRUE(tool.waitForFinished(kChildStateMs));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         EXPECT_TRUE(tool.readAllStandardOutput().contains("\"-1062731420\""));
     }

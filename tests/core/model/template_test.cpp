@@ -539,7 +539,7 @@ TEST(DatfileExchange, ExportNeedsTheLanguageTexts)
     QProcess tool;
     tool.setWorkingDirectory(path("work"));
     tool.start(path("build/bin/datfile"), {QStringLiteral("export"), path("a.dat"), path("a.csv")});
-    ASSERT_TRUE(tool.waitForFinished(10000));
+    ASSERT_TRUE(tool.waitForFinished(kChildStateMs));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     CsvTable table;
     ASSERT_TRUE(table.Load(path("a.csv"), 1 << 24));

@@ -96,10 +96,10 @@ TEST(TestSession, TuningOverUnixLink)
     const QString socket = dir.filePath(QStringLiteral("radio.sock"));
     QProcess process;
     process.start(TestTool("radiosim"), {QStringLiteral("--socket"), socket, QStringLiteral("--once")});
-    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(process.waitForStarted(kChildStateMs));
     QElapsedTimer timer;
     timer.start();
-    while (!QFileInfo::exists(socket) && timer.elapsed() < 5000)
+    while (!QFileInfo::exists(socket) && timer.elapsed() < kChildStateMs)
         QThread::msleep(10);
     QString error;
     auto link = OpenLinkTransport(QStringLiteral("unix:") + socket, &error);
