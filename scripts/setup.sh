@@ -14,7 +14,7 @@ PACKAGES=(
   libjsoncpp-dev libusb-1.0-0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
-  xvfb xauth
+  xvfb xauth x11-utils
   fonts-wqy-microhei qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev libfreexl-dev
   libtelnet-dev # telnet sessions: the repeater's reboot fallback, the program loader
