@@ -1015,6 +1015,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         {QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
          CIPAddressCtrl::AddressText(m_wndNetAddress->GetAddress())},
         {QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), QString::number(int(m_bNetMode))}};
+    // Those the next start reads anyway are no loss to name when the write fails.
+    m_netSettingsChanged =
+        m_wndNetAddress->GetAddress() != ReadDeviceIp() ||
+        int(m_bNetMode) != theUf.GetIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"));
     theUf.WriteIniInt(kSideBarSection, kSideBarWidthKey, m_wndEditBar->width());
     ReleaseDocuments();
     g_bNoWriteBack = 1;

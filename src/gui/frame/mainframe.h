@@ -256,6 +256,9 @@ public:
     // The network address and mode as the close the user accepted left them, for the program's end
     // to store with the model state; none before that close.
     const QList<olvy::SystemIniValue>& NetSettingsAtClose() const { return m_netSettingsAtClose; }
+    bool m_netSettingsChanged = false;
+    // Whether those differ from what the next start reads from system.ini.
+    bool NetSettingsChangedAtClose() const { return m_netSettingsChanged; }
     QAction* NetConnectAction() const { return m_actNetConnect; }
     // Tests reach their own server on another port.
     void SetNetPortForTests(uint16_t port) { m_nNetPort = port; }

@@ -457,8 +457,8 @@ int COlvyApp::ExitInstance(int exitCode)
             {section, QStringLiteral("radio_MaxRxFreq"), QString::number(int(g_dMaxRxFreq))}};
         const QList<olvy::SystemIniValue> network =
             m_pMainWnd ? m_pMainWnd->NetSettingsAtClose() : QList<olvy::SystemIniValue>();
-        if (network.size() == 2) {
-            values += network;
+        values += network;
+        if (network.size() == 2 && m_pMainWnd->NetSettingsChangedAtClose()) {
             theUi.StoreSettings(values, kModelAndNetworkNotStoredText,
                                 {g_strModelName, network[0].value,
                                  theUf.LoadLangString(network[1].value.toInt() ? kOnText : kOffText)});
