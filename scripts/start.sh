@@ -62,7 +62,6 @@ trap stop_display EXIT
 # yet, and this shell's `&` starts it with SIGINT ignored.
 pass_on() {
   signalled=1
-  taken=$((taken + 1))
   local pid parent all
   all=" $(echo $program_pid) "
   for pid in $program_pid; do
@@ -77,7 +76,6 @@ pass_on() {
   done
 }
 told=""
-taken=0
 started=""
 for sig in HUP INT TERM; do
   trap pass_on "$sig"
@@ -119,18 +117,13 @@ program_pid=$!
 started="$program_pid"
 # A signal that came before the program's PID was known is passed on now.
 [ -z "$signalled" ] || pass_on
-status=0
-while :; do
-  seen="$taken"
-  code=0
-  wait "$program_pid" || code=$?
-  # No such child: its status came with the wait before.
-  [ "$code" = 127 ] && ! kill -0 "$program_pid" 2>/dev/null && break
-  status="$code"
-  # A signal passed on cuts the wait short; the program is closing then, and its own status comes
-  # with the next wait.
-  [ "$seen" != "$taken" ] || break
+# Looked for rather than waited on: a signal that cuts a wait short can leave the shell waiting for
+# a program that ended meanwhile. Once it is gone, its own status is at hand.
+while kill -0 "$program_pid" 2>/dev/null; do
+  sleep 0.1 || true
 done
+status=0
+wait "$program_pid" || status=$?
 # A program started again for a language change has the display; it lives until they all end.
 # Ctrl+C reaches this script's own children too: a look it cuts short is taken again.
 running() {
