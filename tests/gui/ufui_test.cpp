@@ -240,17 +240,10 @@ TEST_F(UfUi, MessagesAndQuestionsShowMarkupAsItStands)
     EXPECT_EQ(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
 }
 
-// A printout to a file is saved as every file is: a device of the chosen name is refused and
-// stays as it was, and the message says why.
-TEST_F(UfUi, APrintoutToADeviceIsRefusedSayingWhy)
+// Prints a page to path through the print dialog, answering Yes to Qt's question whether to
+// replace the file; false when no dialog with a file name opened.
+bool printToFile(const QString& path, bool* printed)
 {
-    const QString node = m_dir.filePath(QStringLiteral("printout.pdf"));
-    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
-        GTEST_SKIP() << "no device node can be made here";
-    writeTexts({{96080, "Not saved as %1: %2"}});
-    theUi.SetGridPagePrinter([] { return 0; }, printSomething);
-    // The print dialog prints to a file of that name; its question whether to replace it is
-    // answered Yes.
     bool named = false;
     QTimer drive;
     QObject::connect(&drive, &QTimer::timeout, [&] {
@@ -267,15 +260,28 @@ TEST_F(UfUi, APrintoutToADeviceIsRefusedSayingWhy)
                 if (!name || !name->isEnabled())
                     continue;
                 named = true;
-                name->setText(node);
+                name->setText(path);
                 dialog->accept();
             }
         }
     });
     drive.start(20);
-    EXPECT_FALSE(theUi.PrintGridPage());
-    drive.stop();
-    ASSERT_TRUE(named) << "no print dialog with a file name";
+    *printed = theUi.PrintGridPage();
+    return named;
+}
+
+// A printout to a file is saved as every file is: a device of the chosen name is refused and
+// stays as it was, and the message says why.
+TEST_F(UfUi, APrintoutToADeviceIsRefusedSayingWhy)
+{
+    const QString node = m_dir.filePath(QStringLiteral("printout.pdf"));
+    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device node can be made here";
+    writeTexts({{96080, "Not saved as %1: %2"}});
+    theUi.SetGridPagePrinter([] { return 0; }, printSomething);
+    bool printed = true;
+    ASSERT_TRUE(printToFile(node, &printed)) << "no print dialog with a file name";
+    EXPECT_FALSE(printed);
     EXPECT_EQ(m_messages, QStringList{QStringLiteral("Not saved as %1: not a regular file").arg(node)});
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &info), 0);
@@ -447,36 +453,6 @@ TEST_F(UfUi, APrintoutThroughALinkReplacesTheFileItNames)
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.readAll().startsWith("%PDF")) << "the file the link names holds no new printout";
     theUi.SetGridPagePrinter(nullptr, nullptr);
-}
-
-// Prints a page to path through the print dialog, answering Yes to Qt's question whether to
-// replace the file; false when no dialog with a file name opened.
-bool printToFile(const QString& path, bool* printed)
-{
-    bool named = false;
-    QTimer drive;
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible())
-                continue;
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->accept();
-            } else if (auto* dialog = qobject_cast<QPrintDialog*>(w); dialog && !named) {
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-                if (!name || !name->isEnabled())
-                    continue;
-                named = true;
-                name->setText(path);
-                dialog->accept();
-            }
-        }
-    });
-    drive.start(20);
-    *printed = theUi.PrintGridPage();
-    return named;
 }
 
 QByteArray contentsOf(const QString& path)
