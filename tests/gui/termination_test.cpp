@@ -553,7 +553,7 @@ TEST(TerminationDefence, EachLineHoldsOnItsOwn)
 }
 
 // Where the test's own virtual display runs: the Xvfb whose arguments name the display.
-bool XvfbRunsOn(const QString& display, bool end = false)
+bool XvfbRunsOn(const QString& display, bool end = false, const QString& startDir = QString())
 {
     bool found = false;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -564,6 +564,14 @@ bool XvfbRunsOn(const QString& display, bool end = false)
         if (arguments.isEmpty() || !arguments.first().endsWith("Xvfb") ||
             !arguments.contains(display.toLatin1()))
             continue;
+        // A run command's display: the one it started, not another test's that took the number
+        // since it ended.
+        if (!startDir.isEmpty()) {
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (!environ.open(QIODevice::ReadOnly) ||
+                !environ.readAll().split('\0').contains(("OLVY_START_DIR=" + startDir).toLocal8Bit()))
+                continue;
+        }
         found = true;
         if (end)
             ::kill(pid.toInt(), SIGKILL);
@@ -660,7 +668,7 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     const std::string output = end.output.toStdString();
     if (display.isEmpty())
         display = RunCommandDisplay(end.output);
-    const bool left = !display.isEmpty() && XvfbRunsOn(display, true);
+    const bool left = !display.isEmpty() && XvfbRunsOn(display, true, displayGone ? QString() : start.path());
     server.waitForFinished(5000);
     ASSERT_TRUE(end.asked) << output;
     EXPECT_LT(end.endedAfterMs, kOrderlyEndMs) << output;
@@ -710,7 +718,7 @@ TEST(RunCommand, ASignalAsTheProgramStartsEndsIt)
     const TerminationChildEnd end = RunTerminationChild(kChildStateMs, kChildStateMs, how);
     const std::string output = end.output.toStdString();
     const QString display = RunCommandDisplay(end.output);
-    const bool left = !display.isEmpty() && XvfbRunsOn(display, true);
+    const bool left = !display.isEmpty() && XvfbRunsOn(display, true, start.path());
     ASSERT_TRUE(end.asked) << output;
     EXPECT_TRUE(end.exited) << "the run command still ran " << end.endedAfterMs << " ms after the signal\n"
                             << output;
@@ -775,7 +783,7 @@ TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
     const bool ended = run.waitForFinished(kChildStateMs);
     output += run.readAll();
     const QString display = RunCommandDisplay(QString::fromLocal8Bit(output));
-    EXPECT_FALSE(!display.isEmpty() && XvfbRunsOn(display, true))
+    EXPECT_FALSE(!display.isEmpty() && XvfbRunsOn(display, true, start.path()))
         << "the virtual display still runs after the run command ended";
     EXPECT_TRUE(ended) << output.toStdString();
     EXPECT_TRUE(output.contains("again: the display answers")) << output.toStdString();
