@@ -36,10 +36,7 @@ bool CBase::WriteIniString(const QString& section, const QString& key, const QSt
 bool CBase::WriteIniStrings(const QString& section, const QList<std::pair<QString, QString>>& values,
                             QString* why) const
 {
-    QList<olvy::SystemIniValue> all;
-    for (const auto& [key, value] : values)
-        all.append({section, key, value});
-    return WriteIniValues(all, why);
+    return WriteIniValues(olvy::systemIniValues(section, values), why);
 }
 
 bool CBase::WriteIniValues(const QList<olvy::SystemIniValue>& values, QString* why) const

@@ -46,10 +46,16 @@ bool writeSystemIniStrings(const QString& startDir, const QString& section,
             *error = QStringLiteral("no section or key");
         return false;
     }
+    return writeSystemIniValues(startDir, systemIniValues(section, values), error);
+}
+
+QList<SystemIniValue> systemIniValues(const QString& section,
+                                      const QList<std::pair<QString, QString>>& values)
+{
     QList<SystemIniValue> all;
     for (const auto& [key, value] : values)
         all.append({section, key, value});
-    return writeSystemIniValues(startDir, all, error);
+    return all;
 }
 
 bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& values, QString* error)

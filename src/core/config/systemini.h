@@ -27,6 +27,9 @@ struct SystemIniValue {
 // The same for keys of several sections.
 bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& values,
                           QString* error = nullptr);
+// The keys and values of one section as values of their own.
+QList<SystemIniValue> systemIniValues(const QString& section,
+                                      const QList<std::pair<QString, QString>>& values);
 // The path of system.ini in startDir, as found without regard to case.
 QString systemIniPath(const QString& startDir);
 

@@ -144,10 +144,7 @@ void CUfUi::showBox(bool information, const QString& text)
 bool CUfUi::StoreSettings(const QString& section, const QList<std::pair<QString, QString>>& values, int text,
                           const QStringList& more)
 {
-    QList<olvy::SystemIniValue> all;
-    for (const auto& [key, value] : values)
-        all.append({section, key, value});
-    return StoreSettings(all, text, more);
+    return StoreSettings(olvy::systemIniValues(section, values), text, more);
 }
 
 bool CUfUi::StoreSettings(const QList<olvy::SystemIniValue>& values, int text, const QStringList& more)
