@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -124,7 +125,8 @@ TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
             EXPECT_FALSE(other.Take(dir.path())) << c.name;
         }
         EXPECT_EQ(writer.LastRadioId().toStdString(), c.before) << c.name;
-        const CounterOutcome outcome = writer.StoreRadioId(c.id, c.numberedFrom);
+        const CounterOutcome outcome =
+            writer.StoreRadioId(c.id, RadioIdCounter::Parse(QLatin1String(c.before)), c.numberedFrom);
         EXPECT_EQ(int(outcome.fault), int(c.fault)) << c.name;
         if (c.fault == Fault::NoId) {
             EXPECT_EQ(outcome.reason.toStdString(), c.before) << c.name;
@@ -137,7 +139,7 @@ TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
     StationFolderLock lock;
     ASSERT_TRUE(lock.Take(dir.path()));
     lock.Release();
-    EXPECT_FALSE(lock.StoreRadioId(8));
+    EXPECT_FALSE(lock.StoreRadioId(8, lock.Counter()));
     EXPECT_EQ(stored(dir.path()), "7");
 }
 
@@ -152,7 +154,7 @@ TEST(StationFolderLock, ACounterThatCannotBeWrittenSaysWhy)
     {
         const FileSizeLimit limit(4); // system.ini is longer: every save of it fails
         ASSERT_TRUE(limit.ok());
-        const CounterOutcome outcome = lock.StoreRadioId(42, 42);
+        const CounterOutcome outcome = lock.StoreRadioId(42, lock.Counter(), 42);
         EXPECT_EQ(outcome.fault, CounterOutcome::Fault::NotWritable);
         EXPECT_EQ(outcome.reason, qt_error_string(EFBIG));
     }
@@ -163,7 +165,7 @@ TEST(StationFolderLock, ACounterThatCannotBeWrittenSaysWhy)
             const CounterOutcome check = lock.CheckCounter();
             EXPECT_EQ(check.fault, CounterOutcome::Fault::NotWritable);
             EXPECT_EQ(check.reason, qt_error_string(unwritable.error()));
-            EXPECT_EQ(lock.StoreRadioId(42, 42).reason, qt_error_string(unwritable.error()));
+            EXPECT_EQ(lock.StoreRadioId(42, lock.Counter(), 42).reason, qt_error_string(unwritable.error()));
         }
     }
     EXPECT_EQ(stored(dir.path()), "41");
@@ -172,9 +174,10 @@ TEST(StationFolderLock, ACounterThatCannotBeWrittenSaysWhy)
     EXPECT_EQ(lock.CheckCounter().reason, "x41");
 }
 
-// Stores from several threads at once never move the counter back: each store reads and writes it
-// whole. In each round the threads store their IDs together; the counter then holds the highest.
-TEST(StationFolderLock, StoresFromSeveralThreadsAtOnceKeepTheHighest)
+// Stores from several threads at once give each ID once: each reads the counter and stores the
+// next ID, and a store whose counter changed since it was read is refused. The counter then holds
+// as many IDs as stores succeeded, each given once.
+TEST(StationFolderLock, StoresFromSeveralThreadsAtOnceGiveEachIdOnce)
 {
     // In memory where there is such a folder: many saves, each flushed to disk.
     QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/olvy-XXXXXX")
@@ -182,28 +185,34 @@ TEST(StationFolderLock, StoresFromSeveralThreadsAtOnceKeepTheHighest)
     store(dir.path(), QStringLiteral("0"));
     StationFolderLock lock;
     ASSERT_TRUE(lock.Take(dir.path()));
-    constexpr int kThreads = 6, kRounds = 300;
-    std::barrier sync(kThreads + 1);
+    constexpr int kThreads = 6, kRounds = 100;
+    std::barrier sync(kThreads);
+    std::mutex given;
+    std::vector<uint64_t> ids;
+    std::atomic<int> refused{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] {
+        threads.emplace_back([&] {
             for (int round = 0; round < kRounds; ++round) {
                 sync.arrive_and_wait();
-                lock.StoreRadioId(uint32_t(round * kThreads + i + 1));
-                sync.arrive_and_wait();
+                const RadioIdCounter read = lock.Counter();
+                const uint32_t id = uint32_t(read.value + 1);
+                const CounterOutcome stored = lock.StoreRadioId(id, read, id);
+                if (stored) {
+                    const std::lock_guard<std::mutex> hold(given);
+                    ids.push_back(id);
+                } else {
+                    EXPECT_EQ(stored.fault, CounterOutcome::Fault::CounterChanged);
+                    ++refused;
+                }
             }
         });
-    QStringList lower;
-    for (int round = 0; round < kRounds; ++round) {
-        sync.arrive_and_wait();
-        sync.arrive_and_wait();
-        const QString highest = QString::number((round + 1) * kThreads);
-        if (stored(dir.path()) != highest)
-            lower << stored(dir.path()) + QStringLiteral(" for ") + highest;
-    }
     for (std::thread& t : threads)
         t.join();
-    EXPECT_TRUE(lower.isEmpty()) << lower.join(QStringLiteral(", ")).toStdString();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end()) == ids.end()) << "an ID was given twice";
+    EXPECT_EQ(stored(dir.path()), QString::number(ids.size()));
+    EXPECT_GT(refused.load(), 0) << "no two stores met";
 }
 
 // Start folders whose system.ini leads to one file share one counter, so one station holds it; a
@@ -233,7 +242,7 @@ TEST(StationFolderLock, StartFoldersSharingTheCounterFileShareTheHold)
     ASSERT_TRUE(second.Take(b)) << "from the other folder once free";
     EXPECT_FALSE(first.Take(a));
     EXPECT_EQ(second.LastRadioId(), "41");
-    EXPECT_TRUE(second.StoreRadioId(42, 42));
+    EXPECT_TRUE(second.StoreRadioId(42, second.Counter(), 42));
     EXPECT_EQ(stored(a), "42");
     second.Release();
 
@@ -299,7 +308,7 @@ TEST(StationFolderLock, AReadOnlyCounterIsFoundSoBeforeAnyStore)
     const QByteArray counter = QFile::encodeName(lock.CounterFile());
     ASSERT_EQ(::chmod(counter.constData(), 0444), 0);
     const CounterOutcome check = lock.CheckCounter();
-    const CounterOutcome written = lock.StoreRadioId(42, 42);
+    const CounterOutcome written = lock.StoreRadioId(42, lock.Counter(), 42);
     ::chmod(counter.constData(), 0644);
     EXPECT_EQ(written.fault, CounterOutcome::Fault::NotWritable);
     EXPECT_EQ(check.fault, CounterOutcome::Fault::NotWritable);

@@ -856,7 +856,7 @@ TEST(StationChecks, TheTestProgramOfAStationThatRunsIsLeft)
     const OtherStation other("TheTestProgramOfAStationThatRunsIsLeft", dir.path());
     const auto program = other.TestProgram();
     ASSERT_EQ(program.size(), 2u);
-    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("mes_test_program.run"))));
+    ASSERT_TRUE(QFile::exists(TestRunRecordOf(dir.filePath(QStringLiteral("mes_test_program.run")))));
     const TestProgramOutcome own =
         RunTestProgram(QStringLiteral("sh -c true"), dir.filePath(QStringLiteral("own.ini")), nullptr,
                        dir.filePath(QStringLiteral("mes_test_program.run")));
@@ -972,7 +972,7 @@ TEST(StationChecks, AChildInASessionOfItsOwnEndsWithItsRun)
     ::kill(pid_t(child), SIGKILL);
     EXPECT_FALSE(log.With(QStringLiteral("ending process %1 ").arg(child)).isEmpty())
         << log.Lines().join('\n').toStdString();
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("mes_test_program.run"))))
+    EXPECT_FALSE(QFile::exists(TestRunRecordOf(dir.filePath(QStringLiteral("mes_test_program.run")))))
         << "the record of a run that is over stays";
 }
 
