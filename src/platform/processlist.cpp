@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <ctime>
 #include <unistd.h>
 
 namespace platform {
@@ -129,16 +128,6 @@ unsigned long long processStartTicks(pid_t pid)
                    parseStat(readProcFile(QByteArray::number(qint64(pid)).constData(), "stat"), &entry)
                ? entry.startTicks
                : 0;
-}
-
-unsigned long long ticksSinceBoot()
-{
-    timespec now {};
-    const long hz = ::sysconf(_SC_CLK_TCK);
-    if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0 || hz <= 0)
-        return 0;
-    return (unsigned long long)(now.tv_sec) * (unsigned long long)(hz) +
-           (unsigned long long)(now.tv_nsec) / (1000000000ull / (unsigned long long)(hz));
 }
 
 } // namespace platform

@@ -28,7 +28,5 @@ unsigned long long pidNamespace();
 std::vector<ProcessEntry> runningProcesses(const QByteArray& variable);
 // When the process started, in clock ticks after boot; 0 when it does not run.
 unsigned long long processStartTicks(pid_t pid);
-// Clock ticks after boot now, as start times count them.
-unsigned long long ticksSinceBoot();
 
 } // namespace platform

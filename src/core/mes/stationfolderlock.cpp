@@ -69,14 +69,15 @@ QByteArray holdText(int fd)
 bool isHold(const QByteArray& text)
 {
     const QByteArray digits = text.endsWith('\n') ? text.chopped(1) : text;
-    return digits.size() <= 20 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits.size() <= 20 &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The counter's file, to know it again: -1 when there is none, or it is no regular file.
 int openCounter(const QString& path)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     struct stat info {};
     if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
         ::close(fd);
@@ -113,7 +114,8 @@ bool StationFolderLock::Take(const QString& folder)
     m_counterFile = QDir::cleanPath(target.isEmpty() ? QFileInfo(ini).absoluteFilePath() : target);
     const QString lockDir = QFileInfo(m_counterFile).absolutePath();
     const QString counterName = QFileInfo(m_counterFile).fileName();
-    m_lockPath = QDir(lockDir).filePath(lockFileName(counterName, olvy::nameMaxOf(QFile::encodeName(lockDir))));
+    m_lockPath =
+        QDir(lockDir).filePath(lockFileName(counterName, olvy::nameMaxOf(QFile::encodeName(lockDir))));
     m_elsewhere = QFileInfo(lockDir).canonicalFilePath() != QFileInfo(folder).canonicalFilePath() ||
                   counterName != QFileInfo(ini).fileName();
     struct stat counter {};
@@ -140,7 +142,8 @@ bool StationFolderLock::Take(const QString& folder)
     const QByteArray path = QFile::encodeName(m_lockPath);
     // Close-on-exec: the test program a station starts must not keep the counter held after it.
     // Never through a link, never waiting on a pipe or a device.
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    const int fd =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0)
         return failed(fd, errno);
     struct stat lock {};
@@ -174,8 +177,16 @@ bool StationFolderLock::Take(const QString& folder)
         ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) == pid.size();
     m_fd = fd;
     m_holder = ::getpid();
-    m_counterFd = openCounter(m_counterFile);
+    knowCounter(Counter());
     return true;
+}
+
+void StationFolderLock::knowCounter(const RadioIdCounter& value)
+{
+    if (m_counterFd >= 0)
+        ::close(m_counterFd);
+    m_counterFd = openCounter(m_counterFile);
+    m_known = value;
 }
 
 void StationFolderLock::Release()
@@ -216,19 +227,23 @@ CounterOutcome StationFolderLock::checkHold()
         return {Fault::CounterMoved, m_counterFile};
     struct stat now {};
     const bool there = ::stat(QFile::encodeName(m_counterFile).constData(), &now) == 0;
-    if (m_counterFd >= 0) {
-        struct stat known {};
-        if (::fstat(m_counterFd, &known) != 0)
-            return {Fault::CounterMoved, m_counterFile};
-        if (there && known.st_ino == now.st_ino && known.st_dev == now.st_dev)
-            return {};
-        if (!there || known.st_nlink > 0)
-            return {Fault::CounterMoved, m_counterFile};
-        ::close(m_counterFd);
-        m_counterFd = -1;
-    }
-    if (there)
-        m_counterFd = openCounter(m_counterFile);
+    struct stat known {};
+    if (m_counterFd >= 0 && ::fstat(m_counterFd, &known) != 0)
+        return {Fault::CounterMoved, m_counterFile};
+    if (m_counterFd >= 0 && there && known.st_ino == now.st_ino && known.st_dev == now.st_dev)
+        return {};
+    if (m_counterFd < 0 && !there)
+        return {};
+    // Another file in its place (or none): a counter saved anew by hand counts on from what this
+    // station knew (or holds no ID, which is refused as such). Anything else may be a copy of a
+    // counter that lives on under another name, where another station gives the IDs this one would.
+    const RadioIdCounter found = Counter();
+    const bool countsOn = m_known.state != RadioIdCounter::State::Number ||
+                          found.state == RadioIdCounter::State::NoId ||
+                          (found.state == RadioIdCounter::State::Number && found.value > m_known.value);
+    if (!there || (m_counterFd >= 0 && known.st_nlink > 0) || !countsOn)
+        return {Fault::CounterMoved, m_counterFile};
+    knowCounter(found);
     return {};
 }
 
@@ -286,5 +301,8 @@ CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, const RadioIdCounter
     if (!olvy::writeSystemIniString(m_folder, QStringLiteral("mes"), QStringLiteral("radio_id"),
                                     QString::number(id), &reason))
         return {Fault::NotWritable, reason};
-    return {Fault::None, {}, RadioIdCounter::Parse(QString::number(id))};
+    // A save gives the counter a new file: this station's own.
+    const RadioIdCounter written = RadioIdCounter::Parse(QString::number(id));
+    knowCounter(written);
+    return {Fault::None, {}, written};
 }

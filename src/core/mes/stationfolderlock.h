@@ -86,7 +86,8 @@ public:
     // may have given id. Only forward: a stored value above id stays, unless id is what the
     // numbering gave after it (numberedFrom, the number id was numbered from, is After the stored
     // value: the numbering started again at its first ID).
-    CounterOutcome StoreRadioId(uint32_t id, const RadioIdCounter& read, std::optional<uint64_t> numberedFrom = {});
+    CounterOutcome StoreRadioId(uint32_t id, const RadioIdCounter& read,
+                                std::optional<uint64_t> numberedFrom = {});
 
     // The lock file of a counter kept in system.ini; a counter file of another name has its name
     // before it: lineA.ini.mes_station.lock.
@@ -95,7 +96,9 @@ public:
 private:
     CounterOutcome checkHold();
     int m_fd = -1;
-    int m_counterFd = -1; // the counter's file as this station last found it at its name
+    void knowCounter(const RadioIdCounter& value);
+    int m_counterFd = -1;   // the counter's file as this station last found it at its name
+    RadioIdCounter m_known; // what that file held then
     qint64 m_holder = 0;
     QString m_folder;
     QString m_lockPath;

@@ -21,8 +21,8 @@
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <limits>
@@ -648,7 +648,8 @@ int openRecord(const QString& record, int flags, QString* why)
     const int fd = ::open(QFile::encodeName(record).constData(),
                           flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) {
-        *why = errno == ELOOP ? QStringLiteral("a symbolic link stands in its place") : qt_error_string(errno);
+        *why =
+            errno == ELOOP ? QStringLiteral("a symbolic link stands in its place") : qt_error_string(errno);
         return -1;
     }
     struct stat info {};
@@ -696,8 +697,8 @@ void removeRecord(const QString& record, int fd)
     struct stat written {};
     struct stat named {};
     const QByteArray path = QFile::encodeName(record);
-    if (::fstat(fd, &written) == 0 && ::lstat(path.constData(), &named) == 0 && named.st_ino == written.st_ino &&
-        named.st_dev == written.st_dev)
+    if (::fstat(fd, &written) == 0 && ::lstat(path.constData(), &named) == 0 &&
+        named.st_ino == written.st_ino && named.st_dev == written.st_dev)
         ::unlink(path.constData());
     ::close(fd);
 }
@@ -734,7 +735,8 @@ QString TestRunRecordOf(const QString& record)
         return {};
     const QString space = QLatin1Char('.') + QString::number(platform::pidNamespace());
     const QString ending = QStringLiteral(".run");
-    return record.endsWith(ending) ? QString(record.chopped(ending.size()) + space + ending) : QString(record + space);
+    return record.endsWith(ending) ? QString(record.chopped(ending.size()) + space + ending)
+                                   : QString(record + space);
 }
 
 TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
@@ -809,15 +811,12 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     const unsigned long long programTicks = platform::processStartTicks(group);
     // The run is over when the program ends or is stopped: everything it started ends with it,
     // also what left its group. Once the program is reaped and its group empty, the group's number
-    // is free: a process that took it since is no member of the run's group, nor what started
-    // after the program ended.
-    const auto endTheRun = [&](bool reaped) {
-        const unsigned long long endedBy =
-            reaped ? platform::ticksSinceBoot() : std::numeric_limits<unsigned long long>::max();
+    // is free: a process that took it since leads a group of its own, which is not the run's.
+    const auto endTheRun = [&] {
         endProcesses("its test program run is over", [&](const platform::ProcessEntry& p) {
             if (p.mark == mark)
                 return true;
-            if (p.group != group || p.startTicks > endedBy)
+            if (p.group != group)
                 return false;
             const unsigned long long leader = platform::processStartTicks(group);
             return leader == 0 || leader == programTicks;
@@ -826,12 +825,12 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     };
     while (!process.waitForFinished(200)) {
         if (stop && stop->load()) {
-            endTheRun(false);
+            endTheRun();
             process.waitForFinished(1000);
             return outcome;
         }
     }
-    endTheRun(true);
+    endTheRun();
     ini.load(configIni);
     outcome.passed = ini.value(section, resultKey).left(1024) == QStringLiteral("pass");
     outcome.value = ini.value(section, valueKey).left(1024);
