@@ -669,14 +669,17 @@ QByteArray recordText(int fd)
 }
 
 // Records mark in record: -1 with why set when it cannot, else the record, kept open to know it
-// again. A file of that name that holds anything but a run's mark is not written over.
+// again. A file of that name that holds anything but a run's record is not written over.
 int writeRecord(const QString& record, const QByteArray& mark, QString* why)
 {
     const int fd = openRecord(record, O_RDWR | O_CREAT, why);
     if (fd < 0)
         return -1;
+    // A record cut short (a station killed as it wrote) is still one of its kind.
     const QByteArray held = recordText(fd);
-    if (!held.isEmpty() && !parseMark(held)) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size >= 256 ||
+        (!held.isEmpty() && !(held.startsWith("station:") && !held.contains('\n')))) {
         *why = QStringLiteral("it holds something other than a run's record");
         ::close(fd);
         return -1;
