@@ -1337,27 +1337,29 @@ TEST(StationChecks, AStationThatCannotTellItsProcessesEndsNothingAndSaysSo)
 }
 
 // A process caught in an exec as the run ends shows its mark only a moment later: it is looked for
-// once more, and ended.
+// once more, and ended. The moment falls between the two looks often, not always: a few rounds.
 TEST(StationChecks, AProcessThatShowsItsMarkAMomentLateIsEnded)
 {
     const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
     if (sh.isEmpty())
         GTEST_SKIP() << "no sh";
-    QTemporaryDir dir;
-    const QString fifo = dir.filePath(QStringLiteral("mark"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    // Outside the run, no mark of its own: it takes the run's mark in its exec, a moment after the
-    // program has ended.
-    QProcess late;
-    late.setWorkingDirectory(dir.path());
-    late.start(sh,
-               {QStringLiteral("-c"),
-                QStringLiteral("read m < mark; sleep 0.02; exec env OLVY_STATION_TEST_RUN=\"$m\" sleep 60")});
-    ASSERT_TRUE(late.waitForStarted(10000));
-    EXPECT_TRUE(RunTestProgram(sh + QStringLiteral(" -c \"echo $OLVY_STATION_TEST_RUN > mark\""),
-                               dir.filePath(QStringLiteral("Config.ini")), nullptr, runRecord(dir))
-                    .started);
-    EXPECT_TRUE(late.waitForFinished(3000)) << "a process that showed the run's mark late outlived the run";
-    late.kill();
-    late.waitForFinished(10000);
+    for (int round = 0; round < 10; ++round) {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("mark"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // Outside the run, no mark of its own: it takes the run's mark in its exec, as the program
+        // ends.
+        QProcess late;
+        late.setWorkingDirectory(dir.path());
+        late.start(sh, {QStringLiteral("-c"),
+                        QStringLiteral("read m < mark; exec env OLVY_STATION_TEST_RUN=\"$m\" sleep 60")});
+        ASSERT_TRUE(late.waitForStarted(10000));
+        EXPECT_TRUE(RunTestProgram(sh + QStringLiteral(" -c \"echo $OLVY_STATION_TEST_RUN > mark\""),
+                                   dir.filePath(QStringLiteral("Config.ini")), nullptr, runRecord(dir))
+                        .started);
+        EXPECT_TRUE(late.waitForFinished(3000))
+            << "round " << round << ": a process that showed the run's mark late outlived the run";
+        late.kill();
+        late.waitForFinished(10000);
+    }
 }
