@@ -7,6 +7,8 @@
 #include "core/link/linkdevice.h"
 #include "core/link/voiceproject.h"
 #include "core/mes/stationfiles.h"
+#include "core/mes/stationfolderlock.h"
+#include "core/mes/stationrun.h"
 #include "core/model/machinedata.h"
 #include "gui/controls/xlabel.h"
 #include "gui/station/messystemdlg.h"
@@ -29,6 +31,7 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -2283,11 +2286,47 @@ TEST_F(MesRun, AStationSharingTheCounterOfAnotherIsRefused)
     ASSERT_TRUE(QDir().mkpath(other));
     ASSERT_TRUE(QFile::copy(m_dir.filePath(QStringLiteral("language(405).sys")),
                             other + QStringLiteral("/language(405).sys")));
+    // A station on a counter kept beside the other start folder's own, which a third start folder
+    // leads to as well.
+    StationFolderLock lineHolder;
+    const QString lineCounter = other + QStringLiteral("/lineA.ini");
+    const QString third = m_dir.filePath(QStringLiteral("third"));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QByteArray counter = "[mes]\r\nradio_id=500\r\n";
     const struct {
         const char* name;
         std::function<bool()> make;
         QString banner;
     } cases[] = {
+        {"a counter of another name in the same folder",
+         [&] {
+             return write(lineCounter, counter) && QDir().mkpath(third) &&
+                    QFile::link(QStringLiteral("../other/lineA.ini"),
+                                third + QStringLiteral("/system.ini")) &&
+                    lineHolder.Take(third) &&
+                    QFile::link(QStringLiteral("lineA.ini"), other + QStringLiteral("/system.ini"));
+         },
+         theUf.LoadLangString(MesSystemDlg::kTextCounterShared)
+             .arg(QString::number(::getpid()), lineCounter)},
+        {"a lock file that is another start folder's counter",
+         [&] {
+             return write(other + QStringLiteral("/system.ini"), counter) &&
+                    write(other + QStringLiteral("/lineB.ini.mes_station.lock"), counter) &&
+                    write(other + QStringLiteral("/mes_station.lock"), counter);
+         },
+         theUf.LoadLangString(MesSystemDlg::kTextLockHoldsMore)
+             .arg(other + QStringLiteral("/mes_station.lock"), other + QStringLiteral("/system.ini"))},
+        {"a counter named as a lock file",
+         [&] {
+             return QFile::link(QStringLiteral("lineB.ini.mes_station.lock"),
+                                other + QStringLiteral("/system.ini"));
+         },
+         theUf.LoadLangString(MesSystemDlg::kTextCounterIsALock)
+             .arg(other + QStringLiteral("/lineB.ini.mes_station.lock"),
+                  other + QStringLiteral("/lineB.ini"))},
         {"a symbolic link", [&] { return QFile::link(counterFile(), other + QStringLiteral("/system.ini")); },
          theUf.LoadLangString(MesSystemDlg::kTextCounterShared)
              .arg(QString::number(::getpid()), counterFile())},
@@ -2312,6 +2351,85 @@ TEST_F(MesRun, AStationSharingTheCounterOfAnotherIsRefused)
         g_strStartDir = own;
     }
     EXPECT_TRUE(s_server->Requests().isEmpty()) << "the refused stations fetched nothing";
+    QFile lock(other + QStringLiteral("/mes_station.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll(), counter) << "the counter in another's lock file's place was written";
+}
+
+// A station whose hold is removed while it is open, and another station that took the counter
+// since: the first gives no more IDs, and says why, before the server or the radio is asked.
+TEST_F(MesRun, AStationWhoseHoldWasRemovedGivesNoMoreIds)
+{
+    conventionalCodeplug();
+    setCounter(QStringLiteral("41"));
+    auto dlg = ready();
+    const QString lockFile = m_dir.filePath(QLatin1String(StationFolderLock::kFileName));
+    ASSERT_TRUE(QFile::remove(lockFile));
+    StationFolderLock second;
+    ASSERT_TRUE(second.Take(g_strStartDir));
+    s_server->ClearRequests();
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(banner(*dlg).toStdString(),
+              theUf.LoadLangString(MesSystemDlg::kTextHoldLost).arg(lockFile).toStdString());
+    EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 0) << "the server was asked";
+    EXPECT_TRUE(m_sim->commands().empty()) << "the radio was written";
+    EXPECT_EQ(savedRadioId().toStdString(), "41");
+}
+
+// A counter changed by another writer while a run is under way: the run's ID is not given, the
+// codeplug not committed; the next run numbers on from the counter.
+TEST_F(MesRun, ACounterChangedDuringARunGivesNotItsId)
+{
+    conventionalCodeplug();
+    setCounter(QStringLiteral("41"));
+    auto dlg = ready();
+    ASSERT_EQ(shownId(*dlg).toStdString(), "42");
+    auto changed = std::make_shared<std::atomic<bool>>(false);
+    dlg->RunIo().openRadio = [this, changed]() -> std::unique_ptr<LinkTransport> {
+        if (!changed->exchange(true))
+            olvy::writeSystemIniString(m_dir.path(), QStringLiteral("mes"), QStringLiteral("radio_id"),
+                                       QStringLiteral("45"));
+        return std::make_unique<SimLinkTransport>(*m_sim);
+    };
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(banner(*dlg).toStdString(), theUf.LoadLangString(MesSystemDlg::kTextCounterChanged)
+                                              .arg(counterFile(), QStringLiteral("45"), QStringLiteral("42"))
+                                              .toStdString());
+    EXPECT_EQ(savedRadioId().toStdString(), "45");
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
+    conventionalRadio();
+    ASSERT_TRUE(passes(*dlg, "SN77000002")) << banner(*dlg).toStdString();
+    EXPECT_EQ(radioIdOnRadio(), 46u);
+    EXPECT_EQ(savedRadioId().toStdString(), "46");
+}
+
+// A test program run that cannot be recorded in the start folder goes on, and the station says
+// once that a killed station's leftovers would not be ended.
+TEST_F(MesRun, ATestProgramRunWithoutItsRecordIsToldOnce)
+{
+    writeFile(QStringLiteral("cfg/Line1/mono.INI"), "[option]\r\nTest_VCO=1\r\n");
+    const QString record =
+        TestRunRecordOf(QDir(g_strStartDir).filePath(QLatin1String(MesSystemDlg::kTestRunRecord)));
+    ASSERT_TRUE(QDir().mkpath(record));
+    auto dlg = ready();
+    const auto boxes = [&] {
+        QList<QMessageBox*> found;
+        for (QMessageBox* box : dlg->findChildren<QMessageBox*>(QStringLiteral("testRunUnrecorded")))
+            if (box->isVisible())
+                found << box;
+        return found;
+    };
+    ASSERT_TRUE(passes(*dlg)) << banner(*dlg).toStdString();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first()->text().toStdString(),
+              theUf.LoadLangString(MesSystemDlg::kTextTestRunUnrecorded)
+                  .arg(record, qt_error_string(EISDIR))
+                  .toStdString());
+    boxes().first()->accept();
+    ASSERT_TRUE(passes(*dlg, "SN77000002")) << banner(*dlg).toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << "told again";
 }
 
 // A read-only counter file (mode 0444, which root could write all the same) stops the run before

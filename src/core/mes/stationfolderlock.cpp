@@ -57,6 +57,35 @@ QString lockFileName(const QString& counterName, long nameMax)
     return head + digest + suffix;
 }
 
+// What a lock file holds, as far as a hold's note goes and a little beyond.
+QByteArray holdText(int fd)
+{
+    char text[64] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    return n > 0 ? QByteArray(text, int(n)) : QByteArray();
+}
+
+// A hold's note: nothing, or a process number on a line.
+bool isHold(const QByteArray& text)
+{
+    const QByteArray digits = text.endsWith('\n') ? text.chopped(1) : text;
+    return digits.size() <= 20 &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The counter's file, to know it again: -1 when there is none, or it is no regular file.
+int openCounter(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 StationFolderLock::~StationFolderLock()
@@ -76,23 +105,35 @@ bool StationFolderLock::Take(const QString& folder)
     m_folder = folder;
     m_error.clear();
     m_errno = 0;
+    m_clash = Clash::None;
+    m_clashFile.clear();
     // The counter is guarded where it is kept: start folders whose system.ini leads to one file
     // share one lock. Links in a loop leave the folder's own name, whose write then fails.
     const QString ini = olvy::systemIniPath(folder);
     const QString target = olvy::saveTarget(ini);
     m_counterFile = QDir::cleanPath(target.isEmpty() ? QFileInfo(ini).absoluteFilePath() : target);
     const QString lockDir = QFileInfo(m_counterFile).absolutePath();
-    m_lockPath = QDir(lockDir).filePath(
-        lockFileName(QFileInfo(m_counterFile).fileName(), olvy::nameMaxOf(QFile::encodeName(lockDir))));
+    const QString counterName = QFileInfo(m_counterFile).fileName();
+    m_lockPath =
+        QDir(lockDir).filePath(lockFileName(counterName, olvy::nameMaxOf(QFile::encodeName(lockDir))));
     m_elsewhere = QFileInfo(lockDir).canonicalFilePath() != QFileInfo(folder).canonicalFilePath() ||
-                  QFileInfo(m_counterFile).fileName() != QFileInfo(ini).fileName();
+                  counterName != QFileInfo(ini).fileName();
     struct stat counter {};
     m_otherNames = ::stat(QFile::encodeName(m_counterFile).constData(), &counter) == 0 &&
                    S_ISREG(counter.st_mode) && counter.st_nlink > 1;
     if (m_otherNames)
         return false;
-    const auto failed = [this](int fd) {
-        m_errno = errno;
+    // A station that takes the counter this name is the lock file of would write over it.
+    const QString suffix = QLatin1Char('.') + QLatin1String(kFileName);
+    if (counterName == QLatin1String(kFileName) || counterName.endsWith(suffix)) {
+        m_clash = Clash::CounterIsALock;
+        m_clashFile = QDir(lockDir).filePath(counterName == QLatin1String(kFileName)
+                                                 ? QStringLiteral("system.ini")
+                                                 : counterName.chopped(suffix.size()));
+        return false;
+    }
+    const auto failed = [this](int fd, int error) {
+        m_errno = error;
         m_error = qt_error_string(m_errno);
         if (fd >= 0)
             ::close(fd);
@@ -100,17 +141,33 @@ bool StationFolderLock::Take(const QString& folder)
     };
     const QByteArray path = QFile::encodeName(m_lockPath);
     // Close-on-exec: the test program a station starts must not keep the counter held after it.
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Never through a link, never waiting on a pipe or a device.
+    const int fd =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0)
-        return failed(fd);
+        return failed(fd, errno);
+    struct stat lock {};
+    if (::fstat(fd, &lock) != 0)
+        return failed(fd, errno);
+    if (!S_ISREG(lock.st_mode)) {
+        failed(fd, 0);
+        m_error = QStringLiteral("not a regular file");
+        return false;
+    }
     // An open file description of its own per lock: a second station in this process is refused too.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK)
-            return failed(fd);
-        char text[32] = {};
-        const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
-        if (n > 0)
-            m_holder = QByteArray(text, int(n)).trimmed().toLongLong();
+            return failed(fd, errno);
+        const QByteArray held = holdText(fd);
+        if (isHold(held))
+            m_holder = held.trimmed().toLongLong();
+        ::close(fd);
+        return false;
+    }
+    if (!isHold(holdText(fd))) {
+        m_clash = Clash::LockHoldsMore;
+        m_clashFile = m_counterFile;
+        ::flock(fd, LOCK_UN);
         ::close(fd);
         return false;
     }
@@ -120,19 +177,74 @@ bool StationFolderLock::Take(const QString& folder)
         ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) == pid.size();
     m_fd = fd;
     m_holder = ::getpid();
+    knowCounter(Counter());
     return true;
+}
+
+void StationFolderLock::knowCounter(const RadioIdCounter& value)
+{
+    if (m_counterFd >= 0)
+        ::close(m_counterFd);
+    m_counterFd = openCounter(m_counterFile);
+    m_known = value;
 }
 
 void StationFolderLock::Release()
 {
     const std::lock_guard<std::mutex> hold(m_counterLock);
+    if (m_counterFd >= 0)
+        ::close(m_counterFd);
+    m_counterFd = -1;
     if (m_fd < 0)
         return;
-    // The next holder may not note itself: no stale process is named then.
-    [[maybe_unused]] const int emptied = ::ftruncate(m_fd, 0);
+    // The next holder may not note itself: no stale process is named then. Only this station's
+    // own note is emptied.
+    if (holdText(m_fd) == QByteArray::number(qint64(::getpid())) + '\n') {
+        [[maybe_unused]] const int emptied = ::ftruncate(m_fd, 0);
+    }
     ::flock(m_fd, LOCK_UN);
     ::close(m_fd);
     m_fd = -1;
+}
+
+CounterOutcome StationFolderLock::checkHold()
+{
+    using Fault = CounterOutcome::Fault;
+    if (m_fd < 0)
+        return {Fault::NotHeld, {}};
+    // Its lock file removed or replaced, another station may hold the counter by the new one.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(m_fd, &held) != 0 || ::lstat(QFile::encodeName(m_lockPath).constData(), &named) != 0 ||
+        !S_ISREG(named.st_mode) || named.st_ino != held.st_ino || named.st_dev != held.st_dev)
+        return {Fault::HoldLost, m_lockPath};
+    // The folder's system.ini still leads to the counter taken, and that is still the file this
+    // station knew there, or the one a save put in its place. A counter still named elsewhere was
+    // moved; stations on that name would give the IDs this one gives.
+    const QString ini = olvy::systemIniPath(m_folder);
+    const QString target = olvy::saveTarget(ini);
+    if (QDir::cleanPath(target.isEmpty() ? QFileInfo(ini).absoluteFilePath() : target) != m_counterFile)
+        return {Fault::CounterMoved, m_counterFile};
+    struct stat now {};
+    const bool there = ::stat(QFile::encodeName(m_counterFile).constData(), &now) == 0;
+    struct stat known {};
+    if (m_counterFd >= 0 && ::fstat(m_counterFd, &known) != 0)
+        return {Fault::CounterMoved, m_counterFile};
+    if (m_counterFd >= 0 && there && known.st_ino == now.st_ino && known.st_dev == now.st_dev)
+        return {};
+    if (m_counterFd < 0 && !there)
+        return {};
+    // Another file in its place (or none): a counter saved anew by hand counts on from what this
+    // station knew (or holds no ID, which is refused as such). Anything else may be a copy of a
+    // counter that lives on under another name, where another station gives the IDs this one would.
+    const RadioIdCounter found = Counter();
+    const bool countsOn = m_known.state != RadioIdCounter::State::Number ||
+                          found.state == RadioIdCounter::State::NoId ||
+                          (found.state == RadioIdCounter::State::Number && found.value > m_known.value);
+    if (!there || (m_counterFd >= 0 && known.st_nlink > 0) || !countsOn)
+        return {Fault::CounterMoved, m_counterFile};
+    knowCounter(found);
+    return {};
 }
 
 QString StationFolderLock::LastRadioId() const
@@ -140,11 +252,13 @@ QString StationFolderLock::LastRadioId() const
     return olvy::readSystemIniString(m_folder, QStringLiteral("mes"), QStringLiteral("radio_id"));
 }
 
-CounterOutcome StationFolderLock::CheckCounter() const
+CounterOutcome StationFolderLock::CheckCounter()
 {
     using Fault = CounterOutcome::Fault;
-    if (!Held())
-        return {Fault::NotHeld, {}};
+    const std::lock_guard<std::mutex> hold(m_counterLock);
+    const CounterOutcome held = checkHold();
+    if (!held)
+        return held;
     const RadioIdCounter counter = Counter();
     if (counter.state == RadioIdCounter::State::NoId)
         return {Fault::NoId, counter.text};
@@ -160,27 +274,35 @@ CounterOutcome StationFolderLock::CheckCounter() const
     return {};
 }
 
-CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, std::optional<uint64_t> numberedFrom)
+CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, const RadioIdCounter& read,
+                                               std::optional<uint64_t> numberedFrom)
 {
     using Fault = CounterOutcome::Fault;
     const std::lock_guard<std::mutex> hold(m_counterLock);
-    if (!Held())
-        return {Fault::NotHeld, {}};
+    const CounterOutcome held = checkHold();
+    if (!held)
+        return held;
     // A counter that is no ID says nothing of the IDs given: it is not written over.
     const RadioIdCounter counter = Counter();
     if (counter.state == RadioIdCounter::State::NoId)
         return {Fault::NoId, counter.text};
+    // Changed since this station read it: whoever changed it may have given id.
+    if (counter != read)
+        return {Fault::CounterChanged, counter.text};
     // Only forward: a stored ID is never offered again, whoever stored it; the numbering starting
     // again after the stored ID is its own next step.
     if (counter.state == RadioIdCounter::State::Number && counter.value >= id) {
         const bool startsAgain =
             numberedFrom && counter.value != id && *numberedFrom == RadioIdCounter::After(counter.value);
         if (!startsAgain)
-            return {};
+            return {Fault::None, {}, counter};
     }
     QString reason;
     if (!olvy::writeSystemIniString(m_folder, QStringLiteral("mes"), QStringLiteral("radio_id"),
                                     QString::number(id), &reason))
         return {Fault::NotWritable, reason};
-    return {};
+    // A save gives the counter a new file: this station's own.
+    const RadioIdCounter written = RadioIdCounter::Parse(QString::number(id));
+    knowCounter(written);
+    return {Fault::None, {}, written};
 }

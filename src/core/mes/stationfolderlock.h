@@ -26,11 +26,14 @@ struct RadioIdCounter {
 };
 
 // Why no radio ID can be stored: the counter is not held, it holds no radio ID (reason: its text),
-// or its file cannot be written (reason: the system's words).
+// its file cannot be written (reason: the system's words), the hold's lock file was removed or
+// replaced, the counter's file was moved or removed, or the counter no longer holds what this
+// station read (reason: what it holds now).
 struct CounterOutcome {
-    enum class Fault { None, NotHeld, NoId, NotWritable };
+    enum class Fault { None, NotHeld, NoId, NotWritable, HoldLost, CounterMoved, CounterChanged };
     Fault fault = Fault::None;
     QString reason;
+    RadioIdCounter counter; // a store's success: what the counter holds now
     explicit operator bool() const { return fault == Fault::None; }
 };
 
@@ -43,8 +46,8 @@ public:
 
     // Takes the counter of the start folder for this station. False when another station (in this
     // process or another) holds it: Holder() then says which process; when the counter's file has
-    // other names (CounterHasOtherNames()); or when the lock file cannot be made or locked: Error()
-    // then says why.
+    // other names (CounterHasOtherNames()); when the counter and another counter's lock file are one
+    // file (Clash()); or when the lock file cannot be made or locked: Error() then says why.
     bool Take(const QString& folder);
     void Release();
     bool Held() const { return m_fd >= 0; }
@@ -64,31 +67,46 @@ public:
     // The counter's file has other names (hard links): a save gives it a new file under this name
     // only, so the names part, and stations on them would give one ID to two radios.
     bool CounterHasOtherNames() const { return m_otherNames; }
+    // A lock file holds a station's process number and nothing else: a file of that name that holds
+    // more (a counter of another start folder) is not taken, nor a counter named as another
+    // counter's lock file, which that counter's station would take.
+    enum class Clash { None, LockHoldsMore, CounterIsALock };
+    Clash ClashKind() const { return m_clash; }
+    // The other file of a clash: the counter whose lock file the counter's name is.
+    const QString& ClashFile() const { return m_clashFile; }
 
     // The last radio ID given, as the folder's system.ini [mes] radio_id keeps it.
     QString LastRadioId() const;
     RadioIdCounter Counter() const { return RadioIdCounter::Parse(LastRadioId()); }
-    // Whether a radio ID could be stored now: held, the counter a number or nothing, its file
-    // writable.
-    CounterOutcome CheckCounter() const;
-    // Stores id as the last radio ID given, only while the counter is held and only forward: a
-    // stored value above id stays, unless id is what the numbering gave after it (numberedFrom,
-    // the number id was numbered from, is After the stored value: the numbering started again at
-    // its first ID). Succeeds when the counter then holds id, or more.
-    CounterOutcome StoreRadioId(uint32_t id, std::optional<uint64_t> numberedFrom = {});
+    // Whether a radio ID could be stored now: held (the lock file still the one taken, the counter
+    // still where it was taken), the counter a number or nothing, its file writable.
+    CounterOutcome CheckCounter();
+    // Stores id as the last radio ID given, only while the counter is held and only when it still
+    // holds read, what this station read of it: any other value may be another station's, which
+    // may have given id. Only forward: a stored value above id stays, unless id is what the
+    // numbering gave after it (numberedFrom, the number id was numbered from, is After the stored
+    // value: the numbering started again at its first ID).
+    CounterOutcome StoreRadioId(uint32_t id, const RadioIdCounter& read,
+                                std::optional<uint64_t> numberedFrom = {});
 
     // The lock file of a counter kept in system.ini; a counter file of another name has its name
     // before it: lineA.ini.mes_station.lock.
     static constexpr const char* kFileName = "mes_station.lock";
 
 private:
+    CounterOutcome checkHold();
     int m_fd = -1;
+    void knowCounter(const RadioIdCounter& value);
+    int m_counterFd = -1;   // the counter's file as this station last found it at its name
+    RadioIdCounter m_known; // what that file held then
     qint64 m_holder = 0;
     QString m_folder;
     QString m_lockPath;
     QString m_counterFile;
     bool m_elsewhere = false;
     bool m_otherNames = false;
+    Clash m_clash = Clash::None;
+    QString m_clashFile;
     QString m_error;
     int m_errno = 0;
     std::mutex m_counterLock; // a run's worker and the dialog both store

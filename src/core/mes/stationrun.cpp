@@ -21,11 +21,14 @@
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -638,14 +641,81 @@ void endProcesses(const char* what, const std::function<bool(const platform::Pro
     }
 }
 
+// The run record, opened as the counter's hold is: never through a link, never a pipe or a
+// device, never waiting on one. -1 with why set when it is none of this station's to use.
+int openRecord(const QString& record, int flags, QString* why)
+{
+    const int fd = ::open(QFile::encodeName(record).constData(),
+                          flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *why =
+            errno == ELOOP ? QStringLiteral("a symbolic link stands in its place") : qt_error_string(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *why = QStringLiteral("not a regular file");
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray recordText(int fd)
+{
+    char text[256];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    return n > 0 ? QByteArray(text, int(n)).trimmed() : QByteArray();
+}
+
+// Records mark in record: -1 with why set when it cannot, else the record, kept open to know it
+// again. A file of that name that holds anything but a run's record is not written over.
+int writeRecord(const QString& record, const QByteArray& mark, QString* why)
+{
+    const int fd = openRecord(record, O_RDWR | O_CREAT, why);
+    if (fd < 0)
+        return -1;
+    // A record cut short (a station killed as it wrote) is still one of its kind.
+    const QByteArray held = recordText(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size >= 256 ||
+        (!held.isEmpty() && !(held.startsWith("station:") && !held.contains('\n')))) {
+        *why = QStringLiteral("it holds something other than a run's record");
+        ::close(fd);
+        return -1;
+    }
+    const QByteArray line = mark + '\n';
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, line.constData(), size_t(line.size()), 0) != line.size() ||
+        ::fsync(fd) != 0) {
+        *why = qt_error_string(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes the record written as fd, only while its name still leads to it.
+void removeRecord(const QString& record, int fd)
+{
+    struct stat written {};
+    struct stat named {};
+    const QByteArray path = QFile::encodeName(record);
+    if (::fstat(fd, &written) == 0 && ::lstat(path.constData(), &named) == 0 &&
+        named.st_ino == written.st_ino && named.st_dev == written.st_dev)
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
 // The mark of a run recorded in the start folder whose station is gone, so that its processes are
 // this start folder's leftovers; empty when there is none, or its station runs or cannot be told.
 QByteArray recordedLeftovers(const QString& record)
 {
-    QFile file(record);
-    if (record.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QString why;
+    const int fd = record.isEmpty() ? -1 : openRecord(record, O_RDONLY, &why);
+    if (fd < 0)
         return {};
-    const QByteArray mark = file.read(256).trimmed();
+    const QByteArray mark = recordText(fd);
+    ::close(fd);
     const std::optional<RunMark> recorded = parseMark(mark);
     if (!recorded || ofThisStation(mark))
         return {};
@@ -662,10 +732,22 @@ QByteArray recordedLeftovers(const QString& record)
 
 } // namespace
 
+QString TestRunRecordOf(const QString& record)
+{
+    if (record.isEmpty())
+        return {};
+    const QString space = QLatin1Char('.') + QString::number(platform::pidNamespace());
+    const QString ending = QStringLiteral(".run");
+    return record.endsWith(ending) ? QString(record.chopped(ending.size()) + space + ending)
+                                   : QString(record + space);
+}
+
 TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
-                                  const std::atomic<bool>* stop, const QString& record)
+                                  const std::atomic<bool>* stop, const QString& recordName,
+                                  const std::function<void(const QString& why)>& unrecorded)
 {
     TestProgramOutcome outcome;
+    const QString record = TestRunRecordOf(recordName);
     // A test program's child outlives it when the station that waited on it was killed: it would
     // write its verdict into the file this run reads.
     const QByteArray leftovers = recordedLeftovers(record);
@@ -701,11 +783,14 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     process.setStandardOutputFile(QProcess::nullDevice());
     // Recorded before it starts: the next station on this start folder ends what it left, should
     // this one be killed meanwhile.
-    QString unrecorded;
-    if (!record.isEmpty() && !olvy::writeFileAtomically(record, mark + '\n', &unrecorded))
+    const int recorded = record.isEmpty() ? -1 : writeRecord(record, mark, &outcome.unrecorded);
+    if (!record.isEmpty() && recorded < 0) {
         qCWarning(lcOlvy).noquote() << "station: the test program run" << QString::fromLatin1(mark)
-                                    << "cannot be recorded in" << record << "(" + unrecorded + "):"
+                                    << "cannot be recorded in" << record << "(" + outcome.unrecorded + "):"
                                     << "what it leaves is not ended should the station be killed";
+        if (unrecorded)
+            unrecorded(outcome.unrecorded);
+    }
     // What it starts stays in its group and carries its mark; it is killed when this thread, and so
     // the program, ends.
     process.setChildProcessModifier([parent = ::getpid()] {
@@ -715,8 +800,8 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
             ::_exit(127); // the program ended before the death signal was set
     });
     const auto forget = [&] {
-        if (!record.isEmpty() && unrecorded.isEmpty())
-            QFile::remove(record);
+        if (recorded >= 0)
+            removeRecord(record, recorded);
     };
     process.start();
     if (!process.waitForStarted(10000)) {
@@ -725,11 +810,20 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     }
     outcome.started = true;
     const pid_t group = pid_t(process.processId());
+    // Read while the program is this thread's child, not yet reaped: its number is its own.
+    const unsigned long long programTicks = platform::processStartTicks(group);
     // The run is over when the program ends or is stopped: everything it started ends with it,
-    // also what left its group.
+    // also what left its group. Once the program is reaped and its group empty, the group's number
+    // is free: a process that took it since leads a group of its own, which is not the run's.
     const auto endTheRun = [&] {
-        endProcesses("its test program run is over",
-                     [&](const platform::ProcessEntry& p) { return p.group == group || p.mark == mark; });
+        endProcesses("its test program run is over", [&](const platform::ProcessEntry& p) {
+            if (p.mark == mark)
+                return true;
+            if (p.group != group)
+                return false;
+            const unsigned long long leader = platform::processStartTicks(group);
+            return leader == 0 || leader == programTicks;
+        });
         forget();
     };
     while (!process.waitForFinished(200)) {

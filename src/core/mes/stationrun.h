@@ -200,16 +200,23 @@ int CheckSecondScan(const QString& barcode, const QString& readSerial, const QBy
 // emptied, waited on until its process ends (or the stop request), then those keys read. It runs
 // in a process group of its own and ends with the program that started it. Its run is over when
 // it ends or is stopped: everything it started is ended then (asked, then made to). The run is
-// recorded in record (if given), a file of the start folder, while it lasts: what the test program of a
-// station that is gone left running is ended before the next one of that start folder starts.
-// Only this user's processes are ended, and only those the station can tell are its runs'.
+// recorded in TestRunRecordOf(record) (if given), a file of the start folder, while it lasts: what
+// the test program of a station that is gone left running is ended before the next one of that
+// start folder and namespace starts. Only this user's processes are ended, and only those the
+// station can tell are its runs'.
 struct TestProgramOutcome {
     bool cleared = false; // the result keys were emptied: without that, no program is started
     bool started = false;
     bool passed = false; // TestResult is exactly "pass"
     QString value;       // TestValue
+    QString unrecorded;  // why the run started without its record, when it did
 };
+// The record of this PID namespace's runs for a record named record: one for each namespace, so
+// that a station in another namespace on the same start folder leaves this one's record alone.
+QString TestRunRecordOf(const QString& record);
+// unrecorded, when given, hears why the run could not be recorded, before the program starts.
 TestProgramOutcome RunTestProgram(const QString& program, const QString& configIni,
-                                  const std::atomic<bool>* stop, const QString& record = {});
+                                  const std::atomic<bool>* stop, const QString& record = {},
+                                  const std::function<void(const QString& why)>& unrecorded = {});
 // How long the processes of a test program's run have to end when asked before they are killed.
 constexpr int kTestProgramGraceMs = 1000;

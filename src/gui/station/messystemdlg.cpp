@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -79,8 +80,15 @@ RealStationClock& wallClock()
 // Why the radio ID cannot be given: the counter holds no ID, or its file cannot be written.
 QString counterFailure(const CounterOutcome& outcome, uint32_t id, const QString& file)
 {
-    if (outcome.fault == CounterOutcome::Fault::NoId)
+    using Fault = CounterOutcome::Fault;
+    if (outcome.fault == Fault::NoId)
         return LangText(MesSystemDlg::kTextCounterNoId).arg(file, outcome.reason);
+    if (outcome.fault == Fault::HoldLost)
+        return LangText(MesSystemDlg::kTextHoldLost).arg(outcome.reason);
+    if (outcome.fault == Fault::CounterMoved)
+        return LangText(MesSystemDlg::kTextCounterMoved).arg(outcome.reason);
+    if (outcome.fault == Fault::CounterChanged)
+        return LangText(MesSystemDlg::kTextCounterChanged).arg(file, outcome.reason, QString::number(id));
     return LangText(MesSystemDlg::kTextIdNotStored).arg(QString::number(id), file, outcome.reason);
 }
 
@@ -336,6 +344,11 @@ void MesSystemDlg::showEvent(QShowEvent* event)
         const QString process = holder > 0 ? QString::number(holder) : QStringLiteral("?");
         if (m_folder->CounterHasOtherNames())
             ShowResult(kFailed, LangText(kTextCounterHardLink).arg(m_folder->CounterFile()));
+        else if (m_folder->ClashKind() == StationFolderLock::Clash::LockHoldsMore)
+            ShowResult(kFailed, LangText(kTextLockHoldsMore).arg(m_folder->Path(), m_folder->CounterFile()));
+        else if (m_folder->ClashKind() == StationFolderLock::Clash::CounterIsALock)
+            ShowResult(kFailed,
+                       LangText(kTextCounterIsALock).arg(m_folder->CounterFile(), m_folder->ClashFile()));
         else if (!m_folder->Error().isEmpty())
             ShowResult(kFailed,
                        LangText(kTextFolderUnusable)
@@ -631,13 +644,13 @@ void MesSystemDlg::OnModifyRadioId()
     m_barcode->setFocus();
 }
 
-void MesSystemDlg::AdvanceRadioId()
+void MesSystemDlg::AdvanceRadioId(const RadioIdCounter& left)
 {
     const QString shown = m_radioIdEdit->text().trimmed();
     m_lastId->setText(shown);
     applyRadioId(uint64_t(RadioIdFromText(shown)) + 1);
     // The counter as this station left it: a change from here on is someone else's.
-    m_counterSeen = m_folder->Counter();
+    m_counterSeen = left;
 }
 
 void MesSystemDlg::OnClearBarcode()
@@ -659,7 +672,7 @@ void MesSystemDlg::OnLeave()
     const RadioIdCounter shown = RadioIdCounter::Parse(m_lastId->text());
     if (shown.state == RadioIdCounter::State::Number && shown.value <= std::numeric_limits<uint32_t>::max()) {
         const uint32_t id = uint32_t(shown.value);
-        const CounterOutcome stored = m_folder->StoreRadioId(id);
+        const CounterOutcome stored = m_folder->StoreRadioId(id, m_counterSeen);
         if (!stored && stored.fault != CounterOutcome::Fault::NotHeld)
             qCWarning(lcOlvy).noquote()
                 << "station: the last radio ID" << id
@@ -958,9 +971,9 @@ StationIo MesSystemDlg::stationIo(const std::shared_ptr<StationWork>& work)
     };
     // The radio may have its ID once its codeplug's commit is out: the ID is stored before, so
     // that no way the commit, the station or the program ends offers it again.
-    io.spendRadioId = [work, folder = m_folder, barcode = m_scanned, given = m_radioId,
-                       from = m_requested]() -> QString {
-        const CounterOutcome stored = folder->StoreRadioId(given, from);
+    io.spendRadioId = [work, folder = m_folder, barcode = m_scanned, given = m_radioId, from = m_requested,
+                       read = m_counterSeen]() -> QString {
+        const CounterOutcome stored = folder->StoreRadioId(given, read, from);
         if (!stored) {
             const QString failure = counterFailure(stored, given, folder->CounterFile());
             qCWarning(lcOlvy).noquote()
@@ -971,7 +984,7 @@ StationIo MesSystemDlg::stationIo(const std::shared_ptr<StationWork>& work)
             const std::lock_guard<std::mutex> hold(work->lock);
             work->spentId = given;
         }
-        work->post([](MesSystemDlg& dlg) { dlg.AdvanceRadioId(); });
+        work->post([left = stored.counter](MesSystemDlg& dlg) { dlg.AdvanceRadioId(left); });
         return {};
     };
     io.commitEnded = [barcode = m_scanned, given = m_radioId](StationIo::Commit commit) {
@@ -1239,26 +1252,45 @@ void MesSystemDlg::startTestProgram(bool announce)
     if (announce)
         ShowResult(kProgress, LangText(kTextTestRunning));
     auto outcome = std::make_shared<TestProgramOutcome>();
-    startWorker([outcome, program = TestProgramCommand(), config = TestProgramConfig(),
-                 record = QDir(g_strStartDir).filePath(QLatin1String(kTestRunRecord))](
-                    StationWork& work) { *outcome = RunTestProgram(program, config, &work.stop, record); },
-                [this, outcome] {
-                    if (!outcome->cleared) {
-                        ShowResult(kFailed, LangText(kTextTestResultUnwritable).arg(TestProgramConfig()));
-                        return endFailed();
-                    }
-                    if (!outcome->started) {
-                        ShowResult(kFailed, LangText(kTextNoTestProgram));
-                        return endFailed();
-                    }
-                    if (!outcome->passed) {
-                        ShowResult(kFailed, LangText(kTextTestFailed));
-                        return endFailed();
-                    }
-                    ShowResult(kPassed, LangText(kTextTestPassed));
-                    m_runResult += "Test_VCO:pass,TestResult:" + olvy::unicodeToGbk(outcome->value) + "|";
-                    endPassed();
+    startWorker(
+        [outcome, program = TestProgramCommand(), config = TestProgramConfig(),
+         record = QDir(g_strStartDir).filePath(QLatin1String(kTestRunRecord))](StationWork& work) {
+            *outcome =
+                RunTestProgram(program, config, &work.stop, record, [&work, record](const QString& why) {
+                    work.post([record, why](MesSystemDlg& dlg) { dlg.tellUnrecorded(record, why); });
                 });
+        },
+        [this, outcome] {
+            if (!outcome->cleared) {
+                ShowResult(kFailed, LangText(kTextTestResultUnwritable).arg(TestProgramConfig()));
+                return endFailed();
+            }
+            if (!outcome->started) {
+                ShowResult(kFailed, LangText(kTextNoTestProgram));
+                return endFailed();
+            }
+            if (!outcome->passed) {
+                ShowResult(kFailed, LangText(kTextTestFailed));
+                return endFailed();
+            }
+            ShowResult(kPassed, LangText(kTextTestPassed));
+            m_runResult += "Test_VCO:pass,TestResult:" + olvy::unicodeToGbk(outcome->value) + "|";
+            endPassed();
+        });
+}
+
+void MesSystemDlg::tellUnrecorded(const QString& record, const QString& why)
+{
+    // Once: the run goes on, and the line is not held up by the same word on every radio.
+    if (m_unrecordedTold || m_closing)
+        return;
+    m_unrecordedTold = true;
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                LangText(kTextTestRunUnrecorded).arg(TestRunRecordOf(record), why),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("testRunUnrecorded"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void MesSystemDlg::OnGetSampleInfo()

@@ -86,6 +86,13 @@ public:
     static constexpr int kTextCounterNoId = 96301;     // %1 the counter's file, %2 what it holds
     static constexpr int kTextCounterShared = 96302;   // %1 the process, %2 the counter's file
     static constexpr int kTextCounterHardLink = 96303; // %1 the counter's file
+    static constexpr int kTextHoldLost = 96700;        // %1 the lock file
+    static constexpr int kTextCounterMoved = 96701;    // %1 the counter's file
+    static constexpr int kTextCounterChanged = 96702;  // %1 the counter's file, %2 what it holds, %3 the ID
+    static constexpr int kTextLockHoldsMore = 96703;   // %1 the lock file, %2 the counter's file
+    static constexpr int kTextCounterIsALock =
+        96704; // %1 the counter's file, %2 the counter it is the lock of
+    static constexpr int kTextTestRunUnrecorded = 96705; // %1 the record, %2 why
 
     explicit MesSystemDlg(QWidget* parent = nullptr);
     ~MesSystemDlg() override;
@@ -99,7 +106,7 @@ public:
     void OnSelectOrder();
     void OnGetConfig();
     void OnModifyRadioId();
-    void AdvanceRadioId();
+    void AdvanceRadioId(const RadioIdCounter& left);
     void OnClearBarcode();
     void OnLeave();
 
@@ -184,6 +191,8 @@ private:
     // Before a run that gives a radio its ID: numbering goes on after a counter raised by hand, and
     // a counter that is no ID or cannot be written stops the run (the banner says why).
     bool radioIdReady();
+    // Tells once that a test program runs without its record, and why.
+    void tellUnrecorded(const QString& record, const QString& why);
     // Drops an unsent report after the worker agreed; false when the worker keeps it.
     bool discardPendingMove();
     // The log's words for a report dropped unreported, as its moves went: refused, or with an
@@ -258,6 +267,7 @@ private:
     // let go while it may still give a radio its ID keeps it until it ends.
     std::shared_ptr<StationFolderLock> m_folder = std::make_shared<StationFolderLock>();
     bool m_workerLetGo = false;
+    bool m_unrecordedTold = false; // a test program run without a record was told once
 
     QComboBox* m_station = nullptr;
     QLineEdit* m_computer = nullptr;

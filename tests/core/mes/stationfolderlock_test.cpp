@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -124,7 +125,8 @@ TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
             EXPECT_FALSE(other.Take(dir.path())) << c.name;
         }
         EXPECT_EQ(writer.LastRadioId().toStdString(), c.before) << c.name;
-        const CounterOutcome outcome = writer.StoreRadioId(c.id, c.numberedFrom);
+        const CounterOutcome outcome =
+            writer.StoreRadioId(c.id, RadioIdCounter::Parse(QLatin1String(c.before)), c.numberedFrom);
         EXPECT_EQ(int(outcome.fault), int(c.fault)) << c.name;
         if (c.fault == Fault::NoId) {
             EXPECT_EQ(outcome.reason.toStdString(), c.before) << c.name;
@@ -137,7 +139,7 @@ TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
     StationFolderLock lock;
     ASSERT_TRUE(lock.Take(dir.path()));
     lock.Release();
-    EXPECT_FALSE(lock.StoreRadioId(8));
+    EXPECT_FALSE(lock.StoreRadioId(8, lock.Counter()));
     EXPECT_EQ(stored(dir.path()), "7");
 }
 
@@ -152,7 +154,7 @@ TEST(StationFolderLock, ACounterThatCannotBeWrittenSaysWhy)
     {
         const FileSizeLimit limit(4); // system.ini is longer: every save of it fails
         ASSERT_TRUE(limit.ok());
-        const CounterOutcome outcome = lock.StoreRadioId(42, 42);
+        const CounterOutcome outcome = lock.StoreRadioId(42, lock.Counter(), 42);
         EXPECT_EQ(outcome.fault, CounterOutcome::Fault::NotWritable);
         EXPECT_EQ(outcome.reason, qt_error_string(EFBIG));
     }
@@ -163,7 +165,7 @@ TEST(StationFolderLock, ACounterThatCannotBeWrittenSaysWhy)
             const CounterOutcome check = lock.CheckCounter();
             EXPECT_EQ(check.fault, CounterOutcome::Fault::NotWritable);
             EXPECT_EQ(check.reason, qt_error_string(unwritable.error()));
-            EXPECT_EQ(lock.StoreRadioId(42, 42).reason, qt_error_string(unwritable.error()));
+            EXPECT_EQ(lock.StoreRadioId(42, lock.Counter(), 42).reason, qt_error_string(unwritable.error()));
         }
     }
     EXPECT_EQ(stored(dir.path()), "41");
@@ -172,9 +174,10 @@ TEST(StationFolderLock, ACounterThatCannotBeWrittenSaysWhy)
     EXPECT_EQ(lock.CheckCounter().reason, "x41");
 }
 
-// Stores from several threads at once never move the counter back: each store reads and writes it
-// whole. In each round the threads store their IDs together; the counter then holds the highest.
-TEST(StationFolderLock, StoresFromSeveralThreadsAtOnceKeepTheHighest)
+// Stores from several threads at once give each ID once: each reads the counter and stores the
+// next ID, and a store whose counter changed since it was read is refused. The counter then holds
+// as many IDs as stores succeeded, each given once.
+TEST(StationFolderLock, StoresFromSeveralThreadsAtOnceGiveEachIdOnce)
 {
     // In memory where there is such a folder: many saves, each flushed to disk.
     QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/olvy-XXXXXX")
@@ -182,28 +185,34 @@ TEST(StationFolderLock, StoresFromSeveralThreadsAtOnceKeepTheHighest)
     store(dir.path(), QStringLiteral("0"));
     StationFolderLock lock;
     ASSERT_TRUE(lock.Take(dir.path()));
-    constexpr int kThreads = 6, kRounds = 300;
-    std::barrier sync(kThreads + 1);
+    constexpr int kThreads = 6, kRounds = 100;
+    std::barrier sync(kThreads);
+    std::mutex given;
+    std::vector<uint64_t> ids;
+    std::atomic<int> refused{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] {
+        threads.emplace_back([&] {
             for (int round = 0; round < kRounds; ++round) {
                 sync.arrive_and_wait();
-                lock.StoreRadioId(uint32_t(round * kThreads + i + 1));
-                sync.arrive_and_wait();
+                const RadioIdCounter read = lock.Counter();
+                const uint32_t id = uint32_t(read.value + 1);
+                const CounterOutcome stored = lock.StoreRadioId(id, read, id);
+                if (stored) {
+                    const std::lock_guard<std::mutex> hold(given);
+                    ids.push_back(id);
+                } else {
+                    EXPECT_EQ(stored.fault, CounterOutcome::Fault::CounterChanged);
+                    ++refused;
+                }
             }
         });
-    QStringList lower;
-    for (int round = 0; round < kRounds; ++round) {
-        sync.arrive_and_wait();
-        sync.arrive_and_wait();
-        const QString highest = QString::number((round + 1) * kThreads);
-        if (stored(dir.path()) != highest)
-            lower << stored(dir.path()) + QStringLiteral(" for ") + highest;
-    }
     for (std::thread& t : threads)
         t.join();
-    EXPECT_TRUE(lower.isEmpty()) << lower.join(QStringLiteral(", ")).toStdString();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end()) == ids.end()) << "an ID was given twice";
+    EXPECT_EQ(stored(dir.path()), QString::number(ids.size()));
+    EXPECT_GT(refused.load(), 0) << "no two stores met";
 }
 
 // Start folders whose system.ini leads to one file share one counter, so one station holds it; a
@@ -233,7 +242,7 @@ TEST(StationFolderLock, StartFoldersSharingTheCounterFileShareTheHold)
     ASSERT_TRUE(second.Take(b)) << "from the other folder once free";
     EXPECT_FALSE(first.Take(a));
     EXPECT_EQ(second.LastRadioId(), "41");
-    EXPECT_TRUE(second.StoreRadioId(42, 42));
+    EXPECT_TRUE(second.StoreRadioId(42, second.Counter(), 42));
     EXPECT_EQ(stored(a), "42");
     second.Release();
 
@@ -299,10 +308,241 @@ TEST(StationFolderLock, AReadOnlyCounterIsFoundSoBeforeAnyStore)
     const QByteArray counter = QFile::encodeName(lock.CounterFile());
     ASSERT_EQ(::chmod(counter.constData(), 0444), 0);
     const CounterOutcome check = lock.CheckCounter();
-    const CounterOutcome written = lock.StoreRadioId(42, 42);
+    const CounterOutcome written = lock.StoreRadioId(42, lock.Counter(), 42);
     ::chmod(counter.constData(), 0644);
     EXPECT_EQ(written.fault, CounterOutcome::Fault::NotWritable);
     EXPECT_EQ(check.fault, CounterOutcome::Fault::NotWritable);
     EXPECT_EQ(check.reason, written.reason);
     EXPECT_EQ(stored(dir.path()), "41");
+}
+
+// A lock file holds a station's process number and nothing else. A file of its name that holds
+// more (the counter of another start folder) is neither truncated nor written, and the clash is
+// refused naming both files; the station of that other counter is refused too, as its counter
+// bears a lock file's name. A pipe where the lock file belongs is refused without a wait.
+TEST(StationFolderLock, ALockFileNameThatIsAnotherCounterIsRefused)
+{
+    struct Case {
+        const char* name;
+        QString counter; // the counter the first station holds, under the shared folder
+        QString lock;    // its lock file, which the second station's system.ini leads to
+        QString locked;  // the counter the lock file's name is the lock file of
+    };
+    const Case cases[] = {
+        {"beside a start folder's own system.ini", QStringLiteral("system.ini"),
+         QStringLiteral("mes_station.lock"), QStringLiteral("system.ini")},
+        {"beside a counter of its name", QStringLiteral("lineA.ini"),
+         QStringLiteral("lineA.ini.mes_station.lock"), QStringLiteral("lineA.ini")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QDir root(dir.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("S")) && root.mkpath(QStringLiteral("first")) &&
+                    root.mkpath(QStringLiteral("second")));
+        const QString shared = root.filePath(QStringLiteral("S"));
+        // A counter in system.ini is the start folder's own: the folder the lock file lies in.
+        const bool own = c.counter == QLatin1String("system.ini");
+        const QString first = own ? shared : root.filePath(QStringLiteral("first"));
+        const QString second = root.filePath(QStringLiteral("second"));
+        if (!own)
+            ASSERT_TRUE(
+                QFile::link(QStringLiteral("../S/") + c.counter, first + QStringLiteral("/system.ini")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../S/") + c.lock, second + QStringLiteral("/system.ini")));
+        store(first, QStringLiteral("41"));
+        const QByteArray secondHeld = "[mes]\r\nradio_id=500\r\n[mes_server]\r\nhost=10.0.0.9\r\n";
+        {
+            QFile f(QDir(shared).filePath(c.lock));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(secondHeld);
+        }
+        StationFolderLock lock;
+        EXPECT_FALSE(lock.Take(first)) << c.name;
+        EXPECT_FALSE(lock.Held()) << c.name;
+        EXPECT_EQ(lock.ClashKind(), StationFolderLock::Clash::LockHoldsMore) << c.name;
+        EXPECT_EQ(lock.Path(), QDir(shared).filePath(c.lock)) << c.name;
+        EXPECT_EQ(lock.ClashFile(), QDir(shared).filePath(c.counter)) << c.name;
+        QFile held(QDir(shared).filePath(c.lock));
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        EXPECT_EQ(held.readAll(), secondHeld) << c.name << ": the other counter's file was written";
+
+        StationFolderLock other;
+        EXPECT_FALSE(other.Take(second)) << c.name;
+        EXPECT_EQ(other.ClashKind(), StationFolderLock::Clash::CounterIsALock) << c.name;
+        EXPECT_EQ(other.CounterFile(), QDir(shared).filePath(c.lock)) << c.name;
+        EXPECT_EQ(other.ClashFile(), QDir(shared).filePath(c.locked)) << c.name;
+        EXPECT_EQ(stored(second), "500") << c.name;
+    }
+
+    // A lock file that came to hold more while held (written in place) is left as it is on release.
+    {
+        QTemporaryDir dir;
+        StationFolderLock lock;
+        ASSERT_TRUE(lock.Take(dir.path()));
+        QFile written(lock.Path());
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("[mes]\r\nradio_id=7\r\n");
+        written.close();
+        lock.Release();
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), "[mes]\r\nradio_id=7\r\n");
+    }
+
+    QTemporaryDir dir;
+    const QString lockFile = QDir(dir.path()).filePath(QLatin1String(StationFolderLock::kFileName));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lockFile).constData(), 0644), 0);
+    StationFolderLock lock;
+    EXPECT_FALSE(lock.Take(dir.path()));
+    EXPECT_EQ(lock.Error(), "not a regular file");
+    EXPECT_EQ(lock.ClashKind(), StationFolderLock::Clash::None);
+}
+
+// A station whose lock file is removed or replaced while it runs, or whose counter is moved under
+// it, gives no more IDs: a second station may hold the counter by then. A counter saved anew in its
+// place is the counter still, and a store goes on only from what the station read of it.
+TEST(StationFolderLock, AHoldLostOrACounterMovedGivesNoMoreIds)
+{
+    using Fault = CounterOutcome::Fault;
+    struct Case {
+        const char* name;
+        bool linked; // the start folder's system.ini leads to S/a.ini
+        // What happens under the first station; returns the start folder of a second, or empty.
+        std::function<QString(const QDir& root, const StationFolderLock& first)> act;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"the lock file removed", false,
+         [](const QDir& root, const StationFolderLock& first) {
+             QFile::remove(first.Path());
+             return root.filePath(QStringLiteral("start"));
+         },
+         Fault::HoldLost},
+        {"the lock file replaced", false,
+         [](const QDir& root, const StationFolderLock& first) {
+             QFile::remove(first.Path());
+             QFile made(first.Path());
+             made.open(QIODevice::WriteOnly);
+             return root.filePath(QStringLiteral("start"));
+         },
+         Fault::HoldLost},
+        {"the lock file replaced by a link to it", false,
+         [](const QDir& root, const StationFolderLock& first) {
+             QFile::rename(first.Path(), root.filePath(QStringLiteral("kept.lock")));
+             QFile::link(root.filePath(QStringLiteral("kept.lock")), first.Path());
+             return QString();
+         },
+         Fault::HoldLost},
+        {"the counter renamed, another start folder on its new name", true,
+         [](const QDir& root, const StationFolderLock&) {
+             QFile::rename(root.filePath(QStringLiteral("S/a.ini")),
+                           root.filePath(QStringLiteral("S/b.ini")));
+             root.mkpath(QStringLiteral("other"));
+             QFile::link(QStringLiteral("../S/b.ini"), root.filePath(QStringLiteral("other/system.ini")));
+             return root.filePath(QStringLiteral("other"));
+         },
+         Fault::CounterMoved},
+        {"the counter renamed, a copy of it put in its place", true,
+         [](const QDir& root, const StationFolderLock&) {
+             QFile::rename(root.filePath(QStringLiteral("S/a.ini")),
+                           root.filePath(QStringLiteral("S/b.ini")));
+             QFile::copy(root.filePath(QStringLiteral("S/b.ini")), root.filePath(QStringLiteral("S/a.ini")));
+             root.mkpath(QStringLiteral("other"));
+             QFile::link(QStringLiteral("../S/b.ini"), root.filePath(QStringLiteral("other/system.ini")));
+             return root.filePath(QStringLiteral("other"));
+         },
+         Fault::CounterMoved},
+        {"the counter renamed, a raised counter put in its place", true,
+         [](const QDir& root, const StationFolderLock&) {
+             QFile::rename(root.filePath(QStringLiteral("S/a.ini")),
+                           root.filePath(QStringLiteral("S/b.ini")));
+             store(root.filePath(QStringLiteral("start")), QStringLiteral("45"));
+             return QString();
+         },
+         Fault::CounterMoved},
+        {"the start folder's own counter renamed", false,
+         [](const QDir& root, const StationFolderLock&) {
+             QFile::rename(root.filePath(QStringLiteral("start/system.ini")),
+                           root.filePath(QStringLiteral("start/old.ini")));
+             return QString();
+         },
+         Fault::CounterMoved},
+        {"the counter removed", true,
+         [](const QDir& root, const StationFolderLock&) {
+             QFile::remove(root.filePath(QStringLiteral("S/a.ini")));
+             return QString();
+         },
+         Fault::CounterMoved},
+        {"system.ini led to another counter", true,
+         [](const QDir& root, const StationFolderLock&) {
+             QFile::copy(root.filePath(QStringLiteral("S/a.ini")), root.filePath(QStringLiteral("S/c.ini")));
+             QFile::remove(root.filePath(QStringLiteral("start/system.ini")));
+             QFile::link(QStringLiteral("../S/c.ini"), root.filePath(QStringLiteral("start/system.ini")));
+             return QString();
+         },
+         Fault::CounterMoved},
+        {"a copy of the counter put in its place", true,
+         [](const QDir& root, const StationFolderLock&) {
+             QFile::remove(root.filePath(QStringLiteral("S/a.ini")));
+             QFile::copy(root.filePath(QStringLiteral("S/c.ini")), root.filePath(QStringLiteral("S/a.ini")));
+             return QString();
+         },
+         Fault::CounterMoved},
+        {"the counter saved anew in its place, raised by hand", true,
+         [](const QDir& root, const StationFolderLock&) {
+             store(root.filePath(QStringLiteral("start")), QStringLiteral("45"));
+             return QString();
+         },
+         Fault::None},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QDir root(dir.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("start")) && root.mkpath(QStringLiteral("S")));
+        const QString start = root.filePath(QStringLiteral("start"));
+        if (c.linked)
+            ASSERT_TRUE(QFile::link(QStringLiteral("../S/a.ini"), start + QStringLiteral("/system.ini")));
+        store(start, QStringLiteral("41"));
+        if (c.linked) // a copy to put in its place, of another inode
+            ASSERT_TRUE(QFile::copy(root.filePath(QStringLiteral("S/a.ini")),
+                                    root.filePath(QStringLiteral("S/c.ini"))));
+        StationFolderLock first;
+        ASSERT_TRUE(first.Take(start)) << c.name;
+        const RadioIdCounter read = first.Counter();
+        const QString secondStart = c.act(root, first);
+        StationFolderLock second;
+        if (!secondStart.isEmpty()) {
+            ASSERT_TRUE(second.Take(secondStart)) << c.name << ": " << second.Error().toStdString();
+            EXPECT_TRUE(second.StoreRadioId(42, second.Counter(), 42)) << c.name;
+        }
+        const CounterOutcome check = first.CheckCounter();
+        const CounterOutcome stored =
+            first.StoreRadioId(46, c.fault == Fault::None ? first.Counter() : read, 46);
+        EXPECT_EQ(int(check.fault), int(c.fault)) << c.name;
+        EXPECT_EQ(int(stored.fault), int(c.fault)) << c.name;
+        if (c.fault == Fault::HoldLost) {
+            EXPECT_EQ(stored.reason, first.Path()) << c.name;
+        }
+        if (c.fault == Fault::CounterMoved) {
+            EXPECT_EQ(stored.reason, first.CounterFile()) << c.name;
+        }
+        if (c.fault != Fault::None) {
+            EXPECT_FALSE(first.CheckCounter()) << c.name << ": the refusal did not stay";
+        }
+    }
+
+    // A counter another writer changed since this station read it: the store is refused with what
+    // the counter holds, and goes on from a fresh read.
+    QTemporaryDir dir;
+    store(dir.path(), QStringLiteral("41"));
+    StationFolderLock lock;
+    ASSERT_TRUE(lock.Take(dir.path()));
+    const RadioIdCounter read = lock.Counter();
+    store(dir.path(), QStringLiteral("42"));
+    const CounterOutcome changed = lock.StoreRadioId(42, read, 42);
+    EXPECT_EQ(changed.fault, Fault::CounterChanged);
+    EXPECT_EQ(changed.reason, "42");
+    EXPECT_EQ(stored(dir.path()), "42");
+    const CounterOutcome next = lock.StoreRadioId(43, lock.Counter(), 43);
+    EXPECT_TRUE(next);
+    EXPECT_EQ(next.counter.text, "43");
+    EXPECT_EQ(stored(dir.path()), "43");
 }

@@ -20,9 +20,12 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <memory>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -793,26 +796,47 @@ bool stillRunning(const std::map<pid_t, unsigned long long>& processes)
 // calls otherStationRuns first.
 class OtherStation {
 public:
-    OtherStation(const char* test, const QString& folder, const QStringList& launcher = {})
+    // command: the test program, for a station that ends its run, writes "ran" into folder and
+    // waits then until it is killed; none: the program and its child that sleep.
+    OtherStation(const char* test, const QString& folder, const QStringList& launcher = {},
+                 const QString& command = {})
         : m_tag(QByteArray::number(qint64(::getpid())) + '-' + test)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(kOtherStationTag), QString::fromLatin1(m_tag));
         environment.insert(QStringLiteral("OLVY_TEST_OTHER_STATION_FOLDER"), folder);
+        if (!command.isEmpty())
+            environment.insert(QStringLiteral("OLVY_TEST_OTHER_STATION_COMMAND"), command);
         m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
-        QStringList command = launcher;
-        command << QCoreApplication::applicationFilePath()
-                << QStringLiteral("--gtest_filter=StationChecks.%1").arg(QLatin1String(test));
-        m_process.start(command.takeFirst(), command);
+        QStringList line = launcher;
+        line << QCoreApplication::applicationFilePath()
+             << QStringLiteral("--gtest_filter=StationChecks.%1").arg(QLatin1String(test));
+        m_process.start(line.takeFirst(), line);
     }
     ~OtherStation()
     {
-        m_process.kill();
-        m_process.waitForFinished(10000);
+        Kill();
         for (const auto& p : tagged(m_tag, "sleep"))
             ::kill(p.first, SIGKILL);
+    }
+    // The station killed, what its test program started left running.
+    void Kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    const QByteArray& Tag() const { return m_tag; }
+    // What the station logged so far, once it holds text (bounded).
+    QString Log(const QString& text)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_log.contains(text) && timer.elapsed() < 10000) {
+            m_process.waitForReadyRead(100);
+            m_log += QString::fromLocal8Bit(m_process.readAllStandardError());
+        }
+        return m_log;
     }
     // Its test program and the program's child, once both run (bounded).
     std::map<pid_t, unsigned long long> TestProgram() const
@@ -831,15 +855,21 @@ public:
         const QString folder = qEnvironmentVariable("OLVY_TEST_OTHER_STATION_FOLDER");
         if (folder.isEmpty())
             return false;
-        RunTestProgram(QStringLiteral("sh -c \"sleep 60 & exec sleep 61\""),
+        const QString command = qEnvironmentVariable("OLVY_TEST_OTHER_STATION_COMMAND");
+        RunTestProgram(command.isEmpty() ? QStringLiteral("sh -c \"sleep 60 & exec sleep 61\"") : command,
                        folder + QStringLiteral("/Config.ini"), nullptr,
                        folder + QStringLiteral("/mes_test_program.run"));
+        QFile ran(folder + QStringLiteral("/ran"));
+        ran.open(QIODevice::WriteOnly);
+        ran.close();
+        ::pause();
         return true;
     }
 
 private:
     QByteArray m_tag;
     QProcess m_process;
+    QString m_log;
 };
 
 } // namespace
@@ -856,7 +886,7 @@ TEST(StationChecks, TheTestProgramOfAStationThatRunsIsLeft)
     const OtherStation other("TheTestProgramOfAStationThatRunsIsLeft", dir.path());
     const auto program = other.TestProgram();
     ASSERT_EQ(program.size(), 2u);
-    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("mes_test_program.run"))));
+    ASSERT_TRUE(QFile::exists(TestRunRecordOf(dir.filePath(QStringLiteral("mes_test_program.run")))));
     const TestProgramOutcome own =
         RunTestProgram(QStringLiteral("sh -c true"), dir.filePath(QStringLiteral("own.ini")), nullptr,
                        dir.filePath(QStringLiteral("mes_test_program.run")));
@@ -972,7 +1002,7 @@ TEST(StationChecks, AChildInASessionOfItsOwnEndsWithItsRun)
     ::kill(pid_t(child), SIGKILL);
     EXPECT_FALSE(log.With(QStringLiteral("ending process %1 ").arg(child)).isEmpty())
         << log.Lines().join('\n').toStdString();
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("mes_test_program.run"))))
+    EXPECT_FALSE(QFile::exists(TestRunRecordOf(dir.filePath(QStringLiteral("mes_test_program.run")))))
         << "the record of a run that is over stays";
 }
 
@@ -997,4 +1027,339 @@ TEST(StationChecks, AResultFileThatCannotBeEmptiedStartsNoTestProgram)
     EXPECT_FALSE(outcome.started);
     EXPECT_FALSE(outcome.passed);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("started")))) << "the test program was started";
+}
+
+namespace {
+
+// A sleep of its own whose environment carries mark as a run's mark, once its exec is done as the
+// station would meet it.
+class Stray {
+public:
+    explicit Stray(const QByteArray& mark)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OLVY_STATION_TEST_RUN"), QString::fromLatin1(mark));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        const pid_t pid = Pid();
+        QElapsedTimer timer;
+        timer.start();
+        while (m_ticks == 0 && m_process.waitForStarted(10000) && timer.elapsed() < 60000) {
+            for (const platform::ProcessEntry& p : platform::runningProcesses("OLVY_STATION_TEST_RUN"))
+                if (p.pid == pid && p.name == "sleep" && p.mark == mark)
+                    m_ticks = p.startTicks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~Stray()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    pid_t Pid() const { return pid_t(m_process.processId()); }
+    bool Ready() const { return m_ticks != 0; }
+    bool Running() const { return platform::processStartTicks(Pid()) == m_ticks; }
+
+private:
+    QProcess m_process;
+    unsigned long long m_ticks = 0;
+};
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+QString runRecord(const QTemporaryDir& dir)
+{
+    return dir.filePath(QStringLiteral("mes_test_program.run"));
+}
+
+} // namespace
+
+// The run record is opened as the counter's hold is: a link in its place is neither followed to
+// write the file it leads to nor to read a run from it, a pipe is not waited on, and a file that
+// holds anything but a run's record is not written over. The run goes on without a record, and
+// says why once, before the program starts.
+TEST(StationChecks, TheRunRecordIsNeverALinkAPipeOrAnotherFile)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (sh.isEmpty())
+        GTEST_SKIP() << "no sh";
+    // A run of a station gone, which a followed link would read and end the process of.
+    const QByteArray gone = "station:" + QByteArray::number(platform::pidNamespace()) + ":4194304:1:1";
+    const Stray stray(gone);
+    ASSERT_TRUE(stray.Ready());
+    struct Case {
+        const char* name;
+        std::function<void(const QString& record, const QString& victim)> make;
+        QString why;
+    };
+    const Case cases[] = {
+        {"a link", [](const QString& record, const QString& victim) { QFile::link(victim, record); },
+         QStringLiteral("a symbolic link stands in its place")},
+        {"a pipe",
+         [](const QString& record, const QString&) { ::mkfifo(QFile::encodeName(record).constData(), 0644); },
+         QStringLiteral("not a regular file")},
+        {"another file", [](const QString& record, const QString& victim) { QFile::rename(victim, record); },
+         QStringLiteral("it holds something other than a run's record")},
+        {"no folder", [](const QString&, const QString&) {}, qt_error_string(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.name == QLatin1String("another file") ? QByteArray("precious\n") : gone + '\n');
+        }
+        const QByteArray before = [&] {
+            QFile f(victim);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        const QString base = c.name == QLatin1String("no folder")
+                                 ? dir.filePath(QStringLiteral("none/mes_test_program.run"))
+                                 : runRecord(dir);
+        c.make(TestRunRecordOf(base), victim);
+        // The file a write of the record would reach.
+        const QString watched = c.name == QLatin1String("another file") ? TestRunRecordOf(base) : victim;
+        QStringList told;
+        TestProgramOutcome outcome;
+        QThread* station = QThread::create([&] {
+            outcome =
+                RunTestProgram(sh + QStringLiteral(" -c true"), dir.filePath(QStringLiteral("Config.ini")),
+                               nullptr, base, [&](const QString& why) { told << why; });
+        });
+        station->start();
+        const bool ended = station->wait(20000);
+        if (!ended) { // a reader waits on the pipe: give it a writer, so the test ends
+            const int fd =
+                ::open(QFile::encodeName(TestRunRecordOf(base)).constData(), O_WRONLY | O_NONBLOCK);
+            station->wait();
+            ::close(fd);
+        }
+        delete station;
+        EXPECT_TRUE(ended) << c.name << ": the run waited on its record";
+        EXPECT_TRUE(outcome.started) << c.name;
+        EXPECT_EQ(outcome.unrecorded.toStdString(), c.why.toStdString()) << c.name;
+        EXPECT_EQ(told, QStringList{c.why}) << c.name;
+        QFile f(watched);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << c.name << ": the file behind the record was written";
+        EXPECT_TRUE(stray.Running()) << c.name << ": a run read through the record's link was ended";
+    }
+}
+
+// A process that takes the number of a test program that ended as its own group, right after the
+// program was reaped, is no member of the program's group: it is left.
+TEST(StationChecks, AProcessThatTakesTheEndedProgramsGroupNumberIsLeft)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    const QByteArray lastPid = "/proc/sys/kernel/ns_last_pid";
+    if (sh.isEmpty() || ::geteuid() != 0 || ::access(lastPid.constData(), W_OK) != 0 ||
+        !platform::procShowsOwnNamespace())
+        GTEST_SKIP() << "the next process number cannot be chosen here (needs root)";
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QTemporaryDir dir;
+        const QString programPid = dir.filePath(QStringLiteral("program.pid"));
+        pid_t program = 0, taken = 0;
+        std::thread thief([&] {
+            const int fd = ::open(lastPid.constData(), O_WRONLY);
+            program = pid_t(pidFrom(programPid));
+            if (program <= 0 || fd < 0) {
+                if (fd >= 0)
+                    ::close(fd);
+                return;
+            }
+            // Reaped by the station: its number is free, and taken at once by a group of its own
+            // (spawned without copying this process, which would take long enough to miss it).
+            QElapsedTimer timer;
+            timer.start();
+            while (::kill(program, 0) == 0 && timer.elapsed() < 10000) {
+            }
+            const QByteArray before = QByteArray::number(qint64(program) - 1);
+            const bool chosen = ::write(fd, before.constData(), size_t(before.size())) == before.size();
+            ::close(fd);
+            posix_spawnattr_t attributes;
+            posix_spawnattr_init(&attributes);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+            char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
+            if (!chosen || ::posix_spawnp(&taken, "sleep", nullptr, &attributes, argv, environ) != 0)
+                taken = 0;
+            posix_spawnattr_destroy(&attributes);
+        });
+        const TestProgramOutcome outcome =
+            RunTestProgram(sh + QStringLiteral(" -c \"echo $$ > program.pid\""),
+                           dir.filePath(QStringLiteral("Config.ini")), nullptr, runRecord(dir));
+        thief.join();
+        EXPECT_TRUE(outcome.started);
+        if (taken <= 0)
+            continue;
+        const bool same = taken == program;
+        const bool left = ::waitpid(taken, nullptr, WNOHANG) == 0; // not ended (nor a zombie)
+        ::kill(taken, SIGKILL);
+        ::waitpid(taken, nullptr, 0);
+        if (!same)
+            continue; // another process took the number first
+        EXPECT_TRUE(left) << "the process that took the ended program's number as its group was ended";
+        return;
+    }
+    GTEST_SKIP() << "the program's number was never taken again in time";
+}
+
+// A station in another PID namespace on the same start folder keeps its record apart: the record
+// of a station killed here stays, and the next station here ends what the killed one left.
+TEST(StationChecks, ARecordOfAnotherPidNamespaceIsLeftInPlace)
+{
+    if (OtherStation::Runs())
+        return;
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QStringList launcher = {unshare, QStringLiteral("-p"), QStringLiteral("-f"),
+                                  QStringLiteral("--mount-proc"), QStringLiteral("--kill-child")};
+    if (::geteuid() != 0 || unshare.isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty() ||
+        QProcess::execute(unshare, launcher.mid(1) << QStringLiteral("true")) != 0)
+        GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare)";
+    QTemporaryDir dir;
+    OtherStation killed("ARecordOfAnotherPidNamespaceIsLeftInPlace", dir.path());
+    const auto program = killed.TestProgram();
+    ASSERT_EQ(program.size(), 2u);
+    killed.Kill();
+    std::map<pid_t, unsigned long long> left;
+    QElapsedTimer timer;
+    timer.start();
+    while ((left = tagged(killed.Tag(), "sleep")).size() != 1 && timer.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(left.size(), 1u) << "the killed station's program and its child";
+    const QString ours = TestRunRecordOf(runRecord(dir));
+    ASSERT_TRUE(QFile::exists(ours));
+
+    {
+        OtherStation inner("ARecordOfAnotherPidNamespaceIsLeftInPlace", dir.path(), launcher,
+                           QStringLiteral("sh -c true"));
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("ran"))); }, 60000));
+    }
+    EXPECT_TRUE(QFile::exists(ours)) << "the record of this namespace was removed by another's station";
+    EXPECT_TRUE(RunTestProgram(QStringLiteral("sh -c true"), dir.filePath(QStringLiteral("own.ini")), nullptr,
+                               runRecord(dir))
+                    .started);
+    EXPECT_FALSE(stillRunning(left)) << "what the killed station left was not ended";
+}
+
+// Marks that only look like a run's are no marks: a first field other than "station", a number
+// with a leading zero. A run recorded so is no run, and a process that carries one is left, also
+// one of this station's own with its run's number so written.
+TEST(StationChecks, NearMarksAreNoMarks)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty())
+        GTEST_SKIP() << "no sh";
+    const QByteArray here = QByteArray::number(platform::pidNamespace());
+    const QByteArray own = "station:" + here + ':' + QByteArray::number(qint64(::getpid())) + ':' +
+                           QByteArray::number(platform::processStartTicks(::getpid())) + ':';
+    const std::pair<QByteArray, bool> marks[] = {
+        {"Station:" + here + ":4194304:1:1", true},
+        {"stations:" + here + ":4194304:1:1", true},
+        {"station:" + here + ":04194304:1:1", true},
+        {"station:0" + here + ":4194304:1:1", true},
+        {"station:" + here + ":4194304:01:1", true},
+        {"station:" + here + ":4194304:1:01", true},
+        {own + "077", false},
+    };
+    for (const auto& [mark, recorded] : marks) {
+        const Stray stray(mark);
+        ASSERT_TRUE(stray.Ready()) << mark.constData();
+        QTemporaryDir dir;
+        if (recorded) {
+            QFile record(TestRunRecordOf(runRecord(dir)));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write(mark + '\n');
+        }
+        EXPECT_TRUE(RunTestProgram(QStringLiteral("sh -c true"), dir.filePath(QStringLiteral("Config.ini")),
+                                   nullptr, runRecord(dir))
+                        .started);
+        EXPECT_TRUE(stray.Running()) << mark.constData() << " was taken for a mark";
+    }
+}
+
+// A child of the test program that changed its real user to another stays in the run's group and
+// carries its mark: it is another user's process all the same, and left.
+TEST(StationChecks, AnotherUsersProcessInTheRunsGroupIsLeft)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (sh.isEmpty() || setpriv.isEmpty() || ::geteuid() != 0)
+        GTEST_SKIP() << "no other user can be taken here (needs root and setpriv)";
+    QTemporaryDir dir;
+    EXPECT_TRUE(
+        RunTestProgram(sh + QStringLiteral(" -c \"%1 --reuid=65534 --regid=65534 --clear-groups sleep 60 & "
+                                           "echo $! > child.pid; sleep 0.3\"")
+                                .arg(setpriv),
+                       dir.filePath(QStringLiteral("Config.ini")), nullptr, runRecord(dir))
+            .started);
+    const qint64 child = pidFrom(dir.filePath(QStringLiteral("child.pid")));
+    ASSERT_GT(child, 0);
+    const bool left = running(child);
+    ::kill(pid_t(child), SIGKILL);
+    EXPECT_TRUE(left) << "another user's process in the run's group was ended";
+}
+
+// A station in a PID namespace whose /proc is the one outside (unshare without --mount-proc) cannot
+// tell its processes by their numbers: it ends nothing, and says so.
+TEST(StationChecks, AStationThatCannotTellItsProcessesEndsNothingAndSaysSo)
+{
+    if (OtherStation::Runs())
+        return;
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QStringList launcher = {unshare, QStringLiteral("-p"), QStringLiteral("-f"),
+                                  QStringLiteral("--kill-child")};
+    if (::geteuid() != 0 || unshare.isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty() ||
+        QProcess::execute(unshare, launcher.mid(1) << QStringLiteral("true")) != 0)
+        GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare)";
+    QTemporaryDir dir;
+    OtherStation inner("AStationThatCannotTellItsProcessesEndsNothingAndSaysSo", dir.path(), launcher,
+                       QStringLiteral("sh -c \"sleep 60 &\""));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("ran"))); }, 60000));
+    const auto child = tagged(inner.Tag(), "sleep");
+    EXPECT_EQ(child.size(), 1u) << "the test program's child was ended";
+    const QString said = QStringLiteral("/proc shows another PID namespace than the station's");
+    const QString log = inner.Log(said);
+    EXPECT_TRUE(log.contains(said)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("ending process"))) << log.toStdString();
+}
+
+// A process caught in an exec as the run ends shows its mark only a moment later: it is looked for
+// once more, and ended. The moment falls between the two looks often, not always: a few rounds.
+TEST(StationChecks, AProcessThatShowsItsMarkAMomentLateIsEnded)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (sh.isEmpty())
+        GTEST_SKIP() << "no sh";
+    for (int round = 0; round < 10; ++round) {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("mark"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // Outside the run, no mark of its own: it takes the run's mark in its exec, as the program
+        // ends.
+        QProcess late;
+        late.setWorkingDirectory(dir.path());
+        late.start(sh, {QStringLiteral("-c"),
+                        QStringLiteral("read m < mark; exec env OLVY_STATION_TEST_RUN=\"$m\" sleep 60")});
+        ASSERT_TRUE(late.waitForStarted(10000));
+        EXPECT_TRUE(RunTestProgram(sh + QStringLiteral(" -c \"echo $OLVY_STATION_TEST_RUN > mark\""),
+                                   dir.filePath(QStringLiteral("Config.ini")), nullptr, runRecord(dir))
+                        .started);
+        EXPECT_TRUE(late.waitForFinished(3000))
+            << "round " << round << ": a process that showed the run's mark late outlived the run";
+        late.kill();
+        late.waitForFinished(10000);
+    }
 }
