@@ -797,11 +797,13 @@ TEST(RealFileSystems, APairIsSavedWhereNoInodesAreCountedAndRefusedFirstWhereThe
         EXPECT_EQ(save.error.reason.toStdString(), reason);
         EXPECT_EQ(readFile(data), dataBefore);
     };
-    if (denyWriteByAcl(json, ::geteuid()))
+    // A kernel built without access lists on tmpfs has none to try.
+    if (denyWriteByAcl(json, ::geteuid())) {
         refusedFirst("an access list", "the file is read-only", true);
-    else
-        ADD_FAILURE() << "a tmpfs takes access lists: " << std::strerror(errno);
-    ASSERT_EQ(::removexattr(QFile::encodeName(json).constData(), "system.posix_acl_access"), 0);
+        ASSERT_EQ(::removexattr(QFile::encodeName(json).constData(), "system.posix_acl_access"), 0);
+    } else {
+        ASSERT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
+    }
 
     const QByteArray jsonName = QFile::encodeName(json);
     ASSERT_EQ(::mount(jsonName.constData(), jsonName.constData(), nullptr, MS_BIND, nullptr), 0)
