@@ -570,16 +570,40 @@ TEST_F(FileCommands, APairSavedByHalfStaysUnsaved)
     const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
     m_frame->OnFileSaveAs();
     olvy::setSaveFaultsForTests({});
-    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96126).arg(
+    // The document is not there: the message names what is, and what to do.
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(96850).arg(
                               path("x.dat"), path("x.dat.json"),
                               QStringLiteral("cannot create a temporary file in %1: No space left on device")
                                   .arg(m_dir.path()))});
+    EXPECT_FALSE(m_messages.value(0).contains(QLatin1String("remove"))) << m_messages.value(0).toStdString();
     EXPECT_EQ(g_strFileName, path("x.dat"));
     EXPECT_EQ(g_bModified, 1);
     m_asked.clear();
     m_answer = false;
     EXPECT_TRUE(m_frame->QuerySaveModified());
     EXPECT_EQ(m_asked, QStringList{QLatin1String(kAskChanged)});
+
+    // The document there kept as it was (a name given to it while its new contents were written):
+    // the message says it still holds the settings saved before.
+    ASSERT_TRUE(handheld.SaveDataFileWithJson(path("x.dat")).saved);
+    const QByteArray jsonBefore = readFile(path("x.dat.json"));
+    int renames = 0;
+    olvy::setSaveFaultsForTests({.beforeRename = [&] {
+        if (++renames == 2)
+            ASSERT_EQ(::link(QFile::encodeName(path("x.dat.json")).constData(),
+                             QFile::encodeName(path("other.json")).constData()),
+                      0);
+    }});
+    m_messages.clear();
+    m_frame->OnFileSaveAs();
+    olvy::setSaveFaultsForTests({});
+    EXPECT_EQ(m_messages,
+              QStringList{theUf.LoadLangString(96851).arg(
+                  path("x.dat"), path("x.dat.json"),
+                  QStringLiteral("the file has other names (hard links), which saving it would "
+                                 "part: save it under a new name, or first make it a copy of its own"))});
+    EXPECT_EQ(readFile(path("x.dat.json")), jsonBefore);
+    EXPECT_EQ(g_bModified, 1);
 }
 
 // A repeater configuration cut short, or in a form the repeater's files do not have, is not

@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -554,6 +555,67 @@ TEST_F(UfUi, APrintoutCutByAFileSizeLimitKeepsTheOldFileSayingWhy)
                                          "temporary folder %2 first)")
                               .arg(target, QDir::tempPath())});
     EXPECT_EQ(contentsOf(target), before) << "the printout before was replaced";
+}
+
+// A printout is saved only when it was read whole, from its start mark to its end mark: one that
+// lacks the start, or reads other than its size, never replaces the file of that name.
+TEST_F(UfUi, APrintoutNotMadeOrReadWholeKeepsTheOldFile)
+{
+    writeTexts({{96080, "Not saved as %1: %2"}});
+    const QString target = m_dir.filePath(QStringLiteral("p.pdf"));
+    const QByteArray before("the printout before");
+    const QByteArray whole("%PDF-1.4\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n");
+    std::thread feeder;
+    const auto join = qScopeGuard([&] {
+        if (feeder.joinable())
+            feeder.join();
+    });
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make; // what the PDF engine leaves under that name
+        const char* reason;
+    } cases[] = {
+        {"no start mark",
+         [](const QString& made) {
+             QFile file(made);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("garbage\n%%EOF\n");
+         },
+         "the printout was not made whole"},
+        // Bytes that are more than the file's size says (a pipe's size is none).
+        {"more bytes than its size",
+         [&](const QString& made) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(made).constData(), 0600), 0);
+             feeder = std::thread([made, whole] {
+                 const int fd = ::open(QFile::encodeName(made).constData(), O_WRONLY | O_CLOEXEC);
+                 if (fd >= 0) {
+                     (void)!::write(fd, whole.constData(), size_t(whole.size()));
+                     ::close(fd);
+                 }
+             });
+         },
+         "the printout could not be read whole"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write(before);
+        }
+        theUi.SetGridPagePrinter([] { return 0; },
+                                 [&](QPrinter* printer) { c.make(printer->outputFileName()); });
+        m_messages.clear();
+        bool printed = true;
+        ASSERT_TRUE(printToFile(target, &printed));
+        if (feeder.joinable())
+            feeder.join();
+        EXPECT_FALSE(printed);
+        EXPECT_EQ(m_messages,
+                  QStringList{QStringLiteral("Not saved as %1: %2").arg(target, QLatin1String(c.reason))});
+        EXPECT_EQ(contentsOf(target), before) << "the printout before was replaced";
+    }
+    theUi.SetGridPagePrinter(nullptr, nullptr);
 }
 
 TEST_F(UfUi, PictureIsDrawnStretchedIntoTheWindow)

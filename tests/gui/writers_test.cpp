@@ -110,7 +110,8 @@ TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
          true},
         {"a file with other names",
          {},
-         "the file has other names (hard links), which saving it would part",
+         "the file has other names (hard links), which saving it would part: save it under a new name, or "
+         "first make it a copy of its own",
          false,
          false,
          true},

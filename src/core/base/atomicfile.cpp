@@ -25,7 +25,8 @@ constexpr int kTemplateXs = 6;
 const QString kNotRegular = QStringLiteral("not a regular file");
 const QString kReadOnly = QStringLiteral("the file is read-only");
 const QString kOtherNames =
-    QStringLiteral("the file has other names (hard links), which saving it would part");
+    QStringLiteral("the file has other names (hard links), which saving it would part: save it under a "
+                   "new name, or first make it a copy of its own");
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
 
@@ -194,8 +195,9 @@ bool isReadOnly(const QByteArray& path, const struct stat& info)
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
+// whyNotReplaced: why the file is not replaced, said when it cannot be opened to write either.
 bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool followLink,
-                  const SaveFaults& faults, SaveError* error)
+                  const SaveFaults& faults, SaveError* error, const QString& whyNotReplaced = QString())
 {
     // Read access too where it is given: the C library's reservation on a file system without
     // one of its own reads the old contents.
@@ -204,7 +206,9 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
     if (fd < 0 && errno == EACCES)
         fd = ::open(target.constData(), O_WRONLY | flags);
     if (fd < 0) {
-        fail(error, errnoText(errno));
+        fail(error, whyNotReplaced.isEmpty() ? errnoText(errno)
+                                             : QStringLiteral("%1, and it cannot be written in place (%2)")
+                                                   .arg(whyNotReplaced, errnoText(errno)));
         return false;
     }
     struct stat info {};
@@ -452,17 +456,26 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
         return writeInPlace(target, bytes, followLink, faults, error);
     }
 
+    // The new file keeps the old one's owner and group (a save by root must not take a user's file
+    // from them). Where it cannot (another member's file in a shared group folder, a file of a
+    // group this user is not in), the file, which this user may write, is written in place: it
+    // keeps them, as it keeps its mode, rather than be handed to this user.
+    struct stat made {};
+    if (exists && ::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        const QString why = errnoText(errno);
+        ::unlink(tempPath.constData());
+        ::close(fd);
+        qCInfo(lcOlvy).noquote() << QStringLiteral(
+                                        "the new file cannot be given the owner and group of %1 (%2); "
+                                        "writing it in place")
+                                        .arg(QFile::decodeName(target), why);
+        return writeInPlace(
+            target, bytes, followLink, faults, error,
+            QStringLiteral("the new file cannot be given the old one's owner and group (%1)").arg(why));
+    }
     QString reason;
     bool ok = writeCounted(fd, bytes, faults.writeLimit, faults.writeError, &reason, nullptr);
-    // The new file keeps the old one's owner and group (a save by root must not take a user's file
-    // from them); when it cannot, the save is refused rather than hand the file to this user.
-    struct stat made {};
-    if (ok && exists && ::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
-        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        ok = false;
-        reason = QStringLiteral("the new file cannot be given the old one's owner and group (%1)")
-                     .arg(errnoText(errno));
-    }
     // The new file keeps the old one's permissions (after its owner: a change of owner clears the
     // set-ID bits); a new one gets the usual ones.
     const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
@@ -472,6 +485,8 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
         ok = false;
         reason = errnoText(errno);
     }
+    if (ok && faults.beforeRename)
+        faults.beforeRename();
     // A name given to the file while the new one was written would be parted as well.
     struct stat now {};
     if (ok && exists && ::lstat(target.constData(), &now) == 0 && now.st_ino == old.st_ino &&

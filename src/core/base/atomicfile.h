@@ -15,11 +15,13 @@
 // replacing it would override the protection its owner gave it. So is a file with other names
 // (hard links): a new file would take this name from them, and writing it in place would not be
 // whole if the save were killed midway. The new file keeps the old one's owner, group and
-// permissions; a save that cannot give it that owner and group is refused.
+// permissions; where it cannot be given that owner and group (another user's file in a shared
+// group folder), the file is written in place as above, which keeps them.
 
 #include <QByteArray>
 #include <QString>
 #include <climits>
+#include <functional>
 
 namespace olvy {
 
@@ -81,6 +83,7 @@ struct SaveFaults {
     int reserve = 0;        // reserving room to write in place fails so (ENOSPC: no free block)
     qint64 writeLimit = -1; // a file takes this many bytes, then each write fails with writeError
     int writeError = 0;
+    std::function<void()> beforeRename; // runs once the new file is written, before it takes the name
 };
 void setSaveFaultsForTests(const SaveFaults& faults);
 

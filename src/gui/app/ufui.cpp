@@ -383,7 +383,9 @@ bool CUfUi::PrintGridPage()
     if (!file.open(QIODevice::ReadOnly)) {
         failure.reason = file.errorString();
     } else if (const QByteArray pdf = file.readAll(); pdf.size() != file.size()) {
-        failure.reason = file.errorString();
+        failure.reason = file.error() != QFileDevice::NoError
+                             ? file.errorString()
+                             : QStringLiteral("the printout could not be read whole");
     } else if (!isWholePdf(pdf)) {
         const QString why = olvy::writeFailureOf(made);
         failure.reason = why.isEmpty()

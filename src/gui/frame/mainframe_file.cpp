@@ -38,8 +38,10 @@
 
 namespace {
 
-// %1 the data file, %2 the document beside it, %3 why the document was not saved.
-constexpr int kDataFileWithoutJsonText = 96126;
+// %1 the data file, %2 the document beside it, %3 why the document was not saved: the document
+// is not there, or was damaged; the document kept as it was.
+constexpr int kDataFileWithoutJsonText = 96850;
+constexpr int kDataFileWithOldJsonText = 96851;
 
 // What loading a repeater configuration file found, as one message: why it was not taken, or
 // what was dropped from it (a template's) and which sections it lacked; empty when there is
@@ -395,8 +397,10 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
         if (!written && save.dataFileWritten) {
             // The data file is saved there, its network settings are not: the document stays
             // unsaved under its new name.
-            theUi.ShowMessage(theUf.LoadLangString(kDataFileWithoutJsonText)
-                                  .arg(target, save.failedFile, save.error.text()));
+            const bool oldKept = !save.error.damaged && QFileInfo::exists(save.failedFile);
+            theUi.ShowMessage(
+                theUf.LoadLangString(oldKept ? kDataFileWithOldJsonText : kDataFileWithoutJsonText)
+                    .arg(target, save.failedFile, save.error.text()));
             g_strFileName = target;
             g_bModified = 1;
             OnSetText();

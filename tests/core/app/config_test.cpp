@@ -3,8 +3,11 @@
 #include "core/base/atomicfile.h"
 #include "core/base/clock.h"
 #include "core/base/codepage.h"
+#include "core/base/files.h"
 #include "core/config/globals.h"
 #include "core/config/moduleswitches.h"
+#include "core/model/machinedata.h"
+#include "core/model/modelstate.h"
 #include "filesizelimit.h"
 #include "privatemount.h"
 #include "testfiles.h"
@@ -24,6 +27,8 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -474,7 +479,8 @@ TEST_F(Config, AFileWithOtherNamesIsRefusedAndStaysOneFile)
     const QString shared = other + QStringLiteral("/system.ini");
     ASSERT_EQ(::link(QFile::encodeName(own).constData(), QFile::encodeName(shared).constData()), 0);
     const QString reason =
-        QStringLiteral("the file has other names (hard links), which saving it would part");
+        QStringLiteral("the file has other names (hard links), which saving it would part: save it under a "
+                       "new name, or first make it a copy of its own");
     const auto oneFile = [&] {
         struct stat a {};
         struct stat b {};
@@ -515,11 +521,26 @@ TEST_F(Config, AFileWithOtherNamesIsRefusedAndStaysOneFile)
     EXPECT_TRUE(oneFile());
     EXPECT_EQ(readFile(own), old);
     EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden), QStringList{"system.ini"});
+
+    // A name given to the file after the new contents were written, before they take its name.
+    ASSERT_TRUE(QFile::remove(own));
+    olvy::setSaveFaultsForTests({.beforeRename = [&] {
+        ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(own).constData()), 0);
+    }});
+    QString error;
+    const bool saved = olvy::writeFileAtomically(shared, "new", &error);
+    olvy::setSaveFaultsForTests({});
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, reason);
+    EXPECT_TRUE(oneFile());
+    EXPECT_EQ(readFile(own), old);
+    EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden), QStringList{"system.ini"});
 }
 
 // A save by root over another user's file gives the new file that owner and group, with its mode:
-// the owner can still read it. Where the new file cannot be given them, the save is refused and
-// the old file stays as it was, its owner's.
+// the owner can still read it. Where the new file cannot be given them but the file may be written,
+// it is written in place and keeps them; where it cannot be written in place either (no room), the
+// save is refused and the old file stays as it was, its owner's.
 TEST_F(Config, ASaveOverAnotherUsersFileKeepsItsOwnerAndGroup)
 {
     if (::geteuid() != 0)
@@ -545,18 +566,32 @@ TEST_F(Config, ASaveOverAnotherUsersFileKeepsItsOwnerAndGroup)
     // Its group's to write (root's group), but not this user's to give away.
     ASSERT_EQ(::chown(name.constData(), 65534, 0), 0);
     ASSERT_EQ(::chmod(name.constData(), 0660), 0);
-    bool saved = true;
-    {
-        WithoutFileCapabilities asUser(true);
-        saved = olvy::writeFileAtomically(path, "newer", &error);
+    const struct {
+        const char* what;
+        olvy::SaveFaults faults;
+        const char* reason; // empty: saved
+    } cases[] = {
+        {"written in place", {}, ""},
+        {"no room to write it in place", {.reserve = ENOSPC}, "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("radio.dat"), "new");
+        olvy::setSaveFaultsForTests(c.faults);
+        bool saved = false;
+        {
+            WithoutFileCapabilities asUser(true);
+            saved = olvy::writeFileAtomically(path, "newer", &error);
+        }
+        olvy::setSaveFaultsForTests({});
+        EXPECT_EQ(saved, !*c.reason);
+        EXPECT_EQ(error.reason.toStdString(), c.reason);
+        EXPECT_FALSE(error.damaged);
+        EXPECT_EQ(owner().toStdString(), "65534:0 660");
+        EXPECT_EQ(read(QStringLiteral("radio.dat")), *c.reason ? "new" : "newer");
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"radio.dat"});
+        error = {};
     }
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(error.reason.toStdString(),
-              "the new file cannot be given the old one's owner and group (Operation not permitted)");
-    EXPECT_FALSE(error.damaged);
-    EXPECT_EQ(owner().toStdString(), "65534:0 660");
-    EXPECT_EQ(read(QStringLiteral("radio.dat")), "new");
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"radio.dat"});
 }
 
 namespace {
@@ -681,6 +716,131 @@ TEST(RealFileSystems, WritingInPlaceOnExt2GivesBackWhatTheReservationTook)
     const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mnt).constData(), 0); });
     // Longer than the first block the reservation looks at, which it reads.
     expectWritingInPlaceNeedsRoom(mnt, pattern(3000));
+}
+
+namespace {
+
+// An access list on path that gives the user uid read access only, whatever the file's mode gives
+// its group and others (set as the system keeps it, without the acl tools).
+bool denyWriteByAcl(const QString& path, uid_t uid)
+{
+    struct Entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    // Version 2, the entries in the order the kernel takes them: owner, named user, owning group,
+    // mask, others.
+    const Entry entries[] = {{0x01, 6, uint32_t(-1)},
+                             {0x02, 4, uint32_t(uid)},
+                             {0x04, 6, uint32_t(-1)},
+                             {0x10, 6, uint32_t(-1)},
+                             {0x20, 6, uint32_t(-1)}};
+    QByteArray value(4, '\0');
+    const uint32_t version = 2;
+    std::memcpy(value.data(), &version, 4);
+    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return ::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", value.constData(),
+                      size_t(value.size()), 0) == 0;
+}
+
+} // namespace
+
+// The network handheld's data file and the document beside it on file systems of their own: where
+// the file system counts no inodes (a tmpfs without an inode limit), the pair is saved; where the
+// document may not be written (an access list that denies it, a read-only mount of it), the pair is
+// refused before the data file is touched.
+TEST(RealFileSystems, APairIsSavedWhereNoInodesAreCountedAndRefusedFirstWhereTheDocumentIsNotWritable)
+{
+    const QString folder = MountChildFolder();
+    if (folder.isEmpty()) {
+        QTemporaryDir dir;
+        const MountChildEnd end = RunInPrivateMountNamespace(dir.path());
+        EXPECT_MOUNT_CHILD_PASSED(end);
+        return;
+    }
+    const QByteArray mountPoint = QFile::encodeName(folder);
+    if (::mount("olvy-test", mountPoint.constData(), "tmpfs", 0, "size=4m,nr_inodes=0") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(mountPoint.constData(), &room), 0);
+    ASSERT_EQ(room.f_files, 0u) << "a tmpfs without an inode limit counts none";
+
+    resetProgramState();
+    CMachineData image;
+    image.SetMirrorsProgramState(false);
+    image.InitAllDefaults(ModelState::Chosen(QStringLiteral("QM48"), 0x12, 1, 400.0, 470.0));
+    const QString data = folder + QStringLiteral("/x.dat");
+    const QString json = data + QStringLiteral(".json");
+    const CMachineData::PairSave first = image.SaveDataFileWithJson(data);
+    EXPECT_TRUE(first.saved) << first.failedFile.toStdString() << ": " << first.error.text().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(data) && QFileInfo::exists(json));
+    const QByteArray dataBefore = readFile(data);
+    ASSERT_FALSE(dataBefore.isEmpty());
+
+    // A changed image, so that a data file written would show.
+    image.m_pocDevice.Account = QStringLiteral("changed");
+    ASSERT_EQ(::chmod(QFile::encodeName(json).constData(), 0666), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(json).constData(), 65534, 65534), 0);
+    const auto refusedFirst = [&](const char* what, const char* reason, bool asUser) {
+        SCOPED_TRACE(what);
+        CMachineData::PairSave save;
+        {
+            std::optional<WithoutFileCapabilities> user;
+            if (asUser)
+                user.emplace();
+            save = image.SaveDataFileWithJson(data);
+        }
+        EXPECT_FALSE(save.saved);
+        EXPECT_FALSE(save.dataFileWritten);
+        EXPECT_EQ(save.failedFile, json);
+        EXPECT_EQ(save.error.reason.toStdString(), reason);
+        EXPECT_EQ(readFile(data), dataBefore);
+    };
+    // A kernel built without access lists on tmpfs has none to try.
+    if (denyWriteByAcl(json, ::geteuid())) {
+        refusedFirst("an access list", "the file is read-only", true);
+        ASSERT_EQ(::removexattr(QFile::encodeName(json).constData(), "system.posix_acl_access"), 0);
+    } else {
+        ASSERT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
+    }
+
+    const QByteArray jsonName = QFile::encodeName(json);
+    ASSERT_EQ(::mount(jsonName.constData(), jsonName.constData(), nullptr, MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    ASSERT_EQ(::mount(nullptr, jsonName.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    refusedFirst("a read-only mount", "Read-only file system", false);
+    ::umount2(jsonName.constData(), 0);
+}
+
+// A library's writer that left its file short on a full disk: the write that asks for the reason
+// is larger than what the file's last, partly used block still takes, so the system says why, and
+// the file goes back to its length.
+TEST(RealFileSystems, TheReasonAFileWasLeftShortIsAskedWithAWriteTheDiskCannotTake)
+{
+    const QString folder = MountChildFolder();
+    if (folder.isEmpty()) {
+        QTemporaryDir dir;
+        const MountChildEnd end = RunInPrivateMountNamespace(dir.path());
+        EXPECT_MOUNT_CHILD_PASSED(end);
+        return;
+    }
+    const QByteArray mountPoint = QFile::encodeName(folder);
+    if (::mount("olvy-test", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), 0); });
+    const QString cut = folder + QStringLiteral("/printout.pdf");
+    const QString filler = folder + QStringLiteral("/filler");
+    const QByteArray start("%PDF-1.4 cut short");
+    writeFile(cut, start);
+    writeFile(filler, "f");
+    fillBlocks(filler, 0);
+    EXPECT_EQ(olvy::writeFailureOf(cut).toStdString(), "No space left on device");
+    EXPECT_EQ(readFile(cut), start);
+    ASSERT_EQ(::truncate(QFile::encodeName(filler).constData(), 0), 0);
+    EXPECT_EQ(olvy::writeFailureOf(cut).toStdString(), "");
+    EXPECT_EQ(readFile(cut), start);
 }
 
 // A name as long as a name may be is saved: its temporary file takes a shortened name, which the

@@ -562,6 +562,15 @@ TEST(CsvImport, ANameGivenTwiceIsRefusedNamingBothLines)
     }
     EXPECT_EQ(CsvImportMessage(CsvImportStatus::SameContactName, {0, 22, 2, 21, "A"}, FixtureText),
               QStringLiteral("T245 T96523"));
+
+    // Rows without a name share no name: two unnamed channels are taken.
+    QStringList unnamed = good;
+    set(unnamed, 5, 12, QString());
+    set(unnamed, 9, 9, QString());
+    auto copy = CopyOf(*image);
+    CsvImportReport report;
+    EXPECT_EQ(ImportBytes(*copy, Utf16(unnamed.join(QStringLiteral("\r\n"))), &report),
+              CsvImportStatus::Imported);
 }
 
 TEST(CsvImport, RowsTheTablesCannotHoldAreSkippedOrCut)

@@ -8,12 +8,16 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
 #include "core/exchange/csvtable.h"
@@ -439,6 +443,101 @@ TEST(DatfileConvert, CarriesTheNetworkSettingsOfTheDocumentBesideIt)
                          " is a data file of model A55A, whose settings this program cannot read");
 }
 
+// Saves by an ordinary user in a folder shared by a group (set-group-ID, group-writable): a member's
+// save over another member's file, and over a file of their own of a group they are not in, keeps
+// the file's owner, group and mode (the file is written in place, the new file could not be given
+// them), the data file and the document beside it alike. A file of the group only its owner may
+// write is refused, as before.
+TEST(DatfileConvert, AGroupMembersSaveInASharedFolderKeepsOwnerGroupAndMode)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to be an ordinary user";
+    constexpr uid_t kTeam = 64100, kUserA = 64101, kUserB = 64102, kOtherGroup = 64103;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Others may pass through the test's own folder to the shared one.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString team = dir.filePath(QStringLiteral("team"));
+    ASSERT_TRUE(QDir().mkdir(team));
+    const QByteArray teamName = QFile::encodeName(team);
+    ASSERT_EQ(::chown(teamName.constData(), kUserA, kTeam), 0);
+    ASSERT_EQ(::chmod(teamName.constData(), 02775), 0);
+    const auto path = [&](const char* name) -> QString {
+        return team + QLatin1Char('/') + QLatin1String(name);
+    };
+    const auto give = [&](const char* name, uid_t uid, gid_t gid, mode_t mode) {
+        const QByteArray file = QFile::encodeName(path(name));
+        ASSERT_EQ(::chown(file.constData(), uid, gid), 0);
+        ASSERT_EQ(::chmod(file.constData(), mode), 0);
+    };
+    const auto ownerOf = [&](const char* name) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path(name)).constData(), &info) == 0
+                   ? QStringLiteral("%1:%2 %3")
+                         .arg(info.st_uid)
+                         .arg(info.st_gid)
+                         .arg(info.st_mode & 07777, 0, 8)
+                   : QStringLiteral("missing");
+    };
+    const auto bytesOf = [&](const char* name) {
+        QByteArray bytes;
+        platform::readRegularFile(path(name), 1 << 24, &bytes);
+        return bytes;
+    };
+    // User B's own file with the network settings B saves.
+    auto image = DefaultImage(QStringLiteral("QM48"), 0x12);
+    image->m_pocDevice.Account = QStringLiteral("user-b");
+    ASSERT_TRUE(image->SaveDataFileWithJson(path("b.dat")).saved);
+    give("b.dat", kUserB, kTeam, 0664);
+    give("b.dat.json", kUserB, kTeam, 0664);
+    const QByteArray saved = bytesOf("b.dat");
+    const struct {
+        const char* what;
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+        const char* refusal; // empty: saved
+    } cases[] = {
+        {"another member's file", kUserA, kTeam, 0664, ""},
+        {"another member's file, the group may read it only", kUserA, kTeam, 0644, "the file is read-only"},
+        {"the user's own file of a group not theirs", kUserB, kOtherGroup, 0640, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        image->m_pocDevice.Account = QStringLiteral("old");
+        ASSERT_TRUE(image->SaveDataFileWithJson(path("a.dat")).saved);
+        const QByteArray before = bytesOf("a.dat");
+        const QByteArray jsonBefore = bytesOf("a.dat.json");
+        give("a.dat", c.uid, c.gid, c.mode);
+        give("a.dat.json", c.uid, c.gid, c.mode);
+        QProcess tool;
+        tool.setWorkingDirectory(team);
+        tool.start(setpriv,
+                   {QStringLiteral("--reuid=%1").arg(kUserB), QStringLiteral("--regid=%1").arg(kUserB),
+                    QStringLiteral("--groups=%1").arg(kTeam), QStringLiteral("--"), TestTool("datfile"),
+                    QStringLiteral("convert"), path("b.dat"), path("a.dat")});
+        ASSERT_TRUE(tool.waitForFinished(kChildStateMs));
+        const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+        if (*c.refusal) {
+            EXPECT_EQ(tool.exitCode(), 1) << err.toStdString();
+            EXPECT_TRUE(err.contains(QLatin1String(c.refusal))) << err.toStdString();
+            EXPECT_EQ(bytesOf("a.dat"), before);
+            EXPECT_EQ(bytesOf("a.dat.json"), jsonBefore);
+        } else {
+            EXPECT_EQ(tool.exitCode(), 0) << err.toStdString();
+            EXPECT_EQ(bytesOf("a.dat"), saved);
+            EXPECT_TRUE(bytesOf("a.dat.json").contains("\"Account\" : \"user-b\""));
+        }
+        const QString kept = QStringLiteral("%1:%2 %3").arg(c.uid).arg(c.gid).arg(c.mode, 0, 8);
+        EXPECT_EQ(ownerOf("a.dat"), kept);
+        EXPECT_EQ(ownerOf("a.dat.json"), kept);
+        EXPECT_EQ(QDir(team).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+                  "a.dat a.dat.json b.dat b.dat.json");
+        ASSERT_TRUE(QFile::remove(path("a.dat")) && QFile::remove(path("a.dat.json")));
+    }
+}
+
 // The usage names every option a message asks for, and no menu the radio models do not have.
 TEST(DatfileTool, UsageListsEveryOption)
 {
@@ -512,6 +611,39 @@ TEST(DatfileExchange, ExportThenImportSavesTheSameFile)
     cut.close();
     EXPECT_FALSE(importExchangeFile(path("a.dat"), path("cut.csv"), path("c.dat"), &error));
     EXPECT_NE(error.find("line "), std::string::npos) << error;
+    EXPECT_FALSE(QFileInfo::exists(path("c.dat")));
+
+    // Two channels of one name are refused naming both their lines and the name.
+    ASSERT_TRUE(csv.startsWith("\xFF\xFE"));
+    QStringList lines = QString(reinterpret_cast<const QChar*>(csv.constData() + 2), (csv.size() - 2) / 2)
+                            .split(QStringLiteral("\r\n"));
+    const QString first = RecordNameText(image->m_channels[0].Name, 16);
+    const QString second = RecordNameText(image->m_channels[1].Name, 16);
+    QList<int> named;
+    for (int i = 0; i < lines.size(); ++i) {
+        QStringList cells = lines[i].split(QLatin1Char('\t'));
+        for (QString& cell : cells)
+            if (cell == first || cell == second) {
+                cell = first;
+                named << i + 1;
+            }
+        lines[i] = cells.join(QLatin1Char('\t'));
+    }
+    ASSERT_EQ(named.size(), 2) << "each name on a line of its own";
+    const QString twice = lines.join(QStringLiteral("\r\n"));
+    QFile twin(path("twin.csv"));
+    ASSERT_TRUE(twin.open(QIODevice::WriteOnly));
+    twin.write(QByteArray("\xFF\xFE", 2) +
+               QByteArray(reinterpret_cast<const char*>(twice.utf16()), twice.size() * 2));
+    twin.close();
+    EXPECT_FALSE(importExchangeFile(path("a.dat"), path("twin.csv"), path("c.dat"), &error));
+    EXPECT_NE(error.find(QStringLiteral("(lines %1 and %2, the name \"%3\")")
+                             .arg(named[0])
+                             .arg(named[1])
+                             .arg(first)
+                             .toStdString()),
+              std::string::npos)
+        << error;
     EXPECT_FALSE(QFileInfo::exists(path("c.dat")));
 }
 
