@@ -216,6 +216,9 @@ TEST(IniLoad, SectionsAndWhatIsDropped)
     Doc none(load("; [x]\nk=v\n"));
     EXPECT_EQ(IniCountSections(none), 0);
     EXPECT_EQ(written(none), "; [x]\nk=v\n");
+    Doc open(load("[x\nk=0\n[s]\nk=v\n")); // read from the first '[', yet no section line
+    EXPECT_EQ(IniCountSections(open), 1);
+    EXPECT_EQ(written(open), "[x\nk=0\n[s]\nk=v\n");
 }
 
 // The name limit counts the name alone, however far its line is indented.
@@ -311,7 +314,7 @@ TEST(IniLoad, EightBitTextThatIsNoGbkIsTold)
         // GBK reads these two bytes as one character of its own.
         {"UTF-8 that GBK reads too", "[a]\nname=" + QString::fromUtf8("café").toUtf8() + "\n", 0, true},
         // The first line that is no GBK is named, not a later one.
-        {"Latin-1 on two lines", QByteArray("[a]\nx=1\nname=caf\xE9\nalias=na\xEFve\n"), 3, false},
+        {"Latin-1 on two lines", QByteArray("[a]\nx=1\nname=caf\xE9\nalias=Andr\xE9\n"), 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -346,8 +346,8 @@ TEST_F(RepeaterCommon, WhatTheDocumentCannotHoldIsNamedAndNeverReplacedByDefault
     // The first line that is no GBK is named, not a later one.
     const QString latin1 =
         with("alias=Repeater", QStringLiteral("alias=caf\u00e9"))
-            .replace(QStringLiteral("snmp_community=Corvidan"), QStringLiteral("snmp_community=na\u00efve"));
-    ASSERT_TRUE(latin1.contains(QStringLiteral("na\u00efve")));
+            .replace(QStringLiteral("snmp_community=Corvidan"), QStringLiteral("snmp_community=Andr\u00e9"));
+    ASSERT_TRUE(latin1.contains(QStringLiteral("Andr\u00e9")));
     WriteFile(path, latin1.toLatin1());
     EXPECT_EQ(g_RepeaterData.ReloadDocument(path).notGbkLine,
               latin1.left(latin1.indexOf(u'\u00e9')).count(u'\n') + 1);

@@ -800,7 +800,7 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
             .replace(QLatin1String("snmp_community=Corvidan\n"), "snmp_community=" + community + u'\n');
     };
     const QString cafe = QStringLiteral("Caf\u00e9"), chinese = QStringLiteral("\u4e2d\u6587");
-    const QString latin1 = with(cafe, QStringLiteral("na\u00efve"));
+    const QString latin1 = with(cafe, QStringLiteral("Andr\u00e9"));
     const int aliasLine = int(latin1.left(latin1.indexOf(QLatin1String("alias="))).count(u'\n')) + 1;
     const QByteArray mark("\xEF\xBB\xBF");
     const QString withoutMark = olvy::langString(96513), withMark = olvy::langString(96507);
