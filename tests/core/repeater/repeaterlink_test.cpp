@@ -822,6 +822,8 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
         {"the mark before ASCII text", mark + full.toLatin1(), 96801, {withMark}, 96802},
     };
     RepeaterSim sim({});
+    const QString writtenFile = m_dir.filePath(QStringLiteral("written.bin"));
+    sim.setWrittenFile(writtenFile.toStdString());
     Connect(sim);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -849,6 +851,9 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
         EXPECT_EQ(sim.writes(), writes + (c.writeDetail == 0 ? 1 : 0));
         if (c.writeDetail == 0) {
             const std::string body = sim.writtenBody();
+            QFile kept(writtenFile);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll().toStdString(), body);
             const QString sent = QString::fromUtf16(reinterpret_cast<const char16_t*>(body.data() + 2),
                                                     qsizetype(body.size() - 2) / 2);
             EXPECT_TRUE(sent.contains(u"\nalias=" +
