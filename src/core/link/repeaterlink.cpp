@@ -196,7 +196,8 @@ bool RepeaterPasswordAllowed(const QString& password)
     for (QChar c : password)
         if (c == u']' || c == u',' || c == u'\r' || c == u'\n')
             return false;
-    return true;
+    // It travels as GBK: a character GBK lacks would go as '?'.
+    return olvy::gbkToUnicode(olvy::unicodeToGbk(password)) == password;
 }
 
 bool RepeaterRebootNeeded(INI_CFG* current, INI_CFG* read)

@@ -61,7 +61,8 @@ private:
 QByteArray RepeaterWireBody(const QString& text);
 // XOR of every byte.
 uint8_t RepeaterChecksum(const QByteArray& bytes);
-// A password fit to travel between brackets: at most 32 characters, none of "]", ",", CR, LF.
+// A password fit to travel between brackets: at most 32 characters, none of "]", ",", CR, LF, and
+// every one a GBK character.
 bool RepeaterPasswordAllowed(const QString& password);
 // True when a key that needs a reboot differs between the documents (a missing key reads empty).
 bool RepeaterRebootNeeded(INI_CFG* current, INI_CFG* read);

@@ -117,6 +117,9 @@ TEST(RepeaterLinkPieces, PasswordsThatWouldChangeTheRequestAreRefused)
     for (const char* bad : {"a]b", "a,b", "a\rb", "a\nb", "123456789012345678901234567890123"})
         EXPECT_FALSE(RepeaterPasswordAllowed(QString::fromLatin1(bad))) << bad;
     EXPECT_TRUE(RepeaterPasswordAllowed(QStringLiteral("abc[1")));
+    // It travels as GBK, which has no Thai letter: it would go as '?'.
+    EXPECT_FALSE(RepeaterPasswordAllowed(QStringLiteral("pw\u0e01")));
+    EXPECT_TRUE(RepeaterPasswordAllowed(QStringLiteral("\u4e2d\u6587")));
 }
 
 TEST(RepeaterLinkPieces, InfoAnswerFieldsEndAtCommas)
